@@ -1,0 +1,33 @@
+# One static library per source folder, built from every .c/.cpp below it except tests/ and
+# folders owned by a library of their own; its tests/ folder becomes one GoogleTest executable.
+#
+#   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...])
+function(tw_library)
+    cmake_parse_arguments(A "" "NAME" "DEPS;EXCLUDE;TEST_DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    list(FILTER srcs EXCLUDE REGEX "/tests/")
+    foreach(rx ${A_EXCLUDE})
+        list(FILTER srcs EXCLUDE REGEX "${rx}")
+    endforeach()
+    if(srcs)
+        add_library(${A_NAME} STATIC ${srcs})
+        target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
+    else()
+        add_library(${A_NAME} INTERFACE)
+        target_link_libraries(${A_NAME} INTERFACE ${A_DEPS})
+    endif()
+
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.c)
+    if(tests)
+        add_executable(${A_NAME}_tests ${tests})
+        target_link_libraries(${A_NAME}_tests PRIVATE ${A_NAME} ${A_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_compile_definitions(${A_NAME}_tests PRIVATE
+            TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+            TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        gtest_discover_tests(${A_NAME}_tests
+            DISCOVERY_TIMEOUT 120
+            PROPERTIES ENVIRONMENT "TW_PLATFORM=headless" TIMEOUT 300)
+    endif()
+endfunction()

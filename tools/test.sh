@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the project twice (optimised, and with ASan + UBSan) and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+jobs=$(nproc)
+for flavour in release asan; do
+    echo "== $flavour build"
+    bash tools/build.sh "$flavour"
+    echo "== $flavour tests"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "build/$flavour" --output-on-failure -j "$jobs" --timeout 600
+done
