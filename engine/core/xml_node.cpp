@@ -2,11 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/xml_source.h"
+#include "engine/core/zxml.h"
 
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <zlib.h>
 
 namespace {
 
@@ -25,7 +25,8 @@ bool IsTagPunctuation(int c) {
     return c == '<' || c == '>' || c == '=';
 }
 
-// Decodes in place; returns true when an entity stood at the very start.
+}  // namespace
+
 bool XmlDecodeEntities(std::string& text) {
     struct Named { const char* name; char value; };
     static const Named kNamed[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
@@ -71,6 +72,8 @@ bool XmlDecodeEntities(std::string& text) {
     text.swap(out);
     return atStart;
 }
+
+namespace {
 
 XmlToken XmlGetToken(TGetChar& source) {
     XmlToken token;
@@ -288,7 +291,7 @@ void TXmlNode::Parse(const char* text) {
 void TXmlNode::Parse(const char* data, size_t size) {
     if (data == nullptr)
         return;
-    if (size >= 4 && std::memcmp(data, "ZXML", 4) == 0) {
+    if (IsZxmlBlock(data, size)) {
         ParseZxml(data, size);
         return;
     }
@@ -299,29 +302,10 @@ void TXmlNode::Parse(const char* data, size_t size) {
 }
 
 bool TXmlNode::ParseZxml(const void* block, size_t size) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(block);
-    if (bytes == nullptr || size < 12 || std::memcmp(bytes, "ZXML", 4) != 0) {
-        LogPrintf("TXmlNode::ParseZxml: not a packed block");
+    std::vector<char> plain;
+    if (!UnpackZxml(block, size, plain, "TXmlNode::ParseZxml"))
         return false;
-    }
-    auto readLittleEndian = [bytes](size_t at) {
-        return uint32_t(bytes[at]) | (uint32_t(bytes[at + 1]) << 8) | (uint32_t(bytes[at + 2]) << 16) |
-               (uint32_t(bytes[at + 3]) << 24);
-    };
-    const uint32_t packedLength = readLittleEndian(4);
-    const uint32_t plainLength = readLittleEndian(8);
-    if (packedLength > size - 12 || plainLength > kXmlMaxUnpackedLength) {
-        LogPrintf("TXmlNode::ParseZxml: lengths %u/%u do not fit a block of %zu bytes", packedLength, plainLength,
-                  size);
-        return false;
-    }
-    std::vector<unsigned char> plain(plainLength > 0 ? plainLength : 1);
-    uLongf produced = plainLength;
-    if (uncompress(plain.data(), &produced, bytes + 12, packedLength) != Z_OK) {
-        LogPrintf("TXmlNode::ParseZxml: damaged packed data");
-        return false;
-    }
-    TGetCharString source(reinterpret_cast<const char*>(plain.data()), int(produced));
+    TGetCharString source(plain.data(), int(plain.size()));
     ParseChildren(source);
     return true;
 }

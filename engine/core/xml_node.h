@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TGetChar;
@@ -18,8 +19,6 @@ struct TXmlAttribute {
 
 // Elements nested deeper than this end the parse; what was read before stays.
 constexpr int kXmlMaxDepth = 256;
-// Largest unpacked text a "ZXML" block may announce.
-constexpr unsigned kXmlMaxUnpackedLength = 64u << 20;
 
 class TXmlNode {
 public:
@@ -76,3 +75,6 @@ private:
 };
 
 TString XmlEscape(const char* text);
+// Decodes "&#N;" (one byte) and the five named entities in place; true when one stood at
+// the very start of the text.
+bool XmlDecodeEntities(std::string& text);
