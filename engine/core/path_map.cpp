@@ -138,8 +138,12 @@ bool ResolvePath(const TString& name, bool mustExist, TPathTarget* target) {
         state.map[lower] = *target;
         return true;
     }
-    if (StartsWith(lower, "assets/") || StartsWith(lower, "assets\\"))
-        return ResolvePath(lower.Substr(7), false, target);
+    if (StartsWith(lower, "assets/") || StartsWith(lower, "assets\\")) {
+        const TString rest = lower.Substr(7);
+        if (StartsWith(rest, "::"))
+            return false;   // an asset name never turns into a literal path
+        return ResolvePath(rest, false, target);
+    }
     return false;
 }
 

@@ -34,7 +34,7 @@ TEST_F(PathMap, FolderNamesCannotLeaveTheirFolder) {
         "user:../secret.txt",     "user:saves/../../secret.txt", "user:..\\secret.txt",
         "common:/etc/passwd",     "common:\\etc\\passwd",        "desktop:C:/windows/x.ini",
         "user:c:secret.txt",      "assets/../secret.txt",        "../secret.txt",
-        "user:..",
+        "user:..",                "assets/::secret.txt",
     };
     for (const char* name : names) {
         EXPECT_STREQ(TranslatePath(name, false).CStr(), "") << name;
