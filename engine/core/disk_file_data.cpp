@@ -1,6 +1,8 @@
 // File bytes from a disk file.
 #include "engine/core/disk_file_data.h"
 
+#include <sys/stat.h>
+
 bool TDiskFileData::Open(const TString& path, int mode) {
     Close();
     if (path.IsEmpty())
@@ -16,7 +18,15 @@ bool TDiskFileData::Open(const TString& path, int mode) {
             mode != kFileWriteText && mode != kFileAppendText;
     mFile = std::fopen(path.CStr(), stdioMode);
     mLastByte = -1;
-    return mFile != nullptr;
+    if (!mFile)
+        return false;
+    // A folder opens for reading here but never delivers a byte nor reaches its end.
+    struct stat info {};
+    if (fstat(fileno(mFile), &info) != 0 || S_ISDIR(info.st_mode)) {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 void TDiskFileData::Close() {

@@ -15,6 +15,9 @@ TEST_F(Files, OpenModesAndFailures) {
     EXPECT_EQ(file, nullptr);
     file = FileOpen("user:missing.bin", kFileRead);
     EXPECT_EQ(file, nullptr);
+    std::filesystem::create_directories(mRoot + "/user/folder");
+    file = FileOpen("user:folder", kFileRead);   // a folder is not a file
+    EXPECT_EQ(file, nullptr);
     file = FileOpen("user:data.bin", 9);   // unknown modes read text
     ASSERT_NE(file, nullptr);
     char bytes[4] = {};
