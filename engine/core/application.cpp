@@ -6,10 +6,14 @@
 #include "engine/core/game_state.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
+#include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
 #include "engine/core/string_table.h"
+#include "engine/core/xml_node.h"
 #include "platform/os/os.h"
 #include "platform/random/crt_random.h"
+
+#include <cstring>
 
 namespace {
 
@@ -61,6 +65,31 @@ TApplication::TApplication(std::unique_ptr<TPlatformShell> shell)
         windowManager->InstallScript();
     SetGlobalSetting(kSettingComputerId, GetComputerId());
 
+    TXmlNode settingsFile;
+    settingsFile.LoadFile("::assets/settings.xml");
+    if (TXmlNode* settings = settingsFile.FindChild("settings")) {
+        TString name;
+        TXmlNode* child = nullptr;
+        settings->BeginChildren();
+        while (settings->NextChild(&name, &child))
+            SetGlobalSetting(name, child->GetText());
+    }
+
+    SetPathRoots(mShell->GetUserFolder(), mShell->GetCommonFolder(), mShell->GetDesktopFolder());
+    SetAssetFolder(mShell->GetAssetsFolder());
+    BuildAssetNameMap();
+    TStringTable* strings = mShell->GetStringTable();
+    if (strings->Load("strings.xml") && mShell->GetWindowManager())
+        mShell->GetWindowManager()->SetScriptFlag(true);
+    for (const char* prefix : {"user:", "common:"}) {
+        TString cursor;
+        while (FindNextAssetName(prefix, &cursor, false)) {
+            const TString rest = cursor.Substr(static_cast<int>(strlen(prefix)));
+            if (rest.Substr(0, 6) == "string" && rest.Find(".xml") >= 0)
+                strings->ReadFile(cursor);
+        }
+    }
+
     mShell->SetBuildTag();
     LogPrintf("%s, version %s.", mShell->GetGameName().CStr(), mShell->GetVersion().CStr());
     SetGlobalSetting(kSettingGameName, mShell->GetGameName());
@@ -83,6 +112,7 @@ TApplication::~TApplication()
     mShell->DestroyAssetManager();
     mShell.reset();
     ClearGlobalSettings();
+    ClearAssetNameMap();
     mRestoreTasks.Clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/asset_manager.h"
 #include "engine/core/command_line.h"
+#include "engine/core/folders.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
 #include "engine/core/portal.h"
@@ -15,21 +16,7 @@
 namespace {
 
 constexpr const char* kDefaultGameName = "Tanglewood Application";
-constexpr const char* kDefaultPublisher = "Quillbrook";
 constexpr int kTimerMs = 250;
-
-// A folder name from a setting must stay one plain component under the data roots.
-bool IsPlainFolderName(const TString& name)
-{
-    if (name.IsEmpty() || name == "." || name == "..")
-        return false;
-    for (int i = 0; i < name.Length(); ++i) {
-        const char c = name.CharAt(i);
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ')
-            return false;
-    }
-    return true;
-}
 
 TString StripTrailingSlash(const TString& folder)
 {
@@ -139,24 +126,14 @@ void TPlatformShell::DestroyAssetManager()
 void TPlatformShell::SetupFolders()
 {
     if (!mEmbedded || HasPqSwitch()) {
-        TString publisher = GetGlobalSetting(kSettingPublisher, kDefaultPublisher);
-        if (!IsPlainFolderName(publisher)) {
-            LogPrintf("TPlatformShell::SetupFolders: publisher \"%s\" is not a folder name", publisher.CStr());
-            publisher = kDefaultPublisher;
-        }
-        TString game = mGameName;
-        if (!IsPlainFolderName(game))
-            game = kDefaultGameName;
-        const TString tail = publisher + "/" + game + "/";
-        const TString user = TString(tw::platform::UserDataRoot().c_str()) + tail;
-        if (tw::platform::MakeFolders(user.CStr()))
-            mUserFolder = user;
+        char folder[4096];
+        if (::GetAppDataFolder(false, mGameName.CStr(), folder, sizeof folder) == 0)
+            mUserFolder = folder;
         else
-            tw::platform::LogLine("TPlatformShell::SetupFolders: cannot create %s", user.CStr());
-        const TString common = TString(tw::platform::CommonDataRoot().c_str()) + tail;
-        mCommonFolder = tw::platform::MakeFolders(common.CStr()) ? common : mUserFolder;
-        const TString desktop = tw::platform::DesktopFolder().c_str();
-        mDesktopFolder = tw::platform::MakeFolders(desktop.CStr()) ? desktop : mUserFolder;
+            tw::platform::LogLine("TPlatformShell::SetupFolders: no user folder for %s", mGameName.CStr());
+        mCommonFolder = ::GetAppDataFolder(true, mGameName.CStr(), folder, sizeof folder) == 0 ? TString(folder)
+                                                                                           : mUserFolder;
+        mDesktopFolder = ::GetDesktopFolder(folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;
         mUserFolder = StripTrailingSlash(mUserFolder);
         mCommonFolder = StripTrailingSlash(mCommonFolder);
     }

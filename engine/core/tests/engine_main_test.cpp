@@ -119,3 +119,16 @@ TEST_F(EngineEntry, ModulesComeOnlyFromTheAssetFolder)
     EXPECT_EQ(LoadGameStateModules(assets.c_str()), 1);
     EXPECT_EQ(TGameState::Get()->GetHandlerCount(), 1u);
 }
+
+TEST_F(EngineEntry, SettingsFileIsReadFromTheFolderGivenByTheSwitch)
+{
+    const std::string work = mFolder + "/work dir";
+    std::filesystem::create_directories(work + "/assets");
+    std::ofstream(work + "/assets/settings.xml") << "<?xml version=\"1.0\"?>\n<settings><color>blue</color>"
+                                                    "<publisher>Other</publisher></settings>\n";
+    std::vector<std::string> calls;
+    gGameMainCalls = &calls;
+    EXPECT_EQ(EngineMain(("options=size=2 -wd=\"" + work + "\"").c_str(), 1, RecordingGameMain, false), 0);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[2], "blue");
+}
