@@ -106,6 +106,25 @@ void TPlatformShell::CreateRenderer()
     mRenderer = std::move(renderer);
 }
 
+// The cursor thread may be looking at these two: they change under its lock.
+void TPlatformShell::DestroyRenderer()
+{
+    std::unique_ptr<TRendererLink> renderer;
+    {
+        std::lock_guard lock(mCursorMutex);
+        renderer = std::move(mRenderer);
+    }
+}
+
+void TPlatformShell::DestroyWindowManager()
+{
+    std::unique_ptr<TWindowManagerLink> windowManager;
+    {
+        std::lock_guard lock(mCursorMutex);
+        windowManager = std::move(mWindowManager);
+    }
+}
+
 bool TPlatformShell::InitSound()
 {
     if (!mSoundManager)

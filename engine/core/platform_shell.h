@@ -94,10 +94,10 @@ public:
     TFontDrawerLink* GetFontDrawer() const { return mFontDrawer.get(); }
     bool InitSound();
     void CreateRenderer();
-    void DestroyWindowManager() { mWindowManager.reset(); }
+    void DestroyWindowManager();
     void DestroySoundManager() { mSoundManager.reset(); }
     void DestroyFontDrawer() { mFontDrawer.reset(); }
-    void DestroyRenderer() { mRenderer.reset(); }
+    void DestroyRenderer();
 
     TTaskList* GetTaskList() { return &mTasks; }
     TRandom& GetRandom() { return mRandom; }

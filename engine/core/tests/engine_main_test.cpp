@@ -132,3 +132,45 @@ TEST_F(EngineEntry, SettingsFileIsReadFromTheFolderGivenByTheSwitch)
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[2], "blue");
 }
+
+namespace {
+
+// A host window that keeps what it is sent.
+class RecordingHost : public tw::platform::HostChannel {
+public:
+    explicit RecordingHost(std::vector<std::string>* log) : mLog(log) {}
+    bool IsAlive() const override { return true; }
+    bool Post(uint32_t code, uint32_t first, uint32_t second) override
+    {
+        mLog->push_back(std::to_string(code) + ":" + std::to_string(first) + ":" + std::to_string(second));
+        return true;
+    }
+    bool GetClientSize(int&, int&) const override { return false; }
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+} // namespace
+
+TEST_F(EngineEntry, TestHookReplacesTheCommandLineAndGetsTheQuit)
+{
+    std::vector<std::string> hostLog;
+    std::vector<uint64_t> opened;
+    tw::platform::SetHostChannelFactory([&](uint64_t handle) {
+        opened.push_back(handle);
+        return std::make_unique<RecordingHost>(&hostLog);
+    });
+    setenv("TW_TEST_HOOK_COMMAND_LINE", "options=hooked=yes", 1);
+    setenv("TW_TEST_HOOK_WINDOW", "5a", 1);
+    std::vector<std::string> calls;
+    gGameMainCalls = &calls;
+    EXPECT_EQ(EngineMain("options=hooked=no", 1, RecordingGameMain, false), 0);
+    unsetenv("TW_TEST_HOOK_COMMAND_LINE");
+    unsetenv("TW_TEST_HOOK_WINDOW");
+    tw::platform::SetHostChannelFactory(nullptr);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "options=hooked=yes");
+    EXPECT_EQ(opened, std::vector<uint64_t>{0x5a});
+    EXPECT_EQ(hostLog, std::vector<std::string>{std::to_string(tw::platform::kHostQuit) + ":0:0"});
+}

@@ -1,4 +1,6 @@
 #include "engine/core/game_state.h"
+#include "engine/core/portal.h"
+#include "platform/host/host_channel.h"
 #include "engine/core/task.h"
 #include "platform/window/key_codes.h"
 #include "recording_layers.h"
@@ -233,4 +235,31 @@ TEST_F(EventPump, LostDeviceIsRestoredAndQuitStillEnds)
     Pump({Kind(MessageKind::Paint)});
     mApplication->Quit(0);
     EXPECT_EQ(Next().code, kEventQuit);
+}
+
+namespace {
+class VanishingHost : public tw::platform::HostChannel {
+public:
+    explicit VanishingHost(bool* alive) : mAlive(alive) {}
+    bool IsAlive() const override { return *mAlive; }
+    bool Post(uint32_t, uint32_t, uint32_t) override { return true; }
+    bool GetClientSize(int&, int&) const override { return false; }
+
+private:
+    bool* mAlive;
+};
+} // namespace
+
+TEST_F(EventPump, LostHostEndsTheSecondPortalEdition)
+{
+    bool alive = true;
+    tw::platform::SetHostChannelFactory([&](uint64_t) { return std::make_unique<VanishingHost>(&alive); });
+    ASSERT_TRUE(Shell()->AttachHost(0x10));
+    tw::platform::SetHostChannelFactory(nullptr);
+    alive = false;
+    EXPECT_EQ(Next().code, kEventIdle);   // not a portal edition: the host is not watched
+    SetTarvoEdition();
+    EXPECT_EQ(Next().code, kEventQuit);
+    PortalReset();
+    PortalSetHostChannel(nullptr);
 }
