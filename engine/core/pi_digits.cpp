@@ -9,10 +9,12 @@ namespace {
 
 uint32_t gPiWords[kPiWordCount];
 
+}  // namespace
+
 // pi = 2 + 1/3 (2 + 2/5 (2 + 3/7 (2 + ...))). Cell j of the array holds the digit whose
 // radix is j / (2j + 1); each pass multiplies the whole number by 2^32 and carries right to
 // left, leaving the next word of the fraction in cell 0.
-void ComputePiWords() {
+void ComputePiFractionWords(uint32_t* out) {
     const int guardWords = 4;                       // absorb carries into the last words kept
     const int wordsWanted = kPiWordCount + guardWords;
     const int termsPerWord = 32;                    // each term adds about one bit
@@ -48,13 +50,11 @@ void ComputePiWords() {
         }
     }
     for (int i = 0; i < kPiWordCount; ++i)
-        gPiWords[i] = static_cast<uint32_t>(words[i + 1]);
+        out[i] = static_cast<uint32_t>(words[i + 1]);
 }
-
-}  // namespace
 
 const uint32_t* GetPiFractionWords() {
     static std::once_flag once;
-    std::call_once(once, ComputePiWords);
+    std::call_once(once, [] { ComputePiFractionWords(gPiWords); });
     return gPiWords;
 }

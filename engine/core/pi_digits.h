@@ -7,3 +7,5 @@ constexpr int kPiWordCount = 18 + 4 * 256;
 
 // Computed once on first use (a spigot over pi's mixed-radix series), then shared read-only.
 const uint32_t* GetPiFractionWords();
+// The computation itself, into kPiWordCount words.
+void ComputePiFractionWords(uint32_t* words);
