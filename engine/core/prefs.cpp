@@ -208,7 +208,8 @@ bool TPrefs::Save() {
 
     // A crash or a full disk mid-write must not cost the player the old file: write a
     // temporary file beside it, check every byte reached the disk, then rename it over.
-    const TString path = TranslatePath(mFileName, false);
+    // Without a user folder the name would land in the file system's root.
+    const TString path = GetUserFolder().IsEmpty() ? TString() : TranslatePath(mFileName, false);
     if (path.IsEmpty()) {
         LogPrintf("TPrefs::Save: no user folder for %s", mFileName.CStr());
         return false;
