@@ -80,13 +80,13 @@ void TPrefs::SelectSection(const TString& installKey) {
 
 void TPrefs::Load() {
     TString installText;
-    const bool haveInstallFile = ReadWholeFile("install.txt", 1, &installText);
+    const bool haveInstallFile = ReadWholeFile("install.txt", kFileReadText, &installText);
     const bool installFromPrefs = haveInstallFile && installText.IsEmpty();
     if (haveInstallFile && !installText.IsEmpty())
         mInstallKey = installText;
     SelectSection(mInstallKey);
 
-    TFile* file = FileOpen(mFileName.CStr(), 0);
+    TFile* file = FileOpen(mFileName.CStr(), kFileRead);
     if (file == nullptr)
         return;
     char start[2] = {};
@@ -96,7 +96,7 @@ void TPrefs::Load() {
         Save();
         return;
     }
-    FileSeek(file, 0, 1);
+    FileSeek(file, 0, kSeekStart);
 
     std::vector<uint8_t> payload;
     char tag[5];
@@ -314,7 +314,7 @@ void TPrefs::ImportXml() {
     }
 
     TString installText;
-    if (ReadWholeFile("install.txt", 1, &installText)) {
+    if (ReadWholeFile("install.txt", kFileReadText, &installText)) {
         if (!installText.IsEmpty())
             mInstallKey = installText;
         else if (!installs.empty())
