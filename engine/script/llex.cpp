@@ -385,8 +385,7 @@ int luaX_lex(LexState* LS, SemInfo* seminfo) {
                     if (LS->current == '"') {
                         LS->widebuff = 1;
                         read_string(LS, '"', seminfo, true);
-                        LS->widebuff = 0;
-                        return TK_WSTRING;
+                        return TK_WSTRING;  // the buffer keeps its units for messages
                     }
                     size_t l = 0;  // a name starting with L
                     save(LS, 'L', l);

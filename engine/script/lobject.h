@@ -57,7 +57,7 @@ typedef TObject* StkId;
 #define chgnvalue(obj, x) ((obj)->value.n = (x))
 #define setpvalue(obj, x) { TObject* i_o = (obj); i_o->tt = LUA_TLIGHTUSERDATA; i_o->value.p = (x); }
 #define setbvalue(obj, x) { TObject* i_o = (obj); i_o->tt = LUA_TBOOLEAN; i_o->value.b = (x); }
-#define setgcovalue(obj, x, t) { TObject* i_o = (obj); i_o->tt = (t); i_o->value.gc = reinterpret_cast<GCObject*>(x); }
+#define setgcovalue(obj, x, t) { GCObject* i_x = reinterpret_cast<GCObject*>(x); TObject* i_o = (obj); i_o->tt = (t); i_o->value.gc = i_x; }
 #define setsvalue(obj, x) setgcovalue(obj, x, LUA_TSTRING)
 #define setwsvalue(obj, x) setgcovalue(obj, x, LUA_TWSTRING)
 #define setanysvalue(obj, x) setgcovalue(obj, x, (x)->tsv.tt)
