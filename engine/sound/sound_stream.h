@@ -54,6 +54,7 @@ public:
 
     TSoundManager* GetManager() const { return mManager; }
     int GetGroup() const { return mGroup; }
+    float GetSeconds() const { return mSeconds; }
     bool IsOneShot() const { return mOneShot; }
     bool IsPaused() const { return mPaused; }
     bool HasQueued() const { return mQueuedSpooler != nullptr; }
