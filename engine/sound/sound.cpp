@@ -146,12 +146,14 @@ void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance
 
 bool TSoundInstance::Stop()
 {
+    TSoundLock lock;
     std::shared_ptr<TSound> sound = mSound.lock();
     return sound ? sound->Stop(shared_from_this()) : false;
 }
 
 void TSoundInstance::SetCallBack(TSoundCallBack* callback, const std::shared_ptr<TSound>& next)
 {
+    TSoundLock lock;
     if (std::shared_ptr<TSound> sound = mSound.lock())
         sound->SetInstanceCallback(shared_from_this(), callback, next);
 }

@@ -14,6 +14,30 @@ bool TSoundInstance::Pause(bool pause)
     return stream->Pause(pause);
 }
 
+std::shared_ptr<TSoundStream> TSoundInstance::GetStream() const
+{
+    TSoundLock lock;
+    return mStream.lock();
+}
+
+std::shared_ptr<TSound> TSoundInstance::GetSound() const
+{
+    TSoundLock lock;
+    return mSound.lock();
+}
+
+std::shared_ptr<TSound> TSoundInstance::GetFollowing() const
+{
+    TSoundLock lock;
+    return mNext.lock();
+}
+
+TSoundCallBack* TSoundInstance::GetCallBack() const
+{
+    TSoundLock lock;
+    return mCallBack;
+}
+
 std::shared_ptr<TSound> TSoundInstance::TakeFollowing()
 {
     std::shared_ptr<TSound> next = mNext.lock();

@@ -20,10 +20,11 @@ public:
     void SetCallBack(TSoundCallBack* callback, const std::shared_ptr<TSound>& next);
     void SetCallBack(const std::shared_ptr<TSoundCallBack>& callback, const std::shared_ptr<TSound>& next);
 
-    std::shared_ptr<TSoundStream> GetStream() const { return mStream.lock(); }
-    std::shared_ptr<TSound> GetSound() const { return mSound.lock(); }
-    std::shared_ptr<TSound> GetFollowing() const { return mNext.lock(); }
-    TSoundCallBack* GetCallBack() const { return mCallBack; }
+    // Under the sound lock: the worker moves an instance on to its following sound.
+    std::shared_ptr<TSoundStream> GetStream() const;
+    std::shared_ptr<TSound> GetSound() const;
+    std::shared_ptr<TSound> GetFollowing() const;
+    TSoundCallBack* GetCallBack() const;
 
     // The sound code's own bookkeeping, under the sound lock.
     void SetStream(std::weak_ptr<TSoundStream> stream) { mStream = std::move(stream); }
