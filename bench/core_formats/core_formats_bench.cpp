@@ -2,7 +2,6 @@
 #include "engine/core/cipher.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
-#include "engine/core/pi_digits.h"
 #include "engine/core/prefs.h"
 #include "engine/core/string_table.h"
 #include "engine/core/xml_node.h"
@@ -23,16 +22,6 @@ std::string MakeSettingsXml(int elements) {
                ">some text &amp; more caf&#233;</item>\n";
     return xml + "</settings>\n";
 }
-
-// Paid once per process, on the first cipher made.
-void BM_PiTables(benchmark::State& state) {
-    std::vector<uint32_t> words(kPiWordCount);
-    for (auto _ : state) {
-        ComputePiFractionWords(words.data());
-        benchmark::DoNotOptimize(words.data());
-    }
-}
-BENCHMARK(BM_PiTables)->Unit(benchmark::kMillisecond);
 
 void BM_CipherKeySetup(benchmark::State& state) {
     for (auto _ : state) {

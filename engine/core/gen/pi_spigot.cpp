@@ -1,15 +1,8 @@
 // Blowfish's initial tables are the hexadecimal fraction of pi. We compute them rather than
 // carry a table: a Rabinowitz-Wagon spigot run in base 2^32 yields one word per pass.
-#include "engine/core/pi_digits.h"
+#include "engine/core/gen/pi_spigot.h"
 
-#include <mutex>
 #include <vector>
-
-namespace {
-
-uint32_t gPiWords[kPiWordCount];
-
-}  // namespace
 
 // pi = 2 + 1/3 (2 + 2/5 (2 + 3/7 (2 + ...))). Cell j of the array holds the digit whose
 // radix is j / (2j + 1); each pass multiplies the whole number by 2^32 and carries right to
@@ -51,10 +44,4 @@ void ComputePiFractionWords(uint32_t* out) {
     }
     for (int i = 0; i < kPiWordCount; ++i)
         out[i] = static_cast<uint32_t>(words[i + 1]);
-}
-
-const uint32_t* GetPiFractionWords() {
-    static std::once_flag once;
-    std::call_once(once, [] { ComputePiFractionWords(gPiWords); });
-    return gPiWords;
 }
