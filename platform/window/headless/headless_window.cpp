@@ -51,6 +51,15 @@ void HeadlessWindow::PlayScript()
     mScript.Play(Milliseconds(), player);
 }
 
+void HeadlessWindow::Minimise()
+{
+    mShown = false;
+    Message message;
+    message.kind = MessageKind::Size;
+    message.minimised = true;
+    mQueue.Push(message);
+}
+
 bool HeadlessWindow::TakeMessage(Message& out)
 {
     PlayScript();

@@ -19,6 +19,7 @@ public:
     bool IsFullscreen() const override { return mFullscreen; }
     bool IsForeground() const override { return mForeground; }
     void Raise() override {}
+    void Minimise() override;
 
     bool TakeMessage(Message& out) override;
     void Post(const Message& message) override;

@@ -139,6 +139,12 @@ void SdlWindow::Raise()
         SDL_RaiseWindow(mWindow);
 }
 
+void SdlWindow::Minimise()
+{
+    if (mWindow)
+        SDL_MinimizeWindow(mWindow);
+}
+
 void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch)
 {
     Message message;
@@ -166,6 +172,10 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch)
         case SDL_WINDOWEVENT_FOCUS_LOST:
             message.kind = MessageKind::ActivateApp;
             message.active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (message.active)
+                mActivatingClick.OnFocusGained(event.window.timestamp);
+            else
+                mActivatingClick.OnFocusLost();
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (mTrackLeave) {
@@ -227,6 +237,11 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch)
     case SDL_MOUSEBUTTONUP:
         if (!MapButton(event.button.button, message.button))
             break;
+        if (event.type == SDL_MOUSEBUTTONDOWN && mActivatingClick.OnButtonDown(event.button.timestamp)) {
+            Message activate;
+            activate.kind = MessageKind::MouseActivate;
+            batch.push_back(activate);
+        }
         message.kind = event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::ButtonDown : MessageKind::ButtonUp;
         message.x = mMouseX = event.button.x;
         message.y = mMouseY = event.button.y;

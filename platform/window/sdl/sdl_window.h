@@ -1,5 +1,6 @@
 // The window on a real display through SDL2.
 #pragma once
+#include "platform/window/activating_click.h"
 #include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
@@ -25,6 +26,7 @@ public:
     bool IsFullscreen() const override;
     bool IsForeground() const override;
     void Raise() override;
+    void Minimise() override;
 
     bool TakeMessage(Message& out) override;
     void Post(const Message& message) override;
@@ -52,6 +54,7 @@ private:
     SDL_Window* mWindow = nullptr;
     bool mVideoStarted = false;
     MessageQueue mQueue;
+    ActivatingClickDetector mActivatingClick;
     bool mHoverArmed = false, mTrackLeave = false;
     uint32_t mLastMoveAt = 0;
     int mMouseX = 0, mMouseY = 0;
