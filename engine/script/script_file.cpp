@@ -1,5 +1,7 @@
 #include "engine/script/script_file.h"
 
+#include "platform/random/crt_random.h"
+
 #include <cstdio>
 
 // Stands in for the engine's file layer until that is available to this library.
@@ -89,16 +91,12 @@ bool ScriptFileError(ScriptFile* file)
     return file->handle == nullptr || std::ferror(file->handle) != 0;
 }
 
-// Same 15-bit linear congruential sequence as the runtime library the scripts were written for.
-static unsigned int gRandState = 1;
-
 int ScriptRand()
 {
-    gRandState = gRandState * 214013u + 2531011u;
-    return static_cast<int>((gRandState >> 16) & 0x7fff);
+    return tw::platform::Rand();
 }
 
 void ScriptSeedRand(unsigned int seed)
 {
-    gRandState = seed;
+    tw::platform::SeedRand(seed);
 }
