@@ -189,9 +189,16 @@ TEST(CoreStringTable, GrowsPastOneStringPerBucketAndShrinksWhenMostlyEmpty) {
     stringtable* tb = &G(L.get())->strt;
     const int size = tb->size;
     const int fresh = size - static_cast<int>(tb->nuse) + 1;
-    for (int i = 0; i < fresh; i++) lua_pushstring(L.get(), ("s" + std::to_string(i)).c_str());
+    char name[32];
+    for (int i = 0; i < fresh; i++) {
+        snprintf(name, sizeof name, "s%d", i);
+        lua_pushstring(L.get(), name);
+    }
     EXPECT_EQ(tb->size, 2 * size);
-    for (int i = 0; i < 2000; i++) lua_pushstring(L.get(), ("t" + std::to_string(i)).c_str());
+    for (int i = 0; i < 2000; i++) {
+        snprintf(name, sizeof name, "t%d", i);
+        lua_pushstring(L.get(), name);
+    }
     const int grown = tb->size;
     EXPECT_GE(grown, 2048);
     lua_settop(L.get(), 0);
