@@ -100,7 +100,7 @@ void luaD_growstack(lua_State* L, int n) {
         luaD_reallocstack(L, L->stacksize + n + EXTRA_STACK);
 }
 
-static void luaD_growCI(lua_State* L) {
+void luaD_growCI(lua_State* L) {
     if (L->size_ci > LUA_MAXCALLS)  // overflow while handling overflow?
         luaD_throw(L, LUA_ERRERR);
     luaD_reallocCI(L, 2 * L->size_ci);
