@@ -357,6 +357,10 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
 #define TW_COMPUTED_GOTO 1
 #endif
 
+#if defined(__GNUC__) && !defined(__clang__)
+// Keep one indirect jump per instruction: merged jumps predict poorly.
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 StkId luaV_execute(lua_State* L) {
     LClosure* cl;
     TObject* k;
