@@ -1,6 +1,8 @@
 // The native interface: values, per-type metatables, metamethods, calls, errors and coroutines.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
+#include <vector>
 #include "engine/script/tests/core_cases.h"
 #include "engine/script/tests/core_test_util.h"
 
@@ -382,6 +384,58 @@ TEST_F(CoreApi, NextWalksArrayThenHashPart) {
     EXPECT_EQ(keys, "1=10 2=20 \"x\"=1 ");
     lua_settop(L, 0);
     EXPECT_EQ(Run("local t = {} return next(t, 'nokey')"), "error 1: invalid key for `next'");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<lua_State*> gMarkedThreads;
+
+TEST_F(CoreApi, MarkHookSeesEveryTraversedThread) {
+    lua_State* co = lua_newthread(L);
+    lua_pushstring(L, "co");
+    lua_insert(L, -2);
+    lua_settable(L, LUA_GLOBALSINDEX);
+    gMarkedThreads.clear();
+    lua_setmarkhook(L, [](GCState* st) { gMarkedThreads.push_back(lua_gcstatethread(st)); });
+    lua_setgcthreshold(L, 0);
+    lua_setmarkhook(L, nullptr);
+    ASSERT_EQ(gMarkedThreads.size(), 2u);
+    EXPECT_EQ(gMarkedThreads[0], L);
+    EXPECT_EQ(gMarkedThreads[1], co);
+    gMarkedThreads.clear();
+    lua_setgcthreshold(L, 0);
+    EXPECT_TRUE(gMarkedThreads.empty());  // nothing installed, nothing called
+}
+
+int gHookCalls[5];
+
+TEST_F(CoreApi, DebugHooksAndStackInformation) {
+    memset(gHookCalls, 0, sizeof gHookCalls);
+    lua_sethook(L, [](lua_State*, lua_Debug* ar) { gHookCalls[ar->event]++; }, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 10);
+    EXPECT_EQ(Run("local function f(x) return x + 1 end; local s = 0; for i = 1, 100 do s = f(s) end; return s"), "100");
+    lua_sethook(L, nullptr, 0, 0);
+    EXPECT_GE(gHookCalls[LUA_HOOKCALL], 101);
+    EXPECT_GE(gHookCalls[LUA_HOOKRET], 101);
+    EXPECT_GE(gHookCalls[LUA_HOOKCOUNT], 50);
+    memset(gHookCalls, 0, sizeof gHookCalls);
+    lua_sethook(L, [](lua_State*, lua_Debug* ar) { gHookCalls[ar->event]++; }, LUA_MASKLINE, 0);
+    EXPECT_EQ(Run("local a = 1\nlocal b = 2\nreturn a + b"), "3");
+    lua_sethook(L, nullptr, 0, 0);
+    EXPECT_EQ(gHookCalls[LUA_HOOKLINE], 3);
+    // where a native function was called from
+    lua_register(L, "where", [](lua_State* l) {
+        lua_Debug ar;
+        if (!lua_getstack(l, 1, &ar)) return 0;
+        lua_getinfo(l, "Sl", &ar);
+        lua_pushfstring(l, "%s:%d", ar.short_src, ar.currentline);
+        lua_getstack(l, 0, &ar);
+        lua_getinfo(l, "n", &ar);
+        lua_pushstring(l, ar.name ? ar.name : "?");
+        return 2;
+    });
+    EXPECT_EQ(Run("local x = 1\nreturn where()"), "\"t:2\", \"where\"");
 }
 
 }  // namespace
