@@ -341,9 +341,13 @@ struct SParser {
 static void detectwide(ZIO* z) {
     int c1 = zgetc(z);
     if (c1 == EOZ) return;
-    if (c1 == 0xFF && luaZ_lookahead(z) == 0xFE) {
-        zgetc(z);
-        z->wide = 1;
+    if (c1 == 0xFF) {
+        if (luaZ_lookahead(z) == 0xFE) {
+            zgetc(z);
+            z->wide = 1;
+            return;
+        }
+        z->pending = c1;  // the lookahead may have moved to another block: give the byte back
         return;
     }
     z->n++;  // step back over the byte just read; it is still in the current block

@@ -69,6 +69,9 @@ TEST_F(CoreScripts, WideSourceText) {
     }
     // A missing second byte ends the stream.
     EXPECT_EQ(core_test::Run(mState.get(), std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0" "7\0\n", 18)), "7");
+    // A first byte FF without FE is text as it stands.
+    EXPECT_EQ(core_test::Run(mState.get(), "\xFFx", true), "error 3: t:1: invalid wide char near `char(255)'");
+    EXPECT_EQ(core_test::Run(mState.get(), "\xFF", true), "error 3: t:1: invalid wide char near `char(255)'");
     // Bytes FF FE only count at the very start.
     EXPECT_EQ(core_test::Run(mState.get(), " \xFF\xFE"), "error 3: t:1: invalid wide char near `char(255)'");
 }
