@@ -80,9 +80,9 @@ static void traceexec(lua_State* L, const Instruction* pc) {
     if (mask & LUA_MASKLINE) {
         Proto* p = ci_func(L->ci)->l.p;
         int npc = pcRel(pc, p);
-        int newline = getline(p, npc);
+        int newline = getfuncline(p, npc);
         // a new line, a jump back, or the first instruction
-        if (npc == 0 || pc <= oldpc || newline != getline(p, pcRel(oldpc, p)))
+        if (npc == 0 || pc <= oldpc || newline != getfuncline(p, pcRel(oldpc, p)))
             luaD_callhook(L, LUA_HOOKLINE, newline);
     }
 }
