@@ -439,3 +439,30 @@ TEST_F(CoreApi, DebugHooksAndStackInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+int NestCoroutine(lua_State* L) {
+    lua_State* co = lua_newthread(L);
+    lua_pushstring(co, "f");
+    lua_gettable(co, LUA_GLOBALSINDEX);
+    if (lua_resume(co, 0) != 0) {
+        lua_xmove(co, L, 1);
+        return lua_error(L);
+    }
+    return 0;
+}
+
+TEST_F(CoreApi, NestedResumesAndCallsStopBeforeTheMachineStackRunsOut) {
+    lua_register(L, "nest", NestCoroutine);
+    EXPECT_EQ(Run("depth = 0; f = function() depth = depth + 1; nest() end; f()"), "error 1: C stack overflow");
+    EXPECT_EQ(Run("return depth > 100 and depth < 1000"), "true");
+    // metamethod calls inside nested coroutines count too
+    EXPECT_EQ(Run("depth = 0; local t = setmetatable({}, {__index = function(t, k) depth = depth + 1; return t[k] end}); "
+                  "f = function() local x = t.x end; nest()"),
+              "error 1: t:1: C stack overflow");
+    EXPECT_EQ(Run("return depth"), "199");  // one thread keeps its own limit of 200
+    EXPECT_EQ(Run("return 1 + 1"), "2");
+}
+
+}  // namespace
