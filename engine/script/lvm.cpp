@@ -513,8 +513,12 @@ newframe:  // entry point for a fresh or resumed Lua frame
         }
         vmcase(OP_NEWTABLE) {
             int b = GETARG_B(i);
-            b = fb2int(b);
-            Protect(sethvalue(ra, luaH_new(L, b, GETARG_C(i))); luaC_checkGC(L));
+            lu_mem asize = static_cast<lu_mem>(b & 7) << (b >> 3);  // floating byte, 64-bit safe
+            if (asize > static_cast<lu_mem>(MAX_INT)) {
+                savepc();
+                luaG_runerror(L, "table overflow");
+            }
+            Protect(sethvalue(ra, luaH_new(L, static_cast<int>(asize), GETARG_C(i))); luaC_checkGC(L));
             vmbreak;
         }
         vmcase(OP_SELF) {

@@ -76,6 +76,23 @@ TEST_F(CoreScripts, WideSourceText) {
     EXPECT_EQ(core_test::Run(mState.get(), " \xFF\xFE"), "error 3: t:1: invalid wide char near `char(255)'");
 }
 
+TEST_F(CoreScripts, DeepSourceStopsWithAMessage) {
+    std::string many;
+    for (int i = 0; i < 100000; i++) many += "a,";
+    EXPECT_EQ(core_test::Run(mState.get(), many + "a = 1"),
+              "error 3: t:1: too many variables in assignment (limit=200) near `,'");
+    std::string nested;
+    for (int i = 0; i < 100000; i++) nested += "{";
+    EXPECT_EQ(core_test::Run(mState.get(), "return " + nested), "error 3: t:1: too many syntax levels near `{'");
+    std::string blocks;
+    for (int i = 0; i < 100000; i++) blocks += "do ";
+    EXPECT_EQ(core_test::Run(mState.get(), blocks), "error 3: t:1: too many syntax levels near `do'");
+    EXPECT_EQ(core_test::Run(mState.get(), "local t = { &0 &2147483647 }"), "error 1: t:1: table overflow");
+    EXPECT_EQ(core_test::Run(mState.get(), "local t = { &0 &300000000 }"), "error 1: t:1: memory allocation error: block too big");
+    EXPECT_EQ(core_test::Run(mState.get(), "local t = { &4294967295 }"), "");
+    EXPECT_EQ(core_test::Run(mState.get(), "local t = { &16777217 }"), "error 1: t:1: table overflow");
+}
+
 TEST_F(CoreScripts, TypeNames) {
     lua_State* L = mState.get();
     EXPECT_STREQ(lua_typename(L, LUA_TWSTRING), "wstring");
