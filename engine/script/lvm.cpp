@@ -839,6 +839,10 @@ newframe:  // entry point for a fresh or resumed Lua frame
         }
         vmcase(OP_SETLIST)
         vmcase(OP_SETLISTO) {
+            if (!ttistable(ra)) {  // only a damaged chunk gets here
+                savepc();
+                luaG_typeerror(L, ra, "index");
+            }
             Table* h = hvalue(ra);
             int bc = GETARG_Bx(i);
             int n;
