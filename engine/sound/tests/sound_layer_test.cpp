@@ -3,11 +3,15 @@
 #include "engine/core/asset_map.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"
+#include "engine/sound/sound_instance.h"
+#include "engine/sound/sound_stream.h"
+#include "platform/audio/sound_buffer.h"
 #include "engine/sound/sound_layer.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -40,4 +44,26 @@ TEST(TSoundLayer, ServesTheCoreLinkAndLoadsOggAssets) {
     EXPECT_EQ(sound->GetData()->mGroup, -1);
     EXPECT_TRUE(sound->GetData()->IsDecoded());
     fs::remove_all(folder);
+}
+
+TEST(TSoundLayer, PlaysThroughSdlAudio) {
+    // SDL's dummy driver consumes audio in real time without hardware.
+    setenv("TW_PLATFORM", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TSoundLayer layer;
+    const bool started = layer.Init();
+    setenv("TW_PLATFORM", "headless", 1);
+    if (!started)
+        GTEST_SKIP() << "SDL audio unavailable";
+    auto sound = TSound::Create("tone.ogg;1;0");
+    ASSERT_TRUE(sound->GetData()->LoadOggImage(EncodeTone(1.0, 44100, 2, 2)));
+    auto instance = sound->Play(false);
+    ASSERT_TRUE(instance);
+    uint32_t play = 0;
+    for (int i = 0; i < 200 && play == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        instance->GetStream()->GetBuffer()->GetCursors(&play, nullptr);
+    }
+    EXPECT_GT(play, 0u);
+    instance->Stop();
 }
