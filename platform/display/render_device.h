@@ -13,8 +13,6 @@
 
 namespace tw::platform {
 
-class Rasterizer;
-
 class RenderDevice {
 public:
     RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps,
@@ -56,10 +54,13 @@ public:
 
     // Number of quads drawn through the exact-texel blit path (for tests and the benchmark).
     uint64_t FastQuadCount() const { return mFastQuads; }
+    // Tests turn the blit path off to compare it with the triangle path.
+    void SetFastPathsEnabled(bool enabled);
 
 private:
-    friend class Rasterizer;
     DisplayResult CheckUsable();
+    DisplayResult Draw(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
+                       const uint16_t* indices, uint32_t count);
 
     std::shared_ptr<DisplayDevice> mOwner;
     RenderDeviceCaps mCaps;
@@ -71,8 +72,8 @@ private:
     std::array<Matrix4, 3> mTransforms{};
     Viewport mViewport;
     Material mMaterial;
-    std::unique_ptr<Rasterizer> mRasterizer;
     uint64_t mFastQuads = 0;
+    bool mFastPaths = true;
 };
 
 }  // namespace tw::platform

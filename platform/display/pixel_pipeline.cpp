@@ -1,0 +1,257 @@
+// Texture sampling, texture stage 0, alpha and depth tests, blending and the pixel write.
+#include "platform/display/pixel_pipeline.h"
+#include "platform/display/render_device.h"
+#include <algorithm>
+#include <cmath>
+
+namespace tw::platform {
+namespace {
+
+Rgba Unpack(uint32_t argb) {
+    return Rgba{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
+}
+
+uint32_t Pack(const Rgba& c) {
+    return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
+}
+
+// round(t / 255) for any non-negative t.
+uint32_t Div255(uint32_t t) { return (2 * t + 255) / 510; }
+
+int Address(int i, int size, TextureAddress mode) {
+    switch (mode) {
+    case TextureAddress::Wrap: {
+        int m = i % size;
+        return m < 0 ? m + size : m;
+    }
+    case TextureAddress::Mirror: {
+        int period = 2 * size;
+        int m = i % period;
+        if (m < 0) m += period;
+        return m < size ? m : period - 1 - m;
+    }
+    case TextureAddress::Clamp:
+    default: return std::clamp(i, 0, size - 1);
+    }
+}
+
+uint32_t Factor(BlendFactor f, int channel, uint32_t s, uint32_t d) {
+    const int shift = channel * 8;
+    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+    const uint32_t sa = s >> 24, da = d >> 24;
+    switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 255;
+    case BlendFactor::SrcColor: return sc;
+    case BlendFactor::InvSrcColor: return 255 - sc;
+    case BlendFactor::SrcAlpha: return sa;
+    case BlendFactor::InvSrcAlpha: return 255 - sa;
+    case BlendFactor::DestAlpha: return da;
+    case BlendFactor::InvDestAlpha: return 255 - da;
+    case BlendFactor::DestColor: return dc;
+    case BlendFactor::InvDestColor: return 255 - dc;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool ComparePasses(CompareFunc func, uint32_t value, uint32_t reference) {
+    switch (func) {
+    case CompareFunc::Never: return false;
+    case CompareFunc::Less: return value < reference;
+    case CompareFunc::Equal: return value == reference;
+    case CompareFunc::LessEqual: return value <= reference;
+    case CompareFunc::Greater: return value > reference;
+    case CompareFunc::NotEqual: return value != reference;
+    case CompareFunc::GreaterEqual: return value >= reference;
+    case CompareFunc::Always: return true;
+    }
+    return true;
+}
+
+uint32_t BlendPixel(BlendFactor src, BlendFactor dst, uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int channel = 0; channel < 4; ++channel) {
+        const int shift = channel * 8;
+        const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        const uint32_t t = sc * Factor(src, channel, s, d) + dc * Factor(dst, channel, s, d);
+        out |= std::min<uint32_t>(255, Div255(t)) << shift;
+    }
+    return out;
+}
+
+void PixelPipeline::Configure(const RenderDevice& device) {
+    auto state = [&](RenderState s) { return device.GetRenderState(s); };
+    auto stage = [&](TextureStageState s) { return device.GetTextureStageState(s); };
+    target = device.GetRenderTarget().get();
+    targetFormat = target->Format();
+    targetBpp = target->FormatInfo().bytesPerPixel;
+    targetHasAlpha = target->FormatInfo().hasAlpha;
+    const Viewport& vp = device.GetViewport();
+    clip = Intersect(Rect{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height},
+                     Rect{0, 0, target->Width(), target->Height()});
+
+    depth = target->GetDepthBuffer().get();
+    if (depth && depth->IsLost()) depth = nullptr;
+    zTest = depth && state(RenderState::ZEnable);
+    zWrite = zTest && state(RenderState::ZWriteEnable);
+    zFunc = static_cast<CompareFunc>(state(RenderState::ZFunc));
+    if (depth) {
+        const int bits = depth->FormatInfo().depthBits;
+        zMax = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    }
+
+    texture = device.GetTexture().get();
+    if (texture && texture->IsLost()) texture = nullptr;
+    colorOp = static_cast<TextureOp>(stage(TextureStageState::ColorOp));
+    alphaOp = static_cast<TextureOp>(stage(TextureStageState::AlphaOp));
+    colorArg1 = stage(TextureStageState::ColorArg1);
+    colorArg2 = stage(TextureStageState::ColorArg2);
+    alphaArg1 = stage(TextureStageState::AlphaArg1);
+    alphaArg2 = stage(TextureStageState::AlphaArg2);
+    tfactor = Unpack(state(RenderState::TextureFactor));
+    minFilter = static_cast<TextureFilter>(stage(TextureStageState::MinFilter));
+    magFilter = static_cast<TextureFilter>(stage(TextureStageState::MagFilter));
+    mipFilter = static_cast<TextureFilter>(stage(TextureStageState::MipFilter));
+    addressU = static_cast<TextureAddress>(stage(TextureStageState::AddressU));
+    addressV = static_cast<TextureAddress>(stage(TextureStageState::AddressV));
+    auto readsTexture = [](uint32_t arg) { return (arg & kTextureArgMask) == uint32_t(TextureArg::Texture); };
+    const bool colorUses = (colorOp == TextureOp::SelectArg1 && readsTexture(colorArg1)) ||
+                           (colorOp == TextureOp::SelectArg2 && readsTexture(colorArg2)) ||
+                           (colorOp == TextureOp::Modulate && (readsTexture(colorArg1) || readsTexture(colorArg2)));
+    const bool alphaUses = colorOp != TextureOp::Disable &&
+                           ((alphaOp == TextureOp::SelectArg1 && readsTexture(alphaArg1)) ||
+                            (alphaOp == TextureOp::SelectArg2 && readsTexture(alphaArg2)) ||
+                            (alphaOp == TextureOp::Modulate && (readsTexture(alphaArg1) || readsTexture(alphaArg2))));
+    usesTexture = texture && (colorUses || alphaUses);
+
+    specular = state(RenderState::SpecularEnable) != 0;
+    alphaTest = state(RenderState::AlphaTestEnable) != 0;
+    alphaFunc = static_cast<CompareFunc>(state(RenderState::AlphaFunc));
+    alphaRef = static_cast<int>(state(RenderState::AlphaRef) & 0xFF);
+    blend = state(RenderState::AlphaBlendEnable) != 0;
+    srcBlend = static_cast<BlendFactor>(state(RenderState::SourceBlend));
+    dstBlend = static_cast<BlendFactor>(state(RenderState::DestBlend));
+}
+
+PixelPipeline::Sampler PixelPipeline::ChooseSampler(float texelsPerPixel) const {
+    Sampler s;
+    if (!usesTexture) return s;
+    const bool minify = texelsPerPixel > 1.0f;
+    int level = 0;
+    if (minify && mipFilter != TextureFilter::None && texture->MipLevelCount() > 1) {
+        level = static_cast<int>(std::lround(std::log2(texelsPerPixel)));
+        level = std::clamp(level, 0, texture->MipLevelCount() - 1);
+    }
+    s.level = const_cast<Surface*>(texture)->MipLevel(level);
+    s.width = s.level->Width();
+    s.height = s.level->Height();
+    s.linear = (minify ? minFilter : magFilter) == TextureFilter::Linear;
+    return s;
+}
+
+uint32_t PixelPipeline::Sample(const Sampler& s, float u, float v) const {
+    if (!s.level) return 0xFFFFFFFFu;
+    const PixelFormat format = s.level->Format();
+    auto texel = [&](int x, int y) {
+        x = Address(x, s.width, addressU);
+        y = Address(y, s.height, addressV);
+        return ToArgb(format, s.level->ReadRaw(x, y));
+    };
+    if (!s.linear) {
+        const int x = static_cast<int>(std::floor(u * s.width));
+        const int y = static_cast<int>(std::floor(v * s.height));
+        return texel(x, y);
+    }
+    // Texel centres sit at (i + 0.5) / size; weights in 1/256 steps, rounded so a sample at a
+    // centre reads that texel alone.
+    const long fu = std::lround((static_cast<double>(u) * s.width - 0.5) * 256.0);
+    const long fv = std::lround((static_cast<double>(v) * s.height - 0.5) * 256.0);
+    const int x0 = static_cast<int>(fu >> 8), y0 = static_cast<int>(fv >> 8);
+    const uint32_t wx = static_cast<uint32_t>(fu & 255), wy = static_cast<uint32_t>(fv & 255);
+    const uint32_t c00 = texel(x0, y0);
+    if (wx == 0 && wy == 0) return c00;
+    const uint32_t c10 = texel(x0 + 1, y0), c01 = texel(x0, y0 + 1), c11 = texel(x0 + 1, y0 + 1);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t a = (c00 >> shift) & 0xFF, b = (c10 >> shift) & 0xFF;
+        const uint32_t c = (c01 >> shift) & 0xFF, d = (c11 >> shift) & 0xFF;
+        const uint32_t top = a * (256 - wx) + b * wx, bottom = c * (256 - wx) + d * wx;
+        out |= ((top * (256 - wy) + bottom * wy + 32768) >> 16) << shift;
+    }
+    return out;
+}
+
+Rgba PixelPipeline::Combine(const Rgba& diffuse, uint32_t texel) const {
+    if (colorOp == TextureOp::Disable) return diffuse;
+    const Rgba tex = Unpack(texel);
+    auto arg = [&](uint32_t code) {
+        Rgba c;
+        switch (static_cast<TextureArg>(code & kTextureArgMask)) {
+        case TextureArg::Texture: c = tex; break;
+        case TextureArg::TFactor: c = tfactor; break;
+        case TextureArg::Specular: c = Rgba{0, 0, 0, 255}; break;
+        case TextureArg::Diffuse:
+        case TextureArg::Current:
+        default: c = diffuse; break;
+        }
+        if (code & kTextureArgAlphaReplicate) c = Rgba{c.a, c.a, c.a, c.a};
+        return c;
+    };
+    Rgba out;
+    {
+        const Rgba a1 = arg(colorArg1), a2 = arg(colorArg2);
+        switch (colorOp) {
+        case TextureOp::SelectArg1: out.r = a1.r; out.g = a1.g; out.b = a1.b; break;
+        case TextureOp::SelectArg2: out.r = a2.r; out.g = a2.g; out.b = a2.b; break;
+        case TextureOp::Modulate:
+        default:
+            out.r = static_cast<int>(MulDiv255(a1.r, a2.r));
+            out.g = static_cast<int>(MulDiv255(a1.g, a2.g));
+            out.b = static_cast<int>(MulDiv255(a1.b, a2.b));
+            break;
+        }
+    }
+    {
+        switch (alphaOp) {
+        case TextureOp::Disable: out.a = diffuse.a; break;
+        case TextureOp::SelectArg1: out.a = arg(alphaArg1).a; break;
+        case TextureOp::SelectArg2: out.a = arg(alphaArg2).a; break;
+        case TextureOp::Modulate:
+        default: out.a = static_cast<int>(MulDiv255(arg(alphaArg1).a, arg(alphaArg2).a)); break;
+        }
+    }
+    return out;
+}
+
+bool PixelPipeline::DepthPasses(int x, int y, float z, bool write) const {
+    const int bpp = depth->FormatInfo().bytesPerPixel;
+    uint8_t* p = depth->Row(y) + x * bpp;
+    const double zc = std::clamp(static_cast<double>(z), 0.0, 1.0);
+    const uint32_t value = static_cast<uint32_t>(zc * zMax + 0.5);
+    const uint32_t mask = zMax;
+    const uint32_t stored = LoadPixel(p, bpp) & mask;
+    if (!ComparePasses(zFunc, value, stored)) return false;
+    if (write) StorePixel(p, bpp, (LoadPixel(p, bpp) & ~mask) | value);
+    return true;
+}
+
+void PixelPipeline::Shade(int x, int y, float z, const Rgba& diffuse, const Rgba& specularColor,
+                          uint32_t texel) const {
+    Rgba c = Combine(diffuse, texel);
+    if (specular) {
+        c.r = std::min(255, c.r + specularColor.r);
+        c.g = std::min(255, c.g + specularColor.g);
+        c.b = std::min(255, c.b + specularColor.b);
+    }
+    if (alphaTest && !ComparePasses(alphaFunc, static_cast<uint32_t>(c.a), static_cast<uint32_t>(alphaRef))) return;
+    if (zTest && !DepthPasses(x, y, z, zWrite)) return;
+    uint8_t* p = target->Row(y) + x * targetBpp;
+    uint32_t out = Pack(c);
+    if (blend) out = BlendPixel(srcBlend, dstBlend, out, ToArgb(targetFormat, LoadPixel(p, targetBpp)));
+    StorePixel(p, targetBpp, FromArgb(targetFormat, out));
+}
+
+}  // namespace tw::platform

@@ -1,0 +1,26 @@
+// Row kernels of the quad blit path for 32-bit textures on X8R8G8B8 targets, in SIMD where the
+// processor has it (chosen at run time).
+#pragma once
+#include <cstdint>
+
+namespace tw::platform {
+
+enum class SpanBlend { None, Over, Add };   // off; SRCALPHA/INVSRCALPHA; SRCALPHA/ONE
+
+struct SpanParams {
+    uint32_t mulR = 255, mulG = 255, mulB = 255;   // colour = texel x mul / 255
+    bool alphaFromTexel = true;                    // alpha = texel alpha x mulA / 255, else mulA
+    uint32_t mulA = 255;
+    uint32_t alphaRef = 0;                         // pixels with alpha below it are not written
+    SpanBlend blend = SpanBlend::Over;
+};
+
+// dst and src hold n 0xAARRGGBB pixels; dst alpha bytes are written as 0xFF.
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params);
+void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params);
+
+// Which implementation BlendSpan uses: "avx2", "sse2" or "scalar".
+const char* SpanKernelName();
+void ForceScalarSpans(bool scalar);   // tests compare the SIMD kernels with the scalar one
+
+}  // namespace tw::platform
