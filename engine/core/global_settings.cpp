@@ -1,0 +1,53 @@
+// The process-wide settings map and the side effects of storing a setting.
+#include "engine/core/global_settings.h"
+
+#include "engine/core/log.h"
+
+namespace {
+
+struct SettingsState {
+    TGlobalSettingsMap map;
+    bool legacyLineWrap = false;
+    TGlobalSettingListener listener = nullptr;
+    TCheatModeUpdater cheatModeUpdater = nullptr;
+};
+
+// A function-local object: the game writes settings before anything else runs.
+SettingsState& State() {
+    static SettingsState state;
+    return state;
+}
+
+}  // namespace
+
+void SetGlobalSetting(const TString& key, const TString& value) {
+    SettingsState& state = State();
+    state.map[key] = value;
+    if ((key == kSettingEncryptionKey || key == kSettingCheatCode) && state.cheatModeUpdater)
+        state.cheatModeUpdater();
+    if (key == kSettingLegacyLineWrap)
+        state.legacyLineWrap = true;
+    if (state.listener) {
+        if (key == kSettingMemoryMax)
+            SetLogFolder(TString::Format("__MEMORYMAX__=%d", value.ToInt()).CStr());
+        state.listener(key, value);
+    }
+}
+
+TString GetGlobalSetting(const TString& key, const TString& defaultValue) {
+    const TGlobalSettingsMap& map = State().map;
+    const auto found = map.find(key);
+    return found == map.end() ? defaultValue : found->second;
+}
+
+bool GetGlobalSettingBool(const TString& key) { return GetGlobalSetting(key, "").ToInt() != 0; }
+
+TGlobalSettingsMap& GetGlobalSettingsMap() { return State().map; }
+
+void ClearGlobalSettings() { State().map.clear(); }
+
+bool IsLegacyLineWrapRequested() { return State().legacyLineWrap; }
+
+void SetGlobalSettingListener(TGlobalSettingListener listener) { State().listener = listener; }
+
+void SetCheatModeUpdater(TCheatModeUpdater updater) { State().cheatModeUpdater = updater; }

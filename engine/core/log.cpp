@@ -1,0 +1,111 @@
+// The engine log file.
+#include "engine/core/log.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr long kWrapAt = 102400;
+constexpr long kWrapTo = 51200;
+constexpr char kWrapBanner[] = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
+constexpr char kMemoryMaxPrefix[] = "__MEMORYMAX__";
+
+// Lines come from the main, cursor and HTTP threads; the path and position are shared.
+std::mutex& LogMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+struct LogState {
+    std::string path;   // std::string: TString copies are not thread-safe
+    long writePosition = 0;
+    int memoryMax = 0;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::string LocalTimeText() {
+    const time_t now = time(nullptr);
+    char buffer[64];
+    if (!ctime_r(&now, buffer))
+        return "";
+    std::string text(buffer);
+    if (!text.empty())
+        text.pop_back();   // ctime's newline
+    return text;
+}
+
+}  // namespace
+
+void SetLogFolder(const char* folder) {
+    std::lock_guard<std::mutex> lock(LogMutex());
+    LogState& state = State();
+    if (folder && std::strncmp(folder, kMemoryMaxPrefix, 13) == 0) {
+        state.memoryMax = std::strlen(folder) > 14 ? std::atoi(folder + 14) : 0;
+        return;
+    }
+    if (!folder) {
+        state.path.clear();
+        return;
+    }
+    if (access(folder, F_OK) != 0)
+        mkdir(folder, 0755);
+    state.path = std::string(folder) + "/logfile.txt";
+    unlink(state.path.c_str());
+    state.writePosition = 0;
+}
+
+void LogPrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const TString message = TString::FormatV(format, args);
+    va_end(args);
+
+    std::lock_guard<std::mutex> lock(LogMutex());
+    LogState& state = State();
+    if (state.path.empty())
+        return;
+    FILE* file = std::fopen(state.path.c_str(), "r+");
+    if (!file)
+        file = std::fopen(state.path.c_str(), "w");
+    if (!file)
+        return;
+    const std::string line = LocalTimeText() + ": " + message.CStr() + "\n";
+    if (state.writePosition <= kWrapAt) {
+        std::fseek(file, state.writePosition, SEEK_SET);
+    } else {
+        std::fseek(file, kWrapTo, SEEK_SET);
+        state.writePosition = kWrapTo;
+        std::fputs(kWrapBanner, file);
+    }
+    std::fputs(line.c_str(), file);
+    const long position = std::ftell(file);
+    if (position >= 0)
+        state.writePosition = position;
+    std::fflush(file);
+    std::fclose(file);
+}
+
+TString GetLogPath() {
+    std::lock_guard<std::mutex> lock(LogMutex());
+    return TString(State().path.c_str());
+}
+
+int GetMemoryInUse() { return 0; }
+
+int GetLogMemoryMax() {
+    std::lock_guard<std::mutex> lock(LogMutex());
+    return State().memoryMax;
+}

@@ -1,0 +1,32 @@
+// Label -> text table read from spreadsheet XML files, with argument and label references
+// expanded on lookup.
+#pragma once
+#include "engine/core/string.h"
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+class TStringTable {
+public:
+    TStringTable();
+    ~TStringTable();
+
+    // Adds the rows of a file's contents already in memory.
+    bool ReadData(const char* data, size_t size);
+
+    // "%%" -> "%", "%N%" -> argument N, "%label%" -> that label's text. Anything unresolved
+    // is logged and gives "#####".
+    TString FormatString(const TString& label, unsigned count, const TString* arguments) const;
+    TString GetString(const TString& label, const TString& a1 = TString(), const TString& a2 = TString(),
+                      const TString& a3 = TString(), const TString& a4 = TString(),
+                      const TString& a5 = TString()) const;
+
+    // Labels the Flash movies read as text variables.
+    void GetFlashVariables(std::vector<TString>& labels) const;
+
+private:
+    void ReadRows(const char* text, size_t size);
+
+    std::map<TString, TString> mEntries;
+};

@@ -1,0 +1,29 @@
+// The link to a portal host window that embeds the game.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tw::platform {
+
+class HostChannel {
+public:
+    virtual ~HostChannel() = default;
+    // The host window still exists.
+    virtual bool IsAlive() const = 0;
+    // Posts one host message (code, two 32-bit words) to the host window.
+    virtual bool Post(uint32_t code, uint32_t first, uint32_t second) = 0;
+    // The host window's client size; false when unknown.
+    virtual bool GetClientSize(int& width, int& height) const = 0;
+};
+
+// Opens the channel to the host window with the given handle; null when the handle is 0.
+// Without a registered factory the channel cannot reach any host on this platform: it treats
+// a non-zero handle as alive and refuses to post.
+std::unique_ptr<HostChannel> OpenHostChannel(uint64_t handle);
+
+// Tests and hosting programs register their own channel maker; an empty function restores the default.
+using HostChannelFactory = std::function<std::unique_ptr<HostChannel>(uint64_t handle)>;
+void SetHostChannelFactory(HostChannelFactory factory);
+
+} // namespace tw::platform

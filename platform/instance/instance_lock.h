@@ -1,0 +1,24 @@
+// Single-instance rule: an exclusive lock on a file named after the instance.
+#pragma once
+#include <string>
+
+namespace tw::platform {
+
+class InstanceLock {
+public:
+    enum class Result { Acquired, AlreadyRunning, Failed };
+
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Locks "<name>.lock" in $XDG_RUNTIME_DIR, else in /tmp/tanglewood-<uid>; held until destruction.
+    Result Acquire(const std::string& name);
+    bool IsHeld() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
+
+} // namespace tw::platform

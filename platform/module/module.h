@@ -1,0 +1,27 @@
+// A shared library loaded at run time; unloaded when the object goes.
+#pragma once
+#include <string>
+
+namespace tw::platform {
+
+class DynamicModule {
+public:
+    DynamicModule() = default;
+    ~DynamicModule();
+    DynamicModule(const DynamicModule&) = delete;
+    DynamicModule& operator=(const DynamicModule&) = delete;
+
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return mHandle != nullptr; }
+    // The address of an exported symbol, or null.
+    void* Find(const char* symbol) const;
+    // Text of the last loader error (empty when none).
+    const std::string& GetError() const { return mError; }
+
+private:
+    void* mHandle = nullptr;
+    std::string mError;
+};
+
+} // namespace tw::platform

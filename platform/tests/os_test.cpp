@@ -1,0 +1,139 @@
+#include "platform/instance/instance_lock.h"
+#include "platform/os/os.h"
+#include "platform/random/crt_random.h"
+#include "platform/url/url.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace tw::platform;
+
+namespace {
+
+std::string TempFolder(const char* name)
+{
+    std::string folder = testing::TempDir() + "tw_platform_" + name + "_" + std::to_string(getpid()) + "/";
+    MakeFolders(folder);
+    return folder;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(CrtRandom, FifteenBitSequenceOfTheRuntime)
+{
+    SeedRand(1);
+    EXPECT_EQ(Rand(), 41);
+    EXPECT_EQ(Rand(), 18467);
+    EXPECT_EQ(Rand(), 6334);
+    SeedRand(12345);
+    for (int i = 0; i < 1000; ++i) {
+        int value = Rand();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, kRandMax);
+    }
+}
+
+TEST(Os, LocalTimeTextMatchesCtime)
+{
+    for (time_t when : {time_t(0), time_t(86400 * 9 + 3600 * 5 + 7), time_t(1700000000)}) {
+        char expected[64];
+        ASSERT_NE(ctime_r(&when, expected), nullptr);
+        EXPECT_EQ(LocalTimeText(when), expected);
+    }
+}
+
+TEST(Os, SpecialFoldersFollowXdgVariables)
+{
+    std::string root = TempFolder("xdg");
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    setenv("XDG_DESKTOP_DIR", (root + "desk").c_str(), 1);
+    EXPECT_EQ(UserDataRoot(), root);
+    EXPECT_EQ(CommonDataRoot(), root + "tanglewood-common/");
+    EXPECT_EQ(DesktopFolder(), root + "desk/");
+    setenv("XDG_DATA_HOME", "relative/path", 1); // only absolute paths count
+    const char* home = getenv("HOME");
+    std::string savedHome = home ? home : "";
+    setenv("HOME", root.c_str(), 1);
+    EXPECT_EQ(UserDataRoot(), root + ".local/share/");
+    setenv("HOME", savedHome.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DESKTOP_DIR");
+}
+
+TEST(Os, ExecutableFolderHoldsTheExecutable)
+{
+    std::string folder = ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(ExecutablePath().rfind(folder, 0), 0u);
+}
+
+TEST(Os, RandomGuidsDifferAndCarryVersionFour)
+{
+    auto a = NewRandomGuid();
+    auto b = NewRandomGuid();
+    EXPECT_NE(a, b);
+    EXPECT_EQ((a[1] >> 12) & 0xf, 4u);
+}
+
+TEST(InstanceLock, SecondHolderOfTheSameNameIsAlreadyRunning)
+{
+    std::string runtime = TempFolder("runtime");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    InstanceLock first, second, other;
+    EXPECT_EQ(first.Acquire("game"), InstanceLock::Result::Acquired);
+    EXPECT_EQ(second.Acquire("game"), InstanceLock::Result::AlreadyRunning);
+    EXPECT_EQ(other.Acquire("another"), InstanceLock::Result::Acquired);
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(Url, OnlyWebAddressesOpen)
+{
+    struct Case { const char* url; bool web; };
+    const Case cases[] = {
+        {"http://example.com/", true},
+        {"HTTPS://example.com/a?b=c&d", true},
+        {"http://", false},                  // no host
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-http://x", false},                // would read as an option
+        {"http://x y", false},               // white space
+        {"http://x\ny", false},              // control character
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsWebUrl(c.url), c.web) << c.url;
+}
+
+TEST(Url, ProgramGetsTheUrlAsItsOnlyArgumentWithoutAShell)
+{
+    std::string folder = TempFolder("url");
+    std::string program = folder + "browser.sh";
+    std::string output = folder + "args.txt";
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > " << output << ".tmp\nmv " << output << ".tmp " << output << "\n";
+    }
+    chmod(program.c_str(), 0755);
+    const std::string url = "http://example.com/a;touch${IFS}" + folder + "pwned";
+    ASSERT_TRUE(OpenWebUrl(url, program));
+    for (int i = 0; i < 200 && access(output.c_str(), F_OK) != 0; ++i)
+        SleepMilliseconds(10);
+    EXPECT_EQ(ReadAll(output), "1|" + url + "|");
+    EXPECT_NE(access((folder + "pwned").c_str(), F_OK), 0);
+    EXPECT_FALSE(OpenWebUrl("file:///etc/passwd", program));
+}

@@ -1,0 +1,67 @@
+// The window without a display: a queue that tests or an input script fill.
+#pragma once
+#include "platform/window/headless/input_script.h"
+#include "platform/window/keyboard_state.h"
+#include "platform/window/window.h"
+
+#include <deque>
+#include <mutex>
+
+namespace tw::platform {
+
+class HeadlessWindow : public Window {
+public:
+    bool Create(const WindowOptions& options) override;
+    void SetTitle(const std::string& title) override { mTitle = title; }
+    void SetClientSize(int width, int height) override;
+    void GetClientSize(int& width, int& height) const override;
+    void Show(bool shown) override { mShown = shown; }
+    bool IsShown() const override { return mShown; }
+    bool SetFullscreen(bool on) override { mFullscreen = on; return true; }
+    bool IsFullscreen() const override { return mFullscreen; }
+    bool IsForeground() const override { return mForeground; }
+    void Raise() override {}
+
+    bool TakeMessage(Message& out) override;
+    void Post(const Message& message) override;
+    void PostQuit(int code) override;
+    void WaitForMessage(int ms) override;
+    void StartTimer(int ms) override;
+
+    void CaptureMouse(bool on) override { mCaptured = on; }
+    void TakeKeyboardFocus() override {}
+    void TrackHover() override {}
+    void TrackLeave() override {}
+    bool IsKeyHeld(int key) const override { return mKeys.IsHeld(key); }
+
+    bool SetClipboardText(const std::string& text) override { mClipboard = text; return true; }
+    std::string GetClipboardText() override { return mClipboard; }
+
+    bool LoadInputScript(const std::string& path);
+    void SetInputScript(const std::string& text);
+
+    // For tests.
+    void SetForeground(bool foreground) { mForeground = foreground; }
+    const std::string& GetTitle() const { return mTitle; }
+    bool IsCreated() const { return mCreated; }
+    bool IsMouseCaptured() const { return mCaptured; }
+
+private:
+    void PlayScript();
+
+    std::mutex mMutex;   // guards the queue: a host channel may post from another thread
+    std::deque<Message> mQueue;
+    bool mQuitPosted = false;
+    int mQuitCode = 0;
+    InputScript mScript;
+    bool mHasScript = false;
+    KeyboardState mKeys;
+    std::string mTitle;
+    std::string mClipboard;
+    int mWidth = 0, mHeight = 0;
+    bool mCreated = false, mShown = false, mFullscreen = false, mForeground = true, mCaptured = false;
+    int mTimerMs = 0;
+    uint32_t mTimerDue = 0;
+};
+
+} // namespace tw::platform

@@ -1,0 +1,355 @@
+#include "platform/window/sdl/sdl_window.h"
+
+#include "platform/log/log_sink.h"
+#include "platform/os/os.h"
+#include "platform/window/key_codes.h"
+
+#include <SDL.h>
+
+namespace tw::platform {
+
+namespace {
+
+constexpr uint32_t kHoverDelayMs = 400;
+
+int MouseKeys()
+{
+    SDL_Keymod mods = SDL_GetModState();
+    return ((mods & KMOD_SHIFT) ? kMouseKeyShift : 0) | ((mods & KMOD_CTRL) ? kMouseKeyControl : 0);
+}
+
+bool MapButton(uint8_t sdlButton, MouseButton& button)
+{
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+    case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+    case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+    case SDL_BUTTON_X1: button = MouseButton::Extra1; return true;
+    case SDL_BUTTON_X2: button = MouseButton::Extra2; return true;
+    default: return false;
+    }
+}
+
+// Typed text arrives as UTF-8; the engine takes 8-bit characters, so only Latin-1 gets through.
+void DecodeUtf8(const char* text, std::deque<Message>& queue)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    while (*bytes) {
+        uint32_t code = *bytes;
+        int extra = code < 0x80 ? 0 : (code >> 5) == 6 ? 1 : (code >> 4) == 14 ? 2 : (code >> 3) == 30 ? 3 : -1;
+        if (extra < 0) {
+            ++bytes;
+            continue;
+        }
+        code &= extra == 0 ? 0x7f : (0x3f >> extra);
+        ++bytes;
+        for (int i = 0; i < extra && (*bytes & 0xc0) == 0x80; ++i, ++bytes)
+            code = (code << 6) | (*bytes & 0x3f);
+        if (code < 256) {
+            Message message;
+            message.kind = MessageKind::Char;
+            message.character = code;
+            queue.push_back(message);
+        }
+    }
+}
+
+} // namespace
+
+SdlWindow::~SdlWindow()
+{
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    if (mVideoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Create(const WindowOptions& options)
+{
+    if (!mVideoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            LogLine("SdlWindow::Create: %s", SDL_GetError());
+            return false;
+        }
+        mVideoStarted = true;
+    }
+    mWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, SDL_WINDOW_HIDDEN);
+    if (!mWindow) {
+        LogLine("SdlWindow::Create: %s", SDL_GetError());
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlWindow::SetTitle(const std::string& title)
+{
+    if (mWindow)
+        SDL_SetWindowTitle(mWindow, title.c_str());
+}
+
+void SdlWindow::SetClientSize(int width, int height)
+{
+    if (mWindow)
+        SDL_SetWindowSize(mWindow, width, height);
+}
+
+void SdlWindow::GetClientSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (mWindow)
+        SDL_GetWindowSize(mWindow, &width, &height);
+}
+
+void SdlWindow::Show(bool shown)
+{
+    if (!mWindow)
+        return;
+    if (shown)
+        SDL_ShowWindow(mWindow);
+    else
+        SDL_HideWindow(mWindow);
+}
+
+bool SdlWindow::IsShown() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) &&
+           !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
+}
+
+bool SdlWindow::SetFullscreen(bool on)
+{
+    return mWindow && SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool SdlWindow::IsFullscreen() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlWindow::IsForeground() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+void SdlWindow::Raise()
+{
+    if (mWindow)
+        SDL_RaiseWindow(mWindow);
+}
+
+void SdlWindow::Translate(const SDL_Event& event)
+{
+    Message message;
+    switch (event.type) {
+    case SDL_QUIT:
+        // The close button also sends a window close event; only a quit from elsewhere (a signal)
+        // needs its own close request.
+        if (mQueue.empty() || mQueue.back().kind != MessageKind::Close) {
+            message.kind = MessageKind::Close;
+            Push(message);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: message.kind = MessageKind::Close; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: message.kind = MessageKind::Paint; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            message.kind = MessageKind::Size;
+            message.minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: message.kind = MessageKind::Size; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            message.kind = MessageKind::ActivateApp;
+            message.active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (mTrackLeave) {
+                mTrackLeave = false;
+                mHoverArmed = false;
+                message.kind = MessageKind::MouseLeave;
+            }
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            message.kind = MessageKind::PositionChanged;
+            message.x = event.window.data1;
+            message.y = event.window.data2;
+            GetClientSize(message.width, message.height);
+            break;
+        default: break;
+        }
+        if (message.kind != MessageKind::None)
+            Push(message);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        KeyMapping mapping = MapScancode(event.key.keysym.scancode);
+        if (mapping.key == 0)
+            break;
+        bool down = event.type == SDL_KEYDOWN;
+        bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || (down && mapping.key == kKeyAlt);
+        bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        if (alt && !control)
+            message.kind = down ? MessageKind::SystemKeyDown : MessageKind::SystemKeyUp;
+        else
+            message.kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
+        message.key = mapping.key;
+        message.extended = mapping.extended;
+        message.altHeld = alt;
+        Push(message);
+        // Keys that type a control character do not come as text input.
+        if (down && !alt && !control &&
+            (mapping.key == kKeyEnter || mapping.key == kKeyBackspace || mapping.key == kKeyTab ||
+             mapping.key == kKeyEscape)) {
+            Message typed;
+            typed.kind = MessageKind::Char;
+            typed.character = static_cast<uint32_t>(mapping.key);
+            Push(typed);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        DecodeUtf8(event.text.text, mQueue);
+        break;
+    case SDL_MOUSEMOTION:
+        message.kind = MessageKind::MouseMove;
+        message.x = mMouseX = event.motion.x;
+        message.y = mMouseY = event.motion.y;
+        message.keys = MouseKeys();
+        mLastMoveAt = Milliseconds();
+        Push(message);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (!MapButton(event.button.button, message.button))
+            break;
+        message.kind = event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::ButtonDown : MessageKind::ButtonUp;
+        message.x = mMouseX = event.button.x;
+        message.y = mMouseY = event.button.y;
+        message.keys = MouseKeys();
+        Push(message);
+        break;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.y == 0)
+            break;
+        message.kind = MessageKind::Wheel;
+        message.wheelDelta = event.wheel.y * 120;
+        message.x = mMouseX;
+        message.y = mMouseY;
+        message.keys = MouseKeys();
+        Push(message);
+        break;
+    default:
+        break;
+    }
+}
+
+bool SdlWindow::TakeMessage(Message& out)
+{
+    std::lock_guard lock(mMutex);
+    if (mVideoStarted) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            Translate(event);
+    }
+    uint32_t now = Milliseconds();
+    if (mHoverArmed && static_cast<int32_t>(now - mLastMoveAt - kHoverDelayMs) >= 0) {
+        mHoverArmed = false;
+        Message hover;
+        hover.kind = MessageKind::MouseHover;
+        hover.x = mMouseX;
+        hover.y = mMouseY;
+        Push(hover);
+    }
+    if (mTimerMs > 0 && static_cast<int32_t>(now - mTimerDue) >= 0) {
+        mTimerDue = now + static_cast<uint32_t>(mTimerMs);
+        Message timer;
+        timer.kind = MessageKind::Timer;
+        Push(timer);
+    }
+    if (mQueue.empty()) {
+        if (!mQuitPosted)
+            return false;
+        mQuitPosted = false;
+        out = Message{};
+        out.kind = MessageKind::Quit;
+        out.quitCode = mQuitCode;
+        return true;
+    }
+    out = mQueue.front();
+    mQueue.pop_front();
+    mKeys.Apply(out);
+    return true;
+}
+
+void SdlWindow::Post(const Message& message)
+{
+    std::lock_guard lock(mMutex);
+    mQueue.push_back(message);
+}
+
+void SdlWindow::PostQuit(int code)
+{
+    std::lock_guard lock(mMutex);
+    mQuitPosted = true;
+    mQuitCode = code;
+}
+
+void SdlWindow::WaitForMessage(int ms)
+{
+    {
+        std::lock_guard lock(mMutex);
+        if (!mQueue.empty() || mQuitPosted)
+            return;
+    }
+    if (mVideoStarted)
+        SDL_WaitEventTimeout(nullptr, ms);
+    else
+        SleepMilliseconds(ms);
+}
+
+void SdlWindow::StartTimer(int ms)
+{
+    std::lock_guard lock(mMutex);
+    mTimerMs = ms;
+    mTimerDue = Milliseconds() + static_cast<uint32_t>(ms);
+}
+
+void SdlWindow::CaptureMouse(bool on)
+{
+    if (mVideoStarted)
+        SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::TakeKeyboardFocus()
+{
+    if (mWindow)
+        SDL_SetWindowInputFocus(mWindow);
+}
+
+void SdlWindow::TrackHover()
+{
+    mHoverArmed = true;
+    mLastMoveAt = Milliseconds();
+}
+
+bool SdlWindow::SetClipboardText(const std::string& text)
+{
+    return mVideoStarted && SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+std::string SdlWindow::GetClipboardText()
+{
+    if (!mVideoStarted || !SDL_HasClipboardText())
+        return std::string();
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+} // namespace tw::platform

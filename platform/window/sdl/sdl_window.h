@@ -1,0 +1,66 @@
+// The window on a real display through SDL2.
+#pragma once
+#include "platform/window/keyboard_state.h"
+#include "platform/window/window.h"
+
+#include <deque>
+#include <mutex>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace tw::platform {
+
+class SdlWindow : public Window {
+public:
+    SdlWindow() = default;
+    ~SdlWindow() override;
+
+    bool Create(const WindowOptions& options) override;
+    void SetTitle(const std::string& title) override;
+    void SetClientSize(int width, int height) override;
+    void GetClientSize(int& width, int& height) const override;
+    void Show(bool shown) override;
+    bool IsShown() const override;
+    bool SetFullscreen(bool on) override;
+    bool IsFullscreen() const override;
+    bool IsForeground() const override;
+    void Raise() override;
+
+    bool TakeMessage(Message& out) override;
+    void Post(const Message& message) override;
+    void PostQuit(int code) override;
+    void WaitForMessage(int ms) override;
+    void StartTimer(int ms) override;
+
+    void CaptureMouse(bool on) override;
+    void TakeKeyboardFocus() override;
+    void TrackHover() override;
+    void TrackLeave() override { mTrackLeave = true; }
+    bool IsKeyHeld(int key) const override { return mKeys.IsHeld(key); }
+
+    bool SetClipboardText(const std::string& text) override;
+    std::string GetClipboardText() override;
+
+    // The display layer presents into this window.
+    SDL_Window* GetSdlWindow() const { return mWindow; }
+
+private:
+    void Translate(const SDL_Event& event);
+    void Push(const Message& message) { mQueue.push_back(message); }
+
+    SDL_Window* mWindow = nullptr;
+    bool mVideoStarted = false;
+    std::mutex mMutex;   // guards mQueue and the quit flag: a host channel may post from another thread
+    std::deque<Message> mQueue;
+    bool mQuitPosted = false;
+    int mQuitCode = 0;
+    KeyboardState mKeys;
+    int mTimerMs = 0;
+    uint32_t mTimerDue = 0;
+    bool mHoverArmed = false, mTrackLeave = false;
+    uint32_t mLastMoveAt = 0;
+    int mMouseX = 0, mMouseY = 0;
+};
+
+} // namespace tw::platform

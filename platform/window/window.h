@@ -1,0 +1,123 @@
+// The main window and its message queue, with `sdl` and `headless` back ends chosen by TW_PLATFORM.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tw::platform {
+
+enum class MessageKind {
+    None,
+    Quit,             // ends the message loop (quitCode)
+    Close,            // the window's close button
+    Destroy,
+    Size,             // minimised (true) or restored
+    Paint,
+    ActivateApp,      // active
+    SetCursor,        // overClient
+    MouseActivate,
+    PositionChanging, // x, y, width, height: the new placement
+    PositionChanged,  // x, y, width, height
+    DisplayChange,
+    Timer,
+    MouseMove,        // x, y
+    MouseLeave,
+    MouseHover,       // x, y
+    ButtonDown,       // button, x, y, keys
+    ButtonUp,         // button, x, y, keys
+    Wheel,            // wheelDelta, x, y, keys
+    KeyDown,          // key, extended, altHeld
+    KeyUp,
+    SystemKeyDown,
+    SystemKeyUp,
+    Char,             // character
+    CaptureChanged,   // captureToSelf: the new capture owner is this window
+    HostMessage,      // first, second: a host's message (code 0 of the host range)
+    HostForward,      // first, second: to be passed on to the host unchanged
+    HostIgnored,      // a host-range message that is answered and dropped
+};
+
+enum class MouseButton { Left, Right, Middle, Extra1, Extra2 };
+
+// Key flags of mouse messages.
+constexpr int kMouseKeyShift = 1;
+constexpr int kMouseKeyControl = 2;
+
+struct Message {
+    MessageKind kind = MessageKind::None;
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    MouseButton button = MouseButton::Left;
+    int keys = 0;          // kMouseKey* held during a mouse message
+    int wheelDelta = 0;    // > 0 forward
+    int key = 0;           // key number (key_codes.h)
+    bool extended = false; // extended-key bit
+    bool altHeld = false;  // Alt held (context bit of system-key messages)
+    uint32_t character = 0;
+    bool minimised = false;
+    bool active = false;
+    bool overClient = false;
+    bool captureToSelf = false;
+    uint32_t first = 0, second = 0;
+    int quitCode = 0;
+};
+
+struct WindowOptions {
+    std::string title;
+    int width = 480, height = 360;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Creates the window hidden, with a caption and minimise box, not resizable.
+    virtual bool Create(const WindowOptions& options) = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    virtual void SetClientSize(int width, int height) = 0;
+    virtual void GetClientSize(int& width, int& height) const = 0;
+    virtual void Show(bool shown) = 0;
+    virtual bool IsShown() const = 0;
+    virtual bool SetFullscreen(bool on) = 0;
+    virtual bool IsFullscreen() const = 0;
+    virtual bool IsForeground() const = 0;
+    virtual void Raise() = 0;
+
+    // Message queue: take (and remove) the oldest message; false when empty.
+    virtual bool TakeMessage(Message& out) = 0;
+    // Appends a message (host messages, tests).
+    virtual void Post(const Message& message) = 0;
+    // Posts the quit message that ends the loop.
+    virtual void PostQuit(int code) = 0;
+    // Blocks until a message may be waiting, at most `ms` milliseconds.
+    virtual void WaitForMessage(int ms) = 0;
+    // A timer message at least every `ms` milliseconds; 0 stops it.
+    virtual void StartTimer(int ms) = 0;
+
+    virtual void CaptureMouse(bool on) = 0;
+    virtual void TakeKeyboardFocus() = 0;
+    // Mouse tracking: one hover message after the mouse rests, one leave message when it goes.
+    virtual void TrackHover() = 0;
+    virtual void TrackLeave() = 0;
+
+    // Keyboard state as of the last message taken from the queue.
+    virtual bool IsKeyHeld(int key) const = 0;
+
+    virtual bool SetClipboardText(const std::string& text) = 0;
+    virtual std::string GetClipboardText() = 0;
+};
+
+// The back end named by TW_PLATFORM ("sdl", the default, or "headless"); null for an unknown name.
+std::unique_ptr<Window> MakeWindow();
+// True when TW_PLATFORM selects the headless back end.
+bool IsHeadless();
+
+// The display layer registers how to write the next presented frame to a PNG file;
+// input scripts' "capture" command calls it.
+using FrameCaptureHook = std::function<void(const std::string& path)>;
+void SetFrameCaptureHook(FrameCaptureHook hook);
+// Runs the hook, or logs that capture is not available. False without a hook.
+bool RequestFrameCapture(const std::string& path);
+
+} // namespace tw::platform
