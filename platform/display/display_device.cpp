@@ -80,6 +80,7 @@ void DisplaySystem::CaptureNextFrame(const std::string& path) {
 void DisplaySystem::ResetTestControl() {
     std::lock_guard<std::mutex> lock(mMutex);
     mControl = DisplayTestControl{};
+    mScripted.store(false);
 }
 
 // ---------------------------------------------------------------- DisplayDevice
@@ -90,6 +91,7 @@ DisplayDevice::~DisplayDevice() = default;
 
 DisplayResult DisplayDevice::TakeScripted(std::deque<DisplayResult> DisplayTestControl::*queue) {
     DisplaySystem& system = DisplaySystem::Get();
+    if (!system.AnythingScripted()) return DisplayResult::Ok;
     std::lock_guard<std::mutex> lock(system.Mutex());
     auto& q = system.TestControl().*queue;
     if (q.empty()) return DisplayResult::Ok;
@@ -113,7 +115,7 @@ DisplayResult DisplayDevice::TestCooperativeLevel() {
 std::vector<DisplayMode> DisplayDevice::EnumDisplayModes() const {
     DisplaySystem& system = DisplaySystem::Get();
     std::lock_guard<std::mutex> lock(system.Mutex());
-    return system.TestControl().modes;
+    return system.ReadControl().modes;
 }
 
 DisplayResult DisplayDevice::SetDisplayMode(int width, int height, int bitsPerPixel) {
@@ -146,7 +148,7 @@ DisplayMode DisplayDevice::GetDisplayMode() const {
 uint64_t DisplayDevice::GetTotalVideoMemory() const {
     DisplaySystem& system = DisplaySystem::Get();
     std::lock_guard<std::mutex> lock(system.Mutex());
-    return system.TestControl().videoMemory;
+    return system.ReadControl().videoMemory;
 }
 
 uint64_t DisplayDevice::GetFreeVideoMemory() const {
@@ -279,6 +281,7 @@ DisplayResult DisplayDevice::RestoreAllSurfaces() {
     }
     for (auto& s : lost) {
         std::fill(s->mPixels.begin(), s->mPixels.end(), 0);
+        ++s->mVersion;
         s->ForceUnusedBits(0, 0, s->Width(), s->Height());
         s->mLost.store(false);
     }
@@ -292,19 +295,19 @@ void DisplayDevice::HoldFlipPending(bool pending) { mFlipPending.store(pending);
 std::vector<RenderDeviceCaps> DisplayDevice::EnumRenderDevices() const {
     DisplaySystem& system = DisplaySystem::Get();
     std::lock_guard<std::mutex> lock(system.Mutex());
-    return system.TestControl().renderDevices;
+    return system.ReadControl().renderDevices;
 }
 
 std::vector<PixelFormat> DisplayDevice::EnumDepthFormats() const {
     DisplaySystem& system = DisplaySystem::Get();
     std::lock_guard<std::mutex> lock(system.Mutex());
-    return system.TestControl().depthFormats;
+    return system.ReadControl().depthFormats;
 }
 
 std::vector<PixelFormat> DisplayDevice::EnumTextureFormats() const {
     DisplaySystem& system = DisplaySystem::Get();
     std::lock_guard<std::mutex> lock(system.Mutex());
-    return system.TestControl().textureFormats;
+    return system.ReadControl().textureFormats;
 }
 
 DeviceIdentifier DisplayDevice::GetDeviceIdentifier() const {

@@ -148,8 +148,13 @@ public:
     void CaptureNextFrame(const std::string& path);   // the input script's "capture FILE"
 
     // Tests edit the control between calls; ResetTestControl brings back the defaults.
-    DisplayTestControl& TestControl() { return mControl; }
+    DisplayTestControl& TestControl() {
+        mScripted.store(true);
+        return mControl;
+    }
     void ResetTestControl();
+    const DisplayTestControl& ReadControl() const { return mControl; }   // under Mutex()
+    bool AnythingScripted() const { return mScripted.load(std::memory_order_relaxed); }
     std::mutex& Mutex() const { return mMutex; }
 
 private:
@@ -157,6 +162,7 @@ private:
     DisplayTestControl mControl;
     std::weak_ptr<DisplayDevice> mCurrent;
     std::shared_ptr<Presenter> mPresenter;
+    std::atomic<bool> mScripted{false};   // the test control was touched: consult its queues
     mutable std::mutex mMutex;
 };
 

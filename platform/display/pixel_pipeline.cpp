@@ -93,18 +93,16 @@ void PixelPipeline::Configure(const RenderDevice& device) {
     clip = Intersect(Rect{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height},
                      Rect{0, 0, target->Width(), target->Height()});
 
-    depth = target->GetDepthBuffer().get();
-    if (depth && depth->IsLost()) depth = nullptr;
-    zTest = depth && state(RenderState::ZEnable);
-    zWrite = zTest && state(RenderState::ZWriteEnable);
+    boundDepth = target->GetDepthBuffer().get();
+    zEnable = state(RenderState::ZEnable) != 0;
+    zWriteEnable = state(RenderState::ZWriteEnable) != 0;
     zFunc = static_cast<CompareFunc>(state(RenderState::ZFunc));
-    if (depth) {
-        const int bits = depth->FormatInfo().depthBits;
+    if (boundDepth) {
+        const int bits = boundDepth->FormatInfo().depthBits;
         zMax = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
     }
 
-    texture = device.GetTexture().get();
-    if (texture && texture->IsLost()) texture = nullptr;
+    boundTexture = device.GetTexture().get();
     colorOp = static_cast<TextureOp>(stage(TextureStageState::ColorOp));
     alphaOp = static_cast<TextureOp>(stage(TextureStageState::AlphaOp));
     colorArg1 = stage(TextureStageState::ColorArg1);
@@ -125,7 +123,7 @@ void PixelPipeline::Configure(const RenderDevice& device) {
                            ((alphaOp == TextureOp::SelectArg1 && readsTexture(alphaArg1)) ||
                             (alphaOp == TextureOp::SelectArg2 && readsTexture(alphaArg2)) ||
                             (alphaOp == TextureOp::Modulate && (readsTexture(alphaArg1) || readsTexture(alphaArg2))));
-    usesTexture = texture && (colorUses || alphaUses);
+    stageReadsTexture = colorUses || alphaUses;
 
     specular = state(RenderState::SpecularEnable) != 0;
     alphaTest = state(RenderState::AlphaTestEnable) != 0;
@@ -134,6 +132,15 @@ void PixelPipeline::Configure(const RenderDevice& device) {
     blend = state(RenderState::AlphaBlendEnable) != 0;
     srcBlend = static_cast<BlendFactor>(state(RenderState::SourceBlend));
     dstBlend = static_cast<BlendFactor>(state(RenderState::DestBlend));
+}
+
+void PixelPipeline::Refresh() {
+    boundDepth = target->DepthBufferPtr();
+    depth = boundDepth && !boundDepth->IsLost() ? boundDepth : nullptr;
+    zTest = depth && zEnable;
+    zWrite = zTest && zWriteEnable;
+    texture = boundTexture && !boundTexture->IsLost() ? boundTexture : nullptr;
+    usesTexture = texture && stageReadsTexture;
 }
 
 PixelPipeline::Sampler PixelPipeline::ChooseSampler(float texelsPerPixel) const {

@@ -44,7 +44,11 @@ struct PixelPipeline {
     TextureFilter minFilter = TextureFilter::Point, magFilter = TextureFilter::Point,
                   mipFilter = TextureFilter::None;
     TextureAddress addressU = TextureAddress::Wrap, addressV = TextureAddress::Wrap;
-    bool usesTexture = false;     // some argument reads TEXTURE
+    bool usesTexture = false;     // some argument reads TEXTURE, and a texture is set
+    bool stageReadsTexture = false;
+    Surface* boundTexture = nullptr;
+    Surface* boundDepth = nullptr;
+    bool zEnable = false, zWriteEnable = false;
     // after the stage
     bool specular = false;
     bool alphaTest = false;
@@ -54,6 +58,7 @@ struct PixelPipeline {
     BlendFactor srcBlend = BlendFactor::One, dstBlend = BlendFactor::Zero;
 
     void Configure(const RenderDevice& device);
+    void Refresh();   // per draw: drops a texture or depth buffer that was lost since
 
     // Sampling state of one primitive (level chosen from its texel-to-pixel ratio).
     struct Sampler {

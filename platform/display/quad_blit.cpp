@@ -11,11 +11,19 @@
 namespace tw::platform {
 namespace {
 
-constexpr double kTolerance = 1.0 / 4096;
+constexpr float kTolerance = 1.0f / 4096;
 
-bool Near(double a, double b) { return std::fabs(a - b) <= kTolerance; }
-bool OnPixelEdge(double v) { return Near(v - 0.5, std::round(v - 0.5)); }
-bool IsWhole(double v) { return Near(v, std::round(v)); }
+bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance; }
+
+// A whole number within the tolerance.
+bool Whole(float v, int* out) {
+    const float r = std::floor(v + 0.5f);
+    *out = static_cast<int>(r);
+    return std::fabs(v - r) <= kTolerance && std::fabs(r) < 1e7f;
+}
+
+// A pixel edge (pixel centres are on whole numbers); *pixel is the pixel right of or below it.
+bool PixelEdge(float v, int* pixel) { return Whole(v + 0.5f, pixel); }
 
 int ToByte(float v) {
     if (!(v > 0)) return 0;
@@ -24,10 +32,8 @@ int ToByte(float v) {
 }
 
 bool SameColor(const ScreenVertex& a, const ScreenVertex& b, bool specular) {
-    if (ToByte(a.r) != ToByte(b.r) || ToByte(a.g) != ToByte(b.g) || ToByte(a.b) != ToByte(b.b) ||
-        ToByte(a.a) != ToByte(b.a))
-        return false;
-    return !specular || (ToByte(a.sr) == ToByte(b.sr) && ToByte(a.sg) == ToByte(b.sg) && ToByte(a.sb) == ToByte(b.sb));
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return false;
+    return !specular || (a.sr == b.sr && a.sg == b.sg && a.sb == b.sb);
 }
 
 bool IsArg(uint32_t code, TextureArg arg) { return code == static_cast<uint32_t>(arg); }
@@ -88,49 +94,35 @@ bool QuadBlit(const PixelPipeline& pipe, const ScreenVertex* c) {
     if (pipe.zTest) return false;
     for (int i = 1; i < 4; ++i)
         if (c[i].rhw != c[0].rhw || !SameColor(c[i], c[0], pipe.specular)) return false;
-    // Axis-aligned rectangle in either winding.
+    // Axis-aligned rectangle in either winding; c[0] and c[2] are opposite corners.
     const bool horizontalFirst = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
     const bool verticalFirst = c[0].x == c[1].x && c[1].y == c[2].y && c[2].x == c[3].x && c[3].y == c[0].y;
     if (!horizontalFirst && !verticalFirst) return false;
-    // The corners with the smallest x and y.
-    int left = 0, top = 0;
-    for (int i = 1; i < 4; ++i) {
-        if (c[i].x < c[left].x) left = i;
-        if (c[i].y < c[top].y) top = i;
-    }
-    double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min<double>(x0, c[i].x); x1 = std::max<double>(x1, c[i].x);
-        y0 = std::min<double>(y0, c[i].y); y1 = std::max<double>(y1, c[i].y);
-    }
-    if (x1 <= x0 || y1 <= y0) return true;   // degenerate: nothing to draw
-    if (!OnPixelEdge(x0) || !OnPixelEdge(x1) || !OnPixelEdge(y0) || !OnPixelEdge(y1)) return false;
+    const bool leftFirst = c[0].x < c[2].x, topFirst = c[0].y < c[2].y;
+    const ScreenVertex& l = leftFirst ? c[0] : c[2];
+    const ScreenVertex& r = leftFirst ? c[2] : c[0];
+    const ScreenVertex& t = topFirst ? c[0] : c[2];
+    const ScreenVertex& b = topFirst ? c[2] : c[0];
+    if (l.x == r.x || t.y == b.y) return true;   // degenerate: nothing to draw
+    int px0, px1, py0, py1;
+    if (!PixelEdge(l.x, &px0) || !PixelEdge(r.x, &px1) || !PixelEdge(t.y, &py0) || !PixelEdge(b.y, &py1)) return false;
 
     const bool textured = pipe.usesTexture;
     int tx0 = 0, ty0 = 0;
     if (textured) {
         // u must depend on x alone and v on y alone, one texel per pixel, increasing.
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) {
-                if (c[i].x == c[j].x && c[i].u != c[j].u) return false;
-                if (c[i].y == c[j].y && c[i].v != c[j].v) return false;
-            }
-        int right = left, bottom = top;
-        for (int i = 0; i < 4; ++i) {
-            if (c[i].x > c[right].x) right = i;
-            if (c[i].y > c[bottom].y) bottom = i;
-        }
-        const double w = pipe.texture->Width(), h = pipe.texture->Height();
-        const double uL = c[left].u * w, uR = c[right].u * w, vT = c[top].v * h, vB = c[bottom].v * h;
-        if (!Near(uR - uL, x1 - x0) || !Near(vB - vT, y1 - y0) || !IsWhole(uL) || !IsWhole(vT)) return false;
-        tx0 = static_cast<int>(std::round(uL));
-        ty0 = static_cast<int>(std::round(vT));
-        const int tw = static_cast<int>(std::round(x1 - x0)), th = static_cast<int>(std::round(y1 - y0));
-        if (tx0 < 0 || ty0 < 0 || tx0 + tw > w || ty0 + th > h) return false;   // addressing modes apply
+        const bool separable = horizontalFirst
+                                   ? (c[0].u == c[3].u && c[1].u == c[2].u && c[0].v == c[1].v && c[2].v == c[3].v)
+                                   : (c[0].u == c[1].u && c[2].u == c[3].u && c[1].v == c[2].v && c[3].v == c[0].v);
+        if (!separable) return false;
+        const float w = static_cast<float>(pipe.texture->Width()), h = static_cast<float>(pipe.texture->Height());
+        const float uL = l.u * w, uR = r.u * w, vT = t.v * h, vB = b.v * h;
+        if (!Near(uR - uL, static_cast<float>(px1 - px0)) || !Near(vB - vT, static_cast<float>(py1 - py0)) ||
+            !Whole(uL, &tx0) || !Whole(vT, &ty0))
+            return false;
+        if (tx0 < 0 || ty0 < 0 || tx0 + (px1 - px0) > w || ty0 + (py1 - py0) > h) return false;   // addressing applies
     }
 
-    const int px0 = static_cast<int>(std::round(x0 + 0.5)), px1 = static_cast<int>(std::round(x1 + 0.5));
-    const int py0 = static_cast<int>(std::round(y0 + 0.5)), py1 = static_cast<int>(std::round(y1 + 0.5));
     const Rect area = Intersect(Rect{px0, py0, px1, py1}, pipe.clip);
     if (area.IsEmpty()) return true;
 
@@ -143,17 +135,29 @@ bool QuadBlit(const PixelPipeline& pipe, const ScreenVertex* c) {
     static thread_local std::vector<uint32_t> white;
     if (kernel && !textured && static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
 
-    for (int y = area.top; y < area.bottom; ++y) {
-        const uint32_t* texels = nullptr;
-        const uint8_t* texRow = nullptr;
-        const int tx = tx0 + (area.left - px0);
-        if (textured) texRow = pipe.texture->Row(ty0 + (y - py0)) + tx * pipe.texture->FormatInfo().bytesPerPixel;
-        if (kernel) {
-            texels = textured ? reinterpret_cast<const uint32_t*>(texRow) : white.data();
-            uint32_t* dst = reinterpret_cast<uint32_t*>(pipe.target->Row(y)) + area.left;
-            BlendSpan(dst, texels, n, params);
-            continue;
+    const int tx = tx0 + (area.left - px0);
+    (void)py1;
+    if (kernel) {
+        uint32_t* dst = reinterpret_cast<uint32_t*>(pipe.target->Row(area.top)) + area.left;
+        const Surface* texture = pipe.texture;
+        const int ty = ty0 + (area.top - py0);
+        const uint32_t* src = textured ? reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx : white.data();
+        ptrdiff_t srcPitch = textured ? texture->Pitch() / 4 : 0;
+        // Adding untinted texels: their premultiplied copy turns the blend into a saturating add.
+        if (textured && params.blend == SpanBlend::Add && params.alphaFromTexel && params.mulR == 255 &&
+            params.mulG == 255 && params.mulB == 255 && params.mulA == 255) {
+            if (const uint32_t* pre = texture->Premultiplied()) {
+                params.premultiplied = true;
+                src = pre + static_cast<ptrdiff_t>(ty) * texture->Width() + tx;
+                srcPitch = texture->Width();
+            }
         }
+        BlendRect(dst, pipe.target->Pitch() / 4, src, srcPitch, n, area.Height(), params);
+        return true;
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint8_t* texRow = nullptr;
+        if (textured) texRow = static_cast<const Surface*>(pipe.texture)->Row(ty0 + (y - py0)) + tx * pipe.texture->FormatInfo().bytesPerPixel;
         const int tbpp = textured ? pipe.texture->FormatInfo().bytesPerPixel : 0;
         const PixelFormat tf = textured ? pipe.texture->Format() : PixelFormat::Unknown;
         for (int x = area.left; x < area.right; ++x) {

@@ -1,5 +1,6 @@
 // Render device: state keeping, vertex transformation and lighting, clipping, primitive assembly.
 #include "platform/display/render_device.h"
+#include "platform/display/pixel_pipeline.h"
 #include "platform/display/rasterizer.h"
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ float Channel(float v) { return std::clamp(v, 0.0f, 1.0f) * 255.0f; }
 
 RenderDevice::RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps,
                            std::shared_ptr<Surface> target)
-    : mOwner(std::move(owner)), mCaps(caps), mTarget(std::move(target)) {
+    : mOwner(std::move(owner)), mCaps(caps), mTarget(std::move(target)), mPipe(std::make_unique<PixelPipeline>()) {
     auto set = [&](RenderState s, uint32_t v) { mStates[static_cast<size_t>(s)] = v; };
     set(RenderState::ZEnable, mTarget->GetDepthBuffer() ? 1 : 0);
     set(RenderState::ZWriteEnable, 1);
@@ -111,23 +112,27 @@ DisplayResult RenderDevice::Clear(uint32_t flags, uint32_t argb, float z) {
 DisplayResult RenderDevice::SetRenderState(RenderState state, uint32_t value) {
     if (state >= RenderState::Count) return DisplayResult::InvalidParams;
     mStates[static_cast<size_t>(state)] = value;
+    mPipeDirty = true;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
     if (stage != 0 || state >= TextureStageState::Count) return DisplayResult::InvalidParams;
     mStageStates[static_cast<size_t>(state)] = value;
+    mPipeDirty = true;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::SetTexture(int stage, std::shared_ptr<Surface> texture) {
     if (stage != 0) return DisplayResult::InvalidParams;
     mTexture = std::move(texture);
+    mPipeDirty = true;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::SetTransform(TransformKind kind, const Matrix4& matrix) {
     mTransforms[static_cast<size_t>(kind)] = matrix;
+    mCombinedDirty = true;
     return DisplayResult::Ok;
 }
 
@@ -136,6 +141,7 @@ DisplayResult RenderDevice::SetViewport(const Viewport& vp) {
         vp.y + vp.height > mTarget->Height() || !(vp.minZ >= 0 && vp.maxZ <= 1 && vp.minZ <= vp.maxZ))
         return DisplayResult::InvalidParams;
     mViewport = vp;
+    mPipeDirty = true;
     return DisplayResult::Ok;
 }
 
@@ -288,7 +294,11 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     // Transform every vertex once.
     std::vector<ClipVertex>& cv = tScratch;
     cv.resize(vertexCount);
-    const Matrix4 m = Multiply(Multiply(mTransforms[0], mTransforms[1]), mTransforms[2]);
+    if (mCombinedDirty) {
+        mCombined = Multiply(Multiply(mTransforms[0], mTransforms[1]), mTransforms[2]);
+        mCombinedDirty = false;
+    }
+    const Matrix4& m = mCombined;
     const bool lighting = GetRenderState(RenderState::Lighting) != 0;
     for (uint32_t i = 0; i < vertexCount; ++i) {
         ClipVertex& o = cv[i];
@@ -340,8 +350,12 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         o.screen = false;
     }
 
-    PixelPipeline pipe;
-    pipe.Configure(*this);
+    if (mPipeDirty) {
+        mPipe->Configure(*this);
+        mPipeDirty = false;
+    }
+    PixelPipeline& pipe = *mPipe;
+    pipe.Refresh();
     if (pipe.clip.IsEmpty()) return DisplayResult::Ok;
     Rasterizer raster(pipe);
     const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,

@@ -10,8 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tw::platform {
+
+struct PixelPipeline;
 
 class RenderDevice {
 public:
@@ -74,6 +77,11 @@ private:
     Material mMaterial;
     uint64_t mFastQuads = 0;
     bool mFastPaths = true;
+    // Pixel states and the combined transform are rebuilt only after a change.
+    std::unique_ptr<PixelPipeline> mPipe;
+    bool mPipeDirty = true;
+    Matrix4 mCombined;
+    bool mCombinedDirty = true;
 };
 
 }  // namespace tw::platform

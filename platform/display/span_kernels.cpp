@@ -44,6 +44,8 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
     const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
     const U32x8 constAlpha = U32x8{} + (kModulate ? 0xFF000000u : (p.mulA << 24));
     const bool fromTexel = p.alphaFromTexel;
+    // Blending by alpha 0 changes nothing, so a reference of 1 needs no per-pixel test.
+    const bool test = kBlend == SpanBlend::None ? p.alphaRef > 0 : p.alphaRef > 1;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         U32x8 s = Load8(src + i);
@@ -53,6 +55,15 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
             uint64_t q[4];
             std::memcpy(q, src + i, sizeof q);
             if (((q[0] | q[1] | q[2] | q[3]) & 0xFF000000FF000000ull) == 0) continue;
+        }
+        if (!kModulate && fromTexel && kBlend == SpanBlend::Over) {
+            // A run of opaque texels is a copy.
+            uint64_t q[4];
+            std::memcpy(q, src + i, sizeof q);
+            if ((q[0] & q[1] & q[2] & q[3] & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
+                Store8(dst + i, s);
+                continue;
+            }
         }
         if (!fromTexel) s = (s & ~opaque) | constAlpha;
         U32x8 rb = s & mask00FF;
@@ -83,41 +94,92 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
                 og = og > 255 ? 255 : og;
                 out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | opaque;
             }
-            out = (out & (U32x8)pass) | (d & ~(U32x8)pass) ;
+            if (test) out = (out & (U32x8)pass) | (d & ~(U32x8)pass);
             Store8(dst + i, out | opaque);
             continue;
         }
-        const U32x8 d = Load8(dst + i);
-        Store8(dst + i, (out & (U32x8)pass) | ((d | opaque) & ~(U32x8)pass));
+        if (test) {
+            const U32x8 d = Load8(dst + i);
+            out = (out & (U32x8)pass) | ((d | opaque) & ~(U32x8)pass);
+        }
+        Store8(dst + i, out);
     }
     if (i < n) BlendSpanScalar(dst + i, src + i, n - i, p);
 }
 
-template <bool kModulate>
-TW_ALWAYS_INLINE void VectorDispatch(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
-    switch (p.blend) {
-    case SpanBlend::None: VectorSpan<SpanBlend::None, kModulate>(dst, src, n, p); break;
-    case SpanBlend::Over: VectorSpan<SpanBlend::Over, kModulate>(dst, src, n, p); break;
-    case SpanBlend::Add: VectorSpan<SpanBlend::Add, kModulate>(dst, src, n, p); break;
+typedef uint8_t U8x32 __attribute__((vector_size(32)));
+
+// Add of premultiplied texels: a saturating byte add (alpha 0 adds nothing, so a reference of
+// 1 needs no test).
+TW_ALWAYS_INLINE void PremultipliedAddSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
+    const U32x8 opaque = U32x8{} + 0xFF000000u;
+    const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
+    const bool test = p.alphaRef > 1;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const U32x8 s = Load8(src + i), d = Load8(dst + i);
+        const U8x32 sum = (U8x32)s + (U8x32)d;
+        U32x8 out = (U32x8)(sum < (U8x32)d ? (U8x32{} + 0xFF) : sum) | opaque;
+        if (test) {
+            const U32x8 pass = (U32x8)((I32x8)(s >> 24) >= ref);
+            out = (out & pass) | ((d | opaque) & ~pass);
+        }
+        Store8(dst + i, out);
+    }
+    for (; i < n; ++i) {
+        const uint32_t s = src[i], d = dst[i];
+        if ((s >> 24) < p.alphaRef) continue;
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF)) << shift;
+        dst[i] = out;
     }
 }
 
-TW_ALWAYS_INLINE void VectorKernel(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
-    const bool modulate = p.mulR != 255 || p.mulG != 255 || p.mulB != 255 || (p.alphaFromTexel && p.mulA != 255);
-    if (modulate)
-        VectorDispatch<true>(dst, src, n, p);
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void VectorRectT(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
+                                  int h, const SpanParams& p) {
+    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) VectorSpan<kBlend, kModulate>(dst, src, w, p);
+}
+
+template <bool kModulate>
+TW_ALWAYS_INLINE void VectorRectDispatch(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                                         int w, int h, const SpanParams& p) {
+    switch (p.blend) {
+    case SpanBlend::None: VectorRectT<SpanBlend::None, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
+    case SpanBlend::Over: VectorRectT<SpanBlend::Over, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
+    case SpanBlend::Add: VectorRectT<SpanBlend::Add, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
+    }
+}
+
+bool Modulates(const SpanParams& p) {
+    return p.mulR != 255 || p.mulG != 255 || p.mulB != 255 || (p.alphaFromTexel && p.mulA != 255);
+}
+
+TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
+                                 int h, const SpanParams& p) {
+    if (p.premultiplied) {
+        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) PremultipliedAddSpan(dst, src, w, p);
+        return;
+    }
+    if (Modulates(p))
+        VectorRectDispatch<true>(dst, dstPitch, src, srcPitch, w, h, p);
     else
-        VectorDispatch<false>(dst, src, n, p);
+        VectorRectDispatch<false>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void SpanAvx2(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
-    VectorKernel(dst, src, n, p);
+__attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
+                                               ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
+    VectorRect(dst, dstPitch, src, srcPitch, w, h, p);
 }
 #endif
-void SpanBaseline(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) { VectorKernel(dst, src, n, p); }
+void RectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                  const SpanParams& p) {
+    VectorRect(dst, dstPitch, src, srcPitch, w, h, p);
+}
 
-using SpanFn = void (*)(uint32_t*, const uint32_t*, int, const SpanParams&);
+using SpanFn = void (*)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int, int, const SpanParams&);
 
 struct Choice {
     SpanFn fn;
@@ -127,10 +189,10 @@ struct Choice {
 Choice Detect() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return {SpanAvx2, "avx2"};
-    return {SpanBaseline, "sse2"};
+    if (__builtin_cpu_supports("avx2")) return {RectAvx2, "avx2"};
+    return {RectBaseline, "sse2"};
 #else
-    return {SpanBaseline, "vector"};
+    return {RectBaseline, "vector"};
 #endif
 }
 
@@ -172,10 +234,16 @@ void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams
 }
 
 void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params) {
-    if (gForceScalar.load(std::memory_order_relaxed))
-        BlendSpanScalar(dst, src, n, params);
-    else
-        Chosen().fn(dst, src, n, params);
+    BlendRect(dst, 0, src, 0, n, 1, params);
+}
+
+void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+               const SpanParams& params) {
+    if (gForceScalar.load(std::memory_order_relaxed) && !params.premultiplied) {
+        for (int y = 0; y < h; ++y) BlendSpanScalar(dst + y * dstPitch, src + y * srcPitch, w, params);
+        return;
+    }
+    Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
 }
 
 const char* SpanKernelName() { return gForceScalar.load() ? "scalar" : Chosen().name; }

@@ -1,6 +1,7 @@
 // Row kernels of the quad blit path for 32-bit textures on X8R8G8B8 targets, in SIMD where the
 // processor has it (chosen at run time).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace tw::platform {
@@ -13,11 +14,15 @@ struct SpanParams {
     uint32_t mulA = 255;
     uint32_t alphaRef = 0;                         // pixels with alpha below it are not written
     SpanBlend blend = SpanBlend::Over;
+    bool premultiplied = false;   // Add with src already multiplied by its alpha, no other factor
 };
 
 // dst and src hold n 0xAARRGGBB pixels; dst alpha bytes are written as 0xFF.
 void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params);
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params);
+// A w x h rectangle; pitches in pixels (a source pitch of 0 repeats one row).
+void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+               const SpanParams& params);
 
 // Which implementation BlendSpan uses: "avx2", "sse2" or "scalar".
 const char* SpanKernelName();

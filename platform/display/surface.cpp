@@ -56,6 +56,7 @@ DisplayResult Surface::Restore() {
     }
     if (mLost.load()) {
         std::fill(mPixels.begin(), mPixels.end(), 0);
+        ++mVersion;
         ForceUnusedBits(0, 0, mWidth, mHeight);
         for (auto& mip : mMips) mip->Restore();
         if (mBackBuffer) mBackBuffer->Restore();
@@ -82,6 +83,7 @@ DisplayResult Surface::Lock(const Rect* rect, LockedArea* out) {
 DisplayResult Surface::Unlock() {
     if (!mLocked) return DisplayResult::NotLocked;
     mLocked = false;
+    ++mVersion;
     ForceUnusedBits(mLockedRect.left, mLockedRect.top, mLockedRect.right, mLockedRect.bottom);
     NotifyChanged(false);
     return DisplayResult::Ok;
@@ -165,7 +167,31 @@ void Surface::SetSourceColorKey(uint32_t rawValue) {
 
 void Surface::ClearSourceColorKey() { mHasKey = false; }
 
-void Surface::SwapContents(Surface& other) { mPixels.swap(other.mPixels); }
+void Surface::SwapContents(Surface& other) {
+    mPixels.swap(other.mPixels);
+    ++mVersion;
+    ++other.mVersion;
+}
+
+const uint32_t* Surface::Premultiplied() const {
+    if (mFormat != PixelFormat::A8R8G8B8 && mFormat != PixelFormat::X8R8G8B8) return nullptr;
+    if (mPremultipliedVersion == mVersion) return mPremultiplied.data();
+    mPremultiplied.resize(static_cast<size_t>(mWidth) * mHeight);
+    for (int y = 0; y < mHeight; ++y) {
+        const uint8_t* row = Row(y);
+        uint32_t* out = mPremultiplied.data() + static_cast<size_t>(y) * mWidth;
+        for (int x = 0; x < mWidth; ++x) {
+            const uint32_t p = LoadPixel(row + x * 4, 4), a = p >> 24;
+            auto mul = [&](int shift) {
+                const uint32_t t = ((p >> shift) & 0xFF) * a + 128;
+                return ((t + (t >> 8)) >> 8) << shift;
+            };
+            out[x] = (a << 24) | mul(16) | mul(8) | mul(0);
+        }
+    }
+    mPremultipliedVersion = mVersion;
+    return mPremultiplied.data();
+}
 
 DisplayResult Surface::Flip() {
     if (mDesc.kind != SurfaceKind::Primary || !mBackBuffer) return DisplayResult::InvalidParams;

@@ -90,6 +90,7 @@ public:
     DisplayResult AttachDepthBuffer(const std::shared_ptr<Surface>& depth);
     DisplayResult DetachDepthBuffer();
     std::shared_ptr<Surface> GetDepthBuffer() const { return mDepth; }
+    Surface* DepthBufferPtr() const { return mDepth.get(); }
 
     // Mip chain of a texture: level 0 is this surface.
     int MipLevelCount() const { return 1 + static_cast<int>(mMips.size()); }
@@ -102,9 +103,16 @@ public:
     uint32_t ReadRaw(int x, int y) const;
     uint32_t ReadArgb(int x, int y) const;
     void WriteArgb(int x, int y, uint32_t argb);
-    uint8_t* Row(int y) { return mPixels.data() + static_cast<size_t>(y) * mPitch; }
+    // The writable row also marks a texture changed (its premultiplied copy is made again).
+    uint8_t* Row(int y) {
+        if (mDesc.kind == SurfaceKind::Texture) ++mVersion;
+        return mPixels.data() + static_cast<size_t>(y) * mPitch;
+    }
     const uint8_t* Row(int y) const { return mPixels.data() + static_cast<size_t>(y) * mPitch; }
     size_t ByteSize() const { return mPixels.size(); }
+    // 32-bit textures: the pixels with colour multiplied by alpha (rows of Width() pixels), kept
+    // until the texture changes; nullptr for other formats.
+    const uint32_t* Premultiplied() const;
 
     std::shared_ptr<DisplayDevice> Owner() const { return mOwner.lock(); }
 
@@ -129,6 +137,9 @@ private:
     std::shared_ptr<Surface> mBackBuffer;            // primary of a flip chain
     std::shared_ptr<Surface> mDepth;
     std::vector<std::shared_ptr<Surface>> mMips;     // levels 1..n of a texture
+    uint64_t mVersion = 0;                           // textures: bumped by every write
+    mutable std::vector<uint32_t> mPremultiplied;
+    mutable uint64_t mPremultipliedVersion = ~0ull;
 };
 
 }  // namespace tw::platform
