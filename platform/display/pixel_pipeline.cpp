@@ -132,6 +132,44 @@ void PixelPipeline::Configure(const RenderDevice& device) {
     blend = state(RenderState::AlphaBlendEnable) != 0;
     srcBlend = static_cast<BlendFactor>(state(RenderState::SourceBlend));
     dstBlend = static_cast<BlendFactor>(state(RenderState::DestBlend));
+    PlanBlits();
+}
+
+void PixelPipeline::PlanBlits() {
+    plan = BlitPlan{};
+    if (targetFormat != PixelFormat::X8R8G8B8) return;
+    auto is = [](uint32_t code, TextureArg arg) { return code == static_cast<uint32_t>(arg); };
+    auto isDiffuse = [&](uint32_t code) { return is(code, TextureArg::Diffuse) || is(code, TextureArg::Current); };
+    // colour: texel x factor
+    if (colorOp == TextureOp::SelectArg1 && is(colorArg1, TextureArg::Texture)) {
+    } else if (colorOp == TextureOp::Modulate && is(colorArg1, TextureArg::Texture) && isDiffuse(colorArg2)) {
+        plan.colorModulated = true;
+    } else if (colorOp == TextureOp::Modulate && is(colorArg1, TextureArg::Texture) && is(colorArg2, TextureArg::TFactor)) {
+        plan.colorModulated = plan.colorByTFactor = true;
+    } else {
+        return;
+    }
+    if (alphaOp == TextureOp::Modulate && is(alphaArg1, TextureArg::Texture) && isDiffuse(alphaArg2)) {
+        plan.alphaModulated = true;
+    } else if (alphaOp == TextureOp::SelectArg1 && is(alphaArg1, TextureArg::Texture)) {
+    } else if (alphaOp == TextureOp::SelectArg1 && is(alphaArg1, TextureArg::TFactor)) {
+        plan.alphaFromTexel = false;
+        plan.alphaByTFactor = true;
+    } else if ((alphaOp == TextureOp::SelectArg1 && isDiffuse(alphaArg1)) || alphaOp == TextureOp::Disable) {
+        plan.alphaFromTexel = false;
+    } else {
+        return;
+    }
+    if (alphaTest) {
+        if (alphaFunc == CompareFunc::GreaterEqual) plan.alphaRef = static_cast<uint32_t>(alphaRef);
+        else if (alphaFunc == CompareFunc::Greater && alphaRef < 255) plan.alphaRef = static_cast<uint32_t>(alphaRef + 1);
+        else if (alphaFunc != CompareFunc::Always) return;
+    }
+    if (!blend) plan.blend = SpanBlend::None;
+    else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::InvSrcAlpha) plan.blend = SpanBlend::Over;
+    else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::One) plan.blend = SpanBlend::Add;
+    else return;
+    plan.kernel = true;
 }
 
 void PixelPipeline::Refresh() {

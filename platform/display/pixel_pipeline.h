@@ -2,6 +2,7 @@
 // test, blending and the write in the target's format. Configured once per draw call.
 #pragma once
 #include "platform/display/render_state.h"
+#include "platform/display/span_kernels.h"
 #include "platform/display/surface.h"
 #include <cstdint>
 
@@ -57,8 +58,18 @@ struct PixelPipeline {
     bool blend = false;
     BlendFactor srcBlend = BlendFactor::One, dstBlend = BlendFactor::Zero;
 
+    // What the blit path's span kernels can do with these states (decided in Configure).
+    struct BlitPlan {
+        bool kernel = false;
+        bool colorModulated = false, colorByTFactor = false;
+        bool alphaFromTexel = true, alphaModulated = false, alphaByTFactor = false;
+        uint32_t alphaRef = 0;
+        SpanBlend blend = SpanBlend::Over;
+    } plan;
+
     void Configure(const RenderDevice& device);
-    void Refresh();   // per draw: drops a texture or depth buffer that was lost since
+    void Refresh();
+    void PlanBlits();   // per draw: drops a texture or depth buffer that was lost since
 
     // Sampling state of one primitive (level chosen from its texel-to-pixel ratio).
     struct Sampler {

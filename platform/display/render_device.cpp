@@ -1,8 +1,10 @@
 // Render device: state keeping, vertex transformation and lighting, clipping, primitive assembly.
 #include "platform/display/render_device.h"
 #include "platform/display/pixel_pipeline.h"
+#include "platform/display/quad_blit.h"
 #include "platform/display/rasterizer.h"
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <vector>
 
@@ -142,6 +144,7 @@ DisplayResult RenderDevice::SetViewport(const Viewport& vp) {
         return DisplayResult::InvalidParams;
     mViewport = vp;
     mPipeDirty = true;
+    mCombinedDirty = true;
     return DisplayResult::Ok;
 }
 
@@ -290,14 +293,35 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     if (count == 0 || vertexCount == 0) return DisplayResult::Ok;
     if (!vertices) return DisplayResult::InvalidParams;
     if (type < PrimitiveType::PointList || type > PrimitiveType::TriangleFan) return DisplayResult::InvalidParams;
+    if (mCombinedDirty) {
+        mCombined = Multiply(Multiply(mTransforms[0], mTransforms[1]), mTransforms[2]);
+        mCombinedDirty = false;
+        const Matrix4& m = mCombined;
+        mAffine = m.m[0][3] == 0 && m.m[1][3] == 0 && m.m[2][3] == 0 && m.m[3][3] == 1;
+        const double hw = mViewport.width * 0.5, hh = mViewport.height * 0.5, dz = mViewport.maxZ - mViewport.minZ;
+        for (int r = 0; r < 4; ++r) {
+            mScreen[0][r] = m.m[r][0] * hw;
+            mScreen[1][r] = -m.m[r][1] * hh;
+            mScreen[2][r] = m.m[r][2] * dz;
+        }
+        mScreen[0][3] += mViewport.x + hw;
+        mScreen[1][3] += mViewport.y + hh;
+        mScreen[2][3] += mViewport.minZ;
+    }
+    if (mPipeDirty) {
+        mPipe->Configure(*this);
+        mPipeDirty = false;
+    }
+    mPipe->Refresh();
+    if (mPipe->clip.IsEmpty()) return DisplayResult::Ok;
+    if (count == 4 && !indices && mFastPaths && TryQuad(type, format, vertices)) {
+        ++mFastQuads;
+        return DisplayResult::Ok;
+    }
 
     // Transform every vertex once.
     std::vector<ClipVertex>& cv = tScratch;
     cv.resize(vertexCount);
-    if (mCombinedDirty) {
-        mCombined = Multiply(Multiply(mTransforms[0], mTransforms[1]), mTransforms[2]);
-        mCombinedDirty = false;
-    }
     const Matrix4& m = mCombined;
     const bool lighting = GetRenderState(RenderState::Lighting) != 0;
     for (uint32_t i = 0; i < vertexCount; ++i) {
@@ -350,13 +374,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         o.screen = false;
     }
 
-    if (mPipeDirty) {
-        mPipe->Configure(*this);
-        mPipeDirty = false;
-    }
     PixelPipeline& pipe = *mPipe;
-    pipe.Refresh();
-    if (pipe.clip.IsEmpty()) return DisplayResult::Ok;
     Rasterizer raster(pipe);
     const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
                           static_cast<CullMode>(GetRenderState(RenderState::CullMode))};
@@ -378,7 +396,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     }
     case PrimitiveType::TriangleFan:
     case PrimitiveType::TriangleStrip:
-        if (count == 4 && mFastPaths) {
+        if (count == 4 && indices && mFastPaths) {
             const bool fan = type == PrimitiveType::TriangleFan;
             const ClipVertex* q[4] = {&at(0), &at(1), fan ? &at(2) : &at(3), fan ? &at(3) : &at(2)};
             ScreenVertex s[4];
@@ -411,6 +429,70 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         break;
     }
     return DisplayResult::Ok;
+}
+
+// Four lit or transformed vertices of one colour forming a fan or strip: straight to the blit
+// path, without the general transformation. False leaves everything to the general path.
+bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* vertices) {
+    if (format == VertexFormat::Unlit || (type != PrimitiveType::TriangleFan && type != PrimitiveType::TriangleStrip))
+        return false;
+    const bool transformed = format == VertexFormat::Transformed;
+    // Both layouts keep diffuse, specular, u and v at the same offsets.
+    static_assert(offsetof(LitVertex, diffuse) == offsetof(TransformedVertex, diffuse) &&
+                  offsetof(LitVertex, u) == offsetof(TransformedVertex, u));
+    const auto* lit = static_cast<const LitVertex*>(vertices);
+    const auto* tv = static_cast<const TransformedVertex*>(vertices);
+    const uint32_t diffuse = lit[0].diffuse, specular = lit[0].specular;
+    const bool specularMatters = mPipe->specular;
+    for (int i = 1; i < 4; ++i)
+        if (lit[i].diffuse != diffuse || (specularMatters && lit[i].specular != specular)) return false;
+    const int order[4] = {0, 1, type == PrimitiveType::TriangleFan ? 2 : 3, type == PrimitiveType::TriangleFan ? 3 : 2};
+    QuadCorner corners[4];
+    float z = 0, rhw = 0;
+    const Matrix4& m = mCombined;
+    const bool clipping = GetRenderState(RenderState::Clipping) != 0;
+    for (int k = 0; k < 4; ++k) {
+        const int i = order[k];
+        float sx, sy, sz, srhw;
+        if (transformed) {
+            sx = tv[i].x; sy = tv[i].y; sz = tv[i].z; srhw = tv[i].rhw;
+        } else if (mAffine) {
+            const double px = lit[i].x, py = lit[i].y, pz = lit[i].z;
+            const double zc = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
+            if (clipping && (zc < 0 || zc > 1)) return false;
+            sx = static_cast<float>(px * mScreen[0][0] + py * mScreen[0][1] + pz * mScreen[0][2] + mScreen[0][3]);
+            sy = static_cast<float>(px * mScreen[1][0] + py * mScreen[1][1] + pz * mScreen[1][2] + mScreen[1][3]);
+            sz = static_cast<float>(px * mScreen[2][0] + py * mScreen[2][1] + pz * mScreen[2][2] + mScreen[2][3]);
+            srhw = 1.0f;
+        } else {
+            const double px = lit[i].x, py = lit[i].y, pz = lit[i].z;
+            const double x = px * m.m[0][0] + py * m.m[1][0] + pz * m.m[2][0] + m.m[3][0];
+            const double y = px * m.m[0][1] + py * m.m[1][1] + pz * m.m[2][1] + m.m[3][1];
+            const double zc = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
+            const double w = px * m.m[0][3] + py * m.m[1][3] + pz * m.m[2][3] + m.m[3][3];
+            if (!(w > kNearW) || (clipping && (zc < 0 || zc > w))) return false;
+            const double iw = 1.0 / w;
+            sx = static_cast<float>(mViewport.x + (1.0 + x * iw) * mViewport.width * 0.5);
+            sy = static_cast<float>(mViewport.y + (1.0 - y * iw) * mViewport.height * 0.5);
+            sz = static_cast<float>(mViewport.minZ + zc * iw * (mViewport.maxZ - mViewport.minZ));
+            srhw = static_cast<float>(iw);
+        }
+        if (k == 0) {
+            z = sz;
+            rhw = srhw;
+        } else if (sz != z || srhw != rhw) {
+            return false;
+        }
+        corners[k] = QuadCorner{sx, sy, lit[i].u, lit[i].v};
+    }
+    // A rectangle has one winding; a culled one draws nothing.
+    const CullMode cull = static_cast<CullMode>(GetRenderState(RenderState::CullMode));
+    if (cull != CullMode::None) {
+        const double area = (static_cast<double>(corners[1].x) - corners[0].x) * (static_cast<double>(corners[2].y) - corners[0].y) -
+                            (static_cast<double>(corners[1].y) - corners[0].y) * (static_cast<double>(corners[2].x) - corners[0].x);
+        if ((cull == CullMode::Clockwise && area > 0) || (cull == CullMode::CounterClockwise && area < 0)) return false;
+    }
+    return QuadBlit(*mPipe, corners, diffuse, specular, z);
 }
 
 }  // namespace tw::platform

@@ -62,6 +62,7 @@ public:
 
 private:
     DisplayResult CheckUsable();
+    bool TryQuad(PrimitiveType type, VertexFormat format, const void* vertices);
     DisplayResult Draw(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
                        const uint16_t* indices, uint32_t count);
 
@@ -82,6 +83,9 @@ private:
     bool mPipeDirty = true;
     Matrix4 mCombined;
     bool mCombinedDirty = true;
+    // When the combined transform keeps w = 1: model -> screen as sx = row 0 . (x, y, z, 1), etc.
+    bool mAffine = false;
+    double mScreen[3][4] = {};
 };
 
 }  // namespace tw::platform
