@@ -25,6 +25,7 @@ struct Workload {
     const char* name;
     int count, size;
     bool additive;
+    bool rotated;   // turned and scaled: the triangle path instead of the blit path
 };
 
 uint32_t gSeed = 12345u;
@@ -116,11 +117,19 @@ void DrawFrame(RenderDevice& d, const Workload& w, const Scene& s, int frame) {
         const int y = ((s.by[i] + frame * 5) % kHeight) - w.size / 2;
         // The engine draws a texture centred on its position (an integer here).
         const float cx = x + half, cy = y + half;
+        float ax = half, ay = 0, bx = 0, by = half;   // half-extent vectors
+        if (w.rotated) {
+            const float angle = 0.01f * static_cast<float>(i + frame), scale = 1.25f;
+            ax = half * scale * std::cos(angle);
+            ay = half * scale * std::sin(angle);
+            bx = -ay;
+            by = ax;
+        }
         const LitVertex v[4] = {
-            {cx - half, cy - half, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 0, 0},
-            {cx + half, cy - half, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 1, 0},
-            {cx + half, cy + half, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 1, 1},
-            {cx - half, cy + half, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 0, 1},
+            {cx - ax - bx, cy - ay - by, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 0, 0},
+            {cx + ax - bx, cy + ay - by, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 1, 0},
+            {cx + ax + bx, cy + ay + by, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 1, 1},
+            {cx - ax + bx, cy - ay + by, 0.1f, 0.5f, 0xFFFFFFFFu, 0xFF000000u, 0, 1},
         };
         d.DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Lit, v, 4);
     }
@@ -150,7 +159,10 @@ int main(int argc, char** argv) {
         scene.by.push_back(static_cast<int>(Lcg() % kHeight));
     }
     std::printf("span kernel: %s\n", SpanKernelName());
-    const Workload workloads[] = {{"sprites500x64 OVER", 500, 64, false}, {"particles2000x16 ADD", 2000, 16, true}};
+    const Workload workloads[] = {{"sprites500x64 OVER", 500, 64, false, false},
+                                  {"particles2000x16 ADD", 2000, 16, true, false},
+                                  {"turned200x64 OVER", 200, 64, false, true},
+                                  {"turned1000x16 ADD", 1000, 16, true, true}};
     for (const Workload& w : workloads) {
         if (argc > 2 && std::strncmp(w.name, argv[2], std::strlen(argv[2])) != 0) continue;
         int size = w.size, mips = 1;

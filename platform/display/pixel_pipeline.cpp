@@ -206,14 +206,14 @@ uint32_t PixelPipeline::Sample(const Sampler& s, float u, float v) const {
         return ToArgb(format, s.level->ReadRaw(x, y));
     };
     if (!s.linear) {
-        const int x = static_cast<int>(std::floor(u * s.width));
-        const int y = static_cast<int>(std::floor(v * s.height));
+        const int x = static_cast<int>(FloorToInt(static_cast<double>(u) * s.width));
+        const int y = static_cast<int>(FloorToInt(static_cast<double>(v) * s.height));
         return texel(x, y);
     }
     // Texel centres sit at (i + 0.5) / size; weights in 1/256 steps, rounded so a sample at a
     // centre reads that texel alone.
-    const long fu = std::lround((static_cast<double>(u) * s.width - 0.5) * 256.0);
-    const long fv = std::lround((static_cast<double>(v) * s.height - 0.5) * 256.0);
+    const int64_t fu = RoundToInt((static_cast<double>(u) * s.width - 0.5) * 256.0);
+    const int64_t fv = RoundToInt((static_cast<double>(v) * s.height - 0.5) * 256.0);
     const int x0 = static_cast<int>(fu >> 8), y0 = static_cast<int>(fv >> 8);
     const uint32_t wx = static_cast<uint32_t>(fu & 255), wy = static_cast<uint32_t>(fv & 255);
     const uint32_t c00 = texel(x0, y0);
@@ -269,6 +269,80 @@ Rgba PixelPipeline::Combine(const Rgba& diffuse, uint32_t texel) const {
         }
     }
     return out;
+}
+
+bool PixelPipeline::SpanParamsFor(const Rgba& diffuse, const Surface* texels, SpanParams* p) const {
+    if (!plan.kernel) return false;
+    if (texels && texels->Format() != PixelFormat::A8R8G8B8 && texels->Format() != PixelFormat::X8R8G8B8) return false;
+    const Rgba& mul = plan.colorByTFactor ? tfactor : diffuse;
+    if (plan.colorModulated) {
+        p->mulR = mul.r;
+        p->mulG = mul.g;
+        p->mulB = mul.b;
+    }
+    p->alphaFromTexel = plan.alphaFromTexel;
+    p->mulA = plan.alphaByTFactor ? tfactor.a : (plan.alphaModulated || !plan.alphaFromTexel ? diffuse.a : 255);
+    p->alphaRef = plan.alphaRef;
+    p->blend = plan.blend;
+    return true;
+}
+
+namespace {
+
+inline int AddressFast(int i, int size, TextureAddress mode) {
+    if (static_cast<unsigned>(i) < static_cast<unsigned>(size)) return i;
+    return Address(i, size, mode);
+}
+
+// Two channels at a time in 16-bit lanes: horizontal mix to 8.8 bits, then vertical to 8 bits
+// (the span path's own rounding; texel centres still read exactly).
+inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t wx, uint32_t wy) {
+    const uint32_t iwx = 256 - wx, iwy = 256 - wy;
+    const uint32_t rbTop = (((c00 & 0xFF00FFu) * iwx + (c10 & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
+    const uint32_t rbBot = (((c01 & 0xFF00FFu) * iwx + (c11 & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
+    const uint32_t agTop = ((((c00 >> 8) & 0xFF00FFu) * iwx + ((c10 >> 8) & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
+    const uint32_t agBot = ((((c01 >> 8) & 0xFF00FFu) * iwx + ((c11 >> 8) & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
+    const uint32_t rb = ((rbTop * iwy + rbBot * wy + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t ag = ((agTop * iwy + agBot * wy + 0x800080u) >> 8) & 0xFF00FFu;
+    return rb | (ag << 8);
+}
+
+}  // namespace
+
+void PixelPipeline::FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const {
+    const Surface* level = s.level;
+    const int w = s.width, h = s.height;
+    const int pitch = level->Pitch() / 4;
+    const uint32_t* base = reinterpret_cast<const uint32_t*>(level->Row(0));
+    if (!s.linear) {
+        int64_t fu = FloorToInt(u * w * 65536.0), fv = FloorToInt(v * h * 65536.0);
+        const int64_t dfu = RoundToInt(du * w * 65536.0), dfv = RoundToInt(dv * h * 65536.0);
+        for (int i = 0; i < n; ++i, fu += dfu, fv += dfv) {
+            const int x = AddressFast(static_cast<int>(fu >> 16), w, addressU);
+            const int y = AddressFast(static_cast<int>(fv >> 16), h, addressV);
+            out[i] = base[static_cast<ptrdiff_t>(y) * pitch + x];
+        }
+        return;
+    }
+    // Positions in 1/65536 texel, weights rounded to 1/256 as the per-pixel sampler does.
+    int64_t fu = RoundToInt((u * w - 0.5) * 65536.0), fv = RoundToInt((v * h - 0.5) * 65536.0);
+    const int64_t dfu = RoundToInt(du * w * 65536.0), dfv = RoundToInt(dv * h * 65536.0);
+    for (int i = 0; i < n; ++i, fu += dfu, fv += dfv) {
+        const int64_t ru = (fu + 128) >> 8, rv = (fv + 128) >> 8;
+        const int x0 = static_cast<int>(ru >> 8), y0 = static_cast<int>(rv >> 8);
+        const uint32_t wx = static_cast<uint32_t>(ru & 255), wy = static_cast<uint32_t>(rv & 255);
+        const int xa = AddressFast(x0, w, addressU), ya = AddressFast(y0, h, addressV);
+        const uint32_t* row0 = base + static_cast<ptrdiff_t>(ya) * pitch;
+        const uint32_t c00 = row0[xa];
+        if (wx == 0 && wy == 0) {
+            out[i] = c00;
+            continue;
+        }
+        const int xb = AddressFast(x0 + 1, w, addressU), yb = AddressFast(y0 + 1, h, addressV);
+        const uint32_t* row1 = base + static_cast<ptrdiff_t>(yb) * pitch;
+        const uint32_t c10 = row0[xb], c01 = row1[xa], c11 = row1[xb];
+        out[i] = Bilinear(c00, c10, c01, c11, wx, wy);
+    }
 }
 
 bool PixelPipeline::DepthPasses(int x, int y, float z, bool write) const {

@@ -15,6 +15,14 @@ struct Rgba {
     int r, g, b, a;
 };
 
+// Rounding to the nearest integer, halves away from zero, without a library call.
+inline int64_t RoundToInt(double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); }
+// Floor without a library call (|v| well inside the 64-bit range).
+inline int64_t FloorToInt(double v) {
+    const int64_t t = static_cast<int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+}
+
 inline uint32_t MulDiv255(uint32_t a, uint32_t b) {   // round(a * b / 255), exact for 0..255
     uint32_t t = a * b + 128;
     return (t + (t >> 8)) >> 8;
@@ -86,6 +94,13 @@ struct PixelPipeline {
     void Shade(int x, int y, float z, const Rgba& diffuse, const Rgba& specularColor, uint32_t texel) const;
 
     bool DepthPasses(int x, int y, float z, bool write) const;
+
+    // Span kernel parameters for a constant diffuse colour (texels from a 32-bit level), when the
+    // states allow the kernels at all.
+    bool SpanParamsFor(const Rgba& diffuse, const Surface* texels, SpanParams* out) const;
+
+    // n texels along a span: u, v at the first pixel centre, du, dv per pixel (affine).
+    void FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const;
 };
 
 bool ComparePasses(CompareFunc func, uint32_t value, uint32_t reference);

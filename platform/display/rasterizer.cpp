@@ -1,6 +1,8 @@
 // Triangle, line and point rasterisation with Direct3D 7 coverage rules.
 #include "platform/display/rasterizer.h"
 #include "platform/display/quad_blit.h"
+#include "platform/display/span_kernels.h"
+#include <vector>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,13 +24,30 @@ struct Fixed {
     int64_t x, y;
 };
 
-// First pixel column at or right of the edge (x0,y0)-(x1,y1) on row `yRow` (y0 < y1).
-int64_t EdgeColumn(const Fixed& a, const Fixed& b, int64_t yRow) {
-    const int64_t dy = b.y - a.y, dx = b.x - a.x;
-    const int64_t yFix = yRow << kSubBits;
-    const int64_t n = a.x * dy + (yFix - a.y) * dx;
-    return CeilDiv(n, dy << kSubBits);
-}
+// Walks an edge (a above b) row by row: the first pixel column at or right of the edge, exact,
+// with one division at the start and none per row.
+struct EdgeWalker {
+    int64_t q = 0, r = 0, d = 1, sq = 0, sr = 0;   // column = q; remainder r in [0, d)
+
+    void Start(const Fixed& a, const Fixed& b, int64_t yRow) {
+        const int64_t dy = b.y - a.y, dx = b.x - a.x;
+        d = dy << kSubBits;
+        const int64_t n = a.x * dy + ((yRow << kSubBits) - a.y) * dx;
+        q = CeilDiv(n, d);
+        r = q * d - n;
+        const int64_t step = dx << kSubBits;   // n grows by this per row
+        sq = FloorDiv(step, d);
+        sr = step - sq * d;
+    }
+    void Step() {
+        q += sq;
+        r -= sr;
+        if (r < 0) {
+            r += d;
+            q += 1;
+        }
+    }
+};
 
 int ToByte(double v) {
     if (!(v > 0)) return 0;
@@ -60,7 +79,7 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
     if (pipe.clip.IsEmpty() || !Finite(va) || !Finite(vb) || !Finite(vc)) return;
     const ScreenVertex* v[3] = {&va, &vb, &vc};
     Fixed f[3];
-    for (int i = 0; i < 3; ++i) f[i] = Fixed{std::llround(v[i]->x * kSub), std::llround(v[i]->y * kSub)};
+    for (int i = 0; i < 3; ++i) f[i] = Fixed{RoundToInt(v[i]->x * kSub), RoundToInt(v[i]->y * kSub)};
     const int64_t area = (f[1].x - f[0].x) * (f[2].y - f[0].y) - (f[1].y - f[0].y) * (f[2].x - f[0].x);
     if (area == 0) return;
 
@@ -126,17 +145,41 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
         spec = Rgba{ToByte(attr[0][kSr]), ToByte(attr[0][kSg]), ToByte(attr[0][kSb]), 0};
     }
 
-    for (int64_t y = yStart; y < yEnd; ++y) {
+    // Constant colour, no depth, no perspective: whole spans of texels through the SIMD kernels.
+    SpanParams spanParams;
+    const bool fastSpans = colorConstant && !perspective && !pipe.zTest && !(pipe.specular && (spec.r || spec.g || spec.b)) &&
+                           pipe.SpanParamsFor(diffuse, pipe.usesTexture ? sampler.level : nullptr, &spanParams);
+    static thread_local std::vector<uint32_t> texels;
+
+    EdgeWalker longEdge, shortEdge;
+    longEdge.Start(top, bot, yStart);
+    bool onUpper = (yStart << kSubBits) < mid.y;
+    if (onUpper) shortEdge.Start(top, mid, yStart); else shortEdge.Start(mid, bot, yStart);
+    for (int64_t y = yStart; y < yEnd; ++y, longEdge.Step(), shortEdge.Step()) {
         const int64_t yFix = y << kSubBits;
+        if (onUpper && yFix >= mid.y) {
+            onUpper = false;
+            shortEdge.Start(mid, bot, y);
+        }
         int64_t xl, xr;
-        const int64_t xLong = EdgeColumn(top, bot, y);
-        const int64_t xShort = yFix < mid.y ? EdgeColumn(top, mid, y) : EdgeColumn(mid, bot, y);
+        const int64_t xLong = longEdge.q, xShort = shortEdge.q;
         if (longIsLeft) { xl = xLong; xr = xShort; } else { xl = xShort; xr = xLong; }
         xl = std::max<int64_t>(xl, pipe.clip.left);
         xr = std::min<int64_t>(xr, pipe.clip.right);
         if (xl >= xr) continue;
-        double a[kAttrCount];
         const double px = static_cast<double>(xl) - x0, py = static_cast<double>(y) - y0;
+        if (fastSpans) {
+            const int n = static_cast<int>(xr - xl);
+            if (static_cast<int>(texels.size()) < n) texels.resize(n);
+            if (pipe.usesTexture)
+                pipe.FetchSpan(sampler, attr[0][kU] + dx[kU] * px + dy[kU] * py, attr[0][kV] + dx[kV] * px + dy[kV] * py,
+                               dx[kU], dx[kV], n, texels.data());
+            else
+                std::fill(texels.begin(), texels.begin() + n, 0xFFFFFFFFu);
+            BlendSpan(reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(y))) + xl, texels.data(), n, spanParams);
+            continue;
+        }
+        double a[kAttrCount];
         for (int k = 0; k < kAttrCount; ++k) a[k] = attr[0][k] + dx[k] * px + dy[k] * py;
         for (int64_t x = xl; x < xr; ++x) {
             if (!colorConstant) {
