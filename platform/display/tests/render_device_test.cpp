@@ -361,6 +361,82 @@ TEST_F(RenderTest, LostTargetRefusesSceneAndDrawing) {
     EXPECT_EQ(mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, v.data(), 4), DisplayResult::Failed);
 }
 
+TEST_F(RenderTest, ChangedTexturesAreNotDrawnFromStaleCopies) {
+    // Additive untinted texels go through a premultiplied copy of the texture.
+    auto tex = Texture(2, 2, [](int, int) { return 0x80FF0000u; });
+    mRender->SetTexture(0, tex);
+    State(RenderState::AlphaBlendEnable, 1);
+    State(RenderState::SourceBlend, BlendFactor::SrcAlpha);
+    State(RenderState::DestBlend, BlendFactor::One);
+    Stage(TextureStageState::AlphaOp, TextureOp::Modulate);
+    StageArg(TextureStageState::AlphaArg1, TextureArg::Texture);
+    StageArg(TextureStageState::AlphaArg2, TextureArg::Diffuse);
+    Fan(Quad(0, 0, 2, 2));
+    EXPECT_EQ(mTarget->ReadArgb(0, 0), 0xFF800000u);
+    tex->WriteArgb(0, 0, 0xFF0000FF);
+    Clear(0xFF000000);
+    Fan(Quad(0, 0, 2, 2));
+    EXPECT_EQ(mTarget->ReadArgb(0, 0), 0xFF0000FFu);
+    LockedArea area;
+    ASSERT_EQ(tex->Lock(nullptr, &area), DisplayResult::Ok);
+    StorePixel(area.bits, 4, 0xFF00FF00);
+    ASSERT_EQ(tex->Unlock(), DisplayResult::Ok);
+    Clear(0xFF000000);
+    Fan(Quad(0, 0, 2, 2));
+    EXPECT_EQ(mTarget->ReadArgb(0, 0), 0xFF00FF00u);
+}
+
+TEST_F(RenderTest, EngineSpritesUnderTheTwoDimensionalProjectionAreBlits) {
+    // The renderer's 2D projection for a 16 x 16 target with its -0.5 pixel offset.
+    Matrix4 p;
+    const float l = 0.5f, r = 16.5f, t = 0.5f, b = 16.5f;
+    p.m[0][0] = 2 / (r - l);
+    p.m[1][1] = 2 / (t - b);
+    p.m[3][0] = (l + r) / (l - r);
+    p.m[3][1] = (t + b) / (b - t);
+    mRender->SetTransform(TransformKind::Projection, p);
+    State(RenderState::Clipping, 0);
+    auto tex = Texture(4, 4, [](int x, int y) { return 0xFF000000u | (x * 60) << 16 | (y * 70) << 8; });
+    mRender->SetTexture(0, tex);
+    Stage(TextureStageState::MagFilter, TextureFilter::Linear);
+    auto sprite = [&](float cx, float cy, float half) {
+        const LitVertex v[4] = {{cx - half, cy - half, 0.1f, 0.5f, 0xFFFFFFFF, 0xFF000000, 0, 0},
+                                {cx + half, cy - half, 0.1f, 0.5f, 0xFFFFFFFF, 0xFF000000, 1, 0},
+                                {cx + half, cy + half, 0.1f, 0.5f, 0xFFFFFFFF, 0xFF000000, 1, 1},
+                                {cx - half, cy + half, 0.1f, 0.5f, 0xFFFFFFFF, 0xFF000000, 0, 1}};
+        ASSERT_EQ(mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Lit, v, 4), DisplayResult::Ok);
+    };
+    for (bool fast : {true, false}) {
+        mRender->SetFastPathsEnabled(fast);
+        Clear(0xFF000000);
+        const uint64_t before = mRender->FastQuadCount();
+        sprite(7, 9, 2);   // engine position (7, 9): pixels 5..8 x 7..10
+        EXPECT_EQ(mRender->FastQuadCount() - before, fast ? 1u : 0u);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(mTarget->ReadArgb(5 + x, 7 + y), tex->ReadArgb(x, y)) << fast;
+    }
+    mRender->SetFastPathsEnabled(true);
+    const uint64_t before = mRender->FastQuadCount();
+    sprite(7.5f, 9, 2);   // an odd-sized picture centred on a whole position sits half a pixel off
+    EXPECT_EQ(mRender->FastQuadCount(), before);
+}
+
+TEST_F(RenderTest, GouraudBlendsVertexColoursAndFlatTakesOne) {
+    Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
+    StageArg(TextureStageState::ColorArg1, TextureArg::Diffuse);
+    std::vector<TransformedVertex> v = {TV(0, 0, 0xFFFF0000), TV(16, 0, 0xFFFF0000), TV(16, 16, 0xFF0000FF),
+                                        TV(0, 16, 0xFF0000FF)};
+    Fan(v);
+    EXPECT_EQ(mTarget->ReadArgb(3, 0), 0xFFFF0000u);
+    EXPECT_EQ(mTarget->ReadArgb(3, 8), 0xFF800080u);   // half way down
+    State(RenderState::ShadeMode, ShadeMode::Flat);
+    Clear(0xFF000000);
+    std::vector<TransformedVertex> list = {TV(0, 0, 0xFF00FF00), TV(16, 0, 0xFFFF0000), TV(0, 16, 0xFF0000FF)};
+    mRender->DrawPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, list.data(), 3);
+    EXPECT_EQ(mTarget->ReadArgb(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(mTarget->ReadArgb(10, 2), 0xFF00FF00u);
+}
+
 TEST(SpanKernels, VectorKernelsMatchTheScalarOne) {
     std::mt19937 rng(7);
     const SpanBlend blends[] = {SpanBlend::None, SpanBlend::Over, SpanBlend::Add};
