@@ -77,6 +77,10 @@ void DisplaySystem::CaptureNextFrame(const std::string& path) {
     if (auto presenter = GetPresenter()) presenter->CaptureNextFrame(path);
 }
 
+void DisplaySystem::ServicePresenter() {
+    if (auto presenter = GetPresenter()) presenter->Service();
+}
+
 void DisplaySystem::ResetTestControl() {
     std::lock_guard<std::mutex> lock(mMutex);
     mControl = DisplayTestControl{};

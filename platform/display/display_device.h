@@ -146,6 +146,7 @@ public:
     void SetPresenter(std::shared_ptr<Presenter> presenter);
     std::shared_ptr<Presenter> GetPresenter() const;
     void CaptureNextFrame(const std::string& path);   // the input script's "capture FILE"
+    void ServicePresenter();                          // main thread, once per message-loop pass
 
     // Tests edit the control between calls; ResetTestControl brings back the defaults.
     DisplayTestControl& TestControl() {
