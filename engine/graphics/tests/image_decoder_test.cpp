@@ -110,7 +110,7 @@ TEST(ImageDecoder, PngFormatsAndAlpha)
         const char* name;
         PngFixture fixture;
         bool hasAlpha;
-        std::vector<uint8_t> firstPixels;   // B, G, R, A of the first two pixels
+        std::vector<uint8_t> firstPixels;   // B, G, R, A of the first pixels
     };
     PngFixture palette;
     palette.width = 2;
@@ -148,7 +148,7 @@ TEST(ImageDecoder, PngFormatsAndAlpha)
         {"rgb with tRNS key keeps the key's transparency but reports no alpha", rgbKey, false, {3, 2, 1, 0, 9, 9, 9, 255}},
         {"grey becomes rgb", grey, false, {10, 10, 10, 255, 200, 200, 200, 255}},
         {"grey with alpha", greyAlpha, true, {10, 10, 10, 20, 30, 30, 30, 40}},
-        {"16-bit channels are stripped", rgba16, true, {0x9A, 0x56, 0x12, 0xDE, 0, 0, 0, 0}},
+        {"16-bit channels are stripped", rgba16, true, {0x9A, 0x56, 0x12, 0xDE}},
         {"1-bit grey expands", grey1Bit, false, {255, 255, 255, 255, 0, 0, 0, 255}},
     };
     for (const Case& c : cases) {
@@ -158,7 +158,8 @@ TEST(ImageDecoder, PngFormatsAndAlpha)
         DecodePngBytes(source, d);
         ASSERT_TRUE(d.ok) << c.name;
         EXPECT_EQ(bool(d.image.has_alpha), c.hasAlpha) << c.name;
-        EXPECT_EQ(std::vector<uint8_t>(d.image.pixels, d.image.pixels + 8), c.firstPixels) << c.name;
+        ASSERT_LE(c.firstPixels.size(), size_t(d.image.side) * d.image.side * 4) << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(d.image.pixels, d.image.pixels + c.firstPixels.size()), c.firstPixels) << c.name;
     }
 }
 
