@@ -3,6 +3,7 @@
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/presenter.h"
 #include "platform/display/render_device.h"
+#include "platform/window/window.h"
 #include <algorithm>
 #include <bit>
 
@@ -33,7 +34,11 @@ DisplaySystem& DisplaySystem::Get() {
     return system;
 }
 
-DisplaySystem::DisplaySystem() { mPresenter = std::make_shared<HeadlessPresenter>(); }
+DisplaySystem::DisplaySystem() {
+    mPresenter = std::make_shared<HeadlessPresenter>();
+    // Input scripts' "capture FILE" writes the next presented frame.
+    SetFrameCaptureHook([](const std::string& path) { DisplaySystem::Get().CaptureNextFrame(path); });
+}
 
 DesktopInfo DisplaySystem::GetDesktop() const {
     std::lock_guard<std::mutex> lock(mMutex);

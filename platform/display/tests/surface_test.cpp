@@ -3,6 +3,8 @@
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/presenter.h"
 #include "platform/display/tests/display_test_support.h"
+#include "platform/display/window_presentation.h"
+#include "platform/window/window.h"
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -234,10 +236,12 @@ TEST_F(SurfaceTest, DeviceCreationFailures) {
 TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
     const std::string dir = ::testing::TempDir() + "/display_capture_" + std::to_string(getpid());
     ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
-    auto presenter = std::make_shared<HeadlessPresenter>();
+    AttachDisplayToWindow(nullptr);   // no window: headless presentation
+    auto presenter = std::dynamic_pointer_cast<HeadlessPresenter>(DisplaySystem::Get().GetPresenter());
+    ASSERT_TRUE(presenter);
     presenter->SetCaptureDir(dir);
-    DisplaySystem::Get().SetPresenter(presenter);
-    DisplaySystem::Get().CaptureNextFrame(dir + "/next.png");
+    ASSERT_TRUE(RequestFrameCapture(dir + "/next.png"));   // the input script's "capture"
+
     SurfaceDesc d;
     d.kind = SurfaceKind::Primary;
     d.width = 4;
