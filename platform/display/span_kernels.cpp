@@ -4,6 +4,10 @@
 #include "platform/display/span_kernels.h"
 #include <algorithm>
 #include <atomic>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#include <cstdlib>
 #include <cstring>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -19,6 +23,7 @@ inline uint32_t Div255(uint32_t t) {
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
 typedef int32_t I32x8 __attribute__((vector_size(32)));
+typedef int16_t I16x16 __attribute__((vector_size(32)));
 
 #define TW_ALWAYS_INLINE inline __attribute__((always_inline))
 
@@ -90,8 +95,9 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
             } else {
                 U16x16 orb = Div255x((U16x16)rb * a16) + (U16x16)drb;
                 U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16) + (U16x16)dg;
-                orb = orb > 255 ? 255 : orb;
-                og = og > 255 ? 255 : og;
+                // Signed lanes: the sums stay below 511, and x86-64's baseline compares signed words.
+                orb = (U16x16)((I16x16)orb > 255 ? (I16x16{} + 255) : (I16x16)orb);
+                og = (U16x16)((I16x16)og > 255 ? (I16x16{} + 255) : (I16x16)og);
                 out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | opaque;
             }
             if (test) out = (out & (U32x8)pass) | (d & ~(U32x8)pass);
@@ -107,10 +113,37 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
     if (i < n) BlendSpanScalar(dst + i, src + i, n - i, p);
 }
 
-typedef uint8_t U8x32 __attribute__((vector_size(32)));
+// Saturating byte add of 8 pixels (a per-target helper: the vector types alone would not give
+// the baseline its unsigned saturating add).
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline U32x8 AddSaturateAvx2(U32x8 a, U32x8 b) {
+    return (U32x8)_mm256_adds_epu8((__m256i)a, (__m256i)b);
+}
+inline U32x8 AddSaturateBaseline(U32x8 a, U32x8 b) {
+    __m128i lo[2], hi[2];
+    std::memcpy(lo, &a, sizeof lo);
+    std::memcpy(hi, &b, sizeof hi);
+    const __m128i out[2] = {_mm_adds_epu8(lo[0], hi[0]), _mm_adds_epu8(lo[1], hi[1])};
+    U32x8 r;
+    std::memcpy(&r, out, sizeof r);
+    return r;
+}
+#else
+inline U32x8 AddSaturateBaseline(U32x8 a, U32x8 b) {
+    U32x8 r;
+    for (int i = 0; i < 8; ++i) {
+        uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            v |= std::min<uint32_t>(255, ((a[i] >> shift) & 0xFF) + ((b[i] >> shift) & 0xFF)) << shift;
+        r[i] = v;
+    }
+    return r;
+}
+#endif
 
 // Add of premultiplied texels: a saturating byte add (alpha 0 adds nothing, so a reference of
 // 1 needs no test).
+template <U32x8 (*kAdd)(U32x8, U32x8)>
 TW_ALWAYS_INLINE void PremultipliedAddSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
     const U32x8 opaque = U32x8{} + 0xFF000000u;
     const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
@@ -118,8 +151,7 @@ TW_ALWAYS_INLINE void PremultipliedAddSpan(uint32_t* dst, const uint32_t* src, i
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const U32x8 s = Load8(src + i), d = Load8(dst + i);
-        const U8x32 sum = (U8x32)s + (U8x32)d;
-        U32x8 out = (U32x8)(sum < (U8x32)d ? (U8x32{} + 0xFF) : sum) | opaque;
+        U32x8 out = kAdd(s, d) | opaque;
         if (test) {
             const U32x8 pass = (U32x8)((I32x8)(s >> 24) >= ref);
             out = (out & pass) | ((d | opaque) & ~pass);
@@ -156,10 +188,11 @@ bool Modulates(const SpanParams& p) {
     return p.mulR != 255 || p.mulG != 255 || p.mulB != 255 || (p.alphaFromTexel && p.mulA != 255);
 }
 
+template <U32x8 (*kAdd)(U32x8, U32x8)>
 TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
                                  int h, const SpanParams& p) {
     if (p.premultiplied) {
-        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) PremultipliedAddSpan(dst, src, w, p);
+        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) PremultipliedAddSpan<kAdd>(dst, src, w, p);
         return;
     }
     if (Modulates(p))
@@ -171,12 +204,12 @@ TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
                                                ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
-    VectorRect(dst, dstPitch, src, srcPitch, w, h, p);
+    VectorRect<AddSaturateAvx2>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 #endif
 void RectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
                   const SpanParams& p) {
-    VectorRect(dst, dstPitch, src, srcPitch, w, h, p);
+    VectorRect<AddSaturateBaseline>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
 using SpanFn = void (*)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int, int, const SpanParams&);
@@ -188,8 +221,10 @@ struct Choice {
 
 Choice Detect() {
 #if defined(__x86_64__) || defined(__i386__)
+    // TW_SPAN_KERNEL=sse2 keeps to the x86-64 baseline (for comparing the two).
+    const char* forced = std::getenv("TW_SPAN_KERNEL");
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return {RectAvx2, "avx2"};
+    if (__builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0)) return {RectAvx2, "avx2"};
     return {RectBaseline, "sse2"};
 #else
     return {RectBaseline, "vector"};

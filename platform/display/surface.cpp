@@ -100,16 +100,13 @@ DisplayResult Surface::Blit(const Rect* dstRect, Surface* source, const Rect* sr
     if (!Inside(d, mWidth, mHeight)) return DisplayResult::InvalidParams;
     const int bpp = mInfo->bytesPerPixel;
     if (flags & kBlitColorFill) {
-        uint32_t raw = fillValue | mInfo->unusedMask;
-        for (int y = d.top; y < d.bottom; ++y) {
-            uint8_t* row = Row(y);
-            if (bpp == 4) {
-                uint32_t* p = reinterpret_cast<uint32_t*>(row) + d.left;
-                std::fill(p, p + d.Width(), raw);
-            } else {
-                for (int x = d.left; x < d.right; ++x) StorePixel(row + x * bpp, bpp, raw);
-            }
-        }
+        const uint32_t raw = fillValue | mInfo->unusedMask;
+        if (d.IsEmpty()) return DisplayResult::Ok;
+        // Fill one row, then copy it: the library's block copy stores faster than a fill loop.
+        uint8_t* first = Row(d.top) + d.left * bpp;
+        for (int x = 0; x < d.Width(); ++x) StorePixel(first + x * bpp, bpp, raw);
+        const size_t bytes = static_cast<size_t>(d.Width()) * bpp;
+        for (int y = d.top + 1; y < d.bottom; ++y) std::memcpy(Row(y) + d.left * bpp, first, bytes);
         NotifyChanged(false);
         return DisplayResult::Ok;
     }
