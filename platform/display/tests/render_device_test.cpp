@@ -78,6 +78,65 @@ TEST_F(RenderTest, FillRuleCoversSharedEdgesExactlyOnce) {
     EXPECT_EQ(mTarget->ReadArgb(4, 4), 0xFF000000u);
 }
 
+// Coverage of random triangles against a direct evaluation of the top-left rule at every pixel
+// centre (positions on the 1/256 grid the rasteriser snaps to).
+TEST_F(RenderTest, RandomTrianglesMatchTheTopLeftRule) {
+    State(RenderState::AlphaBlendEnable, 1);
+    State(RenderState::SourceBlend, BlendFactor::One);
+    State(RenderState::DestBlend, BlendFactor::One);
+    Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
+    StageArg(TextureStageState::ColorArg1, TextureArg::Diffuse);
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        Clear(0xFF000000);
+        int64_t px[3], py[3];
+        for (int i = 0; i < 3; ++i) {
+            // Often exactly on pixel centres or edges, to exercise the ties.
+            const int kind = static_cast<int>(rng() % 3);
+            const int64_t grid = kind == 0 ? 256 : kind == 1 ? 128 : 1;
+            px[i] = static_cast<int64_t>(rng() % (18 * 256 / grid)) * grid - 256;
+            py[i] = static_cast<int64_t>(rng() % (18 * 256 / grid)) * grid - 256;
+        }
+        std::vector<TransformedVertex> v;
+        for (int i = 0; i < 3; ++i) v.push_back(TV(px[i] / 256.0f, py[i] / 256.0f, 0xFF000001));
+        mRender->DrawPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, v.data(), 3);
+        int64_t area = (px[1] - px[0]) * (py[2] - py[0]) - (py[1] - py[0]) * (px[2] - px[0]);
+        if (area < 0) {   // make it clockwise on screen
+            std::swap(px[1], px[2]);
+            std::swap(py[1], py[2]);
+        }
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                bool inside = area != 0;
+                for (int e = 0; e < 3 && inside; ++e) {
+                    const int64_t x0 = px[e], y0 = py[e], x1 = px[(e + 1) % 3], y1 = py[(e + 1) % 3];
+                    const int64_t f = (x1 - x0) * (y * 256 - y0) - (y1 - y0) * (x * 256 - x0);
+                    const bool topOrLeft = (y1 == y0 && x1 > x0) || y1 < y0;
+                    inside = f > 0 || (f == 0 && topOrLeft);
+                }
+                ASSERT_EQ(mTarget->ReadArgb(x, y), inside ? 0xFF000001u : 0xFF000000u)
+                    << "round " << round << " pixel " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(RenderTest, IndexedListsDrawLikeFans) {
+    Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
+    StageArg(TextureStageState::ColorArg1, TextureArg::Diffuse);
+    std::vector<TransformedVertex> v = {TV(1.3f, 2.1f), TV(13.7f, 1.2f), TV(14.2f, 12.9f), TV(2.2f, 14.4f)};
+    Fan(v);
+    std::vector<uint32_t> fan;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) fan.push_back(mTarget->ReadArgb(x, y));
+    Clear(0xFF000000);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, v.data(), 4, indices, 6),
+              DisplayResult::Ok);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(mTarget->ReadArgb(x, y), fan[y * 16 + x]) << x << "," << y;
+    EXPECT_GT(CountPixels(0xFFFFFFFF), 100);
+}
+
 TEST_F(RenderTest, ZeroAndDegeneratePrimitivesDrawNothing) {
     std::vector<TransformedVertex> v = {TV(1, 1), TV(8, 1), TV(4, 1), TV(2, 9)};
     EXPECT_EQ(mRender->DrawPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, v.data(), 0), DisplayResult::Ok);
