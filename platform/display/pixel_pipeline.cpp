@@ -298,10 +298,10 @@ inline int AddressFast(int i, int size, TextureAddress mode) {
 // (the span path's own rounding; texel centres still read exactly).
 inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t wx, uint32_t wy) {
     const uint32_t iwx = 256 - wx, iwy = 256 - wy;
-    const uint32_t rbTop = (((c00 & 0xFF00FFu) * iwx + (c10 & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
-    const uint32_t rbBot = (((c01 & 0xFF00FFu) * iwx + (c11 & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
-    const uint32_t agTop = ((((c00 >> 8) & 0xFF00FFu) * iwx + ((c10 >> 8) & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
-    const uint32_t agBot = ((((c01 >> 8) & 0xFF00FFu) * iwx + ((c11 >> 8) & 0xFF00FFu) * wx) >> 8) & 0xFF00FFu;
+    const uint32_t rbTop = (((c00 & 0xFF00FFu) * iwx + (c10 & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t rbBot = (((c01 & 0xFF00FFu) * iwx + (c11 & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t agTop = ((((c00 >> 8) & 0xFF00FFu) * iwx + ((c10 >> 8) & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t agBot = ((((c01 >> 8) & 0xFF00FFu) * iwx + ((c11 >> 8) & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
     const uint32_t rb = ((rbTop * iwy + rbBot * wy + 0x800080u) >> 8) & 0xFF00FFu;
     const uint32_t ag = ((agTop * iwy + agBot * wy + 0x800080u) >> 8) & 0xFF00FFu;
     return rb | (ag << 8);

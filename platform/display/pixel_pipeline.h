@@ -54,6 +54,7 @@ struct PixelPipeline {
                   mipFilter = TextureFilter::None;
     TextureAddress addressU = TextureAddress::Wrap, addressV = TextureAddress::Wrap;
     bool usesTexture = false;     // some argument reads TEXTURE, and a texture is set
+    bool fastPaths = true;        // spans may go through the SIMD kernels
     bool stageReadsTexture = false;
     Surface* boundTexture = nullptr;
     Surface* boundDepth = nullptr;

@@ -147,7 +147,7 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
 
     // Constant colour, no depth, no perspective: whole spans of texels through the SIMD kernels.
     SpanParams spanParams;
-    const bool fastSpans = colorConstant && !perspective && !pipe.zTest && !(pipe.specular && (spec.r || spec.g || spec.b)) &&
+    const bool fastSpans = pipe.fastPaths && colorConstant && !perspective && !pipe.zTest && !(pipe.specular && (spec.r || spec.g || spec.b)) &&
                            pipe.SpanParamsFor(diffuse, pipe.usesTexture ? sampler.level : nullptr, &spanParams);
     static thread_local std::vector<uint32_t> texels;
 
@@ -218,6 +218,23 @@ void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool fla
     PixelPipeline::Sampler sampler;
     if (pipe.usesTexture) sampler = pipe.ChooseSampler(1.0f);
     const double len = s1 - s0;
+    // A horizontal run of one colour (text is drawn this way): one span through the kernels.
+    if (pipe.fastPaths && xMajor && ddy == 0 && !pipe.usesTexture && !pipe.zTest &&
+        (flat || (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a))) {
+        const Rgba diffuse{ToByte(a.r), ToByte(a.g), ToByte(a.b), ToByte(a.a)};
+        const bool specularAdds = pipe.specular && (ToByte(a.sr) || ToByte(a.sg) || ToByte(a.sb));
+        SpanParams params;
+        const int64_t y = static_cast<int64_t>(std::floor(a.y + 0.5));
+        const int64_t x0 = std::max<int64_t>(first, pipe.clip.left), x1 = std::min<int64_t>(last + 1, pipe.clip.right);
+        if (!specularAdds && pipe.SpanParamsFor(diffuse, nullptr, &params)) {
+            if (y < pipe.clip.top || y >= pipe.clip.bottom || x0 >= x1) return;
+            static thread_local std::vector<uint32_t> white;
+            const int n = static_cast<int>(x1 - x0);
+            if (static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
+            BlendSpan(reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(y))) + x0, white.data(), n, params);
+            return;
+        }
+    }
     for (int64_t major = first; major <= last; ++major) {
         const double t = (static_cast<double>(major) - s0) / len;
         const double minorValue = xMajor ? a.y + t * ddy : a.x + t * ddx;

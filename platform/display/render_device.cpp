@@ -313,6 +313,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         mPipeDirty = false;
     }
     mPipe->Refresh();
+    mPipe->fastPaths = mFastPaths;
     if (mPipe->clip.IsEmpty()) return DisplayResult::Ok;
     if (count == 4 && !indices && mFastPaths && TryQuad(type, format, vertices)) {
         ++mFastQuads;

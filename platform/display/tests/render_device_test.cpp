@@ -175,6 +175,47 @@ TEST_F(RenderTest, LinesFollowTheDiamondExitRule) {
     }
 }
 
+TEST_F(RenderTest, SpanPathsAgreeWithThePixelPath) {
+    // Text-like runs: horizontal segments of one colour blended normally, no texture.
+    State(RenderState::AlphaBlendEnable, 1);
+    State(RenderState::SourceBlend, BlendFactor::SrcAlpha);
+    State(RenderState::DestBlend, BlendFactor::InvSrcAlpha);
+    State(RenderState::AlphaTestEnable, 1);
+    State(RenderState::AlphaRef, 1);
+    State(RenderState::AlphaFunc, CompareFunc::GreaterEqual);
+    Stage(TextureStageState::AlphaOp, TextureOp::Modulate);
+    StageArg(TextureStageState::AlphaArg1, TextureArg::Texture);
+    StageArg(TextureStageState::AlphaArg2, TextureArg::Diffuse);
+    std::vector<uint32_t> results[2];
+    for (bool fast : {true, false}) {
+        mRender->SetFastPathsEnabled(fast);
+        Clear(0xFF0000FF);
+        std::vector<TransformedVertex> runs = {TV(-3, 2, 0x80FF0000), TV(5, 2, 0x80FF0000), TV(4, 7, 0x4000FF00),
+                                               TV(20, 7, 0x4000FF00), TV(9.5f, 9, 0x00FFFFFF), TV(12, 9, 0x00FFFFFF)};
+        ASSERT_EQ(mRender->DrawPrimitive(PrimitiveType::LineList, VertexFormat::Transformed, runs.data(), 6), DisplayResult::Ok);
+        // A turned, textured quad through the span path or pixel by pixel.
+        auto tex = Texture(4, 4, [](int x, int y) { return ((x + y) % 2 ? 0xFFFFFFFFu : 0x80000000u); });
+        mRender->SetTexture(0, tex);
+        Stage(TextureStageState::MagFilter, TextureFilter::Linear);
+        Stage(TextureStageState::MinFilter, TextureFilter::Linear);   // no point-sampling ties
+        Stage(TextureStageState::AddressU, TextureAddress::Clamp);
+        Stage(TextureStageState::AddressV, TextureAddress::Clamp);
+        Fan({TV(8, 10, 0xFFFFFFFF, 0, 0), TV(14, 12, 0xFFFFFFFF, 1, 0), TV(12, 15.5f, 0xFFFFFFFF, 1, 1), TV(6, 13, 0xFFFFFFFF, 0, 1)});
+        mRender->SetTexture(0, nullptr);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) results[fast ? 0 : 1].push_back(mTarget->ReadArgb(x, y));
+    }
+    EXPECT_EQ(results[0][2 * 16 + 0], 0xFF80007Fu);   // red at alpha 0x80 over blue
+    EXPECT_EQ(results[0][2 * 16 + 5], 0xFF0000FFu);   // the end pixel is not drawn
+    EXPECT_EQ(results[0][9 * 16 + 10], 0xFF0000FFu);  // alpha 0 fails the alpha test
+    for (size_t i = 0; i < results[0].size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = (results[0][i] >> shift) & 0xFF, b = (results[1][i] >> shift) & 0xFF;
+            ASSERT_LE(std::abs(a - b), 2) << "pixel " << i % 16 << "," << i / 16;   // the span filter rounds twice
+        }
+    }
+}
+
 TEST_F(RenderTest, ExactTexelsAtTexelCentresOnBothPaths) {
     auto tex = Texture(4, 4, [](int x, int y) { return 0xFF000000u | (x * 60) << 16 | (y * 70) << 8 | 0x0F; });
     mRender->SetTexture(0, tex);
