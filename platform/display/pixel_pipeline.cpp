@@ -168,7 +168,7 @@ void PixelPipeline::PlanBlits() {
     if (!blend) plan.blend = SpanBlend::None;
     else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::InvSrcAlpha) plan.blend = SpanBlend::Over;
     else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::One) plan.blend = SpanBlend::Add;
-    else return;
+    else plan.blend = SpanBlend::Factors;
     plan.kernel = true;
 }
 
@@ -284,6 +284,8 @@ bool PixelPipeline::SpanParamsFor(const Rgba& diffuse, const Surface* texels, Sp
     p->mulA = plan.alphaByTFactor ? tfactor.a : (plan.alphaModulated || !plan.alphaFromTexel ? diffuse.a : 255);
     p->alphaRef = plan.alphaRef;
     p->blend = plan.blend;
+    p->srcFactor = srcBlend;
+    p->dstFactor = dstBlend;
     return true;
 }
 

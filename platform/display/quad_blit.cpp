@@ -37,27 +37,6 @@ Rgba Unpack(uint32_t argb) {
                 static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
 }
 
-// Fills the span kernel's parameters from the plan made with the pixel states.
-bool KernelParams(const PixelPipeline& pipe, const Rgba& diffuse, bool textured, SpanParams* p) {
-    const PixelPipeline::BlitPlan& plan = pipe.plan;
-    if (!plan.kernel) return false;
-    if (textured) {
-        const PixelFormat tf = pipe.texture->Format();
-        if (tf != PixelFormat::A8R8G8B8 && tf != PixelFormat::X8R8G8B8) return false;
-    }
-    const Rgba& mul = plan.colorByTFactor ? pipe.tfactor : diffuse;
-    if (plan.colorModulated) {
-        p->mulR = mul.r;
-        p->mulG = mul.g;
-        p->mulB = mul.b;
-    }
-    p->alphaFromTexel = plan.alphaFromTexel;
-    p->mulA = plan.alphaByTFactor ? pipe.tfactor.a : (plan.alphaModulated || !plan.alphaFromTexel ? diffuse.a : 255);
-    p->alphaRef = plan.alphaRef;
-    p->blend = plan.blend;
-    return true;
-}
-
 }  // namespace
 
 bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseArgb, uint32_t specularArgb, float z) {
@@ -99,7 +78,7 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
     spec.a = 0;
     const bool specularAdds = pipe.specular && (spec.r || spec.g || spec.b);
     SpanParams params;
-    const bool kernel = !specularAdds && KernelParams(pipe, diffuse, textured, &params);
+    const bool kernel = pipe.fastPaths && !specularAdds && pipe.SpanParamsFor(diffuse, textured ? pipe.texture : nullptr, &params);
     const int n = area.Width();
     const int tx = tx0 + (area.left - px0), ty = ty0 + (area.top - py0);
     const Surface* texture = pipe.texture;

@@ -181,6 +181,9 @@ TW_ALWAYS_INLINE void VectorRectDispatch(uint32_t* dst, ptrdiff_t dstPitch, cons
     case SpanBlend::None: VectorRectT<SpanBlend::None, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
     case SpanBlend::Over: VectorRectT<SpanBlend::Over, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
     case SpanBlend::Add: VectorRectT<SpanBlend::Add, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
+    case SpanBlend::Factors:
+        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) BlendSpanScalar(dst, src, w, p);
+        break;
     }
 }
 
@@ -238,6 +241,23 @@ const Choice& Chosen() {
 
 std::atomic<bool> gForceScalar{false};
 
+// A blend factor for one colour channel; the destination's alpha is 255 (X8R8G8B8).
+inline uint32_t FactorValue(BlendFactor f, uint32_t sc, uint32_t sa, uint32_t dc) {
+    switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 255;
+    case BlendFactor::SrcColor: return sc;
+    case BlendFactor::InvSrcColor: return 255 - sc;
+    case BlendFactor::SrcAlpha: return sa;
+    case BlendFactor::InvSrcAlpha: return 255 - sa;
+    case BlendFactor::DestAlpha: return 255;
+    case BlendFactor::InvDestAlpha: return 0;
+    case BlendFactor::DestColor: return dc;
+    case BlendFactor::InvDestColor: return 255 - dc;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
@@ -263,6 +283,20 @@ void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams
             g = std::min<uint32_t>(255, dg + Div255(g * a));
             b = std::min<uint32_t>(255, db + Div255(b * a));
             break;
+        case SpanBlend::Factors: {
+            // The target has no alpha (reads 255); sums may pass 65535, so round exactly.
+            const uint32_t sc[3] = {r, g, b}, dc[3] = {dr, dg, db};
+            uint32_t o[3];
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t t = sc[c] * FactorValue(p.srcFactor, sc[c], a, dc[c]) +
+                                   dc[c] * FactorValue(p.dstFactor, sc[c], a, dc[c]);
+                o[c] = std::min<uint32_t>(255, (2 * t + 255) / 510);
+            }
+            r = o[0];
+            g = o[1];
+            b = o[2];
+            break;
+        }
         }
         dst[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
     }

@@ -3,10 +3,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "platform/display/render_state.h"
 
 namespace tw::platform {
 
-enum class SpanBlend { None, Over, Add };   // off; SRCALPHA/INVSRCALPHA; SRCALPHA/ONE
+// off; SRCALPHA/INVSRCALPHA; SRCALPHA/ONE; any other pair of factors (scalar only)
+enum class SpanBlend { None, Over, Add, Factors };
 
 struct SpanParams {
     uint32_t mulR = 255, mulG = 255, mulB = 255;   // colour = texel x mul / 255
@@ -15,6 +17,7 @@ struct SpanParams {
     uint32_t alphaRef = 0;                         // pixels with alpha below it are not written
     SpanBlend blend = SpanBlend::Over;
     bool premultiplied = false;   // Add with src already multiplied by its alpha, no other factor
+    BlendFactor srcFactor = BlendFactor::One, dstFactor = BlendFactor::Zero;   // for Factors
 };
 
 // dst and src hold n 0xAARRGGBB pixels; dst alpha bytes are written as 0xFF.
