@@ -39,78 +39,98 @@ TW_ALWAYS_INLINE U32x8 Load8(const uint32_t* p) {
 }
 TW_ALWAYS_INLINE void Store8(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
 
-// 8 pixels at a time; the tail goes to the scalar kernel.
+struct SpanConstants {
+    U32x8 mask00FF, opaque, constAlpha;
+    U16x16 mulRB, mulGA;
+    I32x8 ref;
+    bool fromTexel, test;
+};
+
 template <SpanBlend kBlend, bool kModulate>
-TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
-    const U32x8 mask00FF = U32x8{} + 0x00FF00FFu;
-    const U32x8 opaque = U32x8{} + 0xFF000000u;
-    const U16x16 mulRB = (U16x16)(U32x8{} + ((p.mulR << 16) | p.mulB));
-    const U16x16 mulGA = (U16x16)(U32x8{} + ((p.mulA << 16) | p.mulG));
-    const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
-    const U32x8 constAlpha = U32x8{} + (kModulate ? 0xFF000000u : (p.mulA << 24));
-    const bool fromTexel = p.alphaFromTexel;
+TW_ALWAYS_INLINE SpanConstants MakeConstants(const SpanParams& p) {
+    SpanConstants k;
+    k.mask00FF = U32x8{} + 0x00FF00FFu;
+    k.opaque = U32x8{} + 0xFF000000u;
+    k.mulRB = (U16x16)(U32x8{} + ((p.mulR << 16) | p.mulB));
+    k.mulGA = (U16x16)(U32x8{} + ((p.mulA << 16) | p.mulG));
+    k.ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
+    k.constAlpha = U32x8{} + (kModulate ? 0xFF000000u : (p.mulA << 24));
+    k.fromTexel = p.alphaFromTexel;
     // Blending by alpha 0 changes nothing, so a reference of 1 needs no per-pixel test.
-    const bool test = kBlend == SpanBlend::None ? p.alphaRef > 0 : p.alphaRef > 1;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        U32x8 s = Load8(src + i);
-        if (fromTexel && kBlend != SpanBlend::None) {
-            // A run of fully transparent texels changes nothing (blended by 0, or refused by the
-            // alpha test).
-            uint64_t q[4];
-            std::memcpy(q, src + i, sizeof q);
-            if (((q[0] | q[1] | q[2] | q[3]) & 0xFF000000FF000000ull) == 0) continue;
+    k.test = kBlend == SpanBlend::None ? p.alphaRef > 0 : p.alphaRef > 1;
+    return k;
+}
+
+// Eight pixels.
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstants& k) {
+    U32x8 s = Load8(sp);
+    if (k.fromTexel && kBlend != SpanBlend::None) {
+        // A run of fully transparent texels changes nothing (blended by 0, or refused by the
+        // alpha test).
+        uint64_t q[4];
+        std::memcpy(q, sp, sizeof q);
+        if (((q[0] | q[1] | q[2] | q[3]) & 0xFF000000FF000000ull) == 0) return;
+        // A run of opaque texels over is a copy.
+        if (!kModulate && kBlend == SpanBlend::Over &&
+            (q[0] & q[1] & q[2] & q[3] & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
+            Store8(dp, s);
+            return;
         }
-        if (!kModulate && fromTexel && kBlend == SpanBlend::Over) {
-            // A run of opaque texels is a copy.
-            uint64_t q[4];
-            std::memcpy(q, src + i, sizeof q);
-            if ((q[0] & q[1] & q[2] & q[3] & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
-                Store8(dst + i, s);
-                continue;
-            }
-        }
-        if (!fromTexel) s = (s & ~opaque) | constAlpha;
-        U32x8 rb = s & mask00FF;
-        U32x8 ga = (s >> 8) & mask00FF;
-        if (kModulate) {
-            rb = (U32x8)Div255x((U16x16)rb * mulRB);
-            ga = (U32x8)Div255x((U16x16)ga * mulGA);
-        }
-        const U32x8 a = ga >> 16;
-        const I32x8 pass = (I32x8)a >= ref;
-        U32x8 out;
-        if (kBlend == SpanBlend::None) {
-            out = rb | (ga << 8) | opaque;
-        } else {
-            const U32x8 d = Load8(dst + i);
-            const U32x8 drb = d & mask00FF;
-            const U32x8 dg = (d >> 8) & 0xFFu;
-            const U16x16 a16 = (U16x16)(a | (a << 16));
-            if (kBlend == SpanBlend::Over) {
-                const U16x16 ia16 = 255 - a16;
-                const U16x16 orb = Div255x((U16x16)rb * a16 + (U16x16)drb * ia16);
-                const U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16 + (U16x16)dg * ia16);
-                out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | opaque;
-            } else {
-                U16x16 orb = Div255x((U16x16)rb * a16) + (U16x16)drb;
-                U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16) + (U16x16)dg;
-                // Signed lanes: the sums stay below 511, and x86-64's baseline compares signed words.
-                orb = (U16x16)((I16x16)orb > 255 ? (I16x16{} + 255) : (I16x16)orb);
-                og = (U16x16)((I16x16)og > 255 ? (I16x16{} + 255) : (I16x16)og);
-                out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | opaque;
-            }
-            if (test) out = (out & (U32x8)pass) | (d & ~(U32x8)pass);
-            Store8(dst + i, out | opaque);
-            continue;
-        }
-        if (test) {
-            const U32x8 d = Load8(dst + i);
-            out = (out & (U32x8)pass) | ((d | opaque) & ~(U32x8)pass);
-        }
-        Store8(dst + i, out);
     }
-    if (i < n) BlendSpanScalar(dst + i, src + i, n - i, p);
+    if (!k.fromTexel) s = (s & ~k.opaque) | k.constAlpha;
+    U32x8 rb = s & k.mask00FF;
+    U32x8 ga = (s >> 8) & k.mask00FF;
+    if (kModulate) {
+        rb = (U32x8)Div255x((U16x16)rb * k.mulRB);
+        ga = (U32x8)Div255x((U16x16)ga * k.mulGA);
+    }
+    const U32x8 a = ga >> 16;
+    const I32x8 pass = (I32x8)a >= k.ref;
+    if (kBlend == SpanBlend::None) {
+        U32x8 out = rb | (ga << 8) | k.opaque;
+        if (k.test) {
+            const U32x8 d = Load8(dp);
+            out = (out & (U32x8)pass) | ((d | k.opaque) & ~(U32x8)pass);
+        }
+        Store8(dp, out);
+        return;
+    }
+    const U32x8 d = Load8(dp);
+    const U32x8 drb = d & k.mask00FF;
+    const U32x8 dg = (d >> 8) & 0xFFu;
+    const U16x16 a16 = (U16x16)(a | (a << 16));
+    U32x8 out;
+    if (kBlend == SpanBlend::Over) {
+        const U16x16 ia16 = 255 - a16;
+        const U16x16 orb = Div255x((U16x16)rb * a16 + (U16x16)drb * ia16);
+        const U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16 + (U16x16)dg * ia16);
+        out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | k.opaque;
+    } else {
+        U16x16 orb = Div255x((U16x16)rb * a16) + (U16x16)drb;
+        U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16) + (U16x16)dg;
+        // Signed lanes: the sums stay below 511, and x86-64's baseline compares signed words.
+        orb = (U16x16)((I16x16)orb > 255 ? (I16x16{} + 255) : (I16x16)orb);
+        og = (U16x16)((I16x16)og > 255 ? (I16x16{} + 255) : (I16x16)og);
+        out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | k.opaque;
+    }
+    if (k.test) out = (out & (U32x8)pass) | (d & ~(U32x8)pass);
+    Store8(dp, out | k.opaque);
+}
+
+// 8 pixels at a time; the tail runs the same code on copies padded to 8 pixels.
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, const SpanConstants& k) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) Span8<kBlend, kModulate>(dst + i, src + i, k);
+    if (i < n) {
+        uint32_t s8[8] = {}, d8[8] = {};
+        const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(n - i);
+        std::memcpy(s8, src + i, bytes);
+        std::memcpy(d8, dst + i, bytes);
+        Span8<kBlend, kModulate>(d8, s8, k);
+        std::memcpy(dst + i, d8, bytes);
+    }
 }
 
 // Saturating byte add of 8 pixels (a per-target helper: the vector types alone would not give
@@ -171,7 +191,8 @@ TW_ALWAYS_INLINE void PremultipliedAddSpan(uint32_t* dst, const uint32_t* src, i
 template <SpanBlend kBlend, bool kModulate>
 TW_ALWAYS_INLINE void VectorRectT(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
                                   int h, const SpanParams& p) {
-    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) VectorSpan<kBlend, kModulate>(dst, src, w, p);
+    const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
+    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) VectorSpan<kBlend, kModulate>(dst, src, w, k);
 }
 
 template <bool kModulate>
