@@ -1,17 +1,13 @@
 #include "engine/core/guid.h"
 
-#include <random>
+#include "platform/os/os.h"
 
 void NewGuid(TGuid* guid) {
     if (guid == nullptr)
         return;
-    // random_device reads the kernel's generator, so two processes never share a sequence.
-    std::random_device source;
-    for (uint32_t& word : guid->mWords)
-        word = uint32_t(source());
-    // Version 4 (random) and the standard variant, as the system's generator marks them.
-    guid->mWords[1] = (guid->mWords[1] & 0x0FFFFFFFu) | 0x40000000u;
-    guid->mWords[2] = (guid->mWords[2] & 0xFFFFFF3Fu) | 0x00000080u;
+    const std::array<uint32_t, 4> words = tw::platform::NewRandomGuid();
+    for (int i = 0; i < 4; ++i)
+        guid->mWords[i] = words[size_t(i)];
 }
 
 TString NewGuidString() {

@@ -1,5 +1,6 @@
 #include "engine/core/string_table.h"
 
+#include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/core/xml_node.h"
 #include "engine/core/zxml.h"
@@ -157,4 +158,28 @@ void TStringTable::GetFlashVariables(std::vector<TString>& labels) const {
         if (std::sscanf(entry.first.CStr(), "flash%2d_%2d", &scene, &item) >= 1)
             labels.push_back(entry.first);
     }
+}
+
+bool TStringTable::Load(const TString& file) {
+    mEntries.clear();
+    return ReadFile(file);
+}
+
+bool TStringTable::ReadFile(const TString& file) {
+    TFile* handle = FileOpen(file.CStr(), kFileRead);
+    if (handle == nullptr)
+        return false;
+    std::vector<char> data;
+    char buffer[16384];
+    int got;
+    while ((got = FileRead(handle, buffer, sizeof buffer)) > 0) {
+        data.insert(data.end(), buffer, buffer + got);
+        if (data.size() > kZxmlMaxPlainLength) {
+            LogPrintf("TStringTable::ReadFile: %s is too large", file.CStr());
+            FileClose(handle);
+            return false;
+        }
+    }
+    FileClose(handle);
+    return ReadData(data.data(), data.size());
 }

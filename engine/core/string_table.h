@@ -12,6 +12,10 @@ public:
     TStringTable();
     ~TStringTable();
 
+    // Clears the table, then reads the file.
+    bool Load(const TString& file);
+    // Adds the rows of one file (plain or "ZXML"); false when it cannot be opened or read.
+    bool ReadFile(const TString& file);
     // Adds the rows of a file's contents already in memory.
     bool ReadData(const char* data, size_t size);
 

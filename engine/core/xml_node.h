@@ -50,6 +50,8 @@ public:
     int GetChildCount() const { return int(mChildren.size()); }
     int GetAttributeCount() const { return int(mAttributes.size()); }
 
+    // Reading appends to this node's children; a missing file adds nothing.
+    void LoadFile(const TString& name);
     // NUL-terminated text. Packed data holds zero bytes, so give it with its size below.
     void Parse(const char* text);
     // Plain text or a "ZXML" block of exactly size bytes.

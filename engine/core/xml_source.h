@@ -1,5 +1,8 @@
 // Byte sources the XML reader pulls from: a text in memory or an engine file.
 #pragma once
+#include "engine/core/string.h"
+
+class TFile;
 
 class TGetChar {
 public:
@@ -28,4 +31,21 @@ private:
     const char* mText;
     int mPosition = 0;
     int mLength;
+};
+
+class TGetCharFile : public TGetChar {
+public:
+    explicit TGetCharFile(const TString& name);   // opens in text mode
+    ~TGetCharFile() override;
+    int Unget(int byte) override;
+    int Get() override;
+    void Rewind() override;
+    // Opens the same name again for untranslated bytes.
+    bool ReopenRaw();
+
+    TFile* GetFile() const { return mFile; }
+
+private:
+    TFile* mFile = nullptr;
+    TString mName;
 };

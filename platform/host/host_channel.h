@@ -6,6 +6,12 @@
 
 namespace tw::platform {
 
+// Message codes of the host range, both ways.
+constexpr uint32_t kHostMessage = 0;     // texts and states to the host, control codes from it
+constexpr uint32_t kHostForward = 2;     // passed on to the host unchanged
+constexpr uint32_t kHostIgnored = 100;   // answered and dropped
+constexpr uint32_t kHostQuit = 0x7fff;   // asks a test hook to quit
+
 class HostChannel {
 public:
     virtual ~HostChannel() = default;

@@ -71,3 +71,20 @@ TEST(KeyCodes, ScancodesMapToKeyNumbers)
         EXPECT_EQ(mapping.extended, c.extended) << c.scancode;
     }
 }
+
+TEST(HeadlessWindow, PostedQuitCanBeTakenAheadOfOtherMessages)
+{
+    HeadlessWindow window;
+    Message close;
+    close.kind = MessageKind::Close;
+    window.Post(close);
+    int code = 0;
+    EXPECT_FALSE(window.TakeQuit(code));
+    window.PostQuit(3);
+    ASSERT_TRUE(window.TakeQuit(code));
+    EXPECT_EQ(code, 3);
+    Message m;
+    ASSERT_TRUE(window.TakeMessage(m));
+    EXPECT_EQ(m.kind, MessageKind::Close);
+    EXPECT_FALSE(window.TakeMessage(m));   // the quit is gone
+}

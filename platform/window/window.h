@@ -88,8 +88,10 @@ public:
     virtual bool TakeMessage(Message& out) = 0;
     // Appends a message (host messages, tests).
     virtual void Post(const Message& message) = 0;
-    // Posts the quit message that ends the loop.
+    // Posts the quit message that ends the loop; it comes after every other message.
     virtual void PostQuit(int code) = 0;
+    // Removes a posted quit message ahead of the others; false when none is waiting.
+    virtual bool TakeQuit(int& code) = 0;
     // Blocks until a message may be waiting, at most `ms` milliseconds.
     virtual void WaitForMessage(int ms) = 0;
     // A timer message at least every `ms` milliseconds; 0 stops it.

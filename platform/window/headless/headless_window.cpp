@@ -89,6 +89,16 @@ void HeadlessWindow::PostQuit(int code)
     mQuitCode = code;
 }
 
+bool HeadlessWindow::TakeQuit(int& code)
+{
+    std::lock_guard lock(mMutex);
+    if (!mQuitPosted)
+        return false;
+    mQuitPosted = false;
+    code = mQuitCode;
+    return true;
+}
+
 void HeadlessWindow::WaitForMessage(int ms)
 {
     {

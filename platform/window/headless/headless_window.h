@@ -25,6 +25,7 @@ public:
     bool TakeMessage(Message& out) override;
     void Post(const Message& message) override;
     void PostQuit(int code) override;
+    bool TakeQuit(int& code) override;
     void WaitForMessage(int ms) override;
     void StartTimer(int ms) override;
 

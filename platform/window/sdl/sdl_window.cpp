@@ -299,6 +299,16 @@ void SdlWindow::PostQuit(int code)
     mQuitCode = code;
 }
 
+bool SdlWindow::TakeQuit(int& code)
+{
+    std::lock_guard lock(mMutex);
+    if (!mQuitPosted)
+        return false;
+    mQuitPosted = false;
+    code = mQuitCode;
+    return true;
+}
+
 void SdlWindow::WaitForMessage(int ms)
 {
     {

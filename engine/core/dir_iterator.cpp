@@ -1,0 +1,46 @@
+// Lists the entries of one folder.
+#include "engine/core/dir_iterator.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+bool TDirIterator::Open(const TString& folder) {
+    Close();
+    mFolder = folder;
+    mListing = opendir(folder.IsEmpty() ? "." : folder.CStr());
+    return mListing != nullptr;
+}
+
+void TDirIterator::Close() {
+    if (mListing)
+        closedir(mListing);
+    mListing = nullptr;
+}
+
+bool TDirIterator::Next(TString* name, bool* isFolder) {
+    while (mListing) {
+        const dirent* entry = readdir(mListing);
+        if (!entry) {
+            Close();
+            return false;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        // stat follows links, so a linked folder lists as a folder.
+        struct stat info {};
+        const TString path = mFolder + "/" + entry->d_name;
+        if (stat(path.CStr(), &info) != 0)
+            continue;
+        const bool folder = S_ISDIR(info.st_mode);
+        if (!folder && !S_ISREG(info.st_mode))
+            continue;
+        if (!isFolder && folder)
+            continue;
+        if (isFolder)
+            *isFolder = folder;
+        *name = entry->d_name;
+        return true;
+    }
+    return false;
+}

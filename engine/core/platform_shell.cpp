@@ -1,0 +1,357 @@
+#include "engine/core/platform_shell.h"
+
+#include "engine/core/asset_manager.h"
+#include "engine/core/command_line.h"
+#include "engine/core/folders.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/log.h"
+#include "engine/core/portal.h"
+#include "engine/core/string_table.h"
+#include "platform/log/log_sink.h"
+#include "platform/os/os.h"
+#include "platform/url/url.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr const char* kDefaultGameName = "Tanglewood Application";
+constexpr int kTimerMs = 250;
+
+TString StripTrailingSlash(const TString& folder)
+{
+    return folder.Length() > 1 && folder.CharAt(folder.Length() - 1) == '/' ? folder.Substr(0, folder.Length() - 1)
+                                                                             : folder;
+}
+
+} // namespace
+
+TPlatformShell::TPlatformShell(const TString& commandLine, int showCommand, bool allowSeveral)
+    : mShowCommand(showCommand)
+{
+    SetEngineCommandLine(commandLine);
+    mWindowManager = MakeWindowManagerLink();
+    mAssetManager = std::make_unique<TAssetManager>();
+    mStringTable = std::make_unique<TStringTable>();
+
+    mExecutablePath = tw::platform::ExecutablePath().c_str();
+    mExecutableFolder = tw::platform::ExecutableFolder().c_str();
+    mStartupFolder = tw::platform::WorkingFolder().c_str();
+    tw::platform::SetWorkingFolder(mExecutableFolder.CStr());
+
+    const tw::platform::VersionInfo version = tw::platform::GetVersionInfo();
+    mVersion = TString::Format("%d.%d.%d.%d", version.major, version.minor, version.patch, version.build);
+    mInternalName = version.internalName.c_str();
+    TString product = version.productName.c_str();
+    while (product.CharAt(0) == ' ' || product.CharAt(0) == '\t')
+        product = product.Substr(1);
+    mGameName = GetGlobalSetting(kSettingGameName, product);
+    if (mGameName.IsEmpty())
+        mGameName = GetGlobalSetting(kSettingGameName, kDefaultGameName);
+    if (mGameName.IsEmpty())
+        mGameName = kDefaultGameName;
+
+    // The instance name is the game name: one running copy per game and user.
+    if (!allowSeveral) {
+        if (mInstanceLock.Acquire(mGameName.CStr()) == tw::platform::InstanceLock::Result::AlreadyRunning) {
+            tw::platform::LogLine("%s is already running", mGameName.CStr());
+            mAlreadyRunning = true;
+            return;
+        }
+    }
+
+    mAssetsFolder = mExecutableFolder + "assets/";
+    mClockStart = tw::platform::Milliseconds();
+    mUserFolder = mCommonFolder = mDesktopFolder = mExecutableFolder;
+
+    mCursorThread = std::thread([this] { CursorThread(); });
+}
+
+TPlatformShell::~TPlatformShell()
+{
+    StopCursorThread();
+    mCursorTexture.reset();
+    mTasks.Clear();
+    mWindow.reset();
+    mHost.reset();
+}
+
+void TPlatformShell::StopCursorThread()
+{
+    if (!mCursorThread.joinable())
+        return;
+    {
+        std::lock_guard lock(mCursorMutex);
+        mCursorStop = true;
+    }
+    mCursorWake.notify_all();
+    mCursorThread.join();
+}
+
+void TPlatformShell::CursorThread()
+{
+    std::unique_lock lock(mCursorMutex);
+    while (!mCursorStop) {
+        int delay = 16;
+        if (mRenderer && mWindowManager && !mWindowManager->IsMoviePlaying() && mRenderer->RefreshCursor() == -1)
+            delay = 250;
+        mCursorWake.wait_for(lock, std::chrono::milliseconds(delay), [this] { return mCursorStop; });
+    }
+}
+
+void TPlatformShell::CreateRenderer()
+{
+    auto renderer = MakeRendererLink();
+    std::lock_guard lock(mCursorMutex);
+    mRenderer = std::move(renderer);
+}
+
+// The cursor thread may be looking at these two: they change under its lock.
+void TPlatformShell::DestroyRenderer()
+{
+    std::unique_ptr<TRendererLink> renderer;
+    {
+        std::lock_guard lock(mCursorMutex);
+        renderer = std::move(mRenderer);
+    }
+}
+
+void TPlatformShell::DestroyWindowManager()
+{
+    std::unique_ptr<TWindowManagerLink> windowManager;
+    {
+        std::lock_guard lock(mCursorMutex);
+        windowManager = std::move(mWindowManager);
+    }
+}
+
+bool TPlatformShell::InitSound()
+{
+    if (!mSoundManager)
+        mSoundManager = MakeSoundManagerLink();
+    return mSoundManager->Init();
+}
+
+void TPlatformShell::DestroyStringTable()
+{
+    mStringTable.reset();
+}
+
+void TPlatformShell::DestroyAssetManager()
+{
+    mAssetManager.reset();
+}
+
+void TPlatformShell::SetupFolders()
+{
+    if (!mEmbedded || HasPqSwitch()) {
+        char folder[4096];
+        if (::GetAppDataFolder(false, mGameName.CStr(), folder, sizeof folder) == 0)
+            mUserFolder = folder;
+        else
+            tw::platform::LogLine("TPlatformShell::SetupFolders: no user folder for %s", mGameName.CStr());
+        mCommonFolder = ::GetAppDataFolder(true, mGameName.CStr(), folder, sizeof folder) == 0 ? TString(folder)
+                                                                                           : mUserFolder;
+        mDesktopFolder = ::GetDesktopFolder(folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;
+        mUserFolder = StripTrailingSlash(mUserFolder);
+        mCommonFolder = StripTrailingSlash(mCommonFolder);
+    }
+    const TString& commandLine = GetEngineCommandLine();
+    if (HasSwitch(commandLine, "-wd=")) {
+        const TString folder = ReadWorkingFolderSwitch(commandLine);
+        LogPrintf("Switching current directory to: %s", folder.CStr());
+        if (!tw::platform::SetWorkingFolder(folder.CStr()))
+            LogPrintf("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr());
+    }
+}
+
+bool TPlatformShell::CreateMainWindow()
+{
+    if (mHost && !mHost->IsAlive()) {
+        LogPrintf("Error: mExternalWindowParent is lost, exiting!");
+        return false;
+    }
+    mWindow = tw::platform::MakeWindow();
+    tw::platform::WindowOptions options;
+    options.title = "Quillbrook";
+    options.width = 480;
+    options.height = 360;
+    if (!mWindow || !mWindow->Create(options)) {
+        LogPrintf("TPlatformShell::CreateMainWindow: Failed to create the main window");
+        mWindow.reset();
+        return false;
+    }
+    if (mAxTest) {
+        mWindow->SetClientSize(480, 360);
+        mWindow->Show(true);
+    }
+    return true;
+}
+
+bool TPlatformShell::AttachHost(uint64_t handle)
+{
+    mHost = tw::platform::OpenHostChannel(handle);
+    if (!mHost || !mHost->IsAlive()) {
+        mHost.reset();
+        return false;
+    }
+    PortalSetHostChannel(mHost.get());
+    return true;
+}
+
+void TPlatformShell::NotifyHostFullscreen(bool fullscreen)
+{
+    SendToHost(tw::platform::kHostMessage, fullscreen ? 1 : 0, 0);
+    mHostFullscreen = fullscreen;
+}
+
+void TPlatformShell::SendToHost(uint32_t code, uint32_t first, uint32_t second)
+{
+    if (mHost)
+        mHost->Post(code, first, second);
+}
+
+void TPlatformShell::SetWindowTitle(const char* title)
+{
+    if (mWindow)
+        mWindow->SetTitle(title ? title : "");
+}
+
+void TPlatformShell::SetDisplayMode(int width, int height, bool fullscreen)
+{
+    if (HasPqSwitch()) {
+        NotifyHostFullscreen(fullscreen);
+        fullscreen = false;
+    }
+    mZoomX = mZoomY = 1.0f;
+    int hostWidth = 0, hostHeight = 0;
+    if (mEmbedded && mHost && mHost->GetClientSize(hostWidth, hostHeight) && width > 0)
+        mZoomX = mZoomY = static_cast<float>(hostWidth) / static_cast<float>(width);
+    if (!mRenderer)
+        CreateRenderer();
+    mRenderer->SetDisplay(width, height, fullscreen, mHost != nullptr);
+    if (!mRenderer->ShowsWindow() && mWindow) {
+        mWindow->SetClientSize(width, height);
+        mWindow->SetFullscreen(fullscreen);
+        mWindow->Show(true);
+    }
+    if (!mDisplaySet) {
+        mDisplaySet = true;
+        if (!mFontDrawer)
+            mFontDrawer = MakeFontDrawerLink();
+        mFontDrawer->ProbeDevice();
+    }
+    mRenderer->CalibratePixelOffset();
+    if (mWindow)
+        mWindow->StartTimer(kTimerMs);
+}
+
+uint32_t TPlatformShell::GetTime() const
+{
+    return tw::platform::Milliseconds() - mClockStart - static_cast<uint32_t>(PortalGetSuspendedTime());
+}
+
+void TPlatformShell::Quit(int code)
+{
+    if (mWindow)
+        mWindow->PostQuit(code);
+}
+
+bool TPlatformShell::IsFullscreen()
+{
+    if (HasPqSwitch())
+        return mHostFullscreen;
+    return mRenderer && mRenderer->IsFullscreen();
+}
+
+bool TPlatformShell::SetFullscreen(bool on)
+{
+    if (HasPqSwitch()) {
+        NotifyHostFullscreen(on);
+        if (mRenderer)
+            mRenderer->SetFullscreen(false);
+        return true;
+    }
+    return mRenderer && mRenderer->SetFullscreen(on);
+}
+
+bool TPlatformShell::IsForeground()
+{
+    return mWindow && mWindow->IsForeground();
+}
+
+bool TPlatformShell::GetZoom(float* factor) const
+{
+    if (factor)
+        *factor = mZoomX;
+    return mEmbedded;
+}
+
+bool TPlatformShell::IsDisplayReady()
+{
+    return mRenderer && mRenderer->IsDeviceReady();
+}
+
+bool TPlatformShell::IsFlipDone()
+{
+    return !mRenderer || mRenderer->IsFlipDone();
+}
+
+void TPlatformShell::HandleOutOfVideoMemory()
+{
+    if (mRenderer)
+        mRenderer->HandleOutOfVideoMemory();
+}
+
+void TPlatformShell::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal)
+{
+    if (!internal) {
+        mCursorTexture = texture;
+        mCursorHotX = hotX;
+        mCursorHotY = hotY;
+        if (!mDrawnCursor)
+            return;
+    }
+    if (mRenderer)
+        mRenderer->SetCursor(texture, hotX, hotY, internal);
+}
+
+void TPlatformShell::SetDrawnCursorShown(bool shown)
+{
+    if (shown == mDrawnCursor)
+        return;
+    mDrawnCursor = shown;
+    if (mRenderer)
+        mRenderer->ShowDrawnCursor(shown);
+}
+
+bool TPlatformShell::OpenUrl(const char* url)
+{
+    if (!url)
+        return false;
+    TString program;
+    if (mEmbedded)
+        program = ReadHostProgram(GetEngineCommandLine());
+    return tw::platform::OpenWebUrl(url, program.CStr());
+}
+
+bool TPlatformShell::SetClipboardText(const TString& text)
+{
+    return mWindow && mWindow->SetClipboardText(text.CStr());
+}
+
+TString TPlatformShell::GetClipboardText()
+{
+    return mWindow ? TString(mWindow->GetClipboardText().c_str()) : TString();
+}
+
+void TPlatformShell::OnSettingChanged(const TString& key, const TString& value)
+{
+    if (key == kSettingVsync && mRenderer)
+        mRenderer->SetVsync(value.ToInt());
+}
+
+void TPlatformShell::SetBuildTag()
+{
+    SetGlobalSetting(kSettingBuildTag, mInternalName);
+}

@@ -1,0 +1,339 @@
+#include "engine/core/prefs.h"
+
+#include "engine/core/file.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/log.h"
+#include "engine/core/path_map.h"
+#include "engine/core/xml_node.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kMaxRecordLength = 4194304;
+const char kPrefsFile[] = "user:prefs.dat";
+
+std::vector<uint8_t> StringToBytes(const TString& text) {
+    const char* bytes = text.CStr();
+    return std::vector<uint8_t>(bytes, bytes + text.Length() + 1);
+}
+
+TString Lowered(TString text) {
+    text.ToLower();
+    return text;
+}
+
+void AppendLittleEndian32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+// The whole text of a small file, or false when it does not open.
+bool ReadWholeFile(const char* name, int mode, TString* text) {
+    TFile* file = FileOpen(name, mode);
+    if (file == nullptr)
+        return false;
+    std::string bytes;
+    char buffer[4096];
+    int got;
+    while ((got = FileRead(file, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, size_t(got));
+    FileClose(file);
+    *text = TString(bytes.c_str(), int(bytes.size()));
+    return true;
+}
+
+// The checksum the older form stored beside its enciphered text.
+int32_t OldFormChecksum(const TString& text) {
+    uint32_t sum = 0;
+    for (int i = 0; i < text.Length(); ++i) {
+        const int32_t widened = static_cast<signed char>(text.CharAt(i));
+        sum ^= uint32_t(widened) << (8 * (i % 4));
+    }
+    return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+TPrefs::TPrefs(bool saveEnabled)
+    : mCipher(GetGlobalSetting(kSettingEncryptionKey)), mKey(GetGlobalSetting(kSettingEncryptionKey)),
+      mFileName(kPrefsFile), mSaveEnabled(saveEnabled) {
+    if (mKey.IsEmpty())
+        LogPrintf("ERROR: No encryption key set before TPrefs construction!");
+    mInstallKey = GetGlobalSetting(kSettingInstallKey);
+    if (mInstallKey.IsEmpty())
+        mInstallKey = "unknown";
+    Load();
+}
+
+TPrefs::~TPrefs() = default;
+
+void TPrefs::SelectSection(const TString& installKey) {
+    mInstallKey = Lowered(installKey);
+    mCurrent = &mSections[mInstallKey];
+}
+
+void TPrefs::Load() {
+    TString installText;
+    const bool haveInstallFile = ReadWholeFile("install.txt", 1, &installText);
+    const bool installFromPrefs = haveInstallFile && installText.IsEmpty();
+    if (haveInstallFile && !installText.IsEmpty())
+        mInstallKey = installText;
+    SelectSection(mInstallKey);
+
+    TFile* file = FileOpen(mFileName.CStr(), 0);
+    if (file == nullptr)
+        return;
+    char start[2] = {};
+    if (FileRead(file, start, 2) == 2 && start[0] == '<' && start[1] == '>') {
+        FileClose(file);
+        ImportXml();
+        Save();
+        return;
+    }
+    FileSeek(file, 0, 1);
+
+    std::vector<uint8_t> payload;
+    char tag[5];
+    if (!ReadRecord(file, payload, tag) || std::strcmp(tag, "IKEY") != 0) {
+        FileClose(file);
+        return;
+    }
+    TString filling = Lowered(TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())));
+    if (installFromPrefs)
+        SelectSection(filling);
+    Section* section = &mSections[filling];
+    int user = 0;
+    bool haveUser = false;   // a "KVPR" needs a "USER" before it in its installation
+
+    while (ReadRecord(file, payload, tag)) {
+        if (tag[0] != 'I' && tag[0] != 'K' && tag[0] != 'U')
+            break;
+        if (std::strcmp(tag, "IKEY") == 0) {
+            filling = Lowered(TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())));
+            section = &mSections[filling];
+            haveUser = false;
+        } else if (std::strcmp(tag, "USER") == 0) {
+            if (payload.size() != 2) {
+                LogPrintf("TPrefs::Load: user record of %zu bytes, rest ignored", payload.size());
+                break;
+            }
+            user = payload[0] | (payload[1] << 8);
+            if (user > kPrefsMaxUserIndex) {
+                LogPrintf("TPrefs::Load: user index %d too large, rest ignored", user);
+                break;
+            }
+            if (int(section->size()) < user + 1)
+                section->resize(size_t(user) + 1);
+            haveUser = true;
+        } else if (std::strcmp(tag, "KVPR") == 0) {
+            const size_t keyLength = payload.size() >= 2 ? size_t(payload[0] | (payload[1] << 8)) : 0;
+            if (keyLength == 0 || payload.size() < keyLength + 2 || payload[keyLength + 1] != 0 ||
+                payload.size() == keyLength + 2 || payload.back() != 0) {
+                LogPrintf("TPrefs::Load: malformed value record, rest ignored");
+                break;
+            }
+            if (!haveUser) {
+                LogPrintf("TPrefs::Load: value record before any user record of \"%s\" skipped", filling.CStr());
+                continue;
+            }
+            const TString key(reinterpret_cast<const char*>(payload.data() + 2));
+            const TString value(reinterpret_cast<const char*>(payload.data() + 2 + keyLength));
+            (*section)[size_t(user)][key] = value;
+        }
+    }
+    FileClose(file);
+}
+
+bool TPrefs::ReadRecord(TFile* file, std::vector<uint8_t>& payload, char (&tag)[5]) {
+    uint8_t header[8];
+    if (FileRead(file, header, 4) != 4 || FileRead(file, header + 4, 4) != 4)
+        return false;
+    std::memcpy(tag, header, 4);
+    tag[4] = '\0';
+    const uint32_t length = header[4] | (header[5] << 8) | (header[6] << 16) | (uint32_t(header[7]) << 24);
+    if (length == 0 || length > kMaxRecordLength) {
+        LogPrintf("TPrefs::ReadRecord: record length %u out of range", length);
+        return false;
+    }
+    payload.resize(length);
+    if (FileRead(file, payload.data(), int(length)) != int(length))
+        return false;
+    if (tag[0] == 'U')
+        return true;
+    const int plainLength = mCipher.Decrypt(payload.data(), int(length), payload.data(), int(length), false);
+    if (plainLength != 0 || mCipher.GetOutputLength() < 1)
+        return false;
+    payload.resize(size_t(mCipher.GetOutputLength()));
+    return true;
+}
+
+void TPrefs::AppendEnciphered(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& plain) {
+    const int sealedLength = mCipher.Encrypt(plain.data(), int(plain.size()), nullptr, 0, false);
+    out.insert(out.end(), tag, tag + 4);
+    AppendLittleEndian32(out, uint32_t(sealedLength));
+    const size_t at = out.size();
+    out.resize(at + size_t(sealedLength));
+    mCipher.Encrypt(plain.data(), int(plain.size()), out.data() + at, sealedLength, false);
+}
+
+void TPrefs::AppendValues(std::vector<uint8_t>& out, const Section& section) {
+    for (size_t index = 0; index < section.size(); ++index) {
+        out.insert(out.end(), {'U', 'S', 'E', 'R', 2, 0, 0, 0, uint8_t(index), uint8_t(index >> 8)});
+        for (const auto& [key, value] : section[index]) {
+            const uint32_t keyLength = uint32_t(key.Length()) + 1;
+            std::vector<uint8_t> plain = {uint8_t(keyLength), uint8_t(keyLength >> 8)};
+            const std::vector<uint8_t> keyBytes = StringToBytes(key), valueBytes = StringToBytes(value);
+            plain.insert(plain.end(), keyBytes.begin(), keyBytes.end());
+            plain.insert(plain.end(), valueBytes.begin(), valueBytes.end());
+            AppendEnciphered(out, "KVPR", plain);
+        }
+    }
+}
+
+bool TPrefs::Save() {
+    if (!mSaveEnabled)
+        return true;
+    std::vector<uint8_t> out;
+    AppendEnciphered(out, "IKEY", StringToBytes(mInstallKey));
+    for (const auto& [installKey, section] : mSections) {
+        AppendEnciphered(out, "IKEY", StringToBytes(installKey));
+        AppendValues(out, section);
+    }
+
+    // A crash or a full disk mid-write must not cost the player the old file: write a
+    // temporary file beside it, check every byte reached the disk, then rename it over.
+    const TString path = TranslatePath(mFileName, false);
+    if (path.IsEmpty()) {
+        LogPrintf("TPrefs::Save: no user folder for %s", mFileName.CStr());
+        return false;
+    }
+    const std::string finalPath = path.CStr();
+    const std::string tempPath = finalPath + ".tmp";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path(), error);
+    bool ok = false;
+    if (FILE* file = std::fopen(tempPath.c_str(), "wb")) {
+        ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+        ok = std::fflush(file) == 0 && ok;
+        ok = fsync(fileno(file)) == 0 && ok;
+        ok = std::fclose(file) == 0 && ok;
+        ok = ok && std::rename(tempPath.c_str(), finalPath.c_str()) == 0;
+        if (!ok)
+            std::remove(tempPath.c_str());
+    }
+    if (!ok) {
+        LogPrintf("TPrefs::Save: writing %s failed, the previous file is kept", mFileName.CStr());
+        return false;
+    }
+    return true;
+}
+
+TString TPrefs::GetString(const TString& key, const TString& defaultValue, int user) const {
+    const int index = user + 1;
+    if (mCurrent == nullptr || index < 0 || index >= int(mCurrent->size()))
+        return defaultValue;
+    const ValueMap& values = (*mCurrent)[size_t(index)];
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+int TPrefs::GetInt(const TString& key, int defaultValue, int user) const {
+    return GetString(key, TString::Format("%d", defaultValue), user).ToInt();
+}
+
+void TPrefs::SetString(const TString& key, const TString& value, int user, bool saveNow) {
+    // The loader refuses sections past this index, so none is made that could not be read back.
+    if (user < -1 || user >= kPrefsMaxUserIndex) {
+        LogPrintf("TPrefs::SetString: user %d out of range", user);
+        return;
+    }
+    const size_t index = size_t(user + 1);
+    if (mCurrent->size() < index + 1)
+        mCurrent->resize(index + 1);
+    (*mCurrent)[index][key] = value;
+    if (saveNow)
+        Save();
+}
+
+void TPrefs::SetInt(const TString& key, int value, int user, bool saveNow) {
+    SetString(key, TString::Format("%d", value), user, saveNow);
+}
+
+int TPrefs::GetUserCount() const {
+    return mCurrent == nullptr || mCurrent->empty() ? 0 : int(mCurrent->size()) - 1;
+}
+
+void TPrefs::RemoveUser(int user) {
+    if (user < 0 || user >= GetUserCount())
+        return;
+    mCurrent->erase(mCurrent->begin() + user + 1);
+}
+
+void TPrefs::ImportXml() {
+    TXmlNode document;
+    if (!mKey.IsEmpty()) {
+        TXmlNode file;
+        file.LoadFile(mFileName);
+        TXmlNode* data1 = file.FindChild("data1");
+        TXmlNode* data2 = file.FindChild("data2");
+        if (data1 && data2) {
+            const TString text = mCipher.DecryptString(data1->GetAttribute("data"));
+            if (!text.IsEmpty() && OldFormChecksum(text) == int32_t(std::strtol(data2->GetAttribute("data").CStr(), nullptr, 10)))
+                document.Parse(text.CStr());
+            else
+                LogPrintf("TPrefs::ImportXml: checksum mismatch, old preferences dropped");
+        }
+    } else {
+        document.LoadFile(mFileName);
+    }
+
+    // The install elements stand at the top, or one level down under a named root.
+    std::vector<TXmlNode*> installs;
+    auto collect = [&installs](TXmlNode& parent) {
+        TString name;
+        TXmlNode* child = nullptr;
+        parent.BeginChildren();
+        while (parent.NextChild(&name, &child)) {
+            if (name == "install")
+                installs.push_back(child);
+        }
+    };
+    collect(document);
+    if (installs.empty() && document.GetChildCount() > 0) {
+        TXmlNode* root = nullptr;
+        document.BeginChildren();
+        while (installs.empty() && document.NextChild(nullptr, &root))
+            collect(*root);
+    }
+
+    TString installText;
+    if (ReadWholeFile("install.txt", 1, &installText)) {
+        if (!installText.IsEmpty())
+            mInstallKey = installText;
+        else if (!installs.empty())
+            mInstallKey = installs.front()->GetAttribute("qminstallkey");
+    }
+
+    for (TXmlNode* install : installs) {
+        Section& section = mSections[Lowered(install->GetAttribute("qminstallkey"))];
+        size_t index = 0;
+        TXmlNode* element = nullptr;
+        install->BeginChildren();
+        while (install->NextChild(nullptr, &element) && index <= size_t(kPrefsMaxUserIndex)) {
+            if (section.size() < index + 1)
+                section.resize(index + 1);
+            TString key, value;
+            element->BeginAttributes();
+            while (element->NextAttribute(&key, &value))
+                section[index][key] = value;
+            ++index;
+        }
+    }
+    SelectSection(mInstallKey);
+}

@@ -1,0 +1,86 @@
+#include "engine/core/cipher.h"
+#include "recording_layers.h"
+
+#include <vector>
+
+namespace {
+
+class Application : public EngineFixture {};
+
+class VsyncRenderer : public RecordingRenderer {
+public:
+    void SetVsync(int interval) override { LayerRecord::Get().Add("vsync " + std::to_string(interval)); }
+};
+
+TString Encipher(const TString& key, const TString& text)
+{
+    TCipher cipher(key);
+    const int needed = cipher.Encrypt(text.CStr(), text.Length() + 1, nullptr, 0, true);
+    std::vector<char> out(static_cast<size_t>(needed));
+    EXPECT_EQ(cipher.Encrypt(text.CStr(), text.Length() + 1, out.data(), needed, true), 0);
+    return TString(out.data());
+}
+
+} // namespace
+
+TEST_F(Application, ConstructorWritesTheEngineSettings)
+{
+    EXPECT_EQ(GetGlobalSetting("memorymax"), "100000000");
+    EXPECT_EQ(GetGlobalSetting("texturememorymax"), "100000000");
+    EXPECT_FALSE(GetGlobalSetting("computerid").IsEmpty());
+    EXPECT_EQ(GetGlobalSetting("version"), Shell()->GetVersion());
+    EXPECT_EQ(GetGlobalSetting("gamename"), Shell()->GetGameName());
+    EXPECT_EQ(TApplication::Get(), mApplication.get());
+    mApplication.reset();
+    EXPECT_EQ(TApplication::Get(), nullptr);
+    EXPECT_TRUE(GetGlobalSettingsMap().empty());
+}
+
+TEST_F(Application, VsyncSettingReachesTheRenderer)
+{
+    mApplication->GetShell()->DestroyRenderer();
+    TEngineLayers layers;
+    layers.renderer = [] { return std::make_unique<VsyncRenderer>(); };
+    SetEngineLayers(layers);
+    Shell()->CreateRenderer();
+    SetGlobalSetting("vsync", "1");
+    EXPECT_EQ(LayerRecord::Get().calls.back(), "vsync 1");
+}
+
+TEST_F(Application, CheatModeFollowsCodeKeyAndComputer)
+{
+    SetCheatModeUpdater(UpdateCheatMode);
+    GetGlobalSettingsMap().erase("encryptionkey");
+    const TString key = "RoqvTbeKpJJJ";
+    SetGlobalSetting("cheatcode", Encipher(key, GetGlobalSetting("computerid")));
+    EXPECT_EQ(GetGlobalSetting("cheatmode", "unset"), "unset");   // no key yet: untouched
+    SetGlobalSetting("encryptionkey", key);
+    EXPECT_EQ(GetGlobalSetting("cheatmode"), "1");
+    SetGlobalSetting("cheatcode", Encipher(key, "another computer"));
+    EXPECT_EQ(GetGlobalSetting("cheatmode"), "0");
+    SetCheatModeUpdater(nullptr);
+}
+
+TEST_F(Application, DisplayModeShowsTheWindowAtItsSize)
+{
+    mApplication->SetDisplayMode(800, 600, false);
+    int width = 0, height = 0;
+    mWindow->GetClientSize(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_TRUE(mWindow->IsShown());
+    EXPECT_EQ(LayerRecord::Get().calls.back(), "font drawer probed");
+    mApplication->SetDisplayMode(800, 600, false);   // the font drawer probes once
+    EXPECT_EQ(LayerRecord::Get().calls.back(), "display 800x600");
+}
+
+TEST_F(Application, ClipboardTitleAndTime)
+{
+    EXPECT_TRUE(mApplication->SetClipboardText("copied"));
+    EXPECT_EQ(mApplication->GetClipboardText(), "copied");
+    mApplication->SetWindowTitle("Furrowdale");
+    EXPECT_EQ(mWindow->GetTitle(), "Furrowdale");
+    const uint32_t before = mApplication->GetTime();
+    mApplication->Sleep(5);
+    EXPECT_GE(mApplication->GetTime() - before, 5u);
+}

@@ -1,0 +1,265 @@
+#include "engine/core/game_state.h"
+#include "engine/core/portal.h"
+#include "platform/host/host_channel.h"
+#include "engine/core/task.h"
+#include "platform/window/key_codes.h"
+#include "recording_layers.h"
+
+using tw::platform::Message;
+using tw::platform::MessageKind;
+using tw::platform::MouseButton;
+
+namespace {
+
+Message Kind(MessageKind kind)
+{
+    Message message;
+    message.kind = kind;
+    return message;
+}
+
+Message Key(MessageKind kind, int key, bool extended = false, bool alt = false)
+{
+    Message message;
+    message.kind = kind;
+    message.key = key;
+    message.extended = extended;
+    message.altHeld = alt;
+    return message;
+}
+
+Message Button(MessageKind kind, MouseButton button, int x, int y)
+{
+    Message message;
+    message.kind = kind;
+    message.button = button;
+    message.x = x;
+    message.y = y;
+    return message;
+}
+
+class EventPump : public EngineFixture {
+protected:
+    // Every message gives one event; a message the pump answers itself gives kEventNone.
+    std::vector<TEvent> Pump(const std::vector<Message>& messages)
+    {
+        for (const Message& message : messages)
+            mWindow->Post(message);
+        std::vector<TEvent> events;
+        for (size_t i = 0; i < messages.size(); ++i)
+            events.push_back(Next());
+        return events;
+    }
+};
+
+} // namespace
+
+TEST_F(EventPump, EmptyQueueGivesIdleAfterTheFrameTasks)
+{
+    struct CountingTask : TTask {
+        int* runs;
+        explicit CountingTask(int* counter) : runs(counter) {}
+        bool IsReady(int kind) override { return kind == 0; }
+        bool Run() override { ++*runs; return true; }
+    };
+    int runs = 0;
+    mApplication->AddTask(new CountingTask(&runs));   // the task list owns it
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(EventPump, MinimiseAndRestoreBeforeTheNextCallCancelOut)
+{
+    Message minimise = Kind(MessageKind::Size);
+    minimise.minimised = true;
+    mWindow->Post(minimise);
+    mWindow->Post(Kind(MessageKind::Size));
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_EQ(Next().code, kEventIdle);   // no activation event is left over
+    EXPECT_TRUE(Shell()->IsShown());
+
+    mWindow->Post(minimise);
+    EXPECT_EQ(Next().code, kEventIdle);
+    TEvent hidden = Next();
+    EXPECT_EQ(hidden.code, kEventActivate);
+    EXPECT_EQ(hidden.param, 0);
+}
+
+TEST_F(EventPump, ClickSoonAfterActivatingClickIsSwallowed)
+{
+    // The activating message is answered on the way to the button message.
+    std::vector<TEvent> events = Pump({Kind(MessageKind::MouseActivate), Button(MessageKind::ButtonDown, MouseButton::Left, 5, 6),
+                                       Button(MessageKind::ButtonUp, MouseButton::Left, 5, 6)});
+    EXPECT_EQ(events[0].code, kEventNone);
+    EXPECT_EQ(events[1].code, kEventNone);
+    EXPECT_EQ(events[2].code, kEventIdle);
+
+    // The flag is cleared by that button-up: the next click counts.
+    events = Pump({Button(MessageKind::ButtonDown, MouseButton::Left, 7, 8), Button(MessageKind::ButtonUp, MouseButton::Left, 7, 8)});
+    EXPECT_EQ(events[0].code, kEventMouseDown);
+    EXPECT_EQ(events[0].x, 7);
+    EXPECT_EQ(events[0].y, 8);
+    EXPECT_EQ(events[1].code, kEventMouseUp);
+}
+
+TEST_F(EventPump, ButtonsAndWheelParameters)
+{
+    Message wheelForward = Kind(MessageKind::Wheel);
+    wheelForward.wheelDelta = 120;
+    wheelForward.keys = tw::platform::kMouseKeyShift;
+    Message wheelBack = Kind(MessageKind::Wheel);
+    wheelBack.wheelDelta = -120;
+    Message rightDown = Button(MessageKind::ButtonDown, MouseButton::Right, 1, 2);
+    rightDown.keys = tw::platform::kMouseKeyControl;
+    std::vector<TEvent> events = Pump({rightDown, Button(MessageKind::ButtonUp, MouseButton::Right, 1, 2),
+                                       Button(MessageKind::ButtonDown, MouseButton::Middle, 1, 2),
+                                       Button(MessageKind::ButtonUp, MouseButton::Middle, 1, 2),
+                                       Button(MessageKind::ButtonDown, MouseButton::Extra2, 1, 2), wheelForward, wheelBack});
+    struct Expected { int code, param, modifiers; };
+    const Expected expected[] = {{kEventMouseButton, 1, kEventModControl}, {kEventMouseButton, 0, 0},
+                                 {kEventMouseButton, 3, 0}, {kEventMouseButton, 2, 0}, {kEventMouseButton, 5, 0},
+                                 {kEventMouseButton, 6, kEventModShift}, {kEventMouseButton, 7, 0}};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(events[i].code, expected[i].code) << i;
+        EXPECT_EQ(events[i].param, expected[i].param) << i;
+        EXPECT_EQ(events[i].modifiers, expected[i].modifiers) << i;
+    }
+}
+
+TEST_F(EventPump, InsertNeedsShiftWithoutControl)
+{
+    using namespace tw::platform;
+    struct Case { std::vector<Message> messages; int code, modifiers; const char* what; };
+    const Case cases[] = {
+        {{Key(MessageKind::KeyDown, kKeyInsert, true)}, kEventNone, 0, "Insert alone"},
+        {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyInsert, true)}, kEventKeyDown, 9,
+         "Shift+Insert"},
+        {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyInsert, false)}, kEventKeyDown, 1,
+         "Shift with the keypad's Insert"},
+        {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyControl),
+          Key(MessageKind::KeyDown, kKeyInsert, true)},
+         kEventNone, 0, "Shift+Control+Insert"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TEvent> events = Pump(c.messages);
+        EXPECT_EQ(events.back().code, c.code) << c.what;
+        EXPECT_EQ(events.back().modifiers, c.modifiers) << c.what;
+        if (c.code == kEventKeyDown) {
+            EXPECT_EQ(events.back().param, kKeyInsert) << c.what;
+        }
+        // Let go of every key before the next case.
+        Pump({Key(MessageKind::KeyUp, kKeyShift), Key(MessageKind::KeyUp, kKeyControl)});
+    }
+}
+
+TEST_F(EventPump, AltEnterTogglesFullScreenAndAltF1TheStatistics)
+{
+    using namespace tw::platform;
+    std::vector<TEvent> events = Pump({Key(MessageKind::SystemKeyDown, kKeyEnter, false, true)});
+    EXPECT_EQ(events[0].code, kEventToggleFullscreen);
+    EXPECT_EQ(events[0].param, 1);
+    EXPECT_TRUE(LayerRecord::Get().fullscreen);
+
+    events = Pump({Key(MessageKind::SystemKeyDown, kKeyF1, false, true)});
+    EXPECT_EQ(events[0].code, kEventNone);
+    EXPECT_EQ(LayerRecord::Get().statisticsToggles, 1);
+
+    events = Pump({Key(MessageKind::SystemKeyDown, kKeyA, false, true), Key(MessageKind::SystemKeyDown, kKeyA, false, false),
+                   Key(MessageKind::SystemKeyUp, kKeyA, false, true)});
+    EXPECT_EQ(events[0].code, kEventKeyDown);
+    EXPECT_EQ(events[0].modifiers, kEventModAlt);
+    EXPECT_EQ(events[1].code, kEventKeyDown);   // a system key without Alt is an ordinary key
+    EXPECT_EQ(events[1].modifiers, 0);
+    EXPECT_EQ(events[2].code, kEventNone);
+}
+
+TEST_F(EventPump, AltEnterWhileEmbeddedChangesNothing)
+{
+    Shell()->SetEmbedded(true);
+    std::vector<TEvent> events = Pump({Key(MessageKind::SystemKeyDown, tw::platform::kKeyEnter, false, true)});
+    EXPECT_EQ(events[0].code, kEventNone);
+    EXPECT_FALSE(LayerRecord::Get().fullscreen);
+}
+
+TEST_F(EventPump, WindowMovedOffScreenDeactivatesAndBackActivates)
+{
+    Message away = Kind(MessageKind::PositionChanged);
+    away.x = -32000;
+    away.y = 0;
+    away.width = 800;
+    away.height = 600;
+    Message back = away;
+    back.x = 10;
+    mWindow->Post(away);
+    EXPECT_EQ(Next().code, kEventIdle);
+    TEvent shown = Next();   // hidden counts as a shown-state change first
+    EXPECT_EQ(shown.code, kEventActivate);
+    EXPECT_EQ(shown.param, 0);
+    TEvent active = Next();
+    EXPECT_EQ(active.code, kEventActivate);
+    EXPECT_EQ(active.param, 0);
+    mWindow->Post(back);
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_EQ(Next().param, 1);
+    EXPECT_EQ(Next().param, 1);
+}
+
+TEST_F(EventPump, CloseQuitLeaveAndHostMessages)
+{
+    Message host = Kind(MessageKind::HostMessage);
+    host.first = 3;
+    std::vector<TEvent> events = Pump({host, Kind(MessageKind::Close)});
+    EXPECT_EQ(TGameState::Get()->GetState("windowmessage"), "3");
+    EXPECT_EQ(Next().code, kEventClose);
+
+    Message move = Kind(MessageKind::MouseMove);
+    move.x = 40;
+    move.y = -3;
+    events = Pump({move, Kind(MessageKind::MouseLeave)});
+    EXPECT_EQ(events[0].code, kEventMouseMove);
+    EXPECT_EQ(events[0].y, -3);
+    TEvent left = Next();
+    EXPECT_EQ(left.code, kEventCaptureLost);
+    EXPECT_EQ(left.x, 40);
+
+    mApplication->Quit(0);
+    EXPECT_EQ(Next().code, kEventQuit);
+}
+
+TEST_F(EventPump, LostDeviceIsRestoredAndQuitStillEnds)
+{
+    LayerRecord::Get().deviceReady = false;
+    EXPECT_EQ(Next().code, kEventNone);
+    EXPECT_EQ(LayerRecord::Get().calls.back(), "restore display");
+    Pump({Kind(MessageKind::Paint)});
+    mApplication->Quit(0);
+    EXPECT_EQ(Next().code, kEventQuit);
+}
+
+namespace {
+class VanishingHost : public tw::platform::HostChannel {
+public:
+    explicit VanishingHost(bool* alive) : mAlive(alive) {}
+    bool IsAlive() const override { return *mAlive; }
+    bool Post(uint32_t, uint32_t, uint32_t) override { return true; }
+    bool GetClientSize(int&, int&) const override { return false; }
+
+private:
+    bool* mAlive;
+};
+} // namespace
+
+TEST_F(EventPump, LostHostEndsTheSecondPortalEdition)
+{
+    bool alive = true;
+    tw::platform::SetHostChannelFactory([&](uint64_t) { return std::make_unique<VanishingHost>(&alive); });
+    ASSERT_TRUE(Shell()->AttachHost(0x10));
+    tw::platform::SetHostChannelFactory(nullptr);
+    alive = false;
+    EXPECT_EQ(Next().code, kEventIdle);   // not a portal edition: the host is not watched
+    SetTarvoEdition();
+    EXPECT_EQ(Next().code, kEventQuit);
+    PortalReset();
+    PortalSetHostChannel(nullptr);
+}

@@ -1,0 +1,155 @@
+#include "engine/core/file.h"
+#include "engine/core/tests/file_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Files = FileFixture;
+
+TEST_F(Files, OpenModesAndFailures) {
+    WriteFile("user/data.bin", "abc");
+    TFile* file = FileOpen("", kFileRead);
+    EXPECT_EQ(file, nullptr);
+    file = FileOpen(nullptr, kFileRead);
+    EXPECT_EQ(file, nullptr);
+    file = FileOpen("user:missing.bin", kFileRead);
+    EXPECT_EQ(file, nullptr);
+    std::filesystem::create_directories(mRoot + "/user/folder");
+    file = FileOpen("user:folder", kFileRead);   // a folder is not a file
+    EXPECT_EQ(file, nullptr);
+    file = FileOpen("user:data.bin", 9);   // unknown modes read text
+    ASSERT_NE(file, nullptr);
+    char bytes[4] = {};
+    EXPECT_EQ(FileRead(file, bytes, 3), 3);
+    EXPECT_STREQ(bytes, "abc");
+    EXPECT_EQ(FileWrite(file, "z", 1), 0);   // opened for reading
+    FileClose(file);
+    FileClose(nullptr);
+
+    file = FileOpen("user:data.bin", kFileAppend);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(FileWrite(file, "de", 2), 2);
+    FileClose(file);
+    EXPECT_EQ(ReadFile("user/data.bin"), "abcde");
+    file = FileOpen("user:data.bin", kFileWriteText);
+    EXPECT_EQ(FileWrite(file, "new", 3), 3);
+    FileClose(file);
+    EXPECT_EQ(ReadFile("user/data.bin"), "new");
+}
+
+TEST_F(Files, WritingMakesTheFoldersOnTheWay) {
+    TFile* file = FileOpen("user:new/deeper/file.txt", kFileRead);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_FALSE(Exists("user/new"));
+    file = FileOpen("user:new/deeper/file.txt", kFileWrite);
+    ASSERT_NE(file, nullptr);
+    FileWrite(file, "hi", 2);
+    FileClose(file);
+    EXPECT_EQ(ReadFile("user/new/deeper/file.txt"), "hi");
+    file = FileOpen("common:a/b.txt", kFileWriteText);
+    ASSERT_NE(file, nullptr);
+    FileClose(file);
+    EXPECT_TRUE(Exists("common/a/b.txt"));
+}
+
+TEST_F(Files, ClosedAndNullHandlesGiveNeutralResults) {
+    TFile closed;
+    char byte = 0;
+    EXPECT_FALSE(closed.IsOpen());
+    EXPECT_EQ(closed.Read(&byte, 1), 0);
+    EXPECT_EQ(closed.Tell(), -1);
+    EXPECT_EQ(closed.GetSize(), 0);
+    EXPECT_TRUE(closed.Eof());
+    EXPECT_EQ(FileGetc(nullptr), -1);
+    EXPECT_EQ(FileTell(nullptr), -1);
+    EXPECT_TRUE(FileEof(nullptr));
+    EXPECT_TRUE(FileError(nullptr));
+    EXPECT_EQ(FileReadLine(nullptr, &byte, 1), nullptr);
+}
+
+TEST_F(Files, GetcAndEofOnAOneByteFile) {
+    WriteFile("user/one", "Z");
+    TFile* file = FileOpen("user:one", kFileRead);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(FileError(file));
+    EXPECT_FALSE(FileEof(file));
+    EXPECT_EQ(FileGetc(file), 'Z');
+    EXPECT_FALSE(FileEof(file));   // only a read that hits the end sets it
+    EXPECT_EQ(FileGetc(file), -1);
+    EXPECT_TRUE(FileEof(file));
+    EXPECT_EQ(FileGetc(file), -1);
+    FileClose(file);
+}
+
+TEST_F(Files, UngetStepsBackOneByte) {
+    WriteFile("user/ab", "ab");
+    TFile* file = FileOpen("user:ab", kFileRead);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(FileGetc(file), 'a');
+    FileUngetc(file);
+    EXPECT_EQ(FileGetc(file), 'a');
+    EXPECT_EQ(FileGetc(file), 'b');
+    FileClose(file);
+}
+
+TEST_F(Files, ReadLineKeepsLineEndsInBinaryMode) {
+    WriteFile("user/lines", "ab\r\ncd");
+    TFile* file = FileOpen("user:lines", kFileRead);
+    ASSERT_NE(file, nullptr);
+    char buffer[16];
+    char* end = FileReadLine(file, buffer, sizeof buffer);
+    ASSERT_NE(end, nullptr);
+    EXPECT_STREQ(buffer, "ab\r");
+    EXPECT_EQ(end, buffer + 3);
+    ASSERT_NE(FileReadLine(file, buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "\n");
+    EXPECT_EQ(FileReadLine(file, buffer, sizeof buffer), nullptr);   // hit the end
+    EXPECT_STREQ(buffer, "cd");
+    FileClose(file);
+}
+
+TEST_F(Files, TextModeDropsCarriageReturns) {
+    WriteFile("user/dos.txt", "ab\r\ncd\r\n\r\ne");
+    TFile* file = FileOpen("user:dos.txt", kFileReadText);
+    ASSERT_NE(file, nullptr);
+    char buffer[32] = {};
+    EXPECT_EQ(FileRead(file, buffer, 31), 8);
+    EXPECT_STREQ(buffer, "ab\ncd\n\ne");
+    FileClose(file);
+
+    file = FileOpen("user:dos.txt", kFileReadText);
+    char line[16];
+    ASSERT_NE(FileReadLine(file, line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "ab\n");
+    std::string bytes;
+    int c;
+    while ((c = FileGetc(file)) != -1)
+        bytes += static_cast<char>(c);
+    EXPECT_EQ(bytes, "cd\n\ne");
+    FileClose(file);
+}
+
+TEST_F(Files, SeekOriginsAndSize) {
+    WriteFile("user/digits", "0123456789");
+    TFile* file = FileOpen("user:digits", kFileRead);
+    ASSERT_NE(file, nullptr);
+    struct Case { int offset, origin, position; };
+    const Case cases[] = {
+        {4, kSeekStart, 4},
+        {2, kSeekCurrent, 6},
+        {-3, kSeekEnd, 7},
+        {0, kSeekStart, 0},
+        {-1, kSeekCurrent, 0},   // the C library refuses to go before the start
+    };
+    for (const Case& c : cases) {
+        FileSeek(file, c.offset, c.origin);
+        EXPECT_EQ(FileTell(file), c.position) << c.offset << " from " << c.origin;
+    }
+    TFile direct;
+    ASSERT_TRUE(direct.Open("user:digits", kFileRead));
+    direct.Seek(5, kSeekStart);
+    EXPECT_EQ(direct.GetSize(), 10);
+    EXPECT_EQ(direct.Tell(), 5);   // measuring the size keeps the position
+    FileClose(file);
+}

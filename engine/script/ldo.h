@@ -1,0 +1,33 @@
+// Calls, returns, protected execution, error unwinding, stack growth and coroutines.
+#pragma once
+#include "engine/script/lobject.h"
+#include "engine/script/lstate.h"
+#include "engine/script/lzio.h"
+
+#define luaD_checkstack(L, n) \
+    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= static_cast<ptrdiff_t>((n) * sizeof(TObject))) \
+        luaD_growstack(L, n)
+
+#define incr_top(L) { luaD_checkstack(L, 1); L->top++; }
+
+#define savestack(L, p) (reinterpret_cast<char*>(p) - reinterpret_cast<char*>(L->stack))
+#define restorestack(L, n) reinterpret_cast<TObject*>(reinterpret_cast<char*>(L->stack) + (n))
+#define saveci(L, p) (reinterpret_cast<char*>(p) - reinterpret_cast<char*>(L->base_ci))
+#define restoreci(L, n) reinterpret_cast<CallInfo*>(reinterpret_cast<char*>(L->base_ci) + (n))
+
+// type of protected functions, to be ran by `runprotected'
+typedef void (*Pfunc)(lua_State* L, void* ud);
+
+void luaD_resetprotection(lua_State* L);
+int luaD_protectedparser(lua_State* L, ZIO* z, int bin);
+void luaD_callhook(lua_State* L, int event, int line);
+StkId luaD_precall(lua_State* L, StkId func);
+void luaD_call(lua_State* L, StkId func, int nResults);
+int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t oldtop, ptrdiff_t ef);
+void luaD_poscall(lua_State* L, int wanted, StkId firstResult);
+void luaD_reallocCI(lua_State* L, int newsize);
+void luaD_reallocstack(lua_State* L, int newsize);
+void luaD_growstack(lua_State* L, int n);
+[[noreturn]] void luaD_throw(lua_State* L, int errcode);
+int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud);
+void luaD_seterrorobj(lua_State* L, int errcode, StkId oldtop);

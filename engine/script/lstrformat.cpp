@@ -1,0 +1,325 @@
+// string.format (with the raw %b forms, %B and the dialect's quoting %Q) and string.lualex.
+#include "engine/script/lauxlib.h"
+#include "engine/script/llimits.h"
+#include "engine/script/lstrlib.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#define uchar(c) ((unsigned char)(c))
+#define L_ESC '%'
+#define FLAGS "-+ #0"
+#define MAX_ITEM 512   // room for one formatted item
+#define MAX_FORMAT 20  // room for one format specification
+
+static void addquoted(lua_State* L, luaL_Buffer* b, int arg)
+{
+    size_t l;
+    const char* s = luaL_checklstring(L, arg, &l);
+    luaL_putchar(b, '"');
+    while (l--) {
+        switch (*s) {
+        case '"':
+        case '\\':
+        case '\n':
+            luaL_putchar(b, '\\');
+            luaL_putchar(b, *s);
+            break;
+        case '\0':
+            luaL_addlstring(b, "\\000", 4);
+            break;
+        default:
+            luaL_putchar(b, *s);
+            break;
+        }
+        s++;
+    }
+    luaL_putchar(b, '"');
+}
+
+// The escape of a control character the lexer reads back, or 0.
+static char ControlEscape(unsigned int c)
+{
+    switch (c) {
+    case 7: return 'a';
+    case 8: return 'b';
+    case 9: return 't';
+    case 10: return 'n';
+    case 11: return 'v';
+    case 12: return 'f';
+    case 13: return 'r';
+    default: return 0;
+    }
+}
+
+// %Q: a literal of this dialect that reads back to the same value.
+static void addliteral(lua_State* L, luaL_Buffer* b, int arg)
+{
+    char item[8];
+    if (lua_type(L, arg) == LUA_TWSTRING) {
+        size_t n = lua_strlen(L, arg);
+        const lua_WChar* w = lua_towstring(L, arg);
+        luaL_addlstring(b, "L\"", 2);
+        for (size_t i = 0; i < n; i++) {
+            unsigned int c = w[i];
+            if (char e = ControlEscape(c)) {
+                luaL_putchar(b, '\\');
+                luaL_putchar(b, e);
+            } else if (c == '"' || c == '\\') {
+                luaL_putchar(b, '\\');
+                luaL_putchar(b, c);
+            } else if (c >= 256 || !std::isprint(static_cast<int>(c))) {
+                std::snprintf(item, sizeof item, "\\x%04x", c);
+                luaL_addstring(b, item);
+            } else {
+                luaL_putchar(b, c);
+            }
+        }
+        luaL_putchar(b, '"');
+        return;
+    }
+    size_t n;
+    const char* s = luaL_checklstring(L, arg, &n);
+    luaL_putchar(b, '"');
+    for (size_t i = 0; i < n; i++) {
+        unsigned int c = uchar(s[i]);
+        if (char e = ControlEscape(c)) {
+            luaL_putchar(b, '\\');
+            luaL_putchar(b, e);
+        } else if (c == '"' || c == '\\') {
+            luaL_putchar(b, '\\');
+            luaL_putchar(b, c);
+        } else if (!std::isprint(static_cast<int>(c))) {
+            std::snprintf(item, sizeof item, "\\x%02x", c);
+            luaL_addstring(b, item);
+        } else {
+            luaL_putchar(b, c);
+        }
+    }
+    luaL_putchar(b, '"');
+}
+
+// %b followed by a letter: the number as raw bytes in the machine's order.
+static void addraw(lua_State* L, luaL_Buffer* b, int arg, char code)
+{
+    switch (code) {
+    case 'F': {
+        double d = luaL_checknumber(L, arg);
+        char bytes[sizeof d];
+        std::memcpy(bytes, &d, sizeof d);
+        luaL_addlstring(b, bytes, sizeof bytes);
+        break;
+    }
+    case 'f': {
+        float f = static_cast<float>(luaL_checknumber(L, arg));
+        char bytes[sizeof f];
+        std::memcpy(bytes, &f, sizeof f);
+        luaL_addlstring(b, bytes, sizeof bytes);
+        break;
+    }
+    case 'd': {
+        uint32_t v = luaO_tobits32(luaL_checknumber(L, arg));
+        char bytes[4];
+        std::memcpy(bytes, &v, 4);
+        luaL_addlstring(b, bytes, 4);
+        break;
+    }
+    case 'w': {
+        uint16_t v = static_cast<uint16_t>(luaO_tobits32(luaL_checknumber(L, arg)));
+        char bytes[2];
+        std::memcpy(bytes, &v, 2);
+        luaL_addlstring(b, bytes, 2);
+        break;
+    }
+    case 'b':
+        luaL_putchar(b, static_cast<char>(luaO_tobits32(luaL_checknumber(L, arg)) & 0xFF));
+        break;
+    default:
+        break;  // any other letter takes its argument and adds nothing
+    }
+}
+
+static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int* hasprecision)
+{
+    const char* p = strfrmt;
+    while (*p != '\0' && std::strchr(FLAGS, *p) != nullptr)
+        p++;
+    if (std::isdigit(uchar(*p)))
+        p++;  // width, at most two digits
+    if (std::isdigit(uchar(*p)))
+        p++;
+    if (*p == '.') {
+        p++;
+        *hasprecision = 1;
+        if (std::isdigit(uchar(*p)))
+            p++;  // precision, at most two digits
+        if (std::isdigit(uchar(*p)))
+            p++;
+    }
+    if (std::isdigit(uchar(*p)))
+        luaL_error(L, "invalid format (width or precision too long)");
+    if (p - strfrmt + 2 > MAX_FORMAT)  // room for % and the option
+        luaL_error(L, "invalid format (too long)");
+    form[0] = '%';
+    std::memcpy(form + 1, strfrmt, (size_t)(p - strfrmt + 1));
+    form[p - strfrmt + 2] = 0;
+    return p;
+}
+
+int str_format(lua_State* L)
+{
+    int arg = 1;
+    size_t sfl;
+    const char* strfrmt = luaL_checklstring(L, arg, &sfl);
+    const char* strfrmt_end = strfrmt + sfl;
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    while (strfrmt < strfrmt_end) {
+        if (*strfrmt != L_ESC) {
+            luaL_putchar(&b, *strfrmt++);
+        } else if (*++strfrmt == L_ESC) {
+            luaL_putchar(&b, *strfrmt++);  // %%
+        } else {
+            char form[MAX_FORMAT + 1];
+            char buff[MAX_ITEM];
+            int hasprecision = 0;
+            if (std::isdigit(uchar(*strfrmt)) && *(strfrmt + 1) == '$')
+                return luaL_error(L, "obsolete option (d$) to `format'");
+            arg++;
+            strfrmt = scanformat(L, strfrmt, form, &hasprecision);
+            if (strfrmt >= strfrmt_end)
+                return luaL_error(L, "invalid option to `format'");
+            switch (*strfrmt++) {
+            case 'c':
+            case 'd':
+            case 'i':
+                std::snprintf(buff, sizeof buff, form, luaO_toint32(luaL_checknumber(L, arg)));
+                break;
+            case 'o':
+            case 'u':
+            case 'x':
+            case 'X':
+                std::snprintf(buff, sizeof buff, form, static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg))));
+                break;
+            case 'e':
+            case 'E':
+            case 'f':
+            case 'g':
+            case 'G':
+                std::snprintf(buff, sizeof buff, form, luaL_checknumber(L, arg));
+                break;
+            case 'q':
+                addquoted(L, &b, arg);
+                continue;
+            case 'Q':
+                addliteral(L, &b, arg);
+                continue;
+            case 'B': {
+                int t = lua_type(L, arg);
+                if (t != LUA_TBOOLEAN && t != LUA_TNIL)
+                    luaL_typerror(L, arg, "boolean");
+                luaL_addstring(&b, lua_toboolean(L, arg) ? "true" : "false");
+                continue;
+            }
+            case 'b':
+                if (strfrmt >= strfrmt_end)
+                    return luaL_error(L, "invalid option to `format'");
+                addraw(L, &b, arg, *strfrmt++);
+                continue;
+            case 's': {
+                size_t l;
+                const char* s = luaL_checklstring(L, arg, &l);
+                if (!hasprecision && l >= 100) {
+                    // Too long to format: kept whole.
+                    lua_pushvalue(L, arg);
+                    luaL_addvalue(&b);
+                    continue;
+                }
+                std::snprintf(buff, sizeof buff, form, s);
+                break;
+            }
+            default:
+                return luaL_error(L, "invalid option to `format'");
+            }
+            luaL_addlstring(&b, buff, std::strlen(buff));
+        }
+    }
+    luaL_pushresult(&b);
+    return 1;
+}
+
+// ---- string.lualex -------------------------------------------------------------------------
+
+static int HexValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+static void PutDecoded(luaL_Buffer* b, unsigned int c, bool wide)
+{
+    luaL_putchar(b, static_cast<char>(c & 0xFF));
+    if (wide)
+        luaL_putchar(b, static_cast<char>((c >> 8) & 0xFF));
+}
+
+int str_lualex(lua_State* L)
+{
+    size_t l;
+    const char* s = luaL_checklstring(L, 1, &l);
+    bool wide = luaL_checknumber(L, 2) != 0;
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    size_t i = 0;
+    while (i < l) {
+        unsigned char c = uchar(s[i++]);
+        if (c != '\\') {
+            PutDecoded(&b, c, wide);
+            continue;
+        }
+        if (i >= l) {
+            PutDecoded(&b, 0, wide);  // a backslash at the very end
+            break;
+        }
+        unsigned char e = uchar(s[i++]);
+        switch (e) {
+        case 'a': PutDecoded(&b, 7, wide); break;
+        case 'b': PutDecoded(&b, 8, wide); break;
+        case 'f': PutDecoded(&b, 12, wide); break;
+        case 'n': PutDecoded(&b, 10, wide); break;
+        case 'r': PutDecoded(&b, 13, wide); break;
+        case 't': PutDecoded(&b, 9, wide); break;
+        case 'v': PutDecoded(&b, 11, wide); break;
+        case 'x': {
+            int maxDigits = wide ? 4 : 2;
+            unsigned int value = 0;
+            int digits = 0;
+            while (digits < maxDigits && i < l && HexValue(uchar(s[i])) >= 0) {
+                value = value * 16 + static_cast<unsigned int>(HexValue(uchar(s[i])));
+                i++;
+                digits++;
+            }
+            PutDecoded(&b, digits == 0 ? 'x' : value, wide);
+            break;
+        }
+        default:
+            if (std::isdigit(e)) {
+                unsigned int value = e - '0';
+                for (int digits = 1; digits < 3 && i < l && std::isdigit(uchar(s[i])); digits++)
+                    value = value * 10 + (uchar(s[i++]) - '0');
+                PutDecoded(&b, value % 256, wide);
+            } else {
+                PutDecoded(&b, e, wide);
+            }
+            break;
+        }
+    }
+    luaL_pushresult(&b);
+    return 1;
+}

@@ -1,0 +1,237 @@
+// Table library: sizes through luaL_getn/luaL_setn, insertion, removal, joining and sorting.
+#include "engine/script/lauxlib.h"
+#include "engine/script/lualib.h"
+
+#define aux_getn(L, n) (luaL_checktype(L, n, LUA_TTABLE), luaL_getn(L, n))
+
+static int luaB_foreachi(lua_State* L)
+{
+    int n = aux_getn(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    for (int i = 1; i <= n; i++) {
+        lua_pushvalue(L, 2);
+        lua_pushnumber(L, (lua_Number)i);
+        lua_rawgeti(L, 1, i);
+        lua_call(L, 2, 1);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 1);
+    }
+    return 0;
+}
+
+static int luaB_foreach(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushnil(L);  // first key
+    for (;;) {
+        if (lua_next(L, 1) == 0)
+            return 0;
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -3);  // key
+        lua_pushvalue(L, -3);  // value
+        lua_call(L, 2, 1);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 2);  // value and result
+    }
+}
+
+static int luaB_getn(lua_State* L)
+{
+    lua_pushnumber(L, (lua_Number)aux_getn(L, 1));
+    return 1;
+}
+
+static int luaB_setn(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_setn(L, 1, luaL_checkint(L, 2));
+    return 0;
+}
+
+static int luaB_tinsert(lua_State* L)
+{
+    int v = lua_gettop(L);
+    int n = aux_getn(L, 1) + 1;
+    int pos;
+    if (v == 2) {
+        pos = n;  // append
+    } else {
+        pos = luaL_checkint(L, 2);
+        if (pos > n)
+            n = pos;  // the array grows to the position
+        v = 3;
+    }
+    luaL_setn(L, 1, n);
+    while (--n >= pos) {
+        lua_rawgeti(L, 1, n);
+        lua_rawseti(L, 1, n + 1);
+    }
+    lua_pushvalue(L, v);
+    lua_rawseti(L, 1, pos);
+    return 0;
+}
+
+static int luaB_tremove(lua_State* L)
+{
+    int n = aux_getn(L, 1);
+    int pos = luaL_optint(L, 2, n);
+    if (n <= 0)
+        return 0;  // empty
+    luaL_setn(L, 1, n - 1);
+    lua_rawgeti(L, 1, pos);  // the result
+    for (; pos < n; pos++) {
+        lua_rawgeti(L, 1, pos + 1);
+        lua_rawseti(L, 1, pos);
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, 1, n);
+    return 1;
+}
+
+static int str_concat(lua_State* L)
+{
+    luaL_Buffer b;
+    size_t lsep;
+    const char* sep = luaL_optlstring(L, 2, "", &lsep);
+    int i = luaL_optint(L, 3, 1);
+    int n = luaL_optint(L, 4, 0);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    if (n == 0)
+        n = luaL_getn(L, 1);
+    luaL_buffinit(L, &b);
+    for (; i <= n; i++) {
+        lua_rawgeti(L, 1, i);
+        int t = lua_type(L, -1);
+        // A wide string cannot join the narrow result.
+        luaL_argcheck(L, t == LUA_TSTRING || t == LUA_TNUMBER, 1, "table contains non-strings");
+        luaL_addvalue(&b);
+        if (i != n)
+            luaL_addlstring(&b, sep, lsep);
+        if (i == n)
+            break;  // n may be the largest int
+    }
+    luaL_pushresult(&b);
+    return 1;
+}
+
+// ---- Quicksort with median of three --------------------------------------------------------
+
+static void set2(lua_State* L, int i, int j)
+{
+    lua_rawseti(L, 1, i);
+    lua_rawseti(L, 1, j);
+}
+
+static int sort_comp(lua_State* L, int a, int b)
+{
+    if (!lua_isnil(L, 2)) {  // a comparison function
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, a - 1);  // -1 for the function
+        lua_pushvalue(L, b - 2);  // -2 for the function and a
+        lua_call(L, 2, 1);
+        int res = lua_toboolean(L, -1);
+        lua_pop(L, 1);
+        return res;
+    }
+    return lua_lessthan(L, a, b);
+}
+
+static void auxsort(lua_State* L, int l, int u)
+{
+    while (l < u) {  // the larger half loops, the smaller one recurses
+        int i, j;
+        // order a[l], a[(l+u)/2] and a[u]
+        lua_rawgeti(L, 1, l);
+        lua_rawgeti(L, 1, u);
+        if (sort_comp(L, -1, -2))  // a[u] < a[l]?
+            set2(L, l, u);
+        else
+            lua_pop(L, 2);
+        if (u - l == 1)
+            break;
+        i = l + (u - l) / 2;
+        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, 1, l);
+        if (sort_comp(L, -2, -1)) {  // a[i] < a[l]?
+            set2(L, i, l);
+        } else {
+            lua_pop(L, 1);
+            lua_rawgeti(L, 1, u);
+            if (sort_comp(L, -1, -2))  // a[u] < a[i]?
+                set2(L, i, u);
+            else
+                lua_pop(L, 2);
+        }
+        if (u - l == 2)
+            break;
+        lua_rawgeti(L, 1, i);  // pivot
+        lua_pushvalue(L, -1);
+        lua_rawgeti(L, 1, u - 1);
+        set2(L, i, u - 1);
+        // a[l] <= P == a[u-1] <= a[u]; sort a[l+1..u-2]
+        i = l;
+        j = u - 1;
+        for (;;) {
+            while (lua_rawgeti(L, 1, ++i), sort_comp(L, -1, -2)) {
+                if (i > u)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            while (lua_rawgeti(L, 1, --j), sort_comp(L, -3, -1)) {
+                if (j < l)
+                    luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            if (j < i) {
+                lua_pop(L, 3);  // pivot, a[i], a[j]
+                break;
+            }
+            set2(L, i, j);
+        }
+        lua_rawgeti(L, 1, u - 1);
+        lua_rawgeti(L, 1, i);
+        set2(L, u - 1, i);  // the pivot goes to a[i]
+        if (i - l < u - i) {
+            j = l;
+            i = i - 1;
+            l = i + 2;
+        } else {
+            j = i + 1;
+            i = u;
+            u = j - 2;
+        }
+        auxsort(L, j, i);
+    }
+}
+
+static int luaB_sort(lua_State* L)
+{
+    int n = aux_getn(L, 1);
+    luaL_checkstack(L, 40, "");  // enough for arrays below 2^40
+    if (!lua_isnoneornil(L, 2))
+        luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    auxsort(L, 1, n);
+    return 0;
+}
+
+static const luaL_reg tab_funcs[] = {
+    {"concat", str_concat},
+    {"foreach", luaB_foreach},
+    {"foreachi", luaB_foreachi},
+    {"getn", luaB_getn},
+    {"setn", luaB_setn},
+    {"sort", luaB_sort},
+    {"insert", luaB_tinsert},
+    {"remove", luaB_tremove},
+    {nullptr, nullptr},
+};
+
+int luaopen_table(lua_State* L)
+{
+    luaL_openlib(L, LUA_TABLIBNAME, tab_funcs, 0);
+    return 1;
+}

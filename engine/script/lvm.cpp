@@ -1,0 +1,813 @@
+// The register virtual machine and the value operations it falls back to.
+#include "engine/script/lvm.h"
+#include <cstdio>
+#include <cstring>
+#include "engine/script/ldebug.h"
+#include "engine/script/lfunc.h"
+#include "engine/script/lgc.h"
+#include "engine/script/lopcodes.h"
+#include "engine/script/lstate.h"
+#include "engine/script/lstring.h"
+#include "engine/script/ltable.h"
+
+// limit for table tag-method chains (to avoid loops)
+#define MAXTAGLOOP 100
+
+const TObject* luaV_tonumber(const TObject* obj, TObject* n) {
+    lua_Number num;
+    if (ttisnumber(obj)) return obj;
+    if (ttisstring(obj) && luaO_str2d(svalue(obj), &num)) {
+        setnvalue(n, num);
+        return n;
+    }
+    if (ttiswstring(obj) && luaO_wstr2d(wsvalue(obj), &num)) {
+        setnvalue(n, num);
+        return n;
+    }
+    return NULL;
+}
+
+int luaV_tostring(lua_State* L, StkId obj) {
+    if (!ttisnumber(obj)) return 0;
+    char s[32];
+    int n = snprintf(s, sizeof(s), LUA_NUMBER_FMT, nvalue(obj));
+    setsvalue2s(obj, luaS_newlstr(L, s, static_cast<size_t>(n)));
+    return 1;
+}
+
+int luaV_towstring(lua_State* L, StkId obj) {
+    if (!ttisnumber(obj)) return 0;
+    char s[32];
+    int n = snprintf(s, sizeof(s), LUA_NUMBER_FMT, nvalue(obj));
+    lua_WChar units[32];
+    for (int i = 0; i < n; i++) units[i] = static_cast<unsigned char>(s[i]);
+    setwsvalue(obj, luaS_newlwstr(L, units, static_cast<size_t>(n)));
+    return 1;
+}
+
+static void traceexec(lua_State* L, const Instruction* pc) {
+    lu_byte mask = L->hookmask;
+    CallInfo* ci = L->ci;
+    const Instruction* oldpc = ci->savedpc;
+    ci->savedpc = pc;
+    if (mask & LUA_MASKCOUNT) {
+        if (--L->hookcount == 0) {
+            resethookcount(L);
+            luaD_callhook(L, LUA_HOOKCOUNT, -1);
+        }
+    }
+    if (mask & LUA_MASKLINE) {
+        Proto* p = ci_func(L->ci)->l.p;
+        int npc = pcRel(pc, p);
+        int newline = getline(p, npc);
+        // a new line, a jump back, or the first instruction
+        if (npc == 0 || pc <= oldpc || newline != getline(p, pcRel(oldpc, p)))
+            luaD_callhook(L, LUA_HOOKLINE, newline);
+    }
+}
+
+// Calls f(p1, p2) and stores its one result in res (a stack slot).
+static void callTMres(lua_State* L, StkId res, const TObject* f, const TObject* p1, const TObject* p2) {
+    ptrdiff_t result = savestack(L, res);
+    setobj2s(L->top, f);  // push function
+    setobj2s(L->top + 1, p1);  // 1st argument
+    setobj2s(L->top + 2, p2);  // 2nd argument
+    luaD_checkstack(L, 3);
+    L->top += 3;
+    luaD_call(L, L->top - 3, 1);
+    res = restorestack(L, result);
+    L->top--;
+    setobjs2s(res, L->top);
+}
+
+static void callTM(lua_State* L, const TObject* f, const TObject* p1, const TObject* p2, const TObject* p3) {
+    setobj2s(L->top, f);  // push function
+    setobj2s(L->top + 1, p1);  // 1st argument
+    setobj2s(L->top + 2, p2);  // 2nd argument
+    setobj2s(L->top + 3, p3);  // 3th argument
+    luaD_checkstack(L, 4);
+    L->top += 4;
+    luaD_call(L, L->top - 4, 0);
+}
+
+void luaV_gettable(lua_State* L, const TObject* t, TObject* key, StkId val) {
+    TObject mtobj;
+    for (int loop = 0; loop < MAXTAGLOOP; loop++) {
+        const TObject* tm;
+        if (ttistable(t)) {  // `t' is a table?
+            Table* h = hvalue(t);
+            const TObject* res = luaH_get(h, key);  // do a primitive get
+            if (!ttisnil(res) || (tm = fasttm(L, h->metatable, TM_INDEX)) == NULL) {
+                setobj2s(val, res);
+                return;
+            }
+            // else will try the tag method
+        } else {
+            tm = luaT_gettmbyobj(L, t, TM_INDEX);
+            if (ttisnil(tm)) {
+                // a userdata without `__index' indexes its metatable itself
+                Table* mt = luaT_getmetatable(L, t);
+                if (mt == NULL) luaG_typeerror(L, t, "index");
+                sethvalue(&mtobj, mt);
+                t = &mtobj;
+                continue;
+            }
+        }
+        if (ttisfunction(tm)) {
+            callTMres(L, val, tm, t, key);
+            return;
+        }
+        t = tm;  // else repeat with `tm'
+    }
+    luaG_runerror(L, "loop in gettable");
+}
+
+void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val) {
+    for (int loop = 0; loop < MAXTAGLOOP; loop++) {
+        const TObject* tm;
+        if (ttistable(t)) {  // `t' is a table?
+            Table* h = hvalue(t);
+            TObject* oldval = luaH_set(L, h, key);  // do a primitive set
+            if (!ttisnil(oldval) || (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == NULL) {
+                setobj2t(oldval, val);
+                return;
+            }
+            // else will try the tag method
+        } else if (ttisnil(tm = luaT_gettmbyobj(L, t, TM_NEWINDEX))) {
+            luaG_typeerror(L, t, "index");
+        }
+        if (ttisfunction(tm)) {
+            callTM(L, tm, t, key, val);
+            return;
+        }
+        t = tm;  // else repeat with `tm'
+    }
+    luaG_runerror(L, "loop in settable");
+}
+
+static int call_binTM(lua_State* L, const TObject* p1, const TObject* p2, StkId res, TMS event) {
+    const TObject* tm = luaT_gettmbyobj(L, p1, event);  // try first operand
+    if (ttisnil(tm)) tm = luaT_gettmbyobj(L, p2, event);  // try second operand
+    if (!ttisfunction(tm)) return 0;
+    callTMres(L, res, tm, p1, p2);
+    return 1;
+}
+
+static const TObject* get_compTM(lua_State* L, Table* mt1, Table* mt2, TMS event) {
+    const TObject* tm1 = fasttm(L, mt1, event);
+    if (tm1 == NULL) return NULL;  // no metamethod
+    if (mt1 == mt2) return tm1;  // same metatables => same metamethods
+    const TObject* tm2 = fasttm(L, mt2, event);
+    if (tm2 == NULL) return NULL;  // no metamethod
+    if (luaO_rawequalObj(tm1, tm2)) return tm1;  // same metamethods?
+    return NULL;
+}
+
+static int call_orderTM(lua_State* L, const TObject* p1, const TObject* p2, TMS event) {
+    const TObject* tm1 = luaT_gettmbyobj(L, p1, event);
+    if (ttisnil(tm1)) return -1;  // no metamethod?
+    const TObject* tm2 = luaT_gettmbyobj(L, p2, event);
+    if (!luaO_rawequalObj(tm1, tm2)) return -1;  // different metamethods?
+    callTMres(L, L->top, tm1, p1, p2);
+    return !l_isfalse(L->top);
+}
+
+static int luaV_strcmp(const TString* ls, const TString* rs) {
+    const char* l = getstr(ls);
+    size_t ll = ls->tsv.len;
+    const char* r = getstr(rs);
+    size_t lr = rs->tsv.len;
+    for (;;) {
+        int temp = strcoll(l, r);
+        if (temp != 0) return temp;
+        // strings are equal up to a `\0'
+        size_t len = strlen(l);  // index of first `\0' in both strings
+        if (len == lr) return (len == ll) ? 0 : 1;  // r is finished?
+        if (len == ll) return -1;  // l is finished: l is smaller than r
+        // both strings longer than `len'; go on comparing (after the `\0')
+        len++;
+        l += len;
+        ll -= len;
+        r += len;
+        lr -= len;
+    }
+}
+
+int luaV_lessthan(lua_State* L, const TObject* l, const TObject* r) {
+    int res;
+    if (ttype(l) != ttype(r)) luaG_ordererror(L, l, r);
+    if (ttisnumber(l)) return nvalue(l) < nvalue(r);
+    if (ttisstring(l)) return luaV_strcmp(tsvalue(l), tsvalue(r)) < 0;
+    if ((res = call_orderTM(L, l, r, TM_LT)) != -1) return res;
+    luaG_ordererror(L, l, r);
+}
+
+static int luaV_lessequal(lua_State* L, const TObject* l, const TObject* r) {
+    int res;
+    if (ttype(l) != ttype(r)) luaG_ordererror(L, l, r);
+    if (ttisnumber(l)) return nvalue(l) <= nvalue(r);
+    if (ttisstring(l)) return luaV_strcmp(tsvalue(l), tsvalue(r)) <= 0;
+    if ((res = call_orderTM(L, l, r, TM_LE)) != -1) return res;  // first try `le'
+    if ((res = call_orderTM(L, r, l, TM_LT)) != -1) return !res;  // else try `lt'
+    luaG_ordererror(L, l, r);
+}
+
+int luaV_equalval(lua_State* L, const TObject* t1, const TObject* t2) {
+    const TObject* tm;
+    switch (ttype(t1)) {
+        case LUA_TNIL: return 1;
+        case LUA_TNUMBER: return nvalue(t1) == nvalue(t2);
+        case LUA_TBOOLEAN: return bvalue(t1) == bvalue(t2);  // true must be 1 !!
+        case LUA_TLIGHTUSERDATA: return pvalue(t1) == pvalue(t2);
+        case LUA_TUSERDATA:
+            if (uvalue(t1) == uvalue(t2)) return 1;
+            tm = get_compTM(L, uvalue(t1)->uv.metatable, uvalue(t2)->uv.metatable, TM_EQ);
+            break;  // will try TM
+        case LUA_TTABLE:
+            if (hvalue(t1) == hvalue(t2)) return 1;
+            tm = get_compTM(L, hvalue(t1)->metatable, hvalue(t2)->metatable, TM_EQ);
+            break;  // will try TM
+        default: return gcvalue(t1) == gcvalue(t2);
+    }
+    if (tm == NULL) return 0;  // no TM?
+    callTMres(L, L->top, tm, t1, t2);  // call TM
+    return !l_isfalse(L->top);
+}
+
+// A value that takes part in a concatenation run: narrow mode takes strings (numbers converted),
+// wide mode wide strings (numbers converted to wide).
+static int concatable(lua_State* L, StkId o, bool wide) {
+    if (wide) return ttiswstring(o) || luaV_towstring(L, o);
+    return ttisstring(o) || luaV_tostring(L, o);
+}
+
+void luaV_concat(lua_State* L, int total, int last) {
+    bool wide = false;
+    for (StkId p = L->base + last; p > L->base + last - total; p--) {
+        if (ttisstring(p)) break;
+        if (ttiswstring(p)) {
+            wide = true;
+            break;
+        }
+    }
+    size_t unit = wide ? sizeof(lua_WChar) : 1;
+    do {
+        StkId top = L->base + last + 1;
+        int n = 2;  // number of elements handled in this pass (at least 2)
+        if (!concatable(L, top - 2, wide) || !concatable(L, top - 1, wide)) {
+            if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT)) luaG_concaterror(L, top - 2, top - 1);
+        } else if (tsvalue(top - 1)->tsv.len > 0) {  // if len=0, do nothing
+            // at least two string values; get as many as possible
+            double tl = static_cast<double>(tsvalue(top - 1)->tsv.len) + static_cast<double>(tsvalue(top - 2)->tsv.len);
+            while (n < total && concatable(L, top - n - 1, wide)) {  // collect total length
+                tl += static_cast<double>(tsvalue(top - n - 1)->tsv.len);
+                n++;
+            }
+            if (tl >= LUA_MAXSTRLEN) luaG_runerror(L, "string size overflow");
+            size_t len = static_cast<size_t>(tl);
+            char* buffer = luaZ_openspace(L, &G(L)->buff, len * unit);
+            size_t pos = 0;
+            for (int i = n; i > 0; i--) {  // concat all strings
+                size_t l = tsvalue(top - i)->tsv.len;
+                memcpy(buffer + pos * unit, reinterpret_cast<const char*>(tsvalue(top - i) + 1), l * unit);
+                pos += l;
+            }
+            if (wide) {
+                setwsvalue(top - n, luaS_newlwstr(L, reinterpret_cast<const lua_WChar*>(buffer), pos));
+            } else {
+                setsvalue2s(top - n, luaS_newlstr(L, buffer, pos));
+            }
+        }
+        total -= n - 1;  // got `n' strings to create 1 new
+        last -= n - 1;
+    } while (total > 1);  // repeat until only 1 result left
+}
+
+static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, TMS op) {
+    TObject tempb, tempc;
+    const TObject *b, *c;
+    if ((b = luaV_tonumber(rb, &tempb)) != NULL && (c = luaV_tonumber(rc, &tempc)) != NULL) {
+        switch (op) {
+            case TM_ADD: setnvalue(ra, nvalue(b) + nvalue(c)); break;
+            case TM_SUB: setnvalue(ra, nvalue(b) - nvalue(c)); break;
+            case TM_MUL: setnvalue(ra, nvalue(b) * nvalue(c)); break;
+            case TM_DIV: setnvalue(ra, nvalue(b) / nvalue(c)); break;
+            case TM_POW: {
+                const TObject* f = luaH_getstr(hvalue(gt(L)), G(L)->tmname[TM_POW]);
+                if (!ttisfunction(f)) luaG_runerror(L, "`__pow' (`^' operator) is not a function");
+                TObject fb = *b, fc = *c, ff = *f;
+                callTMres(L, ra, &ff, &fb, &fc);
+                break;
+            }
+            default: break;
+        }
+    } else if (!call_binTM(L, rb, rc, ra, op)) {
+        luaG_aritherror(L, rb, rc);
+    }
+}
+
+// some macros for common tasks in `luaV_execute'
+
+#define RA(i) (base + GETARG_A(i))
+#define RB(i) (base + GETARG_B(i))
+#define RC(i) (base + GETARG_C(i))
+#define RKB(i) ((GETARG_B(i) < MAXSTACK) ? RB(i) : k + GETARG_B(i) - MAXSTACK)
+#define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
+#define KBx(i) (k + GETARG_Bx(i))
+
+#define dojump(pc, i) ((pc) += (i))
+#define savepc() (L->ci->savedpc = pc)
+// Runs x, which may call out, raise or move the stack; reloads the frame base afterwards.
+#define Protect(x) { savepc(); {x;} base = L->base; }
+
+static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
+    lu_int32 x = luaO_tobits32(b);
+    lu_int32 y = luaO_tobits32(c);
+    switch (op) {
+        case OP_BAND: return static_cast<lua_Number>(x & y);
+        case OP_BOR: return static_cast<lua_Number>(x | y);
+        case OP_SHL: return static_cast<lua_Number>(static_cast<lu_int32>(x << (y & 31)));
+        case OP_SHR: return static_cast<lua_Number>(x >> (y & 31));
+        default: return static_cast<lua_Number>(x ^ y);
+    }
+}
+
+#if defined(__GNUC__)
+#define TW_COMPUTED_GOTO 1
+#endif
+
+StkId luaV_execute(lua_State* L) {
+    LClosure* cl;
+    TObject* k;
+    StkId base;
+    const Instruction* pc;
+    Instruction i;
+    StkId ra;
+
+#ifdef TW_COMPUTED_GOTO
+    static const void* const dispatch[NUM_OPCODES] = {
+        &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
+        &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
+        &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR,
+        &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE,
+        &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP,
+        &&L_OP_TFORPREP, &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE};
+#define vmdispatch(x) goto* dispatch[x];
+#define vmcase(l) L_##l:
+#define vmbreak vmfetch(); vmdispatch(GET_OPCODE(i));
+#else
+#define vmdispatch(x) switch (x)
+#define vmcase(l) case l:
+#define vmbreak break
+#endif
+
+#define vmfetch() { \
+        i = *pc++; \
+        if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) { \
+            traceexec(L, pc); \
+            if (L->ci->state & CI_YIELD) { /* did hook yield? */ \
+                L->ci->savedpc = pc - 1; \
+                return NULL; \
+            } \
+            base = L->base; \
+        } \
+        ra = RA(i); \
+    }
+
+newframe:  // entry point for a fresh or resumed Lua frame
+    cl = &clvalue(L->base - 1)->l;
+    k = cl->p->k;
+    base = L->base;
+    pc = L->ci->savedpc;
+
+#ifdef TW_COMPUTED_GOTO
+    vmfetch();
+    vmdispatch(GET_OPCODE(i));
+    {
+#else
+    for (;;) {
+        vmfetch();
+        vmdispatch(GET_OPCODE(i)) {
+#endif
+        vmcase(OP_MOVE) {
+            setobjs2s(ra, RB(i));
+            vmbreak;
+        }
+        vmcase(OP_LOADK) {
+            setobj2s(ra, KBx(i));
+            vmbreak;
+        }
+        vmcase(OP_LOADBOOL) {
+            setbvalue(ra, GETARG_B(i));
+            if (GETARG_C(i)) pc++;  // skip next instruction (if C)
+            vmbreak;
+        }
+        vmcase(OP_LOADNIL) {
+            TObject* rb = RB(i);
+            do {
+                setnilvalue(rb--);
+            } while (rb >= ra);
+            vmbreak;
+        }
+        vmcase(OP_GETUPVAL) {
+            int b = GETARG_B(i);
+            setobj2s(ra, cl->upvals[b]->v);
+            vmbreak;
+        }
+        vmcase(OP_GETGLOBAL) {
+            TObject* rb = KBx(i);
+            Table* g = hvalue(&cl->g);
+            const TObject* v = luaH_getstr(g, tsvalue(rb));
+            if (!ttisnil(v)) {
+                setobj2s(ra, v);
+            } else {
+                Protect(luaV_gettable(L, &cl->g, rb, ra));
+            }
+            vmbreak;
+        }
+        vmcase(OP_GETTABLE) {
+            StkId rb = RB(i);
+            TObject* rc = RKC(i);
+            if (ttistable(rb)) {
+                Table* h = hvalue(rb);
+                const TObject* v;
+                if (ttisnumber(rc)) {
+                    lua_Number n = nvalue(rc);
+                    unsigned idx = static_cast<unsigned>(luaH_arrayindex(n)) - 1u;
+                    v = (idx < static_cast<unsigned>(h->sizearray)) ? &h->array[idx] : luaH_get(h, rc);
+                } else if (ttisstring(rc)) {
+                    v = luaH_getstr(h, tsvalue(rc));
+                } else {
+                    v = luaH_get(h, rc);
+                }
+                if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == NULL) {
+                    setobj2s(ra, v);
+                    vmbreak;
+                }
+            }
+            Protect(luaV_gettable(L, rb, rc, ra));
+            vmbreak;
+        }
+        vmcase(OP_SETGLOBAL) {
+            Table* g = hvalue(&cl->g);
+            TObject* rb = KBx(i);
+            const TObject* v = luaH_getstr(g, tsvalue(rb));
+            if (!ttisnil(v)) {
+                setobj2t(const_cast<TObject*>(v), ra);
+            } else {
+                Protect(luaV_settable(L, &cl->g, rb, ra));
+            }
+            vmbreak;
+        }
+        vmcase(OP_SETUPVAL) {
+            UpVal* uv = cl->upvals[GETARG_B(i)];
+            setobj(uv->v, ra);
+            vmbreak;
+        }
+        vmcase(OP_SETTABLE) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            if (ttistable(ra)) {
+                Table* h = hvalue(ra);
+                if (ttisnumber(rb)) {
+                    unsigned idx = static_cast<unsigned>(luaH_arrayindex(nvalue(rb))) - 1u;
+                    if (idx < static_cast<unsigned>(h->sizearray) && !ttisnil(&h->array[idx])) {
+                        setobj2t(&h->array[idx], rc);
+                        vmbreak;
+                    }
+                } else if (ttisstring(rb)) {
+                    const TObject* v = luaH_getstr(h, tsvalue(rb));
+                    if (!ttisnil(v)) {
+                        setobj2t(const_cast<TObject*>(v), rc);
+                        vmbreak;
+                    }
+                }
+            }
+            Protect(luaV_settable(L, ra, rb, rc));
+            vmbreak;
+        }
+        vmcase(OP_NEWTABLE) {
+            int b = GETARG_B(i);
+            b = fb2int(b);
+            Protect(sethvalue(ra, luaH_new(L, b, GETARG_C(i))); luaC_checkGC(L));
+            vmbreak;
+        }
+        vmcase(OP_SELF) {
+            StkId rb = RB(i);
+            TObject* rc = RKC(i);
+            setobjs2s(ra + 1, rb);
+            if (ttistable(rb) && ttisstring(rc)) {
+                Table* h = hvalue(rb);
+                const TObject* v = luaH_getstr(h, tsvalue(rc));
+                if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == NULL) {
+                    setobj2s(ra, v);
+                    vmbreak;
+                }
+            }
+            Protect(luaV_gettable(L, ra + 1, rc, ra));
+            vmbreak;
+        }
+        vmcase(OP_ADD) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                setnvalue(ra, nvalue(rb) + nvalue(rc));
+            } else {
+                Protect(Arith(L, ra, rb, rc, TM_ADD));
+            }
+            vmbreak;
+        }
+        vmcase(OP_SUB) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                setnvalue(ra, nvalue(rb) - nvalue(rc));
+            } else {
+                Protect(Arith(L, ra, rb, rc, TM_SUB));
+            }
+            vmbreak;
+        }
+        vmcase(OP_MUL) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                setnvalue(ra, nvalue(rb) * nvalue(rc));
+            } else {
+                Protect(Arith(L, ra, rb, rc, TM_MUL));
+            }
+            vmbreak;
+        }
+        vmcase(OP_DIV) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                setnvalue(ra, nvalue(rb) / nvalue(rc));
+            } else {
+                Protect(Arith(L, ra, rb, rc, TM_DIV));
+            }
+            vmbreak;
+        }
+        vmcase(OP_BAND)
+        vmcase(OP_BOR)
+        vmcase(OP_SHL)
+        vmcase(OP_SHR) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                setnvalue(ra, bitop(GET_OPCODE(i), nvalue(rb), nvalue(rc)));
+            } else {
+                savepc();
+                luaG_biterror(L, rb, rc);
+            }
+            vmbreak;
+        }
+        vmcase(OP_POW) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                setnvalue(ra, bitop(OP_POW, nvalue(rb), nvalue(rc)));
+            } else {
+                Protect(Arith(L, ra, rb, rc, TM_POW));
+            }
+            vmbreak;
+        }
+        vmcase(OP_UNM) {
+            const TObject* rb = RB(i);
+            TObject temp;
+            if (tonumber(rb, &temp)) {
+                setnvalue(ra, -nvalue(rb));
+            } else {
+                setnilvalue(&temp);
+                savepc();
+                if (!call_binTM(L, RB(i), &temp, ra, TM_UNM)) luaG_aritherror(L, RB(i), &temp);
+                base = L->base;
+            }
+            vmbreak;
+        }
+        vmcase(OP_NOT) {
+            int res = l_isfalse(RB(i));  // next assignment may change this value
+            setbvalue(ra, res);
+            vmbreak;
+        }
+        vmcase(OP_CONCAT) {
+            int b = GETARG_B(i);
+            int c = GETARG_C(i);
+            Protect(luaV_concat(L, c - b + 1, c));  // may change `base' (and `ra')
+            setobjs2s(RA(i), base + b);
+            Protect(luaC_checkGC(L));
+            vmbreak;
+        }
+        vmcase(OP_JMP) {
+            dojump(pc, GETARG_sBx(i));
+            vmbreak;
+        }
+        vmcase(OP_EQ) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            int res;
+            if (ttype(rb) != ttype(rc)) {
+                res = 0;
+            } else if (ttisnumber(rb)) {
+                res = nvalue(rb) == nvalue(rc);
+            } else {
+                Protect(res = luaV_equalval(L, rb, rc));
+            }
+            if (res != GETARG_A(i))
+                pc++;
+            else
+                dojump(pc, GETARG_sBx(*pc) + 1);
+            vmbreak;
+        }
+        vmcase(OP_LT) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            int res;
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                res = nvalue(rb) < nvalue(rc);
+            } else {
+                Protect(res = luaV_lessthan(L, rb, rc));
+            }
+            if (res != GETARG_A(i))
+                pc++;
+            else
+                dojump(pc, GETARG_sBx(*pc) + 1);
+            vmbreak;
+        }
+        vmcase(OP_LE) {
+            TObject* rb = RKB(i);
+            TObject* rc = RKC(i);
+            int res;
+            if (ttisnumber(rb) && ttisnumber(rc)) {
+                res = nvalue(rb) <= nvalue(rc);
+            } else {
+                Protect(res = luaV_lessequal(L, rb, rc));
+            }
+            if (res != GETARG_A(i))
+                pc++;
+            else
+                dojump(pc, GETARG_sBx(*pc) + 1);
+            vmbreak;
+        }
+        vmcase(OP_TEST) {
+            TObject* rb = RB(i);
+            if (l_isfalse(rb) == GETARG_C(i)) {
+                pc++;
+            } else {
+                setobjs2s(ra, rb);
+                dojump(pc, GETARG_sBx(*pc) + 1);
+            }
+            vmbreak;
+        }
+        vmcase(OP_CALL) {
+            int b = GETARG_B(i);
+            int nresults = GETARG_C(i) - 1;
+            if (b != 0) L->top = ra + b;  // else previous instruction set top
+            savepc();
+            StkId firstResult = luaD_precall(L, ra);
+            if (firstResult) {
+                if (firstResult > L->top) return NULL;  // yield: the caller's pc is saved
+                // it was a C function (`precall' called it); adjust results
+                luaD_poscall(L, nresults, firstResult);
+                if (nresults >= 0) L->top = L->ci->top;
+                base = L->base;
+                vmbreak;
+            }
+            (L->ci - 1)->state |= CI_CALLING;  // a Lua function: run it in this loop
+            goto newframe;
+        }
+        vmcase(OP_TAILCALL) {
+            int b = GETARG_B(i);
+            if (b != 0) L->top = ra + b;  // else previous instruction set top
+            savepc();
+            StkId firstResult = luaD_precall(L, ra);
+            if (firstResult == NULL) {  // it is a Lua function
+                // tail call: put new frame in place of previous one
+                CallInfo* ci = L->ci - 1;  // previous frame
+                StkId func = ci->base - 1;
+                StkId pfunc = L->ci->base - 1;  // new function
+                if (L->openupval) luaF_close(L, ci->base);
+                int aux;
+                for (aux = 0; pfunc + aux < L->top; aux++)  // move frame down
+                    setobjs2s(func + aux, pfunc + aux);
+                L->base = ci->base = func + 1;
+                ci->top = L->top = func + aux;  // correct top
+                ci->savedpc = L->ci->savedpc;
+                ci->tailcalls++;  // one more call lost
+                L->ci--;  // remove new frame
+                goto newframe;
+            }
+            if (firstResult > L->top) return NULL;  // yield
+            // it was a C function: its results become this function's results
+            luaD_poscall(L, LUA_MULTRET, firstResult);
+            base = L->base;
+            goto doreturn;
+        }
+        vmcase(OP_RETURN) {
+            if (GETARG_B(i) != 0) L->top = ra + GETARG_B(i) - 1;
+        doreturn:
+            if (L->openupval) luaF_close(L, base);
+            savepc();
+            CallInfo* prev = L->ci - 1;  // previous function frame
+            if (!(prev->state & CI_CALLING)) return ra;  // not run by this loop: return
+            prev->state &= ~CI_CALLING;
+            int nresults = GETARG_C(*(prev->savedpc - 1)) - 1;
+            luaD_poscall(L, nresults, ra);
+            if (nresults >= 0) L->top = L->ci->top;
+            goto newframe;
+        }
+        vmcase(OP_FORLOOP) {
+            if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
+                lua_Number step = nvalue(ra + 2);
+                lua_Number idx = nvalue(ra) + step;  // increment index
+                lua_Number limit = nvalue(ra + 1);
+                if (step > 0 ? idx <= limit : idx >= limit) {
+                    dojump(pc, GETARG_sBx(i));  // jump back
+                    chgnvalue(ra, idx);  // update index
+                }
+                vmbreak;
+            }
+            const TObject* plimit = ra + 1;
+            const TObject* pstep = ra + 2;
+            savepc();
+            if (!ttisnumber(ra)) luaG_runerror(L, "`for' initial value must be a number");
+            if (!tonumber(plimit, ra + 1)) luaG_runerror(L, "`for' limit must be a number");
+            if (!tonumber(pstep, ra + 2)) luaG_runerror(L, "`for' step must be a number");
+            lua_Number step = nvalue(pstep);
+            lua_Number idx = nvalue(ra) + step;  // increment index
+            lua_Number limit = nvalue(plimit);
+            if (step > 0 ? idx <= limit : idx >= limit) {
+                dojump(pc, GETARG_sBx(i));  // jump back
+                chgnvalue(ra, idx);  // update index
+            }
+            vmbreak;
+        }
+        vmcase(OP_TFORLOOP) {
+            int nvar = GETARG_C(i) + 1;
+            StkId cb = ra + nvar + 2;  // call base
+            setobjs2s(cb, ra);
+            setobjs2s(cb + 1, ra + 1);
+            setobjs2s(cb + 2, ra + 2);
+            L->top = cb + 3;  // func. + 2 args (state and index)
+            Protect(luaD_call(L, cb, nvar));
+            L->top = L->ci->top;
+            ra = RA(i) + 2;  // final position of first result
+            cb = ra + nvar;
+            do {  // move results to proper positions
+                nvar--;
+                setobjs2s(ra + nvar, cb + nvar);
+            } while (nvar > 0);
+            if (ttisnil(ra))  // break loop?
+                pc++;  // skip jump (break loop)
+            else
+                dojump(pc, GETARG_sBx(*pc) + 1);  // jump back
+            vmbreak;
+        }
+        vmcase(OP_TFORPREP) {
+            if (ttistable(ra)) {  // `for k,v in t': iterate with the global `next'
+                setobjs2s(ra + 1, ra);
+                Protect(setobj2s(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next"))));
+            }
+            dojump(pc, GETARG_sBx(i));
+            vmbreak;
+        }
+        vmcase(OP_SETLIST)
+        vmcase(OP_SETLISTO) {
+            Table* h = hvalue(ra);
+            int bc = GETARG_Bx(i);
+            int n;
+            if (GET_OPCODE(i) == OP_SETLIST) {
+                n = (bc & (LFIELDS_PER_FLUSH - 1)) + 1;
+            } else {
+                n = static_cast<int>(L->top - ra) - 1;
+                L->top = L->ci->top;
+            }
+            bc &= ~(LFIELDS_PER_FLUSH - 1);  // bc = bc - bc%FPF
+            savepc();
+            for (; n > 0; n--) setobj2t(luaH_setnum(L, h, bc + n), ra + n);
+            vmbreak;
+        }
+        vmcase(OP_CLOSE) {
+            luaF_close(L, ra);
+            vmbreak;
+        }
+        vmcase(OP_CLOSURE) {
+            Proto* p = cl->p->p[GETARG_Bx(i)];
+            int nup = p->nups;
+            savepc();
+            Closure* ncl = luaF_newLclosure(L, nup, &cl->g);
+            ncl->l.p = p;
+            for (int j = 0; j < nup; j++, pc++) {
+                if (GET_OPCODE(*pc) == OP_GETUPVAL)
+                    ncl->l.upvals[j] = cl->upvals[GETARG_B(*pc)];
+                else
+                    ncl->l.upvals[j] = luaF_findupval(L, base + GETARG_B(*pc));
+            }
+            setclvalue(ra, ncl);
+            Protect(luaC_checkGC(L));
+            vmbreak;
+        }
+    }
+#ifndef TW_COMPUTED_GOTO
+    }
+#endif
+}

@@ -1,0 +1,349 @@
+#include "engine/script/tests/script_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+using script_test::Case;
+using script_test::RunCases;
+
+TEST(StringLibrary, BasicFunctionsAndMethods)
+{
+    const Case cases[] = {
+        {"return (\"abc\"):upper(), (\"x\"):rep(3), (\"%d\"):format(5)", "\"ABC\", \"xxx\", \"5\""},
+        {"local s = \"hello\" return s:len(), s:sub(2, 3), s:sub(-3), s:sub(0), s:sub(4, 100), s:sub(3, 2)",
+         "5, \"el\", \"llo\", \"hello\", \"lo\", \"\""},
+        {"return string.lower(\"MiXeD\"), string.byte(\"A\"), string.byte(\"abc\", -1), string.byte(\"a\", 5)",
+         "\"mixed\", 65, 99"},
+        {"return string.char(72, 105), string.char()", "\"Hi\", \"\""},
+        {"return string.char(256)", "error: t:1: bad argument #1 to `char' (invalid value)"},
+        {"return string.rep(\"ab\", 0), string.rep(\"ab\", -1), string.len(string.rep(\"x\", 5000))",
+         "\"\", \"\", 5000"},
+        {"return type((\"x\").len), (\"x\").nothing", "\"function\", nil"},
+        {"return string.len(L\"abc\")", "error: t:1: bad argument #1 to `len' (string expected, got wstring)"},
+        {"return string.upper(L\"abc\")", "error: t:1: bad argument #1 to `upper' (string expected, got wstring)"},
+        {"return string.sub(L\"abc\", 1)", "error: t:1: bad argument #1 to `sub' (string expected, got wstring)"},
+        {"return string.rep(L\"a\", 2)", "error: t:1: bad argument #1 to `rep' (string expected, got wstring)"},
+        {"return string.byte(L\"a\")", "error: t:1: bad argument #1 to `byte' (string expected, got wstring)"},
+        {"return string.char(L\"65\")", "\"A\""},  // a wide numeral converts like a number
+        {"return string.lower(12)", "\"12\""},
+        {"return string.dump(print)", "error: t:1: unable to dump given function"},
+        {"return string.dump(L\"x\")", "error: t:1: bad argument #1 to `dump' (function expected, got wstring)"},
+        {"local f = loadstring(string.dump(function(a) return a * 3 end)) return f(5)", "15"},
+    };
+    RunCases(cases);
+}
+
+TEST(StringLibrary, PatternMatching)
+{
+    const Case cases[] = {
+        {"return string.find(\"hello\", \"l+\")", "3, 4"},
+        {"return string.find(\"a.b\", \".\", 1, 1)", "2, 2"},
+        {"return string.find(\"a+b\", \"+\")", "2, 2"},  // '+' alone is no special character
+        {"return string.find(\"abc\", \"b\", -1)", "nil"},
+        {"return string.find(\"abc\", \"b\", 10)", "error: t:1: bad argument #3 to `find' (out of range)"},
+        {"return string.find(\"abc\", \"(b)(c)\")", "2, 3, \"b\", \"c\""},
+        {"return string.find(\"THE (quick) fox\", \"%((%a+)%)\")", "5, 11, \"quick\""},
+        {"return string.find(\"f(a(b)c)\", \"%b()\")", "2, 8"},
+        {"return string.find(\"  word\", \"%f[%w]%w+\")", "3, 6"},
+        {"return string.find(\"abc\", \"()b()\")", "2, 2, 2, 3"},
+        {"return string.find(\"aXb\", \"^a%ub$\")", "1, 3"},
+        {"return string.find(\"xaa\", \"^a\")", "nil"},
+        {"return string.find(\"key = value\", \"(%w+)%s*=%s*(%w+)\")", "1, 11, \"key\", \"value\""},
+        {"return string.find(\"abab\", \"(ab)%1\")", "1, 4, \"ab\""},
+        {"return string.find(\"[x]\", \"[%]]\")", "3, 3"},
+        {"return string.find(\"x-y\", \"[a-c-]\")", "2, 2"},
+        {"return string.find(\"abc\", \"a-b\")", "1, 2"},
+        {"return string.find(\"\", \"x*\")", "1, 0"},
+        {"return string.find(\"x\", \"[a\")", "error: t:1: malformed pattern (missing `]')"},
+        {"return string.find(\"x\", \"x%\")", "error: t:1: malformed pattern (ends with `%')"},
+        {"return string.find(\"x\", \"%b\")", "error: t:1: unbalanced pattern"},
+        {"return string.find(\"x\", \"%fx\")", "error: t:1: missing `[' after `%f' in pattern"},
+        {"return string.find(\"x\", \"(x\")", "error: t:1: unfinished capture"},
+        {"return string.find(\"x\", \"%w)\")", "error: t:1: invalid pattern capture"},
+        {"return string.find(\"x\", \"%1\")", "error: t:1: invalid capture index"},
+        {"return string.find(string.rep(\"a\", 40), string.rep(\"(a)\", 33))", "error: t:1: too many captures"},
+        {"return string.find(L\"a\", \"a\")", "error: t:1: bad argument #1 to `find' (string expected, got wstring)"},
+        {"return string.find(\"a\", L\"a\")", "error: t:1: bad argument #2 to `find' (string expected, got wstring)"},
+        {"local t = {} for k, v in string.gfind(\"a=1, b=2\", \"(%w+)=(%w+)\") do table.insert(t, k .. v) end"
+         " return table.concat(t, \";\")",
+         "\"a1;b2\""},
+        {"local n = 0 for w in string.gfind(\"abc\", \"\") do n = n + 1 end return n", "4"},
+        {"return string.gfind(L\"a\", \"a\")", "error: t:1: bad argument #1 to `gfind' (string expected, got wstring)"},
+    };
+    RunCases(cases);
+}
+
+TEST(StringLibrary, Gsub)
+{
+    const Case cases[] = {
+        {"return string.gsub(\"hello world\", \"(o)\", \"[%1]\")", "\"hell[o] w[o]rld\", 2"},
+        {"return string.gsub(\"abc\", \"\", \"-\")", "\"-a-b-c-\", 4"},
+        {"return string.gsub(\"abc\", \"(%w)\", \"%1%1\", 2)", "\"aabbc\", 2"},
+        {"return string.gsub(\"abc\", \"%w\", \"%0\")", "error: t:1: invalid capture index"},
+        {"return string.gsub(\"abc\", \"^.\", \"X\")", "\"Xbc\", 1"},
+        {"return string.gsub(\"a b\", \"%w\", \"%%\")", "\"% %\", 2"},
+        {"return string.gsub(\"abc\", \"b\", 7)", "\"a7c\", 1"},
+        {"return string.gsub(\"abc\", \"()b\", \"%1\")", "\"a2c\", 1"},
+        {"return string.gsub(\"abc\", \"%w\", {})", "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
+        {"return string.gsub(\"abc\", \"b\", L\"x\")", "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
+        {"return string.gsub(\"abc\", \"b\")", "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
+        {"return string.gsub(\"abc\", \"b\", \"%2\")", "error: t:1: invalid capture index"},
+        // A function's result replaces the match only when it is a narrow string (or a number).
+        {"return string.gsub(\"abcd\", \"%w\", function(c) if c == \"b\" then return L\"x\" elseif c == \"c\" then"
+         " return 3 elseif c == \"d\" then return nil end return c:upper() end)",
+         "\"A3\", 4"},
+        {"return string.gsub(\"x = 1\", \"(%w+) = (%w+)\", function(k, v) return v .. \" = \" .. k end)",
+         "\"1 = x\", 1"},
+        {"return string.gsub(L\"abc\", \"b\", \"x\")", "error: t:1: bad argument #1 to `gsub' (string expected, got wstring)"},
+        {"return string.len((string.gsub(string.rep(\"a\", 3000), \"a\", \"bb\")))", "6000"},
+    };
+    RunCases(cases);
+}
+
+TEST(StringLibrary, Format)
+{
+    const Case cases[] = {
+        {"return string.format(\"%5.2f|%-3d|%c|%s|%%\", 3.14159, 7, 65, \"s\")", "\" 3.14|7  |A|s|%\""},
+        {"return string.format(\"%x %X %o %u\", -1, 255, 8, 3.9)", "\"ffffffff FF 10 3\""},
+        {"return string.format(\"%d %d %d %i\", 4294967295, 1e300, -3.9, 2147483648)",
+         "\"-1 0 -3 -2147483648\""},
+        {"return string.format(\"%x\", 4294967296 + 17)", "\"11\""},  // low 32 bits
+        {"return string.format(\"%g %e\", 0.1, 1)", "\"0.1 1.000000e+00\""},
+        {"return string.format(\"%5s|%-5s|%.2s\", \"ab\", \"ab\", \"abc\")", "\"   ab|ab   |ab\""},
+        {"return string.len(string.format(\"%s\", string.rep(\"a\", 300)))", "300"},
+        {"return string.format(\"%q\", \"a\\\"b\\n\\0\")", "\"\\x22a\\x5c\\x22b\\x5c\\x0a\\x5c000\\x22\""},
+        {"return string.format(\"%B %B %B\", nil, true, false)", "\"false true false\""},
+        {"return string.format(\"%B\", 0)", "error: t:1: bad argument #2 to `format' (boolean expected, got number)"},
+        {"return string.format(\"%Q\", L\"a\\n\") == 'L\"a\\\\n\"'", "true"},
+        {"return string.format(\"%Q\", \"\\1\") == '\"\\\\x01\"'", "true"},
+        {"return string.format(\"%Q\", \"q\\\"\\\\\\t\\200\") == '\"q\\\\\"\\\\\\\\\\\\t\\\\xc8\"'", "true"},
+        {"return string.format(\"%Q\", L\"\\x20AC\\x7f\") == 'L\"\\\\x20ac\\\\x007f\"'", "true"},
+        {"return string.format(\"%Q\", 12)", "\"\\x2212\\x22\""},
+        {"return string.format(\"%Q\", {})", "error: t:1: bad argument #2 to `format' (string expected, got table)"},
+        {"return string.format(\"%bw\", 258) == \"\\2\\1\"", "true"},
+        {"return string.format(\"%bd\", -1) == \"\\255\\255\\255\\255\"", "true"},
+        {"return string.format(\"%bb%bb\", 65, 322)", "\"AB\""},
+        {"return string.format(\"%bz\", 1), string.format(\"%bz|%d\", 1, 2)", "\"\", \"|2\""},
+        {"return string.unpack(string.format(\"%bF%bf\", 0.1, 1.5), \"df\")", "13, 0.1, 1.5"},
+        {"return string.format(\"%5bw\", 1) == \"\\1\\0\"", "true"},  // width is ignored
+        {"return string.format(\"%b\", 1)", "error: t:1: invalid option to `format'"},
+        {"return string.format(\"abc%\")", "error: t:1: invalid option to `format'"},
+        {"return string.format(\"%y\", 1)", "error: t:1: invalid option to `format'"},
+        {"return string.format(\"%123d\", 1)", "error: t:1: invalid format (width or precision too long)"},
+        {"return string.format(\"%1$d\", 1)", "error: t:1: obsolete option (d$) to `format'"},
+        {"return string.format(\"%-+ #0-+ #0-+ #0-+ #0d\", 1)", "error: t:1: invalid format (too long)"},
+        {"return string.format(\"%d\")", "error: t:1: bad argument #2 to `format' (number expected, got no value)"},
+        {"return string.format(\"%s\", L\"x\")", "error: t:1: bad argument #2 to `format' (string expected, got wstring)"},
+        {"return string.format(L\"%d\", 1)", "error: t:1: bad argument #1 to `format' (string expected, got wstring)"},
+    };
+    RunCases(cases);
+}
+
+TEST(StringLibrary, Lualex)
+{
+    const Case cases[] = {
+        {"return string.lualex(\"a\\\\x41\", 0)", "\"aA\""},
+        {"return string.lualex(\"a\", 1) == \"a\\0\"", "true"},
+        {"return string.lualex(\"\\\\x20AC\", 1) == \"\\172\\32\"", "true"},
+        {"return string.lualex(\"\\\\x20AC\", 0)", "\" AC\""},  // two digits at most in narrow output
+        {"return string.lualex(\"\\\\65\\\\n\\\\q\\\\\", 0) == \"A\\nq\\0\"", "true"},
+        {"return string.lualex(\"\\\\xg\\\\300\\\\0019\", 0)", "\"xg,\\x019\""},
+        {"return string.lualex(\"\\\\a\\\\b\\\\f\\\\r\\\\t\\\\v\", 0) == \"\\a\\b\\f\\r\\t\\v\"", "true"},
+        {"return string.lualex(L\"a\", 0)", "error: t:1: bad argument #1 to `lualex' (string expected, got wstring)"},
+    };
+    RunCases(cases);
+}
+
+TEST(StringLibrary, PackAndUnpack)
+{
+    const Case cases[] = {
+        {"return string.pack(\">H\", 1) == \"\\0\\1\"", "true"},
+        {"return string.pack(\"wz\", L\"ab\") == \"a\\0b\\0\\0\\0\"", "true"},
+        {"return string.pack(\"@4:32 A @\", \"ab\")", "\"ab  \""},
+        {"return string.pack(\"@3 A @\", \"abcd\")", "\"abcd\""},  // already longer than the field
+        {"return string.pack(\"@2 b @ @2:65 @\", 1) == \"\\1\\0AA\"", "true"},
+        {"return string.unpack(string.pack(\"iA\", 5, \"xy\"), \"iA2\")", "7, 5, \"xy\""},
+        {"return string.unpack(\"ab\", \"i\")", "1"},
+        {"return string.pack(\"b3\", 1, 2, 3) == \"\\1\\2\\3\"", "true"},
+        {"return string.pack(\"A2\", \"x\", \"yz\")", "\"xyz\""},
+        {"return string.pack(\"BB\", true, false) == \"\\1\\0\"", "true"},
+        {"return string.pack(\"B\", 1)", "error: t:1: bad argument #2 to `pack' (expected a boolean)"},
+        {"return string.pack(\"q\", 1)", "error: t:1: bad argument #1 to `pack' (bad code `q')"},
+        {"return string.unpack(\"abc\", \"@\")", "error: t:1: bad argument #1 to `unpack' (bad code `@')"},
+        {"return string.unpack(\"abc\", \"@4000000000\")", "error: t:1: bad argument #1 to `unpack' (bad code `@')"},
+        {"return string.pack(\"wz\", \"ab\")", "error: t:1: bad argument #2 to `pack' (wstring expected, got string)"},
+        {"return string.pack(\"z\", L\"ab\")", "error: t:1: bad argument #2 to `pack' (string expected, got wstring)"},
+        {"return string.pack(\"wz\", 12) == \"1\\0\\50\\0\\0\\0\"", "true"},
+        {"return string.pack(\"i\", 2.9), string.pack(\"i\", -2.9) == \"\\254\\255\\255\\255\"", "\"\\x02\\x00\\x00\\x00\", true"},
+        {"return string.unpack(\"abcd\", \"i99999999999\")", "5, 1684234849"},
+        {"return string.unpack(\"abc\", \"A4000000000\")", "1"},
+        {"return string.unpack(\"\\5\\0ab\", \"P\")", "1"},
+        {"return string.unpack(\"\\2\\0ab\", \"P\")", "5, \"ab\""},
+        {"return string.unpack(\"\\255\\255\\255\\255ab\", \"a\")", "1"},
+        {"return string.unpack(\"ab\", \"z\")", "3, \"ab\""},
+        {"return string.unpack(\"a\\0b\\0\", \"zz\")", "5, \"a\", \"b\""},
+        {"return string.unpack(\"a\\0\", \"zz\")", "3, \"a\""},
+        {"return string.unpack(\"a\\0b\", \"wz\")", "3, L\"a\""},
+        {"return string.unpack(\"a\\0\\0\\0x\", \"wzb\")", "6, L\"a\", 120"},
+        {"return string.unpack(\"abc\", \"A9\")", "1"},
+        {"return string.unpack(\"abc\", \"A2A2\")", "3, \"ab\""},
+        {"return string.unpack(\"xyz\", \"b\", 2)", "3, 121"},
+        {"return string.unpack(\"x\", \"b\", 5)", "5"},
+        {"return string.unpack(\"x\", \"b\", 0)", "error: t:1: bad argument #3 to `unpack' (out of range)"},
+        {"return string.unpack(string.pack(\">i<h\", -2, -3), \">i<h\")", "7, -2, -3"},
+        {"return string.unpack(string.pack(\"cbhHIL\", -1, 255, -2, 65535, 4294967295, 7), \"cbhHIL\")",
+         "15, -1, 255, -2, 65535, 4294967295, 7"},
+        {"return string.unpack(string.pack(\"f d n\", 1.5, 0.1, -2), \"f, d n\")", "21, 1.5, 0.1, -2"},
+        {"return string.unpack(string.pack(\"waA\", L\"\\x20ACb\", \"q\"), \"wa A1\")", "10, L\"\\x{20ac}b\", \"q\""},
+        {"return string.unpack(string.pack(\">wP\", L\"\\x0102\"), \">wP\")", "5, L\"\\x{0102}\""},
+        {"return string.pack(\">wP\", L\"\\x0102\") == \"\\0\\1\\1\\2\"", "true"},
+        {"return string.unpack(\"\\1\\0\", \"BB\")", "3, true, false"},
+        {"return string.unpack(L\"a\", \"b\")", "error: t:1: bad argument #1 to `unpack' (string expected, got wstring)"},
+        {"return string.pack(\"w\")", "\"\""},
+    };
+    RunCases(cases);
+}
+
+namespace {
+
+using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
+
+// %Q text of the value on top, read back through the lexer; true when it is the same value.
+bool QuoteRoundTrip(lua_State* L)
+{
+    int top = lua_gettop(L);
+    lua_getglobal(L, "string");
+    lua_pushliteral(L, "format");
+    lua_gettable(L, -2);
+    lua_pushliteral(L, "%Q");
+    lua_pushvalue(L, top);
+    lua_call(L, 2, 1);
+    std::string code = std::string("return ") + lua_tostring(L, -1);
+    bool same = luaL_loadbuffer(L, code.data(), code.size(), "=q") == 0 && lua_pcall(L, 0, 1, 0) == 0 &&
+                lua_rawequal(L, -1, top);
+    lua_settop(L, top - 1);
+    return same;
+}
+
+}  // namespace
+
+TEST(StringLibrary, QuotedFormatReadsBackForRandomStrings)
+{
+    StatePtr state(script_test::OpenState());
+    lua_State* L = state.get();
+    std::mt19937 random(1234);
+    for (int round = 0; round < 300; round++) {
+        size_t n = random() % 40;
+        std::string bytes;
+        std::basic_string<lua_WChar> units;
+        for (size_t i = 0; i < n; i++) {
+            bytes += static_cast<char>(random() % 256);
+            units += static_cast<lua_WChar>(round % 2 ? random() % 65536 : random() % 300);
+        }
+        lua_pushlstring(L, bytes.data(), bytes.size());
+        EXPECT_TRUE(QuoteRoundTrip(L)) << "narrow round " << round;
+        lua_pushlwstring(L, units.data(), units.size());
+        EXPECT_TRUE(QuoteRoundTrip(L)) << "wide round " << round;
+    }
+}
+
+namespace {
+
+struct PackValue {
+    std::string code;    // in the pack format
+    std::string unpack;  // in the unpack format (A takes the length there)
+    std::string literal;  // the value as Lua source
+};
+
+std::string LuaBytes(const std::string& bytes)
+{
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        out += '\\';
+        out += std::to_string(c);
+    }
+    return out + "\"";
+}
+
+std::string LuaUnits(const std::basic_string<lua_WChar>& units)
+{
+    std::string out = "L\"";
+    char b[8];
+    for (lua_WChar u : units) {
+        std::snprintf(b, sizeof b, "\\x%04x", u);
+        out += b;
+    }
+    return out + "\"";
+}
+
+PackValue RandomValue(std::mt19937& random)
+{
+    const char* codes = "zApPaBbchHiIfdzApPa";
+    char code = codes[random() % 19];
+    bool wide = (code == 'z' || code == 'A' || code == 'p' || code == 'P' || code == 'a') && random() % 2;
+    size_t limit = code == 'p' ? 255 : code == 'P' ? 2000 : 600;
+    size_t n = random() % (limit + 1);
+    if (code == 'A' && n == 0)
+        n = 1;  // A0 reads one byte
+    PackValue v;
+    v.code = std::string(wide ? "w" : "") + code;
+    if (code == 'z' || code == 'A' || code == 'p' || code == 'P' || code == 'a') {
+        v.unpack = v.code;
+        if (code == 'A')
+            v.unpack += std::to_string(n);
+        if (wide) {
+            std::basic_string<lua_WChar> units;
+            for (size_t i = 0; i < n; i++)
+                units += static_cast<lua_WChar>(code == 'z' ? 1 + random() % 65535 : random() % 65536);
+            v.literal = LuaUnits(units);
+        } else {
+            std::string bytes;
+            for (size_t i = 0; i < n; i++)
+                bytes += static_cast<char>(code == 'z' ? 1 + random() % 255 : random() % 256);
+            v.literal = LuaBytes(bytes);
+        }
+        return v;
+    }
+    v.unpack = v.code;
+    switch (code) {
+    case 'B': v.literal = random() % 2 ? "true" : "false"; break;
+    case 'b': v.literal = std::to_string(random() % 256); break;
+    case 'c': v.literal = std::to_string(static_cast<int>(random() % 256) - 128); break;
+    case 'h': v.literal = std::to_string(static_cast<int>(random() % 65536) - 32768); break;
+    case 'H': v.literal = std::to_string(random() % 65536); break;
+    case 'i': v.literal = std::to_string(static_cast<int32_t>(random())); break;
+    case 'I': v.literal = std::to_string(static_cast<uint32_t>(random())); break;
+    case 'f': v.literal = std::to_string(static_cast<int>(random() % 100000) - 50000) + "/64"; break;
+    default: v.literal = std::to_string(static_cast<int32_t>(random())) + "/7"; break;
+    }
+    return v;
+}
+
+}  // namespace
+
+TEST(StringLibrary, PackUnpackRoundTripsForRandomValues)
+{
+    std::mt19937 random(99);
+    StatePtr state(script_test::OpenState());
+    lua_State* L = state.get();
+    for (int round = 0; round < 60; round++) {
+        std::string format = random() % 2 ? ">" : "<";
+        std::string unpackFormat = format;
+        std::string values, checks;
+        int count = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < count; i++) {
+            PackValue v = RandomValue(random);
+            format += v.code + " ";
+            unpackFormat += v.unpack + " ";
+            values += (i ? ", " : "") + v.literal;
+            checks += " and r[" + std::to_string(i + 2) + "] == " + v.literal;
+        }
+        std::string code = "local s = string.pack('" + format + "', " + values + ") local r = {string.unpack(s, '" +
+                           unpackFormat + "')} return r[1] == string.len(s) + 1" + checks;
+        ASSERT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=r"), 0) << lua_tostring(L, -1);
+        ASSERT_EQ(script_test::CallAndDescribe(L), "true") << format;
+    }
+}

@@ -1,0 +1,92 @@
+#include "engine/script/tests/script_test_util.h"
+
+#include <gtest/gtest.h>
+
+using script_test::Case;
+using script_test::RunCases;
+
+TEST(TableLibrary, ConcatInsertRemove)
+{
+    const Case cases[] = {
+        {"return table.concat({\"a\", 1, \"b\"}, \"-\")", "\"a-1-b\""},
+        {"return table.concat({\"a\", \"b\", \"c\"}, \",\", 2, 3), table.concat({}), table.concat({\"x\"}, \",\", 2)",
+         "\"b,c\", \"\", \"\""},
+        {"return table.concat({L\"a\"})", "error: t:1: bad argument #1 to `concat' (table contains non-strings)"},
+        {"return table.concat({\"a\", {}})", "error: t:1: bad argument #1 to `concat' (table contains non-strings)"},
+        {"return table.concat({\"a\"}, L\"x\")", "error: t:1: bad argument #2 to `concat' (string expected, got wstring)"},
+        {"return string.len(table.concat({string.rep(\"x\", 700), string.rep(\"y\", 900)}, string.rep(\"-\", 600)))",
+         "2200"},
+        {"return table.getn({n = 3}), table.getn({1, 2, 3})", "3, 3"},
+        {"local t = {} table.insert(t, 1, \"x\") return t[1], table.getn(t)", "\"x\", 1"},
+        {"local t = {1, 2} table.insert(t, 3) table.insert(t, 1, 0) return table.concat(t, \",\"), table.getn(t)",
+         "\"0,1,2,3\", 4"},
+        {"local t = {} table.insert(t, 5, \"x\") return table.getn(t), t[5]", "5, \"x\""},
+        {"local t = {1, 2, 3} return table.remove(t, 1), t[1], t[3], table.getn(t)", "1, 2, nil, 2"},
+        {"local t = {1, 2, 3} return table.remove(t), table.getn(t)", "3, 2"},
+        {"return table.remove({})", ""},
+        {"local t = {n = 2, \"a\", \"b\"} table.insert(t, \"c\") return t.n", "3"},
+        {"return table.insert(1, 2)", "error: t:1: bad argument #1 to `insert' (table expected, got number)"},
+        {"local s = \"\" table.foreachi({\"a\", \"b\"}, function(i, v) s = s .. i .. v end) return s", "\"1a2b\""},
+        {"return table.foreachi({5, 6, 7}, function(i, v) if v == 6 then return i end end)", "2"},
+        {"return table.foreach({k = \"v\"}, function(k, v) return k .. v end)", "\"kv\""},
+        {"return table.foreach({}, print)", ""},
+    };
+    RunCases(cases);
+}
+
+TEST(TableLibrary, Sort)
+{
+    const Case cases[] = {
+        {"local t = {5, 2, 8, 1, 9, 3, 7} table.sort(t) return table.concat(t, \",\")", "\"1,2,3,5,7,8,9\""},
+        {"local t = {5, 2, 8, 1} table.sort(t, function(a, b) return a > b end) return table.concat(t, \",\")",
+         "\"8,5,2,1\""},
+        {"local t = {\"pear\", \"apple\", \"fig\"} table.sort(t) return table.concat(t, \" \")", "\"apple fig pear\""},
+        {"local t = {} for i = 1, 200 do t[i] = (i * 7919) & 1023 end table.sort(t)"
+         " local ok = true for i = 2, 200 do if t[i - 1] > t[i] then ok = false end end return ok",
+         "true"},
+        {"local t = {} table.sort(t) return table.getn(t)", "0"},
+        {"local t = {3, 1, 2} table.sort(t, 1)", "error: t:1: bad argument #2 to `sort' (function expected, got number)"},
+        {"local ok, e = pcall(table.sort, {1, \"x\", 2}) return ok, (string.find(e, \"attempt to compare\", 1, 1))",
+         "false, 1"},
+        {"local t = {} for i = 1, 30 do t[i] = i end local ok, e = pcall(table.sort, t, function() return true end)"
+         " return ok, e",
+         "false, \"invalid order function for sorting\""},
+    };
+    RunCases(cases);
+}
+
+TEST(MathLibrary, Functions)
+{
+    const Case cases[] = {
+        {"return math.max(3, 7, 5), math.min(3, 7, 5), math.mod(7, 3), math.mod(-7, 3)", "7, 3, 1, -1"},
+        {"return 2 ^ 3, math.pow(2, 3), \"2\" ^ 3", "1, 8, 8"},
+        {"return math.floor(-2.5), math.ceil(-2.5), math.abs(L\"-2\"), math.sqrt(16)", "-3, -2, 2, 4"},
+        {"return math.frexp(8)", "0.5, 4"},
+        {"return math.ldexp(0.5, 4), math.deg(math.pi), math.rad(180) == math.pi", "8, 180, true"},
+        {"return math.pi", "3.1415926535898"},
+        {"return math.log(1), math.log10(1000), math.exp(0)", "0, 3, 1"},
+        {"return math.sin(0), math.cos(0), math.tan(0), math.asin(0), math.acos(1), math.atan(0), math.atan2(0, 1)",
+         "0, 1, 0, 0, 0, 0, 0"},
+        {"return math.random(0)", "error: t:1: bad argument #1 to `random' (interval is empty)"},
+        {"return math.random(3, 2)", "error: t:1: bad argument #2 to `random' (interval is empty)"},
+        {"return math.random(1, 2, 3)", "error: t:1: wrong number of arguments"},
+        {"math.randomseed(5) local a, b = math.random(100), math.random() math.randomseed(5)"
+         " return a == math.random(100), b == math.random()",
+         "true, true"},
+        {"local ok = true for i = 1, 500 do local r, s, u = math.random(), math.random(6), math.random(-2, 2)"
+         " if r < 0 or r >= 1 or s < 1 or s > 6 or s ~= math.floor(s) or u < -2 or u > 2 then ok = false end end"
+         " return ok",
+         "true"},
+        {"return math.sqrt(L\"x\")", "error: t:1: bad argument #1 to `sqrt' (number expected, got wstring)"},
+        {"return __pow == math.pow", "true"},
+    };
+    RunCases(cases, true);
+}
+
+TEST(MathLibrary, PowerNeedsTheMathLibrary)
+{
+    // Without math, ^ is exclusive-or on numbers and has no meaning on strings.
+    EXPECT_EQ(script_test::RunScript("return 2 ^ 3"), "1");
+    EXPECT_EQ(script_test::RunScript("return pcall(function() return \"2\" ^ 3 end)"),
+              "false, \"t:1: `__pow' (`^' operator) is not a function\"");
+}

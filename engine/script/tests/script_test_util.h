@@ -1,0 +1,179 @@
+// Helpers of the script library tests: states with libraries, results rendered as text, and every
+// chunk run both from source and after a dump and reload.
+#pragma once
+#include "engine/script/lauxlib.h"
+#include "engine/script/lua.h"
+#include "engine/script/lualib.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace script_test {
+
+// Opens a state with base, string and table (the window manager's set), plus math when asked.
+inline lua_State* OpenState(bool math = false)
+{
+    lua_State* L = lua_open();
+    luaopen_base(L);
+    luaopen_string(L);
+    luaopen_table(L);
+    if (math)
+        luaopen_math(L);
+    lua_settop(L, 0);
+    return L;
+}
+
+struct StateCloser {
+    void operator()(lua_State* L) const { lua_close(L); }
+};
+
+inline std::string Hex2(unsigned int c)
+{
+    char b[8];
+    std::snprintf(b, sizeof b, "\\x%02x", c);
+    return b;
+}
+
+// A value as text: strings quoted with \xHH for bytes outside printable ASCII, wide strings as
+// L"..." with \x{HHHH} for units outside printable ASCII.
+inline std::string Describe(lua_State* L, int idx)
+{
+    switch (lua_type(L, idx)) {
+    case LUA_TNONE: return "none";
+    case LUA_TNIL: return "nil";
+    case LUA_TBOOLEAN: return lua_toboolean(L, idx) ? "true" : "false";
+    case LUA_TNUMBER: {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.14g", lua_tonumber(L, idx));
+        return b;
+    }
+    case LUA_TSTRING: {
+        std::string out = "\"";
+        const char* s = lua_tostring(L, idx);
+        size_t n = lua_strlen(L, idx);
+        for (size_t i = 0; i < n; i++) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c >= 32 && c < 127 && c != '\\' && c != '"')
+                out += static_cast<char>(c);
+            else
+                out += Hex2(c);
+        }
+        return out + "\"";
+    }
+    case LUA_TWSTRING: {
+        std::string out = "L\"";
+        const lua_WChar* w = lua_towstring(L, idx);
+        size_t n = lua_strlen(L, idx);
+        for (size_t i = 0; i < n; i++) {
+            if (w[i] >= 32 && w[i] < 127 && w[i] != '\\' && w[i] != '"') {
+                out += static_cast<char>(w[i]);
+            } else {
+                char b[16];
+                std::snprintf(b, sizeof b, "\\x{%04x}", w[i]);
+                out += b;
+            }
+        }
+        return out + "\"";
+    }
+    default: return lua_typename(L, lua_type(L, idx));
+    }
+}
+
+// Runs the loaded function on top; "error: <message>" or the results joined with ", ".
+inline std::string CallAndDescribe(lua_State* L)
+{
+    int base = lua_gettop(L) - 1;
+    if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+        std::string msg = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : Describe(L, -1);
+        lua_settop(L, base);
+        return "error: " + msg;
+    }
+    std::string out;
+    for (int i = base + 1; i <= lua_gettop(L); i++) {
+        if (!out.empty())
+            out += ", ";
+        out += Describe(L, i);
+    }
+    lua_settop(L, base);
+    return out;
+}
+
+inline int StringWriter(lua_State*, const void* p, size_t sz, void* ud)
+{
+    static_cast<std::string*>(ud)->append(static_cast<const char*>(p), sz);
+    return 0;
+}
+
+// Compiles the chunk to its precompiled form; empty when it does not compile.
+inline std::string Compile(lua_State* L, const std::string& code, const char* name = "=t")
+{
+    std::string bytes;
+    if (luaL_loadbuffer(L, code.data(), code.size(), name) != 0) {
+        lua_pop(L, 1);
+        return bytes;
+    }
+    lua_dump(L, StringWriter, &bytes);
+    lua_pop(L, 1);
+    return bytes;
+}
+
+// Runs the chunk from source in a fresh state.
+inline std::string RunSource(const std::string& code, bool math = false)
+{
+    lua_State* L = OpenState(math);
+    std::string result;
+    if (luaL_loadbuffer(L, code.data(), code.size(), "=t") != 0)
+        result = std::string("syntax: ") + lua_tostring(L, -1);
+    else
+        result = CallAndDescribe(L);
+    lua_close(L);
+    return result;
+}
+
+// Runs the chunk after dumping and reloading it, in a fresh state.
+inline std::string RunPrecompiled(const std::string& code, bool math = false)
+{
+    lua_State* L = OpenState(math);
+    std::string bytes = Compile(L, code);
+    std::string result;
+    if (bytes.empty())
+        result = "does not compile";
+    else if (luaL_loadbuffer(L, bytes.data(), bytes.size(), "=t") != 0)
+        result = std::string("load: ") + lua_tostring(L, -1);
+    else
+        result = CallAndDescribe(L);
+    lua_close(L);
+    return result;
+}
+
+// Runs the chunk both ways, expects the same outcome and returns it.
+inline std::string RunScript(const std::string& code, bool math = false)
+{
+    std::string fromSource = RunSource(code, math);
+    if (fromSource.rfind("syntax: ", 0) != 0) {
+        std::string fromChunk = RunPrecompiled(code, math);
+        EXPECT_EQ(fromSource, fromChunk) << "precompiled run differs for: " << code;
+    }
+    return fromSource;
+}
+
+struct Case {
+    const char* code;
+    const char* expected;
+};
+
+inline void RunCases(const Case* cases, size_t count, bool math = false)
+{
+    for (size_t i = 0; i < count; i++)
+        EXPECT_EQ(RunScript(cases[i].code, math), cases[i].expected) << cases[i].code;
+}
+
+template <size_t N>
+void RunCases(const Case (&cases)[N], bool math = false)
+{
+    RunCases(cases, N, math);
+}
+
+}  // namespace script_test

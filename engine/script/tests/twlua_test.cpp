@@ -1,0 +1,121 @@
+// Runs the built script runner and compiler as whole programs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef TWLUA_PATH
+#error "TWLUA_PATH must name the twlua executable"
+#endif
+#ifndef TWLUAC_PATH
+#error "TWLUAC_PATH must name the twluac executable"
+#endif
+
+namespace {
+
+class ScriptRunnerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mFolder = testing::TempDir() + "twlua_" + std::to_string(getpid()) + "_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(std::system(("mkdir -p '" + mFolder + "'").c_str()), 0);
+    }
+    // Writes a file of the test's folder; scripts are named relative to it (short chunk names).
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(mFolder + "/" + name, std::ios::binary) << text;
+        return name;
+    }
+    std::string Read(const std::string& name)
+    {
+        std::ifstream in(mFolder + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Runs the command line; stdout and stderr go to files; returns the exit status.
+    int Exec(const std::string& arguments, std::string* out, std::string* err, const std::string& input = "")
+    {
+        std::string command = "cd '" + mFolder + "' && " + arguments + " >out.txt 2>err.txt";
+        if (!input.empty())
+            command += " <" + Write("stdin.txt", input);
+        else
+            command += " </dev/null";
+        int status = std::system(command.c_str());
+        *out = Read("out.txt");
+        *err = Read("err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string mFolder;
+};
+
+}  // namespace
+
+TEST_F(ScriptRunnerTest, RunsAScriptWithTheWindowManagerLibraries)
+{
+    std::string script = Write("ok.lua",
+                               "print('sum', 1 + 2, string.upper('x'), table.concat({'a', 'b'}, '-'))\n"
+                               "print(L\"\\x20AC\", math, io, os, debug)\n");
+    std::string out, err;
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + script + "'", &out, &err), 0);
+    EXPECT_EQ(out, "sum\t3\tX\ta-b\n\xE2\x82\xAC\tnil\tnil\tnil\tnil\n");
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(ScriptRunnerTest, MathOnlyWhenAsked)
+{
+    std::string script = Write("math.lua", "print(math.floor(2.5), \"2\" ^ 3)\n");
+    std::string out, err;
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " --math '" + script + "'", &out, &err), 0);
+    EXPECT_EQ(out, "2\t8\n");
+}
+
+TEST_F(ScriptRunnerTest, ErrorsCarryTheirPositionAndFailTheRun)
+{
+    std::string script = Write("fail.lua", "print('before')\nlocal t = nil\nerror('broken')\n");
+    std::string out, err;
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + script + "'", &out, &err), 1);
+    EXPECT_EQ(out, "before\n");
+    EXPECT_EQ(err, "twlua: " + script + ":3: broken\n");
+
+    std::string syntax = Write("syntax.lua", "x = = 1\n");
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + syntax + "'", &out, &err), 1);
+    EXPECT_EQ(err.rfind("twlua: " + syntax + ":1: ", 0), 0u) << err;
+
+    std::string wide = Write("wide.lua", "error(L\"\\x20AC\", 0)\n");
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + wide + "'", &out, &err), 1);
+    EXPECT_EQ(err, "twlua: \xE2\x82\xAC\n");
+
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " none.lua", &out, &err), 1);
+    EXPECT_EQ(err, "twlua: cannot read none.lua: No such file or directory\n");
+}
+
+TEST_F(ScriptRunnerTest, ReadsStandardInput)
+{
+    std::string out, err;
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH), &out, &err, "print(6 * 7)\n"), 0);
+    EXPECT_EQ(out, "42\n");
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " -", &out, &err, "\nerror('in')\n"), 1);
+    EXPECT_EQ(err, "twlua: stdin:2: in\n");
+}
+
+TEST_F(ScriptRunnerTest, CompiledChunksRunLikeTheirSource)
+{
+    std::string script = Write("src.lua", "local function f(n) return n * 2 end\nprint(f(21), L\"w\")\n");
+    std::string chunk = "src.luac";
+    std::string out, err;
+    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -o '" + chunk + "' '" + script + "'", &out, &err), 0);
+    EXPECT_EQ(Read(chunk).substr(0, 5), "\x1BLua\x50");
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + chunk + "'", &out, &err), 0);
+    EXPECT_EQ(out, "42\tw\n");
+
+    std::string bad = Write("bad.lua", "return +\n");
+    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -o '" + chunk + "' '" + bad + "'", &out, &err), 1);
+    EXPECT_EQ(err.rfind("twluac: " + bad + ":1: ", 0), 0u) << err;
+}

@@ -1,0 +1,164 @@
+// A sound asset and the playing, stopping and chaining of its instances.
+#include "engine/sound/sound.h"
+#include "engine/core/asset_manager.h"
+#include "engine/core/log.h"
+#include "engine/sound/sound_call_back.h"
+#include "engine/sound/sound_data.h"
+#include "engine/sound/sound_instance.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/sound/stream_spooler.h"
+#include <vector>
+
+namespace {
+constexpr float kBufferSeconds = 2.0f;
+}
+
+void TSound::ClassId() {}
+
+const char* TSound::GetClassName() const
+{
+    return "TSound";
+}
+
+bool TSound::IsKindOf(TAssetClassId id) const
+{
+    return id == &TSound::ClassId || TAsset::IsKindOf(id);
+}
+
+TSound::TSound() : mData(std::make_shared<TSoundData>()) {}
+
+TSound::~TSound()
+{
+    TSoundLock lock;
+    std::vector<std::shared_ptr<TSoundInstance>> instances(mData->mInstances.begin(), mData->mInstances.end());
+    for (const auto& instance : instances) {
+        instance->AttachCallBack(nullptr);
+        instance->ForgetCallBack();
+    }
+    mData->mSound.reset();
+    StopAll();
+    mData.reset();
+}
+
+std::shared_ptr<TSound> TSound::GetShared()
+{
+    return std::static_pointer_cast<TSound>(shared_from_this());
+}
+
+std::shared_ptr<TSound> TSound::Create(const TString& key)
+{
+    std::shared_ptr<TSound> sound(new TSound());
+    sound->mData->mSound = sound;
+    if (TAssetManager* assets = TAssetManager::Get())
+        assets->Register(key, sound);
+    return sound;
+}
+
+std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
+{
+    if (!mData || mData->GetRate() <= 0) {
+        LogPrintf("Play of uninitialized sound");
+        return nullptr;
+    }
+    TSoundManager* manager = TSoundManager::Get();
+    if (!manager) {
+        LogPrintf("No Sound Manager");
+        return nullptr;
+    }
+    TSoundLock lock(manager);
+    auto stream = TSoundStream::Create(manager, std::make_unique<TMemSpooler>(mData), loop, mData->mGroup, mData);
+    auto instance = std::make_shared<TSoundInstance>();
+    instance->SetSound(GetShared());
+    mData->mInstances.insert(instance);
+    stream->CreateBuffer(mData->GetRate(), mData->GetChannels(), 16, kBufferSeconds);
+    // A sound that fits the buffer whole plays it once; anything else loops it while refilling.
+    stream->Play(!loop && stream->GetSeconds() > mData->GetDuration());
+    stream->SetInstance(instance);
+    return instance;
+}
+
+bool TSound::Stop(const std::shared_ptr<TSoundInstance>& instance)
+{
+    if (!instance)
+        return false;
+    TSoundLock lock;
+    // Held here so that the stream dies, announcing its end, only after Stop is done with it.
+    std::shared_ptr<TSoundData> data = mData;
+    data->mInstances.erase(instance);
+    std::shared_ptr<TSoundStream> stream = instance->GetStream();
+    if (stream && stream->GetNotify() == data)
+        stream->Stop(false);
+    return true;
+}
+
+bool TSound::StopAll()
+{
+    TSoundLock lock;
+    std::vector<std::shared_ptr<TSoundInstance>> instances(mData->mInstances.begin(), mData->mInstances.end());
+    for (const auto& instance : instances)
+        Stop(instance);
+    return !instances.empty();
+}
+
+bool TSound::PauseAll(bool pause)
+{
+    TSoundLock lock;
+    std::vector<std::shared_ptr<TSoundInstance>> instances(mData->mInstances.begin(), mData->mInstances.end());
+    for (const auto& instance : instances)
+        if (auto stream = instance->GetStream())
+            stream->Pause(pause);
+    return !instances.empty();
+}
+
+void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance, TSoundCallBack* callback,
+                                 const std::shared_ptr<TSound>& next)
+{
+    if (!instance)
+        return;
+    TSoundLock lock;
+    if (next) {
+        std::unique_ptr<TStreamSpooler> spooler = std::make_unique<TMemSpooler>(next->mData);
+        std::shared_ptr<TSoundStream> stream = instance->GetStream();
+        if (stream && stream->Queue(next->mData, spooler)) {
+            instance->SetFollowing(next);
+            instance->AttachCallBack(callback);
+        }
+        return;
+    }
+    if (callback) {
+        TSoundManager* manager = TSoundManager::Get();
+        if (!instance->GetStream() && manager) {
+            // Already over: a silent stream retired at once brings the end to the next
+            // notification pass, so the callback still hears it.
+            auto stream = TSoundStream::Create(manager, std::make_unique<TMemSpooler>(mData), false,
+                                               mData->mGroup, mData);
+            stream->SetInstance(instance);
+            manager->RemoveStream(stream);
+        }
+        instance->SetSound(GetShared());
+        instance->SetFollowing({});
+        instance->AttachCallBack(callback);
+        return;
+    }
+    instance->AttachCallBack(nullptr);
+    instance->SetFollowing({});
+}
+
+bool TSoundInstance::Stop()
+{
+    TSoundLock lock;
+    std::shared_ptr<TSound> sound = mSound.lock();
+    return sound ? sound->Stop(shared_from_this()) : false;
+}
+
+void TSoundInstance::SetCallBack(TSoundCallBack* callback, const std::shared_ptr<TSound>& next)
+{
+    TSoundLock lock;
+    if (std::shared_ptr<TSound> sound = mSound.lock())
+        sound->SetInstanceCallback(shared_from_this(), callback, next);
+}
+
+void TSoundInstance::SetCallBack(const std::shared_ptr<TSoundCallBack>& callback, const std::shared_ptr<TSound>& next)
+{
+    SetCallBack(callback.get(), next);
+}

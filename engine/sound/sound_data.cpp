@@ -1,0 +1,107 @@
+// The audio behind a sound and its end-of-stream handling.
+#include "engine/sound/sound_data.h"
+#include "engine/sound/sound_call_back.h"
+#include "engine/sound/sound_instance.h"
+#include "engine/sound/sound_manager.h"
+
+namespace {
+
+constexpr double kLongestDecoded = 2.0;   // seconds; longer sounds decode as they play
+
+// Formats the device can take; anything else is refused as unreadable.
+bool IsPlayableFormat(const vorbis_info* info)
+{
+    return info && info->channels >= 1 && info->channels <= 8 && info->rate >= 1 && info->rate <= 384000;
+}
+
+}  // namespace
+
+TSoundData::TSoundData() = default;
+
+TSoundData::~TSoundData()
+{
+    CloseDecoder();
+}
+
+void TSoundData::CloseDecoder()
+{
+    if (mDecoder) {
+        ov_clear(mDecoder.get());
+        mDecoder.reset();
+    }
+}
+
+bool TSoundData::LoadOggImage(std::vector<uint8_t> image)
+{
+    auto* source = new OggMemoryImage{std::move(image), 0};
+    if (!OpenDecoder(source, OggMemoryCallbacks(), false)) {
+        delete source;   // a refused source is not closed by the decoder
+        return false;
+    }
+    return true;
+}
+
+bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool stream)
+{
+    CloseDecoder();
+    auto decoder = std::make_unique<OggVorbis_File>();
+    if (ov_open_callbacks(source, decoder.get(), nullptr, 0, callbacks) != 0)
+        return false;
+    const vorbis_info* info = ov_info(decoder.get(), 0);
+    const double duration = ov_time_total(decoder.get(), -1);
+    if (!IsPlayableFormat(info) || !(duration >= 0.0)) {
+        // Opened, so the decoder owns the source now and closes it.
+        ov_clear(decoder.get());
+        return false;
+    }
+    mRate = int(info->rate);
+    mChannels = info->channels;
+    mDuration = duration;
+    mDecoder = std::move(decoder);
+    if (stream || mDuration > kLongestDecoded)
+        return true;
+
+    const int frameBytes = mChannels * 2;
+    int64_t capacity = int64_t((mDuration + 0.1) * mChannels * mRate * 2);
+    capacity -= capacity % frameBytes;
+    mPcm.assign(size_t(capacity) + 4, 0);
+    mPcmBytes = 0;
+    int section = 0;
+    while (mPcmBytes < capacity) {
+        const long got = ov_read(mDecoder.get(), reinterpret_cast<char*>(mPcm.data()) + mPcmBytes,
+                                 int(capacity - mPcmBytes), 0, 2, 1, &section);
+        if (got <= 0)
+            break;
+        mPcmBytes += got;
+    }
+    CloseDecoder();
+    return true;
+}
+
+void TSoundData::OnStreamEnd(TSoundStream* stream)
+{
+    // The stream plays on with a queued sound when this data is its pending end.
+    const bool playsOn = stream->GetPendingNotify().get() == this;
+    if (playsOn)
+        stream->SetPendingNotify({});
+    std::shared_ptr<TSound> keepAlive = mSound.lock();
+    TSoundManager* manager = stream->GetManager();
+    const bool shuttingDown = !manager || manager->IsShuttingDown();
+
+    std::shared_ptr<TSoundInstance> instance = stream->GetInstance();
+    if (!instance)
+        return;
+    std::shared_ptr<TSound> next = instance->TakeFollowing();
+    if (TSoundCallBack* callback = instance->GetCallBack()) {
+        // An instance that is over leaves its callback before the call, so the callback may attach
+        // it again; one that plays on keeps it and is called again at its final end.
+        if (!playsOn) {
+            callback->RemoveInstance(instance);
+            instance->ForgetCallBack();
+        }
+        if (!shuttingDown)
+            callback->OnSoundEnd(instance, next);
+    }
+    if (!next)
+        mInstances.erase(instance);
+}

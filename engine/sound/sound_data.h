@@ -1,0 +1,54 @@
+// The audio behind a sound: decoded PCM for short sounds, an open Ogg decoder for long ones, the
+// set of its playing instances, and the end-of-stream handling that calls the game back.
+#pragma once
+#include "engine/sound/ogg_io.h"
+#include "engine/sound/sound_stream.h"
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class TFile;
+class TSound;
+class TSoundInstance;
+
+class TSoundData : public TStreamNotify {
+public:
+    TSoundData();
+    ~TSoundData() override;
+    TSoundData(const TSoundData&) = delete;
+    TSoundData& operator=(const TSoundData&) = delete;
+
+    void OnStreamEnd(TSoundStream* stream) override;
+
+    // Reads an open Ogg file: whole into memory (and decoded when at most 2 seconds long), or, when
+    // streaming, decoded from the file as it plays. The file belongs to the data from here on.
+    bool LoadOgg(TFile* file, bool stream);
+    // The same over an Ogg file already in memory.
+    bool LoadOggImage(std::vector<uint8_t> image);
+
+    int GetRate() const { return mRate; }
+    int GetChannels() const { return mChannels; }
+    double GetDuration() const { return mDuration; }
+    bool IsDecoded() const { return mDecoder == nullptr; }
+    const std::vector<uint8_t>& GetPcm() const { return mPcm; }
+    int64_t GetPcmBytes() const { return mPcmBytes; }
+    OggVorbis_File* GetDecoder() const { return mDecoder.get(); }
+
+    std::set<std::shared_ptr<TSoundInstance>> mInstances;
+    int mGroup = 0;
+    std::string mFileName;
+    std::weak_ptr<TSound> mSound;
+
+private:
+    bool OpenDecoder(void* source, const ov_callbacks& callbacks, bool stream);
+    void CloseDecoder();
+
+    int mRate = 0;
+    int mChannels = 0;
+    double mDuration = 0.0;
+    std::vector<uint8_t> mPcm;   // capacity plus 4 spare bytes, zeroed
+    int64_t mPcmBytes = 0;
+    std::unique_ptr<OggVorbis_File> mDecoder;
+};

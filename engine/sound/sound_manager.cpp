@@ -1,0 +1,258 @@
+// Owns the sound device and every playing stream; see the header.
+#include "engine/sound/sound_manager.h"
+#include "engine/sound/sound_stream.h"
+#include "platform/audio/sound_device.h"
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+TSoundManager* gSoundManager = nullptr;
+
+constexpr uint32_t kServiceIntervalMs = 500;
+constexpr auto kWorkerSleep = std::chrono::milliseconds(50);
+
+uint32_t SteadyMilliseconds()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+TSoundManager::TSoundManager() : TSoundManager(TSoundSetup{}) {}
+
+TSoundManager::TSoundManager(TSoundSetup setup)
+    : mSetup(std::move(setup)), mTimeSource(mSetup.clock ? mSetup.clock : SteadyMilliseconds),
+      mReapClock(&mTimeSource)
+{
+    if (!gSoundManager)
+        gSoundManager = this;
+}
+
+TSoundManager::~TSoundManager()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mStop = true;
+    }
+    if (mThread.joinable())
+        mThread.join();
+    // From here on the game hears of no more ends.
+    mShuttingDown = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        // Move the lists out first: destroying a stream runs its end notifications, which may
+        // touch the lists again.
+        auto retired = std::move(mRetired);
+        mRetired.clear();
+        retired.clear();
+        auto streams = std::move(mStreams);
+        mStreams.clear();
+        streams.clear();
+        mRetired.clear();
+        mGroupVolumes.clear();
+    }
+    mDevice.reset();
+    if (gSoundManager == this)
+        gSoundManager = nullptr;
+}
+
+TSoundManager* TSoundManager::Get()
+{
+    return gSoundManager;
+}
+
+bool TSoundManager::Init()
+{
+    if (mStarted)
+        return true;
+    if (mSetup.worker && !mThreadStarted) {
+        mThreadStarted = true;
+        mThread = std::thread(&TSoundManager::ThreadProc, this);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mReapClock.Stop();
+        mReapClock.Start();
+    }
+    auto device = mSetup.openDevice ? mSetup.openDevice() : tw::platform::SoundDevice::Open();
+    if (!device)
+        return false;
+    device->SetPrimaryFormat(tw::platform::PcmFormat{44100, 2, 16});
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mDevice = std::move(device);
+    mStarted = true;
+    return true;
+}
+
+void TSoundManager::Lock()
+{
+    mMutex.lock();
+    ++mHoldCount;
+}
+
+void TSoundManager::Unlock()
+{
+    --mHoldCount;
+    mMutex.unlock();
+}
+
+void TSoundManager::AddStream(const std::shared_ptr<TSoundStream>& stream)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mStreams.push_back(stream);
+}
+
+void TSoundManager::RemoveStream(const std::shared_ptr<TSoundStream>& stream)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    auto it = std::find(mStreams.begin(), mStreams.end(), stream);
+    if (it == mStreams.end())
+        return;
+    mRetired.push_back(stream);
+    mStreams.erase(it);
+}
+
+void TSoundManager::DropStream(const std::shared_ptr<TSoundStream>& stream)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    // The caller still holds the stream, so it is not destroyed inside these erasures.
+    mStreams.remove(stream);
+    mRetired.remove(stream);
+}
+
+void TSoundManager::ProcessNotifications()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    // Work on copies: callbacks run from here may play, stop or retire streams.
+    {
+        auto retired = std::move(mRetired);
+        mRetired.clear();
+        retired.clear();   // finished streams die here, on the main thread, announcing their end
+    }
+    std::vector<std::shared_ptr<TSoundStream>> pending;
+    for (const auto& stream : mStreams)
+        if (stream->GetPendingNotify())
+            pending.push_back(stream);
+    for (const auto& stream : pending) {
+        // An earlier callback may have stopped this stream or taken its notification already.
+        auto notify = stream->GetPendingNotify();
+        if (notify)
+            notify->OnStreamEnd(stream.get());
+    }
+}
+
+float TSoundManager::GetGroupVolume(int group)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    auto it = mGroupVolumes.find(group);
+    return it == mGroupVolumes.end() ? mMasterVolume : mMasterVolume * it->second;
+}
+
+void TSoundManager::SetMasterVolume(float volume)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mMasterVolume = volume;
+    }
+    ApplyVolumes();
+}
+
+void TSoundManager::SetGroupVolume(int group, float volume)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        mGroupVolumes[group] = volume;
+    }
+    ApplyVolumes();
+}
+
+void TSoundManager::ApplyVolumes()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    for (const auto& stream : mStreams)
+        ApplyStreamVolume(stream.get());
+}
+
+void TSoundManager::ApplyStreamVolume(TSoundStream* stream)
+{
+    const float volume = GetGroupVolume(stream->GetGroup());
+    // A different value first, so the device takes the exact one even when it holds it already.
+    stream->SetVolume(volume < 0.5f ? volume + 0.05f : volume - 0.05f);
+    stream->SetVolume(volume);
+}
+
+void TSoundManager::SetActive(bool active)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mActive = active;
+    // Resuming may start callbacks of nobody; still, iterate over a copy to stay safe.
+    std::vector<std::shared_ptr<TSoundStream>> streams(mStreams.begin(), mStreams.end());
+    for (const auto& stream : streams) {
+        stream->SetSystemPause(!active);
+        if (active)
+            ApplyStreamVolume(stream.get());
+    }
+}
+
+void TSoundManager::Update(bool retire)
+{
+    ReapStreams(retire);
+}
+
+void TSoundManager::ReapStreams(bool retire)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mReapClock.GetTime() <= kServiceIntervalMs)
+        return;
+    mReapClock.Stop();
+    mReapClock.Start();
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        for (auto it = mStreams.begin(); it != mStreams.end(); ++it) {
+            std::shared_ptr<TSoundStream> stream = *it;
+            if (stream->Service(false))
+                continue;
+            if (retire)
+                RemoveStream(stream);
+            else
+                DropStream(stream);
+            restart = true;
+            break;
+        }
+    }
+}
+
+size_t TSoundManager::GetStreamCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mStreams.size();
+}
+
+void TSoundManager::ThreadProc()
+{
+    while (!mStop) {
+        Lock();
+        if (!mStop)
+            Update(true);
+        Unlock();
+        std::this_thread::sleep_for(kWorkerSleep);
+    }
+}
+
+TSoundLock::TSoundLock() : TSoundLock(TSoundManager::Get()) {}
+
+TSoundLock::TSoundLock(TSoundManager* manager) : mManager(manager)
+{
+    if (mManager)
+        mManager->Lock();
+}
+
+TSoundLock::~TSoundLock()
+{
+    if (mManager)
+        mManager->Unlock();
+}

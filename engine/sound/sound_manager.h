@@ -1,0 +1,105 @@
+// Owns the sound device and every playing stream; a worker thread refills the streams' buffers and
+// the main thread's notification pass destroys finished streams and runs end-of-sound callbacks.
+#pragma once
+#include "engine/sound/sound_clock.h"
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TSoundStream;
+namespace tw::platform {
+class SoundDevice;
+}
+
+// How a manager gets its device, its clock and its worker; the defaults are the running program's.
+struct TSoundSetup {
+    // Called by Init; null result: no device, streams run silently on their clocks.
+    std::function<std::unique_ptr<tw::platform::SoundDevice>()> openDevice;
+    TSoundTimeSource clock;   // milliseconds; empty: a steady clock
+    bool worker = true;       // false: the owner calls Update itself (tests)
+};
+
+class TSoundManager {
+public:
+    TSoundManager();
+    explicit TSoundManager(TSoundSetup setup);
+    virtual ~TSoundManager();
+    TSoundManager(const TSoundManager&) = delete;
+    TSoundManager& operator=(const TSoundManager&) = delete;
+
+    // The process's manager (the oldest one alive), or null.
+    static TSoundManager* Get();
+
+    // Starts the worker and opens the device; true when already started. A missing device makes
+    // it false, but the worker runs anyway and sounds end on their clocks.
+    bool Init();
+    bool IsStarted() const { return mStarted; }
+    bool IsShuttingDown() const { return mShuttingDown; }
+    bool IsActive() const { return mActive; }
+
+    // The recursive "TSoundManagerMutex": guards the streams, their buffers and the volume table.
+    void Lock();
+    void Unlock();
+
+    void AddStream(const std::shared_ptr<TSoundStream>& stream);
+    void RemoveStream(const std::shared_ptr<TSoundStream>& stream);   // retire: freed on the main thread
+    void DropStream(const std::shared_ptr<TSoundStream>& stream);     // forget at once
+
+    // Main thread, from the event pump when the message queue is empty.
+    void ProcessNotifications();
+
+    float GetGroupVolume(int group);
+    void SetMasterVolume(float volume);
+    void SetGroupVolume(int group, float volume);
+    void ApplyVolumes();
+    void ApplyStreamVolume(TSoundStream* stream);
+
+    // Pauses every stream on the manager's behalf, or resumes just those it paused.
+    void SetActive(bool active);
+
+    // The worker's pass: services the streams at most every 500 ms.
+    void Update(bool retire);
+    void ReapStreams(bool retire);
+
+    tw::platform::SoundDevice* GetDevice() const { return mDevice.get(); }
+    const TSoundTimeSource* GetTimeSource() const { return &mTimeSource; }
+    size_t GetStreamCount();
+
+private:
+    void ThreadProc();
+
+    TSoundSetup mSetup;
+    TSoundTimeSource mTimeSource;
+    std::recursive_mutex mMutex;
+    int mHoldCount = 0;
+    std::unique_ptr<tw::platform::SoundDevice> mDevice;
+    std::list<std::shared_ptr<TSoundStream>> mStreams;
+    std::list<std::shared_ptr<TSoundStream>> mRetired;
+    float mMasterVolume = 1.0f;
+    std::map<int, float> mGroupVolumes;
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    TSoundClock mReapClock;
+    bool mStarted = false;
+    bool mThreadStarted = false;
+    bool mShuttingDown = false;
+    bool mActive = true;
+};
+
+// Holds the lock of the process's sound manager for a scope; nothing without a manager.
+class TSoundLock {
+public:
+    TSoundLock();
+    explicit TSoundLock(TSoundManager* manager);
+    ~TSoundLock();
+    TSoundLock(const TSoundLock&) = delete;
+    TSoundLock& operator=(const TSoundLock&) = delete;
+
+private:
+    TSoundManager* mManager;
+};
