@@ -3,6 +3,13 @@
 #include "platform/display/render_device.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tw::platform {
 namespace {
@@ -311,25 +318,126 @@ inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11,
 
 }  // namespace
 
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+bool UseAvx2Fetch() {
+    static const bool use = [] {
+        const char* forced = std::getenv("TW_SPAN_KERNEL");
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0);
+    }();
+    return use;
+}
+
+__attribute__((target("avx2"))) inline __m256i AddressAvx2(__m256i x, __m256i max, bool wrap) {
+    return wrap ? _mm256_and_si256(x, max) : _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), max);
+}
+
+// (p x wp + q x wq + half) / 256 in each 16-bit field, masked.
+__attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i p, __m256i q, __m256i wp, __m256i wq, __m256i half,
+                                                        __m256i m) {
+    const __m256i t = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(p, wp), _mm256_mullo_epi32(q, wq)), half);
+    return _mm256_and_si256(_mm256_srli_epi32(t, 8), m);
+}
+
+// Eight texels at a time with gathers; the same integer arithmetic as the scalar loop, so the
+// same results.
+__attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, int w, int h, bool linear,
+                                               int64_t fu, int64_t fv, int64_t dfu, int64_t dfv, int n, uint32_t* out,
+                                               bool wrapU, bool wrapV) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fu)),
+                                  _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dfu))));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fv)),
+                                  _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dfv))));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dfu * 8)), stepV = _mm256_set1_epi32(static_cast<int>(dfv * 8));
+    const __m256i wMax = _mm256_set1_epi32(w - 1), hMax = _mm256_set1_epi32(h - 1), vpitch = _mm256_set1_epi32(pitch);
+    const __m256i one = _mm256_set1_epi32(1), c128 = _mm256_set1_epi32(128), c255 = _mm256_set1_epi32(255);
+    const __m256i c256 = _mm256_set1_epi32(256), m = _mm256_set1_epi32(0xFF00FF), half = _mm256_set1_epi32(0x800080);
+    const int* texels = reinterpret_cast<const int*>(base);
+    int i = 0;
+    uint32_t tail[8];
+    // The last, partial group is computed whole (addressing keeps every read inside the
+    // texture) and only its first texels are kept.
+    for (; i < n; i += 8, vu = _mm256_add_epi32(vu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
+        uint32_t* dest = i + 8 <= n ? out + i : tail;
+        if (!linear) {
+            const __m256i x = AddressAvx2(_mm256_srai_epi32(vu, 16), wMax, wrapU);
+            const __m256i y = AddressAvx2(_mm256_srai_epi32(vv, 16), hMax, wrapV);
+            const __m256i c = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, vpitch), x), 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), c);
+            if (dest == tail) std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+            continue;
+        }
+        const __m256i ru = _mm256_srai_epi32(_mm256_add_epi32(vu, c128), 8);
+        const __m256i rv = _mm256_srai_epi32(_mm256_add_epi32(vv, c128), 8);
+        const __m256i x0 = _mm256_srai_epi32(ru, 8), y0 = _mm256_srai_epi32(rv, 8);
+        const __m256i wx = _mm256_and_si256(ru, c255), wy = _mm256_and_si256(rv, c255);
+        const __m256i xa = AddressAvx2(x0, wMax, wrapU), xb = AddressAvx2(_mm256_add_epi32(x0, one), wMax, wrapU);
+        const __m256i ya = AddressAvx2(y0, hMax, wrapV), yb = AddressAvx2(_mm256_add_epi32(y0, one), hMax, wrapV);
+        const __m256i row0 = _mm256_mullo_epi32(ya, vpitch), row1 = _mm256_mullo_epi32(yb, vpitch);
+        const __m256i c00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, xa), 4);
+        const __m256i c10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, xb), 4);
+        const __m256i c01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, xa), 4);
+        const __m256i c11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, xb), 4);
+        const __m256i iwx = _mm256_sub_epi32(c256, wx), iwy = _mm256_sub_epi32(c256, wy);
+        const __m256i rbTop = MixAvx2(_mm256_and_si256(c00, m), _mm256_and_si256(c10, m), iwx, wx, half, m);
+        const __m256i rbBot = MixAvx2(_mm256_and_si256(c01, m), _mm256_and_si256(c11, m), iwx, wx, half, m);
+        const __m256i agTop = MixAvx2(_mm256_and_si256(_mm256_srli_epi32(c00, 8), m), _mm256_and_si256(_mm256_srli_epi32(c10, 8), m), iwx, wx, half, m);
+        const __m256i agBot = MixAvx2(_mm256_and_si256(_mm256_srli_epi32(c01, 8), m), _mm256_and_si256(_mm256_srli_epi32(c11, 8), m), iwx, wx, half, m);
+        const __m256i rb = MixAvx2(rbTop, rbBot, iwy, wy, half, m), ag = MixAvx2(agTop, agBot, iwy, wy, half, m);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
+        if (dest == tail) std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+    }
+    return n;
+}
+#endif
+
+bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+}  // namespace
+
 void PixelPipeline::FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const {
     const Surface* level = s.level;
     const int w = s.width, h = s.height;
     const int pitch = level->Pitch() / 4;
     const uint32_t* base = reinterpret_cast<const uint32_t*>(level->Row(0));
+    // Positions in 1/65536 texel; linear weights rounded to 1/256 as the per-pixel sampler does.
+    int64_t fu, fv;
+    if (s.linear) {
+        fu = RoundToInt((u * w - 0.5) * 65536.0);
+        fv = RoundToInt((v * h - 0.5) * 65536.0);
+    } else {
+        fu = FloorToInt(u * w * 65536.0);
+        fv = FloorToInt(v * h * 65536.0);
+    }
+    const int64_t dfu = RoundToInt(du * w * 65536.0), dfv = RoundToInt(dv * h * 65536.0);
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    auto addressable = [](TextureAddress mode, int size) {
+        return mode == TextureAddress::Clamp || (mode == TextureAddress::Wrap && PowerOfTwo(size));
+    };
+    constexpr int64_t kRange = int64_t(1) << 30;   // positions stay inside 32-bit lanes
+    const int64_t endU = fu + dfu * (n + 8), endV = fv + dfv * (n + 8);
+    if (n >= 2 && UseAvx2Fetch() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) && std::abs(fu) < kRange &&
+        std::abs(fv) < kRange && std::abs(endU) < kRange && std::abs(endV) < kRange &&
+        std::abs(dfu) < kRange / 8 && std::abs(dfv) < kRange / 8) {
+        i = FetchAvx2(base, pitch, w, h, s.linear, fu, fv, dfu, dfv, n, out, addressU == TextureAddress::Wrap,
+                      addressV == TextureAddress::Wrap);
+        fu += dfu * i;
+        fv += dfv * i;
+    }
+#endif
     if (!s.linear) {
-        int64_t fu = FloorToInt(u * w * 65536.0), fv = FloorToInt(v * h * 65536.0);
-        const int64_t dfu = RoundToInt(du * w * 65536.0), dfv = RoundToInt(dv * h * 65536.0);
-        for (int i = 0; i < n; ++i, fu += dfu, fv += dfv) {
+        for (; i < n; ++i, fu += dfu, fv += dfv) {
             const int x = AddressFast(static_cast<int>(fu >> 16), w, addressU);
             const int y = AddressFast(static_cast<int>(fv >> 16), h, addressV);
             out[i] = base[static_cast<ptrdiff_t>(y) * pitch + x];
         }
         return;
     }
-    // Positions in 1/65536 texel, weights rounded to 1/256 as the per-pixel sampler does.
-    int64_t fu = RoundToInt((u * w - 0.5) * 65536.0), fv = RoundToInt((v * h - 0.5) * 65536.0);
-    const int64_t dfu = RoundToInt(du * w * 65536.0), dfv = RoundToInt(dv * h * 65536.0);
-    for (int i = 0; i < n; ++i, fu += dfu, fv += dfv) {
+    for (; i < n; ++i, fu += dfu, fv += dfv) {
         const int64_t ru = (fu + 128) >> 8, rv = (fv + 128) >> 8;
         const int x0 = static_cast<int>(ru >> 8), y0 = static_cast<int>(rv >> 8);
         const uint32_t wx = static_cast<uint32_t>(ru & 255), wy = static_cast<uint32_t>(rv & 255);

@@ -340,4 +340,6 @@ const char* SpanKernelName() { return gForceScalar.load() ? "scalar" : Chosen().
 
 void ForceScalarSpans(bool scalar) { gForceScalar.store(scalar); }
 
+bool ScalarSpansForced() { return gForceScalar.load(std::memory_order_relaxed); }
+
 }  // namespace tw::platform

@@ -30,5 +30,6 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
 // Which implementation BlendSpan uses: "avx2", "sse2" or "scalar".
 const char* SpanKernelName();
 void ForceScalarSpans(bool scalar);   // tests compare the SIMD kernels with the scalar one
+bool ScalarSpansForced();
 
 }  // namespace tw::platform

@@ -216,6 +216,30 @@ TEST_F(RenderTest, SpanPathsAgreeWithThePixelPath) {
     }
 }
 
+TEST_F(RenderTest, VectorTexelFetchMatchesTheScalarOne) {
+    auto tex = Texture(8, 8, [](int x, int y) { return 0xFF000000u | (x * 37 + y * 11) << 16 | (y * 29) << 8 | (x * y * 3); });
+    mRender->SetTexture(0, tex);
+    for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear}) {
+        for (TextureAddress mode : {TextureAddress::Wrap, TextureAddress::Clamp, TextureAddress::Mirror}) {
+            Stage(TextureStageState::MagFilter, filter);
+            Stage(TextureStageState::MinFilter, filter);
+            Stage(TextureStageState::AddressU, mode);
+            Stage(TextureStageState::AddressV, mode);
+            std::vector<uint32_t> images[2];
+            for (bool scalar : {false, true}) {
+                ForceScalarSpans(scalar);
+                Clear(0xFF000000);
+                Fan({TV(1.2f, 0.3f, 0xFFFFFFFF, -0.3f, -0.2f), TV(15.1f, 2.7f, 0xFFFFFFFF, 1.4f, -0.2f),
+                     TV(13.3f, 15.8f, 0xFFFFFFFF, 1.4f, 1.7f), TV(0.4f, 12.2f, 0xFFFFFFFF, -0.3f, 1.7f)});
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x) images[scalar].push_back(mTarget->ReadArgb(x, y));
+            }
+            ForceScalarSpans(false);
+            EXPECT_EQ(images[0], images[1]) << static_cast<int>(filter) << " " << static_cast<int>(mode);
+        }
+    }
+}
+
 TEST_F(RenderTest, ExactTexelsAtTexelCentresOnBothPaths) {
     auto tex = Texture(4, 4, [](int x, int y) { return 0xFF000000u | (x * 60) << 16 | (y * 70) << 8 | 0x0F; });
     mRender->SetTexture(0, tex);
