@@ -1,16 +1,7 @@
-// Rectangle intersection and matrix product for the display device.
+// Matrix product for the display device.
 #include "platform/display/geometry.h"
-#include <algorithm>
 
 namespace tw::platform {
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.right < r.left) r.right = r.left;
-    if (r.bottom < r.top) r.bottom = r.top;
-    return r;
-}
 
 Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
     Matrix4 r;

@@ -12,7 +12,13 @@ struct Rect {
     bool IsEmpty() const { return right <= left || bottom <= top; }
 };
 
-Rect Intersect(const Rect& a, const Rect& b);
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+           a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
 
 // Row-vector 4x4 matrix: a point p transforms as p * M, the translation is in row 3.
 struct Matrix4 {

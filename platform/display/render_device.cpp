@@ -459,8 +459,10 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
             sx = tv[i].x; sy = tv[i].y; sz = tv[i].z; srhw = tv[i].rhw;
         } else if (mAffine) {
             const double px = lit[i].x, py = lit[i].y, pz = lit[i].z;
-            const double zc = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
-            if (clipping && (zc < 0 || zc > 1)) return false;
+            if (clipping) {
+                const double zc = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
+                if (zc < 0 || zc > 1) return false;
+            }
             sx = static_cast<float>(px * mScreen[0][0] + py * mScreen[0][1] + pz * mScreen[0][2] + mScreen[0][3]);
             sy = static_cast<float>(px * mScreen[1][0] + py * mScreen[1][1] + pz * mScreen[1][2] + mScreen[1][3]);
             sz = static_cast<float>(px * mScreen[2][0] + py * mScreen[2][1] + pz * mScreen[2][2] + mScreen[2][3]);
