@@ -3,6 +3,7 @@
 #include "platform/display/render_device.h"
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
@@ -144,7 +145,8 @@ void PixelPipeline::Configure(const RenderDevice& device) {
 
 void PixelPipeline::PlanBlits() {
     plan = BlitPlan{};
-    if (targetFormat != PixelFormat::X8R8G8B8) return;
+    // The kernels write alpha 255: only targets without an alpha channel.
+    if (targetHasAlpha || DescribeFormat(targetFormat).isDepth) return;
     auto is = [](uint32_t code, TextureArg arg) { return code == static_cast<uint32_t>(arg); };
     auto isDiffuse = [&](uint32_t code) { return is(code, TextureArg::Diffuse) || is(code, TextureArg::Current); };
     // colour: texel x factor
@@ -452,6 +454,22 @@ void PixelPipeline::FetchSpan(const Sampler& s, double u, double v, double du, d
         const uint32_t* row1 = base + static_cast<ptrdiff_t>(yb) * pitch;
         const uint32_t c10 = row0[xb], c01 = row1[xa], c11 = row1[xb];
         out[i] = Bilinear(c00, c10, c01, c11, wx, wy);
+    }
+}
+
+void PixelPipeline::BlendIntoTarget(int x, int y, int n, int rows, const uint32_t* texels, ptrdiff_t texelPitch,
+                                    const SpanParams& params) const {
+    if (targetFormat == PixelFormat::X8R8G8B8) {
+        BlendRect(reinterpret_cast<uint32_t*>(target->Row(y)) + x, target->Pitch() / 4, texels, texelPitch, n, rows, params);
+        return;
+    }
+    static thread_local std::vector<uint32_t> row;
+    if (static_cast<int>(row.size()) < n) row.resize(n);
+    for (int r = 0; r < rows; ++r, texels += texelPitch) {
+        uint8_t* p = target->Row(y + r) + x * targetBpp;
+        for (int i = 0; i < n; ++i) row[i] = ToArgb(targetFormat, LoadPixel(p + i * targetBpp, targetBpp));
+        BlendSpan(row.data(), texels, n, params);
+        for (int i = 0; i < n; ++i) StorePixel(p + i * targetBpp, targetBpp, FromArgb(targetFormat, row[i]));
     }
 }
 

@@ -100,6 +100,11 @@ struct PixelPipeline {
     // states allow the kernels at all.
     bool SpanParamsFor(const Rgba& diffuse, const Surface* texels, SpanParams* out) const;
 
+    // Runs the span kernel over rows x .. x + n of the target from row y on; a target other than
+    // X8R8G8B8 is converted to 0xAARRGGBB around the kernel.
+    void BlendIntoTarget(int x, int y, int n, int rows, const uint32_t* texels, ptrdiff_t texelPitch,
+                         const SpanParams& params) const;
+
     // n texels along a span: u, v at the first pixel centre, du, dv per pixel (affine).
     void FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const;
 };

@@ -83,7 +83,6 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
     const int tx = tx0 + (area.left - px0), ty = ty0 + (area.top - py0);
     const Surface* texture = pipe.texture;
     if (kernel) {
-        uint32_t* dst = reinterpret_cast<uint32_t*>(pipe.target->Row(area.top)) + area.left;
         static thread_local std::vector<uint32_t> white;
         if (!textured && static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
         const uint32_t* src = textured ? reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx : white.data();
@@ -97,7 +96,7 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
                 srcPitch = texture->Width();
             }
         }
-        BlendRect(dst, pipe.target->Pitch() / 4, src, srcPitch, n, area.Height(), params);
+        pipe.BlendIntoTarget(area.left, area.top, n, area.Height(), src, srcPitch, params);
         return true;
     }
     const int tbpp = textured ? texture->FormatInfo().bytesPerPixel : 0;

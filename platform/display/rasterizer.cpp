@@ -176,7 +176,7 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
                                dx[kU], dx[kV], n, texels.data());
             else
                 std::fill(texels.begin(), texels.begin() + n, 0xFFFFFFFFu);
-            BlendSpan(reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(y))) + xl, texels.data(), n, spanParams);
+            pipe.BlendIntoTarget(static_cast<int>(xl), static_cast<int>(y), n, 1, texels.data(), 0, spanParams);
             continue;
         }
         double a[kAttrCount];
@@ -231,7 +231,7 @@ void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool fla
             static thread_local std::vector<uint32_t> white;
             const int n = static_cast<int>(x1 - x0);
             if (static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
-            BlendSpan(reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(y))) + x0, white.data(), n, params);
+            pipe.BlendIntoTarget(static_cast<int>(x0), static_cast<int>(y), n, 1, white.data(), 0, params);
             return;
         }
     }

@@ -561,6 +561,39 @@ TEST_F(RenderTest, GouraudBlendsVertexColoursAndFlatTakesOne) {
     EXPECT_EQ(mTarget->ReadArgb(10, 2), 0xFF00FF00u);
 }
 
+using OtherTargetTest = DisplayFixture;
+
+// Targets in other formats: the same pictures whether the kernels (on converted rows) or the
+// pixel path draw them.
+TEST_F(OtherTargetTest, SixteenAndTwentyFourBitTargetsDrawLikeThePixelPath) {
+    for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5, PixelFormat::R8G8B8, PixelFormat::A8R8G8B8}) {
+        DisplaySystem::Get().TestControl().renderDevices[0].renderDepths = {16, 24, 32};
+        MakeRenderDevice(16, 16, format);
+        auto tex = Make(SurfaceKind::Texture, 4, 4, PixelFormat::A8R8G8B8);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) tex->WriteArgb(x, y, (uint32_t(x * 60 + 15) << 24) | (uint32_t(y * 80) << 8) | 0xC00000u);
+        mRender->SetTexture(0, tex);
+        mRender->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        mRender->SetRenderState(RenderState::SourceBlend, static_cast<uint32_t>(BlendFactor::SrcAlpha));
+        mRender->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(BlendFactor::InvSrcAlpha));
+        mRender->SetTextureStageState(0, TextureStageState::AlphaOp, static_cast<uint32_t>(TextureOp::Modulate));
+        mRender->SetTextureStageState(0, TextureStageState::AlphaArg2, static_cast<uint32_t>(TextureArg::Diffuse));
+        std::vector<uint32_t> images[2];
+        for (bool fast : {true, false}) {
+            mRender->SetFastPathsEnabled(fast);
+            ASSERT_EQ(mRender->Clear(kClearTarget, 0xFF3060A0, 1), DisplayResult::Ok);
+            const std::vector<TransformedVertex> quad = {TV(1.5f, 1.5f, 0xFFFFFFFF, 0, 0), TV(5.5f, 1.5f, 0xFFFFFFFF, 1, 0),
+                                                         TV(5.5f, 5.5f, 0xFFFFFFFF, 1, 1), TV(1.5f, 5.5f, 0xFFFFFFFF, 0, 1)};
+            ASSERT_EQ(mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, quad.data(), 4), DisplayResult::Ok);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) images[fast ? 0 : 1].push_back(mTarget->ReadRaw(x, y));
+        }
+        EXPECT_EQ(images[0], images[1]) << static_cast<int>(format);
+        EXPECT_NE(images[0][3 * 16 + 3], images[0][0]) << static_cast<int>(format);   // something was drawn
+        mRender.reset();
+    }
+}
+
 TEST(SpanKernels, VectorKernelsMatchTheScalarOne) {
     std::mt19937 rng(7);
     const SpanBlend blends[] = {SpanBlend::None, SpanBlend::Over, SpanBlend::Add};
