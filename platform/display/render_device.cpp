@@ -413,6 +413,21 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     default:
         for (uint32_t k = 0; k + 2 < count;) {
             const ClipVertex *a, *b, *c, *provoking;
+            // Two listed triangles (a, b, c), (b, d, c) sharing an edge form a quad (the particle
+            // renderer's layout): try it as a blit.
+            if (type == PrimitiveType::TriangleList && indices && mFastPaths && k + 5 < count &&
+                indices[k + 3] == indices[k + 1] && indices[k + 5] == indices[k + 2]) {
+                const ClipVertex* q[4] = {&at(k), &at(k + 1), &at(k + 4), &at(k + 2)};
+                ScreenVertex sq[4];
+                bool ok = true;
+                for (int i = 0; i < 4 && ok; ++i) ok = ToScreen(ctx, *q[i], &sq[i]);
+                if (ok && !Culled(ctx.cull, sq[0], sq[1], sq[2]) && !Culled(ctx.cull, sq[0], sq[2], sq[3]) &&
+                    raster.TryQuadBlit(sq)) {
+                    ++mFastQuads;
+                    k += 6;
+                    continue;
+                }
+            }
             if (type == PrimitiveType::TriangleList) {
                 a = &at(k); b = &at(k + 1); c = &at(k + 2); provoking = a;
                 k += 3;

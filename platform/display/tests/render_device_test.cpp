@@ -135,6 +135,27 @@ TEST_F(RenderTest, IndexedListsDrawLikeFans) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) EXPECT_EQ(mTarget->ReadArgb(x, y), fan[y * 16 + x]) << x << "," << y;
     EXPECT_GT(CountPixels(0xFFFFFFFF), 100);
+
+    // The particle renderer's quads (c, c+1, c+2), (c+1, c+3, c+2) on pixel edges are blits.
+    auto tex = Texture(2, 2, [](int x, int y) { return 0xFF400000u | uint32_t(x * 200) << 8 | uint32_t(y * 200); });
+    mRender->SetTexture(0, tex);
+    Stage(TextureStageState::ColorOp, TextureOp::Modulate);
+    StageArg(TextureStageState::ColorArg1, TextureArg::Texture);
+    std::vector<TransformedVertex> particles = {TV(2.5f, 2.5f, 0xFFFFFFFF, 0, 0), TV(4.5f, 2.5f, 0xFFFFFFFF, 1, 0),
+                                                TV(2.5f, 4.5f, 0xFFFFFFFF, 0, 1), TV(4.5f, 4.5f, 0xFFFFFFFF, 1, 1)};
+    const uint16_t pattern[6] = {0, 1, 2, 1, 3, 2};
+    for (bool fast : {true, false}) {
+        mRender->SetFastPathsEnabled(fast);
+        Clear(0xFF000000);
+        const uint64_t before = mRender->FastQuadCount();
+        ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, particles.data(), 4,
+                                                pattern, 6),
+                  DisplayResult::Ok);
+        EXPECT_EQ(mRender->FastQuadCount() - before, fast ? 1u : 0u);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) EXPECT_EQ(mTarget->ReadArgb(3 + x, 3 + y), tex->ReadArgb(x, y)) << fast;
+        EXPECT_EQ(CountPixels(0xFF000000), 256 - 4);
+    }
 }
 
 TEST_F(RenderTest, ZeroAndDegeneratePrimitivesDrawNothing) {
