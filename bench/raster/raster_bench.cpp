@@ -3,6 +3,7 @@
 // (SRCALPHA/ONE), each as a two-triangle fan in the 2D scope's states with the -0.5 pixel offset.
 // Usage: raster_bench [seconds] [sprites|particles]   (prints the median ms per frame of 7 rounds)
 #include "platform/display/display_device.h"
+#include "platform/display/headless/headless_presenter.h"
 #include "platform/display/render_device.h"
 #include "platform/display/span_kernels.h"
 #include "platform/display/texture_library.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace tw::platform;
@@ -176,6 +178,9 @@ int main(int argc, char** argv) {
         Set2dStates(*render, w.additive);
         render->SetTexture(0, texture);
         for (int f = 0; f < 10; ++f) DrawFrame(*render, w, scene, f);
+        // RASTER_BENCH_PNG=prefix writes each workload's last warm-up frame for a look.
+        if (const char* prefix = std::getenv("RASTER_BENCH_PNG"))
+            WriteSurfacePng(*target, std::string(prefix) + "-" + std::to_string(&w - workloads) + ".png");
         const uint64_t fastBefore = render->FastQuadCount();
         constexpr int kRounds = 7;
         double ms[kRounds];
