@@ -39,6 +39,14 @@ TW_ALWAYS_INLINE U32x8 Load8(const uint32_t* p) {
 }
 TW_ALWAYS_INLINE void Store8(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
 
+// Asks for a row further down the target ahead of time (address arithmetic on integers: the row
+// may lie past the target, and a prefetch never faults).
+TW_ALWAYS_INLINE void PrefetchRow(const uint32_t* row, ptrdiff_t offset, int w) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(row) + static_cast<uintptr_t>(offset) * sizeof(uint32_t);
+    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(at + static_cast<uintptr_t>(w - 1) * sizeof(uint32_t)), 1);
+}
+
 struct SpanConstants {
     U32x8 mask00FF, opaque, constAlpha;
     U16x16 mulRB, mulGA;
@@ -192,7 +200,10 @@ template <SpanBlend kBlend, bool kModulate>
 TW_ALWAYS_INLINE void VectorRectT(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
                                   int h, const SpanParams& p) {
     const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
-    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) VectorSpan<kBlend, kModulate>(dst, src, w, k);
+    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        PrefetchRow(dst, 2 * dstPitch, w);
+        VectorSpan<kBlend, kModulate>(dst, src, w, k);
+    }
 }
 
 template <bool kModulate>
@@ -216,7 +227,11 @@ template <U32x8 (*kAdd)(U32x8, U32x8)>
 TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
                                  int h, const SpanParams& p) {
     if (p.premultiplied) {
-        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) PremultipliedAddSpan<kAdd>(dst, src, w, p);
+        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+            // Rows lie a target pitch apart: fetch the next ones ahead.
+            PrefetchRow(dst, 2 * dstPitch, w);
+            PremultipliedAddSpan<kAdd>(dst, src, w, p);
+        }
         return;
     }
     if (Modulates(p))
