@@ -1,7 +1,9 @@
 // Furrowdale's entry point: the game's settings, then the engine with the game's main function.
 #include "engine/core/application.h"
 #include "engine/core/command_line.h"
+#include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
+#include "engine/graphics/graphics_link.h"
 #include "game/core/game_settings.h"
 #include "platform/os/os.h"
 
@@ -29,6 +31,9 @@ int main(int argc, char** argv)
     version.internalName = "furrowdale";
     tw::platform::RegisterVersionInfo(version);
     SetGameSettings();
+    TEngineLayers layers;
+    layers.renderer = MakeGraphicsLink;
+    SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, GameMain, false);
 }
