@@ -60,8 +60,16 @@ TEST_F(RenderFacade, VerticesDrawOnlyInsideAScope)
     ASSERT_TRUE(f.Begin3d());
     f.DrawVertices(kPrimitiveTriangleList, TVertexArray::CreateTransformed(triangle, 3));
     f.End3d();
+    for (TTransformedVertex& v : triangle) {
+        v.x += 100;
+        v.diffuse = 0xFF00FF00;
+    }
+    ASSERT_TRUE(f.Begin2d());
+    f.DrawIndexedVertices(kPrimitiveTriangleList, TVertexArray::CreateTransformed(triangle, 3), indices, 3);
+    f.End2d();
     f.EndDraw(true);
     EXPECT_EQ(Pixel(12, 12), 0xFFFF0000u) << "drawn inside a 3D scope";
+    EXPECT_EQ(Pixel(112, 12), 0xFF00FF00u) << "indexed, inside a 2D scope";
     EXPECT_FALSE(Renderer().GetDevice()->GetRenderState(tw::platform::RenderState::Lighting))
         << "pre-transformed vertices are not lit";
 }

@@ -291,3 +291,20 @@ TEST_F(RendererDisplay, RestoreAfterAModeChangeSetsTheDisplay)
     EXPECT_FALSE(Renderer().IsDeviceReady()) << "another program holds the display";
     EXPECT_EQ(mHost->time - before, 100u);
 }
+
+TEST_F(RendererDisplay, ContextRefusesWhatCannotWork)
+{
+    Control().desktop.width = 800;
+    Control().desktop.height = 600;
+    TDXContext context;
+    EXPECT_FALSE(context.Create(false, 800, 600, 32, kContextDefault)) << "a window as large as the desktop";
+    EXPECT_FALSE(context.GetDisplayDevice());
+    EXPECT_TRUE(context.Create(true, 800, 600, 32, kContextDefault));
+    EXPECT_TRUE(context.GetRenderDevice());
+    context.ReleaseDevice();
+    EXPECT_FALSE(context.GetRenderDevice());
+
+    Control().desktop.bitsPerPixel = 4;
+    EXPECT_FALSE(context.Create(true, 800, 600, 32, kContextDefault));
+    EXPECT_TRUE(context.IsPalettisedPrimary());
+}

@@ -1,5 +1,6 @@
 // engine/graphics/tests/value_types_test.cpp
 #include "engine/graphics/draw_params.h"
+#include "engine/graphics/monitor_placement.h"
 #include "engine/graphics/packed_color.h"
 #include "engine/graphics/vertex_array.h"
 
@@ -114,4 +115,25 @@ TEST(DrawParams, CombineWithParent)
 
     child.mBlendMode = kBlendNormal;
     EXPECT_EQ(child.Combine(parent).mBlendMode, kBlendNormal);
+}
+
+TEST(PlaceRectOnMonitor, CentresOrPushesInsideWithoutResizing)
+{
+    struct Case { const char* name; TRect rect; int flags; TRect expected; };
+    const TRect area(0, 0, 1024, 768);
+    const Case cases[] = {
+        {"centred", TRect(0, 0, 800, 600), kPlaceCentre, TRect(112, 84, 912, 684)},
+        {"inside already", TRect(10, 20, 110, 120), 0, TRect(10, 20, 110, 120)},
+        {"pushed back from the right and bottom", TRect(1000, 700, 1100, 800), 0, TRect(924, 668, 1024, 768)},
+        {"pushed in from the left and top", TRect(-50, -10, 50, 90), 0, TRect(0, 0, 100, 100)},
+        {"larger than the area keeps the top-left edge", TRect(-5, -5, 1195, 895), 0, TRect(0, 0, 1200, 900)},
+        {"larger than the area centred", TRect(0, 0, 1200, 900), kPlaceCentre, TRect(-88, -66, 1112, 834)},
+    };
+    for (const Case& c : cases) {
+        const TRect r = PlaceRectOnMonitor(c.rect, area, c.flags);
+        EXPECT_EQ(r.left, c.expected.left) << c.name;
+        EXPECT_EQ(r.top, c.expected.top) << c.name;
+        EXPECT_EQ(r.right, c.expected.right) << c.name;
+        EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+    }
 }
