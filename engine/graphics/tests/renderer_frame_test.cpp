@@ -239,3 +239,21 @@ TEST_F(RendererFrame, BlendModesSetTheDeviceStates)
     EXPECT_EQ(rs(RenderState::AlphaTestEnable), 1u);
     EXPECT_EQ(rs(RenderState::AlphaRef), 1u);
 }
+
+TEST_F(RendererFrame, MaskTargetOnASixteenBitDisplayTakesTheRedChannel)
+{
+    Control().videoMemory = 12u << 20;   // too little for 32 bits in full screen
+    ASSERT_TRUE(OpenDisplay(true));
+    ASSERT_EQ(Drawing().FormatInfo().bitsPerPixel, 16);
+    std::shared_ptr<TTexture> texture = TTexture::Create(4, 4, true);
+    ASSERT_TRUE(texture);
+    FillTexture(*texture, 0x80102030);
+    ASSERT_EQ(TexturePixel(*texture, 0, 0), 0x80102030u) << "four bits a channel hold these values";
+    ASSERT_TRUE(Facade().BeginRenderTarget(texture, 4));
+    ASSERT_TRUE(Facade().Begin2d());
+    Facade().FillRect(TRect(0, 0, 2, 4), TVec4(1, 1, 1, 1));
+    Facade().End2d();
+    Facade().EndRenderTarget();
+    EXPECT_EQ(TexturePixel(*texture, 1, 1), 0xF0102030u) << "full coverage: red 31 of 31 is alpha 255, kept in 4 bits";
+    EXPECT_EQ(TexturePixel(*texture, 3, 3), 0x00102030u);
+}
