@@ -6,8 +6,6 @@
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
-#include "platform/display/display_device.h"
-#include "platform/window/window.h"
 
 namespace {
 
@@ -42,14 +40,10 @@ std::unique_ptr<TRendererLink> MakeGraphicsLink()
 TGraphicsLink::TGraphicsLink()
 {
     TRenderFacade::Get();
-    // The input script's "capture FILE" writes the next presented frame.
-    tw::platform::SetFrameCaptureHook(
-        [](const std::string& path) { tw::platform::DisplaySystem::Get().CaptureNextFrame(path); });
 }
 
 TGraphicsLink::~TGraphicsLink()
 {
-    tw::platform::SetFrameCaptureHook(nullptr);
     TRenderFacade::Destroy();
 }
 
