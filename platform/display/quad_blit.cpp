@@ -18,9 +18,11 @@ bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance; }
 // A whole number within the tolerance.
 bool Whole(float v, int* out) {
     if (!(std::fabs(v) < 1e7f)) return false;
-    const float r = std::floor(v + 0.5f);
-    *out = static_cast<int>(r);
-    return std::fabs(v - r) <= kTolerance;
+    const float h = v + 0.5f;
+    int r = static_cast<int>(h);   // truncation; floor below without a library call
+    if (static_cast<float>(r) > h) --r;
+    *out = r;
+    return std::fabs(v - static_cast<float>(r)) <= kTolerance;
 }
 
 // A pixel edge (pixel centres are on whole numbers); *pixel is the pixel right of or below it.
@@ -30,6 +32,13 @@ int ToByte(float v) {
     if (!(v > 0)) return 0;
     if (v >= 255) return 255;
     return static_cast<int>(v + 0.5f);
+}
+
+// n opaque white texels (the TEXTURE argument without a texture).
+const uint32_t* WhiteRow(int n) {
+    static thread_local std::vector<uint32_t> white;
+    if (static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
+    return white.data();
 }
 
 Rgba Unpack(uint32_t argb) {
@@ -83,9 +92,7 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
     const int tx = tx0 + (area.left - px0), ty = ty0 + (area.top - py0);
     const Surface* texture = pipe.texture;
     if (kernel) {
-        static thread_local std::vector<uint32_t> white;
-        if (!textured && static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
-        const uint32_t* src = textured ? reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx : white.data();
+        const uint32_t* src = textured ? reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx : WhiteRow(n);
         ptrdiff_t srcPitch = textured ? texture->Pitch() / 4 : 0;
         // Adding untinted texels: their premultiplied copy turns the blend into a saturating add.
         if (textured && params.blend == SpanBlend::Add && params.alphaFromTexel && params.mulR == 255 &&
