@@ -1,0 +1,218 @@
+// The engine's default answers to the display code's questions, from the running application and
+// its platform shell (and plain fallbacks while there is none, as in tools and tests).
+#include "engine/graphics/display_host.h"
+#include "engine/core/application.h"
+#include "engine/core/asset_manager.h"
+#include "engine/core/command_line.h"
+#include "engine/core/engine_layers.h"
+#include "engine/core/log.h"
+#include "engine/core/platform_shell.h"
+#include "engine/core/portal.h"
+#include "engine/core/task_list.h"
+#include "engine/graphics/renderer.h"
+#include "platform/host/host_channel.h"
+#include "platform/window/window.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::unique_ptr<TDisplayHost>& HostSlot()
+{
+    static std::unique_ptr<TDisplayHost> host;
+    return host;
+}
+
+TPlatformShell* Shell()
+{
+    TApplication* application = TApplication::Get();
+    return application ? application->GetShell() : nullptr;
+}
+
+tw::platform::Window* MainWindow()
+{
+    TPlatformShell* shell = Shell();
+    return shell ? shell->GetWindow() : nullptr;
+}
+
+}  // namespace
+
+TDisplayHost& GetDisplayHost()
+{
+    std::unique_ptr<TDisplayHost>& host = HostSlot();
+    if (!host)
+        host = std::make_unique<TDisplayHost>();
+    return *host;
+}
+
+void SetDisplayHost(std::unique_ptr<TDisplayHost> host)
+{
+    HostSlot() = std::move(host);
+}
+
+bool TDisplayHost::IsActive()
+{
+    TPlatformShell* shell = Shell();
+    return !shell || shell->IsActive();
+}
+
+bool TDisplayHost::IsShown()
+{
+    TPlatformShell* shell = Shell();
+    return !shell || shell->IsShown();
+}
+
+bool TDisplayHost::IsActivationPending()
+{
+    return false;   // the shell applies activation changes as they arrive
+}
+
+bool TDisplayHost::IsMainWindowForeground()
+{
+    tw::platform::Window* window = MainWindow();
+    return !window || window->IsForeground();
+}
+
+bool TDisplayHost::IsEmbedded()
+{
+    TPlatformShell* shell = Shell();
+    return shell && shell->GetZoom(nullptr);
+}
+
+bool TDisplayHost::HasHost()
+{
+    TPlatformShell* shell = Shell();
+    return shell && shell->HasHost();
+}
+
+bool TDisplayHost::IsHostAlive()
+{
+    TPlatformShell* shell = Shell();
+    return shell && shell->GetHost() && shell->GetHost()->IsAlive();
+}
+
+bool TDisplayHost::IsHostedPq()
+{
+    return HasPqSwitch();
+}
+
+bool TDisplayHost::IsTarvoEdition()
+{
+    return ::IsTarvoEdition();
+}
+
+float TDisplayHost::GetZoom()
+{
+    float zoom = 1.0f;
+    if (TPlatformShell* shell = Shell())
+        shell->GetZoom(&zoom);
+    return zoom > 0 ? zoom : 1.0f;
+}
+
+void TDisplayHost::SetZoom(float) {}   // drawing into textures never happens while embedded here
+
+void TDisplayHost::SetResetPending()
+{
+    if (TPlatformShell* shell = Shell())
+        shell->SetResetPending();
+}
+
+void TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height)
+{
+    if (tw::platform::Window* window = MainWindow()) {
+        window->SetClientSize(width, height);
+        window->SetFullscreen(fullScreen);
+        window->Show(true);
+    }
+}
+
+uint32_t TDisplayHost::GetTime()
+{
+    if (TApplication* application = TApplication::Get())
+        return application->GetTime();
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void TDisplayHost::Sleep(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void TDisplayHost::ReportOutOfVideoMemory()
+{
+    if (TApplication* application = TApplication::Get())
+        application->HandleOutOfVideoMemory();
+    else if (TRenderer* renderer = TRenderer::Get())
+        renderer->OutOfVideoMemory();
+}
+
+void TDisplayHost::ReleaseAllAssets()
+{
+    if (TAssetManager* manager = TAssetManager::Get())
+        manager->ReleaseAll();
+}
+
+void TDisplayHost::RestoreAllAssets()
+{
+    if (TAssetManager* manager = TAssetManager::Get())
+        manager->RestoreAll();
+}
+
+int TDisplayHost::CountAssets()
+{
+    TAssetManager* manager = TAssetManager::Get();
+    return manager ? manager->GetEntryCount() : 0;
+}
+
+void TDisplayHost::RunRestoreTasks()
+{
+    if (TApplication* application = TApplication::Get())
+        application->GetRestoreTaskList()->Run(0);
+}
+
+bool TDisplayHost::HasWindowManager()
+{
+    TApplication* application = TApplication::Get();
+    return application && application->GetWindowManager();
+}
+
+void TDisplayHost::InvalidateWindows()
+{
+    TApplication* application = TApplication::Get();
+    if (TWindowManagerLink* manager = application ? application->GetWindowManager() : nullptr)
+        manager->Invalidate();
+}
+
+bool TDisplayHost::IsMoviePlaying()
+{
+    TApplication* application = TApplication::Get();
+    TWindowManagerLink* manager = application ? application->GetWindowManager() : nullptr;
+    return manager && manager->IsMoviePlaying();
+}
+
+void TDisplayHost::SelectDefaultCursor()
+{
+    if (TApplication* application = TApplication::Get())
+        application->SetCursor(nullptr, 2, 2, false);
+}
+
+void TDisplayHost::ShowMessageBox(const char* text, const char* title, int, bool)
+{
+    // There is no desktop message box: the player sees it on standard error, the log keeps it.
+    LogPrintf("%s: %s", title, text);
+    std::fprintf(stderr, "%s: %s\n", title, text);
+}
+
+void TDisplayHost::ExitProcess(int code)
+{
+    std::exit(code);
+}
+
+void TDisplayHost::PostQuit(int code)
+{
+    if (TApplication* application = TApplication::Get())
+        application->Quit(code);
+}

@@ -1,0 +1,173 @@
+// The renderer link the engine core drives.
+#include "engine/graphics/graphics_link.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/task.h"
+#include "engine/graphics/dx_context.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
+
+namespace {
+
+// Until a window manager draws frames, the last picture is shown again about once a second, so the
+// window is repainted and a requested frame capture is served.
+class TFrameRefreshTask : public TTask {
+public:
+    bool Run() override
+    {
+        TRenderFacade* facade = TRenderFacade::Find();
+        if (!facade || facade->IsDrawing())
+            return true;
+        const uint32_t now = TApplication::Get() ? TApplication::Get()->GetTime() : 0;
+        if (now - facade->GetLastFrameTime() < kRefreshMs)
+            return true;
+        if (facade->BeginDraw(true))
+            facade->EndDraw(true);
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kRefreshMs = 1000;
+};
+
+}  // namespace
+
+std::unique_ptr<TRendererLink> MakeGraphicsLink()
+{
+    return std::make_unique<TGraphicsLink>();
+}
+
+TGraphicsLink::TGraphicsLink()
+{
+    TRenderFacade::Get();
+}
+
+TGraphicsLink::~TGraphicsLink()
+{
+    TRenderFacade::Destroy();
+}
+
+bool TGraphicsLink::IsDeviceReady()
+{
+    return TRenderer::Get() && TRenderer::Get()->IsDeviceReady();
+}
+
+void TGraphicsLink::RestoreDisplay()
+{
+    if (TRenderer* renderer = TRenderer::Get())
+        renderer->Restore();
+}
+
+bool TGraphicsLink::SetDisplay(int width, int height, bool fullscreen, bool hosted)
+{
+    TRenderer* renderer = TRenderFacade::Get()->GetRenderer();
+    renderer->SetDisplay(width, height, fullscreen, false, false, hosted);
+    if (!mRefreshTaskAdded && TApplication::Get()) {
+        mRefreshTaskAdded = true;
+        TApplication::Get()->AddTask(new TFrameRefreshTask());
+    }
+    return renderer->IsDeviceReady();
+}
+
+bool TGraphicsLink::IsFullscreen()
+{
+    return TRenderer::Get() && TRenderer::Get()->IsFullScreen();
+}
+
+bool TGraphicsLink::SetFullscreen(bool on)
+{
+    return TRenderer::Get() && TRenderer::Get()->SetFullScreen(on);
+}
+
+void TGraphicsLink::ToggleStatistics()
+{
+    TRenderFacade::Get()->ToggleStats();
+}
+
+bool TGraphicsLink::IsFlipDone()
+{
+    TRenderer* renderer = TRenderer::Get();
+    return !renderer || renderer->GetContext()->IsFlipDone();
+}
+
+void TGraphicsLink::HandleOutOfVideoMemory()
+{
+    if (TRenderer* renderer = TRenderer::Get())
+        renderer->OutOfVideoMemory();
+}
+
+void TGraphicsLink::SetVsync(int interval)
+{
+    if (TRenderer* renderer = TRenderer::Get())
+        renderer->SetVSync(interval != 0);
+}
+
+void TGraphicsLink::RereadDesktop()
+{
+    if (TRenderer* renderer = TRenderer::Get())
+        renderer->ReadDesktopMode();
+}
+
+void TGraphicsLink::ResetFrameCount()
+{
+    if (TRenderer* renderer = TRenderer::Get())
+        renderer->ResetWorkingCount();
+}
+
+void TGraphicsLink::CalibratePixelOffset()
+{
+    TRenderer* renderer = TRenderer::Get();
+    if (!renderer || !renderer->IsDeviceReady())
+        return;
+    renderer->CalibratePixelOffset();
+    // Show the cleared display at once.
+    TRenderFacade* facade = TRenderFacade::Get();
+    if (!facade->IsDrawing() && facade->BeginDraw(false))
+        facade->EndDraw(true);
+}
+
+void TGraphicsLink::ResetClip(int width, int height)
+{
+    TRenderFacade* facade = TRenderFacade::Get();
+    facade->PopClipRect();
+    facade->PushClipRect(TRect(0, 0, width, height));
+}
+
+void TGraphicsLink::GetMousePosition(int& x, int& y)
+{
+    if (TRenderer* renderer = TRenderer::Get()) {
+        const TPoint p = renderer->GetMousePosition();
+        x = p.x;
+        y = p.y;
+    }
+}
+
+void TGraphicsLink::MouseMoved(int& x, int& y)
+{
+    if (TRenderer* renderer = TRenderer::Get()) {
+        const TPoint p = renderer->MouseMoved(x, y);
+        x = p.x;
+        y = p.y;
+    }
+}
+
+void TGraphicsLink::MouseLeft()
+{
+    if (TRenderer* renderer = TRenderer::Get())
+        renderer->MouseLeft();
+}
+
+void TGraphicsLink::ResetMouseState()
+{
+    if (TRenderer* renderer = TRenderer::Get())
+        renderer->MouseLeft();
+}
+
+// The drawn cursor belongs to the cursor work, which is not part of this layer yet.
+void TGraphicsLink::SetCursor(const std::shared_ptr<TTexture>&, int, int, bool) {}
+void TGraphicsLink::ShowDrawnCursor(bool) {}
+
+int TGraphicsLink::RefreshCursor()
+{
+    return -1;
+}

@@ -1,0 +1,68 @@
+// Decoding engine files with the C decoders; their messages go to the log.
+#include "engine/graphics/image_decode.h"
+#include "engine/core/file.h"
+#include "engine/core/log.h"
+#include "engine/graphics/image_decoder.h"
+
+namespace {
+
+struct FileSource {
+    TFile* file;
+    const char* path;
+    const char* decoder;
+};
+
+int ReadFile(void* context, unsigned char* buffer, int count)
+{
+    return FileRead(static_cast<FileSource*>(context)->file, buffer, count);
+}
+
+void LogDecoderMessage(void* context, const char* message)
+{
+    const auto* source = static_cast<FileSource*>(context);
+    LogPrintf("%s: %s: %s", source->decoder, source->path, message);
+}
+
+bool Decode(const char* path, const char* decoder, bool png, tw_decoded_image* out)
+{
+    TFile* file = FileOpen(path, kFileRead);
+    if (!file)
+        return false;
+    FileSource context{file, path, decoder};
+    const tw_image_source source{ReadFile, LogDecoderMessage, &context};
+    const bool ok = (png ? tw_decode_png(&source, out) : tw_decode_jpeg(&source, out)) != 0;
+    FileClose(file);
+    return ok;
+}
+
+}  // namespace
+
+bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha)
+{
+    tw_decoded_image image{};
+    if (!Decode(path, "DecodePng", true, &image))
+        return false;
+    *pixels = image.pixels;
+    *width = image.width;
+    *height = image.height;
+    *side = image.side;
+    *hasAlpha = image.has_alpha != 0;
+    return true;
+}
+
+bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side)
+{
+    tw_decoded_image image{};
+    if (!Decode(path, "DecodeJpeg", false, &image))
+        return false;
+    *pixels = image.pixels;
+    *width = image.width;
+    *height = image.height;
+    *side = image.side;
+    return true;
+}
+
+void FreeDecodedImage(uint8_t* pixels)
+{
+    tw_free_decoded_pixels(pixels);
+}

@@ -1,0 +1,8 @@
+// Decoding .png and .jpg files of the engine's file system into square power-of-two BGRA buffers
+// with the picture in the top-left corner and zeros outside it.
+#pragma once
+#include <cstdint>
+
+bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha);
+bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side);
+void FreeDecodedImage(uint8_t* pixels);

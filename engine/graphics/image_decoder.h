@@ -1,0 +1,44 @@
+/* PNG and JPEG decoding into square power-of-two BGRA buffers, over any byte source.
+   Written in C so that the libraries' error jumps never cross C++ frames. */
+#pragma once
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Delivers up to count bytes; returns how many came (0 at the end). */
+typedef int (*tw_image_read_fn)(void* context, unsigned char* buffer, int count);
+/* Receives one diagnostic line from a decoder. */
+typedef void (*tw_image_log_fn)(void* context, const char* message);
+
+typedef struct tw_image_source {
+    tw_image_read_fn read;
+    tw_image_log_fn log;   /* may be null */
+    void* context;
+} tw_image_source;
+
+/* A decoded picture: side x side pixels of 4 bytes (blue, green, red, alpha), the picture in the
+   top-left corner and zeros (transparent black) outside it. */
+typedef struct tw_decoded_image {
+    unsigned char* pixels;
+    unsigned width;
+    unsigned height;
+    unsigned side;
+    int has_alpha;
+} tw_decoded_image;
+
+/* Largest picture side accepted; bigger files are refused rather than allocated. */
+#define TW_IMAGE_MAX_SIDE 16384u
+
+/* Both return 1 with out filled, or 0 with out->pixels null. */
+int tw_decode_png(const tw_image_source* source, tw_decoded_image* out);
+int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out);
+void tw_free_decoded_pixels(unsigned char* pixels);
+
+/* Smallest power of two (1, 2, 4, ...) at or above n. */
+unsigned tw_power_of_two_above(unsigned n);
+
+#ifdef __cplusplus
+}
+#endif

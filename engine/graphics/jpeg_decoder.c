@@ -1,0 +1,171 @@
+/* JPEG decoding with libjpeg. libjpeg's fatal errors jump back to tw_decode_jpeg (which holds no
+   C++ objects) instead of ending the process, so a bad file is just a failed decode. */
+#include "engine/graphics/image_decoder.h"
+
+#include <setjmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+enum { kJpegReadBufferSize = 4096 };
+
+typedef struct jpeg_error_state {
+    struct jpeg_error_mgr pub;
+    jmp_buf recovery;
+    const tw_image_source* source;
+} jpeg_error_state;
+
+typedef struct jpeg_source_state {
+    struct jpeg_source_mgr pub;
+    const tw_image_source* source;
+    JOCTET* buffer;
+    boolean startOfFile;
+} jpeg_source_state;
+
+static void jpeg_log_message(j_common_ptr cinfo)
+{
+    jpeg_error_state* errors = (jpeg_error_state*)cinfo->err;
+    char message[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, message);
+    if (errors->source->log)
+        errors->source->log(errors->source->context, message);
+}
+
+static void jpeg_error_exit(j_common_ptr cinfo)
+{
+    jpeg_error_state* errors = (jpeg_error_state*)cinfo->err;
+    jpeg_log_message(cinfo);
+    longjmp(errors->recovery, 1);
+}
+
+static void jpeg_source_init(j_decompress_ptr cinfo)
+{
+    ((jpeg_source_state*)cinfo->src)->startOfFile = TRUE;
+}
+
+static boolean jpeg_source_fill(j_decompress_ptr cinfo)
+{
+    jpeg_source_state* src = (jpeg_source_state*)cinfo->src;
+    int got = src->source->read(src->source->context, src->buffer, kJpegReadBufferSize);
+    if (got <= 0) {
+        if (src->startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        /* A fake end-of-image marker lets the decoder finish what it has. */
+        src->buffer[0] = (JOCTET)0xFF;
+        src->buffer[1] = (JOCTET)JPEG_EOI;
+        got = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = (size_t)got;
+    src->startOfFile = FALSE;
+    return TRUE;
+}
+
+static void jpeg_source_skip(j_decompress_ptr cinfo, long count)
+{
+    jpeg_source_state* src = (jpeg_source_state*)cinfo->src;
+    if (count <= 0)
+        return;
+    while (count > (long)src->pub.bytes_in_buffer) {
+        count -= (long)src->pub.bytes_in_buffer;
+        jpeg_source_fill(cinfo);
+    }
+    src->pub.next_input_byte += (size_t)count;
+    src->pub.bytes_in_buffer -= (size_t)count;
+}
+
+static void jpeg_source_term(j_decompress_ptr cinfo)
+{
+    (void)cinfo;
+}
+
+static void jpeg_attach_source(j_decompress_ptr cinfo, const tw_image_source* source)
+{
+    jpeg_source_state* src = (jpeg_source_state*)(*cinfo->mem->alloc_small)(
+        (j_common_ptr)cinfo, JPOOL_PERMANENT, sizeof(jpeg_source_state));
+    src->buffer = (JOCTET*)(*cinfo->mem->alloc_small)(
+        (j_common_ptr)cinfo, JPOOL_PERMANENT, kJpegReadBufferSize);
+    src->source = source;
+    src->startOfFile = TRUE;
+    src->pub.init_source = jpeg_source_init;
+    src->pub.fill_input_buffer = jpeg_source_fill;
+    src->pub.skip_input_data = jpeg_source_skip;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = jpeg_source_term;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = NULL;
+    cinfo->src = &src->pub;
+}
+
+/* Spreads the row's 3-byte R, G, B pixels to 4-byte B, G, R, 255 in place, from the right so no
+   pixel is overwritten before it is read. */
+static void jpeg_expand_row(unsigned char* row, unsigned width)
+{
+    unsigned i = width;
+    while (i-- > 0) {
+        unsigned char r = row[i * 3], g = row[i * 3 + 1], b = row[i * 3 + 2];
+        row[i * 4] = b;
+        row[i * 4 + 1] = g;
+        row[i * 4 + 2] = r;
+        row[i * 4 + 3] = 255;
+    }
+}
+
+int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out)
+{
+    struct jpeg_decompress_struct cinfo;
+    jpeg_error_state errors;
+    unsigned char* volatile pixels = NULL;
+    unsigned side, width, height;
+
+    memset(out, 0, sizeof(*out));
+    memset(&cinfo, 0, sizeof(cinfo));
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = jpeg_error_exit;
+    errors.pub.output_message = jpeg_log_message;
+    errors.source = source;
+    if (setjmp(errors.recovery)) {
+        jpeg_destroy_decompress(&cinfo);
+        free(pixels);
+        return 0;
+    }
+
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = 0x1000000;
+    jpeg_attach_source(&cinfo, source);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_RGB;
+    if (cinfo.image_width > TW_IMAGE_MAX_SIDE || cinfo.image_height > TW_IMAGE_MAX_SIDE)
+        ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, TW_IMAGE_MAX_SIDE);
+
+    jpeg_start_decompress(&cinfo);
+    width = cinfo.output_width;
+    height = cinfo.output_height;
+    if (cinfo.output_components != 3)
+        ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
+    side = tw_power_of_two_above(width > height ? width : height);
+    pixels = (unsigned char*)calloc((size_t)side * side, 4);
+    if (!pixels)
+        ERREXIT1(&cinfo, JERR_OUT_OF_MEMORY, 0);
+    while (cinfo.output_scanline < height) {
+        unsigned char* row = pixels + (size_t)cinfo.output_scanline * side * 4;
+        JSAMPROW rows[1];
+        rows[0] = row;
+        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
+            ERREXIT(&cinfo, JERR_INPUT_EOF);
+        jpeg_expand_row(row, width);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+
+    out->pixels = pixels;
+    out->width = width;
+    out->height = height;
+    out->side = side;
+    out->has_alpha = 0;
+    return 1;
+}

@@ -1,0 +1,122 @@
+// The engine's own mouse cursor: a picture blitted onto the display surfaces with the background
+// underneath saved and restored, refreshed from the main thread and from the shell's cursor
+// thread under one recursive, timed cursor mutex; in a window the system (SDL) cursor shows the
+// same picture instead.
+#pragma once
+#include "engine/core/point.h"
+#include "engine/core/rect.h"
+#include "platform/display/display_result.h"
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class TTexture;
+namespace tw::platform {
+class DisplayDevice;
+class Surface;
+}
+
+// What the cursor needs of the display context and the shell.
+class TCursorDisplay {
+public:
+    virtual ~TCursorDisplay() = default;
+    virtual std::shared_ptr<tw::platform::DisplayDevice> GetDevice() = 0;   // null without a device
+    virtual std::shared_ptr<tw::platform::Surface> GetVisibleSurface() = 0;
+    virtual std::shared_ptr<tw::platform::Surface> GetDrawingSurface() = 0;
+    virtual bool IsWindowed() = 0;
+    virtual bool IsFlipDone() = 0;
+    virtual bool IsShellActive() = 0;
+    virtual bool IsHostedPq() = 0;
+    virtual float GetZoom() = 0;
+    // The display's top-left on the desktop and the desktop's size, in desktop pixels.
+    virtual TPoint GetScreenPosition() = 0;
+    virtual TPoint GetDesktopSize() = 0;
+    // The mouse as the system knows it, in game coordinates.
+    virtual TPoint GetSystemMousePosition() = 0;
+    // The window manager's screen, in game coordinates.
+    virtual TRect GetScreenRect() = 0;
+    virtual void InvalidateWindows() = 0;
+    virtual uint32_t GetTime() = 0;
+    virtual bool CopyFrontToBack() = 0;
+    virtual void EvictManagedTextures() = 0;
+    virtual void ReportOutOfVideoMemory() = 0;
+    virtual bool IsMoviePlaying() = 0;
+    // The system cursor: a 32 x 32 ARGB picture with its hot spot (null pixels: none), and
+    // whether it shows over the window.
+    virtual bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) = 0;
+    virtual void ShowSystemCursor(bool shown) = 0;
+};
+
+class TMouseCursor {
+public:
+    explicit TMouseCursor(std::unique_ptr<TCursorDisplay> display);
+    ~TMouseCursor();
+    TMouseCursor(const TMouseCursor&) = delete;
+    TMouseCursor& operator=(const TMouseCursor&) = delete;
+
+    // The cursor mutex; re-entered by the main thread's nested cursor calls.
+    std::recursive_timed_mutex& GetMutex() { return mMutex; }
+
+    bool SetMouseTexture(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool hardware);
+    // (-1, -1): the cursor thread's refresh, which waits at most 5 ms for the mutex.
+    TPoint UpdateCursor(int x, int y, bool force);
+    void HideCursor();
+    void EraseCursorFromDrawingSurface();
+    void ResetMouse();
+    TPoint GetMousePosition();
+    bool ApplyCursor(bool shown);
+    void SetCursorVisible(bool shown);
+    // After a device restore (and from Present when the surfaces were lost): rebuilds them.
+    void RestoreMouseImage();
+    // The display's part of a frame: with the mutex held, rebuild lost surfaces and draw the
+    // cursor into the drawing surface before it is shown.
+    void BeforePresent();
+    bool CopyFrontToBack();
+    std::shared_ptr<TTexture> GetCursorTexture() const;
+
+    // State for the display code and tests.
+    bool IsDrawn() const { return mDrawn; }
+    bool AreSurfacesLost() const { return mSurfacesLost; }
+    bool HasSystemCursor() const { return mHasSystemCursor; }
+    TPoint GetLastDrawnPosition() const { return mLastDrawn; }
+    uint32_t GetColourKey() const { return mColourKey; }
+    const std::shared_ptr<tw::platform::Surface>& GetCursorSurface() const { return mCursorSurface; }
+
+private:
+    bool SetSystemCursorFrom(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
+    bool MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture);
+    bool CreateSaveSurface(const std::shared_ptr<tw::platform::DisplayDevice>& device,
+                           std::shared_ptr<tw::platform::Surface>* out, tw::platform::DisplayResult* result);
+    TPoint DrawAt(const TPoint& position, bool force, const std::shared_ptr<tw::platform::Surface>& target);
+    bool InsideDesktop(bool realCoordinates);
+    void PutBackSaved(const std::shared_ptr<tw::platform::Surface>& target);
+    bool Lost(tw::platform::DisplayResult result);
+
+    std::unique_ptr<TCursorDisplay> mDisplay;
+    std::recursive_timed_mutex mMutex;
+
+    int mSaveIndex = 0;
+    uint32_t mLastRefresh = 0;
+    bool mDrawToDrawingSurface = false;
+    std::shared_ptr<tw::platform::Surface> mSave[2];
+    std::shared_ptr<tw::platform::Surface> mCursorSurface;
+    std::shared_ptr<tw::platform::Surface> mDrawnOn;   // where the drawn cursor is
+    bool mDrawn = false;
+    bool mNoSaveSurfaces = false;
+    bool mSurfacesLost = false;
+    TPoint mMouse{-1, -1};
+    TPoint mLastDrawn{-1, -1};
+    TPoint mHotOffset{0, 0};
+    int mWidth = 0, mHeight = 0;
+    bool mPositionKnown = false;
+    uint32_t mColourKey = 0;
+    std::shared_ptr<TTexture> mTexture;
+    std::shared_ptr<TTexture> mHiddenTexture;
+    std::shared_ptr<TTexture> mSystemTexture;
+    TPoint mSystemHotSpot{0, 0};
+    bool mHasSystemCursor = false;
+    bool mRestoring = false;
+    bool mListenerAdded = false;
+    TRect mDrawnRect;    // where the drawn cursor covers the target
+    TRect mDrawnLocal;   // the same pixels in the save surface
+};

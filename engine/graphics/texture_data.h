@@ -1,0 +1,52 @@
+// The pixel store behind every texture: image and surface sizes, centring offsets, load options
+// and the device operations a platform implements (surface creation, upload, lock, blit, clear,
+// release and restore on device loss).
+#pragma once
+#include "engine/core/rect.h"
+#include "engine/core/string.h"
+#include <cstdint>
+
+// Option bits.
+constexpr uint8_t kTextureAlpha = 0x02;          // the surface has an alpha channel
+constexpr uint8_t kTextureAlphaFromFile = 0x04;  // a .png decides kTextureAlpha
+constexpr uint8_t kTextureMipmap = 0x08;
+constexpr uint8_t kTextureSimple = 0x10;         // kept at image size, never drawn, no render target
+constexpr uint8_t kTextureSlow = 0x20;           // images above 1024 pixels are accepted
+
+class TTextureData {
+public:
+    TTextureData() = default;
+    virtual ~TTextureData() = default;
+    TTextureData(const TTextureData&) = delete;
+    TTextureData& operator=(const TTextureData&) = delete;
+
+    virtual void ReleaseSurface() = 0;
+    virtual bool Restore() = 0;
+    // Pixels are B, G, R, A bytes in rows of bufferWidth pixels.
+    virtual bool Upload(unsigned bufferWidth, unsigned bufferHeight, const uint8_t* pixels) = 0;
+    virtual bool CreateSurface(unsigned width, unsigned height, bool clear) = 0;
+    // Copies `source` (null: the whole image) to (x, y) of `target`, or of the screen when null.
+    virtual void Blit(int x, int y, const TRect* source, TTextureData* target) = 0;
+    virtual void Clear() = 0;
+    // 32-bit ARGB pixels and the pitch in pixels until Unlock.
+    virtual bool Lock(uint32_t** pixels, int* pitch) = 0;
+    virtual void Unlock() = 0;
+    // False while the device has taken the pixels away (or before they were ever made).
+    virtual bool HasSurface() const = 0;
+
+    // Loads the picture (and an optional alpha mask) from files; see texture.cpp.
+    bool Load(const TString& name, const TString& alphaName);
+
+    bool HasOption(uint8_t bits) const { return (mOptions & bits) != 0; }
+    void SetOption(uint8_t bits, bool on) { mOptions = on ? uint8_t(mOptions | bits) : uint8_t(mOptions & ~bits); }
+
+    TString mName;          // the name that loaded, options included; empty for a created surface
+    TString mAlphaName;     // second image whose red channel gives the alpha
+    unsigned mImageWidth = 0, mImageHeight = 0;
+    unsigned mSurfaceWidth = 0, mSurfaceHeight = 0;
+    int mOffsetX = 0, mOffsetY = 0;
+    uint8_t mOptions = 0;
+
+private:
+    bool LoadOnce(const TString& path, const TString& options, const TString& alphaName);
+};

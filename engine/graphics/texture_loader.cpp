@@ -1,0 +1,105 @@
+// Loading a texture's pixels from its file (and an optional alpha mask) into its surface.
+#include "engine/core/file.h"
+#include "engine/core/path_map.h"
+#include "engine/graphics/image_decode.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/texture_data.h"
+#include "engine/graphics/image_decoder.h"
+
+namespace {
+
+constexpr unsigned kLargestSurface = 1024;
+
+bool Contains(const TString& text, const char* what)
+{
+    return text.Find(what) >= 0;
+}
+
+// Owns one decoded buffer.
+struct DecodedImage {
+    uint8_t* pixels = nullptr;
+    unsigned width = 0, height = 0, side = 0;
+    bool hasAlpha = false;
+    ~DecodedImage() { FreeDecodedImage(pixels); }
+
+    bool Decode(const TString& path)
+    {
+        if (Contains(path, ".png"))
+            return DecodePng(path.CStr(), &pixels, &width, &height, &side, &hasAlpha);
+        if (Contains(path, ".jpg"))
+            return DecodeJpeg(path.CStr(), &pixels, &width, &height, &side);
+        return false;
+    }
+};
+
+}  // namespace
+
+bool TTextureData::Load(const TString& name, const TString& alphaName)
+{
+    const int question = name.FindChar('?', kStrBackward);
+    TString path = name, options;
+    if (question >= 0) {
+        path = name.Substr(0, question);
+        options = name.Substr(question + 1);
+        if (Contains(options, "slow"))
+            mOptions |= kTextureSimple | kTextureSlow;
+        if (Contains(options, "simple"))
+            mOptions |= kTextureSimple;
+        if (Contains(options, "alpha"))
+            mOptions = uint8_t((mOptions | kTextureAlpha) & ~kTextureAlphaFromFile);
+        if (Contains(options, "mipmap"))
+            mOptions |= kTextureMipmap;
+    }
+    return LoadOnce(path, question >= 0 ? TString("?") + options : TString(), alphaName);
+}
+
+bool TTextureData::LoadOnce(const TString& path, const TString& options, const TString& alphaName)
+{
+    if (!FileExists(path)) {
+        if (Contains(path, ".png") || Contains(path, ".jpg"))
+            return false;
+        return LoadOnce(path + ".png", options, alphaName) || LoadOnce(path + ".jpg", options, alphaName);
+    }
+
+    DecodedImage image;
+    if (!image.Decode(path))
+        return false;
+    if (HasOption(kTextureAlphaFromFile) && Contains(path, ".png"))
+        SetOption(kTextureAlpha, image.hasAlpha);
+
+    if (!alphaName.IsEmpty()) {
+        if (!FileExists(alphaName)) {
+            if (Contains(alphaName, ".png") || Contains(alphaName, ".jpg"))
+                return false;
+            return LoadOnce(path, options, alphaName + ".jpg") || LoadOnce(path, options, alphaName + ".png");
+        }
+        if (Contains(alphaName, ".png") || Contains(alphaName, ".jpg")) {
+            DecodedImage mask;
+            if (!mask.Decode(alphaName))
+                return false;
+            if (mask.side == image.side) {
+                const size_t count = size_t(image.side) * image.side;
+                for (size_t i = 0; i < count; ++i)
+                    image.pixels[i * 4 + 3] = mask.pixels[i * 4 + 2];
+            }
+        }
+    }
+
+    const unsigned side = image.side;
+    const bool square = !HasOption(kTextureSimple) && TRenderFacade::Get()->RequiresSquareTextures();
+    const unsigned surfaceHeight = square ? side : tw_power_of_two_above(image.height);
+    if ((side > kLargestSurface || surfaceHeight > kLargestSurface) && !HasOption(kTextureSlow))
+        return false;
+    if (!CreateSurface(side, surfaceHeight, false))
+        return false;
+    mOffsetX = int(side - image.width) / 2;
+    mOffsetY = int(surfaceHeight - image.height) / 2;
+    mImageWidth = image.width;
+    mImageHeight = image.height;
+    // Without a device the upload waits for the restore, which loads the file again.
+    Upload(side, side, image.pixels);
+    if (!alphaName.IsEmpty())
+        mAlphaName = alphaName;
+    mName = path + options;
+    return true;
+}

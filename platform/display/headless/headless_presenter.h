@@ -1,0 +1,28 @@
+// Presenter without a display: writes presented frames as PNG files when TW_CAPTURE_DIR is set
+// (frame-000001.png, ...), and the next presented frame to a file on request.
+#pragma once
+#include "platform/display/presenter.h"
+#include <mutex>
+#include <string>
+
+namespace tw::platform {
+
+class HeadlessPresenter : public Presenter {
+public:
+    HeadlessPresenter();   // reads TW_CAPTURE_DIR
+    void FramePresented(const Surface& front) override;
+    void FrontChanged(const Surface&) override {}
+    void CaptureNextFrame(const std::string& path) override;
+    void SetCaptureDir(const std::string& dir);
+
+private:
+    std::mutex mMutex;
+    std::string mCaptureDir;
+    std::string mNextFramePath;
+    int mFrameNumber = 0;
+};
+
+// Writes the whole surface as an 8-bit RGB PNG (RGBA when the format has alpha).
+bool WriteSurfacePng(const Surface& surface, const std::string& path);
+
+}  // namespace tw::platform

@@ -1,0 +1,115 @@
+// Per-pixel work of the render device: texture sampling, stage 0, specular, alpha test, depth
+// test, blending and the write in the target's format. Configured once per draw call.
+#pragma once
+#include "platform/display/render_state.h"
+#include "platform/display/span_kernels.h"
+#include "platform/display/surface.h"
+#include <cstdint>
+
+namespace tw::platform {
+
+class RenderDevice;
+
+// Colour channels 0..255 in integers.
+struct Rgba {
+    int r, g, b, a;
+};
+
+// Rounding to the nearest integer, halves away from zero, without a library call.
+inline int64_t RoundToInt(double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); }
+// Floor without a library call (|v| well inside the 64-bit range).
+inline int64_t FloorToInt(double v) {
+    const int64_t t = static_cast<int64_t>(v);
+    return static_cast<double>(t) > v ? t - 1 : t;
+}
+
+inline uint32_t MulDiv255(uint32_t a, uint32_t b) {   // round(a * b / 255), exact for 0..255
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+struct TextureLevel {
+    const Surface* surface = nullptr;
+    int width = 0, height = 0;
+};
+
+struct PixelPipeline {
+    // target
+    Surface* target = nullptr;
+    PixelFormat targetFormat = PixelFormat::Unknown;
+    int targetBpp = 0;
+    bool targetHasAlpha = false;
+    Rect clip;   // viewport ∩ target: nothing is written outside
+    // depth
+    Surface* depth = nullptr;
+    bool zTest = false, zWrite = false;
+    CompareFunc zFunc = CompareFunc::LessEqual;
+    uint32_t zMax = 0xFFFF;
+    // texture stage 0
+    Surface* texture = nullptr;   // level 0
+    TextureOp colorOp = TextureOp::Modulate, alphaOp = TextureOp::SelectArg1;
+    uint32_t colorArg1 = 0, colorArg2 = 0, alphaArg1 = 0, alphaArg2 = 0;
+    Rgba tfactor{255, 255, 255, 255};
+    TextureFilter minFilter = TextureFilter::Point, magFilter = TextureFilter::Point,
+                  mipFilter = TextureFilter::None;
+    TextureAddress addressU = TextureAddress::Wrap, addressV = TextureAddress::Wrap;
+    bool usesTexture = false;     // some argument reads TEXTURE, and a texture is set
+    bool fastPaths = true;        // spans may go through the SIMD kernels
+    bool stageReadsTexture = false;
+    Surface* boundTexture = nullptr;
+    Surface* boundDepth = nullptr;
+    bool zEnable = false, zWriteEnable = false;
+    // after the stage
+    bool specular = false;
+    bool alphaTest = false;
+    CompareFunc alphaFunc = CompareFunc::Always;
+    int alphaRef = 0;
+    bool blend = false;
+    BlendFactor srcBlend = BlendFactor::One, dstBlend = BlendFactor::Zero;
+
+    // What the blit path's span kernels can do with these states (decided in Configure).
+    struct BlitPlan {
+        bool kernel = false;
+        bool colorModulated = false, colorByTFactor = false;
+        bool alphaFromTexel = true, alphaModulated = false, alphaByTFactor = false;
+        uint32_t alphaRef = 0;
+        SpanBlend blend = SpanBlend::Over;
+    } plan;
+
+    void Configure(const RenderDevice& device);
+    void Refresh();
+    void PlanBlits();   // per draw: drops a texture or depth buffer that was lost since
+
+    // Sampling state of one primitive (level chosen from its texel-to-pixel ratio).
+    struct Sampler {
+        const Surface* level = nullptr;
+        int width = 0, height = 0;
+        bool linear = false;
+    };
+    Sampler ChooseSampler(float texelsPerPixel) const;
+    uint32_t Sample(const Sampler& s, float u, float v) const;   // 0xAARRGGBB; white without texture
+
+    // Stage 0 result from the diffuse colour and the sampled texel.
+    Rgba Combine(const Rgba& diffuse, uint32_t texel) const;
+    // Everything after the texture: specular, alpha test, depth, blend, write. x, y inside clip.
+    void Shade(int x, int y, float z, const Rgba& diffuse, const Rgba& specularColor, uint32_t texel) const;
+
+    bool DepthPasses(int x, int y, float z, bool write) const;
+
+    // Span kernel parameters for a constant diffuse colour (texels from a 32-bit level), when the
+    // states allow the kernels at all.
+    bool SpanParamsFor(const Rgba& diffuse, const Surface* texels, SpanParams* out) const;
+
+    // Runs the span kernel over rows x .. x + n of the target from row y on; a target other than
+    // X8R8G8B8 is converted to 0xAARRGGBB around the kernel.
+    void BlendIntoTarget(int x, int y, int n, int rows, const uint32_t* texels, ptrdiff_t texelPitch,
+                         const SpanParams& params) const;
+
+    // n texels along a span: u, v at the first pixel centre, du, dv per pixel (affine).
+    void FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const;
+};
+
+bool ComparePasses(CompareFunc func, uint32_t value, uint32_t reference);
+uint32_t BlendPixel(BlendFactor src, BlendFactor dst, uint32_t s, uint32_t d);   // both 0xAARRGGBB
+
+}  // namespace tw::platform

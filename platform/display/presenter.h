@@ -1,0 +1,22 @@
+// Shows the display device's front surface: in a window (SDL) or as PNG files (headless).
+#pragma once
+#include <string>
+
+namespace tw::platform {
+
+class Surface;
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // A finished frame reached the front surface (a flip, or a blit marked kBlitPresent).
+    virtual void FramePresented(const Surface& front) = 0;
+    // Something else (the cursor) changed the front surface between frames.
+    virtual void FrontChanged(const Surface& front) = 0;
+    // Writes the next presented frame to `path` as PNG.
+    virtual void CaptureNextFrame(const std::string& path) = 0;
+    // Main thread, from the message loop: shows what other threads left on the front surface.
+    virtual void Service() {}
+};
+
+}  // namespace tw::platform

@@ -1,0 +1,78 @@
+// Presentation into an SDL window surface, letterboxed.
+#include "platform/display/sdl/sdl_presenter.h"
+#include "platform/display/surface.h"
+#include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace tw::platform {
+
+SdlPresenter::SdlPresenter(SDL_Window* window) : mWindow(window), mMainThread(std::this_thread::get_id()) {}
+
+void SdlPresenter::Stage(const Surface& front) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWidth = front.Width();
+    mHeight = front.Height();
+    mPixels.resize(static_cast<size_t>(mWidth) * mHeight);
+    for (int y = 0; y < mHeight; ++y) {
+        uint32_t* out = mPixels.data() + static_cast<size_t>(y) * mWidth;
+        if (front.Format() == PixelFormat::X8R8G8B8 || front.Format() == PixelFormat::A8R8G8B8) {
+            std::memcpy(out, front.Row(y), static_cast<size_t>(mWidth) * 4);
+        } else {
+            for (int x = 0; x < mWidth; ++x) out[x] = front.ReadArgb(x, y);
+        }
+    }
+    mPending = true;
+}
+
+void SdlPresenter::FramePresented(const Surface& front) {
+    mCapture.FramePresented(front);
+    Stage(front);
+    if (std::this_thread::get_id() == mMainThread) Show();
+}
+
+void SdlPresenter::FrontChanged(const Surface& front) {
+    Stage(front);
+    if (std::this_thread::get_id() == mMainThread) Show();
+}
+
+void SdlPresenter::Service() {
+    if (std::this_thread::get_id() == mMainThread) Show();
+}
+
+void SdlPresenter::Show() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mPending || !mWindow || mWidth <= 0 || mHeight <= 0) return;
+    mPending = false;
+    SDL_Surface* target = SDL_GetWindowSurface(mWindow);
+    if (!target) return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), mWidth, mHeight, 32, mWidth * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return;
+    // Largest size with the picture's aspect ratio, centred.
+    const int ww = target->w, wh = target->h;
+    int dw = ww, dh = static_cast<int>(static_cast<int64_t>(ww) * mHeight / mWidth);
+    if (dh > wh) {
+        dh = wh;
+        dw = static_cast<int>(static_cast<int64_t>(wh) * mWidth / mHeight);
+    }
+    SDL_Rect dst{(ww - dw) / 2, (wh - dh) / 2, dw, dh};
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    if (dw == mWidth && dh == mHeight)
+        SDL_BlitSurface(picture, nullptr, target, &dst);
+    else
+        SDL_BlitScaled(picture, nullptr, target, &dst);
+    SDL_FreeSurface(picture);
+    SDL_UpdateWindowSurface(mWindow);
+}
+
+std::shared_ptr<Presenter> MakePresenter(SDL_Window* window) {
+    const char* platform = std::getenv("TW_PLATFORM");
+    const bool headless = platform && std::strcmp(platform, "headless") == 0;
+    if (window && !headless) return std::make_shared<SdlPresenter>(window);
+    return std::make_shared<HeadlessPresenter>();
+}
+
+}  // namespace tw::platform

@@ -1,0 +1,43 @@
+// Shows the front surface in the SDL window, scaled to the window with its aspect ratio kept
+// (black bars fill the rest). Frames presented on the main thread show at once; pictures other
+// threads leave (the cursor) show at the next Service call from the message loop.
+#pragma once
+#include "platform/display/headless/headless_presenter.h"
+#include "platform/display/presenter.h"
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Window;
+
+namespace tw::platform {
+
+class SdlPresenter : public Presenter {
+public:
+    explicit SdlPresenter(SDL_Window* window);   // constructed on the main thread
+    void FramePresented(const Surface& front) override;
+    void FrontChanged(const Surface& front) override;
+    void CaptureNextFrame(const std::string& path) override { mCapture.CaptureNextFrame(path); }
+    void Service() override;
+
+private:
+    void Stage(const Surface& front);
+    void Show();
+
+    SDL_Window* mWindow;
+    std::thread::id mMainThread;
+    std::mutex mMutex;
+    std::vector<uint32_t> mPixels;   // the staged picture, 0xAARRGGBB
+    int mWidth = 0, mHeight = 0;
+    bool mPending = false;
+    HeadlessPresenter mCapture;      // PNG capture works the same with a window
+};
+
+// The presenter for TW_PLATFORM: the window's when there is one and the platform is not
+// headless, else the headless one.
+std::shared_ptr<Presenter> MakePresenter(SDL_Window* window);
+
+}  // namespace tw::platform

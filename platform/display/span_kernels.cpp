@@ -1,0 +1,360 @@
+// Blend kernels over rows of 32-bit pixels. The vector versions are written once with GCC vector
+// types and compiled for AVX2 and for the x86-64 baseline; every version rounds exactly as the
+// scalar one (round(x / 255) with halves up), so the results are identical.
+#include "platform/display/span_kernels.h"
+#include <algorithm>
+#include <atomic>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+#include <cstdlib>
+#include <cstring>
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace tw::platform {
+namespace {
+
+inline uint32_t Div255(uint32_t t) {
+    t += 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+typedef int32_t I32x8 __attribute__((vector_size(32)));
+typedef int16_t I16x16 __attribute__((vector_size(32)));
+
+#define TW_ALWAYS_INLINE inline __attribute__((always_inline))
+
+TW_ALWAYS_INLINE U16x16 Div255x(U16x16 t) {
+    t += 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+TW_ALWAYS_INLINE U32x8 Load8(const uint32_t* p) {
+    U32x8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+TW_ALWAYS_INLINE void Store8(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
+
+// Asks for a row further down the target ahead of time (address arithmetic on integers: the row
+// may lie past the target, and a prefetch never faults).
+TW_ALWAYS_INLINE void PrefetchRow(const uint32_t* row, ptrdiff_t offset, int w) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(row) + static_cast<uintptr_t>(offset) * sizeof(uint32_t);
+    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(at + static_cast<uintptr_t>(w - 1) * sizeof(uint32_t)), 1);
+}
+
+struct SpanConstants {
+    U32x8 mask00FF, opaque, constAlpha;
+    U16x16 mulRB, mulGA;
+    I32x8 ref;
+    bool fromTexel, test;
+};
+
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE SpanConstants MakeConstants(const SpanParams& p) {
+    SpanConstants k;
+    k.mask00FF = U32x8{} + 0x00FF00FFu;
+    k.opaque = U32x8{} + 0xFF000000u;
+    k.mulRB = (U16x16)(U32x8{} + ((p.mulR << 16) | p.mulB));
+    k.mulGA = (U16x16)(U32x8{} + ((p.mulA << 16) | p.mulG));
+    k.ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
+    k.constAlpha = U32x8{} + (kModulate ? 0xFF000000u : (p.mulA << 24));
+    k.fromTexel = p.alphaFromTexel;
+    // Blending by alpha 0 changes nothing, so a reference of 1 needs no per-pixel test.
+    k.test = kBlend == SpanBlend::None ? p.alphaRef > 0 : p.alphaRef > 1;
+    return k;
+}
+
+// Eight pixels.
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstants& k) {
+    U32x8 s = Load8(sp);
+    if (k.fromTexel && kBlend != SpanBlend::None) {
+        // A run of fully transparent texels changes nothing (blended by 0, or refused by the
+        // alpha test).
+        uint64_t q[4];
+        std::memcpy(q, sp, sizeof q);
+        if (((q[0] | q[1] | q[2] | q[3]) & 0xFF000000FF000000ull) == 0) return;
+        // A run of opaque texels over is a copy.
+        if (!kModulate && kBlend == SpanBlend::Over &&
+            (q[0] & q[1] & q[2] & q[3] & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
+            Store8(dp, s);
+            return;
+        }
+    }
+    if (!k.fromTexel) s = (s & ~k.opaque) | k.constAlpha;
+    U32x8 rb = s & k.mask00FF;
+    U32x8 ga = (s >> 8) & k.mask00FF;
+    if (kModulate) {
+        rb = (U32x8)Div255x((U16x16)rb * k.mulRB);
+        ga = (U32x8)Div255x((U16x16)ga * k.mulGA);
+    }
+    const U32x8 a = ga >> 16;
+    const I32x8 pass = (I32x8)a >= k.ref;
+    if (kBlend == SpanBlend::None) {
+        U32x8 out = rb | (ga << 8) | k.opaque;
+        if (k.test) {
+            const U32x8 d = Load8(dp);
+            out = (out & (U32x8)pass) | ((d | k.opaque) & ~(U32x8)pass);
+        }
+        Store8(dp, out);
+        return;
+    }
+    const U32x8 d = Load8(dp);
+    const U32x8 drb = d & k.mask00FF;
+    const U32x8 dg = (d >> 8) & 0xFFu;
+    const U16x16 a16 = (U16x16)(a | (a << 16));
+    U32x8 out;
+    if (kBlend == SpanBlend::Over) {
+        const U16x16 ia16 = 255 - a16;
+        const U16x16 orb = Div255x((U16x16)rb * a16 + (U16x16)drb * ia16);
+        const U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16 + (U16x16)dg * ia16);
+        out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | k.opaque;
+    } else {
+        U16x16 orb = Div255x((U16x16)rb * a16) + (U16x16)drb;
+        U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16) + (U16x16)dg;
+        // Signed lanes: the sums stay below 511, and x86-64's baseline compares signed words.
+        orb = (U16x16)((I16x16)orb > 255 ? (I16x16{} + 255) : (I16x16)orb);
+        og = (U16x16)((I16x16)og > 255 ? (I16x16{} + 255) : (I16x16)og);
+        out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | k.opaque;
+    }
+    if (k.test) out = (out & (U32x8)pass) | (d & ~(U32x8)pass);
+    Store8(dp, out | k.opaque);
+}
+
+// 8 pixels at a time; the tail runs the same code on copies padded to 8 pixels.
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, const SpanConstants& k) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) Span8<kBlend, kModulate>(dst + i, src + i, k);
+    if (i < n) {
+        uint32_t s8[8] = {}, d8[8] = {};
+        const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(n - i);
+        std::memcpy(s8, src + i, bytes);
+        std::memcpy(d8, dst + i, bytes);
+        Span8<kBlend, kModulate>(d8, s8, k);
+        std::memcpy(dst + i, d8, bytes);
+    }
+}
+
+// Saturating byte add of 8 pixels (a per-target helper: the vector types alone would not give
+// the baseline its unsigned saturating add).
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline U32x8 AddSaturateAvx2(U32x8 a, U32x8 b) {
+    return (U32x8)_mm256_adds_epu8((__m256i)a, (__m256i)b);
+}
+inline U32x8 AddSaturateBaseline(U32x8 a, U32x8 b) {
+    __m128i lo[2], hi[2];
+    std::memcpy(lo, &a, sizeof lo);
+    std::memcpy(hi, &b, sizeof hi);
+    const __m128i out[2] = {_mm_adds_epu8(lo[0], hi[0]), _mm_adds_epu8(lo[1], hi[1])};
+    U32x8 r;
+    std::memcpy(&r, out, sizeof r);
+    return r;
+}
+#else
+inline U32x8 AddSaturateBaseline(U32x8 a, U32x8 b) {
+    U32x8 r;
+    for (int i = 0; i < 8; ++i) {
+        uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            v |= std::min<uint32_t>(255, ((a[i] >> shift) & 0xFF) + ((b[i] >> shift) & 0xFF)) << shift;
+        r[i] = v;
+    }
+    return r;
+}
+#endif
+
+// Add of premultiplied texels: a saturating byte add (alpha 0 adds nothing, so a reference of
+// 1 needs no test).
+template <U32x8 (*kAdd)(U32x8, U32x8)>
+TW_ALWAYS_INLINE void PremultipliedAddSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
+    const U32x8 opaque = U32x8{} + 0xFF000000u;
+    const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
+    const bool test = p.alphaRef > 1;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const U32x8 s = Load8(src + i), d = Load8(dst + i);
+        U32x8 out = kAdd(s, d) | opaque;
+        if (test) {
+            const U32x8 pass = (U32x8)((I32x8)(s >> 24) >= ref);
+            out = (out & pass) | ((d | opaque) & ~pass);
+        }
+        Store8(dst + i, out);
+    }
+    for (; i < n; ++i) {
+        const uint32_t s = src[i], d = dst[i];
+        if ((s >> 24) < p.alphaRef) continue;
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF)) << shift;
+        dst[i] = out;
+    }
+}
+
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void VectorRectT(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
+                                  int h, const SpanParams& p) {
+    const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
+    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        PrefetchRow(dst, 2 * dstPitch, w);
+        VectorSpan<kBlend, kModulate>(dst, src, w, k);
+    }
+}
+
+template <bool kModulate>
+TW_ALWAYS_INLINE void VectorRectDispatch(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                                         int w, int h, const SpanParams& p) {
+    switch (p.blend) {
+    case SpanBlend::None: VectorRectT<SpanBlend::None, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
+    case SpanBlend::Over: VectorRectT<SpanBlend::Over, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
+    case SpanBlend::Add: VectorRectT<SpanBlend::Add, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
+    case SpanBlend::Factors:
+        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) BlendSpanScalar(dst, src, w, p);
+        break;
+    }
+}
+
+bool Modulates(const SpanParams& p) {
+    return p.mulR != 255 || p.mulG != 255 || p.mulB != 255 || (p.alphaFromTexel && p.mulA != 255);
+}
+
+template <U32x8 (*kAdd)(U32x8, U32x8)>
+TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
+                                 int h, const SpanParams& p) {
+    if (p.premultiplied) {
+        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+            // Rows lie a target pitch apart: fetch the next ones ahead.
+            PrefetchRow(dst, 2 * dstPitch, w);
+            PremultipliedAddSpan<kAdd>(dst, src, w, p);
+        }
+        return;
+    }
+    if (Modulates(p))
+        VectorRectDispatch<true>(dst, dstPitch, src, srcPitch, w, h, p);
+    else
+        VectorRectDispatch<false>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
+                                               ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
+    VectorRect<AddSaturateAvx2>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+#endif
+void RectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                  const SpanParams& p) {
+    VectorRect<AddSaturateBaseline>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+
+using SpanFn = void (*)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int, int, const SpanParams&);
+
+struct Choice {
+    SpanFn fn;
+    const char* name;
+};
+
+Choice Detect() {
+#if defined(__x86_64__) || defined(__i386__)
+    // TW_SPAN_KERNEL=sse2 keeps to the x86-64 baseline (for comparing the two).
+    const char* forced = std::getenv("TW_SPAN_KERNEL");
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0)) return {RectAvx2, "avx2"};
+    return {RectBaseline, "sse2"};
+#else
+    return {RectBaseline, "vector"};
+#endif
+}
+
+const Choice& Chosen() {
+    static const Choice choice = Detect();
+    return choice;
+}
+
+std::atomic<bool> gForceScalar{false};
+
+// A blend factor for one colour channel; the destination's alpha is 255 (X8R8G8B8).
+inline uint32_t FactorValue(BlendFactor f, uint32_t sc, uint32_t sa, uint32_t dc) {
+    switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 255;
+    case BlendFactor::SrcColor: return sc;
+    case BlendFactor::InvSrcColor: return 255 - sc;
+    case BlendFactor::SrcAlpha: return sa;
+    case BlendFactor::InvSrcAlpha: return 255 - sa;
+    case BlendFactor::DestAlpha: return 255;
+    case BlendFactor::InvDestAlpha: return 0;
+    case BlendFactor::DestColor: return dc;
+    case BlendFactor::InvDestColor: return 255 - dc;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t t = src[i];
+        uint32_t r = (t >> 16) & 0xFF, g = (t >> 8) & 0xFF, b = t & 0xFF;
+        r = Div255(r * p.mulR);
+        g = Div255(g * p.mulG);
+        b = Div255(b * p.mulB);
+        const uint32_t a = p.alphaFromTexel ? Div255((t >> 24) * p.mulA) : p.mulA;
+        if (a < p.alphaRef) continue;
+        const uint32_t d = dst[i];
+        const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+        switch (p.blend) {
+        case SpanBlend::None: break;
+        case SpanBlend::Over:
+            r = Div255(r * a + dr * (255 - a));
+            g = Div255(g * a + dg * (255 - a));
+            b = Div255(b * a + db * (255 - a));
+            break;
+        case SpanBlend::Add:
+            r = std::min<uint32_t>(255, dr + Div255(r * a));
+            g = std::min<uint32_t>(255, dg + Div255(g * a));
+            b = std::min<uint32_t>(255, db + Div255(b * a));
+            break;
+        case SpanBlend::Factors: {
+            // The target has no alpha (reads 255); sums may pass 65535, so round exactly.
+            const uint32_t sc[3] = {r, g, b}, dc[3] = {dr, dg, db};
+            uint32_t o[3];
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t t = sc[c] * FactorValue(p.srcFactor, sc[c], a, dc[c]) +
+                                   dc[c] * FactorValue(p.dstFactor, sc[c], a, dc[c]);
+                o[c] = std::min<uint32_t>(255, (2 * t + 255) / 510);
+            }
+            r = o[0];
+            g = o[1];
+            b = o[2];
+            break;
+        }
+        }
+        dst[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params) {
+    BlendRect(dst, 0, src, 0, n, 1, params);
+}
+
+void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+               const SpanParams& params) {
+    if (gForceScalar.load(std::memory_order_relaxed) && !params.premultiplied) {
+        for (int y = 0; y < h; ++y) BlendSpanScalar(dst + y * dstPitch, src + y * srcPitch, w, params);
+        return;
+    }
+    Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
+}
+
+const char* SpanKernelName() { return gForceScalar.load() ? "scalar" : Chosen().name; }
+
+void ForceScalarSpans(bool scalar) { gForceScalar.store(scalar); }
+
+bool ScalarSpansForced() { return gForceScalar.load(std::memory_order_relaxed); }
+
+}  // namespace tw::platform

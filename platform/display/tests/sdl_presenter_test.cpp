@@ -1,0 +1,65 @@
+// The SDL presenter letterboxes the front surface into the window (SDL's dummy video driver).
+#include "platform/display/sdl/sdl_presenter.h"
+#include "platform/display/tests/display_test_support.h"
+#include <SDL.h>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace tw::platform::testing {
+namespace {
+
+uint32_t WindowPixel(SDL_Window* window, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    uint32_t raw = 0;
+    std::memcpy(&raw, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    uint8_t r, g, b;
+    SDL_GetRGB(raw, s->format, &r, &g, &b);
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
+
+class SdlPresenterTest : public DisplayFixture {
+protected:
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        mWindow = SDL_CreateWindow("test", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(mWindow, nullptr) << SDL_GetError();
+    }
+    void TearDown() override {
+        DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
+        if (mWindow) SDL_DestroyWindow(mWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        DisplayFixture::TearDown();
+    }
+    SDL_Window* mWindow = nullptr;
+};
+
+TEST_F(SdlPresenterTest, FramesFillTheWindowKeepingTheirShape) {
+    auto presenter = std::make_shared<SdlPresenter>(mWindow);
+    DisplaySystem::Get().SetPresenter(presenter);
+    SurfaceDesc d;
+    d.kind = SurfaceKind::Primary;
+    d.width = 40;
+    d.height = 20;
+    std::shared_ptr<Surface> primary;
+    ASSERT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+    auto drawing = Make(SurfaceKind::Offscreen, 40, 20, PixelFormat::X8R8G8B8);
+    drawing->ColorFill(nullptr, 0xFF0000);
+    ASSERT_EQ(primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent), DisplayResult::Ok);
+    EXPECT_EQ(WindowPixel(mWindow, 50, 10), 0x000000u);   // bar above: 40 x 20 shows as 100 x 50
+    EXPECT_EQ(WindowPixel(mWindow, 0, 25), 0xFF0000u);
+    EXPECT_EQ(WindowPixel(mWindow, 99, 74), 0xFF0000u);
+    EXPECT_EQ(WindowPixel(mWindow, 50, 75), 0x000000u);
+
+    // Another thread (the cursor) changes the front: shown at the next service call.
+    std::thread([&] { primary->ColorFill(nullptr, 0x0000FF); }).join();
+    EXPECT_EQ(WindowPixel(mWindow, 50, 50), 0xFF0000u);
+    DisplaySystem::Get().ServicePresenter();
+    EXPECT_EQ(WindowPixel(mWindow, 50, 50), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace tw::platform::testing

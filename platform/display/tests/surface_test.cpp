@@ -1,0 +1,266 @@
+// Surfaces: formats at their true size, locks, converting and keyed blits, flip against blit,
+// loss and restore, scripted failures of the device.
+#include "platform/display/headless/headless_presenter.h"
+#include "platform/display/presenter.h"
+#include "platform/display/tests/display_test_support.h"
+#include "platform/display/window_presentation.h"
+#include "platform/window/window.h"
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace tw::platform::testing {
+namespace {
+
+TEST(PixelFormats, ConvertEachFormatBothWays) {
+    struct Case { PixelFormat format; int bytes; uint32_t argb; uint32_t raw; uint32_t back; };
+    const Case cases[] = {
+        {PixelFormat::X8R8G8B8, 4, 0x12345678, 0xFF345678, 0xFF345678},   // X byte reads 0xFF
+        {PixelFormat::A8R8G8B8, 4, 0x12345678, 0x12345678, 0x12345678},
+        {PixelFormat::R8G8B8, 3, 0x80A0B0C0, 0x00A0B0C0, 0xFFA0B0C0},
+        {PixelFormat::R5G6B5, 2, 0xFFFF8000, 0xFC00, 0xFFFF8200},          // 5/6 bits widen by replication
+        {PixelFormat::R5G6B5, 2, 0xFF0000FF, 0x001F, 0xFF0000FF},
+        {PixelFormat::X1R5G5B5, 2, 0x00FF0000, 0xFC00, 0xFFFF0000},        // unused top bit set
+        {PixelFormat::A1R5G5B5, 2, 0x80FF0000, 0xFC00, 0xFFFF0000},
+        {PixelFormat::A1R5G5B5, 2, 0x7F00FF00, 0x03E0, 0x0000FF00},
+        {PixelFormat::A4R4G4B4, 2, 0x80FF4010, 0x8F41, 0x88FF4411},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescribeFormat(c.format).bytesPerPixel, c.bytes);
+        EXPECT_EQ(FromArgb(c.format, c.argb), c.raw) << static_cast<int>(c.format);
+        EXPECT_EQ(ToArgb(c.format, c.raw), c.back) << static_cast<int>(c.format);
+    }
+}
+
+using SurfaceTest = DisplayFixture;
+
+TEST_F(SurfaceTest, StoredAtTrueSizeAndUnusedBitsReadSet) {
+    auto rgb = Make(SurfaceKind::Offscreen, 5, 2, PixelFormat::R8G8B8);
+    EXPECT_EQ(rgb->Pitch(), 16);   // 5 x 3 bytes, rows kept 4-byte aligned
+    auto x8 = Make(SurfaceKind::Offscreen, 4, 4, PixelFormat::X8R8G8B8);
+    LockedArea area;
+    ASSERT_EQ(x8->Lock(nullptr, &area), DisplayResult::Ok);
+    EXPECT_EQ(x8->Lock(nullptr, &area), DisplayResult::AlreadyLocked);
+    std::fill(area.bits, area.bits + area.pitch * 4, 0);
+    ASSERT_EQ(x8->Unlock(), DisplayResult::Ok);
+    EXPECT_EQ(x8->ReadRaw(3, 3), 0xFF000000u);
+    EXPECT_EQ(x8->Unlock(), DisplayResult::NotLocked);
+    Rect outside{2, 2, 5, 3};
+    EXPECT_EQ(x8->Lock(&outside, &area), DisplayResult::InvalidParams);
+}
+
+TEST_F(SurfaceTest, BlitsConvertFillAndHonourTheSourceKey) {
+    auto src = Make(SurfaceKind::Offscreen, 2, 1, PixelFormat::A8R8G8B8);
+    src->WriteArgb(0, 0, 0x80FF0000);
+    src->WriteArgb(1, 0, 0xFFFF00FF);   // magenta: the key
+    auto mid = Make(SurfaceKind::Offscreen, 2, 1, PixelFormat::R5G6B5);
+    ASSERT_EQ(mid->Blit(nullptr, src.get(), nullptr, kBlitWait), DisplayResult::Ok);
+    EXPECT_EQ(mid->ReadRaw(0, 0), 0xF800u);
+    auto dst = Make(SurfaceKind::Offscreen, 2, 1, PixelFormat::X8R8G8B8);
+    ASSERT_EQ(dst->Blit(nullptr, mid.get(), nullptr, 0), DisplayResult::Ok);
+    EXPECT_EQ(dst->ReadArgb(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(dst->ReadArgb(1, 0), 0xFFFF00FFu);
+
+    ASSERT_EQ(dst->ColorFill(nullptr, 0x00123456), DisplayResult::Ok);
+    EXPECT_EQ(dst->ReadRaw(1, 0), 0xFF123456u);
+    src->SetSourceColorKey(0x00FF00FF);   // compared on colour and alpha bits: 0xFFFF00FF is not it
+    ASSERT_EQ(dst->BlitFast(0, 0, src.get(), nullptr, kBlitSourceKey), DisplayResult::Ok);
+    EXPECT_EQ(dst->ReadArgb(1, 0), 0xFFFF00FFu);
+    dst->ColorFill(nullptr, 0x00123456);
+    src->SetSourceColorKey(0xFFFF00FF);
+    ASSERT_EQ(dst->BlitFast(0, 0, src.get(), nullptr, kBlitSourceKey), DisplayResult::Ok);
+    EXPECT_EQ(dst->ReadArgb(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(dst->ReadArgb(1, 0), 0xFF123456u);   // keyed pixel left alone
+    Rect tooWide{0, 0, 3, 1};
+    EXPECT_EQ(dst->Blit(&tooWide, src.get(), nullptr, 0), DisplayResult::InvalidParams);
+}
+
+TEST_F(SurfaceTest, StretchAndOverlappingCopies) {
+    auto s = Make(SurfaceKind::Offscreen, 4, 1, PixelFormat::X8R8G8B8);
+    for (int x = 0; x < 4; ++x) s->WriteArgb(x, 0, 0xFF000000u + x);
+    Rect from{0, 0, 3, 1}, to{1, 0, 4, 1};
+    ASSERT_EQ(s->Blit(&to, s.get(), &from, 0), DisplayResult::Ok);
+    EXPECT_EQ(s->ReadArgb(3, 0), 0xFF000002u);   // read before written
+    auto big = Make(SurfaceKind::Offscreen, 4, 2, PixelFormat::X8R8G8B8);
+    Rect one{0, 0, 2, 1};
+    ASSERT_EQ(big->Blit(nullptr, s.get(), &one, 0), DisplayResult::Ok);
+    EXPECT_EQ(big->ReadArgb(1, 1), 0xFF000000u);
+    EXPECT_EQ(big->ReadArgb(2, 1), 0xFF000000u);   // s now holds 0,0,1,2
+}
+
+class RecordingPresenter : public Presenter {
+public:
+    void FramePresented(const Surface& front) override { frames.push_back(front.ReadArgb(0, 0)); }
+    void FrontChanged(const Surface&) override { ++changes; }
+    void CaptureNextFrame(const std::string&) override {}
+    std::vector<uint32_t> frames;
+    int changes = 0;
+};
+
+TEST_F(SurfaceTest, FullScreenFlipSwapsWhileWindowBlitKeepsTheBackBuffer) {
+    auto presenter = std::make_shared<RecordingPresenter>();
+    DisplaySystem::Get().SetPresenter(presenter);
+    ASSERT_EQ(mDevice->SetCooperativeLevel(CooperativeLevel::ExclusiveFullScreen), DisplayResult::Ok);
+    ASSERT_EQ(mDevice->SetDisplayMode(800, 600, 32), DisplayResult::Ok);
+    SurfaceDesc d;
+    d.kind = SurfaceKind::Primary;
+    d.backBufferCount = 1;
+    std::shared_ptr<Surface> primary;
+    ASSERT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+    ASSERT_EQ(primary->Width(), 800);
+    auto back = primary->GetBackBuffer();
+    back->ColorFill(nullptr, 0x111111);
+    ASSERT_EQ(primary->Flip(), DisplayResult::Ok);
+    back->ColorFill(nullptr, 0x222222);
+    ASSERT_EQ(primary->Flip(), DisplayResult::Ok);
+    EXPECT_EQ(primary->ReadArgb(5, 5), 0xFF222222u);
+    EXPECT_EQ(back->ReadArgb(5, 5), 0xFF111111u);   // the frame before last
+    EXPECT_EQ(presenter->frames, (std::vector<uint32_t>{0xFF111111u, 0xFF222222u}));
+    EXPECT_EQ(mDevice->PresentedFrameCount(), 2);
+
+    primary.reset();
+    back.reset();
+    ASSERT_EQ(mDevice->SetCooperativeLevel(CooperativeLevel::Normal), DisplayResult::Ok);
+    d.backBufferCount = 0;
+    d.width = 320;
+    d.height = 200;
+    ASSERT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+    EXPECT_EQ(primary->Width(), 320);
+    auto drawing = Make(SurfaceKind::Offscreen, 320, 200, PixelFormat::X8R8G8B8);
+    drawing->ColorFill(nullptr, 0x333333);
+    ASSERT_EQ(primary->Blit(nullptr, drawing.get(), nullptr, kBlitWait | kBlitPresent), DisplayResult::Ok);
+    EXPECT_EQ(drawing->ReadArgb(0, 0), 0xFF333333u);
+    EXPECT_EQ(presenter->frames.back(), 0xFF333333u);
+    primary->ColorFill(nullptr, 0);   // a cursor-like change between frames
+    EXPECT_EQ(presenter->changes, 1);
+    EXPECT_EQ(primary->Flip(), DisplayResult::InvalidParams);   // no flip chain in a window
+    DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
+}
+
+TEST_F(SurfaceTest, LossRefusesEverythingUntilRestored) {
+    auto s = Make(SurfaceKind::Offscreen, 4, 4, PixelFormat::X8R8G8B8);
+    SurfaceDesc sys;
+    sys.width = sys.height = 4;
+    sys.memory = MemoryKind::System;
+    std::shared_ptr<Surface> inSystem;
+    ASSERT_EQ(mDevice->CreateSurface(sys, &inSystem), DisplayResult::Ok);
+    s->ColorFill(nullptr, 0x445566);
+    mDevice->LoseSurfaces();
+    LockedArea area;
+    EXPECT_EQ(s->Lock(nullptr, &area), DisplayResult::SurfaceLost);
+    EXPECT_EQ(s->ColorFill(nullptr, 0), DisplayResult::SurfaceLost);
+    EXPECT_EQ(inSystem->Blit(nullptr, s.get(), nullptr, 0), DisplayResult::SurfaceLost);
+    EXPECT_FALSE(inSystem->IsLost());
+    DisplaySystem::Get().TestControl().restoreResults = {DisplayResult::WrongMode};
+    EXPECT_EQ(mDevice->RestoreAllSurfaces(), DisplayResult::WrongMode);
+    EXPECT_TRUE(s->IsLost());
+    EXPECT_EQ(mDevice->RestoreAllSurfaces(), DisplayResult::Ok);
+    EXPECT_FALSE(s->IsLost());
+    EXPECT_EQ(s->ReadArgb(0, 0), 0xFF000000u);   // content does not survive
+}
+
+TEST_F(SurfaceTest, ScriptedResultsAndLimits) {
+    DisplayTestControl& control = DisplaySystem::Get().TestControl();
+    control.testCooperativeResults = {DisplayResult::NoExclusiveMode, DisplayResult::WrongMode};
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), DisplayResult::NoExclusiveMode);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), DisplayResult::WrongMode);
+    EXPECT_EQ(mDevice->TestCooperativeLevel(), DisplayResult::Ok);
+    control.cooperativeLevelResults = {DisplayResult::ExclusiveModeAlreadySet};
+    EXPECT_EQ(mDevice->SetCooperativeLevel(CooperativeLevel::ExclusiveFullScreen), DisplayResult::ExclusiveModeAlreadySet);
+    EXPECT_EQ(mDevice->SetDisplayMode(800, 600, 32), DisplayResult::NoExclusiveMode);
+    ASSERT_EQ(mDevice->SetCooperativeLevel(CooperativeLevel::ExclusiveFullScreen), DisplayResult::Ok);
+    EXPECT_EQ(mDevice->SetDisplayMode(800, 601, 32), DisplayResult::UnsupportedMode);
+
+    // Video memory runs out; system memory does not count.
+    control.videoMemory = 100 * 100 * 4;
+    std::shared_ptr<Surface> s;
+    SurfaceDesc d;
+    d.width = d.height = 100;
+    d.format = PixelFormat::X8R8G8B8;
+    ASSERT_EQ(mDevice->CreateSurface(d, &s), DisplayResult::Ok);
+    std::shared_ptr<Surface> second;
+    EXPECT_EQ(mDevice->CreateSurface(d, &second), DisplayResult::OutOfVideoMemory);
+    d.memory = MemoryKind::System;
+    EXPECT_EQ(mDevice->CreateSurface(d, &second), DisplayResult::Ok);
+    s.reset();
+    EXPECT_EQ(mDevice->GetFreeVideoMemory(), 100u * 100 * 4);
+
+    // Textures: power-of-two sizes, square-only when the device says so, mip chains.
+    std::shared_ptr<Surface> tex;
+    d.kind = SurfaceKind::Texture;
+    d.memory = MemoryKind::System;
+    d.width = 48;
+    EXPECT_EQ(mDevice->CreateSurface(d, &tex), DisplayResult::InvalidParams);
+    d.width = 64;
+    d.height = 16;
+    d.mipLevels = 0;
+    ASSERT_EQ(mDevice->CreateSurface(d, &tex), DisplayResult::Ok);
+    EXPECT_EQ(tex->MipLevelCount(), 7);
+    EXPECT_EQ(tex->MipLevel(6)->Width(), 1);
+    EXPECT_EQ(tex->MipLevel(6)->Height(), 1);
+    control.renderDevices[0].squareTexturesOnly = true;
+    EXPECT_EQ(mDevice->CreateSurface(d, &tex), DisplayResult::InvalidParams);
+
+    // No desktop drawing contexts; flips held pending.
+    EXPECT_EQ(second->AcquireDrawingContext(), DisplayResult::NoContext);
+    mDevice->HoldFlipPending(true);
+    EXPECT_EQ(second->GetFlipStatus(), DisplayResult::StillDrawing);
+    mDevice->HoldFlipPending(false);
+    EXPECT_EQ(second->GetFlipStatus(), DisplayResult::Ok);
+}
+
+TEST_F(SurfaceTest, DeviceCreationFailures) {
+    DisplayTestControl& control = DisplaySystem::Get().TestControl();
+    control.adapterCount = 3;
+    control.failingAdapters = {0, 1};
+    std::shared_ptr<DisplayDevice> device;
+    EXPECT_EQ(DisplaySystem::Get().CreateDevice(0, &device), DisplayResult::Failed);
+    EXPECT_EQ(DisplaySystem::Get().CreateDevice(3, &device), DisplayResult::NotFound);
+    EXPECT_EQ(DisplaySystem::Get().CreateDevice(2, &device), DisplayResult::Ok);
+    EXPECT_EQ(device->AdapterIndex(), 2);
+
+    auto target = Make(SurfaceKind::Offscreen, 8, 8, PixelFormat::X8R8G8B8);
+    std::unique_ptr<RenderDevice> render;
+    control.createRenderDeviceResults = {DisplayResult::NotInVideoMemory, DisplayResult::NoPaletteAttached};
+    EXPECT_EQ(mDevice->CreateRenderDevice(0, target, &render), DisplayResult::NotInVideoMemory);
+    EXPECT_EQ(mDevice->CreateRenderDevice(0, target, &render), DisplayResult::NoPaletteAttached);
+    control.renderDevices[0].renderDepths = {16};
+    EXPECT_EQ(mDevice->CreateRenderDevice(0, target, &render), DisplayResult::UnsupportedMode);
+    EXPECT_FALSE(render);
+    EXPECT_EQ(DisplaySystem::Get().GetDesktop().ColorCount(), -1);
+    control.desktop.bitsPerPixel = 4;
+    EXPECT_EQ(DisplaySystem::Get().GetDesktop().ColorCount(), 16);
+}
+
+TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
+    const std::string dir = ::testing::TempDir() + "/display_capture_" + std::to_string(getpid());
+    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    AttachDisplayToWindow(nullptr);   // no window: headless presentation
+    auto presenter = std::dynamic_pointer_cast<HeadlessPresenter>(DisplaySystem::Get().GetPresenter());
+    ASSERT_TRUE(presenter);
+    presenter->SetCaptureDir(dir);
+    ASSERT_TRUE(RequestFrameCapture(dir + "/next.png"));   // the input script's "capture"
+
+    SurfaceDesc d;
+    d.kind = SurfaceKind::Primary;
+    d.width = 4;
+    d.height = 3;
+    std::shared_ptr<Surface> primary;
+    ASSERT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+    auto drawing = Make(SurfaceKind::Offscreen, 4, 3, PixelFormat::X8R8G8B8);
+    primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent);
+    primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent);
+    for (const char* name : {"/next.png", "/frame-000001.png", "/frame-000002.png"}) {
+        std::ifstream f(dir + name, std::ios::binary);
+        char sig[8] = {};
+        f.read(sig, 8);
+        EXPECT_EQ(std::string(sig + 1, 3), "PNG") << name;
+    }
+    std::ifstream third(dir + "/frame-000003.png");
+    EXPECT_FALSE(third.good());
+    DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
+}
+
+}  // namespace
+}  // namespace tw::platform::testing
