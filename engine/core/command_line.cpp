@@ -32,6 +32,13 @@ const char* SkipPastSwitch(const TString& commandLine, const char* name, size_t 
     return found + skip;
 }
 
+// The text from `start` up to the first `end`, or to the end of the line when there is none.
+TString TextUpTo(const char* start, char end)
+{
+    const char* stop = strchr(start, end);
+    return stop ? TString(start, static_cast<int>(stop - start)) : TString(start);
+}
+
 } // namespace
 
 void SetEngineCommandLine(const TString& commandLine)
@@ -80,8 +87,7 @@ TString ReadCheatCode(const TString& commandLine)
     const char* start = SkipPastSwitch(commandLine, "--cheat", 8);
     if (!start)
         return TString();
-    const char* space = strchr(start, ' ');
-    return space ? TString(start, static_cast<int>(space - start)) : TString(start);
+    return TextUpTo(start, ' ');
 }
 
 TString ReadWorkingFolderSwitch(const TString& commandLine)
@@ -94,8 +100,7 @@ TString ReadWorkingFolderSwitch(const TString& commandLine)
         ++start;
         end = '"';
     }
-    const char* stop = strchr(start, end);
-    return stop ? TString(start, static_cast<int>(stop - start)) : TString(start);
+    return TextUpTo(start, end);
 }
 
 TString ReadHostProgram(const TString& commandLine)

@@ -3,6 +3,7 @@
 
 #include "engine/core/cipher.h"
 #include "engine/core/global_settings.h"
+#include "engine/core/log.h"
 #include "engine/core/memory_file.h"
 #include "engine/core/path_map.h"
 #include "engine/core/tests/test_folder.h"
@@ -63,8 +64,10 @@ protected:
         SetPathRoots(TString(mFolder.c_str()), TString((mFolder + "/common").c_str()), TString((mFolder + "/desk").c_str()));
         SetGlobalSetting(kSettingEncryptionKey, kKey);
         SetGlobalSetting(kSettingInstallKey, "/opt/Games/Shop");
+        SetLogFolder((mFolder + "/logs").c_str());
     }
     void TearDown() override {
+        SetLogFolder(nullptr);
         RegisterMemoryFile("install.txt", nullptr, 0);
         ClearAssetNameMap();
         ClearGlobalSettings();
@@ -77,6 +80,10 @@ protected:
     Bytes ReadFile() const {
         std::ifstream in(PrefsPath(), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string LogText() const {
+        std::ifstream in(mFolder + "/logs/logfile.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void SetInstallText(const char* text) {
         mInstallText = text;
@@ -174,6 +181,7 @@ TEST_F(Prefs, FaultyRecordsEndOrSkip) {
         EXPECT_STREQ(prefs.GetString("after", "-", -1).CStr(), c.laterValueRead ? "a" : "-") << c.what;
         EXPECT_STREQ(prefs.GetString("stray", "-", -1).CStr(), "-") << c.what;
     }
+    EXPECT_NE(LogText().find("value record before any user record of \"/opt/games/shop\" skipped"), std::string::npos);
 
     Bytes huge = RecordWriter().Ikey("/opt/games/shop").bytes();
     const uint8_t header[8] = {'U', 'S', 'E', 'R', 0x01, 0x00, 0x40, 0x00};   // 4194305 bytes
@@ -237,6 +245,7 @@ TEST_F(Prefs, FailedWriteKeepsTheOldFile) {
     prefs.SetString("a", "new", -1, false);
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(ReadFile(), before);
+    EXPECT_NE(LogText().find("failed, the previous file is kept"), std::string::npos);
 }
 
 TEST_F(Prefs, NoUserFolderMeansNoSave) {

@@ -63,34 +63,13 @@ void HeadlessWindow::Minimise()
 bool HeadlessWindow::TakeMessage(Message& out)
 {
     PlayScript();
-    mQueue.QueueDueTimer(Milliseconds());
-    return mQueue.Take(out);
-}
-
-void HeadlessWindow::Post(const Message& message)
-{
-    mQueue.Push(message);
-}
-
-void HeadlessWindow::PostQuit(int code)
-{
-    mQueue.PostQuit(code);
-}
-
-bool HeadlessWindow::TakeQuit(int& code)
-{
-    return mQueue.TakeQuit(code);
+    return TakeQueued(out, Milliseconds());
 }
 
 void HeadlessWindow::WaitForMessage(int ms)
 {
     if (mQueue.IsIdle())
         SleepMilliseconds(ms < 1 ? ms : 1);
-}
-
-void HeadlessWindow::StartTimer(int ms)
-{
-    mQueue.StartTimer(ms, Milliseconds());
 }
 
 } // namespace tw::platform

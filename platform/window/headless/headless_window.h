@@ -1,13 +1,12 @@
 // The window without a display: a queue that tests or an input script fill.
 #pragma once
 #include "platform/window/headless/input_script.h"
-#include "platform/window/message_queue.h"
-#include "platform/window/window.h"
+#include "platform/window/queued_window.h"
 
 
 namespace tw::platform {
 
-class HeadlessWindow : public Window {
+class HeadlessWindow : public QueuedWindow {
 public:
     bool Create(const WindowOptions& options) override;
     void SetTitle(const std::string& title) override { mTitle = title; }
@@ -22,17 +21,12 @@ public:
     void Minimise() override;
 
     bool TakeMessage(Message& out) override;
-    void Post(const Message& message) override;
-    void PostQuit(int code) override;
-    bool TakeQuit(int& code) override;
     void WaitForMessage(int ms) override;
-    void StartTimer(int ms) override;
 
     void CaptureMouse(bool on) override { mCaptured = on; }
     void TakeKeyboardFocus() override {}
     void TrackHover() override {}
     void TrackLeave() override {}
-    bool IsKeyHeld(int key) const override { return mQueue.IsKeyHeld(key); }
 
     bool SetClipboardText(const std::string& text) override { mClipboard = text; return true; }
     std::string GetClipboardText() override { return mClipboard; }
@@ -49,7 +43,6 @@ public:
 private:
     void PlayScript();
 
-    MessageQueue mQueue;
     InputScript mScript;
     bool mHasScript = false;
     std::string mTitle;

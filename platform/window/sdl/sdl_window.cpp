@@ -282,23 +282,7 @@ bool SdlWindow::TakeMessage(Message& out)
     }
     for (const Message& message : batch)
         mQueue.Push(message);
-    mQueue.QueueDueTimer(now);
-    return mQueue.Take(out);
-}
-
-void SdlWindow::Post(const Message& message)
-{
-    mQueue.Push(message);
-}
-
-void SdlWindow::PostQuit(int code)
-{
-    mQueue.PostQuit(code);
-}
-
-bool SdlWindow::TakeQuit(int& code)
-{
-    return mQueue.TakeQuit(code);
+    return TakeQueued(out, now);
 }
 
 void SdlWindow::WaitForMessage(int ms)
@@ -309,11 +293,6 @@ void SdlWindow::WaitForMessage(int ms)
         SDL_WaitEventTimeout(nullptr, ms);
     else
         SleepMilliseconds(ms);
-}
-
-void SdlWindow::StartTimer(int ms)
-{
-    mQueue.StartTimer(ms, Milliseconds());
 }
 
 void SdlWindow::CaptureMouse(bool on)

@@ -1,8 +1,7 @@
 // The window on a real display through SDL2.
 #pragma once
 #include "platform/window/activating_click.h"
-#include "platform/window/message_queue.h"
-#include "platform/window/window.h"
+#include "platform/window/queued_window.h"
 
 #include <vector>
 
@@ -11,7 +10,7 @@ union SDL_Event;
 
 namespace tw::platform {
 
-class SdlWindow : public Window {
+class SdlWindow : public QueuedWindow {
 public:
     SdlWindow() = default;
     ~SdlWindow() override;
@@ -29,17 +28,12 @@ public:
     void Minimise() override;
 
     bool TakeMessage(Message& out) override;
-    void Post(const Message& message) override;
-    void PostQuit(int code) override;
-    bool TakeQuit(int& code) override;
     void WaitForMessage(int ms) override;
-    void StartTimer(int ms) override;
 
     void CaptureMouse(bool on) override;
     void TakeKeyboardFocus() override;
     void TrackHover() override;
     void TrackLeave() override { mTrackLeave = true; }
-    bool IsKeyHeld(int key) const override { return mQueue.IsKeyHeld(key); }
 
     bool SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override;
@@ -53,7 +47,6 @@ private:
 
     SDL_Window* mWindow = nullptr;
     bool mVideoStarted = false;
-    MessageQueue mQueue;
     ActivatingClickDetector mActivatingClick;
     bool mHoverArmed = false, mTrackLeave = false;
     uint32_t mLastMoveAt = 0;
