@@ -45,6 +45,8 @@ public:
     // whether it shows over the window.
     virtual bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) = 0;
     virtual void ShowSystemCursor(bool shown) = 0;
+    // Frames shown so far: a new frame replaces the picture under a drawn cursor.
+    virtual int GetPresentedFrameCount() { return 0; }
 };
 
 class TMouseCursor {
@@ -117,6 +119,7 @@ private:
     bool mHasSystemCursor = false;
     bool mRestoring = false;
     bool mListenerAdded = false;
+    int mDrawnFrame = 0;   // the frame the drawn cursor is part of
     TRect mDrawnRect;    // where the drawn cursor covers the target
     TRect mDrawnLocal;   // the same pixels in the save surface
 };

@@ -2,6 +2,8 @@
 // key, clipping at the edges, a lost device, the cursor mutex shared with the cursor thread,
 // and the system cursor of a window.
 #include "engine/graphics/mouse_cursor.h"
+#include "engine/graphics/cursor_link.h"
+#include "engine/graphics/dx_context.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
@@ -31,6 +33,7 @@ struct FakeDisplay : TCursorDisplay {
     std::vector<uint32_t> systemCursor;
     TPoint systemHotSpot;
     bool systemShown = false;
+    int frames = 0;
 
     std::shared_ptr<DisplayDevice> GetDevice() override { return device; }
     std::shared_ptr<Surface> GetVisibleSurface() override { return visible; }
@@ -60,6 +63,7 @@ struct FakeDisplay : TCursorDisplay {
         return argb != nullptr;
     }
     void ShowSystemCursor(bool shown) override { systemShown = shown; }
+    int GetPresentedFrameCount() override { return frames; }
 };
 
 uint32_t Background(int x, int y)
@@ -291,4 +295,46 @@ TEST_F(MouseCursorTest, WindowUsesTheSystemCursor)
     ASSERT_TRUE(mCursor->SetMouseTexture(nullptr, 0, 0, false));
     EXPECT_TRUE(mFake->systemCursor.empty());
     EXPECT_FALSE(mCursor->HasSystemCursor());
+}
+
+TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong)
+{
+    ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    mFake->mouse = TPoint(50, 40);
+    mCursor->UpdateCursor(50, 40, false);
+    // A frame is shown: the picture under the cursor is new and holds no cursor.
+    Paint(*mFake->visible);
+    mFake->visible->WriteArgb(52, 42, 0xFF123456u);
+    ++mFake->frames;
+    mFake->time += 20;
+    mCursor->UpdateCursor(-1, -1, false);
+    EXPECT_EQ(mFake->visible->ReadArgb(50, 40), kWhite) << "drawn again at the same place";
+    mCursor->UpdateCursor(100, 40, false);
+    EXPECT_EQ(mFake->visible->ReadArgb(52, 42), 0xFF123456u) << "the new frame's picture is put back";
+    EXPECT_EQ(CountChanged(*mFake->visible), 13);
+}
+
+// The link the shell drives, over the renderer's own full-screen display.
+TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames)
+{
+    TCursorGraphicsLink link;
+    EXPECT_EQ(link.RefreshCursor(), -1) << "no cursor set: the thread slows down";
+    link.SetCursor(mTexture, 1, 1, false);
+    std::shared_ptr<Surface> visible = Renderer().GetContext()->GetVisibleSurface();
+    ASSERT_TRUE(visible);
+    int x = 50, y = 40;
+    link.MouseMoved(x, y);
+    EXPECT_EQ(visible->ReadArgb(50, 40), kWhite) << "in full screen the mouse message draws at once";
+
+    ASSERT_TRUE(Facade().BeginDraw(false));
+    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 1, 1));
+    Facade().EndDraw(true);
+    EXPECT_NE(visible->ReadArgb(50, 40), kWhite) << "the new frame holds no cursor";
+    mHost->time += 20;
+    int answer = -2;
+    std::thread cursorThread([&] { answer = link.RefreshCursor(); });
+    cursorThread.join();
+    EXPECT_EQ(answer, 50);
+    EXPECT_EQ(visible->ReadArgb(50, 40), kWhite) << "the cursor thread puts it back between frames";
+    EXPECT_EQ(visible->ReadArgb(49, 39), 0xFF0000FFu);
 }
