@@ -338,3 +338,48 @@ TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames)
     EXPECT_EQ(visible->ReadArgb(50, 40), kWhite) << "the cursor thread puts it back between frames";
     EXPECT_EQ(visible->ReadArgb(49, 39), 0xFF0000FFu);
 }
+
+TEST_F(MouseCursorTest, EveryEarlyReturnReleasesTheMutex)
+{
+    auto mutexFree = [&] {
+        bool free = false;
+        std::thread other([&] {
+            if (mCursor->GetMutex().try_lock_for(std::chrono::milliseconds(1))) {
+                free = true;
+                mCursor->GetMutex().unlock();
+            }
+        });
+        other.join();
+        return free;
+    };
+    // Without a cursor surface the refresh returns early.
+    EXPECT_EQ(mCursor->UpdateCursor(10, 10, true).x, 10);
+    EXPECT_TRUE(mutexFree()) << "no cursor surface";
+
+    ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    mFake->flipDone = false;
+    mFake->mouse = TPoint(50, 40);
+    mCursor->UpdateCursor(50, 40, false);
+    EXPECT_EQ(CountChanged(*mFake->visible), 0) << "a pending flip leaves drawing to the frame";
+    EXPECT_TRUE(mutexFree()) << "flip pending";
+    mFake->flipDone = true;
+
+    mFake->device->LoseSurfaces();
+    mCursor->UpdateCursor(60, 40, false);
+    EXPECT_TRUE(mCursor->AreSurfacesLost());
+    EXPECT_TRUE(mutexFree()) << "surface lost while drawing";
+    ASSERT_TRUE(Succeeded(mFake->device->RestoreAllSurfaces()));
+
+    // A texture whose surface is gone cannot become the cursor.
+    std::shared_ptr<TTexture> released = TTexture::GetSimple("cursor.png?alpha");
+    ASSERT_TRUE(released);
+    released->ReleaseDeviceData();
+    EXPECT_FALSE(mCursor->SetMouseTexture(released, 0, 0, false));
+    EXPECT_TRUE(Logged("Cursor surface missing!"));
+    EXPECT_TRUE(mutexFree()) << "cursor surface missing";
+
+    // Copying the front fails when the surfaces are lost.
+    mFake->device->LoseSurfaces();
+    EXPECT_FALSE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    EXPECT_TRUE(mutexFree()) << "copy front to back failed";
+}
