@@ -21,7 +21,7 @@ TApplication* gApplication = nullptr;
 
 void ForwardSettingChange(const TString& key, const TString& value)
 {
-    if (gApplication)
+    if (gApplication && gApplication->GetShell())
         gApplication->GetShell()->OnSettingChanged(key, value);
 }
 
@@ -51,10 +51,10 @@ void UpdateCheatMode()
 TApplication::TApplication(std::unique_ptr<TPlatformShell> shell)
 {
     gApplication = this;
+    SetGlobalSettingListener(ForwardSettingChange);
     SetGlobalSetting(kSettingMemoryMax, "100000000");
     SetGlobalSetting(kSettingTextureMemoryMax, "100000000");
     mShell = std::move(shell);
-    SetGlobalSettingListener(ForwardSettingChange);
 
     uint32_t words[4];
     for (uint32_t& word : words)

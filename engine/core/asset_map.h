@@ -11,6 +11,17 @@
 class TTexture;
 class TSound;
 
+// The asset as a texture or sound sharing its ownership, or empty when null or of another
+// kind; instantiated where the class is known.
+template <class T = TTexture>
+std::shared_ptr<T> AssetToTexture(const std::shared_ptr<TAsset>& asset) {
+    return AssetCast<T>(asset);
+}
+template <class T = TSound>
+std::shared_ptr<T> AssetToSound(const std::shared_ptr<TAsset>& asset) {
+    return AssetCast<T>(asset);
+}
+
 // Loads the named file (options such as "?mipmap" included). The graphics, sound and script
 // layers register theirs at start-up ("png", "jpg", "xml", "anm", "mesh", "ogg", "lua"), so
 // this layer never includes them. An empty loader removes the extension's entry.

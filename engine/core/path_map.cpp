@@ -3,6 +3,7 @@
 
 #include "engine/core/dir_iterator.h"
 #include "engine/core/global_settings.h"
+#include "engine/core/log.h"
 #include "engine/core/memory_file.h"
 #include "engine/core/pack_file.h"
 
@@ -126,6 +127,11 @@ bool ResolvePath(const TString& name, bool mustExist, TPathTarget* target) {
     for (const Root& root : roots) {
         if (!StartsWith(lower, root.prefix))
             continue;
+        // Without its folder the name would land at the root of the file system.
+        if (root.folder->IsEmpty()) {
+            LogPrintf("ResolvePath: no folder is set for %s", name.CStr());
+            return false;
+        }
         TString rest = lower.Substr(static_cast<int>(std::strlen(root.prefix)));
         if (!StaysInsideFolder(rest))
             return false;

@@ -5,5 +5,6 @@
 // 18 P-array words followed by 4 x 256 S-box words.
 constexpr int kPiWordCount = 18 + 4 * 256;
 
-// Computed once on first use (a spigot over pi's mixed-radix series), then shared read-only.
+// The words are computed when the engine is built (engine/core/gen), so no process pays for
+// the spigot at start-up; the table lives in a generated source of the build folder.
 const uint32_t* GetPiFractionWords();

@@ -329,6 +329,13 @@ bool TPlatformShell::OpenUrl(const char* url)
 {
     if (!url)
         return false;
+    // A full-screen host would cover the browser: get the game's top-level window out of the way.
+    if (HasPqSwitch() && mHostFullscreen && tw::platform::IsWebUrl(url)) {
+        if (mHost)
+            mHost->MinimiseTopLevel();
+        else if (mWindow)
+            mWindow->Minimise();
+    }
     TString program;
     if (mEmbedded)
         program = ReadHostProgram(GetEngineCommandLine());

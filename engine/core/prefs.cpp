@@ -80,13 +80,13 @@ void TPrefs::SelectSection(const TString& installKey) {
 
 void TPrefs::Load() {
     TString installText;
-    const bool haveInstallFile = ReadWholeFile("install.txt", 1, &installText);
+    const bool haveInstallFile = ReadWholeFile("install.txt", kFileReadText, &installText);
     const bool installFromPrefs = haveInstallFile && installText.IsEmpty();
     if (haveInstallFile && !installText.IsEmpty())
         mInstallKey = installText;
     SelectSection(mInstallKey);
 
-    TFile* file = FileOpen(mFileName.CStr(), 0);
+    TFile* file = FileOpen(mFileName.CStr(), kFileRead);
     if (file == nullptr)
         return;
     char start[2] = {};
@@ -96,7 +96,7 @@ void TPrefs::Load() {
         Save();
         return;
     }
-    FileSeek(file, 0, 1);
+    FileSeek(file, 0, kSeekStart);
 
     std::vector<uint8_t> payload;
     char tag[5];
@@ -208,7 +208,8 @@ bool TPrefs::Save() {
 
     // A crash or a full disk mid-write must not cost the player the old file: write a
     // temporary file beside it, check every byte reached the disk, then rename it over.
-    const TString path = TranslatePath(mFileName, false);
+    // Without a user folder the name would land in the file system's root.
+    const TString path = GetUserFolder().IsEmpty() ? TString() : TranslatePath(mFileName, false);
     if (path.IsEmpty()) {
         LogPrintf("TPrefs::Save: no user folder for %s", mFileName.CStr());
         return false;
@@ -313,7 +314,7 @@ void TPrefs::ImportXml() {
     }
 
     TString installText;
-    if (ReadWholeFile("install.txt", 1, &installText)) {
+    if (ReadWholeFile("install.txt", kFileReadText, &installText)) {
         if (!installText.IsEmpty())
             mInstallKey = installText;
         else if (!installs.empty())

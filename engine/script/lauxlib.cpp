@@ -1,7 +1,7 @@
 #include "engine/script/lauxlib.h"
 
+#include "engine/core/file.h"
 #include "engine/script/llimits.h"
-#include "engine/script/script_file.h"
 
 #include <cctype>
 #include <cerrno>
@@ -477,16 +477,16 @@ void luaL_unref(lua_State* L, int t, int ref)
 namespace {
 
 struct LoadFile {
-    ScriptFile* file;
+    TFile* file;
     char buff[LUAL_BUFFERSIZE];
 };
 
 const char* getF(lua_State*, void* ud, size_t* size)
 {
     LoadFile* lf = static_cast<LoadFile*>(ud);
-    if (ScriptFileEof(lf->file))
+    if (FileEof(lf->file))
         return nullptr;
-    int n = ScriptFileRead(lf->file, lf->buff, LUAL_BUFFERSIZE);
+    int n = FileRead(lf->file, lf->buff, LUAL_BUFFERSIZE);
     if (n <= 0)
         return nullptr;
     *size = static_cast<size_t>(n);
@@ -514,21 +514,21 @@ int luaL_loadfile(lua_State* L, const char* filename)
         return errfile(L, fnameindex);
     }
     lua_pushfstring(L, "@%s", filename);
-    lf.file = ScriptFileOpen(filename, 1);
+    lf.file = FileOpen(filename, 1);
     if (lf.file == nullptr)
         return errfile(L, fnameindex);
-    int c = ScriptFileGetc(lf.file);
-    ScriptFileUngetc(lf.file);
+    int c = FileGetc(lf.file);
+    FileUngetc(lf.file);
     if (!(c >= 0 && (std::isspace(c) || std::isprint(c)))) {
         // Wide text and precompiled chunks are read as untranslated bytes.
-        ScriptFileClose(lf.file);
-        lf.file = ScriptFileOpen(filename, 0);
+        FileClose(lf.file);
+        lf.file = FileOpen(filename, 0);
         if (lf.file == nullptr)
             return errfile(L, fnameindex);
     }
     int status = lua_load(L, getF, &lf, lua_tostring(L, -1));
-    bool readError = ScriptFileError(lf.file);
-    ScriptFileClose(lf.file);
+    bool readError = FileError(lf.file);
+    FileClose(lf.file);
     if (readError) {
         lua_settop(L, fnameindex);
         return errfile(L, fnameindex);

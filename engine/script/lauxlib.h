@@ -86,3 +86,16 @@ void luaL_pushresult(luaL_Buffer* B);
 int lua_dofile(lua_State* L, const char* filename);
 int lua_dostring(lua_State* L, const char* str);
 int lua_dobuffer(lua_State* L, const char* buff, size_t sz, const char* n);
+
+// Older names of the argument checks.
+#define luaL_check_lstr luaL_checklstring
+#define luaL_opt_lstr luaL_optlstring
+#define luaL_check_number luaL_checknumber
+#define luaL_opt_number luaL_optnumber
+#define luaL_arg_check luaL_argcheck
+#define luaL_check_string luaL_checkstring
+#define luaL_opt_string luaL_optstring
+#define luaL_check_int luaL_checkint
+#define luaL_check_long luaL_checklong
+#define luaL_opt_int luaL_optint
+#define luaL_opt_long luaL_optlong

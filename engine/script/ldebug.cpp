@@ -20,7 +20,7 @@ static int currentpc(CallInfo* ci) {
 int luaG_currentline(CallInfo* ci) {
     int pc = currentpc(ci);
     if (pc < 0) return -1;  // only active lua functions have current-line information
-    return getline(ci_func(ci)->l.p, pc);
+    return getfuncline(ci_func(ci)->l.p, pc);
 }
 
 int lua_sethook(lua_State* L, lua_Hook func, int mask, int count) {
@@ -177,6 +177,8 @@ int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
 
 static int precheck(const Proto* pt) {
     check(pt->maxstacksize <= MAXSTACK);
+    check(pt->numparams + pt->is_vararg <= pt->maxstacksize);
+    check(pt->sizeupvalues == pt->nups || pt->sizeupvalues == 0);
     check(pt->sizelineinfo == pt->sizecode || pt->sizelineinfo == 0);
     check(pt->sizecode > 0);
     check(GET_OPCODE(pt->code[pt->sizecode - 1]) == OP_RETURN);

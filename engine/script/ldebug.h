@@ -3,7 +3,7 @@
 #include "engine/script/lstate.h"
 
 #define pcRel(pc, p) (static_cast<int>((pc) - (p)->code) - 1)
-#define getline(f, pc) (((f)->lineinfo) ? (f)->lineinfo[pc] : 0)
+#define getfuncline(f, pc) (((f)->lineinfo) ? (f)->lineinfo[pc] : 0)
 #define resethookcount(L) (L->hookcount = L->basehookcount)
 
 [[noreturn]] void luaG_typeerror(lua_State* L, const TObject* o, const char* opname);

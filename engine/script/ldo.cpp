@@ -48,10 +48,12 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
     lj.status = 0;
     lj.previous = L->errorJmp;  // chain new error handler
     L->errorJmp = &lj;
+    int nested = G(L)->nestedcalls;
     try {
         f(L, ud);
     } catch (const LuaUnwind&) {
         if (lj.status == 0) lj.status = LUA_ERRRUN;
+        G(L)->nestedcalls = nested;
     }
     L->errorJmp = lj.previous;  // restore old error handler
     return lj.status;
@@ -100,7 +102,7 @@ void luaD_growstack(lua_State* L, int n) {
         luaD_reallocstack(L, L->stacksize + n + EXTRA_STACK);
 }
 
-static void luaD_growCI(lua_State* L) {
+void luaD_growCI(lua_State* L) {
     if (L->size_ci > LUA_MAXCALLS)  // overflow while handling overflow?
         luaD_throw(L, LUA_ERRERR);
     luaD_reallocCI(L, 2 * L->size_ci);
@@ -231,10 +233,17 @@ void luaD_call(lua_State* L, StkId func, int nResults) {
         else if (L->nCcalls >= (LUA_MAXCCALLS + (LUA_MAXCCALLS >> 3)))
             luaD_throw(L, LUA_ERRERR);  // error while handing stack error
     }
+    if (++G(L)->nestedcalls >= LUA_MAXNESTEDCALLS) {
+        if (G(L)->nestedcalls == LUA_MAXNESTEDCALLS)
+            luaG_runerror(L, "C stack overflow");
+        else if (G(L)->nestedcalls >= (LUA_MAXNESTEDCALLS + (LUA_MAXCCALLS >> 3)))
+            luaD_throw(L, LUA_ERRERR);
+    }
     StkId firstResult = luaD_precall(L, func);
     if (firstResult == NULL) firstResult = luaV_execute(L);  // a Lua function: run it
     luaD_poscall(L, nResults, firstResult);
     L->nCcalls--;
+    G(L)->nestedcalls--;
     luaC_checkGC(L);
 }
 
@@ -276,8 +285,11 @@ int lua_resume(lua_State* L, int nargs) {
     } else if (!(L->ci->state & CI_YIELD)) {  // not inside a yield?
         return resume_error(L, "cannot resume non-suspended coroutine");
     }
+    if (G(L)->nestedcalls >= LUA_MAXNESTEDCALLS - LUA_MAXCCALLS) return resume_error(L, "C stack overflow");
     lu_byte old_allowhooks = L->allowhook;
+    G(L)->nestedcalls++;  // a resume nests on the machine stack like a call
     int status = luaD_rawrunprotected(L, resume, &nargs);
+    G(L)->nestedcalls--;
     if (status != 0) {  // error?
         L->ci = L->base_ci;  // `kill' the thread
         L->base = L->ci->base;
@@ -341,9 +353,13 @@ struct SParser {
 static void detectwide(ZIO* z) {
     int c1 = zgetc(z);
     if (c1 == EOZ) return;
-    if (c1 == 0xFF && luaZ_lookahead(z) == 0xFE) {
-        zgetc(z);
-        z->wide = 1;
+    if (c1 == 0xFF) {
+        if (luaZ_lookahead(z) == 0xFE) {
+            zgetc(z);
+            z->wide = 1;
+            return;
+        }
+        z->pending = c1;  // the lookahead may have moved to another block: give the byte back
         return;
     }
     z->n++;  // step back over the byte just read; it is still in the current block

@@ -24,6 +24,7 @@ typedef uint32_t Instruction;
 #define MAXUPVALUES 32   // upvalues of one function
 #define MAXPARAMS 100    // parameters of one function
 #define LUA_MAXCCALLS 200
+#define LUA_MAXNESTEDCALLS 1000  // all threads together, so the machine stack cannot run out
 #define LUA_MAXCALLS 4096
 #define LUA_MAXCSTACK 2048
 #define MINSTRTABSIZE 32

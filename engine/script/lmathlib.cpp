@@ -1,13 +1,13 @@
 // Math library and the global __pow that gives ^ its power meaning on non-numbers.
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
-#include "engine/script/script_file.h"
+#include "platform/random/crt_random.h"
 
 #include <cmath>
 
 #define PI 3.14159265358979323846
 #define RADIANS_PER_DEGREE (PI / 180.0)
-#define RAND_LIMIT 32767  // the runtime generator's largest value
+#define RAND_LIMIT tw::platform::kRandMax  // the runtime generator's largest value
 
 static int math_abs(lua_State* L) { lua_pushnumber(L, std::fabs(luaL_checknumber(L, 1))); return 1; }
 static int math_sin(lua_State* L) { lua_pushnumber(L, std::sin(luaL_checknumber(L, 1))); return 1; }
@@ -85,7 +85,7 @@ static int math_max(lua_State* L)
 
 static int math_random(lua_State* L)
 {
-    lua_Number r = (lua_Number)(ScriptRand() % RAND_LIMIT) / (lua_Number)RAND_LIMIT;
+    lua_Number r = (lua_Number)(tw::platform::Rand() % RAND_LIMIT) / (lua_Number)RAND_LIMIT;
     switch (lua_gettop(L)) {
     case 0:
         lua_pushnumber(L, r);
@@ -111,7 +111,7 @@ static int math_random(lua_State* L)
 
 static int math_randomseed(lua_State* L)
 {
-    ScriptSeedRand(static_cast<unsigned int>(luaL_checkint(L, 1)));
+    tw::platform::SeedRand(static_cast<uint32_t>(luaL_checkint(L, 1)));
     return 0;
 }
 

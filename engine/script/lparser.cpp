@@ -726,6 +726,7 @@ static void check_conflict(LexState* ls, LHS_assign* lh, expdesc* v) {
 static void assignment(LexState* ls, LHS_assign* lh, int nvars) {
     expdesc e;
     check_condition(ls, VLOCAL <= lh->v.k && lh->v.k <= VINDEXED, "syntax error");
+    luaX_checklimit(ls, nvars, LUA_MAXPARSERLEVEL, "variables in assignment");  // each one nests a call
     if (testnext(ls, ',')) {  // assignment -> `,' primaryexp assignment
         LHS_assign nv;
         nv.prev = lh;

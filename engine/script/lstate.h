@@ -54,6 +54,7 @@ struct global_State {
     TObject mt[LUA_NUMTAGS];  // per-type metatables, by tag
     lua_MarkHook markhook;
     TString* memerrmsg;
+    int nestedcalls;  // native calls and resumes in progress across all threads
 };
 
 #define registry(L) (&G(L)->_registry)

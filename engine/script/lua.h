@@ -200,9 +200,13 @@ void lua_concat(lua_State* L, int n);
 // Pushes the upvalues of the running native closure; returns how many.
 int lua_pushupvalues(lua_State* L);
 
-// Conversions between numbers and text.
+// Conversions between numbers and text (the macros need <cstdio> and <cstdlib> where used).
+#define LUA_API extern
+#define LUA_NUMBER double
 #define LUA_NUMBER_SCAN "%lf"
 #define LUA_NUMBER_FMT "%.14g"
+#define lua_number2str(s, n) sprintf((s), LUA_NUMBER_FMT, (n))
+#define lua_str2number(s, p) strtod((s), (p))
 
 // Debug API.
 #define LUA_HOOKCALL 0

@@ -1,5 +1,6 @@
 // The register virtual machine and the value operations it falls back to.
 #include "engine/script/lvm.h"
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include "engine/script/ldebug.h"
@@ -27,10 +28,30 @@ const TObject* luaV_tonumber(const TObject* obj, TObject* n) {
     return NULL;
 }
 
+// The "%.14g" text of a number; integers below 10^14 take a shortcut with the same digits.
+static int number2str(char* s, size_t size, lua_Number v) {
+    if (v > -1e14 && v < 1e14 && v == static_cast<lua_Number>(static_cast<long long>(v)) && !(v == 0 && std::signbit(v))) {
+        long long k = static_cast<long long>(v);
+        unsigned long long u = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        int len = 0;
+        if (k < 0) s[len++] = '-';
+        while (n > 0) s[len++] = digits[--n];
+        s[len] = '\0';
+        return len;
+    }
+    return snprintf(s, size, LUA_NUMBER_FMT, v);
+}
+
 int luaV_tostring(lua_State* L, StkId obj) {
     if (!ttisnumber(obj)) return 0;
     char s[32];
-    int n = snprintf(s, sizeof(s), LUA_NUMBER_FMT, nvalue(obj));
+    int n = number2str(s, sizeof(s), nvalue(obj));
     setsvalue2s(obj, luaS_newlstr(L, s, static_cast<size_t>(n)));
     return 1;
 }
@@ -38,7 +59,7 @@ int luaV_tostring(lua_State* L, StkId obj) {
 int luaV_towstring(lua_State* L, StkId obj) {
     if (!ttisnumber(obj)) return 0;
     char s[32];
-    int n = snprintf(s, sizeof(s), LUA_NUMBER_FMT, nvalue(obj));
+    int n = number2str(s, sizeof(s), nvalue(obj));
     lua_WChar units[32];
     for (int i = 0; i < n; i++) units[i] = static_cast<unsigned char>(s[i]);
     setwsvalue(obj, luaS_newlwstr(L, units, static_cast<size_t>(n)));
@@ -59,9 +80,9 @@ static void traceexec(lua_State* L, const Instruction* pc) {
     if (mask & LUA_MASKLINE) {
         Proto* p = ci_func(L->ci)->l.p;
         int npc = pcRel(pc, p);
-        int newline = getline(p, npc);
+        int newline = getfuncline(p, npc);
         // a new line, a jump back, or the first instruction
-        if (npc == 0 || pc <= oldpc || newline != getline(p, pcRel(oldpc, p)))
+        if (npc == 0 || pc <= oldpc || newline != getfuncline(p, pcRel(oldpc, p)))
             luaD_callhook(L, LUA_HOOKLINE, newline);
     }
 }
@@ -336,6 +357,10 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
 #define TW_COMPUTED_GOTO 1
 #endif
 
+#if defined(__GNUC__) && !defined(__clang__)
+// Keep one indirect jump per instruction: merged jumps predict poorly.
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 StkId luaV_execute(lua_State* L) {
     LClosure* cl;
     TObject* k;
@@ -488,8 +513,12 @@ newframe:  // entry point for a fresh or resumed Lua frame
         }
         vmcase(OP_NEWTABLE) {
             int b = GETARG_B(i);
-            b = fb2int(b);
-            Protect(sethvalue(ra, luaH_new(L, b, GETARG_C(i))); luaC_checkGC(L));
+            lu_mem asize = static_cast<lu_mem>(b & 7) << (b >> 3);  // floating byte, 64-bit safe
+            if (asize > static_cast<lu_mem>(MAX_INT)) {
+                savepc();
+                luaG_runerror(L, "table overflow");
+            }
+            Protect(sethvalue(ra, luaH_new(L, static_cast<int>(asize), GETARG_C(i))); luaC_checkGC(L));
             vmbreak;
         }
         vmcase(OP_SELF) {
@@ -663,6 +692,28 @@ newframe:  // entry point for a fresh or resumed Lua frame
             int nresults = GETARG_C(i) - 1;
             if (b != 0) L->top = ra + b;  // else previous instruction set top
             savepc();
+            if (ttisfunction(ra) && !clvalue(ra)->c.isC && !clvalue(ra)->l.p->is_vararg && !L->hookmask) {
+                // the common case inline: a Lua function with fixed parameters, no hooks
+                Proto* p = clvalue(ra)->l.p;
+                if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <=
+                    static_cast<ptrdiff_t>(p->maxstacksize * sizeof(TObject))) {
+                    ptrdiff_t rar = savestack(L, ra);
+                    luaD_growstack(L, p->maxstacksize);
+                    ra = restorestack(L, rar);
+                }
+                if (L->ci + 1 == L->end_ci) luaD_growCI(L);
+                L->ci->state |= CI_CALLING;
+                CallInfo* nci = ++L->ci;
+                StkId nbase = ra + 1;
+                L->base = nci->base = nbase;
+                nci->top = nbase + p->maxstacksize;
+                nci->savedpc = p->code;
+                nci->tailcalls = 0;
+                nci->state = 0;
+                for (StkId st = L->top; st < nci->top; st++) setnilvalue(st);
+                L->top = nci->top;
+                goto newframe;
+            }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult) {
                 if (firstResult > L->top) return NULL;  // yield: the caller's pc is saved
@@ -711,7 +762,23 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (!(prev->state & CI_CALLING)) return ra;  // not run by this loop: return
             prev->state &= ~CI_CALLING;
             int nresults = GETARG_C(*(prev->savedpc - 1)) - 1;
-            luaD_poscall(L, nresults, ra);
+            if (L->hookmask & LUA_MASKRET) {
+                luaD_poscall(L, nresults, ra);
+            } else {  // the results go where the function was
+                StkId res = base - 1;
+                L->ci = prev;
+                L->base = prev->base;
+                StkId top = L->top;
+                int wanted = nresults;
+                while (wanted != 0 && ra < top) {
+                    setobjs2s(res, ra);
+                    res++;
+                    ra++;
+                    wanted--;
+                }
+                while (wanted-- > 0) setnilvalue(res++);
+                L->top = res;
+            }
             if (nresults >= 0) L->top = L->ci->top;
             goto newframe;
         }
@@ -772,6 +839,10 @@ newframe:  // entry point for a fresh or resumed Lua frame
         }
         vmcase(OP_SETLIST)
         vmcase(OP_SETLISTO) {
+            if (!ttistable(ra)) {  // only a damaged chunk gets here
+                savepc();
+                luaG_typeerror(L, ra, "index");
+            }
             Table* h = hvalue(ra);
             int bc = GETARG_Bx(i);
             int n;

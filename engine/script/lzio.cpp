@@ -30,6 +30,7 @@ void luaZ_init(ZIO* z, lua_Chunkreader reader, void* data, const char* name, lua
     z->n = 0;
     z->p = NULL;
     z->wide = 0;
+    z->pending = EOZ - 1;
     z->L = L;
 }
 
@@ -47,6 +48,11 @@ size_t luaZ_read(ZIO* z, void* b, size_t n) {
 }
 
 int luaZ_getchar(ZIO* z) {
+    if (z->pending != EOZ - 1) {
+        int p = z->pending;
+        z->pending = EOZ - 1;
+        return p;
+    }
     int c = zgetc(z);
     if (!z->wide || c == EOZ) return c;
     int hi = zgetc(z);

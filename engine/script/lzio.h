@@ -11,6 +11,7 @@ struct Zio {
     void* data;  // additional data
     const char* name;
     int wide;  // 1 when the text is read as 16-bit units
+    int pending;  // a byte given back to luaZ_getchar, or EOZ - 1 when none
     lua_State* L;
 };
 typedef Zio ZIO;

@@ -1,12 +1,14 @@
 // A sound asset and the playing, stopping and chaining of its instances.
 #include "engine/sound/sound.h"
 #include "engine/core/asset_manager.h"
+#include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/sound/sound_call_back.h"
 #include "engine/sound/sound_data.h"
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/stream_spooler.h"
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -43,6 +45,40 @@ TSound::~TSound()
 std::shared_ptr<TSound> TSound::GetShared()
 {
     return std::static_pointer_cast<TSound>(shared_from_this());
+}
+
+std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group)
+{
+    if (name.IsEmpty())
+        return nullptr;
+    TString fileName = name;
+    const int options = fileName.FindChar('?');
+    if (options >= 0) {
+        const int groupAt = fileName.Find("group=", 0, options);
+        if (groupAt >= 0)
+            group = atoi(fileName.CStr() + groupAt + 6);
+        fileName = fileName.Substr(0, options);
+    }
+    const TString key = TString::Format("%s;%d;%d", fileName.CStr(), preload ? 1 : 0, group);
+    if (TAssetManager* assets = TAssetManager::Get())
+        if (auto sound = AssetCast<TSound>(assets->Find(key)))
+            return sound;
+    if (fileName.Find(".ogg", kStrNoCase) < 0)
+        return nullptr;
+    std::shared_ptr<TSound> sound = Create(key);
+    sound->mData->mFileName = fileName.CStr();
+    sound->mData->mGroup = group;
+    TFile* file = FileOpen(fileName.CStr(), 0);
+    if (!file) {
+        LogPrintf("TSound::Get: OGG file not found: %s", fileName.CStr());
+        return nullptr;
+    }
+    // The data owns the file from here on and closes it, also when loading fails.
+    if (!sound->mData->LoadOgg(file, !preload)) {
+        LogPrintf("TSound::Get: Error loading %s", fileName.CStr());
+        return nullptr;
+    }
+    return sound;
 }
 
 std::shared_ptr<TSound> TSound::Create(const TString& key)

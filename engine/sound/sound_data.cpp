@@ -1,8 +1,11 @@
 // The audio behind a sound and its end-of-stream handling.
 #include "engine/sound/sound_data.h"
+#include "engine/core/file.h"
+#include "engine/core/log.h"
 #include "engine/sound/sound_call_back.h"
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
+#include <algorithm>
 
 namespace {
 
@@ -31,11 +34,35 @@ void TSoundData::CloseDecoder()
     }
 }
 
+bool TSoundData::LoadOgg(TFile* file, bool stream)
+{
+    if (!file)
+        return false;
+    if (stream) {
+        if (!OpenDecoder(file, OggFileCallbacks(), true)) {
+            LogPrintf("OGG file could not be opened");
+            return false;
+        }
+        return true;
+    }
+    FileSeek(file, 0, 2);
+    const int size = FileTell(file);
+    FileSeek(file, 0, 1);
+    std::vector<uint8_t> image(size_t(std::max(size, 0)));
+    const int got = size > 0 ? FileRead(file, image.data(), size) : 0;
+    FileClose(file);
+    if (size <= 0 || got != size) {
+        LogPrintf("OGG file could not be opened");
+        return false;
+    }
+    return LoadOggImage(std::move(image));
+}
+
 bool TSoundData::LoadOggImage(std::vector<uint8_t> image)
 {
     auto* source = new OggMemoryImage{std::move(image), 0};
     if (!OpenDecoder(source, OggMemoryCallbacks(), false)) {
-        delete source;   // a refused source is not closed by the decoder
+        LogPrintf("OGG file could not be opened");
         return false;
     }
     return true;
@@ -45,8 +72,10 @@ bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool s
 {
     CloseDecoder();
     auto decoder = std::make_unique<OggVorbis_File>();
-    if (ov_open_callbacks(source, decoder.get(), nullptr, 0, callbacks) != 0)
+    if (ov_open_callbacks(source, decoder.get(), nullptr, 0, callbacks) != 0) {
+        callbacks.close_func(source);   // a refused source is left to its owner
         return false;
+    }
     const vorbis_info* info = ov_info(decoder.get(), 0);
     const double duration = ov_time_total(decoder.get(), -1);
     if (!IsPlayableFormat(info) || !(duration >= 0.0)) {

@@ -42,6 +42,7 @@ public:
     std::weak_ptr<TSound> mSound;
 
 private:
+    // Takes the source: the decoder closes it, or it is closed here when refused.
     bool OpenDecoder(void* source, const ov_callbacks& callbacks, bool stream);
     void CloseDecoder();
 

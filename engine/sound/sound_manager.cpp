@@ -1,5 +1,6 @@
 // Owns the sound device and every playing stream; see the header.
 #include "engine/sound/sound_manager.h"
+#include "engine/core/clock.h"
 #include "engine/sound/sound_stream.h"
 #include "platform/audio/sound_device.h"
 #include <algorithm>
@@ -13,18 +14,12 @@ TSoundManager* gSoundManager = nullptr;
 constexpr uint32_t kServiceIntervalMs = 500;
 constexpr auto kWorkerSleep = std::chrono::milliseconds(50);
 
-uint32_t SteadyMilliseconds()
-{
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 }  // namespace
 
 TSoundManager::TSoundManager() : TSoundManager(TSoundSetup{}) {}
 
 TSoundManager::TSoundManager(TSoundSetup setup)
-    : mSetup(std::move(setup)), mTimeSource(mSetup.clock ? mSetup.clock : SteadyMilliseconds),
+    : mSetup(std::move(setup)), mTimeSource(mSetup.clock ? mSetup.clock : GetApplicationTime),
       mReapClock(&mTimeSource)
 {
     if (!gSoundManager)

@@ -20,7 +20,7 @@ class SoundDevice;
 struct TSoundSetup {
     // Called by Init; null result: no device, streams run silently on their clocks.
     std::function<std::unique_ptr<tw::platform::SoundDevice>()> openDevice;
-    TSoundTimeSource clock;   // milliseconds; empty: a steady clock
+    TSoundTimeSource clock;   // milliseconds; empty: the application clock
     bool worker = true;       // false: the owner calls Update itself (tests)
 };
 

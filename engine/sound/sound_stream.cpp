@@ -158,8 +158,6 @@ bool TSoundStream::Queue(std::weak_ptr<TStreamNotify> notify, std::unique_ptr<TS
     TSoundLock lock(mManager);
     if (mBufferCreated && mEnded && mTail <= 0)
         return false;
-    if (mOneShot && mBuffer && !mPaused && !mBuffer->IsPlaying())
-        return false;   // the one-shot buffer has played out; the stream is over
     mQueuedNotify = std::move(notify);
     mQueuedSpooler = std::move(spooler);
     if (mOneShot) {

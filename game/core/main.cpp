@@ -4,6 +4,7 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/graphics/graphics_link.h"
+#include "engine/sound/sound_layer.h"
 #include "game/core/game_settings.h"
 #include "platform/os/os.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     SetGameSettings();
     TEngineLayers layers;
     layers.renderer = MakeGraphicsLink;
+    RegisterSoundLayer(layers);
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, GameMain, false);

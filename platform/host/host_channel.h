@@ -21,6 +21,8 @@ public:
     virtual bool Post(uint32_t code, uint32_t first, uint32_t second) = 0;
     // The host window's client size; false when unknown.
     virtual bool GetClientSize(int& width, int& height) const = 0;
+    // Minimises the host's top-level window, the one the game sits in; false when it cannot.
+    virtual bool MinimiseTopLevel() { return false; }
 };
 
 // Opens the channel to the host window with the given handle; null when the handle is 0.

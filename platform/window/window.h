@@ -16,7 +16,7 @@ enum class MessageKind {
     Paint,
     ActivateApp,      // active
     SetCursor,        // overClient
-    MouseActivate,
+    MouseActivate,    // the button press that follows activated the window
     PositionChanging, // x, y, width, height: the new placement
     PositionChanged,  // x, y, width, height
     DisplayChange,
@@ -83,6 +83,8 @@ public:
     virtual bool IsFullscreen() const = 0;
     virtual bool IsForeground() const = 0;
     virtual void Raise() = 0;
+    // Minimises the window to the task bar; a size message follows.
+    virtual void Minimise() = 0;
 
     // Message queue: take (and remove) the oldest message; false when empty.
     virtual bool TakeMessage(Message& out) = 0;

@@ -1,28 +1,50 @@
 // Script runner: runs a script file (source or precompiled), or standard input, in a state with
 // the libraries of the window manager's script: base, string and table; --math adds math.
+// The script itself is named by an ordinary path; files it loads go through the engine's files.
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"
 #include "engine/script/lualib.h"
 #include "engine/script/script_text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-struct StdinReader {
+struct StreamReader {
+    FILE* stream;
     char buffer[4096];
 };
 
-const char* ReadStdin(lua_State*, void* ud, size_t* size)
+const char* ReadStream(lua_State*, void* ud, size_t* size)
 {
-    StdinReader* reader = static_cast<StdinReader*>(ud);
-    size_t n = std::fread(reader->buffer, 1, sizeof reader->buffer, stdin);
+    StreamReader* reader = static_cast<StreamReader*>(ud);
+    size_t n = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->stream);
     if (n == 0)
         return nullptr;
     *size = n;
     return reader->buffer;
+}
+
+// Loads standard input (null path) or the file as a chunk; pushes the function or a message.
+int LoadScript(lua_State* L, const char* path)
+{
+    StreamReader reader;
+    if (path == nullptr) {
+        reader.stream = stdin;
+        return lua_load(L, ReadStream, &reader, "=stdin");
+    }
+    reader.stream = std::fopen(path, "rb");
+    if (reader.stream == nullptr) {
+        lua_pushfstring(L, "cannot read %s: %s", path, std::strerror(errno));
+        return LUA_ERRFILE;
+    }
+    std::string chunkname = std::string("@") + path;
+    int status = lua_load(L, ReadStream, &reader, chunkname.c_str());
+    std::fclose(reader.stream);
+    return status;
 }
 
 // The error value on top as text; wide messages as UTF-8.
@@ -71,13 +93,8 @@ int main(int argc, char** argv)
         luaopen_math(L);
     lua_settop(L, 0);
 
-    int status;
-    if (script == nullptr || std::strcmp(script, "-") == 0) {
-        StdinReader reader;
-        status = lua_load(L, ReadStdin, &reader, "=stdin");
-    } else {
-        status = luaL_loadfile(L, script);
-    }
+    bool fromStdin = script == nullptr || std::strcmp(script, "-") == 0;
+    int status = LoadScript(L, fromStdin ? nullptr : script);
     if (status == 0)
         status = lua_pcall(L, 0, 0, 0);
     if (status != 0) {

@@ -1,15 +1,48 @@
-// Script compiler: writes a script file as a precompiled chunk the engine loads like source.
+// Script compiler: writes a script file (an ordinary path) as a precompiled chunk the engine loads
+// like source.
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
 int WriteChunk(lua_State*, const void* p, size_t size, void* ud)
 {
     return std::fwrite(p, 1, size, static_cast<FILE*>(ud)) == size ? 0 : 1;
+}
+
+struct FileReader {
+    FILE* stream;
+    char buffer[4096];
+};
+
+const char* ReadFile(lua_State*, void* ud, size_t* size)
+{
+    FileReader* reader = static_cast<FileReader*>(ud);
+    size_t n = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->stream);
+    if (n == 0)
+        return nullptr;
+    *size = n;
+    return reader->buffer;
+}
+
+// Compiles the file named by an ordinary path; pushes the function or a message.
+int LoadScript(lua_State* L, const char* path)
+{
+    FileReader reader;
+    reader.stream = std::fopen(path, "rb");
+    if (reader.stream == nullptr) {
+        lua_pushfstring(L, "cannot read %s: %s", path, std::strerror(errno));
+        return LUA_ERRFILE;
+    }
+    std::string chunkname = std::string("@") + path;
+    int status = lua_load(L, ReadFile, &reader, chunkname.c_str());
+    std::fclose(reader.stream);
+    return status;
 }
 
 int Usage()
@@ -43,7 +76,7 @@ int main(int argc, char** argv)
         return 1;
     }
     int result = 0;
-    if (luaL_loadfile(L, input) != 0) {
+    if (LoadScript(L, input) != 0) {
         const char* msg = lua_tostring(L, -1);
         std::fprintf(stderr, "twluac: %s\n", msg != nullptr ? msg : "cannot load the script");
         result = 1;

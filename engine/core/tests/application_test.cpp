@@ -1,4 +1,5 @@
 #include "engine/core/cipher.h"
+#include "engine/core/log.h"
 #include "recording_layers.h"
 
 #include <vector>
@@ -83,4 +84,11 @@ TEST_F(Application, ClipboardTitleAndTime)
     const uint32_t before = mApplication->GetTime();
     mApplication->Sleep(5);
     EXPECT_GE(mApplication->GetTime() - before, 5u);
+}
+
+TEST_F(Application, MemoryBudgetReachesTheLog)
+{
+    EXPECT_EQ(GetLogMemoryMax(), 100000000);
+    SetGlobalSetting("memorymax", "5000");
+    EXPECT_EQ(GetLogMemoryMax(), 5000);
 }

@@ -83,6 +83,8 @@ TEST_F(AssetMap, LoadsByExtensionUnderTheRequestedName) {
     EXPECT_EQ(map.GetTexture("images/pic.png?mipmap")->mName, "images/pic.png?mipmap");
     EXPECT_TRUE(map.GetSound("sounds/click"));
     EXPECT_FALSE(map.GetSound("images/logo"));   // a texture is no sound, and no message
+    EXPECT_TRUE(AssetToTexture(map.Find("images/logo")));
+    EXPECT_FALSE(AssetToSound(map.Find("images/logo")));
     EXPECT_EQ(Log().find("images/logo"), std::string::npos);
 }
 

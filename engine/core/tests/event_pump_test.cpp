@@ -1,9 +1,16 @@
+#include "engine/core/command_line.h"
 #include "engine/core/game_state.h"
 #include "engine/core/portal.h"
 #include "platform/host/host_channel.h"
 #include "engine/core/task.h"
 #include "platform/window/key_codes.h"
 #include "recording_layers.h"
+#include "test_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 using tw::platform::Message;
 using tw::platform::MessageKind;
@@ -100,6 +107,16 @@ TEST_F(EventPump, ClickSoonAfterActivatingClickIsSwallowed)
     EXPECT_EQ(events[0].code, kEventMouseDown);
     EXPECT_EQ(events[0].x, 7);
     EXPECT_EQ(events[0].y, 8);
+    EXPECT_EQ(events[1].code, kEventMouseUp);
+}
+
+TEST_F(EventPump, ClickLaterThanTheActivatingClickCounts)
+{
+    Pump({Kind(MessageKind::MouseActivate)});
+    usleep(450 * 1000);
+    std::vector<TEvent> events = Pump({Button(MessageKind::ButtonDown, MouseButton::Left, 5, 6),
+                                       Button(MessageKind::ButtonUp, MouseButton::Left, 5, 6)});
+    EXPECT_EQ(events[0].code, kEventMouseDown);
     EXPECT_EQ(events[1].code, kEventMouseUp);
 }
 
@@ -240,13 +257,20 @@ TEST_F(EventPump, LostDeviceIsRestoredAndQuitStillEnds)
 namespace {
 class VanishingHost : public tw::platform::HostChannel {
 public:
-    explicit VanishingHost(bool* alive) : mAlive(alive) {}
+    explicit VanishingHost(bool* alive, int* minimised = nullptr) : mAlive(alive), mMinimised(minimised) {}
     bool IsAlive() const override { return *mAlive; }
     bool Post(uint32_t, uint32_t, uint32_t) override { return true; }
     bool GetClientSize(int&, int&) const override { return false; }
+    bool MinimiseTopLevel() override
+    {
+        if (mMinimised)
+            ++*mMinimised;
+        return true;
+    }
 
 private:
     bool* mAlive;
+    int* mMinimised;
 };
 } // namespace
 
@@ -261,5 +285,50 @@ TEST_F(EventPump, LostHostEndsTheSecondPortalEdition)
     SetTarvoEdition();
     EXPECT_EQ(Next().code, kEventQuit);
     PortalReset();
+    PortalSetHostChannel(nullptr);
+}
+
+TEST_F(EventPump, OpeningAPageFromAFullScreenPortalMinimisesTheGameFirst)
+{
+    // A stand-in browser that exits at once.
+    const std::string bin = MakeTestFolder();
+    const std::string browser = bin + "/xdg-open";
+    {
+        std::ofstream script(browser);
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    chmod(browser.c_str(), 0755);
+    const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+
+    // Not full screen: the window stays.
+    SetEngineCommandLine("-pq=1");
+    EXPECT_TRUE(Shell()->OpenUrl("https://example.com/"));
+    EXPECT_EQ(Next().code, kEventIdle);
+
+    // Full screen on the host: the game's own window goes down before the page opens.
+    Shell()->SetFullscreen(true);
+    EXPECT_TRUE(Shell()->OpenUrl("https://example.com/"));
+    EXPECT_EQ(Next().code, kEventIdle);   // the size message is answered on the way
+    TEvent event = Next();
+    EXPECT_EQ(event.code, kEventActivate);
+    EXPECT_EQ(event.param, 0);
+
+    // Embedded, the host's top-level window is the one minimised; an address that is not
+    // opened minimises nothing.
+    bool alive = true;
+    int minimised = 0;
+    tw::platform::SetHostChannelFactory([&](uint64_t) { return std::make_unique<VanishingHost>(&alive, &minimised); });
+    ASSERT_TRUE(Shell()->AttachHost(0x10));
+    tw::platform::SetHostChannelFactory(nullptr);
+    Shell()->SetEmbedded(true);
+    SetEngineCommandLine(TString(("-pq=1 -host=" + browser).c_str()));
+    EXPECT_FALSE(Shell()->OpenUrl("file:///etc/passwd"));
+    EXPECT_EQ(minimised, 0);
+    EXPECT_TRUE(Shell()->OpenUrl("http://example.com/"));
+    EXPECT_EQ(minimised, 1);
+
+    setenv("PATH", oldPath.c_str(), 1);
+    SetEngineCommandLine("");
     PortalSetHostChannel(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "engine/core/file.h"
 #include "engine/core/global_settings.h"
+#include "engine/core/log.h"
 #include "engine/core/memory_file.h"
 #include "engine/core/path_map.h"
 #include "engine/core/tests/file_fixture.h"
@@ -48,6 +49,22 @@ TEST_F(PathMap, FolderNamesCannotLeaveTheirFolder) {
     EXPECT_EQ(ReadFile("secret.txt"), "outside");
     // Dots inside a name are fine.
     EXPECT_STRNE(TranslatePath("user:save..1.dat", false).CStr(), "");
+}
+
+TEST_F(PathMap, FolderNamesWithoutTheirFolderAreRefused) {
+    SetLogFolder((mRoot + "/common").c_str());
+    SetPathRoots("", "", "");
+    for (const char* name : {"user:x", "common:saves/a.dat", "desktop:shot.png"}) {
+        EXPECT_STREQ(TranslatePath(name, false).CStr(), "") << name;
+        TFile* file = FileOpen(name, kFileWrite);
+        EXPECT_EQ(file, nullptr) << name;
+        FileClose(file);
+    }
+    SetLogFolder(nullptr);
+    EXPECT_NE(ReadFile("common/logfile.txt").find("ResolvePath: no folder is set for user:x"), std::string::npos);
+    // Setting the folder later makes the name work.
+    SetPathRoots((mRoot + "/user").c_str(), "", "");
+    EXPECT_EQ(std::string(TranslatePath("user:x", false).CStr()), mRoot + "/user/x");
 }
 
 TEST_F(PathMap, LiteralPathsOnlyWhenTheFileExists) {

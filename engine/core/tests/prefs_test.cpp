@@ -239,6 +239,15 @@ TEST_F(Prefs, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(ReadFile(), before);
 }
 
+TEST_F(Prefs, NoUserFolderMeansNoSave) {
+    ClearAssetNameMap();
+    SetPathRoots("", "", "");
+    TPrefs prefs(true);
+    prefs.SetString("a", "b", -1, false);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_FALSE(std::filesystem::exists("/prefs.dat"));
+}
+
 TEST_F(Prefs, OldXmlFormIsImportedAndRewritten) {
     const std::string document =
         "<>\n<install\n    qminstallkey=\"/OPT/Games/Shop\">\n<global volume=\"70\" curuser=\"1\"/>\n"

@@ -122,6 +122,10 @@ inline const ScriptCase kLanguageCases[] = {
     {"a.b:c = 1", "error 3: t:1: function arguments expected near `='"},
     {"(a) = 1", "error 3: t:1: syntax error near `='"},
     {"return [[abc", "error 3: t:1: unfinished long string near `<eof>'"},
+    {"return ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+     "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+     "1",
+     "error 3: t:1: too many syntax levels near `('"},
 };
 
 // The dialect's extensions.

@@ -187,11 +187,12 @@ protected:
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         mState.reset(script_test::OpenState());
     }
+    // Writes the file; returns its name for the engine's files (a literal path).
     std::string Write(const std::string& name, const std::string& bytes)
     {
         std::string path = mFolder + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return "::" + path;
     }
     // Loads and runs the file; the outcome as text.
     std::string RunFile(const std::string& path)
@@ -228,7 +229,7 @@ TEST_F(LoadFileTest, ReadsTextWideTextAndPrecompiledChunks)
 
 TEST_F(LoadFileTest, ReportsUnreadableAndBrokenFiles)
 {
-    std::string missing = mFolder + "/missing.lua";
+    std::string missing = "::" + mFolder + "/missing.lua";
     EXPECT_EQ(RunFile(missing), "2: cannot read " + missing + ": No such file or directory");
     lua_State* L = mState.get();
     EXPECT_EQ(luaL_loadfile(L, nullptr), LUA_ERRFILE);
@@ -238,6 +239,8 @@ TEST_F(LoadFileTest, ReportsUnreadableAndBrokenFiles)
     EXPECT_EQ(result.rfind("3: ", 0), 0u) << result;
     EXPECT_NE(result.find("bad.lua:1: "), std::string::npos) << result;
     EXPECT_EQ(lua_gettop(L), 0);
+    // Plain names are asset names: only what the asset scan found opens.
+    EXPECT_EQ(RunFile(mFolder + "/plain.lua"), "2: cannot read " + mFolder + "/plain.lua: No such file or directory");
     EXPECT_EQ(Eval(L, "return loadfile('" + missing + "')"),
               "nil, \"cannot read " + missing + ": No such file or directory\"");
     EXPECT_EQ(Eval(L, "return dofile('" + Write("d.lua", "return 1, 2") + "')"), "1, 2");

@@ -258,7 +258,7 @@ protected:
 TEST_F(RequireTest, LoadsOnceFromTheGlobalPath)
 {
     Write("mod.lua", "count = (count or 0) + 1 return _REQUIREDNAME .. count");
-    std::string code = "LUA_PATH = '" + mFolder + "/?.lua' local a = require('mod') local b = require('mod')"
+    std::string code = "LUA_PATH = '::" + mFolder + "/?.lua' local a = require('mod') local b = require('mod')"
                        " return a, b, count, _LOADED.mod, _REQUIREDNAME";
     EXPECT_EQ(RunScript(code), "\"mod1\", \"mod1\", 1, \"mod1\", nil");
 }
@@ -266,7 +266,7 @@ TEST_F(RequireTest, LoadsOnceFromTheGlobalPath)
 TEST_F(RequireTest, WideGlobalPathFallsBackToTheEnvironment)
 {
     Write("envmod.lua", "return 5");
-    setenv("LUA_PATH", (mFolder + "/?.lua").c_str(), 1);
+    setenv("LUA_PATH", ("::" + mFolder + "/?.lua").c_str(), 1);
     EXPECT_EQ(RunScript("LUA_PATH = L\"nowhere/?\" return require('envmod')"), "5");
     unsetenv("LUA_PATH");
     EXPECT_EQ(RunScript("LUA_PATH = L\"x\" return pcall(require, 'nonexistent_mod')"),
@@ -276,7 +276,7 @@ TEST_F(RequireTest, WideGlobalPathFallsBackToTheEnvironment)
 TEST_F(RequireTest, ReportsErrorsOfThePackage)
 {
     Write("bad.lua", "return +");
-    std::string code = "LUA_PATH = '" + mFolder + "/?.lua' local ok, e = pcall(require, 'bad')"
+    std::string code = "LUA_PATH = '::" + mFolder + "/?.lua' local ok, e = pcall(require, 'bad')"
                        " return ok, string.sub(e, 1, 29)";
     EXPECT_EQ(RunScript(code), "false, \"error loading package `bad' (\"");
     EXPECT_EQ(RunScript("_LOADED = 1 return pcall(require, 'x')"), "false, \"`_LOADED' is not a table\"");

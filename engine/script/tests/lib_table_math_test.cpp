@@ -1,6 +1,11 @@
 #include "engine/script/tests/script_test_util.h"
 
+#include "platform/random/crt_random.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 using script_test::Case;
 using script_test::RunCases;
@@ -89,4 +94,19 @@ TEST(MathLibrary, PowerNeedsTheMathLibrary)
     EXPECT_EQ(script_test::RunScript("return 2 ^ 3"), "1");
     EXPECT_EQ(script_test::RunScript("return pcall(function() return \"2\" ^ 3 end)"),
               "false, \"t:1: `__pow' (`^' operator) is not a function\"");
+}
+
+TEST(MathLibrary, RandomSharesTheRuntimeGenerator)
+{
+    // math.randomseed and math.random use the process-wide generator the engine seeds.
+    lua_State* L = script_test::OpenState(true);
+    const char* code = "math.randomseed(77) return math.random(), math.random(1000)";
+    ASSERT_EQ(luaL_loadbuffer(L, code, std::strlen(code), "=t"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0);
+    tw::platform::SeedRand(77);
+    double first = (tw::platform::Rand() % 32767) / 32767.0;
+    double second = std::floor((tw::platform::Rand() % 32767) / 32767.0 * 1000) + 1;
+    EXPECT_EQ(lua_tonumber(L, -2), first);
+    EXPECT_EQ(lua_tonumber(L, -1), second);
+    lua_close(L);
 }

@@ -190,3 +190,22 @@ TEST(TSoundStream, QueuedSourcesFollowSampleExactly) {
         EXPECT_TRUE(SilentFrom(rig.Output(), both.size())) << c.first << " then " << c.second;
     }
 }
+
+TEST(TSoundStream, SourceQueuedAfterTheEndWasReadStillPlaysWhole) {
+    const auto imageA = EncodeTone(1.2, 44100, 2, 6), imageB = EncodeTone(3.2, 44100, 2, 7);
+    const auto refB = DecodeOgg(imageB);
+    SoundRig rig;
+    auto a = LoadData(imageA), b = LoadData(imageB);
+    std::weak_ptr<TSoundStream> weak = PlayData(rig, a, false);
+    rig.Run(1300);   // A's end has been read and half a buffer of silence written after it
+    std::unique_ptr<TStreamSpooler> spooler = std::make_unique<TMemSpooler>(b);
+    ASSERT_TRUE(weak.lock()->Queue(b, spooler));
+    rig.Run(8000);
+    EXPECT_TRUE(weak.expired());
+    // B starts at a half-buffer boundary after a gap, and its last half is not cut off.
+    const auto& out = rig.Output();
+    bool found = false;
+    for (size_t start = 0; start + refB.size() <= out.size() && !found; start += 44100 * 2)
+        found = std::equal(refB.begin(), refB.end(), out.begin() + long(start));
+    EXPECT_TRUE(found);
+}

@@ -233,3 +233,35 @@ TEST(TSound, DroppingTheSoundStopsItsInstances) {
     EXPECT_TRUE(callback.mCalls.empty());
     EXPECT_EQ(rig.Manager().GetStreamCount(), 0u);
 }
+
+TEST(TSound, CallbacksMayStopAndPlaySoundsDuringTheNotificationPass) {
+    SoundRig rig;
+    Tone a = MakeTone(1.2, 14), b = MakeTone(1.2, 15), c = MakeTone(0.3, 16);
+    RecordingCallBack callback(&rig);
+    auto first = a.sound->Play(false), second = a.sound->Play(false);
+    first->SetCallBack(&callback, b.sound);
+    second->SetCallBack(&callback, b.sound);
+    std::vector<std::shared_ptr<TSoundInstance>> started;
+    bool acted = false;
+    callback.mAction = [&](const std::shared_ptr<TSoundInstance>& instance) {
+        if (acted)
+            return;
+        acted = true;
+        // Both switched in the same worker pass; the first call stops the other one.
+        (instance == first ? second : first)->Stop();
+        for (int i = 0; i < 5; ++i)
+            started.push_back(c.sound->Play(false));
+    };
+    rig.Run(4000);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(started.size(), 5u);
+    for (const auto& instance : started)
+        EXPECT_EQ(instance->GetStream(), nullptr);
+    // Each instance heard its switch and its end exactly once.
+    std::map<TSoundInstance*, int> calls;
+    for (const Call& call : callback.mCalls)
+        ++calls[call.instance.get()];
+    EXPECT_EQ(calls[first.get()], 2);
+    EXPECT_EQ(calls[second.get()], 2);
+    EXPECT_EQ(rig.Manager().GetStreamCount(), 0u);
+}

@@ -45,75 +45,52 @@ void HeadlessWindow::PlayScript()
     if (!mHasScript || mScript.IsFinished())
         return;
     InputScript::Player player;
-    player.emit = [this](const Message& message) { mQueue.push_back(message); };
+    player.emit = [this](const Message& message) { mQueue.Push(message); };
     player.activate = [this](bool active) { mForeground = active; };
     player.capture = [](const std::string& path) { RequestFrameCapture(path); };
     mScript.Play(Milliseconds(), player);
 }
 
+void HeadlessWindow::Minimise()
+{
+    mShown = false;
+    Message message;
+    message.kind = MessageKind::Size;
+    message.minimised = true;
+    mQueue.Push(message);
+}
+
 bool HeadlessWindow::TakeMessage(Message& out)
 {
-    std::lock_guard lock(mMutex);
     PlayScript();
-    if (mTimerMs > 0 && static_cast<int32_t>(Milliseconds() - mTimerDue) >= 0) {
-        mTimerDue = Milliseconds() + static_cast<uint32_t>(mTimerMs);
-        Message timer;
-        timer.kind = MessageKind::Timer;
-        mQueue.push_back(timer);
-    }
-    if (mQueue.empty()) {
-        if (!mQuitPosted)
-            return false;
-        mQuitPosted = false;
-        out = Message{};
-        out.kind = MessageKind::Quit;
-        out.quitCode = mQuitCode;
-        return true;
-    }
-    out = mQueue.front();
-    mQueue.pop_front();
-    mKeys.Apply(out);
-    return true;
+    mQueue.QueueDueTimer(Milliseconds());
+    return mQueue.Take(out);
 }
 
 void HeadlessWindow::Post(const Message& message)
 {
-    std::lock_guard lock(mMutex);
-    mQueue.push_back(message);
+    mQueue.Push(message);
 }
 
 void HeadlessWindow::PostQuit(int code)
 {
-    std::lock_guard lock(mMutex);
-    mQuitPosted = true;
-    mQuitCode = code;
+    mQueue.PostQuit(code);
 }
 
 bool HeadlessWindow::TakeQuit(int& code)
 {
-    std::lock_guard lock(mMutex);
-    if (!mQuitPosted)
-        return false;
-    mQuitPosted = false;
-    code = mQuitCode;
-    return true;
+    return mQueue.TakeQuit(code);
 }
 
 void HeadlessWindow::WaitForMessage(int ms)
 {
-    {
-        std::lock_guard lock(mMutex);
-        if (!mQueue.empty() || mQuitPosted)
-            return;
-    }
-    SleepMilliseconds(ms < 1 ? ms : 1);
+    if (mQueue.IsIdle())
+        SleepMilliseconds(ms < 1 ? ms : 1);
 }
 
 void HeadlessWindow::StartTimer(int ms)
 {
-    std::lock_guard lock(mMutex);
-    mTimerMs = ms;
-    mTimerDue = Milliseconds() + static_cast<uint32_t>(ms);
+    mQueue.StartTimer(ms, Milliseconds());
 }
 
 } // namespace tw::platform

@@ -1,11 +1,9 @@
 // The window without a display: a queue that tests or an input script fill.
 #pragma once
 #include "platform/window/headless/input_script.h"
-#include "platform/window/keyboard_state.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
-#include <deque>
-#include <mutex>
 
 namespace tw::platform {
 
@@ -21,6 +19,7 @@ public:
     bool IsFullscreen() const override { return mFullscreen; }
     bool IsForeground() const override { return mForeground; }
     void Raise() override {}
+    void Minimise() override;
 
     bool TakeMessage(Message& out) override;
     void Post(const Message& message) override;
@@ -33,7 +32,7 @@ public:
     void TakeKeyboardFocus() override {}
     void TrackHover() override {}
     void TrackLeave() override {}
-    bool IsKeyHeld(int key) const override { return mKeys.IsHeld(key); }
+    bool IsKeyHeld(int key) const override { return mQueue.IsKeyHeld(key); }
 
     bool SetClipboardText(const std::string& text) override { mClipboard = text; return true; }
     std::string GetClipboardText() override { return mClipboard; }
@@ -50,19 +49,13 @@ public:
 private:
     void PlayScript();
 
-    std::mutex mMutex;   // guards the queue: a host channel may post from another thread
-    std::deque<Message> mQueue;
-    bool mQuitPosted = false;
-    int mQuitCode = 0;
+    MessageQueue mQueue;
     InputScript mScript;
     bool mHasScript = false;
-    KeyboardState mKeys;
     std::string mTitle;
     std::string mClipboard;
     int mWidth = 0, mHeight = 0;
     bool mCreated = false, mShown = false, mFullscreen = false, mForeground = true, mCaptured = false;
-    int mTimerMs = 0;
-    uint32_t mTimerDue = 0;
 };
 
 } // namespace tw::platform

@@ -31,7 +31,7 @@ bool MapButton(uint8_t sdlButton, MouseButton& button)
 }
 
 // Typed text arrives as UTF-8; the engine takes 8-bit characters, so only Latin-1 gets through.
-void DecodeUtf8(const char* text, std::deque<Message>& queue)
+void DecodeUtf8(const char* text, std::vector<Message>& batch)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     while (*bytes) {
@@ -49,7 +49,7 @@ void DecodeUtf8(const char* text, std::deque<Message>& queue)
             Message message;
             message.kind = MessageKind::Char;
             message.character = code;
-            queue.push_back(message);
+            batch.push_back(message);
         }
     }
 }
@@ -139,16 +139,22 @@ void SdlWindow::Raise()
         SDL_RaiseWindow(mWindow);
 }
 
-void SdlWindow::Translate(const SDL_Event& event)
+void SdlWindow::Minimise()
+{
+    if (mWindow)
+        SDL_MinimizeWindow(mWindow);
+}
+
+void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch)
 {
     Message message;
     switch (event.type) {
     case SDL_QUIT:
         // The close button also sends a window close event; only a quit from elsewhere (a signal)
         // needs its own close request.
-        if (mQueue.empty() || mQueue.back().kind != MessageKind::Close) {
+        if (batch.empty() || batch.back().kind != MessageKind::Close) {
             message.kind = MessageKind::Close;
-            Push(message);
+            batch.push_back(message);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -166,6 +172,10 @@ void SdlWindow::Translate(const SDL_Event& event)
         case SDL_WINDOWEVENT_FOCUS_LOST:
             message.kind = MessageKind::ActivateApp;
             message.active = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (message.active)
+                mActivatingClick.OnFocusGained(event.window.timestamp);
+            else
+                mActivatingClick.OnFocusLost();
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (mTrackLeave) {
@@ -183,7 +193,7 @@ void SdlWindow::Translate(const SDL_Event& event)
         default: break;
         }
         if (message.kind != MessageKind::None)
-            Push(message);
+            batch.push_back(message);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -200,7 +210,7 @@ void SdlWindow::Translate(const SDL_Event& event)
         message.key = mapping.key;
         message.extended = mapping.extended;
         message.altHeld = alt;
-        Push(message);
+        batch.push_back(message);
         // Keys that type a control character do not come as text input.
         if (down && !alt && !control &&
             (mapping.key == kKeyEnter || mapping.key == kKeyBackspace || mapping.key == kKeyTab ||
@@ -208,12 +218,12 @@ void SdlWindow::Translate(const SDL_Event& event)
             Message typed;
             typed.kind = MessageKind::Char;
             typed.character = static_cast<uint32_t>(mapping.key);
-            Push(typed);
+            batch.push_back(typed);
         }
         break;
     }
     case SDL_TEXTINPUT:
-        DecodeUtf8(event.text.text, mQueue);
+        DecodeUtf8(event.text.text, batch);
         break;
     case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
@@ -221,17 +231,22 @@ void SdlWindow::Translate(const SDL_Event& event)
         message.y = mMouseY = event.motion.y;
         message.keys = MouseKeys();
         mLastMoveAt = Milliseconds();
-        Push(message);
+        batch.push_back(message);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (!MapButton(event.button.button, message.button))
             break;
+        if (event.type == SDL_MOUSEBUTTONDOWN && mActivatingClick.OnButtonDown(event.button.timestamp)) {
+            Message activate;
+            activate.kind = MessageKind::MouseActivate;
+            batch.push_back(activate);
+        }
         message.kind = event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::ButtonDown : MessageKind::ButtonUp;
         message.x = mMouseX = event.button.x;
         message.y = mMouseY = event.button.y;
         message.keys = MouseKeys();
-        Push(message);
+        batch.push_back(message);
         break;
     case SDL_MOUSEWHEEL:
         if (event.wheel.y == 0)
@@ -241,7 +256,7 @@ void SdlWindow::Translate(const SDL_Event& event)
         message.x = mMouseX;
         message.y = mMouseY;
         message.keys = MouseKeys();
-        Push(message);
+        batch.push_back(message);
         break;
     default:
         break;
@@ -250,72 +265,46 @@ void SdlWindow::Translate(const SDL_Event& event)
 
 bool SdlWindow::TakeMessage(Message& out)
 {
-    std::lock_guard lock(mMutex);
+    std::vector<Message> batch;
     if (mVideoStarted) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
-            Translate(event);
+            Translate(event, batch);
     }
-    uint32_t now = Milliseconds();
+    const uint32_t now = Milliseconds();
     if (mHoverArmed && static_cast<int32_t>(now - mLastMoveAt - kHoverDelayMs) >= 0) {
         mHoverArmed = false;
         Message hover;
         hover.kind = MessageKind::MouseHover;
         hover.x = mMouseX;
         hover.y = mMouseY;
-        Push(hover);
+        batch.push_back(hover);
     }
-    if (mTimerMs > 0 && static_cast<int32_t>(now - mTimerDue) >= 0) {
-        mTimerDue = now + static_cast<uint32_t>(mTimerMs);
-        Message timer;
-        timer.kind = MessageKind::Timer;
-        Push(timer);
-    }
-    if (mQueue.empty()) {
-        if (!mQuitPosted)
-            return false;
-        mQuitPosted = false;
-        out = Message{};
-        out.kind = MessageKind::Quit;
-        out.quitCode = mQuitCode;
-        return true;
-    }
-    out = mQueue.front();
-    mQueue.pop_front();
-    mKeys.Apply(out);
-    return true;
+    for (const Message& message : batch)
+        mQueue.Push(message);
+    mQueue.QueueDueTimer(now);
+    return mQueue.Take(out);
 }
 
 void SdlWindow::Post(const Message& message)
 {
-    std::lock_guard lock(mMutex);
-    mQueue.push_back(message);
+    mQueue.Push(message);
 }
 
 void SdlWindow::PostQuit(int code)
 {
-    std::lock_guard lock(mMutex);
-    mQuitPosted = true;
-    mQuitCode = code;
+    mQueue.PostQuit(code);
 }
 
 bool SdlWindow::TakeQuit(int& code)
 {
-    std::lock_guard lock(mMutex);
-    if (!mQuitPosted)
-        return false;
-    mQuitPosted = false;
-    code = mQuitCode;
-    return true;
+    return mQueue.TakeQuit(code);
 }
 
 void SdlWindow::WaitForMessage(int ms)
 {
-    {
-        std::lock_guard lock(mMutex);
-        if (!mQueue.empty() || mQuitPosted)
-            return;
-    }
+    if (!mQueue.IsIdle())
+        return;
     if (mVideoStarted)
         SDL_WaitEventTimeout(nullptr, ms);
     else
@@ -324,9 +313,7 @@ void SdlWindow::WaitForMessage(int ms)
 
 void SdlWindow::StartTimer(int ms)
 {
-    std::lock_guard lock(mMutex);
-    mTimerMs = ms;
-    mTimerDue = Milliseconds() + static_cast<uint32_t>(ms);
+    mQueue.StartTimer(ms, Milliseconds());
 }
 
 void SdlWindow::CaptureMouse(bool on)

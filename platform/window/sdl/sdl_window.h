@@ -1,10 +1,10 @@
 // The window on a real display through SDL2.
 #pragma once
-#include "platform/window/keyboard_state.h"
+#include "platform/window/activating_click.h"
+#include "platform/window/message_queue.h"
 #include "platform/window/window.h"
 
-#include <deque>
-#include <mutex>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -26,6 +26,7 @@ public:
     bool IsFullscreen() const override;
     bool IsForeground() const override;
     void Raise() override;
+    void Minimise() override;
 
     bool TakeMessage(Message& out) override;
     void Post(const Message& message) override;
@@ -38,7 +39,7 @@ public:
     void TakeKeyboardFocus() override;
     void TrackHover() override;
     void TrackLeave() override { mTrackLeave = true; }
-    bool IsKeyHeld(int key) const override { return mKeys.IsHeld(key); }
+    bool IsKeyHeld(int key) const override { return mQueue.IsKeyHeld(key); }
 
     bool SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override;
@@ -47,18 +48,13 @@ public:
     SDL_Window* GetSdlWindow() const { return mWindow; }
 
 private:
-    void Translate(const SDL_Event& event);
-    void Push(const Message& message) { mQueue.push_back(message); }
+    // Appends the messages an SDL event makes to `batch`.
+    void Translate(const SDL_Event& event, std::vector<Message>& batch);
 
     SDL_Window* mWindow = nullptr;
     bool mVideoStarted = false;
-    std::mutex mMutex;   // guards mQueue and the quit flag: a host channel may post from another thread
-    std::deque<Message> mQueue;
-    bool mQuitPosted = false;
-    int mQuitCode = 0;
-    KeyboardState mKeys;
-    int mTimerMs = 0;
-    uint32_t mTimerDue = 0;
+    MessageQueue mQueue;
+    ActivatingClickDetector mActivatingClick;
     bool mHoverArmed = false, mTrackLeave = false;
     uint32_t mLastMoveAt = 0;
     int mMouseX = 0, mMouseY = 0;

@@ -1,18 +1,13 @@
 // Blowfish's initial tables are the hexadecimal fraction of pi. We compute them rather than
 // carry a table: a Rabinowitz-Wagon spigot run in base 2^32 yields one word per pass.
-#include "engine/core/pi_digits.h"
+#include "engine/core/gen/pi_spigot.h"
 
-#include <mutex>
 #include <vector>
-
-namespace {
-
-uint32_t gPiWords[kPiWordCount];
 
 // pi = 2 + 1/3 (2 + 2/5 (2 + 3/7 (2 + ...))). Cell j of the array holds the digit whose
 // radix is j / (2j + 1); each pass multiplies the whole number by 2^32 and carries right to
 // left, leaving the next word of the fraction in cell 0.
-void ComputePiWords() {
+void ComputePiFractionWords(uint32_t* out) {
     const int guardWords = 4;                       // absorb carries into the last words kept
     const int wordsWanted = kPiWordCount + guardWords;
     const int termsPerWord = 32;                    // each term adds about one bit
@@ -48,13 +43,5 @@ void ComputePiWords() {
         }
     }
     for (int i = 0; i < kPiWordCount; ++i)
-        gPiWords[i] = static_cast<uint32_t>(words[i + 1]);
-}
-
-}  // namespace
-
-const uint32_t* GetPiFractionWords() {
-    static std::once_flag once;
-    std::call_once(once, ComputePiWords);
-    return gPiWords;
+        out[i] = static_cast<uint32_t>(words[i + 1]);
 }

@@ -1,0 +1,20 @@
+#include "platform/window/activating_click.h"
+
+namespace tw::platform {
+
+void ActivatingClickDetector::OnFocusGained(uint32_t now)
+{
+    mFocusPending = true;
+    mFocusTime = now;
+}
+
+bool ActivatingClickDetector::OnButtonDown(uint32_t now)
+{
+    if (!mFocusPending)
+        return false;
+    mFocusPending = false;
+    // Unsigned difference: the clock wraps.
+    return now - mFocusTime <= kWindowMs;
+}
+
+} // namespace tw::platform
