@@ -1,11 +1,12 @@
 // The renderer link with the engine's own cursor plugged in: the shell's cursor calls and the
-// cursor thread's refresh reach TMouseCursor over the renderer's display; it also registers the
+// cursor thread's refresh reach the display context's TMouseCursor; it also registers the
 // animation and mesh loaders of the asset map.
 #pragma once
 #include "engine/graphics/graphics_link.h"
-#include "engine/graphics/mouse_cursor.h"
 #include <atomic>
 #include <memory>
+
+class TMouseCursor;
 
 class TCursorGraphicsLink : public TGraphicsLink {
 public:
@@ -20,17 +21,11 @@ public:
     void ShowDrawnCursor(bool shown) override;
     int RefreshCursor() override;   // the cursor thread
 
-    TMouseCursor& GetCursor() { return *mCursor; }
-
 private:
-    void InvalidateIfAsked();
+    static TMouseCursor* Cursor();   // the renderer's, null without a renderer
+    static void InvalidateIfAsked();
 
-    std::unique_ptr<TMouseCursor> mCursor;
     std::atomic<bool> mHasCursor{false};
-    std::atomic<int> mMouseX{-1}, mMouseY{-1};
-    std::atomic<bool> mInvalidatePending{false};
-
-    friend class TRendererCursorDisplay;
 };
 
 // Registers the asset map's loaders for ".xml" and ".anm" animations and ".mesh" meshes.

@@ -1,6 +1,7 @@
 // The display context: display creation for a mode, device choice, release and presentation.
 #include "engine/graphics/dx_context.h"
 #include "engine/core/log.h"
+#include "engine/graphics/context_cursor_display.h"
 #include "engine/graphics/display_host.h"
 #include <cmath>
 
@@ -200,7 +201,7 @@ void CDisplay::UpdateBounds()
 
 // ---- TDXContext ----
 
-TDXContext::TDXContext()
+TDXContext::TDXContext() : mCursor(std::make_unique<TMouseCursor>(std::make_unique<TContextCursorDisplay>(this)))
 {
     ReadDesktopMode();
 }
@@ -225,6 +226,7 @@ void TDXContext::SetDesktopMode(int colourCount, int width, int height)
 
 void TDXContext::ReleaseDevice()
 {
+    mCursor->ResetMouse();   // its position and picture go with the surfaces
     mRenderDevice.reset();
     if (mDisplay.GetDrawingSurface() && mDepthBuffer)
         mDisplay.GetDrawingSurface()->DetachDepthBuffer();
@@ -373,9 +375,14 @@ bool TDXContext::IsFlipDone()
 
 bool TDXContext::CopyFrontToBack()
 {
+    return mCursor->CopyFrontToBack();
+}
+
+bool TDXContext::BlitFrontToBack()
+{
     if (mDisplay.IsWindowed())
         return true;
-    std::lock_guard<std::mutex> lock(mCursorMutex);
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
     const std::shared_ptr<Surface>& drawing = mDisplay.GetDrawingSurface();
     const std::shared_ptr<Surface>& visible = mDisplay.GetVisibleSurface();
     if (!drawing || !visible)
@@ -390,9 +397,14 @@ bool TDXContext::CopyFrontToBack()
 
 DisplayResult TDXContext::Present()
 {
-    std::lock_guard<std::mutex> lock(mCursorMutex);
+    // The cursor thread must not draw between the cursor going into the frame and the frame
+    // being shown.
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
     mDisplay.UpdateBounds();
-    return mDisplay.Present();
+    mCursor->BeforePresent();
+    const DisplayResult r = mDisplay.Present();
+    mCursor->AfterPresent();
+    return r;
 }
 
 TRect TDXContext::GetDisplayOrigin()

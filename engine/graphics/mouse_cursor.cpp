@@ -328,7 +328,10 @@ bool TMouseCursor::CopyFrontToBack()
     CursorLock lock(mMutex);
     if (!mDisplay->CopyFrontToBack())
         return false;
-    EraseCursorFromDrawingSurface();
+    if (mDrawn && !mDisplay->IsWindowed()) {
+        EraseCursorFromDrawingSurface();
+        mDrawn = !mSurfacesLost;
+    }
     return true;
 }
 
@@ -512,6 +515,17 @@ void TMouseCursor::BeforePresent()
             mSurfacesLost = false;
     }
     UpdateCursor(-1, -1, true);
+}
+
+void TMouseCursor::AfterPresent()
+{
+    CursorLock lock(mMutex);
+    if (!mDisplay->IsWindowed()) {
+        mDrawToDrawingSurface = false;
+        return;
+    }
+    if (mDrawn)
+        PutBackSaved(mDisplay->GetDrawingSurface());
 }
 
 std::shared_ptr<TTexture> TMouseCursor::GetCursorTexture() const

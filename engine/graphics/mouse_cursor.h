@@ -73,6 +73,11 @@ public:
     // The display's part of a frame: with the mutex held, rebuild lost surfaces and draw the
     // cursor into the drawing surface before it is shown.
     void BeforePresent();
+    // After the frame is shown: in a window the drawn cursor is taken out of the drawing surface
+    // again (it stays on the shown picture), so the next frame starts clean.
+    void AfterPresent();
+    // Full screen: the shown picture is copied into the drawing surface and the cursor erased
+    // from the copy; it stays drawn, since it is still on the shown picture.
     bool CopyFrontToBack();
     std::shared_ptr<TTexture> GetCursorTexture() const;
 

@@ -11,6 +11,7 @@
 #include "engine/graphics/tests/image_fixtures.h"
 #include "engine/graphics/texture.h"
 #include "platform/display/display_device.h"
+#include "platform/display/presenter.h"
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +34,7 @@ struct FakeDisplay : TCursorDisplay {
     std::vector<uint32_t> systemCursor;
     TPoint systemHotSpot;
     bool systemShown = false;
+    bool hasSystemCursor = true;   // false: headless, the cursor is drawn in a window too
     int frames = 0;
 
     std::shared_ptr<DisplayDevice> GetDevice() override { return device; }
@@ -51,13 +53,16 @@ struct FakeDisplay : TCursorDisplay {
     uint32_t GetTime() override { return time; }
     bool CopyFrontToBack() override
     {
-        return Succeeded(drawing->BlitFast(0, 0, visible.get(), nullptr, kBlitWait));
+        // A window's frames are drawn whole: nothing to copy.
+        return windowed || Succeeded(drawing->BlitFast(0, 0, visible.get(), nullptr, kBlitWait));
     }
     void EvictManagedTextures() override {}
     void ReportOutOfVideoMemory() override {}
     bool IsMoviePlaying() override { return false; }
     bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) override
     {
+        if (!hasSystemCursor)
+            return false;
         systemCursor.assign(argb ? argb : nullptr, argb ? argb + 32 * 32 : nullptr);
         systemHotSpot = TPoint(hotX, hotY);
         return argb != nullptr;
@@ -297,6 +302,32 @@ TEST_F(MouseCursorTest, WindowUsesTheSystemCursor)
     EXPECT_FALSE(mCursor->HasSystemCursor());
 }
 
+// Without a system cursor a window gets the drawn one with each frame; the window's copy of the
+// frame keeps it, the drawing surface is clean again for the next frame.
+TEST_F(MouseCursorTest, AWindowShowsTheCursorInTheFrameAndKeepsTheDrawingSurfaceClean)
+{
+    mFake->windowed = true;
+    mFake->hasSystemCursor = false;
+    ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    mFake->mouse = TPoint(50, 40);
+    mCursor->UpdateCursor(50, 40, false);
+    EXPECT_EQ(CountChanged(*mFake->visible), 0) << "a window waits for the next frame";
+
+    mCursor->BeforePresent();
+    EXPECT_EQ(mFake->drawing->ReadArgb(50, 40), kWhite);
+    ASSERT_TRUE(Succeeded(mFake->visible->BlitFast(0, 0, mFake->drawing.get(), nullptr, kBlitWait)));
+    ++mFake->frames;
+    mCursor->AfterPresent();
+    EXPECT_EQ(CountChanged(*mFake->drawing), 0) << "the picture under the cursor is back";
+    EXPECT_EQ(mFake->visible->ReadArgb(50, 40), kWhite);
+    EXPECT_TRUE(mCursor->IsDrawn()) << "still on the shown picture";
+
+    // A copy of the front is not needed in a window and leaves both surfaces alone.
+    EXPECT_TRUE(mCursor->CopyFrontToBack());
+    EXPECT_EQ(CountChanged(*mFake->drawing), 0);
+    EXPECT_TRUE(mCursor->IsDrawn());
+}
+
 TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong)
 {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
@@ -314,13 +345,14 @@ TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong)
     EXPECT_EQ(CountChanged(*mFake->visible), 13);
 }
 
-// The link the shell drives, over the renderer's own full-screen display.
+// The link the shell drives, over the renderer's own full-screen display and its cursor.
 TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames)
 {
     TCursorGraphicsLink link;
     EXPECT_EQ(link.RefreshCursor(), -1) << "no cursor set: the thread slows down";
     link.SetCursor(mTexture, 1, 1, false);
-    std::shared_ptr<Surface> visible = Renderer().GetContext()->GetVisibleSurface();
+    TDXContext& context = *Renderer().GetContext();
+    std::shared_ptr<Surface> visible = context.GetVisibleSurface();
     ASSERT_TRUE(visible);
     int x = 50, y = 40;
     link.MouseMoved(x, y);
@@ -329,14 +361,82 @@ TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames)
     ASSERT_TRUE(Facade().BeginDraw(false));
     Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 1, 1));
     Facade().EndDraw(true);
-    EXPECT_NE(visible->ReadArgb(50, 40), kWhite) << "the new frame holds no cursor";
+    visible = context.GetVisibleSurface();
+    EXPECT_EQ(visible->ReadArgb(50, 40), kWhite) << "the frame is shown with the cursor in it";
+    EXPECT_EQ(visible->ReadArgb(49, 39), 0xFF0000FFu) << "magenta keyed out";
+
+    // The mouse moves on while no frame is drawn: the cursor thread follows it.
+    context.MouseMoved(90, 40);
     mHost->time += 20;
     int answer = -2;
     std::thread cursorThread([&] { answer = link.RefreshCursor(); });
     cursorThread.join();
-    EXPECT_EQ(answer, 50);
-    EXPECT_EQ(visible->ReadArgb(50, 40), kWhite) << "the cursor thread puts it back between frames";
-    EXPECT_EQ(visible->ReadArgb(49, 39), 0xFF0000FFu);
+    EXPECT_EQ(answer, 90);
+    EXPECT_EQ(visible->ReadArgb(90, 40), kWhite) << "the cursor thread draws between frames";
+    EXPECT_EQ(visible->ReadArgb(50, 40), 0xFF0000FFu) << "the frame's picture is put back";
+
+    // The next frame starts from the shown picture without the cursor, which stays drawn.
+    ASSERT_TRUE(Renderer().BeginDraw(true));
+    EXPECT_EQ(context.GetDrawingSurface()->ReadArgb(90, 40), 0xFF0000FFu);
+    EXPECT_EQ(visible->ReadArgb(90, 40), kWhite);
+    EXPECT_TRUE(context.GetCursor().IsDrawn());
+    Renderer().EndDraw(true);
+    visible = context.GetVisibleSurface();
+    EXPECT_EQ(visible->ReadArgb(90, 40), kWhite);
+    EXPECT_EQ(visible->ReadArgb(50, 40), 0xFF0000FFu) << "no second cursor";
+}
+
+// Present holds the cursor mutex while the frame is shown: a cursor-thread refresh arriving then
+// gives up instead of drawing into the frame or waiting for it.
+TEST_F(MouseCursorTest, PresentAndTheCursorThreadShareOneMutex)
+{
+    struct RefreshDuringPresent : Presenter {
+        TCursorGraphicsLink* link = nullptr;
+        int answer = -2;
+        std::chrono::steady_clock::duration waited{};
+        void FramePresented(const Surface&) override
+        {
+            if (!link || answer != -2)
+                return;
+            const auto start = std::chrono::steady_clock::now();
+            std::thread cursorThread([&] { answer = link->RefreshCursor(); });
+            cursorThread.join();
+            waited = std::chrono::steady_clock::now() - start;
+        }
+        void FrontChanged(const Surface&) override {}
+        void CaptureNextFrame(const std::string&) override {}
+    };
+    TCursorGraphicsLink link;
+    TDXContext& context = *Renderer().GetContext();
+    EXPECT_EQ(&context.GetCursorMutex(), &context.GetCursor().GetMutex());
+    link.SetCursor(mTexture, 1, 1, false);
+    int x = 50, y = 40;
+    link.MouseMoved(x, y);
+
+    auto presenter = std::make_shared<RefreshDuringPresent>();
+    presenter->link = &link;
+    const std::shared_ptr<Presenter> previous = DisplaySystem::Get().GetPresenter();
+    DisplaySystem::Get().SetPresenter(presenter);
+    context.MouseMoved(120, 80);
+    mHost->time += 20;
+    ASSERT_TRUE(Renderer().BeginDraw(true));
+    Renderer().EndDraw(true);
+    DisplaySystem::Get().SetPresenter(previous);
+
+    EXPECT_EQ(presenter->answer, 0) << "the refresh found the mutex taken and skipped";
+    EXPECT_LT(presenter->waited, std::chrono::seconds(1));
+    const std::shared_ptr<Surface> visible = context.GetVisibleSurface();
+    EXPECT_EQ(visible->ReadArgb(120, 80), kWhite) << "the frame carries the cursor at the new place";
+    EXPECT_NE(visible->ReadArgb(50, 40), kWhite);
+
+    // Once the frame is out the refresh runs again.
+    context.MouseMoved(150, 90);
+    mHost->time += 20;
+    std::thread cursorThread([&] { presenter->answer = link.RefreshCursor(); });
+    cursorThread.join();
+    EXPECT_EQ(presenter->answer, 150);
+    EXPECT_EQ(visible->ReadArgb(150, 90), kWhite);
+    EXPECT_NE(visible->ReadArgb(120, 80), kWhite);
 }
 
 TEST_F(MouseCursorTest, EveryEarlyReturnReleasesTheMutex)
