@@ -226,6 +226,8 @@ void TDXContext::SetDesktopMode(int colourCount, int width, int height)
 
 void TDXContext::ReleaseDevice()
 {
+    // The cursor thread reads the surfaces: it skips its refresh while they change.
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
     mCursor->ResetMouse();   // its position and picture go with the surfaces
     mRenderDevice.reset();
     if (mDisplay.GetDrawingSurface() && mDepthBuffer)
@@ -260,6 +262,7 @@ bool TDXContext::ChooseDevice(int depth, bool embedded)
 
 bool TDXContext::Create(bool fullScreen, int width, int height, int depth, int flags)
 {
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());   // see ReleaseDevice
     TDisplayHost& host = GetDisplayHost();
     if (host.HasHost()) {
         mWindowDoesNotFit = false;
