@@ -1,6 +1,7 @@
 // The display context: display creation for a mode, device choice, release and presentation.
 #include "engine/graphics/dx_context.h"
 #include "engine/core/log.h"
+#include "engine/graphics/context_cursor_display.h"
 #include "engine/graphics/display_host.h"
 #include <cmath>
 
@@ -200,7 +201,7 @@ void CDisplay::UpdateBounds()
 
 // ---- TDXContext ----
 
-TDXContext::TDXContext()
+TDXContext::TDXContext() : mCursor(std::make_unique<TMouseCursor>(std::make_unique<TContextCursorDisplay>(this)))
 {
     ReadDesktopMode();
 }
@@ -225,6 +226,9 @@ void TDXContext::SetDesktopMode(int colourCount, int width, int height)
 
 void TDXContext::ReleaseDevice()
 {
+    // The cursor thread reads the surfaces: it skips its refresh while they change.
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
+    mCursor->ResetMouse();   // its position and picture go with the surfaces
     mRenderDevice.reset();
     if (mDisplay.GetDrawingSurface() && mDepthBuffer)
         mDisplay.GetDrawingSurface()->DetachDepthBuffer();
@@ -258,6 +262,7 @@ bool TDXContext::ChooseDevice(int depth, bool embedded)
 
 bool TDXContext::Create(bool fullScreen, int width, int height, int depth, int flags)
 {
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());   // see ReleaseDevice
     TDisplayHost& host = GetDisplayHost();
     if (host.HasHost()) {
         mWindowDoesNotFit = false;
@@ -373,9 +378,14 @@ bool TDXContext::IsFlipDone()
 
 bool TDXContext::CopyFrontToBack()
 {
+    return mCursor->CopyFrontToBack();
+}
+
+bool TDXContext::BlitFrontToBack()
+{
     if (mDisplay.IsWindowed())
         return true;
-    std::lock_guard<std::mutex> lock(mCursorMutex);
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
     const std::shared_ptr<Surface>& drawing = mDisplay.GetDrawingSurface();
     const std::shared_ptr<Surface>& visible = mDisplay.GetVisibleSurface();
     if (!drawing || !visible)
@@ -390,9 +400,14 @@ bool TDXContext::CopyFrontToBack()
 
 DisplayResult TDXContext::Present()
 {
-    std::lock_guard<std::mutex> lock(mCursorMutex);
+    // The cursor thread must not draw between the cursor going into the frame and the frame
+    // being shown.
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
     mDisplay.UpdateBounds();
-    return mDisplay.Present();
+    mCursor->BeforePresent();
+    const DisplayResult r = mDisplay.Present();
+    mCursor->AfterPresent();
+    return r;
 }
 
 TRect TDXContext::GetDisplayOrigin()

@@ -4,8 +4,10 @@
 #pragma once
 #include "engine/core/rect.h"
 #include "engine/core/string.h"
+#include "engine/graphics/mouse_cursor.h"
 #include "platform/display/display_device.h"
 #include "platform/display/render_device.h"
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -56,7 +58,11 @@ public:
     void ReadDesktopMode();
     void ClearZBuffer();
     bool IsFlipDone();
+    // Full screen: the shown picture becomes the start of the next frame, without the cursor.
     bool CopyFrontToBack();
+    // The copy alone, for the cursor (which holds its mutex around it).
+    bool BlitFrontToBack();
+    // Draws the cursor into the frame, shows it, and leaves the drawing surface clean.
     tw::platform::DisplayResult Present();
 
     tw::platform::RenderDevice* GetRenderDevice() const { return mRenderDevice.get(); }
@@ -81,11 +87,17 @@ public:
     uint32_t GetCursorColourKey() const { return mCursorColourKey; }
 
     // The mouse position in game coordinates, as the shell last reported it.
+    // The cursor thread reads it too.
     void MouseMoved(int x, int y) { mMouseX = x; mMouseY = y; }
     void MouseLeft() { mMouseX = mMouseY = -1; }
     void GetMousePosition(int* x, int* y) const { *x = mMouseX; *y = mMouseY; }
-    // Serialises the surfaces with the shell's cursor thread.
-    std::mutex& GetCursorMutex() { return mCursorMutex; }
+
+    TMouseCursor& GetCursor() { return *mCursor; }
+    // Serialises the surfaces with the shell's cursor thread; re-entered by nested cursor calls.
+    std::recursive_timed_mutex& GetCursorMutex() { return mCursor->GetMutex(); }
+    // The cursor asks for a window redraw from any thread; the main thread takes the request.
+    void RequestInvalidate() { mInvalidatePending = true; }
+    bool TakeInvalidateRequest() { return mInvalidatePending.exchange(false); }
 
 private:
     bool ChooseDevice(int depth, bool embedded);
@@ -108,7 +120,8 @@ private:
     std::shared_ptr<tw::platform::Surface> mDepthBuffer;
     uint32_t mCursorColourKey = 0;
     bool mVSync = false;
-    int mMouseX = -1;
-    int mMouseY = -1;
-    std::mutex mCursorMutex;
+    std::atomic<int> mMouseX{-1};
+    std::atomic<int> mMouseY{-1};
+    std::atomic<bool> mInvalidatePending{false};
+    std::unique_ptr<TMouseCursor> mCursor;   // last: it reaches the display through this context
 };

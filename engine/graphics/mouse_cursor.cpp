@@ -113,6 +113,9 @@ TPoint TMouseCursor::UpdateCursor(int x, int y, bool force)
     }
     if (mSurfacesLost)
         return mMouse;
+    // A frame shown since the cursor was drawn took its picture and the saved background along.
+    if (mDrawn && mDisplay->GetPresentedFrameCount() != mDrawnFrame)
+        mDrawn = false;
     const bool windowed = mDisplay->IsWindowed();
     if (mHasSystemCursor && windowed) {
         mMouse = mDisplay->GetSystemMousePosition();
@@ -225,7 +228,9 @@ TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::share
     mLastDrawn = position;
     mDrawnRect = onTarget;
     mDrawnLocal = local;
-    mDrawnOn = target;
+    // A forced draw goes into the frame about to be shown: once shown, it is on the visible surface.
+    mDrawnOn = force ? mDisplay->GetVisibleSurface() : target;
+    mDrawnFrame = mDisplay->GetPresentedFrameCount() + (force ? 1 : 0);
     if (haveSaves) {
         mSaveIndex = fresh;
         mDrawn = true;
@@ -323,7 +328,10 @@ bool TMouseCursor::CopyFrontToBack()
     CursorLock lock(mMutex);
     if (!mDisplay->CopyFrontToBack())
         return false;
-    EraseCursorFromDrawingSurface();
+    if (mDrawn && !mDisplay->IsWindowed()) {
+        EraseCursorFromDrawingSurface();
+        mDrawn = !mSurfacesLost;
+    }
     return true;
 }
 
@@ -507,6 +515,17 @@ void TMouseCursor::BeforePresent()
             mSurfacesLost = false;
     }
     UpdateCursor(-1, -1, true);
+}
+
+void TMouseCursor::AfterPresent()
+{
+    CursorLock lock(mMutex);
+    if (!mDisplay->IsWindowed()) {
+        mDrawToDrawingSurface = false;
+        return;
+    }
+    if (mDrawn)
+        PutBackSaved(mDisplay->GetDrawingSurface());
 }
 
 std::shared_ptr<TTexture> TMouseCursor::GetCursorTexture() const

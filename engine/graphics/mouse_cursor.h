@@ -45,6 +45,8 @@ public:
     // whether it shows over the window.
     virtual bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) = 0;
     virtual void ShowSystemCursor(bool shown) = 0;
+    // Frames shown so far: a new frame replaces the picture under a drawn cursor.
+    virtual int GetPresentedFrameCount() { return 0; }
 };
 
 class TMouseCursor {
@@ -71,6 +73,11 @@ public:
     // The display's part of a frame: with the mutex held, rebuild lost surfaces and draw the
     // cursor into the drawing surface before it is shown.
     void BeforePresent();
+    // After the frame is shown: in a window the drawn cursor is taken out of the drawing surface
+    // again (it stays on the shown picture), so the next frame starts clean.
+    void AfterPresent();
+    // Full screen: the shown picture is copied into the drawing surface and the cursor erased
+    // from the copy; it stays drawn, since it is still on the shown picture.
     bool CopyFrontToBack();
     std::shared_ptr<TTexture> GetCursorTexture() const;
 
@@ -117,6 +124,7 @@ private:
     bool mHasSystemCursor = false;
     bool mRestoring = false;
     bool mListenerAdded = false;
+    int mDrawnFrame = 0;   // the frame the drawn cursor is part of
     TRect mDrawnRect;    // where the drawn cursor covers the target
     TRect mDrawnLocal;   // the same pixels in the save surface
 };

@@ -3,7 +3,7 @@
 #include "engine/core/command_line.h"
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
-#include "engine/graphics/graphics_link.h"
+#include "engine/graphics/cursor_link.h"
 #include "engine/sound/sound_layer.h"
 #include "game/core/game_settings.h"
 #include "platform/os/os.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     tw::platform::RegisterVersionInfo(version);
     SetGameSettings();
     TEngineLayers layers;
-    layers.renderer = MakeGraphicsLink;
+    layers.renderer = MakeCursorGraphicsLink;
     RegisterSoundLayer(layers);
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);

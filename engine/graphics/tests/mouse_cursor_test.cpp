@@ -2,6 +2,8 @@
 // key, clipping at the edges, a lost device, the cursor mutex shared with the cursor thread,
 // and the system cursor of a window.
 #include "engine/graphics/mouse_cursor.h"
+#include "engine/graphics/cursor_link.h"
+#include "engine/graphics/dx_context.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
@@ -9,6 +11,7 @@
 #include "engine/graphics/tests/image_fixtures.h"
 #include "engine/graphics/texture.h"
 #include "platform/display/display_device.h"
+#include "platform/display/presenter.h"
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +34,8 @@ struct FakeDisplay : TCursorDisplay {
     std::vector<uint32_t> systemCursor;
     TPoint systemHotSpot;
     bool systemShown = false;
+    bool hasSystemCursor = true;   // false: headless, the cursor is drawn in a window too
+    int frames = 0;
 
     std::shared_ptr<DisplayDevice> GetDevice() override { return device; }
     std::shared_ptr<Surface> GetVisibleSurface() override { return visible; }
@@ -48,18 +53,22 @@ struct FakeDisplay : TCursorDisplay {
     uint32_t GetTime() override { return time; }
     bool CopyFrontToBack() override
     {
-        return Succeeded(drawing->BlitFast(0, 0, visible.get(), nullptr, kBlitWait));
+        // A window's frames are drawn whole: nothing to copy.
+        return windowed || Succeeded(drawing->BlitFast(0, 0, visible.get(), nullptr, kBlitWait));
     }
     void EvictManagedTextures() override {}
     void ReportOutOfVideoMemory() override {}
     bool IsMoviePlaying() override { return false; }
     bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) override
     {
+        if (!hasSystemCursor)
+            return false;
         systemCursor.assign(argb ? argb : nullptr, argb ? argb + 32 * 32 : nullptr);
         systemHotSpot = TPoint(hotX, hotY);
         return argb != nullptr;
     }
     void ShowSystemCursor(bool shown) override { systemShown = shown; }
+    int GetPresentedFrameCount() override { return frames; }
 };
 
 uint32_t Background(int x, int y)
@@ -291,4 +300,186 @@ TEST_F(MouseCursorTest, WindowUsesTheSystemCursor)
     ASSERT_TRUE(mCursor->SetMouseTexture(nullptr, 0, 0, false));
     EXPECT_TRUE(mFake->systemCursor.empty());
     EXPECT_FALSE(mCursor->HasSystemCursor());
+}
+
+// Without a system cursor a window gets the drawn one with each frame; the window's copy of the
+// frame keeps it, the drawing surface is clean again for the next frame.
+TEST_F(MouseCursorTest, AWindowShowsTheCursorInTheFrameAndKeepsTheDrawingSurfaceClean)
+{
+    mFake->windowed = true;
+    mFake->hasSystemCursor = false;
+    ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    mFake->mouse = TPoint(50, 40);
+    mCursor->UpdateCursor(50, 40, false);
+    EXPECT_EQ(CountChanged(*mFake->visible), 0) << "a window waits for the next frame";
+
+    mCursor->BeforePresent();
+    EXPECT_EQ(mFake->drawing->ReadArgb(50, 40), kWhite);
+    ASSERT_TRUE(Succeeded(mFake->visible->BlitFast(0, 0, mFake->drawing.get(), nullptr, kBlitWait)));
+    ++mFake->frames;
+    mCursor->AfterPresent();
+    EXPECT_EQ(CountChanged(*mFake->drawing), 0) << "the picture under the cursor is back";
+    EXPECT_EQ(mFake->visible->ReadArgb(50, 40), kWhite);
+    EXPECT_TRUE(mCursor->IsDrawn()) << "still on the shown picture";
+
+    // A copy of the front is not needed in a window and leaves both surfaces alone.
+    EXPECT_TRUE(mCursor->CopyFrontToBack());
+    EXPECT_EQ(CountChanged(*mFake->drawing), 0);
+    EXPECT_TRUE(mCursor->IsDrawn());
+}
+
+TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong)
+{
+    ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    mFake->mouse = TPoint(50, 40);
+    mCursor->UpdateCursor(50, 40, false);
+    // A frame is shown: the picture under the cursor is new and holds no cursor.
+    Paint(*mFake->visible);
+    mFake->visible->WriteArgb(52, 42, 0xFF123456u);
+    ++mFake->frames;
+    mFake->time += 20;
+    mCursor->UpdateCursor(-1, -1, false);
+    EXPECT_EQ(mFake->visible->ReadArgb(50, 40), kWhite) << "drawn again at the same place";
+    mCursor->UpdateCursor(100, 40, false);
+    EXPECT_EQ(mFake->visible->ReadArgb(52, 42), 0xFF123456u) << "the new frame's picture is put back";
+    EXPECT_EQ(CountChanged(*mFake->visible), 13);
+}
+
+// The link the shell drives, over the renderer's own full-screen display and its cursor.
+TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames)
+{
+    TCursorGraphicsLink link;
+    EXPECT_EQ(link.RefreshCursor(), -1) << "no cursor set: the thread slows down";
+    link.SetCursor(mTexture, 1, 1, false);
+    TDXContext& context = *Renderer().GetContext();
+    std::shared_ptr<Surface> visible = context.GetVisibleSurface();
+    ASSERT_TRUE(visible);
+    int x = 50, y = 40;
+    link.MouseMoved(x, y);
+    EXPECT_EQ(visible->ReadArgb(50, 40), kWhite) << "in full screen the mouse message draws at once";
+
+    ASSERT_TRUE(Facade().BeginDraw(false));
+    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 1, 1));
+    Facade().EndDraw(true);
+    visible = context.GetVisibleSurface();
+    EXPECT_EQ(visible->ReadArgb(50, 40), kWhite) << "the frame is shown with the cursor in it";
+    EXPECT_EQ(visible->ReadArgb(49, 39), 0xFF0000FFu) << "magenta keyed out";
+
+    // The mouse moves on while no frame is drawn: the cursor thread follows it.
+    context.MouseMoved(90, 40);
+    mHost->time += 20;
+    int answer = -2;
+    std::thread cursorThread([&] { answer = link.RefreshCursor(); });
+    cursorThread.join();
+    EXPECT_EQ(answer, 90);
+    EXPECT_EQ(visible->ReadArgb(90, 40), kWhite) << "the cursor thread draws between frames";
+    EXPECT_EQ(visible->ReadArgb(50, 40), 0xFF0000FFu) << "the frame's picture is put back";
+
+    // The next frame starts from the shown picture without the cursor, which stays drawn.
+    ASSERT_TRUE(Renderer().BeginDraw(true));
+    EXPECT_EQ(context.GetDrawingSurface()->ReadArgb(90, 40), 0xFF0000FFu);
+    EXPECT_EQ(visible->ReadArgb(90, 40), kWhite);
+    EXPECT_TRUE(context.GetCursor().IsDrawn());
+    Renderer().EndDraw(true);
+    visible = context.GetVisibleSurface();
+    EXPECT_EQ(visible->ReadArgb(90, 40), kWhite);
+    EXPECT_EQ(visible->ReadArgb(50, 40), 0xFF0000FFu) << "no second cursor";
+}
+
+// Present holds the cursor mutex while the frame is shown: a cursor-thread refresh arriving then
+// gives up instead of drawing into the frame or waiting for it.
+TEST_F(MouseCursorTest, PresentAndTheCursorThreadShareOneMutex)
+{
+    struct RefreshDuringPresent : Presenter {
+        TCursorGraphicsLink* link = nullptr;
+        int answer = -2;
+        std::chrono::steady_clock::duration waited{};
+        void FramePresented(const Surface&) override
+        {
+            if (!link || answer != -2)
+                return;
+            const auto start = std::chrono::steady_clock::now();
+            std::thread cursorThread([&] { answer = link->RefreshCursor(); });
+            cursorThread.join();
+            waited = std::chrono::steady_clock::now() - start;
+        }
+        void FrontChanged(const Surface&) override {}
+        void CaptureNextFrame(const std::string&) override {}
+    };
+    TCursorGraphicsLink link;
+    TDXContext& context = *Renderer().GetContext();
+    EXPECT_EQ(&context.GetCursorMutex(), &context.GetCursor().GetMutex());
+    link.SetCursor(mTexture, 1, 1, false);
+    int x = 50, y = 40;
+    link.MouseMoved(x, y);
+
+    auto presenter = std::make_shared<RefreshDuringPresent>();
+    presenter->link = &link;
+    const std::shared_ptr<Presenter> previous = DisplaySystem::Get().GetPresenter();
+    DisplaySystem::Get().SetPresenter(presenter);
+    context.MouseMoved(120, 80);
+    mHost->time += 20;
+    ASSERT_TRUE(Renderer().BeginDraw(true));
+    Renderer().EndDraw(true);
+    DisplaySystem::Get().SetPresenter(previous);
+
+    EXPECT_EQ(presenter->answer, 0) << "the refresh found the mutex taken and skipped";
+    EXPECT_LT(presenter->waited, std::chrono::seconds(1));
+    const std::shared_ptr<Surface> visible = context.GetVisibleSurface();
+    EXPECT_EQ(visible->ReadArgb(120, 80), kWhite) << "the frame carries the cursor at the new place";
+    EXPECT_NE(visible->ReadArgb(50, 40), kWhite);
+
+    // Once the frame is out the refresh runs again.
+    context.MouseMoved(150, 90);
+    mHost->time += 20;
+    std::thread cursorThread([&] { presenter->answer = link.RefreshCursor(); });
+    cursorThread.join();
+    EXPECT_EQ(presenter->answer, 150);
+    EXPECT_EQ(visible->ReadArgb(150, 90), kWhite);
+    EXPECT_NE(visible->ReadArgb(120, 80), kWhite);
+}
+
+TEST_F(MouseCursorTest, EveryEarlyReturnReleasesTheMutex)
+{
+    auto mutexFree = [&] {
+        bool free = false;
+        std::thread other([&] {
+            if (mCursor->GetMutex().try_lock_for(std::chrono::milliseconds(1))) {
+                free = true;
+                mCursor->GetMutex().unlock();
+            }
+        });
+        other.join();
+        return free;
+    };
+    // Without a cursor surface the refresh returns early.
+    EXPECT_EQ(mCursor->UpdateCursor(10, 10, true).x, 10);
+    EXPECT_TRUE(mutexFree()) << "no cursor surface";
+
+    ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    mFake->flipDone = false;
+    mFake->mouse = TPoint(50, 40);
+    mCursor->UpdateCursor(50, 40, false);
+    EXPECT_EQ(CountChanged(*mFake->visible), 0) << "a pending flip leaves drawing to the frame";
+    EXPECT_TRUE(mutexFree()) << "flip pending";
+    mFake->flipDone = true;
+
+    mFake->device->LoseSurfaces();
+    mCursor->UpdateCursor(60, 40, false);
+    EXPECT_TRUE(mCursor->AreSurfacesLost());
+    EXPECT_TRUE(mutexFree()) << "surface lost while drawing";
+    ASSERT_TRUE(Succeeded(mFake->device->RestoreAllSurfaces()));
+
+    // A texture whose surface is gone cannot become the cursor.
+    std::shared_ptr<TTexture> released = TTexture::GetSimple("cursor.png?alpha");
+    ASSERT_TRUE(released);
+    released->ReleaseDeviceData();
+    EXPECT_FALSE(mCursor->SetMouseTexture(released, 0, 0, false));
+    EXPECT_TRUE(Logged("Cursor surface missing!"));
+    EXPECT_TRUE(mutexFree()) << "cursor surface missing";
+
+    // Copying the front fails when the surfaces are lost.
+    mFake->device->LoseSurfaces();
+    EXPECT_FALSE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    EXPECT_TRUE(mutexFree()) << "copy front to back failed";
 }
