@@ -115,7 +115,8 @@ void lua_insert(lua_State* L, int idx) {
 
 void lua_replace(lua_State* L, int idx) {
     TObject* o = index2adr(L, idx);
-    if (o != NULL && idx >= LUA_REFINDEXBASE && iswritable(L, o)) setobj(o, L->top - 1);
+    bool fits = (idx != LUA_GLOBALSINDEX && idx != LUA_REGISTRYINDEX) || ttistable(L->top - 1);  // stays a table
+    if (o != NULL && fits && idx >= LUA_REFINDEXBASE && iswritable(L, o)) setobj(o, L->top - 1);
     L->top--;
 }
 

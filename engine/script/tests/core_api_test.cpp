@@ -211,6 +211,9 @@ TEST_F(CoreApi, RegistryReferenceIndicesReadTheRegistry) {
     lua_pushstring(L, "other");
     lua_replace(L, -40007);  // read-only: refused
     EXPECT_STREQ(lua_tostring(L, -40007), "seven");
+    lua_pushnumber(L, 1);
+    lua_replace(L, LUA_GLOBALSINDEX);  // the globals stay a table
+    EXPECT_EQ(lua_type(L, LUA_GLOBALSINDEX), LUA_TTABLE);
     lua_settop(L, 0);
 }
 

@@ -51,10 +51,7 @@ struct AllocRecord {
 class CoreState : public testing::Test {
 protected:
     void SetUp() override { lua_setdefaultallocator(AllocRecord::Alloc, &mRecord); }
-    void TearDown() override {
-        lua_setdefaultallocator(nullptr, nullptr);
-        luaC_stressmode = false;
-    }
+    void TearDown() override { lua_setdefaultallocator(nullptr, nullptr); }
     AllocRecord mRecord;
 };
 
