@@ -200,6 +200,33 @@ TEST_F(CoreApi, TableLengthQuery) {
     }
 }
 
+// Counts how often the stream asks the reader; past the end it must not ask again.
+struct CountingReader {
+    core_test::ChunkText text;
+    int callsAfterEnd = 0;
+    bool ended = false;
+    static const char* Read(lua_State* L, void* ud, size_t* size) {
+        CountingReader* r = static_cast<CountingReader*>(ud);
+        if (r->ended) r->callsAfterEnd++;
+        const char* block = core_test::ReadChunkBytewise(L, &r->text, size);
+        if (!block) r->ended = true;
+        return block;
+    }
+};
+
+TEST_F(CoreApi, EmptyChunksLoadAndReturnNothing) {
+    const char* sources[] = {"", " \n\t", "-- only a comment", "#", "#!first line only\n", "\xFF\xFE"};
+    for (const char* source : sources) {
+        CountingReader reader{{source, strlen(source), false}};
+        int base = lua_gettop(L);
+        ASSERT_EQ(lua_load(L, CountingReader::Read, &reader, "=empty"), 0) << source;
+        ASSERT_EQ(lua_pcall(L, 0, LUA_MULTRET, 0), 0) << source;
+        EXPECT_EQ(lua_gettop(L), base) << source;
+        EXPECT_EQ(reader.callsAfterEnd, 0) << source;
+        EXPECT_EQ(core_test::Run(L, source), "") << source;
+    }
+}
+
 TEST_F(CoreApi, RegistryReferenceIndicesReadTheRegistry) {
     lua_pushstring(L, "seven");
     lua_rawseti(L, LUA_REGISTRYINDEX, 7);
