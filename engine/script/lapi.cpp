@@ -568,7 +568,7 @@ void lua_concat(lua_State* L, int n) {
         luaC_checkGC(L);
     } else if (n == 0) {  // push empty string
         luaC_checkGC(L);
-        setsvalue2s(L->top, luaS_newlstr(L, NULL, 0));
+        setsvalue2s(L->top, luaS_newlstr(L, "", 0));  // never a null pointer: memcpy/memcmp forbid it
         api_incr_top(L);
     }
     // else n == 1; nothing to do

@@ -227,6 +227,18 @@ TEST_F(CoreApi, EmptyChunksLoadAndReturnNothing) {
     }
 }
 
+TEST_F(CoreApi, ConcatOfNothingPushesTheEmptyString) {
+    lua_concat(L, 0);
+    ASSERT_EQ(lua_type(L, -1), LUA_TSTRING);
+    EXPECT_EQ(lua_strlen(L, -1), 0u);
+    lua_pushstring(L, "");
+    EXPECT_EQ(lua_rawequal(L, -1, -2), 1);  // the same interned string
+    lua_pushstring(L, "x");
+    lua_concat(L, 3);
+    EXPECT_STREQ(lua_tostring(L, -1), "x");
+    lua_settop(L, 0);
+}
+
 TEST_F(CoreApi, RegistryReferenceIndicesReadTheRegistry) {
     lua_pushstring(L, "seven");
     lua_rawseti(L, LUA_REGISTRYINDEX, 7);
