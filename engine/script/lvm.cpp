@@ -286,7 +286,9 @@ void luaV_concat(lua_State* L, int total, int last) {
             }
             if (tl >= LUA_MAXSTRLEN) luaG_runerror(L, "string size overflow");
             size_t len = static_cast<size_t>(tl);
-            char* buffer = luaZ_openspace(L, &G(L)->buff, len * unit);
+            // narrow text is written straight into the new string's block, wide text goes through the buffer
+            TString* block = NULL;
+            char* buffer = wide ? luaZ_openspace(L, &G(L)->buff, len * unit) : luaS_reserve(L, len, &block);
             size_t pos = 0;
             for (int i = n; i > 0; i--) {  // concat all strings
                 size_t l = tsvalue(top - i)->tsv.len;
@@ -296,7 +298,7 @@ void luaV_concat(lua_State* L, int total, int last) {
             if (wide) {
                 setwsvalue(top - n, luaS_newlwstr(L, reinterpret_cast<const lua_WChar*>(buffer), pos));
             } else {
-                setsvalue2s(top - n, luaS_newlstr(L, buffer, pos));
+                setsvalue2s(top - n, luaS_intern(L, block));
             }
         }
         total -= n - 1;  // got `n' strings to create 1 new
