@@ -239,7 +239,10 @@ static int luaB_getmetatable(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    luaL_getmetafield(L, 1, "__metatable");
+    lua_pushvalue(L, lua_upvalueindex(1));  // "__metatable", interned once at start-up
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1))
+        lua_pop(L, 1);  // unprotected: the metatable itself
     return 1;
 }
 
@@ -248,8 +251,12 @@ static int luaB_setmetatable(lua_State* L)
     int t = lua_type(L, 2);
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_argcheck(L, t == LUA_TNIL || t == LUA_TTABLE, 2, "nil or table expected");
-    if (luaL_getmetafield(L, 1, "__metatable"))
-        luaL_error(L, "cannot change a protected metatable");
+    if (lua_getmetatable(L, 1)) {
+        lua_pushvalue(L, lua_upvalueindex(1));  // "__metatable"
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1))
+            luaL_error(L, "cannot change a protected metatable");
+    }
     lua_settop(L, 2);
     lua_setmetatable(L, 1);
     return 1;
@@ -678,8 +685,6 @@ static int luaB_newproxy(lua_State* L)
 
 static const luaL_reg base_funcs[] = {
     {"error", luaB_error},
-    {"getmetatable", luaB_getmetatable},
-    {"setmetatable", luaB_setmetatable},
     {"getfenv", luaB_getfenv},
     {"setfenv", luaB_setfenv},
     {"next", luaB_next},
@@ -711,6 +716,15 @@ static void base_open(lua_State* L)
     lua_pushliteral(L, "_G");
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     luaL_openlib(L, nullptr, base_funcs, 0);
+    // Every table has a metatable here, so these look up their field at each call: they keep its
+    // name as an upvalue instead of interning it again each time.
+    const luaL_reg metatable_funcs[] = {{"getmetatable", luaB_getmetatable}, {"setmetatable", luaB_setmetatable}};
+    for (const luaL_reg& f : metatable_funcs) {
+        lua_pushstring(L, f.name);
+        lua_pushliteral(L, "__metatable");
+        lua_pushcclosure(L, f.func, 1);
+        lua_rawset(L, -3);
+    }
     lua_pushliteral(L, "_VERSION");
     lua_pushliteral(L, LUA_VERSION);
     lua_rawset(L, -3);
