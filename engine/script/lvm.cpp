@@ -363,6 +363,22 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
 // Keep one indirect jump per instruction: merged jumps predict poorly.
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
+// After a miss in table h: a string key looked up through the tables chained by `__index' tables,
+// the class pattern of method calls, without the general path's calls. Answers NULL where a
+// function handler or any other value takes over; the general path then starts again (the raw
+// lookups have no side effects). Kept out of line so the interpreter loop stays small.
+[[gnu::noinline]] static const TObject* getstrinherited(lua_State* L, Table* h, TString* key) {
+    for (int loop = 0; loop < MAXTAGLOOP; loop++) {
+        const TObject* tm = fasttm(L, h->metatable, TM_INDEX);
+        if (tm == NULL) return &luaO_nilobject;
+        if (!ttistable(tm)) return NULL;
+        h = hvalue(tm);
+        const TObject* v = luaH_getstr(h, key);
+        if (!ttisnil(v)) return v;
+    }
+    return NULL;
+}
+
 StkId luaV_execute(lua_State* L) {
     LClosure* cl;
     TObject* k;
@@ -530,7 +546,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (ttistable(rb) && ttisstring(rc)) {
                 Table* h = hvalue(rb);
                 const TObject* v = luaH_getstr(h, tsvalue(rc));
-                if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == NULL) {
+                if (ttisnil(v)) v = getstrinherited(L, h, tsvalue(rc));
+                if (v != NULL) {
                     setobj2s(ra, v);
                     vmbreak;
                 }

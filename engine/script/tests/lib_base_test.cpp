@@ -105,6 +105,30 @@ TEST(BaseLibrary, MetatablesEnvironmentsAndRawAccess)
     RunCases(cases);
 }
 
+// Method calls find their methods through chains of `__index' tables and handlers.
+TEST(BaseLibrary, MethodCallsThroughIndexChains)
+{
+    const char* classes =
+        "local Base = {} Base.__index = Base function Base:name() return 'base ' .. self.n end "
+        "local Mid = setmetatable({}, Base) Mid.__index = Mid function Mid:mid() return 'mid' end "
+        "local Leaf = setmetatable({}, Mid) Leaf.__index = Leaf "
+        "local o = setmetatable({n = 1}, Leaf) ";
+    const Case cases[] = {
+        {"return o:name(), o:mid(), o.n, o.missing", "\"base 1\", \"mid\", 1, nil"},
+        {"setmetatable(Base, {__index = function(t, k) return function() return 'handled ' .. k end end}) "
+         "return o:other(), o:name()",
+         "\"handled other\", \"base 1\""},
+        {"return pcall(function() return o:missing() end)", "false, \"t:1: attempt to call method `missing' (a nil value)\""},
+        {"local a = {} a.__index = a setmetatable(a, a) return pcall(function() return a:loop() end)",
+         "false, \"t:1: loop in gettable\""},
+    };
+    for (const Case& c : cases) {
+        std::string code = std::string(classes) + c.code;
+        const Case full[] = {{code.c_str(), c.expected}};
+        RunCases(full);
+    }
+}
+
 TEST(BaseLibrary, IterationAndTables)
 {
     const Case cases[] = {
