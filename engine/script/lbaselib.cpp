@@ -55,6 +55,19 @@ static int luaB_print(lua_State* L)
     return 0;
 }
 
+// "table: 0x...", and the like for functions, userdata and threads (argument 1, shown as type);
+// false for the other types.
+static bool DescribeReference(lua_State* L, int type, char* buff, size_t size)
+{
+    switch (type) {
+    case LUA_TTABLE: std::snprintf(buff, size, "table: %p", lua_topointer(L, 1)); return true;
+    case LUA_TFUNCTION: std::snprintf(buff, size, "function: %p", lua_topointer(L, 1)); return true;
+    case LUA_TUSERDATA: std::snprintf(buff, size, "userdata: %p", lua_touserdata(L, 1)); return true;
+    case LUA_TTHREAD: std::snprintf(buff, size, "thread: %p", static_cast<void*>(lua_tothread(L, 1))); return true;
+    default: return false;
+    }
+}
+
 static int luaB_tostring(lua_State* L)
 {
     char buff[128];
@@ -81,22 +94,14 @@ static int luaB_tostring(lua_State* L)
     case LUA_TBOOLEAN:
         lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false");
         return 1;
-    case LUA_TTABLE:
-        std::snprintf(buff, sizeof buff, "table: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TFUNCTION:
-        std::snprintf(buff, sizeof buff, "function: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TUSERDATA:
     case LUA_TLIGHTUSERDATA:
-        std::snprintf(buff, sizeof buff, "userdata: %p", lua_touserdata(L, 1));
-        break;
-    case LUA_TTHREAD:
-        std::snprintf(buff, sizeof buff, "thread: %p", static_cast<void*>(lua_tothread(L, 1)));
+        DescribeReference(L, LUA_TUSERDATA, buff, sizeof buff);
         break;
     default:
-        lua_pushliteral(L, "nil");
-        return 1;
+        if (!DescribeReference(L, lua_type(L, 1), buff, sizeof buff)) {
+            lua_pushliteral(L, "nil");
+            return 1;
+        }
     }
     lua_pushstring(L, buff);
     return 1;
@@ -128,20 +133,9 @@ static int luaB_towstring(lua_State* L)
     case LUA_TWSTRING:
         lua_pushvalue(L, 1);
         return 1;
-    case LUA_TTABLE:
-        std::snprintf(buff, sizeof buff, "table: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TFUNCTION:
-        std::snprintf(buff, sizeof buff, "function: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TUSERDATA:
-        std::snprintf(buff, sizeof buff, "userdata: %p", lua_touserdata(L, 1));
-        break;
-    case LUA_TTHREAD:
-        std::snprintf(buff, sizeof buff, "thread: %p", static_cast<void*>(lua_tothread(L, 1)));
-        break;
     default:
-        return luaL_argerror(L, 1, "value expected");
+        if (!DescribeReference(L, lua_type(L, 1), buff, sizeof buff))
+            return luaL_argerror(L, 1, "value expected");
     }
     PushWidened(L, buff, std::strlen(buff));
     return 1;

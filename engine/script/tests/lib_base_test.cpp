@@ -29,6 +29,8 @@ TEST(BaseLibrary, WideStringConversions)
         {"return towstring()", "error: t:1: bad argument #1 to `towstring' (value expected)"},
         {"return tonumber(L\"42\")", "42"},
         {"return tonumber(L\"0x1.8p1\")", "3"},
+        {"return tonumber(L\"0x1p-2\"), tonumber(L\"1.5e2\"), tonumber(L\"25E-1\"), tonumber(L\"1e+1 \")", "0.25, 150, 2.5, 10"},
+        {"return tonumber(L\"1e\"), tonumber(L\"0x1p\"), tonumber(L\"1e-\"), tonumber(L\"2e999\") == 1/0", "nil, nil, nil, true"},
         {"return tonumber(L\" 5\")", "nil"},
         {"return tonumber(L\"ff\", 16)", "255"},
         {"return tonumber(\"ffffffff\", 16)", "4294967295"},
