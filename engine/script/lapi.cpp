@@ -115,7 +115,8 @@ void lua_insert(lua_State* L, int idx) {
 
 void lua_replace(lua_State* L, int idx) {
     TObject* o = index2adr(L, idx);
-    if (o != NULL && idx >= LUA_REFINDEXBASE && iswritable(L, o)) setobj(o, L->top - 1);
+    bool fits = (idx != LUA_GLOBALSINDEX && idx != LUA_REGISTRYINDEX) || ttistable(L->top - 1);  // stays a table
+    if (o != NULL && fits && idx >= LUA_REFINDEXBASE && iswritable(L, o)) setobj(o, L->top - 1);
     L->top--;
 }
 
@@ -567,7 +568,7 @@ void lua_concat(lua_State* L, int n) {
         luaC_checkGC(L);
     } else if (n == 0) {  // push empty string
         luaC_checkGC(L);
-        setsvalue2s(L->top, luaS_newlstr(L, NULL, 0));
+        setsvalue2s(L->top, luaS_newlstr(L, "", 0));  // never a null pointer: memcpy/memcmp forbid it
         api_incr_top(L);
     }
     // else n == 1; nothing to do

@@ -363,10 +363,39 @@ char* luaL_prepbuffer(luaL_Buffer* B)
     return B->buffer;
 }
 
+// Copies in runs as long as the buffer has room.
+[[gnu::noinline]] static void addlongstring(luaL_Buffer* B, const char* s, size_t l)
+{
+    while (l > 0) {
+        if (bufffree(B) == 0)
+            luaL_prepbuffer(B);
+        size_t m = l < bufffree(B) ? l : bufffree(B);
+        std::memcpy(B->p, s, m);
+        B->p += m;
+        s += m;
+        l -= m;
+    }
+}
+
 void luaL_addlstring(luaL_Buffer* B, const char* s, size_t l)
 {
-    while (l--)
-        luaL_putchar(B, *s++);
+    if (l > 8 || l > bufffree(B)) {
+        addlongstring(B, s, l);
+        return;
+    }
+    char* p = B->p;  // short pieces (string.rep, format fields): a call to memcpy costs more
+    B->p = p + l;
+    switch (l) {
+        case 8: p[7] = s[7]; [[fallthrough]];
+        case 7: p[6] = s[6]; [[fallthrough]];
+        case 6: p[5] = s[5]; [[fallthrough]];
+        case 5: p[4] = s[4]; [[fallthrough]];
+        case 4: p[3] = s[3]; [[fallthrough]];
+        case 3: p[2] = s[2]; [[fallthrough]];
+        case 2: p[1] = s[1]; [[fallthrough]];
+        case 1: p[0] = s[0]; [[fallthrough]];
+        default: break;
+    }
 }
 
 void luaL_addlwstring(luaL_Buffer* B, const lua_WChar* s, size_t l)

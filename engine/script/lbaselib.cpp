@@ -55,6 +55,19 @@ static int luaB_print(lua_State* L)
     return 0;
 }
 
+// "table: 0x...", and the like for functions, userdata and threads (argument 1, shown as type);
+// false for the other types.
+static bool DescribeReference(lua_State* L, int type, char* buff, size_t size)
+{
+    switch (type) {
+    case LUA_TTABLE: std::snprintf(buff, size, "table: %p", lua_topointer(L, 1)); return true;
+    case LUA_TFUNCTION: std::snprintf(buff, size, "function: %p", lua_topointer(L, 1)); return true;
+    case LUA_TUSERDATA: std::snprintf(buff, size, "userdata: %p", lua_touserdata(L, 1)); return true;
+    case LUA_TTHREAD: std::snprintf(buff, size, "thread: %p", static_cast<void*>(lua_tothread(L, 1))); return true;
+    default: return false;
+    }
+}
+
 static int luaB_tostring(lua_State* L)
 {
     char buff[128];
@@ -81,22 +94,14 @@ static int luaB_tostring(lua_State* L)
     case LUA_TBOOLEAN:
         lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false");
         return 1;
-    case LUA_TTABLE:
-        std::snprintf(buff, sizeof buff, "table: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TFUNCTION:
-        std::snprintf(buff, sizeof buff, "function: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TUSERDATA:
     case LUA_TLIGHTUSERDATA:
-        std::snprintf(buff, sizeof buff, "userdata: %p", lua_touserdata(L, 1));
-        break;
-    case LUA_TTHREAD:
-        std::snprintf(buff, sizeof buff, "thread: %p", static_cast<void*>(lua_tothread(L, 1)));
+        DescribeReference(L, LUA_TUSERDATA, buff, sizeof buff);
         break;
     default:
-        lua_pushliteral(L, "nil");
-        return 1;
+        if (!DescribeReference(L, lua_type(L, 1), buff, sizeof buff)) {
+            lua_pushliteral(L, "nil");
+            return 1;
+        }
     }
     lua_pushstring(L, buff);
     return 1;
@@ -128,20 +133,9 @@ static int luaB_towstring(lua_State* L)
     case LUA_TWSTRING:
         lua_pushvalue(L, 1);
         return 1;
-    case LUA_TTABLE:
-        std::snprintf(buff, sizeof buff, "table: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TFUNCTION:
-        std::snprintf(buff, sizeof buff, "function: %p", lua_topointer(L, 1));
-        break;
-    case LUA_TUSERDATA:
-        std::snprintf(buff, sizeof buff, "userdata: %p", lua_touserdata(L, 1));
-        break;
-    case LUA_TTHREAD:
-        std::snprintf(buff, sizeof buff, "thread: %p", static_cast<void*>(lua_tothread(L, 1)));
-        break;
     default:
-        return luaL_argerror(L, 1, "value expected");
+        if (!DescribeReference(L, lua_type(L, 1), buff, sizeof buff))
+            return luaL_argerror(L, 1, "value expected");
     }
     PushWidened(L, buff, std::strlen(buff));
     return 1;
@@ -239,7 +233,10 @@ static int luaB_getmetatable(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    luaL_getmetafield(L, 1, "__metatable");
+    lua_pushvalue(L, lua_upvalueindex(1));  // "__metatable", interned once at start-up
+    lua_rawget(L, -2);
+    if (lua_isnil(L, -1))
+        lua_pop(L, 1);  // unprotected: the metatable itself
     return 1;
 }
 
@@ -248,8 +245,12 @@ static int luaB_setmetatable(lua_State* L)
     int t = lua_type(L, 2);
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_argcheck(L, t == LUA_TNIL || t == LUA_TTABLE, 2, "nil or table expected");
-    if (luaL_getmetafield(L, 1, "__metatable"))
-        luaL_error(L, "cannot change a protected metatable");
+    if (lua_getmetatable(L, 1)) {
+        lua_pushvalue(L, lua_upvalueindex(1));  // "__metatable"
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1))
+            luaL_error(L, "cannot change a protected metatable");
+    }
     lua_settop(L, 2);
     lua_setmetatable(L, 1);
     return 1;
@@ -678,8 +679,6 @@ static int luaB_newproxy(lua_State* L)
 
 static const luaL_reg base_funcs[] = {
     {"error", luaB_error},
-    {"getmetatable", luaB_getmetatable},
-    {"setmetatable", luaB_setmetatable},
     {"getfenv", luaB_getfenv},
     {"setfenv", luaB_setfenv},
     {"next", luaB_next},
@@ -711,6 +710,15 @@ static void base_open(lua_State* L)
     lua_pushliteral(L, "_G");
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     luaL_openlib(L, nullptr, base_funcs, 0);
+    // Every table has a metatable here, so these look up their field at each call: they keep its
+    // name as an upvalue instead of interning it again each time.
+    const luaL_reg metatable_funcs[] = {{"getmetatable", luaB_getmetatable}, {"setmetatable", luaB_setmetatable}};
+    for (const luaL_reg& f : metatable_funcs) {
+        lua_pushstring(L, f.name);
+        lua_pushliteral(L, "__metatable");
+        lua_pushcclosure(L, f.func, 1);
+        lua_rawset(L, -3);
+    }
     lua_pushliteral(L, "_VERSION");
     lua_pushliteral(L, LUA_VERSION);
     lua_rawset(L, -3);

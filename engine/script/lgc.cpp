@@ -1,5 +1,6 @@
 // The mark-and-sweep collector: roots, weak tables, userdata finalisation, sweeping.
 #include "engine/script/lgc.h"
+#include <cstdlib>
 #include <cstring>
 #include "engine/script/ldebug.h"
 #include "engine/script/ldo.h"
@@ -10,7 +11,8 @@
 #include "engine/script/ltable.h"
 #include "engine/script/ltm.h"
 
-bool luaC_stressmode = false;
+// TW_LUA_GCSTRESS in the environment switches it on for a whole run (tests under sanitizers).
+bool luaC_stressmode = std::getenv("TW_LUA_GCSTRESS") != nullptr;
 
 #define setbit(x, b) ((x) |= (1 << (b)))
 #define resetbit(x, b) ((x) &= static_cast<lu_byte>(~(1 << (b))))

@@ -12,7 +12,7 @@ struct GCState {
     lua_State* thread;  // the thread whose stack was just traversed
 };
 
-// When set, every allocation check collects (a stress mode for tests).
+// When set, every allocation check collects (a stress mode for tests; also TW_LUA_GCSTRESS).
 extern bool luaC_stressmode;
 
 #define luaC_checkGC(L) \

@@ -66,6 +66,23 @@ static int hexdigit(int c) {
 
 static int iswspaceunit(lua_WChar c) { return c < 256 && isspace(c); }
 
+// At an exponent letter: reads its sign and digits (clamped far beyond any double's range) and
+// moves s past them; with no digits it answers false and leaves s on the letter.
+static bool readexponent(const lua_WChar*& s, int* exponent) {
+    const lua_WChar* p = s + 1;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+    if (*p < '0' || *p > '9') return false;
+    int e = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (e < 100000) e = e * 10 + (*p - '0');
+        p++;
+    }
+    *exponent = negative ? -e : e;
+    s = p;
+    return true;
+}
+
 int luaO_wstr2d(const lua_WChar* s, lua_Number* result) {
     lua_Number value = 0;
     bool negative = false;
@@ -80,21 +97,8 @@ int luaO_wstr2d(const lua_WChar* s, lua_Number* result) {
                 scale /= 16;
             }
         }
-        if (*s == 'p' || *s == 'P') {
-            const lua_WChar* save = s++;
-            bool expneg = false;
-            if (*s == '+' || *s == '-') expneg = (*s++ == '-');
-            if (*s >= '0' && *s <= '9') {
-                int e = 0;
-                while (*s >= '0' && *s <= '9') {
-                    if (e < 100000) e = e * 10 + (*s - '0');
-                    s++;
-                }
-                value = expneg ? ldexp(value, -e) : ldexp(value, e);
-            } else {
-                s = save;
-            }
-        }
+        int e;
+        if ((*s == 'p' || *s == 'P') && readexponent(s, &e)) value = ldexp(value, e);
     } else {
         if (*s == '+' || *s == '-') negative = (*s++ == '-');
         int digits = 0;
@@ -112,21 +116,8 @@ int luaO_wstr2d(const lua_WChar* s, lua_Number* result) {
             }
         }
         if (digits == 0) return 0;
-        if (*s == 'e' || *s == 'E') {
-            const lua_WChar* save = s++;
-            bool expneg = false;
-            if (*s == '+' || *s == '-') expneg = (*s++ == '-');
-            if (*s >= '0' && *s <= '9') {
-                int e = 0;
-                while (*s >= '0' && *s <= '9') {
-                    if (e < 100000) e = e * 10 + (*s - '0');
-                    s++;
-                }
-                value = expneg ? value / pow(10.0, e) : value * pow(10.0, e);
-            } else {
-                s = save;
-            }
-        }
+        int e;
+        if ((*s == 'e' || *s == 'E') && readexponent(s, &e)) value = e < 0 ? value / pow(10.0, -e) : value * pow(10.0, e);
     }
     while (*s != 0 && iswspaceunit(*s)) s++;
     if (*s != 0) return 0;

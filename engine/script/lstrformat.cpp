@@ -11,7 +11,7 @@
 #define L_ESC '%'
 #define FLAGS "-+ #0"
 #define MAX_ITEM 512   // room for one formatted item
-#define MAX_FORMAT 20  // room for one format specification
+#define MAX_FORMAT 20  // room for one conversion such as %-#20.15g
 
 static void addquoted(lua_State* L, luaL_Buffer* b, int arg)
 {
@@ -53,50 +53,42 @@ static char ControlEscape(unsigned int c)
     }
 }
 
+// One character of a %Q literal: escapes for controls, quotes and backslashes, hex escapes for
+// what is not printable (four digits in wide text, which may hold units past 255).
+static void addliteralunit(luaL_Buffer* b, unsigned int c, bool wide)
+{
+    if (char e = ControlEscape(c)) {
+        luaL_putchar(b, '\\');
+        luaL_putchar(b, e);
+    } else if (c == '"' || c == '\\') {
+        luaL_putchar(b, '\\');
+        luaL_putchar(b, c);
+    } else if (c >= 256 || !std::isprint(static_cast<int>(c))) {
+        char item[8];
+        std::snprintf(item, sizeof item, wide ? "\\x%04x" : "\\x%02x", c);
+        luaL_addstring(b, item);
+    } else {
+        luaL_putchar(b, c);
+    }
+}
+
 // %Q: a literal of this dialect that reads back to the same value.
 static void addliteral(lua_State* L, luaL_Buffer* b, int arg)
 {
-    char item[8];
     if (lua_type(L, arg) == LUA_TWSTRING) {
         size_t n = lua_strlen(L, arg);
         const lua_WChar* w = lua_towstring(L, arg);
         luaL_addlstring(b, "L\"", 2);
-        for (size_t i = 0; i < n; i++) {
-            unsigned int c = w[i];
-            if (char e = ControlEscape(c)) {
-                luaL_putchar(b, '\\');
-                luaL_putchar(b, e);
-            } else if (c == '"' || c == '\\') {
-                luaL_putchar(b, '\\');
-                luaL_putchar(b, c);
-            } else if (c >= 256 || !std::isprint(static_cast<int>(c))) {
-                std::snprintf(item, sizeof item, "\\x%04x", c);
-                luaL_addstring(b, item);
-            } else {
-                luaL_putchar(b, c);
-            }
-        }
+        for (size_t i = 0; i < n; i++)
+            addliteralunit(b, w[i], true);
         luaL_putchar(b, '"');
         return;
     }
     size_t n;
     const char* s = luaL_checklstring(L, arg, &n);
     luaL_putchar(b, '"');
-    for (size_t i = 0; i < n; i++) {
-        unsigned int c = uchar(s[i]);
-        if (char e = ControlEscape(c)) {
-            luaL_putchar(b, '\\');
-            luaL_putchar(b, e);
-        } else if (c == '"' || c == '\\') {
-            luaL_putchar(b, '\\');
-            luaL_putchar(b, c);
-        } else if (!std::isprint(static_cast<int>(c))) {
-            std::snprintf(item, sizeof item, "\\x%02x", c);
-            luaL_addstring(b, item);
-        } else {
-            luaL_putchar(b, c);
-        }
-    }
+    for (size_t i = 0; i < n; i++)
+        addliteralunit(b, uchar(s[i]), false);
     luaL_putchar(b, '"');
 }
 

@@ -44,20 +44,21 @@ lu_hash luaS_whash(const lua_WChar* str, size_t l) {
     return h;
 }
 
-static TString* newlstr(lua_State* L, const void* str, size_t l, lu_hash h, int tag) {
-    size_t bytes = (tag == LUA_TSTRING) ? l : l * sizeof(lua_WChar);
+// A string block of l units, not yet in the table; its text is the caller's to write.
+static TString* newblock(lua_State* L, size_t l, int tag) {
     size_t blocksize = (tag == LUA_TSTRING) ? sizestring(l) : sizewstring(l);
     if (l >= (~static_cast<size_t>(0)) / 4) luaM_realloc(L, NULL, 0, ~static_cast<size_t>(0));  // block too big
     TString* ts = static_cast<TString*>(luaM_malloc(L, blocksize));
     ts->tsv.len = l;
-    ts->tsv.hash = h;
     ts->tsv.marked = 0;
     ts->tsv.tt = static_cast<lu_byte>(tag);
     ts->tsv.reserved = 0;
-    char* data = reinterpret_cast<char*>(ts + 1);
-    if (bytes) memcpy(data, str, bytes);
-    data[bytes] = '\0';
-    if (tag == LUA_TWSTRING) data[bytes + 1] = '\0';
+    return ts;
+}
+
+// Chains a filled block into the table and grows the table when it gets crowded.
+static TString* linkstring(lua_State* L, TString* ts, lu_hash h) {
+    ts->tsv.hash = h;
     stringtable* tb = &G(L)->strt;
     int h1 = static_cast<int>(lmod(h, static_cast<lu_hash>(tb->size)));
     ts->tsv.next = tb->hash[h1];  // chain new entry
@@ -68,13 +69,46 @@ static TString* newlstr(lua_State* L, const void* str, size_t l, lu_hash h, int 
     return ts;
 }
 
-TString* luaS_newlstr(lua_State* L, const char* str, size_t l) {
-    lu_hash h = luaS_hash(str, l);
+static TString* newlstr(lua_State* L, const void* str, size_t l, lu_hash h, int tag) {
+    size_t bytes = (tag == LUA_TSTRING) ? l : l * sizeof(lua_WChar);
+    TString* ts = newblock(L, l, tag);
+    char* data = reinterpret_cast<char*>(ts + 1);
+    if (bytes) memcpy(data, str, bytes);
+    data[bytes] = '\0';
+    if (tag == LUA_TWSTRING) data[bytes + 1] = '\0';
+    return linkstring(L, ts, h);
+}
+
+static TString* findlstr(lua_State* L, const char* str, size_t l, lu_hash h) {
     for (GCObject* o = G(L)->strt.hash[lmod(h, static_cast<lu_hash>(G(L)->strt.size))]; o != NULL; o = o->gch.next) {
         TString* ts = gcotots(o);
         if (ts->tsv.tt == LUA_TSTRING && ts->tsv.len == l && memcmp(str, getstr(ts), l) == 0) return ts;
     }
-    return newlstr(L, str, l, h, LUA_TSTRING);  // not found
+    return NULL;
+}
+
+char* luaS_reserve(lua_State* L, size_t l, TString** block) {
+    *block = newblock(L, l, LUA_TSTRING);
+    char* data = reinterpret_cast<char*>(*block + 1);
+    data[l] = '\0';
+    return data;
+}
+
+TString* luaS_intern(lua_State* L, TString* block) {
+    size_t l = block->tsv.len;
+    lu_hash h = luaS_hash(getstr(block), l);
+    TString* old = findlstr(L, getstr(block), l, h);
+    if (old != NULL) {
+        luaM_free(L, block, sizestring(l));
+        return old;
+    }
+    return linkstring(L, block, h);
+}
+
+TString* luaS_newlstr(lua_State* L, const char* str, size_t l) {
+    lu_hash h = luaS_hash(str, l);
+    TString* ts = findlstr(L, str, l, h);
+    return ts != NULL ? ts : newlstr(L, str, l, h, LUA_TSTRING);
 }
 
 TString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l) {

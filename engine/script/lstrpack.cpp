@@ -64,29 +64,30 @@ int BadCode(lua_State* L, char code)
 
 }  // namespace
 
-static void PackString(lua_State* L, PackWriter& w, int arg, char code, bool wide)
+// The length before the text: one, two or four bytes for p, P and a; none for the others.
+static void PackLength(PackWriter& w, char code, size_t n)
 {
-    size_t n;
-    if (wide) {
-        const lua_WChar* s = luaL_checklwstring(L, arg, &n);
-        switch (code) {
-        case 'p': w.Unsigned(n, 1); break;
-        case 'P': w.Unsigned(n, 2); break;
-        case 'a': w.Unsigned(n, 4); break;
-        default: break;
-        }
-        w.Units(s, n);
-        if (code == 'z')
-            w.Unsigned(0, 2);
-        return;
-    }
-    const char* s = luaL_checklstring(L, arg, &n);
     switch (code) {
     case 'p': w.Unsigned(n, 1); break;
     case 'P': w.Unsigned(n, 2); break;
     case 'a': w.Unsigned(n, 4); break;
     default: break;
     }
+}
+
+static void PackString(lua_State* L, PackWriter& w, int arg, char code, bool wide)
+{
+    size_t n;
+    if (wide) {
+        const lua_WChar* s = luaL_checklwstring(L, arg, &n);
+        PackLength(w, code, n);
+        w.Units(s, n);
+        if (code == 'z')
+            w.Unsigned(0, 2);
+        return;
+    }
+    const char* s = luaL_checklstring(L, arg, &n);
+    PackLength(w, code, n);
     w.Bytes(s, n);
     if (code == 'z')
         w.Byte(0);

@@ -286,7 +286,9 @@ void luaV_concat(lua_State* L, int total, int last) {
             }
             if (tl >= LUA_MAXSTRLEN) luaG_runerror(L, "string size overflow");
             size_t len = static_cast<size_t>(tl);
-            char* buffer = luaZ_openspace(L, &G(L)->buff, len * unit);
+            // narrow text is written straight into the new string's block, wide text goes through the buffer
+            TString* block = NULL;
+            char* buffer = wide ? luaZ_openspace(L, &G(L)->buff, len * unit) : luaS_reserve(L, len, &block);
             size_t pos = 0;
             for (int i = n; i > 0; i--) {  // concat all strings
                 size_t l = tsvalue(top - i)->tsv.len;
@@ -296,7 +298,7 @@ void luaV_concat(lua_State* L, int total, int last) {
             if (wide) {
                 setwsvalue(top - n, luaS_newlwstr(L, reinterpret_cast<const lua_WChar*>(buffer), pos));
             } else {
-                setsvalue2s(top - n, luaS_newlstr(L, buffer, pos));
+                setsvalue2s(top - n, luaS_intern(L, block));
             }
         }
         total -= n - 1;  // got `n' strings to create 1 new
@@ -361,6 +363,22 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
 // Keep one indirect jump per instruction: merged jumps predict poorly.
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
+// After a miss in table h: a string key looked up through the tables chained by `__index' tables,
+// the class pattern of method calls, without the general path's calls. Answers NULL where a
+// function handler or any other value takes over; the general path then starts again (the raw
+// lookups have no side effects). Kept out of line so the interpreter loop stays small.
+[[gnu::noinline]] static const TObject* getstrinherited(lua_State* L, Table* h, TString* key) {
+    for (int loop = 0; loop < MAXTAGLOOP; loop++) {
+        const TObject* tm = fasttm(L, h->metatable, TM_INDEX);
+        if (tm == NULL) return &luaO_nilobject;
+        if (!ttistable(tm)) return NULL;
+        h = hvalue(tm);
+        const TObject* v = luaH_getstr(h, key);
+        if (!ttisnil(v)) return v;
+    }
+    return NULL;
+}
+
 StkId luaV_execute(lua_State* L) {
     LClosure* cl;
     TObject* k;
@@ -528,7 +546,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (ttistable(rb) && ttisstring(rc)) {
                 Table* h = hvalue(rb);
                 const TObject* v = luaH_getstr(h, tsvalue(rc));
-                if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == NULL) {
+                if (ttisnil(v)) v = getstrinherited(L, h, tsvalue(rc));
+                if (v != NULL) {
                     setobj2s(ra, v);
                     vmbreak;
                 }

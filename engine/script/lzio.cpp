@@ -5,9 +5,15 @@
 #include "engine/script/lstate.h"
 
 int luaZ_fill(ZIO* z) {
+    // zgetc has already counted n below zero; keep it at zero so every later read comes back here
+    z->n = 0;
+    if (z->ended) return EOZ;
     size_t size;
     const char* buff = z->reader(z->L, z->data, &size);
-    if (buff == NULL || size == 0) return EOZ;
+    if (buff == NULL || size == 0) {
+        z->ended = 1;
+        return EOZ;
+    }
     z->n = size - 1;
     z->p = buff;
     return char2int(*(z->p++));
@@ -31,6 +37,7 @@ void luaZ_init(ZIO* z, lua_Chunkreader reader, void* data, const char* name, lua
     z->p = NULL;
     z->wide = 0;
     z->pending = EOZ - 1;
+    z->ended = 0;
     z->L = L;
 }
 

@@ -12,6 +12,7 @@ struct Zio {
     const char* name;
     int wide;  // 1 when the text is read as 16-bit units
     int pending;  // a byte given back to luaZ_getchar, or EOZ - 1 when none
+    int ended;  // the reader has reported the end; it is not asked again
     lua_State* L;
 };
 typedef Zio ZIO;

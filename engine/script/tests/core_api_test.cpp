@@ -200,6 +200,45 @@ TEST_F(CoreApi, TableLengthQuery) {
     }
 }
 
+// Counts how often the stream asks the reader; past the end it must not ask again.
+struct CountingReader {
+    core_test::ChunkText text;
+    int callsAfterEnd = 0;
+    bool ended = false;
+    static const char* Read(lua_State* L, void* ud, size_t* size) {
+        CountingReader* r = static_cast<CountingReader*>(ud);
+        if (r->ended) r->callsAfterEnd++;
+        const char* block = core_test::ReadChunkBytewise(L, &r->text, size);
+        if (!block) r->ended = true;
+        return block;
+    }
+};
+
+TEST_F(CoreApi, EmptyChunksLoadAndReturnNothing) {
+    const char* sources[] = {"", " \n\t", "-- only a comment", "#", "#!first line only\n", "\xFF\xFE"};
+    for (const char* source : sources) {
+        CountingReader reader{{source, strlen(source), false}};
+        int base = lua_gettop(L);
+        ASSERT_EQ(lua_load(L, CountingReader::Read, &reader, "=empty"), 0) << source;
+        ASSERT_EQ(lua_pcall(L, 0, LUA_MULTRET, 0), 0) << source;
+        EXPECT_EQ(lua_gettop(L), base) << source;
+        EXPECT_EQ(reader.callsAfterEnd, 0) << source;
+        EXPECT_EQ(core_test::Run(L, source), "") << source;
+    }
+}
+
+TEST_F(CoreApi, ConcatOfNothingPushesTheEmptyString) {
+    lua_concat(L, 0);
+    ASSERT_EQ(lua_type(L, -1), LUA_TSTRING);
+    EXPECT_EQ(lua_strlen(L, -1), 0u);
+    lua_pushstring(L, "");
+    EXPECT_EQ(lua_rawequal(L, -1, -2), 1);  // the same interned string
+    lua_pushstring(L, "x");
+    lua_concat(L, 3);
+    EXPECT_STREQ(lua_tostring(L, -1), "x");
+    lua_settop(L, 0);
+}
+
 TEST_F(CoreApi, RegistryReferenceIndicesReadTheRegistry) {
     lua_pushstring(L, "seven");
     lua_rawseti(L, LUA_REGISTRYINDEX, 7);
@@ -211,6 +250,9 @@ TEST_F(CoreApi, RegistryReferenceIndicesReadTheRegistry) {
     lua_pushstring(L, "other");
     lua_replace(L, -40007);  // read-only: refused
     EXPECT_STREQ(lua_tostring(L, -40007), "seven");
+    lua_pushnumber(L, 1);
+    lua_replace(L, LUA_GLOBALSINDEX);  // the globals stay a table
+    EXPECT_EQ(lua_type(L, LUA_GLOBALSINDEX), LUA_TTABLE);
     lua_settop(L, 0);
 }
 

@@ -16,8 +16,9 @@ protected:
         mState.reset(lua_open());
         ASSERT_NE(mState, nullptr);
         core_test::OpenHelpers(mState.get());
+        mStress = luaC_stressmode;
     }
-    void TearDown() override { luaC_stressmode = false; }
+    void TearDown() override { luaC_stressmode = mStress; }
 
     template <size_t N>
     void RunAll(const ScriptCase (&cases)[N], bool bytewise = false) {
@@ -28,6 +29,7 @@ protected:
     }
 
     std::unique_ptr<lua_State, core_test::StateCloser> mState;
+    bool mStress = false;
 };
 
 TEST_F(CoreScripts, LanguageKeepsLua50Semantics) { RunAll(core_test::kLanguageCases); }

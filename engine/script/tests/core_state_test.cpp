@@ -51,10 +51,7 @@ struct AllocRecord {
 class CoreState : public testing::Test {
 protected:
     void SetUp() override { lua_setdefaultallocator(AllocRecord::Alloc, &mRecord); }
-    void TearDown() override {
-        lua_setdefaultallocator(nullptr, nullptr);
-        luaC_stressmode = false;
-    }
+    void TearDown() override { lua_setdefaultallocator(nullptr, nullptr); }
     AllocRecord mRecord;
 };
 
@@ -289,6 +286,9 @@ TEST(CoreCollector, ThreadHooksSeeEveryCoroutineThread) {
 }
 
 TEST(CoreCollector, CountersAndThresholdInKilobytes) {
+    // the threshold arithmetic is the point here; a stress run would collect at every check
+    const bool stress = luaC_stressmode;
+    luaC_stressmode = false;
     std::unique_ptr<lua_State, core_test::StateCloser> L(lua_open());
     lua_State* l = L.get();
     EXPECT_EQ(lua_getgccount(l), static_cast<int>(G(l)->nblocks >> 10));
@@ -297,6 +297,7 @@ TEST(CoreCollector, CountersAndThresholdInKilobytes) {
     lua_setgcthreshold(l, 0);  // collects now, then doubles what is in use
     EXPECT_EQ(G(l)->GCthreshold, 2 * G(l)->nblocks);
     EXPECT_EQ(lua_getgcthreshold(l), static_cast<int>(G(l)->GCthreshold >> 10));
+    luaC_stressmode = stress;
 }
 
 TEST(CoreNumbers, OneConversionToThirtyTwoBits) {

@@ -29,6 +29,8 @@ TEST(BaseLibrary, WideStringConversions)
         {"return towstring()", "error: t:1: bad argument #1 to `towstring' (value expected)"},
         {"return tonumber(L\"42\")", "42"},
         {"return tonumber(L\"0x1.8p1\")", "3"},
+        {"return tonumber(L\"0x1p-2\"), tonumber(L\"1.5e2\"), tonumber(L\"25E-1\"), tonumber(L\"1e+1 \")", "0.25, 150, 2.5, 10"},
+        {"return tonumber(L\"1e\"), tonumber(L\"0x1p\"), tonumber(L\"1e-\"), tonumber(L\"2e999\") == 1/0", "nil, nil, nil, true"},
         {"return tonumber(L\" 5\")", "nil"},
         {"return tonumber(L\"ff\", 16)", "255"},
         {"return tonumber(\"ffffffff\", 16)", "4294967295"},
@@ -103,6 +105,30 @@ TEST(BaseLibrary, MetatablesEnvironmentsAndRawAccess)
         {"return type(newproxy())", "\"userdata\""},
     };
     RunCases(cases);
+}
+
+// Method calls find their methods through chains of `__index' tables and handlers.
+TEST(BaseLibrary, MethodCallsThroughIndexChains)
+{
+    const char* classes =
+        "local Base = {} Base.__index = Base function Base:name() return 'base ' .. self.n end "
+        "local Mid = setmetatable({}, Base) Mid.__index = Mid function Mid:mid() return 'mid' end "
+        "local Leaf = setmetatable({}, Mid) Leaf.__index = Leaf "
+        "local o = setmetatable({n = 1}, Leaf) ";
+    const Case cases[] = {
+        {"return o:name(), o:mid(), o.n, o.missing", "\"base 1\", \"mid\", 1, nil"},
+        {"setmetatable(Base, {__index = function(t, k) return function() return 'handled ' .. k end end}) "
+         "return o:other(), o:name()",
+         "\"handled other\", \"base 1\""},
+        {"return pcall(function() return o:missing() end)", "false, \"t:1: attempt to call method `missing' (a nil value)\""},
+        {"local a = {} a.__index = a setmetatable(a, a) return pcall(function() return a:loop() end)",
+         "false, \"t:1: loop in gettable\""},
+    };
+    for (const Case& c : cases) {
+        std::string code = std::string(classes) + c.code;
+        const Case full[] = {{code.c_str(), c.expected}};
+        RunCases(full);
+    }
 }
 
 TEST(BaseLibrary, IterationAndTables)

@@ -36,6 +36,23 @@ TEST(StringLibrary, BasicFunctionsAndMethods)
     RunCases(cases);
 }
 
+// Concatenation and the string buffer write their text in pieces; the results must still be the
+// one interned string of their text, whatever the piece sizes and buffer boundaries.
+TEST(StringLibrary, BuiltStringsAreTheInternedStringOfTheirText)
+{
+    const Case cases[] = {
+        {"local t = {abcabc = 1} local a = \"abc\" return t[a .. a], rawequal(a .. a, \"abcabc\")", "1, true"},
+        {"local t = {} t[\"x\" .. 1 .. \"y\"] = 5 return t.x1y, (\"\"):len(), (\"\" .. \"\") == \"\"", "5, 0, true"},
+        {"local ok = true for n = 0, 20 do for k = 0, 70 do local s = string.rep(string.sub(\"0123456789abcdefghij\", 1, n), k) "
+         "if string.len(s) ~= n * k or (n > 0 and k > 0 and string.sub(s, -n) ~= string.sub(\"0123456789abcdefghij\", 1, n)) "
+         "then ok = false end end end return ok",
+         "true"},
+        {"local s = string.rep(\"ab\", 300) .. \"c\" return s == string.rep(\"ab\", 300) .. \"c\", string.len(s), string.sub(s, 599)",
+         "true, 601, \"abc\""},
+    };
+    RunCases(cases);
+}
+
 TEST(StringLibrary, PatternMatching)
 {
     const Case cases[] = {

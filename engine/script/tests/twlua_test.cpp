@@ -105,6 +105,17 @@ TEST_F(ScriptRunnerTest, ReadsStandardInput)
     EXPECT_EQ(err, "twlua: stdin:2: in\n");
 }
 
+TEST_F(ScriptRunnerTest, EmptyScriptsRunAndSucceed)
+{
+    std::string out, err;
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + Write("empty.lua", "") + "'", &out, &err), 0);
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH), &out, &err), 0);  // standard input is /dev/null
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " -", &out, &err, "print(loadstring('')())\n"), 0);
+    EXPECT_EQ(out, "\n");
+}
+
 TEST_F(ScriptRunnerTest, CompiledChunksRunLikeTheirSource)
 {
     std::string script = Write("src.lua", "local function f(n) return n * 2 end\nprint(f(21), L\"w\")\n");
