@@ -119,6 +119,8 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits)
             SDL_PushEvent(&close);
             std::this_thread::sleep_for(1s);
         }
+        // SDL keeps per-thread state for threads it did not start; this one ends here.
+        SDL_TLSCleanup();
     });
     char name[] = "furrowdale";
     char* argv[] = {name, nullptr};
