@@ -43,6 +43,9 @@ public:
     virtual void ShowDrawnCursor(bool shown) = 0;
     // Called by the cursor thread; answers the cursor's x, or -1 when no cursor is set.
     virtual int RefreshCursor() = 0;
+    // Main thread, once per event-pump pass: shows what other threads (the cursor) left on the
+    // display between frames.
+    virtual void ServiceDisplay() = 0;
 };
 
 class TWindowManagerLink {

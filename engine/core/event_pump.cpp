@@ -73,6 +73,8 @@ void TPlatformShell::GetNextEvent(TEvent* out)
         MakeEvent(out, kEventQuit, 0, 0, 0, 0);
         return;
     }
+    if (mRenderer)
+        mRenderer->ServiceDisplay();
     if (gameState && gameState->IsSuspended()) {
         tw::platform::SleepMilliseconds(1);
         Message message;

@@ -29,6 +29,7 @@ public:
     void SetCursor(const std::shared_ptr<TTexture>&, int, int, bool) override {}
     void ShowDrawnCursor(bool) override {}
     int RefreshCursor() override { return -1; }
+    void ServiceDisplay() override {}
 
 private:
     int mMouseX = 0, mMouseY = 0;

@@ -2,10 +2,13 @@
 #include "engine/graphics/graphics_link.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/platform_shell.h"
 #include "engine/core/task.h"
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
+#include "platform/display/display_device.h"
+#include "platform/display/window_presentation.h"
 
 namespace {
 
@@ -45,6 +48,9 @@ TGraphicsLink::TGraphicsLink()
 TGraphicsLink::~TGraphicsLink()
 {
     TRenderFacade::Destroy();
+    // The window goes after the renderer: nothing may present into it any more.
+    if (mAttachedToWindow)
+        tw::platform::AttachDisplayToWindow(nullptr);
 }
 
 bool TGraphicsLink::IsDeviceReady()
@@ -60,6 +66,12 @@ void TGraphicsLink::RestoreDisplay()
 
 bool TGraphicsLink::SetDisplay(int width, int height, bool fullscreen, bool hosted)
 {
+    // The display's frames go to the main window from the first one on.
+    TApplication* application = TApplication::Get();
+    if (!mAttachedToWindow && application && application->GetShell() && application->GetShell()->GetWindow()) {
+        tw::platform::AttachDisplayToWindow(application->GetShell()->GetWindow());
+        mAttachedToWindow = true;
+    }
     TRenderer* renderer = TRenderFacade::Get()->GetRenderer();
     renderer->SetDisplay(width, height, fullscreen, false, false, hosted);
     if (!mRefreshTaskAdded && TApplication::Get()) {
@@ -170,4 +182,9 @@ void TGraphicsLink::ShowDrawnCursor(bool) {}
 int TGraphicsLink::RefreshCursor()
 {
     return -1;
+}
+
+void TGraphicsLink::ServiceDisplay()
+{
+    tw::platform::DisplaySystem::Get().ServicePresenter();
 }

@@ -30,9 +30,11 @@ public:
     void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) override;
     void ShowDrawnCursor(bool shown) override;
     int RefreshCursor() override;
+    void ServiceDisplay() override;
 
 private:
     bool mRefreshTaskAdded = false;
+    bool mAttachedToWindow = false;
 };
 
 // The factory the engine's layer table takes.

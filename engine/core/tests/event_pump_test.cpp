@@ -76,6 +76,16 @@ TEST_F(EventPump, EmptyQueueGivesIdleAfterTheFrameTasks)
     EXPECT_EQ(runs, 2);
 }
 
+TEST_F(EventPump, EveryPassServicesTheDisplayOnce)
+{
+    // What the cursor thread left on the display reaches the window between frames, busy or idle.
+    const int before = LayerRecord::Get().displayServices;
+    Pump({Key(MessageKind::KeyUp, 'A'), Key(MessageKind::KeyUp, 'B')});
+    EXPECT_EQ(LayerRecord::Get().displayServices, before + 2);
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_EQ(LayerRecord::Get().displayServices, before + 3);
+}
+
 TEST_F(EventPump, MinimiseAndRestoreBeforeTheNextCallCancelOut)
 {
     Message minimise = Kind(MessageKind::Size);

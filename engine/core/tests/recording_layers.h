@@ -18,6 +18,7 @@ struct LayerRecord {
     bool fullscreen = false;
     bool deviceReady = true;
     int statisticsToggles = 0;
+    int displayServices = 0;
     float volume = 1.0f;
     bool cursorThreadRunningAtRendererEnd = true;
     bool cursorThreadRunningAtWindowManagerEnd = true;
@@ -61,6 +62,7 @@ public:
         return true;
     }
     void ToggleStatistics() override { ++LayerRecord::Get().statisticsToggles; }
+    void ServiceDisplay() override { ++LayerRecord::Get().displayServices; }
 };
 
 class RecordingWindowManager : public TStandInWindowManager {

@@ -1,15 +1,25 @@
 // Runs the built game end to end on the headless back end.
+#include "game/core/game_main.h"
 #include "game/core/game_settings.h"
 #include "engine/core/global_settings.h"
+#include "platform/display/display_device.h"
+#include "platform/display/headless/headless_presenter.h"
+#include "platform/display/sdl/sdl_presenter.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,6 +62,84 @@ TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder)
     ASSERT_EQ(RunGame(folder, "wait 50\nmove 10 10\nkey 65\nclose\n"), 0) << ReadAll(folder + "/out.txt");
     const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
     EXPECT_NE(log.find("furrowdale, version 1.0.0.0."), std::string::npos) << log;
+}
+
+TEST(Furrowdale, HeadlessCaptureWritesTheCleared800x600Frame)
+{
+    const std::string folder = TestFolder();
+    const std::string shot = folder + "/frame.png";
+    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + shot + "\nwait 1500\nclose\n"), 0) << ReadAll(folder + "/out.txt");
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
+    EXPECT_EQ(image.width, 800u);
+    EXPECT_EQ(image.height, 600u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    // Nothing is drawn yet: every pixel is the clear colour, black.
+    size_t lit = 0;
+    for (png_byte channel : pixels)
+        lit += channel != 0;
+    EXPECT_EQ(lit, 0u);
+}
+
+// The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,
+// and the window's close box ends the game with 0.
+TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits)
+{
+    const std::string folder = TestFolder();
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder + "/run").c_str(), 1);
+    setenv("XDG_DESKTOP_DIR", (folder + "/desktop").c_str(), 1);
+    setenv("TW_PLATFORM", "sdl", 1);
+    unsetenv("TW_INPUT_SCRIPT");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::atomic<bool> finished{false}, presentedInWindow{false}, audioOpen{false};
+    std::thread closer([&] {
+        using namespace std::chrono_literals;
+        const auto start = std::chrono::steady_clock::now();
+        while (!finished && std::chrono::steady_clock::now() - start < 30s) {
+            std::this_thread::sleep_for(50ms);
+            auto presenter = tw::platform::DisplaySystem::Get().GetPresenter();
+            if (!dynamic_cast<tw::platform::SdlPresenter*>(presenter.get()))
+                continue;
+            presentedInWindow = true;
+            // The legacy device is 1; opened devices count from 2.
+            for (SDL_AudioDeviceID id = 2; id < 8; ++id)
+                if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
+                    audioOpen = true;
+            std::this_thread::sleep_for(300ms);
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&close);
+            std::this_thread::sleep_for(1s);
+        }
+        // SDL keeps per-thread state for threads it did not start; this one ends here.
+        SDL_TLSCleanup();
+    });
+    char name[] = "furrowdale";
+    char* argv[] = {name, nullptr};
+    const int code = StartFurrowdale(1, argv);
+    finished = true;
+    closer.join();
+    ClearGlobalSettings();
+    setenv("TW_PLATFORM", "headless", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+
+    if (!presentedInWindow && code != 0)
+        GTEST_SKIP() << "SDL's dummy video driver is unavailable";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(presentedInWindow);
+    EXPECT_TRUE(audioOpen);
+    // With the window gone the display no longer presents into it.
+    auto presenter = tw::platform::DisplaySystem::Get().GetPresenter();
+    EXPECT_TRUE(dynamic_cast<tw::platform::HeadlessPresenter*>(presenter.get()));
 }
 
 TEST(Furrowdale, BadInputScriptIsReportedWithItsLine)

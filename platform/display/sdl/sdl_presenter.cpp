@@ -8,7 +8,12 @@
 
 namespace tw::platform {
 
-SdlPresenter::SdlPresenter(SDL_Window* window) : mWindow(window), mMainThread(std::this_thread::get_id()) {}
+SdlPresenter::SdlPresenter(SDL_Window* window) : mWindow(window), mMainThread(std::this_thread::get_id()) {
+    // The picture is finished in software: the window's plain framebuffer is all it needs. SDL's
+    // default, a GL texture behind the window surface, stays empty under some X servers (Xvfb).
+    // The environment variable still overrides this.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 void SdlPresenter::Stage(const Surface& front) {
     std::lock_guard<std::mutex> lock(mMutex);
