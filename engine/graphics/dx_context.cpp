@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/graphics/context_cursor_display.h"
 #include "engine/graphics/display_host.h"
+#include "engine/graphics/vertical_blank.h"
 #include <cmath>
 
 using namespace tw::platform;
@@ -405,6 +406,9 @@ DisplayResult TDXContext::Present()
     std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
     mDisplay.UpdateBounds();
     mCursor->BeforePresent();
+    // Only a window blit waits; a full-screen flip is left as it is.
+    if (mVSync && mDisplay.IsWindowed())
+        WaitForVerticalBlank(GetDisplayHost());
     const DisplayResult r = mDisplay.Present();
     mCursor->AfterPresent();
     return r;
