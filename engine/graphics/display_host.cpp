@@ -128,6 +128,13 @@ void TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height)
     }
 }
 
+void TDisplayHost::GetMainWindowPosition(int& x, int& y)
+{
+    x = y = 0;
+    if (tw::platform::Window* window = MainWindow())
+        window->GetClientPosition(x, y);
+}
+
 uint32_t TDisplayHost::GetTime()
 {
     if (TApplication* application = TApplication::Get())

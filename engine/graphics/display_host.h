@@ -28,6 +28,8 @@ public:
     virtual void SetZoom(float zoom);
     virtual void SetResetPending();
     virtual void ShowMainWindow(bool fullScreen, int width, int height);
+    // The main window's client area top-left on the desktop; (0, 0) without a window.
+    virtual void GetMainWindowPosition(int& x, int& y);
 
     // Application services.
     virtual uint32_t GetTime();

@@ -194,10 +194,18 @@ DisplayResult CDisplay::Present()
     return r;
 }
 
-void CDisplay::UpdateBounds()
+bool CDisplay::UpdateBounds()
 {
-    if (mVisible && mDrawing)
-        mWindowRect = TRect(0, 0, mDrawing->Width(), mDrawing->Height());
+    if (!mVisible || !mDrawing)
+        return false;
+    int x = 0, y = 0;
+    if (mWindowed)
+        GetDisplayHost().GetMainWindowPosition(x, y);
+    const TRect rect(x, y, x + mDrawing->Width(), y + mDrawing->Height());
+    const bool changed = rect.left != mWindowRect.left || rect.top != mWindowRect.top ||
+                         rect.right != mWindowRect.right || rect.bottom != mWindowRect.bottom;
+    mWindowRect = rect;
+    return changed;
 }
 
 // ---- TDXContext ----
@@ -412,6 +420,15 @@ DisplayResult TDXContext::Present()
     const DisplayResult r = mDisplay.Present();
     mCursor->AfterPresent();
     return r;
+}
+
+bool TDXContext::CheckWindowMoved()
+{
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
+    if (!mDisplay.UpdateBounds())
+        return false;
+    mCursor->WindowMoved();
+    return true;
 }
 
 TRect TDXContext::GetDisplayOrigin()

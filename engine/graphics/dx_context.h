@@ -29,7 +29,8 @@ public:
                                               tw::platform::SurfaceKind kind, tw::platform::MemoryKind memory,
                                               std::shared_ptr<tw::platform::Surface>* out);
     tw::platform::DisplayResult Present();
-    void UpdateBounds();
+    // Refreshes the window rectangle; true when it changed.
+    bool UpdateBounds();
 
     const std::shared_ptr<tw::platform::DisplayDevice>& GetDevice() const { return mDevice; }
     const std::shared_ptr<tw::platform::Surface>& GetVisibleSurface() const { return mVisible; }
@@ -74,6 +75,9 @@ public:
     bool IsHardwareDevice() const { return mHardwareDevice; }
     bool IsWindowed() const { return mDisplay.IsWindowed(); }
     TRect GetDisplayOrigin();
+    // Refreshes the window rectangle; when the window moved, the cursor drawn at the old place is
+    // forgotten and the mouse position read again. True when it moved.
+    bool CheckWindowMoved();
     const TString& GetInfo() const { return mInfo; }
 
     void SetDesktopMode(int colourCount, int width, int height);

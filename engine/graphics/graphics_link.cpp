@@ -157,6 +157,9 @@ void TGraphicsLink::GetMousePosition(int& x, int& y)
 void TGraphicsLink::MouseMoved(int& x, int& y)
 {
     if (TRenderer* renderer = TRenderer::Get()) {
+        // A real mouse message (not the cursor thread's refresh) also notices a moved window.
+        if (x != -1 || y != -1)
+            renderer->CheckWindowMoved();
         const TPoint p = renderer->MouseMoved(x, y);
         x = p.x;
         y = p.y;

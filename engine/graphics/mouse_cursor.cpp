@@ -296,6 +296,13 @@ void TMouseCursor::ResetMouse()
     mDrawToDrawingSurface = false;
 }
 
+void TMouseCursor::WindowMoved()
+{
+    CursorLock lock(mMutex);
+    mDrawn = false;
+    mMouse = mDisplay->GetSystemMousePosition();
+}
+
 TPoint TMouseCursor::GetMousePosition()
 {
     CursorLock lock(mMutex);

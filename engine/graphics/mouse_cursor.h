@@ -65,6 +65,8 @@ public:
     void HideCursor();
     void EraseCursorFromDrawingSurface();
     void ResetMouse();
+    // The window moved: the drawn cursor is no longer where it was drawn; re-read the mouse.
+    void WindowMoved();
     TPoint GetMousePosition();
     bool ApplyCursor(bool shown);
     void SetCursorVisible(bool shown);

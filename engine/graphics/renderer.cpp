@@ -238,7 +238,7 @@ void TRenderer::ReadDesktopMode()
 
 bool TRenderer::CheckWindowMoved()
 {
-    return false;   // the display surfaces do not follow the window's screen position
+    return mData->mContext->CheckWindowMoved();
 }
 
 void TRenderer::FlipToGDISurface()

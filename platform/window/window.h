@@ -77,6 +77,8 @@ public:
     virtual void SetTitle(const std::string& title) = 0;
     virtual void SetClientSize(int width, int height) = 0;
     virtual void GetClientSize(int& width, int& height) const = 0;
+    // Where the client area's top-left lies on the desktop.
+    virtual void GetClientPosition(int& x, int& y) const = 0;
     virtual void Show(bool shown) = 0;
     virtual bool IsShown() const = 0;
     virtual bool SetFullscreen(bool on) = 0;

@@ -7,6 +7,7 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "platform/display/display_device.h"
+#include "platform/window/window.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -52,6 +53,13 @@ void GraphicsTest::TearDown()
 DisplayTestControl& GraphicsTest::Control()
 {
     return DisplaySystem::Get().TestControl();
+}
+
+void TestDisplayHost::GetMainWindowPosition(int& x, int& y)
+{
+    x = y = 0;
+    if (window)
+        window->GetClientPosition(x, y);
 }
 
 bool GraphicsTest::OpenDisplay(bool fullScreen, int width, int height)

@@ -15,6 +15,7 @@ class TRenderFacade;
 class TRenderer;
 namespace tw::platform {
 class Surface;
+class Window;
 struct DisplayTestControl;
 }
 
@@ -30,6 +31,7 @@ public:
     int restoreTaskRuns = 0;
     int invalidations = 0;
     bool resetPending = false;
+    tw::platform::Window* window = nullptr;   // the main window, when a test gives one
 
     bool IsActive() override { return active; }
     bool IsShown() override { return shown; }
@@ -42,6 +44,7 @@ public:
     void RunRestoreTasks() override { ++restoreTaskRuns; }
     void InvalidateWindows() override { ++invalidations; }
     void SetResetPending() override { resetPending = true; }
+    void GetMainWindowPosition(int& x, int& y) override;
     void ShowMessageBox(const char* text, const char* title, int, bool) override
     {
         boxes.push_back(std::string(title) + "|" + text);

@@ -12,6 +12,7 @@ public:
     void SetTitle(const std::string& title) override { mTitle = title; }
     void SetClientSize(int width, int height) override;
     void GetClientSize(int& width, int& height) const override;
+    void GetClientPosition(int& x, int& y) const override { x = mX; y = mY; }
     void Show(bool shown) override { mShown = shown; }
     bool IsShown() const override { return mShown; }
     bool SetFullscreen(bool on) override { mFullscreen = on; return true; }
@@ -36,6 +37,7 @@ public:
 
     // For tests.
     void SetForeground(bool foreground) { mForeground = foreground; }
+    void SetClientPosition(int x, int y) { mX = x; mY = y; }
     const std::string& GetTitle() const { return mTitle; }
     bool IsCreated() const { return mCreated; }
     bool IsMouseCaptured() const { return mCaptured; }
@@ -48,6 +50,7 @@ private:
     std::string mTitle;
     std::string mClipboard;
     int mWidth = 0, mHeight = 0;
+    int mX = 0, mY = 0;
     bool mCreated = false, mShown = false, mFullscreen = false, mForeground = true, mCaptured = false;
 };
 

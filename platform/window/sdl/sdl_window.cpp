@@ -102,6 +102,13 @@ void SdlWindow::GetClientSize(int& width, int& height) const
         SDL_GetWindowSize(mWindow, &width, &height);
 }
 
+void SdlWindow::GetClientPosition(int& x, int& y) const
+{
+    x = y = 0;
+    if (mWindow)
+        SDL_GetWindowPosition(mWindow, &x, &y);
+}
+
 void SdlWindow::Show(bool shown)
 {
     if (!mWindow)

@@ -19,6 +19,7 @@ public:
     void SetTitle(const std::string& title) override;
     void SetClientSize(int width, int height) override;
     void GetClientSize(int& width, int& height) const override;
+    void GetClientPosition(int& x, int& y) const override;
     void Show(bool shown) override;
     bool IsShown() const override;
     bool SetFullscreen(bool on) override;
