@@ -24,6 +24,14 @@ uint32_t Pack(const Rgba& c) {
     return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
 }
 
+// a x (256 - w) + b x w over 256 in every channel, rounded; w in 0..256.
+uint32_t MixTexels(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((a & 0xFF00FFu) * iw + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * iw + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    return rb | (ag << 8);
+}
+
 // round(t / 255) for any non-negative t.
 uint32_t Div255(uint32_t t) { return (2 * t + 255) / 510; }
 
@@ -194,10 +202,24 @@ PixelPipeline::Sampler PixelPipeline::ChooseSampler(float texelsPerPixel) const 
     Sampler s;
     if (!usesTexture) return s;
     const bool minify = texelsPerPixel > 1.0f;
+    const int levels = texture->MipLevelCount();
     int level = 0;
-    if (minify && mipFilter != TextureFilter::None && texture->MipLevelCount() > 1) {
-        level = static_cast<int>(std::lround(std::log2(texelsPerPixel)));
-        level = std::clamp(level, 0, texture->MipLevelCount() - 1);
+    if (minify && mipFilter != TextureFilter::None && levels > 1) {
+        const double lod = std::log2(static_cast<double>(texelsPerPixel));
+        if (mipFilter == TextureFilter::Linear) {
+            // Between the two levels around the ratio, weighted by where it falls in 1/256 steps.
+            const int64_t steps = RoundToInt(lod * 256.0);
+            level = static_cast<int>(std::min<int64_t>(steps >> 8, levels - 1));
+            const uint32_t weight = level == levels - 1 ? 0 : static_cast<uint32_t>(steps & 255);
+            if (weight) {
+                s.next = const_cast<Surface*>(texture)->MipLevel(level + 1);
+                s.nextWidth = s.next->Width();
+                s.nextHeight = s.next->Height();
+                s.nextWeight = weight;
+            }
+        } else {
+            level = std::clamp(static_cast<int>(std::lround(lod)), 0, levels - 1);
+        }
     }
     s.level = const_cast<Surface*>(texture)->MipLevel(level);
     s.width = s.level->Width();
@@ -208,21 +230,27 @@ PixelPipeline::Sampler PixelPipeline::ChooseSampler(float texelsPerPixel) const 
 
 uint32_t PixelPipeline::Sample(const Sampler& s, float u, float v) const {
     if (!s.level) return 0xFFFFFFFFu;
-    const PixelFormat format = s.level->Format();
+    const uint32_t texel = SampleLevel(s.level, s.width, s.height, s.linear, u, v);
+    if (!s.nextWeight) return texel;
+    return MixTexels(texel, SampleLevel(s.next, s.nextWidth, s.nextHeight, s.linear, u, v), s.nextWeight);
+}
+
+uint32_t PixelPipeline::SampleLevel(const Surface* level, int width, int height, bool linear, float u, float v) const {
+    const PixelFormat format = level->Format();
     auto texel = [&](int x, int y) {
-        x = Address(x, s.width, addressU);
-        y = Address(y, s.height, addressV);
-        return ToArgb(format, s.level->ReadRaw(x, y));
+        x = Address(x, width, addressU);
+        y = Address(y, height, addressV);
+        return ToArgb(format, level->ReadRaw(x, y));
     };
-    if (!s.linear) {
-        const int x = static_cast<int>(FloorToInt(static_cast<double>(u) * s.width));
-        const int y = static_cast<int>(FloorToInt(static_cast<double>(v) * s.height));
+    if (!linear) {
+        const int x = static_cast<int>(FloorToInt(static_cast<double>(u) * width));
+        const int y = static_cast<int>(FloorToInt(static_cast<double>(v) * height));
         return texel(x, y);
     }
     // Texel centres sit at (i + 0.5) / size; weights in 1/256 steps, rounded so a sample at a
     // centre reads that texel alone.
-    const int64_t fu = RoundToInt((static_cast<double>(u) * s.width - 0.5) * 256.0);
-    const int64_t fv = RoundToInt((static_cast<double>(v) * s.height - 0.5) * 256.0);
+    const int64_t fu = RoundToInt((static_cast<double>(u) * width - 0.5) * 256.0);
+    const int64_t fv = RoundToInt((static_cast<double>(v) * height - 0.5) * 256.0);
     const int x0 = static_cast<int>(fu >> 8), y0 = static_cast<int>(fv >> 8);
     const uint32_t wx = static_cast<uint32_t>(fu & 255), wy = static_cast<uint32_t>(fv & 255);
     const uint32_t c00 = texel(x0, y0);
@@ -401,13 +429,21 @@ bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 }  // namespace
 
 void PixelPipeline::FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const {
-    const Surface* level = s.level;
-    const int w = s.width, h = s.height;
+    FetchLevelSpan(s.level, s.width, s.height, s.linear, u, v, du, dv, n, out);
+    if (!s.nextWeight) return;
+    static thread_local std::vector<uint32_t> next;
+    if (static_cast<int>(next.size()) < n) next.resize(n);
+    FetchLevelSpan(s.next, s.nextWidth, s.nextHeight, s.linear, u, v, du, dv, n, next.data());
+    for (int i = 0; i < n; ++i) out[i] = MixTexels(out[i], next[i], s.nextWeight);
+}
+
+void PixelPipeline::FetchLevelSpan(const Surface* level, int w, int h, bool linear, double u, double v, double du,
+                                   double dv, int n, uint32_t* out) const {
     const int pitch = level->Pitch() / 4;
     const uint32_t* base = reinterpret_cast<const uint32_t*>(level->Row(0));
     // Positions in 1/65536 texel; linear weights rounded to 1/256 as the per-pixel sampler does.
     int64_t fu, fv;
-    if (s.linear) {
+    if (linear) {
         fu = RoundToInt((u * w - 0.5) * 65536.0);
         fv = RoundToInt((v * h - 0.5) * 65536.0);
     } else {
@@ -425,13 +461,13 @@ void PixelPipeline::FetchSpan(const Sampler& s, double u, double v, double du, d
     if (n >= 2 && UseAvx2Fetch() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) && std::abs(fu) < kRange &&
         std::abs(fv) < kRange && std::abs(endU) < kRange && std::abs(endV) < kRange &&
         std::abs(dfu) < kRange / 8 && std::abs(dfv) < kRange / 8) {
-        i = FetchAvx2(base, pitch, w, h, s.linear, fu, fv, dfu, dfv, n, out, addressU == TextureAddress::Wrap,
+        i = FetchAvx2(base, pitch, w, h, linear, fu, fv, dfu, dfv, n, out, addressU == TextureAddress::Wrap,
                       addressV == TextureAddress::Wrap);
         fu += dfu * i;
         fv += dfv * i;
     }
 #endif
-    if (!s.linear) {
+    if (!linear) {
         for (; i < n; ++i, fu += dfu, fv += dfv) {
             const int x = AddressFast(static_cast<int>(fu >> 16), w, addressU);
             const int y = AddressFast(static_cast<int>(fv >> 16), h, addressV);

@@ -85,6 +85,10 @@ struct PixelPipeline {
         const Surface* level = nullptr;
         int width = 0, height = 0;
         bool linear = false;
+        // Linear mip filtering between levels: the next smaller level and its share in 1/256.
+        const Surface* next = nullptr;
+        int nextWidth = 0, nextHeight = 0;
+        uint32_t nextWeight = 0;
     };
     Sampler ChooseSampler(float texelsPerPixel) const;
     uint32_t Sample(const Sampler& s, float u, float v) const;   // 0xAARRGGBB; white without texture
@@ -107,6 +111,11 @@ struct PixelPipeline {
 
     // n texels along a span: u, v at the first pixel centre, du, dv per pixel (affine).
     void FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const;
+
+private:
+    uint32_t SampleLevel(const Surface* level, int width, int height, bool linear, float u, float v) const;
+    void FetchLevelSpan(const Surface* level, int w, int h, bool linear, double u, double v, double du, double dv,
+                        int n, uint32_t* out) const;
 };
 
 bool ComparePasses(CompareFunc func, uint32_t value, uint32_t reference);

@@ -3,6 +3,7 @@
 #include "platform/display/span_kernels.h"
 #include "platform/display/tests/display_test_support.h"
 #include "platform/display/texture_library.h"
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -427,6 +428,43 @@ TEST_F(RenderTest, AddressingModesRepeatMirrorOrClamp) {
             for (int x = 0; x < 6; ++x) EXPECT_EQ(mTarget->ReadArgb(x, 0), c.expected[x]) << static_cast<int>(c.mode) << " " << x;
         }
     }
+}
+
+TEST_F(RenderTest, MipFilterPicksOrBlendsLevels) {
+    // A 64 x 64 chain whose levels 0-3 are red, green, blue and white.
+    auto tex = Make(SurfaceKind::Texture, 64, 64, PixelFormat::A8R8G8B8, 0);
+    ASSERT_EQ(tex->MipLevelCount(), 7);
+    const uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000};
+    for (int l = 0; l < 7; ++l) {
+        Surface* level = tex->MipLevel(l);
+        for (int y = 0; y < level->Height(); ++y)
+            for (int x = 0; x < level->Width(); ++x) level->WriteArgb(x, y, colours[l]);
+    }
+    mRender->SetTexture(0, tex);
+    Stage(TextureStageState::MinFilter, TextureFilter::Linear);
+    Stage(TextureStageState::MagFilter, TextureFilter::Linear);
+    struct Case { TextureFilter mip; float size; uint32_t expected; };
+    const float lod24 = 64.0f / std::exp2(2.4f);   // 2.4 levels down
+    const Case cases[] = {
+        {TextureFilter::None, 16, 0xFFFF0000},        // no mip filter: level 0
+        {TextureFilter::Point, 16, 0xFF0000FF},       // four texels a pixel: level 2
+        {TextureFilter::Linear, 16, 0xFF0000FF},      // exactly on a level
+        {TextureFilter::Point, lod24, 0xFF0000FF},    // nearest level
+        {TextureFilter::Linear, lod24, 0xFF6666FF},   // 102/256 of level 3 over level 2
+        {TextureFilter::Linear, 40, 0xFF52AD00},      // 0.68 levels: 174/256 green over red
+        {TextureFilter::Linear, 1, 0xFF000000},       // 256 texels a pixel, past the chain: the last level
+    };
+    for (const Case& c : cases) {
+        Stage(TextureStageState::MipFilter, c.mip);
+        for (bool fast : {true, false}) {
+            mRender->SetFastPathsEnabled(fast);
+            Clear(0xFF808080);
+            const float repeats = c.size < 2 ? 4.0f : 1.0f;
+            Fan(Quad(0, 0, c.size, c.size, 0xFFFFFFFF, 0, 0, repeats, repeats));
+            EXPECT_EQ(mTarget->ReadArgb(0, 0), c.expected) << static_cast<int>(c.mip) << " " << c.size << " " << fast;
+        }
+    }
+    mRender->SetFastPathsEnabled(true);
 }
 
 TEST_F(RenderTest, NoTextureReadsWhite) {
