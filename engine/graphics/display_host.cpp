@@ -9,6 +9,7 @@
 #include "engine/core/platform_shell.h"
 #include "engine/core/portal.h"
 #include "engine/core/task_list.h"
+#include "engine/graphics/monitor_placement.h"
 #include "engine/graphics/renderer.h"
 #include "platform/host/host_channel.h"
 #include "platform/window/window.h"
@@ -119,19 +120,30 @@ void TDisplayHost::SetResetPending()
         shell->SetResetPending();
 }
 
+tw::platform::Window* TDisplayHost::GetMainWindow()
+{
+    return MainWindow();
+}
+
 void TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height)
 {
-    if (tw::platform::Window* window = MainWindow()) {
-        window->SetClientSize(width, height);
-        window->SetFullscreen(fullScreen);
-        window->Show(true);
+    tw::platform::Window* window = GetMainWindow();
+    if (!window)
+        return;
+    window->SetClientSize(width, height);
+    window->SetFullscreen(fullScreen);
+    if (!fullScreen) {
+        const tw::platform::ScreenRect frame = window->GetFrameRect();
+        if (frame.left == 0 && frame.top == 0)
+            PlaceWindowOnMonitor(*window, kPlaceCentre);
     }
+    window->Show(true);
 }
 
 void TDisplayHost::GetMainWindowPosition(int& x, int& y)
 {
     x = y = 0;
-    if (tw::platform::Window* window = MainWindow())
+    if (tw::platform::Window* window = GetMainWindow())
         window->GetClientPosition(x, y);
 }
 

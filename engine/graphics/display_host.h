@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace tw::platform {
+class Window;
+}
+
 // Message-box flags, as the display set-up shows them.
 constexpr int kBoxOk = 0;
 constexpr int kBoxIconError = 0x10;
@@ -27,6 +31,10 @@ public:
     virtual float GetZoom();
     virtual void SetZoom(float zoom);
     virtual void SetResetPending();
+    // The main window; none in tools and in tests that give none.
+    virtual tw::platform::Window* GetMainWindow();
+    // Sizes the main window for the new mode and shows it; a window still at the desktop's corner,
+    // where it was created, is first centred on its monitor.
     virtual void ShowMainWindow(bool fullScreen, int width, int height);
     // The main window's client area top-left on the desktop; (0, 0) without a window.
     virtual void GetMainWindowPosition(int& x, int& y);

@@ -161,8 +161,10 @@ bool TRenderer::DisplayCreated(bool fullScreen, int width, int height)
     TDisplayHost& host = GetDisplayHost();
     TDXContext& context = *d.mContext;
     d.mFallbackTried = false;
-    if (!host.HasHost())
+    if (!host.HasHost()) {
         host.ShowMainWindow(fullScreen, width, height);
+        context.CheckWindowMoved();   // the window may have been centred since the display took its place
+    }
 
     d.mDirectDraw = context.GetDisplayDevice();
     d.mDrawingSurface = context.GetDrawingSurface();

@@ -63,6 +63,11 @@ struct Message {
     int quitCode = 0;
 };
 
+// A rectangle on the desktop: left and top inside, right and bottom just outside.
+struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct WindowOptions {
     std::string title;
     int width = 480, height = 360;
@@ -79,6 +84,13 @@ public:
     virtual void GetClientSize(int& width, int& height) const = 0;
     // Where the client area's top-left lies on the desktop.
     virtual void GetClientPosition(int& x, int& y) const = 0;
+    // The whole window, frame included, on the desktop.
+    virtual ScreenRect GetFrameRect() const = 0;
+    // Moves the window so that its frame's top-left corner lands at (x, y); the size stays.
+    virtual void MoveFrameTo(int x, int y) = 0;
+    // The monitor nearest to the window: all of it, or its work area (without panels and task
+    // bars). False when the back end knows no monitor.
+    virtual bool GetMonitorArea(bool workArea, ScreenRect& area) const = 0;
     virtual void Show(bool shown) = 0;
     virtual bool IsShown() const = 0;
     virtual bool SetFullscreen(bool on) = 0;

@@ -55,13 +55,6 @@ DisplayTestControl& GraphicsTest::Control()
     return DisplaySystem::Get().TestControl();
 }
 
-void TestDisplayHost::GetMainWindowPosition(int& x, int& y)
-{
-    x = y = 0;
-    if (window)
-        window->GetClientPosition(x, y);
-}
-
 bool GraphicsTest::OpenDisplay(bool fullScreen, int width, int height)
 {
     TRenderFacade::Get();

@@ -44,7 +44,7 @@ public:
     void RunRestoreTasks() override { ++restoreTaskRuns; }
     void InvalidateWindows() override { ++invalidations; }
     void SetResetPending() override { resetPending = true; }
-    void GetMainWindowPosition(int& x, int& y) override;
+    tw::platform::Window* GetMainWindow() override { return window; }
     void ShowMessageBox(const char* text, const char* title, int, bool) override
     {
         boxes.push_back(std::string(title) + "|" + text);

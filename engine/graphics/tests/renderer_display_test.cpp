@@ -6,6 +6,7 @@
 #include "engine/graphics/texture.h"
 #include "platform/display/display_device.h"
 #include "platform/display/render_device.h"
+#include "platform/window/headless/headless_window.h"
 
 using namespace tw::platform;
 
@@ -34,6 +35,43 @@ TEST_F(RendererDisplay, WindowOnALargerDesktop)
     EXPECT_TRUE(mHost->boxes.empty());
     EXPECT_TRUE(mHost->resetPending);
     EXPECT_GE(mHost->restoreTaskRuns, 1);
+}
+
+// A window still at the desktop's corner, where it was created, is centred when the mode is set;
+// one the player has moved stays, and full screen moves nothing.
+TEST_F(RendererDisplay, WindowAtTheDesktopCornerIsCentredOnItsMonitor)
+{
+    struct Case {
+        int x, y;
+        bool fullScreen;
+        int expectedX, expectedY;
+    };
+    const Case cases[] = {
+        {0, 0, false, 112, 84},   // (1024 - 800) / 2, (768 - 600) / 2
+        {30, 40, false, 30, 40},
+        {0, 0, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        HeadlessWindow window;
+        window.Create(WindowOptions{"Furrowdale", 480, 360});
+        window.SetClientPosition(c.x, c.y);
+        mHost->window = &window;
+        ASSERT_TRUE(OpenDisplay(c.fullScreen));
+        int x = -1, y = -1, width = 0, height = 0;
+        window.GetClientPosition(x, y);
+        window.GetClientSize(width, height);
+        EXPECT_EQ(x, c.expectedX) << c.x << "," << c.y << " " << c.fullScreen;
+        EXPECT_EQ(y, c.expectedY) << c.x << "," << c.y << " " << c.fullScreen;
+        EXPECT_EQ(width, 800);
+        EXPECT_EQ(height, 600);
+        EXPECT_TRUE(window.IsShown());
+        if (!c.fullScreen) {
+            EXPECT_EQ(Renderer().GetDisplayRect().left, c.expectedX) << "the display follows the window";
+            EXPECT_EQ(Renderer().GetDisplayRect().top, c.expectedY);
+        }
+        TRenderFacade::Destroy();
+        mHost->window = nullptr;
+    }
 }
 
 TEST_F(RendererDisplay, WindowAsLargeAsTheDesktopBecomesFullScreen)

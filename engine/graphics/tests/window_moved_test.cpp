@@ -56,7 +56,7 @@ protected:
 
 TEST_F(WindowMovedTest, TheDisplayRectangleFollowsTheWindow)
 {
-    EXPECT_EQ(Text(Renderer().GetDisplayRect()), "0,0,320,240");
+    EXPECT_EQ(Text(Renderer().GetDisplayRect()), "352,264,672,504") << "centred on the 1024 x 768 desktop";
     mWindow.SetClientPosition(150, 90);
     EXPECT_EQ(Text(Renderer().GetDisplayRect()), "150,90,470,330");
 }

@@ -13,6 +13,11 @@ public:
     void SetClientSize(int width, int height) override;
     void GetClientSize(int& width, int& height) const override;
     void GetClientPosition(int& x, int& y) const override { x = mX; y = mY; }
+    // No frame: the window is its client area.
+    ScreenRect GetFrameRect() const override { return ScreenRect{mX, mY, mX + mWidth, mY + mHeight}; }
+    void MoveFrameTo(int x, int y) override { SetClientPosition(x, y); }
+    // Without a display there is no monitor; callers fall back to the display device's desktop.
+    bool GetMonitorArea(bool, ScreenRect&) const override { return false; }
     void Show(bool shown) override { mShown = shown; }
     bool IsShown() const override { return mShown; }
     bool SetFullscreen(bool on) override { mFullscreen = on; return true; }

@@ -73,8 +73,8 @@ bool SdlWindow::Create(const WindowOptions& options)
         }
         mVideoStarted = true;
     }
-    mWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, SDL_WINDOW_HIDDEN);
+    // At the desktop's corner: setting the display mode centres a window it finds there.
+    mWindow = SDL_CreateWindow(options.title.c_str(), 0, 0, options.width, options.height, SDL_WINDOW_HIDDEN);
     if (!mWindow) {
         LogLine("SdlWindow::Create: %s", SDL_GetError());
         return false;
@@ -107,6 +107,47 @@ void SdlWindow::GetClientPosition(int& x, int& y) const
     x = y = 0;
     if (mWindow)
         SDL_GetWindowPosition(mWindow, &x, &y);
+}
+
+ScreenRect SdlWindow::GetFrameRect() const
+{
+    ScreenRect rect;
+    if (!mWindow)
+        return rect;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(mWindow, &x, &y);
+    SDL_GetWindowSize(mWindow, &width, &height);
+    // The frame is known once the window manager has decorated the window; until then it is the
+    // client area alone.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    return ScreenRect{x - left, y - top, x + width + right, y + height + bottom};
+}
+
+void SdlWindow::MoveFrameTo(int x, int y)
+{
+    if (!mWindow)
+        return;
+    const ScreenRect frame = GetFrameRect();
+    int clientX = 0, clientY = 0;
+    SDL_GetWindowPosition(mWindow, &clientX, &clientY);
+    SDL_SetWindowPosition(mWindow, x + (clientX - frame.left), y + (clientY - frame.top));
+}
+
+bool SdlWindow::GetMonitorArea(bool workArea, ScreenRect& area) const
+{
+    if (!mWindow)
+        return false;
+    const int display = SDL_GetWindowDisplayIndex(mWindow);
+    if (display < 0)
+        return false;
+    SDL_Rect bounds;
+    const int result = workArea ? SDL_GetDisplayUsableBounds(display, &bounds) : SDL_GetDisplayBounds(display, &bounds);
+    if (result != 0)
+        return false;
+    area = ScreenRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    return true;
 }
 
 void SdlWindow::Show(bool shown)

@@ -20,6 +20,9 @@ public:
     void SetClientSize(int width, int height) override;
     void GetClientSize(int& width, int& height) const override;
     void GetClientPosition(int& x, int& y) const override;
+    ScreenRect GetFrameRect() const override;
+    void MoveFrameTo(int x, int y) override;
+    bool GetMonitorArea(bool workArea, ScreenRect& area) const override;
     void Show(bool shown) override;
     bool IsShown() const override;
     bool SetFullscreen(bool on) override;

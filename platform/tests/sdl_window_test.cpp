@@ -1,0 +1,65 @@
+// The SDL window's placement on SDL's dummy video driver: created at the desktop's corner, moved by
+// its frame, and the monitor it lies on.
+#include "platform/window/sdl/sdl_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace tw::platform {
+namespace {
+
+class SdlWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_TRUE(mWindow.Create(WindowOptions{"test", 480, 360}));
+    }
+    SdlWindow mWindow;
+};
+
+TEST_F(SdlWindowTest, StartsAtTheCornerAndMovesByItsFrame)
+{
+    const ScreenRect created = mWindow.GetFrameRect();
+    EXPECT_EQ(created.left, 0);
+    EXPECT_EQ(created.top, 0);
+    EXPECT_EQ(created.right - created.left, 480);
+    EXPECT_EQ(created.bottom - created.top, 360);
+
+    mWindow.MoveFrameTo(112, 84);
+    int x = -1, y = -1;
+    mWindow.GetClientPosition(x, y);
+    EXPECT_EQ(x, 112);
+    EXPECT_EQ(y, 84);
+    const ScreenRect moved = mWindow.GetFrameRect();
+    EXPECT_EQ(moved.left, 112);
+    EXPECT_EQ(moved.right - moved.left, 480) << "moving keeps the size";
+}
+
+TEST_F(SdlWindowTest, ReportsTheMonitorItLiesOn)
+{
+    ScreenRect whole, work;
+    ASSERT_TRUE(mWindow.GetMonitorArea(false, whole));
+    ASSERT_TRUE(mWindow.GetMonitorArea(true, work));
+    EXPECT_GT(whole.right - whole.left, 0);
+    EXPECT_GT(whole.bottom - whole.top, 0);
+    // The work area lies inside the monitor.
+    EXPECT_GE(work.left, whole.left);
+    EXPECT_GE(work.top, whole.top);
+    EXPECT_LE(work.right, whole.right);
+    EXPECT_LE(work.bottom, whole.bottom);
+}
+
+TEST(SdlWindowUncreated, KnowsNoPlaceAndNoMonitor)
+{
+    SdlWindow window;
+    ScreenRect area;
+    EXPECT_FALSE(window.GetMonitorArea(false, area));
+    const ScreenRect frame = window.GetFrameRect();
+    EXPECT_EQ(frame.right - frame.left, 0);
+    window.MoveFrameTo(10, 10);   // nothing to move, and no crash
+}
+
+}  // namespace
+}  // namespace tw::platform
