@@ -45,6 +45,11 @@ DesktopInfo DisplaySystem::GetDesktop() const {
     return mControl.desktop;
 }
 
+void DisplaySystem::SetDesktop(const DesktopInfo& desktop) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mControl.desktop = desktop;
+}
+
 int DisplaySystem::AdapterCount() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mControl.adapterCount;

@@ -138,6 +138,8 @@ public:
     static DisplaySystem& Get();
 
     DesktopInfo GetDesktop() const;
+    // The window back end reports the real desktop the window lies on.
+    void SetDesktop(const DesktopInfo& desktop);
     int AdapterCount() const;
     // Adapter 0 is the default display; others are secondary displays.
     DisplayResult CreateDevice(int adapterIndex, std::shared_ptr<DisplayDevice>* out);

@@ -1,6 +1,8 @@
 // The SDL presenter letterboxes the front surface into the window (SDL's dummy video driver).
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/display/tests/display_test_support.h"
+#include "platform/display/window_presentation.h"
+#include "platform/window/sdl/sdl_window.h"
 #include <SDL.h>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +61,27 @@ TEST_F(SdlPresenterTest, FramesFillTheWindowKeepingTheirShape) {
     EXPECT_EQ(WindowPixel(mWindow, 50, 50), 0xFF0000u);
     DisplaySystem::Get().ServicePresenter();
     EXPECT_EQ(WindowPixel(mWindow, 50, 50), 0x0000FFu);
+}
+
+// A real window measures display set-up against the screen it lies on, not the stand-in's default.
+TEST(SdlDesktop, AttachingAWindowReportsItsScreen) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("TW_PLATFORM", "sdl", 1);
+    DisplaySystem::Get().TestControl().desktop = DesktopInfo{320, 200, 8};
+    {
+        SdlWindow window;
+        ASSERT_TRUE(window.Create(WindowOptions{"test", 100, 100}));
+        AttachDisplayToWindow(&window);
+        SDL_DisplayMode mode;
+        ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0) << SDL_GetError();
+        const DesktopInfo desktop = DisplaySystem::Get().GetDesktop();
+        EXPECT_EQ(desktop.width, mode.w);
+        EXPECT_EQ(desktop.height, mode.h);
+        EXPECT_EQ(desktop.ColorCount(), -1) << "not palettised";
+        AttachDisplayToWindow(nullptr);
+    }
+    DisplaySystem::Get().ResetTestControl();
+    setenv("TW_PLATFORM", "headless", 1);
 }
 
 }  // namespace
