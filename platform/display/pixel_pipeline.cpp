@@ -54,21 +54,7 @@ int Address(int i, int size, TextureAddress mode) {
 
 uint32_t Factor(BlendFactor f, int channel, uint32_t s, uint32_t d) {
     const int shift = channel * 8;
-    const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-    const uint32_t sa = s >> 24, da = d >> 24;
-    switch (f) {
-    case BlendFactor::Zero: return 0;
-    case BlendFactor::One: return 255;
-    case BlendFactor::SrcColor: return sc;
-    case BlendFactor::InvSrcColor: return 255 - sc;
-    case BlendFactor::SrcAlpha: return sa;
-    case BlendFactor::InvSrcAlpha: return 255 - sa;
-    case BlendFactor::DestAlpha: return da;
-    case BlendFactor::InvDestAlpha: return 255 - da;
-    case BlendFactor::DestColor: return dc;
-    case BlendFactor::InvDestColor: return 255 - dc;
-    }
-    return 0;
+    return BlendFactorValue(f, (s >> shift) & 0xFF, s >> 24, (d >> shift) & 0xFF, d >> 24);
 }
 
 }  // namespace
@@ -333,17 +319,10 @@ inline int AddressFast(int i, int size, TextureAddress mode) {
     return Address(i, size, mode);
 }
 
-// Two channels at a time in 16-bit lanes: horizontal mix to 8.8 bits, then vertical to 8 bits
-// (the span path's own rounding; texel centres still read exactly).
+// Horizontal mix to 8 bits a channel, then vertical (the span path's own rounding; texel centres
+// still read exactly).
 inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t wx, uint32_t wy) {
-    const uint32_t iwx = 256 - wx, iwy = 256 - wy;
-    const uint32_t rbTop = (((c00 & 0xFF00FFu) * iwx + (c10 & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t rbBot = (((c01 & 0xFF00FFu) * iwx + (c11 & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t agTop = ((((c00 >> 8) & 0xFF00FFu) * iwx + ((c10 >> 8) & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t agBot = ((((c01 >> 8) & 0xFF00FFu) * iwx + ((c11 >> 8) & 0xFF00FFu) * wx + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t rb = ((rbTop * iwy + rbBot * wy + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t ag = ((agTop * iwy + agBot * wy + 0x800080u) >> 8) & 0xFF00FFu;
-    return rb | (ag << 8);
+    return MixTexels(MixTexels(c00, c10, wx), MixTexels(c01, c11, wx), wy);
 }
 
 }  // namespace

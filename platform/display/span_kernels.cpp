@@ -277,23 +277,6 @@ const Choice& Chosen() {
 
 std::atomic<bool> gForceScalar{false};
 
-// A blend factor for one colour channel; the destination's alpha is 255 (X8R8G8B8).
-inline uint32_t FactorValue(BlendFactor f, uint32_t sc, uint32_t sa, uint32_t dc) {
-    switch (f) {
-    case BlendFactor::Zero: return 0;
-    case BlendFactor::One: return 255;
-    case BlendFactor::SrcColor: return sc;
-    case BlendFactor::InvSrcColor: return 255 - sc;
-    case BlendFactor::SrcAlpha: return sa;
-    case BlendFactor::InvSrcAlpha: return 255 - sa;
-    case BlendFactor::DestAlpha: return 255;
-    case BlendFactor::InvDestAlpha: return 0;
-    case BlendFactor::DestColor: return dc;
-    case BlendFactor::InvDestColor: return 255 - dc;
-    }
-    return 0;
-}
-
 }  // namespace
 
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
@@ -324,8 +307,9 @@ void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams
             const uint32_t sc[3] = {r, g, b}, dc[3] = {dr, dg, db};
             uint32_t o[3];
             for (int c = 0; c < 3; ++c) {
-                const uint32_t t = sc[c] * FactorValue(p.srcFactor, sc[c], a, dc[c]) +
-                                   dc[c] * FactorValue(p.dstFactor, sc[c], a, dc[c]);
+                // The kernels' targets have no alpha channel: it reads 255.
+                const uint32_t t = sc[c] * BlendFactorValue(p.srcFactor, sc[c], a, dc[c], 255) +
+                                   dc[c] * BlendFactorValue(p.dstFactor, sc[c], a, dc[c], 255);
                 o[c] = std::min<uint32_t>(255, (2 * t + 255) / 510);
             }
             r = o[0];

@@ -20,6 +20,24 @@ struct SpanParams {
     BlendFactor srcFactor = BlendFactor::One, dstFactor = BlendFactor::Zero;   // for Factors
 };
 
+// A blend factor for one colour channel, 0..255: sc, sa the source's channel and alpha, dc, da the
+// destination's.
+inline uint32_t BlendFactorValue(BlendFactor f, uint32_t sc, uint32_t sa, uint32_t dc, uint32_t da) {
+    switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 255;
+    case BlendFactor::SrcColor: return sc;
+    case BlendFactor::InvSrcColor: return 255 - sc;
+    case BlendFactor::SrcAlpha: return sa;
+    case BlendFactor::InvSrcAlpha: return 255 - sa;
+    case BlendFactor::DestAlpha: return da;
+    case BlendFactor::InvDestAlpha: return 255 - da;
+    case BlendFactor::DestColor: return dc;
+    case BlendFactor::InvDestColor: return 255 - dc;
+    }
+    return 0;
+}
+
 // dst and src hold n 0xAARRGGBB pixels; dst alpha bytes are written as 0xFF.
 void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params);
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& params);
