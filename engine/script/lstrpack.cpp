@@ -55,6 +55,44 @@ uint64_t ReadCount(const char*& p)
     return n;
 }
 
+// Reads the next code of a format with its 'w' (wide) prefix; false at the end of the format.
+bool ReadCode(const char*& p, char& code, bool& wide)
+{
+    wide = *p == 'w';
+    if (wide)
+        p++;
+    if (*p == '\0')
+        return false;
+    code = *p++;
+    return true;
+}
+
+// A repeat count: absent or 0 means once.
+uint64_t ReadRepeat(const char*& p)
+{
+    const uint64_t count = ReadCount(p);
+    return count == 0 ? 1 : count;
+}
+
+// Spacing and byte-order codes, which pack and unpack read alike; true when `code` was one.
+bool ReadLayoutCode(char code, bool& bigEndian)
+{
+    switch (code) {
+    case ' ':
+    case ',':
+        return true;
+    case '<':
+    case '=':
+        bigEndian = false;
+        return true;
+    case '>':
+        bigEndian = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int BadCode(lua_State* L, char code)
 {
     char msg[] = "bad code `?'";
@@ -102,14 +140,9 @@ static int str_pack(lua_State* L)
     bool fieldOpen = false;
     uint64_t fieldStart = 0, fieldLength = 0;
     unsigned int fieldFill = 0;
-    while (*p) {
-        bool wide = false;
-        if (*p == 'w') {
-            wide = true;
-            if (*++p == '\0')
-                break;
-        }
-        char code = *p++;
+    char code;
+    bool wide;
+    while (ReadCode(p, code, wide)) {
         if (code == '@') {
             if (fieldOpen) {
                 ReadCount(p);
@@ -118,9 +151,7 @@ static int str_pack(lua_State* L)
                     w.Byte(fieldFill);
                 fieldOpen = false;
             } else {
-                fieldLength = ReadCount(p);
-                if (fieldLength == 0)
-                    fieldLength = 1;
+                fieldLength = ReadRepeat(p);
                 fieldFill = 0;
                 if (*p == ':') {
                     p++;
@@ -131,20 +162,10 @@ static int str_pack(lua_State* L)
             }
             continue;
         }
-        uint64_t count = ReadCount(p);
-        if (count == 0)
-            count = 1;
+        uint64_t count = ReadRepeat(p);
+        if (ReadLayoutCode(code, w.bigEndian))
+            continue;
         switch (code) {
-        case ' ':
-        case ',':
-            continue;
-        case '<':
-        case '=':
-            w.bigEndian = false;
-            continue;
-        case '>':
-            w.bigEndian = true;
-            continue;
         case 'z':
         case 'A':
         case 'p':
@@ -332,28 +353,13 @@ static int str_unpack(lua_State* L)
     lua_settop(L, 2);
     lua_pushnil(L);  // 3: the next position, filled in at the end
     bool stopped = false;
-    while (*p && !stopped) {
-        bool wide = false;
-        if (*p == 'w') {
-            wide = true;
-            if (*++p == '\0')
-                break;
-        }
-        char code = *p++;
-        uint64_t count = ReadCount(p);
-        if (count == 0)
-            count = 1;
+    char code;
+    bool wide;
+    while (!stopped && ReadCode(p, code, wide)) {
+        uint64_t count = ReadRepeat(p);
+        if (ReadLayoutCode(code, r.bigEndian))
+            continue;
         switch (code) {
-        case ' ':
-        case ',':
-            continue;
-        case '<':
-        case '=':
-            r.bigEndian = false;
-            continue;
-        case '>':
-            r.bigEndian = true;
-            continue;
         case 'A':
             luaL_checkstack(L, 1, "too many results to unpack");
             stopped = !UnpackString(L, r, code, wide, count);
