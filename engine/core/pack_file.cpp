@@ -28,6 +28,16 @@ bool ReadUint32(TFile& file, uint32_t* value) {
     return true;
 }
 
+// A pack serves assets only: it must not shadow the player's files or a literal path.
+bool NamesPlayerOrLiteralFile(const TString& name) {
+    TString lower(name);
+    lower.ToLower();
+    for (const char* prefix : {"user:", "common:", "desktop:", "::"})
+        if (std::strncmp(lower.CStr(), prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
+
 struct PackEntry {
     TString name;
     uint32_t offset;
@@ -76,6 +86,10 @@ bool MountPackFile(const TString& packPath) {
         entry.name = TString(name, nameLength);
         if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize) {
             LogPrintf("MountPackFile: entry %s lies past the end of %s", entry.name.CStr(), packPath.CStr());
+            continue;
+        }
+        if (NamesPlayerOrLiteralFile(entry.name)) {
+            LogPrintf("MountPackFile: entry %s of %s names no asset, refused", entry.name.CStr(), packPath.CStr());
             continue;
         }
         entries.push_back(entry);

@@ -209,12 +209,17 @@ bool TPrefs::Save() {
     // A crash or a full disk mid-write must not cost the player the old file: write a
     // temporary file beside it, check every byte reached the disk, then rename it over.
     // Without a user folder the name would land in the file system's root.
-    const TString path = GetUserFolder().IsEmpty() ? TString() : TranslatePath(mFileName, false);
-    if (path.IsEmpty()) {
+    if (GetUserFolder().IsEmpty()) {
         LogPrintf("TPrefs::Save: no user folder for %s", mFileName.CStr());
         return false;
     }
-    const std::string finalPath = path.CStr();
+    // Only a disk file can hold them: a name served from memory or a pack is no place to save.
+    TPathTarget target;
+    if (!ResolvePath(mFileName, false, &target) || target.kind != TPathTarget::Kind::Disk) {
+        LogPrintf("TPrefs::Save: %s is not a disk file, nothing saved", mFileName.CStr());
+        return false;
+    }
+    const std::string finalPath = target.path.CStr();
     const std::string tempPath = finalPath + ".tmp";
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path(), error);
