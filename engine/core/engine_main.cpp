@@ -104,7 +104,6 @@ int LoadGameStateModules(const char* assetsFolder)
 
 int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction gameMain, bool allowSeveral)
 {
-    SetCheatModeUpdater(UpdateCheatMode);
     SetAdapterAddressSource(ReadAdapterAddress);
 
     const char* commandLineText = givenCommandLine ? givenCommandLine : "";

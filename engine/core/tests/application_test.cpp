@@ -50,7 +50,6 @@ TEST_F(Application, VsyncSettingReachesTheRenderer)
 
 TEST_F(Application, CheatModeFollowsCodeKeyAndComputer)
 {
-    SetCheatModeUpdater(UpdateCheatMode);
     GetGlobalSettingsMap().erase("encryptionkey");
     const TString key = "RoqvTbeKpJJJ";
     SetGlobalSetting("cheatcode", Encipher(key, GetGlobalSetting("computerid")));
@@ -59,7 +58,6 @@ TEST_F(Application, CheatModeFollowsCodeKeyAndComputer)
     EXPECT_EQ(GetGlobalSetting("cheatmode"), "1");
     SetGlobalSetting("cheatcode", Encipher(key, "another computer"));
     EXPECT_EQ(GetGlobalSetting("cheatmode"), "0");
-    SetCheatModeUpdater(nullptr);
 }
 
 TEST_F(Application, DisplayModeShowsTheWindowAtItsSize)
