@@ -137,6 +137,7 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     if (logging) {
         SetLogFolder(shell->GetUserFolder().CStr());
         tw::platform::SetLogSink(ForwardPlatformLine);
+        shell->WriteEarlyLogLines();
     }
 
     TPlatformShell* shellView = shell.get();

@@ -149,7 +149,8 @@ void TPlatformShell::SetupFolders()
         if (::GetAppDataFolder(false, mGameName.CStr(), folder, sizeof folder) == 0)
             mUserFolder = folder;
         else
-            tw::platform::LogLine("TPlatformShell::SetupFolders: no user folder for %s", mGameName.CStr());
+            mEarlyLogLines.push_back(TString::Format("TPlatformShell::SetupFolders: no user folder for %s",
+                                                     mGameName.CStr()));
         mCommonFolder = ::GetAppDataFolder(true, mGameName.CStr(), folder, sizeof folder) == 0 ? TString(folder)
                                                                                            : mUserFolder;
         mDesktopFolder = ::GetDesktopFolder(folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;
@@ -159,10 +160,19 @@ void TPlatformShell::SetupFolders()
     const TString& commandLine = GetEngineCommandLine();
     if (HasSwitch(commandLine, "-wd=")) {
         const TString folder = ReadWorkingFolderSwitch(commandLine);
-        LogPrintf("Switching current directory to: %s", folder.CStr());
+        mEarlyLogLines.push_back(TString::Format("Switching current directory to: %s", folder.CStr()));
         if (!tw::platform::SetWorkingFolder(folder.CStr()))
-            LogPrintf("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr());
+            mEarlyLogLines.push_back(TString::Format("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr()));
     }
+    // The asset tree, "final.txt" and "::assets/settings.xml" all follow the working folder.
+    mAssetsFolder = TString(tw::platform::WorkingFolder().c_str()) + "assets/";
+}
+
+void TPlatformShell::WriteEarlyLogLines()
+{
+    for (const TString& line : mEarlyLogLines)
+        LogPrintf("%s", line.CStr());
+    mEarlyLogLines.clear();
 }
 
 bool TPlatformShell::CreateMainWindow()
