@@ -6,6 +6,7 @@
 #include "platform/display/window_presentation.h"
 #include "platform/window/window.h"
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -260,6 +261,36 @@ TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
     std::ifstream third(dir + "/frame-000003.png");
     EXPECT_FALSE(third.good());
     DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {
+    const std::string dir = ::testing::TempDir() + "/display_last_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    AttachDisplayToWindow(nullptr);
+    SurfaceDesc d;
+    d.kind = SurfaceKind::Primary;
+    d.width = 4;
+    d.height = 3;
+    std::shared_ptr<Surface> primary;
+    ASSERT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+    auto drawing = Make(SurfaceKind::Offscreen, 4, 3, PixelFormat::X8R8G8B8);
+    primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent);
+    ASSERT_TRUE(RequestFrameCapture(dir + "/last.png"));   // then the program ends
+    primary.reset();
+    std::ifstream last(dir + "/last.png", std::ios::binary);
+    char sig[8] = {};
+    last.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    std::filesystem::remove_all(dir);
+
+    // With no frame ever presented there is nothing to take: the end says so.
+    ::testing::internal::CaptureStderr();
+    {
+        HeadlessPresenter presenter;
+        presenter.CaptureNextFrame(dir + "/never.png");
+    }
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("capture " + dir + "/never.png not taken"), std::string::npos);
 }
 
 }  // namespace
