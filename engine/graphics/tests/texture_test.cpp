@@ -163,6 +163,32 @@ TEST_F(TextureTest, SizesAndTheLargeImageLimit)
     }
 }
 
+TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader)
+{
+    // Files cut short inside their pixel data: decoding them at all leaves a decoder line in the log.
+    std::vector<uint8_t> png = MakePng(TestPicture(1025, 2));
+    png.resize(png.size() - 20);
+    std::vector<uint8_t> jpeg = MakeJpeg(1025, 2, std::vector<uint8_t>(1025 * 2 * 3, 0x80));
+    jpeg.resize(jpeg.size() - 20);
+    WriteAsset("cut.png", png);
+    WriteAsset("cut.jpg", jpeg);
+    struct Case { const char* name; const char* decoder; bool decoded; };
+    const Case cases[] = {
+        {"cut.png", "DecodePng:", false},        // above 1024: refused before decoding
+        {"cut.jpg", "DecodeJpeg:", false},
+        {"cut.png?slow", "DecodePng:", true},    // allowed: decoded, and found cut short
+        {"cut.jpg?slow", "DecodeJpeg:", true},
+    };
+    for (const Case& c : cases) {
+        const int before = CountLogged(c.decoder);
+        std::shared_ptr<TTexture> texture = TTexture::Get(c.name);
+        if (!c.decoded) {
+            EXPECT_FALSE(texture) << c.name;
+        }
+        EXPECT_EQ(CountLogged(c.decoder) > before, c.decoded) << c.name;
+    }
+}
+
 TEST_F(TextureTest, ShortSurfaceLoadsEveryRow)
 {
     // The decoded buffer is 512 x 512; the surface only 512 x 128.
