@@ -12,11 +12,16 @@ bool TMemSpooler::Read(int count, uint8_t* out, int* written, bool loop)
         return false;
     std::memset(out, 0, size_t(count));
     bool ended = ReadOnce(*data, count, out, written);
-    if (ended && loop) {
+    // A loop shorter than the request wraps as often as it takes to fill it.
+    while (ended && loop) {
         Rewind();
+        if (*written >= count)
+            return true;
         int more = 0;
         ended = ReadOnce(*data, count - *written, out + *written, &more);
         *written += more;
+        if (more == 0)
+            break;   // nothing to repeat
     }
     return !ended;
 }
