@@ -137,6 +137,7 @@ private:
     float mZoomX = 1.0f, mZoomY = 1.0f;
     bool mDrawnCursor = true;
     std::shared_ptr<TTexture> mCursorTexture;
+    std::shared_ptr<TTexture> mSystemCursorTexture;   // the built-in arrow, once needed
     int mCursorHotX = 0, mCursorHotY = 0;
 
     bool mResetPending = false;

@@ -1,7 +1,9 @@
 // engine/graphics/tests/texture_test.cpp
 #include "engine/core/asset_manager.h"
 #include "engine/core/path_map.h"
+#include "engine/core/system_cursor_image.h"
 #include "engine/graphics/dx_texture_data.h"
+#include "engine/graphics/graphics_link.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
@@ -187,6 +189,22 @@ TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader)
         }
         EXPECT_EQ(CountLogged(c.decoder) > before, c.decoded) << c.name;
     }
+}
+
+TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture)
+{
+    RegisterSystemCursorImage();
+    std::shared_ptr<TTexture> arrow = TGraphicsLink().LoadSimpleTexture("__systemcursor__.png");
+    ASSERT_TRUE(arrow);
+    EXPECT_TRUE(arrow->IsSimple());
+    EXPECT_TRUE(arrow->HasAlpha());
+    EXPECT_EQ(arrow->GetWidth(), 32);
+    EXPECT_EQ(arrow->GetHeight(), 32);
+    // A black tip and edge, white inside, transparent around it.
+    EXPECT_EQ(Texel(*arrow, 0, 0), 0xFF000000u);
+    EXPECT_EQ(Texel(*arrow, 3, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(Texel(*arrow, 20, 3) >> 24, 0u);
+    EXPECT_EQ(Texel(*arrow, 31, 31) >> 24, 0u);
 }
 
 TEST_F(TextureTest, ShortSurfaceLoadsEveryRow)
