@@ -1,6 +1,7 @@
 #include "platform/instance/instance_lock.h"
 #include "platform/os/os.h"
 #include "platform/random/crt_random.h"
+#include "platform/tests/temp_folder.h"
 #include "platform/url/url.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,7 @@ namespace {
 
 std::string TempFolder(const char* name)
 {
-    std::string folder = testing::TempDir() + "tw_platform_" + name + "_" + std::to_string(getpid()) + "/";
-    MakeFolders(folder);
-    return folder;
+    return MakeTempFolder(std::string("tw_platform_") + name) + "/";
 }
 
 std::string ReadAll(const std::string& path)
