@@ -1,6 +1,7 @@
 #include "engine/core/portal.h"
 
 #include "engine/core/application.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/clock.h"
 #include "engine/core/command_line.h"
 #include "engine/core/log.h"
@@ -232,8 +233,8 @@ void PortalPost(const char* text, bool suspend)
     for (size_t offset = 0; offset < length; offset += 8) {
         uint8_t piece[8] = {};
         memcpy(piece, text + offset, length - offset < 8 ? length - offset : 8);
-        const uint32_t first = piece[0] | piece[1] << 8 | piece[2] << 16 | static_cast<uint32_t>(piece[3]) << 24;
-        const uint32_t second = piece[4] | piece[5] << 8 | piece[6] << 16 | static_cast<uint32_t>(piece[7]) << 24;
+        const uint32_t first = ReadLittleEndian32(piece);
+        const uint32_t second = ReadLittleEndian32(piece + 4);
         if (s.host)
             s.host->Post(tw::platform::kHostMessage, first, second);
     }
