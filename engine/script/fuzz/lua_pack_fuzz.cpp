@@ -3,12 +3,33 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/script/fuzz/fuzz_state.h"
 
+#include <cctype>
+
+namespace {
+
+// A format may ask for gigabytes by design ("@4000000000" pads a field that far), as string.rep
+// may: counts are kept to four digits so one input stays small.
+bool HasHugeCount(const std::string& format)
+{
+    int digits = 0;
+    for (char c : format) {
+        digits = std::isdigit(static_cast<unsigned char>(c)) ? digits + 1 : 0;
+        if (digits > 4)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // format, bytes to unpack, start position, then the values to pack
     const std::vector<std::string> fields = SplitFuzzInput(data, size, 8);
-    lua_State* L = fuzz::OpenState();
     const std::string& format = fields[0];
+    if (HasHugeCount(format))
+        return 0;
+    lua_State* L = fuzz::OpenState();
 
     lua_pushlstring(L, format.data(), format.size());
     for (size_t i = 3; i < fields.size(); ++i)
