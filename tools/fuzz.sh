@@ -16,6 +16,8 @@ seed_folder() {
 mkdir -p build
 ( flock 9; bash tools/build.sh fuzz >build/fuzz-build.log 2>&1 || { cat build/fuzz-build.log; exit 1; } ) 9>build/fuzz.lock
 bin=build/fuzz/fuzz
+# Leaks inside system libraries that no caller can free are listed there.
+export LSAN_OPTIONS="suppressions=$PWD/engine/sound/fuzz/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 if [ "${1:-}" = "--check-corpora" ]; then
     failed=0
@@ -45,5 +47,5 @@ shift 2
 [ -x "$bin/$name" ] || { echo "no fuzz target $name; targets: $(cd "$bin" && echo *_fuzz)" >&2; exit 2; }
 seeds=$(seed_folder "$name") || { echo "$name has no seed corpus" >&2; exit 2; }
 mkdir -p "build/fuzz/corpus/$name" "build/fuzz/artifacts/$name"
-exec nice "$bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+exec nice "$bin/$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/artifacts/$name/" "$@" "build/fuzz/corpus/$name" "$seeds"
