@@ -6,6 +6,7 @@
 #include "engine/script/lualib.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,6 +59,24 @@ inline int Load(lua_State* L, const std::string& text, size_t piece)
 {
     PieceReader reader{text.data(), text.size(), piece == 0 ? 1 : piece};
     return lua_load(L, PieceReader::Read, &reader, "=fuzz");
+}
+
+inline int AppendDump(lua_State*, const void* p, size_t size, void* ud)
+{
+    static_cast<std::string*>(ud)->append(static_cast<const char*>(p), size);
+    return 1;
+}
+
+// The function on top of the stack, dumped, must load again: a chunk the loader refuses after
+// the compiler or the loader itself accepted it is a fault, reported as a crash.
+inline void CheckDumpReloads(lua_State* L, const char* what)
+{
+    std::string dumped;
+    lua_dump(L, AppendDump, &dumped);
+    if (Load(L, dumped, 4096) != 0) {
+        std::fprintf(stderr, "%s does not load from its dump: %s\n", what, lua_tostring(L, -1));
+        std::abort();
+    }
 }
 
 // Calls a library function with the values on the stack above it; any result or error will do.
