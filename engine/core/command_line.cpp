@@ -145,17 +145,28 @@ bool IsProtectedSettingKey(const TString& key)
 int ApplyCommandLineOptions(const TString& commandLine)
 {
     const char* rest = AfterSwitch(commandLine, "options=");
+    if (!rest)
+        return 0;
+    // An argument with a space arrives with its value quoted (see JoinArguments): inside the
+    // quotes a space belongs to a value, and the list ends at the closing quote.
+    TString quoted;
+    bool inQuotes = false;
+    if (*rest == '"') {
+        quoted = TextUpTo(rest + 1, '"');
+        rest = quoted.CStr();
+        inQuotes = true;
+    }
     int stored = 0;
-    while (rest && *rest && *rest != ' ') {
+    while (*rest && *rest != ' ') {
         const char* equals = strchr(rest, '=');
         if (!equals)
             break;
         TString key(rest, static_cast<int>(equals - rest));
         rest = equals + 1;
         // A space ends the value and the whole list; "&" only the value.
-        const char* separator = strpbrk(rest, "& ");
+        const char* separator = inQuotes ? strchr(rest, '&') : strpbrk(rest, "& ");
         TString value = separator ? TString(rest, static_cast<int>(separator - rest)) : TString(rest);
-        rest = separator && *separator == '&' ? separator + 1 : nullptr;
+        rest = separator && *separator == '&' ? separator + 1 : "";
         if (IsProtectedSettingKey(key)) {
             LogPrintf("ApplyCommandLineOptions: \"%s\" cannot be set on the command line", key.CStr());
             continue;

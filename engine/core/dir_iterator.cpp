@@ -27,12 +27,18 @@ bool TDirIterator::Next(TString* name, bool* isFolder) {
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        // stat follows links, so a linked folder lists as a folder.
+        // A link to a file lists as that file; a link to a folder is left out, since following
+        // one can lead back up the tree and a scan would never end.
         struct stat info {};
         const TString path = mFolder + "/" + entry->d_name;
-        if (stat(path.CStr(), &info) != 0)
+        if (lstat(path.CStr(), &info) != 0)
+            continue;
+        const bool link = S_ISLNK(info.st_mode);
+        if (link && stat(path.CStr(), &info) != 0)
             continue;
         const bool folder = S_ISDIR(info.st_mode);
+        if (link && folder)
+            continue;
         if (!folder && !S_ISREG(info.st_mode))
             continue;
         if (!isFolder && folder)

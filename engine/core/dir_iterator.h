@@ -1,4 +1,4 @@
-// Lists the entries of one folder ("." and ".." left out).
+// Lists the entries of one folder (".", ".." and links to folders left out).
 #pragma once
 #include "engine/core/string.h"
 

@@ -38,6 +38,12 @@ public:
     virtual void MouseLeft() = 0;
     virtual void ResetMouseState() = 0;
 
+    // A simple texture (the kind cursors use) loaded by name; null when it cannot be loaded.
+    virtual std::shared_ptr<TTexture> LoadSimpleTexture(const char* name)
+    {
+        (void)name;
+        return nullptr;
+    }
     // Drawn cursor.
     virtual void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) = 0;
     virtual void ShowDrawnCursor(bool shown) = 0;

@@ -65,14 +65,6 @@ bool ReadAdapterAddress(uint8_t (&address)[8])
     return true;
 }
 
-std::string LowerCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 } // namespace
 
 int LoadGameStateModules(const char* assetsFolder)
@@ -85,11 +77,11 @@ int LoadGameStateModules(const char* assetsFolder)
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(assetsFolder, error)) {
         const std::string name = entry.path().filename().string();
-        if (LowerCase(name).find(".qmmod") != std::string::npos && entry.is_regular_file(error))
+        if (TString(name.c_str()).Lowered().Find(".qmmod") >= 0 && entry.is_regular_file(error))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return LowerCase(a) < LowerCase(b);
+        return std::strcmp(TString(a.c_str()).Lowered().CStr(), TString(b.c_str()).Lowered().CStr()) < 0;
     });
     int added = 0;
     for (const std::string& name : names) {
@@ -104,7 +96,6 @@ int LoadGameStateModules(const char* assetsFolder)
 
 int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction gameMain, bool allowSeveral)
 {
-    SetCheatModeUpdater(UpdateCheatMode);
     SetAdapterAddressSource(ReadAdapterAddress);
 
     const char* commandLineText = givenCommandLine ? givenCommandLine : "";
@@ -138,6 +129,7 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     if (logging) {
         SetLogFolder(shell->GetUserFolder().CStr());
         tw::platform::SetLogSink(ForwardPlatformLine);
+        shell->WriteEarlyLogLines();
     }
 
     TPlatformShell* shellView = shell.get();

@@ -79,7 +79,8 @@ void TPlatformShell::GetNextEvent(TEvent* out)
         tw::platform::SleepMilliseconds(1);
         Message message;
         if (mWindow->TakeMessage(message)) {
-            if (message.kind == MessageKind::Quit)
+            // Without a host nothing will resume the game, so the close box ends the run.
+            if (message.kind == MessageKind::Quit || (message.kind == MessageKind::Close && !mHost))
                 MakeEvent(out, kEventQuit, 0, 0, 0, 0);
             else
                 Dispatch(message);

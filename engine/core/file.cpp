@@ -3,12 +3,14 @@
 
 #include "engine/core/disk_file_data.h"
 #include "engine/core/flat_file_map.h"
+#include "engine/core/log.h"
 #include "engine/core/memory_file.h"
 #include "engine/core/path_map.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -98,6 +100,27 @@ TFile* FileOpen(const char* name, int mode) {
     if (!name || !file->Open(TString(name), mode))
         return nullptr;
     return file.release();
+}
+
+bool ReadWholeFile(const TString& name, std::vector<uint8_t>* out, size_t limit, int mode) {
+    out->clear();
+    TFile file;
+    if (!file.Open(name, mode))
+        return false;
+    // The size is only a hint: what Read delivers is what the file holds.
+    const int hint = file.GetSize();
+    if (hint > 0)
+        out->reserve(std::min(size_t(hint), limit));
+    uint8_t chunk[16384];
+    for (int got; (got = file.Read(chunk, int(sizeof chunk))) > 0;) {
+        if (out->size() + size_t(got) > limit) {
+            LogPrintf("ReadWholeFile: %s holds more than %zu bytes, refused", name.CStr(), limit);
+            out->clear();
+            return false;
+        }
+        out->insert(out->end(), chunk, chunk + got);
+    }
+    return true;
 }
 
 void FileClose(TFile* file) { delete file; }

@@ -4,7 +4,10 @@
 #pragma once
 #include "engine/core/file_data.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class TFile {
 public:
@@ -30,6 +33,8 @@ private:
 
 // Runtime-library style wrappers; all accept a null handle.
 TFile* FileOpen(const char* name, int mode);   // null when the name cannot be opened
+// The whole content of a file; false when it does not open, or (logged) holds more than `limit` bytes.
+bool ReadWholeFile(const TString& name, std::vector<uint8_t>* out, size_t limit = SIZE_MAX, int mode = kFileRead);
 void FileClose(TFile* file);
 int FileRead(TFile* file, void* buffer, int count);
 int FileWrite(TFile* file, const void* buffer, int count);

@@ -1,6 +1,7 @@
 // The process-wide settings map and the side effects of storing a setting.
 #include "engine/core/global_settings.h"
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -9,7 +10,8 @@ struct SettingsState {
     TGlobalSettingsMap map;
     bool legacyLineWrap = false;
     TGlobalSettingListener listener = nullptr;
-    TCheatModeUpdater cheatModeUpdater = nullptr;
+    // From the first setting on: the game stores its key before the engine entry runs.
+    TCheatModeUpdater cheatModeUpdater = UpdateCheatMode;
 };
 
 // A function-local object: the game writes settings before anything else runs.

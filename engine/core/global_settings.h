@@ -46,7 +46,8 @@ void ClearGlobalSettings();
 bool IsLegacyLineWrapRequested();
 
 // Hooks for the layers above. The application registers the listener while it exists (it
-// forwards "vsync" to the renderer) and the cheat-mode updater; null unregisters.
+// forwards "vsync" to the renderer); null unregisters. The cheat-mode updater is
+// UpdateCheatMode from the start; tests may replace it.
 using TGlobalSettingListener = void (*)(const TString& key, const TString& value);
 void SetGlobalSettingListener(TGlobalSettingListener listener);
 using TCheatModeUpdater = void (*)();

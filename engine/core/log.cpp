@@ -1,6 +1,8 @@
 // The engine log file.
 #include "engine/core/log.h"
 
+#include "platform/os/os.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,12 +39,8 @@ LogState& State() {
 }
 
 std::string LocalTimeText() {
-    const time_t now = time(nullptr);
-    char buffer[64];
-    if (!ctime_r(&now, buffer))
-        return "";
-    std::string text(buffer);
-    if (!text.empty())
+    std::string text = tw::platform::LocalTimeText(time(nullptr));
+    if (!text.empty() && text.back() == '\n')
         text.pop_back();   // ctime's newline
     return text;
 }

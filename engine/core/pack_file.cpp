@@ -1,6 +1,7 @@
 // Pack files: directory reading, mounting and the pack table.
 #include "engine/core/pack_file.h"
 
+#include "engine/core/byte_order.h"
 #include "engine/core/dir_iterator.h"
 #include "engine/core/file.h"
 #include "engine/core/file_map.h"
@@ -23,9 +24,17 @@ bool ReadUint32(TFile& file, uint32_t* value) {
     uint8_t bytes[4];
     if (file.Read(bytes, 4) != 4)
         return false;
-    *value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    *value = ReadLittleEndian32(bytes);
     return true;
+}
+
+// A pack serves assets only: it must not shadow the player's files or a literal path.
+bool NamesPlayerOrLiteralFile(const TString& name) {
+    const TString lower = name.Lowered();
+    for (const char* prefix : {"user:", "common:", "desktop:", "::"})
+        if (std::strncmp(lower.CStr(), prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
 }
 
 struct PackEntry {
@@ -76,6 +85,10 @@ bool MountPackFile(const TString& packPath) {
         entry.name = TString(name, nameLength);
         if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize) {
             LogPrintf("MountPackFile: entry %s lies past the end of %s", entry.name.CStr(), packPath.CStr());
+            continue;
+        }
+        if (NamesPlayerOrLiteralFile(entry.name)) {
+            LogPrintf("MountPackFile: entry %s of %s names no asset, refused", entry.name.CStr(), packPath.CStr());
             continue;
         }
         entries.push_back(entry);

@@ -2,6 +2,7 @@
 #include "engine/core/path_map.h"
 
 #include "engine/core/dir_iterator.h"
+#include "engine/core/file.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
 #include "engine/core/memory_file.h"
@@ -14,10 +15,11 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
-constexpr long kMaxHiddenListBytes = 100000;
+constexpr size_t kMaxHiddenListBytes = 100000;
 
 struct PathState {
     std::map<TString, TPathTarget> map;
@@ -31,12 +33,6 @@ struct PathState {
 PathState& State() {
     static PathState state;
     return state;
-}
-
-TString Lower(const TString& text) {
-    TString lower(text);
-    lower.ToLower();
-    return lower;
 }
 
 bool StartsWith(const TString& text, const char* prefix) {
@@ -93,15 +89,15 @@ TString GetAssetFolder() {
     return folder.IsEmpty() ? TString("assets") : folder;
 }
 
-void SetPathTarget(const TString& name, const TPathTarget& target) { State().map[Lower(name)] = target; }
+void SetPathTarget(const TString& name, const TPathTarget& target) { State().map[name.Lowered()] = target; }
 
-void RemovePathTarget(const TString& name) { State().map.erase(Lower(name)); }
+void RemovePathTarget(const TString& name) { State().map.erase(name.Lowered()); }
 
 void ClearAssetNameMap() { State().map.clear(); }
 
 bool ResolvePath(const TString& name, bool mustExist, TPathTarget* target) {
     PathState& state = State();
-    const TString lower = Lower(name);
+    const TString lower = name.Lowered();
     *target = TPathTarget();
 
     const auto found = state.map.find(lower);
@@ -196,7 +192,7 @@ bool FileDelete(const TString& name) {
 
 bool FindNextAssetName(const TString& prefix, TString* cursor, bool recursive) {
     const std::map<TString, TPathTarget>& map = State().map;
-    const TString lowerPrefix = Lower(prefix);
+    const TString lowerPrefix = prefix.Lowered();
     const TString start = cursor->IsEmpty() ? lowerPrefix : *cursor;
     auto it = map.lower_bound(start);
     if (it != map.end() && it->first == start)
@@ -224,7 +220,7 @@ bool ParseHiddenAssetList(const char* text, bool add) {
         while (*end && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n')
             ++end;
         if (end > p) {
-            const TString word = Lower(TString(p, static_cast<int>(end - p)));
+            const TString word = TString(p, static_cast<int>(end - p)).Lowered();
             if (word == "-*") {
                 hidden.clear();
                 cleared = true;
@@ -239,18 +235,18 @@ bool ParseHiddenAssetList(const char* text, bool add) {
     return cleared;
 }
 
-bool IsAssetVisible(const TString& name) { return State().hidden.count(Lower(name)) == 0; }
+bool IsAssetVisible(const TString& name) { return State().hidden.count(name.Lowered()) == 0; }
 
 void ScanAssetFolder(const TString& folder, const TString& prefix) {
     // Packs first, so loose files of the same name found below replace their entries.
     MountPackFiles(folder);
     PathState& state = State();
-    const TString keyBase = Lower(prefix == "." ? TString("") : prefix);
+    const TString keyBase = prefix == "." ? TString("") : prefix.Lowered();
     TDirIterator listing(folder);
     TString name;
     bool isFolder = false;
     while (listing.Next(&name, &isFolder)) {
-        const TString key = keyBase + Lower(name);
+        const TString key = keyBase + name.Lowered();
         if (state.hidden.count(key))
             continue;   // a hidden folder hides everything below it
         // Keys are lower-case; the disk path keeps the real case (Linux names are exact).
@@ -267,21 +263,10 @@ void ScanAssetFolder(const TString& folder, const TString& prefix) {
 }
 
 void BuildAssetNameMap() {
-    if (FILE* list = std::fopen("final.txt", "rb")) {
-        std::fseek(list, 0, SEEK_END);
-        const long size = std::ftell(list);
-        std::fseek(list, 0, SEEK_SET);
-        if (size > 0 && size < kMaxHiddenListBytes) {
-            TString text;
-            text.Reserve(static_cast<int>(size) + 1);
-            char buffer[4096];
-            size_t got;
-            while ((got = std::fread(buffer, 1, sizeof buffer, list)) > 0)
-                text.WriteAt(-1, buffer, static_cast<int>(got), true);
-            ParseHiddenAssetList(text.CStr(), true);
-        }
-        std::fclose(list);
-    }
+    // In the working folder; a list of kMaxHiddenListBytes or more is ignored.
+    std::vector<uint8_t> list;
+    if (ReadWholeFile("::final.txt", &list, kMaxHiddenListBytes - 1) && !list.empty())
+        ParseHiddenAssetList(TString(reinterpret_cast<const char*>(list.data()), int(list.size())).CStr(), true);
     ScanAssetFolder(GetAssetFolder(), "");
     if (GetGlobalSetting("activex") == "1")
         return;

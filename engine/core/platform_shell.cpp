@@ -5,8 +5,10 @@
 #include "engine/core/folders.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
+#include "engine/core/memory_file.h"
 #include "engine/core/portal.h"
 #include "engine/core/string_table.h"
+#include "engine/core/system_cursor_image.h"
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 #include "platform/url/url.h"
@@ -71,6 +73,7 @@ TPlatformShell::~TPlatformShell()
 {
     StopCursorThread();
     mCursorTexture.reset();
+    mSystemCursorTexture.reset();
     mTasks.Clear();
     mWindow.reset();
     mHost.reset();
@@ -149,7 +152,8 @@ void TPlatformShell::SetupFolders()
         if (::GetAppDataFolder(false, mGameName.CStr(), folder, sizeof folder) == 0)
             mUserFolder = folder;
         else
-            tw::platform::LogLine("TPlatformShell::SetupFolders: no user folder for %s", mGameName.CStr());
+            mEarlyLogLines.push_back(TString::Format("TPlatformShell::SetupFolders: no user folder for %s",
+                                                     mGameName.CStr()));
         mCommonFolder = ::GetAppDataFolder(true, mGameName.CStr(), folder, sizeof folder) == 0 ? TString(folder)
                                                                                            : mUserFolder;
         mDesktopFolder = ::GetDesktopFolder(folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;
@@ -159,10 +163,19 @@ void TPlatformShell::SetupFolders()
     const TString& commandLine = GetEngineCommandLine();
     if (HasSwitch(commandLine, "-wd=")) {
         const TString folder = ReadWorkingFolderSwitch(commandLine);
-        LogPrintf("Switching current directory to: %s", folder.CStr());
+        mEarlyLogLines.push_back(TString::Format("Switching current directory to: %s", folder.CStr()));
         if (!tw::platform::SetWorkingFolder(folder.CStr()))
-            LogPrintf("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr());
+            mEarlyLogLines.push_back(TString::Format("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr()));
     }
+    // The asset tree, "final.txt" and "::assets/settings.xml" all follow the working folder.
+    mAssetsFolder = TString(tw::platform::WorkingFolder().c_str()) + "assets/";
+}
+
+void TPlatformShell::WriteEarlyLogLines()
+{
+    for (const TString& line : mEarlyLogLines)
+        LogPrintf("%s", line.CStr());
+    mEarlyLogLines.clear();
 }
 
 bool TPlatformShell::CreateMainWindow()
@@ -303,17 +316,35 @@ void TPlatformShell::HandleOutOfVideoMemory()
         mRenderer->HandleOutOfVideoMemory();
 }
 
+void RegisterSystemCursorImage()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterMemoryFile(kSystemCursorName, kSystemCursorPng, kSystemCursorPngSize);
+}
+
 void TPlatformShell::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal)
 {
+    std::shared_ptr<TTexture> shown = texture;
     if (!internal) {
         mCursorTexture = texture;
         mCursorHotX = hotX;
         mCursorHotY = hotY;
         if (!mDrawnCursor)
             return;
+        // No picture of the game's own: the built-in arrow, loaded once.
+        if (!shown && mRenderer) {
+            if (!mSystemCursorTexture) {
+                RegisterSystemCursorImage();
+                mSystemCursorTexture = mRenderer->LoadSimpleTexture(kSystemCursorName);
+            }
+            shown = mSystemCursorTexture;
+        }
     }
     if (mRenderer)
-        mRenderer->SetCursor(texture, hotX, hotY, internal);
+        mRenderer->SetCursor(shown, hotX, hotY, internal);
 }
 
 void TPlatformShell::SetDrawnCursorShown(bool shown)

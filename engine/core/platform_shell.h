@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class TAssetManager;
 class TStringTable;
@@ -49,6 +50,8 @@ public:
 
     // Folders (each ends with '/').
     void SetupFolders();
+    // Set-up runs before the log is open: its lines wait here until the entry opens it.
+    void WriteEarlyLogLines();
     const TString& GetAssetsFolder() const { return mAssetsFolder; }
     const TString& GetExecutableFolder() const { return mExecutableFolder; }
     const TString& GetUserFolder() const { return mUserFolder; }
@@ -134,6 +137,7 @@ private:
     float mZoomX = 1.0f, mZoomY = 1.0f;
     bool mDrawnCursor = true;
     std::shared_ptr<TTexture> mCursorTexture;
+    std::shared_ptr<TTexture> mSystemCursorTexture;   // the built-in arrow, once needed
     int mCursorHotX = 0, mCursorHotY = 0;
 
     bool mResetPending = false;
@@ -152,6 +156,7 @@ private:
     TString mAssetsFolder, mExecutableFolder, mExecutablePath;
     TString mUserFolder, mCommonFolder, mDesktopFolder, mStartupFolder;
     TString mGameName, mVersion, mInternalName;
+    std::vector<TString> mEarlyLogLines;
 
     uint32_t mClockStart = 0;
     bool mActivatingClick = false;

@@ -1,12 +1,15 @@
 #include "engine/core/portal.h"
 
 #include "engine/core/application.h"
+#include "engine/core/byte_order.h"
 #include "engine/core/clock.h"
 #include "engine/core/command_line.h"
+#include "engine/core/log.h"
 #include "engine/core/platform_shell.h"
 #include "platform/host/host_channel.h"
 #include "platform/os/os.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,6 +27,7 @@ struct PortalState {
     bool volumeSaved = false;
     float savedVolume = 0.0f;
     bool sessionReadySent = false, jumpToMenuPending = false, restartPending = false, firstGame = true;
+    bool noHostReported = false;
     int breakCount = 0;
     uint32_t lastScoreBroadcast = 0;
     int playTimeThreshold = -1;
@@ -229,10 +233,17 @@ void PortalPost(const char* text, bool suspend)
     for (size_t offset = 0; offset < length; offset += 8) {
         uint8_t piece[8] = {};
         memcpy(piece, text + offset, length - offset < 8 ? length - offset : 8);
-        const uint32_t first = piece[0] | piece[1] << 8 | piece[2] << 16 | static_cast<uint32_t>(piece[3]) << 24;
-        const uint32_t second = piece[4] | piece[5] << 8 | piece[6] << 16 | static_cast<uint32_t>(piece[7]) << 24;
+        const uint32_t first = ReadLittleEndian32(piece);
+        const uint32_t second = ReadLittleEndian32(piece + 4);
         if (s.host)
             s.host->Post(tw::platform::kHostMessage, first, second);
+    }
+    if (suspend && !s.host && !s.noHostReported) {
+        // Only a host resumes the game: without one say so, or the run looks hung.
+        s.noHostReported = true;
+        const char* line = "PortalPost: no portal host answered; the game waits for one (close the window to quit)";
+        LogPrintf("%s", line);
+        std::fprintf(stderr, "%s\n", line);
     }
     if (suspend)
         Suspend();

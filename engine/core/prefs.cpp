@@ -1,5 +1,6 @@
 #include "engine/core/prefs.h"
 
+#include "engine/core/byte_order.h"
 #include "engine/core/file.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
@@ -23,28 +24,17 @@ std::vector<uint8_t> StringToBytes(const TString& text) {
     return std::vector<uint8_t>(bytes, bytes + text.Length() + 1);
 }
 
-TString Lowered(TString text) {
-    text.ToLower();
-    return text;
-}
-
 void AppendLittleEndian32(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
 // The whole text of a small file, or false when it does not open.
-bool ReadWholeFile(const char* name, int mode, TString* text) {
-    TFile* file = FileOpen(name, mode);
-    if (file == nullptr)
+bool ReadWholeText(const char* name, TString* text) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(name, &bytes, SIZE_MAX, kFileReadText))
         return false;
-    std::string bytes;
-    char buffer[4096];
-    int got;
-    while ((got = FileRead(file, buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, size_t(got));
-    FileClose(file);
-    *text = TString(bytes.c_str(), int(bytes.size()));
+    *text = TString(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
     return true;
 }
 
@@ -74,13 +64,13 @@ TPrefs::TPrefs(bool saveEnabled)
 TPrefs::~TPrefs() = default;
 
 void TPrefs::SelectSection(const TString& installKey) {
-    mInstallKey = Lowered(installKey);
+    mInstallKey = installKey.Lowered();
     mCurrent = &mSections[mInstallKey];
 }
 
 void TPrefs::Load() {
     TString installText;
-    const bool haveInstallFile = ReadWholeFile("install.txt", kFileReadText, &installText);
+    const bool haveInstallFile = ReadWholeText("install.txt", &installText);
     const bool installFromPrefs = haveInstallFile && installText.IsEmpty();
     if (haveInstallFile && !installText.IsEmpty())
         mInstallKey = installText;
@@ -104,7 +94,7 @@ void TPrefs::Load() {
         FileClose(file);
         return;
     }
-    TString filling = Lowered(TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())));
+    TString filling = TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())).Lowered();
     if (installFromPrefs)
         SelectSection(filling);
     Section* section = &mSections[filling];
@@ -115,7 +105,7 @@ void TPrefs::Load() {
         if (tag[0] != 'I' && tag[0] != 'K' && tag[0] != 'U')
             break;
         if (std::strcmp(tag, "IKEY") == 0) {
-            filling = Lowered(TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())));
+            filling = TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())).Lowered();
             section = &mSections[filling];
             haveUser = false;
         } else if (std::strcmp(tag, "USER") == 0) {
@@ -156,7 +146,7 @@ bool TPrefs::ReadRecord(TFile* file, std::vector<uint8_t>& payload, char (&tag)[
         return false;
     std::memcpy(tag, header, 4);
     tag[4] = '\0';
-    const uint32_t length = header[4] | (header[5] << 8) | (header[6] << 16) | (uint32_t(header[7]) << 24);
+    const uint32_t length = ReadLittleEndian32(header + 4);
     if (length == 0 || length > kMaxRecordLength) {
         LogPrintf("TPrefs::ReadRecord: record length %u out of range", length);
         return false;
@@ -209,12 +199,17 @@ bool TPrefs::Save() {
     // A crash or a full disk mid-write must not cost the player the old file: write a
     // temporary file beside it, check every byte reached the disk, then rename it over.
     // Without a user folder the name would land in the file system's root.
-    const TString path = GetUserFolder().IsEmpty() ? TString() : TranslatePath(mFileName, false);
-    if (path.IsEmpty()) {
+    if (GetUserFolder().IsEmpty()) {
         LogPrintf("TPrefs::Save: no user folder for %s", mFileName.CStr());
         return false;
     }
-    const std::string finalPath = path.CStr();
+    // Only a disk file can hold them: a name served from memory or a pack is no place to save.
+    TPathTarget target;
+    if (!ResolvePath(mFileName, false, &target) || target.kind != TPathTarget::Kind::Disk) {
+        LogPrintf("TPrefs::Save: %s is not a disk file, nothing saved", mFileName.CStr());
+        return false;
+    }
+    const std::string finalPath = target.path.CStr();
     const std::string tempPath = finalPath + ".tmp";
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path(), error);
@@ -314,7 +309,7 @@ void TPrefs::ImportXml() {
     }
 
     TString installText;
-    if (ReadWholeFile("install.txt", kFileReadText, &installText)) {
+    if (ReadWholeText("install.txt", &installText)) {
         if (!installText.IsEmpty())
             mInstallKey = installText;
         else if (!installs.empty())
@@ -322,7 +317,7 @@ void TPrefs::ImportXml() {
     }
 
     for (TXmlNode* install : installs) {
-        Section& section = mSections[Lowered(install->GetAttribute("qminstallkey"))];
+        Section& section = mSections[install->GetAttribute("qminstallkey").Lowered()];
         size_t index = 0;
         TXmlNode* element = nullptr;
         install->BeginChildren();

@@ -296,6 +296,12 @@ void TString::ToLower() {
         mRep->mText[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(mRep->mText[i])));
 }
 
+TString TString::Lowered() const {
+    TString lower(*this);
+    lower.ToLower();
+    return lower;
+}
+
 void TString::Replace(const TString& what, const TString& with, int flags, int start) {
     MakeUnique();
     if (Length() == 0)

@@ -63,6 +63,7 @@ public:
     int WriteAt(int pos, const char* bytes, int count, bool terminate);
 
     void ToLower();
+    TString Lowered() const;   // a lower-cased copy (ASCII letters)
     void Replace(const TString& what, const TString& with, int flags = 0, int start = 0);
     void Erase(int pos, int count = -1);
 

@@ -166,20 +166,8 @@ bool TStringTable::Load(const TString& file) {
 }
 
 bool TStringTable::ReadFile(const TString& file) {
-    TFile* handle = FileOpen(file.CStr(), kFileRead);
-    if (handle == nullptr)
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(file, &data, kZxmlMaxPlainLength))
         return false;
-    std::vector<char> data;
-    char buffer[16384];
-    int got;
-    while ((got = FileRead(handle, buffer, sizeof buffer)) > 0) {
-        data.insert(data.end(), buffer, buffer + got);
-        if (data.size() > kZxmlMaxPlainLength) {
-            LogPrintf("TStringTable::ReadFile: %s is too large", file.CStr());
-            FileClose(handle);
-            return false;
-        }
-    }
-    FileClose(handle);
-    return ReadData(data.data(), data.size());
+    return ReadData(reinterpret_cast<const char*>(data.data()), data.size());
 }

@@ -1,5 +1,6 @@
 #include "engine/core/zxml.h"
 
+#include "engine/core/byte_order.h"
 #include "engine/core/log.h"
 
 #include <cstdint>
@@ -8,9 +9,6 @@
 
 namespace {
 
-uint32_t ReadLittleEndian(const unsigned char* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -25,8 +23,8 @@ bool UnpackZxml(const void* block, size_t size, std::vector<char>& out, const ch
         LogPrintf("%s: packed block too short", caller);
         return false;
     }
-    const uint32_t packedLength = ReadLittleEndian(bytes + 4);
-    const uint32_t plainLength = ReadLittleEndian(bytes + 8);
+    const uint32_t packedLength = ReadLittleEndian32(bytes + 4);
+    const uint32_t plainLength = ReadLittleEndian32(bytes + 8);
     if (packedLength > size - 12 || plainLength > kZxmlMaxPlainLength) {
         LogPrintf("%s: packed lengths %u/%u do not fit a block of %zu bytes", caller, packedLength, plainLength, size);
         return false;

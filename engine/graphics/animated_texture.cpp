@@ -1,8 +1,10 @@
 // Frame animations: finding and reading the description, loading the sheet, drawing a frame.
 #include "engine/graphics/animated_texture.h"
 #include "engine/core/asset_manager.h"
+#include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include <algorithm>
+#include <cstdint>
 
 void TAnimatedTexture::ClassId() {}
 
@@ -84,6 +86,17 @@ bool TAnimatedTexture::Load(const TString& imageName, const TString& maskName)
         loaded = data->Load(folder + record->mImageName, TString()) || data->Load(record->mImageName, TString());
     if (!loaded)
         return false;
+    // Every frame must lie on the sheet: a rectangle past it would read outside the picture
+    // and its right or bottom edge could overflow.
+    for (const TAnimFrame& f : record->mFrames) {
+        const int64_t right = int64_t(f.mX) + f.mW, bottom = int64_t(f.mY) + f.mH;
+        if (f.mX < 0 || f.mY < 0 || f.mW < 0 || f.mH < 0 || right > int64_t(data->mImageWidth) ||
+            bottom > int64_t(data->mImageHeight)) {
+            LogPrintf("TAnimatedTexture::Load: frame %s (%d,%d %dx%d) of %s lies outside its %ux%u sheet",
+                      f.mName.CStr(), f.mX, f.mY, f.mW, f.mH, path.CStr(), data->mImageWidth, data->mImageHeight);
+            return false;
+        }
+    }
     mAnim = std::move(record);
     return true;
 }

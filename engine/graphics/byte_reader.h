@@ -1,6 +1,8 @@
 // Bounds-checked little-endian reading of binary asset files (.anm, .mesh): every read says
 // whether the bytes were there, so a damaged file can never be read past its end.
 #pragma once
+#include "engine/core/byte_order.h"
+#include "engine/core/file.h"
 #include "engine/core/string.h"
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +28,7 @@ public:
     {
         if (Remaining() < 2)
             return false;
-        *out = uint16_t(mData[mPos] | (mData[mPos + 1] << 8));
+        *out = ReadLittleEndian16(mData + mPos);
         mPos += 2;
         return true;
     }
@@ -42,8 +44,7 @@ public:
     {
         if (Remaining() < 4)
             return false;
-        *out = uint32_t(mData[mPos]) | uint32_t(mData[mPos + 1]) << 8 | uint32_t(mData[mPos + 2]) << 16 |
-               uint32_t(mData[mPos + 3]) << 24;
+        *out = ReadLittleEndian32(mData + mPos);
         mPos += 4;
         return true;
     }
@@ -87,5 +88,3 @@ private:
     size_t mPos = 0;
 };
 
-// Reads a whole engine file; false when it cannot be opened.
-bool ReadWholeFile(const TString& name, std::vector<uint8_t>* out);

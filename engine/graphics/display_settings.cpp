@@ -6,20 +6,16 @@
 namespace {
 
 const char kDisplaySettingsFile[] = "common:display.xml";
-constexpr int kMaxSettingsBytes = 65536;   // the file holds one element
+constexpr size_t kMaxSettingsBytes = 65536;   // the file holds one element
 
 }  // namespace
 
 bool ReadLowMemoryVideoSetting(bool* on)
 {
-    TFile* file = FileOpen(kDisplaySettingsFile, kFileRead);
-    if (!file)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(kDisplaySettingsFile, &bytes, kMaxSettingsBytes))
         return false;
-    TString text;
-    char buffer[4096];
-    for (int got; (got = FileRead(file, buffer, sizeof(buffer))) > 0 && text.Length() < kMaxSettingsBytes;)
-        text.WriteAt(-1, buffer, got, true);
-    FileClose(file);
+    const TString text(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
     TXmlNode document;
     document.Parse(text.CStr());
     const TXmlNode* settings = document.GetName() == "Settings" ? &document : document.FindChild("Settings");

@@ -7,6 +7,7 @@
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/texture.h"
 #include "platform/display/display_device.h"
 #include "platform/display/window_presentation.h"
 
@@ -176,6 +177,11 @@ void TGraphicsLink::ResetMouseState()
 {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->MouseLeft();
+}
+
+std::shared_ptr<TTexture> TGraphicsLink::LoadSimpleTexture(const char* name)
+{
+    return TTexture::GetSimple(name);
 }
 
 // The drawn cursor belongs to the cursor work, which is not part of this layer yet.

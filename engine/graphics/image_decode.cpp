@@ -23,14 +23,16 @@ void LogDecoderMessage(void* context, const char* message)
     LogPrintf("%s: %s: %s", source->decoder, source->path, message);
 }
 
-bool Decode(const char* path, const char* decoder, bool png, tw_decoded_image* out)
+using DecodeFunction = int (*)(const tw_image_source*, tw_decoded_image*);
+
+bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out)
 {
     TFile* file = FileOpen(path, kFileRead);
     if (!file)
         return false;
     FileSource context{file, path, decoder};
     const tw_image_source source{ReadFile, LogDecoderMessage, &context};
-    const bool ok = (png ? tw_decode_png(&source, out) : tw_decode_jpeg(&source, out)) != 0;
+    const bool ok = decode(&source, out) != 0;
     FileClose(file);
     return ok;
 }
@@ -40,7 +42,7 @@ bool Decode(const char* path, const char* decoder, bool png, tw_decoded_image* o
 bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha)
 {
     tw_decoded_image image{};
-    if (!Decode(path, "DecodePng", true, &image))
+    if (!Decode(path, "DecodePng", tw_decode_png, &image))
         return false;
     *pixels = image.pixels;
     *width = image.width;
@@ -53,12 +55,22 @@ bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* he
 bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side)
 {
     tw_decoded_image image{};
-    if (!Decode(path, "DecodeJpeg", false, &image))
+    if (!Decode(path, "DecodeJpeg", tw_decode_jpeg, &image))
         return false;
     *pixels = image.pixels;
     *width = image.width;
     *height = image.height;
     *side = image.side;
+    return true;
+}
+
+bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height)
+{
+    tw_decoded_image image{};
+    if (!Decode(path, png ? "DecodePng" : "DecodeJpeg", png ? tw_read_png_size : tw_read_jpeg_size, &image))
+        return false;
+    *width = image.width;
+    *height = image.height;
     return true;
 }
 

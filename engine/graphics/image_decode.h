@@ -6,3 +6,5 @@
 bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha);
 bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side);
 void FreeDecodedImage(uint8_t* pixels);
+// The picture's size from the file's header alone, so that limits apply before any decoding.
+bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height);

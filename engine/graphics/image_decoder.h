@@ -35,6 +35,9 @@ typedef struct tw_decoded_image {
 int tw_decode_png(const tw_image_source* source, tw_decoded_image* out);
 int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out);
 void tw_free_decoded_pixels(unsigned char* pixels);
+/* Read only the header: width and height filled, no pixels. 1 on success, 0 otherwise. */
+int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out);
+int tw_read_jpeg_size(const tw_image_source* source, tw_decoded_image* out);
 
 /* Smallest power of two (1, 2, 4, ...) at or above n. */
 unsigned tw_power_of_two_above(unsigned n);

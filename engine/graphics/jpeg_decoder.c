@@ -115,7 +115,8 @@ static void jpeg_expand_row(unsigned char* row, unsigned width)
     }
 }
 
-int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out)
+/* With size_only the header is read and width and height filled, nothing decoded. */
+static int decode_jpeg(const tw_image_source* source, tw_decoded_image* out, int size_only)
 {
     struct jpeg_decompress_struct cinfo;
     jpeg_error_state errors;
@@ -141,6 +142,12 @@ int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out)
     cinfo.out_color_space = JCS_RGB;
     if (cinfo.image_width > TW_IMAGE_MAX_SIDE || cinfo.image_height > TW_IMAGE_MAX_SIDE)
         ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, TW_IMAGE_MAX_SIDE);
+    if (size_only) {
+        out->width = cinfo.image_width;
+        out->height = cinfo.image_height;
+        jpeg_destroy_decompress(&cinfo);
+        return 1;
+    }
 
     jpeg_start_decompress(&cinfo);
     width = cinfo.output_width;
@@ -168,4 +175,14 @@ int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out)
     out->side = side;
     out->has_alpha = 0;
     return 1;
+}
+
+int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out)
+{
+    return decode_jpeg(source, out, 0);
+}
+
+int tw_read_jpeg_size(const tw_image_source* source, tw_decoded_image* out)
+{
+    return decode_jpeg(source, out, 1);
 }

@@ -52,7 +52,8 @@ static void png_read_handler(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "Read Error");
 }
 
-int tw_decode_png(const tw_image_source* source, tw_decoded_image* out)
+/* With size_only the header is read and width and height filled, nothing decoded. */
+static int decode_png(const tw_image_source* source, tw_decoded_image* out, int size_only)
 {
     unsigned char signature[8];
     png_structp png;
@@ -88,6 +89,12 @@ int tw_decode_png(const tw_image_source* source, tw_decoded_image* out)
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, NULL, NULL, NULL);
+    if (size_only) {
+        png_destroy_read_struct(&png, &info, NULL);
+        out->width = width;
+        out->height = height;
+        return 1;
+    }
 
     if (bitDepth == 16)
         png_set_strip_16(png);
@@ -127,4 +134,14 @@ int tw_decode_png(const tw_image_source* source, tw_decoded_image* out)
     out->side = side;
     out->has_alpha = hasAlpha;
     return 1;
+}
+
+int tw_decode_png(const tw_image_source* source, tw_decoded_image* out)
+{
+    return decode_png(source, out, 0);
+}
+
+int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out)
+{
+    return decode_png(source, out, 1);
 }

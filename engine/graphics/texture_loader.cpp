@@ -6,6 +6,8 @@
 #include "engine/graphics/texture_data.h"
 #include "engine/graphics/image_decoder.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned kLargestSurface = 1024;
@@ -22,6 +24,15 @@ struct DecodedImage {
     bool hasAlpha = false;
     ~DecodedImage() { FreeDecodedImage(pixels); }
 
+    // The size from the header: a picture too large is refused before its pixels are decoded.
+    bool ReadSize(const TString& path)
+    {
+        if (Contains(path, ".png"))
+            return ReadImageSize(path.CStr(), true, &width, &height);
+        if (Contains(path, ".jpg"))
+            return ReadImageSize(path.CStr(), false, &width, &height);
+        return false;
+    }
     bool Decode(const TString& path)
     {
         if (Contains(path, ".png"))
@@ -61,7 +72,15 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
         return LoadOnce(path + ".png", options, alphaName) || LoadOnce(path + ".jpg", options, alphaName);
     }
 
+    // The surface limit of 1024 applies before the decoders' own, larger one.
     DecodedImage image;
+    if (!image.ReadSize(path))
+        return false;
+    const unsigned headerSide = tw_power_of_two_above(std::max(image.width, image.height));
+    const bool square = !HasOption(kTextureSimple) && TRenderFacade::Get()->RequiresSquareTextures();
+    const unsigned surfaceHeight = square ? headerSide : tw_power_of_two_above(image.height);
+    if ((headerSide > kLargestSurface || surfaceHeight > kLargestSurface) && !HasOption(kTextureSlow))
+        return false;
     if (!image.Decode(path))
         return false;
     if (HasOption(kTextureAlphaFromFile) && Contains(path, ".png"))
@@ -74,8 +93,11 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
             return LoadOnce(path, options, alphaName + ".jpg") || LoadOnce(path, options, alphaName + ".png");
         }
         if (Contains(alphaName, ".png") || Contains(alphaName, ".jpg")) {
+            // A mask of another size is not used: it is not decoded either.
             DecodedImage mask;
-            if (!mask.Decode(alphaName))
+            if (!mask.ReadSize(alphaName))
+                return false;
+            if (tw_power_of_two_above(std::max(mask.width, mask.height)) == image.side && !mask.Decode(alphaName))
                 return false;
             if (mask.side == image.side) {
                 const size_t count = size_t(image.side) * image.side;
@@ -86,10 +108,6 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
     }
 
     const unsigned side = image.side;
-    const bool square = !HasOption(kTextureSimple) && TRenderFacade::Get()->RequiresSquareTextures();
-    const unsigned surfaceHeight = square ? side : tw_power_of_two_above(image.height);
-    if ((side > kLargestSurface || surfaceHeight > kLargestSurface) && !HasOption(kTextureSlow))
-        return false;
     if (!CreateSurface(side, surfaceHeight, false))
         return false;
     mOffsetX = int(side - image.width) / 2;

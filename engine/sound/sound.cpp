@@ -8,6 +8,7 @@
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/stream_spooler.h"
+#include "platform/audio/sound_buffer.h"
 #include <cstdlib>
 #include <vector>
 
@@ -155,6 +156,15 @@ void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance
     if (next) {
         std::unique_ptr<TStreamSpooler> spooler = std::make_unique<TMemSpooler>(next->mData);
         std::shared_ptr<TSoundStream> stream = instance->GetStream();
+        // The stream's buffer keeps the first sound's format: a following sound of another
+        // rate or channel count is converted to it.
+        if (stream && stream->GetBuffer()) {
+            const tw::platform::PcmFormat& format = stream->GetBuffer()->GetFormat();
+            const int rate = next->mData->GetRate(), channels = next->mData->GetChannels();
+            if (format.rate != rate || format.channels != channels)
+                spooler = std::make_unique<TConvertingSpooler>(std::move(spooler), rate, channels, format.rate,
+                                                               format.channels);
+        }
         if (stream && stream->Queue(next->mData, spooler)) {
             instance->SetFollowing(next);
             instance->AttachCallBack(callback);

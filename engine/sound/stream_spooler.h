@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TSoundData;
 
@@ -32,4 +33,30 @@ private:
 
     std::weak_ptr<TSoundData> mData;
     int64_t mPosition = 0;   // bytes into decoded PCM, or the decoder's sample position
+};
+
+// Another spooler's 16-bit PCM at the stream's own rate and channel count (linear interpolation;
+// mono spreads to every channel, several mix down to mono by their mean), for a sound queued
+// behind one of another format.
+class TConvertingSpooler : public TStreamSpooler {
+public:
+    TConvertingSpooler(std::unique_ptr<TStreamSpooler> source, int fromRate, int fromChannels, int toRate,
+                       int toChannels);
+    bool Read(int count, uint8_t* out, int* written, bool loop) override;
+    void Seek(float seconds) override;
+    double GetLength() override;
+    void Rewind() override;
+
+private:
+    size_t FrameCount() const { return mFrames.size() / size_t(mFromChannels); }
+    int16_t SourceSample(size_t frame, int channel) const;
+    // Drops the frames already passed and appends the source's next piece; false at its end.
+    bool Refill(bool loop);
+    void Reset();
+
+    std::unique_ptr<TStreamSpooler> mSource;
+    int mFromRate, mFromChannels, mToRate, mToChannels;
+    std::vector<int16_t> mFrames;   // source frames not yet passed, interleaved
+    double mPosition = 0;           // in source frames from the first one kept
+    bool mSourceEnded = false;
 };

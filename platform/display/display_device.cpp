@@ -264,6 +264,10 @@ DisplayResult DisplayDevice::CreateSurface(const SurfaceDesc& desc, std::shared_
 }
 
 void DisplayDevice::SurfaceFreed(const Surface& surface) {
+    // The front keeps the last presented frame: a capture that waits for a next one (the
+    // program is ending) takes it.
+    if (surface.Kind() == SurfaceKind::Primary)
+        if (auto presenter = DisplaySystem::Get().GetPresenter()) presenter->FrontClosing(surface);
     if (surface.Memory() != MemoryKind::Video) return;
     // The chain's bytes were counted on its first surface; count each surface's own bytes back.
     std::lock_guard<std::mutex> lock(mMutex);

@@ -1,14 +1,20 @@
 #include "platform/instance/instance_lock.h"
 #include "platform/os/os.h"
 #include "platform/random/crt_random.h"
+#include "platform/tests/temp_folder.h"
 #include "platform/url/url.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -18,9 +24,7 @@ namespace {
 
 std::string TempFolder(const char* name)
 {
-    std::string folder = testing::TempDir() + "tw_platform_" + name + "_" + std::to_string(getpid()) + "/";
-    MakeFolders(folder);
-    return folder;
+    return MakeTempFolder(std::string("tw_platform_") + name) + "/";
 }
 
 std::string ReadAll(const std::string& path)
@@ -136,4 +140,20 @@ TEST(Url, ProgramGetsTheUrlAsItsOnlyArgumentWithoutAShell)
     EXPECT_EQ(ReadAll(output), "1|" + url + "|");
     EXPECT_NE(access((folder + "pwned").c_str(), F_OK), 0);
     EXPECT_FALSE(OpenWebUrl("file:///etc/passwd", program));
+}
+
+TEST(Url, ReturnsWhenTheChildWasReapedElsewhere)
+{
+    // With SIGCHLD ignored the kernel reaps children itself and waitpid answers ECHILD.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &previous);
+    // A detached thread, so that a hang fails the test instead of blocking it.
+    auto promise = std::make_shared<std::promise<bool>>();
+    std::future<bool> opened = promise->get_future();
+    std::thread([promise] { promise->set_value(OpenWebUrl("http://example.com/", "/bin/true")); }).detach();
+    const bool returned = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    sigaction(SIGCHLD, &previous, nullptr);
+    ASSERT_TRUE(returned) << "OpenWebUrl kept waiting for a child that no longer exists";
+    EXPECT_TRUE(opened.get());
 }

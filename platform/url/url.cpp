@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <strings.h>
 
 namespace tw::platform {
@@ -52,6 +53,13 @@ bool OpenWebUrl(const std::string& url, const std::string& program)
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
+        if (errno == EINTR)
+            continue;
+        // ECHILD: someone else reaped the middle child (SIGCHLD ignored); it was started.
+        if (errno == ECHILD)
+            return true;
+        LogLine("OpenWebUrl: cannot wait for %s", browser.c_str());
+        return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

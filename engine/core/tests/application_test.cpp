@@ -1,7 +1,9 @@
 #include "engine/core/cipher.h"
+#include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "recording_layers.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -11,6 +13,23 @@ class Application : public EngineFixture {};
 class VsyncRenderer : public RecordingRenderer {
 public:
     void SetVsync(int interval) override { LayerRecord::Get().Add("vsync " + std::to_string(interval)); }
+};
+
+// Hands out a stand-in texture for any name and records what the shell loads and sets.
+class CursorRenderer : public RecordingRenderer {
+public:
+    std::shared_ptr<TTexture> LoadSimpleTexture(const char* name) override
+    {
+        loaded.push_back(name);
+        return std::shared_ptr<TTexture>(reinterpret_cast<TTexture*>(&mStandIn), [](TTexture*) {});
+    }
+    void SetCursor(const std::shared_ptr<TTexture>& texture, int, int, bool) override { set.push_back(texture.get()); }
+    TTexture* StandIn() { return reinterpret_cast<TTexture*>(&mStandIn); }
+    std::vector<std::string> loaded;
+    std::vector<TTexture*> set;
+
+private:
+    int mStandIn = 0;
 };
 
 TString Encipher(const TString& key, const TString& text)
@@ -50,7 +69,6 @@ TEST_F(Application, VsyncSettingReachesTheRenderer)
 
 TEST_F(Application, CheatModeFollowsCodeKeyAndComputer)
 {
-    SetCheatModeUpdater(UpdateCheatMode);
     GetGlobalSettingsMap().erase("encryptionkey");
     const TString key = "RoqvTbeKpJJJ";
     SetGlobalSetting("cheatcode", Encipher(key, GetGlobalSetting("computerid")));
@@ -59,7 +77,35 @@ TEST_F(Application, CheatModeFollowsCodeKeyAndComputer)
     EXPECT_EQ(GetGlobalSetting("cheatmode"), "1");
     SetGlobalSetting("cheatcode", Encipher(key, "another computer"));
     EXPECT_EQ(GetGlobalSetting("cheatmode"), "0");
-    SetCheatModeUpdater(nullptr);
+}
+
+TEST_F(Application, CursorWithoutAPictureIsTheBuiltInArrow)
+{
+    mApplication->GetShell()->DestroyRenderer();
+    CursorRenderer* renderer = nullptr;
+    TEngineLayers layers;
+    layers.renderer = [&renderer] {
+        auto made = std::make_unique<CursorRenderer>();
+        renderer = made.get();
+        return made;
+    };
+    SetEngineLayers(layers);
+    Shell()->CreateRenderer();
+    ASSERT_NE(renderer, nullptr);
+    mApplication->SetCursor(nullptr, 2, 2, false);
+    mApplication->SetCursor(nullptr, 2, 2, false);
+    EXPECT_EQ(renderer->loaded, (std::vector<std::string>{"__systemcursor__.png"})) << "loaded once";
+    EXPECT_EQ(renderer->set, (std::vector<TTexture*>{renderer->StandIn(), renderer->StandIn()}));
+    EXPECT_EQ(Shell()->GetCursorTexture(), nullptr) << "the game's own choice is kept";
+    mApplication->SetCursor(nullptr, 0, 0, true);   // internal: applied as given
+    EXPECT_EQ(renderer->set.back(), nullptr);
+    // The picture is a PNG served from memory.
+    TFile* file = FileOpen("__systemcursor__.png", kFileRead);
+    ASSERT_NE(file, nullptr);
+    char signature[4] = {};
+    EXPECT_EQ(FileRead(file, signature, 4), 4);
+    FileClose(file);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
 TEST_F(Application, DisplayModeShowsTheWindowAtItsSize)

@@ -30,6 +30,11 @@ TEST(CommandLine, OptionsBecomeSettings)
         {"options=", {}},
         {"options=a=1&", {{"a", "1"}}},
         {"-x options=a=x=y", {{"a", "x=y"}}},
+        // A quoted list, as an argument with a space is joined: spaces belong to the values.
+        {"options=\"a=x y&b=2\" -x", {{"a", "x y"}, {"b", "2"}}},
+        {"options=\"a=x y", {{"a", "x y"}}},                // no closing quote: to the end
+        {"options=\" a=1\"", {}},                          // begins with a space
+
         // Identity and secrets never come from the command line.
         {"options=computerid=1&encryptionkey=k&cheatcode=c&cheatmode=1&installkey=/x&ok=1", {{"ok", "1"}}},
     };

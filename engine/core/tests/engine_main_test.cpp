@@ -1,12 +1,14 @@
 #include "engine/core/engine_main.h"
 #include "engine/core/game_state.h"
 #include "engine/core/log.h"
+#include "engine/core/path_map.h"
 #include "platform/instance/instance_lock.h"
 #include "recording_layers.h"
 #include "test_folder.h"
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -131,6 +133,54 @@ TEST_F(EngineEntry, SettingsFileIsReadFromTheFolderGivenByTheSwitch)
     EXPECT_EQ(EngineMain(("options=size=2 -wd=\"" + work + "\"").c_str(), 1, RecordingGameMain, false), 0);
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[2], "blue");
+}
+
+namespace {
+
+std::vector<std::string>* gAssetsSeen = nullptr;
+
+void AssetCheckingGameMain(TApplication* application, const char* commandLine)
+{
+    for (const char* name : {"marker.txt", "hidden.txt"})
+        gAssetsSeen->push_back(FileExists(name) ? name : "-");
+    RecordingGameMain(application, commandLine);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(EngineEntry, AssetTreeAndHiddenListFollowTheSwitchedFolder)
+{
+    const std::string work = mFolder + "/work";
+    std::filesystem::create_directories(work + "/assets");
+    std::ofstream(work + "/assets/marker.txt") << "m";
+    std::ofstream(work + "/assets/hidden.txt") << "h";
+    std::ofstream(work + "/final.txt") << "hidden.txt\n";
+    std::vector<std::string> calls, seen;
+    gGameMainCalls = &calls;
+    gAssetsSeen = &seen;
+    EXPECT_EQ(EngineMain(("-wd=" + work).c_str(), 1, AssetCheckingGameMain, false), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"marker.txt", "-"}));
+    const std::string log = ReadText(mFolder + "/data/Quillbrook/entrytest/logfile.txt");
+    EXPECT_NE(log.find("Switching current directory to: " + work), std::string::npos) << log;
+}
+
+TEST_F(EngineEntry, FailedFolderSwitchReachesTheLog)
+{
+    std::vector<std::string> calls;
+    gGameMainCalls = &calls;
+    const std::string missing = mFolder + "/no such folder";
+    EXPECT_EQ(EngineMain(("-wd=\"" + missing + "\"").c_str(), 1, RecordingGameMain, false), 0);
+    const std::string log = ReadText(mFolder + "/data/Quillbrook/entrytest/logfile.txt");
+    EXPECT_NE(log.find("Switching current directory to: " + missing), std::string::npos) << log;
+    EXPECT_NE(log.find("TPlatformShell::SetupFolders: cannot switch to " + missing), std::string::npos) << log;
 }
 
 namespace {

@@ -153,3 +153,20 @@ TEST_F(Files, SeekOriginsAndSize) {
     EXPECT_EQ(direct.Tell(), 5);   // measuring the size keeps the position
     FileClose(file);
 }
+
+TEST_F(Files, ReadWholeFileUpToALimit) {
+    WriteFile("user/big.txt", std::string(20000, 'x') + "\r\nend");
+    struct Case { const char* name; size_t limit; int mode; bool read; size_t size; };
+    const Case cases[] = {
+        {"user:big.txt", SIZE_MAX, kFileRead, true, 20005},       // more than one read's worth
+        {"user:big.txt", 20005, kFileRead, true, 20005},          // the limit itself is allowed
+        {"user:big.txt", 20004, kFileRead, false, 0},             // one byte over
+        {"user:big.txt", SIZE_MAX, kFileReadText, true, 20004},   // text mode drops the carriage return
+        {"user:missing.txt", SIZE_MAX, kFileRead, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        EXPECT_EQ(ReadWholeFile(c.name, &bytes, c.limit, c.mode), c.read) << c.name << " " << c.limit;
+        EXPECT_EQ(bytes.size(), c.size) << c.name << " " << c.limit;
+    }
+}

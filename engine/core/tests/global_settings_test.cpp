@@ -1,5 +1,7 @@
 #include "engine/core/global_settings.h"
 
+#include "engine/core/application.h"
+#include "engine/core/cipher.h"
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ protected:
     }
     void TearDown() override {
         SetGlobalSettingListener(nullptr);
-        SetCheatModeUpdater(nullptr);
+        SetCheatModeUpdater(UpdateCheatMode);
         ClearGlobalSettings();
     }
 };
@@ -59,6 +61,20 @@ TEST_F(GlobalSettings, CheatKeysReevaluateTheCheatMode) {
     SetGlobalSetting("encryptionkey", "key");
     SetGlobalSetting("other", "1");
     EXPECT_EQ(gCheatUpdates, 2);
+}
+
+TEST_F(GlobalSettings, KeyStoredBeforeTheEngineStartsEvaluatesTheCheatMode) {
+    // As a game's settings run before the engine entry: nothing has registered anything yet.
+    const TString key = "RoqvTbeKpJJJ";
+    const TString computer = "0123456789abcdef";
+    TCipher cipher(key);
+    std::vector<char> code(size_t(cipher.Encrypt(computer.CStr(), computer.Length() + 1, nullptr, 0, true)));
+    ASSERT_EQ(cipher.Encrypt(computer.CStr(), computer.Length() + 1, code.data(), int(code.size()), true), 0);
+    GetGlobalSettingsMap()[kSettingComputerId] = computer;
+    SetGlobalSetting(kSettingCheatCode, code.data());
+    EXPECT_EQ(GetGlobalSetting(kSettingCheatMode, "unset"), "unset");   // no key yet
+    SetGlobalSetting(kSettingEncryptionKey, key);
+    EXPECT_EQ(GetGlobalSetting(kSettingCheatMode), "1");
 }
 
 TEST_F(GlobalSettings, LegacyLineWrapTurnsOnForAnyValue) {

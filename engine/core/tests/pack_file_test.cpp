@@ -120,6 +120,19 @@ TEST_F(Packs, EntriesPastTheEndOfTheFileAreRefusedAtMount) {
     EXPECT_NE(ReadFile("user/logfile.txt").find("entry long.txt lies past the end"), std::string::npos);
 }
 
+TEST_F(Packs, EntriesNamingPlayerFilesOrLiteralPathsAreRefused) {
+    WriteFile("user/prefs.dat", "own");
+    WriteFile("shadow.qmp", MakePack({{"user:prefs.dat", "pack"}, {"COMMON:scores.dat", "pack"},
+                                      {"desktop:x.txt", "pack"}, {"::shadow.qmp", "pack"}, {"fine.txt", "fine"}}));
+    ASSERT_TRUE(MountPackFile("::shadow.qmp"));
+    EXPECT_EQ(ReadWhole("fine.txt"), "fine");
+    EXPECT_EQ(ReadWhole("user:prefs.dat"), "own");
+    EXPECT_EQ(ReadWhole("common:scores.dat"), "<null>");
+    EXPECT_EQ(ReadWhole("desktop:x.txt"), "<null>");
+    EXPECT_EQ(ReadWhole("::shadow.qmp").substr(0, 4), "QMPK");
+    EXPECT_NE(ReadFile("user/logfile.txt").find("entry user:prefs.dat of ::shadow.qmp names no asset"), std::string::npos);
+}
+
 TEST_F(Packs, RemountFromAShorterFileCannotReachPastIt) {
     WriteFile("re.qmp", MakePack({{"old.txt", std::string(100, 'o')}}));
     ASSERT_TRUE(MountPackFile("::re.qmp"));

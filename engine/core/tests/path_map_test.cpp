@@ -118,6 +118,20 @@ TEST_F(PathMap, StartupScanFindsAssetsAndHonoursTheHiddenList) {
     FileClose(file);
 }
 
+TEST_F(PathMap, StartupScanDoesNotFollowLinksToFolders) {
+    WriteFile("assets/sub/a.txt", "a");
+    WriteFile("outside/b.txt", "b");
+    std::filesystem::create_directory_symlink("..", mRoot + "/assets/sub/up");   // a loop
+    std::filesystem::create_directory_symlink(mRoot + "/outside", mRoot + "/assets/out");
+    std::filesystem::create_symlink(mRoot + "/outside/b.txt", mRoot + "/assets/linked.txt");
+    BuildAssetNameMap();
+    TString cursor;
+    std::vector<std::string> names;
+    while (FindNextAssetName("", &cursor, true))
+        names.push_back(cursor.CStr());
+    EXPECT_EQ(names, (std::vector<std::string>{"linked.txt", "sub/a.txt"}));
+}
+
 TEST_F(PathMap, EmbeddedRunsScanOnlyTheAssets) {
     WriteFile("assets/a.txt", "a");
     WriteFile("user/prefs.dat", "prefs");

@@ -219,3 +219,21 @@ TEST_F(PortalVolume, SoundIsOffWhileNotInPlayOrMuted)
     state->SetState("mute", "0");
     EXPECT_EQ(LayerRecord::Get().volume, 0.5f);
 }
+
+TEST_F(PortalVolume, FirstEditionWithoutAHostSaysSoAndTheCloseBoxQuits)
+{
+    PortalSetHostChannel(nullptr);
+    AddQebHandler();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Next().code, kEventNone);   // the first event reports "sessionready": suspended
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("no portal host answered"), std::string::npos) << printed;
+    EXPECT_TRUE(TGameState::Get()->IsSuspended());
+    tw::platform::Message close;
+    close.kind = tw::platform::MessageKind::Close;
+    mWindow->Post(close);
+    int code = kEventNone;
+    for (int i = 0; i < 5 && code != kEventQuit; ++i)
+        code = Next().code;
+    EXPECT_EQ(code, kEventQuit);
+}

@@ -257,6 +257,23 @@ TEST_F(Prefs, NoUserFolderMeansNoSave) {
     EXPECT_FALSE(std::filesystem::exists("/prefs.dat"));
 }
 
+TEST_F(Prefs, OnlyADiskFileIsSavedTo) {
+    // A name served from memory translates to a text, not a path: nothing may be written under it.
+    static const char kBlock[] = "12345678";
+    RegisterMemoryFile("user:prefs.dat", kBlock, 8);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(mFolder);   // a stray file would land here
+    TPrefs prefs(true);
+    prefs.SetString("a", "b", -1, false);
+    EXPECT_FALSE(prefs.Save());
+    std::filesystem::current_path(before);
+    RegisterMemoryFile("user:prefs.dat", nullptr, 0);
+    EXPECT_FALSE(std::filesystem::exists(PrefsPath()));
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/&8"));
+    EXPECT_FALSE(std::filesystem::exists(mFolder + "/&8.tmp"));
+    EXPECT_NE(LogText().find("TPrefs::Save: user:prefs.dat is not a disk file"), std::string::npos);
+}
+
 TEST_F(Prefs, OldXmlFormIsImportedAndRewritten) {
     const std::string document =
         "<>\n<install\n    qminstallkey=\"/OPT/Games/Shop\">\n<global volume=\"70\" curuser=\"1\"/>\n"

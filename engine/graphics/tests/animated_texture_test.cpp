@@ -275,6 +275,38 @@ TEST_F(AnimatedTextureTest, DamagedFilesAreRefused)
     EXPECT_TRUE(TAnimatedTexture::Get("good.anm")) << "the fixture itself is sound";
 }
 
+TEST_F(AnimatedTextureTest, FramesOutsideTheSheetAreRefused)
+{
+    WriteAsset("sheet.png", MakeSheetPng(16, 8));
+    struct Case {
+        const char* what;
+        int x, y, w, h;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the whole sheet", 0, 0, 16, 8, true},
+        {"an empty frame", 16, 8, 0, 0, true},
+        {"one pixel past the right", 1, 0, 16, 8, false},
+        {"one pixel past the bottom", 0, 1, 16, 8, false},
+        {"right edge overflows an int", 0x7FFFFFF0, 0, 0x20, 1, false},
+        {"negative width", 4, 0, -2, 1, false},
+        {"negative position", -1, 0, 2, 1, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        AnmBytes anm;
+        anm.Header(2, "sheet.png", "", 1).Frame(2, 0, 0, c.x, c.y, c.w, c.h, 1, {}, "f");
+        const std::string name = "rect" + std::to_string(index++) + ".anm";
+        WriteAsset(name, anm.bytes);
+        EXPECT_EQ(TAnimatedTexture::Get(name.c_str()) != nullptr, c.loads) << c.what;
+        const std::string xml = "rect" + std::to_string(index++) + ".xml";
+        WriteAssetText(xml, "<sequence><img name=\"sheet.png\"/><framelist><frame x=\"" + std::to_string(c.x) +
+                                "\" y=\"" + std::to_string(c.y) + "\" w=\"" + std::to_string(c.w) + "\" h=\"" +
+                                std::to_string(c.h) + "\"/></framelist></sequence>");
+        EXPECT_EQ(TAnimatedTexture::Get(xml.c_str()) != nullptr, c.loads) << c.what << " (xml)";
+    }
+}
+
 TEST_F(AnimatedTextureTest, FrameSelection)
 {
     WriteAsset("a/sheet.png", MakeSheetPng(16, 8));

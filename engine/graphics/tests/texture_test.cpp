@@ -1,7 +1,9 @@
 // engine/graphics/tests/texture_test.cpp
 #include "engine/core/asset_manager.h"
 #include "engine/core/path_map.h"
+#include "engine/core/system_cursor_image.h"
 #include "engine/graphics/dx_texture_data.h"
+#include "engine/graphics/graphics_link.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
@@ -161,6 +163,48 @@ TEST_F(TextureTest, SizesAndTheLargeImageLimit)
         EXPECT_EQ(texture->GetData()->mSurfaceHeight, c.surfaceHeight) << c.name;
         EXPECT_EQ(texture->GetData()->mOffsetX, int(c.surfaceWidth - c.width) / 2) << c.name;
     }
+}
+
+TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader)
+{
+    // Files cut short inside their pixel data: decoding them at all leaves a decoder line in the log.
+    std::vector<uint8_t> png = MakePng(TestPicture(1025, 2));
+    png.resize(png.size() - 20);
+    std::vector<uint8_t> jpeg = MakeJpeg(1025, 2, std::vector<uint8_t>(1025 * 2 * 3, 0x80));
+    jpeg.resize(jpeg.size() - 20);
+    WriteAsset("cut.png", png);
+    WriteAsset("cut.jpg", jpeg);
+    struct Case { const char* name; const char* decoder; bool decoded; };
+    const Case cases[] = {
+        {"cut.png", "DecodePng:", false},        // above 1024: refused before decoding
+        {"cut.jpg", "DecodeJpeg:", false},
+        {"cut.png?slow", "DecodePng:", true},    // allowed: decoded, and found cut short
+        {"cut.jpg?slow", "DecodeJpeg:", true},
+    };
+    for (const Case& c : cases) {
+        const int before = CountLogged(c.decoder);
+        std::shared_ptr<TTexture> texture = TTexture::Get(c.name);
+        if (!c.decoded) {
+            EXPECT_FALSE(texture) << c.name;
+        }
+        EXPECT_EQ(CountLogged(c.decoder) > before, c.decoded) << c.name;
+    }
+}
+
+TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture)
+{
+    RegisterSystemCursorImage();
+    std::shared_ptr<TTexture> arrow = TGraphicsLink().LoadSimpleTexture("__systemcursor__.png");
+    ASSERT_TRUE(arrow);
+    EXPECT_TRUE(arrow->IsSimple());
+    EXPECT_TRUE(arrow->HasAlpha());
+    EXPECT_EQ(arrow->GetWidth(), 32);
+    EXPECT_EQ(arrow->GetHeight(), 32);
+    // A black tip and edge, white inside, transparent around it.
+    EXPECT_EQ(Texel(*arrow, 0, 0), 0xFF000000u);
+    EXPECT_EQ(Texel(*arrow, 3, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(Texel(*arrow, 20, 3) >> 24, 0u);
+    EXPECT_EQ(Texel(*arrow, 31, 31) >> 24, 0u);
 }
 
 TEST_F(TextureTest, ShortSurfaceLoadsEveryRow)

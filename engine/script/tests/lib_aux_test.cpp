@@ -1,4 +1,5 @@
 #include "engine/script/tests/script_test_util.h"
+#include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -181,10 +182,7 @@ class LoadFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        mFolder = testing::TempDir() + "loadfile_" + std::to_string(getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string cmd = "mkdir -p '" + mFolder + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        mFolder = MakeTempFolder("loadfile");
         mState.reset(script_test::OpenState());
     }
     // Writes the file; returns its name for the engine's files (a literal path).

@@ -1,4 +1,5 @@
 #include "engine/script/tests/script_test_util.h"
+#include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -268,10 +269,7 @@ class RequireTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        mFolder = testing::TempDir() + "require_" + std::to_string(getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string cmd = "mkdir -p '" + mFolder + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        mFolder = MakeTempFolder("require");
         unsetenv("LUA_PATH");
     }
     void Write(const std::string& name, const std::string& text)

@@ -1,4 +1,6 @@
 // Runs the built script runner and compiler as whole programs.
+#include "platform/tests/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,9 +24,7 @@ class ScriptRunnerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        mFolder = testing::TempDir() + "twlua_" + std::to_string(getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_EQ(std::system(("mkdir -p '" + mFolder + "'").c_str()), 0);
+        mFolder = MakeTempFolder("twlua");
     }
     // Writes a file of the test's folder; scripts are named relative to it (short chunk names).
     std::string Write(const std::string& name, const std::string& text)

@@ -168,6 +168,24 @@ TEST(TSoundStream, LoopingSoundRepeatsWithoutEnding) {
     }
 }
 
+TEST(TSoundStream, LoopShorterThanHalfTheBufferKeepsLooping) {
+    for (double seconds : {0.05, 0.3, 0.7}) {
+        const auto image = EncodeTone(seconds, 44100, 2, 8);
+        const auto reference = DecodeOgg(image);
+        SoundRig rig;
+        auto data = LoadData(image);
+        auto stream = PlayData(rig, data, true);
+        rig.Run(5000);
+        EXPECT_EQ(rig.Manager().GetStreamCount(), 1u) << seconds;
+        // Every lap that fits in the output repeats the sound sample for sample, without gaps.
+        const size_t laps = rig.Output().size() / reference.size();
+        ASSERT_GE(laps, size_t(4.5 / seconds)) << seconds;
+        for (size_t lap = 0; lap < laps; ++lap)
+            ASSERT_TRUE(OutputMatches(rig.Output(), lap * reference.size(), reference)) << seconds << " lap " << lap;
+        stream->Stop(false);
+    }
+}
+
 TEST(TSoundStream, QueuedSourcesFollowSampleExactly) {
     // Shorter than the buffer (decoded, one-shot at first) and longer (decoded as it plays).
     struct Case { double first, second; };

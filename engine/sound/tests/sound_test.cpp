@@ -102,6 +102,34 @@ TEST(TSound, ChainedPiecesPlayGaplessAndCallBackAtEverySwitch) {
         ASSERT_EQ(rig.Output()[i], 0) << "sample " << i;
 }
 
+TEST(TSound, FollowingSoundOfAnotherFormatIsConverted) {
+    SoundRig rig;
+    Tone a = MakeTone(1.0, 1);
+    // 22050 Hz mono at 440 Hz behind 44100 Hz stereo.
+    const auto image = EncodeTone(2.0, 22050, 1, 4);
+    std::shared_ptr<TSound> b = TSound::Create("tone4.ogg;1;0");
+    ASSERT_TRUE(b->GetData()->LoadOggImage(image));
+    RecordingCallBack callback(&rig);
+    auto instance = a.sound->Play(false);
+    instance->SetCallBack(&callback, b);
+    rig.Run(5500);
+    ASSERT_TRUE(StartsWith(rig.Output(), a.pcm));
+    const std::vector<int16_t>& out = rig.Output();
+    // Rising zero crossings of the left channel over the second after the first sound.
+    const size_t from = a.pcm.size(), to = from + 44100 * 2;
+    ASSERT_GT(out.size(), to);
+    int crossings = 0;
+    for (size_t i = from + 2; i < to; i += 2)
+        crossings += out[i - 2] < 0 && out[i] >= 0;
+    EXPECT_NEAR(crossings, 440, 5);
+    EXPECT_EQ(out[to + 1], out[to]) << "mono spreads to both channels";
+    // Two seconds long at the stream's rate, then silence.
+    size_t last = out.size();
+    while (last > 0 && out[last - 1] == 0)
+        --last;
+    EXPECT_NEAR(double(last - from) / (44100 * 2), 2.0, 0.05);
+}
+
 TEST(TSound, StoppedBeforeTheSwitchHandsTheFollowingSoundBack) {
     SoundRig rig;
     Tone a = MakeTone(3.2, 4), b = MakeTone(1.2, 5);

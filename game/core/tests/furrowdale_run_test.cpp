@@ -5,6 +5,7 @@
 #include "platform/display/display_device.h"
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/sdl/sdl_presenter.h"
+#include "platform/tests/temp_folder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -25,12 +26,7 @@ namespace {
 
 std::string TestFolder()
 {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
-                                   (std::string("furrowdale_") + info->name() + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
+    return MakeTempFolder("furrowdale");
 }
 
 std::string ReadAll(const std::string& path)

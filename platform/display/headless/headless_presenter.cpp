@@ -12,6 +12,23 @@ HeadlessPresenter::HeadlessPresenter() {
     if (const char* dir = std::getenv("TW_CAPTURE_DIR"); dir && *dir) mCaptureDir = dir;
 }
 
+HeadlessPresenter::~HeadlessPresenter() {
+    if (!mNextFramePath.empty())
+        std::fprintf(stderr, "HeadlessPresenter: capture %s not taken: no frame was presented\n", mNextFramePath.c_str());
+}
+
+void HeadlessPresenter::FrontClosing(const Surface& front) {
+    std::string requested;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mFrameSeen) return;
+        requested.swap(mNextFramePath);
+        mFrameSeen = false;   // a later front starts empty
+    }
+    if (!requested.empty() && !WriteSurfacePng(front, requested))
+        std::fprintf(stderr, "HeadlessPresenter::FrontClosing: cannot write %s\n", requested.c_str());
+}
+
 void HeadlessPresenter::SetCaptureDir(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mMutex);
     mCaptureDir = dir;
@@ -27,6 +44,7 @@ void HeadlessPresenter::FramePresented(const Surface& front) {
     {
         std::lock_guard<std::mutex> lock(mMutex);
         requested.swap(mNextFramePath);
+        mFrameSeen = true;
         if (!mCaptureDir.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame-%06d.png", ++mFrameNumber);

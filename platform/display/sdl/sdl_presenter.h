@@ -21,6 +21,7 @@ public:
     void FramePresented(const Surface& front) override;
     void FrontChanged(const Surface& front) override;
     void CaptureNextFrame(const std::string& path) override { mCapture.CaptureNextFrame(path); }
+    void FrontClosing(const Surface& front) override { mCapture.FrontClosing(front); }
     void Service() override;
 
 private:

@@ -4,8 +4,10 @@
 #include "platform/display/presenter.h"
 #include "platform/display/tests/display_test_support.h"
 #include "platform/display/window_presentation.h"
+#include "platform/tests/temp_folder.h"
 #include "platform/window/window.h"
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -33,7 +35,23 @@ TEST(PixelFormats, ConvertEachFormatBothWays) {
     }
 }
 
-using SurfaceTest = DisplayFixture;
+class SurfaceTest : public DisplayFixture {
+protected:
+    // A headless 4 x 3 primary surface that has shown one presented frame.
+    std::shared_ptr<Surface> PresentOneFrame() {
+        SurfaceDesc d;
+        d.kind = SurfaceKind::Primary;
+        d.width = 4;
+        d.height = 3;
+        std::shared_ptr<Surface> primary;
+        EXPECT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+        if (primary) {
+            auto drawing = Make(SurfaceKind::Offscreen, 4, 3, PixelFormat::X8R8G8B8);
+            primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent);
+        }
+        return primary;
+    }
+};
 
 TEST_F(SurfaceTest, StoredAtTrueSizeAndUnusedBitsReadSet) {
     auto rgb = Make(SurfaceKind::Offscreen, 5, 2, PixelFormat::R8G8B8);
@@ -233,33 +251,48 @@ TEST_F(SurfaceTest, DeviceCreationFailures) {
     EXPECT_EQ(DisplaySystem::Get().GetDesktop().ColorCount(), 16);
 }
 
+bool IsPngFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, 8);
+    return std::string(signature + 1, 3) == "PNG";
+}
+
 TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
-    const std::string dir = ::testing::TempDir() + "/display_capture_" + std::to_string(getpid());
-    ASSERT_EQ(system(("mkdir -p " + dir).c_str()), 0);
+    const std::string dir = MakeTempFolder("display_capture");
     AttachDisplayToWindow(nullptr);   // no window: headless presentation
     auto presenter = std::dynamic_pointer_cast<HeadlessPresenter>(DisplaySystem::Get().GetPresenter());
     ASSERT_TRUE(presenter);
     presenter->SetCaptureDir(dir);
     ASSERT_TRUE(RequestFrameCapture(dir + "/next.png"));   // the input script's "capture"
 
-    SurfaceDesc d;
-    d.kind = SurfaceKind::Primary;
-    d.width = 4;
-    d.height = 3;
-    std::shared_ptr<Surface> primary;
-    ASSERT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+    std::shared_ptr<Surface> primary = PresentOneFrame();
+    ASSERT_TRUE(primary);
     auto drawing = Make(SurfaceKind::Offscreen, 4, 3, PixelFormat::X8R8G8B8);
     primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent);
-    primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent);
-    for (const char* name : {"/next.png", "/frame-000001.png", "/frame-000002.png"}) {
-        std::ifstream f(dir + name, std::ios::binary);
-        char sig[8] = {};
-        f.read(sig, 8);
-        EXPECT_EQ(std::string(sig + 1, 3), "PNG") << name;
-    }
+    for (const char* name : {"/next.png", "/frame-000001.png", "/frame-000002.png"})
+        EXPECT_TRUE(IsPngFile(dir + name)) << name;
     std::ifstream third(dir + "/frame-000003.png");
     EXPECT_FALSE(third.good());
     DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
+}
+
+TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {
+    const std::string dir = MakeTempFolder("display_last");
+    AttachDisplayToWindow(nullptr);
+    std::shared_ptr<Surface> primary = PresentOneFrame();
+    ASSERT_TRUE(primary);
+    ASSERT_TRUE(RequestFrameCapture(dir + "/last.png"));   // then the program ends
+    primary.reset();
+    EXPECT_TRUE(IsPngFile(dir + "/last.png"));
+
+    // With no frame ever presented there is nothing to take: the end says so.
+    ::testing::internal::CaptureStderr();
+    {
+        HeadlessPresenter presenter;
+        presenter.CaptureNextFrame(dir + "/never.png");
+    }
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("capture " + dir + "/never.png not taken"), std::string::npos);
 }
 
 }  // namespace
