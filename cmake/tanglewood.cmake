@@ -1,5 +1,6 @@
 # One static library per source folder, built from every .c/.cpp below it except tests/ and
 # folders owned by a library of their own; its tests/ folder becomes one GoogleTest executable.
+# With TW_FUZZ each fuzz/<name>_fuzz.cpp below it becomes a libFuzzer executable in <build>/fuzz.
 #
 #   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...])
 function(tw_library)
@@ -7,6 +8,7 @@ function(tw_library)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     list(FILTER srcs EXCLUDE REGEX "/tests/")
+    list(FILTER srcs EXCLUDE REGEX "/fuzz/[^/]*$")
     foreach(rx ${A_EXCLUDE})
         list(FILTER srcs EXCLUDE REGEX "${rx}")
     endforeach()
@@ -29,5 +31,21 @@ function(tw_library)
         gtest_discover_tests(${A_NAME}_tests
             DISCOVERY_TIMEOUT 120
             PROPERTIES ENVIRONMENT "TW_PLATFORM=headless" TIMEOUT 300)
+    endif()
+
+    if(TW_FUZZ)
+        file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+        list(FILTER fuzzers INCLUDE REGEX "/fuzz/[^/]*_fuzz\\.cpp$")
+        foreach(rx ${A_EXCLUDE})
+            list(FILTER fuzzers EXCLUDE REGEX "${rx}")
+        endforeach()
+        foreach(fuzzer ${fuzzers})
+            get_filename_component(target ${fuzzer} NAME_WE)
+            add_executable(${target} ${fuzzer})
+            target_link_libraries(${target} PRIVATE ${A_NAME})
+            target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+            set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+            add_dependencies(tw_fuzz_targets ${target})
+        endforeach()
     endif()
 endfunction()

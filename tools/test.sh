@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the project twice (optimised, and with ASan + UBSan) and runs every test in both.
+# Builds the project twice (optimised, and with ASan + UBSan) and runs every test in both, then
+# builds the fuzz targets and runs each over its seed corpus (no fuzzing: a regression check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -11,3 +12,7 @@ for flavour in release asan; do
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "build/$flavour" --output-on-failure -j "$jobs" --timeout 600
 done
+echo "== fuzz build"
+bash tools/build.sh fuzz
+echo "== fuzz targets over their seed corpora"
+bash tools/fuzz.sh --check-corpora

@@ -47,6 +47,12 @@ int luaL_typerror(lua_State* L, int narg, const char* tname)
     return luaL_argerror(L, narg, msg);
 }
 
+void luaL_checkpresent(lua_State* L, int narg, int top, const char* tname)
+{
+    if (narg > top)
+        luaL_argerror(L, narg, lua_pushfstring(L, "%s expected, got no value", tname));
+}
+
 static void tag_error(lua_State* L, int narg, int tag)
 {
     luaL_typerror(L, narg, lua_typename(L, tag));

@@ -20,6 +20,10 @@ const char* luaL_optlstring(lua_State* L, int numArg, const char* def, size_t* l
 // Units of a wide-string argument (a number converts); len receives the length in units.
 const lua_WChar* luaL_checklwstring(lua_State* L, int numArg, size_t* len);
 lua_Number luaL_checknumber(lua_State* L, int numArg);
+// For functions that build a result in a luaL_Buffer while reading arguments: the buffer's pieces
+// stand on the stack above the arguments, so an argument past `top` (the height at the call) is
+// missing however the stack has grown; raises "<tname> expected, got no value" for it.
+void luaL_checkpresent(lua_State* L, int narg, int top, const char* tname);
 lua_Number luaL_optnumber(lua_State* L, int nArg, lua_Number def);
 
 void luaL_checkstack(lua_State* L, int sz, const char* msg);

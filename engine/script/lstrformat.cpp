@@ -162,6 +162,7 @@ static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int
 int str_format(lua_State* L)
 {
     int arg = 1;
+    const int top = lua_gettop(L);
     size_t sfl;
     const char* strfrmt = luaL_checklstring(L, arg, &sfl);
     const char* strfrmt_end = strfrmt + sfl;
@@ -186,12 +187,14 @@ int str_format(lua_State* L)
             case 'c':
             case 'd':
             case 'i':
+                luaL_checkpresent(L, arg, top, "number");
                 std::snprintf(buff, sizeof buff, form, luaO_toint32(luaL_checknumber(L, arg)));
                 break;
             case 'o':
             case 'u':
             case 'x':
             case 'X':
+                luaL_checkpresent(L, arg, top, "number");
                 std::snprintf(buff, sizeof buff, form, static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg))));
                 break;
             case 'e':
@@ -199,15 +202,19 @@ int str_format(lua_State* L)
             case 'f':
             case 'g':
             case 'G':
+                luaL_checkpresent(L, arg, top, "number");
                 std::snprintf(buff, sizeof buff, form, luaL_checknumber(L, arg));
                 break;
             case 'q':
+                luaL_checkpresent(L, arg, top, "string");
                 addquoted(L, &b, arg);
                 continue;
             case 'Q':
+                luaL_checkpresent(L, arg, top, "string");
                 addliteral(L, &b, arg);
                 continue;
             case 'B': {
+                luaL_checkpresent(L, arg, top, "boolean");
                 int t = lua_type(L, arg);
                 if (t != LUA_TBOOLEAN && t != LUA_TNIL)
                     luaL_typerror(L, arg, "boolean");
@@ -217,10 +224,13 @@ int str_format(lua_State* L)
             case 'b':
                 if (strfrmt >= strfrmt_end)
                     return luaL_error(L, "invalid option to `format'");
+                if (*strfrmt != '\0' && std::strchr("Ffdwb", *strfrmt))   // the others take nothing
+                    luaL_checkpresent(L, arg, top, "number");
                 addraw(L, &b, arg, *strfrmt++);
                 continue;
             case 's': {
                 size_t l;
+                luaL_checkpresent(L, arg, top, "string");
                 const char* s = luaL_checklstring(L, arg, &l);
                 if (!hasprecision && l >= 100) {
                     // Too long to format: kept whole.

@@ -115,7 +115,7 @@ TString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l) {
     lu_hash h = luaS_whash(str, l);
     for (GCObject* o = G(L)->strt.hash[lmod(h, static_cast<lu_hash>(G(L)->strt.size))]; o != NULL; o = o->gch.next) {
         TString* ts = gcotots(o);
-        if (ts->tsv.tt == LUA_TWSTRING && ts->tsv.len == l && memcmp(str, getwstr(ts), l * sizeof(lua_WChar)) == 0)
+        if (ts->tsv.tt == LUA_TWSTRING && ts->tsv.len == l && (l == 0 || memcmp(str, getwstr(ts), l * sizeof(lua_WChar)) == 0))
             return ts;
     }
     return newlstr(L, str, l, h, LUA_TWSTRING);

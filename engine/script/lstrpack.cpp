@@ -134,6 +134,7 @@ static void PackString(lua_State* L, PackWriter& w, int arg, char code, bool wid
 static int str_pack(lua_State* L)
 {
     const char* p = luaL_checkstring(L, 1);
+    const int top = lua_gettop(L);
     int arg = 2;
     PackWriter w;
     luaL_buffinit(L, &w.b);
@@ -188,6 +189,8 @@ static int str_pack(lua_State* L)
             return BadCode(L, code);
         }
         for (uint64_t r = 0; r < count; r++, arg++) {
+            if (code != 'B')
+                luaL_checkpresent(L, arg, top, std::strchr("zApPa", code) ? (wide ? "wstring" : "string") : "number");
             switch (code) {
             case 'z':
             case 'A':
@@ -197,7 +200,7 @@ static int str_pack(lua_State* L)
                 PackString(L, w, arg, code, wide);
                 break;
             case 'B':
-                luaL_argcheck(L, lua_isboolean(L, arg), arg, "expected a boolean");
+                luaL_argcheck(L, arg <= top && lua_isboolean(L, arg), arg, "expected a boolean");
                 w.Byte(lua_toboolean(L, arg) ? 1 : 0);
                 break;
             case 'b':

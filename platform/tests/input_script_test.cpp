@@ -102,6 +102,8 @@ TEST(InputScript, BadCommandStopsTheScriptAtItsLine)
         "close\nkey 13 hyper\nclose\n", // unknown modifier
         "close\ndown left 1\nclose\n",  // missing coordinate
         "close\nchar \\q\nclose\n",     // bad escape
+        "close\nwheel 274\nclose\n",     // more notches than a wheel message holds
+        "close\nwheel -33333332\nclose\n",
     };
     for (const char* text : cases) {
         InputScript script;

@@ -59,6 +59,20 @@ TEST_F(CoreApi, WideStringsThroughTheInterface) {
     lua_settop(L, 0);
 }
 
+// An empty buffer may come as a null pointer (an empty vector's data()); it is read as no units.
+TEST_F(CoreApi, EmptyWideStringsFromAnyPointerAreOneObject) {
+    const lua_WChar none[] = {0};
+    lua_pushlwstring(L, none, 0);
+    lua_pushlwstring(L, nullptr, 0);
+    EXPECT_EQ(lua_type(L, -1), LUA_TWSTRING);
+    EXPECT_EQ(lua_strlen(L, -1), 0u);
+    EXPECT_EQ(lua_rawequal(L, -1, -2), 1);
+    lua_pushlstring(L, nullptr, 0);
+    EXPECT_EQ(lua_type(L, -1), LUA_TSTRING);
+    EXPECT_EQ(lua_strlen(L, -1), 0u);
+    lua_settop(L, 0);
+}
+
 TEST_F(CoreApi, UserdataAndBoxedPointers) {
     int target = 0;
     lua_pushboxedpointer(L, &target);

@@ -158,6 +158,10 @@ TEST(StringLibrary, Format)
         {"return string.format(\"%1$d\", 1)", "error: t:1: obsolete option (d$) to `format'"},
         {"return string.format(\"%-+ #0-+ #0-+ #0-+ #0d\", 1)", "error: t:1: invalid format (too long)"},
         {"return string.format(\"%d\")", "error: t:1: bad argument #2 to `format' (number expected, got no value)"},
+        // Past a buffer's worth of text its pieces stand on the stack where arguments would be.
+        {"return string.format(string.rep(\"x\", 2000) .. \"%d\")", "error: t:1: bad argument #2 to `format' (number expected, got no value)"},
+        {"return string.format(string.rep(\"x\", 2000) .. \"%s\")", "error: t:1: bad argument #2 to `format' (string expected, got no value)"},
+        {"return string.format(\"%s%B\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `format' (boolean expected, got no value)"},
         {"return string.format(\"%s\", L\"x\")", "error: t:1: bad argument #2 to `format' (string expected, got wstring)"},
         {"return string.format(L\"%d\", 1)", "error: t:1: bad argument #1 to `format' (string expected, got wstring)"},
     };
@@ -225,6 +229,10 @@ TEST(StringLibrary, PackAndUnpack)
         {"return string.unpack(\"\\1\\0\", \"BB\")", "3, true, false"},
         {"return string.unpack(L\"a\", \"b\")", "error: t:1: bad argument #1 to `unpack' (string expected, got wstring)"},
         {"return string.pack(\"w\")", "\"\""},
+        // Arguments missing after a buffer's worth of output stay missing.
+        {"return string.pack(\"A2\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `pack' (string expected, got no value)"},
+        {"return string.pack(\"A b\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `pack' (number expected, got no value)"},
+        {"return string.pack(\"A B\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `pack' (expected a boolean)"},
     };
     RunCases(cases);
 }

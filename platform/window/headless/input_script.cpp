@@ -11,6 +11,8 @@ namespace tw::platform {
 
 namespace {
 
+constexpr int kMaxWheelNotches = 32767 / 120;
+
 bool ParseInt(const std::string& token, int& out)
 {
     if (token.empty())
@@ -98,7 +100,9 @@ bool ParseCommand(const std::vector<std::string>& words, InputScript::Command& c
     }
     if (name == "wheel") {
         command.kind = Kind::Wheel;
-        return count == 1 && ParseInt(arg(0), command.a) && command.a != 0;
+        // A wheel message carries 120 a notch in a signed 16-bit field.
+        return count == 1 && ParseInt(arg(0), command.a) && command.a != 0 && command.a >= -kMaxWheelNotches &&
+               command.a <= kMaxWheelNotches;
     }
     if (name == "key") {
         command.kind = Kind::Key;
