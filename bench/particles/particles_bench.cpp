@@ -31,7 +31,7 @@ namespace {
 // them as blits); drifting at fractional positions they are rasterised as triangles.
 const char kOnPixels[] =
     "SetTexture(GlowPicture); SetBlendMode(kBlendAdditiveAlpha); SetNumParticles(100);"
-    "local spots = {}; for i = 1, 40 do spots[i] = Vec2(RandomRange(0, 799), RandomRange(0, 599)) end;"
+    "local spots = {}; for i = 1, 40 do spots[i] = Vec2(RandomRange(8, 791), RandomRange(8, 591)) end;"
     "pPosition:Init(fPick(unpack(spots))); CreateParticles(100)";
 const char kDrifting[] =
     "SetTexture(GlowPicture); SetBlendMode(kBlendAdditiveAlpha); pVelocity = Allocate(2); SetNumParticles(100);"
