@@ -87,7 +87,7 @@ Setup& GetSetup()
     return setup;
 }
 
-std::vector<std::unique_ptr<TLuaParticleSystem>> TenEffects(const char* script)
+std::vector<std::unique_ptr<TLuaParticleSystem>> MakeTenEffects(const char* script)
 {
     std::vector<std::unique_ptr<TLuaParticleSystem>> systems;
     for (int i = 0; i < 10; i++) {
@@ -133,25 +133,16 @@ void CreateSparkles(benchmark::State& state)
 }
 BENCHMARK(CreateSparkles)->Unit(benchmark::kMillisecond);
 
-void TenEffectsOnWholePixels(benchmark::State& state)
+void TenEffects(benchmark::State& state, const char* script)
 {
     GetSetup();
-    auto systems = TenEffects(kOnPixels);
+    auto systems = MakeTenEffects(script);
     if (systems.front()->GetLiveCount() != 100)
         state.SkipWithError("the effects have no particles");
     RunFrames(state, systems);
 }
-BENCHMARK(TenEffectsOnWholePixels)->Unit(benchmark::kMillisecond);
-
-void TenEffectsDrifting(benchmark::State& state)
-{
-    GetSetup();
-    auto systems = TenEffects(kDrifting);
-    if (systems.front()->GetLiveCount() != 100)
-        state.SkipWithError("the effects have no particles");
-    RunFrames(state, systems);
-}
-BENCHMARK(TenEffectsDrifting)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TenEffects, OnWholePixels, kOnPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TenEffects, Drifting, kDrifting)->Unit(benchmark::kMillisecond);
 
 // The frame alone (clear and present), to tell the effects' share from the frame's.
 void EmptyFrame(benchmark::State& state)
@@ -166,7 +157,7 @@ BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
 void UpdateTenEffects(benchmark::State& state)
 {
     GetSetup();
-    auto systems = TenEffects(kDrifting);
+    auto systems = MakeTenEffects(kDrifting);
     for (auto _ : state)
         for (auto& system : systems)
             system->Update(16);
