@@ -30,7 +30,7 @@ namespace {
 constexpr int kMaxStride = 255;   // the stride is kept in 8 bits
 
 int gSystemCount = 0;
-TRandom* gRandom = nullptr;
+std::unique_ptr<TRandom> gRandom;
 
 struct TFactoryName {
     const char* mName;
@@ -75,13 +75,13 @@ void Bind(lua_State* L, const char* name, TLuaParticleSystem* system)
 }  // namespace
 
 TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
-    : mOwnsRenderer(renderer == nullptr),
-      mRenderer(renderer != nullptr ? renderer : new T2dParticleRenderer()),
+    : mOwnedRenderer(renderer == nullptr ? std::make_unique<T2dParticleRenderer>() : nullptr),
+      mRenderer(renderer != nullptr ? renderer : mOwnedRenderer.get()),
       mCollection(std::make_unique<TParticleCollection>()),
       mStack(std::make_unique<TParticleStack>())
 {
     if (gSystemCount++ == 0) {
-        gRandom = new TRandom();
+        gRandom = std::make_unique<TRandom>();
         TGuid guid;
         if (TApplication* application = TApplication::Get())
             application->CreateGuid(&guid);
@@ -99,12 +99,8 @@ TLuaParticleSystem::~TLuaParticleSystem()
     mAnimStream.clear();
     mScript.reset();
     mCollection.reset();
-    if (mOwnsRenderer)
-        delete mRenderer;
-    if (--gSystemCount == 0) {
-        delete gRandom;
-        gRandom = nullptr;
-    }
+    if (--gSystemCount == 0)
+        gRandom.reset();
 }
 
 void TLuaParticleSystem::SeedRandom(uint32_t seed)
@@ -237,7 +233,7 @@ bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* record,
     particle.mAlive = true;
     TParticleEvalContext eval;
     eval.mStack = mStack.get();
-    eval.mRandom = gRandom;
+    eval.mRandom = gRandom.get();
     eval.mParameters = &mParameterFunctions;
     int top = 0;
     for (const TParticleStreamEntry& entry : stream) {

@@ -82,7 +82,7 @@ private:
     int LuaAccumulateAnimStream(lua_State* L);
     int LuaDone(lua_State* L);
 
-    bool mOwnsRenderer = false;
+    std::unique_ptr<TParticleRenderer> mOwnedRenderer;   // when none was given
     TParticleRenderer* mRenderer = nullptr;
     std::unique_ptr<TParticleCollection> mCollection;
     std::unique_ptr<TScript> mScript;

@@ -7,6 +7,7 @@
 #include "engine/graphics/vertex_array.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,7 +27,7 @@ int ToInt(float value)
 }
 
 int gRendererCount = 0;
-TSharedParticleBuffers* gBuffers = nullptr;
+std::unique_ptr<TSharedParticleBuffers> gBuffers;
 
 // Room for 4 vertices a particle; grown to twice the pool, with the fields no draw changes.
 void PrepareBuffers(int capacity)
@@ -61,15 +62,13 @@ void PrepareBuffers(int capacity)
 T2dParticleRenderer::T2dParticleRenderer()
 {
     if (gRendererCount++ == 0)
-        gBuffers = new TSharedParticleBuffers();
+        gBuffers = std::make_unique<TSharedParticleBuffers>();
 }
 
 T2dParticleRenderer::~T2dParticleRenderer()
 {
-    if (--gRendererCount == 0) {
-        delete gBuffers;
-        gBuffers = nullptr;
-    }
+    if (--gRendererCount == 0)
+        gBuffers.reset();
 }
 
 void T2dParticleRenderer::SetTexture(const std::shared_ptr<TTexture>& texture)
