@@ -7,18 +7,23 @@
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
 #include "engine/sound/sound_layer.h"
+#include "engine/script/script_code.h"
 #include "game/core/game_settings.h"
+#include "game/core/mouse_sparkles.h"
 #include "platform/os/os.h"
 
-// Until the game's own start-up exists: an 800x600 window whose close box quits.
+// Until the game's own start-up exists: an 800x600 window with sparkles at the mouse, whose
+// close box quits.
 void FurrowdaleMain(TApplication* application, const char*)
 {
     application->SetDisplayMode(800, 600, false);
+    TMouseSparkles sparkles;
     TEvent event;
     application->GetNextEvent(&event);
     while (event.code != kEventQuit) {
         if (event.code == kEventClose)
             application->Quit(0);
+        sparkles.HandleEvent(event, application->GetTime());
         application->GetNextEvent(&event);
     }
 }
@@ -33,6 +38,7 @@ int StartFurrowdale(int argc, char** argv)
     TEngineLayers layers;
     layers.renderer = MakeCursorGraphicsLink;
     RegisterSoundLayer(layers);
+    RegisterScriptAssetLoader();
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, FurrowdaleMain, false);

@@ -50,6 +50,22 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutSec
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The picture's RGB bytes, rows from the top; empty when it cannot be read.
+std::vector<png_byte> ReadRgb(const std::string& path, unsigned* width, unsigned* height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    *width = image.width;
+    *height = image.height;
+    return pixels;
+}
+
 } // namespace
 
 TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder)
@@ -66,19 +82,40 @@ TEST(Furrowdale, HeadlessCaptureWritesTheCleared800x600Frame)
     const std::string shot = folder + "/frame.png";
     ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + shot + "\nwait 1500\nclose\n"), 0) << ReadAll(folder + "/out.txt");
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
-    EXPECT_EQ(image.width, 800u);
-    EXPECT_EQ(image.height, 600u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
-    // Nothing is drawn yet: every pixel is the clear colour, black.
+    unsigned width = 0, height = 0;
+    const std::vector<png_byte> pixels = ReadRgb(shot, &width, &height);
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(height, 600u);
+    ASSERT_FALSE(pixels.empty());
+    // The mouse never came over the window: every pixel is the clear colour, black.
     size_t lit = 0;
     for (png_byte channel : pixels)
         lit += channel != 0;
     EXPECT_EQ(lit, 0u);
+}
+
+TEST(Furrowdale, HeadlessSparklesFollowTheMouse)
+{
+    const std::string folder = TestFolder();
+    const std::string shot = folder + "/sparkles.png";
+    ASSERT_EQ(RunGame(folder, "wait 300\nmove 500 350\nwait 900\ncapture " + shot + "\nwait 300\nclose\n"), 0)
+        << ReadAll(folder + "/out.txt");
+    unsigned width = 0, height = 0;
+    const std::vector<png_byte> pixels = ReadRgb(shot, &width, &height);
+    ASSERT_EQ(pixels.size(), size_t(800 * 600 * 3));
+    // Lit pixels around the mouse (sparkles rise up to about 80 pixels), none far from it.
+    size_t near = 0, far = 0;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            const png_byte* p = &pixels[(size_t(y) * width + x) * 3];
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+                continue;
+            const bool around = x >= 440 && x < 560 && y >= 250 && y < 390;
+            ++(around ? near : far);
+        }
+    EXPECT_GT(near, 300u);
+    EXPECT_EQ(far, 0u);
+    std::filesystem::remove_all(folder);
 }
 
 // The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,
