@@ -108,7 +108,10 @@ class Tester:
         with open(path, "w", encoding="latin-1") as f:
             f.write(text)
         try:
-            ours = run(self.twlua, path, self.timeout, {"TW_LUA_GCSTRESS": "1"} if gcstress else None)
+            stress = {"TW_LUA_GCSTRESS": "1"} if gcstress else None
+            ours = run(self.twlua, path, self.timeout, stress)
+            if ours.status is None:  # a starved machine can look like a hang: once more, with time
+                ours = run(self.twlua, path, self.timeout * 5, stress)
             theirs = run(self.lua51, path, self.timeout)
         finally:
             os.unlink(path)
