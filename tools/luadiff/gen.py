@@ -61,7 +61,7 @@ PATTERNS = ["a", "%a+", "%d+", "%s", "(%a)(%a)", "(%d)", "%w+", "[abc]", "[^%s]+
 CAPTURING = {"(%a)(%a)", "(%d)", "()a", "(%w+),", "(h)(e)"}
 FORMATS = [("%d", "n"), ("%5d", "n"), ("%-4d|", "n"), ("%s", "s"), ("%10s|", "s"), ("%-6s|", "s"),
            ("%.2f", "f"), ("%g", "f"), ("%5.1f", "f"), ("%x", "n"), ("%X", "n"), ("%c", "c"),
-           ("%o", "n"), ("%e", "f"), ("[%s=%d]", "sn"), ("%3s:%03d", "sn")]
+           ("%o", "n"), ("%e", "f"), ("[%s=%d]", "sn"), ("%3s:%03d", "sn"), ("%q", "s"), ("%5.2s|", "s")]
 
 
 def lit_str(s):
@@ -240,7 +240,7 @@ class Gen:
                  self.b_closures, self.b_varargs, self.b_tailcalls, self.b_recursion, self.b_index_chain,
                  self.b_newindex, self.b_arith_mt, self.b_compare_mt, self.b_concat_mt, self.b_call_mt,
                  self.b_errors, self.b_coroutines, self.b_dump, self.b_errors_runtime, self.b_loops,
-                 self.b_methods]
+                 self.b_methods, self.b_upvalues]
         self.nums, self.strs = [], []
         return self.r.choice(kinds)()
 
@@ -336,6 +336,21 @@ class Gen:
         lines.append("local function compose(f, g) return function(x) return f(g(x)) end end")
         lines.append("local h = compose(function(x) return x .. %s end, function(x) return x * 2 end)" % lit_str(r.choice(WORDS)))
         return lines, ["inc()", "inc2()", "h(%s)" % self.num_lit(), "inc()"]
+
+    def b_upvalues(self):
+        r = self.r
+        lines = ["local function make()",
+                 "  local shared, log = %s, {}" % self.num_lit(),
+                 "  local function get() return shared end",
+                 "  local function add(v) shared = shared + v table.insert(log, shared) return get() end",
+                 "  local function nest() return function() return function() shared = shared * 2 return shared end end end",
+                 "  return get, add, nest, log",
+                 "end",
+                 "local get, add, nest, log = make()",
+                 "local get2, add2 = make()"]
+        for _ in range(r.randint(1, 6)):
+            lines.append(r.choice(["add(%s)" % self.num_lit(), "add2(%s)" % self.num_lit(), "nest()()()"]))
+        return lines, ["get()", "get2()", "log", "nest()()() + add(1)"]
 
     def b_varargs(self):
         r = self.r

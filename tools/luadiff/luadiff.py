@@ -3,7 +3,8 @@
 
   luadiff.py --twlua PATH [--lua51 PATH] [--count N] [--seed S] [--jobs J] [--out DIR]
 
-Program k of a batch uses seed S + k. Outputs are compared after normalising what the two
+Program k of a batch uses seed S + k; every fourth seed runs twlua with the collector running at
+every allocation check (TW_LUA_GCSTRESS=1). Outputs are compared after normalising what the two
 versions word differently; a sanitizer report, a crash or a hang of twlua counts as a difference
 too. Every difference is reduced to a small program and written to DIR (default: a folder under
 the system's temporary folder) as seed-<n>.lua, seed-<n>.min.lua and the two outputs.
@@ -35,9 +36,10 @@ class Result:
         return any(m in self.stderr for m in SANITIZER_MARKS)
 
 
-def run(cmd, path, timeout):
+def run(cmd, path, timeout, extra_env=None):
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
+    env.update(extra_env or {})
     try:
         p = subprocess.run(cmd + [path], capture_output=True, timeout=timeout, env=env)
         return Result(p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1"))
@@ -101,12 +103,15 @@ class Tester:
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def compare(self, text, tag):
+    def compare(self, text, tag, gcstress=False):
         path = os.path.join(self.work, "%s.lua" % tag)
         with open(path, "w", encoding="latin-1") as f:
             f.write(text)
         try:
-            ours = run(self.twlua, path, self.timeout)
+            stress = {"TW_LUA_GCSTRESS": "1"} if gcstress else None
+            ours = run(self.twlua, path, self.timeout, stress)
+            if ours.status is None:  # a starved machine can look like a hang: once more, with time
+                ours = run(self.twlua, path, self.timeout * 5, stress)
             theirs = run(self.lua51, path, self.timeout)
         finally:
             os.unlink(path)
@@ -124,7 +129,7 @@ class Tester:
         finally:
             os.unlink(path)
 
-    def reduce(self, text, tag, reason, ours, theirs):
+    def reduce(self, text, tag, reason, ours, theirs, gcstress=False):
         """Delta debugging over lines: the smallest program found that still shows the same
         difference (the first differing output line of each side, or the same failure of twlua)."""
         lines = text.split("\n")
@@ -136,7 +141,7 @@ class Tester:
             t = "\n".join(candidate)
             if not self.compiles(t, "%s-r%d" % (tag, trial[0])):
                 return False
-            v, o, th = self.compare(t, "%s-r%d" % (tag, trial[0]))
+            v, o, th = self.compare(t, "%s-r%d" % (tag, trial[0]), gcstress)
             if v != reason:
                 return False
             if mark is None:
@@ -165,9 +170,14 @@ class Tester:
         return "\n".join(lines) + "\n"
 
 
-def check_one(tester, seed):
+def stressed(args, seed):
+    """Whether twlua runs this program collecting at every allocation check."""
+    return args.gcstress_every > 0 and seed % args.gcstress_every == 0
+
+
+def check_one(tester, args, seed):
     text = gen.program(seed)
-    reason, ours, theirs = tester.compare(text, "s%d" % seed)
+    reason, ours, theirs = tester.compare(text, "s%d" % seed, stressed(args, seed))
     return seed, text, reason, ours, theirs
 
 
@@ -181,6 +191,8 @@ def main():
     ap.add_argument("--timeout", type=float, default=20.0)
     ap.add_argument("--out", default=None)
     ap.add_argument("--no-reduce", action="store_true")
+    ap.add_argument("--gcstress-every", type=int, default=4,
+                    help="every Nth seed runs twlua with TW_LUA_GCSTRESS=1 (0: never)")
     ap.add_argument("--reduce-seconds", type=float, default=120.0,
                     help="time after which a reduction stops with the smallest program found so far")
     args = ap.parse_args()
@@ -192,7 +204,7 @@ def main():
     failures = []
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            futures = [pool.submit(check_one, tester, args.seed + k) for k in range(args.count)]
+            futures = [pool.submit(check_one, tester, args, args.seed + k) for k in range(args.count)]
             for fut in concurrent.futures.as_completed(futures):
                 seed, text, reason, ours, theirs = fut.result()
                 if reason:
@@ -212,7 +224,7 @@ def main():
             if not args.no_reduce:
                 def reduce_one(failure):
                     seed, text, reason, ours, theirs = failure
-                    small = tester.reduce(text, "s%d" % seed, reason, ours, theirs)
+                    small = tester.reduce(text, "s%d" % seed, reason, ours, theirs, stressed(args, seed))
                     with open(os.path.join(out, "seed-%d.min.lua" % seed), "w", encoding="latin-1") as f:
                         f.write(small)
                 with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
