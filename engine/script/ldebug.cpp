@@ -163,6 +163,10 @@ int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
         status = getinfo(L, what, ar, ci->base - 1, ci);
     } else {
         info_tailcall(L, ar);
+        if (strchr(what, 'f') != NULL) {  // the function of a lost tail call is unknown: nil
+            setnilvalue(L->top);
+            status = 2;
+        }
     }
     if (status == 2) incr_top(L);
     return status;

@@ -444,7 +444,10 @@ static int str_find(lua_State* L)
     const char* s = luaL_checklstring(L, 1, &l1);
     const char* p = luaL_checklstring(L, 2, &l2);
     sint32 init = posrelat(luaL_optlong(L, 3, 1), l1) - 1;
-    luaL_argcheck(L, 0 <= init && (size_t)init <= l1, 3, "out of range");
+    if (init < 0)
+        init = 0;  // a start before the string searches from its beginning
+    else if ((size_t)init > l1)
+        init = (sint32)l1;  // one past the end finds only an empty match
     if (lua_toboolean(L, 4) || std::strpbrk(p, SPECIALS) == nullptr) {  // plain search
         const char* s2 = lmemfind(s + init, l1 - (size_t)init, p, l2);
         if (s2) {

@@ -767,9 +767,11 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 goto newframe;
             }
             if (firstResult > L->top) return NULL;  // yield
-            // it was a C function: its results become this function's results
+            // it was a C function: its results become this function's results. The call may have
+            // moved the stack, so the results are found again from the new base.
             luaD_poscall(L, LUA_MULTRET, firstResult);
             base = L->base;
+            ra = RA(i);
             goto doreturn;
         }
         vmcase(OP_RETURN) {

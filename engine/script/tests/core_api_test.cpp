@@ -494,6 +494,27 @@ TEST_F(CoreApi, DebugHooksAndStackInformation) {
     EXPECT_EQ(Run("local x = 1\nreturn where()"), "\"t:2\", \"where\"");
 }
 
+// "f" always pushes one value: the function of the level, or nil where a tail call lost it.
+TEST_F(CoreApi, FunctionOfALevelIsNilForALostTailCall) {
+    lua_register(L, "levelfunc", [](lua_State* l) {
+        lua_Debug ar;
+        int level = static_cast<int>(lua_tonumber(l, 1));
+        if (!lua_getstack(l, level, &ar)) return 0;
+        int top = lua_gettop(l);
+        lua_getinfo(l, "fS", &ar);
+        lua_pushstring(l, lua_typename(l, lua_type(l, -1)));
+        lua_pushnumber(l, lua_gettop(l) - 1 - top);
+        lua_pushstring(l, ar.what);
+        return 3;
+    });
+    EXPECT_EQ(Run("local function f() return levelfunc(2) end local function g() local a, b, c = f() return a, b, c end "
+                  "local a, b, c = g() return a, b, c"),
+              "\"function\", 1, \"Lua\"");
+    EXPECT_EQ(Run("local function f() local a, b, c = levelfunc(2) return a, b, c end local function g() return f() end "
+                  "local a, b, c = g() return a, b, c"),
+              "\"nil\", 1, \"tail\"");
+}
+
 }  // namespace
 
 namespace {

@@ -97,6 +97,11 @@ TEST(BaseLibrary, MetatablesEnvironmentsAndRawAccess)
         {"return pcall(setfenv, print, {})", "false, \"`setfenv' cannot change environment of given function\""},
         {"return getfenv(-1)", "error: t:1: bad argument #1 to `getfenv' (level must be non-negative)"},
         {"return getfenv(50)", "error: t:1: bad argument #1 to `getfenv' (invalid level)"},
+        // a level lost to a tail call has no function, so no environment to read or change
+        {"local function f() local a, b = pcall(getfenv, 3) local c, d = pcall(setfenv, 3, {}) return a, b, c, d end"
+         " local function g() return f() end local a, b, c, d = g() return a, b, c, d",
+         "false, \"no function environment for tail call at level 3\", false, "
+         "\"no function environment for tail call at level 3\""},
         {"local f = function() end setfenv(f, {__fenv = 1}) return pcall(setfenv, f, {})",
          "false, \"`setfenv' cannot change a protected environment\""},
         {"return _VERSION", "\"Lua 5.0.2\""},

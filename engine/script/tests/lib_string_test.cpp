@@ -60,7 +60,12 @@ TEST(StringLibrary, PatternMatching)
         {"return string.find(\"a.b\", \".\", 1, 1)", "2, 2"},
         {"return string.find(\"a+b\", \"+\")", "2, 2"},  // '+' alone is no special character
         {"return string.find(\"abc\", \"b\", -1)", "nil"},
-        {"return string.find(\"abc\", \"b\", 10)", "error: t:1: bad argument #3 to `find' (out of range)"},
+        // starts outside the string are clamped to it
+        {"return string.find(\"abc\", \"b\", 10)", "nil"},
+        {"return string.find(\"abc\", \"a\", -10)", "1, 1"},
+        {"return string.find(\"\", \".\", -3)", "nil"},
+        {"return string.find(\"abc\", \"\", 10)", "4, 3"},
+        {"return string.find(\"abc\", \"%a\", -10)", "1, 1"},
         {"return string.find(\"abc\", \"(b)(c)\")", "2, 3, \"b\", \"c\""},
         {"return string.find(\"THE (quick) fox\", \"%((%a+)%)\")", "5, 11, \"quick\""},
         {"return string.find(\"f(a(b)c)\", \"%b()\")", "2, 8"},
