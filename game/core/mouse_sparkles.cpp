@@ -9,12 +9,7 @@
 
 #include <algorithm>
 
-TMouseSparkles::TMouseSparkles()
-{
-    mLoaded = mSparkles.Load("particles/ptcl_sparkles.lua");
-    if (!mLoaded)
-        LogPrintf("TMouseSparkles::TMouseSparkles: Failed to load particles/ptcl_sparkles.lua");
-}
+TMouseSparkles::TMouseSparkles() = default;
 
 void TMouseSparkles::HandleEvent(const TEvent& event, uint32_t now)
 {
@@ -25,8 +20,14 @@ void TMouseSparkles::HandleEvent(const TEvent& event, uint32_t now)
         mY = event.y;
     }
     const bool active = pointer || (mActive && event.code != kEventCaptureLost);
-    if (mLoaded && active != mActive)
-        mSparkles.GetScript()->DoLuaString(active ? "kActive = 1;" : "kActive = 0;");
+    // Loaded when first wanted: a run that never sees the mouse pays nothing for it.
+    if (active && !mSparkles) {
+        mSparkles = std::make_unique<TLuaParticleSystem>();
+        if (!mSparkles->Load("particles/ptcl_sparkles.lua"))
+            LogPrintf("TMouseSparkles::HandleEvent: Failed to load particles/ptcl_sparkles.lua");
+    }
+    if (mSparkles && active != mActive)
+        mSparkles->GetScript()->DoLuaString(active ? "kActive = 1;" : "kActive = 0;");
     mActive = active;
 
     if (!mStarted) {
@@ -37,8 +38,8 @@ void TMouseSparkles::HandleEvent(const TEvent& event, uint32_t now)
     if (elapsed < kFrameInterval)
         return;
     mLastFrame = now;
-    if (mLoaded)
-        mSparkles.Update(int(std::min(elapsed, kLongestStep)));
+    if (mSparkles)
+        mSparkles->Update(int(std::min(elapsed, kLongestStep)));
     DrawFrame();
 }
 
@@ -49,7 +50,8 @@ void TMouseSparkles::DrawFrame()
         return;
     facade->FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
     if (facade->Begin2d()) {
-        mSparkles.Draw(TVec3(float(mX), float(mY), 0));
+        if (mSparkles)
+            mSparkles->Draw(TVec3(float(mX), float(mY), 0));
         facade->End2d();
     }
     facade->EndDraw(true);

@@ -4,6 +4,7 @@
 #include "engine/graphics/lua_particle_system.h"
 
 #include <cstdint>
+#include <memory>
 
 struct TEvent;
 
@@ -19,8 +20,7 @@ public:
 private:
     void DrawFrame();
 
-    TLuaParticleSystem mSparkles;
-    bool mLoaded = false;
+    std::unique_ptr<TLuaParticleSystem> mSparkles;   // made when the mouse first comes
     bool mActive = false;
     int mX = 0, mY = 0;
     bool mStarted = false;

@@ -23,11 +23,6 @@ protected:
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        WriteFile("assets/" + name, bytes);
-        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
-    }
     void WriteAssetText(const std::string& name, const std::string& text)
     {
         WriteAsset(name, std::vector<uint8_t>(text.begin(), text.end()));

@@ -29,9 +29,8 @@ TEST_F(GraphicsAssetLoaderTest, AnAssetMapLoadsPictures)
     png.width = 3;
     png.height = 2;
     png.samples.assign(3 * 2 * 3, 200);
-    WriteFile("assets/images/plain.png", MakePng(png));
-    WriteFile("assets/images/photo.jpg", MakeJpeg(4, 4, std::vector<uint8_t>(4 * 4 * 3, 90)));
-    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+    WriteAsset("images/plain.png", MakePng(png));
+    WriteAsset("images/photo.jpg", MakeJpeg(4, 4, std::vector<uint8_t>(4 * 4 * 3, 90)));
 
     TAssetMap map;
     map.AddAsset("images/plain.png");

@@ -107,6 +107,12 @@ int GraphicsTest::CountLogged(const std::string& text)
     return count;
 }
 
+void GraphicsTest::WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    WriteFile("assets/" + name, bytes);
+    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+}
+
 void GraphicsTest::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes)
 {
     const std::filesystem::path path = std::filesystem::path(mRoot) / relative;

@@ -48,6 +48,14 @@ Outcome Evaluate(const TParticleFunction& function, const Values& arguments, flo
     return run;
 }
 
+// One function over its arguments, and the result as Text gives it.
+struct FunctionCase {
+    const char* what;
+    std::shared_ptr<TParticleFunction> function;
+    Values arguments;
+    const char* expected;
+};
+
 std::string Text(const Outcome& run)
 {
     if (!run.ok)
@@ -65,13 +73,7 @@ std::string Text(const Outcome& run)
 
 TEST(ParticleFunction, ArithmeticAndComparisons)
 {
-    struct Case {
-        const char* what;
-        std::shared_ptr<TParticleFunction> function;
-        Values arguments;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"add", FAdd::Create(), {{1, 2}, {10, 20}}, "11 22"},
         {"add of unequal widths", FAdd::Create(), {{1, 2}, {10}}, "false"},
         {"add of one argument", FAdd::Create(), {{1}}, "false"},
@@ -99,7 +101,7 @@ TEST(ParticleFunction, ArithmeticAndComparisons)
         {"pick of one", FPick::Create(), {{5, 6}}, "5 6"},
         {"radius of a vector", F2dRadius::Create(), {{1, 1}}, "false"},
     };
-    for (const Case& c : cases)
+    for (const FunctionCase& c : cases)
         EXPECT_EQ(Text(Evaluate(*c.function, c.arguments)), c.expected) << c.what;
 }
 
@@ -128,13 +130,7 @@ TEST(ParticleFunction, TimeAgeExpireAndRandomShapes)
 TEST(ParticleFunction, RecordAccessStaysInsideTheRecord)
 {
     float record[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    struct Case {
-        const char* what;
-        std::shared_ptr<TParticleFunction> function;
-        Values arguments;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"colour's fourth component", FIndex::Create(), {{5}, {4}}, "8"},
         {"past the record", FIndex::Create(), {{9}, {2}}, "false"},
         {"before the record", FIndex::Create(), {{0}, {0}}, "false"},
@@ -143,7 +139,7 @@ TEST(ParticleFunction, RecordAccessStaysInsideTheRecord)
         {"write past the record", FNewIndex::Create(), {{9}, {5}, {42}}, "false"},
         {"write at a negative base", FNewIndex::Create(), {{-1}, {1}, {42}}, "false"},
     };
-    for (const Case& c : cases)
+    for (const FunctionCase& c : cases)
         EXPECT_EQ(Text(Evaluate(*c.function, c.arguments, record, 10)), c.expected) << c.what;
     EXPECT_EQ(record[2], 42);
     EXPECT_EQ(record[9], 9);

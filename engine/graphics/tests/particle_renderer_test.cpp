@@ -46,11 +46,6 @@ protected:
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        WriteFile("assets/" + name, bytes);
-        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
-    }
     // Draws the particles on a black frame with point sampling.
     void DrawFrame(T2dParticleRenderer& renderer, std::list<Particle>& particles, const TVec3& origin,
                    float alphaFactor = 1, int capacity = -1)

@@ -35,9 +35,7 @@ protected:
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
         for (const char* file : {"ptcl_sparkles.lua", "shiny.png"})
-            WriteFile(std::string("assets/particles/") + file,
-                      ReadBytes(std::string(TW_SOURCE_DIR) + "/assets/particles/" + file));
-        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+            WriteAsset(std::string("particles/") + file, ReadBytes(std::string(TW_SOURCE_DIR) + "/assets/particles/" + file));
     }
     void Run(TLuaParticleSystem& system, int ticks)
     {

@@ -47,12 +47,6 @@ protected:
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    // Writes an asset file and makes it known to the file system.
-    void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        WriteFile("assets/" + name, bytes);
-        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
-    }
     uint32_t Texel(TTexture& texture, int x, int y)
     {
         uint32_t* pixels = nullptr;

@@ -178,7 +178,9 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits)
 TEST(Furrowdale, BadInputScriptIsReportedWithItsLine)
 {
     const std::string folder = TestFolder();
-    EXPECT_EQ(RunGame(folder, "wait 10\nfly 3\nclose\n", 2), 124);   // the script stops before close; timeout ends it
+    // The script stops before close; timeout ends it (long enough for a start-up on a busy machine
+    // in the sanitizer build).
+    EXPECT_EQ(RunGame(folder, "wait 10\nfly 3\nclose\n", 5), 124);
     EXPECT_NE(ReadAll(folder + "/out.txt").find("line 2"), std::string::npos);
 }
 
