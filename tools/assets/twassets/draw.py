@@ -40,32 +40,39 @@ def shade(colour, factor):
 class Canvas:
     """A picture drawn at SS times its size; `image()` gives the smoothed result."""
 
-    def __init__(self, w, h, background=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        self.big = Image.new("RGBA", (w * SS, h * SS), background)
+    def __init__(self, w, h, background=(0, 0, 0, 0), origin=(0, 0), ss=SS):
+        """origin: the point of the drawing's coordinates that lands on the picture's top-left."""
+        self.w, self.h, self.ss = w, h, ss
+        self.ox, self.oy = origin
+        self.big = Image.new("RGBA", (w * ss, h * ss), background)
         self.draw = ImageDraw.Draw(self.big)
 
     def _s(self, values):
-        return [v * SS for v in values]
+        return [(v - (self.ox if i % 2 == 0 else self.oy)) * self.ss for i, v in enumerate(values)]
+
+    def _p(self, points):
+        return [((x - self.ox) * self.ss, (y - self.oy) * self.ss) for x, y in points]
 
     def rect(self, box, fill, radius=0, outline=None, width=0):
-        self.draw.rounded_rectangle(self._s(box), radius=radius * SS, fill=fill, outline=outline, width=width * SS)
+        self.draw.rounded_rectangle(self._s(box), radius=int(radius * self.ss), fill=fill, outline=outline,
+                                    width=int(width * self.ss))
 
     def ellipse(self, box, fill, outline=None, width=0):
-        self.draw.ellipse(self._s(box), fill=fill, outline=outline, width=width * SS)
+        self.draw.ellipse(self._s(box), fill=fill, outline=outline, width=int(width * self.ss))
 
     def polygon(self, points, fill, outline=None, width=0):
-        pts = [(x * SS, y * SS) for x, y in points]
-        self.draw.polygon(pts, fill=fill)
+        pts = self._p(points)
+        if fill is not None:
+            self.draw.polygon(pts, fill=fill)
         if outline and width:
-            self.draw.line(pts + [pts[0]], fill=outline, width=width * SS, joint="curve")
+            self.draw.line(pts + [pts[0]], fill=outline, width=max(1, int(width * self.ss)), joint="curve")
 
     def line(self, points, fill, width=1):
-        self.draw.line([(x * SS, y * SS) for x, y in points], fill=fill, width=max(1, int(width * SS)), joint="curve")
+        self.draw.line(self._p(points), fill=fill, width=max(1, int(width * self.ss)), joint="curve")
 
     def gradient_rect(self, box, top, bottom, radius=0):
         """A vertical gradient clipped to a rounded rectangle."""
-        x0, y0, x1, y1 = [int(v * SS) for v in box]
+        x0, y0, x1, y1 = [int(v) for v in self._s(box)]
         h = max(1, y1 - y0)
         t = np.linspace(0.0, 1.0, h)[:, None]
         col = (np.array(top[:3])[None, :] * (1 - t) + np.array(bottom[:3])[None, :] * t).astype(np.uint8)
@@ -73,16 +80,18 @@ class Canvas:
         alpha = np.full(strip.shape[:2] + (1,), 255, np.uint8)
         tile = Image.fromarray(np.concatenate([strip, alpha], axis=2), "RGBA")
         mask = Image.new("L", tile.size, 0)
-        ImageDraw.Draw(mask).rounded_rectangle([0, 0, tile.width - 1, tile.height - 1], radius=radius * SS, fill=255)
+        ImageDraw.Draw(mask).rounded_rectangle([0, 0, tile.width - 1, tile.height - 1], radius=int(radius * self.ss),
+                                               fill=255)
         self.big.paste(tile, (x0, y0), mask)
 
     def text(self, xy, text, size, fill, anchor="mm", font=UI_FONT):
-        f = ImageFont.truetype(font, size * SS)
-        self.draw.text((xy[0] * SS, xy[1] * SS), text, font=f, fill=fill, anchor=anchor)
+        f = ImageFont.truetype(font, size * self.ss)
+        self.draw.text(tuple(self._p([xy])[0]), text, font=f, fill=fill, anchor=anchor)
 
     def paste(self, picture, xy):
-        big = picture.resize((picture.width * SS, picture.height * SS), Image.LANCZOS)
-        self.big.alpha_composite(big, (int(xy[0] * SS), int(xy[1] * SS)))
+        big = picture.resize((picture.width * self.ss, picture.height * self.ss), Image.LANCZOS)
+        x, y = self._p([xy])[0]
+        self.big.alpha_composite(big, (int(x), int(y)))
 
     def image(self):
         return self.big.resize((self.w, self.h), Image.LANCZOS)
@@ -92,8 +101,8 @@ def drop_shadow(picture, offset=(3, 4), blur=4, alpha=90):
     """The picture over a soft shadow of itself, on a canvas of the same size."""
     shadow = Image.new("RGBA", picture.size, rgba(PALETTE["shadow"], 0))
     a = picture.getchannel("A").point(lambda v: v * alpha // 255)
-    solid = Image.new("RGBA", picture.size, rgba(PALETTE["shadow"]))
-    shadow.paste(solid, offset, a.crop((0, 0, picture.width - offset[0], picture.height - offset[1])))
+    cut = a.crop((0, 0, picture.width - offset[0], picture.height - offset[1]))
+    shadow.paste(Image.new("RGBA", cut.size, rgba(PALETTE["shadow"])), offset, cut)
     shadow = shadow.filter(ImageFilter.GaussianBlur(blur))
     shadow.alpha_composite(picture)
     return shadow
