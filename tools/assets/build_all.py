@@ -3,7 +3,7 @@ import importlib
 import sys
 import time
 
-GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds"]
+GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds", "gen_shop"]
 
 
 def main():

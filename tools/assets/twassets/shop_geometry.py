@@ -41,14 +41,14 @@ def wall_quad(wall, u0, u1, h0, h1):
 SCENE = {"centre": (233, 97), "size": (480, 260)}
 FRONT_SCENE = {"centre": (740, 93), "size": (568, 300)}
 DOOR_FRAME = {"centre": (961, 252), "size": (150, 270)}
-DOOR_ANIM = {"centre": (959, 259), "size": (130, 250)}
+DOOR_ANIM = {"centre": (959, 259), "size": (130, 264)}
 DOOR_LAYER = {"centre": (965, 187.5), "size": (66, 58)}
 FLOOR_HALVES = [((256.4, 300), "01"), ((767.6, 300), "02")]
 
 # Counters: bottom-centre anchors and the cell boxes (x0, x1, y0, y1, height) drawn there.
-FRONT_COUNTER = {"anchor": (559, 313), "box": (0.9, 3.9, 2.45, 3.25, 58)}
-BACK_COUNTER = {"anchor": (482, 285), "box": (2.2, 5.6, -0.5, -0.05, 70)}
-PARROT_COUNTER = {"anchor": (91, 392), "box": (8.6, 11.7, -0.5, 0.2, 72)}
+FRONT_COUNTER = {"anchor": (559, 313), "box": (0.8, 3.6, 2.45, 3.25, 58)}
+BACK_COUNTER = {"anchor": (482, 285), "box": (2.2, 5.4, -0.5, -0.05, 70)}
+PARROT_COUNTER = {"anchor": (91, 392), "box": (8.5, 11.3, -0.5, 0.2, 72)}
 SECOND_PARROT_COUNTER = {"anchor": (1113, 560)}
 PARROT_TOP_SECOND = {"anchor": (931, 584)}
 BIRDCAGE_SHADOW = {"anchor": (925, 601)}
