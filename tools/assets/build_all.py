@@ -3,7 +3,7 @@ import importlib
 import sys
 import time
 
-GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds", "gen_shop"]
+GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds", "gen_shop", "gen_licenses"]
 
 
 def main():
