@@ -321,7 +321,25 @@ def closed_sign():
     return c.image()
 
 
+def shiny():
+    """A four-pointed sparkle: the sparkles' particle and the challenge HUD's tokens (a power-of-two square)."""
+    c = Canvas(32, 32)
+    glow = Canvas(32, 32)
+    glow.ellipse((6, 6, 26, 26), rgba(PALETTE["gold"], 150))
+    pts = []
+    for i in range(8):
+        a = i * math.pi / 4 - math.pi / 2
+        r = 15 if i % 2 == 0 else 3.5
+        pts.append((16 + r * math.cos(a), 16 + r * math.sin(a)))
+    c.polygon(pts, rgba((255, 250, 220)))
+    c.ellipse((12, 12, 20, 20), WHITE)
+    pic = glow.image().filter(ImageFilter.GaussianBlur(3))
+    pic.alpha_composite(c.image())
+    return pic
+
+
 def hud():
+    save_png("particles/shiny.png", shiny())
     save_png("gui/guiboard_left.png", board())
     save_png("gui/guiboard_left_c.png", board(challenge=True))
     save_png("gui/guiboard_right.png", board(mirror=True))
