@@ -5,15 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 packages=(python3-pil python3-numpy python3-freetype fonts-noto-color-emoji fonts-comic-neue fonts-dejavu-core
           sox vorbis-tools espeak-ng optipng)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+bash ../deps.sh "${packages[@]}"
 started=$(date +%s%N)
 # Debian's interpreter, which sees the packages above (not one from a user's own environment).
 PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 build_all.py "$@"

@@ -75,6 +75,8 @@ protected:
     int CountLogged(const std::string& text);
 
     void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes);
+    // Writes a file below the test's assets folder and makes it known to the file system.
+    void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes);
     std::string ReadFile(const std::string& relative);
 
     TestDisplayHost* mHost = nullptr;

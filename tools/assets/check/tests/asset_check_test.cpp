@@ -95,11 +95,6 @@ protected:
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
-        WriteFile("assets/" + name, bytes);
-        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
-    }
     AssetReport Check(const std::string& manifest)
     {
         std::vector<AssetProblem> problems;
