@@ -220,12 +220,17 @@ def board(challenge=False, mirror=False):
     for y in range(10, h - 14, 14):
         c.line([(6, y), (w - 14, y)], rgba(PALETTE["wood_dark"], 60), width=1.5)
     c.rect((0, -24, w - 8, h - 10), None, radius=20, outline=INK, width=3)
-    if challenge:
-        c.rect((10, h - 36, w - 18, h - 16), rgba(PALETTE["berry"], 200), radius=8)
-    else:
-        c.rect((10, h - 36, w - 18, h - 16), rgba(PALETTE["cream"], 200), radius=8)
+    if not mirror:
+        # The plate under the week and day texts (drawn at y 71 and 86).
+        plate = PALETTE["berry"] if challenge else PALETTE["cream"]
+        c.rect((36, h - 47, w - 44, h - 14), rgba(plate, 210), radius=9)
     pic = c.image()
-    return pic.transpose(Image.FLIP_LEFT_RIGHT) if mirror else pic
+    if mirror:
+        pic = pic.transpose(Image.FLIP_LEFT_RIGHT)
+        paw = pawprint()
+        for x, y in [(24, 70), (56, 78), (150, 70)]:
+            pic.alpha_composite(paw, (x, y))
+    return pic
 
 
 def clock_face():
@@ -313,11 +318,11 @@ def goal_reached():
 
 
 def closed_sign():
-    c = Canvas(120, 60)
-    c.line([(30, 2), (60, 14), (90, 2)], INK, width=2)
-    c.rect((6, 14, 114, 56), rgba(PALETTE["shadow"], 70), radius=10)
-    c.rect((3, 10, 110, 52), BERRY, radius=10, outline=INK, width=2.5)
-    c.text((56, 31), "CLOSED", 24, CREAM)
+    c = Canvas(88, 48)
+    c.line([(22, 2), (44, 11), (66, 2)], INK, width=2)
+    c.rect((5, 12, 86, 46), rgba(PALETTE["shadow"], 70), radius=8)
+    c.rect((2, 9, 82, 43), BERRY, radius=8, outline=INK, width=2.5)
+    c.text((42, 26), "CLOSED", 18, CREAM)
     return c.image()
 
 

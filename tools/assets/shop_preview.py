@@ -68,6 +68,27 @@ def compose(season, door_frame=0, floor="bare", glass=False):
     return shop
 
 
+def screen_with_hud(shop, scroll):
+    """The 800 x 600 screen: the shop scrolled by `scroll` pixels with the HUD drawn over it."""
+    screen = shop.crop((scroll, 0, scroll + 800, 600))
+    centred(screen, load("gui/guiboard_left.png"), (91, 53.5))
+    centred(screen, load("gui/clock.png"), (144.5, 39))
+    centred(screen, load("gui/clockhand.png").rotate(-100, resample=Image.BICUBIC), (144.5, 39))
+    closed = load("images/closed.png")
+    centred(screen, closed.resize((closed.width * 3 // 4, closed.height * 3 // 4), Image.LANCZOS), (90, 35))
+    centred(screen, load("gui/pause_up.png"), (39, 51))
+    centred(screen, load("gui/guiboard_right.png"), (709, 53.5))
+    centred(screen, load("gui/cashballoon.png"), (746, 44))
+    centred(screen, load("gui/goal.png"), (674, 44))
+    centred(screen, load("gui/goal_2_rings.png"), (674, 44))
+    d = ImageDraw.Draw(screen)
+    font = ImageFont.truetype("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", 16)
+    for text, xy in [("Mon", (90, 86)), ("Week 1", (89, 71)), ("$125", (745, 51)), ("$60", (673, 47))]:
+        d.text(xy, text, font=font, fill=(58, 42, 38, 255), anchor="mm")
+    centred(screen, load("cursor/cursor_h.png"), (400 + 16, 300 + 16))
+    return screen
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "previews", "shop_preview.png")
     views = [("summer, bare floor, door closed", compose("summer")),
@@ -84,6 +105,10 @@ def main():
     os.makedirs(os.path.dirname(out), exist_ok=True)
     sheet.convert("RGB").save(out)
     views[0][1].convert("RGB").save(out.replace(".png", "_summer.png"))
+    pair = Image.new("RGBA", (1610, 600), (255, 255, 255, 255))
+    pair.alpha_composite(screen_with_hud(views[0][1], 0), (0, 0))
+    pair.alpha_composite(screen_with_hud(views[0][1], 224), (810, 0))
+    pair.convert("RGB").save(out.replace(".png", "_screens.png"))
     print("shop preview -> %s" % out)
 
 
