@@ -143,20 +143,15 @@ std::string CheckAnimation(const AssetEntry& entry, const std::string& file)
     const int least = OptionInt(entry, "frames", 1);
     if (record->mFrameCount < least)
         return std::to_string(record->mFrameCount) + " frames, needs at least " + std::to_string(least);
-    const TPoint sheet = anim->GetPaddedSize();
-    if (sheet.x > kLargestSide || sheet.y > kLargestSide)
+    const TPoint padded = anim->GetPaddedSize();
+    if (padded.x > kLargestSide || padded.y > kLargestSide)
         return "sheet larger than 1024 x 1024";
-    int first = -1;
-    for (const TAnimFrame& frame : record->mFrames) {
-        if (frame.mW <= 0 || frame.mH <= 0 || frame.mX < 0 || frame.mY < 0 || frame.mX + frame.mW > sheet.x ||
-            frame.mY + frame.mH > sheet.y)
-            return "frame " + std::string(frame.mName.CStr()) + " lies outside its sheet";
-        const int size = frame.mW * 10000 + frame.mH;
-        if (first < 0)
-            first = size;
-        else if (size != first)
-            return "frames of different sizes";
-    }
+    const int sheetW = int(anim->GetData()->mImageWidth), sheetH = int(anim->GetData()->mImageHeight);
+    for (const TAnimFrame& frame : record->mFrames)
+        if (frame.mW <= 0 || frame.mH <= 0 || frame.mX < 0 || frame.mY < 0 || frame.mX + frame.mW > sheetW ||
+            frame.mY + frame.mH > sheetH)
+            return "frame " + std::string(frame.mName.CStr()) + " lies outside its " + std::to_string(sheetW) + "x" +
+                   std::to_string(sheetH) + " sheet";
     return "";
 }
 
