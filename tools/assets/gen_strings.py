@@ -35,6 +35,17 @@ STRINGS = [
     ("sfxvolume", "Effects volume"),
     ("musicvolume", "Music volume"),
     ("autopause", "Pause when away"),
+    # Players.
+    ("playerstitle", "Who's minding the shop?"),
+    ("newplayer", "New Player"),
+    ("renameplayer", "Rename"),
+    ("deleteplayer", "Delete"),
+    ("selectplayer", "Play"),
+    ("entername", "Type your name:"),
+    ("nameinuse", "That name is already taken."),
+    ("badname", "Names use letters, digits and spaces only."),
+    ("deleteplayerbody", "Delete %1% and all of %1%'s progress?"),
+    ("cancel", "Cancel"),
     # Shop HUD.
     ("time", "Time"),
     ("cash", "Cash"),

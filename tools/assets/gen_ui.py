@@ -205,9 +205,57 @@ def dialog(w, h, title_band=True):
     return pic
 
 
+def slider_track():
+    c = Canvas(220, 24)
+    c.rect((2, 8, 218, 18), rgba(PALETTE["shadow"], 70), radius=5)
+    c.gradient_rect((1, 6, 216, 16), PALETTE["wood_dark"], PALETTE["wood"], radius=5)
+    c.rect((1, 6, 216, 16), None, radius=5, outline=INK, width=1.5)
+    return c.image()
+
+
+def slider_thumb():
+    c = Canvas(28, 32)
+    c.ellipse((3, 5, 27, 31), rgba(PALETTE["shadow"], 90))
+    c.ellipse((1, 2, 25, 28), TEAL, outline=INK, width=2)
+    c.ellipse((6, 7, 20, 23), TEAL_LIGHT)
+    paw = pawprint().resize((12, 12), Image.LANCZOS)
+    pic = c.image()
+    pic.alpha_composite(paw, (7, 9))
+    return pic
+
+
+def toggle(on):
+    c = Canvas(36, 36)
+    c.rect((4, 5, 35, 35), rgba(PALETTE["shadow"], 80), radius=8)
+    c.gradient_rect((2, 2, 32, 32), shade(PALETTE["cream"], 1.05), PALETTE["cream"], radius=8)
+    c.rect((2, 2, 32, 32), None, radius=8, outline=INK, width=2)
+    if on:
+        c.line([(9, 17), (15, 24), (26, 9)], rgba(PALETTE["teal_dark"]), width=4.5)
+    return c.image()
+
+
+def entry_field():
+    c = Canvas(260, 40)
+    c.gradient_rect((2, 2, 258, 38), shade(PALETTE["cream"], 0.92), shade(PALETTE["cream"], 1.05), radius=10)
+    c.rect((2, 2, 258, 38), None, radius=10, outline=INK, width=2)
+    c.line([(12, 8), (248, 8)], rgba(PALETTE["shadow"], 50), width=2)
+    return c.image()
+
+
 def dialogs():
     save_png("screens/dialog_small.png", dialog(420, 230))
     save_png("screens/dialog_large.png", dialog(460, 340))
+    save_png("screens/slider_track.png", slider_track())
+    save_png("screens/slider_thumb.png", slider_thumb())
+    save_png("screens/toggle_off.png", toggle(False))
+    save_png("screens/toggle_on.png", toggle(True))
+    save_png("screens/entry_field.png", entry_field())
+    # Player list rows: a wide, flat pill; the selected player's row stays lit.
+    pw, ph = 250, 36
+    save_png("screens/player_normal.png", pill_button(pw, ph, shade(PALETTE["cream"], 1.05), PALETTE["wood_light"], INK))
+    save_png("screens/player_hilite.png", pill_button(pw, ph, shade(PALETTE["cream"], 1.1), PALETTE["cream"], INK,
+                                                      glow=True))
+    save_png("screens/player_selected.png", pill_button(pw, ph, shade(PALETTE["teal"], 1.3), PALETTE["teal"], INK))
 
 
 # -- HUD ---------------------------------------------------------------------------------------

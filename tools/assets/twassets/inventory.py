@@ -124,7 +124,9 @@ def _images():
         add("particles/%s.png" % p, pot=True)
     # Art of our own screens, named by our scripts.
     add("screens/menu_background.png", size="800x600")
-    for d in ["dialog_small", "dialog_large", "button_normal", "button_hilite", "button_pressed"]:
+    for d in ["dialog_small", "dialog_large", "button_normal", "button_hilite", "button_pressed", "slider_track",
+              "slider_thumb", "toggle_off", "toggle_on", "entry_field", "player_normal", "player_hilite",
+              "player_selected"]:
         add("screens/%s.png" % d)
     return out
 
