@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need, when any is missing.
+# Installs the Debian packages the build, the tests and the game need, when any is missing;
+# packages named as arguments are installed with them (tools/assets/make.sh adds its generators').
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config clang libclang-rt-dev
           libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           lua5.1 python3)
 missing=()
-for p in "${packages[@]}"; do
+for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

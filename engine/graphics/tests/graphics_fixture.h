@@ -75,7 +75,7 @@ protected:
     int CountLogged(const std::string& text);
 
     void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes);
-    // Writes a file under the asset folder and makes it known to the file system.
+    // Writes a file below the test's assets folder and makes it known to the file system.
     void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes);
     std::string ReadFile(const std::string& relative);
 

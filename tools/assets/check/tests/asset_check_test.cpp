@@ -1,0 +1,269 @@
+// tools/assets/check/tests/asset_check_test.cpp
+#include "tools/assets/check/asset_check.h"
+#include "engine/core/path_map.h"
+#include "engine/graphics/tests/anim_fixtures.h"
+#include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/sound/tests/ogg_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> Png(int width, int height)
+{
+    PngFixture f;
+    f.width = width;
+    f.height = height;
+    f.colourType = 6;
+    f.samples.assign(size_t(width * height * 4), 0x80);
+    return MakePng(f);
+}
+
+std::vector<uint8_t> Anm(int frames)
+{
+    AnmBytes anm;
+    anm.Header(2, "sheet.png", "", uint32_t(frames));
+    for (int i = 0; i < frames; ++i)
+        anm.Frame(2, 4, 4, i * 8, 0, 8, 8, 1.0f, {}, "f");
+    return anm.bytes;
+}
+
+// A 19 x 17 floor, column by column, free except the cells listed.
+std::string Floor(std::initializer_list<std::pair<int, int>> blocked)
+{
+    std::string text;
+    for (int x = 0; x < 19; ++x) {
+        for (int y = 0; y < 17; ++y) {
+            bool b = false;
+            for (auto [bx, by] : blocked)
+                b = b || (bx == x && by == y);
+            text += b ? "1 " : "0 ";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// Six nodes on a line, each route stepping toward its goal, unless `loop` sends 0 -> 5 back and forth.
+std::string WayMap(bool loop)
+{
+    std::string text = "6\n";
+    for (int i = 0; i < 6; ++i)
+        text += std::to_string(i * 10) + " 5\n";
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            int next = row == column ? row : (column > row ? row + 1 : row - 1);
+            if (loop && row == 1 && column == 5)
+                next = 0;
+            text += std::to_string(next) + " ";
+        }
+        text += "\n";
+    }
+    return text + "0 1 0\n";
+}
+
+const char kStrings[] =
+    "<Workbook><Table>\n"
+    "<Row><Cell><Data ss:Type=\"String\">windowtitle</Data></Cell><Cell><Data ss:Type=\"String\">Shop</Data></Cell></Row>\n"
+    "<Row><Cell><Data ss:Type=\"String\">broken</Data></Cell><Cell><Data ss:Type=\"String\">50% off</Data></Cell></Row>\n"
+    "</Table></Workbook>\n";
+
+class AssetCheckTest : public GraphicsTest {
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        ASSERT_TRUE(OpenDisplay(false));
+    }
+    AssetReport Check(const std::string& manifest)
+    {
+        std::vector<AssetProblem> problems;
+        const std::vector<AssetEntry> entries = ParseAssetManifest(manifest, &problems);
+        EXPECT_TRUE(problems.empty());
+        return CheckAssets(entries);
+    }
+    static std::string ProblemOf(const AssetReport& report, const std::string& name)
+    {
+        std::string all;
+        for (const AssetProblem& p : report.problems)
+            if (p.name == name)
+                all += p.reason + ";";
+        return all;
+    }
+};
+
+}  // namespace
+
+// Each broken file is reported with its name and why; sound files of each kind pass.
+TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason)
+{
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        const char* manifest;
+        const char* reason;   // "" = passes
+    };
+    const Case cases[] = {
+        {"images/good.png", Png(20, 10), "image images/good.png size=20x10", ""},
+        {"images/garbage.png", Bytes("not a png"), "image images/garbage.png", "does not load as a picture"},
+        {"images/huge.png", Png(1100, 2), "image images/huge.png", "does not load as a picture"},
+        {"images/small.png", Png(20, 10), "image images/small.png size=30x10", "is 20x10, must be 30x10"},
+        {"particles/odd.png", Png(32, 16), "image particles/odd.png pot", "not a power-of-two square"},
+        // A sibling animation of the same stem is what the game would read.
+        {"images/shadowed.xml", Bytes("<sequence/>"), "", ""},
+        {"images/shadowed.png", Png(8, 8), "image images/shadowed.png", "finds images/shadowed.xml instead"},
+        {"anims/sheet.png", Png(32, 8), "", ""},
+        {"anims/walk.anm", Anm(4), "anim anims/walk.anm frames=4", ""},
+        {"anims/few.anm", Anm(2), "anim anims/few.anm frames=3", "2 frames, needs at least 3"},
+        {"anims/past.anm", Anm(5), "anim anims/past.anm", "lies outside its 32x8 sheet"},
+        {"anims/text.anm", Bytes("<sequence/>"), "anim anims/text.anm", "does not load as an animation"},
+        {"audio/sfx/short.ogg", EncodeTone(1.5, 22050, 1, 1), "effect audio/sfx/short.ogg", ""},
+        {"audio/sfx/long.ogg", EncodeTone(2.5, 22050, 1, 2), "effect audio/sfx/long.ogg", "keep to 2.0 s"},
+        {"audio/music/song.ogg", EncodeTone(2.5, 22050, 2, 3), "music audio/music/song.ogg", ""},
+        {"scripts/bad.lua", Bytes("x = = 1\n"), "script scripts/bad.lua", "does not compile"},
+        {"scripts/menu.lua", Bytes("t = { label='windowtitle' }\nu = { label='nolabel' }\n"),
+         "script scripts/menu.lua", "\"nolabel\", which strings.xml lacks"},
+        {"strings.xml", Bytes(kStrings), "strings strings.xml", ""},
+        {"events/events01.dat", Bytes("! setshiftlength 45\r\n"), "events events/events01.dat", "carriage return"},
+        {"events/events02.dat", Bytes("# week two\n170 spawnpet\n"), "events events/events02.dat",
+         "line 2: unknown command \"spawnpet\""},
+        {"events/events03.dat", Bytes("! setshiftlength 90\n-1 spawncustomer random\n"), "events events/events03.dat",
+         ""},
+        {"tutorials/base.tut", Bytes("showmessage 10 10 windowtitle\nwaitfor click\nend\nnonsense\n"),
+         "tutorial tutorials/base.tut", ""},
+        {"tutorials/mop.tut", Bytes("showmessage 10 10 mopping\n"), "tutorial tutorials/mop.tut",
+         "\"mopping\", which strings.xml lacks"},
+        {"layouts/obstacle_base.lay", Bytes(Floor({{1, 7}})), "layout layouts/obstacle_base.lay",
+         "cell (1, 7) must stay free"},
+        {"layouts/shop01.lay", Bytes("1 2 3\n"), "layout layouts/shop01.lay", "3 words"},
+        {"cages/puppypen.way", Bytes(WayMap(true)), "waymap cages/puppypen.way", "no route from node 0 to 5"},
+        {"cages/kittykage.way", Bytes(WayMap(false)), "waymap cages/kittykage.way", ""},
+        {"cages/hedge_cage.way", Bytes("3 0 0 1 1 2 2\n"), "waymap cages/hedge_cage.way", "needs at least 4"},
+        {"pet_names.txt", Bytes("Rex\nMax Power\n"), "names pet_names.txt", "\"Max Power\" is more than one word"},
+        {"fonts/kidprint.mvec", Bytes(std::string("MVC4\x05\0\0\0\0\0\0\0", 12)), "font fonts/kidprint.mvec", "glyph table runs past"},
+    };
+    std::string manifest;
+    for (const Case& c : cases) {
+        WriteAsset(c.file, c.bytes);
+        manifest += std::string(c.manifest) + "\n";
+    }
+    const AssetReport report = Check(manifest);
+    for (const Case& c : cases) {
+        if (*c.manifest == '\0')
+            continue;
+        const std::string name = std::string(c.manifest).substr(std::string(c.manifest).find(' ') + 1);
+        const std::string found = ProblemOf(report, name.substr(0, name.find(' ')));
+        if (*c.reason == '\0')
+            EXPECT_EQ(found, "") << c.file;
+        else
+            EXPECT_NE(found.find(c.reason), std::string::npos) << c.file << " reported: " << found;
+    }
+}
+
+TEST_F(AssetCheckTest, MissingFilesAndLabelsAreCountedNotFailed)
+{
+    WriteAsset("strings.xml", Bytes(kStrings));
+    WriteAsset("cursor/cursor_h.png", Png(32, 32));
+    WriteAsset("doors/door.anm", Anm(2));   // its sheet is missing: present but broken
+    const AssetReport report = Check("strings strings.xml\n"
+                                     "image cursor/cursor_h.png\nimage cursor/grab_h.png\n"
+                                     "anim doors/door.anm frames=2\nanim shop_cat/sc_ll frames=10\n"
+                                     "label windowtitle\nlabel quitmain\nlabel broken\n");
+    EXPECT_EQ(report.files, 5);
+    EXPECT_EQ(report.filesPresent, 3);
+    EXPECT_EQ(report.labels, 3);
+    EXPECT_EQ(report.labelsPresent, 1);   // a lone "%" breaks "broken" as surely as a missing row
+    EXPECT_EQ(report.missing, (std::vector<std::string>{"cursor/grab_h.png", "shop_cat/sc_ll", "label quitmain",
+                                                        "label broken"}));
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].name, "doors/door.anm");
+}
+
+// Names are completed as the engine completes them: ".xml" before ".anm" before ".png".
+TEST_F(AssetCheckTest, NamesResolveInTheEngineOrder)
+{
+    WriteAsset("a/pic.png", Png(4, 4));
+    WriteAsset("a/both.anm", Anm(1));
+    WriteAsset("a/both.xml", Bytes("<sequence/>"));
+    WriteAsset("a/sheet.png", Png(8, 8));
+    WriteAsset("a/Upper.png", Png(4, 4));
+    EXPECT_EQ(ResolveAssetName("a/pic", false), "a/pic.png");
+    EXPECT_EQ(ResolveAssetName("a/pic", true), "");
+    EXPECT_EQ(ResolveAssetName("a/both", true), "a/both.xml");
+    EXPECT_EQ(ResolveAssetName("A/PIC.PNG", false), "A/PIC.PNG");   // lookups ignore letter case
+    EXPECT_EQ(ResolveAssetName("a/upper", false), "a/upper.png");
+}
+
+// The game's own tree: every file the manifest names that exists loads and keeps its limits.
+class GameAssetsTest : public GraphicsTest {
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        ASSERT_TRUE(OpenDisplay(false));
+        ClearAssetNameMap();
+        SetAssetFolder(TString(TW_SOURCE_DIR "/assets"));
+        ScanAssetFolder(TString(TW_SOURCE_DIR "/assets"), "");
+    }
+};
+
+TEST_F(GameAssetsTest, EveryPresentFileLoadsWithinItsLimits)
+{
+    std::vector<AssetProblem> problems;
+    const std::vector<AssetEntry> entries =
+        ParseAssetManifest(ReadAll(TW_SOURCE_DIR "/tools/assets/manifest.txt"), &problems);
+    ASSERT_GT(entries.size(), 1000u);
+    EXPECT_TRUE(problems.empty());
+    const AssetReport report = CheckAssets(entries);
+    for (const AssetProblem& p : report.problems)
+        ADD_FAILURE() << p.name << ": " << p.reason;
+    std::printf("assets: %d of %d present (labels: %d of %d)\n", report.filesPresent, report.files,
+                report.labelsPresent, report.labels);
+    std::ofstream missing(TW_ASSET_MISSING_LIST, std::ios::trunc);
+    for (const std::string& name : report.missing)
+        missing << name << "\n";
+    std::printf("missing names listed in %s\n", TW_ASSET_MISSING_LIST);
+}
+
+// Rules of the whole tree: lower-case names (lookups lower-case them, so "X.png" is never found on
+// disk), and LF-only text.
+TEST_F(GameAssetsTest, FileNamesAreLowerCaseAndTextHasNoCarriageReturns)
+{
+    const fs::path root(TW_SOURCE_DIR "/assets");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).generic_string();
+        if (relative == "README.md")   // the folder's own description, not game data
+            continue;
+        for (char c : relative)
+            if (c >= 'A' && c <= 'Z') {
+                ADD_FAILURE() << relative << ": upper-case letter in an asset name";
+                break;
+            }
+        if (!entry.is_regular_file())
+            continue;
+        const std::string extension = entry.path().extension().string();
+        for (const char* text : {".lua", ".xml", ".lay", ".way", ".dat", ".tut", ".txt"})
+            if (extension == text && ReadAll(entry.path().string()).find('\r') != std::string::npos)
+                ADD_FAILURE() << relative << ": carriage return in a text file";
+    }
+}

@@ -1,0 +1,18 @@
+# Licence texts of the fonts whose outlines and pictures the generated art uses, copied from the
+# Debian packages that ship them.
+import shutil
+from twassets.paths import asset_path
+
+SOURCES = {
+    "licenses/noto-color-emoji.txt": "/usr/share/doc/fonts-noto-color-emoji/copyright",   # emoji pictures
+    "licenses/comic-neue.txt": "/usr/share/doc/fonts-comic-neue/copyright",               # lettering in pictures
+}
+
+
+def main():
+    for name, source in SOURCES.items():
+        shutil.copyfile(source, asset_path(name))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,105 @@
+# strings.xml: every visible text of the screens made so far, as spreadsheet XML rows of
+# (label, text). Markup in texts is written with entities, since the reader takes only the bytes
+# between a "<Data" tag's ">" and the next "<".
+import re
+from twassets.text import write_text
+
+STRINGS = [
+    # Window and main menu.
+    ("windowtitle", "Furrowdale Pet Shop"),
+    ("version", "Version"),
+    ("welcome", "Welcome back,"),
+    ("gamemode1", "Story Mode"),
+    ("challengemain", "Challenge"),
+    ("changemain", "Change Player"),
+    ("helpmain", "How to Play"),
+    ("scoresmain", "High Scores"),
+    ("optionsmain", "Options"),
+    ("quitmain", "Quit"),
+    ("moregames", "More Games"),
+    # Prompts: quit, pause, OK.
+    ("quittitle", "Leave Furrowdale?"),
+    ("quitbody", "Your shop will be waiting. Do you really want to quit?"),
+    ("yes", "Yes"),
+    ("no", "No"),
+    ("ok", "OK"),
+    ("paused", "Paused"),
+    ("pausebody", "Take a breather. The pets will wait for you."),
+    ("resume", "Resume"),
+    ("quittomenu", "Main Menu"),
+    # Options.
+    ("optionstitle", "Options"),
+    ("fullscreen", "Full screen"),
+    ("mute", "Mute sound"),
+    ("smoothscroll", "Smooth scrolling"),
+    ("sfxvolume", "Effects volume"),
+    ("musicvolume", "Music volume"),
+    ("autopause", "Pause when away"),
+    # Players.
+    ("playerstitle", "Who's minding the shop?"),
+    ("newplayer", "New Player"),
+    ("renameplayer", "Rename"),
+    ("deleteplayer", "Delete"),
+    ("selectplayer", "Play"),
+    ("entername", "Type your name:"),
+    ("nameinuse", "That name is already taken."),
+    ("badname", "Names use letters, digits and spaces only."),
+    ("deleteplayerbody", "Delete %1% and all of %1%'s progress?"),
+    ("cancel", "Cancel"),
+    # Shop HUD.
+    ("time", "Time"),
+    ("cash", "Cash"),
+    ("goal", "Goal"),
+    ("expert", "Expert"),
+    ("new", "NEW!"),
+    ("goalreached", "<b>Goal reached!</b>"),
+    ("expertgoal", "<b>Expert goal!</b>"),
+    ("earned", "%1% earned!"),
+    # Refusals shown through the OK prompt.
+    ("lowcash", "Not enough cash"),
+    ("lowcashbody", "Save up a little more, then come back for this one."),
+    ("fullcapacity", "No room"),
+    ("fullcapacitybody", "Every place for this is taken. Sell some first."),
+    ("purchaselimit", "That's plenty"),
+    ("purchaselimitbody", "You already have as many of these as the shop can use."),
+    ("outofstock", "Out of stock"),
+    ("outofstockbody", "The supplier has none left this week."),
+    ("unavailable", "Not yet"),
+    ("unavailablebody", "This item isn't available yet. Keep playing to unlock it."),
+    ("nopetstosell", "No pets to sell"),
+    ("nopetstosellbody", "You have none of these pets in the shop right now."),
+]
+
+
+def escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def check(label, text):
+    if not re.fullmatch(r"[a-z0-9_]+", label):
+        raise ValueError("label %r is not lower-case plain" % label)
+    # "%%" is a percent sign, "%1%".."%5%" arguments, "%label%" another text; anything else breaks.
+    rest = re.sub(r"%%|%[1-5]%|%[a-z0-9_]+%", "", text)
+    if "%" in rest:
+        raise ValueError("label %s: a lone %% would break its lookup" % label)
+
+
+def main():
+    seen = set()
+    rows = []
+    for label, text in STRINGS:
+        check(label, text)
+        if label in seen:
+            raise ValueError("label %s given twice" % label)
+        seen.add(label)
+        rows.append('  <Row><Cell><Data ss:Type="String">%s</Data></Cell>'
+                    '<Cell><Data ss:Type="String">%s</Data></Cell></Row>' % (label, escape(text)))
+    text = "\n".join(['<?xml version="1.0" encoding="UTF-8"?>',
+                      '<Workbook xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet">',
+                      ' <Worksheet ss:Name="strings">', " <Table>"] + rows +
+                     [" </Table>", " </Worksheet>", "</Workbook>"])
+    write_text("strings.xml", text)
+
+
+if __name__ == "__main__":
+    main()

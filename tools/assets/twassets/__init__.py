@@ -1,0 +1,1 @@
+# Shared writers and drawing helpers of the asset generators.

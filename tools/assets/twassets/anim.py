@@ -1,0 +1,89 @@
+# Frame animations: frames packed into one grid sheet (at most 1024 x 1024) and the description
+# written as the binary ".anm" form or the ".xml" form, both as the engine reads them.
+import math
+import struct
+from PIL import Image
+from .png import save_png, MAX_SIDE
+from .paths import asset_path
+
+NO_XFORM = -10000000.0
+ANM_VERSION = 2
+
+
+def pack_grid(frames):
+    """Frames of one size in a near-square grid; returns the sheet and each frame's (x, y, w, h)."""
+    if not frames:
+        raise ValueError("an animation needs at least one frame")
+    w, h = frames[0].size
+    if any(f.size != (w, h) for f in frames):
+        raise ValueError("every frame of an animation has one size")
+    count = len(frames)
+    columns = max(1, min(count, MAX_SIDE // w))
+    # Prefer the fewest rows that fit, then the narrowest sheet for that row count.
+    rows = math.ceil(count / columns)
+    columns = math.ceil(count / rows)
+    if columns * w > MAX_SIDE or rows * h > MAX_SIDE:
+        raise ValueError("%d frames of %dx%d do not fit a 1024 x 1024 sheet" % (count, w, h))
+    sheet = Image.new("RGBA", (columns * w, rows * h), (0, 0, 0, 0))
+    rects = []
+    for i, frame in enumerate(frames):
+        x, y = (i % columns) * w, (i // columns) * h
+        sheet.paste(frame.convert("RGBA"), (x, y))
+        rects.append((x, y, w, h))
+    return sheet, rects
+
+
+def _string(text):
+    data = text.encode("ascii")
+    return struct.pack("<I", len(data)) + data
+
+
+def anm_bytes(sequence, sheet_name, sheet_size, rects, regs):
+    out = b"ANIM" + struct.pack("<II", 0, ANM_VERSION) + _string(sequence) + _string("")
+    out += b"IMGN" + struct.pack("<iiii", 0, 0, sheet_size[0], sheet_size[1])
+    out += _string(sheet_name) + _string("")
+    out += b"FRMS" + struct.pack("<I", len(rects))
+    for i, ((x, y, w, h), (rx, ry)) in enumerate(zip(rects, regs)):
+        out += struct.pack("<iiiiii", rx, ry, x, y, w, h)
+        out += struct.pack("<f", 1.0)
+        out += struct.pack("<6f", NO_XFORM, 0, 0, 0, 0, 0)
+        out += _string("%s%04d" % (sequence, i))
+        out += struct.pack("<I", 0)
+    return out
+
+
+def xml_text(sequence, sheet_name, sheet_size, rects, regs):
+    lines = ['<sequence name="%s" source="">' % sequence,
+             '  <img name="%s" w="%d" h="%d"/>' % (sheet_name, sheet_size[0], sheet_size[1]),
+             "  <framelist>"]
+    for i, ((x, y, w, h), (rx, ry)) in enumerate(zip(rects, regs)):
+        lines.append('    <frame name="%s%04d" x="%d" y="%d" w="%d" h="%d" regx="%d" regy="%d"/>'
+                     % (sequence, i, x, y, w, h, rx, ry))
+    lines += ["  </framelist>", "</sequence>", ""]
+    return "\n".join(lines)
+
+
+def write_animation(name, frames, regs=None):
+    """Writes name (ending ".anm" or ".xml") and its sheet "<stem>_sheet.png" beside it.
+
+    Registration points default to the frame centre."""
+    if name.endswith(".anm"):
+        form = "anm"
+    elif name.endswith(".xml"):
+        form = "xml"
+    else:
+        raise ValueError("%s: an animation file ends in .anm or .xml" % name)
+    stem = name[:-4]
+    folder, _, base = stem.rpartition("/")
+    sheet_name = base + "_sheet.png"
+    sheet, rects = pack_grid(frames)
+    if regs is None:
+        regs = [(w // 2, h // 2) for (_, _, w, h) in rects]
+    save_png((folder + "/" if folder else "") + sheet_name, sheet)
+    if form == "anm":
+        data = anm_bytes(base, sheet_name, sheet.size, rects, regs)
+        with open(asset_path(name), "wb") as out:
+            out.write(data)
+    else:
+        with open(asset_path(name), "wb") as out:
+            out.write(xml_text(base, sheet_name, sheet.size, rects, regs).encode("ascii"))
