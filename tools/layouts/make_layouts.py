@@ -84,11 +84,18 @@ def main():
         sys.exit("cells that must stay free are taken: %s" % clash)
 
     cells = {(x, y) for x in range(W) for y in range(H)}
-    keeper = component((cells - blocked) - KEEPER_BARRED, (3, 2))
-    visitors = component((cells - blocked) - KEEPER_ONLY, (1, 7))
-    # A free cell that neither walker can reach is furniture in all but name.
-    for cell in sorted((cells - blocked) - keeper - visitors - KEEPER_BARRED):
-        blocked.add(cell)
+    # A free cell that a walker could stand on but never reach is furniture in all but name:
+    # block it, so that each walker's floor is one piece.
+    while True:
+        keeper = component((cells - blocked) - KEEPER_BARRED, (3, 2))
+        visitors = component((cells - blocked) - KEEPER_ONLY, (1, 7))
+        stray = (((cells - blocked) - KEEPER_BARRED) - keeper) | (((cells - blocked) - KEEPER_ONLY) - visitors)
+        if not stray:
+            break
+        clash = sorted(stray & MUST_BE_FREE)
+        if clash:
+            sys.exit("cells that must stay free cannot be reached: %s" % clash)
+        blocked |= stray
     missing = sorted((MUST_BE_FREE - KEEPER_BARRED) - keeper)
     if missing:
         sys.exit("the keeper cannot reach %s" % missing)
