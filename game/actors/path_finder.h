@@ -24,6 +24,7 @@ struct PathNode {
     // path of another plus one cell copies nothing.
     int32_t mPath = -1;   // -1: no path yet
     int32_t mLength = 0;
+    int32_t mExpandedPath = -2;   // the path the node had when it was last expanded
 };
 
 class PathFinder {
@@ -34,6 +35,8 @@ public:
     void SetGoal(CellPos goal) { mGoal = goal; }
     PathNode* NodeAt(int x, int y);
     void SetWalls(int x, int y, uint8_t walls);
+    // Walls of every node at once, node (x, y) at x + y * width.
+    void SetAllWalls(const uint8_t* walls);
 
     // Appends the cells from the start (excluded) to the goal or the nearest cell found.
     void Search(std::vector<CellPos>& cells);
@@ -46,15 +49,15 @@ private:
         CellPos mCell;
         int32_t mPrevious;
     };
-    bool IsShorter(const PathNode& neighbour, const PathNode& current) const;
-    bool IsPromising(const PathNode& current) const;
     void AppendPath(const PathNode& node, std::vector<CellPos>& cells) const;
 
     int mWidth = 0;
     int mHeight = 0;
     std::vector<PathNode> mNodes;
+    std::vector<uint8_t> mInside;   // per node, the directions whose neighbour lies in the table
+    std::vector<int> mNodeX, mNodeY;
     CellPos mStart;
     CellPos mGoal;
     std::vector<PathEntry> mPaths;
-    std::vector<CellPos> mQueue;   // ring buffer
+    std::vector<int32_t> mQueue;   // ring buffer of node indices
 };

@@ -73,27 +73,28 @@ void FRTileActor::PlanGridPath(CellPos from, CellPos to, std::vector<CellPos>& c
     finder.SetStart(from);
     finder.SetGoal(to);
     const CellPos self = mWalker.mPosition;
+    uint8_t walls[kFloorCells];
     for (int x = 0; x < kFloorWidth; ++x)
-        for (int y = 0; y < kFloorHeight; ++y) {
-            uint8_t walls = 0;
-            if (CellPos{x, y} == self) {
-                if (x == 0)
-                    walls |= kWallLeft;
-                if (x == kFloorWidth - 1)
-                    walls |= kWallRight;
-                if (y == 0)
-                    walls |= kWallUp;
-                if (y == kFloorHeight - 1)
-                    walls |= kWallDown;
-                if (x == 0 || y == 0)
-                    walls |= kWallBackDiag;
-                if (x == kFloorWidth - 1 || y == kFloorHeight - 1)
-                    walls |= kWallFrontDiag;
-            } else if (grid->CellAt(x, y).IsBlocked(mWalker.mLayer)) {
-                walls = kAllWalls;
-            }
-            finder.SetWalls(x, y, walls);
-        }
+        for (int y = 0; y < kFloorHeight; ++y)
+            walls[x + y * kFloorWidth] = grid->CellAt(x, y).IsBlocked(mWalker.mLayer) ? kAllWalls : 0;
+    if (FloorGrid::IsOnFloor(self.x, self.y)) {
+        // The walker's own cell is open except at the edges of the floor.
+        uint8_t own = 0;
+        if (self.x == 0)
+            own |= kWallLeft;
+        if (self.x == kFloorWidth - 1)
+            own |= kWallRight;
+        if (self.y == 0)
+            own |= kWallUp;
+        if (self.y == kFloorHeight - 1)
+            own |= kWallDown;
+        if (self.x == 0 || self.y == 0)
+            own |= kWallBackDiag;
+        if (self.x == kFloorWidth - 1 || self.y == kFloorHeight - 1)
+            own |= kWallFrontDiag;
+        walls[self.x + self.y * kFloorWidth] = own;
+    }
+    finder.SetAllWalls(walls);
     if (mWorld && mWorld->IsShiftOver() && self != kEntrance)
         finder.SetWalls(kEntrance.x, kEntrance.y, kAllWalls);   // nobody comes in after closing
     finder.Search(cells);

@@ -1,7 +1,11 @@
 // The grid search alone: distances, queue order, walls, the fallback and goal clamping.
 #include "game/actors/path_finder.h"
 
+#include "platform/random/crt_random.h"
+
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -131,4 +135,95 @@ TEST(PathFinder, StepsAcrossWallsFollowBothSides)
     EXPECT_TRUE(finder.CanStep({1, 1}, {2, 1}));
     EXPECT_FALSE(finder.CanStep({2, 2}, {3, 3})) << "outside the table";
     EXPECT_EQ(finder.NodeAt(3, 0), nullptr);
+}
+
+namespace {
+
+// The search as plainly as it can be written: every node keeps a copy of its whole path.
+std::vector<CellPos> PlainSearch(const std::vector<std::string>& map, CellPos start, CellPos goal)
+{
+    const int h = int(map.size()), w = int(map[0].size());
+    goal.x = std::clamp(goal.x, 0, w - 1);
+    goal.y = std::clamp(goal.y, 0, h - 1);
+    if (start == goal)
+        return {};
+    struct Node {
+        bool visited = false, hasPath = false;
+        std::vector<CellPos> path;
+    };
+    std::vector<Node> nodes(size_t(w * h));
+    auto at = [&](CellPos c) -> Node& { return nodes[size_t(c.x + c.y * w)]; };
+    auto wall = [&](CellPos c) { return map[size_t(c.y)][size_t(c.x)] == '#'; };
+    std::deque<CellPos> queue = {start};
+    const CellPos steps[6] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}, {-1, -1}, {1, 1}};
+    while (!queue.empty()) {
+        const CellPos c = queue.front();
+        queue.pop_front();
+        if (c == goal)
+            continue;
+        const std::vector<CellPos> pathC = at(c).path;
+        for (int i = 0; i < 6; ++i) {
+            const CellPos n{c.x + steps[i].x, c.y + steps[i].y};
+            if (n == start || n.x < 0 || n.y < 0 || n.x >= w || n.y >= h || wall(n) || wall(c))
+                continue;
+            Node& nn = at(n);
+            if (nn.hasPath && !(pathC.size() + 1 < nn.path.size()))
+                continue;
+            if (at(goal).hasPath && !(pathC.size() + 2 < at(goal).path.size()))
+                continue;
+            nn.path = pathC;
+            nn.path.push_back(n);
+            nn.hasPath = nn.visited = true;
+            const bool toward[6] = {goal.y < c.y, goal.y > c.y, goal.x > c.x, goal.x < c.x,
+                                    goal.x < c.x || goal.y < c.y, goal.x > c.x || goal.y > c.y};
+            if (toward[i])
+                queue.push_front(n);
+            else
+                queue.push_back(n);
+        }
+    }
+    if (at(goal).visited)
+        return at(goal).path;
+    const int limit = PathFinder::HexDistance(goal, start);
+    const Node* best = nullptr;
+    size_t bestScore = 0;
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j) {
+            const Node& node = at({i, j});
+            if (!node.visited || PathFinder::HexDistance(goal, {i, j}) >= limit)
+                continue;
+            const size_t score = node.path.size() + size_t(8 * std::abs(goal.x - i) + 8 * std::abs(goal.y - j));
+            if (!best || score < bestScore) {
+                best = &node;
+                bestScore = score;
+            }
+        }
+    return best ? best->path : std::vector<CellPos>();
+}
+
+} // namespace
+
+TEST(PathFinder, FindsTheSamePathsAsThePlainSearchOnRandomFloors)
+{
+    tw::platform::RandGenerator random(4242);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> map(17, std::string(19, '.'));
+        const int density = random.Next() % 40;
+        for (std::string& row : map)
+            for (char& cell : row)
+                cell = random.Next() % 100 < density ? '#' : '.';
+        const CellPos start{random.Next() % 19, random.Next() % 17};
+        const CellPos goal{random.Next() % 23 - 2, random.Next() % 21 - 2};
+        map[size_t(start.y)][size_t(start.x)] = '.';
+        const std::string fast = Search(map, start, goal);
+        std::string plain;
+        for (const CellPos& c : PlainSearch(map, start, goal)) {
+            if (!plain.empty())
+                plain += ' ';
+            plain += std::to_string(c.x);
+            plain += ',';
+            plain += std::to_string(c.y);
+        }
+        ASSERT_EQ(fast, plain) << "round " << round;
+    }
 }
