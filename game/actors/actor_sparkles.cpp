@@ -1,12 +1,19 @@
-// Actor sparkles until the particle system is available: the script name and the emission
-// switch are kept so the actor's counters run as they will with real particles.
+// An actor's sparkles over the engine's particle system.
 #include "game/actors/actor_sparkles.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/script/script.h"
+
+ActorSparkles::ActorSparkles() : mSystem(std::make_unique<TLuaParticleSystem>()) {}
+
+ActorSparkles::~ActorSparkles() = default;
 
 bool ActorSparkles::Load(const TString& scriptName)
 {
     mScriptName = scriptName;
     mActive = false;
-    return false;
+    mSystem->Reset();
+    mLoaded = mSystem->Load(scriptName);
+    return mLoaded;
 }
 
 void ActorSparkles::Run(const TString& luaText)
@@ -15,8 +22,23 @@ void ActorSparkles::Run(const TString& luaText)
         mActive = true;
     else if (luaText == TString("kActive = 0;"))
         mActive = false;
+    if (mLoaded)
+        mSystem->GetScript()->DoLuaString(luaText);
 }
 
-void ActorSparkles::Update(int) {}
+void ActorSparkles::Update(int milliseconds)
+{
+    if (mLoaded)   // a missing script would report its missing Update every tick
+        mSystem->Update(milliseconds);
+}
 
-void ActorSparkles::Draw(const TVec2&, float) {}
+void ActorSparkles::Draw(const TVec2& point, float z)
+{
+    if (mLoaded)
+        mSystem->Draw(TVec3(point, z));
+}
+
+int ActorSparkles::GetLiveCount() const
+{
+    return mSystem->GetLiveCount();
+}

@@ -4,8 +4,14 @@
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 
+#include <memory>
+
+class TLuaParticleSystem;
+
 class ActorSparkles {
 public:
+    ActorSparkles();
+    ~ActorSparkles();
     // Loads the effect script; false when it cannot be loaded (the effect then draws nothing).
     bool Load(const TString& scriptName);
     void Run(const TString& luaText);
@@ -14,8 +20,11 @@ public:
 
     const TString& GetScriptName() const { return mScriptName; }
     bool IsActive() const { return mActive; }
+    int GetLiveCount() const;
 
 private:
+    std::unique_ptr<TLuaParticleSystem> mSystem;
     TString mScriptName;
+    bool mLoaded = false;
     bool mActive = false;   // the last "kActive" the effect was given
 };

@@ -154,6 +154,7 @@ TEST_F(ActorTest, BlinkingFadesInTwiceAfterTheSparklesStart)
     EXPECT_TRUE(actor.GetSparkles()->IsActive());
     for (int i = 0; i < 50; ++i)
         actor.Update();
+    EXPECT_GT(actor.GetSparkles()->GetLiveCount(), 0) << "the sparkles are out";
     EXPECT_FALSE(actor.GetSparkles()->IsActive()) << "emission stops after 50 ticks";
     EXPECT_TRUE(actor.IsSparkling()) << "the particles fade for 60 more";
     EXPECT_EQ(actor.GetBlinkCounter(), 10);
@@ -162,6 +163,7 @@ TEST_F(ActorTest, BlinkingFadesInTwiceAfterTheSparklesStart)
     EXPECT_TRUE(actor.IsSparkling());
     actor.Update();
     EXPECT_FALSE(actor.IsSparkling());
+    EXPECT_EQ(actor.GetSparkles()->GetLiveCount(), 0) << "and gone once the fade is over";
     EXPECT_FALSE(actor.IsBlinking());
     EXPECT_EQ(actor.GetSprite()->mParams.mAlpha, 1.0f);
 

@@ -12,6 +12,8 @@ void WorldTest::SetUp()
     ASSERT_TRUE(OpenDisplay(false));
     CopyAsset("layouts/obstacle_base.lay");
     CopyAsset("layouts/shop01.lay");
+    CopyAsset("particles/ptcl_sparkles.lua");
+    CopyAsset("particles/shiny.png");
     mWorld = std::make_unique<ShopWorld>();
     mWorld->SeedRandom(1);
     mWorld->mShiftTimeLeft = 300;
