@@ -239,3 +239,24 @@ TEST_F(ActorTest, TheDrawListSortsByDepthThenXAndKeepsTies)
     EXPECT_FALSE(ActorDrawOrder(nullptr, &actors[0]));
     EXPECT_FALSE(ActorDrawOrder(&actors[0], nullptr));
 }
+
+TEST_F(ActorTest, TheHighlightAddsAGreyThatPulsesWithTheTicks)
+{
+    FRActor actor = Fitting("fittings/box");   // colour (200, 120, 40) on its right half
+    actor.SetPosition(200, 150);
+    struct Case { unsigned ticks; float grey; };
+    const Case cases[] = {{0, 0.25f}, {40, 1.0f}, {120, 1.0f}, {60, 0.625f}, {20, 0.625f}};
+    for (const Case& c : cases) {
+        mWorld->mTicks = c.ticks;
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        ASSERT_TRUE(Facade().Begin2d());
+        actor.DrawHighlighted();
+        Facade().End2d();
+        const uint32_t pixel = Pixel(210, 150);
+        Facade().EndDraw(false);
+        EXPECT_NEAR(double((pixel >> 16) & 0xFF), 200 * c.grey, 2.0) << "tick " << c.ticks;
+        EXPECT_NEAR(double((pixel >> 8) & 0xFF), 120 * c.grey, 2.0) << "tick " << c.ticks;
+        EXPECT_EQ(actor.GetSprite()->mParams.mColor.r, 1.0f) << "the sprite's colour is restored";
+    }
+}

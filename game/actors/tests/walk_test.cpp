@@ -366,3 +366,31 @@ TEST_F(WalkTest, VisitorsCountUnlessOutsideOrInTheDoorway)
     mWorld->mCelebrityPresent = true;
     EXPECT_EQ(mWorld->CountVisitors(), 1) << "the celebrity still waits in the back row";
 }
+
+namespace {
+// A walker that records where it arrived to act.
+class Recorder : public FRCustomer {
+public:
+    using FRCustomer::FRCustomer;
+    void OnArrive(FRActor* target, int x, int y) override { arrivals.push_back({target, {x, y}}); }
+    std::vector<std::pair<FRActor*, CellPos>> arrivals;
+};
+} // namespace
+
+TEST_F(WalkTest, ActionWaypointsCallTheWalkerOnArrival)
+{
+    Recorder walker(&mWorld->mFloor, mWorld.get(), 2.0f, 7, 7);
+    ASSERT_TRUE(walker.PlaceOnCell(7, 7));
+    FRActor target;
+    walker.WalkTo(8, 8, false);
+    walker.AddWaypoint(kWaypointAction, 8, 8, &target, false);
+    walker.WalkTo(9, 9, false);
+    Ticks(walker, 18);
+    ASSERT_EQ(walker.arrivals.size(), 1u) << "on the tick the step ends";
+    EXPECT_EQ(walker.arrivals[0].first, &target);
+    EXPECT_EQ(walker.arrivals[0].second, (CellPos{8, 8}));
+    EXPECT_FLOAT_EQ(walker.GetWalker().mDuration, 10.0f) << "then it idles 10 ticks";
+    Ticks(walker, 10);
+    EXPECT_EQ(walker.GetWalker().mNext, (CellPos{9, 9}));
+    walker.ReleaseCell();
+}
