@@ -1,5 +1,6 @@
 // The grid search alone: distances, queue order, walls, the fallback and goal clamping.
 #include "game/actors/path_finder.h"
+#include "game/actors/tests/world_fixture.h"
 
 #include "platform/random/crt_random.h"
 
@@ -24,16 +25,7 @@ std::string Search(const std::vector<std::string>& rows, CellPos start, CellPos 
     finder.SetGoal(goal);
     std::vector<CellPos> cells;
     finder.Search(cells);
-    std::string text;
-    for (const CellPos& c : cells)
-        {
-            if (!text.empty())
-                text += ' ';
-            text += std::to_string(c.x);
-            text += ',';
-            text += std::to_string(c.y);
-        }
-    return text;
+    return CellsText(cells);
 }
 
 } // namespace
@@ -216,14 +208,7 @@ TEST(PathFinder, FindsTheSamePathsAsThePlainSearchOnRandomFloors)
         const CellPos goal{random.Next() % 23 - 2, random.Next() % 21 - 2};
         map[size_t(start.y)][size_t(start.x)] = '.';
         const std::string fast = Search(map, start, goal);
-        std::string plain;
-        for (const CellPos& c : PlainSearch(map, start, goal)) {
-            if (!plain.empty())
-                plain += ' ';
-            plain += std::to_string(c.x);
-            plain += ',';
-            plain += std::to_string(c.y);
-        }
+        const std::string plain = CellsText(PlainSearch(map, start, goal));
         ASSERT_EQ(fast, plain) << "round " << round;
     }
 }

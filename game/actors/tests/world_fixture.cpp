@@ -60,17 +60,16 @@ void WorldTest::SetObstacles(const std::vector<std::string>& rows)
             grid.CellAt(x, y).mObstacle = rows[size_t(y)][size_t(x)] == '#';
 }
 
-std::string WorldTest::Cells(const std::vector<CellPos>& cells)
+std::string CellsText(const std::vector<CellPos>& cells)
 {
     std::string text;
-    for (const CellPos& c : cells)
-        {
-            if (!text.empty())
-                text += ' ';
-            text += std::to_string(c.x);
-            text += ',';
-            text += std::to_string(c.y);
-        }
+    for (const CellPos& c : cells) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(c.x);
+        text += ',';
+        text += std::to_string(c.y);
+    }
     return text;
 }
 
@@ -79,5 +78,5 @@ std::string WorldTest::PathText(FRTileActor& walker)
     std::vector<CellPos> cells;
     for (const Waypoint& w : walker.GetPath())
         cells.push_back({w.mX, w.mY});
-    return Cells(cells);
+    return CellsText(cells);
 }

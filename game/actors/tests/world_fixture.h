@@ -10,6 +10,9 @@
 
 class TTexture;
 
+// Cells as "x,y x,y ...".
+std::string CellsText(const std::vector<CellPos>& cells);
+
 class WorldTest : public GraphicsTest {
 protected:
     void SetUp() override;
@@ -21,7 +24,6 @@ protected:
     std::shared_ptr<TTexture> Picture(const std::string& name, int width, int height, bool clearLeftHalf);
     // A grid with a cell map: '#' obstacle, '.' free, one row per y; rows shorter than 19 fill free.
     void SetObstacles(const std::vector<std::string>& rows);
-    std::string Cells(const std::vector<CellPos>& cells);
     std::string PathText(FRTileActor& walker);
 
     std::unique_ptr<ShopWorld> mWorld;
