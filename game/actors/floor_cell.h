@@ -36,3 +36,50 @@ struct FloorCell {
     void Mark(WalkLayer layer, FRActor* actor);
     void Unmark(WalkLayer layer, FRActor* actor);
 };
+
+// Inline: path planning asks every cell of the floor for each walk it plans.
+inline int FloorCell::LayerBits() const
+{
+    int bits = 0;
+    if (mOccupant)
+        bits |= kLayerVisitor;
+    if (mKeeper)
+        bits |= kLayerKeeper;
+    if (mStorePet)
+        bits |= kLayerStorePet;
+    if (mEscapee)
+        bits |= kLayerEscapee;
+    if (mCleanBot)
+        bits |= kLayerCleanBot;
+    if (mMess)
+        bits |= kLayerMess;
+    if (mObstacle)
+        bits |= kLayerObstacle;
+    return bits;
+}
+
+inline bool FloorCell::IsBlocked(WalkLayer layer) const
+{
+    if (layer == 0)
+        return false;
+    if (mFixedA && layer != kLayerKeeper)
+        return true;
+    if (mFixedB && (layer == kLayerKeeper || layer == kLayerStorePet))
+        return true;
+    if (mFixedC && layer == kLayerKeeper)
+        return true;
+    if (mFixedD && layer == kLayerEscapee)
+        return true;
+    int mask = 0;
+    switch (layer) {
+    case kLayerVisitor: mask = 0x71; break;
+    case kLayerKeeper: mask = 0x12; break;
+    case kLayerStorePet: mask = 0x34; break;
+    case kLayerMess: mask = 0x18; break;
+    case kLayerObstacle: mask = 0x7f; break;
+    case kLayerEscapee: mask = 0x35; break;
+    case kLayerCleanBot: mask = 0x51; break;
+    default: return false;
+    }
+    return (LayerBits() & mask) != 0;
+}

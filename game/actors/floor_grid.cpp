@@ -81,6 +81,13 @@ TVec2 FloorGrid::CellDelta(int fromX, int fromY, int toX, int toY) const
     return CellAt(toX, toY).mPoint - CellAt(fromX, fromY).mPoint;
 }
 
+void FloorGrid::BlockedCells(WalkLayer layer, uint8_t* blocked) const
+{
+    for (int x = 0; x < kFloorWidth; ++x)
+        for (int y = 0; y < kFloorHeight; ++y)
+            blocked[x + y * kFloorWidth] = mFloor[x * kFloorHeight + y].IsBlocked(layer);
+}
+
 bool FloorGrid::IsStepAllowed(int fromX, int fromY, int toX, int toY) const
 {
     const CellPos from{fromX, fromY}, to{toX, toY};

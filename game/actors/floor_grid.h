@@ -38,6 +38,8 @@ public:
     const FloorCell& CellAt(int x, int y) const { return const_cast<FloorGrid*>(this)->CellAt(x, y); }
     TVec2 CellDelta(int fromX, int fromY, int toX, int toY) const;
 
+    // blocked[x + y * 19] = whether floor cell (x, y) is blocked for the layer.
+    void BlockedCells(WalkLayer layer, uint8_t* blocked) const;
     bool IsStepAllowed(int fromX, int fromY, int toX, int toY) const;
     CellPos NearestFreeCell(const TVec2& point, WalkLayer layer) const;
     CellPos RandomFreeCell(tw::platform::RandGenerator& random) const;

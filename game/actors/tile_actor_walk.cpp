@@ -74,9 +74,9 @@ void FRTileActor::PlanGridPath(CellPos from, CellPos to, std::vector<CellPos>& c
     finder.SetGoal(to);
     const CellPos self = mWalker.mPosition;
     uint8_t walls[kFloorCells];
-    for (int x = 0; x < kFloorWidth; ++x)
-        for (int y = 0; y < kFloorHeight; ++y)
-            walls[x + y * kFloorWidth] = grid->CellAt(x, y).IsBlocked(mWalker.mLayer) ? kAllWalls : 0;
+    grid->BlockedCells(mWalker.mLayer, walls);
+    for (uint8_t& cell : walls)
+        cell = cell ? kAllWalls : 0;
     if (FloorGrid::IsOnFloor(self.x, self.y)) {
         // The walker's own cell is open except at the edges of the floor.
         uint8_t own = 0;
