@@ -120,12 +120,6 @@ void GraphicsTest::WriteFile(const std::string& relative, const std::vector<uint
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void GraphicsTest::WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    WriteFile("assets/" + name, bytes);
-    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
-}
-
 std::string GraphicsTest::ReadFile(const std::string& relative)
 {
     std::ifstream in(std::filesystem::path(mRoot) / relative, std::ios::binary);
