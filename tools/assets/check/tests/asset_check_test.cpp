@@ -135,7 +135,8 @@ TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason)
         {"anims/sheet.png", Png(32, 8), "", ""},
         {"anims/walk.anm", Anm(4), "anim anims/walk.anm frames=4", ""},
         {"anims/few.anm", Anm(2), "anim anims/few.anm frames=3", "2 frames, needs at least 3"},
-        {"anims/past.anm", Anm(5), "anim anims/past.anm", "lies outside its 32x8 sheet"},
+        // The engine itself refuses a frame outside the sheet.
+        {"anims/past.anm", Anm(5), "anim anims/past.anm", "does not load as an animation"},
         {"anims/text.anm", Bytes("<sequence/>"), "anim anims/text.anm", "does not load as an animation"},
         {"audio/sfx/short.ogg", EncodeTone(1.5, 22050, 1, 1), "effect audio/sfx/short.ogg", ""},
         {"audio/sfx/long.ogg", EncodeTone(2.5, 22050, 1, 2), "effect audio/sfx/long.ogg", "keep to 2.0 s"},
