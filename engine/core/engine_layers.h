@@ -58,6 +58,8 @@ public:
     virtual bool SetScriptFlag(bool on) = 0;   // answers the previous value
     virtual bool HasRootWindow() = 0;
     virtual void CreateRootWindow(int width, int height) = 0;
+    // Fills the root window's rectangle with transparent black (the first display mode).
+    virtual void ClearRootWindow() = 0;
     // The whole tree must be drawn again.
     virtual void Invalidate() = 0;
     virtual bool IsMoviePlaying() = 0;

@@ -240,6 +240,8 @@ void TPlatformShell::SetDisplayMode(int width, int height, bool fullscreen)
         if (!mFontDrawer)
             mFontDrawer = MakeFontDrawerLink();
         mFontDrawer->ProbeDevice();
+        if (mWindowManager)
+            mWindowManager->ClearRootWindow();
     }
     mRenderer->CalibratePixelOffset();
     if (mWindow)

@@ -48,6 +48,7 @@ public:
     bool SetScriptFlag(bool) override { return false; }
     bool HasRootWindow() override { return false; }
     void CreateRootWindow(int, int) override;
+    void ClearRootWindow() override {}
     void Invalidate() override {}
     bool IsMoviePlaying() override { return false; }
     bool IsInputBlocked() override { return false; }

@@ -33,7 +33,6 @@ public:
     void ServiceDisplay() override;
 
 private:
-    bool mRefreshTaskAdded = false;
     bool mAttachedToWindow = false;
 };
 

@@ -57,6 +57,15 @@ gDialogTable = {}
 gCurID = 100
 gBeginGroup = 0
 
+-- Milliseconds since an earlier GetTimer value; the timer wraps at 2^32.
+local function ElapsedSince(started)
+    local elapsed = GetTimer() - started
+    if elapsed < 0 then
+        elapsed = elapsed + 4294967296
+    end
+    return elapsed
+end
+
 -- Window building ------------------------------------------------------------------------------
 
 function DoWindow(t)
@@ -244,8 +253,8 @@ function Pause(ms, abortOnKey)
     abortOnKey = abortOnKey or false
     local started = GetTimer()
     -- Elapsed time, so the clock's wrap neither ends the pause early nor stretches it.
-    while GetTimer() - started < ms do
-        local left = ms - (GetTimer() - started)
+    while ElapsedSince(started) < ms do
+        local left = ms - ElapsedSince(started)
         local m = WaitForMessage(left, true)
         if m then
             if abortOnKey and m.type == kPressAnyKey then
@@ -346,7 +355,7 @@ function DisplaySplash(movie, image, duration)
     inMovie = StartMovie(movie, translate, allowInput)
     local started = GetTimer()
     local disableAbort = GetTag({}, "disableAbort") or false
-    local expired = function() return GetTimer() - started >= duration end
+    local expired = function() return ElapsedSince(started) >= duration end
     if not inMovie then
         local overlay = GetTag({}, "splashoverlay") or Group({})
         if not image then

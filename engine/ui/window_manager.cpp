@@ -74,9 +74,26 @@ bool TWindowManager::SetScriptFlag(bool on)
     return previous;
 }
 
-void TWindowManager::CreateRootWindow(int, int)
+void TWindowManager::CreateRootWindow(int width, int height)
 {
-    SetRootWindow(new TScreen());
+    TScreen* screen = new TScreen();
+    SetRootWindow(screen);
+    // Before the first display mode the renderer has no viewport yet.
+    if (screen->GetWidth() == 0 || screen->GetHeight() == 0)
+        screen->SetSize(width, height);
+}
+
+void TWindowManager::ClearRootWindow()
+{
+    TRenderFacade* facade = TRenderFacade::Get();
+    if (!mRoot || !facade->BeginDraw(true))
+        return;
+    {
+        TDraw2dScope scope;
+        if (scope.IsOpen())
+            facade->FillRect(mRoot->GetScreenRect(), TVec4(0, 0, 0, 0));
+    }
+    facade->EndDraw(true);
 }
 
 void TWindowManager::AbortMovie()
@@ -512,6 +529,8 @@ void TWindowManager::RunDeferredDeletes()
 
 void TWindowManager::ForgetWindow(TWindow* window)
 {
+    if (mRoot == window)
+        mRoot = nullptr;
     if (mFocus == window)
         mFocus = nullptr;
     RemoveCapture(window);

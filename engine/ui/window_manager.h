@@ -34,6 +34,7 @@ public:
     bool SetScriptFlag(bool on) override;
     bool HasRootWindow() override { return mRoot != nullptr; }
     void CreateRootWindow(int width, int height) override;
+    void ClearRootWindow() override;
     void Invalidate() override { mRedrawNeeded = true; }
     bool IsMoviePlaying() override { return mMoviePlaying.load(); }
     bool IsInputBlocked() override { return mMovieBlocksInput.load(); }

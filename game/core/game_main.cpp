@@ -7,16 +7,36 @@
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
 #include "engine/sound/sound_layer.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/window_manager.h"
 #include "game/core/game_settings.h"
 #include "platform/os/os.h"
 
-// Until the game's own start-up exists: an 800x600 window whose close box quits.
+namespace {
+
+std::unique_ptr<TWindowManagerLink> MakeWindowManager()
+{
+    return std::make_unique<TWindowManager>();
+}
+
+}  // namespace
+
+// Until the game's own start-up exists: the demonstration screen in an 800x600 window; every
+// event goes to the window manager and the close box quits.
 void FurrowdaleMain(TApplication* application, const char*)
 {
     application->SetDisplayMode(800, 600, false);
+    TWindowManager* windowManager = TWindowManager::Get();
+    if (windowManager) {
+        windowManager->RegisterWindowType("Slider", &TSlider::Create);
+        if (TWindowScript* script = windowManager->GetScript())
+            script->DoLuaFile("scripts/demo.lua");
+    }
     TEvent event;
     application->GetNextEvent(&event);
     while (event.code != kEventQuit) {
+        if (windowManager)
+            windowManager->HandleEvent(&event);
         if (event.code == kEventClose)
             application->Quit(0);
         application->GetNextEvent(&event);
@@ -32,6 +52,7 @@ int StartFurrowdale(int argc, char** argv)
     SetGameSettings();
     TEngineLayers layers;
     layers.renderer = MakeCursorGraphicsLink;
+    layers.windowManager = MakeWindowManager;
     RegisterSoundLayer(layers);
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
