@@ -147,7 +147,6 @@ private:
     bool mFirstEventDone = false;
     bool mOffScreen = false;
     bool mHostFullscreen = false;
-    bool mDisplaySet = false;
 
     TString mAssetsFolder, mExecutableFolder, mExecutablePath;
     TString mUserFolder, mCommonFolder, mDesktopFolder, mStartupFolder;

@@ -42,3 +42,8 @@ void TFontLayer::DrawOverlayText(const TString& markup)
     params.rect = TRect(0, 0, 512, 512);
     mOverlayText->Draw(params);
 }
+
+void RegisterTextLayer(TEngineLayers& layers)
+{
+    layers.fontDrawer = [] { return std::make_unique<TFontLayer>(); };
+}

@@ -33,3 +33,6 @@ private:
     TTextBlock* mOverlayText = nullptr;
     TFontLayer* mPrevious = nullptr;
 };
+
+// Registers the text layer's factory with the engine; called before the engine entry.
+void RegisterTextLayer(TEngineLayers& layers);
