@@ -496,6 +496,7 @@ void TQmMiniVecDraw::Output(const TSpanRecord& span, int pixelX, int pixelY)
         return;
     const uint32_t colour = mRamps[span.slot][std::min<int>(span.coverage, kRampSize) - 1];
     const int x0 = mOriginX + pixelX + span.x0, x1 = mOriginX + pixelX + span.x1, y = mOriginY + pixelY + span.y;
+    ++mRuns;
     if (mTarget) {
         if (mPixels)
             BlendRun(x0, x1, y, colour);

@@ -65,6 +65,7 @@ public:
     int GetCacheEntries() const { return int(mOrder.size()); }
     int GetRasterisedCount() const { return mRasterised; }
     int GetReplayedCount() const { return mReplayed; }
+    uint64_t GetRunCount() const { return mRuns; }   // pixel runs sent to the screen or a texture
 
 private:
     struct Edge {
@@ -141,4 +142,5 @@ private:
     size_t mCacheBytes = 0;
     size_t mCacheBudget = kDefaultCacheBudget;
     int mRasterised = 0, mReplayed = 0;
+    uint64_t mRuns = 0;
 };
