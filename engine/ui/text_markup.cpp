@@ -1,21 +1,11 @@
 // Markup tags: normalising, matching, attributes and their effect on the markup state.
 #include "engine/ui/text_markup.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -46,13 +36,12 @@ bool ParseMarkupColour(const TString& value, bool allowAlpha, TVec4* colour)
     const int length = int(std::strlen(p));
     if (length != 6 && !(allowAlpha && length == 8))
         return false;
-    int bytes[4] = {0, 0, 0, 255};
-    for (int i = 0; i < length / 2; ++i) {
-        const int high = HexDigit(p[2 * i]), low = HexDigit(p[2 * i + 1]);
-        if (high < 0 || low < 0)
+    for (int i = 0; i < length; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(p[i])))
             return false;
-        bytes[i] = high * 16 + low;
-    }
+    const unsigned long digits = std::strtoul(p, nullptr, 16);
+    const unsigned long rgba = length == 6 ? digits << 8 | 0xFF : digits;
+    const int bytes[4] = {int(rgba >> 24 & 0xFF), int(rgba >> 16 & 0xFF), int(rgba >> 8 & 0xFF), int(rgba & 0xFF)};
     *colour = TVec4(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
     return true;
 }

@@ -74,6 +74,17 @@ protected:
     std::shared_ptr<TTexture> mTexture;
 };
 
+// The probe's choice on the software device, and the fallback when it learns nothing: pixel
+// offsets -0.75, -0.75 and 0.25.
+void ExpectDefaultOffsets(const TQmMiniVecDraw& drawer)
+{
+    float xs = 0, xe = 0, y = 0;
+    drawer.GetOffsets(&xs, &xe, &y);
+    EXPECT_FLOAT_EQ(xs, -0.75f);
+    EXPECT_FLOAT_EQ(xe, -0.75f);
+    EXPECT_FLOAT_EQ(y, 0.25f);
+}
+
 }  // namespace
 
 TEST_F(DrawerTest, SquareCoverageSumsAreExactAtEveryPhase)
@@ -246,11 +257,7 @@ TEST_F(DrawerTest, ProbeFindsItsCandidateOnTheSoftwareDevice)
     TQmMiniVecDraw drawer;
     drawer.ProbeDevice();
     EXPECT_EQ(drawer.GetBatchSize(), 256);
-    float xs = 0, xe = 0, y = 0;
-    drawer.GetOffsets(&xs, &xe, &y);
-    EXPECT_FLOAT_EQ(xs, -0.75f);
-    EXPECT_FLOAT_EQ(xe, -0.75f);
-    EXPECT_FLOAT_EQ(y, 0.25f);
+    ExpectDefaultOffsets(drawer);
 
     // With those offsets a glyph drawn on the screen covers exactly its pixels.
     const std::vector<uint8_t> square = RectOutline(0, -8 * kPixel, 8 * kPixel, 0);
@@ -276,12 +283,7 @@ TEST_F(DrawerTest, ProbeWithoutARenderTargetUsesTheDefaultOffsets)
     Control().createSurfaceResults.push_back(tw::platform::DisplayResult::Failed);
     TQmMiniVecDraw noTarget;
     noTarget.ProbeDevice();
-    EXPECT_EQ(noTarget.GetBatchSize(), 256);
-    float xs = 0, xe = 0, y = 0;
-    noTarget.GetOffsets(&xs, &xe, &y);
-    EXPECT_FLOAT_EQ(xs, -0.75f);
-    EXPECT_FLOAT_EQ(xe, -0.75f);
-    EXPECT_FLOAT_EQ(y, 0.25f);
+    ExpectDefaultOffsets(noTarget);
     EXPECT_EQ(noTarget.GetBatchSize(), 256) << "no retry: nothing was drawn, nothing failed";
 }
 
