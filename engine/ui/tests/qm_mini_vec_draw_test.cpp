@@ -296,3 +296,27 @@ TEST_F(DrawerTest, ProbeOnADeviceThatDrawsNothingUsesSmallerBatches)
     EXPECT_EQ(blind.GetBatchSize(), 64);
     Control().drawResults.clear();
 }
+
+TEST_F(DrawerTest, OutlinesStopAtUnknownCommandsAndTheirEnd)
+{
+    // A square, then a command no font uses, then a second square that is never read.
+    std::vector<uint8_t> outline = RectOutline(0, -4 * kPixel, 4 * kPixel, 0);
+    outline.pop_back();   // the end command
+    outline.push_back(99);
+    const std::vector<uint8_t> second = RectOutline(20 * kPixel, -4 * kPixel, 24 * kPixel, 0);
+    outline.insert(outline.end(), second.begin(), second.end());
+    std::vector<uint32_t> p = DrawAt(outline, 10.0f, 20.0f);
+    EXPECT_EQ(CoverageOf(p[18 * 64 + 12]), 16) << "the first square";
+    EXPECT_EQ(CoverageOf(p[18 * 64 + 32]), 0) << "nothing after the unknown command";
+
+    // Outline bytes cut inside an operand: read up to their end and no further.
+    ClearTexture();
+    const std::vector<uint8_t> whole = RectOutline(0, -4 * kPixel, 4 * kPixel, 0);
+    for (size_t cut = 1; cut < whole.size(); ++cut) {
+        std::vector<uint8_t> part(whole.begin(), whole.begin() + long(cut));
+        mDrawer.BeginText(10.0f, 20.0f, mTexture);
+        mDrawer.DrawShape({part.data(), int(part.size())}, 0, 0);   // keyed by contents: each cut is new
+        mDrawer.EndText();
+    }
+    EXPECT_EQ(mDrawer.GetRasterisedCount(), int(whole.size()));
+}
