@@ -20,6 +20,10 @@ return function()
                 SetLabel("sliderinfo", "Pressed the rail after the thumb")
             elseif m.type == kButtonPress then
                 SetLabel("lastbutton", "Last button: " .. m.name)
+                if m.name == "toggle" then
+                    -- The press message comes after the toggle changed.
+                    SetLabel("status", "Sound is " .. (GetButtonToggleState("toggle") and "on" or "off"))
+                end
             elseif m.type == kDefaultAction then
                 SetLabel("status", "Enter with nothing to press")
             elseif m.type == 7 then

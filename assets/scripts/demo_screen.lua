@@ -15,7 +15,7 @@ end
 MakeDialog {
     Bitmap { name = "background", image = "images/ui/background" },
     Text { name = "title", x = 40, y = 20, w = 720, h = 40, label = "#Tanglewood window system", font = { "__DEFAULT", 28, { 1, 0.9, 0.5, 1 } } },
-    Text { name = "status", x = 40, y = 60, w = 720, h = 24, label = "#Welcome", font = font },
+    Text { name = "status", x = 40, y = 60, w = 720, h = 24, label = "demo_welcome", font = font },
     Text { name = "lastbutton", x = 40, y = 84, w = 720, h = 24, label = "#Last button: none", font = font },
 
     PushButton { name = "push", x = 40, y = 120, caption = "#Push me",
@@ -26,8 +26,7 @@ MakeDialog {
     Text { name = "link", x = 220, y = 128, w = 360, h = 24, font = font,
         label = "#Or follow <a id=\"push\" color=\"ffe080\"><u>this link</u></a> to press it" },
 
-    Button { name = "toggle", type = kToggle, x = 40, y = 180, graphics = checkGraphics,
-        command = function() SetLabel("status", "Toggle is " .. (GetButtonToggleState("toggle") and "on" or "off")) end },
+    Button { name = "toggle", type = kToggle, x = 40, y = 180, graphics = checkGraphics },
     Text { name = "togglelabel", x = 72, y = 180, w = 200, h = 24, label = "#Sound on", font = font },
 
     BeginGroup(),

@@ -77,7 +77,7 @@ public:
 class TFontDrawerLink {
 public:
     virtual ~TFontDrawerLink() = default;
-    // Measures what the display device offers; called once, on the first display mode.
+    // A display mode was set: the drawer is made anew and measures what the device offers.
     virtual void ProbeDevice() = 0;
 };
 

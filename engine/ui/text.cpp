@@ -145,7 +145,7 @@ void TText::SetScroll(float fraction, bool)
     if (!mBlock)
         return;
     const int limit = mBlock->MaxFirstLine(mScale, mLineSpacing);
-    mBlock->SetFirstLine((mScrollOffset + static_cast<float>(limit)) * fraction);
+    mBlock->mFirstLine = (mScrollOffset + static_cast<float>(limit)) * fraction;
     RequestRedraw();
 }
 
@@ -157,10 +157,10 @@ void TText::Draw()
     if (!scope.IsOpen())
         return;
     TTextDrawParams params;
-    params.mRect = GetLocalRect();
-    params.mScale = mScale;
-    params.mLineSpacing = mLineSpacing;
-    params.mAlpha = mAlpha;
+    params.rect = GetLocalRect();
+    params.scale = mScale;
+    params.spacing = mLineSpacing;
+    params.alpha = mAlpha;
     mBlock->Draw(params);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
 #include "engine/sound/sound_layer.h"
+#include "engine/ui/font_layer.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/window_manager.h"
 #include "game/core/game_settings.h"
@@ -54,6 +55,7 @@ int StartFurrowdale(int argc, char** argv)
     layers.renderer = MakeCursorGraphicsLink;
     layers.windowManager = MakeWindowManager;
     RegisterSoundLayer(layers);
+    RegisterTextLayer(layers);
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, FurrowdaleMain, false);

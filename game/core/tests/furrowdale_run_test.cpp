@@ -64,25 +64,70 @@ TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder)
     EXPECT_NE(log.find("furrowdale, version 1.0.0.0."), std::string::npos) << log;
 }
 
-TEST(Furrowdale, HeadlessCaptureWritesTheCleared800x600Frame)
+// Reads an 800x600 capture as RGB bytes.
+std::vector<png_byte> ReadCapture(const std::string& path)
 {
-    const std::string folder = TestFolder();
-    const std::string shot = folder + "/frame.png";
-    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + shot + "\nwait 1500\nclose\n"), 0) << ReadAll(folder + "/out.txt");
-
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
     EXPECT_EQ(image.width, 800u);
     EXPECT_EQ(image.height, 600u);
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
-    // Nothing is drawn yet: every pixel is the clear colour, black.
-    size_t lit = 0;
-    for (png_byte channel : pixels)
-        lit += channel != 0;
-    EXPECT_EQ(lit, 0u);
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    return pixels;
+}
+
+// Pixels of the rectangle that are red text on black: red well above green and blue.
+int RedPixels(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const png_byte* p = &rgb[size_t(y * 800 + x) * 3];
+            count += p[0] > 96 && p[1] < 24 && p[2] < 24;
+        }
+    return count;
+}
+
+TEST(Furrowdale, HeadlessCaptureShowsTheTextPanelAndAltF1TheOverlay)
+{
+    const std::string folder = TestFolder();
+    const std::string panel = folder + "/panel.png", overlay = folder + "/overlay.png";
+    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + panel + "\nwait 500\nkey 112 alt\nwait 1500\ncapture " + overlay +
+                                  "\nwait 500\nclose\n"),
+              0)
+        << ReadAll(folder + "/out.txt");
+
+    const std::vector<png_byte> before = ReadCapture(panel);
+    ASSERT_EQ(before.size(), 800u * 600u * 3u);
+    // The panel: light text on the dark background inside its rectangle, nothing outside it.
+    int light = 0, lightOutside = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const png_byte* p = &before[size_t(y * 800 + x) * 3];
+            const bool isLight = p[0] > 200 && p[1] > 200 && p[2] > 200;
+            const bool inside = x >= 120 && x < 680 && y >= 120 && y < 440;
+            (inside ? light : lightOutside) += isLight;
+        }
+    EXPECT_GT(light, 2000);
+    EXPECT_EQ(lightOutside, 0);
+    EXPECT_EQ(RedPixels(before, 0, 0, 300, 60), 0) << "no overlay before Alt+F1";
+
+    const std::vector<png_byte> after = ReadCapture(overlay);
+    ASSERT_EQ(after.size(), 800u * 600u * 3u);
+    // The overlay: a black box with red text in its corner, three lines of it.
+    EXPECT_GT(RedPixels(after, 0, 0, 300, 60), 600);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_GT(RedPixels(after, 0, line * 18, 120, line * 18 + 18), 40) << "line " << line;
+    int black = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const png_byte* p = &after[size_t(y * 800 + x) * 3];
+            black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+        }
+    EXPECT_GT(black, 300 * 60 / 2) << "the box behind the text is black";
+    EXPECT_EQ(RedPixels(after, 300, 0, 800, 120), 0) << "the text stays in its box";
 }
 
 // The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,
