@@ -90,28 +90,33 @@ int RedPixels(const std::vector<png_byte>& rgb, int left, int top, int right, in
     return count;
 }
 
-TEST(Furrowdale, HeadlessCaptureShowsTheTextPanelAndAltF1TheOverlay)
+// Pixels of the rectangle close to the colour (each component within 40).
+int PixelsNear(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom, int r, int g, int b)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const png_byte* p = &rgb[size_t(y * 800 + x) * 3];
+            count += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+        }
+    return count;
+}
+
+TEST(Furrowdale, HeadlessCaptureShowsTheDemonstrationScreenAndAltF1TheOverlay)
 {
     const std::string folder = TestFolder();
-    const std::string panel = folder + "/panel.png", overlay = folder + "/overlay.png";
-    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + panel + "\nwait 500\nkey 112 alt\nwait 1500\ncapture " + overlay +
+    const std::string screen = folder + "/screen.png", overlay = folder + "/overlay.png";
+    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + screen + "\nwait 500\nkey 112 alt\nwait 1500\ncapture " + overlay +
                                   "\nwait 500\nclose\n"),
               0)
         << ReadAll(folder + "/out.txt");
 
-    const std::vector<png_byte> before = ReadCapture(panel);
+    const std::vector<png_byte> before = ReadCapture(screen);
     ASSERT_EQ(before.size(), 800u * 600u * 3u);
-    // The panel: light text on the dark background inside its rectangle, nothing outside it.
-    int light = 0, lightOutside = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const png_byte* p = &before[size_t(y * 800 + x) * 3];
-            const bool isLight = p[0] > 200 && p[1] > 200 && p[2] > 200;
-            const bool inside = x >= 120 && x < 680 && y >= 120 && y < 440;
-            (inside ? light : lightOutside) += isLight;
-        }
-    EXPECT_GT(light, 2000);
-    EXPECT_EQ(lightOutside, 0);
+    // The title in light yellow, the picture's sun, the blue Quit button; no overlay yet.
+    EXPECT_GT(PixelsNear(before, 40, 20, 400, 50, 255, 230, 128), 200);
+    EXPECT_GT(PixelsNear(before, 670, 140, 730, 180, 250, 210, 60), 600);
+    EXPECT_GT(PixelsNear(before, 600, 530, 760, 570, 60, 110, 190), 2000);
     EXPECT_EQ(RedPixels(before, 0, 0, 300, 60), 0) << "no overlay before Alt+F1";
 
     const std::vector<png_byte> after = ReadCapture(overlay);
@@ -128,6 +133,36 @@ TEST(Furrowdale, HeadlessCaptureShowsTheTextPanelAndAltF1TheOverlay)
         }
     EXPECT_GT(black, 300 * 60 / 2) << "the box behind the text is black";
     EXPECT_EQ(RedPixels(after, 300, 0, 800, 120), 0) << "the text stays in its box";
+}
+
+// Drives the demonstration screen as a player would: a check box, a drag of the slider's thumb,
+// the dialog and its answer, and Quit, which ends the program without the close box.
+TEST(Furrowdale, DemonstrationScreenAnswersClicksTypingAndDrags)
+{
+    const std::string folder = TestFolder();
+    const std::string first = folder + "/first.png", dialog = folder + "/dialog.png", last = folder + "/last.png";
+    const std::string script = "wait 1200\nclick 52 192\nclick 500 195\nchar A\nchar <\nchar b\n"
+                               "down left 310 334\nmove 420 334\nmove 560 334\nup left 560 334\nwait 300\n"
+                               "capture " + first + "\nwait 400\nclick 120 440\nwait 500\ncapture " + dialog +
+                               "\nwait 400\nclick 480 360\nwait 500\ncapture " + last + "\nwait 400\n"
+                               "click 680 550\nwait 2000\n";
+    ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
+
+    const std::vector<png_byte> shot = ReadCapture(first);
+    ASSERT_EQ(shot.size(), 800u * 600u * 3u);
+    EXPECT_GT(PixelsNear(shot, 42, 182, 62, 202, 30, 140, 60), 10) << "the check box shows its tick";
+    EXPECT_LT(PixelsNear(shot, 300, 320, 330, 348, 230, 230, 240), 20) << "the thumb left the rail's start";
+    EXPECT_GT(PixelsNear(shot, 520, 320, 600, 348, 240, 225, 180), 40) << "the thumb lies where it was dropped";
+    EXPECT_GT(PixelsNear(shot, 428, 180, 500, 210, 255, 255, 255), 30) << "the typed text shows in the field";
+
+    const std::vector<png_byte> open = ReadCapture(dialog);
+    ASSERT_EQ(open.size(), 800u * 600u * 3u);
+    EXPECT_GT(PixelsNear(open, 240, 200, 560, 330, 245, 238, 215), 20000) << "the dialog is up";
+
+    const std::vector<png_byte> closed = ReadCapture(last);
+    ASSERT_EQ(closed.size(), 800u * 600u * 3u);
+    EXPECT_LT(PixelsNear(closed, 240, 200, 560, 330, 245, 238, 215), 500) << "the dialog is gone";
+    EXPECT_GT(PixelsNear(closed, 220, 428, 420, 450, 255, 255, 255), 100) << "its answer shows in the label";
 }
 
 // The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,
