@@ -6,11 +6,13 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
+#include "engine/script/script_code.h"
 #include "engine/sound/sound_layer.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/window_manager.h"
 #include "game/core/game_settings.h"
+#include "game/core/mouse_sparkles.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -30,6 +32,7 @@ void FurrowdaleMain(TApplication* application, const char*)
     TWindowManager* windowManager = TWindowManager::Get();
     if (windowManager) {
         windowManager->RegisterWindowType("Slider", &TSlider::Create);
+        windowManager->RegisterWindowType("Sparkles", &TMouseSparkles::Create);
         if (TWindowScript* script = windowManager->GetScript())
             script->DoLuaFile("scripts/demo.lua");
     }
@@ -56,6 +59,7 @@ int StartFurrowdale(int argc, char** argv)
     layers.windowManager = MakeWindowManager;
     RegisterSoundLayer(layers);
     RegisterTextLayer(layers);
+    RegisterScriptAssetLoader();
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, FurrowdaleMain, false);

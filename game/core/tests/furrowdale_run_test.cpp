@@ -165,6 +165,34 @@ TEST(Furrowdale, DemonstrationScreenAnswersClicksTypingAndDrags)
     EXPECT_GT(PixelsNear(closed, 220, 428, 420, 450, 255, 255, 255), 100) << "its answer shows in the label";
 }
 
+// The sparkles layer over the demonstration screen follows the mouse: pixels change around it
+// and nowhere else (the focused entry field's caret blinks and is left out).
+TEST(Furrowdale, HeadlessSparklesFollowTheMouse)
+{
+    const std::string folder = TestFolder();
+    const std::string still = folder + "/still.png", shot = folder + "/sparkles.png";
+    ASSERT_EQ(RunGame(folder, "wait 1200\ncapture " + still + "\nwait 300\nmove 500 450\nwait 900\ncapture " + shot +
+                                  "\nwait 300\nclose\n"),
+              0)
+        << ReadAll(folder + "/out.txt");
+    const std::vector<png_byte> before = ReadCapture(still), after = ReadCapture(shot);
+    ASSERT_EQ(before.size(), size_t(800 * 600 * 3));
+    ASSERT_EQ(after.size(), size_t(800 * 600 * 3));
+    size_t near = 0, far = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const size_t at = (size_t(y) * 800 + size_t(x)) * 3;
+            if (before[at] == after[at] && before[at + 1] == after[at + 1] && before[at + 2] == after[at + 2])
+                continue;
+            const bool field = x >= 420 && x < 580 && y >= 176 && y < 216;
+            const bool around = x >= 440 && x < 560 && y >= 350 && y < 490;
+            if (!field)
+                ++(around ? near : far);
+        }
+    EXPECT_GT(near, 300u);
+    EXPECT_EQ(far, 0u);
+}
+
 // The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,
 // and the window's close box ends the game with 0.
 TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits)
