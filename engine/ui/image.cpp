@@ -9,16 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-void RequestRedraw()
-{
-    if (TWindowManager* manager = TWindowManager::Get())
-        manager->Invalidate();
-}
-
-}  // namespace
-
 TImage::TImage()
 {
     SetFlags(GetFlags() | kWindowCovers);

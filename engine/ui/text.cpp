@@ -16,12 +16,6 @@
 
 namespace {
 
-void RequestRedraw()
-{
-    if (TWindowManager* manager = TWindowManager::Get())
-        manager->Invalidate();
-}
-
 bool IsNumberText(const TString& text)
 {
     for (int i = 0; i < text.Length(); ++i)

@@ -24,12 +24,6 @@ std::unordered_map<int, TWindow*>& LiveWindows()
     return windows;
 }
 
-void RequestRedraw()
-{
-    if (TWindowManager* manager = TWindowManager::Get())
-        manager->Invalidate();
-}
-
 // Raises the two values to the right and bottom edges of every visited window.
 class GetLargest : public TWindowSpider {
 public:
@@ -61,13 +55,19 @@ private:
     TWindow* mOwner;
 };
 
-bool IsPointerCode(int code)
+}  // namespace
+
+void RequestRedraw()
+{
+    if (TWindowManager* manager = TWindowManager::Get())
+        manager->Invalidate();
+}
+
+bool IsPointerEvent(int code)
 {
     return code == kEventMouseDown || code == kEventMouseButton || code == kEventMouseUp || code == kEventMouseMove ||
            code == kEventMouseHover;
 }
-
-}  // namespace
 
 TWindowAnim::~TWindowAnim()
 {
@@ -375,7 +375,7 @@ void TWindow::DispatchEvent(const TEvent* event, bool focusDone)
     }
     TEvent travel = *event;
     TPoint p = point;
-    const bool pointer = IsPointerCode(event->code);
+    const bool pointer = IsPointerEvent(event->code);
     if (pointer)
         LocalToParent(&p);
     TWindow* parent = mParent;

@@ -155,6 +155,11 @@ int ResolveLayoutValue(int position, int extent, int size, bool alignPresent);
 // The axis rule: resolves position and size against the parent's extent; false leaves them unresolved.
 bool ResolveLayoutAxis(int& position, int& size, int extent, bool hasParent, bool centre, bool far, bool alignPresent);
 
+// Asks the window manager, when there is one, to draw the tree again.
+void RequestRedraw();
+// The event codes that carry a pointer position.
+bool IsPointerEvent(int code);
+
 // The window as a button, or null.
 TButton* CastToButton(TWindow* window);
 

@@ -23,12 +23,6 @@ TWindowManager* gManager = nullptr;
 constexpr uint32_t kForegroundInterval = 12;
 constexpr uint32_t kBackgroundInterval = 200;
 
-bool IsPointerCode(int code)
-{
-    return code == kEventMouseDown || code == kEventMouseButton || code == kEventMouseUp || code == kEventMouseMove ||
-           code == kEventMouseHover;
-}
-
 }  // namespace
 
 TWindowManager::TWindowManager()
@@ -221,7 +215,7 @@ void TWindowManager::HandleEvent(const TEvent* event)
     case kEventActivate:
         break;
     default:
-        if (IsPointerCode(event->code)) {
+        if (IsPointerEvent(event->code)) {
             DispatchPointer(top, event);
             ProcessMessages();
             break;
