@@ -202,9 +202,9 @@ TQmMiniVecDraw::Entry* TQmMiniVecDraw::Record(Key key, size_t bucket, std::vecto
     entry->key = std::move(key);
     entry->spans = std::move(spans);
     entry->bytes = sizeof(Entry) + entry->key.contents.size() + entry->spans.size() * sizeof(TSpanRecord);
+    entry->bucket = bucket;
     Entry* raw = entry.get();
     mOrder.push_back(raw);
-    raw->order = std::prev(mOrder.end());
     mCacheBytes += raw->bytes;
     mBuckets[bucket].push_back(std::move(entry));
     if (mCacheBytes > mCacheBudget)
@@ -224,14 +224,9 @@ void TQmMiniVecDraw::Trim(const Entry* keep)
         }
         it = mOrder.erase(it);
         mCacheBytes -= victim->bytes;
-        for (auto& bucket : mBuckets) {
-            const auto found = std::find_if(bucket.begin(), bucket.end(),
-                                            [victim](const std::unique_ptr<Entry>& e) { return e.get() == victim; });
-            if (found != bucket.end()) {
-                bucket.erase(found);
-                break;
-            }
-        }
+        auto& bucket = mBuckets[victim->bucket];
+        bucket.erase(std::find_if(bucket.begin(), bucket.end(),
+                                  [victim](const std::unique_ptr<Entry>& e) { return e.get() == victim; }));
     }
 }
 

@@ -87,7 +87,7 @@ private:
         Key key;
         std::vector<TSpanRecord> spans;
         size_t bytes = 0;
-        std::list<Entry*>::iterator order;
+        size_t bucket = 0;
     };
     struct CoverageRow {
         std::vector<int16_t> deltas;
