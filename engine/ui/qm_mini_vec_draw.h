@@ -117,6 +117,7 @@ private:
 
     // Drawing state.
     int mOriginX = 0, mOriginY = 0, mPhaseX = 0, mPhaseY = 0;
+    bool mOffScreen = false;
     float mScaleX = 1, mScaleY = 1;
     float mStroke[2] = {0, 0};
     bool mItalic = false;
