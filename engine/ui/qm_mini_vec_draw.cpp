@@ -14,7 +14,7 @@
 
 namespace {
 
-int FloorDiv4(int v) { return v >= 0 ? v / 4 : -((-v + 3) / 4); }
+int FloorDiv4(int v) { return v >> 2; }   // rounds toward minus infinity
 
 int ReadS16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
@@ -77,6 +77,12 @@ uint32_t TQmMiniVecDraw::RampEntry(int style, int index) const
 
 bool TQmMiniVecDraw::BeginText(float x, float y, const std::shared_ptr<TTexture>& target)
 {
+    // Far off the screen is as good as any farther place, and a position that is not a number
+    // draws nothing.
+    mOffScreen = !std::isfinite(x) || !std::isfinite(y);
+    const float limit = 1 << 24;
+    x = mOffScreen ? 0.0f : std::clamp(x, -limit, limit);
+    y = mOffScreen ? 0.0f : std::clamp(y, -limit, limit);
     const int qx = int(std::floor(x * 4.0f + 0.5f)), qy = int(std::floor(y * 4.0f + 0.5f));
     mOriginX = FloorDiv4(qx);
     mOriginY = FloorDiv4(qy);
@@ -145,7 +151,8 @@ void TQmMiniVecDraw::DrawShape(const TOutline& outline, int x, int y) { Draw(out
 
 void TQmMiniVecDraw::Draw(const TOutline& outline, int x, int y, bool keyByContents)
 {
-    if (outline.IsEmpty())
+    constexpr int kFar = 1 << 28;   // quarter pixels; nothing so far away is on any target
+    if (outline.IsEmpty() || mOffScreen || x < -kFar || x > kFar || y < -kFar || y > kFar)
         return;
     const int qx = x + mPhaseX, qy = y + mPhaseY;
     const int px = FloorDiv4(qx), py = FloorDiv4(qy);
@@ -202,9 +209,9 @@ TQmMiniVecDraw::Entry* TQmMiniVecDraw::Record(Key key, size_t bucket, std::vecto
     entry->key = std::move(key);
     entry->spans = std::move(spans);
     entry->bytes = sizeof(Entry) + entry->key.contents.size() + entry->spans.size() * sizeof(TSpanRecord);
+    entry->bucket = bucket;
     Entry* raw = entry.get();
     mOrder.push_back(raw);
-    raw->order = std::prev(mOrder.end());
     mCacheBytes += raw->bytes;
     mBuckets[bucket].push_back(std::move(entry));
     if (mCacheBytes > mCacheBudget)
@@ -224,14 +231,9 @@ void TQmMiniVecDraw::Trim(const Entry* keep)
         }
         it = mOrder.erase(it);
         mCacheBytes -= victim->bytes;
-        for (auto& bucket : mBuckets) {
-            const auto found = std::find_if(bucket.begin(), bucket.end(),
-                                            [victim](const std::unique_ptr<Entry>& e) { return e.get() == victim; });
-            if (found != bucket.end()) {
-                bucket.erase(found);
-                break;
-            }
-        }
+        auto& bucket = mBuckets[victim->bucket];
+        bucket.erase(std::find_if(bucket.begin(), bucket.end(),
+                                  [victim](const std::unique_ptr<Entry>& e) { return e.get() == victim; }));
     }
 }
 

@@ -87,7 +87,7 @@ private:
         Key key;
         std::vector<TSpanRecord> spans;
         size_t bytes = 0;
-        std::list<Entry*>::iterator order;
+        size_t bucket = 0;
     };
     struct CoverageRow {
         std::vector<int16_t> deltas;
@@ -117,6 +117,7 @@ private:
 
     // Drawing state.
     int mOriginX = 0, mOriginY = 0, mPhaseX = 0, mPhaseY = 0;
+    bool mOffScreen = false;
     float mScaleX = 1, mScaleY = 1;
     float mStroke[2] = {0, 0};
     bool mItalic = false;

@@ -76,7 +76,7 @@ void TTextBlock::Draw(const TTextDrawParams& params)
     float y = mTextSprite ? mVerticalOffset + float(mVerticalAnchor) / scale
                           : float(mVerticalAnchor) + scale * mVerticalOffset;
     const int first = FirstVisibleLine();
-    const float fraction = std::clamp(mFirstLine - float(first), 0.0f, 1.0f);
+    const float fraction = std::isfinite(mFirstLine) ? std::clamp(mFirstLine - float(first), 0.0f, 1.0f) : 0.0f;
     originY -= scale * fraction * float(mFontSize);
     const float boxHeight = float(params.rect.Height());
     for (int i = first; i < LineCount(); ++i) {
