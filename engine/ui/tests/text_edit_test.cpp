@@ -2,6 +2,7 @@
 // paste from the clipboard, passwords, the Tab ring and markup escaping.
 #include "engine/core/application.h"
 #include "engine/core/event.h"
+#include "engine/core/game_state.h"
 #include "engine/core/platform_shell.h"
 #include "engine/core/string_table.h"
 #include "engine/script/lua_stack_guard.h"
@@ -162,6 +163,21 @@ TEST_F(TextEditTest, LinkPressesTheButtonItNamesAndReportsOtherIds)
     down.code = kEventMouseUp;
     mManager->HandleEvent(&down);
     EXPECT_EQ(CountLogged("ERROR: Command window nobody not found"), 1);
+}
+
+TEST_F(TextEditTest, GameStateFunctionsReachTheGameStateObject)
+{
+    Run("_SetState('level', '3'); SetState('pause', true); gLevel = GetState('level');"
+        "gAnswers = tostring(QueryMuteGame()) .. tostring(QueryRestartMode()) .. tostring(QueryJumpToMenu())");
+    ASSERT_NE(TGameState::Get(), nullptr);
+    EXPECT_EQ(TGameState::Get()->GetState("level"), "3");
+    EXPECT_EQ(TGameState::Get()->GetState("pause"), "1");
+    lua_State* L = mManager->GetScript()->GetState();
+    LuaStackGuard guard(L);
+    lua_getglobal(L, "gLevel");
+    EXPECT_STREQ(lua_tostring(L, -1), "3");
+    lua_getglobal(L, "gAnswers");
+    EXPECT_STREQ(lua_tostring(L, -1), "falsefalsefalse");
 }
 
 }  // namespace
