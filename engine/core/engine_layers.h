@@ -61,9 +61,11 @@ public:
     virtual void InstallScript() = 0;
     virtual TScriptHostLink* GetScript() = 0;
     // Set once the string tables loaded.
-    virtual void SetScriptFlag(bool on) = 0;
+    virtual bool SetScriptFlag(bool on) = 0;   // answers the previous value
     virtual bool HasRootWindow() = 0;
     virtual void CreateRootWindow(int width, int height) = 0;
+    // Fills the root window's rectangle with transparent black (the first display mode).
+    virtual void ClearRootWindow() = 0;
     // The whole tree must be drawn again.
     virtual void Invalidate() = 0;
     virtual bool IsMoviePlaying() = 0;
@@ -81,7 +83,7 @@ public:
 class TFontDrawerLink {
 public:
     virtual ~TFontDrawerLink() = default;
-    // Measures what the display device offers; called once, on the first display mode.
+    // A display mode was set: the drawer is made anew and measures what the device offers.
     virtual void ProbeDevice() = 0;
 };
 

@@ -33,6 +33,8 @@ TPlatformShell::TPlatformShell(const TString& commandLine, int showCommand, bool
 {
     SetEngineCommandLine(commandLine);
     mWindowManager = MakeWindowManagerLink();
+    // Text blocks may be made before any display mode: the fonts are there from the start.
+    mFontDrawer = MakeFontDrawerLink();
     mAssetManager = std::make_unique<TAssetManager>();
     mStringTable = std::make_unique<TStringTable>();
 
@@ -248,11 +250,14 @@ void TPlatformShell::SetDisplayMode(int width, int height, bool fullscreen)
         mWindow->SetFullscreen(fullscreen);
         mWindow->Show(true);
     }
-    if (!mDisplaySet) {
-        mDisplaySet = true;
-        if (!mFontDrawer)
-            mFontDrawer = MakeFontDrawerLink();
-        mFontDrawer->ProbeDevice();
+    // Each display mode gets a drawer of its own that measures the device; the fonts stay.
+    if (!mFontDrawer)
+        mFontDrawer = MakeFontDrawerLink();
+    mFontDrawer->ProbeDevice();
+    if (!mRootCleared) {
+        mRootCleared = true;
+        if (mWindowManager)
+            mWindowManager->ClearRootWindow();
     }
     mRenderer->CalibratePixelOffset();
     if (mWindow)

@@ -133,6 +133,7 @@ private:
 
     int mShowCommand = 0;
     bool mEmbedded = false;
+    bool mRootCleared = false;   // the first display mode clears the root window once
     bool mAxTest = false;
     float mZoomX = 1.0f, mZoomY = 1.0f;
     bool mDrawnCursor = true;
@@ -151,7 +152,6 @@ private:
     bool mFirstEventDone = false;
     bool mOffScreen = false;
     bool mHostFullscreen = false;
-    bool mDisplaySet = false;
 
     TString mAssetsFolder, mExecutableFolder, mExecutablePath;
     TString mUserFolder, mCommonFolder, mDesktopFolder, mStartupFolder;

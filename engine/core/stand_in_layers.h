@@ -45,9 +45,10 @@ class TStandInWindowManager : public TWindowManagerLink {
 public:
     void InstallScript() override;
     TScriptHostLink* GetScript() override { return mScript.get(); }
-    void SetScriptFlag(bool) override {}
+    bool SetScriptFlag(bool) override { return false; }
     bool HasRootWindow() override { return false; }
     void CreateRootWindow(int, int) override;
+    void ClearRootWindow() override {}
     void Invalidate() override {}
     bool IsMoviePlaying() override { return false; }
     bool IsInputBlocked() override { return false; }

@@ -3,38 +3,12 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/platform_shell.h"
-#include "engine/core/task.h"
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
 #include "platform/display/display_device.h"
 #include "platform/display/window_presentation.h"
-
-namespace {
-
-// Until a window manager draws frames, the last picture is shown again about once a second, so the
-// window is repainted and a requested frame capture is served.
-class TFrameRefreshTask : public TTask {
-public:
-    bool Run() override
-    {
-        TRenderFacade* facade = TRenderFacade::Find();
-        if (!facade || facade->IsDrawing())
-            return true;
-        const uint32_t now = TApplication::Get() ? TApplication::Get()->GetTime() : 0;
-        if (now - facade->GetLastFrameTime() < kRefreshMs)
-            return true;
-        if (facade->BeginDraw(true))
-            facade->EndDraw(true);
-        return true;
-    }
-
-private:
-    static constexpr uint32_t kRefreshMs = 1000;
-};
-
-}  // namespace
 
 std::unique_ptr<TRendererLink> MakeGraphicsLink()
 {
@@ -75,10 +49,6 @@ bool TGraphicsLink::SetDisplay(int width, int height, bool fullscreen, bool host
     }
     TRenderer* renderer = TRenderFacade::Get()->GetRenderer();
     renderer->SetDisplay(width, height, fullscreen, false, false, hosted);
-    if (!mRefreshTaskAdded && TApplication::Get()) {
-        mRefreshTaskAdded = true;
-        TApplication::Get()->AddTask(new TFrameRefreshTask());
-    }
     return renderer->IsDeviceReady();
 }
 
@@ -196,4 +166,9 @@ int TGraphicsLink::RefreshCursor()
 void TGraphicsLink::ServiceDisplay()
 {
     tw::platform::DisplaySystem::Get().ServicePresenter();
+    // No frame is drawn without a redraw request: a capture asks for one, so a still screen is captured.
+    if (tw::platform::DisplaySystem::Get().TakeCaptureRequest())
+        if (TApplication* application = TApplication::Get())
+            if (TWindowManagerLink* windowManager = application->GetWindowManager())
+                windowManager->Invalidate();
 }

@@ -34,7 +34,6 @@ public:
     void ServiceDisplay() override;
 
 private:
-    bool mRefreshTaskAdded = false;
     bool mAttachedToWindow = false;
 };
 

@@ -6,24 +6,43 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
-#include "engine/sound/sound_layer.h"
 #include "engine/script/script_code.h"
+#include "engine/sound/sound_layer.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/window_manager.h"
 #include "game/core/game_settings.h"
 #include "game/core/mouse_sparkles.h"
 #include "platform/os/os.h"
 
-// Until the game's own start-up exists: an 800x600 window with sparkles at the mouse, whose
-// close box quits.
+namespace {
+
+std::unique_ptr<TWindowManagerLink> MakeWindowManager()
+{
+    return std::make_unique<TWindowManager>();
+}
+
+}  // namespace
+
+// Until the game's own start-up exists: the demonstration screen in an 800x600 window; every
+// event goes to the window manager and the close box quits.
 void FurrowdaleMain(TApplication* application, const char*)
 {
     application->SetDisplayMode(800, 600, false);
-    TMouseSparkles sparkles;
+    TWindowManager* windowManager = TWindowManager::Get();
+    if (windowManager) {
+        windowManager->RegisterWindowType("Slider", &TSlider::Create);
+        windowManager->RegisterWindowType("Sparkles", &TMouseSparkles::Create);
+        if (TWindowScript* script = windowManager->GetScript())
+            script->DoLuaFile("scripts/demo.lua");
+    }
     TEvent event;
     application->GetNextEvent(&event);
     while (event.code != kEventQuit) {
+        if (windowManager)
+            windowManager->HandleEvent(&event);
         if (event.code == kEventClose)
             application->Quit(0);
-        sparkles.HandleEvent(event, application->GetTime());
         application->GetNextEvent(&event);
     }
 }
@@ -37,7 +56,9 @@ int StartFurrowdale(int argc, char** argv)
     SetGameSettings();
     TEngineLayers layers;
     layers.renderer = MakeCursorGraphicsLink;
+    layers.windowManager = MakeWindowManager;
     RegisterSoundLayer(layers);
+    RegisterTextLayer(layers);
     RegisterScriptAssetLoader();
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);

@@ -1,28 +1,30 @@
-// The interim main's picture until the game's screens exist: the cleared screen with the
-// sparkles effect following the mouse, drawn at most once every 16 ms.
+// The game's gold sparkles following the mouse, as a window laid over a screen: it lets every
+// pointer event through to what lies beneath, and asks for frames while sparkles are shown.
 #pragma once
 #include "engine/graphics/lua_particle_system.h"
+#include "engine/ui/window.h"
 
 #include <cstdint>
-#include <memory>
 
-struct TEvent;
-
-class TMouseSparkles {
+class TMouseSparkles : public TWindow {
 public:
     TMouseSparkles();
-    // Follows the mouse and draws a frame when one is due; `now` is the application time.
-    void HandleEvent(const TEvent& event, uint32_t now);
 
-    static constexpr uint32_t kFrameInterval = 16;   // milliseconds
+    static TWindow* Create();
+    static TWindowFactory ClassId() { return &TMouseSparkles::Create; }
+    const char* GetClassName() const override { return "TMouseSparkles"; }
+    bool IsKindOf(TWindowFactory id) const override { return id == ClassId() || TWindow::IsKindOf(id); }
+    bool OnMouseMove(const TPoint* point) override;
+    bool OnTick() override;
+    void Draw() override;
+
+    static constexpr int kFrameInterval = 16;        // milliseconds
     static constexpr uint32_t kLongestStep = 100;    // a longer pause does not burst out sparkles
 
 private:
-    void DrawFrame();
-
-    std::unique_ptr<TLuaParticleSystem> mSparkles;   // made when the mouse first comes
+    TLuaParticleSystem mSparkles;
+    bool mLoaded = false;
     bool mActive = false;
     int mX = 0, mY = 0;
-    bool mStarted = false;
-    uint32_t mLastFrame = 0;
+    uint32_t mLastStep = 0;
 };

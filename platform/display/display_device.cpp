@@ -85,6 +85,7 @@ std::shared_ptr<Presenter> DisplaySystem::GetPresenter() const {
 
 void DisplaySystem::CaptureNextFrame(const std::string& path) {
     if (auto presenter = GetPresenter()) presenter->CaptureNextFrame(path);
+    mCaptureRequested = true;
 }
 
 void DisplaySystem::ServicePresenter() {

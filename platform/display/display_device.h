@@ -148,6 +148,8 @@ public:
     void SetPresenter(std::shared_ptr<Presenter> presenter);
     std::shared_ptr<Presenter> GetPresenter() const;
     void CaptureNextFrame(const std::string& path);   // the input script's "capture FILE"
+    // True once after each capture request, so the engine can ask for a frame to capture.
+    bool TakeCaptureRequest() { return mCaptureRequested.exchange(false); }
     void ServicePresenter();                          // main thread, once per message-loop pass
 
     // Tests edit the control between calls; ResetTestControl brings back the defaults.
@@ -166,6 +168,7 @@ private:
     std::weak_ptr<DisplayDevice> mCurrent;
     std::shared_ptr<Presenter> mPresenter;
     std::atomic<bool> mScripted{false};   // the test control was touched: consult its queues
+    std::atomic<bool> mCaptureRequested{false};
     mutable std::mutex mMutex;
 };
 

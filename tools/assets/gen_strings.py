@@ -5,6 +5,8 @@ import re
 from twassets.text import write_text
 
 STRINGS = [
+    # The window system's demonstration screen.
+    ("demo_welcome", "Welcome! This label comes from the string table."),
     # Window and main menu.
     ("windowtitle", "Furrowdale Pet Shop"),
     ("version", "Version"),

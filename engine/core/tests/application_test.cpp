@@ -4,6 +4,7 @@
 #include "recording_layers.h"
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -110,6 +111,7 @@ TEST_F(Application, CursorWithoutAPictureIsTheBuiltInArrow)
 
 TEST_F(Application, DisplayModeShowsTheWindowAtItsSize)
 {
+    EXPECT_NE(mApplication->GetShell()->GetFontDrawer(), nullptr) << "text can be laid out before any display mode";
     mApplication->SetDisplayMode(800, 600, false);
     int width = 0, height = 0;
     mWindow->GetClientSize(width, height);
@@ -117,8 +119,13 @@ TEST_F(Application, DisplayModeShowsTheWindowAtItsSize)
     EXPECT_EQ(height, 600);
     EXPECT_TRUE(mWindow->IsShown());
     EXPECT_EQ(LayerRecord::Get().calls.back(), "font drawer probed");
-    mApplication->SetDisplayMode(800, 600, false);   // the font drawer probes once
-    EXPECT_EQ(LayerRecord::Get().calls.back(), "display 800x600");
+    const auto probes = [] {
+        return std::count(LayerRecord::Get().calls.begin(), LayerRecord::Get().calls.end(), "font drawer probed");
+    };
+    EXPECT_EQ(probes(), 1);
+    mApplication->SetDisplayMode(1024, 768, false);   // each display mode measures the device again
+    EXPECT_EQ(LayerRecord::Get().calls.back(), "font drawer probed");
+    EXPECT_EQ(probes(), 2);
 }
 
 TEST_F(Application, ClipboardTitleAndTime)

@@ -50,22 +50,6 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutSec
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The picture's RGB bytes, rows from the top; empty when it cannot be read.
-std::vector<png_byte> ReadRgb(const std::string& path, unsigned* width, unsigned* height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    *width = image.width;
-    *height = image.height;
-    return pixels;
-}
-
 } // namespace
 
 TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder)
@@ -76,46 +60,133 @@ TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder)
     EXPECT_NE(log.find("furrowdale, version 1.0.0.0."), std::string::npos) << log;
 }
 
-TEST(Furrowdale, HeadlessCaptureWritesTheCleared800x600Frame)
+// Reads an 800x600 capture as RGB bytes.
+std::vector<png_byte> ReadCapture(const std::string& path)
 {
-    const std::string folder = TestFolder();
-    const std::string shot = folder + "/frame.png";
-    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + shot + "\nwait 1500\nclose\n"), 0) << ReadAll(folder + "/out.txt");
-
-    unsigned width = 0, height = 0;
-    const std::vector<png_byte> pixels = ReadRgb(shot, &width, &height);
-    EXPECT_EQ(width, 800u);
-    EXPECT_EQ(height, 600u);
-    ASSERT_FALSE(pixels.empty());
-    // The mouse never came over the window: every pixel is the clear colour, black.
-    size_t lit = 0;
-    for (png_byte channel : pixels)
-        lit += channel != 0;
-    EXPECT_EQ(lit, 0u);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+    EXPECT_EQ(image.width, 800u);
+    EXPECT_EQ(image.height, 600u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    return pixels;
 }
 
+// Pixels of the rectangle that are red text on black: red well above green and blue.
+int RedPixels(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const png_byte* p = &rgb[size_t(y * 800 + x) * 3];
+            count += p[0] > 96 && p[1] < 24 && p[2] < 24;
+        }
+    return count;
+}
+
+// Pixels of the rectangle close to the colour (each component within 40).
+int PixelsNear(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom, int r, int g, int b)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const png_byte* p = &rgb[size_t(y * 800 + x) * 3];
+            count += std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+        }
+    return count;
+}
+
+TEST(Furrowdale, HeadlessCaptureShowsTheDemonstrationScreenAndAltF1TheOverlay)
+{
+    const std::string folder = TestFolder();
+    const std::string screen = folder + "/screen.png", overlay = folder + "/overlay.png";
+    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + screen + "\nwait 500\nkey 112 alt\nwait 1500\ncapture " + overlay +
+                                  "\nwait 500\nclose\n"),
+              0)
+        << ReadAll(folder + "/out.txt");
+
+    const std::vector<png_byte> before = ReadCapture(screen);
+    ASSERT_EQ(before.size(), 800u * 600u * 3u);
+    // The title in light yellow, the picture's sun, the blue Quit button; no overlay yet.
+    EXPECT_GT(PixelsNear(before, 40, 20, 400, 50, 255, 230, 128), 200);
+    EXPECT_GT(PixelsNear(before, 670, 140, 730, 180, 250, 210, 60), 600);
+    EXPECT_GT(PixelsNear(before, 600, 530, 760, 570, 60, 110, 190), 2000);
+    EXPECT_EQ(RedPixels(before, 0, 0, 300, 60), 0) << "no overlay before Alt+F1";
+
+    const std::vector<png_byte> after = ReadCapture(overlay);
+    ASSERT_EQ(after.size(), 800u * 600u * 3u);
+    // The overlay: a black box with red text in its corner, three lines of it.
+    EXPECT_GT(RedPixels(after, 0, 0, 300, 60), 600);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_GT(RedPixels(after, 0, line * 18, 120, line * 18 + 18), 40) << "line " << line;
+    int black = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const png_byte* p = &after[size_t(y * 800 + x) * 3];
+            black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+        }
+    EXPECT_GT(black, 300 * 60 / 2) << "the box behind the text is black";
+    EXPECT_EQ(RedPixels(after, 300, 0, 800, 120), 0) << "the text stays in its box";
+}
+
+// Drives the demonstration screen as a player would: a check box, a drag of the slider's thumb,
+// the dialog and its answer, and Quit, which ends the program without the close box.
+TEST(Furrowdale, DemonstrationScreenAnswersClicksTypingAndDrags)
+{
+    const std::string folder = TestFolder();
+    const std::string first = folder + "/first.png", dialog = folder + "/dialog.png", last = folder + "/last.png";
+    const std::string script = "wait 1200\nclick 52 192\nclick 500 195\nchar A\nchar <\nchar b\n"
+                               "down left 310 334\nmove 420 334\nmove 560 334\nup left 560 334\nwait 300\n"
+                               "capture " + first + "\nwait 400\nclick 120 440\nwait 500\ncapture " + dialog +
+                               "\nwait 400\nclick 480 360\nwait 500\ncapture " + last + "\nwait 400\n"
+                               "click 680 550\nwait 2000\n";
+    ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
+
+    const std::vector<png_byte> shot = ReadCapture(first);
+    ASSERT_EQ(shot.size(), 800u * 600u * 3u);
+    EXPECT_GT(PixelsNear(shot, 42, 182, 62, 202, 30, 140, 60), 10) << "the check box shows its tick";
+    EXPECT_LT(PixelsNear(shot, 300, 320, 330, 348, 230, 230, 240), 20) << "the thumb left the rail's start";
+    EXPECT_GT(PixelsNear(shot, 520, 320, 600, 348, 240, 225, 180), 40) << "the thumb lies where it was dropped";
+    EXPECT_GT(PixelsNear(shot, 428, 180, 500, 210, 255, 255, 255), 30) << "the typed text shows in the field";
+
+    const std::vector<png_byte> open = ReadCapture(dialog);
+    ASSERT_EQ(open.size(), 800u * 600u * 3u);
+    EXPECT_GT(PixelsNear(open, 240, 200, 560, 330, 245, 238, 215), 20000) << "the dialog is up";
+
+    const std::vector<png_byte> closed = ReadCapture(last);
+    ASSERT_EQ(closed.size(), 800u * 600u * 3u);
+    EXPECT_LT(PixelsNear(closed, 240, 200, 560, 330, 245, 238, 215), 500) << "the dialog is gone";
+    EXPECT_GT(PixelsNear(closed, 220, 428, 420, 450, 255, 255, 255), 100) << "its answer shows in the label";
+}
+
+// The sparkles layer over the demonstration screen follows the mouse: pixels change around it
+// and nowhere else (the focused entry field's caret blinks and is left out).
 TEST(Furrowdale, HeadlessSparklesFollowTheMouse)
 {
     const std::string folder = TestFolder();
-    const std::string shot = folder + "/sparkles.png";
-    ASSERT_EQ(RunGame(folder, "wait 300\nmove 500 350\nwait 900\ncapture " + shot + "\nwait 300\nclose\n"), 0)
+    const std::string still = folder + "/still.png", shot = folder + "/sparkles.png";
+    ASSERT_EQ(RunGame(folder, "wait 1200\ncapture " + still + "\nwait 300\nmove 500 450\nwait 900\ncapture " + shot +
+                                  "\nwait 300\nclose\n"),
+              0)
         << ReadAll(folder + "/out.txt");
-    unsigned width = 0, height = 0;
-    const std::vector<png_byte> pixels = ReadRgb(shot, &width, &height);
-    ASSERT_EQ(pixels.size(), size_t(800 * 600 * 3));
-    // Lit pixels around the mouse (sparkles rise up to about 80 pixels), none far from it.
+    const std::vector<png_byte> before = ReadCapture(still), after = ReadCapture(shot);
+    ASSERT_EQ(before.size(), size_t(800 * 600 * 3));
+    ASSERT_EQ(after.size(), size_t(800 * 600 * 3));
     size_t near = 0, far = 0;
-    for (unsigned y = 0; y < height; ++y)
-        for (unsigned x = 0; x < width; ++x) {
-            const png_byte* p = &pixels[(size_t(y) * width + x) * 3];
-            if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const size_t at = (size_t(y) * 800 + size_t(x)) * 3;
+            if (before[at] == after[at] && before[at + 1] == after[at + 1] && before[at + 2] == after[at + 2])
                 continue;
-            const bool around = x >= 440 && x < 560 && y >= 250 && y < 390;
-            ++(around ? near : far);
+            const bool field = x >= 420 && x < 580 && y >= 176 && y < 216;
+            const bool around = x >= 440 && x < 560 && y >= 350 && y < 490;
+            if (!field)
+                ++(around ? near : far);
         }
     EXPECT_GT(near, 300u);
     EXPECT_EQ(far, 0u);
-    std::filesystem::remove_all(folder);
 }
 
 // The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,

@@ -1,0 +1,121 @@
+// Vector fonts: the ".mvec" reader, glyph look-up and line metrics, and the font cache.
+#include "engine/ui/vec_font.h"
+#include "engine/core/file.h"
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+int ReadS16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+
+constexpr uint32_t kCodeW = 87;
+constexpr uint32_t kCodeUnderscore = 95;
+constexpr float kGlyphUnitsPerFontUnit = 128.0f;
+
+}  // namespace
+
+bool TVecFont::Load(std::vector<uint8_t> image)
+{
+    mImage = std::move(image);
+    mCodes.clear();
+    mFitScales.clear();
+    mAscent = mDescent = 0.0f;
+    if (mImage.size() < size_t(kVecFontHeaderSize) || std::memcmp(mImage.data(), "MVC4", 4) != 0)
+        return false;
+    const int count = mImage[4] | mImage[5] << 8;
+    if (size_t(kVecFontHeaderSize) + size_t(count) * kVecFontRecordSize > mImage.size()) {
+        LogPrintf("TVecFont::Load: %d glyph records do not fit in %d bytes", count, int(mImage.size()));
+        return false;
+    }
+    mCodes.resize(count);
+    for (int i = 0; i < count; ++i)
+        mCodes[i] = ReadU32(&mImage[kVecFontHeaderSize + i * kVecFontRecordSize]);
+    if (!std::is_sorted(mCodes.begin(), mCodes.end())) {
+        // Look-up bisects the codes, so an unsorted table would hide glyphs at random.
+        LogPrintf("TVecFont::Load: glyph records are not sorted by code point");
+        mCodes.clear();
+        return false;
+    }
+
+    const int w = FindGlyph(kCodeW);
+    mAscent = w >= 0 ? -GlyphTop(w) : 0.0f;
+    bool anyBottom = false;
+    for (int i = 0; i < count && mCodes[i] < 128; ++i) {
+        if (mCodes[i] == kCodeUnderscore)
+            continue;
+        mDescent = anyBottom ? std::max(mDescent, GlyphBottom(i)) : GlyphBottom(i);
+        anyBottom = true;
+    }
+
+    mFitScales.assign(count, 1.0f);
+    const float top = mAscent + Margin(true), bottom = mDescent + Margin(false);
+    for (int i = 0; i < count; ++i) {
+        const float t = top > 0.0f ? -GlyphTop(i) / top : 0.0f;
+        const float b = bottom > 0.0f ? GlyphBottom(i) / bottom : 0.0f;
+        if (t > 1.0f || b > 1.0f)
+            mFitScales[i] = 1.0f / std::max(t, b);
+    }
+    return count > 0;
+}
+
+int TVecFont::FindGlyph(uint32_t code) const
+{
+    const auto it = std::lower_bound(mCodes.begin(), mCodes.end(), code);
+    return it != mCodes.end() && *it == code ? int(it - mCodes.begin()) : -1;
+}
+
+TOutline TVecFont::GlyphOutlineBytes(int index) const
+{
+    if (index < 0 || index >= GlyphCount())
+        return {};
+    const uint32_t offset = ReadU32(&mImage[kVecFontHeaderSize + index * kVecFontRecordSize + 14]);
+    if (offset >= mImage.size())
+        return {};
+    return {mImage.data() + offset, int(mImage.size() - offset)};
+}
+
+const uint8_t* TVecFont::GlyphOutline(int index) const { return GlyphOutlineBytes(index).bytes; }
+
+float TVecFont::Field(int index, int offset) const
+{
+    if (index < 0 || index >= GlyphCount())
+        return 0.0f;
+    return float(ReadS16(&mImage[kVecFontHeaderSize + index * kVecFontRecordSize + offset])) / kGlyphUnitsPerFontUnit;
+}
+
+float TVecFont::GlyphFitScale(int index) const
+{
+    return index >= 0 && index < GlyphCount() ? mFitScales[index] : 1.0f;
+}
+
+float TVecFont::Margin(bool top) const
+{
+    return (mAscent + mDescent) * (top ? kTopMargin : kBottomMargin) / ContentFraction();
+}
+
+TVecFont* TFontCache::Find(const TString& name)
+{
+    const auto found = mFonts.find(name);
+    if (found != mFonts.end())
+        return found->second.get();
+
+    std::vector<uint8_t> image;
+    if (!(name == TString("__DEFAULT"))) {
+        TFile file;
+        if (file.Open(name, kFileRead) || file.Open("fonts/default.mvec", kFileRead)) {
+            image.resize(size_t(std::max(file.GetSize(), 0)));
+            if (!image.empty() && file.Read(image.data(), int(image.size())) != int(image.size()))
+                image.clear();
+        }
+    }
+    if (image.empty())
+        image = BuiltInFontImage();
+    auto font = std::make_unique<TVecFont>();
+    font->Load(std::move(image));
+    TVecFont* answer = font.get();
+    mFonts[name] = std::move(font);
+    return answer;
+}

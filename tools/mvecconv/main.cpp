@@ -1,0 +1,27 @@
+// mvecconv: writes the ".mvec" vector font of a TrueType or OpenType font.
+#include "tools/mvecconv/mvec_writer.h"
+
+#include <cstdio>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mvecconv FONT.ttf OUTPUT.mvec\n");
+        return 2;
+    }
+    std::vector<uint8_t> image;
+    std::string error;
+    if (!ConvertFontToMvec(argv[1], DefaultCodeRanges(), &image, &error)) {
+        std::fprintf(stderr, "mvecconv: %s\n", error.c_str());
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    if (!out) {
+        std::fprintf(stderr, "mvecconv: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    std::printf("%s: %d glyphs, %d bytes\n", argv[2], image[4] | image[5] << 8, int(image.size()));
+    return 0;
+}
