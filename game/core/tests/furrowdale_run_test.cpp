@@ -249,9 +249,9 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits)
 TEST(Furrowdale, BadInputScriptIsReportedWithItsLine)
 {
     const std::string folder = TestFolder();
-    // The script stops before close; timeout ends it (long enough for a start-up on a busy machine
-    // in the sanitizer build).
-    EXPECT_EQ(RunGame(folder, "wait 10\nfly 3\nclose\n", 5), 124);
+    // The script stops before close; the timeout ends the game. An ASan build on a loaded machine
+    // has taken over five seconds to reach the script's second line.
+    EXPECT_EQ(RunGame(folder, "wait 10\nfly 3\nclose\n", 15), 124);
     EXPECT_NE(ReadAll(folder + "/out.txt").find("line 2"), std::string::npos);
 }
 
