@@ -54,6 +54,9 @@ struct TlsFiles {
 
 // Deciphers a Base64 score text with the game's key text; "" when it does not decipher.
 std::string DecipherScore(const std::string& keyText, const std::string& base64);
+// Blowfish in ECB mode with the game's padding, on raw bytes; "" when the key or data is bad.
+std::string EncipherBytes(const std::string& keyText, const std::string& plain);
+std::string DecipherBytes(const std::string& keyText, const std::string& sealed);
 
 class ScoreServer {
 public:
