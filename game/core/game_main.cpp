@@ -6,6 +6,7 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
+#include "engine/online/http_workers.h"
 #include "engine/sound/sound_layer.h"
 #include "game/core/game_settings.h"
 #include "platform/os/os.h"
@@ -33,6 +34,7 @@ int StartFurrowdale(int argc, char** argv)
     TEngineLayers layers;
     layers.renderer = MakeCursorGraphicsLink;
     RegisterSoundLayer(layers);
+    layers.stopNetwork = StopHttpWorkers;
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, FurrowdaleMain, false);

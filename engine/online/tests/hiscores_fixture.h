@@ -1,6 +1,7 @@
 // A high-score client in a fresh working and user folder, talking to the loopback server.
 #pragma once
 #include "engine/core/global_settings.h"
+#include "engine/online/hiscore_types.h"
 #include "engine/online/qm_hiscores.h"
 #include "engine/online/tests/online_fixture.h"
 
