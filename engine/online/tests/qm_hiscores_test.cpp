@@ -196,3 +196,48 @@ TEST_F(HiscoresTest, TheServerBestIsTheOwnAccountRowOrASubmittedGuid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The high-score screen and its submission dialog, as they drive the client: categories,
+// a table, a submission by name, then one by account, and the player's rank.
+TEST_F(HiscoresTest, TheScreensCallSequence) {
+    mServer.AddAccount("anna_k", "secret");
+    mServer.AddScore("furrowdale_story", {"Bob", 900, "", "", "", "gb", true});
+    Client().AddLocalScore(400, true, nullptr, nullptr);
+    int score = 0;
+    ASSERT_TRUE(Client().GetPlayerScore(0, &score, nullptr, nullptr, 0));
+    EXPECT_EQ(score, 400);
+
+    Client().RequestTables();
+    ASSERT_EQ(PollToEnd(), kHiscorePollDone);
+    char category[64];
+    ASSERT_TRUE(Client().GetTableName(0, category, sizeof category));
+    Client().RequestScores(0);
+    ASSERT_EQ(PollToEnd(), kHiscorePollDone);
+    EXPECT_EQ(Client().GetScoreCount(false), 1);
+
+    // By name: anonymous, no account remembered.
+    ASSERT_TRUE(Client().SubmitScore("Anna", nullptr, false));
+    bool scoreFlag = false;
+    ASSERT_EQ(PollToEnd(&scoreFlag), kHiscorePollDone);
+    EXPECT_TRUE(scoreFlag);
+    EXPECT_FALSE(Client().GetPlayerScore(0, &score, nullptr, nullptr, 0));
+
+    // A better score later, sent with the account and remembered.
+    Client().AddLocalScore(950, true, nullptr, nullptr);
+    ASSERT_TRUE(Client().SubmitScore("anna_k", "secret", true));
+    ASSERT_EQ(PollToEnd(&scoreFlag), kHiscorePollDone);
+    Client().RequestScores(0);
+    ASSERT_EQ(PollToEnd(), kHiscorePollDone);
+    EXPECT_EQ(LastRequest().params.back(), (std::pair<std::string, std::string>{"username", "anna_k"}));
+    int rank = 0;
+    ASSERT_TRUE(Client().GetPlayerScore(1, &score, &rank, nullptr, 0));
+    EXPECT_EQ(score, 950);
+    EXPECT_EQ(rank, 1);
+    TString account, password;
+    ASSERT_TRUE(Client().GetUserLogin(&account, &password));
+    EXPECT_STREQ(account.CStr(), "anna_k");
+}
+
+}  // namespace
