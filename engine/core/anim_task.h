@@ -17,6 +17,7 @@ public:
     void Cancel();
     void SetDone(bool done) { mDone = done; }
     int GetTimeSinceDue() const;   // -1 when not scheduled
+    bool IsScheduled() const { return mDueTime != kNotScheduled; }
     void SetClock(TClock* clock);
     int GetDueTime() const { return mDueTime; }
 

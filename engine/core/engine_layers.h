@@ -55,7 +55,7 @@ public:
     virtual void InstallScript() = 0;
     virtual TScriptHostLink* GetScript() = 0;
     // Set once the string tables loaded.
-    virtual void SetScriptFlag(bool on) = 0;
+    virtual bool SetScriptFlag(bool on) = 0;   // answers the previous value
     virtual bool HasRootWindow() = 0;
     virtual void CreateRootWindow(int width, int height) = 0;
     // The whole tree must be drawn again.

@@ -45,7 +45,7 @@ class TStandInWindowManager : public TWindowManagerLink {
 public:
     void InstallScript() override;
     TScriptHostLink* GetScript() override { return mScript.get(); }
-    void SetScriptFlag(bool) override {}
+    bool SetScriptFlag(bool) override { return false; }
     bool HasRootWindow() override { return false; }
     void CreateRootWindow(int, int) override;
     void Invalidate() override {}

@@ -342,6 +342,13 @@ void lua_pushboxedpointer(lua_State* L, void* p) {
     api_incr_top(L);
 }
 
+void lua_setboxedpointer(lua_State* L, int idx, void* p) {
+    StkId o = index2adr(L, idx);
+    if (o == NULL || ttype(o) != LUA_TUSERDATA) return;
+    Udata* u = uvalue(o);
+    if (u->uv.len & UD_BOXED) memcpy(u + 1, &p, sizeof(void*));
+}
+
 // get functions (Lua -> stack)
 
 void lua_gettable(lua_State* L, int idx) {

@@ -127,6 +127,7 @@ void lua_pushcclosure(lua_State* L, lua_CFunction fn, int n);
 void lua_pushboolean(lua_State* L, int b);
 void lua_pushlightuserdata(lua_State* L, void* p);
 void lua_pushboxedpointer(lua_State* L, void* p);
+void lua_setboxedpointer(lua_State* L, int idx, void* p);   // a boxed pointer at idx holds p from now on
 
 // Get functions (Lua -> stack).
 void lua_gettable(lua_State* L, int idx);

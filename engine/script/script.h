@@ -1,0 +1,60 @@
+// The script host: one Lua state that runs texts, files and functions for engine and game code,
+// reports script errors to the log, and whose main thread doubles as a coroutine that waits for
+// the engine (a task that resumes it). Main thread only.
+#pragma once
+#include "engine/core/anim_task.h"
+#include "engine/core/string.h"
+#include "engine/core/vec.h"
+#include "engine/script/lua.h"
+
+#include <memory>
+#include <vector>
+
+class TLuaObjectWrapper;
+
+class TScript : public TAnimTask {
+public:
+    // Adopts the state, or opens a fresh one when none is given; unscheduled.
+    explicit TScript(lua_State* state = nullptr);
+    ~TScript() override;
+    TScript(const TScript&) = delete;
+    TScript& operator=(const TScript&) = delete;
+
+    lua_State* GetState() const { return mState; }
+    // The script that owns the state (through the global _SCRIPT), or null.
+    static TScript* FromState(lua_State* L);
+
+    void DoLuaString(const TString& text, int length = -1);   // -1: the whole text
+    bool DoLuaFile(const TString& name);   // true when it ran without error; a missing file logs nothing
+    // Calls the function below the nargs arguments on top; results stay for the caller. A
+    // function returned as the one result starts as the coroutine body. 0 or the error code.
+    int RunFunction(int nargs, int nresults);
+    int Resume(int nargs);
+    bool IsSuspended() const;
+
+    bool Animate() override;   // resumes the waiting body
+    // Hands the prepared closure on top to a waiting script; this base pops it and declines.
+    virtual bool DeferCall();
+
+    // Each reads the top of the stack and removes it.
+    double PopNumber();
+    TString PopString();
+    TVec4 PopColor();
+    bool PopBool();
+    void SetGlobalString(const TString& name, const TString& value);
+
+    // Owned until the next call into Lua (table arguments of bound functions).
+    void AddPendingRelease(std::unique_ptr<TLuaObjectWrapper> object);
+    int GetPendingReleaseCount() const { return int(mPendingRelease.size()); }
+
+protected:
+    void InitState();
+
+private:
+    void ReleasePending();
+    // Pushes the global _ALERT and moves it to `index`; answers that index.
+    int InsertErrorHandler(int index);
+
+    lua_State* mState = nullptr;
+    std::vector<std::unique_ptr<TLuaObjectWrapper>> mPendingRelease;
+};

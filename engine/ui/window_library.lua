@@ -1,0 +1,391 @@
+-- The built-in window library: turns description tables into window trees, runs the message
+-- loop in which screens wait, and implements modal dialogs, pauses and splash screens.
+LUA_PATH = "?;../?;../../?"
+
+kHAlignLeft = 0
+kHAlignCenter = 1
+kHAlignRight = 2
+kVAlignTop = 0
+kVAlignCenter = 4
+kVAlignBottom = 8
+kPush = 0
+kToggle = 1
+kRadio = 2
+kPushButtonAlignment = kHAlignCenter + kVAlignCenter
+kRadioButtonAlignment = kHAlignLeft + kVAlignCenter
+kToggleButtonAlignment = kHAlignCenter + kVAlignCenter
+kCloseWindow = 1
+kDefaultAction = kCloseWindow + 1
+kButtonPress = kDefaultAction + 1
+kPressAnyKey = kButtonPress + 1
+kQuitNow = kPressAnyKey + 1
+kModalClosed = kQuitNow + 1
+kAllLayers = -1
+kCenter = 80000
+kMax = 160000
+kDefault = 128
+
+kCmdLine = "cmdline"
+kLevel = "level"
+kSubLevel = "sublevel"
+kPause = "pause"
+kMute = "mute"
+kBreakNow = "breaknow"
+kScore = "score"
+kGameMode = "gamemode"
+kGameOver = "gameover"
+kRestartButton = "restartbutton"
+kSystemMode = "systemmode"
+
+kCheatMode = "cheatmode"
+kComputerId = "computerid"
+kInstallKey = "installkey"
+kGameName = "gamename"
+kGameVersion = "version"
+kEncryptionKey = "encryptionkey"
+kHiscoreLocalOnly = "hiscorelocal"
+kHiscoreAnonymous = "hiscoreanon"
+
+gReturnValue = nil
+idtable = {}
+gParent = {}
+gCurrentDefaultStyle = {}
+gClosedWindows = {}
+gCommandQueue = {}
+gMessageQueue = {}
+gDialogTable = {}
+gCurID = 100
+gBeginGroup = 0
+
+-- Window building ------------------------------------------------------------------------------
+
+function DoWindow(t)
+    t.beginGroup = gBeginGroup
+    gBeginGroup = 0
+    GenericCreate(t)
+    MakeDialog(t)
+    PopWindow()
+end
+
+function DoDialogCommand(i, f)
+    f()
+end
+
+function MakeDialog(t)
+    local savedStyle = gCurrentDefaultStyle
+    if type(t.name) == "string" and t.name ~= "" then
+        SetWindowName(t.name)
+    end
+    table.foreachi(t, DoDialogCommand)
+    typename = t.typename
+    gCurrentDefaultStyle = savedStyle
+    if typename then
+        PostCreate(t, typename)
+    end
+end
+
+function Creating(name, t)
+end
+
+function CustomCreator(t)
+end
+
+function Group(t)
+    return function() MakeDialog(t) end
+end
+
+function SetStyle(s)
+    return function() gCurrentDefaultStyle = s end
+end
+
+function AppendStyle(s)
+    return function()
+        s.parent = gCurrentDefaultStyle
+        gCurrentDefaultStyle = s
+    end
+end
+
+function SetDefaultStyle(s)
+    gCurrentDefaultStyle = s
+end
+
+function GetTag(t, key, inner)
+    local value = t[key]
+    if value ~= nil and value ~= false then
+        return value
+    end
+    if not inner then
+        return GetTag(gCurrentDefaultStyle, key, true)
+    end
+    if t.parent then
+        return GetTag(t.parent, key, true)
+    end
+    return nil
+end
+
+function SetBeginGroup()
+    gBeginGroup = 1
+end
+
+function BeginGroup()
+    return function() SetBeginGroup() end
+end
+
+function SelectLayer(n)
+    return function() DoSelectLayer(n) end
+end
+
+function FitToChildren()
+    return function() DoFitToChildren() end
+end
+
+function SetDefault(x)
+    return function() end
+end
+
+function SetFocus(name)
+    RealSetFocus(name)
+end
+
+function SetBitmap(name, image, scale)
+    _SetBitmap(name, image, scale or 1)
+end
+
+function GetString(label, a1, a2, a3, a4, a5)
+    return _GetString(label, a1 or "", a2 or "", a3 or "", a4 or "", a5 or "")
+end
+
+function Color(r, g, b, a)
+    if a == nil then
+        return { r / 255, g / 255, b / 255, 1 }
+    end
+    return { r / 255, g / 255, b / 255, a / 255 }
+end
+
+function FColor(r, g, b, a)
+    return { r, g, b, a or 1 }
+end
+
+function DistributeX(n)
+    local positions = {}
+    divisor = n + 1
+    for i = 1, n do
+        d = i / divisor
+        positions[i] = d * gDialogWidth
+    end
+    return positions
+end
+
+function DistributeY(n)
+    local positions = {}
+    local divisorY = n + 1
+    for i = 1, n do
+        positions[i] = i / divisorY * gDialogHeight
+    end
+    return positions
+end
+
+function Push(w)
+    table.insert(gParent, 1, w)
+end
+
+function Pop()
+    table.remove(gParent, 1)
+end
+
+function SetState(name, value)
+    if type(value) == "boolean" then
+        if value then value = 1 else value = 0 end
+    end
+    _SetState(tostring(name), tostring(value))
+end
+
+function ReadFile(name)
+    return dofile("assets/" .. name)
+end
+
+function Yield()
+    coroutine.yield()
+end
+
+-- Messages and the wait loop -------------------------------------------------------------------
+
+function WaitForMessage(timeout, skipQueue)
+    if skipQueue ~= true then
+        local count = table.getn(gMessageQueue)
+        if count > 0 then
+            message = gMessageQueue[count]
+            table.remove(gMessageQueue, count)
+            return message
+        end
+    end
+    local m, command = HandleGetMessage(timeout or 0)
+    if command then
+        gYieldResult = command()
+    else
+        local count = table.getn(gCommandQueue)
+        if count > 0 then
+            local queued = gCommandQueue[count]
+            table.remove(gCommandQueue, count)
+            gYieldResult = queued()
+        end
+    end
+    return m
+end
+
+function FlushMessages()
+    while HandleGetMessage(1) do
+    end
+    gCommandQueue = {}
+    gMessageQueue = {}
+end
+
+function Pause(ms, abortOnKey)
+    abortOnKey = abortOnKey or false
+    local started = GetTimer()
+    -- Elapsed time, so the clock's wrap neither ends the pause early nor stretches it.
+    while GetTimer() - started < ms do
+        local left = ms - (GetTimer() - started)
+        local m = WaitForMessage(left, true)
+        if m then
+            if abortOnKey and m.type == kPressAnyKey then
+                return
+            end
+            table.insert(gMessageQueue, m)
+        end
+    end
+end
+
+function WaitForCloseMessage(id)
+    while true do
+        local m = WaitForMessage()
+        if m then
+            gLastMessage = m
+            if m.type == kModalClosed then
+                if m.name == id then
+                    return
+                end
+                gClosedWindows[m.name] = true
+            end
+        end
+        if gClosedWindows[id] then
+            gClosedWindows[id] = nil
+            return
+        end
+    end
+end
+
+-- Modal dialogs --------------------------------------------------------------------------------
+
+function DoModal(script)
+    local id = PushModal(script)
+    ReadFile(script)
+    DoFitToChildren()
+    WaitForCloseMessage(id)
+    local value = gReturnValue
+    gReturnValue = nil
+    return value
+end
+
+function DisplayDialog(t)
+    local script = t[1]
+    if script == nil or script == "" then
+        DebugOut("DisplayDialog called with empty script; aborting")
+        return
+    end
+    local id = PushModal(script)
+    gDialogTable = t
+    ReadFile(script)
+    WaitForCloseMessage(id)
+    local value = gReturnValue
+    gReturnValue = nil
+    return value
+end
+
+function DoMainWindow(script)
+    PushModal(script)
+    local depth = GetWindowDepth()
+    ReadFile(script)
+    DoFitToChildren()
+    while true do
+        local m = WaitForMessage()
+        if m then
+            gLastMessage = m
+            if GetWindowDepth() < depth then
+                return
+            end
+        end
+    end
+end
+
+function SwapToModal(script)
+    ClearModalChildren()
+    ReadFile(script)
+    DoFitToChildren()
+end
+
+function PopModal(name)
+    DoPopModal(name)
+end
+
+function ModalReturn(value)
+    gReturnValue = value
+end
+
+function CloseWindow(value)
+    PostMessage(CreateCloseMessage())
+    if value ~= nil then
+        ModalReturn(value)
+    end
+end
+
+function DisplaySplash(movie, image, duration)
+    local id = PushModal("DisplaySplash")
+    local translate = GetTag({}, "translate") or false
+    local allowInput = GetTag({}, "allowInput") or false
+    inMovie = StartMovie(movie, translate, allowInput)
+    local started = GetTimer()
+    local disableAbort = GetTag({}, "disableAbort") or false
+    local expired = function() return GetTimer() - started >= duration end
+    if not inMovie then
+        local overlay = GetTag({}, "splashoverlay") or Group({})
+        if not image then
+            PopModal(id)
+            return
+        end
+        MakeDialog({ Bitmap { name = "splashimage", image = image, overlay } })
+        UpdateWindow()
+        Pause(50)
+        UpdateWindow()
+        Pause(50)
+    end
+    if inMovie or ImageLoaded("splashimage") == true then
+        while true do
+            local m = WaitForMessage(1)
+            if not inMovie and expired() then
+                break
+            end
+            if m then
+                if m.type == kCloseWindow then
+                    break
+                end
+                if m.type == kModalClosed then
+                    if m.name == id then
+                        break
+                    end
+                    gClosedWindows[m.name] = true
+                end
+                if not disableAbort and m.type == kPressAnyKey then
+                    break
+                end
+            end
+            if inMovie and not IsMoviePlaying() then
+                break
+            end
+        end
+    end
+    if inMovie then
+        StopMovie()
+    end
+    PopModal(id)
+end
