@@ -118,6 +118,15 @@ void TQmHiscores::SetField(int kind, const char* text) {
 
 void TQmHiscores::SendHttp() { mClient->http.Send(1); }
 
+void TQmHiscores::OpenQuery(const char* action) {
+    THiscoreClient& c = *mClient;
+    c.http.Open(c.serverUrl.CStr(), false, nullptr);
+    c.http.AddParam("lang", c.language.CStr());
+    c.http.AddParam("ver", "1.0");
+    c.http.AddParam("action", action);
+    c.http.AddParam("game", c.gameHandle.CStr());
+}
+
 void TQmHiscores::RequestTables() {
     THiscoreClient& c = *mClient;
     c.requestKind = kHiscoreTables;
@@ -125,11 +134,7 @@ void TQmHiscores::RequestTables() {
         c.localServer->RequestCategoryInformation(c.gameHandle.CStr());
         return;
     }
-    c.http.Open(c.serverUrl.CStr(), false, nullptr);
-    c.http.AddParam("lang", c.language.CStr());
-    c.http.AddParam("ver", "1.0");
-    c.http.AddParam("action", "tables");
-    c.http.AddParam("game", c.gameHandle.CStr());
+    OpenQuery("tables");
     SendHttp();
 }
 
@@ -143,11 +148,7 @@ void TQmHiscores::RequestScores(int tableIndex) {
                                      c.loginName.IsEmpty() ? nullptr : c.loginName.CStr());
         return;
     }
-    c.http.Open(c.serverUrl.CStr(), false, nullptr);
-    c.http.AddParam("lang", c.language.CStr());
-    c.http.AddParam("ver", "1.0");
-    c.http.AddParam("action", "get");
-    c.http.AddParam("game", c.gameHandle.CStr());
+    OpenQuery("get");
     c.http.AddParam("type", c.modeId.CStr());
     if (hasTable)
         c.http.AddParam("table", c.tables[size_t(tableIndex)].id.CStr());

@@ -59,6 +59,8 @@ public:
 
 private:
     void SendHttp();
+    // Opens a tables or get request with the parameters both begin with.
+    void OpenQuery(const char* action);
     bool CheckAnswer(class TXmlNode* document);
     bool ReadScores();
     bool ReadTables();
