@@ -83,6 +83,7 @@ TEST_F(HiscoreCache, ChallengeModeAddsEveryScoreAndEqualScoresShareRanks) {
 }
 
 TEST_F(HiscoreCache, AFullListKeepsItsBest500) {
+    mSaveCache = false;   // 500 rows, 500 saves: the list's rules need no file
     Client().SetField(kHiscoreFieldMode, "furrowdale_challenge_easy");
     for (int i = 0; i < 500; ++i)
         Client().AddLocalScore(100 + i, false, nullptr, nullptr);

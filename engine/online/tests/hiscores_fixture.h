@@ -33,7 +33,7 @@ protected:
     void PointAtServer(const std::string& url) { std::ofstream(mFolder + "/hiscoreserver.txt") << url << "\r\n"; }
     TQmHiscores& Client() {
         if (!mClient) {
-            mClient = std::make_unique<TQmHiscores>(true);
+            mClient = std::make_unique<TQmHiscores>(mSaveCache);
             mClient->SetField(kHiscoreFieldPlayer, "Anna");
             mClient->SetField(kHiscoreFieldMode, "furrowdale_story");
         }
@@ -59,4 +59,5 @@ protected:
     std::filesystem::path mWorkingFolder;
     std::unique_ptr<TQmHiscores> mClient;
     char mMessage[512] = {};
+    bool mSaveCache = true;
 };

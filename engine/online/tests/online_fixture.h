@@ -30,8 +30,10 @@ protected:
         SetLogFolder(mFolder.c_str());
         mSavedOptions = HttpOptions();
         HttpOptions().loopbackOnly = true;
-        HttpOptions().connectTimeoutMs = 2000;
-        HttpOptions().totalTimeoutMs = 5000;
+        // Generous: sanitizer builds on a loaded machine are slow, and a test only waits for
+        // as long as a transfer really takes.
+        HttpOptions().connectTimeoutMs = 10000;
+        HttpOptions().totalTimeoutMs = 20000;
         ASSERT_TRUE(mServer.Start());
     }
     void TearDown() override {
@@ -45,7 +47,7 @@ protected:
     }
 
     // Polls until the condition holds or the time runs out, as a game polls once a frame.
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
+    static bool WaitUntil(const std::function<bool()>& done, int ms = 30000) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done()) {
             if (std::chrono::steady_clock::now() > until)

@@ -74,10 +74,10 @@ TEST_F(HiscoresTest, FailureMessages) {
         {"unusable answer", Fault::NoHiscore, "furrowdale_story", true, kConnection},
         {"silent server", Fault::Silent, "furrowdale_story", true, kConnection},
     };
-    HttpOptions().totalTimeoutMs = 300;
     for (const Case& c : cases) {
         Restart();
         mServer.SetFault(Fault::None);
+        HttpOptions().totalTimeoutMs = c.fault == Fault::Silent ? 300 : 20000;
         if (c.tablesFirst) {
             Client().RequestTables();
             ASSERT_EQ(PollToEnd(), kHiscorePollDone) << c.why;

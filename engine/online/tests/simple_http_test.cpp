@@ -158,7 +158,6 @@ TEST_F(SimpleHttp, AnswerIntoAFile) {
 }
 
 TEST_F(SimpleHttp, FailedTransfersReportStatus2AndALogLine) {
-    HttpOptions().totalTimeoutMs = 400;
     HttpOptions().maxAnswerBytes = 64 * 1024;
     struct Case { const char* why; Fault fault; int status; const char* logged; };
     const Case cases[] = {
@@ -169,6 +168,8 @@ TEST_F(SimpleHttp, FailedTransfersReportStatus2AndALogLine) {
     };
     for (const Case& c : cases) {
         mServer.SetFault(c.fault);
+        // Only the silent server is waited out; the others fail or answer by themselves.
+        HttpOptions().totalTimeoutMs = c.fault == Fault::Silent ? 400 : 20000;
         TSimpleHttp http;
         http.Open(Url().c_str(), false, nullptr);
         http.Send(1);
