@@ -31,3 +31,25 @@ function(tw_library)
             PROPERTIES ENVIRONMENT "TW_PLATFORM=headless" TIMEOUT 300)
     endif()
 endfunction()
+
+# Compiles a Lua script with twluac at build time and links its chunk into the target as
+#   extern const unsigned char SYMBOL[]; extern const std::size_t SYMBOL_SIZE;
+# (SYMBOL followed by "Size"). CHUNK_NAME is the source name the chunk carries into messages.
+#
+#   tw_embed_lua_chunk(TARGET tw_graphics SOURCE particles.lua SYMBOL kParticleLibraryChunk
+#                      CHUNK_NAME "@particles.lua")
+function(tw_embed_lua_chunk)
+    cmake_parse_arguments(A "" "TARGET;SOURCE;SYMBOL;CHUNK_NAME" "" ${ARGN})
+    get_filename_component(source ${A_SOURCE} ABSOLUTE)
+    get_filename_component(stem ${A_SOURCE} NAME_WE)
+    set(chunk ${CMAKE_CURRENT_BINARY_DIR}/${stem}.luac)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${stem}_chunk.cpp)
+    add_custom_command(OUTPUT ${output}
+                       COMMAND $<TARGET_FILE:twluac> -s "${A_CHUNK_NAME}" -o ${chunk} ${source}
+                       COMMAND ${CMAKE_COMMAND} -DINPUT=${chunk} -DOUTPUT=${output} -DSYMBOL=${A_SYMBOL}
+                               -P ${TW_EMBED_BYTES_SCRIPT}
+                       DEPENDS twluac ${source} ${TW_EMBED_BYTES_SCRIPT}
+                       COMMENT "Compiling ${A_SOURCE} into ${A_SYMBOL}")
+    target_sources(${A_TARGET} PRIVATE ${output})
+endfunction()
+set(TW_EMBED_BYTES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_bytes.cmake)

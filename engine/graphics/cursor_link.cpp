@@ -7,6 +7,7 @@
 #include "engine/graphics/mouse_cursor.h"
 #include "engine/graphics/model.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/texture.h"
 
 void RegisterGraphicsAssetLoaders()
 {
@@ -16,6 +17,9 @@ void RegisterGraphicsAssetLoaders()
     RegisterAssetLoader("xml", animation);
     RegisterAssetLoader("anm", animation);
     RegisterAssetLoader("mesh", [](const TString& name) -> std::shared_ptr<TAsset> { return TModel::Get(name); });
+    const TAssetLoader picture = [](const TString& name) -> std::shared_ptr<TAsset> { return TTexture::Get(name, 0); };
+    RegisterAssetLoader("png", picture);
+    RegisterAssetLoader("jpg", picture);
 }
 
 std::unique_ptr<TRendererLink> MakeCursorGraphicsLink()

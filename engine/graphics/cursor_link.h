@@ -1,6 +1,6 @@
 // The renderer link with the engine's own cursor plugged in: the shell's cursor calls and the
 // cursor thread's refresh reach the display context's TMouseCursor; it also registers the
-// animation and mesh loaders of the asset map.
+// picture, animation and mesh loaders of the asset map.
 #pragma once
 #include "engine/graphics/graphics_link.h"
 #include <atomic>
@@ -28,7 +28,8 @@ private:
     std::atomic<bool> mHasCursor{false};
 };
 
-// Registers the asset map's loaders for ".xml" and ".anm" animations and ".mesh" meshes.
+// Registers the asset map's loaders for ".xml" and ".anm" animations, ".mesh" meshes and ".png"
+// and ".jpg" pictures.
 void RegisterGraphicsAssetLoaders();
 
 // The factory to give the engine's layer table in place of MakeGraphicsLink.

@@ -10,6 +10,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
+#include "game/core/game_mode.h"
 #include "game/core/game_settings.h"
 #include "game/core/user_map.h"
 
@@ -52,9 +53,11 @@ void GameContext::Create(lua_State* script) {
             script = manager->GetScript()->GetState();
     }
     gContext = new GameContext(script);
+    SetChallengeModeQuery([] { return gContext && gContext->IsChallengeMode(); });
 }
 
 void GameContext::Destroy() {
+    SetChallengeModeQuery(nullptr);
     delete gContext;
     gContext = nullptr;
 }

@@ -6,7 +6,17 @@ namespace tw::platform {
 
 namespace {
 std::atomic<uint32_t> gState{1};
+
+uint32_t Step(uint32_t state)
+{
+    return state * 214013u + 2531011u;
 }
+
+int Output(uint32_t state)
+{
+    return static_cast<int>((state >> 16) & 0x7fff);
+}
+} // namespace
 
 void SeedRand(uint32_t seed)
 {
@@ -18,9 +28,15 @@ int Rand()
     uint32_t state = gState.load();
     uint32_t next;
     do {
-        next = state * 214013u + 2531011u;
+        next = Step(state);
     } while (!gState.compare_exchange_weak(state, next));
-    return static_cast<int>((next >> 16) & 0x7fff);
+    return Output(next);
+}
+
+int RandGenerator::Next()
+{
+    mState = Step(mState);
+    return Output(mState);
 }
 
 } // namespace tw::platform

@@ -47,6 +47,20 @@ TEST(CrtRandom, FifteenBitSequenceOfTheRuntime)
     }
 }
 
+TEST(CrtRandom, ObjectFormKeepsItsOwnSequence)
+{
+    // The object replays the runtime's sequence for its seed and leaves the shared one alone.
+    RandGenerator own(1);
+    SeedRand(7);
+    const int shared = Rand();
+    EXPECT_EQ(own.Next(), 41);
+    EXPECT_EQ(own.Next(), 18467);
+    SeedRand(7);
+    EXPECT_EQ(Rand(), shared);
+    own.Seed(1);
+    EXPECT_EQ(own.Next(), 41) << "reseeding restarts the sequence";
+}
+
 TEST(Os, LocalTimeTextMatchesCtime)
 {
     for (time_t when : {time_t(0), time_t(86400 * 9 + 3600 * 5 + 7), time_t(1700000000)}) {

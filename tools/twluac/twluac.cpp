@@ -30,8 +30,9 @@ const char* ReadFile(lua_State*, void* ud, size_t* size)
     return reader->buffer;
 }
 
-// Compiles the file named by an ordinary path; pushes the function or a message.
-int LoadScript(lua_State* L, const char* path)
+// Compiles the file named by an ordinary path; pushes the function or a message. The chunk
+// carries sourceName, or "@path" when none is given.
+int LoadScript(lua_State* L, const char* path, const char* sourceName)
 {
     FileReader reader;
     reader.stream = std::fopen(path, "rb");
@@ -39,7 +40,7 @@ int LoadScript(lua_State* L, const char* path)
         lua_pushfstring(L, "cannot read %s: %s", path, std::strerror(errno));
         return LUA_ERRFILE;
     }
-    std::string chunkname = std::string("@") + path;
+    std::string chunkname = sourceName != nullptr ? std::string(sourceName) : std::string("@") + path;
     int status = lua_load(L, ReadFile, &reader, chunkname.c_str());
     std::fclose(reader.stream);
     return status;
@@ -47,7 +48,7 @@ int LoadScript(lua_State* L, const char* path)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: twluac [-o output] script\n");
+    std::fprintf(stderr, "usage: twluac [-o output] [-s source-name] script\n");
     return 2;
 }
 
@@ -57,11 +58,16 @@ int main(int argc, char** argv)
 {
     const char* output = "luac.out";
     const char* input = nullptr;
+    const char* sourceName = nullptr;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "-o") == 0) {
             if (++i >= argc)
                 return Usage();
             output = argv[i];
+        } else if (std::strcmp(argv[i], "-s") == 0) {
+            if (++i >= argc)
+                return Usage();
+            sourceName = argv[i];
         } else if (input == nullptr) {
             input = argv[i];
         } else {
@@ -76,7 +82,7 @@ int main(int argc, char** argv)
         return 1;
     }
     int result = 0;
-    if (LoadScript(L, input) != 0) {
+    if (LoadScript(L, input, sourceName) != 0) {
         const char* msg = lua_tostring(L, -1);
         std::fprintf(stderr, "twluac: %s\n", msg != nullptr ? msg : "cannot load the script");
         result = 1;

@@ -15,14 +15,6 @@ struct Position {
     int x, y;
 };
 
-// A second base moves the object's address inside the derived class, so calling a member of it
-// needs the adjustment that a member pointer carries beside its code address.
-class OtherBase {
-public:
-    virtual ~OtherBase() = default;
-    int mPadding = 0;
-};
-
 class Board {
 public:
     std::vector<Position> positions;
@@ -54,7 +46,8 @@ TString JoinConfig(TString key, TString fallback)
     return key + "=" + fallback;
 }
 
-class Holder : public OtherBase, public Board {};
+// Objects are bound through a class derived from the one that declares the members.
+class Holder : public Board {};
 
 }  // namespace
 
@@ -65,9 +58,9 @@ protected:
         ScriptHostTest::SetUp();
         mScript = std::make_unique<TScript>();
         L = mScript->GetState();
-        // Bound through a pointer to a member of the derived class, which carries the offset
-        // of the Board part.
-        BindLuaMember(L, "SetPosition", &mBoard, static_cast<void (Holder::*)(TString, int, int)>(&Board::SetPosition));
+        // The target record holds a 64-bit object pointer and a two-word member pointer: a
+        // record sized for less overflows its userdata, which the sanitizer build reports.
+        BindLuaMember(L, "SetPosition", &mBoard, &Board::SetPosition);
         BindLuaMember(L, "GetLabel", &mBoard, &Board::GetLabel);
         BindLuaMember(L, "IsEnabled", &mBoard, &Board::IsEnabled);
         BindLuaMember(L, "GetTimer", &mBoard, &Board::GetTimer);

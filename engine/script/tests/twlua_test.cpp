@@ -130,3 +130,14 @@ TEST_F(ScriptRunnerTest, CompiledChunksRunLikeTheirSource)
     EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -o '" + chunk + "' '" + bad + "'", &out, &err), 1);
     EXPECT_EQ(err.rfind("twluac: " + bad + ":1: ", 0), 0u) << err;
 }
+
+TEST_F(ScriptRunnerTest, CompiledChunksCarryTheSourceNameGiven)
+{
+    std::string script = Write("fails.lua", "\nerror('late')\n");
+    std::string chunk = "fails.luac";
+    std::string out, err;
+    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -s @library/named.lua -o '" + chunk + "' '" + script + "'", &out, &err), 0);
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + chunk + "'", &out, &err), 1);
+    EXPECT_EQ(err, "twlua: library/named.lua:2: late\n");
+    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -o '" + chunk + "' -s", &out, &err), 2);   // -s needs a name
+}

@@ -7,6 +7,7 @@
 #include "engine/core/tests/test_folder.h"
 #include "engine/online/qm_hiscores.h"
 #include "engine/script/script.h"
+#include "game/core/game_mode.h"
 #include "game/core/user_map.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,14 @@ TEST_F(GameContextTest, RefusedCallsChangeNothing) {
     }
     Lua("SetCurrentUser(-5)");
     EXPECT_EQ(GameContext::Get()->GetPrefs()->GetInt("curuser", 99, -1), -1) << "any negative index stores -1";
+}
+
+TEST_F(GameContextTest, TheWorldAsksTheContextForChallengeMode) {
+    EXPECT_FALSE(IsChallengeModeActive());
+    Lua("SetCurrentGameMode(2)");
+    EXPECT_TRUE(IsChallengeModeActive());
+    GameContext::Destroy();
+    EXPECT_FALSE(IsChallengeModeActive()) << "story mode once the context is gone";
 }
 
 TEST_F(GameContextTest, GameModes) {

@@ -1,0 +1,482 @@
+// The scriptable particle effect: its Lua environment, the expression compiler, particle
+// creation and the per-update streams.
+#include "engine/graphics/lua_particle_system.h"
+
+#include "engine/core/application.h"
+#include "engine/core/guid.h"
+#include "engine/core/log.h"
+#include "engine/core/path_map.h"
+#include "engine/core/random.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/particle_collection.h"
+#include "engine/graphics/particle_renderer.h"
+#include "engine/script/lauxlib.h"
+#include "engine/script/lua_binding.h"
+#include "engine/script/lua_stack_guard.h"
+#include "engine/script/lualib.h"
+#include "engine/script/script.h"
+#include "engine/script/script_code.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+// The particle library chunk, compiled from particles.lua at build time.
+extern const unsigned char kParticleLibraryChunk[];
+extern const std::size_t kParticleLibraryChunkSize;
+
+namespace {
+
+constexpr int kMaxStride = 255;   // the stride is kept in 8 bits
+
+int gSystemCount = 0;
+TRandom* gRandom = nullptr;
+
+struct TFactoryName {
+    const char* mName;
+    TParticleFunctionFactory mFactory;
+};
+
+const TFactoryName kOperators[] = {
+    {"assign", &FAssign::Create}, {"lt", &FLt::Create},   {"le", &FLe::Create},   {"add", &FAdd::Create},
+    {"unm", &FUnm::Create},       {"mul", &FMul::Create}, {"div", &FDiv::Create}, {"sub", &FSub::Create},
+    {"index", &FIndex::Create},   {"newindex", &FNewIndex::Create},
+};
+
+// Also defined in Lua as functions that build a value of that name.
+const TFactoryName kFunctions[] = {
+    {"fTimeScale", &FTimeScale::Create}, {"fAge", &FAge::Create},         {"fPick", &FPick::Create},
+    {"fFade", &FFade::Create},           {"f2dRadius", &F2dRadius::Create}, {"f2dRotation", &F2dRotation::Create},
+    {"fVec", &FVec::Create},             {"fRange", &FRange::Create},     {"fExpire", &FExpire::Create},
+    {"fLess", &FLt::Create},             {"fLessEqual", &FLe::Create},
+};
+
+// A member travels through Lua as a boxed 32-bit value: the base in the low 16 bits (signed),
+// the size in the high 16.
+void* PackMember(int base, int size)
+{
+    return reinterpret_cast<void*>(uintptr_t((uint32_t(size) << 16) | (uint32_t(base) & 0xFFFFu)));
+}
+
+void UnpackMember(void* member, int* base, int* size)
+{
+    const uint32_t packed = uint32_t(reinterpret_cast<uintptr_t>(member));
+    *base = int16_t(packed & 0xFFFFu);
+    *size = int(packed >> 16);
+}
+
+// The system whose native function is running: the closure's upvalue.
+template <int (TLuaParticleSystem::*Method)(lua_State*)>
+void Bind(lua_State* L, const char* name, TLuaParticleSystem* system)
+{
+    BindLuaRawMember(L, name, system, Method);
+}
+
+}  // namespace
+
+TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
+    : mOwnsRenderer(renderer == nullptr),
+      mRenderer(renderer != nullptr ? renderer : new T2dParticleRenderer()),
+      mCollection(std::make_unique<TParticleCollection>()),
+      mStack(std::make_unique<TParticleStack>())
+{
+    if (gSystemCount++ == 0) {
+        gRandom = new TRandom();
+        TGuid guid;
+        if (TApplication* application = TApplication::Get())
+            application->CreateGuid(&guid);
+        else
+            NewGuid(&guid);
+        gRandom->SeedArray(guid.mWords, 4);
+    }
+    Reset();
+}
+
+TLuaParticleSystem::~TLuaParticleSystem()
+{
+    mCompileList.clear();
+    mInitStream.clear();
+    mAnimStream.clear();
+    mScript.reset();
+    mCollection.reset();
+    if (mOwnsRenderer)
+        delete mRenderer;
+    if (--gSystemCount == 0) {
+        delete gRandom;
+        gRandom = nullptr;
+    }
+}
+
+void TLuaParticleSystem::SeedRandom(uint32_t seed)
+{
+    if (gRandom != nullptr)
+        gRandom->Seed(seed);
+}
+
+int TLuaParticleSystem::GetLiveCount() const
+{
+    return mCollection->GetLiveCount();
+}
+
+void TLuaParticleSystem::AddParameterFunction(const std::shared_ptr<TParticleFunction>& function)
+{
+    mParameterFunctions.push_back(function);
+}
+
+void TLuaParticleSystem::AddNamedFunction(const TString& name, const std::shared_ptr<TParticleFunction>& function)
+{
+    mNamedFunctions[name] = function;
+}
+
+void TLuaParticleSystem::Reset()
+{
+    mScript.reset();
+    mInitStream.clear();
+    mAnimStream.clear();
+    mCompileList.clear();
+    mMemberSizes.clear();
+    mCollection->Reset();
+    mParticles.reset();
+    mStride = 0;
+    mPoolSized = false;
+    BuildEnvironment();
+}
+
+void TLuaParticleSystem::BuildEnvironment()
+{
+    mScript = std::make_unique<TScript>();
+    lua_State* L = mScript->GetState();
+    {
+        LuaStackGuard guard(L);
+        luaopen_math(L);
+    }
+    mFactories.clear();
+    for (const TFactoryName& entry : kOperators)
+        mFactories[entry.mName] = entry.mFactory;
+    for (const TFactoryName& entry : kFunctions) {
+        mFactories[entry.mName] = entry.mFactory;
+        mScript->DoLuaString(
+            TString::Format("function %s(...) return CreateValue('%s',arg); end", entry.mName, entry.mName));
+    }
+    lua_newtable(L);
+    lua_setglobal(L, "ParticleMemberMT");
+
+    Bind<&TLuaParticleSystem::LuaSetRendererOption1>(L, "SetRendererOption1", this);
+    Bind<&TLuaParticleSystem::LuaSetNumParticles>(L, "SetNumParticles", this);
+    Bind<&TLuaParticleSystem::LuaSetTexture>(L, "_SetTexture", this);
+    Bind<&TLuaParticleSystem::LuaCreateParticles>(L, "CreateParticles", this);
+    Bind<&TLuaParticleSystem::LuaAllocate>(L, "Allocate", this);
+    Bind<&TLuaParticleSystem::LuaRandomRange>(L, "RandomRange", this);
+    Bind<&TLuaParticleSystem::LuaRandomFloat>(L, "RandomFloat", this);
+    Bind<&TLuaParticleSystem::LuaCompileParam>(L, "CompileParam", this);
+    Bind<&TLuaParticleSystem::LuaGetParticleMemberParts>(L, "GetParticleMemberParts", this);
+    Bind<&TLuaParticleSystem::LuaAccumulateInitStream>(L, "AccumulateInitStream", this);
+    Bind<&TLuaParticleSystem::LuaAccumulateAnimStream>(L, "AccumulateAnimStream", this);
+    Bind<&TLuaParticleSystem::LuaDone>(L, "Done", this);
+
+    LuaStackGuard guard(L);
+    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(kParticleLibraryChunk), kParticleLibraryChunkSize,
+                        "particles.lua") == 0)
+        mScript->RunFunction(0, 0);
+    else
+        LogPrintf("TLuaParticleSystem::Reset: the particle library does not load: %s", LuaToString(L, -1).CStr());
+}
+
+bool TLuaParticleSystem::Load(const TString& name)
+{
+    mPending = 0;
+    if (name.Find(".lua") < 0) {
+        mScript->DoLuaString(name);
+    } else {
+        if (!FileExists(name))
+            return false;
+        const int slash = name.FindChar('/', kStrBackward);
+        mFolder = slash >= 0 ? name.Substr(0, slash + 1) : TString();
+        mScriptCode = TScriptCode::Get(name, mFolder + "?;assets/?;assets/fx/?");
+        if (!mScriptCode)
+            return false;
+        lua_State* L = mScript->GetState();
+        LuaStackGuard guard(L);
+        const TString bytes = mScriptCode->GetCode();
+        if (luaL_loadbuffer(L, bytes.CStr(), size_t(mScriptCode->GetLength()), name.CStr()) == 0)
+            mScript->RunFunction(0, 0);
+        else
+            LogPrintf("Lua error: %s", LuaToString(L, -1).CStr());
+    }
+    mFinished = false;
+    return true;
+}
+
+void TLuaParticleSystem::Update(int milliseconds)
+{
+    mScript->DoLuaString(TString::Format("Update(%f);", double(milliseconds) / 1000.0));
+    if (mCollection->GetLiveCount() == 0)
+        return;
+    const uint32_t step = uint32_t(milliseconds);
+    for (auto it = mCollection->BeginActive(); it != mCollection->EndActive();) {
+        if (!RunStream(mAnimStream, *it, step))
+            it = mCollection->Release(it);
+        else
+            ++it;
+    }
+}
+
+void TLuaParticleSystem::Draw(const TVec3& origin)
+{
+    if (mCollection->GetLiveCount() > 0)
+        mRenderer->Draw(origin, mAlphaFactor, mCollection->GetActive(), mCollection->GetCapacity());
+}
+
+// Answers whether the particle is still alive.
+bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* record, uint32_t timeStep)
+{
+    TParticleContext particle;
+    particle.mRecord = record;
+    particle.mStride = mStride;
+    particle.mTimeStep = timeStep;
+    particle.mAlive = true;
+    TParticleEvalContext eval;
+    eval.mStack = mStack.get();
+    eval.mRandom = gRandom;
+    eval.mParameters = &mParameterFunctions;
+    int top = 0;
+    for (const TParticleStreamEntry& entry : stream) {
+        if (top < entry.mArgumentCount)
+            break;
+        eval.mBase = top - entry.mArgumentCount;
+        eval.mTop = eval.mBase;
+        eval.mArgumentCount = entry.mArgumentCount;
+        if (!entry.mFunction->Evaluate(particle, eval))
+            break;
+        top = eval.mTop;
+    }
+    return particle.mAlive;
+}
+
+int TLuaParticleSystem::LuaSetRendererOption1(lua_State* L)
+{
+    const float value = float(lua_tonumber(L, 2));
+    mRenderer->SetOption(LuaToString(L, 1), &value);
+    return 0;
+}
+
+int TLuaParticleSystem::LuaSetNumParticles(lua_State* L)
+{
+    const lua_Number requested = lua_tonumber(L, 1);
+    int count = 0;
+    if (!(requested >= 0 && requested <= kMaxParticles)) {
+        count = requested > kMaxParticles ? kMaxParticles : 0;
+        LogPrintf("TLuaParticleSystem::SetNumParticles: %g particles held to %d", double(requested), count);
+    } else {
+        count = int(requested);
+    }
+    mCollection->Reset();
+    mParticles.reset();
+    if (count > 0 && mStride > 0)
+        mParticles = std::make_unique<float[]>(size_t(count) * size_t(mStride));
+    mCollection->Init(mParticles ? count : 0, mStride, mParticles.get());
+    mPoolSized = true;
+    return 0;
+}
+
+int TLuaParticleSystem::LuaSetTexture(lua_State* L)
+{
+    const TString path = mFolder + LuaToString(L, 1);
+    std::shared_ptr<TTexture> texture;
+    const int length = path.Length();
+    if (length >= 4 && path.Substr(length - 4) == TString(".xml"))
+        texture = TAnimatedTexture::Get(path, "", "");
+    else
+        texture = TTexture::Get(path, 0);
+    mRenderer->SetTexture(texture);
+    return 0;
+}
+
+int TLuaParticleSystem::LuaCreateParticles(lua_State* L)
+{
+    const float count = float(lua_tonumber(L, 1));
+    // A count that is no finite number would leave the pending count NaN or infinite for good.
+    if (mCollection->GetCapacity() == 0 || !std::isfinite(count))
+        return 0;
+    mPending += count;
+    const int defaults = std::min(mRenderer->GetStride(), mStride);
+    while (mPending > 0) {
+        mPending -= 1;
+        float* record = mCollection->Activate();
+        if (record == nullptr)
+            break;
+        std::fill(record, record + mStride, 0.0f);
+        std::copy(mRenderer->GetMemberLayout(), mRenderer->GetMemberLayout() + defaults, record);
+        RunStream(mInitStream, record, 0);
+    }
+    return 0;
+}
+
+int TLuaParticleSystem::LuaAllocate(lua_State* L)
+{
+    const lua_Number size = lua_tonumber(L, 1);
+    if (mPoolSized)
+        return luaL_error(L, "Allocate: members must be allocated before SetNumParticles");
+    if (!(size >= 1))
+        return luaL_error(L, "Allocate: a member needs at least one float");
+    if (mStride + size > kMaxStride)
+        return luaL_error(L, "Allocate: a particle holds at most %d floats", kMaxStride);
+    const int floats = int(size);
+    const int base = mStride;
+    mStride += floats;
+    mMemberSizes.push_back(uint8_t(floats));
+    lua_pushboxedpointer(L, PackMember(base, floats));
+    lua_getglobal(L, "ParticleMemberMT");
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+int TLuaParticleSystem::LuaRandomRange(lua_State* L)
+{
+    const int low = LuaArgument<int>::Get(L, 1);
+    const int high = LuaArgument<int>::Get(L, 2);
+    lua_pushnumber(L, gRandom->RandomRange(low, high));
+    return 1;
+}
+
+int TLuaParticleSystem::LuaRandomFloat(lua_State* L)
+{
+    lua_pushnumber(L, gRandom->RandomFloat());
+    return 1;
+}
+
+int TLuaParticleSystem::LuaGetParticleMemberParts(lua_State* L)
+{
+    int base = 0, size = 0;
+    if (lua_type(L, 1) == LUA_TUSERDATA)
+        UnpackMember(lua_touserdata(L, 1), &base, &size);
+    lua_pushnumber(L, base);
+    lua_pushnumber(L, size);
+    return 2;
+}
+
+int TLuaParticleSystem::LuaAccumulateInitStream(lua_State*)
+{
+    mInitStream.insert(mInitStream.end(), mCompileList.begin(), mCompileList.end());
+    mCompileList.clear();
+    return 0;
+}
+
+int TLuaParticleSystem::LuaAccumulateAnimStream(lua_State*)
+{
+    mAnimStream.insert(mAnimStream.end(), mCompileList.begin(), mCompileList.end());
+    mCompileList.clear();
+    return 0;
+}
+
+int TLuaParticleSystem::LuaDone(lua_State*)
+{
+    mFinished = true;
+    return 0;
+}
+
+int TLuaParticleSystem::LuaCompileParam(lua_State* L)
+{
+    lua_settop(L, 1);
+    switch (lua_type(L, 1)) {
+    case LUA_TNUMBER: {
+        const float value = float(lua_tonumber(L, 1));
+        mCompileList.push_back({std::make_shared<FPush>(&value, 1), 0, 1});
+        lua_pushnumber(L, 1);
+        return 1;
+    }
+    case LUA_TUSERDATA: {
+        bool isMember = false;
+        if (lua_getmetatable(L, 1)) {
+            lua_getglobal(L, "ParticleMemberMT");
+            isMember = lua_rawequal(L, -1, -2) != 0;
+            lua_settop(L, 1);
+        }
+        if (!isMember)
+            return 0;
+        int base = 0, size = 0;
+        UnpackMember(lua_touserdata(L, 1), &base, &size);
+        mCompileList.push_back({std::make_shared<FGetParticleParam>(base, size), 0, uint8_t(size)});
+        lua_pushnumber(L, size);
+        return 1;
+    }
+    case LUA_TTABLE:
+        break;
+    default:
+        return 0;
+    }
+
+    const int n = luaL_getn(L, 1);
+    lua_pushstring(L, "cmd");
+    lua_gettable(L, 1);
+    const bool hasCommand = !lua_isnil(L, -1);
+    const TString command = LuaToString(L, -1);
+    lua_pop(L, 1);
+    if (!hasCommand) {
+        bool allNumbers = true;
+        for (int i = 1; i <= n && allNumbers; i++) {
+            lua_rawgeti(L, 1, i);
+            allNumbers = lua_type(L, -1) == LUA_TNUMBER;
+            lua_pop(L, 1);
+        }
+        if (allNumbers) {
+            if (n < 2 || n > 4)
+                return 0;
+            float values[4];
+            for (int i = 0; i < n; i++) {
+                lua_rawgeti(L, 1, i + 1);
+                values[i] = float(lua_tonumber(L, -1));
+                lua_pop(L, 1);
+            }
+            mCompileList.push_back({std::make_shared<FPush>(values, n), 0, uint8_t(n)});
+            lua_pushnumber(L, n);
+            return 1;
+        }
+    }
+
+    TString name = command;
+    if (name.IsEmpty()) {
+        name = "fVec";
+        lua_pushvalue(L, 1);
+    } else {
+        lua_pushstring(L, "params");
+        lua_gettable(L, 1);
+    }
+    // The arguments first, so the stream is postfix.
+    const int argumentCount = lua_istable(L, -1) ? luaL_getn(L, -1) : 0;
+    lua_getglobal(L, "CompileParameters");
+    lua_insert(L, -2);
+    lua_call(L, 1, 1);
+    // Only arguments that left a value on the stack count: one that compiled to nothing, or to
+    // something that pushes nothing, is not there at run time.
+    uint8_t widths[TParticleStack::kMaxEntries];
+    int count = 0;
+    if (lua_istable(L, -1)) {
+        for (int i = 1; i <= argumentCount; i++) {
+            lua_rawgeti(L, -1, i);
+            const lua_Number width = lua_tonumber(L, -1);
+            lua_pop(L, 1);
+            if (width >= 1 && count < TParticleStack::kMaxEntries)
+                widths[count++] = uint8_t(std::min(width, lua_Number(255)));
+        }
+    }
+    lua_settop(L, 1);
+
+    std::shared_ptr<TParticleFunction> function;
+    if (auto factory = mFactories.find(name); factory != mFactories.end())
+        function = factory->second();
+    else if (auto named = mNamedFunctions.find(name); named != mNamedFunctions.end())
+        function = named->second;
+    if (!function) {
+        // Through the interface, not as Lua text: the name is the script's data.
+        lua_getglobal(L, "_ALERT");
+        LuaPushString(L, TString("Type not found: ") + name);
+        lua_pcall(L, 1, 0, 0);
+        lua_settop(L, 1);
+        return 0;
+    }
+    const int width = function->ResultWidth(count, widths);
+    mCompileList.push_back({function, uint8_t(count), uint8_t(width)});
+    lua_pushnumber(L, width);
+    return 1;
+}

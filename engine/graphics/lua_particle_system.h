@@ -1,0 +1,105 @@
+// A scriptable particle effect. Its own Lua state runs a particle script that reserves
+// per-particle members and states, as expressions compiled once into streams of native
+// functions, how each member starts and changes; every update then runs the streams over the
+// live particles of a fixed pool without calling Lua per particle, and drawing hands them to a
+// renderer. Owners switch effects on and off by running Lua text ("kActive = 1;") in its script.
+#pragma once
+#include "engine/core/string.h"
+#include "engine/core/vec.h"
+#include "engine/graphics/particle_function.h"
+#include "engine/script/lua.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TParticleCollection;
+class TParticleRenderer;
+class TScript;
+class TScriptCode;
+
+// One compiled step of a stream.
+struct TParticleStreamEntry {
+    std::shared_ptr<TParticleFunction> mFunction;
+    uint8_t mArgumentCount = 0;
+    uint8_t mWidth = 0;
+};
+using TParticleStream = std::vector<TParticleStreamEntry>;
+
+class TLuaParticleSystem {
+public:
+    // A 2D renderer is made (and owned) when none is given.
+    explicit TLuaParticleSystem(TParticleRenderer* renderer = nullptr);
+    virtual ~TLuaParticleSystem();
+    TLuaParticleSystem(const TLuaParticleSystem&) = delete;
+    TLuaParticleSystem& operator=(const TLuaParticleSystem&) = delete;
+
+    // A name containing ".lua" names a script file; anything else is run as Lua text. False
+    // when the file is missing or does not compile.
+    virtual bool Load(const TString& name);
+    virtual void Update(int milliseconds);
+    // The origin's x and y are added to every particle, its z is the depth of the quads.
+    void Draw(const TVec3& origin);
+    void Reset();
+
+    TScript* GetScript() const { return mScript.get(); }
+    TParticleRenderer* GetRenderer() const { return mRenderer; }
+    const TParticleCollection& GetCollection() const { return *mCollection; }
+    int GetLiveCount() const;
+    float GetPending() const { return mPending; }
+    bool IsFinished() const { return mFinished; }
+    float GetAlphaFactor() const { return mAlphaFactor; }
+    void SetAlphaFactor(float factor) { mAlphaFactor = factor; }
+    int GetStride() const { return mStride; }
+    const TParticleStream& GetInitStream() const { return mInitStream; }
+    const TParticleStream& GetAnimStream() const { return mAnimStream; }
+    // Functions that members with a negative base stand for (-1 is the first).
+    void AddParameterFunction(const std::shared_ptr<TParticleFunction>& function);
+    // Functions known by name beside the built-in ones.
+    void AddNamedFunction(const TString& name, const std::shared_ptr<TParticleFunction>& function);
+
+    static constexpr int kMaxParticles = 8192;   // 8 shared vertices each stay within 16-bit indices
+
+    // Tests: seeds the generator all live systems share (nothing while none lives).
+    static void SeedRandom(uint32_t seed);
+
+private:
+    void BuildEnvironment();
+    bool RunStream(const TParticleStream& stream, float* record, uint32_t timeStep);
+
+    // The native functions of the particle library.
+    int LuaSetRendererOption1(lua_State* L);
+    int LuaSetNumParticles(lua_State* L);
+    int LuaSetTexture(lua_State* L);
+    int LuaCreateParticles(lua_State* L);
+    int LuaAllocate(lua_State* L);
+    int LuaRandomRange(lua_State* L);
+    int LuaRandomFloat(lua_State* L);
+    int LuaCompileParam(lua_State* L);
+    int LuaGetParticleMemberParts(lua_State* L);
+    int LuaAccumulateInitStream(lua_State* L);
+    int LuaAccumulateAnimStream(lua_State* L);
+    int LuaDone(lua_State* L);
+
+    bool mOwnsRenderer = false;
+    TParticleRenderer* mRenderer = nullptr;
+    std::unique_ptr<TParticleCollection> mCollection;
+    std::unique_ptr<TScript> mScript;
+    std::shared_ptr<TScriptCode> mScriptCode;
+    TString mFolder;
+    std::unique_ptr<float[]> mParticles;
+    int mStride = 0;
+    bool mPoolSized = false;   // members can no longer be added: records have their size
+    std::vector<uint8_t> mMemberSizes;
+    std::vector<std::shared_ptr<TParticleFunction>> mParameterFunctions;
+    std::map<TString, TParticleFunctionFactory> mFactories;
+    std::map<TString, std::shared_ptr<TParticleFunction>> mNamedFunctions;
+    TParticleStream mInitStream;
+    TParticleStream mAnimStream;
+    TParticleStream mCompileList;
+    float mAlphaFactor = 1.0f;
+    bool mFinished = false;
+    float mPending = 0.0f;
+    std::unique_ptr<TParticleStack> mStack;
+};

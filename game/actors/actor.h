@@ -1,0 +1,125 @@
+// Every object and figure on the shop floor: its sprite, aura and sparkles, draw offset and
+// depth, the cell a walker goes to in order to use it, and its obstacle footprint.
+#pragma once
+#include "engine/core/rect.h"
+#include "engine/core/string.h"
+#include "engine/core/vec.h"
+#include "engine/graphics/draw_params.h"
+#include "game/actors/cell_pos.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ActorSparkles;
+class FloorGrid;
+class ShopWorld;
+class TAnimatedSprite;
+class TSprite;
+class TTexture;
+
+class FRActor {
+public:
+    FRActor();
+    FRActor(ShopWorld* world, const TString& imageName, bool aura);
+    FRActor(const FRActor& other);
+    FRActor& operator=(const FRActor& other);
+    virtual ~FRActor();
+
+    virtual void RefreshDepth();
+    virtual void GetAnchorPoint(TVec2& point, int horizontal, const TString& hotspot);
+    virtual void GetScreenPosition(TVec2& point, int x, int y);
+    virtual void Draw();
+    virtual void GetBounds(TRect& rect);
+    virtual bool HitTest(const TVec2& point, const DrawParams& params, int threshold);
+    virtual TString GetHotspotAt(const TVec2& point);
+    virtual void OnArrive(FRActor* target, int cellX, int cellY);
+    virtual void SetDimmed(bool dimmed);
+    virtual int GetPrice();
+    virtual bool IsEnabled();
+    virtual bool CanInteract();
+    virtual CellPos GetCell();
+
+    // Position of the sprite less the draw offset.
+    void SetPosition(float x, float y);
+    TVec2 GetPosition() const;
+    TVec3 GetPosition3D() const;
+    float GetX() const { return GetPosition().x; }
+    float GetY() const { return GetPosition().y; }
+    TVec2 GetTopCenter() const;
+    void SetOffset(const TVec2& offset);
+    const TVec2& GetOffset() const { return mDrawOffset; }
+    void CenterOnSprite();
+    void TiltSprite(float angle);
+    void SetPlacement(float x, float y, int useX, int useY);
+    // The layout form: sprite position, footprint cell and the four layout values of the fitting.
+    void SetPlacement(float x, float y, int cellX, int cellY, int a, int b, int c, int d);
+    const int32_t* GetLayoutValues() const { return mLayoutValues; }
+    void SetCell(int x, int y);
+    float GetDepth() const { return mDepth; }
+    bool IsBlinking() const { return mBlinkCounter > 0; }
+    bool IsSparkling() const { return mEffectOn; }
+    const std::shared_ptr<TTexture>& GetTexture() const;
+    const TString& GetKind() const { return mKind; }
+    ShopWorld* GetWorld() const { return mWorld; }
+    const std::shared_ptr<TAnimatedSprite>& GetSprite() const { return mSprite; }
+    const std::shared_ptr<TSprite>& GetAura() const { return mAura; }
+    const std::shared_ptr<ActorSparkles>& GetSparkles() const { return mEffect; }
+    int GetBlinkCounter() const { return mBlinkCounter; }
+
+    void ShowAura(bool show);
+    void SetAuraColor(float r, float g, float b, float a);
+    void SetDrift(const TVec3& drift) { mDrift = drift; }
+    void ApplyOffset();
+
+    void SetFootprintSize(int extentX, int extentY);
+    void SetFootprintCell(int dx, int dy, bool on);
+    void SetFootprintOrigin(int x, int y);
+    CellPos GetFootprintCell() const { return mFootprintCell; }
+    void StampFootprint(FloorGrid& grid, int behindDepth) const;
+
+    void StartSparkles();
+    void StopSparkles();
+    void StopEffect();
+    void StopEmission();
+    void PreloadSparkles();
+
+    void DrawBlinking();
+    void DrawHighlighted();
+    void DrawSprites();
+    void DrawParticles();
+    void ComputeAnchor(TVec2& point, int horizontal, int vertical);
+    // Alpha of the blinking draw for a blink counter; negative values are drawn as they are.
+    static float BlinkAlpha(int counter) { return float(20 - (counter - 1) % 30) / 20.0f; }
+
+    void Update();
+    void UpdateBlink();
+
+protected:
+    TVec2 SpritePosition() const;
+    void SetSpritePosition(const TVec2& position);
+    DrawParams ViewParams() const;
+    void LoadEffect();
+
+    ShopWorld* mWorld = nullptr;
+    CellPos mUseCell;
+    int32_t mBlinkCounter = 0;
+    std::shared_ptr<ActorSparkles> mEffect;
+    bool mEffectOn = false;
+    int32_t mEmissionCounter = 0;
+    int32_t mFadeCounter = 0;
+    int32_t mEffectAlignX = 0;
+    int32_t mEffectAlignY = 0;
+    TVec2 mDrawOffset;
+    float mDepth = 0;
+    bool mDepthDirty = false;
+    TString mKind;
+    std::shared_ptr<TAnimatedSprite> mSprite;
+    TVec3 mDrift;
+    std::shared_ptr<TSprite> mAura;
+    int32_t mFootprintExtentY = 0;
+    int32_t mFootprintExtentX = 0;
+    std::vector<bool> mFootprintMask;
+    CellPos mFootprintCell;
+    int32_t mLayoutValues[4] = {0, 0, 0, 0};
+};

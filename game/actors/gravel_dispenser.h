@@ -1,0 +1,9 @@
+// The station that puts gravel into a fish bowl.
+#pragma once
+#include "game/actors/actor.h"
+
+class FRGravelDispenser : public FRActor {
+public:
+    FRGravelDispenser() = default;
+    explicit FRGravelDispenser(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the gravel dispenser"; }
+};

@@ -1,0 +1,13 @@
+// A mess on the floor waiting to be cleaned.
+#pragma once
+#include "game/actors/tile_actor.h"
+
+class FRMess : public FRTileActor {
+public:
+    FRMess() = default;
+    FRMess(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
+        : FRTileActor(grid, kLayerMess, speed, world, startX, startY, secondStart)
+    {
+        mKind = "a mess";
+    }
+};

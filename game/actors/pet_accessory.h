@@ -1,0 +1,9 @@
+// An accessory for sale on the accessory stand.
+#pragma once
+#include "game/actors/actor.h"
+
+class FRPetAccessory : public FRActor {
+public:
+    FRPetAccessory() = default;
+    explicit FRPetAccessory(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "an accessory"; }
+};

@@ -1,0 +1,13 @@
+// The shopkeeper the player steers.
+#pragma once
+#include "game/actors/tile_actor.h"
+
+class FRShopKeeper : public FRTileActor {
+public:
+    FRShopKeeper() = default;
+    FRShopKeeper(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
+        : FRTileActor(grid, kLayerKeeper, speed, world, startX, startY, secondStart)
+    {
+        mKind = "Brisle";
+    }
+};

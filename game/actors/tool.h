@@ -1,0 +1,9 @@
+// A stack of a supply on the shelves (food, litter, newspaper ...).
+#pragma once
+#include "game/actors/actor.h"
+
+class FRTool : public FRActor {
+public:
+    FRTool() = default;
+    explicit FRTool(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a tool"; }
+};

@@ -1,0 +1,9 @@
+// The station that fills a fish bowl with water.
+#pragma once
+#include "game/actors/actor.h"
+
+class FRWaterDispenser : public FRActor {
+public:
+    FRWaterDispenser() = default;
+    explicit FRWaterDispenser(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the water dispenser"; }
+};

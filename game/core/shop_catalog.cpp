@@ -1,0 +1,253 @@
+// The catalogue's built-in unlock weeks, its unlock rules, and its text form.
+#include "game/core/shop_catalog.h"
+#include "engine/core/log.h"
+#include "game/core/game_mode.h"
+#include "game/core/progress_record.h"
+#include "game/core/shop_world.h"
+#include "game/core/word_list.h"
+
+namespace {
+
+constexpr int kPetBase = 0;
+constexpr int kSupplyBase = ShopCatalog::kPetEntries;
+constexpr int kUpgradeBase = kSupplyBase + ShopCatalog::kSupplyEntries;
+constexpr int kAdoptableBase = kUpgradeBase + ShopCatalog::kUpgradeEntries;
+
+// Unlock weeks of the pets, seven columns a species (the seventh is never read).
+const int kPetUnlockWeeks[7 * 7] = {
+    0,  8,  0,  0,  17, 0,  0,   // fish
+    19, 25, 19, 19, 34, 19, 0,   // bird
+    15, 0,  15, 15, 0,  15, 0,   // kitten
+    12, 0,  12, 12, 0,  12, 0,   // puppy
+    42, 0,  42, 42, 0,  42, 0,   // hamster
+    3,  0,  3,  3,  0,  3,  0,   // rabbit
+    33, 0,  33, 33, 0,  0,  0,   // hedgehog
+};
+const int kSupplyUnlockWeeks[16] = {0, 0, 19, 12, 3, 12, 15, 3, 15, 4, 38, 23, 40, 23, 38, 40};
+const int kUpgradeUnlockWeeks[40] = {0, 8, 19, 25, 42, 12, 15, 33, 3, 9, 0, 21, 16, 32, 28, 35, 44, 18, 36, 22,
+                                     27, 1, 29, 23, 4, 1, 1, 1, 5, 1, 6, 20, 1, 10, 27, 31, 35, 40, 45, 50};
+constexpr int kAdoptableUnlockWeek = 11;
+
+// The cage that each species' common colours (0, 2, 3) need.
+const int kSpeciesPen[7] = {0, 2, 6, 5, 4, 8, 7};
+
+} // namespace
+
+void CatalogEntry::Save(TFile* file) const
+{
+    WriteFileText(file, "%d %s%s%s%d ", mCount, mUnlimited ? "1 " : "0 ", mSeen ? "1 " : "0 ", mOffered ? "1 " : "0 ",
+                  mUnlockWeek);
+}
+
+bool CatalogEntry::Load(WordList& words)
+{
+    int unlimited = 0, seen = 0, offered = 0;
+    if (!words.NextInt(mCount) || !words.NextInt(unlimited) || !words.NextInt(seen) || !words.NextInt(offered) ||
+        !words.NextInt(mUnlockWeek))
+        return false;
+    mUnlimited = unlimited != 0;
+    mSeen = seen != 0;
+    mOffered = offered != 0;
+    return true;
+}
+
+ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world)
+{
+    const bool challenge = IsChallengeModeActive();
+    for (int i = 0; i < kPetEntries; ++i) {
+        CatalogEntry& entry = mEntries[kPetBase + i];
+        entry = CatalogEntry();
+        entry.mUnlockWeek = kPetUnlockWeeks[(i / 6) * 7 + i % 6];
+        entry.mUnlimited = !challenge;
+    }
+    for (int kind = 0; kind < kSupplyEntries; ++kind) {
+        CatalogEntry& entry = mEntries[kSupplyBase + kind];
+        entry.mCount = 1;
+        entry.mUnlimited = !challenge && kind >= 10;
+        entry.mSeen = entry.mOffered = false;
+        entry.mUnlockWeek = kSupplyUnlockWeeks[kind];
+    }
+    for (int id = 0; id < kUpgradeEntries; ++id) {
+        CatalogEntry& entry = mEntries[kUpgradeBase + id];
+        entry.mCount = 1;
+        entry.mUnlimited = entry.mSeen = entry.mOffered = false;
+        entry.mUnlockWeek = kUpgradeUnlockWeeks[id];
+    }
+    for (int slot = 0; slot < kAdoptableEntries; ++slot) {
+        CatalogEntry& entry = mEntries[kAdoptableBase + slot];
+        entry.mCount = 1;
+        entry.mUnlimited = entry.mSeen = entry.mOffered = false;
+        entry.mUnlockWeek = kAdoptableUnlockWeek;
+    }
+    if (challenge)
+        RandomizeStock();
+}
+
+CatalogEntry& ShopCatalog::Scratch(const char* method, int a, int b)
+{
+    LogPrintf("ShopCatalog::%s: no entry for %d, %d", method, a, b);
+    mScratch = CatalogEntry();
+    mScratch.mUnlimited = false;
+    return mScratch;
+}
+
+CatalogEntry& ShopCatalog::PetEntry(int species, int colour)
+{
+    // Hedgehogs have only colours 0..3: the table ends at run position 39.
+    if (species < 0 || species > 6 || colour < 0 || colour > 5 || species * 6 + colour >= kPetEntries)
+        return Scratch("PetEntry", species, colour);
+    return mEntries[kPetBase + species * 6 + colour];
+}
+
+CatalogEntry& ShopCatalog::SupplyEntry(int kind)
+{
+    if (kind < 0 || kind >= kSupplyEntries)
+        return Scratch("SupplyEntry", kind, 0);
+    return mEntries[kSupplyBase + kind];
+}
+
+CatalogEntry& ShopCatalog::UpgradeEntry(int id)
+{
+    if (id < 0 || id >= kUpgradeEntries)
+        return Scratch("UpgradeEntry", id, 0);
+    return mEntries[kUpgradeBase + id];
+}
+
+CatalogEntry& ShopCatalog::AdoptableEntry(int slot)
+{
+    return mEntries[kAdoptableBase + (slot & 15)];
+}
+
+void ShopCatalog::RandomizeStock()
+{
+    if (!mWorld) {
+        LogPrintf("ShopCatalog::RandomizeStock: the catalogue has no world");
+        return;
+    }
+    for (int i = 0; i < kPetEntries; ++i)
+        mEntries[kPetBase + i].mCount = mWorld->Rand() % 10 + 1;
+    for (int kind = 10; kind <= 14; ++kind)
+        mEntries[kSupplyBase + kind].mCount = mWorld->Rand() % 5 + 1;
+}
+
+void ShopCatalog::CommitFlags()
+{
+    for (int i = 0; i < kAdoptableBase; ++i)
+        if (mEntries[i].mOffered)
+            mEntries[i].mSeen = true;
+}
+
+void ShopCatalog::Refresh()
+{
+    for (int i = 0; i < kPetEntries; ++i) {
+        CatalogEntry& entry = mEntries[kPetBase + i];
+        if (!entry.mOffered)
+            entry.mOffered = IsPetUnlocked(i / 6, i % 6);
+    }
+    for (int kind = 0; kind < kSupplyEntries; ++kind) {
+        CatalogEntry& entry = mEntries[kSupplyBase + kind];
+        if (!entry.mOffered)
+            entry.mOffered = IsSupplyUnlocked(kind);
+    }
+    for (int id = 0; id < kUpgradeEntries; ++id) {
+        CatalogEntry& entry = mEntries[kUpgradeBase + id];
+        if (!entry.mOffered)
+            entry.mOffered = IsUpgradeUnlocked(id);
+    }
+    const int season = mWorld ? mWorld->SeasonOf() : 0;
+    for (int decal = 0; decal < 4; ++decal) {
+        CatalogEntry& entry = mEntries[kUpgradeBase + 24 + decal];
+        if (entry.mOffered && season != decal)
+            entry.mSeen = false;
+    }
+}
+
+bool ShopCatalog::PassesWeek(int unlockWeek) const
+{
+    if (IsChallengeModeActive())
+        return true;
+    return unlockWeek <= (mWorld ? mWorld->GetWeek() : 0);
+}
+
+bool ShopCatalog::IsPetUnlocked(int species, int colour) const
+{
+    const int index = species * 6 + colour;
+    if (species < 0 || colour < 0 || colour > 5 || index >= kPetEntries)
+        return false;
+    if (!PassesWeek(mEntries[kPetBase + index].mUnlockWeek) || !mWorld)
+        return false;
+    if (colour == 0 || colour == 2 || colour == 3)
+        return mWorld->HasUpgrade(kSpeciesPen[species]);
+    if (colour == 1 || colour == 4) {
+        if (species == 0)
+            return mWorld->HasUpgrade(1);
+        if (species == 1)
+            return mWorld->HasUpgrade(3);
+    }
+    return true;
+}
+
+bool ShopCatalog::IsSupplyUnlocked(int kind) const
+{
+    if (kind < 0 || kind >= kSupplyEntries || !mWorld || !PassesWeek(mEntries[kSupplyBase + kind].mUnlockWeek))
+        return false;
+    if (kind == 9)
+        return mWorld->HasSupply(0);
+    if (kind >= 10)
+        return mWorld->HasUpgrade(23);
+    return true;
+}
+
+bool ShopCatalog::IsUpgradeUnlocked(int id) const
+{
+    if (id < 0 || id >= kUpgradeEntries || !mWorld || !PassesWeek(mEntries[kUpgradeBase + id].mUnlockWeek))
+        return false;
+    const ShopWorld& w = *mWorld;
+    switch (id) {
+    case 1:
+    case 2:
+    case 11: return w.HasUpgrade(0);
+    case 3: return w.HasUpgrade(2);
+    case 13: return w.HasUpgrade(2) && w.HasSupply(2);
+    case 14: return w.HasUpgrade(5) && w.HasSupply(5);
+    case 15: return w.HasUpgrade(6) && w.HasSupply(6);
+    case 16: return w.HasUpgrade(4) && w.HasSupply(4);
+    case 17: return w.HasUpgrade(8) && w.HasSupply(4);
+    case 18: return w.HasUpgrade(7) && w.HasSupply(6);
+    case 19: return w.IsAfterWeekNine();
+    case 20: return w.HasUpgrade(1) && w.HasUpgrade(11) && w.HasSupply(9);
+    case 22: return w.HasUpgrade(6) && w.HasSupply(8);
+    case 24:
+    case 25:
+    case 26:
+    case 27: return w.SeasonOf() == id - 24;
+    case 33: return w.HasUpgrade(32);
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39: return w.HasUpgrade(id - 21);
+    default: return true;
+    }
+}
+
+bool ShopCatalog::IsAdoptableUnlocked(int slot) const
+{
+    // The pens that adoptable puppies and kittens need come with the adoptable pets.
+    return PassesWeek(mEntries[kAdoptableBase + (slot & 15)].mUnlockWeek);
+}
+
+void ShopCatalog::Save(TFile* file) const
+{
+    for (const CatalogEntry& entry : mEntries)
+        entry.Save(file);
+}
+
+bool ShopCatalog::Load(WordList& words)
+{
+    for (CatalogEntry& entry : mEntries)
+        if (!entry.Load(words))
+            return false;
+    return true;
+}

@@ -1,0 +1,254 @@
+// The world's queries, name tables, progress record and its text form, and the layout of the
+// movable fittings.
+#include "engine/core/file.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "game/actors/tests/world_fixture.h"
+#include "game/core/game_mode.h"
+#include "game/core/word_list.h"
+
+class ShopWorldTest : public WorldTest {
+protected:
+    void TearDown() override
+    {
+        SetChallengeModeQuery(nullptr);
+        SetGlobalSetting(kSettingWorldSeed, TString());
+        WorldTest::TearDown();
+    }
+    void SetWeek(int week) { mWorld->mProgress.At(ProgressRecord::kWeek) = week; }
+};
+
+TEST_F(ShopWorldTest, OneWorldAtATimeBehindTheGlobalPointer)
+{
+    EXPECT_EQ(ShopWorld::Get(), mWorld.get());
+    mWorld.reset();
+    EXPECT_EQ(ShopWorld::Get(), nullptr);
+}
+
+TEST_F(ShopWorldTest, TheWorldSeedSettingReplaysARun)
+{
+    SetGlobalSetting(kSettingWorldSeed, "1234");
+    std::vector<int> first, second;
+    {
+        mWorld.reset();
+        ShopWorld world;
+        for (int i = 0; i < 5; ++i)
+            first.push_back(world.Rand());
+    }
+    {
+        ShopWorld world;
+        for (int i = 0; i < 5; ++i)
+            second.push_back(world.Rand());
+    }
+    EXPECT_EQ(first, second);
+    tw::platform::RandGenerator reference(1234);
+    EXPECT_EQ(first[0], reference.Next());
+}
+
+TEST_F(ShopWorldTest, SeasonsAndWeekTests)
+{
+    struct Case { int week; int season; bool afterNine; };
+    const Case cases[] = {{0, 0, false}, {9, 0, false}, {10, 0, true}, {13, 0, true}, {14, 1, true}, {26, 1, true},
+                          {27, 2, true}, {39, 2, true}, {40, 3, true}, {52, 3, true}, {53, 3, true}};
+    for (const Case& c : cases) {
+        SetWeek(c.week);
+        EXPECT_EQ(mWorld->SeasonOf(), c.season) << c.week;
+        EXPECT_EQ(mWorld->IsAfterWeekNine(), c.afterNine) << c.week;
+    }
+    SetChallengeModeQuery([] { return true; });
+    SetWeek(2);
+    mWorld->mChallengeSeason = 3;
+    EXPECT_EQ(mWorld->SeasonOf(), 3) << "challenge mode rotates its own season";
+    EXPECT_TRUE(mWorld->IsAfterWeekNine());
+}
+
+TEST_F(ShopWorldTest, TheShiftEndsByTimeOrInChallengeModeByWalkOuts)
+{
+    mWorld->mShiftTimeLeft = 0.01f;
+    EXPECT_FALSE(mWorld->IsShiftOver());
+    mWorld->mShiftTimeLeft = 0;
+    EXPECT_TRUE(mWorld->IsShiftOver());
+    SetChallengeModeQuery([] { return true; });
+    mWorld->mWalkOuts = 4;
+    EXPECT_FALSE(mWorld->IsShiftOver()) << "time does not count in challenge mode";
+    mWorld->mWalkOuts = 5;
+    EXPECT_TRUE(mWorld->IsShiftOver());
+    mWorld->mCheat = true;
+    EXPECT_FALSE(mWorld->IsShiftOver());
+
+    mWorld->mDoorCounter = 29;
+    EXPECT_FALSE(mWorld->IsDoorOpen());
+    mWorld->mDoorCounter = 30;
+    EXPECT_TRUE(mWorld->IsDoorOpen());
+}
+
+TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord)
+{
+    mWorld->SetUpgradeFlag(23, true, false);
+    mWorld->SetSupplyCount(15, 3, false);
+    EXPECT_TRUE(mWorld->HasUpgrade(23));
+    EXPECT_EQ(mWorld->mProgress.At(3 + 23), 1);
+    EXPECT_EQ(mWorld->mProgress.At(43 + 15), 3);
+    EXPECT_TRUE(mWorld->HasSupply(15));
+    EXPECT_FALSE(mWorld->HasSupply(14));
+    EXPECT_FALSE(mWorld->HasUpgrade(40));
+    mWorld->SetUpgradeFlag(40, true, false);
+    EXPECT_EQ(mWorld->mProgress.At(ProgressRecord::kFirstSupply), 0) << "id 40 is not supply 0";
+    EXPECT_EQ(CountLogged("ShopWorld::SetUpgradeFlag: no upgrade 40"), 1);
+
+    int x = 0, y = 0;
+    mWorld->mViewOffset = TVec2(-12.7f, 3.9f);
+    mWorld->GetViewOffsetInt(x, y);
+    EXPECT_EQ(x, -12);
+    EXPECT_EQ(y, 3);
+    EXPECT_FLOAT_EQ(mWorld->GetViewDrawParams().mTransform.m[2][0], -12.7f);
+}
+
+TEST_F(ShopWorldTest, NameTables)
+{
+    struct Named { const char* name; FRActor* object; };
+    ShopWorld& w = *mWorld;
+    const Named objects[] = {
+        {"fish tank", &w.mCages[0]},       {"ultra fish tank", &w.mCages[2]},  {"bird cage", &w.mCages[3]},
+        {"rabbit cage", &w.mCages[9]},     {"hamster pen", &w.mCages[8]},      {"kitty pen", &w.mCages[6]},
+        {"cat food", &w.mTools[4]},        {"small food", &w.mTools[7]},       {"shavings", &w.mTools[8]},
+        {"kitty litter", &w.mTools[5]},    {"dog food", &w.mTools[6]},         {"diver", &w.mAccessories[1]},
+        {"hamster wheel", &w.mAccessories[2]}, {"blue collar", &w.mAccessories[5]},
+        {"fill station", &w.mGravelDispenser}, {"water station", &w.mWaterDispenser},
+        {"bowl station", &w.mBowlDispenser}, {"shopkeeper", &w.mKeeper},      {"cassie", &w.mKeeper},
+        {"Cassie", nullptr},               {"antagonist", &w.mAntagonist},     {"store pet", &w.mStorePet},
+        {"super fish food", nullptr},      {"", nullptr},
+    };
+    for (const Named& n : objects)
+        EXPECT_EQ(w.FindObjectByName(n.name), n.object) << n.name;
+
+    struct Kind { int id; FRActor* cage; };
+    const Kind kinds[] = {{0, &w.mCages[0]}, {2, &w.mCages[3]}, {4, &w.mCages[8]}, {9, nullptr},
+                          {19, &w.mCleanBot}, {28, &w.mBowlDispenser}, {31, &w.mGravelDispenser}, {32, nullptr}};
+    for (const Kind& k : kinds)
+        EXPECT_EQ(w.GetCageByKind(k.id), k.cage) << k.id;
+    EXPECT_NE(w.GetCageByKind(28), w.FindObjectByName("water station"));
+    EXPECT_EQ(w.GetSupplyByKind(9), nullptr);
+    EXPECT_EQ(w.GetSupplyByKind(16), nullptr);
+    for (int kind : {0, 3, 4, 8, 10, 11, 15})
+        EXPECT_EQ(w.GetSupplyByKind(kind), w.FindObjectByName(ShopWorld::SupplyName(kind))) << kind;
+
+    EXPECT_EQ(ShopWorld::ColourFromName("exotic"), 4);
+    EXPECT_EQ(ShopWorld::ColourFromName("rainbow"), 5);
+    EXPECT_EQ(ShopWorld::SpeciesFromName("hedgehog"), 6);
+    EXPECT_EQ(ShopWorld::SpeciesFromName("Fish"), 7);
+    EXPECT_EQ(ShopWorld::SpeciesName(2), TString("kitten"));
+    EXPECT_TRUE(ShopWorld::SpeciesName(7).IsEmpty());
+    EXPECT_EQ(ShopWorld::UpgradeName(22), TString("self cleaning litter"));
+    EXPECT_TRUE(ShopWorld::UpgradeName(40).IsEmpty());
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), 7);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), 0);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), 0);
+    for (int kind = 0; kind < 16; ++kind)
+        EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), 7);
+    const int accessoryTypes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 1, 5, 2};
+    for (int kind = 0; kind < 16; ++kind)
+        EXPECT_EQ(AccessoryTypeOfSupply(kind), accessoryTypes[kind]) << kind;
+}
+
+TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld)
+{
+    ProgressRecord& progress = mWorld->mProgress;
+    progress.At(ProgressRecord::kCash) = 1234;
+    progress.At(ProgressRecord::kDonations) = -5;
+    progress.At(ProgressRecord::kWeek) = 17;
+    mWorld->SetUpgradeFlag(3, true, false);
+    mWorld->SetUpgradeFlag(39, true, false);
+    mWorld->SetSupplyCount(2, 4, false);
+    progress.BestEarnings(52) = 900;
+    TFile* file = FileOpen("user:progress.txt", 3);
+    ASSERT_NE(file, nullptr);
+    progress.Save(file);
+    FileClose(file);
+    const std::string text = ReadFile("user/progress.txt");
+    EXPECT_EQ(text.substr(0, 15), "1234\n-5\n17\n0 0 ");
+
+    WordList words;
+    ASSERT_TRUE(words.ReadFile("user:progress.txt"));
+    EXPECT_EQ(words.Count(), 59u);
+    progress.Clear();
+    ASSERT_TRUE(progress.Load(words));
+    EXPECT_EQ(progress.At(ProgressRecord::kCash), 1234);
+    EXPECT_EQ(progress.At(ProgressRecord::kDonations), -5);
+    EXPECT_EQ(mWorld->GetWeek(), 17);
+    EXPECT_TRUE(mWorld->HasUpgrade(3) && mWorld->HasUpgrade(39) && !mWorld->HasUpgrade(4));
+    EXPECT_EQ(progress.At(ProgressRecord::kFirstSupply + 2), 4);
+    EXPECT_EQ(progress.BestEarnings(52), 0) << "best earnings live in the player file";
+    EXPECT_EQ(progress.At(150), 0);
+
+    WordList shortList;
+    shortList.AddText("10 2 3 1 1");
+    progress.Clear();
+    EXPECT_FALSE(progress.Load(shortList));
+    EXPECT_EQ(progress.At(ProgressRecord::kCash), 10) << "what was read stays applied";
+    EXPECT_TRUE(mWorld->HasUpgrade(1));
+    EXPECT_FALSE(mWorld->HasUpgrade(2));
+}
+
+TEST_F(ShopWorldTest, WordsAreCutAtWhiteSpaceAndHighBytes)
+{
+    WordList words;
+    words.AddText("ver030 12\n\t-3 na\xe9me x");
+    TString word;
+    int number = 0;
+    ASSERT_TRUE(words.Next(word));
+    EXPECT_EQ(word, TString("ver030"));
+    ASSERT_TRUE(words.NextInt(number));
+    EXPECT_EQ(number, 12);
+    ASSERT_TRUE(words.NextInt(number));
+    EXPECT_EQ(number, -3);
+    ASSERT_TRUE(words.Next(word));
+    EXPECT_EQ(word, TString("na"));
+    ASSERT_TRUE(words.Next(word));
+    EXPECT_EQ(word, TString("me"));
+    EXPECT_EQ(words.Count(), 1u);
+    EXPECT_FALSE(WordList().ReadFile("layouts/none.lay"));
+}
+
+TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings)
+{
+    ShopWorld& w = *mWorld;
+    w.mMop = FRMop(&w);
+    w.mScenery[8] = FRActor(&w, TString(), false);
+    for (int i : {0, 1, 2, 9})
+        w.mCages[i] = FRPetCage(&w);
+    for (FRTool& tool : w.mTools)
+        tool = FRTool(&w);
+    for (FRBowl& bowl : w.mBowls)
+        bowl = FRBowl(&w);
+    w.LoadShopLayout("assets/layouts/shop01.lay");
+    WordList words;
+    ASSERT_TRUE(words.ReadFile("layouts/shop01.lay"));
+    ASSERT_EQ(words.Count(), 72u);
+    std::vector<float> v;
+    for (float f = 0; words.NextFloat(f);)
+        v.push_back(f);
+    auto record = [&](int r, int i) { return v[size_t(r * 4 + i)]; };
+    struct Placed { int record; FRActor* actor; };
+    const Placed placed[] = {{0, &w.mMop}, {3, &w.mScenery[8]}, {4, &w.mCages[0]}, {5, &w.mCages[1]},
+                             {6, &w.mTools[0]}, {12, &w.mTools[6]}, {13, &w.mTools[8]}, {14, &w.mTools[7]},
+                             {15, &w.mCages[2]}, {16, &w.mBowls[0]}, {16, &w.mBowls[2]}, {17, &w.mCages[9]}};
+    for (const Placed& p : placed) {
+        EXPECT_FLOAT_EQ(p.actor->GetX(), record(p.record, 0)) << p.record;
+        EXPECT_FLOAT_EQ(p.actor->GetY(), record(p.record, 1)) << p.record;
+        EXPECT_EQ(p.actor->GetCell(), (CellPos{int(record(p.record, 2)), int(record(p.record, 3))})) << p.record;
+    }
+
+    // A short file places the complete records only.
+    WriteFile("assets/layouts/short.lay", {'1', ' ', '2', ' ', '3', ' ', '4', ' ', '9', ' ', '9'});
+    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+    ShopWorld fresh;
+    fresh.LoadShopLayout("layouts/short.lay");
+    EXPECT_FLOAT_EQ(fresh.mMop.GetX(), 0.0f) << "default actors have no sprite to place";
+    fresh.mMop = FRMop(&fresh);
+    fresh.mScenery[8] = FRActor(&fresh, TString(), false);
+    fresh.LoadShopLayout("layouts/short.lay");
+    EXPECT_EQ(fresh.mMop.GetCell(), (CellPos{3, 4}));
+    EXPECT_FLOAT_EQ(fresh.mMop.GetY(), 2.0f);
+    EXPECT_EQ(fresh.mScenery[8].GetCell(), (CellPos{0, 0}));
+}

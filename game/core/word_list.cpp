@@ -1,0 +1,90 @@
+// Cutting game text files into words, and the formatted writer of their text forms.
+#include "game/core/word_list.h"
+#include "engine/core/file.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdlib>
+#include <string>
+
+namespace {
+bool IsWordByte(int c)
+{
+    return c >= 0 && c < 0x80 && !std::isspace(c);
+}
+} // namespace
+
+bool WordList::ReadFile(const char* name)
+{
+    mWords.clear();
+    TFile* file = FileOpen(name, 1);
+    if (!file)
+        return false;
+    std::string word;
+    for (int c = FileGetc(file);; c = FileGetc(file)) {
+        if (c >= 0 && IsWordByte(c)) {
+            word.push_back(char(c));
+            continue;
+        }
+        if (!word.empty())
+            mWords.emplace_back(word.c_str());
+        word.clear();
+        if (c < 0)
+            break;
+    }
+    FileClose(file);
+    return true;
+}
+
+void WordList::AddText(const char* text)
+{
+    std::string word;
+    for (const char* p = text;; ++p) {
+        const int c = static_cast<unsigned char>(*p);
+        if (c != 0 && IsWordByte(c)) {
+            word.push_back(char(c));
+            continue;
+        }
+        if (!word.empty())
+            mWords.emplace_back(word.c_str());
+        word.clear();
+        if (c == 0)
+            break;
+    }
+}
+
+bool WordList::Next(TString& word)
+{
+    if (mWords.empty())
+        return false;
+    word = mWords.front();
+    mWords.pop_front();
+    return true;
+}
+
+bool WordList::NextInt(int& value)
+{
+    TString word;
+    if (!Next(word))
+        return false;
+    value = std::atoi(word.CStr());
+    return true;
+}
+
+bool WordList::NextFloat(float& value)
+{
+    TString word;
+    if (!Next(word))
+        return false;
+    value = float(std::atof(word.CStr()));
+    return true;
+}
+
+void WriteFileText(TFile* file, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const TString text = TString::FormatV(format, args);
+    va_end(args);
+    FileWrite(file, text.CStr(), text.Length());
+}

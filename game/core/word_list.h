@@ -1,0 +1,29 @@
+// The words of a game text file: runs of ASCII bytes that are not white space, read whole and
+// consumed from the front. Bytes above 0x7F separate words like white space.
+#pragma once
+#include "engine/core/string.h"
+
+#include <cstddef>
+#include <deque>
+
+class WordList {
+public:
+    WordList() = default;
+    // Reads every word of the file; false (and no words) when it cannot be opened.
+    bool ReadFile(const char* name);
+    void AddText(const char* text);
+
+    bool IsEmpty() const { return mWords.empty(); }
+    size_t Count() const { return mWords.size(); }
+    // Takes the first word; false when none is left (the value is then left alone).
+    bool Next(TString& word);
+    bool NextInt(int& value);     // atoi of the word
+    bool NextFloat(float& value); // atof of the word
+
+private:
+    std::deque<TString> mWords;
+};
+
+class TFile;
+// Writes text to a file (the snapshot writers' printf).
+void WriteFileText(TFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));

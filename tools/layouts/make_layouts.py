@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Writes the shop's floor layouts from the table below:
+assets/layouts/obstacle_base.lay (323 numbers, column by column, 1 = obstacle) and
+assets/layouts/shop01.lay (18 records: x, y, cell x, cell y of the movable fittings).
+It refuses to write when a cell that must stay free is taken or the walkways fall apart.
+Run: python3 tools/layouts/make_layouts.py"""
+import os
+import sys
+
+W, H = 19, 17
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "layouts")
+
+
+def point(x, y):
+    return (653.5 - 50 * x + 50 * y, 190.27 + 17 * x + 17 * y)
+
+
+def in_picture(x, y):
+    px, py = point(x, y)
+    return 0 <= px <= 1024 and 0 <= py <= 600
+
+
+# Movable fittings in record order: (name, cells the fitting stands on, use cell).
+# Records 2 and 3 are read by the game and not used.
+FITTINGS = [
+    ("mop", [(0, 1)], (1, 1)),
+    ("unused", [], (0, 0)),
+    ("unused", [], (0, 0)),
+    ("doghouse", [(5, 11)], (6, 11)),
+    ("fish tank", [(6, 0), (7, 0)], (7, 1)),
+    ("exotic fish tank", [(8, 0)], (8, 1)),
+    ("fish food", [(14, 2)], (14, 1)),
+    ("vacuum pump", [(15, 2)], (16, 3)),
+    ("bird seed", [(14, 3)], (14, 4)),
+    ("newspaper", [(15, 3)], (15, 4)),
+    ("cat food", [(0, 4)], (1, 4)),
+    ("kitty litter", [(0, 5)], (1, 5)),
+    ("dog food", [(0, 6)], (1, 6)),
+    ("shavings", [(3, 9)], (4, 9)),
+    ("small food", [(3, 10)], (4, 10)),
+    ("ultra fish tank", [(0, 2), (0, 3)], (1, 3)),
+    ("fish bowls", [], (8, 5)),
+    ("rabbit pen", [(9, 14), (10, 14), (9, 15)], (8, 14)),
+]
+# Fixed furniture the game never stamps: the left end of the parrot counter.
+FURNITURE = [(12, 0)]
+
+# Cells that must stay free: doors, counter spots, the keeper's start and day spot, the cells
+# behind the counter, the cleanbot's home, the drop spots, the bowl cells and the use cells of
+# the fittings with fixed places.
+MUST_BE_FREE = {(1, 7), (1, 8), (2, 7), (2, 8), (3, 4), (4, 4), (5, 4), (6, 4), (1, 1), (3, 2),
+                (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1), (13, 0),
+                (9, 0), (10, 0), (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
+                (7, 13), (6, 13), (11, 10), (13, 6), (12, 2), (8, 7), (2, 3), (8, 2), (9, 4), (8, 4),
+                (17, 4)}
+for name, cells, use in FITTINGS:
+    if name != "unused":
+        MUST_BE_FREE.add(use)
+
+KEEPER_ONLY = {(x, y) for x in (3, 4, 5) for y in (0, 1)}
+KEEPER_BARRED = {(1, 7), (1, 8), (3, 4), (4, 4), (5, 4), (6, 4)}
+STEPS = [(0, -1), (0, 1), (1, 0), (-1, 0), (-1, -1), (1, 1)]
+
+
+def component(free, start):
+    seen, todo = {start}, [start]
+    while todo:
+        x, y = todo.pop()
+        for dx, dy in STEPS:
+            n = (x + dx, y + dy)
+            if n in free and n not in seen:
+                seen.add(n)
+                todo.append(n)
+    return seen
+
+
+def main():
+    blocked = {(x, y) for x in range(W) for y in range(H) if not in_picture(x, y)}
+    for name, cells, use in FITTINGS:
+        blocked.update(cells)
+    blocked.update(FURNITURE)
+    clash = sorted(MUST_BE_FREE & blocked)
+    if clash:
+        sys.exit("cells that must stay free are taken: %s" % clash)
+
+    cells = {(x, y) for x in range(W) for y in range(H)}
+    # A free cell that a walker could stand on but never reach is furniture in all but name:
+    # block it, so that each walker's floor is one piece.
+    while True:
+        keeper = component((cells - blocked) - KEEPER_BARRED, (3, 2))
+        visitors = component((cells - blocked) - KEEPER_ONLY, (1, 7))
+        stray = (((cells - blocked) - KEEPER_BARRED) - keeper) | (((cells - blocked) - KEEPER_ONLY) - visitors)
+        if not stray:
+            break
+        clash = sorted(stray & MUST_BE_FREE)
+        if clash:
+            sys.exit("cells that must stay free cannot be reached: %s" % clash)
+        blocked |= stray
+    missing = sorted((MUST_BE_FREE - KEEPER_BARRED) - keeper)
+    if missing:
+        sys.exit("the keeper cannot reach %s" % missing)
+    unreached = sorted(KEEPER_BARRED - visitors)
+    if unreached:
+        sys.exit("visitors cannot reach %s" % unreached)
+
+    values = ["1" if (x, y) in blocked else "0" for x in range(W) for y in range(H)]
+    with open(os.path.join(ROOT, "obstacle_base.lay"), "w", newline="\n") as out:
+        for x in range(W):
+            out.write(" ".join(values[x * H:(x + 1) * H]) + "\n")
+
+    with open(os.path.join(ROOT, "shop01.lay"), "w", newline="\n") as out:
+        for name, cells, use in FITTINGS:
+            spot = cells or [use]
+            px = sum(point(*c)[0] for c in spot) / len(spot)
+            py = sum(point(*c)[1] for c in spot) / len(spot) + 17
+            if name == "unused":
+                px, py = 0.0, 0.0
+            out.write("%.1f %.1f %d %d\n" % (px, py, use[0], use[1]))
+    print("%d obstacles, %d cells for the keeper, %d for visitors" % (len(blocked), len(keeper), len(visitors)))
+
+
+if __name__ == "__main__":
+    main()
