@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ pkg-config clang libclang-rt-dev
           libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           lua5.1 python3
-          libfreetype-dev fonts-dejavu-core fonts-comic-neue)
+          libfreetype-dev fonts-dejavu-core fonts-comic-neue
+          libcurl4-openssl-dev libssl-dev openssl)
 missing=()
 for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -104,6 +104,9 @@ struct TEngineLayers {
     std::function<std::unique_ptr<TWindowManagerLink>()> windowManager;
     std::function<std::unique_ptr<TFontDrawerLink>()> fontDrawer;
     std::function<std::unique_ptr<TSoundManagerLink>()> soundManager;
+    // Ends the online layer's background work (HTTP workers) once the game's main returned,
+    // before anything they log to goes.
+    std::function<void()> stopNetwork;
 };
 
 // The higher layers register before the engine entry runs; an empty factory means the stand-in.
@@ -112,3 +115,4 @@ std::unique_ptr<TRendererLink> MakeRendererLink();
 std::unique_ptr<TWindowManagerLink> MakeWindowManagerLink();
 std::unique_ptr<TFontDrawerLink> MakeFontDrawerLink();
 std::unique_ptr<TSoundManagerLink> MakeSoundManagerLink();
+void StopNetworkLayer();

@@ -163,6 +163,7 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
 
     if (gameMain)
         gameMain(application.get(), commandLine.CStr());
+    StopNetworkLayer();
 
     hook.PostQuit(application.get());
     application.reset();

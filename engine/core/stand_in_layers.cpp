@@ -115,3 +115,9 @@ std::unique_ptr<TSoundManagerLink> MakeSoundManagerLink()
 {
     return Layers().soundManager ? Layers().soundManager() : std::make_unique<TStandInSoundManager>();
 }
+
+void StopNetworkLayer()
+{
+    if (Layers().stopNetwork)
+        Layers().stopNetwork();
+}

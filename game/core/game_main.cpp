@@ -6,6 +6,7 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
+#include "engine/online/http_workers.h"
 #include "engine/script/script_code.h"
 #include "engine/sound/sound_layer.h"
 #include "engine/ui/font_layer.h"
@@ -60,6 +61,7 @@ int StartFurrowdale(int argc, char** argv)
     RegisterSoundLayer(layers);
     RegisterTextLayer(layers);
     RegisterScriptAssetLoader();
+    layers.stopNetwork = StopHttpWorkers;
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, FurrowdaleMain, false);

@@ -10,7 +10,7 @@ void SetGameSettings()
                                               "furrowdale_totalscore", "furrowdale_expertalllevels",
                                               "furrowdale_completedgame"};
     SetGlobalSetting(kSettingGameName, "furrowdale");
-    SetGlobalSetting(kSettingEncryptionKey, "RoqvTbeKpJJJ");
+    SetGlobalSetting(kSettingEncryptionKey, kGameCipherKey);
     SetGlobalSetting(kSettingGameHandle, "furrowdale");
     int index = 1;
     for (const char* name : kModeNames)

@@ -61,7 +61,7 @@ TEST_F(EngineEntry, StartsUpAndTearsDownInOrder)
     EXPECT_EQ(code, 0);
     const std::vector<std::string> expected = {
         "window manager created", "script installed", "sound started", "renderer created", "game main",
-        "display 800x600", "font drawer probed",
+        "display 800x600", "font drawer probed", "network stopped",
         // teardown: the cursor thread is gone before any of these
         "window manager destroyed", "sound manager destroyed", "font drawer destroyed", "renderer destroyed"};
     EXPECT_EQ(LayerRecord::Get().calls, expected);

@@ -109,6 +109,7 @@ inline void RegisterRecordingLayers()
     layers.windowManager = [] { return std::make_unique<RecordingWindowManager>(); };
     layers.fontDrawer = [] { return std::make_unique<RecordingFontDrawer>(); };
     layers.soundManager = [] { return std::make_unique<RecordingSoundManager>(); };
+    layers.stopNetwork = [] { LayerRecord::Get().Add("network stopped"); };
     SetEngineLayers(layers);
 }
 

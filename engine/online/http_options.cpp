@@ -1,0 +1,7 @@
+// The process-wide HTTP options.
+#include "engine/online/http_options.h"
+
+THttpOptions& HttpOptions() {
+    static THttpOptions options;
+    return options;
+}

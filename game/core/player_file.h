@@ -1,0 +1,21 @@
+// The story player's file "user:<stem>.dat": the highest completed week and the best day
+// earnings of each of the 52 weeks, as text behind the tag "ver030".
+#pragma once
+#include "engine/core/string.h"
+
+#include <array>
+
+constexpr int kPlayerFileWeeks = 52;
+
+struct PlayerFileData {
+    int highestWeek = 0;
+    std::array<int, kPlayerFileWeeks> bestEarnings{};   // weeks 1 to 52
+};
+
+// Writes the file through a temporary file; an empty stem writes nothing. False when nothing
+// was written (the old file then stays).
+bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
+// Reads the file into data. False, data untouched, for an empty stem, a missing file or
+// another tag. A short file loads what it holds (the rest 0); a value that is no number in
+// the int range reads 0; both are logged. The file itself is never changed.
+bool ReadPlayerFile(const TString& stem, PlayerFileData* data);

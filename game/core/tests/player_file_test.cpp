@@ -1,0 +1,81 @@
+// game/core/tests/player_file_test.cpp
+#include "game/core/player_file.h"
+
+#include "game/core/tests/player_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using PlayerFile = PlayerFolderTest;
+
+std::string ZerosAfter(int values) {
+    std::string text;
+    for (int i = 0; i < kPlayerFileWeeks - values; ++i)
+        text += "0 ";
+    return text;
+}
+
+TEST_F(PlayerFile, WritesTheTaggedTextAndReadsItBack) {
+    PlayerFileData data;
+    data.highestWeek = 1;
+    data.bestEarnings[0] = 75;
+    ASSERT_TRUE(WritePlayerFile("Anna", data));
+    EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 1 75 " + ZerosAfter(1));
+    // Leaving the play window twice writes the same text twice.
+    ASSERT_TRUE(WritePlayerFile("Anna", data));
+    EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 1 75 " + ZerosAfter(1));
+
+    data.bestEarnings[51] = -3;
+    ASSERT_TRUE(WritePlayerFile("Anna", data));
+    PlayerFileData read;
+    ASSERT_TRUE(ReadPlayerFile("Anna", &read));
+    EXPECT_EQ(read.highestWeek, 1);
+    EXPECT_EQ(read.bestEarnings, data.bestEarnings);
+}
+
+TEST_F(PlayerFile, Reading) {
+    struct Case { const char* why; std::string text; bool loads; int week; int first; int last; };
+    const Case cases[] = {
+        {"whole file", "ver030 4 10 " + ZerosAfter(2) + "52 ", true, 4, 10, 52},
+        {"carriage returns and tabs", "ver030\r\n4\t10 " + ZerosAfter(1), true, 4, 10, 0},
+        {"another tag", "ver031 4 10 " + ZerosAfter(1), false, 9, 9, 9},
+        {"tag differs in case", "VER030 4 10 " + ZerosAfter(1), false, 9, 9, 9},
+        {"empty", "", false, 9, 9, 9},
+        {"short file reads the rest as 0", "ver030 4 10", true, 4, 10, 0},
+        {"overflowing number reads 0", "ver030 99999999999 10 " + ZerosAfter(1), true, 0, 10, 0},
+        {"not a number reads 0", "ver030 x 7abc " + ZerosAfter(1), true, 0, 7, 0},
+    };
+    for (const Case& c : cases) {
+        Write(UserFile("anna.dat"), c.text);
+        PlayerFileData read;
+        read.highestWeek = 9;
+        read.bestEarnings.fill(9);
+        EXPECT_EQ(ReadPlayerFile("Anna", &read), c.loads) << c.why;
+        EXPECT_EQ(read.highestWeek, c.week) << c.why;
+        EXPECT_EQ(read.bestEarnings[0], c.first) << c.why;
+        EXPECT_EQ(read.bestEarnings[51], c.last) << c.why;
+        EXPECT_EQ(Read(UserFile("anna.dat")), c.text) << "reading never changes the file: " << c.why;
+    }
+}
+
+TEST_F(PlayerFile, AnEmptyStemReadsAndWritesNothing) {
+    PlayerFileData data;
+    EXPECT_FALSE(WritePlayerFile("", data));
+    EXPECT_FALSE(ReadPlayerFile("", &data));
+    EXPECT_FALSE(Exists(UserFile(".dat")));
+}
+
+TEST_F(PlayerFile, AFailedWriteKeepsTheOldFile) {
+    Write(UserFile("anna.dat"), "ver030 3 " + ZerosAfter(0));
+    std::filesystem::create_directories(UserFile("anna.dat.tmp"));
+    PlayerFileData data;
+    data.highestWeek = 7;
+    EXPECT_FALSE(WritePlayerFile("Anna", data));
+    EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 3 " + ZerosAfter(0));
+}
+
+}  // namespace

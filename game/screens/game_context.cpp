@@ -1,0 +1,284 @@
+// The game context and its Lua functions.
+#include "game/screens/game_context.h"
+
+#include "engine/core/application.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/online/qm_hiscores.h"
+#include "engine/script/lua_binding.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_manager.h"
+#include "game/core/game_mode.h"
+#include "game/core/game_settings.h"
+#include "game/core/user_map.h"
+
+#include <climits>
+#include <cmath>
+
+const char* const kGameModeIds[4] = {"furrowdale_story", "furrowdale_challenge_easy", "furrowdale_challenge_medium",
+                                     "furrowdale_challenge_hard"};
+
+namespace {
+
+GameContext* gContext = nullptr;
+
+constexpr int kDefaultLevel = 750;
+constexpr int kEffectsGroup = 1000;
+constexpr int kMusicGroup = 1001;
+
+bool ToInt(double value, int* out) {
+    if (!std::isfinite(value) || value <= double(INT_MIN) - 1 || value >= double(INT_MAX) + 1)
+        return false;
+    *out = int(value);   // truncation toward zero
+    return true;
+}
+
+// The Lua functions, in the order they are registered.
+const char* const kLuaNames[] = {"ToggleFullScreen",  "ToggleSoundMute",  "SetCurrentGameMode",   "IsChallengeMode",
+                                 "GetNumUsers",       "CreateNewUser",    "SetCurrentUser",       "ChangeCurrentUserName",
+                                 "DeleteUser",        "IsNameInUse",      "QuitToMainMenu",       "EditUserName",
+                                 "ToggleSmoothScroll", "EnableAutoPause", "DisableAutoPause",     "IsAutoPauseEnabled"};
+
+}  // namespace
+
+GameContext* GameContext::Get() { return gContext; }
+
+void GameContext::Create(lua_State* script) {
+    Destroy();
+    if (!script) {
+        TWindowManager* manager = TWindowManager::Get();
+        if (manager && manager->GetScript())
+            script = manager->GetScript()->GetState();
+    }
+    gContext = new GameContext(script);
+    SetChallengeModeQuery([] { return gContext && gContext->IsChallengeMode(); });
+}
+
+void GameContext::Destroy() {
+    SetChallengeModeQuery(nullptr);
+    delete gContext;
+    gContext = nullptr;
+}
+
+GameContext::GameContext(lua_State* script) : mScript(script) {
+    if (mScript) {
+        lua_State* L = mScript;
+        BindLuaMember(L, kLuaNames[0], this, &GameContext::ToggleFullScreen);
+        BindLuaMember(L, kLuaNames[1], this, &GameContext::ToggleSoundMute);
+        BindLuaMember(L, kLuaNames[2], this, &GameContext::SetCurrentGameMode);
+        BindLuaMember(L, kLuaNames[3], this, &GameContext::IsChallengeMode);
+        BindLuaMember(L, kLuaNames[4], this, &GameContext::GetNumUsers);
+        BindLuaMember(L, kLuaNames[5], this, &GameContext::CreateNewUser);
+        BindLuaMember(L, kLuaNames[6], this, &GameContext::SetCurrentUser);
+        BindLuaMember(L, kLuaNames[7], this, &GameContext::ChangeCurrentUserName);
+        BindLuaMember(L, kLuaNames[8], this, &GameContext::DeleteUser);
+        BindLuaMember(L, kLuaNames[9], this, &GameContext::IsNameInUse);
+        BindLuaMember(L, kLuaNames[10], this, &GameContext::QuitToMainMenu);
+        BindLuaMember(L, kLuaNames[11], this, &GameContext::EditUserName);
+        BindLuaMember(L, kLuaNames[12], this, &GameContext::ToggleSmoothScroll);
+        BindLuaMember(L, kLuaNames[13], this, &GameContext::EnableAutoPause);
+        BindLuaMember(L, kLuaNames[14], this, &GameContext::DisableAutoPause);
+        BindLuaMember(L, kLuaNames[15], this, &GameContext::IsAutoPauseEnabled);
+    }
+    // The profile store and the score client refuse to work without the key.
+    SetGlobalSetting("encryptionkey", kGameCipherKey);
+    mPrefs = std::make_unique<TPrefs>(true);
+    mHiscores = std::make_unique<TQmHiscores>(true);
+    mGameMode = kGameModeStory;
+    mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[kGameModeStory]);
+    SelectUser(GetCurrentUserIndex());
+    mAutoPause = false;
+}
+
+GameContext::~GameContext() {
+    if (mScript)
+        for (const char* name : kLuaNames)
+            UnbindLuaFunction(mScript, name);
+    mPrefs.reset();
+    mHiscores.reset();
+}
+
+bool GameContext::IsFullScreen() {
+    TApplication* application = TApplication::Get();
+    return application && application->IsFullscreen();
+}
+
+void GameContext::StoreFullScreenPref() { mPrefs->SetInt("fullscreen", IsFullScreen() ? 1 : 0, -1, true); }
+
+void GameContext::ApplyDisplayMode() {
+    const bool fullscreen = mPrefs->GetInt("fullscreen", 1, -1) == 1;
+    if (TApplication* application = TApplication::Get())
+        application->SetDisplayMode(800, 600, fullscreen);
+    ApplyVolumes();
+}
+
+void GameContext::ApplyVolumes() {
+    const int section = CurrentSection();
+    const float sound = float(mPrefs->GetInt("soundlevel", kDefaultLevel, section)) / 1000.0f;
+    const float music = float(mPrefs->GetInt("musiclevel", kDefaultLevel, section)) / 1000.0f;
+    const bool muted = mPrefs->GetInt("soundoff", 0, section) != 0;
+    if (TSoundManager* sound_manager = TSoundManager::Get()) {
+        sound_manager->SetGroupVolume(kEffectsGroup, sound);
+        sound_manager->SetGroupVolume(0, sound);
+        sound_manager->SetGroupVolume(kMusicGroup, music);
+        sound_manager->SetMasterVolume(muted ? 0.0f : 1.0f);
+    }
+}
+
+int GameContext::GetCurrentUserIndex() const {
+    const int index = mPrefs->GetInt("curuser", -1, -1);
+    // A damaged file may name no player: then there is none, and nothing writes for a ghost.
+    return index >= 0 && index < mPrefs->GetUserCount() ? index : -1;
+}
+
+int GameContext::CurrentSection() const { return GetCurrentUserIndex(); }
+
+TString GameContext::GetUserName(int index) const { return mPrefs->GetString("name", "", index); }
+
+TString GameContext::GetCurrentUserName() const { return mPrefs->GetString("name", "", CurrentSection()); }
+
+bool GameContext::IsSmoothScrollOn() const { return mPrefs->GetInt("smoothscroll", 0, CurrentSection()) == 1; }
+
+bool GameContext::ToggleFullScreen() {
+    TApplication* application = TApplication::Get();
+    if (!application)
+        return false;
+    const bool next = !application->IsFullscreen();
+    if (!application->SetFullscreen(next))
+        return false;
+    mPrefs->SetInt("fullscreen", next ? 1 : 0, -1, true);
+    return true;
+}
+
+void GameContext::ToggleSoundMute() {
+    const int section = CurrentSection();
+    const int value = (mPrefs->GetInt("soundoff", 0, section) + 1) % 2;
+    mPrefs->SetInt("soundoff", value, section, true);
+    if (TSoundManager* sound = TSoundManager::Get())
+        sound->SetMasterVolume(value == 0 ? 1.0f : 0.0f);
+}
+
+void GameContext::SetCurrentGameMode(double mode) {
+    int value = 0;
+    if (!ToInt(mode, &value) || value < kGameModeStory || value > kGameModeChallengeHard)
+        return;
+    mGameMode = value;
+    mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[value]);
+}
+
+bool GameContext::IsChallengeMode() { return mGameMode != kGameModeStory; }
+
+int GameContext::GetNumUsers() { return mPrefs->GetUserCount(); }
+
+bool GameContext::IsNameAcceptable(const TString& name, int self, const char* caller) {
+    bool printable = !name.IsEmpty();
+    for (int i = 0; i < name.Length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name.CharAt(i));
+        printable = printable && c != '|' && c < 0x80;
+    }
+    if (!printable) {
+        LogPrintf("GameContext::%s: \"%s\" cannot be a player's name", caller, name.CStr());
+        return false;
+    }
+    for (int i = 0; i < mPrefs->GetUserCount(); ++i) {
+        if (i != self && GetUserName(i) == name) {
+            LogPrintf("GameContext::%s: another player is called \"%s\"", caller, name.CStr());
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameContext::CreateNewUser(TString name) {
+    if (!IsNameAcceptable(name, -1, "CreateNewUser"))
+        return;
+    const int added = mPrefs->GetUserCount();
+    mPrefs->SetString("name", name, added, true);
+    const int current = CurrentSection();
+    // A new player inherits the current volumes and mute state.
+    for (const char* key : {"soundlevel", "musiclevel"})
+        mPrefs->SetInt(key, mPrefs->GetInt(key, kDefaultLevel, current), added, true);
+    mPrefs->SetInt("soundoff", mPrefs->GetInt("soundoff", 0, current), added, true);
+    SelectUser(added);
+    if (UserMap* registry = UserMap::Get())
+        registry->AddUser(name);
+}
+
+void GameContext::SelectUser(int index) {
+    if (index >= mPrefs->GetUserCount())
+        return;
+    if (index < 0) {
+        mPrefs->SetInt("curuser", -1, -1, true);
+        return;
+    }
+    mPrefs->SetInt("curuser", index, -1, true);
+    mHiscores->SetField(kHiscoreFieldPlayer, GetCurrentUserName().CStr());
+    ApplyVolumes();
+}
+
+void GameContext::SetCurrentUser(double index) {
+    int value = 0;
+    if (ToInt(index, &value))
+        SelectUser(value);
+}
+
+void GameContext::ChangeCurrentUserName(TString name) {
+    if (!IsNameAcceptable(name, CurrentSection(), "ChangeCurrentUserName"))
+        return;
+    mPrefs->SetString("name", name, CurrentSection(), true);
+}
+
+void GameContext::DeleteUser(double index) {
+    int value = 0;
+    if (!ToInt(index, &value) || value < 0 || value >= mPrefs->GetUserCount())
+        return;
+    if (UserMap* registry = UserMap::Get())
+        registry->RemoveUser(GetUserName(value));
+    mPrefs->RemoveUser(value);
+    int next = value - 1;
+    if (next < 0)
+        next = mPrefs->GetUserCount() - 1;
+    SelectUser(next);
+}
+
+bool GameContext::IsNameInUse(TString name) {
+    for (int i = 0; i < mPrefs->GetUserCount(); ++i)
+        if (GetUserName(i) == name)
+            return true;
+    return false;
+}
+
+void GameContext::QuitToMainMenu() {
+    TWindowManager* manager = TWindowManager::Get();
+    if (!manager)
+        return;
+    for (TModalWindow* top = manager->GetTopModal(); top && top->GetParent(); top = manager->GetTopModal()) {
+        const TModalWindow* before = top;
+        manager->DoPopModal(top->GetIdText());
+        if (manager->GetTopModal() == before)
+            break;   // nothing was popped: never loop forever
+    }
+}
+
+void GameContext::EditUserName(double index, TString name) {
+    int value = 0;
+    if (!ToInt(index, &value) || value < 0 || value >= mPrefs->GetUserCount())
+        return;
+    if (!IsNameAcceptable(name, value, "EditUserName"))
+        return;
+    if (UserMap* registry = UserMap::Get())
+        registry->RenameUser(GetUserName(value), name);
+}
+
+void GameContext::ToggleSmoothScroll() {
+    const int section = CurrentSection();
+    mPrefs->SetInt("smoothscroll", (mPrefs->GetInt("smoothscroll", 0, section) + 1) % 2, section, true);
+}
+
+void GameContext::EnableAutoPause() { mAutoPause = true; }
+
+void GameContext::DisableAutoPause() { mAutoPause = false; }
+
+bool GameContext::IsAutoPauseEnabled() { return mAutoPause; }

@@ -1,0 +1,75 @@
+// The game-wide profile object: the player profiles in the preferences, the high-score client,
+// the game mode and the auto-pause switch, and the sixteen Lua functions the menus call to
+// manage players and toggles. One exists between Create and Destroy; Get reaches it.
+#pragma once
+#include "engine/core/string.h"
+#include "engine/script/lua.h"
+
+#include <memory>
+
+class TPrefs;
+class TQmHiscores;
+
+constexpr int kGameModeStory = 0;
+constexpr int kGameModeChallengeHard = 3;
+extern const char* const kGameModeIds[4];
+
+class GameContext {
+public:
+    static GameContext* Get();
+    // Replaces any context. The Lua functions go into the given state, or into the window
+    // manager's script when none is given (none at all when there is no window manager).
+    static void Create(lua_State* script = nullptr);
+    static void Destroy();   // also sets the sixteen Lua globals back to nil
+
+    bool IsFullScreen();
+    void StoreFullScreenPref();
+    void ApplyDisplayMode();
+    void ApplyVolumes();
+    int GetCurrentUserIndex() const;
+    TString GetUserName(int index) const;
+    TString GetCurrentUserName() const;
+    bool IsSmoothScrollOn() const;
+
+    TPrefs* GetPrefs() const { return mPrefs.get(); }
+    TQmHiscores* GetHiscores() const { return mHiscores.get(); }
+    int GetGameMode() const { return mGameMode; }
+    bool IsAutoPauseOn() const { return mAutoPause; }
+
+    // The Lua functions. Numbers arrive as they were given: one that is not finite or not in the
+    // int range makes the call do nothing.
+    bool ToggleFullScreen();
+    void ToggleSoundMute();
+    void SetCurrentGameMode(double mode);
+    bool IsChallengeMode();
+    int GetNumUsers();
+    void CreateNewUser(TString name);
+    void SetCurrentUser(double index);
+    void ChangeCurrentUserName(TString name);
+    void DeleteUser(double index);
+    bool IsNameInUse(TString name);
+    void QuitToMainMenu();
+    void EditUserName(double index, TString name);
+    void ToggleSmoothScroll();
+    void EnableAutoPause();
+    void DisableAutoPause();
+    bool IsAutoPauseEnabled();
+
+    ~GameContext();
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+
+private:
+    explicit GameContext(lua_State* script);
+    void SelectUser(int index);
+    int CurrentSection() const;   // the current player's section, -1 (global) when none
+    // Whether a name can be a player's: not empty, no "|" or byte above 127 (the registry file
+    // cannot hold them), and no other player's (index `self` may keep its own).
+    bool IsNameAcceptable(const TString& name, int self, const char* caller);
+
+    lua_State* mScript = nullptr;
+    std::unique_ptr<TPrefs> mPrefs;
+    std::unique_ptr<TQmHiscores> mHiscores;
+    int mGameMode = kGameModeStory;
+    bool mAutoPause = false;
+};

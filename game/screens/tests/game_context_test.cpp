@@ -1,0 +1,215 @@
+// game/screens/tests/game_context_test.cpp
+#include "game/screens/game_context.h"
+
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/core/prefs.h"
+#include "engine/core/tests/test_folder.h"
+#include "engine/online/qm_hiscores.h"
+#include "engine/script/script.h"
+#include "game/core/game_mode.h"
+#include "game/core/user_map.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class GameContextTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mFolder = MakeTestFolder();
+        std::filesystem::create_directories(mFolder + "/user");
+        std::filesystem::create_directories(mFolder + "/common");
+        ClearAssetNameMap();
+        SetPathRoots((mFolder + "/user").c_str(), (mFolder + "/common").c_str(), (mFolder + "/desktop").c_str());
+        mWorking = std::filesystem::current_path();
+        std::filesystem::current_path(mFolder);   // no "hiscoreserver.txt" or module here
+        Start();
+    }
+    void TearDown() override {
+        Stop();
+        std::filesystem::current_path(mWorking);
+        ClearGlobalSettings();
+        ClearAssetNameMap();
+        SetPathRoots("", "", "");
+        std::filesystem::remove_all(mFolder);
+    }
+    // A run of the game: the registry, then the context bound to a script.
+    void Start() {
+        mRegistry = std::make_unique<UserMap>();
+        GameContext::Create(mScript.GetState());
+    }
+    void Stop() {
+        GameContext::Destroy();
+        mRegistry.reset();
+    }
+    // Runs Lua and answers the value of the expression as text.
+    std::string Lua(const std::string& code, const std::string& expression = "nil") {
+        mScript.DoLuaString((code + "\ngResult = tostring(" + expression + ")").c_str());
+        lua_State* L = mScript.GetState();
+        lua_pushstring(L, "gResult");
+        lua_gettable(L, LUA_GLOBALSINDEX);
+        const std::string result = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(none)";
+        lua_pop(L, 1);
+        return result;
+    }
+    std::string Players() {
+        std::string list;
+        GameContext* context = GameContext::Get();
+        for (int i = 0; i < context->GetNumUsers(); ++i)
+            list += std::string(context->GetUserName(i).CStr()) + ",";
+        return list + " current " + std::to_string(context->GetCurrentUserIndex());
+    }
+    std::string Registry() const {
+        std::ifstream file(mFolder + "/common/usermap.dat");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    bool UserFile(const std::string& name) const { return std::filesystem::exists(mFolder + "/user/" + name); }
+
+    std::string mFolder;
+    std::filesystem::path mWorking;
+    TScript mScript;
+    std::unique_ptr<UserMap> mRegistry;
+};
+
+TEST_F(GameContextTest, WithoutPlayers) {
+    EXPECT_EQ(Lua("", "GetNumUsers()"), "0");
+    EXPECT_EQ(Players(), " current -1");
+    EXPECT_STREQ(GameContext::Get()->GetCurrentUserName().CStr(), "");
+    EXPECT_EQ(Lua("", "IsChallengeMode()"), "false");
+    EXPECT_EQ(Lua("", "IsAutoPauseEnabled()"), "false");
+}
+
+TEST_F(GameContextTest, PlayersAreCreatedRenamedAndRemovedAndSurviveARestart) {
+    Lua("CreateNewUser('Anna')");
+    EXPECT_EQ(Registry(), "Anna|Anna|") << "the registry is saved at once";
+    Lua("CreateNewUser('Bob') CreateNewUser('Cy')");
+    EXPECT_EQ(Players(), "Anna,Bob,Cy, current 2");
+    std::ofstream(mFolder + "/user/anna.dat") << "ver030 3 ";
+    std::ofstream(mFolder + "/user/bob.dat") << "ver030 1 ";
+
+    Lua("EditUserName(0, 'Ann') SetCurrentUser(0) ChangeCurrentUserName('Ann')");
+    EXPECT_EQ(Players(), "Ann,Bob,Cy, current 0");
+    EXPECT_EQ(Registry(), "Ann|Anna|Bob|Bob|Cy|Cy|") << "a renamed player keeps its stem";
+    Lua("DeleteUser(1)");
+    EXPECT_EQ(Players(), "Ann,Cy, current 0");
+    EXPECT_FALSE(UserFile("bob.dat"));
+
+    Stop();
+    Start();
+    EXPECT_EQ(Players(), "Ann,Cy, current 0");
+    EXPECT_STREQ(mRegistry->GetStem("Ann").CStr(), "Anna");
+    EXPECT_TRUE(UserFile("anna.dat"));
+}
+
+TEST_F(GameContextTest, DeletingChoosesTheNextCurrentPlayer) {
+    struct Case { int remove; const char* expected; };
+    const Case cases[] = {
+        {0, "B,C, current 1"},   // the last remaining player, formerly player 2
+        {2, "A,B, current 1"},
+        {1, "A,C, current 0"},
+    };
+    for (const Case& c : cases) {
+        Lua("while GetNumUsers() > 0 do DeleteUser(0) end CreateNewUser('A') CreateNewUser('B') CreateNewUser('C')");
+        Lua("DeleteUser(" + std::to_string(c.remove) + ")");
+        EXPECT_EQ(Players(), c.expected) << "removing " << c.remove;
+    }
+    Lua("DeleteUser(0) DeleteUser(0)");
+    EXPECT_EQ(Players(), " current -1");
+}
+
+TEST_F(GameContextTest, RefusedCallsChangeNothing) {
+    Lua("CreateNewUser('Anna') CreateNewUser('Bob')");
+    const std::string before = Players();
+    const char* calls[] = {
+        "CreateNewUser('')",         "CreateNewUser('a|b')",      "CreateNewUser('Zo\\195\\171')",
+        "CreateNewUser('Anna')",     "EditUserName(5, 'X')",      "EditUserName(-1, 'X')",
+        "EditUserName(0, 'Bob')",    "ChangeCurrentUserName('Anna')", "ChangeCurrentUserName('')",
+        "DeleteUser(-1)",            "DeleteUser(2)",             "DeleteUser(1e300)",
+        "DeleteUser(0/0)",           "SetCurrentUser(5)",         "SetCurrentUser(1/0)",
+    };
+    for (const char* call : calls) {
+        Lua(call);
+        EXPECT_EQ(Players(), before) << call;
+        EXPECT_EQ(Registry(), "Anna|Anna|Bob|Bob|") << call;
+    }
+    Lua("SetCurrentUser(-5)");
+    EXPECT_EQ(GameContext::Get()->GetPrefs()->GetInt("curuser", 99, -1), -1) << "any negative index stores -1";
+}
+
+TEST_F(GameContextTest, TheWorldAsksTheContextForChallengeMode) {
+    EXPECT_FALSE(IsChallengeModeActive());
+    Lua("SetCurrentGameMode(2)");
+    EXPECT_TRUE(IsChallengeModeActive());
+    GameContext::Destroy();
+    EXPECT_FALSE(IsChallengeModeActive()) << "story mode once the context is gone";
+}
+
+TEST_F(GameContextTest, GameModes) {
+    struct Case { const char* call; int mode; };
+    const Case cases[] = {{"SetCurrentGameMode(3)", 3}, {"SetCurrentGameMode(-1)", 3}, {"SetCurrentGameMode(4)", 3},
+                          {"SetCurrentGameMode(1.9)", 1}, {"SetCurrentGameMode(1e10)", 1}, {"SetCurrentGameMode(0)", 0}};
+    for (const Case& c : cases) {
+        Lua(c.call);
+        EXPECT_EQ(GameContext::Get()->GetGameMode(), c.mode) << c.call;
+        EXPECT_EQ(Lua("", "IsChallengeMode()"), c.mode != 0 ? "true" : "false") << c.call;
+    }
+}
+
+TEST_F(GameContextTest, TogglesAndNames) {
+    Lua("CreateNewUser('Anna')");
+    EXPECT_EQ(Lua("", "IsNameInUse('Anna')"), "true");
+    EXPECT_EQ(Lua("", "IsNameInUse('anna')"), "false");
+    TPrefs* prefs = GameContext::Get()->GetPrefs();
+    Lua("ToggleSoundMute()");
+    EXPECT_EQ(prefs->GetInt("soundoff", 0, 0), 1);
+    Lua("ToggleSoundMute()");
+    EXPECT_EQ(prefs->GetInt("soundoff", 0, 0), 0);
+    Lua("ToggleSmoothScroll()");
+    EXPECT_TRUE(GameContext::Get()->IsSmoothScrollOn());
+    EXPECT_EQ(Lua("EnableAutoPause()", "IsAutoPauseEnabled()"), "true");
+    EXPECT_EQ(Lua("DisableAutoPause()", "IsAutoPauseEnabled()"), "false");
+    // A new player inherits the current volumes.
+    prefs->SetInt("soundlevel", 300, 0, true);
+    Lua("CreateNewUser('Bob')");
+    EXPECT_EQ(prefs->GetInt("soundlevel", 0, 1), 300);
+}
+
+TEST_F(GameContextTest, AStoredCurrentPlayerThatDoesNotExistReadsNone) {
+    Lua("CreateNewUser('Anna')");
+    GameContext::Get()->GetPrefs()->SetInt("curuser", 7, -1, true);
+    EXPECT_EQ(GameContext::Get()->GetCurrentUserIndex(), -1);
+    Lua("ToggleSmoothScroll()");
+    EXPECT_EQ(GameContext::Get()->GetPrefs()->GetUserCount(), 1) << "no section for a player that is not there";
+}
+
+TEST_F(GameContextTest, DestroyTakesTheLuaFunctionsAway) {
+    EXPECT_EQ(Lua("", "type(CreateNewUser)"), "function");
+    GameContext::Destroy();
+    for (const char* name : {"ToggleFullScreen", "ToggleSoundMute", "SetCurrentGameMode", "IsChallengeMode",
+                             "GetNumUsers", "CreateNewUser", "SetCurrentUser", "ChangeCurrentUserName", "DeleteUser",
+                             "IsNameInUse", "QuitToMainMenu", "EditUserName", "ToggleSmoothScroll", "EnableAutoPause",
+                             "DisableAutoPause", "IsAutoPauseEnabled"})
+        EXPECT_EQ(Lua("", std::string("type(") + name + ")"), "nil") << name;
+    EXPECT_EQ(GameContext::Get(), nullptr);
+}
+
+TEST_F(GameContextTest, TheHighScoreClientFollowsThePlayerAndMode) {
+    Lua("SetCurrentGameMode(3) CreateNewUser('Anna')");
+    TQmHiscores* scores = GameContext::Get()->GetHiscores();
+    scores->AddLocalScore(1234, false, nullptr, nullptr);
+    EXPECT_TRUE(scores->GetPlayerScore(0, nullptr, nullptr, nullptr, 0));
+    EXPECT_EQ(scores->GetScoreCount(true), 1);
+    Lua("SetCurrentGameMode(0)");
+    EXPECT_EQ(scores->GetScoreCount(true), 0) << "the story list is another list";
+}
+
+}  // namespace
