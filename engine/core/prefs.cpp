@@ -5,14 +5,12 @@
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
+#include "engine/core/safe_write.h"
 #include "engine/core/xml_node.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -196,8 +194,6 @@ bool TPrefs::Save() {
         AppendValues(out, section);
     }
 
-    // A crash or a full disk mid-write must not cost the player the old file: write a
-    // temporary file beside it, check every byte reached the disk, then rename it over.
     // Without a user folder the name would land in the file system's root.
     if (GetUserFolder().IsEmpty()) {
         LogPrintf("TPrefs::Save: no user folder for %s", mFileName.CStr());
@@ -209,21 +205,8 @@ bool TPrefs::Save() {
         LogPrintf("TPrefs::Save: %s is not a disk file, nothing saved", mFileName.CStr());
         return false;
     }
-    const std::string finalPath = target.path.CStr();
-    const std::string tempPath = finalPath + ".tmp";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path(), error);
-    bool ok = false;
-    if (FILE* file = std::fopen(tempPath.c_str(), "wb")) {
-        ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-        ok = std::fflush(file) == 0 && ok;
-        ok = fsync(fileno(file)) == 0 && ok;
-        ok = std::fclose(file) == 0 && ok;
-        ok = ok && std::rename(tempPath.c_str(), finalPath.c_str()) == 0;
-        if (!ok)
-            std::remove(tempPath.c_str());
-    }
-    if (!ok) {
+    // Through a temporary file: a crash or a full disk mid-write never costs the old file.
+    if (!WriteFileReplacing(mFileName, out.data(), out.size())) {
         LogPrintf("TPrefs::Save: writing %s failed, the previous file is kept", mFileName.CStr());
         return false;
     }
