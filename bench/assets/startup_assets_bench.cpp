@@ -23,14 +23,15 @@ namespace {
 
 const char* const kFonts[] = {"fonts/default.mvec", "fonts/arial.mvec", "fonts/kidprint.mvec"};
 const char* const kPictures[] = {
-    "cursor/cursor_h.png", "cursor/click_h.png", "cursor/click2_h.png", "cursor/open_h.png", "cursor/grab_h.png",
-    "title/logo.png", "title/normal.png", "title/highlight.png", "title/pressed.png", "title/pawprint.png",
-    "screens/menu_background.png", "screens/dialog_small.png", "screens/dialog_large.png",
-    "screens/button_normal.png", "screens/button_hilite.png", "screens/button_pressed.png"};
+    "cursor/cursor_h.png",       "cursor/click_h.png",          "cursor/click2_h.png",
+    "cursor/open_h.png",         "cursor/grab_h.png",           "title/logo.png",
+    "title/normal.png",          "title/highlight.png",         "title/pressed.png",
+    "title/pawprint.png",        "screens/menu_background.png", "screens/dialog_small.png",
+    "screens/dialog_large.png",  "screens/button_normal.png",   "screens/button_hilite.png",
+    "screens/button_pressed.png"};
 const char* const kEffects[] = {"audio/sfx/click1.ogg", "audio/sfx/click3.ogg"};
 
-void SetUpEngine()
-{
+void SetUpEngine() {
     static bool done = false;
     if (done)
         return;
@@ -44,8 +45,7 @@ void SetUpEngine()
     TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
 }
 
-void BM_LoadStartUpAssets(benchmark::State& state)
-{
+void BM_LoadStartUpAssets(benchmark::State& state) {
     SetUpEngine();
     int missing = 0;
     for (auto _ : state) {
@@ -75,8 +75,7 @@ void BM_LoadStartUpAssets(benchmark::State& state)
 BENCHMARK(BM_LoadStartUpAssets)->Unit(benchmark::kMillisecond);
 
 // One picture at a time, to see which dominate.
-void BM_LoadPicture(benchmark::State& state)
-{
+void BM_LoadPicture(benchmark::State& state) {
     SetUpEngine();
     const char* name = kPictures[state.range(0)];
     state.SetLabel(name);

@@ -63,7 +63,8 @@ BENCHMARK(BM_XmlWrite)->Arg(5000);
 void BM_StringTableLookup(benchmark::State& state) {
     std::string sheet;
     for (int i = 0; i < 2000; ++i)
-        sheet += "<Row><Cell><Data>LABEL_" + std::to_string(i) + "</Data></Cell><Cell><Data>Week %1% earned %2% for %title%</Data></Cell></Row>\n";
+        sheet += "<Row><Cell><Data>LABEL_" + std::to_string(i) +
+                 "</Data></Cell><Cell><Data>Week %1% earned %2% for %title%</Data></Cell></Row>\n";
     sheet += "<Row><Data>title</Data><Data>the shop</Data></Row>";
     TStringTable table;
     table.ReadData(sheet.data(), sheet.size());
@@ -73,7 +74,8 @@ void BM_StringTableLookup(benchmark::State& state) {
 BENCHMARK(BM_StringTableLookup);
 
 void BM_PrefsSave(benchmark::State& state) {
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/tw_bench_prefs_" + std::to_string(getpid());
+    const std::string folder =
+        std::filesystem::temp_directory_path().string() + "/tw_bench_prefs_" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     SetPathRoots(TString(folder.c_str()), TString((folder + "/c").c_str()), TString((folder + "/d").c_str()));
     SetGlobalSetting("encryptionkey", "Qm7sPx2LwR9a");

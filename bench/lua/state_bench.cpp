@@ -10,22 +10,24 @@
 
 namespace {
 
-int AppendChunk(lua_State*, const void* p, size_t size, void* ud)
-{
+int AppendChunk(lua_State*, const void* p, size_t size, void* ud) {
     static_cast<std::string*>(ud)->append(static_cast<const char*>(p), size);
     return 0;
 }
 
 // Source in the style of a library script: tables of settings and small functions over them.
-std::string LibrarySource(int functions)
-{
+std::string LibrarySource(int functions) {
     std::string source = "Lib = {}\n";
     for (int i = 0; i < functions; i++) {
         std::string n = std::to_string(i);
         source += "Lib.settings" + n + " = { name = 'item" + n + "', x = " + n + ", y = " + n +
                   " * 2, visible = true }\n"
-                  "function Lib.Update" + n + "(self, dt)\n"
-                  "  local s = Lib.settings" + n + "\n"
+                  "function Lib.Update" +
+                  n +
+                  "(self, dt)\n"
+                  "  local s = Lib.settings" +
+                  n +
+                  "\n"
                   "  s.x = s.x + dt * 3\n"
                   "  if s.x > 100 then s.x = 0 end\n"
                   "  return string.format('%s %d', s.name, s.x)\n"
@@ -35,8 +37,7 @@ std::string LibrarySource(int functions)
 }
 
 // A precompiled chunk of at least 8192 bytes.
-std::string EightKilobyteChunk()
-{
+std::string EightKilobyteChunk() {
     for (int functions = 8;; functions++) {
         lua_State* L = lua_open();
         std::string source = LibrarySource(functions);
@@ -49,8 +50,7 @@ std::string EightKilobyteChunk()
     }
 }
 
-void BM_OpenStateAndRunChunk(benchmark::State& state)
-{
+void BM_OpenStateAndRunChunk(benchmark::State& state) {
     const std::string chunk = EightKilobyteChunk();
     if (chunk.empty()) {
         state.SkipWithError("the library source does not compile");

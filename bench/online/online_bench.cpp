@@ -43,8 +43,8 @@ void Report(const char* what, std::vector<double> ms, double seconds) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("online_bench_" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("online_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "user");
     const auto working = std::filesystem::current_path();
     std::filesystem::current_path(folder);

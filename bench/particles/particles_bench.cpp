@@ -39,8 +39,7 @@ const char kDrifting[] =
     "pPosition:Anim(pPosition + fTimeScale(pVelocity)); CreateParticles(100)";
 
 // A 16x16 glow with quadratic falloff written to a new temporary folder; its path, or "".
-std::string WriteGlowPicture()
-{
+std::string WriteGlowPicture() {
     char folder[] = "/tmp/particles_bench_XXXXXX";
     if (mkdtemp(folder) == nullptr)
         return "";
@@ -64,16 +63,14 @@ std::string WriteGlowPicture()
 struct Setup {
     std::unique_ptr<TAssetManager> assets = std::make_unique<TAssetManager>();
     std::string glowPicture = WriteGlowPicture();
-    Setup()
-    {
+    Setup() {
         setenv("TW_PLATFORM", "headless", 0);
         SetAssetFolder(TW_SOURCE_DIR "/assets");
         ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
         TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
         TRenderFacade::Get()->PushClipRect(TRect(0, 0, 800, 600));
     }
-    ~Setup()
-    {
+    ~Setup() {
         if (!glowPicture.empty()) {
             std::remove(glowPicture.c_str());
             rmdir(glowPicture.substr(0, glowPicture.rfind('/')).c_str());
@@ -81,14 +78,12 @@ struct Setup {
     }
 };
 
-Setup& GetSetup()
-{
+Setup& GetSetup() {
     static Setup setup;
     return setup;
 }
 
-std::vector<std::unique_ptr<TLuaParticleSystem>> MakeTenEffects(const char* script)
-{
+std::vector<std::unique_ptr<TLuaParticleSystem>> MakeTenEffects(const char* script) {
     std::vector<std::unique_ptr<TLuaParticleSystem>> systems;
     for (int i = 0; i < 10; i++) {
         systems.push_back(std::make_unique<TLuaParticleSystem>());
@@ -99,8 +94,7 @@ std::vector<std::unique_ptr<TLuaParticleSystem>> MakeTenEffects(const char* scri
 }
 
 // Clears and presents a frame with the effects updated and drawn in it.
-void RunFrames(benchmark::State& state, std::vector<std::unique_ptr<TLuaParticleSystem>>& systems)
-{
+void RunFrames(benchmark::State& state, std::vector<std::unique_ptr<TLuaParticleSystem>>& systems) {
     TRenderFacade* facade = TRenderFacade::Get();
     for (auto _ : state) {
         if (!facade->BeginDraw(false)) {
@@ -118,9 +112,7 @@ void RunFrames(benchmark::State& state, std::vector<std::unique_ptr<TLuaParticle
     }
 }
 
-
-void CreateSparkles(benchmark::State& state)
-{
+void CreateSparkles(benchmark::State& state) {
     GetSetup();
     // Effects share the compiled script, as the game's actors do.
     const std::shared_ptr<TScriptCode> held = TScriptCode::Get("particles/ptcl_sparkles.lua");
@@ -133,8 +125,7 @@ void CreateSparkles(benchmark::State& state)
 }
 BENCHMARK(CreateSparkles)->Unit(benchmark::kMillisecond);
 
-void TenEffects(benchmark::State& state, const char* script)
-{
+void TenEffects(benchmark::State& state, const char* script) {
     GetSetup();
     auto systems = MakeTenEffects(script);
     if (systems.front()->GetLiveCount() != 100)
@@ -145,8 +136,7 @@ BENCHMARK_CAPTURE(TenEffects, OnWholePixels, kOnPixels)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(TenEffects, Drifting, kDrifting)->Unit(benchmark::kMillisecond);
 
 // The frame alone (clear and present), to tell the effects' share from the frame's.
-void EmptyFrame(benchmark::State& state)
-{
+void EmptyFrame(benchmark::State& state) {
     GetSetup();
     std::vector<std::unique_ptr<TLuaParticleSystem>> none;
     RunFrames(state, none);
@@ -154,8 +144,7 @@ void EmptyFrame(benchmark::State& state)
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
 
 // The ten effects' updates alone.
-void UpdateTenEffects(benchmark::State& state)
-{
+void UpdateTenEffects(benchmark::State& state) {
     GetSetup();
     auto systems = MakeTenEffects(kDrifting);
     for (auto _ : state)

@@ -21,8 +21,7 @@ struct Plan {
 // 256 plans of each kind drawn from a fixed seed (goals may be taken by a standing walker).
 class Floor {
 public:
-    explicit Floor(int walkers)
-    {
+    explicit Floor(int walkers) {
         SetAssetFolder(TW_SOURCE_DIR "/assets");
         ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
         mWorld = std::make_unique<ShopWorld>();
@@ -52,8 +51,7 @@ public:
     }
 
     // Plans one walk for the walker as if it stood at the start.
-    size_t Walk(FRCustomer& walker, const Plan& plan)
-    {
+    size_t Walk(FRCustomer& walker, const Plan& plan) {
         walker.ClearPath();
         walker.GetWalker().mPosition = walker.GetWalker().mNext = plan.start;
         walker.WalkTo(plan.goal.x, plan.goal.y, false);
@@ -65,14 +63,12 @@ public:
     std::vector<Plan> mOpen, mBlocked, mFromBackRow;
 };
 
-Floor& SharedFloor()
-{
-    static Floor floor(12);   // five visitors, the visitors in the doorway, keeper, pets, cleanbot
+Floor& SharedFloor() {
+    static Floor floor(12);  // five visitors, the visitors in the doorway, keeper, pets, cleanbot
     return floor;
 }
 
-void PlanEach(benchmark::State& state, const std::vector<Plan>& plans)
-{
+void PlanEach(benchmark::State& state, const std::vector<Plan>& plans) {
     Floor& floor = SharedFloor();
     FRCustomer planner(&floor.mWorld->mFloor, floor.mWorld.get(), 2.0f);
     size_t i = 0, cells = 0;
@@ -87,24 +83,14 @@ void PlanEach(benchmark::State& state, const std::vector<Plan>& plans)
     state.counters["cells"] = double(cells) / double(state.iterations());
 }
 
-void BM_PlanOpenPairs(benchmark::State& state)
-{
-    PlanEach(state, SharedFloor().mOpen);
-}
+void BM_PlanOpenPairs(benchmark::State& state) { PlanEach(state, SharedFloor().mOpen); }
 
-void BM_PlanBlockedGoals(benchmark::State& state)
-{
-    PlanEach(state, SharedFloor().mBlocked);
-}
+void BM_PlanBlockedGoals(benchmark::State& state) { PlanEach(state, SharedFloor().mBlocked); }
 
-void BM_PlanFromBackRow(benchmark::State& state)
-{
-    PlanEach(state, SharedFloor().mFromBackRow);
-}
+void BM_PlanFromBackRow(benchmark::State& state) { PlanEach(state, SharedFloor().mFromBackRow); }
 
 // One tick in which 100 walkers each plan a new walk from where they stand.
-void BM_HundredWalkersReplanInOneTick(benchmark::State& state)
-{
+void BM_HundredWalkersReplanInOneTick(benchmark::State& state) {
     Floor& floor = SharedFloor();
     FRCustomer planner(&floor.mWorld->mFloor, floor.mWorld.get(), 2.0f);
     size_t round = 0;
@@ -117,7 +103,7 @@ void BM_HundredWalkersReplanInOneTick(benchmark::State& state)
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_PlanOpenPairs);
 BENCHMARK(BM_PlanBlockedGoals);

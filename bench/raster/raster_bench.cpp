@@ -27,7 +27,7 @@ struct Workload {
     const char* name;
     int count, size;
     bool additive;
-    bool rotated;   // turned and scaled: the triangle path instead of the blit path
+    bool rotated;  // turned and scaled: the triangle path instead of the blit path
 };
 
 uint32_t gSeed = 12345u;
@@ -47,11 +47,15 @@ std::vector<uint32_t> MakePicture(int size, bool glow) {
             uint32_t r, g, b;
             if (!glow) {
                 a = (c - 4.0f - d) / 2.0f + 0.5f;
-                r = 64 + 3 * x; g = 64 + 3 * y; b = 180;
+                r = 64 + 3 * x;
+                g = 64 + 3 * y;
+                b = 180;
             } else {
                 a = 1.0f - d / c;
                 a = a > 0 ? a * a : 0;
-                r = 255; g = 160; b = 64;
+                r = 255;
+                g = 160;
+                b = 64;
             }
             a = std::clamp(a, 0.0f, 1.0f);
             const uint32_t alpha = static_cast<uint32_t>(a * 255.0f + 0.5f);
@@ -119,7 +123,7 @@ void DrawFrame(RenderDevice& d, const Workload& w, const Scene& s, int frame) {
         const int y = ((s.by[i] + frame * 5) % kHeight) - w.size / 2;
         // The engine draws a texture centred on its position (an integer here).
         const float cx = x + half, cy = y + half;
-        float ax = half, ay = 0, bx = 0, by = half;   // half-extent vectors
+        float ax = half, ay = 0, bx = 0, by = half;  // half-extent vectors
         if (w.rotated) {
             const float angle = 0.01f * static_cast<float>(i + frame), scale = 1.25f;
             ax = half * scale * std::cos(angle);
@@ -137,16 +141,15 @@ void DrawFrame(RenderDevice& d, const Workload& w, const Scene& s, int frame) {
     }
 }
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
     std::shared_ptr<DisplayDevice> device;
-    if (Failed(DisplaySystem::Get().CreateDevice(0, &device))) return 1;
+    if (Failed(DisplaySystem::Get().CreateDevice(0, &device)))
+        return 1;
     SurfaceDesc desc;
     desc.width = kWidth;
     desc.height = kHeight;
@@ -154,7 +157,8 @@ int main(int argc, char** argv) {
     desc.renderTarget = true;
     std::shared_ptr<Surface> target;
     std::unique_ptr<RenderDevice> render;
-    if (Failed(device->CreateSurface(desc, &target)) || Failed(device->CreateRenderDevice(0, target, &render))) return 1;
+    if (Failed(device->CreateSurface(desc, &target)) || Failed(device->CreateRenderDevice(0, target, &render)))
+        return 1;
     Scene scene;
     for (int i = 0; i < 2000; ++i) {
         scene.bx.push_back(static_cast<int>(Lcg() % kWidth));
@@ -166,18 +170,21 @@ int main(int argc, char** argv) {
                                   {"turned200x64 OVER", 200, 64, false, true},
                                   {"turned1000x16 ADD", 1000, 16, true, true}};
     for (const Workload& w : workloads) {
-        if (argc > 2 && std::strncmp(w.name, argv[2], std::strlen(argv[2])) != 0) continue;
+        if (argc > 2 && std::strncmp(w.name, argv[2], std::strlen(argv[2])) != 0)
+            continue;
         int size = w.size, mips = 1;
         PixelFormat format = PixelFormat::A8R8G8B8;
         std::shared_ptr<Surface> texture;
-        if (Failed(CreateTexture(*render, &size, &size, &mips, &format, &texture))) return 1;
+        if (Failed(CreateTexture(*render, &size, &size, &mips, &format, &texture)))
+            return 1;
         const std::vector<uint32_t> picture = MakePicture(w.size, w.additive);
         const Rect all{0, 0, w.size, w.size};
         LoadTextureFromMemory(*texture, 0, picture.data(), PixelFormat::A8R8G8B8, 0, &all, LoadFilter::Point);
         render->BeginScene();
         Set2dStates(*render, w.additive);
         render->SetTexture(0, texture);
-        for (int f = 0; f < 10; ++f) DrawFrame(*render, w, scene, f);
+        for (int f = 0; f < 10; ++f)
+            DrawFrame(*render, w, scene, f);
         // RASTER_BENCH_PNG=prefix writes each workload's last warm-up frame for a look.
         if (const char* prefix = std::getenv("RASTER_BENCH_PNG"))
             WriteSurfacePng(*target, std::string(prefix) + "-" + std::to_string(&w - workloads) + ".png");

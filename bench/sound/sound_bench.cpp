@@ -19,8 +19,7 @@ struct Scene {
     std::unique_ptr<SoundDevice> device = SoundDevice::CreateManual();
     std::vector<std::unique_ptr<SoundBuffer>> buffers;
 
-    explicit Scene(const PcmFormat& format)
-    {
+    explicit Scene(const PcmFormat& format) {
         for (int i = 0; i < kStreams; ++i) {
             const uint32_t bytes = uint32_t(format.BytesPerSecond() * 2);
             auto buffer = device->CreateBuffer(format, bytes);
@@ -35,8 +34,7 @@ struct Scene {
     }
 };
 
-void MixOneSecond(benchmark::State& state, const PcmFormat& format)
-{
+void MixOneSecond(benchmark::State& state, const PcmFormat& format) {
     Scene scene(format);
     std::vector<int16_t> out(kBlock * 2);
     const auto start = std::chrono::steady_clock::now();

@@ -18,8 +18,7 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point gStart;
 double gSeconds = 0.0;
 
-void UntilFirstIdle(TApplication* application, const char*)
-{
+void UntilFirstIdle(TApplication* application, const char*) {
     application->SetDisplayMode(800, 600, false);
     TEvent event;
     do
@@ -32,8 +31,7 @@ void UntilFirstIdle(TApplication* application, const char*)
     while (event.code != kEventQuit);
 }
 
-void StartupToFirstIdle(benchmark::State& state)
-{
+void StartupToFirstIdle(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("tw_bench_startup_" + std::to_string(getpid()));
     setenv("TW_PLATFORM", "headless", 1);
@@ -51,7 +49,7 @@ void StartupToFirstIdle(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(StartupToFirstIdle)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

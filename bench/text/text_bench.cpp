@@ -19,8 +19,7 @@ struct TextScene {
     std::unique_ptr<TFontLayer> layer;
     std::vector<TTextBlock*> blocks;
 
-    TextScene()
-    {
+    TextScene() {
         setenv("TW_PLATFORM", "headless", 1);
         SetAssetFolder(TW_SOURCE_DIR "/assets");
         ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
@@ -34,16 +33,14 @@ struct TextScene {
             blocks.push_back(TTextBlock::Create("Pet shop: 12 kittens, 3 pups!Fish", 780, 60, 0, faces[i % 3],
                                                 12 + 3 * i, TVec4(1, 1, 0.8f, 1)));
     }
-    ~TextScene()
-    {
+    ~TextScene() {
         for (TTextBlock* b : blocks)
             TTextBlock::Destroy(b);
         layer.reset();
         TRenderFacade::Destroy();
         SetDisplayHost(nullptr);
     }
-    void Frame()
-    {
+    void Frame() {
         TRenderFacade* facade = TRenderFacade::Get();
         if (!facade->BeginDraw(false))
             return;
@@ -60,14 +57,12 @@ struct TextScene {
     }
 };
 
-TextScene& Scene()
-{
+TextScene& Scene() {
     static TextScene scene;
     return scene;
 }
 
-void BM_GlyphFrameCold(benchmark::State& state)
-{
+void BM_GlyphFrameCold(benchmark::State& state) {
     TextScene& scene = Scene();
     for (auto _ : state) {
         scene.layer->GetDrawer().ClearCache();
@@ -76,8 +71,7 @@ void BM_GlyphFrameCold(benchmark::State& state)
 }
 BENCHMARK(BM_GlyphFrameCold)->Unit(benchmark::kMillisecond);
 
-void BM_GlyphFrameWarm(benchmark::State& state)
-{
+void BM_GlyphFrameWarm(benchmark::State& state) {
     TextScene& scene = Scene();
     scene.Frame();
     const uint64_t before = scene.layer->GetDrawer().GetRunCount();
@@ -89,8 +83,7 @@ void BM_GlyphFrameWarm(benchmark::State& state)
 BENCHMARK(BM_GlyphFrameWarm)->Unit(benchmark::kMillisecond);
 
 // A blank 800x600 frame, to tell the text's share of the frames above.
-void BM_EmptyFrame(benchmark::State& state)
-{
+void BM_EmptyFrame(benchmark::State& state) {
     Scene();
     for (auto _ : state) {
         TRenderFacade* facade = TRenderFacade::Get();
@@ -105,13 +98,15 @@ void BM_EmptyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 
-void BM_LayoutPage(benchmark::State& state)
-{
+void BM_LayoutPage(benchmark::State& state) {
     Scene();
     TString page;
-    const char* pieces[] = {"<b>Week 12.</b> The shop opens at nine; ", "<i>three kittens</i> wait by the door, ",
-                            "<font size='24' color='ff0000'>sale!</font> ", "<a id='more'>more</a> and ",
-                            "<u>fish food</u> runs low.<br>", "<center>Goal reached</center>",
+    const char* pieces[] = {"<b>Week 12.</b> The shop opens at nine; ",
+                            "<i>three kittens</i> wait by the door, ",
+                            "<font size='24' color='ff0000'>sale!</font> ",
+                            "<a id='more'>more</a> and ",
+                            "<u>fish food</u> runs low.<br>",
+                            "<center>Goal reached</center>",
                             "<outline color='ffffff' size='2'>Price 12</outline> <tab pos='300'>Stock 4<br>"};
     for (int i = 0; page.Length() < 2000; ++i)
         page += pieces[i % 7];

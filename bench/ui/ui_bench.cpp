@@ -28,8 +28,7 @@ struct UiScene {
     std::unique_ptr<TFontLayer> layer;
     std::unique_ptr<TWindowManager> manager;
 
-    UiScene()
-    {
+    UiScene() {
         setenv("TW_PLATFORM", "headless", 1);
         if (chdir(TW_SOURCE_DIR) != 0)
             std::abort();
@@ -50,28 +49,26 @@ struct UiScene {
         manager->RegisterWindowType("Slider", &TSlider::Create);
         manager->RegisterWindowType("Sparkles", &TWindow::Create);
         TWindowScript* script = manager->GetScript();
-        script->DoLuaString("gClicks = 0; PushModal('demo'); ReadFile('scripts/demo_screen.lua'); DoFitToChildren();"
-                            "MakeDialog { Button { name = 'bench', x = 700, y = 20, w = 60, h = 30,"
-                            "  command = function() gClicks = gClicks + 1 end } }");
+        script->DoLuaString(
+            "gClicks = 0; PushModal('demo'); ReadFile('scripts/demo_screen.lua'); DoFitToChildren();"
+            "MakeDialog { Button { name = 'bench', x = 700, y = 20, w = 60, h = 30,"
+            "  command = function() gClicks = gClicks + 1 end } }");
         script->DoLuaString("return function() while true do WaitForMessage() end end");
     }
-    ~UiScene()
-    {
+    ~UiScene() {
         manager.reset();
         layer.reset();
         TRenderFacade::Destroy();
         SetDisplayHost(nullptr);
     }
-    void Send(int code, int x, int y)
-    {
+    void Send(int code, int x, int y) {
         TEvent event;
         event.code = code;
         event.x = x;
         event.y = y;
         manager->HandleEvent(&event);
     }
-    int Clicks()
-    {
+    int Clicks() {
         lua_State* L = manager->GetScript()->GetState();
         LuaStackGuard guard(L);
         lua_getglobal(L, "gClicks");
@@ -79,14 +76,12 @@ struct UiScene {
     }
 };
 
-UiScene& Scene()
-{
+UiScene& Scene() {
     static UiScene scene;
     return scene;
 }
 
-void BM_DemoScreenFrame(benchmark::State& state)
-{
+void BM_DemoScreenFrame(benchmark::State& state) {
     UiScene& scene = Scene();
     const int before = scene.manager->GetFramesDrawn();
     for (auto _ : state) {
@@ -99,8 +94,7 @@ void BM_DemoScreenFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DemoScreenFrame)->Unit(benchmark::kMillisecond);
 
-void BM_ClickToLuaCommand(benchmark::State& state)
-{
+void BM_ClickToLuaCommand(benchmark::State& state) {
     UiScene& scene = Scene();
     scene.Send(kEventMouseMove, 710, 30);
     const int before = scene.Clicks();

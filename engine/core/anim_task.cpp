@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kMaxCatchUp = 1000;   // further behind than this, the schedule restarts from now
+constexpr int kMaxCatchUp = 1000;  // further behind than this, the schedule restarts from now
 
 // Clock times wrap at 2^32: differences are taken modulo and read as signed.
 int Elapsed(int now, int since) {
@@ -18,9 +18,7 @@ int Elapsed(int now, int since) {
 
 TAnimTask::TAnimTask(TClock* clock) : mClock(clock) { mDueTime = Now(); }
 
-int TAnimTask::Now() const {
-    return static_cast<int>(mClock ? mClock->GetTime() : GetApplicationTime());
-}
+int TAnimTask::Now() const { return static_cast<int>(mClock ? mClock->GetTime() : GetApplicationTime()); }
 
 bool TAnimTask::IsReady(int kind) {
     if (kind == 1)

@@ -6,17 +6,17 @@ class TClock;
 
 class TAnimTask : public TTask {
 public:
-    explicit TAnimTask(TClock* clock = nullptr);   // due at once
+    explicit TAnimTask(TClock* clock = nullptr);  // due at once
 
-    bool IsReady(int kind) override;   // kind 1: the done flag; others: due
+    bool IsReady(int kind) override;  // kind 1: the done flag; others: due
     bool Run() override;
-    virtual bool Animate() = 0;        // one step; true continues
+    virtual bool Animate() = 0;  // one step; true continues
 
     int Now() const;
     void Schedule(int delay, bool repeat, bool fromNow, bool catchUp);
     void Cancel();
     void SetDone(bool done) { mDone = done; }
-    int GetTimeSinceDue() const;   // -1 when not scheduled
+    int GetTimeSinceDue() const;  // -1 when not scheduled
     bool IsScheduled() const { return mDueTime != kNotScheduled; }
     void SetClock(TClock* clock);
     int GetDueTime() const { return mDueTime; }
@@ -26,8 +26,8 @@ private:
 
     bool mDone = false;
     int mDueTime = kNotScheduled;
-    int mInterval = 0;        // 0: one shot
-    bool mFromNow = false;    // next due time counts from now, not from the last due time
-    bool mCatchUp = false;    // run again until the due time is in the future
+    int mInterval = 0;      // 0: one shot
+    bool mFromNow = false;  // next due time counts from now, not from the last due time
+    bool mCatchUp = false;  // run again until the due time is in the future
     TClock* mClock = nullptr;
 };

@@ -19,25 +19,22 @@ namespace {
 
 TApplication* gApplication = nullptr;
 
-void ForwardSettingChange(const TString& key, const TString& value)
-{
+void ForwardSettingChange(const TString& key, const TString& value) {
     if (gApplication && gApplication->GetShell())
         gApplication->GetShell()->OnSettingChanged(key, value);
 }
 
 // One seed word from three runtime random numbers, in 32-bit wrap-around arithmetic.
-uint32_t SeedWord()
-{
+uint32_t SeedWord() {
     const int32_t a = tw::platform::Rand();
     const int32_t b = tw::platform::Rand();
     const int32_t c = tw::platform::Rand();
     return static_cast<uint32_t>(b) * (static_cast<uint32_t>(a) * 8u) + static_cast<uint32_t>(c >> 3);
 }
 
-} // namespace
+}  // namespace
 
-void UpdateCheatMode()
-{
+void UpdateCheatMode() {
     TGlobalSettingsMap& map = GetGlobalSettingsMap();
     const TString code = map[kSettingCheatCode];
     const TString key = map[kSettingEncryptionKey];
@@ -48,8 +45,7 @@ void UpdateCheatMode()
     map[kSettingCheatMode] = decoded == map[kSettingComputerId] ? "1" : "0";
 }
 
-TApplication::TApplication(std::unique_ptr<TPlatformShell> shell)
-{
+TApplication::TApplication(std::unique_ptr<TPlatformShell> shell) {
     gApplication = this;
     SetGlobalSettingListener(ForwardSettingChange);
     SetGlobalSetting(kSettingMemoryMax, "100000000");
@@ -96,8 +92,7 @@ TApplication::TApplication(std::unique_ptr<TPlatformShell> shell)
     SetGlobalSetting(kSettingVersion, mShell->GetVersion());
 }
 
-TApplication::~TApplication()
-{
+TApplication::~TApplication() {
     // The cursor thread calls into the renderer and the window manager: it stops first.
     mShell->StopCursorThread();
     mShell->DestroyWindowManager();
@@ -116,10 +111,7 @@ TApplication::~TApplication()
     mRestoreTasks.Clear();
 }
 
-TApplication* TApplication::Get()
-{
-    return gApplication;
-}
+TApplication* TApplication::Get() { return gApplication; }
 
 void TApplication::SetWindowTitle(const char* title) { mShell->SetWindowTitle(title); }
 bool TApplication::CreateMainWindow() { return mShell->CreateMainWindow(); }
@@ -149,8 +141,7 @@ bool TApplication::IsFlipDone() { return mShell->IsFlipDone(); }
 void TApplication::CreateGuid(TGuid* guid) { NewGuid(guid); }
 TAssetManager* TApplication::GetAssetManager() const { return mShell->GetAssetManager(); }
 
-void TApplication::SetDisplayMode(int width, int height, bool fullscreen)
-{
+void TApplication::SetDisplayMode(int width, int height, bool fullscreen) {
     TWindowManagerLink* windowManager = mShell->GetWindowManager();
     if (windowManager && !windowManager->HasRootWindow())
         windowManager->CreateRootWindow(width, height);
@@ -159,7 +150,6 @@ void TApplication::SetDisplayMode(int width, int height, bool fullscreen)
         renderer->ResetClip(width, height);
 }
 
-void TApplication::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal)
-{
+void TApplication::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) {
     mShell->SetCursor(texture, hotX, hotY, internal);
 }

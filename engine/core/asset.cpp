@@ -3,13 +3,9 @@
 // Only its address matters: distinct functions have distinct addresses.
 void TAsset::ClassId() {}
 
-const char* TAsset::GetClassName() const {
-    return "TAsset";
-}
+const char* TAsset::GetClassName() const { return "TAsset"; }
 
-bool TAsset::IsKindOf(TAssetClassId id) const {
-    return id == &TAsset::ClassId;
-}
+bool TAsset::IsKindOf(TAssetClassId id) const { return id == &TAsset::ClassId; }
 
 TAsset::~TAsset() = default;
 

@@ -8,30 +8,20 @@ TAssetManager* gAssetManager = nullptr;
 
 }  // namespace
 
-TAssetManager::TAssetManager() {
-    gAssetManager = this;
-}
+TAssetManager::TAssetManager() { gAssetManager = this; }
 
 TAssetManager::~TAssetManager() {
     if (gAssetManager == this)
         gAssetManager = nullptr;
 }
 
-TAssetManager* TAssetManager::Get() {
-    return gAssetManager;
-}
+TAssetManager* TAssetManager::Get() { return gAssetManager; }
 
-std::shared_ptr<TAsset> TAssetManager::Find(const TString& key) {
-    return mAssets[key].lock();
-}
+std::shared_ptr<TAsset> TAssetManager::Find(const TString& key) { return mAssets[key].lock(); }
 
-void TAssetManager::Register(const TString& key, const std::shared_ptr<TAsset>& asset) {
-    mAssets[key] = asset;
-}
+void TAssetManager::Register(const TString& key, const std::shared_ptr<TAsset>& asset) { mAssets[key] = asset; }
 
-void TAssetManager::Remove(const TString& key) {
-    mAssets.erase(key);
-}
+void TAssetManager::Remove(const TString& key) { mAssets.erase(key); }
 
 void TAssetManager::ReleaseAll() {
     for (auto it = mAssets.begin(); it != mAssets.end();) {

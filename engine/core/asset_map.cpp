@@ -55,8 +55,9 @@ void TAssetMap::AddAsset(const TString& rawName, const std::shared_ptr<TAsset>& 
             }
         }
         if (!found) {
-            LogPrintf("TAssetMap::AddAsset: Failed to find asset %s with any standard extension (jpg/png/anm/xml/ogg/mesh)",
-                      key.CStr());
+            LogPrintf(
+                "TAssetMap::AddAsset: Failed to find asset %s with any standard extension (jpg/png/anm/xml/ogg/mesh)",
+                key.CStr());
             return;
         }
     }

@@ -5,23 +5,24 @@ namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int DecodeChar(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
 }  // namespace
 
-int Base64EncodedSize(int byteCount) {
-    return byteCount <= 0 ? 0 : 4 * ((byteCount + 2) / 3);
-}
+int Base64EncodedSize(int byteCount) { return byteCount <= 0 ? 0 : 4 * ((byteCount + 2) / 3); }
 
-int Base64DecodedSize(int textLength) {
-    return textLength <= 0 ? 0 : 3 * ((textLength + 3) / 4);
-}
+int Base64DecodedSize(int textLength) { return textLength <= 0 ? 0 : 3 * ((textLength + 3) / 4); }
 
 int Base64Encode(char* out, const uint8_t* bytes, int byteCount) {
     int written = 0;

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-int Base64EncodedSize(int byteCount);     // 4 * ceil(n / 3), no terminator
-int Base64DecodedSize(int textLength);    // 3 * ceil(n / 4), an upper bound
+int Base64EncodedSize(int byteCount);   // 4 * ceil(n / 3), no terminator
+int Base64DecodedSize(int textLength);  // 3 * ceil(n / 4), an upper bound
 
 // Writes Base64EncodedSize(byteCount) characters (no terminator); returns that count.
 int Base64Encode(char* out, const uint8_t* bytes, int byteCount);

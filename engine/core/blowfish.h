@@ -26,6 +26,6 @@ public:
 private:
     uint32_t Feistel(uint32_t x) const;
 
-    std::unique_ptr<uint32_t[]> mP;        // 18 round keys
-    std::unique_ptr<uint32_t[]> mS[4];     // 4 x 256 substitution words
+    std::unique_ptr<uint32_t[]> mP;     // 18 round keys
+    std::unique_ptr<uint32_t[]> mS[4];  // 4 x 256 substitution words
 };

@@ -16,7 +16,7 @@ void SetApplicationTimeSource(TTimeSource source) { gTimeSource = source; }
 uint32_t TClock::GetTime() const {
     if (mPaused)
         return mHeld;
-    return mOffset + GetApplicationTime() - mPausedTotal - mStart;   // wraps like the clock
+    return mOffset + GetApplicationTime() - mPausedTotal - mStart;  // wraps like the clock
 }
 
 void TClock::Reset(int value) {

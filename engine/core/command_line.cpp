@@ -8,23 +8,20 @@
 
 namespace {
 
-TString& CommandLineText()
-{
+TString& CommandLineText() {
     static TString text;
     return text;
 }
 
 // The text after the switch, or null when the switch is absent.
-const char* AfterSwitch(const TString& commandLine, const char* name)
-{
+const char* AfterSwitch(const TString& commandLine, const char* name) {
     const char* found = strstr(commandLine.CStr(), name);
     return found ? found + strlen(name) : nullptr;
 }
 
 // The text `skip` bytes after the switch's start, or null when the switch is absent or the
 // command line ends before that.
-const char* SkipPastSwitch(const TString& commandLine, const char* name, size_t skip)
-{
+const char* SkipPastSwitch(const TString& commandLine, const char* name, size_t skip) {
     const char* text = commandLine.CStr();
     const char* found = strstr(text, name);
     if (!found || static_cast<size_t>(found - text) + skip > strlen(text))
@@ -33,26 +30,18 @@ const char* SkipPastSwitch(const TString& commandLine, const char* name, size_t 
 }
 
 // The text from `start` up to the first `end`, or to the end of the line when there is none.
-TString TextUpTo(const char* start, char end)
-{
+TString TextUpTo(const char* start, char end) {
     const char* stop = strchr(start, end);
     return stop ? TString(start, static_cast<int>(stop - start)) : TString(start);
 }
 
-} // namespace
+}  // namespace
 
-void SetEngineCommandLine(const TString& commandLine)
-{
-    CommandLineText() = commandLine;
-}
+void SetEngineCommandLine(const TString& commandLine) { CommandLineText() = commandLine; }
 
-const TString& GetEngineCommandLine()
-{
-    return CommandLineText();
-}
+const TString& GetEngineCommandLine() { return CommandLineText(); }
 
-TString JoinArguments(int argc, const char* const* argv)
-{
+TString JoinArguments(int argc, const char* const* argv) {
     TString joined;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
@@ -72,26 +61,18 @@ TString JoinArguments(int argc, const char* const* argv)
     return joined;
 }
 
-bool HasSwitch(const TString& commandLine, const char* name)
-{
-    return strstr(commandLine.CStr(), name) != nullptr;
-}
+bool HasSwitch(const TString& commandLine, const char* name) { return strstr(commandLine.CStr(), name) != nullptr; }
 
-bool HasPqSwitch()
-{
-    return HasSwitch(CommandLineText(), "-pq=");
-}
+bool HasPqSwitch() { return HasSwitch(CommandLineText(), "-pq="); }
 
-TString ReadCheatCode(const TString& commandLine)
-{
+TString ReadCheatCode(const TString& commandLine) {
     const char* start = SkipPastSwitch(commandLine, "--cheat", 8);
     if (!start)
         return TString();
     return TextUpTo(start, ' ');
 }
 
-TString ReadWorkingFolderSwitch(const TString& commandLine)
-{
+TString ReadWorkingFolderSwitch(const TString& commandLine) {
     const char* start = AfterSwitch(commandLine, "-wd=");
     if (!start)
         return TString();
@@ -103,8 +84,7 @@ TString ReadWorkingFolderSwitch(const TString& commandLine)
     return TextUpTo(start, end);
 }
 
-TString ReadHostProgram(const TString& commandLine)
-{
+TString ReadHostProgram(const TString& commandLine) {
     const char* start = AfterSwitch(commandLine, "-host=");
     if (!start)
         return TString();
@@ -116,24 +96,21 @@ TString ReadHostProgram(const TString& commandLine)
     return TString(start, static_cast<int>(stop - start));
 }
 
-uint64_t ReadHostWindow(const TString& commandLine)
-{
+uint64_t ReadHostWindow(const TString& commandLine) {
     const char* start = AfterSwitch(commandLine, "-wnd=");
     if (!start)
         return 0;
     return strtoull(start, nullptr, 16);
 }
 
-int ReadComInterval(const TString& commandLine)
-{
+int ReadComInterval(const TString& commandLine) {
     const char* start = SkipPastSwitch(commandLine, "-com_interval", 14);
     if (!start || *start == '\0')
         return -1;
     return atoi(start);
 }
 
-bool IsProtectedSettingKey(const TString& key)
-{
+bool IsProtectedSettingKey(const TString& key) {
     static const char* const kProtected[] = {kSettingComputerId, kSettingEncryptionKey, kSettingCheatCode,
                                              kSettingCheatMode, kSettingInstallKey};
     for (const char* name : kProtected)
@@ -142,8 +119,7 @@ bool IsProtectedSettingKey(const TString& key)
     return false;
 }
 
-int ApplyCommandLineOptions(const TString& commandLine)
-{
+int ApplyCommandLineOptions(const TString& commandLine) {
     const char* rest = AfterSwitch(commandLine, "options=");
     if (!rest)
         return 0;

@@ -13,9 +13,7 @@ AdapterAddressSource& AddressSource() {
 
 }  // namespace
 
-void SetAdapterAddressSource(AdapterAddressSource source) {
-    AddressSource() = std::move(source);
-}
+void SetAdapterAddressSource(AdapterAddressSource source) { AddressSource() = std::move(source); }
 
 TString ComputerIdFromAddress(const uint8_t (&address)[8]) {
     uint8_t bytes[8];

@@ -10,12 +10,14 @@ bool TDiskFileData::Open(const TString& path, int mode) {
     const char* stdioMode = "rb";
     switch (mode) {
     case kFileRead: stdioMode = "rb"; break;
-    case kFileWrite: case kFileWriteText: stdioMode = "wb"; break;
-    case kFileAppend: case kFileAppendText: stdioMode = "ab"; break;
-    default: stdioMode = "rb"; break;   // read text
+    case kFileWrite:
+    case kFileWriteText: stdioMode = "wb"; break;
+    case kFileAppend:
+    case kFileAppendText: stdioMode = "ab"; break;
+    default: stdioMode = "rb"; break;  // read text
     }
-    mText = mode != kFileRead && mode != kFileWrite && mode != kFileAppend &&
-            mode != kFileWriteText && mode != kFileAppendText;
+    mText = mode != kFileRead && mode != kFileWrite && mode != kFileAppend && mode != kFileWriteText &&
+            mode != kFileAppendText;
     mFile = std::fopen(path.CStr(), stdioMode);
     mLastByte = -1;
     if (!mFile)

@@ -9,7 +9,7 @@ public:
     TDiskFileData() = default;
     ~TDiskFileData() override { Close(); }
 
-    bool Open(const TString& path, int mode) override;   // path of the operating system
+    bool Open(const TString& path, int mode) override;  // path of the operating system
     void Close() override;
     void Unget() override;
     void Seek(int offset, int origin) override;
@@ -21,6 +21,6 @@ public:
 
 private:
     FILE* mFile = nullptr;
-    int mLastByte = -1;   // for Unget; -1 before the first read
-    bool mText = false;   // text reads drop carriage returns
+    int mLastByte = -1;  // for Unget; -1 before the first read
+    bool mText = false;  // text reads drop carriage returns
 };

@@ -1,15 +1,13 @@
 #include "engine/core/dll_game_state.h"
 
-TDllGameState::~TDllGameState()
-{
+TDllGameState::~TDllGameState() {
     if (mHandler && mDestroy)
         mDestroy(mHandler);
     mHandler = nullptr;
     mModule.Close();
 }
 
-bool TDllGameState::Load(const TString& path)
-{
+bool TDllGameState::Load(const TString& path) {
     if (path.IsEmpty() || !mModule.Open(path.CStr()))
         return false;
     mCreate = reinterpret_cast<TCreateHandlerFunction>(mModule.Find("CreateHandler"));
@@ -26,13 +24,11 @@ bool TDllGameState::Load(const TString& path)
     return mHandler != nullptr;
 }
 
-bool TDllGameState::HandleMessage(const char* name, const char* value)
-{
+bool TDllGameState::HandleMessage(const char* name, const char* value) {
     return mHandler && mHandler->table->handleMessage && mHandler->table->handleMessage(mHandler, name, value) != 0;
 }
 
-const char* TDllGameState::GetValue(const char* name, const char* value)
-{
+const char* TDllGameState::GetValue(const char* name, const char* value) {
     if (!mHandler || !mHandler->table->getValue)
         return value;
     const char* answer = mHandler->table->getValue(mHandler, name, value);
@@ -42,22 +38,18 @@ const char* TDllGameState::GetValue(const char* name, const char* value)
     return mValue.CStr();
 }
 
-bool TDllGameState::QueryRestartMode()
-{
+bool TDllGameState::QueryRestartMode() {
     return mHandler && mHandler->table->queryRestartMode && mHandler->table->queryRestartMode(mHandler) != 0;
 }
 
-bool TDllGameState::QueryJumpToMenu()
-{
+bool TDllGameState::QueryJumpToMenu() {
     return mHandler && mHandler->table->queryJumpToMenu && mHandler->table->queryJumpToMenu(mHandler) != 0;
 }
 
-bool TDllGameState::QueryMuteGame()
-{
+bool TDllGameState::QueryMuteGame() {
     return mHandler && mHandler->table->queryMuteGame && mHandler->table->queryMuteGame(mHandler) != 0;
 }
 
-bool TDllGameState::QuerySuspended()
-{
+bool TDllGameState::QuerySuspended() {
     return mHandler && mHandler->table->querySuspended && mHandler->table->querySuspended(mHandler) != 0;
 }

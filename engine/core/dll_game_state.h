@@ -25,5 +25,5 @@ private:
     TCreateHandlerFunction mCreate = nullptr;
     TDestroyHandlerFunction mDestroy = nullptr;
     TGameStateModuleHandler* mHandler = nullptr;
-    TString mValue;   // our copy of the module's last answer
+    TString mValue;  // our copy of the module's last answer
 };

@@ -39,8 +39,7 @@ public:
     virtual void ResetMouseState() = 0;
 
     // A simple texture (the kind cursors use) loaded by name; null when it cannot be loaded.
-    virtual std::shared_ptr<TTexture> LoadSimpleTexture(const char* name)
-    {
+    virtual std::shared_ptr<TTexture> LoadSimpleTexture(const char* name) {
         (void)name;
         return nullptr;
     }
@@ -61,7 +60,7 @@ public:
     virtual void InstallScript() = 0;
     virtual TScriptHostLink* GetScript() = 0;
     // Set once the string tables loaded.
-    virtual bool SetScriptFlag(bool on) = 0;   // answers the previous value
+    virtual bool SetScriptFlag(bool on) = 0;  // answers the previous value
     virtual bool HasRootWindow() = 0;
     virtual void CreateRootWindow(int width, int height) = 0;
     // Fills the root window's rectangle with transparent black (the first display mode).

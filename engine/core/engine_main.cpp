@@ -29,8 +29,7 @@ struct TestHook {
     tw::platform::DynamicModule module;
     uint64_t window = 0;
 
-    void Load(const char*& commandLine)
-    {
+    void Load(const char*& commandLine) {
         const std::string path = tw::platform::ExecutableFolder() + "qmHarness.so";
         if (!std::filesystem::exists(path) || !module.Open(path))
             return;
@@ -39,8 +38,7 @@ struct TestHook {
             window = reinterpret_cast<uintptr_t>(hook(&commandLine));
     }
 
-    void PostQuit(TApplication* application)
-    {
+    void PostQuit(TApplication* application) {
         if (window) {
             if (auto host = tw::platform::OpenHostChannel(window))
                 host->Post(tw::platform::kHostQuit, 0, 0);
@@ -50,13 +48,9 @@ struct TestHook {
     }
 };
 
-void ForwardPlatformLine(const char* line)
-{
-    LogPrintf("%s", line);
-}
+void ForwardPlatformLine(const char* line) { LogPrintf("%s", line); }
 
-bool ReadAdapterAddress(uint8_t (&address)[8])
-{
+bool ReadAdapterAddress(uint8_t (&address)[8]) {
     const std::vector<uint8_t> bytes = tw::platform::FirstAdapterAddress();
     if (bytes.empty())
         return false;
@@ -65,10 +59,9 @@ bool ReadAdapterAddress(uint8_t (&address)[8])
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int LoadGameStateModules(const char* assetsFolder)
-{
+int LoadGameStateModules(const char* assetsFolder) {
     TGameState* gameState = TGameState::Get();
     if (!gameState)
         return 0;
@@ -94,8 +87,7 @@ int LoadGameStateModules(const char* assetsFolder)
     return added;
 }
 
-int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction gameMain, bool allowSeveral)
-{
+int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction gameMain, bool allowSeveral) {
     SetAdapterAddressSource(ReadAdapterAddress);
 
     const char* commandLineText = givenCommandLine ? givenCommandLine : "";

@@ -17,20 +17,17 @@ namespace {
 constexpr uint32_t kActivatingClickMs = 400;
 constexpr int kInactiveFullscreenSleepMs = 50;
 
-int MouseModifiers(const Message& message)
-{
+int MouseModifiers(const Message& message) {
     return ((message.keys & tw::platform::kMouseKeyShift) ? kEventModShift : 0) |
            ((message.keys & tw::platform::kMouseKeyControl) ? kEventModControl : 0);
 }
 
-bool IsMouseMessage(MessageKind kind)
-{
+bool IsMouseMessage(MessageKind kind) {
     return kind == MessageKind::MouseMove || kind == MessageKind::ButtonDown || kind == MessageKind::ButtonUp ||
            kind == MessageKind::Wheel || kind == MessageKind::MouseHover;
 }
 
-bool IsWindowStateMessage(MessageKind kind)
-{
+bool IsWindowStateMessage(MessageKind kind) {
     switch (kind) {
     case MessageKind::Size:
     case MessageKind::ActivateApp:
@@ -38,17 +35,14 @@ bool IsWindowStateMessage(MessageKind kind)
     case MessageKind::PositionChanged:
     case MessageKind::DisplayChange:
     case MessageKind::SetCursor:
-    case MessageKind::MouseActivate:
-        return true;
-    default:
-        return false;
+    case MessageKind::MouseActivate: return true;
+    default: return false;
     }
 }
 
-} // namespace
+}  // namespace
 
-void TPlatformShell::MakeEvent(TEvent* out, int code, int x, int y, int param, int modifiers)
-{
+void TPlatformShell::MakeEvent(TEvent* out, int code, int x, int y, int param, int modifiers) {
     out->code = code;
     out->x = static_cast<int16_t>(x);
     out->y = static_cast<int16_t>(y);
@@ -56,8 +50,7 @@ void TPlatformShell::MakeEvent(TEvent* out, int code, int x, int y, int param, i
     out->modifiers = modifiers;
 }
 
-void TPlatformShell::GetNextEvent(TEvent* out)
-{
+void TPlatformShell::GetNextEvent(TEvent* out) {
     MakeEvent(out, kEventNone, 0, 0, 0, 0);
     if ((IsTarvoEdition() || HasPqSwitch()) && mHost && !mHost->IsAlive()) {
         MakeEvent(out, kEventQuit, 0, 0, 0, 0);
@@ -164,15 +157,12 @@ void TPlatformShell::GetNextEvent(TEvent* out)
         Dispatch(message);
 }
 
-int TPlatformShell::KeyModifiers(bool extended) const
-{
+int TPlatformShell::KeyModifiers(bool extended) const {
     return (mWindow->IsKeyHeld(tw::platform::kKeyShift) ? kEventModShift : 0) |
-           (mWindow->IsKeyHeld(tw::platform::kKeyControl) ? kEventModControl : 0) |
-           (extended ? kEventModExtended : 0);
+           (mWindow->IsKeyHeld(tw::platform::kKeyControl) ? kEventModControl : 0) | (extended ? kEventModExtended : 0);
 }
 
-bool TPlatformShell::Translate(const Message& message, TEvent* out)
-{
+bool TPlatformShell::Translate(const Message& message, TEvent* out) {
     int x = 0, y = 0;
     if (IsMouseMessage(message.kind) && mRenderer) {
         // The renderer keeps the mouse position; it hears this message's position first.
@@ -181,14 +171,11 @@ bool TPlatformShell::Translate(const Message& message, TEvent* out)
         mRenderer->GetMousePosition(x, y);
     }
     switch (message.kind) {
-    case MessageKind::Quit:
-        MakeEvent(out, kEventQuit, 0, 0, 0, 0);
-        return true;
+    case MessageKind::Quit: MakeEvent(out, kEventQuit, 0, 0, 0, 0); return true;
     case MessageKind::SystemKeyDown:
     case MessageKind::KeyDown:
     case MessageKind::KeyUp:
-    case MessageKind::Char:
-        return TranslateKey(message, out);
+    case MessageKind::Char: return TranslateKey(message, out);
     case MessageKind::Paint:
         mHoverArmed = false;
         MakeEvent(out, kEventRedraw, 0, 0, 0, 0);
@@ -222,20 +209,18 @@ bool TPlatformShell::Translate(const Message& message, TEvent* out)
             return false;
         MakeEvent(out, kEventCaptureLost, 0, 0, 0, 0);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool TPlatformShell::TranslateKey(const Message& message, TEvent* out)
-{
+bool TPlatformShell::TranslateKey(const Message& message, TEvent* out) {
     const int modifiers = KeyModifiers(message.extended);
     switch (message.kind) {
     case MessageKind::SystemKeyDown:
         if (message.altHeld) {
             if (message.key == tw::platform::kKeyEnter) {
                 if (mEmbedded && !HasPqSwitch())
-                    return false;   // the host decides the window's size
+                    return false;  // the host decides the window's size
                 ToggleFullscreenByKey();
                 MakeEvent(out, kEventToggleFullscreen, 0, 0, mRenderer && mRenderer->IsFullscreen() ? 1 : 0, 0);
                 return true;
@@ -255,19 +240,15 @@ bool TPlatformShell::TranslateKey(const Message& message, TEvent* out)
             return false;
         MakeEvent(out, kEventKeyDown, 0, 0, message.key, modifiers);
         return true;
-    case MessageKind::KeyUp:
-        MakeEvent(out, kEventKeyUp, 0, 0, message.key, modifiers);
-        return true;
+    case MessageKind::KeyUp: MakeEvent(out, kEventKeyUp, 0, 0, message.key, modifiers); return true;
     case MessageKind::Char:
         MakeEvent(out, kEventChar, 0, 0, static_cast<int>(message.character), modifiers);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-void TPlatformShell::ToggleFullscreenByKey()
-{
+void TPlatformShell::ToggleFullscreenByKey() {
     if (HasPqSwitch()) {
         SetFullscreen(!IsFullscreen());
         return;
@@ -277,8 +258,7 @@ void TPlatformShell::ToggleFullscreenByKey()
     mRenderer->SetFullscreen(!mRenderer->IsFullscreen());
 }
 
-bool TPlatformShell::TranslateButton(const Message& message, TEvent* out)
-{
+bool TPlatformShell::TranslateButton(const Message& message, TEvent* out) {
     const bool moviePlaying = mWindowManager && mWindowManager->IsMoviePlaying();
     const bool inputBlocked = mWindowManager && mWindowManager->IsInputBlocked();
     const bool soonAfterActivation =
@@ -322,26 +302,17 @@ bool TPlatformShell::TranslateButton(const Message& message, TEvent* out)
     return false;
 }
 
-void TPlatformShell::Dispatch(const Message& message)
-{
+void TPlatformShell::Dispatch(const Message& message) {
     switch (message.kind) {
-    case MessageKind::Destroy:
-        Quit(0);
-        break;
-    case MessageKind::Size:
-        SetShown(!message.minimised);
-        break;
+    case MessageKind::Destroy: Quit(0); break;
+    case MessageKind::Size: SetShown(!message.minimised); break;
     case MessageKind::Paint:
         if (mWindowManager)
             mWindowManager->Invalidate();
         mRedrawPending = true;
         break;
-    case MessageKind::Close:
-        mClosePending = true;
-        break;
-    case MessageKind::ActivateApp:
-        SetActive(message.active);
-        break;
+    case MessageKind::Close: mClosePending = true; break;
+    case MessageKind::ActivateApp: SetActive(message.active); break;
     case MessageKind::MouseActivate:
         if (!mEmbedded)
             RecordActivatingClick();
@@ -374,16 +345,12 @@ void TPlatformShell::Dispatch(const Message& message)
         if (TGameState* gameState = TGameState::Get())
             gameState->SetStateInt("windowmessage", static_cast<int>(message.first));
         break;
-    case MessageKind::HostForward:
-        SendToHost(tw::platform::kHostForward, message.first, message.second);
-        break;
-    default:
-        break;
+    case MessageKind::HostForward: SendToHost(tw::platform::kHostForward, message.first, message.second); break;
+    default: break;
     }
 }
 
-void TPlatformShell::SetShown(bool shown)
-{
+void TPlatformShell::SetShown(bool shown) {
     if (shown == mShown)
         return;
     if (mSoundManager)
@@ -392,8 +359,7 @@ void TPlatformShell::SetShown(bool shown)
     mShownChangePending = !mShownChangePending;
 }
 
-void TPlatformShell::SetActive(bool active)
-{
+void TPlatformShell::SetActive(bool active) {
     if (active == mActive)
         return;
     SetShown(active);
@@ -407,14 +373,12 @@ void TPlatformShell::SetActive(bool active)
         mInactiveFullscreen = false;
 }
 
-void TPlatformShell::RecordActivatingClick()
-{
+void TPlatformShell::RecordActivatingClick() {
     mActivatingClick = true;
     mActivatingClickTime = GetTime();
 }
 
-void TPlatformShell::KeepFullScreenInFront()
-{
+void TPlatformShell::KeepFullScreenInFront() {
     if (mInactiveFullscreen) {
         tw::platform::SleepMilliseconds(kInactiveFullscreenSleepMs);
         return;

@@ -67,8 +67,7 @@ bool TFile::Open(const TString& name, int mode) {
         mData = std::move(data);
         return true;
     }
-    case TPathTarget::Kind::None:
-        break;
+    case TPathTarget::Kind::None: break;
     }
     return false;
 }

@@ -22,9 +22,9 @@ public:
     int Read(void* buffer, int count);
     int Write(const void* buffer, int count);
     void Seek(int offset, int origin);
-    int Tell();         // -1 when closed
-    int GetSize();      // 0 when closed
-    bool Eof();         // true when closed
+    int Tell();     // -1 when closed
+    int GetSize();  // 0 when closed
+    bool Eof();     // true when closed
     void Unget();
 
 private:
@@ -32,7 +32,7 @@ private:
 };
 
 // Runtime-library style wrappers; all accept a null handle.
-TFile* FileOpen(const char* name, int mode);   // null when the name cannot be opened
+TFile* FileOpen(const char* name, int mode);  // null when the name cannot be opened
 // The whole content of a file; false when it does not open, or (logged) holds more than `limit` bytes.
 bool ReadWholeFile(const TString& name, std::vector<uint8_t>* out, size_t limit = SIZE_MAX, int mode = kFileRead);
 void FileClose(TFile* file);
@@ -41,9 +41,9 @@ int FileWrite(TFile* file, const void* buffer, int count);
 void FileSeek(TFile* file, int offset, int origin);
 int FileTell(TFile* file);
 bool FileEof(TFile* file);
-int FileGetc(TFile* file);   // 0..255, or -1 at the end
+int FileGetc(TFile* file);  // 0..255, or -1 at the end
 void FileUngetc(TFile* file);
-bool FileError(TFile* file);   // true when the handle holds no data
+bool FileError(TFile* file);  // true when the handle holds no data
 // Reads up to and including a line feed or carriage return, at most size - 1 bytes, then a
 // NUL; returns a pointer to the NUL, or null when the file is at its end after the read.
 char* FileReadLine(TFile* file, char* buffer, int size);

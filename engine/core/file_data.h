@@ -21,7 +21,7 @@ public:
     virtual ~TFileData() = default;
     virtual bool Open(const TString& name, int mode) = 0;
     virtual void Close() = 0;
-    virtual void Unget() = 0;   // step back over the last byte read
+    virtual void Unget() = 0;  // step back over the last byte read
     virtual void Seek(int offset, int origin) = 0;
     virtual int GetSize() = 0;
     virtual int Tell() = 0;

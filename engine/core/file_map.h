@@ -13,7 +13,7 @@ public:
     TFileMapData(const TFileMapData&) = delete;
     TFileMapData& operator=(const TFileMapData&) = delete;
 
-    bool Open(const TString& path);   // a leading "::" is dropped
+    bool Open(const TString& path);  // a leading "::" is dropped
     void Close();
     const uint8_t* GetViewBase() const { return mView; }
     size_t GetSize() const { return mSize; }

@@ -5,32 +5,23 @@
 
 namespace {
 
-bool DrawnCursorShown()
-{
+bool DrawnCursorShown() {
     TApplication* application = TApplication::Get();
     return !application || application->GetShell()->IsDrawnCursorShown();
 }
 
-void ShowDrawnCursor(bool shown)
-{
+void ShowDrawnCursor(bool shown) {
     if (TApplication* application = TApplication::Get())
         application->ShowDrawnCursor(shown);
 }
 
-} // namespace
+}  // namespace
 
-TFlashPlayer::TFlashPlayer(const char* movie)
-    : mMovie(movie ? movie : ""), mSavedDrawnCursor(DrawnCursorShown())
-{
-}
+TFlashPlayer::TFlashPlayer(const char* movie) : mMovie(movie ? movie : ""), mSavedDrawnCursor(DrawnCursorShown()) {}
 
-TFlashPlayer::~TFlashPlayer()
-{
-    Stop();
-}
+TFlashPlayer::~TFlashPlayer() { Stop(); }
 
-bool TFlashPlayer::Play(bool, bool, bool)
-{
+bool TFlashPlayer::Play(bool, bool, bool) {
     const bool wasShown = DrawnCursorShown();
     ShowDrawnCursor(false);
     // No movie player on this platform: nothing starts, the cursor is as it was.
@@ -38,8 +29,7 @@ bool TFlashPlayer::Play(bool, bool, bool)
     return false;
 }
 
-void TFlashPlayer::Stop()
-{
+void TFlashPlayer::Stop() {
     mPlaying = false;
     ShowDrawnCursor(mSavedDrawnCursor);
 }

@@ -26,7 +26,7 @@ TString GetFullPath(const char* name) {
         return TString("");
     if (name[0] == '/')
         return TString(name);
-    const std::string folder = tw::platform::WorkingFolder();   // ends with '/'
+    const std::string folder = tw::platform::WorkingFolder();  // ends with '/'
     if (folder.empty())
         return TString("");
     return TString((folder + name).c_str());

@@ -9,28 +9,22 @@ namespace {
 std::unique_ptr<TGameState> gGameState;
 }
 
-TGameState* TGameState::Get()
-{
+TGameState* TGameState::Get() {
     if (!TApplication::Get())
         return nullptr;
     if (!gGameState)
-        gGameState.reset(new TGameState());   // the constructor is private to Get
+        gGameState.reset(new TGameState());  // the constructor is private to Get
     return gGameState.get();
 }
 
-void TGameState::Destroy()
-{
-    gGameState.reset();
-}
+void TGameState::Destroy() { gGameState.reset(); }
 
-TGameState::~TGameState()
-{
+TGameState::~TGameState() {
     mHandlers.clear();
     mStates.clear();
 }
 
-void TGameState::SetState(const TString& givenName, const TString& givenValue)
-{
+void TGameState::SetState(const TString& givenName, const TString& givenValue) {
     TString name = givenName;
     TString value = givenValue;
     if (name.Substr(0, 2) == "++") {
@@ -58,13 +52,9 @@ void TGameState::SetState(const TString& givenName, const TString& givenValue)
     }
 }
 
-void TGameState::SetStateInt(const TString& name, int value)
-{
-    SetState(name, TString::Format("%d", value));
-}
+void TGameState::SetStateInt(const TString& name, int value) { SetState(name, TString::Format("%d", value)); }
 
-TString TGameState::GetState(const TString& name)
-{
+TString TGameState::GetState(const TString& name) {
     TString value = mStates[name];
     for (const auto& handler : mHandlers) {
         // Copied before the assignment: the answer may be the very text being replaced.
@@ -74,38 +64,33 @@ TString TGameState::GetState(const TString& name)
     return value;
 }
 
-void TGameState::AddHandler(std::unique_ptr<TGameStateHandler> handler)
-{
+void TGameState::AddHandler(std::unique_ptr<TGameStateHandler> handler) {
     if (handler)
         mHandlers.push_back(std::move(handler));
 }
 
-bool TGameState::QueryRestartMode()
-{
+bool TGameState::QueryRestartMode() {
     for (const auto& handler : mHandlers)
         if (handler->QueryRestartMode())
             return true;
     return false;
 }
 
-bool TGameState::QueryJumpToMenu()
-{
+bool TGameState::QueryJumpToMenu() {
     for (const auto& handler : mHandlers)
         if (handler->QueryJumpToMenu())
             return true;
     return false;
 }
 
-bool TGameState::QueryMuteGame()
-{
+bool TGameState::QueryMuteGame() {
     for (const auto& handler : mHandlers)
         if (handler->QueryMuteGame())
             return true;
     return GetState("mute").ToInt() != 0;
 }
 
-bool TGameState::IsSuspended()
-{
+bool TGameState::IsSuspended() {
     for (const auto& handler : mHandlers)
         if (handler->QuerySuspended())
             return true;

@@ -14,7 +14,10 @@ public:
     // True when consumed: no later handler sees the report.
     virtual bool HandleMessage(const char* name, const char* value) = 0;
     // May replace a value being read.
-    virtual const char* GetValue(const char* name, const char* value) { (void)name; return value; }
+    virtual const char* GetValue(const char* name, const char* value) {
+        (void)name;
+        return value;
+    }
     virtual bool QueryRestartMode() { return false; }
     virtual bool QueryJumpToMenu() { return false; }
     virtual bool QueryMuteGame() { return false; }

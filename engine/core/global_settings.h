@@ -36,7 +36,7 @@ inline constexpr const char kSettingLegacyLineWrap[] = "legacylinewrap";
 // hears every change.
 void SetGlobalSetting(const TString& key, const TString& value);
 TString GetGlobalSetting(const TString& key, const TString& defaultValue = TString());
-bool GetGlobalSettingBool(const TString& key);   // atoi of the value, non-zero = true
+bool GetGlobalSettingBool(const TString& key);  // atoi of the value, non-zero = true
 
 // The map itself, for writes that must bypass the side effects (the cheat mode) and teardown.
 TGlobalSettingsMap& GetGlobalSettingsMap();

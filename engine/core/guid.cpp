@@ -16,6 +16,4 @@ TString NewGuidString() {
     return TString::Format("%08x%08x%08x%08x", guid.mWords[0], guid.mWords[1], guid.mWords[2], guid.mWords[3]);
 }
 
-TString GuidToString() {
-    return NewGuidString();
-}
+TString GuidToString() { return NewGuidString(); }

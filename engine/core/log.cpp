@@ -28,7 +28,7 @@ std::mutex& LogMutex() {
 }
 
 struct LogState {
-    std::string path;   // std::string: TString copies are not thread-safe
+    std::string path;  // std::string: TString copies are not thread-safe
     long writePosition = 0;
     int memoryMax = 0;
 };
@@ -41,7 +41,7 @@ LogState& State() {
 std::string LocalTimeText() {
     std::string text = tw::platform::LocalTimeText(time(nullptr));
     if (!text.empty() && text.back() == '\n')
-        text.pop_back();   // ctime's newline
+        text.pop_back();  // ctime's newline
     return text;
 }
 

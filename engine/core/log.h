@@ -11,5 +11,5 @@ void SetLogFolder(const char* folder);
 void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 TString GetLogPath();
-int GetMemoryInUse();      // always 0: memory is not counted
-int GetLogMemoryMax();     // the budget last passed as "__MEMORYMAX__=<n>"
+int GetMemoryInUse();   // always 0: memory is not counted
+int GetLogMemoryMax();  // the budget last passed as "__MEMORYMAX__=<n>"

@@ -14,11 +14,11 @@ struct TMat3 {
     static TVec2 TransformPoint(const TVec2& p, const TMat3& mat);
     // a's linear part times b's; the translation row stays a's.
     static TMat3 AffineMultiply(const TMat3& a, const TMat3& b);
-    static TMat3 Rotation(float angle);   // radians
+    static TMat3 Rotation(float angle);  // radians
 
     void Rotate(float angle);
     void Scale(float sx, float sy);
     void Scale(float s) { Scale(s, s); }
 };
 
-TMat3 operator*(const TMat3& a, const TMat3& b);   // full 3x3 product
+TMat3 operator*(const TMat3& a, const TMat3& b);  // full 3x3 product

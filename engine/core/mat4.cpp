@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kEdgeShift = -10000.0f;   // a centre on the very edge of the view
+constexpr float kEdgeShift = -10000.0f;  // a centre on the very edge of the view
 
 float ShiftFor(float component) {
     const float away = 1.0f - std::fabs(component);

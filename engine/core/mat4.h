@@ -5,7 +5,7 @@
 struct TMat4 {
     float m[4][4];
 
-    TMat4();   // identity
+    TMat4();  // identity
 
     // Left-handed perspective projection whose centre of projection is shifted to centre
     // (components in -1..1 of the view).

@@ -10,7 +10,7 @@ public:
     TMemoryFile() = default;
     ~TMemoryFile() override = default;
 
-    bool Open(const TString& name, int mode) override;   // a registered virtual name
+    bool Open(const TString& name, int mode) override;  // a registered virtual name
     bool OpenBlock(const uint8_t* data, size_t size, int mode);
     void Close() override;
     void Unget() override;
@@ -18,7 +18,7 @@ public:
     int GetSize() override;
     int Tell() override;
     int Read(void* buffer, int count) override;
-    int Write(const void* buffer, int count) override;   // read-only: 0
+    int Write(const void* buffer, int count) override;  // read-only: 0
     bool Eof() override;
 
 private:

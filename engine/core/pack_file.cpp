@@ -119,6 +119,6 @@ void MountPackFiles(const TString& folder) {
     TString name;
     while (listing.Next(&name, nullptr)) {
         if (name.Find(".qmp") >= 0)
-            MountPackFile(TString("::") + folder + "/" + name);   // from where it lies
+            MountPackFile(TString("::") + folder + "/" + name);  // from where it lies
     }
 }

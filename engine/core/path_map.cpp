@@ -107,7 +107,7 @@ bool ResolvePath(const TString& name, bool mustExist, TPathTarget* target) {
     }
     // A literal path of the operating system, relative to the working folder; never cached.
     if (StartsWith(lower, "::")) {
-        const TString path = name.Substr(2);   // keep the caller's case: Linux names are exact
+        const TString path = name.Substr(2);  // keep the caller's case: Linux names are exact
         if (path.IsEmpty() || !IsReadable(path))
             return false;
         target->kind = TPathTarget::Kind::Disk;
@@ -117,7 +117,10 @@ bool ResolvePath(const TString& name, bool mustExist, TPathTarget* target) {
     if (mustExist && state.hidden.count(lower))
         return false;
 
-    struct Root { const char* prefix; const TString* folder; };
+    struct Root {
+        const char* prefix;
+        const TString* folder;
+    };
     const Root roots[] = {
         {"user:", &state.userFolder}, {"common:", &state.commonFolder}, {"desktop:", &state.desktopFolder}};
     for (const Root& root : roots) {
@@ -143,7 +146,7 @@ bool ResolvePath(const TString& name, bool mustExist, TPathTarget* target) {
     if (StartsWith(lower, "assets/") || StartsWith(lower, "assets\\")) {
         const TString rest = lower.Substr(7);
         if (StartsWith(rest, "::"))
-            return false;   // an asset name never turns into a literal path
+            return false;  // an asset name never turns into a literal path
         return ResolvePath(rest, false, target);
     }
     return false;
@@ -154,14 +157,10 @@ TString TranslatePath(const TString& name, bool mustExist) {
     if (!ResolvePath(name, mustExist, &target))
         return TString("");
     switch (target.kind) {
-    case TPathTarget::Kind::Disk:
-        return target.path;
-    case TPathTarget::Kind::Memory:
-        return TString::Format("&%zu", target.dataSize);
-    case TPathTarget::Kind::Pack:
-        return TString::Format("@%d:%u,%u", target.packIndex, target.offset, target.size);
-    case TPathTarget::Kind::None:
-        break;
+    case TPathTarget::Kind::Disk: return target.path;
+    case TPathTarget::Kind::Memory: return TString::Format("&%zu", target.dataSize);
+    case TPathTarget::Kind::Pack: return TString::Format("@%d:%u,%u", target.packIndex, target.offset, target.size);
+    case TPathTarget::Kind::None: break;
     }
     return TString("");
 }
@@ -248,7 +247,7 @@ void ScanAssetFolder(const TString& folder, const TString& prefix) {
     while (listing.Next(&name, &isFolder)) {
         const TString key = keyBase + name.Lowered();
         if (state.hidden.count(key))
-            continue;   // a hidden folder hides everything below it
+            continue;  // a hidden folder hides everything below it
         // Keys are lower-case; the disk path keeps the real case (Linux names are exact).
         const TString path = folder + "/" + name;
         if (isFolder) {

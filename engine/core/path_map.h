@@ -12,10 +12,10 @@
 struct TPathTarget {
     enum class Kind { None, Disk, Memory, Pack };
     Kind kind = Kind::None;
-    TString path;                      // Disk
-    const uint8_t* data = nullptr;     // Memory
+    TString path;                   // Disk
+    const uint8_t* data = nullptr;  // Memory
     size_t dataSize = 0;
-    int packIndex = -1;                // Pack
+    int packIndex = -1;  // Pack
     uint32_t offset = 0;
     uint32_t size = 0;
 
@@ -53,4 +53,4 @@ TString GetAssetFolder();
 // Direct map access for code that enters targets: memory blocks and pack mounts.
 void SetPathTarget(const TString& name, const TPathTarget& target);
 void RemovePathTarget(const TString& name);
-void ClearAssetNameMap();   // teardown; the hidden list stays
+void ClearAssetNameMap();  // teardown; the hidden list stays

@@ -20,17 +20,15 @@ namespace {
 constexpr const char* kDefaultGameName = "Tanglewood Application";
 constexpr int kTimerMs = 250;
 
-TString StripTrailingSlash(const TString& folder)
-{
+TString StripTrailingSlash(const TString& folder) {
     return folder.Length() > 1 && folder.CharAt(folder.Length() - 1) == '/' ? folder.Substr(0, folder.Length() - 1)
-                                                                             : folder;
+                                                                            : folder;
 }
 
-} // namespace
+}  // namespace
 
 TPlatformShell::TPlatformShell(const TString& commandLine, int showCommand, bool allowSeveral)
-    : mShowCommand(showCommand)
-{
+    : mShowCommand(showCommand) {
     SetEngineCommandLine(commandLine);
     mWindowManager = MakeWindowManagerLink();
     // Text blocks may be made before any display mode: the fonts are there from the start.
@@ -71,8 +69,7 @@ TPlatformShell::TPlatformShell(const TString& commandLine, int showCommand, bool
     mCursorThread = std::thread([this] { CursorThread(); });
 }
 
-TPlatformShell::~TPlatformShell()
-{
+TPlatformShell::~TPlatformShell() {
     StopCursorThread();
     mCursorTexture.reset();
     mSystemCursorTexture.reset();
@@ -81,8 +78,7 @@ TPlatformShell::~TPlatformShell()
     mHost.reset();
 }
 
-void TPlatformShell::StopCursorThread()
-{
+void TPlatformShell::StopCursorThread() {
     if (!mCursorThread.joinable())
         return;
     {
@@ -93,8 +89,7 @@ void TPlatformShell::StopCursorThread()
     mCursorThread.join();
 }
 
-void TPlatformShell::CursorThread()
-{
+void TPlatformShell::CursorThread() {
     std::unique_lock lock(mCursorMutex);
     while (!mCursorStop) {
         int delay = 16;
@@ -104,16 +99,14 @@ void TPlatformShell::CursorThread()
     }
 }
 
-void TPlatformShell::CreateRenderer()
-{
+void TPlatformShell::CreateRenderer() {
     auto renderer = MakeRendererLink();
     std::lock_guard lock(mCursorMutex);
     mRenderer = std::move(renderer);
 }
 
 // The cursor thread may be looking at these two: they change under its lock.
-void TPlatformShell::DestroyRenderer()
-{
+void TPlatformShell::DestroyRenderer() {
     std::unique_ptr<TRendererLink> renderer;
     {
         std::lock_guard lock(mCursorMutex);
@@ -121,8 +114,7 @@ void TPlatformShell::DestroyRenderer()
     }
 }
 
-void TPlatformShell::DestroyWindowManager()
-{
+void TPlatformShell::DestroyWindowManager() {
     std::unique_ptr<TWindowManagerLink> windowManager;
     {
         std::lock_guard lock(mCursorMutex);
@@ -130,34 +122,26 @@ void TPlatformShell::DestroyWindowManager()
     }
 }
 
-bool TPlatformShell::InitSound()
-{
+bool TPlatformShell::InitSound() {
     if (!mSoundManager)
         mSoundManager = MakeSoundManagerLink();
     return mSoundManager->Init();
 }
 
-void TPlatformShell::DestroyStringTable()
-{
-    mStringTable.reset();
-}
+void TPlatformShell::DestroyStringTable() { mStringTable.reset(); }
 
-void TPlatformShell::DestroyAssetManager()
-{
-    mAssetManager.reset();
-}
+void TPlatformShell::DestroyAssetManager() { mAssetManager.reset(); }
 
-void TPlatformShell::SetupFolders()
-{
+void TPlatformShell::SetupFolders() {
     if (!mEmbedded || HasPqSwitch()) {
         char folder[4096];
         if (::GetAppDataFolder(false, mGameName.CStr(), folder, sizeof folder) == 0)
             mUserFolder = folder;
         else
-            mEarlyLogLines.push_back(TString::Format("TPlatformShell::SetupFolders: no user folder for %s",
-                                                     mGameName.CStr()));
-        mCommonFolder = ::GetAppDataFolder(true, mGameName.CStr(), folder, sizeof folder) == 0 ? TString(folder)
-                                                                                           : mUserFolder;
+            mEarlyLogLines.push_back(
+                TString::Format("TPlatformShell::SetupFolders: no user folder for %s", mGameName.CStr()));
+        mCommonFolder =
+            ::GetAppDataFolder(true, mGameName.CStr(), folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;
         mDesktopFolder = ::GetDesktopFolder(folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;
         mUserFolder = StripTrailingSlash(mUserFolder);
         mCommonFolder = StripTrailingSlash(mCommonFolder);
@@ -167,21 +151,20 @@ void TPlatformShell::SetupFolders()
         const TString folder = ReadWorkingFolderSwitch(commandLine);
         mEarlyLogLines.push_back(TString::Format("Switching current directory to: %s", folder.CStr()));
         if (!tw::platform::SetWorkingFolder(folder.CStr()))
-            mEarlyLogLines.push_back(TString::Format("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr()));
+            mEarlyLogLines.push_back(
+                TString::Format("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr()));
     }
     // The asset tree, "final.txt" and "::assets/settings.xml" all follow the working folder.
     mAssetsFolder = TString(tw::platform::WorkingFolder().c_str()) + "assets/";
 }
 
-void TPlatformShell::WriteEarlyLogLines()
-{
+void TPlatformShell::WriteEarlyLogLines() {
     for (const TString& line : mEarlyLogLines)
         LogPrintf("%s", line.CStr());
     mEarlyLogLines.clear();
 }
 
-bool TPlatformShell::CreateMainWindow()
-{
+bool TPlatformShell::CreateMainWindow() {
     if (mHost && !mHost->IsAlive()) {
         LogPrintf("Error: mExternalWindowParent is lost, exiting!");
         return false;
@@ -203,8 +186,7 @@ bool TPlatformShell::CreateMainWindow()
     return true;
 }
 
-bool TPlatformShell::AttachHost(uint64_t handle)
-{
+bool TPlatformShell::AttachHost(uint64_t handle) {
     mHost = tw::platform::OpenHostChannel(handle);
     if (!mHost || !mHost->IsAlive()) {
         mHost.reset();
@@ -214,26 +196,22 @@ bool TPlatformShell::AttachHost(uint64_t handle)
     return true;
 }
 
-void TPlatformShell::NotifyHostFullscreen(bool fullscreen)
-{
+void TPlatformShell::NotifyHostFullscreen(bool fullscreen) {
     SendToHost(tw::platform::kHostMessage, fullscreen ? 1 : 0, 0);
     mHostFullscreen = fullscreen;
 }
 
-void TPlatformShell::SendToHost(uint32_t code, uint32_t first, uint32_t second)
-{
+void TPlatformShell::SendToHost(uint32_t code, uint32_t first, uint32_t second) {
     if (mHost)
         mHost->Post(code, first, second);
 }
 
-void TPlatformShell::SetWindowTitle(const char* title)
-{
+void TPlatformShell::SetWindowTitle(const char* title) {
     if (mWindow)
         mWindow->SetTitle(title ? title : "");
 }
 
-void TPlatformShell::SetDisplayMode(int width, int height, bool fullscreen)
-{
+void TPlatformShell::SetDisplayMode(int width, int height, bool fullscreen) {
     if (HasPqSwitch()) {
         NotifyHostFullscreen(fullscreen);
         fullscreen = false;
@@ -264,26 +242,22 @@ void TPlatformShell::SetDisplayMode(int width, int height, bool fullscreen)
         mWindow->StartTimer(kTimerMs);
 }
 
-uint32_t TPlatformShell::GetTime() const
-{
+uint32_t TPlatformShell::GetTime() const {
     return tw::platform::Milliseconds() - mClockStart - static_cast<uint32_t>(PortalGetSuspendedTime());
 }
 
-void TPlatformShell::Quit(int code)
-{
+void TPlatformShell::Quit(int code) {
     if (mWindow)
         mWindow->PostQuit(code);
 }
 
-bool TPlatformShell::IsFullscreen()
-{
+bool TPlatformShell::IsFullscreen() {
     if (HasPqSwitch())
         return mHostFullscreen;
     return mRenderer && mRenderer->IsFullscreen();
 }
 
-bool TPlatformShell::SetFullscreen(bool on)
-{
+bool TPlatformShell::SetFullscreen(bool on) {
     if (HasPqSwitch()) {
         NotifyHostFullscreen(on);
         if (mRenderer)
@@ -293,36 +267,24 @@ bool TPlatformShell::SetFullscreen(bool on)
     return mRenderer && mRenderer->SetFullscreen(on);
 }
 
-bool TPlatformShell::IsForeground()
-{
-    return mWindow && mWindow->IsForeground();
-}
+bool TPlatformShell::IsForeground() { return mWindow && mWindow->IsForeground(); }
 
-bool TPlatformShell::GetZoom(float* factor) const
-{
+bool TPlatformShell::GetZoom(float* factor) const {
     if (factor)
         *factor = mZoomX;
     return mEmbedded;
 }
 
-bool TPlatformShell::IsDisplayReady()
-{
-    return mRenderer && mRenderer->IsDeviceReady();
-}
+bool TPlatformShell::IsDisplayReady() { return mRenderer && mRenderer->IsDeviceReady(); }
 
-bool TPlatformShell::IsFlipDone()
-{
-    return !mRenderer || mRenderer->IsFlipDone();
-}
+bool TPlatformShell::IsFlipDone() { return !mRenderer || mRenderer->IsFlipDone(); }
 
-void TPlatformShell::HandleOutOfVideoMemory()
-{
+void TPlatformShell::HandleOutOfVideoMemory() {
     if (mRenderer)
         mRenderer->HandleOutOfVideoMemory();
 }
 
-void RegisterSystemCursorImage()
-{
+void RegisterSystemCursorImage() {
     static bool registered = false;
     if (registered)
         return;
@@ -330,8 +292,7 @@ void RegisterSystemCursorImage()
     RegisterMemoryFile(kSystemCursorName, kSystemCursorPng, kSystemCursorPngSize);
 }
 
-void TPlatformShell::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal)
-{
+void TPlatformShell::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) {
     std::shared_ptr<TTexture> shown = texture;
     if (!internal) {
         mCursorTexture = texture;
@@ -352,8 +313,7 @@ void TPlatformShell::SetCursor(const std::shared_ptr<TTexture>& texture, int hot
         mRenderer->SetCursor(shown, hotX, hotY, internal);
 }
 
-void TPlatformShell::SetDrawnCursorShown(bool shown)
-{
+void TPlatformShell::SetDrawnCursorShown(bool shown) {
     if (shown == mDrawnCursor)
         return;
     mDrawnCursor = shown;
@@ -361,8 +321,7 @@ void TPlatformShell::SetDrawnCursorShown(bool shown)
         mRenderer->ShowDrawnCursor(shown);
 }
 
-bool TPlatformShell::OpenUrl(const char* url)
-{
+bool TPlatformShell::OpenUrl(const char* url) {
     if (!url)
         return false;
     // A full-screen host would cover the browser: get the game's top-level window out of the way.
@@ -378,23 +337,15 @@ bool TPlatformShell::OpenUrl(const char* url)
     return tw::platform::OpenWebUrl(url, program.CStr());
 }
 
-bool TPlatformShell::SetClipboardText(const TString& text)
-{
-    return mWindow && mWindow->SetClipboardText(text.CStr());
-}
+bool TPlatformShell::SetClipboardText(const TString& text) { return mWindow && mWindow->SetClipboardText(text.CStr()); }
 
-TString TPlatformShell::GetClipboardText()
-{
+TString TPlatformShell::GetClipboardText() {
     return mWindow ? TString(mWindow->GetClipboardText().c_str()) : TString();
 }
 
-void TPlatformShell::OnSettingChanged(const TString& key, const TString& value)
-{
+void TPlatformShell::OnSettingChanged(const TString& key, const TString& value) {
     if (key == kSettingVsync && mRenderer)
         mRenderer->SetVsync(value.ToInt());
 }
 
-void TPlatformShell::SetBuildTag()
-{
-    SetGlobalSetting(kSettingBuildTag, mInternalName);
-}
+void TPlatformShell::SetBuildTag() { SetGlobalSetting(kSettingBuildTag, mInternalName); }

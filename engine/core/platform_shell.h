@@ -133,12 +133,12 @@ private:
 
     int mShowCommand = 0;
     bool mEmbedded = false;
-    bool mRootCleared = false;   // the first display mode clears the root window once
+    bool mRootCleared = false;  // the first display mode clears the root window once
     bool mAxTest = false;
     float mZoomX = 1.0f, mZoomY = 1.0f;
     bool mDrawnCursor = true;
     std::shared_ptr<TTexture> mCursorTexture;
-    std::shared_ptr<TTexture> mSystemCursorTexture;   // the built-in arrow, once needed
+    std::shared_ptr<TTexture> mSystemCursorTexture;  // the built-in arrow, once needed
     int mCursorHotX = 0, mCursorHotY = 0;
 
     bool mResetPending = false;

@@ -32,35 +32,26 @@ struct PortalState {
     uint32_t lastScoreBroadcast = 0;
     int playTimeThreshold = -1;
     TClock playClock;
-    TString valueText;   // the last GetValue answer
+    TString valueText;  // the last GetValue answer
     tw::platform::HostChannel* host = nullptr;
     TPortalTickSource tickSource = nullptr;
 };
 
-PortalState& State()
-{
+PortalState& State() {
     static PortalState state;
     return state;
 }
 
-bool Active()
-{
-    return State().qeb || State().tarvo;
-}
+bool Active() { return State().qeb || State().tarvo; }
 
-uint32_t Ticks()
-{
-    return State().tickSource ? State().tickSource() : tw::platform::Milliseconds();
-}
+uint32_t Ticks() { return State().tickSource ? State().tickSource() : tw::platform::Milliseconds(); }
 
-TSoundManagerLink* Sound()
-{
+TSoundManagerLink* Sound() {
     TApplication* application = TApplication::Get();
     return application ? application->GetSoundManager() : nullptr;
 }
 
-void UpdateVolume()
-{
+void UpdateVolume() {
     PortalState& s = State();
     bool off = s.hostMuted || s.paused || s.suspended || s.gameMuted || (s.qeb && !s.inPlay);
     TSoundManagerLink* sound = Sound();
@@ -77,8 +68,7 @@ void UpdateVolume()
     }
 }
 
-void Suspend()
-{
+void Suspend() {
     PortalState& s = State();
     if (s.suspended)
         return;
@@ -91,8 +81,7 @@ void Suspend()
     }
 }
 
-void Resume()
-{
+void Resume() {
     PortalState& s = State();
     if (!s.suspended)
         return;
@@ -108,8 +97,7 @@ void Resume()
     }
 }
 
-void HostMessage(int code)
-{
+void HostMessage(int code) {
     PortalState& s = State();
     switch (code) {
     case 1: s.jumpToMenuPending = true; break;
@@ -120,7 +108,10 @@ void HostMessage(int code)
             TApplication::Get()->GetShell()->GetWindow()->CaptureMouse(false);
         Suspend();
         break;
-    case 5: case 6: case 9: case 10: Resume(); break;
+    case 5:
+    case 6:
+    case 9:
+    case 10: Resume(); break;
     case 7:
         s.inPlay = true;
         s.lastScoreBroadcast = 0;
@@ -140,8 +131,7 @@ void HostMessage(int code)
     UpdateVolume();
 }
 
-void SetPaused(bool paused)
-{
+void SetPaused(bool paused) {
     PortalState& s = State();
     if (paused == s.paused)
         return;
@@ -157,8 +147,7 @@ void SetPaused(bool paused)
     UpdateVolume();
 }
 
-void ScoreBroadcast(long score)
-{
+void ScoreBroadcast(long score) {
     PortalState& s = State();
     if (!s.inPlay)
         return;
@@ -171,45 +160,38 @@ void ScoreBroadcast(long score)
     PortalPost(text.CStr(), false);
 }
 
-bool TimeLimitReached()
-{
+bool TimeLimitReached() {
     PortalState& s = State();
     if (s.playTimeThreshold == -1)
         return false;
     return static_cast<int>(s.playClock.GetTime()) / 1000 > s.playTimeThreshold;
 }
 
-} // namespace
+}  // namespace
 
 void SetQebEdition() { State().qeb = true; }
 void SetTarvoEdition() { State().tarvo = true; }
 bool IsQebEdition() { return State().qeb; }
 bool IsTarvoEdition() { return State().tarvo; }
 
-void AddQebHandler()
-{
+void AddQebHandler() {
     SetQebEdition();
     if (TGameState* gameState = TGameState::Get())
         gameState->AddHandler(std::make_unique<TQebTarvoHandler>());
 }
 
-void AddTarvoHandler()
-{
+void AddTarvoHandler() {
     SetTarvoEdition();
     if (TGameState* gameState = TGameState::Get())
         gameState->AddHandler(std::make_unique<TQebTarvoHandler>());
 }
 
-int PortalGetSuspendedTime()
-{
-    return Active() ? static_cast<int>(State().suspendedTotal) : 0;
-}
+int PortalGetSuspendedTime() { return Active() ? static_cast<int>(State().suspendedTotal) : 0; }
 
 void PortalSetHostChannel(tw::platform::HostChannel* host) { State().host = host; }
 void PortalSetTickSource(TPortalTickSource source) { State().tickSource = source; }
 
-void PortalReset()
-{
+void PortalReset() {
     tw::platform::HostChannel* host = State().host;
     TPortalTickSource source = State().tickSource;
     State() = PortalState();
@@ -217,8 +199,7 @@ void PortalReset()
     State().tickSource = source;
 }
 
-void PortalPost(const char* text, bool suspend)
-{
+void PortalPost(const char* text, bool suspend) {
     PortalState& s = State();
     if (!Active())
         return;
@@ -250,8 +231,7 @@ void PortalPost(const char* text, bool suspend)
     UpdateVolume();
 }
 
-bool TQebTarvoHandler::HandleMessage(const char* name, const char* value)
-{
+bool TQebTarvoHandler::HandleMessage(const char* name, const char* value) {
     if (!Active())
         return false;
     PortalState& s = State();
@@ -283,7 +263,8 @@ bool TQebTarvoHandler::HandleMessage(const char* name, const char* value)
     }
     if (key == "breaknow") {
         ++s.breakCount;
-        PortalPost(TString::Format("GameBreak(\"<data><breakpoint>%d</breakpoint></data>\")", s.breakCount).CStr(), true);
+        PortalPost(TString::Format("GameBreak(\"<data><breakpoint>%d</breakpoint></data>\")", s.breakCount).CStr(),
+                   true);
     } else if (key == "score") {
         ScoreBroadcast(atoi(value));
     } else if (key == "gamemode") {
@@ -295,8 +276,7 @@ bool TQebTarvoHandler::HandleMessage(const char* name, const char* value)
     return false;
 }
 
-const char* TQebTarvoHandler::GetValue(const char* name, const char* value)
-{
+const char* TQebTarvoHandler::GetValue(const char* name, const char* value) {
     if (!Active())
         return value;
     PortalState& s = State();
@@ -310,8 +290,7 @@ const char* TQebTarvoHandler::GetValue(const char* name, const char* value)
     return s.valueText.CStr();
 }
 
-bool TQebTarvoHandler::QueryRestartMode()
-{
+bool TQebTarvoHandler::QueryRestartMode() {
     PortalState& s = State();
     if (!Active() || !s.restartPending)
         return false;
@@ -321,8 +300,7 @@ bool TQebTarvoHandler::QueryRestartMode()
     return true;
 }
 
-bool TQebTarvoHandler::QueryJumpToMenu()
-{
+bool TQebTarvoHandler::QueryJumpToMenu() {
     PortalState& s = State();
     if (!Active() || !s.jumpToMenuPending)
         return false;
@@ -333,12 +311,6 @@ bool TQebTarvoHandler::QueryJumpToMenu()
     return true;
 }
 
-bool TQebTarvoHandler::QueryMuteGame()
-{
-    return Active() && State().gameMuted;
-}
+bool TQebTarvoHandler::QueryMuteGame() { return Active() && State().gameMuted; }
 
-bool TQebTarvoHandler::QuerySuspended()
-{
-    return Active() && State().suspended;
-}
+bool TQebTarvoHandler::QuerySuspended() { return Active() && State().suspended; }

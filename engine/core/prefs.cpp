@@ -49,8 +49,10 @@ int32_t OldFormChecksum(const TString& text) {
 }  // namespace
 
 TPrefs::TPrefs(bool saveEnabled)
-    : mCipher(GetGlobalSetting(kSettingEncryptionKey)), mKey(GetGlobalSetting(kSettingEncryptionKey)),
-      mFileName(kPrefsFile), mSaveEnabled(saveEnabled) {
+    : mCipher(GetGlobalSetting(kSettingEncryptionKey)),
+      mKey(GetGlobalSetting(kSettingEncryptionKey)),
+      mFileName(kPrefsFile),
+      mSaveEnabled(saveEnabled) {
     if (mKey.IsEmpty())
         LogPrintf("ERROR: No encryption key set before TPrefs construction!");
     mInstallKey = GetGlobalSetting(kSettingInstallKey);
@@ -97,7 +99,7 @@ void TPrefs::Load() {
         SelectSection(filling);
     Section* section = &mSections[filling];
     int user = 0;
-    bool haveUser = false;   // a "KVPR" needs a "USER" before it in its installation
+    bool haveUser = false;  // a "KVPR" needs a "USER" before it in its installation
 
     while (ReadRecord(file, payload, tag)) {
         if (tag[0] != 'I' && tag[0] != 'K' && tag[0] != 'U')
@@ -244,9 +246,7 @@ void TPrefs::SetInt(const TString& key, int value, int user, bool saveNow) {
     SetString(key, TString::Format("%d", value), user, saveNow);
 }
 
-int TPrefs::GetUserCount() const {
-    return mCurrent == nullptr || mCurrent->empty() ? 0 : int(mCurrent->size()) - 1;
-}
+int TPrefs::GetUserCount() const { return mCurrent == nullptr || mCurrent->empty() ? 0 : int(mCurrent->size()) - 1; }
 
 void TPrefs::RemoveUser(int user) {
     if (user < 0 || user >= GetUserCount())
@@ -263,7 +263,8 @@ void TPrefs::ImportXml() {
         TXmlNode* data2 = file.FindChild("data2");
         if (data1 && data2) {
             const TString text = mCipher.DecryptString(data1->GetAttribute("data"));
-            if (!text.IsEmpty() && OldFormChecksum(text) == int32_t(std::strtol(data2->GetAttribute("data").CStr(), nullptr, 10)))
+            if (!text.IsEmpty() &&
+                OldFormChecksum(text) == int32_t(std::strtol(data2->GetAttribute("data").CStr(), nullptr, 10)))
                 document.Parse(text.CStr());
             else
                 LogPrintf("TPrefs::ImportXml: checksum mismatch, old preferences dropped");

@@ -17,7 +17,7 @@ class TPrefs {
 public:
     // Keys the cipher with the setting "encryptionkey" and loads the file.
     explicit TPrefs(bool saveEnabled);
-    ~TPrefs();   // does not save
+    ~TPrefs();  // does not save
     TPrefs(const TPrefs&) = delete;
     TPrefs& operator=(const TPrefs&) = delete;
 
@@ -39,7 +39,7 @@ public:
 
 private:
     using ValueMap = std::map<TString, TString>;
-    using Section = std::vector<ValueMap>;   // element 0 global, i + 1 user i
+    using Section = std::vector<ValueMap>;  // element 0 global, i + 1 user i
 
     void Load();
     void ImportXml();

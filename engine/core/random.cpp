@@ -37,8 +37,8 @@ void TRandom::SeedArray(const uint32_t* words, int count) {
     int i = 1;
     int j = 0;
     for (int k = kStateSize > count ? kStateSize : count; k > 0; --k) {
-        mState[i] = (mState[i] ^ ((mState[i - 1] ^ (mState[i - 1] >> 30)) * 1664525u)) + words[j] +
-                    static_cast<uint32_t>(j);
+        mState[i] =
+            (mState[i] ^ ((mState[i - 1] ^ (mState[i - 1] >> 30)) * 1664525u)) + words[j] + static_cast<uint32_t>(j);
         ++i;
         ++j;
         if (i >= kStateSize) {

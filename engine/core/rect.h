@@ -14,7 +14,7 @@ struct TRect {
 
     void FromEdges(int l, int t, int r, int b);
     void CopyFrom(const TRect& other);
-    void Validate() {}   // every way of setting the edges passes through here
+    void Validate() {}  // every way of setting the edges passes through here
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }

@@ -7,8 +7,7 @@
 namespace {
 
 // Once per layer and run, so the log shows what was not really there.
-void SayOnce(std::atomic<bool>& said, const char* layer)
-{
+void SayOnce(std::atomic<bool>& said, const char* layer) {
     if (!said.exchange(true))
         LogPrintf("%s: no %s yet; a stand-in takes its place", layer, layer);
 }
@@ -19,105 +18,79 @@ std::atomic<bool> gWindowManagerSaid{false};
 std::atomic<bool> gFontDrawerSaid{false};
 std::atomic<bool> gSoundSaid{false};
 
-TEngineLayers& Layers()
-{
+TEngineLayers& Layers() {
     static TEngineLayers layers;
     return layers;
 }
 
-} // namespace
+}  // namespace
 
-bool TStandInRenderer::SetDisplay(int, int, bool, bool)
-{
+bool TStandInRenderer::SetDisplay(int, int, bool, bool) {
     SayOnce(gRendererSaid, "renderer");
     return true;
 }
 
-bool TStandInRenderer::SetFullscreen(bool on)
-{
+bool TStandInRenderer::SetFullscreen(bool on) {
     SayOnce(gRendererSaid, "renderer");
-    return !on;   // only the window it already is
+    return !on;  // only the window it already is
 }
 
-void TStandInRenderer::ToggleStatistics()
-{
-    SayOnce(gRendererSaid, "renderer");
-}
+void TStandInRenderer::ToggleStatistics() { SayOnce(gRendererSaid, "renderer"); }
 
-void TStandInRenderer::GetMousePosition(int& x, int& y)
-{
+void TStandInRenderer::GetMousePosition(int& x, int& y) {
     x = mMouseX;
     y = mMouseY;
 }
 
-void TStandInRenderer::MouseMoved(int& x, int& y)
-{
+void TStandInRenderer::MouseMoved(int& x, int& y) {
     mMouseX = x;
     mMouseY = y;
 }
 
-bool TStandInScriptHost::RunFile(const char* name)
-{
+bool TStandInScriptHost::RunFile(const char* name) {
     SayOnce(gScriptSaid, "script host");
     LogPrintf("TStandInScriptHost::RunFile: %s not run", name);
     return false;
 }
 
-bool TStandInScriptHost::RunText(const char*)
-{
+bool TStandInScriptHost::RunText(const char*) {
     SayOnce(gScriptSaid, "script host");
     return false;
 }
 
-void TStandInWindowManager::InstallScript()
-{
+void TStandInWindowManager::InstallScript() {
     SayOnce(gWindowManagerSaid, "window manager");
     mScript = std::make_unique<TStandInScriptHost>();
 }
 
-void TStandInWindowManager::CreateRootWindow(int, int)
-{
-    SayOnce(gWindowManagerSaid, "window manager");
-}
+void TStandInWindowManager::CreateRootWindow(int, int) { SayOnce(gWindowManagerSaid, "window manager"); }
 
-void TStandInFontDrawer::ProbeDevice()
-{
-    SayOnce(gFontDrawerSaid, "vector-font drawer");
-}
+void TStandInFontDrawer::ProbeDevice() { SayOnce(gFontDrawerSaid, "vector-font drawer"); }
 
-bool TStandInSoundManager::Init()
-{
+bool TStandInSoundManager::Init() {
     SayOnce(gSoundSaid, "sound manager");
     return false;
 }
 
-void SetEngineLayers(const TEngineLayers& layers)
-{
-    Layers() = layers;
-}
+void SetEngineLayers(const TEngineLayers& layers) { Layers() = layers; }
 
-std::unique_ptr<TRendererLink> MakeRendererLink()
-{
+std::unique_ptr<TRendererLink> MakeRendererLink() {
     return Layers().renderer ? Layers().renderer() : std::make_unique<TStandInRenderer>();
 }
 
-std::unique_ptr<TWindowManagerLink> MakeWindowManagerLink()
-{
+std::unique_ptr<TWindowManagerLink> MakeWindowManagerLink() {
     return Layers().windowManager ? Layers().windowManager() : std::make_unique<TStandInWindowManager>();
 }
 
-std::unique_ptr<TFontDrawerLink> MakeFontDrawerLink()
-{
+std::unique_ptr<TFontDrawerLink> MakeFontDrawerLink() {
     return Layers().fontDrawer ? Layers().fontDrawer() : std::make_unique<TStandInFontDrawer>();
 }
 
-std::unique_ptr<TSoundManagerLink> MakeSoundManagerLink()
-{
+std::unique_ptr<TSoundManagerLink> MakeSoundManagerLink() {
     return Layers().soundManager ? Layers().soundManager() : std::make_unique<TStandInSoundManager>();
 }
 
-void StopNetworkLayer()
-{
+void StopNetworkLayer() {
     if (Layers().stopNetwork)
         Layers().stopNetwork();
 }

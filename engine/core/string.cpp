@@ -321,8 +321,7 @@ void TString::Replace(const TString& what, const TString& with, int flags, int s
         if (delta > 0 && mRep->mCapacity < length + delta + 1)
             Reserve(length + delta + 1);
         char* text = mRep->mText;
-        std::memmove(text + at + withLength, text + at + whatLength,
-                     static_cast<size_t>(length - at - whatLength) + 1);
+        std::memmove(text + at + withLength, text + at + whatLength, static_cast<size_t>(length - at - whatLength) + 1);
         std::memcpy(text + at, replacement.CStr(), static_cast<size_t>(withLength));
         searchFrom = at + withLength;
         // An empty pattern would match forever.

@@ -4,25 +4,25 @@
 #include <cstdarg>
 
 // Search flags, combined bitwise.
-constexpr int kStrNoCase = 1;     // compare letters after toupper
-constexpr int kStrAll = 2;        // Replace: every occurrence, not only the first
-constexpr int kStrBackward = 4;   // search backwards; start counts from the end
+constexpr int kStrNoCase = 1;    // compare letters after toupper
+constexpr int kStrAll = 2;       // Replace: every occurrence, not only the first
+constexpr int kStrBackward = 4;  // search backwards; start counts from the end
 
 // The shared record behind a TString.
 struct TStringRep {
-    char* mText = nullptr;    // zero-terminated, malloc'd
-    int mReferences = 1;      // plain count: strings live on one thread
-    int mCapacity = 0;        // bytes allocated for mText, terminating zero included
+    char* mText = nullptr;  // zero-terminated, malloc'd
+    int mReferences = 1;    // plain count: strings live on one thread
+    int mCapacity = 0;      // bytes allocated for mText, terminating zero included
 
-    static TStringRep* Init(const char* text);                  // capacity strlen + 1
-    static TStringRep* Init(const char* text, int count);       // exactly count bytes
-    static TStringRep* Allocate(int capacity);                  // zero-filled buffer
+    static TStringRep* Init(const char* text);             // capacity strlen + 1
+    static TStringRep* Init(const char* text, int count);  // exactly count bytes
+    static TStringRep* Allocate(int capacity);             // zero-filled buffer
 };
 
 class TString {
 public:
     TString() = default;
-    TString(const char* text);              // NOLINT: implicit on purpose, like the engine's
+    TString(const char* text);  // NOLINT: implicit on purpose, like the engine's
     TString(const char* bytes, int count);
     TString(const TString& other);
     TString(TString&& other) noexcept;
@@ -37,12 +37,12 @@ public:
 
     int Length() const;
     const char* CStr() const;
-    char CharAt(int pos) const;   // 0 at or past the end, also for negative positions
+    char CharAt(int pos) const;  // 0 at or past the end, also for negative positions
     int ToInt() const;
     float ToFloat() const;
     bool IsEmpty() const { return Length() == 0; }
 
-    int Compare(const TString& other) const;   // -1, 0 or 1, unsigned bytes
+    int Compare(const TString& other) const;  // -1, 0 or 1, unsigned bytes
     bool operator==(const TString& other) const { return Compare(other) == 0; }
     bool operator<(const TString& other) const { return Compare(other) < 0; }
 
@@ -53,7 +53,7 @@ public:
     TString operator+(char c) const;
     TString& operator+=(const TString& other);
 
-    TString Substr(int pos, int count = -1) const;   // count -1: to the end
+    TString Substr(int pos, int count = -1) const;  // count -1: to the end
 
     static TString Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
     static TString FormatV(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
@@ -63,14 +63,14 @@ public:
     int WriteAt(int pos, const char* bytes, int count, bool terminate);
 
     void ToLower();
-    TString Lowered() const;   // a lower-cased copy (ASCII letters)
+    TString Lowered() const;  // a lower-cased copy (ASCII letters)
     void Replace(const TString& what, const TString& with, int flags = 0, int start = 0);
     void Erase(int pos, int count = -1);
 
 private:
     explicit TString(TStringRep* rep) : mRep(rep) {}
     void Release();
-    void MakeUnique();   // copy a shared record before modifying it
+    void MakeUnique();  // copy a shared record before modifying it
 
     TStringRep* mRep = nullptr;
 };

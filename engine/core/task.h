@@ -4,7 +4,10 @@
 class TTask {
 public:
     virtual ~TTask() = default;
-    virtual bool IsReady(int kind) { (void)kind; return true; }
+    virtual bool IsReady(int kind) {
+        (void)kind;
+        return true;
+    }
     // true keeps the task; false means finished and the list deletes it.
     virtual bool Run() = 0;
 };

@@ -55,7 +55,7 @@ void TTaskList::Run(int kind) {
         if (!Contains(mPendingRemovals, task) && task->IsReady(kind) && !task->Run()) {
             mTasks.erase(it);
             mPendingDeletions.remove(task);
-            mPendingRemovals.remove(task);   // it is gone already
+            mPendingRemovals.remove(task);  // it is gone already
             delete task;
         }
         it = next;

@@ -12,9 +12,9 @@ public:
     TTaskList(const TTaskList&) = delete;
     TTaskList& operator=(const TTaskList&) = delete;
 
-    void Add(TTask* task);       // the list owns it from now on
-    bool Remove(TTask* task);    // hands it back without deleting it
-    void Clear();                // deletes every task
+    void Add(TTask* task);     // the list owns it from now on
+    bool Remove(TTask* task);  // hands it back without deleting it
+    void Clear();              // deletes every task
     void Run(int kind);
     bool IsEmpty() const { return mTasks.empty(); }
     int Count() const { return static_cast<int>(mTasks.size()); }

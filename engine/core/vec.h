@@ -9,10 +9,26 @@ struct TVec2 {
     TVec2() = default;
     TVec2(float xValue, float yValue) : x(xValue), y(yValue) {}
 
-    TVec2& operator+=(const TVec2& o) { x += o.x; y += o.y; return *this; }
-    TVec2& operator-=(const TVec2& o) { x -= o.x; y -= o.y; return *this; }
-    TVec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    TVec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    TVec2& operator+=(const TVec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    TVec2& operator-=(const TVec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    TVec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    TVec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     TVec2 operator-() const { return TVec2(-x, -y); }
     bool operator==(const TVec2& o) const { return x == o.x && y == o.y; }
     TVec2 operator+(const TVec2& o) const { return TVec2(x + o.x, y + o.y); }
@@ -40,9 +56,24 @@ struct TVec3 {
     TVec3(float xValue, float yValue, float zValue) : x(xValue), y(yValue), z(zValue) {}
     TVec3(const TVec2& v, float zValue) : x(v.x), y(v.y), z(zValue) {}
 
-    TVec3& operator+=(const TVec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    TVec3& operator-=(const TVec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    TVec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    TVec3& operator+=(const TVec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    TVec3& operator-=(const TVec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    TVec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     bool operator==(const TVec3& o) const { return x == o.x && y == o.y && z == o.z; }
     TVec3 operator+(const TVec3& o) const { return TVec3(x + o.x, y + o.y, z + o.z); }
     TVec3 operator-(const TVec3& o) const { return TVec3(x - o.x, y - o.y, z - o.z); }

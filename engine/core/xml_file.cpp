@@ -8,17 +8,11 @@
 #include <cstring>
 #include <vector>
 
-TGetCharFile::TGetCharFile(const TString& name) : mName(name) {
-    mFile = FileOpen(name.CStr(), kFileReadText);
-}
+TGetCharFile::TGetCharFile(const TString& name) : mName(name) { mFile = FileOpen(name.CStr(), kFileReadText); }
 
-TGetCharFile::~TGetCharFile() {
-    FileClose(mFile);
-}
+TGetCharFile::~TGetCharFile() { FileClose(mFile); }
 
-int TGetCharFile::Get() {
-    return FileGetc(mFile);
-}
+int TGetCharFile::Get() { return FileGetc(mFile); }
 
 int TGetCharFile::Unget(int byte) {
     if (mFile == nullptr || FileTell(mFile) <= 0)
@@ -27,9 +21,7 @@ int TGetCharFile::Unget(int byte) {
     return byte;
 }
 
-void TGetCharFile::Rewind() {
-    FileSeek(mFile, 0, kSeekStart);
-}
+void TGetCharFile::Rewind() { FileSeek(mFile, 0, kSeekStart); }
 
 bool TGetCharFile::ReopenRaw() {
     FileClose(mFile);

@@ -17,18 +17,17 @@ struct XmlToken {
     bool empty() const { return text.empty(); }
 };
 
-bool IsSpace(int c) {
-    return std::isspace(c) != 0;
-}
+bool IsSpace(int c) { return std::isspace(c) != 0; }
 
-bool IsTagPunctuation(int c) {
-    return c == '<' || c == '>' || c == '=';
-}
+bool IsTagPunctuation(int c) { return c == '<' || c == '>' || c == '='; }
 
 }  // namespace
 
 bool XmlDecodeEntities(std::string& text) {
-    struct Named { const char* name; char value; };
+    struct Named {
+        const char* name;
+        char value;
+    };
     static const Named kNamed[] = {{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''}};
     bool atStart = false;
     std::string out;
@@ -121,9 +120,7 @@ TXmlNode::TXmlNode(const char* name) : mName(name) {}
 
 TXmlNode::~TXmlNode() = default;
 
-TXmlNode* TXmlNode::OnChild(const TString& name) {
-    return AddChild(name.CStr());
-}
+TXmlNode* TXmlNode::OnChild(const TString& name) { return AddChild(name.CStr()); }
 
 void TXmlNode::OnEnd(const TString&) {}
 
@@ -155,9 +152,7 @@ void TXmlNode::SetAttribute(const char* name, const char* value) {
     mAttributes.push_back(TXmlAttribute{TString(name), TString(value), true});
 }
 
-void TXmlNode::SetAttributeInt(const char* name, int value) {
-    SetAttribute(name, TString::Format("%d", value).CStr());
-}
+void TXmlNode::SetAttributeInt(const char* name, int value) { SetAttribute(name, TString::Format("%d", value).CStr()); }
 
 TString TXmlNode::GetAttribute(const char* name, bool* quoted) const {
     for (const TXmlAttribute& attribute : mAttributes) {
@@ -178,9 +173,7 @@ TXmlNode* TXmlNode::FindChild(const char* name) const {
     return nullptr;
 }
 
-void TXmlNode::BeginChildren() {
-    mChildCursor = 0;
-}
+void TXmlNode::BeginChildren() { mChildCursor = 0; }
 
 bool TXmlNode::NextChild(TString* name, TXmlNode** child) {
     if (mChildCursor >= mChildren.size())
@@ -193,9 +186,7 @@ bool TXmlNode::NextChild(TString* name, TXmlNode** child) {
     return true;
 }
 
-void TXmlNode::BeginAttributes() {
-    mAttributeCursor = 0;
-}
+void TXmlNode::BeginAttributes() { mAttributeCursor = 0; }
 
 bool TXmlNode::NextAttribute(TString* name, TString* value) {
     if (mAttributeCursor >= mAttributes.size())
@@ -213,7 +204,7 @@ void TXmlNode::ParseChildren(TGetChar& source) {
         const XmlToken token = XmlGetToken(source);
         if (token.empty()) {
             if (token.quoted && !source.mStop)
-                continue;   // "" in text adds nothing
+                continue;  // "" in text adds nothing
             return;
         }
         if (token.text[0] != '<' || token.startsWithEntity) {
@@ -243,12 +234,12 @@ TXmlNode* TXmlNode::ParseTag(TGetChar& source, bool* closing) {
     TXmlNode* child = nullptr;
     bool special = false;
     std::string pendingName;
-    std::string lastWord;   // the last unquoted token, for "/>" and "?>"
+    std::string lastWord;  // the last unquoted token, for "/>" and "?>"
 
     for (;;) {
         const XmlToken token = XmlGetToken(source);
         if (token.empty() && !(state == State::kValue && token.quoted && !source.mStop))
-            return nullptr;   // cut off by the end of input: the element stays as it is
+            return nullptr;  // cut off by the end of input: the element stays as it is
         if (token.text == ">" && !token.startsWithEntity) {
             if (lastWord == "/" || (!lastWord.empty() && lastWord[0] == '?') || special)
                 return nullptr;

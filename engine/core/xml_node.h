@@ -14,7 +14,7 @@ class TGetChar;
 struct TXmlAttribute {
     TString mName;
     TString mValue;
-    bool mQuoted = false;   // written between double quotes
+    bool mQuoted = false;  // written between double quotes
 };
 
 // Elements nested deeper than this end the parse; what was read before stays.

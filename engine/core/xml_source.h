@@ -7,8 +7,8 @@ class TFile;
 class TGetChar {
 public:
     virtual ~TGetChar() = default;
-    virtual int Unget(int byte) = 0;   // the byte, or -1 when nothing can be stepped back
-    virtual int Get() = 0;             // next byte 0..255, or -1 at the end
+    virtual int Unget(int byte) = 0;  // the byte, or -1 when nothing can be stepped back
+    virtual int Get() = 0;            // next byte 0..255, or -1 at the end
     virtual void Rewind() = 0;
 
     // One character: a lead byte and the continuation bytes its value announces (UTF-8
@@ -16,8 +16,8 @@ public:
     int ReadChar(unsigned char (&buffer)[4], int* length);
     void UngetChars(const unsigned char* buffer, int length);
 
-    bool mStop = false;   // set to abandon the rest of the input
-    int mDepth = 0;       // elements open around the current position
+    bool mStop = false;  // set to abandon the rest of the input
+    int mDepth = 0;      // elements open around the current position
 };
 
 class TGetCharString : public TGetChar {
@@ -35,7 +35,7 @@ private:
 
 class TGetCharFile : public TGetChar {
 public:
-    explicit TGetCharFile(const TString& name);   // opens in text mode
+    explicit TGetCharFile(const TString& name);  // opens in text mode
     ~TGetCharFile() override;
     int Unget(int byte) override;
     int Get() override;

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <zlib.h>
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 bool IsZxmlBlock(const void* data, size_t size) {
     return data != nullptr && size >= 4 && std::memcmp(data, "ZXML", 4) == 0;

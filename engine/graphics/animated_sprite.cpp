@@ -4,31 +4,24 @@
 
 void TAnimatedSprite::ClassId() {}
 
-const char* TAnimatedSprite::ClassName() const
-{
-    return "TAnimatedSprite";
-}
+const char* TAnimatedSprite::ClassName() const { return "TAnimatedSprite"; }
 
-bool TAnimatedSprite::IsKindOf(TSpriteClassId id) const
-{
+bool TAnimatedSprite::IsKindOf(TSpriteClassId id) const {
     return id == &TAnimatedSprite::ClassId || TSprite::IsKindOf(id);
 }
 
 TAnimatedSprite::~TAnimatedSprite() = default;
 
-std::shared_ptr<TAnimatedSprite> TAnimatedSprite::Create(int layer)
-{
+std::shared_ptr<TAnimatedSprite> TAnimatedSprite::Create(int layer) {
     return std::shared_ptr<TAnimatedSprite>(new TAnimatedSprite(layer));
 }
 
-void TAnimatedSprite::SetImage(const std::shared_ptr<TTexture>& texture)
-{
+void TAnimatedSprite::SetImage(const std::shared_ptr<TTexture>& texture) {
     TSprite::SetImage(texture);
     mAnim.animation = TAnimatedTexture::Cast(texture);
 }
 
-void TAnimatedSprite::SetFrame(int index)
-{
+void TAnimatedSprite::SetFrame(int index) {
     if (index < -1)
         return;
     mAnim.wantedFrame = index;
@@ -36,16 +29,14 @@ void TAnimatedSprite::SetFrame(int index)
         mAnim.animation->SetFrame(index);
 }
 
-void TAnimatedSprite::Draw(const DrawParams& parent, int depth)
-{
+void TAnimatedSprite::Draw(const DrawParams& parent, int depth) {
     // Out of range, the animation keeps the frame its last user set.
     if (mAnim.animation)
         mAnim.animation->SetFrame(mAnim.wantedFrame);
     TSprite::Draw(parent, depth);
 }
 
-TRect TAnimatedSprite::GetBounds(const DrawParams& parent, int depth)
-{
+TRect TAnimatedSprite::GetBounds(const DrawParams& parent, int depth) {
     if ((mParams.mFlags & kDrawCentre) || !mAnim.animation)
         return TSprite::GetBounds(parent, depth);
     const TAnimatedTexture& anim = *mAnim.animation;

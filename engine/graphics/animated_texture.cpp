@@ -8,21 +8,16 @@
 
 void TAnimatedTexture::ClassId() {}
 
-const char* TAnimatedTexture::GetClassName() const
-{
-    return "TAnimatedTexture";
-}
+const char* TAnimatedTexture::GetClassName() const { return "TAnimatedTexture"; }
 
-bool TAnimatedTexture::IsKindOf(TAssetClassId id) const
-{
+bool TAnimatedTexture::IsKindOf(TAssetClassId id) const {
     return id == &TAnimatedTexture::ClassId || TTexture::IsKindOf(id);
 }
 
 TAnimatedTexture::~TAnimatedTexture() = default;
 
 std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const TString& name, const TString& imageName,
-                                                        const TString& maskName)
-{
+                                                        const TString& maskName) {
     const TString key = name + ":" + imageName + ":" + maskName;
     TAssetManager* manager = TAssetManager::Get();
     if (manager)
@@ -37,13 +32,11 @@ std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const TString& name, con
     return anim;
 }
 
-std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Cast(const std::shared_ptr<TTexture>& texture)
-{
+std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Cast(const std::shared_ptr<TTexture>& texture) {
     return AssetCast<TAnimatedTexture>(texture);
 }
 
-bool TAnimatedTexture::Load(const TString& imageName, const TString& maskName)
-{
+bool TAnimatedTexture::Load(const TString& imageName, const TString& maskName) {
     TString path = mRequestedName;
     if (!FileExists(path)) {
         path = mRequestedName + ".xml";
@@ -101,50 +94,43 @@ bool TAnimatedTexture::Load(const TString& imageName, const TString& maskName)
     return true;
 }
 
-void TAnimatedTexture::SetFrame(int index)
-{
+void TAnimatedTexture::SetFrame(int index) {
     if (!mAnim || index < -1 || index >= mAnim->mFrameCount)
         return;
     mAnim->mCurrentFrame = index;
 }
 
-TPoint TAnimatedTexture::GetFrameOrigin(int index) const
-{
+TPoint TAnimatedTexture::GetFrameOrigin(int index) const {
     if (!mAnim || index < 0 || index >= mAnim->mFrameCount)
         return TPoint();
     const TAnimFrame& f = mAnim->mFrames[size_t(index)];
     return TPoint(f.mRegX, f.mRegY);
 }
 
-TRect TAnimatedTexture::GetFrameRect(int index) const
-{
+TRect TAnimatedTexture::GetFrameRect(int index) const {
     if (!mAnim || index < 0 || index >= mAnim->mFrameCount)
         return TRect(0, 0, 0, 0);
     const TAnimFrame& f = mAnim->mFrames[size_t(index)];
     return TRect(f.mX, f.mY, f.mX + f.mW, f.mY + f.mH);
 }
 
-const TAnimFrame* TAnimatedTexture::CurrentFrame() const
-{
+const TAnimFrame* TAnimatedTexture::CurrentFrame() const {
     if (!mAnim || mAnim->mCurrentFrame < 0 || mAnim->mCurrentFrame >= mAnim->mFrameCount)
         return nullptr;
     return &mAnim->mFrames[size_t(mAnim->mCurrentFrame)];
 }
 
-int TAnimatedTexture::GetWidth() const
-{
+int TAnimatedTexture::GetWidth() const {
     const TAnimFrame* frame = CurrentFrame();
     return frame ? frame->mW : 0;
 }
 
-int TAnimatedTexture::GetHeight() const
-{
+int TAnimatedTexture::GetHeight() const {
     const TAnimFrame* frame = CurrentFrame();
     return frame ? frame->mH : 0;
 }
 
-void TAnimatedTexture::Draw(const DrawParams& params)
-{
+void TAnimatedTexture::Draw(const DrawParams& params) {
     const TAnimFrame* frame = CurrentFrame();
     if (!frame || frame->mW == 0)
         return;
@@ -173,8 +159,8 @@ void TAnimatedTexture::Draw(const DrawParams& params)
     }
     const TRect frameRect(frame->mX, frame->mY, frame->mX + frame->mW, frame->mY + frame->mH);
     if (params.mFlags & kDrawSourceRect) {
-        TRect source(params.mSource.left + frame->mX, params.mSource.top + frame->mY,
-                     params.mSource.right + frame->mX, params.mSource.bottom + frame->mY);
+        TRect source(params.mSource.left + frame->mX, params.mSource.top + frame->mY, params.mSource.right + frame->mX,
+                     params.mSource.bottom + frame->mY);
         source.left = std::max(source.left, frameRect.left);
         source.top = std::max(source.top, frameRect.top);
         source.right = std::min(source.right, frameRect.right);

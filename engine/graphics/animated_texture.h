@@ -16,7 +16,7 @@ public:
     ~TAnimatedTexture() override;
 
     void Draw(const DrawParams& params) override;
-    int GetWidth() const override;    // of the current frame
+    int GetWidth() const override;  // of the current frame
     int GetHeight() const override;
 
     // Empty names keep the image and mask the file names.
@@ -29,8 +29,8 @@ public:
     int GetCurrentFrame() const { return mAnim ? mAnim->mCurrentFrame : -1; }
     // -1 hides the animation; indices below -1 or past the last frame are ignored.
     void SetFrame(int index);
-    TPoint GetFrameOrigin(int index) const;   // callers pass a valid index
-    TRect GetFrameRect(int index) const;      // all zero outside the frames
+    TPoint GetFrameOrigin(int index) const;  // callers pass a valid index
+    TRect GetFrameRect(int index) const;     // all zero outside the frames
     const TAnimationRecord* GetRecord() const { return mAnim.get(); }
 
 private:

@@ -6,14 +6,10 @@
 
 namespace {
 
-int IntAttribute(const TXmlNode* node, const char* name)
-{
-    return std::atoi(node->GetAttribute(name).CStr());
-}
+int IntAttribute(const TXmlNode* node, const char* name) { return std::atoi(node->GetAttribute(name).CStr()); }
 
 // Up to six numbers separated by blanks; the ones missing stay 0.
-void ParseXform(const TString& text, float xform[6])
-{
+void ParseXform(const TString& text, float xform[6]) {
     for (int i = 0; i < 6; ++i)
         xform[i] = 0;
     const char* p = text.CStr();
@@ -27,16 +23,14 @@ void ParseXform(const TString& text, float xform[6])
     }
 }
 
-void TrackSize(TAnimationRecord* record, const TAnimFrame& frame)
-{
+void TrackSize(TAnimationRecord* record, const TAnimFrame& frame) {
     if (frame.mW > record->mWidestFrame)
         record->mWidestFrame = frame.mW;
     if (frame.mH > record->mTallestFrame)
         record->mTallestFrame = frame.mH;
 }
 
-bool ReadBinaryFrame(TByteReader& in, uint32_t version, TAnimFrame* frame)
-{
+bool ReadBinaryFrame(TByteReader& in, uint32_t version, TAnimFrame* frame) {
     int32_t values[6];
     for (int32_t& v : values)
         if (!in.I32(&v))
@@ -73,8 +67,7 @@ bool ReadBinaryFrame(TByteReader& in, uint32_t version, TAnimFrame* frame)
 
 }  // namespace
 
-TString BuildDefaultAnimScript(int frameCount)
-{
+TString BuildDefaultAnimScript(int frameCount) {
     TString script("function DoAnim()\n    delay(60);\n");
     if (frameCount > 0) {
         script += "    frames{";
@@ -89,8 +82,7 @@ TString BuildDefaultAnimScript(int frameCount)
     return script;
 }
 
-bool ReadAnimationXml(const TString& path, TAnimationRecord* out)
-{
+bool ReadAnimationXml(const TString& path, TAnimationRecord* out) {
     TXmlNode document;
     document.LoadFile(path);
     const TXmlNode* sequence = document.FindChild("sequence");
@@ -126,7 +118,7 @@ bool ReadAnimationXml(const TString& path, TAnimationRecord* out)
         return false;
 
     record.mFrames.reserve(size_t(count));
-    TAnimFrame previous;   // registration point (0, 0) and no transform before the first frame
+    TAnimFrame previous;  // registration point (0, 0) and no transform before the first frame
     frames->BeginChildren();
     while (frames->NextChild(&name, &child)) {
         if (!(name == "frame"))
@@ -182,8 +174,7 @@ bool ReadAnimationXml(const TString& path, TAnimationRecord* out)
     return true;
 }
 
-bool ParseAnimationBinary(const std::vector<uint8_t>& bytes, TAnimationRecord* out)
-{
+bool ParseAnimationBinary(const std::vector<uint8_t>& bytes, TAnimationRecord* out) {
     TByteReader in(bytes);
     TAnimationRecord record;
     uint32_t ignored, version;
@@ -229,8 +220,7 @@ bool ParseAnimationBinary(const std::vector<uint8_t>& bytes, TAnimationRecord* o
     return true;
 }
 
-bool ReadAnimationBinary(const TString& path, TAnimationRecord* out)
-{
+bool ReadAnimationBinary(const TString& path, TAnimationRecord* out) {
     std::vector<uint8_t> bytes;
     return ReadWholeFile(path, &bytes) && ParseAnimationBinary(bytes, out);
 }

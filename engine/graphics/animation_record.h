@@ -19,7 +19,7 @@ struct TAnimFrame {
     int mRegX = 0, mRegY = 0;
     int mAnchorCount = 0;
     std::vector<TAnimAnchor> mAnchors;
-    float mXform[6] = {kNoFrameTransform, 0, 0, 0, 0, 0};   // a, b, c, d, tx, ty
+    float mXform[6] = {kNoFrameTransform, 0, 0, 0, 0, 0};  // a, b, c, d, tx, ty
     float mAlpha = 1.0f;
 
     bool HasXform() const { return mXform[0] != kNoFrameTransform; }

@@ -17,47 +17,41 @@ public:
     size_t Remaining() const { return mSize - mPos; }
     bool AtEnd() const { return mPos == mSize; }
 
-    bool Tag(const char tag[4])
-    {
+    bool Tag(const char tag[4]) {
         if (Remaining() < 4 || std::memcmp(mData + mPos, tag, 4) != 0)
             return false;
         mPos += 4;
         return true;
     }
-    bool U16(uint16_t* out)
-    {
+    bool U16(uint16_t* out) {
         if (Remaining() < 2)
             return false;
         *out = ReadLittleEndian16(mData + mPos);
         mPos += 2;
         return true;
     }
-    bool I16(int16_t* out)
-    {
+    bool I16(int16_t* out) {
         uint16_t u;
         if (!U16(&u))
             return false;
         *out = int16_t(u);
         return true;
     }
-    bool U32(uint32_t* out)
-    {
+    bool U32(uint32_t* out) {
         if (Remaining() < 4)
             return false;
         *out = ReadLittleEndian32(mData + mPos);
         mPos += 4;
         return true;
     }
-    bool I32(int32_t* out)
-    {
+    bool I32(int32_t* out) {
         uint32_t u;
         if (!U32(&u))
             return false;
         *out = int32_t(u);
         return true;
     }
-    bool F32(float* out)
-    {
+    bool F32(float* out) {
         uint32_t u;
         if (!U32(&u))
             return false;
@@ -65,8 +59,7 @@ public:
         return true;
     }
     // A u32 byte count and that many bytes, no terminator.
-    bool String(TString* out)
-    {
+    bool String(TString* out) {
         uint32_t length;
         if (!U32(&length) || length > Remaining() || length > uint32_t(INT32_MAX))
             return false;
@@ -74,8 +67,7 @@ public:
         mPos += length;
         return true;
     }
-    bool Skip(size_t count)
-    {
+    bool Skip(size_t count) {
         if (count > Remaining())
             return false;
         mPos += count;
@@ -87,4 +79,3 @@ private:
     size_t mSize;
     size_t mPos = 0;
 };
-

@@ -25,7 +25,7 @@ public:
     void InvalidateWindows() override;
     uint32_t GetTime() override;
     bool CopyFrontToBack() override;
-    void EvictManagedTextures() override {}   // the in-memory device manages no textures
+    void EvictManagedTextures() override {}  // the in-memory device manages no textures
     void ReportOutOfVideoMemory() override;
     bool IsMoviePlaying() override;
     bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) override;
@@ -33,6 +33,6 @@ public:
     int GetPresentedFrameCount() override;
 
 private:
-    TDXContext* mContext;   // owns the cursor that owns this
+    TDXContext* mContext;  // owns the cursor that owns this
     tw::platform::SystemCursor mSystemCursor;
 };

@@ -9,8 +9,7 @@
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
 
-void RegisterGraphicsAssetLoaders()
-{
+void RegisterGraphicsAssetLoaders() {
     const TAssetLoader animation = [](const TString& name) -> std::shared_ptr<TAsset> {
         return TAnimatedTexture::Get(name);
     };
@@ -22,62 +21,47 @@ void RegisterGraphicsAssetLoaders()
     RegisterAssetLoader("jpg", picture);
 }
 
-std::unique_ptr<TRendererLink> MakeCursorGraphicsLink()
-{
-    return std::make_unique<TCursorGraphicsLink>();
-}
+std::unique_ptr<TRendererLink> MakeCursorGraphicsLink() { return std::make_unique<TCursorGraphicsLink>(); }
 
-TCursorGraphicsLink::TCursorGraphicsLink()
-{
-    RegisterGraphicsAssetLoaders();
-}
+TCursorGraphicsLink::TCursorGraphicsLink() { RegisterGraphicsAssetLoaders(); }
 
 TCursorGraphicsLink::~TCursorGraphicsLink() = default;
 
-TMouseCursor* TCursorGraphicsLink::Cursor()
-{
+TMouseCursor* TCursorGraphicsLink::Cursor() {
     TRenderer* renderer = TRenderer::Get();
     TDXContext* context = renderer ? renderer->GetContext() : nullptr;
     return context ? &context->GetCursor() : nullptr;
 }
 
-void TCursorGraphicsLink::InvalidateIfAsked()
-{
+void TCursorGraphicsLink::InvalidateIfAsked() {
     TRenderer* renderer = TRenderer::Get();
     TDXContext* context = renderer ? renderer->GetContext() : nullptr;
     if (context && context->TakeInvalidateRequest())
         GetDisplayHost().InvalidateWindows();
 }
 
-void TCursorGraphicsLink::GetMousePosition(int& x, int& y)
-{
-    TGraphicsLink::GetMousePosition(x, y);
-}
+void TCursorGraphicsLink::GetMousePosition(int& x, int& y) { TGraphicsLink::GetMousePosition(x, y); }
 
-void TCursorGraphicsLink::MouseMoved(int& x, int& y)
-{
-    TGraphicsLink::MouseMoved(x, y);   // the context keeps the position for the cursor thread
+void TCursorGraphicsLink::MouseMoved(int& x, int& y) {
+    TGraphicsLink::MouseMoved(x, y);  // the context keeps the position for the cursor thread
     if (TMouseCursor* cursor = Cursor(); cursor && mHasCursor)
         cursor->UpdateCursor(x, y, false);
     InvalidateIfAsked();
 }
 
-void TCursorGraphicsLink::MouseLeft()
-{
+void TCursorGraphicsLink::MouseLeft() {
     TGraphicsLink::MouseLeft();
     if (TMouseCursor* cursor = Cursor())
         cursor->HideCursor();
 }
 
-void TCursorGraphicsLink::ResetMouseState()
-{
+void TCursorGraphicsLink::ResetMouseState() {
     TGraphicsLink::ResetMouseState();
     if (TMouseCursor* cursor = Cursor())
         cursor->ResetMouse();
 }
 
-void TCursorGraphicsLink::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal)
-{
+void TCursorGraphicsLink::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) {
     TRenderer* renderer = TRenderer::Get();
     TMouseCursor* cursor = Cursor();
     if (!cursor || !renderer->IsDeviceReady())
@@ -87,8 +71,7 @@ void TCursorGraphicsLink::SetCursor(const std::shared_ptr<TTexture>& texture, in
     InvalidateIfAsked();
 }
 
-void TCursorGraphicsLink::ShowDrawnCursor(bool shown)
-{
+void TCursorGraphicsLink::ShowDrawnCursor(bool shown) {
     TMouseCursor* cursor = Cursor();
     if (!cursor)
         return;
@@ -96,8 +79,7 @@ void TCursorGraphicsLink::ShowDrawnCursor(bool shown)
     mHasCursor = cursor->GetCursorTexture() != nullptr || cursor->HasSystemCursor();
 }
 
-int TCursorGraphicsLink::RefreshCursor()
-{
+int TCursorGraphicsLink::RefreshCursor() {
     TMouseCursor* cursor = Cursor();
     if (!cursor || !mHasCursor)
         return -1;

@@ -19,10 +19,10 @@ public:
     void ResetMouseState() override;
     void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) override;
     void ShowDrawnCursor(bool shown) override;
-    int RefreshCursor() override;   // the cursor thread
+    int RefreshCursor() override;  // the cursor thread
 
 private:
-    static TMouseCursor* Cursor();   // the renderer's, null without a renderer
+    static TMouseCursor* Cursor();  // the renderer's, null without a renderer
     static void InvalidateIfAsked();
 
     std::atomic<bool> mHasCursor{false};

@@ -20,113 +20,87 @@
 
 namespace {
 
-std::unique_ptr<TDisplayHost>& HostSlot()
-{
+std::unique_ptr<TDisplayHost>& HostSlot() {
     static std::unique_ptr<TDisplayHost> host;
     return host;
 }
 
-TPlatformShell* Shell()
-{
+TPlatformShell* Shell() {
     TApplication* application = TApplication::Get();
     return application ? application->GetShell() : nullptr;
 }
 
-tw::platform::Window* MainWindow()
-{
+tw::platform::Window* MainWindow() {
     TPlatformShell* shell = Shell();
     return shell ? shell->GetWindow() : nullptr;
 }
 
 }  // namespace
 
-TDisplayHost& GetDisplayHost()
-{
+TDisplayHost& GetDisplayHost() {
     std::unique_ptr<TDisplayHost>& host = HostSlot();
     if (!host)
         host = std::make_unique<TDisplayHost>();
     return *host;
 }
 
-void SetDisplayHost(std::unique_ptr<TDisplayHost> host)
-{
-    HostSlot() = std::move(host);
-}
+void SetDisplayHost(std::unique_ptr<TDisplayHost> host) { HostSlot() = std::move(host); }
 
-bool TDisplayHost::IsActive()
-{
+bool TDisplayHost::IsActive() {
     TPlatformShell* shell = Shell();
     return !shell || shell->IsActive();
 }
 
-bool TDisplayHost::IsShown()
-{
+bool TDisplayHost::IsShown() {
     TPlatformShell* shell = Shell();
     return !shell || shell->IsShown();
 }
 
-bool TDisplayHost::IsActivationPending()
-{
-    return false;   // the shell applies activation changes as they arrive
+bool TDisplayHost::IsActivationPending() {
+    return false;  // the shell applies activation changes as they arrive
 }
 
-bool TDisplayHost::IsMainWindowForeground()
-{
+bool TDisplayHost::IsMainWindowForeground() {
     tw::platform::Window* window = MainWindow();
     return !window || window->IsForeground();
 }
 
-bool TDisplayHost::IsEmbedded()
-{
+bool TDisplayHost::IsEmbedded() {
     TPlatformShell* shell = Shell();
     return shell && shell->GetZoom(nullptr);
 }
 
-bool TDisplayHost::HasHost()
-{
+bool TDisplayHost::HasHost() {
     TPlatformShell* shell = Shell();
     return shell && shell->HasHost();
 }
 
-bool TDisplayHost::IsHostAlive()
-{
+bool TDisplayHost::IsHostAlive() {
     TPlatformShell* shell = Shell();
     return shell && shell->GetHost() && shell->GetHost()->IsAlive();
 }
 
-bool TDisplayHost::IsHostedPq()
-{
-    return HasPqSwitch();
-}
+bool TDisplayHost::IsHostedPq() { return HasPqSwitch(); }
 
-bool TDisplayHost::IsTarvoEdition()
-{
-    return ::IsTarvoEdition();
-}
+bool TDisplayHost::IsTarvoEdition() { return ::IsTarvoEdition(); }
 
-float TDisplayHost::GetZoom()
-{
+float TDisplayHost::GetZoom() {
     float zoom = 1.0f;
     if (TPlatformShell* shell = Shell())
         shell->GetZoom(&zoom);
     return zoom > 0 ? zoom : 1.0f;
 }
 
-void TDisplayHost::SetZoom(float) {}   // drawing into textures never happens while embedded here
+void TDisplayHost::SetZoom(float) {}  // drawing into textures never happens while embedded here
 
-void TDisplayHost::SetResetPending()
-{
+void TDisplayHost::SetResetPending() {
     if (TPlatformShell* shell = Shell())
         shell->SetResetPending();
 }
 
-tw::platform::Window* TDisplayHost::GetMainWindow()
-{
-    return MainWindow();
-}
+tw::platform::Window* TDisplayHost::GetMainWindow() { return MainWindow(); }
 
-void TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height)
-{
+void TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height) {
     tw::platform::Window* window = GetMainWindow();
     if (!window)
         return;
@@ -140,98 +114,79 @@ void TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height)
     window->Show(true);
 }
 
-void TDisplayHost::GetMainWindowPosition(int& x, int& y)
-{
+void TDisplayHost::GetMainWindowPosition(int& x, int& y) {
     x = y = 0;
     if (tw::platform::Window* window = GetMainWindow())
         window->GetClientPosition(x, y);
 }
 
-uint32_t TDisplayHost::GetTime()
-{
+uint32_t TDisplayHost::GetTime() {
     if (TApplication* application = TApplication::Get())
         return application->GetTime();
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void TDisplayHost::Sleep(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void TDisplayHost::Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void TDisplayHost::ReportOutOfVideoMemory()
-{
+void TDisplayHost::ReportOutOfVideoMemory() {
     if (TApplication* application = TApplication::Get())
         application->HandleOutOfVideoMemory();
     else if (TRenderer* renderer = TRenderer::Get())
         renderer->OutOfVideoMemory();
 }
 
-void TDisplayHost::ReleaseAllAssets()
-{
+void TDisplayHost::ReleaseAllAssets() {
     if (TAssetManager* manager = TAssetManager::Get())
         manager->ReleaseAll();
 }
 
-void TDisplayHost::RestoreAllAssets()
-{
+void TDisplayHost::RestoreAllAssets() {
     if (TAssetManager* manager = TAssetManager::Get())
         manager->RestoreAll();
 }
 
-int TDisplayHost::CountAssets()
-{
+int TDisplayHost::CountAssets() {
     TAssetManager* manager = TAssetManager::Get();
     return manager ? manager->GetEntryCount() : 0;
 }
 
-void TDisplayHost::RunRestoreTasks()
-{
+void TDisplayHost::RunRestoreTasks() {
     if (TApplication* application = TApplication::Get())
         application->GetRestoreTaskList()->Run(0);
 }
 
-bool TDisplayHost::HasWindowManager()
-{
+bool TDisplayHost::HasWindowManager() {
     TApplication* application = TApplication::Get();
     return application && application->GetWindowManager();
 }
 
-void TDisplayHost::InvalidateWindows()
-{
+void TDisplayHost::InvalidateWindows() {
     TApplication* application = TApplication::Get();
     if (TWindowManagerLink* manager = application ? application->GetWindowManager() : nullptr)
         manager->Invalidate();
 }
 
-bool TDisplayHost::IsMoviePlaying()
-{
+bool TDisplayHost::IsMoviePlaying() {
     TApplication* application = TApplication::Get();
     TWindowManagerLink* manager = application ? application->GetWindowManager() : nullptr;
     return manager && manager->IsMoviePlaying();
 }
 
-void TDisplayHost::SelectDefaultCursor()
-{
+void TDisplayHost::SelectDefaultCursor() {
     if (TApplication* application = TApplication::Get())
         application->SetCursor(nullptr, 2, 2, false);
 }
 
-void TDisplayHost::ShowMessageBox(const char* text, const char* title, int, bool)
-{
+void TDisplayHost::ShowMessageBox(const char* text, const char* title, int, bool) {
     // There is no desktop message box: the player sees it on standard error, the log keeps it.
     LogPrintf("%s: %s", title, text);
     std::fprintf(stderr, "%s: %s\n", title, text);
 }
 
-void TDisplayHost::ExitProcess(int code)
-{
-    std::exit(code);
-}
+void TDisplayHost::ExitProcess(int code) { std::exit(code); }
 
-void TDisplayHost::PostQuit(int code)
-{
+void TDisplayHost::PostQuit(int code) {
     if (TApplication* application = TApplication::Get())
         application->Quit(code);
 }

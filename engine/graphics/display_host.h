@@ -23,10 +23,10 @@ public:
     virtual bool IsShown();
     virtual bool IsActivationPending();
     virtual bool IsMainWindowForeground();
-    virtual bool IsEmbedded();          // zoomed into a host window
-    virtual bool HasHost();             // a host window handle is present
+    virtual bool IsEmbedded();  // zoomed into a host window
+    virtual bool HasHost();     // a host window handle is present
     virtual bool IsHostAlive();
-    virtual bool IsHostedPq();          // started with "-pq="
+    virtual bool IsHostedPq();  // started with "-pq="
     virtual bool IsTarvoEdition();
     virtual float GetZoom();
     virtual void SetZoom(float zoom);
@@ -42,7 +42,7 @@ public:
     // Application services.
     virtual uint32_t GetTime();
     virtual void Sleep(int ms);
-    virtual void ReportOutOfVideoMemory();   // TApplication::HandleOutOfVideoMemory
+    virtual void ReportOutOfVideoMemory();  // TApplication::HandleOutOfVideoMemory
     virtual void ReleaseAllAssets();
     virtual void RestoreAllAssets();
     virtual int CountAssets();

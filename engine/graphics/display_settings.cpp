@@ -6,12 +6,11 @@
 namespace {
 
 const char kDisplaySettingsFile[] = "common:display.xml";
-constexpr size_t kMaxSettingsBytes = 65536;   // the file holds one element
+constexpr size_t kMaxSettingsBytes = 65536;  // the file holds one element
 
 }  // namespace
 
-bool ReadLowMemoryVideoSetting(bool* on)
-{
+bool ReadLowMemoryVideoSetting(bool* on) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(kDisplaySettingsFile, &bytes, kMaxSettingsBytes))
         return false;
@@ -25,8 +24,7 @@ bool ReadLowMemoryVideoSetting(bool* on)
     return true;
 }
 
-bool WriteLowMemoryVideoSetting()
-{
+bool WriteLowMemoryVideoSetting() {
     TXmlNode settings("Settings");
     settings.SetAttribute("LowMemoryVideo", "1");
     const TString text = settings.ToString();

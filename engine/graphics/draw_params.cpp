@@ -1,9 +1,7 @@
 // The parameters of one textured draw.
 #include "engine/graphics/draw_params.h"
 
-DrawParams::DrawParams(const TVec2& position, float alpha, float scale, uint32_t flags)
-    : mAlpha(alpha), mFlags(flags)
-{
+DrawParams::DrawParams(const TVec2& position, float alpha, float scale, uint32_t flags) : mAlpha(alpha), mFlags(flags) {
     if (scale != 1.0f) {
         mTransform.m[0][0] = scale;
         mTransform.m[1][1] = scale;
@@ -13,8 +11,7 @@ DrawParams::DrawParams(const TVec2& position, float alpha, float scale, uint32_t
     mTransform.m[2][2] = 1;
 }
 
-DrawParams DrawParams::Combine(const DrawParams& parent) const
-{
+DrawParams DrawParams::Combine(const DrawParams& parent) const {
     DrawParams result(*this);
     result.mTransform = mTransform * parent.mTransform;
     result.mAlpha = mAlpha * parent.mAlpha;

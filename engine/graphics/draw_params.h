@@ -7,17 +7,17 @@
 #include "engine/graphics/blend_mode.h"
 #include <cstdint>
 
-constexpr uint32_t kDrawMirrorX = 1;        // mirror horizontally
-constexpr uint32_t kDrawMirrorY = 2;        // mirror vertically
-constexpr uint32_t kDrawSourceRect = 4;     // mSource is valid
-constexpr uint32_t kDrawCentre = 8;         // mCentre is valid
+constexpr uint32_t kDrawMirrorX = 1;     // mirror horizontally
+constexpr uint32_t kDrawMirrorY = 2;     // mirror vertically
+constexpr uint32_t kDrawSourceRect = 4;  // mSource is valid
+constexpr uint32_t kDrawCentre = 8;      // mCentre is valid
 
 struct DrawParams {
-    TMat3 mTransform;      // image-local pixels (origin at the centre point) to screen
-    TVec2 mCentre;         // pivot from the source rectangle's top-left, with kDrawCentre
+    TMat3 mTransform;  // image-local pixels (origin at the centre point) to screen
+    TVec2 mCentre;     // pivot from the source rectangle's top-left, with kDrawCentre
     TVec4 mColor{1, 1, 1, 1};
     float mAlpha = 1;
-    TRect mSource;         // image pixels, right and bottom exclusive, with kDrawSourceRect
+    TRect mSource;  // image pixels, right and bottom exclusive, with kDrawSourceRect
     uint32_t mFlags = 0;
     TBlendMode mBlendMode = kBlendKeep;
 

@@ -10,33 +10,25 @@ using namespace tw::platform;
 
 namespace {
 
-constexpr uint64_t kLowVideoMemory = 0x1000000;   // below this a 32-bit full screen drops to 16 bits
+constexpr uint64_t kLowVideoMemory = 0x1000000;  // below this a 32-bit full screen drops to 16 bits
 constexpr int kPresentRetries = 1000;
 
-bool ReportIfOutOfVideoMemory(DisplayResult r)
-{
+bool ReportIfOutOfVideoMemory(DisplayResult r) {
     if (r != DisplayResult::OutOfVideoMemory)
         return false;
     GetDisplayHost().ReportOutOfVideoMemory();
     return true;
 }
 
-int ZoomScaled(int value, float zoom)
-{
-    return static_cast<int>(std::lround(value * zoom));
-}
+int ZoomScaled(int value, float zoom) { return static_cast<int>(std::lround(value * zoom)); }
 
 }  // namespace
 
 // ---- CDisplay ----
 
-CDisplay::~CDisplay()
-{
-    Cleanup();
-}
+CDisplay::~CDisplay() { Cleanup(); }
 
-void CDisplay::Cleanup()
-{
+void CDisplay::Cleanup() {
     mDrawing.reset();
     mVisible.reset();
     if (mDevice)
@@ -44,16 +36,16 @@ void CDisplay::Cleanup()
     mDevice.reset();
 }
 
-DisplayResult CDisplay::CreateFullScreen(int width, int height, int depth, int flags)
-{
+DisplayResult CDisplay::CreateFullScreen(int width, int height, int depth, int flags) {
     for (int adapter = flags >> 16;; ++adapter) {
         Cleanup();
         if (adapter > 0 && adapter >= DisplaySystem::Get().AdapterCount()) {
             LogPrintf("Failed to create a DirectDraw device after trying all GUIDs");
             if (!mCreatedOnce)
-                GetDisplayHost().ShowMessageBox("Sorry, but this product isn't compatible with your display. Try "
-                                                "using a different display, if you have the option.",
-                                                "Error", kBoxIconError, false);
+                GetDisplayHost().ShowMessageBox(
+                    "Sorry, but this product isn't compatible with your display. Try "
+                    "using a different display, if you have the option.",
+                    "Error", kBoxIconError, false);
             return DisplayResult::Failed;
         }
         const DisplayResult r = TryFullScreen(adapter, width, height, depth, flags);
@@ -63,8 +55,7 @@ DisplayResult CDisplay::CreateFullScreen(int width, int height, int depth, int f
     }
 }
 
-DisplayResult CDisplay::TryFullScreen(int adapter, int width, int height, int depth, int flags)
-{
+DisplayResult CDisplay::TryFullScreen(int adapter, int width, int height, int depth, int flags) {
     DisplayResult r = DisplaySystem::Get().CreateDevice(adapter, &mDevice);
     if (Failed(r))
         return r;
@@ -118,8 +109,7 @@ DisplayResult CDisplay::TryFullScreen(int adapter, int width, int height, int de
     return DisplayResult::Ok;
 }
 
-DisplayResult CDisplay::CreateWindowed(int width, int height, bool videoMemory, int flags)
-{
+DisplayResult CDisplay::CreateWindowed(int width, int height, bool videoMemory, int flags) {
     Cleanup();
     DisplayResult r = DisplaySystem::Get().CreateDevice(0, &mDevice);
     if (Failed(r))
@@ -159,8 +149,7 @@ DisplayResult CDisplay::CreateWindowed(int width, int height, bool videoMemory, 
 }
 
 DisplayResult CDisplay::CreateSurface(int width, int height, PixelFormat format, SurfaceKind kind, MemoryKind memory,
-                                      std::shared_ptr<Surface>* out)
-{
+                                      std::shared_ptr<Surface>* out) {
     out->reset();
     if (!mDevice)
         return DisplayResult::Failed;
@@ -173,8 +162,7 @@ DisplayResult CDisplay::CreateSurface(int width, int height, PixelFormat format,
     return mDevice->CreateSurface(desc, out);
 }
 
-DisplayResult CDisplay::Present()
-{
+DisplayResult CDisplay::Present() {
     if (!mVisible || !mDrawing)
         return DisplayResult::Failed;
     DisplayResult r = DisplayResult::Ok;
@@ -194,8 +182,7 @@ DisplayResult CDisplay::Present()
     return r;
 }
 
-bool CDisplay::UpdateBounds()
-{
+bool CDisplay::UpdateBounds() {
     if (!mVisible || !mDrawing)
         return false;
     int x = 0, y = 0;
@@ -210,34 +197,27 @@ bool CDisplay::UpdateBounds()
 
 // ---- TDXContext ----
 
-TDXContext::TDXContext() : mCursor(std::make_unique<TMouseCursor>(std::make_unique<TContextCursorDisplay>(this)))
-{
+TDXContext::TDXContext() : mCursor(std::make_unique<TMouseCursor>(std::make_unique<TContextCursorDisplay>(this))) {
     ReadDesktopMode();
 }
 
-TDXContext::~TDXContext()
-{
-    ReleaseDevice();
-}
+TDXContext::~TDXContext() { ReleaseDevice(); }
 
-void TDXContext::ReadDesktopMode()
-{
+void TDXContext::ReadDesktopMode() {
     const DesktopInfo desktop = DisplaySystem::Get().GetDesktop();
     SetDesktopMode(desktop.ColorCount(), desktop.width, desktop.height);
 }
 
-void TDXContext::SetDesktopMode(int colourCount, int width, int height)
-{
+void TDXContext::SetDesktopMode(int colourCount, int width, int height) {
     mDesktopColours = colourCount;
     mDesktopWidth = width;
     mDesktopHeight = height;
 }
 
-void TDXContext::ReleaseDevice()
-{
+void TDXContext::ReleaseDevice() {
     // The cursor thread reads the surfaces: it skips its refresh while they change.
     std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
-    mCursor->ResetMouse();   // its position and picture go with the surfaces
+    mCursor->ResetMouse();  // its position and picture go with the surfaces
     mRenderDevice.reset();
     if (mDisplay.GetDrawingSurface() && mDepthBuffer)
         mDisplay.GetDrawingSurface()->DetachDepthBuffer();
@@ -247,8 +227,7 @@ void TDXContext::ReleaseDevice()
     mDisplay.Cleanup();
 }
 
-bool TDXContext::ChooseDevice(int depth, bool embedded)
-{
+bool TDXContext::ChooseDevice(int depth, bool embedded) {
     const std::vector<RenderDeviceCaps> devices = mDisplay.GetDevice()->EnumRenderDevices();
     const int required = depth == 8 || depth == 16 || depth == 24 ? depth : 32;
     mDeviceIndex = -1;
@@ -269,9 +248,8 @@ bool TDXContext::ChooseDevice(int depth, bool embedded)
     return mDeviceIndex >= 0;
 }
 
-bool TDXContext::Create(bool fullScreen, int width, int height, int depth, int flags)
-{
-    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());   // see ReleaseDevice
+bool TDXContext::Create(bool fullScreen, int width, int height, int depth, int flags) {
+    std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());  // see ReleaseDevice
     TDisplayHost& host = GetDisplayHost();
     if (host.HasHost()) {
         mWindowDoesNotFit = false;
@@ -301,7 +279,7 @@ bool TDXContext::Create(bool fullScreen, int width, int height, int depth, int f
         r = mDisplay.CreateWindowed(ZoomScaled(width, zoom), ZoomScaled(height, zoom), mBackBufferInVideoMemory, flags);
         if (r == DisplayResult::OutOfVideoMemory) {
             mWindowDoesNotFit = true;
-            return false;   // already reported by the display
+            return false;  // already reported by the display
         }
     }
     if (Failed(r)) {
@@ -360,38 +338,31 @@ bool TDXContext::Create(bool fullScreen, int width, int height, int depth, int f
     return false;
 }
 
-void TDXContext::LogDeviceIdentifier()
-{
+void TDXContext::LogDeviceIdentifier() {
     const DeviceIdentifier id = mDisplay.GetDevice()->GetDeviceIdentifier();
     mInfo = TString::Format(
         "Device identifier:  \n  Driver: '%s'\n  Description: '%s'\n  Version: %x:%x\n  Vendor ID: %x (%d)\n"
         "  Device ID: %x (%d)\n  SubSys:  : %x (%d)\n  Revision:  %x (%d)\n  GUID:      %x:%x:%x:%x\n",
-        id.driver.c_str(), id.description.c_str(), id.versionHigh, id.versionLow, id.vendorId, id.vendorId,
-        id.deviceId, id.deviceId, id.subsystemId, id.subsystemId, id.revision, id.revision, id.guid[0], id.guid[1],
-        id.guid[2], id.guid[3]);
+        id.driver.c_str(), id.description.c_str(), id.versionHigh, id.versionLow, id.vendorId, id.vendorId, id.deviceId,
+        id.deviceId, id.subsystemId, id.subsystemId, id.revision, id.revision, id.guid[0], id.guid[1], id.guid[2],
+        id.guid[3]);
     LogPrintf("%s", mInfo.CStr());
 }
 
-void TDXContext::ClearZBuffer()
-{
+void TDXContext::ClearZBuffer() {
     if (mRenderDevice)
         ReportIfOutOfVideoMemory(mRenderDevice->Clear(kClearDepth, 0, 1.0f));
 }
 
-bool TDXContext::IsFlipDone()
-{
+bool TDXContext::IsFlipDone() {
     if (mDisplay.IsWindowed())
         return true;
     return mDisplay.GetVisibleSurface() && Succeeded(mDisplay.GetVisibleSurface()->GetFlipStatus());
 }
 
-bool TDXContext::CopyFrontToBack()
-{
-    return mCursor->CopyFrontToBack();
-}
+bool TDXContext::CopyFrontToBack() { return mCursor->CopyFrontToBack(); }
 
-bool TDXContext::BlitFrontToBack()
-{
+bool TDXContext::BlitFrontToBack() {
     if (mDisplay.IsWindowed())
         return true;
     std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
@@ -407,8 +378,7 @@ bool TDXContext::BlitFrontToBack()
     return true;
 }
 
-DisplayResult TDXContext::Present()
-{
+DisplayResult TDXContext::Present() {
     // The cursor thread must not draw between the cursor going into the frame and the frame
     // being shown.
     std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
@@ -422,8 +392,7 @@ DisplayResult TDXContext::Present()
     return r;
 }
 
-bool TDXContext::CheckWindowMoved()
-{
+bool TDXContext::CheckWindowMoved() {
     std::lock_guard<std::recursive_timed_mutex> lock(GetCursorMutex());
     if (!mDisplay.UpdateBounds())
         return false;
@@ -431,8 +400,7 @@ bool TDXContext::CheckWindowMoved()
     return true;
 }
 
-TRect TDXContext::GetDisplayOrigin()
-{
+TRect TDXContext::GetDisplayOrigin() {
     mDisplay.UpdateBounds();
     return mDisplay.GetWindowRect();
 }

@@ -92,9 +92,15 @@ public:
 
     // The mouse position in game coordinates, as the shell last reported it.
     // The cursor thread reads it too.
-    void MouseMoved(int x, int y) { mMouseX = x; mMouseY = y; }
+    void MouseMoved(int x, int y) {
+        mMouseX = x;
+        mMouseY = y;
+    }
     void MouseLeft() { mMouseX = mMouseY = -1; }
-    void GetMousePosition(int* x, int* y) const { *x = mMouseX; *y = mMouseY; }
+    void GetMousePosition(int* x, int* y) const {
+        *x = mMouseX;
+        *y = mMouseY;
+    }
 
     TMouseCursor& GetCursor() { return *mCursor; }
     // Serialises the surfaces with the shell's cursor thread; re-entered by nested cursor calls.
@@ -127,5 +133,5 @@ private:
     std::atomic<int> mMouseX{-1};
     std::atomic<int> mMouseY{-1};
     std::atomic<bool> mInvalidatePending{false};
-    std::unique_ptr<TMouseCursor> mCursor;   // last: it reaches the display through this context
+    std::unique_ptr<TMouseCursor> mCursor;  // last: it reaches the display through this context
 };

@@ -26,8 +26,7 @@ bool gBlitOutOfMemoryReported[2] = {false, false};
 struct Channel {
     int shift = 0;
     int bits = 0;
-    explicit Channel(uint32_t mask)
-    {
+    explicit Channel(uint32_t mask) {
         if (!mask)
             return;
         while (!(mask & 1u)) {
@@ -42,8 +41,7 @@ struct Channel {
     // An 8-bit value cut to the channel's width and put in place.
     uint32_t Pack(uint32_t c) const { return bits ? ((c >> (8 - std::min(bits, 8))) << shift) : 0; }
     // The channel's value with its top bit moved to bit 7 (low bits not replicated).
-    uint32_t Unpack(uint32_t raw) const
-    {
+    uint32_t Unpack(uint32_t raw) const {
         if (!bits)
             return 0;
         const uint32_t v = (raw >> shift) & ((bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1));
@@ -51,35 +49,26 @@ struct Channel {
     }
 };
 
-bool FileExistsWithImageExtension(const TString& nameWithOptions)
-{
+bool FileExistsWithImageExtension(const TString& nameWithOptions) {
     const int question = nameWithOptions.FindChar('?');
     const TString name = question >= 0 ? nameWithOptions.Substr(0, question) : nameWithOptions;
     return FileExists(name) || FileExists(name + ".png") || FileExists(name + ".jpg");
 }
 
-bool IsConvertibleDepth(int bytesPerPixel)
-{
-    return bytesPerPixel == 2 || bytesPerPixel == 3 || bytesPerPixel == 4;
-}
+bool IsConvertibleDepth(int bytesPerPixel) { return bytesPerPixel == 2 || bytesPerPixel == 3 || bytesPerPixel == 4; }
 
 }  // namespace
 
-void TDxTextureData::ForgetAlphaFormat()
-{
-    gAlphaFormat = PixelFormat::Unknown;
-}
+void TDxTextureData::ForgetAlphaFormat() { gAlphaFormat = PixelFormat::Unknown; }
 
-TDxTextureData::~TDxTextureData()
-{
+TDxTextureData::~TDxTextureData() {
     mLockBuffer.clear();
     if (mSurface && mSurface->GetDepthBuffer())
         mSurface->DetachDepthBuffer();
     mSurface.reset();
 }
 
-void TDxTextureData::ReleaseSurface()
-{
+void TDxTextureData::ReleaseSurface() {
     mSurface.reset();
     mLockBuffer.clear();
     mLockedDirect = false;
@@ -87,27 +76,27 @@ void TDxTextureData::ReleaseSurface()
 
 // ---- creation ----
 
-bool TDxTextureData::CreateSurface(unsigned width, unsigned height, bool clear)
-{
+bool TDxTextureData::CreateSurface(unsigned width, unsigned height, bool clear) {
     mImageWidth = width;
     mImageHeight = height;
     TRenderer* renderer = TRenderer::Get();
     if (!HasOption(kTextureSimple) && renderer && renderer->RequiresSquareTextures() && width != height) {
-        const unsigned side = std::max(tw_power_of_two_above(std::max(width, 2u)), tw_power_of_two_above(std::max(height, 2u)));
+        const unsigned side =
+            std::max(tw_power_of_two_above(std::max(width, 2u)), tw_power_of_two_above(std::max(height, 2u)));
         width = height = side;
     }
     if (!renderer || !renderer->GetDevice() || !renderer->GetDisplayDevice())
         return false;
     mSurface.reset();
     mLockBuffer.clear();
-    const bool made = HasOption(kTextureSimple) ? CreateExplicitSurface(width, height) : CreateLibrarySurface(width, height);
+    const bool made =
+        HasOption(kTextureSimple) ? CreateExplicitSurface(width, height) : CreateLibrarySurface(width, height);
     if (made && clear && mSurface)
         Clear();
     return made;
 }
 
-bool TDxTextureData::CreateExplicitSurface(unsigned width, unsigned height)
-{
+bool TDxTextureData::CreateExplicitSurface(unsigned width, unsigned height) {
     TRenderer& renderer = *TRenderer::Get();
     DisplayDevice& device = *renderer.GetDisplayDevice();
     const PixelFormatInfo& display = renderer.GetDrawingSurface()->FormatInfo();
@@ -185,8 +174,7 @@ bool TDxTextureData::CreateExplicitSurface(unsigned width, unsigned height)
     return false;
 }
 
-bool TDxTextureData::CreateLibrarySurface(unsigned width, unsigned height)
-{
+bool TDxTextureData::CreateLibrarySurface(unsigned width, unsigned height) {
     TRenderer& renderer = *TRenderer::Get();
     const bool sixteen = renderer.GetDrawingSurface()->FormatInfo().bitsPerPixel == 16;
     const bool alpha = HasOption(kTextureAlpha);
@@ -214,8 +202,7 @@ bool TDxTextureData::CreateLibrarySurface(unsigned width, unsigned height)
 
 // ---- pixels ----
 
-bool TDxTextureData::Upload(unsigned bufferWidth, unsigned bufferHeight, const uint8_t* pixels)
-{
+bool TDxTextureData::Upload(unsigned bufferWidth, unsigned bufferHeight, const uint8_t* pixels) {
     if (!mSurface || !pixels)
         return false;
     if (mLibraryMade) {
@@ -234,8 +221,7 @@ bool TDxTextureData::Upload(unsigned bufferWidth, unsigned bufferHeight, const u
     return WriteConverted(bufferWidth, pixels);
 }
 
-bool TDxTextureData::WriteConverted(unsigned bufferWidth, const uint8_t* pixels)
-{
+bool TDxTextureData::WriteConverted(unsigned bufferWidth, const uint8_t* pixels) {
     LockedArea area;
     if (Failed(mSurface->Lock(nullptr, &area)))
         return false;
@@ -259,8 +245,7 @@ bool TDxTextureData::WriteConverted(unsigned bufferWidth, const uint8_t* pixels)
     return true;
 }
 
-bool TDxTextureData::CopyToBuffer(unsigned bufferWidth, unsigned bufferHeight, uint8_t* pixels)
-{
+bool TDxTextureData::CopyToBuffer(unsigned bufferWidth, unsigned bufferHeight, uint8_t* pixels) {
     if (!mSurface)
         return false;
     LockedArea area;
@@ -290,8 +275,7 @@ bool TDxTextureData::CopyToBuffer(unsigned bufferWidth, unsigned bufferHeight, u
     return true;
 }
 
-bool TDxTextureData::Lock(uint32_t** pixels, int* pitch)
-{
+bool TDxTextureData::Lock(uint32_t** pixels, int* pitch) {
     if (!mSurface)
         return false;
     if (mSurface->Format() == PixelFormat::A8R8G8B8) {
@@ -313,8 +297,7 @@ bool TDxTextureData::Lock(uint32_t** pixels, int* pitch)
     return true;
 }
 
-void TDxTextureData::Unlock()
-{
+void TDxTextureData::Unlock() {
     if (mLockedDirect) {
         mLockedDirect = false;
         if (mSurface)
@@ -328,8 +311,7 @@ void TDxTextureData::Unlock()
     mLockBuffer.clear();
 }
 
-void TDxTextureData::Clear()
-{
+void TDxTextureData::Clear() {
     if (!mSurface)
         return;
     if (mSurface->ColorFill(nullptr, 0) == DisplayResult::SurfaceLost) {
@@ -340,8 +322,7 @@ void TDxTextureData::Clear()
 
 // ---- restore ----
 
-bool TDxTextureData::Restore()
-{
+bool TDxTextureData::Restore() {
     TRenderer* renderer = TRenderer::Get();
     if (!mName.IsEmpty()) {
         const TString name = mName, alphaName = mAlphaName;
@@ -372,8 +353,7 @@ bool TDxTextureData::Restore()
 
 // ---- blits ----
 
-void TDxTextureData::Blit(int x, int y, const TRect* source, TTextureData* target)
-{
+void TDxTextureData::Blit(int x, int y, const TRect* source, TTextureData* target) {
     if (!mSurface)
         return;
     TRenderer* renderer = TRenderer::Get();
@@ -400,7 +380,7 @@ void TDxTextureData::Blit(int x, int y, const TRect* source, TTextureData* targe
         const Rect bounds{0, 0, destination->Width(), destination->Height()};
         if (Intersect(dst, bounds).Width() != dst.Width() || Intersect(dst, bounds).Height() != dst.Height() ||
             src.IsEmpty())
-            return;   // a stretched copy cannot be cut exactly; the engine's copies stay on screen
+            return;  // a stretched copy cannot be cut exactly; the engine's copies stay on screen
         r = destination->Blit(&dst, mSurface.get(), &src, kBlitWait);
     } else {
         if (x < 0) {

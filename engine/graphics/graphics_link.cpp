@@ -10,37 +10,25 @@
 #include "platform/display/display_device.h"
 #include "platform/display/window_presentation.h"
 
-std::unique_ptr<TRendererLink> MakeGraphicsLink()
-{
-    return std::make_unique<TGraphicsLink>();
-}
+std::unique_ptr<TRendererLink> MakeGraphicsLink() { return std::make_unique<TGraphicsLink>(); }
 
-TGraphicsLink::TGraphicsLink()
-{
-    TRenderFacade::Get();
-}
+TGraphicsLink::TGraphicsLink() { TRenderFacade::Get(); }
 
-TGraphicsLink::~TGraphicsLink()
-{
+TGraphicsLink::~TGraphicsLink() {
     TRenderFacade::Destroy();
     // The window goes after the renderer: nothing may present into it any more.
     if (mAttachedToWindow)
         tw::platform::AttachDisplayToWindow(nullptr);
 }
 
-bool TGraphicsLink::IsDeviceReady()
-{
-    return TRenderer::Get() && TRenderer::Get()->IsDeviceReady();
-}
+bool TGraphicsLink::IsDeviceReady() { return TRenderer::Get() && TRenderer::Get()->IsDeviceReady(); }
 
-void TGraphicsLink::RestoreDisplay()
-{
+void TGraphicsLink::RestoreDisplay() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->Restore();
 }
 
-bool TGraphicsLink::SetDisplay(int width, int height, bool fullscreen, bool hosted)
-{
+bool TGraphicsLink::SetDisplay(int width, int height, bool fullscreen, bool hosted) {
     // The display's frames go to the main window from the first one on.
     TApplication* application = TApplication::Get();
     if (!mAttachedToWindow && application && application->GetShell() && application->GetShell()->GetWindow()) {
@@ -52,53 +40,38 @@ bool TGraphicsLink::SetDisplay(int width, int height, bool fullscreen, bool host
     return renderer->IsDeviceReady();
 }
 
-bool TGraphicsLink::IsFullscreen()
-{
-    return TRenderer::Get() && TRenderer::Get()->IsFullScreen();
-}
+bool TGraphicsLink::IsFullscreen() { return TRenderer::Get() && TRenderer::Get()->IsFullScreen(); }
 
-bool TGraphicsLink::SetFullscreen(bool on)
-{
-    return TRenderer::Get() && TRenderer::Get()->SetFullScreen(on);
-}
+bool TGraphicsLink::SetFullscreen(bool on) { return TRenderer::Get() && TRenderer::Get()->SetFullScreen(on); }
 
-void TGraphicsLink::ToggleStatistics()
-{
-    TRenderFacade::Get()->ToggleStats();
-}
+void TGraphicsLink::ToggleStatistics() { TRenderFacade::Get()->ToggleStats(); }
 
-bool TGraphicsLink::IsFlipDone()
-{
+bool TGraphicsLink::IsFlipDone() {
     TRenderer* renderer = TRenderer::Get();
     return !renderer || renderer->GetContext()->IsFlipDone();
 }
 
-void TGraphicsLink::HandleOutOfVideoMemory()
-{
+void TGraphicsLink::HandleOutOfVideoMemory() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->OutOfVideoMemory();
 }
 
-void TGraphicsLink::SetVsync(int interval)
-{
+void TGraphicsLink::SetVsync(int interval) {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->SetVSync(interval != 0);
 }
 
-void TGraphicsLink::RereadDesktop()
-{
+void TGraphicsLink::RereadDesktop() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->ReadDesktopMode();
 }
 
-void TGraphicsLink::ResetFrameCount()
-{
+void TGraphicsLink::ResetFrameCount() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->ResetWorkingCount();
 }
 
-void TGraphicsLink::CalibratePixelOffset()
-{
+void TGraphicsLink::CalibratePixelOffset() {
     TRenderer* renderer = TRenderer::Get();
     if (!renderer || !renderer->IsDeviceReady())
         return;
@@ -109,15 +82,13 @@ void TGraphicsLink::CalibratePixelOffset()
         facade->EndDraw(true);
 }
 
-void TGraphicsLink::ResetClip(int width, int height)
-{
+void TGraphicsLink::ResetClip(int width, int height) {
     TRenderFacade* facade = TRenderFacade::Get();
     facade->PopClipRect();
     facade->PushClipRect(TRect(0, 0, width, height));
 }
 
-void TGraphicsLink::GetMousePosition(int& x, int& y)
-{
+void TGraphicsLink::GetMousePosition(int& x, int& y) {
     if (TRenderer* renderer = TRenderer::Get()) {
         const TPoint p = renderer->GetMousePosition();
         x = p.x;
@@ -125,8 +96,7 @@ void TGraphicsLink::GetMousePosition(int& x, int& y)
     }
 }
 
-void TGraphicsLink::MouseMoved(int& x, int& y)
-{
+void TGraphicsLink::MouseMoved(int& x, int& y) {
     if (TRenderer* renderer = TRenderer::Get()) {
         // A real mouse message (not the cursor thread's refresh) also notices a moved window.
         if (x != -1 || y != -1)
@@ -137,34 +107,25 @@ void TGraphicsLink::MouseMoved(int& x, int& y)
     }
 }
 
-void TGraphicsLink::MouseLeft()
-{
+void TGraphicsLink::MouseLeft() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->MouseLeft();
 }
 
-void TGraphicsLink::ResetMouseState()
-{
+void TGraphicsLink::ResetMouseState() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->MouseLeft();
 }
 
-std::shared_ptr<TTexture> TGraphicsLink::LoadSimpleTexture(const char* name)
-{
-    return TTexture::GetSimple(name);
-}
+std::shared_ptr<TTexture> TGraphicsLink::LoadSimpleTexture(const char* name) { return TTexture::GetSimple(name); }
 
 // The drawn cursor belongs to the cursor work, which is not part of this layer yet.
 void TGraphicsLink::SetCursor(const std::shared_ptr<TTexture>&, int, int, bool) {}
 void TGraphicsLink::ShowDrawnCursor(bool) {}
 
-int TGraphicsLink::RefreshCursor()
-{
-    return -1;
-}
+int TGraphicsLink::RefreshCursor() { return -1; }
 
-void TGraphicsLink::ServiceDisplay()
-{
+void TGraphicsLink::ServiceDisplay() {
     tw::platform::DisplaySystem::Get().ServicePresenter();
     // No frame is drawn without a redraw request: a capture asks for one, so a still screen is captured.
     if (tw::platform::DisplaySystem::Get().TakeCaptureRequest())

@@ -12,21 +12,18 @@ struct FileSource {
     const char* decoder;
 };
 
-int ReadFile(void* context, unsigned char* buffer, int count)
-{
+int ReadFile(void* context, unsigned char* buffer, int count) {
     return FileRead(static_cast<FileSource*>(context)->file, buffer, count);
 }
 
-void LogDecoderMessage(void* context, const char* message)
-{
+void LogDecoderMessage(void* context, const char* message) {
     const auto* source = static_cast<FileSource*>(context);
     LogPrintf("%s: %s: %s", source->decoder, source->path, message);
 }
 
 using DecodeFunction = int (*)(const tw_image_source*, tw_decoded_image*);
 
-bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out)
-{
+bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out) {
     TFile* file = FileOpen(path, kFileRead);
     if (!file)
         return false;
@@ -39,8 +36,7 @@ bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_dec
 
 }  // namespace
 
-bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha)
-{
+bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha) {
     tw_decoded_image image{};
     if (!Decode(path, "DecodePng", tw_decode_png, &image))
         return false;
@@ -52,8 +48,7 @@ bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* he
     return true;
 }
 
-bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side)
-{
+bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side) {
     tw_decoded_image image{};
     if (!Decode(path, "DecodeJpeg", tw_decode_jpeg, &image))
         return false;
@@ -64,8 +59,7 @@ bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* h
     return true;
 }
 
-bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height)
-{
+bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height) {
     tw_decoded_image image{};
     if (!Decode(path, png ? "DecodePng" : "DecodeJpeg", png ? tw_read_png_size : tw_read_jpeg_size, &image))
         return false;
@@ -74,7 +68,4 @@ bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height
     return true;
 }
 
-void FreeDecodedImage(uint8_t* pixels)
-{
-    tw_free_decoded_pixels(pixels);
-}
+void FreeDecodedImage(uint8_t* pixels) { tw_free_decoded_pixels(pixels); }

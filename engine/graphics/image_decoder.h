@@ -14,7 +14,7 @@ typedef void (*tw_image_log_fn)(void* context, const char* message);
 
 typedef struct tw_image_source {
     tw_image_read_fn read;
-    tw_image_log_fn log;   /* may be null */
+    tw_image_log_fn log; /* may be null */
     void* context;
 } tw_image_source;
 

@@ -25,8 +25,7 @@ typedef struct jpeg_source_state {
     boolean startOfFile;
 } jpeg_source_state;
 
-static void jpeg_log_message(j_common_ptr cinfo)
-{
+static void jpeg_log_message(j_common_ptr cinfo) {
     jpeg_error_state* errors = (jpeg_error_state*)cinfo->err;
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
@@ -34,20 +33,15 @@ static void jpeg_log_message(j_common_ptr cinfo)
         errors->source->log(errors->source->context, message);
 }
 
-static void jpeg_error_exit(j_common_ptr cinfo)
-{
+static void jpeg_error_exit(j_common_ptr cinfo) {
     jpeg_error_state* errors = (jpeg_error_state*)cinfo->err;
     jpeg_log_message(cinfo);
     longjmp(errors->recovery, 1);
 }
 
-static void jpeg_source_init(j_decompress_ptr cinfo)
-{
-    ((jpeg_source_state*)cinfo->src)->startOfFile = TRUE;
-}
+static void jpeg_source_init(j_decompress_ptr cinfo) { ((jpeg_source_state*)cinfo->src)->startOfFile = TRUE; }
 
-static boolean jpeg_source_fill(j_decompress_ptr cinfo)
-{
+static boolean jpeg_source_fill(j_decompress_ptr cinfo) {
     jpeg_source_state* src = (jpeg_source_state*)cinfo->src;
     int got = src->source->read(src->source->context, src->buffer, kJpegReadBufferSize);
     if (got <= 0) {
@@ -65,8 +59,7 @@ static boolean jpeg_source_fill(j_decompress_ptr cinfo)
     return TRUE;
 }
 
-static void jpeg_source_skip(j_decompress_ptr cinfo, long count)
-{
+static void jpeg_source_skip(j_decompress_ptr cinfo, long count) {
     jpeg_source_state* src = (jpeg_source_state*)cinfo->src;
     if (count <= 0)
         return;
@@ -78,17 +71,12 @@ static void jpeg_source_skip(j_decompress_ptr cinfo, long count)
     src->pub.bytes_in_buffer -= (size_t)count;
 }
 
-static void jpeg_source_term(j_decompress_ptr cinfo)
-{
-    (void)cinfo;
-}
+static void jpeg_source_term(j_decompress_ptr cinfo) { (void)cinfo; }
 
-static void jpeg_attach_source(j_decompress_ptr cinfo, const tw_image_source* source)
-{
-    jpeg_source_state* src = (jpeg_source_state*)(*cinfo->mem->alloc_small)(
-        (j_common_ptr)cinfo, JPOOL_PERMANENT, sizeof(jpeg_source_state));
-    src->buffer = (JOCTET*)(*cinfo->mem->alloc_small)(
-        (j_common_ptr)cinfo, JPOOL_PERMANENT, kJpegReadBufferSize);
+static void jpeg_attach_source(j_decompress_ptr cinfo, const tw_image_source* source) {
+    jpeg_source_state* src =
+        (jpeg_source_state*)(*cinfo->mem->alloc_small)((j_common_ptr)cinfo, JPOOL_PERMANENT, sizeof(jpeg_source_state));
+    src->buffer = (JOCTET*)(*cinfo->mem->alloc_small)((j_common_ptr)cinfo, JPOOL_PERMANENT, kJpegReadBufferSize);
     src->source = source;
     src->startOfFile = TRUE;
     src->pub.init_source = jpeg_source_init;
@@ -103,8 +91,7 @@ static void jpeg_attach_source(j_decompress_ptr cinfo, const tw_image_source* so
 
 /* Spreads the row's 3-byte R, G, B pixels to 4-byte B, G, R, 255 in place, from the right so no
    pixel is overwritten before it is read. */
-static void jpeg_expand_row(unsigned char* row, unsigned width)
-{
+static void jpeg_expand_row(unsigned char* row, unsigned width) {
     unsigned i = width;
     while (i-- > 0) {
         unsigned char r = row[i * 3], g = row[i * 3 + 1], b = row[i * 3 + 2];
@@ -116,8 +103,7 @@ static void jpeg_expand_row(unsigned char* row, unsigned width)
 }
 
 /* With size_only the header is read and width and height filled, nothing decoded. */
-static int decode_jpeg(const tw_image_source* source, tw_decoded_image* out, int size_only)
-{
+static int decode_jpeg(const tw_image_source* source, tw_decoded_image* out, int size_only) {
     struct jpeg_decompress_struct cinfo;
     jpeg_error_state errors;
     unsigned char* volatile pixels = NULL;
@@ -177,12 +163,6 @@ static int decode_jpeg(const tw_image_source* source, tw_decoded_image* out, int
     return 1;
 }
 
-int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out)
-{
-    return decode_jpeg(source, out, 0);
-}
+int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out) { return decode_jpeg(source, out, 0); }
 
-int tw_read_jpeg_size(const tw_image_source* source, tw_decoded_image* out)
-{
-    return decode_jpeg(source, out, 1);
-}
+int tw_read_jpeg_size(const tw_image_source* source, tw_decoded_image* out) { return decode_jpeg(source, out, 1); }

@@ -27,7 +27,7 @@ extern const std::size_t kParticleLibraryChunkSize;
 
 namespace {
 
-constexpr int kMaxStride = 255;   // the stride is kept in 8 bits
+constexpr int kMaxStride = 255;  // the stride is kept in 8 bits
 
 int gSystemCount = 0;
 std::unique_ptr<TRandom> gRandom;
@@ -38,28 +38,34 @@ struct TFactoryName {
 };
 
 const TFactoryName kOperators[] = {
-    {"assign", &FAssign::Create}, {"lt", &FLt::Create},   {"le", &FLe::Create},   {"add", &FAdd::Create},
-    {"unm", &FUnm::Create},       {"mul", &FMul::Create}, {"div", &FDiv::Create}, {"sub", &FSub::Create},
-    {"index", &FIndex::Create},   {"newindex", &FNewIndex::Create},
+    {"assign", &FAssign::Create},     {"lt", &FLt::Create},   {"le", &FLe::Create},
+    {"add", &FAdd::Create},           {"unm", &FUnm::Create}, {"mul", &FMul::Create},
+    {"div", &FDiv::Create},           {"sub", &FSub::Create}, {"index", &FIndex::Create},
+    {"newindex", &FNewIndex::Create},
 };
 
 // Also defined in Lua as functions that build a value of that name.
 const TFactoryName kFunctions[] = {
-    {"fTimeScale", &FTimeScale::Create}, {"fAge", &FAge::Create},         {"fPick", &FPick::Create},
-    {"fFade", &FFade::Create},           {"f2dRadius", &F2dRadius::Create}, {"f2dRotation", &F2dRotation::Create},
-    {"fVec", &FVec::Create},             {"fRange", &FRange::Create},     {"fExpire", &FExpire::Create},
-    {"fLess", &FLt::Create},             {"fLessEqual", &FLe::Create},
+    {"fTimeScale", &FTimeScale::Create},
+    {"fAge", &FAge::Create},
+    {"fPick", &FPick::Create},
+    {"fFade", &FFade::Create},
+    {"f2dRadius", &F2dRadius::Create},
+    {"f2dRotation", &F2dRotation::Create},
+    {"fVec", &FVec::Create},
+    {"fRange", &FRange::Create},
+    {"fExpire", &FExpire::Create},
+    {"fLess", &FLt::Create},
+    {"fLessEqual", &FLe::Create},
 };
 
 // A member travels through Lua as a boxed 32-bit value: the base in the low 16 bits (signed),
 // the size in the high 16.
-void* PackMember(int base, int size)
-{
+void* PackMember(int base, int size) {
     return reinterpret_cast<void*>(uintptr_t((uint32_t(size) << 16) | (uint32_t(base) & 0xFFFFu)));
 }
 
-void UnpackMember(void* member, int* base, int* size)
-{
+void UnpackMember(void* member, int* base, int* size) {
     const uint32_t packed = uint32_t(reinterpret_cast<uintptr_t>(member));
     *base = int16_t(packed & 0xFFFFu);
     *size = int(packed >> 16);
@@ -67,8 +73,7 @@ void UnpackMember(void* member, int* base, int* size)
 
 // The system whose native function is running: the closure's upvalue.
 template <int (TLuaParticleSystem::*Method)(lua_State*)>
-void Bind(lua_State* L, const char* name, TLuaParticleSystem* system)
-{
+void Bind(lua_State* L, const char* name, TLuaParticleSystem* system) {
     BindLuaRawMember(L, name, system, Method);
 }
 
@@ -78,8 +83,7 @@ TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
     : mOwnedRenderer(renderer == nullptr ? std::make_unique<T2dParticleRenderer>() : nullptr),
       mRenderer(renderer != nullptr ? renderer : mOwnedRenderer.get()),
       mCollection(std::make_unique<TParticleCollection>()),
-      mStack(std::make_unique<TParticleStack>())
-{
+      mStack(std::make_unique<TParticleStack>()) {
     if (gSystemCount++ == 0) {
         gRandom = std::make_unique<TRandom>();
         TGuid guid;
@@ -92,8 +96,7 @@ TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
     Reset();
 }
 
-TLuaParticleSystem::~TLuaParticleSystem()
-{
+TLuaParticleSystem::~TLuaParticleSystem() {
     mCompileList.clear();
     mInitStream.clear();
     mAnimStream.clear();
@@ -103,29 +106,22 @@ TLuaParticleSystem::~TLuaParticleSystem()
         gRandom.reset();
 }
 
-void TLuaParticleSystem::SeedRandom(uint32_t seed)
-{
+void TLuaParticleSystem::SeedRandom(uint32_t seed) {
     if (gRandom != nullptr)
         gRandom->Seed(seed);
 }
 
-int TLuaParticleSystem::GetLiveCount() const
-{
-    return mCollection->GetLiveCount();
-}
+int TLuaParticleSystem::GetLiveCount() const { return mCollection->GetLiveCount(); }
 
-void TLuaParticleSystem::AddParameterFunction(const std::shared_ptr<TParticleFunction>& function)
-{
+void TLuaParticleSystem::AddParameterFunction(const std::shared_ptr<TParticleFunction>& function) {
     mParameterFunctions.push_back(function);
 }
 
-void TLuaParticleSystem::AddNamedFunction(const TString& name, const std::shared_ptr<TParticleFunction>& function)
-{
+void TLuaParticleSystem::AddNamedFunction(const TString& name, const std::shared_ptr<TParticleFunction>& function) {
     mNamedFunctions[name] = function;
 }
 
-void TLuaParticleSystem::Reset()
-{
+void TLuaParticleSystem::Reset() {
     mScript.reset();
     mInitStream.clear();
     mAnimStream.clear();
@@ -138,8 +134,7 @@ void TLuaParticleSystem::Reset()
     BuildEnvironment();
 }
 
-void TLuaParticleSystem::BuildEnvironment()
-{
+void TLuaParticleSystem::BuildEnvironment() {
     mScript = std::make_unique<TScript>();
     lua_State* L = mScript->GetState();
     {
@@ -178,8 +173,7 @@ void TLuaParticleSystem::BuildEnvironment()
         LogPrintf("TLuaParticleSystem::Reset: the particle library does not load: %s", LuaToString(L, -1).CStr());
 }
 
-bool TLuaParticleSystem::Load(const TString& name)
-{
+bool TLuaParticleSystem::Load(const TString& name) {
     mPending = 0;
     if (name.Find(".lua") < 0) {
         mScript->DoLuaString(name);
@@ -203,8 +197,7 @@ bool TLuaParticleSystem::Load(const TString& name)
     return true;
 }
 
-void TLuaParticleSystem::Update(int milliseconds)
-{
+void TLuaParticleSystem::Update(int milliseconds) {
     mScript->DoLuaString(TString::Format("Update(%f);", double(milliseconds) / 1000.0));
     if (mCollection->GetLiveCount() == 0)
         return;
@@ -217,15 +210,13 @@ void TLuaParticleSystem::Update(int milliseconds)
     }
 }
 
-void TLuaParticleSystem::Draw(const TVec3& origin)
-{
+void TLuaParticleSystem::Draw(const TVec3& origin) {
     if (mCollection->GetLiveCount() > 0)
         mRenderer->Draw(origin, mAlphaFactor, mCollection->GetActive(), mCollection->GetCapacity());
 }
 
 // Answers whether the particle is still alive.
-bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* record, uint32_t timeStep)
-{
+bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* record, uint32_t timeStep) {
     TParticleContext particle;
     particle.mRecord = record;
     particle.mStride = mStride;
@@ -249,15 +240,13 @@ bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* record,
     return particle.mAlive;
 }
 
-int TLuaParticleSystem::LuaSetRendererOption1(lua_State* L)
-{
+int TLuaParticleSystem::LuaSetRendererOption1(lua_State* L) {
     const float value = float(lua_tonumber(L, 2));
     mRenderer->SetOption(LuaToString(L, 1), &value);
     return 0;
 }
 
-int TLuaParticleSystem::LuaSetNumParticles(lua_State* L)
-{
+int TLuaParticleSystem::LuaSetNumParticles(lua_State* L) {
     const lua_Number requested = lua_tonumber(L, 1);
     int count = 0;
     if (!(requested >= 0 && requested <= kMaxParticles)) {
@@ -275,8 +264,7 @@ int TLuaParticleSystem::LuaSetNumParticles(lua_State* L)
     return 0;
 }
 
-int TLuaParticleSystem::LuaSetTexture(lua_State* L)
-{
+int TLuaParticleSystem::LuaSetTexture(lua_State* L) {
     const TString path = mFolder + LuaToString(L, 1);
     std::shared_ptr<TTexture> texture;
     const int length = path.Length();
@@ -288,8 +276,7 @@ int TLuaParticleSystem::LuaSetTexture(lua_State* L)
     return 0;
 }
 
-int TLuaParticleSystem::LuaCreateParticles(lua_State* L)
-{
+int TLuaParticleSystem::LuaCreateParticles(lua_State* L) {
     const float count = float(lua_tonumber(L, 1));
     // A count that is no finite number would leave the pending count NaN or infinite for good.
     if (mCollection->GetCapacity() == 0 || !std::isfinite(count))
@@ -308,8 +295,7 @@ int TLuaParticleSystem::LuaCreateParticles(lua_State* L)
     return 0;
 }
 
-int TLuaParticleSystem::LuaAllocate(lua_State* L)
-{
+int TLuaParticleSystem::LuaAllocate(lua_State* L) {
     const lua_Number size = lua_tonumber(L, 1);
     if (mPoolSized)
         return luaL_error(L, "Allocate: members must be allocated before SetNumParticles");
@@ -327,22 +313,19 @@ int TLuaParticleSystem::LuaAllocate(lua_State* L)
     return 1;
 }
 
-int TLuaParticleSystem::LuaRandomRange(lua_State* L)
-{
+int TLuaParticleSystem::LuaRandomRange(lua_State* L) {
     const int low = LuaArgument<int>::Get(L, 1);
     const int high = LuaArgument<int>::Get(L, 2);
     lua_pushnumber(L, gRandom->RandomRange(low, high));
     return 1;
 }
 
-int TLuaParticleSystem::LuaRandomFloat(lua_State* L)
-{
+int TLuaParticleSystem::LuaRandomFloat(lua_State* L) {
     lua_pushnumber(L, gRandom->RandomFloat());
     return 1;
 }
 
-int TLuaParticleSystem::LuaGetParticleMemberParts(lua_State* L)
-{
+int TLuaParticleSystem::LuaGetParticleMemberParts(lua_State* L) {
     int base = 0, size = 0;
     if (lua_type(L, 1) == LUA_TUSERDATA)
         UnpackMember(lua_touserdata(L, 1), &base, &size);
@@ -351,28 +334,24 @@ int TLuaParticleSystem::LuaGetParticleMemberParts(lua_State* L)
     return 2;
 }
 
-int TLuaParticleSystem::LuaAccumulateInitStream(lua_State*)
-{
+int TLuaParticleSystem::LuaAccumulateInitStream(lua_State*) {
     mInitStream.insert(mInitStream.end(), mCompileList.begin(), mCompileList.end());
     mCompileList.clear();
     return 0;
 }
 
-int TLuaParticleSystem::LuaAccumulateAnimStream(lua_State*)
-{
+int TLuaParticleSystem::LuaAccumulateAnimStream(lua_State*) {
     mAnimStream.insert(mAnimStream.end(), mCompileList.begin(), mCompileList.end());
     mCompileList.clear();
     return 0;
 }
 
-int TLuaParticleSystem::LuaDone(lua_State*)
-{
+int TLuaParticleSystem::LuaDone(lua_State*) {
     mFinished = true;
     return 0;
 }
 
-int TLuaParticleSystem::LuaCompileParam(lua_State* L)
-{
+int TLuaParticleSystem::LuaCompileParam(lua_State* L) {
     lua_settop(L, 1);
     switch (lua_type(L, 1)) {
     case LUA_TNUMBER: {
@@ -396,10 +375,8 @@ int TLuaParticleSystem::LuaCompileParam(lua_State* L)
         lua_pushnumber(L, size);
         return 1;
     }
-    case LUA_TTABLE:
-        break;
-    default:
-        return 0;
+    case LUA_TTABLE: break;
+    default: return 0;
     }
 
     const int n = luaL_getn(L, 1);

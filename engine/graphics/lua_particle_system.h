@@ -59,7 +59,7 @@ public:
     // Functions known by name beside the built-in ones.
     void AddNamedFunction(const TString& name, const std::shared_ptr<TParticleFunction>& function);
 
-    static constexpr int kMaxParticles = 8192;   // 8 shared vertices each stay within 16-bit indices
+    static constexpr int kMaxParticles = 8192;  // 8 shared vertices each stay within 16-bit indices
 
     // Tests: seeds the generator all live systems share (nothing while none lives).
     static void SeedRandom(uint32_t seed);
@@ -82,7 +82,7 @@ private:
     int LuaAccumulateAnimStream(lua_State* L);
     int LuaDone(lua_State* L);
 
-    std::unique_ptr<TParticleRenderer> mOwnedRenderer;   // when none was given
+    std::unique_ptr<TParticleRenderer> mOwnedRenderer;  // when none was given
     TParticleRenderer* mRenderer = nullptr;
     std::unique_ptr<TParticleCollection> mCollection;
     std::unique_ptr<TScript> mScript;
@@ -90,7 +90,7 @@ private:
     TString mFolder;
     std::unique_ptr<float[]> mParticles;
     int mStride = 0;
-    bool mPoolSized = false;   // members can no longer be added: records have their size
+    bool mPoolSized = false;  // members can no longer be added: records have their size
     std::vector<uint8_t> mMemberSizes;
     std::vector<std::shared_ptr<TParticleFunction>> mParameterFunctions;
     std::map<TString, TParticleFunctionFactory> mFactories;

@@ -7,8 +7,7 @@
 namespace {
 
 // File values are thousandths.
-bool ReadFixed(TByteReader& in, float* out)
-{
+bool ReadFixed(TByteReader& in, float* out) {
     int16_t value;
     if (!in.I16(&value))
         return false;
@@ -20,20 +19,13 @@ bool ReadFixed(TByteReader& in, float* out)
 
 void TModel::ClassId() {}
 
-const char* TModel::GetClassName() const
-{
-    return "TModel";
-}
+const char* TModel::GetClassName() const { return "TModel"; }
 
-bool TModel::IsKindOf(TAssetClassId id) const
-{
-    return id == &TModel::ClassId || TAsset::IsKindOf(id);
-}
+bool TModel::IsKindOf(TAssetClassId id) const { return id == &TModel::ClassId || TAsset::IsKindOf(id); }
 
 TModel::~TModel() = default;
 
-std::shared_ptr<TModel> TModel::Get(const TString& name)
-{
+std::shared_ptr<TModel> TModel::Get(const TString& name) {
     TAssetManager* manager = TAssetManager::Get();
     if (manager)
         if (std::shared_ptr<TModel> found = AssetCast<TModel>(manager->Find(name)))
@@ -46,8 +38,7 @@ std::shared_ptr<TModel> TModel::Get(const TString& name)
     return model;
 }
 
-bool TModel::Init(const TString& path)
-{
+bool TModel::Init(const TString& path) {
     mMesh.reset();
     if (path.Find(".mesh") < 0)
         return false;
@@ -83,8 +74,7 @@ bool TModel::Init(const TString& path)
     return true;
 }
 
-void TModel::Reload()
-{
+void TModel::Reload() {
     if (mMesh)
         Init(TString(mFileName));
 }

@@ -14,7 +14,7 @@ public:
     const char* GetClassName() const override;
     bool IsKindOf(TAssetClassId id) const override;
     ~TModel() override;
-    void ReleaseDeviceData() override {}   // the mesh lives in main memory
+    void ReleaseDeviceData() override {}  // the mesh lives in main memory
     void Restore() override { Reload(); }
 
     static std::shared_ptr<TModel> Get(const TString& name);

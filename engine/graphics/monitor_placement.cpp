@@ -4,8 +4,7 @@
 #include "platform/window/window.h"
 #include <algorithm>
 
-TRect PlaceRectOnMonitor(const TRect& rect, const TRect& area, int flags)
-{
+TRect PlaceRectOnMonitor(const TRect& rect, const TRect& area, int flags) {
     const int width = rect.Width(), height = rect.Height();
     int left, top;
     if (flags & kPlaceCentre) {
@@ -18,8 +17,7 @@ TRect PlaceRectOnMonitor(const TRect& rect, const TRect& area, int flags)
     return TRect(left, top, left + width, top + height);
 }
 
-void PlaceWindowOnMonitor(tw::platform::Window& window, int flags)
-{
+void PlaceWindowOnMonitor(tw::platform::Window& window, int flags) {
     tw::platform::ScreenRect area;
     if (!window.GetMonitorArea((flags & kPlaceWorkArea) != 0, area)) {
         const tw::platform::DesktopInfo desktop = tw::platform::DisplaySystem::Get().GetDesktop();

@@ -2,8 +2,8 @@
 #pragma once
 #include "engine/core/rect.h"
 
-constexpr int kPlaceCentre = 1;      // centre the rectangle in the area
-constexpr int kPlaceWorkArea = 2;    // the area is the monitor's work area, not the whole monitor
+constexpr int kPlaceCentre = 1;    // centre the rectangle in the area
+constexpr int kPlaceWorkArea = 2;  // the area is the monitor's work area, not the whole monitor
 
 namespace tw::platform {
 class Window;

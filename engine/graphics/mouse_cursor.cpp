@@ -22,29 +22,21 @@ constexpr uint32_t kRefreshIntervalMs = 16;
 constexpr auto kThreadLockWait = std::chrono::milliseconds(5);
 constexpr int kSystemCursorSide = 32;
 
-TRect Intersect(const TRect& a, const TRect& b)
-{
+TRect Intersect(const TRect& a, const TRect& b) {
     TRect r;
     r.Intersect(a, b);
     return r;
 }
 
-bool IsEmpty(const TRect& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
+bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-Rect ToRect(const TRect& r)
-{
-    return Rect{r.left, r.top, r.right, r.bottom};
-}
+Rect ToRect(const TRect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 // Rebuilds the cursor's surfaces after every device restore.
 class MouseTextureListener : public TTask {
 public:
     explicit MouseTextureListener(TMouseCursor* cursor) : mCursor(cursor) {}
-    bool Run() override
-    {
+    bool Run() override {
         if (!mCursor)
             return false;
         mCursor->RestoreMouseImage();
@@ -53,8 +45,7 @@ public:
     TMouseCursor* mCursor;
 };
 
-std::vector<MouseTextureListener*>& Listeners()
-{
+std::vector<MouseTextureListener*>& Listeners() {
     static std::vector<MouseTextureListener*> listeners;
     return listeners;
 }
@@ -63,8 +54,7 @@ std::vector<MouseTextureListener*>& Listeners()
 
 TMouseCursor::TMouseCursor(std::unique_ptr<TCursorDisplay> display) : mDisplay(std::move(display)) {}
 
-TMouseCursor::~TMouseCursor()
-{
+TMouseCursor::~TMouseCursor() {
     // The restore list owns the listener: detached, it removes itself on its next run.
     for (MouseTextureListener* listener : Listeners())
         if (listener->mCursor == this)
@@ -73,8 +63,7 @@ TMouseCursor::~TMouseCursor()
         mDisplay->SetSystemCursor(nullptr, 0, 0);
 }
 
-bool TMouseCursor::Lost(DisplayResult result)
-{
+bool TMouseCursor::Lost(DisplayResult result) {
     if (result == DisplayResult::OutOfVideoMemory)
         mDisplay->ReportOutOfVideoMemory();
     if (result != DisplayResult::SurfaceLost)
@@ -84,8 +73,7 @@ bool TMouseCursor::Lost(DisplayResult result)
     return true;
 }
 
-bool TMouseCursor::InsideDesktop(bool realCoordinates)
-{
+bool TMouseCursor::InsideDesktop(bool realCoordinates) {
     const float zoom = mDisplay->GetZoom();
     const TPoint screen = mDisplay->GetScreenPosition();
     const TPoint desktop = mDisplay->GetDesktopSize();
@@ -99,8 +87,7 @@ bool TMouseCursor::InsideDesktop(bool realCoordinates)
     return mSave[0] && mSave[1];
 }
 
-TPoint TMouseCursor::UpdateCursor(int x, int y, bool force)
-{
+TPoint TMouseCursor::UpdateCursor(int x, int y, bool force) {
     const bool threadRefresh = x == -1 && y == -1;
     // Everything below reads state the main thread writes, so the lock comes first. The cursor
     // thread's refresh never waits more than 5 ms: a slow frame holding the mutex makes it skip.
@@ -135,7 +122,7 @@ TPoint TMouseCursor::UpdateCursor(int x, int y, bool force)
         if (threadRefresh && mDisplay->GetTime() - mLastRefresh < kRefreshIntervalMs)
             return mMouse;
         if (!InsideDesktop(!threadRefresh)) {
-            mDisplay->InvalidateWindows();   // the next frame draws the cursor
+            mDisplay->InvalidateWindows();  // the next frame draws the cursor
             return mMouse;
         }
     }
@@ -165,8 +152,7 @@ TPoint TMouseCursor::UpdateCursor(int x, int y, bool force)
     return DrawAt(mMouse, force, target);
 }
 
-TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::shared_ptr<Surface>& target)
-{
+TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::shared_ptr<Surface>& target) {
     const float zoom = mDisplay->GetZoom();
     const TPoint scaled(int(float(position.x) * zoom), int(float(position.y) * zoom));
     const TRect surfaceRect(0, 0, target->Width(), target->Height());
@@ -178,9 +164,9 @@ TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::share
     TRect bounds = surfaceRect;
     if (force) {
         const TRect screen = mDisplay->GetScreenRect();
-        bounds = Intersect(bounds, TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
-                                         int(float(screen.right) * zoom + 0.5f),
-                                         int(float(screen.bottom) * zoom + 0.5f)));
+        bounds =
+            Intersect(bounds, TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
+                                    int(float(screen.right) * zoom + 0.5f), int(float(screen.bottom) * zoom + 0.5f)));
     }
     // The cursor's rectangle on the target, clipped together with its source rectangle.
     const TRect whole(scaled.x + mHotOffset.x, scaled.y + mHotOffset.y, scaled.x + mHotOffset.x + mWidth,
@@ -215,10 +201,9 @@ TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::share
         if (!IsEmpty(overlap)) {
             const Rect to{overlap.left - onTarget.left + local.left, overlap.top - onTarget.top + local.top,
                           overlap.right - onTarget.left + local.left, overlap.bottom - onTarget.top + local.top};
-            const Rect from{overlap.left - mDrawnRect.left + mDrawnLocal.left,
-                            overlap.top - mDrawnRect.top + mDrawnLocal.top,
-                            overlap.right - mDrawnRect.left + mDrawnLocal.left,
-                            overlap.bottom - mDrawnRect.top + mDrawnLocal.top};
+            const Rect from{
+                overlap.left - mDrawnRect.left + mDrawnLocal.left, overlap.top - mDrawnRect.top + mDrawnLocal.top,
+                overlap.right - mDrawnRect.left + mDrawnLocal.left, overlap.bottom - mDrawnRect.top + mDrawnLocal.top};
             Lost(mSave[fresh]->Blit(&to, mSave[mSaveIndex].get(), &from, kBlitWait));
             LockedArea area;
             if (Succeeded(mSave[fresh]->Lock(nullptr, &area)))
@@ -235,22 +220,20 @@ TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::share
         mSaveIndex = fresh;
         mDrawn = true;
     } else {
-        mDrawn = false;   // nothing to put back: the next frame draws over it
+        mDrawn = false;  // nothing to put back: the next frame draws over it
     }
     mLastRefresh = mDisplay->GetTime();
     return position;
 }
 
-void TMouseCursor::PutBackSaved(const std::shared_ptr<Surface>& target)
-{
+void TMouseCursor::PutBackSaved(const std::shared_ptr<Surface>& target) {
     if (!target || !mSave[mSaveIndex])
         return;
     const Rect dst = ToRect(mDrawnRect), src = ToRect(mDrawnLocal);
     Lost(target->Blit(&dst, mSave[mSaveIndex].get(), &src, kBlitWait));
 }
 
-void TMouseCursor::HideCursor()
-{
+void TMouseCursor::HideCursor() {
     CursorLock lock(mMutex);
     if (mDrawn)
         PutBackSaved(mDrawnOn);
@@ -261,8 +244,7 @@ void TMouseCursor::HideCursor()
     }
 }
 
-void TMouseCursor::EraseCursorFromDrawingSurface()
-{
+void TMouseCursor::EraseCursorFromDrawingSurface() {
     CursorLock lock(mMutex);
     if (!mTexture)
         return;
@@ -270,10 +252,10 @@ void TMouseCursor::EraseCursorFromDrawingSurface()
     if (mDrawn && drawing && mSave[mSaveIndex]) {
         const float zoom = mDisplay->GetZoom();
         const TRect screen = mDisplay->GetScreenRect();
-        const TRect bounds = Intersect(
-            TRect(0, 0, drawing->Width(), drawing->Height()),
-            TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
-                  int(float(screen.right) * zoom + 0.5f), int(float(screen.bottom) * zoom + 0.5f)));
+        const TRect bounds =
+            Intersect(TRect(0, 0, drawing->Width(), drawing->Height()),
+                      TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
+                            int(float(screen.right) * zoom + 0.5f), int(float(screen.bottom) * zoom + 0.5f)));
         const TRect area = Intersect(mDrawnRect, bounds);
         if (!IsEmpty(area)) {
             const Rect dst = ToRect(area);
@@ -286,8 +268,7 @@ void TMouseCursor::EraseCursorFromDrawingSurface()
     mDrawn = false;
 }
 
-void TMouseCursor::ResetMouse()
-{
+void TMouseCursor::ResetMouse() {
     CursorLock lock(mMutex);
     mMouse = mLastDrawn = TPoint(-1, -1);
     mPositionKnown = false;
@@ -296,28 +277,24 @@ void TMouseCursor::ResetMouse()
     mDrawToDrawingSurface = false;
 }
 
-void TMouseCursor::WindowMoved()
-{
+void TMouseCursor::WindowMoved() {
     CursorLock lock(mMutex);
     mDrawn = false;
     mMouse = mDisplay->GetSystemMousePosition();
 }
 
-TPoint TMouseCursor::GetMousePosition()
-{
+TPoint TMouseCursor::GetMousePosition() {
     CursorLock lock(mMutex);
     mMouse = mDisplay->GetSystemMousePosition();
     return mMouse;
 }
 
-bool TMouseCursor::ApplyCursor(bool shown)
-{
+bool TMouseCursor::ApplyCursor(bool shown) {
     mDisplay->ShowSystemCursor(shown && mHasSystemCursor && mDisplay->IsWindowed());
     return true;
 }
 
-void TMouseCursor::SetCursorVisible(bool shown)
-{
+void TMouseCursor::SetCursorVisible(bool shown) {
     ApplyCursor(shown);
     if (mHasSystemCursor && mDisplay->IsWindowed())
         return;
@@ -330,8 +307,7 @@ void TMouseCursor::SetCursorVisible(bool shown)
     }
 }
 
-bool TMouseCursor::CopyFrontToBack()
-{
+bool TMouseCursor::CopyFrontToBack() {
     CursorLock lock(mMutex);
     if (!mDisplay->CopyFrontToBack())
         return false;
@@ -342,8 +318,7 @@ bool TMouseCursor::CopyFrontToBack()
     return true;
 }
 
-bool TMouseCursor::SetSystemCursorFrom(const std::shared_ptr<TTexture>& texture, int hotX, int hotY)
-{
+bool TMouseCursor::SetSystemCursorFrom(const std::shared_ptr<TTexture>& texture, int hotX, int hotY) {
     mSystemTexture = texture;
     mSystemHotSpot = TPoint(hotX, hotY);
     auto* data = texture ? dynamic_cast<TDxTextureData*>(texture->GetData()) : nullptr;
@@ -369,8 +344,7 @@ bool TMouseCursor::SetSystemCursorFrom(const std::shared_ptr<TTexture>& texture,
 }
 
 bool TMouseCursor::CreateSaveSurface(const std::shared_ptr<DisplayDevice>& device, std::shared_ptr<Surface>* out,
-                                     DisplayResult* result)
-{
+                                     DisplayResult* result) {
     SurfaceDesc desc;
     desc.kind = SurfaceKind::Offscreen;
     desc.width = mCursorSurface->Width();
@@ -381,8 +355,7 @@ bool TMouseCursor::CreateSaveSurface(const std::shared_ptr<DisplayDevice>& devic
     return Succeeded(*result);
 }
 
-bool TMouseCursor::MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture)
-{
+bool TMouseCursor::MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture) {
     mWidth = mHeight = 0;
     mCursorSurface.reset();
     mSave[0].reset();
@@ -454,8 +427,7 @@ bool TMouseCursor::MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture)
     return true;
 }
 
-bool TMouseCursor::SetMouseTexture(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool hardware)
-{
+bool TMouseCursor::SetMouseTexture(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool hardware) {
     if (!mDisplay->GetDevice())
         return false;
     CursorLock lock(mMutex);
@@ -493,8 +465,7 @@ bool TMouseCursor::SetMouseTexture(const std::shared_ptr<TTexture>& texture, int
     return true;
 }
 
-void TMouseCursor::RestoreMouseImage()
-{
+void TMouseCursor::RestoreMouseImage() {
     if (mRestoring) {
         LogPrintf("Second concurrent call to RestoreMouseImage");
         return;
@@ -512,8 +483,7 @@ void TMouseCursor::RestoreMouseImage()
     mRestoring = false;
 }
 
-void TMouseCursor::BeforePresent()
-{
+void TMouseCursor::BeforePresent() {
     CursorLock lock(mMutex);
     if (mSurfacesLost && mTexture) {
         // Rebuilt without copying the front: the frame about to be shown is in the back buffer.
@@ -524,8 +494,7 @@ void TMouseCursor::BeforePresent()
     UpdateCursor(-1, -1, true);
 }
 
-void TMouseCursor::AfterPresent()
-{
+void TMouseCursor::AfterPresent() {
     CursorLock lock(mMutex);
     if (!mDisplay->IsWindowed()) {
         mDrawToDrawingSurface = false;
@@ -535,8 +504,7 @@ void TMouseCursor::AfterPresent()
         PutBackSaved(mDisplay->GetDrawingSurface());
 }
 
-std::shared_ptr<TTexture> TMouseCursor::GetCursorTexture() const
-{
+std::shared_ptr<TTexture> TMouseCursor::GetCursorTexture() const {
     if (!mTexture || mTexture->GetWidth() == 0)
         return nullptr;
     return mTexture;

@@ -14,13 +14,13 @@ class TTexture;
 namespace tw::platform {
 class DisplayDevice;
 class Surface;
-}
+}  // namespace tw::platform
 
 // What the cursor needs of the display context and the shell.
 class TCursorDisplay {
 public:
     virtual ~TCursorDisplay() = default;
-    virtual std::shared_ptr<tw::platform::DisplayDevice> GetDevice() = 0;   // null without a device
+    virtual std::shared_ptr<tw::platform::DisplayDevice> GetDevice() = 0;  // null without a device
     virtual std::shared_ptr<tw::platform::Surface> GetVisibleSurface() = 0;
     virtual std::shared_ptr<tw::platform::Surface> GetDrawingSurface() = 0;
     virtual bool IsWindowed() = 0;
@@ -109,7 +109,7 @@ private:
     bool mDrawToDrawingSurface = false;
     std::shared_ptr<tw::platform::Surface> mSave[2];
     std::shared_ptr<tw::platform::Surface> mCursorSurface;
-    std::shared_ptr<tw::platform::Surface> mDrawnOn;   // where the drawn cursor is
+    std::shared_ptr<tw::platform::Surface> mDrawnOn;  // where the drawn cursor is
     bool mDrawn = false;
     bool mNoSaveSurfaces = false;
     bool mSurfacesLost = false;
@@ -126,7 +126,7 @@ private:
     bool mHasSystemCursor = false;
     bool mRestoring = false;
     bool mListenerAdded = false;
-    int mDrawnFrame = 0;   // the frame the drawn cursor is part of
-    TRect mDrawnRect;    // where the drawn cursor covers the target
-    TRect mDrawnLocal;   // the same pixels in the save surface
+    int mDrawnFrame = 0;  // the frame the drawn cursor is part of
+    TRect mDrawnRect;     // where the drawn cursor covers the target
+    TRect mDrawnLocal;    // the same pixels in the save surface
 };

@@ -26,10 +26,7 @@ public:
     void SetBlue(int b) { SetByte(0, b); }
 
 private:
-    void SetByte(int shift, int value)
-    {
-        mValue = (mValue & ~(0xFFu << shift)) | ((uint32_t(value) & 0xFFu) << shift);
-    }
+    void SetByte(int shift, int value) { mValue = (mValue & ~(0xFFu << shift)) | ((uint32_t(value) & 0xFFu) << shift); }
     uint32_t mValue = 0;
 };
 

@@ -3,8 +3,7 @@
 
 TParticleCollection::~TParticleCollection() = default;
 
-void TParticleCollection::Init(int count, int stride, float* storage)
-{
+void TParticleCollection::Init(int count, int stride, float* storage) {
     Reset();
     if (count <= 0 || stride < 0)
         return;
@@ -19,8 +18,7 @@ void TParticleCollection::Init(int count, int stride, float* storage)
         mFree.push_back(mStorage + size_t(i) * size_t(stride));
 }
 
-void TParticleCollection::Reset()
-{
+void TParticleCollection::Reset() {
     mOwned.reset();
     mStorage = nullptr;
     mCapacity = 0;
@@ -30,8 +28,7 @@ void TParticleCollection::Reset()
     mLiveCount = 0;
 }
 
-float* TParticleCollection::Activate()
-{
+float* TParticleCollection::Activate() {
     if (mFree.empty())
         return nullptr;
     mActive.splice(mActive.end(), mFree, mFree.begin());
@@ -39,8 +36,7 @@ float* TParticleCollection::Activate()
     return mActive.back();
 }
 
-TParticleCollection::TRecordList::iterator TParticleCollection::Release(TRecordList::iterator record)
-{
+TParticleCollection::TRecordList::iterator TParticleCollection::Release(TRecordList::iterator record) {
     const TRecordList::iterator next = std::next(record);
     mFree.splice(mFree.end(), mActive, record);
     --mLiveCount;

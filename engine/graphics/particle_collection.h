@@ -18,7 +18,7 @@ public:
     void Reset();
 
     int GetCapacity() const { return mCapacity; }
-    int GetStride() const { return mStride; }   // floats
+    int GetStride() const { return mStride; }  // floats
     int GetLiveCount() const { return mLiveCount; }
     const TRecordList& GetActive() const { return mActive; }
     bool HasFree() const { return !mFree.empty(); }

@@ -11,21 +11,16 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-std::shared_ptr<TParticleFunction> NoFactory()
-{
-    return nullptr;
-}
+std::shared_ptr<TParticleFunction> NoFactory() { return nullptr; }
 
-int Truncate(float value)
-{
+int Truncate(float value) {
     // Held inside int's range first: a huge float converted directly would be undefined.
     return int(std::max(-2.0e9f, std::min(2.0e9f, std::isnan(value) ? 0.0f : value)));
 }
 
 // Componentwise a op b over two arguments of one width.
 template <class Op>
-bool Componentwise(TParticleEvalContext& eval, Op op)
-{
+bool Componentwise(TParticleEvalContext& eval, Op op) {
     if (eval.mArgumentCount != 2 || eval.Width(0) != eval.Width(1))
         return false;
     const int n = eval.Width(0);
@@ -39,8 +34,7 @@ bool Componentwise(TParticleEvalContext& eval, Op op)
 
 // a op b with b a scalar.
 template <class Op>
-bool Scaled(TParticleEvalContext& eval, Op op)
-{
+bool Scaled(TParticleEvalContext& eval, Op op) {
     if (eval.mArgumentCount != 2 || eval.Width(1) != 1)
         return false;
     const int n = eval.Width(0);
@@ -53,36 +47,27 @@ bool Scaled(TParticleEvalContext& eval, Op op)
 }
 
 template <class Op>
-bool Compare(TParticleEvalContext& eval, Op op)
-{
+bool Compare(TParticleEvalContext& eval, Op op) {
     if (eval.mArgumentCount != 2 || eval.Width(0) != 1 || eval.Width(1) != 1)
         return false;
     const float result = op(eval.Argument(0)[0], eval.Argument(1)[0]) ? 1.0f : 0.0f;
     return eval.Push(&result, 1);
 }
 
-int FirstWidth(int argumentCount, const uint8_t* widths)
-{
-    return argumentCount > 0 ? widths[0] : 0;
-}
+int FirstWidth(int argumentCount, const uint8_t* widths) { return argumentCount > 0 ? widths[0] : 0; }
 
 // The index into the record of component `component` (1-based) of the member at `base`; -1
 // outside the record.
-int RecordIndex(const TParticleContext& particle, float base, float component)
-{
+int RecordIndex(const TParticleContext& particle, float base, float component) {
     const int index = (Truncate(base) & 0xFF) + Truncate(component) - 1;
     return index >= 0 && index < particle.mStride ? index : -1;
 }
 
 }  // namespace
 
-TParticleFunctionFactory TParticleFunction::BaseClassId()
-{
-    return &NoFactory;
-}
+TParticleFunctionFactory TParticleFunction::BaseClassId() { return &NoFactory; }
 
-bool TParticleEvalContext::Push(const float* values, int width)
-{
+bool TParticleEvalContext::Push(const float* values, int width) {
     const int index = mBase;
     if (index >= TParticleStack::kMaxEntries || width < 0)
         return false;
@@ -96,8 +81,7 @@ bool TParticleEvalContext::Push(const float* values, int width)
     return true;
 }
 
-const float* TParticleEvalContext::EvaluateParameter(TParticleContext& particle, int index, int* width)
-{
+const float* TParticleEvalContext::EvaluateParameter(TParticleContext& particle, int index, int* width) {
     if (mParameters == nullptr || index < 0 || index >= int(mParameters->size()) || !(*mParameters)[size_t(index)])
         return nullptr;
     TParticleEvalContext inner = *this;
@@ -109,18 +93,13 @@ const float* TParticleEvalContext::EvaluateParameter(TParticleContext& particle,
     return mStack->mData + mStack->mOffsets[mTop];
 }
 
-FPush::FPush(const float* values, int width) : mWidth(std::clamp(width, 1, 4))
-{
+FPush::FPush(const float* values, int width) : mWidth(std::clamp(width, 1, 4)) {
     std::copy(values, values + mWidth, mValues);
 }
 
-bool FPush::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
-    return eval.Push(mValues, mWidth);
-}
+bool FPush::Evaluate(TParticleContext&, TParticleEvalContext& eval) const { return eval.Push(mValues, mWidth); }
 
-bool FGetParticleParam::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const
-{
+bool FGetParticleParam::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (mBase < 0) {
         int width = 0;
         const float* result = eval.EvaluateParameter(particle, -mBase - 1, &width);
@@ -132,32 +111,27 @@ bool FGetParticleParam::Evaluate(TParticleContext& particle, TParticleEvalContex
 }
 
 int FAdd::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FAdd::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FAdd::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     return Componentwise(eval, [](float a, float b) { return a + b; });
 }
 
 int FSub::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FSub::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FSub::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     return Componentwise(eval, [](float a, float b) { return a - b; });
 }
 
 int FMul::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FMul::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FMul::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     return Scaled(eval, [](float a, float b) { return a * b; });
 }
 
 int FDiv::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FDiv::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FDiv::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     return Scaled(eval, [](float a, float b) { return a / b; });
 }
 
 int FUnm::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FUnm::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FUnm::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 1)
         return false;
     const int n = eval.Width(0);
@@ -168,20 +142,17 @@ bool FUnm::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
 }
 
 int FLt::ResultWidth(int, const uint8_t*) const { return 1; }
-bool FLt::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FLt::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     return Compare(eval, [](float a, float b) { return a < b; });
 }
 
 int FLe::ResultWidth(int, const uint8_t*) const { return 1; }
-bool FLe::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FLe::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     return Compare(eval, [](float a, float b) { return a <= b; });
 }
 
 int FTimeScale::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FTimeScale::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const
-{
+bool FTimeScale::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 1)
         return false;
     const int n = eval.Width(0);
@@ -192,8 +163,7 @@ bool FTimeScale::Evaluate(TParticleContext& particle, TParticleEvalContext& eval
 }
 
 int FAge::ResultWidth(int, const uint8_t*) const { return 1; }
-bool FAge::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const
-{
+bool FAge::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 0)
         return false;
     const float age = float(particle.mTimeStep);
@@ -201,8 +171,7 @@ bool FAge::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) cons
 }
 
 int FExpire::ResultWidth(int, const uint8_t*) const { return 1; }
-bool FExpire::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const
-{
+bool FExpire::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 1 || eval.Width(0) != 1)
         return false;
     const bool expire = eval.Argument(0)[0] != 0.0f;
@@ -214,8 +183,7 @@ bool FExpire::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) c
 
 // The compiler is told 1, whatever the count: the run-time result is what counts.
 int FVec::ResultWidth(int, const uint8_t*) const { return 1; }
-bool FVec::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FVec::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     const int n = eval.mArgumentCount;
     if (n < 1 || n > 4)
         return false;
@@ -225,8 +193,7 @@ bool FVec::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
 }
 
 int FRange::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FRange::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FRange::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 2 || eval.Width(0) != eval.Width(1) || eval.mRandom == nullptr)
         return false;
     const int n = eval.Width(0);
@@ -239,8 +206,7 @@ bool FRange::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
 }
 
 int FPick::ResultWidth(int count, const uint8_t* widths) const { return FirstWidth(count, widths); }
-bool FPick::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FPick::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount < 1 || eval.mRandom == nullptr)
         return false;
     const int k = std::clamp(eval.mRandom->RandomRange(0, eval.mArgumentCount - 1), 0, eval.mArgumentCount - 1);
@@ -251,8 +217,7 @@ bool FPick::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
 }
 
 int FFade::ResultWidth(int count, const uint8_t* widths) const { return count > 1 ? widths[1] : 0; }
-bool FFade::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool FFade::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     const int count = eval.mArgumentCount;
     if (count < 2 || eval.Width(0) != 1)
         return false;
@@ -281,8 +246,7 @@ bool FFade::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
 }
 
 int F2dRadius::ResultWidth(int, const uint8_t*) const { return 2; }
-bool F2dRadius::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool F2dRadius::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     const int count = eval.mArgumentCount;
     if (count < 1 || count > 2 || eval.Width(0) != 1 || (count == 2 && eval.Width(1) != 2) || eval.mRandom == nullptr)
         return false;
@@ -293,8 +257,7 @@ bool F2dRadius::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
 }
 
 int F2dRotation::ResultWidth(int, const uint8_t*) const { return 2; }
-bool F2dRotation::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
-{
+bool F2dRotation::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount < 1 || eval.Width(0) != 1)
         return false;
     const float angle = eval.Argument(0)[0];
@@ -303,8 +266,7 @@ bool F2dRotation::Evaluate(TParticleContext&, TParticleEvalContext& eval) const
 }
 
 int FIndex::ResultWidth(int, const uint8_t*) const { return 1; }
-bool FIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const
-{
+bool FIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 2 || eval.Width(0) != 1 || eval.Width(1) != 1)
         return false;
     const float base = eval.Argument(0)[0];
@@ -325,8 +287,7 @@ bool FIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) co
 }
 
 int FNewIndex::ResultWidth(int, const uint8_t*) const { return 1; }
-bool FNewIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const
-{
+bool FNewIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 3 || eval.Width(0) != 1 || eval.Width(1) != 1 || eval.Width(2) != 1)
         return false;
     if (eval.Argument(0)[0] < 0)
@@ -340,8 +301,7 @@ bool FNewIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval)
 }
 
 int FAssign::ResultWidth(int, const uint8_t*) const { return 0; }
-bool FAssign::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const
-{
+bool FAssign::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 3)
         return false;
     const int base = Truncate(eval.Argument(1)[0]);

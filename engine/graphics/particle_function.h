@@ -23,9 +23,9 @@ struct TParticleStack {
 // One particle while a stream runs over it.
 struct TParticleContext {
     float* mRecord = nullptr;
-    int mStride = 0;            // floats in the record
-    uint32_t mTimeStep = 0;     // milliseconds of this update; 0 while a new particle is set up
-    bool mAlive = true;         // cleared to end the particle
+    int mStride = 0;         // floats in the record
+    uint32_t mTimeStep = 0;  // milliseconds of this update; 0 while a new particle is set up
+    bool mAlive = true;      // cleared to end the particle
 };
 
 // What a function sees of the run: its arguments are the entries from mBase to mTop.
@@ -71,14 +71,16 @@ class TParticleFunctionOf : public TParticleFunction {
 public:
     static std::shared_ptr<TParticleFunction> Create() { return std::make_shared<T>(); }
     const char* ClassName() const override { return T::kClassName; }
-    bool IsKindOf(TParticleFunctionFactory id) const override { return id == &Create || TParticleFunction::IsKindOf(id); }
+    bool IsKindOf(TParticleFunctionFactory id) const override {
+        return id == &Create || TParticleFunction::IsKindOf(id);
+    }
 };
 
-#define TW_PARTICLE_FUNCTION(Name)                                                          \
-    class Name : public TParticleFunctionOf<Name> {                                         \
-    public:                                                                                 \
-        static constexpr const char* kClassName = #Name;                                    \
-        int ResultWidth(int argumentCount, const uint8_t* argumentWidths) const override;   \
+#define TW_PARTICLE_FUNCTION(Name)                                                            \
+    class Name : public TParticleFunctionOf<Name> {                                           \
+    public:                                                                                   \
+        static constexpr const char* kClassName = #Name;                                      \
+        int ResultWidth(int argumentCount, const uint8_t* argumentWidths) const override;     \
         bool Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const override; \
     }
 

@@ -21,17 +21,13 @@ struct TSharedParticleBuffers {
 };
 
 // Truncated toward zero; NaN and values beyond int read 0.
-int ToInt(float value)
-{
-    return value > -2.0e9f && value < 2.0e9f ? int(value) : 0;
-}
+int ToInt(float value) { return value > -2.0e9f && value < 2.0e9f ? int(value) : 0; }
 
 int gRendererCount = 0;
 std::unique_ptr<TSharedParticleBuffers> gBuffers;
 
 // Room for 4 vertices a particle; grown to twice the pool, with the fields no draw changes.
-void PrepareBuffers(int capacity)
-{
+void PrepareBuffers(int capacity) {
     const size_t needed = size_t(capacity) * 4;
     if (gBuffers->mVertices.size() >= needed)
         return;
@@ -59,33 +55,28 @@ void PrepareBuffers(int capacity)
 
 }  // namespace
 
-T2dParticleRenderer::T2dParticleRenderer()
-{
+T2dParticleRenderer::T2dParticleRenderer() {
     if (gRendererCount++ == 0)
         gBuffers = std::make_unique<TSharedParticleBuffers>();
 }
 
-T2dParticleRenderer::~T2dParticleRenderer()
-{
+T2dParticleRenderer::~T2dParticleRenderer() {
     if (--gRendererCount == 0)
         gBuffers.reset();
 }
 
-void T2dParticleRenderer::SetTexture(const std::shared_ptr<TTexture>& texture)
-{
+void T2dParticleRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
     mTexture = texture;
     if (texture)
         mImageSize = TVec2(float(texture->GetWidth()), float(texture->GetHeight()));
 }
 
-void T2dParticleRenderer::SetOption(const TString& name, const float* value)
-{
+void T2dParticleRenderer::SetOption(const TString& name, const float* value) {
     if (name == TString("blendmode") && value != nullptr)
         mBlendMode = TBlendMode(ToInt(*value));
 }
 
-void T2dParticleRenderer::Draw(const TVec3& origin, float alphaFactor, const std::list<float*>& active, int capacity)
-{
+void T2dParticleRenderer::Draw(const TVec3& origin, float alphaFactor, const std::list<float*>& active, int capacity) {
     if (capacity <= 0)
         return;
     PrepareBuffers(capacity);
@@ -136,7 +127,8 @@ void T2dParticleRenderer::Draw(const TVec3& origin, float alphaFactor, const std
         }
         drawn++;
     }
-    facade->DrawIndexedVertices(kPrimitiveTriangleList, TVertexArray::CreateTransformed(gBuffers->mVertices.data(), drawn * 4),
+    facade->DrawIndexedVertices(kPrimitiveTriangleList,
+                                TVertexArray::CreateTransformed(gBuffers->mVertices.data(), drawn * 4),
                                 gBuffers->mIndices.data(), drawn * 6);
     facade->SetBlendMode(kBlendNormal);
 }

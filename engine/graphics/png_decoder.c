@@ -6,35 +6,28 @@
 #include <stdlib.h>
 #include <string.h>
 
-unsigned tw_power_of_two_above(unsigned n)
-{
+unsigned tw_power_of_two_above(unsigned n) {
     unsigned side = 1;
     while (side < n && side < 0x80000000u)
         side <<= 1;
     return side;
 }
 
-void tw_free_decoded_pixels(unsigned char* pixels)
-{
-    free(pixels);
-}
+void tw_free_decoded_pixels(unsigned char* pixels) { free(pixels); }
 
-static void png_log(const tw_image_source* source, const char* message)
-{
+static void png_log(const tw_image_source* source, const char* message) {
     if (source->log)
         source->log(source->context, message);
 }
 
-static void png_error_handler(png_structp png, png_const_charp message)
-{
+static void png_error_handler(png_structp png, png_const_charp message) {
     const tw_image_source* source = (const tw_image_source*)png_get_error_ptr(png);
     png_log(source, message);
     png_longjmp(png, 1);
 }
 
 /* Sources may deliver less than asked; keep reading until the count is met or the data ends. */
-static size_t png_read_fully(const tw_image_source* source, unsigned char* data, size_t length)
-{
+static size_t png_read_fully(const tw_image_source* source, unsigned char* data, size_t length) {
     size_t done = 0;
     while (done < length) {
         int chunk = length - done > 0x10000000u ? 0x10000000 : (int)(length - done);
@@ -46,15 +39,13 @@ static size_t png_read_fully(const tw_image_source* source, unsigned char* data,
     return done;
 }
 
-static void png_read_handler(png_structp png, png_bytep data, png_size_t length)
-{
+static void png_read_handler(png_structp png, png_bytep data, png_size_t length) {
     if (png_read_fully((const tw_image_source*)png_get_io_ptr(png), data, length) != length)
         png_error(png, "Read Error");
 }
 
 /* With size_only the header is read and width and height filled, nothing decoded. */
-static int decode_png(const tw_image_source* source, tw_decoded_image* out, int size_only)
-{
+static int decode_png(const tw_image_source* source, tw_decoded_image* out, int size_only) {
     unsigned char signature[8];
     png_structp png;
     png_infop info;
@@ -136,12 +127,6 @@ static int decode_png(const tw_image_source* source, tw_decoded_image* out, int 
     return 1;
 }
 
-int tw_decode_png(const tw_image_source* source, tw_decoded_image* out)
-{
-    return decode_png(source, out, 0);
-}
+int tw_decode_png(const tw_image_source* source, tw_decoded_image* out) { return decode_png(source, out, 0); }
 
-int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out)
-{
-    return decode_png(source, out, 1);
-}
+int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out) { return decode_png(source, out, 1); }

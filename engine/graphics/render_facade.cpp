@@ -14,44 +14,35 @@ constexpr uint32_t kFrameRing = 15;
 
 }  // namespace
 
-TRenderFacade* TRenderFacade::Get()
-{
+TRenderFacade* TRenderFacade::Get() {
     if (!gFacade)
         gFacade = new TRenderFacade();
     return gFacade;
 }
 
-TRenderFacade* TRenderFacade::Find()
-{
-    return gFacade;
-}
+TRenderFacade* TRenderFacade::Find() { return gFacade; }
 
-void TRenderFacade::Destroy()
-{
+void TRenderFacade::Destroy() {
     delete gFacade;
     gFacade = nullptr;
 }
 
-TRenderFacade::TRenderFacade() : mState(std::make_unique<TRenderState>())
-{
-    gFacade = this;   // the back end's constructor may already ask for the facade
+TRenderFacade::TRenderFacade() : mState(std::make_unique<TRenderState>()) {
+    gFacade = this;  // the back end's constructor may already ask for the facade
     mRenderer.reset(TRenderer::Create());
 }
 
-TRenderFacade::~TRenderFacade()
-{
+TRenderFacade::~TRenderFacade() {
     mRenderer.reset();
     mState.reset();
 }
 
-bool TRenderFacade::BeginDraw(bool waitForFlip)
-{
+bool TRenderFacade::BeginDraw(bool waitForFlip) {
     mState->mDrawing = mRenderer->BeginDraw(waitForFlip);
     return mState->mDrawing;
 }
 
-void TRenderFacade::EndDraw(bool present)
-{
+void TRenderFacade::EndDraw(bool present) {
     TRenderState& s = *mState;
     s.mDrawing = false;
 
@@ -71,12 +62,11 @@ void TRenderFacade::EndDraw(bool present)
     mRenderer->EndDraw(present);
 }
 
-void TRenderFacade::DrawOverlay()
-{
+void TRenderFacade::DrawOverlay() {
     TRenderState& s = *mState;
     const TString text = TString::Format(
-        "Tanglewood Version %d.%d.%d.%d<br>%f FPS<tab pos='150'>Sprites: %d<br>Mem: %d<tab pos='150'>TexMem: %d<br>",
-        4, 0, 13, 1, double(s.mFramesPerSecond), GetGlobalSetting("current_sprite_count").ToInt(), GetMemoryInUse(),
+        "Tanglewood Version %d.%d.%d.%d<br>%f FPS<tab pos='150'>Sprites: %d<br>Mem: %d<tab pos='150'>TexMem: %d<br>", 4,
+        0, 13, 1, double(s.mFramesPerSecond), GetGlobalSetting("current_sprite_count").ToInt(), GetMemoryInUse(),
         GetGlobalSetting("texture_ram_allocated").ToInt());
     const bool opened = Begin2d();
     FillRect(TRect(0, 0, 300, 60), TVec4(0, 0, 0, 0), nullptr);
@@ -90,8 +80,7 @@ void TRenderFacade::DrawOverlay()
         End2d();
 }
 
-bool TRenderFacade::Begin2d()
-{
+bool TRenderFacade::Begin2d() {
     TRenderState& s = *mState;
     if (s.mIn2d) {
         LogPrintf("Begin2d called when already in Begin2d state");
@@ -105,8 +94,7 @@ bool TRenderFacade::Begin2d()
     return s.mIn2d;
 }
 
-void TRenderFacade::End2d()
-{
+void TRenderFacade::End2d() {
     if (!mState->mIn2d) {
         LogPrintf("End2d called when not in Begin2d state");
         return;
@@ -115,8 +103,7 @@ void TRenderFacade::End2d()
     mState->mIn2d = false;
 }
 
-bool TRenderFacade::Begin3d()
-{
+bool TRenderFacade::Begin3d() {
     TRenderState& s = *mState;
     if (s.mIn2d) {
         LogPrintf("Begin3d called when already in Begin2d state");
@@ -130,8 +117,7 @@ bool TRenderFacade::Begin3d()
     return s.mIn3d;
 }
 
-void TRenderFacade::End3d()
-{
+void TRenderFacade::End3d() {
     if (!mState->mIn3d) {
         LogPrintf("End3d called when not in Begin3d state");
         return;
@@ -140,8 +126,7 @@ void TRenderFacade::End3d()
     mState->mIn3d = false;
 }
 
-void TRenderFacade::DrawVertices(int primitive, const TVertexArray& vertices)
-{
+void TRenderFacade::DrawVertices(int primitive, const TVertexArray& vertices) {
     if (!mState->mIn2d && !mState->mIn3d) {
         LogPrintf("DrawVertices called when not in Begin2d or Begin3d state");
         return;
@@ -150,8 +135,7 @@ void TRenderFacade::DrawVertices(int primitive, const TVertexArray& vertices)
 }
 
 void TRenderFacade::DrawIndexedVertices(int primitive, const TVertexArray& vertices, const uint16_t* indices,
-                                        uint32_t indexCount)
-{
+                                        uint32_t indexCount) {
     if (!mState->mIn2d && !mState->mIn3d) {
         LogPrintf("DrawIndexedVertices called when not in Begin2d or Begin3d state");
         return;
@@ -159,34 +143,20 @@ void TRenderFacade::DrawIndexedVertices(int primitive, const TVertexArray& verti
     mRenderer->DrawIndexedVertices(primitive, vertices, indices, indexCount);
 }
 
-void TRenderFacade::SetBlendMode(TBlendMode mode)
-{
-    mRenderer->SetBlendMode(mode);
-}
+void TRenderFacade::SetBlendMode(TBlendMode mode) { mRenderer->SetBlendMode(mode); }
 
-void TRenderFacade::SetCullMode(int cull)
-{
-    mRenderer->SetCullMode(cull);
-}
+void TRenderFacade::SetCullMode(int cull) { mRenderer->SetCullMode(cull); }
 
-void TRenderFacade::SetFilter(int filter)
-{
-    mRenderer->SetFilter(filter);
-}
+void TRenderFacade::SetFilter(int filter) { mRenderer->SetFilter(filter); }
 
-void TRenderFacade::SetTexture(const std::shared_ptr<TTexture>& texture)
-{
+void TRenderFacade::SetTexture(const std::shared_ptr<TTexture>& texture) {
     mState->mTexture = texture && texture->IsSimple() ? nullptr : texture;
     mRenderer->SetTexture(mState->mTexture);
 }
 
-bool TRenderFacade::RequiresSquareTextures() const
-{
-    return mRenderer->RequiresSquareTextures();
-}
+bool TRenderFacade::RequiresSquareTextures() const { return mRenderer->RequiresSquareTextures(); }
 
-void TRenderFacade::FillRect(const TRect& rect, const TVec4& colour, const std::shared_ptr<TTexture>& texture)
-{
+void TRenderFacade::FillRect(const TRect& rect, const TVec4& colour, const std::shared_ptr<TTexture>& texture) {
     if (texture) {
         mRenderer->FillRect(rect, colour, texture);
         return;
@@ -199,29 +169,18 @@ void TRenderFacade::FillRect(const TRect& rect, const TVec4& colour, const std::
     mRenderer->FillRect(clipped, colour, nullptr);
 }
 
-TRect TRenderFacade::GetViewport() const
-{
-    return mRenderer->GetViewport();
-}
+TRect TRenderFacade::GetViewport() const { return mRenderer->GetViewport(); }
 
-void TRenderFacade::PushViewport(const TRect& rect)
-{
-    mRenderer->PushViewport(rect);
-}
+void TRenderFacade::PushViewport(const TRect& rect) { mRenderer->PushViewport(rect); }
 
-void TRenderFacade::PopViewport()
-{
-    mRenderer->PopViewport();
-}
+void TRenderFacade::PopViewport() { mRenderer->PopViewport(); }
 
-void TRenderFacade::PushClipRect(const TRect& rect)
-{
+void TRenderFacade::PushClipRect(const TRect& rect) {
     mState->mClipStack.push_back(rect);
     mRenderer->SetClipRect(rect);
 }
 
-void TRenderFacade::PopClipRect()
-{
+void TRenderFacade::PopClipRect() {
     std::vector<TRect>& stack = mState->mClipStack;
     if (stack.size() < 2)
         return;
@@ -229,13 +188,11 @@ void TRenderFacade::PopClipRect()
     mRenderer->SetClipRect(stack.back());
 }
 
-TRect TRenderFacade::GetClipRect() const
-{
+TRect TRenderFacade::GetClipRect() const {
     return mState->mClipStack.empty() ? TRect(0, 0, 0, 0) : mState->mClipStack.back();
 }
 
-bool TRenderFacade::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode)
-{
+bool TRenderFacade::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode) {
     if (!texture || texture->IsSimple())
         return false;
     if (mState->mDrawing || mState->mRenderTarget)
@@ -246,15 +203,13 @@ bool TRenderFacade::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, 
     return ok;
 }
 
-void TRenderFacade::EndRenderTarget()
-{
+void TRenderFacade::EndRenderTarget() {
     mRenderer->EndRenderTarget();
     mState->mRenderTarget = false;
     mState->mDrawing = false;
 }
 
-void TRenderFacade::SetCaptureTexture(const std::shared_ptr<TTexture>& texture)
-{
+void TRenderFacade::SetCaptureTexture(const std::shared_ptr<TTexture>& texture) {
     if (!texture) {
         mState->mCaptureTexture.reset();
         return;
@@ -266,28 +221,22 @@ void TRenderFacade::SetCaptureTexture(const std::shared_ptr<TTexture>& texture)
         mState->mCaptureTexture = texture;
 }
 
-void TRenderFacade::SetOption(const TString& name, const TString& value)
-{
+void TRenderFacade::SetOption(const TString& name, const TString& value) {
     if (name == "fps")
         mState->mReportFrameRate = value.ToInt() != 0;
     mRenderer->SetOption(name, value);
 }
 
-bool TRenderFacade::ToggleStats()
-{
+bool TRenderFacade::ToggleStats() {
     mState->mOverlay = !mState->mOverlay;
     return mState->mOverlay;
 }
 
 TDraw2dScope::TDraw2dScope() : mOpen(TRenderFacade::Get()->Begin2d()) {}
 
-TDraw2dScope::~TDraw2dScope()
-{
-    End();
-}
+TDraw2dScope::~TDraw2dScope() { End(); }
 
-void TDraw2dScope::End()
-{
+void TDraw2dScope::End() {
     if (mOpen)
         TRenderFacade::Get()->End2d();
     mOpen = false;

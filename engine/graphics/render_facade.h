@@ -35,7 +35,7 @@ struct TRenderState {
 class TRenderFacade {
 public:
     static TRenderFacade* Get();
-    static TRenderFacade* Find();   // the instance, or null without creating one
+    static TRenderFacade* Find();  // the instance, or null without creating one
     static void Destroy();
 
     bool BeginDraw(bool waitForFlip);

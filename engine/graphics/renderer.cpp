@@ -18,22 +18,19 @@ constexpr uint32_t kBrokenThrottleMs = 250;
 
 }  // namespace
 
-bool ReportOutOfVideoMemory(DisplayResult result)
-{
+bool ReportOutOfVideoMemory(DisplayResult result) {
     if (result != DisplayResult::OutOfVideoMemory)
         return false;
     GetDisplayHost().ReportOutOfVideoMemory();
     return true;
 }
 
-TPlatformData::TPlatformData() : mContext(std::make_unique<TDXContext>())
-{
+TPlatformData::TPlatformData() : mContext(std::make_unique<TDXContext>()) {
     if (!GetDisplayHost().IsHostedPq() && ReadLowMemoryVideoSetting(&mLowVideoMemory) && mLowVideoMemory)
         LogPrintf("Low memory video card setting enabled!");
 }
 
-TPlatformData::~TPlatformData()
-{
+TPlatformData::~TPlatformData() {
     mTargetTexture.reset();
     mViewportStack.clear();
     mDevice = nullptr;
@@ -44,25 +41,17 @@ TPlatformData::~TPlatformData()
     mContext.reset();
 }
 
-TRenderer* TRenderer::Create()
-{
-    return new TRenderer();
-}
+TRenderer* TRenderer::Create() { return new TRenderer(); }
 
-TRenderer* TRenderer::Get()
-{
-    return gRenderer;
-}
+TRenderer* TRenderer::Get() { return gRenderer; }
 
-TRenderer::TRenderer()
-{
+TRenderer::TRenderer() {
     TextureLibraryInitialize();
     mData = std::make_unique<TPlatformData>();
     gRenderer = this;
 }
 
-TRenderer::~TRenderer()
-{
+TRenderer::~TRenderer() {
     mData.reset();
     if (gRenderer == this)
         gRenderer = nullptr;
@@ -71,14 +60,12 @@ TRenderer::~TRenderer()
 
 // ---- device loss ----
 
-void TRenderer::SetBroken()
-{
+void TRenderer::SetBroken() {
     mData->mLost = true;
     mData->mLostTime = GetDisplayHost().GetTime();
 }
 
-void TRenderer::SetBrokenThrottled()
-{
+void TRenderer::SetBrokenThrottled() {
     const uint32_t now = GetDisplayHost().GetTime();
     if (now - mData->mLostTime > kBrokenThrottleMs) {
         mData->mLost = true;
@@ -86,8 +73,7 @@ void TRenderer::SetBrokenThrottled()
     }
 }
 
-bool TRenderer::IsDeviceReady()
-{
+bool TRenderer::IsDeviceReady() {
     if (mData->mLost)
         return false;
     if (mData->mDirectDraw && mData->mDrawingSurface && mData->mDevice)
@@ -96,18 +82,11 @@ bool TRenderer::IsDeviceReady()
     return false;
 }
 
-void TRenderer::ResetWorkingCount()
-{
-    mData->mWorkingCount = 0;
-}
+void TRenderer::ResetWorkingCount() { mData->mWorkingCount = 0; }
 
-bool TRenderer::IsLowVideoMemory() const
-{
-    return mData->mLowVideoMemory;
-}
+bool TRenderer::IsLowVideoMemory() const { return mData->mLowVideoMemory; }
 
-void TRenderer::Restore()
-{
+void TRenderer::Restore() {
     TPlatformData& d = *mData;
     TDisplayHost& host = GetDisplayHost();
     if (d.mInRestore) {
@@ -183,8 +162,7 @@ void TRenderer::Restore()
     SetDisplay(d.mWidth, d.mHeight, d.mFullScreen, true, false, false);
 }
 
-void TRenderer::RestoreAssets()
-{
+void TRenderer::RestoreAssets() {
     TDisplayHost& host = GetDisplayHost();
     if (!IsDeviceReady()) {
         LogPrintf("RestoreAssets: DX broken");
@@ -195,8 +173,7 @@ void TRenderer::RestoreAssets()
     host.InvalidateWindows();
 }
 
-void TRenderer::OutOfVideoMemory()
-{
+void TRenderer::OutOfVideoMemory() {
     TPlatformData& d = *mData;
     if (d.mLowVideoMemory || !d.mDrawingSurface)
         return;
@@ -207,53 +184,32 @@ void TRenderer::OutOfVideoMemory()
     WriteLowMemoryVideoSetting();
 }
 
-std::unique_ptr<TTextureData> TRenderer::CreateTextureData()
-{
-    return std::make_unique<TDxTextureData>();
-}
+std::unique_ptr<TTextureData> TRenderer::CreateTextureData() { return std::make_unique<TDxTextureData>(); }
 
 // ---- display information ----
 
-bool TRenderer::IsFullScreen() const
-{
-    return mData->mFullScreen;
-}
+bool TRenderer::IsFullScreen() const { return mData->mFullScreen; }
 
-void TRenderer::GetDisplayInfo(int* width, int* height, bool* fullScreen) const
-{
+void TRenderer::GetDisplayInfo(int* width, int* height, bool* fullScreen) const {
     *width = mData->mWidth;
     *height = mData->mHeight;
     *fullScreen = mData->mFullScreen;
 }
 
-TRect TRenderer::GetDisplayRect()
-{
-    return mData->mContext->GetDisplayOrigin();
-}
+TRect TRenderer::GetDisplayRect() { return mData->mContext->GetDisplayOrigin(); }
 
-void TRenderer::ReadDesktopMode()
-{
-    mData->mContext->ReadDesktopMode();
-}
+void TRenderer::ReadDesktopMode() { mData->mContext->ReadDesktopMode(); }
 
-bool TRenderer::CheckWindowMoved()
-{
-    return mData->mContext->CheckWindowMoved();
-}
+bool TRenderer::CheckWindowMoved() { return mData->mContext->CheckWindowMoved(); }
 
-void TRenderer::FlipToGDISurface()
-{
+void TRenderer::FlipToGDISurface() {
     if (mData->mDirectDraw)
         ReportOutOfVideoMemory(mData->mDirectDraw->FlipToDesktop());
 }
 
-void TRenderer::SetVSync(bool on)
-{
-    mData->mContext->SetVSync(on);
-}
+void TRenderer::SetVSync(bool on) { mData->mContext->SetVSync(on); }
 
-bool TRenderer::SetFullScreen(bool fullScreen)
-{
+bool TRenderer::SetFullScreen(bool fullScreen) {
     TPlatformData& d = *mData;
     const TDXContext& context = *d.mContext;
     if (!fullScreen) {
@@ -267,8 +223,7 @@ bool TRenderer::SetFullScreen(bool fullScreen)
 
 // ---- mouse ----
 
-TPoint TRenderer::MouseMoved(int x, int y)
-{
+TPoint TRenderer::MouseMoved(int x, int y) {
     const float zoom = GetDisplayHost().IsEmbedded() ? GetDisplayHost().GetZoom() : 1.0f;
     if (zoom > 0 && zoom != 1.0f) {
         x = static_cast<int>(x / zoom);
@@ -278,13 +233,9 @@ TPoint TRenderer::MouseMoved(int x, int y)
     return TPoint(x, y);
 }
 
-void TRenderer::MouseLeft()
-{
-    mData->mContext->MouseLeft();
-}
+void TRenderer::MouseLeft() { mData->mContext->MouseLeft(); }
 
-TPoint TRenderer::GetMousePosition() const
-{
+TPoint TRenderer::GetMousePosition() const {
     TPoint p;
     mData->mContext->GetMousePosition(&p.x, &p.y);
     return p;
@@ -292,42 +243,18 @@ TPoint TRenderer::GetMousePosition() const
 
 // ---- accessors ----
 
-TDXContext* TRenderer::GetContext() const
-{
-    return mData->mContext.get();
-}
+TDXContext* TRenderer::GetContext() const { return mData->mContext.get(); }
 
-RenderDevice* TRenderer::GetDevice() const
-{
-    return mData->mDevice;
-}
+RenderDevice* TRenderer::GetDevice() const { return mData->mDevice; }
 
-const std::shared_ptr<DisplayDevice>& TRenderer::GetDisplayDevice() const
-{
-    return mData->mDirectDraw;
-}
+const std::shared_ptr<DisplayDevice>& TRenderer::GetDisplayDevice() const { return mData->mDirectDraw; }
 
-const std::shared_ptr<Surface>& TRenderer::GetDrawingSurface() const
-{
-    return mData->mDrawingSurface;
-}
+const std::shared_ptr<Surface>& TRenderer::GetDrawingSurface() const { return mData->mDrawingSurface; }
 
-const std::shared_ptr<Surface>& TRenderer::GetInitialRenderTarget() const
-{
-    return mData->mInitialRenderTarget;
-}
+const std::shared_ptr<Surface>& TRenderer::GetInitialRenderTarget() const { return mData->mInitialRenderTarget; }
 
-bool TRenderer::HasSeparateTextureMemories() const
-{
-    return mData->mSeparateTextureMemories;
-}
+bool TRenderer::HasSeparateTextureMemories() const { return mData->mSeparateTextureMemories; }
 
-bool TRenderer::RequiresSquareTextures() const
-{
-    return mData->mSquareTexturesOnly;
-}
+bool TRenderer::RequiresSquareTextures() const { return mData->mSquareTexturesOnly; }
 
-float TRenderer::GetPixelOffset() const
-{
-    return mData->mPixelOffset;
-}
+float TRenderer::GetPixelOffset() const { return mData->mPixelOffset; }

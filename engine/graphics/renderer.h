@@ -21,7 +21,7 @@ namespace tw::platform {
 class DisplayDevice;
 class RenderDevice;
 class Surface;
-}
+}  // namespace tw::platform
 
 // The renderer's device state.
 struct TPlatformData {
@@ -30,10 +30,10 @@ struct TPlatformData {
 
     std::shared_ptr<tw::platform::DisplayDevice> mDirectDraw;
     std::shared_ptr<tw::platform::Surface> mDrawingSurface;
-    tw::platform::RenderDevice* mDevice = nullptr;   // owned by the context
+    tw::platform::RenderDevice* mDevice = nullptr;  // owned by the context
     std::unique_ptr<TDXContext> mContext;
     std::shared_ptr<tw::platform::Surface> mRenderTarget;
-    std::list<TRect> mViewportStack;                  // most recent first
+    std::list<TRect> mViewportStack;  // most recent first
     TRect mViewport;
     TRect mTargetRect;
     TRect mClipRect;

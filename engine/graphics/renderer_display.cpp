@@ -16,8 +16,7 @@ const char kOutOfMemoryText[] =
 
 }  // namespace
 
-void TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded)
-{
+void TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded) {
     TDisplayHost& host = GetDisplayHost();
     if (mData->mInSetDisplay) {
         host.Sleep(50);
@@ -28,8 +27,7 @@ void TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, b
     mData->mInSetDisplay = false;
 }
 
-void TRenderer::SetDisplayUnguarded(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded)
-{
+void TRenderer::SetDisplayUnguarded(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded) {
     TPlatformData& d = *mData;
     TDisplayHost& host = GetDisplayHost();
     TDXContext& context = *d.mContext;
@@ -76,9 +74,10 @@ void TRenderer::SetDisplayUnguarded(int width, int height, bool fullScreen, bool
 
     if (!fullScreen && context.GetDesktopColourCount() != -1) {
         if (hasHost) {
-            host.ShowMessageBox("You cannot run this application when your video mode is 8 bits or less. Change "
-                                "your display settings and run again.",
-                                "Error", kBoxIconExclamation, false);
+            host.ShowMessageBox(
+                "You cannot run this application when your video mode is 8 bits or less. Change "
+                "your display settings and run again.",
+                "Error", kBoxIconExclamation, false);
             host.ExitProcess(-1);
             return;
         }
@@ -93,9 +92,10 @@ void TRenderer::SetDisplayUnguarded(int width, int height, bool fullScreen, bool
         if (!host.IsHostedPq() && (static_cast<int>(width * zoom) >= context.GetDesktopWidth() ||
                                    static_cast<int>(height * zoom) >= context.GetDesktopHeight())) {
             if (hasHost) {
-                host.ShowMessageBox("You cannot run this application at your current screen resolution. Change "
-                                    "your display settings and run again.",
-                                    "Error", kBoxIconExclamation, false);
+                host.ShowMessageBox(
+                    "You cannot run this application at your current screen resolution. Change "
+                    "your display settings and run again.",
+                    "Error", kBoxIconExclamation, false);
                 host.ExitProcess(-1);
                 return;
             }
@@ -131,10 +131,11 @@ void TRenderer::SetDisplayUnguarded(int width, int height, bool fullScreen, bool
     context.ReleaseDevice();
 
     if (d.mReconfigureNotice) {
-        host.ShowMessageBox("Your video card doesn't have enough memory in the current mode. Changing to another "
-                            "mode. This setting will be saved so you won't see this box again. This will take less "
-                            "than a minute. Press OK to continue.",
-                            "Reconfiguring", kBoxIconExclamation, true);
+        host.ShowMessageBox(
+            "Your video card doesn't have enough memory in the current mode. Changing to another "
+            "mode. This setting will be saved so you won't see this box again. This will take less "
+            "than a minute. Press OK to continue.",
+            "Reconfiguring", kBoxIconExclamation, true);
         d.mReconfigureNotice = false;
     }
 
@@ -155,15 +156,14 @@ void TRenderer::SetDisplayUnguarded(int width, int height, bool fullScreen, bool
         DisplayFailed(width, height, fullScreen, quiet);
 }
 
-bool TRenderer::DisplayCreated(bool fullScreen, int width, int height)
-{
+bool TRenderer::DisplayCreated(bool fullScreen, int width, int height) {
     TPlatformData& d = *mData;
     TDisplayHost& host = GetDisplayHost();
     TDXContext& context = *d.mContext;
     d.mFallbackTried = false;
     if (!host.HasHost()) {
         host.ShowMainWindow(fullScreen, width, height);
-        context.CheckWindowMoved();   // the window may have been centred since the display took its place
+        context.CheckWindowMoved();  // the window may have been centred since the display took its place
     }
 
     d.mDirectDraw = context.GetDisplayDevice();
@@ -206,18 +206,18 @@ bool TRenderer::DisplayCreated(bool fullScreen, int width, int height)
     return true;
 }
 
-void TRenderer::DisplayFailed(int width, int height, bool fullScreen, bool quiet)
-{
+void TRenderer::DisplayFailed(int width, int height, bool fullScreen, bool quiet) {
     TPlatformData& d = *mData;
     TDisplayHost& host = GetDisplayHost();
     TDXContext& context = *d.mContext;
 
     if (context.IsPalettisedPrimary()) {
         if (!quiet)
-            host.ShowMessageBox("DirectX requires that you have your screen set to 256 color mode or higher for any "
-                                "DirectX application to run. Please go to your control panel and select 256 color "
-                                "mode or install new video drivers to run this game. Exiting.",
-                                "Error", kBoxOk, false);
+            host.ShowMessageBox(
+                "DirectX requires that you have your screen set to 256 color mode or higher for any "
+                "DirectX application to run. Please go to your control panel and select 256 color "
+                "mode or install new video drivers to run this game. Exiting.",
+                "Error", kBoxOk, false);
         d.mFatal = true;
         host.ExitProcess(-1);
         return;
@@ -243,8 +243,9 @@ void TRenderer::DisplayFailed(int width, int height, bool fullScreen, bool quiet
         if (context.GetDesktopColourCount() != -1)
             reason = "Cannot run in 256 color mode or lower in a window. Switching to full screen.";
         else if (width >= context.GetDesktopWidth() || height >= context.GetDesktopHeight())
-            reason = "Cannot run in a window when your desktop is set to 800x600 or lower resolution. Switching to "
-                     "full screen.";
+            reason =
+                "Cannot run in a window when your desktop is set to 800x600 or lower resolution. Switching to "
+                "full screen.";
         else if (context.WindowDoesNotFit())
             reason = "Cannot run in a window: Insufficient video memory. Switching to full screen.";
         if (reason) {
@@ -258,10 +259,11 @@ void TRenderer::DisplayFailed(int width, int height, bool fullScreen, bool quiet
     }
     if (d.mFallbackTried) {
         LogPrintf("ERROR FALLBACK FAILED");
-        host.ShowMessageBox("Failed to initialize window. Please try running the game again. If that doesn't help, "
-                            "try changing the screen resolution and color depth. If that fails, then your video card "
-                            "does not support this game.",
-                            "Error", kBoxIconError, true);
+        host.ShowMessageBox(
+            "Failed to initialize window. Please try running the game again. If that doesn't help, "
+            "try changing the screen resolution and color depth. If that fails, then your video card "
+            "does not support this game.",
+            "Error", kBoxIconError, true);
         host.PostQuit(0);
         d.mFatal = true;
         return;
@@ -271,9 +273,10 @@ void TRenderer::DisplayFailed(int width, int height, bool fullScreen, bool quiet
     if (fullScreen) {
         SetDisplay(width, height, false, true, false, false);
         if (!quiet)
-            host.ShowMessageBox("Failed to initialize full screen mode. Your video card is not supported. Trying to "
-                                "run in a window.",
-                                "Error", kBoxOk, false);
+            host.ShowMessageBox(
+                "Failed to initialize full screen mode. Your video card is not supported. Trying to "
+                "run in a window.",
+                "Error", kBoxOk, false);
     } else {
         if (!quiet)
             host.ShowMessageBox("Failed to initialize windowed mode. Trying full screen.", "Error", kBoxOk, false);

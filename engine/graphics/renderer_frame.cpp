@@ -14,8 +14,7 @@ using namespace tw::platform;
 
 namespace {
 
-Matrix4 ToDevice(const TMat4& m)
-{
+Matrix4 ToDevice(const TMat4& m) {
     Matrix4 out;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -23,31 +22,28 @@ Matrix4 ToDevice(const TMat4& m)
     return out;
 }
 
-uint32_t Arg(TextureArg arg, uint32_t modifiers = 0)
-{
-    return static_cast<uint32_t>(arg) | modifiers;
-}
+uint32_t Arg(TextureArg arg, uint32_t modifiers = 0) { return static_cast<uint32_t>(arg) | modifiers; }
 
 // Fewest vertices (or indices) that make one primitive of the type; 0 for an unknown type.
-uint32_t MinimumVertices(int primitive)
-{
+uint32_t MinimumVertices(int primitive) {
     switch (primitive) {
     case 1: return 1;
-    case 2: case 3: return 2;
-    case 4: case 5: case 6: return 3;
+    case 2:
+    case 3: return 2;
+    case 4:
+    case 5:
+    case 6: return 3;
     default: return 0;
     }
 }
 
-VertexFormat DeviceFormat(const TVertexArray& vertices)
-{
+VertexFormat DeviceFormat(const TVertexArray& vertices) {
     if (vertices.IsLit())
         return VertexFormat::Lit;
     return vertices.IsTransformed() ? VertexFormat::Transformed : VertexFormat::Unlit;
 }
 
-TRect IntersectRects(const TRect& a, const TRect& b)
-{
+TRect IntersectRects(const TRect& a, const TRect& b) {
     TRect r;
     r.Intersect(a, b);
     return r;
@@ -55,16 +51,14 @@ TRect IntersectRects(const TRect& a, const TRect& b)
 
 }  // namespace
 
-bool TRenderer::Check(DisplayResult result)
-{
+bool TRenderer::Check(DisplayResult result) {
     ReportOutOfVideoMemory(result);
     return Succeeded(result);
 }
 
 // ---- initial states ----
 
-void TRenderer::ApplyInitialStates()
-{
+void TRenderer::ApplyInitialStates() {
     RenderDevice* dev = mData->mDevice;
     if (!dev)
         return;
@@ -102,8 +96,7 @@ void TRenderer::ApplyInitialStates()
 
 // ---- frames ----
 
-bool TRenderer::BeginDraw(bool copyFront)
-{
+bool TRenderer::BeginDraw(bool copyFront) {
     TPlatformData& d = *mData;
     if (!d.mDevice || d.mLost)
         return false;
@@ -146,8 +139,7 @@ bool TRenderer::BeginDraw(bool copyFront)
     return true;
 }
 
-void TRenderer::EndDraw(bool present)
-{
+void TRenderer::EndDraw(bool present) {
     TPlatformData& d = *mData;
     if (!d.mDevice || !d.mInScene)
         return;
@@ -182,8 +174,7 @@ void TRenderer::EndDraw(bool present)
 
 // ---- scopes ----
 
-bool TRenderer::Begin2d()
-{
+bool TRenderer::Begin2d() {
     TPlatformData& d = *mData;
     d.mIn2d = true;
     if (RenderDevice* dev = d.mDevice) {
@@ -202,16 +193,14 @@ bool TRenderer::Begin2d()
     return true;
 }
 
-void TRenderer::End2d()
-{
+void TRenderer::End2d() {
     mData->mIn2d = false;
     TRenderFacade::Get()->SetTexture(nullptr);
     SetWorldTransform(TMat4());
     SetViewTransform(TMat4());
 }
 
-bool TRenderer::Begin3d()
-{
+bool TRenderer::Begin3d() {
     TPlatformData& d = *mData;
     d.mIn2d = false;
     if (RenderDevice* dev = d.mDevice) {
@@ -231,8 +220,7 @@ void TRenderer::End3d() {}
 
 // ---- states ----
 
-void TRenderer::SetBlendMode(TBlendMode mode)
-{
+void TRenderer::SetBlendMode(TBlendMode mode) {
     TPlatformData& d = *mData;
     d.mBlendMode = mode;
     RenderDevice* dev = d.mDevice;
@@ -245,15 +233,9 @@ void TRenderer::SetBlendMode(TBlendMode mode)
         Check(dev->SetRenderState(RenderState::AlphaBlendEnable, enable ? 1 : 0));
     };
     switch (mode) {
-    case kBlendNormal:
-        blend(BlendFactor::SrcAlpha, mask ? BlendFactor::One : BlendFactor::InvSrcAlpha, true);
-        break;
-    case kBlendOpaque:
-        Check(dev->SetRenderState(RenderState::AlphaBlendEnable, 0));
-        break;
-    case kBlendAdditive:
-        blend(BlendFactor::SrcAlpha, BlendFactor::One, true);
-        break;
+    case kBlendNormal: blend(BlendFactor::SrcAlpha, mask ? BlendFactor::One : BlendFactor::InvSrcAlpha, true); break;
+    case kBlendOpaque: Check(dev->SetRenderState(RenderState::AlphaBlendEnable, 0)); break;
+    case kBlendAdditive: blend(BlendFactor::SrcAlpha, BlendFactor::One, true); break;
     case kBlendSubtractive:
         if (!mask)
             blend(BlendFactor::Zero, BlendFactor::InvSrcColor, true);
@@ -262,22 +244,15 @@ void TRenderer::SetBlendMode(TBlendMode mode)
         else
             blend(BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha, true);
         break;
-    case kBlendMultiply:
-        blend(BlendFactor::Zero, BlendFactor::SrcColor, true);
-        break;
-    default:
-        break;
+    case kBlendMultiply: blend(BlendFactor::Zero, BlendFactor::SrcColor, true); break;
+    default: break;
     }
     ApplyTextureStages();
 }
 
-TBlendMode TRenderer::GetBlendMode() const
-{
-    return mData->mBlendMode;
-}
+TBlendMode TRenderer::GetBlendMode() const { return mData->mBlendMode; }
 
-void TRenderer::ApplyTextureStages()
-{
+void TRenderer::ApplyTextureStages() {
     TPlatformData& d = *mData;
     RenderDevice* dev = d.mDevice;
     if (!dev)
@@ -321,8 +296,7 @@ void TRenderer::ApplyTextureStages()
     ts(TextureStageState::AlphaOp, uint32_t(TextureOp::SelectArg1));
 }
 
-void TRenderer::SetFilter(int filter)
-{
+void TRenderer::SetFilter(int filter) {
     RenderDevice* dev = mData->mDevice;
     if (!dev || (filter != 0 && filter != 1))
         return;
@@ -332,8 +306,7 @@ void TRenderer::SetFilter(int filter)
     Check(dev->SetTextureStageState(0, TextureStageState::MipFilter, f));
 }
 
-void TRenderer::SetTextureAddress(int u, int v)
-{
+void TRenderer::SetTextureAddress(int u, int v) {
     RenderDevice* dev = mData->mDevice;
     if (!dev)
         return;
@@ -344,68 +317,58 @@ void TRenderer::SetTextureAddress(int u, int v)
     Check(dev->SetTextureStageState(0, TextureStageState::AddressV, mode(v)));
 }
 
-void TRenderer::SetCullMode(int cull)
-{
+void TRenderer::SetCullMode(int cull) {
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetRenderState(RenderState::CullMode, uint32_t(cull == 2   ? CullMode::Clockwise
-                                                                   : cull == 3 ? CullMode::CounterClockwise
-                                                                               : CullMode::None)));
+                                                                  : cull == 3 ? CullMode::CounterClockwise
+                                                                              : CullMode::None)));
 }
 
-void TRenderer::SetShadeMode(int shade)
-{
+void TRenderer::SetShadeMode(int shade) {
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetRenderState(RenderState::ShadeMode, uint32_t(shade == 2 ? ShadeMode::Gouraud : ShadeMode::Flat)));
 }
 
-void TRenderer::SetZEnable(bool on)
-{
+void TRenderer::SetZEnable(bool on) {
     mData->mZTest = on;
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetRenderState(RenderState::ZEnable, on ? 1 : 0));
 }
 
-void TRenderer::SetZWrite(bool on)
-{
+void TRenderer::SetZWrite(bool on) {
     mData->mZWrite = on;
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetRenderState(RenderState::ZWriteEnable, on ? 1 : 0));
 }
 
-void TRenderer::SetAmbientLight(const TVec4& colour)
-{
+void TRenderer::SetAmbientLight(const TVec4& colour) {
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetRenderState(RenderState::Ambient, TPackedColor::FromVec4(colour).GetValue()));
 }
 
-void TRenderer::SetMaterial(const Material& material)
-{
+void TRenderer::SetMaterial(const Material& material) {
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetMaterial(material));
 }
 
-void TRenderer::SetWorldTransform(const TMat4& matrix)
-{
+void TRenderer::SetWorldTransform(const TMat4& matrix) {
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetTransform(TransformKind::World, ToDevice(matrix)));
 }
 
-void TRenderer::SetViewTransform(const TMat4& matrix)
-{
+void TRenderer::SetViewTransform(const TMat4& matrix) {
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetTransform(TransformKind::View, ToDevice(matrix)));
 }
 
-void TRenderer::SetProjection(const TMat4& matrix)
-{
+void TRenderer::SetProjection(const TMat4& matrix) {
     mData->mProjection = matrix;
     mData->mProjectionPending = true;
     if (RenderDevice* dev = mData->mDevice)
         Check(dev->SetTransform(TransformKind::Projection, ToDevice(matrix)));
 }
 
-void TRenderer::SetPerspective(float zNear, float zFar, float fov, float aspect)
-{
+void TRenderer::SetPerspective(float zNear, float zFar, float fov, float aspect) {
     TPlatformData& d = *mData;
     if (!d.mDevice)
         return;
@@ -427,8 +390,7 @@ void TRenderer::SetPerspective(float zNear, float zFar, float fov, float aspect)
     SetProjection(projection);
 }
 
-void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture)
-{
+void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
     if (IsDeviceReady()) {
         std::shared_ptr<Surface> surface;
         if (texture)
@@ -439,8 +401,7 @@ void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture)
     ApplyTextureStages();
 }
 
-void TRenderer::SetOption(const TString& name, const TString& value)
-{
+void TRenderer::SetOption(const TString& name, const TString& value) {
     TPlatformData& d = *mData;
     const bool on = value.ToInt() > 0;
     if (name == "antialias") {
@@ -458,8 +419,7 @@ void TRenderer::SetOption(const TString& name, const TString& value)
 
 // ---- drawing ----
 
-void TRenderer::Rebuild2dProjection()
-{
+void TRenderer::Rebuild2dProjection() {
     const TPlatformData& d = *mData;
     const float dx = float(std::max(0, d.mClipRect.left - d.mViewport.left));
     const float dy = float(std::max(0, d.mClipRect.top - d.mViewport.top));
@@ -482,16 +442,14 @@ void TRenderer::Rebuild2dProjection()
     SetProjection(m);
 }
 
-void TRenderer::PrepareVertices(const TVertexArray& vertices)
-{
+void TRenderer::PrepareVertices(const TVertexArray& vertices) {
     TPlatformData& d = *mData;
     Check(d.mDevice->SetRenderState(RenderState::Lighting, vertices.IsLit() || vertices.IsTransformed() ? 0 : 1));
     if (d.mIn2d)
         Rebuild2dProjection();
 }
 
-DisplayResult TRenderer::DrawVertices(int primitive, const TVertexArray& vertices)
-{
+DisplayResult TRenderer::DrawVertices(int primitive, const TVertexArray& vertices) {
     TPlatformData& d = *mData;
     if (!d.mDevice)
         return DisplayResult::Failed;
@@ -514,8 +472,7 @@ DisplayResult TRenderer::DrawVertices(int primitive, const TVertexArray& vertice
 }
 
 DisplayResult TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& vertices, const uint16_t* indices,
-                                             uint32_t indexCount)
-{
+                                             uint32_t indexCount) {
     TPlatformData& d = *mData;
     if (!d.mDevice)
         return DisplayResult::Failed;
@@ -526,7 +483,7 @@ DisplayResult TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& 
         return DisplayResult::Ok;
     for (uint32_t i = 0; i < indexCount; ++i)
         if (indices[i] >= vertices.GetCount())
-            return DisplayResult::InvalidParams;   // a caller's mistake, not a lost device
+            return DisplayResult::InvalidParams;  // a caller's mistake, not a lost device
     PrepareVertices(vertices);
     const DisplayResult r =
         d.mDevice->DrawIndexedPrimitive(static_cast<PrimitiveType>(primitive), DeviceFormat(vertices),
@@ -542,13 +499,9 @@ DisplayResult TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& 
 
 // ---- viewport and clipping ----
 
-TRect TRenderer::GetViewport() const
-{
-    return mData->mViewport;
-}
+TRect TRenderer::GetViewport() const { return mData->mViewport; }
 
-bool TRenderer::ApplyViewport(const TRect& rect, const TRect& bounds)
-{
+bool TRenderer::ApplyViewport(const TRect& rect, const TRect& bounds) {
     TPlatformData& d = *mData;
     if (!d.mDevice)
         return true;
@@ -581,14 +534,12 @@ bool TRenderer::ApplyViewport(const TRect& rect, const TRect& bounds)
     return Check(d.mDevice->SetViewport(vp));
 }
 
-bool TRenderer::ApplyViewportAndClip()
-{
+bool TRenderer::ApplyViewportAndClip() {
     const TPlatformData& d = *mData;
     return ApplyViewport(IntersectRects(d.mViewport, d.mClipRect), d.mTargetRect);
 }
 
-void TRenderer::SetViewport(int left, int top, int right, int bottom)
-{
+void TRenderer::SetViewport(int left, int top, int right, int bottom) {
     TPlatformData& d = *mData;
     d.mProjectionPending = true;
     const TRect previous = d.mViewport;
@@ -600,25 +551,22 @@ void TRenderer::SetViewport(int left, int top, int right, int bottom)
     }
 }
 
-void TRenderer::PushViewport(const TRect& rect)
-{
+void TRenderer::PushViewport(const TRect& rect) {
     mData->mViewportStack.push_front(mData->mViewport);
     SetViewport(rect.left, rect.top, rect.right, rect.bottom);
 }
 
-void TRenderer::PopViewport()
-{
+void TRenderer::PopViewport() {
     TPlatformData& d = *mData;
     if (d.mViewportStack.empty())
-        return;   // unbalanced; keep the current viewport
+        return;  // unbalanced; keep the current viewport
     d.mViewport = d.mViewportStack.front();
     d.mViewportStack.pop_front();
     ApplyViewportAndClip();
     d.mProjectionPending = true;
 }
 
-void TRenderer::SetClipRect(const TRect& rect)
-{
+void TRenderer::SetClipRect(const TRect& rect) {
     mData->mClipRect = rect;
     mData->mProjectionPending = true;
     ApplyViewportAndClip();

@@ -15,24 +15,21 @@ namespace {
 
 constexpr int kFlipWaitLimitMs = 2000;
 
-std::shared_ptr<Surface> SurfaceOf(const std::shared_ptr<TTexture>& texture)
-{
+std::shared_ptr<Surface> SurfaceOf(const std::shared_ptr<TTexture>& texture) {
     if (!texture)
         return nullptr;
     auto* data = dynamic_cast<TDxTextureData*>(texture->GetData());
     return data ? data->GetSurface() : nullptr;
 }
 
-TRect IntersectRects(const TRect& a, const TRect& b)
-{
+TRect IntersectRects(const TRect& a, const TRect& b) {
     TRect r;
     r.Intersect(a, b);
     return r;
 }
 
 // The fill value of a colour in a surface format: each component scaled by its mask.
-uint32_t FillValue(const PixelFormatInfo& info, const TVec4& colour)
-{
+uint32_t FillValue(const PixelFormatInfo& info, const TVec4& colour) {
     const auto part = [](float c, uint32_t mask) -> uint32_t {
         const double scaled = std::clamp(double(c), 0.0, 1.0) * double(mask);
         return uint32_t(uint64_t(scaled) & mask);
@@ -43,8 +40,7 @@ uint32_t FillValue(const PixelFormatInfo& info, const TVec4& colour)
 
 }  // namespace
 
-void TRenderer::FillRect(const TRect& rect, const TVec4& colour, const std::shared_ptr<TTexture>& texture)
-{
+void TRenderer::FillRect(const TRect& rect, const TVec4& colour, const std::shared_ptr<TTexture>& texture) {
     TRenderFacade* facade = TRenderFacade::Get();
     if (texture || !facade->IsDrawing()) {
         ColourFill(rect, colour, texture);
@@ -75,8 +71,7 @@ void TRenderer::FillRect(const TRect& rect, const TVec4& colour, const std::shar
         facade->Begin3d();
 }
 
-void TRenderer::ColourFill(const TRect& rect, const TVec4& colour, const std::shared_ptr<TTexture>& texture)
-{
+void TRenderer::ColourFill(const TRect& rect, const TVec4& colour, const std::shared_ptr<TTexture>& texture) {
     TPlatformData& d = *mData;
     std::shared_ptr<Surface> target;
     TRect bounds;
@@ -102,8 +97,7 @@ void TRenderer::ColourFill(const TRect& rect, const TVec4& colour, const std::sh
     ReportOutOfVideoMemory(target->ColorFill(&fill, FillValue(target->FormatInfo(), colour)));
 }
 
-bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode)
-{
+bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode) {
     TPlatformData& d = *mData;
     if (!d.mDevice || d.mLost || !texture)
         return false;
@@ -111,8 +105,8 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
     d.mTargetTexture = texture;
     TDisplayHost& host = GetDisplayHost();
     const std::shared_ptr<Surface>& visible = d.mContext->GetVisibleSurface();
-    for (int waited = 0; visible && visible->GetFlipStatus() == DisplayResult::StillDrawing && waited < kFlipWaitLimitMs;
-         ++waited)
+    for (int waited = 0;
+         visible && visible->GetFlipStatus() == DisplayResult::StillDrawing && waited < kFlipWaitLimitMs; ++waited)
         host.Sleep(1);
     d.mSavedZoom = host.GetZoom();
     host.SetZoom(1.0f);
@@ -123,10 +117,9 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
 
     const std::shared_ptr<Surface> surface = SurfaceOf(texture);
     if ((mode == 2 || mode == 3) && surface && d.mDrawingSurface) {
-        const Rect area{0, 0,
-                        std::min({texture->GetWidth(), d.mTargetRect.Width(), surface->Width(), d.mDrawingSurface->Width()}),
-                        std::min({texture->GetHeight(), d.mTargetRect.Height(), surface->Height(),
-                                  d.mDrawingSurface->Height()})};
+        const Rect area{
+            0, 0, std::min({texture->GetWidth(), d.mTargetRect.Width(), surface->Width(), d.mDrawingSurface->Width()}),
+            std::min({texture->GetHeight(), d.mTargetRect.Height(), surface->Height(), d.mDrawingSurface->Height()})};
         if (!area.IsEmpty())
             ReportOutOfVideoMemory(d.mDrawingSurface->Blit(&area, surface.get(), &area, kBlitWait));
     } else if (mode == 4) {
@@ -141,8 +134,7 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
     return false;
 }
 
-void TRenderer::EndRenderTarget()
-{
+void TRenderer::EndRenderTarget() {
     TPlatformData& d = *mData;
     GetDisplayHost().SetZoom(d.mSavedZoom);
     if (!d.mTargetTexture)
@@ -156,17 +148,16 @@ void TRenderer::EndRenderTarget()
     d.mTargetTexture.reset();
 }
 
-void TRenderer::CopyTargetIntoTexture(const TRect& copy)
-{
+void TRenderer::CopyTargetIntoTexture(const TRect& copy) {
     TPlatformData& d = *mData;
     const std::shared_ptr<TTexture> texture = d.mTargetTexture;
     const std::shared_ptr<Surface> surface = SurfaceOf(texture);
     const std::shared_ptr<Surface>& drawing = d.mDrawingSurface;
     if (!surface || !drawing)
         return;
-    const Rect area = Intersect(Intersect(Rect{copy.left, copy.top, copy.right, copy.bottom},
-                                          Rect{0, 0, surface->Width(), surface->Height()}),
-                                Rect{0, 0, drawing->Width(), drawing->Height()});
+    const Rect area = Intersect(
+        Intersect(Rect{copy.left, copy.top, copy.right, copy.bottom}, Rect{0, 0, surface->Width(), surface->Height()}),
+        Rect{0, 0, drawing->Width(), drawing->Height()});
     if (area.IsEmpty())
         return;
 
@@ -226,8 +217,7 @@ void TRenderer::CopyTargetIntoTexture(const TRect& copy)
     drawing->Unlock();
 }
 
-void TRenderer::CalibratePixelOffset()
-{
+void TRenderer::CalibratePixelOffset() {
     TPlatformData& d = *mData;
     if (d.mCalibrated)
         return;

@@ -12,10 +12,7 @@ int gLiveSprites = 0;
 // Shared 4 x 4 target the hit tests draw into; lives while any sprite does.
 std::shared_ptr<TTexture> gHitTarget;
 
-void PublishCount()
-{
-    SetGlobalSetting("current_sprite_count", TString::Format("%d", gLiveSprites));
-}
+void PublishCount() { SetGlobalSetting("current_sprite_count", TString::Format("%d", gLiveSprites)); }
 
 // The render-target mode in which a texel's alpha alone reaches the target, added up where
 // pictures overlap; sprite alpha and tint do not count.
@@ -25,24 +22,16 @@ constexpr int kAlphaMaskTarget = 4;
 
 void TSprite::ClassId() {}
 
-const char* TSprite::ClassName() const
-{
-    return "TSprite";
-}
+const char* TSprite::ClassName() const { return "TSprite"; }
 
-bool TSprite::IsKindOf(TSpriteClassId id) const
-{
-    return id == &TSprite::ClassId;
-}
+bool TSprite::IsKindOf(TSpriteClassId id) const { return id == &TSprite::ClassId; }
 
-TSprite::TSprite(int layer) : mLayer(layer)
-{
+TSprite::TSprite(int layer) : mLayer(layer) {
     ++gLiveSprites;
     PublishCount();
 }
 
-TSprite::~TSprite()
-{
+TSprite::~TSprite() {
     for (const std::shared_ptr<TSprite>& child : mChildren)
         child->mParent = nullptr;
     mChildren.clear();
@@ -52,26 +41,18 @@ TSprite::~TSprite()
     PublishCount();
 }
 
-int TSprite::GetLiveCount()
-{
-    return gLiveSprites;
-}
+int TSprite::GetLiveCount() { return gLiveSprites; }
 
-std::shared_ptr<TSprite> TSprite::Create(int layer, const std::shared_ptr<TTexture>& texture)
-{
+std::shared_ptr<TSprite> TSprite::Create(int layer, const std::shared_ptr<TTexture>& texture) {
     std::shared_ptr<TSprite> sprite(new TSprite(layer));
     if (texture)
         sprite->SetImage(texture);
     return sprite;
 }
 
-void TSprite::SetImage(const std::shared_ptr<TTexture>& texture)
-{
-    mTexture = texture;
-}
+void TSprite::SetImage(const std::shared_ptr<TTexture>& texture) { mTexture = texture; }
 
-void TSprite::AddChild(const std::shared_ptr<TSprite>& child)
-{
+void TSprite::AddChild(const std::shared_ptr<TSprite>& child) {
     if (!child || child->mParent == this)
         return;
     // Keep it alive while it moves between lists.
@@ -83,8 +64,7 @@ void TSprite::AddChild(const std::shared_ptr<TSprite>& child)
     child->mParent = this;
 }
 
-bool TSprite::RemoveChild(const std::shared_ptr<TSprite>& child)
-{
+bool TSprite::RemoveChild(const std::shared_ptr<TSprite>& child) {
     const auto it = std::find(mChildren.begin(), mChildren.end(), child);
     if (it == mChildren.end())
         return false;
@@ -93,16 +73,13 @@ bool TSprite::RemoveChild(const std::shared_ptr<TSprite>& child)
     return true;
 }
 
-void TSprite::SortChildren()
-{
-    std::stable_sort(mChildren.begin(), mChildren.end(),
-                     [](const std::shared_ptr<TSprite>& a, const std::shared_ptr<TSprite>& b) {
-                         return a->mLayer < b->mLayer;
-                     });
+void TSprite::SortChildren() {
+    std::stable_sort(
+        mChildren.begin(), mChildren.end(),
+        [](const std::shared_ptr<TSprite>& a, const std::shared_ptr<TSprite>& b) { return a->mLayer < b->mLayer; });
 }
 
-void TSprite::Draw(const DrawParams& parent, int depth)
-{
+void TSprite::Draw(const DrawParams& parent, int depth) {
     if (!mVisible)
         return;
     const DrawParams p = mParams.Combine(parent);
@@ -117,8 +94,7 @@ void TSprite::Draw(const DrawParams& parent, int depth)
             mChildren[next]->Draw(p, depth - 1);
 }
 
-TRect TSprite::GetBounds(const DrawParams& parent, int depth)
-{
+TRect TSprite::GetBounds(const DrawParams& parent, int depth) {
     const DrawParams p = mParams.Combine(parent);
     TRect bounds(10000000, 10000000, -10000000, -10000000);
     if (mTexture) {
@@ -150,8 +126,7 @@ TRect TSprite::GetBounds(const DrawParams& parent, int depth)
     return bounds;
 }
 
-bool TSprite::HitTest(const TVec2& point, const DrawParams& parent, int threshold, int depth)
-{
+bool TSprite::HitTest(const TVec2& point, const DrawParams& parent, int threshold, int depth) {
     if (!mTexture || !mVisible)
         return false;
     const TRect b = GetBounds(parent, depth);

@@ -9,8 +9,7 @@
 
 namespace {
 
-TString SlashName(const TString& name)
-{
+TString SlashName(const TString& name) {
     TString out(name);
     out.Replace("\\", "/", kStrAll);
     return out;
@@ -20,49 +19,37 @@ TString SlashName(const TString& name)
 
 void TTexture::ClassId() {}
 
-const char* TTexture::GetClassName() const
-{
-    return "TTexture";
-}
+const char* TTexture::GetClassName() const { return "TTexture"; }
 
-bool TTexture::IsKindOf(TAssetClassId id) const
-{
-    return id == &TTexture::ClassId || TAsset::IsKindOf(id);
-}
+bool TTexture::IsKindOf(TAssetClassId id) const { return id == &TTexture::ClassId || TAsset::IsKindOf(id); }
 
-TTexture::TTexture()
-{
+TTexture::TTexture() {
     TRenderer* renderer = TRenderer::Get();
     mData = renderer ? renderer->CreateTextureData() : std::make_unique<TDxTextureData>();
 }
 
-TTexture::~TTexture()
-{
+TTexture::~TTexture() {
     if (mData && mData->mName.IsEmpty())
         if (TAssetManager* manager = TAssetManager::Get())
             manager->Remove(RenderTargetKey());
 }
 
-TString TTexture::RenderTargetKey() const
-{
+TString TTexture::RenderTargetKey() const {
     return TString::Format("%" PRIxPTR ":tex:r", reinterpret_cast<uintptr_t>(this));
 }
 
-void TTexture::ReleaseDeviceData()
-{
+void TTexture::ReleaseDeviceData() {
     if (mData)
         mData->ReleaseSurface();
 }
 
-void TTexture::Restore()
-{
+void TTexture::Restore() {
     if (mData)
         mData->Restore();
 }
 
 std::shared_ptr<TTexture> TTexture::Load(const TString& key, const TString& name, const TString& alphaName,
-                                         uint8_t setBits, uint8_t clearBits)
-{
+                                         uint8_t setBits, uint8_t clearBits) {
     TAssetManager* manager = TAssetManager::Get();
     if (manager)
         if (std::shared_ptr<TTexture> found = AssetCast<TTexture>(manager->Find(key)))
@@ -76,8 +63,7 @@ std::shared_ptr<TTexture> TTexture::Load(const TString& key, const TString& name
     return texture;
 }
 
-std::shared_ptr<TTexture> TTexture::Get(const TString& name, int flags)
-{
+std::shared_ptr<TTexture> TTexture::Get(const TString& name, int flags) {
     TString key = SlashName(name);
     if (flags & kTextureGetAlpha)
         key += ":a";
@@ -96,13 +82,11 @@ std::shared_ptr<TTexture> TTexture::Get(const TString& name, int flags)
     return Load(key, name, TString(), set, clear);
 }
 
-std::shared_ptr<TTexture> TTexture::GetSimple(const TString& name)
-{
+std::shared_ptr<TTexture> TTexture::GetSimple(const TString& name) {
     return Load(SlashName(name) + ":s:tex", name, TString(), kTextureSimple | kTextureAlphaFromFile, 0);
 }
 
-std::shared_ptr<TTexture> TTexture::GetWithAlphaMask(const TString& name, const TString& alphaName, int flags)
-{
+std::shared_ptr<TTexture> TTexture::GetWithAlphaMask(const TString& name, const TString& alphaName, int flags) {
     TString key = name + ":" + alphaName;
     if (flags & kTextureGetMipmap)
         key += ":m";
@@ -113,8 +97,7 @@ std::shared_ptr<TTexture> TTexture::GetWithAlphaMask(const TString& name, const 
     return Load(key, name, alphaName, set, 0);
 }
 
-std::shared_ptr<TTexture> TTexture::Create(int width, int height, bool alpha)
-{
+std::shared_ptr<TTexture> TTexture::Create(int width, int height, bool alpha) {
     if (width <= 0 || height <= 0)
         return nullptr;
     std::shared_ptr<TTexture> texture(new TTexture());
@@ -126,35 +109,21 @@ std::shared_ptr<TTexture> TTexture::Create(int width, int height, bool alpha)
     return texture;
 }
 
-int TTexture::GetWidth() const
-{
-    return mData ? int(mData->mImageWidth) : 0;
-}
+int TTexture::GetWidth() const { return mData ? int(mData->mImageWidth) : 0; }
 
-int TTexture::GetHeight() const
-{
-    return mData ? int(mData->mImageHeight) : 0;
-}
+int TTexture::GetHeight() const { return mData ? int(mData->mImageHeight) : 0; }
 
-bool TTexture::IsSimple() const
-{
-    return mData && mData->HasOption(kTextureSimple);
-}
+bool TTexture::IsSimple() const { return mData && mData->HasOption(kTextureSimple); }
 
-bool TTexture::HasAlpha() const
-{
-    return mData && mData->HasOption(kTextureAlpha);
-}
+bool TTexture::HasAlpha() const { return mData && mData->HasOption(kTextureAlpha); }
 
-TString TTexture::GetFileName() const
-{
+TString TTexture::GetFileName() const {
     if (!mData)
         return TString();
     return mData->mName + "." + mData->mAlphaName;
 }
 
-TPoint TTexture::GetPaddedSize() const
-{
+TPoint TTexture::GetPaddedSize() const {
     if (!mData)
         return TPoint();
     const int w = int(mData->mImageWidth) + 2 * mData->mOffsetX;
@@ -162,25 +131,19 @@ TPoint TTexture::GetPaddedSize() const
     return TPoint((w + 1) & ~1, (h + 1) & ~1);
 }
 
-void TTexture::Clear()
-{
+void TTexture::Clear() {
     if (mData)
         mData->Clear();
 }
 
-bool TTexture::Lock(uint32_t** pixels, int* pitch)
-{
-    return mData && mData->Lock(pixels, pitch);
-}
+bool TTexture::Lock(uint32_t** pixels, int* pitch) { return mData && mData->Lock(pixels, pitch); }
 
-void TTexture::Unlock()
-{
+void TTexture::Unlock() {
     if (mData)
         mData->Unlock();
 }
 
-void TTexture::Draw(const DrawParams& p)
-{
+void TTexture::Draw(const DrawParams& p) {
     TRenderFacade* facade = TRenderFacade::Get();
     // Without pixels (a lost device, a failed restore) nothing is drawn rather than a blank quad.
     if (!mData || !mData->HasSurface() || !facade->IsIn2d() || IsSimple())
@@ -211,8 +174,7 @@ void TTexture::Draw(const DrawParams& p)
     facade->DrawVertices(kPrimitiveTriangleFan, TVertexArray::CreateLit(vertices, 4));
 }
 
-void TTexture::DrawAt(float x, float y, float alpha, float scale, float rotation, uint32_t flags)
-{
+void TTexture::DrawAt(float x, float y, float alpha, float scale, float rotation, uint32_t flags) {
     if (!mData || !TRenderFacade::Get()->IsIn2d())
         return;
     DrawParams p(TVec2(x, y), alpha, scale, flags);
@@ -220,8 +182,7 @@ void TTexture::DrawAt(float x, float y, float alpha, float scale, float rotation
     Draw(p);
 }
 
-void TTexture::CopyTo(int x, int y, const TRect* source, TTexture* target)
-{
+void TTexture::CopyTo(int x, int y, const TRect* source, TTexture* target) {
     if (!mData || TRenderFacade::Get()->IsDrawing())
         return;
     if (!source) {

@@ -23,13 +23,13 @@ public:
     bool IsKindOf(TAssetClassId id) const override;
     ~TTexture() override;
     void ReleaseDeviceData() override;
-    void Restore() override;   // rebuilds the surface and reloads it from its file
+    void Restore() override;  // rebuilds the surface and reloads it from its file
 
     virtual void Draw(const DrawParams& params);
     virtual void DrawAt(float x, float y, float alpha, float scale, float rotation, uint32_t flags);
     // Copies `source` (null: the whole image) to (x, y) of `target`, or of the screen when null.
     virtual void CopyTo(int x, int y, const TRect* source, TTexture* target);
-    virtual int GetWidth() const;    // image pixels
+    virtual int GetWidth() const;  // image pixels
     virtual int GetHeight() const;
 
     static std::shared_ptr<TTexture> Get(const TString& name, int flags = 0);

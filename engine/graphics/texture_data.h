@@ -10,8 +10,8 @@
 constexpr uint8_t kTextureAlpha = 0x02;          // the surface has an alpha channel
 constexpr uint8_t kTextureAlphaFromFile = 0x04;  // a .png decides kTextureAlpha
 constexpr uint8_t kTextureMipmap = 0x08;
-constexpr uint8_t kTextureSimple = 0x10;         // kept at image size, never drawn, no render target
-constexpr uint8_t kTextureSlow = 0x20;           // images above 1024 pixels are accepted
+constexpr uint8_t kTextureSimple = 0x10;  // kept at image size, never drawn, no render target
+constexpr uint8_t kTextureSlow = 0x20;    // images above 1024 pixels are accepted
 
 class TTextureData {
 public:
@@ -40,8 +40,8 @@ public:
     bool HasOption(uint8_t bits) const { return (mOptions & bits) != 0; }
     void SetOption(uint8_t bits, bool on) { mOptions = on ? uint8_t(mOptions | bits) : uint8_t(mOptions & ~bits); }
 
-    TString mName;          // the name that loaded, options included; empty for a created surface
-    TString mAlphaName;     // second image whose red channel gives the alpha
+    TString mName;       // the name that loaded, options included; empty for a created surface
+    TString mAlphaName;  // second image whose red channel gives the alpha
     unsigned mImageWidth = 0, mImageHeight = 0;
     unsigned mSurfaceWidth = 0, mSurfaceHeight = 0;
     int mOffsetX = 0, mOffsetY = 0;

@@ -12,10 +12,7 @@ namespace {
 
 constexpr unsigned kLargestSurface = 1024;
 
-bool Contains(const TString& text, const char* what)
-{
-    return text.Find(what) >= 0;
-}
+bool Contains(const TString& text, const char* what) { return text.Find(what) >= 0; }
 
 // Owns one decoded buffer.
 struct DecodedImage {
@@ -25,16 +22,14 @@ struct DecodedImage {
     ~DecodedImage() { FreeDecodedImage(pixels); }
 
     // The size from the header: a picture too large is refused before its pixels are decoded.
-    bool ReadSize(const TString& path)
-    {
+    bool ReadSize(const TString& path) {
         if (Contains(path, ".png"))
             return ReadImageSize(path.CStr(), true, &width, &height);
         if (Contains(path, ".jpg"))
             return ReadImageSize(path.CStr(), false, &width, &height);
         return false;
     }
-    bool Decode(const TString& path)
-    {
+    bool Decode(const TString& path) {
         if (Contains(path, ".png"))
             return DecodePng(path.CStr(), &pixels, &width, &height, &side, &hasAlpha);
         if (Contains(path, ".jpg"))
@@ -45,8 +40,7 @@ struct DecodedImage {
 
 }  // namespace
 
-bool TTextureData::Load(const TString& name, const TString& alphaName)
-{
+bool TTextureData::Load(const TString& name, const TString& alphaName) {
     const int question = name.FindChar('?', kStrBackward);
     TString path = name, options;
     if (question >= 0) {
@@ -64,8 +58,7 @@ bool TTextureData::Load(const TString& name, const TString& alphaName)
     return LoadOnce(path, question >= 0 ? TString("?") + options : TString(), alphaName);
 }
 
-bool TTextureData::LoadOnce(const TString& path, const TString& options, const TString& alphaName)
-{
+bool TTextureData::LoadOnce(const TString& path, const TString& options, const TString& alphaName) {
     if (!FileExists(path)) {
         if (Contains(path, ".png") || Contains(path, ".jpg"))
             return false;

@@ -4,8 +4,7 @@
 #include <cstring>
 
 void BuildQuad(const TVec2& offset, TLitVertex vertices[4], TVec2 corners[4], const TVec2 textureCorners[2],
-               const TMat3& transform, float alpha, const TVec4& colour)
-{
+               const TMat3& transform, float alpha, const TVec4& colour) {
     std::memset(vertices, 0, sizeof(TLitVertex) * 4);
     const int alphaByte = ColourByte(alpha);
     const uint32_t diffuse =

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 // Every layout is 32 bytes.
-using TLitVertex = tw::platform::LitVertex;                 // x, y, z, reserved, diffuse, specular, u, v
-using TTransformedVertex = tw::platform::TransformedVertex; // x, y, z, rhw, diffuse, specular, u, v
-using TUnlitVertex = tw::platform::UnlitVertex;             // x, y, z, normal, u, v (lit by the device)
+using TLitVertex = tw::platform::LitVertex;                  // x, y, z, reserved, diffuse, specular, u, v
+using TTransformedVertex = tw::platform::TransformedVertex;  // x, y, z, rhw, diffuse, specular, u, v
+using TUnlitVertex = tw::platform::UnlitVertex;              // x, y, z, normal, u, v (lit by the device)
 
-constexpr int kVertexFormatLit = 2;           // 1 means the same
-constexpr int kVertexFormatTransformed = 3;   // any other code carries normals and is lit
+constexpr int kVertexFormatLit = 2;          // 1 means the same
+constexpr int kVertexFormatTransformed = 3;  // any other code carries normals and is lit
 
 constexpr int kPrimitiveLineList = 2;
 constexpr int kPrimitiveTriangleList = 4;
@@ -20,11 +20,13 @@ constexpr int kPrimitiveTriangleFan = 6;
 class TVertexArray {
 public:
     TVertexArray() = default;
-    TVertexArray(int format, const void* vertices, uint32_t count) : mFormat(format), mVertices(vertices), mCount(count) {}
+    TVertexArray(int format, const void* vertices, uint32_t count)
+        : mFormat(format), mVertices(vertices), mCount(count) {}
 
-    static TVertexArray CreateLit(const TLitVertex* vertices, uint32_t count) { return {kVertexFormatLit, vertices, count}; }
-    static TVertexArray CreateTransformed(const TTransformedVertex* vertices, uint32_t count)
-    {
+    static TVertexArray CreateLit(const TLitVertex* vertices, uint32_t count) {
+        return {kVertexFormatLit, vertices, count};
+    }
+    static TVertexArray CreateTransformed(const TTransformedVertex* vertices, uint32_t count) {
         return {kVertexFormatTransformed, vertices, count};
     }
 

@@ -8,18 +8,16 @@ constexpr uint64_t kMsPerSecond = 1000;
 
 }  // namespace
 
-uint32_t NextVerticalBlank(uint32_t now)
-{
+uint32_t NextVerticalBlank(uint32_t now) {
     // Blank k lies at k * 1000 / 60 ms; it counts as reached on the whole millisecond at or after it.
     const uint64_t next = uint64_t(now) * kBlanksPerSecond / kMsPerSecond + 1;
     const uint64_t at = (next * kMsPerSecond + kBlanksPerSecond - 1) / kBlanksPerSecond;
-    return static_cast<uint32_t>(at);   // wraps with the clock
+    return static_cast<uint32_t>(at);  // wraps with the clock
 }
 
-void WaitForVerticalBlank(TDisplayHost& host)
-{
+void WaitForVerticalBlank(TDisplayHost& host) {
     const uint32_t start = host.GetTime();
-    const uint32_t wait = NextVerticalBlank(start) - start;   // 1..17 ms
+    const uint32_t wait = NextVerticalBlank(start) - start;  // 1..17 ms
     // Elapsed time rather than a target, so a clock wrapping past zero still ends the wait.
     for (uint32_t elapsed = 0; elapsed < wait; elapsed = host.GetTime() - start)
         host.Sleep(int(wait - elapsed));

@@ -50,8 +50,8 @@ void SetIfNotEmpty(TXmlNode* node, const char* name, const TString& value) {
 // Equal scores share a rank; the next different score gets its one-based position.
 void Rerank(HiscoreList* list) {
     for (size_t i = 0; i < list->rows.size(); ++i)
-        list->rows[i].rank = (i > 0 && list->rows[i - 1].score == list->rows[i].score) ? list->rows[i - 1].rank
-                                                                                        : int(i) + 1;
+        list->rows[i].rank =
+            (i > 0 && list->rows[i - 1].score == list->rows[i].score) ? list->rows[i - 1].rank : int(i) + 1;
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ void TQmHiscores::AddLocalScore(int score, bool replace, const char* gameData, c
     }
     std::vector<HiscoreEntry>& rows = found->second.rows;
     if (replace) {
-        const auto own = std::find_if(rows.begin(), rows.end(), [&](const HiscoreEntry& r) { return r.name == c.playerName; });
+        const auto own =
+            std::find_if(rows.begin(), rows.end(), [&](const HiscoreEntry& r) { return r.name == c.playerName; });
         if (own != rows.end()) {
             if (own->score >= score) {
                 SaveCache();
@@ -164,8 +165,8 @@ void TQmHiscores::LoadCache() {
     const int textBytes = size - kBlock;
     const uint32_t sum = Checksum(bytes.data(), size_t(textBytes));
     const std::vector<uint8_t> check = Decipher(c.cipher, bytes.data() + textBytes, kBlock);
-    std::vector<uint8_t> text = textBytes % kBlock == 0 ? Decipher(c.cipher, bytes.data(), textBytes)
-                                                        : std::vector<uint8_t>();
+    std::vector<uint8_t> text =
+        textBytes % kBlock == 0 ? Decipher(c.cipher, bytes.data(), textBytes) : std::vector<uint8_t>();
     const bool terminated = std::find(text.begin(), text.end(), 0) != text.end();
     if (check.size() < 4 || !terminated ||
         (uint32_t(check[0]) | uint32_t(check[1]) << 8 | uint32_t(check[2]) << 16 | uint32_t(check[3]) << 24) != sum) {

@@ -14,7 +14,8 @@ constexpr int kHiscoreScores = 1;
 constexpr int kHiscoreTables = 2;
 
 struct THiscoreClient {
-    THiscoreClient(const TString& cipherKey, bool saveCache) : key(cipherKey), cipher(cipherKey), saveEnabled(saveCache) {}
+    THiscoreClient(const TString& cipherKey, bool saveCache)
+        : key(cipherKey), cipher(cipherKey), saveEnabled(saveCache) {}
 
     TString gameHandle;
     TString key;
@@ -31,9 +32,9 @@ struct THiscoreClient {
     TString loginName;
     HiscoreList received;
     int ownRow = -1;
-    std::map<TString, HiscoreList> lists;     // saved scores per game-mode id
-    std::map<TString, HiscoreLogin> logins;   // remembered accounts per player
-    TString submitList;                       // the mode whose rows are being submitted
+    std::map<TString, HiscoreList> lists;    // saved scores per game-mode id
+    std::map<TString, HiscoreLogin> logins;  // remembered accounts per player
+    TString submitList;                      // the mode whose rows are being submitted
     bool languageFixed = false;
     TCipher cipher;
     TString defaultError;

@@ -12,7 +12,7 @@ struct HiscoreEntry {
     int score = 0;
     TString name;
     TString gameData;
-    TString serverData;   // an XML fragment, such as medal elements
+    TString serverData;  // an XML fragment, such as medal elements
     TString version;
     bool anonymous = true;
     bool submitted = false;
@@ -20,18 +20,18 @@ struct HiscoreEntry {
 };
 
 struct HiscoreList {
-    TString name;   // the game-mode id
+    TString name;  // the game-mode id
     std::vector<HiscoreEntry> rows;
     int GetCount() const { return int(rows.size()); }
 };
 
 struct HiscoreTable {
-    TString id;     // sent back as the table parameter
-    TString name;   // shown to the player
+    TString id;    // sent back as the table parameter
+    TString name;  // shown to the player
 };
 
 struct HiscoreLogin {
-    TString player;    // the game's player name
-    TString account;   // the account on the server
+    TString player;   // the game's player name
+    TString account;  // the account on the server
     TString password;
 };

@@ -47,7 +47,11 @@ struct HeaderListDeleter {
 
 THttpRequest::THttpRequest(std::string url, std::string filePath, std::string body, bool post, int flags,
                            THttpOptions options)
-    : mUrl(std::move(url)), mFilePath(std::move(filePath)), mBody(std::move(body)), mPost(post), mFlags(flags),
+    : mUrl(std::move(url)),
+      mFilePath(std::move(filePath)),
+      mBody(std::move(body)),
+      mPost(post),
+      mFlags(flags),
       mOptions(std::move(options)) {}
 
 const char* THttpRequest::GetData() const {
@@ -73,7 +77,7 @@ bool THttpRequest::AppendData(const void* bytes, size_t count) {
 size_t THttpRequest::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<THttpRequest*>(self);
     if (request->IsAbandoned() || !request->AppendData(data, size * count))
-        return 0;   // libcurl ends the transfer with a write error
+        return 0;  // libcurl ends the transfer with a write error
     return size * count;
 }
 

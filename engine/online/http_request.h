@@ -17,8 +17,7 @@ constexpr int kHttpFileNotCreatable = 3;
 class THttpRequest {
 public:
     // filePath is the disk path the answer goes to, "" to keep it in memory.
-    THttpRequest(std::string url, std::string filePath, std::string body, bool post, int flags,
-                 THttpOptions options);
+    THttpRequest(std::string url, std::string filePath, std::string body, bool post, int flags, THttpOptions options);
 
     void Abandon() { mAbandoned.store(true); }
     bool IsAbandoned() const { return mAbandoned.load(); }
@@ -50,7 +49,7 @@ private:
 
     std::atomic<bool> mAbandoned{false};
     std::atomic<int> mStatus{kHttpRunning};
-    std::vector<char> mBuffer{0};   // memory answer and its terminating zero
+    std::vector<char> mBuffer{0};  // memory answer and its terminating zero
     size_t mByteCount = 0;
     FILE* mFile = nullptr;
     bool mTooLarge = false;

@@ -22,7 +22,7 @@ struct Worker {
 struct Workers {
     std::mutex mutex;
     std::vector<Worker> list;
-    ~Workers() { StopHttpWorkers(); }   // a worker left running would end the process at exit
+    ~Workers() { StopHttpWorkers(); }  // a worker left running would end the process at exit
 };
 
 Workers& State() {

@@ -10,7 +10,7 @@
 class TLocalScoreServer {
 public:
     TLocalScoreServer() = default;
-    ~TLocalScoreServer();   // frees the server, then unloads the module
+    ~TLocalScoreServer();  // frees the server, then unloads the module
     TLocalScoreServer(const TLocalScoreServer&) = delete;
     TLocalScoreServer& operator=(const TLocalScoreServer&) = delete;
 

@@ -108,11 +108,8 @@ void TQmHiscores::SetField(int kind, const char* text) {
         mClient->playerName = value;
         mClient->loginName = "";
         break;
-    case kHiscoreFieldMode:
-        mClient->modeId = value;
-        break;
-    default:
-        break;
+    case kHiscoreFieldMode: mClient->modeId = value; break;
+    default: break;
     }
 }
 
@@ -194,9 +191,8 @@ bool TQmHiscores::SubmitScore(const char* name, const char* password, bool remem
     c.loginName = password && *password && name ? name : "";
 
     if (c.localServer) {
-        c.localServer->SubmitScore(c.gameHandle.CStr(), c.modeId.CStr(), name ? name : "", password,
-                                   entry->guid.CStr(), entry->version.CStr(), entry->gameData.CStr(), entry->score,
-                                   c.key.CStr());
+        c.localServer->SubmitScore(c.gameHandle.CStr(), c.modeId.CStr(), name ? name : "", password, entry->guid.CStr(),
+                                   entry->version.CStr(), entry->gameData.CStr(), entry->score, c.key.CStr());
     } else {
         const int needed = c.cipher.Encrypt(text.CStr(), text.Length(), nullptr, 0, true);
         std::vector<char> sealed(size_t(needed > 0 ? needed : 1));

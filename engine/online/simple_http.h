@@ -11,7 +11,7 @@ class THttpRequest;
 class TSimpleHttp {
 public:
     TSimpleHttp() = default;
-    virtual ~TSimpleHttp();   // abandons the running request
+    virtual ~TSimpleHttp();  // abandons the running request
     TSimpleHttp(const TSimpleHttp&) = delete;
     TSimpleHttp& operator=(const TSimpleHttp&) = delete;
 
@@ -23,7 +23,7 @@ public:
     // flags bit 0: the answer is not cached (there is no cache here). Abandons the last request.
     std::shared_ptr<THttpRequest> Send(int flags);
 
-    int GetStatus() const;   // 0 running, 1 complete, 2 failed (or none sent), 3 file not creatable
+    int GetStatus() const;  // 0 running, 1 complete, 2 failed (or none sent), 3 file not creatable
     // The zero-terminated memory answer once complete, else null; valid until the next Open,
     // Send or the client's end.
     const char* GetData() const;

@@ -15,9 +15,11 @@
 
 // Pushes grow the stack on demand, so a native function may push past LUA_MINSTACK.
 static inline void api_incr_top(lua_State* L) {
-    if (L->top >= L->stack_last) luaD_growstack(L, 1);
+    if (L->top >= L->stack_last)
+        luaD_growstack(L, 1);
     L->top++;
-    if (L->top > L->ci->top) L->ci->top = L->top;
+    if (L->top > L->ci->top)
+        L->ci->top = L->top;
 }
 
 // Address of a stack index or pseudo-index; null when it names nothing.
@@ -27,19 +29,24 @@ static TObject* index2adr(lua_State* L, int idx) {
         return (o >= L->top) ? NULL : o;
     }
     if (idx > LUA_REGISTRYINDEX) {
-        if (-idx > L->top - L->base) return NULL;
+        if (-idx > L->top - L->base)
+            return NULL;
         return L->top + idx;
     }
-    if (idx == LUA_REGISTRYINDEX) return registry(L);
-    if (idx == LUA_GLOBALSINDEX) return gt(L);
+    if (idx == LUA_REGISTRYINDEX)
+        return registry(L);
+    if (idx == LUA_GLOBALSINDEX)
+        return gt(L);
     if (idx < LUA_REFINDEXBASE) {  // a registry reference, read-only
         int ref = LUA_REFINDEXBASE - idx;
         return const_cast<TObject*>(luaH_getnum(hvalue(registry(L)), ref));
     }
     TObject* func = L->base - 1;
-    if (!ttisfunction(func) || !clvalue(func)->c.isC) return NULL;
+    if (!ttisfunction(func) || !clvalue(func)->c.isC)
+        return NULL;
     int up = LUA_GLOBALSINDEX - idx;
-    if (up > clvalue(func)->c.nupvalues) return NULL;
+    if (up > clvalue(func)->c.nupvalues)
+        return NULL;
     return &clvalue(func)->c.upvalue[up - 1];
 }
 
@@ -56,9 +63,11 @@ void luaA_pushobject(lua_State* L, const TObject* o) {
 }
 
 int lua_checkstack(lua_State* L, int size) {
-    if ((L->top - L->base + size) > LUA_MAXCSTACK) return 0;  // stack overflow
+    if ((L->top - L->base + size) > LUA_MAXCSTACK)
+        return 0;  // stack overflow
     luaD_checkstack(L, size);
-    if (L->ci->top < L->top + size) L->ci->top = L->top + size;
+    if (L->ci->top < L->top + size)
+        L->ci->top = L->top + size;
     return 1;
 }
 
@@ -90,10 +99,13 @@ int lua_gettop(lua_State* L) { return static_cast<int>(L->top - L->base); }
 
 void lua_settop(lua_State* L, int idx) {
     if (idx >= 0) {
-        if (L->base + idx > L->stack_last) luaD_growstack(L, static_cast<int>(L->base + idx - L->top));
-        while (L->top < L->base + idx) setnilvalue(L->top++);
+        if (L->base + idx > L->stack_last)
+            luaD_growstack(L, static_cast<int>(L->base + idx - L->top));
+        while (L->top < L->base + idx)
+            setnilvalue(L->top++);
         L->top = L->base + idx;
-        if (L->top > L->ci->top) L->ci->top = L->top;
+        if (L->top > L->ci->top)
+            L->ci->top = L->top;
     } else {
         L->top += idx + 1;  // `subtract' index (index is negative)
     }
@@ -101,22 +113,27 @@ void lua_settop(lua_State* L, int idx) {
 
 void lua_remove(lua_State* L, int idx) {
     StkId p = index2adr(L, idx);
-    if (p == NULL) return;
-    while (++p < L->top) setobjs2s(p - 1, p);
+    if (p == NULL)
+        return;
+    while (++p < L->top)
+        setobjs2s(p - 1, p);
     L->top--;
 }
 
 void lua_insert(lua_State* L, int idx) {
     StkId p = index2adr(L, idx);
-    if (p == NULL) return;
-    for (StkId q = L->top; q > p; q--) setobjs2s(q, q - 1);
+    if (p == NULL)
+        return;
+    for (StkId q = L->top; q > p; q--)
+        setobjs2s(q, q - 1);
     setobjs2s(p, L->top);
 }
 
 void lua_replace(lua_State* L, int idx) {
     TObject* o = index2adr(L, idx);
     bool fits = (idx != LUA_GLOBALSINDEX && idx != LUA_REGISTRYINDEX) || ttistable(L->top - 1);  // stays a table
-    if (o != NULL && fits && idx >= LUA_REFINDEXBASE && iswritable(L, o)) setobj(o, L->top - 1);
+    if (o != NULL && fits && idx >= LUA_REFINDEXBASE && iswritable(L, o))
+        setobj(o, L->top - 1);
     L->top--;
 }
 
@@ -135,7 +152,8 @@ int lua_type(lua_State* L, int idx) {
 
 const char* lua_typename(lua_State* L, int t) {
     UNUSED(L);
-    if (t < 0 || t > LUA_TWSTRING) return "no value";
+    if (t < 0 || t > LUA_TWSTRING)
+        return "no value";
     return luaT_typenames[t];
 }
 
@@ -181,7 +199,8 @@ int lua_lessthan(lua_State* L, int index1, int index2) {
 lua_Number lua_tonumber(lua_State* L, int idx) {
     TObject n;
     const TObject* o = index2adr(L, idx);
-    if (o != NULL && tonumber(o, &n)) return nvalue(o);
+    if (o != NULL && tonumber(o, &n))
+        return nvalue(o);
     return 0;
 }
 
@@ -192,9 +211,12 @@ int lua_toboolean(lua_State* L, int idx) {
 
 const char* lua_tostring(lua_State* L, int idx) {
     StkId o = index2adr(L, idx);
-    if (o == NULL) return NULL;
-    if (ttisstring(o)) return svalue(o);
-    if (!ttisnumber(o) || !iswritable(L, o)) return NULL;
+    if (o == NULL)
+        return NULL;
+    if (ttisstring(o))
+        return svalue(o);
+    if (!ttisnumber(o) || !iswritable(L, o))
+        return NULL;
     const char* s = (luaV_tostring(L, o) ? svalue(o) : NULL);
     luaC_checkGC(L);
     return s;
@@ -202,9 +224,12 @@ const char* lua_tostring(lua_State* L, int idx) {
 
 const lua_WChar* lua_towstring(lua_State* L, int idx) {
     StkId o = index2adr(L, idx);
-    if (o == NULL) return NULL;
-    if (ttiswstring(o)) return wsvalue(o);
-    if (!ttisnumber(o) || !iswritable(L, o)) return NULL;
+    if (o == NULL)
+        return NULL;
+    if (ttiswstring(o))
+        return wsvalue(o);
+    if (!ttisnumber(o) || !iswritable(L, o))
+        return NULL;
     const lua_WChar* s = (luaV_towstring(L, o) ? wsvalue(o) : NULL);
     luaC_checkGC(L);
     return s;
@@ -212,9 +237,12 @@ const lua_WChar* lua_towstring(lua_State* L, int idx) {
 
 size_t lua_strlen(lua_State* L, int idx) {
     StkId o = index2adr(L, idx);
-    if (o == NULL) return 0;
-    if (ttisstring(o) || ttiswstring(o)) return tsvalue(o)->tsv.len;
-    if (!ttisnumber(o) || !iswritable(L, o)) return 0;
+    if (o == NULL)
+        return 0;
+    if (ttisstring(o) || ttiswstring(o))
+        return tsvalue(o)->tsv.len;
+    if (!ttisnumber(o) || !iswritable(L, o))
+        return 0;
     size_t l = luaV_tostring(L, o) ? tsvalue(o)->tsv.len : 0;
     luaC_checkGC(L);
     return l;
@@ -227,19 +255,20 @@ lua_CFunction lua_tocfunction(lua_State* L, int idx) {
 
 void* lua_touserdata(lua_State* L, int idx) {
     StkId o = index2adr(L, idx);
-    if (o == NULL) return NULL;
+    if (o == NULL)
+        return NULL;
     switch (ttype(o)) {
-        case LUA_TUSERDATA: {
-            Udata* u = uvalue(o);
-            if (u->uv.len & UD_BOXED) {
-                void* p;
-                memcpy(&p, u + 1, sizeof(void*));
-                return p;
-            }
-            return u + 1;
+    case LUA_TUSERDATA: {
+        Udata* u = uvalue(o);
+        if (u->uv.len & UD_BOXED) {
+            void* p;
+            memcpy(&p, u + 1, sizeof(void*));
+            return p;
         }
-        case LUA_TLIGHTUSERDATA: return pvalue(o);
-        default: return NULL;
+        return u + 1;
+    }
+    case LUA_TLIGHTUSERDATA: return pvalue(o);
+    default: return NULL;
     }
 }
 
@@ -250,14 +279,15 @@ lua_State* lua_tothread(lua_State* L, int idx) {
 
 const void* lua_topointer(lua_State* L, int idx) {
     StkId o = index2adr(L, idx);
-    if (o == NULL) return NULL;
+    if (o == NULL)
+        return NULL;
     switch (ttype(o)) {
-        case LUA_TTABLE: return hvalue(o);
-        case LUA_TFUNCTION: return clvalue(o);
-        case LUA_TTHREAD: return thvalue(o);
-        case LUA_TUSERDATA:
-        case LUA_TLIGHTUSERDATA: return lua_touserdata(L, idx);
-        default: return NULL;
+    case LUA_TTABLE: return hvalue(o);
+    case LUA_TFUNCTION: return clvalue(o);
+    case LUA_TTHREAD: return thvalue(o);
+    case LUA_TUSERDATA:
+    case LUA_TLIGHTUSERDATA: return lua_touserdata(L, idx);
+    default: return NULL;
     }
 }
 
@@ -297,7 +327,8 @@ void lua_pushwstring(lua_State* L, const lua_WChar* s) {
         return;
     }
     size_t len = 0;
-    while (s[len] != 0) len++;
+    while (s[len] != 0)
+        len++;
     lua_pushlwstring(L, s, len);
 }
 
@@ -320,7 +351,8 @@ void lua_pushcclosure(lua_State* L, lua_CFunction fn, int n) {
     Closure* cl = luaF_newCclosure(L, n);
     cl->c.f = fn;
     L->top -= n;
-    while (n--) setobj2n(&cl->c.upvalue[n], L->top + n);
+    while (n--)
+        setobj2n(&cl->c.upvalue[n], L->top + n);
     setclvalue(L->top, cl);
     api_incr_top(L);
 }
@@ -344,9 +376,11 @@ void lua_pushboxedpointer(lua_State* L, void* p) {
 
 void lua_setboxedpointer(lua_State* L, int idx, void* p) {
     StkId o = index2adr(L, idx);
-    if (o == NULL || ttype(o) != LUA_TUSERDATA) return;
+    if (o == NULL || ttype(o) != LUA_TUSERDATA)
+        return;
     Udata* u = uvalue(o);
-    if (u->uv.len & UD_BOXED) memcpy(u + 1, &p, sizeof(void*));
+    if (u->uv.len & UD_BOXED)
+        memcpy(u + 1, &p, sizeof(void*));
 }
 
 // get functions (Lua -> stack)
@@ -376,7 +410,8 @@ void lua_newtable(lua_State* L) {
 int lua_getmetatable(lua_State* L, int objindex) {
     const TObject* obj = index2adr(L, objindex);
     Table* mt = (obj == NULL) ? NULL : luaT_getmetatable(L, obj);
-    if (mt == NULL) return 0;
+    if (mt == NULL)
+        return 0;
     sethvalue(L->top, mt);
     api_incr_top(L);
     return 1;
@@ -400,7 +435,8 @@ void lua_gettypemetatable(lua_State* L, int tag) {
 int lua_tablelength(lua_State* L, int idx) {
     Table* t = hvalue(index2adr(L, idx));
     const TObject* n = luaH_getstr(t, luaS_newliteral(L, "n"));
-    if (ttisnumber(n)) return luaO_toint32(nvalue(n));
+    if (ttisnumber(n))
+        return luaO_toint32(nvalue(n));
     lua_Number best = 0;
     for (int i = t->sizearray; i > 0; i--) {
         if (!ttisnil(&t->array[i - 1])) {
@@ -410,7 +446,8 @@ int lua_tablelength(lua_State* L, int idx) {
     }
     for (int i = 0; i < sizenode(t); i++) {
         Node* node = gnode(t, i);
-        if (ttisnumber(gkey(node)) && !ttisnil(gval(node)) && nvalue(gkey(node)) > best) best = nvalue(gkey(node));
+        if (ttisnumber(gkey(node)) && !ttisnil(gval(node)) && nvalue(gkey(node)) > best)
+            best = nvalue(gkey(node));
     }
     return luaO_toint32(best);
 }
@@ -443,9 +480,9 @@ int lua_setmetatable(lua_State* L, int objindex) {
         res = 0;
     } else {
         switch (ttype(obj)) {
-            case LUA_TTABLE: hvalue(obj)->metatable = hvalue(mt); break;
-            case LUA_TUSERDATA: uvalue(obj)->uv.metatable = hvalue(mt); break;
-            default: res = 0;  // cannot set
+        case LUA_TTABLE: hvalue(obj)->metatable = hvalue(mt); break;
+        case LUA_TUSERDATA: uvalue(obj)->uv.metatable = hvalue(mt); break;
+        default: res = 0;  // cannot set
         }
     }
     L->top--;
@@ -464,7 +501,8 @@ int lua_setfenv(lua_State* L, int idx) {
 
 void lua_settypemetatable(lua_State* L, int tag) {
     L->top--;
-    if (tag >= 0 && tag < LUA_NUMTAGS && ttistable(L->top)) setobj(&G(L)->mt[tag], L->top);
+    if (tag >= 0 && tag < LUA_NUMTAGS && ttistable(L->top))
+        setobj(&G(L)->mt[tag], L->top);
 }
 
 // `load' and `call' functions (run Lua code)
@@ -523,7 +561,8 @@ int lua_cpcall(lua_State* L, lua_CFunction func, void* ud) {
 
 int lua_load(lua_State* L, lua_Chunkreader reader, void* data, const char* chunkname) {
     ZIO z;
-    if (!chunkname) chunkname = "?";
+    if (!chunkname)
+        chunkname = "?";
     luaZ_init(&z, reader, data, chunkname, L);
     int c = luaZ_lookahead(&z);
     return luaD_protectedparser(L, &z, (c == 27));
@@ -563,7 +602,7 @@ int lua_next(lua_State* L, int idx) {
     int more = luaH_next(L, hvalue(t), L->top - 1);
     if (more)
         api_incr_top(L);
-    else  // no more elements
+    else              // no more elements
         L->top -= 1;  // remove key
     return more;
 }
@@ -602,15 +641,18 @@ int lua_pushupvalues(lua_State* L) {
 
 static const char* aux_upvalue(lua_State* L, int funcindex, int n, TObject** val) {
     StkId fi = index2adr(L, funcindex);
-    if (fi == NULL || !ttisfunction(fi) || n < 1) return NULL;
+    if (fi == NULL || !ttisfunction(fi) || n < 1)
+        return NULL;
     Closure* f = clvalue(fi);
     if (f->c.isC) {
-        if (n > f->c.nupvalues) return NULL;
+        if (n > f->c.nupvalues)
+            return NULL;
         *val = &f->c.upvalue[n - 1];
         return "";
     }
     Proto* p = f->l.p;
-    if (n > p->sizeupvalues) return NULL;
+    if (n > p->sizeupvalues)
+        return NULL;
     *val = f->l.upvals[n - 1]->v;
     return getstr(p->upvalues[n - 1]);
 }

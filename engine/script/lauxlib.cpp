@@ -17,16 +17,14 @@
 #define abs_index(L, i) ((i) > 0 || (i) <= LUA_REGISTRYINDEX ? (i) : lua_gettop(L) + (i) + 1)
 
 // Narrow strings and numbers have bytes to read; wide strings answer lua_isstring but not this.
-static bool IsNarrow(lua_State* L, int idx)
-{
+static bool IsNarrow(lua_State* L, int idx) {
     int t = lua_type(L, idx);
     return t == LUA_TSTRING || t == LUA_TNUMBER;
 }
 
 // ---- Error reporting -----------------------------------------------------------------------
 
-int luaL_argerror(lua_State* L, int narg, const char* extramsg)
-{
+int luaL_argerror(lua_State* L, int narg, const char* extramsg) {
     lua_Debug ar;
     if (!lua_getstack(L, 0, &ar))
         return luaL_error(L, "bad argument #%d (%s)", narg, extramsg);
@@ -41,25 +39,19 @@ int luaL_argerror(lua_State* L, int narg, const char* extramsg)
     return luaL_error(L, "bad argument #%d to `%s' (%s)", narg, ar.name, extramsg);
 }
 
-int luaL_typerror(lua_State* L, int narg, const char* tname)
-{
+int luaL_typerror(lua_State* L, int narg, const char* tname) {
     const char* msg = lua_pushfstring(L, "%s expected, got %s", tname, lua_typename(L, lua_type(L, narg)));
     return luaL_argerror(L, narg, msg);
 }
 
-void luaL_checkpresent(lua_State* L, int narg, int top, const char* tname)
-{
+void luaL_checkpresent(lua_State* L, int narg, int top, const char* tname) {
     if (narg > top)
         luaL_argerror(L, narg, lua_pushfstring(L, "%s expected, got no value", tname));
 }
 
-static void tag_error(lua_State* L, int narg, int tag)
-{
-    luaL_typerror(L, narg, lua_typename(L, tag));
-}
+static void tag_error(lua_State* L, int narg, int tag) { luaL_typerror(L, narg, lua_typename(L, tag)); }
 
-void luaL_where(lua_State* L, int level)
-{
+void luaL_where(lua_State* L, int level) {
     lua_Debug ar;
     if (lua_getstack(L, level, &ar)) {
         lua_getinfo(L, "Sl", &ar);
@@ -71,8 +63,7 @@ void luaL_where(lua_State* L, int level)
     lua_pushliteral(L, "");
 }
 
-int luaL_error(lua_State* L, const char* fmt, ...)
-{
+int luaL_error(lua_State* L, const char* fmt, ...) {
     va_list argp;
     va_start(argp, fmt);
     luaL_where(L, 1);
@@ -84,16 +75,14 @@ int luaL_error(lua_State* L, const char* fmt, ...)
 
 // ---- Argument checks -----------------------------------------------------------------------
 
-int luaL_findstring(const char* name, const char* const list[])
-{
+int luaL_findstring(const char* name, const char* const list[]) {
     for (int i = 0; list[i]; i++)
         if (std::strcmp(list[i], name) == 0)
             return i;
     return -1;
 }
 
-int luaL_newmetatable(lua_State* L, const char* tname)
-{
+int luaL_newmetatable(lua_State* L, const char* tname) {
     lua_pushstring(L, tname);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_isnil(L, -1))
@@ -109,14 +98,12 @@ int luaL_newmetatable(lua_State* L, const char* tname)
     return 1;
 }
 
-void luaL_getmetatable(lua_State* L, const char* tname)
-{
+void luaL_getmetatable(lua_State* L, const char* tname) {
     lua_pushstring(L, tname);
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-void* luaL_checkudata(lua_State* L, int ud, const char* tname)
-{
+void* luaL_checkudata(lua_State* L, int ud, const char* tname) {
     if (!lua_getmetatable(L, ud))
         return nullptr;
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -126,26 +113,22 @@ void* luaL_checkudata(lua_State* L, int ud, const char* tname)
     return match ? lua_touserdata(L, ud) : nullptr;
 }
 
-void luaL_checkstack(lua_State* L, int space, const char* mes)
-{
+void luaL_checkstack(lua_State* L, int space, const char* mes) {
     if (!lua_checkstack(L, space))
         luaL_error(L, "stack overflow (%s)", mes);
 }
 
-void luaL_checktype(lua_State* L, int narg, int t)
-{
+void luaL_checktype(lua_State* L, int narg, int t) {
     if (lua_type(L, narg) != t)
         tag_error(L, narg, t);
 }
 
-void luaL_checkany(lua_State* L, int narg)
-{
+void luaL_checkany(lua_State* L, int narg) {
     if (lua_type(L, narg) == LUA_TNONE)
         luaL_argerror(L, narg, "value expected");
 }
 
-const char* luaL_checklstring(lua_State* L, int narg, size_t* len)
-{
+const char* luaL_checklstring(lua_State* L, int narg, size_t* len) {
     const char* s = lua_tostring(L, narg);
     if (!s)
         tag_error(L, narg, LUA_TSTRING);
@@ -154,8 +137,7 @@ const char* luaL_checklstring(lua_State* L, int narg, size_t* len)
     return s;
 }
 
-const char* luaL_optlstring(lua_State* L, int narg, const char* def, size_t* len)
-{
+const char* luaL_optlstring(lua_State* L, int narg, const char* def, size_t* len) {
     if (lua_isnoneornil(L, narg)) {
         if (len)
             *len = (def ? std::strlen(def) : 0);
@@ -164,8 +146,7 @@ const char* luaL_optlstring(lua_State* L, int narg, const char* def, size_t* len
     return luaL_checklstring(L, narg, len);
 }
 
-const lua_WChar* luaL_checklwstring(lua_State* L, int narg, size_t* len)
-{
+const lua_WChar* luaL_checklwstring(lua_State* L, int narg, size_t* len) {
     const lua_WChar* s = lua_towstring(L, narg);
     if (!s)
         luaL_typerror(L, narg, "wstring");
@@ -174,35 +155,28 @@ const lua_WChar* luaL_checklwstring(lua_State* L, int narg, size_t* len)
     return s;
 }
 
-lua_Number luaL_checknumber(lua_State* L, int narg)
-{
+lua_Number luaL_checknumber(lua_State* L, int narg) {
     lua_Number d = lua_tonumber(L, narg);
     if (d == 0 && !lua_isnumber(L, narg))
         tag_error(L, narg, LUA_TNUMBER);
     return d;
 }
 
-lua_Number luaL_optnumber(lua_State* L, int narg, lua_Number def)
-{
+lua_Number luaL_optnumber(lua_State* L, int narg, lua_Number def) {
     if (lua_isnoneornil(L, narg))
         return def;
     return luaL_checknumber(L, narg);
 }
 
-int luaL_checkint(lua_State* L, int narg)
-{
-    return luaO_toint32(luaL_checknumber(L, narg));
-}
+int luaL_checkint(lua_State* L, int narg) { return luaO_toint32(luaL_checknumber(L, narg)); }
 
-int luaL_optint(lua_State* L, int narg, int def)
-{
+int luaL_optint(lua_State* L, int narg, int def) {
     if (lua_isnoneornil(L, narg))
         return def;
     return luaL_checkint(L, narg);
 }
 
-int luaL_getmetafield(lua_State* L, int obj, const char* event)
-{
+int luaL_getmetafield(lua_State* L, int obj, const char* event) {
     if (!lua_getmetatable(L, obj))
         return 0;
     lua_pushstring(L, event);
@@ -215,8 +189,7 @@ int luaL_getmetafield(lua_State* L, int obj, const char* event)
     return 1;
 }
 
-int luaL_callmeta(lua_State* L, int obj, const char* event)
-{
+int luaL_callmeta(lua_State* L, int obj, const char* event) {
     obj = abs_index(L, obj);
     if (luaL_getmetafield(L, obj, event)) {
         lua_pushvalue(L, obj);
@@ -226,8 +199,7 @@ int luaL_callmeta(lua_State* L, int obj, const char* event)
     return 0;
 }
 
-void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup)
-{
+void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup) {
     if (libname) {
         lua_pushstring(L, libname);
         lua_gettable(L, LUA_GLOBALSINDEX);
@@ -252,8 +224,7 @@ void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup)
 
 // ---- Array sizes ---------------------------------------------------------------------------
 
-static int checkint(lua_State* L, int topop)
-{
+static int checkint(lua_State* L, int topop) {
     int n = luaO_toint32(lua_tonumber(L, -1));
     if (n == 0 && !lua_isnumber(L, -1))
         n = -1;
@@ -261,8 +232,7 @@ static int checkint(lua_State* L, int topop)
     return n;
 }
 
-static void getsizes(lua_State* L)
-{
+static void getsizes(lua_State* L) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, ARRAYSIZE_REF);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
@@ -277,8 +247,7 @@ static void getsizes(lua_State* L)
     }
 }
 
-void luaL_setn(lua_State* L, int t, int n)
-{
+void luaL_setn(lua_State* L, int t, int n) {
     t = abs_index(L, t);
     lua_pushliteral(L, "n");
     lua_rawget(L, t);
@@ -295,8 +264,7 @@ void luaL_setn(lua_State* L, int t, int n)
     }
 }
 
-int luaL_getn(lua_State* L, int t)
-{
+int luaL_getn(lua_State* L, int t) {
     int n;
     t = abs_index(L, t);
     lua_pushliteral(L, "n");
@@ -324,8 +292,7 @@ int luaL_getn(lua_State* L, int t)
 #define bufffree(B) ((size_t)(LUAL_BUFFERSIZE - bufflen(B)))
 #define LIMIT (LUA_MINSTACK / 2)
 
-static int emptybuffer(luaL_Buffer* B)
-{
+static int emptybuffer(luaL_Buffer* B) {
     size_t l = bufflen(B);
     if (l == 0)
         return 0;
@@ -342,8 +309,7 @@ static int emptybuffer(luaL_Buffer* B)
 }
 
 // Keeps the pieces on the stack few: joins the top ones while they are shorter than the one below.
-static void adjuststack(luaL_Buffer* B)
-{
+static void adjuststack(luaL_Buffer* B) {
     if (B->lvl > 1) {
         lua_State* L = B->L;
         int toget = 1;
@@ -362,16 +328,14 @@ static void adjuststack(luaL_Buffer* B)
     }
 }
 
-char* luaL_prepbuffer(luaL_Buffer* B)
-{
+char* luaL_prepbuffer(luaL_Buffer* B) {
     if (emptybuffer(B))
         adjuststack(B);
     return B->buffer;
 }
 
 // Copies in runs as long as the buffer has room.
-[[gnu::noinline]] static void addlongstring(luaL_Buffer* B, const char* s, size_t l)
-{
+[[gnu::noinline]] static void addlongstring(luaL_Buffer* B, const char* s, size_t l) {
     while (l > 0) {
         if (bufffree(B) == 0)
             luaL_prepbuffer(B);
@@ -383,8 +347,7 @@ char* luaL_prepbuffer(luaL_Buffer* B)
     }
 }
 
-void luaL_addlstring(luaL_Buffer* B, const char* s, size_t l)
-{
+void luaL_addlstring(luaL_Buffer* B, const char* s, size_t l) {
     if (l > 8 || l > bufffree(B)) {
         addlongstring(B, s, l);
         return;
@@ -392,20 +355,19 @@ void luaL_addlstring(luaL_Buffer* B, const char* s, size_t l)
     char* p = B->p;  // short pieces (string.rep, format fields): a call to memcpy costs more
     B->p = p + l;
     switch (l) {
-        case 8: p[7] = s[7]; [[fallthrough]];
-        case 7: p[6] = s[6]; [[fallthrough]];
-        case 6: p[5] = s[5]; [[fallthrough]];
-        case 5: p[4] = s[4]; [[fallthrough]];
-        case 4: p[3] = s[3]; [[fallthrough]];
-        case 3: p[2] = s[2]; [[fallthrough]];
-        case 2: p[1] = s[1]; [[fallthrough]];
-        case 1: p[0] = s[0]; [[fallthrough]];
-        default: break;
+    case 8: p[7] = s[7]; [[fallthrough]];
+    case 7: p[6] = s[6]; [[fallthrough]];
+    case 6: p[5] = s[5]; [[fallthrough]];
+    case 5: p[4] = s[4]; [[fallthrough]];
+    case 4: p[3] = s[3]; [[fallthrough]];
+    case 3: p[2] = s[2]; [[fallthrough]];
+    case 2: p[1] = s[1]; [[fallthrough]];
+    case 1: p[0] = s[0]; [[fallthrough]];
+    default: break;
     }
 }
 
-void luaL_addlwstring(luaL_Buffer* B, const lua_WChar* s, size_t l)
-{
+void luaL_addlwstring(luaL_Buffer* B, const lua_WChar* s, size_t l) {
     for (size_t i = 0; i < l; i++) {
         if (bufffree(B) < sizeof(lua_WChar))
             luaL_prepbuffer(B);
@@ -414,13 +376,9 @@ void luaL_addlwstring(luaL_Buffer* B, const lua_WChar* s, size_t l)
     }
 }
 
-void luaL_addstring(luaL_Buffer* B, const char* s)
-{
-    luaL_addlstring(B, s, std::strlen(s));
-}
+void luaL_addstring(luaL_Buffer* B, const char* s) { luaL_addlstring(B, s, std::strlen(s)); }
 
-void luaL_pushresult(luaL_Buffer* B)
-{
+void luaL_pushresult(luaL_Buffer* B) {
     emptybuffer(B);
     if (B->lvl == 0) {  // nothing added: an empty string of the buffer's kind
         static const lua_WChar kEmpty[1] = {0};
@@ -435,8 +393,7 @@ void luaL_pushresult(luaL_Buffer* B)
     B->lvl = 1;
 }
 
-void luaL_addvalue(luaL_Buffer* B)
-{
+void luaL_addvalue(luaL_Buffer* B) {
     lua_State* L = B->L;
     if (!IsNarrow(L, -1)) {
         lua_pop(L, 1);
@@ -455,24 +412,21 @@ void luaL_addvalue(luaL_Buffer* B)
     }
 }
 
-void luaL_buffinit(lua_State* L, luaL_Buffer* B)
-{
+void luaL_buffinit(lua_State* L, luaL_Buffer* B) {
     B->L = L;
     B->p = B->buffer;
     B->lvl = 0;
     B->wide = 0;
 }
 
-void luaL_wbuffinit(lua_State* L, luaL_Buffer* B)
-{
+void luaL_wbuffinit(lua_State* L, luaL_Buffer* B) {
     luaL_buffinit(L, B);
     B->wide = 1;
 }
 
 // ---- References ----------------------------------------------------------------------------
 
-int luaL_ref(lua_State* L, int t)
-{
+int luaL_ref(lua_State* L, int t) {
     int ref;
     t = abs_index(L, t);
     if (lua_isnil(L, -1)) {
@@ -496,8 +450,7 @@ int luaL_ref(lua_State* L, int t)
     return ref;
 }
 
-void luaL_unref(lua_State* L, int t, int ref)
-{
+void luaL_unref(lua_State* L, int t, int ref) {
     if (ref >= 0) {
         t = abs_index(L, t);
         lua_rawgeti(L, t, FREELIST_REF);
@@ -516,8 +469,7 @@ struct LoadFile {
     char buff[LUAL_BUFFERSIZE];
 };
 
-const char* getF(lua_State*, void* ud, size_t* size)
-{
+const char* getF(lua_State*, void* ud, size_t* size) {
     LoadFile* lf = static_cast<LoadFile*>(ud);
     if (FileEof(lf->file))
         return nullptr;
@@ -528,8 +480,7 @@ const char* getF(lua_State*, void* ud, size_t* size)
     return lf->buff;
 }
 
-int errfile(lua_State* L, int fnameindex)
-{
+int errfile(lua_State* L, int fnameindex) {
     const char* filename = lua_tostring(L, fnameindex) + 1;
     lua_pushfstring(L, "cannot read %s: %s", filename, std::strerror(errno));
     lua_remove(L, fnameindex);
@@ -538,8 +489,7 @@ int errfile(lua_State* L, int fnameindex)
 
 }  // namespace
 
-int luaL_loadfile(lua_State* L, const char* filename)
-{
+int luaL_loadfile(lua_State* L, const char* filename) {
     LoadFile lf;
     int fnameindex = lua_gettop(L) + 1;
     if (filename == nullptr) {
@@ -579,8 +529,7 @@ struct LoadS {
     size_t size;
 };
 
-const char* getS(lua_State*, void* ud, size_t* size)
-{
+const char* getS(lua_State*, void* ud, size_t* size) {
     LoadS* ls = static_cast<LoadS*>(ud);
     if (ls->size == 0)
         return nullptr;
@@ -591,8 +540,7 @@ const char* getS(lua_State*, void* ud, size_t* size)
 
 }  // namespace
 
-int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* name)
-{
+int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* name) {
     LoadS ls;
     ls.s = buff;
     ls.size = size;
@@ -601,8 +549,7 @@ int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* nam
 
 // ---- Running chunks ------------------------------------------------------------------------
 
-static void callalert(lua_State* L, int status)
-{
+static void callalert(lua_State* L, int status) {
     if (status == 0)
         return;
     lua_getglobal(L, "_ALERT");
@@ -618,25 +565,17 @@ static void callalert(lua_State* L, int status)
     }
 }
 
-static int aux_do(lua_State* L, int status)
-{
+static int aux_do(lua_State* L, int status) {
     if (status == 0)
         status = lua_pcall(L, 0, LUA_MULTRET, 0);
     callalert(L, status);
     return status;
 }
 
-int lua_dofile(lua_State* L, const char* filename)
-{
-    return aux_do(L, luaL_loadfile(L, filename));
-}
+int lua_dofile(lua_State* L, const char* filename) { return aux_do(L, luaL_loadfile(L, filename)); }
 
-int lua_dobuffer(lua_State* L, const char* buff, size_t size, const char* name)
-{
+int lua_dobuffer(lua_State* L, const char* buff, size_t size, const char* name) {
     return aux_do(L, luaL_loadbuffer(L, buff, size, name));
 }
 
-int lua_dostring(lua_State* L, const char* str)
-{
-    return lua_dobuffer(L, str, std::strlen(str), str);
-}
+int lua_dostring(lua_State* L, const char* str) { return lua_dobuffer(L, str, std::strlen(str), str); }

@@ -56,7 +56,8 @@ int luaL_optint(lua_State* L, int numArg, int def);
 #define luaL_optlong(L, n, d) ((long)luaL_optint(L, (n), (int)(d)))
 
 #define luaL_argcheck(L, cond, numarg, extramsg) \
-    if (!(cond)) luaL_argerror(L, numarg, extramsg)
+    if (!(cond))                                 \
+    luaL_argerror(L, numarg, extramsg)
 #define luaL_checkstring(L, n) (luaL_checklstring(L, (n), NULL))
 #define luaL_optstring(L, n, d) (luaL_optlstring(L, (n), (d), NULL))
 

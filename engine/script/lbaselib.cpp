@@ -17,16 +17,14 @@
 #define LUA_PATH_MARK '?'
 #define LUA_PATH_DEFAULT "?;?.lua"
 
-static bool IsNarrow(lua_State* L, int idx)
-{
+static bool IsNarrow(lua_State* L, int idx) {
     int t = lua_type(L, idx);
     return t == LUA_TSTRING || t == LUA_TNUMBER;
 }
 
 // ---- print, tostring, towstring, tonumber --------------------------------------------------
 
-static int luaB_print(lua_State* L)
-{
+static int luaB_print(lua_State* L) {
     int n = lua_gettop(L);
     std::string line;
     lua_getglobal(L, "tostring");
@@ -57,8 +55,7 @@ static int luaB_print(lua_State* L)
 
 // "table: 0x...", and the like for functions, userdata and threads (argument 1, shown as type);
 // false for the other types.
-static bool DescribeReference(lua_State* L, int type, char* buff, size_t size)
-{
+static bool DescribeReference(lua_State* L, int type, char* buff, size_t size) {
     switch (type) {
     case LUA_TTABLE: std::snprintf(buff, size, "table: %p", lua_topointer(L, 1)); return true;
     case LUA_TFUNCTION: std::snprintf(buff, size, "function: %p", lua_topointer(L, 1)); return true;
@@ -68,19 +65,14 @@ static bool DescribeReference(lua_State* L, int type, char* buff, size_t size)
     }
 }
 
-static int luaB_tostring(lua_State* L)
-{
+static int luaB_tostring(lua_State* L) {
     char buff[128];
     luaL_checkany(L, 1);
     if (luaL_callmeta(L, 1, "__tostring"))
         return 1;
     switch (lua_type(L, 1)) {
-    case LUA_TNUMBER:
-        lua_pushstring(L, lua_tostring(L, 1));
-        return 1;
-    case LUA_TSTRING:
-        lua_pushvalue(L, 1);
-        return 1;
+    case LUA_TNUMBER: lua_pushstring(L, lua_tostring(L, 1)); return 1;
+    case LUA_TSTRING: lua_pushvalue(L, 1); return 1;
     case LUA_TWSTRING: {
         // The low byte of each unit.
         size_t n = lua_strlen(L, 1);
@@ -91,12 +83,8 @@ static int luaB_tostring(lua_State* L)
         lua_pushlstring(L, bytes.data(), bytes.size());
         return 1;
     }
-    case LUA_TBOOLEAN:
-        lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false");
-        return 1;
-    case LUA_TLIGHTUSERDATA:
-        DescribeReference(L, LUA_TUSERDATA, buff, sizeof buff);
-        break;
+    case LUA_TBOOLEAN: lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false"); return 1;
+    case LUA_TLIGHTUSERDATA: DescribeReference(L, LUA_TUSERDATA, buff, sizeof buff); break;
     default:
         if (!DescribeReference(L, lua_type(L, 1), buff, sizeof buff)) {
             lua_pushliteral(L, "nil");
@@ -107,32 +95,24 @@ static int luaB_tostring(lua_State* L)
     return 1;
 }
 
-static void PushWidened(lua_State* L, const char* s, size_t n)
-{
+static void PushWidened(lua_State* L, const char* s, size_t n) {
     std::basic_string<lua_WChar> units(n, 0);
     for (size_t i = 0; i < n; i++)
         units[i] = static_cast<unsigned char>(s[i]);
     lua_pushlwstring(L, units.data(), n);
 }
 
-static int luaB_towstring(lua_State* L)
-{
+static int luaB_towstring(lua_State* L) {
     char buff[128];
     luaL_checkany(L, 1);
     switch (lua_type(L, 1)) {
-    case LUA_TNIL:
-        PushWidened(L, "nil", 3);
-        return 1;
+    case LUA_TNIL: PushWidened(L, "nil", 3); return 1;
     case LUA_TNUMBER:
         lua_pushvalue(L, 1);
         lua_towstring(L, -1);
         return 1;
-    case LUA_TSTRING:
-        PushWidened(L, lua_tostring(L, 1), lua_strlen(L, 1));
-        return 1;
-    case LUA_TWSTRING:
-        lua_pushvalue(L, 1);
-        return 1;
+    case LUA_TSTRING: PushWidened(L, lua_tostring(L, 1), lua_strlen(L, 1)); return 1;
+    case LUA_TWSTRING: lua_pushvalue(L, 1); return 1;
     default:
         if (!DescribeReference(L, lua_type(L, 1), buff, sizeof buff))
             return luaL_argerror(L, 1, "value expected");
@@ -142,8 +122,7 @@ static int luaB_towstring(lua_State* L)
 }
 
 // strtoul of the 32-bit runtime: saturates at 4294967295 and negates after a minus sign.
-static bool ConvertBased(const char* s1, int base, lua_Number* result)
-{
+static bool ConvertBased(const char* s1, int base, lua_Number* result) {
     const char* p = s1;
     while (std::isspace(static_cast<unsigned char>(*p)))
         p++;
@@ -172,8 +151,7 @@ static bool ConvertBased(const char* s1, int base, lua_Number* result)
     return true;
 }
 
-static int luaB_tonumber(lua_State* L)
-{
+static int luaB_tonumber(lua_State* L) {
     int base = luaL_optint(L, 2, 10);
     if (base == 10) {
         luaL_checkany(L, 1);
@@ -211,8 +189,7 @@ static int luaB_tonumber(lua_State* L)
 
 // ---- errors, metatables, environments ------------------------------------------------------
 
-static int luaB_error(lua_State* L)
-{
+static int luaB_error(lua_State* L) {
     int level = luaL_optint(L, 2, 1);
     luaL_checkany(L, 1);
     if (!lua_isstring(L, 1) || level == 0) {
@@ -226,8 +203,7 @@ static int luaB_error(lua_State* L)
     return lua_error(L);
 }
 
-static int luaB_getmetatable(lua_State* L)
-{
+static int luaB_getmetatable(lua_State* L) {
     luaL_checkany(L, 1);
     if (!lua_getmetatable(L, 1)) {
         lua_pushnil(L);
@@ -240,8 +216,7 @@ static int luaB_getmetatable(lua_State* L)
     return 1;
 }
 
-static int luaB_setmetatable(lua_State* L)
-{
+static int luaB_setmetatable(lua_State* L) {
     int t = lua_type(L, 2);
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_argcheck(L, t == LUA_TNIL || t == LUA_TTABLE, 2, "nil or table expected");
@@ -256,8 +231,7 @@ static int luaB_setmetatable(lua_State* L)
     return 1;
 }
 
-static void getfunc(lua_State* L)
-{
+static void getfunc(lua_State* L) {
     if (lua_isfunction(L, 1)) {
         lua_pushvalue(L, 1);
     } else {
@@ -272,24 +246,21 @@ static void getfunc(lua_State* L)
     }
 }
 
-static int aux_getfenv(lua_State* L)
-{
+static int aux_getfenv(lua_State* L) {
     lua_getfenv(L, -1);
     lua_pushliteral(L, "__fenv");
     lua_rawget(L, -2);
     return !lua_isnil(L, -1);
 }
 
-static int luaB_getfenv(lua_State* L)
-{
+static int luaB_getfenv(lua_State* L) {
     getfunc(L);
     if (!aux_getfenv(L))
         lua_pop(L, 1);  // no __fenv: the real environment
     return 1;
 }
 
-static int luaB_setfenv(lua_State* L)
-{
+static int luaB_setfenv(lua_State* L) {
     luaL_checktype(L, 2, LUA_TTABLE);
     getfunc(L);
     if (aux_getfenv(L))
@@ -306,24 +277,21 @@ static int luaB_setfenv(lua_State* L)
 
 // ---- tables and values ---------------------------------------------------------------------
 
-static int luaB_rawequal(lua_State* L)
-{
+static int luaB_rawequal(lua_State* L) {
     luaL_checkany(L, 1);
     luaL_checkany(L, 2);
     lua_pushboolean(L, lua_rawequal(L, 1, 2));
     return 1;
 }
 
-static int luaB_rawget(lua_State* L)
-{
+static int luaB_rawget(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_checkany(L, 2);
     lua_rawget(L, 1);
     return 1;
 }
 
-static int luaB_rawset(lua_State* L)
-{
+static int luaB_rawset(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_checkany(L, 2);
     luaL_checkany(L, 3);
@@ -331,28 +299,24 @@ static int luaB_rawset(lua_State* L)
     return 1;
 }
 
-static int luaB_gcinfo(lua_State* L)
-{
+static int luaB_gcinfo(lua_State* L) {
     lua_pushnumber(L, (lua_Number)lua_getgccount(L));
     lua_pushnumber(L, (lua_Number)lua_getgcthreshold(L));
     return 2;
 }
 
-static int luaB_collectgarbage(lua_State* L)
-{
+static int luaB_collectgarbage(lua_State* L) {
     lua_setgcthreshold(L, luaL_optint(L, 1, 0));
     return 0;
 }
 
-static int luaB_type(lua_State* L)
-{
+static int luaB_type(lua_State* L) {
     luaL_checkany(L, 1);
     lua_pushstring(L, lua_typename(L, lua_type(L, 1)));
     return 1;
 }
 
-static int luaB_next(lua_State* L)
-{
+static int luaB_next(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 2);
     if (lua_next(L, 1))
@@ -361,8 +325,7 @@ static int luaB_next(lua_State* L)
     return 1;
 }
 
-static int luaB_pairs(lua_State* L)
-{
+static int luaB_pairs(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_pushliteral(L, "next");
     lua_rawget(L, LUA_GLOBALSINDEX);
@@ -371,8 +334,7 @@ static int luaB_pairs(lua_State* L)
     return 3;
 }
 
-static int luaB_ipairs(lua_State* L)
-{
+static int luaB_ipairs(lua_State* L) {
     lua_Number i = lua_tonumber(L, 2);
     luaL_checktype(L, 1, LUA_TTABLE);
     if (i == 0 && lua_isnone(L, 2)) {  // start of the loop
@@ -388,8 +350,7 @@ static int luaB_ipairs(lua_State* L)
     return lua_isnil(L, -1) ? 0 : 2;
 }
 
-static int luaB_assert(lua_State* L)
-{
+static int luaB_assert(lua_State* L) {
     luaL_checkany(L, 1);
     if (!lua_toboolean(L, 1))
         return luaL_error(L, "%s", luaL_optstring(L, 2, "assertion failed!"));
@@ -397,8 +358,7 @@ static int luaB_assert(lua_State* L)
     return 1;
 }
 
-static int luaB_unpack(lua_State* L)
-{
+static int luaB_unpack(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     int n = luaL_getn(L, 1);
     luaL_checkstack(L, n, "table too big to unpack");
@@ -409,8 +369,7 @@ static int luaB_unpack(lua_State* L)
 
 // ---- calls and loading ---------------------------------------------------------------------
 
-static int luaB_pcall(lua_State* L)
-{
+static int luaB_pcall(lua_State* L) {
     luaL_checkany(L, 1);
     int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
     lua_pushboolean(L, status == 0);
@@ -418,8 +377,7 @@ static int luaB_pcall(lua_State* L)
     return lua_gettop(L);
 }
 
-static int luaB_xpcall(lua_State* L)
-{
+static int luaB_xpcall(lua_State* L) {
     luaL_checkany(L, 2);
     lua_settop(L, 2);
     lua_insert(L, 1);  // error handler below the function
@@ -429,8 +387,7 @@ static int luaB_xpcall(lua_State* L)
     return lua_gettop(L);
 }
 
-static int load_aux(lua_State* L, int status)
-{
+static int load_aux(lua_State* L, int status) {
     if (status == 0)
         return 1;
     lua_pushnil(L);
@@ -438,22 +395,19 @@ static int load_aux(lua_State* L, int status)
     return 2;
 }
 
-static int luaB_loadstring(lua_State* L)
-{
+static int luaB_loadstring(lua_State* L) {
     size_t l;
     const char* s = luaL_checklstring(L, 1, &l);
     const char* chunkname = luaL_optstring(L, 2, s);
     return load_aux(L, luaL_loadbuffer(L, s, l, chunkname));
 }
 
-static int luaB_loadfile(lua_State* L)
-{
+static int luaB_loadfile(lua_State* L) {
     const char* fname = luaL_optstring(L, 1, nullptr);
     return load_aux(L, luaL_loadfile(L, fname));
 }
 
-static int luaB_dofile(lua_State* L)
-{
+static int luaB_dofile(lua_State* L) {
     const char* fname = luaL_optstring(L, 1, nullptr);
     int n = lua_gettop(L);
     int status = luaL_loadfile(L, fname);
@@ -467,8 +421,7 @@ static int luaB_dofile(lua_State* L)
 
 // Pushes the search path: the global LUA_PATH when it is a narrow string (a wide one does not
 // count), else the environment variable, else the default. Kept on the stack while in use.
-static const char* pushpath(lua_State* L)
-{
+static const char* pushpath(lua_State* L) {
     lua_getglobal(L, LUA_PATH);
     if (IsNarrow(L, -1))
         return lua_tostring(L, -1);
@@ -480,8 +433,7 @@ static const char* pushpath(lua_State* L)
     return lua_tostring(L, -1);
 }
 
-static const char* pushnextpath(lua_State* L, const char* path)
-{
+static const char* pushnextpath(lua_State* L, const char* path) {
     if (*path == '\0')
         return nullptr;
     if (*path == LUA_PATH_SEP)
@@ -493,8 +445,7 @@ static const char* pushnextpath(lua_State* L, const char* path)
     return l;
 }
 
-static void pushcomposename(lua_State* L)
-{
+static void pushcomposename(lua_State* L) {
     const char* path = lua_tostring(L, -1);
     const char* wild;
     int n = 1;
@@ -509,8 +460,7 @@ static void pushcomposename(lua_State* L)
     lua_concat(L, n);
 }
 
-static int luaB_require(lua_State* L)
-{
+static int luaB_require(lua_State* L) {
     int status = LUA_ERRFILE;
     luaL_checkstring(L, 1);
     lua_settop(L, 1);
@@ -547,8 +497,7 @@ static int luaB_require(lua_State* L)
         lua_pushvalue(L, -2);
         lua_rawset(L, 2);  // mark it as loaded
         return 1;
-    case LUA_ERRFILE:
-        return luaL_error(L, "could not load package `%s' from path `%s'", lua_tostring(L, 1), path);
+    case LUA_ERRFILE: return luaL_error(L, "could not load package `%s' from path `%s'", lua_tostring(L, 1), path);
     default:
         return luaL_error(L, "error loading package `%s' (%s)", lua_tostring(L, 1),
                           IsNarrow(L, -1) ? lua_tostring(L, -1) : "?");
@@ -557,8 +506,7 @@ static int luaB_require(lua_State* L)
 
 // ---- coroutines ----------------------------------------------------------------------------
 
-static int auxresume(lua_State* L, lua_State* co, int narg)
-{
+static int auxresume(lua_State* L, lua_State* co, int narg) {
     if (!lua_checkstack(co, narg))
         luaL_error(L, "too many arguments to resume");
     lua_xmove(L, co, narg);
@@ -574,8 +522,7 @@ static int auxresume(lua_State* L, lua_State* co, int narg)
     return -1;
 }
 
-static int luaB_coresume(lua_State* L)
-{
+static int luaB_coresume(lua_State* L) {
     lua_State* co = lua_tothread(L, 1);
     luaL_argcheck(L, co, 1, "coroutine expected");
     int r = auxresume(L, co, lua_gettop(L) - 1);
@@ -589,8 +536,7 @@ static int luaB_coresume(lua_State* L)
     return r + 1;
 }
 
-static int auxwrap(lua_State* L)
-{
+static int auxwrap(lua_State* L) {
     lua_State* co = lua_tothread(L, lua_upvalueindex(1));
     int r = auxresume(L, co, lua_gettop(L));
     if (r < 0) {
@@ -604,8 +550,7 @@ static int auxwrap(lua_State* L)
     return r;
 }
 
-static int luaB_cocreate(lua_State* L)
-{
+static int luaB_cocreate(lua_State* L) {
     lua_State* NL = lua_newthread(L);
     luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
     lua_pushvalue(L, 1);
@@ -613,20 +558,15 @@ static int luaB_cocreate(lua_State* L)
     return 1;
 }
 
-static int luaB_cowrap(lua_State* L)
-{
+static int luaB_cowrap(lua_State* L) {
     luaB_cocreate(L);
     lua_pushcclosure(L, auxwrap, 1);
     return 1;
 }
 
-static int luaB_yield(lua_State* L)
-{
-    return lua_yield(L, lua_gettop(L));
-}
+static int luaB_yield(lua_State* L) { return lua_yield(L, lua_gettop(L)); }
 
-static int luaB_costatus(lua_State* L)
-{
+static int luaB_costatus(lua_State* L) {
     lua_State* co = lua_tothread(L, 1);
     luaL_argcheck(L, co, 1, "coroutine expected");
     if (L == co) {
@@ -642,18 +582,13 @@ static int luaB_costatus(lua_State* L)
 }
 
 static const luaL_reg co_funcs[] = {
-    {"create", luaB_cocreate},
-    {"wrap", luaB_cowrap},
-    {"resume", luaB_coresume},
-    {"yield", luaB_yield},
-    {"status", luaB_costatus},
-    {nullptr, nullptr},
+    {"create", luaB_cocreate}, {"wrap", luaB_cowrap},     {"resume", luaB_coresume},
+    {"yield", luaB_yield},     {"status", luaB_costatus}, {nullptr, nullptr},
 };
 
 // ---- opening -------------------------------------------------------------------------------
 
-static int luaB_newproxy(lua_State* L)
-{
+static int luaB_newproxy(lua_State* L) {
     lua_settop(L, 1);
     lua_newuserdata(L, 0);
     if (lua_toboolean(L, 1) == 0)
@@ -705,8 +640,7 @@ static const luaL_reg base_funcs[] = {
     {nullptr, nullptr},
 };
 
-static void base_open(lua_State* L)
-{
+static void base_open(lua_State* L) {
     lua_pushliteral(L, "_G");
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     luaL_openlib(L, nullptr, base_funcs, 0);
@@ -735,10 +669,9 @@ static void base_open(lua_State* L)
     lua_rawset(L, -1);  // _G._G = _G
 }
 
-int luaopen_base(lua_State* L)
-{
-    static const char* const kTypeNames[] = {"_boolean", "_lightuserdata", "_number", "_string", "_table",
-                                             "_function", "_userdata", "_thread", "_wstring"};
+int luaopen_base(lua_State* L) {
+    static const char* const kTypeNames[] = {"_boolean",  "_lightuserdata", "_number", "_string", "_table",
+                                             "_function", "_userdata",      "_thread", "_wstring"};
     base_open(L);
     luaL_openlib(L, LUA_COLIBNAME, co_funcs, 0);
     lua_pop(L, 1);

@@ -16,7 +16,8 @@ void luaK_nil(FuncState* fs, int from, int n) {
         int pfrom = GETARG_A(*previous);
         int pto = GETARG_B(*previous);
         if (pfrom <= from && from <= pto + 1) {  // can connect both?
-            if (from + n - 1 > pto) SETARG_B(*previous, from + n - 1);
+            if (from + n - 1 > pto)
+                SETARG_B(*previous, from + n - 1);
             return;
         }
     }
@@ -39,7 +40,8 @@ static int luaK_condjump(FuncState* fs, OpCode op, int A, int B, int C) {
 static void luaK_fixjump(FuncState* fs, int pc, int dest) {
     Instruction* jmp = &fs->f->code[pc];
     int offset = dest - (pc + 1);
-    if (abs(offset) > MAXARG_sBx) luaX_syntaxerror(fs->ls, "control structure too long");
+    if (abs(offset) > MAXARG_sBx)
+        luaX_syntaxerror(fs->ls, "control structure too long");
     SETARG_sBx(*jmp, offset);
 }
 
@@ -52,14 +54,15 @@ int luaK_getlabel(FuncState* fs) {
 
 static int luaK_getjump(FuncState* fs, int pc) {
     int offset = GETARG_sBx(fs->f->code[pc]);
-    if (offset == NO_JUMP)  // point to itself represents end of list
-        return NO_JUMP;  // end of list
+    if (offset == NO_JUMP)     // point to itself represents end of list
+        return NO_JUMP;        // end of list
     return (pc + 1) + offset;  // turn offset into absolute position
 }
 
 static Instruction* getjumpcontrol(FuncState* fs, int pc) {
     Instruction* pi = &fs->f->code[pc];
-    if (pc >= 1 && testOpMode(GET_OPCODE(*(pi - 1)), OpModeT)) return pi - 1;
+    if (pc >= 1 && testOpMode(GET_OPCODE(*(pi - 1)), OpModeT))
+        return pi - 1;
     return pi;
 }
 
@@ -67,13 +70,15 @@ static Instruction* getjumpcontrol(FuncState* fs, int pc) {
 static int need_value(FuncState* fs, int list, int cond) {
     for (; list != NO_JUMP; list = luaK_getjump(fs, list)) {
         Instruction i = *getjumpcontrol(fs, list);
-        if (GET_OPCODE(i) != OP_TEST || GETARG_C(i) != cond) return 1;
+        if (GET_OPCODE(i) != OP_TEST || GETARG_C(i) != cond)
+            return 1;
     }
     return 0;  // not found
 }
 
 static void patchtestreg(Instruction* i, int reg) {
-    if (reg == NO_REG) reg = GETARG_B(*i);
+    if (reg == NO_REG)
+        reg = GETARG_B(*i);
     SETARG_A(*i, reg);
 }
 
@@ -112,13 +117,15 @@ void luaK_patchtohere(FuncState* fs, int list) {
 }
 
 void luaK_concat(FuncState* fs, int* l1, int l2) {
-    if (l2 == NO_JUMP) return;
+    if (l2 == NO_JUMP)
+        return;
     if (*l1 == NO_JUMP) {
         *l1 = l2;
     } else {
         int list = *l1;
         int next;
-        while ((next = luaK_getjump(fs, list)) != NO_JUMP) list = next;  // find last element
+        while ((next = luaK_getjump(fs, list)) != NO_JUMP)
+            list = next;  // find last element
         luaK_fixjump(fs, list, l2);
     }
 }
@@ -126,7 +133,8 @@ void luaK_concat(FuncState* fs, int* l1, int l2) {
 void luaK_checkstack(FuncState* fs, int n) {
     int newstack = fs->freereg + n;
     if (newstack > fs->f->maxstacksize) {
-        if (newstack >= MAXSTACK) luaX_syntaxerror(fs->ls, "function or expression too complex");
+        if (newstack >= MAXSTACK)
+            luaX_syntaxerror(fs->ls, "function or expression too complex");
         fs->f->maxstacksize = static_cast<lu_byte>(newstack);
     }
 }
@@ -137,21 +145,25 @@ void luaK_reserveregs(FuncState* fs, int n) {
 }
 
 static void freereg(FuncState* fs, int reg) {
-    if (reg >= fs->nactvar && reg < MAXSTACK) fs->freereg--;
+    if (reg >= fs->nactvar && reg < MAXSTACK)
+        fs->freereg--;
 }
 
 static void freeexp(FuncState* fs, expdesc* e) {
-    if (e->k == VNONRELOC) freereg(fs, e->info);
+    if (e->k == VNONRELOC)
+        freereg(fs, e->info);
 }
 
 static int addk(FuncState* fs, TObject* k, TObject* v) {
     const TObject* idx = luaH_get(fs->h, k);
-    if (ttisnumber(idx)) return static_cast<int>(nvalue(idx));
+    if (ttisnumber(idx))
+        return static_cast<int>(nvalue(idx));
     // constant not found; create a new entry
     Proto* f = fs->f;
     int oldsize = f->sizek;
     luaM_growvector(fs->L, f->k, fs->nk, f->sizek, TObject, MAXARG_Bx, "constant table overflow");
-    for (int i = oldsize; i < f->sizek; i++) setnilvalue(&f->k[i]);
+    for (int i = oldsize; i < f->sizek; i++)
+        setnilvalue(&f->k[i]);
     setobj2n(&f->k[fs->nk], v);
     setnvalue(luaH_set(fs->L, fs->h, k), static_cast<lua_Number>(fs->nk));
     return fs->nk++;
@@ -194,23 +206,23 @@ void luaK_setcallreturns(FuncState* fs, expdesc* e, int nresults) {
 
 void luaK_dischargevars(FuncState* fs, expdesc* e) {
     switch (e->k) {
-        case VLOCAL: e->k = VNONRELOC; break;
-        case VUPVAL:
-            e->info = luaK_codeABC(fs, OP_GETUPVAL, 0, e->info, 0);
-            e->k = VRELOCABLE;
-            break;
-        case VGLOBAL:
-            e->info = luaK_codeABx(fs, OP_GETGLOBAL, 0, static_cast<unsigned>(e->info));
-            e->k = VRELOCABLE;
-            break;
-        case VINDEXED:
-            freereg(fs, e->aux);
-            freereg(fs, e->info);
-            e->info = luaK_codeABC(fs, OP_GETTABLE, 0, e->info, e->aux);
-            e->k = VRELOCABLE;
-            break;
-        case VCALL: luaK_setcallreturns(fs, e, 1); break;
-        default: break;  // there is one value available (somewhere)
+    case VLOCAL: e->k = VNONRELOC; break;
+    case VUPVAL:
+        e->info = luaK_codeABC(fs, OP_GETUPVAL, 0, e->info, 0);
+        e->k = VRELOCABLE;
+        break;
+    case VGLOBAL:
+        e->info = luaK_codeABx(fs, OP_GETGLOBAL, 0, static_cast<unsigned>(e->info));
+        e->k = VRELOCABLE;
+        break;
+    case VINDEXED:
+        freereg(fs, e->aux);
+        freereg(fs, e->info);
+        e->info = luaK_codeABC(fs, OP_GETTABLE, 0, e->info, e->aux);
+        e->k = VRELOCABLE;
+        break;
+    case VCALL: luaK_setcallreturns(fs, e, 1); break;
+    default: break;  // there is one value available (somewhere)
     }
 }
 
@@ -222,19 +234,20 @@ static int code_label(FuncState* fs, int A, int b, int jump) {
 static void discharge2reg(FuncState* fs, expdesc* e, int reg) {
     luaK_dischargevars(fs, e);
     switch (e->k) {
-        case VNIL: luaK_nil(fs, reg, 1); break;
-        case VFALSE:
-        case VTRUE: luaK_codeABC(fs, OP_LOADBOOL, reg, e->k == VTRUE, 0); break;
-        case VK: luaK_codeABx(fs, OP_LOADK, reg, static_cast<unsigned>(e->info)); break;
-        case VRELOCABLE: {
-            Instruction* pc = &getcode(fs, e);
-            SETARG_A(*pc, reg);
-            break;
-        }
-        case VNONRELOC:
-            if (reg != e->info) luaK_codeABC(fs, OP_MOVE, reg, e->info, 0);
-            break;
-        default: return;  // nothing to do...
+    case VNIL: luaK_nil(fs, reg, 1); break;
+    case VFALSE:
+    case VTRUE: luaK_codeABC(fs, OP_LOADBOOL, reg, e->k == VTRUE, 0); break;
+    case VK: luaK_codeABx(fs, OP_LOADK, reg, static_cast<unsigned>(e->info)); break;
+    case VRELOCABLE: {
+        Instruction* pc = &getcode(fs, e);
+        SETARG_A(*pc, reg);
+        break;
+    }
+    case VNONRELOC:
+        if (reg != e->info)
+            luaK_codeABC(fs, OP_MOVE, reg, e->info, 0);
+        break;
+    default: return;  // nothing to do...
     }
     e->info = reg;
     e->k = VNONRELOC;
@@ -249,13 +262,15 @@ static void discharge2anyreg(FuncState* fs, expdesc* e) {
 
 static void luaK_exp2reg(FuncState* fs, expdesc* e, int reg) {
     discharge2reg(fs, e, reg);
-    if (e->k == VJMP) luaK_concat(fs, &e->t, e->info);  // put this jump in `t' list
+    if (e->k == VJMP)
+        luaK_concat(fs, &e->t, e->info);  // put this jump in `t' list
     if (hasjumps(e)) {
         int p_f = NO_JUMP;  // position of an eventual LOAD false
         int p_t = NO_JUMP;  // position of an eventual LOAD true
         if (need_value(fs, e->t, 1) || need_value(fs, e->f, 0)) {
             int fj = NO_JUMP;  // first jump (over LOAD ops.)
-            if (e->k != VJMP) fj = luaK_jump(fs);
+            if (e->k != VJMP)
+                fj = luaK_jump(fs);
             p_f = code_label(fs, reg, 0, 1);
             p_t = code_label(fs, reg, 1, 0);
             luaK_patchtohere(fs, fj);
@@ -279,8 +294,9 @@ void luaK_exp2nextreg(FuncState* fs, expdesc* e) {
 int luaK_exp2anyreg(FuncState* fs, expdesc* e) {
     luaK_dischargevars(fs, e);
     if (e->k == VNONRELOC) {
-        if (!hasjumps(e)) return e->info;  // exp is already in a register
-        if (e->info >= fs->nactvar) {  // reg. is not a local?
+        if (!hasjumps(e))
+            return e->info;                // exp is already in a register
+        if (e->info >= fs->nactvar) {      // reg. is not a local?
             luaK_exp2reg(fs, e, e->info);  // put value on it
             return e->info;
         }
@@ -299,17 +315,18 @@ void luaK_exp2val(FuncState* fs, expdesc* e) {
 int luaK_exp2RK(FuncState* fs, expdesc* e) {
     luaK_exp2val(fs, e);
     switch (e->k) {
-        case VNIL:
-            if (fs->nk + MAXSTACK <= MAXARG_C) {  // constant fit in argC?
-                e->info = nil_constant(fs);
-                e->k = VK;
-                return e->info + MAXSTACK;
-            }
-            break;
-        case VK:
-            if (e->info + MAXSTACK <= MAXARG_C) return e->info + MAXSTACK;  // constant fit in argC?
-            break;
-        default: break;
+    case VNIL:
+        if (fs->nk + MAXSTACK <= MAXARG_C) {  // constant fit in argC?
+            e->info = nil_constant(fs);
+            e->k = VK;
+            return e->info + MAXSTACK;
+        }
+        break;
+    case VK:
+        if (e->info + MAXSTACK <= MAXARG_C)
+            return e->info + MAXSTACK;  // constant fit in argC?
+        break;
+    default: break;
     }
     // not a constant in the right range: put it in a register
     return luaK_exp2anyreg(fs, e);
@@ -317,26 +334,26 @@ int luaK_exp2RK(FuncState* fs, expdesc* e) {
 
 void luaK_storevar(FuncState* fs, expdesc* var, expdesc* exp) {
     switch (var->k) {
-        case VLOCAL:
-            freeexp(fs, exp);
-            luaK_exp2reg(fs, exp, var->info);
-            return;
-        case VUPVAL: {
-            int e = luaK_exp2anyreg(fs, exp);
-            luaK_codeABC(fs, OP_SETUPVAL, e, var->info, 0);
-            break;
-        }
-        case VGLOBAL: {
-            int e = luaK_exp2anyreg(fs, exp);
-            luaK_codeABx(fs, OP_SETGLOBAL, e, static_cast<unsigned>(var->info));
-            break;
-        }
-        case VINDEXED: {
-            int e = luaK_exp2RK(fs, exp);
-            luaK_codeABC(fs, OP_SETTABLE, var->info, var->aux, e);
-            break;
-        }
-        default: break;  // invalid var kind to store
+    case VLOCAL:
+        freeexp(fs, exp);
+        luaK_exp2reg(fs, exp, var->info);
+        return;
+    case VUPVAL: {
+        int e = luaK_exp2anyreg(fs, exp);
+        luaK_codeABC(fs, OP_SETUPVAL, e, var->info, 0);
+        break;
+    }
+    case VGLOBAL: {
+        int e = luaK_exp2anyreg(fs, exp);
+        luaK_codeABx(fs, OP_SETGLOBAL, e, static_cast<unsigned>(var->info));
+        break;
+    }
+    case VINDEXED: {
+        int e = luaK_exp2RK(fs, exp);
+        luaK_codeABC(fs, OP_SETTABLE, var->info, var->aux, e);
+        break;
+    }
+    default: break;  // invalid var kind to store
     }
     freeexp(fs, exp);
 }
@@ -375,14 +392,14 @@ void luaK_goiftrue(FuncState* fs, expdesc* e) {
     int pc;  // pc of last jump
     luaK_dischargevars(fs, e);
     switch (e->k) {
-        case VK:
-        case VTRUE: pc = NO_JUMP; break;  // always true; do nothing
-        case VFALSE: pc = luaK_jump(fs); break;  // always jump
-        case VJMP:
-            invertjump(fs, e);
-            pc = e->info;
-            break;
-        default: pc = jumponcond(fs, e, 0); break;
+    case VK:
+    case VTRUE: pc = NO_JUMP; break;         // always true; do nothing
+    case VFALSE: pc = luaK_jump(fs); break;  // always jump
+    case VJMP:
+        invertjump(fs, e);
+        pc = e->info;
+        break;
+    default: pc = jumponcond(fs, e, 0); break;
     }
     luaK_concat(fs, &e->f, pc);  // insert last jump in `f' list
 }
@@ -391,11 +408,11 @@ void luaK_goiffalse(FuncState* fs, expdesc* e) {
     int pc;  // pc of last jump
     luaK_dischargevars(fs, e);
     switch (e->k) {
-        case VNIL:
-        case VFALSE: pc = NO_JUMP; break;  // always false; do nothing
-        case VTRUE: pc = luaK_jump(fs); break;  // always jump
-        case VJMP: pc = e->info; break;
-        default: pc = jumponcond(fs, e, 1); break;
+    case VNIL:
+    case VFALSE: pc = NO_JUMP; break;       // always false; do nothing
+    case VTRUE: pc = luaK_jump(fs); break;  // always jump
+    case VJMP: pc = e->info; break;
+    default: pc = jumponcond(fs, e, 1); break;
     }
     luaK_concat(fs, &e->t, pc);  // insert last jump in `t' list
 }
@@ -403,19 +420,19 @@ void luaK_goiffalse(FuncState* fs, expdesc* e) {
 static void codenot(FuncState* fs, expdesc* e) {
     luaK_dischargevars(fs, e);
     switch (e->k) {
-        case VNIL:
-        case VFALSE: e->k = VTRUE; break;
-        case VK:
-        case VTRUE: e->k = VFALSE; break;
-        case VJMP: invertjump(fs, e); break;
-        case VRELOCABLE:
-        case VNONRELOC:
-            discharge2anyreg(fs, e);
-            freeexp(fs, e);
-            e->info = luaK_codeABC(fs, OP_NOT, 0, e->info, 0);
-            e->k = VRELOCABLE;
-            break;
-        default: break;  // cannot happen
+    case VNIL:
+    case VFALSE: e->k = VTRUE; break;
+    case VK:
+    case VTRUE: e->k = VFALSE; break;
+    case VJMP: invertjump(fs, e); break;
+    case VRELOCABLE:
+    case VNONRELOC:
+        discharge2anyreg(fs, e);
+        freeexp(fs, e);
+        e->info = luaK_codeABC(fs, OP_NOT, 0, e->info, 0);
+        e->k = VRELOCABLE;
+        break;
+    default: break;  // cannot happen
     }
     // interchange true and false lists
     int temp = e->f;
@@ -446,18 +463,18 @@ void luaK_prefix(FuncState* fs, UnOpr op, expdesc* e) {
 
 void luaK_infix(FuncState* fs, BinOpr op, expdesc* v) {
     switch (op) {
-        case OPR_AND:
-            luaK_goiftrue(fs, v);
-            luaK_patchtohere(fs, v->t);
-            v->t = NO_JUMP;
-            break;
-        case OPR_OR:
-            luaK_goiffalse(fs, v);
-            luaK_patchtohere(fs, v->f);
-            v->f = NO_JUMP;
-            break;
-        case OPR_CONCAT: luaK_exp2nextreg(fs, v); break;  // operand must be on the `stack'
-        default: luaK_exp2RK(fs, v); break;
+    case OPR_AND:
+        luaK_goiftrue(fs, v);
+        luaK_patchtohere(fs, v->t);
+        v->t = NO_JUMP;
+        break;
+    case OPR_OR:
+        luaK_goiffalse(fs, v);
+        luaK_patchtohere(fs, v->f);
+        v->f = NO_JUMP;
+        break;
+    case OPR_CONCAT: luaK_exp2nextreg(fs, v); break;  // operand must be on the `stack'
+    default: luaK_exp2RK(fs, v); break;
     }
 }
 
@@ -483,44 +500,44 @@ static void codebinop(FuncState* fs, expdesc* res, BinOpr op, int o1, int o2) {
 
 void luaK_posfix(FuncState* fs, BinOpr op, expdesc* e1, expdesc* e2) {
     switch (op) {
-        case OPR_AND:
-            luaK_dischargevars(fs, e2);
-            luaK_concat(fs, &e1->f, e2->f);
+    case OPR_AND:
+        luaK_dischargevars(fs, e2);
+        luaK_concat(fs, &e1->f, e2->f);
+        e1->k = e2->k;
+        e1->info = e2->info;
+        e1->aux = e2->aux;
+        e1->t = e2->t;
+        break;
+    case OPR_OR:
+        luaK_dischargevars(fs, e2);
+        luaK_concat(fs, &e1->t, e2->t);
+        e1->k = e2->k;
+        e1->info = e2->info;
+        e1->aux = e2->aux;
+        e1->f = e2->f;
+        break;
+    case OPR_CONCAT:
+        luaK_exp2val(fs, e2);
+        if (e2->k == VRELOCABLE && GET_OPCODE(getcode(fs, e2)) == OP_CONCAT) {
+            freeexp(fs, e1);
+            SETARG_B(getcode(fs, e2), e1->info);
             e1->k = e2->k;
             e1->info = e2->info;
-            e1->aux = e2->aux;
-            e1->t = e2->t;
-            break;
-        case OPR_OR:
-            luaK_dischargevars(fs, e2);
-            luaK_concat(fs, &e1->t, e2->t);
-            e1->k = e2->k;
-            e1->info = e2->info;
-            e1->aux = e2->aux;
-            e1->f = e2->f;
-            break;
-        case OPR_CONCAT:
-            luaK_exp2val(fs, e2);
-            if (e2->k == VRELOCABLE && GET_OPCODE(getcode(fs, e2)) == OP_CONCAT) {
-                freeexp(fs, e1);
-                SETARG_B(getcode(fs, e2), e1->info);
-                e1->k = e2->k;
-                e1->info = e2->info;
-            } else {
-                luaK_exp2nextreg(fs, e2);
-                freeexp(fs, e2);
-                freeexp(fs, e1);
-                e1->info = luaK_codeABC(fs, OP_CONCAT, 0, e1->info, e2->info);
-                e1->k = VRELOCABLE;
-            }
-            break;
-        default: {
-            int o1 = luaK_exp2RK(fs, e1);
-            int o2 = luaK_exp2RK(fs, e2);
+        } else {
+            luaK_exp2nextreg(fs, e2);
             freeexp(fs, e2);
             freeexp(fs, e1);
-            codebinop(fs, e1, op, o1, o2);
+            e1->info = luaK_codeABC(fs, OP_CONCAT, 0, e1->info, e2->info);
+            e1->k = VRELOCABLE;
         }
+        break;
+    default: {
+        int o1 = luaK_exp2RK(fs, e1);
+        int o2 = luaK_exp2RK(fs, e2);
+        freeexp(fs, e2);
+        freeexp(fs, e1);
+        codebinop(fs, e1, op, o1, o2);
+    }
     }
 }
 

@@ -11,8 +11,25 @@
 
 // grep "ORDER OPR" if you change these enums
 enum BinOpr {
-    OPR_ADD, OPR_SUB, OPR_MULT, OPR_DIV, OPR_BAND, OPR_BOR, OPR_SHL, OPR_SHR, OPR_POW, OPR_CONCAT,
-    OPR_NE, OPR_EQ, OPR_LT, OPR_LE, OPR_GT, OPR_GE, OPR_AND, OPR_OR, OPR_NOBINOPR
+    OPR_ADD,
+    OPR_SUB,
+    OPR_MULT,
+    OPR_DIV,
+    OPR_BAND,
+    OPR_BOR,
+    OPR_SHL,
+    OPR_SHR,
+    OPR_POW,
+    OPR_CONCAT,
+    OPR_NE,
+    OPR_EQ,
+    OPR_LT,
+    OPR_LE,
+    OPR_GT,
+    OPR_GE,
+    OPR_AND,
+    OPR_OR,
+    OPR_NOBINOPR
 };
 
 enum UnOpr { OPR_MINUS, OPR_NOT, OPR_NOUNOPR };

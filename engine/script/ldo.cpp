@@ -26,10 +26,10 @@ struct LuaUnwind {};  // the one exception type of the interpreter
 
 void luaD_seterrorobj(lua_State* L, int errcode, StkId oldtop) {
     switch (errcode) {
-        case LUA_ERRMEM: setsvalue2s(oldtop, G(L)->memerrmsg); break;
-        case LUA_ERRERR: setsvalue2s(oldtop, luaS_newliteral(L, "error in error handling")); break;
-        case LUA_ERRSYNTAX:
-        case LUA_ERRRUN: setobjs2s(oldtop, L->top - 1); break;  // error message on current top
+    case LUA_ERRMEM: setsvalue2s(oldtop, G(L)->memerrmsg); break;
+    case LUA_ERRERR: setsvalue2s(oldtop, luaS_newliteral(L, "error in error handling")); break;
+    case LUA_ERRSYNTAX:
+    case LUA_ERRRUN: setobjs2s(oldtop, L->top - 1); break;  // error message on current top
     }
     L->top = oldtop + 1;
 }
@@ -39,7 +39,8 @@ void luaD_throw(lua_State* L, int errcode) {
         L->errorJmp->status = errcode;
         throw LuaUnwind();
     }
-    if (G(L)->panic) G(L)->panic(L);
+    if (G(L)->panic)
+        G(L)->panic(L);
     exit(EXIT_FAILURE);
 }
 
@@ -52,7 +53,8 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
     try {
         f(L, ud);
     } catch (const LuaUnwind&) {
-        if (lj.status == 0) lj.status = LUA_ERRRUN;
+        if (lj.status == 0)
+            lj.status = LUA_ERRRUN;
         G(L)->nestedcalls = nested;
     }
     L->errorJmp = lj.previous;  // restore old error handler
@@ -63,7 +65,8 @@ static void restore_stack_limit(lua_State* L) {
     L->stack_last = L->stack + L->stacksize - 1;
     if (L->size_ci > LUA_MAXCALLS) {  // there was an overflow?
         int inuse = static_cast<int>(L->ci - L->base_ci);
-        if (inuse + 1 < LUA_MAXCALLS) luaD_reallocCI(L, LUA_MAXCALLS);  // can `undo' overflow?
+        if (inuse + 1 < LUA_MAXCALLS)
+            luaD_reallocCI(L, LUA_MAXCALLS);  // can `undo' overflow?
     }
 }
 
@@ -81,7 +84,8 @@ static void correctstack(lua_State* L, TObject* oldstack) {
 void luaD_reallocstack(lua_State* L, int newsize) {
     TObject* oldstack = L->stack;
     luaM_reallocvector(L, L->stack, L->stacksize, newsize, TObject);
-    for (int i = L->stacksize; i < newsize; i++) setnilvalue(L->stack + i);
+    for (int i = L->stacksize; i < newsize; i++)
+        setnilvalue(L->stack + i);
     L->stacksize = newsize;
     L->stack_last = L->stack + newsize - 1 - EXTRA_STACK;
     correctstack(L, oldstack);
@@ -106,7 +110,8 @@ void luaD_growCI(lua_State* L) {
     if (L->size_ci > LUA_MAXCALLS)  // overflow while handling overflow?
         luaD_throw(L, LUA_ERRERR);
     luaD_reallocCI(L, 2 * L->size_ci);
-    if (L->size_ci > LUA_MAXCALLS) luaG_runerror(L, "stack overflow");
+    if (L->size_ci > LUA_MAXCALLS)
+        luaG_runerror(L, "stack overflow");
 }
 
 #define next_ci(L) ((L->ci + 1 == L->end_ci ? luaD_growCI(L) : (void)0), ++L->ci)
@@ -137,11 +142,12 @@ static void adjust_varargs(lua_State* L, int nfixargs, StkId base) {
     int actual = static_cast<int>(L->top - base);  // actual number of arguments
     if (actual < nfixargs) {
         luaD_checkstack(L, nfixargs - actual);
-        for (; actual < nfixargs; ++actual) setnilvalue(L->top++);
+        for (; actual < nfixargs; ++actual)
+            setnilvalue(L->top++);
     }
-    actual -= nfixargs;  // number of extra arguments
+    actual -= nfixargs;                    // number of extra arguments
     Table* htab = luaH_new(L, actual, 1);  // create `arg' table
-    for (int i = 0; i < actual; i++)  // put extra arguments into `arg' table
+    for (int i = 0; i < actual; i++)       // put extra arguments into `arg' table
         setobj2n(luaH_setnum(L, htab, i + 1), L->top - actual + i);
     // store counter in field `n'
     setnvalue(luaH_setstr(L, htab, luaS_newliteral(L, "n")), static_cast<lua_Number>(actual));
@@ -153,18 +159,21 @@ static void adjust_varargs(lua_State* L, int nfixargs, StkId base) {
 static StkId tryfuncTM(lua_State* L, StkId func) {
     const TObject* tm = luaT_gettmbyobj(L, func, TM_CALL);
     ptrdiff_t funcr = savestack(L, func);
-    if (!ttisfunction(tm)) luaG_typeerror(L, func, "call");
+    if (!ttisfunction(tm))
+        luaG_typeerror(L, func, "call");
     // open a hole inside the stack at `func'
-    for (StkId p = L->top; p > func; p--) setobjs2s(p, p - 1);
+    for (StkId p = L->top; p > func; p--)
+        setobjs2s(p, p - 1);
     incr_top(L);
     func = restorestack(L, funcr);  // previous call may change stack
-    setobj2s(func, tm);  // tag method is the new function to be called
+    setobj2s(func, tm);             // tag method is the new function to be called
     return func;
 }
 
 StkId luaD_precall(lua_State* L, StkId func) {
     ptrdiff_t funcr = savestack(L, func);
-    if (!ttisfunction(func)) func = tryfuncTM(L, func);  // `func' is not a function? check `__call'
+    if (!ttisfunction(func))
+        func = tryfuncTM(L, func);  // `func' is not a function? check `__call'
     LClosure* cl = &clvalue(func)->l;
     if (!cl->isC) {  // Lua function? prepare its call
         Proto* p = cl->p;
@@ -180,7 +189,8 @@ StkId luaD_precall(lua_State* L, StkId func) {
         ci->tailcalls = 0;
         ci->state = 0;
         StkId st = L->top;
-        while (st < ci->top) setnilvalue(st++);
+        while (st < ci->top)
+            setnilvalue(st++);
         L->top = ci->top;
         if (L->hookmask & LUA_MASKCALL) {
             ci->savedpc++;  // hooks assume 'pc' is already incremented
@@ -188,23 +198,24 @@ StkId luaD_precall(lua_State* L, StkId func) {
             ci->savedpc--;
         }
         return NULL;
-    } else {  // if is a C function, call it
+    } else {                               // if is a C function, call it
         luaD_checkstack(L, LUA_MINSTACK);  // ensure minimum stack size
-        next_ci(L);  // now `enter' new function
+        next_ci(L);                        // now `enter' new function
         CallInfo* ci = L->ci;
         L->base = ci->base = restorestack(L, funcr) + 1;
         ci->top = L->top + LUA_MINSTACK;
         ci->state = CI_C;  // a C function
-        if (L->hookmask & LUA_MASKCALL) luaD_callhook(L, LUA_HOOKCALL, -1);
+        if (L->hookmask & LUA_MASKCALL)
+            luaD_callhook(L, LUA_HOOKCALL, -1);
         int n = (*clvalue(L->base - 1)->c.f)(L);  // do the actual call
-        return L->top - n;  // n == -1 (a yield) answers a pointer past the top
+        return L->top - n;                        // n == -1 (a yield) answers a pointer past the top
     }
 }
 
 static StkId callrethooks(lua_State* L, StkId firstResult) {
     ptrdiff_t fr = savestack(L, firstResult);  // next call may change stack
     luaD_callhook(L, LUA_HOOKRET, -1);
-    if (!(L->ci->state & CI_C)) {  // Lua function?
+    if (!(L->ci->state & CI_C)) {   // Lua function?
         while (L->ci->tailcalls--)  // call hook for eventual tail calls
             luaD_callhook(L, LUA_HOOKTAILRET, -1);
     }
@@ -212,7 +223,8 @@ static StkId callrethooks(lua_State* L, StkId firstResult) {
 }
 
 void luaD_poscall(lua_State* L, int wanted, StkId firstResult) {
-    if (L->hookmask & LUA_MASKRET) firstResult = callrethooks(L, firstResult);
+    if (L->hookmask & LUA_MASKRET)
+        firstResult = callrethooks(L, firstResult);
     StkId res = L->base - 1;  // res == final position of 1st result
     L->ci--;
     L->base = L->ci->base;  // restore base
@@ -221,7 +233,8 @@ void luaD_poscall(lua_State* L, int wanted, StkId firstResult) {
         setobjs2s(res++, firstResult++);
         wanted--;
     }
-    while (wanted-- > 0) setnilvalue(res++);
+    while (wanted-- > 0)
+        setnilvalue(res++);
     L->top = res;
 }
 
@@ -240,7 +253,8 @@ void luaD_call(lua_State* L, StkId func, int nResults) {
             luaD_throw(L, LUA_ERRERR);
     }
     StkId firstResult = luaD_precall(L, func);
-    if (firstResult == NULL) firstResult = luaV_execute(L);  // a Lua function: run it
+    if (firstResult == NULL)
+        firstResult = luaV_execute(L);  // a Lua function: run it
     luaD_poscall(L, nResults, firstResult);
     L->nCcalls--;
     G(L)->nestedcalls--;
@@ -250,26 +264,29 @@ void luaD_call(lua_State* L, StkId func, int nResults) {
 static void resume(lua_State* L, void* ud) {
     int nargs = *static_cast<int*>(ud);
     CallInfo* ci = L->ci;
-    if (ci == L->base_ci) {  // no activation record?
+    if (ci == L->base_ci) {                                         // no activation record?
         StkId firstResult = luaD_precall(L, L->top - (nargs + 1));  // start coroutine
-        if (firstResult != NULL) {  // a C function ran to completion (or yielded)
-            if (firstResult > L->top) return;
+        if (firstResult != NULL) {                                  // a C function ran to completion (or yielded)
+            if (firstResult > L->top)
+                return;
             luaD_poscall(L, LUA_MULTRET, firstResult);
             return;
         }
-    } else {  // inside a yield
+    } else {                     // inside a yield
         if (ci->state & CI_C) {  // `common' yield?
             // finish interrupted execution of `OP_CALL'
             const Instruction* pc = (ci - 1)->savedpc;
             int nresults = GETARG_C(*(pc - 1)) - 1;
             luaD_poscall(L, nresults, L->top - nargs);  // complete it
-            if (nresults >= 0) L->top = L->ci->top;
+            if (nresults >= 0)
+                L->top = L->ci->top;
         } else {  // yielded inside a hook: just continue its execution
             ci->state &= ~CI_YIELD;
         }
     }
     StkId firstResult = luaV_execute(L);
-    if (firstResult != NULL) luaD_poscall(L, LUA_MULTRET, firstResult);  // finalize this coroutine
+    if (firstResult != NULL)
+        luaD_poscall(L, LUA_MULTRET, firstResult);  // finalize this coroutine
 }
 
 static int resume_error(lua_State* L, const char* msg) {
@@ -281,16 +298,18 @@ static int resume_error(lua_State* L, const char* msg) {
 
 int lua_resume(lua_State* L, int nargs) {
     if (L->ci == L->base_ci) {
-        if (nargs >= L->top - L->base) return resume_error(L, "cannot resume dead coroutine");
+        if (nargs >= L->top - L->base)
+            return resume_error(L, "cannot resume dead coroutine");
     } else if (!(L->ci->state & CI_YIELD)) {  // not inside a yield?
         return resume_error(L, "cannot resume non-suspended coroutine");
     }
-    if (G(L)->nestedcalls >= LUA_MAXNESTEDCALLS - LUA_MAXCCALLS) return resume_error(L, "C stack overflow");
+    if (G(L)->nestedcalls >= LUA_MAXNESTEDCALLS - LUA_MAXCCALLS)
+        return resume_error(L, "C stack overflow");
     lu_byte old_allowhooks = L->allowhook;
     G(L)->nestedcalls++;  // a resume nests on the machine stack like a call
     int status = luaD_rawrunprotected(L, resume, &nargs);
     G(L)->nestedcalls--;
-    if (status != 0) {  // error?
+    if (status != 0) {       // error?
         L->ci = L->base_ci;  // `kill' the thread
         L->base = L->ci->base;
         L->nCcalls = 0;
@@ -304,10 +323,12 @@ int lua_resume(lua_State* L, int nargs) {
 
 int lua_yield(lua_State* L, int nresults) {
     CallInfo* ci = L->ci;
-    if (L->nCcalls > 0) luaG_runerror(L, "attempt to yield across metamethod/C-call boundary");
+    if (L->nCcalls > 0)
+        luaG_runerror(L, "attempt to yield across metamethod/C-call boundary");
     if (ci->state & CI_C) {  // usual yield
-        if ((ci - 1)->state & CI_C) luaG_runerror(L, "cannot yield a C function");
-        if (L->top - nresults > L->base) {  // is there garbage in the stack?
+        if ((ci - 1)->state & CI_C)
+            luaG_runerror(L, "cannot yield a C function");
+        if (L->top - nresults > L->base) {      // is there garbage in the stack?
             for (int i = 0; i < nresults; i++)  // move down results
                 setobjs2s(L->base + i, L->top - nresults + i);
             L->top = L->base + nresults;
@@ -317,9 +338,7 @@ int lua_yield(lua_State* L, int nresults) {
     return -1;
 }
 
-int lua_issuspended(lua_State* L) {
-    return L->ci != L->base_ci && (L->ci->state & CI_YIELD) != 0;
-}
+int lua_issuspended(lua_State* L) { return L->ci != L->base_ci && (L->ci->state & CI_YIELD) != 0; }
 
 int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t old_top, ptrdiff_t ef) {
     unsigned short oldnCcalls = L->nCcalls;
@@ -352,7 +371,8 @@ struct SParser {
 // Text starting with the bytes FF FE is read as 16-bit little-endian units.
 static void detectwide(ZIO* z) {
     int c1 = zgetc(z);
-    if (c1 == EOZ) return;
+    if (c1 == EOZ)
+        return;
     if (c1 == 0xFF) {
         if (luaZ_lookahead(z) == 0xFE) {
             zgetc(z);

@@ -4,11 +4,16 @@
 #include "engine/script/lstate.h"
 #include "engine/script/lzio.h"
 
-#define luaD_checkstack(L, n) \
-    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= static_cast<ptrdiff_t>((n) * sizeof(TObject))) \
-        luaD_growstack(L, n)
+#define luaD_checkstack(L, n)                                                       \
+    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= \
+        static_cast<ptrdiff_t>((n) * sizeof(TObject)))                              \
+    luaD_growstack(L, n)
 
-#define incr_top(L) { luaD_checkstack(L, 1); L->top++; }
+#define incr_top(L)            \
+    {                          \
+        luaD_checkstack(L, 1); \
+        L->top++;              \
+    }
 
 #define savestack(L, p) (reinterpret_cast<char*>(p) - reinterpret_cast<char*>(L->stack))
 #define restorestack(L, n) reinterpret_cast<TObject*>(reinterpret_cast<char*>(L->stack) + (n))

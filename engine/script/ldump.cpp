@@ -15,34 +15,20 @@ struct DumpState {
     void* data;
 };
 
-void DumpBlock(const void* b, size_t size, DumpState* D)
-{
-    (*D->write)(D->L, b, size, D->data);
-}
+void DumpBlock(const void* b, size_t size, DumpState* D) { (*D->write)(D->L, b, size, D->data); }
 
-void DumpByte(int y, DumpState* D)
-{
+void DumpByte(int y, DumpState* D) {
     char x = static_cast<char>(y);
     DumpBlock(&x, 1, D);
 }
 
-void DumpWord(uint32_t x, DumpState* D)
-{
-    DumpBlock(&x, sizeof x, D);
-}
+void DumpWord(uint32_t x, DumpState* D) { DumpBlock(&x, sizeof x, D); }
 
-void DumpInt(int x, DumpState* D)
-{
-    DumpWord(static_cast<uint32_t>(static_cast<int32_t>(x)), D);
-}
+void DumpInt(int x, DumpState* D) { DumpWord(static_cast<uint32_t>(static_cast<int32_t>(x)), D); }
 
-void DumpNumber(lua_Number x, DumpState* D)
-{
-    DumpBlock(&x, sizeof x, D);
-}
+void DumpNumber(lua_Number x, DumpState* D) { DumpBlock(&x, sizeof x, D); }
 
-void DumpString(const TString* s, DumpState* D)
-{
+void DumpString(const TString* s, DumpState* D) {
     if (s == nullptr) {
         DumpWord(0, D);
         return;
@@ -52,8 +38,7 @@ void DumpString(const TString* s, DumpState* D)
     DumpBlock(getstr(s), size, D);
 }
 
-void DumpWString(const TString* s, DumpState* D)
-{
+void DumpWString(const TString* s, DumpState* D) {
     size_t size = s->tsv.len + 1;  // with the terminating zero unit
     DumpWord(static_cast<uint32_t>(size), D);
     DumpBlock(getwstr(s), size * sizeof(lua_WChar), D);
@@ -61,8 +46,7 @@ void DumpWString(const TString* s, DumpState* D)
 
 void DumpFunction(const Proto* f, const TString* p, DumpState* D);
 
-void DumpConstants(const Proto* f, DumpState* D)
-{
+void DumpConstants(const Proto* f, DumpState* D) {
     DumpInt(f->sizek, D);
     for (int i = 0; i < f->sizek; i++) {
         const TObject* o = &f->k[i];
@@ -79,8 +63,7 @@ void DumpConstants(const Proto* f, DumpState* D)
         DumpFunction(f->p[i], f->source, D);
 }
 
-void DumpFunction(const Proto* f, const TString* p, DumpState* D)
-{
+void DumpFunction(const Proto* f, const TString* p, DumpState* D) {
     DumpString((f->source == p) ? nullptr : f->source, D);
     DumpInt(f->lineDefined, D);
     DumpByte(f->nups, D);
@@ -105,16 +88,14 @@ void DumpFunction(const Proto* f, const TString* p, DumpState* D)
         DumpWord(f->code[i], D);
 }
 
-int MachineByteOrder()
-{
+int MachineByteOrder() {
     const uint16_t x = 1;
     unsigned char first;
     std::memcpy(&first, &x, 1);
     return first;
 }
 
-void DumpHeader(DumpState* D)
-{
+void DumpHeader(DumpState* D) {
     DumpBlock(LUA_SIGNATURE, 4, D);
     DumpByte(LUAC_VERSION, D);
     DumpByte(MachineByteOrder(), D);
@@ -131,8 +112,7 @@ void DumpHeader(DumpState* D)
 
 }  // namespace
 
-int luaU_dump(lua_State* L, const Proto* f, lua_Chunkwriter w, void* data)
-{
+int luaU_dump(lua_State* L, const Proto* f, lua_Chunkwriter w, void* data) {
     DumpState D;
     D.L = L;
     D.write = w;

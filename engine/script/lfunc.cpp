@@ -21,7 +21,8 @@ Closure* luaF_newLclosure(lua_State* L, int nelems, TObject* e) {
     c->l.nupvalues = static_cast<lu_byte>(nelems);
     c->l.gclist = NULL;
     c->l.p = NULL;
-    for (int i = 0; i < nelems; i++) c->l.upvals[i] = NULL;
+    for (int i = 0; i < nelems; i++)
+        c->l.upvals[i] = NULL;
     return c;
 }
 
@@ -29,14 +30,16 @@ UpVal* luaF_findupval(lua_State* L, StkId level) {
     GCObject** pp = &L->openupval;
     while (*pp != NULL) {
         UpVal* p = gcotouv(*pp);
-        if (p->v < level) break;
-        if (p->v == level) return p;
+        if (p->v < level)
+            break;
+        if (p->v == level)
+            return p;
         pp = &p->next;
     }
     UpVal* v = luaM_new(L, UpVal);  // not found: create a new one
     v->tt = LUA_TUPVAL;
     v->marked = 1;  // open upvalues should not be collected
-    v->v = level;  // current value lives in the stack
+    v->v = level;   // current value lives in the stack
     v->next = *pp;  // chain it in the proper position
     *pp = valtogco(v);
     return v;
@@ -45,10 +48,11 @@ UpVal* luaF_findupval(lua_State* L, StkId level) {
 void luaF_close(lua_State* L, StkId level) {
     while (L->openupval != NULL) {
         UpVal* p = gcotouv(L->openupval);
-        if (p->v < level) break;
+        if (p->v < level)
+            break;
         setobj(&p->value, p->v);  // save current value
-        p->v = &p->value;  // now current value lives here
-        L->openupval = p->next;  // remove from `open' list
+        p->v = &p->value;         // now current value lives here
+        L->openupval = p->next;   // remove from `open' list
         luaC_link(L, valtogco(p), LUA_TUPVAL);
     }
 }
@@ -98,7 +102,8 @@ const char* luaF_getlocalname(const Proto* f, int local_number, int pc) {
     for (int i = 0; i < f->sizelocvars && f->locvars[i].startpc <= pc; i++) {
         if (pc < f->locvars[i].endpc) {  // is variable active?
             local_number--;
-            if (local_number == 0) return getstr(f->locvars[i].varname);
+            if (local_number == 0)
+                return getstr(f->locvars[i].varname);
         }
     }
     return NULL;  // not found

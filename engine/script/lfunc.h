@@ -2,8 +2,8 @@
 #pragma once
 #include "engine/script/lobject.h"
 
-#define sizeCclosure(n) (sizeof(CClosure) + sizeof(TObject) * ((n) - 1))
-#define sizeLclosure(n) (sizeof(LClosure) + sizeof(TObject*) * ((n) - 1))
+#define sizeCclosure(n) (sizeof(CClosure) + sizeof(TObject) * ((n)-1))
+#define sizeLclosure(n) (sizeof(LClosure) + sizeof(TObject*) * ((n)-1))
 
 Proto* luaF_newproto(lua_State* L);
 Closure* luaF_newCclosure(lua_State* L, int nelems);

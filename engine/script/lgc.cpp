@@ -33,31 +33,43 @@ bool luaC_stressmode = std::getenv("TW_LUA_GCSTRESS") != nullptr;
 
 static void reallymarkobject(GCState* st, GCObject* o);
 
-#define markobject(st, o) { if (iscollectable(o) && !ismarked(gcvalue(o))) reallymarkobject(st, gcvalue(o)); }
-#define condmarkobject(st, o, c) { if (iscollectable(o) && !ismarked(gcvalue(o)) && (c)) reallymarkobject(st, gcvalue(o)); }
-#define markvalue(st, t) { if ((t) != NULL && !ismarked(valtogco(t))) reallymarkobject(st, valtogco(t)); }
+#define markobject(st, o)                              \
+    {                                                  \
+        if (iscollectable(o) && !ismarked(gcvalue(o))) \
+            reallymarkobject(st, gcvalue(o));          \
+    }
+#define condmarkobject(st, o, c)                              \
+    {                                                         \
+        if (iscollectable(o) && !ismarked(gcvalue(o)) && (c)) \
+            reallymarkobject(st, gcvalue(o));                 \
+    }
+#define markvalue(st, t)                           \
+    {                                              \
+        if ((t) != NULL && !ismarked(valtogco(t))) \
+            reallymarkobject(st, valtogco(t));     \
+    }
 
 static void reallymarkobject(GCState* st, GCObject* o) {
     setbit(o->gch.marked, 0);  // mark object
     switch (o->gch.tt) {
-        case LUA_TUSERDATA: markvalue(st, gcotou(o)->uv.metatable); break;
-        case LUA_TFUNCTION:
-            gcotocl(o)->c.gclist = st->tmark;
-            st->tmark = o;
-            break;
-        case LUA_TTABLE:
-            gcotoh(o)->gclist = st->tmark;
-            st->tmark = o;
-            break;
-        case LUA_TTHREAD:
-            gcototh(o)->gclist = st->tmark;
-            st->tmark = o;
-            break;
-        case LUA_TPROTO:
-            gcotop(o)->gclist = st->tmark;
-            st->tmark = o;
-            break;
-        default: break;  // strings and wide strings have nothing inside
+    case LUA_TUSERDATA: markvalue(st, gcotou(o)->uv.metatable); break;
+    case LUA_TFUNCTION:
+        gcotocl(o)->c.gclist = st->tmark;
+        st->tmark = o;
+        break;
+    case LUA_TTABLE:
+        gcotoh(o)->gclist = st->tmark;
+        st->tmark = o;
+        break;
+    case LUA_TTHREAD:
+        gcototh(o)->gclist = st->tmark;
+        st->tmark = o;
+        break;
+    case LUA_TPROTO:
+        gcotop(o)->gclist = st->tmark;
+        st->tmark = o;
+        break;
+    default: break;  // strings and wide strings have nothing inside
     }
 }
 
@@ -99,7 +111,8 @@ size_t luaC_separateudata(lua_State* L) {
 
 static void removekey(Node* n) {
     setnilvalue(gval(n));  // remove corresponding value ...
-    if (iscollectable(gkey(n))) setttype(gkey(n), LUA_TNONE);  // dead key; remove it
+    if (iscollectable(gkey(n)))
+        setttype(gkey(n), LUA_TNONE);  // dead key; remove it
 }
 
 static void traversetable(GCState* st, Table* h) {
@@ -110,17 +123,18 @@ static void traversetable(GCState* st, Table* h) {
     if (mode && ttisstring(mode)) {  // is there a weak mode?
         weakkey = (strchr(svalue(mode), 'k') != NULL);
         weakvalue = (strchr(svalue(mode), 'v') != NULL);
-        if (weakkey || weakvalue) {  // is really weak?
+        if (weakkey || weakvalue) {                                     // is really weak?
             h->marked &= static_cast<lu_byte>(~(KEYWEAK | VALUEWEAK));  // clear bits
             h->marked |= static_cast<lu_byte>((weakkey << KEYWEAKBIT) | (weakvalue << VALUEWEAKBIT));
             GCObject** weaklist = (weakkey && weakvalue) ? &st->wkv : (weakkey) ? &st->wk : &st->wv;
-            h->gclist = *weaklist;  // must be cleared after GC, ...
+            h->gclist = *weaklist;    // must be cleared after GC, ...
             *weaklist = valtogco(h);  // ... so put in the appropriate list
         }
     }
     if (!weakvalue) {
         int i = h->sizearray;
-        while (i--) markobject(st, &h->array[i]);
+        while (i--)
+            markobject(st, &h->array[i]);
     }
     int i = sizenode(h);
     while (i--) {
@@ -133,27 +147,33 @@ static void traversetable(GCState* st, Table* h) {
 }
 
 static void traverseproto(GCState* st, Proto* f) {
-    if (f->source) stringmark(f->source);
+    if (f->source)
+        stringmark(f->source);
     for (int i = 0; i < f->sizek; i++) {  // mark literal strings, narrow and wide
-        if (ttisstring(f->k + i) || ttiswstring(f->k + i)) stringmark(tsvalue(f->k + i));
+        if (ttisstring(f->k + i) || ttiswstring(f->k + i))
+            stringmark(tsvalue(f->k + i));
     }
     for (int i = 0; i < f->sizeupvalues; i++)  // mark upvalue names
-        if (f->upvalues[i]) stringmark(f->upvalues[i]);
+        if (f->upvalues[i])
+            stringmark(f->upvalues[i]);
     for (int i = 0; i < f->sizep; i++)  // mark nested protos
         markvalue(st, f->p[i]);
     for (int i = 0; i < f->sizelocvars; i++)  // mark local-variable names
-        if (f->locvars[i].varname) stringmark(f->locvars[i].varname);
+        if (f->locvars[i].varname)
+            stringmark(f->locvars[i].varname);
 }
 
 static void traverseclosure(GCState* st, Closure* cl) {
     if (cl->c.isC) {
-        for (int i = 0; i < cl->c.nupvalues; i++) markobject(st, &cl->c.upvalue[i]);
+        for (int i = 0; i < cl->c.nupvalues; i++)
+            markobject(st, &cl->c.upvalue[i]);
     } else {
         markobject(st, &cl->l.g);
         markvalue(st, cl->l.p);
         for (int i = 0; i < cl->l.nupvalues; i++) {  // mark its upvalues
             UpVal* u = cl->l.upvals[i];
-            if (u == NULL) continue;
+            if (u == NULL)
+                continue;
             if (u->v != &u->value) {
                 markobject(st, u->v);  // open: the value may live on an unreachable stack
             } else if (!u->marked) {
@@ -166,14 +186,18 @@ static void traverseclosure(GCState* st, Closure* cl) {
 
 static void traversestack(GCState* st, lua_State* L1) {
     markobject(st, gt(L1));
-    if (L1->stack == NULL) return;  // still being made
+    if (L1->stack == NULL)
+        return;  // still being made
     StkId lim = L1->top;
     for (CallInfo* ci = L1->base_ci; ci <= L1->ci; ci++) {
-        if (lim < ci->top) lim = ci->top;
+        if (lim < ci->top)
+            lim = ci->top;
     }
     StkId o;
-    for (o = L1->stack; o < L1->top; o++) markobject(st, o);
-    for (; o <= lim && o < L1->stack + L1->stacksize; o++) setnilvalue(o);
+    for (o = L1->stack; o < L1->top; o++)
+        markobject(st, o);
+    for (; o <= lim && o < L1->stack + L1->stacksize; o++)
+        setnilvalue(o);
     if (st->g->markhook) {
         st->thread = L1;
         st->g->markhook(st);
@@ -183,37 +207,38 @@ static void traversestack(GCState* st, lua_State* L1) {
 static void propagatemarks(GCState* st) {
     while (st->tmark) {  // traverse marked objects
         switch (st->tmark->gch.tt) {
-            case LUA_TTABLE: {
-                Table* h = gcotoh(st->tmark);
-                st->tmark = h->gclist;
-                traversetable(st, h);
-                break;
-            }
-            case LUA_TFUNCTION: {
-                Closure* cl = gcotocl(st->tmark);
-                st->tmark = cl->c.gclist;
-                traverseclosure(st, cl);
-                break;
-            }
-            case LUA_TTHREAD: {
-                lua_State* th = gcototh(st->tmark);
-                st->tmark = th->gclist;
-                traversestack(st, th);
-                break;
-            }
-            case LUA_TPROTO: {
-                Proto* p = gcotop(st->tmark);
-                st->tmark = p->gclist;
-                traverseproto(st, p);
-                break;
-            }
-            default: st->tmark = NULL; break;
+        case LUA_TTABLE: {
+            Table* h = gcotoh(st->tmark);
+            st->tmark = h->gclist;
+            traversetable(st, h);
+            break;
+        }
+        case LUA_TFUNCTION: {
+            Closure* cl = gcotocl(st->tmark);
+            st->tmark = cl->c.gclist;
+            traverseclosure(st, cl);
+            break;
+        }
+        case LUA_TTHREAD: {
+            lua_State* th = gcototh(st->tmark);
+            st->tmark = th->gclist;
+            traversestack(st, th);
+            break;
+        }
+        case LUA_TPROTO: {
+            Proto* p = gcotop(st->tmark);
+            st->tmark = p->gclist;
+            traverseproto(st, p);
+            break;
+        }
+        default: st->tmark = NULL; break;
         }
     }
 }
 
 static int valismarked(const TObject* o) {
-    if (ttisstring(o) || ttiswstring(o)) stringmark(tsvalue(o));  // strings are `values', so are never weak
+    if (ttisstring(o) || ttiswstring(o))
+        stringmark(tsvalue(o));  // strings are `values', so are never weak
     return !iscollectable(o) || testbit(o->value.gc->gch.marked, 0);
 }
 
@@ -224,7 +249,8 @@ static void cleartablekeys(GCObject* l) {
         int i = sizenode(h);
         while (i--) {
             Node* n = gnode(h, i);
-            if (!valismarked(gkey(n))) removekey(n);  // key was collected? remove entry
+            if (!valismarked(gkey(n)))
+                removekey(n);  // key was collected? remove entry
         }
         l = h->gclist;
     }
@@ -237,12 +263,14 @@ static void cleartablevalues(GCObject* l) {
         int i = h->sizearray;
         while (i--) {
             TObject* o = &h->array[i];
-            if (!valismarked(o)) setnilvalue(o);  // value was collected? remove value
+            if (!valismarked(o))
+                setnilvalue(o);  // value was collected? remove value
         }
         i = sizenode(h);
         while (i--) {
             Node* n = gnode(h, i);
-            if (!valismarked(gval(n))) removekey(n);  // value was collected? remove entry
+            if (!valismarked(gval(n)))
+                removekey(n);  // value was collected? remove entry
         }
         l = h->gclist;
     }
@@ -250,15 +278,15 @@ static void cleartablevalues(GCObject* l) {
 
 static void freeobj(lua_State* L, GCObject* o) {
     switch (o->gch.tt) {
-        case LUA_TPROTO: luaF_freeproto(L, gcotop(o)); break;
-        case LUA_TFUNCTION: luaF_freeclosure(L, gcotocl(o)); break;
-        case LUA_TUPVAL: luaM_freelem(L, gcotouv(o)); break;
-        case LUA_TTABLE: luaH_free(L, gcotoh(o)); break;
-        case LUA_TTHREAD: luaE_freethread(L, gcototh(o)); break;
-        case LUA_TSTRING: luaM_free(L, o, sizestring(gcotots(o)->tsv.len)); break;
-        case LUA_TWSTRING: luaM_free(L, o, sizewstring(gcotots(o)->tsv.len)); break;
-        case LUA_TUSERDATA: luaM_free(L, o, sizeudata(gcotou(o))); break;
-        default: break;
+    case LUA_TPROTO: luaF_freeproto(L, gcotop(o)); break;
+    case LUA_TFUNCTION: luaF_freeclosure(L, gcotocl(o)); break;
+    case LUA_TUPVAL: luaM_freelem(L, gcotouv(o)); break;
+    case LUA_TTABLE: luaH_free(L, gcotoh(o)); break;
+    case LUA_TTHREAD: luaE_freethread(L, gcototh(o)); break;
+    case LUA_TSTRING: luaM_free(L, o, sizestring(gcotots(o)->tsv.len)); break;
+    case LUA_TWSTRING: luaM_free(L, o, sizewstring(gcotots(o)->tsv.len)); break;
+    case LUA_TUSERDATA: luaM_free(L, o, sizeudata(gcotou(o))); break;
+    default: break;
     }
 }
 
@@ -308,11 +336,11 @@ static void do1gcTM(lua_State* L, Udata* udata) {
 void luaC_callGCTM(lua_State* L) {
     lu_byte oldah = L->allowhook;
     L->allowhook = 0;  // stop debug hooks during GC tag methods
-    L->top++;  // reserve space to keep udata while runs its gc method
+    L->top++;          // reserve space to keep udata while runs its gc method
     while (G(L)->tmudata != NULL) {
         GCObject* o = G(L)->tmudata;
         Udata* udata = gcotou(o);
-        G(L)->tmudata = udata->uv.next;  // remove udata from `tmudata'
+        G(L)->tmudata = udata->uv.next;    // remove udata from `tmudata'
         udata->uv.next = G(L)->rootudata;  // return it to `root' list
         G(L)->rootudata = o;
         setuvalue(L->top - 1, udata);  // keep a reference to it
@@ -325,7 +353,8 @@ void luaC_callGCTM(lua_State* L) {
 }
 
 void luaC_sweep(lua_State* L, int all) {
-    if (all) all = 256;  // larger than any mark
+    if (all)
+        all = 256;  // larger than any mark
     sweeplist(L, &G(L)->rootudata, all);
     sweepstrings(L, all);
     sweeplist(L, &G(L)->rootgc, all);
@@ -335,10 +364,12 @@ void luaC_sweep(lua_State* L, int all) {
 static void markroot(GCState* st, lua_State* L) {
     global_State* g = st->g;
     markobject(st, defaultmeta(L));
-    for (int i = 0; i < LUA_NUMTAGS; i++) markobject(st, &g->mt[i]);
+    for (int i = 0; i < LUA_NUMTAGS; i++)
+        markobject(st, &g->mt[i]);
     markobject(st, registry(L));
     traversestack(st, g->mainthread);
-    if (L != g->mainthread) markvalue(st, L);  // another thread is running: cannot collect it
+    if (L != g->mainthread)
+        markvalue(st, L);  // another thread is running: cannot collect it
 }
 
 static size_t mark(lua_State* L) {
@@ -355,8 +386,8 @@ static size_t mark(lua_State* L) {
     st.wkv = NULL;
     st.wv = NULL;
     size_t deadmem = luaC_separateudata(L);  // separate userdata to be preserved
-    marktmu(&st);  // mark `preserved' userdata
-    propagatemarks(&st);  // remark, to propagate `preserveness'
+    marktmu(&st);                            // mark `preserved' userdata
+    propagatemarks(&st);                     // remark, to propagate `preserveness'
     cleartablekeys(wkv);
     // `propagatemarks' may resuscitate some weak tables; clear them too
     cleartablekeys(st.wk);

@@ -5,9 +5,9 @@
 // Marking state handed to the collector mark hook.
 struct GCState {
     GCObject* tmark;  // list of marked objects to be traversed
-    GCObject* wk;  // list of traversed key-weak tables (to be cleared)
-    GCObject* wv;  // list of traversed value-weak tables
-    GCObject* wkv;  // list of traversed key-value weak tables
+    GCObject* wk;     // list of traversed key-weak tables (to be cleared)
+    GCObject* wv;     // list of traversed value-weak tables
+    GCObject* wkv;    // list of traversed key-value weak tables
     struct global_State* g;
     lua_State* thread;  // the thread whose stack was just traversed
 };
@@ -15,8 +15,11 @@ struct GCState {
 // When set, every allocation check collects (a stress mode for tests; also TW_LUA_GCSTRESS).
 extern bool luaC_stressmode;
 
-#define luaC_checkGC(L) \
-    { if (G(L)->nblocks >= G(L)->GCthreshold || luaC_stressmode) luaC_collectgarbage(L); }
+#define luaC_checkGC(L)                                            \
+    {                                                              \
+        if (G(L)->nblocks >= G(L)->GCthreshold || luaC_stressmode) \
+            luaC_collectgarbage(L);                                \
+    }
 
 size_t luaC_separateudata(lua_State* L);
 void luaC_callGCTM(lua_State* L);

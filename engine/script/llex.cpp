@@ -9,9 +9,9 @@
 
 // ORDER RESERVED
 static const char* const token2string[] = {
-    "and", "break", "continue", "do", "else", "elseif", "end", "false", "for", "function", "if", "in",
-    "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while", "*name", "..",
-    "...", "==", ">=", "<=", "~=", "*number", "*string", "*wstring", "<<", ">>", "<eof>"};
+    "and",   "break", "continue", "do", "else",   "elseif",  "end",     "false",    "for",   "function", "if",    "in",
+    "local", "nil",   "not",      "or", "repeat", "return",  "then",    "true",     "until", "while",    "*name", "..",
+    "...",   "==",    ">=",       "<=", "~=",     "*number", "*string", "*wstring", "<<",    ">>",       "<eof>"};
 
 #define MAXSRC 80
 
@@ -20,16 +20,19 @@ static bool isalphac(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <=
 static bool isalnumc(int c) { return isdigitc(c) || isalphac(c); }
 static bool isspacec(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 static int hexvalue(int c) {
-    if (isdigitc(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (isdigitc(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 void luaX_init(lua_State* L) {
     for (int i = 0; i < NUM_RESERVED; i++) {
         TString* ts = luaS_new(L, token2string[i]);
-        luaS_fix(ts);  // reserved words are never collected
+        luaS_fix(ts);                                    // reserved words are never collected
         ts->tsv.reserved = static_cast<lu_byte>(i + 1);  // reserved word
     }
 }
@@ -62,7 +65,8 @@ static const char* buffertext(LexState* ls) {
         for (;; i++) {
             unsigned unit = src[2 * i] | (src[2 * i + 1] << 8);
             b[i] = static_cast<char>(unit & 0xFF);
-            if (unit == 0) break;
+            if (unit == 0)
+                break;
         }
         ls->widebuff = 0;
     }
@@ -72,17 +76,18 @@ static const char* buffertext(LexState* ls) {
 void luaX_syntaxerror(LexState* ls, const char* msg) {
     const char* lasttoken;
     switch (ls->t.token) {
-        case TK_NAME: lasttoken = getstr(ls->t.seminfo.ts); break;
-        case TK_STRING:
-        case TK_WSTRING:
-        case TK_NUMBER: lasttoken = buffertext(ls); break;
-        default: lasttoken = luaX_token2str(ls, ls->t.token); break;
+    case TK_NAME: lasttoken = getstr(ls->t.seminfo.ts); break;
+    case TK_STRING:
+    case TK_WSTRING:
+    case TK_NUMBER: lasttoken = buffertext(ls); break;
+    default: lasttoken = luaX_token2str(ls, ls->t.token); break;
     }
     luaX_error(ls, msg, lasttoken);
 }
 
 const char* luaX_token2str(LexState* ls, int token) {
-    if (token < FIRST_RESERVED) return luaO_pushfstring(ls->L, "%c", token);
+    if (token < FIRST_RESERVED)
+        return luaO_pushfstring(ls->L, "%c", token);
     return token2string[token - FIRST_RESERVED];
 }
 
@@ -124,7 +129,8 @@ static void save(LexState* LS, int c, size_t& l) {
     size_t need = (l + 2) * unit;
     if (need > luaZ_sizebuffer(LS->buff)) {
         size_t newsize = luaZ_sizebuffer(LS->buff) * 2;
-        if (newsize < need) newsize = need;
+        if (newsize < need)
+            newsize = need;
         luaZ_openspace(LS->L, LS->buff, newsize);
     }
     char* b = luaZ_buffer(LS->buff);
@@ -172,7 +178,8 @@ static void read_numeral(LexState* LS, int comma, SemInfo* seminfo) {
             return;
         }
     }
-    while (isdigitc(LS->current)) save_and_next(LS, l);
+    while (isdigitc(LS->current))
+        save_and_next(LS, l);
     if (LS->current == '.') {
         fractional = true;
         save_and_next(LS, l);
@@ -182,12 +189,15 @@ static void read_numeral(LexState* LS, int comma, SemInfo* seminfo) {
             luaX_lexerror(LS, "ambiguous syntax (decimal point x string concatenation)", TK_NUMBER);
         }
     }
-    while (isdigitc(LS->current)) save_and_next(LS, l);
+    while (isdigitc(LS->current))
+        save_and_next(LS, l);
     if (LS->current == 'e' || LS->current == 'E') {
         fractional = true;
         save_and_next(LS, l);  // read `E'
-        if (LS->current == '+' || LS->current == '-') save_and_next(LS, l);  // optional exponent sign
-        while (isdigitc(LS->current)) save_and_next(LS, l);
+        if (LS->current == '+' || LS->current == '-')
+            save_and_next(LS, l);  // optional exponent sign
+        while (isdigitc(LS->current))
+            save_and_next(LS, l);
     }
     save(LS, '\0', l);
     if (!luaO_str2d(luaZ_buffer(LS->buff), &seminfo->r))
@@ -197,103 +207,128 @@ static void read_numeral(LexState* LS, int comma, SemInfo* seminfo) {
 static void read_long_string(LexState* LS, SemInfo* seminfo) {
     int cont = 0;
     size_t l = 0;
-    save(LS, '[', l);  // save first `['
+    save(LS, '[', l);      // save first `['
     save_and_next(LS, l);  // pass the second `['
-    if (LS->current == '\n') inclinenumber(LS);  // string starts with a newline? skip it
+    if (LS->current == '\n')
+        inclinenumber(LS);  // string starts with a newline? skip it
     for (;;) {
         switch (LS->current) {
-            case EOZ:
-                save(LS, '\0', l);
-                luaX_lexerror(LS, (seminfo) ? "unfinished long string" : "unfinished long comment", TK_EOS);
-            case '[':
+        case EOZ:
+            save(LS, '\0', l);
+            luaX_lexerror(LS, (seminfo) ? "unfinished long string" : "unfinished long comment", TK_EOS);
+        case '[':
+            save_and_next(LS, l);
+            if (LS->current == '[') {
+                cont++;
                 save_and_next(LS, l);
-                if (LS->current == '[') {
-                    cont++;
-                    save_and_next(LS, l);
-                }
-                continue;
-            case ']':
+            }
+            continue;
+        case ']':
+            save_and_next(LS, l);
+            if (LS->current == ']') {
+                if (cont == 0)
+                    goto endloop;
+                cont--;
                 save_and_next(LS, l);
-                if (LS->current == ']') {
-                    if (cont == 0) goto endloop;
-                    cont--;
-                    save_and_next(LS, l);
-                }
-                continue;
-            case '\n':
-                save(LS, '\n', l);
-                inclinenumber(LS);
-                if (!seminfo) l = 0;  // reset buffer to avoid wasting space
-                continue;
-            default: save_and_next(LS, l);
+            }
+            continue;
+        case '\n':
+            save(LS, '\n', l);
+            inclinenumber(LS);
+            if (!seminfo)
+                l = 0;  // reset buffer to avoid wasting space
+            continue;
+        default: save_and_next(LS, l);
         }
     }
 endloop:
     save_and_next(LS, l);  // skip the second `]'
     save(LS, '\0', l);
-    if (seminfo) seminfo->ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff) + 2, l - 5);
+    if (seminfo)
+        seminfo->ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff) + 2, l - 5);
 }
 
 // Reads a narrow literal (wide = false) or the body of L"..." (wide = true).
 static void read_string(LexState* LS, int del, SemInfo* seminfo, bool wide) {
     size_t l = 0;
-    if (wide) save(LS, 'L', l);
+    if (wide)
+        save(LS, 'L', l);
     save_and_next(LS, l);
     int maxhex = wide ? 4 : 2;
     while (LS->current != del) {
         switch (LS->current) {
-            case EOZ:
-                save(LS, '\0', l);
-                luaX_lexerror(LS, "unfinished string", TK_EOS);
-            case '\n':
-                save(LS, '\0', l);
-                luaX_lexerror(LS, "unfinished string", TK_STRING);
-            case '\\':
-                next(LS);  // do not save the `\'
-                switch (LS->current) {
-                    case 'a': save(LS, '\a', l); next(LS); break;
-                    case 'b': save(LS, '\b', l); next(LS); break;
-                    case 'f': save(LS, '\f', l); next(LS); break;
-                    case 'n': save(LS, '\n', l); next(LS); break;
-                    case 'r': save(LS, '\r', l); next(LS); break;
-                    case 't': save(LS, '\t', l); next(LS); break;
-                    case 'v': save(LS, '\v', l); next(LS); break;
-                    case '\n': save(LS, '\n', l); inclinenumber(LS); break;
-                    case EOZ: break;  // will raise an error next loop
-                    case 'x': {
-                        next(LS);
-                        if (hexvalue(LS->current) < 0) {
-                            save(LS, 'x', l);  // no digit: the character itself
-                            break;
-                        }
-                        int c = 0;
-                        for (int i = 0; i < maxhex && hexvalue(LS->current) >= 0; i++) {
-                            c = c * 16 + hexvalue(LS->current);
-                            next(LS);
-                        }
-                        save(LS, c, l);
-                        break;
-                    }
-                    default:
-                        if (!isdigitc(LS->current)) {
-                            save(LS, wide ? LS->current : (LS->current & 0xFF), l);  // \\, \", \' and \?
-                            next(LS);
-                        } else {  // \xxx
-                            int c = 0;
-                            int i = 0;
-                            do {
-                                c = 10 * c + (LS->current - '0');
-                                next(LS);
-                            } while (++i < 3 && isdigitc(LS->current));
-                            if (c > 255) {
-                                save(LS, '\0', l);
-                                luaX_lexerror(LS, "escape sequence too large", TK_STRING);
-                            }
-                            save(LS, c, l);
-                        }
-                }
+        case EOZ: save(LS, '\0', l); luaX_lexerror(LS, "unfinished string", TK_EOS);
+        case '\n': save(LS, '\0', l); luaX_lexerror(LS, "unfinished string", TK_STRING);
+        case '\\':
+            next(LS);  // do not save the `\'
+            switch (LS->current) {
+            case 'a':
+                save(LS, '\a', l);
+                next(LS);
                 break;
-            default: save_and_next(LS, l);
+            case 'b':
+                save(LS, '\b', l);
+                next(LS);
+                break;
+            case 'f':
+                save(LS, '\f', l);
+                next(LS);
+                break;
+            case 'n':
+                save(LS, '\n', l);
+                next(LS);
+                break;
+            case 'r':
+                save(LS, '\r', l);
+                next(LS);
+                break;
+            case 't':
+                save(LS, '\t', l);
+                next(LS);
+                break;
+            case 'v':
+                save(LS, '\v', l);
+                next(LS);
+                break;
+            case '\n':
+                save(LS, '\n', l);
+                inclinenumber(LS);
+                break;
+            case EOZ: break;  // will raise an error next loop
+            case 'x': {
+                next(LS);
+                if (hexvalue(LS->current) < 0) {
+                    save(LS, 'x', l);  // no digit: the character itself
+                    break;
+                }
+                int c = 0;
+                for (int i = 0; i < maxhex && hexvalue(LS->current) >= 0; i++) {
+                    c = c * 16 + hexvalue(LS->current);
+                    next(LS);
+                }
+                save(LS, c, l);
+                break;
+            }
+            default:
+                if (!isdigitc(LS->current)) {
+                    save(LS, wide ? LS->current : (LS->current & 0xFF), l);  // \\, \", \' and \?
+                    next(LS);
+                } else {  // \xxx
+                    int c = 0;
+                    int i = 0;
+                    do {
+                        c = 10 * c + (LS->current - '0');
+                        next(LS);
+                    } while (++i < 3 && isdigitc(LS->current));
+                    if (c > 255) {
+                        save(LS, '\0', l);
+                        luaX_lexerror(LS, "escape sequence too large", TK_STRING);
+                    }
+                    save(LS, c, l);
+                }
+            }
+            break;
+        default: save_and_next(LS, l);
         }
     }
     save_and_next(LS, l);  // skip delimiter
@@ -304,7 +339,8 @@ static void read_string(LexState* LS, int del, SemInfo* seminfo, bool wide) {
         size_t n = l - 4;
         lua_WChar stackunits[64];
         lua_WChar* units = stackunits;
-        if (n > 64) units = reinterpret_cast<lua_WChar*>(luaZ_openspace(LS->L, &G(LS->L)->buff, n * sizeof(lua_WChar)));
+        if (n > 64)
+            units = reinterpret_cast<lua_WChar*>(luaZ_openspace(LS->L, &G(LS->L)->buff, n * sizeof(lua_WChar)));
         for (size_t i = 0; i < n; i++)
             units[i] = static_cast<lua_WChar>(static_cast<unsigned char>(b[2 * (i + 2)]) |
                                               (static_cast<unsigned char>(b[2 * (i + 2) + 1]) << 8));
@@ -318,97 +354,119 @@ int luaX_lex(LexState* LS, SemInfo* seminfo) {
     for (;;) {
         LS->widebuff = 0;
         switch (LS->current) {
-            case '\n': inclinenumber(LS); continue;
-            case '-':
+        case '\n': inclinenumber(LS); continue;
+        case '-':
+            next(LS);
+            if (LS->current != '-')
+                return '-';
+            // else is a comment
+            next(LS);
+            if (LS->current == '[' && (next(LS), LS->current == '['))
+                read_long_string(LS, NULL);  // long comment
+            else                             // short comment
+                while (LS->current != '\n' && LS->current != EOZ)
+                    next(LS);
+            continue;
+        case '[':
+            next(LS);
+            if (LS->current != '[')
+                return '[';
+            read_long_string(LS, seminfo);
+            return TK_STRING;
+        case '=':
+            next(LS);
+            if (LS->current != '=')
+                return '=';
+            next(LS);
+            return TK_EQ;
+        case '<':
+            next(LS);
+            if (LS->current == '=') {
                 next(LS);
-                if (LS->current != '-') return '-';
-                // else is a comment
+                return TK_LE;
+            }
+            if (LS->current == '<') {
                 next(LS);
-                if (LS->current == '[' && (next(LS), LS->current == '['))
-                    read_long_string(LS, NULL);  // long comment
-                else  // short comment
-                    while (LS->current != '\n' && LS->current != EOZ) next(LS);
-                continue;
-            case '[':
+                return TK_SHL;
+            }
+            return '<';
+        case '>':
+            next(LS);
+            if (LS->current == '=') {
                 next(LS);
-                if (LS->current != '[') return '[';
-                read_long_string(LS, seminfo);
-                return TK_STRING;
-            case '=':
+                return TK_GE;
+            }
+            if (LS->current == '>') {
                 next(LS);
-                if (LS->current != '=') return '=';
-                next(LS);
-                return TK_EQ;
-            case '<':
-                next(LS);
-                if (LS->current == '=') { next(LS); return TK_LE; }
-                if (LS->current == '<') { next(LS); return TK_SHL; }
-                return '<';
-            case '>':
-                next(LS);
-                if (LS->current == '=') { next(LS); return TK_GE; }
-                if (LS->current == '>') { next(LS); return TK_SHR; }
-                return '>';
-            case '~':
-                next(LS);
-                if (LS->current != '=') return '~';
-                next(LS);
-                return TK_NE;
-            case '"':
-            case '\'': read_string(LS, LS->current, seminfo, false); return TK_STRING;
-            case '.':
+                return TK_SHR;
+            }
+            return '>';
+        case '~':
+            next(LS);
+            if (LS->current != '=')
+                return '~';
+            next(LS);
+            return TK_NE;
+        case '"':
+        case '\'': read_string(LS, LS->current, seminfo, false); return TK_STRING;
+        case '.':
+            next(LS);
+            if (LS->current == '.') {
                 next(LS);
                 if (LS->current == '.') {
                     next(LS);
-                    if (LS->current == '.') {
-                        next(LS);
-                        return TK_DOTS;  // ...
-                    }
-                    return TK_CONCAT;  // ..
+                    return TK_DOTS;  // ...
                 }
-                if (!isdigitc(LS->current)) return '.';
-                read_numeral(LS, 1, seminfo);
-                return TK_NUMBER;
-            case EOZ: return TK_EOS;
-            default: {
-                int c = LS->current;
-                if (isspacec(c)) {
-                    next(LS);
-                    continue;
-                }
-                if (isdigitc(c)) {
-                    read_numeral(LS, 0, seminfo);
-                    return TK_NUMBER;
-                }
-                if (c == 'L') {
-                    next(LS);
-                    if (LS->current == '"') {
-                        LS->widebuff = 1;
-                        read_string(LS, '"', seminfo, true);
-                        return TK_WSTRING;  // the buffer keeps its units for messages
-                    }
-                    size_t l = 0;  // a name starting with L
-                    save(LS, 'L', l);
-                    while (isalnumc(LS->current) || LS->current == '_') save_and_next(LS, l);
-                    save(LS, '\0', l);
-                    TString* ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff), l - 1);
-                    if (ts->tsv.reserved > 0) return ts->tsv.reserved - 1 + FIRST_RESERVED;
-                    seminfo->ts = ts;
-                    return TK_NAME;
-                }
-                if (isalphac(c) || c == '_') {  // identifier or reserved word
-                    size_t l = readname(LS);
-                    TString* ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff), l);
-                    if (ts->tsv.reserved > 0)  // reserved word?
-                        return ts->tsv.reserved - 1 + FIRST_RESERVED;
-                    seminfo->ts = ts;
-                    return TK_NAME;
-                }
-                if (c > 254) luaX_error(LS, "invalid wide char", luaO_pushfstring(LS->L, "char(%d)", c));
-                if (c < 32 || c == 127) luaX_error(LS, "invalid control char", luaO_pushfstring(LS->L, "char(%d)", c));
-                next(LS);
-                return c;  // single-char tokens (+ - / ...)
+                return TK_CONCAT;  // ..
             }
+            if (!isdigitc(LS->current))
+                return '.';
+            read_numeral(LS, 1, seminfo);
+            return TK_NUMBER;
+        case EOZ: return TK_EOS;
+        default: {
+            int c = LS->current;
+            if (isspacec(c)) {
+                next(LS);
+                continue;
+            }
+            if (isdigitc(c)) {
+                read_numeral(LS, 0, seminfo);
+                return TK_NUMBER;
+            }
+            if (c == 'L') {
+                next(LS);
+                if (LS->current == '"') {
+                    LS->widebuff = 1;
+                    read_string(LS, '"', seminfo, true);
+                    return TK_WSTRING;  // the buffer keeps its units for messages
+                }
+                size_t l = 0;  // a name starting with L
+                save(LS, 'L', l);
+                while (isalnumc(LS->current) || LS->current == '_')
+                    save_and_next(LS, l);
+                save(LS, '\0', l);
+                TString* ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff), l - 1);
+                if (ts->tsv.reserved > 0)
+                    return ts->tsv.reserved - 1 + FIRST_RESERVED;
+                seminfo->ts = ts;
+                return TK_NAME;
+            }
+            if (isalphac(c) || c == '_') {  // identifier or reserved word
+                size_t l = readname(LS);
+                TString* ts = luaS_newlstr(LS->L, luaZ_buffer(LS->buff), l);
+                if (ts->tsv.reserved > 0)  // reserved word?
+                    return ts->tsv.reserved - 1 + FIRST_RESERVED;
+                seminfo->ts = ts;
+                return TK_NAME;
+            }
+            if (c > 254)
+                luaX_error(LS, "invalid wide char", luaO_pushfstring(LS->L, "char(%d)", c));
+            if (c < 32 || c == 127)
+                luaX_error(LS, "invalid control char", luaO_pushfstring(LS->L, "char(%d)", c));
+            next(LS);
+            return c;  // single-char tokens (+ - / ...)
+        }
         }
     }
 }

@@ -10,12 +10,42 @@
 
 enum RESERVED {
     // terminal symbols denoted by reserved words
-    TK_AND = FIRST_RESERVED, TK_BREAK, TK_CONTINUE, TK_DO, TK_ELSE, TK_ELSEIF, TK_END, TK_FALSE, TK_FOR,
-    TK_FUNCTION, TK_IF, TK_IN, TK_LOCAL, TK_NIL, TK_NOT, TK_OR, TK_REPEAT, TK_RETURN, TK_THEN, TK_TRUE,
-    TK_UNTIL, TK_WHILE,
+    TK_AND = FIRST_RESERVED,
+    TK_BREAK,
+    TK_CONTINUE,
+    TK_DO,
+    TK_ELSE,
+    TK_ELSEIF,
+    TK_END,
+    TK_FALSE,
+    TK_FOR,
+    TK_FUNCTION,
+    TK_IF,
+    TK_IN,
+    TK_LOCAL,
+    TK_NIL,
+    TK_NOT,
+    TK_OR,
+    TK_REPEAT,
+    TK_RETURN,
+    TK_THEN,
+    TK_TRUE,
+    TK_UNTIL,
+    TK_WHILE,
     // other terminal symbols
-    TK_NAME, TK_CONCAT, TK_DOTS, TK_EQ, TK_GE, TK_LE, TK_NE, TK_NUMBER, TK_STRING, TK_WSTRING, TK_SHL,
-    TK_SHR, TK_EOS
+    TK_NAME,
+    TK_CONCAT,
+    TK_DOTS,
+    TK_EQ,
+    TK_GE,
+    TK_LE,
+    TK_NE,
+    TK_NUMBER,
+    TK_STRING,
+    TK_WSTRING,
+    TK_SHL,
+    TK_SHR,
+    TK_EOS
 };
 
 // number of reserved words
@@ -34,18 +64,18 @@ struct Token {
 struct FuncState;
 
 struct LexState {
-    int current;  // current character (a byte, a 16-bit unit in wide text, or EOZ)
-    int linenumber;  // input line counter
-    int lastline;  // line of last token `consumed'
-    Token t;  // current token
+    int current;      // current character (a byte, a 16-bit unit in wide text, or EOZ)
+    int linenumber;   // input line counter
+    int lastline;     // line of last token `consumed'
+    Token t;          // current token
     Token lookahead;  // look ahead token
-    FuncState* fs;  // `FuncState' is private to the parser
+    FuncState* fs;    // `FuncState' is private to the parser
     lua_State* L;
-    ZIO* z;  // input stream
-    Mbuffer* buff;  // buffer for tokens
+    ZIO* z;           // input stream
+    Mbuffer* buff;    // buffer for tokens
     TString* source;  // current source name
-    int nestlevel;  // number of nested calls
-    int widebuff;  // 1 while the buffer holds 16-bit units (a wide literal)
+    int nestlevel;    // number of nested calls
+    int widebuff;     // 1 while the buffer holds 16-bit units (a wide literal)
 };
 
 void luaX_init(lua_State* L);

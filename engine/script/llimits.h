@@ -19,10 +19,10 @@ typedef uint32_t Instruction;
 #define LUA_MAXBLOCK 4294967293.0   // "block too big" from this many bytes on
 #define LUA_MAXSTRLEN 4294967294.0  // "string size overflow" from this length on
 
-#define MAXSTACK 250     // registers of one function
-#define MAXVARS 200      // active locals of one function
-#define MAXUPVALUES 32   // upvalues of one function
-#define MAXPARAMS 100    // parameters of one function
+#define MAXSTACK 250    // registers of one function
+#define MAXVARS 200     // active locals of one function
+#define MAXUPVALUES 32  // upvalues of one function
+#define MAXPARAMS 100   // parameters of one function
 #define LUA_MAXCCALLS 200
 #define LUA_MAXNESTEDCALLS 1000  // all threads together, so the machine stack cannot run out
 #define LUA_MAXCALLS 4096
@@ -41,7 +41,8 @@ typedef uint32_t Instruction;
 // infinities and NaN give 0. Read the result unsigned for bit operators, as int32_t for %d,
 // %c and size hints. Every double-to-integer conversion of the dialect goes through here.
 inline uint32_t luaO_tobits32(double n) {
-    if (!(n > -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
+    if (!(n > -9223372036854775808.0 && n < 9223372036854775808.0))
+        return 0;
     return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(n)));
 }
 inline int32_t luaO_toint32(double n) { return static_cast<int32_t>(luaO_tobits32(n)); }

@@ -9,56 +9,95 @@
 #define RADIANS_PER_DEGREE (PI / 180.0)
 #define RAND_LIMIT tw::platform::kRandMax  // the runtime generator's largest value
 
-static int math_abs(lua_State* L) { lua_pushnumber(L, std::fabs(luaL_checknumber(L, 1))); return 1; }
-static int math_sin(lua_State* L) { lua_pushnumber(L, std::sin(luaL_checknumber(L, 1))); return 1; }
-static int math_cos(lua_State* L) { lua_pushnumber(L, std::cos(luaL_checknumber(L, 1))); return 1; }
-static int math_tan(lua_State* L) { lua_pushnumber(L, std::tan(luaL_checknumber(L, 1))); return 1; }
-static int math_asin(lua_State* L) { lua_pushnumber(L, std::asin(luaL_checknumber(L, 1))); return 1; }
-static int math_acos(lua_State* L) { lua_pushnumber(L, std::acos(luaL_checknumber(L, 1))); return 1; }
-static int math_atan(lua_State* L) { lua_pushnumber(L, std::atan(luaL_checknumber(L, 1))); return 1; }
-static int math_ceil(lua_State* L) { lua_pushnumber(L, std::ceil(luaL_checknumber(L, 1))); return 1; }
-static int math_floor(lua_State* L) { lua_pushnumber(L, std::floor(luaL_checknumber(L, 1))); return 1; }
-static int math_sqrt(lua_State* L) { lua_pushnumber(L, std::sqrt(luaL_checknumber(L, 1))); return 1; }
-static int math_log(lua_State* L) { lua_pushnumber(L, std::log(luaL_checknumber(L, 1))); return 1; }
-static int math_log10(lua_State* L) { lua_pushnumber(L, std::log10(luaL_checknumber(L, 1))); return 1; }
-static int math_exp(lua_State* L) { lua_pushnumber(L, std::exp(luaL_checknumber(L, 1))); return 1; }
-static int math_deg(lua_State* L) { lua_pushnumber(L, luaL_checknumber(L, 1) / RADIANS_PER_DEGREE); return 1; }
-static int math_rad(lua_State* L) { lua_pushnumber(L, luaL_checknumber(L, 1) * RADIANS_PER_DEGREE); return 1; }
+static int math_abs(lua_State* L) {
+    lua_pushnumber(L, std::fabs(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_sin(lua_State* L) {
+    lua_pushnumber(L, std::sin(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_cos(lua_State* L) {
+    lua_pushnumber(L, std::cos(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_tan(lua_State* L) {
+    lua_pushnumber(L, std::tan(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_asin(lua_State* L) {
+    lua_pushnumber(L, std::asin(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_acos(lua_State* L) {
+    lua_pushnumber(L, std::acos(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_atan(lua_State* L) {
+    lua_pushnumber(L, std::atan(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_ceil(lua_State* L) {
+    lua_pushnumber(L, std::ceil(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_floor(lua_State* L) {
+    lua_pushnumber(L, std::floor(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_sqrt(lua_State* L) {
+    lua_pushnumber(L, std::sqrt(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_log(lua_State* L) {
+    lua_pushnumber(L, std::log(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_log10(lua_State* L) {
+    lua_pushnumber(L, std::log10(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_exp(lua_State* L) {
+    lua_pushnumber(L, std::exp(luaL_checknumber(L, 1)));
+    return 1;
+}
+static int math_deg(lua_State* L) {
+    lua_pushnumber(L, luaL_checknumber(L, 1) / RADIANS_PER_DEGREE);
+    return 1;
+}
+static int math_rad(lua_State* L) {
+    lua_pushnumber(L, luaL_checknumber(L, 1) * RADIANS_PER_DEGREE);
+    return 1;
+}
 
-static int math_atan2(lua_State* L)
-{
+static int math_atan2(lua_State* L) {
     lua_pushnumber(L, std::atan2(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
     return 1;
 }
 
-static int math_mod(lua_State* L)
-{
+static int math_mod(lua_State* L) {
     lua_pushnumber(L, std::fmod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
     return 1;
 }
 
-static int math_pow(lua_State* L)
-{
+static int math_pow(lua_State* L) {
     lua_pushnumber(L, std::pow(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
     return 1;
 }
 
-static int math_frexp(lua_State* L)
-{
+static int math_frexp(lua_State* L) {
     int e;
     lua_pushnumber(L, std::frexp(luaL_checknumber(L, 1), &e));
     lua_pushnumber(L, e);
     return 2;
 }
 
-static int math_ldexp(lua_State* L)
-{
+static int math_ldexp(lua_State* L) {
     lua_pushnumber(L, std::ldexp(luaL_checknumber(L, 1), luaL_checkint(L, 2)));
     return 1;
 }
 
-static int math_min(lua_State* L)
-{
+static int math_min(lua_State* L) {
     int n = lua_gettop(L);
     lua_Number dmin = luaL_checknumber(L, 1);
     for (int i = 2; i <= n; i++) {
@@ -70,8 +109,7 @@ static int math_min(lua_State* L)
     return 1;
 }
 
-static int math_max(lua_State* L)
-{
+static int math_max(lua_State* L) {
     int n = lua_gettop(L);
     lua_Number dmax = luaL_checknumber(L, 1);
     for (int i = 2; i <= n; i++) {
@@ -83,13 +121,10 @@ static int math_max(lua_State* L)
     return 1;
 }
 
-static int math_random(lua_State* L)
-{
+static int math_random(lua_State* L) {
     lua_Number r = (lua_Number)(tw::platform::Rand() % RAND_LIMIT) / (lua_Number)RAND_LIMIT;
     switch (lua_gettop(L)) {
-    case 0:
-        lua_pushnumber(L, r);
-        break;
+    case 0: lua_pushnumber(L, r); break;
     case 1: {
         int u = luaL_checkint(L, 1);
         luaL_argcheck(L, 1 <= u, 1, "interval is empty");
@@ -103,48 +138,27 @@ static int math_random(lua_State* L)
         lua_pushnumber(L, std::floor(r * ((lua_Number)u - l + 1)) + l);
         break;
     }
-    default:
-        return luaL_error(L, "wrong number of arguments");
+    default: return luaL_error(L, "wrong number of arguments");
     }
     return 1;
 }
 
-static int math_randomseed(lua_State* L)
-{
+static int math_randomseed(lua_State* L) {
     tw::platform::SeedRand(static_cast<uint32_t>(luaL_checkint(L, 1)));
     return 0;
 }
 
 static const luaL_reg mathlib[] = {
-    {"abs", math_abs},
-    {"sin", math_sin},
-    {"cos", math_cos},
-    {"tan", math_tan},
-    {"asin", math_asin},
-    {"acos", math_acos},
-    {"atan", math_atan},
-    {"atan2", math_atan2},
-    {"ceil", math_ceil},
-    {"floor", math_floor},
-    {"mod", math_mod},
-    {"frexp", math_frexp},
-    {"ldexp", math_ldexp},
-    {"sqrt", math_sqrt},
-    {"min", math_min},
-    {"max", math_max},
-    {"log", math_log},
-    {"log10", math_log10},
-    {"exp", math_exp},
-    {"deg", math_deg},
-    {"pow", math_pow},
-    {"rad", math_rad},
-    {"random", math_random},
-    {"randomseed", math_randomseed},
+    {"abs", math_abs},     {"sin", math_sin},     {"cos", math_cos},       {"tan", math_tan},
+    {"asin", math_asin},   {"acos", math_acos},   {"atan", math_atan},     {"atan2", math_atan2},
+    {"ceil", math_ceil},   {"floor", math_floor}, {"mod", math_mod},       {"frexp", math_frexp},
+    {"ldexp", math_ldexp}, {"sqrt", math_sqrt},   {"min", math_min},       {"max", math_max},
+    {"log", math_log},     {"log10", math_log10}, {"exp", math_exp},       {"deg", math_deg},
+    {"pow", math_pow},     {"rad", math_rad},     {"random", math_random}, {"randomseed", math_randomseed},
     {nullptr, nullptr},
 };
 
-int luaopen_math(lua_State* L)
-{
+int luaopen_math(lua_State* L) {
     luaL_openlib(L, LUA_MATHLIBNAME, mathlib, 0);
     lua_pushliteral(L, "pi");
     lua_pushnumber(L, PI);

@@ -9,10 +9,10 @@
 void* luaM_growaux(lua_State* L, void* block, int* size, int size_elems, int limit, const char* errormsg) {
     int newsize = (*size) * 2;
     if (newsize < MINSIZEARRAY)
-        newsize = MINSIZEARRAY;  // minimum size
-    else if (*size >= limit / 2) {  // cannot double it?
+        newsize = MINSIZEARRAY;            // minimum size
+    else if (*size >= limit / 2) {         // cannot double it?
         if (*size < limit - MINSIZEARRAY)  // try something smaller...
-            newsize = limit;  // still have at least MINSIZEARRAY free places
+            newsize = limit;               // still have at least MINSIZEARRAY free places
         else
             luaG_runerror(L, errormsg);
     }
@@ -24,9 +24,11 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elems, int lim
 
 void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
     global_State* g = G(L);
-    if (static_cast<double>(size) >= LUA_MAXBLOCK) luaG_runerror(L, "memory allocation error: block too big");
+    if (static_cast<double>(size) >= LUA_MAXBLOCK)
+        luaG_runerror(L, "memory allocation error: block too big");
     void* result = g->alloc(g->allocud, block, oldsize, size, 0, L->allocflag);
-    if (result == NULL && size > 0) luaD_throw(L, LUA_ERRMEM);
+    if (result == NULL && size > 0)
+        luaD_throw(L, LUA_ERRMEM);
     g->nblocks += size;
     g->nblocks -= oldsize;
     return result;

@@ -31,36 +31,47 @@ int luaO_log2(unsigned int x) {
 }
 
 int luaO_rawequalObj(const TObject* t1, const TObject* t2) {
-    if (ttype(t1) != ttype(t2)) return 0;
+    if (ttype(t1) != ttype(t2))
+        return 0;
     switch (ttype(t1)) {
-        case LUA_TNIL: return 1;
-        case LUA_TNUMBER: return nvalue(t1) == nvalue(t2);
-        case LUA_TBOOLEAN: return bvalue(t1) == bvalue(t2);  // boolean true must be 1
-        case LUA_TLIGHTUSERDATA: return pvalue(t1) == pvalue(t2);
-        default: return gcvalue(t1) == gcvalue(t2);
+    case LUA_TNIL: return 1;
+    case LUA_TNUMBER: return nvalue(t1) == nvalue(t2);
+    case LUA_TBOOLEAN: return bvalue(t1) == bvalue(t2);  // boolean true must be 1
+    case LUA_TLIGHTUSERDATA: return pvalue(t1) == pvalue(t2);
+    default: return gcvalue(t1) == gcvalue(t2);
     }
 }
 
 int luaO_str2d(const char* s, lua_Number* result) {
     // Only decimal numerals: no hexadecimal, infinity or NaN spellings.
     const char* q = s;
-    while (isspace(static_cast<unsigned char>(*q))) q++;
-    if (*q == '+' || *q == '-') q++;
-    if (!(isdigit(static_cast<unsigned char>(*q)) || *q == '.')) return 0;
-    if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return 0;
+    while (isspace(static_cast<unsigned char>(*q)))
+        q++;
+    if (*q == '+' || *q == '-')
+        q++;
+    if (!(isdigit(static_cast<unsigned char>(*q)) || *q == '.'))
+        return 0;
+    if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X'))
+        return 0;
     char* endptr;
     lua_Number res = strtod(s, &endptr);
-    if (endptr == s) return 0;  // no conversion
-    while (isspace(static_cast<unsigned char>(*endptr))) endptr++;
-    if (*endptr != '\0') return 0;  // invalid trailing characters?
+    if (endptr == s)
+        return 0;  // no conversion
+    while (isspace(static_cast<unsigned char>(*endptr)))
+        endptr++;
+    if (*endptr != '\0')
+        return 0;  // invalid trailing characters?
     *result = res;
     return 1;
 }
 
 static int hexdigit(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -71,11 +82,14 @@ static int iswspaceunit(lua_WChar c) { return c < 256 && isspace(c); }
 static bool readexponent(const lua_WChar*& s, int* exponent) {
     const lua_WChar* p = s + 1;
     bool negative = false;
-    if (*p == '+' || *p == '-') negative = (*p++ == '-');
-    if (*p < '0' || *p > '9') return false;
+    if (*p == '+' || *p == '-')
+        negative = (*p++ == '-');
+    if (*p < '0' || *p > '9')
+        return false;
     int e = 0;
     while (*p >= '0' && *p <= '9') {
-        if (e < 100000) e = e * 10 + (*p - '0');
+        if (e < 100000)
+            e = e * 10 + (*p - '0');
         p++;
     }
     *exponent = negative ? -e : e;
@@ -88,7 +102,8 @@ int luaO_wstr2d(const lua_WChar* s, lua_Number* result) {
     bool negative = false;
     if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && hexdigit(s[2]) >= 0) {
         s += 2;
-        while (hexdigit(*s) >= 0) value = value * 16 + hexdigit(*s++);
+        while (hexdigit(*s) >= 0)
+            value = value * 16 + hexdigit(*s++);
         if (*s == '.') {
             s++;
             lua_Number scale = 1.0 / 16;
@@ -98,9 +113,11 @@ int luaO_wstr2d(const lua_WChar* s, lua_Number* result) {
             }
         }
         int e;
-        if ((*s == 'p' || *s == 'P') && readexponent(s, &e)) value = ldexp(value, e);
+        if ((*s == 'p' || *s == 'P') && readexponent(s, &e))
+            value = ldexp(value, e);
     } else {
-        if (*s == '+' || *s == '-') negative = (*s++ == '-');
+        if (*s == '+' || *s == '-')
+            negative = (*s++ == '-');
         int digits = 0;
         while (*s >= '0' && *s <= '9') {
             value = value * 10 + (*s++ - '0');
@@ -115,12 +132,16 @@ int luaO_wstr2d(const lua_WChar* s, lua_Number* result) {
                 digits++;
             }
         }
-        if (digits == 0) return 0;
+        if (digits == 0)
+            return 0;
         int e;
-        if ((*s == 'e' || *s == 'E') && readexponent(s, &e)) value = e < 0 ? value / pow(10.0, -e) : value * pow(10.0, e);
+        if ((*s == 'e' || *s == 'E') && readexponent(s, &e))
+            value = e < 0 ? value / pow(10.0, -e) : value * pow(10.0, e);
     }
-    while (*s != 0 && iswspaceunit(*s)) s++;
-    if (*s != 0) return 0;
+    while (*s != 0 && iswspaceunit(*s))
+        s++;
+    if (*s != 0)
+        return 0;
     *result = negative ? -value : value;
     return 1;
 }
@@ -135,44 +156,47 @@ const char* luaO_pushvfstring(lua_State* L, const char* fmt, va_list argp) {
     int n = 0;
     for (;;) {
         const char* e = strchr(fmt, '%');
-        if (e == NULL) break;
+        if (e == NULL)
+            break;
         pushstr(L, fmt, static_cast<size_t>(e - fmt));
         char buff[64];
         switch (*(e + 1)) {
-            case 's': {
-                const char* s = va_arg(argp, char*);
-                if (s == NULL) s = "(null)";
-                pushstr(L, s, strlen(s));
-                break;
-            }
-            case 'c':
-                buff[0] = static_cast<char>(va_arg(argp, int));
-                pushstr(L, buff, 1);
-                break;
-            case 'd':
-                snprintf(buff, sizeof(buff), "%d", va_arg(argp, int));
-                pushstr(L, buff, strlen(buff));
-                break;
-            case 'f':
-                snprintf(buff, sizeof(buff), LUA_NUMBER_FMT, va_arg(argp, double));
-                pushstr(L, buff, strlen(buff));
-                break;
-            case 'p':
-                snprintf(buff, sizeof(buff), "%p", va_arg(argp, void*));
-                pushstr(L, buff, strlen(buff));
-                break;
-            case '%': pushstr(L, "%", 1); break;
-            default:
-                buff[0] = '%';
-                buff[1] = *(e + 1);
-                pushstr(L, buff, 2);
-                break;
+        case 's': {
+            const char* s = va_arg(argp, char*);
+            if (s == NULL)
+                s = "(null)";
+            pushstr(L, s, strlen(s));
+            break;
+        }
+        case 'c':
+            buff[0] = static_cast<char>(va_arg(argp, int));
+            pushstr(L, buff, 1);
+            break;
+        case 'd':
+            snprintf(buff, sizeof(buff), "%d", va_arg(argp, int));
+            pushstr(L, buff, strlen(buff));
+            break;
+        case 'f':
+            snprintf(buff, sizeof(buff), LUA_NUMBER_FMT, va_arg(argp, double));
+            pushstr(L, buff, strlen(buff));
+            break;
+        case 'p':
+            snprintf(buff, sizeof(buff), "%p", va_arg(argp, void*));
+            pushstr(L, buff, strlen(buff));
+            break;
+        case '%': pushstr(L, "%", 1); break;
+        default:
+            buff[0] = '%';
+            buff[1] = *(e + 1);
+            pushstr(L, buff, 2);
+            break;
         }
         n += 2;
         fmt = e + 2;
     }
     pushstr(L, fmt, strlen(fmt));
-    if (n > 0) luaV_concat(L, n + 1, static_cast<int>(L->top - L->base) - 1);
+    if (n > 0)
+        luaV_concat(L, n + 1, static_cast<int>(L->top - L->base) - 1);
     L->top -= n;
     return svalue(L->top - 1);
 }
@@ -188,9 +212,9 @@ const char* luaO_pushfstring(lua_State* L, const char* fmt, ...) {
 void luaO_chunkid(char* out, const char* source, int bufflen) {
     if (*source == '=') {
         strncpy(out, source + 1, static_cast<size_t>(bufflen));  // remove first char
-        out[bufflen - 1] = '\0';  // ensures null termination
-    } else if (*source == '@') {  // out = "source", or "...source"
-        source++;  // skip the `@'
+        out[bufflen - 1] = '\0';                                 // ensures null termination
+    } else if (*source == '@') {                                 // out = "source", or "...source"
+        source++;                                                // skip the `@'
         bufflen -= static_cast<int>(sizeof(" `...' "));
         int l = static_cast<int>(strlen(source));
         out[0] = '\0';
@@ -199,10 +223,11 @@ void luaO_chunkid(char* out, const char* source, int bufflen) {
             strcat(out, "...");
         }
         strcat(out, source);
-    } else {  // out = [string "string"]
+    } else {                                                // out = [string "string"]
         int len = static_cast<int>(strcspn(source, "\n"));  // stop at first newline
         bufflen -= static_cast<int>(sizeof(" [string \"...\"] "));
-        if (len > bufflen) len = bufflen;
+        if (len > bufflen)
+            len = bufflen;
         strcpy(out, "[string \"");
         if (source[len] != '\0') {  // must truncate?
             strncat(out, source, static_cast<size_t>(len));

@@ -9,7 +9,10 @@
 union GCObject;
 
 // Header shared by every collectable object.
-#define CommonHeader GCObject* next; lu_byte tt; lu_byte marked
+#define CommonHeader \
+    GCObject* next;  \
+    lu_byte tt;      \
+    lu_byte marked
 
 struct GCheader {
     CommonHeader;
@@ -53,11 +56,32 @@ typedef TObject* StkId;
 
 #define l_isfalse(o) (ttisnil(o) || (ttisboolean(o) && bvalue(o) == 0))
 
-#define setnvalue(obj, x) { TObject* i_o = (obj); i_o->tt = LUA_TNUMBER; i_o->value.n = (x); }
+#define setnvalue(obj, x)      \
+    {                          \
+        TObject* i_o = (obj);  \
+        i_o->tt = LUA_TNUMBER; \
+        i_o->value.n = (x);    \
+    }
 #define chgnvalue(obj, x) ((obj)->value.n = (x))
-#define setpvalue(obj, x) { TObject* i_o = (obj); i_o->tt = LUA_TLIGHTUSERDATA; i_o->value.p = (x); }
-#define setbvalue(obj, x) { TObject* i_o = (obj); i_o->tt = LUA_TBOOLEAN; i_o->value.b = (x); }
-#define setgcovalue(obj, x, t) { GCObject* i_x = reinterpret_cast<GCObject*>(x); TObject* i_o = (obj); i_o->tt = (t); i_o->value.gc = i_x; }
+#define setpvalue(obj, x)             \
+    {                                 \
+        TObject* i_o = (obj);         \
+        i_o->tt = LUA_TLIGHTUSERDATA; \
+        i_o->value.p = (x);           \
+    }
+#define setbvalue(obj, x)       \
+    {                           \
+        TObject* i_o = (obj);   \
+        i_o->tt = LUA_TBOOLEAN; \
+        i_o->value.b = (x);     \
+    }
+#define setgcovalue(obj, x, t)                          \
+    {                                                   \
+        GCObject* i_x = reinterpret_cast<GCObject*>(x); \
+        TObject* i_o = (obj);                           \
+        i_o->tt = (t);                                  \
+        i_o->value.gc = i_x;                            \
+    }
 #define setsvalue(obj, x) setgcovalue(obj, x, LUA_TSTRING)
 #define setwsvalue(obj, x) setgcovalue(obj, x, LUA_TWSTRING)
 #define setanysvalue(obj, x) setgcovalue(obj, x, (x)->tsv.tt)
@@ -66,7 +90,13 @@ typedef TObject* StkId;
 #define setclvalue(obj, x) setgcovalue(obj, x, LUA_TFUNCTION)
 #define sethvalue(obj, x) setgcovalue(obj, x, LUA_TTABLE)
 #define setnilvalue(obj) ((obj)->tt = LUA_TNIL)
-#define setobj(obj1, obj2) { const TObject* o2 = (obj2); TObject* o1 = (obj1); o1->tt = o2->tt; o1->value = o2->value; }
+#define setobj(obj1, obj2)          \
+    {                               \
+        const TObject* o2 = (obj2); \
+        TObject* o1 = (obj1);       \
+        o1->tt = o2->tt;            \
+        o1->value = o2->value;      \
+    }
 
 #define setobjs2s setobj
 #define setobj2s setobj
@@ -127,7 +157,7 @@ struct Proto {
     CommonHeader;
     TObject* k;  // constants used by the function
     Instruction* code;
-    Proto** p;  // functions defined inside the function
+    Proto** p;      // functions defined inside the function
     int* lineinfo;  // map from opcodes to source lines
     LocVar* locvars;
     TString** upvalues;  // upvalue names
@@ -148,11 +178,15 @@ struct Proto {
 
 struct UpVal {
     CommonHeader;
-    TObject* v;  // points to stack or to its own value
+    TObject* v;     // points to stack or to its own value
     TObject value;  // the value (when closed)
 };
 
-#define ClosureHeader CommonHeader; lu_byte isC; lu_byte nupvalues; GCObject* gclist
+#define ClosureHeader  \
+    CommonHeader;      \
+    lu_byte isC;       \
+    lu_byte nupvalues; \
+    GCObject* gclist
 
 struct CClosure {
     ClosureHeader;
@@ -183,7 +217,7 @@ struct Node {
 
 struct Table {
     CommonHeader;
-    lu_byte flags;  // 1 << p means tagmethod(p) is not present
+    lu_byte flags;      // 1 << p means tagmethod(p) is not present
     lu_byte lsizenode;  // log2 of size of `node' array
     Table* metatable;
     TObject* array;
@@ -193,7 +227,7 @@ struct Table {
     int sizearray;
 };
 
-#define lmod(s, size) ((s) & ((size) - 1))
+#define lmod(s, size) ((s) & ((size)-1))
 #define twoto(x) (1 << (x))
 #define sizenode(t) (twoto((t)->lsizenode))
 
@@ -201,7 +235,7 @@ extern const TObject luaO_nilobject;
 
 int luaO_log2(unsigned int x);
 int luaO_int2fb(unsigned int x);
-#define fb2int(x) (((x) & 7) << ((x) >> 3))
+#define fb2int(x) (((x)&7) << ((x) >> 3))
 
 int luaO_rawequalObj(const TObject* t1, const TObject* t2);
 int luaO_str2d(const char* s, lua_Number* result);

@@ -24,53 +24,55 @@ enum OpMode { iABC, iABx, iAsBx };
 #define MASK1(n, p) ((~((~(Instruction)0) << (n))) << (p))
 #define MASK0(n, p) (~MASK1(n, p))
 
-#define GET_OPCODE(i) (static_cast<OpCode>((i) & MASK1(SIZE_OP, 0)))
-#define SET_OPCODE(i, o) ((i) = (((i) & MASK0(SIZE_OP, 0)) | static_cast<Instruction>(o)))
+#define GET_OPCODE(i) (static_cast<OpCode>((i)&MASK1(SIZE_OP, 0)))
+#define SET_OPCODE(i, o) ((i) = (((i)&MASK0(SIZE_OP, 0)) | static_cast<Instruction>(o)))
 
 #define GETARG_A(i) (static_cast<int>((i) >> POS_A))
-#define SETARG_A(i, u) ((i) = (((i) & MASK0(SIZE_A, POS_A)) | (static_cast<Instruction>(u) << POS_A)))
+#define SETARG_A(i, u) ((i) = (((i)&MASK0(SIZE_A, POS_A)) | (static_cast<Instruction>(u) << POS_A)))
 #define GETARG_B(i) (static_cast<int>(((i) >> POS_B) & MASK1(SIZE_B, 0)))
-#define SETARG_B(i, b) ((i) = (((i) & MASK0(SIZE_B, POS_B)) | (static_cast<Instruction>(b) << POS_B)))
+#define SETARG_B(i, b) ((i) = (((i)&MASK0(SIZE_B, POS_B)) | (static_cast<Instruction>(b) << POS_B)))
 #define GETARG_C(i) (static_cast<int>(((i) >> POS_C) & MASK1(SIZE_C, 0)))
-#define SETARG_C(i, b) ((i) = (((i) & MASK0(SIZE_C, POS_C)) | (static_cast<Instruction>(b) << POS_C)))
+#define SETARG_C(i, b) ((i) = (((i)&MASK0(SIZE_C, POS_C)) | (static_cast<Instruction>(b) << POS_C)))
 #define GETARG_Bx(i) (static_cast<int>(((i) >> POS_Bx) & MASK1(SIZE_Bx, 0)))
-#define SETARG_Bx(i, b) ((i) = (((i) & MASK0(SIZE_Bx, POS_Bx)) | (static_cast<Instruction>(b) << POS_Bx)))
+#define SETARG_Bx(i, b) ((i) = (((i)&MASK0(SIZE_Bx, POS_Bx)) | (static_cast<Instruction>(b) << POS_Bx)))
 #define GETARG_sBx(i) (GETARG_Bx(i) - MAXARG_sBx)
 #define SETARG_sBx(i, b) SETARG_Bx((i), static_cast<unsigned int>((b) + MAXARG_sBx))
 
-#define CREATE_ABC(o, a, b, c) \
-    (static_cast<Instruction>(o) | (static_cast<Instruction>(a) << POS_A) | (static_cast<Instruction>(b) << POS_B) | (static_cast<Instruction>(c) << POS_C))
-#define CREATE_ABx(o, a, bc) (static_cast<Instruction>(o) | (static_cast<Instruction>(a) << POS_A) | (static_cast<Instruction>(bc) << POS_Bx))
+#define CREATE_ABC(o, a, b, c)                                                                                       \
+    (static_cast<Instruction>(o) | (static_cast<Instruction>(a) << POS_A) | (static_cast<Instruction>(b) << POS_B) | \
+     (static_cast<Instruction>(c) << POS_C))
+#define CREATE_ABx(o, a, bc) \
+    (static_cast<Instruction>(o) | (static_cast<Instruction>(a) << POS_A) | (static_cast<Instruction>(bc) << POS_Bx))
 
 #define NO_REG MAXARG_A
 
 enum OpCode {
-    OP_MOVE,      // A B     R(A) := R(B)
-    OP_LOADK,     // A Bx    R(A) := Kst(Bx)
-    OP_LOADBOOL,  // A B C   R(A) := (Bool)B; if (C) PC++
-    OP_LOADNIL,   // A B     R(A) := ... := R(B) := nil
-    OP_GETUPVAL,  // A B     R(A) := UpValue[B]
-    OP_GETGLOBAL, // A Bx    R(A) := Gbl[Kst(Bx)]
-    OP_GETTABLE,  // A B C   R(A) := R(B)[RK(C)]
-    OP_SETGLOBAL, // A Bx    Gbl[Kst(Bx)] := R(A)
-    OP_SETUPVAL,  // A B     UpValue[B] := R(A)
-    OP_SETTABLE,  // A B C   R(A)[RK(B)] := RK(C)
-    OP_NEWTABLE,  // A B C   R(A) := {} (size = B,C)
-    OP_SELF,      // A B C   R(A+1) := R(B); R(A) := R(B)[RK(C)]
-    OP_ADD,       // A B C   R(A) := RK(B) + RK(C)
+    OP_MOVE,       // A B     R(A) := R(B)
+    OP_LOADK,      // A Bx    R(A) := Kst(Bx)
+    OP_LOADBOOL,   // A B C   R(A) := (Bool)B; if (C) PC++
+    OP_LOADNIL,    // A B     R(A) := ... := R(B) := nil
+    OP_GETUPVAL,   // A B     R(A) := UpValue[B]
+    OP_GETGLOBAL,  // A Bx    R(A) := Gbl[Kst(Bx)]
+    OP_GETTABLE,   // A B C   R(A) := R(B)[RK(C)]
+    OP_SETGLOBAL,  // A Bx    Gbl[Kst(Bx)] := R(A)
+    OP_SETUPVAL,   // A B     UpValue[B] := R(A)
+    OP_SETTABLE,   // A B C   R(A)[RK(B)] := RK(C)
+    OP_NEWTABLE,   // A B C   R(A) := {} (size = B,C)
+    OP_SELF,       // A B C   R(A+1) := R(B); R(A) := R(B)[RK(C)]
+    OP_ADD,        // A B C   R(A) := RK(B) + RK(C)
     OP_SUB,
     OP_MUL,
     OP_DIV,
-    OP_BAND,      // A B C   R(A) := RK(B) & RK(C)
+    OP_BAND,  // A B C   R(A) := RK(B) & RK(C)
     OP_BOR,
     OP_SHL,
     OP_SHR,
-    OP_POW,       // A B C   R(A) := RK(B) ^ RK(C) (exclusive-or on two numbers)
-    OP_UNM,       // A B     R(A) := -R(B)
-    OP_NOT,       // A B     R(A) := not R(B)
-    OP_CONCAT,    // A B C   R(A) := R(B).. ... ..R(C)
-    OP_JMP,       // sBx     PC += sBx
-    OP_EQ,        // A B C   if ((RK(B) == RK(C)) ~= A) then pc++
+    OP_POW,     // A B C   R(A) := RK(B) ^ RK(C) (exclusive-or on two numbers)
+    OP_UNM,     // A B     R(A) := -R(B)
+    OP_NOT,     // A B     R(A) := not R(B)
+    OP_CONCAT,  // A B C   R(A) := R(B).. ... ..R(C)
+    OP_JMP,     // sBx     PC += sBx
+    OP_EQ,      // A B C   if ((RK(B) == RK(C)) ~= A) then pc++
     OP_LT,
     OP_LE,
     OP_TEST,      // A B C   if (R(B) <=> C) then R(A) := R(B) else pc++

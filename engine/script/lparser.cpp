@@ -11,7 +11,9 @@
 
 #define getlocvar(fs, i) ((fs)->f->locvars[(fs)->actvar[i]])
 
-#define enterlevel(ls) if (++(ls)->nestlevel > LUA_MAXPARSERLEVEL) luaX_syntaxerror(ls, "too many syntax levels");
+#define enterlevel(ls)                          \
+    if (++(ls)->nestlevel > LUA_MAXPARSERLEVEL) \
+        luaX_syntaxerror(ls, "too many syntax levels");
 #define leavelevel(ls) ((ls)->nestlevel--)
 
 #define LUA_MAXPARSERLEVEL 200
@@ -21,11 +23,11 @@
 // nodes for block list (list of active blocks)
 struct BlockCnt {
     BlockCnt* previous;  // chain
-    int breaklist;  // list of jumps out of this loop
-    int continuelist;  // list of jumps to the loop's continuation point
-    int nactvar;  // # active local variables outside the breakable structure
-    int upval;  // true if some variable in the block is an upvalue
-    int isbreakable;  // true if `block' is a loop
+    int breaklist;       // list of jumps out of this loop
+    int continuelist;    // list of jumps to the loop's continuation point
+    int nactvar;         // # active local variables outside the breakable structure
+    int upval;           // true if some variable in the block is an upvalue
+    int isbreakable;     // true if `block' is a loop
 };
 
 static void chunk(LexState* ls);
@@ -34,8 +36,8 @@ static void expr(LexState* ls, expdesc* v);
 static void next(LexState* ls) {
     ls->lastline = ls->linenumber;
     if (ls->lookahead.token != TK_EOS) {  // is there a look-ahead token?
-        ls->t = ls->lookahead;  // use this one
-        ls->lookahead.token = TK_EOS;  // and discharge it
+        ls->t = ls->lookahead;            // use this one
+        ls->lookahead.token = TK_EOS;     // and discharge it
     } else {
         ls->t.token = luaX_lex(ls, &ls->t.seminfo);  // read next token
     }
@@ -56,14 +58,20 @@ static int testnext(LexState* ls, int c) {
 }
 
 static void check(LexState* ls, int c) {
-    if (!testnext(ls, c)) error_expected(ls, c);
+    if (!testnext(ls, c))
+        error_expected(ls, c);
 }
 
-#define check_condition(ls, c, msg) { if (!(c)) luaX_syntaxerror(ls, msg); }
+#define check_condition(ls, c, msg)    \
+    {                                  \
+        if (!(c))                      \
+            luaX_syntaxerror(ls, msg); \
+    }
 
 static void check_match(LexState* ls, int what, int who, int where) {
     if (!testnext(ls, what)) {
-        if (where == ls->linenumber) error_expected(ls, what);
+        if (where == ls->linenumber)
+            error_expected(ls, what);
         luaX_syntaxerror(ls, luaO_pushfstring(ls->L, "`%s' expected (to close `%s' at line %d)",
                                               luaX_token2str(ls, what), luaX_token2str(ls, who), where));
     }
@@ -93,7 +101,8 @@ static int luaI_registerlocalvar(LexState* ls, TString* varname) {
     Proto* f = fs->f;
     int oldsize = f->sizelocvars;
     luaM_growvector(ls->L, f->locvars, fs->nlocvars, f->sizelocvars, LocVar, MAX_INT, "");
-    for (int i = oldsize; i < f->sizelocvars; i++) f->locvars[i].varname = NULL;
+    for (int i = oldsize; i < f->sizelocvars; i++)
+        f->locvars[i].varname = NULL;
     f->locvars[fs->nlocvars].varname = varname;
     return fs->nlocvars++;
 }
@@ -107,12 +116,14 @@ static void new_localvar(LexState* ls, TString* name, int n) {
 static void adjustlocalvars(LexState* ls, int nvars) {
     FuncState* fs = ls->fs;
     fs->nactvar += nvars;
-    for (; nvars; nvars--) getlocvar(fs, fs->nactvar - nvars).startpc = fs->pc;
+    for (; nvars; nvars--)
+        getlocvar(fs, fs->nactvar - nvars).startpc = fs->pc;
 }
 
 static void removevars(LexState* ls, int tolevel) {
     FuncState* fs = ls->fs;
-    while (fs->nactvar > tolevel) getlocvar(fs, --fs->nactvar).endpc = fs->pc;
+    while (fs->nactvar > tolevel)
+        getlocvar(fs, --fs->nactvar).endpc = fs->pc;
 }
 
 static void new_localvarstr(LexState* ls, const char* name, int n) { new_localvar(ls, luaS_new(ls->L, name), n); }
@@ -125,13 +136,15 @@ static void create_local(LexState* ls, const char* name) {
 static int indexupvalue(FuncState* fs, TString* name, expdesc* v) {
     Proto* f = fs->f;
     for (int i = 0; i < f->nups; i++) {
-        if (fs->upvalues[i].k == v->k && fs->upvalues[i].info == v->info) return i;
+        if (fs->upvalues[i].k == v->k && fs->upvalues[i].info == v->info)
+            return i;
     }
     // new one
     luaX_checklimit(fs->ls, f->nups + 1, MAXUPVALUES, "upvalues");
     int oldsize = f->sizeupvalues;
     luaM_growvector(fs->L, f->upvalues, f->nups, f->sizeupvalues, TString*, MAX_INT, "");
-    for (int i = oldsize; i < f->sizeupvalues; i++) f->upvalues[i] = NULL;
+    for (int i = oldsize; i < f->sizeupvalues; i++)
+        f->upvalues[i] = NULL;
     f->upvalues[f->nups] = name;
     fs->upvalues[f->nups] = *v;
     return f->nups++;
@@ -139,31 +152,36 @@ static int indexupvalue(FuncState* fs, TString* name, expdesc* v) {
 
 static int searchvar(FuncState* fs, TString* n) {
     for (int i = fs->nactvar - 1; i >= 0; i--) {
-        if (n == getlocvar(fs, i).varname) return i;
+        if (n == getlocvar(fs, i).varname)
+            return i;
     }
     return -1;  // not found
 }
 
 static void markupval(FuncState* fs, int level) {
     BlockCnt* bl = fs->bl;
-    while (bl && bl->nactvar > level) bl = bl->previous;
-    if (bl) bl->upval = 1;
+    while (bl && bl->nactvar > level)
+        bl = bl->previous;
+    if (bl)
+        bl->upval = 1;
 }
 
 static void singlevaraux(FuncState* fs, TString* n, expdesc* var, int base) {
-    if (fs == NULL) {  // no more levels?
+    if (fs == NULL) {                    // no more levels?
         init_exp(var, VGLOBAL, NO_REG);  // default is global variable
         return;
     }
     int v = searchvar(fs, n);  // look up at current level
     if (v >= 0) {
         init_exp(var, VLOCAL, v);
-        if (!base) markupval(fs, v);  // local will be used as an upval
-    } else {  // not found at current level; try upper one
+        if (!base)
+            markupval(fs, v);  // local will be used as an upval
+    } else {                   // not found at current level; try upper one
         singlevaraux(fs->prev, n, var, 0);
         if (var->k == VGLOBAL) {
-            if (base) var->info = luaK_stringK(fs, n);  // info points to global name
-        } else {  // LOCAL or UPVAL
+            if (base)
+                var->info = luaK_stringK(fs, n);  // info points to global name
+        } else {                                  // LOCAL or UPVAL
             var->info = indexupvalue(fs, n, var);
             var->k = VUPVAL;  // upvalue in this level
         }
@@ -187,7 +205,8 @@ static void adjust_assign(LexState* ls, int nvars, int nexps, expdesc* e) {
             luaK_reserveregs(fs, extra - 1);
         luaK_setcallreturns(fs, e, extra);  // call provides the difference
     } else {
-        if (e->k != VVOID) luaK_exp2nextreg(fs, e);  // close last expression
+        if (e->k != VVOID)
+            luaK_exp2nextreg(fs, e);  // close last expression
         if (extra > 0) {
             int reg = fs->freereg;
             luaK_reserveregs(fs, extra);
@@ -202,7 +221,8 @@ static void code_params(LexState* ls, int nparams, int dots) {
     luaX_checklimit(ls, fs->nactvar, MAXPARAMS, "parameters");
     fs->f->numparams = static_cast<lu_byte>(fs->nactvar);
     fs->f->is_vararg = static_cast<lu_byte>(dots);
-    if (dots) create_local(ls, "arg");
+    if (dots)
+        create_local(ls, "arg");
     luaK_reserveregs(fs, fs->nactvar);  // reserve register for parameters
 }
 
@@ -220,7 +240,8 @@ static void leaveblock(FuncState* fs) {
     BlockCnt* bl = fs->bl;
     fs->bl = bl->previous;
     removevars(fs->ls, bl->nactvar);
-    if (bl->upval) luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
+    if (bl->upval)
+        luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
     fs->freereg = fs->nactvar;  // free registers
     luaK_patchtohere(fs, bl->breaklist);
 }
@@ -230,7 +251,8 @@ static void pushclosure(LexState* ls, FuncState* func, expdesc* v) {
     Proto* f = fs->f;
     int oldsize = f->sizep;
     luaM_growvector(ls->L, f->p, fs->np, f->sizep, Proto*, MAXARG_Bx, "constant table overflow");
-    for (int i = oldsize; i < f->sizep; i++) f->p[i] = NULL;
+    for (int i = oldsize; i < f->sizep; i++)
+        f->p[i] = NULL;
     f->p[fs->np++] = func->f;
     init_exp(v, VRELOCABLE, luaK_codeABx(fs, OP_CLOSURE, 0, static_cast<unsigned>(fs->np - 1)));
     for (int i = 0; i < func->f->nups; i++) {
@@ -318,10 +340,10 @@ static void luaY_index(LexState* ls, expdesc* v) {
 // Rules for Constructors
 
 struct ConsControl {
-    expdesc v;  // last list item read
-    expdesc* t;  // table descriptor
-    int nh;  // total number of `record' elements
-    int na;  // total number of array elements
+    expdesc v;    // last list item read
+    expdesc* t;   // table descriptor
+    int nh;       // total number of `record' elements
+    int na;       // total number of array elements
     int tostore;  // number of array elements pending to be stored
 };
 
@@ -345,23 +367,26 @@ static void recfield(LexState* ls, ConsControl* cc) {
 }
 
 static void closelistfield(FuncState* fs, ConsControl* cc) {
-    if (cc->v.k == VVOID) return;  // there is no list item
+    if (cc->v.k == VVOID)
+        return;  // there is no list item
     luaK_exp2nextreg(fs, &cc->v);
     cc->v.k = VVOID;
     if (cc->tostore == LFIELDS_PER_FLUSH) {
         luaK_codeABx(fs, OP_SETLIST, cc->t->info, static_cast<unsigned>(cc->na - 1));  // flush
-        cc->tostore = 0;  // no more items pending
-        fs->freereg = cc->t->info + 1;  // free registers
+        cc->tostore = 0;                                                               // no more items pending
+        fs->freereg = cc->t->info + 1;                                                 // free registers
     }
 }
 
 static void lastlistfield(FuncState* fs, ConsControl* cc) {
-    if (cc->tostore == 0) return;
+    if (cc->tostore == 0)
+        return;
     if (cc->v.k == VCALL) {
         luaK_setcallreturns(fs, &cc->v, LUA_MULTRET);
         luaK_codeABx(fs, OP_SETLISTO, cc->t->info, static_cast<unsigned>(cc->na - 1));
     } else {
-        if (cc->v.k != VVOID) luaK_exp2nextreg(fs, &cc->v);
+        if (cc->v.k != VVOID)
+            luaK_exp2nextreg(fs, &cc->v);
         luaK_codeABx(fs, OP_SETLIST, cc->t->info, static_cast<unsigned>(cc->na - 1));
     }
     fs->freereg = cc->t->info + 1;  // free registers
@@ -398,30 +423,33 @@ static void constructor(LexState* ls, expdesc* t) {
     int hinth = 0, hinta = 0;
     if (testnext(ls, '&')) {
         hinth = sizehint(ls);
-        if (testnext(ls, '&')) hinta = sizehint(ls);
+        if (testnext(ls, '&'))
+            hinta = sizehint(ls);
     }
     do {
         testnext(ls, ';');  // compatibility only
-        if (ls->t.token == '}') break;
+        if (ls->t.token == '}')
+            break;
         closelistfield(fs, &cc);
         switch (ls->t.token) {
-            case TK_NAME:  // may be listfields or recfields
-                lookahead(ls);
-                if (ls->lookahead.token != '=')  // expression?
-                    listfield(ls, &cc);
-                else
-                    recfield(ls, &cc);
-                break;
-            case '[': recfield(ls, &cc); break;  // constructor_item -> recfield
-            default: listfield(ls, &cc); break;  // constructor_part -> listfield
+        case TK_NAME:  // may be listfields or recfields
+            lookahead(ls);
+            if (ls->lookahead.token != '=')  // expression?
+                listfield(ls, &cc);
+            else
+                recfield(ls, &cc);
+            break;
+        case '[': recfield(ls, &cc); break;  // constructor_item -> recfield
+        default: listfield(ls, &cc); break;  // constructor_part -> listfield
         }
     } while (testnext(ls, ',') || testnext(ls, ';'));
     check_match(ls, '}', '{', line);
     lastlistfield(fs, &cc);
     int nh = cc.nh > hinth ? cc.nh : hinth;
     int na = cc.na > hinta ? cc.na : hinta;
-    if (na > 0) SETARG_B(fs->f->code[pc], luaO_int2fb(static_cast<unsigned>(na)));  // initial array size
-    SETARG_C(fs->f->code[pc], luaO_log2(static_cast<unsigned>(nh)) + 1);  // initial table size
+    if (na > 0)
+        SETARG_B(fs->f->code[pc], luaO_int2fb(static_cast<unsigned>(na)));  // initial array size
+    SETARG_C(fs->f->code[pc], luaO_log2(static_cast<unsigned>(nh)) + 1);    // initial table size
 }
 
 static void parlist(LexState* ls) {
@@ -431,12 +459,12 @@ static void parlist(LexState* ls) {
     if (ls->t.token != ')') {  // is `parlist' not empty?
         do {
             switch (ls->t.token) {
-                case TK_DOTS:
-                    dots = 1;
-                    next(ls);
-                    break;
-                case TK_NAME: new_localvar(ls, str_checkname(ls), nparams++); break;
-                default: luaX_syntaxerror(ls, "<name> or `...' expected");
+            case TK_DOTS:
+                dots = 1;
+                next(ls);
+                break;
+            case TK_NAME: new_localvar(ls, str_checkname(ls), nparams++); break;
+            default: luaX_syntaxerror(ls, "<name> or `...' expected");
             }
         } while (!dots && testnext(ls, ','));
     }
@@ -449,7 +477,8 @@ static void body(LexState* ls, expdesc* e, int needself, int line) {
     open_func(ls, &new_fs);
     new_fs.f->lineDefined = line;
     check(ls, '(');
-    if (needself) create_local(ls, "self");
+    if (needself)
+        create_local(ls, "self");
     parlist(ls);
     check(ls, ')');
     chunk(ls);
@@ -475,30 +504,32 @@ static void funcargs(LexState* ls, expdesc* f) {
     expdesc args;
     int line = ls->linenumber;
     switch (ls->t.token) {
-        case '(':  // funcargs -> `(' [ explist1 ] `)'
-            if (line != ls->lastline) luaX_syntaxerror(ls, "ambiguous syntax (function call x new statement)");
-            next(ls);
-            if (ls->t.token == ')') {  // arg list is empty?
-                args.k = VVOID;
-            } else {
-                explist1(ls, &args);
-                luaK_setcallreturns(fs, &args, LUA_MULTRET);
-            }
-            check_match(ls, ')', '(', line);
-            break;
-        case '{': constructor(ls, &args); break;  // funcargs -> constructor
-        case TK_STRING:  // funcargs -> STRING
-            codestring(ls, &args, ls->t.seminfo.ts);
-            next(ls);  // must use `seminfo' before `next'
-            break;
-        default: luaX_syntaxerror(ls, "function arguments expected");
+    case '(':  // funcargs -> `(' [ explist1 ] `)'
+        if (line != ls->lastline)
+            luaX_syntaxerror(ls, "ambiguous syntax (function call x new statement)");
+        next(ls);
+        if (ls->t.token == ')') {  // arg list is empty?
+            args.k = VVOID;
+        } else {
+            explist1(ls, &args);
+            luaK_setcallreturns(fs, &args, LUA_MULTRET);
+        }
+        check_match(ls, ')', '(', line);
+        break;
+    case '{': constructor(ls, &args); break;  // funcargs -> constructor
+    case TK_STRING:                           // funcargs -> STRING
+        codestring(ls, &args, ls->t.seminfo.ts);
+        next(ls);  // must use `seminfo' before `next'
+        break;
+    default: luaX_syntaxerror(ls, "function arguments expected");
     }
     int base = f->info;  // base register for call
     int nparams;
     if (args.k == VCALL) {
         nparams = LUA_MULTRET;  // open call
     } else {
-        if (args.k != VVOID) luaK_exp2nextreg(fs, &args);  // close last argument
+        if (args.k != VVOID)
+            luaK_exp2nextreg(fs, &args);  // close last argument
         nparams = fs->freereg - (base + 1);
     }
     init_exp(f, VCALL, luaK_codeABC(fs, OP_CALL, base, nparams + 1, 2));
@@ -511,16 +542,16 @@ static void funcargs(LexState* ls, expdesc* f) {
 static void prefixexp(LexState* ls, expdesc* v) {
     // prefixexp -> NAME | '(' expr ')'
     switch (ls->t.token) {
-        case '(': {
-            int line = ls->linenumber;
-            next(ls);
-            expr(ls, v);
-            check_match(ls, ')', '(', line);
-            luaK_dischargevars(ls->fs, v);
-            return;
-        }
-        case TK_NAME: singlevar(ls, v, 1); return;
-        default: luaX_syntaxerror(ls, "unexpected symbol");
+    case '(': {
+        int line = ls->linenumber;
+        next(ls);
+        expr(ls, v);
+        check_match(ls, ')', '(', line);
+        luaK_dischargevars(ls->fs, v);
+        return;
+    }
+    case TK_NAME: singlevar(ls, v, 1); return;
+    default: luaX_syntaxerror(ls, "unexpected symbol");
     }
 }
 
@@ -530,30 +561,30 @@ static void primaryexp(LexState* ls, expdesc* v) {
     prefixexp(ls, v);
     for (;;) {
         switch (ls->t.token) {
-            case '.': luaY_field(ls, v); break;  // field
-            case '[': {  // `[' exp1 `]'
-                expdesc key;
-                luaK_exp2anyreg(fs, v);
-                luaY_index(ls, &key);
-                luaK_indexed(fs, v, &key);
-                break;
-            }
-            case ':': {  // `:' NAME funcargs
-                expdesc key;
-                next(ls);
-                checkname(ls, &key);
-                luaK_self(fs, v, &key);
-                funcargs(ls, v);
-                break;
-            }
-            case '(':
-            case TK_STRING:
-            case TK_WSTRING:
-            case '{':  // funcargs
-                luaK_exp2nextreg(fs, v);
-                funcargs(ls, v);
-                break;
-            default: return;
+        case '.': luaY_field(ls, v); break;  // field
+        case '[': {                          // `[' exp1 `]'
+            expdesc key;
+            luaK_exp2anyreg(fs, v);
+            luaY_index(ls, &key);
+            luaK_indexed(fs, v, &key);
+            break;
+        }
+        case ':': {  // `:' NAME funcargs
+            expdesc key;
+            next(ls);
+            checkname(ls, &key);
+            luaK_self(fs, v, &key);
+            funcargs(ls, v);
+            break;
+        }
+        case '(':
+        case TK_STRING:
+        case TK_WSTRING:
+        case '{':  // funcargs
+            luaK_exp2nextreg(fs, v);
+            funcargs(ls, v);
+            break;
+        default: return;
         }
     }
 }
@@ -561,82 +592,82 @@ static void primaryexp(LexState* ls, expdesc* v) {
 static void simpleexp(LexState* ls, expdesc* v) {
     // simpleexp -> NUMBER | STRING | WSTRING | NIL | constructor | FUNCTION body | primaryexp
     switch (ls->t.token) {
-        case TK_NUMBER:
-            init_exp(v, VK, luaK_numberK(ls->fs, ls->t.seminfo.r));
-            next(ls);  // must use `seminfo' before `next'
-            break;
-        case TK_STRING:
-            codestring(ls, v, ls->t.seminfo.ts);
-            next(ls);
-            break;
-        case TK_WSTRING:
-            codewstring(ls, v, ls->t.seminfo.ts);
-            next(ls);
-            break;
-        case TK_NIL:
-            init_exp(v, VNIL, 0);
-            next(ls);
-            break;
-        case TK_TRUE:
-            init_exp(v, VTRUE, 0);
-            next(ls);
-            break;
-        case TK_FALSE:
-            init_exp(v, VFALSE, 0);
-            next(ls);
-            break;
-        case '{': constructor(ls, v); break;  // constructor
-        case TK_FUNCTION:
-            next(ls);
-            body(ls, v, 0, ls->linenumber);
-            break;
-        default: primaryexp(ls, v); break;
+    case TK_NUMBER:
+        init_exp(v, VK, luaK_numberK(ls->fs, ls->t.seminfo.r));
+        next(ls);  // must use `seminfo' before `next'
+        break;
+    case TK_STRING:
+        codestring(ls, v, ls->t.seminfo.ts);
+        next(ls);
+        break;
+    case TK_WSTRING:
+        codewstring(ls, v, ls->t.seminfo.ts);
+        next(ls);
+        break;
+    case TK_NIL:
+        init_exp(v, VNIL, 0);
+        next(ls);
+        break;
+    case TK_TRUE:
+        init_exp(v, VTRUE, 0);
+        next(ls);
+        break;
+    case TK_FALSE:
+        init_exp(v, VFALSE, 0);
+        next(ls);
+        break;
+    case '{': constructor(ls, v); break;  // constructor
+    case TK_FUNCTION:
+        next(ls);
+        body(ls, v, 0, ls->linenumber);
+        break;
+    default: primaryexp(ls, v); break;
     }
 }
 
 static UnOpr getunopr(int op) {
     switch (op) {
-        case TK_NOT: return OPR_NOT;
-        case '-': return OPR_MINUS;
-        default: return OPR_NOUNOPR;
+    case TK_NOT: return OPR_NOT;
+    case '-': return OPR_MINUS;
+    default: return OPR_NOUNOPR;
     }
 }
 
 static BinOpr getbinopr(int op) {
     switch (op) {
-        case '+': return OPR_ADD;
-        case '-': return OPR_SUB;
-        case '*': return OPR_MULT;
-        case '/': return OPR_DIV;
-        case '&': return OPR_BAND;
-        case '|': return OPR_BOR;
-        case TK_SHL: return OPR_SHL;
-        case TK_SHR: return OPR_SHR;
-        case '^': return OPR_POW;
-        case TK_CONCAT: return OPR_CONCAT;
-        case TK_NE: return OPR_NE;
-        case TK_EQ: return OPR_EQ;
-        case '<': return OPR_LT;
-        case TK_LE: return OPR_LE;
-        case '>': return OPR_GT;
-        case TK_GE: return OPR_GE;
-        case TK_AND: return OPR_AND;
-        case TK_OR: return OPR_OR;
-        default: return OPR_NOBINOPR;
+    case '+': return OPR_ADD;
+    case '-': return OPR_SUB;
+    case '*': return OPR_MULT;
+    case '/': return OPR_DIV;
+    case '&': return OPR_BAND;
+    case '|': return OPR_BOR;
+    case TK_SHL: return OPR_SHL;
+    case TK_SHR: return OPR_SHR;
+    case '^': return OPR_POW;
+    case TK_CONCAT: return OPR_CONCAT;
+    case TK_NE: return OPR_NE;
+    case TK_EQ: return OPR_EQ;
+    case '<': return OPR_LT;
+    case TK_LE: return OPR_LE;
+    case '>': return OPR_GT;
+    case TK_GE: return OPR_GE;
+    case TK_AND: return OPR_AND;
+    case TK_OR: return OPR_OR;
+    default: return OPR_NOBINOPR;
     }
 }
 
 static const struct {
-    lu_byte left;  // left priority for each binary operator
+    lu_byte left;   // left priority for each binary operator
     lu_byte right;  // right priority
 } priority[] = {
     // ORDER OPR
-    {6, 6}, {6, 6}, {7, 7}, {7, 7},  // arithmetic
-    {8, 8}, {8, 8}, {8, 8}, {8, 8},  // bit operators
-    {10, 9}, {5, 4},  // power and concat (right associative)
-    {3, 3}, {3, 3},  // equality
-    {3, 3}, {3, 3}, {3, 3}, {3, 3},  // order
-    {2, 2}, {1, 1}  // logical (and/or)
+    {6, 6},  {6, 6}, {7, 7}, {7, 7},  // arithmetic
+    {8, 8},  {8, 8}, {8, 8}, {8, 8},  // bit operators
+    {10, 9}, {5, 4},                  // power and concat (right associative)
+    {3, 3},  {3, 3},                  // equality
+    {3, 3},  {3, 3}, {3, 3}, {3, 3},  // order
+    {2, 2},  {1, 1}                   // logical (and/or)
 };
 
 #define UNARY_PRIORITY 8  // priority for unary operators
@@ -674,12 +705,12 @@ static void expr(LexState* ls, expdesc* v) { subexpr(ls, v, -1); }
 
 static int block_follow(int token) {
     switch (token) {
-        case TK_ELSE:
-        case TK_ELSEIF:
-        case TK_END:
-        case TK_UNTIL:
-        case TK_EOS: return 1;
-        default: return 0;
+    case TK_ELSE:
+    case TK_ELSEIF:
+    case TK_END:
+    case TK_UNTIL:
+    case TK_EOS: return 1;
+    default: return 0;
     }
 }
 
@@ -731,14 +762,16 @@ static void assignment(LexState* ls, LHS_assign* lh, int nvars) {
         LHS_assign nv;
         nv.prev = lh;
         primaryexp(ls, &nv.v);
-        if (nv.v.k == VLOCAL) check_conflict(ls, lh, &nv.v);
+        if (nv.v.k == VLOCAL)
+            check_conflict(ls, lh, &nv.v);
         assignment(ls, &nv, nvars + 1);
     } else {  // assignment -> `=' explist1
         check(ls, '=');
         int nexps = explist1(ls, &e);
         if (nexps != nvars) {
             adjust_assign(ls, nvars, nexps, &e);
-            if (nexps > nvars) ls->fs->freereg -= nexps - nvars;  // remove extra values
+            if (nexps > nvars)
+                ls->fs->freereg -= nexps - nvars;  // remove extra values
         } else {
             luaK_setcallreturns(ls->fs, &e, 1);  // close last expression
             luaK_storevar(ls->fs, &lh->v, &e);
@@ -752,7 +785,8 @@ static void assignment(LexState* ls, LHS_assign* lh, int nvars) {
 static void cond(LexState* ls, expdesc* v) {
     // cond -> exp
     expr(ls, v);  // read condition
-    if (v->k == VNIL) v->k = VFALSE;  // `falses' are all equal here
+    if (v->k == VNIL)
+        v->k = VFALSE;  // `falses' are all equal here
     luaK_goiftrue(ls->fs, v);
     luaK_patchtohere(ls->fs, v->t);
 }
@@ -763,17 +797,19 @@ static void whilestat(LexState* ls, int line) {
     FuncState* fs = ls->fs;
     expdesc v;
     BlockCnt bl;
-    next(ls);  // skip WHILE
+    next(ls);                       // skip WHILE
     int whileinit = luaK_jump(fs);  // jump to condition (which will be moved)
     int expinit = luaK_getlabel(fs);
     expr(ls, &v);  // parse condition
-    if (v.k == VK) v.k = VTRUE;  // `trues' are all equal here
+    if (v.k == VK)
+        v.k = VTRUE;  // `trues' are all equal here
     int lineexp = ls->linenumber;
     luaK_goiffalse(fs, &v);
     luaK_concat(fs, &v.f, fs->jpc);
     fs->jpc = NO_JUMP;
     int sizeexp = fs->pc - expinit;  // size of expression code
-    if (sizeexp > MAXEXPWHILE) luaX_syntaxerror(ls, "`while' condition too complex");
+    if (sizeexp > MAXEXPWHILE)
+        luaX_syntaxerror(ls, "`while' condition too complex");
     for (int i = 0; i < sizeexp; i++)  // save `exp' code
         codeexp[i] = fs->f->code[expinit + i];
     fs->pc = expinit;  // remove `exp' code
@@ -781,17 +817,20 @@ static void whilestat(LexState* ls, int line) {
     check(ls, TK_DO);
     int blockinit = luaK_getlabel(fs);
     block(ls);
-    luaK_patchtohere(fs, whileinit);  // initial jump jumps to here
+    luaK_patchtohere(fs, whileinit);        // initial jump jumps to here
     luaK_patchtohere(fs, bl.continuelist);  // so does `continue': the condition follows
     bl.continuelist = NO_JUMP;
     // move `exp' back to code
-    if (v.t != NO_JUMP) v.t += fs->pc - expinit;
-    if (v.f != NO_JUMP) v.f += fs->pc - expinit;
-    for (int i = 0; i < sizeexp; i++) luaK_code(fs, codeexp[i], lineexp);
+    if (v.t != NO_JUMP)
+        v.t += fs->pc - expinit;
+    if (v.f != NO_JUMP)
+        v.f += fs->pc - expinit;
+    for (int i = 0; i < sizeexp; i++)
+        luaK_code(fs, codeexp[i], lineexp);
     check_match(ls, TK_END, TK_WHILE, line);
     leaveblock(fs);
     luaK_patchlist(fs, v.t, blockinit);  // true conditions go back to loop
-    luaK_patchtohere(fs, v.f);  // false conditions finish the loop
+    luaK_patchtohere(fs, v.f);           // false conditions finish the loop
 }
 
 static void repeatstat(LexState* ls, int line) {
@@ -830,8 +869,8 @@ static void forbody(LexState* ls, int base, int line, int nvars, int isnum) {
     luaK_patchtohere(fs, prep - 1);
     luaK_patchtohere(fs, bl.continuelist);  // `continue' goes to the loop instruction
     bl.continuelist = NO_JUMP;
-    int endfor = (isnum) ? luaK_codeAsBx(fs, OP_FORLOOP, base, NO_JUMP)
-                         : luaK_codeABC(fs, OP_TFORLOOP, base, 0, nvars - 3);
+    int endfor =
+        (isnum) ? luaK_codeAsBx(fs, OP_FORLOOP, base, NO_JUMP) : luaK_codeABC(fs, OP_TFORLOOP, base, 0, nvars - 3);
     luaK_fixline(fs, line);  // pretend that `OP_FOR' starts the loop
     luaK_patchlist(fs, (isnum) ? endfor : luaK_jump(fs), prep);
     leaveblock(fs);
@@ -850,7 +889,7 @@ static void fornum(LexState* ls, TString* varname, int line) {
     exp1(ls);  // limit
     if (testnext(ls, ',')) {
         exp1(ls);  // optional step
-    } else {  // default step = 1
+    } else {       // default step = 1
         luaK_codeABx(fs, OP_LOADK, fs->freereg, static_cast<unsigned>(luaK_numberK(fs, 1)));
         luaK_reserveregs(fs, 1);
     }
@@ -868,7 +907,8 @@ static void forlist(LexState* ls, TString* indexname) {
     new_localvarstr(ls, "(for generator)", nvars++);
     new_localvarstr(ls, "(for state)", nvars++);
     new_localvar(ls, indexname, nvars++);
-    while (testnext(ls, ',')) new_localvar(ls, str_checkname(ls), nvars++);
+    while (testnext(ls, ','))
+        new_localvar(ls, str_checkname(ls), nvars++);
     check(ls, TK_IN);
     int line = ls->linenumber;
     adjust_assign(ls, nvars, explist1(ls, &e), &e);
@@ -881,14 +921,14 @@ static void forstat(LexState* ls, int line) {
     // forstat -> fornum | forlist
     FuncState* fs = ls->fs;
     BlockCnt bl;
-    enterblock(fs, &bl, 0);  // block to control variable scope
-    next(ls);  // skip `for'
+    enterblock(fs, &bl, 0);                // block to control variable scope
+    next(ls);                              // skip `for'
     TString* varname = str_checkname(ls);  // first variable name
     switch (ls->t.token) {
-        case '=': fornum(ls, varname, line); break;
-        case ',':
-        case TK_IN: forlist(ls, varname); break;
-        default: luaX_syntaxerror(ls, "`=' or `in' expected");
+    case '=': fornum(ls, varname, line); break;
+    case ',':
+    case TK_IN: forlist(ls, varname); break;
+    default: luaX_syntaxerror(ls, "`=' or `in' expected");
     }
     check_match(ls, TK_END, TK_FOR, line);
     leaveblock(fs);
@@ -916,7 +956,7 @@ static void ifstat(LexState* ls, int line) {
     if (ls->t.token == TK_ELSE) {
         luaK_concat(fs, &escapelist, luaK_jump(fs));
         luaK_patchtohere(fs, v.f);
-        next(ls);  // skip ELSE (after patch, for correct line info)
+        next(ls);   // skip ELSE (after patch, for correct line info)
         block(ls);  // `else' part
     } else {
         luaK_concat(fs, &escapelist, v.f);
@@ -960,7 +1000,8 @@ static int funcname(LexState* ls, expdesc* v) {
     // funcname -> NAME {field} [`:' NAME]
     int needself = 0;
     singlevar(ls, v, 1);
-    while (ls->t.token == '.') luaY_field(ls, v);
+    while (ls->t.token == '.')
+        luaY_field(ls, v);
     if (ls->t.token == ':') {
         needself = 1;
         luaY_field(ls, v);
@@ -983,9 +1024,9 @@ static void exprstat(LexState* ls) {
     FuncState* fs = ls->fs;
     LHS_assign v;
     primaryexp(ls, &v.v);
-    if (v.v.k == VCALL) {  // stat -> func
+    if (v.v.k == VCALL) {                  // stat -> func
         luaK_setcallreturns(fs, &v.v, 0);  // call statement uses no results
-    } else {  // stat -> assignment
+    } else {                               // stat -> assignment
         v.prev = NULL;
         assignment(ls, &v, 1);
     }
@@ -996,21 +1037,22 @@ static void retstat(LexState* ls) {
     FuncState* fs = ls->fs;
     expdesc e;
     int first, nret;  // registers with returned values
-    next(ls);  // skip RETURN
+    next(ls);         // skip RETURN
     if (block_follow(ls->t.token) || ls->t.token == ';') {
         first = nret = 0;  // return no values
     } else {
         nret = explist1(ls, &e);  // optional return values
         if (e.k == VCALL) {
             luaK_setcallreturns(fs, &e, LUA_MULTRET);
-            if (nret == 1) SET_OPCODE(getcode(fs, &e), OP_TAILCALL);  // tail call?
+            if (nret == 1)
+                SET_OPCODE(getcode(fs, &e), OP_TAILCALL);  // tail call?
             first = fs->nactvar;
             nret = LUA_MULTRET;  // return all values
         } else if (nret == 1) {  // only one single value?
             first = luaK_exp2anyreg(fs, &e);
         } else {
             luaK_exp2nextreg(fs, &e);  // values must go to the `stack'
-            first = fs->nactvar;  // return all `active' values
+            first = fs->nactvar;       // return all `active' values
         }
     }
     luaK_codeABC(fs, OP_RETURN, first, nret + 1, 0);
@@ -1025,46 +1067,51 @@ static void jumpstat(LexState* ls, bool isbreak) {
         lua_Number r = ls->t.seminfo.r;
         if (r != floor(r))
             luaX_syntaxerror(ls, "loop block number must be integer");
-        if (r < 1 || r > 100) luaX_syntaxerror(ls, "loop block number out of range");
+        if (r < 1 || r > 100)
+            luaX_syntaxerror(ls, "loop block number out of range");
         n = static_cast<int>(r);
         next(ls);
     }
     BlockCnt* bl = fs->bl;
     for (;;) {
-        while (bl && !bl->isbreakable) bl = bl->previous;
-        if (!bl) luaX_syntaxerror(ls, isbreak ? "no loop to break" : "no loop to continue");
-        if (--n == 0) break;
+        while (bl && !bl->isbreakable)
+            bl = bl->previous;
+        if (!bl)
+            luaX_syntaxerror(ls, isbreak ? "no loop to break" : "no loop to continue");
+        if (--n == 0)
+            break;
         bl = bl->previous;
     }
     // Close whatever the jump leaves behind: a closure written after the jump may capture it.
-    if (fs->nactvar > bl->nactvar) luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
+    if (fs->nactvar > bl->nactvar)
+        luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
     luaK_concat(fs, isbreak ? &bl->breaklist : &bl->continuelist, luaK_jump(fs));
 }
 
 static int statement(LexState* ls) {
     int line = ls->linenumber;  // may be needed for error messages
     switch (ls->t.token) {
-        case TK_IF: ifstat(ls, line); return 0;  // stat -> ifstat
-        case TK_WHILE: whilestat(ls, line); return 0;  // stat -> whilestat
-        case TK_DO:  // stat -> DO block END
-            next(ls);  // skip DO
-            block(ls);
-            check_match(ls, TK_END, TK_DO, line);
-            return 0;
-        case TK_FOR: forstat(ls, line); return 0;  // stat -> forstat
-        case TK_REPEAT: repeatstat(ls, line); return 0;  // stat -> repeatstat
-        case TK_FUNCTION: funcstat(ls, line); return 0;  // stat -> funcstat
-        case TK_LOCAL:  // stat -> localstat
-            next(ls);  // skip LOCAL
-            if (testnext(ls, TK_FUNCTION))  // local function?
-                localfunc(ls);
-            else
-                localstat(ls);
-            return 0;
-        case TK_RETURN: retstat(ls); return 1;  // must be last statement
-        case TK_BREAK: jumpstat(ls, true); return 1;  // must be last statement
-        case TK_CONTINUE: jumpstat(ls, false); return 1;  // must be last statement
-        default: exprstat(ls); return 0;  // stat -> func | assignment
+    case TK_IF: ifstat(ls, line); return 0;        // stat -> ifstat
+    case TK_WHILE: whilestat(ls, line); return 0;  // stat -> whilestat
+    case TK_DO:                                    // stat -> DO block END
+        next(ls);                                  // skip DO
+        block(ls);
+        check_match(ls, TK_END, TK_DO, line);
+        return 0;
+    case TK_FOR: forstat(ls, line); return 0;        // stat -> forstat
+    case TK_REPEAT: repeatstat(ls, line); return 0;  // stat -> repeatstat
+    case TK_FUNCTION: funcstat(ls, line); return 0;  // stat -> funcstat
+    case TK_LOCAL:                                   // stat -> localstat
+        next(ls);                                    // skip LOCAL
+        if (testnext(ls, TK_FUNCTION))               // local function?
+            localfunc(ls);
+        else
+            localstat(ls);
+        return 0;
+    case TK_RETURN: retstat(ls); return 1;            // must be last statement
+    case TK_BREAK: jumpstat(ls, true); return 1;      // must be last statement
+    case TK_CONTINUE: jumpstat(ls, false); return 1;  // must be last statement
+    default: exprstat(ls); return 0;                  // stat -> func | assignment
     }
 }
 

@@ -10,11 +10,11 @@ std::string luaP_listcode(const Proto* f) {
         Instruction i = f->code[pc];
         OpCode op = GET_OPCODE(i);
         switch (getOpMode(op)) {
-            case iABC:
-                snprintf(line, sizeof line, "%s %d %d %d\n", luaP_opnames[op], GETARG_A(i), GETARG_B(i), GETARG_C(i));
-                break;
-            case iABx: snprintf(line, sizeof line, "%s %d %d\n", luaP_opnames[op], GETARG_A(i), GETARG_Bx(i)); break;
-            case iAsBx: snprintf(line, sizeof line, "%s %d %d\n", luaP_opnames[op], GETARG_A(i), GETARG_sBx(i)); break;
+        case iABC:
+            snprintf(line, sizeof line, "%s %d %d %d\n", luaP_opnames[op], GETARG_A(i), GETARG_B(i), GETARG_C(i));
+            break;
+        case iABx: snprintf(line, sizeof line, "%s %d %d\n", luaP_opnames[op], GETARG_A(i), GETARG_Bx(i)); break;
+        case iAsBx: snprintf(line, sizeof line, "%s %d %d\n", luaP_opnames[op], GETARG_A(i), GETARG_sBx(i)); break;
         }
         out += line;
     }

@@ -41,7 +41,8 @@ void lua_setdefaultallocator(lua_Allocator f, void* ud) {
 }
 
 lua_Allocator lua_getdefaultallocator(void** ud) {
-    if (ud) *ud = gDefaultAllocUd;
+    if (ud)
+        *ud = gDefaultAllocUd;
     return gDefaultAlloc;
 }
 
@@ -57,7 +58,8 @@ lua_State* lua_gcstatethread(GCState* st) { return st->thread; }
 static void stack_init(lua_State* L1, lua_State* L) {
     L1->stack = luaM_newvector(L, BASIC_STACK_SIZE + EXTRA_STACK, TObject);
     L1->stacksize = BASIC_STACK_SIZE + EXTRA_STACK;
-    for (int i = 0; i < L1->stacksize; i++) setnilvalue(L1->stack + i);
+    for (int i = 0; i < L1->stacksize; i++)
+        setnilvalue(L1->stack + i);
     L1->top = L1->stack;
     L1->stack_last = L1->stack + (L1->stacksize - EXTRA_STACK) - 1;
     L1->base_ci = luaM_newvector(L, BASIC_CI_SIZE, CallInfo);
@@ -122,7 +124,8 @@ static void f_luaopen(lua_State* L, void* ud) {
     g->strt.hash = NULL;
     setnilvalue(&g->_registry);
     setnilvalue(&g->_defaultmeta);
-    for (int i = 0; i < LUA_NUMTAGS; i++) setnilvalue(&g->mt[i]);
+    for (int i = 0; i < LUA_NUMTAGS; i++)
+        setnilvalue(&g->mt[i]);
     setnilvalue(gkey(g->dummynode));
     setnilvalue(gval(g->dummynode));
     g->dummynode->next = NULL;
@@ -132,10 +135,11 @@ static void f_luaopen(lua_State* L, void* ud) {
     Table* dm = luaH_new(L, 0, 0);
     dm->metatable = dm;
     sethvalue(defaultmeta(L), dm);
-    for (int tag = 1; tag < LUA_NUMTAGS; tag++) sethvalue(&g->mt[tag], newtypetable(L));
-    sethvalue(gt(L), luaH_new(L, 0, 4));  // table of globals
+    for (int tag = 1; tag < LUA_NUMTAGS; tag++)
+        sethvalue(&g->mt[tag], newtypetable(L));
+    sethvalue(gt(L), luaH_new(L, 0, 4));        // table of globals
     sethvalue(registry(L), luaH_new(L, 4, 4));  // registry
-    luaS_resize(L, MINSTRTABSIZE);  // initial size of string table
+    luaS_resize(L, MINSTRTABSIZE);              // initial size of string table
     luaT_init(L);
     luaX_init(L);
     g->memerrmsg = luaS_newliteral(L, MEMERRMSG);
@@ -145,9 +149,11 @@ static void f_luaopen(lua_State* L, void* ud) {
 
 static void close_state(lua_State* L) {
     global_State* g = G(L);
-    if (L->stack) luaF_close(L, L->stack);  // close all upvalues for this thread
-    luaC_sweep(L, 1);  // collect all elements
-    if (g->strt.hash) luaS_freeall(L);
+    if (L->stack)
+        luaF_close(L, L->stack);  // close all upvalues for this thread
+    luaC_sweep(L, 1);             // collect all elements
+    if (g->strt.hash)
+        luaS_freeall(L);
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);
     lua_Allocator alloc = g->alloc;
@@ -169,7 +175,8 @@ lua_State* lua_open(void) {
     preinit_state(&tl);
     tl.l_G = &tg;
     void* block = tg.alloc(tg.allocud, NULL, 0, sizeof(lua_State), 0, 0);
-    if (block == NULL) return NULL;
+    if (block == NULL)
+        return NULL;
     lua_State* L = static_cast<lua_State*>(block);
     memset(block, 0, sizeof(lua_State));
     L->next = NULL;
@@ -194,11 +201,11 @@ static void callallgcTM(lua_State* L, void* ud) {
 }
 
 void lua_close(lua_State* L) {
-    L = G(L)->mainthread;  // only the main thread can be closed
+    L = G(L)->mainthread;     // only the main thread can be closed
     luaF_close(L, L->stack);  // close all upvalues for this thread
-    luaC_separateudata(L);  // separate udata that have GC metamethods
-    L->errfunc = 0;  // no error function during GC metamethods
-    do {  // repeat until no more errors
+    luaC_separateudata(L);    // separate udata that have GC metamethods
+    L->errfunc = 0;           // no error function during GC metamethods
+    do {                      // repeat until no more errors
         L->ci = L->base_ci;
         L->base = L->top = L->ci->base;
         L->nCcalls = 0;
@@ -211,15 +218,18 @@ lua_State* luaE_newthread(lua_State* L) {
     preinit_state(L1);
     luaC_link(L, valtogco(L1), LUA_TTHREAD);
     L1->l_G = L->l_G;
-    stack_init(L1, L);  // init stack
+    stack_init(L1, L);        // init stack
     setobj2n(gt(L1), gt(L));  // share table of globals
-    if (gThreadCreated) gThreadCreated(L, L1);
+    if (gThreadCreated)
+        gThreadCreated(L, L1);
     return L1;
 }
 
 void luaE_freethread(lua_State* L, lua_State* L1) {
-    if (gThreadFreed) gThreadFreed(L, L1);
-    if (L1->stack) luaF_close(L1, L1->stack);  // close all upvalues for this thread
+    if (gThreadFreed)
+        gThreadFreed(L, L1);
+    if (L1->stack)
+        luaF_close(L1, L1->stack);  // close all upvalues for this thread
     freestack(L, L1);
     luaM_freelem(L, L1);
 }

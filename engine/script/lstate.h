@@ -19,18 +19,18 @@ struct stringtable {
 
 // Information about a call.
 struct CallInfo {
-    StkId base;  // base for called function
-    StkId top;  // top for this function
-    int state;  // bit fields for the call's state
+    StkId base;                  // base for called function
+    StkId top;                   // top for this function
+    int state;                   // bit fields for the call's state
     const Instruction* savedpc;  // next instruction of a Lua function (saved before calls)
-    int tailcalls;  // number of tail calls lost under this entry
+    int tailcalls;               // number of tail calls lost under this entry
 };
 
-#define CI_C (1 << 0)  // 1 if function is a C function
+#define CI_C (1 << 0)         // 1 if function is a C function
 #define CI_HASFRAME (1 << 1)  // 1 if Lua function is running in luaV_execute
-#define CI_CALLING (1 << 2)  // 1 if Lua function is calling another Lua function
-#define CI_SAVEDPC (1 << 3)  // 1 if savedpc is valid
-#define CI_YIELD (1 << 4)  // 1 if thread is suspended
+#define CI_CALLING (1 << 2)   // 1 if Lua function is calling another Lua function
+#define CI_SAVEDPC (1 << 3)   // 1 if savedpc is valid
+#define CI_YIELD (1 << 4)     // 1 if thread is suspended
 
 #define ci_func(ci) (clvalue((ci)->base - 1))
 
@@ -39,18 +39,18 @@ struct global_State {
     stringtable strt;
     lua_Allocator alloc;
     void* allocud;
-    GCObject* rootgc;  // list of (almost) all collectable objects
+    GCObject* rootgc;     // list of (almost) all collectable objects
     GCObject* rootudata;  // (separated) list of all userdata
-    GCObject* tmudata;  // list of userdata to be GC
-    Mbuffer buff;  // temporary buffer for string concatenation
+    GCObject* tmudata;    // list of userdata to be GC
+    Mbuffer buff;         // temporary buffer for string concatenation
     lu_mem GCthreshold;
     lu_mem nblocks;  // number of `bytes' currently allocated
     lua_CFunction panic;
     TObject _registry;
     TObject _defaultmeta;
     lua_State* mainthread;
-    Node dummynode[1];  // common node array for all empty tables
-    TString* tmname[TM_N];  // array with tag-method names
+    Node dummynode[1];        // common node array for all empty tables
+    TString* tmname[TM_N];    // array with tag-method names
     TObject mt[LUA_NUMTAGS];  // per-type metatables, by tag
     lua_MarkHook markhook;
     TString* memerrmsg;
@@ -63,15 +63,15 @@ struct global_State {
 // Per-thread state.
 struct lua_State {
     CommonHeader;
-    StkId top;  // first free slot in the stack
+    StkId top;   // first free slot in the stack
     StkId base;  // base of current function
     global_State* l_G;
-    CallInfo* ci;  // call info for current function
+    CallInfo* ci;      // call info for current function
     StkId stack_last;  // last free slot in the stack
-    StkId stack;  // stack base
+    StkId stack;       // stack base
     int stacksize;
-    CallInfo* end_ci;  // points after end of ci array
-    CallInfo* base_ci;  // array of CallInfo's
+    CallInfo* end_ci;        // points after end of ci array
+    CallInfo* base_ci;       // array of CallInfo's
     unsigned short size_ci;  // size of array `base_ci'
     unsigned short nCcalls;  // number of nested C calls
     lu_byte hookmask;
@@ -80,12 +80,12 @@ struct lua_State {
     int basehookcount;
     int hookcount;
     lua_Hook hook;
-    TObject _gt;  // table of globals
+    TObject _gt;          // table of globals
     GCObject* openupval;  // list of open upvalues in this stack
     GCObject* gclist;
     lua_longjmp* errorJmp;  // current error recover point
-    ptrdiff_t errfunc;  // current error handling function (stack index)
-    int allocflag;  // 1 while the scratch buffer grows
+    ptrdiff_t errfunc;      // current error handling function (stack index)
+    int allocflag;          // 1 while the scratch buffer grows
 };
 
 #define G(L) (L->l_G)

@@ -13,8 +13,7 @@
 #define MAX_ITEM 512   // room for one formatted item
 #define MAX_FORMAT 20  // room for one conversion such as %-#20.15g
 
-static void addquoted(lua_State* L, luaL_Buffer* b, int arg)
-{
+static void addquoted(lua_State* L, luaL_Buffer* b, int arg) {
     size_t l;
     const char* s = luaL_checklstring(L, arg, &l);
     luaL_putchar(b, '"');
@@ -26,12 +25,8 @@ static void addquoted(lua_State* L, luaL_Buffer* b, int arg)
             luaL_putchar(b, '\\');
             luaL_putchar(b, *s);
             break;
-        case '\0':
-            luaL_addlstring(b, "\\000", 4);
-            break;
-        default:
-            luaL_putchar(b, *s);
-            break;
+        case '\0': luaL_addlstring(b, "\\000", 4); break;
+        default: luaL_putchar(b, *s); break;
         }
         s++;
     }
@@ -39,8 +34,7 @@ static void addquoted(lua_State* L, luaL_Buffer* b, int arg)
 }
 
 // The escape of a control character the lexer reads back, or 0.
-static char ControlEscape(unsigned int c)
-{
+static char ControlEscape(unsigned int c) {
     switch (c) {
     case 7: return 'a';
     case 8: return 'b';
@@ -55,8 +49,7 @@ static char ControlEscape(unsigned int c)
 
 // One character of a %Q literal: escapes for controls, quotes and backslashes, hex escapes for
 // what is not printable (four digits in wide text, which may hold units past 255).
-static void addliteralunit(luaL_Buffer* b, unsigned int c, bool wide)
-{
+static void addliteralunit(luaL_Buffer* b, unsigned int c, bool wide) {
     if (char e = ControlEscape(c)) {
         luaL_putchar(b, '\\');
         luaL_putchar(b, e);
@@ -73,8 +66,7 @@ static void addliteralunit(luaL_Buffer* b, unsigned int c, bool wide)
 }
 
 // %Q: a literal of this dialect that reads back to the same value.
-static void addliteral(lua_State* L, luaL_Buffer* b, int arg)
-{
+static void addliteral(lua_State* L, luaL_Buffer* b, int arg) {
     if (lua_type(L, arg) == LUA_TWSTRING) {
         size_t n = lua_strlen(L, arg);
         const lua_WChar* w = lua_towstring(L, arg);
@@ -93,8 +85,7 @@ static void addliteral(lua_State* L, luaL_Buffer* b, int arg)
 }
 
 // %b followed by a letter: the number as raw bytes in the machine's order.
-static void addraw(lua_State* L, luaL_Buffer* b, int arg, char code)
-{
+static void addraw(lua_State* L, luaL_Buffer* b, int arg, char code) {
     switch (code) {
     case 'F': {
         double d = luaL_checknumber(L, arg);
@@ -124,16 +115,12 @@ static void addraw(lua_State* L, luaL_Buffer* b, int arg, char code)
         luaL_addlstring(b, bytes, 2);
         break;
     }
-    case 'b':
-        luaL_putchar(b, static_cast<char>(luaO_tobits32(luaL_checknumber(L, arg)) & 0xFF));
-        break;
-    default:
-        break;  // any other letter takes its argument and adds nothing
+    case 'b': luaL_putchar(b, static_cast<char>(luaO_tobits32(luaL_checknumber(L, arg)) & 0xFF)); break;
+    default: break;  // any other letter takes its argument and adds nothing
     }
 }
 
-static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int* hasprecision)
-{
+static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int* hasprecision) {
     const char* p = strfrmt;
     while (*p != '\0' && std::strchr(FLAGS, *p) != nullptr)
         p++;
@@ -159,8 +146,7 @@ static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int
     return p;
 }
 
-int str_format(lua_State* L)
-{
+int str_format(lua_State* L) {
     int arg = 1;
     const int top = lua_gettop(L);
     size_t sfl;
@@ -195,7 +181,8 @@ int str_format(lua_State* L)
             case 'x':
             case 'X':
                 luaL_checkpresent(L, arg, top, "number");
-                std::snprintf(buff, sizeof buff, form, static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg))));
+                std::snprintf(buff, sizeof buff, form,
+                              static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg))));
                 break;
             case 'e':
             case 'E':
@@ -224,7 +211,7 @@ int str_format(lua_State* L)
             case 'b':
                 if (strfrmt >= strfrmt_end)
                     return luaL_error(L, "invalid option to `format'");
-                if (*strfrmt != '\0' && std::strchr("Ffdwb", *strfrmt))   // the others take nothing
+                if (*strfrmt != '\0' && std::strchr("Ffdwb", *strfrmt))  // the others take nothing
                     luaL_checkpresent(L, arg, top, "number");
                 addraw(L, &b, arg, *strfrmt++);
                 continue;
@@ -241,8 +228,7 @@ int str_format(lua_State* L)
                 std::snprintf(buff, sizeof buff, form, s);
                 break;
             }
-            default:
-                return luaL_error(L, "invalid option to `format'");
+            default: return luaL_error(L, "invalid option to `format'");
             }
             luaL_addlstring(&b, buff, std::strlen(buff));
         }
@@ -253,8 +239,7 @@ int str_format(lua_State* L)
 
 // ---- string.lualex -------------------------------------------------------------------------
 
-static int HexValue(int c)
-{
+static int HexValue(int c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -264,15 +249,13 @@ static int HexValue(int c)
     return -1;
 }
 
-static void PutDecoded(luaL_Buffer* b, unsigned int c, bool wide)
-{
+static void PutDecoded(luaL_Buffer* b, unsigned int c, bool wide) {
     luaL_putchar(b, static_cast<char>(c & 0xFF));
     if (wide)
         luaL_putchar(b, static_cast<char>((c >> 8) & 0xFF));
 }
 
-int str_lualex(lua_State* L)
-{
+int str_lualex(lua_State* L) {
     size_t l;
     const char* s = luaL_checklstring(L, 1, &l);
     bool wide = luaL_checknumber(L, 2) != 0;

@@ -12,14 +12,15 @@ void luaS_freeall(lua_State* L) {
 void luaS_resize(lua_State* L, int newsize) {
     GCObject** newhash = luaM_newvector(L, newsize, GCObject*);
     stringtable* tb = &G(L)->strt;
-    for (int i = 0; i < newsize; i++) newhash[i] = NULL;
+    for (int i = 0; i < newsize; i++)
+        newhash[i] = NULL;
     for (int i = 0; i < tb->size; i++) {  // rehash
         GCObject* p = tb->hash[i];
-        while (p) {  // for each node in the list
+        while (p) {                        // for each node in the list
             GCObject* next = p->gch.next;  // save next
             lu_hash h = gcotots(p)->tsv.hash;
             int h1 = static_cast<int>(lmod(h, static_cast<lu_hash>(newsize)));  // new position
-            p->gch.next = newhash[h1];  // chain it
+            p->gch.next = newhash[h1];                                          // chain it
             newhash[h1] = p;
             p = next;
         }
@@ -40,14 +41,16 @@ lu_hash luaS_hash(const char* str, size_t l) {
 lu_hash luaS_whash(const lua_WChar* str, size_t l) {
     lu_hash h = static_cast<lu_hash>(l);
     size_t step = (l >> 5) + 1;
-    for (size_t l1 = l; l1 >= step; l1 -= step) h = h ^ ((h << 5) + (h >> 2) + str[l1 - 1]);
+    for (size_t l1 = l; l1 >= step; l1 -= step)
+        h = h ^ ((h << 5) + (h >> 2) + str[l1 - 1]);
     return h;
 }
 
 // A string block of l units, not yet in the table; its text is the caller's to write.
 static TString* newblock(lua_State* L, size_t l, int tag) {
     size_t blocksize = (tag == LUA_TSTRING) ? sizestring(l) : sizewstring(l);
-    if (l >= (~static_cast<size_t>(0)) / 4) luaM_realloc(L, NULL, 0, ~static_cast<size_t>(0));  // block too big
+    if (l >= (~static_cast<size_t>(0)) / 4)
+        luaM_realloc(L, NULL, 0, ~static_cast<size_t>(0));  // block too big
     TString* ts = static_cast<TString*>(luaM_malloc(L, blocksize));
     ts->tsv.len = l;
     ts->tsv.marked = 0;
@@ -73,16 +76,19 @@ static TString* newlstr(lua_State* L, const void* str, size_t l, lu_hash h, int 
     size_t bytes = (tag == LUA_TSTRING) ? l : l * sizeof(lua_WChar);
     TString* ts = newblock(L, l, tag);
     char* data = reinterpret_cast<char*>(ts + 1);
-    if (bytes) memcpy(data, str, bytes);
+    if (bytes)
+        memcpy(data, str, bytes);
     data[bytes] = '\0';
-    if (tag == LUA_TWSTRING) data[bytes + 1] = '\0';
+    if (tag == LUA_TWSTRING)
+        data[bytes + 1] = '\0';
     return linkstring(L, ts, h);
 }
 
 static TString* findlstr(lua_State* L, const char* str, size_t l, lu_hash h) {
     for (GCObject* o = G(L)->strt.hash[lmod(h, static_cast<lu_hash>(G(L)->strt.size))]; o != NULL; o = o->gch.next) {
         TString* ts = gcotots(o);
-        if (ts->tsv.tt == LUA_TSTRING && ts->tsv.len == l && memcmp(str, getstr(ts), l) == 0) return ts;
+        if (ts->tsv.tt == LUA_TSTRING && ts->tsv.len == l && memcmp(str, getstr(ts), l) == 0)
+            return ts;
     }
     return NULL;
 }
@@ -115,14 +121,16 @@ TString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l) {
     lu_hash h = luaS_whash(str, l);
     for (GCObject* o = G(L)->strt.hash[lmod(h, static_cast<lu_hash>(G(L)->strt.size))]; o != NULL; o = o->gch.next) {
         TString* ts = gcotots(o);
-        if (ts->tsv.tt == LUA_TWSTRING && ts->tsv.len == l && (l == 0 || memcmp(str, getwstr(ts), l * sizeof(lua_WChar)) == 0))
+        if (ts->tsv.tt == LUA_TWSTRING && ts->tsv.len == l &&
+            (l == 0 || memcmp(str, getwstr(ts), l * sizeof(lua_WChar)) == 0))
             return ts;
     }
     return newlstr(L, str, l, h, LUA_TWSTRING);
 }
 
 static Udata* newudata(lua_State* L, size_t payload, size_t lenword) {
-    if (payload >= (~static_cast<size_t>(0)) / 4) luaM_realloc(L, NULL, 0, ~static_cast<size_t>(0));
+    if (payload >= (~static_cast<size_t>(0)) / 4)
+        luaM_realloc(L, NULL, 0, ~static_cast<size_t>(0));
     Udata* u = static_cast<Udata*>(luaM_malloc(L, sizeof(Udata) + payload));
     u->uv.marked = (1 << 1);  // is not finalized
     u->uv.tt = LUA_TUSERDATA;

@@ -11,22 +11,19 @@
 
 typedef long sint32;  // a signed position inside a string
 
-static sint32 posrelat(sint32 pos, size_t len)
-{
+static sint32 posrelat(sint32 pos, size_t len) {
     // Negative positions count back from the end.
     return (pos >= 0) ? pos : (sint32)len + pos + 1;
 }
 
-static int str_len(lua_State* L)
-{
+static int str_len(lua_State* L) {
     size_t l;
     luaL_checklstring(L, 1, &l);
     lua_pushnumber(L, (lua_Number)l);
     return 1;
 }
 
-static int str_sub(lua_State* L)
-{
+static int str_sub(lua_State* L) {
     size_t l;
     const char* s = luaL_checklstring(L, 1, &l);
     sint32 start = posrelat(luaL_checklong(L, 2), l);
@@ -42,8 +39,7 @@ static int str_sub(lua_State* L)
     return 1;
 }
 
-static int str_lower(lua_State* L)
-{
+static int str_lower(lua_State* L) {
     size_t l;
     luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
@@ -54,8 +50,7 @@ static int str_lower(lua_State* L)
     return 1;
 }
 
-static int str_upper(lua_State* L)
-{
+static int str_upper(lua_State* L) {
     size_t l;
     luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
@@ -66,8 +61,7 @@ static int str_upper(lua_State* L)
     return 1;
 }
 
-static int str_rep(lua_State* L)
-{
+static int str_rep(lua_State* L) {
     size_t l;
     luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
@@ -79,8 +73,7 @@ static int str_rep(lua_State* L)
     return 1;
 }
 
-static int str_byte(lua_State* L)
-{
+static int str_byte(lua_State* L) {
     size_t l;
     const char* s = luaL_checklstring(L, 1, &l);
     sint32 pos = posrelat(luaL_optlong(L, 2, 1), l);
@@ -90,8 +83,7 @@ static int str_byte(lua_State* L)
     return 1;
 }
 
-static int str_char(lua_State* L)
-{
+static int str_char(lua_State* L) {
     int n = lua_gettop(L);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
@@ -104,14 +96,12 @@ static int str_char(lua_State* L)
     return 1;
 }
 
-static int writer(lua_State*, const void* b, size_t size, void* B)
-{
+static int writer(lua_State*, const void* b, size_t size, void* B) {
     luaL_addlstring(static_cast<luaL_Buffer*>(B), static_cast<const char*>(b), size);
     return 1;
 }
 
-static int str_dump(lua_State* L)
-{
+static int str_dump(lua_State* L) {
     luaL_Buffer b;
     luaL_checktype(L, 1, LUA_TFUNCTION);
     lua_settop(L, 1);
@@ -145,16 +135,14 @@ struct MatchState {
 
 }  // namespace
 
-static int check_capture(MatchState* ms, int l)
-{
+static int check_capture(MatchState* ms, int l) {
     l -= '1';
     if (l < 0 || l >= ms->level || ms->capture[l].len == CAP_UNFINISHED)
         return luaL_error(ms->L, "invalid capture index");
     return l;
 }
 
-static int capture_to_close(MatchState* ms)
-{
+static int capture_to_close(MatchState* ms) {
     int level = ms->level;
     for (level--; level >= 0; level--)
         if (ms->capture[level].len == CAP_UNFINISHED)
@@ -162,8 +150,7 @@ static int capture_to_close(MatchState* ms)
     return luaL_error(ms->L, "invalid pattern capture");
 }
 
-static const char* classend(MatchState* ms, const char* p)
-{
+static const char* classend(MatchState* ms, const char* p) {
     switch (*p++) {
     case L_ESC:
         if (*p == '\0')
@@ -179,13 +166,11 @@ static const char* classend(MatchState* ms, const char* p)
                 p++;  // skip escapes such as %]
         } while (*p != ']');
         return p + 1;
-    default:
-        return p;
+    default: return p;
     }
 }
 
-static int match_class(int c, int cl)
-{
+static int match_class(int c, int cl) {
     int res;
     switch (std::tolower(cl)) {
     case 'a': res = std::isalpha(c); break;
@@ -205,8 +190,7 @@ static int match_class(int c, int cl)
     return !res;
 }
 
-static int matchbracketclass(int c, const char* p, const char* ec)
-{
+static int matchbracketclass(int c, const char* p, const char* ec) {
     int sig = 1;
     if (*(p + 1) == '^') {
         sig = 0;
@@ -228,8 +212,7 @@ static int matchbracketclass(int c, const char* p, const char* ec)
     return !sig;
 }
 
-static int singlematch(int c, const char* p, const char* ep)
-{
+static int singlematch(int c, const char* p, const char* ep) {
     switch (*p) {
     case '.': return 1;
     case L_ESC: return match_class(c, uchar(*(p + 1)));
@@ -240,8 +223,7 @@ static int singlematch(int c, const char* p, const char* ep)
 
 static const char* match(MatchState* ms, const char* s, const char* p);
 
-static const char* matchbalance(MatchState* ms, const char* s, const char* p)
-{
+static const char* matchbalance(MatchState* ms, const char* s, const char* p) {
     if (*p == 0 || *(p + 1) == 0)
         luaL_error(ms->L, "unbalanced pattern");
     if (s >= ms->src_end || *s != *p)
@@ -260,8 +242,7 @@ static const char* matchbalance(MatchState* ms, const char* s, const char* p)
     return nullptr;  // the subject ends out of balance
 }
 
-static const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep)
-{
+static const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
     sint32 i = 0;
     while ((s + i) < ms->src_end && singlematch(uchar(*(s + i)), p, ep))
         i++;
@@ -274,8 +255,7 @@ static const char* max_expand(MatchState* ms, const char* s, const char* p, cons
     return nullptr;
 }
 
-static const char* min_expand(MatchState* ms, const char* s, const char* p, const char* ep)
-{
+static const char* min_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
     for (;;) {
         const char* res = match(ms, s, ep + 1);
         if (res != nullptr)
@@ -287,8 +267,7 @@ static const char* min_expand(MatchState* ms, const char* s, const char* p, cons
     }
 }
 
-static const char* start_capture(MatchState* ms, const char* s, const char* p, int what)
-{
+static const char* start_capture(MatchState* ms, const char* s, const char* p, int what) {
     const char* res;
     int level = ms->level;
     if (level >= MAX_CAPTURES)
@@ -301,8 +280,7 @@ static const char* start_capture(MatchState* ms, const char* s, const char* p, i
     return res;
 }
 
-static const char* end_capture(MatchState* ms, const char* s, const char* p)
-{
+static const char* end_capture(MatchState* ms, const char* s, const char* p) {
     int l = capture_to_close(ms);
     const char* res;
     ms->capture[l].len = s - ms->capture[l].init;
@@ -311,8 +289,7 @@ static const char* end_capture(MatchState* ms, const char* s, const char* p)
     return res;
 }
 
-static const char* match_capture(MatchState* ms, const char* s, int l)
-{
+static const char* match_capture(MatchState* ms, const char* s, int l) {
     l = check_capture(ms, l);
     size_t len = (size_t)ms->capture[l].len;
     if ((size_t)(ms->src_end - s) >= len && std::memcmp(ms->capture[l].init, s, len) == 0)
@@ -320,16 +297,14 @@ static const char* match_capture(MatchState* ms, const char* s, int l)
     return nullptr;
 }
 
-static const char* match(MatchState* ms, const char* s, const char* p)
-{
+static const char* match(MatchState* ms, const char* s, const char* p) {
 init:  // loops stand in for tail calls
     switch (*p) {
     case '(':
         if (*(p + 1) == ')')  // position capture
             return start_capture(ms, s, p + 2, CAP_POSITION);
         return start_capture(ms, s, p + 1, CAP_UNFINISHED);
-    case ')':
-        return end_capture(ms, s, p + 1);
+    case ')': return end_capture(ms, s, p + 1);
     case L_ESC:
         switch (*(p + 1)) {
         case 'b':  // balanced string
@@ -361,14 +336,13 @@ init:  // loops stand in for tail calls
             }
             goto dflt;
         }
-    case '\0':
-        return s;  // end of pattern
+    case '\0': return s;  // end of pattern
     case '$':
         if (*(p + 1) == '\0')
             return (s == ms->src_end) ? s : nullptr;
         goto dflt;
     default:
-    dflt: {
+    dflt : {
         const char* ep = classend(ms, p);
         int m = s < ms->src_end && singlematch(uchar(*s), p, ep);
         switch (*ep) {
@@ -379,12 +353,9 @@ init:  // loops stand in for tail calls
             p = ep + 1;
             goto init;
         }
-        case '*':
-            return max_expand(ms, s, p, ep);
-        case '+':
-            return (m ? max_expand(ms, s + 1, p, ep) : nullptr);
-        case '-':
-            return min_expand(ms, s, p, ep);
+        case '*': return max_expand(ms, s, p, ep);
+        case '+': return (m ? max_expand(ms, s + 1, p, ep) : nullptr);
+        case '-': return min_expand(ms, s, p, ep);
         default:
             if (!m)
                 return nullptr;
@@ -396,8 +367,7 @@ init:  // loops stand in for tail calls
     }
 }
 
-static const char* lmemfind(const char* s1, size_t l1, const char* s2, size_t l2)
-{
+static const char* lmemfind(const char* s1, size_t l1, const char* s2, size_t l2) {
     if (l2 == 0)
         return s1;  // the empty string is everywhere
     if (l2 > l1)
@@ -415,8 +385,7 @@ static const char* lmemfind(const char* s1, size_t l1, const char* s2, size_t l2
     return nullptr;
 }
 
-static void push_onecapture(MatchState* ms, int i)
-{
+static void push_onecapture(MatchState* ms, int i) {
     sint32 l = ms->capture[i].len;
     if (l == CAP_UNFINISHED)
         luaL_error(ms->L, "unfinished capture");
@@ -426,8 +395,7 @@ static void push_onecapture(MatchState* ms, int i)
         lua_pushlstring(ms->L, ms->capture[i].init, (size_t)l);
 }
 
-static int push_captures(MatchState* ms, const char* s, const char* e)
-{
+static int push_captures(MatchState* ms, const char* s, const char* e) {
     luaL_checkstack(ms->L, ms->level, "too many captures");
     if (ms->level == 0 && s) {  // no explicit captures: the whole match
         lua_pushlstring(ms->L, s, (size_t)(e - s));
@@ -438,8 +406,7 @@ static int push_captures(MatchState* ms, const char* s, const char* e)
     return ms->level;
 }
 
-static int str_find(lua_State* L)
-{
+static int str_find(lua_State* L) {
     size_t l1, l2;
     const char* s = luaL_checklstring(L, 1, &l1);
     const char* p = luaL_checklstring(L, 2, &l2);
@@ -447,7 +414,7 @@ static int str_find(lua_State* L)
     if (init < 0)
         init = 0;  // a start before the string searches from its beginning
     else if ((size_t)init > l1)
-        init = (sint32)l1;  // one past the end finds only an empty match
+        init = (sint32)l1;                                              // one past the end finds only an empty match
     if (lua_toboolean(L, 4) || std::strpbrk(p, SPECIALS) == nullptr) {  // plain search
         const char* s2 = lmemfind(s + init, l1 - (size_t)init, p, l2);
         if (s2) {
@@ -476,8 +443,7 @@ static int str_find(lua_State* L)
     return 1;
 }
 
-static int gfind_aux(lua_State* L)
-{
+static int gfind_aux(lua_State* L) {
     MatchState ms;
     const char* s = lua_tostring(L, lua_upvalueindex(1));
     size_t ls = lua_strlen(L, lua_upvalueindex(1));
@@ -500,8 +466,7 @@ static int gfind_aux(lua_State* L)
     return 0;
 }
 
-static int gfind(lua_State* L)
-{
+static int gfind(lua_State* L) {
     luaL_checkstring(L, 1);
     luaL_checkstring(L, 2);
     lua_settop(L, 2);
@@ -510,14 +475,12 @@ static int gfind(lua_State* L)
     return 1;
 }
 
-static bool IsNarrow(lua_State* L, int idx)
-{
+static bool IsNarrow(lua_State* L, int idx) {
     int t = lua_type(L, idx);
     return t == LUA_TSTRING || t == LUA_TNUMBER;
 }
 
-static void add_s(MatchState* ms, luaL_Buffer* b, const char* s, const char* e)
-{
+static void add_s(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
     lua_State* L = ms->L;
     if (IsNarrow(L, 3)) {
         const char* news = lua_tostring(L, 3);
@@ -547,8 +510,7 @@ static void add_s(MatchState* ms, luaL_Buffer* b, const char* s, const char* e)
     }
 }
 
-static int str_gsub(lua_State* L)
-{
+static int str_gsub(lua_State* L) {
     size_t srcl;
     const char* src = luaL_checklstring(L, 1, &srcl);
     const char* p = luaL_checkstring(L, 2);
@@ -557,8 +519,7 @@ static int str_gsub(lua_State* L)
     int n = 0;
     MatchState ms;
     luaL_Buffer b;
-    luaL_argcheck(L, lua_gettop(L) >= 3 && (IsNarrow(L, 3) || lua_isfunction(L, 3)), 3,
-                  "string or function expected");
+    luaL_argcheck(L, lua_gettop(L) >= 3 && (IsNarrow(L, 3) || lua_isfunction(L, 3)), 3, "string or function expected");
     luaL_buffinit(L, &b);
     ms.L = L;
     ms.src_init = src;
@@ -587,24 +548,12 @@ static int str_gsub(lua_State* L)
 }
 
 static const luaL_reg strlib[] = {
-    {"len", str_len},
-    {"sub", str_sub},
-    {"lower", str_lower},
-    {"upper", str_upper},
-    {"char", str_char},
-    {"rep", str_rep},
-    {"byte", str_byte},
-    {"format", str_format},
-    {"dump", str_dump},
-    {"find", str_find},
-    {"gfind", gfind},
-    {"gsub", str_gsub},
-    {"lualex", str_lualex},
-    {nullptr, nullptr},
+    {"len", str_len}, {"sub", str_sub},   {"lower", str_lower},   {"upper", str_upper}, {"char", str_char},
+    {"rep", str_rep}, {"byte", str_byte}, {"format", str_format}, {"dump", str_dump},   {"find", str_find},
+    {"gfind", gfind}, {"gsub", str_gsub}, {"lualex", str_lualex}, {nullptr, nullptr},
 };
 
-int luaopen_string(lua_State* L)
-{
+int luaopen_string(lua_State* L) {
     luaL_openlib(L, LUA_STRLIBNAME, strlib, 0);
     // Every string indexes the library: s:upper(), ("%d"):format(5).
     lua_getglobal(L, LUA_STRLIBNAME);

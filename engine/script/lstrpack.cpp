@@ -17,34 +17,29 @@ struct PackWriter {
     uint64_t written = 0;  // bytes of the result so far
     bool bigEndian = false;
 
-    void Byte(unsigned int c)
-    {
+    void Byte(unsigned int c) {
         luaL_putchar(&b, static_cast<char>(c & 0xFF));
         written++;
     }
-    void Bytes(const char* s, size_t n)
-    {
+    void Bytes(const char* s, size_t n) {
         luaL_addlstring(&b, s, n);
         written += n;
     }
     // The low `size` bytes of v in the current byte order.
-    void Unsigned(uint64_t v, int size)
-    {
+    void Unsigned(uint64_t v, int size) {
         for (int i = 0; i < size; i++) {
             int shift = bigEndian ? (size - 1 - i) * 8 : i * 8;
             Byte(static_cast<unsigned int>(v >> shift));
         }
     }
-    void Units(const lua_WChar* w, size_t n)
-    {
+    void Units(const lua_WChar* w, size_t n) {
         for (size_t i = 0; i < n; i++)
             Unsigned(w[i], 2);
     }
 };
 
 // Reads decimal digits at *p; absent gives 0.
-uint64_t ReadCount(const char*& p)
-{
+uint64_t ReadCount(const char*& p) {
     uint64_t n = 0;
     while (std::isdigit(static_cast<unsigned char>(*p))) {
         n = n * 10 + static_cast<uint64_t>(*p - '0');
@@ -56,8 +51,7 @@ uint64_t ReadCount(const char*& p)
 }
 
 // Reads the next code of a format with its 'w' (wide) prefix; false at the end of the format.
-bool ReadCode(const char*& p, char& code, bool& wide)
-{
+bool ReadCode(const char*& p, char& code, bool& wide) {
     wide = *p == 'w';
     if (wide)
         p++;
@@ -68,33 +62,24 @@ bool ReadCode(const char*& p, char& code, bool& wide)
 }
 
 // A repeat count: absent or 0 means once.
-uint64_t ReadRepeat(const char*& p)
-{
+uint64_t ReadRepeat(const char*& p) {
     const uint64_t count = ReadCount(p);
     return count == 0 ? 1 : count;
 }
 
 // Spacing and byte-order codes, which pack and unpack read alike; true when `code` was one.
-bool ReadLayoutCode(char code, bool& bigEndian)
-{
+bool ReadLayoutCode(char code, bool& bigEndian) {
     switch (code) {
     case ' ':
-    case ',':
-        return true;
+    case ',': return true;
     case '<':
-    case '=':
-        bigEndian = false;
-        return true;
-    case '>':
-        bigEndian = true;
-        return true;
-    default:
-        return false;
+    case '=': bigEndian = false; return true;
+    case '>': bigEndian = true; return true;
+    default: return false;
     }
 }
 
-int BadCode(lua_State* L, char code)
-{
+int BadCode(lua_State* L, char code) {
     char msg[] = "bad code `?'";
     msg[10] = code;
     return luaL_argerror(L, 1, msg);
@@ -103,8 +88,7 @@ int BadCode(lua_State* L, char code)
 }  // namespace
 
 // The length before the text: one, two or four bytes for p, P and a; none for the others.
-static void PackLength(PackWriter& w, char code, size_t n)
-{
+static void PackLength(PackWriter& w, char code, size_t n) {
     switch (code) {
     case 'p': w.Unsigned(n, 1); break;
     case 'P': w.Unsigned(n, 2); break;
@@ -113,8 +97,7 @@ static void PackLength(PackWriter& w, char code, size_t n)
     }
 }
 
-static void PackString(lua_State* L, PackWriter& w, int arg, char code, bool wide)
-{
+static void PackString(lua_State* L, PackWriter& w, int arg, char code, bool wide) {
     size_t n;
     if (wide) {
         const lua_WChar* s = luaL_checklwstring(L, arg, &n);
@@ -131,8 +114,7 @@ static void PackString(lua_State* L, PackWriter& w, int arg, char code, bool wid
         w.Byte(0);
 }
 
-static int str_pack(lua_State* L)
-{
+static int str_pack(lua_State* L) {
     const char* p = luaL_checkstring(L, 1);
     const int top = lua_gettop(L);
     int arg = 2;
@@ -183,10 +165,8 @@ static int str_pack(lua_State* L)
         case 'L':
         case 'f':
         case 'd':
-        case 'n':
-            break;
-        default:
-            return BadCode(L, code);
+        case 'n': break;
+        default: return BadCode(L, code);
         }
         for (uint64_t r = 0; r < count; r++, arg++) {
             if (code != 'B')
@@ -196,27 +176,19 @@ static int str_pack(lua_State* L)
             case 'A':
             case 'p':
             case 'P':
-            case 'a':
-                PackString(L, w, arg, code, wide);
-                break;
+            case 'a': PackString(L, w, arg, code, wide); break;
             case 'B':
                 luaL_argcheck(L, arg <= top && lua_isboolean(L, arg), arg, "expected a boolean");
                 w.Byte(lua_toboolean(L, arg) ? 1 : 0);
                 break;
             case 'b':
-            case 'c':
-                w.Unsigned(luaO_tobits32(luaL_checknumber(L, arg)), 1);
-                break;
+            case 'c': w.Unsigned(luaO_tobits32(luaL_checknumber(L, arg)), 1); break;
             case 'h':
-            case 'H':
-                w.Unsigned(luaO_tobits32(luaL_checknumber(L, arg)), 2);
-                break;
+            case 'H': w.Unsigned(luaO_tobits32(luaL_checknumber(L, arg)), 2); break;
             case 'i':
             case 'l':
             case 'I':
-            case 'L':
-                w.Unsigned(luaO_tobits32(luaL_checknumber(L, arg)), 4);
-                break;
+            case 'L': w.Unsigned(luaO_tobits32(luaL_checknumber(L, arg)), 4); break;
             case 'f': {
                 float f = static_cast<float>(luaL_checknumber(L, arg));
                 uint32_t bits;
@@ -247,8 +219,7 @@ struct UnpackReader {
     bool bigEndian = false;
 
     bool Has(uint64_t n) const { return pos <= size && n <= size - pos; }
-    uint64_t Unsigned(int n)
-    {
+    uint64_t Unsigned(int n) {
         uint64_t v = 0;
         for (int i = 0; i < n; i++) {
             int shift = bigEndian ? (n - 1 - i) * 8 : i * 8;
@@ -262,8 +233,7 @@ struct UnpackReader {
 }  // namespace
 
 // Pushes n units from the reader as a wide string.
-static void PushUnits(lua_State* L, UnpackReader& r, size_t n)
-{
+static void PushUnits(lua_State* L, UnpackReader& r, size_t n) {
     std::basic_string<lua_WChar> units(n, 0);
     for (size_t i = 0; i < n; i++)
         units[i] = static_cast<lua_WChar>(r.Unsigned(2));
@@ -271,8 +241,7 @@ static void PushUnits(lua_State* L, UnpackReader& r, size_t n)
 }
 
 // One string value of code z, A, p, P or a; false when the data is too short.
-static bool UnpackString(lua_State* L, UnpackReader& r, char code, bool wide, uint64_t count)
-{
+static bool UnpackString(lua_State* L, UnpackReader& r, char code, bool wide, uint64_t count) {
     uint64_t unit = wide ? 2 : 1;
     uint64_t length;
     size_t start = r.pos;  // a prefix without all its data is left unread
@@ -299,9 +268,7 @@ static bool UnpackString(lua_State* L, UnpackReader& r, char code, bool wide, ui
             r.pos += unit;
         return true;
     }
-    case 'A':
-        length = count;
-        break;
+    case 'A': length = count; break;
     case 'p':
         if (!r.Has(1))
             return false;
@@ -331,19 +298,25 @@ static bool UnpackString(lua_State* L, UnpackReader& r, char code, bool wide, ui
     return true;
 }
 
-static int NumberSize(char code)
-{
+static int NumberSize(char code) {
     switch (code) {
-    case 'B': case 'b': case 'c': return 1;
-    case 'h': case 'H': return 2;
-    case 'i': case 'l': case 'I': case 'L': case 'f': return 4;
-    case 'd': case 'n': return 8;
+    case 'B':
+    case 'b':
+    case 'c': return 1;
+    case 'h':
+    case 'H': return 2;
+    case 'i':
+    case 'l':
+    case 'I':
+    case 'L':
+    case 'f': return 4;
+    case 'd':
+    case 'n': return 8;
     default: return 0;
     }
 }
 
-static int str_unpack(lua_State* L)
-{
+static int str_unpack(lua_State* L) {
     size_t size;
     const char* s = luaL_checklstring(L, 1, &size);
     const char* p = luaL_checkstring(L, 2);
@@ -376,8 +349,7 @@ static int str_unpack(lua_State* L)
                 stopped = !UnpackString(L, r, code, wide, 0);
             }
             continue;
-        default:
-            break;
+        default: break;
         }
         int n = NumberSize(code);
         if (n == 0)
@@ -395,8 +367,10 @@ static int str_unpack(lua_State* L)
             case 'c': lua_pushnumber(L, static_cast<int8_t>(v)); break;
             case 'h': lua_pushnumber(L, static_cast<int16_t>(v)); break;
             case 'H': lua_pushnumber(L, static_cast<uint16_t>(v)); break;
-            case 'i': case 'l': lua_pushnumber(L, static_cast<int32_t>(v)); break;
-            case 'I': case 'L': lua_pushnumber(L, static_cast<uint32_t>(v)); break;
+            case 'i':
+            case 'l': lua_pushnumber(L, static_cast<int32_t>(v)); break;
+            case 'I':
+            case 'L': lua_pushnumber(L, static_cast<uint32_t>(v)); break;
             case 'f': {
                 uint32_t bits = static_cast<uint32_t>(v);
                 float f;
@@ -424,8 +398,7 @@ static const luaL_reg packlib[] = {
     {nullptr, nullptr},
 };
 
-int luaopen_pack(lua_State* L)
-{
+int luaopen_pack(lua_State* L) {
     luaL_openlib(L, LUA_STRLIBNAME, packlib, 0);
     return 1;
 }

@@ -20,48 +20,50 @@ static Node* hashnum(const Table* t, lua_Number n) {
     unsigned int a[sizeof(lua_Number) / sizeof(unsigned int)];
     n += 1;  // normalize number (avoid -0)
     memcpy(a, &n, sizeof(a));
-    for (size_t i = 1; i < sizeof(a) / sizeof(a[0]); i++) a[0] += a[i];
+    for (size_t i = 1; i < sizeof(a) / sizeof(a[0]); i++)
+        a[0] += a[i];
     return hashmod(t, static_cast<lu_hash>(a[0]));
 }
 
 Node* luaH_mainposition(const Table* t, const TObject* key) {
     switch (ttype(key)) {
-        case LUA_TNUMBER: return hashnum(t, nvalue(key));
-        case LUA_TSTRING:
-        case LUA_TWSTRING: return hashstr(t, tsvalue(key));
-        case LUA_TBOOLEAN: return hashboolean(t, bvalue(key));
-        case LUA_TLIGHTUSERDATA: return hashpointer(t, pvalue(key));
-        default: return hashpointer(t, gcvalue(key));
+    case LUA_TNUMBER: return hashnum(t, nvalue(key));
+    case LUA_TSTRING:
+    case LUA_TWSTRING: return hashstr(t, tsvalue(key));
+    case LUA_TBOOLEAN: return hashboolean(t, bvalue(key));
+    case LUA_TLIGHTUSERDATA: return hashpointer(t, pvalue(key));
+    default: return hashpointer(t, gcvalue(key));
     }
 }
 
-static int arrayindex(const TObject* key) {
-    return ttisnumber(key) ? luaH_arrayindex(nvalue(key)) : -1;
-}
+static int arrayindex(const TObject* key) { return ttisnumber(key) ? luaH_arrayindex(nvalue(key)) : -1; }
 
 // Position of a key for a traversal: array slots first, then hash nodes.
 static int luaH_index(lua_State* L, Table* t, StkId key) {
-    if (ttisnil(key)) return -1;  // first iteration
+    if (ttisnil(key))
+        return -1;  // first iteration
     int i = arrayindex(key);
-    if (0 < i && i <= t->sizearray) return i - 1;  // inside the array part
+    if (0 < i && i <= t->sizearray)
+        return i - 1;  // inside the array part
     const TObject* v = luaH_get(t, key);
-    if (v == &luaO_nilobject) luaG_runerror(L, "invalid key for `next'");
+    if (v == &luaO_nilobject)
+        luaG_runerror(L, "invalid key for `next'");
     i = static_cast<int>((reinterpret_cast<const lu_byte*>(v) - reinterpret_cast<const lu_byte*>(gval(gnode(t, 0)))) /
                          static_cast<ptrdiff_t>(sizeof(Node)));
     return i + t->sizearray;  // hash elements are numbered after array ones
 }
 
 int luaH_next(lua_State* L, Table* t, StkId key) {
-    int i = luaH_index(L, t, key);  // find original element
+    int i = luaH_index(L, t, key);      // find original element
     for (i++; i < t->sizearray; i++) {  // try first array part
-        if (!ttisnil(&t->array[i])) {  // a non-nil value?
+        if (!ttisnil(&t->array[i])) {   // a non-nil value?
             setnvalue(key, static_cast<lua_Number>(i + 1));
             setobj2s(key + 1, &t->array[i]);
             return 1;
         }
     }
     for (i -= t->sizearray; i < sizenode(t); i++) {  // then hash part
-        if (!ttisnil(gval(gnode(t, i)))) {  // a non-nil value?
+        if (!ttisnil(gval(gnode(t, i)))) {           // a non-nil value?
             setobj2s(key, gkey(gnode(t, i)));
             setobj2s(key + 1, gval(gnode(t, i)));
             return 1;
@@ -71,8 +73,8 @@ int luaH_next(lua_State* L, Table* t, StkId key) {
 }
 
 static void computesizes(int nums[], int ntotal, int* narray, int* nhash) {
-    int a = nums[0];  // number of elements smaller than 2^i
-    int na = a;  // number of elements to go to array part
+    int a = nums[0];             // number of elements smaller than 2^i
+    int na = a;                  // number of elements to go to array part
     int n = (na == 0) ? -1 : 0;  // (log of) optimal size for array part
     for (int i = 1; a < *narray && *narray >= twoto(i - 1); i++) {
         if (nums[i] > 0) {
@@ -92,10 +94,11 @@ static void numuse(const Table* t, int* narray, int* nhash) {
     int i = 0, lg;
     int totaluse = 0;
     for (lg = 0; lg <= MAXBITS; lg++) {  // for each slice [2^(lg-1) to 2^lg)
-        int ttlg = twoto(lg);  // 2^lg
+        int ttlg = twoto(lg);            // 2^lg
         if (ttlg > t->sizearray) {
             ttlg = t->sizearray;
-            if (i >= ttlg) break;
+            if (i >= ttlg)
+                break;
         }
         nums[lg] = 0;
         for (; i < ttlg; i++) {
@@ -105,14 +108,15 @@ static void numuse(const Table* t, int* narray, int* nhash) {
             }
         }
     }
-    for (; lg <= MAXBITS; lg++) nums[lg] = 0;  // reset other counts
+    for (; lg <= MAXBITS; lg++)
+        nums[lg] = 0;    // reset other counts
     *narray = totaluse;  // all previous uses were in array part
     i = sizenode(t);
     while (i--) {  // count elements in hash part
         Node* n = &t->node[i];
         if (!ttisnil(gval(n))) {
             int k = arrayindex(gkey(n));
-            if (k >= 0) {  // is `key' an appropriate array index?
+            if (k >= 0) {                                             // is `key' an appropriate array index?
                 nums[luaO_log2(static_cast<unsigned>(k - 1)) + 1]++;  // count as such
                 (*narray)++;
             }
@@ -124,14 +128,16 @@ static void numuse(const Table* t, int* narray, int* nhash) {
 
 static void setarrayvector(lua_State* L, Table* t, int size) {
     luaM_reallocvector(L, t->array, t->sizearray, size, TObject);
-    for (int i = t->sizearray; i < size; i++) setnilvalue(&t->array[i]);
+    for (int i = t->sizearray; i < size; i++)
+        setnilvalue(&t->array[i]);
     t->sizearray = size;
 }
 
 static void setnodevector(lua_State* L, Table* t, int lsize) {
-    if (lsize > MAXBITS) luaG_runerror(L, "table overflow");
+    if (lsize > MAXBITS)
+        luaG_runerror(L, "table overflow");
     int size = twoto(lsize);
-    if (lsize == 0) {  // no elements to hash part?
+    if (lsize == 0) {               // no elements to hash part?
         t->node = G(L)->dummynode;  // use common `dummynode'
     } else {
         t->node = luaM_newvector(L, size, Node);
@@ -151,15 +157,16 @@ static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
     Node* nold;
     Node temp[1];
     if (oldhsize) {
-        nold = t->node;  // save old hash
-    } else {  // old hash is `dummynode'
+        nold = t->node;        // save old hash
+    } else {                   // old hash is `dummynode'
         temp[0] = t->node[0];  // copy it to `temp'
         nold = temp;
         setnilvalue(gkey(G(L)->dummynode));  // restate invariant
         setnilvalue(gval(G(L)->dummynode));
         G(L)->dummynode->next = NULL;
     }
-    if (nasize > oldasize) setarrayvector(L, t, nasize);  // array part must grow?
+    if (nasize > oldasize)
+        setarrayvector(L, t, nasize);  // array part must grow?
     // create new hash part with appropriate size
     try {
         setnodevector(L, t, nhsize);
@@ -173,16 +180,19 @@ static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
         t->sizearray = nasize;
         // re-insert elements from vanishing slice
         for (int i = nasize; i < oldasize; i++) {
-            if (!ttisnil(&t->array[i])) setobjt2t(luaH_setnum(L, t, i + 1), &t->array[i]);
+            if (!ttisnil(&t->array[i]))
+                setobjt2t(luaH_setnum(L, t, i + 1), &t->array[i]);
         }
         luaM_reallocvector(L, t->array, oldasize, nasize, TObject);  // shrink array
     }
     // re-insert elements in hash part
     for (int i = twoto(oldhsize) - 1; i >= 0; i--) {
         Node* old = nold + i;
-        if (!ttisnil(gval(old))) setobjt2t(luaH_set(L, t, gkey(old)), gval(old));
+        if (!ttisnil(gval(old)))
+            setobjt2t(luaH_set(L, t, gkey(old)), gval(old));
     }
-    if (oldhsize) luaM_freearray(L, nold, twoto(oldhsize), Node);  // free old array
+    if (oldhsize)
+        luaM_freearray(L, nold, twoto(oldhsize), Node);  // free old array
 }
 
 static void rehash(lua_State* L, Table* t) {
@@ -209,7 +219,8 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
 }
 
 void luaH_free(lua_State* L, Table* t) {
-    if (t->node != G(L)->dummynode) luaM_freearray(L, t->node, sizenode(t), Node);
+    if (t->node != G(L)->dummynode)
+        luaM_freearray(L, t->node, sizenode(t), Node);
     luaM_freearray(L, t->array, t->sizearray, TObject);
     luaM_freelem(L, t);
 }
@@ -217,16 +228,17 @@ void luaH_free(lua_State* L, Table* t) {
 // Inserts a new key into a hash table; the key is known to be absent.
 static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
     Node* mp = luaH_mainposition(t, key);
-    if (!ttisnil(gval(mp))) {  // main position is not free?
+    if (!ttisnil(gval(mp))) {                           // main position is not free?
         Node* othern = luaH_mainposition(t, gkey(mp));  // `mp' of colliding node
-        Node* n = t->firstfree;  // get a free place
-        if (othern != mp) {  // is colliding node out of its main position?
-            while (othern->next != mp) othern = othern->next;  // find previous
-            othern->next = n;  // redo the chain with `n' in place of `mp'
-            *n = *mp;  // copy colliding node into free pos. (mp->next also goes)
-            mp->next = NULL;  // now `mp' is free
+        Node* n = t->firstfree;                         // get a free place
+        if (othern != mp) {                             // is colliding node out of its main position?
+            while (othern->next != mp)
+                othern = othern->next;  // find previous
+            othern->next = n;           // redo the chain with `n' in place of `mp'
+            *n = *mp;                   // copy colliding node into free pos. (mp->next also goes)
+            mp->next = NULL;            // now `mp' is free
             setnilvalue(gval(mp));
-        } else {  // colliding node is in its own main position
+        } else {                 // colliding node is in its own main position
             n->next = mp->next;  // chain new position
             mp->next = n;
             mp = n;
@@ -234,34 +246,41 @@ static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
     }
     setobj2t(gkey(mp), key);
     for (;;) {  // correct `firstfree'
-        if (ttisnil(gkey(t->firstfree))) return gval(mp);  // table still has a free place
-        else if (t->firstfree == t->node) break;  // cannot decrement from here
-        else (t->firstfree)--;
+        if (ttisnil(gkey(t->firstfree)))
+            return gval(mp);  // table still has a free place
+        else if (t->firstfree == t->node)
+            break;  // cannot decrement from here
+        else
+            (t->firstfree)--;
     }
     // no more free places; must create one
-    setbvalue(gval(mp), 0);  // avoid new key being removed
-    rehash(L, t);  // grow table
+    setbvalue(gval(mp), 0);                                 // avoid new key being removed
+    rehash(L, t);                                           // grow table
     TObject* val = const_cast<TObject*>(luaH_get(t, key));  // get new position
     setnilvalue(val);
     return val;
 }
 
 static const TObject* luaH_getany(Table* t, const TObject* key) {
-    if (ttisnil(key)) return &luaO_nilobject;
+    if (ttisnil(key))
+        return &luaO_nilobject;
     Node* n = luaH_mainposition(t, key);
     do {  // check whether `key' is somewhere in the chain
-        if (luaO_rawequalObj(gkey(n), key)) return gval(n);  // that's it
+        if (luaO_rawequalObj(gkey(n), key))
+            return gval(n);  // that's it
         n = n->next;
     } while (n);
     return &luaO_nilobject;
 }
 
 const TObject* luaH_getnum(Table* t, int key) {
-    if (static_cast<unsigned>(key) - 1u < static_cast<unsigned>(t->sizearray)) return &t->array[key - 1];
+    if (static_cast<unsigned>(key) - 1u < static_cast<unsigned>(t->sizearray))
+        return &t->array[key - 1];
     lua_Number nk = static_cast<lua_Number>(key);
     Node* n = hashnum(t, nk);
     do {  // check whether `key' is somewhere in the chain
-        if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk) return gval(n);
+        if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk)
+            return gval(n);
         n = n->next;
     } while (n);
     return &luaO_nilobject;
@@ -270,7 +289,8 @@ const TObject* luaH_getnum(Table* t, int key) {
 const TObject* luaH_getstr(Table* t, TString* key) {
     Node* n = hashstr(t, key);
     do {  // check whether `key' is somewhere in the chain
-        if (ttisstring(gkey(n)) && tsvalue(gkey(n)) == key) return gval(n);
+        if (ttisstring(gkey(n)) && tsvalue(gkey(n)) == key)
+            return gval(n);
         n = n->next;
     } while (n);
     return &luaO_nilobject;
@@ -279,7 +299,8 @@ const TObject* luaH_getstr(Table* t, TString* key) {
 const TObject* luaH_getwstr(Table* t, TString* key) {
     Node* n = hashstr(t, key);
     do {
-        if (ttiswstring(gkey(n)) && tsvalue(gkey(n)) == key) return gval(n);
+        if (ttiswstring(gkey(n)) && tsvalue(gkey(n)) == key)
+            return gval(n);
         n = n->next;
     } while (n);
     return &luaO_nilobject;
@@ -287,33 +308,38 @@ const TObject* luaH_getwstr(Table* t, TString* key) {
 
 const TObject* luaH_get(Table* t, const TObject* key) {
     switch (ttype(key)) {
-        case LUA_TSTRING: return luaH_getstr(t, tsvalue(key));
-        case LUA_TWSTRING: return luaH_getwstr(t, tsvalue(key));
-        case LUA_TNUMBER: {
-            lua_Number n = nvalue(key);
-            if (n >= -2147483647.0 && n <= 2147483647.0) {
-                int k = static_cast<int>(n);
-                if (static_cast<lua_Number>(k) == n) return luaH_getnum(t, k);
-            }
-            return luaH_getany(t, key);
+    case LUA_TSTRING: return luaH_getstr(t, tsvalue(key));
+    case LUA_TWSTRING: return luaH_getwstr(t, tsvalue(key));
+    case LUA_TNUMBER: {
+        lua_Number n = nvalue(key);
+        if (n >= -2147483647.0 && n <= 2147483647.0) {
+            int k = static_cast<int>(n);
+            if (static_cast<lua_Number>(k) == n)
+                return luaH_getnum(t, k);
         }
-        default: return luaH_getany(t, key);
+        return luaH_getany(t, key);
+    }
+    default: return luaH_getany(t, key);
     }
 }
 
 TObject* luaH_set(lua_State* L, Table* t, const TObject* key) {
     const TObject* p = luaH_get(t, key);
     t->flags = 0;
-    if (p != &luaO_nilobject) return const_cast<TObject*>(p);
-    if (ttisnil(key)) luaG_runerror(L, "table index is nil");
-    else if (ttisnumber(key) && nvalue(key) != nvalue(key)) luaG_runerror(L, "table index is NaN");
+    if (p != &luaO_nilobject)
+        return const_cast<TObject*>(p);
+    if (ttisnil(key))
+        luaG_runerror(L, "table index is nil");
+    else if (ttisnumber(key) && nvalue(key) != nvalue(key))
+        luaG_runerror(L, "table index is NaN");
     return newkey(L, t, key);
 }
 
 TObject* luaH_setstr(lua_State* L, Table* t, TString* key) {
     const TObject* p = luaH_getstr(t, key);
     t->flags = 0;
-    if (p != &luaO_nilobject) return const_cast<TObject*>(p);
+    if (p != &luaO_nilobject)
+        return const_cast<TObject*>(p);
     TObject k;
     setsvalue(&k, key);
     return newkey(L, t, &k);
@@ -321,7 +347,8 @@ TObject* luaH_setstr(lua_State* L, Table* t, TString* key) {
 
 TObject* luaH_setnum(lua_State* L, Table* t, int key) {
     const TObject* p = luaH_getnum(t, key);
-    if (p != &luaO_nilobject) return const_cast<TObject*>(p);
+    if (p != &luaO_nilobject)
+        return const_cast<TObject*>(p);
     TObject k;
     setnvalue(&k, static_cast<lua_Number>(key));
     return newkey(L, t, &k);

@@ -22,7 +22,8 @@ Node* luaH_mainposition(const Table* t, const TObject* key);
 inline int luaH_arrayindex(lua_Number n) {
     if (n >= 1 && n <= static_cast<lua_Number>(1 << 24)) {
         int k = static_cast<int>(n);
-        if (static_cast<lua_Number>(k) == n) return k;
+        if (static_cast<lua_Number>(k) == n)
+            return k;
     }
     return -1;
 }

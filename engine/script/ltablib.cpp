@@ -4,8 +4,7 @@
 
 #define aux_getn(L, n) (luaL_checktype(L, n, LUA_TTABLE), luaL_getn(L, n))
 
-static int luaB_foreachi(lua_State* L)
-{
+static int luaB_foreachi(lua_State* L) {
     int n = aux_getn(L, 1);
     luaL_checktype(L, 2, LUA_TFUNCTION);
     for (int i = 1; i <= n; i++) {
@@ -20,8 +19,7 @@ static int luaB_foreachi(lua_State* L)
     return 0;
 }
 
-static int luaB_foreach(lua_State* L)
-{
+static int luaB_foreach(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_checktype(L, 2, LUA_TFUNCTION);
     lua_pushnil(L);  // first key
@@ -38,21 +36,18 @@ static int luaB_foreach(lua_State* L)
     }
 }
 
-static int luaB_getn(lua_State* L)
-{
+static int luaB_getn(lua_State* L) {
     lua_pushnumber(L, (lua_Number)aux_getn(L, 1));
     return 1;
 }
 
-static int luaB_setn(lua_State* L)
-{
+static int luaB_setn(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_setn(L, 1, luaL_checkint(L, 2));
     return 0;
 }
 
-static int luaB_tinsert(lua_State* L)
-{
+static int luaB_tinsert(lua_State* L) {
     int v = lua_gettop(L);
     int n = aux_getn(L, 1) + 1;
     int pos;
@@ -74,8 +69,7 @@ static int luaB_tinsert(lua_State* L)
     return 0;
 }
 
-static int luaB_tremove(lua_State* L)
-{
+static int luaB_tremove(lua_State* L) {
     int n = aux_getn(L, 1);
     int pos = luaL_optint(L, 2, n);
     if (n <= 0)
@@ -91,8 +85,7 @@ static int luaB_tremove(lua_State* L)
     return 1;
 }
 
-static int str_concat(lua_State* L)
-{
+static int str_concat(lua_State* L) {
     luaL_Buffer b;
     size_t lsep;
     const char* sep = luaL_optlstring(L, 2, "", &lsep);
@@ -119,14 +112,12 @@ static int str_concat(lua_State* L)
 
 // ---- Quicksort with median of three --------------------------------------------------------
 
-static void set2(lua_State* L, int i, int j)
-{
+static void set2(lua_State* L, int i, int j) {
     lua_rawseti(L, 1, i);
     lua_rawseti(L, 1, j);
 }
 
-static int sort_comp(lua_State* L, int a, int b)
-{
+static int sort_comp(lua_State* L, int a, int b) {
     if (!lua_isnil(L, 2)) {  // a comparison function
         lua_pushvalue(L, 2);
         lua_pushvalue(L, a - 1);  // -1 for the function
@@ -139,8 +130,7 @@ static int sort_comp(lua_State* L, int a, int b)
     return lua_lessthan(L, a, b);
 }
 
-static void auxsort(lua_State* L, int l, int u)
-{
+static void auxsort(lua_State* L, int l, int u) {
     while (l < u) {  // the larger half loops, the smaller one recurses
         int i, j;
         // order a[l], a[(l+u)/2] and a[u]
@@ -207,8 +197,7 @@ static void auxsort(lua_State* L, int l, int u)
     }
 }
 
-static int luaB_sort(lua_State* L)
-{
+static int luaB_sort(lua_State* L) {
     int n = aux_getn(L, 1);
     luaL_checkstack(L, 40, "");  // enough for arrays below 2^40
     if (!lua_isnoneornil(L, 2))
@@ -219,19 +208,12 @@ static int luaB_sort(lua_State* L)
 }
 
 static const luaL_reg tab_funcs[] = {
-    {"concat", str_concat},
-    {"foreach", luaB_foreach},
-    {"foreachi", luaB_foreachi},
-    {"getn", luaB_getn},
-    {"setn", luaB_setn},
-    {"sort", luaB_sort},
-    {"insert", luaB_tinsert},
-    {"remove", luaB_tremove},
-    {nullptr, nullptr},
+    {"concat", str_concat},   {"foreach", luaB_foreach}, {"foreachi", luaB_foreachi},
+    {"getn", luaB_getn},      {"setn", luaB_setn},       {"sort", luaB_sort},
+    {"insert", luaB_tinsert}, {"remove", luaB_tremove},  {nullptr, nullptr},
 };
 
-int luaopen_table(lua_State* L)
-{
+int luaopen_table(lua_State* L) {
     luaL_openlib(L, LUA_TABLIBNAME, tab_funcs, 0);
     return 1;
 }

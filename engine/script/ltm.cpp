@@ -4,13 +4,13 @@
 #include "engine/script/lstring.h"
 #include "engine/script/ltable.h"
 
-const char* const luaT_typenames[] = {"nil", "boolean", "userdata", "number", "string",
+const char* const luaT_typenames[] = {"nil",   "boolean",  "userdata", "number", "string",
                                       "table", "function", "userdata", "thread", "wstring"};
 
 void luaT_init(lua_State* L) {
-    static const char* const eventnames[] = {"__index", "__newindex", "__gc", "__mode", "__eq",
-                                             "__add", "__sub", "__mul", "__div", "__pow",
-                                             "__unm", "__lt", "__le", "__concat", "__call"};
+    static const char* const eventnames[] = {"__index", "__newindex", "__gc",  "__mode",   "__eq",
+                                             "__add",   "__sub",      "__mul", "__div",    "__pow",
+                                             "__unm",   "__lt",       "__le",  "__concat", "__call"};
     for (int i = 0; i < TM_N; i++) {
         G(L)->tmname[i] = luaS_new(L, eventnames[i]);
         luaS_fix(G(L)->tmname[i]);  // never collect these names
@@ -20,7 +20,7 @@ void luaT_init(lua_State* L) {
 // Function to be used with macro "fasttm": optimized for absence of tag methods.
 const TObject* luaT_gettm(Table* events, TMS event, TString* ename) {
     const TObject* tm = luaH_getstr(events, ename);
-    if (ttisnil(tm)) {  // no tag method?
+    if (ttisnil(tm)) {                                       // no tag method?
         events->flags |= static_cast<lu_byte>(1u << event);  // cache this fact
         return NULL;
     }
@@ -29,19 +29,19 @@ const TObject* luaT_gettm(Table* events, TMS event, TString* ename) {
 
 Table* luaT_getmetatable(lua_State* L, const TObject* o) {
     switch (ttype(o)) {
-        case LUA_TTABLE: return hvalue(o)->metatable;
-        case LUA_TUSERDATA: return uvalue(o)->uv.metatable;
-        default: {
-            const TObject* slot = &G(L)->mt[ttype(o)];
-            return ttistable(slot) ? hvalue(slot) : NULL;
-        }
+    case LUA_TTABLE: return hvalue(o)->metatable;
+    case LUA_TUSERDATA: return uvalue(o)->uv.metatable;
+    default: {
+        const TObject* slot = &G(L)->mt[ttype(o)];
+        return ttistable(slot) ? hvalue(slot) : NULL;
+    }
     }
 }
 
 const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS event) {
     switch (ttype(o)) {
-        case LUA_TTABLE: return luaH_getstr(hvalue(o)->metatable, G(L)->tmname[event]);
-        case LUA_TUSERDATA: return luaH_getstr(uvalue(o)->uv.metatable, G(L)->tmname[event]);
-        default: return &G(L)->mt[ttype(o)];  // the type's table handles every event
+    case LUA_TTABLE: return luaH_getstr(hvalue(o)->metatable, G(L)->tmname[event]);
+    case LUA_TUSERDATA: return luaH_getstr(uvalue(o)->uv.metatable, G(L)->tmname[event]);
+    default: return &G(L)->mt[ttype(o)];  // the type's table handles every event
     }
 }

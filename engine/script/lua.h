@@ -61,8 +61,7 @@ typedef uint16_t lua_WChar;
 // Memory: (user pointer, block, old size, new size, reserved (0), scratch flag) -> new block or
 // null. New size 0 frees the block and returns null. The scratch flag is 1 only while the scratch
 // buffer of concatenation, string building or the token buffer grows.
-typedef void* (*lua_Allocator)(void* ud, void* block, size_t oldsize, size_t newsize, int reserved,
-                               int scratch);
+typedef void* (*lua_Allocator)(void* ud, void* block, size_t oldsize, size_t newsize, int reserved, int scratch);
 // Called right after a coroutine thread is made and right before one is freed.
 typedef void (*lua_ThreadHook)(lua_State* L, lua_State* thread);
 // Called by the collector with its marking state (see lua_gcstatethread).
@@ -127,7 +126,7 @@ void lua_pushcclosure(lua_State* L, lua_CFunction fn, int n);
 void lua_pushboolean(lua_State* L, int b);
 void lua_pushlightuserdata(lua_State* L, void* p);
 void lua_pushboxedpointer(lua_State* L, void* p);
-void lua_setboxedpointer(lua_State* L, int idx, void* p);   // a boxed pointer at idx holds p from now on
+void lua_setboxedpointer(lua_State* L, int idx, void* p);  // a boxed pointer at idx holds p from now on
 
 // Get functions (Lua -> stack).
 void lua_gettable(lua_State* L, int idx);
@@ -194,7 +193,8 @@ void lua_concat(lua_State* L, int n);
 #define lua_getglobal(L, s) (lua_pushstring(L, s), lua_gettable(L, LUA_GLOBALSINDEX))
 #define LUA_NOREF (-2)
 #define LUA_REFNIL (-1)
-#define lua_ref(L, lock) ((lock) ? luaL_ref(L, LUA_REGISTRYINDEX) : (lua_pushstring(L, "unlocked references are obsolete"), lua_error(L), 0))
+#define lua_ref(L, lock) \
+    ((lock) ? luaL_ref(L, LUA_REGISTRYINDEX) : (lua_pushstring(L, "unlocked references are obsolete"), lua_error(L), 0))
 #define lua_unref(L, ref) luaL_unref(L, LUA_REGISTRYINDEX, (ref))
 #define lua_getref(L, ref) lua_rawgeti(L, LUA_REGISTRYINDEX, ref)
 
@@ -240,13 +240,13 @@ int lua_gethookcount(lua_State* L);
 
 struct lua_Debug {
     int event;
-    const char* name;      // (n)
-    const char* namewhat;  // (n) "global", "local", "field", "method"
-    const char* what;      // (S) "Lua" function, "C" function, Lua "main"
-    const char* source;    // (S)
-    int currentline;       // (l)
-    int nups;              // (u) number of upvalues
-    int linedefined;       // (S)
+    const char* name;            // (n)
+    const char* namewhat;        // (n) "global", "local", "field", "method"
+    const char* what;            // (S) "Lua" function, "C" function, Lua "main"
+    const char* source;          // (S)
+    int currentline;             // (l)
+    int nups;                    // (u) number of upvalues
+    int linedefined;             // (S)
     char short_src[LUA_IDSIZE];  // (S)
     // private part
     int i_ci;  // active function

@@ -4,16 +4,14 @@
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/script/script.h"
 
-TString LuaToString(lua_State* L, int index)
-{
+TString LuaToString(lua_State* L, int index) {
     const char* text = lua_tostring(L, index);
     if (text == nullptr)
         return TString();
     return TString(text, int(lua_strlen(L, index)));
 }
 
-TLuaTable* LuaToTable(lua_State* L, int index)
-{
+TLuaTable* LuaToTable(lua_State* L, int index) {
     TScript* script = TScript::FromState(L);
     lua_pushvalue(L, index);
     auto table = std::make_unique<TLuaTable>(L);
@@ -21,24 +19,19 @@ TLuaTable* LuaToTable(lua_State* L, int index)
     if (script != nullptr)
         script->AddPendingRelease(std::move(table));
     else
-        table.reset();   // no script to keep it: nothing may point at it after this call
+        table.reset();  // no script to keep it: nothing may point at it after this call
     return script != nullptr ? result : nullptr;
 }
 
-void* LuaToUserData(lua_State* L, int index)
-{
+void* LuaToUserData(lua_State* L, int index) {
     if (lua_isnoneornil(L, index))
         return nullptr;
     return lua_touserdata(L, index);
 }
 
-void LuaPushString(lua_State* L, const TString& text)
-{
-    lua_pushlstring(L, text.CStr(), size_t(text.Length()));
-}
+void LuaPushString(lua_State* L, const TString& text) { lua_pushlstring(L, text.CStr(), size_t(text.Length())); }
 
-void UnbindLuaFunction(lua_State* L, const char* name)
-{
+void UnbindLuaFunction(lua_State* L, const char* name) {
     lua_pushstring(L, name);
     lua_pushnil(L);
     lua_settable(L, LUA_GLOBALSINDEX);

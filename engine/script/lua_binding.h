@@ -16,9 +16,9 @@
 class TLuaTable;
 
 // Argument conversions shared by every bound function.
-TString LuaToString(lua_State* L, int index);      // nil, missing or no text form: ""
-TLuaTable* LuaToTable(lua_State* L, int index);     // lives until the script's next call into Lua
-void* LuaToUserData(lua_State* L, int index);       // nil: null; a boxed pointer: the pointer held
+TString LuaToString(lua_State* L, int index);    // nil, missing or no text form: ""
+TLuaTable* LuaToTable(lua_State* L, int index);  // lives until the script's next call into Lua
+void* LuaToUserData(lua_State* L, int index);    // nil: null; a boxed pointer: the pointer held
 void LuaPushString(lua_State* L, const TString& text);
 
 // How an argument of type T is read from stack position `index`. Other layers add their own
@@ -37,8 +37,7 @@ struct LuaArgument<bool> {
 template <class T>
 struct LuaArgument<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     // Truncated toward zero; numbers outside the type's range read 0 rather than overflow.
-    static T Get(lua_State* L, int index)
-    {
+    static T Get(lua_State* L, int index) {
         const lua_Number n = lua_tonumber(L, index);
         if (!(n > lua_Number(std::numeric_limits<T>::min()) - 1 && n < lua_Number(std::numeric_limits<T>::max()) + 1))
             return T(0);
@@ -65,24 +64,21 @@ struct LuaResult;
 
 template <>
 struct LuaResult<TString> {
-    static int Push(lua_State* L, const TString& value)
-    {
+    static int Push(lua_State* L, const TString& value) {
         LuaPushString(L, value);
         return 1;
     }
 };
 template <>
 struct LuaResult<bool> {
-    static int Push(lua_State* L, bool value)
-    {
+    static int Push(lua_State* L, bool value) {
         lua_pushboolean(L, value);
         return 1;
     }
 };
 template <class T>
 struct LuaResult<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static int Push(lua_State* L, T value)
-    {
+    static int Push(lua_State* L, T value) {
         lua_pushnumber(L, lua_Number(value));
         return 1;
     }
@@ -91,9 +87,8 @@ struct LuaResult<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<
 namespace lua_binding {
 
 template <class... Args, class Call, std::size_t... I>
-decltype(auto) CallWithArguments(lua_State* L, int first, Call&& call, std::index_sequence<I...>)
-{
-    (void)L;   // unused by signatures without arguments
+decltype(auto) CallWithArguments(lua_State* L, int first, Call&& call, std::index_sequence<I...>) {
+    (void)L;  // unused by signatures without arguments
     (void)first;
     // Braced initialisation converts the arguments in parameter order.
     std::tuple<std::decay_t<Args>...> values{LuaArgument<std::decay_t<Args>>::Get(L, first + int(I))...};
@@ -102,8 +97,7 @@ decltype(auto) CallWithArguments(lua_State* L, int first, Call&& call, std::inde
 
 // Converts the arguments, calls, pushes the result; answers the count pushed.
 template <class R, class... Args, class Call>
-int Adapt(lua_State* L, int first, Call&& call)
-{
+int Adapt(lua_State* L, int first, Call&& call) {
     if constexpr (std::is_void_v<R>) {
         CallWithArguments<Args...>(L, first, call, std::index_sequence_for<Args...>());
         return 0;
@@ -120,8 +114,7 @@ struct MemberTarget {
 };
 
 template <class T, class R, class... Args>
-int MemberThunk(lua_State* L)
-{
+int MemberThunk(lua_State* L) {
     using Target = MemberTarget<T, R (T::*)(Args...)>;
     const Target* target = static_cast<const Target*>(lua_touserdata(L, lua_upvalueindex(1)));
     return Adapt<R, Args...>(L, 1, [target](auto&&... a) -> R {
@@ -130,8 +123,7 @@ int MemberThunk(lua_State* L)
 }
 
 template <class T>
-int RawMemberThunk(lua_State* L)
-{
+int RawMemberThunk(lua_State* L) {
     using Target = MemberTarget<T, int (T::*)(lua_State*)>;
     const Target* target = static_cast<const Target*>(lua_touserdata(L, lua_upvalueindex(1)));
     return (target->object->*target->method)(L);
@@ -143,15 +135,15 @@ struct PlainTarget {
 };
 
 template <class R, class... Args>
-int PlainThunk(lua_State* L)
-{
-    const PlainTarget<R, Args...>* target = static_cast<const PlainTarget<R, Args...>*>(lua_touserdata(L, lua_upvalueindex(1)));
-    return Adapt<R, Args...>(L, 1, [target](auto&&... a) -> R { return target->function(std::forward<decltype(a)>(a)...); });
+int PlainThunk(lua_State* L) {
+    const PlainTarget<R, Args...>* target =
+        static_cast<const PlainTarget<R, Args...>*>(lua_touserdata(L, lua_upvalueindex(1)));
+    return Adapt<R, Args...>(L, 1,
+                             [target](auto&&... a) -> R { return target->function(std::forward<decltype(a)>(a)...); });
 }
 
 template <class Target>
-void SetGlobalClosure(lua_State* L, const char* name, const Target& value, lua_CFunction thunk)
-{
+void SetGlobalClosure(lua_State* L, const char* name, const Target& value, lua_CFunction thunk) {
     static_assert(std::is_trivially_copyable_v<Target> && std::is_trivially_destructible_v<Target>);
     lua_pushstring(L, name);
     void* block = lua_newuserdata(L, sizeof(Target));
@@ -164,8 +156,7 @@ void SetGlobalClosure(lua_State* L, const char* name, const Target& value, lua_C
 
 // Makes the global `name` call object->method. The object must outlive the global or unbind it.
 template <class Object, class T, class R, class... Args>
-void BindLuaMember(lua_State* L, const char* name, Object* object, R (T::*method)(Args...))
-{
+void BindLuaMember(lua_State* L, const char* name, Object* object, R (T::*method)(Args...)) {
     static_assert(std::is_base_of_v<T, Object>);
     using Target = lua_binding::MemberTarget<T, R (T::*)(Args...)>;
     lua_binding::SetGlobalClosure(L, name, Target{object, method}, &lua_binding::MemberThunk<T, R, Args...>);
@@ -173,16 +164,14 @@ void BindLuaMember(lua_State* L, const char* name, Object* object, R (T::*method
 
 // The raw form: the member reads and pushes on its own and answers its result count.
 template <class Object, class T>
-void BindLuaRawMember(lua_State* L, const char* name, Object* object, int (T::*method)(lua_State*))
-{
+void BindLuaRawMember(lua_State* L, const char* name, Object* object, int (T::*method)(lua_State*)) {
     static_assert(std::is_base_of_v<T, Object>);
     using Target = lua_binding::MemberTarget<T, int (T::*)(lua_State*)>;
     lua_binding::SetGlobalClosure(L, name, Target{object, method}, &lua_binding::RawMemberThunk<T>);
 }
 
 template <class R, class... Args>
-void BindLuaFunction(lua_State* L, const char* name, R (*function)(Args...))
-{
+void BindLuaFunction(lua_State* L, const char* name, R (*function)(Args...)) {
     lua_binding::SetGlobalClosure(L, name, lua_binding::PlainTarget<R, Args...>{function},
                                   &lua_binding::PlainThunk<R, Args...>);
 }

@@ -3,28 +3,24 @@
 
 #include "engine/script/lua_stack_guard.h"
 
-TLuaObjectWrapper::TLuaObjectWrapper(lua_State* state) : mState(state)
-{
+TLuaObjectWrapper::TLuaObjectWrapper(lua_State* state) : mState(state) {
     lua_pushlightuserdata(mState, this);
     lua_insert(mState, -2);
     lua_settable(mState, LUA_REGISTRYINDEX);
 }
 
-TLuaObjectWrapper::~TLuaObjectWrapper()
-{
+TLuaObjectWrapper::~TLuaObjectWrapper() {
     lua_pushlightuserdata(mState, this);
     lua_pushnil(mState);
     lua_settable(mState, LUA_REGISTRYINDEX);
 }
 
-void TLuaObjectWrapper::Push() const
-{
+void TLuaObjectWrapper::Push() const {
     lua_pushlightuserdata(mState, const_cast<TLuaObjectWrapper*>(this));
     lua_gettable(mState, LUA_REGISTRYINDEX);
 }
 
-int TLuaFunction::Call()
-{
+int TLuaFunction::Call() {
     lua_State* L = GetState();
     Push();
     if (!lua_isfunction(L, -1)) {
@@ -36,8 +32,7 @@ int TLuaFunction::Call()
     return lua_pcall(L, 0, 1, lua_gettop(L) - 1);
 }
 
-bool TLuaTable::PushIndex(double key) const
-{
+bool TLuaTable::PushIndex(double key) const {
     lua_State* L = GetState();
     Push();
     // Indexing anything else would raise a Lua error inside native code.
@@ -55,8 +50,7 @@ bool TLuaTable::PushIndex(double key) const
     return true;
 }
 
-TString TLuaTable::GetString(double key, const TString& fallback) const
-{
+TString TLuaTable::GetString(double key, const TString& fallback) const {
     LuaStackGuard guard(GetState());
     if (!PushIndex(key))
         return fallback;
@@ -64,24 +58,21 @@ TString TLuaTable::GetString(double key, const TString& fallback) const
     return text != nullptr ? TString(text, int(lua_strlen(GetState(), -1))) : TString();
 }
 
-double TLuaTable::GetNumber(double key, double fallback) const
-{
+double TLuaTable::GetNumber(double key, double fallback) const {
     LuaStackGuard guard(GetState());
     if (!PushIndex(key))
         return fallback;
     return lua_tonumber(GetState(), -1);
 }
 
-std::unique_ptr<TLuaTable> TLuaTable::GetTable(double key) const
-{
+std::unique_ptr<TLuaTable> TLuaTable::GetTable(double key) const {
     LuaStackGuard guard(GetState());
     if (!PushIndex(key) || !lua_istable(GetState(), -1))
         return nullptr;
     return std::make_unique<TLuaTable>(GetState());
 }
 
-TVec4 TLuaTable::GetColor(double key, const TVec4& fallback) const
-{
+TVec4 TLuaTable::GetColor(double key, const TVec4& fallback) const {
     std::unique_ptr<TLuaTable> table = GetTable(key);
     if (!table)
         return fallback;

@@ -40,7 +40,7 @@ public:
     // is no table, leaves nothing.
     bool PushIndex(double key) const;
     TString GetString(double key, const TString& fallback) const;
-    double GetNumber(double key, double fallback) const;   // a present non-number reads 0
+    double GetNumber(double key, double fallback) const;  // a present non-number reads 0
     std::unique_ptr<TLuaTable> GetTable(double key) const;
     TVec4 GetColor(double key, const TVec4& fallback) const;
 };

@@ -31,33 +31,24 @@ struct LoadState {
     const char* name;
 };
 
-[[noreturn]] void unexpectedEOZ(LoadState* S)
-{
-    luaG_runerror(S->L, "unexpected end of file in %s", S->name);
-}
+[[noreturn]] void unexpectedEOZ(LoadState* S) { luaG_runerror(S->L, "unexpected end of file in %s", S->name); }
 
-int ezgetc(LoadState* S)
-{
+int ezgetc(LoadState* S) {
     int c = zgetc(S->Z);
     if (c == EOZ)
         unexpectedEOZ(S);
     return c;
 }
 
-void ezread(LoadState* S, void* b, size_t n)
-{
+void ezread(LoadState* S, void* b, size_t n) {
     if (luaZ_read(S->Z, b, n) != 0)
         unexpectedEOZ(S);
 }
 
-int LoadByte(LoadState* S)
-{
-    return ezgetc(S);
-}
+int LoadByte(LoadState* S) { return ezgetc(S); }
 
 // A value of n bytes in the chunk's order, returned in the machine's order.
-void LoadBlock(LoadState* S, void* b, size_t n)
-{
+void LoadBlock(LoadState* S, void* b, size_t n) {
     ezread(S, b, n);
     if (S->swap) {
         unsigned char* p = static_cast<unsigned char*>(b);
@@ -69,31 +60,27 @@ void LoadBlock(LoadState* S, void* b, size_t n)
     }
 }
 
-uint32_t LoadWord(LoadState* S)
-{
+uint32_t LoadWord(LoadState* S) {
     uint32_t x;
     LoadBlock(S, &x, sizeof x);
     return x;
 }
 
-int LoadInt(LoadState* S)
-{
+int LoadInt(LoadState* S) {
     int32_t x = static_cast<int32_t>(LoadWord(S));
     if (x < 0)
         luaG_runerror(S->L, "bad integer in %s", S->name);
     return x;
 }
 
-lua_Number LoadNumber(LoadState* S)
-{
+lua_Number LoadNumber(LoadState* S) {
     lua_Number x;
     LoadBlock(S, &x, sizeof x);
     return x;
 }
 
 // Reads `size` bytes into the scratch buffer, growing it only as the data arrives.
-char* LoadBytes(LoadState* S, size_t size)
-{
+char* LoadBytes(LoadState* S, size_t size) {
     size_t have = 0;
     size_t room = size < kStringStep ? size : kStringStep;
     char* s = luaZ_openspace(S->L, S->b, room);
@@ -109,8 +96,7 @@ char* LoadBytes(LoadState* S, size_t size)
     return s;
 }
 
-TString* LoadString(LoadState* S)
-{
+TString* LoadString(LoadState* S) {
     size_t size = LoadWord(S);
     if (size == 0)
         return nullptr;
@@ -118,8 +104,7 @@ TString* LoadString(LoadState* S)
     return luaS_newlstr(S->L, s, size - 1);  // without the terminating zero
 }
 
-TString* LoadWString(LoadState* S)
-{
+TString* LoadWString(LoadState* S) {
     size_t size = LoadWord(S);
     if (size == 0)
         return nullptr;
@@ -137,8 +122,7 @@ TString* LoadWString(LoadState* S)
 }
 
 // A name the debug interface and the collector can always read.
-TString* LoadName(LoadState* S)
-{
+TString* LoadName(LoadState* S) {
     TString* s = LoadString(S);
     return s != nullptr ? s : luaS_newliteral(S->L, "");
 }
@@ -146,8 +130,7 @@ TString* LoadName(LoadState* S)
 // Grows an array of the prototype by doubling while elements are read, so that the memory taken
 // stays in proportion to the data present. The size field always equals the allocated length.
 template <class T, class Init>
-void Reserve(LoadState* S, T*& vec, int& sizeField, int wanted, int index, Init init)
-{
+void Reserve(LoadState* S, T*& vec, int& sizeField, int wanted, int index, Init init) {
     if (index < sizeField)
         return;
     int cap = sizeField == 0 ? kFirstStep : (sizeField > wanted / 2 ? wanted : sizeField * 2);
@@ -159,8 +142,7 @@ void Reserve(LoadState* S, T*& vec, int& sizeField, int wanted, int index, Init 
     sizeField = cap;
 }
 
-void LoadInts(LoadState* S, int*& vec, int& sizeField, int n)
-{
+void LoadInts(LoadState* S, int*& vec, int& sizeField, int n) {
     for (int i = 0; i < n; i++) {
         Reserve(S, vec, sizeField, n, i, [](int& v) { v = 0; });
         int32_t x;
@@ -169,8 +151,7 @@ void LoadInts(LoadState* S, int*& vec, int& sizeField, int n)
     }
 }
 
-void LoadCode(LoadState* S, Proto* f)
-{
+void LoadCode(LoadState* S, Proto* f) {
     int n = LoadInt(S);
     for (int i = 0; i < n; i++) {
         Reserve(S, f->code, f->sizecode, n, i, [](Instruction& v) { v = 0; });
@@ -178,13 +159,9 @@ void LoadCode(LoadState* S, Proto* f)
     }
 }
 
-void LoadLines(LoadState* S, Proto* f)
-{
-    LoadInts(S, f->lineinfo, f->sizelineinfo, LoadInt(S));
-}
+void LoadLines(LoadState* S, Proto* f) { LoadInts(S, f->lineinfo, f->sizelineinfo, LoadInt(S)); }
 
-void LoadLocals(LoadState* S, Proto* f)
-{
+void LoadLocals(LoadState* S, Proto* f) {
     int n = LoadInt(S);
     for (int i = 0; i < n; i++) {
         Reserve(S, f->locvars, f->sizelocvars, n, i, [](LocVar& v) { v = LocVar{nullptr, 0, 0}; });
@@ -194,8 +171,7 @@ void LoadLocals(LoadState* S, Proto* f)
     }
 }
 
-void LoadUpvalues(LoadState* S, Proto* f)
-{
+void LoadUpvalues(LoadState* S, Proto* f) {
     int n = LoadInt(S);
     if (n != 0 && n != f->nups)
         luaG_runerror(S->L, "bad nupvalues in %s: read %d; expected %d", S->name, n, f->nups);
@@ -207,17 +183,14 @@ void LoadUpvalues(LoadState* S, Proto* f)
 
 Proto* LoadFunction(LoadState* S, TString* p);
 
-void LoadConstants(LoadState* S, Proto* f)
-{
+void LoadConstants(LoadState* S, Proto* f) {
     int n = LoadInt(S);
     for (int i = 0; i < n; i++) {
         Reserve(S, f->k, f->sizek, n, i, [](TObject& v) { setnilvalue(&v); });
         TObject* o = &f->k[i];
         int t = LoadByte(S);
         switch (t) {
-        case LUA_TNUMBER:
-            setnvalue(o, LoadNumber(S));
-            break;
+        case LUA_TNUMBER: setnvalue(o, LoadNumber(S)); break;
         case LUA_TSTRING:
         case LUA_TWSTRING: {
             TString* s = (t == LUA_TSTRING) ? LoadString(S) : LoadWString(S);
@@ -226,11 +199,8 @@ void LoadConstants(LoadState* S, Proto* f)
             setgcovalue(o, s, t);
             break;
         }
-        case LUA_TNIL:
-            setnilvalue(o);
-            break;
-        default:
-            luaG_runerror(S->L, "bad constant type (%d) in %s", t, S->name);
+        case LUA_TNIL: setnilvalue(o); break;
+        default: luaG_runerror(S->L, "bad constant type (%d) in %s", t, S->name);
         }
     }
     n = LoadInt(S);
@@ -240,8 +210,7 @@ void LoadConstants(LoadState* S, Proto* f)
     }
 }
 
-Proto* LoadFunction(LoadState* S, TString* p)
-{
+Proto* LoadFunction(LoadState* S, TString* p) {
     Proto* f = luaF_newproto(S->L);
     f->source = LoadString(S);
     if (f->source == nullptr)
@@ -263,8 +232,7 @@ Proto* LoadFunction(LoadState* S, TString* p)
     return f;
 }
 
-void LoadSignature(LoadState* S)
-{
+void LoadSignature(LoadState* S) {
     const char* s = LUA_SIGNATURE;
     while (*s != 0 && ezgetc(S) == *s)
         ++s;
@@ -272,33 +240,28 @@ void LoadSignature(LoadState* S)
         luaG_runerror(S->L, "bad signature in %s", S->name);
 }
 
-void TestSize(LoadState* S, int s, const char* what)
-{
+void TestSize(LoadState* S, int s, const char* what) {
     int r = LoadByte(S);
     if (r != s)
         luaG_runerror(S->L, "virtual machine mismatch in %s: size of %s is %d but read %d", S->name, what, s, r);
 }
 
-int MachineByteOrder()
-{
+int MachineByteOrder() {
     const uint16_t x = 1;
     unsigned char first;
     std::memcpy(&first, &x, 1);
     return first;  // 1 on a little-endian machine
 }
 
-void LoadHeader(LoadState* S)
-{
+void LoadHeader(LoadState* S) {
     LoadSignature(S);
     int version = LoadByte(S);
     if (version > LUAC_VERSION)
-        luaG_runerror(S->L, "%s too new: read version %d.%d; expected at most %d.%d", S->name,
-                      VERSION_MAJOR(version), VERSION_MINOR(version), VERSION_MAJOR(LUAC_VERSION),
-                      VERSION_MINOR(LUAC_VERSION));
+        luaG_runerror(S->L, "%s too new: read version %d.%d; expected at most %d.%d", S->name, VERSION_MAJOR(version),
+                      VERSION_MINOR(version), VERSION_MAJOR(LUAC_VERSION), VERSION_MINOR(LUAC_VERSION));
     if (version < LUAC_VERSION)
-        luaG_runerror(S->L, "%s too old: read version %d.%d; expected at least %d.%d", S->name,
-                      VERSION_MAJOR(version), VERSION_MINOR(version), VERSION_MAJOR(LUAC_VERSION),
-                      VERSION_MINOR(LUAC_VERSION));
+        luaG_runerror(S->L, "%s too old: read version %d.%d; expected at least %d.%d", S->name, VERSION_MAJOR(version),
+                      VERSION_MINOR(version), VERSION_MAJOR(LUAC_VERSION), VERSION_MINOR(LUAC_VERSION));
     S->swap = (MachineByteOrder() != LoadByte(S));
     TestSize(S, kIntSize, "int");
     TestSize(S, kSizeSize, "size_t");
@@ -316,8 +279,7 @@ void LoadHeader(LoadState* S)
 
 }  // namespace
 
-Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff)
-{
+Proto* luaU_undump(lua_State* L, ZIO* Z, Mbuffer* buff) {
     LoadState S;
     const char* s = zname(Z);
     if (*s == '@' || *s == '=')

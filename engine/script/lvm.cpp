@@ -16,7 +16,8 @@
 
 const TObject* luaV_tonumber(const TObject* obj, TObject* n) {
     lua_Number num;
-    if (ttisnumber(obj)) return obj;
+    if (ttisnumber(obj))
+        return obj;
     if (ttisstring(obj) && luaO_str2d(svalue(obj), &num)) {
         setnvalue(n, num);
         return n;
@@ -30,7 +31,8 @@ const TObject* luaV_tonumber(const TObject* obj, TObject* n) {
 
 // The "%.14g" text of a number; integers below 10^14 take a shortcut with the same digits.
 static int number2str(char* s, size_t size, lua_Number v) {
-    if (v > -1e14 && v < 1e14 && v == static_cast<lua_Number>(static_cast<long long>(v)) && !(v == 0 && std::signbit(v))) {
+    if (v > -1e14 && v < 1e14 && v == static_cast<lua_Number>(static_cast<long long>(v)) &&
+        !(v == 0 && std::signbit(v))) {
         long long k = static_cast<long long>(v);
         unsigned long long u = k < 0 ? 0ull - static_cast<unsigned long long>(k) : static_cast<unsigned long long>(k);
         char digits[24];
@@ -40,8 +42,10 @@ static int number2str(char* s, size_t size, lua_Number v) {
             u /= 10;
         } while (u != 0);
         int len = 0;
-        if (k < 0) s[len++] = '-';
-        while (n > 0) s[len++] = digits[--n];
+        if (k < 0)
+            s[len++] = '-';
+        while (n > 0)
+            s[len++] = digits[--n];
         s[len] = '\0';
         return len;
     }
@@ -49,7 +53,8 @@ static int number2str(char* s, size_t size, lua_Number v) {
 }
 
 int luaV_tostring(lua_State* L, StkId obj) {
-    if (!ttisnumber(obj)) return 0;
+    if (!ttisnumber(obj))
+        return 0;
     char s[32];
     int n = number2str(s, sizeof(s), nvalue(obj));
     setsvalue2s(obj, luaS_newlstr(L, s, static_cast<size_t>(n)));
@@ -57,11 +62,13 @@ int luaV_tostring(lua_State* L, StkId obj) {
 }
 
 int luaV_towstring(lua_State* L, StkId obj) {
-    if (!ttisnumber(obj)) return 0;
+    if (!ttisnumber(obj))
+        return 0;
     char s[32];
     int n = number2str(s, sizeof(s), nvalue(obj));
     lua_WChar units[32];
-    for (int i = 0; i < n; i++) units[i] = static_cast<unsigned char>(s[i]);
+    for (int i = 0; i < n; i++)
+        units[i] = static_cast<unsigned char>(s[i]);
     setwsvalue(obj, luaS_newlwstr(L, units, static_cast<size_t>(n)));
     return 1;
 }
@@ -90,7 +97,7 @@ static void traceexec(lua_State* L, const Instruction* pc) {
 // Calls f(p1, p2) and stores its one result in res (a stack slot).
 static void callTMres(lua_State* L, StkId res, const TObject* f, const TObject* p1, const TObject* p2) {
     ptrdiff_t result = savestack(L, res);
-    setobj2s(L->top, f);  // push function
+    setobj2s(L->top, f);       // push function
     setobj2s(L->top + 1, p1);  // 1st argument
     setobj2s(L->top + 2, p2);  // 2nd argument
     luaD_checkstack(L, 3);
@@ -102,7 +109,7 @@ static void callTMres(lua_State* L, StkId res, const TObject* f, const TObject* 
 }
 
 static void callTM(lua_State* L, const TObject* f, const TObject* p1, const TObject* p2, const TObject* p3) {
-    setobj2s(L->top, f);  // push function
+    setobj2s(L->top, f);       // push function
     setobj2s(L->top + 1, p1);  // 1st argument
     setobj2s(L->top + 2, p2);  // 2nd argument
     setobj2s(L->top + 3, p3);  // 3th argument
@@ -128,7 +135,8 @@ void luaV_gettable(lua_State* L, const TObject* t, TObject* key, StkId val) {
             if (ttisnil(tm)) {
                 // a userdata without `__index' indexes its metatable itself
                 Table* mt = luaT_getmetatable(L, t);
-                if (mt == NULL) luaG_typeerror(L, t, "index");
+                if (mt == NULL)
+                    luaG_typeerror(L, t, "index");
                 sethvalue(&mtobj, mt);
                 t = &mtobj;
                 continue;
@@ -168,27 +176,35 @@ void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val) {
 
 static int call_binTM(lua_State* L, const TObject* p1, const TObject* p2, StkId res, TMS event) {
     const TObject* tm = luaT_gettmbyobj(L, p1, event);  // try first operand
-    if (ttisnil(tm)) tm = luaT_gettmbyobj(L, p2, event);  // try second operand
-    if (!ttisfunction(tm)) return 0;
+    if (ttisnil(tm))
+        tm = luaT_gettmbyobj(L, p2, event);  // try second operand
+    if (!ttisfunction(tm))
+        return 0;
     callTMres(L, res, tm, p1, p2);
     return 1;
 }
 
 static const TObject* get_compTM(lua_State* L, Table* mt1, Table* mt2, TMS event) {
     const TObject* tm1 = fasttm(L, mt1, event);
-    if (tm1 == NULL) return NULL;  // no metamethod
-    if (mt1 == mt2) return tm1;  // same metatables => same metamethods
+    if (tm1 == NULL)
+        return NULL;  // no metamethod
+    if (mt1 == mt2)
+        return tm1;  // same metatables => same metamethods
     const TObject* tm2 = fasttm(L, mt2, event);
-    if (tm2 == NULL) return NULL;  // no metamethod
-    if (luaO_rawequalObj(tm1, tm2)) return tm1;  // same metamethods?
+    if (tm2 == NULL)
+        return NULL;  // no metamethod
+    if (luaO_rawequalObj(tm1, tm2))
+        return tm1;  // same metamethods?
     return NULL;
 }
 
 static int call_orderTM(lua_State* L, const TObject* p1, const TObject* p2, TMS event) {
     const TObject* tm1 = luaT_gettmbyobj(L, p1, event);
-    if (ttisnil(tm1)) return -1;  // no metamethod?
+    if (ttisnil(tm1))
+        return -1;  // no metamethod?
     const TObject* tm2 = luaT_gettmbyobj(L, p2, event);
-    if (!luaO_rawequalObj(tm1, tm2)) return -1;  // different metamethods?
+    if (!luaO_rawequalObj(tm1, tm2))
+        return -1;  // different metamethods?
     callTMres(L, L->top, tm1, p1, p2);
     return !l_isfalse(L->top);
 }
@@ -200,11 +216,14 @@ static int luaV_strcmp(const TString* ls, const TString* rs) {
     size_t lr = rs->tsv.len;
     for (;;) {
         int temp = strcoll(l, r);
-        if (temp != 0) return temp;
+        if (temp != 0)
+            return temp;
         // strings are equal up to a `\0'
         size_t len = strlen(l);  // index of first `\0' in both strings
-        if (len == lr) return (len == ll) ? 0 : 1;  // r is finished?
-        if (len == ll) return -1;  // l is finished: l is smaller than r
+        if (len == lr)
+            return (len == ll) ? 0 : 1;  // r is finished?
+        if (len == ll)
+            return -1;  // l is finished: l is smaller than r
         // both strings longer than `len'; go on comparing (after the `\0')
         len++;
         l += len;
@@ -216,41 +235,53 @@ static int luaV_strcmp(const TString* ls, const TString* rs) {
 
 int luaV_lessthan(lua_State* L, const TObject* l, const TObject* r) {
     int res;
-    if (ttype(l) != ttype(r)) luaG_ordererror(L, l, r);
-    if (ttisnumber(l)) return nvalue(l) < nvalue(r);
-    if (ttisstring(l)) return luaV_strcmp(tsvalue(l), tsvalue(r)) < 0;
-    if ((res = call_orderTM(L, l, r, TM_LT)) != -1) return res;
+    if (ttype(l) != ttype(r))
+        luaG_ordererror(L, l, r);
+    if (ttisnumber(l))
+        return nvalue(l) < nvalue(r);
+    if (ttisstring(l))
+        return luaV_strcmp(tsvalue(l), tsvalue(r)) < 0;
+    if ((res = call_orderTM(L, l, r, TM_LT)) != -1)
+        return res;
     luaG_ordererror(L, l, r);
 }
 
 static int luaV_lessequal(lua_State* L, const TObject* l, const TObject* r) {
     int res;
-    if (ttype(l) != ttype(r)) luaG_ordererror(L, l, r);
-    if (ttisnumber(l)) return nvalue(l) <= nvalue(r);
-    if (ttisstring(l)) return luaV_strcmp(tsvalue(l), tsvalue(r)) <= 0;
-    if ((res = call_orderTM(L, l, r, TM_LE)) != -1) return res;  // first try `le'
-    if ((res = call_orderTM(L, r, l, TM_LT)) != -1) return !res;  // else try `lt'
+    if (ttype(l) != ttype(r))
+        luaG_ordererror(L, l, r);
+    if (ttisnumber(l))
+        return nvalue(l) <= nvalue(r);
+    if (ttisstring(l))
+        return luaV_strcmp(tsvalue(l), tsvalue(r)) <= 0;
+    if ((res = call_orderTM(L, l, r, TM_LE)) != -1)
+        return res;  // first try `le'
+    if ((res = call_orderTM(L, r, l, TM_LT)) != -1)
+        return !res;  // else try `lt'
     luaG_ordererror(L, l, r);
 }
 
 int luaV_equalval(lua_State* L, const TObject* t1, const TObject* t2) {
     const TObject* tm;
     switch (ttype(t1)) {
-        case LUA_TNIL: return 1;
-        case LUA_TNUMBER: return nvalue(t1) == nvalue(t2);
-        case LUA_TBOOLEAN: return bvalue(t1) == bvalue(t2);  // true must be 1 !!
-        case LUA_TLIGHTUSERDATA: return pvalue(t1) == pvalue(t2);
-        case LUA_TUSERDATA:
-            if (uvalue(t1) == uvalue(t2)) return 1;
-            tm = get_compTM(L, uvalue(t1)->uv.metatable, uvalue(t2)->uv.metatable, TM_EQ);
-            break;  // will try TM
-        case LUA_TTABLE:
-            if (hvalue(t1) == hvalue(t2)) return 1;
-            tm = get_compTM(L, hvalue(t1)->metatable, hvalue(t2)->metatable, TM_EQ);
-            break;  // will try TM
-        default: return gcvalue(t1) == gcvalue(t2);
+    case LUA_TNIL: return 1;
+    case LUA_TNUMBER: return nvalue(t1) == nvalue(t2);
+    case LUA_TBOOLEAN: return bvalue(t1) == bvalue(t2);  // true must be 1 !!
+    case LUA_TLIGHTUSERDATA: return pvalue(t1) == pvalue(t2);
+    case LUA_TUSERDATA:
+        if (uvalue(t1) == uvalue(t2))
+            return 1;
+        tm = get_compTM(L, uvalue(t1)->uv.metatable, uvalue(t2)->uv.metatable, TM_EQ);
+        break;  // will try TM
+    case LUA_TTABLE:
+        if (hvalue(t1) == hvalue(t2))
+            return 1;
+        tm = get_compTM(L, hvalue(t1)->metatable, hvalue(t2)->metatable, TM_EQ);
+        break;  // will try TM
+    default: return gcvalue(t1) == gcvalue(t2);
     }
-    if (tm == NULL) return 0;  // no TM?
+    if (tm == NULL)
+        return 0;                      // no TM?
     callTMres(L, L->top, tm, t1, t2);  // call TM
     return !l_isfalse(L->top);
 }
@@ -258,14 +289,16 @@ int luaV_equalval(lua_State* L, const TObject* t1, const TObject* t2) {
 // A value that takes part in a concatenation run: narrow mode takes strings (numbers converted),
 // wide mode wide strings (numbers converted to wide).
 static int concatable(lua_State* L, StkId o, bool wide) {
-    if (wide) return ttiswstring(o) || luaV_towstring(L, o);
+    if (wide)
+        return ttiswstring(o) || luaV_towstring(L, o);
     return ttisstring(o) || luaV_tostring(L, o);
 }
 
 void luaV_concat(lua_State* L, int total, int last) {
     bool wide = false;
     for (StkId p = L->base + last; p > L->base + last - total; p--) {
-        if (ttisstring(p)) break;
+        if (ttisstring(p))
+            break;
         if (ttiswstring(p)) {
             wide = true;
             break;
@@ -276,7 +309,8 @@ void luaV_concat(lua_State* L, int total, int last) {
         StkId top = L->base + last + 1;
         int n = 2;  // number of elements handled in this pass (at least 2)
         if (!concatable(L, top - 2, wide) || !concatable(L, top - 1, wide)) {
-            if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT)) luaG_concaterror(L, top - 2, top - 1);
+            if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT))
+                luaG_concaterror(L, top - 2, top - 1);
         } else if (tsvalue(top - 1)->tsv.len > 0) {  // if len=0, do nothing
             // at least two string values; get as many as possible
             double tl = static_cast<double>(tsvalue(top - 1)->tsv.len) + static_cast<double>(tsvalue(top - 2)->tsv.len);
@@ -284,7 +318,8 @@ void luaV_concat(lua_State* L, int total, int last) {
                 tl += static_cast<double>(tsvalue(top - n - 1)->tsv.len);
                 n++;
             }
-            if (tl >= LUA_MAXSTRLEN) luaG_runerror(L, "string size overflow");
+            if (tl >= LUA_MAXSTRLEN)
+                luaG_runerror(L, "string size overflow");
             size_t len = static_cast<size_t>(tl);
             // narrow text is written straight into the new string's block, wide text goes through the buffer
             TString* block = NULL;
@@ -311,18 +346,19 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
     const TObject *b, *c;
     if ((b = luaV_tonumber(rb, &tempb)) != NULL && (c = luaV_tonumber(rc, &tempc)) != NULL) {
         switch (op) {
-            case TM_ADD: setnvalue(ra, nvalue(b) + nvalue(c)); break;
-            case TM_SUB: setnvalue(ra, nvalue(b) - nvalue(c)); break;
-            case TM_MUL: setnvalue(ra, nvalue(b) * nvalue(c)); break;
-            case TM_DIV: setnvalue(ra, nvalue(b) / nvalue(c)); break;
-            case TM_POW: {
-                const TObject* f = luaH_getstr(hvalue(gt(L)), G(L)->tmname[TM_POW]);
-                if (!ttisfunction(f)) luaG_runerror(L, "`__pow' (`^' operator) is not a function");
-                TObject fb = *b, fc = *c, ff = *f;
-                callTMres(L, ra, &ff, &fb, &fc);
-                break;
-            }
-            default: break;
+        case TM_ADD: setnvalue(ra, nvalue(b) + nvalue(c)); break;
+        case TM_SUB: setnvalue(ra, nvalue(b) - nvalue(c)); break;
+        case TM_MUL: setnvalue(ra, nvalue(b) * nvalue(c)); break;
+        case TM_DIV: setnvalue(ra, nvalue(b) / nvalue(c)); break;
+        case TM_POW: {
+            const TObject* f = luaH_getstr(hvalue(gt(L)), G(L)->tmname[TM_POW]);
+            if (!ttisfunction(f))
+                luaG_runerror(L, "`__pow' (`^' operator) is not a function");
+            TObject fb = *b, fc = *c, ff = *f;
+            callTMres(L, ra, &ff, &fb, &fc);
+            break;
+        }
+        default: break;
         }
     } else if (!call_binTM(L, rb, rc, ra, op)) {
         luaG_aritherror(L, rb, rc);
@@ -341,17 +377,22 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
 #define dojump(pc, i) ((pc) += (i))
 #define savepc() (L->ci->savedpc = pc)
 // Runs x, which may call out, raise or move the stack; reloads the frame base afterwards.
-#define Protect(x) { savepc(); {x;} base = L->base; }
+#define Protect(x)      \
+    {                   \
+        savepc();       \
+        { x; }          \
+        base = L->base; \
+    }
 
 static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
     lu_int32 x = luaO_tobits32(b);
     lu_int32 y = luaO_tobits32(c);
     switch (op) {
-        case OP_BAND: return static_cast<lua_Number>(x & y);
-        case OP_BOR: return static_cast<lua_Number>(x | y);
-        case OP_SHL: return static_cast<lua_Number>(static_cast<lu_int32>(x << (y & 31)));
-        case OP_SHR: return static_cast<lua_Number>(x >> (y & 31));
-        default: return static_cast<lua_Number>(x ^ y);
+    case OP_BAND: return static_cast<lua_Number>(x & y);
+    case OP_BOR: return static_cast<lua_Number>(x | y);
+    case OP_SHL: return static_cast<lua_Number>(static_cast<lu_int32>(x << (y & 31)));
+    case OP_SHR: return static_cast<lua_Number>(x >> (y & 31));
+    default: return static_cast<lua_Number>(x ^ y);
     }
 }
 
@@ -367,14 +408,18 @@ __attribute__((optimize("no-crossjumping", "no-gcse")))
 // the class pattern of method calls, without the general path's calls. Answers NULL where a
 // function handler or any other value takes over; the general path then starts again (the raw
 // lookups have no side effects). Kept out of line so the interpreter loop stays small.
-[[gnu::noinline]] static const TObject* getstrinherited(lua_State* L, Table* h, TString* key) {
+[[gnu::noinline]] static const TObject*
+getstrinherited(lua_State* L, Table* h, TString* key) {
     for (int loop = 0; loop < MAXTAGLOOP; loop++) {
         const TObject* tm = fasttm(L, h->metatable, TM_INDEX);
-        if (tm == NULL) return &luaO_nilobject;
-        if (!ttistable(tm)) return NULL;
+        if (tm == NULL)
+            return &luaO_nilobject;
+        if (!ttistable(tm))
+            return NULL;
         h = hvalue(tm);
         const TObject* v = luaH_getstr(h, key);
-        if (!ttisnil(v)) return v;
+        if (!ttisnil(v))
+            return v;
     }
     return NULL;
 }
@@ -389,32 +434,36 @@ StkId luaV_execute(lua_State* L) {
 
 #ifdef TW_COMPUTED_GOTO
     static const void* const dispatch[NUM_OPCODES] = {
-        &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
+        &&L_OP_MOVE,     &&L_OP_LOADK,     &&L_OP_LOADBOOL, &&L_OP_LOADNIL,  &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
         &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
-        &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR,
-        &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE,
-        &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP,
-        &&L_OP_TFORPREP, &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE};
+        &&L_OP_ADD,      &&L_OP_SUB,       &&L_OP_MUL,      &&L_OP_DIV,      &&L_OP_BAND,     &&L_OP_BOR,
+        &&L_OP_SHL,      &&L_OP_SHR,       &&L_OP_POW,      &&L_OP_UNM,      &&L_OP_NOT,      &&L_OP_CONCAT,
+        &&L_OP_JMP,      &&L_OP_EQ,        &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_CALL,
+        &&L_OP_TAILCALL, &&L_OP_RETURN,    &&L_OP_FORLOOP,  &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
+        &&L_OP_SETLISTO, &&L_OP_CLOSE,     &&L_OP_CLOSURE};
 #define vmdispatch(x) goto* dispatch[x];
 #define vmcase(l) L_##l:
-#define vmbreak vmfetch(); vmdispatch(GET_OPCODE(i));
+#define vmbreak \
+    vmfetch();  \
+    vmdispatch(GET_OPCODE(i));
 #else
 #define vmdispatch(x) switch (x)
 #define vmcase(l) case l:
 #define vmbreak break
 #endif
 
-#define vmfetch() { \
-        i = *pc++; \
-        if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) { \
-            traceexec(L, pc); \
+#define vmfetch()                                                \
+    {                                                            \
+        i = *pc++;                                               \
+        if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) {      \
+            traceexec(L, pc);                                    \
             if (L->ci->state & CI_YIELD) { /* did hook yield? */ \
-                L->ci->savedpc = pc - 1; \
-                return NULL; \
-            } \
-            base = L->base; \
-        } \
-        ra = RA(i); \
+                L->ci->savedpc = pc - 1;                         \
+                return NULL;                                     \
+            }                                                    \
+            base = L->base;                                      \
+        }                                                        \
+        ra = RA(i);                                              \
     }
 
 newframe:  // entry point for a fresh or resumed Lua frame
@@ -442,7 +491,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
         }
         vmcase(OP_LOADBOOL) {
             setbvalue(ra, GETARG_B(i));
-            if (GETARG_C(i)) pc++;  // skip next instruction (if C)
+            if (GETARG_C(i))
+                pc++;  // skip next instruction (if C)
             vmbreak;
         }
         vmcase(OP_LOADNIL) {
@@ -546,7 +596,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (ttistable(rb) && ttisstring(rc)) {
                 Table* h = hvalue(rb);
                 const TObject* v = luaH_getstr(h, tsvalue(rc));
-                if (ttisnil(v)) v = getstrinherited(L, h, tsvalue(rc));
+                if (ttisnil(v))
+                    v = getstrinherited(L, h, tsvalue(rc));
                 if (v != NULL) {
                     setobj2s(ra, v);
                     vmbreak;
@@ -595,10 +646,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             }
             vmbreak;
         }
-        vmcase(OP_BAND)
-        vmcase(OP_BOR)
-        vmcase(OP_SHL)
-        vmcase(OP_SHR) {
+        vmcase(OP_BAND) vmcase(OP_BOR) vmcase(OP_SHL) vmcase(OP_SHR) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
             if (ttisnumber(rb) && ttisnumber(rc)) {
@@ -627,7 +675,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
             } else {
                 setnilvalue(&temp);
                 savepc();
-                if (!call_binTM(L, RB(i), &temp, ra, TM_UNM)) luaG_aritherror(L, RB(i), &temp);
+                if (!call_binTM(L, RB(i), &temp, ra, TM_UNM))
+                    luaG_aritherror(L, RB(i), &temp);
                 base = L->base;
             }
             vmbreak;
@@ -709,7 +758,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_CALL) {
             int b = GETARG_B(i);
             int nresults = GETARG_C(i) - 1;
-            if (b != 0) L->top = ra + b;  // else previous instruction set top
+            if (b != 0)
+                L->top = ra + b;  // else previous instruction set top
             savepc();
             if (ttisfunction(ra) && !clvalue(ra)->c.isC && !clvalue(ra)->l.p->is_vararg && !L->hookmask) {
                 // the common case inline: a Lua function with fixed parameters, no hooks
@@ -720,7 +770,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
                     luaD_growstack(L, p->maxstacksize);
                     ra = restorestack(L, rar);
                 }
-                if (L->ci + 1 == L->end_ci) luaD_growCI(L);
+                if (L->ci + 1 == L->end_ci)
+                    luaD_growCI(L);
                 L->ci->state |= CI_CALLING;
                 CallInfo* nci = ++L->ci;
                 StkId nbase = ra + 1;
@@ -729,16 +780,19 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 nci->savedpc = p->code;
                 nci->tailcalls = 0;
                 nci->state = 0;
-                for (StkId st = L->top; st < nci->top; st++) setnilvalue(st);
+                for (StkId st = L->top; st < nci->top; st++)
+                    setnilvalue(st);
                 L->top = nci->top;
                 goto newframe;
             }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult) {
-                if (firstResult > L->top) return NULL;  // yield: the caller's pc is saved
+                if (firstResult > L->top)
+                    return NULL;  // yield: the caller's pc is saved
                 // it was a C function (`precall' called it); adjust results
                 luaD_poscall(L, nresults, firstResult);
-                if (nresults >= 0) L->top = L->ci->top;
+                if (nresults >= 0)
+                    L->top = L->ci->top;
                 base = L->base;
                 vmbreak;
             }
@@ -747,7 +801,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
         }
         vmcase(OP_TAILCALL) {
             int b = GETARG_B(i);
-            if (b != 0) L->top = ra + b;  // else previous instruction set top
+            if (b != 0)
+                L->top = ra + b;  // else previous instruction set top
             savepc();
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult == NULL) {  // it is a Lua function
@@ -755,7 +810,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 CallInfo* ci = L->ci - 1;  // previous frame
                 StkId func = ci->base - 1;
                 StkId pfunc = L->ci->base - 1;  // new function
-                if (L->openupval) luaF_close(L, ci->base);
+                if (L->openupval)
+                    luaF_close(L, ci->base);
                 int aux;
                 for (aux = 0; pfunc + aux < L->top; aux++)  // move frame down
                     setobjs2s(func + aux, pfunc + aux);
@@ -763,10 +819,11 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 ci->top = L->top = func + aux;  // correct top
                 ci->savedpc = L->ci->savedpc;
                 ci->tailcalls++;  // one more call lost
-                L->ci--;  // remove new frame
+                L->ci--;          // remove new frame
                 goto newframe;
             }
-            if (firstResult > L->top) return NULL;  // yield
+            if (firstResult > L->top)
+                return NULL;  // yield
             // it was a C function: its results become this function's results. The call may have
             // moved the stack, so the results are found again from the new base.
             luaD_poscall(L, LUA_MULTRET, firstResult);
@@ -775,12 +832,15 @@ newframe:  // entry point for a fresh or resumed Lua frame
             goto doreturn;
         }
         vmcase(OP_RETURN) {
-            if (GETARG_B(i) != 0) L->top = ra + GETARG_B(i) - 1;
+            if (GETARG_B(i) != 0)
+                L->top = ra + GETARG_B(i) - 1;
         doreturn:
-            if (L->openupval) luaF_close(L, base);
+            if (L->openupval)
+                luaF_close(L, base);
             savepc();
             CallInfo* prev = L->ci - 1;  // previous function frame
-            if (!(prev->state & CI_CALLING)) return ra;  // not run by this loop: return
+            if (!(prev->state & CI_CALLING))
+                return ra;  // not run by this loop: return
             prev->state &= ~CI_CALLING;
             int nresults = GETARG_C(*(prev->savedpc - 1)) - 1;
             if (L->hookmask & LUA_MASKRET) {
@@ -797,10 +857,12 @@ newframe:  // entry point for a fresh or resumed Lua frame
                     ra++;
                     wanted--;
                 }
-                while (wanted-- > 0) setnilvalue(res++);
+                while (wanted-- > 0)
+                    setnilvalue(res++);
                 L->top = res;
             }
-            if (nresults >= 0) L->top = L->ci->top;
+            if (nresults >= 0)
+                L->top = L->ci->top;
             goto newframe;
         }
         vmcase(OP_FORLOOP) {
@@ -810,22 +872,25 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 lua_Number limit = nvalue(ra + 1);
                 if (step > 0 ? idx <= limit : idx >= limit) {
                     dojump(pc, GETARG_sBx(i));  // jump back
-                    chgnvalue(ra, idx);  // update index
+                    chgnvalue(ra, idx);         // update index
                 }
                 vmbreak;
             }
             const TObject* plimit = ra + 1;
             const TObject* pstep = ra + 2;
             savepc();
-            if (!ttisnumber(ra)) luaG_runerror(L, "`for' initial value must be a number");
-            if (!tonumber(plimit, ra + 1)) luaG_runerror(L, "`for' limit must be a number");
-            if (!tonumber(pstep, ra + 2)) luaG_runerror(L, "`for' step must be a number");
+            if (!ttisnumber(ra))
+                luaG_runerror(L, "`for' initial value must be a number");
+            if (!tonumber(plimit, ra + 1))
+                luaG_runerror(L, "`for' limit must be a number");
+            if (!tonumber(pstep, ra + 2))
+                luaG_runerror(L, "`for' step must be a number");
             lua_Number step = nvalue(pstep);
             lua_Number idx = nvalue(ra) + step;  // increment index
             lua_Number limit = nvalue(plimit);
             if (step > 0 ? idx <= limit : idx >= limit) {
                 dojump(pc, GETARG_sBx(i));  // jump back
-                chgnvalue(ra, idx);  // update index
+                chgnvalue(ra, idx);         // update index
             }
             vmbreak;
         }
@@ -845,7 +910,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 setobjs2s(ra + nvar, cb + nvar);
             } while (nvar > 0);
             if (ttisnil(ra))  // break loop?
-                pc++;  // skip jump (break loop)
+                pc++;         // skip jump (break loop)
             else
                 dojump(pc, GETARG_sBx(*pc) + 1);  // jump back
             vmbreak;
@@ -858,8 +923,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             dojump(pc, GETARG_sBx(i));
             vmbreak;
         }
-        vmcase(OP_SETLIST)
-        vmcase(OP_SETLISTO) {
+        vmcase(OP_SETLIST) vmcase(OP_SETLISTO) {
             if (!ttistable(ra)) {  // only a damaged chunk gets here
                 savepc();
                 luaG_typeerror(L, ra, "index");
@@ -875,7 +939,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
             }
             bc &= ~(LFIELDS_PER_FLUSH - 1);  // bc = bc - bc%FPF
             savepc();
-            for (; n > 0; n--) setobj2t(luaH_setnum(L, h, bc + n), ra + n);
+            for (; n > 0; n--)
+                setobj2t(luaH_setnum(L, h, bc + n), ra + n);
             vmbreak;
         }
         vmcase(OP_CLOSE) {
@@ -900,6 +965,6 @@ newframe:  // entry point for a fresh or resumed Lua frame
         }
     }
 #ifndef TW_COMPUTED_GOTO
-    }
+}
 #endif
 }

@@ -7,7 +7,8 @@
 int luaZ_fill(ZIO* z) {
     // zgetc has already counted n below zero; keep it at zero so every later read comes back here
     z->n = 0;
-    if (z->ended) return EOZ;
+    if (z->ended)
+        return EOZ;
     size_t size;
     const char* buff = z->reader(z->L, z->data, &size);
     if (buff == NULL || size == 0) {
@@ -22,7 +23,8 @@ int luaZ_fill(ZIO* z) {
 int luaZ_lookahead(ZIO* z) {
     if (z->n == 0) {
         int c = luaZ_fill(z);
-        if (c == EOZ) return c;
+        if (c == EOZ)
+            return c;
         z->n++;
         z->p--;
     }
@@ -43,7 +45,8 @@ void luaZ_init(ZIO* z, lua_Chunkreader reader, void* data, const char* name, lua
 
 size_t luaZ_read(ZIO* z, void* b, size_t n) {
     while (n) {
-        if (luaZ_lookahead(z) == EOZ) return n;  // return number of missing bytes
+        if (luaZ_lookahead(z) == EOZ)
+            return n;                       // return number of missing bytes
         size_t m = (n <= z->n) ? n : z->n;  // min. between n and z->n
         memcpy(b, z->p, m);
         z->n -= m;
@@ -61,9 +64,11 @@ int luaZ_getchar(ZIO* z) {
         return p;
     }
     int c = zgetc(z);
-    if (!z->wide || c == EOZ) return c;
+    if (!z->wide || c == EOZ)
+        return c;
     int hi = zgetc(z);
-    if (hi == EOZ) return EOZ;  // a missing second byte ends the stream
+    if (hi == EOZ)
+        return EOZ;  // a missing second byte ends the stream
     return c | (hi << 8);
 }
 
@@ -79,7 +84,8 @@ struct ScratchFlag {
 
 char* luaZ_openspace(lua_State* L, Mbuffer* buff, size_t n) {
     if (n > buff->size) {
-        if (n < LUA_MINBUFFER) n = LUA_MINBUFFER;
+        if (n < LUA_MINBUFFER)
+            n = LUA_MINBUFFER;
         ScratchFlag flag(L);
         luaZ_resizebuffer(L, buff, n);
     }

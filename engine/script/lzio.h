@@ -5,14 +5,14 @@
 #define EOZ (-1)  // end of stream
 
 struct Zio {
-    size_t n;  // bytes still unread
+    size_t n;       // bytes still unread
     const char* p;  // current position in buffer
     lua_Chunkreader reader;
     void* data;  // additional data
     const char* name;
-    int wide;  // 1 when the text is read as 16-bit units
+    int wide;     // 1 when the text is read as 16-bit units
     int pending;  // a byte given back to luaZ_getchar, or EOZ - 1 when none
-    int ended;  // the reader has reported the end; it is not asked again
+    int ended;    // the reader has reported the end; it is not asked again
     lua_State* L;
 };
 typedef Zio ZIO;
@@ -36,7 +36,8 @@ struct Mbuffer {
 #define luaZ_initbuffer(L, buff) ((buff)->buffer = NULL, (buff)->size = 0)
 #define luaZ_sizebuffer(buff) ((buff)->size)
 #define luaZ_buffer(buff) ((buff)->buffer)
-#define luaZ_resizebuffer(L, buff, sz) ((buff)->buffer = static_cast<char*>(luaM_realloc(L, (buff)->buffer, (buff)->size, sz)), (buff)->size = sz)
+#define luaZ_resizebuffer(L, buff, sz) \
+    ((buff)->buffer = static_cast<char*>(luaM_realloc(L, (buff)->buffer, (buff)->size, sz)), (buff)->size = sz)
 #define luaZ_freebuffer(L, buff) luaZ_resizebuffer(L, buff, 0)
 
 char* luaZ_openspace(lua_State* L, Mbuffer* buff, size_t n);

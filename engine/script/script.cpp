@@ -22,7 +22,8 @@ const char kDumpTableText[] =
     "    _Internal_DumpTable(value, indent + 2)\n"
     "    _accumulated_table_data = _accumulated_table_data .. pad .. '}\\n'\n"
     "  else\n"
-    "    _accumulated_table_data = _accumulated_table_data .. pad .. tostring(key) .. ' -> ' .. tostring(value) .. '\\n'\n"
+    "    _accumulated_table_data = _accumulated_table_data .. pad .. tostring(key) .. ' -> ' .. tostring(value) .. "
+    "'\\n'\n"
     "  end\n"
     "end\n"
     "function _Internal_DumpTable(t, indent)\n"
@@ -40,39 +41,33 @@ const char kDumpTableText[] =
     "end\n";
 
 const char kGetClosureText[] =
-    "function GetClosure( f, ... ) return function() return f( arg[1], arg[2], arg[3], arg[4], arg[5], arg[6] ); end; end";
+    "function GetClosure( f, ... ) return function() return f( arg[1], arg[2], arg[3], arg[4], arg[5], arg[6] ); end; "
+    "end";
 
 // The registry key that keeps a deferred closure alive while it is handed over.
 char gDeferredClosureKey;
 
-int Alert(lua_State* L)
-{
+int Alert(lua_State* L) {
     LogPrintf("Lua error: %s", LuaToString(L, 1).CStr());
     return 0;
 }
 
 // Debug output has no sink.
-void DebugOut(TString text)
-{
-    (void)text;
-}
+void DebugOut(TString text) { (void)text; }
 
 }  // namespace
 
-TScript::TScript(lua_State* state) : mState(state != nullptr ? state : lua_open())
-{
+TScript::TScript(lua_State* state) : mState(state != nullptr ? state : lua_open()) {
     Cancel();
     InitState();
 }
 
-TScript::~TScript()
-{
+TScript::~TScript() {
     ReleasePending();
     lua_close(mState);
 }
 
-void TScript::InitState()
-{
+void TScript::InitState() {
     LuaStackGuard guard(mState);
     luaopen_base(mState);
     luaopen_string(mState);
@@ -86,34 +81,29 @@ void TScript::InitState()
     lua_setglobal(mState, "_SCRIPT");
 }
 
-TScript* TScript::FromState(lua_State* L)
-{
+TScript* TScript::FromState(lua_State* L) {
     LuaStackGuard guard(L);
     lua_getglobal(L, "_SCRIPT");
     return lua_islightuserdata(L, -1) ? static_cast<TScript*>(lua_touserdata(L, -1)) : nullptr;
 }
 
-void TScript::ReleasePending()
-{
+void TScript::ReleasePending() {
     // Moved out first: a destructor never sees a half-emptied list.
     std::vector<std::unique_ptr<TLuaObjectWrapper>> pending;
     pending.swap(mPendingRelease);
 }
 
-void TScript::AddPendingRelease(std::unique_ptr<TLuaObjectWrapper> object)
-{
+void TScript::AddPendingRelease(std::unique_ptr<TLuaObjectWrapper> object) {
     mPendingRelease.push_back(std::move(object));
 }
 
-int TScript::InsertErrorHandler(int index)
-{
+int TScript::InsertErrorHandler(int index) {
     lua_getglobal(mState, "_ALERT");
     lua_insert(mState, index);
     return index;
 }
 
-void TScript::DoLuaString(const TString& text, int length)
-{
+void TScript::DoLuaString(const TString& text, int length) {
     LuaStackGuard guard(mState);
     const size_t size = length < 0 || length > text.Length() ? size_t(text.Length()) : size_t(length);
     const char* phase = "parsing";
@@ -136,8 +126,7 @@ void TScript::DoLuaString(const TString& text, int length)
     lua_pcall(mState, 1, 0, handler);
 }
 
-bool TScript::DoLuaFile(const TString& name)
-{
+bool TScript::DoLuaFile(const TString& name) {
     LuaStackGuard guard(mState);
     if (name.IsEmpty() || !FileExists(name))
         return false;
@@ -163,8 +152,7 @@ bool TScript::DoLuaFile(const TString& name)
     return true;
 }
 
-int TScript::RunFunction(int nargs, int nresults)
-{
+int TScript::RunFunction(int nargs, int nresults) {
     ReleasePending();
     if (IsSuspended() && nresults <= 1) {
         // Wrapped in a closure of no arguments so that a waiting script can run it inside its
@@ -215,8 +203,7 @@ int TScript::RunFunction(int nargs, int nresults)
     return 0;
 }
 
-int TScript::Resume(int nargs)
-{
+int TScript::Resume(int nargs) {
     ReleasePending();
     const int status = lua_resume(mState, nargs);
     if (status != 0) {
@@ -226,13 +213,9 @@ int TScript::Resume(int nargs)
     return status;
 }
 
-bool TScript::IsSuspended() const
-{
-    return lua_issuspended(mState) != 0;
-}
+bool TScript::IsSuspended() const { return lua_issuspended(mState) != 0; }
 
-bool TScript::Animate()
-{
+bool TScript::Animate() {
     // Only a waiting body is resumed: resuming a state that is not suspended would call
     // whatever lies on top of its stack.
     if (!IsSuspended() || Resume(0) != 0 || !IsSuspended())
@@ -240,28 +223,24 @@ bool TScript::Animate()
     return true;
 }
 
-bool TScript::DeferCall()
-{
+bool TScript::DeferCall() {
     lua_pop(mState, 1);
     return false;
 }
 
-double TScript::PopNumber()
-{
+double TScript::PopNumber() {
     const double value = lua_tonumber(mState, -1);
     lua_pop(mState, 1);
     return value;
 }
 
-TString TScript::PopString()
-{
+TString TScript::PopString() {
     const TString value = LuaToString(mState, -1);
     lua_pop(mState, 1);
     return value;
 }
 
-TVec4 TScript::PopColor()
-{
+TVec4 TScript::PopColor() {
     float parts[4] = {0, 0, 0, 0};
     if (lua_istable(mState, -1)) {
         for (int i = 0; i < 4; i++) {
@@ -274,21 +253,13 @@ TVec4 TScript::PopColor()
     return TVec4(parts[0], parts[1], parts[2], parts[3]);
 }
 
-bool TScript::PopBool()
-{
+bool TScript::PopBool() {
     bool value = false;
     switch (lua_type(mState, -1)) {
-    case LUA_TNIL:
-        break;
-    case LUA_TBOOLEAN:
-        value = lua_toboolean(mState, -1) != 0;
-        break;
-    case LUA_TNUMBER:
-        value = lua_tonumber(mState, -1) != 0;
-        break;
-    case LUA_TSTRING:
-        LogPrintf("PopBool used on lua string %s", LuaToString(mState, -1).CStr());
-        break;
+    case LUA_TNIL: break;
+    case LUA_TBOOLEAN: value = lua_toboolean(mState, -1) != 0; break;
+    case LUA_TNUMBER: value = lua_tonumber(mState, -1) != 0; break;
+    case LUA_TSTRING: LogPrintf("PopBool used on lua string %s", LuaToString(mState, -1).CStr()); break;
     default:
         LogPrintf("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)", lua_type(mState, -1));
         break;
@@ -297,8 +268,7 @@ bool TScript::PopBool()
     return value;
 }
 
-void TScript::SetGlobalString(const TString& name, const TString& value)
-{
+void TScript::SetGlobalString(const TString& name, const TString& value) {
     lua_pushstring(mState, name.CStr());
     LuaPushString(mState, value);
     lua_settable(mState, LUA_GLOBALSINDEX);

@@ -24,15 +24,15 @@ public:
     // The script that owns the state (through the global _SCRIPT), or null.
     static TScript* FromState(lua_State* L);
 
-    void DoLuaString(const TString& text, int length = -1);   // -1: the whole text
-    bool DoLuaFile(const TString& name);   // true when it ran without error; a missing file logs nothing
+    void DoLuaString(const TString& text, int length = -1);  // -1: the whole text
+    bool DoLuaFile(const TString& name);  // true when it ran without error; a missing file logs nothing
     // Calls the function below the nargs arguments on top; results stay for the caller. A
     // function returned as the one result starts as the coroutine body. 0 or the error code.
     int RunFunction(int nargs, int nresults);
     int Resume(int nargs);
     bool IsSuspended() const;
 
-    bool Animate() override;   // resumes the waiting body
+    bool Animate() override;  // resumes the waiting body
     // Hands the prepared closure on top to a waiting script; this base pops it and declines.
     virtual bool DeferCall();
 

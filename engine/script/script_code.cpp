@@ -12,8 +12,7 @@ const char* const kDefaultScriptSearchPath = "assets/?;?;../?;../../?";
 
 namespace {
 
-int AppendChunk(lua_State*, const void* block, size_t size, void* buffer)
-{
+int AppendChunk(lua_State*, const void* block, size_t size, void* buffer) {
     static_cast<std::string*>(buffer)->append(static_cast<const char*>(block), size);
     return 0;
 }
@@ -24,23 +23,15 @@ TScriptCode::TScriptCode(const char* bytes, int length) : mCode(bytes, length), 
 
 void TScriptCode::ClassId() {}
 
-const char* TScriptCode::GetClassName() const
-{
-    return "TScriptCode";
-}
+const char* TScriptCode::GetClassName() const { return "TScriptCode"; }
 
-bool TScriptCode::IsKindOf(TAssetClassId id) const
-{
-    return id == &TScriptCode::ClassId || TAsset::IsKindOf(id);
-}
+bool TScriptCode::IsKindOf(TAssetClassId id) const { return id == &TScriptCode::ClassId || TAsset::IsKindOf(id); }
 
-std::shared_ptr<TScriptCode> TScriptCode::FromAsset(const std::shared_ptr<TAsset>& asset)
-{
+std::shared_ptr<TScriptCode> TScriptCode::FromAsset(const std::shared_ptr<TAsset>& asset) {
     return AssetCast<TScriptCode>(asset);
 }
 
-std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& name, const TString& searchPath, TString* errorText)
-{
+std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& name, const TString& searchPath, TString* errorText) {
     if (name.IsEmpty())
         return nullptr;
     TAssetManager* manager = TAssetManager::Get();
@@ -71,7 +62,6 @@ std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& name, const TString
     return code;
 }
 
-void RegisterScriptAssetLoader()
-{
+void RegisterScriptAssetLoader() {
     RegisterAssetLoader("lua", [](const TString& name) -> std::shared_ptr<TAsset> { return TScriptCode::Get(name); });
 }

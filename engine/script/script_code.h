@@ -23,7 +23,7 @@ public:
                                             TString* errorText = nullptr);
     static std::shared_ptr<TScriptCode> FromAsset(const std::shared_ptr<TAsset>& asset);
 
-    TString GetCode() const { return mCode; }   // bytes, zeros included; see GetLength
+    TString GetCode() const { return mCode; }  // bytes, zeros included; see GetLength
     int GetLength() const { return mLength; }
 
 private:

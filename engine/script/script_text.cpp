@@ -1,7 +1,6 @@
 #include "engine/script/script_text.h"
 
-static void AppendCodePoint(std::string& out, uint32_t cp)
-{
+static void AppendCodePoint(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -19,8 +18,7 @@ static void AppendCodePoint(std::string& out, uint32_t cp)
     }
 }
 
-void AppendUtf8(std::string& out, const lua_WChar* units, size_t count)
-{
+void AppendUtf8(std::string& out, const lua_WChar* units, size_t count) {
     for (size_t i = 0; i < count; i++) {
         uint32_t u = units[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {

@@ -13,8 +13,7 @@ constexpr int kSeekFromCurrent = 0;
 constexpr int kSeekFromStart = 1;
 constexpr int kSeekFromEnd = 2;
 
-size_t MemoryRead(void* out, size_t size, size_t count, void* source)
-{
+size_t MemoryRead(void* out, size_t size, size_t count, void* source) {
     auto* image = static_cast<OggMemoryImage*>(source);
     if (size == 0 || image->position >= image->bytes.size())
         return 0;
@@ -25,8 +24,7 @@ size_t MemoryRead(void* out, size_t size, size_t count, void* source)
     return copied;
 }
 
-int MemorySeek(void* source, ogg_int64_t offset, int origin)
-{
+int MemorySeek(void* source, ogg_int64_t offset, int origin) {
     auto* image = static_cast<OggMemoryImage*>(source);
     const auto size = ogg_int64_t(image->bytes.size());
     ogg_int64_t position;
@@ -40,28 +38,20 @@ int MemorySeek(void* source, ogg_int64_t offset, int origin)
     return 0;
 }
 
-int MemoryClose(void* source)
-{
+int MemoryClose(void* source) {
     delete static_cast<OggMemoryImage*>(source);
     return 0;
 }
 
-long MemoryTell(void* source)
-{
-    return long(static_cast<OggMemoryImage*>(source)->position);
-}
+long MemoryTell(void* source) { return long(static_cast<OggMemoryImage*>(source)->position); }
 
 }  // namespace
 
-ov_callbacks OggMemoryCallbacks()
-{
-    return ov_callbacks{MemoryRead, MemorySeek, MemoryClose, MemoryTell};
-}
+ov_callbacks OggMemoryCallbacks() { return ov_callbacks{MemoryRead, MemorySeek, MemoryClose, MemoryTell}; }
 
 namespace {
 
-size_t FileReadItems(void* out, size_t size, size_t count, void* source)
-{
+size_t FileReadItems(void* out, size_t size, size_t count, void* source) {
     auto* file = static_cast<TFile*>(source);
     if (size == 0 || count == 0)
         return 0;
@@ -76,8 +66,7 @@ size_t FileReadItems(void* out, size_t size, size_t count, void* source)
     return size_t(got) / size;
 }
 
-int FileSeekTo(void* source, ogg_int64_t offset, int origin)
-{
+int FileSeekTo(void* source, ogg_int64_t offset, int origin) {
     if (offset < INT_MIN || offset > INT_MAX)
         return -1;
     int engineOrigin;
@@ -91,20 +80,13 @@ int FileSeekTo(void* source, ogg_int64_t offset, int origin)
     return 0;
 }
 
-int FileCloseSource(void* source)
-{
+int FileCloseSource(void* source) {
     FileClose(static_cast<TFile*>(source));
     return 0;
 }
 
-long FileTellPosition(void* source)
-{
-    return FileTell(static_cast<TFile*>(source));
-}
+long FileTellPosition(void* source) { return FileTell(static_cast<TFile*>(source)); }
 
 }  // namespace
 
-ov_callbacks OggFileCallbacks()
-{
-    return ov_callbacks{FileReadItems, FileSeekTo, FileCloseSource, FileTellPosition};
-}
+ov_callbacks OggFileCallbacks() { return ov_callbacks{FileReadItems, FileSeekTo, FileCloseSource, FileTellPosition}; }

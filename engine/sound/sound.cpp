@@ -18,20 +18,13 @@ constexpr float kBufferSeconds = 2.0f;
 
 void TSound::ClassId() {}
 
-const char* TSound::GetClassName() const
-{
-    return "TSound";
-}
+const char* TSound::GetClassName() const { return "TSound"; }
 
-bool TSound::IsKindOf(TAssetClassId id) const
-{
-    return id == &TSound::ClassId || TAsset::IsKindOf(id);
-}
+bool TSound::IsKindOf(TAssetClassId id) const { return id == &TSound::ClassId || TAsset::IsKindOf(id); }
 
 TSound::TSound() : mData(std::make_shared<TSoundData>()) {}
 
-TSound::~TSound()
-{
+TSound::~TSound() {
     TSoundLock lock;
     std::vector<std::shared_ptr<TSoundInstance>> instances(mData->mInstances.begin(), mData->mInstances.end());
     for (const auto& instance : instances) {
@@ -43,13 +36,9 @@ TSound::~TSound()
     mData.reset();
 }
 
-std::shared_ptr<TSound> TSound::GetShared()
-{
-    return std::static_pointer_cast<TSound>(shared_from_this());
-}
+std::shared_ptr<TSound> TSound::GetShared() { return std::static_pointer_cast<TSound>(shared_from_this()); }
 
-std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group)
-{
+std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group) {
     if (name.IsEmpty())
         return nullptr;
     TString fileName = name;
@@ -82,8 +71,7 @@ std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group
     return sound;
 }
 
-std::shared_ptr<TSound> TSound::Create(const TString& key)
-{
+std::shared_ptr<TSound> TSound::Create(const TString& key) {
     std::shared_ptr<TSound> sound(new TSound());
     sound->mData->mSound = sound;
     if (TAssetManager* assets = TAssetManager::Get())
@@ -91,8 +79,7 @@ std::shared_ptr<TSound> TSound::Create(const TString& key)
     return sound;
 }
 
-std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
-{
+std::shared_ptr<TSoundInstance> TSound::Play(bool loop) {
     if (!mData || mData->GetRate() <= 0) {
         LogPrintf("Play of uninitialized sound");
         return nullptr;
@@ -114,8 +101,7 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
     return instance;
 }
 
-bool TSound::Stop(const std::shared_ptr<TSoundInstance>& instance)
-{
+bool TSound::Stop(const std::shared_ptr<TSoundInstance>& instance) {
     if (!instance)
         return false;
     TSoundLock lock;
@@ -128,8 +114,7 @@ bool TSound::Stop(const std::shared_ptr<TSoundInstance>& instance)
     return true;
 }
 
-bool TSound::StopAll()
-{
+bool TSound::StopAll() {
     TSoundLock lock;
     std::vector<std::shared_ptr<TSoundInstance>> instances(mData->mInstances.begin(), mData->mInstances.end());
     for (const auto& instance : instances)
@@ -137,8 +122,7 @@ bool TSound::StopAll()
     return !instances.empty();
 }
 
-bool TSound::PauseAll(bool pause)
-{
+bool TSound::PauseAll(bool pause) {
     TSoundLock lock;
     std::vector<std::shared_ptr<TSoundInstance>> instances(mData->mInstances.begin(), mData->mInstances.end());
     for (const auto& instance : instances)
@@ -148,8 +132,7 @@ bool TSound::PauseAll(bool pause)
 }
 
 void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance, TSoundCallBack* callback,
-                                 const std::shared_ptr<TSound>& next)
-{
+                                 const std::shared_ptr<TSound>& next) {
     if (!instance)
         return;
     TSoundLock lock;
@@ -176,8 +159,8 @@ void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance
         if (!instance->GetStream() && manager) {
             // Already over: a silent stream retired at once brings the end to the next
             // notification pass, so the callback still hears it.
-            auto stream = TSoundStream::Create(manager, std::make_unique<TMemSpooler>(mData), false,
-                                               mData->mGroup, mData);
+            auto stream =
+                TSoundStream::Create(manager, std::make_unique<TMemSpooler>(mData), false, mData->mGroup, mData);
             stream->SetInstance(instance);
             manager->RemoveStream(stream);
         }
@@ -190,21 +173,18 @@ void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance
     instance->SetFollowing({});
 }
 
-bool TSoundInstance::Stop()
-{
+bool TSoundInstance::Stop() {
     TSoundLock lock;
     std::shared_ptr<TSound> sound = mSound.lock();
     return sound ? sound->Stop(shared_from_this()) : false;
 }
 
-void TSoundInstance::SetCallBack(TSoundCallBack* callback, const std::shared_ptr<TSound>& next)
-{
+void TSoundInstance::SetCallBack(TSoundCallBack* callback, const std::shared_ptr<TSound>& next) {
     TSoundLock lock;
     if (std::shared_ptr<TSound> sound = mSound.lock())
         sound->SetInstanceCallback(shared_from_this(), callback, next);
 }
 
-void TSoundInstance::SetCallBack(const std::shared_ptr<TSoundCallBack>& callback, const std::shared_ptr<TSound>& next)
-{
+void TSoundInstance::SetCallBack(const std::shared_ptr<TSoundCallBack>& callback, const std::shared_ptr<TSound>& next) {
     SetCallBack(callback.get(), next);
 }

@@ -24,8 +24,8 @@ public:
 
     std::shared_ptr<TSoundInstance> Play(bool loop);
     bool Stop(const std::shared_ptr<TSoundInstance>& instance);
-    bool StopAll();                // true when an instance was stopped
-    bool PauseAll(bool pause);     // true when the sound had instances
+    bool StopAll();             // true when an instance was stopped
+    bool PauseAll(bool pause);  // true when the sound had instances
     void SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance, TSoundCallBack* callback,
                              const std::shared_ptr<TSound>& next);
 

@@ -4,8 +4,7 @@
 #include "engine/sound/sound_manager.h"
 #include <vector>
 
-TSoundCallBack::~TSoundCallBack()
-{
+TSoundCallBack::~TSoundCallBack() {
     TSoundLock lock;
     // Straight to the instances: their sounds may be gone already.
     std::vector<std::weak_ptr<TSoundInstance>> instances(mInstances.begin(), mInstances.end());
@@ -16,17 +15,10 @@ TSoundCallBack::~TSoundCallBack()
                 instance->ForgetCallBack();
 }
 
-void TSoundCallBack::AddInstance(const std::shared_ptr<TSoundInstance>& instance)
-{
-    mInstances.insert(instance);
-}
+void TSoundCallBack::AddInstance(const std::shared_ptr<TSoundInstance>& instance) { mInstances.insert(instance); }
 
-void TSoundCallBack::RemoveInstance(const std::shared_ptr<TSoundInstance>& instance)
-{
-    mInstances.erase(instance);
-}
+void TSoundCallBack::RemoveInstance(const std::shared_ptr<TSoundInstance>& instance) { mInstances.erase(instance); }
 
-bool TSoundCallBack::HasInstance(const std::shared_ptr<TSoundInstance>& instance) const
-{
+bool TSoundCallBack::HasInstance(const std::shared_ptr<TSoundInstance>& instance) const {
     return mInstances.count(instance) != 0;
 }

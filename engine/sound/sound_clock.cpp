@@ -1,16 +1,14 @@
 // Pausable millisecond stopwatch on the sound manager's time source.
 #include "engine/sound/sound_clock.h"
 
-void TSoundClock::Start()
-{
+void TSoundClock::Start() {
     if (!mPaused)
         return;
     mPaused = false;
     mStart = Now() - mHeld;
 }
 
-bool TSoundClock::Pause()
-{
+bool TSoundClock::Pause() {
     if (mPaused)
         return true;
     mHeld = GetTime();
@@ -18,13 +16,9 @@ bool TSoundClock::Pause()
     return false;
 }
 
-void TSoundClock::Stop()
-{
+void TSoundClock::Stop() {
     mHeld = 0;
     mPaused = true;
 }
 
-uint32_t TSoundClock::GetTime() const
-{
-    return mPaused ? mHeld : Now() - mStart;
-}
+uint32_t TSoundClock::GetTime() const { return mPaused ? mHeld : Now() - mStart; }

@@ -8,9 +8,9 @@ using TSoundTimeSource = std::function<uint32_t()>;
 class TSoundClock {
 public:
     explicit TSoundClock(const TSoundTimeSource* source) : mSource(source) {}
-    void Start();            // start, or resume from the value shown while paused
-    bool Pause();            // true when it was paused already
-    void Stop();             // back to 0, paused
+    void Start();  // start, or resume from the value shown while paused
+    bool Pause();  // true when it was paused already
+    void Stop();   // back to 0, paused
     uint32_t GetTime() const;
 
 private:

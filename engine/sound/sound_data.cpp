@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr double kLongestDecoded = 2.0;   // seconds; longer sounds decode as they play
+constexpr double kLongestDecoded = 2.0;  // seconds; longer sounds decode as they play
 
 // Formats the device can take; anything else is refused as unreadable.
-bool IsPlayableFormat(const vorbis_info* info)
-{
+bool IsPlayableFormat(const vorbis_info* info) {
     return info && info->channels >= 1 && info->channels <= 8 && info->rate >= 1 && info->rate <= 384000;
 }
 
@@ -21,21 +20,16 @@ bool IsPlayableFormat(const vorbis_info* info)
 
 TSoundData::TSoundData() = default;
 
-TSoundData::~TSoundData()
-{
-    CloseDecoder();
-}
+TSoundData::~TSoundData() { CloseDecoder(); }
 
-void TSoundData::CloseDecoder()
-{
+void TSoundData::CloseDecoder() {
     if (mDecoder) {
         ov_clear(mDecoder.get());
         mDecoder.reset();
     }
 }
 
-bool TSoundData::LoadOgg(TFile* file, bool stream)
-{
+bool TSoundData::LoadOgg(TFile* file, bool stream) {
     if (!file)
         return false;
     if (stream) {
@@ -58,8 +52,7 @@ bool TSoundData::LoadOgg(TFile* file, bool stream)
     return LoadOggImage(std::move(image));
 }
 
-bool TSoundData::LoadOggImage(std::vector<uint8_t> image)
-{
+bool TSoundData::LoadOggImage(std::vector<uint8_t> image) {
     auto* source = new OggMemoryImage{std::move(image), 0};
     if (!OpenDecoder(source, OggMemoryCallbacks(), false)) {
         LogPrintf("OGG file could not be opened");
@@ -68,12 +61,11 @@ bool TSoundData::LoadOggImage(std::vector<uint8_t> image)
     return true;
 }
 
-bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool stream)
-{
+bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool stream) {
     CloseDecoder();
     auto decoder = std::make_unique<OggVorbis_File>();
     if (ov_open_callbacks(source, decoder.get(), nullptr, 0, callbacks) != 0) {
-        callbacks.close_func(source);   // a refused source is left to its owner
+        callbacks.close_func(source);  // a refused source is left to its owner
         return false;
     }
     const vorbis_info* info = ov_info(decoder.get(), 0);
@@ -107,8 +99,7 @@ bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool s
     return true;
 }
 
-void TSoundData::OnStreamEnd(TSoundStream* stream)
-{
+void TSoundData::OnStreamEnd(TSoundStream* stream) {
     // The stream plays on with a queued sound when this data is its pending end.
     const bool playsOn = stream->GetPendingNotify().get() == this;
     if (playsOn)

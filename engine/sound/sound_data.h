@@ -49,7 +49,7 @@ private:
     int mRate = 0;
     int mChannels = 0;
     double mDuration = 0.0;
-    std::vector<uint8_t> mPcm;   // capacity plus 4 spare bytes, zeroed
+    std::vector<uint8_t> mPcm;  // capacity plus 4 spare bytes, zeroed
     int64_t mPcmBytes = 0;
     std::unique_ptr<OggVorbis_File> mDecoder;
 };

@@ -5,8 +5,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/sound_stream.h"
 
-bool TSoundInstance::Pause(bool pause)
-{
+bool TSoundInstance::Pause(bool pause) {
     TSoundLock lock;
     std::shared_ptr<TSoundStream> stream = mStream.lock();
     if (!stream)
@@ -14,46 +13,39 @@ bool TSoundInstance::Pause(bool pause)
     return stream->Pause(pause);
 }
 
-std::shared_ptr<TSoundStream> TSoundInstance::GetStream() const
-{
+std::shared_ptr<TSoundStream> TSoundInstance::GetStream() const {
     TSoundLock lock;
     return mStream.lock();
 }
 
-std::shared_ptr<TSound> TSoundInstance::GetSound() const
-{
+std::shared_ptr<TSound> TSoundInstance::GetSound() const {
     TSoundLock lock;
     return mSound.lock();
 }
 
-std::shared_ptr<TSound> TSoundInstance::GetFollowing() const
-{
+std::shared_ptr<TSound> TSoundInstance::GetFollowing() const {
     TSoundLock lock;
     return mNext.lock();
 }
 
-TSoundCallBack* TSoundInstance::GetCallBack() const
-{
+TSoundCallBack* TSoundInstance::GetCallBack() const {
     TSoundLock lock;
     return mCallBack;
 }
 
-std::shared_ptr<TSound> TSoundInstance::TakeFollowing()
-{
+std::shared_ptr<TSound> TSoundInstance::TakeFollowing() {
     std::shared_ptr<TSound> next = mNext.lock();
     mNext.reset();
     return next;
 }
 
-void TSoundInstance::SwitchToFollowing(std::weak_ptr<TSoundStream> stream)
-{
+void TSoundInstance::SwitchToFollowing(std::weak_ptr<TSoundStream> stream) {
     mSound = mNext;
     mNext.reset();
     mStream = std::move(stream);
 }
 
-void TSoundInstance::AttachCallBack(TSoundCallBack* callback)
-{
+void TSoundInstance::AttachCallBack(TSoundCallBack* callback) {
     if (mCallBack && mCallBack != callback)
         mCallBack->RemoveInstance(shared_from_this());
     mCallBack = callback;
@@ -61,8 +53,7 @@ void TSoundInstance::AttachCallBack(TSoundCallBack* callback)
         callback->AddInstance(shared_from_this());
 }
 
-void TSoundInstance::ForgetCallBack()
-{
+void TSoundInstance::ForgetCallBack() {
     mCallBack = nullptr;
     mNext.reset();
 }

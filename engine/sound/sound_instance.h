@@ -13,7 +13,7 @@ public:
     TSoundInstance(const TSoundInstance&) = delete;
     TSoundInstance& operator=(const TSoundInstance&) = delete;
 
-    bool Pause(bool pause);   // false when the instance no longer plays
+    bool Pause(bool pause);  // false when the instance no longer plays
     bool Stop();
     // The callback hears of the end on the main thread; a following sound is queued to play on
     // without a gap. Neither given: both are cleared.

@@ -19,15 +19,14 @@ constexpr auto kWorkerSleep = std::chrono::milliseconds(50);
 TSoundManager::TSoundManager() : TSoundManager(TSoundSetup{}) {}
 
 TSoundManager::TSoundManager(TSoundSetup setup)
-    : mSetup(std::move(setup)), mTimeSource(mSetup.clock ? mSetup.clock : GetApplicationTime),
-      mReapClock(&mTimeSource)
-{
+    : mSetup(std::move(setup)),
+      mTimeSource(mSetup.clock ? mSetup.clock : GetApplicationTime),
+      mReapClock(&mTimeSource) {
     if (!gSoundManager)
         gSoundManager = this;
 }
 
-TSoundManager::~TSoundManager()
-{
+TSoundManager::~TSoundManager() {
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mStop = true;
@@ -54,13 +53,9 @@ TSoundManager::~TSoundManager()
         gSoundManager = nullptr;
 }
 
-TSoundManager* TSoundManager::Get()
-{
-    return gSoundManager;
-}
+TSoundManager* TSoundManager::Get() { return gSoundManager; }
 
-bool TSoundManager::Init()
-{
+bool TSoundManager::Init() {
     if (mStarted)
         return true;
     if (mSetup.worker && !mThreadStarted) {
@@ -82,26 +77,22 @@ bool TSoundManager::Init()
     return true;
 }
 
-void TSoundManager::Lock()
-{
+void TSoundManager::Lock() {
     mMutex.lock();
     ++mHoldCount;
 }
 
-void TSoundManager::Unlock()
-{
+void TSoundManager::Unlock() {
     --mHoldCount;
     mMutex.unlock();
 }
 
-void TSoundManager::AddStream(const std::shared_ptr<TSoundStream>& stream)
-{
+void TSoundManager::AddStream(const std::shared_ptr<TSoundStream>& stream) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     mStreams.push_back(stream);
 }
 
-void TSoundManager::RemoveStream(const std::shared_ptr<TSoundStream>& stream)
-{
+void TSoundManager::RemoveStream(const std::shared_ptr<TSoundStream>& stream) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     auto it = std::find(mStreams.begin(), mStreams.end(), stream);
     if (it == mStreams.end())
@@ -110,22 +101,20 @@ void TSoundManager::RemoveStream(const std::shared_ptr<TSoundStream>& stream)
     mStreams.erase(it);
 }
 
-void TSoundManager::DropStream(const std::shared_ptr<TSoundStream>& stream)
-{
+void TSoundManager::DropStream(const std::shared_ptr<TSoundStream>& stream) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     // The caller still holds the stream, so it is not destroyed inside these erasures.
     mStreams.remove(stream);
     mRetired.remove(stream);
 }
 
-void TSoundManager::ProcessNotifications()
-{
+void TSoundManager::ProcessNotifications() {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     // Work on copies: callbacks run from here may play, stop or retire streams.
     {
         auto retired = std::move(mRetired);
         mRetired.clear();
-        retired.clear();   // finished streams die here, on the main thread, announcing their end
+        retired.clear();  // finished streams die here, on the main thread, announcing their end
     }
     std::vector<std::shared_ptr<TSoundStream>> pending;
     for (const auto& stream : mStreams)
@@ -139,15 +128,13 @@ void TSoundManager::ProcessNotifications()
     }
 }
 
-float TSoundManager::GetGroupVolume(int group)
-{
+float TSoundManager::GetGroupVolume(int group) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     auto it = mGroupVolumes.find(group);
     return it == mGroupVolumes.end() ? mMasterVolume : mMasterVolume * it->second;
 }
 
-void TSoundManager::SetMasterVolume(float volume)
-{
+void TSoundManager::SetMasterVolume(float volume) {
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mMasterVolume = volume;
@@ -155,8 +142,7 @@ void TSoundManager::SetMasterVolume(float volume)
     ApplyVolumes();
 }
 
-void TSoundManager::SetGroupVolume(int group, float volume)
-{
+void TSoundManager::SetGroupVolume(int group, float volume) {
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mGroupVolumes[group] = volume;
@@ -164,23 +150,20 @@ void TSoundManager::SetGroupVolume(int group, float volume)
     ApplyVolumes();
 }
 
-void TSoundManager::ApplyVolumes()
-{
+void TSoundManager::ApplyVolumes() {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     for (const auto& stream : mStreams)
         ApplyStreamVolume(stream.get());
 }
 
-void TSoundManager::ApplyStreamVolume(TSoundStream* stream)
-{
+void TSoundManager::ApplyStreamVolume(TSoundStream* stream) {
     const float volume = GetGroupVolume(stream->GetGroup());
     // A different value first, so the device takes the exact one even when it holds it already.
     stream->SetVolume(volume < 0.5f ? volume + 0.05f : volume - 0.05f);
     stream->SetVolume(volume);
 }
 
-void TSoundManager::SetActive(bool active)
-{
+void TSoundManager::SetActive(bool active) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     mActive = active;
     // Resuming may start callbacks of nobody; still, iterate over a copy to stay safe.
@@ -192,13 +175,9 @@ void TSoundManager::SetActive(bool active)
     }
 }
 
-void TSoundManager::Update(bool retire)
-{
-    ReapStreams(retire);
-}
+void TSoundManager::Update(bool retire) { ReapStreams(retire); }
 
-void TSoundManager::ReapStreams(bool retire)
-{
+void TSoundManager::ReapStreams(bool retire) {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (mReapClock.GetTime() <= kServiceIntervalMs)
         return;
@@ -221,14 +200,12 @@ void TSoundManager::ReapStreams(bool retire)
     }
 }
 
-size_t TSoundManager::GetStreamCount()
-{
+size_t TSoundManager::GetStreamCount() {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mStreams.size();
 }
 
-void TSoundManager::ThreadProc()
-{
+void TSoundManager::ThreadProc() {
     while (!mStop) {
         Lock();
         if (!mStop)
@@ -240,14 +217,12 @@ void TSoundManager::ThreadProc()
 
 TSoundLock::TSoundLock() : TSoundLock(TSoundManager::Get()) {}
 
-TSoundLock::TSoundLock(TSoundManager* manager) : mManager(manager)
-{
+TSoundLock::TSoundLock(TSoundManager* manager) : mManager(manager) {
     if (mManager)
         mManager->Lock();
 }
 
-TSoundLock::~TSoundLock()
-{
+TSoundLock::~TSoundLock() {
     if (mManager)
         mManager->Unlock();
 }

@@ -20,8 +20,8 @@ class SoundDevice;
 struct TSoundSetup {
     // Called by Init; null result: no device, streams run silently on their clocks.
     std::function<std::unique_ptr<tw::platform::SoundDevice>()> openDevice;
-    TSoundTimeSource clock;   // milliseconds; empty: the application clock
-    bool worker = true;       // false: the owner calls Update itself (tests)
+    TSoundTimeSource clock;  // milliseconds; empty: the application clock
+    bool worker = true;      // false: the owner calls Update itself (tests)
 };
 
 class TSoundManager {
@@ -47,8 +47,8 @@ public:
     void Unlock();
 
     void AddStream(const std::shared_ptr<TSoundStream>& stream);
-    void RemoveStream(const std::shared_ptr<TSoundStream>& stream);   // retire: freed on the main thread
-    void DropStream(const std::shared_ptr<TSoundStream>& stream);     // forget at once
+    void RemoveStream(const std::shared_ptr<TSoundStream>& stream);  // retire: freed on the main thread
+    void DropStream(const std::shared_ptr<TSoundStream>& stream);    // forget at once
 
     // Main thread, from the event pump when the message queue is empty.
     void ProcessNotifications();

@@ -13,23 +13,22 @@ constexpr uint64_t kLargestBuffer = 0x0FFFFFFF;
 }
 
 std::shared_ptr<TSoundStream> TSoundStream::Create(TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler,
-                                                   bool loop, int group, std::weak_ptr<TStreamNotify> notify)
-{
-    std::shared_ptr<TSoundStream> stream(
-        new TSoundStream(manager, std::move(spooler), loop, group, std::move(notify)));
+                                                   bool loop, int group, std::weak_ptr<TStreamNotify> notify) {
+    std::shared_ptr<TSoundStream> stream(new TSoundStream(manager, std::move(spooler), loop, group, std::move(notify)));
     manager->AddStream(stream);
     return stream;
 }
 
 TSoundStream::TSoundStream(TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler, bool loop, int group,
                            std::weak_ptr<TStreamNotify> notify)
-    : mManager(manager), mSpooler(std::move(spooler)), mNotify(std::move(notify)), mGroup(group), mLoop(loop),
-      mClock(manager->GetTimeSource())
-{
-}
+    : mManager(manager),
+      mSpooler(std::move(spooler)),
+      mNotify(std::move(notify)),
+      mGroup(group),
+      mLoop(loop),
+      mClock(manager->GetTimeSource()) {}
 
-TSoundStream::~TSoundStream()
-{
+TSoundStream::~TSoundStream() {
     TSoundLock lock(mManager);
     mSpooler.reset();
     // Pending first: it is the source that played before the current one.
@@ -43,8 +42,7 @@ TSoundStream::~TSoundStream()
     ReleaseBuffer();
 }
 
-bool TSoundStream::CreateBuffer(int rate, int channels, int bits, float seconds)
-{
+bool TSoundStream::CreateBuffer(int rate, int channels, int bits, float seconds) {
     tw::platform::SoundDevice* device = mManager->GetDevice();
     if (!mManager->IsStarted() || !device)
         return false;
@@ -71,8 +69,7 @@ bool TSoundStream::CreateBuffer(int rate, int channels, int bits, float seconds)
     return true;
 }
 
-void TSoundStream::Play(bool oneShot)
-{
+void TSoundStream::Play(bool oneShot) {
     TSoundLock lock(mManager);
     if (oneShot)
         mOneShot = true;
@@ -89,8 +86,7 @@ void TSoundStream::Play(bool oneShot)
     mClock.Start();
 }
 
-bool TSoundStream::Pause(bool pause)
-{
+bool TSoundStream::Pause(bool pause) {
     TSoundLock lock(mManager);
     if (pause) {
         mPaused = true;
@@ -108,8 +104,7 @@ bool TSoundStream::Pause(bool pause)
     return true;
 }
 
-void TSoundStream::SetSystemPause(bool pause)
-{
+void TSoundStream::SetSystemPause(bool pause) {
     TSoundLock lock(mManager);
     if (pause) {
         if (!mPaused) {
@@ -122,8 +117,7 @@ void TSoundStream::SetSystemPause(bool pause)
     }
 }
 
-void TSoundStream::SetVolume(float volume)
-{
+void TSoundStream::SetVolume(float volume) {
     TSoundLock lock(mManager);
     if (!mBuffer)
         return;
@@ -139,8 +133,7 @@ void TSoundStream::SetVolume(float volume)
     mBuffer->SetVolume(hundredthsDb);
 }
 
-void TSoundStream::Stop(bool retire)
-{
+void TSoundStream::Stop(bool retire) {
     TSoundLock lock(mManager);
     std::shared_ptr<TSoundStream> self = shared_from_this();
     if (mBuffer)
@@ -153,8 +146,7 @@ void TSoundStream::Stop(bool retire)
         mManager->DropStream(self);
 }
 
-bool TSoundStream::Queue(std::weak_ptr<TStreamNotify> notify, std::unique_ptr<TStreamSpooler>& spooler)
-{
+bool TSoundStream::Queue(std::weak_ptr<TStreamNotify> notify, std::unique_ptr<TStreamSpooler>& spooler) {
     TSoundLock lock(mManager);
     if (mBufferCreated && mEnded && mTail <= 0)
         return false;
@@ -169,8 +161,7 @@ bool TSoundStream::Queue(std::weak_ptr<TStreamNotify> notify, std::unique_ptr<TS
     return true;
 }
 
-void TSoundStream::SwitchToNext()
-{
+void TSoundStream::SwitchToNext() {
     mSpooler = std::move(mQueuedSpooler);
     mEnded = false;
     // The new source gets the whole buffer's tail after its own end.
@@ -182,14 +173,12 @@ void TSoundStream::SwitchToNext()
     mQueuedNotify.reset();
 }
 
-bool TSoundStream::Service(bool initial)
-{
+bool TSoundStream::Service(bool initial) {
     TSoundLock lock(mManager);
     return mBuffer ? ServiceBuffer(initial) : ServiceClock();
 }
 
-bool TSoundStream::ServiceBuffer(bool initial)
-{
+bool TSoundStream::ServiceBuffer(bool initial) {
     uint32_t play = 0, write = 0;
     mBuffer->GetCursors(&play, &write);
     const uint32_t half = mBytes / 2;
@@ -221,8 +210,7 @@ bool TSoundStream::ServiceBuffer(bool initial)
     return FillHalf(due == 1 ? 0 : half);
 }
 
-bool TSoundStream::FillHalf(uint32_t offset)
-{
+bool TSoundStream::FillHalf(uint32_t offset) {
     const int half = int(mBytes / 2);
     uint8_t* out = mBuffer->Lock(offset, uint32_t(half));
     if (!out)
@@ -246,8 +234,7 @@ bool TSoundStream::FillHalf(uint32_t offset)
     return true;
 }
 
-bool TSoundStream::ServiceClock()
-{
+bool TSoundStream::ServiceClock() {
     if (!mSpooler)
         return true;
     if (double(mClock.GetTime()) / 1000.0 <= mSpooler->GetLength())
@@ -260,16 +247,14 @@ bool TSoundStream::ServiceClock()
     return true;
 }
 
-void TSoundStream::SetInstance(const std::shared_ptr<TSoundInstance>& instance)
-{
+void TSoundStream::SetInstance(const std::shared_ptr<TSoundInstance>& instance) {
     TSoundLock lock(mManager);
     mInstance = instance;
     if (instance)
         instance->SetStream(weak_from_this());
 }
 
-void TSoundStream::ReleaseBuffer()
-{
+void TSoundStream::ReleaseBuffer() {
     TSoundLock lock(mManager);
     if (mBuffer)
         mBuffer->Stop();

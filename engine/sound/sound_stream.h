@@ -75,16 +75,16 @@ private:
     std::weak_ptr<TStreamNotify> mPendingNotify;
     std::unique_ptr<tw::platform::SoundBuffer> mBuffer;
     std::weak_ptr<TSoundInstance> mInstance;
-    bool mEnded = true;              // the current source has delivered its last byte
-    bool mOneShot = false;           // the whole sound sits in the buffer, played once
+    bool mEnded = true;     // the current source has delivered its last byte
+    bool mOneShot = false;  // the whole sound sits in the buffer, played once
     uint32_t mBytes = 0;
     float mSeconds = 0.0f;
-    int64_t mTail = 0;               // bytes still to play after the source ended
+    int64_t mTail = 0;  // bytes still to play after the source ended
     int mGroup;
     bool mLoop;
     bool mPaused = false;
-    bool mManagerPaused = false;     // paused by the manager, or waiting for it to become active
+    bool mManagerPaused = false;  // paused by the manager, or waiting for it to become active
     bool mBufferCreated = false;
     TSoundClock mClock;
-    int mLastHalf = 0;               // 1 or 2; 0 before the first fill
+    int mLastHalf = 0;  // 1 or 2; 0 before the first fill
 };

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-bool TMemSpooler::Read(int count, uint8_t* out, int* written, bool loop)
-{
+bool TMemSpooler::Read(int count, uint8_t* out, int* written, bool loop) {
     *written = 0;
     std::shared_ptr<TSoundData> data = mData.lock();
     if (!data || count <= 0)
@@ -22,13 +21,12 @@ bool TMemSpooler::Read(int count, uint8_t* out, int* written, bool loop)
         ended = ReadOnce(*data, count - *written, out + *written, &more);
         *written += more;
         if (more == 0)
-            break;   // nothing to repeat
+            break;  // nothing to repeat
     }
     return !ended;
 }
 
-bool TMemSpooler::ReadOnce(TSoundData& data, int count, uint8_t* out, int* written)
-{
+bool TMemSpooler::ReadOnce(TSoundData& data, int count, uint8_t* out, int* written) {
     *written = 0;
     if (count <= 0)
         return false;
@@ -62,8 +60,7 @@ bool TMemSpooler::ReadOnce(TSoundData& data, int count, uint8_t* out, int* writt
     return ended;
 }
 
-void TMemSpooler::Seek(float seconds)
-{
+void TMemSpooler::Seek(float seconds) {
     std::shared_ptr<TSoundData> data = mData.lock();
     if (!data)
         return;
@@ -77,14 +74,12 @@ void TMemSpooler::Seek(float seconds)
         mPosition = ov_pcm_tell(data->GetDecoder());
 }
 
-double TMemSpooler::GetLength()
-{
+double TMemSpooler::GetLength() {
     std::shared_ptr<TSoundData> data = mData.lock();
     return data ? data->GetDuration() : 0.0;
 }
 
-void TMemSpooler::Rewind()
-{
+void TMemSpooler::Rewind() {
     mPosition = 0;
     std::shared_ptr<TSoundData> data = mData.lock();
     if (data && !data->IsDecoded())
@@ -93,37 +88,31 @@ void TMemSpooler::Rewind()
 
 TConvertingSpooler::TConvertingSpooler(std::unique_ptr<TStreamSpooler> source, int fromRate, int fromChannels,
                                        int toRate, int toChannels)
-    : mSource(std::move(source)), mFromRate(std::max(1, fromRate)), mFromChannels(std::max(1, fromChannels)),
-      mToRate(std::max(1, toRate)), mToChannels(std::max(1, toChannels))
-{
-}
+    : mSource(std::move(source)),
+      mFromRate(std::max(1, fromRate)),
+      mFromChannels(std::max(1, fromChannels)),
+      mToRate(std::max(1, toRate)),
+      mToChannels(std::max(1, toChannels)) {}
 
-void TConvertingSpooler::Reset()
-{
+void TConvertingSpooler::Reset() {
     mFrames.clear();
     mPosition = 0;
     mSourceEnded = false;
 }
 
-void TConvertingSpooler::Seek(float seconds)
-{
+void TConvertingSpooler::Seek(float seconds) {
     mSource->Seek(seconds);
     Reset();
 }
 
-double TConvertingSpooler::GetLength()
-{
-    return mSource->GetLength();
-}
+double TConvertingSpooler::GetLength() { return mSource->GetLength(); }
 
-void TConvertingSpooler::Rewind()
-{
+void TConvertingSpooler::Rewind() {
     mSource->Rewind();
     Reset();
 }
 
-int16_t TConvertingSpooler::SourceSample(size_t frame, int channel) const
-{
+int16_t TConvertingSpooler::SourceSample(size_t frame, int channel) const {
     const int16_t* samples = &mFrames[frame * size_t(mFromChannels)];
     if (mFromChannels == mToChannels)
         return samples[channel];
@@ -138,8 +127,7 @@ int16_t TConvertingSpooler::SourceSample(size_t frame, int channel) const
     return samples[std::min(channel, mFromChannels - 1)];
 }
 
-bool TConvertingSpooler::Refill(bool loop)
-{
+bool TConvertingSpooler::Refill(bool loop) {
     const size_t passed = std::min(FrameCount(), size_t(mPosition));
     mFrames.erase(mFrames.begin(), mFrames.begin() + std::ptrdiff_t(passed * size_t(mFromChannels)));
     mPosition -= double(passed);
@@ -156,8 +144,7 @@ bool TConvertingSpooler::Refill(bool loop)
     return samples > 0;
 }
 
-bool TConvertingSpooler::Read(int count, uint8_t* out, int* written, bool loop)
-{
+bool TConvertingSpooler::Read(int count, uint8_t* out, int* written, bool loop) {
     *written = 0;
     if (count <= 0)
         return false;

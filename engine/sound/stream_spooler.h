@@ -32,7 +32,7 @@ private:
     bool ReadOnce(TSoundData& data, int count, uint8_t* out, int* written);
 
     std::weak_ptr<TSoundData> mData;
-    int64_t mPosition = 0;   // bytes into decoded PCM, or the decoder's sample position
+    int64_t mPosition = 0;  // bytes into decoded PCM, or the decoder's sample position
 };
 
 // Another spooler's 16-bit PCM at the stream's own rate and channel count (linear interpolation;
@@ -56,7 +56,7 @@ private:
 
     std::unique_ptr<TStreamSpooler> mSource;
     int mFromRate, mFromChannels, mToRate, mToChannels;
-    std::vector<int16_t> mFrames;   // source frames not yet passed, interleaved
-    double mPosition = 0;           // in source frames from the first one kept
+    std::vector<int16_t> mFrames;  // source frames not yet passed, interleaved
+    double mPosition = 0;          // in source frames from the first one kept
     bool mSourceEnded = false;
 };

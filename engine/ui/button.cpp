@@ -19,8 +19,7 @@ constexpr int kButtonLayers = 4;
 class TRadioButtonSpider : public TWindowSpider {
 public:
     explicit TRadioButtonSpider(TButton* button) : mButton(button) {}
-    bool Visit(TWindow* window) override
-    {
+    bool Visit(TWindow* window) override {
         if (mPass == 0) {
             if (window == mButton)
                 return false;
@@ -46,33 +45,22 @@ private:
     TButton* mButton;
 };
 
-TWindowManager* Manager()
-{
-    return TWindowManager::Get();
-}
+TWindowManager* Manager() { return TWindowManager::Get(); }
 
 }  // namespace
 
 TButton::TButton() : TLayeredWindow(kButtonLayers) {}
 
-TButton::~TButton()
-{
-    OnMouseLeave();
-}
+TButton::~TButton() { OnMouseLeave(); }
 
-TWindow* TButton::Create()
-{
-    return new TButton();
-}
+TWindow* TButton::Create() { return new TButton(); }
 
-bool TButton::OnActivate()
-{
+bool TButton::OnActivate() {
     SetState(kButtonIdle);
     return true;
 }
 
-void TButton::Init(TWindowStyle* style)
-{
+void TButton::Init(TWindowStyle* style) {
     TLayeredWindow::Init(style);
     const TString sound = style->GetString("sound", "");
     const TString rollover = style->GetString("rolloversound", "");
@@ -128,29 +116,25 @@ void TButton::Init(TWindowStyle* style)
     SetLayer(-1);
 }
 
-void TButton::PostInit(TWindowStyle* style)
-{
+void TButton::PostInit(TWindowStyle* style) {
     TLayeredWindow::PostInit(style);
     SetState(kButtonIdle);
 }
 
-void TButton::SetState(int state)
-{
+void TButton::SetState(int state) {
     const int previous = mState;
     mState = state & 7;
     OnStateChanged(mState, previous);
 }
 
-void TButton::OnStateChanged(int newState, int oldState)
-{
+void TButton::OnStateChanged(int newState, int oldState) {
     if (newState != oldState && newState != kButtonPressed && newState >= 0 && newState < 3 && mSounds[newState] &&
         (GetFlags() & kWindowVisible))
         mSounds[newState]->Play(false);
     ShowLayerForState();
 }
 
-void TButton::ShowLayerForState()
-{
+void TButton::ShowLayerForState() {
     static const int kPushLayers[3] = {0, 1, 2};
     static const int kOffLayers[3] = {0, 1, 2};
     static const int kOnLayers[3] = {1, 0, 3};
@@ -162,8 +146,7 @@ void TButton::ShowLayerForState()
         SetLayer(mOn ? kOnLayers[mState] : kOffLayers[mState]);
 }
 
-void TButton::SetType(int type)
-{
+void TButton::SetType(int type) {
     // A signed four-bit field.
     int bits = type & 0xF;
     if (bits & 0x8)
@@ -173,8 +156,7 @@ void TButton::SetType(int type)
         manager->Invalidate();
 }
 
-void TButton::SetOptions(int bits)
-{
+void TButton::SetOptions(int bits) {
     if (bits & 1)
         AddLowFlags(kWindowBeginsGroup);
     if (bits & 2)
@@ -185,8 +167,7 @@ void TButton::SetOptions(int bits)
         mDefault = true;
 }
 
-void TButton::SetToggleState(bool on)
-{
+void TButton::SetToggleState(bool on) {
     if (mType == kButtonRadio && on && GetParent()) {
         TRadioButtonSpider spider(this);
         GetParent()->WalkTree(&spider, true);
@@ -197,20 +178,15 @@ void TButton::SetToggleState(bool on)
     SetState(mState);
 }
 
-void TButton::SetAction(Action* action)
-{
-    mAction.reset(action);
-}
+void TButton::SetAction(Action* action) { mAction.reset(action); }
 
-void TButton::LoadSound(int index, const TString& name)
-{
+void TButton::LoadSound(int index, const TString& name) {
     if (index < 0 || index > 2)
         return;
     mSounds[index] = TSound::Get(name, true, 0);
 }
 
-void TButton::SetMask(const std::shared_ptr<TTexture>& texture)
-{
+void TButton::SetMask(const std::shared_ptr<TTexture>& texture) {
     if (!texture)
         return;
     uint32_t* pixels = nullptr;
@@ -228,23 +204,20 @@ void TButton::SetMask(const std::shared_ptr<TTexture>& texture)
     texture->Unlock();
 }
 
-void TButton::SetLabel(const TString& label)
-{
+void TButton::SetLabel(const TString& label) {
     TWindow* window = FindChild("label", -1);
     if (window && window->IsKindOf(TText::ClassId()))
         static_cast<TText*>(window)->SetLabel(label);
 }
 
-TString TButton::GetLabel()
-{
+TString TButton::GetLabel() {
     TWindow* window = FindChild("label", -1);
     if (window && window->IsKindOf(TText::ClassId()))
         return static_cast<TText*>(window)->GetLabel();
     return "";
 }
 
-bool TButton::LeaveIfOutside(const TPoint* point)
-{
+bool TButton::LeaveIfOutside(const TPoint* point) {
     if (!GetLocalRect().Contains(*point)) {
         OnMouseLeave();
         return true;
@@ -254,7 +227,8 @@ bool TButton::LeaveIfOutside(const TPoint* point)
     const int mx = static_cast<int>(static_cast<double>(point->x) * mMaskWidth / GetWidth());
     const int my = static_cast<int>(static_cast<double>(point->y) * mMaskHeight / GetHeight());
     if (mx >= 0 && my >= 0 && mx < mMaskWidth && my < mMaskHeight) {
-        const uint32_t pixel = mMask[static_cast<size_t>(my) * static_cast<size_t>(mMaskWidth) + static_cast<size_t>(mx)];
+        const uint32_t pixel =
+            mMask[static_cast<size_t>(my) * static_cast<size_t>(mMaskWidth) + static_cast<size_t>(mx)];
         const uint32_t blue = pixel & 0xFF, green = (pixel >> 8) & 0xFF, red = (pixel >> 16) & 0xFF;
         if (red >= 20 || green >= 20 || blue >= 20)
             return false;
@@ -263,8 +237,7 @@ bool TButton::LeaveIfOutside(const TPoint* point)
     return true;
 }
 
-bool TButton::OnMouseMove(const TPoint* point)
-{
+bool TButton::OnMouseMove(const TPoint* point) {
     if (LeaveIfOutside(point))
         return false;
     if (mState == kButtonIdle) {
@@ -275,8 +248,7 @@ bool TButton::OnMouseMove(const TPoint* point)
     return true;
 }
 
-bool TButton::OnMouseDown(const TPoint* point)
-{
+bool TButton::OnMouseDown(const TPoint* point) {
     if (mState == kButtonIdle)
         if (TWindowManager* manager = Manager())
             manager->AddCapture(this);
@@ -285,8 +257,7 @@ bool TButton::OnMouseDown(const TPoint* point)
     return true;
 }
 
-bool TButton::OnMouseLeave()
-{
+bool TButton::OnMouseLeave() {
     if (mState != kButtonIdle)
         if (TWindowManager* manager = Manager())
             manager->RemoveCapture(this);
@@ -294,14 +265,12 @@ bool TButton::OnMouseLeave()
     return true;
 }
 
-void TButton::PlaySound(int index)
-{
+void TButton::PlaySound(int index) {
     if (mSounds[index] && IsVisible())
         mSounds[index]->Play(false);
 }
 
-bool TButton::OnMouseUp(const TPoint* point)
-{
+bool TButton::OnMouseUp(const TPoint* point) {
     if (mState == kButtonIdle || LeaveIfOutside(point))
         return true;
     bool underPointer = true;
@@ -325,8 +294,7 @@ bool TButton::OnMouseUp(const TPoint* point)
     return true;
 }
 
-bool TButton::Press()
-{
+bool TButton::Press() {
     TWindowManager* manager = Manager();
     if (!manager)
         return false;
@@ -357,13 +325,9 @@ bool TButton::Press()
     return false;
 }
 
-TButton::LuaAction::~LuaAction()
-{
-    delete mFunction;
-}
+TButton::LuaAction::~LuaAction() { delete mFunction; }
 
-void TButton::LuaAction::Execute(TButton* button)
-{
+void TButton::LuaAction::Execute(TButton* button) {
     if (TWindowManager* manager = Manager())
         manager->SendToScript(new TMessage(kLuaCommand, TString("LuaAction:") + button->GetName(), nullptr), mFunction);
 }

@@ -7,13 +7,9 @@ namespace {
 TFontLayer* gCurrent = nullptr;
 }
 
-TFontLayer::TFontLayer() : mDrawer(std::make_unique<TQmMiniVecDraw>()), mPrevious(gCurrent)
-{
-    gCurrent = this;
-}
+TFontLayer::TFontLayer() : mDrawer(std::make_unique<TQmMiniVecDraw>()), mPrevious(gCurrent) { gCurrent = this; }
 
-TFontLayer::~TFontLayer()
-{
+TFontLayer::~TFontLayer() {
     if (TRenderFacade* facade = TRenderFacade::Find())
         facade->SetOverlayTextDrawer(nullptr);
     TTextBlock::Destroy(mOverlayText);
@@ -25,16 +21,14 @@ TFontLayer::~TFontLayer()
 
 TFontLayer* TFontLayer::Current() { return gCurrent; }
 
-void TFontLayer::ProbeDevice()
-{
+void TFontLayer::ProbeDevice() {
     mDrawer = std::make_unique<TQmMiniVecDraw>();
     mDrawer->ProbeDevice();
     if (TRenderFacade* facade = TRenderFacade::Find())
         facade->SetOverlayTextDrawer([this](const TString& markup) { DrawOverlayText(markup); });
 }
 
-void TFontLayer::DrawOverlayText(const TString& markup)
-{
+void TFontLayer::DrawOverlayText(const TString& markup) {
     if (!mOverlayText)
         mOverlayText = TTextBlock::Create(TString(), 512, 512, 0, TString(), 16, TVec4(1, 0, 0, 1));
     mOverlayText->SetText(markup);
@@ -43,7 +37,6 @@ void TFontLayer::DrawOverlayText(const TString& markup)
     mOverlayText->Draw(params);
 }
 
-void RegisterTextLayer(TEngineLayers& layers)
-{
+void RegisterTextLayer(TEngineLayers& layers) {
     layers.fontDrawer = [] { return std::make_unique<TFontLayer>(); };
 }

@@ -9,18 +9,11 @@
 
 #include <cmath>
 
-TImage::TImage()
-{
-    SetFlags(GetFlags() | kWindowCovers);
-}
+TImage::TImage() { SetFlags(GetFlags() | kWindowCovers); }
 
-TWindow* TImage::Create()
-{
-    return new TImage();
-}
+TWindow* TImage::Create() { return new TImage(); }
 
-void TImage::Init(TWindowStyle* style)
-{
+void TImage::Init(TWindowStyle* style) {
     const TString image = style->GetString("image", "");
     const TString mask = style->GetString("mask", "");
     const float scale = static_cast<float>(style->GetNumber("scale", 1.0));
@@ -45,8 +38,7 @@ void TImage::Init(TWindowStyle* style)
     TWindow::Init(style);
 }
 
-void TImage::SizeToTexture()
-{
+void TImage::SizeToTexture() {
     if (!mTexture)
         return;
     const int width = static_cast<int>(static_cast<float>(mTexture->GetWidth()) * mScale + 0.5f);
@@ -57,22 +49,19 @@ void TImage::SizeToTexture()
         SetSize(width, height);
 }
 
-void TImage::SetTexture(const std::shared_ptr<TTexture>& texture, float scale)
-{
+void TImage::SetTexture(const std::shared_ptr<TTexture>& texture, float scale) {
     mTexture = texture;
     mScale = scale;
     SizeToTexture();
     RequestRedraw();
 }
 
-void TImage::SetMirror(int bits)
-{
+void TImage::SetMirror(int bits) {
     mMirror = bits;
     RequestRedraw();
 }
 
-void TImage::SetRotated(bool rotated)
-{
+void TImage::SetRotated(bool rotated) {
     if (rotated == mRotated)
         return;
     mRotated = rotated;
@@ -80,8 +69,7 @@ void TImage::SetRotated(bool rotated)
     RequestRedraw();
 }
 
-void TImage::Draw()
-{
+void TImage::Draw() {
     if (!mTexture)
         return;
     TDraw2dScope scope;

@@ -7,8 +7,7 @@
 
 TLayeredWindow::TLayeredWindow(unsigned layerCount) : mLayers(layerCount) {}
 
-bool TLayeredWindow::AddChild(TWindow* child, bool activate)
-{
+bool TLayeredWindow::AddChild(TWindow* child, bool activate) {
     if (!TWindow::AddChild(child, activate))
         return false;
     if (mLayer == -1) {
@@ -20,8 +19,7 @@ bool TLayeredWindow::AddChild(TWindow* child, bool activate)
     return true;
 }
 
-void TLayeredWindow::RemoveChild(TWindow* child)
-{
+void TLayeredWindow::RemoveChild(TWindow* child) {
     TWindow::RemoveChild(child);
     for (auto& layer : mLayers) {
         auto it = std::find(layer.begin(), layer.end(), child);
@@ -30,8 +28,7 @@ void TLayeredWindow::RemoveChild(TWindow* child)
     }
 }
 
-void TLayeredWindow::SetLayer(int layer)
-{
+void TLayeredWindow::SetLayer(int layer) {
     if (layer == mLayer)
         return;
     mLayer = layer;

@@ -7,8 +7,7 @@
 void TLuaMessageWrapper::ClassId() {}
 
 TLuaMessageWrapper::TLuaMessageWrapper(lua_State* state)
-    : TMessage(0, TString(), nullptr), mLuaMessage((lua_pushvalue(state, -1), state))
-{
+    : TMessage(0, TString(), nullptr), mLuaMessage((lua_pushvalue(state, -1), state)) {
     // The anchor took a copy; read the original, then pop it.
     if (TMessage* message = LuaToMessage(state, -1)) {
         mType = message->GetType();
@@ -18,16 +17,14 @@ TLuaMessageWrapper::TLuaMessageWrapper(lua_State* state)
     lua_pop(state, 1);
 }
 
-TMessage* TLuaMessageWrapper::GetWrapped() const
-{
+TMessage* TLuaMessageWrapper::GetWrapped() const {
     lua_State* state = mLuaMessage.GetState();
     LuaStackGuard guard(state);
     mLuaMessage.Push();
     return LuaToMessage(state, -1);
 }
 
-TMessage* LuaToMessage(lua_State* state, int index)
-{
+TMessage* LuaToMessage(lua_State* state, int index) {
     if (lua_type(state, index) != LUA_TUSERDATA || !lua_getmetatable(state, index))
         return nullptr;
     lua_pushstring(state, kMessageMetatableKey);

@@ -11,7 +11,9 @@ public:
 
     static void ClassId();
     const char* GetClassName() const override { return "TLuaMessageWrapper"; }
-    bool IsKindOf(TMessageClassId id) const override { return id == &TLuaMessageWrapper::ClassId || TMessage::IsKindOf(id); }
+    bool IsKindOf(TMessageClassId id) const override {
+        return id == &TLuaMessageWrapper::ClassId || TMessage::IsKindOf(id);
+    }
 
     // Pushes the script's own message object.
     void PushLuaMessage() const { mLuaMessage.Push(); }

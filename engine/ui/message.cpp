@@ -5,18 +5,15 @@
 
 void TMessage::ClassId() {}
 
-TMessage::TMessage(int type, const TString& name, TWindow* target) : mType(type), mName(name), mTarget(nullptr)
-{
+TMessage::TMessage(int type, const TString& name, TWindow* target) : mType(type), mName(name), mTarget(nullptr) {
     SetTarget(target);
 }
 
-void TMessage::SetTarget(TWindow* target)
-{
+void TMessage::SetTarget(TWindow* target) {
     mTarget = target;
     mTargetId = target ? target->GetId() : -1;
 }
 
-TWindow* TMessage::GetLiveTarget() const
-{
+TWindow* TMessage::GetLiveTarget() const {
     return mTarget && TWindow::FindById(mTargetId) == mTarget ? mTarget : nullptr;
 }

@@ -11,8 +11,7 @@ namespace {
 // Finds the visible default button; a match ends only the list it was found in.
 class FindDefault : public TWindowSpider {
 public:
-    bool Visit(TWindow* window) override
-    {
+    bool Visit(TWindow* window) override {
         TButton* button = CastToButton(window);
         if (button && button->IsDefault() && button->IsVisible()) {
             mFound = button;
@@ -26,13 +25,11 @@ public:
 
 }  // namespace
 
-TModalWindow::TModalWindow() : mTasks(std::make_unique<TTaskList>())
-{
+TModalWindow::TModalWindow() : mTasks(std::make_unique<TTaskList>()) {
     AddLowFlags(kWindowModalRoot | kWindowTakesFocus);
 }
 
-TModalWindow::~TModalWindow()
-{
+TModalWindow::~TModalWindow() {
     if (TWindowManager* manager = TWindowManager::Get())
         manager->PostMessage(new TMessage(kModalClosed, GetIdText(), nullptr));
     // The animation tasks point at windows inside; they go before the windows do.
@@ -40,20 +37,17 @@ TModalWindow::~TModalWindow()
     mCovering.clear();
 }
 
-bool TModalWindow::OnActivate()
-{
+bool TModalWindow::OnActivate() {
     mClock.Start();
     return true;
 }
 
-void TModalWindow::PostInit(TWindowStyle* style)
-{
+void TModalWindow::PostInit(TWindowStyle* style) {
     FitToChildren();
     TWindow::PostInit(style);
 }
 
-bool TModalWindow::OnMessage(TMessage* message)
-{
+bool TModalWindow::OnMessage(TMessage* message) {
     if (message->GetType() != kCloseWindow)
         return false;
     if (TWindowManager* manager = TWindowManager::Get())
@@ -61,8 +55,7 @@ bool TModalWindow::OnMessage(TMessage* message)
     return true;
 }
 
-bool TModalWindow::OnChar(uint8_t ch)
-{
+bool TModalWindow::OnChar(uint8_t ch) {
     TWindowManager* manager = TWindowManager::Get();
     TWindow* focus = manager ? manager->GetFocus() : nullptr;
     if (ch != 13)
@@ -80,24 +73,21 @@ bool TModalWindow::OnChar(uint8_t ch)
     return true;
 }
 
-void TModalWindow::OnFocus(TWindow*)
-{
+void TModalWindow::OnFocus(TWindow*) {
     if (!mFocusWindow)
         return;
     if (TWindowManager* manager = TWindowManager::Get())
         manager->SetFocus(mFocusWindow);
 }
 
-void TModalWindow::SetFocusWindow(TWindow* window)
-{
+void TModalWindow::SetFocusWindow(TWindow* window) {
     mFocusWindow = window;
     TWindowManager* manager = TWindowManager::Get();
     if (window && manager && manager->GetFocus() == this)
         manager->SetFocus(window);
 }
 
-void TModalWindow::SetCovered(TWindow* window, bool covers)
-{
+void TModalWindow::SetCovered(TWindow* window, bool covers) {
     if (covers)
         mCovering.insert(window);
     else
@@ -106,13 +96,9 @@ void TModalWindow::SetCovered(TWindow* window, bool covers)
     SetFlags(mCovering.empty() ? (flags & ~kWindowCovers) : (flags | kWindowCovers));
 }
 
-TScreen::TScreen()
-{
-    SetFlags(GetFlags() | kWindowCovers);
-}
+TScreen::TScreen() { SetFlags(GetFlags() | kWindowCovers); }
 
-void TScreen::Draw()
-{
+void TScreen::Draw() {
     TWindowManager* manager = TWindowManager::Get();
     if (!manager || manager->GetTopModal() != this)
         return;

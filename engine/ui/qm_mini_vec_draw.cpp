@@ -14,7 +14,7 @@
 
 namespace {
 
-int FloorDiv4(int v) { return v >> 2; }   // rounds toward minus infinity
+int FloorDiv4(int v) { return v >> 2; }  // rounds toward minus infinity
 
 int ReadS16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
@@ -22,33 +22,26 @@ constexpr int kQuarterRowLimit = TQmMiniVecDraw::kRowHalfWidth * 4;
 constexpr int kRowCells = TQmMiniVecDraw::kRowHalfWidth * 2 + 2;
 constexpr int kMaxLayer = 255;
 
-uint32_t WithAlpha(const TVec4& colour, int alpha)
-{
+uint32_t WithAlpha(const TVec4& colour, int alpha) {
     return TPackedColor::FromRGBA(ColourByte(colour.r), ColourByte(colour.g), ColourByte(colour.b), alpha).GetValue();
 }
 
 }  // namespace
 
-bool TQmMiniVecDraw::Key::operator==(const Key& o) const
-{
+bool TQmMiniVecDraw::Key::operator==(const Key& o) const {
     return outline == o.outline && contents == o.contents && phaseX == o.phaseX && phaseY == o.phaseY &&
            scaleX == o.scaleX && scaleY == o.scaleY && stroke0 == o.stroke0 && stroke1 == o.stroke1 &&
            italic == o.italic && cosine == o.cosine && sine == o.sine;
 }
 
-TQmMiniVecDraw::TQmMiniVecDraw() : mBatch(256), mBuckets(kBucketCount)
-{
+TQmMiniVecDraw::TQmMiniVecDraw() : mBatch(256), mBuckets(kBucketCount) {
     for (CoverageRow& row : mRows)
         row.deltas.assign(kRowCells, 0);
 }
 
-TQmMiniVecDraw::~TQmMiniVecDraw()
-{
-    EndText();
-}
+TQmMiniVecDraw::~TQmMiniVecDraw() { EndText(); }
 
-int TQmMiniVecDraw::SlotOf(int style)
-{
+int TQmMiniVecDraw::SlotOf(int style) {
     switch (style) {
     case 255: return 0;
     case 254: return 1;
@@ -57,8 +50,7 @@ int TQmMiniVecDraw::SlotOf(int style)
     }
 }
 
-void TQmMiniVecDraw::SetColor(int style, const TVec4& colour, float alpha)
-{
+void TQmMiniVecDraw::SetColor(int style, const TVec4& colour, float alpha) {
     const int a = int(float(ColourByte(colour.a)) * alpha);
     uint32_t* ramp = mRamps[SlotOf(style)];
     for (int k = 0; k < kRampSize; ++k)
@@ -70,13 +62,11 @@ void TQmMiniVecDraw::SetColor(int style, const TVec4& colour, float alpha)
     }
 }
 
-uint32_t TQmMiniVecDraw::RampEntry(int style, int index) const
-{
+uint32_t TQmMiniVecDraw::RampEntry(int style, int index) const {
     return mRamps[SlotOf(style)][std::clamp(index, 0, kRampSize - 1)];
 }
 
-bool TQmMiniVecDraw::BeginText(float x, float y, const std::shared_ptr<TTexture>& target)
-{
+bool TQmMiniVecDraw::BeginText(float x, float y, const std::shared_ptr<TTexture>& target) {
     // Far off the screen is as good as any farther place, and a position that is not a number
     // draws nothing.
     mOffScreen = !std::isfinite(x) || !std::isfinite(y);
@@ -105,8 +95,7 @@ bool TQmMiniVecDraw::BeginText(float x, float y, const std::shared_ptr<TTexture>
     return true;
 }
 
-void TQmMiniVecDraw::EndText()
-{
+void TQmMiniVecDraw::EndText() {
     Flush();
     if (!mTarget)
         return;
@@ -120,8 +109,7 @@ void TQmMiniVecDraw::EndText()
     mTarget.reset();
 }
 
-void TQmMiniVecDraw::Flush()
-{
+void TQmMiniVecDraw::Flush() {
     if (mBatchCount == 0)
         return;
     const TVertexArray vertices = TVertexArray::CreateTransformed(mBatch.data(), uint32_t(mBatchCount));
@@ -138,8 +126,7 @@ void TQmMiniVecDraw::Flush()
         facade->DrawVertices(kPrimitiveLineList, vertices);
 }
 
-void TQmMiniVecDraw::GetOffsets(float* xStart, float* xEnd, float* y) const
-{
+void TQmMiniVecDraw::GetOffsets(float* xStart, float* xEnd, float* y) const {
     *xStart = mOffXStart;
     *xEnd = mOffXEnd;
     *y = mOffY;
@@ -149,9 +136,8 @@ void TQmMiniVecDraw::DrawGlyph(const TOutline& outline, int x, int y) { Draw(out
 
 void TQmMiniVecDraw::DrawShape(const TOutline& outline, int x, int y) { Draw(outline, x, y, true); }
 
-void TQmMiniVecDraw::Draw(const TOutline& outline, int x, int y, bool keyByContents)
-{
-    constexpr int kFar = 1 << 28;   // quarter pixels; nothing so far away is on any target
+void TQmMiniVecDraw::Draw(const TOutline& outline, int x, int y, bool keyByContents) {
+    constexpr int kFar = 1 << 28;  // quarter pixels; nothing so far away is on any target
     if (outline.IsEmpty() || mOffScreen || x < -kFar || x > kFar || y < -kFar || y > kFar)
         return;
     const int qx = x + mPhaseX, qy = y + mPhaseY;
@@ -195,16 +181,14 @@ void TQmMiniVecDraw::Draw(const TOutline& outline, int x, int y, bool keyByConte
     Record(std::move(key), bucket, std::move(spans));
 }
 
-TQmMiniVecDraw::Entry* TQmMiniVecDraw::Lookup(const Key& key, size_t bucket)
-{
+TQmMiniVecDraw::Entry* TQmMiniVecDraw::Lookup(const Key& key, size_t bucket) {
     for (const std::unique_ptr<Entry>& entry : mBuckets[bucket])
         if (entry->key == key)
             return entry.get();
     return nullptr;
 }
 
-TQmMiniVecDraw::Entry* TQmMiniVecDraw::Record(Key key, size_t bucket, std::vector<TSpanRecord> spans)
-{
+TQmMiniVecDraw::Entry* TQmMiniVecDraw::Record(Key key, size_t bucket, std::vector<TSpanRecord> spans) {
     auto entry = std::make_unique<Entry>();
     entry->key = std::move(key);
     entry->spans = std::move(spans);
@@ -219,8 +203,7 @@ TQmMiniVecDraw::Entry* TQmMiniVecDraw::Record(Key key, size_t bucket, std::vecto
     return raw;
 }
 
-void TQmMiniVecDraw::Trim(const Entry* keep)
-{
+void TQmMiniVecDraw::Trim(const Entry* keep) {
     // Oldest first, down to half the budget, so that a full cache is not trimmed at every glyph.
     auto it = mOrder.begin();
     while (mCacheBytes > mCacheBudget / 2 && it != mOrder.end()) {
@@ -237,16 +220,14 @@ void TQmMiniVecDraw::Trim(const Entry* keep)
     }
 }
 
-void TQmMiniVecDraw::ClearCache()
-{
+void TQmMiniVecDraw::ClearCache() {
     for (auto& bucket : mBuckets)
         bucket.clear();
     mOrder.clear();
     mCacheBytes = 0;
 }
 
-void TQmMiniVecDraw::Rasterise(const TOutline& outline, int phaseX, int phaseY, std::vector<TSpanRecord>* spans)
-{
+void TQmMiniVecDraw::Rasterise(const TOutline& outline, int phaseX, int phaseY, std::vector<TSpanRecord>* spans) {
     mEdges.clear();
     mGlyphPhaseX = phaseX;
     mGlyphPhaseY = phaseY;
@@ -322,7 +303,7 @@ void TQmMiniVecDraw::Rasterise(const TOutline& outline, int phaseX, int phaseY, 
             SetColor(std::min(colours, 255), TVec4(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f), 1.0f);
             p += 3;
             break;
-        default:   // the end, or a command this reader does not know
+        default:  // the end, or a command this reader does not know
             done = true;
             break;
         }
@@ -330,8 +311,7 @@ void TQmMiniVecDraw::Rasterise(const TOutline& outline, int phaseX, int phaseY, 
     Sweep(spans);
 }
 
-void TQmMiniVecDraw::AddSegment(float ax, float ay, float bx, float by, uint8_t fillStyle, uint8_t layer)
-{
+void TQmMiniVecDraw::AddSegment(float ax, float ay, float bx, float by, uint8_t fillStyle, uint8_t layer) {
     // Glyph units to quarter pixels: slant, scale, turn, then the sub-pixel phase.
     const auto place = [&](float gx, float gy, float* qx, float* qy) {
         float fx = gx / 128.0f, fy = gy / 128.0f;
@@ -365,8 +345,7 @@ void TQmMiniVecDraw::AddSegment(float ax, float ay, float bx, float by, uint8_t 
         AddEdge(x0, y0, x1, y1, fillStyle, layer);
 }
 
-void TQmMiniVecDraw::AddEdge(float ax, float ay, float bx, float by, uint8_t style, uint8_t layer)
-{
+void TQmMiniVecDraw::AddEdge(float ax, float ay, float bx, float by, uint8_t style, uint8_t layer) {
     Edge e;
     e.swapped = ay > by;
     if (e.swapped) {
@@ -386,8 +365,7 @@ void TQmMiniVecDraw::AddEdge(float ax, float ay, float bx, float by, uint8_t sty
     mEdges.push_back(e);
 }
 
-void TQmMiniVecDraw::Sweep(std::vector<TSpanRecord>* spans)
-{
+void TQmMiniVecDraw::Sweep(std::vector<TSpanRecord>* spans) {
     if (mEdges.empty())
         return;
     std::sort(mEdges.begin(), mEdges.end(), [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
@@ -423,9 +401,9 @@ void TQmMiniVecDraw::Sweep(std::vector<TSpanRecord>* spans)
         for (size_t i = 0; i < active.size(); ++i) {
             const Edge& e = *active[i];
             if (e.layer < 2)
-                fill[e.layer] += e.swapped ? -1 : 1;   // winding count of a stroke
+                fill[e.layer] += e.swapped ? -1 : 1;  // winding count of a stroke
             else
-                fill[e.layer] = fill[e.layer] == e.style ? 0 : e.style;   // even-odd within a layer
+                fill[e.layer] = fill[e.layer] == e.style ? 0 : e.style;  // even-odd within a layer
             topLayer = std::max<int>(topLayer, e.layer);
             if (i + 1 == active.size())
                 break;
@@ -441,8 +419,7 @@ void TQmMiniVecDraw::Sweep(std::vector<TSpanRecord>* spans)
     EmitRow(pixelRow, spans);
 }
 
-void TQmMiniVecDraw::AddStretch(int slot, int fromQuarter, int toQuarter)
-{
+void TQmMiniVecDraw::AddStretch(int slot, int fromQuarter, int toQuarter) {
     // Runs outside the coverage row are cut off.
     fromQuarter = std::max(fromQuarter, -kQuarterRowLimit);
     toQuarter = std::min(toQuarter, kQuarterRowLimit);
@@ -466,8 +443,7 @@ void TQmMiniVecDraw::AddStretch(int slot, int fromQuarter, int toQuarter)
     }
 }
 
-void TQmMiniVecDraw::EmitRow(int pixelRow, std::vector<TSpanRecord>* spans)
-{
+void TQmMiniVecDraw::EmitRow(int pixelRow, std::vector<TSpanRecord>* spans) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         CoverageRow& row = mRows[slot];
         if (!row.used)
@@ -492,8 +468,7 @@ void TQmMiniVecDraw::EmitRow(int pixelRow, std::vector<TSpanRecord>* spans)
     }
 }
 
-void TQmMiniVecDraw::Output(const TSpanRecord& span, int pixelX, int pixelY)
-{
+void TQmMiniVecDraw::Output(const TSpanRecord& span, int pixelX, int pixelY) {
     if (span.coverage == 0 || span.slot >= kSlotCount)
         return;
     const uint32_t colour = mRamps[span.slot][std::min<int>(span.coverage, kRampSize) - 1];
@@ -507,8 +482,7 @@ void TQmMiniVecDraw::Output(const TSpanRecord& span, int pixelX, int pixelY)
     EmitRun(x0, x1, y, colour);
 }
 
-void TQmMiniVecDraw::EmitRun(int x0, int x1, int y, uint32_t colour)
-{
+void TQmMiniVecDraw::EmitRun(int x0, int x1, int y, uint32_t colour) {
     if (mBatchCount + 2 > mBatchSize)
         Flush();
     const float xs[2] = {float(x0) + 1.0f + mOffXStart, float(x1) + 2.0f + mOffXEnd};
@@ -523,8 +497,7 @@ void TQmMiniVecDraw::EmitRun(int x0, int x1, int y, uint32_t colour)
     }
 }
 
-void TQmMiniVecDraw::BlendRun(int x0, int x1, int y, uint32_t colour)
-{
+void TQmMiniVecDraw::BlendRun(int x0, int x1, int y, uint32_t colour) {
     if (y < 0 || y >= mTargetHeight)
         return;
     x0 = std::max(x0, 0);
@@ -533,7 +506,7 @@ void TQmMiniVecDraw::BlendRun(int x0, int x1, int y, uint32_t colour)
     uint32_t* row = mPixels + size_t(y) * size_t(mPitch);
     for (int x = x0; x <= x1; ++x) {
         const uint32_t old = row[x];
-        uint32_t out = old & 0xFF000000u;   // the pixel keeps its alpha
+        uint32_t out = old & 0xFF000000u;  // the pixel keeps its alpha
         for (int shift = 0; shift <= 16; shift += 8) {
             const uint32_t c = (colour >> shift) & 0xFF, o = (old >> shift) & 0xFF;
             out |= ((c * a + o * (255 - a)) / 255) << shift;
@@ -542,8 +515,7 @@ void TQmMiniVecDraw::BlendRun(int x0, int x1, int y, uint32_t colour)
     }
 }
 
-bool TQmMiniVecDraw::RunProbe(int* failures)
-{
+bool TQmMiniVecDraw::RunProbe(int* failures) {
     *failures = 0;
     TRenderFacade* facade = TRenderFacade::Find();
     if (!facade)
@@ -589,7 +561,8 @@ bool TQmMiniVecDraw::RunProbe(int* failures)
         const auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(pitch) + size_t(x)]; };
         for (int h = 0; h < 128; ++h) {
             const int c = 1 + 4 * h;
-            const int probe[8][2] = {{c - 1, 1}, {c, 1}, {c + 1, 1}, {c, 0}, {c, 2}, {c + 1, 2}, {c + 2, 2}, {c + 1, 3}};
+            const int probe[8][2] = {{c - 1, 1}, {c, 1},     {c + 1, 1}, {c, 0},
+                                     {c, 2},     {c + 1, 2}, {c + 2, 2}, {c + 1, 3}};
             unsigned lit = 0;
             for (int k = 0; k < 8; ++k)
                 if (probe[k][0] >= 0 && (at(probe[k][0], probe[k][1]) & 0x00FFFFFFu) != 0)
@@ -612,8 +585,7 @@ bool TQmMiniVecDraw::RunProbe(int* failures)
     return best >= 0;
 }
 
-void TQmMiniVecDraw::ProbeDevice()
-{
+void TQmMiniVecDraw::ProbeDevice() {
     EndText();
     for (;;) {
         int failures = 0;

@@ -15,9 +15,9 @@ class TTexture;
 
 // One cached pixel run, relative to the outline's pixel position.
 struct TSpanRecord {
-    int16_t x0 = 0, x1 = 0, y = 0;   // first and last column, pixel row
-    uint8_t coverage = 0;            // quarter-pixel cells covered, 1..16
-    uint8_t slot = 0;                // colour slot
+    int16_t x0 = 0, x1 = 0, y = 0;  // first and last column, pixel row
+    uint8_t coverage = 0;           // quarter-pixel cells covered, 1..16
+    uint8_t slot = 0;               // colour slot
 };
 
 class TQmMiniVecDraw {
@@ -25,7 +25,7 @@ public:
     static constexpr int kSlotCount = 4;
     static constexpr int kRampSize = 32;
     static constexpr int kBucketCount = 2039;
-    static constexpr int kRowHalfWidth = 1600;   // coverage rows reach this far either side
+    static constexpr int kRowHalfWidth = 1600;  // coverage rows reach this far either side
     static constexpr size_t kDefaultCacheBudget = size_t(8) << 20;
 
     TQmMiniVecDraw();
@@ -35,13 +35,13 @@ public:
 
     // Style 255 is the first stroke, 254 the second, 1 the fill; every other style the fourth slot.
     void SetColor(int style, const TVec4& colour, float alpha);
-    uint32_t RampEntry(int style, int index) const;   // 0xAARRGGBB
+    uint32_t RampEntry(int style, int index) const;  // 0xAARRGGBB
 
     // Origin in pixels (kept to quarter pixels). A new target ends the old one; a texture is
     // locked for direct writing. Answers true.
     bool BeginText(float x, float y, const std::shared_ptr<TTexture>& target);
-    void SetScale(float x, float y) { mScaleX = x, mScaleY = y; }   // quarter pixels per font unit
-    void SetStrokes(float first, float second) { mStroke[0] = first, mStroke[1] = second; }   // pixels, 0 = none
+    void SetScale(float x, float y) { mScaleX = x, mScaleY = y; }  // quarter pixels per font unit
+    void SetStrokes(float first, float second) { mStroke[0] = first, mStroke[1] = second; }  // pixels, 0 = none
     void SetItalic(bool on) { mItalic = on; }
     void SetRotation(float cosine, float sine) { mCos = cosine, mSin = sine; }
 
@@ -65,7 +65,7 @@ public:
     int GetCacheEntries() const { return int(mOrder.size()); }
     int GetRasterisedCount() const { return mRasterised; }
     int GetReplayedCount() const { return mReplayed; }
-    uint64_t GetRunCount() const { return mRuns; }   // pixel runs sent to the screen or a texture
+    uint64_t GetRunCount() const { return mRuns; }  // pixel runs sent to the screen or a texture
 
 private:
     struct Edge {
@@ -77,7 +77,7 @@ private:
     };
     struct Key {
         const uint8_t* outline = nullptr;
-        std::vector<uint8_t> contents;   // run-time outlines only
+        std::vector<uint8_t> contents;  // run-time outlines only
         int phaseX = 0, phaseY = 0;
         float scaleX = 0, scaleY = 0, stroke0 = 0, stroke1 = 0, cosine = 1, sine = 0;
         bool italic = false;
@@ -139,7 +139,7 @@ private:
 
     // Glyph cache.
     std::vector<std::vector<std::unique_ptr<Entry>>> mBuckets;
-    std::list<Entry*> mOrder;   // oldest first
+    std::list<Entry*> mOrder;  // oldest first
     size_t mCacheBytes = 0;
     size_t mCacheBudget = kDefaultCacheBudget;
     int mRasterised = 0, mReplayed = 0;

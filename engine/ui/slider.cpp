@@ -14,20 +14,15 @@
 
 TSlider::TSlider() : mThumb(new TImage()) {}
 
-TSlider::~TSlider()
-{
+TSlider::~TSlider() {
     // Once added, the thumb goes with the other children.
     if (mThumb->GetParent() != this)
         delete mThumb;
 }
 
-TWindow* TSlider::Create()
-{
-    return new TSlider();
-}
+TWindow* TSlider::Create() { return new TSlider(); }
 
-void TSlider::Init(TWindowStyle* style)
-{
+void TSlider::Init(TWindowStyle* style) {
     TWindow::Init(style);
     if (mInitialised)
         return;
@@ -56,16 +51,14 @@ void TSlider::Init(TWindowStyle* style)
 }
 
 void TSlider::SetRail(const std::shared_ptr<TTexture>& start, const std::shared_ptr<TTexture>& middle,
-                      const std::shared_ptr<TTexture>& end)
-{
+                      const std::shared_ptr<TTexture>& end) {
     mRailStart = start;
     mRailMiddle = middle;
     mRailEnd = end;
     UpdateSize();
 }
 
-void TSlider::SetThumb(const std::shared_ptr<TTexture>& image, const std::shared_ptr<TTexture>& rollover)
-{
+void TSlider::SetThumb(const std::shared_ptr<TTexture>& image, const std::shared_ptr<TTexture>& rollover) {
     mThumbImage = image;
     mThumbRollover = rollover;
     mThumb->SetTexture(image, mScale);
@@ -74,58 +67,50 @@ void TSlider::SetThumb(const std::shared_ptr<TTexture>& image, const std::shared
     UpdateSize();
 }
 
-void TSlider::UpdateSize()
-{
+void TSlider::UpdateSize() {
     mThickness = 0;
     for (const auto* texture : {&mRailStart, &mRailMiddle, &mRailEnd})
         if (*texture)
             mThickness = std::max(mThickness, static_cast<int>(mScale * static_cast<float>((*texture)->GetWidth())));
     if (mThumb)
-        mThickness = std::max(mThickness, std::abs(mThumbOffset) + (mHorizontal ? mThumb->GetHeight() : mThumb->GetWidth()));
+        mThickness =
+            std::max(mThickness, std::abs(mThumbOffset) + (mHorizontal ? mThumb->GetHeight() : mThumb->GetWidth()));
     if (mHorizontal)
         SetSize(GetWidth(), mThickness);
     else
         SetSize(mThickness, GetHeight());
 }
 
-void TSlider::PlaceThumb()
-{
+void TSlider::PlaceThumb() {
     if (mHorizontal)
         mThumb->MoveTo(static_cast<int>(mValue * static_cast<float>(GetWidth() - mThumb->GetWidth())), mThumbOffset);
     else
         mThumb->MoveTo(mThumbOffset, static_cast<int>(mValue * static_cast<float>(GetHeight() - mThumb->GetHeight())));
 }
 
-void TSlider::SetValue(float value, bool quiet)
-{
+void TSlider::SetValue(float value, bool quiet) {
     mValue = std::clamp(value, 0.0f, 1.0f);
     PlaceThumb();
     if (!quiet)
         Notify(kSliderChanged);
 }
 
-void TSlider::Notify(int type)
-{
+void TSlider::Notify(int type) {
     TWindowManager* manager = TWindowManager::Get();
     if (!manager || !GetParent())
         return;
     manager->SendMessage(GetParent(), new TMessage(type, GetName(), nullptr));
 }
 
-void TSlider::ShowThumb(bool rollover)
-{
+void TSlider::ShowThumb(bool rollover) {
     const std::shared_ptr<TTexture>& wanted = rollover && mThumbRollover ? mThumbRollover : mThumbImage;
     if (mThumb->GetTexture() != wanted)
         mThumb->SetTexture(wanted, mScale);
 }
 
-bool TSlider::InThumb(const TPoint* point) const
-{
-    return mThumb->GetRect().Contains(*point);
-}
+bool TSlider::InThumb(const TPoint* point) const { return mThumb->GetRect().Contains(*point); }
 
-bool TSlider::OnMouseDown(const TPoint* point)
-{
+bool TSlider::OnMouseDown(const TPoint* point) {
     if (!mThumb)
         return false;
     if (InThumb(point)) {
@@ -141,8 +126,7 @@ bool TSlider::OnMouseDown(const TPoint* point)
     return true;
 }
 
-bool TSlider::OnMouseMove(const TPoint* point)
-{
+bool TSlider::OnMouseMove(const TPoint* point) {
     TWindowManager* manager = TWindowManager::Get();
     ShowThumb(InThumb(point) || mDragging == 1);
     if (GetLocalRect().Contains(*point) || mDragging == 1) {
@@ -161,8 +145,7 @@ bool TSlider::OnMouseMove(const TPoint* point)
     return true;
 }
 
-bool TSlider::OnMouseUp(const TPoint* point)
-{
+bool TSlider::OnMouseUp(const TPoint* point) {
     if (mDragging != 1)
         return false;
     mDragging = 0;
@@ -176,8 +159,7 @@ bool TSlider::OnMouseUp(const TPoint* point)
     return true;
 }
 
-bool TSlider::OnMouseLeave()
-{
+bool TSlider::OnMouseLeave() {
     if (mDragging == 1)
         return true;
     ShowThumb(false);
@@ -186,8 +168,7 @@ bool TSlider::OnMouseLeave()
     return true;
 }
 
-void TSlider::DrawRailPiece(const std::shared_ptr<TTexture>& texture, float along, float length)
-{
+void TSlider::DrawRailPiece(const std::shared_ptr<TTexture>& texture, float along, float length) {
     if (!texture || length <= 0)
         return;
     const float width = static_cast<float>(texture->GetWidth());
@@ -219,8 +200,7 @@ void TSlider::DrawRailPiece(const std::shared_ptr<TTexture>& texture, float alon
     facade->DrawVertices(kPrimitiveTriangleList, TVertexArray::CreateLit(vertices, 6));
 }
 
-void TSlider::Draw()
-{
+void TSlider::Draw() {
     TDraw2dScope scope;
     if (!scope.IsOpen())
         return;

@@ -16,8 +16,7 @@
 
 namespace {
 
-bool IsNumberText(const TString& text)
-{
+bool IsNumberText(const TString& text) {
     for (int i = 0; i < text.Length(); ++i)
         if (!std::strchr("0123456789.", text.CStr()[i]))
             return false;
@@ -26,8 +25,7 @@ bool IsNumberText(const TString& text)
 
 // The label as shown: "#word" is the word, numbers stay, anything else is a string-table key
 // once the table is loaded.
-TString LocaliseLabel(const TString& label)
-{
+TString LocaliseLabel(const TString& label) {
     TWindowManager* manager = TWindowManager::Get();
     if (!manager || label.IsEmpty())
         return label;
@@ -48,18 +46,11 @@ TString LocaliseLabel(const TString& label)
 
 TText::TText() = default;
 
-TText::~TText()
-{
-    TTextBlock::Destroy(mBlock);
-}
+TText::~TText() { TTextBlock::Destroy(mBlock); }
 
-TWindow* TText::Create()
-{
-    return new TText();
-}
+TWindow* TText::Create() { return new TText(); }
 
-void TText::Init(TWindowStyle* style)
-{
+void TText::Init(TWindowStyle* style) {
     TString fontName = "__DEFAULT";
     int fontSize = 16;
     TVec4 colour(0, 1, 0, 1);
@@ -101,8 +92,7 @@ void TText::Init(TWindowStyle* style)
     }
 }
 
-void TText::SetBlockText(const TString& text)
-{
+void TText::SetBlockText(const TString& text) {
     if (!mBlock || mBlock->GetText() == text)
         return;
     if (!mBlock->GetText().IsEmpty())
@@ -110,32 +100,23 @@ void TText::SetBlockText(const TString& text)
     mBlock->SetText(text);
 }
 
-void TText::SetLabel(const TString& text)
-{
-    SetBlockText(text);
-}
+void TText::SetLabel(const TString& text) { SetBlockText(text); }
 
-TString TText::GetLabel()
-{
-    return mBlock ? mBlock->GetText() : TString();
-}
+TString TText::GetLabel() { return mBlock ? mBlock->GetText() : TString(); }
 
-TRect TText::GetTextExtent()
-{
+TRect TText::GetTextExtent() {
     TRect extent;
     if (mBlock)
         mBlock->Measure(&extent, 1.0f);
     return extent;
 }
 
-void TText::SetRotation(float degrees, int originX, int originY)
-{
+void TText::SetRotation(float degrees, int originX, int originY) {
     if (mBlock)
         mBlock->SetRotation(degrees, originX, originY);
 }
 
-void TText::SetScroll(float fraction, bool)
-{
+void TText::SetScroll(float fraction, bool) {
     if (!mBlock)
         return;
     const int limit = mBlock->MaxFirstLine(mScale, mLineSpacing);
@@ -143,8 +124,7 @@ void TText::SetScroll(float fraction, bool)
     RequestRedraw();
 }
 
-void TText::Draw()
-{
+void TText::Draw() {
     if (!mBlock)
         return;
     TDraw2dScope scope;
@@ -158,16 +138,14 @@ void TText::Draw()
     mBlock->Draw(params);
 }
 
-bool TText::OnMouseDown(const TPoint* point)
-{
+bool TText::OnMouseDown(const TPoint* point) {
     if (!mBlock)
         return false;
     mPressedLink = mBlock->LinkAt(*point, mLineSpacing);
     return !mPressedLink.IsEmpty();
 }
 
-bool TText::OnMouseMove(const TPoint* point)
-{
+bool TText::OnMouseMove(const TPoint* point) {
     if (!mBlock)
         return false;
     mBlock->SetHighlightAt(point, mLineSpacing);
@@ -179,8 +157,7 @@ bool TText::OnMouseMove(const TPoint* point)
     return true;
 }
 
-bool TText::OnMouseLeave()
-{
+bool TText::OnMouseLeave() {
     if (mBlock)
         mBlock->SetHighlightAt(nullptr, mLineSpacing);
     RequestRedraw();
@@ -189,8 +166,7 @@ bool TText::OnMouseLeave()
     return true;
 }
 
-bool TText::OnMouseUp(const TPoint* point)
-{
+bool TText::OnMouseUp(const TPoint* point) {
     if (mPressedLink.IsEmpty())
         return false;
     const TString link = mPressedLink;

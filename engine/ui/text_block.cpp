@@ -27,9 +27,8 @@ struct BreakPoint {
 }  // namespace
 
 TTextBlock* TTextBlock::Create(const TString& text, int width, int height, int flags, const TString& fontName,
-                               int fontSize, const TVec4& colour)
-{
-    TTextBlock* block = new TTextBlock();   // owned by the caller, freed with Destroy
+                               int fontSize, const TVec4& colour) {
+    TTextBlock* block = new TTextBlock();  // owned by the caller, freed with Destroy
     block->mText = text;
     block->mWidth = width;
     block->mHeight = height;
@@ -42,35 +41,28 @@ TTextBlock* TTextBlock::Create(const TString& text, int width, int height, int f
     return block;
 }
 
-void TTextBlock::Destroy(TTextBlock* block)
-{
-    delete block;
-}
+void TTextBlock::Destroy(TTextBlock* block) { delete block; }
 
-void TTextBlock::SetText(const TString& text)
-{
+void TTextBlock::SetText(const TString& text) {
     if (text == mText)
         return;
     mText = text;
     Layout();
 }
 
-void TTextBlock::SetFontSize(int size)
-{
+void TTextBlock::SetFontSize(int size) {
     mFontSize = size;
     Layout();
 }
 
-void TTextBlock::SetColor(const TVec4& colour)
-{
+void TTextBlock::SetColor(const TVec4& colour) {
     if (colour.r == mColour.r && colour.g == mColour.g && colour.b == mColour.b && colour.a == mColour.a)
         return;
     mColour = colour;
     Layout();
 }
 
-void TTextBlock::SetRotation(float degrees, int originX, int originY)
-{
+void TTextBlock::SetRotation(float degrees, int originX, int originY) {
     const double radians = double(degrees) * 3.14159265358979323846 / 180.0;
     mCos = float(std::cos(radians));
     mSin = float(std::sin(radians));
@@ -81,8 +73,7 @@ void TTextBlock::SetRotation(float degrees, int originX, int originY)
     Layout();
 }
 
-void TTextBlock::Layout()
-{
+void TTextBlock::Layout() {
     mLines.clear();
     mTotalHeight = 0;
     mVerticalAnchor = 0;
@@ -193,7 +184,7 @@ void TTextBlock::Layout()
                         runEnded = true;
                         break;
                     }
-                    pos += bytes;   // in neither font: no width
+                    pos += bytes;  // in neither font: no width
                     continue;
                 }
                 const float penBefore = pen, overhangBefore = overhang;
@@ -205,7 +196,8 @@ void TTextBlock::Layout()
                     firstGlyph = false;
                 }
                 pen += overhang;
-                const float advance = font->GlyphAdvance(glyph) * run.scale, right = font->GlyphRight(glyph) * run.scale;
+                const float advance = font->GlyphAdvance(glyph) * run.scale,
+                            right = font->GlyphRight(glyph) * run.scale;
                 if (advance < right) {
                     pen += right;
                     overhang = advance - right;
@@ -220,12 +212,12 @@ void TTextBlock::Layout()
                         break;
                     }
                     if (!wasFirst && !legacyWrap) {
-                        pen = penBefore;   // the whole character moves to the next line
+                        pen = penBefore;  // the whole character moves to the next line
                         overhang = overhangBefore;
                         lineEnded = runEnded = true;
                         break;
                     }
-                    lineEnded = runEnded = true;   // the character stays on this line
+                    lineEnded = runEnded = true;  // the character stays on this line
                 }
                 if (run.first < 0)
                     run.first = pos;
@@ -295,16 +287,14 @@ void TTextBlock::Layout()
         mLeftEdge = 0;
 }
 
-int TTextBlock::FirstVisibleLine() const
-{
+int TTextBlock::FirstVisibleLine() const {
     // The owner may set any float; lines are only ever indexed inside the list.
     if (!(mFirstLine > 0.0f))
         return 0;
     return int(std::min(mFirstLine, float(std::max(LineCount() - 1, 0))));
 }
 
-void TTextBlock::Measure(TRect* out, float scale) const
-{
+void TTextBlock::Measure(TRect* out, float scale) const {
     const int top = mVerticalAnchor + int(scale * mVerticalOffset);
     const int bottom = top + int(scale * float(mTotalHeight));
     bool any = false;
@@ -322,8 +312,7 @@ void TTextBlock::Measure(TRect* out, float scale) const
     *out = TRect(left, top, right, bottom);
 }
 
-TString TTextBlock::LinkAt(const TPoint& point, int spacing) const
-{
+TString TTextBlock::LinkAt(const TPoint& point, int spacing) const {
     float y = float(mVerticalAnchor) + mVerticalOffset;
     for (int i = FirstVisibleLine(); i < LineCount(); ++i) {
         const TTextLine& line = *mLines[size_t(i)];
@@ -341,8 +330,7 @@ TString TTextBlock::LinkAt(const TPoint& point, int spacing) const
     return TString();
 }
 
-bool TTextBlock::SetHighlightAt(const TPoint* point, int spacing)
-{
+bool TTextBlock::SetHighlightAt(const TPoint* point, int spacing) {
     const TString link = point ? LinkAt(*point, spacing) : TString();
     if (link == mHighlight)
         return false;
@@ -350,8 +338,7 @@ bool TTextBlock::SetHighlightAt(const TPoint* point, int spacing)
     return true;
 }
 
-int TTextBlock::MaxFirstLine(float scale, int spacing) const
-{
+int TTextBlock::MaxFirstLine(float scale, int spacing) const {
     float sum = 0.0f;
     for (int i = LineCount() - 1; i >= 0; --i) {
         sum += scale * float(spacing + mLines[size_t(i)]->height);

@@ -16,42 +16,42 @@ class TVecFont;
 // Layout flags.
 constexpr int kTextCentre = 1;
 constexpr int kTextRight = 2;
-constexpr int kTextMiddle = 4;   // centred vertically
+constexpr int kTextMiddle = 4;  // centred vertically
 constexpr int kTextBottom = 8;
 
 // One stretch of text in one style.
 struct TTextRun {
     TVecFont* font = nullptr;
-    float scale = 0.0f;            // quarter pixels per font unit
-    int size = 0;                  // pixels
-    int ascent = 0;                // line top to baseline, quarter pixels
-    TVecFont* preferred = nullptr; // the font this run stands in for when it uses the fallback
+    float scale = 0.0f;             // quarter pixels per font unit
+    int size = 0;                   // pixels
+    int ascent = 0;                 // line top to baseline, quarter pixels
+    TVecFont* preferred = nullptr;  // the font this run stands in for when it uses the fallback
     TVec4 fontColour;
     bool bold = false, italic = false, underline = false, caret = false;
-    int first = -2, last = -2;     // byte positions of its characters, inclusive; -2 while open
-    int x = 0, endX = 0;           // pixels
+    int first = -2, last = -2;  // byte positions of its characters, inclusive; -2 while open
+    int x = 0, endX = 0;        // pixels
     TString link;
-    TVec4 colour;                  // the link colour while highlighted
+    TVec4 colour;  // the link colour while highlighted
     float outlineSize = 0.0f;
     TVec4 outlineColour;
-    int tabPos = 0;                // quarter pixels; 0 for none
+    int tabPos = 0;  // quarter pixels; 0 for none
     bool HasText() const { return first >= 0 && last >= first; }
 };
 
 struct TTextLine {
-    int height = 0;      // pixels
-    int baseline = 0;    // quarter pixels below the line's top
-    int anchorX = 0;     // pixels
+    int height = 0;    // pixels
+    int baseline = 0;  // quarter pixels below the line's top
+    int anchorX = 0;   // pixels
     float xOffset = 0.0f;
     std::vector<TTextRun> runs;
 };
 
 struct TTextDrawParams {
-    TRect rect;                         // only the top-left corner and the height are used
-    float scale = 1.0f;                 // negative: nothing is drawn
-    int spacing = 0;                    // extra pixels below each line
+    TRect rect;          // only the top-left corner and the height are used
+    float scale = 1.0f;  // negative: nothing is drawn
+    int spacing = 0;     // extra pixels below each line
     float alpha = 1.0f;
-    std::shared_ptr<TTexture> target;   // none: the screen
+    std::shared_ptr<TTexture> target;  // none: the screen
 };
 
 class TTextBlock {

@@ -16,16 +16,14 @@ namespace {
 // and a bar may be over a thousand pixels long.
 constexpr float kBarScale = 16.0f;
 
-void PutValue(std::vector<uint8_t>& out, float v)
-{
+void PutValue(std::vector<uint8_t>& out, float v) {
     const int16_t value = int16_t(std::clamp(std::lround(v), long(INT16_MIN), long(INT16_MAX)));
     out.push_back(uint8_t(uint16_t(value)));
     out.push_back(uint8_t(uint16_t(value) >> 8));
 }
 
 // A filled rectangle in glyph units.
-std::vector<uint8_t> BarOutline(float left, float top, float right, float bottom)
-{
+std::vector<uint8_t> BarOutline(float left, float top, float right, float bottom) {
     std::vector<uint8_t> out;
     const float corners[5][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     out.push_back(kOutlineLeftStyle);
@@ -41,8 +39,7 @@ std::vector<uint8_t> BarOutline(float left, float top, float right, float bottom
 
 }  // namespace
 
-void TTextBlock::Draw(const TRect& rect, float scale, float, float alpha)
-{
+void TTextBlock::Draw(const TRect& rect, float scale, float, float alpha) {
     TTextDrawParams params;
     params.rect = rect;
     params.scale = scale;
@@ -50,13 +47,12 @@ void TTextBlock::Draw(const TRect& rect, float scale, float, float alpha)
     Draw(params);
 }
 
-void TTextBlock::Draw(const TTextDrawParams& params)
-{
+void TTextBlock::Draw(const TTextDrawParams& params) {
     float scale = params.scale;
     TFontLayer* layer = TFontLayer::Current();
     if (scale < 0.0f || !layer || !(scale == scale))
         return;
-    if (mTextSprite && scale == 0.0f)   // that mode divides by the scale
+    if (mTextSprite && scale == 0.0f)  // that mode divides by the scale
         return;
     TQmMiniVecDraw& drawer = layer->GetDrawer();
     float originX = float(params.rect.left), originY = float(params.rect.top);
@@ -90,7 +86,7 @@ void TTextBlock::Draw(const TTextDrawParams& params)
         const float dx = lx - float(mOriginX), dy = ly - float(mOriginY);
         const float rx = float(mOriginX) + dx * mCos - dy * mSin, ry = float(mOriginY) + dx * mSin + dy * mCos;
         drawer.BeginText(originX + rx, originY + ry, params.target);
-        float pen = 0.0f;   // quarter pixels along the line
+        float pen = 0.0f;  // quarter pixels along the line
         bool prevItalic = false;
         for (const TTextRun& run : line.runs) {
             if (run.italic != prevItalic && run.font)
@@ -106,8 +102,7 @@ void TTextBlock::Draw(const TTextDrawParams& params)
         drawer.Flush();
 }
 
-void TTextBlock::DrawRun(const TTextRun& run, float scale, float alpha, float* pen)
-{
+void TTextBlock::DrawRun(const TTextRun& run, float scale, float alpha, float* pen) {
     TQmMiniVecDraw& drawer = TFontLayer::Current()->GetDrawer();
     const TVec4 textColour = !run.link.IsEmpty() && run.link == mHighlight ? run.colour : run.fontColour;
     const float boldWidth = run.bold ? float(run.size) * scale * 0.0125f : 0.0f;
@@ -149,9 +144,9 @@ void TTextBlock::DrawRun(const TTextRun& run, float scale, float alpha, float* p
     // Bars: drawn upright in their own scale, without the run's slant.
     drawer.SetItalic(false);
     drawer.SetScale(kBarScale, kBarScale);
-    const float unit = 128.0f / kBarScale;   // glyph units per quarter pixel
+    const float unit = 128.0f / kBarScale;  // glyph units per quarter pixel
     if (run.underline && *pen > runStart) {
-        const float q = 4.0f * scale;   // quarter pixels per pixel at this scale
+        const float q = 4.0f * scale;  // quarter pixels per pixel at this scale
         const std::vector<uint8_t> bar = BarOutline(0.0f, 2.0f * q * unit, (*pen - runStart) * unit, 2.75f * q * unit);
         drawer.DrawShape({bar.data(), int(bar.size())}, int(std::lround(runStart * mCos)),
                          int(std::lround(runStart * mSin)));

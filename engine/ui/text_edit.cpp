@@ -18,8 +18,7 @@ constexpr uint32_t kBlinkHiddenMs = 400;
 class TextSpider : public TWindowSpider {
 public:
     explicit TextSpider(TTextEdit* field) : mField(field) {}
-    bool Visit(TWindow* window) override
-    {
+    bool Visit(TWindow* window) override {
         if (window != mField && window->IsKindOf(TTextEdit::ClassId())) {
             TTextEdit* other = static_cast<TTextEdit*>(window);
             if (other->mRing) {
@@ -38,8 +37,7 @@ private:
 namespace {
 
 // Player text as markup: "<" and "\" are escaped so typed text never becomes a tag.
-TString EscapeMarkup(const TString& text, int caret, int* escapedCaret)
-{
+TString EscapeMarkup(const TString& text, int caret, int* escapedCaret) {
     TString out;
     for (int i = 0; i < text.Length(); ++i) {
         if (i == caret)
@@ -56,26 +54,20 @@ TString EscapeMarkup(const TString& text, int caret, int* escapedCaret)
 
 }  // namespace
 
-TTextEdit::TTextEdit()
-{
+TTextEdit::TTextEdit() {
     AddLowFlags(kWindowTakesFocus);
     mBlinkClock.Start();
 }
 
-TTextEdit::~TTextEdit()
-{
+TTextEdit::~TTextEdit() {
     if (mRing)
         mRing->remove(this);
     DetachAnimation();
 }
 
-TWindow* TTextEdit::Create()
-{
-    return new TTextEdit();
-}
+TWindow* TTextEdit::Create() { return new TTextEdit(); }
 
-void TTextEdit::Init(TWindowStyle* style)
-{
+void TTextEdit::Init(TWindowStyle* style) {
     EnsureFocusRing();
     const bool password = style->GetBool("password", false);
     const double length = style->GetNumber("length", 10);
@@ -90,8 +82,7 @@ void TTextEdit::Init(TWindowStyle* style)
     mMaxLength = static_cast<int>(length);
 }
 
-void TTextEdit::EnsureFocusRing()
-{
+void TTextEdit::EnsureFocusRing() {
     if (mRing)
         return;
     TModalWindow* modal = GetModalParent();
@@ -106,20 +97,17 @@ void TTextEdit::EnsureFocusRing()
     }
 }
 
-void TTextEdit::Draw()
-{
+void TTextEdit::Draw() {
     EnsureFocusRing();
     TText::Draw();
 }
 
-bool TTextEdit::OnTick()
-{
+bool TTextEdit::OnTick() {
     RefreshDisplay();
     return true;
 }
 
-TString TTextEdit::GetShownMarkup()
-{
+TString TTextEdit::GetShownMarkup() {
     const TString shown = mPassword ? TString(std::string(static_cast<size_t>(mText.Length()), '*').c_str()) : mText;
     int caret = 0;
     const TString escaped = EscapeMarkup(shown, mCaret, &caret);
@@ -129,8 +117,7 @@ TString TTextEdit::GetShownMarkup()
     return escaped.Substr(0, caret) + TString("<cursor>") + escaped.Substr(caret);
 }
 
-void TTextEdit::RefreshDisplay()
-{
+void TTextEdit::RefreshDisplay() {
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetFocus() == this) {
         const bool show = mBlinkClock.GetTime() % kBlinkPeriodMs > kBlinkHiddenMs;
@@ -142,26 +129,20 @@ void TTextEdit::RefreshDisplay()
     SetBlockText(GetShownMarkup());
 }
 
-void TTextEdit::SetLabel(const TString& text)
-{
+void TTextEdit::SetLabel(const TString& text) {
     mText = text;
     mCaret = mText.Length();
     RefreshDisplay();
 }
 
-TString TTextEdit::GetLabel()
-{
-    return mText;
-}
+TString TTextEdit::GetLabel() { return mText; }
 
-void TTextEdit::SetPassword(bool on)
-{
+void TTextEdit::SetPassword(bool on) {
     mPassword = on;
     RefreshDisplay();
 }
 
-bool TTextEdit::AcceptEdit(int kind, int ch)
-{
+bool TTextEdit::AcceptEdit(int kind, int ch) {
     switch (kind) {
     case kEditInsert: return mText.Length() < mMaxLength ? true : AcceptEdit(kEditRefused, ch);
     case kEditMove:
@@ -170,19 +151,14 @@ bool TTextEdit::AcceptEdit(int kind, int ch)
     }
 }
 
-bool TTextEdit::IsIgnored(char c) const
-{
-    return c != 0 && mIgnored.FindChar(c) >= 0;
-}
+bool TTextEdit::IsIgnored(char c) const { return c != 0 && mIgnored.FindChar(c) >= 0; }
 
-void TTextEdit::PostEdited()
-{
+void TTextEdit::PostEdited() {
     if (TWindowManager* manager = TWindowManager::Get())
         manager->PostMessage(new TMessage(kTextChanged, GetName(), nullptr));
 }
 
-bool TTextEdit::OnChar(uint8_t ch)
-{
+bool TTextEdit::OnChar(uint8_t ch) {
     if (ch == 8) {
         if (mCaret != 0) {
             if (!AcceptEdit(kEditMove, ch))
@@ -224,8 +200,7 @@ bool TTextEdit::OnChar(uint8_t ch)
     return true;
 }
 
-bool TTextEdit::Paste()
-{
+bool TTextEdit::Paste() {
     if (!AcceptEdit(kEditPaste, 0))
         return false;
     TApplication* application = TApplication::Get();
@@ -244,8 +219,7 @@ bool TTextEdit::Paste()
     return true;
 }
 
-bool TTextEdit::OnKeyDown(uint8_t key, int modifiers)
-{
+bool TTextEdit::OnKeyDown(uint8_t key, int modifiers) {
     EnsureFocusRing();
     switch (key) {
     case 37:

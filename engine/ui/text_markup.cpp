@@ -11,8 +11,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-void TTextMarkup::Reset(const TString& face, int size, const TVec4& colour)
-{
+void TTextMarkup::Reset(const TString& face, int size, const TVec4& colour) {
     for (TFontEntry& entry : mFonts)
         entry = TFontEntry();
     mFonts[0] = {face, size, colour};
@@ -28,8 +27,7 @@ void TTextMarkup::Reset(const TString& face, int size, const TVec4& colour)
     mOutlineColour = TVec4();
 }
 
-bool ParseMarkupColour(const TString& value, bool allowAlpha, TVec4* colour)
-{
+bool ParseMarkupColour(const TString& value, bool allowAlpha, TVec4* colour) {
     const char* p = value.CStr();
     if (*p == '#')
         ++p;
@@ -46,8 +44,7 @@ bool ParseMarkupColour(const TString& value, bool allowAlpha, TVec4* colour)
     return true;
 }
 
-bool FindTagAttribute(const char* tag, const char* name, TString* value)
-{
+bool FindTagAttribute(const char* tag, const char* name, TString* value) {
     const char* at = std::strstr(tag, name);
     if (!at)
         return false;
@@ -67,8 +64,7 @@ bool FindTagAttribute(const char* tag, const char* name, TString* value)
     return true;
 }
 
-int TTextMarkup::ParseTag(const TString& text, int pos, TTagResult* result)
-{
+int TTextMarkup::ParseTag(const TString& text, int pos, TTagResult* result) {
     *result = TTagResult();
     const int close = text.FindChar('>', 0, pos);
     if (close < 0)
@@ -99,18 +95,31 @@ int TTextMarkup::ParseTag(const TString& text, int pos, TTagResult* result)
     return close + 1;
 }
 
-void TTextMarkup::Apply(const char* tag, TTagResult* r)
-{
+void TTextMarkup::Apply(const char* tag, TTagResult* r) {
     static const struct {
         const char* name;
         TTagKind kind;
-    } kTags[] = {{"br", TTagKind::LineBreak},     {"/p", TTagKind::ParagraphEnd},   {"a", TTagKind::LinkStart},
-                 {"/a", TTagKind::LinkEnd},       {"b", TTagKind::Bold},            {"/b", TTagKind::BoldEnd},
-                 {"i", TTagKind::Italic},         {"/i", TTagKind::ItalicEnd},      {"u", TTagKind::Underline},
-                 {"/u", TTagKind::UnderlineEnd},  {"cursor", TTagKind::Cursor},     {"center", TTagKind::Centre},
-                 {"/center", TTagKind::CentreEnd}, {"left", TTagKind::Left},        {"/left", TTagKind::LeftEnd},
-                 {"right", TTagKind::Right},      {"/right", TTagKind::RightEnd},   {"font", TTagKind::Font},
-                 {"/font", TTagKind::FontEnd},    {"outline", TTagKind::Outline},   {"/outline", TTagKind::OutlineEnd},
+    } kTags[] = {{"br", TTagKind::LineBreak},
+                 {"/p", TTagKind::ParagraphEnd},
+                 {"a", TTagKind::LinkStart},
+                 {"/a", TTagKind::LinkEnd},
+                 {"b", TTagKind::Bold},
+                 {"/b", TTagKind::BoldEnd},
+                 {"i", TTagKind::Italic},
+                 {"/i", TTagKind::ItalicEnd},
+                 {"u", TTagKind::Underline},
+                 {"/u", TTagKind::UnderlineEnd},
+                 {"cursor", TTagKind::Cursor},
+                 {"center", TTagKind::Centre},
+                 {"/center", TTagKind::CentreEnd},
+                 {"left", TTagKind::Left},
+                 {"/left", TTagKind::LeftEnd},
+                 {"right", TTagKind::Right},
+                 {"/right", TTagKind::RightEnd},
+                 {"font", TTagKind::Font},
+                 {"/font", TTagKind::FontEnd},
+                 {"outline", TTagKind::Outline},
+                 {"/outline", TTagKind::OutlineEnd},
                  {"tab", TTagKind::Tab}};
     for (const auto& t : kTags)
         if (std::strncmp(tag, t.name, std::strlen(t.name)) == 0) {
@@ -135,9 +144,7 @@ void TTextMarkup::Apply(const char* tag, TTagResult* r)
             r->pad = value.ToInt();
         r->endsLine = true;
         break;
-    case TTagKind::ParagraphEnd:
-        r->endsLine = true;
-        break;
+    case TTagKind::ParagraphEnd: r->endsLine = true; break;
     case TTagKind::LinkStart:
         mLink = FindTagAttribute(tag, "id", &value) ? value : TString();
         if (!(FindTagAttribute(tag, "color", &value) && ParseMarkupColour(value, false, &mColour)))
@@ -158,9 +165,7 @@ void TTextMarkup::Apply(const char* tag, TTagResult* r)
     case TTagKind::Right: pushAlignment(2); break;
     case TTagKind::CentreEnd:
     case TTagKind::LeftEnd:
-    case TTagKind::RightEnd:
-        popAlignment();
-        break;
+    case TTagKind::RightEnd: popAlignment(); break;
     case TTagKind::Font: {
         if (mFontDepth >= kStackSize)
             break;
@@ -194,7 +199,6 @@ void TTextMarkup::Apply(const char* tag, TTagResult* r)
         if (FindTagAttribute(tag, "pos", &value))
             r->tabPos = value.ToInt() * 4;
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -12,15 +12,35 @@ struct TFontEntry {
 
 // What a tag did, for the layout to act on.
 enum class TTagKind {
-    None, LineBreak, ParagraphEnd, LinkStart, LinkEnd, Bold, BoldEnd, Italic, ItalicEnd, Underline,
-    UnderlineEnd, Cursor, Centre, CentreEnd, Left, LeftEnd, Right, RightEnd, Font, FontEnd, Outline,
-    OutlineEnd, Tab
+    None,
+    LineBreak,
+    ParagraphEnd,
+    LinkStart,
+    LinkEnd,
+    Bold,
+    BoldEnd,
+    Italic,
+    ItalicEnd,
+    Underline,
+    UnderlineEnd,
+    Cursor,
+    Centre,
+    CentreEnd,
+    Left,
+    LeftEnd,
+    Right,
+    RightEnd,
+    Font,
+    FontEnd,
+    Outline,
+    OutlineEnd,
+    Tab
 };
 
 struct TTagResult {
     TTagKind kind = TTagKind::None;
-    int pad = 0;        // br
-    int tabPos = 0;     // tab, quarter pixels
+    int pad = 0;     // br
+    int tabPos = 0;  // tab, quarter pixels
     bool endsLine = false;
 };
 
@@ -36,7 +56,7 @@ public:
     int ParseTag(const TString& text, int pos, TTagResult* result);
 
     const TFontEntry& TopFont() const { return mFonts[Top(mFontDepth)]; }
-    int TopAlignment() const { return mAlignments[Top(mAlignDepth)]; }   // -1: the block's flags
+    int TopAlignment() const { return mAlignments[Top(mAlignDepth)]; }  // -1: the block's flags
     int FontDepth() const { return mFontDepth; }
     int AlignmentDepth() const { return mAlignDepth; }
 

@@ -1,8 +1,7 @@
 // UTF-8 decoding for the text layout.
 #include "engine/ui/utf8.h"
 
-uint32_t DecodeUtf8(const char* text, int length, int pos, int* bytes)
-{
+uint32_t DecodeUtf8(const char* text, int length, int pos, int* bytes) {
     *bytes = 1;
     const auto at = [&](int i) { return uint8_t(text[pos + i]); };
     const uint8_t lead = at(0);
@@ -18,7 +17,7 @@ uint32_t DecodeUtf8(const char* text, int length, int pos, int* bytes)
         count = 3, cp = lead & 0x07, minimum = 0x10000;
     else
         return kReplacementCharacter;
-    if (pos + count >= length)   // cut off by the end of the text
+    if (pos + count >= length)  // cut off by the end of the text
         return kReplacementCharacter;
     for (int i = 1; i <= count; ++i) {
         if ((at(i) & 0xC0) != 0x80)
@@ -31,8 +30,7 @@ uint32_t DecodeUtf8(const char* text, int length, int pos, int* bytes)
     return cp;
 }
 
-uint32_t ReadTextCharacter(const char* text, int length, int pos, int* bytes)
-{
+uint32_t ReadTextCharacter(const char* text, int length, int pos, int* bytes) {
     if (text[pos] == '\\' && pos + 1 < length) {
         const uint32_t cp = DecodeUtf8(text, length, pos + 1, bytes);
         ++*bytes;

@@ -8,7 +8,9 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 int ReadS16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
 constexpr uint32_t kCodeW = 87;
@@ -17,8 +19,7 @@ constexpr float kGlyphUnitsPerFontUnit = 128.0f;
 
 }  // namespace
 
-bool TVecFont::Load(std::vector<uint8_t> image)
-{
+bool TVecFont::Load(std::vector<uint8_t> image) {
     mImage = std::move(image);
     mCodes.clear();
     mFitScales.clear();
@@ -61,14 +62,12 @@ bool TVecFont::Load(std::vector<uint8_t> image)
     return count > 0;
 }
 
-int TVecFont::FindGlyph(uint32_t code) const
-{
+int TVecFont::FindGlyph(uint32_t code) const {
     const auto it = std::lower_bound(mCodes.begin(), mCodes.end(), code);
     return it != mCodes.end() && *it == code ? int(it - mCodes.begin()) : -1;
 }
 
-TOutline TVecFont::GlyphOutlineBytes(int index) const
-{
+TOutline TVecFont::GlyphOutlineBytes(int index) const {
     if (index < 0 || index >= GlyphCount())
         return {};
     const uint32_t offset = ReadU32(&mImage[kVecFontHeaderSize + index * kVecFontRecordSize + 14]);
@@ -79,25 +78,19 @@ TOutline TVecFont::GlyphOutlineBytes(int index) const
 
 const uint8_t* TVecFont::GlyphOutline(int index) const { return GlyphOutlineBytes(index).bytes; }
 
-float TVecFont::Field(int index, int offset) const
-{
+float TVecFont::Field(int index, int offset) const {
     if (index < 0 || index >= GlyphCount())
         return 0.0f;
     return float(ReadS16(&mImage[kVecFontHeaderSize + index * kVecFontRecordSize + offset])) / kGlyphUnitsPerFontUnit;
 }
 
-float TVecFont::GlyphFitScale(int index) const
-{
-    return index >= 0 && index < GlyphCount() ? mFitScales[index] : 1.0f;
-}
+float TVecFont::GlyphFitScale(int index) const { return index >= 0 && index < GlyphCount() ? mFitScales[index] : 1.0f; }
 
-float TVecFont::Margin(bool top) const
-{
+float TVecFont::Margin(bool top) const {
     return (mAscent + mDescent) * (top ? kTopMargin : kBottomMargin) / ContentFraction();
 }
 
-TVecFont* TFontCache::Find(const TString& name)
-{
+TVecFont* TFontCache::Find(const TString& name) {
     const auto found = mFonts.find(name);
     if (found != mFonts.end())
         return found->second.get();

@@ -36,15 +36,15 @@ public:
 
     int GlyphCount() const { return static_cast<int>(mCodes.size()); }
     int FindGlyph(uint32_t code) const;            // -1 when missing
-    const uint8_t* GlyphOutline(int index) const;   // null outside the table or for a bad offset
-    TOutline GlyphOutlineBytes(int index) const;    // the outline and the bytes after it in the file
+    const uint8_t* GlyphOutline(int index) const;  // null outside the table or for a bad offset
+    TOutline GlyphOutlineBytes(int index) const;   // the outline and the bytes after it in the file
     // Font units (glyph units / 128); 0 outside the table.
     float GlyphAdvance(int index) const { return Field(index, 12); }
     float GlyphLeft(int index) const { return Field(index, 4); }
     float GlyphRight(int index) const { return Field(index, 6); }
     float GlyphTop(int index) const { return Field(index, 8); }
     float GlyphBottom(int index) const { return Field(index, 10); }
-    float GlyphFitScale(int index) const;   // 1 outside the table
+    float GlyphFitScale(int index) const;  // 1 outside the table
 
     float Ascent() const { return mAscent; }
     float Descent() const { return mDescent; }

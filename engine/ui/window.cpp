@@ -18,8 +18,7 @@ namespace {
 
 int gNextWindowId = 0;
 
-std::unordered_map<int, TWindow*>& LiveWindows()
-{
+std::unordered_map<int, TWindow*>& LiveWindows() {
     static std::unordered_map<int, TWindow*> windows;
     return windows;
 }
@@ -27,8 +26,7 @@ std::unordered_map<int, TWindow*>& LiveWindows()
 // Raises the two values to the right and bottom edges of every visited window.
 class GetLargest : public TWindowSpider {
 public:
-    bool Visit(TWindow* window) override
-    {
+    bool Visit(TWindow* window) override {
         mRight = std::max(mRight, window->GetRect().right);
         mBottom = std::max(mBottom, window->GetRect().bottom);
         return true;
@@ -41,8 +39,7 @@ public:
 class ChildrenDelete : public TWindowSpider {
 public:
     explicit ChildrenDelete(TWindow* owner) : mOwner(owner) {}
-    bool Visit(TWindow* window) override
-    {
+    bool Visit(TWindow* window) override {
         mOwner->RemoveChild(window);
         if (TWindowManager* manager = TWindowManager::Get())
             manager->DeleteLater(window);
@@ -57,36 +54,26 @@ private:
 
 }  // namespace
 
-void RequestRedraw()
-{
+void RequestRedraw() {
     if (TWindowManager* manager = TWindowManager::Get())
         manager->Invalidate();
 }
 
-bool IsPointerEvent(int code)
-{
+bool IsPointerEvent(int code) {
     return code == kEventMouseDown || code == kEventMouseButton || code == kEventMouseUp || code == kEventMouseMove ||
            code == kEventMouseHover;
 }
 
-TWindowAnim::~TWindowAnim()
-{
+TWindowAnim::~TWindowAnim() {
     if (mWindow)
         mWindow->ClearAnimationPointer();
 }
 
-bool TWindowAnim::Animate()
-{
-    return mWindow ? mWindow->OnTick() : false;
-}
+bool TWindowAnim::Animate() { return mWindow ? mWindow->OnTick() : false; }
 
-TWindow::TWindow() : mId(gNextWindowId++)
-{
-    LiveWindows()[mId] = this;
-}
+TWindow::TWindow() : mId(gNextWindowId++) { LiveWindows()[mId] = this; }
 
-TWindow::~TWindow()
-{
+TWindow::~TWindow() {
     if (mAnimation) {
         mAnimation->ClearWindow();
         mAnimation = nullptr;
@@ -105,51 +92,39 @@ TWindow::~TWindow()
     LiveWindows().erase(mId);
 }
 
-TWindow* TWindow::Create()
-{
-    return new TWindow();
-}
+TWindow* TWindow::Create() { return new TWindow(); }
 
-TWindow* TWindow::FindById(int id)
-{
+TWindow* TWindow::FindById(int id) {
     auto found = LiveWindows().find(id);
     return found == LiveWindows().end() ? nullptr : found->second;
 }
 
-void TWindow::Init(TWindowStyle* style)
-{
+void TWindow::Init(TWindowStyle* style) {
     SetName(style->GetString("name", ""));
     ApplyLayout(style);
 }
 
-void TWindow::PostInit(TWindowStyle* style)
-{
+void TWindow::PostInit(TWindowStyle* style) {
     if (style->GetBool("fit", false))
         FitToChildren();
     ApplyLayout(style);
 }
 
-TString TWindow::GetIdText() const
-{
-    return TString::Format("%8x", static_cast<unsigned>(mId));
-}
+TString TWindow::GetIdText() const { return TString::Format("%8x", static_cast<unsigned>(mId)); }
 
-TWindow* TWindow::SetParent(TWindow* parent)
-{
+TWindow* TWindow::SetParent(TWindow* parent) {
     TWindow* previous = mParent;
     mParent = parent;
     return previous;
 }
 
-void TWindow::MoveTo(int x, int y)
-{
+void TWindow::MoveTo(int x, int y) {
     const int width = GetWidth(), height = GetHeight();
     mRect = TRect(x, y, x + width, y + height);
     RequestRedraw();
 }
 
-void TWindow::SetSize(int width, int height)
-{
+void TWindow::SetSize(int width, int height) {
     mRect.right = mRect.left + width;
     mRect.bottom = mRect.top + height;
     RequestRedraw();
@@ -158,25 +133,22 @@ void TWindow::SetSize(int width, int height)
     UpdateCover(root ? root->GetWidth() : 0, root ? root->GetHeight() : 0, root != nullptr);
 }
 
-void TWindow::SetFlags(uint32_t value)
-{
+void TWindow::SetFlags(uint32_t value) {
     mFlags = (mFlags & 0xFFu) | (value & 0xFF00u);
     TModalWindow* modal = GetModalParent();
     UpdateCover(modal ? modal->GetWidth() : 0, modal ? modal->GetHeight() : 0, modal != nullptr);
 }
 
-void TWindow::UpdateCover(int referenceWidth, int referenceHeight, bool haveReference)
-{
+void TWindow::UpdateCover(int referenceWidth, int referenceHeight, bool haveReference) {
     TModalWindow* modal = GetModalParent();
     if (!modal)
         return;
-    const bool covers = haveReference && (mFlags & kWindowCovers) && GetWidth() == referenceWidth &&
-                        GetHeight() == referenceHeight;
+    const bool covers =
+        haveReference && (mFlags & kWindowCovers) && GetWidth() == referenceWidth && GetHeight() == referenceHeight;
     modal->SetCovered(this, covers);
 }
 
-TRect TWindow::GetScreenRect() const
-{
+TRect TWindow::GetScreenRect() const {
     TRect rect = mRect;
     for (const TWindow* w = mParent; w; w = w->mParent) {
         rect.left += w->mRect.left;
@@ -187,34 +159,29 @@ TRect TWindow::GetScreenRect() const
     return rect;
 }
 
-void TWindow::LocalToParent(TPoint* p) const
-{
+void TWindow::LocalToParent(TPoint* p) const {
     p->x += mRect.left;
     p->y += mRect.top;
 }
 
-void TWindow::ParentToLocal(TPoint* p) const
-{
+void TWindow::ParentToLocal(TPoint* p) const {
     p->x -= mRect.left;
     p->y -= mRect.top;
 }
 
-void TWindow::LocalToScreen(TPoint* p) const
-{
+void TWindow::LocalToScreen(TPoint* p) const {
     const TRect screen = GetScreenRect();
     p->x += screen.left;
     p->y += screen.top;
 }
 
-void TWindow::ScreenToLocal(TPoint* p) const
-{
+void TWindow::ScreenToLocal(TPoint* p) const {
     const TRect screen = GetScreenRect();
     p->x -= screen.left;
     p->y -= screen.top;
 }
 
-bool TWindow::IsVisible() const
-{
+bool TWindow::IsVisible() const {
     for (const TWindow* w = this; w; w = w->mParent) {
         if (!(w->mFlags & kWindowVisible))
             return false;
@@ -224,8 +191,7 @@ bool TWindow::IsVisible() const
     return false;
 }
 
-TModalWindow* TWindow::GetModalParent() const
-{
+TModalWindow* TWindow::GetModalParent() const {
     for (TWindow* w = mParent; w; w = w->mParent) {
         if (w->mFlags & kWindowModalRoot)
             return w->IsKindOf(TModalWindow::ClassId()) ? static_cast<TModalWindow*>(w) : nullptr;
@@ -233,23 +199,20 @@ TModalWindow* TWindow::GetModalParent() const
     return nullptr;
 }
 
-TModalWindow* TWindow::GetOwningModal()
-{
+TModalWindow* TWindow::GetOwningModal() {
     if (IsKindOf(TModalWindow::ClassId()))
         return static_cast<TModalWindow*>(this);
     return GetModalParent();
 }
 
-bool TWindow::IsInside(const TWindow* ancestor) const
-{
+bool TWindow::IsInside(const TWindow* ancestor) const {
     for (const TWindow* w = this; w; w = w->mParent)
         if (w == ancestor)
             return true;
     return false;
 }
 
-TWindow* TWindow::FindChild(const TString& name, int depth)
-{
+TWindow* TWindow::FindChild(const TString& name, int depth) {
     if (mName == name)
         return this;
     if (depth == 0)
@@ -260,8 +223,7 @@ TWindow* TWindow::FindChild(const TString& name, int depth)
     return nullptr;
 }
 
-TWindow* TWindow::ChildAtFrom(const TPoint* point, std::list<TWindow*>::iterator from)
-{
+TWindow* TWindow::ChildAtFrom(const TPoint* point, std::list<TWindow*>::iterator from) {
     for (auto it = from; it != mChildren.end(); ++it) {
         TWindow* child = *it;
         if (child->IsVisible() && child->mRect.Contains(*point))
@@ -270,13 +232,9 @@ TWindow* TWindow::ChildAtFrom(const TPoint* point, std::list<TWindow*>::iterator
     return this;
 }
 
-TWindow* TWindow::ChildAt(const TPoint* point)
-{
-    return ChildAtFrom(point, mChildren.begin());
-}
+TWindow* TWindow::ChildAt(const TPoint* point) { return ChildAtFrom(point, mChildren.begin()); }
 
-TWindow* TWindow::HitTest(const TPoint* point, int depth)
-{
+TWindow* TWindow::HitTest(const TPoint* point, int depth) {
     if (depth == 0)
         return nullptr;
     TWindow* child = ChildAt(point);
@@ -287,8 +245,7 @@ TWindow* TWindow::HitTest(const TPoint* point, int depth)
     return child->HitTest(&local, depth - 1);
 }
 
-bool TWindow::WalkTree(TWindowSpider* spider, bool reverse)
-{
+bool TWindow::WalkTree(TWindowSpider* spider, bool reverse) {
     // A copy, so a spider may take the visited child out of the list.
     const std::vector<TWindow*> children(mChildren.begin(), mChildren.end());
     if (reverse) {
@@ -303,8 +260,7 @@ bool TWindow::WalkTree(TWindowSpider* spider, bool reverse)
     return true;
 }
 
-bool TWindow::DrawTree()
-{
+bool TWindow::DrawTree() {
     if (!(mFlags & kWindowVisible))
         return false;
     TRenderFacade* facade = TRenderFacade::Get();
@@ -329,8 +285,7 @@ bool TWindow::DrawTree()
     return true;
 }
 
-void TWindow::PostPressAnyKey(const TEvent* event)
-{
+void TWindow::PostPressAnyKey(const TEvent* event) {
     TString text;
     if (event->code == kEventMouseUp)
         text = "mouse:up";
@@ -342,8 +297,7 @@ void TWindow::PostPressAnyKey(const TEvent* event)
         manager->PostMessage(new TMessage(kPressAnyKey, text, nullptr));
 }
 
-void TWindow::DispatchEvent(const TEvent* event, bool focusDone)
-{
+void TWindow::DispatchEvent(const TEvent* event, bool focusDone) {
     const TPoint point(event->x, event->y);
     bool handled = false;
     switch (event->code) {
@@ -405,8 +359,7 @@ void TWindow::DispatchEvent(const TEvent* event, bool focusDone)
     parent->DispatchEvent(&travel, focusDone);
 }
 
-int ResolveLayoutValue(int position, int extent, int size, bool alignPresent)
-{
+int ResolveLayoutValue(int position, int extent, int size, bool alignPresent) {
     if (position >= 106667)
         return position + extent - kLayoutMax;
     if (position > 40000)
@@ -416,8 +369,7 @@ int ResolveLayoutValue(int position, int extent, int size, bool alignPresent)
     return position;
 }
 
-bool ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, bool far, bool alignPresent)
-{
+bool ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, bool far, bool alignPresent) {
     if (p < 40000 || p > 106666) {
         if (centre) {
             if (s == 0)
@@ -460,8 +412,7 @@ bool ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, 
     return true;
 }
 
-void TWindow::ApplyLayout(TWindowStyle* style)
-{
+void TWindow::ApplyLayout(TWindowStyle* style) {
     int x = style->GetInt("x", 0);
     int y = style->GetInt("y", 0);
     int w = style->GetInt("w", GetWidth());
@@ -480,29 +431,28 @@ void TWindow::ApplyLayout(TWindowStyle* style)
     const bool alignPresent = align != -1;
     const int bits = alignPresent ? align : 0;
     const bool hasParent = mParent != nullptr;
-    const bool xDone = ResolveLayoutAxis(x, w, parentWidth, hasParent, bits & kAlignHCenter, bits & kAlignRight, alignPresent);
-    const bool yDone = ResolveLayoutAxis(y, h, parentHeight, hasParent, bits & kAlignVCenter, bits & kAlignBottom, alignPresent);
+    const bool xDone =
+        ResolveLayoutAxis(x, w, parentWidth, hasParent, bits & kAlignHCenter, bits & kAlignRight, alignPresent);
+    const bool yDone =
+        ResolveLayoutAxis(y, h, parentHeight, hasParent, bits & kAlignVCenter, bits & kAlignBottom, alignPresent);
     (void)xDone;
     (void)yDone;
     MoveTo(mRect.left != 0 ? mRect.left : x, mRect.top != 0 ? mRect.top : y);
     SetSize(GetWidth() != 0 ? GetWidth() : w, GetHeight() != 0 ? GetHeight() : h);
 }
 
-void TWindow::FitToChildren()
-{
+void TWindow::FitToChildren() {
     GetLargest largest;
     WalkTree(&largest, false);
     SetSize(std::max(GetWidth(), largest.mRight), std::max(GetHeight(), largest.mBottom));
 }
 
-void TWindow::DeleteChildren()
-{
+void TWindow::DeleteChildren() {
     ChildrenDelete spider(this);
     WalkTree(&spider, false);
 }
 
-bool TWindow::AddChild(TWindow* child, bool activate)
-{
+bool TWindow::AddChild(TWindow* child, bool activate) {
     if (std::find(mChildren.begin(), mChildren.end(), child) == mChildren.end()) {
         mChildren.push_front(child);
         child->SetParent(this);
@@ -517,8 +467,7 @@ bool TWindow::AddChild(TWindow* child, bool activate)
     return false;
 }
 
-void TWindow::RemoveChild(TWindow* child)
-{
+void TWindow::RemoveChild(TWindow* child) {
     auto it = std::find(mChildren.begin(), mChildren.end(), child);
     if (it != mChildren.end()) {
         RequestRedraw();
@@ -529,8 +478,7 @@ void TWindow::RemoveChild(TWindow* child)
     child->SetParent(nullptr);
 }
 
-TWindowAnim* TWindow::GetAnimation()
-{
+TWindowAnim* TWindow::GetAnimation() {
     if (mAnimation)
         return mAnimation;
     TModalWindow* modal = GetOwningModal();
@@ -542,8 +490,7 @@ TWindowAnim* TWindow::GetAnimation()
     return mAnimation;
 }
 
-void TWindow::StartAnimation(int delayMs, bool repeat, bool fromNow, bool catchUp)
-{
+void TWindow::StartAnimation(int delayMs, bool repeat, bool fromNow, bool catchUp) {
     TWindowAnim* animation = GetAnimation();
     if (!animation) {
         static bool logged = false;
@@ -556,27 +503,23 @@ void TWindow::StartAnimation(int delayMs, bool repeat, bool fromNow, bool catchU
     animation->Schedule(delayMs, repeat, fromNow, catchUp);
 }
 
-void TWindow::DetachAnimation()
-{
+void TWindow::DetachAnimation() {
     if (mAnimation)
         mAnimation->ClearWindow();
     mAnimation = nullptr;
 }
 
-TButton* CastToButton(TWindow* window)
-{
+TButton* CastToButton(TWindow* window) {
     return window && window->IsKindOf(TButton::ClassId()) ? static_cast<TButton*>(window) : nullptr;
 }
 
-bool TModalPoppedSpider::Visit(TWindow* window)
-{
+bool TModalPoppedSpider::Visit(TWindow* window) {
     window->WalkTree(this, false);
     window->OnModalPopped();
     return true;
 }
 
-bool TWindowClearFlags::Visit(TWindow* window)
-{
+bool TWindowClearFlags::Visit(TWindow* window) {
     window->SetFlags(window->GetFlags() & mMask);
     if (mRecursive)
         window->WalkTree(this, false);

@@ -129,7 +129,7 @@ public:
     void StartAnimation(int delayMs, bool repeat, bool fromNow, bool catchUp);
     void DetachAnimation();
     void ClearAnimationPointer() { mAnimation = nullptr; }
-    bool IsInside(const TWindow* ancestor) const;   // ancestor is this window or above it
+    bool IsInside(const TWindow* ancestor) const;  // ancestor is this window or above it
 
 protected:
     // Sets bits below 0x100, which SetFlags keeps (modal root, focus taker, group start).

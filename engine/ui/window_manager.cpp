@@ -25,13 +25,9 @@ constexpr uint32_t kBackgroundInterval = 200;
 
 }  // namespace
 
-TWindowManager::TWindowManager()
-{
-    gManager = this;
-}
+TWindowManager::TWindowManager() { gManager = this; }
 
-TWindowManager::~TWindowManager()
-{
+TWindowManager::~TWindowManager() {
     while (!mModalStack.empty())
         PopModal();
     RunDeferredDeletes();
@@ -51,25 +47,17 @@ TWindowManager::~TWindowManager()
         gManager = nullptr;
 }
 
-TWindowManager* TWindowManager::Get()
-{
-    return gManager;
-}
+TWindowManager* TWindowManager::Get() { return gManager; }
 
-void TWindowManager::InstallScript()
-{
-    SetScript(std::make_unique<TWindowScript>());
-}
+void TWindowManager::InstallScript() { SetScript(std::make_unique<TWindowScript>()); }
 
-bool TWindowManager::SetScriptFlag(bool on)
-{
+bool TWindowManager::SetScriptFlag(bool on) {
     const bool previous = mScriptFlag;
     mScriptFlag = on;
     return previous;
 }
 
-void TWindowManager::CreateRootWindow(int width, int height)
-{
+void TWindowManager::CreateRootWindow(int width, int height) {
     TScreen* screen = new TScreen();
     SetRootWindow(screen);
     // Before the first display mode the renderer has no viewport yet.
@@ -77,8 +65,7 @@ void TWindowManager::CreateRootWindow(int width, int height)
         screen->SetSize(width, height);
 }
 
-void TWindowManager::ClearRootWindow()
-{
+void TWindowManager::ClearRootWindow() {
     TRenderFacade* facade = TRenderFacade::Get();
     if (!mRoot || !facade->BeginDraw(true))
         return;
@@ -90,14 +77,12 @@ void TWindowManager::ClearRootWindow()
     facade->EndDraw(true);
 }
 
-void TWindowManager::AbortMovie()
-{
+void TWindowManager::AbortMovie() {
     if (mScript)
         mScript->AbortMovie();
 }
 
-void TWindowManager::SetMovieFlags(bool playing, bool blocksInput)
-{
+void TWindowManager::SetMovieFlags(bool playing, bool blocksInput) {
     mMoviePlaying = playing;
     mMovieBlocksInput = blocksInput;
 }
@@ -105,8 +90,7 @@ void TWindowManager::SetMovieFlags(bool playing, bool blocksInput)
 namespace {
 
 // The cross-sell window comes with the online services; until then its type creates nothing.
-TWindow* CreateCrossSellWindow()
-{
+TWindow* CreateCrossSellWindow() {
     static bool logged = false;
     if (!logged) {
         logged = true;
@@ -117,8 +101,7 @@ TWindow* CreateCrossSellWindow()
 
 }  // namespace
 
-void TWindowManager::SetScript(std::unique_ptr<TWindowScript> script)
-{
+void TWindowManager::SetScript(std::unique_ptr<TWindowScript> script) {
     TApplication* application = TApplication::Get();
     if (mScript && application)
         application->RemoveTask(mScript.get());
@@ -132,8 +115,7 @@ void TWindowManager::SetScript(std::unique_ptr<TWindowScript> script)
         application->AddTask(mScript.get());
 }
 
-bool TWindowManager::RunWindowScript(TWindow* parent, const char* file)
-{
+bool TWindowManager::RunWindowScript(TWindow* parent, const char* file) {
     if (!mScript)
         return false;
     mScript->PushParent(parent);
@@ -142,20 +124,17 @@ bool TWindowManager::RunWindowScript(TWindow* parent, const char* file)
     return ran;
 }
 
-void TWindowManager::RegisterWindowType(const TString& name, TWindowFactory factory)
-{
+void TWindowManager::RegisterWindowType(const TString& name, TWindowFactory factory) {
     if (mScript)
         mScript->RegisterWindowType(name, factory);
 }
 
-void TWindowManager::SetScriptGlobalString(const TString& name, const TString& value)
-{
+void TWindowManager::SetScriptGlobalString(const TString& name, const TString& value) {
     if (mScript)
         mScript->SetGlobalString(name, value);
 }
 
-uint32_t TWindowManager::Now() const
-{
+uint32_t TWindowManager::Now() const {
     if (mTimeSource)
         return mTimeSource();
     if (TApplication* application = TApplication::Get())
@@ -163,8 +142,7 @@ uint32_t TWindowManager::Now() const
     return GetApplicationTime();
 }
 
-bool TWindowManager::IsFastPaced() const
-{
+bool TWindowManager::IsFastPaced() const {
     if (mFastPacing)
         return mFastPacing();
     TApplication* application = TApplication::Get();
@@ -173,8 +151,7 @@ bool TWindowManager::IsFastPaced() const
     return application->IsForeground() || HasPqSwitch() || application->GetShell()->IsEmbedded();
 }
 
-void TWindowManager::HandleEvent(const TEvent* event)
-{
+void TWindowManager::HandleEvent(const TEvent* event) {
     if (event->code == kEventNone)
         return;
     RunDeferredDeletes();
@@ -212,8 +189,7 @@ void TWindowManager::HandleEvent(const TEvent* event)
         Draw();
         ProcessMessages();
         break;
-    case kEventActivate:
-        break;
+    case kEventActivate: break;
     default:
         if (IsPointerEvent(event->code)) {
             DispatchPointer(top, event);
@@ -227,8 +203,7 @@ void TWindowManager::HandleEvent(const TEvent* event)
     }
 }
 
-void TWindowManager::DispatchPointer(TModalWindow* top, const TEvent* event)
-{
+void TWindowManager::DispatchPointer(TModalWindow* top, const TEvent* event) {
     const TPoint screenPoint(event->x, event->y);
     auto deliver = [&](TWindow* window) {
         TEvent copy = *event;
@@ -262,8 +237,7 @@ void TWindowManager::DispatchPointer(TModalWindow* top, const TEvent* event)
         deliver(hit);
 }
 
-void TWindowManager::Draw()
-{
+void TWindowManager::Draw() {
     mModalPopped = false;
     if (mMoviePlaying.load() || !mRedrawNeeded)
         return;
@@ -291,8 +265,7 @@ void TWindowManager::Draw()
     ++mFramesDrawn;
 }
 
-void TWindowManager::DrawModals()
-{
+void TWindowManager::DrawModals() {
     if (mModalPopped)
         return;
     TApplication* application = TApplication::Get();
@@ -328,13 +301,9 @@ void TWindowManager::DrawModals()
     }
 }
 
-void TWindowManager::PostMessage(TMessage* message)
-{
-    mQueue.push_back(message);
-}
+void TWindowManager::PostMessage(TMessage* message) { mQueue.push_back(message); }
 
-void TWindowManager::ProcessMessages()
-{
+void TWindowManager::ProcessMessages() {
     while (!mQueue.empty()) {
         TMessage* message = mQueue.front();
         mQueue.pop_front();
@@ -342,8 +311,7 @@ void TWindowManager::ProcessMessages()
     }
 }
 
-void TWindowManager::DeliverMessage(TMessage* message)
-{
+void TWindowManager::DeliverMessage(TMessage* message) {
     if (message->GetType() == kQuitNow) {
         delete message;
         if (TApplication* application = TApplication::Get())
@@ -366,8 +334,7 @@ void TWindowManager::DeliverMessage(TMessage* message)
     SendMessage(receiver, message);
 }
 
-void TWindowManager::SendMessage(TWindow* window, TMessage* message)
-{
+void TWindowManager::SendMessage(TWindow* window, TMessage* message) {
     TWindow* w = window;
     for (; w; w = w->GetParent()) {
         if (w->OnMessage(message)) {
@@ -395,16 +362,14 @@ void TWindowManager::SendMessage(TWindow* window, TMessage* message)
     SendToScript(message, nullptr);
 }
 
-void TWindowManager::SendToScript(TMessage* message, TLuaFunction* command)
-{
+void TWindowManager::SendToScript(TMessage* message, TLuaFunction* command) {
     if (mScript)
         mScript->QueueMessage(message, command);
     else
         delete message;
 }
 
-void TWindowManager::PushModal(TModalWindow* modal)
-{
+void TWindowManager::PushModal(TModalWindow* modal) {
     if (!mCaptures.empty()) {
         const std::vector<TWindow*> captures(mCaptures.begin(), mCaptures.end());
         mCaptures.clear();
@@ -426,8 +391,7 @@ void TWindowManager::PushModal(TModalWindow* modal)
     Invalidate();
 }
 
-void TWindowManager::PopModal()
-{
+void TWindowManager::PopModal() {
     if (mModalStack.empty())
         return;
     TModalWindow* top = mModalStack.front();
@@ -446,8 +410,7 @@ void TWindowManager::PopModal()
     mModalPopped = true;
 }
 
-void TWindowManager::DoPopModal(const TString& name)
-{
+void TWindowManager::DoPopModal(const TString& name) {
     for (TWindow* w = GetTopModal(); w; w = w->GetParent()) {
         if (w->GetName() == name || w->GetIdText() == name) {
             while (!mModalStack.empty()) {
@@ -464,8 +427,7 @@ void TWindowManager::DoPopModal(const TString& name)
         top->GetClock()->Start();
 }
 
-void TWindowManager::SetRootWindow(TModalWindow* screen)
-{
+void TWindowManager::SetRootWindow(TModalWindow* screen) {
     mRoot = screen;
     PushModal(screen);
     const TRect viewport = TRenderFacade::Get()->GetViewport();
@@ -473,34 +435,29 @@ void TWindowManager::SetRootWindow(TModalWindow* screen)
     screen->OnActivate();
 }
 
-void TWindowManager::AddCapture(TWindow* window)
-{
+void TWindowManager::AddCapture(TWindow* window) {
     if (!HasCapture(window))
         mCaptures.push_front(window);
 }
 
-void TWindowManager::RemoveCapture(TWindow* window)
-{
+void TWindowManager::RemoveCapture(TWindow* window) {
     auto it = std::find(mCaptures.begin(), mCaptures.end(), window);
     if (it != mCaptures.end())
         mCaptures.erase(it);
 }
 
-bool TWindowManager::HasCapture(const TWindow* window) const
-{
+bool TWindowManager::HasCapture(const TWindow* window) const {
     return std::find(mCaptures.begin(), mCaptures.end(), window) != mCaptures.end();
 }
 
-void TWindowManager::SetFocus(TWindow* window)
-{
+void TWindowManager::SetFocus(TWindow* window) {
     TWindow* previous = mFocus;
     mFocus = window;
     if (window)
         window->OnFocus(previous);
 }
 
-void TWindowManager::DeleteLater(TWindow* window)
-{
+void TWindowManager::DeleteLater(TWindow* window) {
     mPendingDeletions.push_back(window);
     for (TMessage* message : mQueue) {
         TWindow* target = message->GetLiveTarget();
@@ -510,8 +467,7 @@ void TWindowManager::DeleteLater(TWindow* window)
     mCaptures.remove(window);
 }
 
-void TWindowManager::RunDeferredDeletes()
-{
+void TWindowManager::RunDeferredDeletes() {
     if (mPendingDeletions.empty())
         return;
     std::list<TWindow*> pending;
@@ -521,8 +477,7 @@ void TWindowManager::RunDeferredDeletes()
     Invalidate();
 }
 
-void TWindowManager::ForgetWindow(TWindow* window)
-{
+void TWindowManager::ForgetWindow(TWindow* window) {
     if (mRoot == window)
         mRoot = nullptr;
     if (mFocus == window)

@@ -24,8 +24,7 @@
 // A message pointer result is pushed as a message object that Lua owns.
 template <>
 struct LuaResult<TMessage*> {
-    static int Push(lua_State* L, TMessage* message)
-    {
+    static int Push(lua_State* L, TMessage* message) {
         TWindowScript::PushMessage(L, message);
         return 1;
     }
@@ -33,26 +32,18 @@ struct LuaResult<TMessage*> {
 
 namespace {
 
-TMessage* CreateNamedMessage(int type, TString name)
-{
-    return new TMessage(type, name, nullptr);
-}
+TMessage* CreateNamedMessage(int type, TString name) { return new TMessage(type, name, nullptr); }
 
-TString GetConfig(TString key, TString fallback)
-{
-    return GetGlobalSetting(key, fallback);
-}
+TString GetConfig(TString key, TString fallback) { return GetGlobalSetting(key, fallback); }
 
-void SetGameState(TString name, TString value)
-{
+void SetGameState(TString name, TString value) {
     if (TGameState* state = TGameState::Get())
         state->SetState(name, value);
 }
 
 // Message objects only: the metatable is checked, so no other userdata is freed as a message,
 // and the box is cleared, so nothing is freed twice.
-int CollectMessage(lua_State* L)
-{
+int CollectMessage(lua_State* L) {
     if (TMessage* message = LuaToMessage(L, 1)) {
         lua_setboxedpointer(L, 1, nullptr);
         delete message;
@@ -60,8 +51,7 @@ int CollectMessage(lua_State* L)
     return 0;
 }
 
-int IndexMessage(lua_State* L)
-{
+int IndexMessage(lua_State* L) {
     TMessage* message = LuaToMessage(L, 1);
     if (!message)
         return 0;
@@ -80,8 +70,7 @@ int IndexMessage(lua_State* L)
 
 }  // namespace
 
-TWindowScript::TWindowScript(lua_State* state) : TScript(state)
-{
+TWindowScript::TWindowScript(lua_State* state) : TScript(state) {
     BindFunctions();
     RegisterWindowType("Bitmap", &TImage::Create);
     RegisterWindowType("Button", &TButton::Create);
@@ -92,21 +81,18 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state)
     RunLibrary();
 }
 
-TWindowScript::~TWindowScript()
-{
+TWindowScript::~TWindowScript() {
     StopMovie();
     mWindowTypes.clear();
     mParents.clear();
 }
 
-bool TWindowScript::RunText(const char* text)
-{
+bool TWindowScript::RunText(const char* text) {
     DoLuaString(text);
     return true;
 }
 
-void TWindowScript::BindFunctions()
-{
+void TWindowScript::BindFunctions() {
     lua_State* L = GetState();
     BindLuaMember(L, "PostCreate", this, &TWindowScript::PostCreate);
     BindLuaMember(L, "GetLabel", this, &TWindowScript::GetLabel);
@@ -154,8 +140,7 @@ void TWindowScript::BindFunctions()
     }
 }
 
-void TWindowScript::BuildMessageMetatable()
-{
+void TWindowScript::BuildMessageMetatable() {
     lua_State* L = GetState();
     LuaStackGuard guard(L);
     lua_pushstring(L, kMessageMetatableKey);
@@ -173,8 +158,7 @@ void TWindowScript::BuildMessageMetatable()
     lua_settable(L, LUA_REGISTRYINDEX);
 }
 
-void TWindowScript::RunLibrary()
-{
+void TWindowScript::RunLibrary() {
     lua_State* L = GetState();
     LuaStackGuard guard(L);
     const TWindowLibraryChunk chunk = GetWindowLibraryChunk();
@@ -182,51 +166,45 @@ void TWindowScript::RunLibrary()
         LogPrintf("TWindowScript::RunLibrary: the window library did not run\n");
 }
 
-void TWindowScript::RegisterWindowType(const TString& name, TWindowFactory factory)
-{
+void TWindowScript::RegisterWindowType(const TString& name, TWindowFactory factory) {
     const char* n = name.CStr();
-    DoLuaString(TString::Format("function %s( table )\tCreating( '%s', table );\ttable.typename='%s';\n\treturn "
-                                "function() DoWindow( table ) end end;",
-                                n, n, n));
+    DoLuaString(
+        TString::Format("function %s( table )\tCreating( '%s', table );\ttable.typename='%s';\n\treturn "
+                        "function() DoWindow( table ) end end;",
+                        n, n, n));
     mWindowTypes[name] = factory;
 }
 
-void TWindowScript::PushMessage(lua_State* state, TMessage* message)
-{
+void TWindowScript::PushMessage(lua_State* state, TMessage* message) {
     lua_pushboxedpointer(state, message);
     lua_pushstring(state, kMessageMetatableKey);
     lua_gettable(state, LUA_REGISTRYINDEX);
     lua_setmetatable(state, -2);
 }
 
-TWindow* TWindowScript::GetCurrentParent() const
-{
+TWindow* TWindowScript::GetCurrentParent() const {
     if (mParents.empty())
         return nullptr;
     const ParentEntry& entry = mParents.back();
     return TWindow::FindById(entry.id) == entry.window ? entry.window : nullptr;
 }
 
-void TWindowScript::PushParent(TWindow* window)
-{
+void TWindowScript::PushParent(TWindow* window) {
     if (window)
         mParents.push_back({window, window->GetId()});
 }
 
-void TWindowScript::PopParent()
-{
+void TWindowScript::PopParent() {
     if (!mParents.empty())
         mParents.pop_back();
 }
 
-void TWindowScript::ResetParents(TWindow* window)
-{
+void TWindowScript::ResetParents(TWindow* window) {
     mParents.clear();
     PushParent(window);
 }
 
-void TWindowScript::AddCreatedWindow(TWindow* window, TLuaTable* description)
-{
+void TWindowScript::AddCreatedWindow(TWindow* window, TLuaTable* description) {
     TWindow* parent = GetCurrentParent();
     // A window nobody takes would be lost: it goes at once.
     if (!parent || !parent->AddChild(window, true)) {
@@ -239,8 +217,7 @@ void TWindowScript::AddCreatedWindow(TWindow* window, TLuaTable* description)
     DoLuaString(TString::Format("gDialogWidth = %d; gDialogHeight= %d ;", window->GetWidth(), window->GetHeight()));
 }
 
-bool TWindowScript::QueueMessage(TMessage* message, TLuaFunction* command)
-{
+bool TWindowScript::QueueMessage(TMessage* message, TLuaFunction* command) {
     lua_State* L = GetState();
     LuaStackGuard guard(L);
     auto pushMessage = [&]() {
@@ -281,16 +258,14 @@ bool TWindowScript::QueueMessage(TMessage* message, TLuaFunction* command)
     return true;
 }
 
-bool TWindowScript::DeferCall()
-{
+bool TWindowScript::DeferCall() {
     lua_State* L = GetState();
     lua_pushnil(L);
     lua_insert(L, -2);
     return Resume(2) == 0;
 }
 
-void TWindowScript::AbortMovie()
-{
+void TWindowScript::AbortMovie() {
     if (!mMovie)
         return;
     LuaStackGuard guard(GetState());
@@ -298,8 +273,7 @@ void TWindowScript::AbortMovie()
     Resume(0);
 }
 
-int TWindowScript::HandleGetMessage(lua_State* L)
-{
+int TWindowScript::HandleGetMessage(lua_State* L) {
     if (lua_gettop(L) == 1)
         Schedule(static_cast<int>(lua_tonumber(L, 1)), true, true, false);
     else
@@ -309,8 +283,7 @@ int TWindowScript::HandleGetMessage(lua_State* L)
     return lua_yield(L, 1);
 }
 
-int TWindowScript::GenericCreate(lua_State* L)
-{
+int TWindowScript::GenericCreate(lua_State* L) {
     lua_pushvalue(L, 1);
     TLuaTable description(L);
     TWindowStyle style(&description);
@@ -326,8 +299,7 @@ int TWindowScript::GenericCreate(lua_State* L)
     return 0;
 }
 
-int TWindowScript::PostScriptMessage(lua_State* L, bool toParent)
-{
+int TWindowScript::PostScriptMessage(lua_State* L, bool toParent) {
     TWindowManager* manager = TWindowManager::Get();
     if (!manager || !LuaToMessage(L, 1))
         return 0;
@@ -341,12 +313,6 @@ int TWindowScript::PostScriptMessage(lua_State* L, bool toParent)
     return 0;
 }
 
-int TWindowScript::PostMessage(lua_State* L)
-{
-    return PostScriptMessage(L, false);
-}
+int TWindowScript::PostMessage(lua_State* L) { return PostScriptMessage(L, false); }
 
-int TWindowScript::PostMessageToParent(lua_State* L)
-{
-    return PostScriptMessage(L, true);
-}
+int TWindowScript::PostMessageToParent(lua_State* L) { return PostScriptMessage(L, true); }

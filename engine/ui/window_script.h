@@ -40,7 +40,7 @@ public:
     TWindow* GetCurrentParent() const;
     void PushParent(TWindow* window);
     void PopParent();
-    void ResetParents(TWindow* window);   // the stack becomes just this window (or empty)
+    void ResetParents(TWindow* window);  // the stack becomes just this window (or empty)
     size_t GetParentDepth() const { return mParents.size(); }
 
     // Lua functions (bound as globals of the same names).

@@ -19,26 +19,18 @@
 
 namespace {
 
-TWindowManager* Manager()
-{
-    return TWindowManager::Get();
-}
+TWindowManager* Manager() { return TWindowManager::Get(); }
 
-TModalWindow* TopModal()
-{
-    return Manager() ? Manager()->GetTopModal() : nullptr;
-}
+TModalWindow* TopModal() { return Manager() ? Manager()->GetTopModal() : nullptr; }
 
 }  // namespace
 
-TWindow* TWindowScript::FindInTopModal(const TString& name) const
-{
+TWindow* TWindowScript::FindInTopModal(const TString& name) const {
     TModalWindow* top = TopModal();
     return top ? top->FindChild(name, -1) : nullptr;
 }
 
-void TWindowScript::PostCreate(TLuaTable* table, TString)
-{
+void TWindowScript::PostCreate(TLuaTable* table, TString) {
     TWindow* parent = GetCurrentParent();
     if (!parent || !table)
         return;
@@ -46,8 +38,7 @@ void TWindowScript::PostCreate(TLuaTable* table, TString)
     parent->PostInit(&style);
 }
 
-TString TWindowScript::GetLabel(TString name)
-{
+TString TWindowScript::GetLabel(TString name) {
     if (!TopModal())
         return "";
     TWindow* window = FindInTopModal(name);
@@ -60,8 +51,7 @@ TString TWindowScript::GetLabel(TString name)
     return name + TString("_is_not_a_TText_window_or_TButton");
 }
 
-void TWindowScript::SetLabel(TString name, TString text)
-{
+void TWindowScript::SetLabel(TString name, TString text) {
     TWindow* window = FindInTopModal(name);
     if (!window)
         return;
@@ -71,15 +61,13 @@ void TWindowScript::SetLabel(TString name, TString text)
         button->SetLabel(text);
 }
 
-void TWindowScript::SetBitmap(TString name, TString image, float scale)
-{
+void TWindowScript::SetBitmap(TString name, TString image, float scale) {
     TWindow* window = FindInTopModal(name);
     if (window && window->IsKindOf(TImage::ClassId()))
         static_cast<TImage*>(window)->SetTexture(TTexture::Get(image, 0), scale);
 }
 
-void TWindowScript::SetPosition(TString name, int x, int y)
-{
+void TWindowScript::SetPosition(TString name, int x, int y) {
     TWindow* window = FindInTopModal(name);
     if (!window)
         return;
@@ -90,8 +78,7 @@ void TWindowScript::SetPosition(TString name, int x, int y)
                    ResolveLayoutValue(y, parentHeight, window->GetHeight(), false));
 }
 
-int TWindowScript::SetCommand(lua_State* L)
-{
+int TWindowScript::SetCommand(lua_State* L) {
     const int top = lua_gettop(L);
     TButton* button = CastToButton(FindInTopModal(LuaToString(L, 1)));
     if (!button || top < 1)
@@ -101,14 +88,12 @@ int TWindowScript::SetCommand(lua_State* L)
     return 0;
 }
 
-void TWindowScript::SetWindowName(TString name)
-{
+void TWindowScript::SetWindowName(TString name) {
     if (TWindow* parent = GetCurrentParent())
         parent->SetName(name);
 }
 
-void TWindowScript::FillRect(TLuaTable* rect, TLuaTable* colour)
-{
+void TWindowScript::FillRect(TLuaTable* rect, TLuaTable* colour) {
     TWindowManager* manager = Manager();
     TWindow* root = manager ? manager->GetRootWindow() : nullptr;
     if (!rect || !colour || !root)
@@ -125,25 +110,17 @@ void TWindowScript::FillRect(TLuaTable* rect, TLuaTable* colour)
     facade->PopClipRect();
 }
 
-unsigned TWindowScript::GetTimer()
-{
-    return Manager() ? Manager()->Now() : GetApplicationTime();
-}
+unsigned TWindowScript::GetTimer() { return Manager() ? Manager()->Now() : GetApplicationTime(); }
 
-bool TWindowScript::IsEnabled(TString key)
-{
-    return GetGlobalSettingBool(key);
-}
+bool TWindowScript::IsEnabled(TString key) { return GetGlobalSettingBool(key); }
 
-void TWindowScript::DoSelectLayer(int layer)
-{
+void TWindowScript::DoSelectLayer(int layer) {
     TWindow* parent = GetCurrentParent();
     if (parent && parent->IsKindOf(TLayeredWindow::ClassId()))
         static_cast<TLayeredWindow*>(parent)->SetLayer(layer);
 }
 
-bool TWindowScript::EnableWindow(TString name, bool on)
-{
+bool TWindowScript::EnableWindow(TString name, bool on) {
     for (TWindow* level = TopModal(); level; level = level->GetParent()) {
         TWindow* window = level->FindChild(name, -1);
         if (!window)
@@ -159,8 +136,7 @@ bool TWindowScript::EnableWindow(TString name, bool on)
     return false;
 }
 
-bool TWindowScript::GetButtonToggleState(TString name)
-{
+bool TWindowScript::GetButtonToggleState(TString name) {
     for (TWindow* level = TopModal(); level; level = level->GetParent()) {
         TWindow* window = level->FindChild(name, -1);
         if (!window)
@@ -171,40 +147,34 @@ bool TWindowScript::GetButtonToggleState(TString name)
     return false;
 }
 
-void TWindowScript::SetButtonToggleState(TString name, bool on)
-{
+void TWindowScript::SetButtonToggleState(TString name, bool on) {
     for (TWindow* level = TopModal(); level; level = level->GetParent())
         if (TButton* button = CastToButton(level->FindChild(name, -1)))
             button->SetToggleState(on);
 }
 
-void TWindowScript::PopWindow()
-{
+void TWindowScript::PopWindow() {
     if (mParents.size() > 1)
         mParents.pop_back();
 }
 
-void TWindowScript::RealSetFocus(TString name)
-{
+void TWindowScript::RealSetFocus(TString name) {
     TWindow* parent = GetCurrentParent();
     if (Manager())
         Manager()->SetFocus(parent ? parent->FindChild(name, -1) : nullptr);
 }
 
-bool TWindowScript::StringToClipboard(TString text)
-{
+bool TWindowScript::StringToClipboard(TString text) {
     TApplication* application = TApplication::Get();
     return application && application->SetClipboardText(text);
 }
 
-void TWindowScript::UpdateWindow()
-{
+void TWindowScript::UpdateWindow() {
     if (Manager())
         Manager()->Invalidate();
 }
 
-TString TWindowScript::PushModal(TString name)
-{
+TString TWindowScript::PushModal(TString name) {
     if (!Manager())
         return "";
     TModalWindow* modal = new TModalWindow();
@@ -213,8 +183,7 @@ TString TWindowScript::PushModal(TString name)
     return modal->GetIdText();
 }
 
-void TWindowScript::ClearModalChildren()
-{
+void TWindowScript::ClearModalChildren() {
     TModalWindow* top = TopModal();
     if (!top)
         return;
@@ -224,35 +193,30 @@ void TWindowScript::ClearModalChildren()
     top->SetSize(0, 0);
 }
 
-int TWindowScript::GetWindowDepth()
-{
+int TWindowScript::GetWindowDepth() {
     int depth = 0;
     for (TWindow* w = TopModal(); w; w = w->GetParent())
         ++depth;
     return depth;
 }
 
-void TWindowScript::DoPopModal(TString name)
-{
+void TWindowScript::DoPopModal(TString name) {
     if (Manager())
         Manager()->DoPopModal(name);
 }
 
-TMessage* TWindowScript::CreateCloseMessage()
-{
+TMessage* TWindowScript::CreateCloseMessage() {
     TWindow* parent = GetCurrentParent();
     return new TMessage(kCloseWindow, parent ? parent->GetIdText() : TString(), nullptr);
 }
 
-TString TWindowScript::GetString(TString label, TString a1, TString a2, TString a3, TString a4, TString a5)
-{
+TString TWindowScript::GetString(TString label, TString a1, TString a2, TString a3, TString a4, TString a5) {
     TApplication* application = TApplication::Get();
     TStringTable* table = application ? application->GetStringTable() : nullptr;
     return table ? table->GetString(label, a1, a2, a3, a4, a5) : label;
 }
 
-bool TWindowScript::StartMovie(TString file, bool translate, bool allowInput)
-{
+bool TWindowScript::StartMovie(TString file, bool translate, bool allowInput) {
     if (file.IsEmpty())
         return false;
     StopMovie();
@@ -264,27 +228,21 @@ bool TWindowScript::StartMovie(TString file, bool translate, bool allowInput)
     return true;
 }
 
-bool TWindowScript::IsMoviePlaying()
-{
-    return mMovie && mMovie->IsPlaying();
-}
+bool TWindowScript::IsMoviePlaying() { return mMovie && mMovie->IsPlaying(); }
 
-void TWindowScript::StopMovie()
-{
+void TWindowScript::StopMovie() {
     if (!mMovie)
         return;
     mMovie->Stop();
     mMovie.reset();
 }
 
-bool TWindowScript::ImageLoaded(TString name)
-{
+bool TWindowScript::ImageLoaded(TString name) {
     TWindow* window = FindInTopModal(name);
     return window && window->IsKindOf(TImage::ClassId()) && static_cast<TImage*>(window)->GetTexture() != nullptr;
 }
 
-void TWindowScript::DestroyWindow(TString name)
-{
+void TWindowScript::DestroyWindow(TString name) {
     TWindow* parent = GetCurrentParent();
     TWindow* window = parent ? parent->FindChild(name, -1) : nullptr;
     if (!window || !window->GetParent())
@@ -294,8 +252,7 @@ void TWindowScript::DestroyWindow(TString name)
         Manager()->DeleteLater(window);
 }
 
-void TWindowScript::DoFitToChildren()
-{
+void TWindowScript::DoFitToChildren() {
     if (TWindow* parent = GetCurrentParent())
         parent->FitToChildren();
 }

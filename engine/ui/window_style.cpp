@@ -6,8 +6,7 @@
 #include "engine/script/lua_stack_guard.h"
 #include "engine/script/script.h"
 
-bool TWindowStyle::Lookup(lua_State* state, const TString& name, bool first)
-{
+bool TWindowStyle::Lookup(lua_State* state, const TString& name, bool first) {
     // The table to search is on top; a value that is no table reads the globals.
     lua_pushstring(state, name.CStr());
     lua_gettable(state, lua_type(state, -2) == LUA_TTABLE ? -2 : LUA_GLOBALSINDEX);
@@ -34,8 +33,7 @@ bool TWindowStyle::Lookup(lua_State* state, const TString& name, bool first)
     return false;
 }
 
-bool TWindowStyle::PushValue(const TString& key)
-{
+bool TWindowStyle::PushValue(const TString& key) {
     lua_State* state = mTable->GetState();
     const int top = lua_gettop(state);
     mTable->Push();
@@ -47,8 +45,7 @@ bool TWindowStyle::PushValue(const TString& key)
     return true;
 }
 
-double TWindowStyle::GetNumber(const TString& key, double fallback)
-{
+double TWindowStyle::GetNumber(const TString& key, double fallback) {
     if (!PushValue(key))
         return fallback;
     lua_State* state = mTable->GetState();
@@ -57,13 +54,9 @@ double TWindowStyle::GetNumber(const TString& key, double fallback)
     return value;
 }
 
-int TWindowStyle::GetInt(const TString& key, int fallback)
-{
-    return static_cast<int>(GetNumber(key, fallback));
-}
+int TWindowStyle::GetInt(const TString& key, int fallback) { return static_cast<int>(GetNumber(key, fallback)); }
 
-TString TWindowStyle::GetString(const TString& key, const TString& fallback)
-{
+TString TWindowStyle::GetString(const TString& key, const TString& fallback) {
     if (!PushValue(key))
         return fallback;
     lua_State* state = mTable->GetState();
@@ -72,8 +65,7 @@ TString TWindowStyle::GetString(const TString& key, const TString& fallback)
     return value;
 }
 
-TVec4 TWindowStyle::GetColor(const TString& key, const TVec4& fallback)
-{
+TVec4 TWindowStyle::GetColor(const TString& key, const TVec4& fallback) {
     lua_State* state = mTable->GetState();
     LuaStackGuard guard(state);
     TScript* script = TScript::FromState(state);
@@ -82,8 +74,7 @@ TVec4 TWindowStyle::GetColor(const TString& key, const TVec4& fallback)
     return script->PopColor();
 }
 
-bool TWindowStyle::GetBool(const TString& key, bool fallback)
-{
+bool TWindowStyle::GetBool(const TString& key, bool fallback) {
     lua_State* state = mTable->GetState();
     LuaStackGuard guard(state);
     TScript* script = TScript::FromState(state);
@@ -92,15 +83,13 @@ bool TWindowStyle::GetBool(const TString& key, bool fallback)
     return script->PopBool();
 }
 
-TLuaTable* TWindowStyle::GetTable(const TString& key)
-{
+TLuaTable* TWindowStyle::GetTable(const TString& key) {
     if (!PushValue(key))
         return nullptr;
     return new TLuaTable(mTable->GetState());
 }
 
-TLuaFunction* TWindowStyle::GetFunction(const TString& key)
-{
+TLuaFunction* TWindowStyle::GetFunction(const TString& key) {
     if (!PushValue(key))
         return nullptr;
     return new TLuaFunction(mTable->GetState());

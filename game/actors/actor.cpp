@@ -16,12 +16,11 @@ namespace {
 const char kSparkleScript[] = "particles/ptcl_sparkles.lua";
 const char kEffectOn[] = "kActive = 1;";
 const char kEffectOff[] = "kActive = 0;";
-} // namespace
+}  // namespace
 
 FRActor::FRActor() = default;
 
-FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld(world), mKind("an actor")
-{
+FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld(world), mKind("an actor") {
     mSprite = TAnimatedSprite::Create(0);
     mAura = TSprite::Create(0);
     if (!imageName.IsEmpty() && mWorld) {
@@ -44,36 +43,29 @@ FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld
 FRActor::FRActor(const FRActor& other) = default;
 FRActor& FRActor::operator=(const FRActor& other) = default;
 
-FRActor::~FRActor()
-{
+FRActor::~FRActor() {
     if (mEffect)
         mEffect->Run(kEffectOff);
     mEmissionCounter = 0;
     mFadeCounter = 0;
 }
 
-TVec2 FRActor::SpritePosition() const
-{
+TVec2 FRActor::SpritePosition() const {
     if (!mSprite)
         return TVec2();
     return TVec2(mSprite->mParams.mTransform.m[2][0], mSprite->mParams.mTransform.m[2][1]);
 }
 
-void FRActor::SetSpritePosition(const TVec2& position)
-{
+void FRActor::SetSpritePosition(const TVec2& position) {
     if (!mSprite)
         return;
     mSprite->mParams.mTransform.m[2][0] = position.x;
     mSprite->mParams.mTransform.m[2][1] = position.y;
 }
 
-DrawParams FRActor::ViewParams() const
-{
-    return mWorld ? mWorld->GetViewDrawParams() : DrawParams();
-}
+DrawParams FRActor::ViewParams() const { return mWorld ? mWorld->GetViewDrawParams() : DrawParams(); }
 
-void FRActor::RefreshDepth()
-{
+void FRActor::RefreshDepth() {
     if (!mDepthDirty)
         return;
     const int x0 = mFootprintCell.x, y0 = mFootprintCell.y;
@@ -96,18 +88,13 @@ void FRActor::RefreshDepth()
     mDepthDirty = false;
 }
 
-void FRActor::GetAnchorPoint(TVec2& point, int horizontal, const TString&)
-{
-    ComputeAnchor(point, horizontal, 1);
-}
+void FRActor::GetAnchorPoint(TVec2& point, int horizontal, const TString&) { ComputeAnchor(point, horizontal, 1); }
 
-void FRActor::GetScreenPosition(TVec2& point, int, int)
-{
+void FRActor::GetScreenPosition(TVec2& point, int, int) {
     point = SpritePosition() + (mWorld ? mWorld->GetViewOffset() : TVec2());
 }
 
-void FRActor::Draw()
-{
+void FRActor::Draw() {
     if (mBlinkCounter > 0) {
         DrawBlinking();
         DrawParticles();
@@ -117,102 +104,69 @@ void FRActor::Draw()
     DrawParticles();
 }
 
-void FRActor::GetBounds(TRect& rect)
-{
-    rect = mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect();
-}
+void FRActor::GetBounds(TRect& rect) { rect = mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect(); }
 
-bool FRActor::HitTest(const TVec2& point, const DrawParams& params, int threshold)
-{
+bool FRActor::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
     return mSprite && mSprite->HitTest(point, params, threshold, -1);
 }
 
-TString FRActor::GetHotspotAt(const TVec2&)
-{
-    return TString();
-}
+TString FRActor::GetHotspotAt(const TVec2&) { return TString(); }
 
 void FRActor::OnArrive(FRActor*, int, int) {}
 
-void FRActor::SetDimmed(bool dimmed)
-{
+void FRActor::SetDimmed(bool dimmed) {
     if (mSprite)
         mSprite->mParams.mAlpha = dimmed ? 0.25f : 1.0f;
 }
 
-int FRActor::GetPrice()
-{
-    return 0;
-}
+int FRActor::GetPrice() { return 0; }
 
-bool FRActor::IsEnabled()
-{
-    return true;
-}
+bool FRActor::IsEnabled() { return true; }
 
-bool FRActor::CanInteract()
-{
-    return true;
-}
+bool FRActor::CanInteract() { return true; }
 
-CellPos FRActor::GetCell()
-{
-    return mUseCell;
-}
+CellPos FRActor::GetCell() { return mUseCell; }
 
-void FRActor::SetPosition(float x, float y)
-{
+void FRActor::SetPosition(float x, float y) {
     SetSpritePosition(TVec2(x, y) - mDrawOffset);
     mDepthDirty = true;
 }
 
-TVec2 FRActor::GetPosition() const
-{
-    return SpritePosition() - mDrawOffset;
-}
+TVec2 FRActor::GetPosition() const { return SpritePosition() - mDrawOffset; }
 
-TVec3 FRActor::GetPosition3D() const
-{
-    return TVec3(GetPosition(), 0.0f);
-}
+TVec3 FRActor::GetPosition3D() const { return TVec3(GetPosition(), 0.0f); }
 
-TVec2 FRActor::GetTopCenter() const
-{
+TVec2 FRActor::GetTopCenter() const {
     if (!mSprite)
         return TVec2();
     const TRect bounds = mSprite->GetBounds(DrawParams(), -1);
     return TVec2(float(bounds.left + bounds.right) * 0.5f, float(bounds.top));
 }
 
-void FRActor::SetOffset(const TVec2& offset)
-{
+void FRActor::SetOffset(const TVec2& offset) {
     if (mSprite && mSprite->GetTexture())
         mDrawOffset = offset;
 }
 
-void FRActor::CenterOnSprite()
-{
+void FRActor::CenterOnSprite() {
     const std::shared_ptr<TTexture>& texture = GetTexture();
     mDrawOffset = TVec2(0.0f, texture ? float(texture->GetHeight()) * 0.5f : 0.0f);
 }
 
-void FRActor::TiltSprite(float angle)
-{
+void FRActor::TiltSprite(float angle) {
     if (!mSprite)
         return;
     mSprite->mParams.mTransform.m[0][1] = std::sin(angle);
     mSprite->mParams.mTransform.m[1][0] = std::sin(angle + 3.1415927f);
 }
 
-void FRActor::SetPlacement(float x, float y, int useX, int useY)
-{
+void FRActor::SetPlacement(float x, float y, int useX, int useY) {
     SetSpritePosition(TVec2(x, y) - mDrawOffset);
     mUseCell = {useX, useY};
     mDepthDirty = true;
 }
 
-void FRActor::SetPlacement(float x, float y, int cellX, int cellY, int a, int b, int c, int d)
-{
+void FRActor::SetPlacement(float x, float y, int cellX, int cellY, int a, int b, int c, int d) {
     SetSpritePosition(TVec2(x, y) - mDrawOffset);
     mFootprintCell = {cellX, cellY};
     mLayoutValues[0] = a;
@@ -222,25 +176,19 @@ void FRActor::SetPlacement(float x, float y, int cellX, int cellY, int a, int b,
     mDepthDirty = true;
 }
 
-void FRActor::SetCell(int x, int y)
-{
-    mUseCell = {x, y};
-}
+void FRActor::SetCell(int x, int y) { mUseCell = {x, y}; }
 
-const std::shared_ptr<TTexture>& FRActor::GetTexture() const
-{
+const std::shared_ptr<TTexture>& FRActor::GetTexture() const {
     static const std::shared_ptr<TTexture> kNone;
     return mSprite ? mSprite->GetTexture() : kNone;
 }
 
-void FRActor::ShowAura(bool show)
-{
+void FRActor::ShowAura(bool show) {
     if (mAura && mAura->IsVisible() != show)
         mAura->SetVisible(show);
 }
 
-void FRActor::SetAuraColor(float r, float g, float b, float a)
-{
+void FRActor::SetAuraColor(float r, float g, float b, float a) {
     if (!mAura)
         return;
     const TVec4 colour(r, g, b, a);
@@ -249,46 +197,40 @@ void FRActor::SetAuraColor(float r, float g, float b, float a)
         current = colour;
 }
 
-void FRActor::ApplyOffset()
-{
+void FRActor::ApplyOffset() {
     if (mDrift.x == 0 && mDrift.y == 0 && mDrift.z == 0)
         return;
     SetSpritePosition(SpritePosition() + TVec2(mDrift.x, mDrift.y));
     mDepthDirty = false;
 }
 
-void FRActor::SetFootprintSize(int extentX, int extentY)
-{
+void FRActor::SetFootprintSize(int extentX, int extentY) {
     mFootprintExtentX = extentX;
     mFootprintExtentY = extentY;
     mFootprintMask.assign(size_t(std::max(0, extentX * extentY)), true);
     mDepthDirty = true;
 }
 
-void FRActor::SetFootprintCell(int dx, int dy, bool on)
-{
+void FRActor::SetFootprintCell(int dx, int dy, bool on) {
     const int bit = dx * mFootprintExtentY + dy;
     if (dx >= 0 && dy >= 0 && dy < mFootprintExtentY && bit < int(mFootprintMask.size()))
         mFootprintMask[size_t(bit)] = on;
     mDepthDirty = true;
 }
 
-void FRActor::SetFootprintOrigin(int x, int y)
-{
+void FRActor::SetFootprintOrigin(int x, int y) {
     mFootprintCell = {x, y};
     mDepthDirty = true;
 }
 
-void FRActor::StampFootprint(FloorGrid& grid, int behindDepth) const
-{
+void FRActor::StampFootprint(FloorGrid& grid, int behindDepth) const {
     if (!FloorGrid::IsOnGrid(mFootprintCell.x, mFootprintCell.y))
         return;
     grid.StampObstacle(mFootprintCell.x, mFootprintCell.y, mFootprintMask, mFootprintExtentX, mFootprintExtentY,
                        behindDepth);
 }
 
-void FRActor::LoadEffect()
-{
+void FRActor::LoadEffect() {
     mEmissionCounter = 0;
     mFadeCounter = 0;
     mEffect->Load(kSparkleScript);
@@ -296,8 +238,7 @@ void FRActor::LoadEffect()
     mEffectAlignY = 1;
 }
 
-void FRActor::StartSparkles()
-{
+void FRActor::StartSparkles() {
     if (!mEffect)
         return;
     LoadEffect();
@@ -308,8 +249,7 @@ void FRActor::StartSparkles()
     mBlinkCounter = 60;
 }
 
-void FRActor::PreloadSparkles()
-{
+void FRActor::PreloadSparkles() {
     if (!mEffect)
         return;
     LoadEffect();
@@ -318,16 +258,14 @@ void FRActor::PreloadSparkles()
     mEffectOn = false;
 }
 
-void FRActor::StopSparkles()
-{
+void FRActor::StopSparkles() {
     if (mEffect)
         mEffect->Run(kEffectOff);
     mBlinkCounter = 0;
     mEmissionCounter = 0;
 }
 
-void FRActor::StopEffect()
-{
+void FRActor::StopEffect() {
     if (mEffect)
         mEffect->Run(kEffectOff);
     mEffectOn = false;
@@ -335,14 +273,12 @@ void FRActor::StopEffect()
     mFadeCounter = 0;
 }
 
-void FRActor::StopEmission()
-{
+void FRActor::StopEmission() {
     if (mEffect)
         mEffect->Run(kEffectOff);
 }
 
-void FRActor::DrawBlinking()
-{
+void FRActor::DrawBlinking() {
     if (mSprite) {
         const TVec4 colour = mSprite->mParams.mColor;
         mSprite->mParams.mAlpha = BlinkAlpha(mBlinkCounter);
@@ -352,8 +288,7 @@ void FRActor::DrawBlinking()
     DrawParticles();
 }
 
-void FRActor::DrawHighlighted()
-{
+void FRActor::DrawHighlighted() {
     if (!CanInteract() || !mSprite)
         return;
     int t = int((mWorld ? mWorld->GetTicks() : 0u) % 80u);
@@ -369,8 +304,7 @@ void FRActor::DrawHighlighted()
     mSprite->mParams.mColor = colour;
 }
 
-void FRActor::DrawSprites()
-{
+void FRActor::DrawSprites() {
     const DrawParams view = ViewParams();
     if (mAura && mAura->IsVisible())
         mAura->Draw(view, -1);
@@ -378,8 +312,7 @@ void FRActor::DrawSprites()
         mSprite->Draw(view, -1);
 }
 
-void FRActor::DrawParticles()
-{
+void FRActor::DrawParticles() {
     if (!mEffectOn || !mEffect)
         return;
     TVec2 point;
@@ -387,8 +320,7 @@ void FRActor::DrawParticles()
     mEffect->Draw(point + (mWorld ? mWorld->GetViewOffset() : TVec2()), 0.0f);
 }
 
-void FRActor::ComputeAnchor(TVec2& point, int horizontal, int vertical)
-{
+void FRActor::ComputeAnchor(TVec2& point, int horizontal, int vertical) {
     if (!mSprite) {
         point = TVec2();
         return;
@@ -409,8 +341,7 @@ void FRActor::ComputeAnchor(TVec2& point, int horizontal, int vertical)
         point.y += float(halfHeight);
 }
 
-void FRActor::Update()
-{
+void FRActor::Update() {
     RefreshDepth();
     UpdateBlink();
     if (!mEffectOn || !mEffect)
@@ -425,8 +356,7 @@ void FRActor::Update()
     }
 }
 
-void FRActor::UpdateBlink()
-{
+void FRActor::UpdateBlink() {
     if (!mSprite || (mBlinkCounter < 1 && mSprite->mParams.mAlpha == 1.0f))
         return;
     if (IsEnabled()) {

@@ -7,8 +7,7 @@ ActorSparkles::ActorSparkles() : mSystem(std::make_unique<TLuaParticleSystem>())
 
 ActorSparkles::~ActorSparkles() = default;
 
-bool ActorSparkles::Load(const TString& scriptName)
-{
+bool ActorSparkles::Load(const TString& scriptName) {
     mScriptName = scriptName;
     mActive = false;
     mSystem->Reset();
@@ -16,8 +15,7 @@ bool ActorSparkles::Load(const TString& scriptName)
     return mLoaded;
 }
 
-void ActorSparkles::Run(const TString& luaText)
-{
+void ActorSparkles::Run(const TString& luaText) {
     if (luaText == TString("kActive = 1;"))
         mActive = true;
     else if (luaText == TString("kActive = 0;"))
@@ -26,19 +24,14 @@ void ActorSparkles::Run(const TString& luaText)
         mSystem->GetScript()->DoLuaString(luaText);
 }
 
-void ActorSparkles::Update(int milliseconds)
-{
-    if (mLoaded)   // a missing script would report its missing Update every tick
+void ActorSparkles::Update(int milliseconds) {
+    if (mLoaded)  // a missing script would report its missing Update every tick
         mSystem->Update(milliseconds);
 }
 
-void ActorSparkles::Draw(const TVec2& point, float z)
-{
+void ActorSparkles::Draw(const TVec2& point, float z) {
     if (mLoaded)
         mSystem->Draw(TVec3(point, z));
 }
 
-int ActorSparkles::GetLiveCount() const
-{
-    return mSystem->GetLiveCount();
-}
+int ActorSparkles::GetLiveCount() const { return mSystem->GetLiveCount(); }

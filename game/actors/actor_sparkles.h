@@ -26,5 +26,5 @@ private:
     std::unique_ptr<TLuaParticleSystem> mSystem;
     TString mScriptName;
     bool mLoaded = false;
-    bool mActive = false;   // the last "kActive" the effect was given
+    bool mActive = false;  // the last "kActive" the effect was given
 };

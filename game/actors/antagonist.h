@@ -5,9 +5,9 @@
 class FRAntagonist : public FRTileActor {
 public:
     FRAntagonist() = default;
-    FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart)
-    {
+    FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+                 bool secondStart = false)
+        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
         mKind = "Miss Vask";
     }
 };

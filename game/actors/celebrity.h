@@ -5,9 +5,9 @@
 class FRCelebrity : public FRTileActor {
 public:
     FRCelebrity() = default;
-    FRCelebrity(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart)
-    {
+    FRCelebrity(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+                bool secondStart = false)
+        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
         mKind = "Zel";
     }
 };

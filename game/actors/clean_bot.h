@@ -5,9 +5,9 @@
 class FRCleanBot : public FRTileActor {
 public:
     FRCleanBot() = default;
-    FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerCleanBot, speed, world, startX, startY, secondStart)
-    {
+    FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+               bool secondStart = false)
+        : FRTileActor(grid, kLayerCleanBot, speed, world, startX, startY, secondStart) {
         mKind = "the cleanbot";
     }
 };

@@ -5,9 +5,9 @@
 class FRCustomer : public FRTileActor {
 public:
     FRCustomer() = default;
-    FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart)
-    {
+    FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+               bool secondStart = false)
+        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
         mKind = "a customer";
     }
 };

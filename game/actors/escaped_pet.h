@@ -5,9 +5,9 @@
 class FREscapedPet : public FRTileActor {
 public:
     FREscapedPet() = default;
-    FREscapedPet(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerEscapee, speed, world, startX, startY, secondStart)
-    {
+    FREscapedPet(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+                 bool secondStart = false)
+        : FRTileActor(grid, kLayerEscapee, speed, world, startX, startY, secondStart) {
         mKind = "an escaped pet";
     }
 };

@@ -1,8 +1,7 @@
 // Cell occupancy by walk layer and the blocking rules between layers.
 #include "game/actors/floor_cell.h"
 
-void FloorCell::Mark(WalkLayer layer, FRActor* actor)
-{
+void FloorCell::Mark(WalkLayer layer, FRActor* actor) {
     switch (layer) {
     case kLayerVisitor: mOccupant = actor; break;
     case kLayerKeeper: mKeeper = true; break;
@@ -15,8 +14,7 @@ void FloorCell::Mark(WalkLayer layer, FRActor* actor)
     }
 }
 
-void FloorCell::Unmark(WalkLayer layer, FRActor* actor)
-{
+void FloorCell::Unmark(WalkLayer layer, FRActor* actor) {
     switch (layer) {
     case kLayerVisitor:
         if (mOccupant == actor)

@@ -18,17 +18,17 @@ constexpr WalkLayer kLayerCleanBot = 64;
 
 struct FloorCell {
     TVec2 mPoint;
-    FRActor* mOccupant = nullptr;   // the layer-1 walker on or entering the cell
+    FRActor* mOccupant = nullptr;  // the layer-1 walker on or entering the cell
     bool mKeeper = false;
     bool mStorePet = false;
     bool mEscapee = false;
     bool mCleanBot = false;
     bool mMess = false;
     bool mObstacle = false;
-    bool mFixedA = false;   // every layer but the keeper's stays off
-    bool mFixedB = false;   // the keeper and the store pet stay off
-    bool mFixedC = false;   // the keeper stays off
-    bool mFixedD = false;   // escaped pets stay off (hidden behind an obstacle)
+    bool mFixedA = false;  // every layer but the keeper's stays off
+    bool mFixedB = false;  // the keeper and the store pet stay off
+    bool mFixedC = false;  // the keeper stays off
+    bool mFixedD = false;  // escaped pets stay off (hidden behind an obstacle)
     int32_t mSpare = 0;
 
     int LayerBits() const;
@@ -38,8 +38,7 @@ struct FloorCell {
 };
 
 // Inline: path planning asks every cell of the floor for each walk it plans.
-inline int FloorCell::LayerBits() const
-{
+inline int FloorCell::LayerBits() const {
     int bits = 0;
     if (mOccupant)
         bits |= kLayerVisitor;
@@ -58,8 +57,7 @@ inline int FloorCell::LayerBits() const
     return bits;
 }
 
-inline bool FloorCell::IsBlocked(WalkLayer layer) const
-{
+inline bool FloorCell::IsBlocked(WalkLayer layer) const {
     if (layer == 0)
         return false;
     if (mFixedA && layer != kLayerKeeper)

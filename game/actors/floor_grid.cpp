@@ -18,8 +18,7 @@ const TVec2 kAlongY(50.0f, 17.0f);
 // Key cells of the doorway: while one of them is taken the door stays busy.
 const CellPos kKeySpots[] = {{16, -1}, {17, -1}, {1, 7}, {1, 8}, {2, 7}, {2, 8}, {18, -1}};
 
-bool IsNumber(const std::string& token)
-{
+bool IsNumber(const std::string& token) {
     size_t i = (token[0] == '-' || token[0] == '+') ? 1 : 0;
     if (i == token.size())
         return false;
@@ -29,10 +28,9 @@ bool IsNumber(const std::string& token)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-FloorGrid::FloorGrid()
-{
+FloorGrid::FloorGrid() {
     for (int x = 0; x < kFloorWidth; ++x)
         for (int y = 0; y < kFloorHeight; ++y)
             mFloor[x * kFloorHeight + y].mPoint = kFloorOrigin + kAlongX * float(x) + kAlongY * float(y);
@@ -65,8 +63,7 @@ FloorGrid::FloorGrid()
     LoadLayout("layouts/obstacle_base.lay");
 }
 
-FloorCell& FloorGrid::CellAt(int x, int y)
-{
+FloorCell& FloorGrid::CellAt(int x, int y) {
     if (IsOnFloor(x, y))
         return mFloor[x * kFloorHeight + y];
     if (IsInBackRow(x, y))
@@ -76,20 +73,17 @@ FloorCell& FloorGrid::CellAt(int x, int y)
     return mScratch;
 }
 
-TVec2 FloorGrid::CellDelta(int fromX, int fromY, int toX, int toY) const
-{
+TVec2 FloorGrid::CellDelta(int fromX, int fromY, int toX, int toY) const {
     return CellAt(toX, toY).mPoint - CellAt(fromX, fromY).mPoint;
 }
 
-void FloorGrid::BlockedCells(WalkLayer layer, uint8_t* blocked) const
-{
+void FloorGrid::BlockedCells(WalkLayer layer, uint8_t* blocked) const {
     for (int x = 0; x < kFloorWidth; ++x)
         for (int y = 0; y < kFloorHeight; ++y)
             blocked[x + y * kFloorWidth] = mFloor[x * kFloorHeight + y].IsBlocked(layer);
 }
 
-bool FloorGrid::IsStepAllowed(int fromX, int fromY, int toX, int toY) const
-{
+bool FloorGrid::IsStepAllowed(int fromX, int fromY, int toX, int toY) const {
     const CellPos from{fromX, fromY}, to{toX, toY};
     const CellPos backRow16{16, -1}, backRow18{18, -1};
     auto link = [&](const CellPos& a, const CellPos& b) { return (from == a && to == b) || (from == b && to == a); };
@@ -98,8 +92,7 @@ bool FloorGrid::IsStepAllowed(int fromX, int fromY, int toX, int toY) const
     return std::abs(fromX - toX) <= 1 && std::abs(fromY - toY) <= 1;
 }
 
-CellPos FloorGrid::NearestFreeCell(const TVec2& point, WalkLayer layer) const
-{
+CellPos FloorGrid::NearestFreeCell(const TVec2& point, WalkLayer layer) const {
     CellPos best{0, 0};
     float bestDistance = 1200.0f;
     for (int x = 0; x < kFloorWidth; ++x)
@@ -117,14 +110,12 @@ CellPos FloorGrid::NearestFreeCell(const TVec2& point, WalkLayer layer) const
 }
 
 namespace {
-bool IsRandomCellFree(const FloorCell& cell)
-{
+bool IsRandomCellFree(const FloorCell& cell) {
     return !cell.mFixedA && !cell.mFixedB && !cell.mStorePet && !cell.mObstacle && !cell.mEscapee;
 }
-} // namespace
+}  // namespace
 
-CellPos FloorGrid::RandomFreeCell(tw::platform::RandGenerator& random) const
-{
+CellPos FloorGrid::RandomFreeCell(tw::platform::RandGenerator& random) const {
     bool any = false;
     for (const FloorCell& cell : mFloor)
         any = any || IsRandomCellFree(cell);
@@ -141,35 +132,28 @@ CellPos FloorGrid::RandomFreeCell(tw::platform::RandGenerator& random) const
     }
 }
 
-CellPos FloorGrid::RandomDropSpot(tw::platform::RandGenerator& random) const
-{
-    return mDropSpots[random.Next() % 6];
-}
+CellPos FloorGrid::RandomDropSpot(tw::platform::RandGenerator& random) const { return mDropSpots[random.Next() % 6]; }
 
-bool FloorGrid::IsDropSpot(int x, int y) const
-{
+bool FloorGrid::IsDropSpot(int x, int y) const {
     for (const CellPos& spot : mDropSpots)
         if (spot == CellPos{x, y})
             return true;
     return false;
 }
 
-bool FloorGrid::IsCounterSpot(int x, int y) const
-{
+bool FloorGrid::IsCounterSpot(int x, int y) const {
     for (const CellPos& spot : mCounterSpots)
         if (spot == CellPos{x, y})
             return true;
     return false;
 }
 
-bool FloorGrid::IsDoorwaySpot(int x, int y) const
-{
+bool FloorGrid::IsDoorwaySpot(int x, int y) const {
     const CellPos cell{x, y};
     return cell == kLeaveCell || cell == kExit || cell == kEntrance || cell == kExitOutside;
 }
 
-int FloorGrid::FindBlockedKeySpot() const
-{
+int FloorGrid::FindBlockedKeySpot() const {
     for (int i = 0; i < int(std::size(kKeySpots)); ++i) {
         const FloorCell& cell = CellAt(kKeySpots[i].x, kKeySpots[i].y);
         if (cell.mFixedA || (cell.LayerBits() & 0x71))
@@ -178,8 +162,7 @@ int FloorGrid::FindBlockedKeySpot() const
     return -1;
 }
 
-int FloorGrid::NearestFreeCounter(const TVec2& point) const
-{
+int FloorGrid::NearestFreeCounter(const TVec2& point) const {
     float best = (CellAt(mCounterSpots[0].x, mCounterSpots[0].y).mPoint - point).Length() * 10.0f;
     int result = -1;
     for (int i = 0; i < 4; ++i) {
@@ -195,8 +178,7 @@ int FloorGrid::NearestFreeCounter(const TVec2& point) const
     return result >= 0 ? result : LeastBusyCounter();
 }
 
-int FloorGrid::LeastBusyCounter() const
-{
+int FloorGrid::LeastBusyCounter() const {
     const int c0 = mCounterUse[0], c1 = mCounterUse[1], c2 = mCounterUse[2];
     const int c3 = std::min(mCounterUse[3], 9999);
     if (c0 < std::min({c1, c2, c3}))
@@ -208,16 +190,14 @@ int FloorGrid::LeastBusyCounter() const
     return mCounterUse[3] > 9998 ? 0 : 3;
 }
 
-void FloorGrid::ClearMarks()
-{
+void FloorGrid::ClearMarks() {
     for (FloorCell& cell : mFloor) {
         cell.mObstacle = false;
         cell.mFixedD = false;
     }
 }
 
-void FloorGrid::LoadLayout(const TString& fileName)
-{
+void FloorGrid::LoadLayout(const TString& fileName) {
     TFile* file = FileOpen(fileName.CStr(), 1);
     if (!file) {
         LogPrintf("FloorGrid::LoadLayout: cannot open %s", fileName.CStr());
@@ -235,7 +215,7 @@ void FloorGrid::LoadLayout(const TString& fileName)
             badToken = token;
         }
         if (TString(token.c_str()).ToInt() != 0)
-            mFloor[applied].mObstacle = true;   // token k is floor cell k: column by column
+            mFloor[applied].mObstacle = true;  // token k is floor cell k: column by column
         ++applied;
         token.clear();
     };
@@ -259,8 +239,7 @@ void FloorGrid::LoadLayout(const TString& fileName)
         LogPrintf("FloorGrid::LoadLayout: %s holds only %d of %d values", fileName.CStr(), applied, kFloorCells);
 }
 
-void FloorGrid::MarkIfOnGrid(int x, int y, bool fixedD)
-{
+void FloorGrid::MarkIfOnGrid(int x, int y, bool fixedD) {
     if (!IsOnGrid(x, y))
         return;
     FloorCell& cell = CellAt(x, y);
@@ -270,8 +249,7 @@ void FloorGrid::MarkIfOnGrid(int x, int y, bool fixedD)
         cell.mObstacle = true;
 }
 
-void FloorGrid::StampObstacle(int x, int y, const std::vector<bool>& mask, int extentX, int extentY, int behindDepth)
-{
+void FloorGrid::StampObstacle(int x, int y, const std::vector<bool>& mask, int extentX, int extentY, int behindDepth) {
     for (int dx = 0; dx < extentX; ++dx)
         for (int dy = 0; dy < extentY; ++dy) {
             const size_t bit = size_t(dx * extentY + dy);

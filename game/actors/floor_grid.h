@@ -47,7 +47,7 @@ public:
     bool IsDropSpot(int x, int y) const;
     bool IsCounterSpot(int x, int y) const;
     bool IsDoorwaySpot(int x, int y) const;
-    int FindBlockedKeySpot() const;   // index into the key spots, -1 when all are clear
+    int FindBlockedKeySpot() const;  // index into the key spots, -1 when all are clear
     bool KeySpotBlocked() const { return FindBlockedKeySpot() >= 0; }
 
     int NearestFreeCounter(const TVec2& point) const;

@@ -3,8 +3,7 @@
 #include "engine/sound/sound.h"
 #include "game/actors/floor_grid.h"
 
-int FacingOf(const TVec2& v)
-{
+int FacingOf(const TVec2& v) {
     if (v.y >= 0) {
         if (v.x < -0.5f * v.y)
             return 2;
@@ -19,8 +18,7 @@ int FacingOf(const TVec2& v)
     return 4;
 }
 
-int TurnStepsClockwise(int from, int to)
-{
+int TurnStepsClockwise(int from, int to) {
     int steps = 0;
     while (from != to && steps < 8) {
         from = (from + 1) % 6;
@@ -29,8 +27,7 @@ int TurnStepsClockwise(int from, int to)
     return steps;
 }
 
-int TurnStepsCounterClockwise(int from, int to)
-{
+int TurnStepsCounterClockwise(int from, int to) {
     int steps = 0;
     while (from != to && steps < 8) {
         from = from - 1 < 0 ? 5 : from - 1;
@@ -41,8 +38,7 @@ int TurnStepsCounterClockwise(int from, int to)
 
 FloorWalker::FloorWalker(FloorGrid* grid, FRActor* owner, WalkLayer layer, float speed, int startX, int startY,
                          bool secondStart)
-    : mGrid(grid), mOwner(owner), mLayer(layer), mSpeed(speed)
-{
+    : mGrid(grid), mOwner(owner), mLayer(layer), mSpeed(speed) {
     if (startX >= 0 && startY >= 0)
         mPosition = {startX, startY};
     else
@@ -53,8 +49,7 @@ FloorWalker::FloorWalker(FloorGrid* grid, FRActor* owner, WalkLayer layer, float
     mFacing = FacingOf(TVec2());
 }
 
-void FloorWalker::Advance(float dt)
-{
+void FloorWalker::Advance(float dt) {
     if (mDuration <= mElapsed) {
         mWalked = 0;
         return;
@@ -67,15 +62,13 @@ void FloorWalker::Advance(float dt)
     }
 }
 
-TVec2 FloorWalker::CurrentPoint() const
-{
+TVec2 FloorWalker::CurrentPoint() const {
     if (mDuration <= mElapsed)
         return mStartPoint;
     return mStartPoint + mStepVector * (mElapsed / mDuration);
 }
 
-void FloorWalker::FinishStep()
-{
+void FloorWalker::FinishStep() {
     mElapsed = mDuration;
     mPosition = mNext;
     if (mGrid)
@@ -83,15 +76,13 @@ void FloorWalker::FinishStep()
 }
 
 namespace {
-bool IsDoorPassage(const CellPos& a, const CellPos& b)
-{
+bool IsDoorPassage(const CellPos& a, const CellPos& b) {
     auto link = [&](const CellPos& p, const CellPos& q) { return (a == p && b == q) || (a == q && b == p); };
     return link(kEntrance, kDoorOutside) || link(kExit, kExitOutside);
 }
-} // namespace
+}  // namespace
 
-bool FloorWalker::BeginStep(int x, int y, bool checkNeighbours)
-{
+bool FloorWalker::BeginStep(int x, int y, bool checkNeighbours) {
     if (!mGrid || !FloorGrid::IsOnGrid(x, y))
         return false;
     const CellPos target{x, y};
@@ -109,7 +100,7 @@ bool FloorWalker::BeginStep(int x, int y, bool checkNeighbours)
     mNext = target;
     mStepVector = mGrid->CellDelta(mPosition.x, mPosition.y, x, y);
     mElapsed = 0;
-    mDuration = mSpeed > 0 ? mStepVector.Length() / mSpeed : 0.0f;   // a walker without speed arrives at once
+    mDuration = mSpeed > 0 ? mStepVector.Length() / mSpeed : 0.0f;  // a walker without speed arrives at once
     if (cell.mMess)
         mDuration *= 3.0f;
     mStartPoint = mGrid->CellAt(mPosition.x, mPosition.y).mPoint;
@@ -118,14 +109,12 @@ bool FloorWalker::BeginStep(int x, int y, bool checkNeighbours)
     return true;
 }
 
-void FloorWalker::ReleaseMark()
-{
+void FloorWalker::ReleaseMark() {
     if (mGrid && FloorGrid::IsOnGrid(mPosition.x, mPosition.y))
         mGrid->CellAt(mPosition.x, mPosition.y).Unmark(mLayer, mOwner);
 }
 
-void FloorWalker::Idle(float ticks)
-{
+void FloorWalker::Idle(float ticks) {
     if (!mGrid)
         return;
     FloorCell& cell = mGrid->CellAt(mPosition.x, mPosition.y);
@@ -138,20 +127,17 @@ void FloorWalker::Idle(float ticks)
     mDuration = ticks;
 }
 
-void FloorWalker::TurnClockwise(float ticks)
-{
+void FloorWalker::TurnClockwise(float ticks) {
     mFacing = (mFacing + 1) % 6;
     Idle(ticks);
 }
 
-void FloorWalker::TurnCounterClockwise(float ticks)
-{
+void FloorWalker::TurnCounterClockwise(float ticks) {
     mFacing = mFacing - 1 < 0 ? 5 : mFacing - 1;
     Idle(ticks);
 }
 
-void FloorWalker::StepRandom(tw::platform::RandGenerator& random)
-{
+void FloorWalker::StepRandom(tw::platform::RandGenerator& random) {
     if (mPosition.y < 0) {
         Idle(10);
         return;
@@ -162,7 +148,7 @@ void FloorWalker::StepRandom(tw::platform::RandGenerator& random)
         const CellPos& d = kDirections[(first + i) % 6];
         const int x = mPosition.x + d.x, y = mPosition.y + d.y;
         if (!FloorGrid::IsOnFloor(x, y) || mGrid->CellAt(x, y).IsBlocked(mLayer))
-            continue;   // back-row cells count but are never stepped to at random
+            continue;  // back-row cells count but are never stepped to at random
         if (BeginStep(x, y, true))
             return;
         break;

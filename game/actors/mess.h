@@ -6,8 +6,7 @@ class FRMess : public FRTileActor {
 public:
     FRMess() = default;
     FRMess(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerMess, speed, world, startX, startY, secondStart)
-    {
+        : FRTileActor(grid, kLayerMess, speed, world, startX, startY, secondStart) {
         mKind = "a mess";
     }
 };

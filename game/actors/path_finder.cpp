@@ -21,12 +21,11 @@ const Direction kDirections[6] = {
     {1, 1, kWallUp | kWallLeft | kWallBackDiag, kWallDown | kWallRight | kWallFrontDiag},
 };
 
-} // namespace
+}  // namespace
 
-void PathFinder::Resize(int width, int height)
-{
+void PathFinder::Resize(int width, int height) {
     if (width == mWidth && height == mHeight)
-        return;   // every search starts by clearing the nodes it uses
+        return;  // every search starts by clearing the nodes it uses
     mWidth = width;
     mHeight = height;
     mNodes.assign(size_t(width * height), PathNode());
@@ -47,27 +46,23 @@ void PathFinder::Resize(int width, int height)
         }
 }
 
-PathNode* PathFinder::NodeAt(int x, int y)
-{
+PathNode* PathFinder::NodeAt(int x, int y) {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return nullptr;
     return &mNodes[size_t(x + y * mWidth)];
 }
 
-void PathFinder::SetWalls(int x, int y, uint8_t walls)
-{
+void PathFinder::SetWalls(int x, int y, uint8_t walls) {
     if (PathNode* node = NodeAt(x, y))
         node->mWalls = walls;
 }
 
-void PathFinder::SetAllWalls(const uint8_t* walls)
-{
+void PathFinder::SetAllWalls(const uint8_t* walls) {
     for (size_t i = 0; i < mNodes.size(); ++i)
         mNodes[i].mWalls = walls[i];
 }
 
-bool PathFinder::CanStep(CellPos a, CellPos b)
-{
+bool PathFinder::CanStep(CellPos a, CellPos b) {
     const PathNode* from = NodeAt(a.x, a.y);
     const PathNode* to = NodeAt(b.x, b.y);
     if (!from || !to)
@@ -90,8 +85,7 @@ bool PathFinder::CanStep(CellPos a, CellPos b)
     return true;
 }
 
-int PathFinder::HexDistance(CellPos a, CellPos b)
-{
+int PathFinder::HexDistance(CellPos a, CellPos b) {
     const int dx = b.x - a.x, dy = b.y - a.y;
     int k = 0;
     if (dx < 0 && dy < 0)
@@ -101,8 +95,7 @@ int PathFinder::HexDistance(CellPos a, CellPos b)
     return std::abs(k) + std::abs(dx - k) + std::abs(dy - k);
 }
 
-void PathFinder::AppendPath(const PathNode& node, std::vector<CellPos>& cells) const
-{
+void PathFinder::AppendPath(const PathNode& node, std::vector<CellPos>& cells) const {
     const size_t first = cells.size();
     cells.resize(first + size_t(node.mLength));
     int32_t entry = node.mPath;
@@ -112,9 +105,7 @@ void PathFinder::AppendPath(const PathNode& node, std::vector<CellPos>& cells) c
     }
 }
 
-
-void PathFinder::Search(std::vector<CellPos>& cells)
-{
+void PathFinder::Search(std::vector<CellPos>& cells) {
     mGoal.x = std::clamp(mGoal.x, 0, mWidth - 1);
     mGoal.y = std::clamp(mGoal.y, 0, mHeight - 1);
     if (mStart == mGoal)
@@ -163,7 +154,7 @@ void PathFinder::Search(std::vector<CellPos>& cells)
         head = (head + 1) & (capacity - 1);
         --count;
         if (index == goalIndex)
-            continue;   // the goal is never expanded
+            continue;  // the goal is never expanded
         PathNode& current = mNodes[size_t(index)];
         // A node expanded before with the path it still has cannot change any neighbour again:
         // the neighbours' paths and the goal's only get shorter. Skipping it finds the same paths.
@@ -175,7 +166,7 @@ void PathFinder::Search(std::vector<CellPos>& cells)
         current.mExpandedPath = current.mPath;
         const int x = mNodeX[size_t(index)], y = mNodeY[size_t(index)];
         // Directions that lie toward the goal, by bit: y - 1, y + 1, x + 1, x - 1, and the diagonals.
-        const unsigned up = mGoal.y < y, down = mGoal.y > y, right = mGoal.x > x, left = mGoal.x < x;
+        const unsigned up = mGoal.y<y, down = mGoal.y> y, right = mGoal.x > x, left = mGoal.x < x;
         const unsigned toward = up | down << 1 | right << 2 | left << 3 | (left | up) << 4 | (right | down) << 5;
         const unsigned inside = mInside[size_t(index)];
         for (int i = 0; i < 6; ++i) {
@@ -217,7 +208,7 @@ void PathFinder::Search(std::vector<CellPos>& cells)
             if (!node.mVisited || HexDistance(mGoal, {i, j}) >= limit)
                 continue;
             node.mScore = uint32_t(node.mLength + 8 * std::abs(mGoal.x - i) + 8 * std::abs(mGoal.y - j));
-            if (!best || node.mScore < best->mScore)   // the first of equal scores stays
+            if (!best || node.mScore < best->mScore)  // the first of equal scores stays
                 best = &node;
         }
     if (best)

@@ -7,12 +7,12 @@
 #include <vector>
 
 // Side walls of a node, one bit each.
-constexpr uint8_t kWallUp = 1;        // y - 1 side
-constexpr uint8_t kWallDown = 2;      // y + 1 side
-constexpr uint8_t kWallRight = 4;     // x + 1 side
-constexpr uint8_t kWallLeft = 8;      // x - 1 side
-constexpr uint8_t kWallBackDiag = 16; // (-1, -1) diagonal
-constexpr uint8_t kWallFrontDiag = 32;// (+1, +1) diagonal
+constexpr uint8_t kWallUp = 1;          // y - 1 side
+constexpr uint8_t kWallDown = 2;        // y + 1 side
+constexpr uint8_t kWallRight = 4;       // x + 1 side
+constexpr uint8_t kWallLeft = 8;        // x - 1 side
+constexpr uint8_t kWallBackDiag = 16;   // (-1, -1) diagonal
+constexpr uint8_t kWallFrontDiag = 32;  // (+1, +1) diagonal
 constexpr uint8_t kAllWalls = 63;
 
 struct PathNode {
@@ -22,9 +22,9 @@ struct PathNode {
     // The node's path from the start lives in the finder's path store: an entry holds its last
     // cell and the entry before it, and entries never change once written, so giving a node the
     // path of another plus one cell copies nothing.
-    int32_t mPath = -1;   // -1: no path yet
+    int32_t mPath = -1;  // -1: no path yet
     int32_t mLength = 0;
-    int32_t mExpandedPath = -2;   // the path the node had when it was last expanded
+    int32_t mExpandedPath = -2;  // the path the node had when it was last expanded
 };
 
 class PathFinder {
@@ -54,10 +54,10 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     std::vector<PathNode> mNodes;
-    std::vector<uint8_t> mInside;   // per node, the directions whose neighbour lies in the table
+    std::vector<uint8_t> mInside;  // per node, the directions whose neighbour lies in the table
     std::vector<int> mNodeX, mNodeY;
     CellPos mStart;
     CellPos mGoal;
     std::vector<PathEntry> mPaths;
-    std::vector<int32_t> mQueue;   // ring buffer of node indices
+    std::vector<int32_t> mQueue;  // ring buffer of node indices
 };

@@ -5,9 +5,9 @@
 class FRShopKeeper : public FRTileActor {
 public:
     FRShopKeeper() = default;
-    FRShopKeeper(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerKeeper, speed, world, startX, startY, secondStart)
-    {
+    FRShopKeeper(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+                 bool secondStart = false)
+        : FRTileActor(grid, kLayerKeeper, speed, world, startX, startY, secondStart) {
         mKind = "Brisle";
     }
 };

@@ -5,9 +5,9 @@
 class FRStorePet : public FRTileActor {
 public:
     FRStorePet() = default;
-    FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1, bool secondStart = false)
-        : FRTileActor(grid, kLayerStorePet, speed, world, startX, startY, secondStart)
-    {
+    FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+               bool secondStart = false)
+        : FRTileActor(grid, kLayerStorePet, speed, world, startX, startY, secondStart) {
         mKind = "the store pet";
     }
 };

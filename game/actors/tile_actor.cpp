@@ -10,21 +10,18 @@ FRTileActor::FRTileActor() = default;
 
 FRTileActor::FRTileActor(FloorGrid* grid, WalkLayer layer, float speed, ShopWorld* world, int startX, int startY,
                          bool secondStart)
-    : FRActor(world, TString(), false), mWalker(grid, this, layer, speed, startX, startY, secondStart)
-{
+    : FRActor(world, TString(), false), mWalker(grid, this, layer, speed, startX, startY, secondStart) {
     mKind = "a tile actor";
     if (world)
         mShadow = world->GetAssets().GetTexture(TString("images/shadow"));
 }
 
 FRTileActor::FRTileActor(const FRTileActor& other)
-    : FRActor(other), mWalker(other.mWalker), mPath(other.mPath), mShadow(other.mShadow), mHeld(other.mHeld)
-{
+    : FRActor(other), mWalker(other.mWalker), mPath(other.mPath), mShadow(other.mShadow), mHeld(other.mHeld) {
     AdoptWalker(other);
 }
 
-FRTileActor& FRTileActor::operator=(const FRTileActor& other)
-{
+FRTileActor& FRTileActor::operator=(const FRTileActor& other) {
     if (this == &other)
         return *this;
     FRActor::operator=(other);
@@ -36,14 +33,12 @@ FRTileActor& FRTileActor::operator=(const FRTileActor& other)
     return *this;
 }
 
-FRTileActor::~FRTileActor()
-{
+FRTileActor::~FRTileActor() {
     mShadow.reset();
     mPath.clear();
 }
 
-void FRTileActor::AdoptWalker(const FRTileActor& other)
-{
+void FRTileActor::AdoptWalker(const FRTileActor& other) {
     // A walker copied from a temporary would otherwise name the temporary as its owner, and a
     // visitor's cell would keep pointing at it after it is gone.
     if (mWalker.mOwner == &other)
@@ -56,41 +51,35 @@ void FRTileActor::AdoptWalker(const FRTileActor& other)
     }
 }
 
-void FRTileActor::RefreshDepth()
-{
+void FRTileActor::RefreshDepth() {
     if (!mDepthDirty)
         return;
     mDepth = SpritePosition().y + mDrawOffset.y;
     mDepthDirty = false;
 }
 
-void FRTileActor::Draw()
-{
+void FRTileActor::Draw() {
     DrawSprites();
     DrawParticles();
 }
 
-bool FRTileActor::IsOnDoorwaySpot() const
-{
+bool FRTileActor::IsOnDoorwaySpot() const {
     return mWalker.mGrid && mWalker.mGrid->IsDoorwaySpot(mWalker.mNext.x, mWalker.mNext.y);
 }
 
-void FRTileActor::ReleaseCell()
-{
+void FRTileActor::ReleaseCell() {
     if (mWalker.mGrid && FloorGrid::IsOnGrid(mWalker.mNext.x, mWalker.mNext.y))
         mWalker.mGrid->CellAt(mWalker.mNext.x, mWalker.mNext.y).Unmark(mWalker.mLayer, mWalker.mOwner);
 }
 
-void FRTileActor::DrawShadow()
-{
+void FRTileActor::DrawShadow() {
     if (!IsEnabled() || !mShadow)
         return;
     const TVec2 at = SpritePosition() + mDrawOffset + (mWorld ? mWorld->GetViewOffset() : TVec2());
     mShadow->DrawAt(at.x, at.y, 0.5f, 1.1f, 0.0f, 0);
 }
 
-bool FRTileActor::PlaceOnCell(int x, int y)
-{
+bool FRTileActor::PlaceOnCell(int x, int y) {
     if (!FloorGrid::IsOnGrid(x, y)) {
         LogPrintf("FRTileActor::PlaceOnCell: cell (%d, %d) is off the floor", x, y);
         return false;
@@ -98,22 +87,21 @@ bool FRTileActor::PlaceOnCell(int x, int y)
     ReleaseCell();
     const bool placed = mWalker.BeginStep(x, y, false);
     if (!placed && FloorGrid::IsOnGrid(mWalker.mNext.x, mWalker.mNext.y))
-        mWalker.mGrid->CellAt(mWalker.mNext.x, mWalker.mNext.y).Mark(mWalker.mLayer, mWalker.mOwner);   // keep its old cell
+        mWalker.mGrid->CellAt(mWalker.mNext.x, mWalker.mNext.y)
+            .Mark(mWalker.mLayer, mWalker.mOwner);  // keep its old cell
     mWalker.FinishStep();
     mPath.clear();
     return placed;
 }
 
-void FRTileActor::PlaceNear(const TVec2& point)
-{
+void FRTileActor::PlaceNear(const TVec2& point) {
     if (!mWalker.mGrid)
         return;
     const CellPos cell = mWalker.mGrid->NearestFreeCell(point, mWalker.mLayer);
     PlaceOnCell(cell.x, cell.y);
 }
 
-void FRTileActor::AddWaypoint(int kind, int x, int y, FRActor* target, bool inFront)
-{
+void FRTileActor::AddWaypoint(int kind, int x, int y, FRActor* target, bool inFront) {
     const Waypoint waypoint(kind, x, y, target);
     if (inFront)
         mPath.insert(mPath.begin(), waypoint);
@@ -121,15 +109,13 @@ void FRTileActor::AddWaypoint(int kind, int x, int y, FRActor* target, bool inFr
         mPath.push_back(waypoint);
 }
 
-void FRTileActor::ForgetTarget(const FRActor* actor)
-{
+void FRTileActor::ForgetTarget(const FRActor* actor) {
     for (Waypoint& waypoint : mPath)
         if (waypoint.mTarget == actor)
             waypoint.mTarget = nullptr;
 }
 
-bool FRTileActor::LastQueuedCell(CellPos& cell) const
-{
+bool FRTileActor::LastQueuedCell(CellPos& cell) const {
     for (auto it = mPath.rbegin(); it != mPath.rend(); ++it)
         if (it->mKind == kWaypointMove) {
             cell = {it->mX, it->mY};
@@ -138,8 +124,7 @@ bool FRTileActor::LastQueuedCell(CellPos& cell) const
     return false;
 }
 
-bool FRTileActor::PopWaypoint(Waypoint& waypoint)
-{
+bool FRTileActor::PopWaypoint(Waypoint& waypoint) {
     if (mPath.empty())
         return false;
     waypoint = mPath.front();
@@ -147,8 +132,7 @@ bool FRTileActor::PopWaypoint(Waypoint& waypoint)
     return true;
 }
 
-std::vector<Waypoint> SelectTargetWaypoints(const std::vector<Waypoint>& path)
-{
+std::vector<Waypoint> SelectTargetWaypoints(const std::vector<Waypoint>& path) {
     std::vector<Waypoint> actions;
     for (const Waypoint& waypoint : path)
         if (waypoint.mKind == kWaypointAction)

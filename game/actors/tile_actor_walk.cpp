@@ -10,10 +10,9 @@
 namespace {
 constexpr int kMaxVisitorsInside = 5;
 constexpr float kIdleAfterStop = 10.0f;
-} // namespace
+}  // namespace
 
-void FRTileActor::WalkTo(int x, int y, bool inFront)
-{
+void FRTileActor::WalkTo(int x, int y, bool inFront) {
     CellPos start = mWalker.mNext;
     CellPos queued;
     if (!inFront && LastQueuedCell(queued))
@@ -29,8 +28,7 @@ void FRTileActor::WalkTo(int x, int y, bool inFront)
     }
 }
 
-void FRTileActor::PlanBackRowWalk(CellPos from, CellPos to, std::vector<CellPos>& cells)
-{
+void FRTileActor::PlanBackRowWalk(CellPos from, CellPos to, std::vector<CellPos>& cells) {
     if (from.x == kBackRowCells - 1) {
         cells.push_back({kBackRowCells - 2, -1});
         return;
@@ -41,8 +39,7 @@ void FRTileActor::PlanBackRowWalk(CellPos from, CellPos to, std::vector<CellPos>
         cells.push_back({++x, -1});
 }
 
-void FRTileActor::PlanPath(CellPos from, CellPos to, std::vector<CellPos>& cells)
-{
+void FRTileActor::PlanPath(CellPos from, CellPos to, std::vector<CellPos>& cells) {
     const bool fromBack = from.y < 0, toBack = to.y < 0;
     if (fromBack && toBack) {
         PlanBackRowWalk(from, to, cells);
@@ -63,8 +60,7 @@ void FRTileActor::PlanPath(CellPos from, CellPos to, std::vector<CellPos>& cells
     }
 }
 
-void FRTileActor::PlanGridPath(CellPos from, CellPos to, std::vector<CellPos>& cells)
-{
+void FRTileActor::PlanGridPath(CellPos from, CellPos to, std::vector<CellPos>& cells) {
     FloorGrid* grid = mWalker.mGrid;
     if (!grid)
         return;
@@ -96,12 +92,11 @@ void FRTileActor::PlanGridPath(CellPos from, CellPos to, std::vector<CellPos>& c
     }
     finder.SetAllWalls(walls);
     if (mWorld && mWorld->IsShiftOver() && self != kEntrance)
-        finder.SetWalls(kEntrance.x, kEntrance.y, kAllWalls);   // nobody comes in after closing
+        finder.SetWalls(kEntrance.x, kEntrance.y, kAllWalls);  // nobody comes in after closing
     finder.Search(cells);
 }
 
-void FRTileActor::UpdateWalk()
-{
+void FRTileActor::UpdateWalk() {
     if (!mWalker.mGrid)
         return;
     mWalker.Advance(1.0f);
@@ -139,8 +134,8 @@ void FRTileActor::UpdateWalk()
 
     bool refused = false;
     if (target == kEntrance && (position == kDoorOutside || position == CellPos{18, -1}))
-        refused = mWorld && (mWorld->CountVisitors() >= kMaxVisitorsInside || mWorld->IsShiftOver() ||
-                             !mWorld->IsDoorOpen());
+        refused =
+            mWorld && (mWorld->CountVisitors() >= kMaxVisitorsInside || mWorld->IsShiftOver() || !mWorld->IsDoorOpen());
     else if (target == kExitOutside && position == kExit)
         refused = mWorld && !mWorld->IsDoorOpen();
     if (refused) {

@@ -18,17 +18,13 @@
 
 namespace {
 
-std::unique_ptr<TWindowManagerLink> MakeWindowManager()
-{
-    return std::make_unique<TWindowManager>();
-}
+std::unique_ptr<TWindowManagerLink> MakeWindowManager() { return std::make_unique<TWindowManager>(); }
 
 }  // namespace
 
 // Until the game's own start-up exists: the demonstration screen in an 800x600 window; every
 // event goes to the window manager and the close box quits.
-void FurrowdaleMain(TApplication* application, const char*)
-{
+void FurrowdaleMain(TApplication* application, const char*) {
     application->SetDisplayMode(800, 600, false);
     TWindowManager* windowManager = TWindowManager::Get();
     if (windowManager) {
@@ -48,8 +44,7 @@ void FurrowdaleMain(TApplication* application, const char*)
     }
 }
 
-int StartFurrowdale(int argc, char** argv)
-{
+int StartFurrowdale(int argc, char** argv) {
     tw::platform::VersionInfo version;
     version.productName = "Furrowdale";
     version.internalName = "furrowdale";

@@ -2,19 +2,12 @@
 #include "game/core/game_mode.h"
 
 namespace {
-std::function<bool()>& Query()
-{
+std::function<bool()>& Query() {
     static std::function<bool()> query;
     return query;
 }
-} // namespace
+}  // namespace
 
-bool IsChallengeModeActive()
-{
-    return Query() ? Query()() : false;
-}
+bool IsChallengeModeActive() { return Query() ? Query()() : false; }
 
-void SetChallengeModeQuery(std::function<bool()> query)
-{
-    Query() = std::move(query);
-}
+void SetChallengeModeQuery(std::function<bool()> query) { Query() = std::move(query); }

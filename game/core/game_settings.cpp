@@ -2,13 +2,11 @@
 
 #include "engine/core/global_settings.h"
 
-void SetGameSettings()
-{
+void SetGameSettings() {
     static const char* const kModeNames[] = {"furrowdale_story", "furrowdale_challenge_easy",
                                              "furrowdale_challenge_medium", "furrowdale_challenge_hard"};
-    static const char* const kMedalNames[] = {"furrowdale_storepet", "furrowdale_allupgrades",
-                                              "furrowdale_totalscore", "furrowdale_expertalllevels",
-                                              "furrowdale_completedgame"};
+    static const char* const kMedalNames[] = {"furrowdale_storepet", "furrowdale_allupgrades", "furrowdale_totalscore",
+                                              "furrowdale_expertalllevels", "furrowdale_completedgame"};
     SetGlobalSetting(kSettingGameName, "furrowdale");
     SetGlobalSetting(kSettingEncryptionKey, kGameCipherKey);
     SetGlobalSetting(kSettingGameHandle, "furrowdale");

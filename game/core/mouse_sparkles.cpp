@@ -9,20 +9,15 @@
 
 #include <algorithm>
 
-TMouseSparkles::TMouseSparkles()
-{
+TMouseSparkles::TMouseSparkles() {
     mLoaded = mSparkles.Load("particles/ptcl_sparkles.lua");
     if (!mLoaded)
         LogPrintf("TMouseSparkles::TMouseSparkles: Failed to load particles/ptcl_sparkles.lua\n");
 }
 
-TWindow* TMouseSparkles::Create()
-{
-    return new TMouseSparkles();
-}
+TWindow* TMouseSparkles::Create() { return new TMouseSparkles(); }
 
-bool TMouseSparkles::OnMouseMove(const TPoint* point)
-{
+bool TMouseSparkles::OnMouseMove(const TPoint* point) {
     mX = point->x;
     mY = point->y;
     if (!mActive && mLoaded) {
@@ -32,11 +27,10 @@ bool TMouseSparkles::OnMouseMove(const TPoint* point)
         mLastStep = TWindowManager::Get() ? TWindowManager::Get()->Now() : 0;
         StartAnimation(kFrameInterval, true, true, false);
     }
-    return false;   // what lies beneath handles the pointer
+    return false;  // what lies beneath handles the pointer
 }
 
-bool TMouseSparkles::OnTick()
-{
+bool TMouseSparkles::OnTick() {
     TWindowManager* manager = TWindowManager::Get();
     if (!manager)
         return false;
@@ -47,8 +41,7 @@ bool TMouseSparkles::OnTick()
     return true;
 }
 
-void TMouseSparkles::Draw()
-{
+void TMouseSparkles::Draw() {
     if (!mActive)
         return;
     TDraw2dScope scope;

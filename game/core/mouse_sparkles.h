@@ -18,8 +18,8 @@ public:
     bool OnTick() override;
     void Draw() override;
 
-    static constexpr int kFrameInterval = 16;        // milliseconds
-    static constexpr uint32_t kLongestStep = 100;    // a longer pause does not burst out sparkles
+    static constexpr int kFrameInterval = 16;      // milliseconds
+    static constexpr uint32_t kLongestStep = 100;  // a longer pause does not burst out sparkles
 
 private:
     TLuaParticleSystem mSparkles;

@@ -9,7 +9,7 @@ constexpr int kPlayerFileWeeks = 52;
 
 struct PlayerFileData {
     int highestWeek = 0;
-    std::array<int, kPlayerFileWeeks> bestEarnings{};   // weeks 1 to 52
+    std::array<int, kPlayerFileWeeks> bestEarnings{};  // weeks 1 to 52
 };
 
 // Writes the file through a temporary file; an empty stem writes nothing. False when nothing

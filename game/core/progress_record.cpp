@@ -3,22 +3,19 @@
 #include "game/core/shop_world.h"
 #include "game/core/word_list.h"
 
-void ProgressRecord::Clear()
-{
+void ProgressRecord::Clear() {
     for (int32_t& value : mValues)
         value = 0;
 }
 
-void ProgressRecord::Save(TFile* file) const
-{
+void ProgressRecord::Save(TFile* file) const {
     for (int i = kCash; i <= kWeek; ++i)
         WriteFileText(file, "%d\n", mValues[i]);
     for (int i = 0; i < kUpgradeCount + kSupplyCount; ++i)
         WriteFileText(file, "%d ", mValues[kFirstUpgrade + i]);
 }
 
-bool ProgressRecord::Load(WordList& words)
-{
+bool ProgressRecord::Load(WordList& words) {
     for (int i = kCash; i <= kWeek; ++i)
         if (!words.NextInt(mValues[i]))
             return false;

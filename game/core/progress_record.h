@@ -18,7 +18,7 @@ public:
     static constexpr int kWeek = 2;
     static constexpr int kFirstUpgrade = 3;
     static constexpr int kFirstSupply = 43;
-    static constexpr int kFirstBestEarnings = 99;   // week w at 98 + w
+    static constexpr int kFirstBestEarnings = 99;  // week w at 98 + w
 
     ProgressRecord() { Clear(); }
     void Clear();

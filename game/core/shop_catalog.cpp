@@ -15,32 +15,30 @@ constexpr int kAdoptableBase = kUpgradeBase + ShopCatalog::kUpgradeEntries;
 
 // Unlock weeks of the pets, seven columns a species (the seventh is never read).
 const int kPetUnlockWeeks[7 * 7] = {
-    0,  8,  0,  0,  17, 0,  0,   // fish
-    19, 25, 19, 19, 34, 19, 0,   // bird
-    15, 0,  15, 15, 0,  15, 0,   // kitten
-    12, 0,  12, 12, 0,  12, 0,   // puppy
-    42, 0,  42, 42, 0,  42, 0,   // hamster
-    3,  0,  3,  3,  0,  3,  0,   // rabbit
-    33, 0,  33, 33, 0,  0,  0,   // hedgehog
+    0,  8,  0,  0,  17, 0,  0,  // fish
+    19, 25, 19, 19, 34, 19, 0,  // bird
+    15, 0,  15, 15, 0,  15, 0,  // kitten
+    12, 0,  12, 12, 0,  12, 0,  // puppy
+    42, 0,  42, 42, 0,  42, 0,  // hamster
+    3,  0,  3,  3,  0,  3,  0,  // rabbit
+    33, 0,  33, 33, 0,  0,  0,  // hedgehog
 };
 const int kSupplyUnlockWeeks[16] = {0, 0, 19, 12, 3, 12, 15, 3, 15, 4, 38, 23, 40, 23, 38, 40};
-const int kUpgradeUnlockWeeks[40] = {0, 8, 19, 25, 42, 12, 15, 33, 3, 9, 0, 21, 16, 32, 28, 35, 44, 18, 36, 22,
-                                     27, 1, 29, 23, 4, 1, 1, 1, 5, 1, 6, 20, 1, 10, 27, 31, 35, 40, 45, 50};
+const int kUpgradeUnlockWeeks[40] = {0,  8, 19, 25, 42, 12, 15, 33, 3, 9, 0, 21, 16, 32, 28, 35, 44, 18, 36, 22,
+                                     27, 1, 29, 23, 4,  1,  1,  1,  5, 1, 6, 20, 1,  10, 27, 31, 35, 40, 45, 50};
 constexpr int kAdoptableUnlockWeek = 11;
 
 // The cage that each species' common colours (0, 2, 3) need.
 const int kSpeciesPen[7] = {0, 2, 6, 5, 4, 8, 7};
 
-} // namespace
+}  // namespace
 
-void CatalogEntry::Save(TFile* file) const
-{
+void CatalogEntry::Save(TFile* file) const {
     WriteFileText(file, "%d %s%s%s%d ", mCount, mUnlimited ? "1 " : "0 ", mSeen ? "1 " : "0 ", mOffered ? "1 " : "0 ",
                   mUnlockWeek);
 }
 
-bool CatalogEntry::Load(WordList& words)
-{
+bool CatalogEntry::Load(WordList& words) {
     int unlimited = 0, seen = 0, offered = 0;
     if (!words.NextInt(mCount) || !words.NextInt(unlimited) || !words.NextInt(seen) || !words.NextInt(offered) ||
         !words.NextInt(mUnlockWeek))
@@ -51,8 +49,7 @@ bool CatalogEntry::Load(WordList& words)
     return true;
 }
 
-ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world)
-{
+ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world) {
     const bool challenge = IsChallengeModeActive();
     for (int i = 0; i < kPetEntries; ++i) {
         CatalogEntry& entry = mEntries[kPetBase + i];
@@ -83,43 +80,35 @@ ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world)
         RandomizeStock();
 }
 
-CatalogEntry& ShopCatalog::Scratch(const char* method, int a, int b)
-{
+CatalogEntry& ShopCatalog::Scratch(const char* method, int a, int b) {
     LogPrintf("ShopCatalog::%s: no entry for %d, %d", method, a, b);
     mScratch = CatalogEntry();
     mScratch.mUnlimited = false;
     return mScratch;
 }
 
-CatalogEntry& ShopCatalog::PetEntry(int species, int colour)
-{
+CatalogEntry& ShopCatalog::PetEntry(int species, int colour) {
     // Hedgehogs have only colours 0..3: the table ends at run position 39.
     if (species < 0 || species > 6 || colour < 0 || colour > 5 || species * 6 + colour >= kPetEntries)
         return Scratch("PetEntry", species, colour);
     return mEntries[kPetBase + species * 6 + colour];
 }
 
-CatalogEntry& ShopCatalog::SupplyEntry(int kind)
-{
+CatalogEntry& ShopCatalog::SupplyEntry(int kind) {
     if (kind < 0 || kind >= kSupplyEntries)
         return Scratch("SupplyEntry", kind, 0);
     return mEntries[kSupplyBase + kind];
 }
 
-CatalogEntry& ShopCatalog::UpgradeEntry(int id)
-{
+CatalogEntry& ShopCatalog::UpgradeEntry(int id) {
     if (id < 0 || id >= kUpgradeEntries)
         return Scratch("UpgradeEntry", id, 0);
     return mEntries[kUpgradeBase + id];
 }
 
-CatalogEntry& ShopCatalog::AdoptableEntry(int slot)
-{
-    return mEntries[kAdoptableBase + (slot & 15)];
-}
+CatalogEntry& ShopCatalog::AdoptableEntry(int slot) { return mEntries[kAdoptableBase + (slot & 15)]; }
 
-void ShopCatalog::RandomizeStock()
-{
+void ShopCatalog::RandomizeStock() {
     if (!mWorld) {
         LogPrintf("ShopCatalog::RandomizeStock: the catalogue has no world");
         return;
@@ -130,15 +119,13 @@ void ShopCatalog::RandomizeStock()
         mEntries[kSupplyBase + kind].mCount = mWorld->Rand() % 5 + 1;
 }
 
-void ShopCatalog::CommitFlags()
-{
+void ShopCatalog::CommitFlags() {
     for (int i = 0; i < kAdoptableBase; ++i)
         if (mEntries[i].mOffered)
             mEntries[i].mSeen = true;
 }
 
-void ShopCatalog::Refresh()
-{
+void ShopCatalog::Refresh() {
     for (int i = 0; i < kPetEntries; ++i) {
         CatalogEntry& entry = mEntries[kPetBase + i];
         if (!entry.mOffered)
@@ -162,15 +149,13 @@ void ShopCatalog::Refresh()
     }
 }
 
-bool ShopCatalog::PassesWeek(int unlockWeek) const
-{
+bool ShopCatalog::PassesWeek(int unlockWeek) const {
     if (IsChallengeModeActive())
         return true;
     return unlockWeek <= (mWorld ? mWorld->GetWeek() : 0);
 }
 
-bool ShopCatalog::IsPetUnlocked(int species, int colour) const
-{
+bool ShopCatalog::IsPetUnlocked(int species, int colour) const {
     const int index = species * 6 + colour;
     if (species < 0 || colour < 0 || colour > 5 || index >= kPetEntries)
         return false;
@@ -187,8 +172,7 @@ bool ShopCatalog::IsPetUnlocked(int species, int colour) const
     return true;
 }
 
-bool ShopCatalog::IsSupplyUnlocked(int kind) const
-{
+bool ShopCatalog::IsSupplyUnlocked(int kind) const {
     if (kind < 0 || kind >= kSupplyEntries || !mWorld || !PassesWeek(mEntries[kSupplyBase + kind].mUnlockWeek))
         return false;
     if (kind == 9)
@@ -198,8 +182,7 @@ bool ShopCatalog::IsSupplyUnlocked(int kind) const
     return true;
 }
 
-bool ShopCatalog::IsUpgradeUnlocked(int id) const
-{
+bool ShopCatalog::IsUpgradeUnlocked(int id) const {
     if (id < 0 || id >= kUpgradeEntries || !mWorld || !PassesWeek(mEntries[kUpgradeBase + id].mUnlockWeek))
         return false;
     const ShopWorld& w = *mWorld;
@@ -232,20 +215,17 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const
     }
 }
 
-bool ShopCatalog::IsAdoptableUnlocked(int slot) const
-{
+bool ShopCatalog::IsAdoptableUnlocked(int slot) const {
     // The pens that adoptable puppies and kittens need come with the adoptable pets.
     return PassesWeek(mEntries[kAdoptableBase + (slot & 15)].mUnlockWeek);
 }
 
-void ShopCatalog::Save(TFile* file) const
-{
+void ShopCatalog::Save(TFile* file) const {
     for (const CatalogEntry& entry : mEntries)
         entry.Save(file);
 }
 
-bool ShopCatalog::Load(WordList& words)
-{
+bool ShopCatalog::Load(WordList& words) {
     for (CatalogEntry& entry : mEntries)
         if (!entry.Load(words))
             return false;

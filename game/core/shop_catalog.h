@@ -8,10 +8,10 @@ class TFile;
 class WordList;
 
 struct CatalogEntry {
-    int32_t mCount = 0;        // stock left; for non-pets 1 = can be bought
-    bool mUnlimited = true;    // can be bought whatever the count
-    bool mSeen = false;        // offered in an earlier week: no "new" label
-    bool mOffered = false;     // unlocked and shown; stays set
+    int32_t mCount = 0;      // stock left; for non-pets 1 = can be bought
+    bool mUnlimited = true;  // can be bought whatever the count
+    bool mSeen = false;      // offered in an earlier week: no "new" label
+    bool mOffered = false;   // unlocked and shown; stays set
     int32_t mUnlockWeek = 0;
 
     CatalogEntry() = default;

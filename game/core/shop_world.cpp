@@ -10,15 +10,11 @@
 
 namespace {
 ShopWorld* gWorld = nullptr;
-} // namespace
+}  // namespace
 
-ShopWorld* ShopWorld::Get()
-{
-    return gWorld;
-}
+ShopWorld* ShopWorld::Get() { return gWorld; }
 
-ShopWorld::ShopWorld()
-{
+ShopWorld::ShopWorld() {
     gWorld = this;
     // A fixed seed from the settings replays a run exactly; otherwise the time of day decides.
     const TString seed = GetGlobalSetting(kSettingWorldSeed);
@@ -27,26 +23,22 @@ ShopWorld::ShopWorld()
     mCatalog = ShopCatalog(this);
 }
 
-ShopWorld::~ShopWorld()
-{
+ShopWorld::~ShopWorld() {
     mCustomers.clear();
     mMesses.clear();
     if (gWorld == this)
         gWorld = nullptr;
 }
 
-bool ShopWorld::HasUpgrade(int id) const
-{
+bool ShopWorld::HasUpgrade(int id) const {
     return id >= 0 && id < kUpgradeCount && mProgress.At(ProgressRecord::kFirstUpgrade + id) != 0;
 }
 
-bool ShopWorld::HasSupply(int kind) const
-{
+bool ShopWorld::HasSupply(int kind) const {
     return kind >= 0 && kind < kSupplyCount && mProgress.At(ProgressRecord::kFirstSupply + kind) != 0;
 }
 
-void ShopWorld::SetUpgradeFlag(int id, bool owned, bool)
-{
+void ShopWorld::SetUpgradeFlag(int id, bool owned, bool) {
     if (id < 0 || id >= kUpgradeCount) {
         LogPrintf("ShopWorld::SetUpgradeFlag: no upgrade %d", id);
         return;
@@ -54,8 +46,7 @@ void ShopWorld::SetUpgradeFlag(int id, bool owned, bool)
     mProgress.Upgrade(id) = owned ? 1 : 0;
 }
 
-void ShopWorld::SetSupplyCount(int kind, int count, bool)
-{
+void ShopWorld::SetSupplyCount(int kind, int count, bool) {
     if (kind < 0 || kind >= kSupplyCount) {
         LogPrintf("ShopWorld::SetSupplyCount: no supply %d", kind);
         return;
@@ -63,20 +54,15 @@ void ShopWorld::SetSupplyCount(int kind, int count, bool)
     mProgress.Supply(kind) = count;
 }
 
-bool ShopWorld::IsAfterWeekNine() const
-{
-    return GetWeek() > 9 || IsChallengeModeActive();
-}
+bool ShopWorld::IsAfterWeekNine() const { return GetWeek() > 9 || IsChallengeModeActive(); }
 
-bool ShopWorld::IsShiftOver() const
-{
+bool ShopWorld::IsShiftOver() const {
     if (IsChallengeModeActive())
         return !mCheat && mWalkOuts > 4;
     return mShiftTimeLeft <= 0;
 }
 
-int ShopWorld::CountVisitors() const
-{
+int ShopWorld::CountVisitors() const {
     int count = 0;
     for (const auto& customer : mCustomers)
         if (!customer->IsInBackRow() && !customer->IsOnDoorwaySpot())
@@ -88,8 +74,7 @@ int ShopWorld::CountVisitors() const
     return count;
 }
 
-int ShopWorld::SeasonOf() const
-{
+int ShopWorld::SeasonOf() const {
     if (IsChallengeModeActive())
         return mChallengeSeason;
     const int week = GetWeek();
@@ -102,19 +87,14 @@ int ShopWorld::SeasonOf() const
     return 3;
 }
 
-void ShopWorld::GetViewOffsetInt(int& x, int& y) const
-{
+void ShopWorld::GetViewOffsetInt(int& x, int& y) const {
     x = int(mViewOffset.x);
     y = int(mViewOffset.y);
 }
 
-DrawParams ShopWorld::GetViewDrawParams() const
-{
-    return DrawParams(mViewOffset, 1.0f, 1.0f);
-}
+DrawParams ShopWorld::GetViewDrawParams() const { return DrawParams(mViewOffset, 1.0f, 1.0f); }
 
-FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer)
-{
+FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer) {
     if (!customer)
         return nullptr;
     mCustomers.push_back(std::move(customer));
@@ -122,8 +102,7 @@ FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer)
     return mCustomers.back().get();
 }
 
-void ShopWorld::RemoveCustomer(FRCustomer* customer)
-{
+void ShopWorld::RemoveCustomer(FRCustomer* customer) {
     auto it = std::find_if(mCustomers.begin(), mCustomers.end(), [&](const auto& c) { return c.get() == customer; });
     if (it == mCustomers.end())
         return;
@@ -131,8 +110,7 @@ void ShopWorld::RemoveCustomer(FRCustomer* customer)
     mCustomers.erase(it);
 }
 
-FRMess* ShopWorld::AddMess(std::unique_ptr<FRMess> mess)
-{
+FRMess* ShopWorld::AddMess(std::unique_ptr<FRMess> mess) {
     if (!mess)
         return nullptr;
     mMesses.push_back(std::move(mess));
@@ -140,8 +118,7 @@ FRMess* ShopWorld::AddMess(std::unique_ptr<FRMess> mess)
     return mMesses.back().get();
 }
 
-void ShopWorld::RemoveMess(FRMess* mess)
-{
+void ShopWorld::RemoveMess(FRMess* mess) {
     auto it = std::find_if(mMesses.begin(), mMesses.end(), [&](const auto& m) { return m.get() == mess; });
     if (it == mMesses.end())
         return;
@@ -149,11 +126,10 @@ void ShopWorld::RemoveMess(FRMess* mess)
     mMesses.erase(it);
 }
 
-void ShopWorld::ForgetActor(FRTileActor& actor)
-{
+void ShopWorld::ForgetActor(FRTileActor& actor) {
     FRActor* gone = &actor;
-    for (FRActor** member : {&mDragged, &mTutorialTarget, &mDropTarget, &mPointerTarget, &mCompletionObject,
-                             &mHoverPick, &mFocusActor})
+    for (FRActor** member :
+         {&mDragged, &mTutorialTarget, &mDropTarget, &mPointerTarget, &mCompletionObject, &mHoverPick, &mFocusActor})
         if (*member == gone)
             *member = nullptr;
     std::erase(mDrawList, gone);
@@ -171,19 +147,14 @@ void ShopWorld::ForgetActor(FRTileActor& actor)
     actor.ReleaseCell();
 }
 
-void ShopWorld::AddToDrawList(FRActor* actor)
-{
-    if (actor)   // a null entry would leave the draw order without a strict weak order
+void ShopWorld::AddToDrawList(FRActor* actor) {
+    if (actor)  // a null entry would leave the draw order without a strict weak order
         mDrawList.push_back(actor);
 }
 
-void ShopWorld::SortDrawList()
-{
-    std::stable_sort(mDrawList.begin(), mDrawList.end(), ActorDrawOrder);
-}
+void ShopWorld::SortDrawList() { std::stable_sort(mDrawList.begin(), mDrawList.end(), ActorDrawOrder); }
 
-bool ActorDrawOrder(const FRActor* a, const FRActor* b)
-{
+bool ActorDrawOrder(const FRActor* a, const FRActor* b) {
     if (!a || !b)
         return false;
     if (a->GetDepth() != b->GetDepth())
@@ -191,8 +162,7 @@ bool ActorDrawOrder(const FRActor* a, const FRActor* b)
     return a->GetX() < b->GetX();
 }
 
-void ShopWorld::LoadShopLayout(const TString& fileName)
-{
+void ShopWorld::LoadShopLayout(const TString& fileName) {
     WordList words;
     if (!words.ReadFile(fileName.CStr())) {
         LogPrintf("ShopWorld::LoadShopLayout: cannot open %s", fileName.CStr());
@@ -200,15 +170,30 @@ void ShopWorld::LoadShopLayout(const TString& fileName)
     }
     // The actors of the records in file order; records 2 and 3 are read and not used.
     std::vector<std::vector<FRActor*>> records = {
-        {&mMop}, {}, {}, {&mScenery[8]}, {&mCages[0]}, {&mCages[1]},
-        {&mTools[0]}, {&mTools[1]}, {&mTools[2]}, {&mTools[3]}, {&mTools[4]}, {&mTools[5]}, {&mTools[6]},
-        {&mTools[8]}, {&mTools[7]}, {&mCages[2]}, {&mBowls[0], &mBowls[1], &mBowls[2]}, {&mCages[9]},
+        {&mMop},
+        {},
+        {},
+        {&mScenery[8]},
+        {&mCages[0]},
+        {&mCages[1]},
+        {&mTools[0]},
+        {&mTools[1]},
+        {&mTools[2]},
+        {&mTools[3]},
+        {&mTools[4]},
+        {&mTools[5]},
+        {&mTools[6]},
+        {&mTools[8]},
+        {&mTools[7]},
+        {&mCages[2]},
+        {&mBowls[0], &mBowls[1], &mBowls[2]},
+        {&mCages[9]},
     };
     for (const std::vector<FRActor*>& actors : records) {
         float x = 0, y = 0;
         int cellX = 0, cellY = 0;
         if (!words.NextFloat(x) || !words.NextFloat(y) || !words.NextInt(cellX) || !words.NextInt(cellY))
-            return;   // an incomplete record places nothing
+            return;  // an incomplete record places nothing
         for (FRActor* actor : actors) {
             actor->SetPosition(x, y);
             actor->SetCell(cellX, cellY);

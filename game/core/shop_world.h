@@ -43,7 +43,7 @@ public:
     ShopWorld(const ShopWorld&) = delete;
     ShopWorld& operator=(const ShopWorld&) = delete;
 
-    static ShopWorld* Get();   // null while no world exists
+    static ShopWorld* Get();  // null while no world exists
 
     // Every random draw of the simulation comes from here: rand() of the world's own sequence.
     void SeedRandom(uint32_t seed) { mRandom.Seed(seed); }

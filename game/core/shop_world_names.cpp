@@ -5,51 +5,104 @@
 namespace {
 
 const char* const kSpeciesNames[7] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
-const char* const kSupplyNames[16] = {"fish food", "vacuum pump", "bird seed", "newspaper", "small food",
-                                      "dog food", "cat food", "shavings", "kitty litter", "super fish food",
-                                      "bone", "red collar", "black collar", "diver", "blue collar",
-                                      "hamster wheel"};
-const char* const kUpgradeNames[40] = {
-    "fish tank", "exotic fish tank", "bird cage", "exotic bird cage", "hamster pen", "puppy pen", "kitty pen",
-    "hedgehog pen", "rabbit pen", "donation box", "cash register", "snails", "speed upgrade", "bird autofeeder",
-    "puppy autofeeder", "kitten autofeeder", "hamster autofeeder", "rabbit autofeeder", "hedgehog autofeeder",
-    "cleanbot", "ultra fish tank", "fish breeder", "self cleaning litter", "pegboard", "spring decals",
-    "summer decals", "fall decals", "winter decals", "water station", "sliding door", "vet station",
-    "gravel station", "carpet", "paw carpet", "bird ultrafeeder", "puppy ultrafeeder", "kitten ultrafeeder",
-    "hamster ultrafeeder", "rabbit ultrafeeder", "hedgehog ultrafeeder"};
+const char* const kSupplyNames[16] = {"fish food",    "vacuum pump",     "bird seed",   "newspaper",
+                                      "small food",   "dog food",        "cat food",    "shavings",
+                                      "kitty litter", "super fish food", "bone",        "red collar",
+                                      "black collar", "diver",           "blue collar", "hamster wheel"};
+const char* const kUpgradeNames[40] = {"fish tank",
+                                       "exotic fish tank",
+                                       "bird cage",
+                                       "exotic bird cage",
+                                       "hamster pen",
+                                       "puppy pen",
+                                       "kitty pen",
+                                       "hedgehog pen",
+                                       "rabbit pen",
+                                       "donation box",
+                                       "cash register",
+                                       "snails",
+                                       "speed upgrade",
+                                       "bird autofeeder",
+                                       "puppy autofeeder",
+                                       "kitten autofeeder",
+                                       "hamster autofeeder",
+                                       "rabbit autofeeder",
+                                       "hedgehog autofeeder",
+                                       "cleanbot",
+                                       "ultra fish tank",
+                                       "fish breeder",
+                                       "self cleaning litter",
+                                       "pegboard",
+                                       "spring decals",
+                                       "summer decals",
+                                       "fall decals",
+                                       "winter decals",
+                                       "water station",
+                                       "sliding door",
+                                       "vet station",
+                                       "gravel station",
+                                       "carpet",
+                                       "paw carpet",
+                                       "bird ultrafeeder",
+                                       "puppy ultrafeeder",
+                                       "kitten ultrafeeder",
+                                       "hamster ultrafeeder",
+                                       "rabbit ultrafeeder",
+                                       "hedgehog ultrafeeder"};
 
-int IndexOf(const char* const* names, int count, const TString& name, int missing)
-{
+int IndexOf(const char* const* names, int count, const TString& name, int missing) {
     for (int i = 0; i < count; ++i)
         if (name == TString(names[i]))
             return i;
     return missing;
 }
 
-} // namespace
+}  // namespace
 
-FRActor* ShopWorld::FindObjectByName(const TString& name)
-{
+FRActor* ShopWorld::FindObjectByName(const TString& name) {
     struct Entry {
         const char* name;
         FRActor* object;
     };
     const Entry table[] = {
-        {"fish tank", &mCages[0]},        {"exotic fish tank", &mCages[1]}, {"ultra fish tank", &mCages[2]},
-        {"bird cage", &mCages[3]},        {"exotic bird cage", &mCages[4]}, {"hamster pen", &mCages[8]},
-        {"rabbit pen", &mCages[9]},       {"rabbit cage", &mCages[9]},      {"puppy pen", &mCages[5]},
-        {"kitty pen", &mCages[6]},        {"hedgehog pen", &mCages[7]},
-        {"fish food", GetSupplyByKind(0)},  {"vacuum pump", GetSupplyByKind(1)}, {"bird seed", GetSupplyByKind(2)},
-        {"newspaper", GetSupplyByKind(3)},  {"dog food", GetSupplyByKind(5)},    {"cat food", GetSupplyByKind(6)},
-        {"shavings", GetSupplyByKind(7)},   {"kitty litter", GetSupplyByKind(8)}, {"small food", GetSupplyByKind(4)},
-        {"cleanbot", &mCleanBot},         {"mop", &mMop},
-        {"bone", GetSupplyByKind(10)},      {"red collar", GetSupplyByKind(11)}, {"black collar", GetSupplyByKind(12)},
-        {"diver", GetSupplyByKind(13)},     {"blue collar", GetSupplyByKind(14)},
+        {"fish tank", &mCages[0]},
+        {"exotic fish tank", &mCages[1]},
+        {"ultra fish tank", &mCages[2]},
+        {"bird cage", &mCages[3]},
+        {"exotic bird cage", &mCages[4]},
+        {"hamster pen", &mCages[8]},
+        {"rabbit pen", &mCages[9]},
+        {"rabbit cage", &mCages[9]},
+        {"puppy pen", &mCages[5]},
+        {"kitty pen", &mCages[6]},
+        {"hedgehog pen", &mCages[7]},
+        {"fish food", GetSupplyByKind(0)},
+        {"vacuum pump", GetSupplyByKind(1)},
+        {"bird seed", GetSupplyByKind(2)},
+        {"newspaper", GetSupplyByKind(3)},
+        {"dog food", GetSupplyByKind(5)},
+        {"cat food", GetSupplyByKind(6)},
+        {"shavings", GetSupplyByKind(7)},
+        {"kitty litter", GetSupplyByKind(8)},
+        {"small food", GetSupplyByKind(4)},
+        {"cleanbot", &mCleanBot},
+        {"mop", &mMop},
+        {"bone", GetSupplyByKind(10)},
+        {"red collar", GetSupplyByKind(11)},
+        {"black collar", GetSupplyByKind(12)},
+        {"diver", GetSupplyByKind(13)},
+        {"blue collar", GetSupplyByKind(14)},
         {"hamster wheel", GetSupplyByKind(15)},
-        {"antagonist", &mAntagonist},     {"celebrity", &mCelebrity},       {"store pet", &mStorePet},
-        {"bowl station", &mBowlDispenser}, {"fill station", &mGravelDispenser},
-        {"gravel station", &mGravelDispenser}, {"water station", &mWaterDispenser},
-        {"vet station", &mVetStation},    {"shopkeeper", &mKeeper},         {"cassie", &mKeeper},
+        {"antagonist", &mAntagonist},
+        {"celebrity", &mCelebrity},
+        {"store pet", &mStorePet},
+        {"bowl station", &mBowlDispenser},
+        {"fill station", &mGravelDispenser},
+        {"gravel station", &mGravelDispenser},
+        {"water station", &mWaterDispenser},
+        {"vet station", &mVetStation},
+        {"shopkeeper", &mKeeper},
+        {"cassie", &mKeeper},
     };
     for (const Entry& entry : table)
         if (name == TString(entry.name))
@@ -57,8 +110,7 @@ FRActor* ShopWorld::FindObjectByName(const TString& name)
     return nullptr;
 }
 
-FRActor* ShopWorld::GetCageByKind(int upgradeId)
-{
+FRActor* ShopWorld::GetCageByKind(int upgradeId) {
     switch (upgradeId) {
     case 0: return &mCages[0];
     case 1: return &mCages[1];
@@ -78,8 +130,7 @@ FRActor* ShopWorld::GetCageByKind(int upgradeId)
     }
 }
 
-FRActor* ShopWorld::GetSupplyByKind(int supplyKind)
-{
+FRActor* ShopWorld::GetSupplyByKind(int supplyKind) {
     // Tool slot of each supply kind 0..8; an accessory sits in the stand slot of its type.
     static const int kToolSlot[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
     if (supplyKind >= 0 && supplyKind <= 8)
@@ -89,40 +140,27 @@ FRActor* ShopWorld::GetSupplyByKind(int supplyKind)
     return nullptr;
 }
 
-int ShopWorld::ColourFromName(const TString& name)
-{
+int ShopWorld::ColourFromName(const TString& name) {
     static const char* const kColours[5] = {"red", "yellow", "green", "blue", "exotic"};
     return IndexOf(kColours, 5, name, 5);
 }
 
-int ShopWorld::SpeciesFromName(const TString& name)
-{
-    return IndexOf(kSpeciesNames, 7, name, 7);
-}
+int ShopWorld::SpeciesFromName(const TString& name) { return IndexOf(kSpeciesNames, 7, name, 7); }
 
-TString ShopWorld::SpeciesName(int species)
-{
+TString ShopWorld::SpeciesName(int species) {
     return species >= 0 && species < 7 ? TString(kSpeciesNames[species]) : TString();
 }
 
-TString ShopWorld::SupplyName(int kind)
-{
-    return kind >= 0 && kind < 16 ? TString(kSupplyNames[kind]) : TString();
-}
+TString ShopWorld::SupplyName(int kind) { return kind >= 0 && kind < 16 ? TString(kSupplyNames[kind]) : TString(); }
 
-TString ShopWorld::UpgradeName(int id)
-{
-    return id >= 0 && id < 40 ? TString(kUpgradeNames[id]) : TString();
-}
+TString ShopWorld::UpgradeName(int id) { return id >= 0 && id < 40 ? TString(kUpgradeNames[id]) : TString(); }
 
-int ShopWorld::CustomerTypeFromName(const TString& name)
-{
+int ShopWorld::CustomerTypeFromName(const TString& name) {
     static const char* const kTypes[8] = {"man", "woman", "businessman", "girl", "western", "granny", "agent", "dude"};
     return IndexOf(kTypes, 8, name, 0);
 }
 
-int AccessoryTypeOfSupply(int supplyKind)
-{
+int AccessoryTypeOfSupply(int supplyKind) {
     switch (supplyKind) {
     case 11: return 3;
     case 12: return 4;

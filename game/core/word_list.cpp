@@ -8,14 +8,10 @@
 #include <string>
 
 namespace {
-bool IsWordByte(int c)
-{
-    return c >= 0 && c < 0x80 && !std::isspace(c);
-}
-} // namespace
+bool IsWordByte(int c) { return c >= 0 && c < 0x80 && !std::isspace(c); }
+}  // namespace
 
-bool WordList::ReadFile(const char* name)
-{
+bool WordList::ReadFile(const char* name) {
     mWords.clear();
     TFile* file = FileOpen(name, 1);
     if (!file)
@@ -36,8 +32,7 @@ bool WordList::ReadFile(const char* name)
     return true;
 }
 
-void WordList::AddText(const char* text)
-{
+void WordList::AddText(const char* text) {
     std::string word;
     for (const char* p = text;; ++p) {
         const int c = static_cast<unsigned char>(*p);
@@ -53,8 +48,7 @@ void WordList::AddText(const char* text)
     }
 }
 
-bool WordList::Next(TString& word)
-{
+bool WordList::Next(TString& word) {
     if (mWords.empty())
         return false;
     word = mWords.front();
@@ -62,8 +56,7 @@ bool WordList::Next(TString& word)
     return true;
 }
 
-bool WordList::NextInt(int& value)
-{
+bool WordList::NextInt(int& value) {
     TString word;
     if (!Next(word))
         return false;
@@ -71,8 +64,7 @@ bool WordList::NextInt(int& value)
     return true;
 }
 
-bool WordList::NextFloat(float& value)
-{
+bool WordList::NextFloat(float& value) {
     TString word;
     if (!Next(word))
         return false;
@@ -80,8 +72,7 @@ bool WordList::NextFloat(float& value)
     return true;
 }
 
-void WriteFileText(TFile* file, const char* format, ...)
-{
+void WriteFileText(TFile* file, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const TString text = TString::FormatV(format, args);

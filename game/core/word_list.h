@@ -17,8 +17,8 @@ public:
     size_t Count() const { return mWords.size(); }
     // Takes the first word; false when none is left (the value is then left alone).
     bool Next(TString& word);
-    bool NextInt(int& value);     // atoi of the word
-    bool NextFloat(float& value); // atof of the word
+    bool NextInt(int& value);      // atoi of the word
+    bool NextFloat(float& value);  // atof of the word
 
 private:
     std::deque<TString> mWords;

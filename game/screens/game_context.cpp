@@ -31,15 +31,15 @@ constexpr int kMusicGroup = 1001;
 bool ToInt(double value, int* out) {
     if (!std::isfinite(value) || value <= double(INT_MIN) - 1 || value >= double(INT_MAX) + 1)
         return false;
-    *out = int(value);   // truncation toward zero
+    *out = int(value);  // truncation toward zero
     return true;
 }
 
 // The Lua functions, in the order they are registered.
-const char* const kLuaNames[] = {"ToggleFullScreen",  "ToggleSoundMute",  "SetCurrentGameMode",   "IsChallengeMode",
-                                 "GetNumUsers",       "CreateNewUser",    "SetCurrentUser",       "ChangeCurrentUserName",
-                                 "DeleteUser",        "IsNameInUse",      "QuitToMainMenu",       "EditUserName",
-                                 "ToggleSmoothScroll", "EnableAutoPause", "DisableAutoPause",     "IsAutoPauseEnabled"};
+const char* const kLuaNames[] = {"ToggleFullScreen",   "ToggleSoundMute", "SetCurrentGameMode", "IsChallengeMode",
+                                 "GetNumUsers",        "CreateNewUser",   "SetCurrentUser",     "ChangeCurrentUserName",
+                                 "DeleteUser",         "IsNameInUse",     "QuitToMainMenu",     "EditUserName",
+                                 "ToggleSmoothScroll", "EnableAutoPause", "DisableAutoPause",   "IsAutoPauseEnabled"};
 
 }  // namespace
 
@@ -258,7 +258,7 @@ void GameContext::QuitToMainMenu() {
         const TModalWindow* before = top;
         manager->DoPopModal(top->GetIdText());
         if (manager->GetTopModal() == before)
-            break;   // nothing was popped: never loop forever
+            break;  // nothing was popped: never loop forever
     }
 }
 

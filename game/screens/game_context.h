@@ -20,7 +20,7 @@ public:
     // Replaces any context. The Lua functions go into the given state, or into the window
     // manager's script when none is given (none at all when there is no window manager).
     static void Create(lua_State* script = nullptr);
-    static void Destroy();   // also sets the sixteen Lua globals back to nil
+    static void Destroy();  // also sets the sixteen Lua globals back to nil
 
     bool IsFullScreen();
     void StoreFullScreenPref();
@@ -62,7 +62,7 @@ public:
 private:
     explicit GameContext(lua_State* script);
     void SelectUser(int index);
-    int CurrentSection() const;   // the current player's section, -1 (global) when none
+    int CurrentSection() const;  // the current player's section, -1 (global) when none
     // Whether a name can be a player's: not empty, no "|" or byte above 127 (the registry file
     // cannot hold them), and no other player's (index `self` may keep its own).
     bool IsNameAcceptable(const TString& name, int self, const char* caller);

@@ -5,8 +5,7 @@
 
 namespace tw::platform {
 
-void Mixer::Render(int16_t* out, int frames)
-{
+void Mixer::Render(int16_t* out, int frames) {
     if (frames <= 0)
         return;
     std::lock_guard<std::mutex> lock(mMutex);
@@ -18,19 +17,14 @@ void Mixer::Render(int16_t* out, int frames)
     mFramesRendered += uint64_t(frames);
 }
 
-uint64_t Mixer::GetFramesRendered() const
-{
+uint64_t Mixer::GetFramesRendered() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mFramesRendered;
 }
 
-void Mixer::Add(SoundBuffer* buffer)
-{
-    mBuffers.push_back(buffer);
-}
+void Mixer::Add(SoundBuffer* buffer) { mBuffers.push_back(buffer); }
 
-void Mixer::Remove(SoundBuffer* buffer)
-{
+void Mixer::Remove(SoundBuffer* buffer) {
     mBuffers.erase(std::remove(mBuffers.begin(), mBuffers.end(), buffer), mBuffers.end());
 }
 

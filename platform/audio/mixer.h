@@ -20,7 +20,7 @@ private:
     void Add(SoundBuffer* buffer);
     void Remove(SoundBuffer* buffer);
 
-    mutable std::mutex mMutex;   // buffers take it for every call; never held while game code runs
+    mutable std::mutex mMutex;  // buffers take it for every call; never held while game code runs
     std::vector<SoundBuffer*> mBuffers;
     std::vector<int32_t> mAccumulator;
     uint64_t mFramesRendered = 0;

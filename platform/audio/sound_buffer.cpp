@@ -11,16 +11,14 @@ namespace {
 constexpr uint64_t kOne = uint64_t(1) << 32;
 }
 
-double GainFromVolume(int hundredthsDb)
-{
+double GainFromVolume(int hundredthsDb) {
     if (hundredthsDb <= kVolumeSilent)
         return 0.0;
     return std::pow(10.0, hundredthsDb / 2000.0);
 }
 
 SoundBuffer::SoundBuffer(std::shared_ptr<Mixer> mixer, const PcmFormat& format, uint32_t bytes)
-    : mMixer(std::move(mixer)), mFormat(format), mBytes(bytes)
-{
+    : mMixer(std::move(mixer)), mFormat(format), mBytes(bytes) {
     mFrames = bytes / uint32_t(format.BlockAlign());
     mAheadFrames = uint32_t((int64_t(format.rate) * 10 + 999) / 1000);
     mSamples.assign(size_t(mFrames) * size_t(format.channels), 0);
@@ -29,14 +27,12 @@ SoundBuffer::SoundBuffer(std::shared_ptr<Mixer> mixer, const PcmFormat& format, 
     mMixer->Add(this);
 }
 
-SoundBuffer::~SoundBuffer()
-{
+SoundBuffer::~SoundBuffer() {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     mMixer->Remove(this);
 }
 
-bool SoundBuffer::Play(bool looping)
-{
+bool SoundBuffer::Play(bool looping) {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     if (mLost)
         return false;
@@ -45,26 +41,22 @@ bool SoundBuffer::Play(bool looping)
     return true;
 }
 
-void SoundBuffer::Stop()
-{
+void SoundBuffer::Stop() {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     mPlaying = false;
 }
 
-bool SoundBuffer::IsPlaying() const
-{
+bool SoundBuffer::IsPlaying() const {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     return mPlaying;
 }
 
-bool SoundBuffer::IsLooping() const
-{
+bool SoundBuffer::IsLooping() const {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     return mLooping;
 }
 
-void SoundBuffer::GetCursors(uint32_t* play, uint32_t* write) const
-{
+void SoundBuffer::GetCursors(uint32_t* play, uint32_t* write) const {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     const uint32_t align = uint32_t(mFormat.BlockAlign());
     const uint32_t frame = mFrames ? uint32_t(mPosition >> 32) % mFrames : 0;
@@ -75,8 +67,7 @@ void SoundBuffer::GetCursors(uint32_t* play, uint32_t* write) const
         *write = ahead * align;
 }
 
-void SoundBuffer::SetVolume(int hundredthsDb)
-{
+void SoundBuffer::SetVolume(int hundredthsDb) {
     const int volume = std::clamp(hundredthsDb, kVolumeSilent, 0);
     const auto gain = int32_t(std::lround(GainFromVolume(volume) * 65536.0));
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
@@ -84,14 +75,12 @@ void SoundBuffer::SetVolume(int hundredthsDb)
     mGain = gain;
 }
 
-int SoundBuffer::GetVolume() const
-{
+int SoundBuffer::GetVolume() const {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     return mVolume;
 }
 
-uint8_t* SoundBuffer::Lock(uint32_t offset, uint32_t bytes)
-{
+uint8_t* SoundBuffer::Lock(uint32_t offset, uint32_t bytes) {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     if (mLost || mIsLocked || bytes == 0 || offset > mBytes || bytes > mBytes - offset)
         return nullptr;
@@ -105,8 +94,7 @@ uint8_t* SoundBuffer::Lock(uint32_t offset, uint32_t bytes)
     return mLocked.data();
 }
 
-void SoundBuffer::Unlock()
-{
+void SoundBuffer::Unlock() {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     if (!mIsLocked)
         return;
@@ -119,14 +107,12 @@ void SoundBuffer::Unlock()
                     std::min<size_t>(mLocked.size(), stored - mLockedOffset));
 }
 
-bool SoundBuffer::IsLost() const
-{
+bool SoundBuffer::IsLost() const {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     return mLost;
 }
 
-void SoundBuffer::Restore()
-{
+void SoundBuffer::Restore() {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     if (!mLost)
         return;
@@ -135,15 +121,13 @@ void SoundBuffer::Restore()
     mPosition = 0;
 }
 
-void SoundBuffer::MarkLost()
-{
+void SoundBuffer::MarkLost() {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     mLost = true;
     mPlaying = false;
 }
 
-void SoundBuffer::MixInto(int32_t* accumulator, int frames)
-{
+void SoundBuffer::MixInto(int32_t* accumulator, int frames) {
     if (!mPlaying || mLost || mFrames == 0)
         return;
     if (mStep == kOne)
@@ -153,10 +137,9 @@ void SoundBuffer::MixInto(int32_t* accumulator, int frames)
 }
 
 template <bool kSameRate>
-void SoundBuffer::MixFrames(int32_t* accumulator, int frames)
-{
+void SoundBuffer::MixFrames(int32_t* accumulator, int frames) {
     const int channels = mFormat.channels;
-    const int right = channels > 1 ? 1 : 0;   // mono feeds both sides
+    const int right = channels > 1 ? 1 : 0;  // mono feeds both sides
     const int16_t* samples = mSamples.data();
     const uint64_t end = uint64_t(mFrames) << 32;
     const int64_t gain = mGain;

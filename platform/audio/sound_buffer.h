@@ -23,14 +23,14 @@ public:
     // Starts (or keeps) playing from the current position; a one-shot buffer stops at its end and
     // rewinds to 0. False while the buffer is lost.
     bool Play(bool looping);
-    void Stop();   // keeps the position
+    void Stop();  // keeps the position
     bool IsPlaying() const;
     bool IsLooping() const;
 
     // Byte offsets; while playing the write cursor runs 10 ms ahead of the play cursor.
     void GetCursors(uint32_t* play, uint32_t* write) const;
 
-    void SetVolume(int hundredthsDb);   // clamped to [kVolumeSilent, 0]
+    void SetVolume(int hundredthsDb);  // clamped to [kVolumeSilent, 0]
     int GetVolume() const;
 
     // Returns a writable region holding the buffer's current bytes there, or null when the buffer is
@@ -51,24 +51,25 @@ private:
 
     // Mixer side, under its lock: adds frames of 44.1 kHz stereo into the accumulator.
     void MixInto(int32_t* accumulator, int frames);
-    template <bool kSameRate> void MixFrames(int32_t* accumulator, int frames);
+    template <bool kSameRate>
+    void MixFrames(int32_t* accumulator, int frames);
 
     std::shared_ptr<Mixer> mMixer;
     PcmFormat mFormat;
     uint32_t mBytes = 0;
     uint32_t mFrames = 0;
-    uint32_t mAheadFrames = 0;       // the write cursor's lead
-    std::vector<int16_t> mSamples;   // whole frames, channels interleaved
+    uint32_t mAheadFrames = 0;      // the write cursor's lead
+    std::vector<int16_t> mSamples;  // whole frames, channels interleaved
     std::vector<uint8_t> mLocked;
     uint32_t mLockedOffset = 0;
     bool mIsLocked = false;
-    uint64_t mPosition = 0;          // frames, 32.32 fixed point
-    uint64_t mStep = 0;              // source frames per output frame, 32.32
+    uint64_t mPosition = 0;  // frames, 32.32 fixed point
+    uint64_t mStep = 0;      // source frames per output frame, 32.32
     bool mPlaying = false;
     bool mLooping = false;
     bool mLost = false;
     int mVolume = 0;
-    int32_t mGain = 65536;           // 16.16
+    int32_t mGain = 65536;  // 16.16
 };
 
 }  // namespace tw::platform

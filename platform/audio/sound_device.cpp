@@ -15,8 +15,7 @@ SoundDevice::SoundDevice() : mMixer(std::make_shared<Mixer>()) {}
 
 SoundDevice::~SoundDevice() = default;
 
-std::unique_ptr<SoundDevice> SoundDevice::Open(std::string* error)
-{
+std::unique_ptr<SoundDevice> SoundDevice::Open(std::string* error) {
     const char* platform = std::getenv("TW_PLATFORM");
     if (platform && std::strcmp(platform, "headless") == 0) {
         if (error)
@@ -30,29 +29,22 @@ std::unique_ptr<SoundDevice> SoundDevice::Open(std::string* error)
     return device;
 }
 
-std::unique_ptr<SoundDevice> SoundDevice::CreateManual()
-{
-    return std::unique_ptr<SoundDevice>(new SoundDevice());
-}
+std::unique_ptr<SoundDevice> SoundDevice::CreateManual() { return std::unique_ptr<SoundDevice>(new SoundDevice()); }
 
-std::unique_ptr<SoundBuffer> SoundDevice::CreateBuffer(const PcmFormat& format, uint32_t bytes)
-{
-    if (format.bits != 16 || format.channels < 1 || format.channels > 8 || format.rate < 1 ||
-        format.rate > 384000)
+std::unique_ptr<SoundBuffer> SoundDevice::CreateBuffer(const PcmFormat& format, uint32_t bytes) {
+    if (format.bits != 16 || format.channels < 1 || format.channels > 8 || format.rate < 1 || format.rate > 384000)
         return nullptr;
     if (bytes < uint32_t(format.BlockAlign()) || bytes > kMaxBufferBytes)
         return nullptr;
     return std::unique_ptr<SoundBuffer>(new SoundBuffer(mMixer, format, bytes));
 }
 
-void SoundDevice::Render(int16_t* out, int frames)
-{
+void SoundDevice::Render(int16_t* out, int frames) {
     if (IsManual())
         mMixer->Render(out, frames);
 }
 
-void SoundDevice::LoseAllBuffers()
-{
+void SoundDevice::LoseAllBuffers() {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     for (SoundBuffer* buffer : mMixer->mBuffers) {
         buffer->mLost = true;

@@ -56,12 +56,15 @@ int DisplaySystem::AdapterCount() const {
 }
 
 DisplayResult DisplaySystem::CreateDevice(int adapterIndex, std::shared_ptr<DisplayDevice>* out) {
-    if (!out) return DisplayResult::InvalidParams;
+    if (!out)
+        return DisplayResult::InvalidParams;
     out->reset();
     std::lock_guard<std::mutex> lock(mMutex);
-    if (adapterIndex < 0 || adapterIndex >= mControl.adapterCount) return DisplayResult::NotFound;
+    if (adapterIndex < 0 || adapterIndex >= mControl.adapterCount)
+        return DisplayResult::NotFound;
     const auto& failing = mControl.failingAdapters;
-    if (std::find(failing.begin(), failing.end(), adapterIndex) != failing.end()) return DisplayResult::Failed;
+    if (std::find(failing.begin(), failing.end(), adapterIndex) != failing.end())
+        return DisplayResult::Failed;
     std::shared_ptr<DisplayDevice> device(new DisplayDevice(adapterIndex));
     mCurrent = device;
     *out = device;
@@ -84,12 +87,14 @@ std::shared_ptr<Presenter> DisplaySystem::GetPresenter() const {
 }
 
 void DisplaySystem::CaptureNextFrame(const std::string& path) {
-    if (auto presenter = GetPresenter()) presenter->CaptureNextFrame(path);
+    if (auto presenter = GetPresenter())
+        presenter->CaptureNextFrame(path);
     mCaptureRequested = true;
 }
 
 void DisplaySystem::ServicePresenter() {
-    if (auto presenter = GetPresenter()) presenter->Service();
+    if (auto presenter = GetPresenter())
+        presenter->Service();
 }
 
 void DisplaySystem::ResetTestControl() {
@@ -106,10 +111,12 @@ DisplayDevice::~DisplayDevice() = default;
 
 DisplayResult DisplayDevice::TakeScripted(std::deque<DisplayResult> DisplayTestControl::*queue) {
     DisplaySystem& system = DisplaySystem::Get();
-    if (!system.AnythingScripted()) return DisplayResult::Ok;
+    if (!system.AnythingScripted())
+        return DisplayResult::Ok;
     std::lock_guard<std::mutex> lock(system.Mutex());
     auto& q = system.TestControl().*queue;
-    if (q.empty()) return DisplayResult::Ok;
+    if (q.empty())
+        return DisplayResult::Ok;
     DisplayResult r = q.front();
     q.pop_front();
     return r;
@@ -117,9 +124,11 @@ DisplayResult DisplayDevice::TakeScripted(std::deque<DisplayResult> DisplayTestC
 
 DisplayResult DisplayDevice::SetCooperativeLevel(CooperativeLevel level) {
     DisplayResult r = TakeScripted(&DisplayTestControl::cooperativeLevelResults);
-    if (Failed(r)) return r;
+    if (Failed(r))
+        return r;
     mLevel = level;
-    if (level == CooperativeLevel::Normal) mModeSet = false;
+    if (level == CooperativeLevel::Normal)
+        mModeSet = false;
     return DisplayResult::Ok;
 }
 
@@ -135,15 +144,19 @@ std::vector<DisplayMode> DisplayDevice::EnumDisplayModes() const {
 
 DisplayResult DisplayDevice::SetDisplayMode(int width, int height, int bitsPerPixel) {
     DisplayResult r = TakeScripted(&DisplayTestControl::setModeResults);
-    if (Failed(r)) return r;
-    if (mLevel != CooperativeLevel::ExclusiveFullScreen) return DisplayResult::NoExclusiveMode;
+    if (Failed(r))
+        return r;
+    if (mLevel != CooperativeLevel::ExclusiveFullScreen)
+        return DisplayResult::NoExclusiveMode;
     const auto modes = EnumDisplayModes();
     bool known = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
         return m.width == width && m.height == height && m.bitsPerPixel == bitsPerPixel;
     });
-    if (!known) return DisplayResult::UnsupportedMode;
+    if (!known)
+        return DisplayResult::UnsupportedMode;
     // Surfaces made for the old mode do not survive a mode change.
-    if (mModeSet) LoseSurfaces();
+    if (mModeSet)
+        LoseSurfaces();
     mMode = DisplayMode{width, height, bitsPerPixel};
     mModeSet = true;
     return DisplayResult::Ok;
@@ -155,7 +168,8 @@ DisplayResult DisplayDevice::RestoreDisplayMode() {
 }
 
 DisplayMode DisplayDevice::GetDisplayMode() const {
-    if (mModeSet) return mMode;
+    if (mModeSet)
+        return mMode;
     DesktopInfo desktop = DisplaySystem::Get().GetDesktop();
     return DisplayMode{desktop.width, desktop.height, desktop.bitsPerPixel};
 }
@@ -173,33 +187,38 @@ uint64_t DisplayDevice::GetFreeVideoMemory() const {
 }
 
 DisplayResult DisplayDevice::CreateSurface(const SurfaceDesc& desc, std::shared_ptr<Surface>* out) {
-    if (!out) return DisplayResult::InvalidParams;
+    if (!out)
+        return DisplayResult::InvalidParams;
     out->reset();
     DisplayResult r = TakeScripted(&DisplayTestControl::createSurfaceResults);
-    if (Failed(r)) return r;
+    if (Failed(r))
+        return r;
 
     const DisplayMode mode = GetDisplayMode();
     SurfaceDesc d = desc;
     PixelFormat format = d.format;
     if (format == PixelFormat::Unknown)
         format = d.kind == SurfaceKind::DepthBuffer ? PixelFormat::Depth16 : FormatForDepth(mode.bitsPerPixel);
-    if ((d.kind == SurfaceKind::DepthBuffer) != DescribeFormat(format).isDepth) return DisplayResult::InvalidParams;
+    if ((d.kind == SurfaceKind::DepthBuffer) != DescribeFormat(format).isDepth)
+        return DisplayResult::InvalidParams;
     int width = d.width, height = d.height;
 
     if (d.kind == SurfaceKind::Primary) {
-        if (GetPrimary()) return DisplayResult::Failed;   // one primary per device
+        if (GetPrimary())
+            return DisplayResult::Failed;  // one primary per device
         format = FormatForDepth(mode.bitsPerPixel);
         if (mLevel == CooperativeLevel::ExclusiveFullScreen) {
             width = mode.width;
             height = mode.height;
         } else if (d.backBufferCount > 0) {
-            return DisplayResult::NoExclusiveMode;   // flip chains exist only in full screen
+            return DisplayResult::NoExclusiveMode;  // flip chains exist only in full screen
         }
         d.memory = MemoryKind::Video;
     } else if (d.kind == SurfaceKind::BackBuffer) {
-        return DisplayResult::InvalidParams;   // back buffers come with the primary
+        return DisplayResult::InvalidParams;  // back buffers come with the primary
     }
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return DisplayResult::InvalidParams;
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return DisplayResult::InvalidParams;
 
     int mipLevels = 1;
     if (d.kind == SurfaceKind::Texture) {
@@ -223,11 +242,13 @@ DisplayResult DisplayDevice::CreateSurface(const SurfaceDesc& desc, std::shared_
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);
         }
-        if (d.kind == SurfaceKind::Primary && d.backBufferCount > 0) bytes *= 2;
+        if (d.kind == SurfaceKind::Primary && d.backBufferCount > 0)
+            bytes *= 2;
     }
     if (d.memory == MemoryKind::Video) {
         const uint64_t free = GetFreeVideoMemory();
-        if (bytes > free) return DisplayResult::OutOfVideoMemory;
+        if (bytes > free)
+            return DisplayResult::OutOfVideoMemory;
     }
 
     auto surface = std::make_shared<Surface>(weak_from_this(), d, format, width, height);
@@ -254,11 +275,14 @@ DisplayResult DisplayDevice::CreateSurface(const SurfaceDesc& desc, std::shared_
     }
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        if (d.memory == MemoryKind::Video) mVideoUsed += bytes;
+        if (d.memory == MemoryKind::Video)
+            mVideoUsed += bytes;
         std::erase_if(mSurfaces, [](const std::weak_ptr<Surface>& w) { return w.expired(); });
         mSurfaces.push_back(surface);
-        for (auto& s : chain) mSurfaces.push_back(s);
-        if (d.kind == SurfaceKind::Primary) mPrimary = surface;
+        for (auto& s : chain)
+            mSurfaces.push_back(s);
+        if (d.kind == SurfaceKind::Primary)
+            mPrimary = surface;
     }
     *out = surface;
     return DisplayResult::Ok;
@@ -268,8 +292,10 @@ void DisplayDevice::SurfaceFreed(const Surface& surface) {
     // The front keeps the last presented frame: a capture that waits for a next one (the
     // program is ending) takes it.
     if (surface.Kind() == SurfaceKind::Primary)
-        if (auto presenter = DisplaySystem::Get().GetPresenter()) presenter->FrontClosing(surface);
-    if (surface.Memory() != MemoryKind::Video) return;
+        if (auto presenter = DisplaySystem::Get().GetPresenter())
+            presenter->FrontClosing(surface);
+    if (surface.Memory() != MemoryKind::Video)
+        return;
     // The chain's bytes were counted on its first surface; count each surface's own bytes back.
     std::lock_guard<std::mutex> lock(mMutex);
     const uint64_t bytes = SurfaceBytes(surface);
@@ -285,18 +311,21 @@ void DisplayDevice::LoseSurfaces() {
     std::lock_guard<std::mutex> lock(mMutex);
     for (auto& weak : mSurfaces)
         if (auto s = weak.lock())
-            if (s->Memory() == MemoryKind::Video) s->MarkLost();
+            if (s->Memory() == MemoryKind::Video)
+                s->MarkLost();
 }
 
 DisplayResult DisplayDevice::RestoreAllSurfaces() {
     DisplayResult r = TakeScripted(&DisplayTestControl::restoreResults);
-    if (Failed(r)) return r;
+    if (Failed(r))
+        return r;
     std::vector<std::shared_ptr<Surface>> lost;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         for (auto& weak : mSurfaces)
             if (auto s = weak.lock())
-                if (s->IsLost()) lost.push_back(s);
+                if (s->IsLost())
+                    lost.push_back(s);
     }
     for (auto& s : lost) {
         std::fill(s->mPixels.begin(), s->mPixels.end(), 0);
@@ -332,23 +361,29 @@ std::vector<PixelFormat> DisplayDevice::EnumTextureFormats() const {
 DeviceIdentifier DisplayDevice::GetDeviceIdentifier() const {
     DeviceIdentifier id;
     const auto devices = EnumRenderDevices();
-    if (!devices.empty()) std::copy(std::begin(devices[0].id), std::end(devices[0].id), id.guid);
+    if (!devices.empty())
+        std::copy(std::begin(devices[0].id), std::end(devices[0].id), id.guid);
     return id;
 }
 
 DisplayResult DisplayDevice::CreateRenderDevice(int deviceIndex, const std::shared_ptr<Surface>& target,
                                                 std::unique_ptr<RenderDevice>* out) {
-    if (!out) return DisplayResult::InvalidParams;
+    if (!out)
+        return DisplayResult::InvalidParams;
     out->reset();
     DisplayResult r = TakeScripted(&DisplayTestControl::createRenderDeviceResults);
-    if (Failed(r)) return r;
+    if (Failed(r))
+        return r;
     const auto devices = EnumRenderDevices();
-    if (deviceIndex < 0 || deviceIndex >= static_cast<int>(devices.size())) return DisplayResult::NotFound;
-    if (!target || target->Owner().get() != this) return DisplayResult::InvalidParams;
+    if (deviceIndex < 0 || deviceIndex >= static_cast<int>(devices.size()))
+        return DisplayResult::NotFound;
+    if (!target || target->Owner().get() != this)
+        return DisplayResult::InvalidParams;
     if (target->Kind() != SurfaceKind::BackBuffer &&
         !(target->Kind() == SurfaceKind::Offscreen && target->Desc().renderTarget))
         return DisplayResult::InvalidParams;
-    if (target->IsLost()) return DisplayResult::SurfaceLost;
+    if (target->IsLost())
+        return DisplayResult::SurfaceLost;
     const RenderDeviceCaps& caps = devices[deviceIndex];
     const int depth = target->FormatInfo().bitsPerPixel;
     if (std::find(caps.renderDepths.begin(), caps.renderDepths.end(), depth) == caps.renderDepths.end())
@@ -358,9 +393,11 @@ DisplayResult DisplayDevice::CreateRenderDevice(int deviceIndex, const std::shar
 }
 
 void DisplayDevice::SurfaceChanged(const Surface& surface, bool presented) {
-    if (presented) mPresentedFrames.fetch_add(1);
+    if (presented)
+        mPresentedFrames.fetch_add(1);
     auto presenter = DisplaySystem::Get().GetPresenter();
-    if (!presenter) return;
+    if (!presenter)
+        return;
     if (presented)
         presenter->FramePresented(surface);
     else

@@ -24,7 +24,7 @@ struct DisplayMode {
 struct DesktopInfo {
     int width = 1024, height = 768;
     int bitsPerPixel = 32;
-    int ColorCount() const { return bitsPerPixel > 8 ? -1 : (1 << bitsPerPixel); }   // -1: not palettised
+    int ColorCount() const { return bitsPerPixel > 8 ? -1 : (1 << bitsPerPixel); }  // -1: not palettised
 };
 
 enum class CooperativeLevel { Normal, ExclusiveFullScreen };
@@ -41,7 +41,7 @@ struct RenderDeviceCaps {
     bool squareTexturesOnly = false;
     int maxTextureWidth = 2048, maxTextureHeight = 2048;
     int maxTextureAspectRatio = 2048;
-    std::vector<int> renderDepths = {16, 24, 32};   // display depths it renders to
+    std::vector<int> renderDepths = {16, 24, 32};  // display depths it renders to
 };
 
 struct DeviceIdentifier {
@@ -55,22 +55,21 @@ struct DeviceIdentifier {
 // What tests can script. Every queue is consumed one entry per call; an empty queue means Ok.
 struct DisplayTestControl {
     DesktopInfo desktop;
-    int adapterCount = 1;                         // adapter 0 is the default display
-    std::vector<int> failingAdapters;             // CreateDevice(index) of these fails
-    std::vector<DisplayMode> modes = {{640, 480, 16}, {640, 480, 32}, {800, 600, 16}, {800, 600, 32},
-                                      {1024, 768, 16}, {1024, 768, 32}};
-    uint64_t videoMemory = 256ull << 20;          // total; video-memory surfaces use it up
+    int adapterCount = 1;              // adapter 0 is the default display
+    std::vector<int> failingAdapters;  // CreateDevice(index) of these fails
+    std::vector<DisplayMode> modes = {{640, 480, 16}, {640, 480, 32},  {800, 600, 16},
+                                      {800, 600, 32}, {1024, 768, 16}, {1024, 768, 32}};
+    uint64_t videoMemory = 256ull << 20;  // total; video-memory surfaces use it up
     std::vector<RenderDeviceCaps> renderDevices = {RenderDeviceCaps{}};
-    std::vector<PixelFormat> textureFormats = {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8,
-                                               PixelFormat::A4R4G4B4, PixelFormat::A1R5G5B5,
-                                               PixelFormat::R5G6B5, PixelFormat::X1R5G5B5};
+    std::vector<PixelFormat> textureFormats = {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, PixelFormat::A4R4G4B4,
+                                               PixelFormat::A1R5G5B5, PixelFormat::R5G6B5,   PixelFormat::X1R5G5B5};
     std::vector<PixelFormat> depthFormats = {PixelFormat::Depth16, PixelFormat::Depth24X8};
-    std::deque<DisplayResult> cooperativeLevelResults;   // SetCooperativeLevel
-    std::deque<DisplayResult> testCooperativeResults;    // TestCooperativeLevel
-    std::deque<DisplayResult> restoreResults;            // RestoreAllSurfaces and Surface::Restore
-    std::deque<DisplayResult> setModeResults;            // SetDisplayMode
-    std::deque<DisplayResult> createSurfaceResults;      // CreateSurface
-    std::deque<DisplayResult> createRenderDeviceResults; // CreateRenderDevice
+    std::deque<DisplayResult> cooperativeLevelResults;    // SetCooperativeLevel
+    std::deque<DisplayResult> testCooperativeResults;     // TestCooperativeLevel
+    std::deque<DisplayResult> restoreResults;             // RestoreAllSurfaces and Surface::Restore
+    std::deque<DisplayResult> setModeResults;             // SetDisplayMode
+    std::deque<DisplayResult> createSurfaceResults;       // CreateSurface
+    std::deque<DisplayResult> createRenderDeviceResults;  // CreateRenderDevice
     std::deque<DisplayResult> beginSceneResults, endSceneResults, drawResults;
 };
 
@@ -83,9 +82,9 @@ public:
     DisplayResult TestCooperativeLevel();
 
     std::vector<DisplayMode> EnumDisplayModes() const;
-    DisplayResult SetDisplayMode(int width, int height, int bitsPerPixel);   // needs the exclusive level
+    DisplayResult SetDisplayMode(int width, int height, int bitsPerPixel);  // needs the exclusive level
     DisplayResult RestoreDisplayMode();
-    DisplayMode GetDisplayMode() const;   // the set mode, else the desktop's
+    DisplayMode GetDisplayMode() const;  // the set mode, else the desktop's
     uint64_t GetFreeVideoMemory() const;
     uint64_t GetTotalVideoMemory() const;
 
@@ -105,8 +104,8 @@ public:
                                      std::unique_ptr<RenderDevice>* out);
 
     // --- test control (also used by the device itself) ---
-    void LoseSurfaces();                        // every video-memory surface is lost
-    void HoldFlipPending(bool pending);         // GetFlipStatus answers StillDrawing while set
+    void LoseSurfaces();                 // every video-memory surface is lost
+    void HoldFlipPending(bool pending);  // GetFlipStatus answers StillDrawing while set
     bool IsFlipPending() const { return mFlipPending.load(); }
     int PresentedFrameCount() const { return mPresentedFrames.load(); }
 
@@ -143,14 +142,14 @@ public:
     int AdapterCount() const;
     // Adapter 0 is the default display; others are secondary displays.
     DisplayResult CreateDevice(int adapterIndex, std::shared_ptr<DisplayDevice>* out);
-    std::shared_ptr<DisplayDevice> CurrentDevice() const;   // the last device created, if alive
+    std::shared_ptr<DisplayDevice> CurrentDevice() const;  // the last device created, if alive
 
     void SetPresenter(std::shared_ptr<Presenter> presenter);
     std::shared_ptr<Presenter> GetPresenter() const;
-    void CaptureNextFrame(const std::string& path);   // the input script's "capture FILE"
+    void CaptureNextFrame(const std::string& path);  // the input script's "capture FILE"
     // True once after each capture request, so the engine can ask for a frame to capture.
     bool TakeCaptureRequest() { return mCaptureRequested.exchange(false); }
-    void ServicePresenter();                          // main thread, once per message-loop pass
+    void ServicePresenter();  // main thread, once per message-loop pass
 
     // Tests edit the control between calls; ResetTestControl brings back the defaults.
     DisplayTestControl& TestControl() {
@@ -158,7 +157,7 @@ public:
         return mControl;
     }
     void ResetTestControl();
-    const DisplayTestControl& ReadControl() const { return mControl; }   // under Mutex()
+    const DisplayTestControl& ReadControl() const { return mControl; }  // under Mutex()
     bool AnythingScripted() const { return mScripted.load(std::memory_order_relaxed); }
     std::mutex& Mutex() const { return mMutex; }
 
@@ -167,7 +166,7 @@ private:
     DisplayTestControl mControl;
     std::weak_ptr<DisplayDevice> mCurrent;
     std::shared_ptr<Presenter> mPresenter;
-    std::atomic<bool> mScripted{false};   // the test control was touched: consult its queues
+    std::atomic<bool> mScripted{false};  // the test control was touched: consult its queues
     std::atomic<bool> mCaptureRequested{false};
     mutable std::mutex mMutex;
 };

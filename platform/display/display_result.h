@@ -5,11 +5,11 @@ namespace tw::platform {
 
 enum class DisplayResult {
     Ok,
-    Failed,                   // generic failure
-    InvalidParams,            // bad rectangle, size, state or argument
-    SurfaceLost,              // the surface's memory was taken away; Restore it
-    StillDrawing,             // a flip is still pending
-    OutOfVideoMemory,         // no room for a video-memory surface
+    Failed,            // generic failure
+    InvalidParams,     // bad rectangle, size, state or argument
+    SurfaceLost,       // the surface's memory was taken away; Restore it
+    StillDrawing,      // a flip is still pending
+    OutOfVideoMemory,  // no room for a video-memory surface
     OutOfMemory,
     WrongMode,                // the display mode changed under the device
     ExclusiveModeAlreadySet,  // another program holds the display
@@ -20,7 +20,7 @@ enum class DisplayResult {
     SceneEndFailed,
     NotLocked,
     AlreadyLocked,
-    NoContext,                // drawing contexts of the desktop system are not available
+    NoContext,  // drawing contexts of the desktop system are not available
     NotFound,
 };
 

@@ -15,8 +15,10 @@ struct Rect {
 inline Rect Intersect(const Rect& a, const Rect& b) {
     Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
            a.bottom < b.bottom ? a.bottom : b.bottom};
-    if (r.right < r.left) r.right = r.left;
-    if (r.bottom < r.top) r.bottom = r.top;
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
     return r;
 }
 
@@ -26,7 +28,7 @@ struct Matrix4 {
     static Matrix4 Identity() { return Matrix4{}; }
 };
 
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b);   // a then b
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b);  // a then b
 
 struct ColorValue {
     float r = 0, g = 0, b = 0, a = 0;

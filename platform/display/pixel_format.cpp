@@ -21,7 +21,8 @@ const PixelFormatInfo kFormats[] = {
 
 // Widens a channel of `bits` bits to 8 by repeating its top bits.
 uint32_t Widen(uint32_t v, int bits) {
-    if (bits >= 8) return v >> (bits - 8);
+    if (bits >= 8)
+        return v >> (bits - 8);
     uint32_t out = 0;
     int filled = 0;
     while (filled < 8) {
@@ -32,14 +33,16 @@ uint32_t Widen(uint32_t v, int bits) {
 }
 
 uint32_t Extract(uint32_t raw, uint32_t mask) {
-    if (!mask) return 0;
+    if (!mask)
+        return 0;
     int shift = std::countr_zero(mask);
     int bits = std::popcount(mask);
     return Widen((raw & mask) >> shift, bits);
 }
 
 uint32_t Place(uint32_t c8, uint32_t mask) {
-    if (!mask) return 0;
+    if (!mask)
+        return 0;
     int shift = std::countr_zero(mask);
     int bits = std::popcount(mask);
     uint32_t v = bits >= 8 ? c8 << (bits - 8) : c8 >> (8 - bits);
@@ -48,9 +51,7 @@ uint32_t Place(uint32_t c8, uint32_t mask) {
 
 }  // namespace
 
-const PixelFormatInfo& DescribeFormat(PixelFormat format) {
-    return kFormats[static_cast<int>(format)];
-}
+const PixelFormatInfo& DescribeFormat(PixelFormat format) { return kFormats[static_cast<int>(format)]; }
 
 uint32_t ToArgb(PixelFormat format, uint32_t raw) {
     switch (format) {
@@ -61,8 +62,7 @@ uint32_t ToArgb(PixelFormat format, uint32_t raw) {
     }
     const PixelFormatInfo& f = DescribeFormat(format);
     uint32_t a = f.alphaMask ? Extract(raw, f.alphaMask) : 0xFF;
-    return (a << 24) | (Extract(raw, f.redMask) << 16) | (Extract(raw, f.greenMask) << 8) |
-           Extract(raw, f.blueMask);
+    return (a << 24) | (Extract(raw, f.redMask) << 16) | (Extract(raw, f.greenMask) << 8) | Extract(raw, f.blueMask);
 }
 
 uint32_t FromArgb(PixelFormat format, uint32_t argb) {
@@ -88,7 +88,8 @@ uint32_t LoadPixel(const uint8_t* p, int bytesPerPixel) {
 }
 
 void StorePixel(uint8_t* p, int bytesPerPixel, uint32_t raw) {
-    for (int i = 0; i < bytesPerPixel; ++i) p[i] = static_cast<uint8_t>(raw >> (8 * i));
+    for (int i = 0; i < bytesPerPixel; ++i)
+        p[i] = static_cast<uint8_t>(raw >> (8 * i));
 }
 
 }  // namespace tw::platform

@@ -23,8 +23,8 @@ struct PixelFormatInfo {
     int bitsPerPixel;
     int bytesPerPixel;
     uint32_t redMask, greenMask, blueMask, alphaMask;
-    uint32_t unusedMask;   // bits forced to 1 on every write (the X of X8R8G8B8 and X1R5G5B5)
-    int depthBits;         // depth formats only
+    uint32_t unusedMask;  // bits forced to 1 on every write (the X of X8R8G8B8 and X1R5G5B5)
+    int depthBits;        // depth formats only
     bool isDepth;
     bool hasAlpha;
 };

@@ -44,7 +44,8 @@ int Address(int i, int size, TextureAddress mode) {
     case TextureAddress::Mirror: {
         int period = 2 * size;
         int m = i % period;
-        if (m < 0) m += period;
+        if (m < 0)
+            m += period;
         return m < size ? m : period - 1 - m;
     }
     case TextureAddress::Clamp:
@@ -92,8 +93,8 @@ void PixelPipeline::Configure(const RenderDevice& device) {
     targetBpp = target->FormatInfo().bytesPerPixel;
     targetHasAlpha = target->FormatInfo().hasAlpha;
     const Viewport& vp = device.GetViewport();
-    clip = Intersect(Rect{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height},
-                     Rect{0, 0, target->Width(), target->Height()});
+    clip =
+        Intersect(Rect{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height}, Rect{0, 0, target->Width(), target->Height()});
 
     boundDepth = target->GetDepthBuffer().get();
     zEnable = state(RenderState::ZEnable) != 0;
@@ -140,14 +141,16 @@ void PixelPipeline::Configure(const RenderDevice& device) {
 void PixelPipeline::PlanBlits() {
     plan = BlitPlan{};
     // The kernels write alpha 255: only targets without an alpha channel.
-    if (targetHasAlpha || DescribeFormat(targetFormat).isDepth) return;
+    if (targetHasAlpha || DescribeFormat(targetFormat).isDepth)
+        return;
     auto is = [](uint32_t code, TextureArg arg) { return code == static_cast<uint32_t>(arg); };
     auto isDiffuse = [&](uint32_t code) { return is(code, TextureArg::Diffuse) || is(code, TextureArg::Current); };
     // colour: texel x factor
     if (colorOp == TextureOp::SelectArg1 && is(colorArg1, TextureArg::Texture)) {
     } else if (colorOp == TextureOp::Modulate && is(colorArg1, TextureArg::Texture) && isDiffuse(colorArg2)) {
         plan.colorModulated = true;
-    } else if (colorOp == TextureOp::Modulate && is(colorArg1, TextureArg::Texture) && is(colorArg2, TextureArg::TFactor)) {
+    } else if (colorOp == TextureOp::Modulate && is(colorArg1, TextureArg::Texture) &&
+               is(colorArg2, TextureArg::TFactor)) {
         plan.colorModulated = plan.colorByTFactor = true;
     } else {
         return;
@@ -164,14 +167,21 @@ void PixelPipeline::PlanBlits() {
         return;
     }
     if (alphaTest) {
-        if (alphaFunc == CompareFunc::GreaterEqual) plan.alphaRef = static_cast<uint32_t>(alphaRef);
-        else if (alphaFunc == CompareFunc::Greater && alphaRef < 255) plan.alphaRef = static_cast<uint32_t>(alphaRef + 1);
-        else if (alphaFunc != CompareFunc::Always) return;
+        if (alphaFunc == CompareFunc::GreaterEqual)
+            plan.alphaRef = static_cast<uint32_t>(alphaRef);
+        else if (alphaFunc == CompareFunc::Greater && alphaRef < 255)
+            plan.alphaRef = static_cast<uint32_t>(alphaRef + 1);
+        else if (alphaFunc != CompareFunc::Always)
+            return;
     }
-    if (!blend) plan.blend = SpanBlend::None;
-    else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::InvSrcAlpha) plan.blend = SpanBlend::Over;
-    else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::One) plan.blend = SpanBlend::Add;
-    else plan.blend = SpanBlend::Factors;
+    if (!blend)
+        plan.blend = SpanBlend::None;
+    else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::InvSrcAlpha)
+        plan.blend = SpanBlend::Over;
+    else if (srcBlend == BlendFactor::SrcAlpha && dstBlend == BlendFactor::One)
+        plan.blend = SpanBlend::Add;
+    else
+        plan.blend = SpanBlend::Factors;
     plan.kernel = true;
 }
 
@@ -186,7 +196,8 @@ void PixelPipeline::Refresh() {
 
 PixelPipeline::Sampler PixelPipeline::ChooseSampler(float texelsPerPixel) const {
     Sampler s;
-    if (!usesTexture) return s;
+    if (!usesTexture)
+        return s;
     const bool minify = texelsPerPixel > 1.0f;
     const int levels = texture->MipLevelCount();
     int level = 0;
@@ -215,9 +226,11 @@ PixelPipeline::Sampler PixelPipeline::ChooseSampler(float texelsPerPixel) const 
 }
 
 uint32_t PixelPipeline::Sample(const Sampler& s, float u, float v) const {
-    if (!s.level) return 0xFFFFFFFFu;
+    if (!s.level)
+        return 0xFFFFFFFFu;
     const uint32_t texel = SampleLevel(s.level, s.width, s.height, s.linear, u, v);
-    if (!s.nextWeight) return texel;
+    if (!s.nextWeight)
+        return texel;
     return MixTexels(texel, SampleLevel(s.next, s.nextWidth, s.nextHeight, s.linear, u, v), s.nextWeight);
 }
 
@@ -240,7 +253,8 @@ uint32_t PixelPipeline::SampleLevel(const Surface* level, int width, int height,
     const int x0 = static_cast<int>(fu >> 8), y0 = static_cast<int>(fv >> 8);
     const uint32_t wx = static_cast<uint32_t>(fu & 255), wy = static_cast<uint32_t>(fv & 255);
     const uint32_t c00 = texel(x0, y0);
-    if (wx == 0 && wy == 0) return c00;
+    if (wx == 0 && wy == 0)
+        return c00;
     const uint32_t c10 = texel(x0 + 1, y0), c01 = texel(x0, y0 + 1), c11 = texel(x0 + 1, y0 + 1);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
@@ -253,7 +267,8 @@ uint32_t PixelPipeline::SampleLevel(const Surface* level, int width, int height,
 }
 
 Rgba PixelPipeline::Combine(const Rgba& diffuse, uint32_t texel) const {
-    if (colorOp == TextureOp::Disable) return diffuse;
+    if (colorOp == TextureOp::Disable)
+        return diffuse;
     const Rgba tex = Unpack(texel);
     auto arg = [&](uint32_t code) {
         Rgba c;
@@ -265,15 +280,24 @@ Rgba PixelPipeline::Combine(const Rgba& diffuse, uint32_t texel) const {
         case TextureArg::Current:
         default: c = diffuse; break;
         }
-        if (code & kTextureArgAlphaReplicate) c = Rgba{c.a, c.a, c.a, c.a};
+        if (code & kTextureArgAlphaReplicate)
+            c = Rgba{c.a, c.a, c.a, c.a};
         return c;
     };
     Rgba out;
     {
         const Rgba a1 = arg(colorArg1), a2 = arg(colorArg2);
         switch (colorOp) {
-        case TextureOp::SelectArg1: out.r = a1.r; out.g = a1.g; out.b = a1.b; break;
-        case TextureOp::SelectArg2: out.r = a2.r; out.g = a2.g; out.b = a2.b; break;
+        case TextureOp::SelectArg1:
+            out.r = a1.r;
+            out.g = a1.g;
+            out.b = a1.b;
+            break;
+        case TextureOp::SelectArg2:
+            out.r = a2.r;
+            out.g = a2.g;
+            out.b = a2.b;
+            break;
         case TextureOp::Modulate:
         default:
             out.r = static_cast<int>(MulDiv255(a1.r, a2.r));
@@ -295,8 +319,10 @@ Rgba PixelPipeline::Combine(const Rgba& diffuse, uint32_t texel) const {
 }
 
 bool PixelPipeline::SpanParamsFor(const Rgba& diffuse, const Surface* texels, SpanParams* p) const {
-    if (!plan.kernel) return false;
-    if (texels && texels->Format() != PixelFormat::A8R8G8B8 && texels->Format() != PixelFormat::X8R8G8B8) return false;
+    if (!plan.kernel)
+        return false;
+    if (texels && texels->Format() != PixelFormat::A8R8G8B8 && texels->Format() != PixelFormat::X8R8G8B8)
+        return false;
     const Rgba& mul = plan.colorByTFactor ? tfactor : diffuse;
     if (plan.colorModulated) {
         p->mulR = mul.r;
@@ -315,7 +341,8 @@ bool PixelPipeline::SpanParamsFor(const Rgba& diffuse, const Surface* texels, Sp
 namespace {
 
 inline int AddressFast(int i, int size, TextureAddress mode) {
-    if (static_cast<unsigned>(i) < static_cast<unsigned>(size)) return i;
+    if (static_cast<unsigned>(i) < static_cast<unsigned>(size))
+        return i;
     return Address(i, size, mode);
 }
 
@@ -345,22 +372,23 @@ __attribute__((target("avx2"))) inline __m256i AddressAvx2(__m256i x, __m256i ma
 
 // (p x wp + q x wq + half) / 256 in each 16-bit field, masked.
 __attribute__((target("avx2"))) inline __m256i MixAvx2(__m256i p, __m256i q, __m256i wp, __m256i wq, __m256i half,
-                                                        __m256i m) {
+                                                       __m256i m) {
     const __m256i t = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(p, wp), _mm256_mullo_epi32(q, wq)), half);
     return _mm256_and_si256(_mm256_srli_epi32(t, 8), m);
 }
 
 // Eight texels at a time with gathers; the same integer arithmetic as the scalar loop, so the
 // same results.
-__attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, int w, int h, bool linear,
-                                               int64_t fu, int64_t fv, int64_t dfu, int64_t dfv, int n, uint32_t* out,
-                                               bool wrapU, bool wrapV) {
+__attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, int w, int h, bool linear, int64_t fu,
+                                              int64_t fv, int64_t dfu, int64_t dfv, int n, uint32_t* out, bool wrapU,
+                                              bool wrapV) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fu)),
                                   _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dfu))));
     __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(fv)),
                                   _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(dfv))));
-    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dfu * 8)), stepV = _mm256_set1_epi32(static_cast<int>(dfv * 8));
+    const __m256i stepU = _mm256_set1_epi32(static_cast<int>(dfu * 8)),
+                  stepV = _mm256_set1_epi32(static_cast<int>(dfv * 8));
     const __m256i wMax = _mm256_set1_epi32(w - 1), hMax = _mm256_set1_epi32(h - 1), vpitch = _mm256_set1_epi32(pitch);
     const __m256i one = _mm256_set1_epi32(1), c128 = _mm256_set1_epi32(128), c255 = _mm256_set1_epi32(255);
     const __m256i c256 = _mm256_set1_epi32(256), m = _mm256_set1_epi32(0xFF00FF), half = _mm256_set1_epi32(0x800080);
@@ -376,7 +404,8 @@ __attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, i
             const __m256i y = AddressAvx2(_mm256_srai_epi32(vv, 16), hMax, wrapV);
             const __m256i c = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, vpitch), x), 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), c);
-            if (dest == tail) std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+            if (dest == tail)
+                std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
             continue;
         }
         const __m256i ru = _mm256_srai_epi32(_mm256_add_epi32(vu, c128), 8);
@@ -393,11 +422,14 @@ __attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, i
         const __m256i iwx = _mm256_sub_epi32(c256, wx), iwy = _mm256_sub_epi32(c256, wy);
         const __m256i rbTop = MixAvx2(_mm256_and_si256(c00, m), _mm256_and_si256(c10, m), iwx, wx, half, m);
         const __m256i rbBot = MixAvx2(_mm256_and_si256(c01, m), _mm256_and_si256(c11, m), iwx, wx, half, m);
-        const __m256i agTop = MixAvx2(_mm256_and_si256(_mm256_srli_epi32(c00, 8), m), _mm256_and_si256(_mm256_srli_epi32(c10, 8), m), iwx, wx, half, m);
-        const __m256i agBot = MixAvx2(_mm256_and_si256(_mm256_srli_epi32(c01, 8), m), _mm256_and_si256(_mm256_srli_epi32(c11, 8), m), iwx, wx, half, m);
+        const __m256i agTop = MixAvx2(_mm256_and_si256(_mm256_srli_epi32(c00, 8), m),
+                                      _mm256_and_si256(_mm256_srli_epi32(c10, 8), m), iwx, wx, half, m);
+        const __m256i agBot = MixAvx2(_mm256_and_si256(_mm256_srli_epi32(c01, 8), m),
+                                      _mm256_and_si256(_mm256_srli_epi32(c11, 8), m), iwx, wx, half, m);
         const __m256i rb = MixAvx2(rbTop, rbBot, iwy, wy, half, m), ag = MixAvx2(agTop, agBot, iwy, wy, half, m);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
-        if (dest == tail) std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+        if (dest == tail)
+            std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
     }
     return n;
 }
@@ -409,11 +441,14 @@ bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 void PixelPipeline::FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const {
     FetchLevelSpan(s.level, s.width, s.height, s.linear, u, v, du, dv, n, out);
-    if (!s.nextWeight) return;
+    if (!s.nextWeight)
+        return;
     static thread_local std::vector<uint32_t> next;
-    if (static_cast<int>(next.size()) < n) next.resize(n);
+    if (static_cast<int>(next.size()) < n)
+        next.resize(n);
     FetchLevelSpan(s.next, s.nextWidth, s.nextHeight, s.linear, u, v, du, dv, n, next.data());
-    for (int i = 0; i < n; ++i) out[i] = MixTexels(out[i], next[i], s.nextWeight);
+    for (int i = 0; i < n; ++i)
+        out[i] = MixTexels(out[i], next[i], s.nextWeight);
 }
 
 void PixelPipeline::FetchLevelSpan(const Surface* level, int w, int h, bool linear, double u, double v, double du,
@@ -435,10 +470,10 @@ void PixelPipeline::FetchLevelSpan(const Surface* level, int w, int h, bool line
     auto addressable = [](TextureAddress mode, int size) {
         return mode == TextureAddress::Clamp || (mode == TextureAddress::Wrap && PowerOfTwo(size));
     };
-    constexpr int64_t kRange = int64_t(1) << 30;   // positions stay inside 32-bit lanes
+    constexpr int64_t kRange = int64_t(1) << 30;  // positions stay inside 32-bit lanes
     const int64_t endU = fu + dfu * (n + 8), endV = fv + dfv * (n + 8);
-    if (n >= 2 && UseAvx2Fetch() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) && std::abs(fu) < kRange &&
-        std::abs(fv) < kRange && std::abs(endU) < kRange && std::abs(endV) < kRange &&
+    if (n >= 2 && UseAvx2Fetch() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) &&
+        std::abs(fu) < kRange && std::abs(fv) < kRange && std::abs(endU) < kRange && std::abs(endV) < kRange &&
         std::abs(dfu) < kRange / 8 && std::abs(dfv) < kRange / 8) {
         i = FetchAvx2(base, pitch, w, h, linear, fu, fv, dfu, dfv, n, out, addressU == TextureAddress::Wrap,
                       addressV == TextureAddress::Wrap);
@@ -475,16 +510,20 @@ void PixelPipeline::FetchLevelSpan(const Surface* level, int w, int h, bool line
 void PixelPipeline::BlendIntoTarget(int x, int y, int n, int rows, const uint32_t* texels, ptrdiff_t texelPitch,
                                     const SpanParams& params) const {
     if (targetFormat == PixelFormat::X8R8G8B8) {
-        BlendRect(reinterpret_cast<uint32_t*>(target->Row(y)) + x, target->Pitch() / 4, texels, texelPitch, n, rows, params);
+        BlendRect(reinterpret_cast<uint32_t*>(target->Row(y)) + x, target->Pitch() / 4, texels, texelPitch, n, rows,
+                  params);
         return;
     }
     static thread_local std::vector<uint32_t> row;
-    if (static_cast<int>(row.size()) < n) row.resize(n);
+    if (static_cast<int>(row.size()) < n)
+        row.resize(n);
     for (int r = 0; r < rows; ++r, texels += texelPitch) {
         uint8_t* p = target->Row(y + r) + x * targetBpp;
-        for (int i = 0; i < n; ++i) row[i] = ToArgb(targetFormat, LoadPixel(p + i * targetBpp, targetBpp));
+        for (int i = 0; i < n; ++i)
+            row[i] = ToArgb(targetFormat, LoadPixel(p + i * targetBpp, targetBpp));
         BlendSpan(row.data(), texels, n, params);
-        for (int i = 0; i < n; ++i) StorePixel(p + i * targetBpp, targetBpp, FromArgb(targetFormat, row[i]));
+        for (int i = 0; i < n; ++i)
+            StorePixel(p + i * targetBpp, targetBpp, FromArgb(targetFormat, row[i]));
     }
 }
 
@@ -495,24 +534,28 @@ bool PixelPipeline::DepthPasses(int x, int y, float z, bool write) const {
     const uint32_t value = static_cast<uint32_t>(zc * zMax + 0.5);
     const uint32_t mask = zMax;
     const uint32_t stored = LoadPixel(p, bpp) & mask;
-    if (!ComparePasses(zFunc, value, stored)) return false;
-    if (write) StorePixel(p, bpp, (LoadPixel(p, bpp) & ~mask) | value);
+    if (!ComparePasses(zFunc, value, stored))
+        return false;
+    if (write)
+        StorePixel(p, bpp, (LoadPixel(p, bpp) & ~mask) | value);
     return true;
 }
 
-void PixelPipeline::Shade(int x, int y, float z, const Rgba& diffuse, const Rgba& specularColor,
-                          uint32_t texel) const {
+void PixelPipeline::Shade(int x, int y, float z, const Rgba& diffuse, const Rgba& specularColor, uint32_t texel) const {
     Rgba c = Combine(diffuse, texel);
     if (specular) {
         c.r = std::min(255, c.r + specularColor.r);
         c.g = std::min(255, c.g + specularColor.g);
         c.b = std::min(255, c.b + specularColor.b);
     }
-    if (alphaTest && !ComparePasses(alphaFunc, static_cast<uint32_t>(c.a), static_cast<uint32_t>(alphaRef))) return;
-    if (zTest && !DepthPasses(x, y, z, zWrite)) return;
+    if (alphaTest && !ComparePasses(alphaFunc, static_cast<uint32_t>(c.a), static_cast<uint32_t>(alphaRef)))
+        return;
+    if (zTest && !DepthPasses(x, y, z, zWrite))
+        return;
     uint8_t* p = target->Row(y) + x * targetBpp;
     uint32_t out = Pack(c);
-    if (blend) out = BlendPixel(srcBlend, dstBlend, out, ToArgb(targetFormat, LoadPixel(p, targetBpp)));
+    if (blend)
+        out = BlendPixel(srcBlend, dstBlend, out, ToArgb(targetFormat, LoadPixel(p, targetBpp)));
     StorePixel(p, targetBpp, FromArgb(targetFormat, out));
 }
 

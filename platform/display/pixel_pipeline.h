@@ -23,7 +23,7 @@ inline int64_t FloorToInt(double v) {
     return static_cast<double>(t) > v ? t - 1 : t;
 }
 
-inline uint32_t MulDiv255(uint32_t a, uint32_t b) {   // round(a * b / 255), exact for 0..255
+inline uint32_t MulDiv255(uint32_t a, uint32_t b) {  // round(a * b / 255), exact for 0..255
     uint32_t t = a * b + 128;
     return (t + (t >> 8)) >> 8;
 }
@@ -39,22 +39,21 @@ struct PixelPipeline {
     PixelFormat targetFormat = PixelFormat::Unknown;
     int targetBpp = 0;
     bool targetHasAlpha = false;
-    Rect clip;   // viewport ∩ target: nothing is written outside
+    Rect clip;  // viewport ∩ target: nothing is written outside
     // depth
     Surface* depth = nullptr;
     bool zTest = false, zWrite = false;
     CompareFunc zFunc = CompareFunc::LessEqual;
     uint32_t zMax = 0xFFFF;
     // texture stage 0
-    Surface* texture = nullptr;   // level 0
+    Surface* texture = nullptr;  // level 0
     TextureOp colorOp = TextureOp::Modulate, alphaOp = TextureOp::SelectArg1;
     uint32_t colorArg1 = 0, colorArg2 = 0, alphaArg1 = 0, alphaArg2 = 0;
     Rgba tfactor{255, 255, 255, 255};
-    TextureFilter minFilter = TextureFilter::Point, magFilter = TextureFilter::Point,
-                  mipFilter = TextureFilter::None;
+    TextureFilter minFilter = TextureFilter::Point, magFilter = TextureFilter::Point, mipFilter = TextureFilter::None;
     TextureAddress addressU = TextureAddress::Wrap, addressV = TextureAddress::Wrap;
-    bool usesTexture = false;     // some argument reads TEXTURE, and a texture is set
-    bool fastPaths = true;        // spans may go through the SIMD kernels
+    bool usesTexture = false;  // some argument reads TEXTURE, and a texture is set
+    bool fastPaths = true;     // spans may go through the SIMD kernels
     bool stageReadsTexture = false;
     Surface* boundTexture = nullptr;
     Surface* boundDepth = nullptr;
@@ -78,7 +77,7 @@ struct PixelPipeline {
 
     void Configure(const RenderDevice& device);
     void Refresh();
-    void PlanBlits();   // per draw: drops a texture or depth buffer that was lost since
+    void PlanBlits();  // per draw: drops a texture or depth buffer that was lost since
 
     // Sampling state of one primitive (level chosen from its texel-to-pixel ratio).
     struct Sampler {
@@ -91,7 +90,7 @@ struct PixelPipeline {
         uint32_t nextWeight = 0;
     };
     Sampler ChooseSampler(float texelsPerPixel) const;
-    uint32_t Sample(const Sampler& s, float u, float v) const;   // 0xAARRGGBB; white without texture
+    uint32_t Sample(const Sampler& s, float u, float v) const;  // 0xAARRGGBB; white without texture
 
     // Stage 0 result from the diffuse colour and the sampled texel.
     Rgba Combine(const Rgba& diffuse, uint32_t texel) const;
@@ -119,6 +118,6 @@ private:
 };
 
 bool ComparePasses(CompareFunc func, uint32_t value, uint32_t reference);
-uint32_t BlendPixel(BlendFactor src, BlendFactor dst, uint32_t s, uint32_t d);   // both 0xAARRGGBB
+uint32_t BlendPixel(BlendFactor src, BlendFactor dst, uint32_t s, uint32_t d);  // both 0xAARRGGBB
 
 }  // namespace tw::platform

@@ -17,10 +17,12 @@ bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance; }
 
 // A whole number within the tolerance.
 bool Whole(float v, int* out) {
-    if (!(std::fabs(v) < 1e7f)) return false;
+    if (!(std::fabs(v) < 1e7f))
+        return false;
     const float h = v + 0.5f;
-    int r = static_cast<int>(h);   // truncation; floor below without a library call
-    if (static_cast<float>(r) > h) --r;
+    int r = static_cast<int>(h);  // truncation; floor below without a library call
+    if (static_cast<float>(r) > h)
+        --r;
     *out = r;
     return std::fabs(v - static_cast<float>(r)) <= kTolerance;
 }
@@ -29,15 +31,18 @@ bool Whole(float v, int* out) {
 bool PixelEdge(float v, int* pixel) { return Whole(v + 0.5f, pixel); }
 
 int ToByte(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
+    if (!(v > 0))
+        return 0;
+    if (v >= 255)
+        return 255;
     return static_cast<int>(v + 0.5f);
 }
 
 // n opaque white texels (the TEXTURE argument without a texture).
 const uint32_t* WhiteRow(int n) {
     static thread_local std::vector<uint32_t> white;
-    if (static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
+    if (static_cast<int>(white.size()) < n)
+        white.assign(n, 0xFFFFFFFFu);
     return white.data();
 }
 
@@ -49,19 +54,23 @@ Rgba Unpack(uint32_t argb) {
 }  // namespace
 
 bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseArgb, uint32_t specularArgb, float z) {
-    if (pipe.zTest) return false;
+    if (pipe.zTest)
+        return false;
     // Axis-aligned rectangle in either winding; c[0] and c[2] are opposite corners.
     const bool horizontalFirst = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x;
     const bool verticalFirst = c[0].x == c[1].x && c[1].y == c[2].y && c[2].x == c[3].x && c[3].y == c[0].y;
-    if (!horizontalFirst && !verticalFirst) return false;
+    if (!horizontalFirst && !verticalFirst)
+        return false;
     const bool leftFirst = c[0].x < c[2].x, topFirst = c[0].y < c[2].y;
     const QuadCorner& l = leftFirst ? c[0] : c[2];
     const QuadCorner& r = leftFirst ? c[2] : c[0];
     const QuadCorner& t = topFirst ? c[0] : c[2];
     const QuadCorner& b = topFirst ? c[2] : c[0];
-    if (l.x == r.x || t.y == b.y) return true;   // degenerate: nothing to draw
+    if (l.x == r.x || t.y == b.y)
+        return true;  // degenerate: nothing to draw
     int px0, px1, py0, py1;
-    if (!PixelEdge(l.x, &px0) || !PixelEdge(r.x, &px1) || !PixelEdge(t.y, &py0) || !PixelEdge(b.y, &py1)) return false;
+    if (!PixelEdge(l.x, &px0) || !PixelEdge(r.x, &px1) || !PixelEdge(t.y, &py0) || !PixelEdge(b.y, &py1))
+        return false;
 
     const bool textured = pipe.usesTexture;
     int tx0 = 0, ty0 = 0;
@@ -70,24 +79,28 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
         const bool separable = horizontalFirst
                                    ? (c[0].u == c[3].u && c[1].u == c[2].u && c[0].v == c[1].v && c[2].v == c[3].v)
                                    : (c[0].u == c[1].u && c[2].u == c[3].u && c[1].v == c[2].v && c[3].v == c[0].v);
-        if (!separable) return false;
+        if (!separable)
+            return false;
         const int w = pipe.texture->Width(), h = pipe.texture->Height();
         const float uL = l.u * w, uR = r.u * w, vT = t.v * h, vB = b.v * h;
         if (!Near(uR - uL, static_cast<float>(px1 - px0)) || !Near(vB - vT, static_cast<float>(py1 - py0)) ||
             !Whole(uL, &tx0) || !Whole(vT, &ty0))
             return false;
-        if (tx0 < 0 || ty0 < 0 || tx0 + (px1 - px0) > w || ty0 + (py1 - py0) > h) return false;   // addressing applies
+        if (tx0 < 0 || ty0 < 0 || tx0 + (px1 - px0) > w || ty0 + (py1 - py0) > h)
+            return false;  // addressing applies
     }
 
     const Rect area = Intersect(Rect{px0, py0, px1, py1}, pipe.clip);
-    if (area.IsEmpty()) return true;
+    if (area.IsEmpty())
+        return true;
 
     const Rgba diffuse = Unpack(diffuseArgb);
     Rgba spec = Unpack(specularArgb);
     spec.a = 0;
     const bool specularAdds = pipe.specular && (spec.r || spec.g || spec.b);
     SpanParams params;
-    const bool kernel = pipe.fastPaths && !specularAdds && pipe.SpanParamsFor(diffuse, textured ? pipe.texture : nullptr, &params);
+    const bool kernel =
+        pipe.fastPaths && !specularAdds && pipe.SpanParamsFor(diffuse, textured ? pipe.texture : nullptr, &params);
     const int n = area.Width();
     const int tx = tx0 + (area.left - px0), ty = ty0 + (area.top - py0);
     const Surface* texture = pipe.texture;
@@ -121,15 +134,21 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
 
 bool QuadBlit(const PixelPipeline& pipe, const ScreenVertex* c) {
     for (int i = 1; i < 4; ++i) {
-        if (c[i].rhw != c[0].rhw || c[i].z != c[0].z) return false;
-        if (c[i].r != c[0].r || c[i].g != c[0].g || c[i].b != c[0].b || c[i].a != c[0].a) return false;
-        if (pipe.specular && (c[i].sr != c[0].sr || c[i].sg != c[0].sg || c[i].sb != c[0].sb)) return false;
+        if (c[i].rhw != c[0].rhw || c[i].z != c[0].z)
+            return false;
+        if (c[i].r != c[0].r || c[i].g != c[0].g || c[i].b != c[0].b || c[i].a != c[0].a)
+            return false;
+        if (pipe.specular && (c[i].sr != c[0].sr || c[i].sg != c[0].sg || c[i].sb != c[0].sb))
+            return false;
     }
-    const QuadCorner corners[4] = {{c[0].x, c[0].y, c[0].u, c[0].v}, {c[1].x, c[1].y, c[1].u, c[1].v},
-                                   {c[2].x, c[2].y, c[2].u, c[2].v}, {c[3].x, c[3].y, c[3].u, c[3].v}};
+    const QuadCorner corners[4] = {{c[0].x, c[0].y, c[0].u, c[0].v},
+                                   {c[1].x, c[1].y, c[1].u, c[1].v},
+                                   {c[2].x, c[2].y, c[2].u, c[2].v},
+                                   {c[3].x, c[3].y, c[3].u, c[3].v}};
     const uint32_t diffuse = uint32_t(ToByte(c[0].a)) << 24 | uint32_t(ToByte(c[0].r)) << 16 |
                              uint32_t(ToByte(c[0].g)) << 8 | uint32_t(ToByte(c[0].b));
-    const uint32_t specular = uint32_t(ToByte(c[0].sr)) << 16 | uint32_t(ToByte(c[0].sg)) << 8 | uint32_t(ToByte(c[0].sb));
+    const uint32_t specular =
+        uint32_t(ToByte(c[0].sr)) << 16 | uint32_t(ToByte(c[0].sg)) << 8 | uint32_t(ToByte(c[0].sb));
     return QuadBlit(pipe, corners, diffuse, specular, c[0].z);
 }
 

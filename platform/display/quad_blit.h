@@ -8,7 +8,7 @@ struct PixelPipeline;
 struct ScreenVertex;
 
 struct QuadCorner {
-    float x, y, u, v;   // screen position and texture coordinates
+    float x, y, u, v;  // screen position and texture coordinates
 };
 
 // Draws the quad (four corners in fan order, one colour, one depth) when its corners are

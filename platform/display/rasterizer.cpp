@@ -10,11 +10,11 @@
 namespace tw::platform {
 namespace {
 
-constexpr int kSubBits = 8;                 // vertex positions snap to 1/256 pixel
+constexpr int kSubBits = 8;  // vertex positions snap to 1/256 pixel
 constexpr double kSub = 1 << kSubBits;
-constexpr double kMaxCoord = 1 << 20;       // beyond this a primitive is dropped (no overflow)
+constexpr double kMaxCoord = 1 << 20;  // beyond this a primitive is dropped (no overflow)
 
-int64_t FloorDiv(int64_t n, int64_t d) {   // d > 0
+int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
     int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
@@ -27,7 +27,7 @@ struct Fixed {
 // Walks an edge (a above b) row by row: the first pixel column at or right of the edge, exact,
 // with one division at the start and none per row.
 struct EdgeWalker {
-    int64_t q = 0, r = 0, d = 1, sq = 0, sr = 0;   // column = q; remainder r in [0, d)
+    int64_t q = 0, r = 0, d = 1, sq = 0, sr = 0;  // column = q; remainder r in [0, d)
 
     void Start(const Fixed& a, const Fixed& b, int64_t yRow) {
         const int64_t dy = b.y - a.y, dx = b.x - a.x;
@@ -35,7 +35,7 @@ struct EdgeWalker {
         const int64_t n = a.x * dy + ((yRow << kSubBits) - a.y) * dx;
         q = CeilDiv(n, d);
         r = q * d - n;
-        const int64_t step = dx << kSubBits;   // n grows by this per row
+        const int64_t step = dx << kSubBits;  // n grows by this per row
         sq = FloorDiv(step, d);
         sr = step - sq * d;
     }
@@ -50,8 +50,10 @@ struct EdgeWalker {
 };
 
 int ToByte(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
+    if (!(v > 0))
+        return 0;
+    if (v >= 255)
+        return 255;
     return static_cast<int>(v + 0.5);
 }
 
@@ -63,8 +65,13 @@ void Load(const ScreenVertex& v, bool perspective, double* out) {
     out[kRhw] = v.rhw;
     out[kU] = v.u * w;
     out[kV] = v.v * w;
-    out[kR] = v.r; out[kG] = v.g; out[kB] = v.b; out[kA] = v.a;
-    out[kSr] = v.sr; out[kSg] = v.sg; out[kSb] = v.sb;
+    out[kR] = v.r;
+    out[kG] = v.g;
+    out[kB] = v.b;
+    out[kA] = v.a;
+    out[kSr] = v.sr;
+    out[kSg] = v.sg;
+    out[kSb] = v.sb;
 }
 
 bool Finite(const ScreenVertex& v) {
@@ -76,12 +83,15 @@ bool Finite(const ScreenVertex& v) {
 void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, const ScreenVertex& vc, bool flat,
                               const ScreenVertex& provoking) {
     PixelPipeline& pipe = mPipe;
-    if (pipe.clip.IsEmpty() || !Finite(va) || !Finite(vb) || !Finite(vc)) return;
+    if (pipe.clip.IsEmpty() || !Finite(va) || !Finite(vb) || !Finite(vc))
+        return;
     const ScreenVertex* v[3] = {&va, &vb, &vc};
     Fixed f[3];
-    for (int i = 0; i < 3; ++i) f[i] = Fixed{RoundToInt(v[i]->x * kSub), RoundToInt(v[i]->y * kSub)};
+    for (int i = 0; i < 3; ++i)
+        f[i] = Fixed{RoundToInt(v[i]->x * kSub), RoundToInt(v[i]->y * kSub)};
     const int64_t area = (f[1].x - f[0].x) * (f[2].y - f[0].y) - (f[1].y - f[0].y) * (f[2].x - f[0].x);
-    if (area == 0) return;
+    if (area == 0)
+        return;
 
     // Sort by y (then x) so that edges are always walked top to bottom from the same end.
     int order[3] = {0, 1, 2};
@@ -94,17 +104,20 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
     int64_t yStart = CeilDiv(top.y, 1 << kSubBits), yEnd = CeilDiv(bot.y, 1 << kSubBits);
     yStart = std::max<int64_t>(yStart, pipe.clip.top);
     yEnd = std::min<int64_t>(yEnd, pipe.clip.bottom);
-    if (yStart >= yEnd) return;
+    if (yStart >= yEnd)
+        return;
 
     // Attribute planes from the snapped positions.
     bool perspective = !(va.rhw == vb.rhw && vb.rhw == vc.rhw);
     double attr[3][kAttrCount];
-    for (int i = 0; i < 3; ++i) Load(*v[i], perspective, attr[i]);
+    for (int i = 0; i < 3; ++i)
+        Load(*v[i], perspective, attr[i]);
     if (flat) {
         double p[kAttrCount];
         Load(provoking, perspective, p);
         for (int i = 0; i < 3; ++i)
-            for (int k = kR; k < kAttrCount; ++k) attr[i][k] = p[k];
+            for (int k = kR; k < kAttrCount; ++k)
+                attr[i][k] = p[k];
     }
     const double x0 = f[0].x / kSub, y0 = f[0].y / kSub;
     const double e1x = f[1].x / kSub - x0, e1y = f[1].y / kSub - y0;
@@ -116,7 +129,8 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
         const double d1 = attr[1][k] - attr[0][k], d2 = attr[2][k] - attr[0][k];
         dx[k] = (d1 * e2y - d2 * e1y) / det;
         dy[k] = (d2 * e1x - d1 * e2x) / det;
-        if (k >= kR && (dx[k] != 0 || dy[k] != 0)) colorConstant = false;
+        if (k >= kR && (dx[k] != 0 || dy[k] != 0))
+            colorConstant = false;
     }
 
     // Texel-to-pixel ratio for the mip level and filter (affine estimate).
@@ -147,14 +161,18 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
 
     // Constant colour, no depth, no perspective: whole spans of texels through the SIMD kernels.
     SpanParams spanParams;
-    const bool fastSpans = pipe.fastPaths && colorConstant && !perspective && !pipe.zTest && !(pipe.specular && (spec.r || spec.g || spec.b)) &&
+    const bool fastSpans = pipe.fastPaths && colorConstant && !perspective && !pipe.zTest &&
+                           !(pipe.specular && (spec.r || spec.g || spec.b)) &&
                            pipe.SpanParamsFor(diffuse, pipe.usesTexture ? sampler.level : nullptr, &spanParams);
     static thread_local std::vector<uint32_t> texels;
 
     EdgeWalker longEdge, shortEdge;
     longEdge.Start(top, bot, yStart);
     bool onUpper = (yStart << kSubBits) < mid.y;
-    if (onUpper) shortEdge.Start(top, mid, yStart); else shortEdge.Start(mid, bot, yStart);
+    if (onUpper)
+        shortEdge.Start(top, mid, yStart);
+    else
+        shortEdge.Start(mid, bot, yStart);
     for (int64_t y = yStart; y < yEnd; ++y, longEdge.Step(), shortEdge.Step()) {
         const int64_t yFix = y << kSubBits;
         if (onUpper && yFix >= mid.y) {
@@ -163,24 +181,33 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
         }
         int64_t xl, xr;
         const int64_t xLong = longEdge.q, xShort = shortEdge.q;
-        if (longIsLeft) { xl = xLong; xr = xShort; } else { xl = xShort; xr = xLong; }
+        if (longIsLeft) {
+            xl = xLong;
+            xr = xShort;
+        } else {
+            xl = xShort;
+            xr = xLong;
+        }
         xl = std::max<int64_t>(xl, pipe.clip.left);
         xr = std::min<int64_t>(xr, pipe.clip.right);
-        if (xl >= xr) continue;
+        if (xl >= xr)
+            continue;
         const double px = static_cast<double>(xl) - x0, py = static_cast<double>(y) - y0;
         if (fastSpans) {
             const int n = static_cast<int>(xr - xl);
-            if (static_cast<int>(texels.size()) < n) texels.resize(n);
+            if (static_cast<int>(texels.size()) < n)
+                texels.resize(n);
             if (pipe.usesTexture)
-                pipe.FetchSpan(sampler, attr[0][kU] + dx[kU] * px + dy[kU] * py, attr[0][kV] + dx[kV] * px + dy[kV] * py,
-                               dx[kU], dx[kV], n, texels.data());
+                pipe.FetchSpan(sampler, attr[0][kU] + dx[kU] * px + dy[kU] * py,
+                               attr[0][kV] + dx[kV] * px + dy[kV] * py, dx[kU], dx[kV], n, texels.data());
             else
                 std::fill(texels.begin(), texels.begin() + n, 0xFFFFFFFFu);
             pipe.BlendIntoTarget(static_cast<int>(xl), static_cast<int>(y), n, 1, texels.data(), 0, spanParams);
             continue;
         }
         double a[kAttrCount];
-        for (int k = 0; k < kAttrCount; ++k) a[k] = attr[0][k] + dx[k] * px + dy[k] * py;
+        for (int k = 0; k < kAttrCount; ++k)
+            a[k] = attr[0][k] + dx[k] * px + dy[k] * py;
         for (int64_t x = xl; x < xr; ++x) {
             if (!colorConstant) {
                 diffuse = Rgba{ToByte(a[kR]), ToByte(a[kG]), ToByte(a[kB]), ToByte(a[kA])};
@@ -189,20 +216,26 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
             uint32_t texel = 0xFFFFFFFFu;
             if (pipe.usesTexture) {
                 double u = a[kU], vv = a[kV];
-                if (perspective && a[kRhw] != 0) { u /= a[kRhw]; vv /= a[kRhw]; }
+                if (perspective && a[kRhw] != 0) {
+                    u /= a[kRhw];
+                    vv /= a[kRhw];
+                }
                 texel = pipe.Sample(sampler, static_cast<float>(u), static_cast<float>(vv));
             }
             pipe.Shade(static_cast<int>(x), static_cast<int>(y), static_cast<float>(a[kZ]), diffuse, spec, texel);
-            for (int k = 0; k < kAttrCount; ++k) a[k] += dx[k];
+            for (int k = 0; k < kAttrCount; ++k)
+                a[k] += dx[k];
         }
     }
 }
 
 void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool flat) {
     PixelPipeline& pipe = mPipe;
-    if (pipe.clip.IsEmpty() || !Finite(a) || !Finite(b)) return;
+    if (pipe.clip.IsEmpty() || !Finite(a) || !Finite(b))
+        return;
     const double ddx = static_cast<double>(b.x) - a.x, ddy = static_cast<double>(b.y) - a.y;
-    if (ddx == 0 && ddy == 0) return;
+    if (ddx == 0 && ddy == 0)
+        return;
     const bool xMajor = std::fabs(ddx) >= std::fabs(ddy);
     // Diamond exit: a pixel is drawn when the line leaves its diamond, so the first pixel counts
     // and the last one does not (half-open along the major axis).
@@ -216,7 +249,8 @@ void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool fla
         last = static_cast<int64_t>(std::ceil(s0 + 0.5)) - 1;
     }
     PixelPipeline::Sampler sampler;
-    if (pipe.usesTexture) sampler = pipe.ChooseSampler(1.0f);
+    if (pipe.usesTexture)
+        sampler = pipe.ChooseSampler(1.0f);
     const double len = s1 - s0;
     // A horizontal run of one colour (text is drawn this way): one span through the kernels.
     if (pipe.fastPaths && xMajor && ddy == 0 && !pipe.usesTexture && !pipe.zTest &&
@@ -227,10 +261,12 @@ void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool fla
         const int64_t y = static_cast<int64_t>(std::floor(a.y + 0.5));
         const int64_t x0 = std::max<int64_t>(first, pipe.clip.left), x1 = std::min<int64_t>(last + 1, pipe.clip.right);
         if (!specularAdds && pipe.SpanParamsFor(diffuse, nullptr, &params)) {
-            if (y < pipe.clip.top || y >= pipe.clip.bottom || x0 >= x1) return;
+            if (y < pipe.clip.top || y >= pipe.clip.bottom || x0 >= x1)
+                return;
             static thread_local std::vector<uint32_t> white;
             const int n = static_cast<int>(x1 - x0);
-            if (static_cast<int>(white.size()) < n) white.assign(n, 0xFFFFFFFFu);
+            if (static_cast<int>(white.size()) < n)
+                white.assign(n, 0xFFFFFFFFu);
             pipe.BlendIntoTarget(static_cast<int>(x0), static_cast<int>(y), n, 1, white.data(), 0, params);
             return;
         }
@@ -240,31 +276,36 @@ void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool fla
         const double minorValue = xMajor ? a.y + t * ddy : a.x + t * ddx;
         const int64_t minor = static_cast<int64_t>(std::floor(minorValue + 0.5));
         const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
-        if (x < pipe.clip.left || x >= pipe.clip.right || y < pipe.clip.top || y >= pipe.clip.bottom) continue;
+        if (x < pipe.clip.left || x >= pipe.clip.right || y < pipe.clip.top || y >= pipe.clip.bottom)
+            continue;
         auto lerp = [&](float p, float q) { return flat ? p : static_cast<float>(p + t * (q - p)); };
-        const Rgba diffuse{ToByte(lerp(a.r, b.r)), ToByte(lerp(a.g, b.g)), ToByte(lerp(a.b, b.b)), ToByte(lerp(a.a, b.a))};
+        const Rgba diffuse{ToByte(lerp(a.r, b.r)), ToByte(lerp(a.g, b.g)), ToByte(lerp(a.b, b.b)),
+                           ToByte(lerp(a.a, b.a))};
         const Rgba spec{ToByte(lerp(a.sr, b.sr)), ToByte(lerp(a.sg, b.sg)), ToByte(lerp(a.sb, b.sb)), 0};
         uint32_t texel = 0xFFFFFFFFu;
         if (pipe.usesTexture)
-            texel = pipe.Sample(sampler, static_cast<float>(a.u + t * (b.u - a.u)), static_cast<float>(a.v + t * (b.v - a.v)));
-        pipe.Shade(static_cast<int>(x), static_cast<int>(y), static_cast<float>(a.z + t * (b.z - a.z)), diffuse, spec, texel);
+            texel = pipe.Sample(sampler, static_cast<float>(a.u + t * (b.u - a.u)),
+                                static_cast<float>(a.v + t * (b.v - a.v)));
+        pipe.Shade(static_cast<int>(x), static_cast<int>(y), static_cast<float>(a.z + t * (b.z - a.z)), diffuse, spec,
+                   texel);
     }
 }
 
 void Rasterizer::DrawPoint(const ScreenVertex& a) {
     PixelPipeline& pipe = mPipe;
-    if (!Finite(a)) return;
+    if (!Finite(a))
+        return;
     const int64_t x = static_cast<int64_t>(std::ceil(a.x - 0.5)), y = static_cast<int64_t>(std::ceil(a.y - 0.5));
-    if (x < pipe.clip.left || x >= pipe.clip.right || y < pipe.clip.top || y >= pipe.clip.bottom) return;
+    if (x < pipe.clip.left || x >= pipe.clip.right || y < pipe.clip.top || y >= pipe.clip.bottom)
+        return;
     PixelPipeline::Sampler sampler;
-    if (pipe.usesTexture) sampler = pipe.ChooseSampler(1.0f);
+    if (pipe.usesTexture)
+        sampler = pipe.ChooseSampler(1.0f);
     const uint32_t texel = pipe.usesTexture ? pipe.Sample(sampler, a.u, a.v) : 0xFFFFFFFFu;
     pipe.Shade(static_cast<int>(x), static_cast<int>(y), a.z, Rgba{ToByte(a.r), ToByte(a.g), ToByte(a.b), ToByte(a.a)},
                Rgba{ToByte(a.sr), ToByte(a.sg), ToByte(a.sb), 0}, texel);
 }
 
-bool Rasterizer::TryQuadBlit(const ScreenVertex* c) {
-    return QuadBlit(mPipe, c);
-}
+bool Rasterizer::TryQuadBlit(const ScreenVertex* c) { return QuadBlit(mPipe, c); }
 
 }  // namespace tw::platform

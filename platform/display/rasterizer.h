@@ -9,8 +9,8 @@ namespace tw::platform {
 // A vertex after transformation: x, y in pixels (centres on integers), z 0..1, rhw = 1 / w.
 struct ScreenVertex {
     float x, y, z, rhw;
-    float r, g, b, a;      // diffuse, 0..255
-    float sr, sg, sb;      // specular, 0..255
+    float r, g, b, a;  // diffuse, 0..255
+    float sr, sg, sb;  // specular, 0..255
     float u, v;
 };
 

@@ -17,14 +17,18 @@ constexpr double kNearW = 1e-6;
 struct ClipVertex {
     double x, y, z, w;
     float r, g, b, a, sr, sg, sb, u, v;
-    bool screen;   // x, y, z, rhw are screen values
+    bool screen;  // x, y, z, rhw are screen values
 };
 
 ClipVertex Lerp(const ClipVertex& p, const ClipVertex& q, double t) {
     auto f = [&](float a, float b) { return static_cast<float>(a + t * (b - a)); };
-    return ClipVertex{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z), p.w + t * (q.w - p.w),
-                      f(p.r, q.r), f(p.g, q.g), f(p.b, q.b), f(p.a, q.a), f(p.sr, q.sr), f(p.sg, q.sg),
-                      f(p.sb, q.sb), f(p.u, q.u), f(p.v, q.v), false};
+    return ClipVertex{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y),
+                      p.z + t * (q.z - p.z), p.w + t * (q.w - p.w),
+                      f(p.r, q.r),           f(p.g, q.g),
+                      f(p.b, q.b),           f(p.a, q.a),
+                      f(p.sr, q.sr),         f(p.sg, q.sg),
+                      f(p.sb, q.sb),         f(p.u, q.u),
+                      f(p.v, q.v),           false};
 }
 
 void UnpackColor(uint32_t argb, float* r, float* g, float* b, float* a) {
@@ -72,61 +76,77 @@ RenderDevice::RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDev
 RenderDevice::~RenderDevice() = default;
 
 DisplayResult RenderDevice::CheckUsable() {
-    if (mTarget->IsLost()) return DisplayResult::SurfaceLost;
+    if (mTarget->IsLost())
+        return DisplayResult::SurfaceLost;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::BeginScene() {
-    if (DisplayResult r = CheckUsable(); Failed(r)) return r;
-    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::beginSceneResults); Failed(r)) return r;
-    if (mInScene) return DisplayResult::Failed;
+    if (DisplayResult r = CheckUsable(); Failed(r))
+        return r;
+    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::beginSceneResults); Failed(r))
+        return r;
+    if (mInScene)
+        return DisplayResult::Failed;
     mInScene = true;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::EndScene() {
-    if (!mInScene) return DisplayResult::Failed;
+    if (!mInScene)
+        return DisplayResult::Failed;
     mInScene = false;
-    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::endSceneResults); Failed(r)) return r;
-    if (mTarget->IsLost()) return DisplayResult::SurfaceLost;
+    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::endSceneResults); Failed(r))
+        return r;
+    if (mTarget->IsLost())
+        return DisplayResult::SurfaceLost;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::Clear(uint32_t flags, uint32_t argb, float z) {
-    if (DisplayResult r = CheckUsable(); Failed(r)) return r;
-    const Rect area = Intersect(Rect{mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height},
-                                Rect{0, 0, mTarget->Width(), mTarget->Height()});
-    if (area.IsEmpty()) return DisplayResult::Ok;
+    if (DisplayResult r = CheckUsable(); Failed(r))
+        return r;
+    const Rect area =
+        Intersect(Rect{mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height},
+                  Rect{0, 0, mTarget->Width(), mTarget->Height()});
+    if (area.IsEmpty())
+        return DisplayResult::Ok;
     if (flags & kClearTarget) {
-        if (DisplayResult r = mTarget->ColorFill(&area, FromArgb(mTarget->Format(), argb)); Failed(r)) return r;
+        if (DisplayResult r = mTarget->ColorFill(&area, FromArgb(mTarget->Format(), argb)); Failed(r))
+            return r;
     }
     if (flags & kClearDepth) {
         auto depth = mTarget->GetDepthBuffer();
-        if (!depth) return DisplayResult::InvalidParams;
+        if (!depth)
+            return DisplayResult::InvalidParams;
         const int bits = depth->FormatInfo().depthBits;
         const double zMax = bits >= 32 ? 4294967295.0 : static_cast<double>((1ull << bits) - 1);
         const uint32_t value = static_cast<uint32_t>(std::clamp(static_cast<double>(z), 0.0, 1.0) * zMax + 0.5);
-        if (DisplayResult r = depth->ColorFill(&area, value); Failed(r)) return r;
+        if (DisplayResult r = depth->ColorFill(&area, value); Failed(r))
+            return r;
     }
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::SetRenderState(RenderState state, uint32_t value) {
-    if (state >= RenderState::Count) return DisplayResult::InvalidParams;
+    if (state >= RenderState::Count)
+        return DisplayResult::InvalidParams;
     mStates[static_cast<size_t>(state)] = value;
     mPipeDirty = true;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
-    if (stage != 0 || state >= TextureStageState::Count) return DisplayResult::InvalidParams;
+    if (stage != 0 || state >= TextureStageState::Count)
+        return DisplayResult::InvalidParams;
     mStageStates[static_cast<size_t>(state)] = value;
     mPipeDirty = true;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::SetTexture(int stage, std::shared_ptr<Surface> texture) {
-    if (stage != 0) return DisplayResult::InvalidParams;
+    if (stage != 0)
+        return DisplayResult::InvalidParams;
     mTexture = std::move(texture);
     mPipeDirty = true;
     return DisplayResult::Ok;
@@ -162,12 +182,13 @@ DisplayResult RenderDevice::DrawPrimitive(PrimitiveType type, VertexFormat forma
 
 DisplayResult RenderDevice::DrawIndexedPrimitive(PrimitiveType type, VertexFormat format, const void* vertices,
                                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
-    if (!indices && indexCount > 0) return DisplayResult::InvalidParams;
+    if (!indices && indexCount > 0)
+        return DisplayResult::InvalidParams;
     for (uint32_t i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertexCount) return DisplayResult::InvalidParams;
+        if (indices[i] >= vertexCount)
+            return DisplayResult::InvalidParams;
     return Draw(type, format, vertices, vertexCount, indices, indexCount);
 }
-
 
 namespace {
 
@@ -179,19 +200,43 @@ struct DrawContext {
 
 bool ToScreen(const DrawContext& ctx, const ClipVertex& v, ScreenVertex* out) {
     if (v.screen) {
-        *out = ScreenVertex{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z),
-                            static_cast<float>(v.w), v.r, v.g, v.b, v.a, v.sr, v.sg, v.sb, v.u, v.v};
+        *out = ScreenVertex{static_cast<float>(v.x),
+                            static_cast<float>(v.y),
+                            static_cast<float>(v.z),
+                            static_cast<float>(v.w),
+                            v.r,
+                            v.g,
+                            v.b,
+                            v.a,
+                            v.sr,
+                            v.sg,
+                            v.sb,
+                            v.u,
+                            v.v};
         return true;
     }
-    if (!(v.w > kNearW)) return false;
-    if (ctx.clipping && (v.z < 0 || v.z > v.w)) return false;
+    if (!(v.w > kNearW))
+        return false;
+    if (ctx.clipping && (v.z < 0 || v.z > v.w))
+        return false;
     const double iw = 1.0 / v.w;
     const Viewport& vp = ctx.viewport;
     const double sx = vp.x + (1.0 + v.x * iw) * vp.width * 0.5;
     const double sy = vp.y + (1.0 - v.y * iw) * vp.height * 0.5;
     const double sz = vp.minZ + v.z * iw * (vp.maxZ - vp.minZ);
-    *out = ScreenVertex{static_cast<float>(sx), static_cast<float>(sy), static_cast<float>(sz), static_cast<float>(iw),
-                        v.r, v.g, v.b, v.a, v.sr, v.sg, v.sb, v.u, v.v};
+    *out = ScreenVertex{static_cast<float>(sx),
+                        static_cast<float>(sy),
+                        static_cast<float>(sz),
+                        static_cast<float>(iw),
+                        v.r,
+                        v.g,
+                        v.b,
+                        v.a,
+                        v.sr,
+                        v.sg,
+                        v.sb,
+                        v.u,
+                        v.v};
     return true;
 }
 
@@ -199,8 +244,10 @@ bool ToScreen(const DrawContext& ctx, const ClipVertex& v, ScreenVertex* out) {
 bool Culled(CullMode cull, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
     const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
-    if (cull == CullMode::Clockwise) return area > 0;
-    if (cull == CullMode::CounterClockwise) return area < 0;
+    if (cull == CullMode::Clockwise)
+        return area > 0;
+    if (cull == CullMode::CounterClockwise)
+        return area < 0;
     return false;
 }
 
@@ -231,7 +278,8 @@ void DrawClippedTriangle(const DrawContext& ctx, Rasterizer& raster, const ClipV
             ToScreen(ctx, b, &s[1]);
             ToScreen(ctx, c, &s[2]);
         }
-        if (!Culled(ctx.cull, s[0], s[1], s[2])) raster.DrawTriangle(s[0], s[1], s[2], flat, provoking);
+        if (!Culled(ctx.cull, s[0], s[1], s[2]))
+            raster.DrawTriangle(s[0], s[1], s[2], flat, provoking);
         return;
     }
     // Sutherland-Hodgman against the planes, then a fan of the polygon.
@@ -242,20 +290,25 @@ void DrawClippedTriangle(const DrawContext& ctx, Rasterizer& raster, const ClipV
             const ClipVertex& p = poly[i];
             const ClipVertex& q = poly[(i + 1) % poly.size()];
             const double dp = PlaneDistance(plane, p), dq = PlaneDistance(plane, q);
-            if (dp >= 0) next.push_back(p);
-            if ((dp >= 0) != (dq >= 0)) next.push_back(Lerp(p, q, dp / (dp - dq)));
+            if (dp >= 0)
+                next.push_back(p);
+            if ((dp >= 0) != (dq >= 0))
+                next.push_back(Lerp(p, q, dp / (dp - dq)));
         }
         poly.swap(next);
     }
-    if (poly.size() < 3) return;
+    if (poly.size() < 3)
+        return;
     std::vector<ScreenVertex> sv(poly.size());
     for (size_t i = 0; i < poly.size(); ++i) {
         poly[i].w = std::max(poly[i].w, kNearW);
-        if (ctx.clipping) poly[i].z = std::clamp(poly[i].z, 0.0, poly[i].w);
+        if (ctx.clipping)
+            poly[i].z = std::clamp(poly[i].z, 0.0, poly[i].w);
         ToScreen(ctx, poly[i], &sv[i]);
     }
     for (size_t i = 1; i + 1 < sv.size(); ++i)
-        if (!Culled(ctx.cull, sv[0], sv[i], sv[i + 1])) raster.DrawTriangle(sv[0], sv[i], sv[i + 1], flat, provoking);
+        if (!Culled(ctx.cull, sv[0], sv[i], sv[i + 1]))
+            raster.DrawTriangle(sv[0], sv[i], sv[i + 1], flat, provoking);
 }
 
 void DrawClippedLine(const DrawContext& ctx, Rasterizer& raster, const ClipVertex& a, const ClipVertex& b, bool flat) {
@@ -263,9 +316,12 @@ void DrawClippedLine(const DrawContext& ctx, Rasterizer& raster, const ClipVerte
     if (!a.screen) {
         for (int plane = 0; plane < PlaneCount(ctx); ++plane) {
             const double dp = PlaneDistance(plane, p), dq = PlaneDistance(plane, q);
-            if (dp < 0 && dq < 0) return;
-            if (dp < 0) p = Lerp(p, q, dp / (dp - dq));
-            else if (dq < 0) q = Lerp(q, p, dq / (dq - dp));
+            if (dp < 0 && dq < 0)
+                return;
+            if (dp < 0)
+                p = Lerp(p, q, dp / (dp - dq));
+            else if (dq < 0)
+                q = Lerp(q, p, dq / (dq - dp));
         }
         p.w = std::max(p.w, kNearW);
         q.w = std::max(q.w, kNearW);
@@ -276,7 +332,12 @@ void DrawClippedLine(const DrawContext& ctx, Rasterizer& raster, const ClipVerte
     }
     ScreenVertex s0, s1;
     if (ToScreen(ctx, p, &s0) && ToScreen(ctx, q, &s1)) {
-        if (flat) { s1.r = s0.r; s1.g = s0.g; s1.b = s0.b; s1.a = s0.a; }
+        if (flat) {
+            s1.r = s0.r;
+            s1.g = s0.g;
+            s1.b = s0.b;
+            s1.a = s0.a;
+        }
         raster.DrawLine(s0, s1, flat);
     }
 }
@@ -287,12 +348,18 @@ thread_local std::vector<ClipVertex> tScratch;
 
 DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
                                  const uint16_t* indices, uint32_t count) {
-    if (DisplayResult r = CheckUsable(); Failed(r)) return r;
-    if (!mInScene) return DisplayResult::Failed;
-    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::drawResults); Failed(r)) return r;
-    if (count == 0 || vertexCount == 0) return DisplayResult::Ok;
-    if (!vertices) return DisplayResult::InvalidParams;
-    if (type < PrimitiveType::PointList || type > PrimitiveType::TriangleFan) return DisplayResult::InvalidParams;
+    if (DisplayResult r = CheckUsable(); Failed(r))
+        return r;
+    if (!mInScene)
+        return DisplayResult::Failed;
+    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::drawResults); Failed(r))
+        return r;
+    if (count == 0 || vertexCount == 0)
+        return DisplayResult::Ok;
+    if (!vertices)
+        return DisplayResult::InvalidParams;
+    if (type < PrimitiveType::PointList || type > PrimitiveType::TriangleFan)
+        return DisplayResult::InvalidParams;
     if (mCombinedDirty) {
         mCombined = Multiply(Multiply(mTransforms[0], mTransforms[1]), mTransforms[2]);
         mCombinedDirty = false;
@@ -314,7 +381,8 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     }
     mPipe->Refresh();
     mPipe->fastPaths = mFastPaths;
-    if (mPipe->clip.IsEmpty()) return DisplayResult::Ok;
+    if (mPipe->clip.IsEmpty())
+        return DisplayResult::Ok;
     if (count == 4 && !indices && mFastPaths && TryQuad(type, format, vertices)) {
         ++mFastQuads;
         return DisplayResult::Ok;
@@ -331,33 +399,44 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         switch (format) {
         case VertexFormat::Transformed: {
             const auto& v = static_cast<const TransformedVertex*>(vertices)[i];
-            o.x = v.x; o.y = v.y; o.z = v.z; o.w = v.rhw;
+            o.x = v.x;
+            o.y = v.y;
+            o.z = v.z;
+            o.w = v.rhw;
             UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
             float sa;
             UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
-            o.u = v.u; o.v = v.v;
+            o.u = v.u;
+            o.v = v.v;
             o.screen = true;
             continue;
         }
         case VertexFormat::Lit: {
             const auto& v = static_cast<const LitVertex*>(vertices)[i];
-            px = v.x; py = v.y; pz = v.z;
+            px = v.x;
+            py = v.y;
+            pz = v.z;
             UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
             float sa;
             UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
-            o.u = v.u; o.v = v.v;
+            o.u = v.u;
+            o.v = v.v;
             break;
         }
         case VertexFormat::Unlit:
         default: {
             const auto& v = static_cast<const UnlitVertex*>(vertices)[i];
-            px = v.x; py = v.y; pz = v.z;
-            o.u = v.u; o.v = v.v;
+            px = v.x;
+            py = v.y;
+            pz = v.z;
+            o.u = v.u;
+            o.v = v.v;
             o.sr = o.sg = o.sb = 0;
             if (lighting) {
                 // No lights are used: ambient light times the material's ambient, plus emissive.
                 const uint32_t amb = GetRenderState(RenderState::Ambient);
-                const float ar = ((amb >> 16) & 0xFF) / 255.0f, ag = ((amb >> 8) & 0xFF) / 255.0f, ab = (amb & 0xFF) / 255.0f;
+                const float ar = ((amb >> 16) & 0xFF) / 255.0f, ag = ((amb >> 8) & 0xFF) / 255.0f,
+                            ab = (amb & 0xFF) / 255.0f;
                 o.r = Channel(mMaterial.emissive.r + ar * mMaterial.ambient.r);
                 o.g = Channel(mMaterial.emissive.g + ag * mMaterial.ambient.g);
                 o.b = Channel(mMaterial.emissive.b + ab * mMaterial.ambient.b);
@@ -386,13 +465,15 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     case PrimitiveType::PointList:
         for (uint32_t k = 0; k < count; ++k) {
             ScreenVertex s;
-            if (ToScreen(ctx, at(k), &s)) raster.DrawPoint(s);
+            if (ToScreen(ctx, at(k), &s))
+                raster.DrawPoint(s);
         }
         break;
     case PrimitiveType::LineList:
     case PrimitiveType::LineStrip: {
         const bool strip = type == PrimitiveType::LineStrip;
-        for (uint32_t k = 0; k + 1 < count; k += strip ? 1 : 2) DrawClippedLine(ctx, raster, at(k), at(k + 1), flat);
+        for (uint32_t k = 0; k + 1 < count; k += strip ? 1 : 2)
+            DrawClippedLine(ctx, raster, at(k), at(k + 1), flat);
         break;
     }
     case PrimitiveType::TriangleFan:
@@ -402,8 +483,10 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
             const ClipVertex* q[4] = {&at(0), &at(1), fan ? &at(2) : &at(3), fan ? &at(3) : &at(2)};
             ScreenVertex s[4];
             bool ok = true;
-            for (int i = 0; i < 4 && ok; ++i) ok = ToScreen(ctx, *q[i], &s[i]);
-            if (ok && !Culled(ctx.cull, s[0], s[1], s[2]) && !Culled(ctx.cull, s[0], s[2], s[3]) && raster.TryQuadBlit(s)) {
+            for (int i = 0; i < 4 && ok; ++i)
+                ok = ToScreen(ctx, *q[i], &s[i]);
+            if (ok && !Culled(ctx.cull, s[0], s[1], s[2]) && !Culled(ctx.cull, s[0], s[2], s[3]) &&
+                raster.TryQuadBlit(s)) {
                 ++mFastQuads;
                 break;
             }
@@ -420,7 +503,8 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                 const ClipVertex* q[4] = {&at(k), &at(k + 1), &at(k + 4), &at(k + 2)};
                 ScreenVertex sq[4];
                 bool ok = true;
-                for (int i = 0; i < 4 && ok; ++i) ok = ToScreen(ctx, *q[i], &sq[i]);
+                for (int i = 0; i < 4 && ok; ++i)
+                    ok = ToScreen(ctx, *q[i], &sq[i]);
                 if (ok && !Culled(ctx.cull, sq[0], sq[1], sq[2]) && !Culled(ctx.cull, sq[0], sq[2], sq[3]) &&
                     raster.TryQuadBlit(sq)) {
                     ++mFastQuads;
@@ -429,15 +513,23 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                 }
             }
             if (type == PrimitiveType::TriangleList) {
-                a = &at(k); b = &at(k + 1); c = &at(k + 2); provoking = a;
+                a = &at(k);
+                b = &at(k + 1);
+                c = &at(k + 2);
+                provoking = a;
                 k += 3;
             } else if (type == PrimitiveType::TriangleStrip) {
                 // Every other triangle is reversed to keep the winding.
-                a = &at(k); b = (k & 1) ? &at(k + 2) : &at(k + 1); c = (k & 1) ? &at(k + 1) : &at(k + 2);
+                a = &at(k);
+                b = (k & 1) ? &at(k + 2) : &at(k + 1);
+                c = (k & 1) ? &at(k + 1) : &at(k + 2);
                 provoking = &at(k);
                 k += 1;
             } else {
-                a = &at(0); b = &at(k + 1); c = &at(k + 2); provoking = b;
+                a = &at(0);
+                b = &at(k + 1);
+                c = &at(k + 2);
+                provoking = b;
                 k += 1;
             }
             DrawClippedTriangle(ctx, raster, *a, *b, *c, *provoking, flat);
@@ -461,7 +553,8 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
     const uint32_t diffuse = lit[0].diffuse, specular = lit[0].specular;
     const bool specularMatters = mPipe->specular;
     for (int i = 1; i < 4; ++i)
-        if (lit[i].diffuse != diffuse || (specularMatters && lit[i].specular != specular)) return false;
+        if (lit[i].diffuse != diffuse || (specularMatters && lit[i].specular != specular))
+            return false;
     const int order[4] = {0, 1, type == PrimitiveType::TriangleFan ? 2 : 3, type == PrimitiveType::TriangleFan ? 3 : 2};
     QuadCorner corners[4];
     float z = 0, rhw = 0;
@@ -471,12 +564,16 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
         const int i = order[k];
         float sx, sy, sz, srhw;
         if (transformed) {
-            sx = tv[i].x; sy = tv[i].y; sz = tv[i].z; srhw = tv[i].rhw;
+            sx = tv[i].x;
+            sy = tv[i].y;
+            sz = tv[i].z;
+            srhw = tv[i].rhw;
         } else if (mAffine) {
             const double px = lit[i].x, py = lit[i].y, pz = lit[i].z;
             if (clipping) {
                 const double zc = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
-                if (zc < 0 || zc > 1) return false;
+                if (zc < 0 || zc > 1)
+                    return false;
             }
             sx = static_cast<float>(px * mScreen[0][0] + py * mScreen[0][1] + pz * mScreen[0][2] + mScreen[0][3]);
             sy = static_cast<float>(px * mScreen[1][0] + py * mScreen[1][1] + pz * mScreen[1][2] + mScreen[1][3]);
@@ -488,7 +585,8 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
             const double y = px * m.m[0][1] + py * m.m[1][1] + pz * m.m[2][1] + m.m[3][1];
             const double zc = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
             const double w = px * m.m[0][3] + py * m.m[1][3] + pz * m.m[2][3] + m.m[3][3];
-            if (!(w > kNearW) || (clipping && (zc < 0 || zc > w))) return false;
+            if (!(w > kNearW) || (clipping && (zc < 0 || zc > w)))
+                return false;
             const double iw = 1.0 / w;
             sx = static_cast<float>(mViewport.x + (1.0 + x * iw) * mViewport.width * 0.5);
             sy = static_cast<float>(mViewport.y + (1.0 - y * iw) * mViewport.height * 0.5);
@@ -506,9 +604,11 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
     // A rectangle has one winding; a culled one draws nothing.
     const CullMode cull = static_cast<CullMode>(GetRenderState(RenderState::CullMode));
     if (cull != CullMode::None) {
-        const double area = (static_cast<double>(corners[1].x) - corners[0].x) * (static_cast<double>(corners[2].y) - corners[0].y) -
-                            (static_cast<double>(corners[1].y) - corners[0].y) * (static_cast<double>(corners[2].x) - corners[0].x);
-        if ((cull == CullMode::Clockwise && area > 0) || (cull == CullMode::CounterClockwise && area < 0)) return false;
+        const double area =
+            (static_cast<double>(corners[1].x) - corners[0].x) * (static_cast<double>(corners[2].y) - corners[0].y) -
+            (static_cast<double>(corners[1].y) - corners[0].y) * (static_cast<double>(corners[2].x) - corners[0].x);
+        if ((cull == CullMode::Clockwise && area > 0) || (cull == CullMode::CounterClockwise && area < 0))
+            return false;
     }
     return QuadBlit(*mPipe, corners, diffuse, specular, z);
 }

@@ -18,8 +18,7 @@ struct PixelPipeline;
 
 class RenderDevice {
 public:
-    RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps,
-                 std::shared_ptr<Surface> target);
+    RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps, std::shared_ptr<Surface> target);
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;

@@ -78,7 +78,8 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
         // alpha test).
         uint64_t q[4];
         std::memcpy(q, sp, sizeof q);
-        if (((q[0] | q[1] | q[2] | q[3]) & 0xFF000000FF000000ull) == 0) return;
+        if (((q[0] | q[1] | q[2] | q[3]) & 0xFF000000FF000000ull) == 0)
+            return;
         // A run of opaque texels over is a copy.
         if (!kModulate && kBlend == SpanBlend::Over &&
             (q[0] & q[1] & q[2] & q[3] & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
@@ -86,7 +87,8 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
             return;
         }
     }
-    if (!k.fromTexel) s = (s & ~k.opaque) | k.constAlpha;
+    if (!k.fromTexel)
+        s = (s & ~k.opaque) | k.constAlpha;
     U32x8 rb = s & k.mask00FF;
     U32x8 ga = (s >> 8) & k.mask00FF;
     if (kModulate) {
@@ -122,7 +124,8 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
         og = (U16x16)((I16x16)og > 255 ? (I16x16{} + 255) : (I16x16)og);
         out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | k.opaque;
     }
-    if (k.test) out = (out & (U32x8)pass) | (d & ~(U32x8)pass);
+    if (k.test)
+        out = (out & (U32x8)pass) | (d & ~(U32x8)pass);
     Store8(dp, out | k.opaque);
 }
 
@@ -130,7 +133,8 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
 template <SpanBlend kBlend, bool kModulate>
 TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, const SpanConstants& k) {
     int i = 0;
-    for (; i + 8 <= n; i += 8) Span8<kBlend, kModulate>(dst + i, src + i, k);
+    for (; i + 8 <= n; i += 8)
+        Span8<kBlend, kModulate>(dst + i, src + i, k);
     if (i < n) {
         uint32_t s8[8] = {}, d8[8] = {};
         const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(n - i);
@@ -188,7 +192,8 @@ TW_ALWAYS_INLINE void PremultipliedAddSpan(uint32_t* dst, const uint32_t* src, i
     }
     for (; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i];
-        if ((s >> 24) < p.alphaRef) continue;
+        if ((s >> 24) < p.alphaRef)
+            continue;
         uint32_t out = 0xFF000000u;
         for (int shift = 0; shift < 24; shift += 8)
             out |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF)) << shift;
@@ -214,7 +219,8 @@ TW_ALWAYS_INLINE void VectorRectDispatch(uint32_t* dst, ptrdiff_t dstPitch, cons
     case SpanBlend::Over: VectorRectT<SpanBlend::Over, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
     case SpanBlend::Add: VectorRectT<SpanBlend::Add, kModulate>(dst, dstPitch, src, srcPitch, w, h, p); break;
     case SpanBlend::Factors:
-        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) BlendSpanScalar(dst, src, w, p);
+        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
+            BlendSpanScalar(dst, src, w, p);
         break;
     }
 }
@@ -242,7 +248,7 @@ TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
-                                               ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
+                                              ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
     VectorRect<AddSaturateAvx2>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 #endif
@@ -263,7 +269,8 @@ Choice Detect() {
     // TW_SPAN_KERNEL=sse2 keeps to the x86-64 baseline (for comparing the two).
     const char* forced = std::getenv("TW_SPAN_KERNEL");
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0)) return {RectAvx2, "avx2"};
+    if (__builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0))
+        return {RectAvx2, "avx2"};
     return {RectBaseline, "sse2"};
 #else
     return {RectBaseline, "vector"};
@@ -287,7 +294,8 @@ void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams
         g = Div255(g * p.mulG);
         b = Div255(b * p.mulB);
         const uint32_t a = p.alphaFromTexel ? Div255((t >> 24) * p.mulA) : p.mulA;
-        if (a < p.alphaRef) continue;
+        if (a < p.alphaRef)
+            continue;
         const uint32_t d = dst[i];
         const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
         switch (p.blend) {
@@ -329,7 +337,8 @@ void BlendSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& para
 void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
                const SpanParams& params) {
     if (gForceScalar.load(std::memory_order_relaxed) && !params.premultiplied) {
-        for (int y = 0; y < h; ++y) BlendSpanScalar(dst + y * dstPitch, src + y * srcPitch, w, params);
+        for (int y = 0; y < h; ++y)
+            BlendSpanScalar(dst + y * dstPitch, src + y * srcPitch, w, params);
         return;
     }
     Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);

@@ -11,13 +11,13 @@ namespace tw::platform {
 enum class SpanBlend { None, Over, Add, Factors };
 
 struct SpanParams {
-    uint32_t mulR = 255, mulG = 255, mulB = 255;   // colour = texel x mul / 255
-    bool alphaFromTexel = true;                    // alpha = texel alpha x mulA / 255, else mulA
+    uint32_t mulR = 255, mulG = 255, mulB = 255;  // colour = texel x mul / 255
+    bool alphaFromTexel = true;                   // alpha = texel alpha x mulA / 255, else mulA
     uint32_t mulA = 255;
-    uint32_t alphaRef = 0;                         // pixels with alpha below it are not written
+    uint32_t alphaRef = 0;  // pixels with alpha below it are not written
     SpanBlend blend = SpanBlend::Over;
-    bool premultiplied = false;   // Add with src already multiplied by its alpha, no other factor
-    BlendFactor srcFactor = BlendFactor::One, dstFactor = BlendFactor::Zero;   // for Factors
+    bool premultiplied = false;  // Add with src already multiplied by its alpha, no other factor
+    BlendFactor srcFactor = BlendFactor::One, dstFactor = BlendFactor::Zero;  // for Factors
 };
 
 // A blend factor for one colour channel, 0..255: sc, sa the source's channel and alpha, dc, da the
@@ -47,7 +47,7 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
 
 // Which implementation BlendSpan uses: "avx2", "sse2" or "scalar".
 const char* SpanKernelName();
-void ForceScalarSpans(bool scalar);   // tests compare the SIMD kernels with the scalar one
+void ForceScalarSpans(bool scalar);  // tests compare the SIMD kernels with the scalar one
 bool ScalarSpansForced();
 
 }  // namespace tw::platform

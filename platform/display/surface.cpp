@@ -14,10 +14,13 @@ bool Inside(const Rect& r, int width, int height) {
 
 }  // namespace
 
-Surface::Surface(std::weak_ptr<DisplayDevice> owner, const SurfaceDesc& desc, PixelFormat format,
-                 int width, int height)
-    : mOwner(std::move(owner)), mDesc(desc), mFormat(format), mInfo(&DescribeFormat(format)),
-      mWidth(width), mHeight(height) {
+Surface::Surface(std::weak_ptr<DisplayDevice> owner, const SurfaceDesc& desc, PixelFormat format, int width, int height)
+    : mOwner(std::move(owner)),
+      mDesc(desc),
+      mFormat(format),
+      mInfo(&DescribeFormat(format)),
+      mWidth(width),
+      mHeight(height) {
     mDesc.width = width;
     mDesc.height = height;
     mDesc.format = format;
@@ -27,49 +30,61 @@ Surface::Surface(std::weak_ptr<DisplayDevice> owner, const SurfaceDesc& desc, Pi
 }
 
 Surface::~Surface() {
-    if (auto owner = mOwner.lock()) owner->SurfaceFreed(*this);
+    if (auto owner = mOwner.lock())
+        owner->SurfaceFreed(*this);
 }
 
 void Surface::ForceUnusedBits(int x0, int y0, int x1, int y1) {
     const uint32_t unused = mInfo->unusedMask;
-    if (!unused) return;
+    if (!unused)
+        return;
     const int bpp = mInfo->bytesPerPixel;
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = Row(y);
         if (bpp == 4) {
-            for (int x = x0; x < x1; ++x) row[x * 4 + 3] = 0xFF;
+            for (int x = x0; x < x1; ++x)
+                row[x * 4 + 3] = 0xFF;
         } else {
-            for (int x = x0; x < x1; ++x) StorePixel(row + x * bpp, bpp, LoadPixel(row + x * bpp, bpp) | unused);
+            for (int x = x0; x < x1; ++x)
+                StorePixel(row + x * bpp, bpp, LoadPixel(row + x * bpp, bpp) | unused);
         }
     }
 }
 
 void Surface::NotifyChanged(bool presented) {
-    if (mDesc.kind != SurfaceKind::Primary) return;
-    if (auto owner = mOwner.lock()) owner->SurfaceChanged(*this, presented);
+    if (mDesc.kind != SurfaceKind::Primary)
+        return;
+    if (auto owner = mOwner.lock())
+        owner->SurfaceChanged(*this, presented);
 }
 
 DisplayResult Surface::Restore() {
     if (auto owner = mOwner.lock()) {
         DisplayResult r = owner->TakeScripted(&DisplayTestControl::restoreResults);
-        if (Failed(r)) return r;
+        if (Failed(r))
+            return r;
     }
     if (mLost.load()) {
         std::fill(mPixels.begin(), mPixels.end(), 0);
         ++mVersion;
         ForceUnusedBits(0, 0, mWidth, mHeight);
-        for (auto& mip : mMips) mip->Restore();
-        if (mBackBuffer) mBackBuffer->Restore();
+        for (auto& mip : mMips)
+            mip->Restore();
+        if (mBackBuffer)
+            mBackBuffer->Restore();
         mLost.store(false);
     }
     return DisplayResult::Ok;
 }
 
 DisplayResult Surface::Lock(const Rect* rect, LockedArea* out) {
-    if (mLost.load()) return DisplayResult::SurfaceLost;
-    if (mLocked) return DisplayResult::AlreadyLocked;
+    if (mLost.load())
+        return DisplayResult::SurfaceLost;
+    if (mLocked)
+        return DisplayResult::AlreadyLocked;
     Rect r = rect ? *rect : Rect{0, 0, mWidth, mHeight};
-    if (!Inside(r, mWidth, mHeight) || !out) return DisplayResult::InvalidParams;
+    if (!Inside(r, mWidth, mHeight) || !out)
+        return DisplayResult::InvalidParams;
     mLocked = true;
     mLockedRect = r;
     out->bits = Row(r.top) + r.left * mInfo->bytesPerPixel;
@@ -81,7 +96,8 @@ DisplayResult Surface::Lock(const Rect* rect, LockedArea* out) {
 }
 
 DisplayResult Surface::Unlock() {
-    if (!mLocked) return DisplayResult::NotLocked;
+    if (!mLocked)
+        return DisplayResult::NotLocked;
     mLocked = false;
     ++mVersion;
     ForceUnusedBits(mLockedRect.left, mLockedRect.top, mLockedRect.right, mLockedRect.bottom);
@@ -95,26 +111,35 @@ DisplayResult Surface::ColorFill(const Rect* rect, uint32_t rawValue) {
 
 DisplayResult Surface::Blit(const Rect* dstRect, Surface* source, const Rect* srcRect, uint32_t flags,
                             uint32_t fillValue) {
-    if (mLost.load()) return DisplayResult::SurfaceLost;
+    if (mLost.load())
+        return DisplayResult::SurfaceLost;
     Rect d = dstRect ? *dstRect : Rect{0, 0, mWidth, mHeight};
-    if (!Inside(d, mWidth, mHeight)) return DisplayResult::InvalidParams;
+    if (!Inside(d, mWidth, mHeight))
+        return DisplayResult::InvalidParams;
     const int bpp = mInfo->bytesPerPixel;
     if (flags & kBlitColorFill) {
         const uint32_t raw = fillValue | mInfo->unusedMask;
-        if (d.IsEmpty()) return DisplayResult::Ok;
+        if (d.IsEmpty())
+            return DisplayResult::Ok;
         // Fill one row, then copy it: the library's block copy stores faster than a fill loop.
         uint8_t* first = Row(d.top) + d.left * bpp;
-        for (int x = 0; x < d.Width(); ++x) StorePixel(first + x * bpp, bpp, raw);
+        for (int x = 0; x < d.Width(); ++x)
+            StorePixel(first + x * bpp, bpp, raw);
         const size_t bytes = static_cast<size_t>(d.Width()) * bpp;
-        for (int y = d.top + 1; y < d.bottom; ++y) std::memcpy(Row(y) + d.left * bpp, first, bytes);
+        for (int y = d.top + 1; y < d.bottom; ++y)
+            std::memcpy(Row(y) + d.left * bpp, first, bytes);
         NotifyChanged(false);
         return DisplayResult::Ok;
     }
-    if (!source || source->mInfo->isDepth != mInfo->isDepth) return DisplayResult::InvalidParams;
-    if (source->mLost.load()) return DisplayResult::SurfaceLost;
+    if (!source || source->mInfo->isDepth != mInfo->isDepth)
+        return DisplayResult::InvalidParams;
+    if (source->mLost.load())
+        return DisplayResult::SurfaceLost;
     Rect s = srcRect ? *srcRect : Rect{0, 0, source->mWidth, source->mHeight};
-    if (!Inside(s, source->mWidth, source->mHeight)) return DisplayResult::InvalidParams;
-    if (d.IsEmpty() || s.IsEmpty()) return DisplayResult::Ok;
+    if (!Inside(s, source->mWidth, source->mHeight))
+        return DisplayResult::InvalidParams;
+    if (d.IsEmpty() || s.IsEmpty())
+        return DisplayResult::Ok;
 
     // A copy within one surface may overlap: read from a snapshot.
     std::vector<uint8_t> snapshot;
@@ -141,8 +166,10 @@ DisplayResult Surface::Blit(const Rect* dstRect, Surface* source, const Rect* sr
         for (int x = 0; x < dw; ++x) {
             const int sx = s.left + static_cast<int>(static_cast<int64_t>(x) * sw / dw);
             uint32_t raw = LoadPixel(srow + sx * sbpp, sbpp);
-            if (keyed && (raw & keyMask) == key) continue;
-            if (!sameFormat) raw = FromArgb(mFormat, ToArgb(source->mFormat, raw));
+            if (keyed && (raw & keyMask) == key)
+                continue;
+            if (!sameFormat)
+                raw = FromArgb(mFormat, ToArgb(source->mFormat, raw));
             StorePixel(drow + x * bpp, bpp, raw | mInfo->unusedMask);
         }
     }
@@ -151,7 +178,8 @@ DisplayResult Surface::Blit(const Rect* dstRect, Surface* source, const Rect* sr
 }
 
 DisplayResult Surface::BlitFast(int x, int y, Surface* source, const Rect* srcRect, uint32_t flags) {
-    if (!source) return DisplayResult::InvalidParams;
+    if (!source)
+        return DisplayResult::InvalidParams;
     Rect s = srcRect ? *srcRect : Rect{0, 0, source->mWidth, source->mHeight};
     Rect d{x, y, x + s.Width(), y + s.Height()};
     return Blit(&d, source, &s, flags & (kBlitSourceKey | kBlitWait));
@@ -171,8 +199,10 @@ void Surface::SwapContents(Surface& other) {
 }
 
 const uint32_t* Surface::Premultiplied() const {
-    if (mFormat != PixelFormat::A8R8G8B8 && mFormat != PixelFormat::X8R8G8B8) return nullptr;
-    if (mPremultipliedVersion == mVersion) return mPremultiplied.data();
+    if (mFormat != PixelFormat::A8R8G8B8 && mFormat != PixelFormat::X8R8G8B8)
+        return nullptr;
+    if (mPremultipliedVersion == mVersion)
+        return mPremultiplied.data();
     mPremultiplied.resize(static_cast<size_t>(mWidth) * mHeight);
     for (int y = 0; y < mHeight; ++y) {
         const uint8_t* row = Row(y);
@@ -191,36 +221,41 @@ const uint32_t* Surface::Premultiplied() const {
 }
 
 DisplayResult Surface::Flip() {
-    if (mDesc.kind != SurfaceKind::Primary || !mBackBuffer) return DisplayResult::InvalidParams;
-    if (mLost.load() || mBackBuffer->mLost.load()) return DisplayResult::SurfaceLost;
+    if (mDesc.kind != SurfaceKind::Primary || !mBackBuffer)
+        return DisplayResult::InvalidParams;
+    if (mLost.load() || mBackBuffer->mLost.load())
+        return DisplayResult::SurfaceLost;
     SwapContents(*mBackBuffer);
     NotifyChanged(true);
     return DisplayResult::Ok;
 }
 
 DisplayResult Surface::GetFlipStatus() const {
-    if (mLost.load()) return DisplayResult::SurfaceLost;
+    if (mLost.load())
+        return DisplayResult::SurfaceLost;
     auto owner = mOwner.lock();
     return owner && owner->IsFlipPending() ? DisplayResult::StillDrawing : DisplayResult::Ok;
 }
 
 DisplayResult Surface::AttachDepthBuffer(const std::shared_ptr<Surface>& depth) {
-    if (!depth || depth->Kind() != SurfaceKind::DepthBuffer || depth->Width() != mWidth ||
-        depth->Height() != mHeight)
+    if (!depth || depth->Kind() != SurfaceKind::DepthBuffer || depth->Width() != mWidth || depth->Height() != mHeight)
         return DisplayResult::InvalidParams;
     mDepth = depth;
     return DisplayResult::Ok;
 }
 
 DisplayResult Surface::DetachDepthBuffer() {
-    if (!mDepth) return DisplayResult::NotFound;
+    if (!mDepth)
+        return DisplayResult::NotFound;
     mDepth.reset();
     return DisplayResult::Ok;
 }
 
 Surface* Surface::MipLevel(int level) {
-    if (level == 0) return this;
-    if (level < 0 || level > static_cast<int>(mMips.size())) return nullptr;
+    if (level == 0)
+        return this;
+    if (level < 0 || level > static_cast<int>(mMips.size()))
+        return nullptr;
     return mMips[level - 1].get();
 }
 

@@ -20,29 +20,28 @@ struct SurfaceDesc {
     int width = 0, height = 0;                  // Primary: ignored in full screen (the display mode)
     PixelFormat format = PixelFormat::Unknown;  // Unknown: the display's format (depth: Depth16)
     MemoryKind memory = MemoryKind::Video;
-    int backBufferCount = 0;                    // Primary in full screen: 1 makes a flip chain
-    int mipLevels = 1;                          // Texture: 0 = the full chain down to 1 x 1
-    bool renderTarget = false;                  // may receive 3D drawing
-    bool antialiasHint = false;                 // accepted; changes nothing
+    int backBufferCount = 0;     // Primary in full screen: 1 makes a flip chain
+    int mipLevels = 1;           // Texture: 0 = the full chain down to 1 x 1
+    bool renderTarget = false;   // may receive 3D drawing
+    bool antialiasHint = false;  // accepted; changes nothing
 };
 
 struct LockedArea {
-    uint8_t* bits = nullptr;   // first byte of the locked rectangle
-    int pitch = 0;             // bytes from one row to the next
+    uint8_t* bits = nullptr;  // first byte of the locked rectangle
+    int pitch = 0;            // bytes from one row to the next
     int width = 0, height = 0;
     PixelFormat format = PixelFormat::Unknown;
 };
 
 // Blit options.
-constexpr uint32_t kBlitWait = 1;          // accepted: the device never makes a caller wait
-constexpr uint32_t kBlitColorFill = 2;     // fill the destination with `fillValue`, no source
-constexpr uint32_t kBlitSourceKey = 4;     // skip source pixels equal to the source's colour key
-constexpr uint32_t kBlitPresent = 8;       // this blit to the primary shows a finished frame
+constexpr uint32_t kBlitWait = 1;       // accepted: the device never makes a caller wait
+constexpr uint32_t kBlitColorFill = 2;  // fill the destination with `fillValue`, no source
+constexpr uint32_t kBlitSourceKey = 4;  // skip source pixels equal to the source's colour key
+constexpr uint32_t kBlitPresent = 8;    // this blit to the primary shows a finished frame
 
 class Surface : public std::enable_shared_from_this<Surface> {
 public:
-    Surface(std::weak_ptr<DisplayDevice> owner, const SurfaceDesc& desc, PixelFormat format, int width,
-            int height);
+    Surface(std::weak_ptr<DisplayDevice> owner, const SurfaceDesc& desc, PixelFormat format, int width, int height);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -105,7 +104,8 @@ public:
     void WriteArgb(int x, int y, uint32_t argb);
     // The writable row also marks a texture changed (its premultiplied copy is made again).
     uint8_t* Row(int y) {
-        if (mDesc.kind == SurfaceKind::Texture) ++mVersion;
+        if (mDesc.kind == SurfaceKind::Texture)
+            ++mVersion;
         return mPixels.data() + static_cast<size_t>(y) * mPitch;
     }
     const uint8_t* Row(int y) const { return mPixels.data() + static_cast<size_t>(y) * mPitch; }
@@ -134,10 +134,10 @@ private:
     Rect mLockedRect;
     bool mHasKey = false;
     uint32_t mKey = 0;
-    std::shared_ptr<Surface> mBackBuffer;            // primary of a flip chain
+    std::shared_ptr<Surface> mBackBuffer;  // primary of a flip chain
     std::shared_ptr<Surface> mDepth;
-    std::vector<std::shared_ptr<Surface>> mMips;     // levels 1..n of a texture
-    uint64_t mVersion = 0;                           // textures: bumped by every write
+    std::vector<std::shared_ptr<Surface>> mMips;  // levels 1..n of a texture
+    uint64_t mVersion = 0;                        // textures: bumped by every write
     mutable std::vector<uint32_t> mPremultiplied;
     mutable uint64_t mPremultipliedVersion = ~0ull;
 };

@@ -17,14 +17,18 @@ int FitPowerOfTwo(int v, int limit) {
 
 // A supported format closest to `wanted`: same alpha-ness, then the same size.
 PixelFormat ClosestFormat(PixelFormat wanted, const std::vector<PixelFormat>& supported) {
-    if (supported.empty()) return PixelFormat::Unknown;
-    if (std::find(supported.begin(), supported.end(), wanted) != supported.end()) return wanted;
+    if (supported.empty())
+        return PixelFormat::Unknown;
+    if (std::find(supported.begin(), supported.end(), wanted) != supported.end())
+        return wanted;
     const PixelFormatInfo& w = DescribeFormat(wanted);
     auto score = [&](PixelFormat f) {
         const PixelFormatInfo& i = DescribeFormat(f);
         int s = 0;
-        if (i.hasAlpha == w.hasAlpha) s += 4;
-        if (i.bitsPerPixel == w.bitsPerPixel) s += 2;
+        if (i.hasAlpha == w.hasAlpha)
+            s += 4;
+        if (i.bitsPerPixel == w.bitsPerPixel)
+            s += 2;
         return s;
     };
     return *std::max_element(supported.begin(), supported.end(),
@@ -40,11 +44,13 @@ void DownsampleLevel(const Surface& src, Surface& dst, LoadFilter filter) {
                 continue;
             }
             const int sx1 = std::min(sx + 1, src.Width() - 1), sy1 = std::min(sy + 1, src.Height() - 1);
-            const uint32_t p[4] = {src.ReadArgb(sx, sy), src.ReadArgb(sx1, sy), src.ReadArgb(sx, sy1), src.ReadArgb(sx1, sy1)};
+            const uint32_t p[4] = {src.ReadArgb(sx, sy), src.ReadArgb(sx1, sy), src.ReadArgb(sx, sy1),
+                                   src.ReadArgb(sx1, sy1)};
             uint32_t out = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 uint32_t sum = 2;
-                for (uint32_t v : p) sum += (v >> shift) & 0xFF;
+                for (uint32_t v : p)
+                    sum += (v >> shift) & 0xFF;
                 out |= (sum / 4) << shift;
             }
             dst.WriteArgb(x, y, out);
@@ -58,17 +64,23 @@ DisplayResult TextureLibraryShutdown() { return DisplayResult::Ok; }
 
 DisplayResult CreateTexture(RenderDevice& device, int* width, int* height, int* mipLevels, PixelFormat* format,
                             std::shared_ptr<Surface>* out) {
-    if (!width || !height || !format || !out || *width <= 0 || *height <= 0) return DisplayResult::InvalidParams;
+    if (!width || !height || !format || !out || *width <= 0 || *height <= 0)
+        return DisplayResult::InvalidParams;
     out->reset();
     auto owner = device.GetRenderTarget()->Owner();
-    if (!owner) return DisplayResult::Failed;
+    if (!owner)
+        return DisplayResult::Failed;
     const RenderDeviceCaps& caps = device.Caps();
     int w = FitPowerOfTwo(*width, caps.maxTextureWidth), h = FitPowerOfTwo(*height, caps.maxTextureHeight);
-    if (caps.squareTexturesOnly) w = h = std::max(w, h);
-    while (w / h > caps.maxTextureAspectRatio) h *= 2;
-    while (h / w > caps.maxTextureAspectRatio) w *= 2;
+    if (caps.squareTexturesOnly)
+        w = h = std::max(w, h);
+    while (w / h > caps.maxTextureAspectRatio)
+        h *= 2;
+    while (h / w > caps.maxTextureAspectRatio)
+        w *= 2;
     const PixelFormat chosen = ClosestFormat(*format, owner->EnumTextureFormats());
-    if (chosen == PixelFormat::Unknown) return DisplayResult::UnsupportedMode;
+    if (chosen == PixelFormat::Unknown)
+        return DisplayResult::UnsupportedMode;
     SurfaceDesc desc;
     desc.kind = SurfaceKind::Texture;
     desc.width = w;
@@ -78,11 +90,13 @@ DisplayResult CreateTexture(RenderDevice& device, int* width, int* height, int* 
     desc.mipLevels = mipLevels ? *mipLevels : 1;
     std::shared_ptr<Surface> surface;
     DisplayResult r = owner->CreateSurface(desc, &surface);
-    if (Failed(r)) return r;
+    if (Failed(r))
+        return r;
     *width = w;
     *height = h;
     *format = chosen;
-    if (mipLevels) *mipLevels = surface->MipLevelCount();
+    if (mipLevels)
+        *mipLevels = surface->MipLevelCount();
     *out = std::move(surface);
     return DisplayResult::Ok;
 }
@@ -91,14 +105,18 @@ DisplayResult LoadTextureFromMemory(Surface& texture, int level, const void* pix
                                     int pitch, const Rect* dstRect, LoadFilter filter) {
     if (!pixels || sourceFormat == PixelFormat::Unknown || DescribeFormat(sourceFormat).isDepth)
         return DisplayResult::InvalidParams;
-    if (texture.IsLost()) return DisplayResult::SurfaceLost;
+    if (texture.IsLost())
+        return DisplayResult::SurfaceLost;
     Surface* target = texture.MipLevel(level < 0 ? 0 : level);
-    if (!target) return DisplayResult::InvalidParams;
+    if (!target)
+        return DisplayResult::InvalidParams;
     const Rect whole{0, 0, target->Width(), target->Height()};
     const Rect d = dstRect ? *dstRect : whole;
-    if (d.IsEmpty()) return DisplayResult::Ok;
+    if (d.IsEmpty())
+        return DisplayResult::Ok;
     const int sbpp = DescribeFormat(sourceFormat).bytesPerPixel;
-    if (pitch <= 0) pitch = d.Width() * sbpp;
+    if (pitch <= 0)
+        pitch = d.Width() * sbpp;
     const Rect area = Intersect(d, whole);
     const auto* src = static_cast<const uint8_t*>(pixels);
     for (int y = area.top; y < area.bottom; ++y) {
@@ -107,7 +125,8 @@ DisplayResult LoadTextureFromMemory(Surface& texture, int level, const void* pix
             target->WriteArgb(x, y, ToArgb(sourceFormat, LoadPixel(row + (x - d.left) * sbpp, sbpp)));
     }
     if (level < 0)
-        for (int l = 1; l < texture.MipLevelCount(); ++l) DownsampleLevel(*texture.MipLevel(l - 1), *texture.MipLevel(l), filter);
+        for (int l = 1; l < texture.MipLevelCount(); ++l)
+            DownsampleLevel(*texture.MipLevel(l - 1), *texture.MipLevel(l), filter);
     return DisplayResult::Ok;
 }
 

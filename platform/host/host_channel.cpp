@@ -15,8 +15,7 @@ HostChannelFactory gFactory;
 class UnreachableHost : public HostChannel {
 public:
     bool IsAlive() const override { return true; }
-    bool Post(uint32_t, uint32_t, uint32_t) override
-    {
+    bool Post(uint32_t, uint32_t, uint32_t) override {
         if (!mWarned)
             LogLine("HostChannel::Post: no host can be reached on this platform");
         mWarned = true;
@@ -28,10 +27,9 @@ private:
     bool mWarned = false;
 };
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<HostChannel> OpenHostChannel(uint64_t handle)
-{
+std::unique_ptr<HostChannel> OpenHostChannel(uint64_t handle) {
     if (handle == 0)
         return nullptr;
     HostChannelFactory factory;
@@ -44,10 +42,9 @@ std::unique_ptr<HostChannel> OpenHostChannel(uint64_t handle)
     return std::make_unique<UnreachableHost>();
 }
 
-void SetHostChannelFactory(HostChannelFactory factory)
-{
+void SetHostChannelFactory(HostChannelFactory factory) {
     std::lock_guard lock(gFactoryMutex);
     gFactory = std::move(factory);
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -7,10 +7,10 @@
 namespace tw::platform {
 
 // Message codes of the host range, both ways.
-constexpr uint32_t kHostMessage = 0;     // texts and states to the host, control codes from it
-constexpr uint32_t kHostForward = 2;     // passed on to the host unchanged
-constexpr uint32_t kHostIgnored = 100;   // answered and dropped
-constexpr uint32_t kHostQuit = 0x7fff;   // asks a test hook to quit
+constexpr uint32_t kHostMessage = 0;    // texts and states to the host, control codes from it
+constexpr uint32_t kHostForward = 2;    // passed on to the host unchanged
+constexpr uint32_t kHostIgnored = 100;  // answered and dropped
+constexpr uint32_t kHostQuit = 0x7fff;  // asks a test hook to quit
 
 class HostChannel {
 public:
@@ -34,4 +34,4 @@ std::unique_ptr<HostChannel> OpenHostChannel(uint64_t handle);
 using HostChannelFactory = std::function<std::unique_ptr<HostChannel>(uint64_t handle)>;
 void SetHostChannelFactory(HostChannelFactory factory);
 
-} // namespace tw::platform
+}  // namespace tw::platform

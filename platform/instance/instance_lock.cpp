@@ -14,14 +14,12 @@
 
 namespace tw::platform {
 
-InstanceLock::~InstanceLock()
-{
+InstanceLock::~InstanceLock() {
     if (mFd >= 0)
         close(mFd);
 }
 
-InstanceLock::Result InstanceLock::Acquire(const std::string& name)
-{
+InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
     if (mFd >= 0)
         return Result::Acquired;
     std::string folder;
@@ -56,4 +54,4 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name)
     return Result::Acquired;
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -21,4 +21,4 @@ private:
     int mFd = -1;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

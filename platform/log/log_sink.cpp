@@ -10,13 +10,9 @@ namespace {
 std::atomic<LogSink> gSink{nullptr};
 }
 
-void SetLogSink(LogSink sink)
-{
-    gSink.store(sink);
-}
+void SetLogSink(LogSink sink) { gSink.store(sink); }
 
-void LogLine(const char* format, ...)
-{
+void LogLine(const char* format, ...) {
     char line[1024];
     va_list args;
     va_start(args, format);
@@ -28,4 +24,4 @@ void LogLine(const char* format, ...)
         fprintf(stderr, "%s\n", line);
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

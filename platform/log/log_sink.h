@@ -11,4 +11,4 @@ void SetLogSink(LogSink sink);
 // One diagnostic line, printf-style, without a trailing newline.
 void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -4,13 +4,9 @@
 
 namespace tw::platform {
 
-DynamicModule::~DynamicModule()
-{
-    Close();
-}
+DynamicModule::~DynamicModule() { Close(); }
 
-bool DynamicModule::Open(const std::string& path)
-{
+bool DynamicModule::Open(const std::string& path) {
     Close();
     mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!mHandle) {
@@ -22,16 +18,12 @@ bool DynamicModule::Open(const std::string& path)
     return true;
 }
 
-void DynamicModule::Close()
-{
+void DynamicModule::Close() {
     if (mHandle)
         dlclose(mHandle);
     mHandle = nullptr;
 }
 
-void* DynamicModule::Find(const char* symbol) const
-{
-    return mHandle ? dlsym(mHandle, symbol) : nullptr;
-}
+void* DynamicModule::Find(const char* symbol) const { return mHandle ? dlsym(mHandle, symbol) : nullptr; }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -24,4 +24,4 @@ private:
     std::string mError;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -18,23 +18,18 @@
 
 namespace tw::platform {
 
-uint32_t Milliseconds()
-{
+uint32_t Milliseconds() {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SleepMilliseconds(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? ms : 0));
-}
+void SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? ms : 0)); }
 
-std::string LocalTimeText(time_t when)
-{
+std::string LocalTimeText(time_t when) {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    struct tm parts{};
+    struct tm parts {};
     if (!localtime_r(&when, &parts))
         return "??? ??? ?? ??:??:?? ????\n";
     char text[64];
@@ -44,8 +39,7 @@ std::string LocalTimeText(time_t when)
     return text;
 }
 
-std::string ExecutablePath()
-{
+std::string ExecutablePath() {
     char path[4096];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
@@ -53,15 +47,13 @@ std::string ExecutablePath()
     return std::string(path, static_cast<size_t>(length));
 }
 
-std::string ExecutableFolder()
-{
+std::string ExecutableFolder() {
     std::string path = ExecutablePath();
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string WorkingFolder()
-{
+std::string WorkingFolder() {
     char path[4096];
     if (!getcwd(path, sizeof path))
         return std::string("./");
@@ -71,54 +63,38 @@ std::string WorkingFolder()
     return folder;
 }
 
-bool SetWorkingFolder(const std::string& folder)
-{
-    return chdir(folder.c_str()) == 0;
-}
+bool SetWorkingFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 
 namespace {
 
-std::string WithSlash(std::string folder)
-{
+std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
 }
 
-std::string HomeFolder()
-{
+std::string HomeFolder() {
     const char* home = getenv("HOME");
     return WithSlash(home && *home ? home : "/tmp");
 }
 
 // XDG variables only count when they hold an absolute path.
-std::string XdgFolder(const char* variable, const char* fallbackUnderHome)
-{
+std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
     const char* value = getenv(variable);
     if (value && value[0] == '/')
         return WithSlash(value);
     return HomeFolder() + fallbackUnderHome;
 }
 
-} // namespace
+}  // namespace
 
-std::string UserDataRoot()
-{
-    return XdgFolder("XDG_DATA_HOME", ".local/share/");
-}
+std::string UserDataRoot() { return XdgFolder("XDG_DATA_HOME", ".local/share/"); }
 
-std::string CommonDataRoot()
-{
-    return UserDataRoot() + "tanglewood-common/";
-}
+std::string CommonDataRoot() { return UserDataRoot() + "tanglewood-common/"; }
 
-std::string DesktopFolder()
-{
-    return XdgFolder("XDG_DESKTOP_DIR", "Desktop/");
-}
+std::string DesktopFolder() { return XdgFolder("XDG_DESKTOP_DIR", "Desktop/"); }
 
-bool MakeFolders(const std::string& folder)
-{
+bool MakeFolders(const std::string& folder) {
     std::string path;
     size_t start = 0;
     while (start <= folder.size()) {
@@ -130,29 +106,26 @@ bool MakeFolders(const std::string& folder)
             return false;
         start = slash + 1;
     }
-    struct stat info{};
+    struct stat info {};
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 namespace {
 std::mutex gVersionMutex;
 VersionInfo gVersion;
-}
+}  // namespace
 
-void RegisterVersionInfo(const VersionInfo& info)
-{
+void RegisterVersionInfo(const VersionInfo& info) {
     std::lock_guard lock(gVersionMutex);
     gVersion = info;
 }
 
-VersionInfo GetVersionInfo()
-{
+VersionInfo GetVersionInfo() {
     std::lock_guard lock(gVersionMutex);
     return gVersion;
 }
 
-std::vector<uint8_t> FirstAdapterAddress()
-{
+std::vector<uint8_t> FirstAdapterAddress() {
     std::vector<uint8_t> address;
     struct ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
@@ -171,8 +144,7 @@ std::vector<uint8_t> FirstAdapterAddress()
     return address;
 }
 
-std::array<uint32_t, 4> NewRandomGuid()
-{
+std::array<uint32_t, 4> NewRandomGuid() {
     std::random_device source;
     std::array<uint32_t, 4> words{};
     for (uint32_t& word : words)
@@ -183,4 +155,4 @@ std::array<uint32_t, 4> NewRandomGuid()
     return words;
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -44,4 +44,4 @@ std::vector<uint8_t> FirstAdapterAddress();
 // A random 128-bit identifier (version 4 layout) as four 32-bit words.
 std::array<uint32_t, 4> NewRandomGuid();
 
-} // namespace tw::platform
+}  // namespace tw::platform

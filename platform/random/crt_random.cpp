@@ -7,24 +7,14 @@ namespace tw::platform {
 namespace {
 std::atomic<uint32_t> gState{1};
 
-uint32_t Step(uint32_t state)
-{
-    return state * 214013u + 2531011u;
-}
+uint32_t Step(uint32_t state) { return state * 214013u + 2531011u; }
 
-int Output(uint32_t state)
-{
-    return static_cast<int>((state >> 16) & 0x7fff);
-}
-} // namespace
+int Output(uint32_t state) { return static_cast<int>((state >> 16) & 0x7fff); }
+}  // namespace
 
-void SeedRand(uint32_t seed)
-{
-    gState.store(seed);
-}
+void SeedRand(uint32_t seed) { gState.store(seed); }
 
-int Rand()
-{
+int Rand() {
     uint32_t state = gState.load();
     uint32_t next;
     do {
@@ -33,10 +23,9 @@ int Rand()
     return Output(next);
 }
 
-int RandGenerator::Next()
-{
+int RandGenerator::Next() {
     mState = Step(mState);
     return Output(mState);
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -16,10 +16,10 @@ class RandGenerator {
 public:
     explicit RandGenerator(uint32_t seed = 1) : mState(seed) {}
     void Seed(uint32_t seed) { mState = seed; }
-    int Next();   // 0..kRandMax
+    int Next();  // 0..kRandMax
 
 private:
     uint32_t mState;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

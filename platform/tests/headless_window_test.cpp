@@ -5,8 +5,7 @@
 
 using namespace tw::platform;
 
-TEST(HeadlessWindow, KeyboardStateFollowsTakenMessagesAndQuitComesLast)
-{
+TEST(HeadlessWindow, KeyboardStateFollowsTakenMessagesAndQuitComesLast) {
     HeadlessWindow window;
     window.SetInputScript("key 45 shift ext\n");
     window.PostQuit(7);
@@ -28,8 +27,7 @@ TEST(HeadlessWindow, KeyboardStateFollowsTakenMessagesAndQuitComesLast)
     EXPECT_FALSE(window.TakeMessage(m));
 }
 
-TEST(HeadlessWindow, ActivateCommandChangesTheForeground)
-{
+TEST(HeadlessWindow, ActivateCommandChangesTheForeground) {
     HeadlessWindow window;
     window.SetInputScript("activate 0\n");
     EXPECT_TRUE(window.IsForeground());
@@ -39,8 +37,7 @@ TEST(HeadlessWindow, ActivateCommandChangesTheForeground)
     EXPECT_FALSE(window.IsForeground());
 }
 
-TEST(HeadlessWindow, CaptureGoesToTheRegisteredHookOrIsReportedUnavailable)
-{
+TEST(HeadlessWindow, CaptureGoesToTheRegisteredHookOrIsReportedUnavailable) {
     std::string captured;
     SetFrameCaptureHook([&](const std::string& path) { captured = path; });
     EXPECT_TRUE(RequestFrameCapture("a.png"));
@@ -51,9 +48,11 @@ TEST(HeadlessWindow, CaptureGoesToTheRegisteredHookOrIsReportedUnavailable)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("not available"), std::string::npos);
 }
 
-TEST(KeyCodes, ScancodesMapToKeyNumbers)
-{
-    struct Case { int scancode, key; bool extended; };
+TEST(KeyCodes, ScancodesMapToKeyNumbers) {
+    struct Case {
+        int scancode, key;
+        bool extended;
+    };
     const Case cases[] = {
         {4, 65, false},    // A
         {29, 90, false},   // Z
@@ -72,8 +71,7 @@ TEST(KeyCodes, ScancodesMapToKeyNumbers)
     }
 }
 
-TEST(HeadlessWindow, PostedQuitCanBeTakenAheadOfOtherMessages)
-{
+TEST(HeadlessWindow, PostedQuitCanBeTakenAheadOfOtherMessages) {
     HeadlessWindow window;
     Message close;
     close.kind = MessageKind::Close;
@@ -86,5 +84,5 @@ TEST(HeadlessWindow, PostedQuitCanBeTakenAheadOfOtherMessages)
     Message m;
     ASSERT_TRUE(window.TakeMessage(m));
     EXPECT_EQ(m.kind, MessageKind::Close);
-    EXPECT_FALSE(window.TakeMessage(m));   // the quit is gone
+    EXPECT_FALSE(window.TakeMessage(m));  // the quit is gone
 }

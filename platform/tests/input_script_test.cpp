@@ -14,30 +14,29 @@ struct Recorded {
     std::vector<bool> activations;
     std::vector<std::string> captures;
     InputScript::Player player;
-    Recorded()
-    {
+    Recorded() {
         player.emit = [this](const Message& m) { messages.push_back(m); };
         player.activate = [this](bool a) { activations.push_back(a); };
         player.capture = [this](const std::string& p) { captures.push_back(p); };
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST(InputScript, KeyWithModifiersSendsEachKeyAsAKeyboardDoes)
-{
+TEST(InputScript, KeyWithModifiersSendsEachKeyAsAKeyboardDoes) {
     InputScript script;
     script.Parse("key 13 shift alt ext\n");
     Recorded out;
     script.Play(0, out.player);
-    struct Expected { MessageKind kind; int key; bool alt, ext; };
+    struct Expected {
+        MessageKind kind;
+        int key;
+        bool alt, ext;
+    };
     const Expected expected[] = {
-        {MessageKind::KeyDown, kKeyShift, false, false},
-        {MessageKind::SystemKeyDown, kKeyAlt, true, false},
-        {MessageKind::SystemKeyDown, 13, true, true},
-        {MessageKind::SystemKeyUp, 13, true, true},
-        {MessageKind::SystemKeyUp, kKeyAlt, true, false},
-        {MessageKind::KeyUp, kKeyShift, false, false},
+        {MessageKind::KeyDown, kKeyShift, false, false},  {MessageKind::SystemKeyDown, kKeyAlt, true, false},
+        {MessageKind::SystemKeyDown, 13, true, true},     {MessageKind::SystemKeyUp, 13, true, true},
+        {MessageKind::SystemKeyUp, kKeyAlt, true, false}, {MessageKind::KeyUp, kKeyShift, false, false},
     };
     ASSERT_EQ(out.messages.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -48,13 +47,12 @@ TEST(InputScript, KeyWithModifiersSendsEachKeyAsAKeyboardDoes)
     }
 }
 
-TEST(InputScript, WaitsInRealTimeThenDeliversNothingMore)
-{
+TEST(InputScript, WaitsInRealTimeThenDeliversNothingMore) {
     InputScript script;
     script.Parse("# comment line\nclick 10 20  # trailing comment\nwait 100\nclose\n");
     Recorded out;
     script.Play(1000, out.player);
-    ASSERT_EQ(out.messages.size(), 3u); // move, left down, left up
+    ASSERT_EQ(out.messages.size(), 3u);  // move, left down, left up
     EXPECT_EQ(out.messages[0].kind, MessageKind::MouseMove);
     EXPECT_EQ(out.messages[1].kind, MessageKind::ButtonDown);
     EXPECT_EQ(out.messages[1].button, MouseButton::Left);
@@ -71,8 +69,7 @@ TEST(InputScript, WaitsInRealTimeThenDeliversNothingMore)
     EXPECT_EQ(out.messages.size(), 4u);
 }
 
-TEST(InputScript, MouseWheelCharActivateAndCapture)
-{
+TEST(InputScript, MouseWheelCharActivateAndCapture) {
     InputScript script;
     script.Parse("down right 5 6\nup middle 7 8\nwheel -2\nchar \\x41\\n\nactivate 0\ncapture shot.png\n");
     Recorded out;
@@ -80,9 +77,9 @@ TEST(InputScript, MouseWheelCharActivateAndCapture)
     std::vector<MessageKind> kinds;
     for (const Message& m : out.messages)
         kinds.push_back(m.kind);
-    const std::vector<MessageKind> expected = {
-        MessageKind::MouseMove, MessageKind::ButtonDown, MessageKind::MouseMove, MessageKind::ButtonUp,
-        MessageKind::Wheel,     MessageKind::Char,       MessageKind::Char,      MessageKind::ActivateApp};
+    const std::vector<MessageKind> expected = {MessageKind::MouseMove, MessageKind::ButtonDown, MessageKind::MouseMove,
+                                               MessageKind::ButtonUp,  MessageKind::Wheel,      MessageKind::Char,
+                                               MessageKind::Char,      MessageKind::ActivateApp};
     ASSERT_EQ(kinds, expected);
     EXPECT_EQ(out.messages[1].button, MouseButton::Right);
     EXPECT_EQ(out.messages[3].button, MouseButton::Middle);
@@ -95,13 +92,12 @@ TEST(InputScript, MouseWheelCharActivateAndCapture)
     EXPECT_EQ(out.captures, std::vector<std::string>{"shot.png"});
 }
 
-TEST(InputScript, BadCommandStopsTheScriptAtItsLine)
-{
+TEST(InputScript, BadCommandStopsTheScriptAtItsLine) {
     const char* cases[] = {
-        "close\njump 3\nclose\n",     // unknown command
-        "close\nkey 13 hyper\nclose\n", // unknown modifier
-        "close\ndown left 1\nclose\n",  // missing coordinate
-        "close\nchar \\q\nclose\n",     // bad escape
+        "close\njump 3\nclose\n",        // unknown command
+        "close\nkey 13 hyper\nclose\n",  // unknown modifier
+        "close\ndown left 1\nclose\n",   // missing coordinate
+        "close\nchar \\q\nclose\n",      // bad escape
         "close\nwheel 274\nclose\n",     // more notches than a wheel message holds
         "close\nwheel -33333332\nclose\n",
     };

@@ -22,23 +22,18 @@ using namespace tw::platform;
 
 namespace {
 
-std::string TempFolder(const char* name)
-{
-    return MakeTempFolder(std::string("tw_platform_") + name) + "/";
-}
+std::string TempFolder(const char* name) { return MakeTempFolder(std::string("tw_platform_") + name) + "/"; }
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-} // namespace
+}  // namespace
 
-TEST(CrtRandom, FifteenBitSequenceOfTheRuntime)
-{
+TEST(CrtRandom, FifteenBitSequenceOfTheRuntime) {
     SeedRand(1);
     EXPECT_EQ(Rand(), 41);
     EXPECT_EQ(Rand(), 18467);
@@ -51,8 +46,7 @@ TEST(CrtRandom, FifteenBitSequenceOfTheRuntime)
     }
 }
 
-TEST(CrtRandom, ObjectFormKeepsItsOwnSequence)
-{
+TEST(CrtRandom, ObjectFormKeepsItsOwnSequence) {
     // The object replays the runtime's sequence for its seed and leaves the shared one alone.
     RandGenerator own(1);
     SeedRand(7);
@@ -65,8 +59,7 @@ TEST(CrtRandom, ObjectFormKeepsItsOwnSequence)
     EXPECT_EQ(own.Next(), 41) << "reseeding restarts the sequence";
 }
 
-TEST(Os, LocalTimeTextMatchesCtime)
-{
+TEST(Os, LocalTimeTextMatchesCtime) {
     for (time_t when : {time_t(0), time_t(86400 * 9 + 3600 * 5 + 7), time_t(1700000000)}) {
         char expected[64];
         ASSERT_NE(ctime_r(&when, expected), nullptr);
@@ -74,15 +67,14 @@ TEST(Os, LocalTimeTextMatchesCtime)
     }
 }
 
-TEST(Os, SpecialFoldersFollowXdgVariables)
-{
+TEST(Os, SpecialFoldersFollowXdgVariables) {
     std::string root = TempFolder("xdg");
     setenv("XDG_DATA_HOME", root.c_str(), 1);
     setenv("XDG_DESKTOP_DIR", (root + "desk").c_str(), 1);
     EXPECT_EQ(UserDataRoot(), root);
     EXPECT_EQ(CommonDataRoot(), root + "tanglewood-common/");
     EXPECT_EQ(DesktopFolder(), root + "desk/");
-    setenv("XDG_DATA_HOME", "relative/path", 1); // only absolute paths count
+    setenv("XDG_DATA_HOME", "relative/path", 1);  // only absolute paths count
     const char* home = getenv("HOME");
     std::string savedHome = home ? home : "";
     setenv("HOME", root.c_str(), 1);
@@ -92,24 +84,21 @@ TEST(Os, SpecialFoldersFollowXdgVariables)
     unsetenv("XDG_DESKTOP_DIR");
 }
 
-TEST(Os, ExecutableFolderHoldsTheExecutable)
-{
+TEST(Os, ExecutableFolderHoldsTheExecutable) {
     std::string folder = ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(ExecutablePath().rfind(folder, 0), 0u);
 }
 
-TEST(Os, RandomGuidsDifferAndCarryVersionFour)
-{
+TEST(Os, RandomGuidsDifferAndCarryVersionFour) {
     auto a = NewRandomGuid();
     auto b = NewRandomGuid();
     EXPECT_NE(a, b);
     EXPECT_EQ((a[1] >> 12) & 0xf, 4u);
 }
 
-TEST(InstanceLock, SecondHolderOfTheSameNameIsAlreadyRunning)
-{
+TEST(InstanceLock, SecondHolderOfTheSameNameIsAlreadyRunning) {
     std::string runtime = TempFolder("runtime");
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     InstanceLock first, second, other;
@@ -119,32 +108,34 @@ TEST(InstanceLock, SecondHolderOfTheSameNameIsAlreadyRunning)
     unsetenv("XDG_RUNTIME_DIR");
 }
 
-TEST(Url, OnlyWebAddressesOpen)
-{
-    struct Case { const char* url; bool web; };
+TEST(Url, OnlyWebAddressesOpen) {
+    struct Case {
+        const char* url;
+        bool web;
+    };
     const Case cases[] = {
         {"http://example.com/", true},
         {"HTTPS://example.com/a?b=c&d", true},
-        {"http://", false},                  // no host
+        {"http://", false},  // no host
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"-http://x", false},                // would read as an option
-        {"http://x y", false},               // white space
-        {"http://x\ny", false},              // control character
+        {"-http://x", false},    // would read as an option
+        {"http://x y", false},   // white space
+        {"http://x\ny", false},  // control character
         {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsWebUrl(c.url), c.web) << c.url;
 }
 
-TEST(Url, ProgramGetsTheUrlAsItsOnlyArgumentWithoutAShell)
-{
+TEST(Url, ProgramGetsTheUrlAsItsOnlyArgumentWithoutAShell) {
     std::string folder = TempFolder("url");
     std::string program = folder + "browser.sh";
     std::string output = folder + "args.txt";
     {
         std::ofstream script(program);
-        script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > " << output << ".tmp\nmv " << output << ".tmp " << output << "\n";
+        script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > " << output << ".tmp\nmv " << output << ".tmp " << output
+               << "\n";
     }
     chmod(program.c_str(), 0755);
     const std::string url = "http://example.com/a;touch${IFS}" + folder + "pwned";
@@ -156,8 +147,7 @@ TEST(Url, ProgramGetsTheUrlAsItsOnlyArgumentWithoutAShell)
     EXPECT_FALSE(OpenWebUrl("file:///etc/passwd", program));
 }
 
-TEST(Url, ReturnsWhenTheChildWasReapedElsewhere)
-{
+TEST(Url, ReturnsWhenTheChildWasReapedElsewhere) {
     // With SIGCHLD ignored the kernel reaps children itself and waitpid answers ECHILD.
     struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;

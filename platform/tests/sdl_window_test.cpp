@@ -11,16 +11,14 @@ namespace {
 
 class SdlWindowTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_TRUE(mWindow.Create(WindowOptions{"test", 480, 360}));
     }
     SdlWindow mWindow;
 };
 
-TEST_F(SdlWindowTest, StartsAtTheCornerAndMovesByItsFrame)
-{
+TEST_F(SdlWindowTest, StartsAtTheCornerAndMovesByItsFrame) {
     const ScreenRect created = mWindow.GetFrameRect();
     EXPECT_EQ(created.left, 0);
     EXPECT_EQ(created.top, 0);
@@ -37,8 +35,7 @@ TEST_F(SdlWindowTest, StartsAtTheCornerAndMovesByItsFrame)
     EXPECT_EQ(moved.right - moved.left, 480) << "moving keeps the size";
 }
 
-TEST_F(SdlWindowTest, ReportsTheMonitorItLiesOn)
-{
+TEST_F(SdlWindowTest, ReportsTheMonitorItLiesOn) {
     ScreenRect whole, work;
     ASSERT_TRUE(mWindow.GetMonitorArea(false, whole));
     ASSERT_TRUE(mWindow.GetMonitorArea(true, work));
@@ -51,14 +48,13 @@ TEST_F(SdlWindowTest, ReportsTheMonitorItLiesOn)
     EXPECT_LE(work.bottom, whole.bottom);
 }
 
-TEST(SdlWindowUncreated, KnowsNoPlaceAndNoMonitor)
-{
+TEST(SdlWindowUncreated, KnowsNoPlaceAndNoMonitor) {
     SdlWindow window;
     ScreenRect area;
     EXPECT_FALSE(window.GetMonitorArea(false, area));
     const ScreenRect frame = window.GetFrameRect();
     EXPECT_EQ(frame.right - frame.left, 0);
-    window.MoveFrameTo(10, 10);   // nothing to move, and no crash
+    window.MoveFrameTo(10, 10);  // nothing to move, and no crash
 }
 
 }  // namespace

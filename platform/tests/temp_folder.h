@@ -15,18 +15,15 @@ namespace tw::testing_support {
 
 class TempFolderJanitor {
 public:
-    static TempFolderJanitor& Get()
-    {
+    static TempFolderJanitor& Get() {
         static TempFolderJanitor janitor;
         return janitor;
     }
-    void Add(const std::filesystem::path& folder)
-    {
+    void Add(const std::filesystem::path& folder) {
         std::lock_guard<std::mutex> lock(mMutex);
         mFolders.push_back(folder);
     }
-    ~TempFolderJanitor()
-    {
+    ~TempFolderJanitor() {
         // A test may have left the working folder inside one of them: step out first.
         std::error_code error;
         std::filesystem::current_path(::testing::TempDir(), error);
@@ -42,8 +39,7 @@ private:
 }  // namespace tw::testing_support
 
 // <temp dir>/<prefix>_<test name>_<pid>, empty; the path has no trailing separator.
-inline std::string MakeTempFolder(const std::string& prefix)
-{
+inline std::string MakeTempFolder(const std::string& prefix) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = prefix + "_" + (info ? std::string(info->test_suite_name()) + "_" + info->name() : "") + "_" +
                        std::to_string(getpid());

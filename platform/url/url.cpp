@@ -11,8 +11,7 @@
 
 namespace tw::platform {
 
-bool IsWebUrl(const std::string& url)
-{
+bool IsWebUrl(const std::string& url) {
     size_t schemeLength;
     if (strncasecmp(url.c_str(), "http://", 7) == 0)
         schemeLength = 7;
@@ -28,8 +27,7 @@ bool IsWebUrl(const std::string& url)
     return true;
 }
 
-bool OpenWebUrl(const std::string& url, const std::string& program)
-{
+bool OpenWebUrl(const std::string& url, const std::string& program) {
     if (!IsWebUrl(url)) {
         LogLine("OpenWebUrl: refused to open a non-web address");
         return false;
@@ -64,4 +62,4 @@ bool OpenWebUrl(const std::string& url, const std::string& program)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -11,4 +11,4 @@ bool IsWebUrl(const std::string& url);
 // web URLs. True when the program was started.
 bool OpenWebUrl(const std::string& url, const std::string& program = std::string());
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -2,14 +2,12 @@
 
 namespace tw::platform {
 
-void ActivatingClickDetector::OnFocusGained(uint32_t now)
-{
+void ActivatingClickDetector::OnFocusGained(uint32_t now) {
     mFocusPending = true;
     mFocusTime = now;
 }
 
-bool ActivatingClickDetector::OnButtonDown(uint32_t now)
-{
+bool ActivatingClickDetector::OnButtonDown(uint32_t now) {
     if (!mFocusPending)
         return false;
     mFocusPending = false;
@@ -17,4 +15,4 @@ bool ActivatingClickDetector::OnButtonDown(uint32_t now)
     return now - mFocusTime <= kWindowMs;
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

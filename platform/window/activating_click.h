@@ -22,4 +22,4 @@ private:
     uint32_t mFocusTime = 0;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -24,15 +24,15 @@ constexpr int kKeyDown = 40;
 constexpr int kKeyPrintScreen = 44;
 constexpr int kKeyInsert = 45;
 constexpr int kKeyDelete = 46;
-constexpr int kKey0 = 48;   // digits 48..57
-constexpr int kKeyA = 65;   // letters 65..90
-constexpr int kKeyNumpad0 = 96;   // 96..105
+constexpr int kKey0 = 48;        // digits 48..57
+constexpr int kKeyA = 65;        // letters 65..90
+constexpr int kKeyNumpad0 = 96;  // 96..105
 constexpr int kKeyMultiply = 106;
 constexpr int kKeyAdd = 107;
 constexpr int kKeySubtract = 109;
 constexpr int kKeyDecimal = 110;
 constexpr int kKeyDivide = 111;
-constexpr int kKeyF1 = 112; // F1..F12 112..123
+constexpr int kKeyF1 = 112;  // F1..F12 112..123
 constexpr int kKeyNumLock = 144;
 constexpr int kKeyScrollLock = 145;
 constexpr int kKeySemicolon = 186;
@@ -48,11 +48,11 @@ constexpr int kKeyRightBracket = 221;
 constexpr int kKeyQuote = 222;
 
 struct KeyMapping {
-    int key = 0;           // 0 when the scancode has no key number
-    bool extended = false; // the key sits on the extended part of the keyboard
+    int key = 0;            // 0 when the scancode has no key number
+    bool extended = false;  // the key sits on the extended part of the keyboard
 };
 
 // Maps an SDL scancode (SDL_Scancode value) to the key number.
 KeyMapping MapScancode(int scancode);
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -8,8 +8,7 @@ namespace tw::platform {
 
 class KeyboardState {
 public:
-    void Apply(const Message& message)
-    {
+    void Apply(const Message& message) {
         if (message.key <= 0 || message.key >= 256)
             return;
         if (message.kind == MessageKind::KeyDown || message.kind == MessageKind::SystemKeyDown)
@@ -24,4 +23,4 @@ private:
     std::bitset<256> mHeld;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -2,21 +2,18 @@
 
 namespace tw::platform {
 
-void MessageQueue::Push(const Message& message)
-{
+void MessageQueue::Push(const Message& message) {
     std::lock_guard lock(mMutex);
     mMessages.push_back(message);
 }
 
-void MessageQueue::PostQuit(int code)
-{
+void MessageQueue::PostQuit(int code) {
     std::lock_guard lock(mMutex);
     mQuitPosted = true;
     mQuitCode = code;
 }
 
-bool MessageQueue::TakeQuit(int& code)
-{
+bool MessageQueue::TakeQuit(int& code) {
     std::lock_guard lock(mMutex);
     if (!mQuitPosted)
         return false;
@@ -25,8 +22,7 @@ bool MessageQueue::TakeQuit(int& code)
     return true;
 }
 
-bool MessageQueue::Take(Message& out)
-{
+bool MessageQueue::Take(Message& out) {
     std::lock_guard lock(mMutex);
     if (mMessages.empty()) {
         if (!mQuitPosted)
@@ -43,21 +39,18 @@ bool MessageQueue::Take(Message& out)
     return true;
 }
 
-bool MessageQueue::IsIdle()
-{
+bool MessageQueue::IsIdle() {
     std::lock_guard lock(mMutex);
     return mMessages.empty() && !mQuitPosted;
 }
 
-void MessageQueue::StartTimer(int ms, uint32_t now)
-{
+void MessageQueue::StartTimer(int ms, uint32_t now) {
     std::lock_guard lock(mMutex);
     mTimerMs = ms;
     mTimerDue = now + static_cast<uint32_t>(ms);
 }
 
-void MessageQueue::QueueDueTimer(uint32_t now)
-{
+void MessageQueue::QueueDueTimer(uint32_t now) {
     std::lock_guard lock(mMutex);
     if (mTimerMs <= 0 || static_cast<int32_t>(now - mTimerDue) < 0)
         return;
@@ -67,4 +60,4 @@ void MessageQueue::QueueDueTimer(uint32_t now)
     mMessages.push_back(timer);
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -37,4 +37,4 @@ private:
     KeyboardState mKeys;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

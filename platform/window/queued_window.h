@@ -17,8 +17,7 @@ public:
 
 protected:
     // Queues the timer message when it is due, then takes the oldest message.
-    bool TakeQueued(Message& out, uint32_t now)
-    {
+    bool TakeQueued(Message& out, uint32_t now) {
         mQueue.QueueDueTimer(now);
         return mQueue.Take(out);
     }
@@ -26,4 +25,4 @@ protected:
     MessageQueue mQueue;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

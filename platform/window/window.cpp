@@ -14,20 +14,15 @@ namespace {
 std::mutex gCaptureMutex;
 FrameCaptureHook gCaptureHook;
 
-const char* BackEndName()
-{
+const char* BackEndName() {
     const char* name = getenv("TW_PLATFORM");
     return name && *name ? name : "sdl";
 }
-} // namespace
+}  // namespace
 
-bool IsHeadless()
-{
-    return strcmp(BackEndName(), "headless") == 0;
-}
+bool IsHeadless() { return strcmp(BackEndName(), "headless") == 0; }
 
-std::unique_ptr<Window> MakeWindow()
-{
+std::unique_ptr<Window> MakeWindow() {
     const char* name = BackEndName();
     if (strcmp(name, "headless") == 0) {
         auto window = std::make_unique<HeadlessWindow>();
@@ -42,14 +37,12 @@ std::unique_ptr<Window> MakeWindow()
     return nullptr;
 }
 
-void SetFrameCaptureHook(FrameCaptureHook hook)
-{
+void SetFrameCaptureHook(FrameCaptureHook hook) {
     std::lock_guard lock(gCaptureMutex);
     gCaptureHook = std::move(hook);
 }
 
-bool RequestFrameCapture(const std::string& path)
-{
+bool RequestFrameCapture(const std::string& path) {
     FrameCaptureHook hook;
     {
         std::lock_guard lock(gCaptureMutex);
@@ -63,4 +56,4 @@ bool RequestFrameCapture(const std::string& path)
     return true;
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

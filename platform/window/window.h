@@ -9,33 +9,33 @@ namespace tw::platform {
 
 enum class MessageKind {
     None,
-    Quit,             // ends the message loop (quitCode)
-    Close,            // the window's close button
+    Quit,   // ends the message loop (quitCode)
+    Close,  // the window's close button
     Destroy,
-    Size,             // minimised (true) or restored
+    Size,  // minimised (true) or restored
     Paint,
-    ActivateApp,      // active
-    SetCursor,        // overClient
-    MouseActivate,    // the button press that follows activated the window
-    PositionChanging, // x, y, width, height: the new placement
-    PositionChanged,  // x, y, width, height
+    ActivateApp,       // active
+    SetCursor,         // overClient
+    MouseActivate,     // the button press that follows activated the window
+    PositionChanging,  // x, y, width, height: the new placement
+    PositionChanged,   // x, y, width, height
     DisplayChange,
     Timer,
-    MouseMove,        // x, y
+    MouseMove,  // x, y
     MouseLeave,
-    MouseHover,       // x, y
-    ButtonDown,       // button, x, y, keys
-    ButtonUp,         // button, x, y, keys
-    Wheel,            // wheelDelta, x, y, keys
-    KeyDown,          // key, extended, altHeld
+    MouseHover,  // x, y
+    ButtonDown,  // button, x, y, keys
+    ButtonUp,    // button, x, y, keys
+    Wheel,       // wheelDelta, x, y, keys
+    KeyDown,     // key, extended, altHeld
     KeyUp,
     SystemKeyDown,
     SystemKeyUp,
-    Char,             // character
-    CaptureChanged,   // captureToSelf: the new capture owner is this window
-    HostMessage,      // first, second: a host's message (code 0 of the host range)
-    HostForward,      // first, second: to be passed on to the host unchanged
-    HostIgnored,      // a host-range message that is answered and dropped
+    Char,            // character
+    CaptureChanged,  // captureToSelf: the new capture owner is this window
+    HostMessage,     // first, second: a host's message (code 0 of the host range)
+    HostForward,     // first, second: to be passed on to the host unchanged
+    HostIgnored,     // a host-range message that is answered and dropped
 };
 
 enum class MouseButton { Left, Right, Middle, Extra1, Extra2 };
@@ -49,11 +49,11 @@ struct Message {
     int x = 0, y = 0;
     int width = 0, height = 0;
     MouseButton button = MouseButton::Left;
-    int keys = 0;          // kMouseKey* held during a mouse message
-    int wheelDelta = 0;    // > 0 forward
-    int key = 0;           // key number (key_codes.h)
-    bool extended = false; // extended-key bit
-    bool altHeld = false;  // Alt held (context bit of system-key messages)
+    int keys = 0;           // kMouseKey* held during a mouse message
+    int wheelDelta = 0;     // > 0 forward
+    int key = 0;            // key number (key_codes.h)
+    bool extended = false;  // extended-key bit
+    bool altHeld = false;   // Alt held (context bit of system-key messages)
     uint32_t character = 0;
     bool minimised = false;
     bool active = false;
@@ -138,4 +138,4 @@ void SetFrameCaptureHook(FrameCaptureHook hook);
 // Runs the hook, or logs that capture is not available. False without a hook.
 bool RequestFrameCapture(const std::string& path);
 
-} // namespace tw::platform
+}  // namespace tw::platform

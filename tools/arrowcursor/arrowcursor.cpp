@@ -14,8 +14,7 @@ constexpr int kSide = 32;
 const double kOutline[][2] = {{0, -0.3}, {0, 19}, {4.6, 14.8}, {7.8, 22}, {11, 20.6}, {7.9, 13.8}, {13.6, 13.8}};
 constexpr int kCorners = sizeof kOutline / sizeof kOutline[0];
 
-bool Inside(double x, double y)
-{
+bool Inside(double x, double y) {
     bool inside = false;
     for (int i = 0, j = kCorners - 1; i < kCorners; j = i++) {
         const double xi = kOutline[i][0], yi = kOutline[i][1], xj = kOutline[j][0], yj = kOutline[j][1];
@@ -27,13 +26,11 @@ bool Inside(double x, double y)
 
 // Pixel (x, y) belongs to the arrow when its centre lies inside the outline (or on its left or top
 // edge, so the tip and the left side are covered).
-bool Covered(int x, int y)
-{
+bool Covered(int x, int y) {
     return x >= 0 && y >= 0 && x < kSide && y < kSide && (Inside(x + 0.5, y + 0.5) || Inside(x + 0.01, y + 0.01));
 }
 
-void Append(png_structp png, png_bytep data, png_size_t length)
-{
+void Append(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
@@ -42,8 +39,7 @@ void Flush(png_structp) {}
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: arrowcursor OUTPUT.cpp\n");
         return 2;

@@ -24,8 +24,7 @@ constexpr int kWidth = int(1820 * kScale), kHeight = int(820 * kScale);
 
 struct Image {
     std::vector<uint8_t> rgb = std::vector<uint8_t>(size_t(kWidth * kHeight * 3), 24);
-    void Put(int x, int y, uint32_t colour)
-    {
+    void Put(int x, int y, uint32_t colour) {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
             return;
         uint8_t* p = &rgb[size_t((y * kWidth + x) * 3)];
@@ -33,24 +32,21 @@ struct Image {
         p[1] = uint8_t(colour >> 8);
         p[2] = uint8_t(colour);
     }
-    void Dot(const TVec2& at, int radius, uint32_t colour)
-    {
+    void Dot(const TVec2& at, int radius, uint32_t colour) {
         const int cx = int((at.x - kLeft) * kScale), cy = int((at.y - kTop) * kScale);
         for (int y = -radius; y <= radius; ++y)
             for (int x = -radius; x <= radius; ++x)
                 if (x * x + y * y <= radius * radius)
                     Put(cx + x, cy + y, colour);
     }
-    void Line(const TVec2& a, const TVec2& b, uint32_t colour)
-    {
+    void Line(const TVec2& a, const TVec2& b, uint32_t colour) {
         const int steps = int((b - a).Length() * kScale) + 1;
         for (int i = 0; i <= steps; ++i)
             Dot(a + (b - a) * (float(i) / float(steps)), 2, colour);
     }
 };
 
-uint32_t CellColour(const FloorCell& cell)
-{
+uint32_t CellColour(const FloorCell& cell) {
     if (cell.mObstacle)
         return 0x5a3a22;
     if (cell.mFixedA)
@@ -62,8 +58,7 @@ uint32_t CellColour(const FloorCell& cell)
     return 0xb8b8b8;
 }
 
-bool WritePng(const char* path, const Image& image)
-{
+bool WritePng(const char* path, const Image& image) {
     FILE* file = std::fopen(path, "wb");
     if (!file)
         return false;
@@ -86,10 +81,9 @@ bool WritePng(const char* path, const Image& image)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: floor_map OUT.png [ASSET_FOLDER]\n");
         return 2;

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: mvecconv FONT.ttf OUTPUT.mvec\n");
         return 2;

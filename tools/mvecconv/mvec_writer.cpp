@@ -27,21 +27,26 @@ struct Segment {
 struct Contour {
     Point start;
     std::vector<Segment> segments;
-    std::vector<Point> polygon;   // flattened, for nesting tests
+    std::vector<Point> polygon;  // flattened, for nesting tests
 };
 
 Point Mid(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 // FreeType's outline walk, collecting contours; cubics become quadratics.
 struct Collector {
-    double tolerance = 1;   // design units
+    double tolerance = 1;  // design units
     std::vector<Contour> contours;
     Point pen;
     static Point P(const FT_Vector* v) { return {double(v->x), double(v->y)}; }
-    void Line(Point to) { contours.back().segments.push_back({false, {}, to}); pen = to; }
-    void Quad(Point c, Point to) { contours.back().segments.push_back({true, c, to}); pen = to; }
-    void Cubic(Point c1, Point c2, Point to, int depth)
-    {
+    void Line(Point to) {
+        contours.back().segments.push_back({false, {}, to});
+        pen = to;
+    }
+    void Quad(Point c, Point to) {
+        contours.back().segments.push_back({true, c, to});
+        pen = to;
+    }
+    void Cubic(Point c1, Point c2, Point to, int depth) {
         // Split in halves until one quadratic (control at the meeting point of the end tangents,
         // estimated as (3(c1 + c2) - p0 - p3) / 4) stands for each piece closely enough.
         const Point p0 = pen;
@@ -56,31 +61,26 @@ struct Collector {
     }
 };
 
-int MoveTo(const FT_Vector* to, void* user)
-{
+int MoveTo(const FT_Vector* to, void* user) {
     auto* c = static_cast<Collector*>(user);
     c->contours.push_back({});
     c->contours.back().start = c->pen = Collector::P(to);
     return 0;
 }
-int LineTo(const FT_Vector* to, void* user)
-{
+int LineTo(const FT_Vector* to, void* user) {
     static_cast<Collector*>(user)->Line(Collector::P(to));
     return 0;
 }
-int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
-{
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     static_cast<Collector*>(user)->Quad(Collector::P(control), Collector::P(to));
     return 0;
 }
-int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
-{
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
     static_cast<Collector*>(user)->Cubic(Collector::P(c1), Collector::P(c2), Collector::P(to), 0);
     return 0;
 }
 
-void Flatten(Contour& c)
-{
+void Flatten(Contour& c) {
     Point pen = c.start;
     c.polygon = {pen};
     for (const Segment& s : c.segments) {
@@ -93,8 +93,7 @@ void Flatten(Contour& c)
     }
 }
 
-bool Inside(const std::vector<Point>& polygon, Point p)
-{
+bool Inside(const std::vector<Point>& polygon, Point p) {
     bool in = false;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Point a = polygon[i], b = polygon[j];
@@ -104,8 +103,7 @@ bool Inside(const std::vector<Point>& polygon, Point p)
     return in;
 }
 
-double Area(const std::vector<Point>& polygon)
-{
+double Area(const std::vector<Point>& polygon) {
     double sum = 0;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
         sum += polygon[j].x * polygon[i].y - polygon[i].x * polygon[j].y;
@@ -114,8 +112,7 @@ double Area(const std::vector<Point>& polygon)
 
 // The contours that contain contour i (tested with a point of it, and the larger area so that
 // touching contours do not count each other).
-std::vector<int> Containers(const std::vector<Contour>& contours, int i)
-{
+std::vector<int> Containers(const std::vector<Contour>& contours, int i) {
     std::vector<int> answer;
     for (int j = 0; j < int(contours.size()); ++j) {
         if (j == i || contours[j].polygon.size() < 3 || contours[i].polygon.empty())
@@ -136,13 +133,11 @@ public:
     void Command(uint8_t c) { bytes.push_back(c); }
     void Byte(uint8_t b) { bytes.push_back(b); }
     // y is negated: the engine's y grows downward.
-    void Coord(Point p)
-    {
+    void Coord(Point p) {
         Value(std::lround(p.x * mScale));
         Value(-std::lround(p.y * mScale));
     }
-    void Value(long v)
-    {
+    void Value(long v) {
         if (v < INT16_MIN || v > INT16_MAX)
             ok = false;
         const uint16_t u = uint16_t(int16_t(std::clamp<long>(v, INT16_MIN, INT16_MAX)));
@@ -151,10 +146,9 @@ public:
     }
     // A quadratic is drawn as three chords; split it while they would stray from the curve by
     // more than the tolerance (glyph units).
-    void Curve(Point p0, Point c, Point e, int depth)
-    {
+    void Curve(Point p0, Point c, Point e, int depth) {
         const double dx = p0.x - 2 * c.x + e.x, dy = p0.y - 2 * c.y + e.y;
-        const double chordError = std::sqrt(dx * dx + dy * dy) / 36.0 * mScale;   // glyph units
+        const double chordError = std::sqrt(dx * dx + dy * dy) / 36.0 * mScale;  // glyph units
         if (depth < 6 && chordError > mTolerance) {
             const Point a = Mid(p0, c), b = Mid(c, e), m = Mid(a, b);
             Curve(p0, a, m, depth + 1);
@@ -165,8 +159,7 @@ public:
         Coord(c);
         Coord(e);
     }
-    void WriteContour(const Contour& contour)
-    {
+    void WriteContour(const Contour& contour) {
         Command(kMove);
         Coord(contour.start);
         Point pen = contour.start;
@@ -196,8 +189,7 @@ struct Glyph {
     std::vector<uint8_t> outline;
 };
 
-void Put16(std::vector<uint8_t>& out, size_t at, long v)
-{
+void Put16(std::vector<uint8_t>& out, size_t at, long v) {
     const uint16_t u = uint16_t(int16_t(v));
     out[at] = uint8_t(u);
     out[at + 1] = uint8_t(u >> 8);
@@ -205,17 +197,14 @@ void Put16(std::vector<uint8_t>& out, size_t at, long v)
 
 }  // namespace
 
-const TCodeRanges& DefaultCodeRanges()
-{
-    static const TCodeRanges ranges = {{0x20, 0x7E},     {0xA0, 0xFF},     {0x100, 0x17F},
-                                       {0x2010, 0x205E}, {0x20A0, 0x20CF}, {0x2100, 0x2183},
-                                       {0xFFFD, 0xFFFD}};
+const TCodeRanges& DefaultCodeRanges() {
+    static const TCodeRanges ranges = {{0x20, 0x7E},     {0xA0, 0xFF},     {0x100, 0x17F},  {0x2010, 0x205E},
+                                       {0x20A0, 0x20CF}, {0x2100, 0x2183}, {0xFFFD, 0xFFFD}};
     return ranges;
 }
 
 bool ConvertFontToMvec(const std::string& fontPath, const TCodeRanges& ranges, std::vector<uint8_t>* image,
-                       std::string* error)
-{
+                       std::string* error) {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
@@ -225,8 +214,7 @@ bool ConvertFontToMvec(const std::string& fontPath, const TCodeRanges& ranges, s
     struct Closer {
         FT_Library& l;
         FT_Face& f;
-        ~Closer()
-        {
+        ~Closer() {
             if (f)
                 FT_Done_Face(f);
             FT_Done_FreeType(l);

@@ -58,8 +58,8 @@ std::string DecipherScore(const std::string& keyText, const std::string& base64)
     if (base64.empty() || base64.size() % 4 != 0)
         return "";
     std::vector<unsigned char> bytes(base64.size() / 4 * 3);
-    int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(base64.data()),
-                                 int(base64.size()));
+    int length =
+        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(base64.data()), int(base64.size()));
     if (length < 0)
         return "";
     for (size_t i = base64.size(); i > 0 && base64[i - 1] == '='; --i)

@@ -101,12 +101,8 @@ std::string ScoreServer::Answer(Request& request, int* status) {
     case Fault::NoLists: return "<?xml version=\"1.0\"?>\n<hiscore></hiscore>";
     case Fault::BadNumbers:
         return "<hiscore><scores><score name=\"x\" score=\"lots\" rank=\"first\"/></scores></hiscore>";
-    case Fault::Error500:
-        *status = 500;
-        return "<html><body><h1>500 Internal Server Error</h1></body></html>";
-    case Fault::Busy503:
-        *status = 503;
-        return Message("Server busy");
+    case Fault::Error500: *status = 500; return "<html><body><h1>500 Internal Server Error</h1></body></html>";
+    case Fault::Busy503: *status = 503; return Message("Server busy");
     default: break;
     }
     if (request.path != "/go/hiscore") {
@@ -146,7 +142,7 @@ std::string ScoreServer::AnswerScores(const Request& request) {
     for (int i = 0; i < wanted; ++i) {
         const ScoreRow& row = rows[size_t(i)];
         if (i == 0 || rows[size_t(i - 1)].score != row.score)
-            rank = i + 1;   // equal scores share a rank
+            rank = i + 1;  // equal scores share a rank
         xml += "<score rank=\"" + std::to_string(rank) + "\" score=\"" + std::to_string(row.score) + "\" name=\"" +
                Escape(row.name) + "\" anonymous=\"" + (row.anonymous ? "true" : "false") + "\"";
         if (!row.data.empty())

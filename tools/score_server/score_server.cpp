@@ -312,9 +312,9 @@ void ScoreServer::HandleConnection(int fd) {
         while (!mStopping.load() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const std::string type = status == 200 && answer.compare(0, 1, "<") == 0 && answer.find("<html") == std::string::npos
-                                 ? "text/xml"
-                                 : "text/html";
+    const std::string type =
+        status == 200 && answer.compare(0, 1, "<") == 0 && answer.find("<html") == std::string::npos ? "text/xml"
+                                                                                                     : "text/html";
     if (fault == Fault::Huge) {
         connection.Write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n<hiscore>");
         const std::string chunk(65536, 'x');

@@ -14,16 +14,16 @@ namespace tw::scoreserver {
 
 enum class Fault {
     None,
-    Slow,         // answers after the slow delay
-    Silent,       // accepts and never answers
-    Huge,         // an endless answer
-    NotXml,       // text that is no XML
-    NoHiscore,    // XML without a hiscore root
-    NoLists,      // hiscore without tables or scores
-    BadNumbers,   // score and rank attributes that are no numbers
-    CutShort,     // closes before the stated Content-Length
-    Error500,     // an HTML error page with status 500
-    Busy503,      // status 503 with a message
+    Slow,        // answers after the slow delay
+    Silent,      // accepts and never answers
+    Huge,        // an endless answer
+    NotXml,      // text that is no XML
+    NoHiscore,   // XML without a hiscore root
+    NoLists,     // hiscore without tables or scores
+    BadNumbers,  // score and rank attributes that are no numbers
+    CutShort,    // closes before the stated Content-Length
+    Error500,    // an HTML error page with status 500
+    Busy503,     // status 503 with a message
 };
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -31,10 +31,10 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 struct Request {
     std::string method;
     std::string path;
-    Pairs params;       // query (and form body) parameters in order, decoded
+    Pairs params;  // query (and form body) parameters in order, decoded
     Pairs headers;
     std::string body;
-    std::string deciphered;   // the score parameter's text, when one came
+    std::string deciphered;  // the score parameter's text, when one came
 };
 
 struct ScoreRow {
@@ -48,8 +48,8 @@ struct ScoreRow {
 };
 
 struct TlsFiles {
-    std::string certificate;   // PEM, the server's chain
-    std::string privateKey;    // PEM
+    std::string certificate;  // PEM, the server's chain
+    std::string privateKey;   // PEM
 };
 
 // Deciphers a Base64 score text with the game's key text; "" when it does not decipher.
@@ -67,9 +67,9 @@ public:
 
     // Listens on 127.0.0.1 (port 0: the system picks) and serves on a thread of its own.
     bool Start(int port = 0, const TlsFiles* tls = nullptr);
-    void Stop();   // joins the serving thread
+    void Stop();  // joins the serving thread
     int GetPort() const { return mPort; }
-    std::string GetUrl() const;   // the line for "hiscoreserver.txt"
+    std::string GetUrl() const;  // the line for "hiscoreserver.txt"
 
     void SetFault(Fault fault) { mFault.store(fault); }
     void SetSlowMs(int ms) { mSlowMs.store(ms); }
@@ -96,7 +96,7 @@ private:
     const std::string mKeyText;
     int mListenFd = -1;
     int mPort = 0;
-    void* mTls = nullptr;   // SSL_CTX
+    void* mTls = nullptr;  // SSL_CTX
     std::thread mThread;
     std::atomic<bool> mStopping{false};
     std::atomic<Fault> mFault{Fault::None};
@@ -109,7 +109,7 @@ private:
     bool mHasFixedAnswer = false;
     std::vector<std::pair<std::string, std::string>> mTables;
     std::map<std::string, std::string> mAccounts;
-    std::map<std::string, std::vector<ScoreRow>> mScores;   // per game-mode id, best first
+    std::map<std::string, std::vector<ScoreRow>> mScores;  // per game-mode id, best first
     std::vector<Request> mRequests;
 };
 

@@ -17,8 +17,7 @@ namespace {
 
 using Settings = std::map<std::string, double>;
 
-bool ReadSettings(const char* path, Settings* settings)
-{
+bool ReadSettings(const char* path, Settings* settings) {
     std::ifstream in(path);
     if (!in)
         return false;
@@ -34,15 +33,13 @@ bool ReadSettings(const char* path, Settings* settings)
     return true;
 }
 
-double Get(const Settings& settings, const char* key, double fallback)
-{
+double Get(const Settings& settings, const char* key, double fallback) {
     const auto it = settings.find(key);
     return it != settings.end() ? it->second : fallback;
 }
 
 // Coverage 0..1 of the star at a pixel centre, measured from the picture's centre.
-double Intensity(const Settings& s, double x, double y)
-{
+double Intensity(const Settings& s, double x, double y) {
     const double pi = 3.14159265358979;
     const double glowRadius = Get(s, "glow", 3);
     double value = Get(s, "glow_strength", 1) * std::exp(-(x * x + y * y) / (glowRadius * glowRadius));
@@ -60,8 +57,7 @@ double Intensity(const Settings& s, double x, double y)
     return std::clamp(value, 0.0, 1.0);
 }
 
-bool WritePng(const char* path, int size, const std::vector<unsigned char>& rgba)
-{
+bool WritePng(const char* path, int size, const std::vector<unsigned char>& rgba) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr)
         return false;
@@ -85,8 +81,7 @@ bool WritePng(const char* path, int size, const std::vector<unsigned char>& rgba
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: stargen source.star output.png\n");
         return 2;

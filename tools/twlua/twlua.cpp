@@ -18,8 +18,7 @@ struct StreamReader {
     char buffer[4096];
 };
 
-const char* ReadStream(lua_State*, void* ud, size_t* size)
-{
+const char* ReadStream(lua_State*, void* ud, size_t* size) {
     StreamReader* reader = static_cast<StreamReader*>(ud);
     size_t n = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->stream);
     if (n == 0)
@@ -29,8 +28,7 @@ const char* ReadStream(lua_State*, void* ud, size_t* size)
 }
 
 // Loads standard input (null path) or the file as a chunk; pushes the function or a message.
-int LoadScript(lua_State* L, const char* path)
-{
+int LoadScript(lua_State* L, const char* path) {
     StreamReader reader;
     if (path == nullptr) {
         reader.stream = stdin;
@@ -48,8 +46,7 @@ int LoadScript(lua_State* L, const char* path)
 }
 
 // The error value on top as text; wide messages as UTF-8.
-std::string ErrorText(lua_State* L)
-{
+std::string ErrorText(lua_State* L) {
     int t = lua_type(L, -1);
     if (t == LUA_TSTRING || t == LUA_TNUMBER)
         return std::string(lua_tostring(L, -1), lua_strlen(L, -1));
@@ -61,16 +58,14 @@ std::string ErrorText(lua_State* L)
     return std::string("(error object is a ") + lua_typename(L, t) + " value)";
 }
 
-int Usage()
-{
+int Usage() {
     std::fprintf(stderr, "usage: twlua [--math] [script | -]\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bool math = false;
     const char* script = nullptr;
     for (int i = 1; i < argc; i++) {

@@ -10,8 +10,7 @@
 
 namespace {
 
-int WriteChunk(lua_State*, const void* p, size_t size, void* ud)
-{
+int WriteChunk(lua_State*, const void* p, size_t size, void* ud) {
     return std::fwrite(p, 1, size, static_cast<FILE*>(ud)) == size ? 0 : 1;
 }
 
@@ -20,8 +19,7 @@ struct FileReader {
     char buffer[4096];
 };
 
-const char* ReadFile(lua_State*, void* ud, size_t* size)
-{
+const char* ReadFile(lua_State*, void* ud, size_t* size) {
     FileReader* reader = static_cast<FileReader*>(ud);
     size_t n = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->stream);
     if (n == 0)
@@ -32,8 +30,7 @@ const char* ReadFile(lua_State*, void* ud, size_t* size)
 
 // Compiles the file named by an ordinary path; pushes the function or a message. The chunk
 // carries sourceName, or "@path" when none is given.
-int LoadScript(lua_State* L, const char* path, const char* sourceName)
-{
+int LoadScript(lua_State* L, const char* path, const char* sourceName) {
     FileReader reader;
     reader.stream = std::fopen(path, "rb");
     if (reader.stream == nullptr) {
@@ -46,16 +43,14 @@ int LoadScript(lua_State* L, const char* path, const char* sourceName)
     return status;
 }
 
-int Usage()
-{
+int Usage() {
     std::fprintf(stderr, "usage: twluac [-o output] [-s source-name] script\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char* output = "luac.out";
     const char* input = nullptr;
     const char* sourceName = nullptr;

@@ -9,8 +9,7 @@
 
 namespace {
 
-void ReadEverySwitch(const TString& line)
-{
+void ReadEverySwitch(const TString& line) {
     SetEngineCommandLine(line);
     HasPqSwitch();
     HasSwitch(line, "-wd=");
@@ -25,8 +24,7 @@ void ReadEverySwitch(const TString& line)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     ReadEverySwitch(TString(text.c_str(), int(text.size())));
 

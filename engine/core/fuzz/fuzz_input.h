@@ -11,8 +11,7 @@
 
 // Fields are separated by the record-separator byte 0x1E. Always `count` fields: missing ones are
 // empty and the last one takes the rest of the input, separators included.
-inline std::vector<std::string> SplitFuzzInput(const uint8_t* data, size_t size, size_t count)
-{
+inline std::vector<std::string> SplitFuzzInput(const uint8_t* data, size_t size, size_t count) {
     std::vector<std::string> fields;
     const char* text = reinterpret_cast<const char*>(data);
     size_t start = 0;
@@ -28,8 +27,7 @@ inline std::vector<std::string> SplitFuzzInput(const uint8_t* data, size_t size,
 }
 
 // The text packed as a "ZXML" block: "ZXML", packed length, plain length, zlib data.
-inline std::string MakeZxmlBlock(const std::string& plain)
-{
+inline std::string MakeZxmlBlock(const std::string& plain) {
     uLongf packedLength = compressBound(uLong(plain.size()));
     std::string block(12 + packedLength, '\0');
     compress(reinterpret_cast<Bytef*>(&block[12]), &packedLength, reinterpret_cast<const Bytef*>(plain.data()),
@@ -45,8 +43,7 @@ inline std::string MakeZxmlBlock(const std::string& plain)
 // The bytes under an engine file name for as long as this lives.
 class TFuzzMemoryFile {
 public:
-    TFuzzMemoryFile(const char* name, const void* data, size_t size) : mName(name)
-    {
+    TFuzzMemoryFile(const char* name, const void* data, size_t size) : mName(name) {
         RegisterMemoryFile(mName, data, int(size));
     }
     ~TFuzzMemoryFile() { RegisterMemoryFile(mName, nullptr, 0); }

@@ -19,8 +19,7 @@ struct PackOnDisk {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PackOnDisk pack;
     if (FILE* out = std::fopen(pack.path.c_str(), "wb")) {
         std::fwrite(data, 1, size, out);

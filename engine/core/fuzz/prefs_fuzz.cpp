@@ -11,8 +11,7 @@ namespace {
 
 const char kKey[] = "fuzzkey";
 
-std::string EncipherRecords(const uint8_t* data, size_t size)
-{
+std::string EncipherRecords(const uint8_t* data, size_t size) {
     static const char* const kTags[] = {"IKEY", "USER", "KVPR", "IKEX"};
     TCipher cipher{TString(kKey)};
     std::string file;
@@ -39,8 +38,7 @@ std::string EncipherRecords(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool settingsSet = [] {
         SetGlobalSetting(kSettingEncryptionKey, kKey);
         SetGlobalSetting(kSettingInstallKey, "/opt/games/fuzz");

@@ -3,8 +3,7 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/core/string_table.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // table, label, three arguments
     const std::vector<std::string> fields = SplitFuzzInput(data, size, 5);
     const std::string& table = fields[0];
@@ -18,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const TString label(fields[1].c_str(), int(fields[1].size()));
     strings.GetString(label, TString(fields[2].c_str(), int(fields[2].size())),
-                      TString(fields[3].c_str(), int(fields[3].size())), TString(fields[4].c_str(), int(fields[4].size())));
+                      TString(fields[3].c_str(), int(fields[3].size())),
+                      TString(fields[4].c_str(), int(fields[4].size())));
     std::vector<TString> flashLabels;
     strings.GetFlashVariables(flashLabels);
     for (const TString& flashLabel : flashLabels)

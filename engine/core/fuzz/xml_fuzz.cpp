@@ -3,11 +3,10 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/core/xml_node.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     TXmlNode fromMemory;
-    fromMemory.Parse(text.data(), text.size());   // plain text, or a "ZXML" block as given
+    fromMemory.Parse(text.data(), text.size());  // plain text, or a "ZXML" block as given
     TXmlNode again;
     const TString written = fromMemory.ToString();
     again.Parse(written.CStr(), size_t(written.Length()));

@@ -8,9 +8,9 @@
 // radix is j / (2j + 1); each pass multiplies the whole number by 2^32 and carries right to
 // left, leaving the next word of the fraction in cell 0.
 void ComputePiFractionWords(uint32_t* out) {
-    const int guardWords = 4;                       // absorb carries into the last words kept
+    const int guardWords = 4;  // absorb carries into the last words kept
     const int wordsWanted = kPiWordCount + guardWords;
-    const int termsPerWord = 32;                    // each term adds about one bit
+    const int termsPerWord = 32;  // each term adds about one bit
     const int totalTerms = (wordsWanted + 2) * termsPerWord;
 
     std::vector<uint64_t> cells(totalTerms, 2);

@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kPiWordCount; ++i)
         std::fprintf(out, "%s0x%08Xu,%s", i % 6 == 0 ? "    " : " ", unsigned(words[size_t(i)]),
                      i % 6 == 5 || i == kPiWordCount - 1 ? "\n" : "");
-    std::fprintf(out, "};\n\n}  // namespace\n\n"
-                      "const uint32_t* GetPiFractionWords() { return kPiFractionWords; }\n");
+    std::fprintf(out,
+                 "};\n\n}  // namespace\n\n"
+                 "const uint32_t* GetPiFractionWords() { return kPiFractionWords; }\n");
     const bool written = std::ferror(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::perror(path.c_str());

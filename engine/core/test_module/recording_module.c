@@ -14,21 +14,18 @@ typedef struct Recorder {
 static char gLog[4096];
 static int gLive;
 
-static void Append(const char* text)
-{
+static void Append(const char* text) {
     size_t used = strlen(gLog);
     size_t room = sizeof gLog - used - 1;
     strncat(gLog, text, room);
 }
 
-static void Destroy(void* self)
-{
+static void Destroy(void* self) {
     (void)self;
     Append("entry0;");
 }
 
-static int HandleMessage(void* self, const char* name, const char* value)
-{
+static int HandleMessage(void* self, const char* name, const char* value) {
     Recorder* recorder = (Recorder*)self;
     Append(name);
     Append("=");
@@ -39,8 +36,7 @@ static int HandleMessage(void* self, const char* name, const char* value)
     return strcmp(name, "consume") == 0;
 }
 
-static const char* GetValue(void* self, const char* name, const char* value)
-{
+static const char* GetValue(void* self, const char* name, const char* value) {
     Recorder* recorder = (Recorder*)self;
     if (strcmp(name, "modvalue") != 0)
         return value;
@@ -48,21 +44,16 @@ static const char* GetValue(void* self, const char* name, const char* value)
     return recorder->answer;
 }
 
-static int QueryNo(void* self)
-{
+static int QueryNo(void* self) {
     (void)self;
     return 0;
 }
 
-static int QueryMute(void* self)
-{
-    return ((Recorder*)self)->muted;
-}
+static int QueryMute(void* self) { return ((Recorder*)self)->muted; }
 
 static const TGameStateModuleTable kTable = {Destroy, HandleMessage, GetValue, QueryNo, QueryNo, QueryMute, QueryNo};
 
-void* CreateHandler(void)
-{
+void* CreateHandler(void) {
     if (getenv("TW_RECORDER_REFUSE"))
         return NULL;
     Recorder* recorder = (Recorder*)calloc(1, sizeof(Recorder));
@@ -74,19 +65,12 @@ void* CreateHandler(void)
     return recorder;
 }
 
-void DestroyHandler(void* handler)
-{
+void DestroyHandler(void* handler) {
     free(handler);
     --gLive;
     Append("destroyed;");
 }
 
-const char* RecorderLog(void)
-{
-    return gLog;
-}
+const char* RecorderLog(void) { return gLog; }
 
-int RecorderLiveHandlers(void)
-{
-    return gLive;
-}
+int RecorderLiveHandlers(void) { return gLive; }

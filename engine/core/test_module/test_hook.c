@@ -3,8 +3,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-void* TestHook(const char** commandLine)
-{
+void* TestHook(const char** commandLine) {
     const char* replacement = getenv("TW_TEST_HOOK_COMMAND_LINE");
     const char* window = getenv("TW_TEST_HOOK_WINDOW");
     if (replacement)

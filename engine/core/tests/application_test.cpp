@@ -19,8 +19,7 @@ public:
 // Hands out a stand-in texture for any name and records what the shell loads and sets.
 class CursorRenderer : public RecordingRenderer {
 public:
-    std::shared_ptr<TTexture> LoadSimpleTexture(const char* name) override
-    {
+    std::shared_ptr<TTexture> LoadSimpleTexture(const char* name) override {
         loaded.push_back(name);
         return std::shared_ptr<TTexture>(reinterpret_cast<TTexture*>(&mStandIn), [](TTexture*) {});
     }
@@ -33,8 +32,7 @@ private:
     int mStandIn = 0;
 };
 
-TString Encipher(const TString& key, const TString& text)
-{
+TString Encipher(const TString& key, const TString& text) {
     TCipher cipher(key);
     const int needed = cipher.Encrypt(text.CStr(), text.Length() + 1, nullptr, 0, true);
     std::vector<char> out(static_cast<size_t>(needed));
@@ -42,10 +40,9 @@ TString Encipher(const TString& key, const TString& text)
     return TString(out.data());
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(Application, ConstructorWritesTheEngineSettings)
-{
+TEST_F(Application, ConstructorWritesTheEngineSettings) {
     EXPECT_EQ(GetGlobalSetting("memorymax"), "100000000");
     EXPECT_EQ(GetGlobalSetting("texturememorymax"), "100000000");
     EXPECT_FALSE(GetGlobalSetting("computerid").IsEmpty());
@@ -57,8 +54,7 @@ TEST_F(Application, ConstructorWritesTheEngineSettings)
     EXPECT_TRUE(GetGlobalSettingsMap().empty());
 }
 
-TEST_F(Application, VsyncSettingReachesTheRenderer)
-{
+TEST_F(Application, VsyncSettingReachesTheRenderer) {
     mApplication->GetShell()->DestroyRenderer();
     TEngineLayers layers;
     layers.renderer = [] { return std::make_unique<VsyncRenderer>(); };
@@ -68,20 +64,18 @@ TEST_F(Application, VsyncSettingReachesTheRenderer)
     EXPECT_EQ(LayerRecord::Get().calls.back(), "vsync 1");
 }
 
-TEST_F(Application, CheatModeFollowsCodeKeyAndComputer)
-{
+TEST_F(Application, CheatModeFollowsCodeKeyAndComputer) {
     GetGlobalSettingsMap().erase("encryptionkey");
     const TString key = "RoqvTbeKpJJJ";
     SetGlobalSetting("cheatcode", Encipher(key, GetGlobalSetting("computerid")));
-    EXPECT_EQ(GetGlobalSetting("cheatmode", "unset"), "unset");   // no key yet: untouched
+    EXPECT_EQ(GetGlobalSetting("cheatmode", "unset"), "unset");  // no key yet: untouched
     SetGlobalSetting("encryptionkey", key);
     EXPECT_EQ(GetGlobalSetting("cheatmode"), "1");
     SetGlobalSetting("cheatcode", Encipher(key, "another computer"));
     EXPECT_EQ(GetGlobalSetting("cheatmode"), "0");
 }
 
-TEST_F(Application, CursorWithoutAPictureIsTheBuiltInArrow)
-{
+TEST_F(Application, CursorWithoutAPictureIsTheBuiltInArrow) {
     mApplication->GetShell()->DestroyRenderer();
     CursorRenderer* renderer = nullptr;
     TEngineLayers layers;
@@ -98,7 +92,7 @@ TEST_F(Application, CursorWithoutAPictureIsTheBuiltInArrow)
     EXPECT_EQ(renderer->loaded, (std::vector<std::string>{"__systemcursor__.png"})) << "loaded once";
     EXPECT_EQ(renderer->set, (std::vector<TTexture*>{renderer->StandIn(), renderer->StandIn()}));
     EXPECT_EQ(Shell()->GetCursorTexture(), nullptr) << "the game's own choice is kept";
-    mApplication->SetCursor(nullptr, 0, 0, true);   // internal: applied as given
+    mApplication->SetCursor(nullptr, 0, 0, true);  // internal: applied as given
     EXPECT_EQ(renderer->set.back(), nullptr);
     // The picture is a PNG served from memory.
     TFile* file = FileOpen("__systemcursor__.png", kFileRead);
@@ -109,8 +103,7 @@ TEST_F(Application, CursorWithoutAPictureIsTheBuiltInArrow)
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
-TEST_F(Application, DisplayModeShowsTheWindowAtItsSize)
-{
+TEST_F(Application, DisplayModeShowsTheWindowAtItsSize) {
     EXPECT_NE(mApplication->GetShell()->GetFontDrawer(), nullptr) << "text can be laid out before any display mode";
     mApplication->SetDisplayMode(800, 600, false);
     int width = 0, height = 0;
@@ -123,13 +116,12 @@ TEST_F(Application, DisplayModeShowsTheWindowAtItsSize)
         return std::count(LayerRecord::Get().calls.begin(), LayerRecord::Get().calls.end(), "font drawer probed");
     };
     EXPECT_EQ(probes(), 1);
-    mApplication->SetDisplayMode(1024, 768, false);   // each display mode measures the device again
+    mApplication->SetDisplayMode(1024, 768, false);  // each display mode measures the device again
     EXPECT_EQ(LayerRecord::Get().calls.back(), "font drawer probed");
     EXPECT_EQ(probes(), 2);
 }
 
-TEST_F(Application, ClipboardTitleAndTime)
-{
+TEST_F(Application, ClipboardTitleAndTime) {
     EXPECT_TRUE(mApplication->SetClipboardText("copied"));
     EXPECT_EQ(mApplication->GetClipboardText(), "copied");
     mApplication->SetWindowTitle("Furrowdale");
@@ -139,8 +131,7 @@ TEST_F(Application, ClipboardTitleAndTime)
     EXPECT_GE(mApplication->GetTime() - before, 5u);
 }
 
-TEST_F(Application, MemoryBudgetReachesTheLog)
-{
+TEST_F(Application, MemoryBudgetReachesTheLog) {
     EXPECT_EQ(GetLogMemoryMax(), 100000000);
     SetGlobalSetting("memorymax", "5000");
     EXPECT_EQ(GetLogMemoryMax(), 5000);

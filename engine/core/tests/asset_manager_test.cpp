@@ -43,7 +43,7 @@ TEST(TAsset, ClassIdsAndCasts) {
 
     const std::shared_ptr<RecordingAsset> cast = AssetCast<RecordingAsset>(recording);
     ASSERT_TRUE(cast);
-    EXPECT_EQ(recording.use_count(), 2);   // the cast shares ownership
+    EXPECT_EQ(recording.use_count(), 2);  // the cast shares ownership
     EXPECT_FALSE(AssetCast<OtherAsset>(recording));
     EXPECT_FALSE(AssetCast<RecordingAsset>(std::shared_ptr<TAsset>()));
     EXPECT_EQ(cast->shared_from_this(), recording);
@@ -64,13 +64,13 @@ TEST(TAssetManager, WeakEntriesDieWithTheirLastOwner) {
     auto asset = std::make_shared<RecordingAsset>("tex", &journal);
     manager.Register("images/logo.png", asset);
     EXPECT_EQ(manager.Find("images/logo.png"), asset);
-    EXPECT_EQ(asset.use_count(), 1);   // the manager holds no ownership
+    EXPECT_EQ(asset.use_count(), 1);  // the manager holds no ownership
 
     asset.reset();
     EXPECT_FALSE(manager.Find("images/logo.png"));
-    EXPECT_FALSE(manager.Find("never/registered"));   // enters the key, still nothing
+    EXPECT_FALSE(manager.Find("never/registered"));  // enters the key, still nothing
     EXPECT_EQ(manager.GetEntryCount(), 2);
-    manager.ReleaseAll();                             // dead entries are pruned
+    manager.ReleaseAll();  // dead entries are pruned
     EXPECT_EQ(manager.GetEntryCount(), 0);
     EXPECT_TRUE(journal.empty());
 
@@ -93,13 +93,13 @@ TEST(TAssetManager, ReleaseAndRestoreEveryLiveAssetInKeyOrder) {
     manager.Register("c", dead);
     dead.reset();
 
-    manager.RestoreAll();   // dead entries are skipped and stay
+    manager.RestoreAll();  // dead entries are skipped and stay
     EXPECT_EQ(manager.GetEntryCount(), 3);
     manager.ReleaseAll();
     EXPECT_EQ(manager.GetEntryCount(), 2);
     manager.RestoreAll();
-    EXPECT_EQ(journal, (std::vector<std::string>{"restore a", "restore b", "release a", "release b", "restore a",
-                                                 "restore b"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"restore a", "restore b", "release a", "release b", "restore a", "restore b"}));
 }
 
 // An asset whose release lets go of its last outside owner must survive the call.
@@ -109,7 +109,7 @@ TEST(TAssetManager, ReleaseHoldsTheAssetForTheCall) {
         bool* mAliveAfterDrop = nullptr;
         void ReleaseDeviceData() override {
             mOwner->reset();
-            *mAliveAfterDrop = true;   // touches this after the drop: ASan catches a use after free
+            *mAliveAfterDrop = true;  // touches this after the drop: ASan catches a use after free
         }
     };
     TAssetManager manager;

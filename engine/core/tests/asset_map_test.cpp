@@ -38,8 +38,8 @@ protected:
         mFolder = MakeTestFolder();
         SetLogFolder(mFolder.c_str());
         ClearAssetNameMap();
-        for (const char* name : {"images/logo.png", "images/pic.png", "sounds/click.ogg", "shout.PNG", "anims/walk.anm",
-                                 "readme.txt"})
+        for (const char* name :
+             {"images/logo.png", "images/pic.png", "sounds/click.ogg", "shout.PNG", "anims/walk.anm", "readme.txt"})
             RegisterMemoryFile(name, kByte, 1);
         auto texture = [this](const TString& name) -> std::shared_ptr<TAsset> {
             mLoaded.push_back(std::string("texture ") + name.CStr());
@@ -51,7 +51,7 @@ protected:
             mLoaded.push_back(std::string("sound ") + name.CStr());
             return std::make_shared<TSound>();
         });
-        RegisterAssetLoader("xml", [](const TString&) { return std::shared_ptr<TAsset>(); });   // a failing load
+        RegisterAssetLoader("xml", [](const TString&) { return std::shared_ptr<TAsset>(); });  // a failing load
     }
     void TearDown() override {
         for (const char* extension : {"png", "anm", "ogg", "xml"})
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(AssetMap, LoadsByExtensionUnderTheRequestedName) {
     TAssetMap map;
-    map.AddAsset("images\\logo");   // backslashes become slashes; ".png" is found
+    map.AddAsset("images\\logo");  // backslashes become slashes; ".png" is found
     map.AddAsset("images/pic.png?mipmap");
     map.AddAsset("sounds/click");
     map.AddAsset("anims/walk");
@@ -82,17 +82,20 @@ TEST_F(AssetMap, LoadsByExtensionUnderTheRequestedName) {
     EXPECT_EQ(map.GetTexture("images\\logo")->mName, "images/logo.png");
     EXPECT_EQ(map.GetTexture("images/pic.png?mipmap")->mName, "images/pic.png?mipmap");
     EXPECT_TRUE(map.GetSound("sounds/click"));
-    EXPECT_FALSE(map.GetSound("images/logo"));   // a texture is no sound, and no message
+    EXPECT_FALSE(map.GetSound("images/logo"));  // a texture is no sound, and no message
     EXPECT_TRUE(AssetToTexture(map.Find("images/logo")));
     EXPECT_FALSE(AssetToSound(map.Find("images/logo")));
     EXPECT_EQ(Log().find("images/logo"), std::string::npos);
 }
 
 TEST_F(AssetMap, FailuresAreLoggedAndStoreNothing) {
-    struct Case { const char* name; const char* message; };
+    struct Case {
+        const char* name;
+        const char* message;
+    };
     const Case cases[] = {
         {"missing/thing", "TAssetMap::AddAsset: Failed to find asset missing/thing with any standard extension"},
-        {"shout.PNG", "TAssetMap::AddAsset: Error loading shout.PNG"},   // extensions compare exactly
+        {"shout.PNG", "TAssetMap::AddAsset: Error loading shout.PNG"},  // extensions compare exactly
         {"readme.txt?x", "TAssetMap::AddAsset: Error loading readme.txt?x"},
     };
     TAssetMap map;
@@ -116,7 +119,7 @@ TEST_F(AssetMap, LookupsWithAndWithoutAutoLoad) {
 
     map.SetAutoLoad(true);
     EXPECT_TRUE(map.GetTexture("images/logo"));
-    EXPECT_TRUE(map.GetTexture("images/logo"));   // loaded once, then found
+    EXPECT_TRUE(map.GetTexture("images/logo"));  // loaded once, then found
     EXPECT_EQ(mLoaded.size(), 1u);
     EXPECT_FALSE(map.GetTexture("missing/thing"));
 }
@@ -135,7 +138,7 @@ TEST_F(AssetMap, GivenAssetsAndListsAndOwnership) {
         map.AddAssets(names);
         EXPECT_TRUE(map.GetTexture("images/pic"));
         EXPECT_TRUE(map.GetSound("sounds/click"));
-        EXPECT_FALSE(watch.expired());   // the map keeps its assets alive
+        EXPECT_FALSE(watch.expired());  // the map keeps its assets alive
     }
-    EXPECT_TRUE(watch.expired());        // and lets them go with itself
+    EXPECT_TRUE(watch.expired());  // and lets them go with itself
 }

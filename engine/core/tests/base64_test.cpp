@@ -8,10 +8,18 @@
 
 // RFC 4648 section 10.
 TEST(Base64, RfcVectorsBothWays) {
-    struct Case { const char* plain; const char* encoded; };
+    struct Case {
+        const char* plain;
+        const char* encoded;
+    };
     const Case cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const Case& c : cases) {
         const int n = int(std::strlen(c.plain));
@@ -32,14 +40,14 @@ TEST(Base64, AllByteValuesRoundTrip) {
         bytes[i] = uint8_t(255 - i);
     std::string text(size_t(Base64EncodedSize(256)), '\0');
     Base64Encode(text.data(), bytes, 256);
-    uint8_t back[258];   // Base64DecodedSize(344)
+    uint8_t back[258];  // Base64DecodedSize(344)
     ASSERT_EQ(Base64Decode(back, text.data(), int(text.size())), 256);
     EXPECT_EQ(std::memcmp(back, bytes, 256), 0);
 }
 
 TEST(Base64, DecodingStopsAtCharactersOutsideTheAlphabet) {
     uint8_t out[12] = {};
-    EXPECT_EQ(Base64Decode(out, "Zm9v*Zm9v", 9), 3);   // stops at "*", never reads past
+    EXPECT_EQ(Base64Decode(out, "Zm9v*Zm9v", 9), 3);  // stops at "*", never reads past
     EXPECT_EQ(std::memcmp(out, "foo", 3), 0);
-    EXPECT_EQ(Base64Decode(out, "Zm9", 3), 2);          // a short last group still yields bytes
+    EXPECT_EQ(Base64Decode(out, "Zm9", 3), 2);  // a short last group still yields bytes
 }

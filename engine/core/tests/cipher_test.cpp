@@ -24,12 +24,16 @@ std::vector<uint8_t> Seal(TCipher& cipher, const char* text) {
 TEST(TCipher, NeededSizesFollowPaddingAndBase64) {
     TCipher cipher("k3yTeXt");
     const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    struct Case { int length; bool base64; int needed; };
+    struct Case {
+        int length;
+        bool base64;
+        int needed;
+    };
     const Case cases[] = {
-        {8, false, 16},   // a full block of pad bytes is added
-        {0, false, 8},    // nothing still gives one block of pad bytes
-        {5, true, 13},    // 8 sealed bytes -> 12 characters + terminator
-        {8, true, 25},    // 16 sealed bytes -> 24 characters + terminator
+        {8, false, 16},  // a full block of pad bytes is added
+        {0, false, 8},   // nothing still gives one block of pad bytes
+        {5, true, 13},   // 8 sealed bytes -> 12 characters + terminator
+        {8, true, 25},   // 16 sealed bytes -> 24 characters + terminator
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cipher.Encrypt(data, c.length, nullptr, 0, c.base64), c.needed) << "length " << c.length;
@@ -98,9 +102,9 @@ TEST(TCipher, TooSmallBufferIsReportedAndUntouched) {
     EXPECT_EQ(cipher.GetOutputLength(), 8);
 
     std::memset(out, 'x', sizeof out);
-    EXPECT_EQ(cipher.Encrypt("12345", 5, out, 12, true), 13);   // one short of the terminator
+    EXPECT_EQ(cipher.Encrypt("12345", 5, out, 12, true), 13);  // one short of the terminator
     EXPECT_EQ(std::string(out, sizeof out), std::string(16, 'x'));
-    EXPECT_EQ(cipher.GetOutputLength(), 8);                      // keeps the last success
+    EXPECT_EQ(cipher.GetOutputLength(), 8);  // keeps the last success
 
     const std::vector<uint8_t> sealed = Seal(cipher, "hello");
     EXPECT_EQ(cipher.Decrypt(sealed.data(), 8, out, 4, false), 5);

@@ -18,14 +18,17 @@ protected:
 
 TEST_F(ComputerId, ComputedFromInjectedAdapterBytes) {
     // Bytes 6 and 7 are overwritten by bytes 3 and 4, so what the adapter reports there does not count.
-    struct Case { uint8_t address[8]; const char* expected; };
+    struct Case {
+        uint8_t address[8];
+        const char* expected;
+    };
     const Case cases[] = {
         {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x00, 0x00}, "QBSDQDWHQFFJWKDK"},
         {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0xAB, 0xCD}, "QBSDQDWHQFFJWKDK"},
         {{0, 0, 0, 0, 0, 0, 0, 0}, "@B@C@D@E@F@G@H@I"},
     };
     for (const Case& c : cases) {
-        SetAdapterAddressSource([&c](uint8_t (&address)[8]) {
+        SetAdapterAddressSource([&c](uint8_t(&address)[8]) {
             std::memcpy(address, c.address, 8);
             return true;
         });
@@ -34,7 +37,7 @@ TEST_F(ComputerId, ComputedFromInjectedAdapterBytes) {
 }
 
 TEST_F(ComputerId, WithoutAnAdapterComesFromANewGuidEachTime) {
-    SetAdapterAddressSource([](uint8_t (&)[8]) { return false; });
+    SetAdapterAddressSource([](uint8_t(&)[8]) { return false; });
     const TString first = GetComputerId(), second = GetComputerId();
     ASSERT_EQ(first.Length(), 16);
     ASSERT_EQ(second.Length(), 16);

@@ -14,8 +14,7 @@ namespace {
 
 class EngineEntry : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         mFolder = MakeTestFolder();
         setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
@@ -26,8 +25,7 @@ protected:
         ClearGlobalSettings();
         SetGlobalSetting("gamename", "entrytest");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetEngineLayers(TEngineLayers());
         ClearGlobalSettings();
     }
@@ -36,8 +34,7 @@ protected:
 
 std::vector<std::string>* gGameMainCalls = nullptr;
 
-void RecordingGameMain(TApplication* application, const char* commandLine)
-{
+void RecordingGameMain(TApplication* application, const char* commandLine) {
     LayerRecord::Get().Add("game main");
     gGameMainCalls->push_back(commandLine);
     gGameMainCalls->push_back(GetGlobalSetting("cheatcode", "(none)").CStr());
@@ -51,10 +48,9 @@ void RecordingGameMain(TApplication* application, const char* commandLine)
     while (event.code != kEventQuit);
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(EngineEntry, StartsUpAndTearsDownInOrder)
-{
+TEST_F(EngineEntry, StartsUpAndTearsDownInOrder) {
     std::vector<std::string> calls;
     gGameMainCalls = &calls;
     const int code = EngineMain("--cheat CODE options=color=red -x", 1, RecordingGameMain, false);
@@ -80,8 +76,7 @@ TEST_F(EngineEntry, StartsUpAndTearsDownInOrder)
     EXPECT_NE(text.str().find("entrytest, version "), std::string::npos) << log;
 }
 
-TEST_F(EngineEntry, SecondInstanceExitsWithoutRunningTheGame)
-{
+TEST_F(EngineEntry, SecondInstanceExitsWithoutRunningTheGame) {
     tw::platform::InstanceLock first;
     ASSERT_EQ(first.Acquire("entrytest"), tw::platform::InstanceLock::Result::Acquired);
     std::vector<std::string> calls;
@@ -95,16 +90,14 @@ TEST_F(EngineEntry, SecondInstanceExitsWithoutRunningTheGame)
     EXPECT_EQ(calls.size(), 4u);
 }
 
-TEST_F(EngineEntry, MissingHostWindowEndsWithMinusOne)
-{
+TEST_F(EngineEntry, MissingHostWindowEndsWithMinusOne) {
     std::vector<std::string> calls;
     gGameMainCalls = &calls;
     EXPECT_EQ(EngineMain("-wnd=0", 1, RecordingGameMain, false), -1);
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(EngineEntry, ModulesComeOnlyFromTheAssetFolder)
-{
+TEST_F(EngineEntry, ModulesComeOnlyFromTheAssetFolder) {
     RegisterRecordingLayers();
     auto shell = std::make_unique<TPlatformShell>("", 1, true);
     shell->SetupFolders();
@@ -117,13 +110,12 @@ TEST_F(EngineEntry, ModulesComeOnlyFromTheAssetFolder)
     std::filesystem::copy_file(TW_TEST_MODULE, user + "/evil.qmmod");
     std::filesystem::create_directories(assets + "folder.qmmod");
     EXPECT_EQ(LoadGameStateModules(assets.c_str()), 0);
-    std::filesystem::copy_file(TW_TEST_MODULE, assets + "recorder.qmmod.old");   // the name only has to contain it
+    std::filesystem::copy_file(TW_TEST_MODULE, assets + "recorder.qmmod.old");  // the name only has to contain it
     EXPECT_EQ(LoadGameStateModules(assets.c_str()), 1);
     EXPECT_EQ(TGameState::Get()->GetHandlerCount(), 1u);
 }
 
-TEST_F(EngineEntry, SettingsFileIsReadFromTheFolderGivenByTheSwitch)
-{
+TEST_F(EngineEntry, SettingsFileIsReadFromTheFolderGivenByTheSwitch) {
     const std::string work = mFolder + "/work dir";
     std::filesystem::create_directories(work + "/assets");
     std::ofstream(work + "/assets/settings.xml") << "<?xml version=\"1.0\"?>\n<settings><color>blue</color>"
@@ -139,25 +131,22 @@ namespace {
 
 std::vector<std::string>* gAssetsSeen = nullptr;
 
-void AssetCheckingGameMain(TApplication* application, const char* commandLine)
-{
+void AssetCheckingGameMain(TApplication* application, const char* commandLine) {
     for (const char* name : {"marker.txt", "hidden.txt"})
         gAssetsSeen->push_back(FileExists(name) ? name : "-");
     RecordingGameMain(application, commandLine);
 }
 
-std::string ReadText(const std::string& path)
-{
+std::string ReadText(const std::string& path) {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(EngineEntry, AssetTreeAndHiddenListFollowTheSwitchedFolder)
-{
+TEST_F(EngineEntry, AssetTreeAndHiddenListFollowTheSwitchedFolder) {
     const std::string work = mFolder + "/work";
     std::filesystem::create_directories(work + "/assets");
     std::ofstream(work + "/assets/marker.txt") << "m";
@@ -172,8 +161,7 @@ TEST_F(EngineEntry, AssetTreeAndHiddenListFollowTheSwitchedFolder)
     EXPECT_NE(log.find("Switching current directory to: " + work), std::string::npos) << log;
 }
 
-TEST_F(EngineEntry, FailedFolderSwitchReachesTheLog)
-{
+TEST_F(EngineEntry, FailedFolderSwitchReachesTheLog) {
     std::vector<std::string> calls;
     gGameMainCalls = &calls;
     const std::string missing = mFolder + "/no such folder";
@@ -190,8 +178,7 @@ class RecordingHost : public tw::platform::HostChannel {
 public:
     explicit RecordingHost(std::vector<std::string>* log) : mLog(log) {}
     bool IsAlive() const override { return true; }
-    bool Post(uint32_t code, uint32_t first, uint32_t second) override
-    {
+    bool Post(uint32_t code, uint32_t first, uint32_t second) override {
         mLog->push_back(std::to_string(code) + ":" + std::to_string(first) + ":" + std::to_string(second));
         return true;
     }
@@ -201,10 +188,9 @@ private:
     std::vector<std::string>* mLog;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(EngineEntry, TestHookReplacesTheCommandLineAndGetsTheQuit)
-{
+TEST_F(EngineEntry, TestHookReplacesTheCommandLineAndGetsTheQuit) {
     std::vector<std::string> hostLog;
     std::vector<uint64_t> opened;
     tw::platform::SetHostChannelFactory([&](uint64_t handle) {

@@ -18,15 +18,13 @@ using tw::platform::MouseButton;
 
 namespace {
 
-Message Kind(MessageKind kind)
-{
+Message Kind(MessageKind kind) {
     Message message;
     message.kind = kind;
     return message;
 }
 
-Message Key(MessageKind kind, int key, bool extended = false, bool alt = false)
-{
+Message Key(MessageKind kind, int key, bool extended = false, bool alt = false) {
     Message message;
     message.kind = kind;
     message.key = key;
@@ -35,8 +33,7 @@ Message Key(MessageKind kind, int key, bool extended = false, bool alt = false)
     return message;
 }
 
-Message Button(MessageKind kind, MouseButton button, int x, int y)
-{
+Message Button(MessageKind kind, MouseButton button, int x, int y) {
     Message message;
     message.kind = kind;
     message.button = button;
@@ -48,8 +45,7 @@ Message Button(MessageKind kind, MouseButton button, int x, int y)
 class EventPump : public EngineFixture {
 protected:
     // Every message gives one event; a message the pump answers itself gives kEventNone.
-    std::vector<TEvent> Pump(const std::vector<Message>& messages)
-    {
+    std::vector<TEvent> Pump(const std::vector<Message>& messages) {
         for (const Message& message : messages)
             mWindow->Post(message);
         std::vector<TEvent> events;
@@ -59,25 +55,26 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(EventPump, EmptyQueueGivesIdleAfterTheFrameTasks)
-{
+TEST_F(EventPump, EmptyQueueGivesIdleAfterTheFrameTasks) {
     struct CountingTask : TTask {
         int* runs;
         explicit CountingTask(int* counter) : runs(counter) {}
         bool IsReady(int kind) override { return kind == 0; }
-        bool Run() override { ++*runs; return true; }
+        bool Run() override {
+            ++*runs;
+            return true;
+        }
     };
     int runs = 0;
-    mApplication->AddTask(new CountingTask(&runs));   // the task list owns it
+    mApplication->AddTask(new CountingTask(&runs));  // the task list owns it
     EXPECT_EQ(Next().code, kEventIdle);
     EXPECT_EQ(Next().code, kEventIdle);
     EXPECT_EQ(runs, 2);
 }
 
-TEST_F(EventPump, EveryPassServicesTheDisplayOnce)
-{
+TEST_F(EventPump, EveryPassServicesTheDisplayOnce) {
     // What the cursor thread left on the display reaches the window between frames, busy or idle.
     const int before = LayerRecord::Get().displayServices;
     Pump({Key(MessageKind::KeyUp, 'A'), Key(MessageKind::KeyUp, 'B')});
@@ -86,14 +83,13 @@ TEST_F(EventPump, EveryPassServicesTheDisplayOnce)
     EXPECT_EQ(LayerRecord::Get().displayServices, before + 3);
 }
 
-TEST_F(EventPump, MinimiseAndRestoreBeforeTheNextCallCancelOut)
-{
+TEST_F(EventPump, MinimiseAndRestoreBeforeTheNextCallCancelOut) {
     Message minimise = Kind(MessageKind::Size);
     minimise.minimised = true;
     mWindow->Post(minimise);
     mWindow->Post(Kind(MessageKind::Size));
     EXPECT_EQ(Next().code, kEventIdle);
-    EXPECT_EQ(Next().code, kEventIdle);   // no activation event is left over
+    EXPECT_EQ(Next().code, kEventIdle);  // no activation event is left over
     EXPECT_TRUE(Shell()->IsShown());
 
     mWindow->Post(minimise);
@@ -103,25 +99,25 @@ TEST_F(EventPump, MinimiseAndRestoreBeforeTheNextCallCancelOut)
     EXPECT_EQ(hidden.param, 0);
 }
 
-TEST_F(EventPump, ClickSoonAfterActivatingClickIsSwallowed)
-{
+TEST_F(EventPump, ClickSoonAfterActivatingClickIsSwallowed) {
     // The activating message is answered on the way to the button message.
-    std::vector<TEvent> events = Pump({Kind(MessageKind::MouseActivate), Button(MessageKind::ButtonDown, MouseButton::Left, 5, 6),
-                                       Button(MessageKind::ButtonUp, MouseButton::Left, 5, 6)});
+    std::vector<TEvent> events =
+        Pump({Kind(MessageKind::MouseActivate), Button(MessageKind::ButtonDown, MouseButton::Left, 5, 6),
+              Button(MessageKind::ButtonUp, MouseButton::Left, 5, 6)});
     EXPECT_EQ(events[0].code, kEventNone);
     EXPECT_EQ(events[1].code, kEventNone);
     EXPECT_EQ(events[2].code, kEventIdle);
 
     // The flag is cleared by that button-up: the next click counts.
-    events = Pump({Button(MessageKind::ButtonDown, MouseButton::Left, 7, 8), Button(MessageKind::ButtonUp, MouseButton::Left, 7, 8)});
+    events = Pump({Button(MessageKind::ButtonDown, MouseButton::Left, 7, 8),
+                   Button(MessageKind::ButtonUp, MouseButton::Left, 7, 8)});
     EXPECT_EQ(events[0].code, kEventMouseDown);
     EXPECT_EQ(events[0].x, 7);
     EXPECT_EQ(events[0].y, 8);
     EXPECT_EQ(events[1].code, kEventMouseUp);
 }
 
-TEST_F(EventPump, ClickLaterThanTheActivatingClickCounts)
-{
+TEST_F(EventPump, ClickLaterThanTheActivatingClickCounts) {
     Pump({Kind(MessageKind::MouseActivate)});
     usleep(450 * 1000);
     std::vector<TEvent> events = Pump({Button(MessageKind::ButtonDown, MouseButton::Left, 5, 6),
@@ -130,8 +126,7 @@ TEST_F(EventPump, ClickLaterThanTheActivatingClickCounts)
     EXPECT_EQ(events[1].code, kEventMouseUp);
 }
 
-TEST_F(EventPump, ButtonsAndWheelParameters)
-{
+TEST_F(EventPump, ButtonsAndWheelParameters) {
     Message wheelForward = Kind(MessageKind::Wheel);
     wheelForward.wheelDelta = 120;
     wheelForward.keys = tw::platform::kMouseKeyShift;
@@ -139,14 +134,21 @@ TEST_F(EventPump, ButtonsAndWheelParameters)
     wheelBack.wheelDelta = -120;
     Message rightDown = Button(MessageKind::ButtonDown, MouseButton::Right, 1, 2);
     rightDown.keys = tw::platform::kMouseKeyControl;
-    std::vector<TEvent> events = Pump({rightDown, Button(MessageKind::ButtonUp, MouseButton::Right, 1, 2),
-                                       Button(MessageKind::ButtonDown, MouseButton::Middle, 1, 2),
-                                       Button(MessageKind::ButtonUp, MouseButton::Middle, 1, 2),
-                                       Button(MessageKind::ButtonDown, MouseButton::Extra2, 1, 2), wheelForward, wheelBack});
-    struct Expected { int code, param, modifiers; };
-    const Expected expected[] = {{kEventMouseButton, 1, kEventModControl}, {kEventMouseButton, 0, 0},
-                                 {kEventMouseButton, 3, 0}, {kEventMouseButton, 2, 0}, {kEventMouseButton, 5, 0},
-                                 {kEventMouseButton, 6, kEventModShift}, {kEventMouseButton, 7, 0}};
+    std::vector<TEvent> events =
+        Pump({rightDown, Button(MessageKind::ButtonUp, MouseButton::Right, 1, 2),
+              Button(MessageKind::ButtonDown, MouseButton::Middle, 1, 2),
+              Button(MessageKind::ButtonUp, MouseButton::Middle, 1, 2),
+              Button(MessageKind::ButtonDown, MouseButton::Extra2, 1, 2), wheelForward, wheelBack});
+    struct Expected {
+        int code, param, modifiers;
+    };
+    const Expected expected[] = {{kEventMouseButton, 1, kEventModControl},
+                                 {kEventMouseButton, 0, 0},
+                                 {kEventMouseButton, 3, 0},
+                                 {kEventMouseButton, 2, 0},
+                                 {kEventMouseButton, 5, 0},
+                                 {kEventMouseButton, 6, kEventModShift},
+                                 {kEventMouseButton, 7, 0}};
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(events[i].code, expected[i].code) << i;
         EXPECT_EQ(events[i].param, expected[i].param) << i;
@@ -154,19 +156,28 @@ TEST_F(EventPump, ButtonsAndWheelParameters)
     }
 }
 
-TEST_F(EventPump, InsertNeedsShiftWithoutControl)
-{
+TEST_F(EventPump, InsertNeedsShiftWithoutControl) {
     using namespace tw::platform;
-    struct Case { std::vector<Message> messages; int code, modifiers; const char* what; };
+    struct Case {
+        std::vector<Message> messages;
+        int code, modifiers;
+        const char* what;
+    };
     const Case cases[] = {
         {{Key(MessageKind::KeyDown, kKeyInsert, true)}, kEventNone, 0, "Insert alone"},
-        {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyInsert, true)}, kEventKeyDown, 9,
+        {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyInsert, true)},
+         kEventKeyDown,
+         9,
          "Shift+Insert"},
-        {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyInsert, false)}, kEventKeyDown, 1,
+        {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyInsert, false)},
+         kEventKeyDown,
+         1,
          "Shift with the keypad's Insert"},
         {{Key(MessageKind::KeyDown, kKeyShift), Key(MessageKind::KeyDown, kKeyControl),
           Key(MessageKind::KeyDown, kKeyInsert, true)},
-         kEventNone, 0, "Shift+Control+Insert"},
+         kEventNone,
+         0,
+         "Shift+Control+Insert"},
     };
     for (const Case& c : cases) {
         std::vector<TEvent> events = Pump(c.messages);
@@ -180,8 +191,7 @@ TEST_F(EventPump, InsertNeedsShiftWithoutControl)
     }
 }
 
-TEST_F(EventPump, AltEnterTogglesFullScreenAndAltF1TheStatistics)
-{
+TEST_F(EventPump, AltEnterTogglesFullScreenAndAltF1TheStatistics) {
     using namespace tw::platform;
     std::vector<TEvent> events = Pump({Key(MessageKind::SystemKeyDown, kKeyEnter, false, true)});
     EXPECT_EQ(events[0].code, kEventToggleFullscreen);
@@ -192,25 +202,24 @@ TEST_F(EventPump, AltEnterTogglesFullScreenAndAltF1TheStatistics)
     EXPECT_EQ(events[0].code, kEventNone);
     EXPECT_EQ(LayerRecord::Get().statisticsToggles, 1);
 
-    events = Pump({Key(MessageKind::SystemKeyDown, kKeyA, false, true), Key(MessageKind::SystemKeyDown, kKeyA, false, false),
-                   Key(MessageKind::SystemKeyUp, kKeyA, false, true)});
+    events =
+        Pump({Key(MessageKind::SystemKeyDown, kKeyA, false, true), Key(MessageKind::SystemKeyDown, kKeyA, false, false),
+              Key(MessageKind::SystemKeyUp, kKeyA, false, true)});
     EXPECT_EQ(events[0].code, kEventKeyDown);
     EXPECT_EQ(events[0].modifiers, kEventModAlt);
-    EXPECT_EQ(events[1].code, kEventKeyDown);   // a system key without Alt is an ordinary key
+    EXPECT_EQ(events[1].code, kEventKeyDown);  // a system key without Alt is an ordinary key
     EXPECT_EQ(events[1].modifiers, 0);
     EXPECT_EQ(events[2].code, kEventNone);
 }
 
-TEST_F(EventPump, AltEnterWhileEmbeddedChangesNothing)
-{
+TEST_F(EventPump, AltEnterWhileEmbeddedChangesNothing) {
     Shell()->SetEmbedded(true);
     std::vector<TEvent> events = Pump({Key(MessageKind::SystemKeyDown, tw::platform::kKeyEnter, false, true)});
     EXPECT_EQ(events[0].code, kEventNone);
     EXPECT_FALSE(LayerRecord::Get().fullscreen);
 }
 
-TEST_F(EventPump, WindowMovedOffScreenDeactivatesAndBackActivates)
-{
+TEST_F(EventPump, WindowMovedOffScreenDeactivatesAndBackActivates) {
     Message away = Kind(MessageKind::PositionChanged);
     away.x = -32000;
     away.y = 0;
@@ -220,7 +229,7 @@ TEST_F(EventPump, WindowMovedOffScreenDeactivatesAndBackActivates)
     back.x = 10;
     mWindow->Post(away);
     EXPECT_EQ(Next().code, kEventIdle);
-    TEvent shown = Next();   // hidden counts as a shown-state change first
+    TEvent shown = Next();  // hidden counts as a shown-state change first
     EXPECT_EQ(shown.code, kEventActivate);
     EXPECT_EQ(shown.param, 0);
     TEvent active = Next();
@@ -232,8 +241,7 @@ TEST_F(EventPump, WindowMovedOffScreenDeactivatesAndBackActivates)
     EXPECT_EQ(Next().param, 1);
 }
 
-TEST_F(EventPump, CloseQuitLeaveAndHostMessages)
-{
+TEST_F(EventPump, CloseQuitLeaveAndHostMessages) {
     Message host = Kind(MessageKind::HostMessage);
     host.first = 3;
     std::vector<TEvent> events = Pump({host, Kind(MessageKind::Close)});
@@ -254,8 +262,7 @@ TEST_F(EventPump, CloseQuitLeaveAndHostMessages)
     EXPECT_EQ(Next().code, kEventQuit);
 }
 
-TEST_F(EventPump, LostDeviceIsRestoredAndQuitStillEnds)
-{
+TEST_F(EventPump, LostDeviceIsRestoredAndQuitStillEnds) {
     LayerRecord::Get().deviceReady = false;
     EXPECT_EQ(Next().code, kEventNone);
     EXPECT_EQ(LayerRecord::Get().calls.back(), "restore display");
@@ -271,8 +278,7 @@ public:
     bool IsAlive() const override { return *mAlive; }
     bool Post(uint32_t, uint32_t, uint32_t) override { return true; }
     bool GetClientSize(int&, int&) const override { return false; }
-    bool MinimiseTopLevel() override
-    {
+    bool MinimiseTopLevel() override {
         if (mMinimised)
             ++*mMinimised;
         return true;
@@ -282,24 +288,22 @@ private:
     bool* mAlive;
     int* mMinimised;
 };
-} // namespace
+}  // namespace
 
-TEST_F(EventPump, LostHostEndsTheSecondPortalEdition)
-{
+TEST_F(EventPump, LostHostEndsTheSecondPortalEdition) {
     bool alive = true;
     tw::platform::SetHostChannelFactory([&](uint64_t) { return std::make_unique<VanishingHost>(&alive); });
     ASSERT_TRUE(Shell()->AttachHost(0x10));
     tw::platform::SetHostChannelFactory(nullptr);
     alive = false;
-    EXPECT_EQ(Next().code, kEventIdle);   // not a portal edition: the host is not watched
+    EXPECT_EQ(Next().code, kEventIdle);  // not a portal edition: the host is not watched
     SetTarvoEdition();
     EXPECT_EQ(Next().code, kEventQuit);
     PortalReset();
     PortalSetHostChannel(nullptr);
 }
 
-TEST_F(EventPump, OpeningAPageFromAFullScreenPortalMinimisesTheGameFirst)
-{
+TEST_F(EventPump, OpeningAPageFromAFullScreenPortalMinimisesTheGameFirst) {
     // A stand-in browser that exits at once.
     const std::string bin = MakeTestFolder();
     const std::string browser = bin + "/xdg-open";
@@ -319,7 +323,7 @@ TEST_F(EventPump, OpeningAPageFromAFullScreenPortalMinimisesTheGameFirst)
     // Full screen on the host: the game's own window goes down before the page opens.
     Shell()->SetFullscreen(true);
     EXPECT_TRUE(Shell()->OpenUrl("https://example.com/"));
-    EXPECT_EQ(Next().code, kEventIdle);   // the size message is answered on the way
+    EXPECT_EQ(Next().code, kEventIdle);  // the size message is answered on the way
     TEvent event = Next();
     EXPECT_EQ(event.code, kEventActivate);
     EXPECT_EQ(event.param, 0);

@@ -18,7 +18,7 @@ protected:
         for (const char* sub : {"user", "common", "desktop", "assets"})
             std::filesystem::create_directories(mRoot + "/" + sub);
         mOldFolder = std::filesystem::current_path().string();
-        std::filesystem::current_path(mRoot);   // "final.txt" and "::" names are relative
+        std::filesystem::current_path(mRoot);  // "final.txt" and "::" names are relative
         ClearAssetNameMap();
         ParseHiddenAssetList("-*", true);
         SetPathRoots((mRoot + "/user/").c_str(), (mRoot + "/common").c_str(), (mRoot + "/desktop").c_str());
@@ -41,7 +41,9 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    bool Exists(const std::string& relative) { return std::filesystem::exists(std::filesystem::path(mRoot) / relative); }
+    bool Exists(const std::string& relative) {
+        return std::filesystem::exists(std::filesystem::path(mRoot) / relative);
+    }
 
     std::string mRoot;
     std::string mOldFolder;

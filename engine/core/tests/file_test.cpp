@@ -16,14 +16,14 @@ TEST_F(Files, OpenModesAndFailures) {
     file = FileOpen("user:missing.bin", kFileRead);
     EXPECT_EQ(file, nullptr);
     std::filesystem::create_directories(mRoot + "/user/folder");
-    file = FileOpen("user:folder", kFileRead);   // a folder is not a file
+    file = FileOpen("user:folder", kFileRead);  // a folder is not a file
     EXPECT_EQ(file, nullptr);
-    file = FileOpen("user:data.bin", 9);   // unknown modes read text
+    file = FileOpen("user:data.bin", 9);  // unknown modes read text
     ASSERT_NE(file, nullptr);
     char bytes[4] = {};
     EXPECT_EQ(FileRead(file, bytes, 3), 3);
     EXPECT_STREQ(bytes, "abc");
-    EXPECT_EQ(FileWrite(file, "z", 1), 0);   // opened for reading
+    EXPECT_EQ(FileWrite(file, "z", 1), 0);  // opened for reading
     FileClose(file);
     FileClose(nullptr);
 
@@ -75,7 +75,7 @@ TEST_F(Files, GetcAndEofOnAOneByteFile) {
     EXPECT_FALSE(FileError(file));
     EXPECT_FALSE(FileEof(file));
     EXPECT_EQ(FileGetc(file), 'Z');
-    EXPECT_FALSE(FileEof(file));   // only a read that hits the end sets it
+    EXPECT_FALSE(FileEof(file));  // only a read that hits the end sets it
     EXPECT_EQ(FileGetc(file), -1);
     EXPECT_TRUE(FileEof(file));
     EXPECT_EQ(FileGetc(file), -1);
@@ -104,7 +104,7 @@ TEST_F(Files, ReadLineKeepsLineEndsInBinaryMode) {
     EXPECT_EQ(end, buffer + 3);
     ASSERT_NE(FileReadLine(file, buffer, sizeof buffer), nullptr);
     EXPECT_STREQ(buffer, "\n");
-    EXPECT_EQ(FileReadLine(file, buffer, sizeof buffer), nullptr);   // hit the end
+    EXPECT_EQ(FileReadLine(file, buffer, sizeof buffer), nullptr);  // hit the end
     EXPECT_STREQ(buffer, "cd");
     FileClose(file);
 }
@@ -134,13 +134,12 @@ TEST_F(Files, SeekOriginsAndSize) {
     WriteFile("user/digits", "0123456789");
     TFile* file = FileOpen("user:digits", kFileRead);
     ASSERT_NE(file, nullptr);
-    struct Case { int offset, origin, position; };
+    struct Case {
+        int offset, origin, position;
+    };
     const Case cases[] = {
-        {4, kSeekStart, 4},
-        {2, kSeekCurrent, 6},
-        {-3, kSeekEnd, 7},
-        {0, kSeekStart, 0},
-        {-1, kSeekCurrent, 0},   // the C library refuses to go before the start
+        {4, kSeekStart, 4}, {2, kSeekCurrent, 6},  {-3, kSeekEnd, 7},
+        {0, kSeekStart, 0}, {-1, kSeekCurrent, 0},  // the C library refuses to go before the start
     };
     for (const Case& c : cases) {
         FileSeek(file, c.offset, c.origin);
@@ -150,18 +149,24 @@ TEST_F(Files, SeekOriginsAndSize) {
     ASSERT_TRUE(direct.Open("user:digits", kFileRead));
     direct.Seek(5, kSeekStart);
     EXPECT_EQ(direct.GetSize(), 10);
-    EXPECT_EQ(direct.Tell(), 5);   // measuring the size keeps the position
+    EXPECT_EQ(direct.Tell(), 5);  // measuring the size keeps the position
     FileClose(file);
 }
 
 TEST_F(Files, ReadWholeFileUpToALimit) {
     WriteFile("user/big.txt", std::string(20000, 'x') + "\r\nend");
-    struct Case { const char* name; size_t limit; int mode; bool read; size_t size; };
+    struct Case {
+        const char* name;
+        size_t limit;
+        int mode;
+        bool read;
+        size_t size;
+    };
     const Case cases[] = {
-        {"user:big.txt", SIZE_MAX, kFileRead, true, 20005},       // more than one read's worth
-        {"user:big.txt", 20005, kFileRead, true, 20005},          // the limit itself is allowed
-        {"user:big.txt", 20004, kFileRead, false, 0},             // one byte over
-        {"user:big.txt", SIZE_MAX, kFileReadText, true, 20004},   // text mode drops the carriage return
+        {"user:big.txt", SIZE_MAX, kFileRead, true, 20005},      // more than one read's worth
+        {"user:big.txt", 20005, kFileRead, true, 20005},         // the limit itself is allowed
+        {"user:big.txt", 20004, kFileRead, false, 0},            // one byte over
+        {"user:big.txt", SIZE_MAX, kFileReadText, true, 20004},  // text mode drops the carriage return
         {"user:missing.txt", SIZE_MAX, kFileRead, false, 0},
     };
     for (const Case& c : cases) {

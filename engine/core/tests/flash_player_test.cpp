@@ -3,8 +3,7 @@
 
 using FlashPlayer = EngineFixture;
 
-TEST_F(FlashPlayer, NoPlayerHereSoPlayFailsWithTheCursorAsItWas)
-{
+TEST_F(FlashPlayer, NoPlayerHereSoPlayFailsWithTheCursorAsItWas) {
     for (bool cursorShown : {true, false}) {
         mApplication->ShowDrawnCursor(cursorShown);
         TFlashPlayer player("movies/intro.swf");
@@ -17,8 +16,7 @@ TEST_F(FlashPlayer, NoPlayerHereSoPlayFailsWithTheCursorAsItWas)
     }
 }
 
-TEST(FlashPlayerWithoutApplication, IsHarmless)
-{
+TEST(FlashPlayerWithoutApplication, IsHarmless) {
     TFlashPlayer player(nullptr);
     EXPECT_FALSE(player.Play(false, false, false));
     player.Stop();

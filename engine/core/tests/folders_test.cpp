@@ -16,7 +16,7 @@ TEST(Folders, AppDataFolderAddsPublisherAndGameAndMakesThem) {
     char small[8];
     const std::string expected = root + "/data/Quillbrook/Furrowdale/";
     EXPECT_EQ(GetAppDataFolder(false, "Furrowdale", small, sizeof small), static_cast<int>(expected.size()) + 1);
-    EXPECT_FALSE(std::filesystem::exists(expected));   // nothing made when it does not fit
+    EXPECT_FALSE(std::filesystem::exists(expected));  // nothing made when it does not fit
 
     char buffer[512];
     ASSERT_EQ(GetAppDataFolder(false, "Furrowdale", buffer, sizeof buffer), 0);
@@ -32,7 +32,7 @@ TEST(Folders, AppDataFolderAddsPublisherAndGameAndMakesThem) {
     EXPECT_EQ(GetAppDataFolder(false, "x", nullptr, 0), -1);
 
     ASSERT_EQ(GetDesktopFolder(buffer, sizeof buffer), 0);
-    EXPECT_EQ(std::string(buffer), root + "/desk");   // no trailing separator
+    EXPECT_EQ(std::string(buffer), root + "/desk");  // no trailing separator
     EXPECT_EQ(GetDesktopFolder(small, 2), static_cast<int>((root + "/desk").size()) + 1);
 }
 

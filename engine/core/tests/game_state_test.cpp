@@ -11,8 +11,7 @@ namespace {
 class ListHandler : public TGameStateHandler {
 public:
     ListHandler(std::vector<std::string>* seen, const char* consumes) : mSeen(seen), mConsumes(consumes) {}
-    bool HandleMessage(const char* name, const char* value) override
-    {
+    bool HandleMessage(const char* name, const char* value) override {
         mSeen->push_back(std::string(name) + "=" + value);
         return mConsumes && std::string(name) == mConsumes;
     }
@@ -24,15 +23,11 @@ private:
 
 using GameState = EngineFixture;
 
-} // namespace
+}  // namespace
 
-TEST(GameStateWithoutApplication, IsNotCreated)
-{
-    EXPECT_EQ(TGameState::Get(), nullptr);
-}
+TEST(GameStateWithoutApplication, IsNotCreated) { EXPECT_EQ(TGameState::Get(), nullptr); }
 
-TEST_F(GameState, HandlerChainStopsAtTheFirstConsumer)
-{
+TEST_F(GameState, HandlerChainStopsAtTheFirstConsumer) {
     std::vector<std::string> first, second;
     TGameState* state = TGameState::Get();
     state->AddHandler(std::make_unique<ListHandler>(&first, "score"));
@@ -41,12 +36,11 @@ TEST_F(GameState, HandlerChainStopsAtTheFirstConsumer)
     state->SetState("score", "10");
     EXPECT_EQ(first, (std::vector<std::string>{"level=2", "score=10"}));
     EXPECT_EQ(second, (std::vector<std::string>{"level=2"}));
-    EXPECT_EQ(state->GetState("score"), "10");   // stored even when consumed
+    EXPECT_EQ(state->GetState("score"), "10");  // stored even when consumed
     EXPECT_EQ(state->GetState("never"), "");
 }
 
-TEST_F(GameState, PlusPlusIncrementsTheStoredNumber)
-{
+TEST_F(GameState, PlusPlusIncrementsTheStoredNumber) {
     std::vector<std::string> seen;
     TGameState* state = TGameState::Get();
     state->AddHandler(std::make_unique<ListHandler>(&seen, nullptr));
@@ -58,29 +52,26 @@ TEST_F(GameState, PlusPlusIncrementsTheStoredNumber)
     EXPECT_EQ(seen.back(), "level=5");
 }
 
-TEST_F(GameState, MuteSavesTheVolumeOnceAndRestoresIt)
-{
+TEST_F(GameState, MuteSavesTheVolumeOnceAndRestoresIt) {
     LayerRecord::Get().volume = 0.75f;
     TGameState* state = TGameState::Get();
     state->SetState("mute", "1");
     EXPECT_EQ(LayerRecord::Get().volume, 0.0f);
     EXPECT_TRUE(state->QueryMuteGame());
-    state->SetState("mute", "1");   // no change: the saved volume stays 0.75
+    state->SetState("mute", "1");  // no change: the saved volume stays 0.75
     state->SetState("mute", "0");
     EXPECT_EQ(LayerRecord::Get().volume, 0.75f);
     EXPECT_FALSE(state->QueryMuteGame());
 }
 
-TEST_F(GameState, ConsumedMuteLeavesTheVolumeAlone)
-{
+TEST_F(GameState, ConsumedMuteLeavesTheVolumeAlone) {
     std::vector<std::string> seen;
     TGameState::Get()->AddHandler(std::make_unique<ListHandler>(&seen, "mute"));
     TGameState::Get()->SetState("mute", "1");
     EXPECT_EQ(LayerRecord::Get().volume, 1.0f);
 }
 
-TEST_F(GameState, ModuleIsLoadedAskedAndUnloaded)
-{
+TEST_F(GameState, ModuleIsLoadedAskedAndUnloaded) {
     // Held open by the test too, so its record outlives the engine's handle.
     tw::platform::DynamicModule observer;
     ASSERT_TRUE(observer.Open(TW_TEST_MODULE)) << observer.GetError();
@@ -101,16 +92,15 @@ TEST_F(GameState, ModuleIsLoadedAskedAndUnloaded)
     EXPECT_TRUE(state->QueryMuteGame());
     EXPECT_FALSE(state->QueryRestartMode());
 
-    mApplication.reset();   // teardown deletes the game state with its modules
+    mApplication.reset();  // teardown deletes the game state with its modules
     EXPECT_EQ(live(), 0);
     const std::string record = log();
     EXPECT_NE(record.find("created;score=12;consume=x;modmute=1;"), std::string::npos) << record;
     EXPECT_NE(record.find("destroyed;"), std::string::npos);
-    EXPECT_EQ(record.find("entry0;"), std::string::npos);   // the destructor slot is never called
+    EXPECT_EQ(record.find("entry0;"), std::string::npos);  // the destructor slot is never called
 }
 
-TEST_F(GameState, ModuleThatMakesNoHandlerOrIsMissingFailsToLoad)
-{
+TEST_F(GameState, ModuleThatMakesNoHandlerOrIsMissingFailsToLoad) {
     TDllGameState missing;
     EXPECT_FALSE(missing.Load("/nonexistent/none.qmmod"));
     EXPECT_FALSE(missing.QueryMuteGame());

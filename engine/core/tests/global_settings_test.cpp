@@ -42,11 +42,14 @@ TEST_F(GlobalSettings, GetReturnsStoredValueOrTheDefault) {
     SetGlobalSetting("gamename", "Other");
     EXPECT_STREQ(GetGlobalSetting(kSettingGameName, "x").CStr(), "Other");
     SetGlobalSetting("empty", "");
-    EXPECT_STREQ(GetGlobalSetting("empty", "x").CStr(), "");   // present, so no default
+    EXPECT_STREQ(GetGlobalSetting("empty", "x").CStr(), "");  // present, so no default
 }
 
 TEST_F(GlobalSettings, BoolIsAtoiNonZero) {
-    struct Case { const char* value; bool expected; };
+    struct Case {
+        const char* value;
+        bool expected;
+    };
     const Case cases[] = {{"2", true}, {"1", true}, {"yes", false}, {"0", false}, {"", false}, {"-1", true}};
     for (const Case& c : cases) {
         SetGlobalSetting("flag", c.value);
@@ -72,7 +75,7 @@ TEST_F(GlobalSettings, KeyStoredBeforeTheEngineStartsEvaluatesTheCheatMode) {
     ASSERT_EQ(cipher.Encrypt(computer.CStr(), computer.Length() + 1, code.data(), int(code.size()), true), 0);
     GetGlobalSettingsMap()[kSettingComputerId] = computer;
     SetGlobalSetting(kSettingCheatCode, code.data());
-    EXPECT_EQ(GetGlobalSetting(kSettingCheatMode, "unset"), "unset");   // no key yet
+    EXPECT_EQ(GetGlobalSetting(kSettingCheatMode, "unset"), "unset");  // no key yet
     SetGlobalSetting(kSettingEncryptionKey, key);
     EXPECT_EQ(GetGlobalSetting(kSettingCheatMode), "1");
 }
@@ -83,7 +86,7 @@ TEST_F(GlobalSettings, LegacyLineWrapTurnsOnForAnyValue) {
 }
 
 TEST_F(GlobalSettings, ListenerHearsChangesOnlyWhileSetAndMemoryMaxGoesToTheLog) {
-    SetGlobalSetting("memorymax", "111");   // no application yet: stored only
+    SetGlobalSetting("memorymax", "111");  // no application yet: stored only
     EXPECT_NE(GetLogMemoryMax(), 111);
     EXPECT_TRUE(gHeard.empty());
 

@@ -24,11 +24,9 @@ const std::string kBanner = "\n\n\n\n ****************** LOG WRAP AROUND *******
 }  // namespace
 
 TEST(Log, LinesHaveTimeAndMessageAndStartFresh) {
-    const std::string folder = MakeTestFolder() + "/logs";   // one level not yet there
+    const std::string folder = MakeTestFolder() + "/logs";  // one level not yet there
     LogPrintf("dropped before the folder is set");
-    {
-        std::ofstream old(MakeTestFolder() + "/stale");
-    }
+    { std::ofstream old(MakeTestFolder() + "/stale"); }
     SetLogFolder(folder.c_str());
     EXPECT_EQ(std::string(GetLogPath().CStr()), folder + "/logfile.txt");
     LogPrintf("TThing::Do: value %d", 7);
@@ -73,7 +71,7 @@ TEST(Log, WrapsBackBehindTheBannerKeepingTheStart) {
     EXPECT_EQ(after.substr(0, 51200), before.substr(0, 51200));
     EXPECT_EQ(after.substr(51200, kBanner.size()), kBanner);
     EXPECT_EQ(after.substr(51200 + kBanner.size() + 26, 15), "after the wrap\n");
-    EXPECT_EQ(after.size(), before.size());   // older lines beyond stay until overwritten
+    EXPECT_EQ(after.size(), before.size());  // older lines beyond stay until overwritten
 
     // Writing continues behind the new line, not at the wrap point again.
     LogPrintf("next");

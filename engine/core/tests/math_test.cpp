@@ -28,12 +28,14 @@ TEST(TVec2, ArithmeticAndNormalize) {
 
 TEST(TRect, ContainsExcludesRightAndBottom) {
     const TRect r(10, 20, 30, 40);
-    struct Case { int x, y; bool inside; };
+    struct Case {
+        int x, y;
+        bool inside;
+    };
     const Case cases[] = {
-        {10, 20, true},    // top-left corner is inside
-        {29, 39, true},
-        {30, 25, false},   // right edge
-        {15, 40, false},   // bottom edge
+        {10, 20, true},                    // top-left corner is inside
+        {29, 39, true},  {30, 25, false},  // right edge
+        {15, 40, false},                   // bottom edge
         {9, 25, false},
     };
     for (const Case& c : cases)
@@ -54,7 +56,7 @@ TEST(TRect, UnionAndIntersect) {
     EXPECT_EQ(i.right, 10);
     EXPECT_EQ(i.bottom, 8);
     TRect none;
-    none.Intersect(TRect(0, 0, 10, 10), TRect(20, 0, 30, 10));   // disjoint: not normalised
+    none.Intersect(TRect(0, 0, 10, 10), TRect(20, 0, 30, 10));  // disjoint: not normalised
     EXPECT_LT(none.right, none.left);
     const TRect fromPoints(TPoint(1, 2), TPoint(3, 4));
     TRect copy;
@@ -106,19 +108,21 @@ TEST(TMat3, RotateAndScaleKeepTheTranslation) {
 }
 
 TEST(TMat4, PerspectiveShiftsTheCentre) {
-    struct Case { float cx, cy, m20, m21; };
+    struct Case {
+        float cx, cy, m20, m21;
+    };
     const Case cases[] = {
         {0.0f, 0.0f, 0.0f, 0.0f},
         {0.5f, 0.5f, -1.0f, 1.0f},
         {-0.5f, 0.25f, 1.0f, 1.0f / 3.0f},
-        {1.0f, -1.0f, -10000.0f, -10000.0f},   // on the edge
+        {1.0f, -1.0f, -10000.0f, -10000.0f},  // on the edge
     };
     for (const Case& c : cases) {
         TMat4 m;
         m.SetPerspective(1.0f, 101.0f, std::numbers::pi_v<float> / 2, 0.75f, TVec2(c.cx, c.cy));
         EXPECT_NEAR(m.m[2][0], c.m20, 1e-5f) << c.cx;
         EXPECT_NEAR(m.m[2][1], c.m21, 1e-5f) << c.cy;
-        EXPECT_NEAR(m.m[0][0], 0.75f, 1e-6f);   // g = 1 at a right-angle view, times the aspect
+        EXPECT_NEAR(m.m[0][0], 0.75f, 1e-6f);  // g = 1 at a right-angle view, times the aspect
         EXPECT_NEAR(m.m[1][1], 1.0f, 1e-6f);
         EXPECT_FLOAT_EQ(m.m[2][2], 101.0f / 100.0f);
         EXPECT_EQ(m.m[2][3], 1.0f);

@@ -15,7 +15,7 @@ namespace {
 struct Entry {
     std::string name;
     std::string data;
-    int64_t offsetOverride = -1;   // to forge a bad directory
+    int64_t offsetOverride = -1;  // to forge a bad directory
     int64_t sizeOverride = -1;
 };
 
@@ -35,8 +35,10 @@ std::string MakePack(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
         pack.push_back(static_cast<char>(e.name.size()));
         pack += e.name;
-        PutUint32(&pack, static_cast<uint32_t>(e.offsetOverride >= 0 ? e.offsetOverride : static_cast<int64_t>(offset)));
-        PutUint32(&pack, static_cast<uint32_t>(e.sizeOverride >= 0 ? e.sizeOverride : static_cast<int64_t>(e.data.size())));
+        PutUint32(&pack,
+                  static_cast<uint32_t>(e.offsetOverride >= 0 ? e.offsetOverride : static_cast<int64_t>(offset)));
+        PutUint32(&pack,
+                  static_cast<uint32_t>(e.sizeOverride >= 0 ? e.sizeOverride : static_cast<int64_t>(e.data.size())));
         offset += e.data.size();
     }
     for (const Entry& e : entries)
@@ -72,8 +74,8 @@ protected:
 }  // namespace
 
 TEST_F(Packs, EntriesOpenByCaseInsensitiveNameAndLooseFilesWin) {
-    WriteFile("assets/data.qmp", MakePack({{"Sounds/Click.ogg", "CLICK"}, {"fonts/a.mvec", "packed font"},
-                                           {"text/dos.txt", "a\r\nb"}}));
+    WriteFile("assets/data.qmp",
+              MakePack({{"Sounds/Click.ogg", "CLICK"}, {"fonts/a.mvec", "packed font"}, {"text/dos.txt", "a\r\nb"}}));
     WriteFile("assets/fonts/a.mvec", "loose font");
     BuildAssetNameMap();
     EXPECT_EQ(ReadWhole("sounds/click.ogg"), "CLICK");
@@ -83,35 +85,37 @@ TEST_F(Packs, EntriesOpenByCaseInsensitiveNameAndLooseFilesWin) {
     EXPECT_EQ(ReadWhole("text/dos.txt", kFileReadText), "a\nb");
     EXPECT_EQ(ReadWhole("text/dos.txt", kFileRead), "a\r\nb");
     EXPECT_TRUE(FileExists("sounds/click.ogg"));
-    EXPECT_FALSE(FileDelete("sounds/click.ogg"));   // pack entries stay
+    EXPECT_FALSE(FileDelete("sounds/click.ogg"));  // pack entries stay
     EXPECT_EQ(ReadWhole("sounds/click.ogg"), "CLICK");
 }
 
 TEST_F(Packs, BadPacksAndEntriesAreRefused) {
-    struct Case { const char* file; std::string bytes; bool mounts; };
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool mounts;
+    };
     std::string cut = MakePack({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}});
-    cut.resize(20);   // directory cut off inside the second entry
+    cut.resize(20);  // directory cut off inside the second entry
     std::string negative = "QMPK";
     PutUint32(&negative, 0xffffffffu);
     const Case cases[] = {
-        {"empty.qmp", MakePack({}), true},
-        {"wrongmagic.qmp", "QMPX" + MakePack({}).substr(4), false},
-        {"short.qmp", "QM", false},
-        {"cut.qmp", cut, false},
+        {"empty.qmp", MakePack({}), true}, {"wrongmagic.qmp", "QMPX" + MakePack({}).substr(4), false},
+        {"short.qmp", "QM", false},        {"cut.qmp", cut, false},
         {"negative.qmp", negative, false},
     };
     for (const Case& c : cases) {
         WriteFile(c.file, c.bytes);
         EXPECT_EQ(MountPackFile(TString("::") + c.file), c.mounts) << c.file;
     }
-    EXPECT_EQ(ReadWhole("a.txt"), "<null>");   // nothing of the cut pack was entered
+    EXPECT_EQ(ReadWhole("a.txt"), "<null>");  // nothing of the cut pack was entered
 }
 
 TEST_F(Packs, EntriesPastTheEndOfTheFileAreRefusedAtMount) {
     WriteFile("p.qmp", MakePack({{"good.txt", "good"},
-                                 {"long.txt", "xy", -1, 1000},            // size runs past the end
-                                 {"far.txt", "", 0xfffffff0, 0x20},      // offset + size wraps 32 bits
-                                 {"edge.txt", "e"}}));                    // ends exactly at the end
+                                 {"long.txt", "xy", -1, 1000},       // size runs past the end
+                                 {"far.txt", "", 0xfffffff0, 0x20},  // offset + size wraps 32 bits
+                                 {"edge.txt", "e"}}));               // ends exactly at the end
     ASSERT_TRUE(MountPackFile("::p.qmp"));
     EXPECT_EQ(ReadWhole("good.txt"), "good");
     EXPECT_EQ(ReadWhole("edge.txt"), "e");
@@ -122,15 +126,19 @@ TEST_F(Packs, EntriesPastTheEndOfTheFileAreRefusedAtMount) {
 
 TEST_F(Packs, EntriesNamingPlayerFilesOrLiteralPathsAreRefused) {
     WriteFile("user/prefs.dat", "own");
-    WriteFile("shadow.qmp", MakePack({{"user:prefs.dat", "pack"}, {"COMMON:scores.dat", "pack"},
-                                      {"desktop:x.txt", "pack"}, {"::shadow.qmp", "pack"}, {"fine.txt", "fine"}}));
+    WriteFile("shadow.qmp", MakePack({{"user:prefs.dat", "pack"},
+                                      {"COMMON:scores.dat", "pack"},
+                                      {"desktop:x.txt", "pack"},
+                                      {"::shadow.qmp", "pack"},
+                                      {"fine.txt", "fine"}}));
     ASSERT_TRUE(MountPackFile("::shadow.qmp"));
     EXPECT_EQ(ReadWhole("fine.txt"), "fine");
     EXPECT_EQ(ReadWhole("user:prefs.dat"), "own");
     EXPECT_EQ(ReadWhole("common:scores.dat"), "<null>");
     EXPECT_EQ(ReadWhole("desktop:x.txt"), "<null>");
     EXPECT_EQ(ReadWhole("::shadow.qmp").substr(0, 4), "QMPK");
-    EXPECT_NE(ReadFile("user/logfile.txt").find("entry user:prefs.dat of ::shadow.qmp names no asset"), std::string::npos);
+    EXPECT_NE(ReadFile("user/logfile.txt").find("entry user:prefs.dat of ::shadow.qmp names no asset"),
+              std::string::npos);
 }
 
 TEST_F(Packs, RemountFromAShorterFileCannotReachPastIt) {
@@ -141,9 +149,9 @@ TEST_F(Packs, RemountFromAShorterFileCannotReachPastIt) {
     // Replaced the way installers do: a new file renamed over the old one.
     WriteFile("re.qmp.new", MakePack({{"new.txt", "n"}}));
     std::filesystem::rename(mRoot + "/re.qmp.new", mRoot + "/re.qmp");
-    ASSERT_TRUE(MountPackFile("::re.qmp"));   // same pack index, new mapping
+    ASSERT_TRUE(MountPackFile("::re.qmp"));  // same pack index, new mapping
     EXPECT_EQ(ReadWhole("new.txt"), "n");
-    EXPECT_EQ(ReadWhole("old.txt"), "<null>");   // its old entry lies past the new file
+    EXPECT_EQ(ReadWhole("old.txt"), "<null>");  // its old entry lies past the new file
     // A handle opened before the remount keeps reading its own mapping.
     char bytes[100];
     EXPECT_EQ(FileRead(stillOpen, bytes, 100), 100);
@@ -161,12 +169,12 @@ TEST_F(Packs, EntryReadsSetEndOfFileLikeTheCLibrary) {
     EXPECT_FALSE(FileEof(exact));
     EXPECT_EQ(FileRead(exact, bytes, 1), 0);
     EXPECT_TRUE(FileEof(exact));
-    FileSeek(exact, 1, kSeekStart);   // seeking inside clears it
+    FileSeek(exact, 1, kSeekStart);  // seeking inside clears it
     EXPECT_FALSE(FileEof(exact));
     EXPECT_EQ(FileGetc(exact), 'b');
     FileUngetc(exact);
     EXPECT_EQ(FileGetc(exact), 'b');
-    FileSeek(exact, -1, kSeekStart);   // before the start lands on the end
+    FileSeek(exact, -1, kSeekStart);  // before the start lands on the end
     EXPECT_EQ(FileTell(exact), 4);
     FileClose(exact);
 
@@ -192,7 +200,7 @@ TEST_F(Packs, MemoryBlocksAreReadOnlyAndRemovable) {
 
     TFile* file = FileOpen("logo.png", kFileRead);
     ASSERT_NE(file, nullptr);
-    FileSeek(file, -1, kSeekStart);   // before the start lands on the end
+    FileSeek(file, -1, kSeekStart);  // before the start lands on the end
     EXPECT_EQ(FileTell(file), 4);
     EXPECT_TRUE(FileEof(file));
     FileSeek(file, -2, kSeekEnd);
@@ -201,12 +209,12 @@ TEST_F(Packs, MemoryBlocksAreReadOnlyAndRemovable) {
     EXPECT_EQ(FileTell(file), 2);
     char bytes[10];
     EXPECT_EQ(FileRead(file, bytes, 10), 2);
-    EXPECT_TRUE(FileEof(file));   // at the end, however it got there
+    EXPECT_TRUE(FileEof(file));  // at the end, however it got there
     FileClose(file);
 
     RegisterMemoryFile("LOGO.png", nullptr, 0);
     EXPECT_EQ(ReadWhole("logo.png"), "<null>");
     RegisterMemoryFile("gone.png", kBlock, 4);
-    EXPECT_TRUE(FileDelete("gone.png"));   // drops the name only
+    EXPECT_TRUE(FileDelete("gone.png"));  // drops the name only
     EXPECT_FALSE(FileExists("gone.png"));
 }

@@ -13,16 +13,20 @@
 using PathMap = FileFixture;
 
 TEST_F(PathMap, PrefixedNamesTranslateCaseInsensitively) {
-    struct Case { const char* name; bool mustExist; std::string expected; };
+    struct Case {
+        const char* name;
+        bool mustExist;
+        std::string expected;
+    };
     WriteFile("user/saves/a.dat", "x");
     const Case cases[] = {
         {"USER:Saves/A.DAT", true, mRoot + "/user/saves/a.dat"},
         {"user:saves/a.dat", true, mRoot + "/user/saves/a.dat"},
-        {"user:saves\\a.dat", true, mRoot + "/user/saves/a.dat"},   // Windows separators
-        {"common:new.txt", true, ""},                               // not there yet
+        {"user:saves\\a.dat", true, mRoot + "/user/saves/a.dat"},  // Windows separators
+        {"common:new.txt", true, ""},                              // not there yet
         {"common:new.txt", false, mRoot + "/common/new.txt"},
         {"desktop:shot.png", false, mRoot + "/desktop/shot.png"},
-        {"nothing/known.png", false, ""},                          // plain names need the map
+        {"nothing/known.png", false, ""},  // plain names need the map
         {"", false, ""},
     };
     for (const Case& c : cases)
@@ -32,10 +36,12 @@ TEST_F(PathMap, PrefixedNamesTranslateCaseInsensitively) {
 TEST_F(PathMap, FolderNamesCannotLeaveTheirFolder) {
     WriteFile("secret.txt", "outside");
     const char* names[] = {
-        "user:../secret.txt",     "user:saves/../../secret.txt", "user:..\\secret.txt",
-        "common:/etc/passwd",     "common:\\etc\\passwd",        "desktop:C:/windows/x.ini",
-        "user:c:secret.txt",      "assets/../secret.txt",        "../secret.txt",
-        "user:..",                "assets/::secret.txt",
+        "user:../secret.txt",   "user:saves/../../secret.txt",
+        "user:..\\secret.txt",  "common:/etc/passwd",
+        "common:\\etc\\passwd", "desktop:C:/windows/x.ini",
+        "user:c:secret.txt",    "assets/../secret.txt",
+        "../secret.txt",        "user:..",
+        "assets/::secret.txt",
     };
     for (const char* name : names) {
         EXPECT_STREQ(TranslatePath(name, false).CStr(), "") << name;
@@ -71,7 +77,7 @@ TEST_F(PathMap, LiteralPathsOnlyWhenTheFileExists) {
     WriteFile("here.txt", "x");
     EXPECT_STREQ(TranslatePath("::here.txt", false).CStr(), "here.txt");
     EXPECT_STREQ(TranslatePath("::missing.txt", false).CStr(), "");
-    TFile* file = FileOpen("::missing.txt", kFileWrite);   // not even for writing
+    TFile* file = FileOpen("::missing.txt", kFileWrite);  // not even for writing
     EXPECT_EQ(file, nullptr);
     EXPECT_FALSE(Exists("missing.txt"));
     // A literal name that looks like a memory or pack target is still just a file name.
@@ -98,9 +104,12 @@ TEST_F(PathMap, StartupScanFindsAssetsAndHonoursTheHiddenList) {
     WriteFile("final.txt", "Draft.png\r\nsecret\tnotthere.txt\n");
     BuildAssetNameMap();
 
-    struct Case { const char* name; std::string target; };
+    struct Case {
+        const char* name;
+        std::string target;
+    };
     const Case cases[] = {
-        {"fonts/default.mvec", mRoot + "/assets/Fonts/Default.mvec"},   // real case kept on disk
+        {"fonts/default.mvec", mRoot + "/assets/Fonts/Default.mvec"},  // real case kept on disk
         {"FONTS/DEFAULT.MVEC", mRoot + "/assets/Fonts/Default.mvec"},
         {"assets/fonts/default.mvec", mRoot + "/assets/Fonts/Default.mvec"},
         {"assets\\scripts/main.lua", mRoot + "/assets/scripts/main.lua"},
@@ -121,7 +130,7 @@ TEST_F(PathMap, StartupScanFindsAssetsAndHonoursTheHiddenList) {
 TEST_F(PathMap, StartupScanDoesNotFollowLinksToFolders) {
     WriteFile("assets/sub/a.txt", "a");
     WriteFile("outside/b.txt", "b");
-    std::filesystem::create_directory_symlink("..", mRoot + "/assets/sub/up");   // a loop
+    std::filesystem::create_directory_symlink("..", mRoot + "/assets/sub/up");  // a loop
     std::filesystem::create_directory_symlink(mRoot + "/outside", mRoot + "/assets/out");
     std::filesystem::create_symlink(mRoot + "/outside/b.txt", mRoot + "/assets/linked.txt");
     BuildAssetNameMap();
@@ -147,7 +156,7 @@ TEST_F(PathMap, EmbeddedRunsScanOnlyTheAssets) {
 
 TEST_F(PathMap, HiddenListWordsApplyInOrder) {
     ParseHiddenAssetList("a.png b.png", true);
-    EXPECT_TRUE(ParseHiddenAssetList("c.png -* D.PNG", true));   // "-*" drops a, b and c
+    EXPECT_TRUE(ParseHiddenAssetList("c.png -* D.PNG", true));  // "-*" drops a, b and c
     EXPECT_TRUE(IsAssetVisible("a.png"));
     EXPECT_TRUE(IsAssetVisible("c.png"));
     EXPECT_FALSE(IsAssetVisible("d.png"));
@@ -184,13 +193,16 @@ TEST_F(PathMap, DeleteOnlyPlayerFiles) {
     WriteFile("user/old.dat", "x");
     WriteFile("assets/fonts/default.mvec", "font");
     BuildAssetNameMap();
-    struct Case { const char* name; bool deleted; };
+    struct Case {
+        const char* name;
+        bool deleted;
+    };
     const Case cases[] = {
-        {"fonts/default.mvec", false},   // an asset
+        {"fonts/default.mvec", false},  // an asset
         {"user:../assets/fonts/default.mvec", false},
-        {"USER:old.dat", false},         // the prefix must be written in lower case
+        {"USER:old.dat", false},  // the prefix must be written in lower case
         {"user:old.dat", true},
-        {"user:old.dat", false},         // already gone
+        {"user:old.dat", false},  // already gone
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileDelete(c.name), c.deleted) << c.name;

@@ -40,7 +40,9 @@ public:
         mCipher.Encrypt(plain.data(), int(plain.size()), sealed.data(), int(sealed.size()), false);
         return Raw(tag, sealed);
     }
-    RecordWriter& Ikey(const std::string& key) { return Sealed("IKEY", Bytes(key.c_str(), key.c_str() + key.size() + 1)); }
+    RecordWriter& Ikey(const std::string& key) {
+        return Sealed("IKEY", Bytes(key.c_str(), key.c_str() + key.size() + 1));
+    }
     RecordWriter& User(int index) { return Raw("USER", {uint8_t(index), uint8_t(index >> 8)}); }
     RecordWriter& Kvpr(const std::string& key, const std::string& value) {
         const size_t c = key.size() + 1;
@@ -61,7 +63,8 @@ protected:
     void SetUp() override {
         mFolder = MakeTestFolder();
         ClearAssetNameMap();
-        SetPathRoots(TString(mFolder.c_str()), TString((mFolder + "/common").c_str()), TString((mFolder + "/desk").c_str()));
+        SetPathRoots(TString(mFolder.c_str()), TString((mFolder + "/common").c_str()),
+                     TString((mFolder + "/desk").c_str()));
         SetGlobalSetting(kSettingEncryptionKey, kKey);
         SetGlobalSetting(kSettingInstallKey, "/opt/Games/Shop");
         SetLogFolder((mFolder + "/logs").c_str());
@@ -74,7 +77,8 @@ protected:
     }
     std::string PrefsPath() const { return mFolder + "/prefs.dat"; }
     void WriteFile(const Bytes& bytes) const {
-        std::ofstream(PrefsPath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(PrefsPath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void WriteFile(const std::string& text) const { std::ofstream(PrefsPath(), std::ios::binary) << text; }
     Bytes ReadFile() const {
@@ -107,10 +111,15 @@ TEST_F(Prefs, SavedFileHasTheRecordLayout) {
     }
     // The install key is lower-cased; values go in key order within each section.
     RecordWriter expected;
-    expected.Ikey("/opt/games/shop").Ikey("/opt/games/shop")
-        .User(0).Kvpr("volume", "80")
-        .User(1).Kvpr("level", "3").Kvpr("name", "Ann")
-        .User(2).Kvpr("name", "Bob");
+    expected.Ikey("/opt/games/shop")
+        .Ikey("/opt/games/shop")
+        .User(0)
+        .Kvpr("volume", "80")
+        .User(1)
+        .Kvpr("level", "3")
+        .Kvpr("name", "Ann")
+        .User(2)
+        .Kvpr("name", "Bob");
     EXPECT_EQ(ReadFile(), expected.bytes());
     EXPECT_FALSE(std::filesystem::exists(PrefsPath() + ".tmp"));
 
@@ -123,8 +132,19 @@ TEST_F(Prefs, SavedFileHasTheRecordLayout) {
 
 TEST_F(Prefs, TwoInstallationsShareOneFile) {
     RecordWriter file;
-    file.Ikey("other").Ikey("/opt/games/shop").User(0).Kvpr("volume", "10").User(1).Kvpr("name", "Mine")
-        .Ikey("other").User(0).Kvpr("volume", "99").User(1).Kvpr("name", "Theirs").User(2).Kvpr("name", "Two");
+    file.Ikey("other")
+        .Ikey("/opt/games/shop")
+        .User(0)
+        .Kvpr("volume", "10")
+        .User(1)
+        .Kvpr("name", "Mine")
+        .Ikey("other")
+        .User(0)
+        .Kvpr("volume", "99")
+        .User(1)
+        .Kvpr("name", "Theirs")
+        .User(2)
+        .Kvpr("name", "Two");
     WriteFile(file.bytes());
 
     {
@@ -149,7 +169,7 @@ TEST_F(Prefs, InstallTextChoosesTheSection) {
     file.Ikey("LastWriter").Ikey("lastwriter").User(0).Kvpr("k", "last").Ikey("fromtext").User(0).Kvpr("k", "text");
     WriteFile(file.bytes());
 
-    SetInstallText("");   // empty: the installation that last wrote the file
+    SetInstallText("");  // empty: the installation that last wrote the file
     EXPECT_STREQ(TPrefs(false).GetString("k", "", -1).CStr(), "last");
     SetInstallText("FromText");
     TPrefs prefs(false);
@@ -159,16 +179,37 @@ TEST_F(Prefs, InstallTextChoosesTheSection) {
 
 // Each file holds a good value, then a faulty record, then a value after it.
 TEST_F(Prefs, FaultyRecordsEndOrSkip) {
-    struct Case { const char* what; std::function<void(RecordWriter&)> fault; bool laterValueRead; };
+    struct Case {
+        const char* what;
+        std::function<void(RecordWriter&)> fault;
+        bool laterValueRead;
+    };
     const Case cases[] = {
-        {"user payload of 3 bytes", [](RecordWriter& w) { w.Raw("USER", {1, 0, 0}); }, false},
+        {"user payload of 3 bytes",
+         [](RecordWriter& w) {
+             w.Raw("USER", {1, 0, 0});
+         },
+         false},
         {"user index 1025", [](RecordWriter& w) { w.User(1025); }, false},
-        {"value without its zero byte", [](RecordWriter& w) { w.Sealed("KVPR", {2, 0, 'q', 0, 'v'}); }, false},
-        {"payload shorter than its key", [](RecordWriter& w) { w.Sealed("KVPR", {9, 0, 'q', 0}); }, false},
+        {"value without its zero byte",
+         [](RecordWriter& w) {
+             w.Sealed("KVPR", {2, 0, 'q', 0, 'v'});
+         },
+         false},
+        {"payload shorter than its key",
+         [](RecordWriter& w) {
+             w.Sealed("KVPR", {9, 0, 'q', 0});
+         },
+         false},
         {"zero-length record", [](RecordWriter& w) { w.Raw("KVPR", {}); }, false},
         {"unknown tag", [](RecordWriter& w) { w.Raw("ZZZZ", {1}); }, false},
-        {"undecipherable record", [](RecordWriter& w) { w.Raw("KVPR", {1, 2, 3, 4, 5, 6, 7, 8}); }, false},
-        {"value before any user record", [](RecordWriter& w) { w.Ikey("/opt/games/shop").Kvpr("stray", "s").User(0); }, true},
+        {"undecipherable record",
+         [](RecordWriter& w) {
+             w.Raw("KVPR", {1, 2, 3, 4, 5, 6, 7, 8});
+         },
+         false},
+        {"value before any user record", [](RecordWriter& w) { w.Ikey("/opt/games/shop").Kvpr("stray", "s").User(0); },
+         true},
     };
     for (const Case& c : cases) {
         RecordWriter file;
@@ -184,7 +225,7 @@ TEST_F(Prefs, FaultyRecordsEndOrSkip) {
     EXPECT_NE(LogText().find("value record before any user record of \"/opt/games/shop\" skipped"), std::string::npos);
 
     Bytes huge = RecordWriter().Ikey("/opt/games/shop").bytes();
-    const uint8_t header[8] = {'U', 'S', 'E', 'R', 0x01, 0x00, 0x40, 0x00};   // 4194305 bytes
+    const uint8_t header[8] = {'U', 'S', 'E', 'R', 0x01, 0x00, 0x40, 0x00};  // 4194305 bytes
     huge.insert(huge.end(), header, header + 8);
     WriteFile(huge);
     EXPECT_EQ(TPrefs(false).GetUserCount(), 0);
@@ -208,14 +249,14 @@ TEST_F(Prefs, UsersGrowAndShrink) {
     EXPECT_STREQ(prefs.GetString("name", "none", 5).CStr(), "none");
     prefs.SetString("name", "F", 5, false);
     EXPECT_EQ(prefs.GetUserCount(), 6);
-    EXPECT_STREQ(prefs.GetString("name", "none", 3).CStr(), "none");   // made, with no values
+    EXPECT_STREQ(prefs.GetString("name", "none", 3).CStr(), "none");  // made, with no values
 
     prefs.RemoveUser(0);
     EXPECT_EQ(prefs.GetUserCount(), 5);
     EXPECT_STREQ(prefs.GetString("name", "", 0).CStr(), "B");
     EXPECT_STREQ(prefs.GetString("name", "", 4).CStr(), "F");
     EXPECT_STREQ(prefs.GetString("global", "", -1).CStr(), "g");
-    prefs.RemoveUser(7);   // no such user
+    prefs.RemoveUser(7);  // no such user
     EXPECT_EQ(prefs.GetUserCount(), 5);
 
     prefs.SetInt("n", -3, 2, false);
@@ -223,7 +264,7 @@ TEST_F(Prefs, UsersGrowAndShrink) {
     EXPECT_STREQ(prefs.GetString("n", "", 2).CStr(), "-3");
     EXPECT_EQ(prefs.GetInt("missing", 42, 2), 42);
 
-    prefs.SetString("x", "y", kPrefsMaxUserIndex, false);   // past what a file can hold
+    prefs.SetString("x", "y", kPrefsMaxUserIndex, false);  // past what a file can hold
     prefs.SetString("x", "y", -2, false);
     EXPECT_EQ(prefs.GetUserCount(), 5);
 }
@@ -240,7 +281,7 @@ TEST_F(Prefs, FailedWriteKeepsTheOldFile) {
         prefs.SetString("a", "old", -1, true);
     }
     const Bytes before = ReadFile();
-    std::filesystem::create_directory(PrefsPath() + ".tmp");   // the temporary file cannot be made
+    std::filesystem::create_directory(PrefsPath() + ".tmp");  // the temporary file cannot be made
     TPrefs prefs(true);
     prefs.SetString("a", "new", -1, false);
     EXPECT_FALSE(prefs.Save());
@@ -262,7 +303,7 @@ TEST_F(Prefs, OnlyADiskFileIsSavedTo) {
     static const char kBlock[] = "12345678";
     RegisterMemoryFile("user:prefs.dat", kBlock, 8);
     const auto before = std::filesystem::current_path();
-    std::filesystem::current_path(mFolder);   // a stray file would land here
+    std::filesystem::current_path(mFolder);  // a stray file would land here
     TPrefs prefs(true);
     prefs.SetString("a", "b", -1, false);
     EXPECT_FALSE(prefs.Save());
@@ -287,7 +328,11 @@ TEST_F(Prefs, OldXmlFormIsImportedAndRewritten) {
     for (size_t i = 0; i < document.size(); ++i)
         sum ^= uint32_t(int32_t(static_cast<signed char>(document[i]))) << (8 * (i % 4));
 
-    struct Case { const char* what; int32_t checksum; const char* volume; };
+    struct Case {
+        const char* what;
+        int32_t checksum;
+        const char* volume;
+    };
     const Case cases[] = {{"matching checksum", int32_t(sum), "70"}, {"wrong checksum", int32_t(sum + 1), "-"}};
     for (const Case& c : cases) {
         WriteFile("<>\n<data1\n    data=\"" + sealed + "\">\n</data1>\n<data2\n    data=\"" +
@@ -301,10 +346,10 @@ TEST_F(Prefs, OldXmlFormIsImportedAndRewritten) {
         EXPECT_EQ(std::memcmp(rewritten.data(), "IKEY", 4), 0) << c.what;
     }
 
-    WriteFile("<>\n<data1\n    data=\"" + sealed + "\">\n</data1>\n<data2\n    data=\"" +
-              std::to_string(int32_t(sum)) + "\">\n</data2>\n</>\n");
+    WriteFile("<>\n<data1\n    data=\"" + sealed + "\">\n</data1>\n<data2\n    data=\"" + std::to_string(int32_t(sum)) +
+              "\">\n</data2>\n</>\n");
     TPrefs first(true);
-    TPrefs prefs(true);   // reads the rewritten file
+    TPrefs prefs(true);  // reads the rewritten file
     EXPECT_EQ(prefs.GetUserCount(), 2);
     EXPECT_STREQ(prefs.GetString("name", "", 1).CStr(), "Bob & Co");
     EXPECT_EQ(prefs.GetInt("curuser", 0, -1), 1);

@@ -25,16 +25,14 @@ struct LayerRecord {
     bool moviePlaying = false;
     bool inputBlocked = false;
 
-    static LayerRecord& Get()
-    {
+    static LayerRecord& Get() {
         static LayerRecord record;
         return record;
     }
     void Add(const std::string& call) { calls.push_back(call); }
 };
 
-inline bool CursorThreadRunning()
-{
+inline bool CursorThreadRunning() {
     TApplication* application = TApplication::Get();
     return application && application->GetShell()->IsCursorThreadRunning();
 }
@@ -42,22 +40,19 @@ inline bool CursorThreadRunning()
 class RecordingRenderer : public TStandInRenderer {
 public:
     RecordingRenderer() { LayerRecord::Get().Add("renderer created"); }
-    ~RecordingRenderer() override
-    {
+    ~RecordingRenderer() override {
         LayerRecord::Get().cursorThreadRunningAtRendererEnd = CursorThreadRunning();
         LayerRecord::Get().Add("renderer destroyed");
     }
     bool IsDeviceReady() override { return LayerRecord::Get().deviceReady; }
     void RestoreDisplay() override { LayerRecord::Get().Add("restore display"); }
-    bool SetDisplay(int width, int height, bool fullscreen, bool) override
-    {
+    bool SetDisplay(int width, int height, bool fullscreen, bool) override {
         LayerRecord::Get().Add("display " + std::to_string(width) + "x" + std::to_string(height));
         LayerRecord::Get().fullscreen = fullscreen;
         return true;
     }
     bool IsFullscreen() override { return LayerRecord::Get().fullscreen; }
-    bool SetFullscreen(bool on) override
-    {
+    bool SetFullscreen(bool on) override {
         LayerRecord::Get().fullscreen = on;
         return true;
     }
@@ -68,13 +63,11 @@ public:
 class RecordingWindowManager : public TStandInWindowManager {
 public:
     RecordingWindowManager() { LayerRecord::Get().Add("window manager created"); }
-    ~RecordingWindowManager() override
-    {
+    ~RecordingWindowManager() override {
         LayerRecord::Get().cursorThreadRunningAtWindowManagerEnd = CursorThreadRunning();
         LayerRecord::Get().Add("window manager destroyed");
     }
-    void InstallScript() override
-    {
+    void InstallScript() override {
         LayerRecord::Get().Add("script installed");
         TStandInWindowManager::InstallScript();
     }
@@ -91,8 +84,7 @@ public:
 class RecordingSoundManager : public TStandInSoundManager {
 public:
     ~RecordingSoundManager() override { LayerRecord::Get().Add("sound manager destroyed"); }
-    bool Init() override
-    {
+    bool Init() override {
         LayerRecord::Get().Add("sound started");
         return true;
     }
@@ -101,8 +93,7 @@ public:
     void SetMasterVolume(float volume) override { LayerRecord::Get().volume = volume; }
 };
 
-inline void RegisterRecordingLayers()
-{
+inline void RegisterRecordingLayers() {
     LayerRecord::Get() = LayerRecord();
     TEngineLayers layers;
     layers.renderer = [] { return std::make_unique<RecordingRenderer>(); };
@@ -116,8 +107,7 @@ inline void RegisterRecordingLayers()
 // The engine's shell and application on the headless window, with recording layers.
 class EngineFixture : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("TW_PLATFORM", "headless", 1);
         unsetenv("TW_INPUT_SCRIPT");
         RegisterRecordingLayers();
@@ -129,15 +119,13 @@ protected:
         mWindow = dynamic_cast<tw::platform::HeadlessWindow*>(mApplication->GetShell()->GetWindow());
         ASSERT_NE(mWindow, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mApplication.reset();
         SetEngineLayers(TEngineLayers());
     }
 
     TPlatformShell* Shell() { return mApplication->GetShell(); }
-    TEvent Next()
-    {
+    TEvent Next() {
         TEvent event;
         Shell()->GetNextEvent(&event);
         return event;

@@ -18,14 +18,15 @@ std::string Row(const std::string& label, const std::string& text) {
 
 std::string Sheet(const std::string& rows) {
     return "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
-           " <Worksheet ss:Name=\"Sheet1\"><Table>\n" + rows + " </Table></Worksheet>\n</Workbook>\n";
+           " <Worksheet ss:Name=\"Sheet1\"><Table>\n" +
+           rows + " </Table></Worksheet>\n</Workbook>\n";
 }
 
 std::vector<char> Pack(const std::string& text) {
     uLongf packedLength = compressBound(uLong(text.size()));
     std::vector<char> block(12 + packedLength);
-    compress(reinterpret_cast<Bytef*>(block.data() + 12), &packedLength,
-             reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
+    compress(reinterpret_cast<Bytef*>(block.data() + 12), &packedLength, reinterpret_cast<const Bytef*>(text.data()),
+             uLong(text.size()));
     block.resize(12 + packedLength);
     const uint32_t lengths[2] = {uint32_t(packedLength), uint32_t(text.size())};
     std::memcpy(block.data(), "ZXML", 4);
@@ -37,12 +38,11 @@ std::vector<char> Pack(const std::string& text) {
 
 TStringTable MakeTable() {
     TStringTable table;
-    const std::string sheet = Sheet(Row("greet", "Hello %1%") + Row("two", "%1% and %2%") + Row("percent", "100%%") +
-                                    Row("title", "Pet %2% Shop") + Row("nested", "[%title%]") +
-                                    Row("dangling", "50% off") + Row("dangling2", "%rest") + Row("rest", "R") +
-                                    Row("zero", "%0%") + Row("six", "%6%") + Row("absent", "%nolabel%") +
-                                    Row("amp", "Fish &amp; Chips &lt;3") + Row("empty", "") +
-                                    Row("inner", "bold <b>cut</b> here"));
+    const std::string sheet = Sheet(
+        Row("greet", "Hello %1%") + Row("two", "%1% and %2%") + Row("percent", "100%%") + Row("title", "Pet %2% Shop") +
+        Row("nested", "[%title%]") + Row("dangling", "50% off") + Row("dangling2", "%rest") + Row("rest", "R") +
+        Row("zero", "%0%") + Row("six", "%6%") + Row("absent", "%nolabel%") + Row("amp", "Fish &amp; Chips &lt;3") +
+        Row("empty", "") + Row("inner", "bold <b>cut</b> here"));
     table.ReadData(sheet.data(), sheet.size());
     return table;
 }
@@ -51,26 +51,30 @@ TStringTable MakeTable() {
 
 TEST(TStringTable, LookupsWithArguments) {
     const TStringTable table = MakeTable();
-    struct Case { const char* label; std::vector<const char*> args; const char* expected; };
+    struct Case {
+        const char* label;
+        std::vector<const char*> args;
+        const char* expected;
+    };
     const Case cases[] = {
         {"greet", {"World"}, "Hello World"},
-        {"two", {"A"}, "A and "},                   // unused arguments are empty strings
+        {"two", {"A"}, "A and "},  // unused arguments are empty strings
         {"percent", {}, "100%"},
-        {"greet", {"%%"}, "Hello %"},               // an argument %% gives %
-        {"greet", {"%title%"}, "Hello Pet %2% Shop"},   // a label argument, not expanded again
+        {"greet", {"%%"}, "Hello %"},                  // an argument %% gives %
+        {"greet", {"%title%"}, "Hello Pet %2% Shop"},  // a label argument, not expanded again
         {"greet", {"%nolabel%"}, "#####"},
-        {"greet", {"%x"}, "#####"},                 // two characters beginning with %
-        {"greet", {"%abc"}, "#####"},               // begins with % but does not end with it
+        {"greet", {"%x"}, "#####"},    // two characters beginning with %
+        {"greet", {"%abc"}, "#####"},  // begins with % but does not end with it
         {"nested", {"ignored"}, "[Pet %2% Shop]"},
-        {"dangling", {}, "#####"},                  // "% off" is no label
-        {"dangling2", {}, "Rrest"},                 // "rest" is a label, then read on as text
+        {"dangling", {}, "#####"},   // "% off" is no label
+        {"dangling2", {}, "Rrest"},  // "rest" is a label, then read on as text
         {"zero", {}, "#####"},
         {"six", {}, "#####"},
         {"absent", {}, "#####"},
         {"nolabel", {}, "#####"},
         {"amp", {}, "Fish & Chips <3"},
         {"empty", {}, ""},
-        {"inner", {}, "bold "},                     // cut at the first inner tag
+        {"inner", {}, "bold "},  // cut at the first inner tag
     };
     for (const Case& c : cases) {
         TString a[5];
@@ -101,7 +105,7 @@ TEST(TStringTable, LaterRowsReplaceEarlierAndPackedReadsLikePlain) {
     EXPECT_STREQ(table.GetString("c").CStr(), "sea");
 
     std::vector<char> bad = packed;
-    bad[4] = char(0xFF);   // packed length past the block
+    bad[4] = char(0xFF);  // packed length past the block
     bad[7] = char(0x7F);
     EXPECT_FALSE(table.ReadData(bad.data(), bad.size()));
 }

@@ -36,14 +36,15 @@ TEST(TString, ReadingConversionsAndCharAt) {
 }
 
 TEST(TString, CompareIsBytewiseUnsigned) {
-    struct Case { const char* a; const char* b; int expected; };
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
     const Case cases[] = {
-        {"abc", "abc", 0},
-        {"abc", "abd", -1},
-        {"b", "abc", 1},
-        {"", "a", -1},
-        {"\x80", "a", 1},   // high bytes sort after ASCII
-        {"ab", "abc", -1},  // prefix sorts first
+        {"abc", "abc", 0}, {"abc", "abd", -1}, {"b", "abc", 1},
+        {"", "a", -1},     {"\x80", "a", 1},  // high bytes sort after ASCII
+        {"ab", "abc", -1},                    // prefix sorts first
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TString(c.a).Compare(TString(c.b)), c.expected) << c.a << " vs " << c.b;
@@ -52,24 +53,32 @@ TEST(TString, CompareIsBytewiseUnsigned) {
 }
 
 TEST(TString, FindCharBothDirections) {
-    struct Case { char c; int flags, start, expected; };
+    struct Case {
+        char c;
+        int flags, start, expected;
+    };
     const Case cases[] = {
-        {'b', 0, 0, 1},              // forwards from the start
-        {'b', kStrBackward, 0, 3},   // backwards counts from the end
+        {'b', 0, 0, 1},             // forwards from the start
+        {'b', kStrBackward, 0, 3},  // backwards counts from the end
         {'b', kStrBackward, 1, 1},
         {'b', 0, 2, 3},
-        {'b', 0, 4, -1},             // start past the end
-        {'B', 0, 0, -1},             // case matters by default
+        {'b', 0, 4, -1},  // start past the end
+        {'B', 0, 0, -1},  // case matters by default
         {'B', kStrNoCase, 0, 1},
         {'z', 0, 0, -1},
     };
     const TString text("abcb");
     for (const Case& c : cases)
-        EXPECT_EQ(text.FindChar(c.c, c.flags, c.start), c.expected) << c.c << " flags " << c.flags << " start " << c.start;
+        EXPECT_EQ(text.FindChar(c.c, c.flags, c.start), c.expected)
+            << c.c << " flags " << c.flags << " start " << c.start;
 }
 
 TEST(TString, FindSubstring) {
-    struct Case { const char* text; const char* what; int flags, start, expected; };
+    struct Case {
+        const char* text;
+        const char* what;
+        int flags, start, expected;
+    };
     const Case cases[] = {
         {"abcb", "cb", 0, 0, 2},
         {"abcb", "cb", kStrBackward, 0, 2},
@@ -80,9 +89,9 @@ TEST(TString, FindSubstring) {
         {"xabc", "ABC", 0, 0, -1},
         {"", "a", 0, 0, -1},
         {"", "a", kStrBackward, 0, -1},
-        {"ab", "abc", 0, 0, -1},           // longer than the text
+        {"ab", "abc", 0, 0, -1},  // longer than the text
         {"ab", "abc", kStrBackward, 0, -1},
-        {"abc", "", 0, 1, 1},              // empty pattern matches at the first candidate
+        {"abc", "", 0, 1, 1},  // empty pattern matches at the first candidate
     };
     for (const Case& c : cases)
         EXPECT_EQ(TString(c.text).Find(c.what, c.flags, c.start), c.expected)
@@ -90,31 +99,38 @@ TEST(TString, FindSubstring) {
 }
 
 TEST(TString, Substr) {
-    struct Case { const char* text; int pos, count; const char* expected; };
+    struct Case {
+        const char* text;
+        int pos, count;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"hello", 2, -1, "llo"},
-        {"hello", 5, 1, ""},
-        {"hello", 3, 10, "lo"},
-        {"hello", 0, 0, ""},
-        {"hello", 1, 3, "ell"},
-        {"hello", -1, 2, ""},
+        {"hello", 2, -1, "llo"}, {"hello", 5, 1, ""},    {"hello", 3, 10, "lo"},
+        {"hello", 0, 0, ""},     {"hello", 1, 3, "ell"}, {"hello", -1, 2, ""},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(TString(c.text).Substr(c.pos, c.count).CStr(), c.expected) << c.text << " " << c.pos << " " << c.count;
+        EXPECT_STREQ(TString(c.text).Substr(c.pos, c.count).CStr(), c.expected)
+            << c.text << " " << c.pos << " " << c.count;
 }
 
 TEST(TString, Replace) {
-    struct Case { const char* text; const char* what; const char* with; int flags, start; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* what;
+        const char* with;
+        int flags, start;
+        const char* expected;
+    };
     const Case cases[] = {
         {"banana", "a", "xy", kStrAll, 0, "bxynxynxy"},
         {"banana", "a", "xy", 0, 0, "bxynana"},
         {"banana", "an", "", kStrAll, 0, "ba"},
         {"banana", "A", "o", kStrAll | kStrNoCase, 0, "bonono"},
-        {"banana", "a", "aa", kStrAll, 0, "baanaanaa"},   // replacement holds the pattern
+        {"banana", "a", "aa", kStrAll, 0, "baanaanaa"},  // replacement holds the pattern
         {"banana", "a", "x", kStrAll, 2, "banxnx"},
         {"banana", "z", "x", kStrAll, 0, "banana"},
         {"", "a", "x", kStrAll, 0, ""},
-        {"abc", "", "x", kStrAll, 0, "xabc"},             // empty pattern: once, never forever
+        {"abc", "", "x", kStrAll, 0, "xabc"},  // empty pattern: once, never forever
     };
     for (const Case& c : cases) {
         TString s(c.text);
@@ -133,13 +149,14 @@ TEST(TString, ReplaceGrowsPastTheBuffer) {
 }
 
 TEST(TString, Erase) {
-    struct Case { const char* text; int pos, count; const char* expected; };
+    struct Case {
+        const char* text;
+        int pos, count;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"abc", 1, -1, "a"},
-        {"abc", 0, 1, "bc"},
-        {"abc", 1, 1, "ac"},
-        {"abc", 3, 1, "abc"},   // at the end: nothing
-        {"abc", 1, 9, "a"},     // past the end is cut at the end
+        {"abc", 1, -1, "a"}, {"abc", 0, 1, "bc"}, {"abc", 1, 1, "ac"}, {"abc", 3, 1, "abc"},  // at the end: nothing
+        {"abc", 1, 9, "a"},  // past the end is cut at the end
     };
     for (const Case& c : cases) {
         TString s(c.text);
@@ -151,10 +168,8 @@ TEST(TString, Erase) {
 TEST(TString, ModifyingACopyLeavesTheOriginal) {
     using Op = std::function<void(TString&)>;
     const Op ops[] = {
-        [](TString& s) { s.ToLower(); },
-        [](TString& s) { s.Replace("A", "z"); },
-        [](TString& s) { s.Erase(0, 1); },
-        [](TString& s) { s.WriteAt(0, "zz", 2, true); },
+        [](TString& s) { s.ToLower(); },          [](TString& s) { s.Replace("A", "z"); },
+        [](TString& s) { s.Erase(0, 1); },        [](TString& s) { s.WriteAt(0, "zz", 2, true); },
         [](TString& s) { s += TString("tail"); },
     };
     int index = 0;
@@ -171,7 +186,7 @@ TEST(TString, ModifyingACopyLeavesTheOriginal) {
 TEST(TString, AssignmentAndConcatenation) {
     TString a("abc");
     TString b = a;
-    a = a;   // self-assignment keeps the text
+    a = a;  // self-assignment keeps the text
     EXPECT_STREQ(a.CStr(), "abc");
     b = "xyz";
     EXPECT_STREQ(a.CStr(), "abc");
@@ -179,13 +194,13 @@ TEST(TString, AssignmentAndConcatenation) {
     EXPECT_STREQ((a + 'd').CStr(), "abcd");
     EXPECT_STREQ((TString() + 'q').CStr(), "q");
     TString self("ab");
-    self += self;   // appending itself
+    self += self;  // appending itself
     EXPECT_STREQ(self.CStr(), "abab");
     TString fromNull;
     fromNull += TString("x");
     EXPECT_STREQ(fromNull.CStr(), "x");
     TString inner("hello");
-    inner = inner.CStr() + 1;   // assigning from its own text
+    inner = inner.CStr() + 1;  // assigning from its own text
     EXPECT_STREQ(inner.CStr(), "ello");
 }
 
@@ -209,7 +224,7 @@ TEST(TString, FormatShortAndLong) {
     const TString big = TString::Format("%s!", long5000.c_str());
     EXPECT_EQ(big.Length(), 5001);
     EXPECT_EQ(big.CharAt(5000), '!');
-    const std::string exact4096(4096, 'e');   // exactly the buffer size takes the long path
+    const std::string exact4096(4096, 'e');  // exactly the buffer size takes the long path
     EXPECT_EQ(TString::Format("%s", exact4096.c_str()).Length(), 4096);
     TString s("old");
     s.SetFormat("%03d", 7);

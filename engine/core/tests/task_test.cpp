@@ -66,12 +66,12 @@ TEST_F(Tasks, RemovedDuringThePassIsSkippedAndUnlinkedAfter) {
     list.Add(c);
     a->action = [&] {
         EXPECT_TRUE(list.Remove(b));
-        EXPECT_EQ(list.Count(), 3);   // still linked while running
+        EXPECT_EQ(list.Count(), 3);  // still linked while running
     };
     list.Run(0);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(deletes, 0);   // removal hands the task back
+    EXPECT_EQ(deletes, 0);  // removal hands the task back
     EXPECT_FALSE(list.Remove(b));
     delete b;
     EXPECT_EQ(deletes, 1);
@@ -87,11 +87,11 @@ TEST_F(Tasks, FinishedTaskIsDeletedOnceEvenWhenClearedInThePass) {
         list.Add(a);
         list.Add(b);
         a->action = [&] { list.Clear(); };
-        a->keep = false;   // finishes in the same pass that cleared it
+        a->keep = false;  // finishes in the same pass that cleared it
         list.Run(0);
         EXPECT_EQ(deletes, 2);
         EXPECT_TRUE(list.IsEmpty());
-        EXPECT_EQ(log, (std::vector<std::string>{"a"}));   // b was cleared before its turn
+        EXPECT_EQ(log, (std::vector<std::string>{"a"}));  // b was cleared before its turn
     }
     EXPECT_EQ(deletes, 2);
 }
@@ -102,7 +102,7 @@ TEST_F(Tasks, TasksAddedDuringThePassRunUnlessAddedByTheLast) {
     TTaskList list;
     auto* a = new ScriptedTask("a", &log, &deletes);
     list.Add(a);
-    a->action = [&] {   // a is the last task: what it appends waits for the next pass
+    a->action = [&] {  // a is the last task: what it appends waits for the next pass
         list.Add(new ScriptedTask("fromA", &log, &deletes));
         a->action = nullptr;
     };
@@ -112,7 +112,7 @@ TEST_F(Tasks, TasksAddedDuringThePassRunUnlessAddedByTheLast) {
 
     auto* b = new ScriptedTask("b", &log, &deletes);
     list.Add(b);
-    a->action = [&] {   // now a has successors, so the new task is reached in this pass
+    a->action = [&] {  // now a has successors, so the new task is reached in this pass
         list.Add(new ScriptedTask("again", &log, &deletes));
         a->action = nullptr;
     };
@@ -129,7 +129,7 @@ TEST_F(Tasks, NotReadyTasksAreSkippedAndTheListDeletesWhatItOwns) {
         a->ready = false;
         auto* self = new ScriptedTask("self", &log, &deletes);
         self->action = [&] { list.Remove(self); };
-        self->keep = false;   // removes itself and finishes: deleted once, not left pending
+        self->keep = false;  // removes itself and finishes: deleted once, not left pending
         list.Add(a);
         list.Add(self);
         list.Run(0);
@@ -148,23 +148,26 @@ TEST_F(Tasks, AnimTaskIsDueAtOnceAndAnswersDoneForKindOne) {
     EXPECT_TRUE(task.IsReady(1));
     task.Cancel();
     EXPECT_FALSE(task.IsReady(0));
-    EXPECT_FALSE(task.IsReady(1));   // cancel clears the done flag
+    EXPECT_FALSE(task.IsReady(1));  // cancel clears the done flag
     EXPECT_EQ(task.GetTimeSinceDue(), -1);
     task.SetDone(true);
-    EXPECT_TRUE(task.IsReady(1));    // whatever the schedule
+    EXPECT_TRUE(task.IsReady(1));  // whatever the schedule
 }
 
 TEST_F(Tasks, AnimTaskCatchesUpAtMostOneSecond) {
-    struct Case { uint32_t behind; int expectedSteps, dueAfter; };
+    struct Case {
+        uint32_t behind;
+        int expectedSteps, dueAfter;
+    };
     const Case cases[] = {
-        {100, 5, 1120},    // 20 ms steps: five to catch up
-        {1500, 1, 2540},   // too far behind: re-based to now
+        {100, 5, 1120},   // 20 ms steps: five to catch up
+        {1500, 1, 2540},  // too far behind: re-based to now
         {0, 1, 1040},
     };
     for (const Case& c : cases) {
         gNow = 1000;
         CountingAnim task;
-        task.Schedule(20, true, false, true);   // due 1020
+        task.Schedule(20, true, false, true);  // due 1020
         EXPECT_FALSE(task.IsReady(0));
         gNow = 1020 + c.behind;
         ASSERT_TRUE(task.IsReady(0));
@@ -175,15 +178,15 @@ TEST_F(Tasks, AnimTaskCatchesUpAtMostOneSecond) {
 }
 
 TEST_F(Tasks, AnimTaskScheduleFromNowOrFromTheLastDueTime) {
-    CountingAnim task;                        // due 1000
+    CountingAnim task;  // due 1000
     gNow = 1005;
-    task.Schedule(50, true, false, false);    // from the due time
+    task.Schedule(50, true, false, false);  // from the due time
     EXPECT_EQ(task.GetDueTime(), 1050);
-    task.Schedule(50, true, true, false);     // from now
+    task.Schedule(50, true, true, false);  // from now
     EXPECT_EQ(task.GetDueTime(), 1055);
     gNow = 1060;
     task.Run();
-    EXPECT_EQ(task.GetDueTime(), 1110);       // from now again: 1060 + 50
+    EXPECT_EQ(task.GetDueTime(), 1110);  // from now again: 1060 + 50
     EXPECT_EQ(task.steps, 1);
 
     // A one-shot catch-up schedule runs once instead of looping forever.
@@ -210,10 +213,10 @@ TEST_F(Tasks, AnimTaskFinishingIsDeletedByItsList) {
 
 TEST_F(Tasks, AnimTaskSetClockKeepsTheTimeRemaining) {
     TClock clock;
-    clock.Start();            // shows 0 at application time 1000
-    gNow = 1300;              // the clock shows 300
-    CountingAnim task;        // application clock: due 1300
-    task.Schedule(40, false, true, false);   // due 1340
+    clock.Start();                          // shows 0 at application time 1000
+    gNow = 1300;                            // the clock shows 300
+    CountingAnim task;                      // application clock: due 1300
+    task.Schedule(40, false, true, false);  // due 1340
     task.SetClock(&clock);
     EXPECT_EQ(task.GetDueTime(), 340);
     EXPECT_EQ(task.Now(), 300);
@@ -221,7 +224,7 @@ TEST_F(Tasks, AnimTaskSetClockKeepsTheTimeRemaining) {
 
 TEST_F(Tasks, ClockPausesAndResumesFromTheHeldValue) {
     TClock clock;
-    EXPECT_EQ(clock.GetTime(), 0u);   // never started
+    EXPECT_EQ(clock.GetTime(), 0u);  // never started
     gNow = 5000;
     EXPECT_EQ(clock.GetTime(), 0u);
     gNow = 1000;
@@ -229,7 +232,7 @@ TEST_F(Tasks, ClockPausesAndResumesFromTheHeldValue) {
     gNow = 1500;
     EXPECT_FALSE(clock.Pause());
     EXPECT_EQ(clock.GetTime(), 500u);
-    EXPECT_TRUE(clock.Pause());       // already paused
+    EXPECT_TRUE(clock.Pause());  // already paused
     gNow = 2500;
     EXPECT_EQ(clock.GetTime(), 500u);
     clock.Start();
@@ -238,7 +241,7 @@ TEST_F(Tasks, ClockPausesAndResumesFromTheHeldValue) {
     EXPECT_EQ(clock.GetTime(), 600u);
     clock.Stop();
     EXPECT_EQ(clock.GetTime(), 0u);
-    clock.Start();                    // a later start resumes from the held 0
+    clock.Start();  // a later start resumes from the held 0
     gNow = 2650;
     EXPECT_EQ(clock.GetTime(), 50u);
 }
@@ -247,10 +250,10 @@ TEST_F(Tasks, ClockSurvivesTheApplicationClockWrapping) {
     gNow = 0xfffffff0u;
     TClock clock;
     clock.Start();
-    gNow = 0x10u;   // wrapped
+    gNow = 0x10u;  // wrapped
     EXPECT_EQ(clock.GetTime(), 0x20u);
-    CountingAnim task;                       // due 0x10
-    task.Schedule(20, false, true, false);   // due 0x24
+    CountingAnim task;                      // due 0x10
+    task.Schedule(20, false, true, false);  // due 0x24
     gNow = 0x30;
     EXPECT_TRUE(task.IsReady(0));
 }

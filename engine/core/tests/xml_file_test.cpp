@@ -17,8 +17,8 @@ namespace {
 std::string Pack(const std::string& text) {
     uLongf packedLength = compressBound(uLong(text.size()));
     std::string block(12 + packedLength, '\0');
-    compress(reinterpret_cast<Bytef*>(block.data() + 12), &packedLength,
-             reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
+    compress(reinterpret_cast<Bytef*>(block.data() + 12), &packedLength, reinterpret_cast<const Bytef*>(text.data()),
+             uLong(text.size()));
     block.resize(12 + packedLength);
     const uint32_t lengths[2] = {uint32_t(packedLength), uint32_t(text.size())};
     std::memcpy(block.data(), "ZXML", 4);
@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         mFolder = MakeTestFolder();
         ClearAssetNameMap();
-        SetPathRoots(TString(mFolder.c_str()), TString((mFolder + "/common").c_str()), TString((mFolder + "/desk").c_str()));
+        SetPathRoots(TString(mFolder.c_str()), TString((mFolder + "/common").c_str()),
+                     TString((mFolder + "/desk").c_str()));
     }
     void TearDown() override { ClearAssetNameMap(); }
     void Write(const std::string& name, const std::string& bytes) const {
@@ -64,7 +65,7 @@ TEST_F(FilesTest, XmlLoadFilePlainAndPackedAlike) {
 
 TEST_F(FilesTest, XmlLoadFileRefusesBadPackedFiles) {
     std::string lying = Pack(kSettings);
-    lying[5] = char(0x7F);   // packed length far past the end of the file
+    lying[5] = char(0x7F);  // packed length far past the end of the file
     const std::string files[] = {lying, "ZXML", "ZXML\x01\0\0\0", Pack(kSettings).substr(0, 20)};
     for (const std::string& bytes : files) {
         Write("bad.xml", bytes);
@@ -85,8 +86,8 @@ TEST_F(FilesTest, StringTablesLoadAndLaterFilesWin) {
     EXPECT_STREQ(table.GetString("a").CStr(), "two");
     EXPECT_STREQ(table.GetString("b").CStr(), "bee");
 
-    EXPECT_FALSE(table.ReadFile("user:absent.xml"));   // keeps what it had
+    EXPECT_FALSE(table.ReadFile("user:absent.xml"));  // keeps what it had
     EXPECT_STREQ(table.GetString("b").CStr(), "bee");
-    EXPECT_FALSE(table.Load("user:absent.xml"));       // Load clears first
+    EXPECT_FALSE(table.Load("user:absent.xml"));  // Load clears first
     EXPECT_STREQ(table.GetString("b").CStr(), "#####");
 }

@@ -14,8 +14,8 @@ namespace {
 std::vector<char> Pack(const std::string& text) {
     uLongf packedLength = compressBound(uLong(text.size()));
     std::vector<char> block(12 + packedLength);
-    compress(reinterpret_cast<Bytef*>(block.data() + 12), &packedLength,
-             reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
+    compress(reinterpret_cast<Bytef*>(block.data() + 12), &packedLength, reinterpret_cast<const Bytef*>(text.data()),
+             uLong(text.size()));
     block.resize(12 + packedLength);
     auto put = [&block](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -66,15 +66,18 @@ TEST(TXmlNode, DeclarationStaysAndTextIsNormalised) {
 }
 
 TEST(TXmlNode, TextForms) {
-    struct Case { const char* xml; const char* text; };
+    struct Case {
+        const char* xml;
+        const char* text;
+    };
     const Case cases[] = {
-        {"<a>&lt;b c</a>", "<b c"},                 // a decoded "<" at a word's start is text
+        {"<a>&lt;b c</a>", "<b c"},  // a decoded "<" at a word's start is text
         {"<a>x&amp;y &quot;q&apos;</a>", "x&y \"q'"},
-        {"<a>caf&#233;</a>", "caf\xe9"},            // decimal reference to one byte
-        {"<a>&#x41; &bogus; &#999;</a>", "&#x41; &bogus; &#999;"},   // left as they are
-        {"<a>a=b</a>", "a = b"},                    // "=" is a word of its own
+        {"<a>caf&#233;</a>", "caf\xe9"},                            // decimal reference to one byte
+        {"<a>&#x41; &bogus; &#999;</a>", "&#x41; &bogus; &#999;"},  // left as they are
+        {"<a>a=b</a>", "a = b"},                                    // "=" is a word of its own
         {"<a>say \"two words\" now</a>", "say two words now"},
-        {"<a>x \"\" y</a>", "x y"},                 // an empty quoted word adds nothing
+        {"<a>x \"\" y</a>", "x y"},  // an empty quoted word adds nothing
     };
     for (const Case& c : cases) {
         TXmlNode root;
@@ -105,15 +108,18 @@ TEST(TXmlNode, CommentsAndDoctypeGetNoContent) {
 }
 
 TEST(TXmlNode, MalformedInputKeepsWhatWasRead) {
-    struct Case { const char* xml; int children; };
+    struct Case {
+        const char* xml;
+        int children;
+    };
     const Case cases[] = {
-        {"<a x=\"1\" y", 1},        // tag cut off: a stays with x
-        {"<a><b>", 1},              // unclosed elements
+        {"<a x=\"1\" y", 1},  // tag cut off: a stays with x
+        {"<a><b>", 1},        // unclosed elements
         {"<", 0},
         {"<a x=\"unterminated", 1},
         {"just text", 0},
-        {"</a></b><c/>", 0},        // a stray closing tag ends the document
-        {"\xf0", 0},                // a lead byte with its continuation missing
+        {"</a></b><c/>", 0},  // a stray closing tag ends the document
+        {"\xf0", 0},          // a lead byte with its continuation missing
     };
     for (const Case& c : cases) {
         TXmlNode root;
@@ -161,9 +167,9 @@ TEST(TXmlNode, AttributesReplaceAppendAndIterate) {
     TXmlNode root;
     root.Parse("<a k=1 k=2 j=\"3\"/>");
     TXmlNode* a = root.FindChild("a");
-    ASSERT_EQ(a->GetAttributeCount(), 3);          // the parser keeps duplicates
+    ASSERT_EQ(a->GetAttributeCount(), 3);  // the parser keeps duplicates
     EXPECT_STREQ(a->GetAttribute("k").CStr(), "1");
-    a->SetAttribute("k", "9");                      // replaces the first and marks it quoted
+    a->SetAttribute("k", "9");  // replaces the first and marks it quoted
     a->SetAttribute("new", "n");
     std::vector<std::string> seen;
     TString name, value;
@@ -176,7 +182,7 @@ TEST(TXmlNode, AttributesReplaceAppendAndIterate) {
     EXPECT_TRUE(quoted);
     quoted = true;
     EXPECT_STREQ(a->GetAttribute("missing", &quoted).CStr(), "");
-    EXPECT_TRUE(quoted);   // untouched when not found
+    EXPECT_TRUE(quoted);  // untouched when not found
 }
 
 TEST(TXmlNode, PackedBlockReadsLikePlainText) {
@@ -197,7 +203,10 @@ TEST(TXmlNode, PackedBlockWithBadLengthsOrDataIsRefused) {
             block[at + i] = char(v >> (8 * i));
         return block;
     };
-    struct Case { const char* what; std::vector<char> block; };
+    struct Case {
+        const char* what;
+        std::vector<char> block;
+    };
     std::vector<char> damaged = good;
     damaged[14] ^= 0x55;
     std::vector<char> truncated(good.begin(), good.end() - 3);
@@ -237,7 +246,7 @@ TEST(TXmlNode, NestingDeeperThanTheLimitEndsTheParse) {
     EXPECT_STREQ(node->GetText().CStr(), "");
     EXPECT_EQ(root.FindChild("after"), nullptr);
 
-    TXmlNode shallow;   // exactly at the limit still reads in full
+    TXmlNode shallow;  // exactly at the limit still reads in full
     std::string ok;
     for (int i = 0; i < kXmlMaxDepth; ++i)
         ok += "<a>";

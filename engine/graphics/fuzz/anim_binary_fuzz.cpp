@@ -2,8 +2,7 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/graphics/animation_record.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TAnimationRecord record;
     ParseAnimationBinary(std::vector<uint8_t>(data, data + size), &record);
     TFuzzMemoryFile file("fuzz.anm", data, size);

@@ -2,8 +2,7 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/graphics/image_decode.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzMemoryFile file("fuzz.jpg", data, size);
     uint8_t* pixels = nullptr;
     unsigned width = 0, height = 0, side = 0;

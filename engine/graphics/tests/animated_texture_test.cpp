@@ -10,37 +10,31 @@
 
 namespace {
 
-std::string Text(const TRect& r)
-{
+std::string Text(const TRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
 
 class AnimatedTextureTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    void WriteAssetText(const std::string& name, const std::string& text)
-    {
+    void WriteAssetText(const std::string& name, const std::string& text) {
         WriteAsset(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
-    void BeginFrame()
-    {
+    void BeginFrame() {
         ASSERT_TRUE(Facade().BeginDraw(false));
         Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
         ASSERT_TRUE(Facade().Begin2d());
         Facade().SetFilter(0);
     }
-    void EndFrame()
-    {
+    void EndFrame() {
         Facade().End2d();
         Facade().EndDraw(true);
     }
-    int CountLit(const TRect& area)
-    {
+    int CountLit(const TRect& area) {
         int lit = 0;
         for (int y = area.top; y < area.bottom; ++y)
             for (int x = area.left; x < area.right; ++x)
@@ -62,8 +56,7 @@ const char kThreeFrames[] =
 
 }  // namespace
 
-TEST_F(AnimatedTextureTest, XmlFramesInheritRegistrationAndTransform)
-{
+TEST_F(AnimatedTextureTest, XmlFramesInheritRegistrationAndTransform) {
     WriteAsset("anims/a/sheet.png", MakeSheetPng(16, 8));
     WriteAssetText("anims/a/walk.xml", kThreeFrames);
     std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::Get("anims/a/walk");
@@ -107,8 +100,7 @@ TEST_F(AnimatedTextureTest, XmlFramesInheritRegistrationAndTransform)
     EXPECT_FALSE(TAnimatedTexture::Cast(nullptr));
 }
 
-TEST_F(AnimatedTextureTest, FindsTheFileAndTheSheet)
-{
+TEST_F(AnimatedTextureTest, FindsTheFileAndTheSheet) {
     WriteAsset("sheet.png", MakeSheetPng(16, 8));
     WriteAssetText("anims/dog.xml", std::string(kThreeFrames));
     AnmBytes anm;
@@ -116,8 +108,9 @@ TEST_F(AnimatedTextureTest, FindsTheFileAndTheSheet)
     WriteAsset("anims/dog.anm", anm.bytes);
     WriteAsset("anims/cat.anm", anm.bytes);
     WriteAsset("anims/UPPER.ANM", anm.bytes);
-    WriteAssetText("anims/script.xml", "<sequence><img name=\"sheet.png\"/><framelist><frame w=\"1\"/></framelist>"
-                                       "<script luascript=\"\">function DoAnim() end</script></sequence>");
+    WriteAssetText("anims/script.xml",
+                   "<sequence><img name=\"sheet.png\"/><framelist><frame w=\"1\"/></framelist>"
+                   "<script luascript=\"\">function DoAnim() end</script></sequence>");
     struct Case {
         const char* name;
         int frames;
@@ -127,8 +120,7 @@ TEST_F(AnimatedTextureTest, FindsTheFileAndTheSheet)
         {"anims/cat", 1},        // only the binary form exists
         {"anims/cat.anm", 1},    // a name that is a file is read by its extension
         {"anims/UPPER.ANM", 1},  // in any letter case
-        {"anims/script", 1},
-        {"anims/none", -1},
+        {"anims/script", 1},    {"anims/none", -1},
     };
     for (const Case& c : cases) {
         std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::Get(c.name);
@@ -147,8 +139,7 @@ TEST_F(AnimatedTextureTest, FindsTheFileAndTheSheet)
     EXPECT_FALSE(TAnimatedTexture::Get("anims/cat", "missing.png"));
 }
 
-TEST_F(AnimatedTextureTest, BinaryVersionsOneAndTwo)
-{
+TEST_F(AnimatedTextureTest, BinaryVersionsOneAndTwo) {
     WriteAsset("anims/sheet.png", MakeSheetPng(16, 8));
     AnmBytes v1;
     v1.Header(1, "sheet.png", "", 2)
@@ -156,7 +147,10 @@ TEST_F(AnimatedTextureTest, BinaryVersionsOneAndTwo)
         .Frame(1, 0, 0, 4, 0, 8, 5, 0, {2, 0, 0, 2, 1, 1}, "second");
     WriteAsset("anims/v1.anm", v1.bytes);
     AnmBytes v2;
-    v2.Header(2, "sheet.png", "", 1).Frame(2, 1, 1, 0, 0, 4, 2, 0.25f, {}, "half").Tag("SCRP").Str("function DoAnim() end");
+    v2.Header(2, "sheet.png", "", 1)
+        .Frame(2, 1, 1, 0, 0, 4, 2, 0.25f, {}, "half")
+        .Tag("SCRP")
+        .Str("function DoAnim() end");
     WriteAsset("anims/v2.anm", v2.bytes);
 
     std::shared_ptr<TAnimatedTexture> one = TAnimatedTexture::Get("anims/v1");
@@ -183,8 +177,7 @@ TEST_F(AnimatedTextureTest, BinaryVersionsOneAndTwo)
     EXPECT_STREQ(two->GetRecord()->mScript.CStr(), "function DoAnim() end");
 }
 
-TEST_F(AnimatedTextureTest, NoFramesLoadsAndDrawsNothing)
-{
+TEST_F(AnimatedTextureTest, NoFramesLoadsAndDrawsNothing) {
     WriteAsset("sheet.png", MakeSheetPng(16, 8));
     AnmBytes empty;
     empty.Header(2, "sheet.png", "", 0);
@@ -201,8 +194,7 @@ TEST_F(AnimatedTextureTest, NoFramesLoadsAndDrawsNothing)
     EXPECT_EQ(CountLit(TRect(0, 0, 200, 200)), 0);
 }
 
-TEST_F(AnimatedTextureTest, DamagedFilesAreRefused)
-{
+TEST_F(AnimatedTextureTest, DamagedFilesAreRefused) {
     WriteAsset("sheet.png", MakeSheetPng(16, 8));
     auto good = [] {
         AnmBytes b;
@@ -270,8 +262,7 @@ TEST_F(AnimatedTextureTest, DamagedFilesAreRefused)
     EXPECT_TRUE(TAnimatedTexture::Get("good.anm")) << "the fixture itself is sound";
 }
 
-TEST_F(AnimatedTextureTest, FramesOutsideTheSheetAreRefused)
-{
+TEST_F(AnimatedTextureTest, FramesOutsideTheSheetAreRefused) {
     WriteAsset("sheet.png", MakeSheetPng(16, 8));
     struct Case {
         const char* what;
@@ -302,8 +293,7 @@ TEST_F(AnimatedTextureTest, FramesOutsideTheSheetAreRefused)
     }
 }
 
-TEST_F(AnimatedTextureTest, FrameSelection)
-{
+TEST_F(AnimatedTextureTest, FrameSelection) {
     WriteAsset("a/sheet.png", MakeSheetPng(16, 8));
     WriteAssetText("a/walk.xml", kThreeFrames);
     std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::Get("a/walk");
@@ -326,8 +316,7 @@ TEST_F(AnimatedTextureTest, FrameSelection)
     EXPECT_EQ(anim->GetWidth(), 0);
 }
 
-TEST_F(AnimatedTextureTest, DrawsTheFrameAroundItsMirroredPivot)
-{
+TEST_F(AnimatedTextureTest, DrawsTheFrameAroundItsMirroredPivot) {
     WriteAsset("sheet.png", MakeSheetPng(64, 8));
     AnmBytes anm;
     anm.Header(2, "sheet.png", "", 3)

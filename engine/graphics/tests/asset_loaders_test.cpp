@@ -9,22 +9,19 @@
 
 class GraphicsAssetLoaderTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
         RegisterGraphicsAssetLoaders();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const char* extension : {"png", "jpg", "xml", "anm", "mesh"})
             RegisterAssetLoader(extension, nullptr);
         GraphicsTest::TearDown();
     }
 };
 
-TEST_F(GraphicsAssetLoaderTest, AnAssetMapLoadsPictures)
-{
+TEST_F(GraphicsAssetLoaderTest, AnAssetMapLoadsPictures) {
     PngFixture png;
     png.width = 3;
     png.height = 2;
@@ -34,12 +31,12 @@ TEST_F(GraphicsAssetLoaderTest, AnAssetMapLoadsPictures)
 
     TAssetMap map;
     map.AddAsset("images/plain.png");
-    map.AddAsset("images/photo");   // the extension is found
+    map.AddAsset("images/photo");  // the extension is found
     const std::shared_ptr<TTexture> plain = map.GetTexture("images/plain.png");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->GetWidth(), 3);
     EXPECT_EQ(plain->GetHeight(), 2);
     ASSERT_TRUE(map.GetTexture("images/photo"));
     EXPECT_EQ(map.GetTexture("images/photo")->GetWidth(), 4);
-    EXPECT_EQ(plain, TTexture::Get("images/plain.png"));   // shared with direct loads
+    EXPECT_EQ(plain, TTexture::Get("images/plain.png"));  // shared with direct loads
 }

@@ -16,8 +16,7 @@
 
 using namespace tw::platform;
 
-void GraphicsTest::SetUp()
-{
+void GraphicsTest::SetUp() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     mRoot = testing::TempDir() + "gfx-" + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(getpid());
     std::filesystem::remove_all(mRoot);
@@ -38,8 +37,7 @@ void GraphicsTest::SetUp()
     TDxTextureData::ForgetAlphaFormat();
 }
 
-void GraphicsTest::TearDown()
-{
+void GraphicsTest::TearDown() {
     TRenderFacade::Destroy();
     mAssets.reset();
     SetDisplayHost(nullptr);
@@ -50,41 +48,24 @@ void GraphicsTest::TearDown()
     std::filesystem::remove_all(mRoot);
 }
 
-DisplayTestControl& GraphicsTest::Control()
-{
-    return DisplaySystem::Get().TestControl();
-}
+DisplayTestControl& GraphicsTest::Control() { return DisplaySystem::Get().TestControl(); }
 
-bool GraphicsTest::OpenDisplay(bool fullScreen, int width, int height)
-{
+bool GraphicsTest::OpenDisplay(bool fullScreen, int width, int height) {
     TRenderFacade::Get();
     Renderer().SetDisplay(width, height, fullScreen, false, false, false);
     TRenderFacade::Get()->PushClipRect(TRect(0, 0, width, height));
     return Renderer().IsDeviceReady();
 }
 
-TRenderer& GraphicsTest::Renderer()
-{
-    return *TRenderFacade::Get()->GetRenderer();
-}
+TRenderer& GraphicsTest::Renderer() { return *TRenderFacade::Get()->GetRenderer(); }
 
-TRenderFacade& GraphicsTest::Facade()
-{
-    return *TRenderFacade::Get();
-}
+TRenderFacade& GraphicsTest::Facade() { return *TRenderFacade::Get(); }
 
-Surface& GraphicsTest::Drawing()
-{
-    return *Renderer().GetDrawingSurface();
-}
+Surface& GraphicsTest::Drawing() { return *Renderer().GetDrawingSurface(); }
 
-uint32_t GraphicsTest::Pixel(int x, int y)
-{
-    return Drawing().ReadArgb(x, y);
-}
+uint32_t GraphicsTest::Pixel(int x, int y) { return Drawing().ReadArgb(x, y); }
 
-std::vector<std::string> GraphicsTest::LogLines()
-{
+std::vector<std::string> GraphicsTest::LogLines() {
     std::ifstream in(mRoot + "/log/logfile.txt");
     std::vector<std::string> lines;
     std::string line;
@@ -93,13 +74,9 @@ std::vector<std::string> GraphicsTest::LogLines()
     return lines;
 }
 
-bool GraphicsTest::Logged(const std::string& text)
-{
-    return CountLogged(text) > 0;
-}
+bool GraphicsTest::Logged(const std::string& text) { return CountLogged(text) > 0; }
 
-int GraphicsTest::CountLogged(const std::string& text)
-{
+int GraphicsTest::CountLogged(const std::string& text) {
     int count = 0;
     for (const std::string& line : LogLines())
         if (line.find(text) != std::string::npos)
@@ -107,21 +84,19 @@ int GraphicsTest::CountLogged(const std::string& text)
     return count;
 }
 
-void GraphicsTest::WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
-{
+void GraphicsTest::WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes) {
     WriteFile("assets/" + name, bytes);
     ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
 }
 
-void GraphicsTest::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes)
-{
+void GraphicsTest::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) {
     const std::filesystem::path path = std::filesystem::path(mRoot) / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string GraphicsTest::ReadFile(const std::string& relative)
-{
+std::string GraphicsTest::ReadFile(const std::string& relative) {
     std::ifstream in(std::filesystem::path(mRoot) / relative, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

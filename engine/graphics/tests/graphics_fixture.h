@@ -17,21 +17,21 @@ namespace tw::platform {
 class Surface;
 class Window;
 struct DisplayTestControl;
-}
+}  // namespace tw::platform
 
 // The shell as a test scripts it: a clock that sleeping advances, and recorded boxes and exits.
 class TestDisplayHost : public TDisplayHost {
 public:
     bool active = true, shown = true, foreground = true, embedded = false, hasHost = false, hostedPq = false;
     uint32_t time = 100000;
-    std::vector<std::string> boxes;   // "title|text"
+    std::vector<std::string> boxes;  // "title|text"
     int exitCode = 0;
     bool exited = false;
     bool quitPosted = false;
     int restoreTaskRuns = 0;
     int invalidations = 0;
     bool resetPending = false;
-    tw::platform::Window* window = nullptr;   // the main window, when a test gives one
+    tw::platform::Window* window = nullptr;  // the main window, when a test gives one
 
     bool IsActive() override { return active; }
     bool IsShown() override { return shown; }
@@ -45,12 +45,10 @@ public:
     void InvalidateWindows() override { ++invalidations; }
     void SetResetPending() override { resetPending = true; }
     tw::platform::Window* GetMainWindow() override { return window; }
-    void ShowMessageBox(const char* text, const char* title, int, bool) override
-    {
+    void ShowMessageBox(const char* text, const char* title, int, bool) override {
         boxes.push_back(std::string(title) + "|" + text);
     }
-    void ExitProcess(int code) override
-    {
+    void ExitProcess(int code) override {
         exited = true;
         exitCode = code;
     }
@@ -68,7 +66,7 @@ protected:
     TRenderer& Renderer();
     TRenderFacade& Facade();
     tw::platform::Surface& Drawing();
-    uint32_t Pixel(int x, int y);   // ARGB of the drawing surface
+    uint32_t Pixel(int x, int y);  // ARGB of the drawing surface
 
     std::vector<std::string> LogLines();
     bool Logged(const std::string& text);

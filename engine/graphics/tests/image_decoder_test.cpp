@@ -16,22 +16,15 @@ struct MemorySource {
     int chunk = 1000;
     std::vector<std::string> log;
 
-    tw_image_source Source()
-    {
-        return {&MemorySource::Read, &MemorySource::Log, this};
-    }
-    static int Read(void* context, unsigned char* buffer, int count)
-    {
+    tw_image_source Source() { return {&MemorySource::Read, &MemorySource::Log, this}; }
+    static int Read(void* context, unsigned char* buffer, int count) {
         auto* self = static_cast<MemorySource*>(context);
         size_t n = std::min<size_t>({size_t(count), size_t(self->chunk), self->bytes.size() - self->position});
         std::copy_n(self->bytes.begin() + self->position, n, buffer);
         self->position += n;
         return int(n);
     }
-    static void Log(void* context, const char* message)
-    {
-        static_cast<MemorySource*>(context)->log.push_back(message);
-    }
+    static void Log(void* context, const char* message) { static_cast<MemorySource*>(context)->log.push_back(message); }
 };
 
 struct Decoded {
@@ -41,21 +34,18 @@ struct Decoded {
     const uint8_t* Pixel(unsigned x, unsigned y) const { return image.pixels + (size_t(y) * image.side + x) * 4; }
 };
 
-void DecodePngBytes(MemorySource& source, Decoded& out)
-{
+void DecodePngBytes(MemorySource& source, Decoded& out) {
     const tw_image_source s = source.Source();
     out.ok = tw_decode_png(&s, &out.image) != 0;
 }
 
-void DecodeJpegBytes(MemorySource& source, Decoded& out)
-{
+void DecodeJpegBytes(MemorySource& source, Decoded& out) {
     const tw_image_source s = source.Source();
     out.ok = tw_decode_jpeg(&s, &out.image) != 0;
 }
 
 // Every byte outside the picture must be zero (transparent black).
-void ExpectZeroOutside(const Decoded& d)
-{
+void ExpectZeroOutside(const Decoded& d) {
     for (unsigned y = 0; y < d.image.side; ++y)
         for (unsigned x = 0; x < d.image.side; ++x)
             if (x >= d.image.width || y >= d.image.height) {
@@ -64,8 +54,7 @@ void ExpectZeroOutside(const Decoded& d)
             }
 }
 
-PngFixture RgbGradient(int width, int height)
-{
+PngFixture RgbGradient(int width, int height) {
     PngFixture f;
     f.width = width;
     f.height = height;
@@ -81,11 +70,10 @@ PngFixture RgbGradient(int width, int height)
 
 }  // namespace
 
-TEST(ImageDecoder, PngRgbFillsTopLeftOfPowerOfTwoSquare)
-{
+TEST(ImageDecoder, PngRgbFillsTopLeftOfPowerOfTwoSquare) {
     MemorySource source;
     source.bytes = MakePng(RgbGradient(100, 30));
-    source.chunk = 7;   // short reads must be stitched together
+    source.chunk = 7;  // short reads must be stitched together
     Decoded d;
     DecodePngBytes(source, d);
     ASSERT_TRUE(d.ok);
@@ -104,13 +92,12 @@ TEST(ImageDecoder, PngRgbFillsTopLeftOfPowerOfTwoSquare)
     ExpectZeroOutside(d);
 }
 
-TEST(ImageDecoder, PngFormatsAndAlpha)
-{
+TEST(ImageDecoder, PngFormatsAndAlpha) {
     struct Case {
         const char* name;
         PngFixture fixture;
         bool hasAlpha;
-        std::vector<uint8_t> firstPixels;   // B, G, R, A of the first pixels
+        std::vector<uint8_t> firstPixels;  // B, G, R, A of the first pixels
     };
     PngFixture palette;
     palette.width = 2;
@@ -145,7 +132,10 @@ TEST(ImageDecoder, PngFormatsAndAlpha)
     const Case cases[] = {
         {"palette with tRNS", palette, true, {0, 0, 255, 128, 255, 0, 0, 255}},
         {"palette without tRNS", paletteOpaque, false, {0, 0, 255, 255, 255, 0, 0, 255}},
-        {"rgb with tRNS key keeps the key's transparency but reports no alpha", rgbKey, false, {3, 2, 1, 0, 9, 9, 9, 255}},
+        {"rgb with tRNS key keeps the key's transparency but reports no alpha",
+         rgbKey,
+         false,
+         {3, 2, 1, 0, 9, 9, 9, 255}},
         {"grey becomes rgb", grey, false, {10, 10, 10, 255, 200, 200, 200, 255}},
         {"grey with alpha", greyAlpha, true, {10, 10, 10, 20, 30, 30, 30, 40}},
         {"16-bit channels are stripped", rgba16, true, {0x9A, 0x56, 0x12, 0xDE}},
@@ -163,8 +153,7 @@ TEST(ImageDecoder, PngFormatsAndAlpha)
     }
 }
 
-TEST(ImageDecoder, PngOnePixelHasSideOne)
-{
+TEST(ImageDecoder, PngOnePixelHasSideOne) {
     MemorySource source;
     source.bytes = MakePng(RgbGradient(1, 1));
     Decoded d;
@@ -173,8 +162,7 @@ TEST(ImageDecoder, PngOnePixelHasSideOne)
     EXPECT_EQ(d.image.side, 1u);
 }
 
-TEST(ImageDecoder, PngGammaCorrectsOnlyForeignGamma)
-{
+TEST(ImageDecoder, PngGammaCorrectsOnlyForeignGamma) {
     PngFixture f;
     f.width = 1;
     f.samples = {128, 64, 255};
@@ -198,10 +186,13 @@ TEST(ImageDecoder, PngGammaCorrectsOnlyForeignGamma)
     EXPECT_EQ(corrected.Pixel(0, 0)[0], 255);
 }
 
-TEST(ImageDecoder, BrokenPngsFailWithoutBuffer)
-{
+TEST(ImageDecoder, BrokenPngsFailWithoutBuffer) {
     const std::vector<uint8_t> good = MakePng(RgbGradient(20, 20));
-    struct Case { const char* name; std::vector<uint8_t> bytes; const char* logged; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* logged;
+    };
     std::vector<uint8_t> badSignature = good;
     badSignature[1] = 'X';
     std::vector<uint8_t> corrupt = good;
@@ -228,8 +219,7 @@ TEST(ImageDecoder, BrokenPngsFailWithoutBuffer)
     }
 }
 
-TEST(ImageDecoder, JpegMatchesLibjpegByteForByte)
-{
+TEST(ImageDecoder, JpegMatchesLibjpegByteForByte) {
     std::vector<uint8_t> rgb;
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 40; ++x) {
@@ -260,8 +250,7 @@ TEST(ImageDecoder, JpegMatchesLibjpegByteForByte)
     ExpectZeroOutside(d);
 }
 
-TEST(ImageDecoder, JpegCutShortDecodesWhatLibjpegMakesOfIt)
-{
+TEST(ImageDecoder, JpegCutShortDecodesWhatLibjpegMakesOfIt) {
     std::vector<uint8_t> rgb(64 * 64 * 3);
     for (size_t i = 0; i < rgb.size(); ++i)
         rgb[i] = uint8_t(i * 31 % 251);
@@ -272,7 +261,7 @@ TEST(ImageDecoder, JpegCutShortDecodesWhatLibjpegMakesOfIt)
     Decoded d;
     DecodeJpegBytes(source, d);
     ASSERT_TRUE(d.ok);
-    EXPECT_FALSE(source.log.empty());   // the premature end is reported as a warning
+    EXPECT_FALSE(source.log.empty());  // the premature end is reported as a warning
     int width = 0, height = 0;
     const std::vector<uint8_t> reference = DecodeJpegReference(cut, &width, &height);
     for (int y = 0; y < height; ++y)
@@ -280,11 +269,13 @@ TEST(ImageDecoder, JpegCutShortDecodesWhatLibjpegMakesOfIt)
             ASSERT_EQ(d.Pixel(x, y)[2], reference[(size_t(y) * width + x) * 3]) << x << "," << y;
 }
 
-TEST(ImageDecoder, BrokenJpegsFailAndTheProcessGoesOn)
-{
+TEST(ImageDecoder, BrokenJpegsFailAndTheProcessGoesOn) {
     const std::vector<uint8_t> good = MakeJpeg(8, 8, std::vector<uint8_t>(8 * 8 * 3, 77));
     std::vector<uint8_t> notJpeg = {'h', 'e', 'l', 'l', 'o'};
-    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {"empty file", {}},
         {"not a jpeg", notJpeg},

@@ -8,8 +8,7 @@
 
 namespace {
 
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
-{
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
@@ -18,8 +17,7 @@ void FlushNothing(png_structp) {}
 
 }  // namespace
 
-std::vector<uint8_t> MakePng(const PngFixture& f)
-{
+std::vector<uint8_t> MakePng(const PngFixture& f) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -55,8 +53,7 @@ std::vector<uint8_t> MakePng(const PngFixture& f)
     return out;
 }
 
-std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality)
-{
+std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -82,8 +79,7 @@ std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>&
     return out;
 }
 
-std::vector<uint8_t> DecodeJpegReference(const std::vector<uint8_t>& data, int* width, int* height)
-{
+std::vector<uint8_t> DecodeJpegReference(const std::vector<uint8_t>& data, int* width, int* height) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -104,8 +100,7 @@ std::vector<uint8_t> DecodeJpegReference(const std::vector<uint8_t>& data, int* 
     return rgb;
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;

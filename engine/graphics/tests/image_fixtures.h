@@ -7,7 +7,7 @@
 struct PngFixture {
     int width = 1;
     int height = 1;
-    int colourType = 2;                 // libpng colour type
+    int colourType = 2;  // libpng colour type
     int bitDepth = 8;
     std::vector<uint8_t> samples;       // rows of packed samples as the colour type and depth want
     std::vector<uint8_t> palette;       // r, g, b triples for palette images

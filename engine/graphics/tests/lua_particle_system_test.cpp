@@ -12,8 +12,7 @@ namespace {
 
 // A stream as text: constants with their floats, member reads with base and size, every other
 // function with its argument count.
-std::string Dump(const TParticleStream& stream)
-{
+std::string Dump(const TParticleStream& stream) {
     std::string text;
     for (const TParticleStreamEntry& entry : stream) {
         char item[96];
@@ -34,8 +33,7 @@ std::string Dump(const TParticleStream& stream)
     return text;
 }
 
-double Global(TLuaParticleSystem& system, const char* name)
-{
+double Global(TLuaParticleSystem& system, const char* name) {
     lua_getglobal(system.GetScript()->GetState(), name);
     return system.GetScript()->PopNumber();
 }
@@ -44,8 +42,7 @@ double Global(TLuaParticleSystem& system, const char* name)
 
 using ParticleSystemTest = ScriptHostTest;
 
-TEST_F(ParticleSystemTest, ExpressionsCompileToPostfixStreams)
-{
+TEST_F(ParticleSystemTest, ExpressionsCompileToPostfixStreams) {
     struct Case {
         const char* script;
         const char* initStream;
@@ -56,8 +53,8 @@ TEST_F(ParticleSystemTest, ExpressionsCompileToPostfixStreams)
         {"Init(Vec2(1, pScale))", "", "Push(1) Member(4,1) FVec/2"},
         {"Init({1, 2, 3, 4, 5})", "", ""},
         {"pScale:Anim(-pScale)", "", "Member(4,1) FUnm/1 Push(4) Push(1) FAssign/3"},
-        {"pPosition:Anim(pPosition + fTimeScale(Vec2(0, 5)) * 2)",
-         "", "Member(0,2) Push(0,5) FTimeScale/1 Push(2) FMul/2 FAdd/2 Push(0) Push(2) FAssign/3"},
+        {"pPosition:Anim(pPosition + fTimeScale(Vec2(0, 5)) * 2)", "",
+         "Member(0,2) Push(0,5) FTimeScale/1 Push(2) FMul/2 FAdd/2 Push(0) Push(2) FAssign/3"},
         {"pColor:Init(pColor[4] + 1)", "Push(5) Push(4) FIndex/2 Push(1) FAdd/2 Push(5) Push(4) FAssign/3", ""},
         {"Anim(fExpire(fGreater(fAge(), 3)))", "", "Push(3) FAge/0 FLt/2 FExpire/1"},
     };
@@ -70,8 +67,7 @@ TEST_F(ParticleSystemTest, ExpressionsCompileToPostfixStreams)
     EXPECT_EQ(CountLogged("Lua error"), 0);
 }
 
-TEST_F(ParticleSystemTest, UnknownFunctionNamesAreReportedAsData)
-{
+TEST_F(ParticleSystemTest, UnknownFunctionNamesAreReportedAsData) {
     TLuaParticleSystem system;
     system.Load("Init(CreateValue(\"nosuch'); Injected = 1; --\", { 2 }))");
     EXPECT_EQ(CountLogged("Lua error: Type not found: nosuch'); Injected = 1; --"), 1);
@@ -81,8 +77,7 @@ TEST_F(ParticleSystemTest, UnknownFunctionNamesAreReportedAsData)
     EXPECT_EQ(Dump(system.GetAnimStream()), "Push(2)");
 }
 
-TEST_F(ParticleSystemTest, UpdateHandsTheScriptSeconds)
-{
+TEST_F(ParticleSystemTest, UpdateHandsTheScriptSeconds) {
     TLuaParticleSystem system;
     system.Load("function Update(seconds) got = seconds; calls = (calls or 0) + 1 end");
     system.Update(20);
@@ -92,8 +87,7 @@ TEST_F(ParticleSystemTest, UpdateHandsTheScriptSeconds)
     EXPECT_EQ(Global(system, "calls"), 2);
 }
 
-TEST_F(ParticleSystemTest, CreatingParticlesCarriesFractionsAndStopsAtThePool)
-{
+TEST_F(ParticleSystemTest, CreatingParticlesCarriesFractionsAndStopsAtThePool) {
     TLuaParticleSystem system;
     system.Load("SetNumParticles(10)");
     EXPECT_EQ(system.GetStride(), 10);
@@ -120,8 +114,7 @@ TEST_F(ParticleSystemTest, CreatingParticlesCarriesFractionsAndStopsAtThePool)
     EXPECT_EQ(empty.GetPending(), 0.0f);
 }
 
-TEST_F(ParticleSystemTest, NewParticlesStartFromTheDefaultsAndTheirInitStream)
-{
+TEST_F(ParticleSystemTest, NewParticlesStartFromTheDefaultsAndTheirInitStream) {
     TLuaParticleSystem system;
     system.Load("pScale:Init(3); pFrame:Init(pScale + 1); SetNumParticles(2); CreateParticles(1)");
     ASSERT_EQ(system.GetLiveCount(), 1);
@@ -131,14 +124,13 @@ TEST_F(ParticleSystemTest, NewParticlesStartFromTheDefaultsAndTheirInitStream)
         EXPECT_EQ(p[i], expected[i]) << i;
 }
 
-TEST_F(ParticleSystemTest, ExpiredParticlesReturnToThePool)
-{
+TEST_F(ParticleSystemTest, ExpiredParticlesReturnToThePool) {
     TLuaParticleSystem system;
     system.Load("SetNumParticles(3); Anim(fExpire(fLess(1, pScale))); CreateParticles(3)");
-    system.GetScript()->DoLuaString("pScale:Init(2); CreateParticles(1)");   // pool full: nothing
+    system.GetScript()->DoLuaString("pScale:Init(2); CreateParticles(1)");  // pool full: nothing
     EXPECT_EQ(system.GetLiveCount(), 3);
     system.Update(10);
-    EXPECT_EQ(system.GetLiveCount(), 3);   // scale 1 is not above 1
+    EXPECT_EQ(system.GetLiveCount(), 3);  // scale 1 is not above 1
     // Two grown particles end; their records are used again.
     auto it = system.GetCollection().GetActive().begin();
     (*it)[4] = 2;
@@ -149,28 +141,27 @@ TEST_F(ParticleSystemTest, ExpiredParticlesReturnToThePool)
     EXPECT_EQ(system.GetLiveCount(), 3);
 }
 
-TEST_F(ParticleSystemTest, GeneratorsAndTimeouts)
-{
+TEST_F(ParticleSystemTest, GeneratorsAndTimeouts) {
     TLuaParticleSystem system;
-    system.Load("gen = NewParticleGenerator(); a = gen(10, 250); b = gen(10, 250);"
-                "c = gen(0, 250); d = gen(-3, 250); e = gen(10, 100);"
-                "timeout = NewTimeout(0.5); t1 = timeout(0.3); t2 = timeout(0.3); t3 = timeout(0.3);"
-                "t1 = t1 and 1 or 0; t2 = t2 and 1 or 0; t3 = t3 and 1 or 0");
+    system.Load(
+        "gen = NewParticleGenerator(); a = gen(10, 250); b = gen(10, 250);"
+        "c = gen(0, 250); d = gen(-3, 250); e = gen(10, 100);"
+        "timeout = NewTimeout(0.5); t1 = timeout(0.3); t2 = timeout(0.3); t3 = timeout(0.3);"
+        "t1 = t1 and 1 or 0; t2 = t2 and 1 or 0; t3 = t3 and 1 or 0");
     EXPECT_EQ(Global(system, "a"), 2);
     EXPECT_EQ(Global(system, "b"), 3);
-    EXPECT_EQ(Global(system, "c"), 0);   // a rate of 0 or less asks for none...
+    EXPECT_EQ(Global(system, "c"), 0);  // a rate of 0 or less asks for none...
     EXPECT_EQ(Global(system, "d"), 0);
-    EXPECT_EQ(Global(system, "e"), 1);   // ...and the generator goes on working
+    EXPECT_EQ(Global(system, "e"), 1);  // ...and the generator goes on working
     EXPECT_EQ(Global(system, "t1"), 0);
     EXPECT_EQ(Global(system, "t2"), 0);
     EXPECT_EQ(Global(system, "t3"), 1);
 }
 
-TEST_F(ParticleSystemTest, MemberAllocationIsChecked)
-{
+TEST_F(ParticleSystemTest, MemberAllocationIsChecked) {
     struct Case {
         const char* script;
-        int stride;   // after the script
+        int stride;  // after the script
         const char* logged;
     };
     const Case cases[] = {
@@ -193,11 +184,14 @@ TEST_F(ParticleSystemTest, MemberAllocationIsChecked)
     }
 }
 
-TEST_F(ParticleSystemTest, PoolSizesAreHeldToTheSharedBuffers)
-{
-    struct Case { const char* count; int capacity; bool logged; };
+TEST_F(ParticleSystemTest, PoolSizesAreHeldToTheSharedBuffers) {
+    struct Case {
+        const char* count;
+        int capacity;
+        bool logged;
+    };
     const Case cases[] = {{"0", 0, false}, {"8192", 8192, false}, {"8193", 8192, true},
-                          {"-5", 0, true}, {"0/0", 0, true}, {"2.7", 2, false}};
+                          {"-5", 0, true}, {"0/0", 0, true},      {"2.7", 2, false}};
     for (const Case& c : cases) {
         const int before = CountLogged("TLuaParticleSystem::SetNumParticles:");
         TLuaParticleSystem system;
@@ -207,8 +201,7 @@ TEST_F(ParticleSystemTest, PoolSizesAreHeldToTheSharedBuffers)
     }
 }
 
-TEST_F(ParticleSystemTest, LoadingFilesAndFinishing)
-{
+TEST_F(ParticleSystemTest, LoadingFilesAndFinishing) {
     WriteAsset("fx/glow.lua", "loaded = 1; Done()");
     WriteAsset("fx/broken.lua", "loaded = ");
     TLuaParticleSystem system;
@@ -216,7 +209,7 @@ TEST_F(ParticleSystemTest, LoadingFilesAndFinishing)
     EXPECT_FALSE(system.Load("fx/broken.lua"));
     EXPECT_TRUE(system.Load("fx/glow.lua"));
     EXPECT_EQ(Global(system, "loaded"), 1);
-    EXPECT_FALSE(system.IsFinished());   // loading clears what the script set
+    EXPECT_FALSE(system.IsFinished());  // loading clears what the script set
     system.GetScript()->DoLuaString("Done()");
     EXPECT_TRUE(system.IsFinished());
 
@@ -227,8 +220,7 @@ TEST_F(ParticleSystemTest, LoadingFilesAndFinishing)
     EXPECT_TRUE(system.GetInitStream().empty());
 }
 
-TEST_F(ParticleSystemTest, TheSharedGeneratorIsSeededByTheHook)
-{
+TEST_F(ParticleSystemTest, TheSharedGeneratorIsSeededByTheHook) {
     double first, second;
     {
         TLuaParticleSystem system;

@@ -14,21 +14,18 @@ namespace {
 
 class MeshBytes {
 public:
-    MeshBytes& Tag(const char* tag)
-    {
+    MeshBytes& Tag(const char* tag) {
         for (int i = 0; i < 4; ++i)
             bytes.push_back(uint8_t(tag[i]));
         return *this;
     }
-    MeshBytes& U16(int value)
-    {
+    MeshBytes& U16(int value) {
         bytes.push_back(uint8_t(value & 0xFF));
         bytes.push_back(uint8_t((value >> 8) & 0xFF));
         return *this;
     }
     // One vertex of eight thousandths.
-    MeshBytes& Vertex(std::initializer_list<int> values)
-    {
+    MeshBytes& Vertex(std::initializer_list<int> values) {
         for (int v : values)
             U16(v);
         return *this;
@@ -37,8 +34,7 @@ public:
 };
 
 // Three vertices and one triangle (0, 1, 2).
-MeshBytes Triangle()
-{
+MeshBytes Triangle() {
     MeshBytes m;
     m.Tag("TRIS").U16(3).U16(1);
     m.Vertex({1500, -250, 0, 0, 0, 1000, 0, 1000});
@@ -51,8 +47,7 @@ MeshBytes Triangle()
 // A temporary asset tree, log folder and asset manager of its own.
 class ModelTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
         mRoot = testing::TempDir() + "model-" + info->name() + "-" + std::to_string(getpid());
         std::filesystem::remove_all(mRoot);
@@ -63,23 +58,20 @@ protected:
         SetAssetFolder((mRoot + "/assets").c_str());
         mAssets = std::make_unique<TAssetManager>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mAssets.reset();
         SetLogFolder(nullptr);
         ClearAssetNameMap();
         std::filesystem::remove_all(mRoot);
     }
-    void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
+    void WriteAsset(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::filesystem::path path = std::filesystem::path(mRoot) / "assets" / name;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
     }
-    bool Logged(const std::string& text)
-    {
+    bool Logged(const std::string& text) {
         std::ifstream in(mRoot + "/log/logfile.txt");
         std::string line;
         while (std::getline(in, line))
@@ -94,8 +86,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ModelTest, ReadsVerticesAsThousandthsAndIndices)
-{
+TEST_F(ModelTest, ReadsVerticesAsThousandthsAndIndices) {
     WriteAsset("meshes/tri.mesh", Triangle().bytes);
     std::shared_ptr<TModel> model = TModel::Get("meshes/tri.mesh");
     ASSERT_TRUE(model);
@@ -121,8 +112,7 @@ TEST_F(ModelTest, ReadsVerticesAsThousandthsAndIndices)
     EXPECT_EQ(model->GetIndexCount(), 3);
 }
 
-TEST_F(ModelTest, RefusesDamagedFilesWithoutReadingPastThem)
-{
+TEST_F(ModelTest, RefusesDamagedFilesWithoutReadingPastThem) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -150,7 +140,7 @@ TEST_F(ModelTest, RefusesDamagedFilesWithoutReadingPastThem)
     }
     {
         MeshBytes m = Triangle();
-        m.bytes[m.bytes.size() - 2] = 3;   // index 3 of three vertices
+        m.bytes[m.bytes.size() - 2] = 3;  // index 3 of three vertices
         cases.push_back({"index past the vertices", m.bytes});
     }
     cases.push_back({"empty file", {}});
@@ -165,8 +155,7 @@ TEST_F(ModelTest, RefusesDamagedFilesWithoutReadingPastThem)
     EXPECT_FALSE(Logged("TModel::Init"));
 }
 
-TEST_F(ModelTest, EmptyMeshLoadsAndNamesNeedTheExtension)
-{
+TEST_F(ModelTest, EmptyMeshLoadsAndNamesNeedTheExtension) {
     MeshBytes empty;
     empty.Tag("TRIS").U16(0).U16(0);
     WriteAsset("empty.mesh", empty.bytes);
@@ -183,8 +172,7 @@ TEST_F(ModelTest, EmptyMeshLoadsAndNamesNeedTheExtension)
     EXPECT_TRUE(Logged("TModel::Init: Failed to load missing.mesh"));
 }
 
-TEST_F(ModelTest, FailedReloadDropsTheMesh)
-{
+TEST_F(ModelTest, FailedReloadDropsTheMesh) {
     WriteAsset("tri.mesh", Triangle().bytes);
     std::shared_ptr<TModel> model = TModel::Get("tri.mesh");
     ASSERT_TRUE(model);

@@ -34,7 +34,7 @@ struct FakeDisplay : TCursorDisplay {
     std::vector<uint32_t> systemCursor;
     TPoint systemHotSpot;
     bool systemShown = false;
-    bool hasSystemCursor = true;   // false: headless, the cursor is drawn in a window too
+    bool hasSystemCursor = true;  // false: headless, the cursor is drawn in a window too
     int frames = 0;
 
     std::shared_ptr<DisplayDevice> GetDevice() override { return device; }
@@ -51,16 +51,14 @@ struct FakeDisplay : TCursorDisplay {
     TRect GetScreenRect() override { return TRect(0, 0, kWidth, kHeight); }
     void InvalidateWindows() override { ++invalidations; }
     uint32_t GetTime() override { return time; }
-    bool CopyFrontToBack() override
-    {
+    bool CopyFrontToBack() override {
         // A window's frames are drawn whole: nothing to copy.
         return windowed || Succeeded(drawing->BlitFast(0, 0, visible.get(), nullptr, kBlitWait));
     }
     void EvictManagedTextures() override {}
     void ReportOutOfVideoMemory() override {}
     bool IsMoviePlaying() override { return false; }
-    bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) override
-    {
+    bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) override {
         if (!hasSystemCursor)
             return false;
         systemCursor.assign(argb ? argb : nullptr, argb ? argb + 32 * 32 : nullptr);
@@ -71,21 +69,16 @@ struct FakeDisplay : TCursorDisplay {
     int GetPresentedFrameCount() override { return frames; }
 };
 
-uint32_t Background(int x, int y)
-{
-    return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x33u;
-}
+uint32_t Background(int x, int y) { return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x33u; }
 
-void Paint(Surface& surface)
-{
+void Paint(Surface& surface) {
     for (int y = 0; y < surface.Height(); ++y)
         for (int x = 0; x < surface.Width(); ++x)
             surface.WriteArgb(x, y, Background(x, y));
 }
 
 // Pixels of the surface that differ from the background.
-int CountChanged(Surface& surface)
-{
+int CountChanged(Surface& surface) {
     int changed = 0;
     for (int y = 0; y < surface.Height(); ++y)
         for (int x = 0; x < surface.Width(); ++x)
@@ -97,8 +90,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 class MouseCursorTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(true));
         auto display = std::make_unique<FakeDisplay>();
@@ -128,8 +120,7 @@ protected:
         mTexture = TTexture::GetSimple("cursor.png");
         ASSERT_TRUE(mTexture);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mCursor.reset();
         mTexture.reset();
         GraphicsTest::TearDown();
@@ -142,8 +133,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MouseCursorTest, MovingRestoresTheBackgroundAndKeysOutMagenta)
-{
+TEST_F(MouseCursorTest, MovingRestoresTheBackgroundAndKeysOutMagenta) {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
     EXPECT_EQ(mCursor->GetColourKey(), 0x00FF00FFu) << "magenta in the cursor surface's own format";
     mFake->mouse = TPoint(50, 40);
@@ -170,8 +160,7 @@ TEST_F(MouseCursorTest, MovingRestoresTheBackgroundAndKeysOutMagenta)
     EXPECT_EQ(CountChanged(visible), 0) << "hiding leaves the background as it was";
 }
 
-TEST_F(MouseCursorTest, EdgesClipOrWaitForTheNextFrame)
-{
+TEST_F(MouseCursorTest, EdgesClipOrWaitForTheNextFrame) {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
     // Crossing the desktop edge: the refresh leaves it to the next frame.
     mCursor->UpdateCursor(0, 0, false);
@@ -184,14 +173,13 @@ TEST_F(MouseCursorTest, EdgesClipOrWaitForTheNextFrame)
         mFake->mouse = at;
         mCursor->BeforePresent();
         EXPECT_EQ(mFake->drawing->ReadArgb(at.x, at.y), kWhite) << at.x;
-        const int expected = at.x == 0 ? 3 * 3 : 2;   // what lies inside, less the keyed top row
+        const int expected = at.x == 0 ? 3 * 3 : 2;  // what lies inside, less the keyed top row
         EXPECT_EQ(CountChanged(*mFake->drawing), expected) << at.x;
     }
     EXPECT_EQ(CountChanged(*mFake->visible), 0);
 }
 
-TEST_F(MouseCursorTest, SurvivesALostDevice)
-{
+TEST_F(MouseCursorTest, SurvivesALostDevice) {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
     mCursor->UpdateCursor(50, 40, false);
     mFake->device->LoseSurfaces();
@@ -211,8 +199,7 @@ TEST_F(MouseCursorTest, SurvivesALostDevice)
     EXPECT_EQ(CountChanged(*mFake->drawing), 12);
 }
 
-TEST_F(MouseCursorTest, CursorThreadGivesUpWhileTheMainThreadHoldsTheMutex)
-{
+TEST_F(MouseCursorTest, CursorThreadGivesUpWhileTheMainThreadHoldsTheMutex) {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
     mFake->mouse = TPoint(50, 40);
     mCursor->UpdateCursor(50, 40, false);
@@ -250,8 +237,7 @@ TEST_F(MouseCursorTest, CursorThreadGivesUpWhileTheMainThreadHoldsTheMutex)
     EXPECT_EQ(mFake->visible->ReadArgb(90, 40), Background(90, 40));
 }
 
-TEST_F(MouseCursorTest, RefreshesAreThrottledAndFollowTheSystemMouse)
-{
+TEST_F(MouseCursorTest, RefreshesAreThrottledAndFollowTheSystemMouse) {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
     EXPECT_EQ(mCursor->UpdateCursor(-1, -1, false).x, -1) << "no refresh before the position is known";
     mFake->mouse = TPoint(50, 40);
@@ -266,8 +252,7 @@ TEST_F(MouseCursorTest, RefreshesAreThrottledAndFollowTheSystemMouse)
     EXPECT_EQ(mFake->visible->ReadArgb(50, 40), Background(50, 40));
 }
 
-TEST_F(MouseCursorTest, HidingAndShowingKeepsThePictureAndHotSpot)
-{
+TEST_F(MouseCursorTest, HidingAndShowingKeepsThePictureAndHotSpot) {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 2, 3, false));
     mCursor->SetCursorVisible(false);
     EXPECT_FALSE(mCursor->GetCursorTexture());
@@ -279,8 +264,7 @@ TEST_F(MouseCursorTest, HidingAndShowingKeepsThePictureAndHotSpot)
     EXPECT_EQ(mFake->visible->ReadArgb(47, 38), Background(47, 38));
 }
 
-TEST_F(MouseCursorTest, WindowUsesTheSystemCursor)
-{
+TEST_F(MouseCursorTest, WindowUsesTheSystemCursor) {
     mFake->windowed = true;
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
     ASSERT_EQ(mFake->systemCursor.size(), 32u * 32u);
@@ -304,8 +288,7 @@ TEST_F(MouseCursorTest, WindowUsesTheSystemCursor)
 
 // Without a system cursor a window gets the drawn one with each frame; the window's copy of the
 // frame keeps it, the drawing surface is clean again for the next frame.
-TEST_F(MouseCursorTest, AWindowShowsTheCursorInTheFrameAndKeepsTheDrawingSurfaceClean)
-{
+TEST_F(MouseCursorTest, AWindowShowsTheCursorInTheFrameAndKeepsTheDrawingSurfaceClean) {
     mFake->windowed = true;
     mFake->hasSystemCursor = false;
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
@@ -328,8 +311,7 @@ TEST_F(MouseCursorTest, AWindowShowsTheCursorInTheFrameAndKeepsTheDrawingSurface
     EXPECT_TRUE(mCursor->IsDrawn());
 }
 
-TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong)
-{
+TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong) {
     ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
     mFake->mouse = TPoint(50, 40);
     mCursor->UpdateCursor(50, 40, false);
@@ -346,8 +328,7 @@ TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong)
 }
 
 // The link the shell drives, over the renderer's own full-screen display and its cursor.
-TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames)
-{
+TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames) {
     TCursorGraphicsLink link;
     EXPECT_EQ(link.RefreshCursor(), -1) << "no cursor set: the thread slows down";
     link.SetCursor(mTexture, 1, 1, false);
@@ -388,14 +369,12 @@ TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames)
 
 // Present holds the cursor mutex while the frame is shown: a cursor-thread refresh arriving then
 // gives up instead of drawing into the frame or waiting for it.
-TEST_F(MouseCursorTest, PresentAndTheCursorThreadShareOneMutex)
-{
+TEST_F(MouseCursorTest, PresentAndTheCursorThreadShareOneMutex) {
     struct RefreshDuringPresent : Presenter {
         TCursorGraphicsLink* link = nullptr;
         int answer = -2;
         std::chrono::steady_clock::duration waited{};
-        void FramePresented(const Surface&) override
-        {
+        void FramePresented(const Surface&) override {
             if (!link || answer != -2)
                 return;
             const auto start = std::chrono::steady_clock::now();
@@ -439,8 +418,7 @@ TEST_F(MouseCursorTest, PresentAndTheCursorThreadShareOneMutex)
     EXPECT_NE(visible->ReadArgb(120, 80), kWhite);
 }
 
-TEST_F(MouseCursorTest, EveryEarlyReturnReleasesTheMutex)
-{
+TEST_F(MouseCursorTest, EveryEarlyReturnReleasesTheMutex) {
     auto mutexFree = [&] {
         bool free = false;
         std::thread other([&] {

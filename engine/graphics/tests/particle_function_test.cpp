@@ -21,8 +21,7 @@ struct Outcome {
 };
 
 Outcome Evaluate(const TParticleFunction& function, const Values& arguments, float* record = nullptr, int stride = 0,
-             uint32_t timeStep = 0, const std::vector<std::shared_ptr<TParticleFunction>>* parameters = nullptr)
-{
+                 uint32_t timeStep = 0, const std::vector<std::shared_ptr<TParticleFunction>>* parameters = nullptr) {
     static TParticleStack stack;
     TRandom random;
     random.Seed(7);
@@ -56,8 +55,7 @@ struct FunctionCase {
     const char* expected;
 };
 
-std::string Text(const Outcome& run)
-{
+std::string Text(const Outcome& run) {
     if (!run.ok)
         return "false";
     std::string text;
@@ -71,8 +69,7 @@ std::string Text(const Outcome& run)
 
 }  // namespace
 
-TEST(ParticleFunction, ArithmeticAndComparisons)
-{
+TEST(ParticleFunction, ArithmeticAndComparisons) {
     const FunctionCase cases[] = {
         {"add", FAdd::Create(), {{1, 2}, {10, 20}}, "11 22"},
         {"add of unequal widths", FAdd::Create(), {{1, 2}, {10}}, "false"},
@@ -105,8 +102,7 @@ TEST(ParticleFunction, ArithmeticAndComparisons)
         EXPECT_EQ(Text(Evaluate(*c.function, c.arguments)), c.expected) << c.what;
 }
 
-TEST(ParticleFunction, TimeAgeExpireAndRandomShapes)
-{
+TEST(ParticleFunction, TimeAgeExpireAndRandomShapes) {
     EXPECT_EQ(Text(Evaluate(FTimeScale(), {{10, 20}}, nullptr, 0, 50)), "0.5 1");
     EXPECT_EQ(Text(Evaluate(FAge(), {}, nullptr, 0, 40)), "40");
 
@@ -120,15 +116,14 @@ TEST(ParticleFunction, TimeAgeExpireAndRandomShapes)
     const Outcome radius = Evaluate(F2dRadius(), {{3}});
     ASSERT_EQ(radius.result.size(), 2u);
     EXPECT_NEAR(std::hypot(radius.result[0], radius.result[1]), 3.0, 1e-5);
-    EXPECT_TRUE(Evaluate(F2dRadius(), {{3}, {1, 1}}).ok);   // a second argument is allowed
+    EXPECT_TRUE(Evaluate(F2dRadius(), {{3}, {1, 1}}).ok);  // a second argument is allowed
 
     const Outcome pick = Evaluate(FPick(), {{1}, {2, 2}, {3, 3, 3}});
     ASSERT_TRUE(pick.ok);
-    EXPECT_EQ(pick.result.size(), size_t(pick.result[0]));   // the copy keeps its own width
+    EXPECT_EQ(pick.result.size(), size_t(pick.result[0]));  // the copy keeps its own width
 }
 
-TEST(ParticleFunction, RecordAccessStaysInsideTheRecord)
-{
+TEST(ParticleFunction, RecordAccessStaysInsideTheRecord) {
     float record[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const FunctionCase cases[] = {
         {"colour's fourth component", FIndex::Create(), {{5}, {4}}, "8"},
@@ -150,7 +145,7 @@ TEST(ParticleFunction, RecordAccessStaysInsideTheRecord)
     EXPECT_EQ(assign.top, 0);
     EXPECT_EQ(record[5], 1);
     EXPECT_EQ(record[8], 1);
-    EXPECT_FALSE(Evaluate(FAssign(), {{1, 1}, {9}, {2}}, record, 10).ok);   // one float too many
+    EXPECT_FALSE(Evaluate(FAssign(), {{1, 1}, {9}, {2}}, record, 10).ok);  // one float too many
     EXPECT_FALSE(Evaluate(FAssign(), {{1}, {-1}, {1}}, record, 10).ok);
     EXPECT_EQ(record[9], 9);
 
@@ -159,8 +154,7 @@ TEST(ParticleFunction, RecordAccessStaysInsideTheRecord)
     EXPECT_FALSE(Evaluate(FGetParticleParam(-1, 2), {}, record, 10).ok);
 }
 
-TEST(ParticleFunction, NegativeBasesNameParameterFunctions)
-{
+TEST(ParticleFunction, NegativeBasesNameParameterFunctions) {
     float record[4] = {};
     const float constant[3] = {7, 8, 9};
     const std::vector<std::shared_ptr<TParticleFunction>> parameters = {std::make_shared<FPush>(constant, 3)};
@@ -170,8 +164,7 @@ TEST(ParticleFunction, NegativeBasesNameParameterFunctions)
     EXPECT_FALSE(Evaluate(FGetParticleParam(-2, 3), {}, record, 4, 0, &parameters).ok);
 }
 
-TEST(ParticleFunction, TheStackRefusesWhatDoesNotFit)
-{
+TEST(ParticleFunction, TheStackRefusesWhatDoesNotFit) {
     TParticleStack stack;
     TParticleEvalContext eval;
     eval.mStack = &stack;
@@ -187,8 +180,7 @@ TEST(ParticleFunction, TheStackRefusesWhatDoesNotFit)
     EXPECT_EQ(pushed, TParticleStack::kMaxEntries);
 }
 
-TEST(ParticleFunction, ClassNamesAndIds)
-{
+TEST(ParticleFunction, ClassNamesAndIds) {
     const std::shared_ptr<TParticleFunction> add = FAdd::Create();
     EXPECT_STREQ(add->ClassName(), "FAdd");
     EXPECT_TRUE(add->IsKindOf(&FAdd::Create));

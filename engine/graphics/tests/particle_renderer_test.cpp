@@ -16,8 +16,7 @@
 namespace {
 
 // A picture of one colour; opaque RGB.
-std::vector<uint8_t> SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b)
-{
+std::vector<uint8_t> SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
     PngFixture f;
     f.width = width;
     f.height = height;
@@ -32,24 +31,20 @@ std::vector<uint8_t> SolidPng(int width, int height, uint8_t r, uint8_t g, uint8
 struct Particle {
     float f[kParticleRendererStride];
     Particle(float x, float y, float upX = 0, float upY = -1, float scale = 1, float alpha = 1, float frame = 0)
-        : f{x, y, upX, upY, scale, 1, 1, 1, alpha, frame}
-    {
-    }
+        : f{x, y, upX, upY, scale, 1, 1, 1, alpha, frame} {}
 };
 
 }  // namespace
 
 class ParticleRendererTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
     // Draws the particles on a black frame with point sampling.
     void DrawFrame(T2dParticleRenderer& renderer, std::list<Particle>& particles, const TVec3& origin,
-                   float alphaFactor = 1, int capacity = -1)
-    {
+                   float alphaFactor = 1, int capacity = -1) {
         std::list<float*> active;
         for (Particle& p : particles)
             active.push_back(p.f);
@@ -62,8 +57,7 @@ protected:
         Facade().EndDraw(true);
     }
     // The lit pixels' bounding box "left top right bottom" (right and bottom exclusive) and count.
-    std::string LitBox(int* count)
-    {
+    std::string LitBox(int* count) {
         int left = 800, top = 600, right = 0, bottom = 0;
         *count = 0;
         for (int y = 0; y < 600; ++y)
@@ -81,8 +75,7 @@ protected:
     }
 };
 
-TEST_F(ParticleRendererTest, QuadsAreCentredScaledAndTurnedByTheUpVector)
-{
+TEST_F(ParticleRendererTest, QuadsAreCentredScaledAndTurnedByTheUpVector) {
     WriteAsset("white.png", SolidPng(16, 16, 255, 255, 255));
     WriteAsset("wide.png", SolidPng(16, 8, 255, 255, 255));
     T2dParticleRenderer renderer;
@@ -105,8 +98,7 @@ TEST_F(ParticleRendererTest, QuadsAreCentredScaledAndTurnedByTheUpVector)
     EXPECT_EQ(count, 8 * 16);
 }
 
-TEST_F(ParticleRendererTest, AlphaFactorScalesTheVertexAlpha)
-{
+TEST_F(ParticleRendererTest, AlphaFactorScalesTheVertexAlpha) {
     WriteAsset("white.png", SolidPng(16, 16, 255, 255, 255));
     T2dParticleRenderer renderer;
     renderer.SetTexture(TTexture::Get("white.png"));
@@ -116,8 +108,7 @@ TEST_F(ParticleRendererTest, AlphaFactorScalesTheVertexAlpha)
     EXPECT_EQ(Pixel(50, 50) & 0xFFu, 127u);
 }
 
-TEST_F(ParticleRendererTest, NothingIsDrawnWithoutCapacityAndTheBlendModeIsNormalAfterwards)
-{
+TEST_F(ParticleRendererTest, NothingIsDrawnWithoutCapacityAndTheBlendModeIsNormalAfterwards) {
     WriteAsset("white.png", SolidPng(16, 16, 255, 255, 255));
     T2dParticleRenderer renderer;
     renderer.SetTexture(TTexture::Get("white.png"));
@@ -137,8 +128,7 @@ TEST_F(ParticleRendererTest, NothingIsDrawnWithoutCapacityAndTheBlendModeIsNorma
     EXPECT_EQ(renderer.GetBlendMode(), kBlendAdditive);
 }
 
-TEST_F(ParticleRendererTest, APictureThatIsNoPowerOfTwoFillsTheWholeQuad)
-{
+TEST_F(ParticleRendererTest, APictureThatIsNoPowerOfTwoFillsTheWholeQuad) {
     WriteAsset("odd.png", SolidPng(12, 12, 255, 0, 0));
     T2dParticleRenderer renderer;
     renderer.SetTexture(TTexture::Get("odd.png"));
@@ -148,11 +138,10 @@ TEST_F(ParticleRendererTest, APictureThatIsNoPowerOfTwoFillsTheWholeQuad)
     for (int y = 80; y < 120; ++y)
         for (int x = 80; x < 120; ++x)
             red += Pixel(x, y) == 0xFFFF0000u;
-    EXPECT_EQ(red, 12 * 12);   // the padding of its 16 x 16 surface is never shown
+    EXPECT_EQ(red, 12 * 12);  // the padding of its 16 x 16 surface is never shown
 }
 
-TEST_F(ParticleRendererTest, AnAnimationShowsTheParticlesFrame)
-{
+TEST_F(ParticleRendererTest, AnAnimationShowsTheParticlesFrame) {
     WriteAsset("anims/sheet.png", MakeSheetPng(16, 4));
     const std::string xml =
         "<sequence name=\"s\"><img name=\"sheet.png\" w=\"16\" h=\"4\"/><framelist>"

@@ -7,8 +7,7 @@
 
 using RenderFacade = GraphicsTest;
 
-TEST_F(RenderFacade, ScopeOrderErrorsAreLoggedAndIgnored)
-{
+TEST_F(RenderFacade, ScopeOrderErrorsAreLoggedAndIgnored) {
     ASSERT_TRUE(OpenDisplay(false));
     TRenderFacade& f = Facade();
     EXPECT_TRUE(f.Begin2d());
@@ -35,8 +34,7 @@ TEST_F(RenderFacade, ScopeOrderErrorsAreLoggedAndIgnored)
     EXPECT_FALSE(f.IsIn3d());
 }
 
-TEST_F(RenderFacade, VerticesDrawOnlyInsideAScope)
-{
+TEST_F(RenderFacade, VerticesDrawOnlyInsideAScope) {
     ASSERT_TRUE(OpenDisplay(false));
     TRenderFacade& f = Facade();
     TTransformedVertex triangle[3] = {};
@@ -74,8 +72,7 @@ TEST_F(RenderFacade, VerticesDrawOnlyInsideAScope)
         << "pre-transformed vertices are not lit";
 }
 
-TEST_F(RenderFacade, ClipStackKeepsItsBottomEntry)
-{
+TEST_F(RenderFacade, ClipStackKeepsItsBottomEntry) {
     ASSERT_TRUE(OpenDisplay(false));
     TRenderFacade::Destroy();
     TRenderFacade& f = *TRenderFacade::Get();
@@ -90,8 +87,7 @@ TEST_F(RenderFacade, ClipStackKeepsItsBottomEntry)
     EXPECT_EQ(f.GetClipRect().right, 800) << "the bottom entry stays";
 }
 
-TEST_F(RenderFacade, OptionsReachTheBackEnd)
-{
+TEST_F(RenderFacade, OptionsReachTheBackEnd) {
     ASSERT_TRUE(OpenDisplay(false));
     TRenderFacade& f = Facade();
     EXPECT_TRUE(f.IsReportingFrameRate());
@@ -99,29 +95,27 @@ TEST_F(RenderFacade, OptionsReachTheBackEnd)
     EXPECT_FALSE(f.IsReportingFrameRate());
     f.SetOption("new_subtractive", "1");
     EXPECT_TRUE(Renderer().GetPlatformData().mNewSubtractive);
-    f.SetOption("texture_rectangle", "1");   // known to the game, ignored here
+    f.SetOption("texture_rectangle", "1");  // known to the game, ignored here
     f.SetOption("new_render_blend", "2");
     EXPECT_TRUE(Renderer().GetPlatformData().mNewRenderBlend);
     f.SetOption("antialias", "0");
     EXPECT_FALSE(Renderer().GetPlatformData().mAntialias);
 }
 
-TEST_F(RenderFacade, FrameRateOverFifteenFrames)
-{
+TEST_F(RenderFacade, FrameRateOverFifteenFrames) {
     ASSERT_TRUE(OpenDisplay(false));
     TRenderFacade& f = Facade();
     const uint32_t start = mHost->time;
     for (int frame = 0; frame < 15; ++frame) {
         EXPECT_EQ(f.GetFramesPerSecond(), 0.0f) << "not before the 15th frame";
-        mHost->time = start + uint32_t(frame * 250 / 14);   // 15 frames in 250 ms
+        mHost->time = start + uint32_t(frame * 250 / 14);  // 15 frames in 250 ms
         f.BeginDraw(false);
         f.EndDraw(true);
     }
     EXPECT_FLOAT_EQ(f.GetFramesPerSecond(), 60.0f);
 }
 
-TEST_F(RenderFacade, StatisticsOverlayDrawsItsBox)
-{
+TEST_F(RenderFacade, StatisticsOverlayDrawsItsBox) {
     ASSERT_TRUE(OpenDisplay(false));
     TRenderFacade& f = Facade();
     EXPECT_TRUE(f.ToggleStats());
@@ -150,14 +144,13 @@ TEST_F(RenderFacade, StatisticsOverlayDrawsItsBox)
     EXPECT_EQ(Pixel(0, 0), 0xFFFFFFFFu) << "gone the next frame";
 }
 
-TEST_F(RenderFacade, ScopeObjectClosesWhatItOpened)
-{
+TEST_F(RenderFacade, ScopeObjectClosesWhatItOpened) {
     ASSERT_TRUE(OpenDisplay(false));
     {
         TDraw2dScope scope;
         EXPECT_TRUE(scope.IsOpen());
         EXPECT_TRUE(Facade().IsIn2d());
-        TDraw2dScope nested;   // refused: already in 2D
+        TDraw2dScope nested;  // refused: already in 2D
         EXPECT_FALSE(nested.IsOpen());
     }
     EXPECT_FALSE(Facade().IsIn2d());

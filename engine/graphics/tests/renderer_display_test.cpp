@@ -12,8 +12,7 @@ using namespace tw::platform;
 
 namespace {
 
-bool HasBox(const std::vector<std::string>& boxes, const std::string& text)
-{
+bool HasBox(const std::vector<std::string>& boxes, const std::string& text) {
     for (const std::string& box : boxes)
         if (box.find(text) != std::string::npos)
             return true;
@@ -24,8 +23,7 @@ bool HasBox(const std::vector<std::string>& boxes, const std::string& text)
 
 using RendererDisplay = GraphicsTest;
 
-TEST_F(RendererDisplay, WindowOnALargerDesktop)
-{
+TEST_F(RendererDisplay, WindowOnALargerDesktop) {
     ASSERT_TRUE(OpenDisplay(false));
     EXPECT_FALSE(Renderer().IsFullScreen());
     EXPECT_TRUE(Renderer().GetContext()->IsWindowed());
@@ -39,15 +37,14 @@ TEST_F(RendererDisplay, WindowOnALargerDesktop)
 
 // A window still at the desktop's corner, where it was created, is centred when the mode is set;
 // one the player has moved stays, and full screen moves nothing.
-TEST_F(RendererDisplay, WindowAtTheDesktopCornerIsCentredOnItsMonitor)
-{
+TEST_F(RendererDisplay, WindowAtTheDesktopCornerIsCentredOnItsMonitor) {
     struct Case {
         int x, y;
         bool fullScreen;
         int expectedX, expectedY;
     };
     const Case cases[] = {
-        {0, 0, false, 112, 84},   // (1024 - 800) / 2, (768 - 600) / 2
+        {0, 0, false, 112, 84},  // (1024 - 800) / 2, (768 - 600) / 2
         {30, 40, false, 30, 40},
         {0, 0, true, 0, 0},
     };
@@ -74,8 +71,7 @@ TEST_F(RendererDisplay, WindowAtTheDesktopCornerIsCentredOnItsMonitor)
     }
 }
 
-TEST_F(RendererDisplay, WindowAsLargeAsTheDesktopBecomesFullScreen)
-{
+TEST_F(RendererDisplay, WindowAsLargeAsTheDesktopBecomesFullScreen) {
     Control().desktop.width = 800;
     Control().desktop.height = 600;
     ASSERT_TRUE(OpenDisplay(false));
@@ -85,8 +81,7 @@ TEST_F(RendererDisplay, WindowAsLargeAsTheDesktopBecomesFullScreen)
     EXPECT_TRUE(Logged("Created screen at 32 bpp."));
 }
 
-TEST_F(RendererDisplay, SameModeWithoutForceChangesNothing)
-{
+TEST_F(RendererDisplay, SameModeWithoutForceChangesNothing) {
     ASSERT_TRUE(OpenDisplay(false));
     tw::platform::Surface* before = &Drawing();
     mHost->resetPending = false;
@@ -95,8 +90,7 @@ TEST_F(RendererDisplay, SameModeWithoutForceChangesNothing)
     EXPECT_EQ(&Drawing(), before);
 }
 
-TEST_F(RendererDisplay, SecondSetDisplayWhileOneRunsOnlyWaits)
-{
+TEST_F(RendererDisplay, SecondSetDisplayWhileOneRunsOnlyWaits) {
     ASSERT_TRUE(OpenDisplay(false));
     Renderer().GetPlatformData().mInSetDisplay = true;
     const uint32_t before = mHost->time;
@@ -107,8 +101,7 @@ TEST_F(RendererDisplay, SecondSetDisplayWhileOneRunsOnlyWaits)
     EXPECT_TRUE(Renderer().GetPlatformData().mInSetDisplay) << "the running call owns the guard";
 }
 
-TEST_F(RendererDisplay, SixteenColourDesktopEndsTheProgram)
-{
+TEST_F(RendererDisplay, SixteenColourDesktopEndsTheProgram) {
     Control().desktop.bitsPerPixel = 4;
     OpenDisplay(false);
     EXPECT_TRUE(Logged("SetDisplay Forcing Fullscreen (PALLETTED)"));
@@ -117,8 +110,7 @@ TEST_F(RendererDisplay, SixteenColourDesktopEndsTheProgram)
     EXPECT_EQ(mHost->exitCode, -1);
 }
 
-TEST_F(RendererDisplay, PalettedWindowFallsBackToFullScreenThenGivesUp)
-{
+TEST_F(RendererDisplay, PalettedWindowFallsBackToFullScreenThenGivesUp) {
     // The device reports a palettised desktop at device creation, then full screen fails too.
     Control().createRenderDeviceResults = {DisplayResult::NoPaletteAttached, DisplayResult::Failed};
     EXPECT_FALSE(OpenDisplay(false));
@@ -131,8 +123,7 @@ TEST_F(RendererDisplay, PalettedWindowFallsBackToFullScreenThenGivesUp)
     EXPECT_TRUE(Renderer().GetPlatformData().mFatal);
 }
 
-TEST_F(RendererDisplay, FailedFullScreenFallsBackToAWindow)
-{
+TEST_F(RendererDisplay, FailedFullScreenFallsBackToAWindow) {
     Control().setModeResults = {DisplayResult::Failed};
     ASSERT_TRUE(OpenDisplay(true));
     EXPECT_TRUE(Logged("Failed to create screen at 32 bpp."));
@@ -145,8 +136,7 @@ TEST_F(RendererDisplay, FailedFullScreenFallsBackToAWindow)
     EXPECT_FALSE(Renderer().GetPlatformData().mFallbackTried) << "the fallback worked";
 }
 
-TEST_F(RendererDisplay, FullScreenTriesSecondaryDisplays)
-{
+TEST_F(RendererDisplay, FullScreenTriesSecondaryDisplays) {
     Control().adapterCount = 2;
     Control().failingAdapters = {0};
     ASSERT_TRUE(OpenDisplay(true));
@@ -155,8 +145,7 @@ TEST_F(RendererDisplay, FullScreenTriesSecondaryDisplays)
     EXPECT_TRUE(mHost->boxes.empty());
 }
 
-TEST_F(RendererDisplay, FailureInTheBackgroundMarksTheDeviceBroken)
-{
+TEST_F(RendererDisplay, FailureInTheBackgroundMarksTheDeviceBroken) {
     mHost->foreground = false;
     Control().createRenderDeviceResults = {DisplayResult::Failed};
     EXPECT_FALSE(OpenDisplay(false));
@@ -164,8 +153,7 @@ TEST_F(RendererDisplay, FailureInTheBackgroundMarksTheDeviceBroken)
     EXPECT_TRUE(mHost->boxes.empty());
 }
 
-TEST_F(RendererDisplay, DeviceWithSmallTexturesIsRefused)
-{
+TEST_F(RendererDisplay, DeviceWithSmallTexturesIsRefused) {
     Control().renderDevices[0].maxTextureWidth = 512;
     Control().renderDevices[0].maxTextureHeight = 512;
     mHost->foreground = false;
@@ -173,31 +161,27 @@ TEST_F(RendererDisplay, DeviceWithSmallTexturesIsRefused)
     EXPECT_TRUE(Logged("TDXContext::Create - context does not support 1024x1024 textures! Failing!"));
 }
 
-TEST_F(RendererDisplay, SoftwareOnlyDeviceIsRefused)
-{
+TEST_F(RendererDisplay, SoftwareOnlyDeviceIsRefused) {
     Control().renderDevices[0].hardwareRasterisation = false;
     mHost->foreground = false;
     EXPECT_FALSE(OpenDisplay(false));
     EXPECT_TRUE(Logged("TDXContext::Create failed! Could not find a hardware renderer."));
 }
 
-TEST_F(RendererDisplay, FullScreenWithLittleVideoMemoryUsesSixteenBits)
-{
+TEST_F(RendererDisplay, FullScreenWithLittleVideoMemoryUsesSixteenBits) {
     Control().videoMemory = 12u << 20;
     ASSERT_TRUE(OpenDisplay(true));
     EXPECT_EQ(Drawing().FormatInfo().bitsPerPixel, 16);
     EXPECT_TRUE(Logged("Created screen at 16 bpp."));
 }
 
-TEST_F(RendererDisplay, SquareOnlyCapabilityReachesTheTextureLoader)
-{
+TEST_F(RendererDisplay, SquareOnlyCapabilityReachesTheTextureLoader) {
     Control().renderDevices[0].maxTextureAspectRatio = 8;
     ASSERT_TRUE(OpenDisplay(false));
     EXPECT_TRUE(Facade().RequiresSquareTextures());
 }
 
-TEST_F(RendererDisplay, OutOfVideoMemorySwitchesToSixteenBitsAndIsRemembered)
-{
+TEST_F(RendererDisplay, OutOfVideoMemorySwitchesToSixteenBitsAndIsRemembered) {
     ASSERT_TRUE(OpenDisplay(false));
     Renderer().OutOfVideoMemory();
     EXPECT_TRUE(Logged("OutOfVideoMemory triggered!"));
@@ -214,7 +198,7 @@ TEST_F(RendererDisplay, OutOfVideoMemorySwitchesToSixteenBitsAndIsRemembered)
     EXPECT_EQ(Drawing().FormatInfo().bitsPerPixel, 16);
     EXPECT_FALSE(Renderer().SetFullScreen(false)) << "no window in the low-memory setting";
 
-    Renderer().Restore();   // the box is shown once
+    Renderer().Restore();  // the box is shown once
     EXPECT_EQ(mHost->boxes.size(), 1u);
 
     // The next run reads the setting back.
@@ -225,12 +209,10 @@ TEST_F(RendererDisplay, OutOfVideoMemorySwitchesToSixteenBitsAndIsRemembered)
     EXPECT_TRUE(Renderer().IsLowVideoMemory());
 }
 
-TEST_F(RendererDisplay, DeviceCallsOutOfVideoMemoryReachTheApplication)
-{
+TEST_F(RendererDisplay, DeviceCallsOutOfVideoMemoryReachTheApplication) {
     struct CountingHost : TestDisplayHost {
         int reports = 0;
-        void ReportOutOfVideoMemory() override
-        {
+        void ReportOutOfVideoMemory() override {
             ++reports;
             TDisplayHost::ReportOutOfVideoMemory();
         }
@@ -260,8 +242,7 @@ TEST_F(RendererDisplay, DeviceCallsOutOfVideoMemoryReachTheApplication)
     EXPECT_EQ(host->reports, 2);
 }
 
-TEST_F(RendererDisplay, RestoreBringsBackEveryLiveAsset)
-{
+TEST_F(RendererDisplay, RestoreBringsBackEveryLiveAsset) {
     ASSERT_TRUE(OpenDisplay(false));
     std::shared_ptr<TTexture> target = TTexture::Create(32, 32, true);
     ASSERT_TRUE(target);
@@ -283,8 +264,7 @@ TEST_F(RendererDisplay, RestoreBringsBackEveryLiveAsset)
     Facade().EndDraw(true);
 }
 
-TEST_F(RendererDisplay, RestoreWaitsWhileInactiveInFullScreen)
-{
+TEST_F(RendererDisplay, RestoreWaitsWhileInactiveInFullScreen) {
     ASSERT_TRUE(OpenDisplay(true));
     std::shared_ptr<TTexture> target = TTexture::Create(16, 16, false);
     ASSERT_TRUE(target);
@@ -299,8 +279,7 @@ TEST_F(RendererDisplay, RestoreWaitsWhileInactiveInFullScreen)
     target->Unlock();
 }
 
-TEST_F(RendererDisplay, RestoreSoonAfterADisplayChangeSetsTheDisplayAgain)
-{
+TEST_F(RendererDisplay, RestoreSoonAfterADisplayChangeSetsTheDisplayAgain) {
     ASSERT_TRUE(OpenDisplay(false));
     for (int frame = 0; frame < 2; ++frame) {
         ASSERT_TRUE(Facade().BeginDraw(false));
@@ -314,8 +293,7 @@ TEST_F(RendererDisplay, RestoreSoonAfterADisplayChangeSetsTheDisplayAgain)
     EXPECT_TRUE(Renderer().IsDeviceReady());
 }
 
-TEST_F(RendererDisplay, RestoreAfterAModeChangeSetsTheDisplay)
-{
+TEST_F(RendererDisplay, RestoreAfterAModeChangeSetsTheDisplay) {
     ASSERT_TRUE(OpenDisplay(false));
     Control().testCooperativeResults = {DisplayResult::WrongMode};
     Renderer().SetBroken();
@@ -330,8 +308,7 @@ TEST_F(RendererDisplay, RestoreAfterAModeChangeSetsTheDisplay)
     EXPECT_EQ(mHost->time - before, 100u);
 }
 
-TEST_F(RendererDisplay, ContextRefusesWhatCannotWork)
-{
+TEST_F(RendererDisplay, ContextRefusesWhatCannotWork) {
     Control().desktop.width = 800;
     Control().desktop.height = 600;
     TDXContext context;

@@ -15,8 +15,7 @@ using RendererFrame = GraphicsTest;
 namespace {
 
 // Fills a texture's image with one ARGB value through a lock.
-void FillTexture(TTexture& texture, uint32_t argb)
-{
+void FillTexture(TTexture& texture, uint32_t argb) {
     uint32_t* pixels = nullptr;
     int pitch = 0;
     ASSERT_TRUE(texture.Lock(&pixels, &pitch));
@@ -26,8 +25,7 @@ void FillTexture(TTexture& texture, uint32_t argb)
     texture.Unlock();
 }
 
-uint32_t TexturePixel(TTexture& texture, int x, int y)
-{
+uint32_t TexturePixel(TTexture& texture, int x, int y) {
     uint32_t* pixels = nullptr;
     int pitch = 0;
     if (!texture.Lock(&pixels, &pitch))
@@ -39,8 +37,7 @@ uint32_t TexturePixel(TTexture& texture, int x, int y)
 
 }  // namespace
 
-TEST_F(RendererFrame, FramePresentsTheBackBuffer)
-{
+TEST_F(RendererFrame, FramePresentsTheBackBuffer) {
     ASSERT_TRUE(OpenDisplay(false));
     const int before = Renderer().GetDisplayDevice()->PresentedFrameCount();
     ASSERT_TRUE(Facade().BeginDraw(false));
@@ -53,8 +50,7 @@ TEST_F(RendererFrame, FramePresentsTheBackBuffer)
     EXPECT_EQ(Renderer().GetContext()->GetVisibleSurface()->ReadArgb(5, 5), 0xFF000000u);
 }
 
-TEST_F(RendererFrame, PendingFlipSkipsTheFrame)
-{
+TEST_F(RendererFrame, PendingFlipSkipsTheFrame) {
     ASSERT_TRUE(OpenDisplay(true));
     Renderer().GetDisplayDevice()->HoldFlipPending(true);
     EXPECT_FALSE(Facade().BeginDraw(false));
@@ -65,29 +61,32 @@ TEST_F(RendererFrame, PendingFlipSkipsTheFrame)
     Facade().EndDraw(true);
 }
 
-TEST_F(RendererFrame, LostDeviceRefusesFrames)
-{
+TEST_F(RendererFrame, LostDeviceRefusesFrames) {
     ASSERT_TRUE(OpenDisplay(false));
     Renderer().SetBroken();
     EXPECT_FALSE(Facade().BeginDraw(false));
     EXPECT_FALSE(Facade().IsDrawing());
 }
 
-TEST_F(RendererFrame, EmptyAndDegenerateDrawsSucceedWithoutLosingTheDevice)
-{
+TEST_F(RendererFrame, EmptyAndDegenerateDrawsSucceedWithoutLosingTheDevice) {
     ASSERT_TRUE(OpenDisplay(false));
     ASSERT_TRUE(Facade().BeginDraw(false));
     ASSERT_TRUE(Facade().Begin2d());
     TLitVertex line[2] = {};
     const uint16_t indices[3] = {0, 1, 1};
-    struct Case { const char* name; DisplayResult result; };
+    struct Case {
+        const char* name;
+        DisplayResult result;
+    };
     const Case cases[] = {
         {"no vertices", Renderer().DrawVertices(kPrimitiveTriangleFan, TVertexArray::CreateLit(line, 0))},
-        {"two vertices for a triangle", Renderer().DrawVertices(kPrimitiveTriangleList, TVertexArray::CreateLit(line, 2))},
+        {"two vertices for a triangle",
+         Renderer().DrawVertices(kPrimitiveTriangleList, TVertexArray::CreateLit(line, 2))},
         {"null vertices", Renderer().DrawVertices(kPrimitiveTriangleFan, TVertexArray::CreateLit(nullptr, 4))},
-        {"zero area triangle", Renderer().DrawIndexedVertices(kPrimitiveTriangleList, TVertexArray::CreateLit(line, 2),
-                                                             indices, 3)},
-        {"no indices", Renderer().DrawIndexedVertices(kPrimitiveTriangleList, TVertexArray::CreateLit(line, 2), indices, 0)},
+        {"zero area triangle",
+         Renderer().DrawIndexedVertices(kPrimitiveTriangleList, TVertexArray::CreateLit(line, 2), indices, 3)},
+        {"no indices",
+         Renderer().DrawIndexedVertices(kPrimitiveTriangleList, TVertexArray::CreateLit(line, 2), indices, 0)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, DisplayResult::Ok) << c.name;
@@ -108,10 +107,12 @@ TEST_F(RendererFrame, EmptyAndDegenerateDrawsSucceedWithoutLosingTheDevice)
     Facade().EndDraw(true);
 }
 
-TEST_F(RendererFrame, ViewportIsClampedToTheTarget)
-{
+TEST_F(RendererFrame, ViewportIsClampedToTheTarget) {
     ASSERT_TRUE(OpenDisplay(false));
-    struct Case { TRect rect; int x, y, w, h; };
+    struct Case {
+        TRect rect;
+        int x, y, w, h;
+    };
     const Case cases[] = {
         {TRect(-5, -5, 100, 100), 0, 0, 100, 100},
         {TRect(700, 500, 900, 700), 700, 500, 100, 100},
@@ -130,8 +131,7 @@ TEST_F(RendererFrame, ViewportIsClampedToTheTarget)
     EXPECT_EQ(Renderer().GetViewport().left, 10);
 }
 
-TEST_F(RendererFrame, FillOutsideAFrameWritesWithoutBlending)
-{
+TEST_F(RendererFrame, FillOutsideAFrameWritesWithoutBlending) {
     ASSERT_TRUE(OpenDisplay(false));
     Facade().FillRect(TRect(0, 0, 50, 50), TVec4(1, 1, 1, 1));
     Facade().FillRect(TRect(10, 10, 20, 20), TVec4(0, 0, 0, 0));
@@ -145,12 +145,15 @@ TEST_F(RendererFrame, FillOutsideAFrameWritesWithoutBlending)
     Facade().PopClipRect();
 }
 
-TEST_F(RendererFrame, RenderTargetModes)
-{
+TEST_F(RendererFrame, RenderTargetModes) {
     ASSERT_TRUE(OpenDisplay(false));
     // A 4x4 texture holding 0x80102030 gets a red fill (alpha 0.5) over its left half while the
     // back buffer holds blue; `drawn` is texel (1, 1) afterwards, `undrawn` texel (3, 3).
-    struct Case { int mode; uint32_t drawn, undrawn; const char* what; };
+    struct Case {
+        int mode;
+        uint32_t drawn, undrawn;
+        const char* what;
+    };
     const Case cases[] = {
         {0, 0xFFFF0000, 0xFF0000FF, "draws over the back buffer as it is, opaque result"},
         {1, 0xFFFF0000, 0xFF0000FF, "nothing before drawing, alpha as copied"},
@@ -176,8 +179,7 @@ TEST_F(RendererFrame, RenderTargetModes)
     }
 }
 
-TEST_F(RendererFrame, RenderTargetRefusedWhileAFrameIsOpen)
-{
+TEST_F(RendererFrame, RenderTargetRefusedWhileAFrameIsOpen) {
     ASSERT_TRUE(OpenDisplay(false));
     std::shared_ptr<TTexture> texture = TTexture::Create(8, 8, true);
     ASSERT_TRUE(Facade().BeginDraw(false));
@@ -187,8 +189,7 @@ TEST_F(RendererFrame, RenderTargetRefusedWhileAFrameIsOpen)
     Facade().EndDraw(true);
 }
 
-TEST_F(RendererFrame, CaptureTextureReceivesTheFinishedFrame)
-{
+TEST_F(RendererFrame, CaptureTextureReceivesTheFinishedFrame) {
     ASSERT_TRUE(OpenDisplay(false));
     std::shared_ptr<TTexture> wrongSize = TTexture::Create(64, 64, false);
     Facade().SetCaptureTexture(wrongSize);
@@ -205,8 +206,7 @@ TEST_F(RendererFrame, CaptureTextureReceivesTheFinishedFrame)
     EXPECT_EQ(TexturePixel(*capture, 50, 50) & 0xFFFFFF, 0x0000FFu);
 }
 
-TEST_F(RendererFrame, CalibrationFindsTheHalfPixelOffset)
-{
+TEST_F(RendererFrame, CalibrationFindsTheHalfPixelOffset) {
     ASSERT_TRUE(OpenDisplay(false));
     Renderer().GetPlatformData().mPixelOffset = 0.3f;
     Renderer().CalibratePixelOffset();
@@ -215,8 +215,7 @@ TEST_F(RendererFrame, CalibrationFindsTheHalfPixelOffset)
     EXPECT_EQ(Pixel(400, 300), 0xFF000000u) << "the screen is left black";
 }
 
-TEST_F(RendererFrame, BlendModesSetTheDeviceStates)
-{
+TEST_F(RendererFrame, BlendModesSetTheDeviceStates) {
     ASSERT_TRUE(OpenDisplay(false));
     RenderDevice& dev = *Renderer().GetDevice();
     const auto rs = [&](RenderState s) { return dev.GetRenderState(s); };
@@ -233,16 +232,15 @@ TEST_F(RendererFrame, BlendModesSetTheDeviceStates)
     Renderer().SetBlendMode(kBlendSubtractive);
     EXPECT_EQ(rs(RenderState::SourceBlend), uint32_t(BlendFactor::Zero));
     EXPECT_EQ(rs(RenderState::DestBlend), uint32_t(BlendFactor::InvSrcColor));
-    Renderer().SetBlendMode(7);   // unknown: factors stay, stages are applied again
+    Renderer().SetBlendMode(7);  // unknown: factors stay, stages are applied again
     EXPECT_EQ(rs(RenderState::DestBlend), uint32_t(BlendFactor::InvSrcColor));
     EXPECT_EQ(ts(TextureStageState::ColorOp), uint32_t(TextureOp::Modulate));
     EXPECT_EQ(rs(RenderState::AlphaTestEnable), 1u);
     EXPECT_EQ(rs(RenderState::AlphaRef), 1u);
 }
 
-TEST_F(RendererFrame, MaskTargetOnASixteenBitDisplayTakesTheRedChannel)
-{
-    Control().videoMemory = 12u << 20;   // too little for 32 bits in full screen
+TEST_F(RendererFrame, MaskTargetOnASixteenBitDisplayTakesTheRedChannel) {
+    Control().videoMemory = 12u << 20;  // too little for 32 bits in full screen
     ASSERT_TRUE(OpenDisplay(true));
     ASSERT_EQ(Drawing().FormatInfo().bitsPerPixel, 16);
     std::shared_ptr<TTexture> texture = TTexture::Create(4, 4, true);

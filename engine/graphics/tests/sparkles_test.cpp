@@ -15,12 +15,11 @@
 
 namespace {
 
-constexpr int kSide = 128;                      // the golden picture's size
-const TVec3 kOrigin(64, 100, 0);                // where the effect is drawn inside it
+constexpr int kSide = 128;        // the golden picture's size
+const TVec3 kOrigin(64, 100, 0);  // where the effect is drawn inside it
 const std::string kGolden = std::string(TW_TEST_DATA_DIR) + "/sparkles.png";
 
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
+std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -30,22 +29,20 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
 // The game's sparkles effect, run from its shipped script and picture.
 class SparklesTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
         for (const char* file : {"ptcl_sparkles.lua", "shiny.png"})
-            WriteAsset(std::string("particles/") + file, ReadBytes(std::string(TW_SOURCE_DIR) + "/assets/particles/" + file));
+            WriteAsset(std::string("particles/") + file,
+                       ReadBytes(std::string(TW_SOURCE_DIR) + "/assets/particles/" + file));
     }
-    void Run(TLuaParticleSystem& system, int ticks)
-    {
+    void Run(TLuaParticleSystem& system, int ticks) {
         for (int i = 0; i < ticks; i++)
             system.Update(20);
     }
 };
 
-TEST_F(SparklesTest, EmitsOnlyWhileActiveAndEveryParticleEndsInTime)
-{
+TEST_F(SparklesTest, EmitsOnlyWhileActiveAndEveryParticleEndsInTime) {
     TLuaParticleSystem system;
     ASSERT_TRUE(system.Load("particles/ptcl_sparkles.lua"));
     Run(system, 20);
@@ -54,13 +51,12 @@ TEST_F(SparklesTest, EmitsOnlyWhileActiveAndEveryParticleEndsInTime)
     Run(system, 50);
     EXPECT_GT(system.GetLiveCount(), 30);
     system.GetScript()->DoLuaString("kActive = 0;");
-    Run(system, 55);   // 1.1 s
+    Run(system, 55);  // 1.1 s
     EXPECT_EQ(system.GetLiveCount(), 0);
     EXPECT_EQ(CountLogged("Lua error"), 0);
 }
 
-TEST_F(SparklesTest, SeededEffectMatchesTheGoldenPicture)
-{
+TEST_F(SparklesTest, SeededEffectMatchesTheGoldenPicture) {
     TLuaParticleSystem system;
     TLuaParticleSystem::SeedRandom(2026);
     ASSERT_TRUE(system.Load("particles/ptcl_sparkles.lua"));
@@ -91,7 +87,7 @@ TEST_F(SparklesTest, SeededEffectMatchesTheGoldenPicture)
     int lit = 0, differing = 0;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const uint8_t* expected = golden + (size_t(y) * side + size_t(x)) * 4;   // blue, green, red, alpha
+            const uint8_t* expected = golden + (size_t(y) * side + size_t(x)) * 4;  // blue, green, red, alpha
             const uint32_t pixel = Pixel(x, y);
             lit += (pixel & 0xFFFFFFu) != 0;
             for (int c = 0; c < 3; ++c)

@@ -14,15 +14,13 @@
 
 namespace {
 
-std::string Text(const TRect& r)
-{
+std::string Text(const TRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
 
 // A picture of one colour; alphas per column when given.
-std::vector<uint8_t> SolidPng(int width, int height, uint32_t rgb, std::vector<int> columnAlpha = {})
-{
+std::vector<uint8_t> SolidPng(int width, int height, uint32_t rgb, std::vector<int> columnAlpha = {}) {
     PngFixture f;
     f.width = width;
     f.height = height;
@@ -39,19 +37,16 @@ std::vector<uint8_t> SolidPng(int width, int height, uint32_t rgb, std::vector<i
 
 class SpriteTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    std::shared_ptr<TTexture> Picture(const std::string& name, const std::vector<uint8_t>& png)
-    {
+    std::shared_ptr<TTexture> Picture(const std::string& name, const std::vector<uint8_t>& png) {
         WriteFile("assets/" + name, png);
         ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
         return TTexture::Get(name.c_str());
     }
-    void DrawTree(TSprite& sprite, int depth = -1)
-    {
+    void DrawTree(TSprite& sprite, int depth = -1) {
         ASSERT_TRUE(Facade().BeginDraw(false));
         Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
         ASSERT_TRUE(Facade().Begin2d());
@@ -64,8 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SpriteTest, ChildrenDrawBehindOrInFrontByLayer)
-{
+TEST_F(SpriteTest, ChildrenDrawBehindOrInFrontByLayer) {
     std::shared_ptr<TSprite> body = TSprite::Create(0, Picture("red.png", SolidPng(4, 4, 0xFF0000)));
     body->mParams = DrawParams(TVec2(100, 100), 1);
     std::shared_ptr<TSprite> aura = TSprite::Create(-1, Picture("green.png", SolidPng(8, 8, 0x00FF00)));
@@ -76,7 +70,7 @@ TEST_F(SpriteTest, ChildrenDrawBehindOrInFrontByLayer)
     body->AddChild(beside);
     body->AddChild(first);
     body->AddChild(second);
-    body->AddChild(aura);   // added last, sorted first
+    body->AddChild(aura);  // added last, sorted first
     ASSERT_EQ(body->GetChildren().size(), 4u);
     EXPECT_EQ(body->GetChildren()[0], aura);
     EXPECT_EQ(body->GetChildren()[3], beside);
@@ -101,8 +95,7 @@ TEST_F(SpriteTest, ChildrenDrawBehindOrInFrontByLayer)
     EXPECT_EQ(Pixel(110, 100), 0xFF000000u);
 }
 
-TEST_F(SpriteTest, AddingMovesAChildOnce)
-{
+TEST_F(SpriteTest, AddingMovesAChildOnce) {
     std::shared_ptr<TSprite> a = TSprite::Create(0), b = TSprite::Create(0), child = TSprite::Create(1);
     a->AddChild(child);
     a->AddChild(child);
@@ -119,12 +112,10 @@ TEST_F(SpriteTest, AddingMovesAChildOnce)
     EXPECT_EQ(child->GetParent(), nullptr) << "a dying parent lets its children go";
 }
 
-TEST_F(SpriteTest, BoundsOfTreesInScreenPixels)
-{
+TEST_F(SpriteTest, BoundsOfTreesInScreenPixels) {
     std::shared_ptr<TTexture> wide = Picture("wide.png", SolidPng(64, 32, 0xFF0000));
     std::shared_ptr<TSprite> root = TSprite::Create(0);
-    EXPECT_EQ(Text(root->GetBounds(DrawParams(), -1)), "10000000,10000000,-10000000,-10000000")
-        << "nothing to measure";
+    EXPECT_EQ(Text(root->GetBounds(DrawParams(), -1)), "10000000,10000000,-10000000,-10000000") << "nothing to measure";
     EXPECT_FALSE(root->HitTest(TVec2(0, 0), DrawParams(), -1, -1));
 
     std::shared_ptr<TSprite> child = TSprite::Create(0, wide);
@@ -134,7 +125,7 @@ TEST_F(SpriteTest, BoundsOfTreesInScreenPixels)
     EXPECT_EQ(Text(root->GetBounds(DrawParams(), 0)), "10000000,10000000,-10000000,-10000000");
 
     std::shared_ptr<TSprite> hidden = TSprite::Create(0, wide);
-    hidden->mParams = DrawParams(TVec2(300, 50), 1, 0.5f, kDrawCentre);   // half size, top-left at the position
+    hidden->mParams = DrawParams(TVec2(300, 50), 1, 0.5f, kDrawCentre);  // half size, top-left at the position
     hidden->SetVisible(false);
     root->AddChild(hidden);
     EXPECT_EQ(Text(root->GetBounds(DrawParams(), -1)), "68,34,332,66") << "an invisible child still counts";
@@ -143,8 +134,7 @@ TEST_F(SpriteTest, BoundsOfTreesInScreenPixels)
     EXPECT_EQ(Text(child->GetBounds(root->mParams, 0)), "-32,34,31,66") << "edges truncate toward zero";
 }
 
-TEST_F(SpriteTest, HitTestReadsTexelAlphaAgainstTheThreshold)
-{
+TEST_F(SpriteTest, HitTestReadsTexelAlphaAgainstTheThreshold) {
     // Columns of alpha 0, 127, 128, 255 at x 98..101, rows 49 and 50.
     std::shared_ptr<TTexture> ramp = Picture("ramp.png", SolidPng(4, 2, 0xFFFFFF, {0, 127, 128, 255}));
     std::shared_ptr<TSprite> sprite = TSprite::Create(0, ramp);
@@ -155,13 +145,11 @@ TEST_F(SpriteTest, HitTestReadsTexelAlphaAgainstTheThreshold)
         bool hit;
     };
     const Case cases[] = {
-        {98, 49, 1, false},    // alpha 0
-        {98, 49, -1, true},    // a negative threshold is a bounds test
-        {99, 50, 128, false},  // alpha 127 misses at 128
-        {99, 50, 127, true},
-        {100, 49, 128, true},  // alpha 128
-        {101, 50, 255, true},
-        {102, 50, -1, false},  // right edge is outside
+        {98, 49, 1, false},                          // alpha 0
+        {98, 49, -1, true},                          // a negative threshold is a bounds test
+        {99, 50, 128, false},                        // alpha 127 misses at 128
+        {99, 50, 127, true},  {100, 49, 128, true},  // alpha 128
+        {101, 50, 255, true}, {102, 50, -1, false},  // right edge is outside
         {97, 50, -1, false},
     };
     for (const Case& c : cases)
@@ -177,8 +165,7 @@ TEST_F(SpriteTest, HitTestReadsTexelAlphaAgainstTheThreshold)
     EXPECT_FALSE(sprite->HitTest(TVec2(101, 49), DrawParams(), 1, -1)) << "invisible sprites never hit";
 }
 
-TEST_F(SpriteTest, OverlappingChildrenAddUpInTheHitTest)
-{
+TEST_F(SpriteTest, OverlappingChildrenAddUpInTheHitTest) {
     std::shared_ptr<TTexture> faint = Picture("faint.png", SolidPng(4, 4, 0xFFFFFF, {100, 100, 100, 100}));
     std::shared_ptr<TSprite> body = TSprite::Create(0, faint);
     body->mParams = DrawParams(TVec2(100, 100), 1);
@@ -194,8 +181,7 @@ TEST_F(SpriteTest, OverlappingChildrenAddUpInTheHitTest)
     EXPECT_EQ(Pixel(100, 100), drawn);
 }
 
-TEST_F(SpriteTest, LiveCountIsPublished)
-{
+TEST_F(SpriteTest, LiveCountIsPublished) {
     const int before = TSprite::GetLiveCount();
     {
         std::shared_ptr<TSprite> a = TSprite::Create(0);
@@ -208,8 +194,7 @@ TEST_F(SpriteTest, LiveCountIsPublished)
     EXPECT_STREQ(GetGlobalSetting("current_sprite_count").CStr(), std::to_string(before).c_str());
 }
 
-TEST_F(SpriteTest, AnimatedSpriteWantsItsOwnFrame)
-{
+TEST_F(SpriteTest, AnimatedSpriteWantsItsOwnFrame) {
     WriteFile("assets/sheet.png", MakeSheetPng(64, 8));
     AnmBytes anm;
     anm.Header(2, "sheet.png", "", 2).Frame(2, 10, 2, 0, 0, 40, 4, 1, {}, "a").Frame(2, 1, 1, 40, 0, 4, 4, 1, {}, "b");
@@ -241,7 +226,7 @@ TEST_F(SpriteTest, AnimatedSpriteWantsItsOwnFrame)
     one->mParams.mFlags |= kDrawMirrorX;
     EXPECT_EQ(Text(one->GetBounds(DrawParams(), -1)), "70,48,110,52") << "the pivot mirrors with the picture";
 
-    two->Draw(DrawParams(), -1);   // out of range: the animation keeps frame 0
+    two->Draw(DrawParams(), -1);  // out of range: the animation keeps frame 0
     EXPECT_EQ(walk->GetCurrentFrame(), 0);
     two->SetImage(Picture("plain.png", SolidPng(2, 2, 0xFF0000)));
     EXPECT_FALSE(two->GetAnimation());

@@ -20,13 +20,11 @@ using namespace tw::platform;
 namespace {
 
 // Texel (x, y) of the test pictures: red and green count the column and row.
-uint32_t TestColour(int x, int y)
-{
+uint32_t TestColour(int x, int y) {
     return 0xFF000000u | uint32_t((x + 1) * 0x20 & 0xFF) << 16 | uint32_t((y + 1) * 0x30 & 0xFF) << 8 | 0x10u;
 }
 
-PngFixture TestPicture(int width, int height)
-{
+PngFixture TestPicture(int width, int height) {
     PngFixture f;
     f.width = width;
     f.height = height;
@@ -42,13 +40,11 @@ PngFixture TestPicture(int width, int height)
 
 class TextureTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    uint32_t Texel(TTexture& texture, int x, int y)
-    {
+    uint32_t Texel(TTexture& texture, int x, int y) {
         uint32_t* pixels = nullptr;
         int pitch = 0;
         if (!texture.Lock(&pixels, &pitch))
@@ -58,14 +54,12 @@ protected:
         return value;
     }
     // Opens a frame and a 2D scope with point filtering, clears the screen black.
-    void BeginFrame()
-    {
+    void BeginFrame() {
         ASSERT_TRUE(Facade().BeginDraw(false));
         Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
         ASSERT_TRUE(Facade().Begin2d());
     }
-    void EndFrame()
-    {
+    void EndFrame() {
         Facade().End2d();
         Facade().EndDraw(true);
     }
@@ -73,8 +67,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TextureTest, CacheKeysShareLoadedTextures)
-{
+TEST_F(TextureTest, CacheKeysShareLoadedTextures) {
     WriteAsset("images/a/b.png", MakePng(TestPicture(2, 2)));
     std::shared_ptr<TTexture> slash = TTexture::Get("images/a/b.png");
     ASSERT_TRUE(slash);
@@ -93,12 +86,12 @@ TEST_F(TextureTest, CacheKeysShareLoadedTextures)
     EXPECT_TRUE(TAssetManager::Get()->Find("images/a/b.png:s:tex"));
     EXPECT_TRUE(simple->IsSimple());
 
-    TTexture* target = TTexture::Create(8, 8, false).get();   // dropped at once
-    EXPECT_FALSE(TAssetManager::Get()->Find(TString::Format("%" PRIxPTR ":tex:r", reinterpret_cast<uintptr_t>(target))));
+    TTexture* target = TTexture::Create(8, 8, false).get();  // dropped at once
+    EXPECT_FALSE(
+        TAssetManager::Get()->Find(TString::Format("%" PRIxPTR ":tex:r", reinterpret_cast<uintptr_t>(target))));
 }
 
-TEST_F(TextureTest, NamesFindTheirFiles)
-{
+TEST_F(TextureTest, NamesFindTheirFiles) {
     WriteAsset("images/shadow.jpg", MakeJpeg(4, 4, std::vector<uint8_t>(48, 200)));
     std::shared_ptr<TTexture> jpg = TTexture::Get("images/shadow");
     ASSERT_TRUE(jpg);
@@ -114,8 +107,7 @@ TEST_F(TextureTest, NamesFindTheirFiles)
     EXPECT_FALSE(TTexture::Get("images/other.bmp"));
 }
 
-TEST_F(TextureTest, LoadOptionsInTheName)
-{
+TEST_F(TextureTest, LoadOptionsInTheName) {
     PngFixture f = TestPicture(4, 4);
     WriteAsset("logo.png", MakePng(f));
     std::shared_ptr<TTexture> logo = TTexture::Get("logo?alpha,mipmap");
@@ -130,13 +122,18 @@ TEST_F(TextureTest, LoadOptionsInTheName)
     std::shared_ptr<TTexture> plain = TTexture::Get("logo.png");
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->HasAlpha()) << "an RGB png decides: no alpha";
-    EXPECT_FALSE(TTexture::Get("logo.png", kTextureGetAlpha | kTextureGetNoAlpha)->GetData()->HasOption(kTextureAlphaFromFile));
+    EXPECT_FALSE(
+        TTexture::Get("logo.png", kTextureGetAlpha | kTextureGetNoAlpha)->GetData()->HasOption(kTextureAlphaFromFile));
     EXPECT_TRUE(TTexture::Get("logo.png", kTextureGetAlpha | kTextureGetNoAlpha)->HasAlpha()) << "alpha wins";
 }
 
-TEST_F(TextureTest, SizesAndTheLargeImageLimit)
-{
-    struct Case { const char* name; int width, height; bool loads; unsigned surfaceWidth, surfaceHeight; };
+TEST_F(TextureTest, SizesAndTheLargeImageLimit) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool loads;
+        unsigned surfaceWidth, surfaceHeight;
+    };
     const Case cases[] = {
         {"wide.png", 1025, 10, false, 0, 0},
         {"wide.png?slow", 1025, 10, true, 2048, 16},
@@ -159,8 +156,7 @@ TEST_F(TextureTest, SizesAndTheLargeImageLimit)
     }
 }
 
-TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader)
-{
+TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader) {
     // Files cut short inside their pixel data: decoding them at all leaves a decoder line in the log.
     std::vector<uint8_t> png = MakePng(TestPicture(1025, 2));
     png.resize(png.size() - 20);
@@ -168,11 +164,15 @@ TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader)
     jpeg.resize(jpeg.size() - 20);
     WriteAsset("cut.png", png);
     WriteAsset("cut.jpg", jpeg);
-    struct Case { const char* name; const char* decoder; bool decoded; };
+    struct Case {
+        const char* name;
+        const char* decoder;
+        bool decoded;
+    };
     const Case cases[] = {
-        {"cut.png", "DecodePng:", false},        // above 1024: refused before decoding
+        {"cut.png", "DecodePng:", false},  // above 1024: refused before decoding
         {"cut.jpg", "DecodeJpeg:", false},
-        {"cut.png?slow", "DecodePng:", true},    // allowed: decoded, and found cut short
+        {"cut.png?slow", "DecodePng:", true},  // allowed: decoded, and found cut short
         {"cut.jpg?slow", "DecodeJpeg:", true},
     };
     for (const Case& c : cases) {
@@ -185,8 +185,7 @@ TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader)
     }
 }
 
-TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture)
-{
+TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture) {
     RegisterSystemCursorImage();
     std::shared_ptr<TTexture> arrow = TGraphicsLink().LoadSimpleTexture("__systemcursor__.png");
     ASSERT_TRUE(arrow);
@@ -201,8 +200,7 @@ TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture)
     EXPECT_EQ(Texel(*arrow, 31, 31) >> 24, 0u);
 }
 
-TEST_F(TextureTest, ShortSurfaceLoadsEveryRow)
-{
+TEST_F(TextureTest, ShortSurfaceLoadsEveryRow) {
     // The decoded buffer is 512 x 512; the surface only 512 x 128.
     WriteAsset("short.png", MakePng(TestPicture(300, 100)));
     std::shared_ptr<TTexture> texture = TTexture::Get("short.png", kTextureGetMipmap);
@@ -219,12 +217,12 @@ TEST_F(TextureTest, ShortSurfaceLoadsEveryRow)
     // Box filter of texels (0..1, 0..1).
     const uint32_t expected = TestColour(0, 0);
     const uint32_t mip = level1->ReadArgb(0, 0);
-    EXPECT_NEAR(int((mip >> 16) & 0xFF), int(((TestColour(0, 0) >> 16 & 0xFF) + (TestColour(1, 0) >> 16 & 0xFF)) / 2), 1);
+    EXPECT_NEAR(int((mip >> 16) & 0xFF), int(((TestColour(0, 0) >> 16 & 0xFF) + (TestColour(1, 0) >> 16 & 0xFF)) / 2),
+                1);
     EXPECT_NEAR(int((mip >> 8) & 0xFF), int(((expected >> 8 & 0xFF) + (TestColour(0, 1) >> 8 & 0xFF)) / 2), 1);
 }
 
-TEST_F(TextureTest, SquareOnlyDeviceGetsSquareSurfaces)
-{
+TEST_F(TextureTest, SquareOnlyDeviceGetsSquareSurfaces) {
     TRenderFacade::Destroy();
     Control().renderDevices[0].squareTexturesOnly = true;
     ASSERT_TRUE(OpenDisplay(false));
@@ -238,8 +236,7 @@ TEST_F(TextureTest, SquareOnlyDeviceGetsSquareSurfaces)
     EXPECT_EQ(simple->GetData()->mSurfaceHeight, 128u) << "simple textures keep their height";
 }
 
-TEST_F(TextureTest, JpegPixelsMatchTheLibrary)
-{
+TEST_F(TextureTest, JpegPixelsMatchTheLibrary) {
     std::vector<uint8_t> rgb;
     for (int i = 0; i < 20 * 12; ++i) {
         rgb.push_back(uint8_t(i * 7));
@@ -259,8 +256,7 @@ TEST_F(TextureTest, JpegPixelsMatchTheLibrary)
         }
 }
 
-TEST_F(TextureTest, BrokenJpegGivesAnEmptyTexture)
-{
+TEST_F(TextureTest, BrokenJpegGivesAnEmptyTexture) {
     std::vector<uint8_t> broken = MakeJpeg(16, 16, std::vector<uint8_t>(16 * 16 * 3, 9));
     broken.resize(30);
     WriteAsset("broken.jpg", broken);
@@ -273,8 +269,7 @@ TEST_F(TextureTest, BrokenJpegGivesAnEmptyTexture)
     EXPECT_TRUE(TTexture::Get("fine.jpg")) << "decoding goes on after a bad file";
 }
 
-TEST_F(TextureTest, AlphaMaskTakesTheMaskRedChannel)
-{
+TEST_F(TextureTest, AlphaMaskTakesTheMaskRedChannel) {
     WriteAsset("floor.png", MakePng(TestPicture(4, 4)));
     PngFixture mask;
     mask.width = 4;
@@ -291,8 +286,7 @@ TEST_F(TextureTest, AlphaMaskTakesTheMaskRedChannel)
     EXPECT_FALSE(TTexture::GetWithAlphaMask("floor.png", "nothing.png"));
 }
 
-TEST_F(TextureTest, DrawsArePixelExact)
-{
+TEST_F(TextureTest, DrawsArePixelExact) {
     WriteAsset("pic.png", MakePng(TestPicture(4, 2)));
     std::shared_ptr<TTexture> texture = TTexture::Get("pic.png");
     ASSERT_TRUE(texture);
@@ -301,8 +295,8 @@ TEST_F(TextureTest, DrawsArePixelExact)
         const char* name;
         uint32_t flags;
         float rotation, scale;
-        int originX, originY;      // screen pixel of texel (0, 0)
-        int stepX[2], stepY[2];    // screen step for one texel along x, along y
+        int originX, originY;    // screen pixel of texel (0, 0)
+        int stepX[2], stepY[2];  // screen step for one texel along x, along y
     };
     const Case cases[] = {
         {"centred on the position", 0, 0, 1, 98, 49, {1, 0}, {0, 1}},
@@ -331,8 +325,7 @@ TEST_F(TextureTest, DrawsArePixelExact)
     }
 }
 
-TEST_F(TextureTest, CentreAndSourceRectangle)
-{
+TEST_F(TextureTest, CentreAndSourceRectangle) {
     WriteAsset("pic.png", MakePng(TestPicture(4, 2)));
     std::shared_ptr<TTexture> texture = TTexture::Get("pic.png");
     ASSERT_TRUE(texture);
@@ -347,8 +340,7 @@ TEST_F(TextureTest, CentreAndSourceRectangle)
     EXPECT_EQ(Pixel(9, 20), 0xFF000000u);
 }
 
-TEST_F(TextureTest, SimpleTexturesAreNeverDrawn)
-{
+TEST_F(TextureTest, SimpleTexturesAreNeverDrawn) {
     WriteAsset("cursor.png", MakePng(TestPicture(4, 4)));
     std::shared_ptr<TTexture> simple = TTexture::GetSimple("cursor.png");
     ASSERT_TRUE(simple);
@@ -361,8 +353,7 @@ TEST_F(TextureTest, SimpleTexturesAreNeverDrawn)
     EXPECT_FALSE(Facade().BeginRenderTarget(simple, 0));
 }
 
-TEST_F(TextureTest, CopyToClipsTheSourceRectangle)
-{
+TEST_F(TextureTest, CopyToClipsTheSourceRectangle) {
     WriteAsset("pic.png", MakePng(TestPicture(4, 2)));
     std::shared_ptr<TTexture> texture = TTexture::Get("pic.png");
     std::shared_ptr<TTexture> target = TTexture::Create(8, 8, false);
@@ -373,12 +364,11 @@ TEST_F(TextureTest, CopyToClipsTheSourceRectangle)
     EXPECT_EQ(Texel(*target, 5, 4), TestColour(3, 1));
     texture->CopyTo(790, 590, nullptr, nullptr);
     EXPECT_EQ(Pixel(793, 591), TestColour(3, 1));
-    texture->CopyTo(798, 599, nullptr, nullptr);   // partly off screen: the rest is cut
+    texture->CopyTo(798, 599, nullptr, nullptr);  // partly off screen: the rest is cut
     EXPECT_EQ(Pixel(799, 599), TestColour(1, 0));
 }
 
-TEST_F(TextureTest, RestoreReloadsOrReportsAMissingFile)
-{
+TEST_F(TextureTest, RestoreReloadsOrReportsAMissingFile) {
     WriteAsset("pic.png", MakePng(TestPicture(4, 2)));
     std::shared_ptr<TTexture> texture = TTexture::Get("pic.png");
     ASSERT_TRUE(texture);

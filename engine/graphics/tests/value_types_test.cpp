@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(TPackedColor, PacksBytesInDeviceOrder)
-{
-    EXPECT_EQ(TPackedColor::FromRGBA(0x1FF, 0, 0, 0x180).GetValue(), 0x80FF0000u);   // low byte of each
+TEST(TPackedColor, PacksBytesInDeviceOrder) {
+    EXPECT_EQ(TPackedColor::FromRGBA(0x1FF, 0, 0, 0x180).GetValue(), 0x80FF0000u);    // low byte of each
     EXPECT_EQ(TPackedColor::FromVec4(TVec4(1, 0.5f, 0, 1)).GetValue(), 0xFFFF7F00u);  // 127.5 truncates
     EXPECT_EQ(TPackedColor::FromVec4(TVec4(2, -1, 0, 1)).GetValue(), 0xFFFF0000u);    // held to 0..255
     EXPECT_EQ(TPackedColor().GetValue(), 0u);
@@ -22,8 +21,7 @@ TEST(TPackedColor, PacksBytesInDeviceOrder)
     EXPECT_EQ(c.GetBlue(), 0xDD);
 }
 
-TEST(BuildQuad, TransformsCornersAndPacksColours)
-{
+TEST(BuildQuad, TransformsCornersAndPacksColours) {
     TVec2 corners[4] = {TVec2(0, 0), TVec2(10, 0), TVec2(10, 5), TVec2(0, 5)};
     const TVec2 uv[2] = {TVec2(0.25f, 0.5f), TVec2(0.75f, 1)};
     TMat3 move;
@@ -43,13 +41,15 @@ TEST(BuildQuad, TransformsCornersAndPacksColours)
         EXPECT_FLOAT_EQ(v[k].u, expectedUV[k][0]) << k;
         EXPECT_FLOAT_EQ(v[k].v, expectedUV[k][1]) << k;
     }
-    EXPECT_FLOAT_EQ(corners[2].x, 110);   // the transformed corners are written back
+    EXPECT_FLOAT_EQ(corners[2].x, 110);  // the transformed corners are written back
     EXPECT_FLOAT_EQ(corners[2].y, 55);
 }
 
-TEST(BuildQuad, AlphaIsHeldToAByte)
-{
-    struct Case { float alpha; uint32_t alphaByte; };
+TEST(BuildQuad, AlphaIsHeldToAByte) {
+    struct Case {
+        float alpha;
+        uint32_t alphaByte;
+    };
     const Case cases[] = {{1.3f, 255}, {-0.2f, 0}, {1.0f, 255}, {0.5f, 127}};
     for (const Case& c : cases) {
         TVec2 corners[4];
@@ -60,8 +60,7 @@ TEST(BuildQuad, AlphaIsHeldToAByte)
     }
 }
 
-TEST(TVertexArray, FormatsDecideLayoutAndLighting)
-{
+TEST(TVertexArray, FormatsDecideLayoutAndLighting) {
     TLitVertex lit[3] = {};
     TVertexArray a = TVertexArray::CreateLit(lit, 3);
     EXPECT_EQ(a.GetFormat(), 2);
@@ -77,8 +76,7 @@ TEST(TVertexArray, FormatsDecideLayoutAndLighting)
     EXPECT_EQ(a.GetVertices(), nullptr);
 }
 
-TEST(DrawParams, ConstructionSetsScaleAndPosition)
-{
+TEST(DrawParams, ConstructionSetsScaleAndPosition) {
     const DrawParams plain(TVec2(3, 4), 0.5f, 1.0f, kDrawMirrorX);
     EXPECT_FLOAT_EQ(plain.mTransform.m[0][0], 1);
     EXPECT_FLOAT_EQ(plain.mTransform.m[0][1], 0);
@@ -96,8 +94,7 @@ TEST(DrawParams, ConstructionSetsScaleAndPosition)
     EXPECT_FLOAT_EQ(scaled.mTransform.m[2][0], 3) << "the translation is not scaled";
 }
 
-TEST(DrawParams, CombineWithParent)
-{
+TEST(DrawParams, CombineWithParent) {
     DrawParams parent(TVec2(100, 0), 0.5f, 2.0f, kDrawMirrorX | kDrawSourceRect | kDrawCentre);
     parent.mBlendMode = kBlendAdditive;
     parent.mColor = TVec4(1, 0, 0, 1);
@@ -109,7 +106,7 @@ TEST(DrawParams, CombineWithParent)
     EXPECT_EQ(r.mBlendMode, kBlendAdditive);
     EXPECT_FLOAT_EQ(r.mColor.g, 1) << "a parent's tint does not reach the child";
     const TVec2 p = TMat3::TransformPoint(TVec2(1, 1), r.mTransform);
-    EXPECT_FLOAT_EQ(p.x, (1 + 10) * 2 + 100.0f);   // child first, then parent
+    EXPECT_FLOAT_EQ(p.x, (1 + 10) * 2 + 100.0f);  // child first, then parent
     EXPECT_FLOAT_EQ(p.y, (1 + 5) * 2 + 0.0f);
     EXPECT_FLOAT_EQ(child.mAlpha, 0.5f) << "the child record is unchanged";
 
@@ -117,9 +114,13 @@ TEST(DrawParams, CombineWithParent)
     EXPECT_EQ(child.Combine(parent).mBlendMode, kBlendNormal);
 }
 
-TEST(PlaceRectOnMonitor, CentresOrPushesInsideWithoutResizing)
-{
-    struct Case { const char* name; TRect rect; int flags; TRect expected; };
+TEST(PlaceRectOnMonitor, CentresOrPushesInsideWithoutResizing) {
+    struct Case {
+        const char* name;
+        TRect rect;
+        int flags;
+        TRect expected;
+    };
     const TRect area(0, 0, 1024, 768);
     const Case cases[] = {
         {"centred", TRect(0, 0, 800, 600), kPlaceCentre, TRect(112, 84, 912, 684)},

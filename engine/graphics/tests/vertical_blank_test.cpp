@@ -8,15 +8,13 @@
 
 #include <cstdint>
 
-TEST(VerticalBlank, NextBlankIsTheFollowingSixtiethOfASecond)
-{
+TEST(VerticalBlank, NextBlankIsTheFollowingSixtiethOfASecond) {
     struct Case {
         uint32_t now, blank;
     };
     const Case cases[] = {
-        {0, 17},      {16, 17},     {17, 34},          {33, 34},   {34, 50},
-        {999, 1000},  {1000, 1017}, {100005, 100017},
-        {0xFFFFFFFEu, 4},   // the clock wraps: blank 257698038 falls 4 ms past zero
+        {0, 17},     {16, 17},     {17, 34},         {33, 34},         {34, 50},
+        {999, 1000}, {1000, 1017}, {100005, 100017}, {0xFFFFFFFEu, 4},  // the clock wraps: blank 257698038 falls 4 ms past zero
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextVerticalBlank(c.now), c.blank) << "now " << c.now;
@@ -33,8 +31,7 @@ using VSyncPresent = GraphicsTest;
 namespace {
 
 // Presents one frame and returns how far the host clock moved meanwhile.
-uint32_t PresentOneFrame(TRenderFacade& facade, TestDisplayHost& host, TRenderer& renderer)
-{
+uint32_t PresentOneFrame(TRenderFacade& facade, TestDisplayHost& host, TRenderer& renderer) {
     const int frames = renderer.GetDisplayDevice()->PresentedFrameCount();
     const uint32_t start = host.time;
     EXPECT_TRUE(facade.BeginDraw(false));
@@ -45,14 +42,12 @@ uint32_t PresentOneFrame(TRenderFacade& facade, TestDisplayHost& host, TRenderer
 
 }  // namespace
 
-TEST_F(VSyncPresent, WindowedWithVSyncWaitsForTheNextBlank)
-{
+TEST_F(VSyncPresent, WindowedWithVSyncWaitsForTheNextBlank) {
     ASSERT_TRUE(OpenDisplay(false));
     Renderer().SetVSync(true);
     for (uint32_t start : {100005u, 100016u, 100017u, 0xFFFFFFFEu}) {
         mHost->time = start;
-        EXPECT_EQ(PresentOneFrame(Facade(), *mHost, Renderer()), NextVerticalBlank(start) - start)
-            << "start " << start;
+        EXPECT_EQ(PresentOneFrame(Facade(), *mHost, Renderer()), NextVerticalBlank(start) - start) << "start " << start;
         EXPECT_EQ(mHost->time, NextVerticalBlank(start));
     }
     // Two frames in a row never share a blank.
@@ -61,8 +56,7 @@ TEST_F(VSyncPresent, WindowedWithVSyncWaitsForTheNextBlank)
     EXPECT_EQ(PresentOneFrame(Facade(), *mHost, Renderer()), 17u);
 }
 
-TEST_F(VSyncPresent, NoWaitWithVSyncOffOrInFullScreen)
-{
+TEST_F(VSyncPresent, NoWaitWithVSyncOffOrInFullScreen) {
     ASSERT_TRUE(OpenDisplay(false));
     mHost->time = 100005;
     EXPECT_EQ(PresentOneFrame(Facade(), *mHost, Renderer()), 0u) << "windowed, vsync off";

@@ -13,16 +13,14 @@
 
 namespace {
 
-std::string Text(const TRect& r)
-{
+std::string Text(const TRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
 
 class WindowMovedTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         mHost->window = &mWindow;
         ASSERT_TRUE(OpenDisplay(false, 320, 240));
@@ -35,15 +33,13 @@ protected:
         mTexture = TTexture::GetSimple("cursor.png");
         ASSERT_TRUE(mTexture);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mTexture.reset();
         GraphicsTest::TearDown();
     }
 
     // Shows one frame, which takes the cursor along in a window.
-    void ShowFrame()
-    {
+    void ShowFrame() {
         ASSERT_TRUE(Renderer().BeginDraw(false));
         Renderer().EndDraw(true);
     }
@@ -54,15 +50,13 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowMovedTest, TheDisplayRectangleFollowsTheWindow)
-{
+TEST_F(WindowMovedTest, TheDisplayRectangleFollowsTheWindow) {
     EXPECT_EQ(Text(Renderer().GetDisplayRect()), "352,264,672,504") << "centred on the 1024 x 768 desktop";
     mWindow.SetClientPosition(150, 90);
     EXPECT_EQ(Text(Renderer().GetDisplayRect()), "150,90,470,330");
 }
 
-TEST_F(WindowMovedTest, AMoveIsReportedOnceAndForgetsTheDrawnCursor)
-{
+TEST_F(WindowMovedTest, AMoveIsReportedOnceAndForgetsTheDrawnCursor) {
     TDXContext& context = *Renderer().GetContext();
     TCursorGraphicsLink link;
     link.SetCursor(mTexture, 0, 0, false);
@@ -85,8 +79,7 @@ TEST_F(WindowMovedTest, AMoveIsReportedOnceAndForgetsTheDrawnCursor)
 }
 
 // The shell's mouse messages notice the move; the cursor thread's refreshes do not.
-TEST_F(WindowMovedTest, MouseMessagesCheckForAMove)
-{
+TEST_F(WindowMovedTest, MouseMessagesCheckForAMove) {
     TDXContext& context = *Renderer().GetContext();
     TCursorGraphicsLink link;
     link.SetCursor(mTexture, 0, 0, false);
@@ -107,8 +100,7 @@ TEST_F(WindowMovedTest, MouseMessagesCheckForAMove)
 }
 
 // Full screen covers the desktop wherever the window was.
-TEST_F(WindowMovedTest, FullScreenIgnoresTheWindowPosition)
-{
+TEST_F(WindowMovedTest, FullScreenIgnoresTheWindowPosition) {
     mWindow.SetClientPosition(150, 90);
     ASSERT_TRUE(OpenDisplay(true));
     ASSERT_TRUE(Renderer().IsFullScreen());

@@ -41,8 +41,8 @@ void HiscoreServer_RequestScores(uint32_t server, const char* game, const char* 
 }
 
 void HiscoreServer_SubmitScore(uint32_t server, const char* game, const char* mode, const char* name,
-                               const char* password, const char* guid, const char* version, const char* data,
-                               int score, const char* key) {
+                               const char* password, const char* guid, const char* version, const char* data, int score,
+                               const char* key) {
     char line[1024];
     snprintf(line, sizeof line, "submit %u %s %s %s %s %s %s %s %d %s", server, game, mode, name,
              password ? password : "(null)", guid, version, data, score, key);

@@ -11,7 +11,11 @@
 
 namespace {
 
-struct Row { int rank; int score; const char* name; };
+struct Row {
+    int rank;
+    int score;
+    const char* name;
+};
 
 std::vector<Row> LocalRows(TQmHiscores& client) {
     std::vector<Row> rows;
@@ -46,7 +50,8 @@ protected:
     }
     // What the file must hold for a text: the oracle enciphers with OpenSSL's Blowfish.
     static std::string SealedFile(const std::string& text, bool withZero = true) {
-        const std::string sealed = tw::scoreserver::EncipherBytes(kTestKey, withZero ? text + std::string(1, '\0') : text);
+        const std::string sealed =
+            tw::scoreserver::EncipherBytes(kTestKey, withZero ? text + std::string(1, '\0') : text);
         uint8_t sum[4] = {};
         for (size_t i = 0; i < sealed.size(); ++i)
             sum[i % 4] ^= uint8_t(sealed[i]);
@@ -59,11 +64,11 @@ TEST_F(HiscoreCache, StoryModeKeepsTheBestRowOfAPlayer) {
     Client().SetField(kHiscoreFieldPlayer, "Bob");
     Client().AddLocalScore(5500, true, nullptr, nullptr);
     Client().SetField(kHiscoreFieldPlayer, "Anna");
-    Client().AddLocalScore(4000, true, nullptr, nullptr);   // lower: nothing added
+    Client().AddLocalScore(4000, true, nullptr, nullptr);  // lower: nothing added
     ASSERT_EQ(Client().GetScoreCount(true), 2);
     EXPECT_EQ(LocalRows(Client())[1].score, 5000);
     const std::string guid = GuidOfFirstRow("Anna");
-    Client().AddLocalScore(6000, true, nullptr, nullptr);   // higher: replaces, re-ranks
+    Client().AddLocalScore(6000, true, nullptr, nullptr);  // higher: replaces, re-ranks
     EXPECT_EQ(GuidOfFirstRow("Anna"), guid);
     const auto rows = LocalRows(Client());
     ASSERT_EQ(rows.size(), 2u);
@@ -83,7 +88,7 @@ TEST_F(HiscoreCache, ChallengeModeAddsEveryScoreAndEqualScoresShareRanks) {
 }
 
 TEST_F(HiscoreCache, AFullListKeepsItsBest500) {
-    mSaveCache = false;   // 500 rows, 500 saves: the list's rules need no file
+    mSaveCache = false;  // 500 rows, 500 saves: the list's rules need no file
     Client().SetField(kHiscoreFieldMode, "furrowdale_challenge_easy");
     for (int i = 0; i < 500; ++i)
         Client().AddLocalScore(100 + i, false, nullptr, nullptr);
@@ -101,8 +106,8 @@ TEST_F(HiscoreCache, AFullListKeepsItsBest500) {
 TEST_F(HiscoreCache, TheFileIsWhatTheOracleSealsAndReadsBack) {
     mServer.AddAccount("anna_k", "p&w");
     Client().AddLocalScore(5000, true, "d<1>", nullptr);
-    ASSERT_TRUE(Client().SubmitScore("anna_k", "p&w", true));   // remembers the account
-    ASSERT_EQ(PollToEnd(), kHiscorePollDone);                     // the good answer saves
+    ASSERT_TRUE(Client().SubmitScore("anna_k", "p&w", true));  // remembers the account
+    ASSERT_EQ(PollToEnd(), kHiscorePollDone);                  // the good answer saves
     Restart();
 
     const std::string bytes = CacheBytes();
@@ -114,7 +119,7 @@ TEST_F(HiscoreCache, TheFileIsWhatTheOracleSealsAndReadsBack) {
         << text;
     EXPECT_NE(text.find("gameData=\"d&lt;1&gt;\""), std::string::npos) << text;
 
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(stat((mFolder + "/user/hiscore.dat").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -129,8 +134,9 @@ TEST_F(HiscoreCache, TheFileIsWhatTheOracleSealsAndReadsBack) {
     EXPECT_STREQ(data, "d<1>");
 
     // A file the oracle seals is read by the client.
-    WriteCache(SealedFile("<?xml version=\"1.0\"?>\n<score name=\"furrowdale_story\"><row rank=\"1\" score=\"77\" "
-                          "submit=\"0\" name=\"Anna\"/></score><score name=\"empty\"></score>"));
+    WriteCache(
+        SealedFile("<?xml version=\"1.0\"?>\n<score name=\"furrowdale_story\"><row rank=\"1\" score=\"77\" "
+                   "submit=\"0\" name=\"Anna\"/></score><score name=\"empty\"></score>"));
     Restart();
     ASSERT_EQ(Client().GetScoreCount(true), 1);
     Client().GetScore(true, 0, nullptr, nullptr, 0, nullptr, &score, nullptr, 0);
@@ -143,7 +149,11 @@ TEST_F(HiscoreCache, DamagedFilesAreIgnored) {
     Client().AddLocalScore(5000, true, nullptr, nullptr);
     Restart();
     const std::string good = CacheBytes();
-    struct Case { const char* why; std::string bytes; bool checksumLine; };
+    struct Case {
+        const char* why;
+        std::string bytes;
+        bool checksumLine;
+    };
     std::string flipped = good;
     flipped[3] ^= 1;
     const Case cases[] = {
@@ -155,7 +165,7 @@ TEST_F(HiscoreCache, DamagedFilesAreIgnored) {
     };
     for (const Case& c : cases) {
         WriteCache(c.bytes);
-        SetLogFolder(mFolder.c_str());   // a fresh log
+        SetLogFolder(mFolder.c_str());  // a fresh log
         Restart();
         EXPECT_EQ(Client().GetScoreCount(true), 0) << c.why;
         EXPECT_EQ(LogText().find("HiScores: Checksum did not match! Ignoring saved score data.") != std::string::npos,
@@ -193,7 +203,7 @@ TEST_F(HiscoreCache, ALocalServerModuleReplacesHttp) {
     ASSERT_EQ(PollToEnd(&scoreFlag), kHiscorePollDone);
     EXPECT_TRUE(scoreFlag);
 
-    tw::platform::DynamicModule module;   // the same module, to read what it was asked
+    tw::platform::DynamicModule module;  // the same module, to read what it was asked
     ASSERT_TRUE(module.Open(std::string(TW_SCORE_MODULE_FULL) + "/qmservlet_stub.so"));
     auto calls = reinterpret_cast<const char* (*)()>(module.Find("ScoreModule_GetCalls"));
     ASSERT_NE(calls, nullptr);

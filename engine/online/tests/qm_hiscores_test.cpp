@@ -22,7 +22,7 @@ TEST_F(HiscoresTest, EveryRequestGoesToTheServerFileFirstLine) {
     ASSERT_EQ(Client().GetTableCount(), 2);
     char name[5];
     EXPECT_TRUE(Client().GetTableName(0, name, sizeof name));
-    EXPECT_STREQ(name, "All ");   // cut to the buffer
+    EXPECT_STREQ(name, "All ");  // cut to the buffer
     EXPECT_FALSE(Client().GetTableName(2, name, sizeof name));
     EXPECT_FALSE(Client().GetTableName(0, nullptr, 5));
 }
@@ -39,14 +39,18 @@ TEST_F(HiscoresTest, ScoreRequests) {
     // Before any tables: no table parameter, still 500 rows asked for.
     Client().RequestScores(-1);
     ASSERT_EQ(PollToEnd(), kHiscorePollDone);
-    EXPECT_EQ(LastRequest().params, (Pairs{{"lang", "en"}, {"ver", "1.0"}, {"action", "get"}, {"game", "furrowdale"},
-                                           {"type", "furrowdale_story"}, {"numScores", "500"}}));
+    EXPECT_EQ(LastRequest().params, (Pairs{{"lang", "en"},
+                                           {"ver", "1.0"},
+                                           {"action", "get"},
+                                           {"game", "furrowdale"},
+                                           {"type", "furrowdale_story"},
+                                           {"numScores", "500"}}));
     ASSERT_EQ(Client().GetScoreCount(false), 3);
     int rank = 0, score = 0;
     bool anonymous = true;
     char name[16], data[16];
     ASSERT_TRUE(Client().GetScore(false, 2, &rank, name, sizeof name, &anonymous, &score, data, sizeof data));
-    EXPECT_EQ(rank, 2);   // equal scores share a rank
+    EXPECT_EQ(rank, 2);  // equal scores share a rank
     EXPECT_STREQ(name, "Cy");
     EXPECT_FALSE(Client().GetScore(false, 3, &rank, name, sizeof name, &anonymous, &score, data, sizeof data));
 
@@ -65,7 +69,13 @@ TEST_F(HiscoresTest, AnEmptyScoreListReadsWell) {
 }
 
 TEST_F(HiscoresTest, FailureMessages) {
-    struct Case { const char* why; Fault fault; const char* mode; bool tablesFirst; const char* message; };
+    struct Case {
+        const char* why;
+        Fault fault;
+        const char* mode;
+        bool tablesFirst;
+        const char* message;
+    };
     const Case cases[] = {
         {"a server message beats the client's", Fault::Busy503, "furrowdale_story", true, "Server busy"},
         {"no game mode", Fault::None, "", true, "Score request failed because game mode is not valid"},
@@ -111,9 +121,10 @@ TEST_F(HiscoresTest, AFailureBeforeAnAnswerKeepsTheDataAndAnUnusableAnswerEmptie
 }
 
 TEST_F(HiscoresTest, ADefaultErrorFromHiscoreXmlReplacesTheConnectionText) {
-    std::ofstream(mFolder + "/hiscore.xml") << "<hiscore><language>de</language><defaulterror>Offline</defaulterror></hiscore>";
+    std::ofstream(mFolder + "/hiscore.xml")
+        << "<hiscore><language>de</language><defaulterror>Offline</defaulterror></hiscore>";
     mServer.Stop();
-    Client().SetField(kHiscoreFieldLanguage, "fr");   // a fixed language wins
+    Client().SetField(kHiscoreFieldLanguage, "fr");  // a fixed language wins
     Client().RequestTables();
     EXPECT_EQ(PollToEnd(), kHiscorePollFailed);
     EXPECT_EQ(Message(), "Offline");
@@ -128,7 +139,7 @@ std::string ScoreText(const std::string& attributes, const std::string& content 
 TEST_F(HiscoresTest, SubmissionsAreDecipheredByTheServerAsWritten) {
     mServer.AddAccount("anna_k", "secret");
     Client().AddLocalScore(5000, true, nullptr, nullptr);
-    Client().AddLocalScore(300, false, "day7", "<medal id=\"gold\"/>");   // challenge-style second row
+    Client().AddLocalScore(300, false, "day7", "<medal id=\"gold\"/>");  // challenge-style second row
     TString account;
     ASSERT_FALSE(Client().GetUserLogin(&account, nullptr));
 
@@ -142,9 +153,11 @@ TEST_F(HiscoresTest, SubmissionsAreDecipheredByTheServerAsWritten) {
     ASSERT_EQ(rows.size(), 1u);
     const std::string guid = rows[0].guid;
     EXPECT_EQ(guid.size(), 32u);
-    EXPECT_EQ(request.deciphered, ScoreText("\n    guid=\"" + guid + "\"\n    name=\"anna_k\"\n    password=\"secret\""
-                                            "\n    type=\"furrowdale_story\"\n    game=\"furrowdale\"\n    score=\"5000\""
-                                            "\n    ver=\"1.2\""));
+    EXPECT_EQ(request.deciphered,
+              ScoreText("\n    guid=\"" + guid +
+                        "\"\n    name=\"anna_k\"\n    password=\"secret\""
+                        "\n    type=\"furrowdale_story\"\n    game=\"furrowdale\"\n    score=\"5000\""
+                        "\n    ver=\"1.2\""));
     ASSERT_TRUE(Client().GetUserLogin(&account, nullptr));
     EXPECT_STREQ(account.CStr(), "anna_k");
     // Every row of the player was marked submitted: nothing is left to send.
@@ -161,8 +174,9 @@ TEST_F(HiscoresTest, MedalsTravelInsideTheScoreAndAMedalsAnswerLeavesRowsUnsubmi
     EXPECT_FALSE(scoreFlag);
     const std::string guid = mServer.GetScores("furrowdale_story")[0].guid;
     EXPECT_EQ(LastRequest().deciphered,
-              ScoreText("\n    guid=\"" + guid + "\"\n    type=\"furrowdale_story\"\n    game=\"furrowdale\"\n    score=\"300\""
-                        "\n    data=\"day7\"\n    ver=\"1.2\"",
+              ScoreText("\n    guid=\"" + guid +
+                            "\"\n    type=\"furrowdale_story\"\n    game=\"furrowdale\"\n    score=\"300\""
+                            "\n    data=\"day7\"\n    ver=\"1.2\"",
                         "<medal id=\"gold\"/>"));
     EXPECT_TRUE(Client().SubmitScore(nullptr, nullptr, false)) << "the row is still unsubmitted";
 }
@@ -184,7 +198,7 @@ TEST_F(HiscoresTest, TheServerBestIsTheOwnAccountRowOrASubmittedGuid) {
     mServer.AddScore("furrowdale_story", {"Bob", 900, "", "", "", "gb", true});
 
     // The login name goes with the request, and the server marks the account's row.
-    Client().SetField(kHiscoreFieldPlayer, "Anna");   // forgets the login name
+    Client().SetField(kHiscoreFieldPlayer, "Anna");  // forgets the login name
     Client().RequestScores(-1);
     ASSERT_EQ(PollToEnd(), kHiscorePollDone);
     int score = 0, rank = 0;

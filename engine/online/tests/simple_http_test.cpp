@@ -16,12 +16,15 @@ using tw::scoreserver::Fault;
 using tw::scoreserver::Pairs;
 
 TEST(UrlEscape, ReservedControlAndHighBytesArePercentCoded) {
-    struct Case { const char* text; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
         {" \"#$%&+,/:;<=>?@[\\]^`{|}", "%20%22%23%24%25%26%2B%2C%2F%3A%3B%3C%3D%3E%3F%40%5B%5C%5D%5E%60%7B%7C%7D"},
         {"aZ09-._~!*'()", "aZ09-._~!*'()"},
-        {"a\r\nb", "a%0D%0Ab"},        // a line break never ends the request line
-        {"Zo\xC3\xAB", "Zo%C3%AB"},    // typed names travel as their bytes
+        {"a\r\nb", "a%0D%0Ab"},      // a line break never ends the request line
+        {"Zo\xC3\xAB", "Zo%C3%AB"},  // typed names travel as their bytes
         {"", ""},
     };
     for (const Case& c : cases)
@@ -139,7 +142,7 @@ TEST_F(SimpleHttp, AnswerIntoAFile) {
     http.Send(1);
     ASSERT_TRUE(WaitUntil([&] { return http.GetStatus() != kHttpRunning; }));
     EXPECT_EQ(http.GetStatus(), kHttpComplete);
-    EXPECT_EQ(http.GetData(), nullptr);   // file mode keeps nothing in memory
+    EXPECT_EQ(http.GetData(), nullptr);  // file mode keeps nothing in memory
     std::ifstream file(mFolder + "/user/answer.xml");
     std::string text;
     std::getline(file, text);
@@ -159,7 +162,12 @@ TEST_F(SimpleHttp, AnswerIntoAFile) {
 
 TEST_F(SimpleHttp, FailedTransfersReportStatus2AndALogLine) {
     HttpOptions().maxAnswerBytes = 64 * 1024;
-    struct Case { const char* why; Fault fault; int status; const char* logged; };
+    struct Case {
+        const char* why;
+        Fault fault;
+        int status;
+        const char* logged;
+    };
     const Case cases[] = {
         {"silent server times out", Fault::Silent, kHttpFailed, "Error creating connection (InternetOpenUrl)"},
         {"endless answer is capped", Fault::Huge, kHttpFailed, "passed 65536 bytes"},
@@ -207,9 +215,10 @@ TEST_F(SimpleHttp, OnlyLoopbackHostsAreReachedInTests) {
 
 // A self-signed certificate for 127.0.0.1, made by the openssl program.
 bool MakeCertificate(const std::string& folder) {
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                folder + "/key.pem' -out '" + folder + "/cert.pem' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        folder + "/key.pem' -out '" + folder + "/cert.pem' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

@@ -16,15 +16,13 @@ namespace fuzz {
 constexpr int kInstructionBudget = 200000;
 constexpr int kHookInterval = 1000;
 
-inline void StopRunaway(lua_State* L, lua_Debug*)
-{
+inline void StopRunaway(lua_State* L, lua_Debug*) {
     lua_pushliteral(L, "fuzz: instruction budget spent");
     lua_error(L);
 }
 
 // The hook fires once the budget is spent; by then the run is stopped.
-inline lua_State* OpenState()
-{
+inline lua_State* OpenState() {
     lua_State* L = lua_open();
     luaopen_base(L);
     luaopen_string(L);
@@ -41,8 +39,7 @@ struct PieceReader {
     size_t size;
     size_t piece;
 
-    static const char* Read(lua_State*, void* ud, size_t* size)
-    {
+    static const char* Read(lua_State*, void* ud, size_t* size) {
         auto* self = static_cast<PieceReader*>(ud);
         if (self->size == 0)
             return nullptr;
@@ -55,22 +52,19 @@ struct PieceReader {
 };
 
 // Loads a chunk from text or a binary chunk in pieces; 0 leaves the function on the stack.
-inline int Load(lua_State* L, const std::string& text, size_t piece)
-{
+inline int Load(lua_State* L, const std::string& text, size_t piece) {
     PieceReader reader{text.data(), text.size(), piece == 0 ? 1 : piece};
     return lua_load(L, PieceReader::Read, &reader, "=fuzz");
 }
 
-inline int AppendDump(lua_State*, const void* p, size_t size, void* ud)
-{
+inline int AppendDump(lua_State*, const void* p, size_t size, void* ud) {
     static_cast<std::string*>(ud)->append(static_cast<const char*>(p), size);
     return 1;
 }
 
 // The function on top of the stack, dumped, must load again: a chunk the loader refuses after
 // the compiler or the loader itself accepted it is a fault, reported as a crash.
-inline void CheckDumpReloads(lua_State* L, const char* what)
-{
+inline void CheckDumpReloads(lua_State* L, const char* what) {
     std::string dumped;
     lua_dump(L, AppendDump, &dumped);
     if (Load(L, dumped, 4096) != 0) {
@@ -80,8 +74,7 @@ inline void CheckDumpReloads(lua_State* L, const char* what)
 }
 
 // Calls a library function with the values on the stack above it; any result or error will do.
-inline void CallFunction(lua_State* L, const char* library, const char* name, int nargs)
-{
+inline void CallFunction(lua_State* L, const char* library, const char* name, int nargs) {
     lua_pushstring(L, library);
     lua_gettable(L, LUA_GLOBALSINDEX);
     lua_pushstring(L, name);
@@ -94,8 +87,7 @@ inline void CallFunction(lua_State* L, const char* library, const char* name, in
 // Pushes one argument described by a field: its first byte picks the type ('n' a number read from
 // the rest, 'w' a wide string of the rest's 16-bit little-endian units, 'b' a boolean, 'x' nil),
 // anything else is a string of the whole field.
-inline void PushValue(lua_State* L, const std::string& field)
-{
+inline void PushValue(lua_State* L, const std::string& field) {
     const char kind = field.empty() ? 's' : field[0];
     const std::string rest = field.empty() ? field : field.substr(1);
     switch (kind) {

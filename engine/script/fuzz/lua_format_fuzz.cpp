@@ -2,8 +2,7 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/script/fuzz/fuzz_state.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fields = SplitFuzzInput(data, size, 7);
     lua_State* L = fuzz::OpenState();
     lua_pushlstring(L, fields[0].data(), fields[0].size());

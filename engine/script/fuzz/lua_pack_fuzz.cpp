@@ -9,8 +9,7 @@ namespace {
 
 // A format may ask for gigabytes by design ("@4000000000" pads a field that far), as string.rep
 // may: counts are kept to four digits so one input stays small.
-bool HasHugeCount(const std::string& format)
-{
+bool HasHugeCount(const std::string& format) {
     int digits = 0;
     for (char c : format) {
         digits = std::isdigit(static_cast<unsigned char>(c)) ? digits + 1 : 0;
@@ -22,8 +21,7 @@ bool HasHugeCount(const std::string& format)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // format, bytes to unpack, start position, then the values to pack
     const std::vector<std::string> fields = SplitFuzzInput(data, size, 8);
     const std::string& format = fields[0];

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (!text.empty() && text[0] == '\033')
-        return 0;   // a binary chunk: the chunk loader's target
+        return 0;  // a binary chunk: the chunk loader's target
     lua_State* L = fuzz::OpenState();
     if (fuzz::Load(L, text, size % 13 + 1) == 0)
         fuzz::CheckDumpReloads(L, "a compiled chunk");

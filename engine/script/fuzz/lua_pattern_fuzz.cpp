@@ -25,8 +25,7 @@ constexpr long kMaxQuantifiers = 3;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fields = SplitFuzzInput(data, size, 4);
     const std::string& pattern = fields[1];
     const long quantifiers = std::count_if(pattern.begin(), pattern.end(),

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only binary chunks: source text is the parser's target.
     const std::string chunk = "\033" + std::string(reinterpret_cast<const char*>(data), size);
     lua_State* L = fuzz::OpenState();

@@ -166,7 +166,8 @@ TEST_F(CoreApi, PerTypeMetatablesHandleEveryEventOfTheirType) {
 
 TEST_F(CoreApi, TableMetamethods) {
     const core_test::ScriptCase cases[] = {
-        {"local t = setmetatable({}, {__index = function(t, k) return k .. '!' end}); return t.a, t[1]", "\"a!\", \"1!\""},
+        {"local t = setmetatable({}, {__index = function(t, k) return k .. '!' end}); return t.a, t[1]",
+         "\"a!\", \"1!\""},
         {"local base = {x = 1}; local t = setmetatable({}, {__index = base}); return t.x, t.y", "1, nil"},
         {"local log = {}; local t = setmetatable({}, {__newindex = function(t, k, v) log[k] = v end}); t.a = 5; "
          "return rawget, log.a, next(t)",
@@ -184,7 +185,8 @@ TEST_F(CoreApi, TableMetamethods) {
         {"local mt = {__eq = function(a, b) return true end}; local a, b = setmetatable({}, mt), setmetatable({}, mt); "
          "return a == b, a ~= b, a == 1",
          "true, false, false"},
-        {"local mt = {__lt = function(a, b) return a.v < b.v end}; local a, b = setmetatable({v = 1}, mt), setmetatable({v = 2}, mt); "
+        {"local mt = {__lt = function(a, b) return a.v < b.v end}; local a, b = setmetatable({v = 1}, mt), "
+         "setmetatable({v = 2}, mt); "
          "return a < b, b < a, a <= b",
          "true, false, true"},
         {"local t = setmetatable({}, {__call = function(self, a) return a * 2 end}); return t(21)", "42"},
@@ -193,7 +195,8 @@ TEST_F(CoreApi, TableMetamethods) {
         {"local t = {}; local mt = {}; mt.__newindex = t; setmetatable(t, mt); t.x = 1",
          "error 1: t:1: loop in settable"},
     };
-    for (const core_test::ScriptCase& c : cases) EXPECT_EQ(Run(c.source), c.expected) << c.source;
+    for (const core_test::ScriptCase& c : cases)
+        EXPECT_EQ(Run(c.source), c.expected) << c.source;
 }
 
 TEST_F(CoreApi, TableLengthQuery) {
@@ -221,9 +224,11 @@ struct CountingReader {
     bool ended = false;
     static const char* Read(lua_State* L, void* ud, size_t* size) {
         CountingReader* r = static_cast<CountingReader*>(ud);
-        if (r->ended) r->callsAfterEnd++;
+        if (r->ended)
+            r->callsAfterEnd++;
         const char* block = core_test::ReadChunkBytewise(L, &r->text, size);
-        if (!block) r->ended = true;
+        if (!block)
+            r->ended = true;
         return block;
     }
 };
@@ -272,7 +277,8 @@ TEST_F(CoreApi, RegistryReferenceIndicesReadTheRegistry) {
 
 TEST_F(CoreApi, PushesGrowTheStackWithoutCheckstack) {
     lua_pushcfunction(L, [](lua_State* l) {
-        for (int i = 0; i < 1000; i++) lua_pushnumber(l, i);
+        for (int i = 0; i < 1000; i++)
+            lua_pushnumber(l, i);
         lua_pushnumber(l, lua_tonumber(l, 1000) + lua_tonumber(l, -1));
         return 1;
     });
@@ -312,10 +318,14 @@ TEST_F(CoreApi, ProtectedCallsErrorsAndHandlers) {
     lua_settop(L, 0);
     // cpcall passes a light userdata
     static int seen = 0;
-    EXPECT_EQ(lua_cpcall(L, [](lua_State* l) {
-        seen = *static_cast<int*>(lua_touserdata(l, 1));
-        return 0;
-    }, &seen + 0), 0);
+    EXPECT_EQ(lua_cpcall(
+                  L,
+                  [](lua_State* l) {
+                      seen = *static_cast<int*>(lua_touserdata(l, 1));
+                      return 0;
+                  },
+                  &seen + 0),
+              0);
     EXPECT_EQ(lua_gettop(L), 0);
     // syntax errors are status 3 and leave the message
     core_test::ChunkText bad{"x = ", 4, false};
@@ -343,10 +353,13 @@ TEST_F(CoreApi, UpvaluesAndEnvironments) {
     EXPECT_EQ(Run("return f()"), "41");
     EXPECT_EQ(Run("h = function() return g end; return h()"), "nil");
     lua_pushnumber(L, 5);
-    lua_pushcclosure(L, [](lua_State* l) {
-        lua_pushvalue(l, lua_upvalueindex(1));
-        return 1;
-    }, 1);
+    lua_pushcclosure(
+        L,
+        [](lua_State* l) {
+            lua_pushvalue(l, lua_upvalueindex(1));
+            return 1;
+        },
+        1);
     ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
     EXPECT_EQ(lua_tonumber(L, -1), 5);
     lua_settop(L, 0);
@@ -469,21 +482,25 @@ int gHookCalls[5];
 
 TEST_F(CoreApi, DebugHooksAndStackInformation) {
     memset(gHookCalls, 0, sizeof gHookCalls);
-    lua_sethook(L, [](lua_State*, lua_Debug* ar) { gHookCalls[ar->event]++; }, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 10);
-    EXPECT_EQ(Run("local function f(x) return x + 1 end; local s = 0; for i = 1, 100 do s = f(s) end; return s"), "100");
+    lua_sethook(
+        L, [](lua_State*, lua_Debug* ar) { gHookCalls[ar->event]++; }, LUA_MASKCALL | LUA_MASKRET | LUA_MASKCOUNT, 10);
+    EXPECT_EQ(Run("local function f(x) return x + 1 end; local s = 0; for i = 1, 100 do s = f(s) end; return s"),
+              "100");
     lua_sethook(L, nullptr, 0, 0);
     EXPECT_GE(gHookCalls[LUA_HOOKCALL], 101);
     EXPECT_GE(gHookCalls[LUA_HOOKRET], 101);
     EXPECT_GE(gHookCalls[LUA_HOOKCOUNT], 50);
     memset(gHookCalls, 0, sizeof gHookCalls);
-    lua_sethook(L, [](lua_State*, lua_Debug* ar) { gHookCalls[ar->event]++; }, LUA_MASKLINE, 0);
+    lua_sethook(
+        L, [](lua_State*, lua_Debug* ar) { gHookCalls[ar->event]++; }, LUA_MASKLINE, 0);
     EXPECT_EQ(Run("local a = 1\nlocal b = 2\nreturn a + b"), "3");
     lua_sethook(L, nullptr, 0, 0);
     EXPECT_EQ(gHookCalls[LUA_HOOKLINE], 3);
     // where a native function was called from
     lua_register(L, "where", [](lua_State* l) {
         lua_Debug ar;
-        if (!lua_getstack(l, 1, &ar)) return 0;
+        if (!lua_getstack(l, 1, &ar))
+            return 0;
         lua_getinfo(l, "Sl", &ar);
         lua_pushfstring(l, "%s:%d", ar.short_src, ar.currentline);
         lua_getstack(l, 0, &ar);
@@ -499,7 +516,8 @@ TEST_F(CoreApi, FunctionOfALevelIsNilForALostTailCall) {
     lua_register(L, "levelfunc", [](lua_State* l) {
         lua_Debug ar;
         int level = static_cast<int>(lua_tonumber(l, 1));
-        if (!lua_getstack(l, level, &ar)) return 0;
+        if (!lua_getstack(l, level, &ar))
+            return 0;
         int top = lua_gettop(l);
         lua_getinfo(l, "fS", &ar);
         lua_pushstring(l, lua_typename(l, lua_type(l, -1)));
@@ -507,12 +525,14 @@ TEST_F(CoreApi, FunctionOfALevelIsNilForALostTailCall) {
         lua_pushstring(l, ar.what);
         return 3;
     });
-    EXPECT_EQ(Run("local function f() return levelfunc(2) end local function g() local a, b, c = f() return a, b, c end "
-                  "local a, b, c = g() return a, b, c"),
-              "\"function\", 1, \"Lua\"");
-    EXPECT_EQ(Run("local function f() local a, b, c = levelfunc(2) return a, b, c end local function g() return f() end "
-                  "local a, b, c = g() return a, b, c"),
-              "\"nil\", 1, \"tail\"");
+    EXPECT_EQ(
+        Run("local function f() return levelfunc(2) end local function g() local a, b, c = f() return a, b, c end "
+            "local a, b, c = g() return a, b, c"),
+        "\"function\", 1, \"Lua\"");
+    EXPECT_EQ(
+        Run("local function f() local a, b, c = levelfunc(2) return a, b, c end local function g() return f() end "
+            "local a, b, c = g() return a, b, c"),
+        "\"nil\", 1, \"tail\"");
 }
 
 }  // namespace
@@ -535,9 +555,10 @@ TEST_F(CoreApi, NestedResumesAndCallsStopBeforeTheMachineStackRunsOut) {
     EXPECT_EQ(Run("depth = 0; f = function() depth = depth + 1; nest() end; f()"), "error 1: C stack overflow");
     EXPECT_EQ(Run("return depth > 100 and depth < 1000"), "true");
     // metamethod calls inside nested coroutines count too
-    EXPECT_EQ(Run("depth = 0; local t = setmetatable({}, {__index = function(t, k) depth = depth + 1; return t[k] end}); "
-                  "f = function() local x = t.x end; nest()"),
-              "error 1: t:1: C stack overflow");
+    EXPECT_EQ(
+        Run("depth = 0; local t = setmetatable({}, {__index = function(t, k) depth = depth + 1; return t[k] end}); "
+            "f = function() local x = t.x end; nest()"),
+        "error 1: t:1: C stack overflow");
     EXPECT_EQ(Run("return depth"), "199");  // one thread keeps its own limit of 200
     EXPECT_EQ(Run("return 1 + 1"), "2");
 }

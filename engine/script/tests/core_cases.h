@@ -87,17 +87,21 @@ inline const ScriptCase kLanguageCases[] = {
     {"local function counter() local n = 0; return function() n = n + 1; return n end end; "
      "local c1, c2 = counter(), counter(); c1(); c1(); return c1(), c2()",
      "3, 1"},
-    {"local fs = {}; for i = 1, 3 do local j = i; fs[i] = function() return j end end; return fs[1](), fs[2](), fs[3]()",
+    {"local fs = {}; for i = 1, 3 do local j = i; fs[i] = function() return j end end; return fs[1](), fs[2](), "
+     "fs[3]()",
      "1, 2, 3"},
     {"local fs = {}; local i = 1; while i <= 3 do local j = i; fs[i] = function() return j end; i = i + 1 end; "
      "return fs[1]() + fs[2]() * 10 + fs[3]() * 100",
      "321"},
-    {"local a = 1; local function f() local function g() a = a + 1; return a end; return g end; local g = f(); g(); return g(), a",
+    {"local a = 1; local function f() local function g() a = a + 1; return a end; return g end; local g = f(); g(); "
+     "return g(), a",
      "3, 3"},
-    {"local get, set; do local v = 'a'; get = function() return v end; set = function(x) v = x end end; set('b'); return get()",
+    {"local get, set; do local v = 'a'; get = function() return v end; set = function(x) v = x end end; set('b'); "
+     "return get()",
      "\"b\""},
     {"local fs = {}; for i = 1, 3 do fs[i] = function() return i end end; return fs[1](), fs[3]()", "3, 3"},
-    {"local fs = {}; for k, v in {a = 1} do local c = k .. v; fs[1] = function() return c end end; return fs[1]()", "\"a1\""},
+    {"local fs = {}; for k, v in {a = 1} do local c = k .. v; fs[1] = function() return c end end; return fs[1]()",
+     "\"a1\""},
     // syntax errors
     {"x = = 1", "error 3: t:1: unexpected symbol near `='"},
     {"if x then", "error 3: t:1: `end' expected near `<eof>'"},
@@ -160,7 +164,8 @@ inline const ScriptCase kExtensionCases[] = {
     {"return 1 .. 2 .. L\"\"", "L\"12\""},
     {"return L\"x\" .. \"\"", "error 1: t:1: attempt to concatenate a wstring value"},
     {"local t = {}; t[L\"k\"] = 1; t[\"k\"] = 2; return t[L\"k\"], t.k", "1, 2"},
-    {"return L\"5\" + 1, L\"0x1.8p1\" * 1, L\" 5\" + 1", "error 1: t:1: attempt to perform arithmetic on a wstring value"},
+    {"return L\"5\" + 1, L\"0x1.8p1\" * 1, L\" 5\" + 1",
+     "error 1: t:1: attempt to perform arithmetic on a wstring value"},
     {"return L\"5\" + 1, L\"0x1.8p1\" * 1, L\"5 \" + 0, L\"1e2\" + 0", "6, 3, 5, 100"},
     {"return L\"\\300\"", "error 3: t:1: escape sequence too large near `L\"'"},
     {"return L\"ab", "error 3: t:1: unfinished string near `<eof>'"},
@@ -172,9 +177,11 @@ inline const ScriptCase kExtensionCases[] = {
     {"local s, i = 0, 0; while i < 10 do i = i + 1; if i > 5 then continue end; s = s + i end; return s, i", "15, 10"},
     {"local n, i = 0, 0; repeat i = i + 1; if i < 3 then continue end; n = n + 1 until i >= 5; return n, i", "3, 5"},
     {"local r = ''; for k, v in {10, 20, 30} do if k == 2 then continue end; r = r .. v end; return r", "\"1030\""},
-    {"local r = ''; for i = 1, 3 do for j = 1, 3 do if j == 2 then continue 2 end; r = r .. i .. j .. ' ' end end; return r",
+    {"local r = ''; for i = 1, 3 do for j = 1, 3 do if j == 2 then continue 2 end; r = r .. i .. j .. ' ' end end; "
+     "return r",
      "\"11 21 31 \""},
-    {"local r = ''; for i = 1, 3 do for j = 1, 3 do if i == 2 then break 2 end; r = r .. j end end; return r", "\"123\""},
+    {"local r = ''; for i = 1, 3 do for j = 1, 3 do if i == 2 then break 2 end; r = r .. j end end; return r",
+     "\"123\""},
     {"local r = 0; while true do for j = 1, 3 do while true do r = r + 1; break 3 end end end; return r", "1"},
     {"t={} for i=1,3 do local x=i; for j=1,2 do if j==2 then continue 2 end; t[i]=function() return x end end end; "
      "return t[1]()..t[2]()..t[3]()",

@@ -19,30 +19,35 @@ void StopLongRuns(lua_State* L, lua_Debug*) {
 }
 
 void Damage(Proto* p, std::mt19937& rng) {
-    if (p->sizecode == 0) return;
+    if (p->sizecode == 0)
+        return;
     Instruction& i = p->code[rng() % p->sizecode];
     switch (rng() % 5) {
-        case 0: SET_OPCODE(i, rng() % NUM_OPCODES); break;
-        case 1: SETARG_A(i, rng() % 256); break;
-        case 2: SETARG_B(i, rng() % 512); break;
-        case 3: SETARG_C(i, rng() % 512); break;
-        default: SETARG_Bx(i, rng() % 300); break;
+    case 0: SET_OPCODE(i, rng() % NUM_OPCODES); break;
+    case 1: SETARG_A(i, rng() % 256); break;
+    case 2: SETARG_B(i, rng() % 512); break;
+    case 3: SETARG_C(i, rng() % 512); break;
+    default: SETARG_Bx(i, rng() % 300); break;
     }
     for (int k = 0; k < p->sizep; k++)
-        if (rng() % 4 == 0) Damage(p->p[k], rng);
+        if (rng() % 4 == 0)
+            Damage(p->p[k], rng);
 }
 
 bool CheckAll(const Proto* p) {
-    if (!luaG_checkcode(p)) return false;
+    if (!luaG_checkcode(p))
+        return false;
     for (int k = 0; k < p->sizep; k++)
-        if (!CheckAll(p->p[k])) return false;
+        if (!CheckAll(p->p[k]))
+            return false;
     return true;
 }
 
 TEST(CoreChecker, AcceptedDamagedCodeRunsSafely) {
     const char* sources[] = {
         "local t = {1, 2, 3, x = 4} local s = 0 for i, v in t do s = s + v end for i = 1, 3 do s = s .. i end return s",
-        "local function f(a, ...) local x = {a, arg.n} return function(y) return x[1] + y, a end end return f(1, 2, 3)(4)",
+        "local function f(a, ...) local x = {a, arg.n} return function(y) return x[1] + y, a end end return f(1, 2, "
+        "3)(4)",
         "local a, b = 1, 2 while a < 10 do a = a + b; if a == 5 then break end end "
         "repeat a = a - 1 until a < 0 return a & 3, a | b, L\"x\" .. 1",
     };
@@ -56,7 +61,8 @@ TEST(CoreChecker, AcceptedDamagedCodeRunsSafely) {
         ASSERT_EQ(lua_load(L, core_test::ReadChunk, &text, "=f"), 0);
         Proto* p = clvalue(L->top - 1)->l.p;
         int damages = 1 + static_cast<int>(rng() % 3);
-        for (int d = 0; d < damages; d++) Damage(p, rng);
+        for (int d = 0; d < damages; d++)
+            Damage(p, rng);
         if (CheckAll(p)) {
             accepted++;
             gSteps = 0;

@@ -10,7 +10,8 @@ namespace {
 
 std::string Listing(lua_State* L, const std::string& source) {
     core_test::ChunkText text{source.data(), source.size(), false};
-    if (lua_load(L, core_test::ReadChunk, &text, "=t") != 0) return lua_tostring(L, -1);
+    if (lua_load(L, core_test::ReadChunk, &text, "=t") != 0)
+        return lua_tostring(L, -1);
     std::string out = luaP_listcode(clvalue(L->top - 1)->l.p);
     lua_pop(L, 1);
     return out;
@@ -26,8 +27,9 @@ TEST(CoreCodegen, DialectSyntaxCompilesToTheseInstructions) {
         {"local t = { &4 &2 }", "NEWTABLE 0 2 3\nRETURN 0 1 0\n"},
         {"local t = { &8 }", "NEWTABLE 0 0 4\nRETURN 0 1 0\n"},
         {"local t = { &0 &100 }", "NEWTABLE 0 39 0\nRETURN 0 1 0\n"},
-        {"local t = { &1 &1 a = 1, b = 2, 3 }", "NEWTABLE 0 1 2\nSETTABLE 0 250 251\nSETTABLE 0 252 253\n"
-                                              "LOADK 1 4\nSETLIST 0 0\nRETURN 0 1 0\n"},
+        {"local t = { &1 &1 a = 1, b = 2, 3 }",
+         "NEWTABLE 0 1 2\nSETTABLE 0 250 251\nSETTABLE 0 252 253\n"
+         "LOADK 1 4\nSETLIST 0 0\nRETURN 0 1 0\n"},
         // bit operators take RK operands; opcode = operator + 12
         {"local a, b; a = a & b; a = a | 1; a = 2 << a; a = a >> b; a = a ^ b",
          "LOADNIL 0 1 0\nBAND 0 0 1\nBOR 0 0 250\nSHL 0 251 0\nSHR 0 0 1\nPOW 0 0 1\nRETURN 0 1 0\n"},
@@ -44,7 +46,8 @@ TEST(CoreCodegen, DialectSyntaxCompilesToTheseInstructions) {
         {"local i; while i do continue end", "LOADNIL 0 0 0\nJMP 0 1\nJMP 0 0\nTEST 0 0 1\nJMP 0 -3\nRETURN 0 1 0\n"},
     };
     std::unique_ptr<lua_State, core_test::StateCloser> L(lua_open());
-    for (const Case& c : cases) EXPECT_EQ(Listing(L.get(), c.source), c.listing) << c.source;
+    for (const Case& c : cases)
+        EXPECT_EQ(Listing(L.get(), c.source), c.listing) << c.source;
 }
 
 TEST(CoreCodegen, OpcodeNumbersOfTheChunkFormat) {

@@ -70,7 +70,10 @@ TEST_F(CoreScripts, WideSourceText) {
         EXPECT_EQ(core_test::Run(mState.get(), bytes, true), c.expected);
     }
     // A missing second byte ends the stream.
-    EXPECT_EQ(core_test::Run(mState.get(), std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0" "7\0\n", 18)), "7");
+    EXPECT_EQ(core_test::Run(mState.get(), std::string("\xFF\xFEr\0e\0t\0u\0r\0n\0 \0"
+                                                       "7\0\n",
+                                                       18)),
+              "7");
     // A first byte FF without FE is text as it stands.
     EXPECT_EQ(core_test::Run(mState.get(), "\xFFx", true), "error 3: t:1: invalid wide char near `char(255)'");
     EXPECT_EQ(core_test::Run(mState.get(), "\xFF", true), "error 3: t:1: invalid wide char near `char(255)'");
@@ -80,17 +83,21 @@ TEST_F(CoreScripts, WideSourceText) {
 
 TEST_F(CoreScripts, DeepSourceStopsWithAMessage) {
     std::string many;
-    for (int i = 0; i < 100000; i++) many += "a,";
+    for (int i = 0; i < 100000; i++)
+        many += "a,";
     EXPECT_EQ(core_test::Run(mState.get(), many + "a = 1"),
               "error 3: t:1: too many variables in assignment (limit=200) near `,'");
     std::string nested;
-    for (int i = 0; i < 100000; i++) nested += "{";
+    for (int i = 0; i < 100000; i++)
+        nested += "{";
     EXPECT_EQ(core_test::Run(mState.get(), "return " + nested), "error 3: t:1: too many syntax levels near `{'");
     std::string blocks;
-    for (int i = 0; i < 100000; i++) blocks += "do ";
+    for (int i = 0; i < 100000; i++)
+        blocks += "do ";
     EXPECT_EQ(core_test::Run(mState.get(), blocks), "error 3: t:1: too many syntax levels near `do'");
     EXPECT_EQ(core_test::Run(mState.get(), "local t = { &0 &2147483647 }"), "error 1: t:1: table overflow");
-    EXPECT_EQ(core_test::Run(mState.get(), "local t = { &0 &300000000 }"), "error 1: t:1: memory allocation error: block too big");
+    EXPECT_EQ(core_test::Run(mState.get(), "local t = { &0 &300000000 }"),
+              "error 1: t:1: memory allocation error: block too big");
     EXPECT_EQ(core_test::Run(mState.get(), "local t = { &4294967295 }"), "");
     EXPECT_EQ(core_test::Run(mState.get(), "local t = { &16777217 }"), "error 1: t:1: table overflow");
 }

@@ -31,14 +31,16 @@ struct AllocRecord {
         r->calls.push_back({oldsize, newsize, scratch});
         if (block != nullptr) {
             auto it = r->live.find(block);
-            if (it == r->live.end() || it->second != oldsize) r->sizeMismatch = true;
+            if (it == r->live.end() || it->second != oldsize)
+                r->sizeMismatch = true;
         }
         if (newsize == 0) {
             r->live.erase(block);
             free(block);
             return nullptr;
         }
-        if (++r->allocations == r->failAt) return nullptr;
+        if (++r->allocations == r->failAt)
+            return nullptr;
         void* p = realloc(block, newsize);
         if (p != nullptr) {
             r->live.erase(block);
@@ -58,7 +60,8 @@ protected:
 TEST_F(CoreState, OnlyScratchBufferGrowthCarriesTheScratchFlag) {
     lua_State* L = lua_open();
     ASSERT_NE(L, nullptr);
-    for (const AllocRecord::Call& c : mRecord.calls) EXPECT_EQ(c.scratch, 0);
+    for (const AllocRecord::Call& c : mRecord.calls)
+        EXPECT_EQ(c.scratch, 0);
     mRecord.calls.clear();
     luaZ_openspace(L, &G(L)->buff, 10);
     ASSERT_EQ(mRecord.calls.size(), 1u);
@@ -69,12 +72,16 @@ TEST_F(CoreState, OnlyScratchBufferGrowthCarriesTheScratchFlag) {
     // concatenation grows the same buffer, flagged; nothing else is
     EXPECT_EQ(core_test::Run(L, "local s = ('x'):rep(1) return 1", false).substr(0, 5), "error");
     mRecord.calls.clear();
-    EXPECT_EQ(core_test::Run(L, "local a = 'abcdefghijklmnopqrstuvwxyz0123456789' return #a"), "error 3: t:1: unexpected symbol near `#'");
+    EXPECT_EQ(core_test::Run(L, "local a = 'abcdefghijklmnopqrstuvwxyz0123456789' return #a"),
+              "error 3: t:1: unexpected symbol near `#'");
     mRecord.calls.clear();
-    EXPECT_EQ(core_test::Run(L, "local a = 'abcdefghijklmnopqrstuvwxyz0123456789' local b = a .. a .. a return b == a .. a .. a"), "true");
+    EXPECT_EQ(core_test::Run(
+                  L, "local a = 'abcdefghijklmnopqrstuvwxyz0123456789' local b = a .. a .. a return b == a .. a .. a"),
+              "true");
     int flagged = 0;
     for (const AllocRecord::Call& c : mRecord.calls) {
-        if (c.scratch) flagged++;
+        if (c.scratch)
+            flagged++;
     }
     EXPECT_GT(flagged, 0);
     lua_close(L);
@@ -95,7 +102,8 @@ TEST_F(CoreState, BlocksOfFourGigabytesLessThreeAreRefusedBeforeTheAllocator) {
     mRecord.calls.clear();
     EXPECT_EQ(lua_pcall(L.get(), 1, 0, 0), LUA_ERRRUN);
     EXPECT_STREQ(lua_tostring(L.get(), -1), "memory allocation error: block too big");
-    for (const AllocRecord::Call& c : mRecord.calls) EXPECT_LT(c.newsize, 4294967293u);
+    for (const AllocRecord::Call& c : mRecord.calls)
+        EXPECT_LT(c.newsize, 4294967293u);
     lua_pop(L.get(), 1);
     // A string whose block would pass the limit is refused the same way.
     EXPECT_EQ(core_test::Run(L.get(), "local s = 'x' .. 'y'; return s"), "\"xy\"");
@@ -163,7 +171,8 @@ TEST_F(CoreState, BlocksAreFreedWithTheSizeTheyWereMadeWith) {
     lua_setgcthreshold(L.get(), 0);
     bool boxedFreed = false;
     for (const AllocRecord::Call& c : mRecord.calls)
-        if (c.newsize == 0 && c.oldsize == sizeof(Udata) + sizeof(void*)) boxedFreed = true;
+        if (c.newsize == 0 && c.oldsize == sizeof(Udata) + sizeof(void*))
+            boxedFreed = true;
     EXPECT_TRUE(boxedFreed);
     EXPECT_FALSE(mRecord.sizeMismatch);
     // block sizes: header plus payload
@@ -201,7 +210,8 @@ TEST(CoreStringTable, GrowsPastOneStringPerBucketAndShrinksWhenMostlyEmpty) {
     lua_settop(L.get(), 0);
     lua_setgcthreshold(L.get(), 0);
     EXPECT_EQ(tb->size, grown / 2);  // one halving per collection
-    for (int i = 0; i < 10; i++) lua_setgcthreshold(L.get(), 0);
+    for (int i = 0; i < 10; i++)
+        lua_setgcthreshold(L.get(), 0);
     EXPECT_LT(tb->size, grown / 2);
     EXPECT_TRUE(tb->nuse >= static_cast<lu_int32>(tb->size / 4) || tb->size <= 64) << tb->size;
 }
@@ -272,8 +282,13 @@ TEST(CoreCollector, FinalisersRunOnCollectionAndOnClose) {
 TEST(CoreCollector, ThreadHooksSeeEveryCoroutineThread) {
     static std::vector<std::pair<lua_State*, bool>> events;
     events.clear();
-    lua_setthreadhooks([](lua_State*, lua_State* t) { events.push_back({t, true}); },
-                       [](lua_State*, lua_State* t) { events.push_back({t, false}); });
+    lua_setthreadhooks(
+        [](lua_State*, lua_State* t) {
+            events.push_back({t, true});
+        },
+        [](lua_State*, lua_State* t) {
+            events.push_back({t, false});
+        });
     lua_State* l = lua_open();
     lua_State* co = lua_newthread(l);
     lua_pop(l, 1);
@@ -306,11 +321,21 @@ TEST(CoreNumbers, OneConversionToThirtyTwoBits) {
         uint32_t bits;
     };
     const Case cases[] = {
-        {0, 0}, {2.9, 2}, {-2.9, 0xFFFFFFFEu}, {-1, 0xFFFFFFFFu}, {4294967296.0 + 7, 7},
-        {9223372036854774784.0, 0xFFFFFC00u}, {9223372036854775808.0, 0}, {-9223372036854775808.0, 0},
-        {1e300, 0}, {HUGE_VAL, 0}, {-HUGE_VAL, 0}, {NAN, 0},
+        {0, 0},
+        {2.9, 2},
+        {-2.9, 0xFFFFFFFEu},
+        {-1, 0xFFFFFFFFu},
+        {4294967296.0 + 7, 7},
+        {9223372036854774784.0, 0xFFFFFC00u},
+        {9223372036854775808.0, 0},
+        {-9223372036854775808.0, 0},
+        {1e300, 0},
+        {HUGE_VAL, 0},
+        {-HUGE_VAL, 0},
+        {NAN, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(luaO_tobits32(c.value), c.bits) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(luaO_tobits32(c.value), c.bits) << c.value;
     EXPECT_EQ(luaO_toint32(-1.5), -1);
     EXPECT_EQ(luaO_toint32(2147483648.0), INT32_MIN);
 }

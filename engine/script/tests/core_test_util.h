@@ -17,7 +17,8 @@ struct ChunkText {
 inline const char* ReadChunk(lua_State* L, void* ud, size_t* size) {
     (void)L;
     ChunkText* c = static_cast<ChunkText*>(ud);
-    if (c->done || c->size == 0) return nullptr;
+    if (c->done || c->size == 0)
+        return nullptr;
     c->done = true;
     *size = c->size;
     return c->data;
@@ -27,7 +28,8 @@ inline const char* ReadChunk(lua_State* L, void* ud, size_t* size) {
 inline const char* ReadChunkBytewise(lua_State* L, void* ud, size_t* size) {
     (void)L;
     ChunkText* c = static_cast<ChunkText*>(ud);
-    if (c->size == 0) return nullptr;
+    if (c->size == 0)
+        return nullptr;
     const char* p = c->data;
     c->data++;
     c->size--;
@@ -38,41 +40,39 @@ inline const char* ReadChunkBytewise(lua_State* L, void* ud, size_t* size) {
 inline std::string Describe(lua_State* L, int idx) {
     char b[64];
     switch (lua_type(L, idx)) {
-        case LUA_TNIL: return "nil";
-        case LUA_TBOOLEAN: return lua_toboolean(L, idx) ? "true" : "false";
-        case LUA_TNUMBER:
-            snprintf(b, sizeof b, "%.14g", lua_tonumber(L, idx));
-            return b;
-        case LUA_TSTRING: {
-            std::string out = "\"";
-            const char* s = lua_tostring(L, idx);
-            size_t n = lua_strlen(L, idx);
-            for (size_t i = 0; i < n; i++) {
-                unsigned char c = static_cast<unsigned char>(s[i]);
-                if (c >= 32 && c < 127) {
-                    out += static_cast<char>(c);
-                } else {
-                    snprintf(b, sizeof b, "\\x%02X", c);
-                    out += b;
-                }
+    case LUA_TNIL: return "nil";
+    case LUA_TBOOLEAN: return lua_toboolean(L, idx) ? "true" : "false";
+    case LUA_TNUMBER: snprintf(b, sizeof b, "%.14g", lua_tonumber(L, idx)); return b;
+    case LUA_TSTRING: {
+        std::string out = "\"";
+        const char* s = lua_tostring(L, idx);
+        size_t n = lua_strlen(L, idx);
+        for (size_t i = 0; i < n; i++) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c >= 32 && c < 127) {
+                out += static_cast<char>(c);
+            } else {
+                snprintf(b, sizeof b, "\\x%02X", c);
+                out += b;
             }
-            return out + "\"";
         }
-        case LUA_TWSTRING: {
-            std::string out = "L\"";
-            const lua_WChar* w = lua_towstring(L, idx);
-            size_t n = lua_strlen(L, idx);
-            for (size_t i = 0; i < n; i++) {
-                if (w[i] >= 32 && w[i] < 127) {
-                    out += static_cast<char>(w[i]);
-                } else {
-                    snprintf(b, sizeof b, "\\x%04X", w[i]);
-                    out += b;
-                }
+        return out + "\"";
+    }
+    case LUA_TWSTRING: {
+        std::string out = "L\"";
+        const lua_WChar* w = lua_towstring(L, idx);
+        size_t n = lua_strlen(L, idx);
+        for (size_t i = 0; i < n; i++) {
+            if (w[i] >= 32 && w[i] < 127) {
+                out += static_cast<char>(w[i]);
+            } else {
+                snprintf(b, sizeof b, "\\x%04X", w[i]);
+                out += b;
             }
-            return out + "\"";
         }
-        default: return lua_typename(L, lua_type(L, idx));
+        return out + "\"";
+    }
+    default: return lua_typename(L, lua_type(L, idx));
     }
 }
 
@@ -81,14 +81,16 @@ inline std::string Run(lua_State* L, const std::string& source, bool bytewise = 
     int base = lua_gettop(L);
     ChunkText text{source.data(), source.size(), false};
     int status = lua_load(L, bytewise ? ReadChunkBytewise : ReadChunk, &text, "=t");
-    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status == 0)
+        status = lua_pcall(L, 0, LUA_MULTRET, 0);
     std::string out;
     if (status != 0) {
         const char* msg = lua_tostring(L, -1);
         out = "error " + std::to_string(status) + ": " + (msg ? msg : "?");
     } else {
         for (int i = base + 1; i <= lua_gettop(L); i++) {
-            if (i > base + 1) out += ", ";
+            if (i > base + 1)
+                out += ", ";
             out += Describe(L, i);
         }
     }
@@ -99,7 +101,8 @@ inline std::string Run(lua_State* L, const std::string& source, bool bytewise = 
 // next(t, k) for `for k, v in t' without the base library.
 inline int Next(lua_State* L) {
     lua_settop(L, 2);
-    if (lua_next(L, 1)) return 2;
+    if (lua_next(L, 1))
+        return 2;
     lua_pushnil(L);
     return 1;
 }

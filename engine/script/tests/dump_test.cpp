@@ -34,15 +34,13 @@ class ChunkWalker {
 public:
     explicit ChunkWalker(const std::string& chunk) : mChunk(chunk) {}
 
-    FunctionLayout Walk()
-    {
+    FunctionLayout Walk() {
         mPos = 22;
         return Function();
     }
 
     // The same chunk in the other byte order.
-    std::string Swapped()
-    {
+    std::string Swapped() {
         mOut = mChunk;
         mOut[5] = mChunk[5] == 1 ? 0 : 1;
         mSwap = true;
@@ -54,39 +52,33 @@ public:
     }
 
 private:
-    uint32_t Word(size_t at) const
-    {
+    uint32_t Word(size_t at) const {
         uint32_t v;
         std::memcpy(&v, mChunk.data() + at, 4);
         return v;
     }
-    void Reverse(size_t at, size_t n)
-    {
+    void Reverse(size_t at, size_t n) {
         if (mSwap)
             for (size_t i = 0; i < n; i++)
                 mOut[at + i] = mChunk[at + n - 1 - i];
     }
-    uint32_t Int()
-    {
+    uint32_t Int() {
         uint32_t v = Word(mPos);
         Reverse(mPos, 4);
         mPos += 4;
         return v;
     }
-    void String()
-    {
+    void String() {
         uint32_t size = Int();
         mPos += size;
     }
-    void WString()
-    {
+    void WString() {
         uint32_t size = Int();
         for (uint32_t i = 0; i < size; i++)
             Reverse(mPos + 2 * i, 2);
         mPos += 2 * size;
     }
-    FunctionLayout Function()
-    {
+    FunctionLayout Function() {
         FunctionLayout f;
         f.source = mPos;
         String();
@@ -134,15 +126,13 @@ private:
     bool mSwap = false;
 };
 
-std::string Compile(const std::string& code)
-{
+std::string Compile(const std::string& code) {
     StatePtr state(script_test::OpenState());
     return script_test::Compile(state.get(), code);
 }
 
 // Loads the bytes as a chunk named "=t" and runs it; the outcome as text.
-std::string Load(const std::string& bytes)
-{
+std::string Load(const std::string& bytes) {
     StatePtr state(script_test::OpenState());
     lua_State* L = state.get();
     int status = luaL_loadbuffer(L, bytes.data(), bytes.size(), "=t");
@@ -151,8 +141,7 @@ std::string Load(const std::string& bytes)
     return script_test::CallAndDescribe(L);
 }
 
-std::string WithWord(std::string chunk, size_t at, uint32_t value)
-{
+std::string WithWord(std::string chunk, size_t at, uint32_t value) {
     std::memcpy(&chunk[at], &value, 4);
     return chunk;
 }
@@ -161,8 +150,7 @@ const char* kSampleResult = "\"<hello>\", 3, nil, L\"w\\x{20ac}x\", 15";
 
 }  // namespace
 
-TEST(PrecompiledChunk, HeaderAndWideConstantLayout)
-{
+TEST(PrecompiledChunk, HeaderAndWideConstantLayout) {
     std::string chunk = Compile("return L\"ab\"");
     ASSERT_GE(chunk.size(), 22u);
     const unsigned char header[] = {0x1B, 0x4C, 0x75, 0x61, 0x50, 0x01, 0x04, 0x04, 0x04, 0x06, 0x08, 0x09, 0x09, 0x08};
@@ -187,8 +175,7 @@ TEST(PrecompiledChunk, HeaderAndWideConstantLayout)
     EXPECT_EQ(nestedSource, 0u);
 }
 
-TEST(PrecompiledChunk, LoadsInEitherByteOrder)
-{
+TEST(PrecompiledChunk, LoadsInEitherByteOrder) {
     std::string chunk = Compile(kSample);
     EXPECT_EQ(Load(chunk), kSampleResult);
     std::string swapped = ChunkWalker(chunk).Swapped();
@@ -197,15 +184,13 @@ TEST(PrecompiledChunk, LoadsInEitherByteOrder)
     EXPECT_EQ(Load(swapped), kSampleResult);
 }
 
-TEST(PrecompiledChunk, TruncatedAtAnyOffsetReportsEndOfFile)
-{
+TEST(PrecompiledChunk, TruncatedAtAnyOffsetReportsEndOfFile) {
     std::string chunk = Compile(kSample);
     for (size_t n = 1; n < chunk.size(); n++)
         ASSERT_EQ(Load(chunk.substr(0, n)), "status 1: unexpected end of file in t") << "length " << n;
 }
 
-TEST(PrecompiledChunk, DamagedHeaderMessages)
-{
+TEST(PrecompiledChunk, DamagedHeaderMessages) {
     std::string chunk = Compile("return 1");
     struct Damage {
         size_t at;
@@ -240,8 +225,7 @@ TEST(PrecompiledChunk, DamagedHeaderMessages)
     EXPECT_STREQ(lua_tostring(state.get(), -1), "bad signature in binary string");
 }
 
-TEST(PrecompiledChunk, DamagedFunctionsAreRefused)
-{
+TEST(PrecompiledChunk, DamagedFunctionsAreRefused) {
     std::string chunk = Compile(kSample);
     FunctionLayout main = ChunkWalker(chunk).Walk();
     const FunctionLayout& outer = main.protos.at(0);
@@ -291,8 +275,7 @@ TEST(PrecompiledChunk, DamagedFunctionsAreRefused)
     }
 }
 
-TEST(PrecompiledChunk, DumpRefusesFunctionsWithUpvaluesAndNativeFunctions)
-{
+TEST(PrecompiledChunk, DumpRefusesFunctionsWithUpvaluesAndNativeFunctions) {
     EXPECT_EQ(script_test::RunScript("local x = 1 return pcall(string.dump, function() return x end)"),
               "false, \"unable to dump given function\"");
     EXPECT_EQ(script_test::RunScript("return string.byte(string.dump(function() end), 1, 1)"), "27");

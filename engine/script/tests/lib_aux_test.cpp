@@ -15,8 +15,7 @@ namespace {
 
 using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
 
-int WideCheck(lua_State* L)
-{
+int WideCheck(lua_State* L) {
     size_t n = 0;
     const lua_WChar* w = luaL_checklwstring(L, 1, &n);
     lua_pushlwstring(L, w, n);
@@ -25,8 +24,7 @@ int WideCheck(lua_State* L)
 }
 
 // Builds a wide string of n units through a wide buffer: units 'a'+(i % 26).
-int WideBuild(lua_State* L)
-{
+int WideBuild(lua_State* L) {
     int n = luaL_checkint(L, 1);
     luaL_Buffer b;
     luaL_wbuffinit(L, &b);
@@ -39,8 +37,7 @@ int WideBuild(lua_State* L)
 }
 
 // Adds every argument to a narrow buffer with luaL_addvalue.
-int AddValues(lua_State* L)
-{
+int AddValues(lua_State* L) {
     int n = lua_gettop(L);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
@@ -52,8 +49,7 @@ int AddValues(lua_State* L)
     return 1;
 }
 
-StatePtr OpenWithHelpers()
-{
+StatePtr OpenWithHelpers() {
     StatePtr state(script_test::OpenState());
     lua_register(state.get(), "wcheck", WideCheck);
     lua_register(state.get(), "wbuild", WideBuild);
@@ -61,8 +57,7 @@ StatePtr OpenWithHelpers()
     return state;
 }
 
-std::string Eval(lua_State* L, const std::string& code)
-{
+std::string Eval(lua_State* L, const std::string& code) {
     if (luaL_loadbuffer(L, code.data(), code.size(), "=t") != 0) {
         std::string msg = lua_tostring(L, -1);
         lua_pop(L, 1);
@@ -73,8 +68,7 @@ std::string Eval(lua_State* L, const std::string& code)
 
 }  // namespace
 
-TEST(AuxLibrary, WideArgumentsAndBuffers)
-{
+TEST(AuxLibrary, WideArgumentsAndBuffers) {
     StatePtr state = OpenWithHelpers();
     lua_State* L = state.get();
     const Case cases[] = {
@@ -85,7 +79,8 @@ TEST(AuxLibrary, WideArgumentsAndBuffers)
         {"return wbuild(0)", "L\"\""},  // an empty wide buffer still gives a wide string
         {"return wbuild(3)", "L\"abc\""},
         {"local w = wbuild(1000) return string.len(tostring(w)), w == wbuild(1000)", "1000, true"},
-        {"local w = wbuild(300) return tostring(w) == string.rep(\"abcdefghijklmnopqrstuvwxyz\", 11) .. \"abcdefghijklmn\"",
+        {"local w = wbuild(300) return tostring(w) == string.rep(\"abcdefghijklmnopqrstuvwxyz\", 11) .. "
+         "\"abcdefghijklmn\"",
          "true"},
         {"return addvalues(\"a\", 1, L\"w\", \"b\")", "\"a1b\""},  // a wide value adds nothing
         {"return string.len(addvalues(string.rep(\"x\", 600), L\"w\", string.rep(\"y\", 700)))", "1300"},
@@ -94,8 +89,7 @@ TEST(AuxLibrary, WideArgumentsAndBuffers)
         EXPECT_EQ(Eval(L, c.code), c.expected) << c.code;
 }
 
-TEST(AuxLibrary, ArraySizesAndReferences)
-{
+TEST(AuxLibrary, ArraySizesAndReferences) {
     const Case cases[] = {
         {"return table.getn({n = 3}), table.getn({1, 2, nil, 4}), table.getn({})", "3, 2, 0"},
         {"local t = {1, 2, 3} table.setn(t, 10) return table.getn(t), t.n", "10, nil"},
@@ -129,8 +123,7 @@ TEST(AuxLibrary, ArraySizesAndReferences)
     EXPECT_EQ(luaL_ref(L, LUA_REGISTRYINDEX), r1);  // freed references are reused
 }
 
-TEST(AuxLibrary, TypeMetatableSlots)
-{
+TEST(AuxLibrary, TypeMetatableSlots) {
     StatePtr state(script_test::OpenState());
     lua_State* L = state.get();
     for (int tag = 1; tag <= 10; tag++) {
@@ -150,16 +143,16 @@ TEST(AuxLibrary, TypeMetatableSlots)
     lua_settypemetatable(L, -5);
     EXPECT_EQ(lua_gettop(L), top);
     // A replaced number table changes what numbers index.
-    EXPECT_EQ(Eval(L, "local t = {} t.__index = t t.twice = function(n) return n * 2 end"
-                      " debug_mt = t return (5).twice"),
+    EXPECT_EQ(Eval(L,
+                   "local t = {} t.__index = t t.twice = function(n) return n * 2 end"
+                   " debug_mt = t return (5).twice"),
               "nil");
     lua_getglobal(L, "debug_mt");
     lua_settypemetatable(L, LUA_TNUMBER);
     EXPECT_EQ(Eval(L, "return (5).twice(4)"), "8");
 }
 
-TEST(AuxLibrary, DostringReportsThroughAlertOrStandardError)
-{
+TEST(AuxLibrary, DostringReportsThroughAlertOrStandardError) {
     StatePtr state(script_test::OpenState());
     lua_State* L = state.get();
     testing::internal::CaptureStderr();
@@ -180,21 +173,18 @@ TEST(AuxLibrary, DostringReportsThroughAlertOrStandardError)
 
 class LoadFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         mFolder = MakeTempFolder("loadfile");
         mState.reset(script_test::OpenState());
     }
     // Writes the file; returns its name for the engine's files (a literal path).
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
+    std::string Write(const std::string& name, const std::string& bytes) {
         std::string path = mFolder + "/" + name;
         std::ofstream(path, std::ios::binary) << bytes;
         return "::" + path;
     }
     // Loads and runs the file; the outcome as text.
-    std::string RunFile(const std::string& path)
-    {
+    std::string RunFile(const std::string& path) {
         lua_State* L = mState.get();
         int status = luaL_loadfile(L, path.c_str());
         if (status != 0) {
@@ -208,8 +198,7 @@ protected:
     StatePtr mState;
 };
 
-TEST_F(LoadFileTest, ReadsTextWideTextAndPrecompiledChunks)
-{
+TEST_F(LoadFileTest, ReadsTextWideTextAndPrecompiledChunks) {
     EXPECT_EQ(RunFile(Write("plain.lua", "local x = 2\r\nreturn x * 21\r\n")), "42");
     EXPECT_EQ(RunFile(Write("shebang.lua", "#!/usr/bin/twlua\nreturn 'ok'")), "\"ok\"");
     // UTF-16 text with its byte-order mark: the first byte is not printable.
@@ -225,8 +214,7 @@ TEST_F(LoadFileTest, ReadsTextWideTextAndPrecompiledChunks)
     EXPECT_EQ(RunFile(Write("cr.luac", crChunk)), "\"\\x0d\\x0a\"");
 }
 
-TEST_F(LoadFileTest, ReportsUnreadableAndBrokenFiles)
-{
+TEST_F(LoadFileTest, ReportsUnreadableAndBrokenFiles) {
     std::string missing = "::" + mFolder + "/missing.lua";
     EXPECT_EQ(RunFile(missing), "2: cannot read " + missing + ": No such file or directory");
     lua_State* L = mState.get();

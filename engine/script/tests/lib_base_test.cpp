@@ -10,11 +10,10 @@
 #include <unistd.h>
 
 using script_test::Case;
-using script_test::RunScript;
 using script_test::RunCases;
+using script_test::RunScript;
 
-TEST(BaseLibrary, WideStringConversions)
-{
+TEST(BaseLibrary, WideStringConversions) {
     const Case cases[] = {
         {"return type(L\"\")", "\"wstring\""},
         {"return tostring(L\"Ab\")", "\"Ab\""},
@@ -30,8 +29,10 @@ TEST(BaseLibrary, WideStringConversions)
         {"return towstring()", "error: t:1: bad argument #1 to `towstring' (value expected)"},
         {"return tonumber(L\"42\")", "42"},
         {"return tonumber(L\"0x1.8p1\")", "3"},
-        {"return tonumber(L\"0x1p-2\"), tonumber(L\"1.5e2\"), tonumber(L\"25E-1\"), tonumber(L\"1e+1 \")", "0.25, 150, 2.5, 10"},
-        {"return tonumber(L\"1e\"), tonumber(L\"0x1p\"), tonumber(L\"1e-\"), tonumber(L\"2e999\") == 1/0", "nil, nil, nil, true"},
+        {"return tonumber(L\"0x1p-2\"), tonumber(L\"1.5e2\"), tonumber(L\"25E-1\"), tonumber(L\"1e+1 \")",
+         "0.25, 150, 2.5, 10"},
+        {"return tonumber(L\"1e\"), tonumber(L\"0x1p\"), tonumber(L\"1e-\"), tonumber(L\"2e999\") == 1/0",
+         "nil, nil, nil, true"},
         {"return tonumber(L\" 5\")", "nil"},
         {"return tonumber(L\"ff\", 16)", "255"},
         {"return tonumber(\"ffffffff\", 16)", "4294967295"},
@@ -49,8 +50,7 @@ TEST(BaseLibrary, WideStringConversions)
     RunCases(cases);
 }
 
-TEST(BaseLibrary, ErrorsAndProtectedCalls)
-{
+TEST(BaseLibrary, ErrorsAndProtectedCalls) {
     const Case cases[] = {
         {"return pcall(error, \"x\", 0)", "false, \"x\""},
         {"return pcall(function() error(\"x\") end)", "false, \"t:1: x\""},
@@ -66,7 +66,8 @@ TEST(BaseLibrary, ErrorsAndProtectedCalls)
         {"return assert(false)", "error: t:1: assertion failed!"},
         {"return assert(nil, \"custom\")", "error: t:1: custom"},
         {"return assert(false, L\"m\")", "error: t:1: bad argument #2 to `assert' (string expected, got wstring)"},
-        {"return loadstring(L\"return 1\")", "error: t:1: bad argument #1 to `loadstring' (string expected, got wstring)"},
+        {"return loadstring(L\"return 1\")",
+         "error: t:1: bad argument #1 to `loadstring' (string expected, got wstring)"},
         {"return loadstring(\"return 1 +\") == nil", "true"},
         {"return loadstring(\"return 6 * 7\")()", "42"},
         {"return loadstring(string.dump(loadstring(\"return 7\")))()", "7"},
@@ -74,8 +75,7 @@ TEST(BaseLibrary, ErrorsAndProtectedCalls)
     RunCases(cases);
 }
 
-TEST(BaseLibrary, MetatablesEnvironmentsAndRawAccess)
-{
+TEST(BaseLibrary, MetatablesEnvironmentsAndRawAccess) {
     const Case cases[] = {
         {"return getmetatable(nil)", "nil"},
         {"return getmetatable(\"\") == string", "true"},
@@ -114,8 +114,7 @@ TEST(BaseLibrary, MetatablesEnvironmentsAndRawAccess)
 }
 
 // Method calls find their methods through chains of `__index' tables and handlers.
-TEST(BaseLibrary, MethodCallsThroughIndexChains)
-{
+TEST(BaseLibrary, MethodCallsThroughIndexChains) {
     const char* classes =
         "local Base = {} Base.__index = Base function Base:name() return 'base ' .. self.n end "
         "local Mid = setmetatable({}, Base) Mid.__index = Mid function Mid:mid() return 'mid' end "
@@ -126,7 +125,8 @@ TEST(BaseLibrary, MethodCallsThroughIndexChains)
         {"setmetatable(Base, {__index = function(t, k) return function() return 'handled ' .. k end end}) "
          "return o:other(), o:name()",
          "\"handled other\", \"base 1\""},
-        {"return pcall(function() return o:missing() end)", "false, \"t:1: attempt to call method `missing' (a nil value)\""},
+        {"return pcall(function() return o:missing() end)",
+         "false, \"t:1: attempt to call method `missing' (a nil value)\""},
         {"local a = {} a.__index = a setmetatable(a, a) return pcall(function() return a:loop() end)",
          "false, \"t:1: loop in gettable\""},
     };
@@ -137,8 +137,7 @@ TEST(BaseLibrary, MethodCallsThroughIndexChains)
     }
 }
 
-TEST(BaseLibrary, IterationAndTables)
-{
+TEST(BaseLibrary, IterationAndTables) {
     const Case cases[] = {
         {"local s = 0 for i, v in ipairs({1, 2, 3, nil, 5}) do s = s + i * v end return s", "14"},
         {"local n = 0 for k, v in pairs({a = 1, b = 2, 3}) do n = n + v end return n", "6"},
@@ -153,8 +152,7 @@ TEST(BaseLibrary, IterationAndTables)
     RunCases(cases);
 }
 
-TEST(BaseLibrary, Coroutines)
-{
+TEST(BaseLibrary, Coroutines) {
     const Case cases[] = {
         {"local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) return c * 2 end)"
          " local ok1, r1 = coroutine.resume(co, 1, 2) local ok2, r2 = coroutine.resume(co, 10)"
@@ -185,8 +183,7 @@ TEST(BaseLibrary, Coroutines)
 namespace {
 
 // Runs print in a fresh state and captures what it writes.
-std::string PrintOutput(const std::string& code)
-{
+std::string PrintOutput(const std::string& code) {
     lua_State* L = script_test::OpenState();
     testing::internal::CaptureStdout();
     int status = luaL_loadbuffer(L, code.data(), code.size(), "=t");
@@ -201,13 +198,12 @@ std::string PrintOutput(const std::string& code)
 
 }  // namespace
 
-TEST(BaseLibrary, PrintWritesWideTextAsUtf8)
-{
+TEST(BaseLibrary, PrintWritesWideTextAsUtf8) {
     const Case cases[] = {
         {"print(L\"a\\x20AC\", 1)", "a\xE2\x82\xAC\t1\n"},
         {"print(\"x\", nil, true)", "x\tnil\ttrue\n"},
         {"print()", "\n"},
-        {"print(L\"\\xD83D\\xDE00\")", "\xF0\x9F\x98\x80\n"},     // a surrogate pair
+        {"print(L\"\\xD83D\\xDE00\")", "\xF0\x9F\x98\x80\n"},            // a surrogate pair
         {"print(L\"\\xD800x\\xDC00\")", "\xEF\xBF\xBDx\xEF\xBF\xBD\n"},  // unpaired halves
         {"print(L\"\\x00e9\")", "\xC3\xA9\n"},
         {"tostring = function() return {} end print(1)", "error: t:1: `tostring' must return a string to `print'"},
@@ -218,8 +214,7 @@ TEST(BaseLibrary, PrintWritesWideTextAsUtf8)
         EXPECT_EQ(PrintOutput(c.code), c.expected) << c.code;
 }
 
-TEST(BaseLibrary, RegistryHoldsPerTypeMetatables)
-{
+TEST(BaseLibrary, RegistryHoldsPerTypeMetatables) {
     std::unique_ptr<lua_State, script_test::StateCloser> state(lua_open());
     lua_State* L = state.get();
     lua_gettypemetatable(L, LUA_TSTRING);  // slot 4 before the string library replaces it
@@ -227,8 +222,8 @@ TEST(BaseLibrary, RegistryHoldsPerTypeMetatables)
     luaopen_base(L);
     luaopen_string(L);
     lua_settop(L, before);
-    const char* names[] = {"_boolean", "_lightuserdata", "_number", "_string", "_table",
-                           "_function", "_userdata", "_thread", "_wstring"};
+    const char* names[] = {"_boolean",  "_lightuserdata", "_number", "_string", "_table",
+                           "_function", "_userdata",      "_thread", "_wstring"};
     for (int tag = 1; tag <= 9; tag++) {
         lua_pushstring(L, names[tag - 1]);
         lua_rawget(L, LUA_REGISTRYINDEX);
@@ -249,8 +244,7 @@ TEST(BaseLibrary, RegistryHoldsPerTypeMetatables)
     EXPECT_TRUE(lua_rawequal(L, -1, -2));
 }
 
-TEST(BaseLibrary, TostringOfBoxedPointerShowsThePointer)
-{
+TEST(BaseLibrary, TostringOfBoxedPointerShowsThePointer) {
     std::unique_ptr<lua_State, script_test::StateCloser> state(script_test::OpenState());
     lua_State* L = state.get();
     int anchor = 0;
@@ -272,28 +266,25 @@ TEST(BaseLibrary, TostringOfBoxedPointerShowsThePointer)
 
 class RequireTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         mFolder = MakeTempFolder("require");
         unsetenv("LUA_PATH");
     }
-    void Write(const std::string& name, const std::string& text)
-    {
+    void Write(const std::string& name, const std::string& text) {
         std::ofstream(mFolder + "/" + name, std::ios::binary) << text;
     }
     std::string mFolder;
 };
 
-TEST_F(RequireTest, LoadsOnceFromTheGlobalPath)
-{
+TEST_F(RequireTest, LoadsOnceFromTheGlobalPath) {
     Write("mod.lua", "count = (count or 0) + 1 return _REQUIREDNAME .. count");
-    std::string code = "LUA_PATH = '::" + mFolder + "/?.lua' local a = require('mod') local b = require('mod')"
+    std::string code = "LUA_PATH = '::" + mFolder +
+                       "/?.lua' local a = require('mod') local b = require('mod')"
                        " return a, b, count, _LOADED.mod, _REQUIREDNAME";
     EXPECT_EQ(RunScript(code), "\"mod1\", \"mod1\", 1, \"mod1\", nil");
 }
 
-TEST_F(RequireTest, WideGlobalPathFallsBackToTheEnvironment)
-{
+TEST_F(RequireTest, WideGlobalPathFallsBackToTheEnvironment) {
     Write("envmod.lua", "return 5");
     setenv("LUA_PATH", ("::" + mFolder + "/?.lua").c_str(), 1);
     EXPECT_EQ(RunScript("LUA_PATH = L\"nowhere/?\" return require('envmod')"), "5");
@@ -302,18 +293,18 @@ TEST_F(RequireTest, WideGlobalPathFallsBackToTheEnvironment)
               "false, \"could not load package `nonexistent_mod' from path `?;?.lua'\"");
 }
 
-TEST_F(RequireTest, ReportsErrorsOfThePackage)
-{
+TEST_F(RequireTest, ReportsErrorsOfThePackage) {
     Write("bad.lua", "return +");
-    std::string code = "LUA_PATH = '::" + mFolder + "/?.lua' local ok, e = pcall(require, 'bad')"
+    std::string code = "LUA_PATH = '::" + mFolder +
+                       "/?.lua' local ok, e = pcall(require, 'bad')"
                        " return ok, string.sub(e, 1, 29)";
     EXPECT_EQ(RunScript(code), "false, \"error loading package `bad' (\"");
     EXPECT_EQ(RunScript("_LOADED = 1 return pcall(require, 'x')"), "false, \"`_LOADED' is not a table\"");
-    EXPECT_EQ(RunScript("return require(L\"x\")"), "error: t:1: bad argument #1 to `require' (string expected, got wstring)");
+    EXPECT_EQ(RunScript("return require(L\"x\")"),
+              "error: t:1: bad argument #1 to `require' (string expected, got wstring)");
 }
 
-TEST(BaseLibrary, EveryLibraryFunctionSurvivesWideArguments)
-{
+TEST(BaseLibrary, EveryLibraryFunctionSurvivesWideArguments) {
     // Each function of every library, with a wide string in each of its first three argument
     // places: it either works or raises an error, and never reads a wide string as bytes.
     const char* sweep =

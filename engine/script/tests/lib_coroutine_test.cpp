@@ -12,19 +12,16 @@ namespace {
 using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
 
 // A native function that waits: yields its arguments plus a marker.
-int WaitForClick(lua_State* L)
-{
+int WaitForClick(lua_State* L) {
     lua_pushliteral(L, "waiting");
     return lua_yield(L, lua_gettop(L));
 }
 
-void Load(lua_State* L, const std::string& code)
-{
+void Load(lua_State* L, const std::string& code) {
     ASSERT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=body"), 0) << lua_tostring(L, -1);
 }
 
-std::string StackText(lua_State* L)
-{
+std::string StackText(lua_State* L) {
     std::string out;
     for (int i = 1; i <= lua_gettop(L); i++)
         out += (i > 1 ? ", " : "") + script_test::Describe(L, i);
@@ -33,8 +30,7 @@ std::string StackText(lua_State* L)
 
 class MainThreadCoroutine : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         mState.reset(script_test::OpenState());
         lua_register(mState.get(), "WaitForClick", WaitForClick);
     }
@@ -43,8 +39,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MainThreadCoroutine, ResumeAndYieldOnTheMainThread)
-{
+TEST_F(MainThreadCoroutine, ResumeAndYieldOnTheMainThread) {
     lua_State* L = mState.get();
     Load(L, "local a, b = coroutine.yield(1, 2) local c = coroutine.yield(a + b) return c, 'done'");
     EXPECT_EQ(lua_resume(L, 0), 0);
@@ -63,8 +58,7 @@ TEST_F(MainThreadCoroutine, ResumeAndYieldOnTheMainThread)
     EXPECT_FALSE(lua_issuspended(L));
 }
 
-TEST_F(MainThreadCoroutine, YieldFromInsideANativeFunction)
-{
+TEST_F(MainThreadCoroutine, YieldFromInsideANativeFunction) {
     lua_State* L = mState.get();
     Load(L, "local r1, r2 = WaitForClick('button', 3) return 'clicked', r1, r2");
     EXPECT_EQ(lua_resume(L, 0), 0);
@@ -79,8 +73,7 @@ TEST_F(MainThreadCoroutine, YieldFromInsideANativeFunction)
     EXPECT_FALSE(lua_issuspended(L));
 }
 
-TEST_F(MainThreadCoroutine, ProtectedCallsWhileSuspended)
-{
+TEST_F(MainThreadCoroutine, ProtectedCallsWhileSuspended) {
     lua_State* L = mState.get();
     Load(L, "counter = 0 local x = WaitForClick() return counter + x");
     ASSERT_EQ(lua_resume(L, 0), 0);
@@ -102,8 +95,7 @@ TEST_F(MainThreadCoroutine, ProtectedCallsWhileSuspended)
     EXPECT_FALSE(lua_issuspended(L));
 }
 
-TEST_F(MainThreadCoroutine, ErrorsEndTheBodyAndReachTheResumer)
-{
+TEST_F(MainThreadCoroutine, ErrorsEndTheBodyAndReachTheResumer) {
     lua_State* L = mState.get();
     Load(L, "WaitForClick() error('after click')");
     ASSERT_EQ(lua_resume(L, 0), 0);
@@ -113,11 +105,11 @@ TEST_F(MainThreadCoroutine, ErrorsEndTheBodyAndReachTheResumer)
     EXPECT_FALSE(lua_issuspended(L));
 }
 
-TEST_F(MainThreadCoroutine, ScriptCoroutinesInsideTheSuspendedBody)
-{
+TEST_F(MainThreadCoroutine, ScriptCoroutinesInsideTheSuspendedBody) {
     lua_State* L = mState.get();
-    Load(L, "local co = coroutine.wrap(function(a) local b = coroutine.yield(a * 2) return b + 1 end)"
-            " local first = co(5) local click = WaitForClick(first) return co(click)");
+    Load(L,
+         "local co = coroutine.wrap(function(a) local b = coroutine.yield(a * 2) return b + 1 end)"
+         " local first = co(5) local click = WaitForClick(first) return co(click)");
     ASSERT_EQ(lua_resume(L, 0), 0);
     EXPECT_EQ(StackText(L), "10, \"waiting\"");
     lua_settop(L, 0);

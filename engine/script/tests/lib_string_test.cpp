@@ -9,8 +9,7 @@
 using script_test::Case;
 using script_test::RunCases;
 
-TEST(StringLibrary, BasicFunctionsAndMethods)
-{
+TEST(StringLibrary, BasicFunctionsAndMethods) {
     const Case cases[] = {
         {"return (\"abc\"):upper(), (\"x\"):rep(3), (\"%d\"):format(5)", "\"ABC\", \"xxx\", \"5\""},
         {"local s = \"hello\" return s:len(), s:sub(2, 3), s:sub(-3), s:sub(0), s:sub(4, 100), s:sub(3, 2)",
@@ -38,23 +37,24 @@ TEST(StringLibrary, BasicFunctionsAndMethods)
 
 // Concatenation and the string buffer write their text in pieces; the results must still be the
 // one interned string of their text, whatever the piece sizes and buffer boundaries.
-TEST(StringLibrary, BuiltStringsAreTheInternedStringOfTheirText)
-{
+TEST(StringLibrary, BuiltStringsAreTheInternedStringOfTheirText) {
     const Case cases[] = {
         {"local t = {abcabc = 1} local a = \"abc\" return t[a .. a], rawequal(a .. a, \"abcabc\")", "1, true"},
         {"local t = {} t[\"x\" .. 1 .. \"y\"] = 5 return t.x1y, (\"\"):len(), (\"\" .. \"\") == \"\"", "5, 0, true"},
-        {"local ok = true for n = 0, 20 do for k = 0, 70 do local s = string.rep(string.sub(\"0123456789abcdefghij\", 1, n), k) "
-         "if string.len(s) ~= n * k or (n > 0 and k > 0 and string.sub(s, -n) ~= string.sub(\"0123456789abcdefghij\", 1, n)) "
+        {"local ok = true for n = 0, 20 do for k = 0, 70 do local s = string.rep(string.sub(\"0123456789abcdefghij\", "
+         "1, n), k) "
+         "if string.len(s) ~= n * k or (n > 0 and k > 0 and string.sub(s, -n) ~= string.sub(\"0123456789abcdefghij\", "
+         "1, n)) "
          "then ok = false end end end return ok",
          "true"},
-        {"local s = string.rep(\"ab\", 300) .. \"c\" return s == string.rep(\"ab\", 300) .. \"c\", string.len(s), string.sub(s, 599)",
+        {"local s = string.rep(\"ab\", 300) .. \"c\" return s == string.rep(\"ab\", 300) .. \"c\", string.len(s), "
+         "string.sub(s, 599)",
          "true, 601, \"abc\""},
     };
     RunCases(cases);
 }
 
-TEST(StringLibrary, PatternMatching)
-{
+TEST(StringLibrary, PatternMatching) {
     const Case cases[] = {
         {"return string.find(\"hello\", \"l+\")", "3, 4"},
         {"return string.find(\"a.b\", \".\", 1, 1)", "2, 2"},
@@ -98,8 +98,7 @@ TEST(StringLibrary, PatternMatching)
     RunCases(cases);
 }
 
-TEST(StringLibrary, Gsub)
-{
+TEST(StringLibrary, Gsub) {
     const Case cases[] = {
         {"return string.gsub(\"hello world\", \"(o)\", \"[%1]\")", "\"hell[o] w[o]rld\", 2"},
         {"return string.gsub(\"abc\", \"\", \"-\")", "\"-a-b-c-\", 4"},
@@ -109,8 +108,10 @@ TEST(StringLibrary, Gsub)
         {"return string.gsub(\"a b\", \"%w\", \"%%\")", "\"% %\", 2"},
         {"return string.gsub(\"abc\", \"b\", 7)", "\"a7c\", 1"},
         {"return string.gsub(\"abc\", \"()b\", \"%1\")", "\"a2c\", 1"},
-        {"return string.gsub(\"abc\", \"%w\", {})", "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
-        {"return string.gsub(\"abc\", \"b\", L\"x\")", "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
+        {"return string.gsub(\"abc\", \"%w\", {})",
+         "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
+        {"return string.gsub(\"abc\", \"b\", L\"x\")",
+         "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
         {"return string.gsub(\"abc\", \"b\")", "error: t:1: bad argument #3 to `gsub' (string or function expected)"},
         {"return string.gsub(\"abc\", \"b\", \"%2\")", "error: t:1: invalid capture index"},
         // A function's result replaces the match only when it is a narrow string (or a number).
@@ -119,19 +120,18 @@ TEST(StringLibrary, Gsub)
          "\"A3\", 4"},
         {"return string.gsub(\"x = 1\", \"(%w+) = (%w+)\", function(k, v) return v .. \" = \" .. k end)",
          "\"1 = x\", 1"},
-        {"return string.gsub(L\"abc\", \"b\", \"x\")", "error: t:1: bad argument #1 to `gsub' (string expected, got wstring)"},
+        {"return string.gsub(L\"abc\", \"b\", \"x\")",
+         "error: t:1: bad argument #1 to `gsub' (string expected, got wstring)"},
         {"return string.len((string.gsub(string.rep(\"a\", 3000), \"a\", \"bb\")))", "6000"},
     };
     RunCases(cases);
 }
 
-TEST(StringLibrary, Format)
-{
+TEST(StringLibrary, Format) {
     const Case cases[] = {
         {"return string.format(\"%5.2f|%-3d|%c|%s|%%\", 3.14159, 7, 65, \"s\")", "\" 3.14|7  |A|s|%\""},
         {"return string.format(\"%x %X %o %u\", -1, 255, 8, 3.9)", "\"ffffffff FF 10 3\""},
-        {"return string.format(\"%d %d %d %i\", 4294967295, 1e300, -3.9, 2147483648)",
-         "\"-1 0 -3 -2147483648\""},
+        {"return string.format(\"%d %d %d %i\", 4294967295, 1e300, -3.9, 2147483648)", "\"-1 0 -3 -2147483648\""},
         {"return string.format(\"%x\", 4294967296 + 17)", "\"11\""},  // low 32 bits
         {"return string.format(\"%g %e\", 0.1, 1)", "\"0.1 1.000000e+00\""},
         {"return string.format(\"%5s|%-5s|%.2s\", \"ab\", \"ab\", \"abc\")", "\"   ab|ab   |ab\""},
@@ -159,17 +159,20 @@ TEST(StringLibrary, Format)
         {"return string.format(\"%-+ #0-+ #0-+ #0-+ #0d\", 1)", "error: t:1: invalid format (too long)"},
         {"return string.format(\"%d\")", "error: t:1: bad argument #2 to `format' (number expected, got no value)"},
         // Past a buffer's worth of text its pieces stand on the stack where arguments would be.
-        {"return string.format(string.rep(\"x\", 2000) .. \"%d\")", "error: t:1: bad argument #2 to `format' (number expected, got no value)"},
-        {"return string.format(string.rep(\"x\", 2000) .. \"%s\")", "error: t:1: bad argument #2 to `format' (string expected, got no value)"},
-        {"return string.format(\"%s%B\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `format' (boolean expected, got no value)"},
-        {"return string.format(\"%s\", L\"x\")", "error: t:1: bad argument #2 to `format' (string expected, got wstring)"},
+        {"return string.format(string.rep(\"x\", 2000) .. \"%d\")",
+         "error: t:1: bad argument #2 to `format' (number expected, got no value)"},
+        {"return string.format(string.rep(\"x\", 2000) .. \"%s\")",
+         "error: t:1: bad argument #2 to `format' (string expected, got no value)"},
+        {"return string.format(\"%s%B\", string.rep(\"x\", 2000))",
+         "error: t:1: bad argument #3 to `format' (boolean expected, got no value)"},
+        {"return string.format(\"%s\", L\"x\")",
+         "error: t:1: bad argument #2 to `format' (string expected, got wstring)"},
         {"return string.format(L\"%d\", 1)", "error: t:1: bad argument #1 to `format' (string expected, got wstring)"},
     };
     RunCases(cases);
 }
 
-TEST(StringLibrary, Lualex)
-{
+TEST(StringLibrary, Lualex) {
     const Case cases[] = {
         {"return string.lualex(\"a\\\\x41\", 0)", "\"aA\""},
         {"return string.lualex(\"a\", 1) == \"a\\0\"", "true"},
@@ -183,8 +186,7 @@ TEST(StringLibrary, Lualex)
     RunCases(cases);
 }
 
-TEST(StringLibrary, PackAndUnpack)
-{
+TEST(StringLibrary, PackAndUnpack) {
     const Case cases[] = {
         {"return string.pack(\">H\", 1) == \"\\0\\1\"", "true"},
         {"return string.pack(\"wz\", L\"ab\") == \"a\\0b\\0\\0\\0\"", "true"},
@@ -203,7 +205,8 @@ TEST(StringLibrary, PackAndUnpack)
         {"return string.pack(\"wz\", \"ab\")", "error: t:1: bad argument #2 to `pack' (wstring expected, got string)"},
         {"return string.pack(\"z\", L\"ab\")", "error: t:1: bad argument #2 to `pack' (string expected, got wstring)"},
         {"return string.pack(\"wz\", 12) == \"1\\0\\50\\0\\0\\0\"", "true"},
-        {"return string.pack(\"i\", 2.9), string.pack(\"i\", -2.9) == \"\\254\\255\\255\\255\"", "\"\\x02\\x00\\x00\\x00\", true"},
+        {"return string.pack(\"i\", 2.9), string.pack(\"i\", -2.9) == \"\\254\\255\\255\\255\"",
+         "\"\\x02\\x00\\x00\\x00\", true"},
         {"return string.unpack(\"abcd\", \"i99999999999\")", "5, 1684234849"},
         {"return string.unpack(\"abc\", \"A4000000000\")", "1"},
         {"return string.unpack(\"\\5\\0ab\", \"P\")", "1"},
@@ -227,12 +230,16 @@ TEST(StringLibrary, PackAndUnpack)
         {"return string.unpack(string.pack(\">wP\", L\"\\x0102\"), \">wP\")", "5, L\"\\x{0102}\""},
         {"return string.pack(\">wP\", L\"\\x0102\") == \"\\0\\1\\1\\2\"", "true"},
         {"return string.unpack(\"\\1\\0\", \"BB\")", "3, true, false"},
-        {"return string.unpack(L\"a\", \"b\")", "error: t:1: bad argument #1 to `unpack' (string expected, got wstring)"},
+        {"return string.unpack(L\"a\", \"b\")",
+         "error: t:1: bad argument #1 to `unpack' (string expected, got wstring)"},
         {"return string.pack(\"w\")", "\"\""},
         // Arguments missing after a buffer's worth of output stay missing.
-        {"return string.pack(\"A2\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `pack' (string expected, got no value)"},
-        {"return string.pack(\"A b\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `pack' (number expected, got no value)"},
-        {"return string.pack(\"A B\", string.rep(\"x\", 2000))", "error: t:1: bad argument #3 to `pack' (expected a boolean)"},
+        {"return string.pack(\"A2\", string.rep(\"x\", 2000))",
+         "error: t:1: bad argument #3 to `pack' (string expected, got no value)"},
+        {"return string.pack(\"A b\", string.rep(\"x\", 2000))",
+         "error: t:1: bad argument #3 to `pack' (number expected, got no value)"},
+        {"return string.pack(\"A B\", string.rep(\"x\", 2000))",
+         "error: t:1: bad argument #3 to `pack' (expected a boolean)"},
     };
     RunCases(cases);
 }
@@ -242,8 +249,7 @@ namespace {
 using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
 
 // %Q text of the value on top, read back through the lexer; true when it is the same value.
-bool QuoteRoundTrip(lua_State* L)
-{
+bool QuoteRoundTrip(lua_State* L) {
     int top = lua_gettop(L);
     lua_getglobal(L, "string");
     lua_pushliteral(L, "format");
@@ -260,8 +266,7 @@ bool QuoteRoundTrip(lua_State* L)
 
 }  // namespace
 
-TEST(StringLibrary, QuotedFormatReadsBackForRandomStrings)
-{
+TEST(StringLibrary, QuotedFormatReadsBackForRandomStrings) {
     StatePtr state(script_test::OpenState());
     lua_State* L = state.get();
     std::mt19937 random(1234);
@@ -283,13 +288,12 @@ TEST(StringLibrary, QuotedFormatReadsBackForRandomStrings)
 namespace {
 
 struct PackValue {
-    std::string code;    // in the pack format
-    std::string unpack;  // in the unpack format (A takes the length there)
+    std::string code;     // in the pack format
+    std::string unpack;   // in the unpack format (A takes the length there)
     std::string literal;  // the value as Lua source
 };
 
-std::string LuaBytes(const std::string& bytes)
-{
+std::string LuaBytes(const std::string& bytes) {
     std::string out = "\"";
     for (unsigned char c : bytes) {
         out += '\\';
@@ -298,8 +302,7 @@ std::string LuaBytes(const std::string& bytes)
     return out + "\"";
 }
 
-std::string LuaUnits(const std::basic_string<lua_WChar>& units)
-{
+std::string LuaUnits(const std::basic_string<lua_WChar>& units) {
     std::string out = "L\"";
     char b[8];
     for (lua_WChar u : units) {
@@ -309,8 +312,7 @@ std::string LuaUnits(const std::basic_string<lua_WChar>& units)
     return out + "\"";
 }
 
-PackValue RandomValue(std::mt19937& random)
-{
+PackValue RandomValue(std::mt19937& random) {
     const char* codes = "zApPaBbchHiIfdzApPa";
     char code = codes[random() % 19];
     bool wide = (code == 'z' || code == 'A' || code == 'p' || code == 'P' || code == 'a') && random() % 2;
@@ -354,8 +356,7 @@ PackValue RandomValue(std::mt19937& random)
 
 }  // namespace
 
-TEST(StringLibrary, PackUnpackRoundTripsForRandomValues)
-{
+TEST(StringLibrary, PackUnpackRoundTripsForRandomValues) {
     std::mt19937 random(99);
     StatePtr state(script_test::OpenState());
     lua_State* L = state.get();

@@ -10,15 +10,15 @@
 using script_test::Case;
 using script_test::RunCases;
 
-TEST(TableLibrary, ConcatInsertRemove)
-{
+TEST(TableLibrary, ConcatInsertRemove) {
     const Case cases[] = {
         {"return table.concat({\"a\", 1, \"b\"}, \"-\")", "\"a-1-b\""},
         {"return table.concat({\"a\", \"b\", \"c\"}, \",\", 2, 3), table.concat({}), table.concat({\"x\"}, \",\", 2)",
          "\"b,c\", \"\", \"\""},
         {"return table.concat({L\"a\"})", "error: t:1: bad argument #1 to `concat' (table contains non-strings)"},
         {"return table.concat({\"a\", {}})", "error: t:1: bad argument #1 to `concat' (table contains non-strings)"},
-        {"return table.concat({\"a\"}, L\"x\")", "error: t:1: bad argument #2 to `concat' (string expected, got wstring)"},
+        {"return table.concat({\"a\"}, L\"x\")",
+         "error: t:1: bad argument #2 to `concat' (string expected, got wstring)"},
         {"return string.len(table.concat({string.rep(\"x\", 700), string.rep(\"y\", 900)}, string.rep(\"-\", 600)))",
          "2200"},
         {"return table.getn({n = 3}), table.getn({1, 2, 3})", "3, 3"},
@@ -39,8 +39,7 @@ TEST(TableLibrary, ConcatInsertRemove)
     RunCases(cases);
 }
 
-TEST(TableLibrary, Sort)
-{
+TEST(TableLibrary, Sort) {
     const Case cases[] = {
         {"local t = {5, 2, 8, 1, 9, 3, 7} table.sort(t) return table.concat(t, \",\")", "\"1,2,3,5,7,8,9\""},
         {"local t = {5, 2, 8, 1} table.sort(t, function(a, b) return a > b end) return table.concat(t, \",\")",
@@ -50,7 +49,8 @@ TEST(TableLibrary, Sort)
          " local ok = true for i = 2, 200 do if t[i - 1] > t[i] then ok = false end end return ok",
          "true"},
         {"local t = {} table.sort(t) return table.getn(t)", "0"},
-        {"local t = {3, 1, 2} table.sort(t, 1)", "error: t:1: bad argument #2 to `sort' (function expected, got number)"},
+        {"local t = {3, 1, 2} table.sort(t, 1)",
+         "error: t:1: bad argument #2 to `sort' (function expected, got number)"},
         {"local ok, e = pcall(table.sort, {1, \"x\", 2}) return ok, (string.find(e, \"attempt to compare\", 1, 1))",
          "false, 1"},
         {"local t = {} for i = 1, 30 do t[i] = i end local ok, e = pcall(table.sort, t, function() return true end)"
@@ -60,8 +60,7 @@ TEST(TableLibrary, Sort)
     RunCases(cases);
 }
 
-TEST(MathLibrary, Functions)
-{
+TEST(MathLibrary, Functions) {
     const Case cases[] = {
         {"return math.max(3, 7, 5), math.min(3, 7, 5), math.mod(7, 3), math.mod(-7, 3)", "7, 3, 1, -1"},
         {"return 2 ^ 3, math.pow(2, 3), \"2\" ^ 3", "1, 8, 8"},
@@ -88,16 +87,14 @@ TEST(MathLibrary, Functions)
     RunCases(cases, true);
 }
 
-TEST(MathLibrary, PowerNeedsTheMathLibrary)
-{
+TEST(MathLibrary, PowerNeedsTheMathLibrary) {
     // Without math, ^ is exclusive-or on numbers and has no meaning on strings.
     EXPECT_EQ(script_test::RunScript("return 2 ^ 3"), "1");
     EXPECT_EQ(script_test::RunScript("return pcall(function() return \"2\" ^ 3 end)"),
               "false, \"t:1: `__pow' (`^' operator) is not a function\"");
 }
 
-TEST(MathLibrary, RandomSharesTheRuntimeGenerator)
-{
+TEST(MathLibrary, RandomSharesTheRuntimeGenerator) {
     // math.randomseed and math.random use the process-wide generator the engine seeds.
     lua_State* L = script_test::OpenState(true);
     const char* code = "math.randomseed(77) return math.random(), math.random(1000)";

@@ -26,14 +26,12 @@ public:
     TString GetLabel(const TString& name) { return name + "!"; }
     bool IsEnabled(TString name) { return name == TString("on"); }
     unsigned GetTimer() { return 3000000000u; }
-    void FillRect(TLuaTable* rect, TLuaTable* colour)
-    {
+    void FillRect(TLuaTable* rect, TLuaTable* colour) {
         lastTable = rect;
         area = rect ? rect->GetNumber(3, 0) * rect->GetNumber(4, 0) : -2;
         (void)colour;
     }
-    int Raw(lua_State* L)
-    {
+    int Raw(lua_State* L) {
         rawState = L;
         lua_pushnumber(L, lua_gettop(L));
         lua_pushstring(L, "second");
@@ -41,10 +39,7 @@ public:
     }
 };
 
-TString JoinConfig(TString key, TString fallback)
-{
-    return key + "=" + fallback;
-}
+TString JoinConfig(TString key, TString fallback) { return key + "=" + fallback; }
 
 // Objects are bound through a class derived from the one that declares the members.
 class Holder : public Board {};
@@ -53,8 +48,7 @@ class Holder : public Board {};
 
 class LuaBindingTest : public ScriptHostTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ScriptHostTest::SetUp();
         mScript = std::make_unique<TScript>();
         L = mScript->GetState();
@@ -68,13 +62,11 @@ protected:
         BindLuaRawMember(L, "Raw", &mBoard, &Board::Raw);
         BindLuaFunction(L, "GetConfig", JoinConfig);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mScript.reset();
         ScriptHostTest::TearDown();
     }
-    std::string Global(const char* name)
-    {
+    std::string Global(const char* name) {
         lua_getglobal(L, name);
         return mScript->PopString().CStr();
     }
@@ -84,16 +76,19 @@ protected:
     lua_State* L = nullptr;
 };
 
-TEST_F(LuaBindingTest, ArgumentsConvertByParameterType)
-{
-    mScript->DoLuaString("SetPosition('n', 10.9, -3.7); SetPosition(); SetPosition({}, '12', true); SetPosition(5, 1e300, -1e300)");
+TEST_F(LuaBindingTest, ArgumentsConvertByParameterType) {
+    mScript->DoLuaString(
+        "SetPosition('n', 10.9, -3.7); SetPosition(); SetPosition({}, '12', true); SetPosition(5, 1e300, -1e300)");
     ASSERT_EQ(mBoard.positions.size(), 4u);
-    struct Case { const char* name; int x, y; };
+    struct Case {
+        const char* name;
+        int x, y;
+    };
     const Case expected[] = {
-        {"n", 10, -3},   // truncated toward zero
-        {"", 0, 0},      // missing arguments
-        {"", 12, 0},     // a table has no text; a numeric string converts; true is no number
-        {"5", 0, 0},     // numbers beyond int read 0
+        {"n", 10, -3},  // truncated toward zero
+        {"", 0, 0},     // missing arguments
+        {"", 12, 0},    // a table has no text; a numeric string converts; true is no number
+        {"5", 0, 0},    // numbers beyond int read 0
     };
     for (size_t i = 0; i < 4; i++) {
         EXPECT_EQ(mBoard.positions[i].name, expected[i].name) << i;
@@ -102,12 +97,12 @@ TEST_F(LuaBindingTest, ArgumentsConvertByParameterType)
     }
 }
 
-TEST_F(LuaBindingTest, ResultsArePushed)
-{
-    mScript->DoLuaString("a = GetLabel('x'); b = IsEnabled('on'); c = IsEnabled('off');"
-                         "d = GetTimer(); e = GetConfig('k', 'v'); f, g, h = Raw(7, 8)");
+TEST_F(LuaBindingTest, ResultsArePushed) {
+    mScript->DoLuaString(
+        "a = GetLabel('x'); b = IsEnabled('on'); c = IsEnabled('off');"
+        "d = GetTimer(); e = GetConfig('k', 'v'); f, g, h = Raw(7, 8)");
     EXPECT_EQ(Global("a"), "x!");
-    EXPECT_EQ(Global("b"), "");   // booleans have no text form
+    EXPECT_EQ(Global("b"), "");  // booleans have no text form
     mScript->DoLuaString("b = tostring(b); c = tostring(c)");
     EXPECT_EQ(Global("b"), "true");
     EXPECT_EQ(Global("c"), "false");
@@ -118,8 +113,7 @@ TEST_F(LuaBindingTest, ResultsArePushed)
     EXPECT_EQ(mBoard.rawState, L);
 }
 
-TEST_F(LuaBindingTest, TableArgumentsLiveUntilTheNextCallIntoLua)
-{
+TEST_F(LuaBindingTest, TableArgumentsLiveUntilTheNextCallIntoLua) {
     mScript->DoLuaString("FillRect({0, 0, 4, 5}, {1, 1, 1, 1})");
     EXPECT_EQ(mBoard.area, 20);
     EXPECT_EQ(mScript->GetPendingReleaseCount(), 2);
@@ -129,11 +123,10 @@ TEST_F(LuaBindingTest, TableArgumentsLiveUntilTheNextCallIntoLua)
     lua_settop(L, 0);
     EXPECT_EQ(mScript->GetPendingReleaseCount(), 0);
     mScript->DoLuaString("FillRect(nil)");
-    EXPECT_EQ(mBoard.area, 0);   // a wrapper of nil reads its defaults
+    EXPECT_EQ(mBoard.area, 0);  // a wrapper of nil reads its defaults
 }
 
-TEST_F(LuaBindingTest, AnUnboundNameRaisesTheNilCallError)
-{
+TEST_F(LuaBindingTest, AnUnboundNameRaisesTheNilCallError) {
     UnbindLuaFunction(L, "SetPosition");
     mScript->DoLuaString("SetPosition('n', 1, 2)");
     EXPECT_TRUE(mBoard.positions.empty());
@@ -141,8 +134,7 @@ TEST_F(LuaBindingTest, AnUnboundNameRaisesTheNilCallError)
     EXPECT_EQ(CountLogged("a nil value"), 1);
 }
 
-TEST_F(LuaBindingTest, UserDataArgumentsReadBoxedPointers)
-{
+TEST_F(LuaBindingTest, UserDataArgumentsReadBoxedPointers) {
     int target = 0;
     lua_pushboxedpointer(L, &target);
     EXPECT_EQ(LuaToUserData(L, -1), &target);

@@ -12,15 +12,13 @@ namespace {
 
 int gCollected = 0;
 
-int CountCollection(lua_State*)
-{
+int CountCollection(lua_State*) {
     ++gCollected;
     return 0;
 }
 
 // Pushes the value the Lua text returns.
-void PushResult(lua_State* L, const char* text)
-{
+void PushResult(lua_State* L, const char* text) {
     luaL_loadbuffer(L, text, std::strlen(text), "value");
     lua_pcall(L, 0, 1, 0);
 }
@@ -29,8 +27,7 @@ void PushResult(lua_State* L, const char* text)
 
 using LuaWrapperTest = ScriptHostTest;
 
-TEST_F(LuaWrapperTest, ADestroyedWrapperLetsItsValueBeCollected)
-{
+TEST_F(LuaWrapperTest, ADestroyedWrapperLetsItsValueBeCollected) {
     TScript script;
     lua_State* L = script.GetState();
     gCollected = 0;
@@ -52,27 +49,27 @@ TEST_F(LuaWrapperTest, ADestroyedWrapperLetsItsValueBeCollected)
     EXPECT_EQ(gCollected, 1);
 }
 
-TEST_F(LuaWrapperTest, TableGettersReadEntriesOrDefaults)
-{
+TEST_F(LuaWrapperTest, TableGettersReadEntriesOrDefaults) {
     TScript script;
     lua_State* L = script.GetState();
     PushResult(L, "return {1, 'abc', false, {1, 0.5}, '2.5', n = 3}");
     TLuaTable table(L);
     EXPECT_EQ(lua_gettop(L), 0);
-    struct NumberCase { double key, fallback, expected; };
+    struct NumberCase {
+        double key, fallback, expected;
+    };
     const NumberCase numbers[] = {
-        {1, 9, 1},
-        {2, 9, 0},     // present but no number
-        {3, 9, 0},     // false is present
-        {5, 9, 2.5},   // a numeric string converts
-        {6, 9, 9},     // missing
+        {1, 9, 1},   {2, 9, 0},  // present but no number
+        {3, 9, 0},               // false is present
+        {5, 9, 2.5},             // a numeric string converts
+        {6, 9, 9},               // missing
     };
     for (const NumberCase& c : numbers)
         EXPECT_EQ(table.GetNumber(c.key, c.fallback), c.expected) << c.key;
     EXPECT_EQ(table.GetString(2, "d"), TString("abc"));
     EXPECT_EQ(table.GetString(1, "d"), TString("1"));
     EXPECT_EQ(table.GetString(6, "d"), TString("d"));
-    EXPECT_EQ(table.GetString(4, "d"), TString(""));   // a table has no text
+    EXPECT_EQ(table.GetString(4, "d"), TString(""));  // a table has no text
 
     const TVec4 fallback(0.1f, 0.2f, 0.3f, 0.4f);
     const TVec4 colour = table.GetColor(4, fallback);
@@ -80,7 +77,7 @@ TEST_F(LuaWrapperTest, TableGettersReadEntriesOrDefaults)
     EXPECT_FLOAT_EQ(colour.g, 0.5f);
     EXPECT_FLOAT_EQ(colour.b, 0.3f);
     EXPECT_FLOAT_EQ(colour.a, 0.4f);
-    EXPECT_FLOAT_EQ(table.GetColor(1, fallback).r, 0.1f);   // not a table
+    EXPECT_FLOAT_EQ(table.GetColor(1, fallback).r, 0.1f);  // not a table
 
     EXPECT_FALSE(table.GetTable(1));
     std::unique_ptr<TLuaTable> inner = table.GetTable(4);
@@ -94,8 +91,7 @@ TEST_F(LuaWrapperTest, TableGettersReadEntriesOrDefaults)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaWrapperTest, FunctionCallRunsProtectedAndSkipsNonFunctions)
-{
+TEST_F(LuaWrapperTest, FunctionCallRunsProtectedAndSkipsNonFunctions) {
     TScript script;
     lua_State* L = script.GetState();
     PushResult(L, "return function() called = (called or 0) + 1; return 'r' end");

@@ -20,8 +20,7 @@ protected:
     static inline uint32_t sNow = 5000;
     static uint32_t Now() { return sNow; }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
         mRoot = testing::TempDir() + "scripthost-" + info->test_suite_name() + "-" + info->name() + "-" +
                 std::to_string(getpid());
@@ -39,8 +38,7 @@ protected:
         SetApplicationTimeSource(&Now);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         SetApplicationTimeSource(nullptr);
         mAssets.reset();
         SetLogFolder(nullptr);
@@ -49,24 +47,21 @@ protected:
         std::filesystem::remove_all(mRoot);
     }
 
-    void WriteAsset(const std::string& relative, const std::string& bytes)
-    {
+    void WriteAsset(const std::string& relative, const std::string& bytes) {
         const std::filesystem::path path = std::filesystem::path(mRoot) / "assets" / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
         BuildAssetNameMap();
     }
 
-    std::string LogText()
-    {
+    std::string LogText() {
         std::ifstream in(mRoot + "/log/logfile.txt");
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
 
-    int CountLogged(const std::string& what)
-    {
+    int CountLogged(const std::string& what) {
         const std::string text = LogText();
         int count = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))

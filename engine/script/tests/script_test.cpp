@@ -12,14 +12,12 @@
 
 namespace {
 
-double GlobalNumber(TScript& script, const char* name)
-{
+double GlobalNumber(TScript& script, const char* name) {
     lua_getglobal(script.GetState(), name);
     return script.PopNumber();
 }
 
-TString GlobalString(TScript& script, const char* name)
-{
+TString GlobalString(TScript& script, const char* name) {
     lua_getglobal(script.GetState(), name);
     return script.PopString();
 }
@@ -29,8 +27,7 @@ const char kReporter[] = "reported = 0; function LuaErrorMessage(m) reported = r
 
 }  // namespace
 
-TEST_F(ScriptHostTest, DoLuaStringReportsParseErrorsOnceAndRunTimeErrorsThroughAlert)
-{
+TEST_F(ScriptHostTest, DoLuaStringReportsParseErrorsOnceAndRunTimeErrorsThroughAlert) {
     TScript script;
     lua_State* L = script.GetState();
     script.DoLuaString(kReporter);
@@ -46,7 +43,7 @@ TEST_F(ScriptHostTest, DoLuaStringReportsParseErrorsOnceAndRunTimeErrorsThroughA
     script.DoLuaString("error('boom')");
     EXPECT_EQ(CountLogged("Lua error: "), 1);
     EXPECT_EQ(CountLogged(": boom"), 1);
-    EXPECT_EQ(CountLogged("when running"), 0);   // the handler took the message
+    EXPECT_EQ(CountLogged("when running"), 0);  // the handler took the message
     EXPECT_EQ(GlobalNumber(script, "reported"), 1);
 
     // A length shorter than the text runs only its start.
@@ -55,8 +52,7 @@ TEST_F(ScriptHostTest, DoLuaStringReportsParseErrorsOnceAndRunTimeErrorsThroughA
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(ScriptHostTest, AFailingErrorReporterIsLoggedAndDoesNotEscape)
-{
+TEST_F(ScriptHostTest, AFailingErrorReporterIsLoggedAndDoesNotEscape) {
     TScript script;
     script.DoLuaString("function LuaErrorMessage(m) error('reporter broke') end");
     script.DoLuaString("x = = 1");
@@ -66,8 +62,7 @@ TEST_F(ScriptHostTest, AFailingErrorReporterIsLoggedAndDoesNotEscape)
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }
 
-TEST_F(ScriptHostTest, DoLuaFileRunsFilesAndReportsEachFailureOnce)
-{
+TEST_F(ScriptHostTest, DoLuaFileRunsFilesAndReportsEachFailureOnce) {
     WriteAsset("good.lua", "ran = (ran or 0) + 1");
     WriteAsset("broken.lua", "x = = 1");
     WriteAsset("throws.lua", "error('thrown')");
@@ -89,12 +84,11 @@ TEST_F(ScriptHostTest, DoLuaFileRunsFilesAndReportsEachFailureOnce)
     EXPECT_FALSE(script.DoLuaFile("throws.lua"));
     EXPECT_EQ(CountLogged("thrown"), 1);
     EXPECT_EQ(CountLogged("Failed to run script throws.lua: 1"), 1);
-    EXPECT_EQ(GlobalNumber(script, "reported"), 0);   // file errors never reach the reporter
+    EXPECT_EQ(GlobalNumber(script, "reported"), 0);  // file errors never reach the reporter
     EXPECT_EQ(lua_gettop(script.GetState()), 0);
 }
 
-TEST_F(ScriptHostTest, AReturnedFunctionBecomesTheCoroutineBodyResumedByItsTask)
-{
+TEST_F(ScriptHostTest, AReturnedFunctionBecomesTheCoroutineBodyResumedByItsTask) {
     TTaskList tasks;
     auto owned = std::make_unique<TScript>();
     TScript& script = *owned;
@@ -112,14 +106,13 @@ TEST_F(ScriptHostTest, AReturnedFunctionBecomesTheCoroutineBodyResumedByItsTask)
     tasks.Run(0);
     EXPECT_EQ(GlobalNumber(script, "step"), 3);
     EXPECT_FALSE(script.IsSuspended());
-    EXPECT_FALSE(script.IsScheduled());   // the body ended: no longer scheduled
+    EXPECT_FALSE(script.IsScheduled());  // the body ended: no longer scheduled
     tasks.Run(0);
     EXPECT_EQ(tasks.Count(), 1);
     EXPECT_EQ(CountLogged("lua_resume"), 0);
 }
 
-TEST_F(ScriptHostTest, AScheduledScriptKeepsItsScheduleWhenABodyStarts)
-{
+TEST_F(ScriptHostTest, AScheduledScriptKeepsItsScheduleWhenABodyStarts) {
     TScript script;
     script.Schedule(300, false, true, false);
     const int due = script.GetDueTime();
@@ -128,19 +121,17 @@ TEST_F(ScriptHostTest, AScheduledScriptKeepsItsScheduleWhenABodyStarts)
     EXPECT_EQ(script.GetDueTime(), due);
 }
 
-TEST_F(ScriptHostTest, ABodyThatFailsLogsTheResumeError)
-{
+TEST_F(ScriptHostTest, ABodyThatFailsLogsTheResumeError) {
     TScript script;
     script.DoLuaString("return function() error('in body') end");
     EXPECT_EQ(CountLogged("lua_resume error: "), 1);
     EXPECT_FALSE(script.IsSuspended());
-    script.Animate();   // nothing to resume: no second message, the task stops
+    script.Animate();  // nothing to resume: no second message, the task stops
     EXPECT_EQ(CountLogged("lua_resume"), 1);
     EXPECT_FALSE(script.IsScheduled());
 }
 
-TEST_F(ScriptHostTest, ACallWhileSuspendedPassesOnlySixArguments)
-{
+TEST_F(ScriptHostTest, ACallWhileSuspendedPassesOnlySixArguments) {
     TScript script;
     lua_State* L = script.GetState();
     script.DoLuaString("function Probe(...) count = arg.n; sixth = arg[6]; seventh = arg[7]; end");
@@ -157,7 +148,7 @@ TEST_F(ScriptHostTest, ACallWhileSuspendedPassesOnlySixArguments)
     lua_getglobal(L, "seventh");
     EXPECT_TRUE(lua_isnil(L, -1));
     lua_settop(L, top);
-    EXPECT_TRUE(script.IsSuspended());   // the waiting body is untouched
+    EXPECT_TRUE(script.IsSuspended());  // the waiting body is untouched
 
     // Not suspended, the function gets every argument.
     script.Resume(0);
@@ -176,8 +167,7 @@ namespace {
 class DeferringScript : public TScript {
 public:
     int handed = 0;
-    bool DeferCall() override
-    {
+    bool DeferCall() override {
         lua_State* L = GetState();
         lua_setglobal(L, "deferred");
         ++handed;
@@ -187,8 +177,7 @@ public:
 
 }  // namespace
 
-TEST_F(ScriptHostTest, ASuspendedScriptCanTakeOverTheCall)
-{
+TEST_F(ScriptHostTest, ASuspendedScriptCanTakeOverTheCall) {
     DeferringScript script;
     lua_State* L = script.GetState();
     script.DoLuaString("calls = 0; function Count(n) calls = calls + n end");
@@ -207,8 +196,7 @@ TEST_F(ScriptHostTest, ASuspendedScriptCanTakeOverTheCall)
     EXPECT_EQ(GlobalNumber(script, "calls"), 5);
 }
 
-TEST_F(ScriptHostTest, TooManyResultsOnFailureAreLogged)
-{
+TEST_F(ScriptHostTest, TooManyResultsOnFailureAreLogged) {
     TScript script;
     lua_State* L = script.GetState();
     script.DoLuaString("function Fail() error('x') end");
@@ -219,8 +207,7 @@ TEST_F(ScriptHostTest, TooManyResultsOnFailureAreLogged)
               1);
 }
 
-TEST_F(ScriptHostTest, ScriptCodeIsSharedWhileHeldAndReportsCompileErrors)
-{
+TEST_F(ScriptHostTest, ScriptCodeIsSharedWhileHeldAndReportsCompileErrors) {
     WriteAsset("shared.lua", "value = 42");
     WriteAsset("bad.lua", "value = ");
     std::shared_ptr<TScriptCode> first = TScriptCode::Get("shared.lua");
@@ -235,7 +222,7 @@ TEST_F(ScriptHostTest, ScriptCodeIsSharedWhileHeldAndReportsCompileErrors)
     first.reset();
     std::shared_ptr<TScriptCode> again = TScriptCode::Get("shared.lua");
     ASSERT_TRUE(again);
-    (void)old;   // compiled anew: the manager only watched the first one
+    (void)old;  // compiled anew: the manager only watched the first one
 
     TString error;
     EXPECT_FALSE(TScriptCode::Get("bad.lua", kDefaultScriptSearchPath, &error));
@@ -252,11 +239,14 @@ TEST_F(ScriptHostTest, ScriptCodeIsSharedWhileHeldAndReportsCompileErrors)
     EXPECT_EQ(GlobalNumber(script, "value"), 42);
 }
 
-TEST_F(ScriptHostTest, PopOperationsReadAndRemoveTheTop)
-{
+TEST_F(ScriptHostTest, PopOperationsReadAndRemoveTheTop) {
     TScript script;
     lua_State* L = script.GetState();
-    struct BoolCase { const char* text; bool expected; const char* logged; };
+    struct BoolCase {
+        const char* text;
+        bool expected;
+        const char* logged;
+    };
     const BoolCase cases[] = {
         {"return nil", false, nullptr},
         {"return true", true, nullptr},
@@ -293,14 +283,14 @@ TEST_F(ScriptHostTest, PopOperationsReadAndRemoveTheTop)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(ScriptHostTest, StateHasTheHostGlobals)
-{
+TEST_F(ScriptHostTest, StateHasTheHostGlobals) {
     TScript script;
     lua_State* L = script.GetState();
     EXPECT_EQ(TScript::FromState(L), &script);
     // DumpTable hands its rendering to DebugOut; a test DebugOut keeps it.
-    script.DoLuaString("DebugOut('dropped'); function DebugOut(t) dumped = t end;"
-                       "DumpTable({a = 1, n = {b = true, deep = {c = {d = {e = {f = 1}}}}}})");
+    script.DoLuaString(
+        "DebugOut('dropped'); function DebugOut(t) dumped = t end;"
+        "DumpTable({a = 1, n = {b = true, deep = {c = {d = {e = {f = 1}}}}}})");
     const std::string dumped = GlobalString(script, "dumped").CStr();
     EXPECT_EQ(dumped.rfind("Dump Table: \n", 0), 0u);
     EXPECT_NE(dumped.find("\n  a -> 1\n"), std::string::npos);
@@ -309,14 +299,13 @@ TEST_F(ScriptHostTest, StateHasTheHostGlobals)
     EXPECT_NE(dumped.find("\n          e -> {\n            ...\n          }\n"), std::string::npos) << dumped;
     EXPECT_EQ(GlobalString(script, "_accumulated_table_data"), TString(""));
     lua_getglobal(L, "math");
-    EXPECT_TRUE(lua_isnil(L, -1));   // only base, string and table
+    EXPECT_TRUE(lua_isnil(L, -1));  // only base, string and table
     lua_getglobal(L, "string");
     EXPECT_TRUE(lua_istable(L, -1));
     lua_settop(L, 0);
 }
 
-TEST_F(ScriptHostTest, ScriptLoaderServesTheAssetMap)
-{
+TEST_F(ScriptHostTest, ScriptLoaderServesTheAssetMap) {
     WriteAsset("scripts/m.lua", "x = 1");
     RegisterScriptAssetLoader();
     TAssetMap map;

@@ -13,8 +13,7 @@
 namespace script_test {
 
 // Opens a state with base, string and table (the window manager's set), plus math when asked.
-inline lua_State* OpenState(bool math = false)
-{
+inline lua_State* OpenState(bool math = false) {
     lua_State* L = lua_open();
     luaopen_base(L);
     luaopen_string(L);
@@ -29,8 +28,7 @@ struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
 };
 
-inline std::string Hex2(unsigned int c)
-{
+inline std::string Hex2(unsigned int c) {
     char b[8];
     std::snprintf(b, sizeof b, "\\x%02x", c);
     return b;
@@ -38,8 +36,7 @@ inline std::string Hex2(unsigned int c)
 
 // A value as text: strings quoted with \xHH for bytes outside printable ASCII, wide strings as
 // L"..." with \x{HHHH} for units outside printable ASCII.
-inline std::string Describe(lua_State* L, int idx)
-{
+inline std::string Describe(lua_State* L, int idx) {
     switch (lua_type(L, idx)) {
     case LUA_TNONE: return "none";
     case LUA_TNIL: return "nil";
@@ -82,8 +79,7 @@ inline std::string Describe(lua_State* L, int idx)
 }
 
 // Runs the loaded function on top; "error: <message>" or the results joined with ", ".
-inline std::string CallAndDescribe(lua_State* L)
-{
+inline std::string CallAndDescribe(lua_State* L) {
     int base = lua_gettop(L) - 1;
     if (lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
         std::string msg = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : Describe(L, -1);
@@ -100,15 +96,13 @@ inline std::string CallAndDescribe(lua_State* L)
     return out;
 }
 
-inline int StringWriter(lua_State*, const void* p, size_t sz, void* ud)
-{
+inline int StringWriter(lua_State*, const void* p, size_t sz, void* ud) {
     static_cast<std::string*>(ud)->append(static_cast<const char*>(p), sz);
     return 0;
 }
 
 // Compiles the chunk to its precompiled form; empty when it does not compile.
-inline std::string Compile(lua_State* L, const std::string& code, const char* name = "=t")
-{
+inline std::string Compile(lua_State* L, const std::string& code, const char* name = "=t") {
     std::string bytes;
     if (luaL_loadbuffer(L, code.data(), code.size(), name) != 0) {
         lua_pop(L, 1);
@@ -120,8 +114,7 @@ inline std::string Compile(lua_State* L, const std::string& code, const char* na
 }
 
 // Runs the chunk from source in a fresh state.
-inline std::string RunSource(const std::string& code, bool math = false)
-{
+inline std::string RunSource(const std::string& code, bool math = false) {
     lua_State* L = OpenState(math);
     std::string result;
     if (luaL_loadbuffer(L, code.data(), code.size(), "=t") != 0)
@@ -133,8 +126,7 @@ inline std::string RunSource(const std::string& code, bool math = false)
 }
 
 // Runs the chunk after dumping and reloading it, in a fresh state.
-inline std::string RunPrecompiled(const std::string& code, bool math = false)
-{
+inline std::string RunPrecompiled(const std::string& code, bool math = false) {
     lua_State* L = OpenState(math);
     std::string bytes = Compile(L, code);
     std::string result;
@@ -149,8 +141,7 @@ inline std::string RunPrecompiled(const std::string& code, bool math = false)
 }
 
 // Runs the chunk both ways, expects the same outcome and returns it.
-inline std::string RunScript(const std::string& code, bool math = false)
-{
+inline std::string RunScript(const std::string& code, bool math = false) {
     std::string fromSource = RunSource(code, math);
     if (fromSource.rfind("syntax: ", 0) != 0) {
         std::string fromChunk = RunPrecompiled(code, math);
@@ -164,15 +155,13 @@ struct Case {
     const char* expected;
 };
 
-inline void RunCases(const Case* cases, size_t count, bool math = false)
-{
+inline void RunCases(const Case* cases, size_t count, bool math = false) {
     for (size_t i = 0; i < count; i++)
         EXPECT_EQ(RunScript(cases[i].code, math), cases[i].expected) << cases[i].code;
 }
 
 template <size_t N>
-void RunCases(const Case (&cases)[N], bool math = false)
-{
+void RunCases(const Case (&cases)[N], bool math = false) {
     RunCases(cases, N, math);
 }
 

@@ -13,19 +13,18 @@ using script_test::RunScript;
 
 // Runs `body` (a function body) below `depth` Lua frames that each hold a few registers, and
 // answers its results joined as text. A depth of 0 runs it straight from the chunk.
-std::string AtDepth(const std::string& prelude, const std::string& body, int depth)
-{
-    std::string code = prelude +
-        " local function body() " + body + " end"
-        " local function pack(...) return arg end"
-        " local function deep(n) if n == 0 then return body() end"
-        "   local a, b, c = n, n, n local r = pack(deep(n - 1)) return unpack(r) end"
-        " return deep(" + std::to_string(depth) + ")";
+std::string AtDepth(const std::string& prelude, const std::string& body, int depth) {
+    std::string code = prelude + " local function body() " + body +
+                       " end"
+                       " local function pack(...) return arg end"
+                       " local function deep(n) if n == 0 then return body() end"
+                       "   local a, b, c = n, n, n local r = pack(deep(n - 1)) return unpack(r) end"
+                       " return deep(" +
+                       std::to_string(depth) + ")";
     return RunScript(code, true);
 }
 
-void ExpectAtEveryDepth(const std::string& prelude, const Case& c)
-{
+void ExpectAtEveryDepth(const std::string& prelude, const Case& c) {
     for (int depth = 0; depth <= 40; depth++)
         EXPECT_EQ(AtDepth(prelude, c.code, depth), c.expected) << c.code << " at depth " << depth;
 }
@@ -40,11 +39,11 @@ const char* kPoints =
     " function Point3.new(x, y, z) local p = Point.new(x, y); p.z = z; return setmetatable(p, Point3) end"
     " function Point3:norm2() return self:dot(self) + self.z * self.z end";
 
-TEST(StackGrowth, TailCallsIntoNativeFunctionsKeepTheirResults)
-{
+TEST(StackGrowth, TailCallsIntoNativeFunctionsKeepTheirResults) {
     const Case cases[] = {
         {"local q = Point3.new(1, 1, 2) local a, b = pcall(q.norm2, q) local p = Point.new(0, 0)"
-         " local s = '' for i = 1, 3 do local q = Point3.new(i, 1, 2) local ok, v = pcall(q.norm2, q) s = s .. v .. ' ' end"
+         " local s = '' for i = 1, 3 do local q = Point3.new(i, 1, 2) local ok, v = pcall(q.norm2, q) s = s .. v .. ' "
+         "' end"
          " return a, b, p:dot(p), s",
          "true, 6, 0, \"6 9 14 \""},
         // the native function receives more arguments than a frame reserves
@@ -58,14 +57,17 @@ TEST(StackGrowth, TailCallsIntoNativeFunctionsKeepTheirResults)
         ExpectAtEveryDepth(kPoints, c);
 }
 
-TEST(StackGrowth, MetamethodsConcatenationAndConstructorsAcrossGrowth)
-{
+TEST(StackGrowth, MetamethodsConcatenationAndConstructorsAcrossGrowth) {
     const char* prelude =
         "local mt = {}"
-        " mt.__index = function(t, k) return unpack({k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k}) end"
-        " mt.__add = function(a, b) return unpack({a.v + b.v, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) end"
-        " mt.__concat = function(a, b) return unpack({'<' .. (type(a) == 'table' and a.v or a) .. '>', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) end"
-        " mt.__lt = function(a, b) return unpack({a.v < b.v, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) end"
+        " mt.__index = function(t, k) return unpack({k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, k, "
+        "k}) end"
+        " mt.__add = function(a, b) return unpack({a.v + b.v, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+        "0}) end"
+        " mt.__concat = function(a, b) return unpack({'<' .. (type(a) == 'table' and a.v or a) .. '>', 0, 0, 0, 0, 0, "
+        "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) end"
+        " mt.__lt = function(a, b) return unpack({a.v < b.v, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+        "0}) end"
         " local function obj(v) return setmetatable({v = v}, mt) end";
     const Case cases[] = {
         {"local o = obj(1) return o.name, o.other", "\"name\", \"other\""},
@@ -75,7 +77,8 @@ TEST(StackGrowth, MetamethodsConcatenationAndConstructorsAcrossGrowth)
         {"local t = {unpack({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24})}"
          " return table.getn(t), t[24]",
          "24, 24"},
-        {"local co = coroutine.wrap(function(a) local b = coroutine.yield(unpack({a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a}))"
+        {"local co = coroutine.wrap(function(a) local b = coroutine.yield(unpack({a, a, a, a, a, a, a, a, a, a, a, a, "
+         "a, a, a, a, a, a, a, a, a, a}))"
          " return unpack({b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b}) end)"
          " local x = co(7) local y = co(8) return x, y",
          "7, 8"},
@@ -86,21 +89,25 @@ TEST(StackGrowth, MetamethodsConcatenationAndConstructorsAcrossGrowth)
 
 // A dump and reload inside a running script: the reloaded function runs deeper in the stack than
 // the original, and a wide constant and a narrow one with the same bytes stay two constants.
-TEST(StackGrowth, DumpedAndReloadedFunctionsGiveTheSameResults)
-{
+TEST(StackGrowth, DumpedAndReloadedFunctionsGiveTheSameResults) {
     const char* program =
         "local function units_of(w) return string.pack('wA', w) end "
-        "local cases = {{L\"A\", \"A\\0\"}, {L\"\\x20AC\", \"\\172\\32\"}, {L\"\\x41\", \"A\\0\"}, {L\"\\x0041\", \"A\\0\"}} "
+        "local cases = {{L\"A\", \"A\\0\"}, {L\"\\x20AC\", \"\\172\\32\"}, {L\"\\x41\", \"A\\0\"}, {L\"\\x0041\", "
+        "\"A\\0\"}} "
         "local s = '' "
-        "for i, c in ipairs(cases) do s = s .. i .. type(c[1]) .. type(c[2]) .. string.len(c[2]) .. tostring(units_of(c[1]) == c[2]) .. ' ' end "
+        "for i, c in ipairs(cases) do s = s .. i .. type(c[1]) .. type(c[2]) .. string.len(c[2]) .. "
+        "tostring(units_of(c[1]) == c[2]) .. ' ' end "
         "return s";
     const std::string expected = "\"1wstringstring2true 2wstringstring2true 3wstringstring2true 4wstringstring2true \"";
     const std::string quoted = std::string("[[") + program + "]]";
     EXPECT_EQ(RunScript(program), expected);
-    EXPECT_EQ(RunScript("local f = assert(loadstring(" + quoted + ")) return assert(loadstring(string.dump(f)))()"), expected);
+    EXPECT_EQ(RunScript("local f = assert(loadstring(" + quoted + ")) return assert(loadstring(string.dump(f)))()"),
+              expected);
     for (int depth = 0; depth <= 40; depth++) {
-        EXPECT_EQ(AtDepth("", "local f = assert(loadstring(" + quoted + ")) return assert(loadstring(string.dump(f)))()", depth),
-                  expected)
+        EXPECT_EQ(
+            AtDepth("", "local f = assert(loadstring(" + quoted + ")) return assert(loadstring(string.dump(f)))()",
+                    depth),
+            expected)
             << "at depth " << depth;
     }
 }

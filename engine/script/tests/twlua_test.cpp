@@ -22,26 +22,20 @@ namespace {
 
 class ScriptRunnerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        mFolder = MakeTempFolder("twlua");
-    }
+    void SetUp() override { mFolder = MakeTempFolder("twlua"); }
     // Writes a file of the test's folder; scripts are named relative to it (short chunk names).
-    std::string Write(const std::string& name, const std::string& text)
-    {
+    std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(mFolder + "/" + name, std::ios::binary) << text;
         return name;
     }
-    std::string Read(const std::string& name)
-    {
+    std::string Read(const std::string& name) {
         std::ifstream in(mFolder + "/" + name, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
     // Runs the command line; stdout and stderr go to files; returns the exit status.
-    int Exec(const std::string& arguments, std::string* out, std::string* err, const std::string& input = "")
-    {
+    int Exec(const std::string& arguments, std::string* out, std::string* err, const std::string& input = "") {
         std::string command = "cd '" + mFolder + "' && " + arguments + " >out.txt 2>err.txt";
         if (!input.empty())
             command += " <" + Write("stdin.txt", input);
@@ -57,8 +51,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ScriptRunnerTest, RunsAScriptWithTheWindowManagerLibraries)
-{
+TEST_F(ScriptRunnerTest, RunsAScriptWithTheWindowManagerLibraries) {
     std::string script = Write("ok.lua",
                                "print('sum', 1 + 2, string.upper('x'), table.concat({'a', 'b'}, '-'))\n"
                                "print(L\"\\x20AC\", math, io, os, debug)\n");
@@ -68,16 +61,14 @@ TEST_F(ScriptRunnerTest, RunsAScriptWithTheWindowManagerLibraries)
     EXPECT_EQ(err, "");
 }
 
-TEST_F(ScriptRunnerTest, MathOnlyWhenAsked)
-{
+TEST_F(ScriptRunnerTest, MathOnlyWhenAsked) {
     std::string script = Write("math.lua", "print(math.floor(2.5), \"2\" ^ 3)\n");
     std::string out, err;
     EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " --math '" + script + "'", &out, &err), 0);
     EXPECT_EQ(out, "2\t8\n");
 }
 
-TEST_F(ScriptRunnerTest, ErrorsCarryTheirPositionAndFailTheRun)
-{
+TEST_F(ScriptRunnerTest, ErrorsCarryTheirPositionAndFailTheRun) {
     std::string script = Write("fail.lua", "print('before')\nlocal t = nil\nerror('broken')\n");
     std::string out, err;
     EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + script + "'", &out, &err), 1);
@@ -96,8 +87,7 @@ TEST_F(ScriptRunnerTest, ErrorsCarryTheirPositionAndFailTheRun)
     EXPECT_EQ(err, "twlua: cannot read none.lua: No such file or directory\n");
 }
 
-TEST_F(ScriptRunnerTest, ReadsStandardInput)
-{
+TEST_F(ScriptRunnerTest, ReadsStandardInput) {
     std::string out, err;
     EXPECT_EQ(Exec(std::string(TWLUA_PATH), &out, &err, "print(6 * 7)\n"), 0);
     EXPECT_EQ(out, "42\n");
@@ -105,8 +95,7 @@ TEST_F(ScriptRunnerTest, ReadsStandardInput)
     EXPECT_EQ(err, "twlua: stdin:2: in\n");
 }
 
-TEST_F(ScriptRunnerTest, EmptyScriptsRunAndSucceed)
-{
+TEST_F(ScriptRunnerTest, EmptyScriptsRunAndSucceed) {
     std::string out, err;
     EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + Write("empty.lua", "") + "'", &out, &err), 0);
     EXPECT_EQ(out + err, "");
@@ -116,8 +105,7 @@ TEST_F(ScriptRunnerTest, EmptyScriptsRunAndSucceed)
     EXPECT_EQ(out, "\n");
 }
 
-TEST_F(ScriptRunnerTest, CompiledChunksRunLikeTheirSource)
-{
+TEST_F(ScriptRunnerTest, CompiledChunksRunLikeTheirSource) {
     std::string script = Write("src.lua", "local function f(n) return n * 2 end\nprint(f(21), L\"w\")\n");
     std::string chunk = "src.luac";
     std::string out, err;
@@ -131,13 +119,13 @@ TEST_F(ScriptRunnerTest, CompiledChunksRunLikeTheirSource)
     EXPECT_EQ(err.rfind("twluac: " + bad + ":1: ", 0), 0u) << err;
 }
 
-TEST_F(ScriptRunnerTest, CompiledChunksCarryTheSourceNameGiven)
-{
+TEST_F(ScriptRunnerTest, CompiledChunksCarryTheSourceNameGiven) {
     std::string script = Write("fails.lua", "\nerror('late')\n");
     std::string chunk = "fails.luac";
     std::string out, err;
-    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -s @library/named.lua -o '" + chunk + "' '" + script + "'", &out, &err), 0);
+    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -s @library/named.lua -o '" + chunk + "' '" + script + "'", &out, &err),
+              0);
     EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + chunk + "'", &out, &err), 1);
     EXPECT_EQ(err, "twlua: library/named.lua:2: late\n");
-    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -o '" + chunk + "' -s", &out, &err), 2);   // -s needs a name
+    EXPECT_EQ(Exec(std::string(TWLUAC_PATH) + " -o '" + chunk + "' -s", &out, &err), 2);  // -s needs a name
 }

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TSoundData sound;
     if (!sound.LoadOggImage(std::vector<uint8_t>(data, data + size)) || sound.IsDecoded())
         return 0;

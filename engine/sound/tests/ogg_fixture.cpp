@@ -8,8 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-std::vector<uint8_t> EncodeTone(double seconds, int rate, int channels, int seed)
-{
+std::vector<uint8_t> EncodeTone(double seconds, int rate, int channels, int seed) {
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
@@ -83,8 +82,7 @@ struct Reader {
     const std::vector<uint8_t>* bytes;
     size_t position;
 };
-size_t ReadBytes(void* out, size_t size, size_t count, void* source)
-{
+size_t ReadBytes(void* out, size_t size, size_t count, void* source) {
     auto* r = static_cast<Reader*>(source);
     const size_t n = std::min(size * count, r->bytes->size() - r->position);
     std::memcpy(out, r->bytes->data() + r->position, n);
@@ -93,8 +91,7 @@ size_t ReadBytes(void* out, size_t size, size_t count, void* source)
 }
 }  // namespace
 
-std::vector<int16_t> DecodeOgg(const std::vector<uint8_t>& image)
-{
+std::vector<int16_t> DecodeOgg(const std::vector<uint8_t>& image) {
     Reader reader{&image, 0};
     OggVorbis_File file;
     ov_callbacks callbacks{ReadBytes, nullptr, nullptr, nullptr};
@@ -112,8 +109,7 @@ std::vector<int16_t> DecodeOgg(const std::vector<uint8_t>& image)
     return pcm;
 }
 
-SoundRig::SoundRig(bool withDevice)
-{
+SoundRig::SoundRig(bool withDevice) {
     TSoundSetup setup;
     setup.clock = [this] { return mNow; };
     setup.worker = false;
@@ -130,8 +126,7 @@ SoundRig::SoundRig(bool withDevice)
 
 SoundRig::~SoundRig() = default;
 
-void SoundRig::Run(int ms, bool notify)
-{
+void SoundRig::Run(int ms, bool notify) {
     constexpr int kStep = 10;
     for (int t = 0; t < ms; t += kStep) {
         if (mDevice) {

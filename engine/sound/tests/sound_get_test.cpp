@@ -35,8 +35,8 @@ protected:
     }
     // Writes the bytes under the folder and answers the engine's literal name for the file.
     TString Write(const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(mFolder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                               std::streamsize(bytes.size()));
+        std::ofstream(mFolder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return TString::Format("::%s", (mFolder / name).string().c_str());
     }
     std::string Log() {
@@ -76,11 +76,16 @@ TEST_F(SoundFiles, NamesOptionsAndCacheKeys) {
 TEST_F(SoundFiles, ShortSoundsAreDecodedAtLoadAndLongOnesStream) {
     const TString shortName = Write("short.ogg", EncodeTone(1.5, 44100, 2, 2));
     const TString longName = Write("long.ogg", EncodeTone(3.0, 22050, 1, 3));
-    struct Case { TString name; bool preload; bool decoded; bool oneShot; };
+    struct Case {
+        TString name;
+        bool preload;
+        bool decoded;
+        bool oneShot;
+    };
     const Case cases[] = {
-        {shortName, true, true, true},     // fits the buffer: decoded, played once
-        {shortName, false, false, true},   // streamed from the file, still fits the buffer
-        {longName, true, false, false},    // too long to decode: the decoder reads the image
+        {shortName, true, true, true},    // fits the buffer: decoded, played once
+        {shortName, false, false, true},  // streamed from the file, still fits the buffer
+        {longName, true, false, false},   // too long to decode: the decoder reads the image
         {longName, false, false, false},
     };
     SoundRig rig;
@@ -115,7 +120,11 @@ TEST_F(SoundFiles, StreamedFromTheFileSampleExactly) {
 }
 
 TEST_F(SoundFiles, UnreadableFilesAreReportedAndNotKept) {
-    struct Case { const char* file; std::vector<uint8_t> bytes; bool preload; };
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        bool preload;
+    };
     auto truncated = EncodeTone(1.0, 44100, 2, 5);
     truncated.resize(60);
     const Case cases[] = {

@@ -46,8 +46,7 @@ public:
 };
 
 std::shared_ptr<TSoundStream> StartStream(SoundRig& rig, int group, double seconds = 100.0,
-                                          std::weak_ptr<TStreamNotify> notify = {})
-{
+                                          std::weak_ptr<TStreamNotify> notify = {}) {
     auto stream = TSoundStream::Create(&rig.Manager(), std::make_unique<ConstantSpooler>(seconds), true, group,
                                        std::move(notify));
     stream->CreateBuffer(44100, 2, 16, 2.0f);
@@ -71,10 +70,10 @@ TEST(TSoundManager, VolumesAreGroupTimesMasterInDecibels) {
 
     manager.SetMasterVolume(0.8f);
     EXPECT_FLOAT_EQ(manager.GetGroupVolume(1001), 0.4f);
-    EXPECT_FLOAT_EQ(manager.GetGroupVolume(1000), 0.8f);   // no entry: the master alone
+    EXPECT_FLOAT_EQ(manager.GetGroupVolume(1000), 0.8f);  // no entry: the master alone
     EXPECT_FLOAT_EQ(manager.GetGroupVolume(-1), 0.8f);
     EXPECT_NEAR(music->GetBuffer()->GetVolume(), -3000, 1);
-    EXPECT_NEAR(effect->GetBuffer()->GetVolume(), -1000, 1);   // truncated from float
+    EXPECT_NEAR(effect->GetBuffer()->GetVolume(), -1000, 1);  // truncated from float
 
     manager.SetMasterVolume(0.0f);
     EXPECT_EQ(music->GetBuffer()->GetVolume(), -10000);
@@ -92,7 +91,10 @@ TEST(TSoundManager, VolumesAreGroupTimesMasterInDecibels) {
 TEST(TSoundManager, StreamVolumeMapping) {
     SoundRig rig;
     auto stream = StartStream(rig, 0);
-    struct Case { float volume; int expected; };
+    struct Case {
+        float volume;
+        int expected;
+    };
     const Case cases[] = {{1.0f, 0}, {0.5f, -2500}, {0.0f, -10000}, {0.001f, -4995}, {1.5f, 0}, {-1.0f, -5000}};
     for (const Case& c : cases) {
         stream->SetVolume(c.volume);
@@ -138,7 +140,7 @@ TEST(TSoundManager, WithoutADeviceStreamsEndOnTheirClock) {
     EXPECT_EQ(weak.lock()->GetBuffer(), nullptr);
     rig.Run(2900);
     EXPECT_EQ(notify->mEnds, 0);
-    weak.lock()->Pause(true);   // a paused clock holds the end back
+    weak.lock()->Pause(true);  // a paused clock holds the end back
     rig.Run(1000);
     EXPECT_EQ(notify->mEnds, 0);
     weak.lock()->Pause(false);
@@ -151,7 +153,7 @@ TEST(TSoundManager, WorkerThreadRetiresAndMainThreadNotifies) {
     TSoundSetup setup;
     setup.openDevice = [] { return std::unique_ptr<tw::platform::SoundDevice>(); };
     TSoundManager manager(setup);
-    EXPECT_FALSE(manager.Init());   // no device, but the worker runs
+    EXPECT_FALSE(manager.Init());  // no device, but the worker runs
     auto notify = std::make_shared<RecordingNotify>();
     {
         auto stream = TSoundStream::Create(&manager, std::make_unique<ConstantSpooler>(0.1), false, 0, notify);

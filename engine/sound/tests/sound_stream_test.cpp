@@ -26,23 +26,20 @@ public:
     int mReads = 0;
 };
 
-int16_t FirstSampleAt(SoundBuffer& buffer, uint32_t offset)
-{
+int16_t FirstSampleAt(SoundBuffer& buffer, uint32_t offset) {
     auto* data = reinterpret_cast<int16_t*>(buffer.Lock(offset, 4));
     const int16_t value = data ? data[0] : int16_t(-1);
     buffer.Unlock();
     return value;
 }
 
-std::shared_ptr<TSoundData> LoadData(const std::vector<uint8_t>& image)
-{
+std::shared_ptr<TSoundData> LoadData(const std::vector<uint8_t>& image) {
     auto data = std::make_shared<TSoundData>();
     EXPECT_TRUE(data->LoadOggImage(image));
     return data;
 }
 
-std::shared_ptr<TSoundStream> PlayData(SoundRig& rig, const std::shared_ptr<TSoundData>& data, bool loop)
-{
+std::shared_ptr<TSoundStream> PlayData(SoundRig& rig, const std::shared_ptr<TSoundData>& data, bool loop) {
     auto stream = TSoundStream::Create(&rig.Manager(), std::make_unique<TMemSpooler>(data), loop, 0, data);
     EXPECT_TRUE(stream->CreateBuffer(data->GetRate(), data->GetChannels(), 16, 2.0f));
     stream->Play(!loop && 2.0 > data->GetDuration());
@@ -51,21 +48,19 @@ std::shared_ptr<TSoundStream> PlayData(SoundRig& rig, const std::shared_ptr<TSou
 
 // Frames of stereo output from frame `from` on, compared with the reference samples.
 ::testing::AssertionResult OutputMatches(const std::vector<int16_t>& out, size_t fromSample,
-                                         const std::vector<int16_t>& expected)
-{
+                                         const std::vector<int16_t>& expected) {
     if (expected.empty())
         return ::testing::AssertionFailure() << "no reference samples";
     if (out.size() < fromSample + expected.size())
         return ::testing::AssertionFailure() << "output too short: " << out.size();
     for (size_t i = 0; i < expected.size(); ++i)
         if (out[fromSample + i] != expected[i])
-            return ::testing::AssertionFailure() << "sample " << fromSample + i << " is " << out[fromSample + i]
-                                                 << ", expected " << expected[i];
+            return ::testing::AssertionFailure()
+                   << "sample " << fromSample + i << " is " << out[fromSample + i] << ", expected " << expected[i];
     return ::testing::AssertionSuccess();
 }
 
-bool SilentFrom(const std::vector<int16_t>& out, size_t fromSample)
-{
+bool SilentFrom(const std::vector<int16_t>& out, size_t fromSample) {
     for (size_t i = fromSample; i < out.size(); ++i)
         if (out[i] != 0)
             return false;
@@ -83,10 +78,14 @@ TEST(TSoundStream, PlayCursorDecidesTheHalfToRefill) {
     SoundBuffer& buffer = *stream->GetBuffer();
     ASSERT_EQ(buffer.GetSize(), 352800u);
     const uint32_t half = buffer.GetSize() / 2;
-    EXPECT_EQ(FirstSampleAt(buffer, 0), 1);   // the first half is filled at creation
+    EXPECT_EQ(FirstSampleAt(buffer, 0), 1);  // the first half is filled at creation
     stream->Play(false);
 
-    struct Case { int playFrame; int refilled; const char* why; };
+    struct Case {
+        int playFrame;
+        int refilled;
+        const char* why;
+    };
     const Case cases[] = {
         {0, 2, "write cursor in the first half: the second is due"},
         {22050, 0, "the second half was refilled last"},
@@ -188,7 +187,9 @@ TEST(TSoundStream, LoopShorterThanHalfTheBufferKeepsLooping) {
 
 TEST(TSoundStream, QueuedSourcesFollowSampleExactly) {
     // Shorter than the buffer (decoded, one-shot at first) and longer (decoded as it plays).
-    struct Case { double first, second; };
+    struct Case {
+        double first, second;
+    };
     const Case cases[] = {{1.5, 3.2}, {3.2, 1.2}, {1.2, 1.5}};
     for (const Case& c : cases) {
         const auto imageA = EncodeTone(c.first, 44100, 2, 4), imageB = EncodeTone(c.second, 44100, 2, 5);
@@ -215,7 +216,7 @@ TEST(TSoundStream, SourceQueuedAfterTheEndWasReadStillPlaysWhole) {
     SoundRig rig;
     auto a = LoadData(imageA), b = LoadData(imageB);
     std::weak_ptr<TSoundStream> weak = PlayData(rig, a, false);
-    rig.Run(1300);   // A's end has been read and half a buffer of silence written after it
+    rig.Run(1300);  // A's end has been read and half a buffer of silence written after it
     std::unique_ptr<TStreamSpooler> spooler = std::make_unique<TMemSpooler>(b);
     ASSERT_TRUE(weak.lock()->Queue(b, spooler));
     rig.Run(8000);

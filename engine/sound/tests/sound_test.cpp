@@ -18,8 +18,7 @@ struct Tone {
     std::vector<int16_t> pcm;
 };
 
-Tone MakeTone(double seconds, int seed, int group = 0)
-{
+Tone MakeTone(double seconds, int seed, int group = 0) {
     const auto image = EncodeTone(seconds, 44100, 2, seed);
     Tone tone{TSound::Create(TString::Format("tone%d.ogg;1;%d", seed, group)), DecodeOgg(image)};
     EXPECT_TRUE(tone.sound->GetData()->LoadOggImage(image));
@@ -49,8 +48,7 @@ public:
     std::function<void(const std::shared_ptr<TSoundInstance>&)> mAction;
 };
 
-::testing::AssertionResult StartsWith(const std::vector<int16_t>& out, const std::vector<int16_t>& expected)
-{
+::testing::AssertionResult StartsWith(const std::vector<int16_t>& out, const std::vector<int16_t>& expected) {
     if (expected.empty() || out.size() < expected.size())
         return ::testing::AssertionFailure() << "sizes " << out.size() << " / " << expected.size();
     for (size_t i = 0; i < expected.size(); ++i)
@@ -68,7 +66,7 @@ TEST(TSound, ChainedPiecesPlayGaplessAndCallBackAtEverySwitch) {
     int switches = 0;
     callback.mAction = [&](const std::shared_ptr<TSoundInstance>& instance) {
         if (++switches == 1)
-            instance->SetCallBack(&callback, c.sound);   // queue the third piece from the callback
+            instance->SetCallBack(&callback, c.sound);  // queue the third piece from the callback
     };
     auto instance = a.sound->Play(false);
     ASSERT_TRUE(instance);
@@ -180,7 +178,7 @@ TEST(TSound, CallbackDestroyedWhilePlayingIsNeverCalled) {
             if (calls == destroyAfterCalls)
                 callback.reset();
         }
-        rig.Run(5000);   // with a dangling callback this would call freed memory
+        rig.Run(5000);  // with a dangling callback this would call freed memory
         EXPECT_EQ(calls, destroyAfterCalls);
         EXPECT_EQ(instance->GetCallBack(), nullptr);
         std::vector<int16_t> both = a.pcm;

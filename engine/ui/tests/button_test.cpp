@@ -11,16 +11,14 @@ namespace {
 
 class ButtonTest : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         mManager->SetScript(std::make_unique<TWindowScript>());
     }
     void Run(const std::string& text) { mManager->GetScript()->DoLuaString(text.c_str()); }
     TButton* Find(const char* name) { return CastToButton(mScreen->FindChild(name, -1)); }
     // The name of the one visible image child ("" when none or several).
-    std::string Shown(TButton* button)
-    {
+    std::string Shown(TButton* button) {
         std::string shown;
         for (TWindow* child : button->GetChildren())
             if (child->GetFlags() & kWindowVisible)
@@ -29,26 +27,25 @@ protected:
     }
     // Writes a 2x2 PNG under the name.
     void Picture(const std::string& name) { WriteAsset(name + ".png", TinyPng()); }
-    static std::string TinyPng()
-    {
+    static std::string TinyPng() {
         // 2x2 white RGBA, made with the engine's own PNG writer's format by hand: IHDR, IDAT, IEND.
         static const unsigned char bytes[] = {
-            0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-            0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00,
-            0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0x0f, 0x04, 0x0c, 0x10, 0x0a, 0x42,
-            0x01, 0x00, 0x5a, 0xca, 0x07, 0xf9, 0xa7, 0x70, 0x2c, 0xe8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
-            0x44, 0xae, 0x42, 0x60, 0x82};
+            0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+            0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72,
+            0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8,
+            0x0f, 0x04, 0x0c, 0x10, 0x0a, 0x42, 0x01, 0x00, 0x5a, 0xca, 0x07, 0xf9, 0xa7, 0x70, 0x2c,
+            0xe8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
         return std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes));
     }
 };
 
-TEST_F(ButtonTest, LayersFollowTheStateForEachKind)
-{
+TEST_F(ButtonTest, LayersFollowTheStateForEachKind) {
     for (const char* name : {"a", "b", "c", "d"})
         Picture(name);
     Run("MakeDialog { Button { name = 'push', x = 0, y = 0, graphics = { 'a', 'b', 'c' } },"
         "             Button { name = 'gap', x = 100, y = 0, graphics = { 'a', '', 'c' } },"
-        "             Button { name = 'toggle', type = kToggle, on = true, x = 200, y = 0, graphics = { 'a', 'b', 'c', 'd' } } }");
+        "             Button { name = 'toggle', type = kToggle, on = true, x = 200, y = 0, graphics = { 'a', 'b', 'c', "
+        "'d' } } }");
     TButton* push = Find("push");
     ASSERT_NE(push, nullptr);
     struct Case {
@@ -57,8 +54,8 @@ TEST_F(ButtonTest, LayersFollowTheStateForEachKind)
         const char* shown;
     };
     const Case cases[] = {
-        {"push", kButtonIdle, "image0"},  {"push", kButtonPressed, "image1"},  {"push", kButtonHovered, "image2"},
-        {"gap", kButtonPressed, "image0"},   // an empty entry shows the previous image
+        {"push", kButtonIdle, "image0"},   {"push", kButtonPressed, "image1"},   {"push", kButtonHovered, "image2"},
+        {"gap", kButtonPressed, "image0"},  // an empty entry shows the previous image
         {"toggle", kButtonIdle, "image1"}, {"toggle", kButtonPressed, "image0"}, {"toggle", kButtonHovered, "image3"},
     };
     for (const Case& c : cases) {
@@ -68,8 +65,7 @@ TEST_F(ButtonTest, LayersFollowTheStateForEachKind)
     }
 }
 
-TEST_F(ButtonTest, RadioButtonTurnsOffOnlyItsOwnGroup)
-{
+TEST_F(ButtonTest, RadioButtonTurnsOffOnlyItsOwnGroup) {
     Run("MakeDialog { BeginGroup(), Button { name = 'a1', type = kRadio, x = 0, y = 0, w = 10, h = 10, on = true },"
         "  Button { name = 'a2', type = kRadio, x = 20, y = 0, w = 10, h = 10 },"
         "  BeginGroup(), Button { name = 'b1', type = kRadio, x = 40, y = 0, w = 10, h = 10, on = true },"
@@ -81,12 +77,10 @@ TEST_F(ButtonTest, RadioButtonTurnsOffOnlyItsOwnGroup)
     EXPECT_FALSE(Find("b2")->IsOn());
 }
 
-TEST_F(ButtonTest, CloseButtonPostsCloseBeforePressAndSetsTheReturnValue)
-{
+TEST_F(ButtonTest, CloseButtonPostsCloseBeforePressAndSetsTheReturnValue) {
     struct Sink : TWindow {
         std::vector<std::string> seen;
-        bool OnMessage(TMessage* m) override
-        {
+        bool OnMessage(TMessage* m) override {
             seen.push_back(std::to_string(m->GetType()) + ":" + m->GetName().CStr());
             return false;
         }
@@ -111,8 +105,7 @@ TEST_F(ButtonTest, CloseButtonPostsCloseBeforePressAndSetsTheReturnValue)
     lua_pop(L, 1);
 }
 
-TEST_F(ButtonTest, SendToParentTargetsTheWindowBelowTheTopModal)
-{
+TEST_F(ButtonTest, SendToParentTargetsTheWindowBelowTheTopModal) {
     TModalWindow* dialog = new TModalWindow();
     mManager->PushModal(dialog);
     TButton* button = Add<TButton>(dialog, 0, 0, 10, 10, "up");
@@ -121,8 +114,7 @@ TEST_F(ButtonTest, SendToParentTargetsTheWindowBelowTheTopModal)
     ASSERT_EQ(mManager->GetQueuedMessageCount(), 1u);
     struct Catch : TWindow {
         std::string got;
-        bool OnMessage(TMessage* m) override
-        {
+        bool OnMessage(TMessage* m) override {
             got = m->GetName().CStr();
             return true;
         }
@@ -137,8 +129,7 @@ TEST_F(ButtonTest, SendToParentTargetsTheWindowBelowTheTopModal)
     lua_pop(L, 1);
 }
 
-TEST_F(ButtonTest, EnterPressesTheVisibleDefaultButtonOrSendsDefaultAction)
-{
+TEST_F(ButtonTest, EnterPressesTheVisibleDefaultButtonOrSendsDefaultAction) {
     Run("MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 10, h = 10, default = true,"
         "  command = function() gPressed = 'yes' end } }");
     Run("return function() while true do local m = WaitForMessage(); if m then gLast = m.type end end end");

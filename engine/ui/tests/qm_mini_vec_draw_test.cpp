@@ -14,8 +14,7 @@ constexpr int kPixel = 128;
 
 class DrawerTest : public TextTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TextTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
         mTexture = TTexture::Create(64, 64, true);
@@ -24,14 +23,12 @@ protected:
         mDrawer.SetColor(1, TVec4(1, 1, 1, 1), 1.0f);
         mDrawer.SetScale(4.0f, 4.0f);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mDrawer.EndText();
         mTexture.reset();
         TextTest::TearDown();
     }
-    void ClearTexture()
-    {
+    void ClearTexture() {
         uint32_t* pixels = nullptr;
         int pitch = 0;
         ASSERT_TRUE(mTexture->Lock(&pixels, &pitch));
@@ -40,8 +37,7 @@ protected:
                 pixels[y * pitch + x] = 0xFF000000u;
         mTexture->Unlock();
     }
-    std::vector<uint32_t> ReadTexture()
-    {
+    std::vector<uint32_t> ReadTexture() {
         std::vector<uint32_t> out(64 * 64);
         uint32_t* pixels = nullptr;
         int pitch = 0;
@@ -53,8 +49,7 @@ protected:
         return out;
     }
     // Quarter-pixel cells covered, from the red a white fill left on black.
-    static int CoverageOf(uint32_t pixel)
-    {
+    static int CoverageOf(uint32_t pixel) {
         const int red = int(pixel >> 16) & 0xFF;
         for (int c = 0; c <= 16; ++c)
             if ((16 * c * 255) / 256 == red)
@@ -62,8 +57,7 @@ protected:
         return -1;
     }
     // Draws into the texture at (x, y) pixels and answers the pixels.
-    std::vector<uint32_t> DrawAt(const std::vector<uint8_t>& outline, float x, float y, int qx = 0, int qy = 0)
-    {
+    std::vector<uint32_t> DrawAt(const std::vector<uint8_t>& outline, float x, float y, int qx = 0, int qy = 0) {
         EXPECT_TRUE(mDrawer.BeginText(x, y, mTexture));
         mDrawer.DrawGlyph({outline.data(), int(outline.size())}, qx, qy);
         mDrawer.EndText();
@@ -76,8 +70,7 @@ protected:
 
 // The probe's choice on the software device, and the fallback when it learns nothing: pixel
 // offsets -0.75, -0.75 and 0.25.
-void ExpectDefaultOffsets(const TQmMiniVecDraw& drawer)
-{
+void ExpectDefaultOffsets(const TQmMiniVecDraw& drawer) {
     float xs = 0, xe = 0, y = 0;
     drawer.GetOffsets(&xs, &xe, &y);
     EXPECT_FLOAT_EQ(xs, -0.75f);
@@ -87,8 +80,7 @@ void ExpectDefaultOffsets(const TQmMiniVecDraw& drawer)
 
 }  // namespace
 
-TEST_F(DrawerTest, SquareCoverageSumsAreExactAtEveryPhase)
-{
+TEST_F(DrawerTest, SquareCoverageSumsAreExactAtEveryPhase) {
     const std::vector<uint8_t> square = RectOutline(0, -8 * kPixel, 8 * kPixel, 0);
     for (int px = 0; px < 4; ++px)
         for (int py = 0; py < 4; ++py) {
@@ -119,8 +111,7 @@ TEST_F(DrawerTest, SquareCoverageSumsAreExactAtEveryPhase)
     EXPECT_EQ(CoverageOf(moved[12 * 64 + 18]), 4);
 }
 
-TEST_F(DrawerTest, TheHoleOfAnOStaysEmpty)
-{
+TEST_F(DrawerTest, TheHoleOfAnOStaysEmpty) {
     const std::vector<uint8_t> ring = RingOutline(0, -20 * kPixel, 20 * kPixel, 0, 6 * kPixel);
     const std::vector<uint32_t> pixels = DrawAt(ring, 10.0f, 40.0f);
     EXPECT_EQ(CoverageOf(pixels[22 * 64 + 12]), 16) << "the ring";
@@ -128,11 +119,10 @@ TEST_F(DrawerTest, TheHoleOfAnOStaysEmpty)
     EXPECT_EQ(CoverageOf(pixels[30 * 64 + 27]), 16) << "the ring on the far side";
 }
 
-TEST_F(DrawerTest, OutlineAroundBoldStrokeAroundFill)
-{
-    mDrawer.SetColor(255, TVec4(0, 0, 1, 1), 1.0f);   // outline: blue
-    mDrawer.SetColor(254, TVec4(0, 1, 0, 1), 1.0f);   // bold: green
-    mDrawer.SetColor(1, TVec4(1, 0, 0, 1), 1.0f);     // fill: red
+TEST_F(DrawerTest, OutlineAroundBoldStrokeAroundFill) {
+    mDrawer.SetColor(255, TVec4(0, 0, 1, 1), 1.0f);  // outline: blue
+    mDrawer.SetColor(254, TVec4(0, 1, 0, 1), 1.0f);  // bold: green
+    mDrawer.SetColor(1, TVec4(1, 0, 0, 1), 1.0f);    // fill: red
     mDrawer.SetStrokes(3.0f, 1.0f);
     // A 20-pixel square from column 20 to 39, rows 20 to 39.
     const std::vector<uint32_t> p = DrawAt(RectOutline(0, -20 * kPixel, 20 * kPixel, 0), 20.0f, 40.0f);
@@ -147,8 +137,7 @@ TEST_F(DrawerTest, OutlineAroundBoldStrokeAroundFill)
     EXPECT_EQ(at(30, 16), 0x000000u);
 }
 
-TEST_F(DrawerTest, CacheReplaysUntilTheSubPixelPositionChanges)
-{
+TEST_F(DrawerTest, CacheReplaysUntilTheSubPixelPositionChanges) {
     const std::vector<uint8_t> square = RectOutline(0, -4 * kPixel, 4 * kPixel, 0);
     const TOutline outline{square.data(), int(square.size())};
     mDrawer.BeginText(10.0f, 10.0f, mTexture);
@@ -156,9 +145,9 @@ TEST_F(DrawerTest, CacheReplaysUntilTheSubPixelPositionChanges)
     mDrawer.DrawGlyph(outline, 0, 0);
     EXPECT_EQ(mDrawer.GetRasterisedCount(), 1);
     EXPECT_EQ(mDrawer.GetReplayedCount(), 1);
-    mDrawer.DrawGlyph(outline, 1, 0);   // a quarter pixel to the right
+    mDrawer.DrawGlyph(outline, 1, 0);  // a quarter pixel to the right
     EXPECT_EQ(mDrawer.GetRasterisedCount(), 2);
-    mDrawer.DrawGlyph(outline, 16, 4);   // whole pixels away: the same phase
+    mDrawer.DrawGlyph(outline, 16, 4);  // whole pixels away: the same phase
     EXPECT_EQ(mDrawer.GetRasterisedCount(), 2);
     EXPECT_EQ(mDrawer.GetReplayedCount(), 2);
     mDrawer.SetScale(4.0f, 5.0f);
@@ -183,8 +172,7 @@ TEST_F(DrawerTest, CacheReplaysUntilTheSubPixelPositionChanges)
     EXPECT_EQ(ReadTexture(), replayed);
 }
 
-TEST_F(DrawerTest, RunTimeOutlinesAreKeyedByTheirContents)
-{
+TEST_F(DrawerTest, RunTimeOutlinesAreKeyedByTheirContents) {
     // Caret and underline bars are built in one buffer: the same address, different shapes.
     std::vector<uint8_t> buffer = RectOutline(0, -2 * kPixel, 2 * kPixel, 0);
     mDrawer.BeginText(10.0f, 10.0f, mTexture);
@@ -203,14 +191,13 @@ TEST_F(DrawerTest, RunTimeOutlinesAreKeyedByTheirContents)
     EXPECT_EQ(mDrawer.GetReplayedCount(), 1) << "equal contents replay";
 }
 
-TEST_F(DrawerTest, CacheIsTrimmedToItsBudgetButKeepsTheNewEntry)
-{
+TEST_F(DrawerTest, CacheIsTrimmedToItsBudgetButKeepsTheNewEntry) {
     const std::vector<uint8_t> square = RectOutline(0, -4 * kPixel, 4 * kPixel, 0);
     const TOutline outline{square.data(), int(square.size())};
     mDrawer.SetCacheBudget(4096);
     mDrawer.BeginText(10.0f, 10.0f, mTexture);
     for (int i = 0; i < 200; ++i) {
-        mDrawer.SetScale(4.0f + float(i) * 0.01f, 4.0f);   // text whose scale changes every frame
+        mDrawer.SetScale(4.0f + float(i) * 0.01f, 4.0f);  // text whose scale changes every frame
         mDrawer.DrawGlyph(outline, 0, 0);
         EXPECT_LE(mDrawer.GetCacheBytes(), size_t(4096));
     }
@@ -225,8 +212,7 @@ TEST_F(DrawerTest, CacheIsTrimmedToItsBudgetButKeepsTheNewEntry)
     mDrawer.EndText();
 }
 
-TEST_F(DrawerTest, ATextureThatCannotBeLockedGetsNothing)
-{
+TEST_F(DrawerTest, ATextureThatCannotBeLockedGetsNothing) {
     const std::vector<uint8_t> square = RectOutline(0, -8 * kPixel, 8 * kPixel, 0);
     std::shared_ptr<TTexture> gone = TTexture::Create(32, 32, true);
     ASSERT_NE(gone, nullptr);
@@ -242,9 +228,8 @@ TEST_F(DrawerTest, ATextureThatCannotBeLockedGetsNothing)
     EXPECT_EQ(Pixel(12, 5) & 0x00FFFFFFu, 0u) << "nor does the screen";
 }
 
-TEST_F(DrawerTest, ColourRampsFollowCoverageAndAlpha)
-{
-    mDrawer.SetColor(7, TVec4(1, 0.5f, 0, 1), 0.5f);   // any style but 1, 254, 255: the fourth slot
+TEST_F(DrawerTest, ColourRampsFollowCoverageAndAlpha) {
+    mDrawer.SetColor(7, TVec4(1, 0.5f, 0, 1), 0.5f);  // any style but 1, 254, 255: the fourth slot
     const int a = int(255 * 0.5f);
     EXPECT_EQ(mDrawer.RampEntry(7, 0), uint32_t((16 * a) / 256) << 24 | 0xFF7F00u);
     EXPECT_EQ(mDrawer.RampEntry(7, 15), uint32_t((256 * a) / 256) << 24 | 0xFF7F00u);
@@ -252,8 +237,7 @@ TEST_F(DrawerTest, ColourRampsFollowCoverageAndAlpha)
     EXPECT_EQ(mDrawer.RampEntry(9, 31), mDrawer.RampEntry(7, 31)) << "one slot for the other styles";
 }
 
-TEST_F(DrawerTest, ProbeFindsItsCandidateOnTheSoftwareDevice)
-{
+TEST_F(DrawerTest, ProbeFindsItsCandidateOnTheSoftwareDevice) {
     TQmMiniVecDraw drawer;
     drawer.ProbeDevice();
     EXPECT_EQ(drawer.GetBatchSize(), 256);
@@ -277,8 +261,7 @@ TEST_F(DrawerTest, ProbeFindsItsCandidateOnTheSoftwareDevice)
     EXPECT_EQ(Pixel(103, 100) & 0xFFFFFF, 0u);
 }
 
-TEST_F(DrawerTest, ProbeWithoutARenderTargetUsesTheDefaultOffsets)
-{
+TEST_F(DrawerTest, ProbeWithoutARenderTargetUsesTheDefaultOffsets) {
     Control().createSurfaceResults.push_back(tw::platform::DisplayResult::Failed);
     Control().createSurfaceResults.push_back(tw::platform::DisplayResult::Failed);
     TQmMiniVecDraw noTarget;
@@ -287,8 +270,7 @@ TEST_F(DrawerTest, ProbeWithoutARenderTargetUsesTheDefaultOffsets)
     EXPECT_EQ(noTarget.GetBatchSize(), 256) << "no retry: nothing was drawn, nothing failed";
 }
 
-TEST_F(DrawerTest, ProbeOnADeviceThatDrawsNothingUsesSmallerBatches)
-{
+TEST_F(DrawerTest, ProbeOnADeviceThatDrawsNothingUsesSmallerBatches) {
     for (int i = 0; i < 64; ++i)
         Control().drawResults.push_back(tw::platform::DisplayResult::Failed);
     TQmMiniVecDraw blind;
@@ -297,11 +279,10 @@ TEST_F(DrawerTest, ProbeOnADeviceThatDrawsNothingUsesSmallerBatches)
     Control().drawResults.clear();
 }
 
-TEST_F(DrawerTest, OutlinesStopAtUnknownCommandsAndTheirEnd)
-{
+TEST_F(DrawerTest, OutlinesStopAtUnknownCommandsAndTheirEnd) {
     // A square, then a command no font uses, then a second square that is never read.
     std::vector<uint8_t> outline = RectOutline(0, -4 * kPixel, 4 * kPixel, 0);
-    outline.pop_back();   // the end command
+    outline.pop_back();  // the end command
     outline.push_back(99);
     const std::vector<uint8_t> second = RectOutline(20 * kPixel, -4 * kPixel, 24 * kPixel, 0);
     outline.insert(outline.end(), second.begin(), second.end());
@@ -315,7 +296,7 @@ TEST_F(DrawerTest, OutlinesStopAtUnknownCommandsAndTheirEnd)
     for (size_t cut = 1; cut < whole.size(); ++cut) {
         std::vector<uint8_t> part(whole.begin(), whole.begin() + long(cut));
         mDrawer.BeginText(10.0f, 20.0f, mTexture);
-        mDrawer.DrawShape({part.data(), int(part.size())}, 0, 0);   // keyed by contents: each cut is new
+        mDrawer.DrawShape({part.data(), int(part.size())}, 0, 0);  // keyed by contents: each cut is new
         mDrawer.EndText();
     }
     EXPECT_EQ(mDrawer.GetRasterisedCount(), int(whole.size()));

@@ -15,14 +15,12 @@ constexpr uint32_t kRed = 0xFF0000u, kGreen = 0x00FF00u;
 // 31.5, both y 17.75 to 29.75).
 class TextDrawTest : public TextTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TextTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
         WriteFont("fonts/box.mvec", BoxFontImage());
     }
-    void DrawFrame(TTextBlock* block, float scale = 1.0f)
-    {
+    void DrawFrame(TTextBlock* block, float scale = 1.0f) {
         ASSERT_TRUE(Facade().BeginDraw(false));
         Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
         {
@@ -32,16 +30,14 @@ protected:
         Facade().EndDraw(false);
     }
     uint32_t Rgb(int x, int y) { return Pixel(x, y) & 0xFFFFFFu; }
-    TTextBlock* Make(const char* text)
-    {
+    TTextBlock* Make(const char* text) {
         return TTextBlock::Create(text, 300, 200, 0, "fonts/box.mvec", 25, TVec4(1, 0, 0, 1));
     }
 };
 
 }  // namespace
 
-TEST_F(TextDrawTest, GlyphsLandAtTheirLayoutPositions)
-{
+TEST_F(TextDrawTest, GlyphsLandAtTheirLayoutPositions) {
     TTextBlock* b = Make("ab");
     DrawFrame(b);
     EXPECT_EQ(Rgb(12, 18), kRed);
@@ -56,14 +52,13 @@ TEST_F(TextDrawTest, GlyphsLandAtTheirLayoutPositions)
 
     DrawFrame(b, -1.0f);
     EXPECT_EQ(Rgb(15, 22), 0u) << "a negative scale draws nothing";
-    DrawFrame(b, 2.0f);   // twice the size: "a" spans x 13 to 33, y 25.5 to 49.5
+    DrawFrame(b, 2.0f);  // twice the size: "a" spans x 13 to 33, y 25.5 to 49.5
     EXPECT_EQ(Rgb(15, 40), kRed);
     EXPECT_EQ(Rgb(15, 22), 0u);
     TTextBlock::Destroy(b);
 }
 
-TEST_F(TextDrawTest, LinkColourShowsOnlyWhileHighlighted)
-{
+TEST_F(TextDrawTest, LinkColourShowsOnlyWhileHighlighted) {
     TTextBlock* b = Make("<a id='x' color='00ff00'>ab</a>");
     DrawFrame(b);
     EXPECT_EQ(Rgb(15, 22), kRed);
@@ -74,8 +69,7 @@ TEST_F(TextDrawTest, LinkColourShowsOnlyWhileHighlighted)
     TTextBlock::Destroy(b);
 }
 
-TEST_F(TextDrawTest, UnderlineAndCaretBars)
-{
+TEST_F(TextDrawTest, UnderlineAndCaretBars) {
     TTextBlock* plain = Make("ab");
     DrawFrame(plain);
     EXPECT_EQ(Rgb(15, 32), 0u);
@@ -100,8 +94,7 @@ TEST_F(TextDrawTest, UnderlineAndCaretBars)
     TTextBlock::Destroy(caret);
 }
 
-TEST_F(TextDrawTest, TextSpriteModeAtScaleZeroDrawsNothing)
-{
+TEST_F(TextDrawTest, TextSpriteModeAtScaleZeroDrawsNothing) {
     SetGlobalSetting(kSettingTextSpriteRender, "1");
     TTextBlock* b = Make("ab");
     ASSERT_TRUE(b->IsTextSpriteMode());

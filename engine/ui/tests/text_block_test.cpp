@@ -18,14 +18,11 @@ constexpr const char* kBox = "fonts/box.mvec";
 struct Block {
     TTextBlock* block;
     explicit Block(const char* text, int width = 200, int height = 100, int flags = 0, int size = 25)
-        : block(TTextBlock::Create(text, width, height, flags, kBox, size, TVec4(0, 0, 0, 1)))
-    {
-    }
+        : block(TTextBlock::Create(text, width, height, flags, kBox, size, TVec4(0, 0, 0, 1))) {}
     ~Block() { TTextBlock::Destroy(block); }
     TTextBlock* operator->() { return block; }
     const TTextLine& Line(int i) { return *block->GetLines().at(size_t(i)); }
-    TRect Measured(float scale = 1.0f)
-    {
+    TRect Measured(float scale = 1.0f) {
         TRect r;
         block->Measure(&r, scale);
         return r;
@@ -34,8 +31,7 @@ struct Block {
 
 class TextBlockTest : public TextTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TextTest::SetUp();
         WriteFont(kBox, BoxFontImage());
     }
@@ -43,8 +39,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TextBlockTest, OneLineRunsAndMetrics)
-{
+TEST_F(TextBlockTest, OneLineRunsAndMetrics) {
     Block b("ab");
     ASSERT_EQ(b->LineCount(), 1);
     const TTextLine& line = b.Line(0);
@@ -61,8 +56,7 @@ TEST_F(TextBlockTest, OneLineRunsAndMetrics)
     EXPECT_EQ(b->LineCount(), 1);
 }
 
-TEST_F(TextBlockTest, AlignmentFlagsPlaceTheLines)
-{
+TEST_F(TextBlockTest, AlignmentFlagsPlaceTheLines) {
     struct Case {
         int flags;
         int anchorX;
@@ -70,11 +64,11 @@ TEST_F(TextBlockTest, AlignmentFlagsPlaceTheLines)
         TRect measured;
     };
     const Case cases[] = {
-        {0, 0, 1.5f, TRect(1, 0, 22, 25)},                       // left: the first-glyph shift + 0.5
-        {kTextCentre, 100, -9.0f, TRect(91, 0, 112, 25)},        // half the box, minus half the width
-        {kTextRight, 199, -19.5f, TRect(179, 0, 200, 25)},       // box width - 1, minus the width
-        {kTextMiddle, 0, 1.5f, TRect(1, 38, 22, 63)},            // anchor 50, offset -12.5
-        {kTextBottom, 0, 1.5f, TRect(1, 75, 22, 100)},           // anchor 100, offset -25
+        {0, 0, 1.5f, TRect(1, 0, 22, 25)},                  // left: the first-glyph shift + 0.5
+        {kTextCentre, 100, -9.0f, TRect(91, 0, 112, 25)},   // half the box, minus half the width
+        {kTextRight, 199, -19.5f, TRect(179, 0, 200, 25)},  // box width - 1, minus the width
+        {kTextMiddle, 0, 1.5f, TRect(1, 38, 22, 63)},       // anchor 50, offset -12.5
+        {kTextBottom, 0, 1.5f, TRect(1, 75, 22, 100)},      // anchor 100, offset -25
         {kTextCentre | kTextBottom, 100, -9.0f, TRect(91, 75, 112, 100)},
     };
     for (const Case& c : cases) {
@@ -94,13 +88,12 @@ TEST_F(TextBlockTest, AlignmentFlagsPlaceTheLines)
     EXPECT_EQ(half.right, int(0 + 0.5f * (21 + 1.5f)));
 }
 
-TEST_F(TextBlockTest, WrappingAtBlanksAndInsideWords)
-{
+TEST_F(TextBlockTest, WrappingAtBlanksAndInsideWords) {
     struct Case {
         const char* what;
         const char* text;
         int width;
-        std::vector<std::pair<int, int>> lines;   // first and last byte of each line's text
+        std::vector<std::pair<int, int>> lines;  // first and last byte of each line's text
     };
     const Case cases[] = {
         // Two words, one blank, a box just too narrow for both: no blank at either end.
@@ -128,8 +121,7 @@ TEST_F(TextBlockTest, WrappingAtBlanksAndInsideWords)
     EXPECT_EQ(twoWords.Line(1).runs[0].endX, 21);
 }
 
-TEST_F(TextBlockTest, TagsShapeRunsAndLines)
-{
+TEST_F(TextBlockTest, TagsShapeRunsAndLines) {
     // br pad: 10 pixels taller than the font size.
     Block padded("ab<br pad='10'>cd");
     ASSERT_EQ(padded->LineCount(), 2);
@@ -210,8 +202,7 @@ TEST_F(TextBlockTest, TagsShapeRunsAndLines)
     EXPECT_EQ(unknown.Line(0).runs.back().endX, 31) << "unknown tags are consumed; blink counts as b";
 }
 
-TEST_F(TextBlockTest, LinksHitTestAndHighlight)
-{
+TEST_F(TextBlockTest, LinksHitTestAndHighlight) {
     Block b("a<a id='x' color='00ff00'>bc</a>d");
     const TTextLine& line = b.Line(0);
     ASSERT_EQ(line.runs.size(), 3u);
@@ -225,13 +216,10 @@ TEST_F(TextBlockTest, LinksHitTestAndHighlight)
         const char* link;
     };
     const Case cases[] = {
-        {13, 10, 0, "x"},   // from 11 + 1.5
-        {12, 10, 0, ""},
-        {32, 10, 0, "x"},   // up to 31 + 1.5
-        {33, 10, 0, ""},
-        {20, 24, 0, "x"},
-        {20, 25, 0, ""},    // below the line
-        {20, -3, 4, "x"},   // the spacing above the line counts
+        {13, 10, 0, "x"},                                     // from 11 + 1.5
+        {12, 10, 0, ""},  {32, 10, 0, "x"},                   // up to 31 + 1.5
+        {33, 10, 0, ""},  {20, 24, 0, "x"}, {20, 25, 0, ""},  // below the line
+        {20, -3, 4, "x"},                                     // the spacing above the line counts
     };
     for (const Case& c : cases)
         EXPECT_EQ(b->LinkAt(TPoint(c.x, c.y), c.spacing), TString(c.link)) << c.x << "," << c.y;
@@ -253,8 +241,7 @@ TEST_F(TextBlockTest, LinksHitTestAndHighlight)
     EXPECT_EQ(two->LinkAt(TPoint(10, 5), 0), TString("y")) << "lines are walked from the first visible one";
 }
 
-TEST_F(TextBlockTest, MaxFirstLineIsTheFirstLineFromWhichTheRestFits)
-{
+TEST_F(TextBlockTest, MaxFirstLineIsTheFirstLineFromWhichTheRestFits) {
     Block b("a<br>b<br>c<br>d", 200, 60);
     ASSERT_EQ(b->LineCount(), 4);
     struct Case {
@@ -263,18 +250,16 @@ TEST_F(TextBlockTest, MaxFirstLineIsTheFirstLineFromWhichTheRestFits)
         int expected;
     };
     const Case cases[] = {
-        {1.0f, 0, 2},    // 25 + 25 fit in 60, a third line does not
-        {1.0f, 5, 2},    // 30 + 30 fit exactly
-        {1.0f, 6, 3},
-        {0.5f, 0, 0},    // all four fit
-        {3.0f, 0, 4},    // not even the last line fits
+        {1.0f, 0, 2},                // 25 + 25 fit in 60, a third line does not
+        {1.0f, 5, 2},                // 30 + 30 fit exactly
+        {1.0f, 6, 3}, {0.5f, 0, 0},  // all four fit
+        {3.0f, 0, 4},                // not even the last line fits
     };
     for (const Case& c : cases)
         EXPECT_EQ(b->MaxFirstLine(c.scale, c.spacing), c.expected) << c.scale << " " << c.spacing;
 }
 
-TEST_F(TextBlockTest, FirstVisibleLineIsClampedWhereLinesAreIndexed)
-{
+TEST_F(TextBlockTest, FirstVisibleLineIsClampedWhereLinesAreIndexed) {
     Block b("ab<br>abcd");
     for (float first : {-5.0f, 1.0e9f, std::numeric_limits<float>::quiet_NaN(), 1.5f, 7.0f}) {
         b->mFirstLine = first;
@@ -283,7 +268,7 @@ TEST_F(TextBlockTest, FirstVisibleLineIsClampedWhereLinesAreIndexed)
         EXPECT_EQ(r.right, 42) << first;
         EXPECT_EQ(r.left, 1) << first;
         EXPECT_EQ(b->LinkAt(TPoint(5, 5), 0), TString("")) << first;
-        b->Draw(TRect(0, 0, 200, 100), 1.0f, 0.0f, 1.0f);   // no display: nothing to draw, nothing to break
+        b->Draw(TRect(0, 0, 200, 100), 1.0f, 0.0f, 1.0f);  // no display: nothing to draw, nothing to break
     }
     b->mFirstLine = 0.0f;
     Block shortLine("abcd<br>ab");
@@ -293,10 +278,11 @@ TEST_F(TextBlockTest, FirstVisibleLineIsClampedWhereLinesAreIndexed)
     EXPECT_EQ(r.right, 22) << "only the last line is measured";
 }
 
-TEST_F(TextBlockTest, MissingCharactersComeFromTheDefaultFontOrAreSkipped)
-{
+TEST_F(TextBlockTest, MissingCharactersComeFromTheDefaultFontOrAreSkipped) {
     WriteFont("fonts/default.mvec", BuiltInFontImage());
-    Block b("a\xC3\xA9" "b");   // é is only in the default font
+    Block b(
+        "a\xC3\xA9"
+        "b");  // é is only in the default font
     const TTextLine& line = b.Line(0);
     ASSERT_EQ(line.runs.size(), 3u);
     EXPECT_NE(line.runs[1].font, line.runs[0].font);
@@ -319,8 +305,7 @@ TEST_F(TextBlockTest, MissingCharactersComeFromTheDefaultFontOrAreSkipped)
     }
 }
 
-TEST_F(TextBlockTest, NoFontLayerLogsAndTakesNoWidth)
-{
+TEST_F(TextBlockTest, NoFontLayerLogsAndTakesNoWidth) {
     mLayer.reset();
     Block b("ab");
     ASSERT_EQ(b->LineCount(), 1);
@@ -328,8 +313,7 @@ TEST_F(TextBlockTest, NoFontLayerLogsAndTakesNoWidth)
     EXPECT_TRUE(Logged("ERROR: FONT missing in text when attempting to render string ab."));
 }
 
-TEST_F(TextBlockTest, FontsWithoutALineBoxGiveScaleZero)
-{
+TEST_F(TextBlockTest, FontsWithoutALineBoxGiveScaleZero) {
     // A font with glyphs but no "W" and nothing below the baseline, and a file that is not MVC4
     // (also standing in as the default font, so nothing falls back to a real one).
     WriteFont("fonts/flat.mvec", BuildFontImage({{'a', 0, 4096, -4096, 0, 4096, RectOutline(0, -4096, 4096, 0)}}));
@@ -349,8 +333,7 @@ TEST_F(TextBlockTest, FontsWithoutALineBoxGiveScaleZero)
     }
 }
 
-TEST_F(TextBlockTest, ChangesLayOutAgain)
-{
+TEST_F(TextBlockTest, ChangesLayOutAgain) {
     Block b("ab");
     b->SetText("abcd");
     EXPECT_EQ(b.Line(0).runs[0].endX, 41);
@@ -364,8 +347,7 @@ TEST_F(TextBlockTest, ChangesLayOutAgain)
 }
 
 // The legacy flag cannot be cleared once set: keep this test last in the file.
-TEST_F(TextBlockTest, LegacyWrapKeepsTheOverflowingCharacter)
-{
+TEST_F(TextBlockTest, LegacyWrapKeepsTheOverflowingCharacter) {
     SetGlobalSetting(kSettingLegacyLineWrap, "1");
     Block b("abcdef", 20);
     ASSERT_EQ(b->LineCount(), 3);

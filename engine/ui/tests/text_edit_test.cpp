@@ -20,8 +20,7 @@ namespace {
 
 class TextEditTest : public ScriptHostTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ScriptHostTest::SetUp();
         setenv("TW_PLATFORM", "headless", 1);
         unsetenv("TW_INPUT_SCRIPT");
@@ -37,29 +36,25 @@ protected:
         ASSERT_NE(mManager, nullptr);
         mManager->SetTimeSource(&Now);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mApplication.reset();
         SetEngineLayers(TEngineLayers());
         ScriptHostTest::TearDown();
     }
     void Run(const std::string& text) { mManager->GetScript()->DoLuaString(text.c_str()); }
-    TTextEdit* Field(const char* name)
-    {
+    TTextEdit* Field(const char* name) {
         TWindow* window = mManager->GetTopModal()->FindChild(name, -1);
         return window && window->IsKindOf(TTextEdit::ClassId()) ? static_cast<TTextEdit*>(window) : nullptr;
     }
     TText* Label(const char* name) { return static_cast<TText*>(mManager->GetTopModal()->FindChild(name, -1)); }
-    void Send(int code, int param, int modifiers = 0)
-    {
+    void Send(int code, int param, int modifiers = 0) {
         TEvent event;
         event.code = code;
         event.param = param;
         event.modifiers = modifiers;
         mManager->HandleEvent(&event);
     }
-    void Type(const std::string& text)
-    {
+    void Type(const std::string& text) {
         for (char c : text)
             Send(kEventChar, static_cast<unsigned char>(c));
     }
@@ -68,8 +63,7 @@ protected:
     TWindowManager* mManager = nullptr;
 };
 
-TEST_F(TextEditTest, LabelsLocaliseOnlyOnceTheStringTableIsLoaded)
-{
+TEST_F(TextEditTest, LabelsLocaliseOnlyOnceTheStringTableIsLoaded) {
     const char table[] = "<Row><Data>greeting</Data><Data>Hello there</Data></Row>";
     mApplication->GetStringTable()->ReadData(table, sizeof(table) - 1);
     Run("MakeDialog { Text { name = 'early', w = 100, h = 20, label = 'greeting' } }");
@@ -86,24 +80,22 @@ TEST_F(TextEditTest, LabelsLocaliseOnlyOnceTheStringTableIsLoaded)
     EXPECT_EQ(CountLogged("ERROR: Attempting to create text window of size(0,0): named 'empty', label 'x'"), 1);
 }
 
-TEST_F(TextEditTest, TypingStopsAtTheMaximumLengthAndEditingKeysAnswer)
-{
+TEST_F(TextEditTest, TypingStopsAtTheMaximumLengthAndEditingKeysAnswer) {
     Run("MakeDialog { TextEdit { name = 'f', w = 200, h = 20 } }; SetFocus('f')");
     Type("abcdefghijk");
     TTextEdit* field = Field("f");
-    EXPECT_EQ(field->GetLabel(), "abcdefghij");   // the eleventh character is refused
-    Send(kEventKeyDown, 46);   // delete at the end: nothing to delete
+    EXPECT_EQ(field->GetLabel(), "abcdefghij");  // the eleventh character is refused
+    Send(kEventKeyDown, 46);                     // delete at the end: nothing to delete
     EXPECT_EQ(field->GetLabel(), "abcdefghij");
     for (int i = 0; i < 12; ++i)
-        Send(kEventKeyDown, 37);   // left, past position 0
+        Send(kEventKeyDown, 37);  // left, past position 0
     EXPECT_EQ(field->GetCaret(), 0);
     Send(kEventKeyDown, 46);
     Type("\b");
     EXPECT_EQ(field->GetLabel(), "bcdefghij");
 }
 
-TEST_F(TextEditTest, TypedMarkupIsShownAsTextAndPasswordsAsStars)
-{
+TEST_F(TextEditTest, TypedMarkupIsShownAsTextAndPasswordsAsStars) {
     Run("MakeDialog { TextEdit { name = 'f', w = 200, h = 20, length = 20 },"
         "             TextEdit { name = 'p', w = 200, h = 20, password = true } }; SetFocus('f')");
     Type("a<b>\\");
@@ -113,22 +105,20 @@ TEST_F(TextEditTest, TypedMarkupIsShownAsTextAndPasswordsAsStars)
     EXPECT_EQ(shown.substr(0, 7), "a\\<b>\\\\");
     mManager->SetFocus(Field("p"));
     Type("abc");
-    sNow += 500;   // the caret shows in the second half of each 800 ms
+    sNow += 500;  // the caret shows in the second half of each 800 ms
     Field("p")->OnTick();
     EXPECT_EQ(Field("p")->GetShownMarkup(), "***<cursor>");
 }
 
-TEST_F(TextEditTest, PasteCutsToTheMaximumThenDropsIgnoredCharacters)
-{
+TEST_F(TextEditTest, PasteCutsToTheMaximumThenDropsIgnoredCharacters) {
     Run("MakeDialog { TextEdit { name = 'f', w = 200, h = 20, length = 6, ignore = ' ' } }; SetFocus('f')");
     ASSERT_TRUE(mApplication->SetClipboardText("a b c d e f"));
     Send(kEventKeyDown, 86, kEventModControl);
-    EXPECT_EQ(Field("f")->GetLabel(), "abc");   // "a b c " cut first, then the blanks go
-    EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);   // a paste posts no edit message
+    EXPECT_EQ(Field("f")->GetLabel(), "abc");          // "a b c " cut first, then the blanks go
+    EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);  // a paste posts no edit message
 }
 
-TEST_F(TextEditTest, TabWalksTheFieldsInCreationOrderAndWraps)
-{
+TEST_F(TextEditTest, TabWalksTheFieldsInCreationOrderAndWraps) {
     Run("MakeDialog { TextEdit { name = 'one', w = 100, h = 20 }, TextEdit { name = 'two', w = 100, h = 20 },"
         "             TextEdit { name = 'three', w = 100, h = 20 } }; SetFocus('three')");
     Type("\t");
@@ -137,11 +127,11 @@ TEST_F(TextEditTest, TabWalksTheFieldsInCreationOrderAndWraps)
     EXPECT_EQ(mManager->GetFocus(), Field("two"));
 }
 
-TEST_F(TextEditTest, LinkPressesTheButtonItNamesAndReportsOtherIds)
-{
+TEST_F(TextEditTest, LinkPressesTheButtonItNamesAndReportsOtherIds) {
     mManager->SetScriptFlag(true);
     Run("MakeDialog { Button { name = 'target', x = 400, y = 400, w = 40, h = 20, command = function() gHit = 1 end },"
-        "  Text { name = 'link', x = 0, y = 0, w = 300, h = 40, label = '#<a id=\"target\">press</a> <a id=\"nobody\">none</a>' } }");
+        "  Text { name = 'link', x = 0, y = 0, w = 300, h = 40, label = '#<a id=\"target\">press</a> <a "
+        "id=\"nobody\">none</a>' } }");
     TText* link = Label("link");
     TEvent down;
     down.code = kEventMouseDown;
@@ -165,8 +155,7 @@ TEST_F(TextEditTest, LinkPressesTheButtonItNamesAndReportsOtherIds)
     EXPECT_EQ(CountLogged("ERROR: Command window nobody not found"), 1);
 }
 
-TEST_F(TextEditTest, GameStateFunctionsReachTheGameStateObject)
-{
+TEST_F(TextEditTest, GameStateFunctionsReachTheGameStateObject) {
     Run("_SetState('level', '3'); SetState('pause', true); gLevel = GetState('level');"
         "gAnswers = tostring(QueryMuteGame()) .. tostring(QueryRestartMode()) .. tostring(QueryJumpToMenu())");
     ASSERT_NE(TGameState::Get(), nullptr);

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-void PutS16(std::vector<uint8_t>& out, int value)
-{
+void PutS16(std::vector<uint8_t>& out, int value) {
     const uint16_t u = uint16_t(int16_t(value));
     out.push_back(uint8_t(u));
     out.push_back(uint8_t(u >> 8));
@@ -14,8 +13,7 @@ void PutS16(std::vector<uint8_t>& out, int value)
 
 namespace {
 
-void Rect(std::vector<uint8_t>& out, int left, int top, int right, int bottom)
-{
+void Rect(std::vector<uint8_t>& out, int left, int top, int right, int bottom) {
     const int corners[5][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     for (int i = 0; i < 5; ++i) {
         out.push_back(i == 0 ? kOutlineMove : kOutlineLine);
@@ -24,24 +22,21 @@ void Rect(std::vector<uint8_t>& out, int left, int top, int right, int bottom)
     }
 }
 
-TestGlyph Box(uint32_t code, int top, int bottom, int advance = 40)
-{
+TestGlyph Box(uint32_t code, int top, int bottom, int advance = 40) {
     const int u = int(kBoxFontUnit);
     return {code, 0, advance * u, top * u, bottom * u, advance * u, RectOutline(0, top * u, advance * u, bottom * u)};
 }
 
 }  // namespace
 
-std::vector<uint8_t> RectOutline(int left, int top, int right, int bottom)
-{
+std::vector<uint8_t> RectOutline(int left, int top, int right, int bottom) {
     std::vector<uint8_t> out = {kOutlineLeftStyle, 1};
     Rect(out, left, top, right, bottom);
     out.push_back(kOutlineEnd);
     return out;
 }
 
-std::vector<uint8_t> RingOutline(int left, int top, int right, int bottom, int inset)
-{
+std::vector<uint8_t> RingOutline(int left, int top, int right, int bottom, int inset) {
     std::vector<uint8_t> out = {kOutlineLeftStyle, 1};
     Rect(out, left, top, right, bottom);
     Rect(out, left + inset, top + inset, right - inset, bottom - inset);
@@ -49,10 +44,10 @@ std::vector<uint8_t> RingOutline(int left, int top, int right, int bottom, int i
     return out;
 }
 
-std::vector<uint8_t> BuildFontImage(std::vector<TestGlyph> glyphs)
-{
+std::vector<uint8_t> BuildFontImage(std::vector<TestGlyph> glyphs) {
     std::sort(glyphs.begin(), glyphs.end(), [](const TestGlyph& a, const TestGlyph& b) { return a.code < b.code; });
-    std::vector<uint8_t> out = {'M', 'V', 'C', '4', uint8_t(glyphs.size()), uint8_t(glyphs.size() >> 8), 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> out = {'M', 'V', 'C', '4', uint8_t(glyphs.size()), uint8_t(glyphs.size() >> 8), 0, 0,
+                                0,   0,   0,   0};
     size_t offset = out.size() + glyphs.size() * kVecFontRecordSize;
     for (const TestGlyph& g : glyphs) {
         for (int b = 0; b < 4; ++b)
@@ -68,8 +63,7 @@ std::vector<uint8_t> BuildFontImage(std::vector<TestGlyph> glyphs)
     return out;
 }
 
-std::vector<uint8_t> BoxFontImage()
-{
+std::vector<uint8_t> BoxFontImage() {
     std::vector<TestGlyph> glyphs;
     for (uint32_t c = 'a'; c <= 'z'; ++c)
         glyphs.push_back(Box(c, -48, c == 'g' ? 16 : 0));
@@ -85,22 +79,19 @@ std::vector<uint8_t> BoxFontImage()
     return BuildFontImage(glyphs);
 }
 
-void TextTest::SetUp()
-{
+void TextTest::SetUp() {
     GraphicsTest::SetUp();
     ClearGlobalSettings();
     mLayer = std::make_unique<TFontLayer>();
 }
 
-void TextTest::TearDown()
-{
+void TextTest::TearDown() {
     mLayer.reset();
     ClearGlobalSettings();
     GraphicsTest::TearDown();
 }
 
-void TextTest::WriteFont(const std::string& name, const std::vector<uint8_t>& image)
-{
+void TextTest::WriteFont(const std::string& name, const std::vector<uint8_t>& image) {
     WriteFile("assets/" + name, image);
     ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
 }

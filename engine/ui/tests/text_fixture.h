@@ -10,7 +10,7 @@
 
 struct TestGlyph {
     uint32_t code = 0;
-    int left = 0, right = 0, top = 0, bottom = 0, advance = 0;   // glyph units
+    int left = 0, right = 0, top = 0, bottom = 0, advance = 0;  // glyph units
     std::vector<uint8_t> outline;
 };
 

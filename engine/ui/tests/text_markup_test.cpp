@@ -8,15 +8,13 @@
 
 namespace {
 
-TTagResult Parse(TTextMarkup& m, const char* tag)
-{
+TTagResult Parse(TTextMarkup& m, const char* tag) {
     TTagResult r;
     EXPECT_EQ(m.ParseTag(tag, 0, &r), int(std::strlen(tag))) << tag;
     return r;
 }
 
-TTextMarkup Fresh()
-{
+TTextMarkup Fresh() {
     TTextMarkup m;
     m.Reset("fonts/base.mvec", 20, TVec4(0, 0, 0, 1));
     return m;
@@ -24,8 +22,7 @@ TTextMarkup Fresh()
 
 }  // namespace
 
-TEST(TTextMarkup, TagNamesMatchByPrefixInOrder)
-{
+TEST(TTextMarkup, TagNamesMatchByPrefixInOrder) {
     struct Case {
         const char* tag;
         TTagKind kind;
@@ -33,16 +30,16 @@ TEST(TTextMarkup, TagNamesMatchByPrefixInOrder)
     };
     const Case cases[] = {
         {"<br>", TTagKind::LineBreak, true},
-        {"<BR pad='3'>", TTagKind::LineBreak, true},   // lower-cased before matching
-        {"<bold>", TTagKind::Bold, false},             // begins with b
-        {"< / b >", TTagKind::BoldEnd, false},         // blanks outside quotes go
+        {"<BR pad='3'>", TTagKind::LineBreak, true},  // lower-cased before matching
+        {"<bold>", TTagKind::Bold, false},            // begins with b
+        {"< / b >", TTagKind::BoldEnd, false},        // blanks outside quotes go
         {"</p>", TTagKind::ParagraphEnd, true},
         {"<cursor>", TTagKind::Cursor, false},
         {"<center>", TTagKind::Centre, true},
         {"</right>", TTagKind::RightEnd, true},
         {"<tab pos='5'>", TTagKind::Tab, false},
         {"<blink>", TTagKind::Bold, false},
-        {"<zz>", TTagKind::None, false},               // consumed, no effect
+        {"<zz>", TTagKind::None, false},  // consumed, no effect
         {"<>", TTagKind::None, false},
     };
     for (const Case& c : cases) {
@@ -56,8 +53,7 @@ TEST(TTextMarkup, TagNamesMatchByPrefixInOrder)
     EXPECT_EQ(m.ParseTag("a<b", 1, &r), -1) << "no > after the <: ordinary text";
 }
 
-TEST(TTextMarkup, AttributesAndColours)
-{
+TEST(TTextMarkup, AttributesAndColours) {
     TTextMarkup m = Fresh();
     EXPECT_EQ(Parse(m, "<br pad=\"12\">").pad, 12);
     EXPECT_EQ(Parse(m, "<br pad=12>").pad, 0) << "an unquoted value is not found";
@@ -101,8 +97,7 @@ TEST(TTextMarkup, AttributesAndColours)
     EXPECT_EQ(int(r.kind), int(TTagKind::Font));
 }
 
-TEST(TTextMarkup, StacksKeepTheirBottomAndNeverReadOutside)
-{
+TEST(TTextMarkup, StacksKeepTheirBottomAndNeverReadOutside) {
     TTextMarkup m = Fresh();
     for (int i = 0; i < 40; ++i)
         Parse(m, "<center>");

@@ -10,8 +10,7 @@
 
 class UiTest : public ScriptHostTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ScriptHostTest::SetUp();
         mManager = std::make_unique<TWindowManager>();
         mManager->SetTimeSource(&Now);
@@ -20,14 +19,12 @@ protected:
         mScreen->SetSize(800, 600);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         mManager.reset();
         ScriptHostTest::TearDown();
     }
 
-    void Send(int code, int x = 0, int y = 0, int param = 0, int modifiers = 0)
-    {
+    void Send(int code, int x = 0, int y = 0, int param = 0, int modifiers = 0) {
         TEvent event;
         event.code = code;
         event.x = x;
@@ -36,8 +33,7 @@ protected:
         event.modifiers = modifiers;
         mManager->HandleEvent(&event);
     }
-    void Click(int x, int y)
-    {
+    void Click(int x, int y) {
         Send(kEventMouseMove, x, y);
         Send(kEventMouseDown, x, y);
         Send(kEventMouseUp, x, y);
@@ -45,8 +41,7 @@ protected:
 
     // A plain window at the given place inside parent.
     template <class T = TWindow>
-    T* Add(TWindow* parent, int left, int top, int width, int height, const char* name = "")
-    {
+    T* Add(TWindow* parent, int left, int top, int width, int height, const char* name = "") {
         T* window = new T();
         parent->AddChild(window, false);
         window->MoveTo(left, top);

@@ -6,15 +6,13 @@
 
 namespace {
 
-std::vector<uint8_t> WFont(int wTop, int wBottom = 0)
-{
+std::vector<uint8_t> WFont(int wTop, int wBottom = 0) {
     return BuildFontImage({{'W', 0, 100, wTop, wBottom, 120, RectOutline(0, wTop, 100, wBottom)}});
 }
 
 }  // namespace
 
-TEST(TVecFont, MetricsComeFromWAndTheAsciiDescenders)
-{
+TEST(TVecFont, MetricsComeFromWAndTheAsciiDescenders) {
     TVecFont font;
     ASSERT_TRUE(font.Load(WFont(-17566)));
     EXPECT_FLOAT_EQ(font.Ascent(), 137.234375f);
@@ -36,8 +34,7 @@ TEST(TVecFont, MetricsComeFromWAndTheAsciiDescenders)
     EXPECT_FLOAT_EQ(font.GlyphFitScale(font.FindGlyph('_')), 21.0f / 40.0f);
 }
 
-TEST(TVecFont, LookupOutsideTheTable)
-{
+TEST(TVecFont, LookupOutsideTheTable) {
     TVecFont font;
     ASSERT_TRUE(font.Load(BoxFontImage()));
     EXPECT_EQ(font.FindGlyph(' ' - 1), -1) << "below the first record";
@@ -51,8 +48,7 @@ TEST(TVecFont, LookupOutsideTheTable)
     }
 }
 
-TEST(TVecFont, DamagedFilesLoadAsFontsWithoutGlyphs)
-{
+TEST(TVecFont, DamagedFilesLoadAsFontsWithoutGlyphs) {
     const std::vector<uint8_t> good = BoxFontImage();
     struct Case {
         const char* what;
@@ -79,8 +75,7 @@ TEST(TVecFont, DamagedFilesLoadAsFontsWithoutGlyphs)
     }
 }
 
-TEST(TVecFont, OutlineOffsetsAreCheckedAgainstTheFile)
-{
+TEST(TVecFont, OutlineOffsetsAreCheckedAgainstTheFile) {
     std::vector<uint8_t> image = BoxFontImage();
     TVecFont reference;
     ASSERT_TRUE(reference.Load(image));
@@ -99,8 +94,7 @@ TEST(TVecFont, OutlineOffsetsAreCheckedAgainstTheFile)
     EXPECT_EQ(font.GlyphOutlineBytes(lastIndex).size, int(image.size()) - lastOffset);
 }
 
-TEST(TVecFont, AFontWithoutLineBoxHasNoHeight)
-{
+TEST(TVecFont, AFontWithoutLineBoxHasNoHeight) {
     // No "W" and nothing below the baseline: ascent + descent is 0.
     TVecFont font;
     ASSERT_TRUE(font.Load(BuildFontImage({{'a', 0, 100, -100, 0, 120, RectOutline(0, -100, 100, 0)}})));
@@ -109,8 +103,7 @@ TEST(TVecFont, AFontWithoutLineBoxHasNoHeight)
     EXPECT_EQ(font.GlyphFitScale(0), 1.0f);
 }
 
-TEST(TVecFont, TheBuiltInFontHasLatinText)
-{
+TEST(TVecFont, TheBuiltInFontHasLatinText) {
     TVecFont font;
     ASSERT_TRUE(font.Load(BuiltInFontImage()));
     EXPECT_GT(font.GlyphCount(), 400);
@@ -122,8 +115,7 @@ TEST(TVecFont, TheBuiltInFontHasLatinText)
 
 using TFontCacheTest = TextTest;
 
-TEST_F(TFontCacheTest, LoadsOnceAndStandsInForMissingFiles)
-{
+TEST_F(TFontCacheTest, LoadsOnceAndStandsInForMissingFiles) {
     TFontCache cache;
     WriteFont("fonts/box.mvec", BoxFontImage());
     TVecFont* box = cache.Find("fonts/box.mvec");

@@ -17,8 +17,7 @@ protected:
     static inline uint32_t sNow = 1000;
     static uint32_t Now() { return sNow; }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay());
         mManager = std::make_unique<TWindowManager>();
@@ -28,13 +27,11 @@ protected:
         mScreen->SetSize(800, 600);
         sNow = 1000;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         mManager.reset();
         GraphicsTest::TearDown();
     }
-    void Send(int code, int x = 0, int y = 0)
-    {
+    void Send(int code, int x = 0, int y = 0) {
         TEvent event;
         event.code = code;
         event.x = x;
@@ -43,8 +40,7 @@ protected:
     }
     void Idle() { Send(kEventIdle); }
     // A solid texture of the given colour (ARGB).
-    std::shared_ptr<TTexture> Solid(int width, int height, uint32_t argb)
-    {
+    std::shared_ptr<TTexture> Solid(int width, int height, uint32_t argb) {
         std::shared_ptr<TTexture> texture = TTexture::Create(width, height, false);
         uint32_t* pixels = nullptr;
         int pitch = 0;
@@ -60,24 +56,23 @@ protected:
     TScreen* mScreen = nullptr;
 };
 
-TEST_F(WindowDrawTest, FramesArePacedAndNeedARedrawRequest)
-{
+TEST_F(WindowDrawTest, FramesArePacedAndNeedARedrawRequest) {
     bool fast = true;
     mManager->SetFastPacingQuery([&] { return fast; });
     Idle();
     EXPECT_EQ(mManager->GetFramesDrawn(), 1);
-    Idle();   // nothing asked for a redraw
+    Idle();  // nothing asked for a redraw
     EXPECT_EQ(mManager->GetFramesDrawn(), 1);
 
     mManager->Invalidate();
     sNow += 5;
-    Idle();   // 5 ms after the last frame: too soon
+    Idle();  // 5 ms after the last frame: too soon
     EXPECT_EQ(mManager->GetFramesDrawn(), 1);
     sNow += 7;
     Idle();
     EXPECT_EQ(mManager->GetFramesDrawn(), 2);
 
-    fast = false;   // in the background: one frame per 200 ms
+    fast = false;  // in the background: one frame per 200 ms
     mManager->Invalidate();
     sNow += 199;
     Idle();
@@ -87,19 +82,17 @@ TEST_F(WindowDrawTest, FramesArePacedAndNeedARedrawRequest)
     EXPECT_EQ(mManager->GetFramesDrawn(), 3);
 }
 
-TEST_F(WindowDrawTest, PacingSurvivesTheClockWrap)
-{
+TEST_F(WindowDrawTest, PacingSurvivesTheClockWrap) {
     sNow = 0xFFFFFFF0u;
     Idle();
     EXPECT_EQ(mManager->GetFramesDrawn(), 1);
     mManager->Invalidate();
-    sNow += 20;   // wrapped past zero, 20 ms later
+    sNow += 20;  // wrapped past zero, 20 ms later
     Idle();
     EXPECT_EQ(mManager->GetFramesDrawn(), 2);
 }
 
-TEST_F(WindowDrawTest, ImageScalesAndRotatesAQuarterTurnClockwise)
-{
+TEST_F(WindowDrawTest, ImageScalesAndRotatesAQuarterTurnClockwise) {
     TImage* image = new TImage();
     mScreen->AddChild(image, false);
     image->MoveTo(100, 100);
@@ -124,8 +117,7 @@ TEST_F(WindowDrawTest, ImageScalesAndRotatesAQuarterTurnClockwise)
     EXPECT_EQ(Pixel(100 + 37, 100 + 130) & 0xFFFFFF, 0x0000FFu);
 }
 
-TEST_F(WindowDrawTest, ModalsBelowAreDrawnUnlessTopOnlyOrCovered)
-{
+TEST_F(WindowDrawTest, ModalsBelowAreDrawnUnlessTopOnlyOrCovered) {
     TImage* below = new TImage();
     mScreen->AddChild(below, false);
     below->SetTexture(Solid(32, 32, 0xFF00FF00u), 1.0f);
@@ -150,8 +142,7 @@ TEST_F(WindowDrawTest, ModalsBelowAreDrawnUnlessTopOnlyOrCovered)
     EXPECT_EQ(dialog->GetFlags() & kWindowCovers, 0u);
 }
 
-TEST_F(WindowDrawTest, ButtonMaskAtDoubleScaleSamplesTheScaledPoint)
-{
+TEST_F(WindowDrawTest, ButtonMaskAtDoubleScaleSamplesTheScaledPoint) {
     TButton* button = new TButton();
     mScreen->AddChild(button, false);
     button->SetSize(100, 40);
@@ -165,9 +156,9 @@ TEST_F(WindowDrawTest, ButtonMaskAtDoubleScaleSamplesTheScaledPoint)
             pixels[y * pitch + x] = (x == 30 && y == 15) ? 0xFF00FF00u : 0xFF101010u;
     mask->Unlock();
     button->SetMask(mask);
-    Send(kEventMouseMove, 60, 30);   // samples mask pixel (30, 15): bright, a hit
+    Send(kEventMouseMove, 60, 30);  // samples mask pixel (30, 15): bright, a hit
     EXPECT_EQ(button->GetState(), kButtonHovered);
-    Send(kEventMouseMove, 62, 30);   // pixel (31, 15) is dark: the pointer counts as gone
+    Send(kEventMouseMove, 62, 30);  // pixel (31, 15) is dark: the pointer counts as gone
     EXPECT_EQ(button->GetState(), kButtonIdle);
     Send(kEventMouseDown, 62, 30);
     Send(kEventMouseUp, 62, 30);

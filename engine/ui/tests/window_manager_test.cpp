@@ -11,13 +11,11 @@ namespace {
 class Recorder : public TWindow {
 public:
     explicit Recorder(std::vector<std::string>* log) : mLog(log) {}
-    bool OnMessage(TMessage* m) override
-    {
+    bool OnMessage(TMessage* m) override {
         mLog->push_back(std::string(GetName().CStr()) + ":" + m->GetName().CStr());
         return true;
     }
-    bool OnMouseLeave() override
-    {
+    bool OnMouseLeave() override {
         mLog->push_back(std::string(GetName().CStr()) + ":leave");
         if (releaseOnLeave)
             TWindowManager::Get()->RemoveCapture(this);
@@ -25,8 +23,7 @@ public:
             TWindowManager::Get()->RemoveCapture(releaseOther);
         return true;
     }
-    bool OnMouseDown(const TPoint*) override
-    {
+    bool OnMouseDown(const TPoint*) override {
         mLog->push_back(std::string(GetName().CStr()) + ":down");
         return true;
     }
@@ -39,8 +36,7 @@ private:
 
 class WindowManagerTest : public UiTest {
 protected:
-    Recorder* AddRecorder(TWindow* parent, int x, int y, int w, int h, const char* name)
-    {
+    Recorder* AddRecorder(TWindow* parent, int x, int y, int w, int h, const char* name) {
         Recorder* r = new Recorder(&mLog);
         parent->AddChild(r, false);
         r->MoveTo(x, y);
@@ -51,24 +47,22 @@ protected:
     std::vector<std::string> mLog;
 };
 
-TEST_F(WindowManagerTest, CaptureReleasedOnLeaveSwallowsTheClick)
-{
+TEST_F(WindowManagerTest, CaptureReleasedOnLeaveSwallowsTheClick) {
     Recorder* holder = AddRecorder(mScreen, 0, 0, 50, 50, "holder");
     AddRecorder(mScreen, 100, 100, 50, 50, "other");
     holder->releaseOnLeave = true;
     mManager->AddCapture(holder);
     Send(kEventMouseDown, 120, 120);
-    EXPECT_EQ(mLog, std::vector<std::string>{"holder:leave"});   // the click reaches no window
+    EXPECT_EQ(mLog, std::vector<std::string>{"holder:leave"});  // the click reaches no window
     Send(kEventMouseDown, 120, 120);
     EXPECT_EQ(mLog.back(), "other:down");
 }
 
-TEST_F(WindowManagerTest, CaptureWalkSkipsWindowsTakenOffWhileAnotherIsHandled)
-{
+TEST_F(WindowManagerTest, CaptureWalkSkipsWindowsTakenOffWhileAnotherIsHandled) {
     Recorder* first = AddRecorder(mScreen, 0, 0, 50, 50, "first");
     Recorder* second = AddRecorder(mScreen, 200, 200, 50, 50, "second");
     mManager->AddCapture(second);
-    mManager->AddCapture(first);   // front of the list
+    mManager->AddCapture(first);  // front of the list
     first->releaseOther = second;
     Send(kEventMouseDown, 400, 400);
     // first leaves (and releases second) but stays listed, so it still receives the press;
@@ -76,12 +70,10 @@ TEST_F(WindowManagerTest, CaptureWalkSkipsWindowsTakenOffWhileAnotherIsHandled)
     EXPECT_EQ(mLog, (std::vector<std::string>{"first:leave", "first:down"}));
 }
 
-TEST_F(WindowManagerTest, MessagesPostedDuringDeliveryArriveInTheSameCall)
-{
+TEST_F(WindowManagerTest, MessagesPostedDuringDeliveryArriveInTheSameCall) {
     struct Chain : TWindow {
         std::vector<std::string>* log = nullptr;
-        bool OnMessage(TMessage* m) override
-        {
+        bool OnMessage(TMessage* m) override {
             log->push_back(m->GetName().CStr());
             if (m->GetName() == TString("one"))
                 TWindowManager::Get()->PostMessage(new TMessage(kButtonPress, "two", this));
@@ -96,8 +88,7 @@ TEST_F(WindowManagerTest, MessagesPostedDuringDeliveryArriveInTheSameCall)
     EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);
 }
 
-TEST_F(WindowManagerTest, DeletedTargetTurnsQueuedMessageUntargetedAndWindowGoesAtTheNextEvent)
-{
+TEST_F(WindowManagerTest, DeletedTargetTurnsQueuedMessageUntargetedAndWindowGoesAtTheNextEvent) {
     Recorder* focus = AddRecorder(mScreen, 0, 0, 10, 10, "focus");
     TWindow* box = Add(mScreen, 20, 20, 10, 10);
     Recorder* inside = AddRecorder(box, 0, 0, 5, 5, "inside");
@@ -106,14 +97,13 @@ TEST_F(WindowManagerTest, DeletedTargetTurnsQueuedMessageUntargetedAndWindowGoes
     const int boxId = box->GetId();
     mScreen->RemoveChild(box);
     mManager->DeleteLater(box);
-    EXPECT_EQ(TWindow::FindById(boxId), box);   // still alive until the next event
+    EXPECT_EQ(TWindow::FindById(boxId), box);  // still alive until the next event
     Send(kEventMouseMove, 700, 500);
     EXPECT_EQ(TWindow::FindById(boxId), nullptr);
     EXPECT_EQ(mLog, std::vector<std::string>{"focus:m"});
 }
 
-TEST_F(WindowManagerTest, KeptMessageNeverReachesADeletedWindow)
-{
+TEST_F(WindowManagerTest, KeptMessageNeverReachesADeletedWindow) {
     Recorder* focus = AddRecorder(mScreen, 0, 0, 10, 10, "focus");
     mManager->SetFocus(focus);
     Recorder* gone = AddRecorder(mScreen, 20, 20, 10, 10, "gone");
@@ -127,19 +117,17 @@ TEST_F(WindowManagerTest, KeptMessageNeverReachesADeletedWindow)
     EXPECT_EQ(mLog, std::vector<std::string>{"focus:late"});
 }
 
-TEST_F(WindowManagerTest, QuitNowQuitsEvenWithATargetAndNoReceiverDeletesTheMessage)
-{
+TEST_F(WindowManagerTest, QuitNowQuitsEvenWithATargetAndNoReceiverDeletesTheMessage) {
     TWindow* target = Add(mScreen, 0, 0, 10, 10);
     mManager->PostMessage(new TMessage(kQuitNow, "", target));
-    mManager->ProcessMessages();   // no application: the message is consumed all the same
+    mManager->ProcessMessages();  // no application: the message is consumed all the same
     EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);
 
-    TWindowManager empty;   // no modal window, no focus
-    empty.DeliverMessage(new TMessage(kButtonPress, "nobody", nullptr));   // deleted, not sent (ASan checks)
+    TWindowManager empty;                                                 // no modal window, no focus
+    empty.DeliverMessage(new TMessage(kButtonPress, "nobody", nullptr));  // deleted, not sent (ASan checks)
 }
 
-TEST_F(WindowManagerTest, PushedModalNestsTakesSizeAndPausesTheOneBelow)
-{
+TEST_F(WindowManagerTest, PushedModalNestsTakesSizeAndPausesTheOneBelow) {
     TModalWindow* dialog = new TModalWindow();
     mManager->PushModal(dialog);
     EXPECT_EQ(dialog->GetParent(), mScreen);
@@ -149,14 +137,13 @@ TEST_F(WindowManagerTest, PushedModalNestsTakesSizeAndPausesTheOneBelow)
     EXPECT_EQ(mManager->GetFocus(), dialog);
 
     mManager->PopModal();
-    EXPECT_TRUE(mScreen->GetClock()->IsPaused());   // resumed only by DoPopModal
+    EXPECT_TRUE(mScreen->GetClock()->IsPaused());  // resumed only by DoPopModal
     mManager->DoPopModal("no such window");
     EXPECT_FALSE(mScreen->GetClock()->IsPaused());
     EXPECT_EQ(mManager->GetTopModal(), mScreen);
 }
 
-TEST_F(WindowManagerTest, DoPopModalByIdTextPopsEverythingAboveIt)
-{
+TEST_F(WindowManagerTest, DoPopModalByIdTextPopsEverythingAboveIt) {
     TModalWindow* second = new TModalWindow();
     TModalWindow* third = new TModalWindow();
     mManager->PushModal(second);
@@ -166,9 +153,8 @@ TEST_F(WindowManagerTest, DoPopModalByIdTextPopsEverythingAboveIt)
     EXPECT_EQ(mManager->GetModalStack().size(), 1u);
 }
 
-TEST_F(WindowManagerTest, DeletedModalWindowPostsModalClosed)
-{
-    TModalWindow* loose = new TModalWindow();   // never pushed
+TEST_F(WindowManagerTest, DeletedModalWindowPostsModalClosed) {
+    TModalWindow* loose = new TModalWindow();  // never pushed
     const TString id = loose->GetIdText();
     delete loose;
     Recorder* focus = AddRecorder(mScreen, 0, 0, 10, 10, "focus");
@@ -177,8 +163,7 @@ TEST_F(WindowManagerTest, DeletedModalWindowPostsModalClosed)
     EXPECT_EQ(mLog, std::vector<std::string>{std::string("focus:") + id.CStr()});
 }
 
-TEST_F(WindowManagerTest, TabAndFocusForgottenWhenTheFocusWindowGoes)
-{
+TEST_F(WindowManagerTest, TabAndFocusForgottenWhenTheFocusWindowGoes) {
     TWindow* field = Add(mScreen, 0, 0, 10, 10);
     mScreen->SetFocusWindow(field);
     mManager->SetFocus(field);

@@ -12,15 +12,13 @@ namespace {
 
 class WindowScriptTest : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         mManager->SetScript(std::make_unique<TWindowScript>());
         mScript = mManager->GetScript();
     }
     void Run(const std::string& text) { mScript->DoLuaString(text.c_str()); }
-    std::string Global(const char* name)
-    {
+    std::string Global(const char* name) {
         lua_State* L = mScript->GetState();
         LuaStackGuard guard(L);
         lua_getglobal(L, name);
@@ -30,8 +28,7 @@ protected:
     // Lets the waiting script's timer run, as the frame tasks would.
     void Tick() { mScript->Run(); }
     // Clicks a window by its screen rectangle.
-    void ClickWindow(TWindow* window)
-    {
+    void ClickWindow(TWindow* window) {
         const TRect r = window->GetScreenRect();
         Click(r.left + 2, r.top + 2);
         Send(kEventIdle);
@@ -41,8 +38,7 @@ protected:
     TWindowScript* mScript = nullptr;
 };
 
-TEST_F(WindowScriptTest, DoModalReturnsTheNameOfTheCloseButtonPressed)
-{
+TEST_F(WindowScriptTest, DoModalReturnsTheNameOfTheCloseButtonPressed) {
     WriteAsset("dialog.lua",
                "MakeDialog { Button { name = 'yes', x = 10, y = 10, w = 50, h = 20, close = true },"
                "             Button { name = 'no', x = 100, y = 10, w = 50, h = 20, close = true } }");
@@ -56,8 +52,7 @@ TEST_F(WindowScriptTest, DoModalReturnsTheNameOfTheCloseButtonPressed)
     EXPECT_EQ(mManager->GetTopModal(), mScreen);
 }
 
-TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog)
-{
+TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog) {
     WriteAsset("inner.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }");
     Run("MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
         "  command = function() gInner = DoModal('inner.lua') end } }");
@@ -69,16 +64,15 @@ TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog)
     EXPECT_EQ(Global("gInner"), "ok");
 }
 
-TEST_F(WindowScriptTest, QueuedMessagesComeNewestFirst)
-{
+TEST_F(WindowScriptTest, QueuedMessagesComeNewestFirst) {
     mManager->SendToScript(new TMessage(kButtonPress, "first", nullptr), nullptr);
     mManager->SendToScript(new TMessage(kButtonPress, "second", nullptr), nullptr);
-    Run("return function() local a = WaitForMessage(); local b = WaitForMessage(); gOrder = a.name .. ',' .. b.name end");
+    Run("return function() local a = WaitForMessage(); local b = WaitForMessage(); gOrder = a.name .. ',' .. b.name "
+        "end");
     EXPECT_EQ(Global("gOrder"), "second,first");
 }
 
-TEST_F(WindowScriptTest, MessageForAWaitingScriptIsHandedOverNotQueued)
-{
+TEST_F(WindowScriptTest, MessageForAWaitingScriptIsHandedOverNotQueued) {
     Run("return function() gGot = WaitForMessage().name end");
     mManager->SendToScript(new TMessage(kButtonPress, "direct", nullptr), nullptr);
     EXPECT_EQ(Global("gGot"), "direct");
@@ -86,21 +80,19 @@ TEST_F(WindowScriptTest, MessageForAWaitingScriptIsHandedOverNotQueued)
     EXPECT_EQ(Global("gCount"), "0");
 }
 
-TEST_F(WindowScriptTest, ClosedWindowSeenByAnotherLoopStillEndsItsWait)
-{
+TEST_F(WindowScriptTest, ClosedWindowSeenByAnotherLoopStillEndsItsWait) {
     Run("return function()"
         "  local a = PushModal('a'); local b = PushModal('b'); DoPopModal(a);"
         "  WaitForCloseMessage(a); gA = 'closed';"
         "  WaitForCloseMessage(b); gB = 'closed' end");
-    Send(kEventMouseMove, 1, 1);   // the popped modals go; their close messages follow
+    Send(kEventMouseMove, 1, 1);  // the popped modals go; their close messages follow
     EXPECT_EQ(Global("gA"), "closed");
     EXPECT_EQ(Global("gB"), "nil");
-    Tick();   // b's message was taken by the first loop: the second ends through gClosedWindows
+    Tick();  // b's message was taken by the first loop: the second ends through gClosedWindows
     EXPECT_EQ(Global("gB"), "closed");
 }
 
-TEST_F(WindowScriptTest, PauseWaitsItsTimeAndKeepsMessagesForTheOwner)
-{
+TEST_F(WindowScriptTest, PauseWaitsItsTimeAndKeepsMessagesForTheOwner) {
     Run("return function() Pause(500); gPaused = 'done'; gKept = table.getn(gMessageQueue) end");
     sNow += 300;
     mManager->SendToScript(new TMessage(kButtonPress, "during", nullptr), nullptr);
@@ -112,11 +104,10 @@ TEST_F(WindowScriptTest, PauseWaitsItsTimeAndKeepsMessagesForTheOwner)
     EXPECT_EQ(Global("gKept"), "1");
 }
 
-TEST_F(WindowScriptTest, PauseAcrossTheClockWrapLastsItsTime)
-{
+TEST_F(WindowScriptTest, PauseAcrossTheClockWrapLastsItsTime) {
     sNow = 0xFFFFFF00u;
     Run("return function() Pause(500); gPaused = 'done' end");
-    sNow += 0x100;   // wrapped to 0: 256 ms have passed
+    sNow += 0x100;  // wrapped to 0: 256 ms have passed
     Tick();
     EXPECT_EQ(Global("gPaused"), "nil");
     sNow += 244;
@@ -124,27 +115,24 @@ TEST_F(WindowScriptTest, PauseAcrossTheClockWrapLastsItsTime)
     EXPECT_EQ(Global("gPaused"), "done");
 }
 
-TEST_F(WindowScriptTest, PauseReturnsEarlyOnAKeyWhenAsked)
-{
+TEST_F(WindowScriptTest, PauseReturnsEarlyOnAKeyWhenAsked) {
     Run("return function() Pause(500, true); gPaused = 'done' end");
     mManager->SendToScript(new TMessage(kPressAnyKey, "raw:A", nullptr), nullptr);
     EXPECT_EQ(Global("gPaused"), "done");
 }
 
-TEST_F(WindowScriptTest, OnlyMessageObjectsArePostedOrCollectedAsMessages)
-{
+TEST_F(WindowScriptTest, OnlyMessageObjectsArePostedOrCollectedAsMessages) {
     Run("PostMessage(_SCRIPT); PostMessageToParent(_SCRIPT); PostMessage({}); PostMessage(nil)");
     EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);
     Run("local m = CreateNamedMessage(3, 'kept'); gMeta = getmetatable(m); PostMessage(m); m = nil; collectgarbage()");
     EXPECT_EQ(Global("gMeta"), "message");
     ASSERT_EQ(mManager->GetQueuedMessageCount(), 1u);
     Run("setmetatable = nil; collectgarbage()");
-    mManager->ProcessMessages();   // the copy still reads the message the script made
+    mManager->ProcessMessages();  // the copy still reads the message the script made
     EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);
 }
 
-TEST_F(WindowScriptTest, LookupsAnswerTheirFixedTexts)
-{
+TEST_F(WindowScriptTest, LookupsAnswerTheirFixedTexts) {
     Run("MakeDialog { Bitmap { name = 'pic', x = 0, y = 0, w = 10, h = 10 } }");
     Run("gMissing = GetLabel('nothing'); gWrong = GetLabel('pic')");
     EXPECT_EQ(Global("gMissing"), "nothing_is_not_found");
@@ -156,8 +144,7 @@ TEST_F(WindowScriptTest, LookupsAnswerTheirFixedTexts)
     EXPECT_EQ(mScript->GetParentDepth(), depth);
 }
 
-TEST_F(WindowScriptTest, EnableWindowSearchesTheModalsBelowAndCloseMessageNamesTheModal)
-{
+TEST_F(WindowScriptTest, EnableWindowSearchesTheModalsBelowAndCloseMessageNamesTheModal) {
     Run("MakeDialog { Bitmap { name = 'deep', x = 0, y = 0, w = 10, h = 10 } }");
     Run("gId = PushModal('top'); gEnabled = EnableWindow('deep', false);"
         "local m = CreateCloseMessage(); gType = m.type; gName = m.name");
@@ -167,9 +154,8 @@ TEST_F(WindowScriptTest, EnableWindowSearchesTheModalsBelowAndCloseMessageNamesT
     EXPECT_EQ(Global("gName"), Global("gId"));
 }
 
-TEST_F(WindowScriptTest, FunctionsWithoutACurrentParentOrModalDoNothing)
-{
-    mManager->PopModal();   // the stack is empty now
+TEST_F(WindowScriptTest, FunctionsWithoutACurrentParentOrModalDoNothing) {
+    mManager->PopModal();  // the stack is empty now
     Send(kEventMouseMove, 0, 0);
     Run("MakeDialog { Bitmap { name = 'orphan', w = 10, h = 10 } }; SetWindowName('x'); DoFitToChildren();"
         "DoSelectLayer(1); RealSetFocus('x'); DestroyWindow('x'); ClearModalChildren();"

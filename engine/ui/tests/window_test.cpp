@@ -16,24 +16,20 @@ public:
     bool OnMouseDown(const TPoint* p) override { return Note("down", p); }
     bool OnMouseUp(const TPoint* p) override { return Note("up", p); }
     bool OnMouseMove(const TPoint* p) override { return Note("move", p); }
-    bool OnMouseLeave() override
-    {
+    bool OnMouseLeave() override {
         calls.push_back("leave");
         return true;
     }
-    bool OnKeyDown(uint8_t key, int) override
-    {
+    bool OnKeyDown(uint8_t key, int) override {
         calls.push_back("key" + std::to_string(key));
         return handles;
     }
     void OnFocus(TWindow*) override { calls.push_back("focus"); }
-    bool OnMessage(TMessage* m) override
-    {
+    bool OnMessage(TMessage* m) override {
         calls.push_back("msg" + std::to_string(m->GetType()) + ":" + m->GetName().CStr());
         return handlesMessages;
     }
-    bool Note(const char* what, const TPoint* p)
-    {
+    bool Note(const char* what, const TPoint* p) {
         calls.push_back(std::string(what) + "@" + std::to_string(p->x) + "," + std::to_string(p->y));
         return handles;
     }
@@ -46,14 +42,12 @@ public:
 
 class WindowTest : public UiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UiTest::SetUp();
         mManager->SetScript(std::make_unique<TWindowScript>());
     }
     // Places a fresh window in an 800x600 parent from a Lua description and answers its rectangle.
-    TRect Place(const std::string& description)
-    {
+    TRect Place(const std::string& description) {
         TWindow* parent = Add(mScreen, 0, 0, 800, 600);
         TWindow* child = new TWindow();
         parent->AddChild(child, false);
@@ -67,26 +61,25 @@ protected:
     }
 };
 
-TEST_F(WindowTest, PlacementFromDescriptions)
-{
+TEST_F(WindowTest, PlacementFromDescriptions) {
     struct Case {
         const char* description;
         int left, top, width, height;
     };
     const Case cases[] = {
-        {"{x=80000, w=100, h=10}", 350, 0, 100, 10},                     // centred
-        {"{x=159990, w=100, h=10}", 790, 0, 100, 10},                    // from the far edge
-        {"{x=159990, w=100, h=10, align=2}", 690, 0, 100, 10},           // far edge names the right side
-        {"{x=-50, w=100, h=10}", 750, 0, 100, 10},                       // negative counts from the far edge
-        {"{x=-50, w=100, h=10, align=0}", -50, 0, 100, 10},              // ... unless align is present
-        {"{x=400, w=100, h=10, align=1}", 350, 0, 100, 10},              // x names the centre
-        {"{x=400, w=100, h=10, align=2}", 300, 0, 100, 10},              // x names the right edge
-        {"{x=20, w=160000, h=10}", 20, 0, 780, 10},                      // width to the far edge
-        {"{x=20, w=159990, h=10}", 20, 0, 770, 10},                      // ... minus a margin
-        {"{y=80010, h=100, w=10}", 0, 260, 10, 100},                     // centred with an offset
-        {"{x=90000, w=0}", 0, 0, 0, 0},                                  // a centred window without width stays
-        {"{x=80000, w=160000, h=10}", 0, 0, 800, 10},                    // margin rule, no margin
-        {"{x=100, y=40, w=-30, h=-20}", 70, 20, 30, 20},                 // extending leftward and upward
+        {"{x=80000, w=100, h=10}", 350, 0, 100, 10},            // centred
+        {"{x=159990, w=100, h=10}", 790, 0, 100, 10},           // from the far edge
+        {"{x=159990, w=100, h=10, align=2}", 690, 0, 100, 10},  // far edge names the right side
+        {"{x=-50, w=100, h=10}", 750, 0, 100, 10},              // negative counts from the far edge
+        {"{x=-50, w=100, h=10, align=0}", -50, 0, 100, 10},     // ... unless align is present
+        {"{x=400, w=100, h=10, align=1}", 350, 0, 100, 10},     // x names the centre
+        {"{x=400, w=100, h=10, align=2}", 300, 0, 100, 10},     // x names the right edge
+        {"{x=20, w=160000, h=10}", 20, 0, 780, 10},             // width to the far edge
+        {"{x=20, w=159990, h=10}", 20, 0, 770, 10},             // ... minus a margin
+        {"{y=80010, h=100, w=10}", 0, 260, 10, 100},            // centred with an offset
+        {"{x=90000, w=0}", 0, 0, 0, 0},                         // a centred window without width stays
+        {"{x=80000, w=160000, h=10}", 0, 0, 800, 10},           // margin rule, no margin
+        {"{x=100, y=40, w=-30, h=-20}", 70, 20, 30, 20},        // extending leftward and upward
     };
     for (const Case& c : cases) {
         const TRect rect = Place(c.description);
@@ -97,8 +90,7 @@ TEST_F(WindowTest, PlacementFromDescriptions)
     }
 }
 
-TEST_F(WindowTest, DefaultStyleSuppliesMissingKeysAndFitNeverShrinks)
-{
+TEST_F(WindowTest, DefaultStyleSuppliesMissingKeysAndFitNeverShrinks) {
     mManager->GetScript()->DoLuaString("gCurrentDefaultStyle = { parent = { y = 7 }, x = 10 }");
     const TRect rect = Place("{w=5, h=5}");
     EXPECT_EQ(rect.left, 10);
@@ -111,8 +103,7 @@ TEST_F(WindowTest, DefaultStyleSuppliesMissingKeysAndFitNeverShrinks)
     EXPECT_EQ(box->GetHeight(), 80);
 }
 
-TEST_F(WindowTest, StyleReadsBooleansNumbersAndKeepsTheStack)
-{
+TEST_F(WindowTest, StyleReadsBooleansNumbersAndKeepsTheStack) {
     TWindowScript* script = mManager->GetScript();
     lua_State* L = script->GetState();
     script->DoLuaString("gTestTable = { a = 1, b = 0, c = 'yes', n = 2.9, m = -2.9, f = false }");
@@ -123,7 +114,7 @@ TEST_F(WindowTest, StyleReadsBooleansNumbersAndKeepsTheStack)
     EXPECT_TRUE(style.GetBool("a", false));
     EXPECT_FALSE(style.GetBool("b", true));
     EXPECT_FALSE(style.GetBool("c", true));
-    EXPECT_FALSE(style.GetBool("f", true));   // false counts as found
+    EXPECT_FALSE(style.GetBool("f", true));  // false counts as found
     EXPECT_TRUE(style.GetBool("missing", true));
     EXPECT_EQ(style.GetInt("n", 0), 2);
     EXPECT_EQ(style.GetInt("m", 0), -2);
@@ -131,8 +122,7 @@ TEST_F(WindowTest, StyleReadsBooleansNumbersAndKeepsTheStack)
     EXPECT_EQ(CountLogged("PopBool used on lua string yes"), 1);
 }
 
-TEST_F(WindowTest, FindChildDepthAndIdText)
-{
+TEST_F(WindowTest, FindChildDepthAndIdText) {
     TWindow* a = Add(mScreen, 0, 0, 10, 10, "a");
     TWindow* b = Add(a, 0, 0, 10, 10, "b");
     EXPECT_EQ(a->FindChild("a", 0), a);
@@ -142,8 +132,7 @@ TEST_F(WindowTest, FindChildDepthAndIdText)
     EXPECT_EQ(a->GetIdText().Length(), 8);
 }
 
-TEST_F(WindowTest, LaterChildIsOnTopAndReverseWalkFollowsAddOrder)
-{
+TEST_F(WindowTest, LaterChildIsOnTopAndReverseWalkFollowsAddOrder) {
     TWindow* first = Add(mScreen, 0, 0, 100, 100, "first");
     TWindow* second = Add(mScreen, 50, 50, 100, 100, "second");
     TPoint overlap(60, 60);
@@ -152,8 +141,7 @@ TEST_F(WindowTest, LaterChildIsOnTopAndReverseWalkFollowsAddOrder)
     EXPECT_EQ(mScreen->HitTest(&onlyFirst, -1), first);
 
     struct Names : TWindowSpider {
-        bool Visit(TWindow* w) override
-        {
+        bool Visit(TWindow* w) override {
             order += w->GetName().CStr();
             return true;
         }
@@ -163,8 +151,7 @@ TEST_F(WindowTest, LaterChildIsOnTopAndReverseWalkFollowsAddOrder)
     EXPECT_EQ(spider.order, "firstsecond");
 }
 
-TEST_F(WindowTest, VisibilityNeedsAModalRoot)
-{
+TEST_F(WindowTest, VisibilityNeedsAModalRoot) {
     TWindow loose;
     TWindow* child = new TWindow();
     loose.AddChild(child, false);
@@ -175,8 +162,7 @@ TEST_F(WindowTest, VisibilityNeedsAModalRoot)
     EXPECT_FALSE(inside->IsVisible());
 }
 
-TEST_F(WindowTest, UnhandledPointerEventFallsThroughToTheSiblingBeneath)
-{
+TEST_F(WindowTest, UnhandledPointerEventFallsThroughToTheSiblingBeneath) {
     ProbeWindow* below = Add<ProbeWindow>(mScreen, 0, 0, 200, 200);
     ProbeWindow* above = Add<ProbeWindow>(mScreen, 100, 100, 200, 200);
     Send(kEventMouseDown, 150, 150);
@@ -184,8 +170,7 @@ TEST_F(WindowTest, UnhandledPointerEventFallsThroughToTheSiblingBeneath)
     EXPECT_EQ(below->calls, std::vector<std::string>{"down@150,150"});
 }
 
-TEST_F(WindowTest, PressGivesFocusToNearestFocusTakerEvenWhenHandled)
-{
+TEST_F(WindowTest, PressGivesFocusToNearestFocusTakerEvenWhenHandled) {
     ProbeWindow* group = Add<ProbeWindow>(mScreen, 0, 0, 200, 200);
     group->AllowFocus();
     ProbeWindow* leaf = Add<ProbeWindow>(group, 10, 10, 50, 50);
@@ -196,11 +181,10 @@ TEST_F(WindowTest, PressGivesFocusToNearestFocusTakerEvenWhenHandled)
     TWindow* plain = Add(mScreen, 300, 300, 50, 50);
     (void)plain;
     Send(kEventMouseDown, 310, 310);
-    EXPECT_EQ(mManager->GetFocus(), mScreen);   // the modal window takes it at the latest
+    EXPECT_EQ(mManager->GetFocus(), mScreen);  // the modal window takes it at the latest
 }
 
-TEST_F(WindowTest, UnhandledReleaseAndKeyAtTheModalRootPostPressAnyKey)
-{
+TEST_F(WindowTest, UnhandledReleaseAndKeyAtTheModalRootPostPressAnyKey) {
     ProbeWindow* probe = Add<ProbeWindow>(mScreen, 0, 0, 800, 600);
     probe->handlesMessages = false;
     mManager->SetFocus(probe);

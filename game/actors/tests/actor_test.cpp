@@ -9,26 +9,29 @@
 class ActorTest : public WorldTest {
 protected:
     // A fitting with a 40 x 30 picture whose left half is clear.
-    FRActor Fitting(const char* name)
-    {
+    FRActor Fitting(const char* name) {
         mWorld->mAssets.AddAsset(name, Picture(std::string(name) + ".png", 40, 30, true));
         return FRActor(mWorld.get(), name, false);
     }
 };
 
-TEST_F(ActorTest, ImagesAndAurasComeFromTheWorldsAssets)
-{
+TEST_F(ActorTest, ImagesAndAurasComeFromTheWorldsAssets) {
     const std::shared_ptr<TTexture> body = Picture("cages/cage.png", 8, 8, false);
     const std::shared_ptr<TTexture> aura = Picture("cages/cageaura.png", 8, 8, false);
     mWorld->mAssets.AddAsset("cages/cage.png", body);
     mWorld->mAssets.AddAsset("cages/cage", body);
     mWorld->mAssets.AddAsset("cages/cageaura", aura);
-    struct Case { const char* image; bool aura; bool hasBody; bool hasAura; };
+    struct Case {
+        const char* image;
+        bool aura;
+        bool hasBody;
+        bool hasAura;
+    };
     const Case cases[] = {
-        {"cages/cage.png", true, true, true},   // the aura name stops at the first "."
-        {"cages/cage", true, true, true},       // without "." the whole name takes "aura"
+        {"cages/cage.png", true, true, true},  // the aura name stops at the first "."
+        {"cages/cage", true, true, true},      // without "." the whole name takes "aura"
         {"cages/cage", false, true, false},
-        {"", true, false, false},               // no image: no aura either
+        {"", true, false, false},  // no image: no aura either
     };
     for (const Case& c : cases) {
         FRActor actor(mWorld.get(), c.image, c.aura);
@@ -40,16 +43,15 @@ TEST_F(ActorTest, ImagesAndAurasComeFromTheWorldsAssets)
     FRActor empty;
     EXPECT_EQ(empty.GetWorld(), nullptr);
     EXPECT_TRUE(empty.GetKind().IsEmpty());
-    empty.SetPosition(3, 4);   // a default actor has nothing to move and does not fail
+    empty.SetPosition(3, 4);  // a default actor has nothing to move and does not fail
     EXPECT_FLOAT_EQ(empty.GetX(), 0.0f);
 }
 
-TEST_F(ActorTest, PositionsAreSpritePositionsLessTheDrawOffset)
-{
+TEST_F(ActorTest, PositionsAreSpritePositionsLessTheDrawOffset) {
     FRActor actor = Fitting("fittings/box");
     actor.SetPosition(100, 200);
     EXPECT_FLOAT_EQ(actor.GetPosition().y, 200.0f);
-    actor.CenterOnSprite();   // offset (0, 15): half the picture's height
+    actor.CenterOnSprite();  // offset (0, 15): half the picture's height
     EXPECT_FLOAT_EQ(actor.GetOffset().y, 15.0f);
     EXPECT_FLOAT_EQ(actor.GetPosition().y, 185.0f);
     actor.SetPosition(100, 200);
@@ -69,17 +71,24 @@ TEST_F(ActorTest, PositionsAreSpritePositionsLessTheDrawOffset)
     EXPECT_EQ(actor.GetSprite()->mParams.mAlpha, 1.0f);
 }
 
-TEST_F(ActorTest, DepthIsTheMeanOfTheFootprintCornersOnTheFloor)
-{
+TEST_F(ActorTest, DepthIsTheMeanOfTheFootprintCornersOnTheFloor) {
     const FloorGrid& grid = mWorld->mFloor;
-    struct Case { const char* what; CellPos cell; int ex, ey; float depth; };
+    struct Case {
+        const char* what;
+        CellPos cell;
+        int ex, ey;
+        float depth;
+    };
     const Case cases[] = {
         {"one cell", {4, 4}, 1, 1, grid.CellAt(4, 4).mPoint.y},
-        {"all four corners", {2, 3}, 3, 2,
+        {"all four corners",
+         {2, 3},
+         3,
+         2,
          (grid.CellAt(2, 3).mPoint.y + grid.CellAt(4, 3).mPoint.y + grid.CellAt(2, 4).mPoint.y +
-          grid.CellAt(4, 4).mPoint.y) / 4},
-        {"two corners off the floor", {17, 5}, 4, 1,
-         (grid.CellAt(17, 5).mPoint.y + grid.CellAt(17, 5).mPoint.y) / 2},
+          grid.CellAt(4, 4).mPoint.y) /
+             4},
+        {"two corners off the floor", {17, 5}, 4, 1, (grid.CellAt(17, 5).mPoint.y + grid.CellAt(17, 5).mPoint.y) / 2},
         {"back-row corners count", {4, -1}, 1, 2, (grid.CellAt(4, -1).mPoint.y + grid.CellAt(4, 0).mPoint.y) / 2},
     };
     for (const Case& c : cases) {
@@ -98,11 +107,13 @@ TEST_F(ActorTest, DepthIsTheMeanOfTheFootprintCornersOnTheFloor)
     EXPECT_FLOAT_EQ(lost.GetDepth(), 300.0f);
 }
 
-TEST_F(ActorTest, FittingsStampTheirFootprintsAndTheCellsBehindThem)
-{
+TEST_F(ActorTest, FittingsStampTheirFootprintsAndTheCellsBehindThem) {
     FloorGrid& grid = mWorld->mFloor;
     SetObstacles({});
-    struct Case { CellPos cell; int ex, ey, behind; };
+    struct Case {
+        CellPos cell;
+        int ex, ey, behind;
+    };
     const Case cases[] = {{{10, 3}, 2, 1, 0}, {{6, 10}, 1, 2, 1}, {{14, 8}, 2, 2, 2}};
     std::vector<FRActor> fittings;
     for (const Case& c : cases) {
@@ -111,7 +122,7 @@ TEST_F(ActorTest, FittingsStampTheirFootprintsAndTheCellsBehindThem)
         fittings.back().SetFootprintSize(c.ex, c.ey);
         fittings.back().StampFootprint(grid, c.behind);
     }
-    fittings[2].SetFootprintCell(1, 1, false);   // does not change what is stamped already
+    fittings[2].SetFootprintCell(1, 1, false);  // does not change what is stamped already
     const CellPos obstacles[] = {{10, 3}, {11, 3}, {6, 10}, {6, 11}, {14, 8}, {15, 8}, {14, 9}, {15, 9}};
     for (const CellPos& c : obstacles)
         EXPECT_TRUE(grid.CellAt(c.x, c.y).mObstacle) << c.x << "," << c.y;
@@ -139,9 +150,11 @@ TEST_F(ActorTest, FittingsStampTheirFootprintsAndTheCellsBehindThem)
     EXPECT_FALSE(grid.CellAt(18, 1).mFixedD);
 }
 
-TEST_F(ActorTest, BlinkingFadesInTwiceAfterTheSparklesStart)
-{
-    struct Case { int counter; float alpha; };
+TEST_F(ActorTest, BlinkingFadesInTwiceAfterTheSparklesStart) {
+    struct Case {
+        int counter;
+        float alpha;
+    };
     const Case cases[] = {{60, -9 / 20.0f}, {52, -1 / 20.0f}, {51, 0}, {50, 1 / 20.0f}, {31, 1.0f},
                           {30, -9 / 20.0f}, {22, -1 / 20.0f}, {21, 0}, {20, 1 / 20.0f}, {1, 1.0f}};
     for (const Case& c : cases)
@@ -173,13 +186,15 @@ TEST_F(ActorTest, BlinkingFadesInTwiceAfterTheSparklesStart)
     EXPECT_FALSE(actor.GetSparkles()->IsActive());
 }
 
-TEST_F(ActorTest, HitTestsReadTheTexelsUnderTheView)
-{
-    FRActor actor = Fitting("fittings/box");   // 40 x 30, left half clear, drawn centred
+TEST_F(ActorTest, HitTestsReadTheTexelsUnderTheView) {
+    FRActor actor = Fitting("fittings/box");  // 40 x 30, left half clear, drawn centred
     actor.SetPosition(100, 100);
     mWorld->mViewOffset = TVec2(-30, 0);
     const DrawParams view = mWorld->GetViewDrawParams();
-    struct Case { float x, y; bool hit; };
+    struct Case {
+        float x, y;
+        bool hit;
+    };
     const Case cases[] = {
         {75, 100, true},    // right half, shifted by the view
         {65, 100, false},   // left half: clear texels
@@ -198,8 +213,7 @@ TEST_F(ActorTest, HitTestsReadTheTexelsUnderTheView)
     EXPECT_FLOAT_EQ(anchor.y, 85.0f);
 }
 
-TEST_F(ActorTest, DrawingGoesThroughTheView)
-{
+TEST_F(ActorTest, DrawingGoesThroughTheView) {
     FRActor actor = Fitting("fittings/box");
     actor.SetPosition(200, 150);
     mWorld->mViewOffset = TVec2(-100, 0);
@@ -213,15 +227,16 @@ TEST_F(ActorTest, DrawingGoesThroughTheView)
     EXPECT_EQ(Pixel(90, 150) & 0xFFFFFF, 0u) << "the clear half shows the background";
 }
 
-TEST_F(ActorTest, TheDrawListSortsByDepthThenXAndKeepsTies)
-{
+TEST_F(ActorTest, TheDrawListSortsByDepthThenXAndKeepsTies) {
     std::vector<FRActor> actors;
-    struct Case { float depth, x; };
+    struct Case {
+        float depth, x;
+    };
     const Case cases[] = {{300, 50}, {200, 80}, {200, 20}, {300, 50}, {100, 500}};
     for (const Case& c : cases) {
         actors.push_back(Fitting("fittings/box"));
         actors.back().SetPosition(c.x, 0);
-        actors.back().SetFootprintOrigin(40, 40);   // off the floor: depth is the sprite's y
+        actors.back().SetFootprintOrigin(40, 40);  // off the floor: depth is the sprite's y
     }
     for (size_t i = 0; i < actors.size(); ++i) {
         actors[i].SetPosition(cases[i].x, cases[i].depth);
@@ -240,11 +255,13 @@ TEST_F(ActorTest, TheDrawListSortsByDepthThenXAndKeepsTies)
     EXPECT_FALSE(ActorDrawOrder(&actors[0], nullptr));
 }
 
-TEST_F(ActorTest, TheHighlightAddsAGreyThatPulsesWithTheTicks)
-{
-    FRActor actor = Fitting("fittings/box");   // colour (200, 120, 40) on its right half
+TEST_F(ActorTest, TheHighlightAddsAGreyThatPulsesWithTheTicks) {
+    FRActor actor = Fitting("fittings/box");  // colour (200, 120, 40) on its right half
     actor.SetPosition(200, 150);
-    struct Case { unsigned ticks; float grey; };
+    struct Case {
+        unsigned ticks;
+        float grey;
+    };
     const Case cases[] = {{0, 0.25f}, {40, 1.0f}, {120, 1.0f}, {60, 0.625f}, {20, 0.625f}};
     for (const Case& c : cases) {
         mWorld->mTicks = c.ticks;

@@ -6,15 +6,13 @@
 
 namespace {
 
-std::string Text(const TVec2& v)
-{
+std::string Text(const TVec2& v) {
     char text[64];
     snprintf(text, sizeof text, "%.2f,%.2f", v.x, v.y);
     return text;
 }
 
-int CountObstacles(const FloorGrid& grid)
-{
+int CountObstacles(const FloorGrid& grid) {
     int count = 0;
     for (int x = 0; x < kFloorWidth; ++x)
         for (int y = 0; y < kFloorHeight; ++y)
@@ -22,35 +20,33 @@ int CountObstacles(const FloorGrid& grid)
     return count;
 }
 
-} // namespace
+}  // namespace
 
 using FloorGridTest = WorldTest;
 
-TEST_F(FloorGridTest, CellsHaveTheirScreenPoints)
-{
-    struct Case { int x, y; const char* point; };
+TEST_F(FloorGridTest, CellsHaveTheirScreenPoints) {
+    struct Case {
+        int x, y;
+        const char* point;
+    };
     const Case cases[] = {
-        {0, 0, "653.50,190.27"},    // top corner of the floor
-        {18, 0, "-246.50,496.27"},  // x runs down to the left
-        {0, 16, "1453.50,462.27"},  // y runs down to the right
-        {18, 16, "553.50,768.27"},  // last floor cell
-        {5, -1, "409.00,96.00"},    // back-row cell 5
-        {16, -1, "959.00,283.00"},  // door outside
-        {17, -1, "1059.00,317.00"}, // exit outside: two steps on from 16
-        {18, -1, "1009.00,300.00"},
-        {19, -1, "1059.00,283.00"}, // the second start, beside the door
-        {3, 4, "713.50,305.27"},    // counter spots are nudged
-        {4, 4, "653.50,326.27"},
-        {5, 4, "593.50,347.27"},
-        {6, 4, "533.50,368.27"},
+        {0, 0, "653.50,190.27"},                                 // top corner of the floor
+        {18, 0, "-246.50,496.27"},                               // x runs down to the left
+        {0, 16, "1453.50,462.27"},                               // y runs down to the right
+        {18, 16, "553.50,768.27"},                               // last floor cell
+        {5, -1, "409.00,96.00"},                                 // back-row cell 5
+        {16, -1, "959.00,283.00"},                               // door outside
+        {17, -1, "1059.00,317.00"},                              // exit outside: two steps on from 16
+        {18, -1, "1009.00,300.00"}, {19, -1, "1059.00,283.00"},  // the second start, beside the door
+        {3, 4, "713.50,305.27"},                                 // counter spots are nudged
+        {4, 4, "653.50,326.27"},    {5, 4, "593.50,347.27"},    {6, 4, "533.50,368.27"},
     };
     const FloorGrid& grid = mWorld->mFloor;
     for (const Case& c : cases)
         EXPECT_EQ(Text(grid.CellAt(c.x, c.y).mPoint), c.point) << c.x << "," << c.y;
 }
 
-TEST_F(FloorGridTest, CellsOffTheGridAreAScratchCellAndLogged)
-{
+TEST_F(FloorGridTest, CellsOffTheGridAreAScratchCellAndLogged) {
     FloorGrid& grid = mWorld->mFloor;
     const int before = CountObstacles(grid);
     for (CellPos off : {CellPos{20, -1}, CellPos{19, 0}, CellPos{0, 17}, CellPos{-1, 3}, CellPos{-1, -1}}) {
@@ -63,26 +59,32 @@ TEST_F(FloorGridTest, CellsOffTheGridAreAScratchCellAndLogged)
     EXPECT_FALSE(grid.CellAt(19, -1).mObstacle);
 }
 
-TEST_F(FloorGridTest, StepsGoToNeighboursOrThroughTheDoors)
-{
-    struct Case { int fx, fy, tx, ty; bool allowed; };
+TEST_F(FloorGridTest, StepsGoToNeighboursOrThroughTheDoors) {
+    struct Case {
+        int fx, fy, tx, ty;
+        bool allowed;
+    };
     const Case cases[] = {
-        {1, 7, 16, -1, true},  {16, -1, 1, 7, true}, {1, 7, 18, -1, true}, {18, -1, 1, 7, true},
-        {1, 7, 17, -1, false}, // the entrance does not lead to the exit outside
-        {1, 8, 17, -1, true},  {17, -1, 1, 8, true}, {1, 8, 16, -1, false},
-        {3, 3, 4, 4, true},    {3, 3, 2, 2, true},   {3, 3, 3, 3, true},   // a cell neighbours itself
-        {3, 3, 4, 2, true},    // the grid test itself allows any cell a step away
-        {3, 3, 5, 3, false},   {3, 3, 3, 5, false},
+        {1, 7, 16, -1, true}, {16, -1, 1, 7, true},  {1, 7, 18, -1, true},
+        {18, -1, 1, 7, true}, {1, 7, 17, -1, false},  // the entrance does not lead to the exit outside
+        {1, 8, 17, -1, true}, {17, -1, 1, 8, true},  {1, 8, 16, -1, false},
+        {3, 3, 4, 4, true},   {3, 3, 2, 2, true},    {3, 3, 3, 3, true},  // a cell neighbours itself
+        {3, 3, 4, 2, true},  // the grid test itself allows any cell a step away
+        {3, 3, 5, 3, false},  {3, 3, 3, 5, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mWorld->mFloor.IsStepAllowed(c.fx, c.fy, c.tx, c.ty), c.allowed)
             << c.fx << "," << c.fy << " -> " << c.tx << "," << c.ty;
 }
 
-TEST_F(FloorGridTest, LayersBlockEachOtherByTheirMasks)
-{
+TEST_F(FloorGridTest, LayersBlockEachOtherByTheirMasks) {
     FRActor other;
-    struct Case { const char* what; void (*set)(FloorCell&, FRActor*); int layer; bool blocked; };
+    struct Case {
+        const char* what;
+        void (*set)(FloorCell&, FRActor*);
+        int layer;
+        bool blocked;
+    };
     const Case cases[] = {
         {"visitor vs visitor", [](FloorCell& c, FRActor* a) { c.Mark(kLayerVisitor, a); }, kLayerVisitor, true},
         {"visitor vs keeper", [](FloorCell& c, FRActor*) { c.mKeeper = true; }, kLayerVisitor, false},
@@ -106,7 +108,12 @@ TEST_F(FloorGridTest, LayersBlockEachOtherByTheirMasks)
         {"mess vs mess", [](FloorCell& c, FRActor*) { c.mMess = true; }, kLayerMess, true},
         {"escapee vs store pet", [](FloorCell& c, FRActor*) { c.mStorePet = true; }, kLayerEscapee, true},
         {"cleanbot vs store pet", [](FloorCell& c, FRActor*) { c.mStorePet = true; }, kLayerCleanBot, false},
-        {"layer 0 never", [](FloorCell& c, FRActor*) { c.mObstacle = true; c.mFixedA = true; }, 0, false},
+        {"layer 0 never",
+         [](FloorCell& c, FRActor*) {
+             c.mObstacle = true;
+             c.mFixedA = true;
+         },
+         0, false},
         {"unknown layer", [](FloorCell& c, FRActor*) { c.mObstacle = true; }, 3, false},
     };
     for (const Case& c : cases) {
@@ -116,8 +123,7 @@ TEST_F(FloorGridTest, LayersBlockEachOtherByTheirMasks)
     }
 }
 
-TEST_F(FloorGridTest, UnmarkingAVisitorCellClearsOnlyItsOwnMark)
-{
+TEST_F(FloorGridTest, UnmarkingAVisitorCellClearsOnlyItsOwnMark) {
     FRActor first, second;
     FloorCell cell;
     cell.Mark(kLayerVisitor, &first);
@@ -130,9 +136,13 @@ TEST_F(FloorGridTest, UnmarkingAVisitorCellClearsOnlyItsOwnMark)
     EXPECT_FALSE(cell.mKeeper) << "flag layers do not record who set them";
 }
 
-TEST_F(FloorGridTest, LayoutFilesAreReadColumnByColumnAndTheirFaultsLogged)
-{
-    struct Case { const char* what; const char* text; int obstacles; const char* logged; };
+TEST_F(FloorGridTest, LayoutFilesAreReadColumnByColumnAndTheirFaultsLogged) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int obstacles;
+        const char* logged;
+    };
     const Case cases[] = {
         {"short", "0 1\n0\t0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 7", 2, "holds only 19 of 323 values"},
         {"not a number", "abc 1 2x", 2, "value 0 \"abc\" is not a number"},
@@ -149,15 +159,15 @@ TEST_F(FloorGridTest, LayoutFilesAreReadColumnByColumnAndTheirFaultsLogged)
     }
     FloorGrid& grid = mWorld->mFloor;
     grid.ClearMarks();
-    grid.LoadLayout("layouts/test.lay");   // "1 1": column 0, rows 0 and 1
+    grid.LoadLayout("layouts/test.lay");  // "1 1": column 0, rows 0 and 1
     EXPECT_TRUE(grid.CellAt(0, 0).mObstacle && grid.CellAt(0, 1).mObstacle && !grid.CellAt(1, 0).mObstacle);
 
     const std::string row17 = "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
     std::string full;
     for (int x = 0; x < 19; ++x)
         full += row17;
-    full[17 * 2] = '1';   // token 17 is cell (1, 0)
-    full += "1 1 1";      // tokens past 323 are ignored
+    full[17 * 2] = '1';  // token 17 is cell (1, 0)
+    full += "1 1 1";     // tokens past 323 are ignored
     WriteFile("assets/layouts/test.lay", std::vector<uint8_t>(full.begin(), full.end()));
     grid.ClearMarks();
     grid.LoadLayout("layouts/test.lay");
@@ -170,8 +180,7 @@ TEST_F(FloorGridTest, LayoutFilesAreReadColumnByColumnAndTheirFaultsLogged)
     EXPECT_EQ(CountLogged("FloorGrid::LoadLayout: cannot open layouts/missing.lay"), 1);
 }
 
-TEST_F(FloorGridTest, StampingMarksFootprintAndBehindCellsOnlyOnTheGrid)
-{
+TEST_F(FloorGridTest, StampingMarksFootprintAndBehindCellsOnlyOnTheGrid) {
     FloorGrid& grid = mWorld->mFloor;
     grid.ClearMarks();
     // 2 x 2 with cell (1, 1) of the mask cleared, two rows behind.
@@ -193,14 +202,13 @@ TEST_F(FloorGridTest, StampingMarksFootprintAndBehindCellsOnlyOnTheGrid)
     grid.StampObstacle(0, 0, {true}, 1, 1, 2);
     EXPECT_TRUE(grid.CellAt(0, 0).mObstacle);
     EXPECT_EQ(CountLogged("is off the floor"), 0) << "(-1, -1) and (-2, -2) are never addressed";
-    grid.StampObstacle(18, -1, {true, true}, 2, 1, 0);   // back-row cells 18 and 19
+    grid.StampObstacle(18, -1, {true, true}, 2, 1, 0);  // back-row cells 18 and 19
     EXPECT_TRUE(grid.CellAt(18, -1).mObstacle && grid.CellAt(19, -1).mObstacle);
-    grid.StampObstacle(19, -1, {true, true}, 2, 1, 0);   // 20 does not exist
+    grid.StampObstacle(19, -1, {true, true}, 2, 1, 0);  // 20 does not exist
     EXPECT_EQ(CountLogged("is off the floor"), 0);
 }
 
-TEST_F(FloorGridTest, FreeCellSearches)
-{
+TEST_F(FloorGridTest, FreeCellSearches) {
     FloorGrid& grid = mWorld->mFloor;
     grid.ClearMarks();
     // Equal distances: the first cell in x-then-y order wins.
@@ -234,8 +242,7 @@ TEST_F(FloorGridTest, FreeCellSearches)
     EXPECT_EQ(CountLogged("FloorGrid::RandomFreeCell: no free cell on the floor"), 1);
 }
 
-TEST_F(FloorGridTest, SpotsAndTheDoorway)
-{
+TEST_F(FloorGridTest, SpotsAndTheDoorway) {
     const FloorGrid& grid = mWorld->mFloor;
     EXPECT_TRUE(grid.IsCounterSpot(6, 4) && !grid.IsCounterSpot(7, 4));
     EXPECT_TRUE(grid.IsDropSpot(12, 1) && !grid.IsDropSpot(12, 0));
@@ -245,8 +252,7 @@ TEST_F(FloorGridTest, SpotsAndTheDoorway)
     EXPECT_TRUE(grid.CellAt(4, 1).mFixedA && grid.CellAt(1, 7).mFixedB && grid.CellAt(5, 4).mFixedC);
 }
 
-TEST_F(FloorGridTest, KeySpotsReportVisitorsObstaclesEscapeesAndTheCleanbot)
-{
+TEST_F(FloorGridTest, KeySpotsReportVisitorsObstaclesEscapeesAndTheCleanbot) {
     FloorGrid& grid = mWorld->mFloor;
     grid.ClearMarks();
     EXPECT_EQ(grid.FindBlockedKeySpot(), -1);
@@ -260,8 +266,7 @@ TEST_F(FloorGridTest, KeySpotsReportVisitorsObstaclesEscapeesAndTheCleanbot)
     EXPECT_EQ(grid.FindBlockedKeySpot(), 1);
 }
 
-TEST_F(FloorGridTest, CountersGoToTheNearestFreeSpotElseTheLeastBusy)
-{
+TEST_F(FloorGridTest, CountersGoToTheNearestFreeSpotElseTheLeastBusy) {
     FloorGrid& grid = mWorld->mFloor;
     const TVec2 near5 = grid.CellAt(5, 4).mPoint + TVec2(1, 0);
     EXPECT_EQ(grid.NearestFreeCounter(near5), 2);
@@ -276,17 +281,23 @@ TEST_F(FloorGridTest, CountersGoToTheNearestFreeSpotElseTheLeastBusy)
     grid.AddCounterUse(2);
     EXPECT_EQ(grid.NearestFreeCounter(near5), 1);
 
-    struct Case { int c0, c1, c2, c3, expected; };
+    struct Case {
+        int c0, c1, c2, c3, expected;
+    };
     const Case cases[] = {
-        {0, 1, 1, 1, 0}, {1, 0, 1, 1, 1}, {1, 1, 0, 1, 2}, {1, 1, 1, 0, 3}, {2, 2, 2, 2, 3},
-        {1, 1, 2, 2, 1}, {3, 2, 2, 5, 2}, {9999, 9999, 9999, 20000, 0},
+        {0, 1, 1, 1, 0}, {1, 0, 1, 1, 1}, {1, 1, 0, 1, 2}, {1, 1, 1, 0, 3},
+        {2, 2, 2, 2, 3}, {1, 1, 2, 2, 1}, {3, 2, 2, 5, 2}, {9999, 9999, 9999, 20000, 0},
     };
     for (const Case& k : cases) {
         FloorGrid fresh;
-        for (int i = 0; i < k.c0; ++i) fresh.AddCounterUse(0);
-        for (int i = 0; i < k.c1; ++i) fresh.AddCounterUse(1);
-        for (int i = 0; i < k.c2; ++i) fresh.AddCounterUse(2);
-        for (int i = 0; i < k.c3; ++i) fresh.AddCounterUse(3);
+        for (int i = 0; i < k.c0; ++i)
+            fresh.AddCounterUse(0);
+        for (int i = 0; i < k.c1; ++i)
+            fresh.AddCounterUse(1);
+        for (int i = 0; i < k.c2; ++i)
+            fresh.AddCounterUse(2);
+        for (int i = 0; i < k.c3; ++i)
+            fresh.AddCounterUse(3);
         EXPECT_EQ(fresh.LeastBusyCounter(), k.expected) << k.c0 << " " << k.c1 << " " << k.c2 << " " << k.c3;
     }
 }

@@ -9,8 +9,7 @@
 namespace {
 
 // Cells free for the layer that can be reached from the first one found, by the six steps.
-std::set<std::pair<int, int>> Reachable(const FloorGrid& grid, WalkLayer layer, CellPos from)
-{
+std::set<std::pair<int, int>> Reachable(const FloorGrid& grid, WalkLayer layer, CellPos from) {
     std::set<std::pair<int, int>> seen = {{from.x, from.y}};
     std::vector<CellPos> todo = {from};
     const CellPos steps[6] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}, {-1, -1}, {1, 1}};
@@ -27,8 +26,7 @@ std::set<std::pair<int, int>> Reachable(const FloorGrid& grid, WalkLayer layer, 
     return seen;
 }
 
-int CountFree(const FloorGrid& grid, WalkLayer layer)
-{
+int CountFree(const FloorGrid& grid, WalkLayer layer) {
     int count = 0;
     for (int x = 0; x < kFloorWidth; ++x)
         for (int y = 0; y < kFloorHeight; ++y)
@@ -36,12 +34,11 @@ int CountFree(const FloorGrid& grid, WalkLayer layer)
     return count;
 }
 
-} // namespace
+}  // namespace
 
 using LayoutDataTest = WorldTest;
 
-TEST_F(LayoutDataTest, TheBaseLayoutHoldsOneNumberForEveryCell)
-{
+TEST_F(LayoutDataTest, TheBaseLayoutHoldsOneNumberForEveryCell) {
     WordList words;
     ASSERT_TRUE(words.ReadFile("layouts/obstacle_base.lay"));
     EXPECT_EQ(words.Count(), size_t(kFloorCells));
@@ -52,8 +49,7 @@ TEST_F(LayoutDataTest, TheBaseLayoutHoldsOneNumberForEveryCell)
     EXPECT_EQ(CountLogged("FloorGrid::LoadLayout"), 0) << "read without a fault";
 }
 
-TEST_F(LayoutDataTest, TheSpotsThatMustStayFreeAreFree)
-{
+TEST_F(LayoutDataTest, TheSpotsThatMustStayFreeAreFree) {
     const FloorGrid& grid = mWorld->mFloor;
     std::vector<CellPos> spots = {kEntrance, kExit, {2, 7}, {2, 8}, {1, 1}, {3, 2}, {13, 0}, {8, 5}, {9, 6}};
     for (int i = 0; i < 4; ++i)
@@ -67,7 +63,7 @@ TEST_F(LayoutDataTest, TheSpotsThatMustStayFreeAreFree)
         float x = 0, y = 0;
         int cellX = 0, cellY = 0;
         ASSERT_TRUE(words.NextFloat(x) && words.NextFloat(y) && words.NextInt(cellX) && words.NextInt(cellY));
-        if (record != 2 && record != 3)   // read and not used
+        if (record != 2 && record != 3)  // read and not used
             spots.push_back({cellX, cellY});
     }
     for (const CellPos& s : spots) {
@@ -76,8 +72,7 @@ TEST_F(LayoutDataTest, TheSpotsThatMustStayFreeAreFree)
     }
 }
 
-TEST_F(LayoutDataTest, KeeperAndVisitorsEachWalkOneConnectedFloor)
-{
+TEST_F(LayoutDataTest, KeeperAndVisitorsEachWalkOneConnectedFloor) {
     const FloorGrid& grid = mWorld->mFloor;
     const auto keeper = Reachable(grid, kLayerKeeper, {3, 2});
     EXPECT_EQ(int(keeper.size()), CountFree(grid, kLayerKeeper));

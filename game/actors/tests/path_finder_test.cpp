@@ -13,8 +13,7 @@
 namespace {
 
 // A finder over a map of rows ('#' a cell walled on all sides).
-std::string Search(const std::vector<std::string>& rows, CellPos start, CellPos goal)
-{
+std::string Search(const std::vector<std::string>& rows, CellPos start, CellPos goal) {
     PathFinder finder;
     const int height = int(rows.size()), width = int(rows[0].size());
     finder.Resize(width, height);
@@ -28,41 +27,36 @@ std::string Search(const std::vector<std::string>& rows, CellPos start, CellPos 
     return CellsText(cells);
 }
 
-} // namespace
+}  // namespace
 
-TEST(PathFinder, HexDistanceCountsSixNeighbourSteps)
-{
-    struct Case { CellPos a, b; int distance; };
+TEST(PathFinder, HexDistanceCountsSixNeighbourSteps) {
+    struct Case {
+        CellPos a, b;
+        int distance;
+    };
     const Case cases[] = {
-        {{0, 0}, {3, 3}, 3},   // the (+1, +1) diagonal is one step
-        {{3, 3}, {0, 0}, 3},
-        {{0, 0}, {3, -3}, 6},  // (+1, -1) is two steps
-        {{0, 0}, {4, 1}, 4},
-        {{2, 5}, {2, 5}, 0},
-        {{5, 5}, {1, 3}, 4},
+        {{0, 0}, {3, 3}, 3},                        // the (+1, +1) diagonal is one step
+        {{3, 3}, {0, 0}, 3}, {{0, 0}, {3, -3}, 6},  // (+1, -1) is two steps
+        {{0, 0}, {4, 1}, 4}, {{2, 5}, {2, 5}, 0},  {{5, 5}, {1, 3}, 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PathFinder::HexDistance(c.a, c.b), c.distance) << c.b.x << "," << c.b.y;
 }
 
-TEST(PathFinder, SearchesFollowTheQueueOrder)
-{
+TEST(PathFinder, SearchesFollowTheQueueOrder) {
     const std::vector<std::string> open(7, std::string(7, '.'));
     const std::vector<std::string> pillar = {
-        ".....",
-        ".....",
-        "..#..",
-        ".....",
-        ".....",
+        ".....", ".....", "..#..", ".....", ".....",
     };
     const std::vector<std::string> ring = {
-        ".....",
-        ".###.",
-        ".#.#.",
-        ".###.",
-        ".....",
+        ".....", ".###.", ".#.#.", ".###.", ".....",
     };
-    struct Case { const char* what; const std::vector<std::string>& map; CellPos start, goal; const char* path; };
+    struct Case {
+        const char* what;
+        const std::vector<std::string>& map;
+        CellPos start, goal;
+        const char* path;
+    };
     const Case cases[] = {
         {"diagonal", open, {3, 3}, {5, 5}, "4,4 5,5"},
         {"straight along y: later, shorter paths replace the first one", open, {1, 1}, {1, 4}, "1,2 1,3 1,4"},
@@ -80,15 +74,9 @@ TEST(PathFinder, SearchesFollowTheQueueOrder)
         EXPECT_EQ(Search(c.map, c.start, c.goal), c.path) << c.what;
 }
 
-TEST(PathFinder, PathsAroundWallsAreWalkable)
-{
+TEST(PathFinder, PathsAroundWallsAreWalkable) {
     const std::vector<std::string> map = {
-        "........",
-        "..####..",
-        "..#.....",
-        "..#.###.",
-        "..#...#.",
-        "........",
+        "........", "..####..", "..#.....", "..#.###.", "..#...#.", "........",
     };
     const CellPos start{1, 3}, goal{4, 4};
     PathFinder finder;
@@ -113,8 +101,7 @@ TEST(PathFinder, PathsAroundWallsAreWalkable)
     }
 }
 
-TEST(PathFinder, StepsAcrossWallsFollowBothSides)
-{
+TEST(PathFinder, StepsAcrossWallsFollowBothSides) {
     PathFinder finder;
     finder.Resize(3, 3);
     finder.SetWalls(1, 1, kWallDown);
@@ -132,8 +119,7 @@ TEST(PathFinder, StepsAcrossWallsFollowBothSides)
 namespace {
 
 // The search as plainly as it can be written: every node keeps a copy of its whole path.
-std::vector<CellPos> PlainSearch(const std::vector<std::string>& map, CellPos start, CellPos goal)
-{
+std::vector<CellPos> PlainSearch(const std::vector<std::string>& map, CellPos start, CellPos goal) {
     const int h = int(map.size()), w = int(map[0].size());
     goal.x = std::clamp(goal.x, 0, w - 1);
     goal.y = std::clamp(goal.y, 0, h - 1);
@@ -166,8 +152,8 @@ std::vector<CellPos> PlainSearch(const std::vector<std::string>& map, CellPos st
             nn.path = pathC;
             nn.path.push_back(n);
             nn.hasPath = nn.visited = true;
-            const bool toward[6] = {goal.y < c.y, goal.y > c.y, goal.x > c.x, goal.x < c.x,
-                                    goal.x < c.x || goal.y < c.y, goal.x > c.x || goal.y > c.y};
+            const bool toward[6] = {goal.y<c.y, goal.y> c.y, goal.x > c.x, goal.x < c.x,
+                                    goal.x < c.x || goal.y<c.y, goal.x> c.x || goal.y > c.y};
             if (toward[i])
                 queue.push_front(n);
             else
@@ -193,10 +179,9 @@ std::vector<CellPos> PlainSearch(const std::vector<std::string>& map, CellPos st
     return best ? best->path : std::vector<CellPos>();
 }
 
-} // namespace
+}  // namespace
 
-TEST(PathFinder, FindsTheSamePathsAsThePlainSearchOnRandomFloors)
-{
+TEST(PathFinder, FindsTheSamePathsAsThePlainSearchOnRandomFloors) {
     tw::platform::RandGenerator random(4242);
     for (int round = 0; round < 300; ++round) {
         std::vector<std::string> map(17, std::string(19, '.'));

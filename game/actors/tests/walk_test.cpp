@@ -8,11 +8,9 @@
 
 namespace {
 
-std::string BackRow(int from, int to)
-{
+std::string BackRow(int from, int to) {
     std::string text;
-    for (int x = from; x <= to; ++x)
-        {
+    for (int x = from; x <= to; ++x) {
         if (!text.empty())
             text += ' ';
         text += std::to_string(x);
@@ -21,39 +19,40 @@ std::string BackRow(int from, int to)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 class WalkTest : public WorldTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WorldTest::SetUp();
-        SetObstacles({});   // an open floor; the fixed flags stay
+        SetObstacles({});  // an open floor; the fixed flags stay
     }
     // Customers standing inside the shop, counted as visitors.
-    void AddVisitors(int count)
-    {
+    void AddVisitors(int count) {
         for (int i = 0; i < count; ++i) {
             FRCustomer* c = mWorld->AddCustomer(std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 2.0f));
             ASSERT_TRUE(c->PlaceOnCell(10 + i, 12));
         }
     }
-    std::unique_ptr<FRCustomer> Visitor(int x, int y, float speed = 2.0f)
-    {
+    std::unique_ptr<FRCustomer> Visitor(int x, int y, float speed = 2.0f) {
         auto visitor = std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), speed);
         EXPECT_TRUE(visitor->PlaceOnCell(x, y));
         return visitor;
     }
-    void Ticks(FRTileActor& walker, int count)
-    {
+    void Ticks(FRTileActor& walker, int count) {
         for (int i = 0; i < count; ++i)
             walker.UpdateWalk();
     }
 };
 
-TEST_F(WalkTest, PlansJoinTheBackRowTheDoorsAndTheGrid)
-{
-    struct Case { const char* what; CellPos start, goal; int visitors; bool shiftOver; const char* path; };
+TEST_F(WalkTest, PlansJoinTheBackRowTheDoorsAndTheGrid) {
+    struct Case {
+        const char* what;
+        CellPos start, goal;
+        int visitors;
+        bool shiftOver;
+        const char* path;
+    };
     const std::string inside = BackRow(1, 16) + " 1,7";
     const std::string toExit = "1,8 17,-1";
     const std::string waiting = BackRow(1, 16);
@@ -89,20 +88,18 @@ TEST_F(WalkTest, PlansJoinTheBackRowTheDoorsAndTheGrid)
     EXPECT_EQ(path.substr(path.size() - 4), " 4,6");
 }
 
-TEST_F(WalkTest, QueuedWalksStartWhereTheLastOneEndsUnlessInFront)
-{
+TEST_F(WalkTest, QueuedWalksStartWhereTheLastOneEndsUnlessInFront) {
     FRShopKeeper keeper(&mWorld->mFloor, mWorld.get(), 9.0f, 7, 7);
     keeper.WalkTo(9, 9, false);
     keeper.AddWaypoint(kWaypointAction, 9, 9, &keeper, false);
     keeper.WalkTo(10, 10, false);
     EXPECT_EQ(PathText(keeper), "8,8 9,9 9,9 10,10");
-    keeper.WalkTo(6, 6, true);   // from the walker's own cell, ahead of the rest
+    keeper.WalkTo(6, 6, true);  // from the walker's own cell, ahead of the rest
     EXPECT_EQ(PathText(keeper), "6,6 8,8 9,9 9,9 10,10");
     EXPECT_EQ(SelectTargetWaypoints(keeper.GetPath()).size(), 1u);
 }
 
-TEST_F(WalkTest, AfterTheShiftNobodyPlansThroughTheEntrance)
-{
+TEST_F(WalkTest, AfterTheShiftNobodyPlansThroughTheEntrance) {
     mWorld->mShiftTimeLeft = 0;
     FRCustomer late(&mWorld->mFloor, mWorld.get(), 2.0f, 3, 8);
     late.WalkTo(1, 7, false);
@@ -112,11 +109,10 @@ TEST_F(WalkTest, AfterTheShiftNobodyPlansThroughTheEntrance)
     EXPECT_EQ(PathText(onEntrance), "1,8 17,-1 18,-1 19,-1") << "standing on the entrance it may still leave";
 }
 
-TEST_F(WalkTest, KeeperAndVisitorsKeepToTheirCells)
-{
+TEST_F(WalkTest, KeeperAndVisitorsKeepToTheirCells) {
     FRShopKeeper keeper(&mWorld->mFloor, mWorld.get(), 9.0f, 6, 6);
     EXPECT_TRUE(keeper.PlaceOnCell(6, 6));
-    keeper.WalkTo(4, 4, false);   // a counter spot: customers only
+    keeper.WalkTo(4, 4, false);  // a counter spot: customers only
     const std::string path = PathText(keeper);
     ASSERT_GE(path.size(), 3u);
     EXPECT_NE(path.substr(path.size() - 3), "4,4") << path;
@@ -132,14 +128,17 @@ TEST_F(WalkTest, KeeperAndVisitorsKeepToTheirCells)
     EXPECT_FALSE(mWorld->mFloor.CellAt(9, 9).mKeeper) << "the keeper left its old cell";
 }
 
-TEST_F(WalkTest, StepsAreTimedTickByTick)
-{
+TEST_F(WalkTest, StepsAreTimedTickByTick) {
     FRShopKeeper keeper(&mWorld->mFloor, mWorld.get(), 2.0f, 7, 7);
     ASSERT_TRUE(keeper.PlaceOnCell(7, 7));
     keeper.WalkTo(9, 9, false);
     const FloorWalker& w = keeper.GetWalker();
     const TVec2 start = mWorld->mFloor.CellAt(7, 7).mPoint;
-    struct Case { int ticks; CellPos position, next; float x, y; };
+    struct Case {
+        int ticks;
+        CellPos position, next;
+        float x, y;
+    };
     // Each diagonal step is 34 pixels long: 17 ticks at 2 pixels a tick.
     const Case cases[] = {
         {1, {7, 7}, {8, 8}, start.x, start.y},
@@ -181,9 +180,12 @@ TEST_F(WalkTest, StepsAreTimedTickByTick)
     EXPECT_EQ(w.mNext, (CellPos{11, 11}));
 }
 
-TEST_F(WalkTest, WalkersTurnOneFacingAtATimeBeforeTheyStep)
-{
-    struct Case { const char* what; bool keeper; int ticksPerTurn; };
+TEST_F(WalkTest, WalkersTurnOneFacingAtATimeBeforeTheyStep) {
+    struct Case {
+        const char* what;
+        bool keeper;
+        int ticksPerTurn;
+    };
     const Case cases[] = {{"a customer idles 8 ticks per turn", false, 8}, {"the keeper 1 tick", true, 1}};
     for (const Case& c : cases) {
         std::unique_ptr<FRTileActor> walker;
@@ -193,7 +195,7 @@ TEST_F(WalkTest, WalkersTurnOneFacingAtATimeBeforeTheyStep)
             walker = std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 2.0f, 8, 8);
         ASSERT_TRUE(walker->PlaceOnCell(8, 8));
         ASSERT_EQ(walker->GetWalker().mFacing, 1);
-        walker->AddWaypoint(kWaypointMove, 7, 7, nullptr, false);   // straight up: facing 4
+        walker->AddWaypoint(kWaypointMove, 7, 7, nullptr, false);  // straight up: facing 4
         Ticks(*walker, 1);
         EXPECT_EQ(walker->GetWalker().mFacing, 0) << c.what << ": a tie of 3 and 3 turns counter-clockwise";
         Ticks(*walker, c.ticksPerTurn - 1);
@@ -202,20 +204,24 @@ TEST_F(WalkTest, WalkersTurnOneFacingAtATimeBeforeTheyStep)
         EXPECT_EQ(walker->GetWalker().mFacing, 5) << c.what;
         EXPECT_EQ(walker->GetWalker().mNext, (CellPos{8, 8})) << c.what;
         Ticks(*walker, c.ticksPerTurn);
-        EXPECT_EQ(walker->GetWalker().mFacing, 4) << c.what << ": within one step it takes the new facing with the step";
+        EXPECT_EQ(walker->GetWalker().mFacing, 4)
+            << c.what << ": within one step it takes the new facing with the step";
         EXPECT_EQ(walker->GetWalker().mNext, (CellPos{7, 7})) << c.what;
         walker->ReleaseCell();
     }
 }
 
-TEST_F(WalkTest, TheDoorLetsVisitorsInOnlyWhileThereIsRoom)
-{
-    struct Case { const char* what; int visitors; bool shiftOver; int door; bool enters; };
+TEST_F(WalkTest, TheDoorLetsVisitorsInOnlyWhileThereIsRoom) {
+    struct Case {
+        const char* what;
+        int visitors;
+        bool shiftOver;
+        int door;
+        bool enters;
+    };
     const Case cases[] = {
-        {"4 visitors inside", 4, false, 60, true},
-        {"5 visitors inside", 5, false, 60, false},
-        {"after the shift", 0, true, 60, false},
-        {"door still closed", 0, false, 29, false},
+        {"4 visitors inside", 4, false, 60, true}, {"5 visitors inside", 5, false, 60, false},
+        {"after the shift", 0, true, 60, false},   {"door still closed", 0, false, 29, false},
         {"door just open", 0, false, 30, true},
     };
     for (const Case& c : cases) {
@@ -247,8 +253,7 @@ TEST_F(WalkTest, TheDoorLetsVisitorsInOnlyWhileThereIsRoom)
     }
 }
 
-TEST_F(WalkTest, AFailedStepDropsThePathAndUsuallyIdles)
-{
+TEST_F(WalkTest, AFailedStepDropsThePathAndUsuallyIdles) {
     // Seeds whose first draw is or is not a multiple of ten.
     uint32_t idleSeed = 0, randomSeed = 0;
     for (uint32_t seed = 1; !idleSeed || !randomSeed; ++seed) {
@@ -281,8 +286,7 @@ TEST_F(WalkTest, AFailedStepDropsThePathAndUsuallyIdles)
     }
 }
 
-TEST_F(WalkTest, PlacingOffTheFloorIsRefused)
-{
+TEST_F(WalkTest, PlacingOffTheFloorIsRefused) {
     auto visitor = Visitor(6, 6);
     for (CellPos off : {CellPos{25, 3}, CellPos{20, -1}, CellPos{19, 0}, CellPos{3, 17}}) {
         EXPECT_FALSE(visitor->PlaceOnCell(off.x, off.y));
@@ -294,8 +298,7 @@ TEST_F(WalkTest, PlacingOffTheFloorIsRefused)
     EXPECT_EQ(CountLogged("FloorGrid::CellAt"), 0) << "no stray address reached the grid";
 }
 
-TEST_F(WalkTest, AWorldMemberAssignedFromATemporaryOwnsItsWalker)
-{
+TEST_F(WalkTest, AWorldMemberAssignedFromATemporaryOwnsItsWalker) {
     mWorld->mAntagonist = FRAntagonist(&mWorld->mFloor, mWorld.get(), 2.0f);
     {
         FRAntagonist temporary(&mWorld->mFloor, mWorld.get(), 2.0f, 5, 5);
@@ -310,13 +313,12 @@ TEST_F(WalkTest, AWorldMemberAssignedFromATemporaryOwnsItsWalker)
     EXPECT_EQ(mWorld->mFloor.CellAt(6, 6).mOccupant, &member);
     EXPECT_EQ(mWorld->mFloor.CellAt(5, 5).mOccupant, nullptr) << "its old mark was its own to clear";
 
-    FRAntagonist copy(member);   // built in place
+    FRAntagonist copy(member);  // built in place
     EXPECT_EQ(copy.GetWalker().mOwner, &copy);
     copy.ReleaseCell();
 }
 
-TEST_F(WalkTest, RemovingACustomerDropsEveryReferenceToIt)
-{
+TEST_F(WalkTest, RemovingACustomerDropsEveryReferenceToIt) {
     FRCustomer* customer = mWorld->AddCustomer(std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 2.0f));
     ASSERT_TRUE(customer->PlaceOnCell(6, 6));
     mWorld->mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f, 3, 2);
@@ -348,9 +350,11 @@ TEST_F(WalkTest, RemovingACustomerDropsEveryReferenceToIt)
     EXPECT_TRUE(mWorld->mFloorActors.empty());
 }
 
-TEST_F(WalkTest, VisitorsCountUnlessOutsideOrInTheDoorway)
-{
-    struct Case { CellPos cell; bool counted; };
+TEST_F(WalkTest, VisitorsCountUnlessOutsideOrInTheDoorway) {
+    struct Case {
+        CellPos cell;
+        bool counted;
+    };
     const Case cases[] = {{{6, 6}, true}, {{3, -1}, false}, {{1, 7}, false}, {{1, 8}, false}, {{2, 7}, true}};
     for (const Case& c : cases) {
         FRCustomer* customer = mWorld->AddCustomer(std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 2.0f));
@@ -375,10 +379,9 @@ public:
     void OnArrive(FRActor* target, int x, int y) override { arrivals.push_back({target, {x, y}}); }
     std::vector<std::pair<FRActor*, CellPos>> arrivals;
 };
-} // namespace
+}  // namespace
 
-TEST_F(WalkTest, ActionWaypointsCallTheWalkerOnArrival)
-{
+TEST_F(WalkTest, ActionWaypointsCallTheWalkerOnArrival) {
     Recorder walker(&mWorld->mFloor, mWorld.get(), 2.0f, 7, 7);
     ASSERT_TRUE(walker.PlaceOnCell(7, 7));
     FRActor target;

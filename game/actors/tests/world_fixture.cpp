@@ -6,8 +6,7 @@
 
 #include <filesystem>
 
-void WorldTest::SetUp()
-{
+void WorldTest::SetUp() {
     GraphicsTest::SetUp();
     ASSERT_TRUE(OpenDisplay(false));
     CopyAsset("layouts/obstacle_base.lay");
@@ -20,14 +19,12 @@ void WorldTest::SetUp()
     mWorld->mDoorCounter = 60;
 }
 
-void WorldTest::TearDown()
-{
+void WorldTest::TearDown() {
     mWorld.reset();
     GraphicsTest::TearDown();
 }
 
-void WorldTest::CopyAsset(const std::string& name)
-{
+void WorldTest::CopyAsset(const std::string& name) {
     const std::filesystem::path target = std::filesystem::path(mRoot) / "assets" / name;
     std::filesystem::create_directories(target.parent_path());
     std::filesystem::copy_file(std::filesystem::path(TW_SOURCE_DIR) / "assets" / name, target,
@@ -35,8 +32,7 @@ void WorldTest::CopyAsset(const std::string& name)
     ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
 }
 
-std::shared_ptr<TTexture> WorldTest::Picture(const std::string& name, int width, int height, bool clearLeftHalf)
-{
+std::shared_ptr<TTexture> WorldTest::Picture(const std::string& name, int width, int height, bool clearLeftHalf) {
     PngFixture f;
     f.width = width;
     f.height = height;
@@ -51,8 +47,7 @@ std::shared_ptr<TTexture> WorldTest::Picture(const std::string& name, int width,
     return TTexture::Get(name.c_str());
 }
 
-void WorldTest::SetObstacles(const std::vector<std::string>& rows)
-{
+void WorldTest::SetObstacles(const std::vector<std::string>& rows) {
     FloorGrid& grid = mWorld->mFloor;
     grid.ClearMarks();
     for (int y = 0; y < int(rows.size()); ++y)
@@ -60,8 +55,7 @@ void WorldTest::SetObstacles(const std::vector<std::string>& rows)
             grid.CellAt(x, y).mObstacle = rows[size_t(y)][size_t(x)] == '#';
 }
 
-std::string CellsText(const std::vector<CellPos>& cells)
-{
+std::string CellsText(const std::vector<CellPos>& cells) {
     std::string text;
     for (const CellPos& c : cells) {
         if (!text.empty())
@@ -73,8 +67,7 @@ std::string CellsText(const std::vector<CellPos>& cells)
     return text;
 }
 
-std::string WorldTest::PathText(FRTileActor& walker)
-{
+std::string WorldTest::PathText(FRTileActor& walker) {
     std::vector<CellPos> cells;
     for (const Waypoint& w : walker.GetPath())
         cells.push_back({w.mX, w.mY});

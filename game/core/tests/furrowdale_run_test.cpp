@@ -24,13 +24,9 @@
 
 namespace {
 
-std::string TestFolder()
-{
-    return MakeTempFolder("furrowdale");
-}
+std::string TestFolder() { return MakeTempFolder("furrowdale"); }
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
@@ -38,22 +34,20 @@ std::string ReadAll(const std::string& path)
 }
 
 // Runs the game with the environment given; returns its exit status (-1 when it did not exit).
-int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60)
-{
+int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60) {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
     const std::string command = "env TW_PLATFORM=headless TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
                                 folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" + folder +
-                                "/out.txt' 2>&1";
+                                "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" +
+                                folder + "/out.txt' 2>&1";
     const int status = system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder)
-{
+TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder) {
     const std::string folder = TestFolder();
     ASSERT_EQ(RunGame(folder, "wait 50\nmove 10 10\nkey 65\nclose\n"), 0) << ReadAll(folder + "/out.txt");
     const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
@@ -61,8 +55,7 @@ TEST(Furrowdale, HeadlessRunEndsWithTheCloseButtonAndLogsInTheUserFolder)
 }
 
 // Reads an 800x600 capture as RGB bytes.
-std::vector<png_byte> ReadCapture(const std::string& path)
-{
+std::vector<png_byte> ReadCapture(const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
@@ -75,8 +68,7 @@ std::vector<png_byte> ReadCapture(const std::string& path)
 }
 
 // Pixels of the rectangle that are red text on black: red well above green and blue.
-int RedPixels(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom)
-{
+int RedPixels(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
@@ -87,8 +79,7 @@ int RedPixels(const std::vector<png_byte>& rgb, int left, int top, int right, in
 }
 
 // Pixels of the rectangle close to the colour (each component within 40).
-int PixelsNear(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom, int r, int g, int b)
-{
+int PixelsNear(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom, int r, int g, int b) {
     int count = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
@@ -98,12 +89,11 @@ int PixelsNear(const std::vector<png_byte>& rgb, int left, int top, int right, i
     return count;
 }
 
-TEST(Furrowdale, HeadlessCaptureShowsTheDemonstrationScreenAndAltF1TheOverlay)
-{
+TEST(Furrowdale, HeadlessCaptureShowsTheDemonstrationScreenAndAltF1TheOverlay) {
     const std::string folder = TestFolder();
     const std::string screen = folder + "/screen.png", overlay = folder + "/overlay.png";
-    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + screen + "\nwait 500\nkey 112 alt\nwait 1500\ncapture " + overlay +
-                                  "\nwait 500\nclose\n"),
+    ASSERT_EQ(RunGame(folder, "wait 1500\ncapture " + screen + "\nwait 500\nkey 112 alt\nwait 1500\ncapture " +
+                                  overlay + "\nwait 500\nclose\n"),
               0)
         << ReadAll(folder + "/out.txt");
 
@@ -133,15 +123,17 @@ TEST(Furrowdale, HeadlessCaptureShowsTheDemonstrationScreenAndAltF1TheOverlay)
 
 // Drives the demonstration screen as a player would: a check box, a drag of the slider's thumb,
 // the dialog and its answer, and Quit, which ends the program without the close box.
-TEST(Furrowdale, DemonstrationScreenAnswersClicksTypingAndDrags)
-{
+TEST(Furrowdale, DemonstrationScreenAnswersClicksTypingAndDrags) {
     const std::string folder = TestFolder();
     const std::string first = folder + "/first.png", dialog = folder + "/dialog.png", last = folder + "/last.png";
-    const std::string script = "wait 1200\nclick 52 192\nclick 500 195\nchar A\nchar <\nchar b\n"
-                               "down left 310 334\nmove 420 334\nmove 560 334\nup left 560 334\nwait 300\n"
-                               "capture " + first + "\nwait 400\nclick 120 440\nwait 500\ncapture " + dialog +
-                               "\nwait 400\nclick 480 360\nwait 500\ncapture " + last + "\nwait 400\n"
-                               "click 680 550\nwait 2000\n";
+    const std::string script =
+        "wait 1200\nclick 52 192\nclick 500 195\nchar A\nchar <\nchar b\n"
+        "down left 310 334\nmove 420 334\nmove 560 334\nup left 560 334\nwait 300\n"
+        "capture " +
+        first + "\nwait 400\nclick 120 440\nwait 500\ncapture " + dialog +
+        "\nwait 400\nclick 480 360\nwait 500\ncapture " + last +
+        "\nwait 400\n"
+        "click 680 550\nwait 2000\n";
     ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
 
     const std::vector<png_byte> shot = ReadCapture(first);
@@ -163,8 +155,7 @@ TEST(Furrowdale, DemonstrationScreenAnswersClicksTypingAndDrags)
 
 // The sparkles layer over the demonstration screen follows the mouse: pixels change around it
 // and nowhere else (the focused entry field's caret blinks and is left out).
-TEST(Furrowdale, HeadlessSparklesFollowTheMouse)
-{
+TEST(Furrowdale, HeadlessSparklesFollowTheMouse) {
     const std::string folder = TestFolder();
     const std::string still = folder + "/still.png", shot = folder + "/sparkles.png";
     ASSERT_EQ(RunGame(folder, "wait 1200\ncapture " + still + "\nwait 300\nmove 500 450\nwait 900\ncapture " + shot +
@@ -191,8 +182,7 @@ TEST(Furrowdale, HeadlessSparklesFollowTheMouse)
 
 // The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,
 // and the window's close box ends the game with 0.
-TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits)
-{
+TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits) {
     const std::string folder = TestFolder();
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (folder + "/run").c_str(), 1);
@@ -246,8 +236,7 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndItsCloseBoxQuits)
     EXPECT_TRUE(dynamic_cast<tw::platform::HeadlessPresenter*>(presenter.get()));
 }
 
-TEST(Furrowdale, BadInputScriptIsReportedWithItsLine)
-{
+TEST(Furrowdale, BadInputScriptIsReportedWithItsLine) {
     const std::string folder = TestFolder();
     // The script stops before close; the timeout ends the game. An ASan build on a loaded machine
     // has taken over five seconds to reach the script's second line.
@@ -255,8 +244,7 @@ TEST(Furrowdale, BadInputScriptIsReportedWithItsLine)
     EXPECT_NE(ReadAll(folder + "/out.txt").find("line 2"), std::string::npos);
 }
 
-TEST(GameSettings, GameIdentifiersUnderTheirKeys)
-{
+TEST(GameSettings, GameIdentifiersUnderTheirKeys) {
     ClearGlobalSettings();
     SetGameSettings();
     EXPECT_EQ(GetGlobalSetting("gamename"), "furrowdale");

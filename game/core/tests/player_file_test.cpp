@@ -38,7 +38,14 @@ TEST_F(PlayerFile, WritesTheTaggedTextAndReadsItBack) {
 }
 
 TEST_F(PlayerFile, Reading) {
-    struct Case { const char* why; std::string text; bool loads; int week; int first; int last; };
+    struct Case {
+        const char* why;
+        std::string text;
+        bool loads;
+        int week;
+        int first;
+        int last;
+    };
     const Case cases[] = {
         {"whole file", "ver030 4 10 " + ZerosAfter(2) + "52 ", true, 4, 10, 52},
         {"carriage returns and tabs", "ver030\r\n4\t10 " + ZerosAfter(1), true, 4, 10, 0},

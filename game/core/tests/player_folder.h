@@ -16,7 +16,7 @@ protected:
         mRoot = MakeTestFolder();
         std::filesystem::create_directories(mRoot + "/user");
         std::filesystem::create_directories(mRoot + "/common");
-        ClearAssetNameMap();   // names resolved for an earlier test's folders
+        ClearAssetNameMap();  // names resolved for an earlier test's folders
         SetPathRoots((mRoot + "/user").c_str(), (mRoot + "/common").c_str(), (mRoot + "/desktop").c_str());
     }
     void TearDown() override {
@@ -27,7 +27,9 @@ protected:
 
     std::string UserFile(const std::string& name) const { return mRoot + "/user/" + name; }
     std::string CommonFile(const std::string& name) const { return mRoot + "/common/" + name; }
-    static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     static std::string Read(const std::string& path) {
         std::ifstream file(path, std::ios::binary);
         std::stringstream text;

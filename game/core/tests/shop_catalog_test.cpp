@@ -9,8 +9,7 @@
 
 namespace {
 
-std::string Name(char table, int index, int colour = -1)
-{
+std::string Name(char table, int index, int colour = -1) {
     char text[16];
     if (colour >= 0)
         snprintf(text, sizeof text, "%c%d.%d", table, index, colour);
@@ -20,8 +19,7 @@ std::string Name(char table, int index, int colour = -1)
 }
 
 // Run positions of the offered entries, as "p<species>.<colour>", "s<kind>", "u<id>".
-std::set<std::string> Offered(ShopCatalog& catalog)
-{
+std::set<std::string> Offered(ShopCatalog& catalog) {
     std::set<std::string> names;
     for (int i = 0; i < 40; ++i)
         if (catalog.EntryAt(i).mOffered)
@@ -35,17 +33,15 @@ std::set<std::string> Offered(ShopCatalog& catalog)
     return names;
 }
 
-} // namespace
+}  // namespace
 
 class ShopCatalogTest : public WorldTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         SetChallengeModeQuery(nullptr);
         WorldTest::TearDown();
     }
-    void StoryStart()
-    {
+    void StoryStart() {
         mWorld->mCatalog = ShopCatalog(mWorld.get());
         mWorld->SetUpgradeFlag(0, true, false);
         mWorld->SetUpgradeFlag(10, true, false);
@@ -54,15 +50,13 @@ protected:
     }
 };
 
-TEST_F(ShopCatalogTest, AFreshStoryShopOffersOnlyWeekZeroEntriesWhoseConditionsHold)
-{
+TEST_F(ShopCatalogTest, AFreshStoryShopOffersOnlyWeekZeroEntriesWhoseConditionsHold) {
     StoryStart();
     ShopCatalog& catalog = mWorld->mCatalog;
     catalog.Refresh();
     const std::set<std::string> expected = {
-        "p0.0", "p0.2", "p0.3", "p0.5",   // fish in the owned tank, and "any colour"
-        "p2.1", "p2.4", "p3.1", "p3.4", "p4.1", "p4.4", "p5.1", "p5.4", "p6.1",
-        "s0",   "s1",   "u0",   "u10",
+        "p0.0", "p0.2", "p0.3", "p0.5",  // fish in the owned tank, and "any colour"
+        "p2.1", "p2.4", "p3.1", "p3.4", "p4.1", "p4.4", "p5.1", "p5.4", "p6.1", "s0", "s1", "u0", "u10",
     };
     EXPECT_EQ(Offered(catalog), expected);
     EXPECT_TRUE(catalog.SupplyEntry(10).mUnlimited && !catalog.SupplyEntry(10).mOffered)
@@ -71,11 +65,16 @@ TEST_F(ShopCatalogTest, AFreshStoryShopOffersOnlyWeekZeroEntriesWhoseConditionsH
     EXPECT_EQ(catalog.AdoptableEntry(3).mUnlockWeek, 11);
 }
 
-TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings)
-{
+TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     StoryStart();
     ShopCatalog& catalog = mWorld->mCatalog;
-    struct Case { const char* what; int week; std::vector<int> upgrades, supplies; int id; bool unlocked; };
+    struct Case {
+        const char* what;
+        int week;
+        std::vector<int> upgrades, supplies;
+        int id;
+        bool unlocked;
+    };
     const Case cases[] = {
         {"bird cage needs the fish tank", 19, {0}, {}, 2, true},
         {"bird cage too early", 18, {0}, {}, 2, false},
@@ -114,8 +113,7 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings)
     EXPECT_TRUE(catalog.IsPetUnlocked(1, 4));
 }
 
-TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag)
-{
+TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
     StoryStart();
     ShopCatalog& catalog = mWorld->mCatalog;
     mWorld->mProgress.At(ProgressRecord::kWeek) = 5;
@@ -128,8 +126,8 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag)
     catalog.CommitFlags();
     EXPECT_FALSE(catalog.AdoptableEntry(0).mSeen);
 
-    mWorld->SetUpgradeFlag(0, false, false);   // the fish tank sold off
-    mWorld->mProgress.At(ProgressRecord::kWeek) = 20;   // summer
+    mWorld->SetUpgradeFlag(0, false, false);           // the fish tank sold off
+    mWorld->mProgress.At(ProgressRecord::kWeek) = 20;  // summer
     catalog.Refresh();
     EXPECT_TRUE(catalog.PetEntry(0, 0).mOffered) << "offers stay";
     EXPECT_TRUE(catalog.UpgradeEntry(24).mOffered);
@@ -139,8 +137,7 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag)
     EXPECT_TRUE(catalog.UpgradeEntry(24).mSeen);
 }
 
-TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator)
-{
+TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator) {
     SetChallengeModeQuery([] { return true; });
     mWorld->SeedRandom(77);
     ShopCatalog catalog(mWorld.get());
@@ -156,16 +153,17 @@ TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator)
     EXPECT_TRUE(catalog.IsUpgradeUnlocked(19)) << "challenge mode skips the week test";
 }
 
-TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry)
-{
+TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry) {
     ShopCatalog& catalog = mWorld->mCatalog;
-    struct Case { int species, colour; };
+    struct Case {
+        int species, colour;
+    };
     const Case cases[] = {{6, 4}, {6, 5}, {7, 0}, {-1, 2}, {2, 6}};
     for (const Case& c : cases) {
         CatalogEntry& entry = catalog.PetEntry(c.species, c.colour);
         EXPECT_EQ(entry.mCount, 0);
         EXPECT_FALSE(entry.mUnlimited || entry.mSeen || entry.mOffered);
-        entry.mCount = 99;   // what a caller writes there goes nowhere
+        entry.mCount = 99;  // what a caller writes there goes nowhere
     }
     EXPECT_EQ(catalog.SupplyEntry(16).mCount, 0);
     EXPECT_EQ(catalog.UpgradeEntry(-1).mCount, 0);
@@ -175,8 +173,7 @@ TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry)
     EXPECT_EQ(CountLogged("ShopCatalog::PetEntry: no entry for 6, 4"), 1);
 }
 
-TEST_F(ShopCatalogTest, TheTextFormRoundTrips)
-{
+TEST_F(ShopCatalogTest, TheTextFormRoundTrips) {
     StoryStart();
     ShopCatalog& catalog = mWorld->mCatalog;
     mWorld->mProgress.At(ProgressRecord::kWeek) = 27;
@@ -201,7 +198,8 @@ TEST_F(ShopCatalogTest, TheTextFormRoundTrips)
         const CatalogEntry& a = catalog.EntryAt(i);
         const CatalogEntry& b = copy.EntryAt(i);
         EXPECT_TRUE(a.mCount == b.mCount && a.mUnlimited == b.mUnlimited && a.mSeen == b.mSeen &&
-                    a.mOffered == b.mOffered && a.mUnlockWeek == b.mUnlockWeek) << i;
+                    a.mOffered == b.mOffered && a.mUnlockWeek == b.mUnlockWeek)
+            << i;
     }
     WordList shortList;
     shortList.AddText("1 0 0 1");

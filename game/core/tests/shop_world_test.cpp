@@ -9,8 +9,7 @@
 
 class ShopWorldTest : public WorldTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         SetChallengeModeQuery(nullptr);
         SetGlobalSetting(kSettingWorldSeed, TString());
         WorldTest::TearDown();
@@ -18,15 +17,13 @@ protected:
     void SetWeek(int week) { mWorld->mProgress.At(ProgressRecord::kWeek) = week; }
 };
 
-TEST_F(ShopWorldTest, OneWorldAtATimeBehindTheGlobalPointer)
-{
+TEST_F(ShopWorldTest, OneWorldAtATimeBehindTheGlobalPointer) {
     EXPECT_EQ(ShopWorld::Get(), mWorld.get());
     mWorld.reset();
     EXPECT_EQ(ShopWorld::Get(), nullptr);
 }
 
-TEST_F(ShopWorldTest, TheWorldSeedSettingReplaysARun)
-{
+TEST_F(ShopWorldTest, TheWorldSeedSettingReplaysARun) {
     SetGlobalSetting(kSettingWorldSeed, "1234");
     std::vector<int> first, second;
     {
@@ -45,9 +42,12 @@ TEST_F(ShopWorldTest, TheWorldSeedSettingReplaysARun)
     EXPECT_EQ(first[0], reference.Next());
 }
 
-TEST_F(ShopWorldTest, SeasonsAndWeekTests)
-{
-    struct Case { int week; int season; bool afterNine; };
+TEST_F(ShopWorldTest, SeasonsAndWeekTests) {
+    struct Case {
+        int week;
+        int season;
+        bool afterNine;
+    };
     const Case cases[] = {{0, 0, false}, {9, 0, false}, {10, 0, true}, {13, 0, true}, {14, 1, true}, {26, 1, true},
                           {27, 2, true}, {39, 2, true}, {40, 3, true}, {52, 3, true}, {53, 3, true}};
     for (const Case& c : cases) {
@@ -62,8 +62,7 @@ TEST_F(ShopWorldTest, SeasonsAndWeekTests)
     EXPECT_TRUE(mWorld->IsAfterWeekNine());
 }
 
-TEST_F(ShopWorldTest, TheShiftEndsByTimeOrInChallengeModeByWalkOuts)
-{
+TEST_F(ShopWorldTest, TheShiftEndsByTimeOrInChallengeModeByWalkOuts) {
     mWorld->mShiftTimeLeft = 0.01f;
     EXPECT_FALSE(mWorld->IsShiftOver());
     mWorld->mShiftTimeLeft = 0;
@@ -82,8 +81,7 @@ TEST_F(ShopWorldTest, TheShiftEndsByTimeOrInChallengeModeByWalkOuts)
     EXPECT_TRUE(mWorld->IsDoorOpen());
 }
 
-TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord)
-{
+TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord) {
     mWorld->SetUpgradeFlag(23, true, false);
     mWorld->SetSupplyCount(15, 3, false);
     EXPECT_TRUE(mWorld->HasUpgrade(23));
@@ -104,26 +102,46 @@ TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord)
     EXPECT_FLOAT_EQ(mWorld->GetViewDrawParams().mTransform.m[2][0], -12.7f);
 }
 
-TEST_F(ShopWorldTest, NameTables)
-{
-    struct Named { const char* name; FRActor* object; };
+TEST_F(ShopWorldTest, NameTables) {
+    struct Named {
+        const char* name;
+        FRActor* object;
+    };
     ShopWorld& w = *mWorld;
     const Named objects[] = {
-        {"fish tank", &w.mCages[0]},       {"ultra fish tank", &w.mCages[2]},  {"bird cage", &w.mCages[3]},
-        {"rabbit cage", &w.mCages[9]},     {"hamster pen", &w.mCages[8]},      {"kitty pen", &w.mCages[6]},
-        {"cat food", &w.mTools[4]},        {"small food", &w.mTools[7]},       {"shavings", &w.mTools[8]},
-        {"kitty litter", &w.mTools[5]},    {"dog food", &w.mTools[6]},         {"diver", &w.mAccessories[1]},
-        {"hamster wheel", &w.mAccessories[2]}, {"blue collar", &w.mAccessories[5]},
-        {"fill station", &w.mGravelDispenser}, {"water station", &w.mWaterDispenser},
-        {"bowl station", &w.mBowlDispenser}, {"shopkeeper", &w.mKeeper},      {"cassie", &w.mKeeper},
-        {"Cassie", nullptr},               {"antagonist", &w.mAntagonist},     {"store pet", &w.mStorePet},
-        {"super fish food", nullptr},      {"", nullptr},
+        {"fish tank", &w.mCages[0]},
+        {"ultra fish tank", &w.mCages[2]},
+        {"bird cage", &w.mCages[3]},
+        {"rabbit cage", &w.mCages[9]},
+        {"hamster pen", &w.mCages[8]},
+        {"kitty pen", &w.mCages[6]},
+        {"cat food", &w.mTools[4]},
+        {"small food", &w.mTools[7]},
+        {"shavings", &w.mTools[8]},
+        {"kitty litter", &w.mTools[5]},
+        {"dog food", &w.mTools[6]},
+        {"diver", &w.mAccessories[1]},
+        {"hamster wheel", &w.mAccessories[2]},
+        {"blue collar", &w.mAccessories[5]},
+        {"fill station", &w.mGravelDispenser},
+        {"water station", &w.mWaterDispenser},
+        {"bowl station", &w.mBowlDispenser},
+        {"shopkeeper", &w.mKeeper},
+        {"cassie", &w.mKeeper},
+        {"Cassie", nullptr},
+        {"antagonist", &w.mAntagonist},
+        {"store pet", &w.mStorePet},
+        {"super fish food", nullptr},
+        {"", nullptr},
     };
     for (const Named& n : objects)
         EXPECT_EQ(w.FindObjectByName(n.name), n.object) << n.name;
 
-    struct Kind { int id; FRActor* cage; };
-    const Kind kinds[] = {{0, &w.mCages[0]}, {2, &w.mCages[3]}, {4, &w.mCages[8]}, {9, nullptr},
+    struct Kind {
+        int id;
+        FRActor* cage;
+    };
+    const Kind kinds[] = {{0, &w.mCages[0]},  {2, &w.mCages[3]},       {4, &w.mCages[8]},         {9, nullptr},
                           {19, &w.mCleanBot}, {28, &w.mBowlDispenser}, {31, &w.mGravelDispenser}, {32, nullptr}};
     for (const Kind& k : kinds)
         EXPECT_EQ(w.GetCageByKind(k.id), k.cage) << k.id;
@@ -151,8 +169,7 @@ TEST_F(ShopWorldTest, NameTables)
         EXPECT_EQ(AccessoryTypeOfSupply(kind), accessoryTypes[kind]) << kind;
 }
 
-TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld)
-{
+TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld) {
     ProgressRecord& progress = mWorld->mProgress;
     progress.At(ProgressRecord::kCash) = 1234;
     progress.At(ProgressRecord::kDonations) = -5;
@@ -190,8 +207,7 @@ TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld)
     EXPECT_FALSE(mWorld->HasUpgrade(2));
 }
 
-TEST_F(ShopWorldTest, WordsAreCutAtWhiteSpaceAndHighBytes)
-{
+TEST_F(ShopWorldTest, WordsAreCutAtWhiteSpaceAndHighBytes) {
     WordList words;
     words.AddText("ver030 12\n\t-3 na\xe9me x");
     TString word;
@@ -210,8 +226,7 @@ TEST_F(ShopWorldTest, WordsAreCutAtWhiteSpaceAndHighBytes)
     EXPECT_FALSE(WordList().ReadFile("layouts/none.lay"));
 }
 
-TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings)
-{
+TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings) {
     ShopWorld& w = *mWorld;
     w.mMop = FRMop(&w);
     w.mScenery[8] = FRActor(&w, TString(), false);
@@ -229,10 +244,13 @@ TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings)
     for (float f = 0; words.NextFloat(f);)
         v.push_back(f);
     auto record = [&](int r, int i) { return v[size_t(r * 4 + i)]; };
-    struct Placed { int record; FRActor* actor; };
-    const Placed placed[] = {{0, &w.mMop}, {3, &w.mScenery[8]}, {4, &w.mCages[0]}, {5, &w.mCages[1]},
-                             {6, &w.mTools[0]}, {12, &w.mTools[6]}, {13, &w.mTools[8]}, {14, &w.mTools[7]},
-                             {15, &w.mCages[2]}, {16, &w.mBowls[0]}, {16, &w.mBowls[2]}, {17, &w.mCages[9]}};
+    struct Placed {
+        int record;
+        FRActor* actor;
+    };
+    const Placed placed[] = {{0, &w.mMop},       {3, &w.mScenery[8]}, {4, &w.mCages[0]},  {5, &w.mCages[1]},
+                             {6, &w.mTools[0]},  {12, &w.mTools[6]},  {13, &w.mTools[8]}, {14, &w.mTools[7]},
+                             {15, &w.mCages[2]}, {16, &w.mBowls[0]},  {16, &w.mBowls[2]}, {17, &w.mCages[9]}};
     for (const Placed& p : placed) {
         EXPECT_FLOAT_EQ(p.actor->GetX(), record(p.record, 0)) << p.record;
         EXPECT_FLOAT_EQ(p.actor->GetY(), record(p.record, 1)) << p.record;

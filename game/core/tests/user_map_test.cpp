@@ -39,14 +39,19 @@ protected:
 };
 
 TEST_F(UserMapTest, LoadsPairsOfTokens) {
-    struct Case { const char* text; Pairs expected; };
+    struct Case {
+        const char* text;
+        Pairs expected;
+    };
     const Case cases[] = {
         {"Anna|Anna|Ben|Ben2|", {{"Anna", "Anna"}, {"Ben", "Ben2"}}},
-        {"A|x|B|", {{"A", "x"}}},                       // a lone last token is ignored
-        {"|||Anna||Anna|", {{"Anna", "Anna"}}},         // empty tokens are skipped
-        {"A|x|A|y|", {{"A", "y"}}},                     // a later pair replaces an earlier one
-        {"Jo\xE9|x|", {{"Jo", "x"}}},                   // a high byte separates tokens
-        {"A|x|\xFF" "B|y|", {{"A", "x"}}},              // 0xFF ends the reading
+        {"A|x|B|", {{"A", "x"}}},                // a lone last token is ignored
+        {"|||Anna||Anna|", {{"Anna", "Anna"}}},  // empty tokens are skipped
+        {"A|x|A|y|", {{"A", "y"}}},              // a later pair replaces an earlier one
+        {"Jo\xE9|x|", {{"Jo", "x"}}},            // a high byte separates tokens
+        {"A|x|\xFF"
+         "B|y|",
+         {{"A", "x"}}},  // 0xFF ends the reading
     };
     for (const Case& c : cases) {
         Registry(c.text);
@@ -67,15 +72,19 @@ TEST_F(UserMapTest, MissingFileGivesAnEmptyRegistryAndTheGlobalFollowsTheObject)
 }
 
 TEST_F(UserMapTest, StemsNeverShareFiles) {
-    struct Case { const char* registry; const char* name; const char* stem; };
+    struct Case {
+        const char* registry;
+        const char* name;
+        const char* stem;
+    };
     const Case cases[] = {
         {"", "Anna", "Anna"},
-        {"Bob|Anna|", "Anna", "Anna_2"},        // every AnnaN would be a week file of Bob's
-        {"Anna|Anna|", "Anna2", "Anna2_2"},     // Anna's week-2 snapshot is user:Anna2.dat
-        {"Anna|Anna|", "anna", "anna_2"},       // file names ignore case: anna2 is Anna's week 2
-        {"Bob|Anna2|", "Anna", "Anna3"},        // Anna's week-2 snapshot would be Bob's player file
-        {"", "Prefs", "Prefs2"},                // the preferences file
-        {"", "hiscore", "hiscore2"},            // the score cache
+        {"Bob|Anna|", "Anna", "Anna_2"},     // every AnnaN would be a week file of Bob's
+        {"Anna|Anna|", "Anna2", "Anna2_2"},  // Anna's week-2 snapshot is user:Anna2.dat
+        {"Anna|Anna|", "anna", "anna_2"},    // file names ignore case: anna2 is Anna's week 2
+        {"Bob|Anna2|", "Anna", "Anna3"},     // Anna's week-2 snapshot would be Bob's player file
+        {"", "Prefs", "Prefs2"},             // the preferences file
+        {"", "hiscore", "hiscore2"},         // the score cache
         {"", "a/b", "a_b"},
         {"", "Zo\xC3\xAB", "Zo__"},
     };
@@ -122,10 +131,16 @@ TEST_F(UserMapTest, RemoveDeletesOnlyThatPlayersFiles) {
 }
 
 TEST_F(UserMapTest, Rename) {
-    struct Case { const char* registry; const char* from; const char* to; Pairs expected; int benSaves; };
+    struct Case {
+        const char* registry;
+        const char* from;
+        const char* to;
+        Pairs expected;
+        int benSaves;
+    };
     const Case cases[] = {
         {"Anna|Anna|Ben|Ben|", "Anna", "Bob", {{"Ben", "Ben"}, {"Bob", "Anna"}}, 54},
-        {"Anna|Anna|Ben|Ben|", "Anna", "Ben", {{"Ben", "Anna"}}, 0},   // Ben's files go
+        {"Anna|Anna|Ben|Ben|", "Anna", "Ben", {{"Ben", "Anna"}}, 0},  // Ben's files go
         {"Anna|Anna|", "Anna", "Anna", {{"Anna", "Anna"}}, 54},
         {"", "Nobody", "Carl", {{"Carl", "Carl"}}, 54},
     };

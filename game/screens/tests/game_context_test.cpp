@@ -29,7 +29,7 @@ protected:
         ClearAssetNameMap();
         SetPathRoots((mFolder + "/user").c_str(), (mFolder + "/common").c_str(), (mFolder + "/desktop").c_str());
         mWorking = std::filesystem::current_path();
-        std::filesystem::current_path(mFolder);   // no "hiscoreserver.txt" or module here
+        std::filesystem::current_path(mFolder);  // no "hiscoreserver.txt" or module here
         Start();
     }
     void TearDown() override {
@@ -111,9 +111,12 @@ TEST_F(GameContextTest, PlayersAreCreatedRenamedAndRemovedAndSurviveARestart) {
 }
 
 TEST_F(GameContextTest, DeletingChoosesTheNextCurrentPlayer) {
-    struct Case { int remove; const char* expected; };
+    struct Case {
+        int remove;
+        const char* expected;
+    };
     const Case cases[] = {
-        {0, "B,C, current 1"},   // the last remaining player, formerly player 2
+        {0, "B,C, current 1"},  // the last remaining player, formerly player 2
         {2, "A,B, current 1"},
         {1, "A,C, current 0"},
     };
@@ -130,11 +133,21 @@ TEST_F(GameContextTest, RefusedCallsChangeNothing) {
     Lua("CreateNewUser('Anna') CreateNewUser('Bob')");
     const std::string before = Players();
     const char* calls[] = {
-        "CreateNewUser('')",         "CreateNewUser('a|b')",      "CreateNewUser('Zo\\195\\171')",
-        "CreateNewUser('Anna')",     "EditUserName(5, 'X')",      "EditUserName(-1, 'X')",
-        "EditUserName(0, 'Bob')",    "ChangeCurrentUserName('Anna')", "ChangeCurrentUserName('')",
-        "DeleteUser(-1)",            "DeleteUser(2)",             "DeleteUser(1e300)",
-        "DeleteUser(0/0)",           "SetCurrentUser(5)",         "SetCurrentUser(1/0)",
+        "CreateNewUser('')",
+        "CreateNewUser('a|b')",
+        "CreateNewUser('Zo\\195\\171')",
+        "CreateNewUser('Anna')",
+        "EditUserName(5, 'X')",
+        "EditUserName(-1, 'X')",
+        "EditUserName(0, 'Bob')",
+        "ChangeCurrentUserName('Anna')",
+        "ChangeCurrentUserName('')",
+        "DeleteUser(-1)",
+        "DeleteUser(2)",
+        "DeleteUser(1e300)",
+        "DeleteUser(0/0)",
+        "SetCurrentUser(5)",
+        "SetCurrentUser(1/0)",
     };
     for (const char* call : calls) {
         Lua(call);
@@ -154,9 +167,13 @@ TEST_F(GameContextTest, TheWorldAsksTheContextForChallengeMode) {
 }
 
 TEST_F(GameContextTest, GameModes) {
-    struct Case { const char* call; int mode; };
-    const Case cases[] = {{"SetCurrentGameMode(3)", 3}, {"SetCurrentGameMode(-1)", 3}, {"SetCurrentGameMode(4)", 3},
-                          {"SetCurrentGameMode(1.9)", 1}, {"SetCurrentGameMode(1e10)", 1}, {"SetCurrentGameMode(0)", 0}};
+    struct Case {
+        const char* call;
+        int mode;
+    };
+    const Case cases[] = {{"SetCurrentGameMode(3)", 3},    {"SetCurrentGameMode(-1)", 3},
+                          {"SetCurrentGameMode(4)", 3},    {"SetCurrentGameMode(1.9)", 1},
+                          {"SetCurrentGameMode(1e10)", 1}, {"SetCurrentGameMode(0)", 0}};
     for (const Case& c : cases) {
         Lua(c.call);
         EXPECT_EQ(GameContext::Get()->GetGameMode(), c.mode) << c.call;
@@ -194,10 +211,10 @@ TEST_F(GameContextTest, AStoredCurrentPlayerThatDoesNotExistReadsNone) {
 TEST_F(GameContextTest, DestroyTakesTheLuaFunctionsAway) {
     EXPECT_EQ(Lua("", "type(CreateNewUser)"), "function");
     GameContext::Destroy();
-    for (const char* name : {"ToggleFullScreen", "ToggleSoundMute", "SetCurrentGameMode", "IsChallengeMode",
-                             "GetNumUsers", "CreateNewUser", "SetCurrentUser", "ChangeCurrentUserName", "DeleteUser",
-                             "IsNameInUse", "QuitToMainMenu", "EditUserName", "ToggleSmoothScroll", "EnableAutoPause",
-                             "DisableAutoPause", "IsAutoPauseEnabled"})
+    for (const char* name :
+         {"ToggleFullScreen", "ToggleSoundMute", "SetCurrentGameMode", "IsChallengeMode", "GetNumUsers",
+          "CreateNewUser", "SetCurrentUser", "ChangeCurrentUserName", "DeleteUser", "IsNameInUse", "QuitToMainMenu",
+          "EditUserName", "ToggleSmoothScroll", "EnableAutoPause", "DisableAutoPause", "IsAutoPauseEnabled"})
         EXPECT_EQ(Lua("", std::string("type(") + name + ")"), "nil") << name;
     EXPECT_EQ(GameContext::Get(), nullptr);
 }

@@ -6,8 +6,7 @@
 
 namespace tw::platform {
 
-std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::shared_ptr<Mixer> mixer, std::string* error)
-{
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::shared_ptr<Mixer> mixer, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
             *error = SDL_GetError();
@@ -36,16 +35,14 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::shared_ptr<Mixer> mixe
     return output;
 }
 
-SdlAudioOutput::~SdlAudioOutput()
-{
+SdlAudioOutput::~SdlAudioOutput() {
     if (mDevice != 0) {
         SDL_CloseAudioDevice(mDevice);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
-void SdlAudioOutput::Callback(void* user, Uint8* stream, int length)
-{
+void SdlAudioOutput::Callback(void* user, Uint8* stream, int length) {
     auto* mixer = static_cast<Mixer*>(user);
     const int frames = length / int(sizeof(int16_t) * kMixChannels);
     mixer->Render(reinterpret_cast<int16_t*>(stream), frames);

@@ -12,7 +12,7 @@ class SdlAudioOutput {
 public:
     // Null when SDL cannot open an audio device of 44.1 kHz stereo 16-bit samples.
     static std::unique_ptr<SdlAudioOutput> Open(std::shared_ptr<Mixer> mixer, std::string* error);
-    ~SdlAudioOutput();   // the callback has returned for good when this ends
+    ~SdlAudioOutput();  // the callback has returned for good when this ends
 
 private:
     SdlAudioOutput() = default;

@@ -14,16 +14,14 @@ namespace {
 const PcmFormat kStereo44{44100, 2, 16};
 
 // Renders frames from a manual device and returns the interleaved stereo samples.
-std::vector<int16_t> RenderFrames(SoundDevice& device, int frames)
-{
+std::vector<int16_t> RenderFrames(SoundDevice& device, int frames) {
     std::vector<int16_t> out(size_t(frames) * 2, 0);
     device.Render(out.data(), frames);
     return out;
 }
 
 // Fills a whole buffer with frame-numbered samples: left = frame + 1, right = -(frame + 1).
-void FillNumbered(SoundBuffer& buffer)
-{
+void FillNumbered(SoundBuffer& buffer) {
     const uint32_t frames = buffer.GetSize() / uint32_t(buffer.GetFormat().BlockAlign());
     auto* data = reinterpret_cast<int16_t*>(buffer.Lock(0, buffer.GetSize()));
     ASSERT_NE(data, nullptr);
@@ -38,12 +36,12 @@ void FillNumbered(SoundBuffer& buffer)
 
 TEST(SoundDevice, CursorsFollowTheMixAndTheWriteCursorLeadsByTenMilliseconds) {
     auto device = SoundDevice::CreateManual();
-    auto buffer = device->CreateBuffer(kStereo44, 4 * 4410);   // 100 ms
+    auto buffer = device->CreateBuffer(kStereo44, 4 * 4410);  // 100 ms
     ASSERT_TRUE(buffer);
     uint32_t play = 1, write = 1;
     buffer->GetCursors(&play, &write);
     EXPECT_EQ(play, 0u);
-    EXPECT_EQ(write, 0u);   // stopped: both at the position
+    EXPECT_EQ(write, 0u);  // stopped: both at the position
 
     ASSERT_TRUE(buffer->Play(true));
     buffer->GetCursors(&play, &write);
@@ -53,18 +51,18 @@ TEST(SoundDevice, CursorsFollowTheMixAndTheWriteCursorLeadsByTenMilliseconds) {
     buffer->GetCursors(&play, &write);
     EXPECT_EQ(play, 1000u * 4);
     EXPECT_EQ(write, 1441u * 4);
-    RenderFrames(*device, 3200);   // the write cursor wraps first
+    RenderFrames(*device, 3200);  // the write cursor wraps first
     buffer->GetCursors(&play, &write);
     EXPECT_EQ(play, 4200u * 4);
     EXPECT_EQ(write, (4200u + 441u - 4410u) * 4);
-    RenderFrames(*device, 300);    // then the play cursor
+    RenderFrames(*device, 300);  // then the play cursor
     buffer->GetCursors(&play, &write);
     EXPECT_EQ(play, 90u * 4);
 
     buffer->Stop();
     RenderFrames(*device, 100);
     buffer->GetCursors(&play, &write);
-    EXPECT_EQ(play, 90u * 4);   // stopping keeps the position
+    EXPECT_EQ(play, 90u * 4);  // stopping keeps the position
     EXPECT_EQ(write, 90u * 4);
 }
 
@@ -73,7 +71,7 @@ TEST(SoundDevice, WriteCursorIsBlockAlignedAtOddRates) {
     auto buffer = device->CreateBuffer(PcmFormat{22050, 1, 16}, 2 * 22050);
     ASSERT_TRUE(buffer);
     buffer->Play(true);
-    RenderFrames(*device, 3);   // 1.5 source frames
+    RenderFrames(*device, 3);  // 1.5 source frames
     uint32_t play = 0, write = 0;
     buffer->GetCursors(&play, &write);
     EXPECT_EQ(play, 2u);                // frame 1
@@ -106,15 +104,18 @@ TEST(SoundDevice, OneShotPlaysOnceAndRewindsWhileLoopingRepeats) {
 }
 
 TEST(SoundDevice, VolumeIsHundredthsOfADecibel) {
-    struct Case { int volume; int16_t expected; };
+    struct Case {
+        int volume;
+        int16_t expected;
+    };
     const Case cases[] = {
-        {0, 20000},        // unity passes samples unchanged
-        {-600, 10024},     // 10^(-0.3) = 0.501
-        {-2500, 1125},     // 10^(-1.25) = 0.0562
-        {-9999, 0},        // nearly silent rounds to nothing at this level
-        {-10000, 0},       // exactly silent
-        {-20000, 0},       // clamped to silent
-        {500, 20000},      // clamped to unity
+        {0, 20000},     // unity passes samples unchanged
+        {-600, 10024},  // 10^(-0.3) = 0.501
+        {-2500, 1125},  // 10^(-1.25) = 0.0562
+        {-9999, 0},     // nearly silent rounds to nothing at this level
+        {-10000, 0},    // exactly silent
+        {-20000, 0},    // clamped to silent
+        {500, 20000},   // clamped to unity
     };
     for (const Case& c : cases) {
         auto device = SoundDevice::CreateManual();
@@ -166,7 +167,7 @@ TEST(SoundDevice, BuffersAreSummedAndClamped) {
     const int16_t expected[8] = {32767, -32768, 200, -200, 32767, -32768, 2, 4};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(out[i], expected[i]) << "sample " << i;
-    b.reset();   // a released buffer leaves the mix
+    b.reset();  // a released buffer leaves the mix
     const auto alone = RenderFrames(*device, 1);
     EXPECT_EQ(alone[0], 20000);
 }
@@ -180,11 +181,11 @@ TEST(SoundDevice, LockHandsOutTheRegionAndWritesItBackAtUnlock) {
     EXPECT_EQ(buffer->Lock(0, 0), nullptr);
     auto* region = reinterpret_cast<int16_t*>(buffer->Lock(4 * 4, 8));
     ASSERT_NE(region, nullptr);
-    EXPECT_EQ(region[0], 5);   // the current content
-    EXPECT_EQ(buffer->Lock(0, 4), nullptr);   // one lock at a time
+    EXPECT_EQ(region[0], 5);                 // the current content
+    EXPECT_EQ(buffer->Lock(0, 4), nullptr);  // one lock at a time
     buffer->Play(true);
     region[0] = 777;
-    EXPECT_EQ(RenderFrames(*device, 5)[8], 5);   // not heard before Unlock
+    EXPECT_EQ(RenderFrames(*device, 5)[8], 5);  // not heard before Unlock
     buffer->Unlock();
     buffer->Stop();
     auto* again = reinterpret_cast<int16_t*>(buffer->Lock(4 * 4, 4));
@@ -210,7 +211,7 @@ TEST(SoundDevice, LostBuffersPlayNothingUntilRestored) {
     buffer->GetCursors(&play, nullptr);
     EXPECT_EQ(play, 0u);
     ASSERT_TRUE(buffer->Play(true));
-    EXPECT_EQ(RenderFrames(*device, 1)[0], 0);   // restored memory is silent
+    EXPECT_EQ(RenderFrames(*device, 1)[0], 0);  // restored memory is silent
 }
 
 TEST(SoundDevice, RefusesFormatsItCannotPlay) {

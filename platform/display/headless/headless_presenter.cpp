@@ -9,21 +9,24 @@
 namespace tw::platform {
 
 HeadlessPresenter::HeadlessPresenter() {
-    if (const char* dir = std::getenv("TW_CAPTURE_DIR"); dir && *dir) mCaptureDir = dir;
+    if (const char* dir = std::getenv("TW_CAPTURE_DIR"); dir && *dir)
+        mCaptureDir = dir;
 }
 
 HeadlessPresenter::~HeadlessPresenter() {
     if (!mNextFramePath.empty())
-        std::fprintf(stderr, "HeadlessPresenter: capture %s not taken: no frame was presented\n", mNextFramePath.c_str());
+        std::fprintf(stderr, "HeadlessPresenter: capture %s not taken: no frame was presented\n",
+                     mNextFramePath.c_str());
 }
 
 void HeadlessPresenter::FrontClosing(const Surface& front) {
     std::string requested;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        if (!mFrameSeen) return;
+        if (!mFrameSeen)
+            return;
         requested.swap(mNextFramePath);
-        mFrameSeen = false;   // a later front starts empty
+        mFrameSeen = false;  // a later front starts empty
     }
     if (!requested.empty() && !WriteSurfacePng(front, requested))
         std::fprintf(stderr, "HeadlessPresenter::FrontClosing: cannot write %s\n", requested.c_str());
@@ -58,9 +61,11 @@ void HeadlessPresenter::FramePresented(const Surface& front) {
 }
 
 bool WriteSurfacePng(const Surface& surface, const std::string& path) {
-    if (surface.FormatInfo().isDepth || surface.Width() <= 0 || surface.Height() <= 0) return false;
+    if (surface.FormatInfo().isDepth || surface.Width() <= 0 || surface.Height() <= 0)
+        return false;
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -88,7 +93,8 @@ bool WriteSurfacePng(const Surface& surface, const std::string& path) {
             p[0] = static_cast<png_byte>(argb >> 16);
             p[1] = static_cast<png_byte>(argb >> 8);
             p[2] = static_cast<png_byte>(argb);
-            if (alpha) p[3] = static_cast<png_byte>(argb >> 24);
+            if (alpha)
+                p[3] = static_cast<png_byte>(argb >> 24);
         }
         png_write_row(png, row.data());
     }

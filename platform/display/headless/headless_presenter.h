@@ -9,12 +9,12 @@ namespace tw::platform {
 
 class HeadlessPresenter : public Presenter {
 public:
-    HeadlessPresenter();   // reads TW_CAPTURE_DIR
-    ~HeadlessPresenter() override;   // reports a capture that never found a frame
+    HeadlessPresenter();            // reads TW_CAPTURE_DIR
+    ~HeadlessPresenter() override;  // reports a capture that never found a frame
     void FramePresented(const Surface& front) override;
     void FrontChanged(const Surface&) override {}
     void CaptureNextFrame(const std::string& path) override;
-    void FrontClosing(const Surface& front) override;   // takes the last frame for a waiting capture
+    void FrontClosing(const Surface& front) override;  // takes the last frame for a waiting capture
     void SetCaptureDir(const std::string& dir);
 
 private:
@@ -22,7 +22,7 @@ private:
     std::string mCaptureDir;
     std::string mNextFramePath;
     int mFrameNumber = 0;
-    bool mFrameSeen = false;   // the front surface has held a presented frame
+    bool mFrameSeen = false;  // the front surface has held a presented frame
 };
 
 // Writes the whole surface as an 8-bit RGB PNG (RGBA when the format has alpha).

@@ -25,7 +25,8 @@ void SdlPresenter::Stage(const Surface& front) {
         if (front.Format() == PixelFormat::X8R8G8B8 || front.Format() == PixelFormat::A8R8G8B8) {
             std::memcpy(out, front.Row(y), static_cast<size_t>(mWidth) * 4);
         } else {
-            for (int x = 0; x < mWidth; ++x) out[x] = front.ReadArgb(x, y);
+            for (int x = 0; x < mWidth; ++x)
+                out[x] = front.ReadArgb(x, y);
         }
     }
     mPending = true;
@@ -34,27 +35,33 @@ void SdlPresenter::Stage(const Surface& front) {
 void SdlPresenter::FramePresented(const Surface& front) {
     mCapture.FramePresented(front);
     Stage(front);
-    if (std::this_thread::get_id() == mMainThread) Show();
+    if (std::this_thread::get_id() == mMainThread)
+        Show();
 }
 
 void SdlPresenter::FrontChanged(const Surface& front) {
     Stage(front);
-    if (std::this_thread::get_id() == mMainThread) Show();
+    if (std::this_thread::get_id() == mMainThread)
+        Show();
 }
 
 void SdlPresenter::Service() {
-    if (std::this_thread::get_id() == mMainThread) Show();
+    if (std::this_thread::get_id() == mMainThread)
+        Show();
 }
 
 void SdlPresenter::Show() {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (!mPending || !mWindow || mWidth <= 0 || mHeight <= 0) return;
+    if (!mPending || !mWindow || mWidth <= 0 || mHeight <= 0)
+        return;
     mPending = false;
     SDL_Surface* target = SDL_GetWindowSurface(mWindow);
-    if (!target) return;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), mWidth, mHeight, 32, mWidth * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!picture) return;
+    if (!target)
+        return;
+    SDL_Surface* picture =
+        SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), mWidth, mHeight, 32, mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture)
+        return;
     // Largest size with the picture's aspect ratio, centred.
     const int ww = target->w, wh = target->h;
     int dw = ww, dh = static_cast<int>(static_cast<int64_t>(ww) * mHeight / mWidth);
@@ -76,7 +83,8 @@ void SdlPresenter::Show() {
 std::shared_ptr<Presenter> MakePresenter(SDL_Window* window) {
     const char* platform = std::getenv("TW_PLATFORM");
     const bool headless = platform && std::strcmp(platform, "headless") == 0;
-    if (window && !headless) return std::make_shared<SdlPresenter>(window);
+    if (window && !headless)
+        return std::make_shared<SdlPresenter>(window);
     return std::make_shared<HeadlessPresenter>();
 }
 

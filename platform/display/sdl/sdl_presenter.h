@@ -17,7 +17,7 @@ namespace tw::platform {
 
 class SdlPresenter : public Presenter {
 public:
-    explicit SdlPresenter(SDL_Window* window);   // constructed on the main thread
+    explicit SdlPresenter(SDL_Window* window);  // constructed on the main thread
     void FramePresented(const Surface& front) override;
     void FrontChanged(const Surface& front) override;
     void CaptureNextFrame(const std::string& path) override { mCapture.CaptureNextFrame(path); }
@@ -31,10 +31,10 @@ private:
     SDL_Window* mWindow;
     std::thread::id mMainThread;
     std::mutex mMutex;
-    std::vector<uint32_t> mPixels;   // the staged picture, 0xAARRGGBB
+    std::vector<uint32_t> mPixels;  // the staged picture, 0xAARRGGBB
     int mWidth = 0, mHeight = 0;
     bool mPending = false;
-    HeadlessPresenter mCapture;      // PNG capture works the same with a window
+    HeadlessPresenter mCapture;  // PNG capture works the same with a window
 };
 
 // The presenter for TW_PLATFORM: the window's when there is one and the platform is not

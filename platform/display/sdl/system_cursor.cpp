@@ -5,15 +5,11 @@ namespace tw::platform {
 
 namespace {
 
-bool VideoReady()
-{
-    return (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) != 0;
-}
+bool VideoReady() { return (SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) != 0; }
 
 }  // namespace
 
-SystemCursor::~SystemCursor()
-{
+SystemCursor::~SystemCursor() {
     // After the video system has shut down the cursor is already gone with it.
     if (mCursor && VideoReady()) {
         SDL_SetCursor(SDL_GetDefaultCursor());
@@ -21,8 +17,7 @@ SystemCursor::~SystemCursor()
     }
 }
 
-bool SystemCursor::SetPicture(const uint32_t* argb, int hotX, int hotY)
-{
+bool SystemCursor::SetPicture(const uint32_t* argb, int hotX, int hotY) {
     if (!VideoReady())
         return false;
     SDL_Cursor* cursor = nullptr;
@@ -44,8 +39,7 @@ bool SystemCursor::SetPicture(const uint32_t* argb, int hotX, int hotY)
     return cursor != nullptr;
 }
 
-void SystemCursor::Show(bool shown)
-{
+void SystemCursor::Show(bool shown) {
     if (VideoReady())
         SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }

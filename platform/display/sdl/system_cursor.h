@@ -20,7 +20,7 @@ public:
     void Show(bool shown);
 
 private:
-    void* mCursor = nullptr;   // the window system's cursor, owned
+    void* mCursor = nullptr;  // the window system's cursor, owned
 };
 
 }  // namespace tw::platform

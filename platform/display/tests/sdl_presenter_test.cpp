@@ -32,7 +32,8 @@ protected:
     }
     void TearDown() override {
         DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
-        if (mWindow) SDL_DestroyWindow(mWindow);
+        if (mWindow)
+            SDL_DestroyWindow(mWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         DisplayFixture::TearDown();
     }
@@ -51,7 +52,7 @@ TEST_F(SdlPresenterTest, FramesFillTheWindowKeepingTheirShape) {
     auto drawing = Make(SurfaceKind::Offscreen, 40, 20, PixelFormat::X8R8G8B8);
     drawing->ColorFill(nullptr, 0xFF0000);
     ASSERT_EQ(primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent), DisplayResult::Ok);
-    EXPECT_EQ(WindowPixel(mWindow, 50, 10), 0x000000u);   // bar above: 40 x 20 shows as 100 x 50
+    EXPECT_EQ(WindowPixel(mWindow, 50, 10), 0x000000u);  // bar above: 40 x 20 shows as 100 x 50
     EXPECT_EQ(WindowPixel(mWindow, 0, 25), 0xFF0000u);
     EXPECT_EQ(WindowPixel(mWindow, 99, 74), 0xFF0000u);
     EXPECT_EQ(WindowPixel(mWindow, 50, 75), 0x000000u);

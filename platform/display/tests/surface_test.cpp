@@ -16,14 +16,20 @@ namespace tw::platform::testing {
 namespace {
 
 TEST(PixelFormats, ConvertEachFormatBothWays) {
-    struct Case { PixelFormat format; int bytes; uint32_t argb; uint32_t raw; uint32_t back; };
+    struct Case {
+        PixelFormat format;
+        int bytes;
+        uint32_t argb;
+        uint32_t raw;
+        uint32_t back;
+    };
     const Case cases[] = {
-        {PixelFormat::X8R8G8B8, 4, 0x12345678, 0xFF345678, 0xFF345678},   // X byte reads 0xFF
+        {PixelFormat::X8R8G8B8, 4, 0x12345678, 0xFF345678, 0xFF345678},  // X byte reads 0xFF
         {PixelFormat::A8R8G8B8, 4, 0x12345678, 0x12345678, 0x12345678},
         {PixelFormat::R8G8B8, 3, 0x80A0B0C0, 0x00A0B0C0, 0xFFA0B0C0},
-        {PixelFormat::R5G6B5, 2, 0xFFFF8000, 0xFC00, 0xFFFF8200},          // 5/6 bits widen by replication
+        {PixelFormat::R5G6B5, 2, 0xFFFF8000, 0xFC00, 0xFFFF8200},  // 5/6 bits widen by replication
         {PixelFormat::R5G6B5, 2, 0xFF0000FF, 0x001F, 0xFF0000FF},
-        {PixelFormat::X1R5G5B5, 2, 0x00FF0000, 0xFC00, 0xFFFF0000},        // unused top bit set
+        {PixelFormat::X1R5G5B5, 2, 0x00FF0000, 0xFC00, 0xFFFF0000},  // unused top bit set
         {PixelFormat::A1R5G5B5, 2, 0x80FF0000, 0xFC00, 0xFFFF0000},
         {PixelFormat::A1R5G5B5, 2, 0x7F00FF00, 0x03E0, 0x0000FF00},
         {PixelFormat::A4R4G4B4, 2, 0x80FF4010, 0x8F41, 0x88FF4411},
@@ -55,7 +61,7 @@ protected:
 
 TEST_F(SurfaceTest, StoredAtTrueSizeAndUnusedBitsReadSet) {
     auto rgb = Make(SurfaceKind::Offscreen, 5, 2, PixelFormat::R8G8B8);
-    EXPECT_EQ(rgb->Pitch(), 16);   // 5 x 3 bytes, rows kept 4-byte aligned
+    EXPECT_EQ(rgb->Pitch(), 16);  // 5 x 3 bytes, rows kept 4-byte aligned
     auto x8 = Make(SurfaceKind::Offscreen, 4, 4, PixelFormat::X8R8G8B8);
     LockedArea area;
     ASSERT_EQ(x8->Lock(nullptr, &area), DisplayResult::Ok);
@@ -71,7 +77,7 @@ TEST_F(SurfaceTest, StoredAtTrueSizeAndUnusedBitsReadSet) {
 TEST_F(SurfaceTest, BlitsConvertFillAndHonourTheSourceKey) {
     auto src = Make(SurfaceKind::Offscreen, 2, 1, PixelFormat::A8R8G8B8);
     src->WriteArgb(0, 0, 0x80FF0000);
-    src->WriteArgb(1, 0, 0xFFFF00FF);   // magenta: the key
+    src->WriteArgb(1, 0, 0xFFFF00FF);  // magenta: the key
     auto mid = Make(SurfaceKind::Offscreen, 2, 1, PixelFormat::R5G6B5);
     ASSERT_EQ(mid->Blit(nullptr, src.get(), nullptr, kBlitWait), DisplayResult::Ok);
     EXPECT_EQ(mid->ReadRaw(0, 0), 0xF800u);
@@ -82,29 +88,30 @@ TEST_F(SurfaceTest, BlitsConvertFillAndHonourTheSourceKey) {
 
     ASSERT_EQ(dst->ColorFill(nullptr, 0x00123456), DisplayResult::Ok);
     EXPECT_EQ(dst->ReadRaw(1, 0), 0xFF123456u);
-    src->SetSourceColorKey(0x00FF00FF);   // compared on colour and alpha bits: 0xFFFF00FF is not it
+    src->SetSourceColorKey(0x00FF00FF);  // compared on colour and alpha bits: 0xFFFF00FF is not it
     ASSERT_EQ(dst->BlitFast(0, 0, src.get(), nullptr, kBlitSourceKey), DisplayResult::Ok);
     EXPECT_EQ(dst->ReadArgb(1, 0), 0xFFFF00FFu);
     dst->ColorFill(nullptr, 0x00123456);
     src->SetSourceColorKey(0xFFFF00FF);
     ASSERT_EQ(dst->BlitFast(0, 0, src.get(), nullptr, kBlitSourceKey), DisplayResult::Ok);
     EXPECT_EQ(dst->ReadArgb(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(dst->ReadArgb(1, 0), 0xFF123456u);   // keyed pixel left alone
+    EXPECT_EQ(dst->ReadArgb(1, 0), 0xFF123456u);  // keyed pixel left alone
     Rect tooWide{0, 0, 3, 1};
     EXPECT_EQ(dst->Blit(&tooWide, src.get(), nullptr, 0), DisplayResult::InvalidParams);
 }
 
 TEST_F(SurfaceTest, StretchAndOverlappingCopies) {
     auto s = Make(SurfaceKind::Offscreen, 4, 1, PixelFormat::X8R8G8B8);
-    for (int x = 0; x < 4; ++x) s->WriteArgb(x, 0, 0xFF000000u + x);
+    for (int x = 0; x < 4; ++x)
+        s->WriteArgb(x, 0, 0xFF000000u + x);
     Rect from{0, 0, 3, 1}, to{1, 0, 4, 1};
     ASSERT_EQ(s->Blit(&to, s.get(), &from, 0), DisplayResult::Ok);
-    EXPECT_EQ(s->ReadArgb(3, 0), 0xFF000002u);   // read before written
+    EXPECT_EQ(s->ReadArgb(3, 0), 0xFF000002u);  // read before written
     auto big = Make(SurfaceKind::Offscreen, 4, 2, PixelFormat::X8R8G8B8);
     Rect one{0, 0, 2, 1};
     ASSERT_EQ(big->Blit(nullptr, s.get(), &one, 0), DisplayResult::Ok);
     EXPECT_EQ(big->ReadArgb(1, 1), 0xFF000000u);
-    EXPECT_EQ(big->ReadArgb(2, 1), 0xFF000000u);   // s now holds 0,0,1,2
+    EXPECT_EQ(big->ReadArgb(2, 1), 0xFF000000u);  // s now holds 0,0,1,2
 }
 
 class RecordingPresenter : public Presenter {
@@ -133,7 +140,7 @@ TEST_F(SurfaceTest, FullScreenFlipSwapsWhileWindowBlitKeepsTheBackBuffer) {
     back->ColorFill(nullptr, 0x222222);
     ASSERT_EQ(primary->Flip(), DisplayResult::Ok);
     EXPECT_EQ(primary->ReadArgb(5, 5), 0xFF222222u);
-    EXPECT_EQ(back->ReadArgb(5, 5), 0xFF111111u);   // the frame before last
+    EXPECT_EQ(back->ReadArgb(5, 5), 0xFF111111u);  // the frame before last
     EXPECT_EQ(presenter->frames, (std::vector<uint32_t>{0xFF111111u, 0xFF222222u}));
     EXPECT_EQ(mDevice->PresentedFrameCount(), 2);
 
@@ -150,9 +157,9 @@ TEST_F(SurfaceTest, FullScreenFlipSwapsWhileWindowBlitKeepsTheBackBuffer) {
     ASSERT_EQ(primary->Blit(nullptr, drawing.get(), nullptr, kBlitWait | kBlitPresent), DisplayResult::Ok);
     EXPECT_EQ(drawing->ReadArgb(0, 0), 0xFF333333u);
     EXPECT_EQ(presenter->frames.back(), 0xFF333333u);
-    primary->ColorFill(nullptr, 0);   // a cursor-like change between frames
+    primary->ColorFill(nullptr, 0);  // a cursor-like change between frames
     EXPECT_EQ(presenter->changes, 1);
-    EXPECT_EQ(primary->Flip(), DisplayResult::InvalidParams);   // no flip chain in a window
+    EXPECT_EQ(primary->Flip(), DisplayResult::InvalidParams);  // no flip chain in a window
     DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
 }
 
@@ -175,7 +182,7 @@ TEST_F(SurfaceTest, LossRefusesEverythingUntilRestored) {
     EXPECT_TRUE(s->IsLost());
     EXPECT_EQ(mDevice->RestoreAllSurfaces(), DisplayResult::Ok);
     EXPECT_FALSE(s->IsLost());
-    EXPECT_EQ(s->ReadArgb(0, 0), 0xFF000000u);   // content does not survive
+    EXPECT_EQ(s->ReadArgb(0, 0), 0xFF000000u);  // content does not survive
 }
 
 TEST_F(SurfaceTest, ScriptedResultsAndLimits) {
@@ -185,7 +192,8 @@ TEST_F(SurfaceTest, ScriptedResultsAndLimits) {
     EXPECT_EQ(mDevice->TestCooperativeLevel(), DisplayResult::WrongMode);
     EXPECT_EQ(mDevice->TestCooperativeLevel(), DisplayResult::Ok);
     control.cooperativeLevelResults = {DisplayResult::ExclusiveModeAlreadySet};
-    EXPECT_EQ(mDevice->SetCooperativeLevel(CooperativeLevel::ExclusiveFullScreen), DisplayResult::ExclusiveModeAlreadySet);
+    EXPECT_EQ(mDevice->SetCooperativeLevel(CooperativeLevel::ExclusiveFullScreen),
+              DisplayResult::ExclusiveModeAlreadySet);
     EXPECT_EQ(mDevice->SetDisplayMode(800, 600, 32), DisplayResult::NoExclusiveMode);
     ASSERT_EQ(mDevice->SetCooperativeLevel(CooperativeLevel::ExclusiveFullScreen), DisplayResult::Ok);
     EXPECT_EQ(mDevice->SetDisplayMode(800, 601, 32), DisplayResult::UnsupportedMode);
@@ -260,11 +268,11 @@ bool IsPngFile(const std::string& path) {
 
 TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
     const std::string dir = MakeTempFolder("display_capture");
-    AttachDisplayToWindow(nullptr);   // no window: headless presentation
+    AttachDisplayToWindow(nullptr);  // no window: headless presentation
     auto presenter = std::dynamic_pointer_cast<HeadlessPresenter>(DisplaySystem::Get().GetPresenter());
     ASSERT_TRUE(presenter);
     presenter->SetCaptureDir(dir);
-    ASSERT_TRUE(RequestFrameCapture(dir + "/next.png"));   // the input script's "capture"
+    ASSERT_TRUE(RequestFrameCapture(dir + "/next.png"));  // the input script's "capture"
 
     std::shared_ptr<Surface> primary = PresentOneFrame();
     ASSERT_TRUE(primary);
@@ -282,7 +290,7 @@ TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {
     AttachDisplayToWindow(nullptr);
     std::shared_ptr<Surface> primary = PresentOneFrame();
     ASSERT_TRUE(primary);
-    ASSERT_TRUE(RequestFrameCapture(dir + "/last.png"));   // then the program ends
+    ASSERT_TRUE(RequestFrameCapture(dir + "/last.png"));  // then the program ends
     primary.reset();
     EXPECT_TRUE(IsPngFile(dir + "/last.png"));
 
@@ -292,7 +300,8 @@ TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {
         HeadlessPresenter presenter;
         presenter.CaptureNextFrame(dir + "/never.png");
     }
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("capture " + dir + "/never.png not taken"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("capture " + dir + "/never.png not taken"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::platform::InputScript script;
     script.Parse(std::string(reinterpret_cast<const char*>(data), size));
-    const tw::platform::InputScript::Player player{
-        [](const tw::platform::Message&) {}, [](bool) {}, [](const std::string&) {}};
+    const tw::platform::InputScript::Player player{[](const tw::platform::Message&) {}, [](bool) {},
+                                                   [](const std::string&) {}};
     uint32_t now = 0;
     for (int step = 0; step < 100 && !script.IsFinished(); ++step) {
         script.Play(now, player);

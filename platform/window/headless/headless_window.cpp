@@ -4,8 +4,7 @@
 
 namespace tw::platform {
 
-bool HeadlessWindow::Create(const WindowOptions& options)
-{
+bool HeadlessWindow::Create(const WindowOptions& options) {
     mTitle = options.title;
     mWidth = options.width;
     mHeight = options.height;
@@ -14,34 +13,29 @@ bool HeadlessWindow::Create(const WindowOptions& options)
     return true;
 }
 
-void HeadlessWindow::SetClientSize(int width, int height)
-{
+void HeadlessWindow::SetClientSize(int width, int height) {
     mWidth = width;
     mHeight = height;
 }
 
-void HeadlessWindow::GetClientSize(int& width, int& height) const
-{
+void HeadlessWindow::GetClientSize(int& width, int& height) const {
     width = mWidth;
     height = mHeight;
 }
 
-bool HeadlessWindow::LoadInputScript(const std::string& path)
-{
+bool HeadlessWindow::LoadInputScript(const std::string& path) {
     if (!mScript.LoadFile(path))
         return false;
     mHasScript = true;
     return true;
 }
 
-void HeadlessWindow::SetInputScript(const std::string& text)
-{
+void HeadlessWindow::SetInputScript(const std::string& text) {
     mScript.Parse(text);
     mHasScript = true;
 }
 
-void HeadlessWindow::PlayScript()
-{
+void HeadlessWindow::PlayScript() {
     if (!mHasScript || mScript.IsFinished())
         return;
     InputScript::Player player;
@@ -51,8 +45,7 @@ void HeadlessWindow::PlayScript()
     mScript.Play(Milliseconds(), player);
 }
 
-void HeadlessWindow::Minimise()
-{
+void HeadlessWindow::Minimise() {
     mShown = false;
     Message message;
     message.kind = MessageKind::Size;
@@ -60,16 +53,14 @@ void HeadlessWindow::Minimise()
     mQueue.Push(message);
 }
 
-bool HeadlessWindow::TakeMessage(Message& out)
-{
+bool HeadlessWindow::TakeMessage(Message& out) {
     PlayScript();
     return TakeQueued(out, Milliseconds());
 }
 
-void HeadlessWindow::WaitForMessage(int ms)
-{
+void HeadlessWindow::WaitForMessage(int ms) {
     if (mQueue.IsIdle())
         SleepMilliseconds(ms < 1 ? ms : 1);
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -3,7 +3,6 @@
 #include "platform/window/headless/input_script.h"
 #include "platform/window/queued_window.h"
 
-
 namespace tw::platform {
 
 class HeadlessWindow : public QueuedWindow {
@@ -12,7 +11,10 @@ public:
     void SetTitle(const std::string& title) override { mTitle = title; }
     void SetClientSize(int width, int height) override;
     void GetClientSize(int& width, int& height) const override;
-    void GetClientPosition(int& x, int& y) const override { x = mX; y = mY; }
+    void GetClientPosition(int& x, int& y) const override {
+        x = mX;
+        y = mY;
+    }
     // No frame: the window is its client area.
     ScreenRect GetFrameRect() const override { return ScreenRect{mX, mY, mX + mWidth, mY + mHeight}; }
     void MoveFrameTo(int x, int y) override { SetClientPosition(x, y); }
@@ -20,7 +22,10 @@ public:
     bool GetMonitorArea(bool, ScreenRect&) const override { return false; }
     void Show(bool shown) override { mShown = shown; }
     bool IsShown() const override { return mShown; }
-    bool SetFullscreen(bool on) override { mFullscreen = on; return true; }
+    bool SetFullscreen(bool on) override {
+        mFullscreen = on;
+        return true;
+    }
     bool IsFullscreen() const override { return mFullscreen; }
     bool IsForeground() const override { return mForeground; }
     void Raise() override {}
@@ -34,7 +39,10 @@ public:
     void TrackHover() override {}
     void TrackLeave() override {}
 
-    bool SetClipboardText(const std::string& text) override { mClipboard = text; return true; }
+    bool SetClipboardText(const std::string& text) override {
+        mClipboard = text;
+        return true;
+    }
     std::string GetClipboardText() override { return mClipboard; }
 
     bool LoadInputScript(const std::string& path);
@@ -42,7 +50,10 @@ public:
 
     // For tests.
     void SetForeground(bool foreground) { mForeground = foreground; }
-    void SetClientPosition(int x, int y) { mX = x; mY = y; }
+    void SetClientPosition(int x, int y) {
+        mX = x;
+        mY = y;
+    }
     const std::string& GetTitle() const { return mTitle; }
     bool IsCreated() const { return mCreated; }
     bool IsMouseCaptured() const { return mCaptured; }
@@ -59,4 +70,4 @@ private:
     bool mCreated = false, mShown = false, mFullscreen = false, mForeground = true, mCaptured = false;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

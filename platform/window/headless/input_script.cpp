@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kMaxWheelNotches = 32767 / 120;
 
-bool ParseInt(const std::string& token, int& out)
-{
+bool ParseInt(const std::string& token, int& out) {
     if (token.empty())
         return false;
     char* end = nullptr;
@@ -25,8 +24,7 @@ bool ParseInt(const std::string& token, int& out)
     return true;
 }
 
-int HexDigit(char c)
-{
+int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -36,8 +34,7 @@ int HexDigit(char c)
     return -1;
 }
 
-bool Unescape(const std::string& token, std::string& out)
-{
+bool Unescape(const std::string& token, std::string& out) {
     out.clear();
     for (size_t i = 0; i < token.size(); ++i) {
         if (token[i] != '\\') {
@@ -65,8 +62,7 @@ bool Unescape(const std::string& token, std::string& out)
     return !out.empty();
 }
 
-bool ParseButton(const std::string& token, int& button)
-{
+bool ParseButton(const std::string& token, int& button) {
     if (token == "left")
         button = static_cast<int>(MouseButton::Left);
     else if (token == "right")
@@ -79,8 +75,7 @@ bool ParseButton(const std::string& token, int& button)
 }
 
 // Parses one command's words; false for an unknown command or bad arguments.
-bool ParseCommand(const std::vector<std::string>& words, InputScript::Command& command)
-{
+bool ParseCommand(const std::vector<std::string>& words, InputScript::Command& command) {
     using Kind = InputScript::Command::Kind;
     const std::string& name = words[0];
     size_t count = words.size() - 1;
@@ -142,10 +137,9 @@ bool ParseCommand(const std::vector<std::string>& words, InputScript::Command& c
     return false;
 }
 
-} // namespace
+}  // namespace
 
-void InputScript::Parse(const std::string& text)
-{
+void InputScript::Parse(const std::string& text) {
     mCommands.clear();
     mNext = 0;
     mStarted = false;
@@ -174,8 +168,7 @@ void InputScript::Parse(const std::string& text)
     }
 }
 
-bool InputScript::LoadFile(const std::string& path)
-{
+bool InputScript::LoadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         fprintf(stderr, "input script %s cannot be read\n", path.c_str());
@@ -189,8 +182,7 @@ bool InputScript::LoadFile(const std::string& path)
     return true;
 }
 
-void InputScript::Play(uint32_t now, const Player& player)
-{
+void InputScript::Play(uint32_t now, const Player& player) {
     if (!mStarted) {
         mStarted = true;
         mResumeAt = now;
@@ -204,8 +196,7 @@ void InputScript::Play(uint32_t now, const Player& player)
     }
 }
 
-void InputScript::MoveTo(int x, int y, const Player& player)
-{
+void InputScript::MoveTo(int x, int y, const Player& player) {
     mMouseX = x;
     mMouseY = y;
     Message move;
@@ -215,16 +206,12 @@ void InputScript::MoveTo(int x, int y, const Player& player)
     player.emit(move);
 }
 
-void InputScript::Run(const Command& command, const Player& player)
-{
+void InputScript::Run(const Command& command, const Player& player) {
     using Kind = Command::Kind;
     Message message;
     switch (command.kind) {
-    case Kind::Wait:
-        break;
-    case Kind::Move:
-        MoveTo(command.a, command.b, player);
-        break;
+    case Kind::Wait: break;
+    case Kind::Move: MoveTo(command.a, command.b, player); break;
     case Kind::Down:
     case Kind::Up:
     case Kind::Click: {
@@ -307,4 +294,4 @@ void InputScript::Run(const Command& command, const Player& player)
     }
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -14,9 +14,9 @@ public:
     struct Command {
         enum class Kind { Wait, Move, Down, Up, Click, Wheel, Key, Char, Activate, Close, Capture } kind;
         int line = 0;
-        int a = 0, b = 0, c = 0;      // wait ms / x, y / button; wheel amount; key number; active
+        int a = 0, b = 0, c = 0;  // wait ms / x, y / button; wheel amount; key number; active
         bool shift = false, control = false, alt = false, extended = false;
-        std::string text;             // char bytes, capture file
+        std::string text;  // char bytes, capture file
     };
 
     // Parses the whole text; an unknown or malformed command is reported on standard error with
@@ -27,7 +27,7 @@ public:
     // Plays every command due at `now` (ms); emits messages in order.
     struct Player {
         std::function<void(const Message&)> emit;
-        std::function<void(bool active)> activate;   // foreground changes with the activate command
+        std::function<void(bool active)> activate;  // foreground changes with the activate command
         std::function<void(const std::string&)> capture;
     };
     void Play(uint32_t now, const Player& player);
@@ -45,4 +45,4 @@ private:
     int mMouseX = 0, mMouseY = 0;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -4,8 +4,7 @@
 
 namespace tw::platform {
 
-KeyMapping MapScancode(int scancode)
-{
+KeyMapping MapScancode(int scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
         return {kKeyA + (scancode - SDL_SCANCODE_A), false};
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
@@ -64,4 +63,4 @@ KeyMapping MapScancode(int scancode)
     }
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

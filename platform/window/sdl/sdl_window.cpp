@@ -12,14 +12,12 @@ namespace {
 
 constexpr uint32_t kHoverDelayMs = 400;
 
-int MouseKeys()
-{
+int MouseKeys() {
     SDL_Keymod mods = SDL_GetModState();
     return ((mods & KMOD_SHIFT) ? kMouseKeyShift : 0) | ((mods & KMOD_CTRL) ? kMouseKeyControl : 0);
 }
 
-bool MapButton(uint8_t sdlButton, MouseButton& button)
-{
+bool MapButton(uint8_t sdlButton, MouseButton& button) {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
     case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
@@ -31,8 +29,7 @@ bool MapButton(uint8_t sdlButton, MouseButton& button)
 }
 
 // Typed text arrives as UTF-8; the engine takes 8-bit characters, so only Latin-1 gets through.
-void DecodeUtf8(const char* text, std::vector<Message>& batch)
-{
+void DecodeUtf8(const char* text, std::vector<Message>& batch) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     while (*bytes) {
         uint32_t code = *bytes;
@@ -54,18 +51,16 @@ void DecodeUtf8(const char* text, std::vector<Message>& batch)
     }
 }
 
-} // namespace
+}  // namespace
 
-SdlWindow::~SdlWindow()
-{
+SdlWindow::~SdlWindow() {
     if (mWindow)
         SDL_DestroyWindow(mWindow);
     if (mVideoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlWindow::Create(const WindowOptions& options)
-{
+bool SdlWindow::Create(const WindowOptions& options) {
     if (!mVideoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             LogLine("SdlWindow::Create: %s", SDL_GetError());
@@ -83,34 +78,29 @@ bool SdlWindow::Create(const WindowOptions& options)
     return true;
 }
 
-void SdlWindow::SetTitle(const std::string& title)
-{
+void SdlWindow::SetTitle(const std::string& title) {
     if (mWindow)
         SDL_SetWindowTitle(mWindow, title.c_str());
 }
 
-void SdlWindow::SetClientSize(int width, int height)
-{
+void SdlWindow::SetClientSize(int width, int height) {
     if (mWindow)
         SDL_SetWindowSize(mWindow, width, height);
 }
 
-void SdlWindow::GetClientSize(int& width, int& height) const
-{
+void SdlWindow::GetClientSize(int& width, int& height) const {
     width = height = 0;
     if (mWindow)
         SDL_GetWindowSize(mWindow, &width, &height);
 }
 
-void SdlWindow::GetClientPosition(int& x, int& y) const
-{
+void SdlWindow::GetClientPosition(int& x, int& y) const {
     x = y = 0;
     if (mWindow)
         SDL_GetWindowPosition(mWindow, &x, &y);
 }
 
-ScreenRect SdlWindow::GetFrameRect() const
-{
+ScreenRect SdlWindow::GetFrameRect() const {
     ScreenRect rect;
     if (!mWindow)
         return rect;
@@ -125,8 +115,7 @@ ScreenRect SdlWindow::GetFrameRect() const
     return ScreenRect{x - left, y - top, x + width + right, y + height + bottom};
 }
 
-void SdlWindow::MoveFrameTo(int x, int y)
-{
+void SdlWindow::MoveFrameTo(int x, int y) {
     if (!mWindow)
         return;
     const ScreenRect frame = GetFrameRect();
@@ -135,8 +124,7 @@ void SdlWindow::MoveFrameTo(int x, int y)
     SDL_SetWindowPosition(mWindow, x + (clientX - frame.left), y + (clientY - frame.top));
 }
 
-bool SdlWindow::GetMonitorArea(bool workArea, ScreenRect& area) const
-{
+bool SdlWindow::GetMonitorArea(bool workArea, ScreenRect& area) const {
     if (!mWindow)
         return false;
     const int display = SDL_GetWindowDisplayIndex(mWindow);
@@ -150,8 +138,7 @@ bool SdlWindow::GetMonitorArea(bool workArea, ScreenRect& area) const
     return true;
 }
 
-void SdlWindow::Show(bool shown)
-{
+void SdlWindow::Show(bool shown) {
     if (!mWindow)
         return;
     if (shown)
@@ -160,41 +147,32 @@ void SdlWindow::Show(bool shown)
         SDL_HideWindow(mWindow);
 }
 
-bool SdlWindow::IsShown() const
-{
+bool SdlWindow::IsShown() const {
     return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_SHOWN) &&
            !(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED);
 }
 
-bool SdlWindow::SetFullscreen(bool on)
-{
+bool SdlWindow::SetFullscreen(bool on) {
     return mWindow && SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
-bool SdlWindow::IsFullscreen() const
-{
+bool SdlWindow::IsFullscreen() const {
     return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool SdlWindow::IsForeground() const
-{
-    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS);
-}
+bool SdlWindow::IsForeground() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS); }
 
-void SdlWindow::Raise()
-{
+void SdlWindow::Raise() {
     if (mWindow)
         SDL_RaiseWindow(mWindow);
 }
 
-void SdlWindow::Minimise()
-{
+void SdlWindow::Minimise() {
     if (mWindow)
         SDL_MinimizeWindow(mWindow);
 }
 
-void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch)
-{
+void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch) {
     Message message;
     switch (event.type) {
     case SDL_QUIT:
@@ -270,9 +248,7 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch)
         }
         break;
     }
-    case SDL_TEXTINPUT:
-        DecodeUtf8(event.text.text, batch);
-        break;
+    case SDL_TEXTINPUT: DecodeUtf8(event.text.text, batch); break;
     case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
         message.x = mMouseX = event.motion.x;
@@ -306,13 +282,11 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch)
         message.keys = MouseKeys();
         batch.push_back(message);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-bool SdlWindow::TakeMessage(Message& out)
-{
+bool SdlWindow::TakeMessage(Message& out) {
     std::vector<Message> batch;
     if (mVideoStarted) {
         SDL_Event event;
@@ -333,8 +307,7 @@ bool SdlWindow::TakeMessage(Message& out)
     return TakeQueued(out, now);
 }
 
-void SdlWindow::WaitForMessage(int ms)
-{
+void SdlWindow::WaitForMessage(int ms) {
     if (!mQueue.IsIdle())
         return;
     if (mVideoStarted)
@@ -343,31 +316,26 @@ void SdlWindow::WaitForMessage(int ms)
         SleepMilliseconds(ms);
 }
 
-void SdlWindow::CaptureMouse(bool on)
-{
+void SdlWindow::CaptureMouse(bool on) {
     if (mVideoStarted)
         SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
-void SdlWindow::TakeKeyboardFocus()
-{
+void SdlWindow::TakeKeyboardFocus() {
     if (mWindow)
         SDL_SetWindowInputFocus(mWindow);
 }
 
-void SdlWindow::TrackHover()
-{
+void SdlWindow::TrackHover() {
     mHoverArmed = true;
     mLastMoveAt = Milliseconds();
 }
 
-bool SdlWindow::SetClipboardText(const std::string& text)
-{
+bool SdlWindow::SetClipboardText(const std::string& text) {
     return mVideoStarted && SDL_SetClipboardText(text.c_str()) == 0;
 }
 
-std::string SdlWindow::GetClipboardText()
-{
+std::string SdlWindow::GetClipboardText() {
     if (!mVideoStarted || !SDL_HasClipboardText())
         return std::string();
     char* text = SDL_GetClipboardText();
@@ -376,4 +344,4 @@ std::string SdlWindow::GetClipboardText()
     return result;
 }
 
-} // namespace tw::platform
+}  // namespace tw::platform

@@ -57,4 +57,4 @@ private:
     int mMouseX = 0, mMouseY = 0;
 };
 
-} // namespace tw::platform
+}  // namespace tw::platform

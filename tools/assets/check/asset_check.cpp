@@ -23,21 +23,16 @@ namespace {
 // The engine's completion order for a name given without an extension.
 const char* const kExtensionOrder[] = {".xml", ".anm", ".jpg", ".png", ".ogg", ".mesh", ".lua"};
 constexpr int kLargestSide = 1024;
-constexpr double kPreloadedSoundLimit = 2.0;   // seconds; longer sounds would decode while playing
+constexpr double kPreloadedSoundLimit = 2.0;  // seconds; longer sounds would decode while playing
 
-bool Exists(const std::string& name)
-{
-    return FileExists(TString(name.c_str()));
-}
+bool Exists(const std::string& name) { return FileExists(TString(name.c_str())); }
 
-bool EndsWith(const std::string& text, const char* tail)
-{
+bool EndsWith(const std::string& text, const char* tail) {
     const size_t n = std::strlen(tail);
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
-std::vector<std::string> Words(const std::string& text)
-{
+std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::istringstream in(text);
     std::string word;
@@ -46,8 +41,7 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     std::string line;
@@ -56,22 +50,19 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-bool IsInteger(const std::string& word)
-{
+bool IsInteger(const std::string& word) {
     char* end = nullptr;
     std::strtol(word.c_str(), &end, 10);
     return !word.empty() && *end == '\0';
 }
 
-bool IsNumber(const std::string& word)
-{
+bool IsNumber(const std::string& word) {
     char* end = nullptr;
     std::strtod(word.c_str(), &end);
     return !word.empty() && *end == '\0';
 }
 
-bool ReadText(const std::string& name, std::string* text)
-{
+bool ReadText(const std::string& name, std::string* text) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(TString(name.c_str()), &bytes))
         return false;
@@ -80,8 +71,7 @@ bool ReadText(const std::string& name, std::string* text)
 }
 
 // Files the game reads byte by byte: LF line ends and ASCII only.
-std::string PlainTextProblem(const std::string& text)
-{
+std::string PlainTextProblem(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r')
@@ -92,14 +82,12 @@ std::string PlainTextProblem(const std::string& text)
     return "";
 }
 
-int OptionInt(const AssetEntry& entry, const char* key, int fallback)
-{
+int OptionInt(const AssetEntry& entry, const char* key, int fallback) {
     auto it = entry.options.find(key);
     return it == entry.options.end() ? fallback : std::atoi(it->second.c_str());
 }
 
-std::string CheckImage(const AssetEntry& entry, const std::string& file)
-{
+std::string CheckImage(const AssetEntry& entry, const std::string& file) {
     if (EndsWith(entry.name, ".png") || EndsWith(entry.name, ".jpg")) {
         // A sibling animation of the same stem would be read instead of the picture.
         const std::string stem = entry.name.substr(0, entry.name.size() - 4);
@@ -108,9 +96,9 @@ std::string CheckImage(const AssetEntry& entry, const std::string& file)
             return "a lookup of \"" + stem + "\" finds " + found + " instead";
     }
     auto mask = entry.options.find("mask");
-    std::shared_ptr<TTexture> texture = mask == entry.options.end()
-        ? TTexture::Get(TString(file.c_str()))
-        : TTexture::GetWithAlphaMask(TString(file.c_str()), TString(mask->second.c_str()));
+    std::shared_ptr<TTexture> texture =
+        mask == entry.options.end() ? TTexture::Get(TString(file.c_str()))
+                                    : TTexture::GetWithAlphaMask(TString(file.c_str()), TString(mask->second.c_str()));
     if (!texture)
         return "does not load as a picture";
     const int w = texture->GetWidth(), h = texture->GetHeight();
@@ -134,8 +122,7 @@ std::string CheckImage(const AssetEntry& entry, const std::string& file)
     return "";
 }
 
-std::string CheckAnimation(const AssetEntry& entry, const std::string& file)
-{
+std::string CheckAnimation(const AssetEntry& entry, const std::string& file) {
     std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::Get(TString(entry.name.c_str()));
     if (!anim)
         return "does not load as an animation (" + file + ")";
@@ -155,8 +142,7 @@ std::string CheckAnimation(const AssetEntry& entry, const std::string& file)
     return "";
 }
 
-std::string CheckSound(const AssetEntry& entry, const std::string& file)
-{
+std::string CheckSound(const AssetEntry& entry, const std::string& file) {
     const bool effect = entry.kind == "effect";
     std::shared_ptr<TSound> sound = TSound::Get(TString(file.c_str()), effect, effect ? 1000 : 1001);
     if (!sound || !sound->GetData() || sound->GetData()->GetRate() <= 0)
@@ -175,15 +161,13 @@ std::string CheckSound(const AssetEntry& entry, const std::string& file)
 // Little-endian readers over a byte string; out-of-range reads return false.
 struct Bytes {
     const std::string& data;
-    bool U16(size_t at, uint32_t* v) const
-    {
+    bool U16(size_t at, uint32_t* v) const {
         if (at + 2 > data.size())
             return false;
         *v = uint32_t(uint8_t(data[at])) | uint32_t(uint8_t(data[at + 1])) << 8;
         return true;
     }
-    bool U32(size_t at, uint32_t* v) const
-    {
+    bool U32(size_t at, uint32_t* v) const {
         uint32_t lo, hi;
         if (!U16(at, &lo) || !U16(at + 2, &hi))
             return false;
@@ -192,8 +176,7 @@ struct Bytes {
     }
 };
 
-std::string CheckFont(const std::string& data)
-{
+std::string CheckFont(const std::string& data) {
     const Bytes in{data};
     uint32_t count = 0;
     if (data.compare(0, 4, "MVC4") != 0 || !in.U16(4, &count))
@@ -227,8 +210,7 @@ std::string CheckFont(const std::string& data)
     return hasW ? "" : "lacks \"W\"";
 }
 
-std::string CheckScript(const std::string& name, const std::string& text)
-{
+std::string CheckScript(const std::string& name, const std::string& text) {
     lua_State* L = lua_open();
     const int status = luaL_loadbuffer(L, text.data(), text.size(), name.c_str());
     std::string problem;
@@ -243,8 +225,7 @@ std::string CheckScript(const std::string& name, const std::string& text)
 // Floor cells are 19 columns of 17; walkers step to any of the eight neighbours.
 constexpr int kColumns = 19, kRows = 17;
 
-std::string CheckObstacleLayout(const std::string& text)
-{
+std::string CheckObstacleLayout(const std::string& text) {
     const std::vector<std::string> words = Words(text);
     if (words.size() > size_t(kColumns * kRows))
         return std::to_string(words.size()) + " numbers, the floor has 323 cells";
@@ -256,9 +237,9 @@ std::string CheckObstacleLayout(const std::string& text)
     }
     auto at = [&](int x, int y) { return blocked[size_t(x * kRows + y)]; };
     const std::vector<std::pair<int, int>> mustBeFree = {
-        {1, 7}, {1, 8}, {2, 7}, {2, 8}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {1, 1}, {3, 2}, {3, 0}, {4, 0}, {5, 0},
-        {3, 1}, {4, 1}, {5, 1}, {13, 0}, {9, 0}, {10, 0}, {11, 0}, {10, 1}, {11, 1}, {12, 1}, {8, 5}, {9, 6},
-        {12, 2}, {8, 7}, {2, 3}, {8, 2}, {9, 4}, {8, 4}};
+        {1, 7},  {1, 8}, {2, 7}, {2, 8},  {3, 4}, {4, 4},  {5, 4}, {6, 4},  {1, 1},  {3, 2},  {3, 0},
+        {4, 0},  {5, 0}, {3, 1}, {4, 1},  {5, 1}, {13, 0}, {9, 0}, {10, 0}, {11, 0}, {10, 1}, {11, 1},
+        {12, 1}, {8, 5}, {9, 6}, {12, 2}, {8, 7}, {2, 3},  {8, 2}, {9, 4},  {8, 4}};
     for (auto [x, y] : mustBeFree)
         if (at(x, y))
             return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") must stay free";
@@ -284,8 +265,7 @@ std::string CheckObstacleLayout(const std::string& text)
     return "";
 }
 
-std::string CheckShopLayout(const std::string& text)
-{
+std::string CheckShopLayout(const std::string& text) {
     const std::vector<std::string> words = Words(text);
     if (words.size() != 72)
         return std::to_string(words.size()) + " words, must be 18 records of four";
@@ -295,8 +275,7 @@ std::string CheckShopLayout(const std::string& text)
     return "";
 }
 
-std::string CheckWayMap(const std::string& name, const std::string& text)
-{
+std::string CheckWayMap(const std::string& name, const std::string& text) {
     const std::vector<std::string> words = Words(text);
     if (words.empty() || !IsInteger(words[0]))
         return "no node count";
@@ -337,19 +316,20 @@ std::string CheckWayMap(const std::string& name, const std::string& text)
     return "";
 }
 
-const std::set<std::string>& CommandWords()
-{
+const std::set<std::string>& CommandWords() {
     static const std::set<std::string> words = {
-        "setshiftlength", "showmessage", "scrollto", "addpet", "showarrow", "pointat", "settarget",
-        "settargetmodifier", "setdroptarget", "setshoptarget", "nudgebrisle", "escapewalk", "escapemess",
-        "escapestop", "spawncustomer", "spawnspecificcustomer", "setcustomermood", "setcustomerdesire",
-        "setcustomerstate", "spawnantagonist", "spawncelebrity", "setescapetimer", "setmess", "setfood", "waitfor"};
+        "setshiftlength",  "showmessage",       "scrollto",         "addpet",
+        "showarrow",       "pointat",           "settarget",        "settargetmodifier",
+        "setdroptarget",   "setshoptarget",     "nudgebrisle",      "escapewalk",
+        "escapemess",      "escapestop",        "spawncustomer",    "spawnspecificcustomer",
+        "setcustomermood", "setcustomerdesire", "setcustomerstate", "spawnantagonist",
+        "spawncelebrity",  "setescapetimer",    "setmess",          "setfood",
+        "waitfor"};
     return words;
 }
 
 // One command line of an event or tutorial; the label of a "showmessage" is collected.
-std::string CheckCommand(const std::vector<std::string>& words, size_t first, std::vector<std::string>* labels)
-{
+std::string CheckCommand(const std::vector<std::string>& words, size_t first, std::vector<std::string>* labels) {
     if (first >= words.size())
         return "time without a command";
     if (!CommandWords().count(words[first]))
@@ -362,8 +342,7 @@ std::string CheckCommand(const std::vector<std::string>& words, size_t first, st
     return "";
 }
 
-std::string CheckEvents(const std::string& text, bool tutorial, std::vector<std::string>* labels)
-{
+std::string CheckEvents(const std::string& text, bool tutorial, std::vector<std::string>* labels) {
     int number = 0;
     for (const std::string& line : Lines(text)) {
         ++number;
@@ -390,8 +369,7 @@ std::string CheckEvents(const std::string& text, bool tutorial, std::vector<std:
     return "";
 }
 
-std::string CheckNames(const std::string& text)
-{
+std::string CheckNames(const std::string& text) {
     int count = 0;
     for (const std::string& line : Lines(text)) {
         const std::vector<std::string> words = Words(line);
@@ -407,16 +385,14 @@ std::string CheckNames(const std::string& text)
 }
 
 // Labels a screen script shows: label='x' keys and GetString('x') calls.
-void CollectScriptLabels(const std::string& text, std::vector<std::string>* labels)
-{
+void CollectScriptLabels(const std::string& text, std::vector<std::string>* labels) {
     static const std::regex pattern(R"((?:\blabel\s*=\s*|GetString\s*\(\s*)['"]([^'"]+)['"])");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
         labels->push_back((*it)[1].str());
 }
 
 // A label a text window shows as it stands: "#..." and numbers.
-bool IsLiteralLabel(const std::string& label)
-{
+bool IsLiteralLabel(const std::string& label) {
     if (label.empty() || label[0] == '#')
         return true;
     return label.find_first_not_of("0123456789.") == std::string::npos;
@@ -424,8 +400,7 @@ bool IsLiteralLabel(const std::string& label)
 
 }  // namespace
 
-std::vector<AssetEntry> ParseAssetManifest(const std::string& text, std::vector<AssetProblem>* problems)
-{
+std::vector<AssetEntry> ParseAssetManifest(const std::string& text, std::vector<AssetProblem>* problems) {
     std::vector<AssetEntry> entries;
     for (const std::string& line : Lines(text)) {
         const std::vector<std::string> words = Words(line);
@@ -448,8 +423,7 @@ std::vector<AssetEntry> ParseAssetManifest(const std::string& text, std::vector<
     return entries;
 }
 
-std::string ResolveAssetName(const std::string& name, bool animation)
-{
+std::string ResolveAssetName(const std::string& name, bool animation) {
     if (Exists(name))
         return name;
     if (animation) {
@@ -464,12 +438,11 @@ std::string ResolveAssetName(const std::string& name, bool animation)
     return "";
 }
 
-AssetReport CheckAssets(const std::vector<AssetEntry>& entries)
-{
+AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
     AssetReport report;
     TStringTable strings;
     bool haveStrings = false;
-    std::vector<std::pair<std::string, std::string>> usedLabels;   // label, file that uses it
+    std::vector<std::pair<std::string, std::string>> usedLabels;  // label, file that uses it
     std::vector<std::string> requiredLabels;
 
     for (const AssetEntry& entry : entries) {

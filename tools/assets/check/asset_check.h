@@ -7,9 +7,10 @@
 #include <vector>
 
 struct AssetEntry {
-    std::string kind;   // image, anim, effect, music, strings, font, script, layout, waymap, events, tutorial, names, label
+    std::string
+        kind;  // image, anim, effect, music, strings, font, script, layout, waymap, events, tutorial, names, label
     std::string name;
-    std::map<std::string, std::string> options;   // frames=N, mask=NAME, size=WxH, pot
+    std::map<std::string, std::string> options;  // frames=N, mask=NAME, size=WxH, pot
 };
 
 struct AssetProblem {
@@ -20,7 +21,7 @@ struct AssetProblem {
 struct AssetReport {
     int files = 0, filesPresent = 0;
     int labels = 0, labelsPresent = 0;
-    std::vector<std::string> missing;   // names of files and labels not made yet
+    std::vector<std::string> missing;  // names of files and labels not made yet
     std::vector<AssetProblem> problems;
 };
 

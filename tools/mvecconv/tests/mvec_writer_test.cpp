@@ -15,24 +15,21 @@ namespace {
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kComicNeue = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf";
 
-std::vector<uint8_t> Convert(const char* path)
-{
+std::vector<uint8_t> Convert(const char* path) {
     std::vector<uint8_t> image;
     std::string error;
     EXPECT_TRUE(ConvertFontToMvec(path, DefaultCodeRanges(), &image, &error)) << error;
     return image;
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
+std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
 
-TEST(MvecWriter, DejaVuConvertsToTheCommittedFonts)
-{
+TEST(MvecWriter, DejaVuConvertsToTheCommittedFonts) {
     const std::vector<uint8_t> image = Convert(kDejaVu);
     EXPECT_EQ(image, ReadBytes(TW_SOURCE_DIR "/assets/fonts/default.mvec")) << "the converter is deterministic";
     EXPECT_EQ(image, ReadBytes(TW_SOURCE_DIR "/assets/fonts/arial.mvec"));
@@ -63,8 +60,7 @@ TEST(MvecWriter, DejaVuConvertsToTheCommittedFonts)
     }
 }
 
-TEST(MvecWriter, UnreadableFontsAreRefused)
-{
+TEST(MvecWriter, UnreadableFontsAreRefused) {
     std::vector<uint8_t> image;
     std::string error;
     EXPECT_FALSE(ConvertFontToMvec("/nonexistent/font.ttf", DefaultCodeRanges(), &image, &error));
@@ -74,8 +70,7 @@ TEST(MvecWriter, UnreadableFontsAreRefused)
 using MvecDrawing = TextTest;
 
 // The golden picture was written by this test with TW_WRITE_GOLDEN=1 and looked at by eye.
-TEST_F(MvecDrawing, ConvertedDejaVuDrawsAsTheGoldenPicture)
-{
+TEST_F(MvecDrawing, ConvertedDejaVuDrawsAsTheGoldenPicture) {
     ASSERT_TRUE(OpenDisplay(false));
     WriteFont("fonts/dejavu.mvec", Convert(kDejaVu));
     const int width = 256, height = 64;

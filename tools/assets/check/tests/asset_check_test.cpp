@@ -16,21 +16,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::vector<uint8_t> Bytes(const std::string& text)
-{
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-std::vector<uint8_t> Png(int width, int height)
-{
+std::vector<uint8_t> Png(int width, int height) {
     PngFixture f;
     f.width = width;
     f.height = height;
@@ -39,8 +34,7 @@ std::vector<uint8_t> Png(int width, int height)
     return MakePng(f);
 }
 
-std::vector<uint8_t> Anm(int frames)
-{
+std::vector<uint8_t> Anm(int frames) {
     AnmBytes anm;
     anm.Header(2, "sheet.png", "", uint32_t(frames));
     for (int i = 0; i < frames; ++i)
@@ -49,8 +43,7 @@ std::vector<uint8_t> Anm(int frames)
 }
 
 // A 19 x 17 floor, column by column, free except the cells listed.
-std::string Floor(std::initializer_list<std::pair<int, int>> blocked)
-{
+std::string Floor(std::initializer_list<std::pair<int, int>> blocked) {
     std::string text;
     for (int x = 0; x < 19; ++x) {
         for (int y = 0; y < 17; ++y) {
@@ -65,8 +58,7 @@ std::string Floor(std::initializer_list<std::pair<int, int>> blocked)
 }
 
 // Six nodes on a line, each route stepping toward its goal, unless `loop` sends 0 -> 5 back and forth.
-std::string WayMap(bool loop)
-{
+std::string WayMap(bool loop) {
     std::string text = "6\n";
     for (int i = 0; i < 6; ++i)
         text += std::to_string(i * 10) + " 5\n";
@@ -84,26 +76,25 @@ std::string WayMap(bool loop)
 
 const char kStrings[] =
     "<Workbook><Table>\n"
-    "<Row><Cell><Data ss:Type=\"String\">windowtitle</Data></Cell><Cell><Data ss:Type=\"String\">Shop</Data></Cell></Row>\n"
-    "<Row><Cell><Data ss:Type=\"String\">broken</Data></Cell><Cell><Data ss:Type=\"String\">50% off</Data></Cell></Row>\n"
+    "<Row><Cell><Data ss:Type=\"String\">windowtitle</Data></Cell><Cell><Data "
+    "ss:Type=\"String\">Shop</Data></Cell></Row>\n"
+    "<Row><Cell><Data ss:Type=\"String\">broken</Data></Cell><Cell><Data ss:Type=\"String\">50% "
+    "off</Data></Cell></Row>\n"
     "</Table></Workbook>\n";
 
 class AssetCheckTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
     }
-    AssetReport Check(const std::string& manifest)
-    {
+    AssetReport Check(const std::string& manifest) {
         std::vector<AssetProblem> problems;
         const std::vector<AssetEntry> entries = ParseAssetManifest(manifest, &problems);
         EXPECT_TRUE(problems.empty());
         return CheckAssets(entries);
     }
-    static std::string ProblemOf(const AssetReport& report, const std::string& name)
-    {
+    static std::string ProblemOf(const AssetReport& report, const std::string& name) {
         std::string all;
         for (const AssetProblem& p : report.problems)
             if (p.name == name)
@@ -115,13 +106,12 @@ protected:
 }  // namespace
 
 // Each broken file is reported with its name and why; sound files of each kind pass.
-TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason)
-{
+TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason) {
     struct Case {
         const char* file;
         std::vector<uint8_t> bytes;
         const char* manifest;
-        const char* reason;   // "" = passes
+        const char* reason;  // "" = passes
     };
     const Case cases[] = {
         {"images/good.png", Png(20, 10), "image images/good.png size=20x10", ""},
@@ -142,8 +132,8 @@ TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason)
         {"audio/sfx/long.ogg", EncodeTone(2.5, 22050, 1, 2), "effect audio/sfx/long.ogg", "keep to 2.0 s"},
         {"audio/music/song.ogg", EncodeTone(2.5, 22050, 2, 3), "music audio/music/song.ogg", ""},
         {"scripts/bad.lua", Bytes("x = = 1\n"), "script scripts/bad.lua", "does not compile"},
-        {"scripts/menu.lua", Bytes("t = { label='windowtitle' }\nu = { label='nolabel' }\n"),
-         "script scripts/menu.lua", "\"nolabel\", which strings.xml lacks"},
+        {"scripts/menu.lua", Bytes("t = { label='windowtitle' }\nu = { label='nolabel' }\n"), "script scripts/menu.lua",
+         "\"nolabel\", which strings.xml lacks"},
         {"strings.xml", Bytes(kStrings), "strings strings.xml", ""},
         {"events/events01.dat", Bytes("! setshiftlength 45\r\n"), "events events/events01.dat", "carriage return"},
         {"events/events02.dat", Bytes("# week two\n170 spawnpet\n"), "events events/events02.dat",
@@ -161,7 +151,8 @@ TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason)
         {"cages/kittykage.way", Bytes(WayMap(false)), "waymap cages/kittykage.way", ""},
         {"cages/hedge_cage.way", Bytes("3 0 0 1 1 2 2\n"), "waymap cages/hedge_cage.way", "needs at least 4"},
         {"pet_names.txt", Bytes("Rex\nMax Power\n"), "names pet_names.txt", "\"Max Power\" is more than one word"},
-        {"fonts/kidprint.mvec", Bytes(std::string("MVC4\x05\0\0\0\0\0\0\0", 12)), "font fonts/kidprint.mvec", "glyph table runs past"},
+        {"fonts/kidprint.mvec", Bytes(std::string("MVC4\x05\0\0\0\0\0\0\0", 12)), "font fonts/kidprint.mvec",
+         "glyph table runs past"},
     };
     std::string manifest;
     for (const Case& c : cases) {
@@ -181,28 +172,27 @@ TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason)
     }
 }
 
-TEST_F(AssetCheckTest, MissingFilesAndLabelsAreCountedNotFailed)
-{
+TEST_F(AssetCheckTest, MissingFilesAndLabelsAreCountedNotFailed) {
     WriteAsset("strings.xml", Bytes(kStrings));
     WriteAsset("cursor/cursor_h.png", Png(32, 32));
-    WriteAsset("doors/door.anm", Anm(2));   // its sheet is missing: present but broken
-    const AssetReport report = Check("strings strings.xml\n"
-                                     "image cursor/cursor_h.png\nimage cursor/grab_h.png\n"
-                                     "anim doors/door.anm frames=2\nanim shop_cat/sc_ll frames=10\n"
-                                     "label windowtitle\nlabel quitmain\nlabel broken\n");
+    WriteAsset("doors/door.anm", Anm(2));  // its sheet is missing: present but broken
+    const AssetReport report = Check(
+        "strings strings.xml\n"
+        "image cursor/cursor_h.png\nimage cursor/grab_h.png\n"
+        "anim doors/door.anm frames=2\nanim shop_cat/sc_ll frames=10\n"
+        "label windowtitle\nlabel quitmain\nlabel broken\n");
     EXPECT_EQ(report.files, 5);
     EXPECT_EQ(report.filesPresent, 3);
     EXPECT_EQ(report.labels, 3);
-    EXPECT_EQ(report.labelsPresent, 1);   // a lone "%" breaks "broken" as surely as a missing row
-    EXPECT_EQ(report.missing, (std::vector<std::string>{"cursor/grab_h.png", "shop_cat/sc_ll", "label quitmain",
-                                                        "label broken"}));
+    EXPECT_EQ(report.labelsPresent, 1);  // a lone "%" breaks "broken" as surely as a missing row
+    EXPECT_EQ(report.missing,
+              (std::vector<std::string>{"cursor/grab_h.png", "shop_cat/sc_ll", "label quitmain", "label broken"}));
     ASSERT_EQ(report.problems.size(), 1u);
     EXPECT_EQ(report.problems[0].name, "doors/door.anm");
 }
 
 // Names are completed as the engine completes them: ".xml" before ".anm" before ".png".
-TEST_F(AssetCheckTest, NamesResolveInTheEngineOrder)
-{
+TEST_F(AssetCheckTest, NamesResolveInTheEngineOrder) {
     WriteAsset("a/pic.png", Png(4, 4));
     WriteAsset("a/both.anm", Anm(1));
     WriteAsset("a/both.xml", Bytes("<sequence/>"));
@@ -211,15 +201,14 @@ TEST_F(AssetCheckTest, NamesResolveInTheEngineOrder)
     EXPECT_EQ(ResolveAssetName("a/pic", false), "a/pic.png");
     EXPECT_EQ(ResolveAssetName("a/pic", true), "");
     EXPECT_EQ(ResolveAssetName("a/both", true), "a/both.xml");
-    EXPECT_EQ(ResolveAssetName("A/PIC.PNG", false), "A/PIC.PNG");   // lookups ignore letter case
+    EXPECT_EQ(ResolveAssetName("A/PIC.PNG", false), "A/PIC.PNG");  // lookups ignore letter case
     EXPECT_EQ(ResolveAssetName("a/upper", false), "a/upper.png");
 }
 
 // The game's own tree: every file the manifest names that exists loads and keeps its limits.
 class GameAssetsTest : public GraphicsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(false));
         ClearAssetNameMap();
@@ -228,8 +217,7 @@ protected:
     }
 };
 
-TEST_F(GameAssetsTest, EveryPresentFileLoadsWithinItsLimits)
-{
+TEST_F(GameAssetsTest, EveryPresentFileLoadsWithinItsLimits) {
     std::vector<AssetProblem> problems;
     const std::vector<AssetEntry> entries =
         ParseAssetManifest(ReadAll(TW_SOURCE_DIR "/tools/assets/manifest.txt"), &problems);
@@ -248,12 +236,11 @@ TEST_F(GameAssetsTest, EveryPresentFileLoadsWithinItsLimits)
 
 // Rules of the whole tree: lower-case names (lookups lower-case them, so "X.png" is never found on
 // disk), and LF-only text.
-TEST_F(GameAssetsTest, FileNamesAreLowerCaseAndTextHasNoCarriageReturns)
-{
+TEST_F(GameAssetsTest, FileNamesAreLowerCaseAndTextHasNoCarriageReturns) {
     const fs::path root(TW_SOURCE_DIR "/assets");
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         const std::string relative = fs::relative(entry.path(), root).generic_string();
-        if (relative == "README.md")   // the folder's own description, not game data
+        if (relative == "README.md")  // the folder's own description, not game data
             continue;
         for (char c : relative)
             if (c >= 'A' && c <= 'Z') {
