@@ -1,4 +1,5 @@
-// Times 1,000 score submissions (a rising saved score, the submission and the cache save) and
+// Times 1,000 score submissions (a rising story score replacing the saved one, the submission
+// and the cache saves) and
 // 1,000 fetches of a 500-row list against the loopback server, each from the request until Poll
 // answers; prints requests per second and the 99th percentile.
 #include "engine/core/global_settings.h"
@@ -63,12 +64,12 @@ int main() {
     {
         TQmHiscores client(true);
         client.SetField(kHiscoreFieldPlayer, "Anna");
-        client.SetField(kHiscoreFieldMode, "furrowdale_challenge_easy");
+        client.SetField(kHiscoreFieldMode, "furrowdale_story");
         std::vector<double> submits;
         auto start = Clock::now();
         for (int i = 0; i < kRounds; ++i) {
             const auto begin = Clock::now();
-            client.AddLocalScore(i, false, nullptr, nullptr);
+            client.AddLocalScore(i + 1, true, nullptr, nullptr);   // each better score replaces the last
             client.SubmitScore("Anna", nullptr, false);
             Poll(client);
             submits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
