@@ -89,8 +89,13 @@ void TWindowManager::SetMovieFlags(bool playing, bool blocksInput) {
 
 namespace {
 
-// The cross-sell window comes with the online services; until then its type creates nothing.
+// The cross-sell window belongs to the online services above this layer; they hand in its
+// factory at start-up. Without them the type creates nothing.
+TWindowFactory gCrossSellFactory = nullptr;
+
 TWindow* CreateCrossSellWindow() {
+    if (gCrossSellFactory)
+        return gCrossSellFactory();
     static bool logged = false;
     if (!logged) {
         logged = true;
@@ -100,6 +105,8 @@ TWindow* CreateCrossSellWindow() {
 }
 
 }  // namespace
+
+void TWindowManager::SetCrossSellFactory(TWindowFactory factory) { gCrossSellFactory = factory; }
 
 void TWindowManager::SetScript(std::unique_ptr<TWindowScript> script) {
     TApplication* application = TApplication::Get();

@@ -27,6 +27,8 @@ public:
     TWindowManager& operator=(const TWindowManager&) = delete;
 
     static TWindowManager* Get();
+    // The factory behind the "XSellWindow" type, which the online services supply.
+    static void SetCrossSellFactory(TWindowFactory factory);
 
     // TWindowManagerLink
     void InstallScript() override;

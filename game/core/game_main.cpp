@@ -7,6 +7,7 @@
 #include "engine/core/engine_main.h"
 #include "engine/graphics/cursor_link.h"
 #include "engine/online/http_workers.h"
+#include "engine/online/xsell_window.h"
 #include "engine/script/script_code.h"
 #include "engine/sound/sound_layer.h"
 #include "engine/ui/font_layer.h"
@@ -57,6 +58,7 @@ int StartFurrowdale(int argc, char** argv) {
     RegisterTextLayer(layers);
     RegisterScriptAssetLoader();
     layers.stopNetwork = StopHttpWorkers;
+    RegisterCrossSellWindow();
     SetEngineLayers(layers);
     const TString commandLine = JoinArguments(argc, argv);
     return EngineMain(commandLine.CStr(), 1, FurrowdaleMain, false);
