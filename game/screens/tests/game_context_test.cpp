@@ -5,10 +5,14 @@
 #include "engine/core/path_map.h"
 #include "engine/core/prefs.h"
 #include "engine/core/tests/test_folder.h"
+#include "engine/online/http_options.h"
+#include "engine/online/http_workers.h"
 #include "engine/online/qm_hiscores.h"
 #include "engine/script/script.h"
 #include "game/core/game_mode.h"
+#include "game/core/game_settings.h"
 #include "game/core/user_map.h"
+#include "tools/score_server/score_server.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
 
 namespace {
 
@@ -227,6 +233,37 @@ TEST_F(GameContextTest, TheHighScoreClientFollowsThePlayerAndMode) {
     EXPECT_EQ(scores->GetScoreCount(true), 1);
     Lua("SetCurrentGameMode(0)");
     EXPECT_EQ(scores->GetScoreCount(true), 0) << "the story list is another list";
+}
+
+TEST_F(GameContextTest, AChallengeScoreIsSavedUnderThePlayerAndSubmittedWithItsMode) {
+    tw::scoreserver::ScoreServer server(kGameCipherKey);
+    ASSERT_TRUE(server.Start());
+    std::ofstream(mFolder + "/hiscoreserver.txt") << server.GetUrl() << "\n";
+    const THttpOptions saved = HttpOptions();
+    HttpOptions().loopbackOnly = true;
+    Stop();
+    Start();   // the client reads the server file when the context makes it
+    Lua("SetCurrentGameMode(3) CreateNewUser('Anna')");
+    TQmHiscores* scores = GameContext::Get()->GetHiscores();
+    scores->AddLocalScore(1234, false, nullptr, nullptr);
+    char name[16] = {};
+    ASSERT_TRUE(scores->GetScore(true, 0, nullptr, name, sizeof name, nullptr, nullptr, nullptr, 0));
+    EXPECT_STREQ(name, "Anna");
+    ASSERT_TRUE(scores->SubmitScore("Anna", nullptr, false));
+    char message[512];
+    int result = kHiscorePollRunning;
+    for (int i = 0; i < 30000 && result == kHiscorePollRunning; ++i) {
+        result = scores->Poll(message, sizeof message, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(result, kHiscorePollDone) << message;
+    const auto requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].deciphered.find("type=\"furrowdale_challenge_hard\""), std::string::npos);
+    EXPECT_NE(requests[0].deciphered.find("name=\"Anna\""), std::string::npos);
+    StopHttpWorkers();
+    server.Stop();
+    HttpOptions() = saved;
 }
 
 }  // namespace
