@@ -198,21 +198,28 @@ struct DrawContext {
     CullMode cull;
 };
 
+// A clip vertex's colours and texture coordinates at a screen position.
+ScreenVertex WithPosition(const ClipVertex& v, double x, double y, double z, double rhw) {
+    ScreenVertex out{};
+    out.x = static_cast<float>(x);
+    out.y = static_cast<float>(y);
+    out.z = static_cast<float>(z);
+    out.rhw = static_cast<float>(rhw);
+    out.r = v.r;
+    out.g = v.g;
+    out.b = v.b;
+    out.a = v.a;
+    out.sr = v.sr;
+    out.sg = v.sg;
+    out.sb = v.sb;
+    out.u = v.u;
+    out.v = v.v;
+    return out;
+}
+
 bool ToScreen(const DrawContext& ctx, const ClipVertex& v, ScreenVertex* out) {
     if (v.screen) {
-        *out = ScreenVertex{static_cast<float>(v.x),
-                            static_cast<float>(v.y),
-                            static_cast<float>(v.z),
-                            static_cast<float>(v.w),
-                            v.r,
-                            v.g,
-                            v.b,
-                            v.a,
-                            v.sr,
-                            v.sg,
-                            v.sb,
-                            v.u,
-                            v.v};
+        *out = WithPosition(v, v.x, v.y, v.z, v.w);
         return true;
     }
     if (!(v.w > kNearW))
@@ -224,19 +231,7 @@ bool ToScreen(const DrawContext& ctx, const ClipVertex& v, ScreenVertex* out) {
     const double sx = vp.x + (1.0 + v.x * iw) * vp.width * 0.5;
     const double sy = vp.y + (1.0 - v.y * iw) * vp.height * 0.5;
     const double sz = vp.minZ + v.z * iw * (vp.maxZ - vp.minZ);
-    *out = ScreenVertex{static_cast<float>(sx),
-                        static_cast<float>(sy),
-                        static_cast<float>(sz),
-                        static_cast<float>(iw),
-                        v.r,
-                        v.g,
-                        v.b,
-                        v.a,
-                        v.sr,
-                        v.sg,
-                        v.sb,
-                        v.u,
-                        v.v};
+    *out = WithPosition(v, sx, sy, sz, iw);
     return true;
 }
 

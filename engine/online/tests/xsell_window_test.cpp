@@ -1,18 +1,14 @@
 // engine/online/tests/xsell_window_test.cpp
 #include "engine/online/xsell_window.h"
 
-#include "engine/core/application.h"
 #include "engine/core/path_map.h"
-#include "engine/core/platform_shell.h"
-#include "engine/script/tests/script_host_fixture.h"
-#include "engine/ui/font_layer.h"
 #include "engine/ui/modal_window.h"
+#include "engine/ui/tests/ui_application_fixture.h"
 #include "engine/ui/text.h"
 #include "engine/ui/window_manager.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,32 +36,18 @@ std::string GameInfo(int n, bool withLinkText) {
     return entry + (withLinkText ? " linktext=\"Play it\"/>" : "/>");
 }
 
-class XSellWindowTest : public ScriptHostTest {
+class XSellWindowTest : public UiApplicationTest {
 protected:
     void SetUp() override {
-        ScriptHostTest::SetUp();
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
-        TEngineLayers layers;
-        layers.windowManager = [] { return std::make_unique<TWindowManager>(); };
-        RegisterTextLayer(layers);
-        SetEngineLayers(layers);
-        RegisterCrossSellWindow();
-        auto shell = std::make_unique<TPlatformShell>("", 1, true);
-        mApplication = std::make_unique<TApplication>(std::move(shell));
-        ASSERT_TRUE(mApplication->CreateMainWindow());
-        mApplication->SetDisplayMode(800, 600, false);
-        mManager = TWindowManager::Get();
-        ASSERT_NE(mManager, nullptr);
+        RegisterCrossSellWindow();  // before the window manager's script registers the type
+        UiApplicationTest::SetUp();
     }
     void TearDown() override {
-        mApplication.reset();
+        UiApplicationTest::TearDown();
         TWindowManager::SetCrossSellFactory(nullptr);
-        SetEngineLayers(TEngineLayers());
-        ScriptHostTest::TearDown();
     }
     TXSellWindow* Open(const std::string& xml) {
-        SetAssetFolder((mRoot + "/assets").c_str());   // the shell pointed it beside the executable
+        SetAssetFolder((mRoot + "/assets").c_str());  // the shell pointed it beside the executable
         if (!xml.empty())
             WriteAsset("xsell/xsell.xml", xml);
         mManager->GetScript()->DoLuaString(kLayout);
@@ -82,16 +64,13 @@ protected:
     }
     bool Shown(const std::string& name) { return (Child(name)->GetFlags() & kWindowVisible) != 0; }
 
-    std::unique_ptr<TApplication> mApplication;
-    TWindowManager* mManager = nullptr;
     TXSellWindow* mWindow = nullptr;
 };
 
 TEST_F(XSellWindowTest, GamesFillTheirSlotsAndTheRestAreHidden) {
     Open("<xsell>" + GameInfo(1, true) + GameInfo(2, false) + GameInfo(3, true) +
          "<sitelink link=\"https://example.invalid/\"/><centertext text1=\"More\" text2=\"Fun\"/></xsell>");
-    EXPECT_EQ(Text("descrip1"),
-              "Game 1 <u><font color=\"003cff\"><a id='xsellbutton1'>Play it</a></font></u>");
+    EXPECT_EQ(Text("descrip1"), "Game 1 <u><font color=\"003cff\"><a id='xsellbutton1'>Play it</a></font></u>");
     EXPECT_EQ(Text("descrip2"), "Game 2") << "no link text, no link markup";
     EXPECT_EQ(Text("centertext1"), "More");
     EXPECT_EQ(Text("centertext2"), "Fun");
@@ -108,8 +87,11 @@ TEST_F(XSellWindowTest, GamesFillTheirSlotsAndTheRestAreHidden) {
 
 TEST_F(XSellWindowTest, LogosAndButtonsAreMovedFromTheirCentres) {
     Open("<xsell>" + GameInfo(1, true) + "</xsell>");
-    struct Case { const char* name; int left, top; };
-    const Case cases[] = {{"xsellbutton1", 480, 30}, {"xsellbutton7", 480, 270}, {"xsellbutton8", 500, 320},
+    struct Case {
+        const char* name;
+        int left, top;
+    };
+    const Case cases[] = {{"xsellbutton1", 480, 30}, {"xsellbutton7", 480, 270},   {"xsellbutton8", 500, 320},
                           {"sitelogo", 70, 545},     {"quillbrooklogo", 670, 545}, {"gamesite", 350, 540}};
     for (const Case& c : cases) {
         EXPECT_EQ(Child(c.name)->GetRect().left, c.left) << c.name;
@@ -122,7 +104,7 @@ TEST_F(XSellWindowTest, WithoutASiteLinkTheSiteButtonIsHiddenAndOpensNothing) {
     EXPECT_FALSE(Shown("gamesite"));
     EXPECT_STREQ(mWindow->GetLink(0).CStr(), "");
     for (const char* call : {"LaunchGameLink(0)", "LaunchGameLink(9)", "LaunchGameLink(-1)", "LaunchGameLink(0/0)"})
-        mManager->GetScript()->DoLuaString(call);   // nothing to open, nothing raised
+        mManager->GetScript()->DoLuaString(call);  // nothing to open, nothing raised
     EXPECT_EQ(CountLogged("Lua Error"), 0);
 }
 
@@ -151,7 +133,8 @@ TEST_F(XSellWindowTest, TheGamesLayoutRunsAndFillsItself) {
     ASSERT_FALSE(layout.str().empty());
     SetAssetFolder((mRoot + "/assets").c_str());
     WriteAsset("xsell/xsell.lua", layout.str());
-    WriteAsset("xsell/xsell.xml", "<xsell>" + GameInfo(1, true) + "<sitelink link=\"https://example.invalid/\"/></xsell>");
+    WriteAsset("xsell/xsell.xml",
+               "<xsell>" + GameInfo(1, true) + "<sitelink link=\"https://example.invalid/\"/></xsell>");
     EXPECT_TRUE(mManager->GetScript()->DoLuaFile("xsell/xsell.lua"));
     EXPECT_EQ(CountLogged("Lua Error"), 0) << LogText();
     mWindow = static_cast<TXSellWindow*>(mManager->GetTopModal()->FindChild("xsell", -1));

@@ -11,6 +11,7 @@
 #include "engine/ui/font_layer.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/text_edit.h"
+#include "engine/ui/tests/ui_application_fixture.h"
 #include "engine/ui/window_manager.h"
 
 #include <cstdlib>
@@ -18,30 +19,8 @@
 
 namespace {
 
-class TextEditTest : public ScriptHostTest {
+class TextEditTest : public UiApplicationTest {
 protected:
-    void SetUp() override {
-        ScriptHostTest::SetUp();
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
-        TEngineLayers layers;
-        layers.windowManager = [] { return std::make_unique<TWindowManager>(); };
-        RegisterTextLayer(layers);
-        SetEngineLayers(layers);
-        auto shell = std::make_unique<TPlatformShell>("", 1, true);
-        mApplication = std::make_unique<TApplication>(std::move(shell));
-        ASSERT_TRUE(mApplication->CreateMainWindow());
-        mApplication->SetDisplayMode(800, 600, false);
-        mManager = TWindowManager::Get();
-        ASSERT_NE(mManager, nullptr);
-        mManager->SetTimeSource(&Now);
-    }
-    void TearDown() override {
-        mApplication.reset();
-        SetEngineLayers(TEngineLayers());
-        ScriptHostTest::TearDown();
-    }
-    void Run(const std::string& text) { mManager->GetScript()->DoLuaString(text.c_str()); }
     TTextEdit* Field(const char* name) {
         TWindow* window = mManager->GetTopModal()->FindChild(name, -1);
         return window && window->IsKindOf(TTextEdit::ClassId()) ? static_cast<TTextEdit*>(window) : nullptr;
@@ -58,9 +37,6 @@ protected:
         for (char c : text)
             Send(kEventChar, static_cast<unsigned char>(c));
     }
-
-    std::unique_ptr<TApplication> mApplication;
-    TWindowManager* mManager = nullptr;
 };
 
 TEST_F(TextEditTest, LabelsLocaliseOnlyOnceTheStringTableIsLoaded) {
