@@ -23,12 +23,14 @@ void LogDecoderMessage(void* context, const char* message) {
 
 using DecodeFunction = int (*)(const tw_image_source*, tw_decoded_image*);
 
-bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out) {
+bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out,
+            const tw_image_limits* limits = nullptr) {
     TFile* file = FileOpen(path, kFileRead);
     if (!file)
         return false;
     FileSource context{file, path, decoder};
-    const tw_image_source source{ReadFile, LogDecoderMessage, &context};
+    const int size = file->GetSize();
+    const tw_image_source source{ReadFile, LogDecoderMessage, &context, size_t(size > 0 ? size : 0), limits};
     const bool ok = decode(&source, out) != 0;
     FileClose(file);
     return ok;
@@ -36,9 +38,10 @@ bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_dec
 
 }  // namespace
 
-bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha) {
+bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side, bool* hasAlpha,
+               const tw_image_limits* limits) {
     tw_decoded_image image{};
-    if (!Decode(path, "DecodePng", tw_decode_png, &image))
+    if (!Decode(path, "DecodePng", tw_decode_png, &image, limits))
         return false;
     *pixels = image.pixels;
     *width = image.width;
@@ -48,9 +51,10 @@ bool DecodePng(const char* path, uint8_t** pixels, unsigned* width, unsigned* he
     return true;
 }
 
-bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side) {
+bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* height, unsigned* side,
+                const tw_image_limits* limits) {
     tw_decoded_image image{};
-    if (!Decode(path, "DecodeJpeg", tw_decode_jpeg, &image))
+    if (!Decode(path, "DecodeJpeg", tw_decode_jpeg, &image, limits))
         return false;
     *pixels = image.pixels;
     *width = image.width;

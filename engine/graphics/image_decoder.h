@@ -12,10 +12,21 @@ typedef int (*tw_image_read_fn)(void* context, unsigned char* buffer, int count)
 /* Receives one diagnostic line from a decoder. */
 typedef void (*tw_image_log_fn)(void* context, const char* message);
 
+/* What a caller lets a picture claim before anything is allocated for it; a zero field takes the
+   default. */
+typedef struct tw_image_limits {
+    unsigned max_side;       /* widest and tallest side; 0: TW_IMAGE_MAX_SIDE */
+    size_t max_buffer_bytes; /* the decoded square buffer (side * side * 4); 0: what max_side allows */
+} tw_image_limits;
+
 typedef struct tw_image_source {
     tw_image_read_fn read;
     tw_image_log_fn log; /* may be null */
     void* context;
+    /* Bytes the source holds from where the decoder starts; 0 when unknown. Known, a picture whose
+       claimed size needs more compressed data than is left after its header is refused unread. */
+    size_t size;
+    const tw_image_limits* limits; /* null: the defaults */
 } tw_image_source;
 
 /* A decoded picture: side x side pixels of 4 bytes (blue, green, red, alpha), the picture in the
@@ -38,6 +49,13 @@ void tw_free_decoded_pixels(unsigned char* pixels);
 /* Read only the header: width and height filled, no pixels. 1 on success, 0 otherwise. */
 int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out);
 int tw_read_jpeg_size(const tw_image_source* source, tw_decoded_image* out);
+
+/* The checks both decoders make once the header is read and before the pixel buffer is allocated:
+   width and height within the limits, the square buffer within its limit, and (when the source's
+   size is known and min_data_bytes is not 0) at least min_data_bytes left after the consumed
+   header bytes. Logs why and returns 0 when the picture is refused. */
+int tw_image_claim_allowed(const tw_image_source* source, unsigned width, unsigned height, size_t consumed,
+                           unsigned long long min_data_bytes);
 
 /* Smallest power of two (1, 2, 4, ...) at or above n. */
 unsigned tw_power_of_two_above(unsigned n);

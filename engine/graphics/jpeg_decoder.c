@@ -23,6 +23,8 @@ typedef struct jpeg_source_state {
     const tw_image_source* source;
     JOCTET* buffer;
     boolean startOfFile;
+    size_t delivered; /* bytes of the file handed to libjpeg so far */
+    boolean ended;    /* the buffer holds the made-up end marker */
 } jpeg_source_state;
 
 static void jpeg_log_message(j_common_ptr cinfo) {
@@ -52,6 +54,9 @@ static boolean jpeg_source_fill(j_decompress_ptr cinfo) {
         src->buffer[0] = (JOCTET)0xFF;
         src->buffer[1] = (JOCTET)JPEG_EOI;
         got = 2;
+        src->ended = TRUE;
+    } else {
+        src->delivered += (size_t)got;
     }
     src->pub.next_input_byte = src->buffer;
     src->pub.bytes_in_buffer = (size_t)got;
@@ -79,6 +84,8 @@ static void jpeg_attach_source(j_decompress_ptr cinfo, const tw_image_source* so
     src->buffer = (JOCTET*)(*cinfo->mem->alloc_small)((j_common_ptr)cinfo, JPOOL_PERMANENT, kJpegReadBufferSize);
     src->source = source;
     src->startOfFile = TRUE;
+    src->delivered = 0;
+    src->ended = FALSE;
     src->pub.init_source = jpeg_source_init;
     src->pub.fill_input_buffer = jpeg_source_fill;
     src->pub.skip_input_data = jpeg_source_skip;
@@ -100,6 +107,33 @@ static void jpeg_expand_row(unsigned char* row, unsigned width) {
         row[i * 4 + 2] = r;
         row[i * 4 + 3] = 255;
     }
+}
+
+/* The least data the first scan can hold: each block of its components costs at least two bits in a
+   sequential Huffman scan (a DC code and an end-of-block code) and one in a progressive DC scan.
+   Arithmetic coding can spend less than a bit on a block, so it gets no bound. */
+static unsigned long long jpeg_min_scan_bytes(j_decompress_ptr cinfo) {
+    unsigned long long blocks = 0;
+    int i;
+    if (cinfo->arith_code)
+        return 0;
+    for (i = 0; i < cinfo->comps_in_scan; ++i)
+        blocks += (unsigned long long)cinfo->cur_comp_info[i]->width_in_blocks * cinfo->cur_comp_info[i]->height_in_blocks;
+    return (blocks * (cinfo->progressive_mode ? 1u : 2u) + 7u) / 8u;
+}
+
+/* The header's claim against the caller's limits and, for a full decode, against the data left. */
+static int jpeg_claim_allowed(j_decompress_ptr cinfo, const tw_image_source* source, int size_only) {
+    const jpeg_source_state* src = (const jpeg_source_state*)cinfo->src;
+    const size_t consumed = src->ended ? src->delivered : src->delivered - src->pub.bytes_in_buffer;
+    if (!size_only && cinfo->progressive_mode && cinfo->Ss != 0) {
+        /* Its DC coefficients never come, and its AC scans can claim any size in a few bytes. */
+        if (source->log)
+            source->log(source->context, "Progressive picture does not start with its DC scan");
+        return 0;
+    }
+    return tw_image_claim_allowed(source, cinfo->image_width, cinfo->image_height,
+                                  consumed, size_only ? 0 : jpeg_min_scan_bytes(cinfo));
 }
 
 /* With size_only the header is read and width and height filled, nothing decoded. */
@@ -126,8 +160,10 @@ static int decode_jpeg(const tw_image_source* source, tw_decoded_image* out, int
     jpeg_attach_source(&cinfo, source);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
-    if (cinfo.image_width > TW_IMAGE_MAX_SIDE || cinfo.image_height > TW_IMAGE_MAX_SIDE)
-        ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, TW_IMAGE_MAX_SIDE);
+    if (!jpeg_claim_allowed(&cinfo, source, size_only)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
     if (size_only) {
         out->width = cinfo.image_width;
         out->height = cinfo.image_height;

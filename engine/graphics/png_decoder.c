@@ -39,9 +39,23 @@ static size_t png_read_fully(const tw_image_source* source, unsigned char* data,
     return done;
 }
 
+/* The source with a count of what libpng took from it, for the header's size check. */
+typedef struct png_counted_source {
+    const tw_image_source* source;
+    size_t delivered;
+} png_counted_source;
+
 static void png_read_handler(png_structp png, png_bytep data, png_size_t length) {
-    if (png_read_fully((const tw_image_source*)png_get_io_ptr(png), data, length) != length)
+    png_counted_source* counted = (png_counted_source*)png_get_io_ptr(png);
+    if (png_read_fully(counted->source, data, length) != length)
         png_error(png, "Read Error");
+    counted->delivered += length;
+}
+
+/* Deflate turns at most 1032 bytes into one (a 258-byte match in two 1-bit codes), so the rows the
+   header claims, each with its filter byte, need at least this much data after it. */
+static unsigned long long png_min_data_bytes(png_structp png, png_infop info, png_uint_32 height) {
+    return (unsigned long long)height * (1u + png_get_rowbytes(png, info)) / 1032u;
 }
 
 /* With size_only the header is read and width and height filled, nothing decoded. */
@@ -49,6 +63,7 @@ static int decode_png(const tw_image_source* source, tw_decoded_image* out, int 
     unsigned char signature[8];
     png_structp png;
     png_infop info;
+    png_counted_source counted = {source, 8};
     unsigned char* volatile pixels = NULL;
     png_bytep* volatile rows = NULL;
     png_uint_32 width, height, row;
@@ -76,10 +91,15 @@ static int decode_png(const tw_image_source* source, tw_decoded_image* out, int 
     }
 
     png_set_user_limits(png, TW_IMAGE_MAX_SIDE, TW_IMAGE_MAX_SIDE);
-    png_set_read_fn(png, (png_voidp)source, png_read_handler);
+    png_set_read_fn(png, (png_voidp)&counted, png_read_handler);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, NULL, NULL, NULL);
+    if (!tw_image_claim_allowed(source, width, height, counted.delivered,
+                                size_only ? 0 : png_min_data_bytes(png, info, height))) {
+        png_destroy_read_struct(&png, &info, NULL);
+        return 0;
+    }
     if (size_only) {
         png_destroy_read_struct(&png, &info, NULL);
         out->width = width;

@@ -3,6 +3,7 @@
 #include "engine/graphics/tests/image_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,9 +15,13 @@ struct MemorySource {
     std::vector<uint8_t> bytes;
     size_t position = 0;
     int chunk = 1000;
+    bool sizeKnown = true;
+    const tw_image_limits* limits = nullptr;
     std::vector<std::string> log;
 
-    tw_image_source Source() { return {&MemorySource::Read, &MemorySource::Log, this}; }
+    tw_image_source Source() {
+        return {&MemorySource::Read, &MemorySource::Log, this, sizeKnown ? bytes.size() : 0, limits};
+    }
     static int Read(void* context, unsigned char* buffer, int count) {
         auto* self = static_cast<MemorySource*>(context);
         size_t n = std::min<size_t>({size_t(count), size_t(self->chunk), self->bytes.size() - self->position});
@@ -290,5 +295,76 @@ TEST(ImageDecoder, BrokenJpegsFailAndTheProcessGoesOn) {
         EXPECT_FALSE(d.ok) << c.name;
         EXPECT_EQ(d.image.pixels, nullptr) << c.name;
         EXPECT_FALSE(source.log.empty()) << c.name;
+    }
+}
+
+namespace {
+
+// The PNG with other sides written into its header (and the header's checksum made to match).
+std::vector<uint8_t> WithPngSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = uint8_t(width >> (24 - 8 * i));
+        png[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+}  // namespace
+
+TEST(ImageDecoder, ClaimedSizesAreCheckedBeforeTheBufferIsMade) {
+    std::vector<uint8_t> rgb(40 * 24 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = uint8_t(i * 13 % 256);
+    const std::vector<uint8_t> jpeg = MakeJpeg(40, 24, rgb);
+    const std::vector<uint8_t> progressive = MakeJpeg(40, 24, rgb, 90, true);
+    // 17 x 4104 would get an 8192-pixel square (256 MB); cut after its header it is about 600 bytes.
+    std::vector<uint8_t> tall = MakeJpeg(17, 4104, std::vector<uint8_t>(17 * 4104 * 3, 0x80));
+    tall.resize(EndOfFirstScanHeader(tall) + 8);
+    // A progressive file whose first scan holds AC coefficients, which can claim any size in a few bytes.
+    std::vector<uint8_t> acFirst = progressive;
+    const size_t scan = EndOfFirstScanHeader(acFirst);
+    acFirst[scan - 3] = 1;  // Ss
+    acFirst[scan - 2] = 5;  // Se
+    const std::vector<uint8_t> png = MakePng(RgbGradient(100, 30));
+    // 16384 x 16384 (a 1 GB buffer) with the data of a 100 x 30 picture.
+    const std::vector<uint8_t> hugePng = WithPngSize(png, 16384, 16384);
+    const tw_image_limits side32{32, 0}, side40{40, 0}, side100{100, 0};
+    const tw_image_limits justUnder{0, 64 * 64 * 4 - 1}, exactly{0, 64 * 64 * 4};
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        bool png;
+        const tw_image_limits* limits;
+        bool decoded;
+        const char* logged;  // part of the last log line when refused
+    };
+    const Case cases[] = {
+        {"baseline JPEG with all its data", jpeg, false, nullptr, true, nullptr},
+        {"progressive JPEG with all its data", progressive, false, nullptr, true, nullptr},
+        {"tall JPEG cut after its header", tall, false, nullptr, false, "needs at least 642 bytes of data, the file holds 8 after its header"},
+        {"progressive JPEG starting with AC", acFirst, false, nullptr, false, "does not start with its DC scan"},
+        {"JPEG wider than the caller allows", jpeg, false, &side32, false, "40 x 24 is outside 1..32"},
+        {"JPEG as wide as the caller allows", jpeg, false, &side40, true, nullptr},
+        {"JPEG buffer one byte over the limit", jpeg, false, &justUnder, false, "more than the 16383 allowed"},
+        {"JPEG buffer at the limit", jpeg, false, &exactly, true, nullptr},
+        {"PNG claiming 16384 x 16384", hugePng, true, nullptr, false, "16384 x 16384 needs at least"},
+        {"PNG wider than the caller allows", png, true, &side32, false, "100 x 30 is outside 1..32"},
+        {"PNG as wide as the caller allows", png, true, &side100, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        MemorySource source;
+        source.bytes = c.bytes;
+        source.limits = c.limits;
+        Decoded d;
+        (c.png ? DecodePngBytes : DecodeJpegBytes)(source, d);
+        EXPECT_EQ(d.ok, c.decoded) << c.name;
+        EXPECT_EQ(d.image.pixels != nullptr, c.decoded) << c.name;
+        if (c.logged) {
+            ASSERT_FALSE(source.log.empty()) << c.name;
+            EXPECT_NE(source.log.back().find(c.logged), std::string::npos) << c.name << ": " << source.log.back();
+        }
     }
 }

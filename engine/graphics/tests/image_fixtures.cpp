@@ -53,7 +53,7 @@ std::vector<uint8_t> MakePng(const PngFixture& f) {
     return out;
 }
 
-std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality) {
+std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality, bool progressive) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -67,6 +67,8 @@ std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>&
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + cinfo.next_scanline * width * 3);
@@ -77,6 +79,18 @@ std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>&
     std::vector<uint8_t> out(buffer, buffer + size);
     free(buffer);
     return out;
+}
+
+// Where the JPEG's first scan header ends: cut there, a file keeps its whole header and no picture.
+size_t EndOfFirstScanHeader(const std::vector<uint8_t>& jpeg) {
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const size_t end = at + 2 + (size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        if (jpeg[at + 1] == 0xDA)
+            return end;
+        at = end;
+    }
+    return 0;
 }
 
 std::vector<uint8_t> DecodeJpegReference(const std::vector<uint8_t>& data, int* width, int* height) {

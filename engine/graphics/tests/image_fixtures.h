@@ -17,8 +17,12 @@ struct PngFixture {
 
 std::vector<uint8_t> MakePng(const PngFixture& fixture);
 
-// Baseline JPEG of packed RGB samples.
-std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality = 90);
+// Baseline (or progressive) JPEG of packed RGB samples.
+std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, int quality = 90,
+                              bool progressive = false);
+
+// Where the JPEG's first scan header ends: cut there, a file keeps its whole header and no picture.
+size_t EndOfFirstScanHeader(const std::vector<uint8_t>& jpeg);
 
 // Reference decode of a JPEG with libjpeg straight to RGB rows.
 std::vector<uint8_t> DecodeJpegReference(const std::vector<uint8_t>& data, int* width, int* height);

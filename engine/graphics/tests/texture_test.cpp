@@ -185,6 +185,15 @@ TEST_F(TextureTest, OversizedPicturesAreRefusedFromTheirHeader) {
     }
 }
 
+TEST_F(TextureTest, SlowPictureClaimingMoreThanItsFileHoldsIsNotDecoded) {
+    // 17 x 4104 allowed by "slow" (an 8192-pixel square), but the file ends after its header.
+    std::vector<uint8_t> jpeg = MakeJpeg(17, 4104, std::vector<uint8_t>(17 * 4104 * 3, 0x80));
+    jpeg.resize(EndOfFirstScanHeader(jpeg) + 8);
+    WriteAsset("tall.jpg", jpeg);
+    EXPECT_FALSE(TTexture::Get("tall.jpg?slow"));
+    EXPECT_TRUE(Logged("DecodeJpeg: tall.jpg: Picture of 17 x 4104 needs at least 642 bytes of data"));
+}
+
 TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture) {
     RegisterSystemCursorImage();
     std::shared_ptr<TTexture> arrow = TGraphicsLink().LoadSimpleTexture("__systemcursor__.png");
