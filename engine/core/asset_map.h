@@ -22,9 +22,10 @@ std::shared_ptr<T> AssetToSound(const std::shared_ptr<TAsset>& asset) {
     return AssetCast<T>(asset);
 }
 
-// Loads the named file (options such as "?mipmap" included). The graphics, sound and script
-// layers register theirs at start-up ("png", "jpg", "xml", "anm", "mesh", "ogg", "lua"), so
-// this layer never includes them. An empty loader removes the extension's entry.
+// Loads the named file (options such as "?mipmap" included). The loaders of the graphics, sound
+// and script layers ("png", "jpg", "xml", "anm", "mesh", "ogg", "lua") are registered once at
+// start-up, from the one place that sees all three (RegisterEngineAssetLoaders), so this layer
+// never includes them. An empty loader removes the extension's entry.
 using TAssetLoader = std::function<std::shared_ptr<TAsset>(const TString& name)>;
 void RegisterAssetLoader(const char* extension, TAssetLoader loader);
 

@@ -1,29 +1,13 @@
 // The link that routes the shell's cursor calls to the display context's cursor.
 #include "engine/graphics/cursor_link.h"
-#include "engine/core/asset_map.h"
-#include "engine/graphics/animated_texture.h"
 #include "engine/graphics/display_host.h"
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/mouse_cursor.h"
-#include "engine/graphics/model.h"
 #include "engine/graphics/renderer.h"
-#include "engine/graphics/texture.h"
-
-void RegisterGraphicsAssetLoaders() {
-    const TAssetLoader animation = [](const TString& name) -> std::shared_ptr<TAsset> {
-        return TAnimatedTexture::Get(name);
-    };
-    RegisterAssetLoader("xml", animation);
-    RegisterAssetLoader("anm", animation);
-    RegisterAssetLoader("mesh", [](const TString& name) -> std::shared_ptr<TAsset> { return TModel::Get(name); });
-    const TAssetLoader picture = [](const TString& name) -> std::shared_ptr<TAsset> { return TTexture::Get(name, 0); };
-    RegisterAssetLoader("png", picture);
-    RegisterAssetLoader("jpg", picture);
-}
 
 std::unique_ptr<TRendererLink> MakeCursorGraphicsLink() { return std::make_unique<TCursorGraphicsLink>(); }
 
-TCursorGraphicsLink::TCursorGraphicsLink() { RegisterGraphicsAssetLoaders(); }
+TCursorGraphicsLink::TCursorGraphicsLink() = default;
 
 TCursorGraphicsLink::~TCursorGraphicsLink() = default;
 

@@ -1,6 +1,5 @@
 // The renderer link with the engine's own cursor plugged in: the shell's cursor calls and the
-// cursor thread's refresh reach the display context's TMouseCursor; it also registers the
-// picture, animation and mesh loaders of the asset map.
+// cursor thread's refresh reach the display context's TMouseCursor.
 #pragma once
 #include "engine/graphics/graphics_link.h"
 #include <atomic>
@@ -27,10 +26,6 @@ private:
 
     std::atomic<bool> mHasCursor{false};
 };
-
-// Registers the asset map's loaders for ".xml" and ".anm" animations, ".mesh" meshes and ".png"
-// and ".jpg" pictures.
-void RegisterGraphicsAssetLoaders();
 
 // The factory to give the engine's layer table in place of MakeGraphicsLink.
 std::unique_ptr<TRendererLink> MakeCursorGraphicsLink();

@@ -2,7 +2,6 @@
 #include "engine/script/script_code.h"
 
 #include "engine/core/asset_manager.h"
-#include "engine/core/asset_map.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"
 
@@ -60,8 +59,4 @@ std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& name, const TString
     if (code && manager != nullptr)
         manager->Register(name, code);
     return code;
-}
-
-void RegisterScriptAssetLoader() {
-    RegisterAssetLoader("lua", [](const TString& name) -> std::shared_ptr<TAsset> { return TScriptCode::Get(name); });
 }

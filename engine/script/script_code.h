@@ -30,6 +30,3 @@ private:
     TString mCode;
     int mLength = 0;
 };
-
-// Lets the asset map load ".lua" files as compiled scripts.
-void RegisterScriptAssetLoader();

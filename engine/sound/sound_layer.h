@@ -1,5 +1,4 @@
-// Hooks the sound layer into the engine core: the sound manager behind the core's link, and
-// sounds as assets ("ogg" names in asset maps).
+// Hooks the sound layer into the engine core: the sound manager behind the core's link.
 #pragma once
 #include "engine/core/engine_layers.h"
 #include "engine/sound/sound_manager.h"
@@ -22,5 +21,5 @@ private:
     TSoundManager mManager;
 };
 
-// Registers the sound layer's factory and the "ogg" asset loader; called before the engine entry.
+// Registers the sound layer's factory; called before the engine entry.
 void RegisterSoundLayer(TEngineLayers& layers);

@@ -8,8 +8,8 @@
 #include "engine/graphics/cursor_link.h"
 #include "engine/online/http_workers.h"
 #include "engine/online/xsell_window.h"
-#include "engine/script/script_code.h"
 #include "engine/sound/sound_layer.h"
+#include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/window_manager.h"
@@ -56,7 +56,7 @@ int StartFurrowdale(int argc, char** argv) {
     layers.windowManager = MakeWindowManager;
     RegisterSoundLayer(layers);
     RegisterTextLayer(layers);
-    RegisterScriptAssetLoader();
+    RegisterEngineAssetLoaders();
     layers.stopNetwork = StopHttpWorkers;
     RegisterCrossSellWindow();
     SetEngineLayers(layers);

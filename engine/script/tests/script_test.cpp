@@ -1,4 +1,3 @@
-#include "engine/core/asset_map.h"
 #include "engine/core/task_list.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua_stack_guard.h"
@@ -305,11 +304,3 @@ TEST_F(ScriptHostTest, StateHasTheHostGlobals) {
     lua_settop(L, 0);
 }
 
-TEST_F(ScriptHostTest, ScriptLoaderServesTheAssetMap) {
-    WriteAsset("scripts/m.lua", "x = 1");
-    RegisterScriptAssetLoader();
-    TAssetMap map;
-    map.AddAsset("scripts/m.lua");
-    EXPECT_TRUE(TScriptCode::FromAsset(map.Find("scripts/m.lua")));
-    RegisterAssetLoader("lua", nullptr);
-}

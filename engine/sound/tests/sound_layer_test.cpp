@@ -1,6 +1,4 @@
 // engine/sound/tests/sound_layer_test.cpp
-#include "engine/core/asset_manager.h"
-#include "engine/core/asset_map.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"
 #include "engine/sound/sound_instance.h"
@@ -9,14 +7,9 @@
 #include "engine/sound/sound_layer.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
 #include <thread>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
-
-TEST(TSoundLayer, ServesTheCoreLinkAndLoadsOggAssets) {
+TEST(TSoundLayer, ServesTheCoreLink) {
     TEngineLayers layers;
     RegisterSoundLayer(layers);
     ASSERT_TRUE(layers.soundManager);
@@ -28,22 +21,6 @@ TEST(TSoundLayer, ServesTheCoreLinkAndLoadsOggAssets) {
     link->SetActive(false);
     EXPECT_FALSE(TSoundManager::Get()->IsActive());
     link->ProcessNotifications();
-
-    // Asset maps load "ogg" names as preloaded sounds of group -1.
-    const fs::path folder = fs::path(::testing::TempDir()) / ("sound_layer_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const auto image = EncodeTone(0.2, 44100, 2, 1);
-    std::ofstream(folder / "beep.ogg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    TAssetManager assets;
-    TAssetMap map;
-    const TString name = TString::Format("::%s", (folder / "beep.ogg").string().c_str());
-    map.AddAsset(name);
-    auto sound = map.GetSound<TSound>(name);
-    ASSERT_TRUE(sound);
-    EXPECT_EQ(sound->GetData()->mGroup, -1);
-    EXPECT_TRUE(sound->GetData()->IsDecoded());
-    fs::remove_all(folder);
 }
 
 TEST(TSoundLayer, PlaysThroughSdlAudio) {
