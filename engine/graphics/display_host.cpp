@@ -1,5 +1,6 @@
-// The engine's default answers to the display code's questions, from the running application and
-// its platform shell (and plain fallbacks while there is none, as in tools and tests).
+// The engine's default answers to the graphics layer's questions, from the running application,
+// its platform shell and the display context (and plain fallbacks while there is none, as in tools
+// and tests).
 #include "engine/graphics/display_host.h"
 #include "engine/core/application.h"
 #include "engine/core/asset_manager.h"
@@ -9,8 +10,10 @@
 #include "engine/core/platform_shell.h"
 #include "engine/core/portal.h"
 #include "engine/core/task_list.h"
+#include "engine/graphics/dx_context.h"
 #include "engine/graphics/monitor_placement.h"
 #include "engine/graphics/renderer.h"
+#include "platform/display/display_device.h"
 #include "platform/host/host_channel.h"
 #include "platform/window/window.h"
 #include <chrono>
@@ -189,4 +192,68 @@ void TDisplayHost::ExitProcess(int code) { std::exit(code); }
 void TDisplayHost::PostQuit(int code) {
     if (TApplication* application = TApplication::Get())
         application->Quit(code);
+}
+
+std::shared_ptr<tw::platform::DisplayDevice> TDisplayHost::GetDisplayDevice(TDXContext* context) {
+    return context ? context->GetDisplayDevice() : nullptr;
+}
+
+std::shared_ptr<tw::platform::Surface> TDisplayHost::GetVisibleSurface(TDXContext* context) {
+    return context ? context->GetVisibleSurface() : nullptr;
+}
+
+std::shared_ptr<tw::platform::Surface> TDisplayHost::GetDrawingSurface(TDXContext* context) {
+    return context ? context->GetDrawingSurface() : nullptr;
+}
+
+bool TDisplayHost::IsWindowed(TDXContext* context) {
+    return !context || !context->GetDisplayDevice() || context->IsWindowed();
+}
+
+bool TDisplayHost::IsFlipDone(TDXContext* context) { return !context || context->IsFlipDone(); }
+
+// In full screen the display is the desktop; in a window only the thread's refresh draws.
+TPoint TDisplayHost::GetScreenPosition(TDXContext*) { return TPoint(0, 0); }
+
+TPoint TDisplayHost::GetDesktopSize(TDXContext* context) {
+    const std::shared_ptr<tw::platform::Surface> visible = GetVisibleSurface(context);
+    return visible ? TPoint(visible->Width(), visible->Height()) : TPoint(0, 0);
+}
+
+TPoint TDisplayHost::GetSystemMousePosition(TDXContext* context) {
+    TPoint p;
+    if (context)
+        context->GetMousePosition(&p.x, &p.y);
+    return p;
+}
+
+TRect TDisplayHost::GetScreenRect(TDXContext* context) {
+    const std::shared_ptr<tw::platform::Surface> drawing = GetDrawingSurface(context);
+    const float zoom = GetZoom() > 0 ? GetZoom() : 1.0f;
+    return drawing ? TRect(0, 0, int(float(drawing->Width()) / zoom), int(float(drawing->Height()) / zoom))
+                   : TRect(0, 0, 0, 0);
+}
+
+// The window tree belongs to the main thread: the request waits for its next mouse call.
+void TDisplayHost::RequestRedraw(TDXContext* context) {
+    if (context)
+        context->RequestInvalidate();
+}
+
+bool TDisplayHost::CopyFrontToBack(TDXContext* context) { return context && context->BlitFrontToBack(); }
+
+void TDisplayHost::EvictManagedTextures() {}  // the in-memory device manages no textures
+
+bool TDisplayHost::SetSystemCursor(TDXContext* context, const uint32_t* argb, int hotX, int hotY) {
+    return context && context->GetSystemCursor().SetPicture(argb, hotX, hotY);
+}
+
+void TDisplayHost::ShowSystemCursor(TDXContext* context, bool shown) {
+    if (context)
+        context->GetSystemCursor().Show(shown);
+}
+
+int TDisplayHost::GetPresentedFrameCount(TDXContext* context) {
+    const std::shared_ptr<tw::platform::DisplayDevice> device = GetDisplayDevice(context);
+    return device ? device->PresentedFrameCount() : 0;
 }

@@ -1,13 +1,20 @@
-// What the display code needs from the platform shell and the application: activity, embedding,
-// zoom, message boxes, process exit, assets and the window manager. The engine's default answers
-// from the running application; tests install their own to script the shell and catch boxes.
+// Everything the graphics layer asks of the engine around it: the platform shell's state
+// (activity, embedding, zoom), the application's services (time, assets, the window manager,
+// message boxes, exit) and, for the mouse cursor, its display context's surfaces, the mouse and the
+// window system's cursor. The engine's default answers from the running application and the
+// context; tests install their own to script the shell and the display.
 #pragma once
+#include "engine/core/point.h"
+#include "engine/core/rect.h"
 #include <cstdint>
 #include <memory>
 
+class TDXContext;
 namespace tw::platform {
+class DisplayDevice;
+class Surface;
 class Window;
-}
+}  // namespace tw::platform
 
 // Message-box flags, as the display set-up shows them.
 constexpr int kBoxOk = 0;
@@ -56,6 +63,30 @@ public:
     virtual void ShowMessageBox(const char* text, const char* title, int flags, bool owned);
     virtual void ExitProcess(int code);
     virtual void PostQuit(int code);
+
+    // The cursor's view of the display context it belongs to (null context: none, as in tools).
+    virtual std::shared_ptr<tw::platform::DisplayDevice> GetDisplayDevice(TDXContext* context);
+    virtual std::shared_ptr<tw::platform::Surface> GetVisibleSurface(TDXContext* context);
+    virtual std::shared_ptr<tw::platform::Surface> GetDrawingSurface(TDXContext* context);
+    virtual bool IsWindowed(TDXContext* context);
+    virtual bool IsFlipDone(TDXContext* context);
+    // The display's top-left on the desktop and the desktop's size, in desktop pixels.
+    virtual TPoint GetScreenPosition(TDXContext* context);
+    virtual TPoint GetDesktopSize(TDXContext* context);
+    // The mouse as the system knows it, in game coordinates.
+    virtual TPoint GetSystemMousePosition(TDXContext* context);
+    // The window manager's screen, in game coordinates.
+    virtual TRect GetScreenRect(TDXContext* context);
+    // From any thread: the window tree is drawn again once the main thread next handles the mouse.
+    virtual void RequestRedraw(TDXContext* context);
+    virtual bool CopyFrontToBack(TDXContext* context);
+    virtual void EvictManagedTextures();
+    // The window system's cursor: a 32 x 32 ARGB picture with its hot spot (null pixels: none),
+    // and whether it shows over the window.
+    virtual bool SetSystemCursor(TDXContext* context, const uint32_t* argb, int hotX, int hotY);
+    virtual void ShowSystemCursor(TDXContext* context, bool shown);
+    // Frames shown so far: a new frame replaces the picture under a drawn cursor.
+    virtual int GetPresentedFrameCount(TDXContext* context);
 };
 
 TDisplayHost& GetDisplayHost();

@@ -1,7 +1,6 @@
 // The display context: display creation for a mode, device choice, release and presentation.
 #include "engine/graphics/dx_context.h"
 #include "engine/core/log.h"
-#include "engine/graphics/context_cursor_display.h"
 #include "engine/graphics/display_host.h"
 #include "engine/graphics/vertical_blank.h"
 #include <cmath>
@@ -197,7 +196,7 @@ bool CDisplay::UpdateBounds() {
 
 // ---- TDXContext ----
 
-TDXContext::TDXContext() : mCursor(std::make_unique<TMouseCursor>(std::make_unique<TContextCursorDisplay>(this))) {
+TDXContext::TDXContext() : mCursor(std::make_unique<TMouseCursor>(this)) {
     ReadDesktopMode();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/mouse_cursor.h"
 #include "platform/display/display_device.h"
 #include "platform/display/render_device.h"
+#include "platform/display/sdl/system_cursor.h"
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -103,6 +104,8 @@ public:
     }
 
     TMouseCursor& GetCursor() { return *mCursor; }
+    // The window system's cursor over a window, which the drawn cursor hands its picture.
+    tw::platform::SystemCursor& GetSystemCursor() { return mSystemCursor; }
     // Serialises the surfaces with the shell's cursor thread; re-entered by nested cursor calls.
     std::recursive_timed_mutex& GetCursorMutex() { return mCursor->GetMutex(); }
     // The cursor asks for a window redraw from any thread; the main thread takes the request.
@@ -133,5 +136,6 @@ private:
     std::atomic<int> mMouseX{-1};
     std::atomic<int> mMouseY{-1};
     std::atomic<bool> mInvalidatePending{false};
+    tw::platform::SystemCursor mSystemCursor;
     std::unique_ptr<TMouseCursor> mCursor;  // last: it reaches the display through this context
 };

@@ -1,9 +1,12 @@
-// The renderer link the engine core drives.
+// The renderer link the engine core drives, with the shell's cursor calls routed to the display
+// context's cursor.
 #include "engine/graphics/graphics_link.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/platform_shell.h"
+#include "engine/graphics/display_host.h"
 #include "engine/graphics/dx_context.h"
+#include "engine/graphics/mouse_cursor.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
@@ -19,6 +22,19 @@ TGraphicsLink::~TGraphicsLink() {
     // The window goes after the renderer: nothing may present into it any more.
     if (mAttachedToWindow)
         tw::platform::AttachDisplayToWindow(nullptr);
+}
+
+TMouseCursor* TGraphicsLink::Cursor() {
+    TRenderer* renderer = TRenderer::Get();
+    TDXContext* context = renderer ? renderer->GetContext() : nullptr;
+    return context ? &context->GetCursor() : nullptr;
+}
+
+void TGraphicsLink::InvalidateIfAsked() {
+    TRenderer* renderer = TRenderer::Get();
+    TDXContext* context = renderer ? renderer->GetContext() : nullptr;
+    if (context && context->TakeInvalidateRequest())
+        GetDisplayHost().InvalidateWindows();
 }
 
 bool TGraphicsLink::IsDeviceReady() { return TRenderer::Get() && TRenderer::Get()->IsDeviceReady(); }
@@ -101,29 +117,57 @@ void TGraphicsLink::MouseMoved(int& x, int& y) {
         // A real mouse message (not the cursor thread's refresh) also notices a moved window.
         if (x != -1 || y != -1)
             renderer->CheckWindowMoved();
+        // The context keeps the position for the cursor thread.
         const TPoint p = renderer->MouseMoved(x, y);
         x = p.x;
         y = p.y;
     }
+    if (TMouseCursor* cursor = Cursor(); cursor && mHasCursor)
+        cursor->UpdateCursor(x, y, false);
+    InvalidateIfAsked();
 }
 
 void TGraphicsLink::MouseLeft() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->MouseLeft();
+    if (TMouseCursor* cursor = Cursor())
+        cursor->HideCursor();
 }
 
 void TGraphicsLink::ResetMouseState() {
     if (TRenderer* renderer = TRenderer::Get())
         renderer->MouseLeft();
+    if (TMouseCursor* cursor = Cursor())
+        cursor->ResetMouse();
 }
 
 std::shared_ptr<TTexture> TGraphicsLink::LoadSimpleTexture(const char* name) { return TTexture::GetSimple(name); }
 
-// The drawn cursor belongs to the cursor work, which is not part of this layer yet.
-void TGraphicsLink::SetCursor(const std::shared_ptr<TTexture>&, int, int, bool) {}
-void TGraphicsLink::ShowDrawnCursor(bool) {}
+void TGraphicsLink::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) {
+    TRenderer* renderer = TRenderer::Get();
+    TMouseCursor* cursor = Cursor();
+    if (!cursor || !renderer->IsDeviceReady())
+        return;
+    cursor->SetMouseTexture(texture, hotX, hotY, internal);
+    mHasCursor = cursor->GetCursorTexture() != nullptr || cursor->HasSystemCursor();
+    InvalidateIfAsked();
+}
 
-int TGraphicsLink::RefreshCursor() { return -1; }
+void TGraphicsLink::ShowDrawnCursor(bool shown) {
+    TMouseCursor* cursor = Cursor();
+    if (!cursor)
+        return;
+    cursor->SetCursorVisible(shown);
+    mHasCursor = cursor->GetCursorTexture() != nullptr || cursor->HasSystemCursor();
+}
+
+int TGraphicsLink::RefreshCursor() {
+    TMouseCursor* cursor = Cursor();
+    if (!cursor || !mHasCursor)
+        return -1;
+    const TPoint p = cursor->UpdateCursor(-1, -1, false);
+    return p.x < 0 ? 0 : p.x;
+}
 
 void TGraphicsLink::ServiceDisplay() {
     tw::platform::DisplaySystem::Get().ServicePresenter();

@@ -1,10 +1,15 @@
 // The graphics layer as the engine core sees it: the renderer link the core's platform shell drives
-// (display mode, restore, full screen, statistics, mouse), registered at start-up.
+// (display mode, restore, full screen, statistics, mouse), registered at start-up. The shell's
+// cursor calls and the cursor thread's refresh reach the display context's TMouseCursor. What the
+// graphics layer asks back goes through TDisplayHost.
 #pragma once
 #include "engine/core/engine_layers.h"
+#include <atomic>
 #include <memory>
 
-class TGraphicsLink : public TRendererLink {
+class TMouseCursor;
+
+class TGraphicsLink final : public TRendererLink {
 public:
     TGraphicsLink();
     ~TGraphicsLink() override;
@@ -30,11 +35,15 @@ public:
     std::shared_ptr<TTexture> LoadSimpleTexture(const char* name) override;
     void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) override;
     void ShowDrawnCursor(bool shown) override;
-    int RefreshCursor() override;
+    int RefreshCursor() override;  // the cursor thread
     void ServiceDisplay() override;
 
 private:
+    static TMouseCursor* Cursor();  // the renderer's, null without a renderer
+    static void InvalidateIfAsked();
+
     bool mAttachedToWindow = false;
+    std::atomic<bool> mHasCursor{false};
 };
 
 // The factory the engine's layer table takes.

@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/task.h"
+#include "engine/graphics/display_host.h"
 #include "engine/graphics/dx_texture_data.h"
 #include "engine/graphics/texture.h"
 #include "platform/display/display_device.h"
@@ -52,7 +53,9 @@ std::vector<MouseTextureListener*>& Listeners() {
 
 }  // namespace
 
-TMouseCursor::TMouseCursor(std::unique_ptr<TCursorDisplay> display) : mDisplay(std::move(display)) {}
+TMouseCursor::TMouseCursor(TDXContext* context, TDisplayHost* host) : mContext(context), mHost(host) {}
+
+TDisplayHost& TMouseCursor::Host() { return mHost ? *mHost : GetDisplayHost(); }
 
 TMouseCursor::~TMouseCursor() {
     // The restore list owns the listener: detached, it removes itself on its next run.
@@ -60,12 +63,12 @@ TMouseCursor::~TMouseCursor() {
         if (listener->mCursor == this)
             listener->mCursor = nullptr;
     if (mHasSystemCursor)
-        mDisplay->SetSystemCursor(nullptr, 0, 0);
+        Host().SetSystemCursor(mContext, nullptr, 0, 0);
 }
 
 bool TMouseCursor::Lost(DisplayResult result) {
     if (result == DisplayResult::OutOfVideoMemory)
-        mDisplay->ReportOutOfVideoMemory();
+        Host().ReportOutOfVideoMemory();
     if (result != DisplayResult::SurfaceLost)
         return false;
     mSurfacesLost = true;
@@ -74,15 +77,15 @@ bool TMouseCursor::Lost(DisplayResult result) {
 }
 
 bool TMouseCursor::InsideDesktop(bool realCoordinates) {
-    const float zoom = mDisplay->GetZoom();
-    const TPoint screen = mDisplay->GetScreenPosition();
-    const TPoint desktop = mDisplay->GetDesktopSize();
+    const float zoom = Host().GetZoom();
+    const TPoint screen = Host().GetScreenPosition(mContext);
+    const TPoint desktop = Host().GetDesktopSize(mContext);
     const int sx = screen.x + int(float(mMouse.x) * zoom) + mHotOffset.x;
     const int sy = screen.y + int(float(mMouse.y) * zoom) + mHotOffset.y;
     if (sx < 0 || sx + mWidth > desktop.x || sy < 0 || sy + mHeight > desktop.y)
         return false;
     // Real coordinates come with a frame of their own, except in full screen.
-    if (realCoordinates && (mDisplay->IsWindowed() || mDisplay->IsHostedPq()))
+    if (realCoordinates && (Host().IsWindowed(mContext) || Host().IsHostedPq()))
         return false;
     return mSave[0] && mSave[1];
 }
@@ -101,49 +104,49 @@ TPoint TMouseCursor::UpdateCursor(int x, int y, bool force) {
     if (mSurfacesLost)
         return mMouse;
     // A frame shown since the cursor was drawn took its picture and the saved background along.
-    if (mDrawn && mDisplay->GetPresentedFrameCount() != mDrawnFrame)
+    if (mDrawn && Host().GetPresentedFrameCount(mContext) != mDrawnFrame)
         mDrawn = false;
-    const bool windowed = mDisplay->IsWindowed();
+    const bool windowed = Host().IsWindowed(mContext);
     if (mHasSystemCursor && windowed) {
-        mMouse = mDisplay->GetSystemMousePosition();
+        mMouse = Host().GetSystemMousePosition(mContext);
         return mMouse;
     }
-    if (!windowed && !mDisplay->IsShellActive())
+    if (!windowed && !Host().IsActive())
         return mMouse;
     if (!force) {
         if (!mPositionKnown) {
             if (threadRefresh)
                 return TPoint(-1, -1);
-            mMouse = mDisplay->GetSystemMousePosition();
+            mMouse = Host().GetSystemMousePosition(mContext);
             mPositionKnown = true;
         }
         if (!threadRefresh)
             mMouse = TPoint(x, y);
-        if (threadRefresh && mDisplay->GetTime() - mLastRefresh < kRefreshIntervalMs)
+        if (threadRefresh && Host().GetTime() - mLastRefresh < kRefreshIntervalMs)
             return mMouse;
         if (!InsideDesktop(!threadRefresh)) {
-            mDisplay->InvalidateWindows();  // the next frame draws the cursor
+            Host().RequestRedraw(mContext);  // the next frame draws the cursor
             return mMouse;
         }
     }
 
-    mMouse = threadRefresh ? mDisplay->GetSystemMousePosition() : TPoint(x, y);
+    mMouse = threadRefresh ? Host().GetSystemMousePosition(mContext) : TPoint(x, y);
     if (!mCursorSurface || mWidth == 0)
         return TPoint(x, y);
 
     std::shared_ptr<Surface> target;
-    if (windowed || mDisplay->IsFlipDone()) {
+    if (windowed || Host().IsFlipDone(mContext)) {
         if (force) {
             mDrawn = false;
-            target = mDisplay->GetDrawingSurface();
+            target = Host().GetDrawingSurface(mContext);
         } else {
-            target = mDisplay->GetVisibleSurface();
+            target = Host().GetVisibleSurface(mContext);
         }
     } else {
         if (!force)
             return mMouse;
         mDrawn = false;
-        target = mDisplay->GetDrawingSurface();
+        target = Host().GetDrawingSurface(mContext);
     }
     if (!target)
         return mMouse;
@@ -153,17 +156,17 @@ TPoint TMouseCursor::UpdateCursor(int x, int y, bool force) {
 }
 
 TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::shared_ptr<Surface>& target) {
-    const float zoom = mDisplay->GetZoom();
+    const float zoom = Host().GetZoom();
     const TPoint scaled(int(float(position.x) * zoom), int(float(position.y) * zoom));
     const TRect surfaceRect(0, 0, target->Width(), target->Height());
     if (!(scaled.x >= 0 && scaled.y >= 0 && scaled.x < surfaceRect.right && scaled.y < surfaceRect.bottom)) {
         HideCursor();
-        mMouse = mDisplay->GetSystemMousePosition();
+        mMouse = Host().GetSystemMousePosition(mContext);
         return mMouse;
     }
     TRect bounds = surfaceRect;
     if (force) {
-        const TRect screen = mDisplay->GetScreenRect();
+        const TRect screen = Host().GetScreenRect(mContext);
         bounds =
             Intersect(bounds, TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
                                     int(float(screen.right) * zoom + 0.5f), int(float(screen.bottom) * zoom + 0.5f)));
@@ -214,15 +217,15 @@ TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::share
     mDrawnRect = onTarget;
     mDrawnLocal = local;
     // A forced draw goes into the frame about to be shown: once shown, it is on the visible surface.
-    mDrawnOn = force ? mDisplay->GetVisibleSurface() : target;
-    mDrawnFrame = mDisplay->GetPresentedFrameCount() + (force ? 1 : 0);
+    mDrawnOn = force ? Host().GetVisibleSurface(mContext) : target;
+    mDrawnFrame = Host().GetPresentedFrameCount(mContext) + (force ? 1 : 0);
     if (haveSaves) {
         mSaveIndex = fresh;
         mDrawn = true;
     } else {
         mDrawn = false;  // nothing to put back: the next frame draws over it
     }
-    mLastRefresh = mDisplay->GetTime();
+    mLastRefresh = Host().GetTime();
     return position;
 }
 
@@ -248,10 +251,10 @@ void TMouseCursor::EraseCursorFromDrawingSurface() {
     CursorLock lock(mMutex);
     if (!mTexture)
         return;
-    const std::shared_ptr<Surface> drawing = mDisplay->GetDrawingSurface();
+    const std::shared_ptr<Surface> drawing = Host().GetDrawingSurface(mContext);
     if (mDrawn && drawing && mSave[mSaveIndex]) {
-        const float zoom = mDisplay->GetZoom();
-        const TRect screen = mDisplay->GetScreenRect();
+        const float zoom = Host().GetZoom();
+        const TRect screen = Host().GetScreenRect(mContext);
         const TRect bounds =
             Intersect(TRect(0, 0, drawing->Width(), drawing->Height()),
                       TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
@@ -280,23 +283,23 @@ void TMouseCursor::ResetMouse() {
 void TMouseCursor::WindowMoved() {
     CursorLock lock(mMutex);
     mDrawn = false;
-    mMouse = mDisplay->GetSystemMousePosition();
+    mMouse = Host().GetSystemMousePosition(mContext);
 }
 
 TPoint TMouseCursor::GetMousePosition() {
     CursorLock lock(mMutex);
-    mMouse = mDisplay->GetSystemMousePosition();
+    mMouse = Host().GetSystemMousePosition(mContext);
     return mMouse;
 }
 
 bool TMouseCursor::ApplyCursor(bool shown) {
-    mDisplay->ShowSystemCursor(shown && mHasSystemCursor && mDisplay->IsWindowed());
+    Host().ShowSystemCursor(mContext, shown && mHasSystemCursor && Host().IsWindowed(mContext));
     return true;
 }
 
 void TMouseCursor::SetCursorVisible(bool shown) {
     ApplyCursor(shown);
-    if (mHasSystemCursor && mDisplay->IsWindowed())
+    if (mHasSystemCursor && Host().IsWindowed(mContext))
         return;
     if (shown) {
         if (mHiddenTexture)
@@ -309,9 +312,9 @@ void TMouseCursor::SetCursorVisible(bool shown) {
 
 bool TMouseCursor::CopyFrontToBack() {
     CursorLock lock(mMutex);
-    if (!mDisplay->CopyFrontToBack())
+    if (!Host().CopyFrontToBack(mContext))
         return false;
-    if (mDrawn && !mDisplay->IsWindowed()) {
+    if (mDrawn && !Host().IsWindowed(mContext)) {
         EraseCursorFromDrawingSurface();
         mDrawn = !mSurfacesLost;
     }
@@ -323,7 +326,7 @@ bool TMouseCursor::SetSystemCursorFrom(const std::shared_ptr<TTexture>& texture,
     mSystemHotSpot = TPoint(hotX, hotY);
     auto* data = texture ? dynamic_cast<TDxTextureData*>(texture->GetData()) : nullptr;
     if (!data) {
-        mDisplay->SetSystemCursor(nullptr, 0, 0);
+        Host().SetSystemCursor(mContext, nullptr, 0, 0);
         mHasSystemCursor = false;
         return false;
     }
@@ -337,7 +340,7 @@ bool TMouseCursor::SetSystemCursorFrom(const std::shared_ptr<TTexture>& texture,
     for (size_t i = 0; i < argb.size(); ++i)
         argb[i] = uint32_t(bgra[i * 4]) | uint32_t(bgra[i * 4 + 1]) << 8 | uint32_t(bgra[i * 4 + 2]) << 16 |
                   uint32_t(bgra[i * 4 + 3]) << 24;
-    mHasSystemCursor = mDisplay->SetSystemCursor(argb.data(), hotX, hotY);
+    mHasSystemCursor = Host().SetSystemCursor(mContext, argb.data(), hotX, hotY);
     if (mHasSystemCursor)
         ApplyCursor(true);
     return mHasSystemCursor;
@@ -365,8 +368,8 @@ bool TMouseCursor::MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture) 
         return true;
     auto* data = dynamic_cast<TDxTextureData*>(texture->GetData());
     const std::shared_ptr<Surface> source = data ? data->GetSurface() : nullptr;
-    const std::shared_ptr<DisplayDevice> device = mDisplay->GetDevice();
-    const std::shared_ptr<Surface> drawing = mDisplay->GetDrawingSurface();
+    const std::shared_ptr<DisplayDevice> device = Host().GetDisplayDevice(mContext);
+    const std::shared_ptr<Surface> drawing = Host().GetDrawingSurface(mContext);
     if (!source || !device || !drawing) {
         LogPrintf("Cursor surface missing!");
         return false;
@@ -388,7 +391,7 @@ bool TMouseCursor::MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture) 
     desc.memory = MemoryKind::Video;
     DisplayResult r = device->CreateSurface(desc, &mCursorSurface);
     if (r == DisplayResult::OutOfVideoMemory) {
-        mDisplay->EvictManagedTextures();
+        Host().EvictManagedTextures();
         r = device->CreateSurface(desc, &mCursorSurface);
     }
     if (Failed(r)) {
@@ -405,7 +408,7 @@ bool TMouseCursor::MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture) 
             if (CreateSaveSurface(device, &save, &r))
                 continue;
             if (r == DisplayResult::OutOfVideoMemory) {
-                mDisplay->EvictManagedTextures();
+                Host().EvictManagedTextures();
                 if (CreateSaveSurface(device, &save, &r))
                     continue;
             }
@@ -428,7 +431,7 @@ bool TMouseCursor::MakeCursorSurfaces(const std::shared_ptr<TTexture>& texture) 
 }
 
 bool TMouseCursor::SetMouseTexture(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool hardware) {
-    if (!mDisplay->GetDevice())
+    if (!Host().GetDisplayDevice(mContext))
         return false;
     CursorLock lock(mMutex);
     HideCursor();
@@ -455,7 +458,7 @@ bool TMouseCursor::SetMouseTexture(const std::shared_ptr<TTexture>& texture, int
         SetSystemCursorFrom(texture, hotX, hotY);
         if (hadTexture) {
             ResetMouse();
-            const TPoint p = mDisplay->GetSystemMousePosition();
+            const TPoint p = Host().GetSystemMousePosition(mContext);
             UpdateCursor(p.x, p.y, false);
         }
     } else {
@@ -473,9 +476,9 @@ void TMouseCursor::RestoreMouseImage() {
     CursorLock lock(mMutex);
     mRestoring = true;
     if (mCursorSurface || mSurfacesLost) {
-        if (mDisplay->IsMoviePlaying()) {
+        if (Host().IsMoviePlaying()) {
             mDrawn = false;
-        } else if (mTexture && !(mHasSystemCursor && mDisplay->IsWindowed())) {
+        } else if (mTexture && !(mHasSystemCursor && Host().IsWindowed(mContext))) {
             if (SetMouseTexture(mTexture, -mHotOffset.x, -mHotOffset.y, false))
                 mSurfacesLost = false;
         }
@@ -496,12 +499,12 @@ void TMouseCursor::BeforePresent() {
 
 void TMouseCursor::AfterPresent() {
     CursorLock lock(mMutex);
-    if (!mDisplay->IsWindowed()) {
+    if (!Host().IsWindowed(mContext)) {
         mDrawToDrawingSurface = false;
         return;
     }
     if (mDrawn)
-        PutBackSaved(mDisplay->GetDrawingSurface());
+        PutBackSaved(Host().GetDrawingSurface(mContext));
 }
 
 std::shared_ptr<TTexture> TMouseCursor::GetCursorTexture() const {

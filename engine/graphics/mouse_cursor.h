@@ -10,48 +10,19 @@
 #include <memory>
 #include <mutex>
 
+class TDXContext;
+class TDisplayHost;
 class TTexture;
 namespace tw::platform {
 class DisplayDevice;
 class Surface;
 }  // namespace tw::platform
 
-// What the cursor needs of the display context and the shell.
-class TCursorDisplay {
-public:
-    virtual ~TCursorDisplay() = default;
-    virtual std::shared_ptr<tw::platform::DisplayDevice> GetDevice() = 0;  // null without a device
-    virtual std::shared_ptr<tw::platform::Surface> GetVisibleSurface() = 0;
-    virtual std::shared_ptr<tw::platform::Surface> GetDrawingSurface() = 0;
-    virtual bool IsWindowed() = 0;
-    virtual bool IsFlipDone() = 0;
-    virtual bool IsShellActive() = 0;
-    virtual bool IsHostedPq() = 0;
-    virtual float GetZoom() = 0;
-    // The display's top-left on the desktop and the desktop's size, in desktop pixels.
-    virtual TPoint GetScreenPosition() = 0;
-    virtual TPoint GetDesktopSize() = 0;
-    // The mouse as the system knows it, in game coordinates.
-    virtual TPoint GetSystemMousePosition() = 0;
-    // The window manager's screen, in game coordinates.
-    virtual TRect GetScreenRect() = 0;
-    virtual void InvalidateWindows() = 0;
-    virtual uint32_t GetTime() = 0;
-    virtual bool CopyFrontToBack() = 0;
-    virtual void EvictManagedTextures() = 0;
-    virtual void ReportOutOfVideoMemory() = 0;
-    virtual bool IsMoviePlaying() = 0;
-    // The system cursor: a 32 x 32 ARGB picture with its hot spot (null pixels: none), and
-    // whether it shows over the window.
-    virtual bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) = 0;
-    virtual void ShowSystemCursor(bool shown) = 0;
-    // Frames shown so far: a new frame replaces the picture under a drawn cursor.
-    virtual int GetPresentedFrameCount() { return 0; }
-};
-
 class TMouseCursor {
 public:
-    explicit TMouseCursor(std::unique_ptr<TCursorDisplay> display);
+    // The cursor of the context; it asks the display host (the engine's, unless one is given)
+    // about the context's surfaces, the mouse and the shell.
+    explicit TMouseCursor(TDXContext* context, TDisplayHost* host = nullptr);
     ~TMouseCursor();
     TMouseCursor(const TMouseCursor&) = delete;
     TMouseCursor& operator=(const TMouseCursor&) = delete;
@@ -101,7 +72,10 @@ private:
     void PutBackSaved(const std::shared_ptr<tw::platform::Surface>& target);
     bool Lost(tw::platform::DisplayResult result);
 
-    std::unique_ptr<TCursorDisplay> mDisplay;
+    TDisplayHost& Host();
+
+    TDXContext* mContext;  // owns this cursor; null in tests that give a host of their own
+    TDisplayHost* mHost;
     std::recursive_timed_mutex mMutex;
 
     int mSaveIndex = 0;

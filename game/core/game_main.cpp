@@ -5,7 +5,7 @@
 #include "engine/core/command_line.h"
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
-#include "engine/graphics/cursor_link.h"
+#include "engine/graphics/graphics_link.h"
 #include "engine/online/http_workers.h"
 #include "engine/online/xsell_window.h"
 #include "engine/sound/sound_layer.h"
@@ -52,7 +52,7 @@ int StartFurrowdale(int argc, char** argv) {
     tw::platform::RegisterVersionInfo(version);
     SetGameSettings();
     TEngineLayers layers;
-    layers.renderer = MakeCursorGraphicsLink;
+    layers.renderer = MakeGraphicsLink;
     layers.windowManager = MakeWindowManager;
     RegisterSoundLayer(layers);
     RegisterTextLayer(layers);

@@ -2,8 +2,8 @@
 // key, clipping at the edges, a lost device, the cursor mutex shared with the cursor thread,
 // and the system cursor of a window.
 #include "engine/graphics/mouse_cursor.h"
-#include "engine/graphics/cursor_link.h"
 #include "engine/graphics/dx_context.h"
+#include "engine/graphics/graphics_link.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
@@ -23,50 +23,46 @@ namespace {
 
 constexpr int kWidth = 200, kHeight = 150;
 
-// A display the test drives: two surfaces of the renderer's device, a system mouse it moves.
-struct FakeDisplay : TCursorDisplay {
+// A display the test drives, given to its own cursor only: two surfaces of the renderer's device,
+// a system mouse it moves, and the scripted shell's clock and activity.
+struct FakeDisplay : TestDisplayHost {
     std::shared_ptr<DisplayDevice> device;
     std::shared_ptr<Surface> visible, drawing;
-    bool windowed = false, flipDone = true, active = true;
+    bool windowed = false, flipDone = true;
     TPoint mouse{-1, -1};
-    uint32_t time = 1000;
-    int invalidations = 0;
     std::vector<uint32_t> systemCursor;
     TPoint systemHotSpot;
     bool systemShown = false;
     bool hasSystemCursor = true;  // false: headless, the cursor is drawn in a window too
     int frames = 0;
 
-    std::shared_ptr<DisplayDevice> GetDevice() override { return device; }
-    std::shared_ptr<Surface> GetVisibleSurface() override { return visible; }
-    std::shared_ptr<Surface> GetDrawingSurface() override { return drawing; }
-    bool IsWindowed() override { return windowed; }
-    bool IsFlipDone() override { return flipDone; }
-    bool IsShellActive() override { return active; }
-    bool IsHostedPq() override { return false; }
+    FakeDisplay() { time = 1000; }
     float GetZoom() override { return 1.0f; }
-    TPoint GetScreenPosition() override { return TPoint(0, 0); }
-    TPoint GetDesktopSize() override { return TPoint(kWidth, kHeight); }
-    TPoint GetSystemMousePosition() override { return mouse; }
-    TRect GetScreenRect() override { return TRect(0, 0, kWidth, kHeight); }
-    void InvalidateWindows() override { ++invalidations; }
-    uint32_t GetTime() override { return time; }
-    bool CopyFrontToBack() override {
+    void ReportOutOfVideoMemory() override {}
+    bool IsMoviePlaying() override { return false; }
+    std::shared_ptr<DisplayDevice> GetDisplayDevice(TDXContext*) override { return device; }
+    std::shared_ptr<Surface> GetVisibleSurface(TDXContext*) override { return visible; }
+    std::shared_ptr<Surface> GetDrawingSurface(TDXContext*) override { return drawing; }
+    bool IsWindowed(TDXContext*) override { return windowed; }
+    bool IsFlipDone(TDXContext*) override { return flipDone; }
+    TPoint GetScreenPosition(TDXContext*) override { return TPoint(0, 0); }
+    TPoint GetDesktopSize(TDXContext*) override { return TPoint(kWidth, kHeight); }
+    TPoint GetSystemMousePosition(TDXContext*) override { return mouse; }
+    TRect GetScreenRect(TDXContext*) override { return TRect(0, 0, kWidth, kHeight); }
+    void RequestRedraw(TDXContext*) override { ++invalidations; }
+    bool CopyFrontToBack(TDXContext*) override {
         // A window's frames are drawn whole: nothing to copy.
         return windowed || Succeeded(drawing->BlitFast(0, 0, visible.get(), nullptr, kBlitWait));
     }
-    void EvictManagedTextures() override {}
-    void ReportOutOfVideoMemory() override {}
-    bool IsMoviePlaying() override { return false; }
-    bool SetSystemCursor(const uint32_t* argb, int hotX, int hotY) override {
+    bool SetSystemCursor(TDXContext*, const uint32_t* argb, int hotX, int hotY) override {
         if (!hasSystemCursor)
             return false;
         systemCursor.assign(argb ? argb : nullptr, argb ? argb + 32 * 32 : nullptr);
         systemHotSpot = TPoint(hotX, hotY);
         return argb != nullptr;
     }
-    void ShowSystemCursor(bool shown) override { systemShown = shown; }
-    int GetPresentedFrameCount() override { return frames; }
+    void ShowSystemCursor(TDXContext*, bool shown) override { systemShown = shown; }
+    int GetPresentedFrameCount(TDXContext*) override { return frames; }
 };
 
 uint32_t Background(int x, int y) { return 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x33u; }
@@ -93,8 +89,8 @@ protected:
     void SetUp() override {
         GraphicsTest::SetUp();
         ASSERT_TRUE(OpenDisplay(true));
-        auto display = std::make_unique<FakeDisplay>();
-        mFake = display.get();
+        mDisplay = std::make_unique<FakeDisplay>();
+        mFake = mDisplay.get();
         mFake->device = Renderer().GetDisplayDevice();
         for (std::shared_ptr<Surface>* s : {&mFake->visible, &mFake->drawing}) {
             SurfaceDesc desc;
@@ -104,7 +100,7 @@ protected:
             ASSERT_TRUE(Succeeded(mFake->device->CreateSurface(desc, s)));
             Paint(**s);
         }
-        mCursor = std::make_unique<TMouseCursor>(std::move(display));
+        mCursor = std::make_unique<TMouseCursor>(nullptr, mFake);
         // 4 x 4: the top row is magenta, transparent at alpha 0 and at alpha 255 alike.
         PngFixture f;
         f.width = f.height = 4;
@@ -122,10 +118,12 @@ protected:
     }
     void TearDown() override {
         mCursor.reset();
+        mDisplay.reset();
         mTexture.reset();
         GraphicsTest::TearDown();
     }
 
+    std::unique_ptr<FakeDisplay> mDisplay;
     FakeDisplay* mFake = nullptr;
     std::unique_ptr<TMouseCursor> mCursor;
     std::shared_ptr<TTexture> mTexture;
@@ -329,7 +327,7 @@ TEST_F(MouseCursorTest, ANewFrameTakesTheCursorAlong) {
 
 // The link the shell drives, over the renderer's own full-screen display and its cursor.
 TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames) {
-    TCursorGraphicsLink link;
+    TGraphicsLink link;
     EXPECT_EQ(link.RefreshCursor(), -1) << "no cursor set: the thread slows down";
     link.SetCursor(mTexture, 1, 1, false);
     TDXContext& context = *Renderer().GetContext();
@@ -371,7 +369,7 @@ TEST_F(MouseCursorTest, ShellCallsDrawTheCursorBetweenFrames) {
 // gives up instead of drawing into the frame or waiting for it.
 TEST_F(MouseCursorTest, PresentAndTheCursorThreadShareOneMutex) {
     struct RefreshDuringPresent : Presenter {
-        TCursorGraphicsLink* link = nullptr;
+        TGraphicsLink* link = nullptr;
         int answer = -2;
         std::chrono::steady_clock::duration waited{};
         void FramePresented(const Surface&) override {
@@ -385,7 +383,7 @@ TEST_F(MouseCursorTest, PresentAndTheCursorThreadShareOneMutex) {
         void FrontChanged(const Surface&) override {}
         void CaptureNextFrame(const std::string&) override {}
     };
-    TCursorGraphicsLink link;
+    TGraphicsLink link;
     TDXContext& context = *Renderer().GetContext();
     EXPECT_EQ(&context.GetCursorMutex(), &context.GetCursor().GetMutex());
     link.SetCursor(mTexture, 1, 1, false);

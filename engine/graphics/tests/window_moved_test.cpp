@@ -1,6 +1,6 @@
 // A moved window: the display's rectangle follows it, and the cursor drawn at the old place is
 // forgotten once, when the move is first noticed.
-#include "engine/graphics/cursor_link.h"
+#include "engine/graphics/graphics_link.h"
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture.h"
@@ -58,7 +58,7 @@ TEST_F(WindowMovedTest, TheDisplayRectangleFollowsTheWindow) {
 
 TEST_F(WindowMovedTest, AMoveIsReportedOnceAndForgetsTheDrawnCursor) {
     TDXContext& context = *Renderer().GetContext();
-    TCursorGraphicsLink link;
+    TGraphicsLink link;
     link.SetCursor(mTexture, 0, 0, false);
     int x = 40, y = 30;
     link.MouseMoved(x, y);
@@ -81,7 +81,7 @@ TEST_F(WindowMovedTest, AMoveIsReportedOnceAndForgetsTheDrawnCursor) {
 // The shell's mouse messages notice the move; the cursor thread's refreshes do not.
 TEST_F(WindowMovedTest, MouseMessagesCheckForAMove) {
     TDXContext& context = *Renderer().GetContext();
-    TCursorGraphicsLink link;
+    TGraphicsLink link;
     link.SetCursor(mTexture, 0, 0, false);
     int x = 40, y = 30;
     link.MouseMoved(x, y);
