@@ -50,9 +50,25 @@ function(tw_library)
     endif()
 endfunction()
 
+# Links a file's bytes into the target as
+#   extern const unsigned char SYMBOL[]; extern const std::size_t SYMBOLSize;
+#
+#   tw_embed_file(TARGET tw_ui SOURCE ${CMAKE_SOURCE_DIR}/assets/fonts/default.mvec SYMBOL kBuiltInFont)
+function(tw_embed_file)
+    cmake_parse_arguments(A "" "TARGET;SOURCE;SYMBOL" "" ${ARGN})
+    get_filename_component(source ${A_SOURCE} ABSOLUTE)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${A_SYMBOL}_bytes.cpp)
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output} -DSYMBOL=${A_SYMBOL}
+                               -P ${TW_EMBED_BYTES_SCRIPT}
+                       DEPENDS ${source} ${TW_EMBED_BYTES_SCRIPT}
+                       COMMENT "Embedding ${A_SOURCE} as ${A_SYMBOL}")
+    target_sources(${A_TARGET} PRIVATE ${output})
+endfunction()
+
 # Compiles a Lua script with twluac at build time and links its chunk into the target as
-#   extern const unsigned char SYMBOL[]; extern const std::size_t SYMBOL_SIZE;
-# (SYMBOL followed by "Size"). CHUNK_NAME is the source name the chunk carries into messages.
+#   extern const unsigned char SYMBOL[]; extern const std::size_t SYMBOLSize;
+# CHUNK_NAME is the source name the chunk carries into messages.
 #
 #   tw_embed_lua_chunk(TARGET tw_graphics SOURCE particles.lua SYMBOL kParticleLibraryChunk
 #                      CHUNK_NAME "@particles.lua")

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+// The committed default font, embedded at build time.
+extern const unsigned char kBuiltInFont[];
+extern const std::size_t kBuiltInFontSize;
+
 namespace {
 
 uint32_t ReadU32(const uint8_t* p) {
@@ -111,4 +115,9 @@ TVecFont* TFontCache::Find(const TString& name) {
     TVecFont* answer = font.get();
     mFonts[name] = std::move(font);
     return answer;
+}
+
+const std::vector<uint8_t>& BuiltInFontImage() {
+    static const std::vector<uint8_t> image(kBuiltInFont, kBuiltInFont + kBuiltInFontSize);
+    return image;
 }

@@ -17,9 +17,12 @@
 #include "engine/ui/modal_window.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_edit.h"
-#include "engine/ui/window_library.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_style.h"
+
+// The built-in window library, compiled at build time.
+extern const unsigned char kWindowLibraryChunk[];
+extern const std::size_t kWindowLibraryChunkSize;
 
 // A message pointer result is pushed as a message object that Lua owns.
 template <>
@@ -161,8 +164,8 @@ void TWindowScript::BuildMessageMetatable() {
 void TWindowScript::RunLibrary() {
     lua_State* L = GetState();
     LuaStackGuard guard(L);
-    const TWindowLibraryChunk chunk = GetWindowLibraryChunk();
-    if (lua_dobuffer(L, reinterpret_cast<const char*>(chunk.bytes), chunk.size, "gScreenInit") != 0)
+    if (lua_dobuffer(L, reinterpret_cast<const char*>(kWindowLibraryChunk), kWindowLibraryChunkSize, "gScreenInit") !=
+        0)
         LogPrintf("TWindowScript::RunLibrary: the window library did not run\n");
 }
 

@@ -5,9 +5,11 @@ Every program is a fixed prelude followed by independent blocks, one per line gr
 under pcall and printed through a deterministic `show` (numbers with %.14g, strings escaped,
 tables in sorted key order). Constructs whose meaning differs on purpose are never produced:
 `^`, `%`, `#`, `...` as a value, closures made in for loops, io/os, bit operators, `continue`,
-hexadecimal and `\\x` escapes, long strings, metamethods reached through the right operand,
-order comparisons of booleans or functions, getmetatable of values without a metatable of
-their own, tables with holes handed to table.getn/insert/remove, and printed addresses.
+hexadecimal and `\\x` escapes, strings spelling infinity or NaN handed to tonumber (our numeral
+reader takes decimal numerals only, as the original platform's did), long strings, metamethods
+reached through the right operand, order comparisons of booleans or functions, getmetatable of
+values without a metatable of their own, tables with holes handed to table.getn/insert/remove,
+and printed addresses.
 """
 import random
 import sys
@@ -24,6 +26,10 @@ end
 local function nz(x)
   if x == 0 then return 0 end
   return x
+end
+local function tonum(s)
+  if string.find(string.lower(s), "inf") or string.find(string.lower(s), "nan") then return nil end
+  return tonumber(s)
 end
 local function show(v, depth)
   local t = type(v)
@@ -127,7 +133,7 @@ class Gen:
         if c == 6:
             return "(%s + %s)" % (lit_str(str(r.randint(0, 30))), self.num(d + 1))  # string coercion
         if c == 7:
-            return "(tonumber(%s) or -1)" % self.str(d + 1)
+            return "(tonum(%s) or -1)" % self.str(d + 1)
         if c == 8:
             s = r.choice(WORDS[1:])
             return "(string.byte(%s, %d) or 0)" % (lit_str(s), r.randint(1, len(s)))

@@ -47,7 +47,6 @@ protected:
         TWindowManager::SetCrossSellFactory(nullptr);
     }
     TXSellWindow* Open(const std::string& xml) {
-        SetAssetFolder((mRoot + "/assets").c_str());  // the shell pointed it beside the executable
         if (!xml.empty())
             WriteAsset("xsell/xsell.xml", xml);
         mManager->GetScript()->DoLuaString(kLayout);
@@ -131,7 +130,6 @@ TEST_F(XSellWindowTest, TheGamesLayoutRunsAndFillsItself) {
     std::stringstream layout;
     layout << file.rdbuf();
     ASSERT_FALSE(layout.str().empty());
-    SetAssetFolder((mRoot + "/assets").c_str());
     WriteAsset("xsell/xsell.lua", layout.str());
     WriteAsset("xsell/xsell.xml",
                "<xsell>" + GameInfo(1, true) + "<sitelink link=\"https://example.invalid/\"/></xsell>");

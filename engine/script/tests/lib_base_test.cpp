@@ -34,6 +34,10 @@ TEST(BaseLibrary, WideStringConversions) {
         {"return tonumber(L\"1e\"), tonumber(L\"0x1p\"), tonumber(L\"1e-\"), tonumber(L\"2e999\") == 1/0",
          "nil, nil, nil, true"},
         {"return tonumber(L\" 5\")", "nil"},
+        // Narrow strings take decimal numerals only, as the original runtime's strtod did.
+        {"return tonumber(\"inf\"), tonumber(\"-INF\"), tonumber(\"nan\"), tonumber(\"0x10\"), tonumber(\" 1e3 \")",
+         "nil, nil, nil, nil, 1000"},
+        {"return \"1e999\" + 0 == 1/0, tostring(1/0), tonumber(tostring(1/0))", "true, \"inf\", nil"},
         {"return tonumber(L\"ff\", 16)", "255"},
         {"return tonumber(\"ffffffff\", 16)", "4294967295"},
         {"return tonumber(L\"1z\", 36)", "71"},

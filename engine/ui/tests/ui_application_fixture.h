@@ -1,9 +1,11 @@
-// A running headless application with the window manager and the text layer over the script
+// A running headless application with the renderer, the window manager and the text layer over the script
 // host tests' temporary asset tree: the window tests that need the whole engine start here.
 #pragma once
 #include "engine/core/application.h"
 #include "engine/core/engine_layers.h"
+#include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
+#include "engine/graphics/cursor_link.h"
 #include "engine/script/tests/script_host_fixture.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/window_manager.h"
@@ -19,6 +21,7 @@ protected:
         setenv("TW_PLATFORM", "headless", 1);
         unsetenv("TW_INPUT_SCRIPT");
         TEngineLayers layers;
+        layers.renderer = MakeCursorGraphicsLink;
         layers.windowManager = [] { return std::make_unique<TWindowManager>(); };
         RegisterTextLayer(layers);
         SetEngineLayers(layers);
@@ -26,6 +29,8 @@ protected:
         mApplication = std::make_unique<TApplication>(std::move(shell));
         ASSERT_TRUE(mApplication->CreateMainWindow());
         mApplication->SetDisplayMode(800, 600, false);
+        SetAssetFolder((mRoot + "/assets").c_str());  // the shell pointed it beside the executable
+        BuildAssetNameMap();
         mManager = TWindowManager::Get();
         ASSERT_NE(mManager, nullptr);
         mManager->SetTimeSource(&Now);

@@ -52,6 +52,51 @@ TEST_F(WindowScriptTest, DoModalReturnsTheNameOfTheCloseButtonPressed) {
     EXPECT_EQ(mManager->GetTopModal(), mScreen);
 }
 
+TEST_F(WindowScriptTest, DisplayDialogHandsItsTableToTheDialogAndAnswersItsValue) {
+    WriteAsset("ask.lua",
+               "MakeDialog { Button { name = gDialogTable.button, x = 10, y = 10, w = 50, h = 20,"
+               "  command = function() CloseWindow(gDialogTable[2] .. '!') end } }");
+    Run("return function() gEmpty = DisplayDialog({''}) == nil;"
+        "  gAnswer = DisplayDialog({'ask.lua', 'picked', button = 'go'}) end");
+    ASSERT_TRUE(mScript->IsSuspended()) << LogText();
+    EXPECT_EQ(Global("gEmpty"), "true");  // an empty script opens nothing
+    TModalWindow* dialog = mManager->GetTopModal();
+    ASSERT_NE(dialog, mScreen);
+    ASSERT_NE(dialog->FindChild("go", -1), nullptr);
+    ClickWindow(dialog->FindChild("go", -1));
+    EXPECT_EQ(Global("gAnswer"), "picked!");
+    EXPECT_EQ(Global("gReturnValue"), "nil");
+    EXPECT_EQ(mManager->GetTopModal(), mScreen);
+}
+
+TEST_F(WindowScriptTest, SwapToModalReplacesTheTopModalsWindowsInPlace) {
+    WriteAsset("second.lua", "MakeDialog { Bitmap { name = 'second', x = 0, y = 0, w = 30, h = 40 } }");
+    Run("PushModal('first'); MakeDialog { Bitmap { name = 'old', x = 0, y = 0, w = 10, h = 10 } }");
+    TModalWindow* modal = mManager->GetTopModal();
+    ASSERT_NE(modal, mScreen);
+    Run("SwapToModal('second.lua')");
+    Send(kEventIdle);  // removed windows are deleted after the event
+    EXPECT_EQ(mManager->GetTopModal(), modal);
+    EXPECT_EQ(modal->FindChild("old", -1), nullptr);
+    ASSERT_NE(modal->FindChild("second", -1), nullptr);
+    EXPECT_EQ(modal->GetRect().Width(), 30);  // fitted to the new children
+    EXPECT_EQ(modal->GetRect().Height(), 40);
+}
+
+TEST_F(WindowScriptTest, DisplaySplashWithoutAPictureItCanShowEndsAtOnce) {
+    for (const char* image : {"nil", "'missing.png'"}) {
+        SCOPED_TRACE(image);
+        Run(std::string("gDone = nil; return function() DisplaySplash('', ") + image + ", 1000); gDone = 'yes' end");
+        for (int i = 0; i < 4 && Global("gDone") != "yes"; ++i) {
+            sNow += 60;  // the picture path waits twice 50 ms before it checks the picture
+            Tick();
+        }
+        EXPECT_EQ(Global("gDone"), "yes");
+        Send(kEventIdle);
+        EXPECT_EQ(mManager->GetTopModal(), mScreen);
+    }
+}
+
 TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog) {
     WriteAsset("inner.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }");
     Run("MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
