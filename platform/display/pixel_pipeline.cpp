@@ -527,6 +527,20 @@ void PixelPipeline::BlendIntoTarget(int x, int y, int n, int rows, const uint32_
     }
 }
 
+void PixelPipeline::BlendConstantIntoTarget(int x, int y, int n, int rows, uint32_t texel,
+                                            const SpanParams& params) const {
+    if (targetFormat == PixelFormat::X8R8G8B8) {
+        BlendConstantRect(reinterpret_cast<uint32_t*>(target->Row(y)) + x, target->Pitch() / 4, texel, n, rows,
+                          params);
+        return;
+    }
+    static thread_local std::vector<uint32_t> row;
+    if (static_cast<int>(row.size()) < n)
+        row.resize(n);
+    std::fill(row.begin(), row.begin() + n, texel);
+    BlendIntoTarget(x, y, n, rows, row.data(), 0, params);
+}
+
 bool PixelPipeline::DepthPasses(int x, int y, float z, bool write) const {
     const int bpp = depth->FormatInfo().bytesPerPixel;
     uint8_t* p = depth->Row(y) + x * bpp;

@@ -108,6 +108,9 @@ struct PixelPipeline {
     void BlendIntoTarget(int x, int y, int n, int rows, const uint32_t* texels, ptrdiff_t texelPitch,
                          const SpanParams& params) const;
 
+    // The same with one texel for the whole rectangle.
+    void BlendConstantIntoTarget(int x, int y, int n, int rows, uint32_t texel, const SpanParams& params) const;
+
     // n texels along a span: u, v at the first pixel centre, du, dv per pixel (affine).
     void FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const;
 

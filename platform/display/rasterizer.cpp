@@ -229,6 +229,52 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
     }
 }
 
+namespace {
+
+// Columns (or rows) a line from s0 to s1 along its major axis draws, by the diamond-exit rule:
+// the first pixel counts and the last one does not (half-open along the major axis).
+void MajorExtent(double s0, double s1, int64_t* first, int64_t* last) {
+    if (s1 > s0) {
+        *first = FloorToInt(s0 - 0.5) + 1;
+        *last = FloorToInt(s1 - 0.5);
+    } else {
+        *first = -FloorToInt(-(s1 + 0.5));
+        *last = -FloorToInt(-(s0 + 0.5)) - 1;
+    }
+}
+
+}  // namespace
+
+bool Rasterizer::DrawRun(int64_t first, int64_t last, float y, const Rgba& diffuse, bool specularAdds) {
+    PixelPipeline& pipe = mPipe;
+    SpanParams params;
+    if (!pipe.fastPaths || pipe.usesTexture || pipe.zTest || specularAdds || !pipe.SpanParamsFor(diffuse, nullptr, &params))
+        return false;
+    const int64_t row = FloorToInt(y + 0.5);
+    const int64_t x0 = std::max<int64_t>(first, pipe.clip.left), x1 = std::min<int64_t>(last + 1, pipe.clip.right);
+    if (row < pipe.clip.top || row >= pipe.clip.bottom || x0 >= x1)
+        return true;
+    pipe.BlendConstantIntoTarget(static_cast<int>(x0), static_cast<int>(row), static_cast<int>(x1 - x0), 1, 0xFFFFFFFFu,
+                                 params);
+    return true;
+}
+
+bool Rasterizer::TryColourRun(float ax, float ay, float bx, float by, uint32_t diffuse, uint32_t specular) {
+    if (ay != by || ax == bx)
+        return false;
+    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::fabs(ax) < kMaxCoord &&
+          std::fabs(ay) < kMaxCoord && std::fabs(bx) < kMaxCoord))
+        return false;
+    if (mPipe.clip.IsEmpty())
+        return true;
+    int64_t first, last;
+    MajorExtent(ax, bx, &first, &last);
+    const Rgba colour{static_cast<int>((diffuse >> 16) & 0xFF), static_cast<int>((diffuse >> 8) & 0xFF),
+                      static_cast<int>(diffuse & 0xFF), static_cast<int>(diffuse >> 24)};
+    const bool specularAdds = mPipe.specular && (specular & 0xFFFFFFu) != 0;
+    return DrawRun(first, last, ay, colour, specularAdds);
+}
+
 void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool flat) {
     PixelPipeline& pipe = mPipe;
     if (pipe.clip.IsEmpty() || !Finite(a) || !Finite(b))
@@ -237,40 +283,20 @@ void Rasterizer::DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool fla
     if (ddx == 0 && ddy == 0)
         return;
     const bool xMajor = std::fabs(ddx) >= std::fabs(ddy);
-    // Diamond exit: a pixel is drawn when the line leaves its diamond, so the first pixel counts
-    // and the last one does not (half-open along the major axis).
     const double s0 = xMajor ? a.x : a.y, s1 = xMajor ? b.x : b.y;
     int64_t first, last;
-    if (s1 > s0) {
-        first = static_cast<int64_t>(std::floor(s0 - 0.5)) + 1;
-        last = static_cast<int64_t>(std::floor(s1 - 0.5));
-    } else {
-        first = static_cast<int64_t>(std::ceil(s1 + 0.5));
-        last = static_cast<int64_t>(std::ceil(s0 + 0.5)) - 1;
+    MajorExtent(s0, s1, &first, &last);
+    // A horizontal run of one colour (text is drawn this way): one span through the kernels.
+    if (xMajor && ddy == 0 && (flat || (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a))) {
+        const Rgba diffuse{ToByte(a.r), ToByte(a.g), ToByte(a.b), ToByte(a.a)};
+        const bool specularAdds = pipe.specular && (ToByte(a.sr) || ToByte(a.sg) || ToByte(a.sb));
+        if (DrawRun(first, last, a.y, diffuse, specularAdds))
+            return;
     }
     PixelPipeline::Sampler sampler;
     if (pipe.usesTexture)
         sampler = pipe.ChooseSampler(1.0f);
     const double len = s1 - s0;
-    // A horizontal run of one colour (text is drawn this way): one span through the kernels.
-    if (pipe.fastPaths && xMajor && ddy == 0 && !pipe.usesTexture && !pipe.zTest &&
-        (flat || (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a))) {
-        const Rgba diffuse{ToByte(a.r), ToByte(a.g), ToByte(a.b), ToByte(a.a)};
-        const bool specularAdds = pipe.specular && (ToByte(a.sr) || ToByte(a.sg) || ToByte(a.sb));
-        SpanParams params;
-        const int64_t y = static_cast<int64_t>(std::floor(a.y + 0.5));
-        const int64_t x0 = std::max<int64_t>(first, pipe.clip.left), x1 = std::min<int64_t>(last + 1, pipe.clip.right);
-        if (!specularAdds && pipe.SpanParamsFor(diffuse, nullptr, &params)) {
-            if (y < pipe.clip.top || y >= pipe.clip.bottom || x0 >= x1)
-                return;
-            static thread_local std::vector<uint32_t> white;
-            const int n = static_cast<int>(x1 - x0);
-            if (static_cast<int>(white.size()) < n)
-                white.assign(n, 0xFFFFFFFFu);
-            pipe.BlendIntoTarget(static_cast<int>(x0), static_cast<int>(y), n, 1, white.data(), 0, params);
-            return;
-        }
-    }
     for (int64_t major = first; major <= last; ++major) {
         const double t = (static_cast<double>(major) - s0) / len;
         const double minorValue = xMajor ? a.y + t * ddy : a.x + t * ddx;

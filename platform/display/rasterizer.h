@@ -22,12 +22,19 @@ public:
                       const ScreenVertex& provoking);
     void DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool flat);
     void DrawPoint(const ScreenVertex& a);
+    // The horizontal line from (ax, ay) to (bx, by) in one 0xAARRGGBB colour as DrawLine draws it,
+    // taken straight from the vertex data; false (nothing drawn) when it needs the general path.
+    bool TryColourRun(float ax, float ay, float bx, float by, uint32_t diffuse, uint32_t specular);
 
     // Draws an axis-aligned, unscaled quad whose edges lie on pixel edges as a blit; false when
     // the quad does not qualify (then nothing was drawn). Corners in fan order.
     bool TryQuadBlit(const ScreenVertex* corners);
 
 private:
+    // Columns first..last of the row at y in one colour through the span kernels; false when the
+    // states need the pixel path.
+    bool DrawRun(int64_t first, int64_t last, float y, const Rgba& diffuse, bool specularAdds);
+
     PixelPipeline& mPipe;
 };
 

@@ -339,6 +339,34 @@ void DrawClippedLine(const DrawContext& ctx, Rasterizer& raster, const ClipVerte
 
 thread_local std::vector<ClipVertex> tScratch;
 
+ClipVertex FromTransformed(const TransformedVertex& v) {
+    ClipVertex o;
+    o.x = v.x;
+    o.y = v.y;
+    o.z = v.z;
+    o.w = v.rhw;
+    UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
+    float sa;
+    UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
+    o.u = v.u;
+    o.v = v.v;
+    o.screen = true;
+    return o;
+}
+
+// A list of screen-space lines: runs of one colour along a row (text is made of them) go
+// straight to the span path, the others through the general line path.
+void DrawTransformedLines(const DrawContext& ctx, Rasterizer& raster, const TransformedVertex* vertices,
+                          const uint16_t* indices, uint32_t count, bool flat) {
+    for (uint32_t k = 0; k + 1 < count; k += 2) {
+        const TransformedVertex& a = vertices[indices ? indices[k] : k];
+        const TransformedVertex& b = vertices[indices ? indices[k + 1] : k + 1];
+        if ((flat || a.diffuse == b.diffuse) && raster.TryColourRun(a.x, a.y, b.x, b.y, a.diffuse, a.specular))
+            continue;
+        DrawClippedLine(ctx, raster, FromTransformed(a), FromTransformed(b), flat);
+    }
+}
+
 }  // namespace
 
 DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
@@ -383,6 +411,15 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         return DisplayResult::Ok;
     }
 
+    if (type == PrimitiveType::LineList && format == VertexFormat::Transformed && mFastPaths) {
+        Rasterizer raster(*mPipe);
+        const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
+                              static_cast<CullMode>(GetRenderState(RenderState::CullMode))};
+        const bool flat = static_cast<ShadeMode>(GetRenderState(RenderState::ShadeMode)) == ShadeMode::Flat;
+        DrawTransformedLines(ctx, raster, static_cast<const TransformedVertex*>(vertices), indices, count, flat);
+        return DisplayResult::Ok;
+    }
+
     // Transform every vertex once.
     std::vector<ClipVertex>& cv = tScratch;
     cv.resize(vertexCount);
@@ -392,20 +429,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         ClipVertex& o = cv[i];
         double px, py, pz;
         switch (format) {
-        case VertexFormat::Transformed: {
-            const auto& v = static_cast<const TransformedVertex*>(vertices)[i];
-            o.x = v.x;
-            o.y = v.y;
-            o.z = v.z;
-            o.w = v.rhw;
-            UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
-            float sa;
-            UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
-            o.u = v.u;
-            o.v = v.v;
-            o.screen = true;
-            continue;
-        }
+        case VertexFormat::Transformed: o = FromTransformed(static_cast<const TransformedVertex*>(vertices)[i]); continue;
         case VertexFormat::Lit: {
             const auto& v = static_cast<const LitVertex*>(vertices)[i];
             px = v.x;

@@ -9,6 +9,7 @@
 #endif
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -284,49 +285,66 @@ const Choice& Chosen() {
 
 std::atomic<bool> gForceScalar{false};
 
+// Below this width a constant rectangle is cheaper pixel by pixel than through a kernel.
+constexpr int kShortRun = 16;
+
+}  // namespace
+
+namespace {
+
+// A texel after the colour and alpha factors.
+struct ShadedTexel {
+    uint32_t r, g, b, a;
+};
+
+inline ShadedTexel ShadeTexel(uint32_t t, const SpanParams& p) {
+    return ShadedTexel{Div255(((t >> 16) & 0xFF) * p.mulR), Div255(((t >> 8) & 0xFF) * p.mulG),
+                       Div255((t & 0xFF) * p.mulB), p.alphaFromTexel ? Div255((t >> 24) * p.mulA) : p.mulA};
+}
+
+// The shaded texel blended over one target pixel (the caller has applied the alpha test).
+inline uint32_t BlendShaded(const ShadedTexel& s, uint32_t d, const SpanParams& p) {
+    uint32_t r = s.r, g = s.g, b = s.b;
+    const uint32_t a = s.a;
+    const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+    switch (p.blend) {
+    case SpanBlend::None: break;
+    case SpanBlend::Over:
+        r = Div255(r * a + dr * (255 - a));
+        g = Div255(g * a + dg * (255 - a));
+        b = Div255(b * a + db * (255 - a));
+        break;
+    case SpanBlend::Add:
+        r = std::min<uint32_t>(255, dr + Div255(r * a));
+        g = std::min<uint32_t>(255, dg + Div255(g * a));
+        b = std::min<uint32_t>(255, db + Div255(b * a));
+        break;
+    case SpanBlend::Factors: {
+        // The target has no alpha (reads 255); sums may pass 65535, so round exactly.
+        const uint32_t sc[3] = {r, g, b}, dc[3] = {dr, dg, db};
+        uint32_t o[3];
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t t = sc[c] * BlendFactorValue(p.srcFactor, sc[c], a, dc[c], 255) +
+                               dc[c] * BlendFactorValue(p.dstFactor, sc[c], a, dc[c], 255);
+            o[c] = std::min<uint32_t>(255, (2 * t + 255) / 510);
+        }
+        r = o[0];
+        g = o[1];
+        b = o[2];
+        break;
+    }
+    }
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
 }  // namespace
 
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
     for (int i = 0; i < n; ++i) {
-        const uint32_t t = src[i];
-        uint32_t r = (t >> 16) & 0xFF, g = (t >> 8) & 0xFF, b = t & 0xFF;
-        r = Div255(r * p.mulR);
-        g = Div255(g * p.mulG);
-        b = Div255(b * p.mulB);
-        const uint32_t a = p.alphaFromTexel ? Div255((t >> 24) * p.mulA) : p.mulA;
-        if (a < p.alphaRef)
+        const ShadedTexel s = ShadeTexel(src[i], p);
+        if (s.a < p.alphaRef)
             continue;
-        const uint32_t d = dst[i];
-        const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-        switch (p.blend) {
-        case SpanBlend::None: break;
-        case SpanBlend::Over:
-            r = Div255(r * a + dr * (255 - a));
-            g = Div255(g * a + dg * (255 - a));
-            b = Div255(b * a + db * (255 - a));
-            break;
-        case SpanBlend::Add:
-            r = std::min<uint32_t>(255, dr + Div255(r * a));
-            g = std::min<uint32_t>(255, dg + Div255(g * a));
-            b = std::min<uint32_t>(255, db + Div255(b * a));
-            break;
-        case SpanBlend::Factors: {
-            // The target has no alpha (reads 255); sums may pass 65535, so round exactly.
-            const uint32_t sc[3] = {r, g, b}, dc[3] = {dr, dg, db};
-            uint32_t o[3];
-            for (int c = 0; c < 3; ++c) {
-                // The kernels' targets have no alpha channel: it reads 255.
-                const uint32_t t = sc[c] * BlendFactorValue(p.srcFactor, sc[c], a, dc[c], 255) +
-                                   dc[c] * BlendFactorValue(p.dstFactor, sc[c], a, dc[c], 255);
-                o[c] = std::min<uint32_t>(255, (2 * t + 255) / 510);
-            }
-            r = o[0];
-            g = o[1];
-            b = o[2];
-            break;
-        }
-        }
-        dst[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        dst[i] = BlendShaded(s, dst[i], p);
     }
 }
 
@@ -342,6 +360,38 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
         return;
     }
     Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
+}
+
+void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params) {
+    if (w <= 0 || h <= 0)
+        return;
+    if (w < kShortRun && !params.premultiplied) {
+        // Short runs (text is made of them): the texel is shaded once, no kernel set-up.
+        const ShadedTexel s = ShadeTexel(texel, params);
+        if (s.a < params.alphaRef)
+            return;
+        for (int y = 0; y < h; ++y, dst += dstPitch)
+            for (int x = 0; x < w; ++x)
+                dst[x] = BlendShaded(s, dst[x], params);
+        return;
+    }
+    // Over and Add grow with the destination, so a result equal on black and on white is the same
+    // on every destination; blending off ignores it.
+    if (!params.premultiplied && params.blend != SpanBlend::Factors) {
+        uint32_t onBlack = 0xFF000000u, onWhite = 0xFFFFFFFFu;
+        BlendSpanScalar(&onBlack, &texel, 1, params);
+        BlendSpanScalar(&onWhite, &texel, 1, params);
+        if (onBlack == onWhite) {
+            for (int y = 0; y < h; ++y, dst += dstPitch)
+                std::fill(dst, dst + w, onBlack);
+            return;
+        }
+    }
+    static thread_local std::vector<uint32_t> row;
+    if (static_cast<int>(row.size()) < w)
+        row.resize(static_cast<size_t>(w));
+    std::fill(row.begin(), row.begin() + w, texel);
+    BlendRect(dst, dstPitch, row.data(), 0, w, h, params);
 }
 
 const char* SpanKernelName() { return gForceScalar.load() ? "scalar" : Chosen().name; }
