@@ -114,6 +114,17 @@ struct PixelPipeline {
     // n texels along a span: u, v at the first pixel centre, du, dv per pixel (affine).
     void FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const;
 
+    // Where a span starts in the level a sampler reads, and its steps: 1/65536 texel.
+    struct SpanStart {
+        int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
+    };
+    static SpanStart StartOfSpan(int w, int h, bool linear, double u, double v, double du, double dv);
+    static int64_t FixedTexel(double t, int size, bool linear);  // a coordinate's part of the start
+    static int64_t FixedStep(double d, int size);
+    // FetchSpan from a start worked out before (samplers reading one level only).
+    void FetchFixedSpan(const Surface* level, int w, int h, bool linear, const SpanStart& start, int n,
+                        uint32_t* out) const;
+
 private:
     uint32_t SampleLevel(const Surface* level, int width, int height, bool linear, float u, float v) const;
     void FetchLevelSpan(const Surface* level, int w, int h, bool linear, double u, double v, double du, double dv,

@@ -58,6 +58,9 @@ public:
     uint64_t FastQuadCount() const { return mFastQuads; }
     // Tests turn the blit path off to compare it with the triangle path.
     void SetFastPathsEnabled(bool enabled);
+    // Number of triangle pairs drawn as aligned quads; tests turn that path off to compare.
+    uint64_t AlignedQuadCount() const { return mAlignedQuadCount; }
+    void SetAlignedQuadsEnabled(bool enabled) { mAlignedQuads = enabled; }
 
 private:
     DisplayResult CheckUsable();
@@ -77,6 +80,8 @@ private:
     Material mMaterial;
     uint64_t mFastQuads = 0;
     bool mFastPaths = true;
+    uint64_t mAlignedQuadCount = 0;
+    bool mAlignedQuads = true;
     // Pixel states and the combined transform are rebuilt only after a change.
     std::unique_ptr<PixelPipeline> mPipe;
     bool mPipeDirty = true;

@@ -16,11 +16,6 @@
 namespace tw::platform {
 namespace {
 
-inline uint32_t Div255(uint32_t t) {
-    t += 128;
-    return (t + (t >> 8)) >> 8;
-}
-
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
 typedef int32_t I32x8 __attribute__((vector_size(32)));
@@ -290,55 +285,6 @@ constexpr int kShortRun = 16;
 
 }  // namespace
 
-namespace {
-
-// A texel after the colour and alpha factors.
-struct ShadedTexel {
-    uint32_t r, g, b, a;
-};
-
-inline ShadedTexel ShadeTexel(uint32_t t, const SpanParams& p) {
-    return ShadedTexel{Div255(((t >> 16) & 0xFF) * p.mulR), Div255(((t >> 8) & 0xFF) * p.mulG),
-                       Div255((t & 0xFF) * p.mulB), p.alphaFromTexel ? Div255((t >> 24) * p.mulA) : p.mulA};
-}
-
-// The shaded texel blended over one target pixel (the caller has applied the alpha test).
-inline uint32_t BlendShaded(const ShadedTexel& s, uint32_t d, const SpanParams& p) {
-    uint32_t r = s.r, g = s.g, b = s.b;
-    const uint32_t a = s.a;
-    const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-    switch (p.blend) {
-    case SpanBlend::None: break;
-    case SpanBlend::Over:
-        r = Div255(r * a + dr * (255 - a));
-        g = Div255(g * a + dg * (255 - a));
-        b = Div255(b * a + db * (255 - a));
-        break;
-    case SpanBlend::Add:
-        r = std::min<uint32_t>(255, dr + Div255(r * a));
-        g = std::min<uint32_t>(255, dg + Div255(g * a));
-        b = std::min<uint32_t>(255, db + Div255(b * a));
-        break;
-    case SpanBlend::Factors: {
-        // The target has no alpha (reads 255); sums may pass 65535, so round exactly.
-        const uint32_t sc[3] = {r, g, b}, dc[3] = {dr, dg, db};
-        uint32_t o[3];
-        for (int c = 0; c < 3; ++c) {
-            const uint32_t t = sc[c] * BlendFactorValue(p.srcFactor, sc[c], a, dc[c], 255) +
-                               dc[c] * BlendFactorValue(p.dstFactor, sc[c], a, dc[c], 255);
-            o[c] = std::min<uint32_t>(255, (2 * t + 255) / 510);
-        }
-        r = o[0];
-        g = o[1];
-        b = o[2];
-        break;
-    }
-    }
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
-
-}  // namespace
-
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
     for (int i = 0; i < n; ++i) {
         const ShadedTexel s = ShadeTexel(src[i], p);
@@ -371,8 +317,7 @@ void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w,
         if (s.a < params.alphaRef)
             return;
         for (int y = 0; y < h; ++y, dst += dstPitch)
-            for (int x = 0; x < w; ++x)
-                dst[x] = BlendShaded(s, dst[x], params);
+            BlendShadedRun(dst, w, s, params);
         return;
     }
     // Over and Add grow with the destination, so a result equal on black and on white is the same
