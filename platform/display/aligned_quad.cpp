@@ -119,7 +119,17 @@ bool DrawAlignedQuad(const PixelPipeline& pipe, const TriangleSetup& a, const Tr
     static thread_local std::vector<uint32_t> block;
     block.resize(static_cast<size_t>(blockRows) * width);
     const PixelPipeline::Sampler& sampler = a.sampler;
+    const int w = sampler.width, h = sampler.height;
+    const bool linear = sampler.linear;
     const TriangleSetup* half[2] = {&a, &b};
+    // u depends on the column alone and v on the row alone, so a half's start in u at the first
+    // column is the same on every row; its steps are the same everywhere.
+    int64_t du[2], dv[2], uAtFirst[2];
+    for (int k = 0; k < 2; ++k) {
+        du[k] = PixelPipeline::FixedStep(half[k]->dx[A::kU], w);
+        dv[k] = PixelPipeline::FixedStep(half[k]->dx[A::kV], h);
+        uAtFirst[k] = PixelPipeline::FixedTexel(half[k]->U(x0, a.yStart), w, linear);
+    }
     for (int64_t i0 = 0; i0 < rows; i0 += blockRows) {
         const int n = static_cast<int>(std::min<int64_t>(blockRows, rows - i0));
         for (int j = 0; j < n; ++j) {
@@ -135,16 +145,18 @@ bool DrawAlignedQuad(const PixelPipeline& pipe, const TriangleSetup& a, const Tr
                     continue;
                 count[k] = static_cast<int>(r.right[k] - r.left[k]);
                 const TriangleSetup& t = *half[k];
-                start[k] = PixelPipeline::StartOfSpan(sampler.width, sampler.height, sampler.linear,
-                                                      t.U(r.left[k], y), t.V(r.left[k], y), t.dx[A::kU], t.dx[A::kV]);
+                start[k].fu = r.left[k] == x0 ? uAtFirst[k] : PixelPipeline::FixedTexel(t.U(r.left[k], y), w, linear);
+                start[k].fv = PixelPipeline::FixedTexel(t.V(r.left[k], y), h, linear);
+                start[k].dfu = du[k];
+                start[k].dfv = dv[k];
             }
             // When the right run carries on where the left one ends, one fetch reads both.
             const int l = count[0] && count[1] && r.left[1] < r.left[0] ? 1 : 0, rt = 1 - l;
-            if (count[0] && count[1] && !sampler.nextWeight && start[l].dfu == start[rt].dfu &&
-                start[l].dfv == start[rt].dfv && start[l].fu + count[l] * start[l].dfu == start[rt].fu &&
-                start[l].fv + count[l] * start[l].dfv == start[rt].fv) {
-                pipe.FetchFixedSpan(sampler.level, sampler.width, sampler.height, sampler.linear, start[l],
-                                    count[0] + count[1], out + (r.left[l] - x0));
+            const bool oneRun = !count[rt] || (start[l].dfu == start[rt].dfu && start[l].dfv == start[rt].dfv &&
+                                               start[l].fu + count[l] * start[l].dfu == start[rt].fu &&
+                                               start[l].fv + count[l] * start[l].dfv == start[rt].fv);
+            if (!sampler.nextWeight && count[l] && oneRun) {
+                pipe.FetchFixedSpan(sampler.level, w, h, linear, start[l], count[0] + count[1], out + (r.left[l] - x0));
                 continue;
             }
             for (int k = 0; k < 2; ++k) {

@@ -405,7 +405,8 @@ __attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, i
             const __m256i c = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, vpitch), x), 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), c);
             if (dest == tail)
-                std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+                for (int j = i; j < n; ++j)
+                    out[j] = tail[j - i];
             continue;
         }
         const __m256i ru = _mm256_srai_epi32(_mm256_add_epi32(vu, c128), 8);
@@ -429,7 +430,8 @@ __attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, i
         const __m256i rb = MixAvx2(rbTop, rbBot, iwy, wy, half, m), ag = MixAvx2(agTop, agBot, iwy, wy, half, m);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
         if (dest == tail)
-            std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+            for (int j = i; j < n; ++j)
+                out[j] = tail[j - i];
     }
     return n;
 }
@@ -441,11 +443,11 @@ bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 // (a x (256 - w) + b x w + 128) / 256 in each channel of eight texels: MixTexels in 16-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Mix16Avx2(__m256i a, __m256i b, __m256i w, __m256i iw, __m256i m) {
     const __m256i half = _mm256_set1_epi16(128);
-    const __m256i rb = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), iw),
-                                          _mm256_mullo_epi16(_mm256_and_si256(b, m), w)),
-                         half),
-        8);
+    const __m256i rb =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), iw),
+                                                            _mm256_mullo_epi16(_mm256_and_si256(b, m), w)),
+                                           half),
+                          8);
     const __m256i ag = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), iw),
                                           _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), w)),
@@ -463,8 +465,10 @@ __attribute__((target("avx2"))) inline __m256i LoadAvx2(const uint32_t* p) {
 __attribute__((target("avx2"))) int UnitStepBilinearAvx2(const uint32_t* row0, const uint32_t* row1, int x0, int i,
                                                          int end, uint32_t wx, uint32_t wy, uint32_t* out) {
     const __m256i m = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i vwx = _mm256_set1_epi16(static_cast<short>(wx)), viwx = _mm256_set1_epi16(static_cast<short>(256 - wx));
-    const __m256i vwy = _mm256_set1_epi16(static_cast<short>(wy)), viwy = _mm256_set1_epi16(static_cast<short>(256 - wy));
+    const __m256i vwx = _mm256_set1_epi16(static_cast<short>(wx)),
+                  viwx = _mm256_set1_epi16(static_cast<short>(256 - wx));
+    const __m256i vwy = _mm256_set1_epi16(static_cast<short>(wy)),
+                  viwy = _mm256_set1_epi16(static_cast<short>(256 - wy));
     const int start = i;
     for (; i + 8 <= end; i += 8) {
         const __m256i top = Mix16Avx2(LoadAvx2(row0 + x0 + i), LoadAvx2(row0 + x0 + i + 1), vwx, viwx, m);
@@ -492,7 +496,8 @@ void FetchUnitStepSpan(const uint32_t* base, int pitch, int w, int h, bool linea
                        TextureAddress addressU, TextureAddress addressV, uint32_t* out) {
     if (!linear) {
         const int x0 = static_cast<int>(fu >> 16);
-        const uint32_t* row = base + static_cast<ptrdiff_t>(AddressFast(static_cast<int>(fv >> 16), h, addressV)) * pitch;
+        const uint32_t* row =
+            base + static_cast<ptrdiff_t>(AddressFast(static_cast<int>(fv >> 16), h, addressV)) * pitch;
         // Columns x0 + i inside 0 .. w - 1 for i in [lo, hi).
         const int lo = std::clamp(-x0, 0, n), hi = std::clamp(w - x0, lo, n);
         for (int i = 0; i < lo; ++i)
@@ -518,7 +523,18 @@ void FetchUnitStepSpan(const uint32_t* base, int pitch, int w, int h, bool linea
             padded.resize(2 * stride);
         uint32_t* top = padded.data();
         uint32_t* bottom = top + stride;
-        for (int j = 0; j <= n; ++j) {
+        // Columns x0 + j inside the texture for j in [lo, hi) are copied as they are.
+        const int lo = std::clamp(-x0, 0, n + 1), hi = std::clamp(w - x0, lo, n + 1);
+        for (int j = 0; j < lo; ++j) {
+            const int x = AddressFast(x0 + j, w, addressU);
+            top[j] = row0[x];
+            bottom[j] = row1[x];
+        }
+        for (int j = lo; j < hi; ++j) {
+            top[j] = row0[x0 + j];
+            bottom[j] = row1[x0 + j];
+        }
+        for (int j = hi; j <= n; ++j) {
             const int x = AddressFast(x0 + j, w, addressU);
             top[j] = row0[x];
             bottom[j] = row1[x];
@@ -580,7 +596,8 @@ void PixelPipeline::FetchFixedSpan(const Surface* level, int w, int h, bool line
     int64_t fu = start.fu, fv = start.fv;
     const int64_t dfu = start.dfu, dfv = start.dfv;
     constexpr int64_t kLimit = int64_t(1) << 40;  // texel positions far inside int
-    if (dfu == 65536 && dfv == 0 && std::abs(fu) < kLimit && std::abs(fv) < kLimit) {
+    // (Forced scalar spans keep to the loop below, the reference tests compare with.)
+    if (dfu == 65536 && dfv == 0 && std::abs(fu) < kLimit && std::abs(fv) < kLimit && !ScalarSpansForced()) {
         FetchUnitStepSpan(base, pitch, w, h, linear, fu, fv, n, addressU, addressV, out);
         return;
     }
@@ -649,8 +666,7 @@ void PixelPipeline::BlendIntoTarget(int x, int y, int n, int rows, const uint32_
 void PixelPipeline::BlendConstantIntoTarget(int x, int y, int n, int rows, uint32_t texel,
                                             const SpanParams& params) const {
     if (targetFormat == PixelFormat::X8R8G8B8) {
-        BlendConstantRect(reinterpret_cast<uint32_t*>(target->Row(y)) + x, target->Pitch() / 4, texel, n, rows,
-                          params);
+        BlendConstantRect(reinterpret_cast<uint32_t*>(target->Row(y)) + x, target->Pitch() / 4, texel, n, rows, params);
         return;
     }
     static thread_local std::vector<uint32_t> row;

@@ -104,8 +104,8 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
         const uint32_t* src = reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx;
         ptrdiff_t srcPitch = texture->Pitch() / 4;
         // Adding untinted texels: their premultiplied copy turns the blend into a saturating add.
-        if (params.blend == SpanBlend::Add && params.alphaFromTexel && params.mulR == 255 &&
-            params.mulG == 255 && params.mulB == 255 && params.mulA == 255) {
+        if (params.blend == SpanBlend::Add && params.alphaFromTexel && params.mulR == 255 && params.mulG == 255 &&
+            params.mulB == 255 && params.mulA == 255) {
             if (const uint32_t* pre = texture->Premultiplied()) {
                 params.premultiplied = true;
                 src = pre + static_cast<ptrdiff_t>(ty) * texture->Width() + tx;

@@ -51,8 +51,7 @@ void Rasterizer::DrawSetUp(const TriangleSetup& t) {
                 texels.resize(n);
             if (pipe.usesTexture) {
                 pipe.FetchSpan(t.sampler, t.U(xl, y), t.V(xl, y), t.dx[A::kU], t.dx[A::kV], n, texels.data());
-                pipe.BlendIntoTarget(static_cast<int>(xl), static_cast<int>(y), n, 1, texels.data(), 0,
-                                     t.spanParams);
+                pipe.BlendIntoTarget(static_cast<int>(xl), static_cast<int>(y), n, 1, texels.data(), 0, t.spanParams);
             } else {
                 pipe.BlendConstantIntoTarget(static_cast<int>(xl), static_cast<int>(y), n, 1, 0xFFFFFFFFu,
                                              t.spanParams);
@@ -64,8 +63,8 @@ void Rasterizer::DrawSetUp(const TriangleSetup& t) {
             a[k] = t.At(k, xl, y);
         for (int64_t x = xl; x < xr; ++x) {
             if (!t.colorConstant) {
-                diffuse = Rgba{ChannelByte(a[A::kR]), ChannelByte(a[A::kG]), ChannelByte(a[A::kB]),
-                               ChannelByte(a[A::kA])};
+                diffuse =
+                    Rgba{ChannelByte(a[A::kR]), ChannelByte(a[A::kG]), ChannelByte(a[A::kB]), ChannelByte(a[A::kA])};
                 spec = Rgba{ChannelByte(a[A::kSr]), ChannelByte(a[A::kSg]), ChannelByte(a[A::kSb]), 0};
             }
             uint32_t texel = 0xFFFFFFFFu;
@@ -103,7 +102,8 @@ void MajorExtent(double s0, double s1, int64_t* first, int64_t* last) {
 bool Rasterizer::DrawRun(int64_t first, int64_t last, float y, const Rgba& diffuse, bool specularAdds) {
     PixelPipeline& pipe = mPipe;
     SpanParams params;
-    if (!pipe.fastPaths || pipe.usesTexture || pipe.zTest || specularAdds || !pipe.SpanParamsFor(diffuse, nullptr, &params))
+    if (!pipe.fastPaths || pipe.usesTexture || pipe.zTest || specularAdds ||
+        !pipe.SpanParamsFor(diffuse, nullptr, &params))
         return false;
     const int64_t row = FloorToInt(y + 0.5);
     const int64_t x0 = std::max<int64_t>(first, pipe.clip.left), x1 = std::min<int64_t>(last + 1, pipe.clip.right);
@@ -211,7 +211,8 @@ void Rasterizer::DrawPoint(const ScreenVertex& a) {
     if (pipe.usesTexture)
         sampler = pipe.ChooseSampler(1.0f);
     const uint32_t texel = pipe.usesTexture ? pipe.Sample(sampler, a.u, a.v) : 0xFFFFFFFFu;
-    pipe.Shade(static_cast<int>(x), static_cast<int>(y), a.z, Rgba{ChannelByte(a.r), ChannelByte(a.g), ChannelByte(a.b), ChannelByte(a.a)},
+    pipe.Shade(static_cast<int>(x), static_cast<int>(y), a.z,
+               Rgba{ChannelByte(a.r), ChannelByte(a.g), ChannelByte(a.b), ChannelByte(a.a)},
                Rgba{ChannelByte(a.sr), ChannelByte(a.sg), ChannelByte(a.sb), 0}, texel);
 }
 

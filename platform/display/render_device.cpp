@@ -422,7 +422,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         return DisplayResult::Ok;
     }
 
-    if (type == PrimitiveType::LineList && format == VertexFormat::Transformed && mFastPaths) {
+    if (type == PrimitiveType::LineList && format == VertexFormat::Transformed && mFastPaths && mColourRuns) {
         Rasterizer raster(*mPipe);
         const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
                               static_cast<CullMode>(GetRenderState(RenderState::CullMode))};
@@ -440,7 +440,9 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         ClipVertex& o = cv[i];
         double px, py, pz;
         switch (format) {
-        case VertexFormat::Transformed: o = FromTransformed(static_cast<const TransformedVertex*>(vertices)[i]); continue;
+        case VertexFormat::Transformed:
+            o = FromTransformed(static_cast<const TransformedVertex*>(vertices)[i]);
+            continue;
         case VertexFormat::Lit: {
             const auto& v = static_cast<const LitVertex*>(vertices)[i];
             px = v.x;

@@ -35,6 +35,22 @@ TW_ALWAYS_INLINE U32x8 Load8(const uint32_t* p) {
 }
 TW_ALWAYS_INLINE void Store8(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
 
+// Up to seven pixels in fixed-size pieces, which the compiler copies inline (a library call
+// costs more than the pixels in the short spans of particles and text).
+TW_ALWAYS_INLINE void CopyFew(uint32_t* to, const uint32_t* from, int count) {
+    int at = 0;
+    if (count & 4) {
+        std::memcpy(to, from, 4 * sizeof(uint32_t));
+        at = 4;
+    }
+    if (count & 2) {
+        std::memcpy(to + at, from + at, 2 * sizeof(uint32_t));
+        at += 2;
+    }
+    if (count & 1)
+        to[at] = from[at];
+}
+
 // Asks for a row further down the target ahead of time (address arithmetic on integers: the row
 // may lie past the target, and a prefetch never faults).
 TW_ALWAYS_INLINE void PrefetchRow(const uint32_t* row, ptrdiff_t offset, int w) {
@@ -133,11 +149,11 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
         Span8<kBlend, kModulate>(dst + i, src + i, k);
     if (i < n) {
         uint32_t s8[8] = {}, d8[8] = {};
-        const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(n - i);
-        std::memcpy(s8, src + i, bytes);
-        std::memcpy(d8, dst + i, bytes);
+        const int rest = n - i;
+        CopyFew(s8, src + i, rest);
+        CopyFew(d8, dst + i, rest);
         Span8<kBlend, kModulate>(d8, s8, k);
-        std::memcpy(dst + i, d8, bytes);
+        CopyFew(dst + i, d8, rest);
     }
 }
 

@@ -142,15 +142,4 @@ TriangleRows::TriangleRows(const TriangleSetup& t) : mTri(t) {
         mShort.Start(t.mid, t.bot, t.yStart);
 }
 
-void TriangleRows::Next(int64_t y, int64_t* left, int64_t* right) {
-    if (mOnUpper && (y << kSubBits) >= mTri.mid.y) {
-        mOnUpper = false;
-        mShort.Start(mTri.mid, mTri.bot, y);
-    }
-    *left = mTri.longIsLeft ? mLong.q : mShort.q;
-    *right = mTri.longIsLeft ? mShort.q : mLong.q;
-    mLong.Step();
-    mShort.Step();
-}
-
 }  // namespace tw::platform

@@ -76,7 +76,16 @@ class TriangleRows {
 public:
     explicit TriangleRows(const TriangleSetup& t);
     // Rows are asked for in order, each once.
-    void Next(int64_t y, int64_t* left, int64_t* right);
+    void Next(int64_t y, int64_t* left, int64_t* right) {
+        if (mOnUpper && (y << kSubBits) >= mTri.mid.y) {
+            mOnUpper = false;
+            mShort.Start(mTri.mid, mTri.bot, y);
+        }
+        *left = mTri.longIsLeft ? mLong.q : mShort.q;
+        *right = mTri.longIsLeft ? mShort.q : mLong.q;
+        mLong.Step();
+        mShort.Step();
+    }
 
 private:
     const TriangleSetup& mTri;
