@@ -90,6 +90,11 @@ struct PixelPipeline {
         uint32_t nextWeight = 0;
     };
     Sampler ChooseSampler(float texelsPerPixel) const;
+    // True when ChooseSampler gives the same for every ratio (one level, one filter both ways).
+    bool SamplerIgnoresRatio() const {
+        return (mipFilter == TextureFilter::None || texture->MipLevelCount() <= 1) &&
+               (minFilter == TextureFilter::Linear) == (magFilter == TextureFilter::Linear);
+    }
     uint32_t Sample(const Sampler& s, float u, float v) const;  // 0xAARRGGBB; white without texture
 
     // Stage 0 result from the diffuse colour and the sampled texel.

@@ -100,6 +100,10 @@ bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& va, const Scre
     for (int k = 0; k < TriangleSetup::kAttrCount; ++k) {
         const double d1 = attr[1][k] - attr[0][k], d2 = attr[2][k] - attr[0][k];
         t.attr0[k] = attr[0][k];
+        if (k >= TriangleSetup::kR && d1 == 0 && d2 == 0) {
+            t.dx[k] = t.dy[k] = 0;  // a colour the corners share (the divisions would give zero)
+            continue;
+        }
         t.dx[k] = (d1 * e2y - d2 * e1y) / det;
         t.dy[k] = (d2 * e1x - d1 * e2x) / det;
         if (k >= TriangleSetup::kR && (t.dx[k] != 0 || t.dy[k] != 0))
@@ -108,7 +112,7 @@ bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& va, const Scre
 
     // Texel-to-pixel ratio for the mip level and filter (affine estimate).
     t.sampler = PixelPipeline::Sampler{};
-    if (pipe.usesTexture) {
+    if (pipe.usesTexture && !pipe.SamplerIgnoresRatio()) {
         const double uu1 = v[1]->u - v[0]->u, uu2 = v[2]->u - v[0]->u;
         const double vv1 = v[1]->v - v[0]->v, vv2 = v[2]->v - v[0]->v;
         const double du[2] = {(uu1 * e2y - uu2 * e1y) / det, (uu2 * e1x - uu1 * e2x) / det};
@@ -116,6 +120,8 @@ bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& va, const Scre
         const double w = pipe.texture->Width(), h = pipe.texture->Height();
         const double rx = std::hypot(du[0] * w, dv[0] * h), ry = std::hypot(du[1] * w, dv[1] * h);
         t.sampler = pipe.ChooseSampler(static_cast<float>(std::max(rx, ry)));
+    } else if (pipe.usesTexture) {
+        t.sampler = pipe.ChooseSampler(1.0f);
     }
 
     t.diffuse = Rgba{};
