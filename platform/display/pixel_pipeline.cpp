@@ -405,7 +405,8 @@ __attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, i
             const __m256i c = _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, vpitch), x), 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), c);
             if (dest == tail)
-                std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+                for (int j = i; j < n; ++j)
+                    out[j] = tail[j - i];
             continue;
         }
         const __m256i ru = _mm256_srai_epi32(_mm256_add_epi32(vu, c128), 8);
@@ -429,13 +430,128 @@ __attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, i
         const __m256i rb = MixAvx2(rbTop, rbBot, iwy, wy, half, m), ag = MixAvx2(agTop, agBot, iwy, wy, half, m);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
         if (dest == tail)
-            std::memcpy(out + i, tail, sizeof(uint32_t) * static_cast<size_t>(n - i));
+            for (int j = i; j < n; ++j)
+                out[j] = tail[j - i];
     }
     return n;
 }
 #endif
 
 bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+#if defined(__x86_64__) || defined(__i386__)
+// (a x (256 - w) + b x w + 128) / 256 in each channel of eight texels: MixTexels in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i Mix16Avx2(__m256i a, __m256i b, __m256i w, __m256i iw, __m256i m) {
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i rb =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), iw),
+                                                            _mm256_mullo_epi16(_mm256_and_si256(b, m), w)),
+                                           half),
+                          8);
+    const __m256i ag = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), iw),
+                                          _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), w)),
+                         half),
+        8);
+    return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadAvx2(const uint32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Bilinear texels i .. end of a row whose texel columns are x0 + i and x0 + i + 1, all readable
+// (eight at a time; spans shorter than eight are left to the caller); returns how many were written.
+__attribute__((target("avx2"))) int UnitStepBilinearAvx2(const uint32_t* row0, const uint32_t* row1, int x0, int i,
+                                                         int end, uint32_t wx, uint32_t wy, uint32_t* out) {
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i vwx = _mm256_set1_epi16(static_cast<short>(wx)),
+                  viwx = _mm256_set1_epi16(static_cast<short>(256 - wx));
+    const __m256i vwy = _mm256_set1_epi16(static_cast<short>(wy)),
+                  viwy = _mm256_set1_epi16(static_cast<short>(256 - wy));
+    const int start = i;
+    for (; i + 8 <= end; i += 8) {
+        const __m256i top = Mix16Avx2(LoadAvx2(row0 + x0 + i), LoadAvx2(row0 + x0 + i + 1), vwx, viwx, m);
+        const __m256i bottom = Mix16Avx2(LoadAvx2(row1 + x0 + i), LoadAvx2(row1 + x0 + i + 1), vwx, viwx, m);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix16Avx2(top, bottom, vwy, viwy, m));
+    }
+    if (i < end && end - start >= 8) {
+        // The last texels as one more group that overlaps the one before (each texel depends on
+        // its own column only).
+        const int j = end - 8;
+        const __m256i top = Mix16Avx2(LoadAvx2(row0 + x0 + j), LoadAvx2(row0 + x0 + j + 1), vwx, viwx, m);
+        const __m256i bottom = Mix16Avx2(LoadAvx2(row1 + x0 + j), LoadAvx2(row1 + x0 + j + 1), vwx, viwx, m);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), Mix16Avx2(top, bottom, vwy, viwy, m));
+        i = end;
+    }
+    return i - start;
+}
+#endif
+
+// Texels of a span that steps exactly one texel a pixel along u and none along v (an unscaled,
+// axis-aligned quad at any position): whole runs of the rows, read without per-texel
+// addressing wherever the texel columns lie inside the texture. The same results as the
+// general loop.
+void FetchUnitStepSpan(const uint32_t* base, int pitch, int w, int h, bool linear, int64_t fu, int64_t fv, int n,
+                       TextureAddress addressU, TextureAddress addressV, uint32_t* out) {
+    if (!linear) {
+        const int x0 = static_cast<int>(fu >> 16);
+        const uint32_t* row =
+            base + static_cast<ptrdiff_t>(AddressFast(static_cast<int>(fv >> 16), h, addressV)) * pitch;
+        // Columns x0 + i inside 0 .. w - 1 for i in [lo, hi).
+        const int lo = std::clamp(-x0, 0, n), hi = std::clamp(w - x0, lo, n);
+        for (int i = 0; i < lo; ++i)
+            out[i] = row[AddressFast(x0 + i, w, addressU)];
+        if (hi > lo)
+            std::memcpy(out + lo, row + x0 + lo, sizeof(uint32_t) * static_cast<size_t>(hi - lo));
+        for (int i = hi; i < n; ++i)
+            out[i] = row[AddressFast(x0 + i, w, addressU)];
+        return;
+    }
+    const int64_t ru = (fu + 128) >> 8, rv = (fv + 128) >> 8;
+    const int x0 = static_cast<int>(ru >> 8), y0 = static_cast<int>(rv >> 8);
+    const uint32_t wx = static_cast<uint32_t>(ru & 255), wy = static_cast<uint32_t>(rv & 255);
+    const uint32_t* row0 = base + static_cast<ptrdiff_t>(AddressFast(y0, h, addressV)) * pitch;
+    const uint32_t* row1 = base + static_cast<ptrdiff_t>(AddressFast(y0 + 1, h, addressV)) * pitch;
+    int first = 0;  // texel column x0 + first in top[0] and bottom[0]
+    if (x0 < 0 || x0 + n >= w) {
+        // Columns past an edge: the n + 1 columns addressed once into padded copies of the rows
+        // (eight more for the vector loads).
+        static thread_local std::vector<uint32_t> padded;
+        const size_t stride = static_cast<size_t>(n) + 9;
+        if (padded.size() < 2 * stride)
+            padded.resize(2 * stride);
+        uint32_t* top = padded.data();
+        uint32_t* bottom = top + stride;
+        // Columns x0 + j inside the texture for j in [lo, hi) are copied as they are.
+        const int lo = std::clamp(-x0, 0, n + 1), hi = std::clamp(w - x0, lo, n + 1);
+        for (int j = 0; j < lo; ++j) {
+            const int x = AddressFast(x0 + j, w, addressU);
+            top[j] = row0[x];
+            bottom[j] = row1[x];
+        }
+        for (int j = lo; j < hi; ++j) {
+            top[j] = row0[x0 + j];
+            bottom[j] = row1[x0 + j];
+        }
+        for (int j = hi; j <= n; ++j) {
+            const int x = AddressFast(x0 + j, w, addressU);
+            top[j] = row0[x];
+            bottom[j] = row1[x];
+        }
+        row0 = top;
+        row1 = bottom;
+    } else {
+        first = x0;
+    }
+    int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (UseAvx2Fetch() && !ScalarSpansForced())
+        i = UnitStepBilinearAvx2(row0, row1, first, 0, n, wx, wy, out);
+#endif
+    for (; i < n; ++i)
+        out[i] = Bilinear(row0[first + i], row0[first + i + 1], row1[first + i], row1[first + i + 1], wx, wy);
+}
 
 }  // namespace
 
@@ -451,20 +567,40 @@ void PixelPipeline::FetchSpan(const Sampler& s, double u, double v, double du, d
         out[i] = MixTexels(out[i], next[i], s.nextWeight);
 }
 
+PixelPipeline::SpanStart PixelPipeline::StartOfSpan(int w, int h, bool linear, double u, double v, double du,
+                                                    double dv) {
+    SpanStart s;
+    s.fu = FixedTexel(u, w, linear);
+    s.fv = FixedTexel(v, h, linear);
+    s.dfu = FixedStep(du, w);
+    s.dfv = FixedStep(dv, h);
+    return s;
+}
+
+int64_t PixelPipeline::FixedTexel(double t, int size, bool linear) {
+    // Positions in 1/65536 texel; linear weights rounded to 1/256 as the per-pixel sampler does.
+    return linear ? RoundToInt((t * size - 0.5) * 65536.0) : FloorToInt(t * size * 65536.0);
+}
+
+int64_t PixelPipeline::FixedStep(double d, int size) { return RoundToInt(d * size * 65536.0); }
+
 void PixelPipeline::FetchLevelSpan(const Surface* level, int w, int h, bool linear, double u, double v, double du,
                                    double dv, int n, uint32_t* out) const {
+    FetchFixedSpan(level, w, h, linear, StartOfSpan(w, h, linear, u, v, du, dv), n, out);
+}
+
+void PixelPipeline::FetchFixedSpan(const Surface* level, int w, int h, bool linear, const SpanStart& start, int n,
+                                   uint32_t* out) const {
     const int pitch = level->Pitch() / 4;
     const uint32_t* base = reinterpret_cast<const uint32_t*>(level->Row(0));
-    // Positions in 1/65536 texel; linear weights rounded to 1/256 as the per-pixel sampler does.
-    int64_t fu, fv;
-    if (linear) {
-        fu = RoundToInt((u * w - 0.5) * 65536.0);
-        fv = RoundToInt((v * h - 0.5) * 65536.0);
-    } else {
-        fu = FloorToInt(u * w * 65536.0);
-        fv = FloorToInt(v * h * 65536.0);
+    int64_t fu = start.fu, fv = start.fv;
+    const int64_t dfu = start.dfu, dfv = start.dfv;
+    constexpr int64_t kLimit = int64_t(1) << 40;  // texel positions far inside int
+    // (Forced scalar spans keep to the loop below, the reference tests compare with.)
+    if (dfu == 65536 && dfv == 0 && std::abs(fu) < kLimit && std::abs(fv) < kLimit && !ScalarSpansForced()) {
+        FetchUnitStepSpan(base, pitch, w, h, linear, fu, fv, n, addressU, addressV, out);
+        return;
     }
-    const int64_t dfu = RoundToInt(du * w * 65536.0), dfv = RoundToInt(dv * h * 65536.0);
     int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
     auto addressable = [](TextureAddress mode, int size) {
@@ -525,6 +661,19 @@ void PixelPipeline::BlendIntoTarget(int x, int y, int n, int rows, const uint32_
         for (int i = 0; i < n; ++i)
             StorePixel(p + i * targetBpp, targetBpp, FromArgb(targetFormat, row[i]));
     }
+}
+
+void PixelPipeline::BlendConstantIntoTarget(int x, int y, int n, int rows, uint32_t texel,
+                                            const SpanParams& params) const {
+    if (targetFormat == PixelFormat::X8R8G8B8) {
+        BlendConstantRect(reinterpret_cast<uint32_t*>(target->Row(y)) + x, target->Pitch() / 4, texel, n, rows, params);
+        return;
+    }
+    static thread_local std::vector<uint32_t> row;
+    if (static_cast<int>(row.size()) < n)
+        row.resize(n);
+    std::fill(row.begin(), row.begin() + n, texel);
+    BlendIntoTarget(x, y, n, rows, row.data(), 0, params);
 }
 
 bool PixelPipeline::DepthPasses(int x, int y, float z, bool write) const {

@@ -90,6 +90,11 @@ struct PixelPipeline {
         uint32_t nextWeight = 0;
     };
     Sampler ChooseSampler(float texelsPerPixel) const;
+    // True when ChooseSampler gives the same for every ratio (one level, one filter both ways).
+    bool SamplerIgnoresRatio() const {
+        return (mipFilter == TextureFilter::None || texture->MipLevelCount() <= 1) &&
+               (minFilter == TextureFilter::Linear) == (magFilter == TextureFilter::Linear);
+    }
     uint32_t Sample(const Sampler& s, float u, float v) const;  // 0xAARRGGBB; white without texture
 
     // Stage 0 result from the diffuse colour and the sampled texel.
@@ -108,8 +113,22 @@ struct PixelPipeline {
     void BlendIntoTarget(int x, int y, int n, int rows, const uint32_t* texels, ptrdiff_t texelPitch,
                          const SpanParams& params) const;
 
+    // The same with one texel for the whole rectangle.
+    void BlendConstantIntoTarget(int x, int y, int n, int rows, uint32_t texel, const SpanParams& params) const;
+
     // n texels along a span: u, v at the first pixel centre, du, dv per pixel (affine).
     void FetchSpan(const Sampler& s, double u, double v, double du, double dv, int n, uint32_t* out) const;
+
+    // Where a span starts in the level a sampler reads, and its steps: 1/65536 texel.
+    struct SpanStart {
+        int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
+    };
+    static SpanStart StartOfSpan(int w, int h, bool linear, double u, double v, double du, double dv);
+    static int64_t FixedTexel(double t, int size, bool linear);  // a coordinate's part of the start
+    static int64_t FixedStep(double d, int size);
+    // FetchSpan from a start worked out before (samplers reading one level only).
+    void FetchFixedSpan(const Surface* level, int w, int h, bool linear, const SpanStart& start, int n,
+                        uint32_t* out) const;
 
 private:
     uint32_t SampleLevel(const Surface* level, int width, int height, bool linear, float u, float v) const;

@@ -38,14 +38,6 @@ int ToByte(float v) {
     return static_cast<int>(v + 0.5f);
 }
 
-// n opaque white texels (the TEXTURE argument without a texture).
-const uint32_t* WhiteRow(int n) {
-    static thread_local std::vector<uint32_t> white;
-    if (static_cast<int>(white.size()) < n)
-        white.assign(n, 0xFFFFFFFFu);
-    return white.data();
-}
-
 Rgba Unpack(uint32_t argb) {
     return Rgba{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
                 static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
@@ -104,12 +96,16 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
     const int n = area.Width();
     const int tx = tx0 + (area.left - px0), ty = ty0 + (area.top - py0);
     const Surface* texture = pipe.texture;
+    if (kernel && !textured) {
+        pipe.BlendConstantIntoTarget(area.left, area.top, n, area.Height(), 0xFFFFFFFFu, params);
+        return true;
+    }
     if (kernel) {
-        const uint32_t* src = textured ? reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx : WhiteRow(n);
-        ptrdiff_t srcPitch = textured ? texture->Pitch() / 4 : 0;
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx;
+        ptrdiff_t srcPitch = texture->Pitch() / 4;
         // Adding untinted texels: their premultiplied copy turns the blend into a saturating add.
-        if (textured && params.blend == SpanBlend::Add && params.alphaFromTexel && params.mulR == 255 &&
-            params.mulG == 255 && params.mulB == 255 && params.mulA == 255) {
+        if (params.blend == SpanBlend::Add && params.alphaFromTexel && params.mulR == 255 && params.mulG == 255 &&
+            params.mulB == 255 && params.mulA == 255) {
             if (const uint32_t* pre = texture->Premultiplied()) {
                 params.premultiplied = true;
                 src = pre + static_cast<ptrdiff_t>(ty) * texture->Width() + tx;

@@ -6,6 +6,8 @@
 
 namespace tw::platform {
 
+struct TriangleSetup;
+
 // A vertex after transformation: x, y in pixels (centres on integers), z 0..1, rhw = 1 / w.
 struct ScreenVertex {
     float x, y, z, rhw;
@@ -14,12 +16,40 @@ struct ScreenVertex {
     float u, v;
 };
 
+// Horizontal lines of one colour each, as DrawLine draws them, for a whole draw call: the states
+// are looked at once, a colour is shaded once for the lines that share it (text is made of such
+// runs).
+class ColourRuns {
+public:
+    explicit ColourRuns(const PixelPipeline& pipeline);
+    // The line from (ax, ay) to (bx, by) in one 0xAARRGGBB colour; false (nothing drawn) when it
+    // needs the general line path.
+    bool Draw(float ax, float ay, float bx, float by, uint32_t diffuse, uint32_t specular);
+
+private:
+    const PixelPipeline& mPipe;
+    bool mUsable = false;  // the states allow the span path on this target
+    bool mDirect = false;  // X8R8G8B8: the pixels are blended here
+    uint32_t* mBase = nullptr;
+    ptrdiff_t mPitch = 0;  // in pixels
+    uint32_t mColour = 0;
+    bool mHaveColour = false, mColourDrawn = false;
+    SpanParams mParams;
+    ShadedTexel mShaded{};
+};
+
 class Rasterizer {
 public:
     explicit Rasterizer(PixelPipeline& pipeline) : mPipe(pipeline) {}
+    const PixelPipeline& Pipeline() const { return mPipe; }
 
     void DrawTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool flat,
                       const ScreenVertex& provoking);
+    // Two smooth-shaded triangles drawn one after the other; when they are the halves of a
+    // screen-aligned, texture-aligned rectangle they are drawn together (the same pixels, fewer
+    // and longer spans), which the result tells.
+    bool DrawTrianglePair(const ScreenVertex* first, const ScreenVertex* second);
+    void SetAlignedQuadsEnabled(bool enabled) { mAlignedQuads = enabled; }
     void DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool flat);
     void DrawPoint(const ScreenVertex& a);
 
@@ -28,7 +58,14 @@ public:
     bool TryQuadBlit(const ScreenVertex* corners);
 
 private:
+    // Columns first..last of the row at y in one colour through the span kernels; false when the
+    // states need the pixel path.
+    bool DrawRun(int64_t first, int64_t last, float y, const Rgba& diffuse, bool specularAdds);
+
+    void DrawSetUp(const TriangleSetup& t);
+
     PixelPipeline& mPipe;
+    bool mAlignedQuads = true;
 };
 
 }  // namespace tw::platform

@@ -339,6 +339,45 @@ void DrawClippedLine(const DrawContext& ctx, Rasterizer& raster, const ClipVerte
 
 thread_local std::vector<ClipVertex> tScratch;
 
+// Two triangles on screen drawn one after the other (together where they form an aligned quad,
+// which *aligned tells); false when one is culled, which leaves them to the general path.
+bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* first, const ScreenVertex* second,
+              bool* aligned) {
+    if (Culled(ctx.cull, first[0], first[1], first[2]) || Culled(ctx.cull, second[0], second[1], second[2]))
+        return false;
+    *aligned = raster.DrawTrianglePair(first, second);
+    return true;
+}
+
+ClipVertex FromTransformed(const TransformedVertex& v) {
+    ClipVertex o;
+    o.x = v.x;
+    o.y = v.y;
+    o.z = v.z;
+    o.w = v.rhw;
+    UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
+    float sa;
+    UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
+    o.u = v.u;
+    o.v = v.v;
+    o.screen = true;
+    return o;
+}
+
+// A list of screen-space lines: runs of one colour along a row (text is made of them) go
+// straight to the span path, the others through the general line path.
+void DrawTransformedLines(const DrawContext& ctx, Rasterizer& raster, const TransformedVertex* vertices,
+                          const uint16_t* indices, uint32_t count, bool flat) {
+    ColourRuns runs(raster.Pipeline());
+    for (uint32_t k = 0; k + 1 < count; k += 2) {
+        const TransformedVertex& a = vertices[indices ? indices[k] : k];
+        const TransformedVertex& b = vertices[indices ? indices[k + 1] : k + 1];
+        if ((flat || a.diffuse == b.diffuse) && runs.Draw(a.x, a.y, b.x, b.y, a.diffuse, a.specular))
+            continue;
+        DrawClippedLine(ctx, raster, FromTransformed(a), FromTransformed(b), flat);
+    }
+}
+
 }  // namespace
 
 DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
@@ -383,6 +422,15 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         return DisplayResult::Ok;
     }
 
+    if (type == PrimitiveType::LineList && format == VertexFormat::Transformed && mFastPaths && mColourRuns) {
+        Rasterizer raster(*mPipe);
+        const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
+                              static_cast<CullMode>(GetRenderState(RenderState::CullMode))};
+        const bool flat = static_cast<ShadeMode>(GetRenderState(RenderState::ShadeMode)) == ShadeMode::Flat;
+        DrawTransformedLines(ctx, raster, static_cast<const TransformedVertex*>(vertices), indices, count, flat);
+        return DisplayResult::Ok;
+    }
+
     // Transform every vertex once.
     std::vector<ClipVertex>& cv = tScratch;
     cv.resize(vertexCount);
@@ -392,20 +440,9 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         ClipVertex& o = cv[i];
         double px, py, pz;
         switch (format) {
-        case VertexFormat::Transformed: {
-            const auto& v = static_cast<const TransformedVertex*>(vertices)[i];
-            o.x = v.x;
-            o.y = v.y;
-            o.z = v.z;
-            o.w = v.rhw;
-            UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
-            float sa;
-            UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
-            o.u = v.u;
-            o.v = v.v;
-            o.screen = true;
+        case VertexFormat::Transformed:
+            o = FromTransformed(static_cast<const TransformedVertex*>(vertices)[i]);
             continue;
-        }
         case VertexFormat::Lit: {
             const auto& v = static_cast<const LitVertex*>(vertices)[i];
             px = v.x;
@@ -451,6 +488,8 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
 
     PixelPipeline& pipe = *mPipe;
     Rasterizer raster(pipe);
+    raster.SetAlignedQuadsEnabled(mAlignedQuads);
+    bool aligned = false;
     const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
                           static_cast<CullMode>(GetRenderState(RenderState::CullMode))};
     auto at = [&](uint32_t k) -> const ClipVertex& { return cv[indices ? indices[k] : k]; };
@@ -492,7 +531,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         for (uint32_t k = 0; k + 2 < count;) {
             const ClipVertex *a, *b, *c, *provoking;
             // Two listed triangles (a, b, c), (b, d, c) sharing an edge form a quad (the particle
-            // renderer's layout): try it as a blit.
+            // renderer's layout): try it as a blit, then as a pair.
             if (type == PrimitiveType::TriangleList && indices && mFastPaths && k + 5 < count &&
                 indices[k + 3] == indices[k + 1] && indices[k + 5] == indices[k + 2]) {
                 const ClipVertex* q[4] = {&at(k), &at(k + 1), &at(k + 4), &at(k + 2)};
@@ -505,6 +544,29 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                     ++mFastQuads;
                     k += 6;
                     continue;
+                }
+                if (ok && !flat && mAlignedQuads) {
+                    const ScreenVertex first[3] = {sq[0], sq[1], sq[3]}, second[3] = {sq[1], sq[2], sq[3]};
+                    if (DrawPair(ctx, raster, first, second, &aligned)) {
+                        mAlignedQuadCount += aligned;
+                        k += 6;
+                        continue;
+                    }
+                }
+            }
+            // A fan or strip of four vertices: its two triangles as a pair.
+            if (k == 0 && count == 4 && type != PrimitiveType::TriangleList && mFastPaths && mAlignedQuads && !flat) {
+                const bool fan = type == PrimitiveType::TriangleFan;
+                const ClipVertex* q[4] = {&at(0), &at(1), &at(2), &at(3)};
+                ScreenVertex sq[4];
+                bool ok = true;
+                for (int i = 0; i < 4 && ok; ++i)
+                    ok = ToScreen(ctx, *q[i], &sq[i]);
+                const ScreenVertex first[3] = {sq[0], sq[1], sq[2]};
+                const ScreenVertex second[3] = {fan ? sq[0] : sq[1], fan ? sq[2] : sq[3], fan ? sq[3] : sq[2]};
+                if (ok && DrawPair(ctx, raster, first, second, &aligned)) {
+                    mAlignedQuadCount += aligned;
+                    break;
                 }
             }
             if (type == PrimitiveType::TriangleList) {

@@ -58,6 +58,11 @@ public:
     uint64_t FastQuadCount() const { return mFastQuads; }
     // Tests turn the blit path off to compare it with the triangle path.
     void SetFastPathsEnabled(bool enabled);
+    // Number of triangle pairs drawn as aligned quads; tests turn that path off to compare.
+    uint64_t AlignedQuadCount() const { return mAlignedQuadCount; }
+    void SetAlignedQuadsEnabled(bool enabled) { mAlignedQuads = enabled; }
+    // Screen-space line lists go through the one-colour run path; tests turn it off to compare.
+    void SetColourRunsEnabled(bool enabled) { mColourRuns = enabled; }
 
 private:
     DisplayResult CheckUsable();
@@ -77,6 +82,9 @@ private:
     Material mMaterial;
     uint64_t mFastQuads = 0;
     bool mFastPaths = true;
+    uint64_t mAlignedQuadCount = 0;
+    bool mAlignedQuads = true;
+    bool mColourRuns = true;
     // Pixel states and the combined transform are rebuilt only after a change.
     std::unique_ptr<PixelPipeline> mPipe;
     bool mPipeDirty = true;

@@ -9,16 +9,12 @@
 #endif
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tw::platform {
 namespace {
-
-inline uint32_t Div255(uint32_t t) {
-    t += 128;
-    return (t + (t >> 8)) >> 8;
-}
 
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
@@ -38,6 +34,22 @@ TW_ALWAYS_INLINE U32x8 Load8(const uint32_t* p) {
     return v;
 }
 TW_ALWAYS_INLINE void Store8(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
+
+// Up to seven pixels in fixed-size pieces, which the compiler copies inline (a library call
+// costs more than the pixels in the short spans of particles and text).
+TW_ALWAYS_INLINE void CopyFew(uint32_t* to, const uint32_t* from, int count) {
+    int at = 0;
+    if (count & 4) {
+        std::memcpy(to, from, 4 * sizeof(uint32_t));
+        at = 4;
+    }
+    if (count & 2) {
+        std::memcpy(to + at, from + at, 2 * sizeof(uint32_t));
+        at += 2;
+    }
+    if (count & 1)
+        to[at] = from[at];
+}
 
 // Asks for a row further down the target ahead of time (address arithmetic on integers: the row
 // may lie past the target, and a prefetch never faults).
@@ -137,11 +149,11 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
         Span8<kBlend, kModulate>(dst + i, src + i, k);
     if (i < n) {
         uint32_t s8[8] = {}, d8[8] = {};
-        const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(n - i);
-        std::memcpy(s8, src + i, bytes);
-        std::memcpy(d8, dst + i, bytes);
+        const int rest = n - i;
+        CopyFew(s8, src + i, rest);
+        CopyFew(d8, dst + i, rest);
         Span8<kBlend, kModulate>(d8, s8, k);
-        std::memcpy(dst + i, d8, bytes);
+        CopyFew(dst + i, d8, rest);
     }
 }
 
@@ -284,49 +296,17 @@ const Choice& Chosen() {
 
 std::atomic<bool> gForceScalar{false};
 
+// Below this width a constant rectangle is cheaper pixel by pixel than through a kernel.
+constexpr int kShortRun = 16;
+
 }  // namespace
 
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
     for (int i = 0; i < n; ++i) {
-        const uint32_t t = src[i];
-        uint32_t r = (t >> 16) & 0xFF, g = (t >> 8) & 0xFF, b = t & 0xFF;
-        r = Div255(r * p.mulR);
-        g = Div255(g * p.mulG);
-        b = Div255(b * p.mulB);
-        const uint32_t a = p.alphaFromTexel ? Div255((t >> 24) * p.mulA) : p.mulA;
-        if (a < p.alphaRef)
+        const ShadedTexel s = ShadeTexel(src[i], p);
+        if (s.a < p.alphaRef)
             continue;
-        const uint32_t d = dst[i];
-        const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
-        switch (p.blend) {
-        case SpanBlend::None: break;
-        case SpanBlend::Over:
-            r = Div255(r * a + dr * (255 - a));
-            g = Div255(g * a + dg * (255 - a));
-            b = Div255(b * a + db * (255 - a));
-            break;
-        case SpanBlend::Add:
-            r = std::min<uint32_t>(255, dr + Div255(r * a));
-            g = std::min<uint32_t>(255, dg + Div255(g * a));
-            b = std::min<uint32_t>(255, db + Div255(b * a));
-            break;
-        case SpanBlend::Factors: {
-            // The target has no alpha (reads 255); sums may pass 65535, so round exactly.
-            const uint32_t sc[3] = {r, g, b}, dc[3] = {dr, dg, db};
-            uint32_t o[3];
-            for (int c = 0; c < 3; ++c) {
-                // The kernels' targets have no alpha channel: it reads 255.
-                const uint32_t t = sc[c] * BlendFactorValue(p.srcFactor, sc[c], a, dc[c], 255) +
-                                   dc[c] * BlendFactorValue(p.dstFactor, sc[c], a, dc[c], 255);
-                o[c] = std::min<uint32_t>(255, (2 * t + 255) / 510);
-            }
-            r = o[0];
-            g = o[1];
-            b = o[2];
-            break;
-        }
-        }
-        dst[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+        dst[i] = BlendShaded(s, dst[i], p);
     }
 }
 
@@ -342,6 +322,37 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
         return;
     }
     Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
+}
+
+void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params) {
+    if (w <= 0 || h <= 0)
+        return;
+    if (w < kShortRun && !params.premultiplied) {
+        // Short runs (text is made of them): the texel is shaded once, no kernel set-up.
+        const ShadedTexel s = ShadeTexel(texel, params);
+        if (s.a < params.alphaRef)
+            return;
+        for (int y = 0; y < h; ++y, dst += dstPitch)
+            BlendShadedRun(dst, w, s, params);
+        return;
+    }
+    // Over and Add grow with the destination, so a result equal on black and on white is the same
+    // on every destination; blending off ignores it.
+    if (!params.premultiplied && params.blend != SpanBlend::Factors) {
+        uint32_t onBlack = 0xFF000000u, onWhite = 0xFFFFFFFFu;
+        BlendSpanScalar(&onBlack, &texel, 1, params);
+        BlendSpanScalar(&onWhite, &texel, 1, params);
+        if (onBlack == onWhite) {
+            for (int y = 0; y < h; ++y, dst += dstPitch)
+                std::fill(dst, dst + w, onBlack);
+            return;
+        }
+    }
+    static thread_local std::vector<uint32_t> row;
+    if (static_cast<int>(row.size()) < w)
+        row.resize(static_cast<size_t>(w));
+    std::fill(row.begin(), row.begin() + w, texel);
+    BlendRect(dst, dstPitch, row.data(), 0, w, h, params);
 }
 
 const char* SpanKernelName() { return gForceScalar.load() ? "scalar" : Chosen().name; }

@@ -1,0 +1,411 @@
+// Render device short cuts against the general paths they stand in for, pixel for pixel:
+// aligned quads against their two triangles, one-colour runs against the line path, constant
+// rectangles against the span kernels, unit-step texel rows against the reference fetch.
+#include "platform/display/span_kernels.h"
+#include "platform/display/tests/display_test_support.h"
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tw::platform::testing {
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+
+struct Blend {
+    const char* name;
+    bool enable;
+    BlendFactor src, dst;
+};
+const Blend kBlends[] = {
+    {"add", true, BlendFactor::SrcAlpha, BlendFactor::One},
+    {"over", true, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+    {"off", false, BlendFactor::One, BlendFactor::Zero},
+    {"factors", true, BlendFactor::DestColor, BlendFactor::InvSrcColor},
+};
+
+class FastPathTest : public DisplayFixture {
+protected:
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        MakeRenderDevice(kWidth, kHeight);
+    }
+    void State(RenderState s, uint32_t v) { mRender->SetRenderState(s, v); }
+    template <typename E>
+    void State(RenderState s, E v) {
+        mRender->SetRenderState(s, static_cast<uint32_t>(v));
+    }
+    template <typename E>
+    void Stage(TextureStageState s, E v) {
+        mRender->SetTextureStageState(0, s, static_cast<uint32_t>(v));
+    }
+    // The engine's states for sprites and particles: texel x diffuse, alpha test above 0.
+    void UseBlend(const Blend& b) {
+        State(RenderState::AlphaBlendEnable, b.enable ? 1u : 0u);
+        State(RenderState::SourceBlend, b.src);
+        State(RenderState::DestBlend, b.dst);
+        State(RenderState::AlphaTestEnable, 1);
+        State(RenderState::AlphaRef, 1);
+        State(RenderState::AlphaFunc, CompareFunc::GreaterEqual);
+        Stage(TextureStageState::AlphaOp, TextureOp::Modulate);
+        mRender->SetTextureStageState(0, TextureStageState::AlphaArg1, static_cast<uint32_t>(TextureArg::Texture));
+        mRender->SetTextureStageState(0, TextureStageState::AlphaArg2, static_cast<uint32_t>(TextureArg::Diffuse));
+    }
+    void UseSampling(TextureFilter filter, TextureAddress address) {
+        Stage(TextureStageState::MagFilter, filter);
+        Stage(TextureStageState::MinFilter, filter);
+        Stage(TextureStageState::AddressU, address);
+        Stage(TextureStageState::AddressV, address);
+    }
+    // A 16x16 texture of random texels (seeded), alpha 0 in a few places.
+    std::shared_ptr<Surface> RandomTexture(uint32_t seed) {
+        std::mt19937 random(seed);
+        auto t = Make(SurfaceKind::Texture, 16, 16, PixelFormat::A8R8G8B8);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint32_t texel = random();
+                if ((x + y) % 7 == 0)
+                    texel &= 0x00FFFFFFu;
+                t->WriteArgb(x, y, texel);
+            }
+        return t;
+    }
+    // A background with every channel varied, so blends show.
+    void Background() {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                mTarget->WriteArgb(x, y, 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | ((x * y) & 0xFF));
+    }
+    std::vector<uint32_t> Pixels() {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out.push_back(mTarget->ReadArgb(x, y));
+        return out;
+    }
+    // Draws `draw` on a fresh background with the short cut on and off; the two pictures.
+    template <typename F>
+    void BothWays(void (RenderDevice::*toggle)(bool), F draw, std::vector<uint32_t>* on, std::vector<uint32_t>* off) {
+        for (bool enabled : {true, false}) {
+            (mRender.get()->*toggle)(enabled);
+            Background();
+            draw();
+            *(enabled ? on : off) = Pixels();
+        }
+        (mRender.get()->*toggle)(true);
+    }
+};
+
+// Where two pictures first differ, for the failure message.
+std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "pixel %zu,%zu: %08X against %08X", i % kWidth, i / kWidth, a[i], b[i]);
+            return text;
+        }
+    return "";
+}
+
+// A quad as the particle renderer lays it out: corners top-left, top-right, bottom-left,
+// bottom-right, drawn as the indexed triangles (0, 1, 2), (1, 3, 2).
+struct Quad {
+    float x0, y0, x1, y1;  // screen edges
+    float u0, v0, u1, v1;  // texture coordinates at the left/top and right/bottom edges
+    uint32_t diffuse = 0xFFFFFFFFu;
+};
+
+std::vector<TransformedVertex> Corners(const Quad& q) {
+    return {TV(q.x0, q.y0, q.diffuse, q.u0, q.v0), TV(q.x1, q.y0, q.diffuse, q.u1, q.v0),
+            TV(q.x0, q.y1, q.diffuse, q.u0, q.v1), TV(q.x1, q.y1, q.diffuse, q.u1, q.v1)};
+}
+
+const uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
+TEST_F(FastPathTest, RandomAlignedQuadsGiveTheirTrianglesPixels) {
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto texture = RandomTexture(99);
+    mRender->SetTexture(0, texture);
+    int round = 0;
+    for (const Blend& blend : kBlends)
+        for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear})
+            for (TextureAddress address : {TextureAddress::Wrap, TextureAddress::Clamp, TextureAddress::Mirror}) {
+                UseBlend(blend);
+                UseSampling(filter, address);
+                // Quads of one texel a pixel (the particles' case), scaled ones and tiny ones, partly
+                // off the screen; a list of several in one call, so later ones blend over earlier.
+                std::vector<TransformedVertex> vertices;
+                std::vector<uint16_t> indices;
+                for (int i = 0; i < 24; ++i) {
+                    const float w = i % 3 == 0   ? 16.0f
+                                    : i % 3 == 1 ? 0.5f + 40 * unit(random)
+                                                 : 0.2f + 2 * unit(random);
+                    const float h = i % 3 == 0   ? 16.0f
+                                    : i % 3 == 1 ? 0.5f + 30 * unit(random)
+                                                 : 0.2f + 2 * unit(random);
+                    Quad q{-20 + 100 * unit(random), -20 + 80 * unit(random), 0, 0, 0, 0, 1, 1};
+                    q.x1 = q.x0 + w;
+                    q.y1 = q.y0 + h;
+                    if (i % 4 == 3) {  // texture coordinates that start anywhere and stretch
+                        q.u0 = -0.5f + unit(random);
+                        q.v0 = -0.5f + unit(random);
+                        q.u1 = q.u0 + 0.1f + 2 * unit(random);
+                        q.v1 = q.v0 + 0.1f + 2 * unit(random);
+                    }
+                    q.diffuse = static_cast<uint32_t>(random()) | 0x20000000u;
+                    const uint16_t base = static_cast<uint16_t>(vertices.size());
+                    for (const TransformedVertex& v : Corners(q))
+                        vertices.push_back(v);
+                    for (uint16_t k : kQuadIndices)
+                        indices.push_back(static_cast<uint16_t>(base + k));
+                }
+                std::vector<uint32_t> on, off;
+                const uint64_t before = mRender->AlignedQuadCount();
+                BothWays(
+                    &RenderDevice::SetAlignedQuadsEnabled,
+                    [&] {
+                        ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
+                                                                vertices.data(), static_cast<uint32_t>(vertices.size()),
+                                                                indices.data(), static_cast<uint32_t>(indices.size())),
+                                  DisplayResult::Ok);
+                    },
+                    &on, &off);
+                EXPECT_EQ(on, off) << blend.name << " filter " << static_cast<int>(filter) << " address "
+                                   << static_cast<int>(address) << ": " << FirstDifference(on, off);
+                EXPECT_GT(mRender->AlignedQuadCount(), before) << "round " << round;
+                ++round;
+            }
+}
+
+TEST_F(FastPathTest, AlignedQuadEdgeCases) {
+    enum Expect { kAligned, kNotAligned, kEither };
+    struct Case {
+        const char* name;
+        Quad quad;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"inside, one texel a pixel", {10.3f, 5.7f, 26.3f, 21.7f, 0, 0, 1, 1}, kAligned},
+        {"past the left edge", {-6.4f, 10.2f, 9.6f, 26.2f, 0, 0, 1, 1}, kAligned},
+        {"past the right edge", {55.1f, 10.2f, 71.1f, 26.2f, 0, 0, 1, 1}, kAligned},
+        {"past the top edge", {20.6f, -9.3f, 36.6f, 6.7f, 0, 0, 1, 1}, kAligned},
+        {"past the bottom edge", {20.6f, 40.45f, 36.6f, 56.45f, 0, 0, 1, 1}, kAligned},
+        {"past every edge", {-10.3f, -7.7f, 80.2f, 60.9f, 0, 0, 1, 1}, kAligned},
+        {"wholly off the screen", {70.5f, 10.5f, 86.5f, 26.5f, 0, 0, 1, 1}, kEither},
+        {"scaled up", {3.25f, 4.75f, 50.5f, 40.1f, 0.1f, 0.2f, 0.9f, 0.7f}, kAligned},
+        {"scaled down, repeated", {3.25f, 4.75f, 11.5f, 9.1f, -1, -1, 2, 2}, kAligned},
+        {"half-pixel edges", {9.5f, 9.5f, 25.5f, 25.5f, 0, 0, 1, 1}, kEither},  // the blit path's
+        {"a pixel wide", {9.8f, 3.2f, 10.9f, 30.6f, 0, 0, 1, 1}, kAligned},
+        {"sub-pixel, covering a centre", {9.8f, 9.8f, 10.3f, 10.1f, 0, 0, 1, 1}, kEither},
+        {"sub-pixel, covering none", {9.6f, 9.6f, 9.9f, 9.9f, 0, 0, 1, 1}, kNotAligned},
+        {"zero width", {12.3f, 4.4f, 12.3f, 20.4f, 0, 0, 1, 1}, kNotAligned},
+        {"zero height", {12.3f, 4.4f, 28.3f, 4.4f, 0, 0, 1, 1}, kNotAligned},
+        {"flipped in u", {10.3f, 5.7f, 26.3f, 21.7f, 1, 0, 0, 1}, kNotAligned},
+        {"flipped in v", {10.3f, 5.7f, 26.3f, 21.7f, 0, 1, 1, 0}, kNotAligned},
+        {"mirrored on screen", {26.3f, 5.7f, 10.3f, 21.7f, 0, 0, 1, 1}, kNotAligned},
+    };
+    auto texture = RandomTexture(7);
+    mRender->SetTexture(0, texture);
+    UseBlend(kBlends[0]);
+    UseSampling(TextureFilter::Linear, TextureAddress::Wrap);
+    for (const Case& c : cases) {
+        const std::vector<TransformedVertex> v = Corners(c.quad);
+        std::vector<uint32_t> on, off;
+        const uint64_t before = mRender->AlignedQuadCount();
+        BothWays(
+            &RenderDevice::SetAlignedQuadsEnabled,
+            [&] {
+                ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
+                                                        v.data(), 4, kQuadIndices, 6),
+                          DisplayResult::Ok);
+            },
+            &on, &off);
+        EXPECT_EQ(on, off) << c.name << ": " << FirstDifference(on, off);
+        const bool aligned = mRender->AlignedQuadCount() > before;
+        if (c.expect != kEither) {
+            EXPECT_EQ(aligned, c.expect == kAligned) << c.name;
+        }
+    }
+}
+
+TEST_F(FastPathTest, TurnedQuadsAndFansKeepToTheTrianglePath) {
+    auto texture = RandomTexture(11);
+    mRender->SetTexture(0, texture);
+    UseBlend(kBlends[1]);
+    UseSampling(TextureFilter::Linear, TextureAddress::Clamp);
+    struct Case {
+        const char* name;
+        std::vector<TransformedVertex> fan;
+        bool aligned;
+    };
+    const Case cases[] = {
+        // u runs down the screen and v across: a quarter turn of the picture.
+        {"texture turned a quarter",
+         {TV(10.3f, 5.7f, 0xFFFFFFFF, 0, 1), TV(26.3f, 5.7f, 0xFFFFFFFF, 0, 0), TV(26.3f, 21.7f, 0xFFFFFFFF, 1, 0),
+          TV(10.3f, 21.7f, 0xFFFFFFFF, 1, 1)},
+         false},
+        {"quad turned 30 degrees",
+         {TV(20.2f, 3.1f, 0xFFFFFFFF, 0, 0), TV(34.1f, 11.1f, 0xFFFFFFFF, 1, 0), TV(26.1f, 25.0f, 0xFFFFFFFF, 1, 1),
+          TV(12.2f, 17.0f, 0xFFFFFFFF, 0, 1)},
+         false},
+        {"fan of an aligned quad",
+         {TV(10.3f, 5.7f, 0xC0FFFFFF, 0, 0), TV(26.3f, 5.7f, 0xC0FFFFFF, 1, 0), TV(26.3f, 21.7f, 0xC0FFFFFF, 1, 1),
+          TV(10.3f, 21.7f, 0xC0FFFFFF, 0, 1)},
+         true},
+        {"corners of two colours",
+         {TV(10.3f, 5.7f, 0xFFFF0000, 0, 0), TV(26.3f, 5.7f, 0xFFFFFFFF, 1, 0), TV(26.3f, 21.7f, 0xFFFFFFFF, 1, 1),
+          TV(10.3f, 21.7f, 0xFFFFFFFF, 0, 1)},
+         false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> on, off;
+        const uint64_t before = mRender->AlignedQuadCount();
+        BothWays(
+            &RenderDevice::SetAlignedQuadsEnabled,
+            [&] {
+                ASSERT_EQ(
+                    mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, c.fan.data(), 4),
+                    DisplayResult::Ok);
+            },
+            &on, &off);
+        EXPECT_EQ(on, off) << c.name << ": " << FirstDifference(on, off);
+        EXPECT_EQ(mRender->AlignedQuadCount() > before, c.aligned) << c.name;
+    }
+}
+
+TEST_F(FastPathTest, UntexturedAlignedQuadsAndSixteenBitTargets) {
+    // No texture: the quad is one colour; on a 16-bit target the spans are converted around the
+    // kernels. Both must match the triangles.
+    for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+        mRender.reset();
+        MakeRenderDevice(kWidth, kHeight, format);
+        UseBlend(kBlends[1]);
+        for (bool textured : {false, true}) {
+            auto texture = RandomTexture(5);
+            mRender->SetTexture(0, textured ? texture : nullptr);
+            UseSampling(TextureFilter::Linear, TextureAddress::Wrap);
+            const std::vector<TransformedVertex> v = Corners({7.3f, 2.6f, 45.9f, 30.2f, 0, 0, 1, 1, 0x80FF8040u});
+            std::vector<uint32_t> on, off;
+            const uint64_t before = mRender->AlignedQuadCount();
+            BothWays(
+                &RenderDevice::SetAlignedQuadsEnabled,
+                [&] {
+                    ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
+                                                            v.data(), 4, kQuadIndices, 6),
+                              DisplayResult::Ok);
+                },
+                &on, &off);
+            EXPECT_EQ(on, off) << "format " << static_cast<int>(format) << " textured " << textured << ": "
+                               << FirstDifference(on, off);
+            EXPECT_GT(mRender->AlignedQuadCount(), before);
+        }
+    }
+}
+
+TEST_F(FastPathTest, UnitStepTexelRowsMatchTheReferenceFetch) {
+    // Unscaled, axis-aligned quads read whole texel rows; the forced-scalar device reads texel by
+    // texel. Every addressing mode, both filters, edges inside and outside the texture.
+    auto texture = RandomTexture(3);
+    mRender->SetTexture(0, texture);
+    UseBlend(kBlends[2]);
+    State(RenderState::AlphaTestEnable, 0);
+    for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear})
+        for (TextureAddress address : {TextureAddress::Wrap, TextureAddress::Clamp, TextureAddress::Mirror})
+            for (float shift : {0.0f, 0.3f, 0.5f, 0.77f}) {
+                UseSampling(filter, address);
+                // 40 pixels over 40 texels of a 16-texel texture, starting left of it: every column
+                // addressed; and 12 inside it.
+                const Quad wide{2.1f + shift, 3.4f + shift, 42.1f + shift, 43.4f + shift, -0.75f, -0.5f, 1.75f, 2.0f};
+                const Quad inside{44.2f - shift, 5.9f, 56.2f - shift, 17.9f, 0.125f, 0.125f, 0.875f, 0.875f};
+                std::vector<uint32_t> images[2];
+                for (bool scalar : {false, true}) {
+                    ForceScalarSpans(scalar);
+                    Background();
+                    for (const Quad& q : {wide, inside}) {
+                        const std::vector<TransformedVertex> v = Corners(q);
+                        mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, v.data(),
+                                                      4, kQuadIndices, 6);
+                    }
+                    images[scalar] = Pixels();
+                }
+                ForceScalarSpans(false);
+                EXPECT_EQ(images[0], images[1])
+                    << "filter " << static_cast<int>(filter) << " address " << static_cast<int>(address) << " shift "
+                    << shift << ": " << FirstDifference(images[0], images[1]);
+            }
+}
+
+TEST_F(FastPathTest, OneColourRunsMatchTheLinePath) {
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (const Blend& blend : kBlends)
+        for (bool flat : {false, true}) {
+            UseBlend(blend);
+            State(RenderState::ShadeMode, flat ? ShadeMode::Flat : ShadeMode::Gouraud);
+            // Text-like runs (whole and quarter-pixel ends, one to forty pixels), runs drawn right to
+            // left, runs off every edge, empty ones, and lines the run path must leave alone:
+            // slanted, shaded from one colour to another, not numbers.
+            std::vector<TransformedVertex> v;
+            for (int i = 0; i < 300; ++i) {
+                const float x = -10 + 80 * unit(random), y = std::floor(-4 + 56 * unit(random)) + (i % 5) * 0.25f;
+                const float length = i % 7 == 0 ? 0.0f : (i % 3 ? 1 + std::floor(6 * unit(random)) : 40 * unit(random));
+                const uint32_t colour = static_cast<uint32_t>(random());
+                const bool backwards = i % 11 == 0;
+                v.push_back(TV(backwards ? x + length : x, y, colour));
+                v.push_back(TV(backwards ? x : x + length, i % 13 == 0 ? y + 3 : y,
+                               i % 17 == 0 ? colour ^ 0x00FF00FFu : colour));
+            }
+            v.push_back(TV(NAN, 4, 0xFFFFFFFF));
+            v.push_back(TV(8, 4, 0xFFFFFFFF));
+            v.push_back(TV(2, INFINITY, 0xFFFFFFFF));
+            v.push_back(TV(8, INFINITY, 0xFFFFFFFF));
+            std::vector<uint32_t> on, off;
+            BothWays(
+                &RenderDevice::SetColourRunsEnabled,
+                [&] {
+                    ASSERT_EQ(mRender->DrawPrimitive(PrimitiveType::LineList, VertexFormat::Transformed, v.data(),
+                                                     static_cast<uint32_t>(v.size())),
+                              DisplayResult::Ok);
+                },
+                &on, &off);
+            EXPECT_EQ(on, off) << blend.name << " flat " << flat << ": " << FirstDifference(on, off);
+        }
+    State(RenderState::ShadeMode, ShadeMode::Gouraud);
+}
+
+TEST(SpanKernels, ConstantRectanglesMatchTheKernels) {
+    // One texel over a whole rectangle: filled, shaded once for short runs, or through the
+    // kernels; every way must give what the kernels give with a row of that texel.
+    std::mt19937 random(5);
+    const SpanBlend blends[] = {SpanBlend::None, SpanBlend::Over, SpanBlend::Add, SpanBlend::Factors};
+    for (SpanBlend blend : blends)
+        for (int width : {1, 3, 15, 16, 37})
+            for (int trial = 0; trial < 40; ++trial) {
+                SpanParams p;
+                p.blend = blend;
+                p.mulR = random() & 0xFF;
+                p.mulG = random() & 0xFF;
+                p.mulB = random() & 0xFF;
+                p.mulA = trial % 4 == 0 ? 255 : random() & 0xFF;
+                p.alphaFromTexel = trial % 3 != 0;
+                p.alphaRef = trial % 5 == 0 ? 200 : trial % 2;
+                p.srcFactor = BlendFactor::InvDestColor;
+                p.dstFactor = BlendFactor::DestColor;
+                const uint32_t texel = trial % 6 == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+                const int height = 3;
+                std::vector<uint32_t> expected(static_cast<size_t>(width) * height), actual;
+                for (uint32_t& d : expected)
+                    d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+                actual = expected;
+                const std::vector<uint32_t> row(static_cast<size_t>(width), texel);
+                BlendRect(expected.data(), width, row.data(), 0, width, height, p);
+                BlendConstantRect(actual.data(), width, texel, width, height, p);
+                ASSERT_EQ(actual, expected)
+                    << "blend " << static_cast<int>(blend) << " width " << width << " trial " << trial;
+            }
+}
+
+}  // namespace
+}  // namespace tw::platform::testing

@@ -1,0 +1,96 @@
+// One triangle made ready for rasterising: corners snapped to 1/256 pixel, the rows it covers by
+// the top-left rule, its attribute planes, sampler and span-kernel state. Shared by the triangle
+// path and the aligned-quad path so that both compute every pixel the same way.
+#pragma once
+#include "platform/display/pixel_pipeline.h"
+#include "platform/display/rasterizer.h"
+#include <cstdint>
+
+namespace tw::platform {
+
+constexpr int kSubBits = 8;  // vertex positions snap to 1/256 pixel
+constexpr double kSubPixels = 1 << kSubBits;
+constexpr double kMaxCoord = 1 << 20;  // beyond this a primitive is dropped (no overflow)
+
+int64_t FloorDiv(int64_t n, int64_t d);  // d > 0
+inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+
+// A colour channel 0..255 from an interpolated value, rounded.
+int ChannelByte(double v);
+
+bool FiniteOnScreen(const ScreenVertex& v);
+
+struct FixedPoint {
+    int64_t x, y;
+};
+
+// Walks an edge (a above b) row by row: the first pixel column at or right of the edge, exact,
+// with one division at the start and none per row.
+struct EdgeWalker {
+    int64_t q = 0, r = 0, d = 1, sq = 0, sr = 0;  // column = q; remainder r in [0, d)
+
+    void Start(const FixedPoint& a, const FixedPoint& b, int64_t yRow);
+    void Step() {
+        q += sq;
+        r -= sr;
+        if (r < 0) {
+            r += d;
+            q += 1;
+        }
+    }
+};
+
+struct TriangleSetup {
+    enum Attr { kZ, kRhw, kU, kV, kR, kG, kB, kA, kSr, kSg, kSb, kAttrCount };
+
+    FixedPoint corner[3];  // in the order given
+    FixedPoint top, mid, bot;
+    bool longIsLeft = false;
+    int64_t yStart = 0, yEnd = 0;  // rows drawn, inside the clip
+    bool perspective = false;
+    // Attribute value at the first corner and its change per pixel along x and y.
+    double x0 = 0, y0 = 0;
+    double attr0[kAttrCount] = {}, dx[kAttrCount] = {}, dy[kAttrCount] = {};
+    bool colorConstant = true;
+    Rgba diffuse{}, spec{0, 0, 0, 0};
+    PixelPipeline::Sampler sampler;
+    // Constant colour, no depth, no perspective: whole spans of texels through the SIMD kernels.
+    bool fastSpans = false;
+    SpanParams spanParams;
+
+    // u and v at the pixel centre (x, y), as the spans read them.
+    double U(int64_t x, int64_t y) const { return At(kU, x, y); }
+    double V(int64_t x, int64_t y) const { return At(kV, x, y); }
+    double At(int k, int64_t x, int64_t y) const {
+        const double px = static_cast<double>(x) - x0, py = static_cast<double>(y) - y0;
+        return attr0[k] + dx[k] * px + dy[k] * py;
+    }
+};
+
+// False when the triangle draws nothing (outside the clip, no area, not finite).
+bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                   bool flat, const ScreenVertex& provoking, TriangleSetup* out);
+
+// The columns [left, right) of each row of a set-up triangle, unclipped, from yStart down.
+class TriangleRows {
+public:
+    explicit TriangleRows(const TriangleSetup& t);
+    // Rows are asked for in order, each once.
+    void Next(int64_t y, int64_t* left, int64_t* right) {
+        if (mOnUpper && (y << kSubBits) >= mTri.mid.y) {
+            mOnUpper = false;
+            mShort.Start(mTri.mid, mTri.bot, y);
+        }
+        *left = mTri.longIsLeft ? mLong.q : mShort.q;
+        *right = mTri.longIsLeft ? mShort.q : mLong.q;
+        mLong.Step();
+        mShort.Step();
+    }
+
+private:
+    const TriangleSetup& mTri;
+    EdgeWalker mLong, mShort;
+    bool mOnUpper = false;
+};
+
+}  // namespace tw::platform
