@@ -21,17 +21,23 @@ void LogDecoderMessage(void* context, const char* message) {
     LogPrintf("%s: %s: %s", source->decoder, source->path, message);
 }
 
-using DecodeFunction = int (*)(const tw_image_source*, tw_decoded_image*);
-
-bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out) {
+// Runs one decoder call over the opened file.
+template <typename DecodeCall>
+bool Decode(const char* path, const char* decoder, const DecodeCall& decode) {
     TFile* file = FileOpen(path, kFileRead);
     if (!file)
         return false;
     FileSource context{file, path, decoder};
     const tw_image_source source{ReadFile, LogDecoderMessage, &context};
-    const bool ok = decode(&source, out) != 0;
+    const bool ok = decode(&source) != 0;
     FileClose(file);
     return ok;
+}
+
+using DecodeFunction = int (*)(const tw_image_source*, tw_decoded_image*);
+
+bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out) {
+    return Decode(path, decoder, [&](const tw_image_source* source) { return decode(source, out); });
 }
 
 }  // namespace
@@ -59,12 +65,26 @@ bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* h
     return true;
 }
 
-bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height) {
+bool DecodePngInto(const char* path, uint8_t* pixels, size_t pitch, unsigned maxWidth, unsigned maxHeight,
+                   unsigned* width, unsigned* height) {
+    tw_decoded_image image{};
+    if (!Decode(path, "DecodePng", [&](const tw_image_source* source) {
+            return tw_decode_png_into(source, pixels, pitch, maxWidth, maxHeight, &image);
+        }))
+        return false;
+    *width = image.width;
+    *height = image.height;
+    return true;
+}
+
+bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height, bool* hasAlpha) {
     tw_decoded_image image{};
     if (!Decode(path, png ? "DecodePng" : "DecodeJpeg", png ? tw_read_png_size : tw_read_jpeg_size, &image))
         return false;
     *width = image.width;
     *height = image.height;
+    if (hasAlpha)
+        *hasAlpha = image.has_alpha != 0;
     return true;
 }
 
