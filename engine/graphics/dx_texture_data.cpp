@@ -297,6 +297,26 @@ bool TDxTextureData::Lock(uint32_t** pixels, int* pitch) {
     return true;
 }
 
+bool TDxTextureData::LockBgraRows(uint8_t** rows, size_t* pitch, unsigned* width, unsigned* height) {
+    if (!mSurface || mMipLevel != 0 || mSurface->MipLevelCount() != 1)
+        return false;
+    // Both 32-bit formats store B, G, R, then alpha or an unused byte that Unlock sets. An explicit
+    // surface without the alpha option is written opaque by Upload, so it cannot take the file's alpha.
+    const PixelFormat format = mSurface->Format();
+    const bool alphaKept = mLibraryMade || HasOption(kTextureAlpha);
+    if (format != PixelFormat::X8R8G8B8 && !(format == PixelFormat::A8R8G8B8 && alphaKept))
+        return false;
+    LockedArea area;
+    if (Failed(mSurface->Lock(nullptr, &area)))
+        return false;
+    mLockedDirect = true;
+    *rows = area.bits;
+    *pitch = size_t(area.pitch);
+    *width = unsigned(area.width);
+    *height = unsigned(area.height);
+    return true;
+}
+
 void TDxTextureData::Unlock() {
     if (mLockedDirect) {
         mLockedDirect = false;

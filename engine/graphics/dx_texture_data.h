@@ -18,6 +18,7 @@ public:
     void Clear() override;
     bool Lock(uint32_t** pixels, int* pitch) override;
     void Unlock() override;
+    bool LockBgraRows(uint8_t** rows, size_t* pitch, unsigned* width, unsigned* height) override;
     bool HasSurface() const override { return mSurface != nullptr; }
 
     // Converts the image area of the surface into B, G, R, A rows of bufferWidth pixels.

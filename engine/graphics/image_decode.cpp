@@ -21,19 +21,26 @@ void LogDecoderMessage(void* context, const char* message) {
     LogPrintf("%s: %s: %s", source->decoder, source->path, message);
 }
 
-using DecodeFunction = int (*)(const tw_image_source*, tw_decoded_image*);
-
-bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out,
-            const tw_image_limits* limits = nullptr) {
+// Runs one decoder call over the opened file.
+// limits: what the header may claim (null: the decoders' own); the file's length bounds it too.
+template <typename DecodeCall>
+bool DecodeWith(const char* path, const char* decoder, const tw_image_limits* limits, const DecodeCall& decode) {
     TFile* file = FileOpen(path, kFileRead);
     if (!file)
         return false;
     FileSource context{file, path, decoder};
     const int size = file->GetSize();
     const tw_image_source source{ReadFile, LogDecoderMessage, &context, size_t(size > 0 ? size : 0), limits};
-    const bool ok = decode(&source, out) != 0;
+    const bool ok = decode(&source) != 0;
     FileClose(file);
     return ok;
+}
+
+using DecodeFunction = int (*)(const tw_image_source*, tw_decoded_image*);
+
+bool Decode(const char* path, const char* decoder, DecodeFunction decode, tw_decoded_image* out,
+            const tw_image_limits* limits = nullptr) {
+    return DecodeWith(path, decoder, limits, [&](const tw_image_source* source) { return decode(source, out); });
 }
 
 }  // namespace
@@ -63,12 +70,26 @@ bool DecodeJpeg(const char* path, uint8_t** pixels, unsigned* width, unsigned* h
     return true;
 }
 
-bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height) {
+bool DecodePngInto(const char* path, uint8_t* pixels, size_t pitch, unsigned maxWidth, unsigned maxHeight,
+                   unsigned* width, unsigned* height) {
+    tw_decoded_image image{};
+    if (!DecodeWith(path, "DecodePng", nullptr, [&](const tw_image_source* source) {
+            return tw_decode_png_into(source, pixels, pitch, maxWidth, maxHeight, &image);
+        }))
+        return false;
+    *width = image.width;
+    *height = image.height;
+    return true;
+}
+
+bool ReadImageSize(const char* path, bool png, unsigned* width, unsigned* height, bool* hasAlpha) {
     tw_decoded_image image{};
     if (!Decode(path, png ? "DecodePng" : "DecodeJpeg", png ? tw_read_png_size : tw_read_jpeg_size, &image))
         return false;
     *width = image.width;
     *height = image.height;
+    if (hasAlpha)
+        *hasAlpha = image.has_alpha != 0;
     return true;
 }
 

@@ -46,7 +46,14 @@ typedef struct tw_decoded_image {
 int tw_decode_png(const tw_image_source* source, tw_decoded_image* out);
 int tw_decode_jpeg(const tw_image_source* source, tw_decoded_image* out);
 void tw_free_decoded_pixels(unsigned char* pixels);
-/* Read only the header: width and height filled, no pixels. 1 on success, 0 otherwise. */
+/* Decodes into rows the caller owns: picture row y goes to the width * 4 bytes at pixels + y * pitch
+   and nothing else is written. A picture larger than max_width x max_height is refused. Returns 1
+   with width, height and has_alpha filled (pixels null, side 0), or 0; a failure may leave the rows
+   partly written. */
+int tw_decode_png_into(const tw_image_source* source, unsigned char* pixels, size_t pitch, unsigned max_width,
+                       unsigned max_height, tw_decoded_image* out);
+/* Read only the header: width and height filled (has_alpha too for PNG), no pixels. 1 on success,
+   0 otherwise. */
 int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out);
 int tw_read_jpeg_size(const tw_image_source* source, tw_decoded_image* out);
 

@@ -58,8 +58,51 @@ static unsigned long long png_min_data_bytes(png_structp png, png_infop info, pn
     return (unsigned long long)height * (1u + png_get_rowbytes(png, info)) / 1032u;
 }
 
-/* With size_only the header is read and width and height filled, nothing decoded. */
-static int decode_png(const tw_image_source* source, tw_decoded_image* out, int size_only) {
+/* Sets the transforms that turn every kind of file into rows of B, G, R, A bytes and applies them to
+   info. Returns whether the picture has alpha of its own: palette transparency counts, an RGB or
+   grey colour key does not (its pixels still get alpha 0). */
+static int set_bgra_transforms(png_structp png, png_infop info) {
+    png_uint_32 width, height;
+    int bitDepth, colourType, hasAlpha;
+    double fileGamma;
+
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, NULL, NULL, NULL);
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 || png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_expand(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    png_set_filler(png, 255, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    if (png_get_gAMA(png, info, &fileGamma))
+        png_set_gamma(png, 2.2, fileGamma);
+    png_read_update_info(png, info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0;
+    /* Every transformed row is 4 bytes a pixel, whatever the file held. */
+    if (png_get_rowbytes(png, info) != (size_t)width * 4)
+        png_error(png, "Unexpected row size");
+    return hasAlpha;
+}
+
+/* Where decode_png puts what it reads. */
+typedef enum { PNG_HEADER_ONLY, PNG_OWN_SQUARE, PNG_CALLER_ROWS } png_output;
+
+/* Rows owned by the caller: picture row y goes to base + y * pitch; the picture may be at most
+   max_width x max_height. */
+typedef struct png_rows {
+    unsigned char* base;
+    size_t pitch;
+    unsigned max_width, max_height;
+} png_rows;
+
+/* PNG_HEADER_ONLY reads the header (width, height, has_alpha), nothing decoded; PNG_OWN_SQUARE
+   decodes into a new zeroed power-of-two square; PNG_CALLER_ROWS into the rows of `into` and writes
+   nothing else there. */
+static int decode_png(const tw_image_source* source, tw_decoded_image* out, png_output output,
+                      const png_rows* into) {
     unsigned char signature[8];
     png_structp png;
     png_infop info;
@@ -67,9 +110,10 @@ static int decode_png(const tw_image_source* source, tw_decoded_image* out, int 
     unsigned char* volatile pixels = NULL;
     png_bytep* volatile rows = NULL;
     png_uint_32 width, height, row;
-    int bitDepth, colourType, hasAlpha;
-    double fileGamma;
+    int hasAlpha;
     unsigned side;
+    unsigned char* base;
+    size_t pitch;
 
     memset(out, 0, sizeof(*out));
     if (png_read_fully(source, signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
@@ -94,45 +138,42 @@ static int decode_png(const tw_image_source* source, tw_decoded_image* out, int 
     png_set_read_fn(png, (png_voidp)&counted, png_read_handler);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, NULL, NULL, NULL);
-    if (!tw_image_claim_allowed(source, width, height, counted.delivered,
-                                size_only ? 0 : png_min_data_bytes(png, info, height))) {
+    height = png_get_image_height(png, info);
+    if (!tw_image_claim_allowed(source, png_get_image_width(png, info), height, counted.delivered,
+                                output == PNG_HEADER_ONLY ? 0 : png_min_data_bytes(png, info, height))) {
         png_destroy_read_struct(&png, &info, NULL);
         return 0;
     }
-    if (size_only) {
+    hasAlpha = set_bgra_transforms(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    if (output == PNG_HEADER_ONLY) {
         png_destroy_read_struct(&png, &info, NULL);
         out->width = width;
         out->height = height;
+        out->has_alpha = hasAlpha;
         return 1;
     }
 
-    if (bitDepth == 16)
-        png_set_strip_16(png);
-    if (colourType == PNG_COLOR_TYPE_PALETTE || bitDepth < 8 || png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_expand(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
-    png_set_filler(png, 255, PNG_FILLER_AFTER);
-    png_set_bgr(png);
-    if (png_get_gAMA(png, info, &fileGamma))
-        png_set_gamma(png, 2.2, fileGamma);
-    png_read_update_info(png, info);
-    if (colourType == PNG_COLOR_TYPE_PALETTE)
-        hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, NULL, NULL, NULL);
-    /* Every transformed row is 4 bytes a pixel, whatever the file held. */
-    if (png_get_rowbytes(png, info) != (size_t)width * 4)
-        png_error(png, "Unexpected row size");
-
-    side = tw_power_of_two_above(width > height ? width : height);
-    pixels = (unsigned char*)calloc((size_t)side * side, 4);
+    if (output == PNG_CALLER_ROWS) {
+        if (width > into->max_width || height > into->max_height || into->pitch < (size_t)width * 4)
+            png_error(png, "Picture larger than its surface");
+        side = 0;
+        base = into->base;
+        pitch = into->pitch;
+    } else {
+        side = tw_power_of_two_above(width > height ? width : height);
+        pixels = (unsigned char*)calloc((size_t)side * side, 4);
+        if (!pixels)
+            png_error(png, "Visual PNG: out of memory");
+        base = pixels;
+        pitch = (size_t)side * 4;
+    }
     rows = (png_bytep*)malloc(sizeof(png_bytep) * (height ? height : 1));
-    if (!pixels || !rows)
+    if (!rows)
         png_error(png, "Visual PNG: out of memory");
     for (row = 0; row < height; ++row)
-        rows[row] = pixels + (size_t)row * side * 4;
+        rows[row] = base + (size_t)row * pitch;
 
     png_read_image(png, rows);
     png_read_end(png, NULL);
@@ -147,6 +188,20 @@ static int decode_png(const tw_image_source* source, tw_decoded_image* out, int 
     return 1;
 }
 
-int tw_decode_png(const tw_image_source* source, tw_decoded_image* out) { return decode_png(source, out, 0); }
+int tw_decode_png(const tw_image_source* source, tw_decoded_image* out) {
+    return decode_png(source, out, PNG_OWN_SQUARE, NULL);
+}
 
-int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out) { return decode_png(source, out, 1); }
+int tw_decode_png_into(const tw_image_source* source, unsigned char* pixels, size_t pitch, unsigned max_width,
+                       unsigned max_height, tw_decoded_image* out) {
+    png_rows into;
+    into.base = pixels;
+    into.pitch = pitch;
+    into.max_width = max_width;
+    into.max_height = max_height;
+    return decode_png(source, out, PNG_CALLER_ROWS, &into);
+}
+
+int tw_read_png_size(const tw_image_source* source, tw_decoded_image* out) {
+    return decode_png(source, out, PNG_HEADER_ONLY, NULL);
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/rect.h"
 #include "engine/core/string.h"
+#include <cstddef>
 #include <cstdint>
 
 // Option bits.
@@ -31,6 +32,10 @@ public:
     // 32-bit ARGB pixels and the pitch in pixels until Unlock.
     virtual bool Lock(uint32_t** pixels, int* pitch) = 0;
     virtual void Unlock() = 0;
+    // The surface's own pixels when they are stored as B, G, R, A bytes and a write needs nothing
+    // after it (no mip levels to make): rows `pitch` bytes apart, width x height of them, until
+    // Unlock. False otherwise: pixels then go through Upload.
+    virtual bool LockBgraRows(uint8_t** rows, size_t* pitch, unsigned* width, unsigned* height) = 0;
     // False while the device has taken the pixels away (or before they were ever made).
     virtual bool HasSurface() const = 0;
 
@@ -49,4 +54,7 @@ public:
 
 private:
     bool LoadOnce(const TString& path, const TString& options, const TString& alphaName);
+    // A .png without a mask, its header already read and its size accepted.
+    bool LoadPng(const TString& path, const TString& options, unsigned width, unsigned height, bool hasAlpha,
+                 unsigned surfaceHeight);
 };

@@ -21,10 +21,11 @@ struct DecodedImage {
     bool hasAlpha = false;
     ~DecodedImage() { FreeDecodedImage(pixels); }
 
-    // The size from the header: a picture too large is refused before its pixels are decoded.
+    // The size from the header (and a .png's alpha): a picture too large is refused before its
+    // pixels are decoded.
     bool ReadSize(const TString& path) {
         if (Contains(path, ".png"))
-            return ReadImageSize(path.CStr(), true, &width, &height);
+            return ReadImageSize(path.CStr(), true, &width, &height, &hasAlpha);
         if (Contains(path, ".jpg"))
             return ReadImageSize(path.CStr(), false, &width, &height);
         return false;
@@ -74,6 +75,8 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
     const unsigned surfaceHeight = square ? headerSide : tw_power_of_two_above(image.height);
     if ((headerSide > kLargestSurface || surfaceHeight > kLargestSurface) && !HasOption(kTextureSlow))
         return false;
+    if (alphaName.IsEmpty() && Contains(path, ".png"))
+        return LoadPng(path, options, image.width, image.height, image.hasAlpha, surfaceHeight);
     if (!image.Decode(path))
         return false;
     if (HasOption(kTextureAlphaFromFile) && Contains(path, ".png"))
@@ -111,6 +114,55 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
     Upload(side, side, image.pixels);
     if (!alphaName.IsEmpty())
         mAlphaName = alphaName;
+    mName = path + options;
+    return true;
+}
+
+bool TTextureData::LoadPng(const TString& path, const TString& options, unsigned width, unsigned height, bool hasAlpha,
+                           unsigned surfaceHeight) {
+    // A file that turns out damaged leaves the texture as it was, without a surface.
+    const uint8_t oldOptions = mOptions;
+    const unsigned oldSizes[] = {mImageWidth, mImageHeight, mSurfaceWidth, mSurfaceHeight};
+    if (HasOption(kTextureAlphaFromFile))
+        SetOption(kTextureAlpha, hasAlpha);
+    const unsigned side = tw_power_of_two_above(std::max(width, height));
+    // The surface is made first so that the rows can be decoded straight into it: no second copy
+    // of the picture, and its padding stays as the new surface has it (transparent black).
+    if (!CreateSurface(side, surfaceHeight, false))
+        return false;
+    uint8_t* rows = nullptr;
+    size_t pitch = 0;
+    unsigned rowsWidth = 0, rowsHeight = 0, decodedWidth = 0, decodedHeight = 0;
+    bool decoded = false;
+    if (LockBgraRows(&rows, &pitch, &rowsWidth, &rowsHeight) && (rowsWidth < width || rowsHeight < height)) {
+        Unlock();  // a surface cut down by the device's limits takes the converting upload
+        rows = nullptr;
+    }
+    if (rows) {
+        decoded = DecodePngInto(path.CStr(), rows, pitch, rowsWidth, rowsHeight, &decodedWidth, &decodedHeight);
+        Unlock();
+    } else {
+        // Without a device the upload waits for the restore, which loads the file again.
+        DecodedImage image;
+        decoded = image.Decode(path);
+        decodedWidth = image.width;
+        decodedHeight = image.height;
+        if (decoded && decodedWidth == width && decodedHeight == height)
+            Upload(image.side, image.side, image.pixels);
+    }
+    if (!decoded || decodedWidth != width || decodedHeight != height) {
+        ReleaseSurface();
+        mOptions = oldOptions;
+        mImageWidth = oldSizes[0];
+        mImageHeight = oldSizes[1];
+        mSurfaceWidth = oldSizes[2];
+        mSurfaceHeight = oldSizes[3];
+        return false;
+    }
+    mOffsetX = int(side - width) / 2;
+    mOffsetY = int(surfaceHeight - height) / 2;
+    mImageWidth = width;
+    mImageHeight = height;
     mName = path + options;
     return true;
 }

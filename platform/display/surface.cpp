@@ -25,7 +25,7 @@ Surface::Surface(std::weak_ptr<DisplayDevice> owner, const SurfaceDesc& desc, Pi
     mDesc.height = height;
     mDesc.format = format;
     mPitch = (mWidth * mInfo->bytesPerPixel + 3) & ~3;
-    mPixels.assign(static_cast<size_t>(mPitch) * mHeight, 0);
+    mPixels.resize(static_cast<size_t>(mPitch) * mHeight);  // zeroed by its allocator
     ForceUnusedBits(0, 0, mWidth, mHeight);
 }
 
@@ -145,7 +145,7 @@ DisplayResult Surface::Blit(const Rect* dstRect, Surface* source, const Rect* sr
     std::vector<uint8_t> snapshot;
     const uint8_t* srcBase = source->mPixels.data();
     if (source == this) {
-        snapshot = mPixels;
+        snapshot.assign(mPixels.begin(), mPixels.end());
         srcBase = snapshot.data();
     }
     const int sbpp = source->mInfo->bytesPerPixel;

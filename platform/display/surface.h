@@ -3,6 +3,7 @@
 #include "platform/display/display_result.h"
 #include "platform/display/geometry.h"
 #include "platform/display/pixel_format.h"
+#include "platform/display/pixel_memory.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -128,7 +129,7 @@ private:
     PixelFormat mFormat;
     const PixelFormatInfo* mInfo;
     int mWidth, mHeight, mPitch;
-    std::vector<uint8_t> mPixels;
+    std::vector<uint8_t, PixelAllocator<uint8_t>> mPixels;  // zero from the start
     std::atomic<bool> mLost{false};
     bool mLocked = false;
     Rect mLockedRect;

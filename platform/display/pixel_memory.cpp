@@ -1,0 +1,61 @@
+// Surface pixel memory: calloc for small stores, huge-page mappings for large ones.
+#include "platform/display/pixel_memory.h"
+#include <sys/mman.h>
+#include <cstdint>
+#include <cstdlib>
+
+namespace tw::platform {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapLargeStores = false;  // keep every store on the checked heap
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapLargeStores = false;
+#else
+constexpr bool kMapLargeStores = true;
+#endif
+#else
+constexpr bool kMapLargeStores = true;
+#endif
+
+bool IsMapped(std::size_t bytes) { return kMapLargeStores && bytes >= kHugePage; }
+
+std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+
+}  // namespace
+
+void* AllocatePixelMemory(std::size_t bytes) {
+    if (!IsMapped(bytes))
+        return std::calloc(bytes ? bytes : 1, 1);
+    const std::size_t size = RoundUp(bytes, kHugePage);
+    if (size < bytes || size + kHugePage < size)
+        return nullptr;
+    // One huge page more than needed, then both ends trimmed, leaves a mapping on a boundary.
+    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = RoundUp(start, kHugePage);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    const std::size_t tail = start + size + kHugePage - (aligned + size);
+    if (tail)
+        munmap(reinterpret_cast<void*>(aligned + size), tail);
+    // Only a hint: where huge pages are not offered the mapping works with ordinary ones.
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void FreePixelMemory(void* memory, std::size_t bytes) {
+    if (!memory)
+        return;
+    if (IsMapped(bytes))
+        munmap(memory, RoundUp(bytes, kHugePage));
+    else
+        std::free(memory);
+}
+
+}  // namespace tw::platform
