@@ -30,10 +30,11 @@ std::string TestFolder() { return MakeTempFolder("furrowdale"); }
 std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
 
 // Runs the game with the environment given; returns its exit status (-1 when it did not exit).
-int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60) {
+int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60,
+            const std::string& platform = "headless") {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=headless TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
+    const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
                                 folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
                                 "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" +
                                 folder + "/out.txt' 2>&1";
@@ -198,6 +199,12 @@ TEST(Furrowdale, BadInputScriptIsReportedWithItsLine) {
     // has taken over five seconds to reach the script's second line.
     EXPECT_EQ(RunGame(folder, "wait 10\nfly 3\nclose\n", 15), 124);
     EXPECT_NE(ReadAll(folder + "/out.txt").find("line 2"), std::string::npos);
+}
+
+// Without a main window the engine entry fails, and so does the program.
+TEST(Furrowdale, AFailedStartEndsWithAFailureCode) {
+    const std::string folder = TestFolder();
+    EXPECT_EQ(RunGame(folder, "", 30, "no-such-platform"), 255);
 }
 
 TEST(GameSettings, GameIdentifiersUnderTheirKeys) {
