@@ -5,10 +5,8 @@ import re
 from twassets.text import write_text
 
 STRINGS = [
-    # The window system's demonstration screen.
-    ("demo_welcome", "Welcome! This label comes from the string table."),
     # Window and main menu.
-    ("windowtitle", "Furrowdale Pet Shop"),
+    ("windowtitle", "Furrowdale"),
     ("version", "Version"),
     ("welcome", "Welcome back,"),
     ("gamemode1", "Story Mode"),
@@ -27,7 +25,7 @@ STRINGS = [
     ("ok", "OK"),
     ("paused", "Paused"),
     ("pausebody", "Take a breather. The pets will wait for you."),
-    ("resume", "Resume"),
+    ("resume", "Continue"),
     ("quittomenu", "Main Menu"),
     # Options.
     ("optionstitle", "Options"),

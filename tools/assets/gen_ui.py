@@ -58,12 +58,26 @@ def grab_cursor():
     return out
 
 
+def colour_keyed(pic):
+    """The engine draws its cursor with a colour key, pure magenta, and no alpha: every pixel is
+    either the cursor's, fully opaque, or magenta and fully transparent (so the picture still draws
+    right where it is used as an ordinary texture)."""
+    out = Image.new("RGBA", pic.size, (255, 0, 255, 0))
+    for y in range(pic.height):
+        for x in range(pic.width):
+            r, g, b, a = pic.getpixel((x, y))
+            if a >= 128:
+                # A cursor pixel that happens to be magenta would vanish under the key.
+                out.putpixel((x, y), (r, g, b, 255) if (r, g, b) != (255, 0, 255) else (254, 0, 254, 255))
+    return out
+
+
 def cursors():
-    save_png("cursor/cursor_h.png", arrow_cursor())
-    save_png("cursor/click_h.png", hand_cursor(False))
-    save_png("cursor/click2_h.png", hand_cursor(True))
-    save_png("cursor/open_h.png", open_hand_cursor())
-    save_png("cursor/grab_h.png", grab_cursor())
+    save_png("cursor/cursor_h.png", colour_keyed(arrow_cursor()))
+    save_png("cursor/click_h.png", colour_keyed(hand_cursor(False)))
+    save_png("cursor/click2_h.png", colour_keyed(hand_cursor(True)))
+    save_png("cursor/open_h.png", colour_keyed(open_hand_cursor()))
+    save_png("cursor/grab_h.png", colour_keyed(grab_cursor()))
 
 
 # -- buttons and panels --------------------------------------------------------------------------
@@ -134,7 +148,8 @@ def menu_background():
     """The shop's front seen from across a summer street; the left side stays calm for the buttons."""
     w, h = 800, 600
     sky = SEASONS["summer"]
-    c = Canvas(w, h)
+    # Clouds, glare, pavement lines and shadow are translucent: blended, so the screen stays opaque.
+    c = Canvas(w, h, blend=True)
     c.gradient_rect((0, 0, w, 420), sky["sky"][0], sky["sky"][1])
     for cx, cy, r in [(120, 70, 40), (170, 60, 52), (225, 78, 36), (560, 50, 30), (600, 44, 40), (640, 56, 28)]:
         c.ellipse((cx - r, cy - r * 0.6, cx + r, cy + r * 0.6), rgba(PALETTE["white"], 220))

@@ -5,7 +5,7 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
-#include "engine/graphics/cursor_link.h"
+#include "engine/graphics/graphics_link.h"
 #include "engine/script/tests/script_host_fixture.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/window_manager.h"
@@ -21,7 +21,7 @@ protected:
         setenv("TW_PLATFORM", "headless", 1);
         unsetenv("TW_INPUT_SCRIPT");
         TEngineLayers layers;
-        layers.renderer = MakeCursorGraphicsLink;
+        layers.renderer = MakeGraphicsLink;
         layers.windowManager = [] { return std::make_unique<TWindowManager>(); };
         RegisterTextLayer(layers);
         SetEngineLayers(layers);

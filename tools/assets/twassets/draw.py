@@ -1,5 +1,7 @@
 # Drawing helpers shared by the picture generators: the game's palette, soft-shaded vector
 # shapes drawn at 4x and scaled down (anti-aliasing), emoji pictures, and the floor geometry.
+from contextlib import contextmanager
+
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 import numpy as np
 
@@ -40,12 +42,26 @@ def shade(colour, factor):
 class Canvas:
     """A picture drawn at SS times its size; `image()` gives the smoothed result."""
 
-    def __init__(self, w, h, background=(0, 0, 0, 0), origin=(0, 0), ss=SS):
-        """origin: the point of the drawing's coordinates that lands on the picture's top-left."""
+    def __init__(self, w, h, background=(0, 0, 0, 0), origin=(0, 0), ss=SS, blend=False):
+        """origin: the point of the drawing's coordinates that lands on the picture's top-left.
+        blend: translucent shapes blend over what lies beneath instead of replacing it (an opaque
+        picture then stays opaque)."""
         self.w, self.h, self.ss = w, h, ss
         self.ox, self.oy = origin
         self.big = Image.new("RGBA", (w * ss, h * ss), background)
         self.draw = ImageDraw.Draw(self.big)
+        self.blend = blend
+
+    @contextmanager
+    def _layer(self, *colours):
+        """The drawer for one shape: the picture itself, or with blending and a translucent colour a
+        clear layer composited over the picture afterwards."""
+        if not self.blend or all(c is None or len(c) < 4 or c[3] == 255 for c in colours):
+            yield self.draw
+            return
+        layer = Image.new("RGBA", self.big.size, (0, 0, 0, 0))
+        yield ImageDraw.Draw(layer)
+        self.big.alpha_composite(layer)
 
     def _s(self, values):
         return [(v - (self.ox if i % 2 == 0 else self.oy)) * self.ss for i, v in enumerate(values)]
@@ -54,21 +70,26 @@ class Canvas:
         return [((x - self.ox) * self.ss, (y - self.oy) * self.ss) for x, y in points]
 
     def rect(self, box, fill, radius=0, outline=None, width=0):
-        self.draw.rounded_rectangle(self._s(box), radius=int(radius * self.ss), fill=fill, outline=outline,
-                                    width=int(width * self.ss))
+        with self._layer(fill, outline) as draw:
+            draw.rounded_rectangle(self._s(box), radius=int(radius * self.ss), fill=fill, outline=outline,
+                                   width=int(width * self.ss))
 
     def ellipse(self, box, fill, outline=None, width=0):
-        self.draw.ellipse(self._s(box), fill=fill, outline=outline, width=int(width * self.ss))
+        with self._layer(fill, outline) as draw:
+            draw.ellipse(self._s(box), fill=fill, outline=outline, width=int(width * self.ss))
 
     def polygon(self, points, fill, outline=None, width=0):
         pts = self._p(points)
         if fill is not None:
-            self.draw.polygon(pts, fill=fill)
+            with self._layer(fill) as draw:
+                draw.polygon(pts, fill=fill)
         if outline and width:
-            self.draw.line(pts + [pts[0]], fill=outline, width=max(1, int(width * self.ss)), joint="curve")
+            with self._layer(outline) as draw:
+                draw.line(pts + [pts[0]], fill=outline, width=max(1, int(width * self.ss)), joint="curve")
 
     def line(self, points, fill, width=1):
-        self.draw.line(self._p(points), fill=fill, width=max(1, int(width * self.ss)), joint="curve")
+        with self._layer(fill) as draw:
+            draw.line(self._p(points), fill=fill, width=max(1, int(width * self.ss)), joint="curve")
 
     def gradient_rect(self, box, top, bottom, radius=0):
         """A vertical gradient clipped to a rounded rectangle."""

@@ -227,7 +227,7 @@ def _sounds():
     return out
 
 
-SCRIPTS = ["mainloop", "quitprompt", "pause", "ok", "progress", "shopping", "choosepet", "comic_intro", "comic_summer",
+SCRIPTS = ["mainloop", "title", "quitprompt", "quitdialog", "pause", "ok", "progress", "shopping", "choosepet", "comic_intro", "comic_summer",
            "comic_fall", "comic_winter", "comic_finale", "chooseplayer", "options", "help", "hiscore", "hiscoresubmit"]
 PARTICLE_SCRIPTS = ["sparkles", "bubbles", "smileys", "hearts", "angry", "coin", "water", "gravel_brown",
                     "gravel_purple", "gravel_green", "gravel_straw", "leaves"]

@@ -17,7 +17,7 @@ MakeDialog {
     -- Gold sparkles follow the mouse over the background, beneath the controls.
     Sparkles { name = "sparkles", x = 0, y = 0, w = 800, h = 600 },
     Text { name = "title", x = 40, y = 20, w = 720, h = 40, label = "#Tanglewood window system", font = { "__DEFAULT", 28, { 1, 0.9, 0.5, 1 } } },
-    Text { name = "status", x = 40, y = 60, w = 720, h = 24, label = "demo_welcome", font = font },
+    Text { name = "status", x = 40, y = 60, w = 720, h = 24, label = "#Welcome! Every control of the window system is here.", font = font },
     Text { name = "lastbutton", x = 40, y = 84, w = 720, h = 24, label = "#Last button: none", font = font },
 
     PushButton { name = "push", x = 40, y = 120, caption = "#Push me",

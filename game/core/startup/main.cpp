@@ -1,4 +1,4 @@
 // Furrowdale's entry point.
-#include "game/core/game_main.h"
+#include "game/core/startup/game_main.h"
 
 int main(int argc, char** argv) { return StartFurrowdale(argc, argv); }

@@ -1,5 +1,5 @@
 // The sparkles that follow the mouse over the demonstration screen.
-#include "game/core/mouse_sparkles.h"
+#include "game/core/startup/tests/mouse_sparkles.h"
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"

@@ -1,0 +1,136 @@
+// The game's start: its settings, the engine layers it registers, its start-up and main loop.
+#include "game/core/startup/game_main.h"
+
+#include "engine/core/application.h"
+#include "engine/core/command_line.h"
+#include "engine/core/engine_layers.h"
+#include "engine/core/engine_main.h"
+#include "engine/core/event.h"
+#include "engine/core/string_table.h"
+#include "engine/graphics/graphics_link.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/texture.h"
+#include "engine/online/http_workers.h"
+#include "engine/online/xsell_window.h"
+#include "engine/sound/sound_layer.h"
+#include "engine/ui/asset_loaders.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "game/core/game_settings.h"
+#include "game/core/startup/main_loop.h"
+#include "game/core/user_map.h"
+#include "game/screens/game_context.h"
+#include "platform/os/os.h"
+
+namespace {
+
+std::unique_ptr<TWindowManagerLink> MakeWindowManager() { return std::make_unique<TWindowManager>(); }
+
+TWindowScript* WindowScript() {
+    TWindowManager* manager = TWindowManager::Get();
+    return manager ? manager->GetScript() : nullptr;
+}
+
+// The main loop's view of the running game.
+class TGameLoopHost : public TMainLoopHost {
+public:
+    explicit TGameLoopHost(TApplication* application) : mApplication(application) {}
+
+    void GetNextEvent(TEvent* event) override { mApplication->GetNextEvent(event); }
+    void RunScriptFile(const char* name) override {
+        if (TWindowScript* script = WindowScript())
+            script->DoLuaFile(name);
+    }
+    void RunLuaText(const char* text) override {
+        if (TWindowScript* script = WindowScript())
+            script->DoLuaString(text);
+    }
+    void StoreFullScreenPref() override {
+        if (GameContext* context = GameContext::Get())
+            context->StoreFullScreenPref();
+    }
+    bool IsAutoPauseEnabled() override {
+        GameContext* context = GameContext::Get();
+        return context && context->IsAutoPauseEnabled();
+    }
+    // No screen builds a shop world yet, so there is never one to pause: the pause dialog
+    // opens over whatever screen shows.
+    bool PauseShopWorld() override { return false; }
+    void HandToWindowManager(const TEvent& event) override {
+        if (TWindowManager* manager = TWindowManager::Get())
+            manager->HandleEvent(&event);
+    }
+
+private:
+    TApplication* mApplication;
+};
+
+}  // namespace
+
+TGameSession::TGameSession(TApplication* application) : mApplication(application) {
+    if (TRenderFacade* renderer = TRenderFacade::Get()) {
+        renderer->SetOption("new_subtractive", "1");
+        renderer->SetOption("texture_rectangle", "1");
+    }
+    // Usage metrics stay off: nothing switches their recording on.
+    if (TStringTable* strings = application->GetStringTable())
+        application->SetWindowTitle(strings->GetString("windowtitle", "", "", "", "", "").CStr());
+
+    GameContext::Create();
+    GameContext::Get()->ApplyDisplayMode();
+
+    // A missing cursor picture leaves the default cursor.
+    if (std::shared_ptr<TTexture> cursor = TTexture::GetSimple("cursor/cursor_h.png"))
+        application->SetCursor(cursor, 1, 1, false);
+
+    // The game's window types in their fixed order; a later registration of a name replaces the
+    // factory. The play window and the game's screens add theirs around "Slider" as they come.
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager)
+        manager->RegisterWindowType("Slider", &TSlider::Create);
+    // The registry comes before the game's own text entry, the last type registered.
+    mUsers = std::make_unique<UserMap>();
+
+    if (TWindowScript* script = WindowScript())
+        script->DoLuaFile("scripts/mainloop.lua");
+}
+
+TGameSession::~TGameSession() {
+    GameContext::Destroy();
+    mUsers.reset();
+}
+
+void TGameSession::Run() {
+    TGameLoopHost host(mApplication);
+    RunMainLoop(host);
+}
+
+void GameMain(TApplication* application, const char*) {
+    TGameSession session(application);
+    session.Run();
+}
+
+void RegisterGameLayers() {
+    TEngineLayers layers;
+    layers.renderer = MakeGraphicsLink;
+    layers.windowManager = MakeWindowManager;
+    RegisterSoundLayer(layers);
+    RegisterTextLayer(layers);
+    RegisterEngineAssetLoaders();
+    layers.stopNetwork = StopHttpWorkers;
+    RegisterCrossSellWindow();
+    SetEngineLayers(layers);
+}
+
+int StartFurrowdale(int argc, char** argv) {
+    tw::platform::VersionInfo version;
+    version.productName = "Furrowdale";
+    version.internalName = "furrowdale";
+    tw::platform::RegisterVersionInfo(version);
+    SetGameSettings();
+    RegisterGameLayers();
+    const TString commandLine = JoinArguments(argc, argv);
+    return EngineMain(commandLine.CStr(), 1, GameMain, false);
+}

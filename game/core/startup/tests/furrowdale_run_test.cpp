@@ -1,0 +1,219 @@
+// Runs the built game end to end: headless under input scripts, and in a real SDL window on the
+// dummy video driver.
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/core/prefs.h"
+#include "game/core/game_settings.h"
+#include "game/core/startup/game_main.h"
+#include "game/core/startup/tests/frame_checks.h"
+#include "platform/display/display_device.h"
+#include "platform/display/headless/headless_presenter.h"
+#include "platform/display/sdl/sdl_presenter.h"
+#include "platform/tests/temp_folder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string TestFolder() { return MakeTempFolder("furrowdale"); }
+
+std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
+
+// Runs the game with the environment given; returns its exit status (-1 when it did not exit).
+int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60,
+            const std::string& platform = "headless") {
+    const std::string scriptPath = folder + "/input.txt";
+    std::ofstream(scriptPath) << script;
+    const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
+                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
+                                "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" +
+                                folder + "/out.txt' 2>&1";
+    const int status = system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Lines the script host writes for a script that failed.
+void ExpectNoScriptError(const std::string& log) {
+    for (const char* mark : {"Lua error", "Lua Error", "lua_resume", "Failed to run script", "Type not found"})
+        EXPECT_EQ(log.find(mark), std::string::npos) << mark << " in\n" << log;
+}
+
+// Where the prompts' buttons lie (the dialog at 190, 185; buttons 150 x 46).
+constexpr const char* kClickYes = "click 310 358\n";
+constexpr const char* kClickNo = "click 490 358\n";
+
+// The title screen: sky above the shop, the logo's teal lettering and the board's quit button.
+void ExpectTitleScreen(const std::vector<png_byte>& frame) {
+    ASSERT_EQ(frame.size(), 800u * 600u * 3u);
+    EXPECT_GT(PixelsNear(frame, 420, 0, 520, 30, 100, 170, 230), 2000) << "the sky";
+    EXPECT_GT(PixelsNear(frame, 60, 50, 300, 90, 45, 100, 100), 1000) << "the logo's lettering";
+    EXPECT_GT(PixelsNear(frame, 60, 470, 240, 505, 47, 119, 123), 3000) << "the quit button";
+}
+
+// The quit prompt's teal title band, where the title screen shows the awning and the sky.
+int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 210, 195, 590, 235, 50, 130, 130); }
+
+}  // namespace
+
+// A close request asks first; No keeps the game running, and after the second close Yes quits
+// with 0. Nothing in the scripts fails.
+TEST(Furrowdale, TitleScreenQuitsOnlyWhenThePromptIsAnsweredYes) {
+    const std::string folder = TestFolder();
+    const std::string title = folder + "/title.png", prompt = folder + "/prompt.png", after = folder + "/after.png";
+    const std::string script = "wait 1500\ncapture " + title + "\nwait 300\nclose\nwait 800\ncapture " + prompt +
+                               "\nwait 300\n" + kClickNo + "wait 800\ncapture " + after + "\nwait 300\nclose\nwait 800\n" +
+                               kClickYes + "wait 5000\n";
+    ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
+
+    const std::vector<png_byte> titleFrame = ReadCapture(title);
+    ExpectTitleScreen(titleFrame);
+    EXPECT_LT(PromptPixels(titleFrame), 100) << "no prompt before the close request";
+    EXPECT_GT(PromptPixels(ReadCapture(prompt)), 10000) << "the close request shows the prompt";
+    const std::vector<png_byte> afterFrame = ReadCapture(after);
+    ExpectTitleScreen(afterFrame);
+    EXPECT_LT(PromptPixels(afterFrame), 100) << "No closed the prompt and the game went on";
+
+    const std::string log = GameLog(folder);
+    EXPECT_NE(log.find("furrowdale, version 1.0.0.0."), std::string::npos) << log;
+    ExpectNoScriptError(log);
+}
+
+// A second close request while the prompt shows opens no second prompt: one No clears it. The
+// quit button on the title screen asks the same question.
+TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
+    const std::string folder = TestFolder();
+    const std::string cleared = folder + "/cleared.png", asked = folder + "/asked.png";
+    const std::string script = "wait 1500\nclose\nwait 500\nclose\nwait 500\n" + std::string(kClickNo) +
+                               "wait 800\ncapture " + cleared + "\nwait 300\nclick 150 488\nwait 800\ncapture " +
+                               asked + "\nwait 300\n" + kClickYes + "wait 5000\n";
+    ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
+    EXPECT_LT(PromptPixels(ReadCapture(cleared)), 100);
+    EXPECT_GT(PromptPixels(ReadCapture(asked)), 10000);
+    ExpectNoScriptError(GameLog(folder));
+}
+
+// Alt+Enter leaves full screen (the first start's mode) and stores the window mode, which the
+// next start reads.
+TEST(Furrowdale, AltEnterStoresTheModeForTheNextStart) {
+    const std::string folder = TestFolder();
+    ASSERT_EQ(RunGame(folder, "wait 1500\nkey 13 alt\nwait 500\nclose\nwait 800\n" + std::string(kClickYes) + "wait 5000\n"),
+              0)
+        << ReadAll(folder + "/out.txt");
+    // The preferences keep a section per installation, named by the executable's folder.
+    ClearGlobalSettings();
+    SetGameSettings();
+    SetGlobalSetting(kSettingInstallKey, (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+    SetPathRoots((folder + "/data/Quillbrook/furrowdale").c_str(), "", "");
+    {
+        TPrefs prefs(false);
+        EXPECT_EQ(prefs.GetInt("fullscreen", -1, -1), 0);
+    }
+    SetPathRoots("", "", "");
+    ClearGlobalSettings();
+}
+
+// The real window on SDL's dummy video driver: the display presents into it, SDL audio is open,
+// the close box asks first, and Enter (the prompt's default answer, yes) ends the game with 0.
+TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndQuitsThroughThePrompt) {
+    const std::string folder = TestFolder();
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder + "/run").c_str(), 1);
+    setenv("XDG_DESKTOP_DIR", (folder + "/desktop").c_str(), 1);
+    setenv("TW_PLATFORM", "sdl", 1);
+    unsetenv("TW_INPUT_SCRIPT");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::atomic<bool> finished{false}, presentedInWindow{false}, audioOpen{false};
+    std::atomic<int> closeRequests{0};
+    std::thread player([&] {
+        using namespace std::chrono_literals;
+        const auto start = std::chrono::steady_clock::now();
+        while (!finished && std::chrono::steady_clock::now() - start < 60s) {
+            std::this_thread::sleep_for(50ms);
+            auto presenter = tw::platform::DisplaySystem::Get().GetPresenter();
+            if (!dynamic_cast<tw::platform::SdlPresenter*>(presenter.get()))
+                continue;
+            presentedInWindow = true;
+            // The legacy device is 1; opened devices count from 2.
+            for (SDL_AudioDeviceID id = 2; id < 8; ++id)
+                if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
+                    audioOpen = true;
+            std::this_thread::sleep_for(1s);
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&close);
+            ++closeRequests;
+            std::this_thread::sleep_for(1s);
+            for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                SDL_Event key{};
+                key.type = type;
+                key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+                key.key.keysym.sym = SDLK_RETURN;
+                SDL_PushEvent(&key);
+            }
+            std::this_thread::sleep_for(2s);
+        }
+        // SDL keeps per-thread state for threads it did not start; this one ends here.
+        SDL_TLSCleanup();
+    });
+    // The game's data lies in the working folder's "assets".
+    std::string workingFolder = "-wd=" TW_SOURCE_DIR;
+    char name[] = "furrowdale";
+    char* argv[] = {name, workingFolder.data(), nullptr};
+    const int code = StartFurrowdale(2, argv);
+    finished = true;
+    player.join();
+    ClearGlobalSettings();
+    setenv("TW_PLATFORM", "headless", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+
+    if (!presentedInWindow && code != 0)
+        GTEST_SKIP() << "SDL's dummy video driver is unavailable";
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(presentedInWindow);
+    EXPECT_TRUE(audioOpen);
+    EXPECT_EQ(closeRequests, 1) << "the first close request with its answer ended the game";
+    ExpectNoScriptError(GameLog(folder));
+    // With the window gone the display no longer presents into it.
+    auto presenter = tw::platform::DisplaySystem::Get().GetPresenter();
+    EXPECT_TRUE(dynamic_cast<tw::platform::HeadlessPresenter*>(presenter.get()));
+}
+
+TEST(Furrowdale, BadInputScriptIsReportedWithItsLine) {
+    const std::string folder = TestFolder();
+    // The script stops before close; the timeout ends the game. An ASan build on a loaded machine
+    // has taken over five seconds to reach the script's second line.
+    EXPECT_EQ(RunGame(folder, "wait 10\nfly 3\nclose\n", 15), 124);
+    EXPECT_NE(ReadAll(folder + "/out.txt").find("line 2"), std::string::npos);
+}
+
+// Without a main window the engine entry fails, and so does the program.
+TEST(Furrowdale, AFailedStartEndsWithAFailureCode) {
+    const std::string folder = TestFolder();
+    EXPECT_EQ(RunGame(folder, "", 30, "no-such-platform"), 255);
+}
+
+TEST(GameSettings, GameIdentifiersUnderTheirKeys) {
+    ClearGlobalSettings();
+    SetGameSettings();
+    EXPECT_EQ(GetGlobalSetting("gamename"), "furrowdale");
+    EXPECT_EQ(GetGlobalSetting("encryptionkey"), "RoqvTbeKpJJJ");
+    EXPECT_EQ(GetGlobalSetting("qmgamemodename1"), "furrowdale_story");
+    EXPECT_EQ(GetGlobalSetting("qmgamemodename4"), "furrowdale_challenge_hard");
+    EXPECT_EQ(GetGlobalSetting("qmgamemedalname5"), "furrowdale_completedgame");
+    ClearGlobalSettings();
+}

@@ -1,0 +1,173 @@
+// The game's start-up inside the engine entry on the headless back end: what it leaves in place,
+// the display mode read from the stored preference, and the pause dialog over the first screen.
+#include "engine/core/application.h"
+#include "engine/core/engine_main.h"
+#include "engine/core/event.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/platform_shell.h"
+#include "engine/core/prefs.h"
+#include "engine/script/lua.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "game/core/game_settings.h"
+#include "game/core/startup/game_main.h"
+#include "game/core/user_map.h"
+#include "game/screens/game_context.h"
+#include "platform/os/os.h"
+#include "platform/tests/temp_folder.h"
+#include "platform/window/headless/headless_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+std::function<void(TApplication*)> gInside;
+
+void InsideTheEngine(TApplication* application, const char*) { gInside(application); }
+
+class GameStartTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mFolder = MakeTempFolder("gamestart");
+        mOldFolder = std::filesystem::current_path();
+        setenv("TW_PLATFORM", "headless", 1);
+        unsetenv("TW_INPUT_SCRIPT");
+        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
+        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(mOldFolder);
+        ClearGlobalSettings();
+        SetEngineLayers(TEngineLayers());
+        gInside = nullptr;
+    }
+
+    // One start of the game with the committed data: the body runs once start-up is done.
+    void Start(const std::function<void(TApplication*)>& body) {
+        ClearGlobalSettings();
+        SetGameSettings();
+        RegisterGameLayers();
+        gInside = [&](TApplication* application) {
+            {
+                TGameSession session(application);
+                body(application);
+            }
+            EXPECT_EQ(GameContext::Get(), nullptr);
+            EXPECT_EQ(UserMap::Get(), nullptr);
+        };
+        ASSERT_EQ(EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false), 0);
+    }
+
+    // Runs the engine's events through the window manager until the condition holds (at most
+    // ten seconds); answers whether it did.
+    static bool RunUntil(TApplication* application, const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition())
+                return true;
+            TEvent event;
+            application->GetNextEvent(&event);
+            TWindowManager::Get()->HandleEvent(&event);
+        }
+        return condition();
+    }
+    static int CountModals(const char* name) {
+        int count = 0;
+        for (TModalWindow* modal : TWindowManager::Get()->GetModalStack())
+            count += modal->GetName() == name;
+        return count;
+    }
+    static bool IsLuaFunction(const char* name) {
+        lua_State* L = TWindowManager::Get()->GetScript()->GetState();
+        lua_pushstring(L, name);
+        lua_gettable(L, LUA_GLOBALSINDEX);
+        const bool function = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+        return function;
+    }
+    static void Click(int x, int y) {
+        for (int code : {kEventMouseDown, kEventMouseUp}) {
+            TEvent event;
+            event.code = code;
+            event.x = x;
+            event.y = y;
+            TWindowManager::Get()->HandleEvent(&event);
+        }
+    }
+
+    std::string mFolder;
+    std::filesystem::path mOldFolder;
+};
+
+TEST_F(GameStartTest, LeavesTitleModeCursorWindowTypesRegistryAndFirstScreenInPlace) {
+    Start([](TApplication* application) {
+        auto* window = dynamic_cast<tw::platform::HeadlessWindow*>(application->GetShell()->GetWindow());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetTitle(), "Furrowdale");
+        EXPECT_TRUE(application->IsFullscreen()) << "full screen until a player chooses otherwise";
+
+        TPlatformShell* shell = application->GetShell();
+        EXPECT_NE(shell->GetCursorTexture(), nullptr);
+        EXPECT_EQ(shell->GetCursorHotX(), 1);
+        EXPECT_EQ(shell->GetCursorHotY(), 1);
+
+        EXPECT_TRUE(IsLuaFunction("Slider")) << "the engine's slider is registered";
+        EXPECT_TRUE(IsLuaFunction("CreateNewUser")) << "the game context's functions are bound";
+        EXPECT_TRUE(IsLuaFunction("RunQuitPrompt")) << "the main script ran";
+        ASSERT_NE(GameContext::Get(), nullptr);
+        ASSERT_NE(UserMap::Get(), nullptr);
+
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/title.lua") == 1; }));
+        TModalWindow* title = TWindowManager::Get()->GetTopModal();
+        EXPECT_NE(title->FindChild("quitmain", -1), nullptr);
+        EXPECT_NE(title->FindChild("logo", -1), nullptr);
+    });
+    EXPECT_TRUE(std::filesystem::exists(mFolder + "/data/tanglewood-common/Quillbrook/furrowdale/usermap.dat"))
+        << "the registry is saved when the game ends";
+}
+
+// Each start opens in the mode the run before stored (Alt+Enter or the options' toggle); the
+// first start opens in full screen.
+TEST_F(GameStartTest, DisplayModeFollowsTheStoredPreference) {
+    const bool stored[] = {false, true, false};
+    bool expected = true;
+    for (bool next : stored) {
+        Start([&](TApplication* application) {
+            EXPECT_EQ(application->IsFullscreen(), expected);
+            ASSERT_TRUE(application->SetFullscreen(next));
+            GameContext::Get()->StoreFullScreenPref();
+        });
+        expected = next;
+    }
+    Start([&](TApplication* application) { EXPECT_EQ(application->IsFullscreen(), expected); });
+}
+
+// Losing focus twice over the title screen shows one pause; Continue closes it, and the next
+// pause shows again.
+TEST_F(GameStartTest, OnePauseAtATimeAndContinueClosesIt) {
+    Start([](TApplication* application) {
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/title.lua") == 1; }));
+        TWindowScript* script = TWindowManager::Get()->GetScript();
+        script->DoLuaString("DoModal('scripts/pause.lua')");
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 1; }));
+        script->DoLuaString("DoModal('scripts/pause.lua')");
+        // The second one closes at once: wait until nothing but the first is left above the title.
+        EXPECT_TRUE(RunUntil(application, [] { return TWindowManager::Get()->GetModalStack().size() == 3; }));
+        EXPECT_EQ(CountModals("scripts/pause.lua"), 1);
+
+        Click(400, 358);  // Continue
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 0; }));
+        script->DoLuaString("DoModal('scripts/pause.lua')");
+        EXPECT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 1; }));
+    });
+}
+
+}  // namespace
