@@ -44,12 +44,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: arrowcursor OUTPUT.cpp\n");
         return 2;
     }
-    // White inside, a black border one pixel wide, transparent around it. RGBA rows.
+    // White inside, a black border one pixel wide, transparent around it. RGBA rows. The cursor is
+    // drawn through the display's colour key, so the surround is magenta as well as clear.
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * 4, 0);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            if (!Covered(x, y))
+            if (!Covered(x, y)) {
+                uint8_t* p = &pixels[(size_t(y) * kSide + size_t(x)) * 4];
+                p[0] = p[2] = 255;
                 continue;
+            }
             const bool border = !Covered(x - 1, y) || !Covered(x + 1, y) || !Covered(x, y - 1) || !Covered(x, y + 1);
             uint8_t* p = &pixels[(size_t(y) * kSide + size_t(x)) * 4];
             p[0] = p[1] = p[2] = border ? 0 : 255;

@@ -202,11 +202,12 @@ TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture) {
     EXPECT_TRUE(arrow->HasAlpha());
     EXPECT_EQ(arrow->GetWidth(), 32);
     EXPECT_EQ(arrow->GetHeight(), 32);
-    // A black tip and edge, white inside, transparent around it.
+    // A black tip and edge, white inside, transparent around it in the cursor's colour key, magenta
+    // (a clear black surround would be drawn as a black square).
     EXPECT_EQ(Texel(*arrow, 0, 0), 0xFF000000u);
     EXPECT_EQ(Texel(*arrow, 3, 8), 0xFFFFFFFFu);
-    EXPECT_EQ(Texel(*arrow, 20, 3) >> 24, 0u);
-    EXPECT_EQ(Texel(*arrow, 31, 31) >> 24, 0u);
+    EXPECT_EQ(Texel(*arrow, 20, 3), 0x00FF00FFu);
+    EXPECT_EQ(Texel(*arrow, 31, 31), 0x00FF00FFu);
 }
 
 TEST_F(TextureTest, ShortSurfaceLoadsEveryRow) {
