@@ -120,7 +120,6 @@ static int decode_png(const tw_image_source* source, tw_decoded_image* out, png_
     }
 
     png_set_user_limits(png, TW_IMAGE_MAX_SIDE, TW_IMAGE_MAX_SIDE);
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_read_fn(png, (png_voidp)source, png_read_handler);
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);

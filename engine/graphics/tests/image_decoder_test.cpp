@@ -148,8 +148,62 @@ TEST(ImageDecoder, PngFormatsAndAlpha) {
         DecodePngBytes(source, d);
         ASSERT_TRUE(d.ok) << c.name;
         EXPECT_EQ(bool(d.image.has_alpha), c.hasAlpha) << c.name;
+        MemorySource header;
+        header.bytes = source.bytes;
+        const tw_image_source h = header.Source();
+        tw_decoded_image size{};
+        ASSERT_TRUE(tw_read_png_size(&h, &size)) << c.name;
+        EXPECT_EQ(bool(size.has_alpha), c.hasAlpha) << c.name << ": the header tells as the decoder does";
         ASSERT_LE(c.firstPixels.size(), size_t(d.image.side) * d.image.side * 4) << c.name;
         EXPECT_EQ(std::vector<uint8_t>(d.image.pixels, d.image.pixels + c.firstPixels.size()), c.firstPixels) << c.name;
+    }
+}
+
+TEST(ImageDecoder, PngIntoRowsWritesOnlyThePicture) {
+    const std::vector<uint8_t> png = MakePng(RgbGradient(5, 3));
+    MemorySource square;
+    square.bytes = png;
+    Decoded reference;
+    DecodePngBytes(square, reference);
+    ASSERT_TRUE(reference.ok);
+
+    constexpr size_t kPitch = 8 * 4 + 3;  // any pitch, not only whole pixels
+    std::vector<uint8_t> rows(kPitch * 4, 0xAB);
+    MemorySource source;
+    source.bytes = png;
+    source.chunk = 5;
+    const tw_image_source s = source.Source();
+    tw_decoded_image out{};
+    ASSERT_TRUE(tw_decode_png_into(&s, rows.data(), kPitch, 5, 3, &out));
+    EXPECT_EQ(out.width, 5u);
+    EXPECT_EQ(out.height, 3u);
+    EXPECT_EQ(out.pixels, nullptr);
+    for (size_t y = 0; y < 4; ++y)
+        for (size_t i = 0; i < kPitch; ++i) {
+            const bool picture = y < 3 && i < 5 * 4;
+            const uint8_t expected = picture ? reference.image.pixels[y * reference.image.side * 4 + i] : 0xAB;
+            ASSERT_EQ(rows[y * kPitch + i], expected) << "row " << y << " byte " << i;
+        }
+
+    struct Case {
+        const char* name;
+        unsigned maxWidth, maxHeight;
+        size_t pitch;
+    };
+    const Case refused[] = {
+        {"too narrow", 4, 3, kPitch},
+        {"too short", 5, 2, kPitch},
+        {"pitch shorter than a row", 5, 3, 5 * 4 - 1},
+    };
+    for (const Case& c : refused) {
+        MemorySource again;
+        again.bytes = png;
+        const tw_image_source a = again.Source();
+        std::vector<uint8_t> untouched(kPitch * 4, 0xAB);
+        EXPECT_FALSE(tw_decode_png_into(&a, untouched.data(), c.pitch, c.maxWidth, c.maxHeight, &out)) << c.name;
+        EXPECT_EQ(untouched, std::vector<uint8_t>(kPitch * 4, 0xAB)) << c.name;
+        ASSERT_FALSE(again.log.empty()) << c.name;
+        EXPECT_EQ(again.log.back(), "Picture larger than its surface") << c.name;
     }
 }
 

@@ -23,5 +23,8 @@ std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>&
 // Reference decode of a JPEG with libjpeg straight to RGB rows.
 std::vector<uint8_t> DecodeJpegReference(const std::vector<uint8_t>& data, int* width, int* height);
 
+// A whole file's bytes; empty when it cannot be read.
+std::vector<uint8_t> ReadBytes(const std::string& path);
+
 // Writes bytes to a file; returns false when it cannot.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

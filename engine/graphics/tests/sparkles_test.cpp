@@ -10,19 +10,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr int kSide = 128;        // the golden picture's size
 const TVec3 kOrigin(64, 100, 0);  // where the effect is drawn inside it
 const std::string kGolden = std::string(TW_TEST_DATA_DIR) + "/sparkles.png";
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 

@@ -1,11 +1,13 @@
 // Surfaces: formats at their true size, locks, converting and keyed blits, flip against blit,
 // loss and restore, scripted failures of the device.
 #include "platform/display/headless/headless_presenter.h"
+#include "platform/display/pixel_memory.h"
 #include "platform/display/presenter.h"
 #include "platform/display/tests/display_test_support.h"
 #include "platform/display/window_presentation.h"
 #include "platform/tests/temp_folder.h"
 #include "platform/window/window.h"
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,23 @@ TEST(PixelFormats, ConvertEachFormatBothWays) {
         EXPECT_EQ(FromArgb(c.format, c.argb), c.raw) << static_cast<int>(c.format);
         EXPECT_EQ(ToArgb(c.format, c.raw), c.back) << static_cast<int>(c.format);
     }
+}
+
+TEST(PixelMemory, SmallAndLargeStoresComeZeroedAndWholeWritable) {
+    // Either side of the size where stores are mapped in huge pages, and sizes not a page multiple.
+    const size_t sizes[] = {1, 4096, (size_t(2) << 20) - 1, size_t(2) << 20, (size_t(4) << 20) + 3};
+    for (size_t bytes : sizes) {
+        auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
+        ASSERT_NE(memory, nullptr) << bytes;
+        EXPECT_EQ(std::count(memory, memory + bytes, 0), std::ptrdiff_t(bytes)) << bytes;
+        std::fill(memory, memory + bytes, 0x5A);
+        EXPECT_EQ(memory[bytes - 1], 0x5A) << bytes;
+        FreePixelMemory(memory, bytes);
+    }
+    // A large surface whose allocator leaves the zeros alone still reads transparent black everywhere.
+    std::vector<uint8_t, PixelAllocator<uint8_t>> pixels;
+    pixels.resize(size_t(4) << 20);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), std::ptrdiff_t(pixels.size()));
 }
 
 class SurfaceTest : public DisplayFixture {

@@ -1,0 +1,196 @@
+// engine/graphics/tests/texture_loader_test.cpp
+#include "engine/core/path_map.h"
+#include "engine/graphics/dx_texture_data.h"
+#include "engine/graphics/image_decode.h"
+#include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/graphics/tests/image_fixtures.h"
+#include "engine/graphics/texture.h"
+#include "platform/display/display_device.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace tw::platform;
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, with an alpha channel.
+PngFixture Gradient(int width, int height) {
+    PngFixture f;
+    f.width = width;
+    f.height = height;
+    f.colourType = 6;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            f.samples.push_back(uint8_t(x * 5));
+            f.samples.push_back(uint8_t(y * 9));
+            f.samples.push_back(uint8_t(x ^ y));
+            f.samples.push_back(uint8_t(255 - x - y));
+        }
+    return f;
+}
+
+// Where a PNG's first IDAT chunk keeps its data: [begin, end) in the file, the CRC after it.
+struct ChunkSpan {
+    size_t begin = 0, end = 0;
+};
+
+ChunkSpan FindIdat(const std::vector<uint8_t>& png) {
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            return {at + 8, at + 8 + length};
+        at += 12 + length;
+    }
+    return {};
+}
+
+// Writes the CRC of the chunk whose data is `span` as it now stands.
+void FixCrc(std::vector<uint8_t>& png, const ChunkSpan& span) {
+    const uLong crc = crc32(0, &png[span.begin - 4], uInt(span.end - span.begin + 4));
+    for (int i = 0; i < 4; ++i)
+        png[span.end + i] = uint8_t(crc >> (24 - 8 * i));
+}
+
+class TextureLoaderTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        ASSERT_TRUE(OpenDisplay(false));
+    }
+
+    // Every byte of the texture's surface against the decoder's own padded square picture (what the
+    // converting upload copies): equal, with the unused byte of an opaque format read as 0xFF.
+    void ExpectSurfaceHoldsDecodedPicture(TTexture& texture, const std::string& file, const std::string& what) {
+        uint8_t* pixels = nullptr;
+        unsigned width = 0, height = 0, side = 0;
+        bool alpha = false;
+        ASSERT_TRUE(DecodePng(file.c_str(), &pixels, &width, &height, &side, &alpha)) << what;
+        auto* data = dynamic_cast<TDxTextureData*>(texture.GetData());
+        ASSERT_TRUE(data && data->GetSurface()) << what;
+        const Surface& surface = *data->GetSurface();
+        const bool opaque = surface.Format() == PixelFormat::X8R8G8B8;
+        ASSERT_TRUE(opaque || surface.Format() == PixelFormat::A8R8G8B8) << what;
+        int wrong = 0;
+        for (int y = 0; y < surface.Height() && wrong == 0; ++y)
+            for (int x = 0; x < surface.Width(); ++x) {
+                uint8_t expected[4] = {0, 0, 0, 0};
+                if (unsigned(x) < side && unsigned(y) < side)
+                    std::memcpy(expected, pixels + (size_t(y) * side + x) * 4, 4);
+                if (opaque)
+                    expected[3] = 0xFF;
+                if (std::memcmp(surface.Row(y) + x * 4, expected, 4) != 0) {
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " differs";
+                    ++wrong;
+                    break;
+                }
+            }
+        FreeDecodedImage(pixels);
+    }
+};
+
+}  // namespace
+
+TEST_F(TextureLoaderTest, CommittedPicturesLoadAsTheDecoderGivesThem) {
+    // Straight into the surface (with and without alpha, library and explicit surfaces) and through
+    // the converting upload (mip levels): each must hold exactly the decoder's picture and padding.
+    const std::filesystem::path assets = std::filesystem::path(TW_SOURCE_DIR) / "assets";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets))
+        if (entry.is_regular_file() && entry.path().extension() == ".png") {
+            std::string name = std::filesystem::relative(entry.path(), assets).string();
+            WriteFile("assets/" + name, ReadBytes(entry.path().string()));
+            names.push_back(name);
+        }
+    ASSERT_GE(names.size(), 16u) << "the start-up pictures at least";
+    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+    for (const std::string& name : names) {
+        const std::string& file = name;
+        const TString asset(name.c_str());
+        unsigned width = 0, height = 0;
+        ASSERT_TRUE(ReadImageSize(file.c_str(), true, &width, &height)) << name;
+        if (width > 1024 || height > 1024)
+            continue;
+        struct Way {
+            const char* what;
+            std::shared_ptr<TTexture> texture;
+            bool straight;
+        };
+        const Way ways[] = {
+            {"alpha from the file", TTexture::Get(asset), true},
+            {"opaque", TTexture::Get(asset, kTextureGetNoAlpha), true},
+            {"simple", TTexture::GetSimple(asset), true},
+            {"mip levels", TTexture::Get(asset, kTextureGetMipmap), false},
+        };
+        for (const Way& way : ways) {
+            const std::string what = name + " (" + way.what + ")";
+            ASSERT_TRUE(way.texture) << what;
+            EXPECT_EQ(way.texture->GetWidth(), int(width)) << what;
+            EXPECT_EQ(way.texture->GetHeight(), int(height)) << what;
+            ExpectSurfaceHoldsDecodedPicture(*way.texture, file, what);
+            uint8_t* rows = nullptr;
+            size_t pitch = 0;
+            unsigned rowsWidth = 0, rowsHeight = 0;
+            const bool straight = way.texture->GetData()->LockBgraRows(&rows, &pitch, &rowsWidth, &rowsHeight);
+            if (straight)
+                way.texture->GetData()->Unlock();
+            EXPECT_EQ(straight, way.straight) << what << ": which way the pixels went";
+        }
+    }
+}
+
+TEST_F(TextureLoaderTest, DamagedPngsAreRefusedAndLogged) {
+    const std::vector<uint8_t> good = MakePng(Gradient(40, 30));
+    const ChunkSpan idat = FindIdat(good);
+    ASSERT_GT(idat.end, idat.begin + 8);
+    std::vector<uint8_t> cut(good.begin(), good.end() - 30);
+    std::vector<uint8_t> flipped = good;
+    flipped[(idat.begin + idat.end) / 2] ^= 0x10;
+    std::vector<uint8_t> checksum = good;  // zlib's own check value: the last 4 bytes of the data
+    checksum[idat.end - 1] ^= 0x01;
+    std::vector<uint8_t> checksumUnderCrc = checksum;
+    FixCrc(checksumUnderCrc, idat);
+    std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 33);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+    };
+    const Case cases[] = {
+        {"cut.png", cut},
+        {"flipped.png", flipped},
+        {"checksum.png", checksum},
+        {"checksum_under_crc.png", checksumUnderCrc},
+        {"header_only.png", headerOnly},
+    };
+    for (const Case& c : cases) {
+        WriteAsset(c.name, c.bytes);
+        for (int flags : {0, int(kTextureGetMipmap)}) {
+            const int before = CountLogged(std::string("DecodePng: ") + c.name + ":");
+            EXPECT_FALSE(TTexture::Get(c.name, flags)) << c.name << " flags " << flags;
+            EXPECT_GT(CountLogged(std::string("DecodePng: ") + c.name + ":"), before) << c.name << " flags " << flags;
+        }
+    }
+    WriteAsset("good.png", good);
+    EXPECT_TRUE(TTexture::Get("good.png")) << "loading goes on after damaged files";
+}
+
+TEST_F(TextureLoaderTest, FileDamagedBeforeARestoreLeavesTheTextureEmptyButSized) {
+    WriteAsset("pic.png", MakePng(Gradient(40, 30)));
+    std::shared_ptr<TTexture> texture = TTexture::Get("pic.png");
+    ASSERT_TRUE(texture);
+    std::vector<uint8_t> cut = MakePng(Gradient(40, 30));
+    cut.resize(cut.size() - 30);
+    WriteAsset("pic.png", cut);
+    texture->ReleaseDeviceData();
+    EXPECT_TRUE(texture->GetData()->Restore()) << "the file is there: tried again later";
+    EXPECT_TRUE(Logged("TDxTextureData::Restore: Failed to restore from file pic.png."));
+    EXPECT_FALSE(texture->GetData()->HasSurface());
+    EXPECT_EQ(texture->GetWidth(), 40);
+    EXPECT_EQ(texture->GetHeight(), 30);
+    EXPECT_EQ(texture->GetData()->mSurfaceWidth, 64u);
+    EXPECT_TRUE(texture->HasAlpha());
+}
