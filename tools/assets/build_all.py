@@ -1,9 +1,17 @@
 # Runs every generator in order; each writes its files under assets/ (or tools/assets/).
 import importlib
+import os
+import runpy
 import sys
 import time
 
-GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds", "gen_shop", "gen_licenses"]
+GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds", "gen_shop", "gen_licenses", "gen_fonts",
+              "make_layouts", "make_ui_art"]
+# Generators that live beside the code they serve, run as scripts.
+SCRIPTS = {
+    "make_layouts": os.path.join("..", "layouts", "make_layouts.py"),
+    "make_ui_art": os.path.join("..", "uiart", "make_ui_art.py"),
+}
 
 
 def main():
@@ -12,7 +20,10 @@ def main():
         if only and name not in only:
             continue
         started = time.time()
-        importlib.import_module(name).main()
+        if name in SCRIPTS:
+            runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), SCRIPTS[name]), run_name="__main__")
+        else:
+            importlib.import_module(name).main()
         print("  %-16s %.1f s" % (name, time.time() - started))
 
 

@@ -5,7 +5,8 @@ from twassets.paths import asset_path
 
 SOURCES = {
     "licenses/noto-color-emoji.txt": "/usr/share/doc/fonts-noto-color-emoji/copyright",   # emoji pictures
-    "licenses/comic-neue.txt": "/usr/share/doc/fonts-comic-neue/copyright",               # lettering in pictures
+    "licenses/comic-neue.txt": "/usr/share/doc/fonts-comic-neue/copyright",               # lettering, kidprint font
+    "licenses/dejavu-fonts.txt": "/usr/share/doc/fonts-dejavu-core/copyright",            # default and arial fonts
 }
 
 
