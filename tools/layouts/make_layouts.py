@@ -104,6 +104,7 @@ def main():
         sys.exit("visitors cannot reach %s" % unreached)
 
     values = ["1" if (x, y) in blocked else "0" for x in range(W) for y in range(H)]
+    os.makedirs(ROOT, exist_ok=True)
     with open(os.path.join(ROOT, "obstacle_base.lay"), "w", newline="\n") as out:
         for x in range(W):
             out.write(" ".join(values[x * H:(x + 1) * H]) + "\n")
