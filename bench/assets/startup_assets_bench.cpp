@@ -2,6 +2,8 @@
 // (a fresh asset manager each round, so nothing is shared between rounds): the fonts' bytes, the
 // cursors, the main menu's and the prompts' pictures, the string table and the menu's sounds.
 // Usage: bench_startup_assets [google benchmark flags]; run headless (TW_PLATFORM=headless).
+// "--benchmark_filter=BM_LoadStartUpAssets --benchmark_min_time=0" times a single round in a fresh
+// process, as the game's own start-up meets it (no memory the process has used before).
 #include "engine/core/asset_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
