@@ -1,6 +1,9 @@
-// Fuzz target: a ".png" file of the engine's file system through the PNG decoder.
+// Fuzz target: a ".png" file of the engine's file system through the PNG decoder, into a buffer of its
+// own and straight into rows of a fixed size (as into a texture's surface).
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/graphics/image_decode.h"
+
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzMemoryFile file("fuzz.png", data, size);
@@ -9,5 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool hasAlpha = false;
     if (DecodePng("fuzz.png", &pixels, &width, &height, &side, &hasAlpha))
         FreeDecodedImage(pixels);
+    constexpr unsigned kSide = 64;
+    std::vector<uint8_t> rows(size_t(kSide) * kSide * 4);
+    DecodePngInto("fuzz.png", rows.data(), size_t(kSide) * 4, kSide, kSide, &width, &height);
     return 0;
 }
