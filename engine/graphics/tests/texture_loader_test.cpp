@@ -2,6 +2,7 @@
 #include "engine/core/path_map.h"
 #include "engine/graphics/dx_texture_data.h"
 #include "engine/graphics/image_decode.h"
+#include "engine/graphics/tests/anim_fixtures.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 #include "engine/graphics/tests/image_fixtures.h"
 #include "engine/graphics/texture.h"
@@ -17,22 +18,6 @@
 using namespace tw::platform;
 
 namespace {
-
-// A picture whose every pixel differs from its neighbours, with an alpha channel.
-PngFixture Gradient(int width, int height) {
-    PngFixture f;
-    f.width = width;
-    f.height = height;
-    f.colourType = 6;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            f.samples.push_back(uint8_t(x * 5));
-            f.samples.push_back(uint8_t(y * 9));
-            f.samples.push_back(uint8_t(x ^ y));
-            f.samples.push_back(uint8_t(255 - x - y));
-        }
-    return f;
-}
 
 // Where a PNG's first IDAT chunk keeps its data: [begin, end) in the file, the CRC after it.
 struct ChunkSpan {
@@ -144,7 +129,7 @@ TEST_F(TextureLoaderTest, CommittedPicturesLoadAsTheDecoderGivesThem) {
 }
 
 TEST_F(TextureLoaderTest, DamagedPngsAreRefusedAndLogged) {
-    const std::vector<uint8_t> good = MakePng(Gradient(40, 30));
+    const std::vector<uint8_t> good = MakeSheetPng(40, 30, -1);
     const ChunkSpan idat = FindIdat(good);
     ASSERT_GT(idat.end, idat.begin + 8);
     std::vector<uint8_t> cut(good.begin(), good.end() - 30);
@@ -179,10 +164,10 @@ TEST_F(TextureLoaderTest, DamagedPngsAreRefusedAndLogged) {
 }
 
 TEST_F(TextureLoaderTest, FileDamagedBeforeARestoreLeavesTheTextureEmptyButSized) {
-    WriteAsset("pic.png", MakePng(Gradient(40, 30)));
+    WriteAsset("pic.png", MakeSheetPng(40, 30, -1));
     std::shared_ptr<TTexture> texture = TTexture::Get("pic.png");
     ASSERT_TRUE(texture);
-    std::vector<uint8_t> cut = MakePng(Gradient(40, 30));
+    std::vector<uint8_t> cut = MakeSheetPng(40, 30, -1);
     cut.resize(cut.size() - 30);
     WriteAsset("pic.png", cut);
     texture->ReleaseDeviceData();
