@@ -344,15 +344,6 @@ inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11,
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-bool UseAvx2Fetch() {
-    static const bool use = [] {
-        const char* forced = std::getenv("TW_SPAN_KERNEL");
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0);
-    }();
-    return use;
-}
-
 __attribute__((target("avx2"))) inline __m256i AddressAvx2(__m256i x, __m256i max, bool wrap) {
     return wrap ? _mm256_and_si256(x, max) : _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), max);
 }
@@ -538,7 +529,7 @@ void PixelPipeline::FetchFixedSpan(const Surface* level, int w, int h, bool line
     };
     constexpr int64_t kRange = int64_t(1) << 30;  // positions stay inside 32-bit lanes
     const int64_t endU = fu + dfu * (n + 8), endV = fv + dfv * (n + 8);
-    if (n >= 2 && UseAvx2Fetch() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) &&
+    if (n >= 2 && Avx2Available() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) &&
         std::abs(fu) < kRange && std::abs(fv) < kRange && std::abs(endU) < kRange && std::abs(endV) < kRange &&
         std::abs(dfu) < kRange / 8 && std::abs(dfv) < kRange / 8) {
         i = FetchAvx2(base, pitch, w, h, linear, fu, fv, dfu, dfv, n, out, addressU == TextureAddress::Wrap,

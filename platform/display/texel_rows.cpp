@@ -2,8 +2,6 @@
 #include "platform/display/texel_rows.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -13,15 +11,6 @@ namespace tw::platform {
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-bool UseAvx2() {
-    static const bool use = [] {
-        const char* forced = std::getenv("TW_SPAN_KERNEL");
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0);
-    }();
-    return use;
-}
-
 // MixTexels of eight pairs in 16-bit lanes (every product and sum stays below 65536).
 __attribute__((target("avx2"))) inline __m256i MixLanes(__m256i p, __m256i q, __m256i w, __m256i iw) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(p, iw), _mm256_mullo_epi16(q, w));
@@ -62,7 +51,7 @@ using MixRowsFn = void (*)(const uint32_t*, const uint32_t*, int, uint32_t, uint
 // The row mixer for spans of n texels.
 MixRowsFn MixerFor(int n) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (n >= 8 && UseAvx2() && !ScalarSpansForced())
+    if (n >= 8 && Avx2Available() && !ScalarSpansForced())
         return MixRowsAvx2;
 #endif
     return MixRowsScalar;
