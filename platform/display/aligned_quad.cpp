@@ -1,8 +1,11 @@
 // Aligned quads: the two halves of a screen-aligned rectangle fetched row by row into one block
 // and blended with one kernel call, every pixel computed by the triangle that covers it.
 #include "platform/display/aligned_quad.h"
+#include "platform/display/span_kernels.h"
+#include "platform/display/texel_rows.h"
 #include "platform/display/triangle_setup.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -130,41 +133,69 @@ bool DrawAlignedQuad(const PixelPipeline& pipe, const TriangleSetup& a, const Tr
         dv[k] = PixelPipeline::FixedStep(half[k]->dx[A::kV], h);
         uAtFirst[k] = PixelPipeline::FixedTexel(half[k]->U(x0, a.yStart), w, linear);
     }
+    // A block whose rows all read one run from the same u, one texel a pixel, filters each
+    // texture row across once (the reference loops stay in use while scalar spans are forced).
+    const bool unitStep = linear && !sampler.nextWeight && !ScalarSpansForced();
+    static thread_local std::vector<int64_t> rowV;
+    rowV.resize(static_cast<size_t>(blockRows));
     for (int64_t i0 = 0; i0 < rows; i0 += blockRows) {
         const int n = static_cast<int>(std::min<int64_t>(blockRows, rows - i0));
-        for (int j = 0; j < n; ++j) {
-            const int64_t y = a.yStart + i0 + j;
-            RowSpans& r = spans[static_cast<size_t>(i0 + j)];
-            uint32_t* out = block.data() + static_cast<size_t>(j) * width;
-            PixelPipeline::SpanStart start[2];
-            int count[2] = {0, 0};
-            for (int k = 0; k < 2; ++k) {
-                r.left[k] = std::max(r.left[k], x0);
-                r.right[k] = std::min(r.right[k], x1);
-                if (r.left[k] >= r.right[k])
+        // Per row: the run's start when the two halves read as one, else the halves apart.
+        bool uniform = unitStep;
+        int64_t blockU = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int j = 0; j < n; ++j) {
+                const int64_t y = a.yStart + i0 + j;
+                RowSpans& r = spans[static_cast<size_t>(i0 + j)];
+                uint32_t* out = block.data() + static_cast<size_t>(j) * width;
+                PixelPipeline::SpanStart start[2];
+                int count[2] = {0, 0};
+                for (int k = 0; k < 2; ++k) {
+                    const int64_t left = std::max(r.left[k], x0), right = std::min(r.right[k], x1);
+                    if (left >= right)
+                        continue;
+                    count[k] = static_cast<int>(right - left);
+                    const TriangleSetup& t = *half[k];
+                    start[k].fu = left == x0 ? uAtFirst[k] : PixelPipeline::FixedTexel(t.U(left, y), w, linear);
+                    start[k].fv = PixelPipeline::FixedTexel(t.V(left, y), h, linear);
+                    start[k].dfu = du[k];
+                    start[k].dfv = dv[k];
+                }
+                // l: the half whose run comes first. When the other carries on where it ends, one fetch
+                // reads both.
+                const int l = !count[0] || (count[1] && std::max(r.left[1], x0) < std::max(r.left[0], x0)) ? 1 : 0;
+                const int rt = 1 - l;
+                const bool oneRun = count[l] && !sampler.nextWeight &&
+                                    (!count[rt] || (start[l].dfu == start[rt].dfu && start[l].dfv == start[rt].dfv &&
+                                                    start[l].fu + count[l] * start[l].dfu == start[rt].fu &&
+                                                    start[l].fv + count[l] * start[l].dfv == start[rt].fv));
+                if (pass == 0) {
+                    // First pass: can the whole block be fetched as one?
+                    constexpr int64_t kLimit = int64_t(1) << 40;  // texel positions far inside int
+                    uniform = uniform && oneRun && start[l].dfu == 65536 && start[l].dfv == 0 &&
+                              (j == 0 || start[l].fu == blockU) && std::abs(start[l].fu) < kLimit &&
+                              std::abs(start[l].fv) < kLimit;
+                    blockU = start[l].fu;
+                    rowV[static_cast<size_t>(j)] = start[l].fv;
                     continue;
-                count[k] = static_cast<int>(r.right[k] - r.left[k]);
-                const TriangleSetup& t = *half[k];
-                start[k].fu = r.left[k] == x0 ? uAtFirst[k] : PixelPipeline::FixedTexel(t.U(r.left[k], y), w, linear);
-                start[k].fv = PixelPipeline::FixedTexel(t.V(r.left[k], y), h, linear);
-                start[k].dfu = du[k];
-                start[k].dfv = dv[k];
-            }
-            // When the right run carries on where the left one ends, one fetch reads both.
-            const int l = count[0] && count[1] && r.left[1] < r.left[0] ? 1 : 0, rt = 1 - l;
-            const bool oneRun = !count[rt] || (start[l].dfu == start[rt].dfu && start[l].dfv == start[rt].dfv &&
-                                               start[l].fu + count[l] * start[l].dfu == start[rt].fu &&
-                                               start[l].fv + count[l] * start[l].dfv == start[rt].fv);
-            if (!sampler.nextWeight && count[l] && oneRun) {
-                pipe.FetchFixedSpan(sampler.level, w, h, linear, start[l], count[0] + count[1], out + (r.left[l] - x0));
-                continue;
-            }
-            for (int k = 0; k < 2; ++k) {
-                if (!count[k])
+                }
+                if (oneRun) {
+                    pipe.FetchFixedSpan(sampler.level, w, h, linear, start[l], count[0] + count[1], out);
                     continue;
-                const TriangleSetup& t = *half[k];
-                pipe.FetchSpan(sampler, t.U(r.left[k], y), t.V(r.left[k], y), t.dx[A::kU], t.dx[A::kV], count[k],
-                               out + (r.left[k] - x0));
+                }
+                for (int k = 0; k < 2; ++k) {
+                    if (!count[k])
+                        continue;
+                    const TriangleSetup& t = *half[k];
+                    const int64_t left = std::max(r.left[k], x0);
+                    pipe.FetchSpan(sampler, t.U(left, y), t.V(left, y), t.dx[A::kU], t.dx[A::kV], count[k],
+                                   out + (left - x0));
+                }
+            }
+            if (pass == 0 && uniform) {
+                FetchUnitStepRows(sampler.level, pipe.addressU, pipe.addressV, blockU, rowV.data(), n, width,
+                                  block.data(), width);
+                break;
             }
         }
         pipe.BlendIntoTarget(static_cast<int>(x0), top + static_cast<int>(i0), width, n, block.data(), width,

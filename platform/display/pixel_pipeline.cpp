@@ -1,6 +1,7 @@
 // Texture sampling, texture stage 0, alpha and depth tests, blending and the pixel write.
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/render_device.h"
+#include "platform/display/texel_rows.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -24,18 +25,17 @@ uint32_t Pack(const Rgba& c) {
     return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
 }
 
-// a x (256 - w) + b x w over 256 in every channel, rounded; w in 0..256.
-uint32_t MixTexels(uint32_t a, uint32_t b, uint32_t w) {
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = (((a & 0xFF00FFu) * iw + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-    const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * iw + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
-    return rb | (ag << 8);
-}
-
 // round(t / 255) for any non-negative t.
 uint32_t Div255(uint32_t t) { return (2 * t + 255) / 510; }
 
-int Address(int i, int size, TextureAddress mode) {
+uint32_t Factor(BlendFactor f, int channel, uint32_t s, uint32_t d) {
+    const int shift = channel * 8;
+    return BlendFactorValue(f, (s >> shift) & 0xFF, s >> 24, (d >> shift) & 0xFF, d >> 24);
+}
+
+}  // namespace
+
+int AddressTexel(int i, int size, TextureAddress mode) {
     switch (mode) {
     case TextureAddress::Wrap: {
         int m = i % size;
@@ -52,13 +52,6 @@ int Address(int i, int size, TextureAddress mode) {
     default: return std::clamp(i, 0, size - 1);
     }
 }
-
-uint32_t Factor(BlendFactor f, int channel, uint32_t s, uint32_t d) {
-    const int shift = channel * 8;
-    return BlendFactorValue(f, (s >> shift) & 0xFF, s >> 24, (d >> shift) & 0xFF, d >> 24);
-}
-
-}  // namespace
 
 bool ComparePasses(CompareFunc func, uint32_t value, uint32_t reference) {
     switch (func) {
@@ -237,8 +230,8 @@ uint32_t PixelPipeline::Sample(const Sampler& s, float u, float v) const {
 uint32_t PixelPipeline::SampleLevel(const Surface* level, int width, int height, bool linear, float u, float v) const {
     const PixelFormat format = level->Format();
     auto texel = [&](int x, int y) {
-        x = Address(x, width, addressU);
-        y = Address(y, height, addressV);
+        x = AddressTexel(x, width, addressU);
+        y = AddressTexel(y, height, addressV);
         return ToArgb(format, level->ReadRaw(x, y));
     };
     if (!linear) {
@@ -340,12 +333,6 @@ bool PixelPipeline::SpanParamsFor(const Rgba& diffuse, const Surface* texels, Sp
 
 namespace {
 
-inline int AddressFast(int i, int size, TextureAddress mode) {
-    if (static_cast<unsigned>(i) < static_cast<unsigned>(size))
-        return i;
-    return Address(i, size, mode);
-}
-
 // Horizontal mix to 8 bits a channel, then vertical (the span path's own rounding; texel centres
 // still read exactly).
 inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11, uint32_t wx, uint32_t wy) {
@@ -357,15 +344,6 @@ inline uint32_t Bilinear(uint32_t c00, uint32_t c10, uint32_t c01, uint32_t c11,
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-bool UseAvx2Fetch() {
-    static const bool use = [] {
-        const char* forced = std::getenv("TW_SPAN_KERNEL");
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0);
-    }();
-    return use;
-}
-
 __attribute__((target("avx2"))) inline __m256i AddressAvx2(__m256i x, __m256i max, bool wrap) {
     return wrap ? _mm256_and_si256(x, max) : _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), max);
 }
@@ -439,55 +417,6 @@ __attribute__((target("avx2"))) int FetchAvx2(const uint32_t* base, int pitch, i
 
 bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
-#if defined(__x86_64__) || defined(__i386__)
-// (a x (256 - w) + b x w + 128) / 256 in each channel of eight texels: MixTexels in 16-bit lanes.
-__attribute__((target("avx2"))) inline __m256i Mix16Avx2(__m256i a, __m256i b, __m256i w, __m256i iw, __m256i m) {
-    const __m256i half = _mm256_set1_epi16(128);
-    const __m256i rb =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, m), iw),
-                                                            _mm256_mullo_epi16(_mm256_and_si256(b, m), w)),
-                                           half),
-                          8);
-    const __m256i ag = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(a, 8), m), iw),
-                                          _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(b, 8), m), w)),
-                         half),
-        8);
-    return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
-}
-
-__attribute__((target("avx2"))) inline __m256i LoadAvx2(const uint32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// Bilinear texels i .. end of a row whose texel columns are x0 + i and x0 + i + 1, all readable
-// (eight at a time; spans shorter than eight are left to the caller); returns how many were written.
-__attribute__((target("avx2"))) int UnitStepBilinearAvx2(const uint32_t* row0, const uint32_t* row1, int x0, int i,
-                                                         int end, uint32_t wx, uint32_t wy, uint32_t* out) {
-    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
-    const __m256i vwx = _mm256_set1_epi16(static_cast<short>(wx)),
-                  viwx = _mm256_set1_epi16(static_cast<short>(256 - wx));
-    const __m256i vwy = _mm256_set1_epi16(static_cast<short>(wy)),
-                  viwy = _mm256_set1_epi16(static_cast<short>(256 - wy));
-    const int start = i;
-    for (; i + 8 <= end; i += 8) {
-        const __m256i top = Mix16Avx2(LoadAvx2(row0 + x0 + i), LoadAvx2(row0 + x0 + i + 1), vwx, viwx, m);
-        const __m256i bottom = Mix16Avx2(LoadAvx2(row1 + x0 + i), LoadAvx2(row1 + x0 + i + 1), vwx, viwx, m);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Mix16Avx2(top, bottom, vwy, viwy, m));
-    }
-    if (i < end && end - start >= 8) {
-        // The last texels as one more group that overlaps the one before (each texel depends on
-        // its own column only).
-        const int j = end - 8;
-        const __m256i top = Mix16Avx2(LoadAvx2(row0 + x0 + j), LoadAvx2(row0 + x0 + j + 1), vwx, viwx, m);
-        const __m256i bottom = Mix16Avx2(LoadAvx2(row1 + x0 + j), LoadAvx2(row1 + x0 + j + 1), vwx, viwx, m);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), Mix16Avx2(top, bottom, vwy, viwy, m));
-        i = end;
-    }
-    return i - start;
-}
-#endif
-
 // Texels of a span that steps exactly one texel a pixel along u and none along v (an unscaled,
 // axis-aligned quad at any position): whole runs of the rows, read without per-texel
 // addressing wherever the texel columns lie inside the texture. The same results as the
@@ -515,10 +444,9 @@ void FetchUnitStepSpan(const uint32_t* base, int pitch, int w, int h, bool linea
     const uint32_t* row1 = base + static_cast<ptrdiff_t>(AddressFast(y0 + 1, h, addressV)) * pitch;
     int first = 0;  // texel column x0 + first in top[0] and bottom[0]
     if (x0 < 0 || x0 + n >= w) {
-        // Columns past an edge: the n + 1 columns addressed once into padded copies of the rows
-        // (eight more for the vector loads).
+        // Columns past an edge: the n + 1 columns addressed once into copies of the rows.
         static thread_local std::vector<uint32_t> padded;
-        const size_t stride = static_cast<size_t>(n) + 9;
+        const size_t stride = static_cast<size_t>(n) + 1;
         if (padded.size() < 2 * stride)
             padded.resize(2 * stride);
         uint32_t* top = padded.data();
@@ -544,13 +472,13 @@ void FetchUnitStepSpan(const uint32_t* base, int pitch, int w, int h, bool linea
     } else {
         first = x0;
     }
-    int i = 0;
-#if defined(__x86_64__) || defined(__i386__)
-    if (UseAvx2Fetch() && !ScalarSpansForced())
-        i = UnitStepBilinearAvx2(row0, row1, first, 0, n, wx, wy, out);
-#endif
-    for (; i < n; ++i)
-        out[i] = Bilinear(row0[first + i], row0[first + i + 1], row1[first + i], row1[first + i + 1], wx, wy);
+    // Across the two texture rows, then down between them.
+    static thread_local std::vector<uint32_t> across;
+    if (across.size() < 2 * static_cast<size_t>(n))
+        across.resize(2 * static_cast<size_t>(n));
+    MixTexelRows(row0 + first, row0 + first + 1, n, wx, across.data());
+    MixTexelRows(row1 + first, row1 + first + 1, n, wx, across.data() + n);
+    MixTexelRows(across.data(), across.data() + n, n, wy, out);
 }
 
 }  // namespace
@@ -577,13 +505,6 @@ PixelPipeline::SpanStart PixelPipeline::StartOfSpan(int w, int h, bool linear, d
     return s;
 }
 
-int64_t PixelPipeline::FixedTexel(double t, int size, bool linear) {
-    // Positions in 1/65536 texel; linear weights rounded to 1/256 as the per-pixel sampler does.
-    return linear ? RoundToInt((t * size - 0.5) * 65536.0) : FloorToInt(t * size * 65536.0);
-}
-
-int64_t PixelPipeline::FixedStep(double d, int size) { return RoundToInt(d * size * 65536.0); }
-
 void PixelPipeline::FetchLevelSpan(const Surface* level, int w, int h, bool linear, double u, double v, double du,
                                    double dv, int n, uint32_t* out) const {
     FetchFixedSpan(level, w, h, linear, StartOfSpan(w, h, linear, u, v, du, dv), n, out);
@@ -608,7 +529,7 @@ void PixelPipeline::FetchFixedSpan(const Surface* level, int w, int h, bool line
     };
     constexpr int64_t kRange = int64_t(1) << 30;  // positions stay inside 32-bit lanes
     const int64_t endU = fu + dfu * (n + 8), endV = fv + dfv * (n + 8);
-    if (n >= 2 && UseAvx2Fetch() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) &&
+    if (n >= 2 && Avx2Available() && !ScalarSpansForced() && addressable(addressU, w) && addressable(addressV, h) &&
         std::abs(fu) < kRange && std::abs(fv) < kRange && std::abs(endU) < kRange && std::abs(endV) < kRange &&
         std::abs(dfu) < kRange / 8 && std::abs(dfv) < kRange / 8) {
         i = FetchAvx2(base, pitch, w, h, linear, fu, fv, dfu, dfv, n, out, addressU == TextureAddress::Wrap,

@@ -28,6 +28,22 @@ inline uint32_t MulDiv255(uint32_t a, uint32_t b) {  // round(a * b / 255), exac
     return (t + (t >> 8)) >> 8;
 }
 
+// a x (256 - w) + b x w over 256 in every channel, rounded; w in 0..256.
+inline uint32_t MixTexels(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((a & 0xFF00FFu) * iw + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * iw + ((b >> 8) & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+    return rb | (ag << 8);
+}
+
+// A texel index brought inside 0 .. size - 1 by the addressing mode.
+int AddressTexel(int i, int size, TextureAddress mode);
+inline int AddressFast(int i, int size, TextureAddress mode) {
+    if (static_cast<unsigned>(i) < static_cast<unsigned>(size))
+        return i;
+    return AddressTexel(i, size, mode);
+}
+
 struct TextureLevel {
     const Surface* surface = nullptr;
     int width = 0, height = 0;
@@ -124,8 +140,12 @@ struct PixelPipeline {
         int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;
     };
     static SpanStart StartOfSpan(int w, int h, bool linear, double u, double v, double du, double dv);
-    static int64_t FixedTexel(double t, int size, bool linear);  // a coordinate's part of the start
-    static int64_t FixedStep(double d, int size);
+    // A coordinate's part of the start: positions in 1/65536 texel; linear weights rounded to
+    // 1/256 as the per-pixel sampler does.
+    static int64_t FixedTexel(double t, int size, bool linear) {
+        return linear ? RoundToInt((t * size - 0.5) * 65536.0) : FloorToInt(t * size * 65536.0);
+    }
+    static int64_t FixedStep(double d, int size) { return RoundToInt(d * size * 65536.0); }
     // FetchSpan from a start worked out before (samplers reading one level only).
     void FetchFixedSpan(const Surface* level, int w, int h, bool linear, const SpanStart& start, int n,
                         uint32_t* out) const;

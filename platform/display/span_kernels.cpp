@@ -278,10 +278,7 @@ struct Choice {
 
 Choice Detect() {
 #if defined(__x86_64__) || defined(__i386__)
-    // TW_SPAN_KERNEL=sse2 keeps to the x86-64 baseline (for comparing the two).
-    const char* forced = std::getenv("TW_SPAN_KERNEL");
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0))
+    if (Avx2Available())
         return {RectAvx2, "avx2"};
     return {RectBaseline, "sse2"};
 #else
@@ -300,6 +297,20 @@ std::atomic<bool> gForceScalar{false};
 constexpr int kShortRun = 16;
 
 }  // namespace
+
+bool Avx2Available() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool available = [] {
+        // TW_SPAN_KERNEL=sse2 keeps to the x86-64 baseline (for comparing the two).
+        const char* forced = std::getenv("TW_SPAN_KERNEL");
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && !(forced && std::strcmp(forced, "sse2") == 0);
+    }();
+    return available;
+#else
+    return false;
+#endif
+}
 
 void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
     for (int i = 0; i < n; ++i) {

@@ -118,6 +118,9 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
 // is underneath (no blending, or an opaque source over it) the rows are filled with one value.
 void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params);
 
+// Whether the processor runs AVX2 and TW_SPAN_KERNEL does not ask for the baseline.
+bool Avx2Available();
+
 // Which implementation BlendSpan uses: "avx2", "sse2" or "scalar".
 const char* SpanKernelName();
 void ForceScalarSpans(bool scalar);  // tests compare the SIMD kernels with the scalar one

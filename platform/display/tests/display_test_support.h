@@ -41,6 +41,16 @@ protected:
         mRender->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(CullMode::None));
     }
 
+    void State(RenderState s, uint32_t v) { mRender->SetRenderState(s, v); }
+    template <typename E>
+    void State(RenderState s, E v) {
+        mRender->SetRenderState(s, static_cast<uint32_t>(v));
+    }
+    template <typename E>
+    void Stage(TextureStageState s, E v) {
+        mRender->SetTextureStageState(0, s, static_cast<uint32_t>(v));
+    }
+
     std::shared_ptr<DisplayDevice> mDevice;
     std::shared_ptr<Surface> mTarget, mDepth;
     std::unique_ptr<RenderDevice> mRender;

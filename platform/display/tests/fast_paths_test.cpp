@@ -25,20 +25,37 @@ const Blend kBlends[] = {
     {"factors", true, BlendFactor::DestColor, BlendFactor::InvSrcColor},
 };
 
+// Where two pictures first differ, for the failure message.
+std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i]) {
+            char text[96];
+            std::snprintf(text, sizeof text, "pixel %zu,%zu: %08X against %08X", i % kWidth, i / kWidth, a[i], b[i]);
+            return text;
+        }
+    return "";
+}
+
+// A quad as the particle renderer lays it out: corners top-left, top-right, bottom-left,
+// bottom-right, drawn as the indexed triangles (0, 1, 2), (1, 3, 2).
+struct Quad {
+    float x0, y0, x1, y1;  // screen edges
+    float u0, v0, u1, v1;  // texture coordinates at the left/top and right/bottom edges
+    uint32_t diffuse = 0xFFFFFFFFu;
+};
+
+std::vector<TransformedVertex> Corners(const Quad& q) {
+    return {TV(q.x0, q.y0, q.diffuse, q.u0, q.v0), TV(q.x1, q.y0, q.diffuse, q.u1, q.v0),
+            TV(q.x0, q.y1, q.diffuse, q.u0, q.v1), TV(q.x1, q.y1, q.diffuse, q.u1, q.v1)};
+}
+
+const uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+
 class FastPathTest : public DisplayFixture {
 protected:
     void SetUp() override {
         DisplayFixture::SetUp();
         MakeRenderDevice(kWidth, kHeight);
-    }
-    void State(RenderState s, uint32_t v) { mRender->SetRenderState(s, v); }
-    template <typename E>
-    void State(RenderState s, E v) {
-        mRender->SetRenderState(s, static_cast<uint32_t>(v));
-    }
-    template <typename E>
-    void Stage(TextureStageState s, E v) {
-        mRender->SetTextureStageState(0, s, static_cast<uint32_t>(v));
     }
     // The engine's states for sprites and particles: texel x diffuse, alpha test above 0.
     void UseBlend(const Blend& b) {
@@ -84,6 +101,23 @@ protected:
                 out.push_back(mTarget->ReadArgb(x, y));
         return out;
     }
+    // An indexed quad drawn with the aligned-quad path on and off must give the same pixels;
+    // true when the path took it.
+    bool QuadBothWays(const Quad& q, const std::string& what) {
+        const std::vector<TransformedVertex> v = Corners(q);
+        std::vector<uint32_t> on, off;
+        const uint64_t before = mRender->AlignedQuadCount();
+        BothWays(
+            &RenderDevice::SetAlignedQuadsEnabled,
+            [&] {
+                ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
+                                                        v.data(), 4, kQuadIndices, 6),
+                          DisplayResult::Ok);
+            },
+            &on, &off);
+        EXPECT_EQ(on, off) << what << ": " << FirstDifference(on, off);
+        return mRender->AlignedQuadCount() > before;
+    }
     // Draws `draw` on a fresh background with the short cut on and off; the two pictures.
     template <typename F>
     void BothWays(void (RenderDevice::*toggle)(bool), F draw, std::vector<uint32_t>* on, std::vector<uint32_t>* off) {
@@ -96,32 +130,6 @@ protected:
         (mRender.get()->*toggle)(true);
     }
 };
-
-// Where two pictures first differ, for the failure message.
-std::string FirstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i]) {
-            char text[96];
-            std::snprintf(text, sizeof text, "pixel %zu,%zu: %08X against %08X", i % kWidth, i / kWidth, a[i], b[i]);
-            return text;
-        }
-    return "";
-}
-
-// A quad as the particle renderer lays it out: corners top-left, top-right, bottom-left,
-// bottom-right, drawn as the indexed triangles (0, 1, 2), (1, 3, 2).
-struct Quad {
-    float x0, y0, x1, y1;  // screen edges
-    float u0, v0, u1, v1;  // texture coordinates at the left/top and right/bottom edges
-    uint32_t diffuse = 0xFFFFFFFFu;
-};
-
-std::vector<TransformedVertex> Corners(const Quad& q) {
-    return {TV(q.x0, q.y0, q.diffuse, q.u0, q.v0), TV(q.x1, q.y0, q.diffuse, q.u1, q.v0),
-            TV(q.x0, q.y1, q.diffuse, q.u0, q.v1), TV(q.x1, q.y1, q.diffuse, q.u1, q.v1)};
-}
-
-const uint16_t kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 
 TEST_F(FastPathTest, RandomAlignedQuadsGiveTheirTrianglesPixels) {
     std::mt19937 random(1234);
@@ -211,19 +219,7 @@ TEST_F(FastPathTest, AlignedQuadEdgeCases) {
     UseBlend(kBlends[0]);
     UseSampling(TextureFilter::Linear, TextureAddress::Wrap);
     for (const Case& c : cases) {
-        const std::vector<TransformedVertex> v = Corners(c.quad);
-        std::vector<uint32_t> on, off;
-        const uint64_t before = mRender->AlignedQuadCount();
-        BothWays(
-            &RenderDevice::SetAlignedQuadsEnabled,
-            [&] {
-                ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
-                                                        v.data(), 4, kQuadIndices, 6),
-                          DisplayResult::Ok);
-            },
-            &on, &off);
-        EXPECT_EQ(on, off) << c.name << ": " << FirstDifference(on, off);
-        const bool aligned = mRender->AlignedQuadCount() > before;
+        const bool aligned = QuadBothWays(c.quad, c.name);
         if (c.expect != kEither) {
             EXPECT_EQ(aligned, c.expect == kAligned) << c.name;
         }
@@ -286,20 +282,9 @@ TEST_F(FastPathTest, UntexturedAlignedQuadsAndSixteenBitTargets) {
             auto texture = RandomTexture(5);
             mRender->SetTexture(0, textured ? texture : nullptr);
             UseSampling(TextureFilter::Linear, TextureAddress::Wrap);
-            const std::vector<TransformedVertex> v = Corners({7.3f, 2.6f, 45.9f, 30.2f, 0, 0, 1, 1, 0x80FF8040u});
-            std::vector<uint32_t> on, off;
-            const uint64_t before = mRender->AlignedQuadCount();
-            BothWays(
-                &RenderDevice::SetAlignedQuadsEnabled,
-                [&] {
-                    ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
-                                                            v.data(), 4, kQuadIndices, 6),
-                              DisplayResult::Ok);
-                },
-                &on, &off);
-            EXPECT_EQ(on, off) << "format " << static_cast<int>(format) << " textured " << textured << ": "
-                               << FirstDifference(on, off);
-            EXPECT_GT(mRender->AlignedQuadCount(), before);
+            EXPECT_TRUE(QuadBothWays(
+                {7.3f, 2.6f, 45.9f, 30.2f, 0, 0, 1, 1, 0x80FF8040u},
+                "format " + std::to_string(static_cast<int>(format)) + " textured " + std::to_string(textured)));
         }
     }
 }

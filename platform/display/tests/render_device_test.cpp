@@ -24,15 +24,6 @@ protected:
                                          static_cast<uint32_t>(v.size())),
                   DisplayResult::Ok);
     }
-    void State(RenderState s, uint32_t v) { mRender->SetRenderState(s, v); }
-    template <typename E>
-    void State(RenderState s, E v) {
-        mRender->SetRenderState(s, static_cast<uint32_t>(v));
-    }
-    template <typename E>
-    void Stage(TextureStageState s, E v) {
-        mRender->SetTextureStageState(0, s, static_cast<uint32_t>(v));
-    }
     void StageArg(TextureStageState s, TextureArg a, uint32_t extra = 0) {
         mRender->SetTextureStageState(0, s, static_cast<uint32_t>(a) | extra);
     }
