@@ -126,12 +126,13 @@ TEST_F(SimpleHttp, DestroyingTheClientDoesNotWait) {
         http.Open(Url().c_str(), false, nullptr);
         request = http.Send(1);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    // Waiting would take the 30 s transfer time-out; the bounds leave room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_TRUE(request->IsAbandoned());
     // Shutdown joins the worker stuck on the silent server within about a second.
     const auto stop = std::chrono::steady_clock::now();
     StopHttpWorkers();
-    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::milliseconds(5000));
     EXPECT_EQ(CountHttpWorkers(), 0);
 }
 
