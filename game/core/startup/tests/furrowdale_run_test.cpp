@@ -155,7 +155,7 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndQuitsThroughThePrompt) {
             close.window.event = SDL_WINDOWEVENT_CLOSE;
             SDL_PushEvent(&close);
             ++closeRequests;
-            std::this_thread::sleep_for(1s);
+            std::this_thread::sleep_for(2s);
             for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
                 SDL_Event key{};
                 key.type = type;
@@ -164,7 +164,9 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndQuitsThroughThePrompt) {
                 key.key.keysym.sym = SDLK_RETURN;
                 SDL_PushEvent(&key);
             }
-            std::this_thread::sleep_for(2s);
+            // A loaded machine (or a sanitised build) may take a while to close down.
+            for (int i = 0; i < 100 && !finished; ++i)
+                std::this_thread::sleep_for(100ms);
         }
         // SDL keeps per-thread state for threads it did not start; this one ends here.
         SDL_TLSCleanup();
