@@ -33,10 +33,20 @@ bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 Rect ToRect(const TRect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
-// Rebuilds the cursor's surfaces after every device restore.
+class MouseTextureListener;
+
+std::vector<MouseTextureListener*>& Listeners() {
+    static std::vector<MouseTextureListener*> listeners;
+    return listeners;
+}
+
+// Rebuilds the cursor's surfaces after every device restore. The restore list owns it and may
+// delete it at any time (a finished run, the application's end): it leaves the list of listeners
+// then, so no later cursor reaches it.
 class MouseTextureListener : public TTask {
 public:
-    explicit MouseTextureListener(TMouseCursor* cursor) : mCursor(cursor) {}
+    explicit MouseTextureListener(TMouseCursor* cursor) : mCursor(cursor) { Listeners().push_back(this); }
+    ~MouseTextureListener() override { std::erase(Listeners(), this); }
     bool Run() override {
         if (!mCursor)
             return false;
@@ -45,11 +55,6 @@ public:
     }
     TMouseCursor* mCursor;
 };
-
-std::vector<MouseTextureListener*>& Listeners() {
-    static std::vector<MouseTextureListener*> listeners;
-    return listeners;
-}
 
 }  // namespace
 
@@ -445,9 +450,7 @@ bool TMouseCursor::SetMouseTexture(const std::shared_ptr<TTexture>& texture, int
     if (texture) {
         if (!mListenerAdded) {
             if (TApplication* application = TApplication::Get()) {
-                auto* listener = new MouseTextureListener(this);
-                Listeners().push_back(listener);
-                application->AddRestoreTask(listener);
+                application->AddRestoreTask(new MouseTextureListener(this));
                 mListenerAdded = true;
             }
         }

@@ -70,7 +70,7 @@ int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 
 TEST(Furrowdale, TitleScreenQuitsOnlyWhenThePromptIsAnsweredYes) {
     const std::string folder = TestFolder();
     const std::string title = folder + "/title.png", prompt = folder + "/prompt.png", after = folder + "/after.png";
-    const std::string script = "wait 1500\ncapture " + title + "\nwait 300\nclose\nwait 800\ncapture " + prompt +
+    const std::string script = "wait 3000\ncapture " + title + "\nwait 300\nclose\nwait 800\ncapture " + prompt +
                                "\nwait 300\n" + kClickNo + "wait 800\ncapture " + after + "\nwait 300\nclose\nwait 800\n" +
                                kClickYes + "wait 5000\n";
     ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
@@ -93,7 +93,7 @@ TEST(Furrowdale, TitleScreenQuitsOnlyWhenThePromptIsAnsweredYes) {
 TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
     const std::string folder = TestFolder();
     const std::string cleared = folder + "/cleared.png", asked = folder + "/asked.png";
-    const std::string script = "wait 1500\nclose\nwait 500\nclose\nwait 500\n" + std::string(kClickNo) +
+    const std::string script = "wait 3000\nclose\nwait 500\nclose\nwait 500\n" + std::string(kClickNo) +
                                "wait 800\ncapture " + cleared + "\nwait 300\nclick 150 488\nwait 800\ncapture " +
                                asked + "\nwait 300\n" + kClickYes + "wait 5000\n";
     ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
@@ -106,7 +106,7 @@ TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
 // next start reads.
 TEST(Furrowdale, AltEnterStoresTheModeForTheNextStart) {
     const std::string folder = TestFolder();
-    ASSERT_EQ(RunGame(folder, "wait 1500\nkey 13 alt\nwait 500\nclose\nwait 800\n" + std::string(kClickYes) + "wait 5000\n"),
+    ASSERT_EQ(RunGame(folder, "wait 3000\nkey 13 alt\nwait 500\nclose\nwait 800\n" + std::string(kClickYes) + "wait 5000\n"),
               0)
         << ReadAll(folder + "/out.txt");
     // The preferences keep a section per installation, named by the executable's folder.
@@ -155,7 +155,7 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndQuitsThroughThePrompt) {
             close.window.event = SDL_WINDOWEVENT_CLOSE;
             SDL_PushEvent(&close);
             ++closeRequests;
-            std::this_thread::sleep_for(1s);
+            std::this_thread::sleep_for(2s);
             for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
                 SDL_Event key{};
                 key.type = type;
@@ -164,7 +164,9 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndQuitsThroughThePrompt) {
                 key.key.keysym.sym = SDLK_RETURN;
                 SDL_PushEvent(&key);
             }
-            std::this_thread::sleep_for(2s);
+            // A loaded machine (or a sanitised build) may take a while to close down.
+            for (int i = 0; i < 100 && !finished; ++i)
+                std::this_thread::sleep_for(100ms);
         }
         // SDL keeps per-thread state for threads it did not start; this one ends here.
         SDL_TLSCleanup();

@@ -134,16 +134,15 @@ TEST_F(GameStartTest, LeavesTitleModeCursorWindowTypesRegistryAndFirstScreenInPl
         << "the registry is saved when the game ends";
 }
 
-// Each start opens in the mode the run before stored (Alt+Enter or the options' toggle); the
-// first start opens in full screen.
+// Each start opens in the mode the run before stored (Alt+Enter stores it, as the game's test
+// of the real program shows); the first start opens in full screen.
 TEST_F(GameStartTest, DisplayModeFollowsTheStoredPreference) {
     const bool stored[] = {false, true, false};
     bool expected = true;
     for (bool next : stored) {
         Start([&](TApplication* application) {
             EXPECT_EQ(application->IsFullscreen(), expected);
-            ASSERT_TRUE(application->SetFullscreen(next));
-            GameContext::Get()->StoreFullScreenPref();
+            GameContext::Get()->GetPrefs()->SetInt("fullscreen", next ? 1 : 0, -1, true);
         });
         expected = next;
     }
