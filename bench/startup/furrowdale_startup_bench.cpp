@@ -65,12 +65,24 @@ double TimeOneRun(const fs::path& data, const fs::path& captures) {
     // Frames are written as they are presented: note when each file appears, then look at them.
     std::vector<double> appeared;
     const Clock::time_point giveUp = start + std::chrono::seconds(10);
+    // The game presents only when something changes, so once no frame has come for a while the
+    // newest is looked at (its file is complete by then) and a title frame ends the wait.
+    Clock::time_point lastAppeared = start;
+    bool newestChecked = true;
     while (Clock::now() < giveUp && appeared.size() < 8) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06zu.png", appeared.size() + 1);
         if (fs::exists(captures / name)) {
-            appeared.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            lastAppeared = Clock::now();
+            appeared.push_back(std::chrono::duration<double, std::milli>(lastAppeared - start).count());
+            newestChecked = false;
             continue;
+        }
+        if (!newestChecked && Clock::now() - lastAppeared > std::chrono::milliseconds(300)) {
+            std::snprintf(name, sizeof name, "frame-%06zu.png", appeared.size());
+            newestChecked = true;
+            if (ShowsTitle((captures / name).string()))
+                break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -42,8 +42,13 @@ void Surface::ForceUnusedBits(int x0, int y0, int x1, int y1) {
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = Row(y);
         if (bpp == 4) {
-            for (int x = x0; x < x1; ++x)
-                row[x * 4 + 3] = 0xFF;
+            // Whole pixels, so the loop vectorises (a byte store every fourth byte does not).
+            for (int x = x0; x < x1; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + x * 4, 4);
+                pixel |= unused;
+                std::memcpy(row + x * 4, &pixel, 4);
+            }
         } else {
             for (int x = x0; x < x1; ++x)
                 StorePixel(row + x * bpp, bpp, LoadPixel(row + x * bpp, bpp) | unused);
