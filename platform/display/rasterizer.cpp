@@ -83,22 +83,6 @@ void Rasterizer::DrawSetUp(const TriangleSetup& t) {
     }
 }
 
-namespace {
-
-// Columns (or rows) a line from s0 to s1 along its major axis draws, by the diamond-exit rule:
-// the first pixel counts and the last one does not (half-open along the major axis).
-void MajorExtent(double s0, double s1, int64_t* first, int64_t* last) {
-    if (s1 > s0) {
-        *first = FloorToInt(s0 - 0.5) + 1;
-        *last = FloorToInt(s1 - 0.5);
-    } else {
-        *first = -FloorToInt(-(s1 + 0.5));
-        *last = -FloorToInt(-(s0 + 0.5)) - 1;
-    }
-}
-
-}  // namespace
-
 bool Rasterizer::DrawRun(int64_t first, int64_t last, float y, const Rgba& diffuse, bool specularAdds) {
     PixelPipeline& pipe = mPipe;
     SpanParams params;
@@ -111,50 +95,6 @@ bool Rasterizer::DrawRun(int64_t first, int64_t last, float y, const Rgba& diffu
         return true;
     pipe.BlendConstantIntoTarget(static_cast<int>(x0), static_cast<int>(row), static_cast<int>(x1 - x0), 1, 0xFFFFFFFFu,
                                  params);
-    return true;
-}
-
-ColourRuns::ColourRuns(const PixelPipeline& pipe) : mPipe(pipe) {
-    mUsable = pipe.fastPaths && !pipe.usesTexture && !pipe.zTest && pipe.plan.kernel && !pipe.clip.IsEmpty();
-    mDirect = pipe.targetFormat == PixelFormat::X8R8G8B8;
-    if (mUsable && mDirect) {
-        mBase = reinterpret_cast<uint32_t*>(pipe.target->Row(0));
-        mPitch = pipe.target->Pitch() / 4;
-    }
-}
-
-bool ColourRuns::Draw(float ax, float ay, float bx, float by, uint32_t diffuse, uint32_t specular) {
-    // Comparisons with NaN fail, so the range test also refuses what is not a number.
-    if (!mUsable || ay != by || ax == bx || !(std::fabs(ax) < kMaxCoord) || !(std::fabs(ay) < kMaxCoord) ||
-        !(std::fabs(bx) < kMaxCoord))
-        return false;
-    if (mPipe.specular && (specular & 0xFFFFFFu) != 0)
-        return false;
-    if (!mHaveColour || diffuse != mColour) {
-        const Rgba colour{static_cast<int>((diffuse >> 16) & 0xFF), static_cast<int>((diffuse >> 8) & 0xFF),
-                          static_cast<int>(diffuse & 0xFF), static_cast<int>(diffuse >> 24)};
-        mColour = diffuse;
-        mHaveColour = true;
-        mColourDrawn = mPipe.SpanParamsFor(colour, nullptr, &mParams);
-        mShaded = ShadeTexel(0xFFFFFFFFu, mParams);
-    }
-    if (!mColourDrawn)
-        return false;
-    int64_t first, last;
-    MajorExtent(ax, bx, &first, &last);
-    const int64_t row = FloorToInt(ay + 0.5);
-    const Rect& clip = mPipe.clip;
-    const int64_t x0 = std::max<int64_t>(first, clip.left), x1 = std::min<int64_t>(last + 1, clip.right);
-    if (row < clip.top || row >= clip.bottom || x0 >= x1)
-        return true;
-    const int n = static_cast<int>(x1 - x0);
-    if (!mDirect || n >= 16) {
-        mPipe.BlendConstantIntoTarget(static_cast<int>(x0), static_cast<int>(row), n, 1, 0xFFFFFFFFu, mParams);
-        return true;
-    }
-    if (mShaded.a < mParams.alphaRef)
-        return true;
-    BlendShadedRun(mBase + row * mPitch + x0, n, mShaded, mParams);
     return true;
 }
 

@@ -16,27 +16,17 @@ struct ScreenVertex {
     float u, v;
 };
 
-// Horizontal lines of one colour each, as DrawLine draws them, for a whole draw call: the states
-// are looked at once, a colour is shaded once for the lines that share it (text is made of such
-// runs).
-class ColourRuns {
-public:
-    explicit ColourRuns(const PixelPipeline& pipeline);
-    // The line from (ax, ay) to (bx, by) in one 0xAARRGGBB colour; false (nothing drawn) when it
-    // needs the general line path.
-    bool Draw(float ax, float ay, float bx, float by, uint32_t diffuse, uint32_t specular);
-
-private:
-    const PixelPipeline& mPipe;
-    bool mUsable = false;  // the states allow the span path on this target
-    bool mDirect = false;  // X8R8G8B8: the pixels are blended here
-    uint32_t* mBase = nullptr;
-    ptrdiff_t mPitch = 0;  // in pixels
-    uint32_t mColour = 0;
-    bool mHaveColour = false, mColourDrawn = false;
-    SpanParams mParams;
-    ShadedTexel mShaded{};
-};
+// Columns (or rows) a line from s0 to s1 along its major axis draws, by the diamond-exit rule:
+// the first pixel counts and the last one does not (half-open along the major axis).
+inline void MajorExtent(double s0, double s1, int64_t* first, int64_t* last) {
+    if (s1 > s0) {
+        *first = FloorToInt(s0 - 0.5) + 1;
+        *last = FloorToInt(s1 - 0.5);
+    } else {
+        *first = -FloorToInt(-(s1 + 0.5));
+        *last = -FloorToInt(-(s0 + 0.5)) - 1;
+    }
+}
 
 class Rasterizer {
 public:

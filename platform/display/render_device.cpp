@@ -2,6 +2,7 @@
 #include "platform/display/render_device.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/quad_blit.h"
+#include "platform/display/colour_runs.h"
 #include "platform/display/rasterizer.h"
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,10 @@
 // Render device short cuts against the general paths they stand in for, pixel for pixel:
 // aligned quads against their two triangles, one-colour runs against the line path, constant
 // rectangles against the span kernels, unit-step texel rows against the reference fetch.
+#include "platform/display/colour_runs.h"
 #include "platform/display/span_kernels.h"
 #include "platform/display/tests/display_test_support.h"
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -358,6 +360,69 @@ TEST_F(FastPathTest, OneColourRunsMatchTheLinePath) {
             EXPECT_EQ(on, off) << blend.name << " flat " << flat << ": " << FirstDifference(on, off);
         }
     State(RenderState::ShadeMode, ShadeMode::Gouraud);
+}
+
+TEST_F(FastPathTest, TextRunsInFewColoursMatchTheLinePath) {
+    // Text: three colours at sixteen coverage levels each, more colours than the run path keeps
+    // shaded at once, so entries are reused and replaced; mostly one- and two-pixel runs, and
+    // runs either side of the length the kernels take over at; several draw calls in a row. The
+    // alpha test's reference equals one coverage level, and some runs carry a specular colour.
+    std::vector<uint32_t> palette;
+    for (uint32_t rgb : {0xFFFFCCu, 0x2080F0u, 0xFF8000u})
+        for (uint32_t k = 0; k < 16; ++k)
+            palette.push_back(((16 * (k + 1) * 255) / 256) << 24 | rgb);
+    std::mt19937 random(31);
+    std::vector<TransformedVertex> v;
+    for (int i = 0; i < 600; ++i) {
+        const int lengths[] = {1, 1, 1, 1, 2, 2, 3, 15, 16, 17, 40};
+        const float x = static_cast<float>(static_cast<int>(random() % 70) - 4) + 0.25f;
+        const float y = static_cast<float>(static_cast<int>(random() % 52) - 2) + 0.25f;
+        const uint32_t colour = palette[random() % palette.size()];
+        v.push_back(TV(x, y, colour));
+        v.push_back(TV(x + static_cast<float>(lengths[random() % 11]), y, colour));
+        if (i % 9 == 0)
+            v[v.size() - 2].specular = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+    }
+    for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+        mRender.reset();
+        MakeRenderDevice(kWidth, kHeight, format);
+        for (const Blend& blend : kBlends)
+            for (uint32_t alphaRef : {1u, 0x5Fu})
+                for (uint32_t specular : {0u, 1u}) {
+                    UseBlend(blend);
+                    State(RenderState::AlphaRef, alphaRef);
+                    State(RenderState::SpecularEnable, specular);
+                    std::vector<uint32_t> on, off;
+                    BothWays(
+                        &RenderDevice::SetColourRunsEnabled,
+                        [&] {
+                            for (size_t first = 0; first < v.size(); first += 256)
+                                ASSERT_EQ(mRender->DrawPrimitive(
+                                              PrimitiveType::LineList, VertexFormat::Transformed, v.data() + first,
+                                              static_cast<uint32_t>(std::min<size_t>(256, v.size() - first))),
+                                          DisplayResult::Ok);
+                        },
+                        &on, &off);
+                    EXPECT_EQ(on, off) << "format " << static_cast<int>(format) << " " << blend.name << " alpha ref "
+                                       << alphaRef << " specular " << specular << ": " << FirstDifference(on, off);
+                }
+    }
+}
+
+TEST(SpanKernels, OverBlendInLanesMatchesTheKernels) {
+    // Every alpha, source channel and destination channel (each channel of the pixel different).
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c) {
+            const ShadedTexel s{c, 255 - c, c ^ 0x5Au, a};
+            const uint64_t source = OverSource(s);
+            SpanParams p;
+            p.blend = SpanBlend::Over;
+            for (uint32_t d = 0; d < 256; ++d) {
+                const uint32_t pixel = (d ^ 0xC3u) << 24 | d << 16 | (255 - d) << 8 | ((d * 7) & 0xFF);
+                ASSERT_EQ(BlendOverSpread(pixel, source, 255 - a), BlendShaded(s, pixel, p))
+                    << "alpha " << a << " colour " << c << " pixel " << std::hex << pixel;
+            }
+        }
 }
 
 TEST(SpanKernels, ConstantRectanglesMatchTheKernels) {

@@ -1,0 +1,122 @@
+// One-colour horizontal runs of a screen-space line list (text is made of them), drawn straight
+// from the vertex data with exactly the pixels the general line path gives them.
+#pragma once
+#include "platform/display/pixel_pipeline.h"
+#include "platform/display/rasterizer.h"
+#include "platform/display/triangle_setup.h"
+#include <cmath>
+#include <cstdint>
+
+namespace tw::platform {
+
+// A pixel's three colour channels spread into 16-bit lanes (blue lowest), so that one 64-bit
+// multiply-add blends all three.
+inline uint64_t SpreadChannels(uint32_t c) {
+    return (c & 0xFFu) | (static_cast<uint64_t>(c & 0xFF00u) << 8) | (static_cast<uint64_t>(c & 0xFF0000u) << 16);
+}
+
+// A shaded colour's share of an Over blend in SpreadChannels' lanes: channel x alpha + 128.
+inline uint64_t OverSource(const ShadedTexel& s) {
+    return static_cast<uint64_t>(s.r * s.a + 128) << 32 | static_cast<uint64_t>(s.g * s.a + 128) << 16 |
+           (s.b * s.a + 128);
+}
+
+// round((channel x alpha + d x inverse) / 255) in every channel, halves up, as the span kernels'
+// Over blend; `source` from OverSource, `inverse` = 255 - alpha. No lane passes 16 bits (the sums
+// stay below 65408), so the lanes never carry into each other.
+inline uint32_t BlendOverSpread(uint32_t d, uint64_t source, uint32_t inverse) {
+    constexpr uint64_t kLow = 0x00FF00FF00FFull;
+    uint64_t t = SpreadChannels(d) * inverse + source;
+    t = ((t + ((t >> 8) & kLow)) >> 8) & kLow;
+    return 0xFF000000u | static_cast<uint32_t>(t & 0xFFu) | static_cast<uint32_t>((t >> 8) & 0xFF00u) |
+           static_cast<uint32_t>((t >> 16) & 0xFF0000u);
+}
+
+// Horizontal lines of one colour each, as DrawLine draws them, for a whole draw call: the states
+// are looked at once, and each colour is shaded once for all the lines that share it (text
+// repeats one colour at a few coverage levels).
+class ColourRuns {
+public:
+    explicit ColourRuns(const PixelPipeline& pipeline);
+    ColourRuns(const ColourRuns&) = delete;
+    ColourRuns& operator=(const ColourRuns&) = delete;
+
+    // The line from (ax, ay) to (bx, by) in one 0xAARRGGBB colour; false (nothing drawn) when it
+    // needs the general line path.
+    bool Draw(float ax, float ay, float bx, float by, uint32_t diffuse, uint32_t specular) {
+        // Comparisons with NaN fail, so the range test also refuses what is not a number.
+        if (!mUsable || ay != by || ax == bx || !(std::fabs(ax) < kMaxCoord) || !(std::fabs(ay) < kMaxCoord) ||
+            !(std::fabs(bx) < kMaxCoord))
+            return false;
+        if (mSpecular && (specular & 0xFFFFFFu) != 0)
+            return false;
+        const Shade& shade = ShadeOf(diffuse);
+        if (shade.kind == Kind::LinePath)
+            return false;
+        int64_t first, last;
+        MajorExtent(ax, bx, &first, &last);
+        const int64_t row = FloorToInt(static_cast<double>(ay) + 0.5);
+        const int64_t x0 = std::max<int64_t>(first, mClip.left), x1 = std::min<int64_t>(last + 1, mClip.right);
+        if (row < mClip.top || row >= mClip.bottom || x0 >= x1 || shade.kind == Kind::Hidden)
+            return true;
+        const int n = static_cast<int>(x1 - x0);
+        if (shade.kind == Kind::Over && n < kShortRun) {
+            uint32_t* p = mBase + row * mPitch + x0;
+            for (int i = 0; i < n; ++i)
+                p[i] = BlendOverSpread(p[i], shade.source, shade.inverse);
+            return true;
+        }
+        DrawSpan(shade, static_cast<int>(x0), static_cast<int>(row), n);
+        return true;
+    }
+
+private:
+    // Runs at least this long go through the span kernels.
+    static constexpr int kShortRun = 16;
+    static constexpr int kShadeBits = 5;
+
+    enum class Kind : uint8_t {
+        LinePath,  // the states need the general path
+        Hidden,    // the alpha test drops every pixel
+        Over,      // blended here (X8R8G8B8 target, source-alpha blending)
+        Other,     // any other blend or target
+    };
+    // What one colour becomes; filled in on first use, so left uninitialised.
+    struct Shade {
+        uint32_t colour;
+        Kind kind;
+        uint32_t inverse;  // Over: 255 - alpha
+        uint64_t source;   // Over: OverSource
+        ShadedTexel shaded;
+    };
+
+    const Shade& ShadeOf(uint32_t diffuse) {
+        // Few colours at a time: a small table indexed by a hash of the colour.
+        const uint32_t slot = (diffuse * 0x9E3779B1u) >> (32 - kShadeBits);
+        Shade& shade = mShades[slot];
+        if (!((mKnown >> slot) & 1u) || shade.colour != diffuse) {
+            Learn(diffuse, &shade);
+            mKnown |= 1u << slot;
+        }
+        return shade;
+    }
+    void Learn(uint32_t diffuse, Shade* shade);
+    const SpanParams& ParamsOf(uint32_t diffuse);
+    void DrawSpan(const Shade& shade, int x, int row, int n);
+
+    const PixelPipeline& mPipe;
+    Rect mClip;
+    bool mUsable = false;    // the states allow the span path on this target
+    bool mDirect = false;    // X8R8G8B8: short runs are blended here
+    bool mSpecular = false;  // a specular colour would add to the pixels
+    uint32_t* mBase = nullptr;
+    ptrdiff_t mPitch = 0;  // in pixels
+    uint32_t mKnown = 0;   // which entries of mShades are filled
+    Shade mShades[1 << kShadeBits];
+    // The span parameters of the last colour that needed them.
+    uint32_t mParamsColour = 0;
+    bool mHaveParams = false;
+    SpanParams mParams;
+};
+
+}  // namespace tw::platform
