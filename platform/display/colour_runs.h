@@ -32,12 +32,41 @@ inline uint32_t BlendOverSpread(uint32_t d, uint64_t source, uint32_t inverse) {
            static_cast<uint32_t>((t >> 16) & 0xFF0000u);
 }
 
+// What colours become under the current states, kept by the render device from one draw call
+// to the next (text comes in many calls of one colour at a few coverage levels); the device
+// forgets them whenever the states change.
+class ColourShades {
+public:
+    void Forget() { mKnown = 0; }
+
+private:
+    friend class ColourRuns;
+    static constexpr int kBits = 6;
+
+    enum class Kind : uint8_t {
+        LinePath,  // the states need the general path
+        Hidden,    // the alpha test drops every pixel
+        Over,      // blended here (X8R8G8B8 target, source-alpha blending)
+        Other,     // any other blend or target
+    };
+    // Filled in on first use, so left uninitialised.
+    struct Shade {
+        uint32_t colour;
+        Kind kind;
+        uint32_t inverse;  // Over: 255 - alpha
+        uint64_t source;   // Over: OverSource
+        ShadedTexel shaded;
+    };
+
+    uint64_t mKnown = 0;  // which entries are filled
+    Shade mShades[1 << kBits];
+};
+
 // Horizontal lines of one colour each, as DrawLine draws them, for a whole draw call: the states
-// are looked at once, and each colour is shaded once for all the lines that share it (text
-// repeats one colour at a few coverage levels).
+// are looked at once, and each colour is shaded once for all the lines that share it.
 class ColourRuns {
 public:
-    explicit ColourRuns(const PixelPipeline& pipeline);
+    ColourRuns(const PixelPipeline& pipeline, ColourShades& shades);
     ColourRuns(const ColourRuns&) = delete;
     ColourRuns& operator=(const ColourRuns&) = delete;
 
@@ -73,30 +102,16 @@ public:
 private:
     // Runs at least this long go through the span kernels.
     static constexpr int kShortRun = 16;
-    static constexpr int kShadeBits = 5;
-
-    enum class Kind : uint8_t {
-        LinePath,  // the states need the general path
-        Hidden,    // the alpha test drops every pixel
-        Over,      // blended here (X8R8G8B8 target, source-alpha blending)
-        Other,     // any other blend or target
-    };
-    // What one colour becomes; filled in on first use, so left uninitialised.
-    struct Shade {
-        uint32_t colour;
-        Kind kind;
-        uint32_t inverse;  // Over: 255 - alpha
-        uint64_t source;   // Over: OverSource
-        ShadedTexel shaded;
-    };
+    using Kind = ColourShades::Kind;
+    using Shade = ColourShades::Shade;
 
     const Shade& ShadeOf(uint32_t diffuse) {
         // Few colours at a time: a small table indexed by a hash of the colour.
-        const uint32_t slot = (diffuse * 0x9E3779B1u) >> (32 - kShadeBits);
-        Shade& shade = mShades[slot];
-        if (!((mKnown >> slot) & 1u) || shade.colour != diffuse) {
+        const uint32_t slot = (diffuse * 0x9E3779B1u) >> (32 - ColourShades::kBits);
+        Shade& shade = mShades.mShades[slot];
+        if (!((mShades.mKnown >> slot) & 1u) || shade.colour != diffuse) {
             Learn(diffuse, &shade);
-            mKnown |= 1u << slot;
+            mShades.mKnown |= uint64_t(1) << slot;
         }
         return shade;
     }
@@ -111,8 +126,7 @@ private:
     bool mSpecular = false;  // a specular colour would add to the pixels
     uint32_t* mBase = nullptr;
     ptrdiff_t mPitch = 0;  // in pixels
-    uint32_t mKnown = 0;   // which entries of mShades are filled
-    Shade mShades[1 << kShadeBits];
+    ColourShades& mShades;
     // The span parameters of the last colour that needed them.
     uint32_t mParamsColour = 0;
     bool mHaveParams = false;

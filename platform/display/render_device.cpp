@@ -45,7 +45,8 @@ float Channel(float v) { return std::clamp(v, 0.0f, 1.0f) * 255.0f; }
 
 RenderDevice::RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps,
                            std::shared_ptr<Surface> target)
-    : mOwner(std::move(owner)), mCaps(caps), mTarget(std::move(target)), mPipe(std::make_unique<PixelPipeline>()) {
+    : mOwner(std::move(owner)), mCaps(caps), mTarget(std::move(target)), mPipe(std::make_unique<PixelPipeline>()),
+      mShades(std::make_unique<ColourShades>()) {
     auto set = [&](RenderState s, uint32_t v) { mStates[static_cast<size_t>(s)] = v; };
     set(RenderState::ZEnable, mTarget->GetDepthBuffer() ? 1 : 0);
     set(RenderState::ZWriteEnable, 1);
@@ -132,16 +133,19 @@ DisplayResult RenderDevice::Clear(uint32_t flags, uint32_t argb, float z) {
 DisplayResult RenderDevice::SetRenderState(RenderState state, uint32_t value) {
     if (state >= RenderState::Count)
         return DisplayResult::InvalidParams;
-    mStates[static_cast<size_t>(state)] = value;
-    mPipeDirty = true;
+    // Many callers set states that are already set; the pixel states stay as they are.
+    uint32_t& current = mStates[static_cast<size_t>(state)];
+    mPipeDirty |= current != value;
+    current = value;
     return DisplayResult::Ok;
 }
 
 DisplayResult RenderDevice::SetTextureStageState(int stage, TextureStageState state, uint32_t value) {
     if (stage != 0 || state >= TextureStageState::Count)
         return DisplayResult::InvalidParams;
-    mStageStates[static_cast<size_t>(state)] = value;
-    mPipeDirty = true;
+    uint32_t& current = mStageStates[static_cast<size_t>(state)];
+    mPipeDirty |= current != value;
+    current = value;
     return DisplayResult::Ok;
 }
 
@@ -367,9 +371,9 @@ ClipVertex FromTransformed(const TransformedVertex& v) {
 
 // A list of screen-space lines: runs of one colour along a row (text is made of them) go
 // straight to the span path, the others through the general line path.
-void DrawTransformedLines(const DrawContext& ctx, Rasterizer& raster, const TransformedVertex* vertices,
-                          const uint16_t* indices, uint32_t count, bool flat) {
-    ColourRuns runs(raster.Pipeline());
+void DrawTransformedLines(const DrawContext& ctx, Rasterizer& raster, ColourShades& shades,
+                          const TransformedVertex* vertices, const uint16_t* indices, uint32_t count, bool flat) {
+    ColourRuns runs(raster.Pipeline(), shades);
     for (uint32_t k = 0; k + 1 < count; k += 2) {
         const TransformedVertex& a = vertices[indices ? indices[k] : k];
         const TransformedVertex& b = vertices[indices ? indices[k + 1] : k + 1];
@@ -412,6 +416,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     }
     if (mPipeDirty) {
         mPipe->Configure(*this);
+        mShades->Forget();
         mPipeDirty = false;
     }
     mPipe->Refresh();
@@ -428,7 +433,8 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
                               static_cast<CullMode>(GetRenderState(RenderState::CullMode))};
         const bool flat = static_cast<ShadeMode>(GetRenderState(RenderState::ShadeMode)) == ShadeMode::Flat;
-        DrawTransformedLines(ctx, raster, static_cast<const TransformedVertex*>(vertices), indices, count, flat);
+        DrawTransformedLines(ctx, raster, *mShades, static_cast<const TransformedVertex*>(vertices), indices, count,
+                             flat);
         return DisplayResult::Ok;
     }
 

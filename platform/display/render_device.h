@@ -15,6 +15,7 @@
 namespace tw::platform {
 
 struct PixelPipeline;
+class ColourShades;
 
 class RenderDevice {
 public:
@@ -88,6 +89,7 @@ private:
     // Pixel states and the combined transform are rebuilt only after a change.
     std::unique_ptr<PixelPipeline> mPipe;
     bool mPipeDirty = true;
+    std::unique_ptr<ColourShades> mShades;  // colours shaded for the run path under these states
     Matrix4 mCombined;
     bool mCombinedDirty = true;
     // When the combined transform keeps w = 1: model -> screen as sx = row 0 . (x, y, z, 1), etc.
