@@ -169,15 +169,13 @@ void TQmMiniVecDraw::Draw(const TOutline& outline, int x, int y, bool keyByConte
     }
     if (const Entry* hit = Lookup(key, bucket)) {
         ++mReplayed;
-        for (const TSpanRecord& span : hit->spans)
-            Output(span, px, py);
+        Output(hit->spans, px, py);
         return;
     }
     std::vector<TSpanRecord> spans;
     Rasterise(outline, key.phaseX, key.phaseY, &spans);
     ++mRasterised;
-    for (const TSpanRecord& span : spans)
-        Output(span, px, py);
+    Output(spans, px, py);
     Record(std::move(key), bucket, std::move(spans));
 }
 
@@ -468,18 +466,40 @@ void TQmMiniVecDraw::EmitRow(int pixelRow, std::vector<TSpanRecord>* spans) {
     }
 }
 
-void TQmMiniVecDraw::Output(const TSpanRecord& span, int pixelX, int pixelY) {
-    if (span.coverage == 0 || span.slot >= kSlotCount)
-        return;
-    const uint32_t colour = mRamps[span.slot][std::min<int>(span.coverage, kRampSize) - 1];
-    const int x0 = mOriginX + pixelX + span.x0, x1 = mOriginX + pixelX + span.x1, y = mOriginY + pixelY + span.y;
-    ++mRuns;
+void TQmMiniVecDraw::Output(const std::vector<TSpanRecord>& spans, int pixelX, int pixelY) {
+    const int ox = mOriginX + pixelX, oy = mOriginY + pixelY;
     if (mTarget) {
-        if (mPixels)
-            BlendRun(x0, x1, y, colour);
+        for (const TSpanRecord& span : spans)
+            if (span.coverage != 0 && span.slot < kSlotCount) {
+                ++mRuns;
+                if (mPixels)
+                    BlendRun(ox + span.x0, ox + span.x1, oy + span.y, ColourOf(span));
+            }
         return;
     }
-    EmitRun(x0, x1, y, colour);
+    // Every glyph on the screen passes through here: the batch state is kept in locals while the
+    // vertices are written, so that the writes need not reload it.
+    const float startOffset = mOffXStart, endOffset = mOffXEnd, rowOffset = mOffY;
+    TTransformedVertex* batch = mBatch.data();
+    int count = mBatchCount;
+    uint64_t runs = 0;
+    for (const TSpanRecord& span : spans) {
+        if (span.coverage == 0 || span.slot >= kSlotCount)
+            continue;
+        if (count + 2 > mBatchSize) {
+            mBatchCount = count;
+            Flush();
+            count = 0;
+        }
+        const uint32_t colour = ColourOf(span);
+        const float y = float(oy + span.y) + rowOffset;
+        batch[count] = TTransformedVertex{float(ox + span.x0) + 1.0f + startOffset, y, 0.0f, 1.0f, colour, 0, 0.0f, 0.0f};
+        batch[count + 1] = TTransformedVertex{float(ox + span.x1) + 2.0f + endOffset, y, 0.0f, 1.0f, colour, 0, 0.0f, 0.0f};
+        count += 2;
+        ++runs;
+    }
+    mBatchCount = count;
+    mRuns += runs;
 }
 
 void TQmMiniVecDraw::EmitRun(int x0, int x1, int y, uint32_t colour) {

@@ -5,6 +5,7 @@
 #include "engine/core/vec.h"
 #include "engine/graphics/vertex_array.h"
 #include "engine/ui/vec_font.h"
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -105,7 +106,11 @@ private:
     void Sweep(std::vector<TSpanRecord>* spans);
     void AddStretch(int slot, int fromQuarter, int toQuarter);
     void EmitRow(int pixelRow, std::vector<TSpanRecord>* spans);
-    void Output(const TSpanRecord& span, int pixelX, int pixelY);
+    // Sends an outline's runs, placed at its pixel position, to the screen batch or the texture.
+    void Output(const std::vector<TSpanRecord>& spans, int pixelX, int pixelY);
+    uint32_t ColourOf(const TSpanRecord& span) const {
+        return mRamps[span.slot][std::min<int>(span.coverage, kRampSize) - 1];
+    }
     void EmitRun(int x0, int x1, int y, uint32_t colour);
     void BlendRun(int x0, int x1, int y, uint32_t colour);
     static int SlotOf(int style);
