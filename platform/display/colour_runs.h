@@ -62,6 +62,17 @@ private:
     Shade mShades[1 << kBits];
 };
 
+// floor(s - 0.5) and floor(s + 0.5) for |s| < kMaxCoord, the same as FloorToInt on the double
+// sum: moved up by 2^21 the value is positive, so truncation is the floor, and the sum is exact
+// (|s| >= 2^-8) or rounds far from any integer (smaller |s|).
+constexpr int64_t kFloorLift = int64_t(1) << 21;
+inline int64_t FloorMinusHalf(float s) {
+    return static_cast<int64_t>(static_cast<double>(s) + (static_cast<double>(kFloorLift) - 0.5)) - kFloorLift;
+}
+inline int64_t FloorPlusHalf(float s) {
+    return static_cast<int64_t>(static_cast<double>(s) + (static_cast<double>(kFloorLift) + 0.5)) - kFloorLift;
+}
+
 // Horizontal lines of one colour each, as DrawLine draws them, for a whole draw call: the states
 // are looked at once, and each colour is shaded once for all the lines that share it.
 class ColourRuns {
@@ -82,9 +93,16 @@ public:
         const Shade& shade = ShadeOf(diffuse);
         if (shade.kind == Kind::LinePath)
             return false;
+        // MajorExtent and the row of DrawLine's span path, for coordinates known to be in range.
         int64_t first, last;
-        MajorExtent(ax, bx, &first, &last);
-        const int64_t row = FloorToInt(static_cast<double>(ay) + 0.5);
+        if (bx > ax) {
+            first = FloorMinusHalf(ax) + 1;
+            last = FloorMinusHalf(bx);
+        } else {
+            first = -FloorMinusHalf(-bx);
+            last = -FloorMinusHalf(-ax) - 1;
+        }
+        const int64_t row = FloorPlusHalf(ay);
         const int64_t x0 = std::max<int64_t>(first, mClip.left), x1 = std::min<int64_t>(last + 1, mClip.right);
         if (row < mClip.top || row >= mClip.bottom || x0 >= x1 || shade.kind == Kind::Hidden)
             return true;

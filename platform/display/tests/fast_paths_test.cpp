@@ -6,6 +6,7 @@
 #include "platform/display/tests/display_test_support.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -406,6 +407,32 @@ TEST_F(FastPathTest, TextRunsInFewColoursMatchTheLinePath) {
                     EXPECT_EQ(on, off) << "format " << static_cast<int>(format) << " " << blend.name << " alpha ref "
                                        << alphaRef << " specular " << specular << ": " << FirstDifference(on, off);
                 }
+    }
+}
+
+TEST(ColourRunCoordinates, FloorsOfHalfStepsMatchTheLinePath) {
+    // The run path's floors of s - 0.5 and s + 0.5 against the line path's, on halves and
+    // integers and the floats either side of them, values too small to matter, the ends of the
+    // coordinate range, and random bit patterns of every exponent.
+    std::vector<float> values = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-45f, -1e-45f, 0.00390625f, -0.00390625f,
+                                 static_cast<float>(kMaxCoord) - 0.0625f, -static_cast<float>(kMaxCoord) + 0.0625f};
+    for (float base = -2048.0f; base <= 2048.0f; base += 0.25f)
+        for (float v : {base, std::nextafter(base, -INFINITY), std::nextafter(base, INFINITY)})
+            values.push_back(v);
+    for (float big : {524287.5f, 1048575.5f, -1048575.5f, 1048575.0f, 700000.25f})
+        for (float v : {big, std::nextafter(big, -INFINITY), std::nextafter(big, INFINITY)})
+            values.push_back(v);
+    std::mt19937 random(9);
+    while (values.size() < 400000) {
+        const uint32_t bits = static_cast<uint32_t>(random());
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::fabs(v) < kMaxCoord)
+            values.push_back(v);
+    }
+    for (float v : values) {
+        ASSERT_EQ(FloorMinusHalf(v), FloorToInt(static_cast<double>(v) - 0.5)) << std::hexfloat << v;
+        ASSERT_EQ(FloorPlusHalf(v), FloorToInt(static_cast<double>(v) + 0.5)) << std::hexfloat << v;
     }
 }
 
