@@ -6,6 +6,9 @@
 #include "platform/display/triangle_setup.h"
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tw::platform {
 
@@ -62,6 +65,24 @@ private:
     Shade mShades[1 << kBits];
 };
 
+// n pixels blended as BlendOverSpread does, in 16-bit vector lanes where the processor has them
+// (the same sums: products below 65026, sums below 65408, so no lane wraps).
+inline void BlendOverRun(uint32_t* p, int n, uint64_t source, uint32_t inverse) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), s = _mm_cvtsi64_si128(static_cast<long long>(source));
+    const __m128i i = _mm_set1_epi16(static_cast<short>(inverse));
+    for (int k = 0; k < n; ++k) {
+        const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p[k])), zero);
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, i), s);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        p[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(t, t))) | 0xFF000000u;
+    }
+#else
+    for (int k = 0; k < n; ++k)
+        p[k] = BlendOverSpread(p[k], source, inverse);
+#endif
+}
+
 // floor(s - 0.5) and floor(s + 0.5) for |s| < kMaxCoord, the same as FloorToInt on the double
 // sum: moved up by 2^21 the value is positive, so truncation is the floor, and the sum is exact
 // (|s| >= 2^-8) or rounds far from any integer (smaller |s|).
@@ -108,9 +129,7 @@ public:
             return true;
         const int n = static_cast<int>(x1 - x0);
         if (shade.kind == Kind::Over && n < kShortRun) {
-            uint32_t* p = mBase + row * mPitch + x0;
-            for (int i = 0; i < n; ++i)
-                p[i] = BlendOverSpread(p[i], shade.source, shade.inverse);
+            BlendOverRun(mBase + row * mPitch + x0, n, shade.source, shade.inverse);
             return true;
         }
         DrawSpan(shade, static_cast<int>(x0), static_cast<int>(row), n);

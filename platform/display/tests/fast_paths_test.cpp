@@ -437,17 +437,25 @@ TEST(ColourRunCoordinates, FloorsOfHalfStepsMatchTheLinePath) {
 }
 
 TEST(SpanKernels, OverBlendInLanesMatchesTheKernels) {
-    // Every alpha, source channel and destination channel (each channel of the pixel different).
+    // Every alpha, source channel and destination channel (each channel of the pixel different),
+    // pixel by pixel and as a run.
+    std::vector<uint32_t> pixels(256), run(256);
+    for (uint32_t d = 0; d < 256; ++d)
+        pixels[d] = (d ^ 0xC3u) << 24 | d << 16 | (255 - d) << 8 | ((d * 7) & 0xFF);
+    SpanParams p;
+    p.blend = SpanBlend::Over;
     for (uint32_t a = 0; a < 256; ++a)
         for (uint32_t c = 0; c < 256; ++c) {
             const ShadedTexel s{c, 255 - c, c ^ 0x5Au, a};
             const uint64_t source = OverSource(s);
-            SpanParams p;
-            p.blend = SpanBlend::Over;
+            run = pixels;
+            BlendOverRun(run.data(), 256, source, 255 - a);
             for (uint32_t d = 0; d < 256; ++d) {
-                const uint32_t pixel = (d ^ 0xC3u) << 24 | d << 16 | (255 - d) << 8 | ((d * 7) & 0xFF);
-                ASSERT_EQ(BlendOverSpread(pixel, source, 255 - a), BlendShaded(s, pixel, p))
-                    << "alpha " << a << " colour " << c << " pixel " << std::hex << pixel;
+                const uint32_t expected = BlendShaded(s, pixels[d], p);
+                ASSERT_EQ(BlendOverSpread(pixels[d], source, 255 - a), expected)
+                    << "alpha " << a << " colour " << c << " pixel " << std::hex << pixels[d];
+                ASSERT_EQ(run[d], expected) << "run: alpha " << a << " colour " << c << " pixel " << std::hex
+                                            << pixels[d];
             }
         }
 }
