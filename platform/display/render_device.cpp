@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tw::platform {
@@ -158,7 +159,11 @@ DisplayResult RenderDevice::SetTexture(int stage, std::shared_ptr<Surface> textu
 }
 
 DisplayResult RenderDevice::SetTransform(TransformKind kind, const Matrix4& matrix) {
-    mTransforms[static_cast<size_t>(kind)] = matrix;
+    // The 2D layer sets the same projection before every batch: keep the combined transform.
+    Matrix4& current = mTransforms[static_cast<size_t>(kind)];
+    if (std::memcmp(&current, &matrix, sizeof matrix) == 0)
+        return DisplayResult::Ok;
+    current = matrix;
     mCombinedDirty = true;
     return DisplayResult::Ok;
 }
