@@ -89,14 +89,9 @@ void PixelPipeline::Configure(const RenderDevice& device) {
     clip =
         Intersect(Rect{vp.x, vp.y, vp.x + vp.width, vp.y + vp.height}, Rect{0, 0, target->Width(), target->Height()});
 
-    boundDepth = target->GetDepthBuffer().get();
     zEnable = state(RenderState::ZEnable) != 0;
     zWriteEnable = state(RenderState::ZWriteEnable) != 0;
     zFunc = static_cast<CompareFunc>(state(RenderState::ZFunc));
-    if (boundDepth) {
-        const int bits = boundDepth->FormatInfo().depthBits;
-        zMax = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-    }
 
     boundTexture = device.GetTexture().get();
     colorOp = static_cast<TextureOp>(stage(TextureStageState::ColorOp));
@@ -179,8 +174,13 @@ void PixelPipeline::PlanBlits() {
 }
 
 void PixelPipeline::Refresh() {
+    // The target's depth buffer is looked at every draw: it may be attached after the states.
     boundDepth = target->DepthBufferPtr();
     depth = boundDepth && !boundDepth->IsLost() ? boundDepth : nullptr;
+    if (depth) {
+        const int bits = depth->FormatInfo().depthBits;
+        zMax = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    }
     zTest = depth && zEnable;
     zWrite = zTest && zWriteEnable;
     texture = boundTexture && !boundTexture->IsLost() ? boundTexture : nullptr;

@@ -535,6 +535,28 @@ TEST_F(RenderTest, DepthTestKeepsTheNearerSurface) {
     EXPECT_EQ(mTarget->ReadArgb(2, 2), 0xFFFFFF00u);
 }
 
+TEST_F(RenderTest, ADepthBufferAttachedBetweenDrawsIsUsedAtItsOwnDepth) {
+    // Drawn once with the 16-bit buffer, then a 32-bit one is attached with no state changed:
+    // depths a 16-bit buffer cannot tell apart must now be told apart.
+    State(RenderState::ZEnable, 1);
+    State(RenderState::ZWriteEnable, 1);
+    Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
+    StageArg(TextureStageState::ColorArg1, TextureArg::Diffuse);
+    auto quad = [&](uint32_t color, float z) {
+        auto q = Quad(0, 0, 8, 8, color);
+        for (auto& v : q)
+            v.z = z;
+        Fan(q);
+    };
+    quad(0xFFFF0000, 0.3f);
+    ASSERT_EQ(mTarget->AttachDepthBuffer(Make(SurfaceKind::DepthBuffer, 16, 16, PixelFormat::Depth32)),
+              DisplayResult::Ok);
+    ASSERT_EQ(mRender->Clear(kClearDepth, 0, 1.0f), DisplayResult::Ok);
+    quad(0xFF00FF00, 0.5f);
+    quad(0xFF0000FF, 0.500002f);  // behind by less than a 16-bit step
+    EXPECT_EQ(mTarget->ReadArgb(2, 2), 0xFF00FF00u);
+}
+
 TEST_F(RenderTest, LightingUsesAmbientAndMaterial) {
     State(RenderState::Lighting, 1);
     State(RenderState::Ambient, 0xFFFFFFFFu);
