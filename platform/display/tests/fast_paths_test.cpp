@@ -384,6 +384,12 @@ TEST_F(FastPathTest, TextRunsInFewColoursMatchTheLinePath) {
         if (i % 9 == 0)
             v[v.size() - 2].specular = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
     }
+    // Short runs ending at the right edge of the last row, where the target's memory ends.
+    for (int length = 1; length <= 4; ++length) {
+        const float x = static_cast<float>(kWidth - length) + 0.25f, y = static_cast<float>(kHeight - 1) + 0.25f;
+        v.push_back(TV(x, y, palette[static_cast<size_t>(15 + length)]));
+        v.push_back(TV(x + static_cast<float>(length), y, palette[static_cast<size_t>(15 + length)]));
+    }
     for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
         mRender.reset();
         MakeRenderDevice(kWidth, kHeight, format);
