@@ -34,7 +34,11 @@ bool TQmMiniVecDraw::Key::operator==(const Key& o) const {
            italic == o.italic && cosine == o.cosine && sine == o.sine;
 }
 
-TQmMiniVecDraw::TQmMiniVecDraw() : mBatch(256), mBuckets(kBucketCount) {
+// What every vertex of a run shares; the batch holds it from the start, and runs write only
+// their positions and colour.
+constexpr TTransformedVertex kRunVertex{0.0f, 0.0f, 0.0f, 1.0f, 0, 0, 0.0f, 0.0f};
+
+TQmMiniVecDraw::TQmMiniVecDraw() : mBatch(256, kRunVertex), mBuckets(kBucketCount) {
     for (CoverageRow& row : mRows)
         row.deltas.assign(kRowCells, 0);
 }
@@ -493,8 +497,11 @@ void TQmMiniVecDraw::Output(const std::vector<TSpanRecord>& spans, int pixelX, i
         }
         const uint32_t colour = ColourOf(span);
         const float y = float(oy + span.y) + rowOffset;
-        batch[count] = TTransformedVertex{float(ox + span.x0) + 1.0f + startOffset, y, 0.0f, 1.0f, colour, 0, 0.0f, 0.0f};
-        batch[count + 1] = TTransformedVertex{float(ox + span.x1) + 2.0f + endOffset, y, 0.0f, 1.0f, colour, 0, 0.0f, 0.0f};
+        TTransformedVertex* v = batch + count;
+        v[0].x = float(ox + span.x0) + 1.0f + startOffset;
+        v[1].x = float(ox + span.x1) + 2.0f + endOffset;
+        v[0].y = v[1].y = y;
+        v[0].diffuse = v[1].diffuse = colour;
         count += 2;
         ++runs;
     }
@@ -508,11 +515,8 @@ void TQmMiniVecDraw::EmitRun(int x0, int x1, int y, uint32_t colour) {
     const float xs[2] = {float(x0) + 1.0f + mOffXStart, float(x1) + 2.0f + mOffXEnd};
     for (float x : xs) {
         TTransformedVertex& v = mBatch[size_t(mBatchCount++)];
-        v = TTransformedVertex{};
         v.x = x;
         v.y = float(y) + mOffY;
-        v.z = 0.0f;
-        v.rhw = 1.0f;
         v.diffuse = colour;
     }
 }
