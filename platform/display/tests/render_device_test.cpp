@@ -42,6 +42,13 @@ protected:
         return {TV(x0 - 0.5f, y0 - 0.5f, diffuse, u0, v0), TV(x1 - 0.5f, y0 - 0.5f, diffuse, u1, v0),
                 TV(x1 - 0.5f, y1 - 0.5f, diffuse, u1, v1), TV(x0 - 0.5f, y1 - 0.5f, diffuse, u0, v1)};
     }
+    // The 8 x 8 quad at the top left at depth z, in one colour.
+    void DepthQuad(uint32_t color, float z) {
+        auto q = Quad(0, 0, 8, 8, color);
+        for (auto& v : q)
+            v.z = z;
+        Fan(q);
+    }
     int CountPixels(uint32_t argb) {
         int n = 0;
         for (int y = 0; y < mTarget->Height(); ++y)
@@ -520,18 +527,12 @@ TEST_F(RenderTest, DepthTestKeepsTheNearerSurface) {
     Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
     StageArg(TextureStageState::ColorArg1, TextureArg::Diffuse);
     ASSERT_EQ(mRender->Clear(kClearDepth, 0, 1.0f), DisplayResult::Ok);
-    auto quad = [&](uint32_t color, float z) {
-        auto q = Quad(0, 0, 8, 8, color);
-        for (auto& v : q)
-            v.z = z;
-        Fan(q);
-    };
-    quad(0xFFFF0000, 0.3f);
-    quad(0xFF00FF00, 0.6f);  // behind: hidden
+    DepthQuad(0xFFFF0000, 0.3f);
+    DepthQuad(0xFF00FF00, 0.6f);  // behind: hidden
     EXPECT_EQ(mTarget->ReadArgb(2, 2), 0xFFFF0000u);
     State(RenderState::ZWriteEnable, 0);
-    quad(0xFF0000FF, 0.1f);
-    quad(0xFFFFFF00, 0.2f);  // the blue one did not write its depth
+    DepthQuad(0xFF0000FF, 0.1f);
+    DepthQuad(0xFFFFFF00, 0.2f);  // the blue one did not write its depth
     EXPECT_EQ(mTarget->ReadArgb(2, 2), 0xFFFFFF00u);
 }
 
@@ -542,18 +543,12 @@ TEST_F(RenderTest, ADepthBufferAttachedBetweenDrawsIsUsedAtItsOwnDepth) {
     State(RenderState::ZWriteEnable, 1);
     Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
     StageArg(TextureStageState::ColorArg1, TextureArg::Diffuse);
-    auto quad = [&](uint32_t color, float z) {
-        auto q = Quad(0, 0, 8, 8, color);
-        for (auto& v : q)
-            v.z = z;
-        Fan(q);
-    };
-    quad(0xFFFF0000, 0.3f);
+    DepthQuad(0xFFFF0000, 0.3f);
     ASSERT_EQ(mTarget->AttachDepthBuffer(Make(SurfaceKind::DepthBuffer, 16, 16, PixelFormat::Depth32)),
               DisplayResult::Ok);
     ASSERT_EQ(mRender->Clear(kClearDepth, 0, 1.0f), DisplayResult::Ok);
-    quad(0xFF00FF00, 0.5f);
-    quad(0xFF0000FF, 0.500002f);  // behind by less than a 16-bit step
+    DepthQuad(0xFF00FF00, 0.5f);
+    DepthQuad(0xFF0000FF, 0.500002f);  // behind by less than a 16-bit step
     EXPECT_EQ(mTarget->ReadArgb(2, 2), 0xFF00FF00u);
 }
 
