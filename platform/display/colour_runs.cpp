@@ -4,7 +4,8 @@
 
 namespace tw::platform {
 
-ColourRuns::ColourRuns(const PixelPipeline& pipe, ColourShades& shades) : mPipe(pipe), mClip(pipe.clip), mShades(shades) {
+ColourRuns::ColourRuns(const PixelPipeline& pipe, ColourShades& shades)
+    : mPipe(pipe), mClip(pipe.clip), mShades(shades) {
     mUsable = pipe.fastPaths && !pipe.usesTexture && !pipe.zTest && pipe.plan.kernel && !pipe.clip.IsEmpty();
     mDirect = pipe.targetFormat == PixelFormat::X8R8G8B8;
     mSpecular = pipe.specular;

@@ -46,7 +46,10 @@ float Channel(float v) { return std::clamp(v, 0.0f, 1.0f) * 255.0f; }
 
 RenderDevice::RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps,
                            std::shared_ptr<Surface> target)
-    : mOwner(std::move(owner)), mCaps(caps), mTarget(std::move(target)), mPipe(std::make_unique<PixelPipeline>()),
+    : mOwner(std::move(owner)),
+      mCaps(caps),
+      mTarget(std::move(target)),
+      mPipe(std::make_unique<PixelPipeline>()),
       mShades(std::make_unique<ColourShades>()) {
     auto set = [&](RenderState s, uint32_t v) { mStates[static_cast<size_t>(s)] = v; };
     set(RenderState::ZEnable, mTarget->GetDepthBuffer() ? 1 : 0);

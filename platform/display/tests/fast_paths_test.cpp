@@ -1,9 +1,9 @@
 // Render device short cuts against the general paths they stand in for, pixel for pixel:
 // aligned quads against their two triangles, one-colour runs against the line path, constant
 // rectangles against the span kernels, unit-step texel rows against the reference fetch.
-#include "platform/display/colour_runs.h"
 #include "platform/display/span_kernels.h"
 #include "platform/display/tests/display_test_support.h"
+#include "platform/display/colour_runs.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -363,6 +363,38 @@ TEST_F(FastPathTest, OneColourRunsMatchTheLinePath) {
     State(RenderState::ShadeMode, ShadeMode::Gouraud);
 }
 
+TEST(SpanKernels, ConstantRectanglesMatchTheKernels) {
+    // One texel over a whole rectangle: filled, shaded once for short runs, or through the
+    // kernels; every way must give what the kernels give with a row of that texel.
+    std::mt19937 random(5);
+    const SpanBlend blends[] = {SpanBlend::None, SpanBlend::Over, SpanBlend::Add, SpanBlend::Factors};
+    for (SpanBlend blend : blends)
+        for (int width : {1, 3, 15, 16, 37})
+            for (int trial = 0; trial < 40; ++trial) {
+                SpanParams p;
+                p.blend = blend;
+                p.mulR = random() & 0xFF;
+                p.mulG = random() & 0xFF;
+                p.mulB = random() & 0xFF;
+                p.mulA = trial % 4 == 0 ? 255 : random() & 0xFF;
+                p.alphaFromTexel = trial % 3 != 0;
+                p.alphaRef = trial % 5 == 0 ? 200 : trial % 2;
+                p.srcFactor = BlendFactor::InvDestColor;
+                p.dstFactor = BlendFactor::DestColor;
+                const uint32_t texel = trial % 6 == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
+                const int height = 3;
+                std::vector<uint32_t> expected(static_cast<size_t>(width) * height), actual;
+                for (uint32_t& d : expected)
+                    d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+                actual = expected;
+                const std::vector<uint32_t> row(static_cast<size_t>(width), texel);
+                BlendRect(expected.data(), width, row.data(), 0, width, height, p);
+                BlendConstantRect(actual.data(), width, texel, width, height, p);
+                ASSERT_EQ(actual, expected)
+                    << "blend " << static_cast<int>(blend) << " width " << width << " trial " << trial;
+            }
+}
+
 TEST_F(FastPathTest, TextRunsInFewColoursMatchTheLinePath) {
     // Text: three colours at sixteen coverage levels each, more colours than the run path keeps
     // shaded at once, so entries are reused and replaced; mostly one- and two-pixel runs, and
@@ -420,8 +452,16 @@ TEST(ColourRunCoordinates, FloorsOfHalfStepsMatchTheLinePath) {
     // The run path's floors of s - 0.5 and s + 0.5 against the line path's, on halves and
     // integers and the floats either side of them, values too small to matter, the ends of the
     // coordinate range, and random bit patterns of every exponent.
-    std::vector<float> values = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-45f, -1e-45f, 0.00390625f, -0.00390625f,
-                                 static_cast<float>(kMaxCoord) - 0.0625f, -static_cast<float>(kMaxCoord) + 0.0625f};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1e-30f,
+                                 -1e-30f,
+                                 1e-45f,
+                                 -1e-45f,
+                                 0.00390625f,
+                                 -0.00390625f,
+                                 static_cast<float>(kMaxCoord) - 0.0625f,
+                                 -static_cast<float>(kMaxCoord) + 0.0625f};
     for (float base = -2048.0f; base <= 2048.0f; base += 0.25f)
         for (float v : {base, std::nextafter(base, -INFINITY), std::nextafter(base, INFINITY)})
             values.push_back(v);
@@ -460,42 +500,10 @@ TEST(SpanKernels, OverBlendInLanesMatchesTheKernels) {
                 const uint32_t expected = BlendShaded(s, pixels[d], p);
                 ASSERT_EQ(BlendOverSpread(pixels[d], source, 255 - a), expected)
                     << "alpha " << a << " colour " << c << " pixel " << std::hex << pixels[d];
-                ASSERT_EQ(run[d], expected) << "run: alpha " << a << " colour " << c << " pixel " << std::hex
-                                            << pixels[d];
+                ASSERT_EQ(run[d], expected)
+                    << "run: alpha " << a << " colour " << c << " pixel " << std::hex << pixels[d];
             }
         }
-}
-
-TEST(SpanKernels, ConstantRectanglesMatchTheKernels) {
-    // One texel over a whole rectangle: filled, shaded once for short runs, or through the
-    // kernels; every way must give what the kernels give with a row of that texel.
-    std::mt19937 random(5);
-    const SpanBlend blends[] = {SpanBlend::None, SpanBlend::Over, SpanBlend::Add, SpanBlend::Factors};
-    for (SpanBlend blend : blends)
-        for (int width : {1, 3, 15, 16, 37})
-            for (int trial = 0; trial < 40; ++trial) {
-                SpanParams p;
-                p.blend = blend;
-                p.mulR = random() & 0xFF;
-                p.mulG = random() & 0xFF;
-                p.mulB = random() & 0xFF;
-                p.mulA = trial % 4 == 0 ? 255 : random() & 0xFF;
-                p.alphaFromTexel = trial % 3 != 0;
-                p.alphaRef = trial % 5 == 0 ? 200 : trial % 2;
-                p.srcFactor = BlendFactor::InvDestColor;
-                p.dstFactor = BlendFactor::DestColor;
-                const uint32_t texel = trial % 6 == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(random());
-                const int height = 3;
-                std::vector<uint32_t> expected(static_cast<size_t>(width) * height), actual;
-                for (uint32_t& d : expected)
-                    d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
-                actual = expected;
-                const std::vector<uint32_t> row(static_cast<size_t>(width), texel);
-                BlendRect(expected.data(), width, row.data(), 0, width, height, p);
-                BlendConstantRect(actual.data(), width, texel, width, height, p);
-                ASSERT_EQ(actual, expected)
-                    << "blend " << static_cast<int>(blend) << " width " << width << " trial " << trial;
-            }
 }
 
 }  // namespace
