@@ -8,6 +8,7 @@
 #include "platform/tests/temp_folder.h"
 #include "platform/window/window.h"
 #include <algorithm>
+#include <png.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -302,6 +303,39 @@ TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
     std::ifstream third(dir + "/frame-000003.png");
     EXPECT_FALSE(third.good());
     DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
+}
+
+// A written frame decodes to the surface's own colours in every format, through the straight
+// 32-bit path and the converting one alike.
+TEST_F(SurfaceTest, WrittenPngHoldsTheSurfaceColoursInEveryFormat) {
+    const std::string dir = MakeTempFolder("display_png");
+    const PixelFormat formats[] = {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8, PixelFormat::R8G8B8,
+                                   PixelFormat::R5G6B5,   PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4};
+    for (PixelFormat format : formats) {
+        auto surface = Make(SurfaceKind::Offscreen, 7, 3, format);
+        ASSERT_TRUE(surface);
+        LockedArea area;
+        ASSERT_EQ(surface->Lock(nullptr, &area), DisplayResult::Ok);
+        const int bpp = DescribeFormat(format).bytesPerPixel;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                StorePixel(static_cast<uint8_t*>(area.bits) + y * area.pitch + x * bpp, bpp,
+                           FromArgb(format, 0x10000000u * uint32_t(x * 2 + 1) + 0x00C05020u + uint32_t(y * 0x0A1B03)));
+        ASSERT_EQ(surface->Unlock(), DisplayResult::Ok);
+
+        const std::string path = dir + "/surface.png";
+        ASSERT_TRUE(WriteSurfacePng(*surface, path)) << static_cast<int>(format);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+        image.format = PNG_FORMAT_BGRA;  // the bytes of 0xAARRGGBB; a file without alpha reads 0xFF
+        std::vector<uint32_t> read(PNG_IMAGE_SIZE(image) / 4);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
+        ASSERT_EQ(image.width * image.height, 21u);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(read[y * 7 + x], surface->ReadArgb(x, y)) << static_cast<int>(format) << " at " << x << "," << y;
+    }
 }
 
 TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {
