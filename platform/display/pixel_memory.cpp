@@ -21,7 +21,9 @@ constexpr bool kMapLargeStores = true;
 constexpr bool kMapLargeStores = true;
 #endif
 
-bool IsMapped(std::size_t bytes) { return kMapLargeStores && bytes >= kHugePage; }
+// From three quarters of a huge page up (an 800 x 600 32-bit screen is 1.83 MB): one fault
+// instead of hundreds, for at most a quarter more memory than asked for.
+bool IsMapped(std::size_t bytes) { return kMapLargeStores && bytes >= kHugePage / 4 * 3; }
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 

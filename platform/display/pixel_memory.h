@@ -7,7 +7,7 @@
 
 namespace tw::platform {
 
-// Zeroed memory of `bytes` (null when there is none). Stores of 2 MB and more are mapped whole on
+// Zeroed memory of `bytes` (null when there is none). Stores of 1.5 MB and more are mapped whole on
 // huge-page boundaries with the system asked for huge pages: one page fault for each 2 MB instead of
 // 512, which decides how fast a large picture loads where faults are dear. Smaller ones use calloc.
 void* AllocatePixelMemory(std::size_t bytes);

@@ -46,7 +46,8 @@ TEST(PixelFormats, ConvertEachFormatBothWays) {
 
 TEST(PixelMemory, SmallAndLargeStoresComeZeroedAndWholeWritable) {
     // Either side of the size where stores are mapped in huge pages, and sizes not a page multiple.
-    const size_t sizes[] = {1, 4096, (size_t(2) << 20) - 1, size_t(2) << 20, (size_t(4) << 20) + 3};
+    const size_t sizes[] = {1,       4096, (size_t(3) << 19) - 1, size_t(3) << 19, 800 * 600 * 4, (size_t(2) << 20) - 1,
+                            size_t(2) << 20, (size_t(4) << 20) + 3};
     for (size_t bytes : sizes) {
         auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
         ASSERT_NE(memory, nullptr) << bytes;
