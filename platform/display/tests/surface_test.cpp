@@ -45,9 +45,18 @@ TEST(PixelFormats, ConvertEachFormatBothWays) {
 }
 
 TEST(PixelMemory, SmallAndLargeStoresComeZeroedAndWholeWritable) {
-    // Either side of the size where stores are mapped in huge pages, and sizes not a page multiple.
-    const size_t sizes[] = {1,       4096, (size_t(3) << 19) - 1, size_t(3) << 19, 800 * 600 * 4, (size_t(2) << 20) - 1,
-                            size_t(2) << 20, (size_t(4) << 20) + 3};
+    // Either side of the sizes where stores are mapped whole and in huge pages, and sizes not a page multiple.
+    const size_t sizes[] = {1,
+                            4096,
+                            (size_t(256) << 10) - 1,
+                            size_t(256) << 10,
+                            800 * 600 * 2 + 5,
+                            (size_t(3) << 19) - 1,
+                            size_t(3) << 19,
+                            800 * 600 * 4,
+                            (size_t(2) << 20) - 1,
+                            size_t(2) << 20,
+                            (size_t(4) << 20) + 3};
     for (size_t bytes : sizes) {
         auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
         ASSERT_NE(memory, nullptr) << bytes;
@@ -119,6 +128,29 @@ TEST_F(SurfaceTest, BlitsConvertFillAndHonourTheSourceKey) {
     EXPECT_EQ(dst->ReadArgb(1, 0), 0xFF123456u);  // keyed pixel left alone
     Rect tooWide{0, 0, 3, 1};
     EXPECT_EQ(dst->Blit(&tooWide, src.get(), nullptr, 0), DisplayResult::InvalidParams);
+}
+
+// Between the two 32-bit formats a copy keeps each colour and makes the top byte 0xFF; pixels
+// outside the rectangle stay as they were.
+TEST_F(SurfaceTest, CopiesBetweenX8AndA8KeepColoursAndMakeThemOpaque) {
+    struct Case {
+        PixelFormat from, to;
+    };
+    const Case cases[] = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8}, {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8}};
+    for (const Case& c : cases) {
+        auto src = Make(SurfaceKind::Offscreen, 5, 2, c.from);
+        auto dst = Make(SurfaceKind::Offscreen, 5, 2, c.to);
+        for (int x = 0; x < 5; ++x) {
+            src->WriteArgb(x, 0, 0x10203040u * uint32_t(x + 1));  // alpha 0x10, 0x20 ... where kept
+            dst->WriteArgb(x, 0, 0x7F010203u);
+        }
+        Rect from{1, 0, 4, 1}, to{2, 0, 5, 1};
+        ASSERT_EQ(dst->Blit(&to, src.get(), &from, 0), DisplayResult::Ok);
+        EXPECT_EQ(dst->ReadArgb(1, 0), dst->ReadArgb(0, 0)) << "left of the rectangle untouched";
+        for (int x = 2; x < 5; ++x)
+            EXPECT_EQ(dst->ReadRaw(x, 0), (0x10203040u * uint32_t(x)) | 0xFF000000u)
+                << static_cast<int>(c.from) << " -> " << static_cast<int>(c.to) << " at " << x;
+    }
 }
 
 TEST_F(SurfaceTest, StretchAndOverlappingCopies) {
