@@ -338,6 +338,64 @@ TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
     DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
 }
 
+// A PNG file's pixels as 0xAARRGGBB (alpha 0xFF where the file has none), row after row.
+std::vector<uint32_t> ReadPngArgb(const std::string& path, unsigned* width = nullptr) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_BGRA;  // the bytes of 0xAARRGGBB in memory
+    std::vector<uint32_t> pixels(PNG_IMAGE_SIZE(image) / 4);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    if (width)
+        *width = image.width;
+    return pixels;
+}
+
+// Every presented frame is written with its own picture (one encoding serves the requested file
+// and the numbered one): a changed pixel, a return to an earlier picture, another size.
+TEST_F(SurfaceTest, EachPresentedFrameIsWrittenWithItsOwnPicture) {
+    const std::string dir = MakeTempFolder("display_repeat");
+    HeadlessPresenter presenter;
+    presenter.SetCaptureDir(dir);
+    auto screen = Make(SurfaceKind::Offscreen, 6, 4, PixelFormat::X8R8G8B8);
+    auto wider = Make(SurfaceKind::Offscreen, 8, 3, PixelFormat::X8R8G8B8);
+    screen->ColorFill(nullptr, 0x203040);
+    wider->ColorFill(nullptr, 0x203040);
+    presenter.FramePresented(*screen);
+    presenter.FramePresented(*screen);
+    screen->WriteArgb(5, 3, 0xFFFF0000u);
+    presenter.CaptureNextFrame(dir + "/asked.png");
+    presenter.FramePresented(*screen);
+    screen->WriteArgb(5, 3, 0xFF203040u);
+    presenter.FramePresented(*screen);
+    presenter.FramePresented(*wider);
+
+    const auto bytes = [&](const char* name) {
+        std::ifstream file(dir + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    ASSERT_FALSE(bytes("/frame-000001.png").empty());
+    EXPECT_EQ(bytes("/frame-000002.png"), bytes("/frame-000001.png")) << "equal frames, equal files";
+    struct Case {
+        const char* file;
+        unsigned width;
+        uint32_t corner;
+    };
+    const Case cases[] = {{"/frame-000001.png", 6, 0xFF203040u}, {"/frame-000002.png", 6, 0xFF203040u},
+                          {"/frame-000003.png", 6, 0xFFFF0000u}, {"/asked.png", 6, 0xFFFF0000u},
+                          {"/frame-000004.png", 6, 0xFF203040u}, {"/frame-000005.png", 8, 0xFF203040u}};
+    for (const Case& c : cases) {
+        unsigned width = 0;
+        const std::vector<uint32_t> pixels = ReadPngArgb(dir + c.file, &width);
+        ASSERT_FALSE(pixels.empty()) << c.file;
+        EXPECT_EQ(width, c.width) << c.file;
+        EXPECT_EQ(pixels.back(), c.corner) << c.file;
+        EXPECT_EQ(pixels.front(), 0xFF203040u) << c.file;
+    }
+}
+
 // A written frame decodes to the surface's own colours in every format, through the straight
 // 32-bit path and the converting one alike.
 TEST_F(SurfaceTest, WrittenPngHoldsTheSurfaceColoursInEveryFormat) {
@@ -358,13 +416,8 @@ TEST_F(SurfaceTest, WrittenPngHoldsTheSurfaceColoursInEveryFormat) {
 
         const std::string path = dir + "/surface.png";
         ASSERT_TRUE(WriteSurfacePng(*surface, path)) << static_cast<int>(format);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-        image.format = PNG_FORMAT_BGRA;  // the bytes of 0xAARRGGBB; a file without alpha reads 0xFF
-        std::vector<uint32_t> read(PNG_IMAGE_SIZE(image) / 4);
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
-        ASSERT_EQ(image.width * image.height, 21u);
+        const std::vector<uint32_t> read = ReadPngArgb(path);
+        ASSERT_EQ(read.size(), 21u);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 7; ++x)
                 EXPECT_EQ(read[y * 7 + x], surface->ReadArgb(x, y)) << static_cast<int>(format) << " at " << x << "," << y;
