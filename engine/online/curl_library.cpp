@@ -8,8 +8,13 @@
 
 namespace {
 
+// The build names the library it found (the OpenSSL or the GnuTLS flavour).
+#ifndef TW_CURL_SONAME
+#define TW_CURL_SONAME "libcurl.so.4"
+#endif
+
 tw::platform::SystemLibrary& Curl() {
-    static tw::platform::SystemLibrary library("libcurl.so.4");
+    static tw::platform::SystemLibrary library(TW_CURL_SONAME);
     return library;
 }
 

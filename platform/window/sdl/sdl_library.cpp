@@ -6,8 +6,13 @@
 
 namespace {
 
+// The build names the library it found; its run-time name is stable across SDL 2 releases.
+#ifndef TW_SDL_SONAME
+#define TW_SDL_SONAME "libSDL2-2.0.so.0"
+#endif
+
 tw::platform::SystemLibrary& Sdl() {
-    static tw::platform::SystemLibrary library("libSDL2-2.0.so.0");
+    static tw::platform::SystemLibrary library(TW_SDL_SONAME);
     return library;
 }
 
