@@ -8,11 +8,7 @@
 
 namespace {
 
-// The build names the library it found (the OpenSSL or the GnuTLS flavour).
-#ifndef TW_CURL_SONAME
-#define TW_CURL_SONAME "libcurl.so.4"
-#endif
-
+// TW_CURL_SONAME: the run-time name of the libcurl the build found (OpenSSL or GnuTLS flavour).
 tw::platform::SystemLibrary& Curl() {
     static tw::platform::SystemLibrary library(TW_CURL_SONAME);
     return library;

@@ -6,11 +6,7 @@
 
 namespace {
 
-// The build names the library it found; its run-time name is stable across SDL 2 releases.
-#ifndef TW_SDL_SONAME
-#define TW_SDL_SONAME "libSDL2-2.0.so.0"
-#endif
-
+// TW_SDL_SONAME: the run-time name of the SDL library the build found.
 tw::platform::SystemLibrary& Sdl() {
     static tw::platform::SystemLibrary library(TW_SDL_SONAME);
     return library;
