@@ -19,7 +19,8 @@ using AnyFunction = void (*)();
 
 }  // namespace
 
-#define TW_CURL(result, name, params, args, failed) TW_FORWARD_TO_LIBRARY(Curl(), true, result, name, params, args, failed)
+#define TW_CURL(result, name, params, args, failed) \
+    TW_FORWARD_TO_LIBRARY(Curl(), true, result, name, params, args, failed)
 
 TW_CURL(CURLcode, curl_global_init, (long flags), (flags), CURLE_FAILED_INIT)
 TW_CURL(CURL*, curl_easy_init, (void), (), nullptr)

@@ -45,11 +45,11 @@ private:
 
 // Defines the C function `name` (as its header declares it) to call the library's own; `failed`
 // is the result when that cannot be had (leave it empty for a function without a result).
-#define TW_FORWARD_TO_LIBRARY(library, openLibrary, result, name, params, args, failed)          \
-    extern "C" result name params {                                                                \
-        static tw::platform::LibraryFunction function(library, #name);                            \
-        void* const address = function.Get(openLibrary);                                           \
-        if (!address)                                                                              \
-            return failed;                                                                         \
-        return reinterpret_cast<decltype(&name)>(address) args;                                    \
+#define TW_FORWARD_TO_LIBRARY(library, openLibrary, result, name, params, args, failed) \
+    extern "C" result name params {                                                     \
+        static tw::platform::LibraryFunction function(library, #name);                  \
+        void* const address = function.Get(openLibrary);                                \
+        if (!address)                                                                   \
+            return failed;                                                              \
+        return reinterpret_cast<decltype(&name)>(address) args;                         \
     }

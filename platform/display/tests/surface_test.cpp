@@ -136,7 +136,8 @@ TEST_F(SurfaceTest, CopiesBetweenX8AndA8KeepColoursAndMakeThemOpaque) {
     struct Case {
         PixelFormat from, to;
     };
-    const Case cases[] = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8}, {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8}};
+    const Case cases[] = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
+                          {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8}};
     for (const Case& c : cases) {
         auto src = Make(SurfaceKind::Offscreen, 5, 2, c.from);
         auto dst = Make(SurfaceKind::Offscreen, 5, 2, c.to);
@@ -420,7 +421,8 @@ TEST_F(SurfaceTest, WrittenPngHoldsTheSurfaceColoursInEveryFormat) {
         ASSERT_EQ(read.size(), 21u);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 7; ++x)
-                EXPECT_EQ(read[y * 7 + x], surface->ReadArgb(x, y)) << static_cast<int>(format) << " at " << x << "," << y;
+                EXPECT_EQ(read[y * 7 + x], surface->ReadArgb(x, y))
+                    << static_cast<int>(format) << " at " << x << "," << y;
     }
 }
 

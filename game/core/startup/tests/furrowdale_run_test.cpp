@@ -34,10 +34,10 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutSec
             const std::string& platform = "headless", const std::string& environment = "") {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
-                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' " + environment + " timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" +
-                                folder + "/out.txt' 2>&1";
+    const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath +
+                                "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
+                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' " + environment + " timeout " +
+                                std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" + folder + "/out.txt' 2>&1";
     const int status = system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
