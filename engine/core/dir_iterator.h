@@ -18,6 +18,7 @@ public:
 
 private:
     void Close();
+    bool ClassifyByLookup(const dirent* entry, bool* folder) const;
 
     DIR* mListing = nullptr;
     TString mFolder;

@@ -2,7 +2,6 @@
 #include "engine/core/pack_file.h"
 
 #include "engine/core/byte_order.h"
-#include "engine/core/dir_iterator.h"
 #include "engine/core/file.h"
 #include "engine/core/file_map.h"
 #include "engine/core/log.h"
@@ -112,13 +111,4 @@ bool MountPackFile(const TString& packPath) {
     else
         table[static_cast<size_t>(packIndex)] = handler;
     return true;
-}
-
-void MountPackFiles(const TString& folder) {
-    TDirIterator listing(folder);
-    TString name;
-    while (listing.Next(&name, nullptr)) {
-        if (name.Find(".qmp") >= 0)
-            MountPackFile(TString("::") + folder + "/" + name);  // from where it lies
-    }
 }

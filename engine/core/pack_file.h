@@ -10,8 +10,6 @@
 
 class TFileMapData;
 
-// Mounts every file of folder whose name contains ".qmp".
-void MountPackFiles(const TString& folder);
 // Reads the directory of one pack (a "::" literal path) and maps it; false when refused.
 bool MountPackFile(const TString& packPath);
 // The mapping of a mounted pack, or null for an index outside the pack table.

@@ -237,14 +237,22 @@ bool ParseHiddenAssetList(const char* text, bool add) {
 bool IsAssetVisible(const TString& name) { return State().hidden.count(name.Lowered()) == 0; }
 
 void ScanAssetFolder(const TString& folder, const TString& prefix) {
-    // Packs first, so loose files of the same name found below replace their entries.
-    MountPackFiles(folder);
+    // The folder is listed once; its packs are mounted first, so loose files of the same name
+    // found below replace their entries.
+    std::vector<std::pair<TString, bool>> entries;
+    {
+        TDirIterator listing(folder);
+        TString name;
+        bool isFolder = false;
+        while (listing.Next(&name, &isFolder))
+            entries.emplace_back(name, isFolder);
+    }
+    for (const auto& [name, isFolder] : entries)
+        if (!isFolder && name.Find(".qmp") >= 0)
+            MountPackFile(TString("::") + folder + "/" + name);  // from where it lies
     PathState& state = State();
     const TString keyBase = prefix == "." ? TString("") : prefix.Lowered();
-    TDirIterator listing(folder);
-    TString name;
-    bool isFolder = false;
-    while (listing.Next(&name, &isFolder)) {
+    for (const auto& [name, isFolder] : entries) {
         const TString key = keyBase + name.Lowered();
         if (state.hidden.count(key))
             continue;  // a hidden folder hides everything below it

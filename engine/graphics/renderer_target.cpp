@@ -172,8 +172,9 @@ void TRenderer::CopyTargetIntoTexture(const TRect& copy) {
         int pitch = 0;
         if (!texture->Lock(&pixels, &pitch))
             return;
-        for (int y = 0; y < texture->GetHeight(); ++y)
-            for (int x = 0; x < texture->GetWidth(); ++x)
+        const int width = texture->GetWidth(), height = texture->GetHeight();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
                 pixels[size_t(y) * pitch + x] |= 0xFF000000u;
         texture->Unlock();
         return;

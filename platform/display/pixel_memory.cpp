@@ -1,4 +1,4 @@
-// Surface pixel memory: calloc for small stores, huge-page mappings for large ones.
+// Surface pixel memory: calloc for small stores, mappings filled in at once for middle ones, huge-page mappings for large ones.
 #include "platform/display/pixel_memory.h"
 #include <sys/mman.h>
 #include <cstdint>
@@ -21,13 +21,26 @@ constexpr bool kMapLargeStores = true;
 constexpr bool kMapLargeStores = true;
 #endif
 
-bool IsMapped(std::size_t bytes) { return kMapLargeStores && bytes >= kHugePage; }
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPopulatedFrom = std::size_t(256) << 10;
+
+// From three quarters of a huge page up (an 800 x 600 32-bit screen is 1.83 MB): one fault
+// instead of hundreds, for at most a quarter more memory than asked for.
+bool IsMapped(std::size_t bytes) { return kMapLargeStores && bytes >= kHugePage / 4 * 3; }
+// Below that, from 256 KB (a 16-bit depth buffer, a 512 x 512 picture), the pages are mapped in
+// with the store: one call instead of a fault on each page as it is first written.
+bool IsPopulated(std::size_t bytes) { return kMapLargeStores && !IsMapped(bytes) && bytes >= kPopulatedFrom; }
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 
 }  // namespace
 
 void* AllocatePixelMemory(std::size_t bytes) {
+    if (IsPopulated(bytes)) {
+        void* mapped = mmap(nullptr, RoundUp(bytes, kPage), PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return mapped == MAP_FAILED ? nullptr : mapped;
+    }
     if (!IsMapped(bytes))
         return std::calloc(bytes ? bytes : 1, 1);
     const std::size_t size = RoundUp(bytes, kHugePage);
@@ -52,7 +65,9 @@ void* AllocatePixelMemory(std::size_t bytes) {
 void FreePixelMemory(void* memory, std::size_t bytes) {
     if (!memory)
         return;
-    if (IsMapped(bytes))
+    if (IsPopulated(bytes))
+        munmap(memory, RoundUp(bytes, kPage));
+    else if (IsMapped(bytes))
         munmap(memory, RoundUp(bytes, kHugePage));
     else
         std::free(memory);

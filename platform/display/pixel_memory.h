@@ -7,9 +7,10 @@
 
 namespace tw::platform {
 
-// Zeroed memory of `bytes` (null when there is none). Stores of 2 MB and more are mapped whole on
+// Zeroed memory of `bytes` (null when there is none). Stores of 1.5 MB and more are mapped whole on
 // huge-page boundaries with the system asked for huge pages: one page fault for each 2 MB instead of
-// 512, which decides how fast a large picture loads where faults are dear. Smaller ones use calloc.
+// 512, which decides how fast a large picture loads where faults are dear. From 256 KB the pages
+// come mapped in with the store; smaller ones use calloc.
 void* AllocatePixelMemory(std::size_t bytes);
 // Gives back what AllocatePixelMemory returned for the same `bytes`.
 void FreePixelMemory(void* memory, std::size_t bytes);

@@ -159,13 +159,23 @@ DisplayResult Surface::Blit(const Rect* dstRect, Surface* source, const Rect* sr
                              source->mInfo->alphaMask | (source->mInfo->isDepth ? 0xFFFFFFFFu : 0u);
     const uint32_t key = source->mKey & keyMask;
     const bool sameFormat = source->mFormat == mFormat;
+    // X8R8G8B8 and A8R8G8B8 share their colour bytes: between them a pixel keeps its value with
+    // the top byte 0xFF (the X byte reads 0xFF, and alpha from a format without it is opaque).
+    const auto argb32 = [](PixelFormat f) { return f == PixelFormat::X8R8G8B8 || f == PixelFormat::A8R8G8B8; };
+    const bool opaqueCopy = !sameFormat && argb32(mFormat) && argb32(source->mFormat);
     const int dw = d.Width(), dh = d.Height(), sw = s.Width(), sh = s.Height();
     for (int y = 0; y < dh; ++y) {
         const int sy = s.top + static_cast<int>(static_cast<int64_t>(y) * sh / dh);
         const uint8_t* srow = srcBase + static_cast<size_t>(sy) * source->mPitch;
         uint8_t* drow = Row(d.top + y) + d.left * bpp;
-        if (sameFormat && !keyed && dw == sw) {
+        if ((sameFormat || opaqueCopy) && !keyed && dw == sw) {
             std::memcpy(drow, srow + s.left * sbpp, static_cast<size_t>(dw) * bpp);
+            for (int x = 0; opaqueCopy && x < dw; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, drow + x * 4, 4);
+                pixel |= 0xFF000000u;
+                std::memcpy(drow + x * 4, &pixel, 4);
+            }
             continue;
         }
         for (int x = 0; x < dw; ++x) {

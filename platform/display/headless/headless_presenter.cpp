@@ -85,11 +85,29 @@ bool WriteSurfacePng(const Surface& surface, const std::string& path) {
     png_init_io(png, file);
     png_set_IHDR(png, info, surface.Width(), surface.Height(), 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Frames are written while the program runs (every presented frame under TW_CAPTURE_DIR), so
+    // speed counts more than size: the default filter search and compression took 15-25 ms a frame.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
+    // 32-bit pixels are B, G, R, A/X bytes in memory: read straight from the row.
+    const PixelFormatInfo& format = surface.FormatInfo();
+    const bool bgra = format.bytesPerPixel == 4 && format.redMask == 0x00FF0000u && format.greenMask == 0x0000FF00u &&
+                      format.blueMask == 0x000000FFu && (!alpha || format.alphaMask == 0xFF000000u);
     for (int y = 0; y < surface.Height(); ++y) {
+        const uint8_t* pixels = surface.Row(y);
         for (int x = 0; x < surface.Width(); ++x) {
-            const uint32_t argb = surface.ReadArgb(x, y);
             png_byte* p = &row[static_cast<size_t>(x) * channels];
+            if (bgra) {
+                const uint8_t* q = pixels + static_cast<size_t>(x) * 4;
+                p[0] = q[2];
+                p[1] = q[1];
+                p[2] = q[0];
+                if (alpha)
+                    p[3] = q[3];
+                continue;
+            }
+            const uint32_t argb = surface.ReadArgb(x, y);
             p[0] = static_cast<png_byte>(argb >> 16);
             p[1] = static_cast<png_byte>(argb >> 8);
             p[2] = static_cast<png_byte>(argb);

@@ -8,6 +8,7 @@
 #include "platform/tests/temp_folder.h"
 #include "platform/window/window.h"
 #include <algorithm>
+#include <png.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,8 +45,18 @@ TEST(PixelFormats, ConvertEachFormatBothWays) {
 }
 
 TEST(PixelMemory, SmallAndLargeStoresComeZeroedAndWholeWritable) {
-    // Either side of the size where stores are mapped in huge pages, and sizes not a page multiple.
-    const size_t sizes[] = {1, 4096, (size_t(2) << 20) - 1, size_t(2) << 20, (size_t(4) << 20) + 3};
+    // Either side of the sizes where stores are mapped whole and in huge pages, and sizes not a page multiple.
+    const size_t sizes[] = {1,
+                            4096,
+                            (size_t(256) << 10) - 1,
+                            size_t(256) << 10,
+                            800 * 600 * 2 + 5,
+                            (size_t(3) << 19) - 1,
+                            size_t(3) << 19,
+                            800 * 600 * 4,
+                            (size_t(2) << 20) - 1,
+                            size_t(2) << 20,
+                            (size_t(4) << 20) + 3};
     for (size_t bytes : sizes) {
         auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
         ASSERT_NE(memory, nullptr) << bytes;
@@ -117,6 +128,30 @@ TEST_F(SurfaceTest, BlitsConvertFillAndHonourTheSourceKey) {
     EXPECT_EQ(dst->ReadArgb(1, 0), 0xFF123456u);  // keyed pixel left alone
     Rect tooWide{0, 0, 3, 1};
     EXPECT_EQ(dst->Blit(&tooWide, src.get(), nullptr, 0), DisplayResult::InvalidParams);
+}
+
+// Between the two 32-bit formats a copy keeps each colour and makes the top byte 0xFF; pixels
+// outside the rectangle stay as they were.
+TEST_F(SurfaceTest, CopiesBetweenX8AndA8KeepColoursAndMakeThemOpaque) {
+    struct Case {
+        PixelFormat from, to;
+    };
+    const Case cases[] = {{PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8},
+                          {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8}};
+    for (const Case& c : cases) {
+        auto src = Make(SurfaceKind::Offscreen, 5, 2, c.from);
+        auto dst = Make(SurfaceKind::Offscreen, 5, 2, c.to);
+        for (int x = 0; x < 5; ++x) {
+            src->WriteArgb(x, 0, 0x10203040u * uint32_t(x + 1));  // alpha 0x10, 0x20 ... where kept
+            dst->WriteArgb(x, 0, 0x7F010203u);
+        }
+        Rect from{1, 0, 4, 1}, to{2, 0, 5, 1};
+        ASSERT_EQ(dst->Blit(&to, src.get(), &from, 0), DisplayResult::Ok);
+        EXPECT_EQ(dst->ReadArgb(1, 0), dst->ReadArgb(0, 0)) << "left of the rectangle untouched";
+        for (int x = 2; x < 5; ++x)
+            EXPECT_EQ(dst->ReadRaw(x, 0), (0x10203040u * uint32_t(x)) | 0xFF000000u)
+                << static_cast<int>(c.from) << " -> " << static_cast<int>(c.to) << " at " << x;
+    }
 }
 
 TEST_F(SurfaceTest, StretchAndOverlappingCopies) {
@@ -302,6 +337,93 @@ TEST_F(SurfaceTest, HeadlessPresenterWritesRequestedAndNumberedFrames) {
     std::ifstream third(dir + "/frame-000003.png");
     EXPECT_FALSE(third.good());
     DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
+}
+
+// A PNG file's pixels as 0xAARRGGBB (alpha 0xFF where the file has none), row after row.
+std::vector<uint32_t> ReadPngArgb(const std::string& path, unsigned* width = nullptr) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_BGRA;  // the bytes of 0xAARRGGBB in memory
+    std::vector<uint32_t> pixels(PNG_IMAGE_SIZE(image) / 4);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    if (width)
+        *width = image.width;
+    return pixels;
+}
+
+// Every presented frame is written with its own picture (one encoding serves the requested file
+// and the numbered one): a changed pixel, a return to an earlier picture, another size.
+TEST_F(SurfaceTest, EachPresentedFrameIsWrittenWithItsOwnPicture) {
+    const std::string dir = MakeTempFolder("display_repeat");
+    HeadlessPresenter presenter;
+    presenter.SetCaptureDir(dir);
+    auto screen = Make(SurfaceKind::Offscreen, 6, 4, PixelFormat::X8R8G8B8);
+    auto wider = Make(SurfaceKind::Offscreen, 8, 3, PixelFormat::X8R8G8B8);
+    screen->ColorFill(nullptr, 0x203040);
+    wider->ColorFill(nullptr, 0x203040);
+    presenter.FramePresented(*screen);
+    presenter.FramePresented(*screen);
+    screen->WriteArgb(5, 3, 0xFFFF0000u);
+    presenter.CaptureNextFrame(dir + "/asked.png");
+    presenter.FramePresented(*screen);
+    screen->WriteArgb(5, 3, 0xFF203040u);
+    presenter.FramePresented(*screen);
+    presenter.FramePresented(*wider);
+
+    const auto bytes = [&](const char* name) {
+        std::ifstream file(dir + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    ASSERT_FALSE(bytes("/frame-000001.png").empty());
+    EXPECT_EQ(bytes("/frame-000002.png"), bytes("/frame-000001.png")) << "equal frames, equal files";
+    struct Case {
+        const char* file;
+        unsigned width;
+        uint32_t corner;
+    };
+    const Case cases[] = {{"/frame-000001.png", 6, 0xFF203040u}, {"/frame-000002.png", 6, 0xFF203040u},
+                          {"/frame-000003.png", 6, 0xFFFF0000u}, {"/asked.png", 6, 0xFFFF0000u},
+                          {"/frame-000004.png", 6, 0xFF203040u}, {"/frame-000005.png", 8, 0xFF203040u}};
+    for (const Case& c : cases) {
+        unsigned width = 0;
+        const std::vector<uint32_t> pixels = ReadPngArgb(dir + c.file, &width);
+        ASSERT_FALSE(pixels.empty()) << c.file;
+        EXPECT_EQ(width, c.width) << c.file;
+        EXPECT_EQ(pixels.back(), c.corner) << c.file;
+        EXPECT_EQ(pixels.front(), 0xFF203040u) << c.file;
+    }
+}
+
+// A written frame decodes to the surface's own colours in every format, through the straight
+// 32-bit path and the converting one alike.
+TEST_F(SurfaceTest, WrittenPngHoldsTheSurfaceColoursInEveryFormat) {
+    const std::string dir = MakeTempFolder("display_png");
+    const PixelFormat formats[] = {PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8, PixelFormat::R8G8B8,
+                                   PixelFormat::R5G6B5,   PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4};
+    for (PixelFormat format : formats) {
+        auto surface = Make(SurfaceKind::Offscreen, 7, 3, format);
+        ASSERT_TRUE(surface);
+        LockedArea area;
+        ASSERT_EQ(surface->Lock(nullptr, &area), DisplayResult::Ok);
+        const int bpp = DescribeFormat(format).bytesPerPixel;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                StorePixel(static_cast<uint8_t*>(area.bits) + y * area.pitch + x * bpp, bpp,
+                           FromArgb(format, 0x10000000u * uint32_t(x * 2 + 1) + 0x00C05020u + uint32_t(y * 0x0A1B03)));
+        ASSERT_EQ(surface->Unlock(), DisplayResult::Ok);
+
+        const std::string path = dir + "/surface.png";
+        ASSERT_TRUE(WriteSurfacePng(*surface, path)) << static_cast<int>(format);
+        const std::vector<uint32_t> read = ReadPngArgb(path);
+        ASSERT_EQ(read.size(), 21u);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                EXPECT_EQ(read[y * 7 + x], surface->ReadArgb(x, y))
+                    << static_cast<int>(format) << " at " << x << "," << y;
+    }
 }
 
 TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {

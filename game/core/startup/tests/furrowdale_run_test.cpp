@@ -31,13 +31,13 @@ std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/
 
 // Runs the game with the environment given; returns its exit status (-1 when it did not exit).
 int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60,
-            const std::string& platform = "headless") {
+            const std::string& platform = "headless", const std::string& environment = "") {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
-                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" +
-                                folder + "/out.txt' 2>&1";
+    const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath +
+                                "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
+                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' " + environment + " timeout " +
+                                std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" + folder + "/out.txt' 2>&1";
     const int status = system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -100,6 +100,21 @@ TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
     EXPECT_LT(PromptPixels(ReadCapture(cleared)), 100);
     EXPECT_GT(PromptPixels(ReadCapture(asked)), 10000);
     ExpectNoScriptError(GameLog(folder));
+}
+
+// A headless run never loads SDL or libcurl (nor the dozens of libraries they need): they are
+// opened when a window or a request first needs them. The loader's own report shows what it loaded.
+TEST(Furrowdale, AHeadlessRunLoadsNeitherSdlNorTheHttpLibrary) {
+    const std::string folder = TestFolder();
+    ASSERT_EQ(RunGame(folder, "wait 1500\nclose\nwait 800\n" + std::string(kClickYes) + "wait 5000\n", 60, "headless",
+                      "LD_DEBUG=files"),
+              0)
+        << ReadAll(folder + "/out.txt");
+    const std::string loaded = ReadAll(folder + "/out.txt");
+    EXPECT_NE(loaded.find("file=libpng16.so.16"), std::string::npos) << "the loader's report is there";
+    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(loaded.find("libcurl"), std::string::npos);
+    EXPECT_EQ(loaded.find("libX11"), std::string::npos);
 }
 
 // Alt+Enter leaves full screen (the first start's mode) and stores the window mode, which the
