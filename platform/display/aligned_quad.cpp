@@ -1,26 +1,58 @@
-// Aligned quads: the two halves of a screen-aligned rectangle fetched row by row into one block
-// and blended with one kernel call, every pixel computed by the triangle that covers it.
+// Aligned quads: two triangles recognised as the halves of one screen-aligned rectangle from
+// their snapped corners, set up once, and drawn row by row as the rectangle's columns split at
+// the shared diagonal, every pixel computed with the plane of the triangle that covers it.
+//
+// Why the split is exact: under the top-left rule a row of either half runs from the first
+// pixel centre at or right of its left edge to the last one left of its right edge. Both halves
+// span the rectangle's rows, their outer edges are its vertical sides, and the diagonal is the
+// right edge of one and the left edge of the other, walked from the same end in both set-ups;
+// so each row is [ceil(left), split) and [split, ceil(right)), with the split one edge walk gives.
 #include "platform/display/aligned_quad.h"
 #include "platform/display/span_kernels.h"
 #include "platform/display/texel_rows.h"
 #include "platform/display/triangle_setup.h"
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
-#include <limits>
+#include <cstdlib>
 #include <vector>
 
 namespace tw::platform {
 namespace {
 
-using A = TriangleSetup::Attr;
-
 constexpr int kBlockTexels = 4096;  // texels fetched before a blend
 
-bool SameColour(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+// One half's texture coordinate planes, as its triangle's set-up makes them.
+struct Half {
+    double x0 = 0, y0 = 0;
+    double u0 = 0, dudx = 0, dudy = 0, v0 = 0, dvdx = 0, dvdy = 0;
+
+    // u and v at the pixel centre (x, y), as TriangleSetup::At gives them.
+    double U(int64_t x, int64_t y) const {
+        const double px = static_cast<double>(x) - x0, py = static_cast<double>(y) - y0;
+        return u0 + dudx * px + dudy * py;
+    }
+    double V(int64_t x, int64_t y) const {
+        const double px = static_cast<double>(x) - x0, py = static_cast<double>(y) - y0;
+        return v0 + dvdx * px + dvdy * py;
+    }
+};
+
+struct Quad {
+    FixedPoint diagonalTop, diagonalBottom;
+    int64_t x0 = 0, x1 = 0, yStart = 0, yEnd = 0;  // pixels drawn, inside the clip
+    Half half[2];                                  // left of the diagonal, right of it
+    PixelPipeline::Sampler sampler;
+    SpanParams params;
+};
 
 bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& b) {
     return a.level == b.level && a.linear == b.linear && a.next == b.next && a.nextWeight == b.nextWeight;
+}
+
+// Everything but position and texture coordinates: one colour, no perspective.
+bool SameShading(const ScreenVertex& a, const ScreenVertex& b) {
+    return a.rhw == b.rhw && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.sr == b.sr && a.sg == b.sg &&
+           a.sb == b.sb;
 }
 
 // Which corner of the rectangle [left, right] x [top, bottom] a point is (bit 0: right, bit 1:
@@ -31,176 +63,219 @@ int CornerOf(const FixedPoint& p, int64_t left, int64_t right, int64_t top, int6
     return (p.x == right ? 1 : 0) | (p.y == bottom ? 2 : 0);
 }
 
-// The two corner sets split the rectangle along one diagonal: each triangle leaves out one
-// corner, and the two corners left out are opposite.
-bool HalvesOfOneRectangle(const TriangleSetup& a, const TriangleSetup& b) {
-    int64_t left = a.corner[0].x, right = left, top = a.corner[0].y, bottom = top;
-    for (const TriangleSetup* t : {&a, &b})
-        for (const FixedPoint& p : t->corner) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
+FixedPoint Snap(const ScreenVertex& v) { return FixedPoint{RoundToInt(v.x * kSubPixels), RoundToInt(v.y * kSubPixels)}; }
+
+// The planes of a half, from its own corners (as SetUpTriangle would make them).
+Half PlanesOf(const ScreenVertex* const* v, const PlaneBasis& basis) {
+    Half h;
+    h.x0 = basis.x0;
+    h.y0 = basis.y0;
+    const double u[3] = {v[0]->u, v[1]->u, v[2]->u}, t[3] = {v[0]->v, v[1]->v, v[2]->v};
+    h.u0 = u[0];
+    h.dudx = basis.Dx(u[1] - u[0], u[2] - u[0]);
+    h.dudy = basis.Dy(u[1] - u[0], u[2] - u[0]);
+    h.v0 = t[0];
+    h.dvdx = basis.Dx(t[1] - t[0], t[2] - t[0]);
+    h.dvdy = basis.Dy(t[1] - t[0], t[2] - t[0]);
+    return h;
+}
+
+// u grows along x alone and v along y alone: no turn, flip or mirror.
+bool AxisAligned(const Half& h) { return h.dudy == 0 && h.dvdx == 0 && h.dudx > 0 && h.dvdy > 0; }
+
+bool SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second, Quad* q) {
+    if (pipe.clip.IsEmpty())
+        return false;
+    const ScreenVertex* v[2][3] = {{&first[0], &first[1], &first[2]}, {&second[0], &second[1], &second[2]}};
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], first[0]))
+                return false;
+    FixedPoint f[2][3];
+    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i) {
+            f[k][i] = Snap(*v[k][i]);
+            left = std::min(left, f[k][i].x);
+            right = std::max(right, f[k][i].x);
+            top = std::min(top, f[k][i].y);
+            bottom = std::max(bottom, f[k][i].y);
         }
+    // Each half is three different corners of the bounds, and the corners the two leave out are
+    // opposite: they split the rectangle along the other diagonal.
     int missing[2];
-    int index = 0;
-    for (const TriangleSetup* t : {&a, &b}) {
+    for (int k = 0; k < 2; ++k) {
         int used = 0;
-        for (const FixedPoint& p : t->corner) {
-            const int corner = CornerOf(p, left, right, top, bottom);
+        for (int i = 0; i < 3; ++i) {
+            const int corner = CornerOf(f[k][i], left, right, top, bottom);
             if (corner < 0)
                 return false;
             used |= 1 << corner;
         }
-        // Three different corners (the set-up refused triangles without area).
         const int unused = 0xF & ~used;
         if (unused == 0 || (unused & (unused - 1)) != 0)
             return false;
-        missing[index++] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
+        missing[k] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
     }
-    return (missing[0] ^ missing[1]) == 3;
+    if ((missing[0] ^ missing[1]) != 3 || left == right || top == bottom)
+        return false;
+    // The diagonal joins the two corners nobody leaves out; top-left to bottom-right when the
+    // top-right corner is missing from one half.
+    const bool fromTopLeft = missing[0] == 1 || missing[1] == 1;
+    q->diagonalTop = FixedPoint{fromTopLeft ? left : right, top};
+    q->diagonalBottom = FixedPoint{fromTopLeft ? right : left, bottom};
+
+    q->yStart = std::max<int64_t>(CeilDiv(top, 1 << kSubBits), pipe.clip.top);
+    q->yEnd = std::min<int64_t>(CeilDiv(bottom, 1 << kSubBits), pipe.clip.bottom);
+    const int64_t columnStart = CeilDiv(left, 1 << kSubBits), columnEnd = CeilDiv(right, 1 << kSubBits);
+    if (q->yStart >= q->yEnd || columnStart >= columnEnd)
+        return false;  // no pixel centre inside: the triangles draw nothing either
+    q->x0 = std::max<int64_t>(columnStart, pipe.clip.left);
+    q->x1 = std::min<int64_t>(columnEnd, pipe.clip.right);
+
+    // The half whose left-out corner is on the right lies left of the diagonal.
+    const int leftHalf = (missing[0] & 1) ? 0 : 1;
+    PixelPipeline::Sampler sampler[2];
+    for (int k = 0; k < 2; ++k) {
+        const PlaneBasis basis(f[k]);
+        Half& h = q->half[k == leftHalf ? 0 : 1];
+        h = PlanesOf(v[k], basis);
+        sampler[k] = TriangleSampler(pipe, v[k], basis);
+        if (pipe.usesTexture && !AxisAligned(h))
+            return false;
+    }
+    if (!SameSampler(sampler[0], sampler[1]))
+        return false;
+    q->sampler = sampler[0];
+    double attr[TriangleSetup::kAttrCount];
+    LoadAttributes(first[0], false, attr);
+    Rgba diffuse, spec;
+    ConstantColours(attr, &diffuse, &spec);
+    q->params = SpanParams{};
+    return ConstantSpans(pipe, diffuse, spec, q->sampler, &q->params);
 }
 
-// u grows along x alone and v along y alone, in both halves: no turn, flip or mirror.
-bool AxisAlignedMapping(const TriangleSetup& t) {
-    return t.dy[A::kU] == 0 && t.dx[A::kV] == 0 && t.dx[A::kU] > 0 && t.dy[A::kV] > 0;
-}
+// The columns where each row's left half ends and right half begins.
+class DiagonalSplit {
+public:
+    explicit DiagonalSplit(const Quad& q) { mWalk.Start(q.diagonalTop, q.diagonalBottom, q.yStart); }
+    int64_t Next() {
+        const int64_t split = mWalk.q;
+        mWalk.Step();
+        return split;
+    }
 
-struct RowSpans {
-    int64_t left[2], right[2];  // each half's columns, clipped; empty when left >= right
+private:
+    EdgeWalker mWalk;
 };
 
-}  // namespace
-
-bool DrawAlignedQuad(const PixelPipeline& pipe, const TriangleSetup& a, const TriangleSetup& b) {
-    if (!a.fastSpans || !b.fastSpans || !SameColour(a.diffuse, b.diffuse) || !SameSampler(a.sampler, b.sampler))
+// One texel a pixel along u (in both halves), linear, one level, a 32-bit target: texels are
+// filtered and blended in one pass. False, with nothing drawn, when a half's start would not
+// continue the other's exactly in the filter's 1/256 texel steps (rounding in the planes).
+bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
+    const PixelPipeline::Sampler& s = q.sampler;
+    if (pipe.targetFormat != PixelFormat::X8R8G8B8 || !s.linear || s.nextWeight || ScalarSpansForced())
         return false;
-    if (!HalvesOfOneRectangle(a, b))
-        return false;
-    if (pipe.usesTexture && (!AxisAlignedMapping(a) || !AxisAlignedMapping(b)))
-        return false;
-    if (a.yStart != b.yStart || a.yEnd != b.yEnd)
-        return false;
-
-    // Every row must be the rectangle's columns split in two runs that meet; checked for all
-    // rows before anything is drawn.
-    const int64_t rows = a.yEnd - a.yStart;
-    static thread_local std::vector<RowSpans> spans;
-    spans.resize(static_cast<size_t>(rows));
-    TriangleRows walkA(a), walkB(b);
-    int64_t first = 0, last = 0;  // the union of the runs, the same on every row
-    for (int64_t i = 0; i < rows; ++i) {
-        const int64_t y = a.yStart + i;
-        RowSpans& r = spans[static_cast<size_t>(i)];
-        walkA.Next(y, &r.left[0], &r.right[0]);
-        walkB.Next(y, &r.left[1], &r.right[1]);
-        int64_t lo = std::numeric_limits<int64_t>::max(), hi = std::numeric_limits<int64_t>::min(), covered = 0;
-        for (int k = 0; k < 2; ++k) {
-            if (r.left[k] >= r.right[k])
-                continue;
-            lo = std::min(lo, r.left[k]);
-            hi = std::max(hi, r.right[k]);
-            covered += r.right[k] - r.left[k];
-        }
-        if (covered == 0 || covered != hi - lo || (i > 0 && (lo != first || hi != last)))
+    const int w = s.width, h = s.height;
+    for (const Half& half : q.half)
+        if (PixelPipeline::FixedStep(half.dudx, w) != 65536)
             return false;
-        first = lo;
-        last = hi;
+    constexpr int64_t kLimit = int64_t(1) << 40;  // positions in 1/65536 texel far inside int
+    // Rounded as the filter rounds a span's start: (fixed + 128) >> 8.
+    auto rounded = [](int64_t fixed) { return (fixed + 128) >> 8; };
+    static thread_local std::vector<UnitStepSpan> spans;
+    spans.clear();
+    bool haveBase = false;
+    int64_t ruAtX0 = 0;  // column x0's u, which every span continues
+    int64_t leftU = 0;   // the left half's start, always at x0
+    bool haveLeftU = false;
+    DiagonalSplit split(q);
+    for (int64_t y = q.yStart; y < q.yEnd; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(y)));
+        const int64_t at = split.Next();
+        const int64_t start[2] = {q.x0, std::max(at, q.x0)}, end[2] = {std::min(at, q.x1), q.x1};
+        int64_t rv[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            if (start[k] >= end[k])
+                continue;
+            const Half& half = q.half[k];
+            // u depends on the column alone (no change along y), so the left half's start is the
+            // same on every row.
+            int64_t fu;
+            if (k == 0 && haveLeftU) {
+                fu = leftU;
+            } else {
+                fu = PixelPipeline::FixedTexel(half.U(start[k], y), w, true);
+                if (k == 0) {
+                    leftU = fu;
+                    haveLeftU = true;
+                }
+            }
+            const int64_t fv = PixelPipeline::FixedTexel(half.V(start[k], y), h, true);
+            if (std::abs(fu) >= kLimit || std::abs(fv) >= kLimit)
+                return false;
+            const int64_t ru = rounded(fu) - (start[k] - q.x0) * 256;
+            if (haveBase && ru != ruAtX0)
+                return false;
+            ruAtX0 = ru;
+            haveBase = true;
+            rv[k] = rounded(fv);
+            const int column = static_cast<int>(start[k] - q.x0), n = static_cast<int>(end[k] - start[k]);
+            // A right half at the same v carries on the left half's span.
+            if (k == 1 && start[0] < end[0] && rv[0] == rv[1])
+                spans.back().n += n;
+            else
+                spans.push_back(UnitStepSpan{row + start[k], column, n, rv[k]});
+        }
     }
-    const int64_t x0 = std::max<int64_t>(first, pipe.clip.left), x1 = std::min<int64_t>(last, pipe.clip.right);
-    if (x0 >= x1)
-        return true;  // both halves lie beside the clip
-    const int width = static_cast<int>(x1 - x0);
-    const int top = static_cast<int>(a.yStart);
-    if (!pipe.usesTexture) {
-        pipe.BlendConstantIntoTarget(static_cast<int>(x0), top, width, static_cast<int>(rows), 0xFFFFFFFFu,
-                                     a.spanParams);
-        return true;
-    }
+    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, static_cast<int>(q.x1 - q.x0), spans.data(),
+                       static_cast<int>(spans.size()), q.params);
+    return true;
+}
 
+// Any other textured quad: each row's two runs fetched as the triangles fetch them into a block,
+// blended a block at a time.
+void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
+    const int width = static_cast<int>(q.x1 - q.x0);
     const int blockRows = std::max(1, kBlockTexels / width);
     static thread_local std::vector<uint32_t> block;
     block.resize(static_cast<size_t>(blockRows) * width);
-    const PixelPipeline::Sampler& sampler = a.sampler;
-    const int w = sampler.width, h = sampler.height;
-    const bool linear = sampler.linear;
-    const TriangleSetup* half[2] = {&a, &b};
-    // u depends on the column alone and v on the row alone, so a half's start in u at the first
-    // column is the same on every row; its steps are the same everywhere.
-    int64_t du[2], dv[2], uAtFirst[2];
-    for (int k = 0; k < 2; ++k) {
-        du[k] = PixelPipeline::FixedStep(half[k]->dx[A::kU], w);
-        dv[k] = PixelPipeline::FixedStep(half[k]->dx[A::kV], h);
-        uAtFirst[k] = PixelPipeline::FixedTexel(half[k]->U(x0, a.yStart), w, linear);
-    }
-    // A block whose rows all read one run from the same u, one texel a pixel, filters each
-    // texture row across once (the reference loops stay in use while scalar spans are forced).
-    const bool unitStep = linear && !sampler.nextWeight && !ScalarSpansForced();
-    static thread_local std::vector<int64_t> rowV;
-    rowV.resize(static_cast<size_t>(blockRows));
-    for (int64_t i0 = 0; i0 < rows; i0 += blockRows) {
-        const int n = static_cast<int>(std::min<int64_t>(blockRows, rows - i0));
-        // Per row: the run's start when the two halves read as one, else the halves apart.
-        bool uniform = unitStep;
-        int64_t blockU = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int j = 0; j < n; ++j) {
-                const int64_t y = a.yStart + i0 + j;
-                RowSpans& r = spans[static_cast<size_t>(i0 + j)];
-                uint32_t* out = block.data() + static_cast<size_t>(j) * width;
-                PixelPipeline::SpanStart start[2];
-                int count[2] = {0, 0};
-                for (int k = 0; k < 2; ++k) {
-                    const int64_t left = std::max(r.left[k], x0), right = std::min(r.right[k], x1);
-                    if (left >= right)
-                        continue;
-                    count[k] = static_cast<int>(right - left);
-                    const TriangleSetup& t = *half[k];
-                    start[k].fu = left == x0 ? uAtFirst[k] : PixelPipeline::FixedTexel(t.U(left, y), w, linear);
-                    start[k].fv = PixelPipeline::FixedTexel(t.V(left, y), h, linear);
-                    start[k].dfu = du[k];
-                    start[k].dfv = dv[k];
-                }
-                // l: the half whose run comes first. When the other carries on where it ends, one fetch
-                // reads both.
-                const int l = !count[0] || (count[1] && std::max(r.left[1], x0) < std::max(r.left[0], x0)) ? 1 : 0;
-                const int rt = 1 - l;
-                const bool oneRun = count[l] && !sampler.nextWeight &&
-                                    (!count[rt] || (start[l].dfu == start[rt].dfu && start[l].dfv == start[rt].dfv &&
-                                                    start[l].fu + count[l] * start[l].dfu == start[rt].fu &&
-                                                    start[l].fv + count[l] * start[l].dfv == start[rt].fv));
-                if (pass == 0) {
-                    // First pass: can the whole block be fetched as one?
-                    constexpr int64_t kLimit = int64_t(1) << 40;  // texel positions far inside int
-                    uniform = uniform && oneRun && start[l].dfu == 65536 && start[l].dfv == 0 &&
-                              (j == 0 || start[l].fu == blockU) && std::abs(start[l].fu) < kLimit &&
-                              std::abs(start[l].fv) < kLimit;
-                    blockU = start[l].fu;
-                    rowV[static_cast<size_t>(j)] = start[l].fv;
+    DiagonalSplit split(q);
+    for (int64_t y0 = q.yStart; y0 < q.yEnd; y0 += blockRows) {
+        const int rows = static_cast<int>(std::min<int64_t>(blockRows, q.yEnd - y0));
+        for (int j = 0; j < rows; ++j) {
+            const int64_t y = y0 + j, at = split.Next();
+            const int64_t start[2] = {q.x0, std::max(at, q.x0)}, end[2] = {std::min(at, q.x1), q.x1};
+            uint32_t* out = block.data() + static_cast<size_t>(j) * width;
+            for (int k = 0; k < 2; ++k) {
+                if (start[k] >= end[k])
                     continue;
-                }
-                if (oneRun) {
-                    pipe.FetchFixedSpan(sampler.level, w, h, linear, start[l], count[0] + count[1], out);
-                    continue;
-                }
-                for (int k = 0; k < 2; ++k) {
-                    if (!count[k])
-                        continue;
-                    const TriangleSetup& t = *half[k];
-                    const int64_t left = std::max(r.left[k], x0);
-                    pipe.FetchSpan(sampler, t.U(left, y), t.V(left, y), t.dx[A::kU], t.dx[A::kV], count[k],
-                                   out + (left - x0));
-                }
-            }
-            if (pass == 0 && uniform) {
-                FetchUnitStepRows(sampler.level, pipe.addressU, pipe.addressV, blockU, rowV.data(), n, width,
-                                  block.data(), width);
-                break;
+                const Half& half = q.half[k];
+                pipe.FetchSpan(q.sampler, half.U(start[k], y), half.V(start[k], y), half.dudx, half.dvdx,
+                               static_cast<int>(end[k] - start[k]), out + (start[k] - q.x0));
             }
         }
-        pipe.BlendIntoTarget(static_cast<int>(x0), top + static_cast<int>(i0), width, n, block.data(), width,
-                             a.spanParams);
+        pipe.BlendIntoTarget(static_cast<int>(q.x0), static_cast<int>(y0), width, rows, block.data(), width,
+                             q.params);
     }
+}
+
+}  // namespace
+
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second) {
+    Quad q;
+    if (!SetUpQuad(pipe, first, second, &q))
+        return false;
+    if (q.x0 >= q.x1)
+        return true;  // beside the clip
+    const int width = static_cast<int>(q.x1 - q.x0), top = static_cast<int>(q.yStart);
+    if (!pipe.usesTexture) {
+        pipe.BlendConstantIntoTarget(static_cast<int>(q.x0), top, width, static_cast<int>(q.yEnd - q.yStart),
+                                     0xFFFFFFFFu, q.params);
+        return true;
+    }
+    if (!DrawUnitStepQuad(pipe, q))
+        DrawQuadRows(pipe, q);
     return true;
 }
 

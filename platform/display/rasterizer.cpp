@@ -19,12 +19,12 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
 }
 
 bool Rasterizer::DrawTrianglePair(const ScreenVertex* first, const ScreenVertex* second) {
+    if (mAlignedQuads && DrawAlignedQuad(mPipe, first, second))
+        return true;
     const ScreenVertex& none = first[0];  // the provoking vertex matters only for flat shading
     TriangleSetup a, b;
     const bool drawA = SetUpTriangle(mPipe, first[0], first[1], first[2], false, none, &a);
     const bool drawB = SetUpTriangle(mPipe, second[0], second[1], second[2], false, none, &b);
-    if (drawA && drawB && mAlignedQuads && DrawAlignedQuad(mPipe, a, b))
-        return true;
     if (drawA)
         DrawSetUp(a);
     if (drawB)

@@ -2,6 +2,7 @@
 // types and compiled for AVX2 and for the x86-64 baseline; every version rounds exactly as the
 // scalar one (round(x / 255) with halves up), so the results are identical.
 #include "platform/display/span_kernels.h"
+#include "platform/display/pixel_pipeline.h"
 #include <algorithm>
 #include <atomic>
 #if defined(__x86_64__) || defined(__i386__)
@@ -157,6 +158,52 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
     }
 }
 
+// MixTexels of eight pairs, in 16-bit lanes (no product or sum reaches 65536).
+TW_ALWAYS_INLINE U32x8 MixDown8(U32x8 a, U32x8 b, U16x16 w, U16x16 iw, U32x8 mask00FF) {
+    const U16x16 rb = ((U16x16)(a & mask00FF) * iw + (U16x16)(b & mask00FF) * w + 128) >> 8;
+    const U16x16 ag = ((U16x16)((a >> 8) & mask00FF) * iw + (U16x16)((b >> 8) & mask00FF) * w + 128) >> 8;
+    return (U32x8)rb | ((U32x8)ag << 8);
+}
+
+// Mixed spans through the eight-pixel kernel: each group of texels is mixed in registers and
+// handed over on the stack, where the blend reads it back at once.
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const SpanParams& p) {
+    const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
+    for (int s = 0; s < count; ++s) {
+        const MixedSpan& span = spans[s];
+        const U16x16 w = U16x16{} + static_cast<uint16_t>(span.weight);
+        const U16x16 iw = U16x16{} + static_cast<uint16_t>(256 - span.weight);
+        uint32_t texels[8];
+        int i = 0;
+        for (; i + 8 <= span.n; i += 8) {
+            Store8(texels, MixDown8(Load8(span.top + i), Load8(span.bottom + i), w, iw, k.mask00FF));
+            Span8<kBlend, kModulate>(span.dst + i, texels, k);
+        }
+        if (i < span.n) {
+            // The rest on copies padded to eight (transparent padding, which no kernel writes).
+            uint32_t top[8] = {}, bottom[8] = {}, d8[8] = {};
+            const int rest = span.n - i;
+            CopyFew(top, span.top + i, rest);
+            CopyFew(bottom, span.bottom + i, rest);
+            CopyFew(d8, span.dst + i, rest);
+            Store8(texels, MixDown8(Load8(top), Load8(bottom), w, iw, k.mask00FF));
+            Span8<kBlend, kModulate>(d8, texels, k);
+            CopyFew(span.dst + i, d8, rest);
+        }
+    }
+}
+
+template <bool kModulate>
+TW_ALWAYS_INLINE void VectorMixedDispatch(const MixedSpan* spans, int count, const SpanParams& p) {
+    switch (p.blend) {
+    case SpanBlend::None: VectorMixedSpans<SpanBlend::None, kModulate>(spans, count, p); break;
+    case SpanBlend::Over: VectorMixedSpans<SpanBlend::Over, kModulate>(spans, count, p); break;
+    case SpanBlend::Add: VectorMixedSpans<SpanBlend::Add, kModulate>(spans, count, p); break;
+    case SpanBlend::Factors: break;  // not taken here
+    }
+}
+
 // Saturating byte add of 8 pixels (a per-target helper: the vector types alone would not give
 // the baseline its unsigned saturating add).
 #if defined(__x86_64__) || defined(__i386__)
@@ -258,6 +305,21 @@ TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32
         VectorRectDispatch<false>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
+// Mixed spans for the blends the eight-pixel kernel takes whole (not premultiplied, not factors).
+TW_ALWAYS_INLINE void VectorMixed(const MixedSpan* spans, int count, const SpanParams& p) {
+    if (Modulates(p))
+        VectorMixedDispatch<true>(spans, count, p);
+    else
+        VectorMixedDispatch<false>(spans, count, p);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void MixedAvx2(const MixedSpan* spans, int count, const SpanParams& p) {
+    VectorMixed(spans, count, p);
+}
+#endif
+void MixedBaseline(const MixedSpan* spans, int count, const SpanParams& p) { VectorMixed(spans, count, p); }
+
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
                                               ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
@@ -270,19 +332,21 @@ void RectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdif
 }
 
 using SpanFn = void (*)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int, int, const SpanParams&);
+using MixedFn = void (*)(const MixedSpan*, int, const SpanParams&);
 
 struct Choice {
     SpanFn fn;
+    MixedFn mixed;
     const char* name;
 };
 
 Choice Detect() {
 #if defined(__x86_64__) || defined(__i386__)
     if (Avx2Available())
-        return {RectAvx2, "avx2"};
-    return {RectBaseline, "sse2"};
+        return {RectAvx2, MixedAvx2, "avx2"};
+    return {RectBaseline, MixedBaseline, "sse2"};
 #else
-    return {RectBaseline, "vector"};
+    return {RectBaseline, MixedBaseline, "vector"};
 #endif
 }
 
@@ -333,6 +397,23 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
         return;
     }
     Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
+}
+
+void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params) {
+    if (!gForceScalar.load(std::memory_order_relaxed) && !params.premultiplied && params.blend != SpanBlend::Factors) {
+        Chosen().mixed(spans, count, params);
+        return;
+    }
+    // The reference: each span's row of texels mixed, then blended as any other.
+    static thread_local std::vector<uint32_t> row;
+    for (int s = 0; s < count; ++s) {
+        const MixedSpan& span = spans[s];
+        if (static_cast<int>(row.size()) < span.n)
+            row.resize(static_cast<size_t>(span.n));
+        for (int j = 0; j < span.n; ++j)
+            row[static_cast<size_t>(j)] = MixTexels(span.top[j], span.bottom[j], span.weight);
+        BlendRect(span.dst, 0, row.data(), 0, span.n, 1, params);
+    }
 }
 
 void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params) {

@@ -1,7 +1,8 @@
-// Block fetch of unit-step bilinear spans: each texture row filtered across once, then mixed down.
+// Unit-step bilinear spans: each texture row filtered across once, then mixed down as it is blended.
 #include "platform/display/texel_rows.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
+#include <algorithm>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -57,52 +58,135 @@ MixRowsFn MixerFor(int n) {
     return MixRowsScalar;
 }
 
+// Texture rows filtered across: out + k x stride gets, for j < n, the mix of columns x0 + j and
+// x0 + j + 1 of row rows[k]. Columns j in [lo, hi) have both inside the texture and are read in
+// place; the others through `addressed` (the addressed column of x0 + j, j <= n).
+struct RowFilter {
+    const uint32_t* base;
+    ptrdiff_t pitch;
+    int x0, n, lo, hi;
+    uint32_t wx;
+    const int* addressed;
+};
+
+inline void FilterEdges(const RowFilter& f, const uint32_t* row, uint32_t* out) {
+    for (int j = 0; j < f.lo; ++j)
+        out[j] = MixTexels(row[f.addressed[j]], row[f.addressed[j + 1]], f.wx);
+    for (int j = f.hi; j < f.n; ++j)
+        out[j] = MixTexels(row[f.addressed[j]], row[f.addressed[j + 1]], f.wx);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void FilterRowsAvx2(const RowFilter& f, const int* rows, int count, uint32_t* out,
+                                                    size_t stride) {
+    for (int k = 0; k < count; ++k, out += stride) {
+        const uint32_t* row = f.base + rows[k] * f.pitch;
+        FilterEdges(f, row, out);
+        if (f.hi == f.lo)
+            continue;
+        if (f.hi - f.lo >= 8)
+            MixRowsAvx2(row + f.x0 + f.lo, row + f.x0 + f.lo + 1, f.hi - f.lo, f.wx, out + f.lo);
+        else
+            MixRowsScalar(row + f.x0 + f.lo, row + f.x0 + f.lo + 1, f.hi - f.lo, f.wx, out + f.lo);
+    }
+}
+#endif
+
+void FilterRowsScalar(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
+    for (int k = 0; k < count; ++k, out += stride) {
+        const uint32_t* row = f.base + rows[k] * f.pitch;
+        FilterEdges(f, row, out);
+        if (f.hi > f.lo)
+            MixRowsScalar(row + f.x0 + f.lo, row + f.x0 + f.lo + 1, f.hi - f.lo, f.wx, out + f.lo);
+    }
+}
+
+void FilterRows(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Avx2Available() && !ScalarSpansForced()) {
+        FilterRowsAvx2(f, rows, count, out, stride);
+        return;
+    }
+#endif
+    FilterRowsScalar(f, rows, count, out, stride);
+}
+
 }  // namespace
 
 void MixTexelRows(const uint32_t* a, const uint32_t* b, int n, uint32_t w, uint32_t* out) {
     MixerFor(n)(a, b, n, w, out);
 }
 
-void FetchUnitStepRows(const Surface* level, TextureAddress addressU, TextureAddress addressV, int64_t fu,
-                       const int64_t* fv, int rows, int n, uint32_t* out, ptrdiff_t outPitch) {
-    const int w = level->Width(), h = level->Height(), pitch = level->Pitch() / 4;
-    const MixRowsFn mix = MixerFor(n);
-    const uint32_t* base = reinterpret_cast<const uint32_t*>(level->Row(0));
-    const int64_t ru = (fu + 128) >> 8;
-    const int x0 = static_cast<int>(ru >> 8);
-    const uint32_t wx = static_cast<uint32_t>(ru & 255);
-    // Columns x0 .. x0 + n of a texture row, addressed once for the block.
-    static thread_local std::vector<int> columns;
-    static thread_local std::vector<uint32_t> scratch;
-    columns.resize(static_cast<size_t>(n) + 1);
-    for (int j = 0; j <= n; ++j)
-        columns[static_cast<size_t>(j)] = AddressFast(x0 + j, w, addressU);
-    // Scratch: one texture row's columns, then two filtered rows (the pair rows are mixed from).
-    const size_t stride = static_cast<size_t>(n) + 1;
-    scratch.resize(3 * stride);
-    uint32_t* texels = scratch.data();
-    uint32_t* filtered[2] = {texels + stride, texels + 2 * stride};
-    int filteredRow[2] = {-1, -1};  // texture row each holds
-    auto filteredFor = [&](int ty, int keep) -> const uint32_t* {
-        for (int k = 0; k < 2; ++k)
-            if (filteredRow[k] == ty)
-                return filtered[k];
-        const int slot = filteredRow[0] == keep ? 1 : 0;
-        const uint32_t* row = base + static_cast<ptrdiff_t>(ty) * pitch;
-        for (int j = 0; j <= n; ++j)
-            texels[j] = row[columns[static_cast<size_t>(j)]];
-        mix(texels, texels + 1, n, wx, filtered[slot]);
-        filteredRow[slot] = ty;
-        return filtered[slot];
-    };
-    for (int r = 0; r < rows; ++r) {
-        const int64_t rv = (fv[r] + 128) >> 8;
-        const int y0 = static_cast<int>(rv >> 8);
-        const uint32_t wy = static_cast<uint32_t>(rv & 255);
-        const int ya = AddressFast(y0, h, addressV), yb = AddressFast(y0 + 1, h, addressV);
-        const uint32_t* top = filteredFor(ya, yb);
-        const uint32_t* bottom = filteredFor(yb, ya);
-        mix(top, bottom, n, wy, out + r * outPitch);
+void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAddress addressV, int64_t ru,
+                        int columns, const UnitStepSpan* spans, int count, const SpanParams& params) {
+    if (columns <= 0 || count <= 0)
+        return;
+    const int w = level->Width(), h = level->Height();
+    RowFilter filter;
+    filter.base = reinterpret_cast<const uint32_t*>(level->Row(0));
+    filter.pitch = level->Pitch() / 4;
+    filter.x0 = static_cast<int>(ru >> 8);
+    filter.n = columns;
+    filter.wx = static_cast<uint32_t>(ru & 255);
+    // Columns whose pair lies inside the texture are read in place; the few others (a quad's
+    // edge texels past the texture's) through addressed columns.
+    filter.lo = std::clamp(-filter.x0, 0, columns);
+    filter.hi = std::clamp(w - 1 - filter.x0, filter.lo, columns);
+    const size_t stride = static_cast<size_t>(columns);
+    static thread_local std::vector<int> addressed;
+    if (filter.lo > 0 || filter.hi < columns) {
+        addressed.resize(stride + 1);
+        for (size_t j = 0; j <= stride; ++j)
+            addressed[j] = AddressFast(filter.x0 + static_cast<int>(j), w, addressU);
+    }
+    filter.addressed = addressed.data();
+    // Each texture row a group reads is filtered across once into a slot, found through a stamp
+    // per texture row; groups of spans keep the slots within a few thousand texels.
+    static thread_local std::vector<uint32_t> stamp, slotOf;
+    static thread_local uint32_t generation = 0;
+    if (stamp.size() < static_cast<size_t>(h)) {
+        stamp.assign(static_cast<size_t>(h), 0);
+        slotOf.resize(static_cast<size_t>(h));
+    }
+    static thread_local std::vector<int> slotRows;
+    static thread_local std::vector<uint32_t> slotPair, filtered;
+    static thread_local std::vector<MixedSpan> mixed;
+    const int group = std::max(1, 4096 / columns);
+    for (int first = 0; first < count; first += group) {
+        const int n = std::min(group, count - first);
+        if (++generation == 0) {
+            std::fill(stamp.begin(), stamp.end(), 0);
+            generation = 1;
+        }
+        slotRows.clear();
+        auto slotFor = [&](int ty) {
+            const size_t at = static_cast<size_t>(ty);
+            if (stamp[at] != generation) {
+                stamp[at] = generation;
+                slotOf[at] = static_cast<uint32_t>(slotRows.size());
+                slotRows.push_back(ty);
+            }
+            return slotOf[at];
+        };
+        slotPair.resize(2 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int y0 = static_cast<int>(spans[first + i].rv >> 8);
+            slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
+            slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
+        }
+        filtered.resize(slotRows.size() * stride);
+        FilterRows(filter, slotRows.data(), static_cast<int>(slotRows.size()), filtered.data(), stride);
+        mixed.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const UnitStepSpan& span = spans[first + i];
+            MixedSpan& m = mixed[static_cast<size_t>(i)];
+            m.dst = span.dst;
+            m.n = span.n;
+            m.weight = static_cast<uint32_t>(span.rv & 255);
+            m.top = filtered.data() + slotPair[2 * static_cast<size_t>(i)] * stride + span.column;
+            m.bottom = filtered.data() + slotPair[2 * static_cast<size_t>(i) + 1] * stride + span.column;
+        }
+        BlendMixedSpans(mixed.data(), n, params);
     }
 }
 

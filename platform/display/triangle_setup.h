@@ -40,6 +40,25 @@ struct EdgeWalker {
     }
 };
 
+// The snapped corners of a triangle as the base of its attribute planes: an attribute's change
+// per pixel comes from its differences along the two edges leaving the first corner.
+struct PlaneBasis {
+    double x0, y0;  // the first corner, pixels
+    double e1x, e1y, e2x, e2y, det;
+
+    explicit PlaneBasis(const FixedPoint* f)
+        : x0(f[0].x / kSubPixels),
+          y0(f[0].y / kSubPixels),
+          e1x(f[1].x / kSubPixels - x0),
+          e1y(f[1].y / kSubPixels - y0),
+          e2x(f[2].x / kSubPixels - x0),
+          e2y(f[2].y / kSubPixels - y0),
+          det(e1x * e2y - e2x * e1y) {}
+    // Differences d1 = a1 - a0 and d2 = a2 - a0 of the values at the corners.
+    double Dx(double d1, double d2) const { return (d1 * e2y - d2 * e1y) / det; }
+    double Dy(double d1, double d2) const { return (d2 * e1x - d1 * e2x) / det; }
+};
+
 struct TriangleSetup {
     enum Attr { kZ, kRhw, kU, kV, kR, kG, kB, kA, kSr, kSg, kSb, kAttrCount };
 
@@ -66,6 +85,20 @@ struct TriangleSetup {
         return attr0[k] + dx[k] * px + dy[k] * py;
     }
 };
+
+// A vertex's attributes in TriangleSetup::Attr order (u and v multiplied by rhw with perspective).
+void LoadAttributes(const ScreenVertex& v, bool perspective, double* out);
+
+// The diffuse and specular bytes of a triangle of one colour from a corner's attributes.
+void ConstantColours(const double* attr, Rgba* diffuse, Rgba* spec);
+
+// The sampler a textured triangle reads through, from its texel-to-pixel ratio.
+PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const ScreenVertex* const* v, const PlaneBasis& b);
+
+// Whether spans of one colour go whole through the SIMD kernels (no depth, no specular that
+// adds, states the kernels take), and their parameters.
+bool ConstantSpans(const PixelPipeline& pipe, const Rgba& diffuse, const Rgba& spec,
+                   const PixelPipeline::Sampler& sampler, SpanParams* out);
 
 // False when the triangle draws nothing (outside the clip, no area, not finite).
 bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
