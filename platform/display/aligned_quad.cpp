@@ -21,26 +21,23 @@ namespace {
 
 constexpr int kBlockTexels = 4096;  // texels fetched before a blend
 
-// One half's texture coordinate planes, as its triangle's set-up makes them.
+// One half's texture coordinate planes, as its triangle's set-up makes them. Only quads whose u
+// does not change along y nor v along x are taken, so u is a function of the column and v of the
+// row (a change of exactly 0 leaves at most the sign of a zero sum, which no texel position sees).
 struct Half {
-    double x0 = 0, y0 = 0;
-    double u0 = 0, dudx = 0, dudy = 0, v0 = 0, dvdx = 0, dvdy = 0;
+    double x0, y0;
+    double u0, dudx, v0, dvdy;
 
     // u and v at the pixel centre (x, y), as TriangleSetup::At gives them.
-    double U(int64_t x, int64_t y) const {
-        const double px = static_cast<double>(x) - x0, py = static_cast<double>(y) - y0;
-        return u0 + dudx * px + dudy * py;
-    }
-    double V(int64_t x, int64_t y) const {
-        const double px = static_cast<double>(x) - x0, py = static_cast<double>(y) - y0;
-        return v0 + dvdx * px + dvdy * py;
-    }
+    double U(int64_t x) const { return u0 + dudx * (static_cast<double>(x) - x0); }
+    double V(int64_t y) const { return v0 + dvdy * (static_cast<double>(y) - y0); }
+    bool SameV(const Half& o) const { return v0 == o.v0 && dvdy == o.dvdy && y0 == o.y0; }
 };
 
 struct Quad {
     FixedPoint diagonalTop, diagonalBottom;
-    int64_t x0 = 0, x1 = 0, yStart = 0, yEnd = 0;  // pixels drawn, inside the clip
-    Half half[2];                                  // left of the diagonal, right of it
+    int64_t x0, x1, yStart, yEnd;  // pixels drawn, inside the clip
+    Half half[2];                  // left of the diagonal, right of it
     PixelPipeline::Sampler sampler;
     SpanParams params;
 };
@@ -65,32 +62,35 @@ int CornerOf(const FixedPoint& p, int64_t left, int64_t right, int64_t top, int6
 
 FixedPoint Snap(const ScreenVertex& v) { return FixedPoint{RoundToInt(v.x * kSubPixels), RoundToInt(v.y * kSubPixels)}; }
 
-// The planes of a half, from its own corners (as SetUpTriangle would make them).
-Half PlanesOf(const ScreenVertex* const* v, const PlaneBasis& basis) {
-    Half h;
-    h.x0 = basis.x0;
-    h.y0 = basis.y0;
+// The texture planes of a half from its own corners (as SetUpTriangle makes them); false when u
+// changes along y or v along x, or either does not grow: a turn, flip or mirror. A change is
+// exactly 0 when its numerator is.
+bool AxisAlignedPlanes(const ScreenVertex* const* v, const PlaneBasis& b, Half* h) {
     const double u[3] = {v[0]->u, v[1]->u, v[2]->u}, t[3] = {v[0]->v, v[1]->v, v[2]->v};
-    h.u0 = u[0];
-    h.dudx = basis.Dx(u[1] - u[0], u[2] - u[0]);
-    h.dudy = basis.Dy(u[1] - u[0], u[2] - u[0]);
-    h.v0 = t[0];
-    h.dvdx = basis.Dx(t[1] - t[0], t[2] - t[0]);
-    h.dvdy = basis.Dy(t[1] - t[0], t[2] - t[0]);
-    return h;
+    const double du1 = u[1] - u[0], du2 = u[2] - u[0], dv1 = t[1] - t[0], dv2 = t[2] - t[0];
+    if (du2 * b.e1x - du1 * b.e2x != 0 || dv1 * b.e2y - dv2 * b.e1y != 0)
+        return false;
+    h->x0 = b.x0;
+    h->y0 = b.y0;
+    h->u0 = u[0];
+    h->dudx = b.Dx(du1, du2);
+    h->v0 = t[0];
+    h->dvdy = b.Dy(dv1, dv2);
+    return h->dudx > 0 && h->dvdy > 0;
 }
 
-// u grows along x alone and v along y alone: no turn, flip or mirror.
-bool AxisAligned(const Half& h) { return h.dudy == 0 && h.dvdx == 0 && h.dudx > 0 && h.dvdy > 0; }
+enum class QuadSetUp { kNotAQuad, kNothingToDraw, kReady };
 
-bool SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second, Quad* q) {
+QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second,
+                    AlignedQuadShading* shading, Quad* q) {
+    constexpr QuadSetUp kNo = QuadSetUp::kNotAQuad;
     if (pipe.clip.IsEmpty())
-        return false;
+        return kNo;
     const ScreenVertex* v[2][3] = {{&first[0], &first[1], &first[2]}, {&second[0], &second[1], &second[2]}};
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 3; ++i)
             if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], first[0]))
-                return false;
+                return kNo;
     FixedPoint f[2][3];
     int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
     for (int k = 0; k < 2; ++k)
@@ -109,50 +109,60 @@ bool SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* first, const Scree
         for (int i = 0; i < 3; ++i) {
             const int corner = CornerOf(f[k][i], left, right, top, bottom);
             if (corner < 0)
-                return false;
+                return kNo;
             used |= 1 << corner;
         }
         const int unused = 0xF & ~used;
         if (unused == 0 || (unused & (unused - 1)) != 0)
-            return false;
+            return kNo;
         missing[k] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
     }
     if ((missing[0] ^ missing[1]) != 3 || left == right || top == bottom)
-        return false;
+        return kNo;
+    const int64_t columnStart = CeilToPixel(left), columnEnd = CeilToPixel(right);
+    const int64_t rowStart = CeilToPixel(top), rowEnd = CeilToPixel(bottom);
+    if (rowStart >= rowEnd || columnStart >= columnEnd)
+        return kNo;  // no pixel centre inside: left to the triangles, which draw nothing either
+    q->x0 = std::max<int64_t>(columnStart, pipe.clip.left);
+    q->x1 = std::min<int64_t>(columnEnd, pipe.clip.right);
+    q->yStart = std::max<int64_t>(rowStart, pipe.clip.top);
+    q->yEnd = std::min<int64_t>(rowEnd, pipe.clip.bottom);
+    if (q->x0 >= q->x1 || q->yStart >= q->yEnd)
+        return QuadSetUp::kNothingToDraw;  // beside the clip: so is every pixel of both halves
     // The diagonal joins the two corners nobody leaves out; top-left to bottom-right when the
     // top-right corner is missing from one half.
     const bool fromTopLeft = missing[0] == 1 || missing[1] == 1;
     q->diagonalTop = FixedPoint{fromTopLeft ? left : right, top};
     q->diagonalBottom = FixedPoint{fromTopLeft ? right : left, bottom};
 
-    q->yStart = std::max<int64_t>(CeilDiv(top, 1 << kSubBits), pipe.clip.top);
-    q->yEnd = std::min<int64_t>(CeilDiv(bottom, 1 << kSubBits), pipe.clip.bottom);
-    const int64_t columnStart = CeilDiv(left, 1 << kSubBits), columnEnd = CeilDiv(right, 1 << kSubBits);
-    if (q->yStart >= q->yEnd || columnStart >= columnEnd)
-        return false;  // no pixel centre inside: the triangles draw nothing either
-    q->x0 = std::max<int64_t>(columnStart, pipe.clip.left);
-    q->x1 = std::min<int64_t>(columnEnd, pipe.clip.right);
-
     // The half whose left-out corner is on the right lies left of the diagonal.
     const int leftHalf = (missing[0] & 1) ? 0 : 1;
+    const bool oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
     PixelPipeline::Sampler sampler[2];
     for (int k = 0; k < 2; ++k) {
         const PlaneBasis basis(f[k]);
-        Half& h = q->half[k == leftHalf ? 0 : 1];
-        h = PlanesOf(v[k], basis);
-        sampler[k] = TriangleSampler(pipe, v[k], basis);
-        if (pipe.usesTexture && !AxisAligned(h))
-            return false;
+        if (pipe.usesTexture && !AxisAlignedPlanes(v[k], basis, &q->half[k == leftHalf ? 0 : 1]))
+            return kNo;
+        if (!oneSampler)
+            sampler[k] = TriangleSampler(pipe, v[k], basis);
     }
-    if (!SameSampler(sampler[0], sampler[1]))
-        return false;
-    q->sampler = sampler[0];
-    double attr[TriangleSetup::kAttrCount];
-    LoadAttributes(first[0], false, attr);
-    Rgba diffuse, spec;
-    ConstantColours(attr, &diffuse, &spec);
-    q->params = SpanParams{};
-    return ConstantSpans(pipe, diffuse, spec, q->sampler, &q->params);
+    if (!oneSampler && !SameSampler(sampler[0], sampler[1]))
+        return kNo;
+    const ScreenVertex& c = first[0];
+    AlignedQuadShading& s = *shading;
+    if (!oneSampler || !s.valid || c.rhw != s.rhw || c.r != s.r || c.g != s.g || c.b != s.b || c.a != s.a ||
+        c.sr != s.sr || c.sg != s.sg || c.sb != s.sb) {
+        s = AlignedQuadShading{true, c.rhw, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, false,
+                               oneSampler ? pipe.ChooseSampler(1.0f) : sampler[0], SpanParams{}};
+        double attr[TriangleSetup::kAttrCount];
+        LoadAttributes(c, false, attr);
+        Rgba diffuse, spec;
+        ConstantColours(attr, &diffuse, &spec);
+        s.spans = ConstantSpans(pipe, diffuse, spec, s.sampler, &s.params);
+    }
+    q->sampler = s.sampler;
+    q->params = s.params;
+    return s.spans ? QuadSetUp::kReady : kNo;
 }
 
 // The columns where each row's left half ends and right half begins.
@@ -181,55 +191,57 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         if (PixelPipeline::FixedStep(half.dudx, w) != 65536)
             return false;
     constexpr int64_t kLimit = int64_t(1) << 40;  // positions in 1/65536 texel far inside int
-    // Rounded as the filter rounds a span's start: (fixed + 128) >> 8.
+    // Rounded as the filter rounds a span's start.
     auto rounded = [](int64_t fixed) { return (fixed + 128) >> 8; };
-    static thread_local std::vector<UnitStepSpan> spans;
-    spans.clear();
-    bool haveBase = false;
-    int64_t ruAtX0 = 0;  // column x0's u, which every span continues
-    int64_t leftU = 0;   // the left half's start, always at x0
-    bool haveLeftU = false;
+    // u depends on the column alone: the left half's run, which always starts at x0, starts at
+    // the same texel on every row, and each right half's run must carry on from there.
+    const int64_t leftU = PixelPipeline::FixedTexel(q.half[0].U(q.x0), w, true);
+    const int64_t ruAtX0 = rounded(leftU);
+    if (std::abs(leftU) >= kLimit)
+        return false;
+    const bool sameV = q.half[0].SameV(q.half[1]);
+    static thread_local std::vector<UnitStepSpan> spanStore;
+    spanStore.resize(2 * static_cast<size_t>(q.yEnd - q.yStart));
+    UnitStepSpan* spans = spanStore.data();
+    int count = 0;
+    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
+    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
     DiagonalSplit split(q);
     for (int64_t y = q.yStart; y < q.yEnd; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(y)));
+        uint32_t* row = firstRow + (y - q.yStart) * pitch;
         const int64_t at = split.Next();
-        const int64_t start[2] = {q.x0, std::max(at, q.x0)}, end[2] = {std::min(at, q.x1), q.x1};
-        int64_t rv[2] = {0, 0};
-        for (int k = 0; k < 2; ++k) {
-            if (start[k] >= end[k])
-                continue;
-            const Half& half = q.half[k];
-            // u depends on the column alone (no change along y), so the left half's start is the
-            // same on every row.
-            int64_t fu;
-            if (k == 0 && haveLeftU) {
-                fu = leftU;
-            } else {
-                fu = PixelPipeline::FixedTexel(half.U(start[k], y), w, true);
-                if (k == 0) {
-                    leftU = fu;
-                    haveLeftU = true;
-                }
+        const int64_t leftEnd = std::min(at, q.x1), rightStart = std::max(at, q.x0);
+        const bool hasLeft = q.x0 < leftEnd, hasRight = rightStart < q.x1;
+        int64_t leftV = 0;
+        if (hasLeft) {
+            const int64_t fv = PixelPipeline::FixedTexel(q.half[0].V(y), h, true);
+            if (std::abs(fv) >= kLimit)
+                return false;
+            leftV = rounded(fv);
+            spans[count++] = UnitStepSpan{row + q.x0, 0, static_cast<int>(leftEnd - q.x0), leftV};
+        }
+        if (hasRight) {
+            const Half& half = q.half[1];
+            const int64_t fu = PixelPipeline::FixedTexel(half.U(rightStart), w, true);
+            if (std::abs(fu) >= kLimit || rounded(fu) != ruAtX0 + (rightStart - q.x0) * 256)
+                return false;
+            int64_t rv = leftV;
+            if (!hasLeft || !sameV) {
+                const int64_t fv = PixelPipeline::FixedTexel(half.V(y), h, true);
+                if (std::abs(fv) >= kLimit)
+                    return false;
+                rv = rounded(fv);
             }
-            const int64_t fv = PixelPipeline::FixedTexel(half.V(start[k], y), h, true);
-            if (std::abs(fu) >= kLimit || std::abs(fv) >= kLimit)
-                return false;
-            const int64_t ru = rounded(fu) - (start[k] - q.x0) * 256;
-            if (haveBase && ru != ruAtX0)
-                return false;
-            ruAtX0 = ru;
-            haveBase = true;
-            rv[k] = rounded(fv);
-            const int column = static_cast<int>(start[k] - q.x0), n = static_cast<int>(end[k] - start[k]);
+            const int n = static_cast<int>(q.x1 - rightStart);
             // A right half at the same v carries on the left half's span.
-            if (k == 1 && start[0] < end[0] && rv[0] == rv[1])
-                spans.back().n += n;
+            if (hasLeft && rv == leftV)
+                spans[count - 1].n += n;
             else
-                spans.push_back(UnitStepSpan{row + start[k], column, n, rv[k]});
+                spans[count++] = UnitStepSpan{row + rightStart, static_cast<int>(rightStart - q.x0), n, rv};
         }
     }
-    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, static_cast<int>(q.x1 - q.x0), spans.data(),
-                       static_cast<int>(spans.size()), q.params);
+    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, static_cast<int>(q.x1 - q.x0), spans, count,
+                       q.params);
     return true;
 }
 
@@ -251,7 +263,7 @@ void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
                 if (start[k] >= end[k])
                     continue;
                 const Half& half = q.half[k];
-                pipe.FetchSpan(q.sampler, half.U(start[k], y), half.V(start[k], y), half.dudx, half.dvdx,
+                pipe.FetchSpan(q.sampler, half.U(start[k]), half.V(y), half.dudx, 0.0,
                                static_cast<int>(end[k] - start[k]), out + (start[k] - q.x0));
             }
         }
@@ -262,12 +274,12 @@ void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
 
 }  // namespace
 
-bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second) {
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second,
+                     AlignedQuadShading* shading) {
     Quad q;
-    if (!SetUpQuad(pipe, first, second, &q))
-        return false;
-    if (q.x0 >= q.x1)
-        return true;  // beside the clip
+    const QuadSetUp state = SetUpQuad(pipe, first, second, shading, &q);
+    if (state != QuadSetUp::kReady)
+        return state == QuadSetUp::kNothingToDraw;
     const int width = static_cast<int>(q.x1 - q.x0), top = static_cast<int>(q.yStart);
     if (!pipe.usesTexture) {
         pipe.BlendConstantIntoTarget(static_cast<int>(q.x0), top, width, static_cast<int>(q.yEnd - q.yStart),

@@ -19,7 +19,7 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
 }
 
 bool Rasterizer::DrawTrianglePair(const ScreenVertex* first, const ScreenVertex* second) {
-    if (mAlignedQuads && DrawAlignedQuad(mPipe, first, second))
+    if (mAlignedQuads && DrawAlignedQuad(mPipe, first, second, &mQuadShading))
         return true;
     const ScreenVertex& none = first[0];  // the provoking vertex matters only for flat shading
     TriangleSetup a, b;

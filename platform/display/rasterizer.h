@@ -1,6 +1,7 @@
 // Turns screen-space triangles, lines and points into pixels by Direct3D 7 rules, and sends
 // exact-texel quads through the blit path.
 #pragma once
+#include "platform/display/aligned_quad.h"
 #include "platform/display/pixel_pipeline.h"
 #include <cstdint>
 
@@ -66,6 +67,7 @@ private:
 
     PixelPipeline& mPipe;
     bool mAlignedQuads = true;
+    AlignedQuadShading mQuadShading;
 };
 
 }  // namespace tw::platform

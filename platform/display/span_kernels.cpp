@@ -82,6 +82,9 @@ TW_ALWAYS_INLINE SpanConstants MakeConstants(const SpanParams& p) {
     return k;
 }
 
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void BlendParts8(uint32_t* dp, U32x8 rb, U32x8 ga, const SpanConstants& k);
+
 // Eight pixels.
 template <SpanBlend kBlend, bool kModulate>
 TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstants& k) {
@@ -102,8 +105,39 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
     }
     if (!k.fromTexel)
         s = (s & ~k.opaque) | k.constAlpha;
-    U32x8 rb = s & k.mask00FF;
-    U32x8 ga = (s >> 8) & k.mask00FF;
+    BlendParts8<kBlend, kModulate>(dp, s & k.mask00FF, (s >> 8) & k.mask00FF, k);
+}
+
+// True when no lane has a bit set.
+TW_ALWAYS_INLINE bool AllZero(U32x8 v) {
+    uint64_t q[4];
+    std::memcpy(q, &v, sizeof q);
+    return (q[0] | q[1] | q[2] | q[3]) == 0;
+}
+
+// Eight texels mixed down from two rows (MixTexels in 16-bit lanes: no product or sum reaches
+// 65536), left in their two halves, then blended as Span8 blends them.
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void MixedSpan8(uint32_t* dp, U32x8 top, U32x8 bottom, U16x16 w, U16x16 iw, const SpanConstants& k) {
+    const U32x8 rb = (U32x8)(((U16x16)(top & k.mask00FF) * iw + (U16x16)(bottom & k.mask00FF) * w + 128) >> 8);
+    U32x8 ga = (U32x8)(((U16x16)((top >> 8) & k.mask00FF) * iw + (U16x16)((bottom >> 8) & k.mask00FF) * w + 128) >> 8);
+    if (k.fromTexel && kBlend != SpanBlend::None) {
+        const U32x8 alpha = ga & 0x00FF0000u;
+        if (AllZero(alpha))
+            return;
+        if (!kModulate && kBlend == SpanBlend::Over && AllZero(alpha ^ 0x00FF0000u)) {
+            Store8(dp, rb | (ga << 8));
+            return;
+        }
+    }
+    if (!k.fromTexel)
+        ga = (ga & 0xFFu) | (k.constAlpha >> 8);
+    BlendParts8<kBlend, kModulate>(dp, rb, ga, k);
+}
+
+// The rest of Span8 on a texel's red/blue and green/alpha halves (each channel in 16 bits).
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void BlendParts8(uint32_t* dp, U32x8 rb, U32x8 ga, const SpanConstants& k) {
     if (kModulate) {
         rb = (U32x8)Div255x((U16x16)rb * k.mulRB);
         ga = (U32x8)Div255x((U16x16)ga * k.mulGA);
@@ -158,15 +192,7 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
     }
 }
 
-// MixTexels of eight pairs, in 16-bit lanes (no product or sum reaches 65536).
-TW_ALWAYS_INLINE U32x8 MixDown8(U32x8 a, U32x8 b, U16x16 w, U16x16 iw, U32x8 mask00FF) {
-    const U16x16 rb = ((U16x16)(a & mask00FF) * iw + (U16x16)(b & mask00FF) * w + 128) >> 8;
-    const U16x16 ag = ((U16x16)((a >> 8) & mask00FF) * iw + (U16x16)((b >> 8) & mask00FF) * w + 128) >> 8;
-    return (U32x8)rb | ((U32x8)ag << 8);
-}
-
-// Mixed spans through the eight-pixel kernel: each group of texels is mixed in registers and
-// handed over on the stack, where the blend reads it back at once.
+// Mixed spans: each group of eight texels is mixed in registers and blended there.
 template <SpanBlend kBlend, bool kModulate>
 TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const SpanParams& p) {
     const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
@@ -174,21 +200,17 @@ TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const 
         const MixedSpan& span = spans[s];
         const U16x16 w = U16x16{} + static_cast<uint16_t>(span.weight);
         const U16x16 iw = U16x16{} + static_cast<uint16_t>(256 - span.weight);
-        uint32_t texels[8];
         int i = 0;
-        for (; i + 8 <= span.n; i += 8) {
-            Store8(texels, MixDown8(Load8(span.top + i), Load8(span.bottom + i), w, iw, k.mask00FF));
-            Span8<kBlend, kModulate>(span.dst + i, texels, k);
-        }
+        for (; i + 8 <= span.n; i += 8)
+            MixedSpan8<kBlend, kModulate>(span.dst + i, Load8(span.top + i), Load8(span.bottom + i), w, iw, k);
         if (i < span.n) {
-            // The rest on copies padded to eight (transparent padding, which no kernel writes).
+            // The rest on copies padded to eight (transparent padding, which no kernel writes back).
             uint32_t top[8] = {}, bottom[8] = {}, d8[8] = {};
             const int rest = span.n - i;
             CopyFew(top, span.top + i, rest);
             CopyFew(bottom, span.bottom + i, rest);
             CopyFew(d8, span.dst + i, rest);
-            Store8(texels, MixDown8(Load8(top), Load8(bottom), w, iw, k.mask00FF));
-            Span8<kBlend, kModulate>(d8, texels, k);
+            MixedSpan8<kBlend, kModulate>(d8, Load8(top), Load8(bottom), w, iw, k);
             CopyFew(span.dst + i, d8, rest);
         }
     }

@@ -31,7 +31,7 @@ __attribute__((target("avx2"))) inline void Mix8(const uint32_t* a, const uint32
 
 // Eight at a time, the last eight overlapping the group before (each texel depends on its own
 // column only); n >= 8.
-__attribute__((target("avx2"))) void MixRowsAvx2(const uint32_t* a, const uint32_t* b, int n, uint32_t w,
+__attribute__((target("avx2"))) inline void MixRowsAvx2(const uint32_t* a, const uint32_t* b, int n, uint32_t w,
                                                  uint32_t* out) {
     const __m256i vw = _mm256_set1_epi16(static_cast<short>(w)), viw = _mm256_set1_epi16(static_cast<short>(256 - w));
     int j = 0;
@@ -140,39 +140,56 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
             addressed[j] = AddressFast(filter.x0 + static_cast<int>(j), w, addressU);
     }
     filter.addressed = addressed.data();
-    // Each texture row a group reads is filtered across once into a slot, found through a stamp
-    // per texture row; groups of spans keep the slots within a few thousand texels.
+    // Each texture row a group reads is filtered across once into a slot. Spans stepping down the
+    // texture about a row a span (unscaled or magnified) read one range of rows: slot k holds
+    // row y + k of the range. Others (minified) find their slots through a stamp per texture row.
+    // Groups of spans keep the slots within a few thousand texels.
     static thread_local std::vector<uint32_t> stamp, slotOf;
     static thread_local uint32_t generation = 0;
-    if (stamp.size() < static_cast<size_t>(h)) {
-        stamp.assign(static_cast<size_t>(h), 0);
-        slotOf.resize(static_cast<size_t>(h));
-    }
     static thread_local std::vector<int> slotRows;
     static thread_local std::vector<uint32_t> slotPair, filtered;
     static thread_local std::vector<MixedSpan> mixed;
     const int group = std::max(1, 4096 / columns);
     for (int first = 0; first < count; first += group) {
         const int n = std::min(group, count - first);
-        if (++generation == 0) {
-            std::fill(stamp.begin(), stamp.end(), 0);
-            generation = 1;
+        int64_t lowest = spans[first].rv >> 8, highest = lowest;
+        for (int i = 1; i < n; ++i) {
+            lowest = std::min(lowest, spans[first + i].rv >> 8);
+            highest = std::max(highest, spans[first + i].rv >> 8);
         }
         slotRows.clear();
-        auto slotFor = [&](int ty) {
-            const size_t at = static_cast<size_t>(ty);
-            if (stamp[at] != generation) {
-                stamp[at] = generation;
-                slotOf[at] = static_cast<uint32_t>(slotRows.size());
-                slotRows.push_back(ty);
-            }
-            return slotOf[at];
-        };
         slotPair.resize(2 * static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const int y0 = static_cast<int>(spans[first + i].rv >> 8);
-            slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
-            slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
+        if (highest - lowest <= 2 * static_cast<int64_t>(n)) {
+            for (int64_t y = lowest; y <= highest + 1; ++y)
+                slotRows.push_back(AddressFast(static_cast<int>(y), h, addressV));
+            for (int i = 0; i < n; ++i) {
+                const uint32_t slot = static_cast<uint32_t>((spans[first + i].rv >> 8) - lowest);
+                slotPair[2 * static_cast<size_t>(i)] = slot;
+                slotPair[2 * static_cast<size_t>(i) + 1] = slot + 1;
+            }
+        } else {
+            if (stamp.size() < static_cast<size_t>(h)) {
+                stamp.assign(static_cast<size_t>(h), 0);
+                slotOf.resize(static_cast<size_t>(h));
+            }
+            if (++generation == 0) {
+                std::fill(stamp.begin(), stamp.end(), 0);
+                generation = 1;
+            }
+            auto slotFor = [&](int ty) {
+                const size_t at = static_cast<size_t>(ty);
+                if (stamp[at] != generation) {
+                    stamp[at] = generation;
+                    slotOf[at] = static_cast<uint32_t>(slotRows.size());
+                    slotRows.push_back(ty);
+                }
+                return slotOf[at];
+            };
+            for (int i = 0; i < n; ++i) {
+                const int y0 = static_cast<int>(spans[first + i].rv >> 8);
+                slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
+                slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
+            }
         }
         filtered.resize(slotRows.size() * stride);
         FilterRows(filter, slotRows.data(), static_cast<int>(slotRows.size()), filtered.data(), stride);

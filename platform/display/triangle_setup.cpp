@@ -48,21 +48,12 @@ bool ConstantSpans(const PixelPipeline& pipe, const Rgba& diffuse, const Rgba& s
            pipe.SpanParamsFor(diffuse, pipe.usesTexture ? sampler.level : nullptr, out);
 }
 
-int64_t FloorDiv(int64_t n, int64_t d) {
-    int64_t q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-
 int ChannelByte(double v) {
     if (!(v > 0))
         return 0;
     if (v >= 255)
         return 255;
     return static_cast<int>(v + 0.5);
-}
-
-bool FiniteOnScreen(const ScreenVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;
 }
 
 void EdgeWalker::Start(const FixedPoint& a, const FixedPoint& b, int64_t yRow) {
@@ -99,8 +90,8 @@ bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& va, const Scre
     const int64_t side = (t.bot.x - t.top.x) * (t.mid.y - t.top.y) - (t.bot.y - t.top.y) * (t.mid.x - t.top.x);
     t.longIsLeft = side < 0;
 
-    t.yStart = std::max<int64_t>(CeilDiv(t.top.y, 1 << kSubBits), pipe.clip.top);
-    t.yEnd = std::min<int64_t>(CeilDiv(t.bot.y, 1 << kSubBits), pipe.clip.bottom);
+    t.yStart = std::max<int64_t>(CeilToPixel(t.top.y), pipe.clip.top);
+    t.yEnd = std::min<int64_t>(CeilToPixel(t.bot.y), pipe.clip.bottom);
     if (t.yStart >= t.yEnd)
         return false;
 

@@ -12,13 +12,21 @@ constexpr int kSubBits = 8;  // vertex positions snap to 1/256 pixel
 constexpr double kSubPixels = 1 << kSubBits;
 constexpr double kMaxCoord = 1 << 20;  // beyond this a primitive is dropped (no overflow)
 
-int64_t FloorDiv(int64_t n, int64_t d);  // d > 0
+inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+    const int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
 inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+// The first pixel centre at or after a snapped coordinate (CeilDiv by the sub-pixel count).
+inline int64_t CeilToPixel(int64_t sub) { return -((-sub) >> kSubBits); }
 
 // A colour channel 0..255 from an interpolated value, rounded.
 int ChannelByte(double v);
 
-bool FiniteOnScreen(const ScreenVertex& v);
+// |x| and |y| below kMaxCoord (false for NaN, which fails every comparison).
+inline bool FiniteOnScreen(const ScreenVertex& v) {
+    return v.x < kMaxCoord && v.x > -kMaxCoord && v.y < kMaxCoord && v.y > -kMaxCoord;
+}
 
 struct FixedPoint {
     int64_t x, y;
