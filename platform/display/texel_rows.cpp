@@ -133,77 +133,83 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
     filter.lo = std::clamp(-filter.x0, 0, columns);
     filter.hi = std::clamp(w - 1 - filter.x0, filter.lo, columns);
     const size_t stride = static_cast<size_t>(columns);
-    static thread_local std::vector<int> addressed;
+    struct Scratch {
+        std::vector<int> addressed, slotRows;
+        std::vector<uint32_t> stamp, slotOf, slotPair, filtered;
+        uint32_t generation = 0;
+        std::vector<MixedSpan> mixed;
+    };
+    static thread_local Scratch scratch;
+    Scratch& t = scratch;
     if (filter.lo > 0 || filter.hi < columns) {
-        addressed.resize(stride + 1);
+        t.addressed.resize(stride + 1);
         for (size_t j = 0; j <= stride; ++j)
-            addressed[j] = AddressFast(filter.x0 + static_cast<int>(j), w, addressU);
+            t.addressed[j] = AddressFast(filter.x0 + static_cast<int>(j), w, addressU);
     }
-    filter.addressed = addressed.data();
+    filter.addressed = t.addressed.data();
     // Each texture row a group reads is filtered across once into a slot. Spans stepping down the
     // texture about a row a span (unscaled or magnified) read one range of rows: slot k holds
     // row y + k of the range. Others (minified) find their slots through a stamp per texture row.
     // Groups of spans keep the slots within a few thousand texels.
-    static thread_local std::vector<uint32_t> stamp, slotOf;
-    static thread_local uint32_t generation = 0;
-    static thread_local std::vector<int> slotRows;
-    static thread_local std::vector<uint32_t> slotPair, filtered;
-    static thread_local std::vector<MixedSpan> mixed;
     const int group = std::max(1, 4096 / columns);
     for (int first = 0; first < count; first += group) {
         const int n = std::min(group, count - first);
-        int64_t lowest = spans[first].rv >> 8, highest = lowest;
+        const UnitStepSpan* g = spans + first;
+        int64_t lowest = g[0].rv >> 8, highest = lowest;
         for (int i = 1; i < n; ++i) {
-            lowest = std::min(lowest, spans[first + i].rv >> 8);
-            highest = std::max(highest, spans[first + i].rv >> 8);
+            lowest = std::min(lowest, g[i].rv >> 8);
+            highest = std::max(highest, g[i].rv >> 8);
         }
-        slotRows.clear();
-        slotPair.resize(2 * static_cast<size_t>(n));
+        t.mixed.resize(static_cast<size_t>(n));
+        MixedSpan* mixed = t.mixed.data();
         if (highest - lowest <= 2 * static_cast<int64_t>(n)) {
-            for (int64_t y = lowest; y <= highest + 1; ++y)
-                slotRows.push_back(AddressFast(static_cast<int>(y), h, addressV));
+            const int rows = static_cast<int>(highest - lowest) + 2;
+            t.slotRows.resize(static_cast<size_t>(rows));
+            for (int k = 0; k < rows; ++k)
+                t.slotRows[static_cast<size_t>(k)] = AddressFast(static_cast<int>(lowest) + k, h, addressV);
+            t.filtered.resize(static_cast<size_t>(rows) * stride);
+            FilterRows(filter, t.slotRows.data(), rows, t.filtered.data(), stride);
             for (int i = 0; i < n; ++i) {
-                const uint32_t slot = static_cast<uint32_t>((spans[first + i].rv >> 8) - lowest);
-                slotPair[2 * static_cast<size_t>(i)] = slot;
-                slotPair[2 * static_cast<size_t>(i) + 1] = slot + 1;
+                const uint32_t* top = t.filtered.data() + static_cast<size_t>((g[i].rv >> 8) - lowest) * stride;
+                mixed[i] = MixedSpan{g[i].dst, top + g[i].column, top + stride + g[i].column, g[i].n,
+                                     static_cast<uint32_t>(g[i].rv & 255)};
             }
-        } else {
-            if (stamp.size() < static_cast<size_t>(h)) {
-                stamp.assign(static_cast<size_t>(h), 0);
-                slotOf.resize(static_cast<size_t>(h));
-            }
-            if (++generation == 0) {
-                std::fill(stamp.begin(), stamp.end(), 0);
-                generation = 1;
-            }
-            auto slotFor = [&](int ty) {
-                const size_t at = static_cast<size_t>(ty);
-                if (stamp[at] != generation) {
-                    stamp[at] = generation;
-                    slotOf[at] = static_cast<uint32_t>(slotRows.size());
-                    slotRows.push_back(ty);
-                }
-                return slotOf[at];
-            };
-            for (int i = 0; i < n; ++i) {
-                const int y0 = static_cast<int>(spans[first + i].rv >> 8);
-                slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
-                slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
-            }
+            BlendMixedSpans(mixed, n, params);
+            continue;
         }
-        filtered.resize(slotRows.size() * stride);
-        FilterRows(filter, slotRows.data(), static_cast<int>(slotRows.size()), filtered.data(), stride);
-        mixed.resize(static_cast<size_t>(n));
+        if (t.stamp.size() < static_cast<size_t>(h)) {
+            t.stamp.assign(static_cast<size_t>(h), 0);
+            t.slotOf.resize(static_cast<size_t>(h));
+        }
+        if (++t.generation == 0) {
+            std::fill(t.stamp.begin(), t.stamp.end(), 0);
+            t.generation = 1;
+        }
+        t.slotRows.clear();
+        auto slotFor = [&](int ty) {
+            const size_t at = static_cast<size_t>(ty);
+            if (t.stamp[at] != t.generation) {
+                t.stamp[at] = t.generation;
+                t.slotOf[at] = static_cast<uint32_t>(t.slotRows.size());
+                t.slotRows.push_back(ty);
+            }
+            return t.slotOf[at];
+        };
+        t.slotPair.resize(2 * static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const UnitStepSpan& span = spans[first + i];
-            MixedSpan& m = mixed[static_cast<size_t>(i)];
-            m.dst = span.dst;
-            m.n = span.n;
-            m.weight = static_cast<uint32_t>(span.rv & 255);
-            m.top = filtered.data() + slotPair[2 * static_cast<size_t>(i)] * stride + span.column;
-            m.bottom = filtered.data() + slotPair[2 * static_cast<size_t>(i) + 1] * stride + span.column;
+            const int y0 = static_cast<int>(g[i].rv >> 8);
+            t.slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
+            t.slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
         }
-        BlendMixedSpans(mixed.data(), n, params);
+        t.filtered.resize(t.slotRows.size() * stride);
+        FilterRows(filter, t.slotRows.data(), static_cast<int>(t.slotRows.size()), t.filtered.data(), stride);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t* base = t.filtered.data() + g[i].column;
+            mixed[i] = MixedSpan{g[i].dst, base + t.slotPair[2 * static_cast<size_t>(i)] * stride,
+                                 base + t.slotPair[2 * static_cast<size_t>(i) + 1] * stride, g[i].n,
+                                 static_cast<uint32_t>(g[i].rv & 255)};
+        }
+        BlendMixedSpans(mixed, n, params);
     }
 }
 
