@@ -13,7 +13,9 @@
 #include "platform/display/triangle_setup.h"
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tw::platform {
@@ -46,10 +48,21 @@ bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& 
     return a.level == b.level && a.linear == b.linear && a.next == b.next && a.nextWeight == b.nextWeight;
 }
 
-// Everything but position and texture coordinates: one colour, no perspective.
+// Everything but position and texture coordinates (rhw and the colours, which lie together):
+// the same bits, so one colour and no perspective. (A zero of the other sign is refused, which
+// only leaves a quad to its triangles.)
 bool SameShading(const ScreenVertex& a, const ScreenVertex& b) {
-    return a.rhw == b.rhw && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && a.sr == b.sr && a.sg == b.sg &&
-           a.sb == b.sb;
+    static_assert(offsetof(ScreenVertex, sb) - offsetof(ScreenVertex, rhw) == 7 * sizeof(float));
+    uint64_t x[4], y[4];
+    std::memcpy(x, &a.rhw, sizeof x);
+    std::memcpy(y, &b.rhw, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
+
+// No value of the shading is NaN (which equal bits would not refuse).
+bool ShadingIsNumber(const ScreenVertex& v) {
+    return v.rhw == v.rhw && v.r == v.r && v.g == v.g && v.b == v.b && v.a == v.a && v.sr == v.sr && v.sg == v.sg &&
+           v.sb == v.sb;
 }
 
 // Which corner of the rectangle [left, right] x [top, bottom] a point is (bit 0: right, bit 1:
@@ -87,6 +100,8 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* first, const 
     if (pipe.clip.IsEmpty())
         return kNo;
     const ScreenVertex* v[2][3] = {{&first[0], &first[1], &first[2]}, {&second[0], &second[1], &second[2]}};
+    if (!ShadingIsNumber(first[0]))
+        return kNo;
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 3; ++i)
             if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], first[0]))
@@ -197,9 +212,17 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     // the same texel on every row, and each right half's run must carry on from there.
     const int64_t leftU = PixelPipeline::FixedTexel(q.half[0].U(q.x0), w, true);
     const int64_t ruAtX0 = rounded(leftU);
-    if (std::abs(leftU) >= kLimit)
-        return false;
     const bool sameV = q.half[0].SameV(q.half[1]);
+    // Positions grow with the column and the row: those at the rectangle's ends bound the rest.
+    for (const Half& half : q.half) {
+        const int64_t ends[4] = {PixelPipeline::FixedTexel(half.U(q.x0), w, true),
+                                 PixelPipeline::FixedTexel(half.U(q.x1), w, true),
+                                 PixelPipeline::FixedTexel(half.V(q.yStart), h, true),
+                                 PixelPipeline::FixedTexel(half.V(q.yEnd), h, true)};
+        for (int64_t end : ends)
+            if (end <= -kLimit || end >= kLimit)
+                return false;
+    }
     static thread_local std::vector<UnitStepSpan> spanStore;
     spanStore.resize(2 * static_cast<size_t>(q.yEnd - q.yStart));
     UnitStepSpan* spans = spanStore.data();
@@ -214,24 +237,17 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         const bool hasLeft = q.x0 < leftEnd, hasRight = rightStart < q.x1;
         int64_t leftV = 0;
         if (hasLeft) {
-            const int64_t fv = PixelPipeline::FixedTexel(q.half[0].V(y), h, true);
-            if (std::abs(fv) >= kLimit)
-                return false;
-            leftV = rounded(fv);
+            leftV = rounded(PixelPipeline::FixedTexel(q.half[0].V(y), h, true));
             spans[count++] = UnitStepSpan{row + q.x0, 0, static_cast<int>(leftEnd - q.x0), leftV};
         }
         if (hasRight) {
             const Half& half = q.half[1];
             const int64_t fu = PixelPipeline::FixedTexel(half.U(rightStart), w, true);
-            if (std::abs(fu) >= kLimit || rounded(fu) != ruAtX0 + (rightStart - q.x0) * 256)
+            if (rounded(fu) != ruAtX0 + (rightStart - q.x0) * 256)
                 return false;
             int64_t rv = leftV;
-            if (!hasLeft || !sameV) {
-                const int64_t fv = PixelPipeline::FixedTexel(half.V(y), h, true);
-                if (std::abs(fv) >= kLimit)
-                    return false;
-                rv = rounded(fv);
-            }
+            if (!hasLeft || !sameV)
+                rv = rounded(PixelPipeline::FixedTexel(half.V(y), h, true));
             const int n = static_cast<int>(q.x1 - rightStart);
             // A right half at the same v carries on the left half's span.
             if (hasLeft && rv == leftV)

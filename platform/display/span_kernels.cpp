@@ -108,24 +108,30 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
     BlendParts8<kBlend, kModulate>(dp, s & k.mask00FF, (s >> 8) & k.mask00FF, k);
 }
 
-// True when no lane has a bit set.
-TW_ALWAYS_INLINE bool AllZero(U32x8 v) {
+// True when no lane has a bit set (per target: AVX2 tests the whole register at once).
+TW_ALWAYS_INLINE bool AllZeroBaseline(U32x8 v) {
     uint64_t q[4];
     std::memcpy(q, &v, sizeof q);
     return (q[0] | q[1] | q[2] | q[3]) == 0;
 }
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline bool AllZeroAvx2(U32x8 v) {
+    return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+}
+#endif
+using AllZeroFn = bool (*)(U32x8);
 
 // Eight texels mixed down from two rows (MixTexels in 16-bit lanes: no product or sum reaches
 // 65536), left in their two halves, then blended as Span8 blends them.
-template <SpanBlend kBlend, bool kModulate>
+template <SpanBlend kBlend, bool kModulate, AllZeroFn kAllZero>
 TW_ALWAYS_INLINE void MixedSpan8(uint32_t* dp, U32x8 top, U32x8 bottom, U16x16 w, U16x16 iw, const SpanConstants& k) {
     const U32x8 rb = (U32x8)(((U16x16)(top & k.mask00FF) * iw + (U16x16)(bottom & k.mask00FF) * w + 128) >> 8);
     U32x8 ga = (U32x8)(((U16x16)((top >> 8) & k.mask00FF) * iw + (U16x16)((bottom >> 8) & k.mask00FF) * w + 128) >> 8);
     if (k.fromTexel && kBlend != SpanBlend::None) {
         const U32x8 alpha = ga & 0x00FF0000u;
-        if (AllZero(alpha))
+        if (kAllZero(alpha))
             return;
-        if (!kModulate && kBlend == SpanBlend::Over && AllZero(alpha ^ 0x00FF0000u)) {
+        if (!kModulate && kBlend == SpanBlend::Over && kAllZero(alpha ^ 0x00FF0000u)) {
             Store8(dp, rb | (ga << 8));
             return;
         }
@@ -193,7 +199,7 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
 }
 
 // Mixed spans: each group of eight texels is mixed in registers and blended there.
-template <SpanBlend kBlend, bool kModulate>
+template <SpanBlend kBlend, bool kModulate, AllZeroFn kAllZero>
 TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const SpanParams& p) {
     const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
     for (int s = 0; s < count; ++s) {
@@ -202,7 +208,7 @@ TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const 
         const U16x16 iw = U16x16{} + static_cast<uint16_t>(256 - span.weight);
         int i = 0;
         for (; i + 8 <= span.n; i += 8)
-            MixedSpan8<kBlend, kModulate>(span.dst + i, Load8(span.top + i), Load8(span.bottom + i), w, iw, k);
+            MixedSpan8<kBlend, kModulate, kAllZero>(span.dst + i, Load8(span.top + i), Load8(span.bottom + i), w, iw, k);
         if (i < span.n) {
             // The rest on copies padded to eight (transparent padding, which no kernel writes back).
             uint32_t top[8] = {}, bottom[8] = {}, d8[8] = {};
@@ -210,18 +216,18 @@ TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const 
             CopyFew(top, span.top + i, rest);
             CopyFew(bottom, span.bottom + i, rest);
             CopyFew(d8, span.dst + i, rest);
-            MixedSpan8<kBlend, kModulate>(d8, Load8(top), Load8(bottom), w, iw, k);
+            MixedSpan8<kBlend, kModulate, kAllZero>(d8, Load8(top), Load8(bottom), w, iw, k);
             CopyFew(span.dst + i, d8, rest);
         }
     }
 }
 
-template <bool kModulate>
+template <bool kModulate, AllZeroFn kAllZero>
 TW_ALWAYS_INLINE void VectorMixedDispatch(const MixedSpan* spans, int count, const SpanParams& p) {
     switch (p.blend) {
-    case SpanBlend::None: VectorMixedSpans<SpanBlend::None, kModulate>(spans, count, p); break;
-    case SpanBlend::Over: VectorMixedSpans<SpanBlend::Over, kModulate>(spans, count, p); break;
-    case SpanBlend::Add: VectorMixedSpans<SpanBlend::Add, kModulate>(spans, count, p); break;
+    case SpanBlend::None: VectorMixedSpans<SpanBlend::None, kModulate, kAllZero>(spans, count, p); break;
+    case SpanBlend::Over: VectorMixedSpans<SpanBlend::Over, kModulate, kAllZero>(spans, count, p); break;
+    case SpanBlend::Add: VectorMixedSpans<SpanBlend::Add, kModulate, kAllZero>(spans, count, p); break;
     case SpanBlend::Factors: break;  // not taken here
     }
 }
@@ -328,19 +334,22 @@ TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32
 }
 
 // Mixed spans for the blends the eight-pixel kernel takes whole (not premultiplied, not factors).
+template <AllZeroFn kAllZero>
 TW_ALWAYS_INLINE void VectorMixed(const MixedSpan* spans, int count, const SpanParams& p) {
     if (Modulates(p))
-        VectorMixedDispatch<true>(spans, count, p);
+        VectorMixedDispatch<true, kAllZero>(spans, count, p);
     else
-        VectorMixedDispatch<false>(spans, count, p);
+        VectorMixedDispatch<false, kAllZero>(spans, count, p);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void MixedAvx2(const MixedSpan* spans, int count, const SpanParams& p) {
-    VectorMixed(spans, count, p);
+    VectorMixed<AllZeroAvx2>(spans, count, p);
 }
 #endif
-void MixedBaseline(const MixedSpan* spans, int count, const SpanParams& p) { VectorMixed(spans, count, p); }
+void MixedBaseline(const MixedSpan* spans, int count, const SpanParams& p) {
+    VectorMixed<AllZeroBaseline>(spans, count, p);
+}
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
