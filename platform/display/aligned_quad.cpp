@@ -229,25 +229,29 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     int count = 0;
     uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
     const ptrdiff_t pitch = pipe.target->Pitch() / 4;
+    const int width = static_cast<int>(q.x1 - q.x0);
+    const Half& right = q.half[1];
     DiagonalSplit split(q);
     for (int64_t y = q.yStart; y < q.yEnd; ++y) {
         uint32_t* row = firstRow + (y - q.yStart) * pitch;
         const int64_t at = split.Next();
         const int64_t leftEnd = std::min(at, q.x1), rightStart = std::max(at, q.x0);
         const bool hasLeft = q.x0 < leftEnd, hasRight = rightStart < q.x1;
+        if (hasRight && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+                            ruAtX0 + (rightStart - q.x0) * 256)
+            return false;
+        if (sameV) {
+            // Both halves' v is the same number on this row: one span across.
+            spans[count++] = UnitStepSpan{row + q.x0, 0, width, rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
+            continue;
+        }
         int64_t leftV = 0;
         if (hasLeft) {
             leftV = rounded(PixelPipeline::FixedTexel(q.half[0].V(y), h, true));
             spans[count++] = UnitStepSpan{row + q.x0, 0, static_cast<int>(leftEnd - q.x0), leftV};
         }
         if (hasRight) {
-            const Half& half = q.half[1];
-            const int64_t fu = PixelPipeline::FixedTexel(half.U(rightStart), w, true);
-            if (rounded(fu) != ruAtX0 + (rightStart - q.x0) * 256)
-                return false;
-            int64_t rv = leftV;
-            if (!hasLeft || !sameV)
-                rv = rounded(PixelPipeline::FixedTexel(half.V(y), h, true));
+            const int64_t rv = rounded(PixelPipeline::FixedTexel(right.V(y), h, true));
             const int n = static_cast<int>(q.x1 - rightStart);
             // A right half at the same v carries on the left half's span.
             if (hasLeft && rv == leftV)
@@ -256,8 +260,7 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
                 spans[count++] = UnitStepSpan{row + rightStart, static_cast<int>(rightStart - q.x0), n, rv};
         }
     }
-    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, static_cast<int>(q.x1 - q.x0), spans, count,
-                       q.params);
+    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
     return true;
 }
 
