@@ -237,6 +237,8 @@ bool ToScreen(const DrawContext& ctx, const ClipVertex& v, ScreenVertex* out) {
 
 // Clockwise on screen (y down) has a positive signed area.
 bool Culled(CullMode cull, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+    if (cull != CullMode::Clockwise && cull != CullMode::CounterClockwise)
+        return false;
     const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
     if (cull == CullMode::Clockwise)
