@@ -94,17 +94,18 @@ bool AxisAlignedPlanes(const ScreenVertex* const* v, const PlaneBasis& b, Half* 
 
 enum class QuadSetUp { kNotAQuad, kNothingToDraw, kReady };
 
-QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second,
+QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
                     AlignedQuadShading* shading, Quad* q) {
     constexpr QuadSetUp kNo = QuadSetUp::kNotAQuad;
     if (pipe.clip.IsEmpty())
         return kNo;
-    const ScreenVertex* v[2][3] = {{&first[0], &first[1], &first[2]}, {&second[0], &second[1], &second[2]}};
-    if (!ShadingIsNumber(first[0]))
+    const ScreenVertex* v[2][3] = {{first[0], first[1], first[2]}, {second[0], second[1], second[2]}};
+    const ScreenVertex& c = *first[0];
+    if (!ShadingIsNumber(c))
         return kNo;
     for (int k = 0; k < 2; ++k)
         for (int i = 0; i < 3; ++i)
-            if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], first[0]))
+            if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], c))
                 return kNo;
     FixedPoint f[2][3];
     int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
@@ -163,7 +164,6 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* first, const 
     }
     if (!oneSampler && !SameSampler(sampler[0], sampler[1]))
         return kNo;
-    const ScreenVertex& c = first[0];
     AlignedQuadShading& s = *shading;
     if (!oneSampler || !s.valid || c.rhw != s.rhw || c.r != s.r || c.g != s.g || c.b != s.b || c.a != s.a ||
         c.sr != s.sr || c.sg != s.sg || c.sb != s.sb) {
@@ -293,7 +293,7 @@ void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
 
 }  // namespace
 
-bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second,
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
                      AlignedQuadShading* shading) {
     Quad q;
     const QuadSetUp state = SetUpQuad(pipe, first, second, shading, &q);

@@ -17,13 +17,13 @@ struct AlignedQuadShading {
     SpanParams params;
 };
 
-// Draws the triangles `first` and `second` (three vertices each) when they qualify: the pixels
+// Draws the triangles `first` and `second` (three pointers to vertices each) when they qualify: the pixels
 // are exactly those the two would give one after the other (each pixel keeps the triangle that
 // covers it, its texture coordinates and sampling), only set up once, fetched and blended in
 // longer runs. False, with nothing drawn, when they do not (turned, flipped or mirrored mapping,
 // colours that differ, perspective, states that need the pixel path, nothing covered).
 // `shading` is the draw call's own.
-bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* first, const ScreenVertex* second,
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
                      AlignedQuadShading* shading);
 
 }  // namespace tw::platform

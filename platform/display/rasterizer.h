@@ -49,7 +49,8 @@ public:
     // Two smooth-shaded triangles drawn one after the other; when they are the halves of a
     // screen-aligned, texture-aligned rectangle they are drawn together (the same pixels, fewer
     // and longer spans), which the result tells.
-    bool DrawTrianglePair(const ScreenVertex* first, const ScreenVertex* second);
+    // Each triangle is three pointers to its vertices.
+    bool DrawTrianglePair(const ScreenVertex* const* first, const ScreenVertex* const* second);
     void SetAlignedQuadsEnabled(bool enabled) { mAlignedQuads = enabled; }
     void DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool flat);
     void DrawPoint(const ScreenVertex& a);

@@ -343,9 +343,9 @@ thread_local std::vector<ClipVertex> tScratch;
 
 // Two triangles on screen drawn one after the other (together where they form an aligned quad,
 // which *aligned tells); false when one is culled, which leaves them to the general path.
-bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* first, const ScreenVertex* second,
-              bool* aligned) {
-    if (Culled(ctx.cull, first[0], first[1], first[2]) || Culled(ctx.cull, second[0], second[1], second[2]))
+bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* const* first,
+              const ScreenVertex* const* second, bool* aligned) {
+    if (Culled(ctx.cull, *first[0], *first[1], *first[2]) || Culled(ctx.cull, *second[0], *second[1], *second[2]))
         return false;
     *aligned = raster.DrawTrianglePair(first, second);
     return true;
@@ -548,7 +548,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                     continue;
                 }
                 if (ok && !flat && mAlignedQuads) {
-                    const ScreenVertex first[3] = {sq[0], sq[1], sq[3]}, second[3] = {sq[1], sq[2], sq[3]};
+                    const ScreenVertex *first[3] = {&sq[0], &sq[1], &sq[3]}, *second[3] = {&sq[1], &sq[2], &sq[3]};
                     if (DrawPair(ctx, raster, first, second, &aligned)) {
                         mAlignedQuadCount += aligned;
                         k += 6;
@@ -564,8 +564,8 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                 bool ok = true;
                 for (int i = 0; i < 4 && ok; ++i)
                     ok = ToScreen(ctx, *q[i], &sq[i]);
-                const ScreenVertex first[3] = {sq[0], sq[1], sq[2]};
-                const ScreenVertex second[3] = {fan ? sq[0] : sq[1], fan ? sq[2] : sq[3], fan ? sq[3] : sq[2]};
+                const ScreenVertex* first[3] = {&sq[0], &sq[1], &sq[2]};
+                const ScreenVertex* second[3] = {fan ? &sq[0] : &sq[1], fan ? &sq[2] : &sq[3], fan ? &sq[3] : &sq[2]};
                 if (ok && DrawPair(ctx, raster, first, second, &aligned)) {
                     mAlignedQuadCount += aligned;
                     break;
