@@ -52,11 +52,15 @@ bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& 
 // the same bits, so one colour and no perspective. (A zero of the other sign is refused, which
 // only leaves a quad to its triangles.)
 bool SameShading(const ScreenVertex& a, const ScreenVertex& b) {
+    // Word by word, as the vertices were just written (a wider read would wait for the writes).
     static_assert(offsetof(ScreenVertex, sb) - offsetof(ScreenVertex, rhw) == 7 * sizeof(float));
-    uint64_t x[4], y[4];
+    uint32_t x[8], y[8];
     std::memcpy(x, &a.rhw, sizeof x);
     std::memcpy(y, &b.rhw, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+    uint32_t differ = 0;
+    for (int i = 0; i < 8; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
 }
 
 // No value of the shading is NaN (which equal bits would not refuse).

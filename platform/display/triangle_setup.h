@@ -13,6 +13,18 @@ constexpr double kSubPixels = 1 << kSubBits;
 constexpr double kMaxCoord = 1 << 20;  // beyond this a primitive is dropped (no overflow)
 
 inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+    constexpr int64_t kExact = int64_t(1) << 52;
+    if (n > -kExact && n < kExact && d < kExact) {
+        // A quotient in doubles (both operands exact) is off by at most one, which the remainder
+        // shows: cheaper than an integer division.
+        int64_t q = FloorToInt(static_cast<double>(n) / static_cast<double>(d));
+        const int64_t r = n - q * d;
+        if (r < 0)
+            --q;
+        else if (r >= d)
+            ++q;
+        return q;
+    }
     const int64_t q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
