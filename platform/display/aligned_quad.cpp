@@ -48,19 +48,12 @@ bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& 
     return a.level == b.level && a.linear == b.linear && a.next == b.next && a.nextWeight == b.nextWeight;
 }
 
-// Everything but position and texture coordinates (rhw and the colours, which lie together):
-// the same bits, so one colour and no perspective. (A zero of the other sign is refused, which
-// only leaves a quad to its triangles.)
+// Everything but position and texture coordinates: one colour, no perspective. (NaN is refused
+// apart; a float at a time, as the vertices were just written: a wider read would wait for the
+// writes.)
 bool SameShading(const ScreenVertex& a, const ScreenVertex& b) {
-    // Word by word, as the vertices were just written (a wider read would wait for the writes).
-    static_assert(offsetof(ScreenVertex, sb) - offsetof(ScreenVertex, rhw) == 7 * sizeof(float));
-    uint32_t x[8], y[8];
-    std::memcpy(x, &a.rhw, sizeof x);
-    std::memcpy(y, &b.rhw, sizeof y);
-    uint32_t differ = 0;
-    for (int i = 0; i < 8; ++i)
-        differ |= x[i] ^ y[i];
-    return differ == 0;
+    return (a.rhw == b.rhw) & (a.r == b.r) & (a.g == b.g) & (a.b == b.b) & (a.a == b.a) & (a.sr == b.sr) &
+           (a.sg == b.sg) & (a.sb == b.sb);
 }
 
 // No value of the shading is NaN (which equal bits would not refuse).
@@ -103,7 +96,9 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first,
     constexpr QuadSetUp kNo = QuadSetUp::kNotAQuad;
     if (pipe.clip.IsEmpty())
         return kNo;
-    const ScreenVertex* v[2][3] = {{first[0], first[1], first[2]}, {second[0], second[1], second[2]}};
+    // The caller's pointer arrays are read as they stand (copying them whole would read across
+    // the separate writes that just made them).
+    const ScreenVertex* const* v[2] = {first, second};
     const ScreenVertex& c = *first[0];
     if (!ShadingIsNumber(c))
         return kNo;
