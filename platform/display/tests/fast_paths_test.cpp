@@ -102,17 +102,41 @@ protected:
                 out.push_back(mTarget->ReadArgb(x, y));
         return out;
     }
-    // An indexed quad drawn with the aligned-quad path on and off must give the same pixels;
-    // true when the path took it.
-    bool QuadBothWays(const Quad& q, const std::string& what) {
-        const std::vector<TransformedVertex> v = Corners(q);
+    // Quads listed as the particle renderer lists them, drawn in one call with the aligned-quad
+    // path on and off, must give the same pixels; true when the path took some.
+    bool QuadsBothWays(const std::vector<Quad>& quads, const std::string& what) {
+        std::vector<TransformedVertex> vertices;
+        std::vector<uint16_t> indices;
+        for (const Quad& q : quads) {
+            const uint16_t base = static_cast<uint16_t>(vertices.size());
+            for (const TransformedVertex& v : Corners(q))
+                vertices.push_back(v);
+            for (uint16_t k : kQuadIndices)
+                indices.push_back(static_cast<uint16_t>(base + k));
+        }
         std::vector<uint32_t> on, off;
         const uint64_t before = mRender->AlignedQuadCount();
         BothWays(
             &RenderDevice::SetAlignedQuadsEnabled,
             [&] {
                 ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
-                                                        v.data(), 4, kQuadIndices, 6),
+                                                        vertices.data(), static_cast<uint32_t>(vertices.size()),
+                                                        indices.data(), static_cast<uint32_t>(indices.size())),
+                          DisplayResult::Ok);
+            },
+            &on, &off);
+        EXPECT_EQ(on, off) << what << ": " << FirstDifference(on, off);
+        return mRender->AlignedQuadCount() > before;
+    }
+    bool QuadBothWays(const Quad& q, const std::string& what) { return QuadsBothWays({q}, what); }
+    // The same for a fan of four vertices.
+    bool FanBothWays(const std::vector<TransformedVertex>& fan, const std::string& what) {
+        std::vector<uint32_t> on, off;
+        const uint64_t before = mRender->AlignedQuadCount();
+        BothWays(
+            &RenderDevice::SetAlignedQuadsEnabled,
+            [&] {
+                ASSERT_EQ(mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, fan.data(), 4),
                           DisplayResult::Ok);
             },
             &on, &off);
@@ -145,8 +169,7 @@ TEST_F(FastPathTest, RandomAlignedQuadsGiveTheirTrianglesPixels) {
                 UseSampling(filter, address);
                 // Quads of one texel a pixel (the particles' case), scaled ones and tiny ones, partly
                 // off the screen; a list of several in one call, so later ones blend over earlier.
-                std::vector<TransformedVertex> vertices;
-                std::vector<uint16_t> indices;
+                std::vector<Quad> quads;
                 for (int i = 0; i < 24; ++i) {
                     const float w = i % 3 == 0   ? 16.0f
                                     : i % 3 == 1 ? 0.5f + 40 * unit(random)
@@ -164,26 +187,12 @@ TEST_F(FastPathTest, RandomAlignedQuadsGiveTheirTrianglesPixels) {
                         q.v1 = q.v0 + 0.1f + 2 * unit(random);
                     }
                     q.diffuse = static_cast<uint32_t>(random()) | 0x20000000u;
-                    const uint16_t base = static_cast<uint16_t>(vertices.size());
-                    for (const TransformedVertex& v : Corners(q))
-                        vertices.push_back(v);
-                    for (uint16_t k : kQuadIndices)
-                        indices.push_back(static_cast<uint16_t>(base + k));
+                    quads.push_back(q);
                 }
-                std::vector<uint32_t> on, off;
-                const uint64_t before = mRender->AlignedQuadCount();
-                BothWays(
-                    &RenderDevice::SetAlignedQuadsEnabled,
-                    [&] {
-                        ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
-                                                                vertices.data(), static_cast<uint32_t>(vertices.size()),
-                                                                indices.data(), static_cast<uint32_t>(indices.size())),
-                                  DisplayResult::Ok);
-                    },
-                    &on, &off);
-                EXPECT_EQ(on, off) << blend.name << " filter " << static_cast<int>(filter) << " address "
-                                   << static_cast<int>(address) << ": " << FirstDifference(on, off);
-                EXPECT_GT(mRender->AlignedQuadCount(), before) << "round " << round;
+                EXPECT_TRUE(QuadsBothWays(quads, std::string(blend.name) + " filter " +
+                                                     std::to_string(static_cast<int>(filter)) + " address " +
+                                                     std::to_string(static_cast<int>(address))))
+                    << "round " << round;
                 ++round;
             }
 }
@@ -243,8 +252,7 @@ TEST_F(FastPathTest, UnscaledQuadsAtAnyPositionGiveTheirTrianglesPixels) {
                 UseBlend(blend);
                 UseSampling(filter, address);
                 ASSERT_EQ(mRender->SetViewport(clip), DisplayResult::Ok);
-                std::vector<TransformedVertex> vertices;
-                std::vector<uint16_t> indices;
+                std::vector<Quad> quads;
                 for (int i = 0; i < 40; ++i) {
                     const float w = i % 5 == 4 ? 24.0f : 16.0f;  // 24 pixels over 24 texels: u wraps
                     Quad q{-12 + (kWidth + 8) * unit(random), -12 + (kHeight + 8) * unit(random), 0, 0, 0, 0, 1, 1};
@@ -259,26 +267,11 @@ TEST_F(FastPathTest, UnscaledQuadsAtAnyPositionGiveTheirTrianglesPixels) {
                         q.v1 -= shift;
                     }
                     q.diffuse = i % 2 ? 0xFFFFFFFFu : (static_cast<uint32_t>(random()) | 0x30000000u);
-                    const uint16_t base = static_cast<uint16_t>(vertices.size());
-                    for (const TransformedVertex& v : Corners(q))
-                        vertices.push_back(v);
-                    for (uint16_t k : kQuadIndices)
-                        indices.push_back(static_cast<uint16_t>(base + k));
+                    quads.push_back(q);
                 }
-                std::vector<uint32_t> on, off;
-                const uint64_t before = mRender->AlignedQuadCount();
-                BothWays(
-                    &RenderDevice::SetAlignedQuadsEnabled,
-                    [&] {
-                        ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
-                                                                vertices.data(), static_cast<uint32_t>(vertices.size()),
-                                                                indices.data(), static_cast<uint32_t>(indices.size())),
-                                  DisplayResult::Ok);
-                    },
-                    &on, &off);
-                EXPECT_EQ(on, off) << blend.name << " filter " << static_cast<int>(filter) << " address "
-                                   << static_cast<int>(address) << ": " << FirstDifference(on, off);
-                EXPECT_GT(mRender->AlignedQuadCount(), before);
+                EXPECT_TRUE(QuadsBothWays(quads, std::string(blend.name) + " filter " +
+                                                     std::to_string(static_cast<int>(filter)) + " address " +
+                                                     std::to_string(static_cast<int>(address))));
             }
     ASSERT_EQ(mRender->SetViewport(Viewport{0, 0, kWidth, kHeight, 0, 1}), DisplayResult::Ok);
 }
@@ -311,20 +304,9 @@ TEST_F(FastPathTest, EitherDiagonalAndEveryCornerOrder) {
                 std::vector<TransformedVertex> fan;
                 for (int i = 0; i < 4; ++i)
                     fan.push_back(ring[(start + direction * i) % 4]);
-                std::vector<uint32_t> on, off;
-                const uint64_t before = mRender->AlignedQuadCount();
-                BothWays(
-                    &RenderDevice::SetAlignedQuadsEnabled,
-                    [&] {
-                        ASSERT_EQ(
-                            mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, fan.data(), 4),
-                            DisplayResult::Ok);
-                    },
-                    &on, &off);
                 const std::string what =
                     std::string(shape.name) + " from corner " + std::to_string(start) + " way " + std::to_string(direction);
-                EXPECT_EQ(on, off) << what << ": " << FirstDifference(on, off);
-                EXPECT_GT(mRender->AlignedQuadCount(), before) << what;
+                EXPECT_TRUE(FanBothWays(fan, what)) << what;
             }
     }
 }
@@ -358,20 +340,8 @@ TEST_F(FastPathTest, TurnedQuadsAndFansKeepToTheTrianglePath) {
           TV(10.3f, 21.7f, 0xFFFFFFFF, 0, 1)},
          false},
     };
-    for (const Case& c : cases) {
-        std::vector<uint32_t> on, off;
-        const uint64_t before = mRender->AlignedQuadCount();
-        BothWays(
-            &RenderDevice::SetAlignedQuadsEnabled,
-            [&] {
-                ASSERT_EQ(
-                    mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, c.fan.data(), 4),
-                    DisplayResult::Ok);
-            },
-            &on, &off);
-        EXPECT_EQ(on, off) << c.name << ": " << FirstDifference(on, off);
-        EXPECT_EQ(mRender->AlignedQuadCount() > before, c.aligned) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(FanBothWays(c.fan, c.name), c.aligned) << c.name;
 }
 
 TEST_F(FastPathTest, UntexturedAlignedQuadsAndSixteenBitTargets) {
