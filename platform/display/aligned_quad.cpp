@@ -230,6 +230,22 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     const ptrdiff_t pitch = pipe.target->Pitch() / 4;
     const int width = static_cast<int>(q.x1 - q.x0);
     const Half& right = q.half[1];
+    if (sameV) {
+        // Both halves' v is the same number on each row: one span across a row. The right halves'
+        // starts are checked first, in a loop of their own (independent computations).
+        DiagonalSplit split(q);
+        for (int64_t y = q.yStart; y < q.yEnd; ++y) {
+            const int64_t rightStart = std::max(split.Next(), q.x0);
+            if (rightStart < q.x1 && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+                                         ruAtX0 + (rightStart - q.x0) * 256)
+                return false;
+        }
+        for (int64_t y = q.yStart; y < q.yEnd; ++y)
+            spans[count++] = UnitStepSpan{firstRow + (y - q.yStart) * pitch + q.x0, 0, width,
+                                          rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
+        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
+        return true;
+    }
     DiagonalSplit split(q);
     for (int64_t y = q.yStart; y < q.yEnd; ++y) {
         uint32_t* row = firstRow + (y - q.yStart) * pitch;
@@ -239,11 +255,6 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         if (hasRight && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
                             ruAtX0 + (rightStart - q.x0) * 256)
             return false;
-        if (sameV) {
-            // Both halves' v is the same number on this row: one span across.
-            spans[count++] = UnitStepSpan{row + q.x0, 0, width, rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
-            continue;
-        }
         int64_t leftV = 0;
         if (hasLeft) {
             leftV = rounded(PixelPipeline::FixedTexel(q.half[0].V(y), h, true));
