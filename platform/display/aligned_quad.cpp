@@ -1,26 +1,65 @@
-// Aligned quads: the two halves of a screen-aligned rectangle fetched row by row into one block
-// and blended with one kernel call, every pixel computed by the triangle that covers it.
+// Aligned quads: two triangles recognised as the halves of one screen-aligned rectangle from
+// their snapped corners, set up once, and drawn row by row as the rectangle's columns split at
+// the shared diagonal, every pixel computed with the plane of the triangle that covers it.
+//
+// Why the split is exact: under the top-left rule a row of either half runs from the first
+// pixel centre at or right of its left edge to the last one left of its right edge. Both halves
+// span the rectangle's rows, their outer edges are its vertical sides, and the diagonal is the
+// right edge of one and the left edge of the other, walked from the same end in both set-ups;
+// so each row is [ceil(left), split) and [split, ceil(right)), with the split one edge walk gives.
 #include "platform/display/aligned_quad.h"
 #include "platform/display/span_kernels.h"
 #include "platform/display/texel_rows.h"
 #include "platform/display/triangle_setup.h"
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
-#include <limits>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace tw::platform {
 namespace {
 
-using A = TriangleSetup::Attr;
-
 constexpr int kBlockTexels = 4096;  // texels fetched before a blend
 
-bool SameColour(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+// One half's texture coordinate planes, as its triangle's set-up makes them. Only quads whose u
+// does not change along y nor v along x are taken, so u is a function of the column and v of the
+// row (a change of exactly 0 leaves at most the sign of a zero sum, which no texel position sees).
+struct Half {
+    double x0, y0;
+    double u0, dudx, v0, dvdy;
+
+    // u and v at the pixel centre (x, y), as TriangleSetup::At gives them.
+    double U(int64_t x) const { return u0 + dudx * (static_cast<double>(x) - x0); }
+    double V(int64_t y) const { return v0 + dvdy * (static_cast<double>(y) - y0); }
+    bool SameV(const Half& o) const { return v0 == o.v0 && dvdy == o.dvdy && y0 == o.y0; }
+};
+
+struct Quad {
+    FixedPoint diagonalTop, diagonalBottom;
+    int64_t x0, x1, yStart, yEnd;  // pixels drawn, inside the clip
+    Half half[2];                  // left of the diagonal, right of it
+    PixelPipeline::Sampler sampler;
+    SpanParams params;
+};
 
 bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& b) {
     return a.level == b.level && a.linear == b.linear && a.next == b.next && a.nextWeight == b.nextWeight;
+}
+
+// Everything but position and texture coordinates: one colour, no perspective. (NaN is refused
+// apart; a float at a time, as the vertices were just written: a wider read would wait for the
+// writes.)
+bool SameShading(const ScreenVertex& a, const ScreenVertex& b) {
+    return (a.rhw == b.rhw) & (a.r == b.r) & (a.g == b.g) & (a.b == b.b) & (a.a == b.a) & (a.sr == b.sr) &
+           (a.sg == b.sg) & (a.sb == b.sb);
+}
+
+// No value of the shading is NaN (which equal bits would not refuse).
+bool ShadingIsNumber(const ScreenVertex& v) {
+    return v.rhw == v.rhw && v.r == v.r && v.g == v.g && v.b == v.b && v.a == v.a && v.sr == v.sr && v.sg == v.sg &&
+           v.sb == v.sb;
 }
 
 // Which corner of the rectangle [left, right] x [top, bottom] a point is (bit 0: right, bit 1:
@@ -31,176 +70,253 @@ int CornerOf(const FixedPoint& p, int64_t left, int64_t right, int64_t top, int6
     return (p.x == right ? 1 : 0) | (p.y == bottom ? 2 : 0);
 }
 
-// The two corner sets split the rectangle along one diagonal: each triangle leaves out one
-// corner, and the two corners left out are opposite.
-bool HalvesOfOneRectangle(const TriangleSetup& a, const TriangleSetup& b) {
-    int64_t left = a.corner[0].x, right = left, top = a.corner[0].y, bottom = top;
-    for (const TriangleSetup* t : {&a, &b})
-        for (const FixedPoint& p : t->corner) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
+FixedPoint Snap(const ScreenVertex& v) { return FixedPoint{RoundToInt(v.x * kSubPixels), RoundToInt(v.y * kSubPixels)}; }
+
+// The texture planes of a half from its own corners (as SetUpTriangle makes them); false when u
+// changes along y or v along x, or either does not grow: a turn, flip or mirror. A change is
+// exactly 0 when its numerator is.
+bool AxisAlignedPlanes(const ScreenVertex* const* v, const PlaneBasis& b, Half* h) {
+    const double u[3] = {v[0]->u, v[1]->u, v[2]->u}, t[3] = {v[0]->v, v[1]->v, v[2]->v};
+    const double du1 = u[1] - u[0], du2 = u[2] - u[0], dv1 = t[1] - t[0], dv2 = t[2] - t[0];
+    if (du2 * b.e1x - du1 * b.e2x != 0 || dv1 * b.e2y - dv2 * b.e1y != 0)
+        return false;
+    h->x0 = b.x0;
+    h->y0 = b.y0;
+    h->u0 = u[0];
+    h->dudx = b.Dx(du1, du2);
+    h->v0 = t[0];
+    h->dvdy = b.Dy(dv1, dv2);
+    return h->dudx > 0 && h->dvdy > 0;
+}
+
+enum class QuadSetUp { kNotAQuad, kNothingToDraw, kReady };
+
+QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
+                    AlignedQuadShading* shading, Quad* q) {
+    constexpr QuadSetUp kNo = QuadSetUp::kNotAQuad;
+    if (pipe.clip.IsEmpty())
+        return kNo;
+    // The caller's pointer arrays are read as they stand (copying them whole would read across
+    // the separate writes that just made them).
+    const ScreenVertex* const* v[2] = {first, second};
+    const ScreenVertex& c = *first[0];
+    if (!ShadingIsNumber(c))
+        return kNo;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], c))
+                return kNo;
+    FixedPoint f[2][3];
+    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i) {
+            f[k][i] = Snap(*v[k][i]);
+            left = std::min(left, f[k][i].x);
+            right = std::max(right, f[k][i].x);
+            top = std::min(top, f[k][i].y);
+            bottom = std::max(bottom, f[k][i].y);
         }
+    // Each half is three different corners of the bounds, and the corners the two leave out are
+    // opposite: they split the rectangle along the other diagonal.
     int missing[2];
-    int index = 0;
-    for (const TriangleSetup* t : {&a, &b}) {
+    for (int k = 0; k < 2; ++k) {
         int used = 0;
-        for (const FixedPoint& p : t->corner) {
-            const int corner = CornerOf(p, left, right, top, bottom);
+        for (int i = 0; i < 3; ++i) {
+            const int corner = CornerOf(f[k][i], left, right, top, bottom);
             if (corner < 0)
-                return false;
+                return kNo;
             used |= 1 << corner;
         }
-        // Three different corners (the set-up refused triangles without area).
         const int unused = 0xF & ~used;
         if (unused == 0 || (unused & (unused - 1)) != 0)
-            return false;
-        missing[index++] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
+            return kNo;
+        missing[k] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
     }
-    return (missing[0] ^ missing[1]) == 3;
+    if ((missing[0] ^ missing[1]) != 3 || left == right || top == bottom)
+        return kNo;
+    const int64_t columnStart = CeilToPixel(left), columnEnd = CeilToPixel(right);
+    const int64_t rowStart = CeilToPixel(top), rowEnd = CeilToPixel(bottom);
+    if (rowStart >= rowEnd || columnStart >= columnEnd)
+        return kNo;  // no pixel centre inside: left to the triangles, which draw nothing either
+    q->x0 = std::max<int64_t>(columnStart, pipe.clip.left);
+    q->x1 = std::min<int64_t>(columnEnd, pipe.clip.right);
+    q->yStart = std::max<int64_t>(rowStart, pipe.clip.top);
+    q->yEnd = std::min<int64_t>(rowEnd, pipe.clip.bottom);
+    if (q->x0 >= q->x1 || q->yStart >= q->yEnd)
+        return QuadSetUp::kNothingToDraw;  // beside the clip: so is every pixel of both halves
+    // The diagonal joins the two corners nobody leaves out; top-left to bottom-right when the
+    // top-right corner is missing from one half.
+    const bool fromTopLeft = missing[0] == 1 || missing[1] == 1;
+    q->diagonalTop = FixedPoint{fromTopLeft ? left : right, top};
+    q->diagonalBottom = FixedPoint{fromTopLeft ? right : left, bottom};
+
+    // The half whose left-out corner is on the right lies left of the diagonal.
+    const int leftHalf = (missing[0] & 1) ? 0 : 1;
+    const bool oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
+    PixelPipeline::Sampler sampler[2];
+    for (int k = 0; k < 2; ++k) {
+        const PlaneBasis basis(f[k]);
+        if (pipe.usesTexture && !AxisAlignedPlanes(v[k], basis, &q->half[k == leftHalf ? 0 : 1]))
+            return kNo;
+        if (!oneSampler)
+            sampler[k] = TriangleSampler(pipe, v[k], basis);
+    }
+    if (!oneSampler && !SameSampler(sampler[0], sampler[1]))
+        return kNo;
+    AlignedQuadShading& s = *shading;
+    if (!oneSampler || !s.valid || c.rhw != s.rhw || c.r != s.r || c.g != s.g || c.b != s.b || c.a != s.a ||
+        c.sr != s.sr || c.sg != s.sg || c.sb != s.sb) {
+        s = AlignedQuadShading{true, c.rhw, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, false,
+                               oneSampler ? pipe.ChooseSampler(1.0f) : sampler[0], SpanParams{}};
+        double attr[TriangleSetup::kAttrCount];
+        LoadAttributes(c, false, attr);
+        Rgba diffuse, spec;
+        ConstantColours(attr, &diffuse, &spec);
+        s.spans = ConstantSpans(pipe, diffuse, spec, s.sampler, &s.params);
+    }
+    q->sampler = s.sampler;
+    q->params = s.params;
+    return s.spans ? QuadSetUp::kReady : kNo;
 }
 
-// u grows along x alone and v along y alone, in both halves: no turn, flip or mirror.
-bool AxisAlignedMapping(const TriangleSetup& t) {
-    return t.dy[A::kU] == 0 && t.dx[A::kV] == 0 && t.dx[A::kU] > 0 && t.dy[A::kV] > 0;
-}
+// The columns where each row's left half ends and right half begins.
+class DiagonalSplit {
+public:
+    explicit DiagonalSplit(const Quad& q) { mWalk.Start(q.diagonalTop, q.diagonalBottom, q.yStart); }
+    int64_t Next() {
+        const int64_t split = mWalk.q;
+        mWalk.Step();
+        return split;
+    }
 
-struct RowSpans {
-    int64_t left[2], right[2];  // each half's columns, clipped; empty when left >= right
+private:
+    EdgeWalker mWalk;
 };
 
-}  // namespace
-
-bool DrawAlignedQuad(const PixelPipeline& pipe, const TriangleSetup& a, const TriangleSetup& b) {
-    if (!a.fastSpans || !b.fastSpans || !SameColour(a.diffuse, b.diffuse) || !SameSampler(a.sampler, b.sampler))
+// One texel a pixel along u (in both halves), linear, one level, a 32-bit target: texels are
+// filtered and blended in one pass. False, with nothing drawn, when a half's start would not
+// continue the other's exactly in the filter's 1/256 texel steps (rounding in the planes).
+bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
+    const PixelPipeline::Sampler& s = q.sampler;
+    if (pipe.targetFormat != PixelFormat::X8R8G8B8 || !s.linear || s.nextWeight || ScalarSpansForced())
         return false;
-    if (!HalvesOfOneRectangle(a, b))
-        return false;
-    if (pipe.usesTexture && (!AxisAlignedMapping(a) || !AxisAlignedMapping(b)))
-        return false;
-    if (a.yStart != b.yStart || a.yEnd != b.yEnd)
-        return false;
-
-    // Every row must be the rectangle's columns split in two runs that meet; checked for all
-    // rows before anything is drawn.
-    const int64_t rows = a.yEnd - a.yStart;
-    static thread_local std::vector<RowSpans> spans;
-    spans.resize(static_cast<size_t>(rows));
-    TriangleRows walkA(a), walkB(b);
-    int64_t first = 0, last = 0;  // the union of the runs, the same on every row
-    for (int64_t i = 0; i < rows; ++i) {
-        const int64_t y = a.yStart + i;
-        RowSpans& r = spans[static_cast<size_t>(i)];
-        walkA.Next(y, &r.left[0], &r.right[0]);
-        walkB.Next(y, &r.left[1], &r.right[1]);
-        int64_t lo = std::numeric_limits<int64_t>::max(), hi = std::numeric_limits<int64_t>::min(), covered = 0;
-        for (int k = 0; k < 2; ++k) {
-            if (r.left[k] >= r.right[k])
-                continue;
-            lo = std::min(lo, r.left[k]);
-            hi = std::max(hi, r.right[k]);
-            covered += r.right[k] - r.left[k];
-        }
-        if (covered == 0 || covered != hi - lo || (i > 0 && (lo != first || hi != last)))
+    const int w = s.width, h = s.height;
+    for (const Half& half : q.half)
+        if (PixelPipeline::FixedStep(half.dudx, w) != 65536)
             return false;
-        first = lo;
-        last = hi;
+    constexpr int64_t kLimit = int64_t(1) << 40;  // positions in 1/65536 texel far inside int
+    // Rounded as the filter rounds a span's start.
+    auto rounded = [](int64_t fixed) { return (fixed + 128) >> 8; };
+    // u depends on the column alone: the left half's run, which always starts at x0, starts at
+    // the same texel on every row, and each right half's run must carry on from there.
+    const int64_t leftU = PixelPipeline::FixedTexel(q.half[0].U(q.x0), w, true);
+    const int64_t ruAtX0 = rounded(leftU);
+    const bool sameV = q.half[0].SameV(q.half[1]);
+    // Positions grow with the column and the row: those at the rectangle's ends bound the rest.
+    for (const Half& half : q.half) {
+        const int64_t ends[4] = {PixelPipeline::FixedTexel(half.U(q.x0), w, true),
+                                 PixelPipeline::FixedTexel(half.U(q.x1), w, true),
+                                 PixelPipeline::FixedTexel(half.V(q.yStart), h, true),
+                                 PixelPipeline::FixedTexel(half.V(q.yEnd), h, true)};
+        for (int64_t end : ends)
+            if (end <= -kLimit || end >= kLimit)
+                return false;
     }
-    const int64_t x0 = std::max<int64_t>(first, pipe.clip.left), x1 = std::min<int64_t>(last, pipe.clip.right);
-    if (x0 >= x1)
-        return true;  // both halves lie beside the clip
-    const int width = static_cast<int>(x1 - x0);
-    const int top = static_cast<int>(a.yStart);
-    if (!pipe.usesTexture) {
-        pipe.BlendConstantIntoTarget(static_cast<int>(x0), top, width, static_cast<int>(rows), 0xFFFFFFFFu,
-                                     a.spanParams);
+    static thread_local std::vector<UnitStepSpan> spanStore;
+    spanStore.resize(2 * static_cast<size_t>(q.yEnd - q.yStart));
+    UnitStepSpan* spans = spanStore.data();
+    int count = 0;
+    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
+    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
+    const int width = static_cast<int>(q.x1 - q.x0);
+    const Half& right = q.half[1];
+    if (sameV) {
+        // Both halves' v is the same number on each row: one span across a row. The right halves'
+        // starts are checked first, in a loop of their own (independent computations).
+        DiagonalSplit split(q);
+        for (int64_t y = q.yStart; y < q.yEnd; ++y) {
+            const int64_t rightStart = std::max(split.Next(), q.x0);
+            if (rightStart < q.x1 && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+                                         ruAtX0 + (rightStart - q.x0) * 256)
+                return false;
+        }
+        for (int64_t y = q.yStart; y < q.yEnd; ++y)
+            spans[count++] = UnitStepSpan{firstRow + (y - q.yStart) * pitch + q.x0, 0, width,
+                                          rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
+        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
         return true;
     }
+    DiagonalSplit split(q);
+    for (int64_t y = q.yStart; y < q.yEnd; ++y) {
+        uint32_t* row = firstRow + (y - q.yStart) * pitch;
+        const int64_t at = split.Next();
+        const int64_t leftEnd = std::min(at, q.x1), rightStart = std::max(at, q.x0);
+        const bool hasLeft = q.x0 < leftEnd, hasRight = rightStart < q.x1;
+        if (hasRight && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+                            ruAtX0 + (rightStart - q.x0) * 256)
+            return false;
+        int64_t leftV = 0;
+        if (hasLeft) {
+            leftV = rounded(PixelPipeline::FixedTexel(q.half[0].V(y), h, true));
+            spans[count++] = UnitStepSpan{row + q.x0, 0, static_cast<int>(leftEnd - q.x0), leftV};
+        }
+        if (hasRight) {
+            const int64_t rv = rounded(PixelPipeline::FixedTexel(right.V(y), h, true));
+            const int n = static_cast<int>(q.x1 - rightStart);
+            // A right half at the same v carries on the left half's span.
+            if (hasLeft && rv == leftV)
+                spans[count - 1].n += n;
+            else
+                spans[count++] = UnitStepSpan{row + rightStart, static_cast<int>(rightStart - q.x0), n, rv};
+        }
+    }
+    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
+    return true;
+}
 
+// Any other textured quad: each row's two runs fetched as the triangles fetch them into a block,
+// blended a block at a time.
+void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
+    const int width = static_cast<int>(q.x1 - q.x0);
     const int blockRows = std::max(1, kBlockTexels / width);
     static thread_local std::vector<uint32_t> block;
     block.resize(static_cast<size_t>(blockRows) * width);
-    const PixelPipeline::Sampler& sampler = a.sampler;
-    const int w = sampler.width, h = sampler.height;
-    const bool linear = sampler.linear;
-    const TriangleSetup* half[2] = {&a, &b};
-    // u depends on the column alone and v on the row alone, so a half's start in u at the first
-    // column is the same on every row; its steps are the same everywhere.
-    int64_t du[2], dv[2], uAtFirst[2];
-    for (int k = 0; k < 2; ++k) {
-        du[k] = PixelPipeline::FixedStep(half[k]->dx[A::kU], w);
-        dv[k] = PixelPipeline::FixedStep(half[k]->dx[A::kV], h);
-        uAtFirst[k] = PixelPipeline::FixedTexel(half[k]->U(x0, a.yStart), w, linear);
-    }
-    // A block whose rows all read one run from the same u, one texel a pixel, filters each
-    // texture row across once (the reference loops stay in use while scalar spans are forced).
-    const bool unitStep = linear && !sampler.nextWeight && !ScalarSpansForced();
-    static thread_local std::vector<int64_t> rowV;
-    rowV.resize(static_cast<size_t>(blockRows));
-    for (int64_t i0 = 0; i0 < rows; i0 += blockRows) {
-        const int n = static_cast<int>(std::min<int64_t>(blockRows, rows - i0));
-        // Per row: the run's start when the two halves read as one, else the halves apart.
-        bool uniform = unitStep;
-        int64_t blockU = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            for (int j = 0; j < n; ++j) {
-                const int64_t y = a.yStart + i0 + j;
-                RowSpans& r = spans[static_cast<size_t>(i0 + j)];
-                uint32_t* out = block.data() + static_cast<size_t>(j) * width;
-                PixelPipeline::SpanStart start[2];
-                int count[2] = {0, 0};
-                for (int k = 0; k < 2; ++k) {
-                    const int64_t left = std::max(r.left[k], x0), right = std::min(r.right[k], x1);
-                    if (left >= right)
-                        continue;
-                    count[k] = static_cast<int>(right - left);
-                    const TriangleSetup& t = *half[k];
-                    start[k].fu = left == x0 ? uAtFirst[k] : PixelPipeline::FixedTexel(t.U(left, y), w, linear);
-                    start[k].fv = PixelPipeline::FixedTexel(t.V(left, y), h, linear);
-                    start[k].dfu = du[k];
-                    start[k].dfv = dv[k];
-                }
-                // l: the half whose run comes first. When the other carries on where it ends, one fetch
-                // reads both.
-                const int l = !count[0] || (count[1] && std::max(r.left[1], x0) < std::max(r.left[0], x0)) ? 1 : 0;
-                const int rt = 1 - l;
-                const bool oneRun = count[l] && !sampler.nextWeight &&
-                                    (!count[rt] || (start[l].dfu == start[rt].dfu && start[l].dfv == start[rt].dfv &&
-                                                    start[l].fu + count[l] * start[l].dfu == start[rt].fu &&
-                                                    start[l].fv + count[l] * start[l].dfv == start[rt].fv));
-                if (pass == 0) {
-                    // First pass: can the whole block be fetched as one?
-                    constexpr int64_t kLimit = int64_t(1) << 40;  // texel positions far inside int
-                    uniform = uniform && oneRun && start[l].dfu == 65536 && start[l].dfv == 0 &&
-                              (j == 0 || start[l].fu == blockU) && std::abs(start[l].fu) < kLimit &&
-                              std::abs(start[l].fv) < kLimit;
-                    blockU = start[l].fu;
-                    rowV[static_cast<size_t>(j)] = start[l].fv;
+    DiagonalSplit split(q);
+    for (int64_t y0 = q.yStart; y0 < q.yEnd; y0 += blockRows) {
+        const int rows = static_cast<int>(std::min<int64_t>(blockRows, q.yEnd - y0));
+        for (int j = 0; j < rows; ++j) {
+            const int64_t y = y0 + j, at = split.Next();
+            const int64_t start[2] = {q.x0, std::max(at, q.x0)}, end[2] = {std::min(at, q.x1), q.x1};
+            uint32_t* out = block.data() + static_cast<size_t>(j) * width;
+            for (int k = 0; k < 2; ++k) {
+                if (start[k] >= end[k])
                     continue;
-                }
-                if (oneRun) {
-                    pipe.FetchFixedSpan(sampler.level, w, h, linear, start[l], count[0] + count[1], out);
-                    continue;
-                }
-                for (int k = 0; k < 2; ++k) {
-                    if (!count[k])
-                        continue;
-                    const TriangleSetup& t = *half[k];
-                    const int64_t left = std::max(r.left[k], x0);
-                    pipe.FetchSpan(sampler, t.U(left, y), t.V(left, y), t.dx[A::kU], t.dx[A::kV], count[k],
-                                   out + (left - x0));
-                }
-            }
-            if (pass == 0 && uniform) {
-                FetchUnitStepRows(sampler.level, pipe.addressU, pipe.addressV, blockU, rowV.data(), n, width,
-                                  block.data(), width);
-                break;
+                const Half& half = q.half[k];
+                pipe.FetchSpan(q.sampler, half.U(start[k]), half.V(y), half.dudx, 0.0,
+                               static_cast<int>(end[k] - start[k]), out + (start[k] - q.x0));
             }
         }
-        pipe.BlendIntoTarget(static_cast<int>(x0), top + static_cast<int>(i0), width, n, block.data(), width,
-                             a.spanParams);
+        pipe.BlendIntoTarget(static_cast<int>(q.x0), static_cast<int>(y0), width, rows, block.data(), width,
+                             q.params);
     }
+}
+
+}  // namespace
+
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
+                     AlignedQuadShading* shading) {
+    Quad q;
+    const QuadSetUp state = SetUpQuad(pipe, first, second, shading, &q);
+    if (state != QuadSetUp::kReady)
+        return state == QuadSetUp::kNothingToDraw;
+    const int width = static_cast<int>(q.x1 - q.x0), top = static_cast<int>(q.yStart);
+    if (!pipe.usesTexture) {
+        pipe.BlendConstantIntoTarget(static_cast<int>(q.x0), top, width, static_cast<int>(q.yEnd - q.yStart),
+                                     0xFFFFFFFFu, q.params);
+        return true;
+    }
+    if (!DrawUnitStepQuad(pipe, q))
+        DrawQuadRows(pipe, q);
     return true;
 }
 

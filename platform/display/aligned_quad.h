@@ -1,17 +1,29 @@
 // Two triangles that are the halves of a screen-aligned rectangle, textured along its axes (a
-// sprite or particle at any fractional position and size), drawn as one block of spans.
+// sprite or particle at any fractional position and size), drawn as one rectangle of spans.
 #pragma once
+#include "platform/display/pixel_pipeline.h"
 
 namespace tw::platform {
 
-struct PixelPipeline;
-struct TriangleSetup;
+struct ScreenVertex;
 
-// Draws both set-up triangles when they qualify: the pixels are exactly those the two would
-// give one after the other (each pixel keeps the triangle that covers it, its texture
-// coordinates and sampling), only fetched and blended in longer runs. False, with nothing drawn,
-// when they do not (turned, flipped or mirrored mapping, colours or samplers that differ,
-// states that need the pixel path).
-bool DrawAlignedQuad(const PixelPipeline& pipe, const TriangleSetup& first, const TriangleSetup& second);
+// What a quad's shading (one colour, rhw) gave: its sampler and span parameters, kept for the
+// next quads of a draw call that share it (the states do not change within a call).
+struct AlignedQuadShading {
+    bool valid = false;
+    float rhw = 0, r = 0, g = 0, b = 0, a = 0, sr = 0, sg = 0, sb = 0;
+    bool spans = false;  // the kernels take it
+    PixelPipeline::Sampler sampler;
+    SpanParams params;
+};
+
+// Draws the triangles `first` and `second` (three pointers to vertices each) when they qualify: the pixels
+// are exactly those the two would give one after the other (each pixel keeps the triangle that
+// covers it, its texture coordinates and sampling), only set up once, fetched and blended in
+// longer runs. False, with nothing drawn, when they do not (turned, flipped or mirrored mapping,
+// colours that differ, perspective, states that need the pixel path, nothing covered).
+// `shading` is the draw call's own.
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
+                     AlignedQuadShading* shading);
 
 }  // namespace tw::platform

@@ -129,6 +129,12 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
 }
 
 bool QuadBlit(const PixelPipeline& pipe, const ScreenVertex* c) {
+    // A rectangle with area (c[0] and c[2] are opposite corners) whose first corner is off the
+    // pixel edges is no blit: said before the colours are looked at (sprites and particles at
+    // fractional positions ask every time).
+    int edge;
+    if (c[0].x != c[2].x && c[0].y != c[2].y && !PixelEdge(c[0].x, &edge))
+        return false;
     for (int i = 1; i < 4; ++i) {
         if (c[i].rhw != c[0].rhw || c[i].z != c[0].z)
             return false;

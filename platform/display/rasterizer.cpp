@@ -18,13 +18,13 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
         DrawSetUp(t);
 }
 
-bool Rasterizer::DrawTrianglePair(const ScreenVertex* first, const ScreenVertex* second) {
-    const ScreenVertex& none = first[0];  // the provoking vertex matters only for flat shading
-    TriangleSetup a, b;
-    const bool drawA = SetUpTriangle(mPipe, first[0], first[1], first[2], false, none, &a);
-    const bool drawB = SetUpTriangle(mPipe, second[0], second[1], second[2], false, none, &b);
-    if (drawA && drawB && mAlignedQuads && DrawAlignedQuad(mPipe, a, b))
+bool Rasterizer::DrawTrianglePair(const ScreenVertex* const* first, const ScreenVertex* const* second) {
+    if (mAlignedQuads && DrawAlignedQuad(mPipe, first, second, &mQuadShading))
         return true;
+    const ScreenVertex& none = *first[0];  // the provoking vertex matters only for flat shading
+    TriangleSetup a, b;
+    const bool drawA = SetUpTriangle(mPipe, *first[0], *first[1], *first[2], false, none, &a);
+    const bool drawB = SetUpTriangle(mPipe, *second[0], *second[1], *second[2], false, none, &b);
     if (drawA)
         DrawSetUp(a);
     if (drawB)

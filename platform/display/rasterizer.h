@@ -1,6 +1,7 @@
 // Turns screen-space triangles, lines and points into pixels by Direct3D 7 rules, and sends
 // exact-texel quads through the blit path.
 #pragma once
+#include "platform/display/aligned_quad.h"
 #include "platform/display/pixel_pipeline.h"
 #include <cstdint>
 
@@ -38,7 +39,8 @@ public:
     // Two smooth-shaded triangles drawn one after the other; when they are the halves of a
     // screen-aligned, texture-aligned rectangle they are drawn together (the same pixels, fewer
     // and longer spans), which the result tells.
-    bool DrawTrianglePair(const ScreenVertex* first, const ScreenVertex* second);
+    // Each triangle is three pointers to its vertices.
+    bool DrawTrianglePair(const ScreenVertex* const* first, const ScreenVertex* const* second);
     void SetAlignedQuadsEnabled(bool enabled) { mAlignedQuads = enabled; }
     void DrawLine(const ScreenVertex& a, const ScreenVertex& b, bool flat);
     void DrawPoint(const ScreenVertex& a);
@@ -56,6 +58,7 @@ private:
 
     PixelPipeline& mPipe;
     bool mAlignedQuads = true;
+    AlignedQuadShading mQuadShading;
 };
 
 }  // namespace tw::platform

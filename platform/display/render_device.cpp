@@ -250,6 +250,8 @@ bool ToScreen(const DrawContext& ctx, const ClipVertex& v, ScreenVertex* out) {
 
 // Clockwise on screen (y down) has a positive signed area.
 bool Culled(CullMode cull, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+    if (cull != CullMode::Clockwise && cull != CullMode::CounterClockwise)
+        return false;
     const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
     if (cull == CullMode::Clockwise)
@@ -354,9 +356,9 @@ thread_local std::vector<ClipVertex> tScratch;
 
 // Two triangles on screen drawn one after the other (together where they form an aligned quad,
 // which *aligned tells); false when one is culled, which leaves them to the general path.
-bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* first, const ScreenVertex* second,
-              bool* aligned) {
-    if (Culled(ctx.cull, first[0], first[1], first[2]) || Culled(ctx.cull, second[0], second[1], second[2]))
+bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* const* first,
+              const ScreenVertex* const* second, bool* aligned) {
+    if (Culled(ctx.cull, *first[0], *first[1], *first[2]) || Culled(ctx.cull, *second[0], *second[1], *second[2]))
         return false;
     *aligned = raster.DrawTrianglePair(first, second);
     return true;
@@ -561,7 +563,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                     continue;
                 }
                 if (ok && !flat && mAlignedQuads) {
-                    const ScreenVertex first[3] = {sq[0], sq[1], sq[3]}, second[3] = {sq[1], sq[2], sq[3]};
+                    const ScreenVertex *first[3] = {&sq[0], &sq[1], &sq[3]}, *second[3] = {&sq[1], &sq[2], &sq[3]};
                     if (DrawPair(ctx, raster, first, second, &aligned)) {
                         mAlignedQuadCount += aligned;
                         k += 6;
@@ -577,8 +579,8 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                 bool ok = true;
                 for (int i = 0; i < 4 && ok; ++i)
                     ok = ToScreen(ctx, *q[i], &sq[i]);
-                const ScreenVertex first[3] = {sq[0], sq[1], sq[2]};
-                const ScreenVertex second[3] = {fan ? sq[0] : sq[1], fan ? sq[2] : sq[3], fan ? sq[3] : sq[2]};
+                const ScreenVertex* first[3] = {&sq[0], &sq[1], &sq[2]};
+                const ScreenVertex* second[3] = {fan ? &sq[0] : &sq[1], fan ? &sq[2] : &sq[3], fan ? &sq[3] : &sq[2]};
                 if (ok && DrawPair(ctx, raster, first, second, &aligned)) {
                     mAlignedQuadCount += aligned;
                     break;

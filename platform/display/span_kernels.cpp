@@ -2,6 +2,7 @@
 // types and compiled for AVX2 and for the x86-64 baseline; every version rounds exactly as the
 // scalar one (round(x / 255) with halves up), so the results are identical.
 #include "platform/display/span_kernels.h"
+#include "platform/display/pixel_pipeline.h"
 #include <algorithm>
 #include <atomic>
 #if defined(__x86_64__) || defined(__i386__)
@@ -81,6 +82,9 @@ TW_ALWAYS_INLINE SpanConstants MakeConstants(const SpanParams& p) {
     return k;
 }
 
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void BlendParts8(uint32_t* dp, U32x8 rb, U32x8 ga, const SpanConstants& k);
+
 // Eight pixels.
 template <SpanBlend kBlend, bool kModulate>
 TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstants& k) {
@@ -101,8 +105,45 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
     }
     if (!k.fromTexel)
         s = (s & ~k.opaque) | k.constAlpha;
-    U32x8 rb = s & k.mask00FF;
-    U32x8 ga = (s >> 8) & k.mask00FF;
+    BlendParts8<kBlend, kModulate>(dp, s & k.mask00FF, (s >> 8) & k.mask00FF, k);
+}
+
+// True when no lane has a bit set (per target: AVX2 tests the whole register at once).
+TW_ALWAYS_INLINE bool AllZeroBaseline(U32x8 v) {
+    uint64_t q[4];
+    std::memcpy(q, &v, sizeof q);
+    return (q[0] | q[1] | q[2] | q[3]) == 0;
+}
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline bool AllZeroAvx2(U32x8 v) {
+    return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+}
+#endif
+using AllZeroFn = bool (*)(U32x8);
+
+// Eight texels mixed down from two rows (MixTexels in 16-bit lanes: no product or sum reaches
+// 65536), left in their two halves, then blended as Span8 blends them.
+template <SpanBlend kBlend, bool kModulate, AllZeroFn kAllZero>
+TW_ALWAYS_INLINE void MixedSpan8(uint32_t* dp, U32x8 top, U32x8 bottom, U16x16 w, U16x16 iw, const SpanConstants& k) {
+    const U32x8 rb = (U32x8)(((U16x16)(top & k.mask00FF) * iw + (U16x16)(bottom & k.mask00FF) * w + 128) >> 8);
+    U32x8 ga = (U32x8)(((U16x16)((top >> 8) & k.mask00FF) * iw + (U16x16)((bottom >> 8) & k.mask00FF) * w + 128) >> 8);
+    if (k.fromTexel && kBlend != SpanBlend::None) {
+        const U32x8 alpha = ga & 0x00FF0000u;
+        if (kAllZero(alpha))
+            return;
+        if (!kModulate && kBlend == SpanBlend::Over && kAllZero(alpha ^ 0x00FF0000u)) {
+            Store8(dp, rb | (ga << 8));
+            return;
+        }
+    }
+    if (!k.fromTexel)
+        ga = (ga & 0xFFu) | (k.constAlpha >> 8);
+    BlendParts8<kBlend, kModulate>(dp, rb, ga, k);
+}
+
+// The rest of Span8 on a texel's red/blue and green/alpha halves (each channel in 16 bits).
+template <SpanBlend kBlend, bool kModulate>
+TW_ALWAYS_INLINE void BlendParts8(uint32_t* dp, U32x8 rb, U32x8 ga, const SpanConstants& k) {
     if (kModulate) {
         rb = (U32x8)Div255x((U16x16)rb * k.mulRB);
         ga = (U32x8)Div255x((U16x16)ga * k.mulGA);
@@ -154,6 +195,40 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
         CopyFew(d8, dst + i, rest);
         Span8<kBlend, kModulate>(d8, s8, k);
         CopyFew(dst + i, d8, rest);
+    }
+}
+
+// Mixed spans: each group of eight texels is mixed in registers and blended there.
+template <SpanBlend kBlend, bool kModulate, AllZeroFn kAllZero>
+TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const SpanParams& p) {
+    const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
+    for (int s = 0; s < count; ++s) {
+        const MixedSpan& span = spans[s];
+        const U16x16 w = U16x16{} + static_cast<uint16_t>(span.weight);
+        const U16x16 iw = U16x16{} + static_cast<uint16_t>(256 - span.weight);
+        int i = 0;
+        for (; i + 8 <= span.n; i += 8)
+            MixedSpan8<kBlend, kModulate, kAllZero>(span.dst + i, Load8(span.top + i), Load8(span.bottom + i), w, iw, k);
+        if (i < span.n) {
+            // The rest on copies padded to eight (transparent padding, which no kernel writes back).
+            uint32_t top[8] = {}, bottom[8] = {}, d8[8] = {};
+            const int rest = span.n - i;
+            CopyFew(top, span.top + i, rest);
+            CopyFew(bottom, span.bottom + i, rest);
+            CopyFew(d8, span.dst + i, rest);
+            MixedSpan8<kBlend, kModulate, kAllZero>(d8, Load8(top), Load8(bottom), w, iw, k);
+            CopyFew(span.dst + i, d8, rest);
+        }
+    }
+}
+
+template <bool kModulate, AllZeroFn kAllZero>
+TW_ALWAYS_INLINE void VectorMixedDispatch(const MixedSpan* spans, int count, const SpanParams& p) {
+    switch (p.blend) {
+    case SpanBlend::None: VectorMixedSpans<SpanBlend::None, kModulate, kAllZero>(spans, count, p); break;
+    case SpanBlend::Over: VectorMixedSpans<SpanBlend::Over, kModulate, kAllZero>(spans, count, p); break;
+    case SpanBlend::Add: VectorMixedSpans<SpanBlend::Add, kModulate, kAllZero>(spans, count, p); break;
+    case SpanBlend::Factors: break;  // not taken here
     }
 }
 
@@ -258,6 +333,24 @@ TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32
         VectorRectDispatch<false>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
+// Mixed spans for the blends the eight-pixel kernel takes whole (not premultiplied, not factors).
+template <AllZeroFn kAllZero>
+TW_ALWAYS_INLINE void VectorMixed(const MixedSpan* spans, int count, const SpanParams& p) {
+    if (Modulates(p))
+        VectorMixedDispatch<true, kAllZero>(spans, count, p);
+    else
+        VectorMixedDispatch<false, kAllZero>(spans, count, p);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void MixedAvx2(const MixedSpan* spans, int count, const SpanParams& p) {
+    VectorMixed<AllZeroAvx2>(spans, count, p);
+}
+#endif
+void MixedBaseline(const MixedSpan* spans, int count, const SpanParams& p) {
+    VectorMixed<AllZeroBaseline>(spans, count, p);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
                                               ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
@@ -270,19 +363,21 @@ void RectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdif
 }
 
 using SpanFn = void (*)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int, int, const SpanParams&);
+using MixedFn = void (*)(const MixedSpan*, int, const SpanParams&);
 
 struct Choice {
     SpanFn fn;
+    MixedFn mixed;
     const char* name;
 };
 
 Choice Detect() {
 #if defined(__x86_64__) || defined(__i386__)
     if (Avx2Available())
-        return {RectAvx2, "avx2"};
-    return {RectBaseline, "sse2"};
+        return {RectAvx2, MixedAvx2, "avx2"};
+    return {RectBaseline, MixedBaseline, "sse2"};
 #else
-    return {RectBaseline, "vector"};
+    return {RectBaseline, MixedBaseline, "vector"};
 #endif
 }
 
@@ -333,6 +428,23 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
         return;
     }
     Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
+}
+
+void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params) {
+    if (!gForceScalar.load(std::memory_order_relaxed) && !params.premultiplied && params.blend != SpanBlend::Factors) {
+        Chosen().mixed(spans, count, params);
+        return;
+    }
+    // The reference: each span's row of texels mixed, then blended as any other.
+    static thread_local std::vector<uint32_t> row;
+    for (int s = 0; s < count; ++s) {
+        const MixedSpan& span = spans[s];
+        if (static_cast<int>(row.size()) < span.n)
+            row.resize(static_cast<size_t>(span.n));
+        for (int j = 0; j < span.n; ++j)
+            row[static_cast<size_t>(j)] = MixTexels(span.top[j], span.bottom[j], span.weight);
+        BlendRect(span.dst, 0, row.data(), 0, span.n, 1, params);
+    }
 }
 
 void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params) {

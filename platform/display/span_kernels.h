@@ -118,6 +118,20 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
 // is underneath (no blending, or an opaque source over it) the rows are filled with one value.
 void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params);
 
+// A span whose texels are mixed down from two rows of texels (bilinear filtering's second step)
+// as it is blended: n target pixels at dst, texel j = MixTexels(top[j], bottom[j], weight).
+struct MixedSpan {
+    uint32_t* dst;
+    const uint32_t* top;
+    const uint32_t* bottom;
+    int n;
+    uint32_t weight;  // bottom's share, 0..256
+};
+
+// Every span of the list, in one pass over each (no row of texels is stored between the mix and
+// the blend); the same pixels as mixing the rows and then blending them with BlendRect.
+void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params);
+
 // Whether the processor runs AVX2 and TW_SPAN_KERNEL does not ask for the baseline.
 bool Avx2Available();
 

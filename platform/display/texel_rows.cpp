@@ -1,7 +1,8 @@
-// Block fetch of unit-step bilinear spans: each texture row filtered across once, then mixed down.
+// Unit-step bilinear spans: each texture row filtered across once, then mixed down as it is blended.
 #include "platform/display/texel_rows.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
+#include <algorithm>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -30,7 +31,7 @@ __attribute__((target("avx2"))) inline void Mix8(const uint32_t* a, const uint32
 
 // Eight at a time, the last eight overlapping the group before (each texel depends on its own
 // column only); n >= 8.
-__attribute__((target("avx2"))) void MixRowsAvx2(const uint32_t* a, const uint32_t* b, int n, uint32_t w,
+__attribute__((target("avx2"))) inline void MixRowsAvx2(const uint32_t* a, const uint32_t* b, int n, uint32_t w,
                                                  uint32_t* out) {
     const __m256i vw = _mm256_set1_epi16(static_cast<short>(w)), viw = _mm256_set1_epi16(static_cast<short>(256 - w));
     int j = 0;
@@ -57,52 +58,158 @@ MixRowsFn MixerFor(int n) {
     return MixRowsScalar;
 }
 
+// Texture rows filtered across: out + k x stride gets, for j < n, the mix of columns x0 + j and
+// x0 + j + 1 of row rows[k]. Columns j in [lo, hi) have both inside the texture and are read in
+// place; the others through `addressed` (the addressed column of x0 + j, j <= n).
+struct RowFilter {
+    const uint32_t* base;
+    ptrdiff_t pitch;
+    int x0, n, lo, hi;
+    uint32_t wx;
+    const int* addressed;
+};
+
+inline void FilterEdges(const RowFilter& f, const uint32_t* row, uint32_t* out) {
+    for (int j = 0; j < f.lo; ++j)
+        out[j] = MixTexels(row[f.addressed[j]], row[f.addressed[j + 1]], f.wx);
+    for (int j = f.hi; j < f.n; ++j)
+        out[j] = MixTexels(row[f.addressed[j]], row[f.addressed[j + 1]], f.wx);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void FilterRowsAvx2(const RowFilter& f, const int* rows, int count, uint32_t* out,
+                                                    size_t stride) {
+    for (int k = 0; k < count; ++k, out += stride) {
+        const uint32_t* row = f.base + rows[k] * f.pitch;
+        FilterEdges(f, row, out);
+        if (f.hi == f.lo)
+            continue;
+        if (f.hi - f.lo >= 8)
+            MixRowsAvx2(row + f.x0 + f.lo, row + f.x0 + f.lo + 1, f.hi - f.lo, f.wx, out + f.lo);
+        else
+            MixRowsScalar(row + f.x0 + f.lo, row + f.x0 + f.lo + 1, f.hi - f.lo, f.wx, out + f.lo);
+    }
+}
+#endif
+
+void FilterRowsScalar(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
+    for (int k = 0; k < count; ++k, out += stride) {
+        const uint32_t* row = f.base + rows[k] * f.pitch;
+        FilterEdges(f, row, out);
+        if (f.hi > f.lo)
+            MixRowsScalar(row + f.x0 + f.lo, row + f.x0 + f.lo + 1, f.hi - f.lo, f.wx, out + f.lo);
+    }
+}
+
+void FilterRows(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Avx2Available() && !ScalarSpansForced()) {
+        FilterRowsAvx2(f, rows, count, out, stride);
+        return;
+    }
+#endif
+    FilterRowsScalar(f, rows, count, out, stride);
+}
+
 }  // namespace
 
 void MixTexelRows(const uint32_t* a, const uint32_t* b, int n, uint32_t w, uint32_t* out) {
     MixerFor(n)(a, b, n, w, out);
 }
 
-void FetchUnitStepRows(const Surface* level, TextureAddress addressU, TextureAddress addressV, int64_t fu,
-                       const int64_t* fv, int rows, int n, uint32_t* out, ptrdiff_t outPitch) {
-    const int w = level->Width(), h = level->Height(), pitch = level->Pitch() / 4;
-    const MixRowsFn mix = MixerFor(n);
-    const uint32_t* base = reinterpret_cast<const uint32_t*>(level->Row(0));
-    const int64_t ru = (fu + 128) >> 8;
-    const int x0 = static_cast<int>(ru >> 8);
-    const uint32_t wx = static_cast<uint32_t>(ru & 255);
-    // Columns x0 .. x0 + n of a texture row, addressed once for the block.
-    static thread_local std::vector<int> columns;
-    static thread_local std::vector<uint32_t> scratch;
-    columns.resize(static_cast<size_t>(n) + 1);
-    for (int j = 0; j <= n; ++j)
-        columns[static_cast<size_t>(j)] = AddressFast(x0 + j, w, addressU);
-    // Scratch: one texture row's columns, then two filtered rows (the pair rows are mixed from).
-    const size_t stride = static_cast<size_t>(n) + 1;
-    scratch.resize(3 * stride);
-    uint32_t* texels = scratch.data();
-    uint32_t* filtered[2] = {texels + stride, texels + 2 * stride};
-    int filteredRow[2] = {-1, -1};  // texture row each holds
-    auto filteredFor = [&](int ty, int keep) -> const uint32_t* {
-        for (int k = 0; k < 2; ++k)
-            if (filteredRow[k] == ty)
-                return filtered[k];
-        const int slot = filteredRow[0] == keep ? 1 : 0;
-        const uint32_t* row = base + static_cast<ptrdiff_t>(ty) * pitch;
-        for (int j = 0; j <= n; ++j)
-            texels[j] = row[columns[static_cast<size_t>(j)]];
-        mix(texels, texels + 1, n, wx, filtered[slot]);
-        filteredRow[slot] = ty;
-        return filtered[slot];
+void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAddress addressV, int64_t ru,
+                        int columns, const UnitStepSpan* spans, int count, const SpanParams& params) {
+    if (columns <= 0 || count <= 0)
+        return;
+    const int w = level->Width(), h = level->Height();
+    RowFilter filter;
+    filter.base = reinterpret_cast<const uint32_t*>(level->Row(0));
+    filter.pitch = level->Pitch() / 4;
+    filter.x0 = static_cast<int>(ru >> 8);
+    filter.n = columns;
+    filter.wx = static_cast<uint32_t>(ru & 255);
+    // Columns whose pair lies inside the texture are read in place; the few others (a quad's
+    // edge texels past the texture's) through addressed columns.
+    filter.lo = std::clamp(-filter.x0, 0, columns);
+    filter.hi = std::clamp(w - 1 - filter.x0, filter.lo, columns);
+    const size_t stride = static_cast<size_t>(columns);
+    struct Scratch {
+        std::vector<int> addressed, slotRows;
+        std::vector<uint32_t> stamp, slotOf, slotPair, filtered;
+        uint32_t generation = 0;
+        std::vector<MixedSpan> mixed;
     };
-    for (int r = 0; r < rows; ++r) {
-        const int64_t rv = (fv[r] + 128) >> 8;
-        const int y0 = static_cast<int>(rv >> 8);
-        const uint32_t wy = static_cast<uint32_t>(rv & 255);
-        const int ya = AddressFast(y0, h, addressV), yb = AddressFast(y0 + 1, h, addressV);
-        const uint32_t* top = filteredFor(ya, yb);
-        const uint32_t* bottom = filteredFor(yb, ya);
-        mix(top, bottom, n, wy, out + r * outPitch);
+    static thread_local Scratch scratch;
+    Scratch& t = scratch;
+    if (filter.lo > 0 || filter.hi < columns) {
+        t.addressed.resize(stride + 1);
+        for (size_t j = 0; j <= stride; ++j)
+            t.addressed[j] = AddressFast(filter.x0 + static_cast<int>(j), w, addressU);
+    }
+    filter.addressed = t.addressed.data();
+    // Each texture row a group reads is filtered across once into a slot. Spans stepping down the
+    // texture about a row a span (unscaled or magnified) read one range of rows: slot k holds
+    // row y + k of the range. Others (minified) find their slots through a stamp per texture row.
+    // Groups of spans keep the slots within a few thousand texels.
+    const int group = std::max(1, 4096 / columns);
+    for (int first = 0; first < count; first += group) {
+        const int n = std::min(group, count - first);
+        const UnitStepSpan* g = spans + first;
+        int64_t lowest = g[0].rv >> 8, highest = lowest;
+        for (int i = 1; i < n; ++i) {
+            lowest = std::min(lowest, g[i].rv >> 8);
+            highest = std::max(highest, g[i].rv >> 8);
+        }
+        t.mixed.resize(static_cast<size_t>(n));
+        MixedSpan* mixed = t.mixed.data();
+        if (highest - lowest <= 2 * static_cast<int64_t>(n)) {
+            const int rows = static_cast<int>(highest - lowest) + 2;
+            t.slotRows.resize(static_cast<size_t>(rows));
+            for (int k = 0; k < rows; ++k)
+                t.slotRows[static_cast<size_t>(k)] = AddressFast(static_cast<int>(lowest) + k, h, addressV);
+            t.filtered.resize(static_cast<size_t>(rows) * stride);
+            FilterRows(filter, t.slotRows.data(), rows, t.filtered.data(), stride);
+            for (int i = 0; i < n; ++i) {
+                const uint32_t* top = t.filtered.data() + static_cast<size_t>((g[i].rv >> 8) - lowest) * stride;
+                mixed[i] = MixedSpan{g[i].dst, top + g[i].column, top + stride + g[i].column, g[i].n,
+                                     static_cast<uint32_t>(g[i].rv & 255)};
+            }
+            BlendMixedSpans(mixed, n, params);
+            continue;
+        }
+        if (t.stamp.size() < static_cast<size_t>(h)) {
+            t.stamp.assign(static_cast<size_t>(h), 0);
+            t.slotOf.resize(static_cast<size_t>(h));
+        }
+        if (++t.generation == 0) {
+            std::fill(t.stamp.begin(), t.stamp.end(), 0);
+            t.generation = 1;
+        }
+        t.slotRows.clear();
+        auto slotFor = [&](int ty) {
+            const size_t at = static_cast<size_t>(ty);
+            if (t.stamp[at] != t.generation) {
+                t.stamp[at] = t.generation;
+                t.slotOf[at] = static_cast<uint32_t>(t.slotRows.size());
+                t.slotRows.push_back(ty);
+            }
+            return t.slotOf[at];
+        };
+        t.slotPair.resize(2 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int y0 = static_cast<int>(g[i].rv >> 8);
+            t.slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
+            t.slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
+        }
+        t.filtered.resize(t.slotRows.size() * stride);
+        FilterRows(filter, t.slotRows.data(), static_cast<int>(t.slotRows.size()), t.filtered.data(), stride);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t* base = t.filtered.data() + g[i].column;
+            mixed[i] = MixedSpan{g[i].dst, base + t.slotPair[2 * static_cast<size_t>(i)] * stride,
+                                 base + t.slotPair[2 * static_cast<size_t>(i) + 1] * stride, g[i].n,
+                                 static_cast<uint32_t>(g[i].rv & 255)};
+        }
+        BlendMixedSpans(mixed, n, params);
     }
 }
 

@@ -1,9 +1,10 @@
-// Bilinear texels for a block of spans that all start at one u and step one texel a pixel along
-// it, each row at its own v (an unscaled, axis-aligned sprite or particle at any position). Each
-// texture row is filtered across once for the whole block, then rows are mixed down; the same
-// texels as fetching every span on its own.
+// Bilinear spans that step one texel a pixel along u and none along v, all from one column of
+// the texture, each row at its own v (an unscaled, axis-aligned sprite or particle at any
+// position): each texture row is filtered across once for all of them, then mixed down and
+// blended in one pass. The same pixels as fetching every span on its own and blending it.
 #pragma once
 #include "platform/display/render_state.h"
+#include "platform/display/span_kernels.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -14,9 +15,17 @@ class Surface;
 // out[j] = MixTexels(a[j], b[j], w) for j < n (out apart from a and b), in SIMD where there is.
 void MixTexelRows(const uint32_t* a, const uint32_t* b, int n, uint32_t w, uint32_t* out);
 
-// fu and fv[row] are linear-filter positions in 1/65536 texel (as PixelPipeline::StartOfSpan
-// gives them); n texels a row go to out + row x outPitch.
-void FetchUnitStepRows(const Surface* level, TextureAddress addressU, TextureAddress addressV, int64_t fu,
-                       const int64_t* fv, int rows, int n, uint32_t* out, ptrdiff_t outPitch);
+// n target pixels at dst reading the columns from `column` on; rv is the span's v in 1/256
+// texel, rounded as the linear filter rounds it ((fv + 128) >> 8 of PixelPipeline::StartOfSpan).
+struct UnitStepSpan {
+    uint32_t* dst;
+    int column, n;
+    int64_t rv;
+};
+
+// ru: column 0's u in 1/256 texel, rounded likewise; every span lies inside columns
+// 0 .. columns - 1. Positions must lie well inside int (|ru|, |rv| below 2^32).
+void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAddress addressV, int64_t ru,
+                        int columns, const UnitStepSpan* spans, int count, const SpanParams& params);
 
 }  // namespace tw::platform

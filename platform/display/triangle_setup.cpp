@@ -4,9 +4,8 @@
 #include <cmath>
 
 namespace tw::platform {
-namespace {
 
-void Load(const ScreenVertex& v, bool perspective, double* out) {
+void LoadAttributes(const ScreenVertex& v, bool perspective, double* out) {
     const double w = perspective ? v.rhw : 1.0;
     out[TriangleSetup::kZ] = v.z;
     out[TriangleSetup::kRhw] = v.rhw;
@@ -21,11 +20,32 @@ void Load(const ScreenVertex& v, bool perspective, double* out) {
     out[TriangleSetup::kSb] = v.sb;
 }
 
-}  // namespace
+void ConstantColours(const double* attr, Rgba* diffuse, Rgba* spec) {
+    *diffuse = Rgba{ChannelByte(attr[TriangleSetup::kR]), ChannelByte(attr[TriangleSetup::kG]),
+                    ChannelByte(attr[TriangleSetup::kB]), ChannelByte(attr[TriangleSetup::kA])};
+    *spec = Rgba{ChannelByte(attr[TriangleSetup::kSr]), ChannelByte(attr[TriangleSetup::kSg]),
+                 ChannelByte(attr[TriangleSetup::kSb]), 0};
+}
 
-int64_t FloorDiv(int64_t n, int64_t d) {
-    int64_t q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
+PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const ScreenVertex* const* v, const PlaneBasis& b) {
+    if (!pipe.usesTexture)
+        return PixelPipeline::Sampler{};
+    if (pipe.SamplerIgnoresRatio())
+        return pipe.ChooseSampler(1.0f);
+    // Texel-to-pixel ratio for the mip level and filter (affine estimate).
+    const double uu1 = v[1]->u - v[0]->u, uu2 = v[2]->u - v[0]->u;
+    const double vv1 = v[1]->v - v[0]->v, vv2 = v[2]->v - v[0]->v;
+    const double du[2] = {b.Dx(uu1, uu2), b.Dy(uu1, uu2)};
+    const double dv[2] = {b.Dx(vv1, vv2), b.Dy(vv1, vv2)};
+    const double w = pipe.texture->Width(), h = pipe.texture->Height();
+    const double rx = std::hypot(du[0] * w, dv[0] * h), ry = std::hypot(du[1] * w, dv[1] * h);
+    return pipe.ChooseSampler(static_cast<float>(std::max(rx, ry)));
+}
+
+bool ConstantSpans(const PixelPipeline& pipe, const Rgba& diffuse, const Rgba& spec,
+                   const PixelPipeline::Sampler& sampler, SpanParams* out) {
+    return pipe.fastPaths && !pipe.zTest && !(pipe.specular && (spec.r || spec.g || spec.b)) &&
+           pipe.SpanParamsFor(diffuse, pipe.usesTexture ? sampler.level : nullptr, out);
 }
 
 int ChannelByte(double v) {
@@ -34,10 +54,6 @@ int ChannelByte(double v) {
     if (v >= 255)
         return 255;
     return static_cast<int>(v + 0.5);
-}
-
-bool FiniteOnScreen(const ScreenVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;
 }
 
 void EdgeWalker::Start(const FixedPoint& a, const FixedPoint& b, int64_t yRow) {
@@ -74,8 +90,8 @@ bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& va, const Scre
     const int64_t side = (t.bot.x - t.top.x) * (t.mid.y - t.top.y) - (t.bot.y - t.top.y) * (t.mid.x - t.top.x);
     t.longIsLeft = side < 0;
 
-    t.yStart = std::max<int64_t>(CeilDiv(t.top.y, 1 << kSubBits), pipe.clip.top);
-    t.yEnd = std::min<int64_t>(CeilDiv(t.bot.y, 1 << kSubBits), pipe.clip.bottom);
+    t.yStart = std::max<int64_t>(CeilToPixel(t.top.y), pipe.clip.top);
+    t.yEnd = std::min<int64_t>(CeilToPixel(t.bot.y), pipe.clip.bottom);
     if (t.yStart >= t.yEnd)
         return false;
 
@@ -83,19 +99,17 @@ bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& va, const Scre
     t.perspective = !(va.rhw == vb.rhw && vb.rhw == vc.rhw);
     double attr[3][TriangleSetup::kAttrCount];
     for (int i = 0; i < 3; ++i)
-        Load(*v[i], t.perspective, attr[i]);
+        LoadAttributes(*v[i], t.perspective, attr[i]);
     if (flat) {
         double p[TriangleSetup::kAttrCount];
-        Load(provoking, t.perspective, p);
+        LoadAttributes(provoking, t.perspective, p);
         for (int i = 0; i < 3; ++i)
             for (int k = TriangleSetup::kR; k < TriangleSetup::kAttrCount; ++k)
                 attr[i][k] = p[k];
     }
-    t.x0 = f[0].x / kSubPixels;
-    t.y0 = f[0].y / kSubPixels;
-    const double e1x = f[1].x / kSubPixels - t.x0, e1y = f[1].y / kSubPixels - t.y0;
-    const double e2x = f[2].x / kSubPixels - t.x0, e2y = f[2].y / kSubPixels - t.y0;
-    const double det = e1x * e2y - e2x * e1y;
+    const PlaneBasis basis(f);
+    t.x0 = basis.x0;
+    t.y0 = basis.y0;
     t.colorConstant = true;
     for (int k = 0; k < TriangleSetup::kAttrCount; ++k) {
         const double d1 = attr[1][k] - attr[0][k], d2 = attr[2][k] - attr[0][k];
@@ -104,38 +118,19 @@ bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& va, const Scre
             t.dx[k] = t.dy[k] = 0;  // a colour the corners share (the divisions would give zero)
             continue;
         }
-        t.dx[k] = (d1 * e2y - d2 * e1y) / det;
-        t.dy[k] = (d2 * e1x - d1 * e2x) / det;
+        t.dx[k] = basis.Dx(d1, d2);
+        t.dy[k] = basis.Dy(d1, d2);
         if (k >= TriangleSetup::kR && (t.dx[k] != 0 || t.dy[k] != 0))
             t.colorConstant = false;
     }
 
-    // Texel-to-pixel ratio for the mip level and filter (affine estimate).
-    t.sampler = PixelPipeline::Sampler{};
-    if (pipe.usesTexture && !pipe.SamplerIgnoresRatio()) {
-        const double uu1 = v[1]->u - v[0]->u, uu2 = v[2]->u - v[0]->u;
-        const double vv1 = v[1]->v - v[0]->v, vv2 = v[2]->v - v[0]->v;
-        const double du[2] = {(uu1 * e2y - uu2 * e1y) / det, (uu2 * e1x - uu1 * e2x) / det};
-        const double dv[2] = {(vv1 * e2y - vv2 * e1y) / det, (vv2 * e1x - vv1 * e2x) / det};
-        const double w = pipe.texture->Width(), h = pipe.texture->Height();
-        const double rx = std::hypot(du[0] * w, dv[0] * h), ry = std::hypot(du[1] * w, dv[1] * h);
-        t.sampler = pipe.ChooseSampler(static_cast<float>(std::max(rx, ry)));
-    } else if (pipe.usesTexture) {
-        t.sampler = pipe.ChooseSampler(1.0f);
-    }
-
+    t.sampler = TriangleSampler(pipe, v, basis);
     t.diffuse = Rgba{};
     t.spec = Rgba{0, 0, 0, 0};
-    if (t.colorConstant) {
-        t.diffuse = Rgba{ChannelByte(attr[0][TriangleSetup::kR]), ChannelByte(attr[0][TriangleSetup::kG]),
-                         ChannelByte(attr[0][TriangleSetup::kB]), ChannelByte(attr[0][TriangleSetup::kA])};
-        t.spec = Rgba{ChannelByte(attr[0][TriangleSetup::kSr]), ChannelByte(attr[0][TriangleSetup::kSg]),
-                      ChannelByte(attr[0][TriangleSetup::kSb]), 0};
-    }
+    if (t.colorConstant)
+        ConstantColours(attr[0], &t.diffuse, &t.spec);
     t.spanParams = SpanParams{};
-    t.fastSpans = pipe.fastPaths && t.colorConstant && !t.perspective && !pipe.zTest &&
-                  !(pipe.specular && (t.spec.r || t.spec.g || t.spec.b)) &&
-                  pipe.SpanParamsFor(t.diffuse, pipe.usesTexture ? t.sampler.level : nullptr, &t.spanParams);
+    t.fastSpans = t.colorConstant && !t.perspective && ConstantSpans(pipe, t.diffuse, t.spec, t.sampler, &t.spanParams);
     return true;
 }
 

@@ -12,13 +12,33 @@ constexpr int kSubBits = 8;  // vertex positions snap to 1/256 pixel
 constexpr double kSubPixels = 1 << kSubBits;
 constexpr double kMaxCoord = 1 << 20;  // beyond this a primitive is dropped (no overflow)
 
-int64_t FloorDiv(int64_t n, int64_t d);  // d > 0
+inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+    constexpr int64_t kExact = int64_t(1) << 52;
+    if (n > -kExact && n < kExact && d < kExact) {
+        // A quotient in doubles (both operands exact) is off by at most one, which the remainder
+        // shows: cheaper than an integer division.
+        int64_t q = FloorToInt(static_cast<double>(n) / static_cast<double>(d));
+        const int64_t r = n - q * d;
+        if (r < 0)
+            --q;
+        else if (r >= d)
+            ++q;
+        return q;
+    }
+    const int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
 inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+// The first pixel centre at or after a snapped coordinate (CeilDiv by the sub-pixel count).
+inline int64_t CeilToPixel(int64_t sub) { return -((-sub) >> kSubBits); }
 
 // A colour channel 0..255 from an interpolated value, rounded.
 int ChannelByte(double v);
 
-bool FiniteOnScreen(const ScreenVertex& v);
+// |x| and |y| below kMaxCoord (false for NaN, which fails every comparison).
+inline bool FiniteOnScreen(const ScreenVertex& v) {
+    return v.x < kMaxCoord && v.x > -kMaxCoord && v.y < kMaxCoord && v.y > -kMaxCoord;
+}
 
 struct FixedPoint {
     int64_t x, y;
@@ -38,6 +58,25 @@ struct EdgeWalker {
             q += 1;
         }
     }
+};
+
+// The snapped corners of a triangle as the base of its attribute planes: an attribute's change
+// per pixel comes from its differences along the two edges leaving the first corner.
+struct PlaneBasis {
+    double x0, y0;  // the first corner, pixels
+    double e1x, e1y, e2x, e2y, det;
+
+    explicit PlaneBasis(const FixedPoint* f)
+        : x0(f[0].x / kSubPixels),
+          y0(f[0].y / kSubPixels),
+          e1x(f[1].x / kSubPixels - x0),
+          e1y(f[1].y / kSubPixels - y0),
+          e2x(f[2].x / kSubPixels - x0),
+          e2y(f[2].y / kSubPixels - y0),
+          det(e1x * e2y - e2x * e1y) {}
+    // Differences d1 = a1 - a0 and d2 = a2 - a0 of the values at the corners.
+    double Dx(double d1, double d2) const { return (d1 * e2y - d2 * e1y) / det; }
+    double Dy(double d1, double d2) const { return (d2 * e1x - d1 * e2x) / det; }
 };
 
 struct TriangleSetup {
@@ -66,6 +105,20 @@ struct TriangleSetup {
         return attr0[k] + dx[k] * px + dy[k] * py;
     }
 };
+
+// A vertex's attributes in TriangleSetup::Attr order (u and v multiplied by rhw with perspective).
+void LoadAttributes(const ScreenVertex& v, bool perspective, double* out);
+
+// The diffuse and specular bytes of a triangle of one colour from a corner's attributes.
+void ConstantColours(const double* attr, Rgba* diffuse, Rgba* spec);
+
+// The sampler a textured triangle reads through, from its texel-to-pixel ratio.
+PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const ScreenVertex* const* v, const PlaneBasis& b);
+
+// Whether spans of one colour go whole through the SIMD kernels (no depth, no specular that
+// adds, states the kernels take), and their parameters.
+bool ConstantSpans(const PixelPipeline& pipe, const Rgba& diffuse, const Rgba& spec,
+                   const PixelPipeline::Sampler& sampler, SpanParams* out);
 
 // False when the triangle draws nothing (outside the clip, no area, not finite).
 bool SetUpTriangle(const PixelPipeline& pipe, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,

@@ -1,6 +1,7 @@
 // Render device short cuts against the general paths they stand in for, pixel for pixel:
 // aligned quads against their two triangles, one-colour runs against the line path, constant
 // rectangles against the span kernels, unit-step texel rows against the reference fetch.
+#include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
 #include "platform/display/tests/display_test_support.h"
 #include "platform/display/colour_runs.h"
@@ -104,17 +105,41 @@ protected:
                 out.push_back(mTarget->ReadArgb(x, y));
         return out;
     }
-    // An indexed quad drawn with the aligned-quad path on and off must give the same pixels;
-    // true when the path took it.
-    bool QuadBothWays(const Quad& q, const std::string& what) {
-        const std::vector<TransformedVertex> v = Corners(q);
+    // Quads listed as the particle renderer lists them, drawn in one call with the aligned-quad
+    // path on and off, must give the same pixels; true when the path took some.
+    bool QuadsBothWays(const std::vector<Quad>& quads, const std::string& what) {
+        std::vector<TransformedVertex> vertices;
+        std::vector<uint16_t> indices;
+        for (const Quad& q : quads) {
+            const uint16_t base = static_cast<uint16_t>(vertices.size());
+            for (const TransformedVertex& v : Corners(q))
+                vertices.push_back(v);
+            for (uint16_t k : kQuadIndices)
+                indices.push_back(static_cast<uint16_t>(base + k));
+        }
         std::vector<uint32_t> on, off;
         const uint64_t before = mRender->AlignedQuadCount();
         BothWays(
             &RenderDevice::SetAlignedQuadsEnabled,
             [&] {
                 ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
-                                                        v.data(), 4, kQuadIndices, 6),
+                                                        vertices.data(), static_cast<uint32_t>(vertices.size()),
+                                                        indices.data(), static_cast<uint32_t>(indices.size())),
+                          DisplayResult::Ok);
+            },
+            &on, &off);
+        EXPECT_EQ(on, off) << what << ": " << FirstDifference(on, off);
+        return mRender->AlignedQuadCount() > before;
+    }
+    bool QuadBothWays(const Quad& q, const std::string& what) { return QuadsBothWays({q}, what); }
+    // The same for a fan of four vertices.
+    bool FanBothWays(const std::vector<TransformedVertex>& fan, const std::string& what) {
+        std::vector<uint32_t> on, off;
+        const uint64_t before = mRender->AlignedQuadCount();
+        BothWays(
+            &RenderDevice::SetAlignedQuadsEnabled,
+            [&] {
+                ASSERT_EQ(mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, fan.data(), 4),
                           DisplayResult::Ok);
             },
             &on, &off);
@@ -147,8 +172,7 @@ TEST_F(FastPathTest, RandomAlignedQuadsGiveTheirTrianglesPixels) {
                 UseSampling(filter, address);
                 // Quads of one texel a pixel (the particles' case), scaled ones and tiny ones, partly
                 // off the screen; a list of several in one call, so later ones blend over earlier.
-                std::vector<TransformedVertex> vertices;
-                std::vector<uint16_t> indices;
+                std::vector<Quad> quads;
                 for (int i = 0; i < 24; ++i) {
                     const float w = i % 3 == 0   ? 16.0f
                                     : i % 3 == 1 ? 0.5f + 40 * unit(random)
@@ -166,26 +190,12 @@ TEST_F(FastPathTest, RandomAlignedQuadsGiveTheirTrianglesPixels) {
                         q.v1 = q.v0 + 0.1f + 2 * unit(random);
                     }
                     q.diffuse = static_cast<uint32_t>(random()) | 0x20000000u;
-                    const uint16_t base = static_cast<uint16_t>(vertices.size());
-                    for (const TransformedVertex& v : Corners(q))
-                        vertices.push_back(v);
-                    for (uint16_t k : kQuadIndices)
-                        indices.push_back(static_cast<uint16_t>(base + k));
+                    quads.push_back(q);
                 }
-                std::vector<uint32_t> on, off;
-                const uint64_t before = mRender->AlignedQuadCount();
-                BothWays(
-                    &RenderDevice::SetAlignedQuadsEnabled,
-                    [&] {
-                        ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
-                                                                vertices.data(), static_cast<uint32_t>(vertices.size()),
-                                                                indices.data(), static_cast<uint32_t>(indices.size())),
-                                  DisplayResult::Ok);
-                    },
-                    &on, &off);
-                EXPECT_EQ(on, off) << blend.name << " filter " << static_cast<int>(filter) << " address "
-                                   << static_cast<int>(address) << ": " << FirstDifference(on, off);
-                EXPECT_GT(mRender->AlignedQuadCount(), before) << "round " << round;
+                EXPECT_TRUE(QuadsBothWays(quads, std::string(blend.name) + " filter " +
+                                                     std::to_string(static_cast<int>(filter)) + " address " +
+                                                     std::to_string(static_cast<int>(address))))
+                    << "round " << round;
                 ++round;
             }
 }
@@ -229,6 +239,81 @@ TEST_F(FastPathTest, AlignedQuadEdgeCases) {
     }
 }
 
+TEST_F(FastPathTest, UnscaledQuadsAtAnyPositionGiveTheirTrianglesPixels) {
+    // Particles: one texel a pixel at random sub-pixel positions, most partly outside a clip
+    // that is a viewport inside the target (so clipped rows and columns are not the target's
+    // own), every blend, both filters, every addressing mode; white and tinted diffuse; plain
+    // and shifted texture ranges (texel columns past either edge of the texture).
+    std::mt19937 random(4321);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto texture = RandomTexture(21);
+    mRender->SetTexture(0, texture);
+    const Viewport clip{3, 2, kWidth - 7, kHeight - 5, 0, 1};
+    for (const Blend& blend : kBlends)
+        for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Linear})
+            for (TextureAddress address : {TextureAddress::Wrap, TextureAddress::Clamp, TextureAddress::Mirror}) {
+                UseBlend(blend);
+                UseSampling(filter, address);
+                ASSERT_EQ(mRender->SetViewport(clip), DisplayResult::Ok);
+                std::vector<Quad> quads;
+                for (int i = 0; i < 40; ++i) {
+                    const float w = i % 5 == 4 ? 24.0f : 16.0f;  // 24 pixels over 24 texels: u wraps
+                    Quad q{-12 + (kWidth + 8) * unit(random), -12 + (kHeight + 8) * unit(random), 0, 0, 0, 0, 1, 1};
+                    q.x1 = q.x0 + w;
+                    q.y1 = q.y0 + 16;
+                    q.u1 = w / 16;
+                    if (i % 3 == 1) {  // the texture range shifted by a fraction of a texel
+                        const float shift = (unit(random) - 0.5f) / 8;
+                        q.u0 += shift;
+                        q.u1 += shift;
+                        q.v0 -= shift;
+                        q.v1 -= shift;
+                    }
+                    q.diffuse = i % 2 ? 0xFFFFFFFFu : (static_cast<uint32_t>(random()) | 0x30000000u);
+                    quads.push_back(q);
+                }
+                EXPECT_TRUE(QuadsBothWays(quads, std::string(blend.name) + " filter " +
+                                                     std::to_string(static_cast<int>(filter)) + " address " +
+                                                     std::to_string(static_cast<int>(address))));
+            }
+    ASSERT_EQ(mRender->SetViewport(Viewport{0, 0, kWidth, kHeight, 0, 1}), DisplayResult::Ok);
+}
+
+TEST_F(FastPathTest, EitherDiagonalAndEveryCornerOrder) {
+    // The same rectangle listed from each corner and in both turning directions: the shared
+    // diagonal runs either way and either triangle may lie left of it. Unscaled and scaled, and
+    // v minified (rows far apart in the texture) and magnified.
+    auto texture = RandomTexture(31);
+    mRender->SetTexture(0, texture);
+    UseBlend(kBlends[1]);
+    UseSampling(TextureFilter::Linear, TextureAddress::Wrap);
+    struct Shape {
+        const char* name;
+        Quad quad;
+    };
+    const Shape shapes[] = {
+        {"unscaled", {7.3f, 5.6f, 23.3f, 21.6f, 0, 0, 1, 1}},
+        {"unscaled, wider than the texture", {-3.6f, 2.2f, 60.4f, 30.2f, 0.5f, 0, 4.5f, 1}},
+        {"v minified", {9.7f, 4.1f, 25.7f, 20.1f, 0, 0, 1, 3}},
+        {"v magnified", {9.7f, 4.1f, 25.7f, 44.1f, 0, 0.25f, 1, 0.5f}},
+        {"scaled", {5.1f, 6.9f, 41.8f, 19.4f, 0.1f, 0.2f, 0.8f, 0.9f}},
+    };
+    for (const Shape& shape : shapes) {
+        const std::vector<TransformedVertex> c = Corners(shape.quad);  // TL, TR, BL, BR
+        const TransformedVertex ring[4] = {c[0], c[1], c[3], c[2]};     // clockwise
+        for (int start = 0; start < 4; ++start)
+            for (int direction : {1, 3}) {
+                // A fan from each corner in each direction: its diagonal joins the first and third.
+                std::vector<TransformedVertex> fan;
+                for (int i = 0; i < 4; ++i)
+                    fan.push_back(ring[(start + direction * i) % 4]);
+                const std::string what =
+                    std::string(shape.name) + " from corner " + std::to_string(start) + " way " + std::to_string(direction);
+                EXPECT_TRUE(FanBothWays(fan, what)) << what;
+            }
+    }
+}
+
 TEST_F(FastPathTest, TurnedQuadsAndFansKeepToTheTrianglePath) {
     auto texture = RandomTexture(11);
     mRender->SetTexture(0, texture);
@@ -258,20 +343,8 @@ TEST_F(FastPathTest, TurnedQuadsAndFansKeepToTheTrianglePath) {
           TV(10.3f, 21.7f, 0xFFFFFFFF, 0, 1)},
          false},
     };
-    for (const Case& c : cases) {
-        std::vector<uint32_t> on, off;
-        const uint64_t before = mRender->AlignedQuadCount();
-        BothWays(
-            &RenderDevice::SetAlignedQuadsEnabled,
-            [&] {
-                ASSERT_EQ(
-                    mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, c.fan.data(), 4),
-                    DisplayResult::Ok);
-            },
-            &on, &off);
-        EXPECT_EQ(on, off) << c.name << ": " << FirstDifference(on, off);
-        EXPECT_EQ(mRender->AlignedQuadCount() > before, c.aligned) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(FanBothWays(c.fan, c.name), c.aligned) << c.name;
 }
 
 TEST_F(FastPathTest, UntexturedAlignedQuadsAndSixteenBitTargets) {
@@ -361,6 +434,59 @@ TEST_F(FastPathTest, OneColourRunsMatchTheLinePath) {
             EXPECT_EQ(on, off) << blend.name << " flat " << flat << ": " << FirstDifference(on, off);
         }
     State(RenderState::ShadeMode, ShadeMode::Gouraud);
+}
+
+TEST(SpanKernels, MixedSpansMatchMixingThenBlending) {
+    // Texels mixed down from two rows and blended in one pass must give what mixing them first
+    // and blending the row gives: every blend, tails of every length, transparent and opaque
+    // runs (the kernels' short cuts), alpha tests, constant alpha, modulation.
+    std::mt19937 random(8);
+    const SpanBlend blends[] = {SpanBlend::None, SpanBlend::Over, SpanBlend::Add, SpanBlend::Factors};
+    for (bool scalar : {false, true})
+        for (SpanBlend blend : blends)
+            for (int trial = 0; trial < 60; ++trial) {
+                ForceScalarSpans(scalar);
+                SpanParams p;
+                p.blend = blend;
+                const bool modulate = trial % 2 == 0;
+                p.mulR = modulate ? random() & 0xFF : 255;
+                p.mulG = modulate ? random() & 0xFF : 255;
+                p.mulB = modulate ? random() & 0xFF : 255;
+                p.mulA = modulate ? random() & 0xFF : 255;
+                p.alphaFromTexel = trial % 5 != 0;
+                p.alphaRef = trial % 7 == 0 ? 150 : trial % 3;
+                p.srcFactor = BlendFactor::SrcColor;
+                p.dstFactor = BlendFactor::InvSrcAlpha;
+                const int width = 1 + trial % 37;
+                std::vector<uint32_t> top(width), bottom(width), target(static_cast<size_t>(width) * 2);
+                for (int j = 0; j < width; ++j) {
+                    top[j] = static_cast<uint32_t>(random());
+                    bottom[j] = static_cast<uint32_t>(random());
+                    if (trial % 4 == 1 && j < 16) {  // a transparent run, then an opaque one
+                        top[j] &= 0x00FFFFFFu;
+                        bottom[j] &= 0x00FFFFFFu;
+                    } else if (trial % 4 == 3 && j < 16) {
+                        top[j] |= 0xFF000000u;
+                        bottom[j] |= 0xFF000000u;
+                    }
+                }
+                for (uint32_t& d : target)
+                    d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+                std::vector<uint32_t> expected = target;
+                const uint32_t weights[2] = {static_cast<uint32_t>(random() % 257), 0};
+                for (int r = 0; r < 2; ++r) {
+                    std::vector<uint32_t> row(width);
+                    for (int j = 0; j < width; ++j)
+                        row[j] = MixTexels(top[j], bottom[j], weights[r]);
+                    BlendSpanScalar(expected.data() + r * width, row.data(), width, p);
+                }
+                const MixedSpan spans[2] = {{target.data(), top.data(), bottom.data(), width, weights[0]},
+                                            {target.data() + width, top.data(), bottom.data(), width, weights[1]}};
+                BlendMixedSpans(spans, 2, p);
+                ForceScalarSpans(false);
+                ASSERT_EQ(target, expected) << "scalar " << scalar << " blend " << static_cast<int>(blend) << " trial "
+                                            << trial;
+            }
 }
 
 TEST(SpanKernels, ConstantRectanglesMatchTheKernels) {
