@@ -28,14 +28,14 @@ namespace {
 
 // Ten of these make a drawing workload of 100 additive 16x16 particles each. Still on whole
 // pixels with an unscaled picture, quads map texel centres onto pixel centres (the device draws
-// them as blits); drifting at fractional positions they are rasterised as triangles.
+// them as blits); drifting at fractional positions every pixel of theirs is filtered.
 const char kOnPixels[] =
     "SetTexture(GlowPicture); SetBlendMode(kBlendAdditiveAlpha); SetNumParticles(100);"
     "local spots = {}; for i = 1, 40 do spots[i] = Vec2(RandomRange(8, 791), RandomRange(8, 591)) end;"
     "pPosition:Init(fPick(unpack(spots))); CreateParticles(100)";
 const char kDrifting[] =
     "SetTexture(GlowPicture); SetBlendMode(kBlendAdditiveAlpha); pVelocity = Allocate(2); SetNumParticles(100);"
-    "pPosition:Init(Vec2(fRange(0, 800), fRange(0, 600))); pVelocity:Init(f2dRadius(20));"
+    "pPosition:Init(Vec2(fRange(30, 770), fRange(30, 570))); pVelocity:Init(f2dRadius(20));"
     "pPosition:Anim(pPosition + fTimeScale(pVelocity)); CreateParticles(100)";
 
 // A 16x16 glow with quadratic falloff written to a new temporary folder; its path, or "".
@@ -93,10 +93,23 @@ std::vector<std::unique_ptr<TLuaParticleSystem>> MakeTenEffects(const char* scri
     return systems;
 }
 
-// Clears and presents a frame with the effects updated and drawn in it.
-void RunFrames(benchmark::State& state, std::vector<std::unique_ptr<TLuaParticleSystem>>& systems) {
+// Drifting at up to 20 pixels a second, particles would leave the screen over a long run and
+// the frames would get cheaper: the effects start again, untimed, every this many frames.
+constexpr int kFramesOnScreen = 60;
+
+// Clears and presents a frame with the effects updated and drawn in it. With a script, the
+// effects are made again from it every kFramesOnScreen frames.
+void RunFrames(benchmark::State& state, std::vector<std::unique_ptr<TLuaParticleSystem>>& systems,
+               std::vector<std::unique_ptr<TLuaParticleSystem>> (*remake)(const char*) = nullptr,
+               const char* script = nullptr) {
     TRenderFacade* facade = TRenderFacade::Get();
+    int frames = 0;
     for (auto _ : state) {
+        if (remake != nullptr && ++frames % kFramesOnScreen == 0) {
+            state.PauseTiming();
+            systems = remake(script);
+            state.ResumeTiming();
+        }
         if (!facade->BeginDraw(false)) {
             state.SkipWithError("no display");
             break;
@@ -130,7 +143,7 @@ void TenEffects(benchmark::State& state, const char* script) {
     auto systems = MakeTenEffects(script);
     if (systems.front()->GetLiveCount() != 100)
         state.SkipWithError("the effects have no particles");
-    RunFrames(state, systems);
+    RunFrames(state, systems, &MakeTenEffects, script);
 }
 BENCHMARK_CAPTURE(TenEffects, OnWholePixels, kOnPixels)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TenEffects, Drifting, kDrifting)->Unit(benchmark::kMillisecond);
