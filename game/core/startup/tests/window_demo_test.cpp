@@ -141,7 +141,9 @@ TEST_F(WindowDemo, AnswersClicksTypingAndDrags) {
     const std::vector<png_byte> shot = ReadCapture(first);
     ASSERT_EQ(shot.size(), 800u * 600u * 3u);
     EXPECT_GT(PixelsNear(shot, 42, 182, 62, 202, 30, 140, 60), 10) << "the check box shows its tick";
-    EXPECT_LT(PixelsNear(shot, 300, 320, 330, 348, 230, 230, 240), 20) << "the thumb left the rail's start";
+    // The thumb at the rail's start shows about 290 such pixels; the sparkles trailing the pointer
+    // from there can light a few dozen more for a while.
+    EXPECT_LT(PixelsNear(shot, 300, 320, 330, 348, 230, 230, 240), 100) << "the thumb left the rail's start";
     EXPECT_GT(PixelsNear(shot, 520, 320, 600, 348, 240, 225, 180), 40) << "the thumb lies where it was dropped";
     EXPECT_GT(PixelsNear(shot, 428, 180, 500, 210, 255, 255, 255), 30) << "the typed text shows in the field";
 
