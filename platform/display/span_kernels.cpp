@@ -127,7 +127,8 @@ using AllZeroFn = bool (*)(U32x8);
 template <SpanBlend kBlend, bool kModulate, AllZeroFn kAllZero>
 TW_ALWAYS_INLINE void MixedSpan8(uint32_t* dp, U32x8 top, U32x8 bottom, U16x16 w, U16x16 iw, const SpanConstants& k) {
     const U32x8 rb = (U32x8)(((U16x16)(top & k.mask00FF) * iw + (U16x16)(bottom & k.mask00FF) * w + 128) >> 8);
-    U32x8 ga = (U32x8)(((U16x16)((top >> 8) & k.mask00FF) * iw + (U16x16)((bottom >> 8) & k.mask00FF) * w + 128) >> 8);
+    // Alpha and green to the low bytes of their 16-bit lanes in one shift.
+    U32x8 ga = (U32x8)((((U16x16)top >> 8) * iw + ((U16x16)bottom >> 8) * w + 128) >> 8);
     if (k.fromTexel && kBlend != SpanBlend::None) {
         const U32x8 alpha = ga & 0x00FF0000u;
         if (kAllZero(alpha))
