@@ -142,9 +142,12 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
     static thread_local Scratch scratch;
     Scratch& t = scratch;
     if (filter.lo > 0 || filter.hi < columns) {
+        // Only the edge columns' pairs are read through these: columns 0 .. lo and hi .. columns.
         t.addressed.resize(stride + 1);
-        for (size_t j = 0; j <= stride; ++j)
-            t.addressed[j] = AddressFast(filter.x0 + static_cast<int>(j), w, addressU);
+        for (int j = 0; j <= filter.lo; ++j)
+            t.addressed[static_cast<size_t>(j)] = AddressFast(filter.x0 + j, w, addressU);
+        for (int j = filter.hi; j <= columns; ++j)
+            t.addressed[static_cast<size_t>(j)] = AddressFast(filter.x0 + j, w, addressU);
     }
     filter.addressed = t.addressed.data();
     // Each texture row a group reads is filtered across once into a slot. Spans stepping down the
