@@ -198,7 +198,10 @@ bool TLuaParticleSystem::Load(const TString& name) {
 }
 
 void TLuaParticleSystem::Update(int milliseconds) {
-    mScript->DoLuaString(TString::Format("Update(%f);", double(milliseconds) / 1000.0));
+    // Called every frame: straight to the function rather than through a text compiled each time.
+    const double seconds = double(milliseconds) / 1000.0;
+    if (!mScript->CallGlobal("Update", seconds))
+        mScript->DoLuaString(TString::Format("Update(%f);", seconds));
     if (mCollection->GetLiveCount() == 0)
         return;
     const uint32_t step = uint32_t(milliseconds);

@@ -76,7 +76,18 @@ bool TParticleEvalContext::Push(const float* values, int width) {
         return false;
     mStack->mOffsets[index] = offset;
     mStack->mWidths[index] = uint8_t(width);
-    std::memmove(mStack->mData + offset, values, size_t(width) * sizeof(float));
+    float* to = mStack->mData + offset;
+    if (width <= 4) {
+        // The usual widths (1 to 4) without a library call, read whole before written: the
+        // values may lie in the stack itself.
+        float held[4];
+        for (int i = 0; i < width; i++)
+            held[i] = values[i];
+        for (int i = 0; i < width; i++)
+            to[i] = held[i];
+    } else {
+        std::memmove(to, values, size_t(width) * sizeof(float));
+    }
     mBase = mTop = index + 1;
     return true;
 }

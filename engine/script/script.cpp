@@ -112,6 +112,22 @@ void TScript::DoLuaString(const TString& text, int length) {
             return;
         phase = "running";
     }
+    ReportTextError(phase, text);
+}
+
+bool TScript::CallGlobal(const char* name, double argument) {
+    LuaStackGuard guard(mState);
+    lua_getglobal(mState, name);
+    if (!lua_isfunction(mState, -1))
+        return false;
+    lua_pushnumber(mState, argument);
+    // No results kept: the text's chunk returns none either.
+    if (RunFunction(1, 0) != 0)
+        ReportTextError("running", TString::Format("%s(%f);", name, argument));
+    return true;
+}
+
+void TScript::ReportTextError(const char* phase, const TString& text) {
     const int type = lua_type(mState, -1);
     if (type != LUA_TSTRING && type != LUA_TNUMBER)
         return;

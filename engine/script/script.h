@@ -25,6 +25,10 @@ public:
     static TScript* FromState(lua_State* L);
 
     void DoLuaString(const TString& text, int length = -1);  // -1: the whole text
+    // Runs the text `name(argument)` where the global `name` is a function, without compiling a
+    // text for it (for calls made every frame); errors are reported as DoLuaString reports them.
+    // False, with nothing run, where the global is no function.
+    bool CallGlobal(const char* name, double argument);
     bool DoLuaFile(const TString& name);  // true when it ran without error; a missing file logs nothing
     // Calls the function below the nargs arguments on top; results stay for the caller. A
     // function returned as the one result starts as the coroutine body. 0 or the error code.
@@ -52,6 +56,9 @@ protected:
 
 private:
     void ReleasePending();
+    // Logs the error on top of the stack met while `phase` the text, and hands it to the game's
+    // LuaErrorMessage where there is one.
+    void ReportTextError(const char* phase, const TString& text);
     // Pushes the global _ALERT and moves it to `index`; answers that index.
     int InsertErrorHandler(int index);
 

@@ -153,21 +153,22 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first,
     // The half whose left-out corner is on the right lies left of the diagonal.
     const int leftHalf = (missing[0] & 1) ? 0 : 1;
     const bool oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
-    PixelPipeline::Sampler sampler[2];
-    for (int k = 0; k < 2; ++k) {
-        const PlaneBasis basis(f[k]);
-        if (pipe.usesTexture && !AxisAlignedPlanes(v[k], basis, &q->half[k == leftHalf ? 0 : 1]))
+    if (pipe.usesTexture)
+        for (int k = 0; k < 2; ++k)
+            if (!AxisAlignedPlanes(v[k], PlaneBasis(f[k]), &q->half[k == leftHalf ? 0 : 1]))
+                return kNo;
+    // Worked out only where the level depends on the ratio.
+    PixelPipeline::Sampler sampler;
+    if (!oneSampler) {
+        sampler = TriangleSampler(pipe, v[0], PlaneBasis(f[0]));
+        if (!SameSampler(sampler, TriangleSampler(pipe, v[1], PlaneBasis(f[1]))))
             return kNo;
-        if (!oneSampler)
-            sampler[k] = TriangleSampler(pipe, v[k], basis);
     }
-    if (!oneSampler && !SameSampler(sampler[0], sampler[1]))
-        return kNo;
     AlignedQuadShading& s = *shading;
     if (!oneSampler || !s.valid || c.rhw != s.rhw || c.r != s.r || c.g != s.g || c.b != s.b || c.a != s.a ||
         c.sr != s.sr || c.sg != s.sg || c.sb != s.sb) {
         s = AlignedQuadShading{true, c.rhw, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, false,
-                               oneSampler ? pipe.ChooseSampler(1.0f) : sampler[0], SpanParams{}};
+                               oneSampler ? pipe.ChooseSampler(1.0f) : sampler, SpanParams{}};
         double attr[TriangleSetup::kAttrCount];
         LoadAttributes(c, false, attr);
         Rgba diffuse, spec;

@@ -21,6 +21,7 @@ typedef uint32_t U32x8 __attribute__((vector_size(32)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
 typedef int32_t I32x8 __attribute__((vector_size(32)));
 typedef int16_t I16x16 __attribute__((vector_size(32)));
+typedef uint8_t U8x32 __attribute__((vector_size(32)));
 
 #define TW_ALWAYS_INLINE inline __attribute__((always_inline))
 
@@ -126,7 +127,8 @@ using AllZeroFn = bool (*)(U32x8);
 template <SpanBlend kBlend, bool kModulate, AllZeroFn kAllZero>
 TW_ALWAYS_INLINE void MixedSpan8(uint32_t* dp, U32x8 top, U32x8 bottom, U16x16 w, U16x16 iw, const SpanConstants& k) {
     const U32x8 rb = (U32x8)(((U16x16)(top & k.mask00FF) * iw + (U16x16)(bottom & k.mask00FF) * w + 128) >> 8);
-    U32x8 ga = (U32x8)(((U16x16)((top >> 8) & k.mask00FF) * iw + (U16x16)((bottom >> 8) & k.mask00FF) * w + 128) >> 8);
+    // Alpha and green to the low bytes of their 16-bit lanes in one shift.
+    U32x8 ga = (U32x8)((((U16x16)top >> 8) * iw + ((U16x16)bottom >> 8) * w + 128) >> 8);
     if (k.fromTexel && kBlend != SpanBlend::None) {
         const U32x8 alpha = ga & 0x00FF0000u;
         if (kAllZero(alpha))
@@ -160,22 +162,22 @@ TW_ALWAYS_INLINE void BlendParts8(uint32_t* dp, U32x8 rb, U32x8 ga, const SpanCo
         return;
     }
     const U32x8 d = Load8(dp);
-    const U32x8 drb = d & k.mask00FF;
-    const U32x8 dg = (d >> 8) & 0xFFu;
     const U16x16 a16 = (U16x16)(a | (a << 16));
     U32x8 out;
     if (kBlend == SpanBlend::Over) {
+        const U32x8 drb = d & k.mask00FF;
+        const U32x8 dg = (d >> 8) & 0xFFu;
         const U16x16 ia16 = 255 - a16;
         const U16x16 orb = Div255x((U16x16)rb * a16 + (U16x16)drb * ia16);
         const U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16 + (U16x16)dg * ia16);
         out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | k.opaque;
     } else {
-        U16x16 orb = Div255x((U16x16)rb * a16) + (U16x16)drb;
-        U16x16 og = Div255x((U16x16)(ga & 0xFFu) * a16) + (U16x16)dg;
-        // Signed lanes: the sums stay below 511, and x86-64's baseline compares signed words.
-        orb = (U16x16)((I16x16)orb > 255 ? (I16x16{} + 255) : (I16x16)orb);
-        og = (U16x16)((I16x16)og > 255 ? (I16x16{} + 255) : (I16x16)og);
-        out = (U32x8)orb | (((U32x8)og & 0xFFu) << 8) | k.opaque;
+        // The source's red, green and blue (each below 256) in their bytes, alpha 0, added to
+        // the destination byte by byte with saturation: min(s, 255 - d) + d never wraps and is
+        // min(s + d, 255).
+        const U8x32 add = (U8x32)((U32x8)Div255x((U16x16)rb * a16) | ((U32x8)Div255x((U16x16)(ga & 0xFFu) * a16) << 8));
+        const U8x32 room = ~(U8x32)d;
+        out = (U32x8)((add < room ? add : room) + (U8x32)d) | k.opaque;
     }
     if (k.test)
         out = (out & (U32x8)pass) | (d & ~(U32x8)pass);

@@ -24,8 +24,8 @@ __attribute__((target("avx2"))) inline void Mix8(const uint32_t* a, const uint32
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
     const __m256i rb = MixLanes(_mm256_and_si256(x, m), _mm256_and_si256(y, m), w, iw);
-    const __m256i ag =
-        MixLanes(_mm256_and_si256(_mm256_srli_epi32(x, 8), m), _mm256_and_si256(_mm256_srli_epi32(y, 8), m), w, iw);
+    // Alpha and green to the low bytes of their 16-bit lanes in one shift.
+    const __m256i ag = MixLanes(_mm256_srli_epi16(x, 8), _mm256_srli_epi16(y, 8), w, iw);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
 }
 
@@ -142,9 +142,12 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
     static thread_local Scratch scratch;
     Scratch& t = scratch;
     if (filter.lo > 0 || filter.hi < columns) {
+        // Only the edge columns' pairs are read through these: columns 0 .. lo and hi .. columns.
         t.addressed.resize(stride + 1);
-        for (size_t j = 0; j <= stride; ++j)
-            t.addressed[j] = AddressFast(filter.x0 + static_cast<int>(j), w, addressU);
+        for (int j = 0; j <= filter.lo; ++j)
+            t.addressed[static_cast<size_t>(j)] = AddressFast(filter.x0 + j, w, addressU);
+        for (int j = filter.hi; j <= columns; ++j)
+            t.addressed[static_cast<size_t>(j)] = AddressFast(filter.x0 + j, w, addressU);
     }
     filter.addressed = t.addressed.data();
     // Each texture row a group reads is filtered across once into a slot. Spans stepping down the

@@ -180,6 +180,23 @@ TEST(ParticleFunction, TheStackRefusesWhatDoesNotFit) {
     EXPECT_EQ(pushed, TParticleStack::kMaxEntries);
 }
 
+TEST(ParticleFunction, APushMayCopyFromTheStackItself) {
+    // Values read from entries below land on top of them, overlapping where they are wider.
+    for (int width : {1, 3, 4, 6}) {
+        TParticleStack stack;
+        TParticleEvalContext eval;
+        eval.mStack = &stack;
+        const float first[6] = {1, 2, 3, 4, 5, 6};
+        ASSERT_TRUE(eval.Push(first, 2));
+        for (int i = 2; i < 6; i++)
+            stack.mData[i] = first[i];
+        ASSERT_TRUE(eval.Push(stack.mData, width));
+        EXPECT_EQ(stack.mOffsets[1], 2);
+        EXPECT_EQ(std::vector<float>(stack.mData + 2, stack.mData + 2 + width), std::vector<float>(first, first + width))
+            << "width " << width;
+    }
+}
+
 TEST(ParticleFunction, ClassNamesAndIds) {
     const std::shared_ptr<TParticleFunction> add = FAdd::Create();
     EXPECT_STREQ(add->ClassName(), "FAdd");

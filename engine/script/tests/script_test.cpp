@@ -51,6 +51,42 @@ TEST_F(ScriptHostTest, DoLuaStringReportsParseErrorsOnceAndRunTimeErrorsThroughA
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(ScriptHostTest, CallGlobalDoesWhatTheTextOfTheCallDoes) {
+    TScript script;
+    lua_State* L = script.GetState();
+    script.DoLuaString("function Step(s) got = s; calls = (calls or 0) + 1; return function() end end; NotAFunction = 3");
+    EXPECT_TRUE(script.CallGlobal("Step", 0.016));
+    EXPECT_EQ(GlobalNumber(script, "got"), 0.016);
+    EXPECT_EQ(GlobalNumber(script, "calls"), 1);
+    // Where the global is no function nothing runs and the caller is told.
+    EXPECT_FALSE(script.CallGlobal("Missing", 1.0));
+    EXPECT_FALSE(script.CallGlobal("NotAFunction", 1.0));
+    EXPECT_EQ(GlobalNumber(script, "calls"), 1);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ScriptHostTest, CallGlobalReportsErrorsAsTheTextWould) {
+    TScript script;
+    lua_State* L = script.GetState();
+    script.DoLuaString("function Fail(s) error({}) end; function Throw(s) error('thrown ' .. s) end");
+    // A non-text error: nothing to report, either way.
+    script.DoLuaString("Fail(0.500000);");
+    EXPECT_TRUE(script.CallGlobal("Fail", 0.5));
+    EXPECT_EQ(CountLogged("DoLuaString"), 0);
+    // With a handler (_ALERT) that hands the message on, it is logged with the text of the call.
+    script.DoLuaString("function _ALERT(m) return m end");
+    script.DoLuaString(kReporter);
+    script.DoLuaString("Throw(0.250000);");
+    const int logged = CountLogged("when running Throw(0.250000);");
+    EXPECT_EQ(logged, 1);
+    EXPECT_TRUE(script.CallGlobal("Throw", 0.25));
+    EXPECT_EQ(CountLogged("when running Throw(0.250000);"), 2 * logged);
+    EXPECT_EQ(GlobalNumber(script, "reported"), 2);
+    EXPECT_NE(std::string(GlobalString(script, "lastReport").CStr()).find("thrown 0.25\n\twhen running"),
+              std::string::npos);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(ScriptHostTest, AFailingErrorReporterIsLoggedAndDoesNotEscape) {
     TScript script;
     script.DoLuaString("function LuaErrorMessage(m) error('reporter broke') end");
