@@ -132,6 +132,24 @@ struct MixedSpan {
 // the blend); the same pixels as mixing the rows and then blending them with BlendRect.
 void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params);
 
+struct UnitStepSpan;
+
+// Unit-step bilinear spans (see texel_rows.h) from a texture at most 16 texels wide, every span
+// covering all of at most 16 columns: each texture row is filtered across in registers and mixed
+// with the one above it as the span is blended, one pass a span. False, with nothing drawn, when
+// these spans are not of that kind or no vector kernel takes them (the caller then draws them).
+struct NarrowUnitStep {
+    const uint32_t* texels;
+    ptrdiff_t pitch;  // in texels
+    int width, height;
+    TextureAddress addressU, addressV;
+    int x0;       // texture column under column 0's left texel (before addressing)
+    uint32_t wx;  // the right texel's share, 0..255
+    int columns;
+};
+bool BlendNarrowUnitStepSpans(const NarrowUnitStep& texture, const UnitStepSpan* spans, int count,
+                              const SpanParams& params);
+
 // Whether the processor runs AVX2 and TW_SPAN_KERNEL does not ask for the baseline.
 bool Avx2Available();
 

@@ -132,6 +132,10 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
     // edge texels past the texture's) through addressed columns.
     filter.lo = std::clamp(-filter.x0, 0, columns);
     filter.hi = std::clamp(w - 1 - filter.x0, filter.lo, columns);
+    // Narrow quads (a particle's): filtered, mixed and blended a row at a time in registers.
+    const NarrowUnitStep narrow{filter.base, filter.pitch, w, h, addressU, addressV, filter.x0, filter.wx, columns};
+    if (BlendNarrowUnitStepSpans(narrow, spans, count, params))
+        return;
     const size_t stride = static_cast<size_t>(columns);
     struct Scratch {
         std::vector<int> addressed, slotRows;

@@ -398,6 +398,45 @@ TEST_F(FastPathTest, UnitStepTexelRowsMatchTheReferenceFetch) {
             }
 }
 
+TEST_F(FastPathTest, NarrowUnitStepQuadsGiveTheirTrianglesPixels) {
+    // Quads of at most 16 columns, one texel a pixel across, from textures at most 16 texels wide
+    // (the particles' case, filtered in registers a row at a time): rows a part of a texel apart,
+    // one apart and two apart, columns in and between whole registers, textures of two registers a row and less, edge
+    // texels past the texture in every addressing mode, every blend, modulated or not.
+    std::mt19937 random(4321);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int textureWidth : {16, 8, 4}) {
+        auto texture = Make(SurfaceKind::Texture, textureWidth, 8, PixelFormat::A8R8G8B8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < textureWidth; ++x)
+                texture->WriteArgb(x, y, (x + 2 * y) % 5 == 0 ? static_cast<uint32_t>(random()) & 0x00FFFFFFu
+                                                              : static_cast<uint32_t>(random()));
+        mRender->SetTexture(0, texture);
+        for (const Blend& blend : kBlends)
+            for (TextureAddress address : {TextureAddress::Wrap, TextureAddress::Clamp, TextureAddress::Mirror}) {
+                UseBlend(blend);
+                UseSampling(TextureFilter::Linear, address);
+                std::vector<Quad> quads;
+                int i = 0;
+                for (int columns : {3, 8, 11, 16})
+                    for (float rowsPerTexel : {0.4f, 1.0f, 2.0f}) {
+                        const float rows = 3 + 14 * unit(random);
+                        Quad q{-3 + 60 * unit(random), -3 + 40 * unit(random), 0, 0, -0.3f + 0.6f * unit(random),
+                               -0.5f + unit(random), 0, 0};
+                        q.x1 = q.x0 + static_cast<float>(columns);
+                        q.y1 = q.y0 + rows;
+                        q.u1 = q.u0 + static_cast<float>(columns) / static_cast<float>(textureWidth);
+                        q.v1 = q.v0 + rows / rowsPerTexel / 8.0f;
+                        q.diffuse = i++ % 2 ? 0xFFFFFFFFu : static_cast<uint32_t>(random()) | 0x40000000u;
+                        quads.push_back(q);
+                    }
+                EXPECT_TRUE(QuadsBothWays(quads, std::string(blend.name) + " texture width " +
+                                                     std::to_string(textureWidth) + " address " +
+                                                     std::to_string(static_cast<int>(address))));
+            }
+    }
+}
+
 TEST_F(FastPathTest, OneColourRunsMatchTheLinePath) {
     std::mt19937 random(77);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
