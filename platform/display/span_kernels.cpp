@@ -386,8 +386,9 @@ __attribute__((target("avx2"), always_inline)) inline void FilterNarrowRow(const
     }
 }
 
-// kGroups registers of eight columns a row (the loops over them unrolled, the rows kept in registers).
-template <SpanBlend kBlend, bool kModulate, int kGroups>
+// kGroups registers of eight columns a row (the loops over them unrolled, the rows kept in registers);
+// kWhole when the columns fill them.
+template <SpanBlend kBlend, bool kModulate, int kGroups, bool kWhole>
 __attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t, const UnitStepSpan* spans, int count,
                                                         const SpanParams& p) {
     const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
@@ -435,7 +436,7 @@ __attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t,
         const U16x16 w = U16x16{} + static_cast<uint16_t>(weight), iw = U16x16{} + static_cast<uint16_t>(256 - weight);
         for (int g = 0; g < kGroups; ++g) {
             uint32_t* dst = span.dst + 8 * g;
-            const int lanes = std::min(8, t.columns - 8 * g);
+            const int lanes = kWhole ? 8 : std::min(8, t.columns - 8 * g);
             if (lanes == 8) {
                 MixedSpan8<kBlend, kModulate, AllZeroAvx2>(dst, upper[g], lower[g], w, iw, k);
                 continue;
@@ -448,22 +449,25 @@ __attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t,
     }
 }
 
-template <bool kModulate, int kGroups>
+template <bool kModulate, int kGroups, bool kWhole>
 void NarrowUnitStepBlend(const NarrowUnitStep& t, const UnitStepSpan* spans, int count, const SpanParams& p) {
     switch (p.blend) {
-    case SpanBlend::None: NarrowUnitStepAvx2<SpanBlend::None, kModulate, kGroups>(t, spans, count, p); break;
-    case SpanBlend::Over: NarrowUnitStepAvx2<SpanBlend::Over, kModulate, kGroups>(t, spans, count, p); break;
-    case SpanBlend::Add: NarrowUnitStepAvx2<SpanBlend::Add, kModulate, kGroups>(t, spans, count, p); break;
+    case SpanBlend::None: NarrowUnitStepAvx2<SpanBlend::None, kModulate, kGroups, kWhole>(t, spans, count, p); break;
+    case SpanBlend::Over: NarrowUnitStepAvx2<SpanBlend::Over, kModulate, kGroups, kWhole>(t, spans, count, p); break;
+    case SpanBlend::Add: NarrowUnitStepAvx2<SpanBlend::Add, kModulate, kGroups, kWhole>(t, spans, count, p); break;
     case SpanBlend::Factors: break;  // refused before
     }
 }
 
 template <bool kModulate>
 void NarrowUnitStepDispatch(const NarrowUnitStep& t, const UnitStepSpan* spans, int count, const SpanParams& p) {
-    if (t.columns > 8)
-        NarrowUnitStepBlend<kModulate, 2>(t, spans, count, p);
+    // Sixteen columns (the particles' size) has a kernel of its own.
+    if (t.columns == 16)
+        NarrowUnitStepBlend<kModulate, 2, true>(t, spans, count, p);
+    else if (t.columns > 8)
+        NarrowUnitStepBlend<kModulate, 2, false>(t, spans, count, p);
     else
-        NarrowUnitStepBlend<kModulate, 1>(t, spans, count, p);
+        NarrowUnitStepBlend<kModulate, 1, false>(t, spans, count, p);
 }
 #endif
 
