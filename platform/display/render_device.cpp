@@ -364,22 +364,7 @@ bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* co
     return true;
 }
 
-ClipVertex FromTransformed(const TransformedVertex& v) {
-    ClipVertex o;
-    o.x = v.x;
-    o.y = v.y;
-    o.z = v.z;
-    o.w = v.rhw;
-    UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
-    float sa;
-    UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
-    o.u = v.u;
-    o.v = v.v;
-    o.screen = true;
-    return o;
-}
-
-// The same vertex straight in screen form (what ToScreen makes of FromTransformed's result).
+// A screen-space vertex as the device keeps it on screen.
 ScreenVertex ScreenFromTransformed(const TransformedVertex& v) {
     ScreenVertex o;
     o.x = v.x;
@@ -392,6 +377,12 @@ ScreenVertex ScreenFromTransformed(const TransformedVertex& v) {
     o.u = v.u;
     o.v = v.v;
     return o;
+}
+
+// The same in clip form (ToScreen gives ScreenFromTransformed's result back).
+ClipVertex FromTransformed(const TransformedVertex& v) {
+    const ScreenVertex s = ScreenFromTransformed(v);
+    return ClipVertex{s.x, s.y, s.z, s.rhw, s.r, s.g, s.b, s.a, s.sr, s.sg, s.sb, s.u, s.v, true};
 }
 
 // A list of screen-space lines: runs of one colour along a row (text is made of them) go

@@ -429,6 +429,34 @@ TEST_F(FastPathTest, ScreenSpaceListsKeepEveryChannelOnEveryPath) {
     }
 }
 
+TEST_F(FastPathTest, ScreenSpaceColoursArriveChannelByChannel) {
+    // Diffuse selected, no texture, no blend: each pixel is the diffuse plus the specular, per
+    // channel, on the quad paths and on the triangle path alike.
+    mRender->SetTexture(0, nullptr);
+    State(RenderState::AlphaBlendEnable, 0u);
+    State(RenderState::AlphaTestEnable, 0u);
+    State(RenderState::SpecularEnable, 1u);
+    Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
+    mRender->SetTextureStageState(0, TextureStageState::ColorArg1, static_cast<uint32_t>(TextureArg::Diffuse));
+    Stage(TextureStageState::AlphaOp, TextureOp::SelectArg1);
+    mRender->SetTextureStageState(0, TextureStageState::AlphaArg1, static_cast<uint32_t>(TextureArg::Diffuse));
+    const uint32_t diffuse = 0xFF102030u, specular = 0x00405060u;
+    std::vector<TransformedVertex> quad;
+    for (const TransformedVertex& v : Corners(Quad{4.3f, 3.6f, 20.3f, 19.6f, 0, 0, 1, 1, diffuse})) {
+        quad.push_back(v);
+        quad.back().specular = specular;
+    }
+    for (bool aligned : {true, false}) {
+        mRender->SetAlignedQuadsEnabled(aligned);
+        Background();
+        ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, quad.data(), 4,
+                                                kQuadIndices, 6),
+                  DisplayResult::Ok);
+        EXPECT_EQ(mTarget->ReadArgb(10, 10), 0xFF507090u) << (aligned ? "quad path" : "triangle path");
+    }
+    mRender->SetAlignedQuadsEnabled(true);
+}
+
 TEST_F(FastPathTest, UnitStepTexelRowsMatchTheReferenceFetch) {
     // Unscaled, axis-aligned quads read whole texel rows; the forced-scalar device reads texel by
     // texel. Every addressing mode, both filters, edges inside and outside the texture.
