@@ -364,19 +364,25 @@ bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* co
     return true;
 }
 
-ClipVertex FromTransformed(const TransformedVertex& v) {
-    ClipVertex o;
+// A screen-space vertex as the device keeps it on screen.
+ScreenVertex ScreenFromTransformed(const TransformedVertex& v) {
+    ScreenVertex o;
     o.x = v.x;
     o.y = v.y;
     o.z = v.z;
-    o.w = v.rhw;
+    o.rhw = v.rhw;
     UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
     float sa;
     UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
     o.u = v.u;
     o.v = v.v;
-    o.screen = true;
     return o;
+}
+
+// The same in clip form (ToScreen gives ScreenFromTransformed's result back).
+ClipVertex FromTransformed(const TransformedVertex& v) {
+    const ScreenVertex s = ScreenFromTransformed(v);
+    return ClipVertex{s.x, s.y, s.z, s.rhw, s.r, s.g, s.b, s.a, s.sr, s.sg, s.sb, s.u, s.v, true};
 }
 
 // A list of screen-space lines: runs of one colour along a row (text is made of them) go
@@ -448,18 +454,18 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         return DisplayResult::Ok;
     }
 
-    // Transform every vertex once.
+    // Transform every vertex once. Screen-space vertices need no transformation: they go to the
+    // screen form as they are used, without a pass over the list.
+    const bool screenList = format == VertexFormat::Transformed;
+    const auto* transformed = static_cast<const TransformedVertex*>(vertices);
     std::vector<ClipVertex>& cv = tScratch;
-    cv.resize(vertexCount);
+    cv.resize(screenList ? 0 : vertexCount);
     const Matrix4& m = mCombined;
     const bool lighting = GetRenderState(RenderState::Lighting) != 0;
-    for (uint32_t i = 0; i < vertexCount; ++i) {
+    for (uint32_t i = 0; i < cv.size(); ++i) {
         ClipVertex& o = cv[i];
         double px, py, pz;
         switch (format) {
-        case VertexFormat::Transformed:
-            o = FromTransformed(static_cast<const TransformedVertex*>(vertices)[i]);
-            continue;
         case VertexFormat::Lit: {
             const auto& v = static_cast<const LitVertex*>(vertices)[i];
             px = v.x;
@@ -509,33 +515,48 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     bool aligned = false;
     const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
                           static_cast<CullMode>(GetRenderState(RenderState::CullMode))};
-    auto at = [&](uint32_t k) -> const ClipVertex& { return cv[indices ? indices[k] : k]; };
+    auto index = [&](uint32_t k) -> uint32_t { return indices ? indices[k] : k; };
+    // The k-th listed vertex in clip form; `held` keeps it for screen-space lists.
+    auto at = [&](uint32_t k, ClipVertex* held) -> const ClipVertex& {
+        if (!screenList)
+            return cv[index(k)];
+        *held = FromTransformed(transformed[index(k)]);
+        return *held;
+    };
+    auto screenAt = [&](uint32_t k, ScreenVertex* out) -> bool {
+        if (screenList) {
+            *out = ScreenFromTransformed(transformed[index(k)]);
+            return true;
+        }
+        return ToScreen(ctx, cv[index(k)], out);
+    };
     const bool flat = static_cast<ShadeMode>(GetRenderState(RenderState::ShadeMode)) == ShadeMode::Flat;
 
     switch (type) {
     case PrimitiveType::PointList:
         for (uint32_t k = 0; k < count; ++k) {
             ScreenVertex s;
-            if (ToScreen(ctx, at(k), &s))
+            if (screenAt(k, &s))
                 raster.DrawPoint(s);
         }
         break;
     case PrimitiveType::LineList:
     case PrimitiveType::LineStrip: {
         const bool strip = type == PrimitiveType::LineStrip;
+        ClipVertex held[2];
         for (uint32_t k = 0; k + 1 < count; k += strip ? 1 : 2)
-            DrawClippedLine(ctx, raster, at(k), at(k + 1), flat);
+            DrawClippedLine(ctx, raster, at(k, &held[0]), at(k + 1, &held[1]), flat);
         break;
     }
     case PrimitiveType::TriangleFan:
     case PrimitiveType::TriangleStrip:
         if (count == 4 && indices && mFastPaths) {
             const bool fan = type == PrimitiveType::TriangleFan;
-            const ClipVertex* q[4] = {&at(0), &at(1), fan ? &at(2) : &at(3), fan ? &at(3) : &at(2)};
+            const uint32_t q[4] = {0, 1, fan ? 2u : 3u, fan ? 3u : 2u};
             ScreenVertex s[4];
             bool ok = true;
             for (int i = 0; i < 4 && ok; ++i)
-                ok = ToScreen(ctx, *q[i], &s[i]);
+                ok = screenAt(q[i], &s[i]);
             if (ok && !Culled(ctx.cull, s[0], s[1], s[2]) && !Culled(ctx.cull, s[0], s[2], s[3]) &&
                 raster.TryQuadBlit(s)) {
                 ++mFastQuads;
@@ -546,16 +567,15 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     case PrimitiveType::TriangleList:
     default:
         for (uint32_t k = 0; k + 2 < count;) {
-            const ClipVertex *a, *b, *c, *provoking;
             // Two listed triangles (a, b, c), (b, d, c) sharing an edge form a quad (the particle
             // renderer's layout): try it as a blit, then as a pair.
             if (type == PrimitiveType::TriangleList && indices && mFastPaths && k + 5 < count &&
                 indices[k + 3] == indices[k + 1] && indices[k + 5] == indices[k + 2]) {
-                const ClipVertex* q[4] = {&at(k), &at(k + 1), &at(k + 4), &at(k + 2)};
+                const uint32_t q[4] = {k, k + 1, k + 4, k + 2};
                 ScreenVertex sq[4];
                 bool ok = true;
                 for (int i = 0; i < 4 && ok; ++i)
-                    ok = ToScreen(ctx, *q[i], &sq[i]);
+                    ok = screenAt(q[i], &sq[i]);
                 if (ok && !Culled(ctx.cull, sq[0], sq[1], sq[2]) && !Culled(ctx.cull, sq[0], sq[2], sq[3]) &&
                     raster.TryQuadBlit(sq)) {
                     ++mFastQuads;
@@ -574,11 +594,10 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
             // A fan or strip of four vertices: its two triangles as a pair.
             if (k == 0 && count == 4 && type != PrimitiveType::TriangleList && mFastPaths && mAlignedQuads && !flat) {
                 const bool fan = type == PrimitiveType::TriangleFan;
-                const ClipVertex* q[4] = {&at(0), &at(1), &at(2), &at(3)};
                 ScreenVertex sq[4];
                 bool ok = true;
-                for (int i = 0; i < 4 && ok; ++i)
-                    ok = ToScreen(ctx, *q[i], &sq[i]);
+                for (uint32_t i = 0; i < 4 && ok; ++i)
+                    ok = screenAt(i, &sq[i]);
                 const ScreenVertex* first[3] = {&sq[0], &sq[1], &sq[2]};
                 const ScreenVertex* second[3] = {fan ? &sq[0] : &sq[1], fan ? &sq[2] : &sq[3], fan ? &sq[3] : &sq[2]};
                 if (ok && DrawPair(ctx, raster, first, second, &aligned)) {
@@ -586,27 +605,32 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
                     break;
                 }
             }
+            // The provoking vertex is always a (lists, strips) or b (fans).
+            uint32_t ia, ib, ic;
+            bool provokingIsB = false;
             if (type == PrimitiveType::TriangleList) {
-                a = &at(k);
-                b = &at(k + 1);
-                c = &at(k + 2);
-                provoking = a;
+                ia = k;
+                ib = k + 1;
+                ic = k + 2;
                 k += 3;
             } else if (type == PrimitiveType::TriangleStrip) {
                 // Every other triangle is reversed to keep the winding.
-                a = &at(k);
-                b = (k & 1) ? &at(k + 2) : &at(k + 1);
-                c = (k & 1) ? &at(k + 1) : &at(k + 2);
-                provoking = &at(k);
+                ia = k;
+                ib = (k & 1) ? k + 2 : k + 1;
+                ic = (k & 1) ? k + 1 : k + 2;
                 k += 1;
             } else {
-                a = &at(0);
-                b = &at(k + 1);
-                c = &at(k + 2);
-                provoking = b;
+                ia = 0;
+                ib = k + 1;
+                ic = k + 2;
+                provokingIsB = true;
                 k += 1;
             }
-            DrawClippedTriangle(ctx, raster, *a, *b, *c, *provoking, flat);
+            ClipVertex held[3];
+            const ClipVertex& a = at(ia, &held[0]);
+            const ClipVertex& b = at(ib, &held[1]);
+            const ClipVertex& c = at(ic, &held[2]);
+            DrawClippedTriangle(ctx, raster, a, b, c, provokingIsB ? b : a, flat);
         }
         break;
     }

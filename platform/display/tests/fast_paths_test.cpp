@@ -365,6 +365,98 @@ TEST_F(FastPathTest, UntexturedAlignedQuadsAndSixteenBitTargets) {
     }
 }
 
+TEST_F(FastPathTest, ScreenSpaceListsKeepEveryChannelOnEveryPath) {
+    // Screen-space vertices reach the quad paths straight and the triangle path through clip
+    // form: quads as lists, fans and strips, every colour channel different (diffuse and
+    // specular), with and without the specular added, must give the same pixels both ways.
+    auto texture = RandomTexture(31);
+    mRender->SetTexture(0, texture);
+    UseBlend(kBlends[0]);
+    UseSampling(TextureFilter::Linear, TextureAddress::Clamp);
+    auto vertex = [](float x, float y, uint32_t diffuse, uint32_t specular, float u, float v) {
+        return TransformedVertex{x, y, 0.25f, 1.0f, diffuse, specular, u, v};
+    };
+    // Two quads in the particle renderer's layout: one colour each (so the quad paths may take
+    // them), then the same corners as fans and strips; four corners of different colours.
+    const uint32_t diffuse = 0xC0806040u, specular = 0x00102030u;
+    const std::vector<TransformedVertex> quads = {
+        vertex(4.3f, 3.6f, diffuse, specular, 0, 0),       vertex(20.3f, 3.6f, diffuse, specular, 1, 0),
+        vertex(4.3f, 19.6f, diffuse, specular, 0, 1),      vertex(20.3f, 19.6f, diffuse, specular, 1, 1),
+        vertex(30.0f, 10.0f, 0x9F3366CCu, 0x00405060u, 0, 0), vertex(46.0f, 10.0f, 0x9F3366CCu, 0x00405060u, 1, 0),
+        vertex(30.0f, 26.0f, 0x9F3366CCu, 0x00405060u, 0, 1), vertex(46.0f, 26.0f, 0x9F3366CCu, 0x00405060u, 1, 1),
+    };
+    const uint16_t listIndices[12] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+    const uint16_t fanIndices[4] = {0, 1, 3, 2};
+    const uint16_t stripIndices[4] = {4, 5, 6, 7};
+    const std::vector<TransformedVertex> shaded = {
+        vertex(10.5f, 30.2f, 0xFF102030u, 0x00030201u, 0.1f, 0.2f), vertex(50.7f, 34.1f, 0x80F0E0D0u, 0x00605040u, 0.9f, 0.1f),
+        vertex(12.2f, 58.9f, 0xC0405060u, 0x00201008u, 0.2f, 0.8f), vertex(55.1f, 57.3f, 0xE0A0B0C0u, 0x00102030u, 0.7f, 0.9f),
+    };
+    struct Case {
+        const char* name;
+        PrimitiveType type;
+        const std::vector<TransformedVertex>* vertices;
+        const uint16_t* indices;  // null: drawn as listed
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"indexed quads", PrimitiveType::TriangleList, &quads, listIndices, 12},
+        {"indexed fan", PrimitiveType::TriangleFan, &quads, fanIndices, 4},
+        {"indexed strip", PrimitiveType::TriangleStrip, &quads, stripIndices, 4},
+        {"fan", PrimitiveType::TriangleFan, &shaded, nullptr, 4},
+        {"strip", PrimitiveType::TriangleStrip, &shaded, nullptr, 4},
+    };
+    Background();
+    const std::vector<uint32_t> untouched = Pixels();
+    for (uint32_t specularOn : {0u, 1u}) {
+        State(RenderState::SpecularEnable, specularOn);
+        for (const Case& c : cases) {
+            std::vector<uint32_t> on, off;
+            BothWays(
+                &RenderDevice::SetAlignedQuadsEnabled,
+                [&] {
+                    const auto* v = c.vertices->data();
+                    const auto n = static_cast<uint32_t>(c.vertices->size());
+                    ASSERT_EQ(c.indices ? mRender->DrawIndexedPrimitive(c.type, VertexFormat::Transformed, v, n,
+                                                                        c.indices, c.count)
+                                        : mRender->DrawPrimitive(c.type, VertexFormat::Transformed, v, c.count),
+                              DisplayResult::Ok);
+                },
+                &on, &off);
+            EXPECT_EQ(on, off) << c.name << " specular " << specularOn << ": " << FirstDifference(on, off);
+            EXPECT_NE(on, untouched) << c.name << " drew nothing";
+        }
+    }
+}
+
+TEST_F(FastPathTest, ScreenSpaceColoursArriveChannelByChannel) {
+    // Diffuse selected, no texture, no blend: each pixel is the diffuse plus the specular, per
+    // channel, on the quad paths and on the triangle path alike.
+    mRender->SetTexture(0, nullptr);
+    State(RenderState::AlphaBlendEnable, 0u);
+    State(RenderState::AlphaTestEnable, 0u);
+    State(RenderState::SpecularEnable, 1u);
+    Stage(TextureStageState::ColorOp, TextureOp::SelectArg1);
+    mRender->SetTextureStageState(0, TextureStageState::ColorArg1, static_cast<uint32_t>(TextureArg::Diffuse));
+    Stage(TextureStageState::AlphaOp, TextureOp::SelectArg1);
+    mRender->SetTextureStageState(0, TextureStageState::AlphaArg1, static_cast<uint32_t>(TextureArg::Diffuse));
+    const uint32_t diffuse = 0xFF102030u, specular = 0x00405060u;
+    std::vector<TransformedVertex> quad;
+    for (const TransformedVertex& v : Corners(Quad{4.3f, 3.6f, 20.3f, 19.6f, 0, 0, 1, 1, diffuse})) {
+        quad.push_back(v);
+        quad.back().specular = specular;
+    }
+    for (bool aligned : {true, false}) {
+        mRender->SetAlignedQuadsEnabled(aligned);
+        Background();
+        ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed, quad.data(), 4,
+                                                kQuadIndices, 6),
+                  DisplayResult::Ok);
+        EXPECT_EQ(mTarget->ReadArgb(10, 10), 0xFF507090u) << (aligned ? "quad path" : "triangle path");
+    }
+    mRender->SetAlignedQuadsEnabled(true);
+}
+
 TEST_F(FastPathTest, UnitStepTexelRowsMatchTheReferenceFetch) {
     // Unscaled, axis-aligned quads read whole texel rows; the forced-scalar device reads texel by
     // texel. Every addressing mode, both filters, edges inside and outside the texture.
