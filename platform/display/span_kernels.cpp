@@ -124,9 +124,12 @@ __attribute__((target("avx2"))) inline bool AllZeroAvx2(U32x8 v) {
 using AllZeroFn = bool (*)(U32x8);
 
 // Eight texels mixed down from two rows (MixTexels in 16-bit lanes: no product or sum reaches
-// 65536), left in their two halves, then blended as Span8 blends them.
+// 65536), left in their two halves, then blended as Span8 blends them. The vectors come by
+// reference: clang refuses a by-value 256-bit argument of a function not itself compiled for AVX,
+// even when the call is inlined into an AVX2 kernel.
 template <SpanBlend kBlend, bool kModulate, AllZeroFn kAllZero>
-TW_ALWAYS_INLINE void MixedSpan8(uint32_t* dp, U32x8 top, U32x8 bottom, U16x16 w, U16x16 iw, const SpanConstants& k) {
+TW_ALWAYS_INLINE void MixedSpan8(uint32_t* dp, const U32x8& top, const U32x8& bottom, const U16x16& w, const U16x16& iw,
+                                 const SpanConstants& k) {
     const U32x8 rb = (U32x8)(((U16x16)(top & k.mask00FF) * iw + (U16x16)(bottom & k.mask00FF) * w + 128) >> 8);
     // Alpha and green to the low bytes of their 16-bit lanes in one shift.
     U32x8 ga = (U32x8)((((U16x16)top >> 8) * iw + ((U16x16)bottom >> 8) * w + 128) >> 8);
@@ -211,7 +214,8 @@ TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const 
         const U16x16 iw = U16x16{} + static_cast<uint16_t>(256 - span.weight);
         int i = 0;
         for (; i + 8 <= span.n; i += 8)
-            MixedSpan8<kBlend, kModulate, kAllZero>(span.dst + i, Load8(span.top + i), Load8(span.bottom + i), w, iw, k);
+            MixedSpan8<kBlend, kModulate, kAllZero>(span.dst + i, Load8(span.top + i), Load8(span.bottom + i), w, iw,
+                                                    k);
         if (i < span.n) {
             // The rest on copies padded to eight (transparent padding, which no kernel writes back).
             uint32_t top[8] = {}, bottom[8] = {}, d8[8] = {};
@@ -359,8 +363,7 @@ constexpr int kNarrowColumns = 16;  // two registers of texels a row
 
 // Lane j of the 16 texels t0:t1 named by idx (0..15); wide marks the lanes whose index is 8 or more.
 __attribute__((target("avx2"))) inline U32x8 PickTexels(__m256i t0, __m256i t1, __m256i idx, __m256i wide) {
-    return (U32x8)_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(t0, idx), _mm256_permutevar8x32_epi32(t1, idx),
-                                     wide);
+    return (U32x8)_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(t0, idx), _mm256_permutevar8x32_epi32(t1, idx), wide);
 }
 
 // Where a narrow quad's pairs of texels lie in a texture row: lane j of register g reads the
