@@ -319,10 +319,6 @@ TW_ALWAYS_INLINE void VectorRectDispatch(uint32_t* dst, ptrdiff_t dstPitch, cons
     }
 }
 
-bool Modulates(const SpanParams& p) {
-    return p.mulR != 255 || p.mulG != 255 || p.mulB != 255 || (p.alphaFromTexel && p.mulA != 255);
-}
-
 template <U32x8 (*kAdd)(U32x8, U32x8)>
 TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
                                  int h, const SpanParams& p) {
@@ -334,7 +330,7 @@ TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32
         }
         return;
     }
-    if (Modulates(p))
+    if (ModulatesTexels(p))
         VectorRectDispatch<true>(dst, dstPitch, src, srcPitch, w, h, p);
     else
         VectorRectDispatch<false>(dst, dstPitch, src, srcPitch, w, h, p);
@@ -343,7 +339,7 @@ TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32
 // Mixed spans for the blends the eight-pixel kernel takes whole (not premultiplied, not factors).
 template <AllZeroFn kAllZero>
 TW_ALWAYS_INLINE void VectorMixed(const MixedSpan* spans, int count, const SpanParams& p) {
-    if (Modulates(p))
+    if (ModulatesTexels(p))
         VectorMixedDispatch<true, kAllZero>(spans, count, p);
     else
         VectorMixedDispatch<false, kAllZero>(spans, count, p);
@@ -357,122 +353,6 @@ __attribute__((target("avx2"))) void MixedAvx2(const MixedSpan* spans, int count
 void MixedBaseline(const MixedSpan* spans, int count, const SpanParams& p) {
     VectorMixed<AllZeroBaseline>(spans, count, p);
 }
-
-#if defined(__x86_64__) || defined(__i386__)
-constexpr int kNarrowColumns = 16;  // two registers of texels a row
-
-// Lane j of the 16 texels t0:t1 named by idx (0..15); wide marks the lanes whose index is 8 or more.
-__attribute__((target("avx2"))) inline U32x8 PickTexels(__m256i t0, __m256i t1, __m256i idx, __m256i wide) {
-    return (U32x8)_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(t0, idx), _mm256_permutevar8x32_epi32(t1, idx), wide);
-}
-
-// Where a narrow quad's pairs of texels lie in a texture row: lane j of register g reads the
-// columns of pair 8g + j (left and right texel).
-struct NarrowColumns {
-    __m256i left[2], right[2], leftWide[2], rightWide[2];
-    __m256i load0, load1;  // the lanes of the row's two halves that lie inside the texture
-    U16x16 wx, iwx;
-};
-
-// One texture row filtered across: MixTexels of each pair, in registers.
-template <int kGroups>
-__attribute__((target("avx2"), always_inline)) inline void FilterNarrowRow(const uint32_t* row, const NarrowColumns& c,
-                                                                           const U32x8& mask, U32x8* out) {
-    const __m256i t0 = _mm256_maskload_epi32(reinterpret_cast<const int*>(row), c.load0);
-    const __m256i t1 = _mm256_maskload_epi32(reinterpret_cast<const int*>(row + 8), c.load1);
-    for (int g = 0; g < kGroups; ++g) {
-        const U32x8 l = PickTexels(t0, t1, c.left[g], c.leftWide[g]);
-        const U32x8 r = PickTexels(t0, t1, c.right[g], c.rightWide[g]);
-        const U32x8 rb = (U32x8)(((U16x16)(l & mask) * c.iwx + (U16x16)(r & mask) * c.wx + 128) >> 8);
-        const U32x8 ga = (U32x8)((((U16x16)l >> 8) * c.iwx + ((U16x16)r >> 8) * c.wx + 128) >> 8);
-        out[g] = rb | (ga << 8);
-    }
-}
-
-// kGroups registers of eight columns a row (the loops over them unrolled, the rows kept in registers);
-// kWhole when the columns fill them.
-template <SpanBlend kBlend, bool kModulate, int kGroups, bool kWhole>
-__attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t, const UnitStepSpan* spans, int count,
-                                                        const SpanParams& p) {
-    const SpanConstants k = MakeConstants<kBlend, kModulate>(p);
-    NarrowColumns c;
-    // Lanes past the last column read column 0's texels: they are blended into padding only.
-    alignas(32) int32_t index[2][kNarrowColumns + 1];
-    for (int j = 0; j <= t.columns; ++j)
-        index[0][j] = AddressFast(t.x0 + j, t.width, t.addressU);
-    for (int j = t.columns + 1; j <= kNarrowColumns; ++j)
-        index[0][j] = index[0][0];
-    for (int j = 0; j < kNarrowColumns; ++j)
-        index[1][j] = index[0][j + 1];
-    const __m256i seven = _mm256_set1_epi32(7), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (int g = 0; g < 2; ++g) {
-        c.left[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index[0] + 8 * g));
-        c.right[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index[1] + 8 * g));
-        c.leftWide[g] = _mm256_cmpgt_epi32(c.left[g], seven);
-        c.rightWide[g] = _mm256_cmpgt_epi32(c.right[g], seven);
-    }
-    c.load0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(t.width), lane);
-    c.load1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(t.width - 8), lane);
-    c.wx = U16x16{} + static_cast<uint16_t>(t.wx);
-    c.iwx = U16x16{} + static_cast<uint16_t>(256 - t.wx);
-    // The last two texture rows filtered (by unaddressed row number): spans a row apart share one.
-    U32x8 upper[2] = {}, lower[2] = {};
-    int64_t upperRow = INT64_MIN, lowerRow = INT64_MIN;
-    auto rowAt = [&](int64_t y) { return t.texels + AddressFast(static_cast<int>(y), t.height, t.addressV) * t.pitch; };
-    for (int s = 0; s < count; ++s) {
-        const UnitStepSpan& span = spans[s];
-        const int64_t y = span.rv >> 8;
-        if (y != upperRow) {
-            if (y == lowerRow) {
-                upper[0] = lower[0];
-                upper[1] = lower[1];
-            } else {
-                FilterNarrowRow<kGroups>(rowAt(y), c, k.mask00FF, upper);
-            }
-            upperRow = y;
-        }
-        if (y + 1 != lowerRow) {
-            FilterNarrowRow<kGroups>(rowAt(y + 1), c, k.mask00FF, lower);
-            lowerRow = y + 1;
-        }
-        const uint32_t weight = static_cast<uint32_t>(span.rv & 255);
-        const U16x16 w = U16x16{} + static_cast<uint16_t>(weight), iw = U16x16{} + static_cast<uint16_t>(256 - weight);
-        for (int g = 0; g < kGroups; ++g) {
-            uint32_t* dst = span.dst + 8 * g;
-            const int lanes = kWhole ? 8 : std::min(8, t.columns - 8 * g);
-            if (lanes == 8) {
-                MixedSpan8<kBlend, kModulate, AllZeroAvx2>(dst, upper[g], lower[g], w, iw, k);
-                continue;
-            }
-            uint32_t d8[8] = {};
-            CopyFew(d8, dst, lanes);
-            MixedSpan8<kBlend, kModulate, AllZeroAvx2>(d8, upper[g], lower[g], w, iw, k);
-            CopyFew(dst, d8, lanes);
-        }
-    }
-}
-
-template <bool kModulate, int kGroups, bool kWhole>
-void NarrowUnitStepBlend(const NarrowUnitStep& t, const UnitStepSpan* spans, int count, const SpanParams& p) {
-    switch (p.blend) {
-    case SpanBlend::None: NarrowUnitStepAvx2<SpanBlend::None, kModulate, kGroups, kWhole>(t, spans, count, p); break;
-    case SpanBlend::Over: NarrowUnitStepAvx2<SpanBlend::Over, kModulate, kGroups, kWhole>(t, spans, count, p); break;
-    case SpanBlend::Add: NarrowUnitStepAvx2<SpanBlend::Add, kModulate, kGroups, kWhole>(t, spans, count, p); break;
-    case SpanBlend::Factors: break;  // refused before
-    }
-}
-
-template <bool kModulate>
-void NarrowUnitStepDispatch(const NarrowUnitStep& t, const UnitStepSpan* spans, int count, const SpanParams& p) {
-    // Sixteen columns (the particles' size) has a kernel of its own.
-    if (t.columns == 16)
-        NarrowUnitStepBlend<kModulate, 2, true>(t, spans, count, p);
-    else if (t.columns > 8)
-        NarrowUnitStepBlend<kModulate, 2, false>(t, spans, count, p);
-    else
-        NarrowUnitStepBlend<kModulate, 1, false>(t, spans, count, p);
-}
-#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void RectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
@@ -568,30 +448,6 @@ void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params
             row[static_cast<size_t>(j)] = MixTexels(span.top[j], span.bottom[j], span.weight);
         BlendRect(span.dst, 0, row.data(), 0, span.n, 1, params);
     }
-}
-
-bool BlendNarrowUnitStepSpans(const NarrowUnitStep& texture, const UnitStepSpan* spans, int count,
-                              const SpanParams& params) {
-#if defined(__x86_64__) || defined(__i386__)
-    if (!Avx2Available() || gForceScalar.load(std::memory_order_relaxed) || params.premultiplied ||
-        params.blend == SpanBlend::Factors || texture.width > kNarrowColumns || texture.columns > kNarrowColumns ||
-        texture.columns <= 0)
-        return false;
-    for (int s = 0; s < count; ++s)
-        if (spans[s].column != 0 || spans[s].n != texture.columns)
-            return false;
-    if (Modulates(params))
-        NarrowUnitStepDispatch<true>(texture, spans, count, params);
-    else
-        NarrowUnitStepDispatch<false>(texture, spans, count, params);
-    return true;
-#else
-    (void)texture;
-    (void)spans;
-    (void)count;
-    (void)params;
-    return false;
-#endif
 }
 
 void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params) {

@@ -45,6 +45,11 @@ inline uint32_t RoundDiv255(uint32_t t) {
     return (t + (t >> 8)) >> 8;
 }
 
+// Whether the colour or alpha factors change a texel at all.
+inline bool ModulatesTexels(const SpanParams& p) {
+    return p.mulR != 255 || p.mulG != 255 || p.mulB != 255 || (p.alphaFromTexel && p.mulA != 255);
+}
+
 // A texel after the colour and alpha factors.
 struct ShadedTexel {
     uint32_t r, g, b, a;
@@ -134,10 +139,12 @@ void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params
 
 struct UnitStepSpan;
 
-// Unit-step bilinear spans (see texel_rows.h) from a texture at most 16 texels wide, every span
-// covering all of at most 16 columns: each texture row is filtered across in registers and mixed
-// with the one above it as the span is blended, one pass a span. False, with nothing drawn, when
-// these spans are not of that kind or no vector kernel takes them (the caller then draws them).
+// Unit-step bilinear spans (see texel_rows.h) of a quad at most 16 columns wide from a texture at
+// most 16 texels wide, each span any part of a row of columns (a whole row, or either side of a
+// row split where the halves' v differ): each texture row is filtered across in registers and
+// mixed with the one above it as the span is blended, one pass a span. False, with nothing drawn,
+// when these spans are not of that kind or no vector kernel takes them (the caller then draws
+// them). In narrow_unit_step.cpp.
 struct NarrowUnitStep {
     const uint32_t* texels;
     ptrdiff_t pitch;  // in texels

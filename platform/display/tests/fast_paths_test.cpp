@@ -3,6 +3,7 @@
 // rectangles against the span kernels, unit-step texel rows against the reference fetch.
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
+#include "platform/display/texel_rows.h"
 #include "platform/display/tests/display_test_support.h"
 #include "platform/display/colour_runs.h"
 #include <algorithm>
@@ -498,7 +499,9 @@ TEST_F(FastPathTest, NarrowUnitStepQuadsGiveTheirTrianglesPixels) {
     std::mt19937 random(4321);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (int textureWidth : {16, 8, 4}) {
-        auto texture = Make(SurfaceKind::Texture, textureWidth, 8, PixelFormat::A8R8G8B8);
+        // (Textures are powers of two; other widths, which the kernel also takes, from a plain surface.)
+        const bool power = (textureWidth & (textureWidth - 1)) == 0;
+        auto texture = Make(power ? SurfaceKind::Texture : SurfaceKind::Offscreen, textureWidth, 8, PixelFormat::A8R8G8B8);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < textureWidth; ++x)
                 texture->WriteArgb(x, y, (x + 2 * y) % 5 == 0 ? static_cast<uint32_t>(random()) & 0x00FFFFFFu
@@ -525,6 +528,86 @@ TEST_F(FastPathTest, NarrowUnitStepQuadsGiveTheirTrianglesPixels) {
                 EXPECT_TRUE(QuadsBothWays(quads, std::string(blend.name) + " texture width " +
                                                      std::to_string(textureWidth) + " address " +
                                                      std::to_string(static_cast<int>(address))));
+            }
+    }
+}
+
+TEST_F(FastPathTest, NarrowUnitStepSpansMatchTheRowPath) {
+    // The narrow kernel straight on span lists, against the forced-scalar row path: rows drawn
+    // whole, rows split into a left and a right part at different v (as where a quad's halves
+    // round v apart), parts of rows (clipped quads); rows one texel apart, closer and further,
+    // above and below the texture; texel rows of 16, 8, 12 and 5; every addressing mode,
+    // edge columns past the texture; every blend, modulated or not, constant alpha, alpha tests.
+    // Target rows are wider than the quad, and nothing outside the spans may change.
+    std::mt19937 random(808);
+    constexpr int kPitch = 24, kRows = 14, kLeft = 3;
+    const TextureAddress modes[] = {TextureAddress::Wrap, TextureAddress::Mirror, TextureAddress::Clamp};
+    const SpanBlend blends[] = {SpanBlend::None, SpanBlend::Over, SpanBlend::Add};
+    int trial = 0;
+    for (int textureWidth : {16, 8, 12, 5}) {
+        // (Textures are powers of two; other widths, which the kernel also takes, from a plain surface.)
+        const bool power = (textureWidth & (textureWidth - 1)) == 0;
+        auto texture = Make(power ? SurfaceKind::Texture : SurfaceKind::Offscreen, textureWidth, 8, PixelFormat::A8R8G8B8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < textureWidth; ++x) {
+                const uint32_t texel = static_cast<uint32_t>(random());
+                texture->WriteArgb(x, y, (x + y) % 4 == 0 ? texel & 0x00FFFFFFu : (x + y) % 4 == 1 ? texel | 0xFF000000u : texel);
+            }
+        const NarrowUnitStep base{reinterpret_cast<const uint32_t*>(texture->Row(0)), texture->Pitch() / 4,
+                                  textureWidth, 8, TextureAddress::Wrap, TextureAddress::Wrap, 0, 0, 0};
+        for (int columns : {16, 13, 8, 6})
+            for (int round = 0; round < 18; ++round, ++trial) {
+                NarrowUnitStep t = base;
+                t.addressU = modes[round % 3];
+                t.addressV = modes[(round / 3) % 3];
+                t.columns = columns;
+                const int64_t ru = static_cast<int64_t>(random() % 2400) - 1200;  // x0 from -5 to 4
+                t.x0 = static_cast<int>(ru >> 8);
+                t.wx = static_cast<uint32_t>(ru & 255);
+                SpanParams p;
+                p.blend = blends[trial % 3];
+                const bool modulate = round % 4 == 1;
+                p.mulR = modulate ? random() & 0xFF : 255;
+                p.mulG = modulate ? random() & 0xFF : 255;
+                p.mulB = modulate ? random() & 0xFF : 255;
+                p.alphaFromTexel = round % 5 != 4;
+                p.mulA = p.alphaFromTexel && !modulate ? 255 : random() & 0xFF;
+                p.alphaRef = round % 6 == 5 ? 128 : round % 2;
+                std::vector<uint32_t> expected(kPitch * kRows);
+                for (uint32_t& d : expected)
+                    d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+                std::vector<uint32_t> actual = expected;
+                const int64_t step = round % 4 == 0 ? 256 : round % 4 == 1 ? 90 : round % 4 == 2 ? 700 : 256;
+                int64_t rv = static_cast<int64_t>(random() % 1200) - 600;
+                std::vector<UnitStepSpan> spans[2];
+                for (int row = 0; row < kRows; ++row, rv += step) {
+                    const int kind = static_cast<int>(random() % 4);
+                    for (int k = 0; k < 2; ++k) {
+                        uint32_t* dst = (k ? actual : expected).data() + row * kPitch + kLeft;
+                        if (kind <= 1) {  // whole
+                            spans[k].push_back(UnitStepSpan{dst, 0, columns, rv});
+                        } else if (kind == 2) {  // split, the right part a little further down or up
+                            const int at = 1 + (row * 5) % (columns - 1);
+                            spans[k].push_back(UnitStepSpan{dst, 0, at, rv});
+                            spans[k].push_back(UnitStepSpan{dst + at, at, columns - at, rv + (row % 2 ? 1 : -1)});
+                        } else {  // a part
+                            const int from = row % columns, n = 1 + (row * 7) % (columns - from);
+                            spans[k].push_back(UnitStepSpan{dst + from, from, n, rv});
+                        }
+                    }
+                }
+                ForceScalarSpans(true);
+                BlendUnitStepSpans(texture.get(), t.addressU, t.addressV, ru, columns, spans[0].data(),
+                                   static_cast<int>(spans[0].size()), p);
+                ForceScalarSpans(false);
+                const bool taken =
+                    BlendNarrowUnitStepSpans(t, spans[1].data(), static_cast<int>(spans[1].size()), p);
+                EXPECT_EQ(taken, Avx2Available());
+                if (!taken)
+                    BlendUnitStepSpans(texture.get(), t.addressU, t.addressV, ru, columns, spans[1].data(),
+                                       static_cast<int>(spans[1].size()), p);
+                ASSERT_EQ(actual, expected) << "texture width " << textureWidth << " columns " << columns
+                                            << " round " << round << " blend " << static_cast<int>(p.blend);
             }
     }
 }

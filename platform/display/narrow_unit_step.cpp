@@ -1,0 +1,320 @@
+// The one-pass kernel of narrow unit-step bilinear quads (a particle's, at most 16 columns from a
+// texture at most 16 texels wide): each texture row is filtered across in registers and mixed with
+// the row above it as the target pixels are blended; no row of texels is stored in between. AVX2
+// only (the caller draws the spans its own way otherwise). Every step rounds exactly as MixTexels
+// and the blend kernels round, so the pixels are those of filtering, mixing and blending apart.
+#include "platform/display/pixel_pipeline.h"
+#include "platform/display/span_kernels.h"
+#include "platform/display/texel_rows.h"
+#include <algorithm>
+#include <cstdint>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace tw::platform {
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+#define TW_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+constexpr int kNarrowColumns = 16;  // two registers of texels a row
+
+// Where a quad's pairs of texels lie in a texture row: lane j of left[g] (right[g]) names the left
+// (right) texel of column 8g + j, its low three bits the lane and its bit 31 the register (texels 8
+// to 15 lie in the second).
+struct NarrowColumns {
+    __m256i left[2], right[2];
+    __m256i load0, load1;  // the lanes of the row's two registers that lie inside the texture
+    __m256i wx7;           // the right texel's share, shifted left by 7 (see Lerp)
+};
+
+// A texture row filtered across for eight columns, red/blue and green/alpha in 16-bit lanes.
+struct FilteredGroup {
+    __m256i rb, ga;
+};
+
+// a + (b - a) x w / 256 in 16-bit lanes holding 0..255, with w7 = w << 7 and w in 0..255: exactly
+// (a x (256 - w) + b x w + 128) >> 8, MixTexels' rounding (mulhrs rounds (x x w7) >> 15 half up).
+TW_AVX2_INLINE __m256i Lerp(__m256i a, __m256i b, __m256i w7) {
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w7));
+}
+
+// Texel columns brought inside the texture. Wrap and mirror only for widths that are powers of two.
+TW_AVX2_INLINE __m256i AddressColumns(__m256i at, int width, TextureAddress mode) {
+    switch (mode) {
+    case TextureAddress::Wrap: return _mm256_and_si256(at, _mm256_set1_epi32(width - 1));
+    case TextureAddress::Mirror: {
+        const __m256i period = _mm256_set1_epi32(2 * width - 1);
+        const __m256i m = _mm256_and_si256(at, period);
+        return _mm256_blendv_epi8(m, _mm256_sub_epi32(period, m), _mm256_cmpgt_epi32(m, _mm256_set1_epi32(width - 1)));
+    }
+    case TextureAddress::Clamp: break;
+    }
+    return _mm256_min_epi32(_mm256_max_epi32(at, _mm256_setzero_si256()), _mm256_set1_epi32(width - 1));
+}
+
+// A texel column 0..15 as PickTexels reads it: bit 3 copied to bit 31.
+TW_AVX2_INLINE __m256i PickIndex(__m256i column) { return _mm256_or_si256(column, _mm256_slli_epi32(column, 28)); }
+
+TW_AVX2_INLINE void SetUpColumns(const NarrowUnitStep& t, NarrowColumns* c) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i column[4];  // of the left texels of columns 0..7, 8..15, then of the right ones
+    if (t.addressU == TextureAddress::Clamp || (t.width & (t.width - 1)) == 0) {
+        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(t.x0), lane);
+        const int offsets[4] = {0, 8, 1, 9};
+        for (int i = 0; i < 4; ++i)
+            column[i] = AddressColumns(_mm256_add_epi32(at, _mm256_set1_epi32(offsets[i])), t.width, t.addressU);
+    } else {
+        alignas(32) int32_t index[kNarrowColumns + 1];
+        for (int j = 0; j <= kNarrowColumns; ++j)
+            index[j] = AddressFast(t.x0 + j, t.width, t.addressU);
+        const int offsets[4] = {0, 8, 1, 9};
+        for (int i = 0; i < 4; ++i)
+            column[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + offsets[i]));
+    }
+    for (int g = 0; g < 2; ++g) {
+        c->left[g] = PickIndex(column[g]);
+        c->right[g] = PickIndex(column[2 + g]);
+    }
+    c->load0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(t.width), lane);
+    c->load1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(t.width - 8), lane);
+    c->wx7 = _mm256_set1_epi16(static_cast<short>(t.wx << 7));
+}
+
+// Lane j of the 16 texels t0:t1 named by idx (see NarrowColumns).
+TW_AVX2_INLINE __m256i PickTexels(__m256i t0, __m256i t1, __m256i idx) {
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(t0, idx)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(t1, idx)),
+                                                _mm256_castsi256_ps(idx)));
+}
+
+// One texture row filtered across: MixTexels of each column's pair. kFullRows: the texture is 16
+// texels wide, its rows read whole.
+template <int kGroups, bool kFullRows>
+TW_AVX2_INLINE void FilterRow(const uint32_t* row, const NarrowColumns& c, __m256i mask, FilteredGroup* out) {
+    const __m256i t0 = kFullRows ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row))
+                                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(row), c.load0);
+    const __m256i t1 = kFullRows ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))
+                                 : _mm256_maskload_epi32(reinterpret_cast<const int*>(row + 8), c.load1);
+    for (int g = 0; g < kGroups; ++g) {
+        const __m256i l = PickTexels(t0, t1, c.left[g]), r = PickTexels(t0, t1, c.right[g]);
+        out[g].rb = Lerp(_mm256_and_si256(l, mask), _mm256_and_si256(r, mask), c.wx7);
+        // Alpha and green to the low bytes of their 16-bit lanes in one shift.
+        out[g].ga = Lerp(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(r, 8), c.wx7);
+    }
+}
+
+struct BlendConstants {
+    __m256i mask00FF, low8, all255, alphaWords, alphaFull, opaque, half, by257, spreadAlpha, mulRB, mulGA, constAlpha, refBelow;
+    bool fromTexel, test;
+};
+
+// v, its value hidden from the compiler: a constant it cannot rebuild is kept in a register or
+// read from the stack (one instruction) instead of being made again in the loop (three).
+TW_AVX2_INLINE __m256i Held(__m256i v) {
+    asm("" : "+x"(v));
+    return v;
+}
+
+template <bool kModulate>
+TW_AVX2_INLINE BlendConstants MakeBlendConstants(const SpanParams& p, SpanBlend blend) {
+    BlendConstants k;
+    k.mask00FF = Held(_mm256_set1_epi32(0x00FF00FF));
+    k.low8 = Held(_mm256_set1_epi32(0xFF));
+    k.all255 = Held(_mm256_set1_epi16(255));
+    k.alphaWords = Held(_mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
+    k.alphaFull = Held(_mm256_set1_epi32(0x00FF0000));
+    k.opaque = Held(_mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    k.half = Held(_mm256_set1_epi16(128));
+    k.by257 = Held(_mm256_set1_epi16(257));
+    // Each pixel's alpha (its 16-bit lane 1) into both of its 16-bit lanes.
+    k.spreadAlpha = Held(_mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7, 6, 7, 10,
+                                     11, 10, 11, 14, 15, 14, 15));
+    k.mulRB = Held(_mm256_set1_epi32(static_cast<int>((p.mulR << 16) | p.mulB)));
+    k.mulGA = Held(_mm256_set1_epi32(static_cast<int>((p.mulA << 16) | p.mulG)));
+    // A constant alpha in lane 1 of green/alpha: opaque before the modulation, which brings it to mulA.
+    k.constAlpha = Held(_mm256_set1_epi32(static_cast<int>((kModulate ? 0xFFu : p.mulA) << 16)));
+    k.refBelow = Held(_mm256_set1_epi32(static_cast<int>(p.alphaRef) - 1));
+    k.fromTexel = p.alphaFromTexel;
+    // Blending by alpha 0 changes nothing, so a reference of 1 needs no per-pixel test.
+    k.test = blend == SpanBlend::None ? p.alphaRef > 0 : p.alphaRef > 1;
+    return k;
+}
+
+// round(x / 255) in 16-bit lanes for x up to 255 x 255: (x + 128) x 257 >> 16 is the
+// (t + (t >> 8)) >> 8 of t = x + 128 that the other kernels take.
+TW_AVX2_INLINE __m256i Div255(__m256i x, const BlendConstants& k) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, k.half), k.by257);
+}
+
+// Eight pixels of a mixed texture row (red/blue and green/alpha in 16-bit lanes) modulated, alpha
+// tested and blended into dp as MixedSpan8 of the other kernels does. kMasked: only the lanes of
+// `lanes` are read and written. kPlain: alpha comes from the texel and needs no test.
+template <SpanBlend kBlend, bool kModulate, bool kPlain, bool kMasked>
+TW_AVX2_INLINE void BlendGroup(uint32_t* dp, __m256i rb, __m256i ga, __m256i lanes, const BlendConstants& k) {
+    const bool fromTexel = kPlain || k.fromTexel, test = !kPlain && k.test;
+    if (fromTexel && kBlend != SpanBlend::None) {
+        // Texels of alpha 0 change nothing; opaque ones over are a copy.
+        if (_mm256_testz_si256(ga, kMasked ? _mm256_and_si256(k.alphaWords, lanes) : k.alphaWords))
+            return;
+        if (!kModulate && kBlend == SpanBlend::Over && _mm256_testc_si256(ga, k.alphaFull)) {
+            const __m256i out = _mm256_or_si256(rb, _mm256_slli_epi32(ga, 8));
+            if (kMasked)
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), lanes, out);
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+            return;
+        }
+    }
+    if (!fromTexel)
+        ga = _mm256_or_si256(_mm256_and_si256(ga, k.low8), k.constAlpha);
+    if (kModulate) {
+        rb = Div255(_mm256_mullo_epi16(rb, k.mulRB), k);
+        ga = Div255(_mm256_mullo_epi16(ga, k.mulGA), k);
+    }
+    const __m256i d = kMasked ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dp), lanes)
+                              : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    __m256i out;
+    if (kBlend == SpanBlend::None) {
+        out = _mm256_or_si256(rb, _mm256_slli_epi32(ga, 8));
+    } else {
+        const __m256i a16 = _mm256_shuffle_epi8(ga, k.spreadAlpha);
+        // Lane 1 of the green/alpha results is whatever alpha gives; shifted it lands in the alpha
+        // byte, which is written opaque.
+        if (kBlend == SpanBlend::Over) {
+            const __m256i ia16 = _mm256_sub_epi16(k.all255, a16);
+            const __m256i orb = Div255(_mm256_add_epi16(_mm256_mullo_epi16(rb, a16),
+                                                        _mm256_mullo_epi16(_mm256_and_si256(d, k.mask00FF), ia16)),
+                                       k);
+            const __m256i og =
+                Div255(_mm256_add_epi16(_mm256_mullo_epi16(ga, a16), _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia16)),
+                       k);
+            out = _mm256_or_si256(orb, _mm256_slli_epi32(og, 8));
+        } else {
+            // The source's share added to the destination byte by byte with saturation.
+            const __m256i add = _mm256_or_si256(Div255(_mm256_mullo_epi16(rb, a16), k),
+                                                _mm256_slli_epi32(Div255(_mm256_mullo_epi16(ga, a16), k), 8));
+            out = _mm256_adds_epu8(d, add);
+        }
+    }
+    if (test)
+        out = _mm256_blendv_epi8(d, out, _mm256_cmpgt_epi32(_mm256_srli_epi32(ga, 16), k.refBelow));
+    out = _mm256_or_si256(out, k.opaque);
+    if (kMasked)
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), lanes, out);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+}
+
+// kGroups registers of eight columns a row (the rows kept in registers). kWhole: the quad's
+// columns fill them, so a span over all of them needs no lane mask. kFullRows: see FilterRow;
+// kPlain: see BlendGroup.
+template <SpanBlend kBlend, bool kModulate, int kGroups, bool kWhole, bool kFullRows, bool kPlain>
+__attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t, const UnitStepSpan* spans, int count,
+                                                        const SpanParams& p) {
+    const BlendConstants k = MakeBlendConstants<kModulate>(p, kBlend);
+    NarrowColumns c;
+    SetUpColumns(t, &c);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // The last two texture rows filtered (by unaddressed row number): spans a row apart share one.
+    FilteredGroup upper[kGroups] = {}, lower[kGroups] = {};
+    int64_t upperRow = INT64_MIN, lowerRow = INT64_MIN;
+    auto rowAt = [&](int64_t y) {
+        const int at = static_cast<int>(y);
+        const int addressed = t.addressV == TextureAddress::Clamp ? std::clamp(at, 0, t.height - 1)
+                                                                  : AddressFast(at, t.height, t.addressV);
+        return t.texels + addressed * t.pitch;
+    };
+    for (int s = 0; s < count; ++s) {
+        const UnitStepSpan& span = spans[s];
+        const int64_t y = span.rv >> 8;
+        if (y != upperRow) {
+            if (y == lowerRow) {
+                for (int g = 0; g < kGroups; ++g)
+                    upper[g] = lower[g];
+            } else {
+                FilterRow<kGroups, kFullRows>(rowAt(y), c, k.mask00FF, upper);
+            }
+            upperRow = y;
+        }
+        if (y + 1 != lowerRow) {
+            FilterRow<kGroups, kFullRows>(rowAt(y + 1), c, k.mask00FF, lower);
+            lowerRow = y + 1;
+        }
+        const __m256i w7 = _mm256_set1_epi16(static_cast<short>((span.rv & 255) << 7));
+        // Column 0 of the quad in this row; group g starts at column 8g, a pixel of the quad.
+        uint32_t* const row = span.dst - span.column;
+        if (kWhole && span.n == 8 * kGroups) {
+            for (int g = 0; g < kGroups; ++g)
+                BlendGroup<kBlend, kModulate, kPlain, false>(row + 8 * g, Lerp(upper[g].rb, lower[g].rb, w7),
+                                                     Lerp(upper[g].ga, lower[g].ga, w7), lane, k);
+            continue;
+        }
+        // A part of the row (clipped quads, rows split where the halves' v differ): its lanes only.
+        const __m256i first = _mm256_set1_epi32(span.column - 1), end = _mm256_set1_epi32(span.column + span.n);
+        for (int g = 0; g < kGroups; ++g) {
+            const __m256i column = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * g));
+            const __m256i lanes = _mm256_and_si256(_mm256_cmpgt_epi32(column, first), _mm256_cmpgt_epi32(end, column));
+            if (_mm256_testz_si256(lanes, lanes))
+                continue;
+            BlendGroup<kBlend, kModulate, kPlain, true>(row + 8 * g, Lerp(upper[g].rb, lower[g].rb, w7),
+                                                Lerp(upper[g].ga, lower[g].ga, w7), lanes, k);
+        }
+    }
+}
+
+template <bool kModulate, int kGroups, bool kWhole, bool kFullRows = false, bool kPlain = false>
+void NarrowUnitStepBlend(const NarrowUnitStep& t, const UnitStepSpan* spans, int count, const SpanParams& p) {
+    constexpr SpanBlend kNone = SpanBlend::None, kOver = SpanBlend::Over, kAdd = SpanBlend::Add;
+    switch (p.blend) {
+    case kNone: NarrowUnitStepAvx2<kNone, kModulate, kGroups, kWhole, kFullRows, kPlain>(t, spans, count, p); break;
+    case kOver: NarrowUnitStepAvx2<kOver, kModulate, kGroups, kWhole, kFullRows, kPlain>(t, spans, count, p); break;
+    case kAdd: NarrowUnitStepAvx2<kAdd, kModulate, kGroups, kWhole, kFullRows, kPlain>(t, spans, count, p); break;
+    case SpanBlend::Factors: break;  // refused before
+    }
+}
+
+template <bool kModulate>
+void NarrowUnitStepDispatch(const NarrowUnitStep& t, const UnitStepSpan* spans, int count, const SpanParams& p) {
+    // Sixteen columns from a texture sixteen wide (the particles' case) has a kernel of its own.
+    // (Blending skips alpha 0 as the test would, so a reference of 1 needs none.)
+    const bool plain = p.alphaFromTexel && p.alphaRef <= (p.blend == SpanBlend::None ? 0u : 1u);
+    if (t.columns == 16 && t.width == 16 && plain)
+        NarrowUnitStepBlend<kModulate, 2, true, true, true>(t, spans, count, p);
+    else if (t.columns == 16 && t.width == 16)
+        NarrowUnitStepBlend<kModulate, 2, true, true>(t, spans, count, p);
+    else if (t.columns == 16)
+        NarrowUnitStepBlend<kModulate, 2, true>(t, spans, count, p);
+    else if (t.columns > 8)
+        NarrowUnitStepBlend<kModulate, 2, false>(t, spans, count, p);
+    else if (t.columns == 8)
+        NarrowUnitStepBlend<kModulate, 1, true>(t, spans, count, p);
+    else
+        NarrowUnitStepBlend<kModulate, 1, false>(t, spans, count, p);
+}
+#endif
+
+}  // namespace
+
+bool BlendNarrowUnitStepSpans(const NarrowUnitStep& texture, const UnitStepSpan* spans, int count,
+                              const SpanParams& params) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!Avx2Available() || ScalarSpansForced() || params.premultiplied || params.blend == SpanBlend::Factors ||
+        texture.width > kNarrowColumns || texture.columns > kNarrowColumns || texture.columns <= 0)
+        return false;
+    if (ModulatesTexels(params))
+        NarrowUnitStepDispatch<true>(texture, spans, count, params);
+    else
+        NarrowUnitStepDispatch<false>(texture, spans, count, params);
+    return true;
+#else
+    (void)texture;
+    (void)spans;
+    (void)count;
+    (void)params;
+    return false;
+#endif
+}
+
+}  // namespace tw::platform
