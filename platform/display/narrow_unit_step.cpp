@@ -27,6 +27,9 @@ struct NarrowColumns {
     __m256i left[2], right[2];
     __m256i load0, load1;  // the lanes of the row's two registers that lie inside the texture
     __m256i wx7;           // the right texel's share, shifted left by 7 (see Lerp)
+    // Whether column j's left (right) texel is texel j of the row for every j < 16, as one of them
+    // is for a quad that covers a 16-texel texture once: those need no picking.
+    bool leftInPlace, rightInPlace;
 };
 
 // A texture row filtered across for eight columns, red/blue and green/alpha in 16-bit lanes.
@@ -57,6 +60,14 @@ TW_AVX2_INLINE __m256i AddressColumns(__m256i at, int width, TextureAddress mode
 // A texel column 0..15 as PickTexels reads it: bit 3 copied to bit 31.
 TW_AVX2_INLINE __m256i PickIndex(__m256i column) { return _mm256_or_si256(column, _mm256_slli_epi32(column, 28)); }
 
+// Whether the texel columns at[0]:at[1] are 0..15.
+TW_AVX2_INLINE bool RowInPlace(const __m256i* at) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(at[0], lane),
+                                          _mm256_cmpeq_epi32(at[1], _mm256_add_epi32(lane, _mm256_set1_epi32(8))));
+    return _mm256_movemask_epi8(same) == -1;
+}
+
 TW_AVX2_INLINE void SetUpColumns(const NarrowUnitStep& t, NarrowColumns* c) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i column[4];  // of the left texels of columns 0..7, 8..15, then of the right ones
@@ -77,6 +88,8 @@ TW_AVX2_INLINE void SetUpColumns(const NarrowUnitStep& t, NarrowColumns* c) {
         c->left[g] = PickIndex(column[g]);
         c->right[g] = PickIndex(column[2 + g]);
     }
+    c->leftInPlace = RowInPlace(column);
+    c->rightInPlace = RowInPlace(column + 2);
     c->load0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(t.width), lane);
     c->load1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(t.width - 8), lane);
     c->wx7 = _mm256_set1_epi16(static_cast<short>(t.wx << 7));
@@ -89,6 +102,13 @@ TW_AVX2_INLINE __m256i PickTexels(__m256i t0, __m256i t1, __m256i idx) {
                                                 _mm256_castsi256_ps(idx)));
 }
 
+// MixTexels of eight pairs of texels (l, r).
+TW_AVX2_INLINE FilteredGroup FilterPairs(__m256i l, __m256i r, __m256i mask, __m256i wx7) {
+    // Alpha and green to the low bytes of their 16-bit lanes in one shift.
+    return FilteredGroup{Lerp(_mm256_and_si256(l, mask), _mm256_and_si256(r, mask), wx7),
+                         Lerp(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(r, 8), wx7)};
+}
+
 // One texture row filtered across: MixTexels of each column's pair. kFullRows: the texture is 16
 // texels wide, its rows read whole.
 template <int kGroups, bool kFullRows>
@@ -97,11 +117,15 @@ TW_AVX2_INLINE void FilterRow(const uint32_t* row, const NarrowColumns& c, __m25
                                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(row), c.load0);
     const __m256i t1 = kFullRows ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))
                                  : _mm256_maskload_epi32(reinterpret_cast<const int*>(row + 8), c.load1);
-    for (int g = 0; g < kGroups; ++g) {
-        const __m256i l = PickTexels(t0, t1, c.left[g]), r = PickTexels(t0, t1, c.right[g]);
-        out[g].rb = Lerp(_mm256_and_si256(l, mask), _mm256_and_si256(r, mask), c.wx7);
-        // Alpha and green to the low bytes of their 16-bit lanes in one shift.
-        out[g].ga = Lerp(_mm256_srli_epi16(l, 8), _mm256_srli_epi16(r, 8), c.wx7);
+    if (kFullRows && kGroups == 2 && c.leftInPlace) {
+        for (int g = 0; g < kGroups; ++g)
+            out[g] = FilterPairs(g ? t1 : t0, PickTexels(t0, t1, c.right[g]), mask, c.wx7);
+    } else if (kFullRows && kGroups == 2 && c.rightInPlace) {
+        for (int g = 0; g < kGroups; ++g)
+            out[g] = FilterPairs(PickTexels(t0, t1, c.left[g]), g ? t1 : t0, mask, c.wx7);
+    } else {
+        for (int g = 0; g < kGroups; ++g)
+            out[g] = FilterPairs(PickTexels(t0, t1, c.left[g]), PickTexels(t0, t1, c.right[g]), mask, c.wx7);
     }
 }
 
@@ -220,11 +244,16 @@ __attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t,
     // The last two texture rows filtered (by unaddressed row number): spans a row apart share one.
     FilteredGroup upper[kGroups] = {}, lower[kGroups] = {};
     int64_t upperRow = INT64_MIN, lowerRow = INT64_MIN;
-    auto rowAt = [&](int64_t y) {
+    // Read once: the stores to the target could otherwise alias them.
+    const uint32_t* const texels = t.texels;
+    const ptrdiff_t pitch = t.pitch;
+    const int height = t.height;
+    const TextureAddress addressV = t.addressV;
+    auto rowAt = [=](int64_t y) {
         const int at = static_cast<int>(y);
-        const int addressed = t.addressV == TextureAddress::Clamp ? std::clamp(at, 0, t.height - 1)
-                                                                  : AddressFast(at, t.height, t.addressV);
-        return t.texels + addressed * t.pitch;
+        const int addressed =
+            addressV == TextureAddress::Clamp ? std::clamp(at, 0, height - 1) : AddressFast(at, height, addressV);
+        return texels + addressed * pitch;
     };
     for (int s = 0; s < count; ++s) {
         const UnitStepSpan& span = spans[s];

@@ -122,20 +122,24 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
     if (columns <= 0 || count <= 0)
         return;
     const int w = level->Width(), h = level->Height();
+    const uint32_t* const texels = reinterpret_cast<const uint32_t*>(level->Row(0));
+    const ptrdiff_t pitch = level->Pitch() / 4;
+    const int x0 = static_cast<int>(ru >> 8);
+    const uint32_t wx = static_cast<uint32_t>(ru & 255);
+    // Narrow quads (a particle's): filtered, mixed and blended a row at a time in registers.
+    if (BlendNarrowUnitStepSpans(NarrowUnitStep{texels, pitch, w, h, addressU, addressV, x0, wx, columns}, spans,
+                                 count, params))
+        return;
     RowFilter filter;
-    filter.base = reinterpret_cast<const uint32_t*>(level->Row(0));
-    filter.pitch = level->Pitch() / 4;
-    filter.x0 = static_cast<int>(ru >> 8);
+    filter.base = texels;
+    filter.pitch = pitch;
+    filter.x0 = x0;
     filter.n = columns;
-    filter.wx = static_cast<uint32_t>(ru & 255);
+    filter.wx = wx;
     // Columns whose pair lies inside the texture are read in place; the few others (a quad's
     // edge texels past the texture's) through addressed columns.
     filter.lo = std::clamp(-filter.x0, 0, columns);
     filter.hi = std::clamp(w - 1 - filter.x0, filter.lo, columns);
-    // Narrow quads (a particle's): filtered, mixed and blended a row at a time in registers.
-    const NarrowUnitStep narrow{filter.base, filter.pitch, w, h, addressU, addressV, filter.x0, filter.wx, columns};
-    if (BlendNarrowUnitStepSpans(narrow, spans, count, params))
-        return;
     const size_t stride = static_cast<size_t>(columns);
     struct Scratch {
         std::vector<int> addressed, slotRows;
