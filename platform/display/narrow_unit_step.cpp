@@ -231,6 +231,22 @@ TW_AVX2_INLINE void BlendGroup(uint32_t* dp, __m256i rb, __m256i ga, __m256i lan
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
 }
 
+// A span over all of kGroups registers of columns, mixed from two filtered texture rows.
+template <SpanBlend kBlend, bool kModulate, bool kPlain, int kGroups>
+TW_AVX2_INLINE void BlendWholeRow(const UnitStepSpan& span, const FilteredGroup* upper, const FilteredGroup* lower,
+                                  const BlendConstants& k) {
+    const __m256i w7 = _mm256_set1_epi16(static_cast<short>((span.rv & 255) << 7));
+    for (int g = 0; g < kGroups; ++g)
+        BlendGroup<kBlend, kModulate, kPlain, false>(span.dst + 8 * g, Lerp(upper[g].rb, lower[g].rb, w7),
+                                                     Lerp(upper[g].ga, lower[g].ga, w7), k.opaque, k);
+}
+
+// Whether a span covers all of kGroups registers of columns at texture row y.
+template <int kGroups>
+inline bool WholeRowAt(const UnitStepSpan& span, int64_t y) {
+    return span.n == 8 * kGroups && (span.rv >> 8) == y;
+}
+
 // kGroups registers of eight columns a row (the rows kept in registers). kWhole: the quad's
 // columns fill them, so a span over all of them needs no lane mask. kFullRows: see FilterRow;
 // kPlain: see BlendGroup.
@@ -255,7 +271,30 @@ __attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t,
             addressV == TextureAddress::Clamp ? std::clamp(at, 0, height - 1) : AddressFast(at, height, addressV);
         return texels + addressed * pitch;
     };
-    for (int s = 0; s < count; ++s) {
+    int s = 0;
+    if (kWhole && count > 0) {
+        // Whole rows a texture row apart (an unscaled quad's), two at a time so that each filtered
+        // texture row serves as one span's lower row and the next one's upper row where it is.
+        int64_t y = spans[0].rv >> 8;
+        FilteredGroup a[kGroups], b[kGroups];
+        FilterRow<kGroups, kFullRows>(rowAt(y), c, k.mask00FF, a);
+        for (;;) {
+            if (s == count || !WholeRowAt<kGroups>(spans[s], y)) {
+                std::copy(a, a + kGroups, upper);
+                break;
+            }
+            FilterRow<kGroups, kFullRows>(rowAt(++y), c, k.mask00FF, b);
+            BlendWholeRow<kBlend, kModulate, kPlain, kGroups>(spans[s++], a, b, k);
+            if (s == count || !WholeRowAt<kGroups>(spans[s], y)) {
+                std::copy(b, b + kGroups, upper);
+                break;
+            }
+            FilterRow<kGroups, kFullRows>(rowAt(++y), c, k.mask00FF, a);
+            BlendWholeRow<kBlend, kModulate, kPlain, kGroups>(spans[s++], b, a, k);
+        }
+        upperRow = y;
+    }
+    for (; s < count; ++s) {
         const UnitStepSpan& span = spans[s];
         const int64_t y = span.rv >> 8;
         if (y != upperRow) {
@@ -271,16 +310,14 @@ __attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t,
             FilterRow<kGroups, kFullRows>(rowAt(y + 1), c, k.mask00FF, lower);
             lowerRow = y + 1;
         }
-        const __m256i w7 = _mm256_set1_epi16(static_cast<short>((span.rv & 255) << 7));
-        // Column 0 of the quad in this row; group g starts at column 8g, a pixel of the quad.
-        uint32_t* const row = span.dst - span.column;
         if (kWhole && span.n == 8 * kGroups) {
-            for (int g = 0; g < kGroups; ++g)
-                BlendGroup<kBlend, kModulate, kPlain, false>(row + 8 * g, Lerp(upper[g].rb, lower[g].rb, w7),
-                                                     Lerp(upper[g].ga, lower[g].ga, w7), lane, k);
+            BlendWholeRow<kBlend, kModulate, kPlain, kGroups>(span, upper, lower, k);
             continue;
         }
         // A part of the row (clipped quads, rows split where the halves' v differ): its lanes only.
+        const __m256i w7 = _mm256_set1_epi16(static_cast<short>((span.rv & 255) << 7));
+        // Column 0 of the quad in this row; group g starts at column 8g, a pixel of the quad.
+        uint32_t* const row = span.dst - span.column;
         const __m256i first = _mm256_set1_epi32(span.column - 1), end = _mm256_set1_epi32(span.column + span.n);
         for (int g = 0; g < kGroups; ++g) {
             const __m256i column = _mm256_add_epi32(lane, _mm256_set1_epi32(8 * g));
@@ -288,7 +325,7 @@ __attribute__((target("avx2"))) void NarrowUnitStepAvx2(const NarrowUnitStep& t,
             if (_mm256_testz_si256(lanes, lanes))
                 continue;
             BlendGroup<kBlend, kModulate, kPlain, true>(row + 8 * g, Lerp(upper[g].rb, lower[g].rb, w7),
-                                                Lerp(upper[g].ga, lower[g].ga, w7), lanes, k);
+                                                        Lerp(upper[g].ga, lower[g].ga, w7), lanes, k);
         }
     }
 }
