@@ -235,7 +235,8 @@ void TLuaParticleSystem::RunAnimInColumns(uint32_t step) {
             batch[count] = it;
             records[count] = *it;
         }
-        mAnimProgram.RunColumns(records, count, step, mColumns.data(), alive);
+        if (!mAnimProgram.RunColumns(records, count, step, mColumns.data(), alive))
+            continue;
         for (int k = 0; k < count; k++)
             if (!alive[k])
                 mCollection->Release(batch[k]);

@@ -74,6 +74,52 @@ int PushOffset(const std::vector<TShape>& stack, int base, int width) {
 // durations alternating.
 int FadeOffset(int k, int n) { return k == 0 ? 0 : 1 + ((k - 1) / 2) * (n + 1) + ((k - 1) % 2) * n; }
 
+// The record floats from `at` of every particle into n columns, and back: a particle's floats
+// together, with the common widths unrolled.
+template <int N>
+void GatherFixed(float* const* records, int count, int at, float* out) {
+    for (int p = 0; p < count; p++) {
+        const float* from = records[p] + at;
+        for (int i = 0; i < N; i++)
+            out[i * TParticleProgram::kColumnBatch + p] = from[i];
+    }
+}
+
+void Gather(float* const* records, int count, int at, int n, float* out) {
+    switch (n) {
+    case 1: GatherFixed<1>(records, count, at, out); break;
+    case 2: GatherFixed<2>(records, count, at, out); break;
+    case 3: GatherFixed<3>(records, count, at, out); break;
+    case 4: GatherFixed<4>(records, count, at, out); break;
+    default:
+        for (int i = 0; i < n; i++)
+            GatherFixed<1>(records, count, at + i, out + i * TParticleProgram::kColumnBatch);
+    }
+}
+
+template <int N>
+void ScatterFixed(const float* in, int count, const bool* running, float* const* records, int at) {
+    for (int p = 0; p < count; p++) {
+        if (!running[p])
+            continue;
+        float* to = records[p] + at;
+        for (int i = 0; i < N; i++)
+            to[i] = in[i * TParticleProgram::kColumnBatch + p];
+    }
+}
+
+void Scatter(const float* in, int count, const bool* running, float* const* records, int at, int n) {
+    switch (n) {
+    case 1: ScatterFixed<1>(in, count, running, records, at); break;
+    case 2: ScatterFixed<2>(in, count, running, records, at); break;
+    case 3: ScatterFixed<3>(in, count, running, records, at); break;
+    case 4: ScatterFixed<4>(in, count, running, records, at); break;
+    default:
+        for (int i = 0; i < n; i++)
+            ScatterFixed<1>(in + i * TParticleProgram::kColumnBatch, count, running, records, at + i);
+    }
+}
+
 template <class T>
 bool Is(const TParticleFunction& function) {
     return typeid(function) == typeid(T);
@@ -151,7 +197,8 @@ bool TParticleProgram::Build(const TParticleStream& stream, int stride, bool has
                 stack.back() = {stack.back().mOffset, 1, true, push.GetValues()[0], int(mSteps.size()) - 1};
         } else if (Is<FGetParticleParam>(function)) {
             const FGetParticleParam& member = static_cast<const FGetParticleParam&>(function);
-            if (member.GetBase() < 0 && hasParameters)
+            // A member of no floats would leave an entry a later step reads past.
+            if ((member.GetBase() < 0 && hasParameters) || member.GetSize() == 0)
                 return false;
             fits = member.GetBase() >= 0 && member.GetBase() + member.GetSize() <= stride &&
                    emit(step(Kind::kRead, 0, 0, member.GetBase()), base, member.GetSize());
@@ -426,13 +473,14 @@ bool TParticleProgram::Run(float* record, uint32_t timeStep, TRandom* random, fl
     return alive;
 }
 
-void TParticleProgram::RunColumns(float* const* records, int count, uint32_t timeStep, float* columns,
+bool TParticleProgram::RunColumns(float* const* records, int count, uint32_t timeStep, float* columns,
                                   bool* alive) const {
     // A particle whose stream stopped keeps its column values computed (they are never read) but
     // writes nothing more to its record and keeps its alive flag.
     bool running[kColumnBatch];
     for (int p = 0; p < count; p++)
         running[p] = alive[p] = true;
+    bool ended = false;
     auto column = [columns](int offset) { return columns + offset * kColumnBatch; };
     for (const TStep& step : mSteps) {
         const int n = step.mWidth;
@@ -444,13 +492,7 @@ void TParticleProgram::RunColumns(float* const* records, int count, uint32_t tim
                     out[p] = step.mValues[i];
             }
             break;
-        case Kind::kRead:
-            for (int i = 0; i < n; i++) {
-                float* out = column(step.mOut + i);
-                for (int p = 0; p < count; p++)
-                    out[p] = records[p][step.mAt + i];
-            }
-            break;
+        case Kind::kRead: Gather(records, count, step.mAt, n, column(step.mOut)); break;
         case Kind::kAdd:
         case Kind::kSub:
         case Kind::kMul:
@@ -510,8 +552,10 @@ void TParticleProgram::RunColumns(float* const* records, int count, uint32_t tim
             const float* a = column(step.mA);
             for (int p = 0; p < count; p++) {
                 const bool expire = a[p] != 0.0f;
-                if (expire && running[p])
+                if (expire && running[p]) {
                     alive[p] = false;
+                    ended = true;
+                }
                 out[p] = expire ? 1.0f : 0.0f;
             }
             break;
@@ -583,18 +627,15 @@ void TParticleProgram::RunColumns(float* const* records, int count, uint32_t tim
             }
             break;
         }
-        case Kind::kAssignAt:
+        case Kind::kAssignAt: Scatter(column(step.mA), count, running, records, step.mAt, n); break;
         case Kind::kAssign:
             for (int p = 0; p < count; p++) {
                 if (!running[p])
                     continue;
-                int first = step.mAt;
-                if (step.mKind == Kind::kAssign) {
-                    first = ParticleTruncate(column(step.mB)[p]);
-                    if (first < 0 || first + n > mStride) {
-                        running[p] = false;
-                        continue;
-                    }
+                const int first = ParticleTruncate(column(step.mB)[p]);
+                if (first < 0 || first + n > mStride) {
+                    running[p] = false;
+                    continue;
                 }
                 for (int i = 0; i < n; i++)
                     records[p][first + i] = column(step.mA + i)[p];
@@ -605,4 +646,5 @@ void TParticleProgram::RunColumns(float* const* records, int count, uint32_t tim
         case Kind::kRadius: break;  // never here: such programs run one particle at a time
         }
     }
+    return ended;
 }

@@ -49,7 +49,8 @@ public:
     // Floats of `columns` that RunColumns needs.
     int GetColumnFloats() const { return mFrameFloats * kColumnBatch; }
     // Runs over `count` (at most kColumnBatch) distinct records; alive[k] answers for records[k].
-    void RunColumns(float* const* records, int count, uint32_t timeStep, float* columns, bool* alive) const;
+    // False when every one of them is still alive.
+    bool RunColumns(float* const* records, int count, uint32_t timeStep, float* columns, bool* alive) const;
 
     enum class Kind : uint8_t;
 

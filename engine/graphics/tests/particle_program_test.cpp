@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,7 +82,8 @@ Outcome RunColumns(const TParticleProgram& program, int stride, uint32_t step) {
         bool alive[TParticleProgram::kColumnBatch];
         for (int k = 0; k < count; k++)
             records[k] = run.records.data() + size_t(first + k) * size_t(stride);
-        program.RunColumns(records, count, step, columns.data(), alive);
+        const bool ended = program.RunColumns(records, count, step, columns.data(), alive);
+        EXPECT_EQ(ended, std::count(alive, alive + count, false) > 0);
         run.alive.insert(run.alive.end(), alive, alive + count);
     }
     run.nextDraw = random.Next();
@@ -214,6 +216,7 @@ TEST_F(ParticleProgramTest, HandMadeStreamsOfOddShapes) {
           {Constant(2), 0, 1}, {FAssign::Create(), 3, 0}},
          false, true},
         {"a negative base names nothing", {{std::make_shared<FGetParticleParam>(-1, 2), 0, 2}}, false, true},
+        {"a member of no floats", {{std::make_shared<FGetParticleParam>(2, 0), 0, 0}}, false, false},
         {"a negative base may name a parameter function", {{std::make_shared<FGetParticleParam>(-1, 2), 0, 2}}, true, false},
         {"an index at a negative constant base, with parameters",
          {{Constant(-1), 0, 1}, {Constant(1), 0, 1}, {FIndex::Create(), 2, 1}}, true, false},
