@@ -482,6 +482,16 @@ bool TParticleProgram::RunColumns(float* const* records, int count, uint32_t tim
         running[p] = alive[p] = true;
     bool ended = false;
     auto column = [columns](int offset) { return columns + offset * kColumnBatch; };
+    // Float i of the result from float i of a and float i (or, with bStep 0, the only float) of b.
+    auto eachColumn = [&](int n, const TStep& step, int bStep, auto op) {
+        for (int i = 0; i < n; i++) {
+            float* out = column(step.mOut + i);
+            const float* a = column(step.mA + i);
+            const float* b = column(step.mB + i * bStep);
+            for (int p = 0; p < count; p++)
+                out[p] = op(a[p], b[p]);
+        }
+    };
     for (const TStep& step : mSteps) {
         const int n = step.mWidth;
         switch (step.mKind) {
@@ -493,53 +503,15 @@ bool TParticleProgram::RunColumns(float* const* records, int count, uint32_t tim
             }
             break;
         case Kind::kRead: Gather(records, count, step.mAt, n, column(step.mOut)); break;
-        case Kind::kAdd:
-        case Kind::kSub:
-        case Kind::kMul:
-        case Kind::kDiv:
-            for (int i = 0; i < n; i++) {
-                float* out = column(step.mOut + i);
-                const float* a = column(step.mA + i);
-                const float* b = column(step.mKind == Kind::kAdd || step.mKind == Kind::kSub ? step.mB + i : step.mB);
-                if (step.mKind == Kind::kAdd) {
-                    for (int p = 0; p < count; p++)
-                        out[p] = a[p] + b[p];
-                } else if (step.mKind == Kind::kSub) {
-                    for (int p = 0; p < count; p++)
-                        out[p] = a[p] - b[p];
-                } else if (step.mKind == Kind::kMul) {
-                    for (int p = 0; p < count; p++)
-                        out[p] = a[p] * b[p];
-                } else {
-                    for (int p = 0; p < count; p++)
-                        out[p] = a[p] / b[p];
-                }
-            }
-            break;
-        case Kind::kUnm:
-            for (int i = 0; i < n; i++) {
-                float* out = column(step.mOut + i);
-                const float* a = column(step.mA + i);
-                for (int p = 0; p < count; p++)
-                    out[p] = -a[p];
-            }
-            break;
-        case Kind::kLt:
-        case Kind::kLe: {
-            float* out = column(step.mOut);
-            const float* a = column(step.mA);
-            const float* b = column(step.mB);
-            for (int p = 0; p < count; p++)
-                out[p] = (step.mKind == Kind::kLt ? a[p] < b[p] : a[p] <= b[p]) ? 1.0f : 0.0f;
-            break;
-        }
+        case Kind::kAdd: eachColumn(n, step, 1, [](float x, float y) { return x + y; }); break;
+        case Kind::kSub: eachColumn(n, step, 1, [](float x, float y) { return x - y; }); break;
+        case Kind::kMul: eachColumn(n, step, 0, [](float x, float y) { return x * y; }); break;
+        case Kind::kDiv: eachColumn(n, step, 0, [](float x, float y) { return x / y; }); break;
+        case Kind::kUnm: eachColumn(n, step, 0, [](float x, float) { return -x; }); break;
+        case Kind::kLt: eachColumn(1, step, 1, [](float x, float y) { return x < y ? 1.0f : 0.0f; }); break;
+        case Kind::kLe: eachColumn(1, step, 1, [](float x, float y) { return x <= y ? 1.0f : 0.0f; }); break;
         case Kind::kTimeScale:
-            for (int i = 0; i < n; i++) {
-                float* out = column(step.mOut + i);
-                const float* a = column(step.mA + i);
-                for (int p = 0; p < count; p++)
-                    out[p] = ParticleTimeScaled(a[p], timeStep);
-            }
+            eachColumn(n, step, 0, [timeStep](float x, float) { return ParticleTimeScaled(x, timeStep); });
             break;
         case Kind::kAge: {
             float* out = column(step.mOut);

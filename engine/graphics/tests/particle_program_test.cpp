@@ -39,55 +39,57 @@ struct Outcome {
     uint32_t nextDraw = 0;
 };
 
-Outcome RunEntryByEntry(const TParticleStream& stream, int stride, uint32_t step) {
+// Runs `each` over fresh records with the generator seeded; `each` adds the alive flags.
+template <class Each>
+Outcome RunOver(int stride, Each each) {
     Outcome run{MakeRecords(stride), {}, 0};
     TRandom random;
     random.Seed(kSeed);
-    const std::vector<std::shared_ptr<TParticleFunction>> noParameters;
-    static TParticleStack stack;
-    for (int p = 0; p < kParticles; p++) {
-        TParticleContext particle;
-        particle.mRecord = run.records.data() + size_t(p) * size_t(stride);
-        particle.mStride = stride;
-        particle.mTimeStep = step;
-        TParticleEvalContext eval;
-        eval.mStack = &stack;
-        eval.mRandom = &random;
-        eval.mParameters = &noParameters;
-        run.alive.push_back(RunParticleStream(stream, particle, eval));
-    }
+    each(run, random);
     run.nextDraw = random.Next();
     return run;
+}
+
+Outcome RunEntryByEntry(const TParticleStream& stream, int stride, uint32_t step) {
+    return RunOver(stride, [&](Outcome& run, TRandom& random) {
+        const std::vector<std::shared_ptr<TParticleFunction>> noParameters;
+        static TParticleStack stack;
+        for (int p = 0; p < kParticles; p++) {
+            TParticleContext particle;
+            particle.mRecord = run.records.data() + size_t(p) * size_t(stride);
+            particle.mStride = stride;
+            particle.mTimeStep = step;
+            TParticleEvalContext eval;
+            eval.mStack = &stack;
+            eval.mRandom = &random;
+            eval.mParameters = &noParameters;
+            run.alive.push_back(RunParticleStream(stream, particle, eval));
+        }
+    });
 }
 
 Outcome RunProgram(const TParticleProgram& program, int stride, uint32_t step) {
-    Outcome run{MakeRecords(stride), {}, 0};
-    TRandom random;
-    random.Seed(kSeed);
-    static TParticleStack stack;
-    for (int p = 0; p < kParticles; p++)
-        run.alive.push_back(program.Run(run.records.data() + size_t(p) * size_t(stride), step, &random, stack.mData));
-    run.nextDraw = random.Next();
-    return run;
+    return RunOver(stride, [&](Outcome& run, TRandom& random) {
+        static TParticleStack stack;
+        for (int p = 0; p < kParticles; p++)
+            run.alive.push_back(program.Run(run.records.data() + size_t(p) * size_t(stride), step, &random, stack.mData));
+    });
 }
 
 Outcome RunColumns(const TParticleProgram& program, int stride, uint32_t step) {
-    Outcome run{MakeRecords(stride), {}, 0};
-    TRandom random;
-    random.Seed(kSeed);
-    std::vector<float> columns(size_t(program.GetColumnFloats()));
-    for (int first = 0; first < kParticles; first += TParticleProgram::kColumnBatch) {
-        const int count = std::min(TParticleProgram::kColumnBatch, kParticles - first);
-        float* records[TParticleProgram::kColumnBatch];
-        bool alive[TParticleProgram::kColumnBatch];
-        for (int k = 0; k < count; k++)
-            records[k] = run.records.data() + size_t(first + k) * size_t(stride);
-        const bool ended = program.RunColumns(records, count, step, columns.data(), alive);
-        EXPECT_EQ(ended, std::count(alive, alive + count, false) > 0);
-        run.alive.insert(run.alive.end(), alive, alive + count);
-    }
-    run.nextDraw = random.Next();
-    return run;
+    return RunOver(stride, [&](Outcome& run, TRandom&) {
+        std::vector<float> columns(size_t(program.GetColumnFloats()));
+        for (int first = 0; first < kParticles; first += TParticleProgram::kColumnBatch) {
+            const int count = std::min(TParticleProgram::kColumnBatch, kParticles - first);
+            float* records[TParticleProgram::kColumnBatch];
+            bool alive[TParticleProgram::kColumnBatch];
+            for (int k = 0; k < count; k++)
+                records[k] = run.records.data() + size_t(first + k) * size_t(stride);
+            const bool ended = program.RunColumns(records, count, step, columns.data(), alive);
+            EXPECT_EQ(ended, std::count(alive, alive + count, false) > 0);
+            run.alive.insert(run.alive.end(), alive, alive + count);
+        }
+    });
 }
 
 // Empty when both left the same bits behind, else what differs first.
@@ -147,7 +149,8 @@ TEST_F(ParticleProgramTest, ProgramsGiveTheBitsOfTheGeneralWay) {
         {"drifting", "pVelocity = Allocate(2); pPosition:Init(Vec2(fRange(30, 770), fRange(30, 570)));"
                      "pVelocity:Init(f2dRadius(20)); pPosition:Anim(pPosition + fTimeScale(pVelocity))", true},
         {"sparkles", sparkles, true},
-        {"arithmetic", "pScale:Anim(-pScale * 2 / 3 - pScale); pPosition:Anim(pPosition / pScale - pUp * 0.5);"
+        {"arithmetic", "pUp:Anim(Vec2(fLessEqual(pScale, pScale), fLess(pFrame, pFrame)));"
+                       "pScale:Anim(-pScale * 2 / 3 - pScale); pPosition:Anim(pPosition / pScale - pUp * 0.5);"
                        "pFrame:Anim(fLessEqual(pScale, 0.5) + fLess(pFrame, pScale))", true},
         {"vectors of members", "pPosition:Anim(Vec2(pScale, pFrame)); pColor:Anim(CreateValue('fVec', {pUp, 1, 2}))", true},
         {"fades of vectors", "pColor:Anim(fFade(pScale, pColor, 10, Color(0, 0, 0, 0), pFrame, pColor));"
