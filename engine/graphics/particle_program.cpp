@@ -137,6 +137,19 @@ void TParticleProgram::Clear() {
 
 bool TParticleProgram::Build(const TParticleStream& stream, int stride, bool hasParameters) {
     Clear();
+    if (!AddSteps(stream, stride, hasParameters)) {
+        Clear();
+        return false;
+    }
+    for (const TStep& made : mSteps)
+        mDrawsRandom = mDrawsRandom || made.mKind == Kind::kRange || made.mKind == Kind::kPick || made.mKind == Kind::kRadius;
+    mBuilt = true;
+    return true;
+}
+
+// The steps of the stream up to the first entry that fails for every particle; false when some
+// entry's shape is only known while running.
+bool TParticleProgram::AddSteps(const TParticleStream& stream, int stride, bool hasParameters) {
     mStride = stride;
     std::vector<TShape> stack;
     std::vector<bool> unread;  // by step: its result is never read while running
@@ -330,9 +343,6 @@ bool TParticleProgram::Build(const TParticleStream& stream, int stride, bool has
         if (!unread[i])
             mSteps[kept++] = mSteps[i];
     mSteps.resize(kept);
-    for (const TStep& made : mSteps)
-        mDrawsRandom = mDrawsRandom || made.mKind == Kind::kRange || made.mKind == Kind::kPick || made.mKind == Kind::kRadius;
-    mBuilt = true;
     return true;
 }
 

@@ -55,6 +55,8 @@ public:
     enum class Kind : uint8_t;
 
 private:
+    bool AddSteps(const TParticleStream& stream, int stride, bool hasParameters);
+
     struct TStep {
         Kind mKind;
         uint8_t mWidth = 0;  // floats of the result, or of each operand

@@ -232,8 +232,10 @@ TEST_F(ParticleProgramTest, HandMadeStreamsOfOddShapes) {
     for (const Case& c : cases) {
         TParticleProgram program;
         EXPECT_EQ(program.Build(c.stream, 10, c.hasParameters), c.built) << c.what;
-        if (!c.built)
+        if (!c.built) {
+            EXPECT_EQ(program.GetStepCount(), 0) << c.what;
             continue;
+        }
         for (uint32_t step : {0u, 16u}) {
             const Outcome expected = RunEntryByEntry(c.stream, 10, step);
             EXPECT_EQ(Difference(expected, RunProgram(program, 10, step)), "") << c.what;
