@@ -115,6 +115,7 @@ int TLuaParticleSystem::GetLiveCount() const { return mCollection->GetLiveCount(
 
 void TLuaParticleSystem::AddParameterFunction(const std::shared_ptr<TParticleFunction>& function) {
     mParameterFunctions.push_back(function);
+    mProgramsStale = true;
 }
 
 void TLuaParticleSystem::AddNamedFunction(const TString& name, const std::shared_ptr<TParticleFunction>& function) {
@@ -131,6 +132,7 @@ void TLuaParticleSystem::Reset() {
     mParticles.reset();
     mStride = 0;
     mPoolSized = false;
+    mProgramsStale = true;
     BuildEnvironment();
 }
 
@@ -205,11 +207,39 @@ void TLuaParticleSystem::Update(int milliseconds) {
     if (mCollection->GetLiveCount() == 0)
         return;
     const uint32_t step = uint32_t(milliseconds);
+    PreparePrograms();
+    if (mAnimProgram.CanRunColumns()) {
+        RunAnimInColumns(step);
+        return;
+    }
     for (auto it = mCollection->BeginActive(); it != mCollection->EndActive();) {
-        if (!RunStream(mAnimStream, *it, step))
+        if (!RunStream(mAnimStream, mAnimProgram, *it, step))
             it = mCollection->Release(it);
         else
             ++it;
+    }
+}
+
+// The anim program over a batch of particles at a time; the ended ones leave the active list in
+// its order, as one at a time would.
+void TLuaParticleSystem::RunAnimInColumns(uint32_t step) {
+    constexpr int kBatch = TParticleProgram::kColumnBatch;
+    if (mColumns.size() < size_t(mAnimProgram.GetColumnFloats()))
+        mColumns.resize(size_t(mAnimProgram.GetColumnFloats()));
+    TParticleCollection::TRecordList::iterator batch[kBatch];
+    float* records[kBatch];
+    bool alive[kBatch];
+    for (auto it = mCollection->BeginActive(); it != mCollection->EndActive();) {
+        int count = 0;
+        for (; count < kBatch && it != mCollection->EndActive(); ++it, ++count) {
+            batch[count] = it;
+            records[count] = *it;
+        }
+        if (!mAnimProgram.RunColumns(records, count, step, mColumns.data(), alive))
+            continue;
+        for (int k = 0; k < count; k++)
+            if (!alive[k])
+                mCollection->Release(batch[k]);
     }
 }
 
@@ -218,8 +248,30 @@ void TLuaParticleSystem::Draw(const TVec3& origin) {
         mRenderer->Draw(origin, mAlphaFactor, mCollection->GetActive(), mCollection->GetCapacity());
 }
 
+void TLuaParticleSystem::PreparePrograms() {
+    if (!mProgramsStale)
+        return;
+    const bool hasParameters = !mParameterFunctions.empty();
+    mInitProgram.Build(mInitStream, mStride, hasParameters);
+    mAnimProgram.Build(mAnimStream, mStride, hasParameters);
+    mProgramsStale = false;
+}
+
+bool TLuaParticleSystem::InitStreamIsProgram() {
+    PreparePrograms();
+    return mInitProgram.IsBuilt();
+}
+
+bool TLuaParticleSystem::AnimStreamIsProgram() {
+    PreparePrograms();
+    return mAnimProgram.IsBuilt();
+}
+
 // Answers whether the particle is still alive.
-bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* record, uint32_t timeStep) {
+bool TLuaParticleSystem::RunStream(const TParticleStream& stream, const TParticleProgram& program, float* record,
+                                   uint32_t timeStep) {
+    if (program.IsBuilt())
+        return program.Run(record, timeStep, gRandom.get(), mStack->mData);
     TParticleContext particle;
     particle.mRecord = record;
     particle.mStride = mStride;
@@ -229,18 +281,7 @@ bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* record,
     eval.mStack = mStack.get();
     eval.mRandom = gRandom.get();
     eval.mParameters = &mParameterFunctions;
-    int top = 0;
-    for (const TParticleStreamEntry& entry : stream) {
-        if (top < entry.mArgumentCount)
-            break;
-        eval.mBase = top - entry.mArgumentCount;
-        eval.mTop = eval.mBase;
-        eval.mArgumentCount = entry.mArgumentCount;
-        if (!entry.mFunction->Evaluate(particle, eval))
-            break;
-        top = eval.mTop;
-    }
-    return particle.mAlive;
+    return RunParticleStream(stream, particle, eval);
 }
 
 int TLuaParticleSystem::LuaSetRendererOption1(lua_State* L) {
@@ -286,6 +327,7 @@ int TLuaParticleSystem::LuaCreateParticles(lua_State* L) {
         return 0;
     mPending += count;
     const int defaults = std::min(mRenderer->GetStride(), mStride);
+    PreparePrograms();
     while (mPending > 0) {
         mPending -= 1;
         float* record = mCollection->Activate();
@@ -293,7 +335,7 @@ int TLuaParticleSystem::LuaCreateParticles(lua_State* L) {
             break;
         std::fill(record, record + mStride, 0.0f);
         std::copy(mRenderer->GetMemberLayout(), mRenderer->GetMemberLayout() + defaults, record);
-        RunStream(mInitStream, record, 0);
+        RunStream(mInitStream, mInitProgram, record, 0);
     }
     return 0;
 }
@@ -309,6 +351,7 @@ int TLuaParticleSystem::LuaAllocate(lua_State* L) {
     const int floats = int(size);
     const int base = mStride;
     mStride += floats;
+    mProgramsStale = true;
     mMemberSizes.push_back(uint8_t(floats));
     lua_pushboxedpointer(L, PackMember(base, floats));
     lua_getglobal(L, "ParticleMemberMT");
@@ -340,12 +383,14 @@ int TLuaParticleSystem::LuaGetParticleMemberParts(lua_State* L) {
 int TLuaParticleSystem::LuaAccumulateInitStream(lua_State*) {
     mInitStream.insert(mInitStream.end(), mCompileList.begin(), mCompileList.end());
     mCompileList.clear();
+    mProgramsStale = true;
     return 0;
 }
 
 int TLuaParticleSystem::LuaAccumulateAnimStream(lua_State*) {
     mAnimStream.insert(mAnimStream.end(), mCompileList.begin(), mCompileList.end());
     mCompileList.clear();
+    mProgramsStale = true;
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
-#include "engine/graphics/particle_function.h"
+#include "engine/graphics/particle_program.h"
 #include "engine/script/lua.h"
 
 #include <cstdint>
@@ -18,14 +18,6 @@ class TParticleCollection;
 class TParticleRenderer;
 class TScript;
 class TScriptCode;
-
-// One compiled step of a stream.
-struct TParticleStreamEntry {
-    std::shared_ptr<TParticleFunction> mFunction;
-    uint8_t mArgumentCount = 0;
-    uint8_t mWidth = 0;
-};
-using TParticleStream = std::vector<TParticleStreamEntry>;
 
 class TLuaParticleSystem {
 public:
@@ -54,6 +46,9 @@ public:
     int GetStride() const { return mStride; }
     const TParticleStream& GetInitStream() const { return mInitStream; }
     const TParticleStream& GetAnimStream() const { return mAnimStream; }
+    // Tests: whether each stream runs as a program made from it (else entry by entry).
+    bool InitStreamIsProgram();
+    bool AnimStreamIsProgram();
     // Functions that members with a negative base stand for (-1 is the first).
     void AddParameterFunction(const std::shared_ptr<TParticleFunction>& function);
     // Functions known by name beside the built-in ones.
@@ -66,7 +61,10 @@ public:
 
 private:
     void BuildEnvironment();
-    bool RunStream(const TParticleStream& stream, float* record, uint32_t timeStep);
+    // Remakes the programs after the streams, the stride or the parameter functions changed.
+    void PreparePrograms();
+    void RunAnimInColumns(uint32_t step);
+    bool RunStream(const TParticleStream& stream, const TParticleProgram& program, float* record, uint32_t timeStep);
 
     // The native functions of the particle library.
     int LuaSetRendererOption1(lua_State* L);
@@ -98,6 +96,10 @@ private:
     TParticleStream mInitStream;
     TParticleStream mAnimStream;
     TParticleStream mCompileList;
+    TParticleProgram mInitProgram;
+    TParticleProgram mAnimProgram;
+    bool mProgramsStale = true;
+    std::vector<float> mColumns;  // the anim program's stack, a column of particles a float
     float mAlphaFactor = 1.0f;
     bool mFinished = false;
     float mPending = 0.0f;

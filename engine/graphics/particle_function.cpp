@@ -2,6 +2,7 @@
 #include "engine/graphics/particle_function.h"
 
 #include "engine/core/random.h"
+#include "engine/graphics/particle_arithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 std::shared_ptr<TParticleFunction> NoFactory() { return nullptr; }
-
-int Truncate(float value) {
-    // Held inside int's range first: a huge float converted directly would be undefined.
-    return int(std::max(-2.0e9f, std::min(2.0e9f, std::isnan(value) ? 0.0f : value)));
-}
 
 // Componentwise a op b over two arguments of one width.
 template <class Op>
@@ -55,13 +49,6 @@ bool Compare(TParticleEvalContext& eval, Op op) {
 }
 
 int FirstWidth(int argumentCount, const uint8_t* widths) { return argumentCount > 0 ? widths[0] : 0; }
-
-// The index into the record of component `component` (1-based) of the member at `base`; -1
-// outside the record.
-int RecordIndex(const TParticleContext& particle, float base, float component) {
-    const int index = (Truncate(base) & 0xFF) + Truncate(component) - 1;
-    return index >= 0 && index < particle.mStride ? index : -1;
-}
 
 }  // namespace
 
@@ -169,7 +156,7 @@ bool FTimeScale::Evaluate(TParticleContext& particle, TParticleEvalContext& eval
     const int n = eval.Width(0);
     float result[TParticleStack::kMaxFloats];
     for (int i = 0; i < n; i++)
-        result[i] = eval.Argument(0)[i] * float(particle.mTimeStep) / 1000.0f;
+        result[i] = ParticleTimeScaled(eval.Argument(0)[i], particle.mTimeStep);
     return eval.Push(result, n);
 }
 
@@ -211,7 +198,7 @@ bool FRange::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     float result[TParticleStack::kMaxFloats];
     for (int i = 0; i < n; i++) {
         const float r = eval.mRandom->RandomFloat();
-        result[i] = eval.Argument(0)[i] + r * (eval.Argument(1)[i] - eval.Argument(0)[i]);
+        result[i] = ParticleBetween(eval.Argument(0)[i], eval.Argument(1)[i], r);
     }
     return eval.Push(result, n);
 }
@@ -239,20 +226,8 @@ bool FFade::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
         if (eval.Width(k) != (k % 2 == 0 ? 1 : n))
             return false;
     }
-    float t = std::max(eval.Argument(0)[0], 0.0f);
-    int current = 1;
-    while (current + 2 < count && t >= eval.Argument(current + 1)[0]) {
-        t -= eval.Argument(current + 1)[0];
-        current += 2;
-    }
-    if (current + 2 >= count)
-        return eval.Push(eval.Argument(current), n);
-    const float* from = eval.Argument(current);
-    const float* to = eval.Argument(current + 2);
-    const float f = t / eval.Argument(current + 1)[0];
     float result[TParticleStack::kMaxFloats];
-    for (int i = 0; i < n; i++)
-        result[i] = from[i] + f * (to[i] - from[i]);
+    ParticleFade(count, n, [&eval](int k) { return eval.Argument(k); }, result);
     return eval.Push(result, n);
 }
 
@@ -262,7 +237,7 @@ bool F2dRadius::Evaluate(TParticleContext&, TParticleEvalContext& eval) const {
     if (count < 1 || count > 2 || eval.Width(0) != 1 || (count == 2 && eval.Width(1) != 2) || eval.mRandom == nullptr)
         return false;
     const float radius = eval.Argument(0)[0];
-    const float angle = eval.mRandom->RandomFloat() * 2.0f * kPi;
+    const float angle = ParticleRandomAngle(eval.mRandom->RandomFloat());
     const float result[2] = {std::cos(angle) * radius, std::sin(angle) * radius};
     return eval.Push(result, 2);
 }
@@ -282,16 +257,16 @@ bool FIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) co
         return false;
     const float base = eval.Argument(0)[0];
     const float component = eval.Argument(1)[0];
-    if (Truncate(base) < 0) {
+    if (ParticleTruncate(base) < 0) {
         int width = 0;
-        const float* value = eval.EvaluateParameter(particle, -Truncate(base) - 1, &width);
-        const int k = Truncate(component) - 1;
+        const float* value = eval.EvaluateParameter(particle, -ParticleTruncate(base) - 1, &width);
+        const int k = ParticleTruncate(component) - 1;
         if (value == nullptr || k < 0 || k >= width)
             return false;
         const float result = value[k];
         return eval.Push(&result, 1);
     }
-    const int index = RecordIndex(particle, base, component);
+    const int index = ParticleRecordIndex(particle.mStride, base, component);
     if (index < 0)
         return false;
     return eval.Push(particle.mRecord + index, 1);
@@ -303,7 +278,7 @@ bool FNewIndex::Evaluate(TParticleContext& particle, TParticleEvalContext& eval)
         return false;
     if (eval.Argument(0)[0] < 0)
         return false;
-    const int index = RecordIndex(particle, eval.Argument(0)[0], eval.Argument(1)[0]);
+    const int index = ParticleRecordIndex(particle.mStride, eval.Argument(0)[0], eval.Argument(1)[0]);
     if (index < 0)
         return false;
     const float value = eval.Argument(2)[0];
@@ -315,7 +290,7 @@ int FAssign::ResultWidth(int, const uint8_t*) const { return 0; }
 bool FAssign::Evaluate(TParticleContext& particle, TParticleEvalContext& eval) const {
     if (eval.mArgumentCount != 3)
         return false;
-    const int base = Truncate(eval.Argument(1)[0]);
+    const int base = ParticleTruncate(eval.Argument(1)[0]);
     const int n = eval.Width(0);
     if (base < 0 || base + n > particle.mStride)
         return false;
