@@ -194,6 +194,24 @@ private:
     EdgeWalker mWalk;
 };
 
+// Rounded as the filter rounds a span's start: 1/65536 texel to 1/256.
+int64_t Rounded(int64_t fixed) { return (fixed + 128) >> 8; }
+
+// Positions along one axis of a half: m(p) = FixedTexel of the plane at pixel p, in 1/65536
+// texel. Whether Rounded(m(p)) is base + step * (p - p0) at every p from p0 to p0 + n, told from
+// m at the two ends alone. Why that is enough: m(p) rounds c(p), the plane's double arithmetic,
+// which lies within E of the exact value a(p), and a(p) is affine in p. Where both ends' m lie
+// within kMargin of 256 times their wanted rounded value, so does a (less 1/2 + E) at the ends
+// and, being affine, everywhere between; then c(p) lies within kMargin + 1/2 + 2E < 127 of it,
+// m(p) (rounding is monotone and keeps whole numbers) within 127, and Rounded(m(p)) is the
+// wanted value. E stays below 1 where the ends' |m| are below 2^40 and |texels a pixel| below
+// 2^14 (pixel distances to the plane's origin are below 2^22): the caller makes sure of both.
+constexpr int64_t kMargin = 120;
+bool StepsEvenly(int64_t mStart, int64_t mEnd, int64_t base, int64_t step, int64_t n) {
+    const int64_t startOff = mStart - 256 * base, endOff = mEnd - 256 * (base + step * n);
+    return (startOff >= -kMargin) & (startOff <= kMargin) & (endOff >= -kMargin) & (endOff <= kMargin);
+}
+
 // One texel a pixel along u (in both halves), linear, one level, a 32-bit target: texels are
 // filtered and blended in one pass. False, with nothing drawn, when a half's start would not
 // continue the other's exactly in the filter's 1/256 texel steps (rounding in the planes).
@@ -206,44 +224,77 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         if (PixelPipeline::FixedStep(half.dudx, w) != 65536)
             return false;
     constexpr int64_t kLimit = int64_t(1) << 40;  // positions in 1/65536 texel far inside int
-    // Rounded as the filter rounds a span's start.
-    auto rounded = [](int64_t fixed) { return (fixed + 128) >> 8; };
+    auto inside = [](int64_t m) { return m > -kLimit && m < kLimit; };
+    const Half& left = q.half[0];
+    const Half& right = q.half[1];
     // u depends on the column alone: the left half's run, which always starts at x0, starts at
     // the same texel on every row, and each right half's run must carry on from there.
-    const int64_t leftU = PixelPipeline::FixedTexel(q.half[0].U(q.x0), w, true);
-    const int64_t ruAtX0 = rounded(leftU);
-    const bool sameV = q.half[0].SameV(q.half[1]);
+    const int64_t leftU = PixelPipeline::FixedTexel(left.U(q.x0), w, true);
+    const int64_t ruAtX0 = Rounded(leftU);
+    const bool sameV = left.SameV(right);
     // Positions grow with the column and the row: those at the rectangle's ends bound the rest.
+    const int64_t rightU0 = PixelPipeline::FixedTexel(right.U(q.x0), w, true);
+    const int64_t rightU1 = PixelPipeline::FixedTexel(right.U(q.x1), w, true);
+    const int64_t v0 = PixelPipeline::FixedTexel(right.V(q.yStart), h, true);
+    const int64_t v1 = PixelPipeline::FixedTexel(right.V(q.yEnd), h, true);
+    if (!(inside(leftU) & inside(rightU0) & inside(rightU1) & inside(v0) & inside(v1)))
+        return false;
+    const int width = static_cast<int>(q.x1 - q.x0);
+    const int64_t rows = q.yEnd - q.yStart;
+    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
+    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
+    static thread_local std::vector<UnitStepSpan> spanStore;
+    if (spanStore.size() < 2 * static_cast<size_t>(rows))
+        spanStore.resize(2 * static_cast<size_t>(rows));
+    UnitStepSpan* spans = spanStore.data();
+
+    // Most quads: the right half's u carries on the left's at every column, and every row's v
+    // steps evenly from the first row's in both halves (shown from the ends, see StepsEvenly):
+    // each row is one span across, without walking the diagonal.
+    const int64_t rvStart = Rounded(v0), rvStep = Rounded(PixelPipeline::FixedStep(right.dvdy, h));
+    constexpr double kMaxTexelsAPixel = 16384;
+    bool even = right.dvdy * h < kMaxTexelsAPixel && StepsEvenly(rightU0, rightU1, ruAtX0, 256, width) &&
+                StepsEvenly(v0, v1, rvStart, rvStep, rows);
+    if (even && !sameV) {
+        const int64_t lv0 = PixelPipeline::FixedTexel(left.V(q.yStart), h, true);
+        const int64_t lv1 = PixelPipeline::FixedTexel(left.V(q.yEnd), h, true);
+        even = left.dvdy * h < kMaxTexelsAPixel && inside(lv0) && inside(lv1) &&
+               StepsEvenly(lv0, lv1, rvStart, rvStep, rows);
+    }
+    if (even) {
+        uint32_t* row = firstRow + q.x0;
+        int64_t rv = rvStart;
+        for (int64_t i = 0; i < rows; ++i, row += pitch, rv += rvStep)
+            spans[i] = UnitStepSpan{row, 0, width, rv};
+        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, static_cast<int>(rows),
+                           q.params);
+        return true;
+    }
+
+    // The others row by row, each value worked out as the triangles work it out.
     for (const Half& half : q.half) {
         const int64_t ends[4] = {PixelPipeline::FixedTexel(half.U(q.x0), w, true),
                                  PixelPipeline::FixedTexel(half.U(q.x1), w, true),
                                  PixelPipeline::FixedTexel(half.V(q.yStart), h, true),
                                  PixelPipeline::FixedTexel(half.V(q.yEnd), h, true)};
         for (int64_t end : ends)
-            if (end <= -kLimit || end >= kLimit)
+            if (!inside(end))
                 return false;
     }
-    static thread_local std::vector<UnitStepSpan> spanStore;
-    spanStore.resize(2 * static_cast<size_t>(q.yEnd - q.yStart));
-    UnitStepSpan* spans = spanStore.data();
     int count = 0;
-    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
-    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
-    const int width = static_cast<int>(q.x1 - q.x0);
-    const Half& right = q.half[1];
     if (sameV) {
         // Both halves' v is the same number on each row: one span across a row. The right halves'
         // starts are checked first, in a loop of their own (independent computations).
         DiagonalSplit split(q);
         for (int64_t y = q.yStart; y < q.yEnd; ++y) {
             const int64_t rightStart = std::max(split.Next(), q.x0);
-            if (rightStart < q.x1 && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+            if (rightStart < q.x1 && Rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
                                          ruAtX0 + (rightStart - q.x0) * 256)
                 return false;
         }
         for (int64_t y = q.yStart; y < q.yEnd; ++y)
             spans[count++] = UnitStepSpan{firstRow + (y - q.yStart) * pitch + q.x0, 0, width,
-                                          rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
+                                          Rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
         BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
         return true;
     }
@@ -253,16 +304,16 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         const int64_t at = split.Next();
         const int64_t leftEnd = std::min(at, q.x1), rightStart = std::max(at, q.x0);
         const bool hasLeft = q.x0 < leftEnd, hasRight = rightStart < q.x1;
-        if (hasRight && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+        if (hasRight && Rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
                             ruAtX0 + (rightStart - q.x0) * 256)
             return false;
         int64_t leftV = 0;
         if (hasLeft) {
-            leftV = rounded(PixelPipeline::FixedTexel(q.half[0].V(y), h, true));
+            leftV = Rounded(PixelPipeline::FixedTexel(left.V(y), h, true));
             spans[count++] = UnitStepSpan{row + q.x0, 0, static_cast<int>(leftEnd - q.x0), leftV};
         }
         if (hasRight) {
-            const int64_t rv = rounded(PixelPipeline::FixedTexel(right.V(y), h, true));
+            const int64_t rv = Rounded(PixelPipeline::FixedTexel(right.V(y), h, true));
             const int n = static_cast<int>(q.x1 - rightStart);
             // A right half at the same v carries on the left half's span.
             if (hasLeft && rv == leftV)
