@@ -40,8 +40,8 @@ struct Quad {
     FixedPoint diagonalTop, diagonalBottom;
     int64_t x0, x1, yStart, yEnd;  // pixels drawn, inside the clip
     Half half[2];                  // left of the diagonal, right of it
-    PixelPipeline::Sampler sampler;
-    SpanParams params;
+    const PixelPipeline::Sampler* sampler;  // the draw call's shading holds these
+    const SpanParams* params;
 };
 
 bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& b) {
@@ -55,27 +55,51 @@ bool SameShading(const ScreenVertex& a, const ScreenVertex& b) {
     return (a.rhw == b.rhw) & (a.r == b.r) & (a.g == b.g) & (a.b == b.b) & (a.a == b.a) & (a.sr == b.sr) &
            (a.sg == b.sg) & (a.sb == b.sb);
 }
+// The same of listed screen-space vertices, from their packed colours (equal words are equal
+// channels; the specular's alpha is never read).
+bool SameShading(const TransformedVertex& a, const TransformedVertex& b) {
+    return (a.rhw == b.rhw) & (a.diffuse == b.diffuse) & (((a.specular ^ b.specular) & 0x00FFFFFFu) == 0);
+}
 
 // No value of the shading is NaN (which equal bits would not refuse).
 bool ShadingIsNumber(const ScreenVertex& v) {
     return v.rhw == v.rhw && v.r == v.r && v.g == v.g && v.b == v.b && v.a == v.a && v.sr == v.sr && v.sg == v.sg &&
            v.sb == v.sb;
 }
+bool ShadingIsNumber(const TransformedVertex& v) { return v.rhw == v.rhw; }  // colours are bytes
 
-// Which corner of the rectangle [left, right] x [top, bottom] a point is (bit 0: right, bit 1:
-// bottom), or -1 when it is none.
-int CornerOf(const FixedPoint& p, int64_t left, int64_t right, int64_t top, int64_t bottom) {
-    if ((p.x != left && p.x != right) || (p.y != top && p.y != bottom))
-        return -1;
-    return (p.x == right ? 1 : 0) | (p.y == bottom ? 2 : 0);
+// Whether the draw call's shading was made from this one.
+bool ShadingKept(const AlignedQuadShading& s, const ScreenVertex& c) {
+    return s.valid && c.rhw == s.rhw && c.r == s.r && c.g == s.g && c.b == s.b && c.a == s.a && c.sr == s.sr &&
+           c.sg == s.sg && c.sb == s.sb;
+}
+bool ShadingKept(const AlignedQuadShading& s, const TransformedVertex& c) {
+    return s.packedValid && c.rhw == s.rhw && c.diffuse == s.diffuse && (c.specular & 0x00FFFFFFu) == s.specular;
 }
 
-FixedPoint Snap(const ScreenVertex& v) { return FixedPoint{RoundToInt(v.x * kSubPixels), RoundToInt(v.y * kSubPixels)}; }
+// The shading's values as the triangles see them, and the packed words where there are some.
+const ScreenVertex& ShadingValues(const ScreenVertex& c, ScreenVertex*) { return c; }
+const ScreenVertex& ShadingValues(const TransformedVertex& c, ScreenVertex* held) {
+    *held = ScreenFromTransformed(c);
+    return *held;
+}
+void KeepPacked(AlignedQuadShading*, const ScreenVertex&) {}
+void KeepPacked(AlignedQuadShading* s, const TransformedVertex& c) {
+    s->packedValid = true;
+    s->diffuse = c.diffuse;
+    s->specular = c.specular & 0x00FFFFFFu;
+}
+
+template <typename V>
+FixedPoint Snap(const V& v) {
+    return FixedPoint{RoundToInt(v.x * kSubPixels), RoundToInt(v.y * kSubPixels)};
+}
 
 // The texture planes of a half from its own corners (as SetUpTriangle makes them); false when u
 // changes along y or v along x, or either does not grow: a turn, flip or mirror. A change is
 // exactly 0 when its numerator is.
-bool AxisAlignedPlanes(const ScreenVertex* const* v, const PlaneBasis& b, Half* h) {
+template <typename V>
+bool AxisAlignedPlanes(const V* const* v, const PlaneBasis& b, Half* h) {
     const double u[3] = {v[0]->u, v[1]->u, v[2]->u}, t[3] = {v[0]->v, v[1]->v, v[2]->v};
     const double du1 = u[1] - u[0], du2 = u[2] - u[0], dv1 = t[1] - t[0], dv2 = t[2] - t[0];
     if (du2 * b.e1x - du1 * b.e2x != 0 || dv1 * b.e2y - dv2 * b.e1y != 0)
@@ -91,42 +115,43 @@ bool AxisAlignedPlanes(const ScreenVertex* const* v, const PlaneBasis& b, Half* 
 
 enum class QuadSetUp { kNotAQuad, kNothingToDraw, kReady };
 
-QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
-                    AlignedQuadShading* shading, Quad* q) {
+// The set-up from the distinct vertices p[0 .. N) (p[0] is the first triangle's first) and
+// which of them each half's corners are: every check and rounding is made once a vertex.
+template <int N, typename V>
+QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (*corners)[3],
+                       const V* const* const* v, AlignedQuadShading* shading, Quad* q) {
     constexpr QuadSetUp kNo = QuadSetUp::kNotAQuad;
-    if (pipe.clip.IsEmpty())
+    const V& c = *p[0];
+    bool usable = ShadingIsNumber(c);
+    for (int i = 0; i < N; ++i)
+        usable &= FiniteOnScreen(*p[i]) & (i == 0 || SameShading(*p[i], c));
+    if (!usable)
         return kNo;
-    // The caller's pointer arrays are read as they stand (copying them whole would read across
-    // the separate writes that just made them).
-    const ScreenVertex* const* v[2] = {first, second};
-    const ScreenVertex& c = *first[0];
-    if (!ShadingIsNumber(c))
+    FixedPoint f[N];
+    for (int i = 0; i < N; ++i)
+        f[i] = Snap(*p[i]);
+    int64_t left = f[0].x, right = f[0].x, top = f[0].y, bottom = f[0].y;
+    for (int i = 1; i < N; ++i) {
+        left = std::min(left, f[i].x);
+        right = std::max(right, f[i].x);
+        top = std::min(top, f[i].y);
+        bottom = std::max(bottom, f[i].y);
+    }
+    // Which corner of the bounds each vertex is (bit 0: right, bit 1: bottom); each half is three
+    // different corners, and the corners the two leave out are opposite: they split the rectangle
+    // along the other diagonal.
+    int bit[N];
+    bool onCorners = true;
+    for (int i = 0; i < N; ++i) {
+        const bool l = f[i].x == left, r = f[i].x == right, t = f[i].y == top, b = f[i].y == bottom;
+        onCorners &= (l | r) & (t | b);
+        bit[i] = 1 << (int(r) | int(b) << 1);
+    }
+    if (!onCorners)
         return kNo;
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 3; ++i)
-            if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], c))
-                return kNo;
-    FixedPoint f[2][3];
-    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 3; ++i) {
-            f[k][i] = Snap(*v[k][i]);
-            left = std::min(left, f[k][i].x);
-            right = std::max(right, f[k][i].x);
-            top = std::min(top, f[k][i].y);
-            bottom = std::max(bottom, f[k][i].y);
-        }
-    // Each half is three different corners of the bounds, and the corners the two leave out are
-    // opposite: they split the rectangle along the other diagonal.
     int missing[2];
     for (int k = 0; k < 2; ++k) {
-        int used = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int corner = CornerOf(f[k][i], left, right, top, bottom);
-            if (corner < 0)
-                return kNo;
-            used |= 1 << corner;
-        }
+        const int used = bit[corners[k][0]] | bit[corners[k][1]] | bit[corners[k][2]];
         const int unused = 0xF & ~used;
         if (unused == 0 || (unused & (unused - 1)) != 0)
             return kNo;
@@ -153,31 +178,71 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first,
     // The half whose left-out corner is on the right lies left of the diagonal.
     const int leftHalf = (missing[0] & 1) ? 0 : 1;
     const bool oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
+    auto basis = [&](int k) { return PlaneBasis(f[corners[k][0]], f[corners[k][1]], f[corners[k][2]]); };
     if (pipe.usesTexture)
         for (int k = 0; k < 2; ++k)
-            if (!AxisAlignedPlanes(v[k], PlaneBasis(f[k]), &q->half[k == leftHalf ? 0 : 1]))
+            if (!AxisAlignedPlanes(v[k], basis(k), &q->half[k == leftHalf ? 0 : 1]))
                 return kNo;
-    // Worked out only where the level depends on the ratio.
-    PixelPipeline::Sampler sampler;
-    if (!oneSampler) {
-        sampler = TriangleSampler(pipe, v[0], PlaneBasis(f[0]));
-        if (!SameSampler(sampler, TriangleSampler(pipe, v[1], PlaneBasis(f[1]))))
-            return kNo;
-    }
     AlignedQuadShading& s = *shading;
-    if (!oneSampler || !s.valid || c.rhw != s.rhw || c.r != s.r || c.g != s.g || c.b != s.b || c.a != s.a ||
-        c.sr != s.sr || c.sg != s.sg || c.sb != s.sb) {
-        s = AlignedQuadShading{true, c.rhw, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, false,
-                               oneSampler ? pipe.ChooseSampler(1.0f) : sampler, SpanParams{}};
+    if (!oneSampler || !ShadingKept(s, c)) {
+        // Worked out only where the level depends on the ratio.
+        PixelPipeline::Sampler sampler;
+        if (!oneSampler) {
+            sampler = TriangleSampler(pipe, v[0], basis(0));
+            if (!SameSampler(sampler, TriangleSampler(pipe, v[1], basis(1))))
+                return kNo;
+        } else {
+            sampler = pipe.ChooseSampler(1.0f);
+        }
+        ScreenVertex held;
+        const ScreenVertex& values = ShadingValues(c, &held);
+        s = AlignedQuadShading{};
+        s.valid = true;
+        s.rhw = values.rhw;
+        s.r = values.r;
+        s.g = values.g;
+        s.b = values.b;
+        s.a = values.a;
+        s.sr = values.sr;
+        s.sg = values.sg;
+        s.sb = values.sb;
+        s.sampler = sampler;
+        KeepPacked(&s, c);
         double attr[TriangleSetup::kAttrCount];
-        LoadAttributes(c, false, attr);
+        LoadAttributes(values, false, attr);
         Rgba diffuse, spec;
         ConstantColours(attr, &diffuse, &spec);
         s.spans = ConstantSpans(pipe, diffuse, spec, s.sampler, &s.params);
     }
-    q->sampler = s.sampler;
-    q->params = s.params;
+    q->sampler = &s.sampler;
+    q->params = &s.params;
     return s.spans ? QuadSetUp::kReady : kNo;
+}
+
+template <typename V>
+QuadSetUp SetUpQuad(const PixelPipeline& pipe, const V* const* first, const V* const* second,
+                    AlignedQuadShading* shading, Quad* q) {
+    if (pipe.clip.IsEmpty())
+        return QuadSetUp::kNotAQuad;
+    // Halves that share two vertices by pointer (the usual listing) have four; others are taken
+    // as six. The caller's pointer arrays are read as they stand (copying them whole would read
+    // across the separate writes that just made them).
+    const V* const* v[2] = {first, second};
+    const V* p[6] = {first[0], first[1], first[2], nullptr, nullptr, nullptr};
+    int corners[2][3] = {{0, 1, 2}, {}};
+    int added = 0;
+    for (int i = 0; i < 3; ++i) {
+        const V* s = second[i];
+        const int j = s == p[0] ? 0 : s == p[1] ? 1 : s == p[2] ? 2 : -1;
+        if (j < 0)
+            p[3 + added++] = s;
+        corners[1][i] = j < 0 ? 3 + added - 1 : j;
+    }
+    if (added == 1)
+        return SetUpCorners<4>(pipe, p, corners, v, shading, q);
+    const int apart[2][3] = {{0, 1, 2}, {3, 4, 5}};
+    const V* all[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
+    return SetUpCorners<6>(pipe, all, apart, v, shading, q);
 }
 
 // The columns where each row's left half ends and right half begins.
@@ -216,7 +281,7 @@ bool StepsEvenly(int64_t mStart, int64_t mEnd, int64_t base, int64_t step, int64
 // filtered and blended in one pass. False, with nothing drawn, when a half's start would not
 // continue the other's exactly in the filter's 1/256 texel steps (rounding in the planes).
 bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
-    const PixelPipeline::Sampler& s = q.sampler;
+    const PixelPipeline::Sampler& s = *q.sampler;
     if (pipe.targetFormat != PixelFormat::X8R8G8B8 || !s.linear || s.nextWeight || ScalarSpansForced())
         return false;
     const int w = s.width, h = s.height;
@@ -267,7 +332,7 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         for (int64_t i = 0; i < rows; ++i, row += pitch, rv += rvStep)
             spans[i] = UnitStepSpan{row, 0, width, rv};
         BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, static_cast<int>(rows),
-                           q.params);
+                           *q.params);
         return true;
     }
 
@@ -295,7 +360,7 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         for (int64_t y = q.yStart; y < q.yEnd; ++y)
             spans[count++] = UnitStepSpan{firstRow + (y - q.yStart) * pitch + q.x0, 0, width,
                                           Rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
-        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
+        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, *q.params);
         return true;
     }
     DiagonalSplit split(q);
@@ -322,7 +387,7 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
                 spans[count++] = UnitStepSpan{row + rightStart, static_cast<int>(rightStart - q.x0), n, rv};
         }
     }
-    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
+    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, *q.params);
     return true;
 }
 
@@ -344,19 +409,17 @@ void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
                 if (start[k] >= end[k])
                     continue;
                 const Half& half = q.half[k];
-                pipe.FetchSpan(q.sampler, half.U(start[k]), half.V(y), half.dudx, 0.0,
+                pipe.FetchSpan(*q.sampler, half.U(start[k]), half.V(y), half.dudx, 0.0,
                                static_cast<int>(end[k] - start[k]), out + (start[k] - q.x0));
             }
         }
         pipe.BlendIntoTarget(static_cast<int>(q.x0), static_cast<int>(y0), width, rows, block.data(), width,
-                             q.params);
+                             *q.params);
     }
 }
 
-}  // namespace
-
-bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
-                     AlignedQuadShading* shading) {
+template <typename V>
+bool DrawQuad(const PixelPipeline& pipe, const V* const* first, const V* const* second, AlignedQuadShading* shading) {
     Quad q;
     const QuadSetUp state = SetUpQuad(pipe, first, second, shading, &q);
     if (state != QuadSetUp::kReady)
@@ -364,12 +427,24 @@ bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first
     const int width = static_cast<int>(q.x1 - q.x0), top = static_cast<int>(q.yStart);
     if (!pipe.usesTexture) {
         pipe.BlendConstantIntoTarget(static_cast<int>(q.x0), top, width, static_cast<int>(q.yEnd - q.yStart),
-                                     0xFFFFFFFFu, q.params);
+                                     0xFFFFFFFFu, *q.params);
         return true;
     }
     if (!DrawUnitStepQuad(pipe, q))
         DrawQuadRows(pipe, q);
     return true;
+}
+
+}  // namespace
+
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
+                     AlignedQuadShading* shading) {
+    return DrawQuad(pipe, first, second, shading);
+}
+
+bool DrawAlignedQuad(const PixelPipeline& pipe, const TransformedVertex* const* first,
+                     const TransformedVertex* const* second, AlignedQuadShading* shading) {
+    return DrawQuad(pipe, first, second, shading);
 }
 
 }  // namespace tw::platform
