@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kBlockTexels = 4096;  // texels fetched before a blend
 
+thread_local uint64_t tEvenUnitStepQuads = 0;
+
 // One half's texture coordinate planes, as its triangle's set-up makes them. Only quads whose u
 // does not change along y nor v along x are taken, so u is a function of the column and v of the
 // row (a change of exactly 0 leaves at most the sign of a zero sum, which no texel position sees).
@@ -116,7 +118,8 @@ bool AxisAlignedPlanes(const V* const* v, const PlaneBasis& b, Half* h) {
 enum class QuadSetUp { kNotAQuad, kNothingToDraw, kReady };
 
 // The set-up from the distinct vertices p[0 .. N) (p[0] is the first triangle's first) and
-// which of them each half's corners are: every check and rounding is made once a vertex.
+// which of them each half's corners are: every check and rounding is made once a vertex (a
+// count known when compiling, so the loops unroll).
 template <int N, typename V>
 QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (*corners)[3],
                        const V* const* const* v, AlignedQuadShading* shading, Quad* q) {
@@ -224,25 +227,23 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const V* const* first, const V* c
                     AlignedQuadShading* shading, Quad* q) {
     if (pipe.clip.IsEmpty())
         return QuadSetUp::kNotAQuad;
-    // Halves that share two vertices by pointer (the usual listing) have four; others are taken
-    // as six. The caller's pointer arrays are read as they stand (copying them whole would read
-    // across the separate writes that just made them).
+    // The halves must share two vertices by pointer (as every listing does): four distinct ones.
+    // The caller's pointer arrays are read as they stand (copying them whole would read across
+    // the separate writes that just made them).
     const V* const* v[2] = {first, second};
-    const V* p[6] = {first[0], first[1], first[2], nullptr, nullptr, nullptr};
+    const V* p[4] = {first[0], first[1], first[2], nullptr};
     int corners[2][3] = {{0, 1, 2}, {}};
     int added = 0;
     for (int i = 0; i < 3; ++i) {
         const V* s = second[i];
         const int j = s == p[0] ? 0 : s == p[1] ? 1 : s == p[2] ? 2 : -1;
-        if (j < 0)
-            p[3 + added++] = s;
-        corners[1][i] = j < 0 ? 3 + added - 1 : j;
+        if (j < 0 && added++ == 0)
+            p[3] = s;
+        corners[1][i] = j < 0 ? 3 : j;
     }
-    if (added == 1)
-        return SetUpCorners<4>(pipe, p, corners, v, shading, q);
-    const int apart[2][3] = {{0, 1, 2}, {3, 4, 5}};
-    const V* all[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
-    return SetUpCorners<6>(pipe, all, apart, v, shading, q);
+    if (added != 1)
+        return QuadSetUp::kNotAQuad;
+    return SetUpCorners<4>(pipe, p, corners, v, shading, q);
 }
 
 // The columns where each row's left half ends and right half begins.
@@ -327,6 +328,7 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
                StepsEvenly(lv0, lv1, rvStart, rvStep, rows);
     }
     if (even) {
+        ++tEvenUnitStepQuads;
         uint32_t* row = firstRow + q.x0;
         int64_t rv = rvStart;
         for (int64_t i = 0; i < rows; ++i, row += pitch, rv += rvStep)
@@ -436,6 +438,8 @@ bool DrawQuad(const PixelPipeline& pipe, const V* const* first, const V* const* 
 }
 
 }  // namespace
+
+uint64_t EvenUnitStepQuads() { return tEvenUnitStepQuads; }
 
 bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
                      AlignedQuadShading* shading) {

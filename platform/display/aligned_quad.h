@@ -22,17 +22,21 @@ struct AlignedQuadShading {
     SpanParams params;
 };
 
-// Draws the triangles `first` and `second` (three pointers to vertices each; the vertices the
-// two share are best given by the same pointers, as they are then looked at once) when they
-// qualify: the pixels are exactly those the two would give one after the other (each pixel
-// keeps the triangle that covers it, its texture coordinates and sampling), only set up once,
-// fetched and blended in longer runs. False, with nothing drawn, when they do not (turned,
-// flipped or mirrored mapping, colours that differ, perspective, states that need the pixel
-// path, nothing covered). `shading` is the draw call's own. Screen-space vertices are taken as
-// they are listed, without being put in screen form first.
+// Draws the triangles `first` and `second` (three pointers to vertices each; the two vertices
+// they share given by the same pointers, as every listing gives them) when they qualify: the
+// pixels are exactly those the two would give one after the other (each pixel keeps the
+// triangle that covers it, its texture coordinates and sampling), only set up once, fetched and
+// blended in longer runs. False, with nothing drawn, when they do not (turned, flipped or
+// mirrored mapping, colours that differ, perspective, states that need the pixel path, nothing
+// covered, halves that share no two vertices by pointer). `shading` is the draw call's own.
+// Screen-space vertices are taken as they are listed, without being put in screen form first.
 bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
                      AlignedQuadShading* shading);
 bool DrawAlignedQuad(const PixelPipeline& pipe, const TransformedVertex* const* first,
                      const TransformedVertex* const* second, AlignedQuadShading* shading);
+
+// How many unit-step quads this thread drew a span a row straight from their rectangle's ends
+// (the rest of those quads are worked out row by row): tests and benchmarks see the short cut.
+uint64_t EvenUnitStepQuads();
 
 }  // namespace tw::platform
