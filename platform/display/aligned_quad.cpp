@@ -44,6 +44,8 @@ struct Quad {
     Half half[2];                  // left of the diagonal, right of it
     const PixelPipeline::Sampler* sampler;  // the draw call's shading holds these
     const SpanParams* params;
+    bool unitStepTarget;
+    AlignedQuadShading::Shape* shape;  // the slopes' verdicts are kept here (null: not kept)
 };
 
 bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& b) {
@@ -117,13 +119,28 @@ bool AxisAlignedPlanes(const V* const* v, const PlaneBasis& b, Half* h) {
 
 enum class QuadSetUp { kNotAQuad, kNothingToDraw, kReady };
 
-// The set-up from the distinct vertices p[0 .. N) (p[0] is the first triangle's first) and
-// which of them each half's corners are: every check and rounding is made once a vertex (a
-// count known when compiling, so the loops unroll).
-template <int N, typename V>
+// The texture coordinates of a vertex as one word (u and v lie side by side in both layouts).
+template <typename V>
+uint64_t TexturePair(const V& v) {
+    static_assert(offsetof(V, v) == offsetof(V, u) + sizeof(float));
+    uint64_t bits;
+    std::memcpy(&bits, &v.u, sizeof bits);
+    return bits;
+}
+
+// The set-up from the four distinct vertices p (p[0] is the first triangle's first) and which of
+// them each half's corners are: every check and rounding is made once a vertex.
+//
+// What does not depend on where the quad lies (which vertex is which corner, the diagonal, the
+// planes' slopes) is kept in the call's shading and taken again by the next quads with the same
+// corner offsets (in 1/256 pixel), texture coordinates (bit for bit) and sharing: the same
+// numbers, as the planes see the corners only through their differences (f / 256 is exact, and
+// so is the difference of two of them) and the texture coordinates.
+template <typename V>
 QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (*corners)[3],
                        const V* const* const* v, AlignedQuadShading* shading, Quad* q) {
     constexpr QuadSetUp kNo = QuadSetUp::kNotAQuad;
+    constexpr int N = 4;
     const V& c = *p[0];
     bool usable = ShadingIsNumber(c);
     for (int i = 0; i < N; ++i)
@@ -133,35 +150,66 @@ QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (
     FixedPoint f[N];
     for (int i = 0; i < N; ++i)
         f[i] = Snap(*p[i]);
-    int64_t left = f[0].x, right = f[0].x, top = f[0].y, bottom = f[0].y;
-    for (int i = 1; i < N; ++i) {
-        left = std::min(left, f[i].x);
-        right = std::max(right, f[i].x);
-        top = std::min(top, f[i].y);
-        bottom = std::max(bottom, f[i].y);
+    AlignedQuadShading& s = *shading;
+    if (!s.callKnown) {
+        s.callKnown = true;
+        s.oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
+        s.unitStepTarget = pipe.targetFormat == PixelFormat::X8R8G8B8 && !ScalarSpansForced();
     }
-    // Which corner of the bounds each vertex is (bit 0: right, bit 1: bottom); each half is three
-    // different corners, and the corners the two leave out are opposite: they split the rectangle
-    // along the other diagonal.
-    int bit[N];
-    bool onCorners = true;
-    for (int i = 0; i < N; ++i) {
-        const bool l = f[i].x == left, r = f[i].x == right, t = f[i].y == top, b = f[i].y == bottom;
-        onCorners &= (l | r) & (t | b);
-        bit[i] = 1 << (int(r) | int(b) << 1);
-    }
-    if (!onCorners)
-        return kNo;
-    int missing[2];
-    for (int k = 0; k < 2; ++k) {
-        const int used = bit[corners[k][0]] | bit[corners[k][1]] | bit[corners[k][2]];
-        const int unused = 0xF & ~used;
-        if (unused == 0 || (unused & (unused - 1)) != 0)
+    const bool oneSampler = s.oneSampler;
+    AlignedQuadShading::Shape& shape = s.shape;
+    const int sharing = corners[1][0] | corners[1][1] << 2 | corners[1][2] << 4;
+    bool known = shape.valid && shape.sharing == sharing;
+    for (int i = 1; i < N; ++i)
+        known &= (f[i].x - f[0].x == shape.offsetX[i - 1]) & (f[i].y - f[0].y == shape.offsetY[i - 1]);
+    for (int i = 0; i < N; ++i)
+        known &= TexturePair(*p[i]) == shape.texture[i];
+    int64_t left, right, top, bottom;
+    bool fromTopLeft;
+    int leftHalf;
+    if (known) {
+        left = f[0].x + shape.left;
+        right = f[0].x + shape.right;
+        top = f[0].y + shape.top;
+        bottom = f[0].y + shape.bottom;
+        fromTopLeft = shape.fromTopLeft;
+        leftHalf = shape.leftHalf;
+    } else {
+        left = f[0].x, right = f[0].x, top = f[0].y, bottom = f[0].y;
+        for (int i = 1; i < N; ++i) {
+            left = std::min(left, f[i].x);
+            right = std::max(right, f[i].x);
+            top = std::min(top, f[i].y);
+            bottom = std::max(bottom, f[i].y);
+        }
+        // Which corner of the bounds each vertex is (bit 0: right, bit 1: bottom); each half is
+        // three different corners, and the corners the two leave out are opposite: they split the
+        // rectangle along the other diagonal.
+        int bit[N];
+        bool onCorners = true;
+        for (int i = 0; i < N; ++i) {
+            const bool l = f[i].x == left, r = f[i].x == right, t = f[i].y == top, b = f[i].y == bottom;
+            onCorners &= (l | r) & (t | b);
+            bit[i] = 1 << (int(r) | int(b) << 1);
+        }
+        if (!onCorners)
             return kNo;
-        missing[k] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
+        int missing[2];
+        for (int k = 0; k < 2; ++k) {
+            const int used = bit[corners[k][0]] | bit[corners[k][1]] | bit[corners[k][2]];
+            const int unused = 0xF & ~used;
+            if (unused == 0 || (unused & (unused - 1)) != 0)
+                return kNo;
+            missing[k] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
+        }
+        if ((missing[0] ^ missing[1]) != 3 || left == right || top == bottom)
+            return kNo;
+        // The diagonal joins the two corners nobody leaves out; top-left to bottom-right when the
+        // top-right corner is missing from one half. The half whose left-out corner is on the
+        // right lies left of the diagonal.
+        fromTopLeft = missing[0] == 1 || missing[1] == 1;
+        leftHalf = (missing[0] & 1) ? 0 : 1;
     }
-    if ((missing[0] ^ missing[1]) != 3 || left == right || top == bottom)
-        return kNo;
     const int64_t columnStart = CeilToPixel(left), columnEnd = CeilToPixel(right);
     const int64_t rowStart = CeilToPixel(top), rowEnd = CeilToPixel(bottom);
     if (rowStart >= rowEnd || columnStart >= columnEnd)
@@ -172,21 +220,48 @@ QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (
     q->yEnd = std::min<int64_t>(rowEnd, pipe.clip.bottom);
     if (q->x0 >= q->x1 || q->yStart >= q->yEnd)
         return QuadSetUp::kNothingToDraw;  // beside the clip: so is every pixel of both halves
-    // The diagonal joins the two corners nobody leaves out; top-left to bottom-right when the
-    // top-right corner is missing from one half.
-    const bool fromTopLeft = missing[0] == 1 || missing[1] == 1;
     q->diagonalTop = FixedPoint{fromTopLeft ? left : right, top};
     q->diagonalBottom = FixedPoint{fromTopLeft ? right : left, bottom};
 
-    // The half whose left-out corner is on the right lies left of the diagonal.
-    const int leftHalf = (missing[0] & 1) ? 0 : 1;
-    const bool oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
     auto basis = [&](int k) { return PlaneBasis(f[corners[k][0]], f[corners[k][1]], f[corners[k][2]]); };
-    if (pipe.usesTexture)
-        for (int k = 0; k < 2; ++k)
-            if (!AxisAlignedPlanes(v[k], basis(k), &q->half[k == leftHalf ? 0 : 1]))
-                return kNo;
-    AlignedQuadShading& s = *shading;
+    if (known) {
+        for (int k = 0; k < 2; ++k) {
+            const FixedPoint& origin = f[shape.origin[k]];
+            q->half[k] = Half{origin.x / kSubPixels, origin.y / kSubPixels, shape.u0[k], shape.dudx[k], shape.v0[k],
+                              shape.dvdy[k]};
+        }
+    } else {
+        if (pipe.usesTexture)
+            for (int k = 0; k < 2; ++k)
+                if (!AxisAlignedPlanes(v[k], basis(k), &q->half[k == leftHalf ? 0 : 1]))
+                    return kNo;
+        shape.valid = true;
+        shape.sharing = sharing;
+        for (int i = 1; i < N; ++i) {
+            shape.offsetX[i - 1] = f[i].x - f[0].x;
+            shape.offsetY[i - 1] = f[i].y - f[0].y;
+        }
+        for (int i = 0; i < N; ++i)
+            shape.texture[i] = TexturePair(*p[i]);
+        shape.left = left - f[0].x;
+        shape.right = right - f[0].x;
+        shape.top = top - f[0].y;
+        shape.bottom = bottom - f[0].y;
+        shape.fromTopLeft = fromTopLeft;
+        shape.leftHalf = leftHalf;
+        shape.unitStepKnown = false;
+        for (int k = 0; k < 2; ++k) {
+            const int side = k == leftHalf ? 0 : 1;
+            shape.origin[side] = corners[k][0];
+            if (pipe.usesTexture) {
+                const Half& h = q->half[side];
+                shape.u0[side] = h.u0;
+                shape.dudx[side] = h.dudx;
+                shape.v0[side] = h.v0;
+                shape.dvdy[side] = h.dvdy;
+            }
+        }
+    }
     if (!oneSampler || !ShadingKept(s, c)) {
         // Worked out only where the level depends on the ratio.
         PixelPipeline::Sampler sampler;
@@ -199,7 +274,6 @@ QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (
         }
         ScreenVertex held;
         const ScreenVertex& values = ShadingValues(c, &held);
-        s = AlignedQuadShading{};
         s.valid = true;
         s.rhw = values.rhw;
         s.r = values.r;
@@ -210,15 +284,19 @@ QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (
         s.sg = values.sg;
         s.sb = values.sb;
         s.sampler = sampler;
+        s.packedValid = false;
         KeepPacked(&s, c);
         double attr[TriangleSetup::kAttrCount];
         LoadAttributes(values, false, attr);
         Rgba diffuse, spec;
         ConstantColours(attr, &diffuse, &spec);
+        s.params = SpanParams{};
         s.spans = ConstantSpans(pipe, diffuse, spec, s.sampler, &s.params);
     }
     q->sampler = &s.sampler;
     q->params = &s.params;
+    q->unitStepTarget = s.unitStepTarget;
+    q->shape = oneSampler ? &shape : nullptr;  // the verdicts depend on the sampler's size
     return s.spans ? QuadSetUp::kReady : kNo;
 }
 
@@ -243,7 +321,7 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const V* const* first, const V* c
     }
     if (added != 1)
         return QuadSetUp::kNotAQuad;
-    return SetUpCorners<4>(pipe, p, corners, v, shading, q);
+    return SetUpCorners(pipe, p, corners, v, shading, q);
 }
 
 // The columns where each row's left half ends and right half begins.
@@ -283,21 +361,43 @@ bool StepsEvenly(int64_t mStart, int64_t mEnd, int64_t base, int64_t step, int64
 // continue the other's exactly in the filter's 1/256 texel steps (rounding in the planes).
 bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     const PixelPipeline::Sampler& s = *q.sampler;
-    if (pipe.targetFormat != PixelFormat::X8R8G8B8 || !s.linear || s.nextWeight || ScalarSpansForced())
+    if (!q.unitStepTarget || !s.linear || s.nextWeight)
         return false;
     const int w = s.width, h = s.height;
-    for (const Half& half : q.half)
-        if (PixelPipeline::FixedStep(half.dudx, w) != 65536)
-            return false;
-    constexpr int64_t kLimit = int64_t(1) << 40;  // positions in 1/65536 texel far inside int
-    auto inside = [](int64_t m) { return m > -kLimit && m < kLimit; };
     const Half& left = q.half[0];
     const Half& right = q.half[1];
+    // What the slopes say, kept with the quad's shape.
+    AlignedQuadShading::Shape* const kept = q.shape;
+    bool unitStep, sameV, evenV;
+    int64_t rvStep;
+    if (kept && kept->unitStepKnown) {
+        unitStep = kept->unitStep;
+        sameV = kept->sameV;
+        evenV = kept->evenV;
+        rvStep = kept->rvStep;
+    } else {
+        unitStep =
+            PixelPipeline::FixedStep(left.dudx, w) == 65536 && PixelPipeline::FixedStep(right.dudx, w) == 65536;
+        sameV = left.SameV(right);
+        constexpr double kMaxTexelsAPixel = 16384;  // see StepsEvenly
+        evenV = right.dvdy * h < kMaxTexelsAPixel && left.dvdy * h < kMaxTexelsAPixel;
+        rvStep = Rounded(PixelPipeline::FixedStep(right.dvdy, h));
+        if (kept) {
+            kept->unitStepKnown = true;
+            kept->unitStep = unitStep;
+            kept->sameV = sameV;
+            kept->evenV = evenV;
+            kept->rvStep = rvStep;
+        }
+    }
+    if (!unitStep)
+        return false;
+    constexpr int64_t kLimit = int64_t(1) << 40;  // positions in 1/65536 texel far inside int
+    auto inside = [](int64_t m) { return m > -kLimit && m < kLimit; };
     // u depends on the column alone: the left half's run, which always starts at x0, starts at
     // the same texel on every row, and each right half's run must carry on from there.
     const int64_t leftU = PixelPipeline::FixedTexel(left.U(q.x0), w, true);
     const int64_t ruAtX0 = Rounded(leftU);
-    const bool sameV = left.SameV(right);
     // Positions grow with the column and the row: those at the rectangle's ends bound the rest.
     const int64_t rightU0 = PixelPipeline::FixedTexel(right.U(q.x0), w, true);
     const int64_t rightU1 = PixelPipeline::FixedTexel(right.U(q.x1), w, true);
@@ -317,15 +417,13 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     // Most quads: the right half's u carries on the left's at every column, and every row's v
     // steps evenly from the first row's in both halves (shown from the ends, see StepsEvenly):
     // each row is one span across, without walking the diagonal.
-    const int64_t rvStart = Rounded(v0), rvStep = Rounded(PixelPipeline::FixedStep(right.dvdy, h));
-    constexpr double kMaxTexelsAPixel = 16384;
-    bool even = right.dvdy * h < kMaxTexelsAPixel && StepsEvenly(rightU0, rightU1, ruAtX0, 256, width) &&
+    const int64_t rvStart = Rounded(v0);
+    bool even = evenV && StepsEvenly(rightU0, rightU1, ruAtX0, 256, width) &&
                 StepsEvenly(v0, v1, rvStart, rvStep, rows);
     if (even && !sameV) {
         const int64_t lv0 = PixelPipeline::FixedTexel(left.V(q.yStart), h, true);
         const int64_t lv1 = PixelPipeline::FixedTexel(left.V(q.yEnd), h, true);
-        even = left.dvdy * h < kMaxTexelsAPixel && inside(lv0) && inside(lv1) &&
-               StepsEvenly(lv0, lv1, rvStart, rvStep, rows);
+        even = inside(lv0) && inside(lv1) && StepsEvenly(lv0, lv1, rvStart, rvStep, rows);
     }
     if (even) {
         ++tEvenUnitStepQuads;

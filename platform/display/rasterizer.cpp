@@ -49,6 +49,11 @@ bool Rasterizer::DrawTrianglePair(const ScreenVertex* const* first, const Screen
 bool Rasterizer::DrawTrianglePair(const TransformedVertex* const* first, const TransformedVertex* const* second) {
     if (mAlignedQuads && DrawAlignedQuad(mPipe, first, second, &mQuadShading))
         return true;
+    DrawTwoTriangles(first, second);
+    return false;
+}
+
+void Rasterizer::DrawTwoTriangles(const TransformedVertex* const* first, const TransformedVertex* const* second) {
     ScreenVertex s[6];
     for (int i = 0; i < 3; ++i) {
         s[i] = ScreenFromTransformed(*first[i]);
@@ -57,7 +62,6 @@ bool Rasterizer::DrawTrianglePair(const TransformedVertex* const* first, const T
     const ScreenVertex* a[3] = {&s[0], &s[1], &s[2]};
     const ScreenVertex* b[3] = {&s[3], &s[4], &s[5]};
     DrawTwoTriangles(a, b);
-    return false;
 }
 
 void Rasterizer::DrawTwoTriangles(const ScreenVertex* const* first, const ScreenVertex* const* second) {

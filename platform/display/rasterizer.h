@@ -65,8 +65,11 @@ private:
     bool DrawRun(int64_t first, int64_t last, float y, const Rgba& diffuse, bool specularAdds);
 
     void DrawSetUp(const TriangleSetup& t);
-    // The pair as two triangles, one after the other.
+    // The pair as two triangles, one after the other (listed screen-space ones put in screen
+    // form first; apart from the aligned-quad attempt, which need not make room for them).
     void DrawTwoTriangles(const ScreenVertex* const* first, const ScreenVertex* const* second);
+    [[gnu::noinline]] void DrawTwoTriangles(const TransformedVertex* const* first,
+                                            const TransformedVertex* const* second);
 
     PixelPipeline& mPipe;
     bool mAlignedQuads = true;
