@@ -143,8 +143,10 @@ QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (
     constexpr int N = 4;
     const V& c = *p[0];
     bool usable = ShadingIsNumber(c);
-    for (int i = 0; i < N; ++i)
-        usable &= FiniteOnScreen(*p[i]) & (i == 0 || SameShading(*p[i], c));
+    for (int i = 0; i < N; ++i) {
+        const bool finite = FiniteOnScreen(*p[i]), same = i == 0 || SameShading(*p[i], c);
+        usable &= finite & same;
+    }
     if (!usable)
         return kNo;
     FixedPoint f[N];
@@ -403,7 +405,7 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     const int64_t rightU1 = PixelPipeline::FixedTexel(right.U(q.x1), w, true);
     const int64_t v0 = PixelPipeline::FixedTexel(right.V(q.yStart), h, true);
     const int64_t v1 = PixelPipeline::FixedTexel(right.V(q.yEnd), h, true);
-    if (!(inside(leftU) & inside(rightU0) & inside(rightU1) & inside(v0) & inside(v1)))
+    if (!inside(leftU) || !inside(rightU0) || !inside(rightU1) || !inside(v0) || !inside(v1))
         return false;
     const int width = static_cast<int>(q.x1 - q.x0);
     const int64_t rows = q.yEnd - q.yStart;
