@@ -481,9 +481,12 @@ DisplayResult TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& 
         return DisplayResult::InvalidParams;
     if (!vertices.GetVertices() || !indices || indexCount < minimum || vertices.GetCount() == 0)
         return DisplayResult::Ok;
+    // The largest index, without a branch an index (the loop goes in vector registers).
+    uint16_t highest = 0;
     for (uint32_t i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertices.GetCount())
-            return DisplayResult::InvalidParams;  // a caller's mistake, not a lost device
+        highest = std::max(highest, indices[i]);
+    if (highest >= vertices.GetCount())
+        return DisplayResult::InvalidParams;  // a caller's mistake, not a lost device
     PrepareVertices(vertices);
     const DisplayResult r =
         d.mDevice->DrawIndexedPrimitive(static_cast<PrimitiveType>(primitive), DeviceFormat(vertices),

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kBlockTexels = 4096;  // texels fetched before a blend
 
+thread_local uint64_t tEvenUnitStepQuads = 0;
+
 // One half's texture coordinate planes, as its triangle's set-up makes them. Only quads whose u
 // does not change along y nor v along x are taken, so u is a function of the column and v of the
 // row (a change of exactly 0 leaves at most the sign of a zero sum, which no texel position sees).
@@ -40,8 +42,10 @@ struct Quad {
     FixedPoint diagonalTop, diagonalBottom;
     int64_t x0, x1, yStart, yEnd;  // pixels drawn, inside the clip
     Half half[2];                  // left of the diagonal, right of it
-    PixelPipeline::Sampler sampler;
-    SpanParams params;
+    const PixelPipeline::Sampler* sampler;  // the draw call's shading holds these
+    const SpanParams* params;
+    bool unitStepTarget;
+    AlignedQuadShading::Shape* shape;  // the slopes' verdicts are kept here (null: not kept)
 };
 
 bool SameSampler(const PixelPipeline::Sampler& a, const PixelPipeline::Sampler& b) {
@@ -55,27 +59,51 @@ bool SameShading(const ScreenVertex& a, const ScreenVertex& b) {
     return (a.rhw == b.rhw) & (a.r == b.r) & (a.g == b.g) & (a.b == b.b) & (a.a == b.a) & (a.sr == b.sr) &
            (a.sg == b.sg) & (a.sb == b.sb);
 }
+// The same of listed screen-space vertices, from their packed colours (equal words are equal
+// channels; the specular's alpha is never read).
+bool SameShading(const TransformedVertex& a, const TransformedVertex& b) {
+    return (a.rhw == b.rhw) & (a.diffuse == b.diffuse) & (((a.specular ^ b.specular) & 0x00FFFFFFu) == 0);
+}
 
 // No value of the shading is NaN (which equal bits would not refuse).
 bool ShadingIsNumber(const ScreenVertex& v) {
     return v.rhw == v.rhw && v.r == v.r && v.g == v.g && v.b == v.b && v.a == v.a && v.sr == v.sr && v.sg == v.sg &&
            v.sb == v.sb;
 }
+bool ShadingIsNumber(const TransformedVertex& v) { return v.rhw == v.rhw; }  // colours are bytes
 
-// Which corner of the rectangle [left, right] x [top, bottom] a point is (bit 0: right, bit 1:
-// bottom), or -1 when it is none.
-int CornerOf(const FixedPoint& p, int64_t left, int64_t right, int64_t top, int64_t bottom) {
-    if ((p.x != left && p.x != right) || (p.y != top && p.y != bottom))
-        return -1;
-    return (p.x == right ? 1 : 0) | (p.y == bottom ? 2 : 0);
+// Whether the draw call's shading was made from this one.
+bool ShadingKept(const AlignedQuadShading& s, const ScreenVertex& c) {
+    return s.valid && c.rhw == s.rhw && c.r == s.r && c.g == s.g && c.b == s.b && c.a == s.a && c.sr == s.sr &&
+           c.sg == s.sg && c.sb == s.sb;
+}
+bool ShadingKept(const AlignedQuadShading& s, const TransformedVertex& c) {
+    return s.packedValid && c.rhw == s.rhw && c.diffuse == s.diffuse && (c.specular & 0x00FFFFFFu) == s.specular;
 }
 
-FixedPoint Snap(const ScreenVertex& v) { return FixedPoint{RoundToInt(v.x * kSubPixels), RoundToInt(v.y * kSubPixels)}; }
+// The shading's values as the triangles see them, and the packed words where there are some.
+const ScreenVertex& ShadingValues(const ScreenVertex& c, ScreenVertex*) { return c; }
+const ScreenVertex& ShadingValues(const TransformedVertex& c, ScreenVertex* held) {
+    *held = ScreenFromTransformed(c);
+    return *held;
+}
+void KeepPacked(AlignedQuadShading*, const ScreenVertex&) {}
+void KeepPacked(AlignedQuadShading* s, const TransformedVertex& c) {
+    s->packedValid = true;
+    s->diffuse = c.diffuse;
+    s->specular = c.specular & 0x00FFFFFFu;
+}
+
+template <typename V>
+FixedPoint Snap(const V& v) {
+    return FixedPoint{RoundToInt(v.x * kSubPixels), RoundToInt(v.y * kSubPixels)};
+}
 
 // The texture planes of a half from its own corners (as SetUpTriangle makes them); false when u
 // changes along y or v along x, or either does not grow: a turn, flip or mirror. A change is
 // exactly 0 when its numerator is.
-bool AxisAlignedPlanes(const ScreenVertex* const* v, const PlaneBasis& b, Half* h) {
+template <typename V>
+bool AxisAlignedPlanes(const V* const* v, const PlaneBasis& b, Half* h) {
     const double u[3] = {v[0]->u, v[1]->u, v[2]->u}, t[3] = {v[0]->v, v[1]->v, v[2]->v};
     const double du1 = u[1] - u[0], du2 = u[2] - u[0], dv1 = t[1] - t[0], dv2 = t[2] - t[0];
     if (du2 * b.e1x - du1 * b.e2x != 0 || dv1 * b.e2y - dv2 * b.e1y != 0)
@@ -91,49 +119,99 @@ bool AxisAlignedPlanes(const ScreenVertex* const* v, const PlaneBasis& b, Half* 
 
 enum class QuadSetUp { kNotAQuad, kNothingToDraw, kReady };
 
-QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
-                    AlignedQuadShading* shading, Quad* q) {
+// The texture coordinates of a vertex as one word (u and v lie side by side in both layouts).
+template <typename V>
+uint64_t TexturePair(const V& v) {
+    static_assert(offsetof(V, v) == offsetof(V, u) + sizeof(float));
+    uint64_t bits;
+    std::memcpy(&bits, &v.u, sizeof bits);
+    return bits;
+}
+
+// The set-up from the four distinct vertices p (p[0] is the first triangle's first) and which of
+// them each half's corners are: every check and rounding is made once a vertex.
+//
+// What does not depend on where the quad lies (which vertex is which corner, the diagonal, the
+// planes' slopes) is kept in the call's shading and taken again by the next quads with the same
+// corner offsets (in 1/256 pixel), texture coordinates (bit for bit) and sharing: the same
+// numbers, as the planes see the corners only through their differences (f / 256 is exact, and
+// so is the difference of two of them) and the texture coordinates.
+template <typename V>
+QuadSetUp SetUpCorners(const PixelPipeline& pipe, const V* const* p, const int (*corners)[3],
+                       const V* const* const* v, AlignedQuadShading* shading, Quad* q) {
     constexpr QuadSetUp kNo = QuadSetUp::kNotAQuad;
-    if (pipe.clip.IsEmpty())
-        return kNo;
-    // The caller's pointer arrays are read as they stand (copying them whole would read across
-    // the separate writes that just made them).
-    const ScreenVertex* const* v[2] = {first, second};
-    const ScreenVertex& c = *first[0];
-    if (!ShadingIsNumber(c))
-        return kNo;
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 3; ++i)
-            if (!FiniteOnScreen(*v[k][i]) || !SameShading(*v[k][i], c))
-                return kNo;
-    FixedPoint f[2][3];
-    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
-    for (int k = 0; k < 2; ++k)
-        for (int i = 0; i < 3; ++i) {
-            f[k][i] = Snap(*v[k][i]);
-            left = std::min(left, f[k][i].x);
-            right = std::max(right, f[k][i].x);
-            top = std::min(top, f[k][i].y);
-            bottom = std::max(bottom, f[k][i].y);
-        }
-    // Each half is three different corners of the bounds, and the corners the two leave out are
-    // opposite: they split the rectangle along the other diagonal.
-    int missing[2];
-    for (int k = 0; k < 2; ++k) {
-        int used = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int corner = CornerOf(f[k][i], left, right, top, bottom);
-            if (corner < 0)
-                return kNo;
-            used |= 1 << corner;
-        }
-        const int unused = 0xF & ~used;
-        if (unused == 0 || (unused & (unused - 1)) != 0)
-            return kNo;
-        missing[k] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
+    constexpr int N = 4;
+    const V& c = *p[0];
+    bool usable = ShadingIsNumber(c);
+    for (int i = 0; i < N; ++i) {
+        const bool finite = FiniteOnScreen(*p[i]), same = i == 0 || SameShading(*p[i], c);
+        usable &= finite & same;
     }
-    if ((missing[0] ^ missing[1]) != 3 || left == right || top == bottom)
+    if (!usable)
         return kNo;
+    FixedPoint f[N];
+    for (int i = 0; i < N; ++i)
+        f[i] = Snap(*p[i]);
+    AlignedQuadShading& s = *shading;
+    if (!s.callKnown) {
+        s.callKnown = true;
+        s.oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
+        s.unitStepTarget = pipe.targetFormat == PixelFormat::X8R8G8B8 && !ScalarSpansForced();
+    }
+    const bool oneSampler = s.oneSampler;
+    AlignedQuadShading::Shape& shape = s.shape;
+    const int sharing = corners[1][0] | corners[1][1] << 2 | corners[1][2] << 4;
+    bool known = shape.valid && shape.sharing == sharing;
+    for (int i = 1; i < N; ++i)
+        known &= (f[i].x - f[0].x == shape.offsetX[i - 1]) & (f[i].y - f[0].y == shape.offsetY[i - 1]);
+    for (int i = 0; i < N; ++i)
+        known &= TexturePair(*p[i]) == shape.texture[i];
+    int64_t left, right, top, bottom;
+    bool fromTopLeft;
+    int leftHalf;
+    if (known) {
+        left = f[0].x + shape.left;
+        right = f[0].x + shape.right;
+        top = f[0].y + shape.top;
+        bottom = f[0].y + shape.bottom;
+        fromTopLeft = shape.fromTopLeft;
+        leftHalf = shape.leftHalf;
+    } else {
+        left = f[0].x, right = f[0].x, top = f[0].y, bottom = f[0].y;
+        for (int i = 1; i < N; ++i) {
+            left = std::min(left, f[i].x);
+            right = std::max(right, f[i].x);
+            top = std::min(top, f[i].y);
+            bottom = std::max(bottom, f[i].y);
+        }
+        // Which corner of the bounds each vertex is (bit 0: right, bit 1: bottom); each half is
+        // three different corners, and the corners the two leave out are opposite: they split the
+        // rectangle along the other diagonal.
+        int bit[N];
+        bool onCorners = true;
+        for (int i = 0; i < N; ++i) {
+            const bool l = f[i].x == left, r = f[i].x == right, t = f[i].y == top, b = f[i].y == bottom;
+            onCorners &= (l | r) & (t | b);
+            bit[i] = 1 << (int(r) | int(b) << 1);
+        }
+        if (!onCorners)
+            return kNo;
+        int missing[2];
+        for (int k = 0; k < 2; ++k) {
+            const int used = bit[corners[k][0]] | bit[corners[k][1]] | bit[corners[k][2]];
+            const int unused = 0xF & ~used;
+            if (unused == 0 || (unused & (unused - 1)) != 0)
+                return kNo;
+            missing[k] = unused == 1 ? 0 : unused == 2 ? 1 : unused == 4 ? 2 : 3;
+        }
+        if ((missing[0] ^ missing[1]) != 3 || left == right || top == bottom)
+            return kNo;
+        // The diagonal joins the two corners nobody leaves out; top-left to bottom-right when the
+        // top-right corner is missing from one half. The half whose left-out corner is on the
+        // right lies left of the diagonal.
+        fromTopLeft = missing[0] == 1 || missing[1] == 1;
+        leftHalf = (missing[0] & 1) ? 0 : 1;
+    }
     const int64_t columnStart = CeilToPixel(left), columnEnd = CeilToPixel(right);
     const int64_t rowStart = CeilToPixel(top), rowEnd = CeilToPixel(bottom);
     if (rowStart >= rowEnd || columnStart >= columnEnd)
@@ -144,40 +222,108 @@ QuadSetUp SetUpQuad(const PixelPipeline& pipe, const ScreenVertex* const* first,
     q->yEnd = std::min<int64_t>(rowEnd, pipe.clip.bottom);
     if (q->x0 >= q->x1 || q->yStart >= q->yEnd)
         return QuadSetUp::kNothingToDraw;  // beside the clip: so is every pixel of both halves
-    // The diagonal joins the two corners nobody leaves out; top-left to bottom-right when the
-    // top-right corner is missing from one half.
-    const bool fromTopLeft = missing[0] == 1 || missing[1] == 1;
     q->diagonalTop = FixedPoint{fromTopLeft ? left : right, top};
     q->diagonalBottom = FixedPoint{fromTopLeft ? right : left, bottom};
 
-    // The half whose left-out corner is on the right lies left of the diagonal.
-    const int leftHalf = (missing[0] & 1) ? 0 : 1;
-    const bool oneSampler = !pipe.usesTexture || pipe.SamplerIgnoresRatio();
-    if (pipe.usesTexture)
-        for (int k = 0; k < 2; ++k)
-            if (!AxisAlignedPlanes(v[k], PlaneBasis(f[k]), &q->half[k == leftHalf ? 0 : 1]))
-                return kNo;
-    // Worked out only where the level depends on the ratio.
-    PixelPipeline::Sampler sampler;
-    if (!oneSampler) {
-        sampler = TriangleSampler(pipe, v[0], PlaneBasis(f[0]));
-        if (!SameSampler(sampler, TriangleSampler(pipe, v[1], PlaneBasis(f[1]))))
-            return kNo;
+    auto basis = [&](int k) { return PlaneBasis(f[corners[k][0]], f[corners[k][1]], f[corners[k][2]]); };
+    if (known) {
+        for (int k = 0; k < 2; ++k) {
+            const FixedPoint& origin = f[shape.origin[k]];
+            q->half[k] = Half{origin.x / kSubPixels, origin.y / kSubPixels, shape.u0[k], shape.dudx[k], shape.v0[k],
+                              shape.dvdy[k]};
+        }
+    } else {
+        if (pipe.usesTexture)
+            for (int k = 0; k < 2; ++k)
+                if (!AxisAlignedPlanes(v[k], basis(k), &q->half[k == leftHalf ? 0 : 1]))
+                    return kNo;
+        shape.valid = true;
+        shape.sharing = sharing;
+        for (int i = 1; i < N; ++i) {
+            shape.offsetX[i - 1] = f[i].x - f[0].x;
+            shape.offsetY[i - 1] = f[i].y - f[0].y;
+        }
+        for (int i = 0; i < N; ++i)
+            shape.texture[i] = TexturePair(*p[i]);
+        shape.left = left - f[0].x;
+        shape.right = right - f[0].x;
+        shape.top = top - f[0].y;
+        shape.bottom = bottom - f[0].y;
+        shape.fromTopLeft = fromTopLeft;
+        shape.leftHalf = leftHalf;
+        shape.unitStepKnown = false;
+        for (int k = 0; k < 2; ++k) {
+            const int side = k == leftHalf ? 0 : 1;
+            shape.origin[side] = corners[k][0];
+            if (pipe.usesTexture) {
+                const Half& h = q->half[side];
+                shape.u0[side] = h.u0;
+                shape.dudx[side] = h.dudx;
+                shape.v0[side] = h.v0;
+                shape.dvdy[side] = h.dvdy;
+            }
+        }
     }
-    AlignedQuadShading& s = *shading;
-    if (!oneSampler || !s.valid || c.rhw != s.rhw || c.r != s.r || c.g != s.g || c.b != s.b || c.a != s.a ||
-        c.sr != s.sr || c.sg != s.sg || c.sb != s.sb) {
-        s = AlignedQuadShading{true, c.rhw, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, false,
-                               oneSampler ? pipe.ChooseSampler(1.0f) : sampler, SpanParams{}};
+    if (!oneSampler || !ShadingKept(s, c)) {
+        // Worked out only where the level depends on the ratio.
+        PixelPipeline::Sampler sampler;
+        if (!oneSampler) {
+            sampler = TriangleSampler(pipe, v[0], basis(0));
+            if (!SameSampler(sampler, TriangleSampler(pipe, v[1], basis(1))))
+                return kNo;
+        } else {
+            sampler = pipe.ChooseSampler(1.0f);
+        }
+        ScreenVertex held;
+        const ScreenVertex& values = ShadingValues(c, &held);
+        s.valid = true;
+        s.rhw = values.rhw;
+        s.r = values.r;
+        s.g = values.g;
+        s.b = values.b;
+        s.a = values.a;
+        s.sr = values.sr;
+        s.sg = values.sg;
+        s.sb = values.sb;
+        s.sampler = sampler;
+        s.packedValid = false;
+        KeepPacked(&s, c);
         double attr[TriangleSetup::kAttrCount];
-        LoadAttributes(c, false, attr);
+        LoadAttributes(values, false, attr);
         Rgba diffuse, spec;
         ConstantColours(attr, &diffuse, &spec);
+        s.params = SpanParams{};
         s.spans = ConstantSpans(pipe, diffuse, spec, s.sampler, &s.params);
     }
-    q->sampler = s.sampler;
-    q->params = s.params;
+    q->sampler = &s.sampler;
+    q->params = &s.params;
+    q->unitStepTarget = s.unitStepTarget;
+    q->shape = oneSampler ? &shape : nullptr;  // the verdicts depend on the sampler's size
     return s.spans ? QuadSetUp::kReady : kNo;
+}
+
+template <typename V>
+QuadSetUp SetUpQuad(const PixelPipeline& pipe, const V* const* first, const V* const* second,
+                    AlignedQuadShading* shading, Quad* q) {
+    if (pipe.clip.IsEmpty())
+        return QuadSetUp::kNotAQuad;
+    // The halves must share two vertices by pointer (as every listing does): four distinct ones.
+    // The caller's pointer arrays are read as they stand (copying them whole would read across
+    // the separate writes that just made them).
+    const V* const* v[2] = {first, second};
+    const V* p[4] = {first[0], first[1], first[2], nullptr};
+    int corners[2][3] = {{0, 1, 2}, {}};
+    int added = 0;
+    for (int i = 0; i < 3; ++i) {
+        const V* s = second[i];
+        const int j = s == p[0] ? 0 : s == p[1] ? 1 : s == p[2] ? 2 : -1;
+        if (j < 0 && added++ == 0)
+            p[3] = s;
+        corners[1][i] = j < 0 ? 3 : j;
+    }
+    if (added != 1)
+        return QuadSetUp::kNotAQuad;
+    return SetUpCorners(pipe, p, corners, v, shading, q);
 }
 
 // The columns where each row's left half ends and right half begins.
@@ -194,57 +340,129 @@ private:
     EdgeWalker mWalk;
 };
 
+// Rounded as the filter rounds a span's start: 1/65536 texel to 1/256.
+int64_t Rounded(int64_t fixed) { return (fixed + 128) >> 8; }
+
+// Positions along one axis of a half: m(p) = FixedTexel of the plane at pixel p, in 1/65536
+// texel. Whether Rounded(m(p)) is base + step * (p - p0) at every p from p0 to p0 + n, told from
+// m at the two ends alone. Why that is enough: m(p) rounds c(p), the plane's double arithmetic,
+// which lies within E of the exact value a(p), and a(p) is affine in p. Where both ends' m lie
+// within kMargin of 256 times their wanted rounded value, so does a (less 1/2 + E) at the ends
+// and, being affine, everywhere between; then c(p) lies within kMargin + 1/2 + 2E < 127 of it,
+// m(p) (rounding is monotone and keeps whole numbers) within 127, and Rounded(m(p)) is the
+// wanted value. E stays below 1 where the ends' |m| are below 2^40 and |texels a pixel| below
+// 2^14 (pixel distances to the plane's origin are below 2^22): the caller makes sure of both.
+constexpr int64_t kMargin = 120;
+bool StepsEvenly(int64_t mStart, int64_t mEnd, int64_t base, int64_t step, int64_t n) {
+    const int64_t startOff = mStart - 256 * base, endOff = mEnd - 256 * (base + step * n);
+    return (startOff >= -kMargin) & (startOff <= kMargin) & (endOff >= -kMargin) & (endOff <= kMargin);
+}
+
 // One texel a pixel along u (in both halves), linear, one level, a 32-bit target: texels are
 // filtered and blended in one pass. False, with nothing drawn, when a half's start would not
 // continue the other's exactly in the filter's 1/256 texel steps (rounding in the planes).
 bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
-    const PixelPipeline::Sampler& s = q.sampler;
-    if (pipe.targetFormat != PixelFormat::X8R8G8B8 || !s.linear || s.nextWeight || ScalarSpansForced())
+    const PixelPipeline::Sampler& s = *q.sampler;
+    if (!q.unitStepTarget || !s.linear || s.nextWeight)
         return false;
     const int w = s.width, h = s.height;
-    for (const Half& half : q.half)
-        if (PixelPipeline::FixedStep(half.dudx, w) != 65536)
-            return false;
+    const Half& left = q.half[0];
+    const Half& right = q.half[1];
+    // What the slopes say, kept with the quad's shape.
+    AlignedQuadShading::Shape* const kept = q.shape;
+    bool unitStep, sameV, evenV;
+    int64_t rvStep;
+    if (kept && kept->unitStepKnown) {
+        unitStep = kept->unitStep;
+        sameV = kept->sameV;
+        evenV = kept->evenV;
+        rvStep = kept->rvStep;
+    } else {
+        unitStep =
+            PixelPipeline::FixedStep(left.dudx, w) == 65536 && PixelPipeline::FixedStep(right.dudx, w) == 65536;
+        sameV = left.SameV(right);
+        constexpr double kMaxTexelsAPixel = 16384;  // see StepsEvenly
+        evenV = right.dvdy * h < kMaxTexelsAPixel && left.dvdy * h < kMaxTexelsAPixel;
+        rvStep = Rounded(PixelPipeline::FixedStep(right.dvdy, h));
+        if (kept) {
+            kept->unitStepKnown = true;
+            kept->unitStep = unitStep;
+            kept->sameV = sameV;
+            kept->evenV = evenV;
+            kept->rvStep = rvStep;
+        }
+    }
+    if (!unitStep)
+        return false;
     constexpr int64_t kLimit = int64_t(1) << 40;  // positions in 1/65536 texel far inside int
-    // Rounded as the filter rounds a span's start.
-    auto rounded = [](int64_t fixed) { return (fixed + 128) >> 8; };
+    auto inside = [](int64_t m) { return m > -kLimit && m < kLimit; };
     // u depends on the column alone: the left half's run, which always starts at x0, starts at
     // the same texel on every row, and each right half's run must carry on from there.
-    const int64_t leftU = PixelPipeline::FixedTexel(q.half[0].U(q.x0), w, true);
-    const int64_t ruAtX0 = rounded(leftU);
-    const bool sameV = q.half[0].SameV(q.half[1]);
+    const int64_t leftU = PixelPipeline::FixedTexel(left.U(q.x0), w, true);
+    const int64_t ruAtX0 = Rounded(leftU);
     // Positions grow with the column and the row: those at the rectangle's ends bound the rest.
+    const int64_t rightU0 = PixelPipeline::FixedTexel(right.U(q.x0), w, true);
+    const int64_t rightU1 = PixelPipeline::FixedTexel(right.U(q.x1), w, true);
+    const int64_t v0 = PixelPipeline::FixedTexel(right.V(q.yStart), h, true);
+    const int64_t v1 = PixelPipeline::FixedTexel(right.V(q.yEnd), h, true);
+    if (!inside(leftU) || !inside(rightU0) || !inside(rightU1) || !inside(v0) || !inside(v1))
+        return false;
+    const int width = static_cast<int>(q.x1 - q.x0);
+    const int64_t rows = q.yEnd - q.yStart;
+    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
+    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
+    static thread_local std::vector<UnitStepSpan> spanStore;
+    if (spanStore.size() < 2 * static_cast<size_t>(rows))
+        spanStore.resize(2 * static_cast<size_t>(rows));
+    UnitStepSpan* spans = spanStore.data();
+
+    // Most quads: the right half's u carries on the left's at every column, and every row's v
+    // steps evenly from the first row's in both halves (shown from the ends, see StepsEvenly):
+    // each row is one span across, without walking the diagonal.
+    const int64_t rvStart = Rounded(v0);
+    bool even = evenV && StepsEvenly(rightU0, rightU1, ruAtX0, 256, width) &&
+                StepsEvenly(v0, v1, rvStart, rvStep, rows);
+    if (even && !sameV) {
+        const int64_t lv0 = PixelPipeline::FixedTexel(left.V(q.yStart), h, true);
+        const int64_t lv1 = PixelPipeline::FixedTexel(left.V(q.yEnd), h, true);
+        even = inside(lv0) && inside(lv1) && StepsEvenly(lv0, lv1, rvStart, rvStep, rows);
+    }
+    if (even) {
+        ++tEvenUnitStepQuads;
+        uint32_t* row = firstRow + q.x0;
+        int64_t rv = rvStart;
+        for (int64_t i = 0; i < rows; ++i, row += pitch, rv += rvStep)
+            spans[i] = UnitStepSpan{row, 0, width, rv};
+        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, static_cast<int>(rows),
+                           *q.params);
+        return true;
+    }
+
+    // The others row by row, each value worked out as the triangles work it out.
     for (const Half& half : q.half) {
         const int64_t ends[4] = {PixelPipeline::FixedTexel(half.U(q.x0), w, true),
                                  PixelPipeline::FixedTexel(half.U(q.x1), w, true),
                                  PixelPipeline::FixedTexel(half.V(q.yStart), h, true),
                                  PixelPipeline::FixedTexel(half.V(q.yEnd), h, true)};
         for (int64_t end : ends)
-            if (end <= -kLimit || end >= kLimit)
+            if (!inside(end))
                 return false;
     }
-    static thread_local std::vector<UnitStepSpan> spanStore;
-    spanStore.resize(2 * static_cast<size_t>(q.yEnd - q.yStart));
-    UnitStepSpan* spans = spanStore.data();
     int count = 0;
-    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
-    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
-    const int width = static_cast<int>(q.x1 - q.x0);
-    const Half& right = q.half[1];
     if (sameV) {
         // Both halves' v is the same number on each row: one span across a row. The right halves'
         // starts are checked first, in a loop of their own (independent computations).
         DiagonalSplit split(q);
         for (int64_t y = q.yStart; y < q.yEnd; ++y) {
             const int64_t rightStart = std::max(split.Next(), q.x0);
-            if (rightStart < q.x1 && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+            if (rightStart < q.x1 && Rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
                                          ruAtX0 + (rightStart - q.x0) * 256)
                 return false;
         }
         for (int64_t y = q.yStart; y < q.yEnd; ++y)
             spans[count++] = UnitStepSpan{firstRow + (y - q.yStart) * pitch + q.x0, 0, width,
-                                          rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
-        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
+                                          Rounded(PixelPipeline::FixedTexel(right.V(y), h, true))};
+        BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, *q.params);
         return true;
     }
     DiagonalSplit split(q);
@@ -253,16 +471,16 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
         const int64_t at = split.Next();
         const int64_t leftEnd = std::min(at, q.x1), rightStart = std::max(at, q.x0);
         const bool hasLeft = q.x0 < leftEnd, hasRight = rightStart < q.x1;
-        if (hasRight && rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
+        if (hasRight && Rounded(PixelPipeline::FixedTexel(right.U(rightStart), w, true)) !=
                             ruAtX0 + (rightStart - q.x0) * 256)
             return false;
         int64_t leftV = 0;
         if (hasLeft) {
-            leftV = rounded(PixelPipeline::FixedTexel(q.half[0].V(y), h, true));
+            leftV = Rounded(PixelPipeline::FixedTexel(left.V(y), h, true));
             spans[count++] = UnitStepSpan{row + q.x0, 0, static_cast<int>(leftEnd - q.x0), leftV};
         }
         if (hasRight) {
-            const int64_t rv = rounded(PixelPipeline::FixedTexel(right.V(y), h, true));
+            const int64_t rv = Rounded(PixelPipeline::FixedTexel(right.V(y), h, true));
             const int n = static_cast<int>(q.x1 - rightStart);
             // A right half at the same v carries on the left half's span.
             if (hasLeft && rv == leftV)
@@ -271,7 +489,7 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
                 spans[count++] = UnitStepSpan{row + rightStart, static_cast<int>(rightStart - q.x0), n, rv};
         }
     }
-    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, q.params);
+    BlendUnitStepSpans(s.level, pipe.addressU, pipe.addressV, ruAtX0, width, spans, count, *q.params);
     return true;
 }
 
@@ -293,19 +511,17 @@ void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
                 if (start[k] >= end[k])
                     continue;
                 const Half& half = q.half[k];
-                pipe.FetchSpan(q.sampler, half.U(start[k]), half.V(y), half.dudx, 0.0,
+                pipe.FetchSpan(*q.sampler, half.U(start[k]), half.V(y), half.dudx, 0.0,
                                static_cast<int>(end[k] - start[k]), out + (start[k] - q.x0));
             }
         }
         pipe.BlendIntoTarget(static_cast<int>(q.x0), static_cast<int>(y0), width, rows, block.data(), width,
-                             q.params);
+                             *q.params);
     }
 }
 
-}  // namespace
-
-bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
-                     AlignedQuadShading* shading) {
+template <typename V>
+bool DrawQuad(const PixelPipeline& pipe, const V* const* first, const V* const* second, AlignedQuadShading* shading) {
     Quad q;
     const QuadSetUp state = SetUpQuad(pipe, first, second, shading, &q);
     if (state != QuadSetUp::kReady)
@@ -313,12 +529,26 @@ bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first
     const int width = static_cast<int>(q.x1 - q.x0), top = static_cast<int>(q.yStart);
     if (!pipe.usesTexture) {
         pipe.BlendConstantIntoTarget(static_cast<int>(q.x0), top, width, static_cast<int>(q.yEnd - q.yStart),
-                                     0xFFFFFFFFu, q.params);
+                                     0xFFFFFFFFu, *q.params);
         return true;
     }
     if (!DrawUnitStepQuad(pipe, q))
         DrawQuadRows(pipe, q);
     return true;
+}
+
+}  // namespace
+
+uint64_t EvenUnitStepQuads() { return tEvenUnitStepQuads; }
+
+bool DrawAlignedQuad(const PixelPipeline& pipe, const ScreenVertex* const* first, const ScreenVertex* const* second,
+                     AlignedQuadShading* shading) {
+    return DrawQuad(pipe, first, second, shading);
+}
+
+bool DrawAlignedQuad(const PixelPipeline& pipe, const TransformedVertex* const* first,
+                     const TransformedVertex* const* second, AlignedQuadShading* shading) {
+    return DrawQuad(pipe, first, second, shading);
 }
 
 }  // namespace tw::platform

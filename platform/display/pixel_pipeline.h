@@ -16,7 +16,8 @@ struct Rgba {
 };
 
 // Rounding to the nearest integer, halves away from zero, without a library call.
-inline int64_t RoundToInt(double v) { return static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5); }
+// (Adding a half of v's sign is adding or subtracting 0.5 as the sign asks: no branch.)
+inline int64_t RoundToInt(double v) { return static_cast<int64_t>(v + __builtin_copysign(0.5, v)); }
 // Floor without a library call (|v| well inside the 64-bit range).
 inline int64_t FloorToInt(double v) {
     const int64_t t = static_cast<int64_t>(v);

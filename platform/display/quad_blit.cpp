@@ -4,6 +4,7 @@
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/rasterizer.h"
 #include "platform/display/span_kernels.h"
+#include "platform/display/vertex.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -128,30 +129,51 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
     return true;
 }
 
-bool QuadBlit(const PixelPipeline& pipe, const ScreenVertex* c) {
+namespace {
+
+// The depth, rhw and colours every corner must share (the specular only where it is used), and
+// the packed colours: from the values of a screen vertex or the words of a listed one (equal
+// words are equal channels; the specular's alpha is never read).
+bool SameBlitShading(const ScreenVertex& a, const ScreenVertex& b, bool specular) {
+    return a.rhw == b.rhw && a.z == b.z && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a &&
+           (!specular || (a.sr == b.sr && a.sg == b.sg && a.sb == b.sb));
+}
+bool SameBlitShading(const TransformedVertex& a, const TransformedVertex& b, bool specular) {
+    return a.rhw == b.rhw && a.z == b.z && a.diffuse == b.diffuse &&
+           (!specular || ((a.specular ^ b.specular) & 0x00FFFFFFu) == 0);
+}
+uint32_t PackedDiffuse(const ScreenVertex& c) {
+    return uint32_t(ToByte(c.a)) << 24 | uint32_t(ToByte(c.r)) << 16 | uint32_t(ToByte(c.g)) << 8 |
+           uint32_t(ToByte(c.b));
+}
+uint32_t PackedDiffuse(const TransformedVertex& c) { return c.diffuse; }
+uint32_t PackedSpecular(const ScreenVertex& c) {
+    return uint32_t(ToByte(c.sr)) << 16 | uint32_t(ToByte(c.sg)) << 8 | uint32_t(ToByte(c.sb));
+}
+uint32_t PackedSpecular(const TransformedVertex& c) { return c.specular & 0x00FFFFFFu; }
+
+template <typename V>
+bool BlitCorners(const PixelPipeline& pipe, const V* const* c) {
     // A rectangle with area (c[0] and c[2] are opposite corners) whose first corner is off the
     // pixel edges is no blit: said before the colours are looked at (sprites and particles at
     // fractional positions ask every time).
     int edge;
-    if (c[0].x != c[2].x && c[0].y != c[2].y && !PixelEdge(c[0].x, &edge))
+    if (c[0]->x != c[2]->x && c[0]->y != c[2]->y && !PixelEdge(c[0]->x, &edge))
         return false;
-    for (int i = 1; i < 4; ++i) {
-        if (c[i].rhw != c[0].rhw || c[i].z != c[0].z)
+    for (int i = 1; i < 4; ++i)
+        if (!SameBlitShading(*c[i], *c[0], pipe.specular))
             return false;
-        if (c[i].r != c[0].r || c[i].g != c[0].g || c[i].b != c[0].b || c[i].a != c[0].a)
-            return false;
-        if (pipe.specular && (c[i].sr != c[0].sr || c[i].sg != c[0].sg || c[i].sb != c[0].sb))
-            return false;
-    }
-    const QuadCorner corners[4] = {{c[0].x, c[0].y, c[0].u, c[0].v},
-                                   {c[1].x, c[1].y, c[1].u, c[1].v},
-                                   {c[2].x, c[2].y, c[2].u, c[2].v},
-                                   {c[3].x, c[3].y, c[3].u, c[3].v}};
-    const uint32_t diffuse = uint32_t(ToByte(c[0].a)) << 24 | uint32_t(ToByte(c[0].r)) << 16 |
-                             uint32_t(ToByte(c[0].g)) << 8 | uint32_t(ToByte(c[0].b));
-    const uint32_t specular =
-        uint32_t(ToByte(c[0].sr)) << 16 | uint32_t(ToByte(c[0].sg)) << 8 | uint32_t(ToByte(c[0].sb));
-    return QuadBlit(pipe, corners, diffuse, specular, c[0].z);
+    const QuadCorner corners[4] = {{c[0]->x, c[0]->y, c[0]->u, c[0]->v},
+                                   {c[1]->x, c[1]->y, c[1]->u, c[1]->v},
+                                   {c[2]->x, c[2]->y, c[2]->u, c[2]->v},
+                                   {c[3]->x, c[3]->y, c[3]->u, c[3]->v}};
+    return QuadBlit(pipe, corners, PackedDiffuse(*c[0]), PackedSpecular(*c[0]), c[0]->z);
 }
+
+}  // namespace
+
+bool QuadBlit(const PixelPipeline& pipe, const ScreenVertex* const* c) { return BlitCorners(pipe, c); }
+
+bool QuadBlit(const PixelPipeline& pipe, const TransformedVertex* const* c) { return BlitCorners(pipe, c); }
 
 }  // namespace tw::platform

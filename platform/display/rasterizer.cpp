@@ -18,9 +18,53 @@ void Rasterizer::DrawTriangle(const ScreenVertex& va, const ScreenVertex& vb, co
         DrawSetUp(t);
 }
 
+void UnpackColor(uint32_t argb, float* r, float* g, float* b, float* a) {
+    *a = static_cast<float>(argb >> 24);
+    *r = static_cast<float>((argb >> 16) & 0xFF);
+    *g = static_cast<float>((argb >> 8) & 0xFF);
+    *b = static_cast<float>(argb & 0xFF);
+}
+
+ScreenVertex ScreenFromTransformed(const TransformedVertex& v) {
+    ScreenVertex o;
+    o.x = v.x;
+    o.y = v.y;
+    o.z = v.z;
+    o.rhw = v.rhw;
+    UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
+    float sa;
+    UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
+    o.u = v.u;
+    o.v = v.v;
+    return o;
+}
+
 bool Rasterizer::DrawTrianglePair(const ScreenVertex* const* first, const ScreenVertex* const* second) {
     if (mAlignedQuads && DrawAlignedQuad(mPipe, first, second, &mQuadShading))
         return true;
+    DrawTwoTriangles(first, second);
+    return false;
+}
+
+bool Rasterizer::DrawTrianglePair(const TransformedVertex* const* first, const TransformedVertex* const* second) {
+    if (mAlignedQuads && DrawAlignedQuad(mPipe, first, second, &mQuadShading))
+        return true;
+    DrawTwoTriangles(first, second);
+    return false;
+}
+
+void Rasterizer::DrawTwoTriangles(const TransformedVertex* const* first, const TransformedVertex* const* second) {
+    ScreenVertex s[6];
+    for (int i = 0; i < 3; ++i) {
+        s[i] = ScreenFromTransformed(*first[i]);
+        s[3 + i] = ScreenFromTransformed(*second[i]);
+    }
+    const ScreenVertex* a[3] = {&s[0], &s[1], &s[2]};
+    const ScreenVertex* b[3] = {&s[3], &s[4], &s[5]};
+    DrawTwoTriangles(a, b);
+}
+
+void Rasterizer::DrawTwoTriangles(const ScreenVertex* const* first, const ScreenVertex* const* second) {
     const ScreenVertex& none = *first[0];  // the provoking vertex matters only for flat shading
     TriangleSetup a, b;
     const bool drawA = SetUpTriangle(mPipe, *first[0], *first[1], *first[2], false, none, &a);
@@ -29,7 +73,6 @@ bool Rasterizer::DrawTrianglePair(const ScreenVertex* const* first, const Screen
         DrawSetUp(a);
     if (drawB)
         DrawSetUp(b);
-    return false;
 }
 
 void Rasterizer::DrawSetUp(const TriangleSetup& t) {
@@ -156,6 +199,8 @@ void Rasterizer::DrawPoint(const ScreenVertex& a) {
                Rgba{ChannelByte(a.sr), ChannelByte(a.sg), ChannelByte(a.sb), 0}, texel);
 }
 
-bool Rasterizer::TryQuadBlit(const ScreenVertex* c) { return QuadBlit(mPipe, c); }
+bool Rasterizer::TryQuadBlit(const ScreenVertex* const* c) { return QuadBlit(mPipe, c); }
+
+bool Rasterizer::TryQuadBlit(const TransformedVertex* const* c) { return QuadBlit(mPipe, c); }
 
 }  // namespace tw::platform

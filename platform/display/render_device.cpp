@@ -33,13 +33,6 @@ ClipVertex Lerp(const ClipVertex& p, const ClipVertex& q, double t) {
                       f(p.v, q.v),           false};
 }
 
-void UnpackColor(uint32_t argb, float* r, float* g, float* b, float* a) {
-    *a = static_cast<float>(argb >> 24);
-    *r = static_cast<float>((argb >> 16) & 0xFF);
-    *g = static_cast<float>((argb >> 8) & 0xFF);
-    *b = static_cast<float>(argb & 0xFF);
-}
-
 float Channel(float v) { return std::clamp(v, 0.0f, 1.0f) * 255.0f; }
 
 }  // namespace
@@ -197,9 +190,12 @@ DisplayResult RenderDevice::DrawIndexedPrimitive(PrimitiveType type, VertexForma
                                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
     if (!indices && indexCount > 0)
         return DisplayResult::InvalidParams;
+    // The largest index, without a branch an index (the loop goes in vector registers).
+    uint16_t highest = 0;
     for (uint32_t i = 0; i < indexCount; ++i)
-        if (indices[i] >= vertexCount)
-            return DisplayResult::InvalidParams;
+        highest = std::max(highest, indices[i]);
+    if (indexCount > 0 && highest >= vertexCount)
+        return DisplayResult::InvalidParams;
     return Draw(type, format, vertices, vertexCount, indices, indexCount);
 }
 
@@ -249,7 +245,8 @@ bool ToScreen(const DrawContext& ctx, const ClipVertex& v, ScreenVertex* out) {
 }
 
 // Clockwise on screen (y down) has a positive signed area.
-bool Culled(CullMode cull, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+template <typename V>
+bool Culled(CullMode cull, const V& a, const V& b, const V& c) {
     if (cull != CullMode::Clockwise && cull != CullMode::CounterClockwise)
         return false;
     const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
@@ -356,27 +353,26 @@ thread_local std::vector<ClipVertex> tScratch;
 
 // Two triangles on screen drawn one after the other (together where they form an aligned quad,
 // which *aligned tells); false when one is culled, which leaves them to the general path.
-bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const ScreenVertex* const* first,
-              const ScreenVertex* const* second, bool* aligned) {
+template <typename V>
+bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const V* const* first, const V* const* second,
+              bool* aligned) {
     if (Culled(ctx.cull, *first[0], *first[1], *first[2]) || Culled(ctx.cull, *second[0], *second[1], *second[2]))
         return false;
     *aligned = raster.DrawTrianglePair(first, second);
     return true;
 }
 
-// A screen-space vertex as the device keeps it on screen.
-ScreenVertex ScreenFromTransformed(const TransformedVertex& v) {
-    ScreenVertex o;
-    o.x = v.x;
-    o.y = v.y;
-    o.z = v.z;
-    o.rhw = v.rhw;
-    UnpackColor(v.diffuse, &o.r, &o.g, &o.b, &o.a);
-    float sa;
-    UnpackColor(v.specular, &o.sr, &o.sg, &o.sb, &sa);
-    o.u = v.u;
-    o.v = v.v;
-    return o;
+enum class ListedQuad { kLeft, kBlit, kPair };
+
+// A listed quad, corners in fan order: as a blit, else (`pair`) as its triangles (0, 1, 3) and
+// (1, 2, 3) together; kLeft leaves it to the general path. Culled halves never blit.
+template <typename V>
+ListedQuad DrawListedQuad(const DrawContext& ctx, Rasterizer& raster, const V* const* c, bool pair, bool* aligned) {
+    if (!Culled(ctx.cull, *c[0], *c[1], *c[2]) && !Culled(ctx.cull, *c[0], *c[2], *c[3]) && raster.TryQuadBlit(c))
+        return ListedQuad::kBlit;
+    const V* first[3] = {c[0], c[1], c[3]};
+    const V* second[3] = {c[1], c[2], c[3]};
+    return pair && DrawPair(ctx, raster, first, second, aligned) ? ListedQuad::kPair : ListedQuad::kLeft;
 }
 
 // The same in clip form (ToScreen gives ScreenFromTransformed's result back).
@@ -557,8 +553,9 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
             bool ok = true;
             for (int i = 0; i < 4 && ok; ++i)
                 ok = screenAt(q[i], &s[i]);
+            const ScreenVertex* corners[4] = {&s[0], &s[1], &s[2], &s[3]};
             if (ok && !Culled(ctx.cull, s[0], s[1], s[2]) && !Culled(ctx.cull, s[0], s[2], s[3]) &&
-                raster.TryQuadBlit(s)) {
+                raster.TryQuadBlit(corners)) {
                 ++mFastQuads;
                 break;
             }
@@ -568,27 +565,32 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
     default:
         for (uint32_t k = 0; k + 2 < count;) {
             // Two listed triangles (a, b, c), (b, d, c) sharing an edge form a quad (the particle
-            // renderer's layout): try it as a blit, then as a pair.
+            // renderer's layout): try it as a blit, then as a pair. Screen-space corners are
+            // taken as they are listed.
             if (type == PrimitiveType::TriangleList && indices && mFastPaths && k + 5 < count &&
                 indices[k + 3] == indices[k + 1] && indices[k + 5] == indices[k + 2]) {
                 const uint32_t q[4] = {k, k + 1, k + 4, k + 2};
-                ScreenVertex sq[4];
-                bool ok = true;
-                for (int i = 0; i < 4 && ok; ++i)
-                    ok = screenAt(q[i], &sq[i]);
-                if (ok && !Culled(ctx.cull, sq[0], sq[1], sq[2]) && !Culled(ctx.cull, sq[0], sq[2], sq[3]) &&
-                    raster.TryQuadBlit(sq)) {
-                    ++mFastQuads;
+                const bool pair = !flat && mAlignedQuads;
+                ListedQuad drawn = ListedQuad::kLeft;
+                if (screenList) {
+                    const TransformedVertex* c[4];
+                    for (int i = 0; i < 4; ++i)
+                        c[i] = &transformed[indices[q[i]]];
+                    drawn = DrawListedQuad(ctx, raster, c, pair, &aligned);
+                } else {
+                    ScreenVertex sq[4];
+                    bool ok = true;
+                    for (int i = 0; i < 4 && ok; ++i)
+                        ok = screenAt(q[i], &sq[i]);
+                    const ScreenVertex* c[4] = {&sq[0], &sq[1], &sq[2], &sq[3]};
+                    if (ok)
+                        drawn = DrawListedQuad(ctx, raster, c, pair, &aligned);
+                }
+                if (drawn != ListedQuad::kLeft) {
+                    mFastQuads += drawn == ListedQuad::kBlit;
+                    mAlignedQuadCount += drawn == ListedQuad::kPair && aligned;
                     k += 6;
                     continue;
-                }
-                if (ok && !flat && mAlignedQuads) {
-                    const ScreenVertex *first[3] = {&sq[0], &sq[1], &sq[3]}, *second[3] = {&sq[1], &sq[2], &sq[3]};
-                    if (DrawPair(ctx, raster, first, second, &aligned)) {
-                        mAlignedQuadCount += aligned;
-                        k += 6;
-                        continue;
-                    }
                 }
             }
             // A fan or strip of four vertices: its two triangles as a pair.

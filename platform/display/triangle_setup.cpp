@@ -27,7 +27,10 @@ void ConstantColours(const double* attr, Rgba* diffuse, Rgba* spec) {
                  ChannelByte(attr[TriangleSetup::kSb]), 0};
 }
 
-PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const ScreenVertex* const* v, const PlaneBasis& b) {
+namespace {
+
+template <typename V>
+PixelPipeline::Sampler SamplerOf(const PixelPipeline& pipe, const V* const* v, const PlaneBasis& b) {
     if (!pipe.usesTexture)
         return PixelPipeline::Sampler{};
     if (pipe.SamplerIgnoresRatio())
@@ -40,6 +43,17 @@ PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const ScreenVe
     const double w = pipe.texture->Width(), h = pipe.texture->Height();
     const double rx = std::hypot(du[0] * w, dv[0] * h), ry = std::hypot(du[1] * w, dv[1] * h);
     return pipe.ChooseSampler(static_cast<float>(std::max(rx, ry)));
+}
+
+}  // namespace
+
+PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const ScreenVertex* const* v, const PlaneBasis& b) {
+    return SamplerOf(pipe, v, b);
+}
+
+PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const TransformedVertex* const* v,
+                                       const PlaneBasis& b) {
+    return SamplerOf(pipe, v, b);
 }
 
 bool ConstantSpans(const PixelPipeline& pipe, const Rgba& diffuse, const Rgba& spec,

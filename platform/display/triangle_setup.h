@@ -36,8 +36,10 @@ inline int64_t CeilToPixel(int64_t sub) { return -((-sub) >> kSubBits); }
 int ChannelByte(double v);
 
 // |x| and |y| below kMaxCoord (false for NaN, which fails every comparison).
-inline bool FiniteOnScreen(const ScreenVertex& v) {
-    return v.x < kMaxCoord && v.x > -kMaxCoord && v.y < kMaxCoord && v.y > -kMaxCoord;
+template <typename V>
+inline bool FiniteOnScreen(const V& v) {
+    constexpr float kMax = static_cast<float>(kMaxCoord);
+    return (__builtin_fabsf(v.x) < kMax) & (__builtin_fabsf(v.y) < kMax);
 }
 
 struct FixedPoint {
@@ -66,13 +68,14 @@ struct PlaneBasis {
     double x0, y0;  // the first corner, pixels
     double e1x, e1y, e2x, e2y, det;
 
-    explicit PlaneBasis(const FixedPoint* f)
-        : x0(f[0].x / kSubPixels),
-          y0(f[0].y / kSubPixels),
-          e1x(f[1].x / kSubPixels - x0),
-          e1y(f[1].y / kSubPixels - y0),
-          e2x(f[2].x / kSubPixels - x0),
-          e2y(f[2].y / kSubPixels - y0),
+    explicit PlaneBasis(const FixedPoint* f) : PlaneBasis(f[0], f[1], f[2]) {}
+    PlaneBasis(const FixedPoint& a, const FixedPoint& b, const FixedPoint& c)
+        : x0(a.x / kSubPixels),
+          y0(a.y / kSubPixels),
+          e1x(b.x / kSubPixels - x0),
+          e1y(b.y / kSubPixels - y0),
+          e2x(c.x / kSubPixels - x0),
+          e2y(c.y / kSubPixels - y0),
           det(e1x * e2y - e2x * e1y) {}
     // Differences d1 = a1 - a0 and d2 = a2 - a0 of the values at the corners.
     double Dx(double d1, double d2) const { return (d1 * e2y - d2 * e1y) / det; }
@@ -114,6 +117,8 @@ void ConstantColours(const double* attr, Rgba* diffuse, Rgba* spec);
 
 // The sampler a textured triangle reads through, from its texel-to-pixel ratio.
 PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const ScreenVertex* const* v, const PlaneBasis& b);
+PixelPipeline::Sampler TriangleSampler(const PixelPipeline& pipe, const TransformedVertex* const* v,
+                                       const PlaneBasis& b);
 
 // Whether spans of one colour go whole through the SIMD kernels (no depth, no specular that
 // adds, states the kernels take), and their parameters.

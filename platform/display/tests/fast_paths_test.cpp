@@ -1,6 +1,7 @@
 // Render device short cuts against the general paths they stand in for, pixel for pixel:
 // aligned quads against their two triangles, one-colour runs against the line path, constant
 // rectangles against the span kernels, unit-step texel rows against the reference fetch.
+#include "platform/display/aligned_quad.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
 #include "platform/display/texel_rows.h"
@@ -108,13 +109,16 @@ protected:
     }
     // Quads listed as the particle renderer lists them, drawn in one call with the aligned-quad
     // path on and off, must give the same pixels; true when the path took some.
-    bool QuadsBothWays(const std::vector<Quad>& quads, const std::string& what) {
+    // `otherDiagonal` lists the corners TR, TL, BR, BL: the halves then meet on the TL-BR diagonal
+    // and their planes start from different rows.
+    bool QuadsBothWays(const std::vector<Quad>& quads, const std::string& what, bool otherDiagonal = false) {
         std::vector<TransformedVertex> vertices;
         std::vector<uint16_t> indices;
         for (const Quad& q : quads) {
             const uint16_t base = static_cast<uint16_t>(vertices.size());
-            for (const TransformedVertex& v : Corners(q))
-                vertices.push_back(v);
+            const std::vector<TransformedVertex> c = Corners(q);
+            for (int k : {0, 1, 2, 3})
+                vertices.push_back(otherDiagonal ? c[k ^ 1] : c[k]);
             for (uint16_t k : kQuadIndices)
                 indices.push_back(static_cast<uint16_t>(base + k));
         }
@@ -609,6 +613,154 @@ TEST_F(FastPathTest, NarrowUnitStepSpansMatchTheRowPath) {
                 ASSERT_EQ(actual, expected) << "texture width " << textureWidth << " columns " << columns
                                             << " round " << round << " blend " << static_cast<int>(p.blend);
             }
+    }
+}
+
+TEST_F(FastPathTest, ListedQuadsInEveryCornerOrderGiveTheirTrianglesPixels) {
+    // Listed screen-space quads reach the aligned-quad path as they are listed: the triangles
+    // (a, b, c) and (b, d, c) with b and c the ends of either diagonal, each end first, and a and d
+    // either way round; unscaled, v minified and magnified, scaled, and wider than the texture.
+    auto texture = RandomTexture(41);
+    mRender->SetTexture(0, texture);
+    UseBlend(kBlends[1]);
+    UseSampling(TextureFilter::Linear, TextureAddress::Wrap);
+    const Quad shapes[] = {
+        {7.3f, 5.6f, 23.3f, 21.6f, 0, 0, 1, 1},          {9.7f, 4.1f, 25.7f, 20.1f, 0, 0, 1, 3},
+        {9.7f, 4.1f, 25.7f, 44.1f, 0, 0.25f, 1, 0.5f},  {5.1f, 6.9f, 41.8f, 19.4f, 0.1f, 0.2f, 0.8f, 0.9f},
+        {-3.6f, 2.2f, 60.4f, 30.2f, 0.5f, 0, 4.5f, 1},
+    };
+    // Corners TL, TR, BL, BR; the diagonals TL-BR and TR-BL.
+    const int diagonals[2][2] = {{0, 3}, {1, 2}}, others[2][2] = {{1, 2}, {0, 3}};
+    for (const Quad& shape : shapes) {
+        const std::vector<TransformedVertex> c = Corners(shape);
+        for (int d = 0; d < 2; ++d)
+            for (int endFirst = 0; endFirst < 2; ++endFirst)
+                for (int otherFirst = 0; otherFirst < 2; ++otherFirst) {
+                    const std::vector<TransformedVertex> listed = {
+                        c[others[d][otherFirst]], c[diagonals[d][endFirst]], c[diagonals[d][1 - endFirst]],
+                        c[others[d][1 - otherFirst]]};
+                    std::vector<uint32_t> on, off;
+                    const uint64_t before = mRender->AlignedQuadCount();
+                    BothWays(
+                        &RenderDevice::SetAlignedQuadsEnabled,
+                        [&] {
+                            ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList,
+                                                                    VertexFormat::Transformed, listed.data(), 4,
+                                                                    kQuadIndices, 6),
+                                      DisplayResult::Ok);
+                        },
+                        &on, &off);
+                    const std::string what = "shape at " + std::to_string(shape.x0) + " diagonal " +
+                                             std::to_string(d) + " order " + std::to_string(endFirst) +
+                                             std::to_string(otherFirst);
+                    EXPECT_EQ(on, off) << what << ": " << FirstDifference(on, off);
+                    EXPECT_GT(mRender->AlignedQuadCount(), before) << what;
+                }
+    }
+}
+
+TEST_F(FastPathTest, UnitStepQuadsOnRoundingEdgesGiveTheirTrianglesPixels) {
+    // One texel a pixel across: the rows' v and the right half's u are shown to step evenly from
+    // the rectangle's ends when every position lies well inside its 1/256 texel step; near the
+    // step's rounding edge each row is worked out. Positions at chosen distances from that edge
+    // (in 1/65536 texel: 0 is a step's middle, 128 its edge), in u, in v and in both, with v one,
+    // two and half a texel a row and a ratio that does not step evenly; then ranges that are no
+    // exact number of texels (the halves' planes differ in their last bits) at random positions.
+    std::mt19937 random(2718);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto texture = RandomTexture(57);
+    mRender->SetTexture(0, texture);
+    const float kStep = 1.0f / (16 * 65536);  // 1/65536 texel of the 16-texel texture
+    const int offsets[] = {0, 64, 119, 120, 121, 127, 128, 129, 200, 255, -119, -121, -128, -129};
+    const float rowsPerTexel[] = {1, 0.5f, 2, 0.37f};
+    for (const Blend& blend : {kBlends[0], kBlends[1]})
+        for (TextureAddress address : {TextureAddress::Wrap, TextureAddress::Clamp}) {
+            UseBlend(blend);
+            UseSampling(TextureFilter::Linear, address);
+            // A step's middle is shown from the ends, its edge is not.
+            for (int offset : {0, 128}) {
+                const uint64_t before = EvenUnitStepQuads();
+                EXPECT_TRUE(QuadBothWays({10.25f, 5.5f, 26.25f, 21.5f, offset * kStep, offset * kStep, 1 + offset * kStep,
+                                          1 + offset * kStep},
+                                         "offset " + std::to_string(offset)));
+                EXPECT_EQ(EvenUnitStepQuads() - before, offset == 0 ? 1u : 0u) << "offset " << offset;
+            }
+            std::vector<Quad> quads;
+            int i = 0;
+            for (int offset : offsets)
+                for (int axes = 1; axes <= 3; ++axes) {
+                    const float rows = 16 * rowsPerTexel[i % 4];
+                    Quad q{static_cast<float>(i % 5) * 11 + 0.25f + static_cast<float>(i % 7) / 256,
+                           static_cast<float>(i % 4) * 9 - 3.5f + static_cast<float>(i % 3) / 256, 0, 0,
+                           (axes & 1) ? offset * kStep : 0, (axes & 2) ? offset * kStep : 0, 0, 0};
+                    q.x1 = q.x0 + 16;
+                    q.y1 = q.y0 + rows;
+                    q.u1 = q.u0 + 1;
+                    q.v1 = q.v0 + 1;
+                    q.diffuse = i++ % 2 ? 0xFFFFFFFFu : 0xC0FF8040u;
+                    quads.push_back(q);
+                }
+            for (int k = 0; k < 60; ++k) {
+                Quad q{-8 + 70 * unit(random), -8 + 50 * unit(random), 0, 0, unit(random) - 0.5f, unit(random) - 0.5f,
+                       0, 0};
+                q.x1 = q.x0 + 16;
+                q.y1 = q.y0 + 16 * rowsPerTexel[k % 4];
+                q.u1 = q.u0 + 1;  // rounded to float: a range a little off one whole texture
+                q.v1 = q.v0 + (k % 3 == 0 ? 1.0f : 0.5f + unit(random));
+                quads.push_back(q);
+            }
+            for (bool otherDiagonal : {false, true})
+                EXPECT_TRUE(QuadsBothWays(quads,
+                                          std::string(blend.name) + " address " +
+                                              std::to_string(static_cast<int>(address)) + " other diagonal " +
+                                              std::to_string(otherDiagonal),
+                                          otherDiagonal));
+        }
+}
+
+TEST_F(FastPathTest, ListedColoursDecideAsTheirChannels) {
+    // Listed screen-space corners are compared as packed words: the specular's alpha, which
+    // nothing reads, may differ and the quad is still one; any channel that is read may not.
+    auto texture = RandomTexture(61);
+    mRender->SetTexture(0, texture);
+    UseBlend(kBlends[0]);
+    UseSampling(TextureFilter::Linear, TextureAddress::Clamp);
+    State(RenderState::SpecularEnable, 0u);
+    struct Case {
+        const char* name;
+        uint32_t diffuse, specular;  // of the last corner; the others 0xC0806040 and 0x00000000
+        bool aligned, blit;
+    };
+    const Case cases[] = {
+        {"same colours", 0xC0806040u, 0x00000000u, true, true},
+        {"specular alpha apart", 0xC0806040u, 0x7F000000u, true, true},
+        {"specular blue apart", 0xC0806040u, 0x00000001u, false, true},  // specular off: no blit cares
+        {"diffuse alpha apart", 0xC1806040u, 0x00000000u, false, false},
+        {"diffuse blue apart", 0xC0806041u, 0x00000000u, false, false},
+    };
+    for (const Case& c : cases) {
+        for (bool whole : {false, true}) {
+            // At fractional positions the aligned-quad path, on pixel edges the blit path.
+            const float x0 = whole ? 4.5f : 4.3f, y0 = whole ? 3.5f : 3.6f;
+            std::vector<TransformedVertex> quad = Corners(Quad{x0, y0, x0 + 16, y0 + 16, 0, 0, 1, 1, 0xC0806040u});
+            quad[3].diffuse = c.diffuse;
+            quad[3].specular = c.specular;
+            std::vector<uint32_t> on, off;
+            const uint64_t aligned = mRender->AlignedQuadCount(), blits = mRender->FastQuadCount();
+            BothWays(
+                &RenderDevice::SetAlignedQuadsEnabled,
+                [&] {
+                    ASSERT_EQ(mRender->DrawIndexedPrimitive(PrimitiveType::TriangleList, VertexFormat::Transformed,
+                                                            quad.data(), 4, kQuadIndices, 6),
+                              DisplayResult::Ok);
+                },
+                &on, &off);
+            EXPECT_EQ(on, off) << c.name << ": " << FirstDifference(on, off);
+            if (whole)
+                EXPECT_EQ(mRender->FastQuadCount() > blits, c.blit) << c.name;
+            else
+                EXPECT_EQ(mRender->AlignedQuadCount() > aligned, c.aligned) << c.name;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // the range the double quotient serves and beyond it, and pixel ceilings of snapped coordinates.
 #include "platform/display/triangle_setup.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <random>
 
 namespace tw::platform {
@@ -49,6 +50,28 @@ TEST(TriangleSetup, PixelCeilingOfSnappedCoordinates) {
     const Case cases[] = {{0, 0}, {1, 1}, {255, 1}, {256, 1}, {257, 2}, {-1, 0}, {-255, 0}, {-256, -1}, {-257, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(CeilToPixel(c.sub), c.pixel) << c.sub;
+}
+
+TEST(TriangleSetup, RoundingHalvesAwayFromZero) {
+    // Whole numbers as snapping and texel positions round: halves away from zero, as adding or
+    // subtracting 0.5 and truncating gives them (with that sum's own rounding).
+    struct Case {
+        double v;
+        int64_t rounded;
+    };
+    const Case cases[] = {
+        {0.0, 0},        {-0.0, 0},      {0.5, 1},          {-0.5, -1},        {1.5, 2},
+        {-1.5, -2},      {2.4999, 2},    {-2.4999, -2},     {2.5, 3},          {-2.5, -3},
+        {0.49999999999999994, 1},  // the sum rounds up to 1
+        {-0.49999999999999994, -1}, {4503599627370495.5, 4503599627370496}, {1e15 + 0.25, 1000000000000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundToInt(c.v), c.rounded) << c.v;
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::ldexp(static_cast<double>(random() >> 11) - std::ldexp(1.0, 52), i % 40 - 44);
+        ASSERT_EQ(RoundToInt(v), static_cast<int64_t>(v >= 0 ? v + 0.5 : v - 0.5)) << v;
+    }
 }
 
 }  // namespace
