@@ -364,8 +364,9 @@ bool DrawPair(const DrawContext& ctx, Rasterizer& raster, const V* const* first,
 
 enum class ListedQuad { kLeft, kBlit, kPair };
 
-// A listed quad, corners in fan order: as a blit, else (`pair`) as its triangles (0, 1, 3) and
-// (1, 2, 3) together; kLeft leaves it to the general path. Culled halves never blit.
+// A quad (listed, or a fan or strip of four), corners in fan order: as a blit, else (`pair`) as
+// its triangles (0, 1, 3) and (1, 2, 3) together; kLeft leaves it to the general path. Culled
+// halves never blit.
 template <typename V>
 ListedQuad DrawListedQuad(const DrawContext& ctx, Rasterizer& raster, const V* const* c, bool pair, bool* aligned) {
     if (!Culled(ctx.cull, *c[0], *c[1], *c[2]) && !Culled(ctx.cull, *c[0], *c[2], *c[3]) && raster.TryQuadBlit(c))
@@ -554,8 +555,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
             for (int i = 0; i < 4 && ok; ++i)
                 ok = screenAt(q[i], &s[i]);
             const ScreenVertex* corners[4] = {&s[0], &s[1], &s[2], &s[3]};
-            if (ok && !Culled(ctx.cull, s[0], s[1], s[2]) && !Culled(ctx.cull, s[0], s[2], s[3]) &&
-                raster.TryQuadBlit(corners)) {
+            if (ok && DrawListedQuad(ctx, raster, corners, false, &aligned) == ListedQuad::kBlit) {
                 ++mFastQuads;
                 break;
             }
