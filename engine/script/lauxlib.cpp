@@ -482,7 +482,11 @@ const char* getF(lua_State*, void* ud, size_t* size) {
 
 int errfile(lua_State* L, int fnameindex) {
     const char* filename = lua_tostring(L, fnameindex) + 1;
-    lua_pushfstring(L, "cannot read %s: %s", filename, std::strerror(errno));
+    // The engine's file layer finds names in packs and the asset map and sets no errno of its own.
+    if (errno != 0)
+        lua_pushfstring(L, "cannot read %s: %s", filename, std::strerror(errno));
+    else
+        lua_pushfstring(L, "cannot read %s", filename);
     lua_remove(L, fnameindex);
     return LUA_ERRFILE;
 }
@@ -499,6 +503,7 @@ int luaL_loadfile(lua_State* L, const char* filename) {
         return errfile(L, fnameindex);
     }
     lua_pushfstring(L, "@%s", filename);
+    errno = 0;
     lf.file = FileOpen(filename, 1);
     if (lf.file == nullptr)
         return errfile(L, fnameindex);

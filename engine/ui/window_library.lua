@@ -286,9 +286,23 @@ end
 
 -- Modal dialogs --------------------------------------------------------------------------------
 
+-- Compiles a screen script. One that cannot be read is logged with the caller and answers nil,
+-- so the waiting screen goes on instead of its coroutine ending with the error.
+local function LoadScreenScript(caller, script)
+    local chunk, problem = loadfile("assets/" .. tostring(script))
+    if not chunk then
+        _ALERT(caller .. " could not open " .. tostring(script) .. ": " .. tostring(problem))
+    end
+    return chunk
+end
+
 function DoModal(script)
+    local chunk = LoadScreenScript("DoModal", script)
+    if not chunk then
+        return nil
+    end
     local id = PushModal(script)
-    ReadFile(script)
+    chunk()
     DoFitToChildren()
     WaitForCloseMessage(id)
     local value = gReturnValue
@@ -302,9 +316,13 @@ function DisplayDialog(t)
         DebugOut("DisplayDialog called with empty script; aborting")
         return
     end
+    local chunk = LoadScreenScript("DisplayDialog", script)
+    if not chunk then
+        return nil
+    end
     local id = PushModal(script)
     gDialogTable = t
-    ReadFile(script)
+    chunk()
     WaitForCloseMessage(id)
     local value = gReturnValue
     gReturnValue = nil
@@ -327,9 +345,14 @@ function DoMainWindow(script)
     end
 end
 
+-- A script that cannot be read leaves the top modal's windows as they were.
 function SwapToModal(script)
+    local chunk = LoadScreenScript("SwapToModal", script)
+    if not chunk then
+        return nil
+    end
     ClearModalChildren()
-    ReadFile(script)
+    chunk()
     DoFitToChildren()
 end
 

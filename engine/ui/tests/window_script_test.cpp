@@ -83,6 +83,40 @@ TEST_F(WindowScriptTest, SwapToModalReplacesTheTopModalsWindowsInPlace) {
     EXPECT_EQ(modal->GetRect().Height(), 40);
 }
 
+// A dialog or swap whose script cannot be read (missing, or not compiling) is logged by name and
+// answers nil; the modal stack and the screen's windows stay as they were, and the waiting screen
+// goes on: its button runs its command again.
+TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
+    WriteAsset("broken.lua", "MakeDialog { Button { name = 'half'");
+    Run("gRuns = 0; MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
+        "  command = function() gAnswer = tostring(gOpen()); gRuns = gRuns + 1 end } }");
+    Run("return function() while true do WaitForMessage() end end");
+    struct Case {
+        const char* call;  // gOpen's body
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"return DoModal('missing.lua')", "DoModal could not open missing.lua: cannot read assets/missing.lua"},
+        {"return DisplayDialog({'missing.lua'})", "DisplayDialog could not open missing.lua"},
+        {"return SwapToModal('missing.lua')", "SwapToModal could not open missing.lua"},  // the screen is the top modal
+        {"return DoModal('broken.lua')", "DoModal could not open broken.lua: assets/broken.lua:1:"},
+    };
+    int runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        Run(std::string("function gOpen() ") + c.call + " end");
+        TWindow* open = mScreen->FindChild("open", -1);
+        ASSERT_NE(open, nullptr);
+        ClickWindow(open);
+        EXPECT_EQ(Global("gRuns"), std::to_string(++runs));
+        EXPECT_EQ(Global("gAnswer"), "nil");
+        EXPECT_EQ(mManager->GetModalStack().size(), 1u);
+        EXPECT_EQ(CountLogged(c.logged), 1) << LogText();
+        EXPECT_TRUE(mScript->IsSuspended());
+    }
+    EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
+}
+
 TEST_F(WindowScriptTest, DisplaySplashWithoutAPictureItCanShowEndsAtOnce) {
     for (const char* image : {"nil", "'missing.png'"}) {
         SCOPED_TRACE(image);
