@@ -68,12 +68,15 @@ end
 
 -- Window building ------------------------------------------------------------------------------
 
+-- A type whose factory made nothing builds nothing: its contents and name would otherwise go to
+-- the parent, and PopWindow would take the parent off the stack.
 function DoWindow(t)
     t.beginGroup = gBeginGroup
     gBeginGroup = 0
-    GenericCreate(t)
-    MakeDialog(t)
-    PopWindow()
+    if GenericCreate(t) then
+        MakeDialog(t)
+        PopWindow()
+    end
 end
 
 function DoDialogCommand(i, f)

@@ -207,17 +207,18 @@ void TWindowScript::ResetParents(TWindow* window) {
     PushParent(window);
 }
 
-void TWindowScript::AddCreatedWindow(TWindow* window, TLuaTable* description) {
+bool TWindowScript::AddCreatedWindow(TWindow* window, TLuaTable* description) {
     TWindow* parent = GetCurrentParent();
     // A window nobody takes would be lost: it goes at once.
     if (!parent || !parent->AddChild(window, true)) {
         delete window;
-        return;
+        return false;
     }
     TWindowStyle style(description);
     window->Init(&style);
     PushParent(window);
     DoLuaString(TString::Format("gDialogWidth = %d; gDialogHeight= %d ;", window->GetWidth(), window->GetHeight()));
+    return true;
 }
 
 bool TWindowScript::QueueMessage(TMessage* message, TLuaFunction* command) {
@@ -292,14 +293,13 @@ int TWindowScript::GenericCreate(lua_State* L) {
     TWindowStyle style(&description);
     const TString typeName = style.GetString("typename", "");
     auto found = mWindowTypes.find(typeName);
-    if (found == mWindowTypes.end())
-        return 0;
-    TWindowFactory factory = found->second;
-    TWindow* window = factory();
-    if (!window || reinterpret_cast<void*>(window) == reinterpret_cast<void*>(factory))
-        return 0;
-    AddCreatedWindow(window, &description);
-    return 0;
+    TWindowFactory factory = found == mWindowTypes.end() ? nullptr : found->second;
+    TWindow* window = factory ? factory() : nullptr;
+    // True only when the window became the current parent: DoWindow builds its contents then.
+    const bool made = window && reinterpret_cast<void*>(window) != reinterpret_cast<void*>(factory) &&
+                      AddCreatedWindow(window, &description);
+    lua_pushboolean(L, made);
+    return 1;
 }
 
 int TWindowScript::PostScriptMessage(lua_State* L, bool toParent) {

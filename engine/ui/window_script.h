@@ -28,8 +28,9 @@ public:
     bool RunText(const char* text) override;
 
     void RegisterWindowType(const TString& name, TWindowFactory factory);
-    // Adds a window made from the description on top of the stack to the current parent.
-    void AddCreatedWindow(TWindow* window, TLuaTable* description);
+    // Adds a window made from the description on top of the stack to the current parent and
+    // makes it the current parent; false (the window deleted) when no parent takes it.
+    bool AddCreatedWindow(TWindow* window, TLuaTable* description);
     static void PushMessage(lua_State* state, TMessage* message);
     bool QueueMessage(TMessage* message, TLuaFunction* command);
     void AbortMovie();

@@ -143,6 +143,30 @@ TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog)
     EXPECT_EQ(Global("gInner"), "ok");
 }
 
+// A type whose factory makes nothing (the cross-sell window without the online services) builds
+// nothing: its contents are not built, and its parent keeps its name, place and place on the
+// parent stack, so the next sibling lands in that parent.
+TEST_F(WindowScriptTest, NestedTypeThatMakesNothingLeavesItsParentAlone) {
+    Run("MakeDialog { Window { name = 'outer', x = 10, y = 20, w = 200, h = 100,"
+        "    XSellWindow { name = 'ghost', x = 300, y = 400, w = 50, h = 50,"
+        "      Bitmap { name = 'lost', x = 0, y = 0, w = 5, h = 5 } },"
+        "    Bitmap { name = 'inside', x = 1, y = 1, w = 10, h = 10 } },"
+        "  Bitmap { name = 'sibling', x = 2, y = 2, w = 10, h = 10 } }");
+    TWindow* outer = mScreen->FindChild("outer", -1);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->GetParent(), mScreen);
+    EXPECT_EQ(outer->GetRect().left, 10);
+    EXPECT_EQ(outer->GetRect().top, 20);
+    EXPECT_EQ(outer->GetRect().Width(), 200);
+    EXPECT_EQ(outer->GetRect().Height(), 100);
+    ASSERT_NE(mScreen->FindChild("inside", -1), nullptr);
+    EXPECT_EQ(mScreen->FindChild("inside", -1)->GetParent(), outer);
+    ASSERT_NE(mScreen->FindChild("sibling", -1), nullptr);
+    EXPECT_EQ(mScreen->FindChild("sibling", -1)->GetParent(), mScreen);
+    EXPECT_EQ(mScreen->FindChild("lost", -1), nullptr);
+    EXPECT_EQ(mScreen->FindChild("ghost", -1), nullptr);
+}
+
 TEST_F(WindowScriptTest, QueuedMessagesComeNewestFirst) {
     mManager->SendToScript(new TMessage(kButtonPress, "first", nullptr), nullptr);
     mManager->SendToScript(new TMessage(kButtonPress, "second", nullptr), nullptr);
