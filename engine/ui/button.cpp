@@ -21,11 +21,10 @@ public:
     explicit TRadioButtonSpider(TButton* button) : mButton(button) {}
     bool Visit(TWindow* window) override {
         if (mPass == 0) {
-            if (window == mButton)
-                return false;
+            // The button's own flag counts: the first button of a group starts it.
             if (window->GetFlags() & kWindowBeginsGroup)
                 mGroupStart = window;
-            return true;
+            return window != mButton;
         }
         if (window == mGroupStart) {
             mInGroup = true;
@@ -76,9 +75,10 @@ void TButton::Init(TWindowStyle* style) {
         options |= 4;
     if (style->GetBool("default", false))
         options |= 8;
+    // The group flag first: a button that starts a group and is on turns off only its own group.
+    SetOptions(options);
     if (style->GetBool("on", false))
         SetToggleState(true);
-    SetOptions(options);
     if (!sound.IsEmpty())
         LoadSound(1, sound);
     if (!rollover.IsEmpty())

@@ -65,16 +65,36 @@ TEST_F(ButtonTest, LayersFollowTheStateForEachKind) {
     }
 }
 
+// Each step clicks one button (by its left edge) and lists which buttons are on afterwards. A
+// group starts at its first button, so clicking that one turns the others off too, and b1,
+// which starts the second group, was built on without turning a1 off.
 TEST_F(ButtonTest, RadioButtonTurnsOffOnlyItsOwnGroup) {
     Run("MakeDialog { BeginGroup(), Button { name = 'a1', type = kRadio, x = 0, y = 0, w = 10, h = 10, on = true },"
         "  Button { name = 'a2', type = kRadio, x = 20, y = 0, w = 10, h = 10 },"
         "  BeginGroup(), Button { name = 'b1', type = kRadio, x = 40, y = 0, w = 10, h = 10, on = true },"
         "  Button { name = 'b2', type = kRadio, x = 60, y = 0, w = 10, h = 10 } }");
-    Click(22, 2);
-    EXPECT_TRUE(Find("a2")->IsOn());
-    EXPECT_FALSE(Find("a1")->IsOn());
-    EXPECT_TRUE(Find("b1")->IsOn());
-    EXPECT_FALSE(Find("b2")->IsOn());
+    auto on = [this] {
+        std::string names;
+        for (const char* name : {"a1", "a2", "b1", "b2"})
+            if (Find(name)->IsOn())
+                names += std::string(names.empty() ? "" : " ") + name;
+        return names;
+    };
+    EXPECT_EQ(on(), "a1 b1") << "as built";
+    struct Step {
+        int x;
+        const char* on;
+    };
+    const Step steps[] = {
+        {22, "a2 b1"},  // a later button of the first group
+        {2, "a1 b1"},   // the first button of a group
+        {62, "a1 b2"},
+        {42, "a1 b1"},
+    };
+    for (const Step& step : steps) {
+        Click(step.x, 2);
+        EXPECT_EQ(on(), step.on) << "after clicking at x " << step.x;
+    }
 }
 
 TEST_F(ButtonTest, CloseButtonPostsCloseBeforePressAndSetsTheReturnValue) {
@@ -132,12 +152,18 @@ TEST_F(ButtonTest, SendToParentTargetsTheWindowBelowTheTopModal) {
 TEST_F(ButtonTest, EnterPressesTheVisibleDefaultButtonOrSendsDefaultAction) {
     Run("MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 10, h = 10, default = true,"
         "  command = function() gPressed = 'yes' end } }");
-    Run("return function() while true do local m = WaitForMessage(); if m then gLast = m.type end end end");
+    Run("gSeen = ''; return function() while true do local m = WaitForMessage();"
+        "  if m then gLast = m.type; gSeen = gSeen .. m.type .. ':' .. m.name .. ' ' end end end");
     Send(kEventChar, 0, 0, 13);
     Send(kEventIdle);
     lua_State* L = mManager->GetScript()->GetState();
     lua_getglobal(L, "gPressed");
     EXPECT_STREQ(lua_tostring(L, -1), "yes");
+    lua_pop(L, 1);
+    // The press (its command, then its press message, queued) and, since the button is still
+    // there, the default action at once.
+    lua_getglobal(L, "gSeen");
+    EXPECT_STREQ(lua_tostring(L, -1), "8:LuaAction:ok 2: 3:ok ");
     lua_pop(L, 1);
 
     Run("EnableWindow('ok', false); gPressed = nil; gLast = nil");
