@@ -386,6 +386,9 @@ void TWindowManager::PushModal(TModalWindow* modal) {
     TModalWindow* previous = GetTopModal();
     mModalStack.push_front(modal);
     if (previous) {
+        // The window that had the focus gets it back when this modal window goes (PopModal
+        // focuses the window below, which passes the focus on to the one it remembers).
+        previous->SetFocusWindow(mFocus && mFocus != previous && mFocus->IsInside(previous) ? mFocus : nullptr);
         previous->AddChild(modal, false);
         previous->GetClock()->Pause();
     }

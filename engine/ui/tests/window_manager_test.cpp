@@ -143,6 +143,22 @@ TEST_F(WindowManagerTest, PushedModalNestsTakesSizeAndPausesTheOneBelow) {
     EXPECT_EQ(mManager->GetTopModal(), mScreen);
 }
 
+// The window below remembers its focus window when a dialog opens over it, and gets it back when
+// the dialog closes; a modal window that had the focus itself keeps it.
+TEST_F(WindowManagerTest, FocusComesBackWhenTheDialogAboveCloses) {
+    TWindow* field = Add(mScreen, 0, 0, 10, 10, "field");
+    mManager->SetFocus(field);
+    TModalWindow* dialog = new TModalWindow();
+    mManager->PushModal(dialog);
+    EXPECT_EQ(mManager->GetFocus(), dialog);
+    TModalWindow* inner = new TModalWindow();
+    mManager->PushModal(inner);
+    mManager->DoPopModal(inner->GetIdText());
+    EXPECT_EQ(mManager->GetFocus(), dialog);
+    mManager->DoPopModal(dialog->GetIdText());
+    EXPECT_EQ(mManager->GetFocus(), field);
+}
+
 TEST_F(WindowManagerTest, DoPopModalByIdTextPopsEverythingAboveIt) {
     TModalWindow* second = new TModalWindow();
     TModalWindow* third = new TModalWindow();
