@@ -79,6 +79,7 @@ TEST_F(WindowTest, PlacementFromDescriptions) {
         {"{y=80010, h=100, w=10}", 0, 260, 10, 100},            // centred with an offset
         {"{x=90000, w=0}", 0, 0, 0, 0},                         // a centred window without width stays
         {"{x=80000, w=160000, h=10}", 0, 0, 800, 10},           // margin rule, no margin
+        {"{x=79990, w=160000, h=10}", 0, 0, 780, 10},           // ... a negative offset: from 0, twice it off the far edge
         {"{x=100, y=40, w=-30, h=-20}", 70, 20, 30, 20},        // extending leftward and upward
     };
     for (const Case& c : cases) {
