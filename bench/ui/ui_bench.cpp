@@ -21,6 +21,10 @@
 
 namespace {
 
+// The demonstration screen's own windows (its description's top level); fewer means it did not
+// load whole and a frame would time less than the screen.
+constexpr int kDemoWindows = 29;
+
 uint32_t gNow = 1000;
 uint32_t Now() { return gNow; }
 
@@ -49,11 +53,26 @@ struct UiScene {
         manager->RegisterWindowType("Slider", &TSlider::Create);
         manager->RegisterWindowType("Sparkles", &TWindow::Create);
         TWindowScript* script = manager->GetScript();
-        script->DoLuaString(
-            "gClicks = 0; PushModal('demo'); ReadFile('scripts/demo_screen.lua'); DoFitToChildren();"
-            "MakeDialog { Button { name = 'bench', x = 700, y = 20, w = 60, h = 30,"
-            "  command = function() gClicks = gClicks + 1 end } }");
+        // "::" names a path of the file system.
+        script->DoLuaString("gClicks = 0; PushModal('demo'); dofile('::" TW_DEMO_SCREEN "'); DoFitToChildren();"
+                            "MakeDialog { Button { name = 'bench', x = 700, y = 20, w = 60, h = 30,"
+                            "  command = function() gClicks = gClicks + 1 end } }");
         script->DoLuaString("return function() while true do WaitForMessage() end end");
+    }
+    // The windows the screen holds directly: the demonstration's and the bench button.
+    int Windows() {
+        TModalWindow* top = manager->GetTopModal();
+        return top && top->GetName() == TString("demo") ? static_cast<int>(top->GetChildren().size()) : 0;
+    }
+    // Answers what is missing for the benchmarks to measure what they say, or null.
+    const char* Missing() {
+        if (Windows() < kDemoWindows + 1)
+            return "the demonstration screen is not (all) there";
+        if (!IsTrue("ImageLoaded('background') and ImageLoaded('picture')"))
+            return "the demonstration screen's pictures did not load";
+        if (!manager->GetScript()->IsSuspended())
+            return "the screen script is not waiting";
+        return nullptr;
     }
     ~UiScene() {
         manager.reset();
@@ -67,6 +86,13 @@ struct UiScene {
         event.x = x;
         event.y = y;
         manager->HandleEvent(&event);
+    }
+    bool IsTrue(const char* expression) {
+        manager->GetScript()->DoLuaString(TString("gBenchCheck = ") + expression);
+        lua_State* L = manager->GetScript()->GetState();
+        LuaStackGuard guard(L);
+        lua_getglobal(L, "gBenchCheck");
+        return lua_toboolean(L, -1) != 0;
     }
     int Clicks() {
         lua_State* L = manager->GetScript()->GetState();
@@ -83,6 +109,10 @@ UiScene& Scene() {
 
 void BM_DemoScreenFrame(benchmark::State& state) {
     UiScene& scene = Scene();
+    if (const char* missing = scene.Missing()) {
+        state.SkipWithError(missing);
+        return;
+    }
     const int before = scene.manager->GetFramesDrawn();
     for (auto _ : state) {
         gNow += 20;
@@ -96,6 +126,10 @@ BENCHMARK(BM_DemoScreenFrame)->Unit(benchmark::kMillisecond);
 
 void BM_ClickToLuaCommand(benchmark::State& state) {
     UiScene& scene = Scene();
+    if (const char* missing = scene.Missing()) {
+        state.SkipWithError(missing);
+        return;
+    }
     scene.Send(kEventMouseMove, 710, 30);
     const int before = scene.Clicks();
     for (auto _ : state) {
