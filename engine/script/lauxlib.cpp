@@ -482,11 +482,7 @@ const char* getF(lua_State*, void* ud, size_t* size) {
 
 int errfile(lua_State* L, int fnameindex) {
     const char* filename = lua_tostring(L, fnameindex) + 1;
-    // The engine's file layer finds names in packs and the asset map and sets no errno of its own.
-    if (errno != 0)
-        lua_pushfstring(L, "cannot read %s: %s", filename, std::strerror(errno));
-    else
-        lua_pushfstring(L, "cannot read %s", filename);
+    lua_pushfstring(L, "cannot read %s: %s", filename, std::strerror(errno));
     lua_remove(L, fnameindex);
     return LUA_ERRFILE;
 }
@@ -503,10 +499,15 @@ int luaL_loadfile(lua_State* L, const char* filename) {
         return errfile(L, fnameindex);
     }
     lua_pushfstring(L, "@%s", filename);
+    // The engine's file layer sets no errno for a name it does not find (not in a pack nor in
+    // the asset map): without this a stale value ("Success") would be reported.
     errno = 0;
     lf.file = FileOpen(filename, 1);
-    if (lf.file == nullptr)
+    if (lf.file == nullptr) {
+        if (errno == 0)
+            errno = ENOENT;
         return errfile(L, fnameindex);
+    }
     int c = FileGetc(lf.file);
     FileUngetc(lf.file);
     if (!(c >= 0 && (std::isspace(c) || std::isprint(c)))) {

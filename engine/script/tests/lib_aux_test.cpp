@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -225,7 +226,9 @@ TEST_F(LoadFileTest, ReportsUnreadableAndBrokenFiles) {
     EXPECT_EQ(result.rfind("3: ", 0), 0u) << result;
     EXPECT_NE(result.find("bad.lua:1: "), std::string::npos) << result;
     EXPECT_EQ(lua_gettop(L), 0);
-    // Plain names are asset names: only what the asset scan found opens.
+    // Plain names are asset names: only what the asset scan found opens. The file layer sets no
+    // errno for a name it does not find, so none is left over from before.
+    errno = 0;
     EXPECT_EQ(RunFile(mFolder + "/plain.lua"), "2: cannot read " + mFolder + "/plain.lua: No such file or directory");
     EXPECT_EQ(Eval(L, "return loadfile('" + missing + "')"),
               "nil, \"cannot read " + missing + ": No such file or directory\"");
