@@ -1,6 +1,6 @@
-# Animation strips of the people: one PNG per figure with a row per animation (every facing, every
-# frame, the feet line drawn in red), and a people sheet of each figure's standing frame in all
-# four facings at the game's 85 %.
+# Animation strips of the people and the pets: one PNG per figure with a row per animation (every
+# facing, every frame, the feet line drawn in red where there is one), and a people sheet of each
+# person's standing frame in all four facings at the game's 85 %.
 #   /usr/bin/python3 tools/assets/figure_preview.py [folder]   (default build/previews/figures)
 import os
 import struct
@@ -44,13 +44,16 @@ def frames_of(name):
 def figure_entries():
     groups = {}
     for kind, name, options in inventory.entries():
-        if "figure" not in options:
+        group = options.get("figure")
+        if group is None and name.split("/")[0] in ("parrot", "bunny", "fish"):
+            group = name.split("/")[0]
+        if group is None:
             continue
         file = name
         if kind == "anim" and not (name.endswith(".anm") or name.endswith(".xml")):
             file = name + ".xml"
         if os.path.exists(os.path.join(ASSETS, file)):
-            groups.setdefault(options["figure"], []).append((kind, file, float(options["feet"])))
+            groups.setdefault(group, []).append((kind, file, float(options.get("feet", 0))))
     return groups
 
 
@@ -65,7 +68,8 @@ def strip(figure, entries, out):
             rows.append((file, frames_of(file), feet))
     if stills:
         rows.append(("stills", stills, entries[0][2]))
-    fw, fh = rows[0][1][0].size
+    fw = max(f.width for r in rows for f in r[1])
+    fh = max(f.height for r in rows for f in r[1])
     label_w = 230
     width = label_w + max(len(r[1]) for r in rows) * (fw + 4)
     sheet = Image.new("RGBA", (width, len(rows) * (fh + 6)), (255, 255, 255, 255))
@@ -77,8 +81,9 @@ def strip(figure, entries, out):
             x0 = label_w + i * (fw + 4)
             sheet.alpha_composite(checker(frame.width, frame.height), (x0, y0))
             sheet.alpha_composite(frame, (x0, y0))
-            line = y0 + feet / 100.0 * frame.height
-            d.line([(x0, line), (x0 + frame.width, line)], fill=(230, 30, 30, 255))
+            if feet:
+                line = y0 + feet / 100.0 * frame.height
+                d.line([(x0, line), (x0 + frame.width, line)], fill=(230, 30, 30, 255))
     sheet.convert("RGB").save(os.path.join(out, figure + ".png"))
 
 
@@ -87,6 +92,8 @@ def people_sheet(groups, out):
     font = ImageFont.truetype(FONT, 11)
     cells = []
     for figure, entries in groups.items():
+        if not entries[0][2] or figure == "sc":
+            continue
         walks = [f for k, f, _ in entries if k == "anim" and ("carry" not in f and "idle" not in f and "imp" not in f)]
         for file in walks[:4]:
             frames = frames_of(file)

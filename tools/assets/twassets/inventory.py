@@ -198,6 +198,13 @@ def _figure_options(name):
     for folder, figure, feet in _FIGURE_FOLDERS:
         if name.startswith(folder):
             return {"figure": figure, "feet": feet}
+    folder, _, base = name.rpartition("/")
+    if folder == "shop_cat":
+        return {"figure": "sc", "feet": 87.5}
+    if folder in ("kittens", "meow", "jumping_kitty", "hamster", "hedgehogs"):
+        return {"figure": base.split("_")[0]}
+    if folder in ("puppies", "bark"):
+        return {"figure": "_".join(base.split("_")[:2])}
     if name.startswith("customers/"):
         key = name.split("/")[1].split("_")[0]
         if key in ("female", "secret"):
