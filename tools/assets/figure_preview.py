@@ -110,6 +110,52 @@ def people_sheet(groups, out):
     sheet.convert("RGB").save(os.path.join(out, "people.png"))
 
 
+def pets_sheet(groups, out):
+    """Every pet's first walking frame in each facing, the birds, rabbits and fish, on the floor colour."""
+    font = ImageFont.truetype(FONT, 10)
+    cells = []
+    for figure, entries in groups.items():
+        if entries[0][2] and figure != "sc":
+            continue
+        for kind, file, _ in entries:
+            if kind == "image" or "meow" in file or "bark" in file or "jump" in file:
+                if kind == "image" and file.startswith("fish/"):
+                    cells.append((file.split("/")[-1][:-4], Image.open(os.path.join(ASSETS, file)).convert("RGBA")))
+                continue
+            cells.append((file.split("/")[-1].split(".")[0], frames_of(file)[0]))
+    columns, cw, ch = 12, 110, 116
+    sheet = Image.new("RGBA", (columns * cw, ((len(cells) + columns - 1) // columns) * ch), (222, 170, 112, 255))
+    d = ImageDraw.Draw(sheet)
+    for i, (label, frame) in enumerate(cells):
+        x0, y0 = (i % columns) * cw, (i // columns) * ch
+        sheet.alpha_composite(frame, (x0 + (cw - frame.width) // 2, y0 + 2))
+        d.text((x0 + 4, y0 + ch - 13), label, font=font, fill=(30, 20, 20, 255))
+    sheet.convert("RGB").save(os.path.join(out, "pets.png"))
+
+
+ICONS = ["images/alert_left", "images/alert_right", "images/bag", "images/box", "images/cash_icon", "images/catbox",
+         "images/checkmark", "images/denial", "images/dirt", "images/newflag", "images/shadow", "images/snails",
+         "images/speed", "images/speech_bubble", "images/tutorial_bubble", "images/vet_plus", "images/z",
+         "buttons/catalog_hilite", "whites/question_mark00", "whites/fish_white", "whites/parrot_white",
+         "whites/ham_white", "whites/rabbit_white", "whites/hedge_white", "whites/white_pup", "whites/white_kitten"]
+
+
+def icons_sheet(out):
+    font = ImageFont.truetype(FONT, 10)
+    columns, cw, ch = 9, 150, 150
+    sheet = Image.new("RGBA", (columns * cw, ((len(ICONS) + columns - 1) // columns) * ch), (150, 170, 190, 255))
+    d = ImageDraw.Draw(sheet)
+    for i, name in enumerate(ICONS):
+        pic = Image.open(os.path.join(ASSETS, name + ".png")).convert("RGBA")
+        if pic.width > cw - 6 or pic.height > ch - 20:
+            s = min((cw - 6) / pic.width, (ch - 20) / pic.height)
+            pic = pic.resize((int(pic.width * s), int(pic.height * s)), Image.LANCZOS)
+        x0, y0 = (i % columns) * cw, (i // columns) * ch
+        sheet.alpha_composite(pic, (x0 + (cw - pic.width) // 2, y0 + (ch - 16 - pic.height) // 2))
+        d.text((x0 + 4, y0 + ch - 14), name.split("/")[-1], font=font, fill=(20, 20, 20, 255))
+    sheet.convert("RGB").save(os.path.join(out, "icons.png"))
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "previews", "figures")
     os.makedirs(out, exist_ok=True)
@@ -117,6 +163,8 @@ def main():
     for figure, entries in groups.items():
         strip(figure, entries, out)
     people_sheet(groups, out)
+    pets_sheet(groups, out)
+    icons_sheet(out)
     print("figure previews: %d figures -> %s" % (len(groups), out))
 
 

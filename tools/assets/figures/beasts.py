@@ -22,9 +22,10 @@ def _hsv(rgb):
     return h, s, mx
 
 
-def recolour(picture, target, hue_range=0.09, min_sat=0.22, greys=False):
+def recolour(picture, target, hue_range=0.09, min_sat=0.22, greys=False, hue=None):
     """The fur (pixels near the picture's main hue) repainted in target, keeping its shading.
-    greys: the fur is grey or white (no main hue): repaint every light pixel that is not strongly coloured."""
+    greys: the fur is grey or white (no main hue): repaint every light pixel that is not strongly coloured.
+    hue: the hue to repaint (0..1) when the most common one is not the body's."""
     if target is None:
         return picture
     a = np.asarray(picture.convert("RGBA"), dtype=np.float64) / 255.0
@@ -33,7 +34,7 @@ def recolour(picture, target, hue_range=0.09, min_sat=0.22, greys=False):
     if not solid.any() and not greys:
         return picture
     weights = np.histogram(h[solid], bins=36, range=(0, 1))[0] if solid.any() else np.ones(36)
-    main = (np.argmax(weights) + 0.5) / 36
+    main = (np.argmax(weights) + 0.5) / 36 if hue is None else hue
     near = np.minimum(abs(h - main), 1 - abs(h - main)) < hue_range
     fur = (s > min_sat) & near
     if greys:

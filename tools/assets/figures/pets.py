@@ -149,7 +149,10 @@ IDLE_FRAMES = 8
 
 def idle(char, colour, size, hop):
     """A whole-body loop that starts and ends at rest: a bob and tilt (birds) or a hop (rabbits)."""
-    pic = beasts.recolour(emoji(char, 128), colour, greys=char == RABBIT)
+    if char == RABBIT:
+        pic = beasts.recolour(emoji(char, 128), colour, greys=True)
+    else:   # the bird's green body and wings
+        pic = beasts.recolour(emoji(char, 128), colour, hue=0.3, hue_range=0.14)
     pic = beasts.fit(pic, size[0] * 0.9, size[1] * 0.82)
     feet = size[1] * 0.92
     out = []

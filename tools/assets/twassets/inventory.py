@@ -88,6 +88,10 @@ def _images():
               "white_kitten"]:
         add("whites/%s.png" % w)
     add("buttons/catalog_hilite.png")
+    # Fallbacks for an unknown kind (lookups lower-case "NONE").
+    for f in ["images/question_mark", "fish/fish_white", "parrot/parrot", "kittens/kitten", "puppies/puppy",
+              "hamster/none", "bunny/none", "hedgehogs/none", "accessories/none", "fishbowls/none"]:
+        add(f + ".png")
     # Fish.
     for colour in ["red", "yellow", "green", "blue", "rainbow"]:
         add("fish/fish_%s.png" % colour)
