@@ -140,20 +140,35 @@ ICONS = ["images/alert_left", "images/alert_right", "images/bag", "images/box", 
          "whites/ham_white", "whites/rabbit_white", "whites/hedge_white", "whites/white_pup", "whites/white_kitten"]
 
 
-def icons_sheet(out):
+FITTINGS = (["food/fishfood", "food/2xfishfood", "images/vacuumpump", "food/birdfood", "images/newspaper",
+             "food/smallfeed", "food/dogfood", "food/catfood", "images/shavings", "images/kittylitter", "images/mop"] +
+            ["accessories/" + a for a in ["bone", "collar_red", "collar_black", "diver", "collar_blue", "hamster_wheel",
+                                          "accessory_stand", "accessory_stand_fg", "accessory_standaura"]] +
+            ["counters/vet_station", "counters/vet_stationaura"] + ["timer/timer%d" % i for i in range(8)] +
+            ["cleanbot/bot_" + f for f in ["ll", "lf", "ul", "ub"]] +
+            ["fishbowls/" + b for b in ["bowl_round", "bowl_round_gravel", "bowl_round_water", "bowl_square",
+                                        "bowl_square_gravel", "bowl_square_water", "smallcage", "smallcage_gravel",
+                                        "smallcage_fg", "shine", "gravel_station", "water_station",
+                                        "gravelwater_stationaura", "gravel_stationaura", "bowl_station_closedaura",
+                                        "bowl_station_closedauraempty"]])
+
+
+def icons_sheet(out, names=ICONS, file="icons.png"):
     font = ImageFont.truetype(FONT, 10)
     columns, cw, ch = 9, 150, 150
-    sheet = Image.new("RGBA", (columns * cw, ((len(ICONS) + columns - 1) // columns) * ch), (150, 170, 190, 255))
+    pictures = [(n, Image.open(os.path.join(ASSETS, n + ".png")).convert("RGBA")) for n in names]
+    if file == "fittings.png":
+        pictures += [("bowl_counter %d" % i, f) for i, f in enumerate(frames_of("fishbowls/bowl_counter.xml"))]
+    sheet = Image.new("RGBA", (columns * cw, ((len(pictures) + columns - 1) // columns) * ch), (150, 170, 190, 255))
     d = ImageDraw.Draw(sheet)
-    for i, name in enumerate(ICONS):
-        pic = Image.open(os.path.join(ASSETS, name + ".png")).convert("RGBA")
+    for i, (name, pic) in enumerate(pictures):
         if pic.width > cw - 6 or pic.height > ch - 20:
             s = min((cw - 6) / pic.width, (ch - 20) / pic.height)
             pic = pic.resize((int(pic.width * s), int(pic.height * s)), Image.LANCZOS)
         x0, y0 = (i % columns) * cw, (i // columns) * ch
         sheet.alpha_composite(pic, (x0 + (cw - pic.width) // 2, y0 + (ch - 16 - pic.height) // 2))
         d.text((x0 + 4, y0 + ch - 14), name.split("/")[-1], font=font, fill=(20, 20, 20, 255))
-    sheet.convert("RGB").save(os.path.join(out, "icons.png"))
+    sheet.convert("RGB").save(os.path.join(out, file))
 
 
 def main():
@@ -165,6 +180,7 @@ def main():
     people_sheet(groups, out)
     pets_sheet(groups, out)
     icons_sheet(out)
+    icons_sheet(out, FITTINGS, "fittings.png")
     print("figure previews: %d figures -> %s" % (len(groups), out))
 
 
