@@ -8,6 +8,7 @@ import os
 from figures import motion, people
 from figures.motion import FACINGS
 from twassets.anim import anm_bytes, pack_grid, write_animation, xml_text
+from twassets.parallel import run_all
 from twassets.png import save_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -15,33 +16,38 @@ IMPATIENT_FRAMES = {"bman": 6}
 DEFAULT_IMPATIENT_FRAMES = 9
 
 
-def keeper():
-    k = people.KEEPER
-    for facing in FACINGS:
-        write_animation("brisle/purple/brisle_%s.xml" % facing, motion.walk(k, facing))
-        write_animation("brisle/brisle_carry_1hand/brisle_carry_1h_%s.xml" % facing, motion.keeper_carry(k, facing, 1))
-        write_animation("brisle/brisle_carry_2hand/brisle_carry_2h_%s.xml" % facing, motion.keeper_carry(k, facing, 2))
-    for name, picture in motion.keeper_stills(k).items():
+def _animate(name, make, *args):
+    write_animation(name, make(*args))
+
+
+def _stills(figure):
+    for name, picture in motion.keeper_stills(figure).items():
         save_png("brisle/animations/%s.png" % name, picture)
 
 
-def customers():
+def jobs():
+    k = people.KEEPER
+    out = [(_stills, (k,))]
+    for facing in FACINGS:
+        out.append((_animate, ("brisle/purple/brisle_%s.xml" % facing, motion.walk, k, facing)))
+        out.append((_animate, ("brisle/brisle_carry_1hand/brisle_carry_1h_%s.xml" % facing, motion.keeper_carry, k,
+                               facing, 1)))
+        out.append((_animate, ("brisle/brisle_carry_2hand/brisle_carry_2h_%s.xml" % facing, motion.keeper_carry, k,
+                               facing, 2)))
     for kind, figure in people.CUSTOMERS.items():
         folder, prefix, carry_folder, carry_prefix, idle = people.CUSTOMER_FILES[kind]
         for facing in FACINGS:
-            write_animation("customers/%s/%s_%s.anm" % (folder, prefix, facing), motion.walk(figure, facing))
+            out.append((_animate, ("customers/%s/%s_%s.anm" % (folder, prefix, facing), motion.walk, figure, facing)))
         for facing in ("ul", "ll"):
-            write_animation("customers/%s/%s_%s.anm" % (carry_folder, carry_prefix, facing),
-                            motion.box_carry(figure, facing))
+            out.append((_animate, ("customers/%s/%s_%s.anm" % (carry_folder, carry_prefix, facing), motion.box_carry,
+                                   figure, facing)))
         if idle:
             frames = IMPATIENT_FRAMES.get(kind, DEFAULT_IMPATIENT_FRAMES)
-            write_animation("customers/%s.anm" % idle, motion.impatient(figure, kind, frames))
-
-
-def visitors():
+            out.append((_animate, ("customers/%s.anm" % idle, motion.impatient, figure, kind, frames)))
     for folder, prefix, figure in [("msvask", "evil", people.RIVAL), ("zel", "zel", people.CELEBRITY)]:
         for facing in FACINGS:
-            write_animation("%s/%s_%s.xml" % (folder, prefix, facing), motion.walk(figure, facing))
+            out.append((_animate, ("%s/%s_%s.xml" % (folder, prefix, facing), motion.walk, figure, facing)))
+    return out
 
 
 def both_forms_fixture():
@@ -58,10 +64,7 @@ def both_forms_fixture():
 
 
 def main():
-    keeper()
-    customers()
-    visitors()
-    both_forms_fixture()
+    run_all(jobs() + [(both_forms_fixture, ())])
 
 
 if __name__ == "__main__":
