@@ -52,11 +52,9 @@ def main():
         centred(shop, icon, (point[0] + 15 - 12, point[1] + dy * 0.6))
     # The keeper walks down-left with the bag in the first hand at the one-hand offset.
     keeper = frames_of("brisle/brisle_carry_1hand/brisle_carry_1h_ll.xml")[2]
-    feet = cell_point(6, 3)
-    figure(shop, keeper, feet, 0.85, 0.34)
-    hand = (feet[0] + 19, feet[1] - 0.34 * keeper.height + (keeper.height * 0.9 - 0.44 * 145 - keeper.height / 2)
-            * 0.85 + 8)
-    centred(shop, scaled(load("images/bag.png"), 0.8), (hand[0], hand[1] + 8))
+    centre = figure(shop, keeper, cell_point(6, 3), 0.85, 0.34)
+    # The game draws a carried fish's bag 10 px above the hand point, the sprite position plus the offset.
+    centred(shop, scaled(load("images/bag.png"), 0.8), (centre[0] + 19, centre[1] + 8 - 10))
     os.makedirs(os.path.dirname(out), exist_ok=True)
     shop.convert("RGB").save(out)
     shop.crop((300, 100, 812, 500)).resize((1024, 800), Image.LANCZOS).convert("RGB").save(

@@ -32,18 +32,17 @@ def walk(figure, facing, frames=WALK_FRAMES):
     return [d.draw(facing, walk_pose(i, frames, figure.look.height)) for i in range(frames)]
 
 
-# Hand offsets from the keeper's feet point, in screen pixels, where the game draws what is carried:
-# first hand, then second, per facing.
+# Hand offsets in screen pixels from the keeper's sprite position (the frame centre, the figure drawn
+# at 85 %), where the game draws what is carried: first hand, then second, per facing.
 ONE_HAND = {"ll": (19, 8), "lf": (30, 9), "ul": (-24, 9), "ub": (-29, -1)}
 TWO_HANDS = {"ll": ((21, 14), (-31, -2)), "lf": ((37, 11), (-37, 10)), "ul": ((-30, 7), (26, -9)),
              "ub": ((-36, -4), (37, -5))}
 
 
 def hand_point(figure, offset):
-    """Frame pixel of a hand offset: x from the centre line, y from the waist, both unscaled."""
-    w, _ = figure.size
-    waist = figure.feet_row - 0.44 * figure.look.height
-    return (w / 2 + offset[0] / KEEPER_SCALE, waist + offset[1] / KEEPER_SCALE)
+    """Frame pixel of a hand offset: from the frame centre, unscaled (it lands about hip high)."""
+    w, h = figure.size
+    return (w / 2 + offset[0] / KEEPER_SCALE, h / 2 + offset[1] / KEEPER_SCALE)
 
 
 def keeper_carry(figure, facing, hands, frames=WALK_FRAMES):
