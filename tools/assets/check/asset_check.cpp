@@ -4,12 +4,14 @@
 #include "engine/core/string_table.h"
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/byte_reader.h"
+#include "engine/graphics/image_decode.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -156,6 +158,91 @@ std::string CheckSound(const AssetEntry& entry, const std::string& file) {
         return text.str();
     }
     return "";
+}
+
+// Figures: every picture of one figure (all facings, all poses) has one frame size, so that the
+// game's lift puts the feet on the floor whatever it shows; and each frame's lowest opaque row sits
+// on the feet line.
+constexpr int kFeetTolerance = 2;
+constexpr uint8_t kOpaque = 128;
+
+struct FigureFrame {
+    std::string name;
+    int w = 0, h = 0;
+};
+using FigureSizes = std::map<std::string, FigureFrame>;
+
+std::string CheckFigure(const AssetEntry& entry, const std::string& file, bool animation, FigureSizes* sizes) {
+    std::string sheet = file;
+    std::vector<TAnimFrame> frames;
+    if (animation) {
+        std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::Get(TString(entry.name.c_str()));
+        if (!anim)
+            return "";  // reported by the animation check
+        const TAnimationRecord* record = anim->GetRecord();
+        sheet = std::string(record->mFolder.CStr()) + record->mImageName.CStr();
+        frames = record->mFrames;
+    }
+    uint8_t* pixels = nullptr;
+    unsigned width = 0, height = 0, side = 0;
+    bool hasAlpha = false;
+    if (!DecodePng(sheet.c_str(), &pixels, &width, &height, &side, &hasAlpha))
+        return "picture " + sheet + " does not decode";
+    if (!animation) {
+        TAnimFrame whole;
+        whole.mW = int(width);
+        whole.mH = int(height);
+        frames.push_back(whole);
+    }
+    std::string problem;
+    auto figure = entry.options.find("figure");
+    auto feet = entry.options.find("feet");
+    for (size_t i = 0; i < frames.size() && problem.empty(); ++i) {
+        const TAnimFrame& f = frames[i];
+        const std::string size = std::to_string(f.mW) + "x" + std::to_string(f.mH);
+        if (figure != entry.options.end()) {
+            auto [seen, first] = sizes->insert({figure->second, FigureFrame{entry.name, f.mW, f.mH}});
+            if (!first && (seen->second.w != f.mW || seen->second.h != f.mH)) {
+                problem = "frame " + std::to_string(i) + " is " + size + ", but " + seen->second.name + " of figure " +
+                          figure->second + " is " + std::to_string(seen->second.w) + "x" +
+                          std::to_string(seen->second.h);
+                break;
+            }
+        }
+        if (feet == entry.options.end() || f.mX < 0 || f.mY < 0 || unsigned(f.mX + f.mW) > width ||
+            unsigned(f.mY + f.mH) > height)
+            continue;
+        int lowest = -1;
+        for (int y = f.mH - 1; y >= 0 && lowest < 0; --y)
+            for (int x = 0; x < f.mW; ++x)
+                if (pixels[(size_t(f.mY + y) * side + size_t(f.mX + x)) * 4 + 3] >= kOpaque) {
+                    lowest = y;
+                    break;
+                }
+        // The feet line is a share of the frame height; the sole's row ends on it.
+        const double line = std::atof(feet->second.c_str()) / 100.0 * f.mH;
+        if (lowest < 0 || std::abs(lowest + 1 - line) > kFeetTolerance) {
+            std::ostringstream text;
+            text << "frame " << i << ": lowest opaque row " << lowest << ", the feet line of " << feet->second
+                 << " % is row " << line;
+            problem = text.str();
+        }
+    }
+    FreeDecodedImage(pixels);
+    return problem;
+}
+
+// Two animations played as a pair (a jump up and its way down) have one frame count.
+std::string CheckSameFrameCount(const AssetEntry& entry) {
+    auto other = entry.options.find("same");
+    if (other == entry.options.end())
+        return "";
+    std::shared_ptr<TAnimatedTexture> a = TAnimatedTexture::Get(TString(entry.name.c_str()));
+    std::shared_ptr<TAnimatedTexture> b = TAnimatedTexture::Get(TString(other->second.c_str()));
+    if (!a || !b || a->GetFrameCount() == b->GetFrameCount())
+        return "";
+    return std::to_string(a->GetFrameCount()) + " frames, but " + other->second + " has " +
+           std::to_string(b->GetFrameCount());
 }
 
 // Little-endian readers over a byte string; out-of-range reads return false.
@@ -444,6 +531,7 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
     bool haveStrings = false;
     std::vector<std::pair<std::string, std::string>> usedLabels;  // label, file that uses it
     std::vector<std::string> requiredLabels;
+    FigureSizes figureSizes;
 
     for (const AssetEntry& entry : entries) {
         if (entry.kind == "label") {
@@ -475,6 +563,8 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
             problem = CheckImage(entry, file);
         } else if (animation) {
             problem = CheckAnimation(entry, file);
+            if (problem.empty())
+                problem = CheckSameFrameCount(entry);
         } else if (entry.kind == "effect" || entry.kind == "music") {
             problem = CheckSound(entry, file);
         } else if (entry.kind == "font") {
@@ -506,6 +596,9 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
         } else {
             problem = "unknown kind \"" + entry.kind + "\" in the manifest";
         }
+        if (problem.empty() && (entry.kind == "image" || animation) &&
+            (entry.options.count("figure") || entry.options.count("feet")))
+            problem = CheckFigure(entry, file, animation, &figureSizes);
         if (!problem.empty())
             report.problems.push_back({entry.name, problem});
         for (const std::string& label : labels)

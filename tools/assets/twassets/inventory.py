@@ -88,6 +88,10 @@ def _images():
               "white_kitten"]:
         add("whites/%s.png" % w)
     add("buttons/catalog_hilite.png")
+    # Fallbacks for an unknown kind (lookups lower-case "NONE").
+    for f in ["images/question_mark", "fish/fish_white", "parrot/parrot", "kittens/kitten", "puppies/puppy",
+              "hamster/none", "bunny/none", "hedgehogs/none", "accessories/none", "fishbowls/none"]:
+        add(f + ".png")
     # Fish.
     for colour in ["red", "yellow", "green", "blue", "rainbow"]:
         add("fish/fish_%s.png" % colour)
@@ -95,7 +99,7 @@ def _images():
     # Shopkeeper stills.
     for pose, count in [("akimbo", 4), ("idle", 3), ("blink", 2), ("phew", 4), ("armjump", 5)]:
         for i in range(count):
-            add("brisle/animations/%s%d.png" % (pose, i))
+            add("brisle/animations/%s%d.png" % (pose, i), figure="keeper", feet=90)
     # Progress screen and calendar.
     for b in ["sow", "eow", "eow_normal", "eow_expert", "dollarsign1", "dollarsign2", "dollarsign3", "dollarsign4",
               "arrow1", "arrow2"]:
@@ -179,7 +183,39 @@ def _anims():
     add("doors/door.anm", 2)
     add("doors/glass_door.anm", 2)
     add("fishbowls/bowl_counter", 1)
+    for _, name, options in out:
+        options.update(_figure_options(name))
+        if name.endswith("_jump_up.anm"):
+            options["same"] = name.replace("_jump_up.anm", "_jump_down.anm")
     return out
+
+
+# Figures: all facings of one figure share a frame size, and standing frames put the soles on the
+# row the game lifts to the floor (a percentage of the frame height).
+_FIGURE_FOLDERS = [("brisle/", "keeper", 90), ("msvask/", "rival", 90), ("zel/", "celebrity", 90)]
+_CUSTOMER_PREFIXES = {"dad": "dad", "female_customer": "fc", "fc": "fc", "businessman": "bman", "bman": "bman",
+                      "girl": "g", "g": "g", "western": "bs", "bs": "bs", "granny": "gran", "gran": "gran",
+                      "secret_agent": "bm", "sa": "bm", "dude": "dude"}
+
+
+def _figure_options(name):
+    for folder, figure, feet in _FIGURE_FOLDERS:
+        if name.startswith(folder):
+            return {"figure": figure, "feet": feet}
+    folder, _, base = name.rpartition("/")
+    if folder == "shop_cat":
+        return {"figure": "sc", "feet": 87.5}
+    if folder in ("kittens", "meow", "jumping_kitty", "hamster", "hedgehogs"):
+        return {"figure": base.split("_")[0]}
+    if folder in ("puppies", "bark"):
+        return {"figure": "_".join(base.split("_")[:2])}
+    if name.startswith("customers/"):
+        key = name.split("/")[1].split("_")[0]
+        if key in ("female", "secret"):
+            key = {"female": "fc", "secret": "sa"}[key]
+        figure = _CUSTOMER_PREFIXES[key]
+        return {"figure": figure, "feet": 100 if figure == "g" else 90}
+    return {}
 
 
 EFFECTS = (["cash_register", "sale_success", "sale_success_x2", "sale_success_x3", "sale_success_x4",

@@ -1,6 +1,7 @@
 // tools/assets/check/tests/asset_check_test.cpp
 #include "tools/assets/check/asset_check.h"
 #include "engine/core/path_map.h"
+#include "engine/graphics/animation_record.h"
 #include "engine/graphics/tests/anim_fixtures.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 #include "engine/sound/tests/ogg_fixture.h"
@@ -39,6 +40,31 @@ std::vector<uint8_t> Anm(int frames) {
     anm.Header(2, "sheet.png", "", uint32_t(frames));
     for (int i = 0; i < frames; ++i)
         anm.Frame(2, 4, 4, i * 8, 0, 8, 8, 1.0f, {}, "f");
+    return anm.bytes;
+}
+
+// A sheet of frames side by side, each w x h, opaque from the top down to its sole row.
+std::vector<uint8_t> FigureSheet(int w, int h, std::initializer_list<int> soleRows) {
+    PngFixture f;
+    f.width = w * int(soleRows.size());
+    f.height = h;
+    f.colourType = 6;
+    f.samples.assign(size_t(f.width * h * 4), 0);
+    int frame = 0;
+    for (int sole : soleRows) {
+        for (int y = 0; y <= sole; ++y)
+            for (int x = frame * w + 2; x < frame * w + w - 2; ++x)
+                f.samples[size_t(y * f.width + x) * 4 + 3] = 0xff;
+        ++frame;
+    }
+    return MakePng(f);
+}
+
+std::vector<uint8_t> FigureAnm(const std::string& sheet, int w, int h, int frames) {
+    AnmBytes anm;
+    anm.Header(2, sheet, "", uint32_t(frames));
+    for (int i = 0; i < frames; ++i)
+        anm.Frame(2, w / 2, h / 2, i * w, 0, w, h, 1.0f, {}, "f");
     return anm.bytes;
 }
 
@@ -82,6 +108,14 @@ const char kStrings[] =
     "off</Data></Cell></Row>\n"
     "</Table></Workbook>\n";
 
+// A file to write, its manifest line ("" = none) and the reason it must fail with ("" = passes).
+struct FileCase {
+    const char* file;
+    std::vector<uint8_t> bytes;
+    const char* manifest;
+    const char* reason;
+};
+
 class AssetCheckTest : public GraphicsTest {
 protected:
     void SetUp() override {
@@ -93,6 +127,25 @@ protected:
         const std::vector<AssetEntry> entries = ParseAssetManifest(manifest, &problems);
         EXPECT_TRUE(problems.empty());
         return CheckAssets(entries);
+    }
+    // Writes each file, checks the manifest lines together and expects each line's reason.
+    void ExpectReasons(const std::vector<FileCase>& cases) {
+        std::string manifest;
+        for (const FileCase& c : cases) {
+            WriteAsset(c.file, c.bytes);
+            manifest += std::string(c.manifest) + "\n";
+        }
+        const AssetReport report = Check(manifest);
+        for (const FileCase& c : cases) {
+            if (*c.manifest == '\0')
+                continue;
+            const std::string name = std::string(c.manifest).substr(std::string(c.manifest).find(' ') + 1);
+            const std::string found = ProblemOf(report, name.substr(0, name.find(' ')));
+            if (*c.reason == '\0')
+                EXPECT_EQ(found, "") << c.file;
+            else
+                EXPECT_NE(found.find(c.reason), std::string::npos) << c.file << " reported: " << found;
+        }
     }
     static std::string ProblemOf(const AssetReport& report, const std::string& name) {
         std::string all;
@@ -107,13 +160,7 @@ protected:
 
 // Each broken file is reported with its name and why; sound files of each kind pass.
 TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason) {
-    struct Case {
-        const char* file;
-        std::vector<uint8_t> bytes;
-        const char* manifest;
-        const char* reason;  // "" = passes
-    };
-    const Case cases[] = {
+    const std::vector<FileCase> cases = {
         {"images/good.png", Png(20, 10), "image images/good.png size=20x10", ""},
         {"images/garbage.png", Bytes("not a png"), "image images/garbage.png", "does not load as a picture"},
         {"images/huge.png", Png(1100, 2), "image images/huge.png", "does not load as a picture"},
@@ -154,22 +201,31 @@ TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason) {
         {"fonts/kidprint.mvec", Bytes(std::string("MVC4\x05\0\0\0\0\0\0\0", 12)), "font fonts/kidprint.mvec",
          "glyph table runs past"},
     };
-    std::string manifest;
-    for (const Case& c : cases) {
-        WriteAsset(c.file, c.bytes);
-        manifest += std::string(c.manifest) + "\n";
-    }
-    const AssetReport report = Check(manifest);
-    for (const Case& c : cases) {
-        if (*c.manifest == '\0')
-            continue;
-        const std::string name = std::string(c.manifest).substr(std::string(c.manifest).find(' ') + 1);
-        const std::string found = ProblemOf(report, name.substr(0, name.find(' ')));
-        if (*c.reason == '\0')
-            EXPECT_EQ(found, "") << c.file;
-        else
-            EXPECT_NE(found.find(c.reason), std::string::npos) << c.file << " reported: " << found;
-    }
+    ExpectReasons(cases);
+}
+
+// A figure keeps one frame size over all its facings and poses, and every frame's lowest opaque row
+// ends on its feet line (a share of the frame height) give or take 2 px; paired jumps match.
+TEST_F(AssetCheckTest, FiguresKeepOneSizeTheirFeetOnTheLineAndJumpsPaired) {
+    const std::vector<FileCase> cases = {
+        {"fig/ll.png", FigureSheet(10, 20, {17, 16, 19}), "", ""},
+        {"fig/a_ll.anm", FigureAnm("ll.png", 10, 20, 3), "anim fig/a_ll.anm figure=a feet=90", ""},
+        {"fig/a_still.png", FigureSheet(10, 20, {19}), "image fig/a_still.png figure=a feet=100", ""},
+        {"fig/lf.png", FigureSheet(10, 22, {19}), "", ""},
+        {"fig/a_lf.anm", FigureAnm("lf.png", 10, 22, 1), "anim fig/a_lf.anm figure=a feet=90",
+         "frame 0 is 10x22, but fig/a_ll.anm of figure a is 10x20"},
+        {"fig/high.png", FigureSheet(10, 20, {17, 12}), "", ""},
+        {"fig/b_ll.anm", FigureAnm("high.png", 10, 20, 2), "anim fig/b_ll.anm figure=b feet=90",
+         "frame 1: lowest opaque row 12, the feet line of 90 % is row 18"},
+        {"fig/b_low.png", FigureSheet(10, 20, {19}), "image fig/b_low.png figure=b feet=80",
+         "lowest opaque row 19"},
+        {"fig/c_empty.png", FigureSheet(10, 20, {-1}), "image fig/c_empty.png feet=90", "lowest opaque row -1"},
+        {"jump/up.anm", FigureAnm("fig/ll.png", 10, 20, 3), "anim jump/up.anm same=jump/down.anm",
+         "3 frames, but jump/down.anm has 2"},
+        {"jump/down.anm", FigureAnm("fig/ll.png", 10, 20, 2), "anim jump/down.anm", ""},
+        {"jump/even_up.anm", FigureAnm("fig/ll.png", 10, 20, 2), "anim jump/even_up.anm same=jump/down.anm", ""},
+    };
+    ExpectReasons(cases);
 }
 
 TEST_F(AssetCheckTest, MissingFilesAndLabelsAreCountedNotFailed) {
@@ -253,5 +309,33 @@ TEST_F(GameAssetsTest, FileNamesAreLowerCaseAndTextHasNoCarriageReturns) {
         for (const char* text : {".lua", ".xml", ".lay", ".way", ".dat", ".tut", ".txt"})
             if (extension == text && ReadAll(entry.path().string()).find('\r') != std::string::npos)
                 ADD_FAILURE() << relative << ": carriage return in a text file";
+    }
+}
+
+// The packer writes both animation forms from one frame list: read back through the engine's two
+// readers they give the same frames, and the same frames as the walk the game ships.
+TEST_F(GameAssetsTest, BothAnimationFormsReadBackTheSameFrames) {
+    const std::string data = "::" TW_SOURCE_DIR "/tools/assets/check/tests/data/walk_both_forms";
+    TAnimationRecord binary, xml, shipped;
+    ASSERT_TRUE(ReadAnimationBinary(TString((data + ".anm").c_str()), &binary));
+    ASSERT_TRUE(ReadAnimationXml(TString((data + ".xml").c_str()), &xml));
+    ASSERT_TRUE(ReadAnimationBinary(TString("customers/dad/dad_ll.anm"), &shipped));
+    ASSERT_EQ(binary.mFrameCount, xml.mFrameCount);
+    ASSERT_EQ(shipped.mFrameCount, binary.mFrameCount);
+    EXPECT_GE(binary.mFrameCount, 7);
+    EXPECT_TRUE(binary.mImageName == xml.mImageName);
+    EXPECT_EQ(binary.mImageW, xml.mImageW);
+    EXPECT_EQ(binary.mImageH, xml.mImageH);
+    for (size_t i = 0; i < binary.mFrames.size(); ++i) {
+        const TAnimFrame& b = binary.mFrames[i];
+        for (const TAnimFrame* other : {&xml.mFrames[i], &shipped.mFrames[i]}) {
+            EXPECT_EQ(b.mX, other->mX) << "frame " << i;
+            EXPECT_EQ(b.mY, other->mY) << "frame " << i;
+            EXPECT_EQ(b.mW, other->mW) << "frame " << i;
+            EXPECT_EQ(b.mH, other->mH) << "frame " << i;
+            EXPECT_EQ(b.mRegX, other->mRegX) << "frame " << i;
+            EXPECT_EQ(b.mRegY, other->mRegY) << "frame " << i;
+        }
+        EXPECT_TRUE(b.mName == xml.mFrames[i].mName) << "frame " << i;
     }
 }
