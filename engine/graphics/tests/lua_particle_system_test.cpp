@@ -220,6 +220,18 @@ TEST_F(ParticleSystemTest, LoadingFilesAndFinishing) {
     EXPECT_TRUE(system.GetInitStream().empty());
 }
 
+TEST_F(ParticleSystemTest, AlphaFactorIsHeldBetweenZeroAndOne) {
+    struct Case {
+        float set, held;
+    };
+    const Case cases[] = {{1.5f, 1}, {-0.5f, 0}, {0.25f, 0.25f}, {1, 1}, {0, 0}};
+    TLuaParticleSystem system;
+    for (const Case& c : cases) {
+        system.SetAlphaFactor(c.set);
+        EXPECT_EQ(system.GetAlphaFactor(), c.held) << c.set;  // beyond 1 the alpha byte would wrap
+    }
+}
+
 TEST_F(ParticleSystemTest, TheSharedGeneratorIsSeededByTheHook) {
     double first, second;
     {
