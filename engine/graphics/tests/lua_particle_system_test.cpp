@@ -139,6 +139,20 @@ TEST_F(ParticleSystemTest, ExpiredParticlesReturnToThePool) {
     EXPECT_EQ(system.GetLiveCount(), 1);
     system.GetScript()->DoLuaString("CreateParticles(2)");
     EXPECT_EQ(system.GetLiveCount(), 3);
+
+    // A record used again starts from zero in the members past the renderer's defaults too.
+    TLuaParticleSystem single;
+    single.Load("pExtra = Allocate(1); SetNumParticles(1); Anim(fExpire(fLess(1, pScale))); CreateParticles(1)");
+    ASSERT_EQ(single.GetStride(), 11);
+    float* record = single.GetCollection().GetActive().front();
+    record[10] = 5;
+    record[4] = 2;
+    single.Update(10);
+    ASSERT_EQ(single.GetLiveCount(), 0);
+    single.GetScript()->DoLuaString("CreateParticles(1)");
+    ASSERT_EQ(single.GetLiveCount(), 1);
+    ASSERT_EQ(single.GetCollection().GetActive().front(), record) << "the same record";
+    EXPECT_EQ(record[10], 0.0f);
 }
 
 TEST_F(ParticleSystemTest, GeneratorsAndTimeouts) {
