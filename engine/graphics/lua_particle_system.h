@@ -42,7 +42,8 @@ public:
     float GetPending() const { return mPending; }
     bool IsFinished() const { return mFinished; }
     float GetAlphaFactor() const { return mAlphaFactor; }
-    void SetAlphaFactor(float factor) { mAlphaFactor = factor; }
+    // Held to 0..1: the renderer scales each particle's alpha byte by it, and more would wrap.
+    void SetAlphaFactor(float factor) { mAlphaFactor = factor >= 1.0f ? 1.0f : factor > 0.0f ? factor : 0.0f; }
     int GetStride() const { return mStride; }
     const TParticleStream& GetInitStream() const { return mInitStream; }
     const TParticleStream& GetAnimStream() const { return mAnimStream; }

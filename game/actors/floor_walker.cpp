@@ -100,12 +100,16 @@ bool FloorWalker::BeginStep(int x, int y, bool checkNeighbours) {
     mNext = target;
     mStepVector = mGrid->CellDelta(mPosition.x, mPosition.y, x, y);
     mElapsed = 0;
-    mDuration = mSpeed > 0 ? mStepVector.Length() / mSpeed : 0.0f;  // a walker without speed arrives at once
+    mDuration = mSpeed > 0 ? mStepVector.Length() / mSpeed : 0.0f;
     if (cell.mMess)
         mDuration *= 3.0f;
     mStartPoint = mGrid->CellAt(mPosition.x, mPosition.y).mPoint;
     if (target != mPosition)
         mFacing = FacingOf(mStepVector);
+    // A walker without speed arrives at once; a step with no time left would never move its
+    // position, and its next step would release the old cell and leave the mark here behind.
+    if (mDuration <= 0)
+        FinishStep();
     return true;
 }
 

@@ -80,6 +80,10 @@ void FRTileActor::DrawShadow() {
 }
 
 bool FRTileActor::PlaceOnCell(int x, int y) {
+    if (!mWalker.mGrid) {
+        LogPrintf("FRTileActor::PlaceOnCell: the actor has no floor to stand on");
+        return false;
+    }
     if (!FloorGrid::IsOnGrid(x, y)) {
         LogPrintf("FRTileActor::PlaceOnCell: cell (%d, %d) is off the floor", x, y);
         return false;

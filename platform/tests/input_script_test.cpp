@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace tw::platform;
@@ -44,6 +46,56 @@ TEST(InputScript, KeyWithModifiersSendsEachKeyAsAKeyboardDoes) {
         EXPECT_EQ(out.messages[i].key, expected[i].key) << i;
         EXPECT_EQ(out.messages[i].altHeld, expected[i].alt) << i;
         EXPECT_EQ(out.messages[i].extended, expected[i].ext) << i;
+    }
+}
+
+TEST(InputScript, KeysThatTypeSendTheirCharacterBetweenDownAndUp) {
+    struct Case {
+        const char* line;
+        int key;
+        int character;  // -1: the key types nothing
+    };
+    const Case cases[] = {
+        {"key 13", kKeyEnter, '\r'},
+        {"key 13 ext", kKeyEnter, '\r'},  // the keypad's Enter too
+        {"key 27", kKeyEscape, 27},
+        {"key 8", kKeyBackspace, 8},
+        {"key 9 shift", kKeyTab, '\t'},
+        {"key 32", kKeySpace, ' '},
+        {"key 65", kKeyA, 'a'},
+        {"key 90 shift", kKeyA + 25, 'Z'},
+        {"key 48", kKey0, '0'},
+        {"key 49 shift", kKey0 + 1, '!'},
+        {"key 103", kKeyNumpad0 + 7, '7'},
+        {"key 111 ext", kKeyDivide, '/'},
+        {"key 186 shift", kKeySemicolon, ':'},
+        {"key 222", kKeyQuote, '\''},
+        {"key 220 shift", kKeyBackslash, '|'},
+        {"key 65 ctrl", kKeyA, -1},
+        {"key 13 alt", kKeyEnter, -1},  // shortcuts type nothing
+        {"key 112", kKeyF1, -1},
+        {"key 37 ext", kKeyLeft, -1},
+        {"key 46 ext", kKeyDelete, -1},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        script.Parse(std::string(c.line) + "\n");
+        Recorded out;
+        script.Play(0, out.player);
+        std::vector<std::pair<MessageKind, int>> seen;
+        for (const Message& m : out.messages) {
+            if (m.kind == MessageKind::Char)
+                seen.emplace_back(m.kind, static_cast<int>(m.character));
+            else if (m.key == c.key)
+                seen.emplace_back(m.kind, m.key);
+        }
+        const bool system = std::string(c.line).find("alt") != std::string::npos;
+        std::vector<std::pair<MessageKind, int>> expected = {
+            {system ? MessageKind::SystemKeyDown : MessageKind::KeyDown, c.key}};
+        if (c.character >= 0)
+            expected.emplace_back(MessageKind::Char, c.character);
+        expected.emplace_back(system ? MessageKind::SystemKeyUp : MessageKind::KeyUp, c.key);
+        EXPECT_EQ(seen, expected) << c.line;
     }
 }
 

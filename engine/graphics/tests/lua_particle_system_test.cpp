@@ -139,6 +139,20 @@ TEST_F(ParticleSystemTest, ExpiredParticlesReturnToThePool) {
     EXPECT_EQ(system.GetLiveCount(), 1);
     system.GetScript()->DoLuaString("CreateParticles(2)");
     EXPECT_EQ(system.GetLiveCount(), 3);
+
+    // A record used again starts from zero in the members past the renderer's defaults too.
+    TLuaParticleSystem single;
+    single.Load("pExtra = Allocate(1); SetNumParticles(1); Anim(fExpire(fLess(1, pScale))); CreateParticles(1)");
+    ASSERT_EQ(single.GetStride(), 11);
+    float* record = single.GetCollection().GetActive().front();
+    record[10] = 5;
+    record[4] = 2;
+    single.Update(10);
+    ASSERT_EQ(single.GetLiveCount(), 0);
+    single.GetScript()->DoLuaString("CreateParticles(1)");
+    ASSERT_EQ(single.GetLiveCount(), 1);
+    ASSERT_EQ(single.GetCollection().GetActive().front(), record) << "the same record";
+    EXPECT_EQ(record[10], 0.0f);
 }
 
 TEST_F(ParticleSystemTest, GeneratorsAndTimeouts) {
@@ -218,6 +232,18 @@ TEST_F(ParticleSystemTest, LoadingFilesAndFinishing) {
     EXPECT_EQ(system.GetStride(), 10);
     EXPECT_EQ(system.GetLiveCount(), 0);
     EXPECT_TRUE(system.GetInitStream().empty());
+}
+
+TEST_F(ParticleSystemTest, AlphaFactorIsHeldBetweenZeroAndOne) {
+    struct Case {
+        float set, held;
+    };
+    const Case cases[] = {{1.5f, 1}, {-0.5f, 0}, {0.25f, 0.25f}, {1, 1}, {0, 0}};
+    TLuaParticleSystem system;
+    for (const Case& c : cases) {
+        system.SetAlphaFactor(c.set);
+        EXPECT_EQ(system.GetAlphaFactor(), c.held) << c.set;  // beyond 1 the alpha byte would wrap
+    }
 }
 
 TEST_F(ParticleSystemTest, TheSharedGeneratorIsSeededByTheHook) {

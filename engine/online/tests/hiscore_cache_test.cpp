@@ -101,6 +101,12 @@ TEST_F(HiscoreCache, AFullListKeepsItsBest500) {
     ASSERT_EQ(Client().GetScoreCount(true), 500);
     Client().GetScore(true, 499, nullptr, nullptr, 0, nullptr, &lowest, nullptr, 0);
     EXPECT_EQ(lowest, 101) << "the former last row is dropped";
+    Client().SetField(kHiscoreFieldPlayer, "Late");
+    Client().AddLocalScore(101, false, nullptr, nullptr);  // ties with the lowest row
+    const auto rows = LocalRows(Client());
+    ASSERT_EQ(rows.size(), 500u);
+    EXPECT_EQ(rows.back().score, 101);
+    EXPECT_STRNE(rows.back().name, "Late") << "a tie with the lowest row of a full list comes after it: dropped";
 }
 
 TEST_F(HiscoreCache, TheFileIsWhatTheOracleSealsAndReadsBack) {

@@ -181,6 +181,16 @@ TEST_F(HiscoresTest, MedalsTravelInsideTheScoreAndAMedalsAnswerLeavesRowsUnsubmi
     EXPECT_TRUE(Client().SubmitScore(nullptr, nullptr, false)) << "the row is still unsubmitted";
 }
 
+TEST_F(HiscoresTest, AProtocolErrorFailsTheSubmitAndLeavesTheRowUnsubmitted) {
+    Client().AddLocalScore(300, true, nullptr, nullptr);
+    mServer.SetFixedAnswer("<?xml version=\"1.0\"?>\n<hiscore><protocolError>Bad score</protocolError></hiscore>");
+    ASSERT_TRUE(Client().SubmitScore(nullptr, nullptr, false));
+    EXPECT_EQ(PollToEnd(), kHiscorePollFailed);
+    EXPECT_EQ(Message(), kConnection);
+    mServer.ClearFixedAnswer();
+    EXPECT_TRUE(Client().SubmitScore(nullptr, nullptr, false)) << "the row is still unsubmitted";
+}
+
 TEST_F(HiscoresTest, AWrongPasswordForgetsTheLogin) {
     mServer.AddAccount("anna_k", "secret");
     Client().AddLocalScore(10, true, nullptr, nullptr);

@@ -84,6 +84,10 @@ TEST_F(ScriptHostTest, CallGlobalReportsErrorsAsTheTextWould) {
     EXPECT_EQ(GlobalNumber(script, "reported"), 2);
     EXPECT_NE(std::string(GlobalString(script, "lastReport").CStr()).find("thrown 0.25\n\twhen running"),
               std::string::npos);
+    // A number thrown as it is (level 0: no position put before it) is a message too.
+    script.DoLuaString("error(42, 0)");
+    EXPECT_EQ(CountLogged("DoLuaString Lua Error: 42\n\twhen running error(42, 0)"), 1);
+    EXPECT_EQ(GlobalNumber(script, "reported"), 3);
     EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -28,13 +28,13 @@ protected:
         mTexture.reset();
         TextTest::TearDown();
     }
-    void ClearTexture() {
+    void ClearTexture(uint32_t pixel = 0xFF000000u) {
         uint32_t* pixels = nullptr;
         int pitch = 0;
         ASSERT_TRUE(mTexture->Lock(&pixels, &pitch));
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
-                pixels[y * pitch + x] = 0xFF000000u;
+                pixels[y * pitch + x] = pixel;
         mTexture->Unlock();
     }
     std::vector<uint32_t> ReadTexture() {
@@ -109,6 +109,13 @@ TEST_F(DrawerTest, SquareCoverageSumsAreExactAtEveryPhase) {
     const std::vector<uint32_t> moved = DrawAt(square, 10.25f, 20.0f);
     EXPECT_EQ(CoverageOf(moved[12 * 64 + 10]), 12);
     EXPECT_EQ(CoverageOf(moved[12 * 64 + 18]), 4);
+    // On a see-through texture the glyph's colour blends in and every alpha stays as it was.
+    ClearTexture(0x40000000u);
+    const std::vector<uint32_t> clear = DrawAt(square, 10.25f, 20.0f);
+    EXPECT_EQ(CoverageOf(clear[12 * 64 + 11]), 16);
+    EXPECT_EQ(CoverageOf(clear[12 * 64 + 18]), 4);
+    for (uint32_t p : clear)
+        ASSERT_EQ(p >> 24, 0x40u) << std::hex << p;
 }
 
 TEST_F(DrawerTest, TheHoleOfAnOStaysEmpty) {

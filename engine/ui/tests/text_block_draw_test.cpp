@@ -58,6 +58,17 @@ TEST_F(TextDrawTest, GlyphsLandAtTheirLayoutPositions) {
     TTextBlock::Destroy(b);
 }
 
+TEST_F(TextDrawTest, ItalicRunsMoveThePenAsTheLayoutDoes) {
+    // Italic on moves the pen by ascent / 3 (5.33 pixels), off by descent / 3 (1.33): "b" is drawn
+    // slanted from x 26.8, and the upright "c" spans x 38.2 to 48.2.
+    TTextBlock* b = Make("a<i>b</i>c");
+    DrawFrame(b);
+    EXPECT_EQ(Rgb(40, 28), kRed);
+    EXPECT_EQ(Rgb(47, 22), kRed);
+    EXPECT_EQ(Rgb(50, 22), 0u) << "right of the last glyph";
+    TTextBlock::Destroy(b);
+}
+
 TEST_F(TextDrawTest, LinkColourShowsOnlyWhileHighlighted) {
     TTextBlock* b = Make("<a id='x' color='00ff00'>ab</a>");
     DrawFrame(b);

@@ -98,7 +98,8 @@ TEST_F(TextBlockTest, WrappingAtBlanksAndInsideWords) {
     const Case cases[] = {
         // Two words, one blank, a box just too narrow for both: no blank at either end.
         {"blank", "ab cd", 40, {{0, 1}, {3, 4}}},
-        {"wide enough", "ab cd", 47, {{0, 4}}},
+        {"wide enough", "ab cd", 47, {{0, 4}}},  // 184 quarter pixels and one pixel to spare
+        {"a pixel short", "ab cd", 46, {{0, 1}, {3, 4}}},
         // A word longer than the box breaks before the character that overflows.
         {"long word", "abcdef", 20, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
         // A newline ends the line and belongs to neither.
@@ -176,6 +177,9 @@ TEST_F(TextBlockTest, TagsShapeRunsAndLines) {
     // Turning italic on moves the pen by ascent / 3 at the run's scale.
     Block slanted("a<i>b");
     EXPECT_EQ(slanted.Line(0).runs[1].x, int(std::lround((44 + 64.0f / 3.0f) / 4.0f)));
+    // Turning it off moves it by descent / 3 (16, the tail of a "g").
+    Block upright("a<i>b</i>c");
+    EXPECT_EQ(upright.Line(0).runs[2].x, int(std::lround((84 + 64.0f / 3.0f + 16.0f / 3.0f) / 4.0f)));
 
     // Outline: a quoted colour and an unquoted size give size 2.
     Block outlined("<outline color='ffffff' size=3>a</outline>");

@@ -64,6 +64,9 @@ TEST(TTextMarkup, AttributesAndColours) {
     EXPECT_FLOAT_EQ(m.TopFont().colour.r, 1.0f);
     EXPECT_FLOAT_EQ(m.TopFont().colour.a, 128.0f / 255.0f);
     EXPECT_EQ(m.TopFont().face, TString("Fonts/Kid.mvec")) << "values keep their case";
+    Parse(m, "<font face='x' SIZE='24'>");
+    EXPECT_EQ(m.TopFont().size, 24) << "a blank ends the kept case: the next name is lower-cased";
+    Parse(m, "</font>");
     Parse(m, "<font color='00ff00'>");
     EXPECT_FLOAT_EQ(m.TopFont().colour.g, 1.0f);
     EXPECT_FLOAT_EQ(m.TopFont().colour.a, 1.0f) << "six digits: alpha 255";

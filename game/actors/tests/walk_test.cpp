@@ -296,6 +296,25 @@ TEST_F(WalkTest, PlacingOffTheFloorIsRefused) {
     EXPECT_EQ(mWorld->mFloor.CellAt(6, 6).mOccupant, visitor.get()) << "it keeps its cell";
     EXPECT_EQ(CountLogged("FRTileActor::PlaceOnCell: cell (25, 3) is off the floor"), 1);
     EXPECT_EQ(CountLogged("FloorGrid::CellAt"), 0) << "no stray address reached the grid";
+
+    FRTileActor unplaced;  // made without a floor
+    EXPECT_FALSE(unplaced.PlaceOnCell(6, 7));
+    EXPECT_EQ(CountLogged("FRTileActor::PlaceOnCell: the actor has no floor"), 1);
+}
+
+TEST_F(WalkTest, AWalkerWithoutSpeedArrivesAtOnceAndLeavesNoMark) {
+    auto visitor = Visitor(6, 6, 0.0f);
+    visitor->WalkTo(9, 9, false);
+    Ticks(*visitor, 40);  // turns take their time, steps none
+    EXPECT_EQ(visitor->GetWalker().mPosition, (CellPos{9, 9}));
+    EXPECT_TRUE(visitor->IsStopped());
+    int marked = 0;
+    for (int y = -1; y < 20; ++y)
+        for (int x = -1; x < 30; ++x)
+            if (FloorGrid::IsOnGrid(x, y))
+                marked += mWorld->mFloor.CellAt(x, y).mOccupant == visitor.get();
+    EXPECT_EQ(marked, 1) << "only the cell it stands on";
+    EXPECT_EQ(mWorld->mFloor.CellAt(9, 9).mOccupant, visitor.get());
 }
 
 TEST_F(WalkTest, AWorldMemberAssignedFromATemporaryOwnsItsWalker) {

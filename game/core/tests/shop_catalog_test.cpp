@@ -106,6 +106,18 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     EXPECT_FALSE(catalog.IsSupplyUnlocked(9)) << "super fish food needs fish food";
     mWorld->SetSupplyCount(0, 2, false);
     EXPECT_TRUE(catalog.IsSupplyUnlocked(9));
+    // Accessories (10..15), past their weeks, wait for the pegboard; other supplies do not.
+    mWorld->mProgress.At(ProgressRecord::kWeek) = 40;
+    for (bool pegboard : {false, true}) {
+        mWorld->SetUpgradeFlag(23, pegboard, false);
+        for (int kind : {10, 11, 15})
+            EXPECT_EQ(catalog.IsSupplyUnlocked(kind), pegboard) << "accessory " << kind << " pegboard " << pegboard;
+        EXPECT_TRUE(catalog.IsSupplyUnlocked(8)) << "pegboard " << pegboard;
+    }
+    mWorld->mProgress.At(ProgressRecord::kWeek) = 39;
+    EXPECT_FALSE(catalog.IsSupplyUnlocked(15)) << "the pegboard does not bring week 40 forward";
+    mWorld->SetUpgradeFlag(23, false, false);
+    mWorld->mProgress.At(ProgressRecord::kWeek) = 30;
     EXPECT_FALSE(catalog.IsPetUnlocked(1, 4)) << "rainbow birds need the exotic cage";
     mWorld->SetUpgradeFlag(3, true, false);
     EXPECT_FALSE(catalog.IsPetUnlocked(1, 4)) << "and week 34";

@@ -74,6 +74,37 @@ bool ParseButton(const std::string& token, int& button) {
     return true;
 }
 
+// The character a US keyboard types for a key, as the SDL back end delivers it (control characters
+// for Enter, Escape, Backspace and Tab, text for printable keys); 0 when the key types nothing.
+char TypedCharacter(int key, bool shift) {
+    if (key == kKeyEnter || key == kKeyEscape || key == kKeyBackspace || key == kKeyTab)
+        return static_cast<char>(key);
+    if (key == kKeySpace)
+        return ' ';
+    if (key >= kKeyA && key < kKeyA + 26)
+        return static_cast<char>((shift ? 'A' : 'a') + (key - kKeyA));
+    if (key >= kKey0 && key <= kKey0 + 9)
+        return shift ? ")!@#$%^&*("[key - kKey0] : static_cast<char>('0' + (key - kKey0));
+    if (key >= kKeyNumpad0 && key <= kKeyNumpad0 + 9)
+        return static_cast<char>('0' + (key - kKeyNumpad0));
+    struct Punctuation {
+        int key;
+        char plain, shifted;
+    };
+    static constexpr Punctuation kPunctuation[] = {
+        {kKeyMultiply, '*', '*'},    {kKeyAdd, '+', '+'},        {kKeySubtract, '-', '-'},
+        {kKeyDecimal, '.', '.'},     {kKeyDivide, '/', '/'},     {kKeySemicolon, ';', ':'},
+        {kKeyEquals, '=', '+'},      {kKeyComma, ',', '<'},      {kKeyMinus, '-', '_'},
+        {kKeyPeriod, '.', '>'},      {kKeySlash, '/', '?'},      {kKeyBackquote, '`', '~'},
+        {kKeyLeftBracket, '[', '{'}, {kKeyBackslash, '\\', '|'}, {kKeyRightBracket, ']', '}'},
+        {kKeyQuote, '\'', '"'},
+    };
+    for (const Punctuation& p : kPunctuation)
+        if (p.key == key)
+            return shift ? p.shifted : p.plain;
+    return 0;
+}
+
 // Parses one command's words; false for an unknown command or bad arguments.
 bool ParseCommand(const std::vector<std::string>& words, InputScript::Command& command) {
     using Kind = InputScript::Command::Kind;
@@ -258,6 +289,13 @@ void InputScript::Run(const Command& command, const Player& player) {
             send(kKeyAlt, true, false);
         }
         send(command.a, true, command.extended);
+        // With Ctrl or Alt held a key is a shortcut and types nothing.
+        char typed = command.control || command.alt ? 0 : TypedCharacter(command.a, command.shift);
+        if (typed != 0) {
+            message.kind = MessageKind::Char;
+            message.character = static_cast<unsigned char>(typed);
+            player.emit(message);
+        }
         send(command.a, false, command.extended);
         if (command.alt) {
             send(kKeyAlt, false, false);
