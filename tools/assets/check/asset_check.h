@@ -10,7 +10,7 @@ struct AssetEntry {
     std::string
         kind;  // image, anim, effect, music, strings, font, script, layout, waymap, events, tutorial, names, label
     std::string name;
-    std::map<std::string, std::string> options;  // frames=N, mask=NAME, size=WxH, pot
+    std::map<std::string, std::string> options;  // frames=N, mask=NAME, size=WxH, pot, loop
 };
 
 struct AssetProblem {
