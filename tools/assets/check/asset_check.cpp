@@ -191,6 +191,8 @@ std::string CheckSamples(const DecodedSound& sound, bool loop) {
     constexpr double kLargestOffset = 0.01;                           // of full scale
     const size_t channels = size_t(sound.channels);
     const size_t frames = sound.samples.size() / channels;
+    if (frames == 0)
+        return "decodes to no samples";
     for (size_t c = 0; c < channels; ++c) {
         int peak = 0, largestStep = 0;
         double sum = 0;
