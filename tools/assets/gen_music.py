@@ -100,7 +100,8 @@ def melody(chords, key, scale, seed, rhythms, low, high):
 
 def play_melody(track, tune, voice, gain, pan=0.0, offset_bars=0, transpose=0, legato=1.0):
     for bar, step, length, midi in tune:
-        track.note(voice, midi + transpose, (bar + offset_bars) * track.steps_per_bar + step, length * legato, gain, pan)
+        at = (bar + offset_bars) * track.steps_per_bar + step
+        track.note(voice, midi + transpose, at, length * legato, gain, pan)
 
 
 def season(chords, key, scale, bpm, seed, steps_per_bar, lead, lead_gain, comp, drums, rhythms, range_, repeats=2,

@@ -68,8 +68,21 @@ def meow(seconds, top, seed, sad=False):
 
 
 def bark(seconds, f, seed):
-    voice = cry([(0, f * 1.3), (0.25, f * 1.5), (1, f * 0.8)], seconds, 14, 0.8, (0, 0), 0.3, seed, 0.005, seconds * 0.6)
+    voice = cry([(0, f * 1.3), (0.25, f * 1.5), (1, f * 0.8)], seconds, 14, 0.8, (0, 0), 0.3, seed, 0.005,
+                seconds * 0.6)
     return sk.band(voice, 250, 3500)
+
+
+def purr(seconds, seed):
+    n = int(seconds * RATE)
+    rumble = 0.5 + 0.5 * np.sin(2 * np.pi * 24 * np.arange(n) / RATE)
+    return sk.band(noise(seconds, seed), 40, 400) * rumble * sk.env(n, 0.05, 0.2)
+
+
+def twang(freq, seconds):
+    """The arrow's shaft still quivering after it struck."""
+    quiver = 1 + 0.3 * np.sin(2 * np.pi * 14 * np.arange(int(seconds * RATE)) / RATE)
+    return pluck(freq, seconds, 6, 1.0) * quiver
 
 
 def squeak(seconds, f, seed, fall=0.8):
@@ -198,9 +211,7 @@ EFFECTS = {
                  0.55),
     "kitten_pickup": (lambda: meow(0.35, 900, 1), 0.55),
     "kitten_replace": (lambda: meow(0.25, 750, 2), 0.5),
-    "kitten_happy": (lambda: sk.place([(0, 0.5 * sk.band(noise(0.6, 91), 40, 400) * (0.5 + 0.5 * np.sin(
-        2 * np.pi * 24 * np.arange(int(0.6 * RATE)) / RATE)) * sk.env(int(0.6 * RATE), 0.05, 0.2)),
-                                       (0.45, meow(0.4, 950, 3))], 0.9), 0.55),
+    "kitten_happy": (lambda: sk.place([(0, 0.5 * purr(0.6, 91)), (0.45, meow(0.4, 950, 3))], 0.9), 0.55),
     "kitten_cry": (lambda: meow(0.8, 850, 4, sad=True), 0.6),
     "kitten_meow": (lambda: meow(0.55, 800, 5), 0.6),
     "puppy_pickup": (lambda: bark(0.13, 700, 1), 0.6),
@@ -222,9 +233,7 @@ EFFECTS = {
     "pen_scribble1": (lambda: strokes(0.5, 4, 101, 2500, 8000, 0.5) * sk.env(int(0.5 * RATE), 0.02, 0.08), 0.5),
     "pen_scribble2": (lambda: strokes(0.65, 5, 102, 2300, 8000, 0.5) * sk.env(int(0.65 * RATE), 0.02, 0.08), 0.5),
     "pen_scribble3": (lambda: strokes(0.4, 3, 103, 2700, 8000, 0.5) * sk.env(int(0.4 * RATE), 0.02, 0.08), 0.5),
-    "arrow_hit": (lambda: sk.place([(0, thump(0.25, 160, 5)), (0.0, 0.5 * pluck(N("A3"), 0.5, 6, 1.0)
-                                                                * (1 + 0.3 * np.sin(2 * np.pi * 14 * np.arange(int(
-                                                                    0.5 * RATE)) / RATE)))], 0.55), 0.7),
+    "arrow_hit": (lambda: sk.place([(0, thump(0.25, 160, 5)), (0.0, 0.5 * twang(N("A3"), 0.5))], 0.55), 0.7),
     "cashregister": (lambda: sk.place([(0, clack(6, 0.05, 2500)), (0.03, bell(N("B6"), 0.5, 1.3, 7)),
                                        (0.09, bell(N("E7"), 0.45, 1.0, 8))], 0.6), 0.65),
     "ta_da": (lambda: fanfare([(0, ["C4", "E4", "G4"], 0.16), (0.2, ["C4", "F4", "A4"], 0.1),

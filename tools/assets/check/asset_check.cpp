@@ -187,8 +187,8 @@ std::string Decibels(double level) {
 // Level rules every sound keeps; a loop's last sample must run on into its first.
 std::string CheckSamples(const DecodedSound& sound, bool loop) {
     constexpr double kFullScale = 32768.0;
-    const double clipAt = kFullScale * std::pow(10.0, -0.5 / 20.0);   // -0.5 dBFS: Vorbis may overshoot past it
-    constexpr double kLargestOffset = 0.01;                           // of full scale
+    const double clipAt = kFullScale * std::pow(10.0, -0.5 / 20.0);  // -0.5 dBFS: Vorbis may overshoot past it
+    constexpr double kLargestOffset = 0.01;                          // of full scale
     const size_t channels = size_t(sound.channels);
     const size_t frames = sound.samples.size() / channels;
     if (frames == 0)
@@ -210,8 +210,8 @@ std::string CheckSamples(const DecodedSound& sound, bool loop) {
             return "DC offset of " + Decibels(offset) + " (more than 1 % of full scale)";
         const int wrapStep = std::abs(sound.samples[c] - sound.samples[(frames - 1) * channels + c]);
         if (loop && wrapStep > largestStep)
-            return "loop jumps by " + std::to_string(wrapStep) + " across its join, more than its largest step inside (" +
-                   std::to_string(largestStep) + ")";
+            return "loop jumps by " + std::to_string(wrapStep) +
+                   " across its join, more than its largest step inside (" + std::to_string(largestStep) + ")";
     }
     return "";
 }
