@@ -11,6 +11,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -144,20 +145,103 @@ std::string CheckAnimation(const AssetEntry& entry, const std::string& file) {
     return "";
 }
 
-std::string CheckSound(const AssetEntry& entry, const std::string& file) {
+// Samples as the engine decodes them: 16-bit, channels interleaved.
+struct DecodedSound {
+    int channels = 0;
+    std::vector<int16_t> samples;
+};
+
+bool DecodeSound(const std::string& file, DecodedSound* out) {
+    std::vector<uint8_t> image;
+    TSoundData data;
+    if (!ReadWholeFile(TString(file.c_str()), &image) || !data.LoadOggImage(std::move(image)) ||
+        data.GetChannels() <= 0)
+        return false;
+    out->channels = data.GetChannels();
+    std::vector<uint8_t> pcm;
+    if (data.IsDecoded()) {
+        pcm.assign(data.GetPcm().begin(), data.GetPcm().begin() + data.GetPcmBytes());
+    } else {
+        // Too long to be decoded on loading: read the open decoder to the end.
+        char chunk[16384];
+        int section = 0;
+        for (;;) {
+            const long got = ov_read(data.GetDecoder(), chunk, int(sizeof chunk), 0, 2, 1, &section);
+            if (got <= 0)
+                break;
+            pcm.insert(pcm.end(), chunk, chunk + got);
+        }
+    }
+    out->samples.resize(pcm.size() / 2);
+    for (size_t i = 0; i < out->samples.size(); ++i)
+        out->samples[i] = int16_t(uint16_t(pcm[2 * i]) | uint16_t(pcm[2 * i + 1]) << 8);
+    return !out->samples.empty();
+}
+
+std::string Decibels(double level) {
+    std::ostringstream text;
+    text.precision(2);
+    text << std::fixed << 20.0 * std::log10(std::max(level, 1e-9)) << " dBFS";
+    return text.str();
+}
+
+// Level rules every sound keeps; a loop's last sample must run on into its first.
+std::string CheckSamples(const DecodedSound& sound, bool loop) {
+    constexpr double kFullScale = 32768.0;
+    const double clipAt = kFullScale * std::pow(10.0, -0.5 / 20.0);  // -0.5 dBFS: Vorbis may overshoot past it
+    constexpr double kLargestOffset = 0.01;                          // of full scale
+    const size_t channels = size_t(sound.channels);
+    const size_t frames = sound.samples.size() / channels;
+    if (frames == 0)
+        return "decodes to no samples";
+    for (size_t c = 0; c < channels; ++c) {
+        int peak = 0, largestStep = 0;
+        double sum = 0;
+        for (size_t i = 0; i < frames; ++i) {
+            const int v = sound.samples[i * channels + c];
+            peak = std::max(peak, std::abs(v));
+            sum += v;
+            if (i > 0)
+                largestStep = std::max(largestStep, std::abs(v - sound.samples[(i - 1) * channels + c]));
+        }
+        if (peak >= clipAt)
+            return "peaks at " + Decibels(peak / kFullScale) + ", must stay below -0.5 dBFS";
+        const double offset = std::fabs(sum / double(frames)) / kFullScale;
+        if (offset > kLargestOffset)
+            return "DC offset of " + Decibels(offset) + " (more than 1 % of full scale)";
+        const int wrapStep = std::abs(sound.samples[c] - sound.samples[(frames - 1) * channels + c]);
+        if (loop && wrapStep > largestStep)
+            return "loop jumps by " + std::to_string(wrapStep) +
+                   " across its join, more than its largest step inside (" + std::to_string(largestStep) + ")";
+    }
+    return "";
+}
+
+std::string CheckSound(const AssetEntry& entry, const std::string& file, double* seconds) {
     const bool effect = entry.kind == "effect";
     std::shared_ptr<TSound> sound = TSound::Get(TString(file.c_str()), effect, effect ? 1000 : 1001);
     if (!sound || !sound->GetData() || sound->GetData()->GetRate() <= 0)
         return "does not load as Ogg Vorbis";
-    const double seconds = sound->GetData()->GetDuration();
-    if (seconds <= 0)
+    *seconds = sound->GetData()->GetDuration();
+    if (*seconds <= 0)
         return "holds no sound";
-    if (effect && seconds > kPreloadedSoundLimit + 1e-9) {
+    if (effect && *seconds > kPreloadedSoundLimit + 1e-9) {
         std::ostringstream text;
-        text << seconds << " s, effects and voice lines keep to 2.0 s";
+        text << *seconds << " s, effects and voice lines keep to 2.0 s";
         return text.str();
     }
-    return "";
+    DecodedSound decoded;
+    if (!DecodeSound(file, &decoded))
+        return "does not decode";
+    return CheckSamples(decoded, entry.options.count("loop") || entry.name.find("_loop.") != std::string::npos);
+}
+
+// A voice line "audio/sfx/<voice>/<prefix><kind>_<n>.ogg" belongs to the list of its voice and
+// kind, from which the game picks at random; "" for other names.
+std::string VoiceList(const std::string& name) {
+    static const std::regex pattern(R"(^(audio/sfx/[^/]+/.+)_[0-9]+\.ogg$)");
+    std::smatch match;
+    return std::regex_match(name, match, pattern) ? match[1].str() : "";
 }
 
 // Figures: every picture of one figure (all facings, all poses) has one frame size, so that the
@@ -532,6 +616,7 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
     std::vector<std::pair<std::string, std::string>> usedLabels;  // label, file that uses it
     std::vector<std::string> requiredLabels;
     FigureSizes figureSizes;
+    std::map<std::string, std::vector<std::pair<double, std::string>>> voiceLists;  // list: (seconds, line)
 
     for (const AssetEntry& entry : entries) {
         if (entry.kind == "label") {
@@ -566,7 +651,10 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
             if (problem.empty())
                 problem = CheckSameFrameCount(entry);
         } else if (entry.kind == "effect" || entry.kind == "music") {
-            problem = CheckSound(entry, file);
+            double seconds = 0;
+            problem = CheckSound(entry, file, &seconds);
+            if (problem.empty() && entry.kind == "effect" && !VoiceList(entry.name).empty())
+                voiceLists[VoiceList(entry.name)].push_back({seconds, entry.name});
         } else if (entry.kind == "font") {
             std::string data;
             problem = ReadText(file, &data) ? CheckFont(data) : "cannot be read";
@@ -603,6 +691,17 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
             report.problems.push_back({entry.name, problem});
         for (const std::string& label : labels)
             usedLabels.push_back({label, entry.name});
+    }
+
+    // Lines picked at random from one list must not differ wildly in length.
+    for (auto& [list, lines] : voiceLists) {
+        std::sort(lines.begin(), lines.end());
+        if (lines.back().first > 2.0 * lines.front().first) {
+            std::ostringstream text;
+            text << lines.back().first << " s, more than twice the shortest line of its list (" << lines.front().second
+                 << ", " << lines.front().first << " s)";
+            report.problems.push_back({lines.back().second, text.str()});
+        }
     }
 
     // A label with no text, or whose text is broken by a lone "%", comes out as "#####".

@@ -11,7 +11,7 @@ struct AssetEntry {
         kind;  // image, anim, effect, music, strings, font, script, layout, waymap, events, tutorial, names, label
     std::string name;
     std::map<std::string, std::string>
-        options;  // frames=N, mask=NAME, size=WxH, pot, figure=NAME, feet=PERCENT, same=NAME (equal frame count)
+        options;  // frames=N, mask=NAME, size=WxH, pot, loop, figure=NAME, feet=PERCENT, same=NAME (equal frame count)
 };
 
 struct AssetProblem {

@@ -3,7 +3,8 @@
 #
 # Entry: (kind, name, options). Kinds: image, anim, effect, music, strings, font, script, layout,
 # waymap, events, tutorial, names, label. Options: frames=N (least frame count), pot (a
-# power-of-two square), mask=NAME (alpha from that picture's red channel), size=WxH (exact).
+# power-of-two square), mask=NAME (alpha from that picture's red channel), size=WxH (exact), loop
+# (a sound played looped).
 
 SEASON_NAMES = ["spring", "summer", "fall", "winter"]
 FACINGS = ["ll", "lf", "ul", "ub"]
@@ -250,8 +251,14 @@ KEEPER_LINES = {"humming": range(1, 6), "pleased": range(1, 7), "negative": [8],
 MUSIC = ["spring", "summer", "fall", "winter", "credits", "mainmenu", "shopping", "eow_pass", "eow_fail", "startofweek"]
 
 
+# Sounds the game plays looped: their last sample must run on into the first.
+LOOPED = {"faucet", "shavings_fill", "floor_mop1_loop", "floor_mop2_loop", "spring", "summer", "fall", "winter",
+          "credits", "mainmenu", "shopping"}
+
+
 def _sounds():
-    out = [("effect", "audio/sfx/%s.ogg" % e, {}) for e in EFFECTS]
+    looped = lambda name: {"loop": True} if name in LOOPED else {}
+    out = [("effect", "audio/sfx/%s.ogg" % e, looped(e)) for e in EFFECTS]
     for voice, kinds in VOICES.items():
         for kind, numbers in kinds.items():
             for n in numbers:
@@ -259,7 +266,7 @@ def _sounds():
     for kind, numbers in KEEPER_LINES.items():
         for n in numbers:
             out.append(("effect", "audio/sfx/brisle/brisle_%s_%d.ogg" % (kind, n), {}))
-    out += [("music", "audio/music/%s.ogg" % m, {}) for m in MUSIC]
+    out += [("music", "audio/music/%s.ogg" % m, looped(m)) for m in MUSIC]
     return out
 
 

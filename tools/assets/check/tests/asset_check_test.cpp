@@ -7,8 +7,11 @@
 #include "engine/sound/tests/ogg_fixture.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,6 +70,65 @@ std::vector<uint8_t> FigureAnm(const std::string& sheet, int w, int h, int frame
         anm.Frame(2, w / 2, h / 2, i * w, 0, w, h, 1.0f, {}, "f");
     return anm.bytes;
 }
+
+// Mono Ogg Vorbis at 22,050 Hz of the samples wave(t) gives for t in seconds.
+std::vector<uint8_t> EncodeWave(double seconds, const std::function<double(double)>& wave) {
+    constexpr int kRate = 22050;
+    std::vector<uint8_t> out;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, 1, kRate, 0.5f);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 7);
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    ogg_page page;
+    auto writePage = [&out](const ogg_page& p) {
+        out.insert(out.end(), p.header, p.header + p.header_len);
+        out.insert(out.end(), p.body, p.body + p.body_len);
+    };
+    while (ogg_stream_flush(&stream, &page))
+        writePage(page);
+    const long frames = long(seconds * kRate);
+    float** buffer = vorbis_analysis_buffer(&dsp, int(frames));
+    for (long i = 0; i < frames; ++i)
+        buffer[0][i] = float(wave(double(i) / kRate));
+    vorbis_analysis_wrote(&dsp, int(frames));
+    vorbis_analysis_wrote(&dsp, 0);
+    bool done = false;
+    while (!done && vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        ogg_packet packet;
+        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            ogg_stream_packetin(&stream, &packet);
+            while (!done && ogg_stream_pageout(&stream, &page)) {
+                writePage(page);
+                done = ogg_page_eos(&page) != 0;
+            }
+        }
+    }
+    while (ogg_stream_flush(&stream, &page))
+        writePage(page);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+// A 100 Hz tone: whole cycles in a second make a seamless loop; half a cycle more does not.
+double Tone(double t, double level = 0.5) { return level * std::cos(2 * M_PI * 100 * t); }
 
 // A 19 x 17 floor, column by column, free except the cells listed.
 std::string Floor(std::initializer_list<std::pair<int, int>> blocked) {
@@ -226,6 +288,57 @@ TEST_F(AssetCheckTest, FiguresKeepOneSizeTheirFeetOnTheLineAndJumpsPaired) {
         {"jump/even_up.anm", FigureAnm("fig/ll.png", 10, 20, 2), "anim jump/even_up.anm same=jump/down.anm", ""},
     };
     ExpectReasons(cases);
+}
+
+// Sounds: a level that clips or sits off centre, a loop that jumps at its join and a voice list
+// whose lines differ more than twice in length each fail with the file's name.
+TEST_F(AssetCheckTest, SoundsKeepTheirLevelsLoopsAndListLengths) {
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        const char* manifest;
+        const char* reason;  // "" = passes
+    };
+    const Case cases[] = {
+        {"audio/sfx/loud.ogg", EncodeWave(0.5, [](double t) { return Tone(t, 1.0); }), "effect audio/sfx/loud.ogg",
+         "must stay below -0.5 dBFS"},
+        {"audio/sfx/quiet.ogg", EncodeWave(0.5, [](double t) { return Tone(t, 0.9); }), "effect audio/sfx/quiet.ogg",
+         ""},
+        {"audio/sfx/offset.ogg", EncodeWave(0.5, [](double t) { return 0.2 + Tone(t, 0.3); }),
+         "effect audio/sfx/offset.ogg", "DC offset"},
+        {"audio/sfx/mop_loop.ogg", EncodeWave(1.0, [](double t) { return Tone(t); }), "effect audio/sfx/mop_loop.ogg",
+         ""},
+        // Named as a loop, or marked as one in the manifest.
+        {"audio/sfx/jump_loop.ogg", EncodeWave(1.005, [](double t) { return Tone(t); }),
+         "effect audio/sfx/jump_loop.ogg", "loop jumps by"},
+        {"audio/music/season.ogg", EncodeWave(3.005, [](double t) { return Tone(t); }),
+         "music audio/music/season.ogg loop", "loop jumps by"},
+        {"audio/music/jingle.ogg", EncodeWave(3.005, [](double t) { return Tone(t); }), "music audio/music/jingle.ogg",
+         ""},
+        // Lines of one voice and kind: 0.5 s beside 1.2 s is too unlike; 0.5 s beside 0.9 s is fine.
+        {"audio/sfx/man/man_ready_1.ogg", EncodeWave(0.5, [](double t) { return Tone(t); }),
+         "effect audio/sfx/man/man_ready_1.ogg", ""},
+        {"audio/sfx/man/man_ready_2.ogg", EncodeWave(1.2, [](double t) { return Tone(t); }),
+         "effect audio/sfx/man/man_ready_2.ogg",
+         "more than twice the shortest line of its list (audio/sfx/man/man_ready_1"},
+        {"audio/sfx/man/man_denial_1.ogg", EncodeWave(0.5, [](double t) { return Tone(t); }),
+         "effect audio/sfx/man/man_denial_1.ogg", ""},
+        {"audio/sfx/man/man_denial_2.ogg", EncodeWave(0.9, [](double t) { return Tone(t); }),
+         "effect audio/sfx/man/man_denial_2.ogg", ""},
+    };
+    std::string manifest;
+    for (const Case& c : cases) {
+        WriteAsset(c.file, c.bytes);
+        manifest += std::string(c.manifest) + "\n";
+    }
+    const AssetReport report = Check(manifest);
+    for (const Case& c : cases) {
+        const std::string found = ProblemOf(report, c.file);
+        if (*c.reason == '\0')
+            EXPECT_EQ(found, "") << c.file;
+        else
+            EXPECT_NE(found.find(c.reason), std::string::npos) << c.file << " reported: " << found;
+    }
 }
 
 TEST_F(AssetCheckTest, MissingFilesAndLabelsAreCountedNotFailed) {
