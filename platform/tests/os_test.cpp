@@ -5,6 +5,7 @@
 #include "platform/url/url.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -82,6 +83,23 @@ TEST(Os, SpecialFoldersFollowXdgVariables) {
     setenv("HOME", savedHome.c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_DESKTOP_DIR");
+}
+
+// Without HOME the home folder comes from the password database, never from "/tmp".
+TEST(Os, WithoutHomeTheDataGoesUnderThePasswordEntrysHome) {
+    const char* home = getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    const struct passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    std::string expected = entry->pw_dir;
+    if (expected.back() != '/')
+        expected += '/';
+    EXPECT_EQ(UserDataRoot(), expected + ".local/share/");
+    EXPECT_EQ(CommonDataRoot(), expected + ".local/share/tanglewood-common/");
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST(Os, ExecutableFolderHoldsTheExecutable) {
