@@ -153,6 +153,7 @@ bool TQmHiscores::SaveCache() {
 void TQmHiscores::LoadCache() {
     THiscoreClient& c = *mClient;
     const TStoredFile stored = ReadStoredFile(kCacheFile, kMaxCacheBytes);
+    c.cacheHeld = false;
     if (stored.state == TStoredFileState::Unreadable) {
         // It may hold scores intact: a new score must not replace them with just itself.
         c.cacheHeld = true;
