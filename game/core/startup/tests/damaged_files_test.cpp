@@ -266,6 +266,7 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     const std::string user = mFolder + "/user", common = mFolder + "/common";
     fs::create_directories(user);
     fs::create_directories(common);
+    ClearAssetNameMap();  // names resolved for another test's folders
     SetPathRoots(user.c_str(), common.c_str(), (mFolder + "/desktop").c_str());
     SetGlobalSetting("encryptionkey", kGameCipherKey);
     SetLogFolder((mFolder + "/logs").c_str());
@@ -370,6 +371,7 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
         }
     }
     SetLogFolder(nullptr);
+    ClearAssetNameMap();
     SetPathRoots("", "", "");
 }
 
