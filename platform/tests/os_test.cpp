@@ -9,6 +9,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -100,6 +101,25 @@ TEST(Os, WithoutHomeTheDataGoesUnderThePasswordEntrysHome) {
     EXPECT_EQ(CommonDataRoot(), expected + ".local/share/tanglewood-common/");
     if (home)
         setenv("HOME", savedHome.c_str(), 1);
+}
+
+// Neither HOME nor a password entry: no data folder at all, rather than one under "/tmp".
+TEST(Os, WithoutAnyHomeThereIsNoDataFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become a user without a password entry";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        const uid_t stranger = 54321;  // no entry in the password database
+        const bool none = getpwuid(stranger) == nullptr && setuid(stranger) == 0 && UserDataRoot().empty() &&
+                          CommonDataRoot().empty();
+        _exit(none ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Os, ExecutableFolderHoldsTheExecutable) {
