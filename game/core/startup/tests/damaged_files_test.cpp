@@ -340,10 +340,7 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
 
     std::mt19937 generator(5);
     for (const Save& s : saves) {
-        s.save(0);  // an old file to begin with
-        prefs.reset();
-        registry.reset();
-        scores.reset();
+        s.save(0);  // an old file to begin with; each child saves through a copy of this object
         for (int round = 0; round < 50; ++round) {
             int ready[2];
             ASSERT_EQ(pipe(ready), 0);
@@ -369,6 +366,9 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
             ASSERT_TRUE(WIFSIGNALED(status)) << s.what;
             ASSERT_TRUE(s.whole()) << s.what << ", round " << round;
         }
+        prefs.reset();
+        registry.reset();
+        scores.reset();
     }
     SetLogFolder(nullptr);
     ClearAssetNameMap();
