@@ -169,10 +169,9 @@ void Damage(const fs::path& file, State state) {
         WriteText(file, random);
         break;
     case State::Huge: {
-        std::string ones;
-        ones.reserve(10 << 20);
-        while (ones.size() < (10 << 20))
-            ones += "1 ";
+        std::string ones(10 << 20, ' ');  // "1 1 1 ..."
+        for (size_t i = 0; i < ones.size(); i += 2)
+            ones[i] = '1';
         WriteText(file, ones);
         break;
     }
