@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,16 @@ struct LogState {
     std::string path;  // std::string: TString copies are not thread-safe
     long writePosition = 0;
     int memoryMax = 0;
+    bool failureShown = false;  // a log that cannot be written is reported once, on standard error
 };
+
+// Nothing else would tell the player why nothing is logged.
+void ShowFailureOnce(LogState& state, const std::string& what) {
+    if (state.failureShown)
+        return;
+    state.failureShown = true;
+    std::fprintf(stderr, "%s: nothing is logged in this run\n", what.c_str());
+}
 
 LogState& State() {
     static LogState state;
@@ -54,8 +64,15 @@ void SetLogFolder(const char* folder) {
         state.memoryMax = std::strlen(folder) > 14 ? std::atoi(folder + 14) : 0;
         return;
     }
+    state.failureShown = false;
     if (!folder) {
         state.path.clear();
+        return;
+    }
+    // Without a folder the log would land at the root of the file system.
+    if (!*folder) {
+        state.path.clear();
+        ShowFailureOnce(state, "The log file has no folder");
         return;
     }
     if (access(folder, F_OK) != 0)
@@ -78,8 +95,10 @@ void LogPrintf(const char* format, ...) {
     FILE* file = std::fopen(state.path.c_str(), "r+");
     if (!file)
         file = std::fopen(state.path.c_str(), "w");
-    if (!file)
+    if (!file) {
+        ShowFailureOnce(state, "The log file " + state.path + " cannot be written (" + std::strerror(errno) + ")");
         return;
+    }
     const std::string line = LocalTimeText() + ": " + message.CStr() + "\n";
     if (state.writePosition <= kWrapAt) {
         std::fseek(file, state.writePosition, SEEK_SET);

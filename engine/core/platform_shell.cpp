@@ -14,6 +14,7 @@
 #include "platform/url/url.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -135,11 +136,14 @@ void TPlatformShell::DestroyAssetManager() { mAssetManager.reset(); }
 void TPlatformShell::SetupFolders() {
     if (!mEmbedded || HasPqSwitch()) {
         char folder[4096];
-        if (::GetAppDataFolder(false, mGameName.CStr(), folder, sizeof folder) == 0)
+        if (::GetAppDataFolder(false, mGameName.CStr(), folder, sizeof folder) == 0) {
             mUserFolder = folder;
-        else
-            mEarlyLogLines.push_back(
-                TString::Format("TPlatformShell::SetupFolders: no user folder for %s", mGameName.CStr()));
+        } else {
+            // Saving anywhere else (the program's folder, /tmp) would scatter the player's data.
+            mUserFolder = "";
+            std::fprintf(stderr, "%s: no folder for the player's data (no home folder, HOME and XDG_DATA_HOME "
+                                 "unset?): nothing is saved in this run\n", mGameName.CStr());
+        }
         mCommonFolder =
             ::GetAppDataFolder(true, mGameName.CStr(), folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;
         mDesktopFolder = ::GetDesktopFolder(folder, sizeof folder) == 0 ? TString(folder) : mUserFolder;

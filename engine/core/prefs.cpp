@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include "engine/core/safe_write.h"
+#include "engine/core/stored_file.h"
 #include "engine/core/xml_node.h"
 
 #include <cstdio>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr uint32_t kMaxRecordLength = 4194304;
+// Far beyond what a thousand players' values take; a larger file is not read.
+constexpr size_t kMaxPrefsBytes = 8 << 20;
 const char kPrefsFile[] = "user:prefs.dat";
 
 std::vector<uint8_t> StringToBytes(const TString& text) {
@@ -75,23 +78,44 @@ void TPrefs::Load() {
     if (haveInstallFile && !installText.IsEmpty())
         mInstallKey = installText;
     SelectSection(mInstallKey);
+    mLoadFault = LoadFault::None;
 
-    TFile* file = FileOpen(mFileName.CStr(), kFileRead);
-    if (file == nullptr)
+    const TStoredFile stored = ReadStoredFile(mFileName, kMaxPrefsBytes);
+    if (stored.state == TStoredFileState::Missing)
         return;
-    char start[2] = {};
-    if (FileRead(file, start, 2) == 2 && start[0] == '<' && start[1] == '>') {
-        FileClose(file);
-        ImportXml();
-        Save();
+    if (stored.state == TStoredFileState::Unreadable) {
+        mLoadFault = LoadFault::Unreadable;
+        LogPrintf("TPrefs::Load: %s could not be read (%s); it is left as it is and not saved over in this run",
+                  mFileName.CStr(), stored.reason.CStr());
         return;
     }
-    FileSeek(file, 0, kSeekStart);
+    const std::vector<uint8_t>& bytes = stored.bytes;
+    if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '>') {
+        if (ImportXml()) {
+            Save();
+        } else {
+            mLoadFault = LoadFault::Damaged;
+            LogPrintf("TPrefs::Load: %s is damaged (an older form whose check fails); it is kept until a player "
+                      "changes something", mFileName.CStr());
+        }
+        return;
+    }
 
+    auto damaged = [this](const TString& reason) {
+        mLoadFault = LoadFault::Damaged;
+        LogPrintf("TPrefs::Load: %s is damaged (%s); what could be read is used, and the file is kept until a "
+                  "player changes something", mFileName.CStr(), reason.CStr());
+    };
+    if (bytes.empty()) {
+        damaged("it is empty");
+        return;
+    }
+    size_t offset = 0;
     std::vector<uint8_t> payload;
     char tag[5];
-    if (!ReadRecord(file, payload, tag) || std::strcmp(tag, "IKEY") != 0) {
-        FileClose(file);
+    TString reason;
+    if (!ReadRecord(bytes, &offset, payload, tag, &reason) || std::strcmp(tag, "IKEY") != 0) {
+        damaged(reason.IsEmpty() ? TString("it does not begin with an install record") : reason);
         return;
     }
     TString filling = TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())).Lowered();
@@ -101,21 +125,25 @@ void TPrefs::Load() {
     int user = 0;
     bool haveUser = false;  // a "KVPR" needs a "USER" before it in its installation
 
-    while (ReadRecord(file, payload, tag)) {
-        if (tag[0] != 'I' && tag[0] != 'K' && tag[0] != 'U')
+    while (offset < bytes.size()) {
+        if (!ReadRecord(bytes, &offset, payload, tag, &reason))
             break;
+        if (tag[0] != 'I' && tag[0] != 'K' && tag[0] != 'U') {
+            reason = TString::Format("an unknown record at byte %zu", offset);
+            break;
+        }
         if (std::strcmp(tag, "IKEY") == 0) {
             filling = TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())).Lowered();
             section = &mSections[filling];
             haveUser = false;
         } else if (std::strcmp(tag, "USER") == 0) {
             if (payload.size() != 2) {
-                LogPrintf("TPrefs::Load: user record of %zu bytes, rest ignored", payload.size());
+                reason = TString::Format("a user record of %zu bytes", payload.size());
                 break;
             }
             user = payload[0] | (payload[1] << 8);
             if (user > kPrefsMaxUserIndex) {
-                LogPrintf("TPrefs::Load: user index %d too large, rest ignored", user);
+                reason = TString::Format("user index %d is too large", user);
                 break;
             }
             if (int(section->size()) < user + 1)
@@ -125,11 +153,11 @@ void TPrefs::Load() {
             const size_t keyLength = payload.size() >= 2 ? size_t(payload[0] | (payload[1] << 8)) : 0;
             if (keyLength == 0 || payload.size() < keyLength + 2 || payload[keyLength + 1] != 0 ||
                 payload.size() == keyLength + 2 || payload.back() != 0) {
-                LogPrintf("TPrefs::Load: malformed value record, rest ignored");
+                reason = "a malformed value record";
                 break;
             }
             if (!haveUser) {
-                LogPrintf("TPrefs::Load: value record before any user record of \"%s\" skipped", filling.CStr());
+                reason = TString::Format("a value record before any user record of \"%s\"", filling.CStr());
                 continue;
             }
             const TString key(reinterpret_cast<const char*>(payload.data() + 2));
@@ -137,28 +165,37 @@ void TPrefs::Load() {
             (*section)[size_t(user)][key] = value;
         }
     }
-    FileClose(file);
+    if (!reason.IsEmpty())
+        damaged(reason);
 }
 
-bool TPrefs::ReadRecord(TFile* file, std::vector<uint8_t>& payload, char (&tag)[5]) {
-    uint8_t header[8];
-    if (FileRead(file, header, 4) != 4 || FileRead(file, header + 4, 4) != 4)
-        return false;
-    std::memcpy(tag, header, 4);
-    tag[4] = '\0';
-    const uint32_t length = ReadLittleEndian32(header + 4);
-    if (length == 0 || length > kMaxRecordLength) {
-        LogPrintf("TPrefs::ReadRecord: record length %u out of range", length);
+bool TPrefs::ReadRecord(const std::vector<uint8_t>& bytes, size_t* offset, std::vector<uint8_t>& payload,
+                        char (&tag)[5], TString* reason) {
+    const size_t at = *offset;
+    if (bytes.size() - at < 8) {
+        *reason = TString::Format("it ends inside a record header at byte %zu", at);
         return false;
     }
-    payload.resize(length);
-    if (FileRead(file, payload.data(), int(length)) != int(length))
+    std::memcpy(tag, bytes.data() + at, 4);
+    tag[4] = '\0';
+    const uint32_t length = ReadLittleEndian32(bytes.data() + at + 4);
+    if (length == 0 || length > kMaxRecordLength) {
+        *reason = TString::Format("a record length of %u at byte %zu", length, at);
         return false;
+    }
+    if (bytes.size() - at - 8 < length) {
+        *reason = TString::Format("it is cut off inside a record at byte %zu", at);
+        return false;
+    }
+    payload.assign(bytes.begin() + long(at + 8), bytes.begin() + long(at + 8 + length));
+    *offset = at + 8 + length;
     if (tag[0] == 'U')
         return true;
     const int plainLength = mCipher.Decrypt(payload.data(), int(length), payload.data(), int(length), false);
-    if (plainLength != 0 || mCipher.GetOutputLength() < 1)
+    if (plainLength != 0 || mCipher.GetOutputLength() < 1) {
+        *reason = TString::Format("a record at byte %zu does not decipher", at);
         return false;
+    }
     payload.resize(size_t(mCipher.GetOutputLength()));
     return true;
 }
@@ -189,6 +226,14 @@ void TPrefs::AppendValues(std::vector<uint8_t>& out, const Section& section) {
 bool TPrefs::Save() {
     if (!mSaveEnabled)
         return true;
+    // What could not be read may be intact: writing now would replace it with what little we hold.
+    if (mLoadFault == LoadFault::Unreadable) {
+        if (!mRefusalLogged)
+            LogPrintf("TPrefs::Save: %s could not be read at start, so nothing is saved over it in this run",
+                      mFileName.CStr());
+        mRefusalLogged = true;
+        return false;
+    }
     std::vector<uint8_t> out;
     AppendEnciphered(out, "IKEY", StringToBytes(mInstallKey));
     for (const auto& [installKey, section] : mSections) {
@@ -208,10 +253,9 @@ bool TPrefs::Save() {
         return false;
     }
     // Through a temporary file: a crash or a full disk mid-write never costs the old file.
-    if (!WriteFileReplacing(mFileName, out.data(), out.size())) {
-        LogPrintf("TPrefs::Save: writing %s failed, the previous file is kept", mFileName.CStr());
-        return false;
-    }
+    if (!WriteFileReplacing(mFileName, out.data(), out.size()))
+        return false;  // WriteFileReplacing said why
+    mLoadFault = LoadFault::None;
     return true;
 }
 
@@ -254,8 +298,9 @@ void TPrefs::RemoveUser(int user) {
     mCurrent->erase(mCurrent->begin() + user + 1);
 }
 
-void TPrefs::ImportXml() {
+bool TPrefs::ImportXml() {
     TXmlNode document;
+    bool imported = false;
     if (!mKey.IsEmpty()) {
         TXmlNode file;
         file.LoadFile(mFileName);
@@ -263,14 +308,14 @@ void TPrefs::ImportXml() {
         TXmlNode* data2 = file.FindChild("data2");
         if (data1 && data2) {
             const TString text = mCipher.DecryptString(data1->GetAttribute("data"));
-            if (!text.IsEmpty() &&
-                OldFormChecksum(text) == int32_t(std::strtol(data2->GetAttribute("data").CStr(), nullptr, 10)))
+            imported = !text.IsEmpty() &&
+                       OldFormChecksum(text) == int32_t(std::strtol(data2->GetAttribute("data").CStr(), nullptr, 10));
+            if (imported)
                 document.Parse(text.CStr());
-            else
-                LogPrintf("TPrefs::ImportXml: checksum mismatch, old preferences dropped");
         }
     } else {
         document.LoadFile(mFileName);
+        imported = document.GetChildCount() > 0;
     }
 
     // The install elements stand at the top, or one level down under a named root.
@@ -316,4 +361,5 @@ void TPrefs::ImportXml() {
         }
     }
     SelectSection(mInstallKey);
+    return imported;
 }

@@ -8,8 +8,6 @@
 #include <map>
 #include <vector>
 
-class TFile;
-
 // Highest user section index a file may hold; also the most users SetString will make.
 constexpr int kPrefsMaxUserIndex = 1024;
 
@@ -32,8 +30,14 @@ public:
     void RemoveUser(int user);
 
     // Writes the whole file through a temporary file renamed over it, so a failed write
-    // leaves the old file as it was. False (and a log line) on failure.
+    // leaves the old file as it was. False (and a log line) on failure. A file that was there
+    // but could not be read is never written over in this run.
     bool Save();
+
+    // Whether the file loaded whole (or was not there). A damaged file keeps what could be read;
+    // it is written again only through an explicit Save, that is once the player changes something.
+    bool LoadedWhole() const { return mLoadFault == LoadFault::None; }
+    bool CouldNotBeRead() const { return mLoadFault == LoadFault::Unreadable; }
 
     const TString& GetInstallKey() const { return mInstallKey; }
 
@@ -41,9 +45,13 @@ private:
     using ValueMap = std::map<TString, TString>;
     using Section = std::vector<ValueMap>;  // element 0 global, i + 1 user i
 
+    enum class LoadFault { None, Damaged, Unreadable };
+
     void Load();
-    void ImportXml();
-    bool ReadRecord(TFile* file, std::vector<uint8_t>& payload, char (&tag)[5]);
+    bool ImportXml();  // false when the older form fails its check
+    // Reads the record at offset; false with the reason when the bytes hold no whole record.
+    bool ReadRecord(const std::vector<uint8_t>& bytes, size_t* offset, std::vector<uint8_t>& payload,
+                    char (&tag)[5], TString* reason);
     void AppendEnciphered(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& plain);
     void AppendValues(std::vector<uint8_t>& out, const Section& section);
     void SelectSection(const TString& installKey);
@@ -55,4 +63,6 @@ private:
     TString mFileName;
     TString mInstallKey;
     bool mSaveEnabled;
+    LoadFault mLoadFault = LoadFault::None;
+    bool mRefusalLogged = false;
 };

@@ -1,10 +1,10 @@
 // Saved scores and remembered accounts, and their enciphered cache "user:hiscore.dat".
 #include "engine/online/qm_hiscores.h"
 
-#include "engine/core/file.h"
 #include "engine/core/guid.h"
 #include "engine/core/log.h"
 #include "engine/core/safe_write.h"
+#include "engine/core/stored_file.h"
 #include "engine/core/xml_node.h"
 #include "engine/online/hiscore_client.h"
 
@@ -113,7 +113,7 @@ bool TQmHiscores::GetUserLogin(TString* account, TString* password) const {
 
 bool TQmHiscores::SaveCache() {
     THiscoreClient& c = *mClient;
-    if (!c.saveEnabled)
+    if (!c.saveEnabled || c.cacheHeld)
         return false;
     TString text = "<?xml version=\"1.0\"?>\n";
     for (const auto& [player, login] : c.logins) {
@@ -152,15 +152,23 @@ bool TQmHiscores::SaveCache() {
 
 void TQmHiscores::LoadCache() {
     THiscoreClient& c = *mClient;
-    TFile* file = FileOpen(kCacheFile, kFileRead);
-    if (!file)
+    const TStoredFile stored = ReadStoredFile(kCacheFile, kMaxCacheBytes);
+    c.cacheHeld = false;
+    if (stored.state == TStoredFileState::Unreadable) {
+        // It may hold scores intact: a new score must not replace them with just itself.
+        c.cacheHeld = true;
+        LogPrintf("HiScores: %s could not be read (%s); ignoring saved score data, and not saving over it in this run",
+                  kCacheFile, stored.reason.CStr());
         return;
-    const int size = file->GetSize();
-    std::vector<uint8_t> bytes(size_t(size > 0 && size <= kMaxCacheBytes ? size : 0));
-    const bool read = !bytes.empty() && FileRead(file, bytes.data(), size) == size;
-    FileClose(file);
-    if (!read || size <= kBlock)
+    }
+    if (stored.state == TStoredFileState::Missing)
         return;
+    const std::vector<uint8_t>& bytes = stored.bytes;
+    const int size = int(bytes.size());
+    if (size <= kBlock) {
+        LogPrintf("HiScores: %s is too short (%d bytes); ignoring saved score data.", kCacheFile, size);
+        return;
+    }
 
     const int textBytes = size - kBlock;
     const uint32_t sum = Checksum(bytes.data(), size_t(textBytes));

@@ -39,5 +39,6 @@ struct THiscoreClient {
     TCipher cipher;
     TString defaultError;
     bool saveEnabled;
+    bool cacheHeld = false;  // the cache is there but could not be read: never saved over
     std::unique_ptr<TLocalScoreServer> localServer;
 };

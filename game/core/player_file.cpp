@@ -1,9 +1,10 @@
 // Reading and writing the story player's file.
 #include "game/core/player_file.h"
 
-#include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/core/safe_write.h"
+#include "engine/core/stored_file.h"
+#include "game/core/user_map.h"
 
 #include <cctype>
 #include <cerrno>
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr const char* kTag = "ver030";
+// The tag and 53 numbers of at most 11 characters, each with a separator, and room for
+// carriage returns and doubled blanks: anything larger is no player file.
+constexpr size_t kMaxPlayerFileBytes = 4096;
 
 TString FileNameFor(const TString& stem) { return TString::Format("user:%s.dat", stem.CStr()); }
 
@@ -34,7 +38,7 @@ bool ParseInt(const std::string& token, int* value) {
 }  // namespace
 
 bool WritePlayerFile(const TString& stem, const PlayerFileData& data) {
-    if (stem.IsEmpty())
+    if (stem.IsEmpty() || !IsValidStem(stem))
         return false;
     std::string text = std::string(kTag) + " " + std::to_string(data.highestWeek) + " ";
     for (int earnings : data.bestEarnings)
@@ -43,44 +47,48 @@ bool WritePlayerFile(const TString& stem, const PlayerFileData& data) {
 }
 
 bool ReadPlayerFile(const TString& stem, PlayerFileData* data) {
-    if (stem.IsEmpty())
+    if (stem.IsEmpty() || !IsValidStem(stem))
         return false;
     const TString name = FileNameFor(stem);
-    TFile* file = FileOpen(name.CStr(), 1);
-    if (!file)
+    const TStoredFile stored = ReadStoredFile(name, kMaxPlayerFileBytes);
+    if (stored.state == TStoredFileState::Missing)
         return false;
-    std::vector<std::string> tokens;
-    std::string token;
-    for (int c = FileGetc(file);; c = FileGetc(file)) {
-        if (c < 0 || IsSeparator(c)) {
-            if (!token.empty())
-                tokens.push_back(token);
-            token.clear();
-            if (c < 0)
-                break;
-            continue;
-        }
-        token += static_cast<char>(c);
+    if (stored.state == TStoredFileState::Unreadable) {
+        LogPrintf("ReadPlayerFile: %s could not be read (%s)", name.CStr(), stored.reason.CStr());
+        return false;
     }
-    FileClose(file);
-    if (tokens.empty() || tokens[0] != kTag)
+    const std::vector<uint8_t>& bytes = stored.bytes;
+    size_t at = 0;
+    auto nextToken = [&bytes, &at](std::string* token) {
+        token->clear();
+        while (at < bytes.size() && IsSeparator(bytes[at]))
+            ++at;
+        while (at < bytes.size() && !IsSeparator(bytes[at]))
+            *token += static_cast<char>(bytes[at++]);
+        return !token->empty();
+    };
+    std::string token;
+    if (!nextToken(&token) || token != kTag) {
+        LogPrintf("ReadPlayerFile: %s is no player file (it does not begin with \"%s\")", name.CStr(), kTag);
         return false;
+    }
 
-    const size_t wanted = 2 + kPlayerFileWeeks;
-    if (tokens.size() < wanted)
-        LogPrintf("ReadPlayerFile: %s holds %zu of %zu values, the rest read 0", name.CStr(), tokens.size() - 1,
-                  wanted - 1);
+    const size_t wanted = 1 + kPlayerFileWeeks;
     PlayerFileData loaded;
-    for (size_t i = 1; i < wanted && i < tokens.size(); ++i) {
+    size_t count = 0;
+    std::string notNumbers;
+    for (; count < wanted && nextToken(&token); ++count) {
         int value = 0;
-        if (!ParseInt(tokens[i], &value))
-            LogPrintf("ReadPlayerFile: %s: value %zu \"%s\" is no number, it reads 0", name.CStr(), i,
-                      tokens[i].c_str());
-        if (i == 1)
+        if (!ParseInt(token, &value))
+            notNumbers += (notNumbers.empty() ? "" : ", ") + std::to_string(count + 1);
+        if (count == 0)
             loaded.highestWeek = value;
         else
-            loaded.bestEarnings[i - 2] = value;
+            loaded.bestEarnings[count - 1] = value;
     }
+    if (count < wanted || !notNumbers.empty())
+        LogPrintf("ReadPlayerFile: %s is damaged (%zu of %zu values%s%s); what is missing reads 0", name.CStr(), count,
+                  wanted, notNumbers.empty() ? "" : ", no number at ", notNumbers.c_str());
     *data = loaded;
     return true;
 }

@@ -15,7 +15,8 @@ struct PlayerFileData {
 // Writes the file through a temporary file; an empty stem writes nothing. False when nothing
 // was written (the old file then stays).
 bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
-// Reads the file into data. False, data untouched, for an empty stem, a missing file or
-// another tag. A short file loads what it holds (the rest 0); a value that is no number in
-// the int range reads 0; both are logged. The file itself is never changed.
+// Reads the file into data. False, data untouched, for an empty stem, a missing file, another
+// tag or a file larger than a player file can be (the last two logged). A short file loads
+// what it holds (the rest 0); a value that is no number in the int range reads 0; both are
+// logged in one line. The file itself is never changed.
 bool ReadPlayerFile(const TString& stem, PlayerFileData* data);

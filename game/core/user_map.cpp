@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include "engine/core/safe_write.h"
+#include "engine/core/stored_file.h"
 
 #include <cctype>
 #include <string>
@@ -17,8 +18,10 @@ constexpr char kSeparator = '|';
 constexpr int kMaxStemBytes = 64;
 constexpr int kMaxStemNumber = 1000000;
 constexpr int kLastWeekFile = 52;
-// The player's own files share the user folder with these.
-constexpr const char* kReservedStems[] = {"prefs", "hiscore"};
+// A registry of a thousand long names stays far below this; a larger file is not read.
+constexpr size_t kMaxRegistryBytes = 1 << 20;
+// The files the game keeps beside the players' own in the user and common folders.
+constexpr const char* kReservedStems[] = {"prefs", "hiscore", "usermap", "logfile", "metrics", "display"};
 
 UserMap* gUserMap = nullptr;
 
@@ -67,7 +70,25 @@ std::string WithSuffix(const std::string& base, const std::string& suffix) {
     return (base.size() > room ? base.substr(0, room) : base) + suffix;
 }
 
+bool IsReserved(const std::string& lowerStem) {
+    for (const char* reserved : kReservedStems)
+        if (lowerStem == reserved)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+bool IsValidStem(const TString& stem) {
+    if (stem.IsEmpty() || stem.Length() > kMaxStemBytes)
+        return false;
+    for (int i = 0; i < stem.Length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(stem.CharAt(i));
+        if (!(c < 0x80 && (std::isalnum(c) || c == '-' || c == '_')))
+            return false;
+    }
+    return !IsReserved(LowerCopy(stem));
+}
 
 UserMap::UserMap() {
     gUserMap = this;
@@ -84,29 +105,88 @@ UserMap* UserMap::Get() { return gUserMap; }
 
 void UserMap::Load() {
     mMap.clear();
-    TFile* file = FileOpen(kRegistryFile, 1);
-    if (!file)
+    mHold = Hold::None;
+    mChanged = false;
+    mRefusalLogged = false;
+    const TStoredFile stored = ReadStoredFile(kRegistryFile, kMaxRegistryBytes);
+    if (stored.state == TStoredFileState::Missing)
         return;
+    if (stored.state == TStoredFileState::Unreadable) {
+        mHold = Hold::ForRun;
+        LogPrintf("UserMap::Load: %s could not be read (%s); the registry is not saved over in this run",
+                  kRegistryFile, stored.reason.CStr());
+        return;
+    }
+
     std::vector<TString> tokens;
     std::string token;
-    for (;;) {
-        const int c = FileGetc(file);
-        if (c < 0 || c == 0xFF || c == kSeparator || c >= 0x80) {
+    int last = -1;
+    const char* damage = nullptr;
+    for (uint8_t c : stored.bytes) {
+        if (c == 0xFF)
+            break;
+        // The game never writes these: such a file is no registry, and its "names" no players.
+        if (c < 0x20 || c == 0x7F) {
+            damage = "it holds control bytes";
+            tokens.clear();
+            break;
+        }
+        last = c;
+        if (c == kSeparator || c >= 0x80) {
             if (!token.empty())
                 tokens.emplace_back(token.c_str());
             token.clear();
-            if (c < 0 || c == 0xFF)
-                break;
             continue;
         }
         token += static_cast<char>(c);
     }
-    FileClose(file);
+    if (!damage && last >= 0 && last != kSeparator)
+        damage = "it ends inside an entry";
+    if (!damage && tokens.size() % 2 != 0)
+        damage = "its last name has no stem";
+    if (damage) {
+        mHold = Hold::UntilPlayerChange;
+        LogPrintf("UserMap::Load: %s is damaged (%s); it is kept as it is until a player is added, removed or "
+                  "renamed", kRegistryFile, damage);
+    }
     for (size_t i = 0; i + 1 < tokens.size(); i += 2)
         mMap[tokens[i]] = tokens[i + 1];
+
+    // Stems name files that get deleted: one that could name another file, or another
+    // player's, is dropped and its player given a fresh one.
+    std::vector<TString> dropped;
+    for (auto entry = mMap.begin(); entry != mMap.end();) {
+        const TString stem = entry->second;
+        bool clash = false;
+        for (auto other = mMap.begin(); other != entry && !clash; ++other)
+            clash = StemsCollide(LowerCopy(stem), LowerCopy(other->second));
+        if (IsValidStem(stem) && !clash) {
+            ++entry;
+            continue;
+        }
+        LogPrintf("UserMap::Load: %s: the stem \"%s\" of \"%s\" %s; the player gets a new one", kRegistryFile,
+                  stem.CStr(), entry->first.CStr(), clash ? "names another player's files" : "is not a valid stem");
+        dropped.push_back(entry->first);
+        entry = mMap.erase(entry);
+    }
+    for (const TString& name : dropped) {
+        const TString stem = MakeStem(name, false);
+        if (!stem.IsEmpty())
+            mMap[name] = stem;
+        mChanged = true;
+    }
 }
 
 bool UserMap::Save() {
+    if (mHold == Hold::ForRun) {
+        if (mChanged && !mRefusalLogged)
+            LogPrintf("UserMap::Save: %s could not be read at start, so it is not saved over in this run",
+                      kRegistryFile);
+        mRefusalLogged = mRefusalLogged || mChanged;
+        return false;
+    }
+    if (mHold == Hold::UntilPlayerChange)
+        return false;
     std::string text;
     for (const auto& [name, stem] : mMap) {
         text += name.CStr();
@@ -114,11 +194,16 @@ bool UserMap::Save() {
         text += stem.CStr();
         text += kSeparator;
     }
-    if (!WriteFileReplacing(kRegistryFile, text.data(), text.size())) {
-        LogPrintf("UserMap::Save: the registry was not written");
-        return false;
-    }
+    if (!WriteFileReplacing(kRegistryFile, text.data(), text.size()))
+        return false;  // WriteFileReplacing said why
+    mChanged = false;
     return true;
+}
+
+void UserMap::PlayerChanged() {
+    mChanged = true;
+    if (mHold == Hold::UntilPlayerChange)
+        mHold = Hold::None;
 }
 
 TString UserMap::GetStem(const TString& name) const {
@@ -128,9 +213,8 @@ TString UserMap::GetStem(const TString& name) const {
 
 bool UserMap::IsStemFree(const TString& candidate) const {
     const std::string lower = LowerCopy(candidate);
-    for (const char* reserved : kReservedStems)
-        if (lower == reserved)
-            return false;
+    if (IsReserved(lower))
+        return false;
     for (const auto& entry : mMap)
         if (StemsCollide(lower, LowerCopy(entry.second)))
             return false;
@@ -177,6 +261,18 @@ void UserMap::AddUser(const TString& name) {
     const TString stem = MakeStem(name, nameWasStem);
     if (!stem.IsEmpty())
         mMap[name] = stem;
+    PlayerChanged();
+    Save();
+}
+
+void UserMap::AddMissingUser(const TString& name) {
+    if (mMap.count(name))
+        return;
+    const TString stem = MakeStem(name, false);
+    if (stem.IsEmpty())
+        return;
+    mMap[name] = stem;
+    mChanged = true;
     Save();
 }
 
@@ -185,16 +281,21 @@ void UserMap::Forget(const TString& name) {
     if (found == mMap.end())
         return;
     const TString stem = found->second;
-    FileDelete(TString::Format("user:%s.dat", stem.CStr()));
-    for (int week = 0; week <= kLastWeekFile; ++week)
-        FileDelete(TString::Format("user:%s%d.dat", stem.CStr(), week));
+    // Load and MakeStem keep stems valid; a stem that is not would delete a file that is no player's.
+    if (IsValidStem(stem)) {
+        FileDelete(TString::Format("user:%s.dat", stem.CStr()));
+        for (int week = 0; week <= kLastWeekFile; ++week)
+            FileDelete(TString::Format("user:%s%d.dat", stem.CStr(), week));
+    }
     mMap.erase(found);
+    mChanged = true;
 }
 
 void UserMap::RemoveUser(const TString& name) {
     if (!mMap.count(name))
         return;
     Forget(name);
+    PlayerChanged();
     Save();
 }
 
@@ -210,5 +311,6 @@ void UserMap::RenameUser(const TString& oldName, const TString& newName) {
     mMap.erase(found);
     Forget(newName);
     mMap[newName] = stem;
+    PlayerChanged();
     Save();
 }

@@ -14,10 +14,21 @@ public:
 
     static UserMap* Get();  // null outside the registry's lifetime
 
-    // Replaces the map with the file's pairs; a missing file gives an empty registry.
+    // Replaces the map with the file's pairs; a missing file gives an empty registry. A file
+    // that is there but cannot be read loads nothing and is never saved over until a later
+    // Load reads it; a damaged one keeps the pairs that could be read and is saved again only
+    // once the player adds, removes or renames a player. Both are logged. Entries whose stem
+    // could name another file are dropped (logged): their players get fresh stems.
     void Load();
-    // Writes the file through a temporary file; false (and a log line) when it failed.
+    // Writes the file through a temporary file; false (and a log line) when it failed or the
+    // file may not be written (see Load).
     bool Save();
+    bool CouldNotBeRead() const { return mHold == Hold::ForRun; }
+
+    // Registers a player the preferences know and the registry lost, keeping any files that
+    // fit the new stem; nothing is deleted. This is no change of the player's: a damaged file
+    // stays as it is.
+    void AddMissingUser(const TString& name);
 
     TString GetStem(const TString& name) const;  // "" for a name not registered
     // Registers the name with a stem no other player's files can collide with. A name that is
@@ -32,10 +43,19 @@ public:
 
 private:
     void Forget(const TString& name);  // RemoveUser without saving
+    void PlayerChanged();              // a damaged file may now be written
     TString MakeStem(const TString& name, bool nameWasStem) const;
     bool IsStemFree(const TString& candidate) const;
     // Some stem is base itself or base followed by digits: every base + number collides with it.
     bool BlocksEveryNumber(const TString& base) const;
 
     std::map<TString, TString> mMap;
+    enum class Hold { None, UntilPlayerChange, ForRun };
+    Hold mHold = Hold::None;
+    bool mChanged = false;  // the map differs from the file
+    bool mRefusalLogged = false;
 };
+
+// A stem can name a player's files: 1 to 64 letters, digits, "-" or "_", and not the name of
+// a file the game keeps beside them ("prefs", "hiscore", ...).
+bool IsValidStem(const TString& stem);

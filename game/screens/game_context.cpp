@@ -12,6 +12,7 @@
 #include "engine/ui/window_manager.h"
 #include "game/core/game_mode.h"
 #include "game/core/game_settings.h"
+#include "game/core/player_file.h"
 #include "game/core/user_map.h"
 
 #include <climits>
@@ -27,6 +28,16 @@ GameContext* gContext = nullptr;
 constexpr int kDefaultLevel = 750;
 constexpr int kEffectsGroup = 1000;
 constexpr int kMusicGroup = 1001;
+
+// Bytes the registry file can hold in a name: it separates at "|" and at bytes above 127.
+bool FitsTheRegistry(const TString& name) {
+    for (int i = 0; i < name.Length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name.CharAt(i));
+        if (c == '|' || c < 0x20 || c >= 0x7F)
+            return false;
+    }
+    return !name.IsEmpty();
+}
 
 bool ToInt(double value, int* out) {
     if (!std::isfinite(value) || value <= double(INT_MIN) - 1 || value >= double(INT_MAX) + 1)
@@ -88,7 +99,8 @@ GameContext::GameContext(lua_State* script) : mScript(script) {
     mHiscores = std::make_unique<TQmHiscores>(true);
     mGameMode = kGameModeStory;
     mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[kGameModeStory]);
-    SelectUser(GetCurrentUserIndex());
+    // Stored in memory only: starting the game writes nothing, so a damaged file stays as it is.
+    SelectUser(GetCurrentUserIndex(), false);
     mAutoPause = false;
 }
 
@@ -173,12 +185,7 @@ bool GameContext::IsChallengeMode() { return mGameMode != kGameModeStory; }
 int GameContext::GetNumUsers() { return mPrefs->GetUserCount(); }
 
 bool GameContext::IsNameAcceptable(const TString& name, int self, const char* caller) {
-    bool printable = !name.IsEmpty();
-    for (int i = 0; i < name.Length(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name.CharAt(i));
-        printable = printable && c != '|' && c < 0x80;
-    }
-    if (!printable) {
+    if (!FitsTheRegistry(name)) {
         LogPrintf("GameContext::%s: \"%s\" cannot be a player's name", caller, name.CStr());
         return false;
     }
@@ -206,16 +213,48 @@ void GameContext::CreateNewUser(TString name) {
         registry->AddUser(name);
 }
 
-void GameContext::SelectUser(int index) {
+void GameContext::SelectUser(int index, bool save) {
     if (index >= mPrefs->GetUserCount())
         return;
     if (index < 0) {
-        mPrefs->SetInt("curuser", -1, -1, true);
+        mPrefs->SetInt("curuser", -1, -1, save);
         return;
     }
-    mPrefs->SetInt("curuser", index, -1, true);
+    mPrefs->SetInt("curuser", index, -1, save);
     mHiscores->SetField(kHiscoreFieldPlayer, GetCurrentUserName().CStr());
     ApplyVolumes();
+}
+
+void GameContext::ReconcilePlayers() {
+    UserMap* registry = UserMap::Get();
+    // A file that did not load says nothing about who is missing from it.
+    if (!registry || registry->CouldNotBeRead() || mPrefs->CouldNotBeRead())
+        return;
+    bool prefsChanged = false;
+    for (int i = 0; i < mPrefs->GetUserCount(); ++i) {
+        const TString name = GetUserName(i);
+        if (!FitsTheRegistry(name) || !registry->GetStem(name).IsEmpty())
+            continue;
+        registry->AddMissingUser(name);
+        LogPrintf("GameContext::ReconcilePlayers: \"%s\" was missing from the registry; registered with the stem "
+                  "\"%s\"", name.CStr(), registry->GetStem(name).CStr());
+    }
+    for (const auto& [name, stem] : registry->GetEntries()) {
+        if (IsNameInUse(name))
+            continue;
+        mPrefs->SetString("name", name, mPrefs->GetUserCount(), false);
+        prefsChanged = true;
+        LogPrintf("GameContext::ReconcilePlayers: \"%s\" was missing from the preferences; added back",
+                  name.CStr());
+    }
+    // A damaged preferences file is written only once the player changes something.
+    if (prefsChanged && mPrefs->LoadedWhole())
+        mPrefs->Save();
+    // A damaged save is reported at start, not first when the player opens it.
+    for (const auto& [name, stem] : registry->GetEntries()) {
+        PlayerFileData ignored;
+        ReadPlayerFile(stem, &ignored);
+    }
 }
 
 void GameContext::SetCurrentUser(double index) {

@@ -30,6 +30,10 @@ public:
     TString GetUserName(int index) const;
     TString GetCurrentUserName() const;
     bool IsSmoothScrollOn() const;
+    // Once the registry is loaded: players that one of the registry and the preferences knows
+    // and the other does not are logged and added to the other, so no save is cut off; a
+    // damaged player file is logged.
+    void ReconcilePlayers();
 
     TPrefs* GetPrefs() const { return mPrefs.get(); }
     TQmHiscores* GetHiscores() const { return mHiscores.get(); }
@@ -61,10 +65,10 @@ public:
 
 private:
     explicit GameContext(lua_State* script);
-    void SelectUser(int index);
+    void SelectUser(int index, bool save = true);
     int CurrentSection() const;  // the current player's section, -1 (global) when none
-    // Whether a name can be a player's: not empty, no "|" or byte above 127 (the registry file
-    // cannot hold them), and no other player's (index `self` may keep its own).
+    // Whether a name can be a player's: not empty, no "|", control byte or byte above 127 (the
+    // registry file cannot hold them), and no other player's (index `self` may keep its own).
     bool IsNameAcceptable(const TString& name, int self, const char* caller);
 
     lua_State* mScript = nullptr;

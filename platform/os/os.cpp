@@ -3,6 +3,7 @@
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace tw::platform {
 
@@ -73,24 +75,37 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
+// $HOME, else the password database's entry for the user; "" when neither names a folder.
 std::string HomeFolder() {
     const char* home = getenv("HOME");
-    return WithSlash(home && *home ? home : "/tmp");
+    if (home && home[0] == '/')
+        return WithSlash(home);
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return WithSlash(found->pw_dir);
+    return std::string();
 }
 
-// XDG variables only count when they hold an absolute path.
+// XDG variables only count when they hold an absolute path; "" without a home folder.
 std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
     const char* value = getenv(variable);
     if (value && value[0] == '/')
         return WithSlash(value);
-    return HomeFolder() + fallbackUnderHome;
+    const std::string home = HomeFolder();
+    return home.empty() ? home : home + fallbackUnderHome;
 }
 
 }  // namespace
 
 std::string UserDataRoot() { return XdgFolder("XDG_DATA_HOME", ".local/share/"); }
 
-std::string CommonDataRoot() { return UserDataRoot() + "tanglewood-common/"; }
+std::string CommonDataRoot() {
+    const std::string user = UserDataRoot();
+    return user.empty() ? user : user + "tanglewood-common/";
+}
 
 std::string DesktopFolder() { return XdgFolder("XDG_DESKTOP_DIR", "Desktop/"); }
 

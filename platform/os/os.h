@@ -22,7 +22,8 @@ std::string WorkingFolder();
 bool SetWorkingFolder(const std::string& folder);
 
 // Per-user application-data root ($XDG_DATA_HOME, else ~/.local/share), the all-users root
-// (a folder under the per-user root: Linux has no writable shared one) and the desktop.
+// (a folder under the per-user root: Linux has no writable shared one) and the desktop. The
+// home folder is $HOME, else the password database's; without one each is "".
 std::string UserDataRoot();
 std::string CommonDataRoot();
 std::string DesktopFolder();

@@ -5,9 +5,11 @@
 #include "platform/url/url.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -82,6 +84,42 @@ TEST(Os, SpecialFoldersFollowXdgVariables) {
     setenv("HOME", savedHome.c_str(), 1);
     unsetenv("XDG_DATA_HOME");
     unsetenv("XDG_DESKTOP_DIR");
+}
+
+// Without HOME the home folder comes from the password database, never from "/tmp".
+TEST(Os, WithoutHomeTheDataGoesUnderThePasswordEntrysHome) {
+    const char* home = getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    const struct passwd* entry = getpwuid(getuid());
+    ASSERT_NE(entry, nullptr);
+    std::string expected = entry->pw_dir;
+    if (expected.back() != '/')
+        expected += '/';
+    EXPECT_EQ(UserDataRoot(), expected + ".local/share/");
+    EXPECT_EQ(CommonDataRoot(), expected + ".local/share/tanglewood-common/");
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+}
+
+// Neither HOME nor a password entry: no data folder at all, rather than one under "/tmp".
+TEST(Os, WithoutAnyHomeThereIsNoDataFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become a user without a password entry";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        const uid_t stranger = 54321;  // no entry in the password database
+        const bool none = getpwuid(stranger) == nullptr && setuid(stranger) == 0 && UserDataRoot().empty() &&
+                          CommonDataRoot().empty();
+        _exit(none ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Os, ExecutableFolderHoldsTheExecutable) {

@@ -106,3 +106,24 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
     }
     EXPECT_EQ(count, kThreads * kLinesEach);
 }
+
+// A log that cannot be written is said once on standard error, and never lands at the root.
+TEST(Log, ALogThatCannotBeWrittenIsReportedOnceOnStandardError) {
+    const std::string folder = MakeTestFolder();
+    std::filesystem::create_directories(folder + "/logfile.txt");  // a folder where the log goes
+    testing::internal::CaptureStderr();
+    SetLogFolder(folder.c_str());
+    LogPrintf("first");
+    LogPrintf("second");
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(folder + "/logfile.txt cannot be written"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "once: " << errors;
+
+    testing::internal::CaptureStderr();
+    SetLogFolder("");
+    LogPrintf("nowhere");
+    errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("The log file has no folder"), std::string::npos) << errors;
+    EXPECT_EQ(std::string(GetLogPath().CStr()), "");
+    SetLogFolder(nullptr);
+}

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -222,7 +223,7 @@ TEST_F(Prefs, FaultyRecordsEndOrSkip) {
         EXPECT_STREQ(prefs.GetString("after", "-", -1).CStr(), c.laterValueRead ? "a" : "-") << c.what;
         EXPECT_STREQ(prefs.GetString("stray", "-", -1).CStr(), "-") << c.what;
     }
-    EXPECT_NE(LogText().find("value record before any user record of \"/opt/games/shop\" skipped"), std::string::npos);
+    EXPECT_NE(LogText().find("a value record before any user record of \"/opt/games/shop\""), std::string::npos);
 
     Bytes huge = RecordWriter().Ikey("/opt/games/shop").bytes();
     const uint8_t header[8] = {'U', 'S', 'E', 'R', 0x01, 0x00, 0x40, 0x00};  // 4194305 bytes
@@ -238,6 +239,65 @@ TEST_F(Prefs, NotAPrefsFileStartsEmpty) {
         TPrefs prefs(false);
         EXPECT_EQ(prefs.GetUserCount(), 0) << text;
         EXPECT_STREQ(prefs.GetString("a", "def", -1).CStr(), "def");
+    }
+}
+
+// A damaged file keeps what could be read and stays as it is until an explicit save (the player
+// changed something); one that could not be read at all is never written over in the run.
+TEST_F(Prefs, AFileThatDidNotLoadIsLoggedOnceAndNotSavedOver) {
+    RecordWriter good;
+    good.Ikey("/opt/games/shop").Ikey("/opt/games/shop").User(0).Kvpr("curuser", "1").User(1).Kvpr("name", "Ann");
+    good.User(2).Kvpr("name", "Bob");
+    Bytes truncated = good.bytes();
+    truncated.resize(truncated.size() - 5);
+    Bytes random(3000);
+    uint32_t seed = 7;
+    for (uint8_t& byte : random)
+        byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int users;        // what could be read
+        bool savedLater;  // an explicit save writes the file
+    };
+    const Case cases[] = {
+        {"empty", [&] { WriteFile(Bytes()); }, 0, true},
+        {"cut off", [&] { WriteFile(truncated); }, 2, true},
+        {"random bytes", [&] { WriteFile(random); }, 0, true},
+        {"larger than a preferences file can be", [&] { WriteFile(Bytes((8 << 20) + 1, 'x')); }, 0, false},
+        {"a folder in its place", [&] { std::filesystem::create_directory(PrefsPath()); }, 0, false},
+    };
+    auto snapshot = [this] {
+        return std::filesystem::is_directory(PrefsPath()) ? Bytes{'/'} : ReadFile();
+    };
+    auto linesNaming = [this](const std::string& text) {
+        const std::string log = LogText();
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(PrefsPath());
+        SetLogFolder((mFolder + "/logs").c_str());  // a fresh log
+        c.make();
+        const Bytes before = snapshot();
+        {
+            TPrefs prefs(true);
+            EXPECT_EQ(prefs.GetUserCount(), c.users) << c.what;
+            EXPECT_FALSE(prefs.LoadedWhole()) << c.what;
+            prefs.SetString("volume", "5", -1, false);
+        }
+        EXPECT_EQ(snapshot(), before) << "nothing saved it: " << c.what;
+        EXPECT_EQ(linesNaming("user:prefs.dat"), 1) << c.what << "\n" << LogText();
+
+        TPrefs prefs(true);
+        prefs.SetString("volume", "5", -1, false);
+        EXPECT_EQ(prefs.Save(), c.savedLater) << c.what;
+        EXPECT_EQ(snapshot() == before, !c.savedLater) << c.what;
+        prefs.Save();
+        EXPECT_EQ(linesNaming("user:prefs.dat"), c.savedLater ? 2 : 3) << "the refusal is logged once: " << c.what;
     }
 }
 
@@ -286,7 +346,7 @@ TEST_F(Prefs, FailedWriteKeepsTheOldFile) {
     prefs.SetString("a", "new", -1, false);
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(ReadFile(), before);
-    EXPECT_NE(LogText().find("failed, the previous file is kept"), std::string::npos);
+    EXPECT_NE(LogText().find("writing user:prefs.dat failed"), std::string::npos);
 }
 
 TEST_F(Prefs, NoUserFolderMeansNoSave) {
@@ -335,15 +395,19 @@ TEST_F(Prefs, OldXmlFormIsImportedAndRewritten) {
     };
     const Case cases[] = {{"matching checksum", int32_t(sum), "70"}, {"wrong checksum", int32_t(sum + 1), "-"}};
     for (const Case& c : cases) {
-        WriteFile("<>\n<data1\n    data=\"" + sealed + "\">\n</data1>\n<data2\n    data=\"" +
-                  std::to_string(c.checksum) + "\">\n</data2>\n</>\n");
+        const std::string old = "<>\n<data1\n    data=\"" + sealed + "\">\n</data1>\n<data2\n    data=\"" +
+                                std::to_string(c.checksum) + "\">\n</data2>\n</>\n";
+        WriteFile(old);
         {
             TPrefs prefs(true);
             EXPECT_STREQ(prefs.GetString("volume", "-", -1).CStr(), c.volume) << c.what;
         }
         const Bytes rewritten = ReadFile();
         ASSERT_GE(rewritten.size(), 4u);
-        EXPECT_EQ(std::memcmp(rewritten.data(), "IKEY", 4), 0) << c.what;
+        // A file that fails its check is kept for the player to recover, not replaced by nothing.
+        const bool imported = c.volume[0] != '-';
+        EXPECT_EQ(std::memcmp(rewritten.data(), "IKEY", 4) == 0, imported) << c.what;
+        EXPECT_EQ(rewritten == Bytes(old.begin(), old.end()), !imported) << c.what;
     }
 
     WriteFile("<>\n<data1\n    data=\"" + sealed + "\">\n</data1>\n<data2\n    data=\"" + std::to_string(int32_t(sum)) +

@@ -184,6 +184,40 @@ TEST_F(HiscoreCache, DamagedFilesAreIgnored) {
     }
 }
 
+// A cache that is there but cannot be read may hold every saved score: a new score is kept in
+// memory only, never written over it.
+TEST_F(HiscoreCache, ACacheThatCannotBeReadIsNeverSavedOver) {
+    struct Case {
+        const char* why;
+        std::string bytes;  // empty: a folder in its place
+    };
+    const Case cases[] = {
+        {"larger than a cache can be", std::string((16 << 20) + 8, 'x')},
+        {"a folder in its place", ""},
+    };
+    const std::string path = mFolder + "/user/hiscore.dat";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(path);
+        if (c.bytes.empty()) {
+            std::filesystem::create_directories(path + "/scores");
+        } else {
+            WriteCache(c.bytes);
+        }
+        SetLogFolder(mFolder.c_str());  // a fresh log
+        Restart();
+        Client().SetField(kHiscoreFieldMode, "story");
+        Client().AddLocalScore(10, true, nullptr, nullptr);
+        EXPECT_EQ(Client().GetScoreCount(true), 1) << c.why;
+        EXPECT_FALSE(Client().SaveCache()) << c.why;
+        EXPECT_NE(LogText().find("HiScores: user:hiscore.dat could not be read"), std::string::npos) << c.why;
+        if (c.bytes.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(path + "/scores")) << c.why;
+        } else {
+            EXPECT_EQ(CacheBytes(), c.bytes) << c.why;
+        }
+    }
+}
+
 TEST_F(HiscoreCache, AFailedWriteKeepsTheOldFile) {
     Client().AddLocalScore(5000, true, nullptr, nullptr);
     const std::string before = CacheBytes();

@@ -92,6 +92,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         manager->RegisterWindowType("Slider", &TSlider::Create);
     // The registry comes before the game's own text entry, the last type registered.
     mUsers = std::make_unique<UserMap>();
+    GameContext::Get()->ReconcilePlayers();
 
     if (TWindowScript* script = WindowScript())
         script->DoLuaFile("scripts/mainloop.lua");

@@ -55,6 +55,8 @@ TEST_F(PlayerFile, Reading) {
         {"short file reads the rest as 0", "ver030 4 10", true, 4, 10, 0},
         {"overflowing number reads 0", "ver030 99999999999 10 " + ZerosAfter(1), true, 0, 10, 0},
         {"not a number reads 0", "ver030 x 7abc " + ZerosAfter(1), true, 0, 7, 0},
+        {"high bytes separate values", "ver030\xA0" "4\xFF" "10\x80" + ZerosAfter(1), true, 4, 10, 0},
+        {"larger than a player file can be", "ver030 4 10 " + std::string(4096, ' '), false, 9, 9, 9},
     };
     for (const Case& c : cases) {
         Write(UserFile("anna.dat"), c.text);
@@ -66,6 +68,20 @@ TEST_F(PlayerFile, Reading) {
         EXPECT_EQ(read.bestEarnings[0], c.first) << c.why;
         EXPECT_EQ(read.bestEarnings[51], c.last) << c.why;
         EXPECT_EQ(Read(UserFile("anna.dat")), c.text) << "reading never changes the file: " << c.why;
+    }
+}
+
+// The tag is checked and the size limited before anything is split: a huge file costs nothing.
+TEST_F(PlayerFile, AHugeFileIsRefusedAtOnce) {
+    std::string ones(10 << 20, ' ');  // 10 MB of "1 "
+    for (size_t i = 0; i < ones.size(); i += 2)
+        ones[i] = '1';
+    for (const std::string& text : {"ver030 " + ones, ones}) {
+        Write(UserFile("anna.dat"), text);
+        PlayerFileData read;
+        read.highestWeek = 9;
+        EXPECT_FALSE(ReadPlayerFile("Anna", &read));
+        EXPECT_EQ(read.highestWeek, 9);
     }
 }
 

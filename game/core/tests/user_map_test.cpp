@@ -1,6 +1,7 @@
 // game/core/tests/user_map_test.cpp
 #include "game/core/user_map.h"
 
+#include "engine/core/log.h"
 #include "game/core/tests/player_folder.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,107 @@ TEST_F(UserMapTest, SurvivesARestart) {
     }
     UserMap map;
     EXPECT_EQ(EntriesOf(map), (Pairs{{"Anna", "Anna"}, {"Bea", "Ben"}}));
+}
+
+// A stem names files that get deleted: one that could name the score cache, the preferences or
+// a path is dropped at load, logged, and its player given a fresh stem; nothing else is touched.
+TEST_F(UserMapTest, StoredStemsAreCheckedAtLoad) {
+    struct Case {
+        const char* registry;
+        const char* name;
+        const char* stem;  // after the load
+    };
+    const Case cases[] = {
+        {"Bob|hiscore|", "Bob", "Bob"},
+        {"Anna|prefs|", "Anna", "Anna"},
+        {"Anna|PREFS|", "Anna", "Anna"},
+        {"Cy|usermap|", "Cy", "Cy"},
+        {"Dee|.|", "Dee", "Dee"},                 // "." and ".." are no stems
+        {"Eve|a.b|", "Eve", "Eve"},
+        {"Fay|Fay|Gus|fay|", "Gus", "Gus"},      // Gus's files would be Fay's
+        {"Hal|Hal|Ida|Hal7|", "Ida", "Ida"},     // Ida's file would be Hal's week-7 snapshot
+        {"Jo|Jo|", "Jo", "Jo"},                  // a sound stem stays
+    };
+    for (const Case& c : cases) {
+        SetLogFolder((mRoot + "/logs").c_str());
+        Registry(c.registry);
+        for (const char* file : {"hiscore.dat", "prefs.dat", "fay.dat", "hal7.dat"})
+            Write(UserFile(file), "keep");
+        const std::string before = RegistryText();
+        {
+            UserMap map;
+            EXPECT_EQ(std::string(map.GetStem(c.name).CStr()), c.stem) << c.registry;
+            const bool dropped = std::string(c.registry) != "Jo|Jo|";
+            EXPECT_EQ(Read(mRoot + "/logs/logfile.txt").find("the player gets a new one") != std::string::npos, dropped)
+                << c.registry;
+            map.RemoveUser(c.name);
+            map.AddUser(c.name);
+        }
+        for (const char* file : {"hiscore.dat", "prefs.dat", "fay.dat", "hal7.dat"})
+            EXPECT_EQ(Read(UserFile(file)), "keep") << c.registry << " touched " << file;
+        SetLogFolder(nullptr);
+    }
+}
+
+// A registry that is there but could not be read may hold players whose saves would be cut off
+// if it were written over: the run goes on without saving it. A damaged one keeps what could
+// be read and is written again once the player adds, removes or renames a player.
+TEST_F(UserMapTest, ARegistryThatDidNotLoadWholeIsNotSavedOver) {
+    struct Case {
+        const char* what;
+        std::string text;  // empty: a folder in its place
+        bool couldNotBeRead;
+        const Pairs* loaded;  // null: not checked
+    };
+    std::string random(500, '\0');
+    uint32_t seed = 3;
+    for (char& byte : random)
+        byte = char((seed = seed * 1103515245u + 12345u) >> 16);
+    const Pairs none, anna = {{"Anna", "Anna"}};
+    const Case cases[] = {
+        {"random bytes", random, false, nullptr},
+        {"control bytes", "Anna|Anna|Bob|B\nb|", false, &none},
+        {"cut off inside an entry", "Anna|Anna|Ben|Be", false, &anna},
+        {"a name without a stem", "Anna|Anna|Ben|", false, &anna},
+        {"larger than a registry can be", std::string((1 << 20) + 1, 'x') + "|", true, &none},
+        {"a folder in its place", "", true, &none},
+    };
+    auto current = [this] {
+        return std::filesystem::is_directory(CommonFile("usermap.dat")) ? std::string("/") : RegistryText();
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(CommonFile("usermap.dat"));
+        SetLogFolder((mRoot + "/logs").c_str());
+        if (c.text.empty()) {
+            std::filesystem::create_directory(CommonFile("usermap.dat"));
+        } else {
+            Registry(c.text);
+        }
+        const std::string before = current();
+        {
+            UserMap map;
+            if (c.loaded) {
+                EXPECT_EQ(EntriesOf(map), *c.loaded) << c.what;
+            }
+            EXPECT_EQ(map.CouldNotBeRead(), c.couldNotBeRead) << c.what;
+            EXPECT_FALSE(map.Save()) << c.what;
+        }
+        EXPECT_EQ(current(), before) << c.what;
+        const std::string log = Read(mRoot + "/logs/logfile.txt");
+        EXPECT_NE(log.find("UserMap::Load: common:usermap.dat"), std::string::npos) << c.what;
+        EXPECT_EQ(log.find("UserMap::Load"), log.rfind("UserMap::Load")) << "logged once: " << c.what;
+
+        {
+            UserMap map;
+            map.AddUser("Carl");
+        }
+        if (c.couldNotBeRead) {
+            EXPECT_EQ(current(), before) << c.what;
+        } else {
+            EXPECT_NE(RegistryText().find("Carl|Carl|"), std::string::npos) << c.what;
+        }
+        SetLogFolder(nullptr);
+    }
 }
 
 TEST_F(UserMapTest, AFailedWriteKeepsTheOldFile) {

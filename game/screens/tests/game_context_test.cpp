@@ -206,6 +206,47 @@ TEST_F(GameContextTest, TogglesAndNames) {
     EXPECT_EQ(prefs->GetInt("soundlevel", 0, 1), 300);
 }
 
+// A run killed between saving the preferences and the registry leaves a player in one of
+// them only: the next start puts it in the other, so no player is cut off from its saves.
+TEST_F(GameContextTest, PlayersKnownToOnlyOneStoreAreMadeConsistentAtStart) {
+    Lua("CreateNewUser('Anna') CreateNewUser('Ben')");
+    Stop();
+    std::ofstream(mFolder + "/common/usermap.dat") << "Ben|Ben|Carl|Carl|";
+    std::ofstream(mFolder + "/user/carl.dat") << "ver030 2 ";
+    Start();
+    GameContext::Get()->ReconcilePlayers();
+    EXPECT_EQ(Players(), "Anna,Ben,Carl, current 1");
+    EXPECT_EQ(Registry(), "Anna|Anna|Ben|Ben|Carl|Carl|");
+    Stop();
+    Start();
+    EXPECT_EQ(Players(), "Anna,Ben,Carl, current 1") << "the preferences were saved";
+    EXPECT_TRUE(UserFile("carl.dat"));
+}
+
+// Stems come from a file anyone can edit: deleting or re-creating a player whose stored stem
+// names the score cache or the preferences touches neither.
+TEST_F(GameContextTest, AStoredStemNeverReachesAnotherFile) {
+    struct Case {
+        const char* registry;
+        const char* call;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"Bob|hiscore|", "CreateNewUser('Bob') DeleteUser(0)", "hiscore.dat"},
+        {"Anna|prefs|", "CreateNewUser('Anna')", "prefs.dat"},
+    };
+    for (const Case& c : cases) {
+        Stop();
+        std::filesystem::remove_all(mFolder + "/user");
+        std::filesystem::create_directories(mFolder + "/user");
+        std::ofstream(mFolder + "/common/usermap.dat") << c.registry;
+        std::ofstream(mFolder + "/user/hiscore.dat") << "scores";
+        Start();
+        Lua(c.call);
+        EXPECT_TRUE(UserFile(c.kept)) << c.registry << " " << c.call;
+    }
+}
+
 TEST_F(GameContextTest, AStoredCurrentPlayerThatDoesNotExistReadsNone) {
     Lua("CreateNewUser('Anna')");
     GameContext::Get()->GetPrefs()->SetInt("curuser", 7, -1, true);
