@@ -2,8 +2,11 @@
 #include "tools/assets/check/asset_check.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/animation_record.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/particle_renderer.h"
 #include "engine/graphics/tests/anim_fixtures.h"
 #include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/script/script.h"
 #include "engine/sound/tests/ogg_fixture.h"
 
 #include <gtest/gtest.h>
@@ -451,4 +454,45 @@ TEST_F(GameAssetsTest, BothAnimationFormsReadBackTheSameFrames) {
         }
         EXPECT_TRUE(b.mName == xml.mFrames[i].mName) << "frame " << i;
     }
+}
+
+// Each effect as its owners run it: nothing until switched on, particles while on, and none left
+// once it has been off for the time the owner keeps drawing it (alive past that, they would vanish
+// in mid-flight). The scripts are plain ASCII text, as the game reads them bytewise.
+TEST_F(GameAssetsTest, ParticleEffectsEmitOnlyWhileOnAndEndWithinTheirFade) {
+    struct Case {
+        const char* name;
+        int emitTicks;  // 20 ms each
+        int fadeTicks;
+    };
+    const Case cases[] = {{"sparkles", 50, 60}, {"bubbles", 5, 80},       {"smileys", 50, 80},
+                          {"hearts", 50, 80},   {"angry", 50, 80},        {"coin", 50, 80},
+                          {"water", 220, 20},   {"gravel_brown", 220, 20}, {"gravel_purple", 220, 20},
+                          {"gravel_green", 220, 20}, {"gravel_straw", 220, 20},
+                          {"leaves", 500, 750}};  // leaves: a whole fall, then at most 15 s to land
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("particles/ptcl_") + c.name + ".lua";
+        const std::string text = ReadAll(TW_SOURCE_DIR "/assets/" + name);
+        for (unsigned char ch : text)
+            ASSERT_TRUE(ch != '\r' && ch < 128) << "byte " << int(ch);
+        TLuaParticleSystem::SeedRandom(7);
+        TLuaParticleSystem system;
+        ASSERT_TRUE(system.Load(TString(name.c_str())));
+        auto* renderer = dynamic_cast<T2dParticleRenderer*>(system.GetRenderer());
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_NE(renderer->GetTexture(), nullptr) << "no texture";
+        for (int i = 0; i < 10; i++)
+            system.Update(20);
+        EXPECT_EQ(system.GetLiveCount(), 0) << "emits while off";
+        system.GetScript()->DoLuaString("kActive = 1;");
+        for (int i = 0; i < c.emitTicks; i++)
+            system.Update(20);
+        EXPECT_GT(system.GetLiveCount(), 0) << "nothing while on";
+        system.GetScript()->DoLuaString("kActive = 0;");
+        for (int i = 0; i < c.fadeTicks; i++)
+            system.Update(20);
+        EXPECT_EQ(system.GetLiveCount(), 0) << "particles outlive the fade";
+    }
+    EXPECT_EQ(CountLogged("Lua error"), 0);
 }
