@@ -20,13 +20,17 @@ Effect::Effect() : mSystem(std::make_shared<TLuaParticleSystem>()) {
     SetActive(false);
 }
 
+Effect::Effect(Unloaded) : mSystem(std::make_shared<TLuaParticleSystem>()), mFresh(true) {}
+
 void Effect::SetActive(bool on) {
     if (mSystem && mSystem->GetScript())
         mSystem->GetScript()->DoLuaString(on ? "kActive = 1;" : "kActive = 0;");
 }
 
 void Effect::Start(int kind) {
-    mSystem->Reset();
+    if (!mFresh)
+        mSystem->Reset();
+    mFresh = false;
     mEmitTicks = 0;
     mFadeTicks = 0;
     if (kind >= 0 && kind < 6) {
@@ -46,7 +50,7 @@ void Effect::Stop() {
 }
 
 void EffectPool::Play(const TVec3& placement, int kind) {
-    auto effect = std::make_unique<Effect>();
+    auto effect = std::make_unique<Effect>(Effect::Unloaded{});
     effect->Start(kind);
     effect->mPlacement = TVec3(placement.x, placement.y, 1.0f);
     mSlots[mNext] = std::move(effect);

@@ -9,7 +9,12 @@ class TLuaParticleSystem;
 
 class Effect {
 public:
+    // A slot's effect: its system holds the sparkles script, switched on and at once off.
     Effect();
+    // An effect about to be started: its new system is not loaded and needs no reset, which
+    // halves what firing an effect costs.
+    struct Unloaded {};
+    explicit Effect(Unloaded);
     void Start(int kind);
     void Stop();
     bool IsActive() const { return mActive; }
@@ -24,6 +29,8 @@ public:
 
 private:
     void SetActive(bool on);
+
+    bool mFresh = false;
 };
 
 class EffectPool {
