@@ -47,7 +47,9 @@ ShopWorld::ShopWorld(BareWorld) {
 ShopWorld::ShopWorld() : ShopWorld(BareWorld{}) { Build(); }
 
 ShopWorld::~ShopWorld() {
-    // A looping music or cleaning sound would otherwise play on with nobody left to stop it.
+    // A looping music or cleaning sound would otherwise play on with nobody left to stop it, and
+    // the cleaning sound's last piece must not queue another into a world that is going.
+    mSweepLoop.Detach();
     StopMusic();
     StopCleaningSound();
     mCustomers.clear();

@@ -155,7 +155,9 @@ public:
     void PlaceFixedFittings();
 
     // Construction.
+    // Loads every sound, image and animation the actors ask the world for, once.
     void LoadSounds();
+    void AddAnimation(const TString& name);
     void LoadVoiceTables();
 
     // Voice lines: a random line of the kind for a customer type 0..7 (empty for another type).

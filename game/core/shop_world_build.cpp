@@ -101,11 +101,17 @@ void ShopWorld::Build() {
     CreateScenery();
     CreateFittings();
     mPetNames.Load("pet_names.txt");
+    // Cages and hands point at these records: the lists never grow past their first size, and
+    // every pet is built on its own (copies would share one sprite).
     mSalePets.clear();
+    mSalePets.reserve(35);
     for (int species = 0; species < 7; ++species)
         for (int colour = 0; colour < 5; ++colour)
             mSalePets.emplace_back(this, species, colour);
-    mAdoptablePets.assign(16, FRAdoptablePet(this));
+    mAdoptablePets.clear();
+    mAdoptablePets.reserve(16);
+    for (int i = 0; i < 16; ++i)
+        mAdoptablePets.emplace_back(this);
 
     LoadShopLayout("assets/layouts/shop01.lay");
     PlaceFixedFittings();
@@ -183,14 +189,6 @@ void ShopWorld::ResetClockAndGenerators() {
     mRandomEventTimer = 15.0f + 30.0f * float(Rand()) / float(tw::platform::kRandMax);
     mNextOfferCash = 500;
     mChallengeSeason = 0;
-}
-
-void ShopWorld::LoadSounds() {
-    // Sounds played by name through the asset map: a missing file stays an empty entry.
-    static const char* const kNames[] = {"audio/sfx/end_of_shift.ogg", "audio/sfx/fish_bubbles.ogg",
-                                         "audio/sfx/general_replace.ogg", "audio/sfx/general_pickup.ogg"};
-    for (const char* name : kNames)
-        mAssets.GetSound(TString(name));
 }
 
 void ShopWorld::LoadBackgrounds() {

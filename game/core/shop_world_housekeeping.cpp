@@ -182,8 +182,9 @@ void SweepLoop::OnSoundEnd(std::shared_ptr<TSoundInstance> instance, std::shared
     if (!mWorld || !instance || !mWorld->mCleaningSoundOn)
         return;
     const char* name = mWorld->Rand() % 2 == 0 ? "audio/sfx/floor_mop1_loop.ogg" : "audio/sfx/floor_mop2_loop.ogg";
-    if (std::shared_ptr<TSound> next = TSound::Get(TString(name), true, 1000))
-        instance->SetCallBack(this, next);
+    mQueued = TSound::Get(TString(name), true, 1000);
+    if (mQueued)
+        instance->SetCallBack(this, mQueued);
 }
 
 void ShopWorld::Pause() {

@@ -2,6 +2,8 @@
 #pragma once
 #include "engine/sound/sound_call_back.h"
 
+#include <memory>
+
 class ShopWorld;
 
 class SweepLoop : public TSoundCallBack {
@@ -13,4 +15,6 @@ public:
 
 private:
     ShopWorld* mWorld;
+    // The piece queued last: an instance only keeps a weak hold on its following sound.
+    std::shared_ptr<TSound> mQueued;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/file.h"
 #include "engine/core/path_map.h"
 #include "engine/sound/sound.h"
+#include "engine/sound/sound_instance.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "game/core/tests/built_world.h"
 
@@ -114,4 +115,50 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
                             {40, ""},               {-1, ""}};
     for (const Image& i : images)
         EXPECT_EQ(UpgradeImageName(i.id), TString(i.name)) << i.id;
+}
+
+TEST_F(SoundsTest, TheCleaningSoundRunsOnWhileScrubbingGoesOn) {
+    SoundRig rig;
+    Ogg("audio/sfx/fish_bubbles.ogg");
+    Ogg("audio/sfx/floor_mop1_loop.ogg");
+    Ogg("audio/sfx/floor_mop2_loop.ogg");
+    ShopWorld& w = StoryWeek(2);
+    w.StartCleaningSound();
+    ASSERT_TRUE(w.mCleaningSoundOn);
+    const std::shared_ptr<TSoundInstance> instance = w.mCleaningSound;
+    ASSERT_NE(instance, nullptr);
+    const std::shared_ptr<TSound> bubbles = w.mAssets.GetSound(TString("audio/sfx/fish_bubbles.ogg"));
+    EXPECT_EQ(instance->GetFollowing(), bubbles) << "the bubbles play twice";
+    EXPECT_EQ(instance->GetCallBack(), &w.mSweepLoop);
+
+    // Each piece that ends queues a mop loop, one of the two.
+    const std::shared_ptr<TSound> mops[2] = {TSound::Get("audio/sfx/floor_mop1_loop.ogg", true, 1000),
+                                              TSound::Get("audio/sfx/floor_mop2_loop.ogg", true, 1000)};
+    std::set<std::shared_ptr<TSound>> queued;
+    for (int i = 0; i < 30; ++i) {
+        w.mSweepLoop.OnSoundEnd(instance, nullptr);
+        queued.insert(instance->GetFollowing());
+    }
+    EXPECT_EQ(queued, (std::set<std::shared_ptr<TSound>>{mops[0], mops[1]}));
+
+    // A scrub holds the sound five ticks; then it stops and queues nothing more.
+    Ticks(4);
+    w.StartCleaningSound();
+    EXPECT_EQ(w.mCleaningSound, instance) << "a running sound is not started again";
+    Ticks(5);
+    EXPECT_TRUE(w.mCleaningSoundOn);
+    w.Tick();
+    EXPECT_FALSE(w.mCleaningSoundOn);
+    EXPECT_FALSE(bubbles->PauseAll(false)) << "stopped";
+    instance->SetCallBack(nullptr, nullptr);
+    w.mSweepLoop.OnSoundEnd(instance, nullptr);
+    EXPECT_EQ(instance->GetFollowing(), nullptr);
+
+    // A loop whose world is going does nothing.
+    w.StartCleaningSound();
+    SweepLoop detached(&w);
+    detached.Detach();
+    w.mCleaningSound->SetCallBack(nullptr, nullptr);
+    detached.OnSoundEnd(w.mCleaningSound, nullptr);
+    EXPECT_EQ(w.mCleaningSound->GetFollowing(), nullptr);
 }
