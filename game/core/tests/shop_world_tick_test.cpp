@@ -4,6 +4,7 @@
 #include "engine/graphics/animated_texture.h"
 #include "game/core/tests/built_world.h"
 
+#include <algorithm>
 #include <set>
 
 using TickTest = BuiltWorldTest;
@@ -190,10 +191,28 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
     w.ChooseStorePet(0);
     w.mRandomEventTimer = 1e6f;
     w.mDayEarnings = 1000000;
-    for (int expected : {1000, 2000, 3000, 5000, 10000, 15000, 20000}) {
+    // Each threshold passed gives the next free upgrade: the season's decals (all four), the
+    // carpet, the sliding door, the cleanbot, the speed upgrade, the paw carpet, then nothing.
+    struct Case {
+        int nextOffer;
+        std::vector<int> owned;
+    };
+    const Case cases[] = {{1000, {24, 25, 26, 27}}, {2000, {32}}, {3000, {29}}, {5000, {19}},
+                          {10000, {12}},            {15000, {33}}, {20000, {}}};
+    std::vector<int> owned;
+    for (const Case& c : cases) {
         w.Tick();
-        EXPECT_EQ(w.mNextOfferCash, expected);
+        EXPECT_EQ(w.mNextOfferCash, c.nextOffer);
+        owned.insert(owned.end(), c.owned.begin(), c.owned.end());
+        for (int id : {12, 19, 24, 25, 26, 27, 29, 32, 33})
+            EXPECT_EQ(w.HasUpgrade(id), std::count(owned.begin(), owned.end(), id) > 0)
+                << "upgrade " << id << " before " << c.nextOffer;
     }
+    EXPECT_EQ(w.mNewItemFlags[28], 1) << "the spring decals are announced in spring";
+    EXPECT_EQ(w.mNewItemFlags[29], 2);
+    EXPECT_EQ(w.mNewItemFlags[31], 2);
+    EXPECT_EQ(w.mNewItemFlags[35], 1) << "the carpet";
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(32).mCount, 0);
     w.mDayEarnings = 19999;
     w.Tick();
     EXPECT_EQ(w.mNextOfferCash, 20000);
