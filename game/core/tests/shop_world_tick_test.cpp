@@ -234,6 +234,15 @@ TEST_F(TickTest, EscapeTimerRunsOnlyWhenEventsSwitchItOn) {
     ShopWorld& w = StoryWeek(12);
     Ticks(3);
     EXPECT_FLOAT_EQ(w.mEscapeTimer, 0.0f);
+    // The week's set-up starts the timer within the delays its events gave.
+    w.mEscapeDelayMin = 20;
+    w.mEscapeDelayRange = 10;
+    w.PrepareWeek();
+    EXPECT_GE(w.mEscapeTimer, 20.0f);
+    EXPECT_LE(w.mEscapeTimer, 30.0f);
+    w.mEscapeDelayRange = -1;
+    w.PrepareWeek();
+    EXPECT_FLOAT_EQ(w.mEscapeTimer, 0.0f);
     w.mEscapeDelayMin = 10;
     w.mEscapeDelayRange = 5;
     w.mEscapeTimer = 1.0f;
