@@ -24,7 +24,7 @@ public:
     explicit Floor(int walkers) {
         SetAssetFolder(TW_SOURCE_DIR "/assets");
         ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-        mWorld = std::make_unique<ShopWorld>();
+        mWorld = std::make_unique<ShopWorld>(BareWorld{});
         mWorld->SeedRandom(2024);
         mWorld->mShiftTimeLeft = 300;
         mWorld->mDoorCounter = 60;

@@ -10,4 +10,15 @@ public:
         : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
         mKind = "Miss Vask";
     }
+
+    // 0 arriving, 1 browsing, 2 leaving, 4 gone.
+    int GetState() const { return mState; }
+    void SetState(int state) { mState = state; }
+    void Wander() {}
+    void Leave() {}
+    void Think() {}
+    void Animate() {}
+
+private:
+    int mState = 4;
 };

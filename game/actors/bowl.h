@@ -6,4 +6,11 @@ class FRBowl : public FRActor {
 public:
     FRBowl() = default;
     explicit FRBowl(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a bowl"; }
+
+    // 0 none, 1 gravel station, 2 water station, 3 carried.
+    int GetPlace() const { return mPlace; }
+    void SetPlace(int place) { mPlace = place; }
+
+private:
+    int mPlace = 0;
 };

@@ -6,4 +6,7 @@ class FRBowlDispenser : public FRActor {
 public:
     FRBowlDispenser() = default;
     explicit FRBowlDispenser(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the bowl dispenser"; }
+
+    void Update() {}
+    void ComputeHotSpots() {}
 };

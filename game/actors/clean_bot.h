@@ -10,4 +10,7 @@ public:
         : FRTileActor(grid, kLayerCleanBot, speed, world, startX, startY, secondStart) {
         mKind = "the cleanbot";
     }
+
+    void Think() {}
+    void UpdateFacingImage() {}
 };

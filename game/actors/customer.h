@@ -10,4 +10,13 @@ public:
         : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
         mKind = "a customer";
     }
+
+    // 0 entering .. 3 walking out, 4 gone.
+    int GetState() const { return mState; }
+    void SetState(int state) { mState = state; }
+    void Think() {}
+    void Animate() {}
+
+private:
+    int mState = 0;
 };

@@ -10,4 +10,7 @@ public:
         : FRTileActor(grid, kLayerEscapee, speed, world, startX, startY, secondStart) {
         mKind = "an escaped pet";
     }
+
+    void Think() {}
+    void Animate() {}
 };

@@ -6,4 +6,10 @@ class FRGravelDispenser : public FRActor {
 public:
     FRGravelDispenser() = default;
     explicit FRGravelDispenser(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the gravel dispenser"; }
+
+    void Update() {}
+    void Reset() {}
+    void PauseSound() {}
+    void ResumeSound() {}
+    void ComputeHotSpots() {}
 };

@@ -9,4 +9,13 @@ public:
         : FRTileActor(grid, kLayerMess, speed, world, startX, startY, secondStart) {
         mKind = "a mess";
     }
+
+    bool IsClean() const { return mClean; }
+    void SetClean(bool clean) { mClean = clean; }
+    bool IsAlmostClean() const { return false; }
+    void Scrub(float) {}
+    void Update() {}
+
+private:
+    bool mClean = false;
 };

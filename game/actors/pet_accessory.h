@@ -6,4 +6,10 @@ class FRPetAccessory : public FRActor {
 public:
     FRPetAccessory() = default;
     explicit FRPetAccessory(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "an accessory"; }
+
+    int GetStock() const { return mStock; }
+    void SetStock(int stock) { mStock = stock; }
+
+private:
+    int mStock = 0;
 };

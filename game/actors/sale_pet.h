@@ -6,4 +6,20 @@ class FRSalePet : public FRActor {
 public:
     FRSalePet() = default;
     explicit FRSalePet(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a sellable pet"; }
+    FRSalePet(ShopWorld* world, int species, int colour) : FRSalePet(world) {
+        mSpecies = species;
+        mColour = colour;
+    }
+
+    int GetSpecies() const { return mSpecies; }
+    int GetColour() const { return mColour; }
+    int GetCount() const { return mCount; }
+    void SetCount(int count) { mCount = count; }
+    void PutInCage(FRActor*) {}
+    void Update() {}
+
+protected:
+    int mSpecies = -1;
+    int mColour = -1;
+    int mCount = 0;
 };

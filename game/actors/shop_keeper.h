@@ -10,4 +10,7 @@ public:
         : FRTileActor(grid, kLayerKeeper, speed, world, startX, startY, secondStart) {
         mKind = "Brisle";
     }
+
+    // Per-tick work of the keeper (its tasks and hands).
+    void Update() {}
 };

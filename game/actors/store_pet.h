@@ -10,4 +10,18 @@ public:
         : FRTileActor(grid, kLayerStorePet, speed, world, startX, startY, secondStart) {
         mKind = "the store pet";
     }
+
+    // The chosen species: 0..2 by the player's choice, kNoStorePet while none is chosen.
+    static constexpr int kNoStorePet = 3;
+    void SetKind(int kind) { mPetKind = kind; }
+    int GetPetKind() const { return mPetKind; }
+    bool IsResting() const { return false; }  // in the doghouse
+    bool IsBusy() const { return false; }
+    void ResetForDay() {}
+    void LeaveHome() {}
+    void Think() {}
+    void Animate() {}
+
+private:
+    int mPetKind = kNoStorePet;
 };

@@ -6,4 +6,10 @@ class FRTool : public FRActor {
 public:
     FRTool() = default;
     explicit FRTool(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a tool"; }
+    FRTool(int supplyKind, ShopWorld* world) : FRTool(world) { mSupplyKind = supplyKind; }
+
+    int GetSupplyKind() const { return mSupplyKind; }
+
+private:
+    int mSupplyKind = -1;
 };

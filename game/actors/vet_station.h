@@ -6,4 +6,8 @@ class FRVetStation : public FRActor {
 public:
     FRVetStation() = default;
     explicit FRVetStation(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the vet station"; }
+
+    void Update() {}
+    void Reset() {}
+    void ComputeLayout() {}
 };

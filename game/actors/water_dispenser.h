@@ -6,4 +6,10 @@ class FRWaterDispenser : public FRActor {
 public:
     FRWaterDispenser() = default;
     explicit FRWaterDispenser(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the water dispenser"; }
+
+    void Update() {}
+    void Reset() {}
+    void PauseSound() {}
+    void ResumeSound() {}
+    void ComputeHotSpots() {}
 };

@@ -11,3 +11,25 @@ std::function<bool()>& Query() {
 bool IsChallengeModeActive() { return Query() ? Query()() : false; }
 
 void SetChallengeModeQuery(std::function<bool()> query) { Query() = std::move(query); }
+
+namespace {
+std::function<std::vector<int>()>& ScoresQuery() {
+    static std::function<std::vector<int>()> query;
+    return query;
+}
+std::function<void(int)>& ModeSetter() {
+    static std::function<void(int)> setter;
+    return setter;
+}
+}  // namespace
+
+std::vector<int> GetLocalModeScores() { return ScoresQuery() ? ScoresQuery()() : std::vector<int>(); }
+
+void SetLocalScoresQuery(std::function<std::vector<int>()> query) { ScoresQuery() = std::move(query); }
+
+void SetCurrentGameModeLevel(int level) {
+    if (ModeSetter())
+        ModeSetter()(level);
+}
+
+void SetGameModeSetter(std::function<void(int)> setter) { ModeSetter() = std::move(setter); }

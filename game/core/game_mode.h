@@ -1,8 +1,18 @@
-// Whether the game runs in challenge mode. The game context answers once it exists; until it
-// registers its answer the game is in story mode.
+// Whether the game runs in challenge mode, and the mode's saved scores. The game context answers
+// once it exists; until it registers its answer the game is in story mode.
 #pragma once
 #include <functional>
+#include <vector>
 
 bool IsChallengeModeActive();
 // The game context registers its mode query here at start-up; an empty function unregisters.
 void SetChallengeModeQuery(std::function<bool()> query);
+
+// The scores of the current game mode's local high-score table, best first. The game context
+// registers the query; without one there are no scores.
+std::vector<int> GetLocalModeScores();
+void SetLocalScoresQuery(std::function<std::vector<int>()> query);
+// Makes a challenge level (1 easy, 2 medium, 3 hard) the current game mode, through the setter
+// the game context registers.
+void SetCurrentGameModeLevel(int level);
+void SetGameModeSetter(std::function<void(int)> setter);

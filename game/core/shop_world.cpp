@@ -2,6 +2,8 @@
 #include "game/core/shop_world.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
 #include "game/core/word_list.h"
 
@@ -14,7 +16,26 @@ ShopWorld* gWorld = nullptr;
 
 ShopWorld* ShopWorld::Get() { return gWorld; }
 
-ShopWorld::ShopWorld() {
+namespace {
+std::function<void(const char*)>& ScriptSink() {
+    static std::function<void(const char*)> sink;
+    return sink;
+}
+}  // namespace
+
+void ShopWorld::SetScriptSink(std::function<void(const char*)> sink) { ScriptSink() = std::move(sink); }
+
+void ShopWorld::RunLua(const char* text) {
+    if (ScriptSink()) {
+        ScriptSink()(text);
+        return;
+    }
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && manager->GetScript())
+        manager->GetScript()->RunText(text);
+}
+
+ShopWorld::ShopWorld(BareWorld) {
     gWorld = this;
     // A fixed seed from the settings replays a run exactly; otherwise the time of day decides.
     const TString seed = GetGlobalSetting(kSettingWorldSeed);
@@ -23,7 +44,14 @@ ShopWorld::ShopWorld() {
     mCatalog = ShopCatalog(this);
 }
 
+ShopWorld::ShopWorld() : ShopWorld(BareWorld{}) { Build(); }
+
 ShopWorld::~ShopWorld() {
+    // A looping music or cleaning sound would otherwise play on with nobody left to stop it, and
+    // the cleaning sound's last piece must not queue another into a world that is going.
+    mSweepLoop.Detach();
+    StopMusic();
+    StopCleaningSound();
     mCustomers.clear();
     mMesses.clear();
     if (gWorld == this)

@@ -1,6 +1,7 @@
 // The whole state of the shop simulation: progress and catalogue, every actor on the floor, the
 // floor grid, the view, the day's clock and the world's own random generator. One world exists
-// while a play window is open; actors and screens reach it through ShopWorld::Get.
+// while a play window is open; actors and screens reach it through ShopWorld::Get. The world's
+// operations live in one file per job (build, tick, day flow, voices ...).
 #pragma once
 #include "engine/core/asset_map.h"
 #include "engine/core/string.h"
@@ -20,6 +21,8 @@
 #include "game/actors/mop.h"
 #include "game/actors/pet_accessory.h"
 #include "game/actors/pet_cage.h"
+#include "game/actors/sale_pet.h"
+#include "game/actors/adoptable_pet.h"
 #include "game/actors/shop_keeper.h"
 #include "game/actors/store_pet.h"
 #include "game/actors/tool.h"
@@ -29,21 +32,61 @@
 #include "game/core/shop_catalog.h"
 #include "platform/random/crt_random.h"
 
+#include "game/actors/passerby.h"
+#include "game/core/effect_pool.h"
+#include "game/core/pet_name_list.h"
+#include "game/core/sleep_emitter.h"
+#include "game/core/sweep_loop.h"
+#include "game/core/tutorial.h"
+#include "game/core/voice_tables.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+class TAnimatedTexture;
+class TLuaParticleSystem;
+class TSound;
+class TSoundInstance;
+class TTexture;
 
 // The global setting that fixes the world's random seed (a reproducible run).
 inline constexpr const char kSettingWorldSeed[] = "worldseed";
 
+// A scheduled command of the week's event script: run once the shift time left falls to mTime.
+struct ScheduledEvent {
+    float mTime = 0;
+    TString mCommand;
+};
+using EventList = std::vector<ScheduledEvent>;
+
+// Constructs a world with every member in its empty form and nothing loaded (tools and tests
+// that lay out their own floor).
+struct BareWorld {};
+
+constexpr int kNewItemSlots = 41;  // slot 41 means "none"
+constexpr int kNoNewItem = 41;
+
+// Play states of the tick.
+constexpr int kPlayHalted = 0;
+constexpr int kPlayTutorial = 1;
+constexpr int kPlayStory = 2;
+constexpr int kPlayChallenge = 3;
+
 class ShopWorld {
 public:
+    // Builds the complete shop of the current game mode and starts its first day.
     ShopWorld();
+    explicit ShopWorld(BareWorld);
     ~ShopWorld();
     ShopWorld(const ShopWorld&) = delete;
     ShopWorld& operator=(const ShopWorld&) = delete;
 
     static ShopWorld* Get();  // null while no world exists
+    // Where the world's Lua texts go; by default the window manager's script. Tests listen here.
+    static void SetScriptSink(std::function<void(const char*)> sink);
+    void RunLua(const char* text);
 
     // Every random draw of the simulation comes from here: rand() of the world's own sequence.
     void SeedRandom(uint32_t seed) { mRandom.Seed(seed); }
@@ -58,10 +101,14 @@ public:
     ProgressRecord& GetProgress() { return mProgress; }
     ShopCatalog& GetCatalog() { return mCatalog; }
     int GetWeek() const { return mProgress.At(ProgressRecord::kWeek); }
+    void AdvanceWeek();
     bool HasUpgrade(int id) const;
     bool HasSupply(int kind) const;
     void SetUpgradeFlag(int id, bool owned, bool announce);
     void SetSupplyCount(int kind, int count, bool announce);
+    int GetDayEarnings() const { return mDayEarnings; }
+    int GetWalkOuts() const { return mWalkOuts; }
+    float GetCustomerSpeed() const { return mCustomerSpeed; }
 
     // State tests.
     bool IsAfterWeekNine() const;
@@ -69,11 +116,13 @@ public:
     bool IsDoorOpen() const { return mDoorCounter >= 30; }
     int CountVisitors() const;
     int SeasonOf() const;
+    bool IsTutorialRunning() const;
 
     // The view every actor is drawn and hit-tested through.
     TVec2 GetViewOffset() const { return mViewOffset; }
     void GetViewOffsetInt(int& x, int& y) const;
     DrawParams GetViewDrawParams() const;
+    void ScrollViewTo(const TVec2& position);
 
     // Object names and id tables.
     FRActor* FindObjectByName(const TString& name);
@@ -85,12 +134,16 @@ public:
     static TString SupplyName(int kind);
     static TString UpgradeName(int id);
     static int CustomerTypeFromName(const TString& name);
+    int PickPasserbyType();
 
     // Customers and messes the world owns; removing one drops every reference to it first.
     FRCustomer* AddCustomer(std::unique_ptr<FRCustomer> customer);
     void RemoveCustomer(FRCustomer* customer);
+    void RemoveCustomers(bool all);
     FRMess* AddMess(std::unique_ptr<FRMess> mess);
     void RemoveMess(FRMess* mess);
+    // Removes the clean messes, or every mess with all; only clean ones count as cleaned.
+    void RemoveMesses(bool all);
     // Clears every pointer member, list entry, waypoint target and cell mark that names the actor.
     void ForgetActor(FRTileActor& actor);
 
@@ -99,13 +152,137 @@ public:
 
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
     void LoadShopLayout(const TString& fileName);
+    void PlaceFixedFittings();
+
+    // Construction.
+    // Loads every sound, image and animation the actors ask the world for, once.
+    void LoadSounds();
+    void AddAnimation(const TString& name);
+    void LoadVoiceTables();
+
+    // Voice lines: a random line of the kind for a customer type 0..7 (empty for another type).
+    std::shared_ptr<TSound> GetCustomerDenialSound(int customerType);
+    std::shared_ptr<TSound> GetCustomerImpressedSound(int customerType);
+    std::shared_ptr<TSound> GetCustomerReadySound(int customerType);
+    std::shared_ptr<TSound> GetCustomerUnhappySound(int customerType);
+    std::shared_ptr<TSound> GetCustomerWalkOutSound(int customerType);
+    std::shared_ptr<TSound> GetKeeperHummingSound();
+    std::shared_ptr<TSound> GetKeeperPleasedSound();
+    std::shared_ptr<TSound> GetKeeperNegativeSound();
+    std::shared_ptr<TSound> GetKeeperWhewSound();
+    std::shared_ptr<TSoundInstance> PlayKeeperHumming();
+    std::shared_ptr<TSoundInstance> PlayKeeperPleased();
+    std::shared_ptr<TSoundInstance> PlayKeeperNegative();
+    std::shared_ptr<TSoundInstance> PlayKeeperWhew();
+    const CustomerVoice* VoiceOfType(int customerType) const;
+
+    // The tick and what only it calls.
+    void Tick();
+    void TriggerRandomEscape();
+    void AwardChallengeUpgrade();
+
+    // Day and week flow.
+    void StartDay();
+    void PrepareWeek();
+    void ChooseStorePet(int choice);
+    void EndDay(bool forced);
+    bool IsDayFinished() const;
+    int GetDayGoal() const;
+    int GetExpertGoal() const;
+    static float ShiftLengthOfWeek(int week);
+    static int DayGoalOfWeek(int week);
+    static int ExpertGoalOfWeek(int week);
+    // Challenge goals from the current mode's saved local scores, best first.
+    void SetChallengeGoals(const std::vector<int>& scores);
+    // The end-of-day countdown the play window runs once the day is finished.
+    bool IsEndPhaseActive() const;
+    bool IsEndPhaseWaiting() const;
+    void ReturnHeldItemsToStock();
+
+    // Visitors and escaped pets.
+    void SpawnAntagonist();
+    void SpawnCelebrity();
+    void RemoveAntagonist();
+    void RemoveCelebrity();
+    bool IsAntagonistPresent() const { return mAntagonistPresent; }
+    void ReturnEscapedPets(int slot, bool all);
+    FREscapedPet* FindEscapedPet(int start);
+    bool SetCurrentEscapedPet(int slot);
+
+    // Music, leaves and sounds.
+    void PlaySeasonMusic();
+    void SetMusic(std::shared_ptr<TSound> music);
+    void PlayCreditsMusic();
+    void StopMusic();
+    void StartLeaves();
+    void StopLeaves();
+    void PlayEndOfShift();
+    void StartCleaningSound();
+    void StopCleaningSound();
+    void RebuildObstacles();
+    void ClearTutorialTarget();
+    void Pause();
+
+    // Scheduled events.
+    void SortEvents();
+    TString PopDueEvent();
+
+    // Work of other parts of the game, called from the tick and the day flow.
+    void UpdateActors();
+    void UpdateGoalBanners();
+    void UpdatePopups();
+    void ClearPopups();
+    void UpdateHud();
+    void FlagCashRefresh() { mCashTextDirty = true; }
+    void ApplyUpgradeEffects();
+    void AnnounceNewItem(int slot);
+    void LetPetEscape(FRSalePet* pet);
+    void UpdateAdoptablePets();
+    void AddNewFish();
+    void ScriptCommand(const TString& command);
+    void LoadWeekEvents();
+    void CheckTutorialStep();
+    bool StartTutorial(int index);
+    bool IsTutorialDone(int index) const;
+    void StopTutorial(bool done);
+    void PickAt(bool press);
+    void StartPasserby(int customerType, bool leftward);
+    void UpdatePassersby();
+    void RestoreNewItemFittings();
+
+    // A digest of the simulation state: equal digests, equal worlds (replay checks).
+    uint64_t StateDigest() const;
 
     // Members, in order of construction.
+    tw::platform::RandGenerator mRandom;
     TAssetMap mAssets;
     ProgressRecord mProgress;
     ShopCatalog mCatalog;
+    int mSaleCombo = 0;
+    int mSaleComboValue = 0;
+    int mSaleComboWindow = 8;
+    bool mGoalBannerShown = false;
+    bool mExpertBannerShown = false;
+    float mGoalBannerLevel = 1.0f;
+    int mItemsSoldToday = 0;
+    int mMessesCleanedToday = 0;
+    int mBiggestSaleToday = 0;
+    int mDonationsToday = 0;
+    int mDayEarnings = 0;
+    std::shared_ptr<TSound> mMusic;  // the season music; replacing or dropping it stops it
+    int mSpawnSequence = 2;
+    float mSpawnTimer = 0;
+    int mSpawnCount = 0;
+    float mSpawnInterval = 12.0f;
+    float mRandomEventTimer = 0;
+    int mNextOfferCash = 500;
     int mChallengeSeason = 0;
-    tw::platform::RandGenerator mRandom;
+    int mChallengeExpertGoal = 1500;
+    int mChallengeDayGoal = 500;
+    int mChallengeLevel = 0;
+    float mCustomerSpeed = 1.0f;
+    float mSpawnIntervalFloor = 0.7f;
+    int mSpawnBonus = 0;
     FRShopKeeper mKeeper;
     FRStorePet mStorePet;
     FRCleanBot mCleanBot;
@@ -117,6 +294,12 @@ public:
     FRWaterDispenser mWaterDispenser;
     FRBowl mBowls[3];
     FRVetStation mVetStation;
+    std::vector<FRSalePet> mSalePets;
+    std::vector<FRAdoptablePet> mAdoptablePets;
+    PetNameList mPetNames;
+    float mEscapeTimer = 0;
+    float mEscapeDelayMin = -1;
+    float mEscapeDelayRange = -1;
     FREscapedPet mEscapedPets[4];
     bool mEscapedActive[4] = {false, false, false, false};
     int mCurrentEscapee = -1;
@@ -128,27 +311,137 @@ public:
     bool mCelebrityPresent = false;
     FRMop mMop;
     FloorGrid mFloor;
+    std::vector<Passerby> mPassersby;
+    int mPasserbyCountdown = 0;
+    int mNewItemFlags[kNewItemSlots] = {};
+    int mNewItemShowing = kNoNewItem;
     TVec2 mViewOffset;
+    TVec2 mScrollStart;
+    TVec2 mScrollTarget;
+    TVec2 mScrollMin;
+    TVec2 mScrollMax;
+    float mScrollTime = 0;
+    float mScrollDuration = 0;
+    int mScrollStep = 0;
+    bool mScrolling = false;
+    std::shared_ptr<TTexture> mFloorTextures[6];
+    TVec2 mFloorHalfPositions[2] = {TVec2(256.4f, 300.0f), TVec2(767.6f, 300.0f)};
+    std::shared_ptr<TTexture> mFrontScenes[4];
+    TVec2 mFrontScenePosition = TVec2(740.0f, 93.0f);
+    std::shared_ptr<TTexture> mScenes[4];
+    std::shared_ptr<TTexture> mSceneMasks[4];
+    TVec2 mScenePosition = TVec2(233.0f, 97.0f);
+    std::shared_ptr<TTexture> mDoorFrames[2];
+    TVec2 mDoorFramePosition = TVec2(961.0f, 252.0f);
+    std::shared_ptr<TAnimatedTexture> mDoorAnim;
+    std::shared_ptr<TAnimatedTexture> mGlassDoorAnim;
+    TVec2 mDoorAnimPosition = TVec2(959.0f, 259.0f);
+    int mDoorAnimFrame = 0;
     int mDoorCounter = 0;
+    bool mCloseShopping = false;
+    int mTutorialResult = -1;
+    std::shared_ptr<TTexture> mDecals[8];
+    std::shared_ptr<TLuaParticleSystem> mLeaves[2];
+    TVec2 mLeafPositions[2] = {TVec2(840.0f, 0.0f), TVec2(220.0f, 0.0f)};
+    bool mLeavesOn = false;
     FRActor mScenery[10];
+    std::shared_ptr<TTexture> mDoorLayer;
+    TVec2 mDoorLayerPosition = TVec2(965.0f, 187.5f);
+    std::shared_ptr<TTexture> mDoghouseImages[3];
+    int mDoghouseStep = 0;
+    int mDoghouseFrame = 0;
+    SleepEmitter mSleepEmitter;
+    std::shared_ptr<TTexture> mOverlays[20];
+    int mPendingNewItem = kNoNewItem;
+    std::shared_ptr<TTexture> mNewspaperTexture;
+    std::shared_ptr<TTexture> mDirtTexture;
+    std::shared_ptr<TTexture> mCursors[5];
+    std::shared_ptr<TSound> mSaleSounds[4];
+    std::shared_ptr<TSoundInstance> mCleaningSound;
+    SweepLoop mSweepLoop{this};
+    VoiceTables mVoices;
+    bool mCashTextDirty = false;
+    Tutorial mTutorial;
     FRActor* mTutorialTarget = nullptr;
     FRActor* mDropTarget = nullptr;
     FRActor* mPointerTarget = nullptr;
+    bool mPointerShown = false;
+    TVec2 mArrowPos;
     FRActor* mCompletionObject = nullptr;
+    int mWaitCounter = 0;
+    bool mWaitForClick = false;
+    bool mWaitForInteract = false;
+    TString mTargetModifier;
+    int mShopTargetKind = 3;
+    int mShopTargetIndex = -1;
+    bool mCleaningSoundOn = false;
+    int mCleaningSoundTicks = 0;
+    bool mEndOfShiftPlayed = false;
+    // The end-of-day countdown: set the tick the day first counts finished, run down by the
+    // play window; the end sound plays when it passes the threshold.
+    float mEndCountdown = 0;
+    float mEndSoundThreshold = 0;
+    bool mEndSoundPending = false;
+    bool mChoosePetAsked = false;   // the store-pet question opens once a day
+    bool mMusicTried = false;       // a missing music file is tried once a day
+    float mBannerTimings[6] = {0.6f, 0.5f, 0.6f, 0.6f, 0.5f, 0.6f};
     float mShiftTimeLeft = 0;
+    float mShiftLength = 0;
+    int mCustomersServed = 0;
     int mWalkOuts = 0;
+    int mUnservedWalkOuts = 0;
+    int mStorePetUses = 0;
+    int mDeliveries = 0;
+    int mSpeedBonuses = 0;
+    int mAgentBonuses = 0;
+    int mKeeperItemUses = 0;
+    float mMeanSample = 0;
+    int mMeanCount = 0;
+    float mBobPhase = 0;
+    float mBobStep = 0;
+    float mBlink = 0;
     unsigned int mTicks = 0;
-    int mPlayState = 0;
+    int mPlayState = kPlayHalted;
     bool mCheat = false;
     FRActor* mHoverPick = nullptr;
     int mHoverKind = 0;
     bool mHoverFlag = false;
     FRActor* mFocusActor = nullptr;
+    TString mClickedName;
+    bool mRetry = false;
+    bool mSoundsPaused = false;
+    EventList mEvents;
     std::vector<std::unique_ptr<FRCustomer>> mCustomers;
     std::vector<std::unique_ptr<FRMess>> mMesses;
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
+    EffectPool mEffects;
+
+private:
+    void Build();
+    void ResetClockAndGenerators();
+    void LoadBackgrounds();
+    void CreateScenery();
+    void CreateFittings();
+    void StockStartingShop();
+    void StockChallengeShop();
+    void LoadOverlays();
+    void FillDrawList();
+    void ChallengeSetUp();
+    void ResetChallengeFittings();
+    void StoryWeekGifts();
+    void ChallengeLevelFittings(int level);
+    void ChallengeStock(int level);
+    void TickDoor();
+    void TickDoghouse();
+    void TickTutorialStarts();
+    void TickClock();
+    void TickChallengeGenerators();
+    void TickWalkers();
+    void TickCagesAndStations();
+    void OwnDirectly(int id, bool owned);
+    void GiveSupply(int kind, bool owned);
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.

@@ -65,10 +65,17 @@ void GameContext::Create(lua_State* script) {
     }
     gContext = new GameContext(script);
     SetChallengeModeQuery([] { return gContext && gContext->IsChallengeMode(); });
+    SetLocalScoresQuery([] { return gContext ? gContext->GetLocalScores() : std::vector<int>(); });
+    SetGameModeSetter([](int level) {
+        if (gContext)
+            gContext->SetCurrentGameMode(level);
+    });
 }
 
 void GameContext::Destroy() {
     SetChallengeModeQuery(nullptr);
+    SetLocalScoresQuery(nullptr);
+    SetGameModeSetter(nullptr);
     delete gContext;
     gContext = nullptr;
 }
@@ -181,6 +188,17 @@ void GameContext::SetCurrentGameMode(double mode) {
 }
 
 bool GameContext::IsChallengeMode() { return mGameMode != kGameModeStory; }
+
+std::vector<int> GameContext::GetLocalScores() const {
+    std::vector<int> scores;
+    const int count = mHiscores ? mHiscores->GetScoreCount(true) : 0;
+    for (int i = 0; i < count; ++i) {
+        int score = 0;
+        if (mHiscores->GetScore(true, i, nullptr, nullptr, 0, nullptr, &score, nullptr, 0))
+            scores.push_back(score);
+    }
+    return scores;
+}
 
 int GameContext::GetNumUsers() { return mPrefs->GetUserCount(); }
 

@@ -6,6 +6,7 @@
 #include "engine/script/lua.h"
 
 #include <memory>
+#include <vector>
 
 class TPrefs;
 class TQmHiscores;
@@ -46,6 +47,8 @@ public:
     void ToggleSoundMute();
     void SetCurrentGameMode(double mode);
     bool IsChallengeMode();
+    // The current mode's local high scores, best first.
+    std::vector<int> GetLocalScores() const;
     int GetNumUsers();
     void CreateNewUser(TString name);
     void SetCurrentUser(double index);

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     const TString assets = argc > 2 ? TString(argv[2]) : TString(TW_SOURCE_DIR "/assets");
     SetAssetFolder(assets);
     ScanAssetFolder(assets, "");
-    ShopWorld world;
+    ShopWorld world{BareWorld{}};
     world.SeedRandom(1);
     world.mShiftTimeLeft = 300;
     world.mDoorCounter = 60;

@@ -13,7 +13,7 @@ void WorldTest::SetUp() {
     CopyAsset("layouts/shop01.lay");
     CopyAsset("particles/ptcl_sparkles.lua");
     CopyAsset("particles/shiny.png");
-    mWorld = std::make_unique<ShopWorld>();
+    mWorld = std::make_unique<ShopWorld>(BareWorld{});
     mWorld->SeedRandom(1);
     mWorld->mShiftTimeLeft = 300;
     mWorld->mDoorCounter = 60;

@@ -28,12 +28,12 @@ TEST_F(ShopWorldTest, TheWorldSeedSettingReplaysARun) {
     std::vector<int> first, second;
     {
         mWorld.reset();
-        ShopWorld world;
+        ShopWorld world{BareWorld{}};
         for (int i = 0; i < 5; ++i)
             first.push_back(world.Rand());
     }
     {
-        ShopWorld world;
+        ShopWorld world{BareWorld{}};
         for (int i = 0; i < 5; ++i)
             second.push_back(world.Rand());
     }
@@ -260,7 +260,7 @@ TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings) {
     // A short file places the complete records only.
     WriteFile("assets/layouts/short.lay", {'1', ' ', '2', ' ', '3', ' ', '4', ' ', '9', ' ', '9'});
     ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
-    ShopWorld fresh;
+    ShopWorld fresh{BareWorld{}};
     fresh.LoadShopLayout("layouts/short.lay");
     EXPECT_FLOAT_EQ(fresh.mMop.GetX(), 0.0f) << "default actors have no sprite to place";
     fresh.mMop = FRMop(&fresh);

@@ -1,0 +1,24 @@
+// The names given to new adoptable pets, one a line of "pet_names.txt".
+#pragma once
+#include "engine/core/string.h"
+
+#include <cstddef>
+#include <vector>
+
+class PetNameList {
+public:
+    // Appends the file's non-empty lines; a file that cannot be opened leaves the list as it is.
+    // A byte that would split the name into two words (white space, above 127) becomes '_'.
+    bool Load(const TString& fileName);
+    bool IsEmpty() const { return mNames.empty(); }
+    int Count() const { return int(mNames.size()); }
+    const TString& At(int index) const { return mNames[size_t(index)]; }
+    // A random name, or the empty text when the list is empty.
+    TString Pick(int randomValue) const;
+
+private:
+    std::vector<TString> mNames;
+};
+
+// The image that stands for an upgrade on the floor and in the catalogue; empty for ids without one.
+TString UpgradeImageName(int id);

@@ -1,0 +1,75 @@
+// The world's own asset table: every sound effect, image and animation its actors ask for by
+// name is loaded once at construction, so no file is read during play.
+#include "engine/graphics/animated_texture.h"
+#include "engine/sound/sound.h"
+#include "game/core/shop_world.h"
+
+namespace {
+
+const char* const kSounds[] = {
+    "arrow_hit", "bird_cry", "bird_happy", "bird_pickup", "bird_replace", "cage_is_cleaned", "cage_is_fed",
+    "cash_register", "cashregister", "click1", "click2", "click3", "click4", "crab_cry", "crab_happy", "crab_pickup",
+    "crab_replace", "customer_enters_shop", "end_of_day_requirements_are_met", "end_of_shift", "faucet",
+    "fish_bubbles", "fish_happy", "fish_pickup", "fish_replace", "floor_mop1_loop", "floor_mop2_loop", "food_pickup",
+    "food_replace", "general_pickup", "general_replace", "guinea_pig_cry", "guinea_pig_happy", "guinea_pig_pickup",
+    "guinea_pig_replace", "hamster_cry", "hamster_pickup", "hamster_replace", "hedgehog_cry", "hedgehog_happy",
+    "hedgehog_pickup", "hedgehog_replace", "kitten_cry", "kitten_happy", "kitten_meow", "kitten_pickup",
+    "kitten_replace", "mess_on_floor", "newspaper_pickup", "newspaper_replace", "pen_scribble1", "pen_scribble2",
+    "pen_scribble3", "puppy_cry", "puppy_happy", "puppy_pickup", "puppy_replace", "rabbit_bounce", "sale_success",
+    "sale_success_x2", "sale_success_x3", "sale_success_x4", "sfx_typing_01", "sfx_typing_02", "sfx_typing_03",
+    "sfx_typing_04", "shavings_pickup", "shavings_replace", "ta_da", "week_expert", "week_failed", "week_passed"};
+
+const char* const kFirstImages[] = {
+    "fishbowls/bowl_round.png",   "fishbowls/bowl_round_gravel.png",  "fishbowls/bowl_round_water.png",
+    "fishbowls/bowl_square.png",  "fishbowls/bowl_square_gravel.png", "fishbowls/bowl_square_water.png",
+    "fishbowls/smallcage.png",    "fishbowls/smallcage_fg.png",       "fishbowls/smallcage_gravel.png",
+    "food/bird_feeder_04.png",    "food/cat_feeder04.png",            "food/dog_feeder04.png",
+    "food/sa_feeder04.png"};
+
+const char* const kSecondImages[] = {
+    "images/alert_left.png", "images/alert_right.png", "images/bag.png",        "images/box.png",
+    "images/cash_icon.png",  "images/catbox.png",      "images/checkmark.png",  "images/closed.png",
+    "images/denial.png",     "images/dirt.png",        "images/kittylitter.png", "images/mop.png",
+    "images/newflag.png",    "images/newspaper.png",   "images/shadow.png",     "images/shavings.png",
+    "images/snails.png",     "images/speech_bubble.png", "images/speed.png",    "images/tutorial_bubble.png",
+    "images/vacuumpump.png", "images/vet_plus.png",    "images/z.png",          "particles/angry",
+    "particles/bubble",      "particles/coin",         "particles/drop",        "particles/heart",
+    "particles/leaf",        "particles/shiny",        "particles/smiley",      "particles/sphere"};
+
+// Animation names with "%s" where the facing (lf, ll, ub, ul) stands.
+const char* const kFacingAnimations[] = {
+    "bark/pup_b_bark_%s.anm", "bark/pup_l_bark_%s.anm", "bark/pup_s_bark_%s.anm", "kittens/kb_%s.anm",
+    "kittens/kt_%s.anm",      "kittens/kw_%s.anm",      "meow/kb_%s_meow.anm",    "meow/kt_%s_meow.anm",
+    "meow/kw_%s_meow.anm",    "puppies/pup_b_%s.anm",   "puppies/pup_l_%s.anm",   "puppies/pup_s_%s.anm",
+    "hamster/hamb_%s.anm",    "hamster/hamblue_%s.anm", "hamster/hamo_%s.anm",    "hedgehogs/hh_%s.anm",
+    "hedgehogs/hhb_%s.anm",   "hedgehogs/hhp_%s.anm"};
+const char* const kFacings[4] = {"lf", "ll", "ub", "ul"};
+const char* const kOtherAnimations[] = {
+    "jumping_kitty/kb_jump_down.anm", "jumping_kitty/kb_jump_up.anm", "jumping_kitty/kt_jump_down.anm",
+    "jumping_kitty/kt_jump_up.anm",   "jumping_kitty/kw_jump_down.anm", "jumping_kitty/kw_jump_up.anm",
+    "doors/door.anm",                 "doors/glass_door.anm"};
+
+}  // namespace
+
+void ShopWorld::LoadSounds() {
+    mAssets.SetAutoLoad(true);
+    for (const char* name : kSounds) {
+        const TString file = TString::Format("audio/sfx/%s.ogg", name);
+        if (std::shared_ptr<TSound> sound = TSound::Get(file, true, 1000))
+            mAssets.AddAsset(file, sound);
+    }
+    for (const char* name : kFirstImages)
+        mAssets.AddAsset(TString(name));
+    for (const char* pattern : kFacingAnimations)
+        for (const char* facing : kFacings)
+            AddAnimation(TString::Format(pattern, facing));
+    for (const char* name : kOtherAnimations)
+        AddAnimation(TString(name));
+    for (const char* name : kSecondImages)
+        mAssets.AddAsset(TString(name));
+}
+
+void ShopWorld::AddAnimation(const TString& name) {
+    if (std::shared_ptr<TAnimatedTexture> animation = TAnimatedTexture::Get(name))
+        mAssets.AddAsset(name, animation);
+}

@@ -1,0 +1,392 @@
+// Building the shop: images, sounds, actors and their places, the starting stock of each mode,
+// and the first day.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+namespace {
+
+const char* const kFloorHalves[6] = {"floors/floor_bare_01",   "floors/floor_bare_02", "floors/floor_carpet_01",
+                                     "floors/floor_carpet_02", "floors/floor_paw_01",  "floors/floor_paw_02"};
+const char* const kSeasonWords[4] = {"spring", "summer", "fall", "winter"};
+const char* const kDecals[8] = {"decals/fall1.png",    "decals/fall3.png",    "decals/fall4.png",
+                                "decals/spring1.png",  "decals/summer1.png",  "decals/summer3.png",
+                                "decals/winter1.png",  "decals/winter3.png"};
+const char* const kOverlays[20] = {
+    "images/speech_bubble.png", "images/cash_icon.png",       "images/bag.png",
+    "images/checkmark.png",     "images/newspaper.png",       "images/dirt.png",
+    "images/alert_left.png",    "images/alert_right.png",     "buttons/catalog_hilite.png",
+    "images/box.png",           "whites/question_mark00.png", "whites/fish_white.png",
+    "whites/ham_white.png",     "whites/rabbit_white.png",    "whites/hedge_white.png",
+    "whites/parrot_white.png",  "images/vet_plus.png",        "whites/white_pup.png",
+    "whites/white_kitten.png",  "gui/goal_reached.png"};
+const char* const kCursors[5] = {"cursor/cursor_h.png", "cursor/grab_h.png", "cursor/open_h.png",
+                                 "cursor/click_h.png", "cursor/click2_h.png"};
+const char* const kSaleJingles[4] = {"audio/sfx/sale_success.ogg", "audio/sfx/sale_success_x2.ogg",
+                                     "audio/sfx/sale_success_x3.ogg", "audio/sfx/sale_success_x4.ogg"};
+
+// Scenery in creation order: member index, image, position.
+struct Scenery {
+    int index;
+    const char* image;
+    float x, y;
+};
+const Scenery kScenery[9] = {
+    {9, "counters/counter", 559, 313},           {2, "counters/parrot_counter", 1113, 560},
+    {3, "counters/parrot_counter_mid", 931, 584}, {6, "counters/parrot_countertop", 931, 584},
+    {7, "cages/large_birdcage_shadow", 925, 601}, {1, "counters/parrot_counter", 91, 392},
+    {5, "counters/parrot_countertop", 91, 392},  {0, "counters/back_counter", 482, 285},
+    {4, "counters/back_counter_top", 482, 285}};
+
+// Cages by index: upgrade, food supply, cleaning supply.
+const int kCageArgs[10][3] = {{0, 0, 1}, {1, 0, 1}, {20, 0, 1}, {2, 2, 3}, {3, 2, 3},
+                              {5, 5, 3}, {6, 6, 8}, {7, 6, 7}, {4, 4, 7}, {8, 4, 7}};
+
+// Supply stacks: slot of each kind 0..8.
+const int kToolSlotOfKind[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
+
+}  // namespace
+
+void ShopWorld::Build() {
+    // The generator was seeded by the constructor, before the first draw below.
+    LoadSounds();
+    SetMusic(nullptr);
+    mCloseShopping = false;
+    mTutorialResult = -1;
+    std::fill(std::begin(mNewItemFlags), std::end(mNewItemFlags), 0);
+    mNewItemShowing = kNoNewItem;
+    ResetClockAndGenerators();
+    SetChallengeGoals(GetLocalModeScores());
+
+    mHoverPick = nullptr;
+    mHoverKind = 0;
+    mHoverFlag = false;
+    mFocusActor = nullptr;
+    mClickedName = TString();
+    mDragged = nullptr;
+    ClearPopups();
+    mTutorial.Prepare(this);
+    ClearTutorialTarget();
+    mArrowPos = TVec2();
+
+    mProgress.Clear();
+    mCatalog = ShopCatalog(this);
+
+    mKeeper = FRShopKeeper(&mFloor, this, 9.0f);
+    const CellPos petCell = mFloor.RandomFreeCell(mRandom);
+    mStorePet = FRStorePet(&mFloor, this, 1.0f, petCell.x, petCell.y);
+    mCleanBot = FRCleanBot(&mFloor, this, 3.0f);
+    RemoveCustomers(true);
+    mPassersby.clear();
+    mAntagonist = FRAntagonist(&mFloor, this, 1.0f);
+    mAntagonist.ReleaseCell();
+    mAntagonistPresent = false;
+    mCelebrity = FRCelebrity(&mFloor, this, 1.0f);
+    mCelebrity.ReleaseCell();
+    mCelebrityPresent = false;
+    for (int slot = 0; slot < 4; ++slot) {
+        mEscapedPets[slot] = FREscapedPet(&mFloor, this, 1.0f);
+        ReturnEscapedPets(slot, false);
+    }
+    mMop = FRMop(this);
+    mMop.CenterOnSprite();
+
+    mScrollMin = TVec2(0.0f, 0.0f);
+    mScrollMax = TVec2(-224.0f, 0.0f);
+    LoadBackgrounds();
+    CreateScenery();
+    CreateFittings();
+    mPetNames.Load("pet_names.txt");
+    // Cages and hands point at these records: the lists never grow past their first size, and
+    // every pet is built on its own (copies would share one sprite).
+    mSalePets.clear();
+    mSalePets.reserve(35);
+    for (int species = 0; species < 7; ++species)
+        for (int colour = 0; colour < 5; ++colour)
+            mSalePets.emplace_back(this, species, colour);
+    mAdoptablePets.clear();
+    mAdoptablePets.reserve(16);
+    for (int i = 0; i < 16; ++i)
+        mAdoptablePets.emplace_back(this);
+
+    LoadShopLayout("assets/layouts/shop01.lay");
+    PlaceFixedFittings();
+    for (FRPetCage& cage : mCages)
+        cage.PlaceOverlays();
+    mAccessoryStand.PlaceAccessories();
+    mBowlDispenser.ComputeHotSpots();
+    mGravelDispenser.ComputeHotSpots();
+    mWaterDispenser.ComputeHotSpots();
+    mVetStation.ComputeLayout();
+    TVec2 left, right;
+    mScenery[8].ComputeAnchor(left, 1, 1);
+    mScenery[8].ComputeAnchor(right, 2, 1);
+    mSleepEmitter.SetOrigin((left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f);
+    mSleepEmitter.SetImage(mAssets.GetTexture(TString("images/z")));
+
+    StockStartingShop();
+    if (IsChallengeModeActive())
+        StockChallengeShop();
+    mCatalog.Refresh();
+    mCatalog.CommitFlags();
+    LoadOverlays();
+    LoadVoiceTables();
+    StopCleaningSound();
+    mCleaningSound.reset();
+    FillDrawList();
+
+    StartDay();
+    mMeanSample = 0;
+    mMeanCount = 0;
+    mWalkOuts = 0;
+    mCustomersServed = 0;
+    mDayEarnings = 0;
+    StopTutorial(false);
+    if (IsChallengeModeActive()) {
+        AdvanceWeek();
+        PrepareWeek();
+        mPlayState = kPlayChallenge;
+    }
+    mViewOffset = TVec2();
+    mScrollStart = mScrollTarget = TVec2();
+    mScrollTime = 0;
+    mScrolling = false;
+    UpdatePopups();
+    UpdateHud();
+}
+
+void ShopWorld::ResetClockAndGenerators() {
+    mTicks = 0;
+    mSaleCombo = 0;
+    mSaleComboValue = 0;
+    mSaleComboWindow = 8;
+    mGoalBannerShown = mExpertBannerShown = false;
+    mGoalBannerLevel = 1.0f;
+    mChallengeLevel = 0;
+    mCustomerSpeed = 1.0f;
+    mSpawnIntervalFloor = 0.7f;
+    mSpawnBonus = 0;
+    mRetry = false;
+    mItemsSoldToday = mMessesCleanedToday = mBiggestSaleToday = mDonationsToday = 0;
+    mCustomersServed = mWalkOuts = mUnservedWalkOuts = mStorePetUses = mDeliveries = 0;
+    mSpeedBonuses = mAgentBonuses = mKeeperItemUses = mMeanCount = 0;
+    mMeanSample = 0;
+    mDayEarnings = 0;
+    mEscapeTimer = 0;
+    mEscapeDelayMin = mEscapeDelayRange = -1;
+    mCurrentEscapee = -1;
+    mCheat = false;
+    mBobPhase = mBobStep = mBlink = 0;
+    mDoghouseFrame = mDoghouseStep = 0;
+    mSpawnSequence = 2;
+    mSpawnTimer = 0;
+    mSpawnCount = 0;
+    mSpawnInterval = 12.0f;
+    mRandomEventTimer = 15.0f + 30.0f * float(Rand()) / float(tw::platform::kRandMax);
+    mNextOfferCash = 500;
+    mChallengeSeason = 0;
+}
+
+void ShopWorld::LoadBackgrounds() {
+    for (int i = 0; i < 6; ++i)
+        mFloorTextures[i] = TTexture::GetWithAlphaMask(
+            TString(kFloorHalves[i]), TString(i % 2 == 0 ? "floors/new_bg_mask_01" : "floors/new_bg_mask_02"));
+    for (int season = 0; season < 4; ++season) {
+        const char* word = kSeasonWords[season];
+        mFrontScenes[season] = mAssets.GetTexture(TString::Format("backgrounds/front_scene_%s.png", word));
+        mScenes[season] = mAssets.GetTexture(TString::Format("backgrounds/scene_%s.png", word));
+        mSceneMasks[season] = mAssets.GetTexture(TString::Format("backgrounds/scene_%s_mask.png", word));
+    }
+    mDoorFrames[0] = mAssets.GetTexture(TString("backgrounds/door_multiseason.png"));
+    mDoorFrames[1] = mAssets.GetTexture(TString("backgrounds/door_winter.png"));
+    mDoorLayer = mAssets.GetTexture(TString("backgrounds/door_layer.png"));
+    mDoorAnim = TAnimatedTexture::Get(TString("doors/door.anm"));
+    mGlassDoorAnim = TAnimatedTexture::Get(TString("doors/glass_door.anm"));
+    for (int i = 0; i < 8; ++i)
+        mDecals[i] = mAssets.GetTexture(TString(kDecals[i]));
+    for (std::shared_ptr<TLuaParticleSystem>& leaves : mLeaves) {
+        leaves = std::make_shared<TLuaParticleSystem>();
+        leaves->Reset();
+        leaves->Load("particles/ptcl_leaves.lua");
+    }
+}
+
+void ShopWorld::CreateScenery() {
+    for (const Scenery& s : kScenery) {
+        mScenery[s.index] = FRActor(this, TString(s.image), false);
+        mScenery[s.index].CenterOnSprite();
+        if (s.index == 9)
+            mScenery[s.index].SetPlacement(s.x, s.y, 0, 0);
+        else
+            mScenery[s.index].SetPosition(s.x, s.y);
+    }
+    for (int i = 0; i < 3; ++i)
+        mDoghouseImages[i] = mAssets.GetTexture(TString::Format("backgrounds/doghouse%d.png", i));
+    mScenery[8] = FRActor(this, TString("backgrounds/doghouse0.png"), false);
+    mScenery[8].CenterOnSprite();
+}
+
+void ShopWorld::CreateFittings() {
+    for (int kind = 0; kind < 9; ++kind) {
+        FRTool& tool = mTools[kToolSlotOfKind[kind]];
+        tool = FRTool(kind, this);
+        tool.CenterOnSprite();
+        const float scale = kind == 3 ? 0.5f : (kind == 8 || kind == 7) ? 0.6f : 1.0f;
+        if (scale != 1.0f && tool.GetSprite())
+            tool.GetSprite()->mParams.mTransform.Scale(scale);
+    }
+    for (int i = 0; i < 10; ++i)
+        mCages[i] = FRPetCage(this, kCageArgs[i][0], kCageArgs[i][1], kCageArgs[i][2]);
+    mAccessoryStand = FRAccessoryStand(this);
+    for (int slot = 0; slot < 6; ++slot) {
+        mAccessories[slot] = FRPetAccessory(this);
+        mAccessoryStand.SetAccessory(slot, &mAccessories[slot]);
+    }
+    mBowlDispenser = FRBowlDispenser(this);
+    mGravelDispenser = FRGravelDispenser(this);
+    mWaterDispenser = FRWaterDispenser(this);
+    for (FRBowl& bowl : mBowls) {
+        bowl = FRBowl(this);
+        bowl.SetPlace(0);
+    }
+    mVetStation = FRVetStation(this);
+}
+
+void ShopWorld::StockStartingShop() {
+    auto pet = [&](int species, int colour) -> FRSalePet& { return mSalePets[size_t(species * 5 + colour)]; };
+    struct CagePets {
+        int cage, species;
+        std::initializer_list<int> colours;
+    };
+    const CagePets start[] = {{0, 0, {0, 2, 3}}, {1, 0, {4, 1}},       {2, 0, {0, 1, 2, 3, 4}}, {3, 1, {0, 3}},
+                              {4, 1, {0, 1, 3, 4}}, {7, 6, {0, 2, 3}}, {8, 4, {0, 2, 3}},       {9, 5, {0, 2, 3}}};
+    for (const CagePets& c : start)
+        for (int colour : c.colours) {
+            pet(c.species, colour).PutInCage(&mCages[c.cage]);
+            mCages[c.cage].AddPet(&pet(c.species, colour));
+        }
+    SetSupplyCount(0, 1, false);
+    SetSupplyCount(1, 1, false);
+    SetUpgradeFlag(0, true, false);
+    SetUpgradeFlag(10, true, false);
+    for (int colour : {0, 2, 3})
+        pet(0, colour).SetCount(5);
+}
+
+void ShopWorld::StockChallengeShop() {
+    for (int id : {28, 31, 1, 2, 3, 4, 5, 6, 7, 8, 23, 30})
+        SetUpgradeFlag(id, true, false);
+    SetUpgradeFlag(12, false, false);
+    auto pet = [&](int species, int colour) -> FRSalePet& { return mSalePets[size_t(species * 5 + colour)]; };
+    for (int colour : {0, 2, 3, 1, 4})
+        pet(0, colour).SetCount(3);
+    for (int colour : {0, 3, 1, 4})
+        pet(1, colour).SetCount(3);
+    for (int species : {4, 5, 6})
+        for (int colour : {0, 2, 3})
+            pet(species, colour).SetCount(3);
+    for (FRPetAccessory& accessory : mAccessories)
+        accessory.SetStock(5);
+    for (int i = 0; i < 10; ++i) {
+        FRAdoptablePet& adoptable = mAdoptablePets[size_t(i)];
+        FRPetCage* pen = adoptable.GetSpecies() == 3 ? &mCages[5] : adoptable.GetSpecies() == 2 ? &mCages[6] : nullptr;
+        if (!pen)
+            continue;
+        const int slot = pen->AddPet(&adoptable);
+        if (slot < 0)
+            continue;
+        adoptable.SetSlot(slot);
+        adoptable.SetCount(1);
+        adoptable.SetAdoptState(1);
+    }
+    ApplyUpgradeEffects();
+}
+
+void ShopWorld::LoadOverlays() {
+    for (int i = 0; i < 20; ++i)
+        mOverlays[i] = mAssets.GetTexture(TString(kOverlays[i]));
+    mNewspaperTexture = mOverlays[4];
+    mDirtTexture = mOverlays[5];
+    for (int i = 0; i < 5; ++i)
+        mCursors[i] = TTexture::GetSimple(TString(kCursors[i]));
+    for (int i = 0; i < 4; ++i)
+        mSaleSounds[i] = TSound::Get(TString(kSaleJingles[i]), true, 1000);
+}
+
+void ShopWorld::FillDrawList() {
+    mDrawList.clear();
+    for (FRActor* actor : {static_cast<FRActor*>(&mScenery[9]), static_cast<FRActor*>(&mBowlDispenser),
+                           static_cast<FRActor*>(&mWaterDispenser), static_cast<FRActor*>(&mGravelDispenser),
+                           static_cast<FRActor*>(&mCages[7]), static_cast<FRActor*>(&mCages[8])})
+        AddToDrawList(actor);
+    SortDrawList();
+    for (FRActor* actor : {static_cast<FRActor*>(&mKeeper), static_cast<FRActor*>(&mStorePet),
+                           static_cast<FRActor*>(&mCleanBot), static_cast<FRActor*>(&mAntagonist),
+                           static_cast<FRActor*>(&mCelebrity)})
+        AddToDrawList(actor);
+    SortDrawList();
+}
+
+void ShopWorld::PlaceFixedFittings() {
+    struct Fixed {
+        FRActor* actor;
+        float x, y;
+        int cellX, cellY, a, b, c, d, useX, useY, width, height;
+    };
+    const Fixed fixed[] = {
+        {&mCages[3], 921, 537, 7, 12, 10, 15, 2, 3, 7, 13, 3, 2},
+        {&mCages[4], 933, 531, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
+        {&mCages[5], 616, 645, 11, 10, 16, 14, 4, 5, 11, 10, 5, 4},
+        {&mCages[6], 284, 635, 13, 6, 18, 10, 4, 5, 13, 6, 5, 4},
+        {&mCages[7], 155, 490, 11, 2, 15, 5, 3, 3, 12, 2, 3, 3},
+        {&mCages[8], 605, 507, 8, 6, 11, 10, 3, 3, 8, 7, 3, 3},
+        {&mAccessoryStand, 785, 254, 3, 5, 3, 7, 4, 1, 2, 3, 1, 4},
+        {&mBowlDispenser, 336.1f, 405, 11, 3, 11, 4, 2, 3, 8, 2, 3, 2},
+        {&mGravelDispenser, 410.1f, 447, 10, 6, 11, 6, 2, 2, 9, 4, 2, 2},
+        {&mWaterDispenser, 462.1f, 429, 9, 6, 10, 6, 2, 2, 8, 4, 2, 2},
+        {&mVetStation, 65, 658, 16, 5, 19, 8, 4, 2, 17, 4, 2, 4},
+        {&mScenery[9], 560.887f, 343, 3, 1, 7, 4, 2, 4, 3, 2, 4, 2},
+        {&mScenery[3], 932, 594, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
+    };
+    for (const Fixed& f : fixed) {
+        f.actor->SetPlacement(f.x, f.y, f.cellX, f.cellY, f.a, f.b, f.c, f.d);
+        f.actor->SetCell(f.useX, f.useY);
+        f.actor->SetFootprintSize(f.width, f.height);
+    }
+    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{4, 0}, std::pair{4, 3}})
+        mCages[5].SetFootprintCell(dx, dy, false);
+    RebuildObstacles();
+}
+
+void ShopWorld::RebuildObstacles() {
+    mFloor.ClearMarks();
+    mFloor.LoadLayout("layouts/obstacle_base.lay");
+    mScenery[9].StampFootprint(mFloor, 2);
+    mScenery[3].StampFootprint(mFloor, 2);
+    if (HasUpgrade(3))
+        mCages[4].StampFootprint(mFloor, 2);
+    else if (HasUpgrade(2))
+        mCages[3].StampFootprint(mFloor, 2);
+    if (HasUpgrade(5))
+        mCages[5].StampFootprint(mFloor, 0);
+    if (HasUpgrade(6))
+        mCages[6].StampFootprint(mFloor, 0);
+    if (HasUpgrade(7))
+        mCages[7].StampFootprint(mFloor, 1);
+    if (HasUpgrade(4))
+        mCages[8].StampFootprint(mFloor, 1);
+    if (HasUpgrade(28)) {
+        mBowlDispenser.StampFootprint(mFloor, 1);
+        mWaterDispenser.StampFootprint(mFloor, 1);
+    }
+    if (HasUpgrade(31))
+        mGravelDispenser.StampFootprint(mFloor, 1);
+    if (HasUpgrade(23))
+        mAccessoryStand.StampFootprint(mFloor, 0);
+    if (HasUpgrade(30))
+        mVetStation.StampFootprint(mFloor, 1);
+}

@@ -1,0 +1,405 @@
+// The shop's calendar: starting a day, setting up each week, the store-pet choice that sets up a
+// challenge, ending a day on request and telling when a day is over.
+#include "engine/core/log.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+namespace {
+
+// Goals of weeks 0..52 (week 0 has none).
+const int kDayGoals[53] = {0,    60,   100,  160,  180,  200,  250,  300,  350,  400,  500,  600,  850,  900,
+                           1000, 1050, 1150, 1200, 1300, 1400, 1500, 1750, 1800, 1850, 1900, 2000, 2050, 2100,
+                           2200, 2300, 1500, 2400, 2450, 2600, 2800, 3000, 3200, 3400, 3600, 3800, 4000, 4050,
+                           3900, 4150, 4300, 4500, 4300, 4500, 4600, 4600, 4800, 5000, 5500};
+const int kExpertGoals[53] = {0,    80,   200,  250,  280,  320,  400,  500,  650,  750,  700,  800,  1200, 1300,
+                              1300, 1500, 1300, 1450, 1700, 1800, 1800, 2000, 2100, 2150, 2300, 2400, 2500, 2600,
+                              2700, 2800, 3000, 3300, 3400, 3600, 3800, 4100, 4300, 4400, 4500, 4600, 4700, 4800,
+                              4100, 5100, 5300, 5400, 5500, 5600, 5800, 5850, 5900, 5900, 6000};
+
+// Challenge level by store-pet choice 0..2: level, spawn bonus, customer speed, interval floor, interval.
+struct ChallengeLevel {
+    int level, bonus;
+    float speed, floor, interval;
+};
+const ChallengeLevel kLevels[3] = {{2, 0, 1.0f, 0.7f, 12.0f}, {1, -15, 0.5f, 0.8f, 14.0f}, {3, 15, 1.5f, 0.6f, 10.0f}};
+
+}  // namespace
+
+float ShopWorld::ShiftLengthOfWeek(int week) {
+    // Week 0 is over at once (a new story game goes straight to its first result); past the
+    // last week the finale runs on the longest shift.
+    if (week < 1)
+        return 0.0f;
+    struct Span {
+        int lastWeek;
+        float seconds;
+    };
+    const Span spans[] = {{1, 45},   {3, 90},   {5, 120},  {7, 150},  {20, 180}, {21, 210},
+                          {26, 220}, {30, 210}, {40, 240}, {50, 270}, {52, 300}};
+    for (const Span& s : spans)
+        if (week <= s.lastWeek)
+            return s.seconds;
+    return 300.0f;
+}
+
+int ShopWorld::DayGoalOfWeek(int week) { return week >= 0 && week <= 52 ? kDayGoals[week] : 0; }
+
+int ShopWorld::ExpertGoalOfWeek(int week) { return week >= 0 && week <= 52 ? kExpertGoals[week] : 0; }
+
+int ShopWorld::GetDayGoal() const { return IsChallengeModeActive() ? mChallengeDayGoal : DayGoalOfWeek(GetWeek()); }
+
+int ShopWorld::GetExpertGoal() const {
+    return IsChallengeModeActive() ? mChallengeExpertGoal : ExpertGoalOfWeek(GetWeek());
+}
+
+void ShopWorld::SetChallengeGoals(const std::vector<int>& scores) {
+    if (scores.size() >= 2) {
+        mChallengeExpertGoal = scores.front();
+        mChallengeDayGoal = scores.back();
+    } else if (scores.size() == 1) {
+        mChallengeDayGoal = scores.front();
+        mChallengeExpertGoal = mChallengeDayGoal + 1000;
+    } else {
+        mChallengeExpertGoal = 1500;
+        mChallengeDayGoal = 500;
+    }
+}
+
+void ShopWorld::AdvanceWeek() {
+    int& week = mProgress.At(ProgressRecord::kWeek);
+    ++week;
+    mWeekReached = std::max(mWeekReached, week - 1);
+}
+
+void ShopWorld::StartDay() {
+    const bool challenge = IsChallengeModeActive();
+    mRetry = false;
+    mNewItemShowing = kNoNewItem;
+    for (int& flag : mNewItemFlags)
+        if (flag == 1)
+            flag = 2;
+
+    mTicks = 0;
+    mTutorialResult = -1;
+    PickAt(false);
+    ScrollViewTo(TVec2(600.0f, 300.0f));
+    mScrolling = false;
+    mScrollTime = 0;
+
+    mCustomerSpeed = 1.0f;
+    mSaleCombo = 0;
+    mSpawnIntervalFloor = 0.7f;
+    mSaleComboWindow = 8;
+    mNextOfferCash = 500;
+    mSpawnInterval = 12.0f;
+    mChallengeLevel = 0;
+    mSpawnBonus = 0;
+    mSpawnTimer = 0;
+
+    ReturnHeldItemsToStock();
+    RemoveAntagonist();
+    RemoveCelebrity();
+    mSleepEmitter.Reset();
+    mSleepEmitter.SetRate(0);
+    mGoalBannerLevel = 1.0f;
+    mGoalBannerShown = mExpertBannerShown = false;
+
+    ReturnEscapedPets(0, true);
+    mEscapeTimer = 0;
+    mCurrentEscapee = -1;
+    mEscapeDelayMin = mEscapeDelayRange = -1;
+
+    mSpawnSequence = 2;
+    mEvents.clear();
+    mEndOfShiftPlayed = false;
+    mStorePet.ResetForDay();
+    // What opens once a day is armed again.
+    mChoosePetAsked = false;
+    mMusicTried = false;
+    mEndCountdown = 0;
+    mEndSoundThreshold = 0;
+    mEndSoundPending = false;
+
+    if (challenge) {
+        mStorePet.SetKind(FRStorePet::kNoStorePet);
+        mShiftLength = mShiftTimeLeft = 180.0f;
+        for (int id : {24, 25}) {
+            mProgress.Upgrade(id) = 0;
+            mCatalog.UpgradeEntry(id).mCount = 1;
+            ApplyUpgradeEffects();
+        }
+        mNewItemFlags[28] = mNewItemFlags[29] = 0;
+        SetUpgradeFlag(26, false, false);
+        SetUpgradeFlag(27, false, false);
+        SetSupplyCount(9, 0, false);
+        for (int id : {29, 15, 22, 14, 24, 11, 16, 32, 33, 18, 19, 17, 12, 13, 20, 34, 35, 36, 37, 38, 39})
+            SetUpgradeFlag(id, false, false);
+        mChallengeSeason = 0;
+        ApplyUpgradeEffects();
+    } else {
+        mShiftLength = mShiftTimeLeft = ShiftLengthOfWeek(GetWeek());
+    }
+
+    mMeanSample = 0;
+    mMeanCount = 0;
+    mWalkOuts = mUnservedWalkOuts = mCustomersServed = mStorePetUses = mDeliveries = 0;
+    mSpeedBonuses = mAgentBonuses = mKeeperItemUses = mItemsSoldToday = mMessesCleanedToday = 0;
+    mBiggestSaleToday = mSaleComboValue = mDonationsToday = mDayEarnings = 0;
+    for (int banner = 0; banner < 2; ++banner) {
+        mBannerTimings[banner * 3 + 0] = 0.6f;
+        mBannerTimings[banner * 3 + 1] = 0.5f;
+        mBannerTimings[banner * 3 + 2] = 0.6f;
+    }
+
+    ClearPopups();
+    mEffects.StopAll();
+    RestoreNewItemFittings();
+    RemoveCustomers(true);
+    // Messes left from yesterday go without counting as cleaned today.
+    RemoveMesses(true);
+    mMessesCleanedToday = 0;
+    mPassersby.clear();
+    for (FRBowl& bowl : mBowls)
+        bowl.SetPlace(0);
+    for (int id = 0; id < kUpgradeCount; ++id)
+        if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == TString("a cage")) {
+            static_cast<FRPetCage*>(cage)->Feed(1.0f);
+            static_cast<FRPetCage*>(cage)->Clean(1.0f);
+        }
+    FlagCashRefresh();
+    UpdateHud();
+    if (challenge)
+        ChooseStorePet(mStorePet.GetPetKind());
+}
+
+void ShopWorld::OwnDirectly(int id, bool owned) {
+    mProgress.Upgrade(id) = owned ? 1 : 0;
+    mCatalog.UpgradeEntry(id).mCount = owned ? 0 : 1;
+    ApplyUpgradeEffects();
+}
+
+void ShopWorld::GiveSupply(int kind, bool owned) {
+    if (mProgress.Supply(kind) == 0) {
+        SetSupplyCount(kind, owned ? 1 : 0, false);
+        mCatalog.SupplyEntry(kind).mCount = owned ? 0 : 1;
+        mNewItemFlags[kind + 15] = owned ? 2 : 0;
+    }
+}
+
+void ShopWorld::StoryWeekGifts() {
+    switch (GetWeek()) {
+    case 2:
+        mProgress.At(ProgressRecord::kCash) += 250;
+        break;
+    case 3:
+        mProgress.Upgrade(8) = 1;
+        mCatalog.UpgradeEntry(8).mCount = 0;
+        for (int kind : {4, 7})
+            if (mProgress.Supply(kind) == 0) {
+                mProgress.Supply(kind) = 1;
+                mCatalog.SupplyEntry(kind).mCount = 0;
+                mNewItemFlags[kind + 15] = 1;
+                AnnounceNewItem(kind + 15);
+            }
+        ApplyUpgradeEffects();
+        mNewItemFlags[7] = 1;
+        AnnounceNewItem(7);
+        break;
+    case 5:
+        mProgress.Upgrade(28) = 1;
+        mCatalog.UpgradeEntry(28).mCount = 0;
+        ApplyUpgradeEffects();
+        mNewItemFlags[11] = 1;
+        AnnounceNewItem(11);
+        break;
+    case 9:
+        SetUpgradeFlag(9, true, true);
+        break;
+    case 20:
+        SetUpgradeFlag(31, true, true);
+        break;
+    case 27:
+        SetUpgradeFlag(20, true, true);
+        break;
+    default:
+        break;
+    }
+    LoadWeekEvents();
+}
+
+void ShopWorld::PrepareWeek() {
+    if (!IsChallengeModeActive()) {
+        // The day was started before the week moved on, with the shift of the week before.
+        mShiftLength = mShiftTimeLeft = ShiftLengthOfWeek(GetWeek());
+        StoryWeekGifts();
+    }
+    SortEvents();
+    if (mEscapeDelayMin >= 0 && mEscapeDelayRange >= 0)
+        mEscapeTimer = float(Rand()) / float(tw::platform::kRandMax) * mEscapeDelayRange + mEscapeDelayMin;
+    else
+        mEscapeTimer = 0;
+    UpdateAdoptablePets();
+    if (SeasonOf() == 2)
+        StartLeaves();
+    else
+        StopLeaves();
+    if (HasUpgrade(21))
+        AddNewFish();
+    FlagCashRefresh();
+}
+
+void ShopWorld::ChooseStorePet(int choice) {
+    if (choice == FRStorePet::kNoStorePet)
+        return;
+    if (choice < 0 || choice > 2) {
+        LogPrintf("ShopWorld::ChooseStorePet: no choice %d", choice);
+        return;
+    }
+    mStorePet.SetKind(choice);
+    if (!IsChallengeModeActive())
+        return;
+    const ChallengeLevel& level = kLevels[choice];
+    mChallengeLevel = level.level;
+    SetCurrentGameModeLevel(level.level);
+    mSpawnBonus = level.bonus;
+    mCustomerSpeed = level.speed;
+    mSpawnIntervalFloor = level.floor;
+    mSpawnInterval = level.interval;
+    mSpawnTimer = 0;
+    SetChallengeGoals(GetLocalModeScores());
+    for (int kind : {2, 6, 5, 8, 3, 7, 4}) {
+        mProgress.Supply(kind) = 0;
+        mCatalog.SupplyEntry(kind).mCount = 1;
+        mNewItemFlags[kind + 15] = 0;
+    }
+    ChallengeLevelFittings(level.level);
+    ChallengeStock(level.level);
+    ApplyUpgradeEffects();
+}
+
+void ShopWorld::ChallengeLevelFittings(int level) {
+    OwnDirectly(8, true);
+    GiveSupply(4, true);
+    GiveSupply(7, true);
+    mNewItemFlags[7] = 2;
+    ApplyUpgradeEffects();
+
+    OwnDirectly(5, true);
+    GiveSupply(5, true);
+    GiveSupply(3, true);
+    mNewItemFlags[4] = 2;
+    ApplyUpgradeEffects();
+
+    for (int id : {2, 28, 30})
+        SetUpgradeFlag(id, level >= 1, false);
+
+    const bool kitty = level >= 2;
+    OwnDirectly(6, kitty);
+    GiveSupply(6, kitty);
+    GiveSupply(8, kitty);
+    mNewItemFlags[5] = kitty ? 2 : 0;
+    ApplyUpgradeEffects();
+    SetUpgradeFlag(23, level >= 2, false);
+
+    const bool hedgehog = level >= 3;
+    OwnDirectly(7, hedgehog);
+    GiveSupply(6, hedgehog);
+    GiveSupply(7, hedgehog);
+    mNewItemFlags[6] = hedgehog ? 2 : 0;
+    ApplyUpgradeEffects();
+    SetUpgradeFlag(31, level >= 3, false);
+
+    SetUpgradeFlag(3, false, false);
+    SetUpgradeFlag(1, false, false);
+
+    OwnDirectly(4, false);
+    GiveSupply(4, false);
+    GiveSupply(7, false);
+    mNewItemFlags[3] = 0;
+    ApplyUpgradeEffects();
+
+    SetUpgradeFlag(12, false, false);
+}
+
+void ShopWorld::ChallengeStock(int level) {
+    const int stock = level + 1;
+    auto set = [&](int species, std::initializer_list<int> colours, bool owned) {
+        for (int colour : colours)
+            mSalePets[size_t(species * 5 + colour)].SetCount(owned ? stock : 0);
+    };
+    set(0, {0, 2, 3}, true);
+    set(0, {1, 4}, HasUpgrade(1) || HasUpgrade(20));
+    set(1, {0, 3}, HasUpgrade(2) || HasUpgrade(3));
+    set(1, {1, 4}, HasUpgrade(3));
+    set(4, {0, 2, 3}, HasUpgrade(4));
+    set(5, {0, 2, 3}, HasUpgrade(8));
+    set(6, {0, 2, 3}, HasUpgrade(7));
+
+    const int accessoryStock[6] = {0, 5, 5, 0, 5, 0};
+    for (int slot = 0; slot < 6; ++slot)
+        mAccessories[slot].SetStock(accessoryStock[slot]);
+
+    int placed[7] = {};
+    for (int i = 0; i < 10 && i < int(mAdoptablePets.size()); ++i) {
+        FRAdoptablePet& pet = mAdoptablePets[size_t(i)];
+        const int species = pet.GetSpecies();
+        FRPetCage* pen = species == 3 ? &mCages[5] : species == 2 ? &mCages[6] : nullptr;
+        if (!pen)
+            continue;
+        pen->RemovePet(&pet);
+        pet.SetCount(0);
+        pet.SetAdoptState(0);
+        if (!HasUpgrade(pen->GetUpgradeId()) || placed[species] >= level + 2)
+            continue;
+        const int slot = pen->AddPet(&pet);
+        if (slot < 0)
+            continue;
+        ++placed[species];
+        pet.SetCount(1);
+        pet.SetAdoptState(1);
+        pet.SetSlot(slot);
+    }
+}
+
+void ShopWorld::EndDay(bool forced) {
+    if (IsTutorialRunning()) {
+        StopTutorial(forced);
+        mTutorialResult = 1;
+    }
+    RemoveCustomers(true);
+    RemoveAntagonist();
+    RemoveCelebrity();
+    if (IsChallengeModeActive()) {
+        if (forced)
+            mWalkOuts = 5;
+        else
+            StartDay();
+        return;
+    }
+    mShiftTimeLeft = 0;
+    if (forced && mDayEarnings < GetDayGoal())
+        mDayEarnings = GetDayGoal();
+}
+
+bool ShopWorld::IsDayFinished() const {
+    if (IsChallengeModeActive())
+        return !mCheat && mWalkOuts > 4;
+    if (mShiftTimeLeft > 0)
+        return false;
+    for (const auto& customer : mCustomers)
+        if (!customer->IsInBackRow())
+            return false;
+    if (mAntagonistPresent && !mAntagonist.IsInBackRow())
+        return false;
+    if (mCelebrityPresent && !mCelebrity.IsInBackRow())
+        return false;
+    return true;
+}
+
+bool ShopWorld::IsEndPhaseActive() const {
+    return mEndSoundPending ? mEndCountdown >= mEndSoundThreshold : mEndCountdown > 0;
+}
+
+bool ShopWorld::IsEndPhaseWaiting() const {
+    return mEndSoundPending ? mEndCountdown < mEndSoundThreshold : mEndCountdown > 0;
+}

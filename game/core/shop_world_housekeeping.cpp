@@ -1,0 +1,292 @@
+// The world's housekeeping: what goes back at the start of a day, visitors and escaped pets,
+// customers and messes leaving the floor, the music, leaves and cleaning sound, the week's event
+// queue, pausing, and the state digest of replay checks.
+#include "engine/core/log.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/script/script.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_instance.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+#include <cstring>
+
+void ShopWorld::ReturnHeldItemsToStock() {
+    // Bowls and hands go back with the keeper's and the stations' own operations, which the
+    // keeper and station code provide; what is left here is the keeper's return home.
+    for (FRBowl& bowl : mBowls)
+        bowl.SetPlace(0);
+    mKeeper.ClearPath();
+    mKeeper.PlaceOnCell(mScenery[9].GetCell().x, mScenery[9].GetCell().y);
+    mKeeper.Update();
+    mVetStation.Reset();
+    mGravelDispenser.Reset();
+    mWaterDispenser.Reset();
+}
+
+void ShopWorld::RemoveCustomers(bool all) {
+    std::vector<FRCustomer*> leaving;
+    for (const auto& customer : mCustomers)
+        if (all || customer->GetState() == 4)
+            leaving.push_back(customer.get());
+    for (FRCustomer* customer : leaving)
+        RemoveCustomer(customer);
+}
+
+void ShopWorld::RemoveMesses(bool all) {
+    std::vector<FRMess*> leaving;
+    for (const auto& mess : mMesses)
+        if (all || mess->IsClean())
+            leaving.push_back(mess.get());
+    for (FRMess* mess : leaving) {
+        if (mess->IsClean())
+            ++mMessesCleanedToday;
+        RemoveMess(mess);
+    }
+}
+
+void ShopWorld::SpawnAntagonist() {
+    if (mAntagonistPresent)
+        return;
+    mAntagonist.ClearPath();
+    mAntagonist.PlaceOnCell(0, -1);
+    mAntagonist.SetState(0);
+    mAntagonist.Wander();
+    mAntagonistPresent = true;
+}
+
+void ShopWorld::SpawnCelebrity() {
+    if (mCelebrityPresent)
+        return;
+    mCelebrity.ClearPath();
+    mCelebrity.PlaceOnCell(0, -1);
+    mCelebrity.SetState(0);
+    mCelebrity.Wander();
+    mCelebrityPresent = true;
+}
+
+void ShopWorld::RemoveAntagonist() {
+    mAntagonist.ReleaseCell();
+    mAntagonist.SetState(4);
+    mAntagonistPresent = false;
+}
+
+void ShopWorld::RemoveCelebrity() {
+    mCelebrity.ReleaseCell();
+    mCelebrity.SetState(4);
+    mCelebrityPresent = false;
+}
+
+void ShopWorld::ReturnEscapedPets(int slot, bool all) {
+    for (int i = 0; i < 4; ++i) {
+        if (!all && i != slot)
+            continue;
+        mEscapedActive[i] = false;
+        mEscapedPets[i].ReleaseCell();
+        mKeeper.ForgetTarget(&mEscapedPets[i]);
+        if (mCurrentEscapee == i)
+            mCurrentEscapee = -1;
+    }
+}
+
+FREscapedPet* ShopWorld::FindEscapedPet(int start) {
+    if (start < 0 || start > 3)
+        return nullptr;
+    for (int n = 0; n < 4; ++n) {
+        const int slot = (start + n) % 4;
+        if (mEscapedActive[slot])
+            return &mEscapedPets[slot];
+    }
+    return nullptr;
+}
+
+bool ShopWorld::SetCurrentEscapedPet(int slot) {
+    if (slot < 0 || slot > 3) {
+        LogPrintf("ShopWorld::SetCurrentEscapedPet: no slot %d", slot);
+        return false;
+    }
+    mCurrentEscapee = slot;
+    return true;
+}
+
+void ShopWorld::SetMusic(std::shared_ptr<TSound> music) {
+    if (mMusic && mMusic != music)
+        mMusic->StopAll();
+    mMusic = std::move(music);
+}
+
+void ShopWorld::StopMusic() { SetMusic(nullptr); }
+
+void ShopWorld::PlaySeasonMusic() {
+    if (mMusic)
+        return;
+    static const char* const kMusic[4] = {"audio/music/spring.ogg", "audio/music/summer.ogg", "audio/music/fall.ogg",
+                                          "audio/music/winter.ogg"};
+    const int season = IsChallengeModeActive() ? SeasonOf() : GetWeek() % 4;
+    if (season < 0 || season > 3)
+        return;
+    SetMusic(TSound::Get(TString(kMusic[season]), false, 1001));
+    if (mMusic)
+        mMusic->Play(true);
+}
+
+void ShopWorld::PlayCreditsMusic() {
+    SetMusic(TSound::Get(TString("audio/music/credits.ogg"), false, 1001));
+    if (mMusic)
+        mMusic->Play(true);
+}
+
+namespace {
+void RunInLeaves(const std::shared_ptr<TLuaParticleSystem> (&leaves)[2], const char* text) {
+    for (const std::shared_ptr<TLuaParticleSystem>& system : leaves)
+        if (system && system->GetScript())
+            system->GetScript()->DoLuaString(text);
+}
+}  // namespace
+
+void ShopWorld::StartLeaves() {
+    mLeavesOn = true;
+    RunInLeaves(mLeaves, "kActive = 1;");
+}
+
+void ShopWorld::StopLeaves() {
+    mLeavesOn = false;
+    RunInLeaves(mLeaves, "kActive = 0;");
+}
+
+void ShopWorld::PlayEndOfShift() {
+    if (std::shared_ptr<TSound> sound = mAssets.GetSound(TString("audio/sfx/end_of_shift.ogg")))
+        sound->Play(false);
+}
+
+void ShopWorld::StartCleaningSound() {
+    mCleaningSoundTicks = 5;
+    if (mCleaningSoundOn)
+        return;
+    mCleaningSoundOn = true;
+    std::shared_ptr<TSound> bubbles = mAssets.GetSound(TString("audio/sfx/fish_bubbles.ogg"));
+    mCleaningSound = bubbles ? bubbles->Play(false) : nullptr;
+    if (mCleaningSound)
+        mCleaningSound->SetCallBack(&mSweepLoop, bubbles);
+}
+
+void ShopWorld::StopCleaningSound() {
+    if (mCleaningSoundOn && mCleaningSound)
+        mCleaningSound->Stop();
+    mCleaningSoundOn = false;
+    mCleaningSoundTicks = 0;
+}
+
+void SweepLoop::OnSoundEnd(std::shared_ptr<TSoundInstance> instance, std::shared_ptr<TSound>) {
+    if (!mWorld || !instance || !mWorld->mCleaningSoundOn)
+        return;
+    const char* name = mWorld->Rand() % 2 == 0 ? "audio/sfx/floor_mop1_loop.ogg" : "audio/sfx/floor_mop2_loop.ogg";
+    mQueued = TSound::Get(TString(name), true, 1000);
+    if (mQueued)
+        instance->SetCallBack(this, mQueued);
+}
+
+void ShopWorld::Pause() {
+    mSoundsPaused = true;
+    mWaterDispenser.PauseSound();
+    mGravelDispenser.PauseSound();
+    StopCleaningSound();
+    PickAt(false);
+    RunLua("DoModal('scripts/pause.lua')");
+}
+
+void ShopWorld::SortEvents() {
+    std::stable_sort(mEvents.begin(), mEvents.end(),
+                     [](const ScheduledEvent& a, const ScheduledEvent& b) { return a.mTime > b.mTime; });
+}
+
+TString ShopWorld::PopDueEvent() {
+    for (auto it = mEvents.begin(); it != mEvents.end(); ++it)
+        if (it->mTime >= mShiftTimeLeft) {
+            TString command = it->mCommand;
+            mEvents.erase(it);
+            return command;
+        }
+    return TString();
+}
+
+bool ShopWorld::IsTutorialRunning() const { return mTutorial.IsRunning(); }
+
+void ShopWorld::StopTutorial(bool done) {
+    mTutorial.Finish(done);
+    if (done && mTutorialResult == -1)
+        mTutorialResult = 0;
+    ClearTutorialTarget();
+    mTutorialTarget = nullptr;
+    mDropTarget = nullptr;
+    mWaitForClick = false;
+    mWaitForInteract = false;
+    mWaitCounter = 0;
+    mPlayState = IsChallengeModeActive() ? kPlayChallenge : kPlayStory;
+}
+
+void ShopWorld::ClearTutorialTarget() {
+    mWaitForInteract = false;
+    mTutorialTarget = nullptr;
+    mDropTarget = nullptr;
+    mTargetModifier = TString();
+    mShopTargetKind = 3;
+    mShopTargetIndex = -1;
+    mPointerShown = false;
+    mPointerTarget = nullptr;
+}
+
+int ShopWorld::PickPasserbyType() {
+    static const int kFirstWeek[8] = {0, 0, 11, 7, 99, 20, 99, 37};
+    // Compared unsigned: early challenge weeks (week less 10 below 0) let every type but the
+    // western and the agent pass, where a signed test would let none pass and never return.
+    const unsigned week = unsigned(IsChallengeModeActive() ? GetWeek() - 10 : GetWeek());
+    for (;;) {
+        const int type = Rand() % 8;
+        if (type != 4 && type != 6 && unsigned(kFirstWeek[type]) <= week)
+            return type;
+    }
+}
+
+namespace {
+class Digest {
+public:
+    template <class T>
+    void Add(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes) {
+            mHash ^= b;
+            mHash *= 1099511628211ull;
+        }
+    }
+    uint64_t Value() const { return mHash; }
+
+private:
+    uint64_t mHash = 14695981039346656037ull;
+};
+}  // namespace
+
+uint64_t ShopWorld::StateDigest() const {
+    Digest d;
+    for (int i = 0; i < ProgressRecord::kValueCount; ++i)
+        d.Add(mProgress.At(i));
+    for (float f : {mShiftTimeLeft, mShiftLength, mSpawnTimer, mSpawnInterval, mRandomEventTimer, mCustomerSpeed,
+                    mEscapeTimer, mBobPhase, mBlink})
+        d.Add(f);
+    for (int v : {mSpawnCount, mNextOfferCash, mChallengeSeason, mDayEarnings, mWalkOuts, mDoorCounter, mDoorAnimFrame,
+                  mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel, mSpawnBonus,
+                  int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()), int(mMesses.size()),
+                  int(mEvents.size()), mStorePet.GetPetKind()})
+        d.Add(v);
+    d.Add(mTicks);
+    for (int flag : mNewItemFlags)
+        d.Add(flag);
+    for (const FRSalePet& pet : mSalePets)
+        d.Add(pet.GetCount());
+    const CellPos keeper = mKeeper.GetPositionCell();
+    d.Add(keeper.x);
+    d.Add(keeper.y);
+    return d.Value();
+}

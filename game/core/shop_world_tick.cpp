@@ -1,0 +1,427 @@
+// One fixed 0.02 s step of the shop: the door, the day's clock, the challenge generators, the
+// week's events and tutorials, every actor, and the draw order. Nothing here reads a clock.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/sound/sound.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+namespace {
+constexpr float kStep = 0.02f;
+constexpr float kEscapeStep = 0.05f;
+constexpr float kChallengeSeasonLength = 180.0f;
+constexpr int kSpawnCountCap = 85;
+constexpr int kPasserbyInterval = 100;
+constexpr unsigned int kFirstScriptedTick = 5;
+
+float RandomEventDelay(ShopWorld& world) { return 15.0f + 30.0f * float(world.Rand()) / float(tw::platform::kRandMax); }
+
+const char* CustomerTypeForSum(int sum) {
+    if (sum < 30)
+        return "man";
+    if (sum < 50)
+        return "woman";
+    if (sum < 70)
+        return "dude";
+    if (sum < 85)
+        return "girl";
+    if (sum < 100)
+        return "granny";
+    return "businessman";
+}
+}  // namespace
+
+void ShopWorld::Tick() {
+    const bool challenge = IsChallengeModeActive();
+    mCloseShopping = false;
+    if (mSoundsPaused) {
+        mWaterDispenser.ResumeSound();
+        mGravelDispenser.ResumeSound();
+        mSoundsPaused = false;
+    }
+
+    ++mTicks;
+    if (mCleaningSoundTicks > 0)
+        --mCleaningSoundTicks;
+    else if (mCleaningSoundOn)
+        StopCleaningSound();
+
+    if (mCheat) {
+        int& cash = mProgress.At(ProgressRecord::kCash);
+        if (cash < 1000000) {
+            if (cash < 990000)
+                cash += 10000;
+            if (cash < 999900)
+                cash += 100;
+            if (cash < 1000000)
+                cash += 1;
+            FlagCashRefresh();
+        }
+    }
+
+    const int k = int(mTicks % 100u);
+    mBobStep = kStep * float(k < 25 ? k : k < 75 ? 50 - k : k - 100);
+    mBobPhase += mBobStep;
+    mBlink = mTicks % 30u < 15u ? 0.0f : 1.0f;
+    for (const std::shared_ptr<TLuaParticleSystem>& leaves : mLeaves)
+        if (leaves)
+            leaves->Update(20);
+
+    TickDoor();
+    UpdateActors();
+
+    if (mNewItemShowing != kNoNewItem)
+        mPlayState = kPlayHalted;
+    else if (IsTutorialRunning())
+        mPlayState = kPlayTutorial;
+    else
+        mPlayState = challenge ? kPlayChallenge : kPlayStory;
+    if (mPlayState == kPlayHalted)
+        return;
+
+    // The question opens once a day: a dialog closed without a choice would reopen every tick.
+    if (IsAfterWeekNine() && mStorePet.GetPetKind() == FRStorePet::kNoStorePet && !mChoosePetAsked) {
+        mChoosePetAsked = true;
+        RunLua("DoModal('scripts/choosepet.lua')");
+    }
+    TickDoghouse();
+    CheckTutorialStep();
+    TickTutorialStarts();
+    // A missing music file is tried once a day, not every tick.
+    if (mTicks >= kFirstScriptedTick && !mMusic && !mMusicTried) {
+        mMusicTried = true;
+        PlaySeasonMusic();
+    }
+
+    const bool tutorial = IsTutorialRunning();
+    if (!tutorial)
+        TickClock();
+    if (!tutorial && mEscapeDelayMin >= 0 && mEscapeDelayRange >= 0) {
+        mEscapeTimer -= kEscapeStep;
+        if (mEscapeTimer <= 0) {
+            mEscapeTimer = float(Rand()) / float(tw::platform::kRandMax) * mEscapeDelayRange + mEscapeDelayMin;
+            TriggerRandomEscape();
+        }
+    }
+    UpdateGoalBanners();
+    mScenery[9].ApplyOffset();
+    if (IsShiftOver()) {
+        if (mAntagonistPresent)
+            mAntagonist.Leave();
+        if (mCelebrityPresent && (mCelebrity.GetState() == 0 || mCelebrity.GetState() == 1))
+            mCelebrity.SetState(2);
+    }
+    TickWalkers();
+
+    if (--mPasserbyCountdown <= 0) {
+        mPasserbyCountdown = kPasserbyInterval;
+        const int type = PickPasserbyType();
+        StartPasserby(type, Rand() % 2 == 0);
+    }
+    UpdatePassersby();
+
+    TickCagesAndStations();
+    for (int kind = 0; kind < kSupplyCount; ++kind)
+        if (FRActor* supply = GetSupplyByKind(kind))
+            supply->ApplyOffset();
+    UpdatePopups();
+    UpdateHud();
+    SortDrawList();
+}
+
+void ShopWorld::TickDoor() {
+    const bool sliding = HasUpgrade(29);
+    const bool someone = sliding ? mFloor.FindBlockedKeySpot() >= 0 : mFloor.KeySpotBlocked();
+    const int step = sliding ? 2 : 1;
+    mDoorCounter = std::clamp(mDoorCounter + (someone ? step : -step), 0, 60);
+    const std::shared_ptr<TAnimatedTexture>& door = sliding ? mGlassDoorAnim : mDoorAnim;
+    const int frames = door ? door->GetFrameCount() : 0;
+    // A door without frames stays at frame 0 and draws nothing.
+    mDoorAnimFrame = frames > 0 ? std::min(frames * mDoorCounter / 60, frames - 1) : 0;
+}
+
+void ShopWorld::TickDoghouse() {
+    if (!IsAfterWeekNine())
+        return;
+    if (mStorePet.IsResting()) {
+        if (mStorePet.IsBusy()) {
+            if (mSleepEmitter.GetRate() != 1.0f)
+                mSleepEmitter.SetRate(1.0f);
+            mDoghouseFrame = 0;
+        } else {
+            if (mTicks % 5u == 0) {
+                mDoghouseFrame = std::max(0, (mDoghouseFrame + mDoghouseStep) % 3);
+                if (mDoghouseFrame == 2)
+                    mDoghouseStep = Rand() % 10 == 0 ? -1 : 0;
+                else if (mDoghouseFrame == 0)
+                    mDoghouseStep = 1;
+            }
+            if (mSleepEmitter.GetRate() != 0.0f)
+                mSleepEmitter.SetRate(0.0f);
+        }
+    } else {
+        mDoghouseFrame = 0;
+    }
+    if (mScenery[8].GetSprite())
+        mScenery[8].GetSprite()->SetImage(mDoghouseImages[mDoghouseFrame]);
+    mSleepEmitter.Update(kStep);
+    mScenery[8].ApplyOffset();
+}
+
+void ShopWorld::TickTutorialStarts() {
+    if (mTicks < kFirstScriptedTick || mPlayState == kPlayChallenge || IsTutorialRunning() || IsDayFinished())
+        return;
+    bool escaped = false;
+    for (bool active : mEscapedActive)
+        escaped = escaped || active;
+    const struct {
+        int index;
+        bool wanted;
+    } starts[] = {{0, true}, {2, HasUpgrade(28)}, {3, HasUpgrade(31)}, {4, HasUpgrade(30)}, {5, escaped}};
+    for (const auto& s : starts) {
+        if (!s.wanted || IsTutorialDone(s.index))
+            continue;
+        if (StartTutorial(s.index)) {
+            mPlayState = kPlayTutorial;
+            CheckTutorialStep();
+        }
+        return;
+    }
+}
+
+void ShopWorld::TickClock() {
+    const bool challenge = IsChallengeModeActive();
+    if (mShiftTimeLeft > 0) {
+        mShiftTimeLeft -= kStep;
+        if (mShiftTimeLeft <= 0) {
+            if (challenge) {
+                mChallengeSeason = (mChallengeSeason + 1) % 4;
+                if (mChallengeSeason == 2)
+                    StartLeaves();
+                else
+                    StopLeaves();
+                RunLua("StopMusic();");
+                RunLua("PlayGameMusic();");
+                mShiftTimeLeft = kChallengeSeasonLength;
+            } else if (!mEndOfShiftPlayed) {
+                mEndOfShiftPlayed = true;
+                PlayEndOfShift();
+            }
+        }
+    }
+    if (challenge) {
+        TickChallengeGenerators();
+    } else if (mTicks >= kFirstScriptedTick) {
+        // An event that comes due after the shift ended is dropped.
+        const TString command = PopDueEvent();
+        if (!command.IsEmpty() && mShiftTimeLeft > 0)
+            ScriptCommand(command);
+    }
+}
+
+void ShopWorld::TickChallengeGenerators() {
+    if (mSpawnTimer > 0) {
+        mSpawnTimer -= kStep;
+        if (mSpawnTimer <= 0) {
+            const int sum = mSpawnCount + mSpawnBonus + Rand() % 16 + Rand() % 16 + Rand() % 16;
+            if (mSpawnCount < kSpawnCountCap)
+                ++mSpawnCount;
+            ScriptCommand(TString::Format("spawncustomer %s", CustomerTypeForSum(sum)));
+        }
+    }
+    if (mSpawnTimer <= 0) {
+        mSpawnTimer = mSpawnInterval;
+        mSpawnInterval *= 0.99f;
+        if (mSpawnInterval < mSpawnIntervalFloor) {
+            mSpawnInterval = mSpawnIntervalFloor;
+            mCustomerSpeed *= 1.01f;
+        }
+    }
+
+    if (mRandomEventTimer > 0) {
+        mRandomEventTimer -= kStep;
+        if (mRandomEventTimer <= 0) {
+            const int r = Rand() % 12;
+            if (r == 0)
+                ScriptCommand("spawncustomer western");
+            else if (r == 1)
+                ScriptCommand("spawncustomer agent");
+            else if (r == 2)
+                SpawnAntagonist();
+            else if (r == 3)
+                SpawnCelebrity();
+            else
+                TriggerRandomEscape();
+        }
+    }
+    if (mRandomEventTimer <= 0)
+        mRandomEventTimer = RandomEventDelay(*this);
+
+    if (mDayEarnings >= mNextOfferCash) {
+        AwardChallengeUpgrade();
+        if (mNextOfferCash <= 500)
+            mNextOfferCash = 1000;
+        else if (mNextOfferCash <= 1000)
+            mNextOfferCash = 2000;
+        else if (mNextOfferCash <= 2000)
+            mNextOfferCash = 3000;
+        else if (mNextOfferCash <= 3000)
+            mNextOfferCash = 5000;
+        else if (mNextOfferCash <= 5000)
+            mNextOfferCash = 10000;
+        else
+            mNextOfferCash += 5000;
+    }
+}
+
+void ShopWorld::TickWalkers() {
+    const bool tutorial = IsTutorialRunning();
+    mKeeper.UpdateWalk();
+    mKeeper.Update();
+    if (IsAfterWeekNine()) {
+        mStorePet.UpdateWalk();
+        if (!tutorial)
+            mStorePet.Think();
+        mStorePet.Animate();
+    }
+    if (mAntagonistPresent) {
+        mAntagonist.UpdateWalk();
+        if (!tutorial)
+            mAntagonist.Think();
+        mAntagonist.Animate();
+        if (mAntagonist.GetState() == 4)
+            RemoveAntagonist();
+    }
+    if (mCelebrityPresent) {
+        mCelebrity.UpdateWalk();
+        if (!tutorial)
+            mCelebrity.Think();
+        mCelebrity.Animate();
+        if (mCelebrity.GetState() == 4)
+            RemoveCelebrity();
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!mEscapedActive[slot])
+            continue;
+        mEscapedPets[slot].UpdateWalk();
+        if (!tutorial)
+            mEscapedPets[slot].Think();
+        mEscapedPets[slot].Animate();
+    }
+    if (HasUpgrade(19) && mDragged != &mCleanBot) {
+        mCleanBot.UpdateWalk();
+        if (!tutorial)
+            mCleanBot.Think();
+        mCleanBot.UpdateFacingImage();
+    }
+    for (const auto& mess : mMesses)
+        if (mess->IsAlmostClean())
+            mess->Scrub(2.0f);
+    RemoveMesses(false);
+    // Walking may add customers; index so a growing list is safe.
+    for (size_t i = 0; i < mCustomers.size(); ++i) {
+        FRCustomer& customer = *mCustomers[i];
+        customer.UpdateWalk();
+        customer.Think();
+        customer.Animate();
+    }
+    RemoveCustomers(false);
+    for (size_t i = 0; i < mMesses.size(); ++i) {
+        mMesses[i]->UpdateWalk();
+        mMesses[i]->Update();
+    }
+}
+
+void ShopWorld::TickCagesAndStations() {
+    if (!IsTutorialRunning()) {
+        if (HasUpgrade(20)) {
+            mCages[2].Update();
+        } else {
+            if (HasUpgrade(0))
+                mCages[0].Update();
+            if (HasUpgrade(1))
+                mCages[1].Update();
+        }
+        if (HasUpgrade(3))
+            mCages[4].Update();
+        else if (HasUpgrade(2))
+            mCages[3].Update();
+        for (int index : {5, 6, 7, 8, 9})
+            if (HasUpgrade(mCages[index].GetUpgradeId()))
+                mCages[index].Update();
+    }
+    if (HasUpgrade(28)) {
+        mBowlDispenser.Update();
+        mWaterDispenser.Update();
+    }
+    if (HasUpgrade(30))
+        mVetStation.Update();
+    if (HasUpgrade(23)) {
+        mAccessoryStand.UpdateAura();
+        if (mTicks <= 5)
+            mAccessoryStand.PlaceAccessories();
+    }
+    if (HasUpgrade(31))
+        mGravelDispenser.Update();
+    for (int species : {0, 1, 4, 5, 6})
+        for (int colour = 0; colour < 5; ++colour)
+            mSalePets[size_t(colour + species * 5)].Update();
+    for (FRAdoptablePet& pet : mAdoptablePets)
+        pet.Update();
+}
+
+void ShopWorld::TriggerRandomEscape() {
+    std::vector<FRSalePet*> candidates;
+    for (FRAdoptablePet& pet : mAdoptablePets)
+        if (pet.CanInteract())
+            candidates.push_back(&pet);
+    for (int species : {6, 4})
+        for (int colour : {0, 2, 3}) {
+            const size_t index = size_t(species * 5 + colour);
+            if (index < mSalePets.size() && mSalePets[index].CanInteract())
+                candidates.push_back(&mSalePets[index]);
+        }
+    if (candidates.empty())
+        return;
+    LetPetEscape(candidates[size_t(Rand()) % candidates.size()]);
+}
+
+void ShopWorld::AwardChallengeUpgrade() {
+    bool decalsOffered = false, allDecals = true;
+    for (int id = 24; id <= 27; ++id) {
+        decalsOffered = decalsOffered || mCatalog.IsUpgradeUnlocked(id);
+        allDecals = allDecals && HasUpgrade(id);
+    }
+    if (decalsOffered && !allDecals) {
+        for (int id = 24; id <= 27; ++id) {
+            mProgress.Upgrade(id) = 1;
+            mCatalog.UpgradeEntry(id).mCount = 0;
+            ApplyUpgradeEffects();
+        }
+        for (int season = 0; season < 4; ++season) {
+            const int slot = 28 + season;
+            if (season == SeasonOf()) {
+                mNewItemFlags[slot] = 1;
+                AnnounceNewItem(slot);
+            } else {
+                mNewItemFlags[slot] = 2;
+            }
+        }
+        return;
+    }
+    for (int id : {32, 29, 19, 12, 33}) {
+        if (!mCatalog.IsUpgradeUnlocked(id) || HasUpgrade(id))
+            continue;
+        if (id == 32) {
+            mProgress.Upgrade(id) = 1;
+            mCatalog.UpgradeEntry(id).mCount = 0;
+            ApplyUpgradeEffects();
+            mNewItemFlags[35] = 1;
+            AnnounceNewItem(35);
+        } else {
+            SetUpgradeFlag(id, true, true);
+        }
+        return;
+    }
+}

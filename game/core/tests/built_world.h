@@ -1,0 +1,57 @@
+// A completely built shop world (story or challenge) on the headless display, with a fixed seed
+// and the Lua texts the world runs collected instead of run.
+#pragma once
+#include "engine/core/global_settings.h"
+#include "game/actors/tests/world_fixture.h"
+#include "game/core/game_mode.h"
+
+#include <string>
+#include <vector>
+
+class BuiltWorldTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ShopWorld::SetScriptSink([this](const char* text) { mScripts.push_back(text); });
+    }
+    void TearDown() override {
+        mWorld.reset();
+        ShopWorld::SetScriptSink(nullptr);
+        SetChallengeModeQuery(nullptr);
+        SetLocalScoresQuery(nullptr);
+        SetGameModeSetter(nullptr);
+        SetGlobalSetting(kSettingWorldSeed, TString());
+        WorldTest::TearDown();
+    }
+    // Replaces the fixture's bare world by a built one.
+    ShopWorld& Build(bool challenge, const char* seed = "77") {
+        mWorld.reset();
+        SetChallengeModeQuery([challenge] { return challenge; });
+        SetGlobalSetting(kSettingWorldSeed, seed);
+        mScripts.clear();
+        mWorld = std::make_unique<ShopWorld>();
+        return *mWorld;
+    }
+    // The story world at the start of a week, as "PrepareNextWeek" leaves it.
+    ShopWorld& StoryWeek(int week) {
+        ShopWorld& w = Build(false);
+        w.mProgress.At(ProgressRecord::kWeek) = week - 1;
+        w.StartDay();
+        w.AdvanceWeek();
+        w.mCatalog.CommitFlags();
+        w.PrepareWeek();
+        return w;
+    }
+    int CountScripts(const std::string& text) const {
+        int n = 0;
+        for (const std::string& s : mScripts)
+            n += s == text ? 1 : 0;
+        return n;
+    }
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i)
+            mWorld->Tick();
+    }
+
+    std::vector<std::string> mScripts;
+};

@@ -1,0 +1,55 @@
+// The floor obstacles the built shop stamps for what it owns.
+#include "game/core/tests/built_world.h"
+
+#include <set>
+
+using BuildTest = BuiltWorldTest;
+
+namespace {
+std::set<std::pair<int, int>> Obstacles(ShopWorld& w) {
+    std::set<std::pair<int, int>> cells;
+    for (int x = 0; x < kFloorWidth; ++x)
+        for (int y = 0; y < kFloorHeight; ++y)
+            if (w.mFloor.CellAt(x, y).mObstacle)
+                cells.insert({x, y});
+    return cells;
+}
+
+std::set<std::pair<int, int>> Added(const std::set<std::pair<int, int>>& before,
+                                    const std::set<std::pair<int, int>>& after) {
+    std::set<std::pair<int, int>> added;
+    for (const auto& cell : after)
+        if (!before.count(cell))
+            added.insert(cell);
+    return added;
+}
+}  // namespace
+
+TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
+    ShopWorld& w = Build(false);
+    const auto bare = Obstacles(w);
+    EXPECT_TRUE(bare.count({3, 1}) && bare.count({6, 2})) << "the front counter stands on 3..6, 1..2";
+    EXPECT_TRUE(bare.count({7, 12}) && bare.count({11, 13})) << "the middle parrot counter on 7..11, 12..13";
+
+    w.SetUpgradeFlag(2, true, false);
+    w.RebuildObstacles();
+    const auto birdCage = Added(bare, Obstacles(w));
+    w.SetUpgradeFlag(3, true, false);
+    w.RebuildObstacles();
+    const auto both = Obstacles(w);
+    EXPECT_FALSE(birdCage.count({10, 12}));
+    EXPECT_TRUE(both.count({10, 12}) && both.count({11, 13})) << "the exotic cage is five cells wide";
+    for (const auto& cell : birdCage)
+        EXPECT_TRUE(both.count(cell)) << cell.first << "," << cell.second;
+
+    w.SetUpgradeFlag(2, false, false);
+    w.SetUpgradeFlag(3, false, false);
+    w.SetUpgradeFlag(5, true, false);
+    w.RebuildObstacles();
+    const auto pen = Added(bare, Obstacles(w));
+    EXPECT_FALSE(pen.count({11, 10}) || pen.count({15, 10}) || pen.count({15, 13})) << "the pen's cleared corners";
+    EXPECT_TRUE(pen.count({12, 10}) && pen.count({13, 11}) && pen.count({12, 12}) && pen.count({11, 11}));
+    w.SetUpgradeFlag(5, false, false);
+    w.RebuildObstacles();
+    EXPECT_EQ(Obstacles(w), bare);
+}

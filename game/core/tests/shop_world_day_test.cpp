@@ -1,0 +1,344 @@
+// The shop's calendar: start states of both modes, the week tables, the week set-up, the
+// store-pet choice of a challenge, ending a day and telling when it is over.
+#include "game/core/tests/built_world.h"
+
+#include <algorithm>
+
+using DayTest = BuiltWorldTest;
+
+TEST_F(DayTest, ShiftLengthsAndGoalsByWeek) {
+    struct Case {
+        int week;
+        float shift;
+        int goal, expert;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},           // a new story game's day is over at once
+        {1, 45, 60, 80},        {2, 90, 100, 200},     {3, 90, 160, 250},    {4, 120, 180, 280},
+        {7, 150, 300, 500},     {8, 180, 350, 650},    {10, 180, 500, 700},  // expert goal dips
+        {20, 180, 1500, 1800},  {21, 210, 1750, 2000}, {22, 220, 1800, 2100}, {26, 220, 2050, 2500},
+        {27, 210, 2100, 2600},  {29, 210, 2300, 2800}, {30, 210, 1500, 3000}, // week 30's goal dips
+        {31, 240, 2400, 3300},  {40, 240, 4000, 4700}, {41, 270, 4050, 4800}, {42, 270, 3900, 4100},
+        {50, 270, 4800, 5900},  {51, 300, 5000, 5900}, {52, 300, 5500, 6000},
+        {53, 300, 0, 0},        // the finale's day, no goals
+        {-1, 0, 0, 0},
+    };
+    ShopWorld& w = *mWorld;
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(ShopWorld::ShiftLengthOfWeek(c.week), c.shift) << c.week;
+        w.mProgress.At(ProgressRecord::kWeek) = c.week;
+        EXPECT_EQ(w.GetDayGoal(), c.goal) << c.week;
+        EXPECT_EQ(w.GetExpertGoal(), c.expert) << c.week;
+    }
+    SetChallengeModeQuery([] { return true; });
+    w.mChallengeDayGoal = 123;
+    w.mChallengeExpertGoal = 456;
+    EXPECT_EQ(w.GetDayGoal(), 123);
+    EXPECT_EQ(w.GetExpertGoal(), 456);
+}
+
+TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
+    ShopWorld& w = Build(false);
+    EXPECT_EQ(ShopWorld::Get(), &w);
+    EXPECT_EQ(w.GetWeek(), 0);
+    for (int id = 0; id < kUpgradeCount; ++id)
+        EXPECT_EQ(w.HasUpgrade(id), id == 0 || id == 10) << id;
+    for (int kind = 0; kind < kSupplyCount; ++kind)
+        EXPECT_EQ(w.mProgress.Supply(kind), kind <= 1 ? 1 : 0) << kind;
+    ASSERT_EQ(w.mSalePets.size(), 35u);
+    for (int colour = 0; colour < 5; ++colour)
+        EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), colour == 1 || colour == 4 ? 0 : 5) << colour;
+    EXPECT_EQ(w.mAdoptablePets.size(), 16u);
+    EXPECT_EQ(w.mPlayState, kPlayStory);
+    EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 0.0f);
+    EXPECT_TRUE(w.IsDayFinished()) << "week 0 goes straight to its result";
+    EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet);
+    EXPECT_EQ(w.mTutorialResult, -1);
+    EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
+    EXPECT_EQ(w.mChallengeDayGoal, 500);
+    EXPECT_EQ(w.mChallengeExpertGoal, 1500);
+    EXPECT_FLOAT_EQ(w.mSpawnInterval, 12.0f);
+    EXPECT_EQ(w.mNextOfferCash, 500);
+    EXPECT_GE(w.mRandomEventTimer, 15.0f);
+    EXPECT_LE(w.mRandomEventTimer, 45.0f);
+    EXPECT_EQ(w.mViewOffset, TVec2());
+    // The fixed fittings stand where the floor expects them, and the bowls share one record.
+    EXPECT_EQ(w.mScenery[9].GetCell(), (CellPos{3, 2})) << "the keeper's home spot";
+    EXPECT_EQ(w.mCages[5].GetFootprintCell(), (CellPos{11, 10}));
+    EXPECT_EQ(w.mBowls[0].GetCell(), w.mBowls[2].GetCell());
+    EXPECT_EQ(w.mDrawList.size(), 11u);
+    EXPECT_EQ(w.mCages[7].GetUpgradeId(), 7);
+    EXPECT_EQ(w.mTools[7].GetSupplyKind(), 4);
+    EXPECT_EQ(w.mTools[5].GetSupplyKind(), 8);
+}
+
+TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
+    ShopWorld& w = Build(true);
+    EXPECT_EQ(w.GetWeek(), 1);
+    EXPECT_EQ(w.mWeekReached, 0);
+    EXPECT_EQ(w.mPlayState, kPlayChallenge);
+    EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 180.0f);
+    EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet) << "the difficulty is asked by the tick";
+    for (int id : {0, 10, 28, 31, 1, 2, 3, 4, 5, 6, 7, 8, 23, 30})
+        EXPECT_TRUE(w.HasUpgrade(id)) << id;
+    for (int id : {12, 19, 20, 24, 25, 29, 32, 33})
+        EXPECT_FALSE(w.HasUpgrade(id)) << id;
+    for (int colour = 0; colour < 5; ++colour)
+        EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), 3) << colour;
+    EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 2)].GetCount(), 0) << "no green birds";
+    EXPECT_EQ(w.mAccessories[3].GetStock(), 5);
+}
+
+TEST_F(DayTest, TheWorldIsSeededBeforeItsFirstDraw) {
+    // The challenge timer and the store pet's cell are the first draws: a seed replays them.
+    ShopWorld& first = Build(false, "99");
+    const float timer = first.mRandomEventTimer;
+    const CellPos cell = first.mStorePet.GetPositionCell();
+    const int next = first.Rand();
+    ShopWorld& second = Build(false, "99");
+    EXPECT_EQ(second.mRandomEventTimer, timer);
+    EXPECT_EQ(second.mStorePet.GetPositionCell(), cell);
+    EXPECT_EQ(second.Rand(), next);
+    tw::platform::RandGenerator reference(99);
+    EXPECT_FLOAT_EQ(timer, 15.0f + 30.0f * float(reference.Next()) / 32767.0f);
+}
+
+TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
+    struct Case {
+        int week;
+        std::vector<int> owned;     // upgrades owned beyond the start
+        std::vector<int> announced; // new-item slots flagged new
+        int cash;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {1, {}, {}, 0, false},
+        {2, {}, {}, 250, false},
+        {3, {8}, {7, 19, 22}, 0, false},
+        {4, {}, {}, 0, false},
+        {5, {28}, {11}, 0, false},
+        {9, {9}, {}, 0, false},
+        {20, {31}, {}, 0, false},
+        {27, {20}, {}, 0, true},
+        {39, {}, {}, 0, true},
+        {40, {}, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        ShopWorld& w = StoryWeek(c.week);
+        EXPECT_EQ(w.GetWeek(), c.week);
+        EXPECT_FLOAT_EQ(w.mShiftTimeLeft, ShopWorld::ShiftLengthOfWeek(c.week)) << "the new week's shift " << c.week;
+        for (int id = 0; id < kUpgradeCount; ++id) {
+            const bool expected = id == 0 || id == 10 || std::count(c.owned.begin(), c.owned.end(), id);
+            EXPECT_EQ(w.HasUpgrade(id), expected) << "week " << c.week << " upgrade " << id;
+        }
+        for (int slot = 0; slot < kNewItemSlots; ++slot) {
+            const bool expected = std::count(c.announced.begin(), c.announced.end(), slot) > 0;
+            EXPECT_EQ(w.mNewItemFlags[slot] == 1, expected) << "week " << c.week << " slot " << slot;
+        }
+        EXPECT_EQ(w.mProgress.At(ProgressRecord::kCash), c.cash) << c.week;
+        EXPECT_EQ(w.mLeavesOn, c.leaves) << c.week;
+    }
+    ShopWorld& w = StoryWeek(3);
+    EXPECT_EQ(w.mProgress.Supply(4), 1);
+    EXPECT_EQ(w.mProgress.Supply(7), 1);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(8).mCount, 0);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(7).mCount, 0);
+}
+
+TEST_F(DayTest, ChallengeGoalsComeFromTheSavedScores) {
+    struct Case {
+        std::vector<int> scores;
+        int day, expert;
+    };
+    const Case cases[] = {
+        {{}, 500, 1500},
+        {{1800}, 1800, 2800},
+        {{3000, 2000, 900}, 900, 3000},
+        {{700, 650}, 650, 700},
+    };
+    for (const Case& c : cases) {
+        SetLocalScoresQuery([&c] { return c.scores; });
+        ShopWorld& w = Build(true);
+        EXPECT_EQ(w.mChallengeDayGoal, c.day) << "at construction, " << c.scores.size() << " scores";
+        EXPECT_EQ(w.mChallengeExpertGoal, c.expert);
+        w.mChallengeDayGoal = w.mChallengeExpertGoal = -1;
+        w.ChooseStorePet(0);
+        EXPECT_EQ(w.mChallengeDayGoal, c.day) << "after the choice, " << c.scores.size() << " scores";
+        EXPECT_EQ(w.mChallengeExpertGoal, c.expert);
+    }
+}
+
+TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
+    struct Case {
+        int choice, level, bonus;
+        float speed, floor, interval;
+        bool kitty, hedgehog;
+    };
+    const Case cases[] = {
+        {1, 1, -15, 0.5f, 0.8f, 14.0f, false, false},
+        {0, 2, 0, 1.0f, 0.7f, 12.0f, true, false},
+        {2, 3, 15, 1.5f, 0.6f, 10.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        int modeSet = -1;
+        SetGameModeSetter([&modeSet](int level) { modeSet = level; });
+        ShopWorld& w = Build(true);
+        w.mSpawnTimer = 3;
+        w.ChooseStorePet(c.choice);
+        EXPECT_EQ(w.mStorePet.GetPetKind(), c.choice);
+        EXPECT_EQ(w.mChallengeLevel, c.level);
+        EXPECT_EQ(modeSet, c.level);
+        EXPECT_EQ(w.mSpawnBonus, c.bonus);
+        EXPECT_FLOAT_EQ(w.mCustomerSpeed, c.speed);
+        EXPECT_FLOAT_EQ(w.mSpawnIntervalFloor, c.floor);
+        EXPECT_FLOAT_EQ(w.mSpawnInterval, c.interval);
+        EXPECT_FLOAT_EQ(w.mSpawnTimer, 0.0f);
+        EXPECT_TRUE(w.HasUpgrade(8) && w.HasUpgrade(5) && w.HasUpgrade(2) && w.HasUpgrade(28) && w.HasUpgrade(30));
+        EXPECT_EQ(w.HasUpgrade(6), c.kitty) << c.choice;
+        EXPECT_EQ(w.HasUpgrade(23), c.kitty) << c.choice;
+        EXPECT_EQ(w.HasUpgrade(7), c.hedgehog) << c.choice;
+        EXPECT_EQ(w.HasUpgrade(31), c.hedgehog) << c.choice;
+        EXPECT_FALSE(w.HasUpgrade(4) || w.HasUpgrade(3) || w.HasUpgrade(1) || w.HasUpgrade(12));
+        EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1) << "the hamster pen is for sale";
+        EXPECT_EQ(w.mNewItemFlags[7], 2) << "the rabbit pen is held";
+        EXPECT_EQ(w.mNewItemFlags[3], 0);
+        EXPECT_EQ(w.mProgress.Supply(8), c.kitty ? 1 : 0) << "kitty litter";
+        EXPECT_EQ(w.mProgress.Supply(2), 0) << "bird seed is bought";
+        EXPECT_EQ(w.mSalePets[0].GetCount(), c.level + 1);
+        EXPECT_EQ(w.mSalePets[1].GetCount(), 0) << "no exotic fish tank";
+        EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 3)].GetCount(), c.level + 1) << "blue birds in the bird cage";
+        EXPECT_EQ(w.mSalePets[size_t(4 * 5 + 0)].GetCount(), 0) << "no hamster pen";
+        EXPECT_EQ(w.mSalePets[size_t(6 * 5 + 2)].GetCount(), c.hedgehog ? c.level + 1 : 0);
+        const int accessories[6] = {0, 5, 5, 0, 5, 0};
+        for (int slot = 0; slot < 6; ++slot)
+            EXPECT_EQ(w.mAccessories[slot].GetStock(), accessories[slot]) << slot;
+    }
+    // No choice changes nothing, not even the species; the story mode only takes the species.
+    ShopWorld& w = Build(true);
+    const uint64_t before = w.StateDigest();
+    w.ChooseStorePet(3);
+    EXPECT_EQ(w.StateDigest(), before);
+    ShopWorld& story = Build(false);
+    story.ChooseStorePet(2);
+    EXPECT_EQ(story.mStorePet.GetPetKind(), 2);
+    EXPECT_EQ(story.mChallengeLevel, 0);
+    EXPECT_FALSE(story.HasUpgrade(7));
+}
+
+TEST_F(DayTest, StartDayResetsTheDay) {
+    ShopWorld& w = StoryWeek(12);
+    w.mTicks = 900;
+    w.mRetry = true;
+    w.mDayEarnings = 700;
+    w.mWalkOuts = 3;
+    w.mNewItemFlags[4] = 1;
+    w.mNewItemFlags[5] = 2;
+    w.mNewItemShowing = 4;
+    w.mEvents.push_back({10.0f, "spawncustomer man"});
+    w.mEscapeDelayMin = w.mEscapeDelayRange = 5;
+    w.mEscapedActive[2] = true;
+    w.mCurrentEscapee = 2;
+    w.SpawnAntagonist();
+    w.mShiftTimeLeft = 0;
+    FRMess* dirty = w.AddMess(std::make_unique<FRMess>(&w.mFloor, &w, 1.0f, 4, 4));
+    FRMess* clean = w.AddMess(std::make_unique<FRMess>(&w.mFloor, &w, 1.0f, 5, 5));
+    clean->SetClean(true);
+    (void)dirty;
+    w.AddCustomer(std::make_unique<FRCustomer>(&w.mFloor, &w, 1.0f));
+    w.StartDay();
+    EXPECT_EQ(w.mTicks, 0u);
+    EXPECT_FALSE(w.mRetry);
+    EXPECT_EQ(w.mDayEarnings, 0);
+    EXPECT_EQ(w.mWalkOuts, 0);
+    EXPECT_EQ(w.mNewItemFlags[4], 2) << "yesterday's new item is now held";
+    EXPECT_EQ(w.mNewItemFlags[5], 2);
+    EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
+    EXPECT_TRUE(w.mEvents.empty());
+    EXPECT_FLOAT_EQ(w.mEscapeDelayMin, -1.0f);
+    EXPECT_FALSE(w.mEscapedActive[2]);
+    EXPECT_EQ(w.mCurrentEscapee, -1);
+    EXPECT_FALSE(w.IsAntagonistPresent());
+    EXPECT_EQ(w.mAntagonist.GetState(), 4);
+    EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 180.0f);
+    EXPECT_TRUE(w.mCustomers.empty());
+    EXPECT_TRUE(w.mMesses.empty());
+    EXPECT_EQ(w.mMessesCleanedToday, 0) << "yesterday's messes do not count today";
+}
+
+TEST_F(DayTest, OnlyCleanMessesCountAsCleaned) {
+    ShopWorld& w = *mWorld;
+    for (int i = 0; i < 3; ++i)
+        w.AddMess(std::make_unique<FRMess>(&w.mFloor, &w, 1.0f, 2 + i, 2))->SetClean(i == 0);
+    w.RemoveMesses(false);
+    EXPECT_EQ(w.mMesses.size(), 2u);
+    EXPECT_EQ(w.mMessesCleanedToday, 1);
+    w.RemoveMesses(true);
+    EXPECT_TRUE(w.mMesses.empty());
+    EXPECT_TRUE(w.mFloorActors.empty());
+    EXPECT_EQ(w.mMessesCleanedToday, 1) << "dirty messes were swept away, not cleaned";
+}
+
+TEST_F(DayTest, EndingADay) {
+    struct Case {
+        int earnings;
+        bool forced;
+        int expected;
+    };
+    const Case cases[] = {
+        {100, true, 500},   // lifted to week 10's goal
+        {900, true, 900},   // never lowered
+        {100, false, 100},
+    };
+    for (const Case& c : cases) {
+        ShopWorld& w = StoryWeek(10);
+        w.mDayEarnings = c.earnings;
+        w.AddCustomer(std::make_unique<FRCustomer>(&w.mFloor, &w, 1.0f));
+        w.EndDay(c.forced);
+        EXPECT_EQ(w.mDayEarnings, c.expected) << c.earnings << " forced " << c.forced;
+        EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 0.0f);
+        EXPECT_TRUE(w.mCustomers.empty());
+        EXPECT_TRUE(w.IsDayFinished());
+    }
+
+    ShopWorld& w = Build(true);
+    w.ChooseStorePet(0);
+    w.mDayEarnings = 50;
+    Ticks(3);
+    w.EndDay(false);
+    EXPECT_EQ(w.mTicks, 0u) << "a challenge day restarts";
+    EXPECT_EQ(w.mDayEarnings, 0);
+    EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet);
+    EXPECT_FALSE(w.IsDayFinished());
+    w.EndDay(true);
+    EXPECT_EQ(w.mWalkOuts, 5);
+    EXPECT_TRUE(w.IsDayFinished());
+    w.mCheat = true;
+    EXPECT_FALSE(w.IsDayFinished()) << "the cheat keeps a challenge going";
+}
+
+TEST_F(DayTest, AStoryDayEndsOnceEveryoneIsOutside) {
+    ShopWorld& w = StoryWeek(4);
+    EXPECT_FALSE(w.IsDayFinished());
+    w.mShiftTimeLeft = 0;
+    EXPECT_TRUE(w.IsDayFinished());
+    FRCustomer* customer = w.AddCustomer(std::make_unique<FRCustomer>(&w.mFloor, &w, 1.0f, 5, 5));
+    EXPECT_FALSE(w.IsDayFinished());
+    customer->PlaceOnCell(3, -1);
+    EXPECT_TRUE(w.IsDayFinished());
+    w.SpawnCelebrity();
+    w.mCelebrity.PlaceOnCell(4, 4);
+    EXPECT_FALSE(w.IsDayFinished());
+    w.RemoveCelebrity();
+    EXPECT_TRUE(w.IsDayFinished());
+}
+
+TEST_F(DayTest, AdvancingTheWeekKeepsTheHighestWeekReached) {
+    ShopWorld& w = *mWorld;
+    w.mProgress.At(ProgressRecord::kWeek) = 52;
+    w.AdvanceWeek();
+    EXPECT_EQ(w.GetWeek(), 53);
+    EXPECT_EQ(w.mWeekReached, 52);
+    w.mProgress.At(ProgressRecord::kWeek) = 3;
+    w.AdvanceWeek();
+    EXPECT_EQ(w.mWeekReached, 52);
+}
