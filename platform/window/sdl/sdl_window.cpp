@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace tw::platform {
 
 namespace {
@@ -53,6 +56,14 @@ void DecodeUtf8(const char* text, std::vector<Message>& batch) {
 
 }  // namespace
 
+bool IsVisibleVideoDriver(const char* driver, const char* chosen) {
+    if (!driver)
+        return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        return true;
+    return chosen && *chosen;
+}
+
 SdlWindow::~SdlWindow() {
     if (mWindow)
         SDL_DestroyWindow(mWindow);
@@ -62,16 +73,27 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::Create(const WindowOptions& options) {
     if (!mVideoStarted) {
+        // Termination signals are the engine's to answer (a quit, not a close request).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogLine("SdlWindow::Create: %s", SDL_GetError());
+            ReportLine("Cannot open the game's window: %s", SDL_GetError());
             return false;
         }
         mVideoStarted = true;
+        // Without a display SDL falls back to a driver that shows nothing: the game would run
+        // unseen. Those drivers serve only when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        if (!IsVisibleVideoDriver(driver, chosen)) {
+            ReportLine("Cannot open the game's window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                       "TW_PLATFORM=headless runs the game without one");
+            return false;
+        }
     }
     // At the desktop's corner: setting the display mode centres a window it finds there.
     mWindow = SDL_CreateWindow(options.title.c_str(), 0, 0, options.width, options.height, SDL_WINDOW_HIDDEN);
     if (!mWindow) {
-        LogLine("SdlWindow::Create: %s", SDL_GetError());
+        ReportLine("Cannot open the game's window: %s", SDL_GetError());
         return false;
     }
     SDL_StartTextInput();

@@ -10,6 +10,10 @@ union SDL_Event;
 
 namespace tw::platform {
 
+// SDL's drivers that show nothing ("offscreen", "dummy") count only when SDL_VIDEODRIVER (`chosen`)
+// names one; the others show a real window.
+bool IsVisibleVideoDriver(const char* driver, const char* chosen);
+
 class SdlWindow : public QueuedWindow {
 public:
     SdlWindow() = default;
