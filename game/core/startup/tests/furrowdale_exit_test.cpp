@@ -84,6 +84,17 @@ int Finish(const GameRun& run, std::chrono::seconds limit = 60s) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Waits until the game's display is up (its log says so); false after a minute.
+bool WaitForDisplay(const GameRun& run) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (run.Log().find("Created screen at") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 }  // namespace
 
 // Each start that cannot go on names the reason on standard error and exits with 1; the folder
@@ -124,5 +135,30 @@ TEST(FurrowdaleExit, AStartThatCannotGoOnSaysWhyAndExitsWithOne) {
         if (c.logged) {
             EXPECT_NE(runs[i].Log().find(c.expected), std::string::npos) << c.what << "\n" << runs[i].Log();
         }
+    }
+}
+
+// SIGTERM, SIGINT and SIGHUP end the game as a confirmed quit does: the registry is saved and the
+// exit code is 0, headless and in a real window alike.
+TEST(FurrowdaleExit, TerminationSignalsQuitAsAConfirmedQuitDoes) {
+    struct Case {
+        const char* platform;
+        int signal;
+    };
+    const Case cases[] = {{"headless", SIGTERM}, {"headless", SIGINT}, {"headless", SIGHUP},
+                          {"sdl", SIGTERM},      {"sdl", SIGINT},      {"sdl", SIGHUP}};
+    std::vector<GameRun> runs;
+    for (const Case& c : cases)
+        runs.push_back(Start("signal" + std::to_string(runs.size()), {{"TW_PLATFORM", c.platform}, {"SDL_VIDEODRIVER", "dummy"},
+                                        {"SDL_AUDIODRIVER", "dummy"}}));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string what = std::string(c.platform) + " signal " + std::to_string(c.signal);
+        const bool up = WaitForDisplay(runs[i]);
+        EXPECT_TRUE(up) << what << "\n" << runs[i].Out();
+        kill(runs[i].pid, c.signal);
+        EXPECT_EQ(Finish(runs[i]), 0) << what << "\n" << runs[i].Out();
+        EXPECT_TRUE(std::filesystem::exists(runs[i].folder + "/data/tanglewood-common/Quillbrook/furrowdale/usermap.dat"))
+            << what << ": the registry is saved on the way out";
     }
 }
