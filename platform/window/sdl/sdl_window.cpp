@@ -3,6 +3,7 @@
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 #include "platform/window/key_codes.h"
+#include "platform/window/letterbox.h"
 
 #include <SDL.h>
 
@@ -106,8 +107,16 @@ void SdlWindow::SetTitle(const std::string& title) {
 }
 
 void SdlWindow::SetClientSize(int width, int height) {
+    mPictureWidth = width;
+    mPictureHeight = height;
     if (mWindow)
         SDL_SetWindowSize(mWindow, width, height);
+}
+
+void SdlWindow::ToPicture(int& x, int& y) const {
+    int width = 0, height = 0;
+    GetClientSize(width, height);
+    Letterbox(width, height, mPictureWidth, mPictureHeight).ToPicture(x, y);
 }
 
 void SdlWindow::GetClientSize(int& width, int& height) const {
@@ -273,8 +282,11 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch) {
     case SDL_TEXTINPUT: DecodeUtf8(event.text.text, batch); break;
     case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
-        message.x = mMouseX = event.motion.x;
-        message.y = mMouseY = event.motion.y;
+        message.x = event.motion.x;
+        message.y = event.motion.y;
+        ToPicture(message.x, message.y);
+        mMouseX = message.x;
+        mMouseY = message.y;
         message.keys = MouseKeys();
         mLastMoveAt = Milliseconds();
         batch.push_back(message);
@@ -289,8 +301,11 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch) {
             batch.push_back(activate);
         }
         message.kind = event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::ButtonDown : MessageKind::ButtonUp;
-        message.x = mMouseX = event.button.x;
-        message.y = mMouseY = event.button.y;
+        message.x = event.button.x;
+        message.y = event.button.y;
+        ToPicture(message.x, message.y);
+        mMouseX = message.x;
+        mMouseY = message.y;
         message.keys = MouseKeys();
         batch.push_back(message);
         break;
