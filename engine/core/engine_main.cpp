@@ -13,6 +13,7 @@
 #include "platform/module/module.h"
 #include "platform/os/os.h"
 #include "platform/random/crt_random.h"
+#include "platform/window/quit_signals.h"
 
 #include <algorithm>
 #include <cstring>
@@ -124,6 +125,8 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
         shell->WriteEarlyLogLines();
     }
 
+    // From here a termination signal ends the run as a confirmed quit does, saves written.
+    tw::platform::QuitSignalScope quitSignals;
     TPlatformShell* shellView = shell.get();
     auto application = std::make_unique<TApplication>(std::move(shell));
     if (!application->CreateMainWindow()) {

@@ -228,6 +228,10 @@ bool TPlatformShell::TranslateKey(const Message& message, TEvent* out) {
             if (message.key == tw::platform::kKeyF1) {
                 if (mRenderer)
                     mRenderer->ToggleStatistics();
+                // A still screen draws no frame of its own: the overlay shows (or goes) with a repaint.
+                if (mWindowManager)
+                    mWindowManager->Invalidate();
+                mRedrawPending = true;
                 return false;
             }
             MakeEvent(out, kEventKeyDown, 0, 0, message.key, modifiers | kEventModAlt);

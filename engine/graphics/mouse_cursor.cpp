@@ -112,6 +112,11 @@ TPoint TMouseCursor::UpdateCursor(int x, int y, bool force) {
     if (mDrawn && Host().GetPresentedFrameCount(mContext) != mDrawnFrame)
         mDrawn = false;
     const bool windowed = Host().IsWindowed(mContext);
+    // A switch between full screen and a window changes which cursor shows: the system one in a
+    // window, the drawn one in full screen. The main thread's calls (the next frame, a mouse
+    // move) follow it; the window system is not called from the cursor thread.
+    if (mHasSystemCursor && (!threadRefresh || force) && mSystemCursorMode != (windowed ? 1 : 0))
+        ApplyCursor(mCursorShown);
     if (mHasSystemCursor && windowed) {
         mMouse = Host().GetSystemMousePosition(mContext);
         return mMouse;
@@ -298,7 +303,10 @@ TPoint TMouseCursor::GetMousePosition() {
 }
 
 bool TMouseCursor::ApplyCursor(bool shown) {
-    Host().ShowSystemCursor(mContext, shown && mHasSystemCursor && Host().IsWindowed(mContext));
+    const bool windowed = Host().IsWindowed(mContext);
+    mCursorShown = shown;
+    mSystemCursorMode = windowed ? 1 : 0;
+    Host().ShowSystemCursor(mContext, shown && mHasSystemCursor && windowed);
     return true;
 }
 

@@ -98,6 +98,8 @@ private:
     std::shared_ptr<TTexture> mSystemTexture;
     TPoint mSystemHotSpot{0, 0};
     bool mHasSystemCursor = false;
+    bool mCursorShown = true;    // as last applied
+    int mSystemCursorMode = -1;  // the mode it was applied in: 1 a window, 0 full screen
     bool mRestoring = false;
     bool mListenerAdded = false;
     int mDrawnFrame = 0;  // the frame the drawn cursor is part of

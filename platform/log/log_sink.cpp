@@ -24,4 +24,15 @@ void LogLine(const char* format, ...) {
         fprintf(stderr, "%s\n", line);
 }
 
+void ReportLine(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (LogSink sink = gSink.load())
+        sink(line);
+    fprintf(stderr, "%s\n", line);
+}
+
 }  // namespace tw::platform

@@ -11,4 +11,7 @@ void SetLogSink(LogSink sink);
 // One diagnostic line, printf-style, without a trailing newline.
 void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A fault that ends the program before the player sees anything: the log and standard error.
+void ReportLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace tw::platform

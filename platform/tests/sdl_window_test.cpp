@@ -2,6 +2,7 @@
 // its frame, and the monitor it lies on.
 #include "platform/window/sdl/sdl_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,6 +47,36 @@ TEST_F(SdlWindowTest, ReportsTheMonitorItLiesOn) {
     EXPECT_GE(work.top, whole.top);
     EXPECT_LE(work.right, whole.right);
     EXPECT_LE(work.bottom, whole.bottom);
+}
+
+// Scaled full screen: an 800 x 600 picture fills a 1024 x 768 window, and the mouse reaches the
+// game in the picture's pixels.
+TEST_F(SdlWindowTest, MousePositionsArriveInThePicture) {
+    mWindow.SetClientSize(800, 600);
+    SDL_SetWindowSize(mWindow.GetSdlWindow(), 1024, 768);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 1023;
+    motion.motion.y = 767;
+    SDL_PushEvent(&motion);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = 640;
+    press.button.y = 480;
+    SDL_PushEvent(&press);
+
+    Message message;
+    std::vector<Message> mouse;
+    while (mWindow.TakeMessage(message))
+        if (message.kind == MessageKind::MouseMove || message.kind == MessageKind::ButtonDown)
+            mouse.push_back(message);
+    ASSERT_EQ(mouse.size(), 2u);
+    EXPECT_EQ(mouse[0].x, 799);
+    EXPECT_EQ(mouse[0].y, 599);
+    EXPECT_EQ(mouse[1].x, 500);
+    EXPECT_EQ(mouse[1].y, 375);
 }
 
 TEST(SdlWindowUncreated, KnowsNoPlaceAndNoMonitor) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/os/os.h"
 #include "platform/window/message_queue.h"
+#include "platform/window/quit_signals.h"
 #include "platform/window/window.h"
 
 namespace tw::platform {
@@ -16,9 +17,12 @@ public:
     bool IsKeyHeld(int key) const override { return mQueue.IsKeyHeld(key); }
 
 protected:
-    // Queues the timer message when it is due, then takes the oldest message.
+    // Queues the timer message when it is due and a caught termination signal's quit, then takes
+    // the oldest message.
     bool TakeQueued(Message& out, uint32_t now) {
         mQueue.QueueDueTimer(now);
+        if (TakeQuitSignal())
+            mQueue.PostQuit(0);
         return mQueue.Take(out);
     }
 

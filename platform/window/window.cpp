@@ -33,7 +33,9 @@ std::unique_ptr<Window> MakeWindow() {
     }
     if (strcmp(name, "sdl") == 0)
         return std::make_unique<SdlWindow>();
-    LogLine("MakeWindow: unknown TW_PLATFORM \"%s\"", name);
+    ReportLine("Cannot open the game's window: unknown TW_PLATFORM \"%s\" (\"sdl\" shows a window, \"headless\" "
+               "runs without a display)",
+               name);
     return nullptr;
 }
 

@@ -201,6 +201,8 @@ TEST_F(EventPump, AltEnterTogglesFullScreenAndAltF1TheStatistics) {
     events = Pump({Key(MessageKind::SystemKeyDown, kKeyF1, false, true)});
     EXPECT_EQ(events[0].code, kEventNone);
     EXPECT_EQ(LayerRecord::Get().statisticsToggles, 1);
+    EXPECT_EQ(Next().code, kEventRedraw) << "the overlay shows at once, also over a still screen";
+    EXPECT_EQ(LayerRecord::Get().invalidations, 1);
 
     events =
         Pump({Key(MessageKind::SystemKeyDown, kKeyA, false, true), Key(MessageKind::SystemKeyDown, kKeyA, false, false),

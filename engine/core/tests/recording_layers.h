@@ -18,6 +18,7 @@ struct LayerRecord {
     bool fullscreen = false;
     bool deviceReady = true;
     int statisticsToggles = 0;
+    int invalidations = 0;
     int displayServices = 0;
     float volume = 1.0f;
     bool cursorThreadRunningAtRendererEnd = true;
@@ -71,6 +72,7 @@ public:
         LayerRecord::Get().Add("script installed");
         TStandInWindowManager::InstallScript();
     }
+    void Invalidate() override { ++LayerRecord::Get().invalidations; }
     bool IsMoviePlaying() override { return LayerRecord::Get().moviePlaying; }
     bool IsInputBlocked() override { return LayerRecord::Get().inputBlocked; }
 };

@@ -284,6 +284,34 @@ TEST_F(MouseCursorTest, WindowUsesTheSystemCursor) {
     EXPECT_FALSE(mCursor->HasSystemCursor());
 }
 
+// Alt+Enter either way: the first frame in the new mode shows the cursor that mode uses, the system
+// one in a window and the drawn one in full screen; a hidden cursor stays hidden.
+TEST_F(MouseCursorTest, TheCursorFollowsEverySwitchOfMode) {
+    ASSERT_TRUE(mCursor->SetMouseTexture(mTexture, 1, 1, false));
+    EXPECT_FALSE(mFake->systemShown) << "full screen draws its own";
+    mFake->mouse = TPoint(50, 40);
+
+    mFake->windowed = true;
+    mCursor->BeforePresent();
+    EXPECT_TRUE(mFake->systemShown) << "the window's first frame shows the system cursor";
+    EXPECT_EQ(CountChanged(*mFake->drawing), 0) << "and draws none";
+
+    mFake->windowed = false;
+    mCursor->BeforePresent();
+    EXPECT_FALSE(mFake->systemShown);
+    EXPECT_EQ(mFake->drawing->ReadArgb(50, 40), kWhite) << "full screen's first frame draws it";
+
+    mFake->windowed = true;
+    mCursor->UpdateCursor(60, 40, false);
+    EXPECT_TRUE(mFake->systemShown) << "a mouse move shows it as well";
+    mCursor->ApplyCursor(false);
+    mFake->windowed = false;
+    mCursor->BeforePresent();
+    mFake->windowed = true;
+    mCursor->BeforePresent();
+    EXPECT_FALSE(mFake->systemShown) << "hidden stays hidden";
+}
+
 // Without a system cursor a window gets the drawn one with each frame; the window's copy of the
 // frame keeps it, the drawing surface is clean again for the next frame.
 TEST_F(MouseCursorTest, AWindowShowsTheCursorInTheFrameAndKeepsTheDrawingSurfaceClean) {

@@ -6,6 +6,8 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/core/event.h"
+#include "engine/core/path_map.h"
+#include "engine/core/platform_shell.h"
 #include "engine/core/string_table.h"
 #include "engine/graphics/graphics_link.h"
 #include "engine/graphics/render_facade.h"
@@ -22,9 +24,25 @@
 #include "game/core/startup/main_loop.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
+#include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 
 namespace {
+
+bool gStartFailed = false;
+
+// Without its data the game shows a black screen that nothing ends: say where it looked instead.
+bool HasGameData(TApplication* application) {
+    for (const char* name : {"strings.xml", "scripts/mainloop.lua"}) {
+        if (FileExists(name))
+            continue;
+        tw::platform::ReportLine("Cannot start: \"%s\" is missing from the game's data folder %s (start the game "
+                                 "from its own folder, or name the folder that holds \"assets\" with -wd=)",
+                                 name, application->GetShell()->GetAssetsFolder().CStr());
+        return false;
+    }
+    return true;
+}
 
 std::unique_ptr<TWindowManagerLink> MakeWindowManager() { return std::make_unique<TWindowManager>(); }
 
@@ -109,6 +127,10 @@ void TGameSession::Run() {
 }
 
 void GameMain(TApplication* application, const char*) {
+    if (!HasGameData(application)) {
+        gStartFailed = true;
+        return;
+    }
     TGameSession session(application);
     session.Run();
 }
@@ -133,5 +155,7 @@ int StartFurrowdale(int argc, char** argv) {
     SetGameSettings();
     RegisterGameLayers();
     const TString commandLine = JoinArguments(argc, argv);
-    return EngineMain(commandLine.CStr(), 1, GameMain, false);
+    gStartFailed = false;
+    const int code = EngineMain(commandLine.CStr(), 1, GameMain, false);
+    return code != 0 || gStartFailed ? 1 : 0;
 }

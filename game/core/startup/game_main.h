@@ -33,6 +33,6 @@ void GameMain(TApplication* application, const char* commandLine);
 // network services); the engine entry builds them.
 void RegisterGameLayers();
 
-// Everything main does; answers the engine entry's exit code (-1 when no main window could be
-// made).
+// Everything main does; answers the exit code: 0, or 1 when the game could not start (no main
+// window, or no game data).
 int StartFurrowdale(int argc, char** argv);

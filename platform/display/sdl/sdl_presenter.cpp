@@ -1,6 +1,7 @@
 // Presentation into an SDL window surface, letterboxed.
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/display/surface.h"
+#include "platform/window/letterbox.h"
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
@@ -62,14 +63,10 @@ void SdlPresenter::Show() {
         SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), mWidth, mHeight, 32, mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!picture)
         return;
-    // Largest size with the picture's aspect ratio, centred.
-    const int ww = target->w, wh = target->h;
-    int dw = ww, dh = static_cast<int>(static_cast<int64_t>(ww) * mHeight / mWidth);
-    if (dh > wh) {
-        dh = wh;
-        dw = static_cast<int>(static_cast<int64_t>(wh) * mWidth / mHeight);
-    }
-    SDL_Rect dst{(ww - dw) / 2, (wh - dh) / 2, dw, dh};
+    // The window maps the mouse through the same placement.
+    const Letterbox box(target->w, target->h, mWidth, mHeight);
+    const int dw = box.Width(), dh = box.Height();
+    SDL_Rect dst{box.Left(), box.Top(), dw, dh};
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
     if (dw == mWidth && dh == mHeight)

@@ -29,6 +29,7 @@ TW_SDL_IF_OPEN(void, SDL_QuitSubSystem, (Uint32 flags), (flags), )
 TW_SDL_IF_OPEN(void, SDL_TLSCleanup, (void), (), )
 TW_SDL(const char*, SDL_GetError, (void), (), kNoLibrary)
 TW_SDL(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)
+TW_SDL(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 TW_SDL(void, SDL_free, (void* memory), (memory), )
 TW_SDL(void*, SDL_memcpy, (void* to, const void* from, size_t size), (to, from, size), nullptr)
 

@@ -3,8 +3,12 @@
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 #include "platform/window/key_codes.h"
+#include "platform/window/letterbox.h"
 
 #include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace tw::platform {
 
@@ -53,6 +57,14 @@ void DecodeUtf8(const char* text, std::vector<Message>& batch) {
 
 }  // namespace
 
+bool IsVisibleVideoDriver(const char* driver, const char* chosen) {
+    if (!driver)
+        return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        return true;
+    return chosen && *chosen;
+}
+
 SdlWindow::~SdlWindow() {
     if (mWindow)
         SDL_DestroyWindow(mWindow);
@@ -62,16 +74,27 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::Create(const WindowOptions& options) {
     if (!mVideoStarted) {
+        // Termination signals are the engine's to answer (a quit, not a close request).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogLine("SdlWindow::Create: %s", SDL_GetError());
+            ReportLine("Cannot open the game's window: %s", SDL_GetError());
             return false;
         }
         mVideoStarted = true;
+        // Without a display SDL falls back to a driver that shows nothing: the game would run
+        // unseen. Those drivers serve only when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        if (!IsVisibleVideoDriver(driver, chosen)) {
+            ReportLine("Cannot open the game's window: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                       "TW_PLATFORM=headless runs the game without one");
+            return false;
+        }
     }
     // At the desktop's corner: setting the display mode centres a window it finds there.
     mWindow = SDL_CreateWindow(options.title.c_str(), 0, 0, options.width, options.height, SDL_WINDOW_HIDDEN);
     if (!mWindow) {
-        LogLine("SdlWindow::Create: %s", SDL_GetError());
+        ReportLine("Cannot open the game's window: %s", SDL_GetError());
         return false;
     }
     SDL_StartTextInput();
@@ -84,8 +107,16 @@ void SdlWindow::SetTitle(const std::string& title) {
 }
 
 void SdlWindow::SetClientSize(int width, int height) {
+    mPictureWidth = width;
+    mPictureHeight = height;
     if (mWindow)
         SDL_SetWindowSize(mWindow, width, height);
+}
+
+void SdlWindow::ToPicture(int& x, int& y) const {
+    int width = 0, height = 0;
+    GetClientSize(width, height);
+    Letterbox(width, height, mPictureWidth, mPictureHeight).ToPicture(x, y);
 }
 
 void SdlWindow::GetClientSize(int& width, int& height) const {
@@ -251,8 +282,11 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch) {
     case SDL_TEXTINPUT: DecodeUtf8(event.text.text, batch); break;
     case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
-        message.x = mMouseX = event.motion.x;
-        message.y = mMouseY = event.motion.y;
+        message.x = event.motion.x;
+        message.y = event.motion.y;
+        ToPicture(message.x, message.y);
+        mMouseX = message.x;
+        mMouseY = message.y;
         message.keys = MouseKeys();
         mLastMoveAt = Milliseconds();
         batch.push_back(message);
@@ -267,8 +301,11 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch) {
             batch.push_back(activate);
         }
         message.kind = event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::ButtonDown : MessageKind::ButtonUp;
-        message.x = mMouseX = event.button.x;
-        message.y = mMouseY = event.button.y;
+        message.x = event.button.x;
+        message.y = event.button.y;
+        ToPicture(message.x, message.y);
+        mMouseX = message.x;
+        mMouseY = message.y;
         message.keys = MouseKeys();
         batch.push_back(message);
         break;

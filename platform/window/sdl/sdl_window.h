@@ -10,6 +10,10 @@ union SDL_Event;
 
 namespace tw::platform {
 
+// SDL's drivers that show nothing ("offscreen", "dummy") count only when SDL_VIDEODRIVER (`chosen`)
+// names one; the others show a real window.
+bool IsVisibleVideoDriver(const char* driver, const char* chosen);
+
 class SdlWindow : public QueuedWindow {
 public:
     SdlWindow() = default;
@@ -46,6 +50,8 @@ public:
     SDL_Window* GetSdlWindow() const { return mWindow; }
 
 private:
+    // A window position as a position in the picture, which scaled full screen letterboxes.
+    void ToPicture(int& x, int& y) const;
     // Appends the messages an SDL event makes to `batch`.
     void Translate(const SDL_Event& event, std::vector<Message>& batch);
 
@@ -54,7 +60,8 @@ private:
     ActivatingClickDetector mActivatingClick;
     bool mHoverArmed = false, mTrackLeave = false;
     uint32_t mLastMoveAt = 0;
-    int mMouseX = 0, mMouseY = 0;
+    int mMouseX = 0, mMouseY = 0;  // in the picture
+    int mPictureWidth = 0, mPictureHeight = 0;  // the client size asked for: the game's picture
 };
 
 }  // namespace tw::platform

@@ -218,12 +218,6 @@ TEST(Furrowdale, BadInputScriptIsReportedWithItsLine) {
     EXPECT_NE(ReadAll(folder + "/out.txt").find("line 2"), std::string::npos);
 }
 
-// Without a main window the engine entry fails, and so does the program.
-TEST(Furrowdale, AFailedStartEndsWithAFailureCode) {
-    const std::string folder = TestFolder();
-    EXPECT_EQ(RunGame(folder, "", 30, "no-such-platform"), 255);
-}
-
 TEST(GameSettings, GameIdentifiersUnderTheirKeys) {
     ClearGlobalSettings();
     SetGameSettings();

@@ -135,16 +135,18 @@ TEST_F(GameStartTest, LeavesTitleModeCursorWindowTypesRegistryAndFirstScreenInPl
 }
 
 // Each start opens in the mode the run before stored (Alt+Enter stores it, as the game's test
-// of the real program shows); the first start opens in full screen.
+// of the real program shows); the first start opens in full screen. Only 1 means full screen.
 TEST_F(GameStartTest, DisplayModeFollowsTheStoredPreference) {
-    const bool stored[] = {false, true, false};
+    const int stored[] = {0, 1, 2, 1};
     bool expected = true;
-    for (bool next : stored) {
+    int previous = -1;  // nothing stored yet
+    for (int next : stored) {
         Start([&](TApplication* application) {
-            EXPECT_EQ(application->IsFullscreen(), expected);
-            GameContext::Get()->GetPrefs()->SetInt("fullscreen", next ? 1 : 0, -1, true);
+            EXPECT_EQ(application->IsFullscreen(), expected) << "stored: " << previous;
+            GameContext::Get()->GetPrefs()->SetInt("fullscreen", next, -1, true);
         });
-        expected = next;
+        expected = next == 1;
+        previous = next;
     }
     Start([&](TApplication* application) { EXPECT_EQ(application->IsFullscreen(), expected); });
 }

@@ -1,0 +1,164 @@
+// How the built game ends when it cannot start (it says why on standard error and exits with 1)
+// and when it is told to stop by a signal (as a confirmed quit: saves written, exit 0).
+#include "game/core/startup/tests/frame_checks.h"
+#include "platform/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct GameRun {
+    pid_t pid = -1;
+    std::string folder;
+    std::string Out() const { return ReadAll(folder + "/out.txt"); }
+    std::string Log() const { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
+};
+
+// Starts the game in a fresh folder of its own, with the environment's variables replaced or
+// removed (an empty value removes one); standard output and error go to "out.txt".
+GameRun Start(const std::string& name, const std::vector<std::pair<std::string, std::string>>& variables,
+          const std::vector<std::string>& arguments = {}) {
+    GameRun run;
+    run.folder = MakeTempFolder(name);
+    std::vector<std::pair<std::string, std::string>> all = {
+        {"XDG_DATA_HOME", run.folder + "/data"}, {"XDG_RUNTIME_DIR", run.folder + "/run"},
+        {"XDG_DESKTOP_DIR", run.folder + "/desktop"}, {"TW_INPUT_SCRIPT", ""}};
+    all.insert(all.end(), variables.begin(), variables.end());
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const auto& [key, value] : all)
+            replaced = replaced || text.rfind(key + "=", 0) == 0;
+        if (!replaced)
+            environment.push_back(text);
+    }
+    for (const auto& [key, value] : all)
+        if (!value.empty())
+            environment.push_back(key + "=" + value);
+    std::vector<std::string> argumentTexts = {TW_FURROWDALE};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> envp, argv;
+    for (std::string& text : environment)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    for (std::string& text : argumentTexts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const std::string out = run.folder + "/out.txt";
+    run.pid = fork();
+    if (run.pid == 0) {
+        const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, 1);
+        dup2(file, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return run;
+}
+
+// The exit status, or -1 when the game was still running after `limit` (it is then killed).
+int Finish(const GameRun& run, std::chrono::seconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(run.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Waits until the game's display is up (its log says so); false after a minute.
+bool WaitForDisplay(const GameRun& run) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (run.Log().find("Created screen at") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+}  // namespace
+
+// Each start that cannot go on names the reason on standard error and exits with 1; the folder
+// searched for the game's data is named, also in the log.
+TEST(FurrowdaleExit, AStartThatCannotGoOnSaysWhyAndExitsWithOne) {
+    const std::string partial = MakeTempFolder("partialdata");
+    std::filesystem::create_directories(partial + "/assets");
+    std::filesystem::copy_file(TW_SOURCE_DIR "/assets/strings.xml", partial + "/assets/strings.xml");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> variables;
+        std::vector<std::string> arguments;
+        std::string expected;  // on standard error
+        bool logged;
+    };
+    const Case cases[] = {
+        {"unknown back end", {{"TW_PLATFORM", "bogus"}}, {}, "unknown TW_PLATFORM \"bogus\"", false},
+        {"no display",
+         {{"TW_PLATFORM", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+          {"SDL_AUDIODRIVER", "dummy"}},
+         {},
+         "no display",
+         true},
+        {"no asset tree", {{"TW_PLATFORM", "headless"}}, {"-wd=/"}, "\"strings.xml\" is missing from the game's data folder /assets/", true},
+        {"no main script",
+         {{"TW_PLATFORM", "headless"}},
+         {"-wd=" + partial},
+         "\"scripts/mainloop.lua\" is missing from the game's data folder " + partial + "/assets/",
+         true},
+    };
+    std::vector<GameRun> runs;
+    for (const Case& c : cases)
+        runs.push_back(Start("failedstart" + std::to_string(runs.size()), c.variables, c.arguments));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(Finish(runs[i], 30s), 1) << c.what << "\n" << runs[i].Out();
+        EXPECT_NE(runs[i].Out().find(c.expected), std::string::npos) << c.what << "\n" << runs[i].Out();
+        if (c.logged) {
+            EXPECT_NE(runs[i].Log().find(c.expected), std::string::npos) << c.what << "\n" << runs[i].Log();
+        }
+    }
+}
+
+// SIGTERM, SIGINT and SIGHUP end the game as a confirmed quit does: the registry is saved and the
+// exit code is 0, headless and in a real window alike.
+TEST(FurrowdaleExit, TerminationSignalsQuitAsAConfirmedQuitDoes) {
+    struct Case {
+        const char* platform;
+        int signal;
+    };
+    const Case cases[] = {{"headless", SIGTERM}, {"headless", SIGINT}, {"headless", SIGHUP},
+                          {"sdl", SIGTERM},      {"sdl", SIGINT},      {"sdl", SIGHUP}};
+    std::vector<GameRun> runs;
+    for (const Case& c : cases)
+        runs.push_back(Start("signal" + std::to_string(runs.size()), {{"TW_PLATFORM", c.platform}, {"SDL_VIDEODRIVER", "dummy"},
+                                        {"SDL_AUDIODRIVER", "dummy"}}));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string what = std::string(c.platform) + " signal " + std::to_string(c.signal);
+        const bool up = WaitForDisplay(runs[i]);
+        EXPECT_TRUE(up) << what << "\n" << runs[i].Out();
+        kill(runs[i].pid, c.signal);
+        EXPECT_EQ(Finish(runs[i]), 0) << what << "\n" << runs[i].Out();
+        EXPECT_TRUE(std::filesystem::exists(runs[i].folder + "/data/tanglewood-common/Quillbrook/furrowdale/usermap.dat"))
+            << what << ": the registry is saved on the way out";
+    }
+}
