@@ -117,6 +117,9 @@ static int str_dump(lua_State* L) {
 #define CAP_UNFINISHED (-1)
 #define CAP_POSITION (-2)
 #define MAX_CAPTURES 32
+// Levels of C recursion one match may use; each quantified item or capture takes one, so a
+// deeper pattern is refused with an error instead of overflowing the C stack.
+#define MAXMATCHDEPTH 200
 #define L_ESC '%'
 #define SPECIALS "^$*+?.([%-"
 
@@ -126,7 +129,8 @@ struct MatchState {
     const char* src_init;  // start of the subject
     const char* src_end;   // its end (the terminating zero)
     lua_State* L;
-    int level;  // captures, finished or not
+    int level;       // captures, finished or not
+    int matchdepth;  // levels of recursion left
     struct {
         const char* init;
         sint32 len;
@@ -297,7 +301,35 @@ static const char* match_capture(MatchState* ms, const char* s, int l) {
     return nullptr;
 }
 
+namespace {
+
+// Holds one level of the matcher's recursion and gives it back however match leaves,
+// a Lua error's unwinding included.
+class MatchDepth {
+public:
+    explicit MatchDepth(MatchState* ms) : ms_(ms) {
+        if (ms->matchdepth == 0)
+            luaL_error(ms->L, "pattern too complex");
+        ms->matchdepth--;
+    }
+    ~MatchDepth() { ms_->matchdepth++; }
+    MatchDepth(const MatchDepth&) = delete;
+    MatchDepth& operator=(const MatchDepth&) = delete;
+
+private:
+    MatchState* ms_;
+};
+
+}  // namespace
+
+// Every attempt starts with no captures and the whole depth.
+static void prepstate(MatchState* ms) {
+    ms->level = 0;
+    ms->matchdepth = MAXMATCHDEPTH;
+}
+
 static const char* match(MatchState* ms, const char* s, const char* p) {
+    MatchDepth depth(ms);
 init:  // loops stand in for tail calls
     switch (*p) {
     case '(':
@@ -431,7 +463,7 @@ static int str_find(lua_State* L) {
         ms.src_end = s + l1;
         do {
             const char* res;
-            ms.level = 0;
+            prepstate(&ms);
             if ((res = match(&ms, s1, p)) != nullptr) {
                 lua_pushnumber(L, (lua_Number)(s1 - s + 1));
                 lua_pushnumber(L, (lua_Number)(res - s));
@@ -453,7 +485,7 @@ static int gfind_aux(lua_State* L) {
     ms.src_end = s + ls;
     for (const char* src = s + (size_t)lua_tonumber(L, lua_upvalueindex(3)); src <= ms.src_end; src++) {
         const char* e;
-        ms.level = 0;
+        prepstate(&ms);
         if ((e = match(&ms, src, p)) != nullptr) {
             sint32 newstart = e - s;
             if (e == src)
@@ -526,7 +558,7 @@ static int str_gsub(lua_State* L) {
     ms.src_end = src + srcl;
     while (n < max_s) {
         const char* e;
-        ms.level = 0;
+        prepstate(&ms);
         e = match(&ms, src, p);
         if (e) {
             n++;

@@ -98,6 +98,46 @@ TEST(StringLibrary, PatternMatching) {
     RunCases(cases);
 }
 
+// The matcher recurses once per quantified item or capture; past its depth limit a pattern is a
+// catchable error, not a C stack overflow, while patterns within it match as before.
+TEST(StringLibrary, PatternRecursionIsBounded) {
+    const Case cases[] = {
+        {"return pcall(string.find, string.rep(\"a\", 400000), string.rep(\"a?\", 400000))",
+         "false, \"pattern too complex\""},
+        // every recursive path hits the limit: optional, greedy, lazy, captures, back references
+        {"return pcall(string.find, string.rep(\"a\", 300), string.rep(\"a*\", 300))",
+         "false, \"pattern too complex\""},
+        {"return pcall(string.find, string.rep(\"ab\", 300), string.rep(\"a+b\", 300))",
+         "false, \"pattern too complex\""},
+        {"return pcall(string.find, \"b\", string.rep(\"a-\", 300) .. \"b\")", "false, \"pattern too complex\""},
+        {"return pcall(string.find, string.rep(\"a\", 300), string.rep(\"(a)\", 20) .. string.rep(\"a?\", 300))",
+         "false, \"pattern too complex\""},
+        {"return pcall(string.find, string.rep(\"a\", 300), \"(a)%1\" .. string.rep(\"a?\", 300))",
+         "false, \"pattern too complex\""},
+        // and every caller reports it
+        {"return pcall(string.gsub, string.rep(\"a\", 300), string.rep(\"a?\", 300), \"x\")",
+         "false, \"pattern too complex\""},
+        {"return pcall(function() for w in string.gfind(string.rep(\"a\", 300), string.rep(\"a?\", 300)) do end end)",
+         "false, \"t:1: pattern too complex\""},
+        {"return (\"a\"):rep(300):find((\"a?\"):rep(300))", "error: t:1: pattern too complex"},
+        // deep patterns within the limit match; the error left nothing behind for the next match
+        {"local ok = pcall(string.find, string.rep(\"a\", 300), string.rep(\"a?\", 300))"
+         " return ok, string.find(string.rep(\"a\", 150), \"^\" .. string.rep(\"a?\", 150) .. \"$\")",
+         "false, 1, 150"},
+        {"return string.find(\"x\" .. string.rep(\"ab\", 60), string.rep(\"(a)b\", 30) .. string.rep(\"a?b?\", 60) .. "
+         "\"$\")",
+         "2, 121, \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", "
+         "\"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", \"a\", "
+         "\"a\""},
+        // levels come back on return: long scans of shallow patterns never run out
+        {"return string.find(string.rep(\"a\", 2000), \"a*b\"), string.find(string.rep(\"a\", 2000), \"a-b\")",
+         "nil, nil"},
+        {"local s, n = string.gsub(string.rep(\"ab\", 3000), string.rep(\"a?b?\", 90), \"x\") return string.len(s), n",
+         "35, 35"},
+    };
+    RunCases(cases);
+}
+
 TEST(StringLibrary, Gsub) {
     const Case cases[] = {
         {"return string.gsub(\"hello world\", \"(o)\", \"[%1]\")", "\"hell[o] w[o]rld\", 2"},
