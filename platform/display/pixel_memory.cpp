@@ -32,8 +32,10 @@ constexpr bool kMapLargeStores = true;
 // are blocks of one power-of-two size cut from huge-page chunks, and a freed block is kept for the
 // next store of its size: the next level's pictures land in memory already made.
 constexpr std::size_t kPooledFrom = std::size_t(64) << 10;
-// Free blocks kept beyond this are given back, a whole chunk at a time.
-constexpr std::size_t kKeptFree = std::size_t(32) << 20;
+// Free blocks kept beyond this are given back, a whole chunk at a time. A week's shop holds about
+// 150 MB of pictures: the shop that follows it then needs no fresh memory, and the process never
+// holds more than it did while the first shop was open.
+constexpr std::size_t kKeptFree = std::size_t(192) << 20;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 
