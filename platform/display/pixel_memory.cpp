@@ -1,5 +1,5 @@
-// Surface pixel memory: calloc for small stores, blocks of huge-page chunks kept for reuse for middle
-// ones, huge-page mappings of their own for large ones.
+// Surface pixel memory: calloc for small stores, blocks of huge-page chunks for middle ones, huge-page
+// mappings of their own for large ones; freed memory of the last two kept for reuse.
 #include "platform/display/pixel_memory.h"
 #include <sys/mman.h>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tw::platform {
@@ -115,6 +116,35 @@ public:
         }
     }
 
+    // Larger stores are whole mappings of a huge-page multiple, kept under the same bound.
+    void* AllocateMapping(std::size_t size) {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            for (std::size_t i = 0; i < mMappings.size(); ++i) {
+                if (mMappings[i].second != size)
+                    continue;
+                void* memory = mMappings[i].first;
+                mMappings.erase(mMappings.begin() + std::ptrdiff_t(i));
+                mFreeBytes -= size;
+                std::memset(memory, 0, size);
+                return memory;
+            }
+        }
+        return MapHugePages(size);
+    }
+
+    void FreeMapping(void* memory, std::size_t size) {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mFreeBytes + size <= kKeptFree) {
+                mMappings.emplace_back(memory, size);
+                mFreeBytes += size;
+                return;
+            }
+        }
+        munmap(memory, size);
+    }
+
 private:
     struct Chunk {
         std::size_t block;
@@ -123,6 +153,7 @@ private:
     };
     std::mutex mMutex;
     std::unordered_map<std::uintptr_t, Chunk> mChunks;
+    std::vector<std::pair<void*, std::size_t>> mMappings;
     std::size_t mFreeBytes = 0;
 };
 
@@ -143,7 +174,7 @@ void* AllocatePixelMemory(std::size_t bytes) {
     if (!IsMapped(bytes))
         return std::calloc(bytes ? bytes : 1, 1);
     const std::size_t size = RoundUp(bytes, kHugePage);
-    return size < bytes ? nullptr : MapHugePages(size);
+    return size < bytes ? nullptr : Pool().AllocateMapping(size);
 }
 
 void FreePixelMemory(void* memory, std::size_t bytes) {
@@ -152,7 +183,7 @@ void FreePixelMemory(void* memory, std::size_t bytes) {
     if (IsPooled(bytes))
         Pool().Free(memory);
     else if (IsMapped(bytes))
-        munmap(memory, RoundUp(bytes, kHugePage));
+        Pool().FreeMapping(memory, RoundUp(bytes, kHugePage));
     else
         std::free(memory);
 }

@@ -11,7 +11,7 @@ namespace tw::platform {
 // 2 MB a store is a power-of-two block of a huge-page chunk, and freed blocks are kept (up to a bound)
 // for the next stores: the first write to fresh memory costs far more than the write, which decides
 // how fast a level's pictures load. Larger stores are mapped whole on huge-page boundaries with the
-// system asked for huge pages; smaller ones use calloc.
+// system asked for huge pages, and kept the same way; smaller ones use calloc.
 void* AllocatePixelMemory(std::size_t bytes);
 // Gives back what AllocatePixelMemory returned for the same `bytes`.
 void FreePixelMemory(void* memory, std::size_t bytes);

@@ -75,7 +75,8 @@ TEST(PixelMemory, SmallAndLargeStoresComeZeroedAndWholeWritable) {
 TEST(PixelMemory, FreedStoresComeBackZeroedAndLiveOnesNeverShare) {
     // More stores of one size than a chunk holds, each written full, then half of them freed and
     // asked for again: every store handed out reads zero, and no two live ones overlap.
-    for (size_t bytes : {size_t(64) << 10, (size_t(256) << 10) + 1, size_t(800) * 600 * 2, size_t(2) << 20}) {
+    for (size_t bytes : {size_t(64) << 10, (size_t(256) << 10) + 1, size_t(800) * 600 * 2, size_t(2) << 20,
+                         (size_t(4) << 20) + 3}) {
         std::vector<uint8_t*> stores;
         for (int i = 0; i < 40; ++i) {
             auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
