@@ -7,10 +7,11 @@
 
 namespace tw::platform {
 
-// Zeroed memory of `bytes` (null when there is none). Stores of 1.5 MB and more are mapped whole on
-// huge-page boundaries with the system asked for huge pages: one page fault for each 2 MB instead of
-// 512, which decides how fast a large picture loads where faults are dear. From 256 KB the pages
-// come mapped in with the store; smaller ones use calloc.
+// Zeroed memory of `bytes` (null when there is none), safe to call from any thread. From 64 KB to
+// 2 MB a store is a power-of-two block of a huge-page chunk, and freed blocks are kept (up to a bound)
+// for the next stores: the first write to fresh memory costs far more than the write, which decides
+// how fast a level's pictures load. Larger stores are mapped whole on huge-page boundaries with the
+// system asked for huge pages, and kept the same way; smaller ones use calloc.
 void* AllocatePixelMemory(std::size_t bytes);
 // Gives back what AllocatePixelMemory returned for the same `bytes`.
 void FreePixelMemory(void* memory, std::size_t bytes);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tw::platform::testing {
 namespace {
@@ -69,6 +70,34 @@ TEST(PixelMemory, SmallAndLargeStoresComeZeroedAndWholeWritable) {
     std::vector<uint8_t, PixelAllocator<uint8_t>> pixels;
     pixels.resize(size_t(4) << 20);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), std::ptrdiff_t(pixels.size()));
+}
+
+TEST(PixelMemory, FreedStoresComeBackZeroedAndLiveOnesNeverShare) {
+    // More stores of one size than a chunk holds, each written full, then half of them freed and
+    // asked for again: every store handed out reads zero, and no two live ones overlap.
+    for (size_t bytes : {size_t(64) << 10, (size_t(256) << 10) + 1, size_t(800) * 600 * 2, size_t(2) << 20,
+                         (size_t(4) << 20) + 3}) {
+        std::vector<uint8_t*> stores;
+        for (int i = 0; i < 40; ++i) {
+            auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
+            ASSERT_NE(memory, nullptr) << bytes;
+            EXPECT_EQ(std::count(memory, memory + bytes, 0), std::ptrdiff_t(bytes)) << bytes << " #" << i;
+            std::fill(memory, memory + bytes, uint8_t(i + 1));
+            stores.push_back(memory);
+        }
+        for (size_t i = 0; i < stores.size(); i += 2)
+            FreePixelMemory(stores[i], bytes);
+        for (size_t i = 0; i < stores.size(); i += 2) {
+            stores[i] = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
+            ASSERT_NE(stores[i], nullptr) << bytes;
+            EXPECT_EQ(std::count(stores[i], stores[i] + bytes, 0), std::ptrdiff_t(bytes)) << bytes << " again #" << i;
+            std::fill(stores[i], stores[i] + bytes, uint8_t(i + 1));
+        }
+        for (size_t i = 0; i < stores.size(); ++i)
+            EXPECT_EQ(std::count(stores[i], stores[i] + bytes, uint8_t(i + 1)), std::ptrdiff_t(bytes)) << bytes << " #" << i;
+        for (uint8_t* memory : stores)
+            FreePixelMemory(memory, bytes);
+    }
 }
 
 class SurfaceTest : public DisplayFixture {
