@@ -332,12 +332,12 @@ public:
     TVec2 mViewOffset;
     // In the scripted play states the offset's target; in smooth free play the pan velocity.
     TVec2 mScrollTarget;
-    TVec2 mScrollMin;  // the offset's upper x bound (the floor's left end in view)
-    TVec2 mScrollMax;  // the offset's lower x bound (the right end in view)
-    float mScrollTime = 0;      // time into the current eased pan
-    int mScrollStep = 0;        // eased pan: -1 toward mScrollMin, +1 toward mScrollMax, 0 none
-    int mLastScrollStep = 0;    // the direction of the pan that finished last
-    bool mScrolling = false;    // the current pan's timer was taken from the offset
+    TVec2 mScrollMin;               // the offset's upper x bound (the floor's left end in view)
+    TVec2 mScrollMax;               // the offset's lower x bound (the right end in view)
+    float mScrollTime = 0;          // time into the current eased pan
+    int mScrollStep = 0;            // eased pan: -1 toward mScrollMin, +1 toward mScrollMax, 0 none
+    int mLastScrollStep = 0;        // the direction of the pan that finished last
+    bool mScrolling = false;        // the current pan's timer was taken from the offset
     TPoint mMousePosition{-1, -1};  // the last mouse position on the play window
     std::shared_ptr<TTexture> mFloorTextures[6];
     TVec2 mFloorHalfPositions[2] = {TVec2(256.4f, 300.0f), TVec2(767.6f, 300.0f)};

@@ -25,9 +25,9 @@ constexpr uint8_t kKeyEscape = 27;
 constexpr uint8_t kKeyC = 67;
 constexpr uint8_t kKeyL = 76;
 
-const char* const kLuaNames[] = {"SendGameMessage", "StopMusic",      "PauseMusic",      "ResumeMusic",
-                                 "PlayGameMusic",   "SetRetryFlag",   "SkipTutorial",    "PrepareNextWeek",
-                                 "ShowIntros",      "ReplayLevel",    "ForceShoppingClose"};
+const char* const kLuaNames[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
+                                 "PlayGameMusic",   "SetRetryFlag", "SkipTutorial",      "PrepareNextWeek",
+                                 "ShowIntros",      "ReplayLevel",  "ForceShoppingClose"};
 
 }  // namespace
 

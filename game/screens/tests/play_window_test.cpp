@@ -15,9 +15,9 @@
 
 namespace {
 
-const char* const kGlobals[] = {"SendGameMessage", "StopMusic",      "PauseMusic",   "ResumeMusic",
-                                "PlayGameMusic",   "SetRetryFlag",   "SkipTutorial", "PrepareNextWeek",
-                                "ShowIntros",      "ReplayLevel",    "ForceShoppingClose"};
+const char* const kGlobals[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
+                                "PlayGameMusic",   "SetRetryFlag", "SkipTutorial",      "PrepareNextWeek",
+                                "ShowIntros",      "ReplayLevel",  "ForceShoppingClose"};
 const std::string kResult = "DisplayDialog { 'scripts/progress.lua' }";
 
 uint32_t gNow = 1000;
@@ -170,7 +170,7 @@ TEST_F(PlayWindowTest, GameMessagesAreExactAndQuitDependsOnTheMode) {
         bool dayEnded;
     };
     const Case cases[] = {
-        {true, "quit", true},   // the challenge is over; the result leads back to the menu
+        {true, "quit", true},  // the challenge is over; the result leads back to the menu
         {true, "logscoreandquit", true},
         {true, "logscore", false},
         {true, "LogScore", false},
