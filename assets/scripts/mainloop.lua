@@ -16,6 +16,28 @@ function RunQuitPrompt()
     end
 end
 
+-- Opens the play screen over the menu until the game leaves it.
+local function RunPlayScreen(loadSaved)
+    gLoadSaved = loadSaved
+    DoModal("scripts/play.lua")
+    gLoadSaved = nil
+end
+
+-- A story game: the saved one when the player has one, else a new one. Without a player nothing
+-- is saved.
+function RunStoryMode()
+    SetCurrentGameMode(0)
+    local saved = SaveExists and SaveExists() and "yes" or "no"
+    RunPlayScreen(saved)
+end
+
+-- A challenge at the given level (1 easy, 2 medium, 3 hard); the shop reads the mode when it is
+-- built, so the mode is set first.
+function RunChallengeMode(level)
+    SetCurrentGameMode(level or 1)
+    RunPlayScreen("no")
+end
+
 return function()
     while true do
         DoMainWindow("scripts/title.lua")

@@ -33,3 +33,14 @@ void SetCurrentGameModeLevel(int level) {
 }
 
 void SetGameModeSetter(std::function<void(int)> setter) { ModeSetter() = std::move(setter); }
+
+namespace {
+std::function<bool()>& SmoothScrollQuery() {
+    static std::function<bool()> query;
+    return query;
+}
+}  // namespace
+
+bool IsSmoothScrollActive() { return SmoothScrollQuery() ? SmoothScrollQuery()() : false; }
+
+void SetSmoothScrollQuery(std::function<bool()> query) { SmoothScrollQuery() = std::move(query); }

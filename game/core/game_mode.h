@@ -16,3 +16,8 @@ void SetLocalScoresQuery(std::function<std::vector<int>()> query);
 // the game context registers.
 void SetCurrentGameModeLevel(int level);
 void SetGameModeSetter(std::function<void(int)> setter);
+
+// Whether the player pans the shop smoothly; the game context registers the query. Without one
+// it pans by eased moves, as a new player's profile has it.
+bool IsSmoothScrollActive();
+void SetSmoothScrollQuery(std::function<bool()> query);

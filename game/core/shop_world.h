@@ -4,6 +4,7 @@
 // operations live in one file per job (build, tick, day flow, voices ...).
 #pragma once
 #include "engine/core/asset_map.h"
+#include "engine/core/point.h"
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 #include "engine/graphics/draw_params.h"
@@ -123,6 +124,12 @@ public:
     void GetViewOffsetInt(int& x, int& y) const;
     DrawParams GetViewDrawParams() const;
     void ScrollViewTo(const TVec2& position);
+    // One step of the view with the real seconds elapsed; the edge pan reads the stored mouse.
+    void UpdateView(float seconds);
+    void UpdateEdgePan();
+    void MouseMove(const TPoint& point);
+    // One frame of the shop in the current 2D scope.
+    void Draw();
 
     // Object names and id tables.
     FRActor* FindObjectByName(const TString& name);
@@ -197,6 +204,9 @@ public:
     // The end-of-day countdown the play window runs once the day is finished.
     bool IsEndPhaseActive() const;
     bool IsEndPhaseWaiting() const;
+    void SetEndSoundPending(bool pending) { mEndSoundPending = pending; }
+    // The result dialog opens once a day; the day's start arms it again.
+    bool TakeResultTurn();
     void ReturnHeldItemsToStock();
 
     // Visitors and escaped pets.
@@ -214,6 +224,8 @@ public:
     void SetMusic(std::shared_ptr<TSound> music);
     void PlayCreditsMusic();
     void StopMusic();
+    void PauseMusic();
+    void ResumeMusic();
     void StartLeaves();
     void StopLeaves();
     void PlayEndOfShift();
@@ -246,6 +258,8 @@ public:
     bool IsTutorialDone(int index) const;
     void StopTutorial(bool done);
     void PickAt(bool press);
+    void ClickObject(const TPoint& point, const DrawParams& params, int button, int kind);
+    void KeeperStop();
     void StartPasserby(int customerType, bool leftward);
     void UpdatePassersby();
     void RestoreNewItemFittings();
@@ -316,14 +330,15 @@ public:
     int mNewItemFlags[kNewItemSlots] = {};
     int mNewItemShowing = kNoNewItem;
     TVec2 mViewOffset;
-    TVec2 mScrollStart;
+    // In the scripted play states the offset's target; in smooth free play the pan velocity.
     TVec2 mScrollTarget;
-    TVec2 mScrollMin;
-    TVec2 mScrollMax;
-    float mScrollTime = 0;
-    float mScrollDuration = 0;
-    int mScrollStep = 0;
-    bool mScrolling = false;
+    TVec2 mScrollMin;               // the offset's upper x bound (the floor's left end in view)
+    TVec2 mScrollMax;               // the offset's lower x bound (the right end in view)
+    float mScrollTime = 0;          // time into the current eased pan
+    int mScrollStep = 0;            // eased pan: -1 toward mScrollMin, +1 toward mScrollMax, 0 none
+    int mLastScrollStep = 0;        // the direction of the pan that finished last
+    bool mScrolling = false;        // the current pan's timer was taken from the offset
+    TPoint mMousePosition{-1, -1};  // the last mouse position on the play window
     std::shared_ptr<TTexture> mFloorTextures[6];
     TVec2 mFloorHalfPositions[2] = {TVec2(256.4f, 300.0f), TVec2(767.6f, 300.0f)};
     std::shared_ptr<TTexture> mFrontScenes[4];
@@ -382,6 +397,8 @@ public:
     float mEndCountdown = 0;
     float mEndSoundThreshold = 0;
     bool mEndSoundPending = false;
+    bool mEndCountdownSet = false;  // the countdown was set for today's end
+    bool mResultShown = false;
     bool mChoosePetAsked = false;   // the store-pet question opens once a day
     bool mMusicTried = false;       // a missing music file is tried once a day
     float mBannerTimings[6] = {0.6f, 0.5f, 0.6f, 0.6f, 0.5f, 0.6f};
@@ -433,6 +450,8 @@ private:
     void StoryWeekGifts();
     void ChallengeLevelFittings(int level);
     void ChallengeStock(int level);
+    void TickSimulation();
+    void TickEndCountdown();
     void TickDoor();
     void TickDoghouse();
     void TickTutorialStarts();
@@ -448,3 +467,10 @@ private:
 bool ActorDrawOrder(const FRActor* a, const FRActor* b);
 // The accessory type that holds an accessory supply (0 for the bone and for non-accessories).
 int AccessoryTypeOfSupply(int supplyKind);
+
+// Smootherstep: 0 at 0, 1 at 1, flat at both ends.
+float Ease(float t);
+// The fraction of a half cosine turn whose height is f; clamped to 0..1.
+float InverseEase(float f);
+// A wave of period 1 between -1 and 1 made of parabola pieces.
+float Wave(float x);

@@ -152,7 +152,7 @@ void ShopWorld::Build() {
         mPlayState = kPlayChallenge;
     }
     mViewOffset = TVec2();
-    mScrollStart = mScrollTarget = TVec2();
+    mScrollTarget = TVec2();
     mScrollTime = 0;
     mScrolling = false;
     UpdatePopups();

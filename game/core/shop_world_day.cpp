@@ -85,6 +85,7 @@ void ShopWorld::StartDay() {
     ScrollViewTo(TVec2(600.0f, 300.0f));
     mScrolling = false;
     mScrollTime = 0;
+    mScrollStep = 0;
 
     mCustomerSpeed = 1.0f;
     mSaleCombo = 0;
@@ -119,6 +120,8 @@ void ShopWorld::StartDay() {
     mEndCountdown = 0;
     mEndSoundThreshold = 0;
     mEndSoundPending = false;
+    mEndCountdownSet = false;
+    mResultShown = false;
 
     if (challenge) {
         mStorePet.SetKind(FRStorePet::kNoStorePet);
@@ -402,4 +405,11 @@ bool ShopWorld::IsEndPhaseActive() const {
 
 bool ShopWorld::IsEndPhaseWaiting() const {
     return mEndSoundPending ? mEndCountdown < mEndSoundThreshold : mEndCountdown > 0;
+}
+
+bool ShopWorld::TakeResultTurn() {
+    if (mResultShown)
+        return false;
+    mResultShown = true;
+    return true;
 }

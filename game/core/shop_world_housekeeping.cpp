@@ -118,6 +118,16 @@ void ShopWorld::SetMusic(std::shared_ptr<TSound> music) {
 
 void ShopWorld::StopMusic() { SetMusic(nullptr); }
 
+void ShopWorld::PauseMusic() {
+    if (mMusic)
+        mMusic->PauseAll(true);
+}
+
+void ShopWorld::ResumeMusic() {
+    if (mMusic)
+        mMusic->PauseAll(false);
+}
+
 void ShopWorld::PlaySeasonMusic() {
     if (mMusic)
         return;

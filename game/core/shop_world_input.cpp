@@ -2,3 +2,7 @@
 #include "game/core/shop_world.h"
 
 void ShopWorld::PickAt(bool) {}
+
+void ShopWorld::ClickObject(const TPoint&, const DrawParams&, int, int) {}
+
+void ShopWorld::KeeperStop() {}

@@ -7,6 +7,8 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
+#include <algorithm>
+
 namespace {
 constexpr float kStep = 0.02f;
 constexpr float kEscapeStep = 0.05f;
@@ -14,6 +16,9 @@ constexpr float kChallengeSeasonLength = 180.0f;
 constexpr int kSpawnCountCap = 85;
 constexpr int kPasserbyInterval = 100;
 constexpr unsigned int kFirstScriptedTick = 5;
+// The end of a day: the end sound at once, the result once the countdown has run out.
+constexpr float kEndCountdownSeconds = 2.5f;
+constexpr float kEndSoundThreshold = 2.0f;
 
 float RandomEventDelay(ShopWorld& world) { return 15.0f + 30.0f * float(world.Rand()) / float(tw::platform::kRandMax); }
 
@@ -33,6 +38,31 @@ const char* CustomerTypeForSum(int sum) {
 }  // namespace
 
 void ShopWorld::Tick() {
+    TickSimulation();
+    TickEndCountdown();
+}
+
+void ShopWorld::TickEndCountdown() {
+    if (mEndCountdownSet) {
+        // Whole steps: 2.5 s is 125 ticks, not 126 for a float's leftover.
+        mEndCountdown -= kStep;
+        if (mEndCountdown < kStep * 0.5f)
+            mEndCountdown = 0;
+        return;
+    }
+    if (!IsDayFinished())
+        return;
+    mEndCountdownSet = true;
+    // Week 0 and the weeks past the story's end open what follows without an end sound.
+    const int week = GetWeek();
+    if (IsChallengeModeActive() || (week >= 1 && week <= 52)) {
+        mEndCountdown = kEndCountdownSeconds;
+        mEndSoundThreshold = kEndSoundThreshold;
+        mEndSoundPending = true;
+    }
+}
+
+void ShopWorld::TickSimulation() {
     const bool challenge = IsChallengeModeActive();
     mCloseShopping = false;
     if (mSoundsPaused) {

@@ -70,12 +70,14 @@ void GameContext::Create(lua_State* script) {
         if (gContext)
             gContext->SetCurrentGameMode(level);
     });
+    SetSmoothScrollQuery([] { return gContext && gContext->IsSmoothScrollOn(); });
 }
 
 void GameContext::Destroy() {
     SetChallengeModeQuery(nullptr);
     SetLocalScoresQuery(nullptr);
     SetGameModeSetter(nullptr);
+    SetSmoothScrollQuery(nullptr);
     delete gContext;
     gContext = nullptr;
 }

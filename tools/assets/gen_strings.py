@@ -17,6 +17,8 @@ STRINGS = [
     ("optionsmain", "Options"),
     ("quitmain", "Quit"),
     ("moregames", "More Games"),
+    # Play screen.
+    ("skiptutorial", "Skip Tutorial"),
     # Prompts: quit, pause, OK.
     ("quittitle", "Leave Furrowdale?"),
     ("quitbody", "Your shop will be waiting. Do you really want to quit?"),

@@ -23,7 +23,9 @@
 #include "game/core/game_settings.h"
 #include "game/core/startup/main_loop.h"
 #include "game/core/user_map.h"
+#include "game/core/shop_world.h"
 #include "game/screens/game_context.h"
+#include "game/screens/play_window.h"
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 
@@ -73,9 +75,14 @@ public:
         GameContext* context = GameContext::Get();
         return context && context->IsAutoPauseEnabled();
     }
-    // No screen builds a shop world yet, so there is never one to pause: the pause dialog
-    // opens over whatever screen shows.
-    bool PauseShopWorld() override { return false; }
+    // Without a shop world the pause dialog opens over whatever screen shows.
+    bool PauseShopWorld() override {
+        ShopWorld* world = ShopWorld::Get();
+        if (!world)
+            return false;
+        world->Pause();
+        return true;
+    }
     void HandToWindowManager(const TEvent& event) override {
         if (TWindowManager* manager = TWindowManager::Get())
             manager->HandleEvent(&event);
@@ -104,10 +111,12 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         application->SetCursor(cursor, 1, 1, false);
 
     // The game's window types in their fixed order; a later registration of a name replaces the
-    // factory. The play window and the game's screens add theirs around "Slider" as they come.
+    // factory. The game's screens add theirs around these as they come.
     TWindowManager* manager = TWindowManager::Get();
-    if (manager)
+    if (manager) {
+        manager->RegisterWindowType("GameWindow", TGame::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
+    }
     // The registry comes before the game's own text entry, the last type registered.
     mUsers = std::make_unique<UserMap>();
     GameContext::Get()->ReconcilePlayers();

@@ -342,3 +342,61 @@ TEST_F(DayTest, AdvancingTheWeekKeepsTheHighestWeekReached) {
     w.AdvanceWeek();
     EXPECT_EQ(w.mWeekReached, 52);
 }
+
+TEST_F(DayTest, TheEndOfDayCountdownIsSetOnceTheDayIsOver) {
+    struct Case {
+        const char* what;
+        bool challenge;
+        int week;
+        float countdown;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"story week 1", false, 1, 2.5f, true},
+        {"story week 52", false, 52, 2.5f, true},
+        {"story week 0: the result without a sound", false, 0, 0.0f, false},
+        {"past the story's end: the finale, no sound", false, 53, 0.0f, false},
+        {"challenge", true, 1, 2.5f, true},
+    };
+    for (const Case& c : cases) {
+        ShopWorld& w = c.challenge ? Build(true) : StoryWeek(c.week);
+        if (c.week != 0) {  // week 0's day is over from the start
+            Ticks(1);
+            ASSERT_FALSE(w.IsDayFinished()) << c.what;
+            EXPECT_FALSE(w.IsEndPhaseActive()) << c.what;
+            w.EndDay(true);
+        }
+        Ticks(1);
+        EXPECT_FLOAT_EQ(w.mEndCountdown, c.countdown) << c.what;
+        EXPECT_EQ(w.mEndSoundPending, c.pending) << c.what;
+        if (!c.pending)
+            continue;
+        EXPECT_FLOAT_EQ(w.mEndSoundThreshold, 2.0f);
+        EXPECT_TRUE(w.IsEndPhaseActive()) << "the sound is due at once: " << c.what;
+        EXPECT_FALSE(w.IsEndPhaseWaiting()) << c.what;
+        w.SetEndSoundPending(false);
+        Ticks(1);
+        EXPECT_FLOAT_EQ(w.mEndCountdown, 2.48f) << "runs down, never set again: " << c.what;
+        EXPECT_TRUE(w.IsEndPhaseWaiting()) << c.what;
+        Ticks(124);
+        EXPECT_FALSE(w.IsEndPhaseActive()) << "over after 2.5 s: " << c.what;
+        EXPECT_FLOAT_EQ(w.mEndCountdown, 0.0f) << c.what;
+    }
+
+    // Past the threshold before the play window saw it: no sound, straight to the result.
+    ShopWorld& w = StoryWeek(3);
+    w.EndDay(true);
+    Ticks(30);
+    EXPECT_TRUE(w.mEndSoundPending);
+    EXPECT_FALSE(w.IsEndPhaseActive());
+}
+
+TEST_F(DayTest, TheResultOpensOnceADay) {
+    ShopWorld& w = StoryWeek(2);
+    EXPECT_TRUE(w.TakeResultTurn());
+    EXPECT_FALSE(w.TakeResultTurn()) << "a dialog closed without a new day does not reopen";
+    w.mEndCountdown = 1.0f;
+    w.StartDay();
+    EXPECT_TRUE(w.TakeResultTurn()) << "the next day arms it again";
+    EXPECT_FLOAT_EQ(w.mEndCountdown, 0.0f);
+}

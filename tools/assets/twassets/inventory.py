@@ -270,7 +270,7 @@ def _sounds():
     return out
 
 
-SCRIPTS = ["mainloop", "title", "quitprompt", "quitdialog", "pause", "ok", "progress", "shopping", "choosepet", "comic_intro", "comic_summer",
+SCRIPTS = ["mainloop", "title", "quitprompt", "quitdialog", "pause", "ok", "progress", "play", "shopping", "choosepet", "comic_intro", "comic_summer",
            "comic_fall", "comic_winter", "comic_finale", "chooseplayer", "options", "help", "hiscore", "hiscoresubmit"]
 PARTICLE_SCRIPTS = ["sparkles", "bubbles", "smileys", "hearts", "angry", "coin", "water", "gravel_brown",
                     "gravel_purple", "gravel_green", "gravel_straw", "leaves"]
@@ -291,7 +291,7 @@ def _data():
 
 def _labels():
     labels = ["windowtitle", "version", "gamemode1", "challengemain", "changemain", "helpmain", "scoresmain",
-              "optionsmain", "quitmain", "moregames", "welcome", "time", "cash", "goal", "expert", "new",
+              "optionsmain", "quitmain", "skiptutorial", "moregames", "welcome", "time", "cash", "goal", "expert", "new",
               "goalreached", "expertgoal", "earned", "continue", "retry", "furrowsnews", "customersserved",
               "walkouts", "messescleaned", "biggestsale", "challengemode", "lowest", "highest", "score",
               "chooseyourpet", "storepuppyname", "storekittenname", "storehedgehogname", "easy", "medium", "hard",

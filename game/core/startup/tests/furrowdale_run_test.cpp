@@ -102,6 +102,32 @@ TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
     ExpectNoScriptError(GameLog(folder));
 }
 
+// The title's Story Mode button opens the play window: its week-0 day goes to the intro comic
+// (not made yet), Escape pauses it and Continue closes the pause; the close box asks over the
+// play window too. The Challenge button starts a playing day, which asks for the store pet.
+TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
+    const std::string folder = TestFolder();
+    const std::string paused = folder + "/paused.png", resumed = folder + "/resumed.png";
+    const std::string script = "wait 3000\nclick 150 368\nwait 1500\nkey 27\nwait 800\ncapture " + paused +
+                               "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
+                               "\nwait 300\nclose\nwait 800\n" + kClickYes + "wait 5000\n";
+    ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
+    EXPECT_GT(PromptPixels(ReadCapture(paused)), 10000) << "Escape in play shows the pause";
+    EXPECT_LT(PromptPixels(ReadCapture(resumed)), 100) << "Continue closed it";
+    const std::string log = GameLog(folder);
+    EXPECT_NE(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
+
+    const std::string challenge = TestFolder();
+    ASSERT_EQ(RunGame(challenge, "wait 3000\nclick 150 428\nwait 1500\nclose\nwait 800\n" + std::string(kClickYes) +
+                                     "wait 5000\n"),
+              0)
+        << ReadAll(challenge + "/out.txt");
+    const std::string challengeLog = GameLog(challenge);
+    EXPECT_NE(challengeLog.find("could not open scripts/choosepet.lua"), std::string::npos) << challengeLog;
+    EXPECT_EQ(challengeLog.find("comic_intro"), std::string::npos) << "a challenge has no intro";
+}
+
 // A headless run never loads SDL or libcurl (nor the dozens of libraries they need): they are
 // opened when a window or a request first needs them. The loader's own report shows what it loaded.
 TEST(Furrowdale, AHeadlessRunLoadsNeitherSdlNorTheHttpLibrary) {

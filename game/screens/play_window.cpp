@@ -1,0 +1,267 @@
+// The play window.
+#include "game/screens/play_window.h"
+
+#include "engine/core/application.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/texture.h"
+#include "engine/script/lua_binding.h"
+#include "engine/sound/sound.h"
+#include "engine/ui/button.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "engine/ui/window_style.h"
+#include "game/core/game_mode.h"
+#include "game/screens/game_context.h"
+
+namespace {
+
+constexpr int kTickMs = 20;
+constexpr int kFirstJudgedTick = 5;
+constexpr int kLastStoryWeek = 52;
+constexpr uint8_t kKeyEscape = 27;
+constexpr uint8_t kKeyC = 67;
+constexpr uint8_t kKeyL = 76;
+
+const char* const kLuaNames[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
+                                 "PlayGameMusic",   "SetRetryFlag", "SkipTutorial",      "PrepareNextWeek",
+                                 "ShowIntros",      "ReplayLevel",  "ForceShoppingClose"};
+
+}  // namespace
+
+TGame::TGame() {
+    const bool challenge = IsChallengeModeActive();
+    mIntros = challenge;
+    mIntroComic = !challenge;
+    mClock.Start();
+}
+
+TGame::~TGame() {
+    if (mScript)
+        for (const char* name : kLuaNames)
+            UnbindLuaFunction(mScript, name);
+}
+
+TWindow* TGame::Create() {
+    if (ShopWorld::Get()) {
+        LogPrintf("GameWindow: a shop world is already running; no second play window is made\n");
+        return nullptr;
+    }
+    return new TGame();
+}
+
+void TGame::Init(TWindowStyle* style) {
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && manager->GetScript())
+        mScript = manager->GetScript()->GetState();
+    if (lua_State* L = mScript) {
+        BindLuaMember(L, kLuaNames[0], this, &TGame::SendGameMessage);
+        BindLuaMember(L, kLuaNames[1], this, &TGame::StopMusic);
+        BindLuaMember(L, kLuaNames[2], this, &TGame::PauseMusic);
+        BindLuaMember(L, kLuaNames[3], this, &TGame::ResumeMusic);
+        BindLuaMember(L, kLuaNames[4], this, &TGame::PlayGameMusic);
+        BindLuaMember(L, kLuaNames[5], this, &TGame::SetRetryFlag);
+        BindLuaMember(L, kLuaNames[6], this, &TGame::SkipTutorial);
+        BindLuaMember(L, kLuaNames[7], this, &TGame::PrepareNextWeek);
+        BindLuaMember(L, kLuaNames[8], this, &TGame::ShowIntros);
+        BindLuaMember(L, kLuaNames[9], this, &TGame::ReplayLevel);
+        BindLuaMember(L, kLuaNames[10], this, &TGame::ForceShoppingClose);
+    }
+    StartAnimation(kTickMs, true, true, false);
+    if (TModalWindow* modal = GetModalParent())
+        modal->SetFocusWindow(this);
+    // A saved game is loaded with the player file, which the play window does not read yet:
+    // "loadsaved" starts a new game for now.
+    (void)style;
+    mWorld.mCheat = false;
+    mTutorial = false;
+    PlaceSkipTutorialButton(false);
+}
+
+void TGame::Draw() {
+    TRenderFacade* renderer = TRenderFacade::Get();
+    if (!renderer || !renderer->Begin2d())
+        return;
+    if (mWorld.GetWeek() != 0)
+        mWorld.Draw();
+    renderer->End2d();
+}
+
+bool TGame::OnMouseDown(const TPoint* point) {
+    mWorld.PickAt(true);
+    if (point)
+        mWorld.ClickObject(*point, DrawParams(TVec2(0.0f, 0.0f), 1.0f, 1.0f), 1, -1);
+    return true;
+}
+
+bool TGame::OnMouseButton(const TPoint*, int code) {
+    if (code == 0)  // the right button released
+        mWorld.KeeperStop();
+    return true;
+}
+
+bool TGame::OnMouseUp(const TPoint*) {
+    mWorld.PickAt(false);
+    return true;
+}
+
+bool TGame::OnMouseMove(const TPoint* point) {
+    if (point)
+        mWorld.MouseMove(*point);
+    return true;
+}
+
+bool TGame::OnKeyDown(uint8_t key, int modifiers) {
+    if (key == kKeyEscape) {
+        mWorld.Pause();
+        return true;
+    }
+    const int both = kEventModShift | kEventModAlt;
+    if ((modifiers & both) != both)
+        return false;
+    if (key == kKeyC) {
+        mWorld.mCheat = true;
+        return true;
+    }
+    if (key == kKeyL) {
+        mWorld.EndDay(true);
+        return true;
+    }
+    return false;
+}
+
+void TGame::SendGameMessage(TString message) {
+    if (message == "logscore") {
+        LogScore();
+    } else if (message == "quit") {
+        LeaveGame();
+    } else if (message == "logscoreandquit") {
+        LogScore();
+        LeaveGame();
+    }
+}
+
+void TGame::LeaveGame() {
+    if (IsChallengeModeActive()) {
+        mWorld.EndDay(true);
+        return;
+    }
+    if (GameContext* context = GameContext::Get())
+        context->QuitToMainMenu();
+    mWorld.StopMusic();
+}
+
+void TGame::SkipTutorial() {
+    mWorld.StopTutorial(true);
+    mWorld.mTutorialResult = 1;
+}
+
+void TGame::PrepareNextWeek() {
+    mWorld.StartDay();
+    mWorld.AdvanceWeek();
+    mWorld.GetCatalog().CommitFlags();
+    const int week = mWorld.GetWeek();
+    if (week >= 1 && week <= kLastStoryWeek)
+        mWorld.PrepareWeek();
+    mIntros = true;
+}
+
+void TGame::ReplayLevel() {
+    mWorld.EndDay(false);
+    mWorld.mRetry = true;
+    mSkipEnd = true;
+}
+
+void TGame::ShowWeekResult() {
+    mWorld.StopMusic();
+    mWorld.RunLua("DisplayDialog { 'scripts/progress.lua' }");
+}
+
+void TGame::PlaceSkipTutorialButton(bool shown) {
+    TWindow* button = FindChild(TString("skiptutorial"), -1);
+    if (button && button->IsKindOf(TButton::ClassId()))
+        button->MoveTo(650, shown ? 500 : 650);
+}
+
+void TGame::SetNormalCursor() {
+    TApplication* application = TApplication::Get();
+    if (!application)
+        return;
+    if (std::shared_ptr<TTexture> cursor = mWorld.GetAssets().GetTexture(TString("cursor/cursor_h.png")))
+        application->SetCursor(cursor, 0, 0, false);
+}
+
+void TGame::PlayEndSound() {
+    mWorld.SetEndSoundPending(false);
+    const int earnings = mWorld.GetDayEarnings();
+    const bool cheat = mWorld.mCheat;
+    const char* name = cheat || earnings >= mWorld.GetExpertGoal() ? "audio/sfx/week_expert.ogg"
+                       : earnings >= mWorld.GetDayGoal()           ? "audio/sfx/week_passed.ogg"
+                                                                   : "audio/sfx/week_failed.ogg";
+    if (std::shared_ptr<TSound> sound = mWorld.GetAssets().GetSound(TString(name)))
+        sound->Play(false);
+}
+
+bool TGame::OnTick() {
+    const bool challenge = IsChallengeModeActive();
+    if (mQuitRequested) {
+        if (challenge) {
+            if (GameContext* context = GameContext::Get())
+                context->QuitToMainMenu();
+        } else {
+            SendGameMessage(TString("quit"));
+        }
+        return true;
+    }
+    if (GameContext* context = GameContext::Get())
+        if (!context->IsAutoPauseEnabled())
+            context->EnableAutoPause();
+
+    // A clock running backwards counts as no time passed.
+    const uint32_t now = mClock.GetTime();
+    const uint32_t elapsedMs = now >= mLastClock ? now - mLastClock : 0;
+    mLastClock = now;
+    const float seconds = float(elapsedMs) / 1000.0f;
+    ++mTickCount;
+
+    if (!challenge && mIntroComic && mWorld.GetWeek() == 0) {
+        SetNormalCursor();
+        mWorld.RunLua("DoModal('scripts/comic_intro.lua')");
+        mIntroComic = false;
+        return true;
+    }
+
+    mWorld.UpdateView(seconds);
+    mWorld.Tick();
+
+    const bool tutorial = mWorld.IsTutorialRunning();
+    if (mTickCount >= kFirstJudgedTick && tutorial == mTutorial) {
+        if (mWorld.IsDayFinished()) {
+            if (mWorld.IsEndPhaseActive()) {
+                if (!mWorld.IsEndPhaseWaiting())
+                    PlayEndSound();
+                return true;
+            }
+            // A result dialog closed without a new day would otherwise reopen every tick.
+            if (mWorld.TakeResultTurn())
+                ShowWeekResult();
+            return true;
+        }
+        if (!challenge && mWorld.GetWeek() > kLastStoryWeek) {
+            SetNormalCursor();
+            mWorld.PlayCreditsMusic();
+            SendGameMessage(TString("logscore"));
+            mWorld.RunLua("DoModal('scripts/comic_finale.lua')");
+            mQuitRequested = true;
+            return true;
+        }
+    } else {
+        mTutorial = tutorial;
+        PlaceSkipTutorialButton(tutorial);
+    }
+    if (TWindowManager* manager = TWindowManager::Get())
+        manager->Invalidate();
+    return true;
+}

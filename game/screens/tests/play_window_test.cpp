@@ -1,0 +1,245 @@
+// The play window over a built world: the factory, its Lua functions, the ticks that end a day
+// and a game, the keys and the game messages. The Lua texts it runs are collected.
+#include "game/screens/play_window.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/event.h"
+#include "engine/script/lua.h"
+#include "engine/ui/button.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "game/core/tests/built_world.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kGlobals[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
+                                "PlayGameMusic",   "SetRetryFlag", "SkipTutorial",      "PrepareNextWeek",
+                                "ShowIntros",      "ReplayLevel",  "ForceShoppingClose"};
+const std::string kResult = "DisplayDialog { 'scripts/progress.lua' }";
+
+uint32_t gNow = 1000;
+uint32_t Now() { return gNow; }
+
+class PlayWindowTest : public BuiltWorldTest {
+protected:
+    void SetUp() override {
+        BuiltWorldTest::SetUp();
+        SetApplicationTimeSource(&Now);
+    }
+    void TearDown() override {
+        mGame.reset();
+        mManager.reset();
+        SetApplicationTimeSource(nullptr);
+        BuiltWorldTest::TearDown();
+    }
+
+    // A play window of the mode, its world at the given week as "PrepareNextWeek" leaves it.
+    TGame& Open(bool challenge, int week = -1) {
+        mWorld.reset();
+        mGame.reset();
+        SetChallengeModeQuery([challenge] { return challenge; });
+        SetGlobalSetting(kSettingWorldSeed, "77");
+        mGame.reset(static_cast<TGame*>(TGame::Create()));
+        mGame->Init(nullptr);
+        if (week > 0) {
+            ShopWorld& w = mGame->GetWorld();
+            w.mProgress.At(ProgressRecord::kWeek) = week - 1;
+            mGame->PrepareNextWeek();
+        }
+        mScripts.clear();
+        return *mGame;
+    }
+    void GameTicks(int count) {
+        for (int i = 0; i < count; ++i) {
+            gNow += 20;
+            mGame->OnTick();
+        }
+    }
+    lua_State* Lua() { return mManager->GetScript()->GetState(); }
+    bool IsGlobalFunction(const char* name) {
+        lua_getglobal(Lua(), name);
+        const bool function = lua_isfunction(Lua(), -1);
+        lua_pop(Lua(), 1);
+        return function;
+    }
+
+    std::unique_ptr<TWindowManager> mManager;
+    std::unique_ptr<TGame> mGame;
+};
+
+TEST_F(PlayWindowTest, OnePlayWindowPerWorld) {
+    Build(false);
+    EXPECT_EQ(TGame::Create(), nullptr) << "a second world would take the global and null it";
+    bool logged = false;
+    for (const std::string& line : LogLines())
+        logged = logged || line.find("GameWindow: a shop world is already running") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    TGame& game = Open(false);
+    EXPECT_EQ(ShopWorld::Get(), &game.GetWorld());
+    EXPECT_STREQ(game.GetClassName(), "TGame");
+    EXPECT_TRUE(game.IsKindOf(TGame::GetFactory()));
+    EXPECT_TRUE(game.IsKindOf(TWindow::ClassId()));
+    EXPECT_FALSE(game.IsKindOf(TButton::ClassId()));
+    EXPECT_EQ(TGame::Create(), nullptr);
+    mGame.reset();
+    EXPECT_EQ(ShopWorld::Get(), nullptr);
+}
+
+TEST_F(PlayWindowTest, LuaFunctionsLiveWithTheWindow) {
+    mManager = std::make_unique<TWindowManager>();
+    mManager->InstallScript();
+    TGame& game = Open(false);
+    for (const char* name : kGlobals)
+        EXPECT_TRUE(IsGlobalFunction(name)) << name;
+    mManager->GetScript()->DoLuaString("PrepareNextWeek(); SetRetryFlag(); ShowIntros()");
+    EXPECT_EQ(game.GetWorld().GetWeek(), 1);
+    EXPECT_TRUE(game.GetWorld().mRetry);
+    mManager->GetScript()->DoLuaString("ForceShoppingClose()");
+    EXPECT_TRUE(game.GetWorld().mCloseShopping);
+    mGame.reset();
+    for (const char* name : kGlobals)
+        EXPECT_FALSE(IsGlobalFunction(name)) << name << " is nil once the window is gone";
+}
+
+TEST_F(PlayWindowTest, TheDayEndsWithItsSoundThenOneResult) {
+    TGame& game = Open(true);
+    ShopWorld& w = game.GetWorld();
+    w.EndDay(true);  // finished before the first tick
+    GameTicks(4);
+    EXPECT_TRUE(w.mEndSoundPending) << "the first four ticks never end a day";
+    EXPECT_EQ(CountScripts(kResult), 0);
+    GameTicks(1);
+    EXPECT_FALSE(w.mEndSoundPending) << "the end sound plays at the fifth tick";
+    EXPECT_EQ(CountScripts(kResult), 0);
+    GameTicks(120);
+    EXPECT_EQ(CountScripts(kResult), 0) << "the countdown still runs";
+    GameTicks(1);
+    EXPECT_EQ(CountScripts(kResult), 1) << "then the result, 2.5 s after the first finished tick";
+    GameTicks(200);
+    EXPECT_EQ(CountScripts(kResult), 1) << "closed without a new day, it does not reopen";
+    w.EndDay(false);  // a challenge day restarts
+    w.EndDay(true);
+    GameTicks(130);
+    EXPECT_EQ(CountScripts(kResult), 2) << "the next day has its own";
+}
+
+TEST_F(PlayWindowTest, WeekZeroGoesToItsResultWithoutASound) {
+    TGame& game = Open(false);
+    ShopWorld& w = game.GetWorld();
+    ASSERT_EQ(w.GetWeek(), 0);
+    GameTicks(1);
+    EXPECT_EQ(CountScripts("DoModal('scripts/comic_intro.lua')"), 1);
+    EXPECT_EQ(w.GetTicks(), 0u) << "the comic's tick does not advance the shop";
+    GameTicks(3);
+    EXPECT_EQ(CountScripts(kResult), 0);
+    GameTicks(1);
+    EXPECT_EQ(CountScripts(kResult), 1) << "the day was over from the start";
+    EXPECT_FALSE(w.mEndSoundPending);
+    game.PrepareNextWeek();
+    EXPECT_EQ(w.GetWeek(), 1);
+    EXPECT_TRUE(game.GetIntros());
+    GameTicks(10);
+    EXPECT_EQ(CountScripts("DoModal('scripts/comic_intro.lua')"), 1) << "the comic runs once";
+    EXPECT_EQ(CountScripts(kResult), 1);
+}
+
+TEST_F(PlayWindowTest, AfterTheLastWeekTheFinaleRunsAndTheGameLeaves) {
+    TGame& game = Open(false, 53);
+    ShopWorld& w = game.GetWorld();
+    GameTicks(4);
+    EXPECT_FALSE(game.IsQuitRequested());
+    GameTicks(1);
+    EXPECT_EQ(CountScripts("DoModal('scripts/comic_finale.lua')"), 1);
+    EXPECT_EQ(CountScripts(kResult), 0) << "no result for a week that does not exist";
+    EXPECT_TRUE(game.IsQuitRequested());
+    const unsigned ticks = w.GetTicks();
+    GameTicks(3);
+    EXPECT_EQ(w.GetTicks(), ticks) << "the window only leaves now";
+    EXPECT_EQ(w.mWalkOuts, 0);
+    EXPECT_EQ(CountScripts("DoModal('scripts/comic_finale.lua')"), 1);
+}
+
+TEST_F(PlayWindowTest, GameMessagesAreExactAndQuitDependsOnTheMode) {
+    struct Case {
+        bool challenge;
+        const char* message;
+        bool dayEnded;
+    };
+    const Case cases[] = {
+        {true, "quit", true},  // the challenge is over; the result leads back to the menu
+        {true, "logscoreandquit", true},
+        {true, "logscore", false},
+        {true, "LogScore", false},
+        {true, "quit ", false},
+        {false, "quit", false},  // story returns to the menu instead
+        {false, "logscoreandquit", false},
+    };
+    for (const Case& c : cases) {
+        TGame& game = Open(c.challenge, 3);
+        ShopWorld& w = game.GetWorld();
+        const float shift = w.mShiftTimeLeft;
+        game.SendGameMessage(TString(c.message));
+        EXPECT_EQ(w.mWalkOuts == 5, c.dayEnded) << c.challenge << " " << c.message;
+        EXPECT_FLOAT_EQ(w.mShiftTimeLeft, shift) << c.message;
+        EXPECT_FALSE(game.IsQuitRequested());
+    }
+}
+
+TEST_F(PlayWindowTest, Keys) {
+    struct Case {
+        uint8_t key;
+        int modifiers;
+        bool used, paused, cheat, ended;
+    };
+    const int shiftAlt = kEventModShift | kEventModAlt;
+    const Case cases[] = {
+        {27, 0, true, true, false, false},
+        {27, shiftAlt | kEventModControl, true, true, false, false},
+        {67, shiftAlt, true, false, true, false},
+        {67, shiftAlt | kEventModControl | kEventModExtended, true, false, true, false},
+        {76, shiftAlt, true, false, false, true},
+        {76, kEventModShift, false, false, false, false},
+        {76, kEventModAlt | kEventModControl, false, false, false, false},
+        {67, 0, false, false, false, false},
+        {65, shiftAlt, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        TGame& game = Open(false, 5);
+        ShopWorld& w = game.GetWorld();
+        EXPECT_EQ(game.OnKeyDown(c.key, c.modifiers), c.used) << int(c.key) << " " << c.modifiers;
+        EXPECT_EQ(CountScripts("DoModal('scripts/pause.lua')") == 1, c.paused) << int(c.key);
+        EXPECT_EQ(w.mCheat, c.cheat) << int(c.key);
+        EXPECT_EQ(w.mShiftTimeLeft == 0.0f, c.ended) << int(c.key);
+    }
+}
+
+TEST_F(PlayWindowTest, TheSkipButtonWaitsBelowTheScreen) {
+    mWorld.reset();
+    SetChallengeModeQuery([] { return false; });
+    mGame = std::make_unique<TGame>();
+    TWindow* button = TButton::Create();
+    button->SetName("skiptutorial");
+    mGame->AddChild(button, false);
+    button->MoveTo(10, 10);
+    mGame->Init(nullptr);
+    EXPECT_EQ(button->GetRect().left, 650);
+    EXPECT_EQ(button->GetRect().top, 650);
+}
+
+TEST_F(PlayWindowTest, TheMouseReachesTheWorld) {
+    TGame& game = Open(true);
+    const TPoint point(795, 300);
+    EXPECT_TRUE(game.OnMouseMove(&point));
+    EXPECT_EQ(game.GetWorld().mMousePosition.x, 795);
+    EXPECT_TRUE(game.OnMouseLeave());
+    for (int code : {0, 1, 2})
+        EXPECT_TRUE(game.OnMouseButton(&point, code));
+    GameTicks(60);
+    EXPECT_LT(game.GetWorld().GetViewOffset().x, 0.0f) << "the right edge pans the view";
+}
+
+}  // namespace
