@@ -150,6 +150,19 @@ public:
     void AddToDrawList(FRActor* actor);
     void SortDrawList();
 
+    // One frame of the shop in the current 2D scope.
+    void Draw();
+    void UpdateCursor();
+    void DrawPassersby();
+    void DrawKeeperTaskLabels();
+    void DrawHud();
+    void DrawPopups();
+    void DrawCageOverlays();
+    void DrawSideAlerts();
+    void DrawGoalBanners();
+    void DrawTutorialBubble();
+    void DrawContinuePrompt(float dx, float dy);
+
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
     void LoadShopLayout(const TString& fileName);
     void PlaceFixedFittings();
@@ -442,6 +455,15 @@ private:
     void TickCagesAndStations();
     void OwnDirectly(int id, bool owned);
     void GiveSupply(int kind, bool owned);
+    void DrawTextureAt(const std::shared_ptr<TTexture>& texture, const TVec2& at, uint32_t flags = 0);
+    void DrawFloor();
+    void DrawDoor();
+    void DrawDecals(int season);
+    void DrawFitting(FRActor& fitting);
+    void DrawFittingsBehind();
+    void DrawFittingsInFront();
+    void DrawCarried();
+    void DrawTutorialPointer();
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
