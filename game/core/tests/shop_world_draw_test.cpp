@@ -5,7 +5,12 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/tests/image_fixtures.h"
 #include "engine/graphics/texture.h"
+#include "engine/ui/asset_loaders.h"
 #include "game/core/tests/built_world.h"
+
+#include <png.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -148,3 +153,57 @@ TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
 }
 
 }  // namespace
+
+// The committed shop art through the world's drawing: a story week-1 shop and a winter
+// challenge shop with every upgrade owned, written whole (1024 x 600, two views joined) to
+// build/previews for a look. Both show the floor and the door from the committed pictures.
+TEST_F(DrawTest, CommittedShopPreviews) {
+    // The world's own table loads its pictures through the engine's loaders, as the game does.
+    struct Loaders {
+        Loaders() { RegisterEngineAssetLoaders(); }
+        ~Loaders() {
+            for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
+                RegisterAssetLoader(*extension, nullptr);
+        }
+    } loaders;
+    const std::string assets = std::string(TW_SOURCE_DIR) + "/assets";
+    SetAssetFolder(assets.c_str());
+    ScanAssetFolder(TString(assets.c_str()), "");
+    const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* file;
+        bool challenge;
+    };
+    for (const Case c : {Case{"shop_week1.png", false}, Case{"shop_winter_challenge.png", true}}) {
+        ShopWorld& w = c.challenge ? Build(true) : StoryWeek(1);
+        if (c.challenge) {
+            w.mChallengeSeason = 3;
+            for (int id = 0; id < 40; ++id)
+                w.SetUpgradeFlag(id, true, false);
+            w.RebuildObstacles();
+        }
+        w.mTicks = 5;
+        std::vector<uint8_t> rgba(size_t(1024 * 600 * 4));
+        for (float view : {0.0f, -224.0f}) {
+            w.mViewOffset = TVec2(view, 0.0f);
+            Frame();
+            const int from = view == 0.0f ? 0 : 800;
+            for (int y = 0; y < 600; ++y)
+                for (int x = from; x < (view == 0.0f ? 800 : 1024); ++x) {
+                    const uint32_t argb = Pixel(x + int(view), y);
+                    uint8_t* p = &rgba[size_t(y * 1024 + x) * 4];
+                    p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
+                }
+        }
+        auto opaque = [&](int x, int y) { return (rgba[size_t(y * 1024 + x) * 4 + 0] | rgba[size_t(y * 1024 + x) * 4 + 1] | rgba[size_t(y * 1024 + x) * 4 + 2]) != 0; };
+        EXPECT_TRUE(opaque(256, 450)) << c.file << ": the floor";
+        EXPECT_TRUE(opaque(961, 252)) << c.file << ": the door frame";
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 1024;
+        image.height = 600;
+        image.format = PNG_FORMAT_RGBA;
+        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + c.file).c_str(), 0, rgba.data(), 0, nullptr));
+    }
+}
