@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
             effectSum += times[i];
         else
             plainWorst = std::max(plainWorst, times[i]);
-    std::printf("ticks firing an effect: mean %.4f ms; worst of the others %.4f ms; slowest:", effectSum / double((times.size() + 49) / 50), plainWorst);
+    std::printf("ticks firing an effect: mean %.4f ms; worst of the others %.4f ms; slowest:",
+                effectSum / double((times.size() + 49) / 50), plainWorst);
     for (size_t i = 0; i < 5 && i < order.size(); ++i)
         std::printf(" %d (%.3f ms)", order[i], times[size_t(order[i])]);
     std::printf("\n");
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
     // Frames of the shop as the tick left it, with ten HUD-sized text blocks until the HUD draws.
     std::vector<TTextBlock*> blocks;
     for (int i = 0; i < 10; ++i)
-        blocks.push_back(TTextBlock::Create("Cash $1,250  Goal $500", 220, 30, 0, "fonts/kidprint.mvec", 18,
-                                            TVec4(1, 1, 1, 1)));
+        blocks.push_back(
+            TTextBlock::Create("Cash $1,250  Goal $500", 220, 30, 0, "fonts/kidprint.mvec", 18, TVec4(1, 1, 1, 1)));
     w.mViewOffset = TVec2(-111.37f, 0.0f);
     TRenderFacade* facade = TRenderFacade::Get();
     std::vector<double> frames;
@@ -115,8 +116,9 @@ int main(int argc, char** argv) {
             TDraw2dScope scope;
             w.Draw();
             for (int i = 0; i < 10; ++i)
-                blocks[size_t(i)]->Draw(TRect(10 + (i % 3) * 260, 10 + (i / 3) * 40, 230 + (i % 3) * 260, 40 + (i / 3) * 40),
-                                        1.0f, 0.0f, 1.0f);
+                blocks[size_t(i)]->Draw(
+                    TRect(10 + (i % 3) * 260, 10 + (i / 3) * 40, 230 + (i % 3) * 260, 40 + (i / 3) * 40), 1.0f, 0.0f,
+                    1.0f);
         }
         facade->EndDraw(false);
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

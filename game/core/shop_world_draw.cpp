@@ -165,7 +165,7 @@ void ShopWorld::DrawFittingsBehind() {
     mSleepEmitter.Draw(GetViewDrawParams());
     if (mDragged != &mMop)
         DrawFitting(mMop);
-    DrawFitting(mScenery[1]);  // parrot counter at the left wall
+    DrawFitting(mScenery[1]);      // parrot counter at the left wall
     for (int slot : {8, 7, 5, 4})  // shavings, small food, kitty litter, cat food
         DrawFitting(mTools[slot]);
     DrawFitting(mScenery[5]);  // its top

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFC81E1E, kGreen = 0xFF1EC81E, kBlue = 0xFF1E1EC8, kWhite = 0xFFF0F0F0,
-                   kGrey = 0xFF787878, kYellow = 0xFFC8C81E;
+constexpr uint32_t kRed = 0xFFC81E1E, kGreen = 0xFF1EC81E, kBlue = 0xFF1E1EC8, kWhite = 0xFFF0F0F0, kGrey = 0xFF787878,
+                   kYellow = 0xFFC8C81E;
 
 class DrawTest : public BuiltWorldTest {
 protected:
@@ -55,9 +55,7 @@ protected:
         Facade().EndDraw(true);
     }
     // Screen pixel of a shop-world point under the view.
-    uint32_t At(float x, float y) {
-        return Pixel(int(x + mWorld->mViewOffset.x), int(y + mWorld->mViewOffset.y));
-    }
+    uint32_t At(float x, float y) { return Pixel(int(x + mWorld->mViewOffset.x), int(y + mWorld->mViewOffset.y)); }
 };
 
 TEST_F(DrawTest, WinterSwitchesTheSceneAndTheDoorFrame) {
@@ -196,7 +194,10 @@ TEST_F(DrawTest, CommittedShopPreviews) {
                     p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
                 }
         }
-        auto opaque = [&](int x, int y) { return (rgba[size_t(y * 1024 + x) * 4 + 0] | rgba[size_t(y * 1024 + x) * 4 + 1] | rgba[size_t(y * 1024 + x) * 4 + 2]) != 0; };
+        auto opaque = [&](int x, int y) {
+            return (rgba[size_t(y * 1024 + x) * 4 + 0] | rgba[size_t(y * 1024 + x) * 4 + 1] |
+                    rgba[size_t(y * 1024 + x) * 4 + 2]) != 0;
+        };
         EXPECT_TRUE(opaque(256, 450)) << c.file << ": the floor";
         EXPECT_TRUE(opaque(961, 252)) << c.file << ": the door frame";
         png_image image{};
