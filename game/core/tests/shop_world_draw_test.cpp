@@ -14,6 +14,20 @@
 
 namespace {
 
+// The committed assets/ folder, loaded through the engine's loaders as the game does, while it lives.
+struct CommittedAssets {
+    CommittedAssets() {
+        RegisterEngineAssetLoaders();
+        const std::string assets = std::string(TW_SOURCE_DIR) + "/assets";
+        SetAssetFolder(assets.c_str());
+        ScanAssetFolder(TString(assets.c_str()), "");
+    }
+    ~CommittedAssets() {
+        for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
+            RegisterAssetLoader(*extension, nullptr);
+    }
+};
+
 constexpr uint32_t kRed = 0xFFC81E1E, kGreen = 0xFF1EC81E, kBlue = 0xFF1E1EC8, kWhite = 0xFFF0F0F0, kGrey = 0xFF787878,
                    kYellow = 0xFFC8C81E;
 
@@ -156,17 +170,7 @@ TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
 // challenge shop with every upgrade owned, written whole (1024 x 600, two views joined) to
 // build/previews for a look. Both show the floor and the door from the committed pictures.
 TEST_F(DrawTest, CommittedShopPreviews) {
-    // The world's own table loads its pictures through the engine's loaders, as the game does.
-    struct Loaders {
-        Loaders() { RegisterEngineAssetLoaders(); }
-        ~Loaders() {
-            for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
-                RegisterAssetLoader(*extension, nullptr);
-        }
-    } loaders;
-    const std::string assets = std::string(TW_SOURCE_DIR) + "/assets";
-    SetAssetFolder(assets.c_str());
-    ScanAssetFolder(TString(assets.c_str()), "");
+    CommittedAssets loaders;
     const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
     std::filesystem::create_directories(folder);
     struct Case {
@@ -206,5 +210,31 @@ TEST_F(DrawTest, CommittedShopPreviews) {
         image.height = 600;
         image.format = PNG_FORMAT_RGBA;
         EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + c.file).c_str(), 0, rgba.data(), 0, nullptr));
+    }
+}
+
+// The committed art of the fixed front counter covers the cells it blocks: no one seems to stand
+// inside the counter or walk round an invisible one.
+TEST_F(DrawTest, FixedCountersCoverTheirFootprintCells) {
+    CommittedAssets loaders;
+    ShopWorld& w = Build(false);
+    struct Case {
+        const char* name;
+        FRActor& counter;
+        int x0, y0, width, height;
+    };
+    const Case cases[] = {
+        {"front counter", w.mScenery[9], 3, 1, 4, 2},
+    };
+    const DrawParams view = w.GetViewDrawParams();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.counter.GetTexture()) << c.name;
+        for (int x = c.x0; x < c.x0 + c.width; ++x)
+            for (int y = c.y0; y < c.y0 + c.height; ++y) {
+                if (FloorGrid::IsOnFloor(x, y) && w.mFloor.CellAt(x, y).mObstacle) {
+                    EXPECT_TRUE(c.counter.HitTest(w.mFloor.CellAt(x, y).mPoint, view, 128))
+                        << c.name << ": cell " << x << "," << y;
+                }
+            }
     }
 }
