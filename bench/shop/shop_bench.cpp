@@ -1,9 +1,17 @@
 // Ticks a challenge shop with every fitting owned, fall leaves on, 40 figures walking seeded
 // routes and an effect fired every 50 ticks; prints the mean, 99th percentile and worst tick.
+// Then draws that shop on the software device at 800x600, the view at a fractional offset, with
+// ten HUD-sized text blocks over it, and prints the median frame.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/shop/shop_bench [ticks]
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/ui/asset_loaders.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/text_block.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
@@ -16,8 +24,15 @@
 
 int main(int argc, char** argv) {
     const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
+    setenv("TW_PLATFORM", "headless", 1);
     SetAssetFolder(TW_SOURCE_DIR "/assets");
     ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
+    // The display comes first: the world loads its pictures while it is built.
+    SetDisplayHost(std::make_unique<TestDisplayHost>());
+    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
+    RegisterEngineAssetLoaders();
+    auto fonts = std::make_unique<TFontLayer>();
+    fonts->ProbeDevice();
     SetChallengeModeQuery([] { return true; });
     SetGlobalSetting(kSettingWorldSeed, "2024");
 
@@ -75,13 +90,51 @@ int main(int argc, char** argv) {
             effectSum += times[i];
         else
             plainWorst = std::max(plainWorst, times[i]);
-    std::printf("ticks firing an effect: mean %.4f ms; worst of the others %.4f ms; slowest:", effectSum / double((times.size() + 49) / 50), plainWorst);
+    std::printf("ticks firing an effect: mean %.4f ms; worst of the others %.4f ms; slowest:",
+                effectSum / double((times.size() + 49) / 50), plainWorst);
     for (size_t i = 0; i < 5 && i < order.size(); ++i)
         std::printf(" %d (%.3f ms)", order[i], times[size_t(order[i])]);
     std::printf("\n");
     std::printf("customers %zu, walk-outs %d, day finished %d\n", w.mCustomers.size(), w.GetWalkOuts(),
                 int(w.IsDayFinished()));
+
+    // Frames of the shop as the tick left it, with ten HUD-sized text blocks until the HUD draws.
+    std::vector<TTextBlock*> blocks;
+    for (int i = 0; i < 10; ++i)
+        blocks.push_back(
+            TTextBlock::Create("Cash $1,250  Goal $500", 220, 30, 0, "fonts/kidprint.mvec", 18, TVec4(1, 1, 1, 1)));
+    w.mViewOffset = TVec2(-111.37f, 0.0f);
+    TRenderFacade* facade = TRenderFacade::Get();
+    std::vector<double> frames;
+    for (int f = 0; f < 200; ++f) {
+        const Clock::time_point start = Clock::now();
+        if (!facade->BeginDraw(false)) {
+            std::printf("shop frame: no display\n");
+            break;
+        }
+        {
+            TDraw2dScope scope;
+            w.Draw();
+            for (int i = 0; i < 10; ++i)
+                blocks[size_t(i)]->Draw(
+                    TRect(10 + (i % 3) * 260, 10 + (i / 3) * 40, 230 + (i % 3) * 260, 40 + (i / 3) * 40), 1.0f, 0.0f,
+                    1.0f);
+        }
+        facade->EndDraw(false);
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    if (!frames.empty()) {
+        std::sort(frames.begin(), frames.end());
+        std::printf("shop frame: %zu frames at 800x600, median %.3f ms, p90 %.3f ms, worst %.3f ms\n", frames.size(),
+                    frames[frames.size() / 2], frames[frames.size() * 9 / 10], frames.back());
+    }
+    for (TTextBlock* block : blocks)
+        TTextBlock::Destroy(block);
+
     world.reset();
+    fonts.reset();
+    TRenderFacade::Destroy();
+    SetDisplayHost(nullptr);
     SetChallengeModeQuery(nullptr);
     return 0;
 }

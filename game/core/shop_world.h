@@ -128,8 +128,6 @@ public:
     void UpdateView(float seconds);
     void UpdateEdgePan();
     void MouseMove(const TPoint& point);
-    // One frame of the shop in the current 2D scope.
-    void Draw();
 
     // Object names and id tables.
     FRActor* FindObjectByName(const TString& name);
@@ -156,6 +154,19 @@ public:
 
     void AddToDrawList(FRActor* actor);
     void SortDrawList();
+
+    // One frame of the shop in the current 2D scope.
+    void Draw();
+    void UpdateCursor();
+    void DrawPassersby();
+    void DrawKeeperTaskLabels();
+    void DrawHud();
+    void DrawPopups();
+    void DrawCageOverlays();
+    void DrawSideAlerts();
+    void DrawGoalBanners();
+    void DrawTutorialBubble();
+    void DrawContinuePrompt(float dx, float dy);
 
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
     void LoadShopLayout(const TString& fileName);
@@ -461,6 +472,15 @@ private:
     void TickCagesAndStations();
     void OwnDirectly(int id, bool owned);
     void GiveSupply(int kind, bool owned);
+    void DrawTextureAt(const std::shared_ptr<TTexture>& texture, const TVec2& at, uint32_t flags = 0);
+    void DrawFloor();
+    void DrawDoor();
+    void DrawDecals(int season);
+    void DrawFitting(FRActor& fitting);
+    void DrawFittingsBehind();
+    void DrawFittingsInFront();
+    void DrawCarried();
+    void DrawTutorialPointer();
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.

@@ -1,4 +1,236 @@
-// Drawing the shop (to come with the drawing code).
+// One frame of the shop, back to front: the street behind the window, the floor, the fittings
+// behind the figures, the figures by depth, the fittings in front of them, what the player
+// carries, the effects and the tutorial's pointer. Positions are shop-world pixels shifted by
+// the view; the screen-space extras (alerts, dragged image) are not.
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/texture.h"
+#include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
-void ShopWorld::Draw() {}
+#include <algorithm>
+
+namespace {
+
+// Walking visitors that may stand in the back row (behind the window) or on a doorway cell.
+bool IsWalkingVisitor(const FRActor* actor) {
+    const TString& kind = actor->GetKind();
+    return kind == "a customer" || kind == "Miss Vask" || kind == "Zel";
+}
+
+struct DecalSpot {
+    int decal;  // index into the world's decals, -1 for none
+    bool mirrored;
+    float x, y;
+};
+// Spots of each season's decals with the picture at each (indices of the world's decal table:
+// fall1, fall3, fall4, spring1, summer1, summer3, winter1, winter3).
+const DecalSpot kDecalSpots[4][4] = {
+    {{3, true, 51, 162}, {3, true, 433, 45}, {3, false, 957, 110}, {-1, false, 0, 0}},
+    {{4, false, 49, 118}, {5, true, 418, 36}, {4, false, 552, 42}, {5, false, 957, 113}},
+    {{2, true, 45, 122}, {0, false, 442, 41}, {2, false, 555, 45}, {1, false, 957, 111}},
+    {{6, true, 49, 133}, {6, false, 551, 37}, {7, false, 956, 110}, {-1, false, 0, 0}},
+};
+
+}  // namespace
+
+void ShopWorld::DrawTextureAt(const std::shared_ptr<TTexture>& texture, const TVec2& at, uint32_t flags) {
+    if (texture)
+        texture->DrawAt(at.x + mViewOffset.x, at.y + mViewOffset.y, 1.0f, 1.0f, 0.0f, flags);
+}
+
+void ShopWorld::Draw() {
+    if (mTicks < 2)
+        std::stable_sort(mDrawList.begin(), mDrawList.end(), ActorDrawOrder);
+    const int season = std::clamp(SeasonOf(), 0, 3);
+    const bool fall = season == 2;
+    const TVec3 view(mViewOffset.x, mViewOffset.y, 0.0f);
+
+    DrawTextureAt(mFrontScenes[season], mFrontScenePosition);
+    DrawTextureAt(mScenes[season], mScenePosition);
+    DrawTextureAt(mDoorFrames[season == 3 ? 1 : 0], mDoorFramePosition);
+    if (fall && mLeaves[0])
+        mLeaves[0]->Draw(TVec3(mLeafPositions[0].x, mLeafPositions[0].y, 0.0f) + view);
+    UpdateCursor();
+    DrawPassersby();
+
+    for (FRActor* actor : mDrawList) {
+        auto* walker = dynamic_cast<FRTileActor*>(actor);
+        if (walker && IsWalkingVisitor(actor) && walker->IsInBackRow()) {
+            walker->DrawShadow();
+            walker->Draw();
+        }
+    }
+    DrawTextureAt(mSceneMasks[season], mScenePosition);
+    if (fall && mLeaves[1])
+        mLeaves[1]->Draw(TVec3(mLeafPositions[1].x, mLeafPositions[1].y, 0.0f) + view);
+    DrawFloor();
+
+    const bool storePetShown = IsAfterWeekNine() && !mStorePet.IsResting();
+    for (FRActor* actor : mDrawList) {
+        auto* walker = dynamic_cast<FRTileActor*>(actor);
+        if (!walker)
+            continue;
+        const bool figure = IsWalkingVisitor(actor) || actor->GetKind() == "Brisle" ||
+                            (actor->GetKind() == "the store pet" && storePetShown);
+        if (figure && !walker->IsInBackRow() && !walker->IsOnDoorwaySpot())
+            walker->DrawShadow();
+    }
+    for (FRActor* actor : mFloorActors)
+        actor->Draw();
+    DrawDoor();
+    // Until the day has ticked once nothing stands past the door: the frame ends here.
+    if (mTicks < 1)
+        return;
+    mAccessoryStand.Draw();
+
+    for (FRActor* actor : mDrawList) {
+        auto* walker = dynamic_cast<FRTileActor*>(actor);
+        if (walker && IsWalkingVisitor(actor) && walker->IsOnDoorwaySpot()) {
+            walker->DrawShadow();
+            walker->Draw();
+        }
+    }
+    DrawTextureAt(mDoorLayer, mDoorLayerPosition);
+    DrawDecals(season);
+    DrawFittingsBehind();
+
+    for (FRActor* actor : mDrawList) {
+        if (IsWalkingVisitor(actor)) {
+            auto* walker = dynamic_cast<FRTileActor*>(actor);
+            if (walker && (walker->IsInBackRow() || walker->IsOnDoorwaySpot()))
+                continue;
+        }
+        actor->Draw();
+    }
+    DrawFittingsInFront();
+    DrawCarried();
+    DrawKeeperTaskLabels();
+    mEffects.Draw(view);
+    DrawHud();
+    DrawPopups();
+    DrawCageOverlays();
+    DrawSideAlerts();
+    if (mPointerShown)
+        DrawTutorialPointer();
+    if (!IsChallengeModeActive())
+        DrawGoalBanners();
+    if (IsTutorialRunning())
+        DrawTutorialBubble();
+    if (mWaitForClick)
+        DrawContinuePrompt(0.0f, 0.0f);
+}
+
+void ShopWorld::DrawFloor() {
+    // The carpet reveal's fading belongs to the announcements; here the owned look.
+    const int look = HasUpgrade(33) ? 2 : HasUpgrade(32) ? 1 : 0;
+    for (int half = 0; half < 2; ++half)
+        DrawTextureAt(mFloorTextures[look * 2 + half], mFloorHalfPositions[half]);
+}
+
+void ShopWorld::DrawDoor() {
+    const std::shared_ptr<TAnimatedTexture>& door = HasUpgrade(29) ? mGlassDoorAnim : mDoorAnim;
+    if (!door || door->GetFrameCount() <= 0)
+        return;
+    door->SetFrame(std::clamp(mDoorAnimFrame, 0, door->GetFrameCount() - 1));
+    DrawTextureAt(door, mDoorAnimPosition);
+}
+
+void ShopWorld::DrawDecals(int season) {
+    if (!HasUpgrade(24 + season))
+        return;
+    for (const DecalSpot& spot : kDecalSpots[season])
+        if (spot.decal >= 0)
+            DrawTextureAt(mDecals[spot.decal], TVec2(spot.x, spot.y), spot.mirrored ? kDrawMirrorX : 0u);
+}
+
+void ShopWorld::DrawFitting(FRActor& fitting) {
+    // A fitting that is not enabled (an upgrade not owned) draws nothing.
+    if (fitting.IsEnabled())
+        fitting.Draw();
+}
+
+void ShopWorld::DrawFittingsBehind() {
+    DrawFitting(mScenery[0]);  // back counter
+    DrawFitting(mTools[0]);    // fish food
+    DrawFitting(mScenery[4]);  // back counter top
+    if (HasUpgrade(20)) {
+        DrawFitting(mCages[2]);
+    } else {
+        DrawFitting(mCages[1]);
+        DrawFitting(mCages[0]);
+    }
+    DrawFitting(mTools[1]);    // vacuum pumps
+    DrawFitting(mScenery[8]);  // doghouse
+    mSleepEmitter.Draw(GetViewDrawParams());
+    if (mDragged != &mMop)
+        DrawFitting(mMop);
+    DrawFitting(mScenery[1]);      // parrot counter at the left wall
+    for (int slot : {8, 7, 5, 4})  // shavings, small food, kitty litter, cat food
+        DrawFitting(mTools[slot]);
+    DrawFitting(mScenery[5]);  // its top
+    if (HasUpgrade(8))
+        DrawFitting(mCages[9]);
+}
+
+void ShopWorld::DrawFittingsInFront() {
+    DrawFitting(mCages[5]);  // puppy pen
+    DrawFitting(mCages[6]);  // kitty pen
+    if (HasUpgrade(3))
+        DrawFitting(mScenery[7]);  // the large bird cage's shadow
+    DrawFitting(mScenery[2]);      // parrot counter at the right
+    DrawFitting(mTools[2]);        // bird seed
+    DrawFitting(mTools[3]);        // newspaper
+    DrawFitting(mScenery[3]);      // parrot counter middle
+    DrawFitting(mTools[6]);        // dog food
+    DrawFitting(mScenery[6]);      // parrot counter top
+    DrawFitting(HasUpgrade(3) ? mCages[4] : mCages[3]);
+    DrawFitting(mVetStation);
+}
+
+void ShopWorld::DrawCarried() {
+    if (mDragged == &mMop)
+        mMop.Draw();
+    if (mDragged == &mCleanBot)
+        mCleanBot.Draw();
+    if (mCurrentEscapee >= 0 && mCurrentEscapee < 4)
+        mEscapedPets[mCurrentEscapee].Draw();
+    // The dragged object's image at the mouse comes with the player's input on the floor.
+}
+
+void ShopWorld::DrawTutorialPointer() {
+    TVec2 a, b;
+    const bool escapeeCarried = mCurrentEscapee >= 0 && mCurrentEscapee < 4;
+    if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mDragged == &mMop)) {
+        mDropTarget->ComputeAnchor(a, 2, 1);
+        mDropTarget->ComputeAnchor(b, 0, 1);
+    } else if (!escapeeCarried && mPointerTarget) {
+        mPointerTarget->GetAnchorPoint(a, 2, mTargetModifier);
+        mPointerTarget->GetAnchorPoint(b, 0, mTargetModifier);
+    } else {
+        // The carried escaped pet's cage comes with the escaped pets; until then the arrow's
+        // own place.
+        a = b = mArrowPos;
+    }
+    const float xA = a.x + 25.0f + mBobPhase + mViewOffset.x;
+    const float xB = b.x - 25.0f - mBobPhase + mViewOffset.x;
+    if (xA < 400.0f) {
+        if (mOverlays[6])
+            mOverlays[6]->DrawAt(xA, a.y, 1.0f, 1.0f, 0.0f, 0);
+    } else if (mOverlays[7]) {
+        mOverlays[7]->DrawAt(xB, b.y, 1.0f, 1.0f, 0.0f, 0);
+    }
+}
+
+// Drawn by other parts of the game (cursor, passers-by, keeper, HUD, popups, tutorial); until
+// they come these draw nothing.
+void ShopWorld::UpdateCursor() {}
+void ShopWorld::DrawPassersby() {}
+void ShopWorld::DrawKeeperTaskLabels() {}
+void ShopWorld::DrawHud() {}
+void ShopWorld::DrawPopups() {}
+void ShopWorld::DrawCageOverlays() {}
+void ShopWorld::DrawSideAlerts() {}
+void ShopWorld::DrawGoalBanners() {}
+void ShopWorld::DrawTutorialBubble() {}
+void ShopWorld::DrawContinuePrompt(float, float) {}

@@ -8,6 +8,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from twassets import shop_geometry as G  # noqa: E402
 from twassets.paths import ROOT, ASSETS  # noqa: E402
 from contact_sheet import read_anm  # noqa: E402
 
@@ -60,7 +61,7 @@ def compose(season, door_frame=0, floor="bare", glass=False):
     bottom_centred(shop, load("counters/back_counter_top.png"), (482, 285))
     bottom_centred(shop, load("counters/parrot_counter.png"), (91, 392))
     bottom_centred(shop, load("counters/parrot_countertop.png"), (91, 392))
-    bottom_centred(shop, load("counters/counter.png"), (559, 313))
+    bottom_centred(shop, load("counters/counter.png"), G.FRONT_COUNTER["anchor"])
     bottom_centred(shop, load("cages/large_birdcage_shadow.png"), (925, 601))
     bottom_centred(shop, load("counters/parrot_counter.png"), (1113, 560))
     bottom_centred(shop, load("counters/parrot_counter_mid.png"), (931, 584))

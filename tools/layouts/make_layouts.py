@@ -38,12 +38,14 @@ FITTINGS = [
     ("dog food", [(0, 6)], (1, 6)),
     ("shavings", [(3, 9)], (4, 9)),
     ("small food", [(3, 10)], (4, 10)),
-    ("ultra fish tank", [(0, 2), (0, 3)], (1, 3)),
+    # The ultra tank replaces both fish tanks, so it stands where they do.
+    ("ultra fish tank", [(6, 0), (7, 0), (8, 0)], (7, 1)),
     ("fish bowls", [], (8, 5)),
     ("rabbit pen", [(9, 14), (10, 14), (9, 15)], (8, 14)),
 ]
-# Fixed furniture the game never stamps: the left end of the parrot counter.
-FURNITURE = [(12, 0)]
+# Fixed furniture the game never stamps: the left end of the parrot counter, and the two cells
+# under the pegboard (the accessory stand) by the door, blocked from the start as before.
+FURNITURE = [(12, 0), (0, 2), (0, 3)]
 
 # Cells that must stay free: doors, counter spots, the keeper's start and day spot, the cells
 # behind the counter, the cleanbot's home, the drop spots, the bowl cells and the use cells of

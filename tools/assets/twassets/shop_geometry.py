@@ -46,7 +46,9 @@ DOOR_LAYER = {"centre": (965, 187.5), "size": (66, 58)}
 FLOOR_HALVES = [((256.4, 300), "01"), ((767.6, 300), "02")]
 
 # Counters: bottom-centre anchors and the cell boxes (x0, x1, y0, y1, height) drawn there.
-FRONT_COUNTER = {"anchor": (559, 313), "box": (0.8, 3.6, 2.45, 3.25, 58)}
+# The front counter stands on its fixed footprint, cells x 3..6 and y 1..2, where the game places
+# it (bottom centre (560.887, 343)); the keeper's cells behind it and the queue's in front stay clear.
+FRONT_COUNTER = {"anchor": (560.887, 343), "box": (2.6, 6.4, 0.6, 2.4, 58)}
 BACK_COUNTER = {"anchor": (482, 285), "box": (2.2, 5.4, -0.5, -0.05, 70)}
 PARROT_COUNTER = {"anchor": (91, 392), "box": (8.5, 11.3, -0.5, 0.2, 72)}
 SECOND_PARROT_COUNTER = {"anchor": (1113, 560)}

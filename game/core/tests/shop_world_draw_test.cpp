@@ -1,0 +1,240 @@
+// The shop's frame on the headless display: which season pictures, which fittings and what of
+// the door are drawn, checked at known pixels with plain coloured test pictures.
+#include "engine/core/path_map.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/tests/image_fixtures.h"
+#include "engine/graphics/texture.h"
+#include "engine/ui/asset_loaders.h"
+#include "game/core/tests/built_world.h"
+
+#include <png.h>
+
+#include <filesystem>
+
+namespace {
+
+// The committed assets/ folder, loaded through the engine's loaders as the game does, while it lives.
+struct CommittedAssets {
+    CommittedAssets() {
+        RegisterEngineAssetLoaders();
+        const std::string assets = std::string(TW_SOURCE_DIR) + "/assets";
+        SetAssetFolder(assets.c_str());
+        ScanAssetFolder(TString(assets.c_str()), "");
+    }
+    ~CommittedAssets() {
+        for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
+            RegisterAssetLoader(*extension, nullptr);
+    }
+};
+
+constexpr uint32_t kRed = 0xFFC81E1E, kGreen = 0xFF1EC81E, kBlue = 0xFF1E1EC8, kWhite = 0xFFF0F0F0, kGrey = 0xFF787878,
+                   kYellow = 0xFFC8C81E;
+
+class DrawTest : public BuiltWorldTest {
+protected:
+    // An opaque picture of one colour (ARGB), written into the test's assets.
+    std::shared_ptr<TTexture> Solid(const std::string& name, int width, int height, uint32_t argb) {
+        PngFixture f;
+        f.width = width;
+        f.height = height;
+        f.colourType = 6;
+        for (int i = 0; i < width * height; ++i)
+            f.samples.insert(f.samples.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 255});
+        WriteFile("assets/" + name, MakePng(f));
+        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+        return TTexture::Get(name.c_str());
+    }
+    // Gives a fitting of the built world a picture standing on a place (the fittings' art is not
+    // in the test's assets): its bottom edge centred there.
+    void Dress(FRActor& fitting, const std::string& picture, float x, float y) {
+        mWorld->GetAssets().AddAsset(TString(picture.c_str()), TTexture::Get(picture.c_str()));
+        static_cast<FRActor&>(fitting) = FRActor(mWorld.get(), TString(picture.c_str()), false);
+        fitting.CenterOnSprite();
+        fitting.SetPosition(x, y);
+    }
+    // A challenge world of a season with the view scrolled to its right end, so the door shows.
+    ShopWorld& World(int season) {
+        ShopWorld& w = Build(true);
+        w.mChallengeSeason = season;
+        w.mViewOffset = TVec2(-224.0f, 0.0f);
+        return w;
+    }
+    void Frame() {
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        ASSERT_TRUE(Facade().Begin2d());
+        mWorld->Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+    }
+    // Screen pixel of a shop-world point under the view.
+    uint32_t At(float x, float y) { return Pixel(int(x + mWorld->mViewOffset.x), int(y + mWorld->mViewOffset.y)); }
+};
+
+TEST_F(DrawTest, WinterSwitchesTheSceneAndTheDoorFrame) {
+    struct Case {
+        int season;
+        uint32_t scene, door;
+    };
+    const Case cases[] = {
+        {0, kGreen, kRed},   // spring: the spring scene, the multi-season door frame
+        {2, kYellow, kRed},  // fall keeps the multi-season frame
+        {3, kBlue, kWhite},  // winter: the winter scene and the winter door frame
+    };
+    for (const Case& c : cases) {
+        ShopWorld& w = World(c.season);
+        w.mScenes[0] = Solid("s0.png", 20, 20, kGreen);
+        w.mScenes[2] = Solid("s2.png", 20, 20, kYellow);
+        w.mScenes[3] = Solid("s3.png", 20, 20, kBlue);
+        w.mFrontScenes[c.season] = Solid("front.png", 20, 20, kGrey);
+        w.mDoorFrames[0] = Solid("d0.png", 20, 20, kRed);
+        w.mDoorFrames[1] = Solid("d1.png", 20, 20, kWhite);
+        w.mTicks = 5;
+        Frame();
+        EXPECT_EQ(At(w.mScenePosition.x + 1, w.mScenePosition.y + 1), c.scene) << "season " << c.season;
+        EXPECT_EQ(At(w.mDoorFramePosition.x + 1, w.mDoorFramePosition.y + 1), c.door) << "season " << c.season;
+        EXPECT_EQ(At(w.mFrontScenePosition.x + 1, w.mFrontScenePosition.y + 1), kGrey) << "season " << c.season;
+    }
+}
+
+TEST_F(DrawTest, FallLeavesFallInFrontOfAndBehindTheWindowFrame) {
+    CopyAsset("particles/ptcl_leaves.lua");
+    CopyAsset("particles/leaf.png");
+    struct Case {
+        int season;
+        bool leaves;
+    };
+    for (const Case c : {Case{2, true}, Case{1, false}}) {
+        ShopWorld& w = World(c.season);
+        w.mViewOffset = TVec2();
+        // A window frame over the whole top of the shop: the first leaves fall behind it, the
+        // second in front; each system is set over its own half of the screen.
+        w.mSceneMasks[c.season] = Solid("mask.png", 1024, 512, kGrey);
+        w.mLeafPositions[0] = TVec2(500.0f, 0.0f);
+        w.mLeafPositions[1] = TVec2(100.0f, 0.0f);
+        w.StartLeaves();
+        for (int i = 0; i < 200; ++i)
+            for (const std::shared_ptr<TLuaParticleSystem>& leaves : w.mLeaves)
+                leaves->Update(20);
+        w.mTicks = 5;
+        Frame();
+        int inFront = 0, behind = 0;
+        for (int y = 20; y < 280; ++y)
+            for (int x = 0; x < 700; ++x) {
+                const bool leaf = Pixel(x, y) != kGrey;
+                (x < 300 ? inFront : behind) += leaf ? 1 : 0;
+            }
+        EXPECT_EQ(inFront > 0, c.leaves) << "season " << c.season << ": the second leaves over the frame";
+        EXPECT_EQ(behind, 0) << "season " << c.season << ": the first leaves are behind the frame";
+    }
+}
+
+TEST_F(DrawTest, TheUltraTankReplacesBothFishTanks) {
+    for (bool ultra : {false, true}) {
+        ShopWorld& w = World(0);
+        Solid("tank.png", 20, 20, kGreen);
+        Solid("exotic.png", 20, 20, kBlue);
+        Solid("ultra.png", 20, 20, kRed);
+        Dress(w.mCages[0], "tank.png", 300, 300);
+        Dress(w.mCages[1], "exotic.png", 400, 300);
+        Dress(w.mCages[2], "ultra.png", 500, 300);
+        w.SetUpgradeFlag(20, ultra, false);
+        w.mTicks = 5;
+        Frame();
+        EXPECT_EQ(At(300, 295) == kGreen, !ultra) << "ultra " << ultra;
+        EXPECT_EQ(At(400, 295) == kBlue, !ultra) << "ultra " << ultra;
+        EXPECT_EQ(At(500, 295) == kRed, ultra) << "ultra " << ultra;
+    }
+}
+
+TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
+    for (unsigned int ticks : {0u, 1u}) {
+        ShopWorld& w = World(0);
+        Solid("floor.png", 40, 40, kGrey);
+        Solid("counter.png", 20, 20, kRed);
+        w.mFloorTextures[0] = TTexture::Get("floor.png");
+        Dress(w.mScenery[0], "counter.png", 500, 300);
+        Dress(w.mKeeper, "counter.png", 600, 400);
+        w.mTicks = ticks;
+        Frame();
+        EXPECT_EQ(At(w.mFloorHalfPositions[0].x, w.mFloorHalfPositions[0].y), kGrey) << "the floor, tick " << ticks;
+        EXPECT_EQ(At(500, 295) == kRed, ticks >= 1) << "the back counter, tick " << ticks;
+        EXPECT_EQ(At(600, 395) == kRed, ticks >= 1) << "a figure, tick " << ticks;
+    }
+}
+
+}  // namespace
+
+// The committed shop art through the world's drawing: a story week-1 shop and a winter
+// challenge shop with every upgrade owned, written whole (1024 x 600, two views joined) to
+// build/previews for a look. Both show the floor and the door from the committed pictures.
+TEST_F(DrawTest, CommittedShopPreviews) {
+    CommittedAssets loaders;
+    const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* file;
+        bool challenge;
+    };
+    for (const Case c : {Case{"shop_week1.png", false}, Case{"shop_winter_challenge.png", true}}) {
+        ShopWorld& w = c.challenge ? Build(true) : StoryWeek(1);
+        if (c.challenge) {
+            w.mChallengeSeason = 3;
+            for (int id = 0; id < 40; ++id)
+                w.SetUpgradeFlag(id, true, false);
+            w.RebuildObstacles();
+        }
+        w.mTicks = 5;
+        std::vector<uint8_t> rgba(size_t(1024 * 600 * 4));
+        for (float view : {0.0f, -224.0f}) {
+            w.mViewOffset = TVec2(view, 0.0f);
+            Frame();
+            const int from = view == 0.0f ? 0 : 800;
+            for (int y = 0; y < 600; ++y)
+                for (int x = from; x < (view == 0.0f ? 800 : 1024); ++x) {
+                    const uint32_t argb = Pixel(x + int(view), y);
+                    uint8_t* p = &rgba[size_t(y * 1024 + x) * 4];
+                    p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
+                }
+        }
+        auto opaque = [&](int x, int y) {
+            return (rgba[size_t(y * 1024 + x) * 4 + 0] | rgba[size_t(y * 1024 + x) * 4 + 1] |
+                    rgba[size_t(y * 1024 + x) * 4 + 2]) != 0;
+        };
+        EXPECT_TRUE(opaque(256, 450)) << c.file << ": the floor";
+        EXPECT_TRUE(opaque(961, 252)) << c.file << ": the door frame";
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 1024;
+        image.height = 600;
+        image.format = PNG_FORMAT_RGBA;
+        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + c.file).c_str(), 0, rgba.data(), 0, nullptr));
+    }
+}
+
+// The committed art of the fixed front counter covers the cells it blocks: no one seems to stand
+// inside the counter or walk round an invisible one.
+TEST_F(DrawTest, FixedCountersCoverTheirFootprintCells) {
+    CommittedAssets loaders;
+    ShopWorld& w = Build(false);
+    struct Case {
+        const char* name;
+        FRActor& counter;
+        int x0, y0, width, height;
+    };
+    const Case cases[] = {
+        {"front counter", w.mScenery[9], 3, 1, 4, 2},
+    };
+    const DrawParams view = w.GetViewDrawParams();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.counter.GetTexture()) << c.name;
+        for (int x = c.x0; x < c.x0 + c.width; ++x)
+            for (int y = c.y0; y < c.y0 + c.height; ++y) {
+                if (FloorGrid::IsOnFloor(x, y) && w.mFloor.CellAt(x, y).mObstacle) {
+                    EXPECT_TRUE(c.counter.HitTest(w.mFloor.CellAt(x, y).mPoint, view, 128))
+                        << c.name << ": cell " << x << "," << y;
+                }
+            }
+    }
+}
