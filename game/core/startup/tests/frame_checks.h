@@ -44,6 +44,18 @@ inline int PixelsNear(const std::vector<png_byte>& rgb, int left, int top, int r
     return count;
 }
 
+// Pixels of the rectangle where two frames differ by more than 24 in any component.
+inline int PixelsChanged(const std::vector<png_byte>& a, const std::vector<png_byte>& b, int left, int top, int right,
+                         int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const size_t i = size_t(y * 800 + x) * 3;
+            count += std::abs(a[i] - b[i]) > 24 || std::abs(a[i + 1] - b[i + 1]) > 24 || std::abs(a[i + 2] - b[i + 2]) > 24;
+        }
+    return count;
+}
+
 // Pixels of the rectangle that are red text on black: red well above green and blue.
 inline int RedPixels(const std::vector<png_byte>& rgb, int left, int top, int right, int bottom) {
     int count = 0;

@@ -103,23 +103,30 @@ TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
 }
 
 // The title's Story Mode button opens the play window: its week-0 day goes to the intro comic
-// (not made yet), Escape pauses it and Continue closes the pause; the close box asks over the
-// play window too. The Challenge button starts a playing day, which asks for the store pet.
+// (not made yet), Escape pauses it and Continue closes the pause, leaving the shop as it was (the
+// shop's own teal walls rule out looking for the dialog's colours alone); the close box asks over
+// the play window too. The Challenge button starts a playing day, which asks for the store pet.
+// Building the shop loads every picture and sound: the script gives it seconds, for the sanitizers
+// and a busy machine.
 TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     const std::string folder = TestFolder();
-    const std::string paused = folder + "/paused.png", resumed = folder + "/resumed.png";
-    const std::string script = "wait 3000\nclick 150 368\nwait 1500\nkey 27\nwait 800\ncapture " + paused +
+    const std::string before = folder + "/before.png", paused = folder + "/paused.png",
+                      resumed = folder + "/resumed.png";
+    const std::string script = "wait 3000\nclick 150 368\nwait 4000\nmove 400 358\nwait 300\ncapture " + before +
+                               "\nwait 300\nkey 27\nwait 800\ncapture " + paused +
                                "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
                                "\nwait 300\nclose\nwait 800\n" + kClickYes + "wait 5000\n";
     ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
+    const std::vector<png_byte> shop = ReadCapture(before);
     EXPECT_GT(PromptPixels(ReadCapture(paused)), 10000) << "Escape in play shows the pause";
-    EXPECT_LT(PromptPixels(ReadCapture(resumed)), 100) << "Continue closed it";
+    EXPECT_GT(PixelsChanged(shop, ReadCapture(paused), 200, 190, 600, 400), 40000) << "the pause covers the shop";
+    EXPECT_LT(PixelsChanged(shop, ReadCapture(resumed), 200, 190, 600, 400), 1000) << "Continue closed it";
     const std::string log = GameLog(folder);
     EXPECT_NE(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
     EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
 
     const std::string challenge = TestFolder();
-    ASSERT_EQ(RunGame(challenge, "wait 3000\nclick 150 428\nwait 1500\nclose\nwait 800\n" + std::string(kClickYes) +
+    ASSERT_EQ(RunGame(challenge, "wait 3000\nclick 150 428\nwait 4000\nclose\nwait 800\n" + std::string(kClickYes) +
                                      "wait 5000\n"),
               0)
         << ReadAll(challenge + "/out.txt");
