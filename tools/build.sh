@@ -12,7 +12,10 @@ flavour=${1:-release}
 [ $# -gt 0 ] && shift
 targets=("$@")
 case "$flavour" in
-    release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+    # -O2: most of -O3's speed for less compile time, and fewer of gcc 12's false array-bounds
+    # warnings (std::string at -O3), which -Werror would turn into failures.
+    release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+                    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
     asan|fuzz)
         [ "$flavour" = fuzz ] && [ ${#targets[@]} -eq 0 ] && targets=(tw_fuzz_targets)
         flavour=asan
