@@ -4,10 +4,12 @@
 #
 #   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...])
 #
-# Every C++ target precompiles the standard headers most sources include (the engine's headers
-# are mostly those), and every test executable GoogleTest too: they are most of each file's
-# compile time. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that each file
-# still includes what it uses.
+# With clang every C++ target precompiles the standard headers most sources include (the
+# engine's headers are mostly those), and every test executable GoogleTest too: they are most of
+# each file's compile time. gcc 12 builds without: through its precompiled headers it reports
+# false array-bounds faults inside <string> that it does not report without them, which -Werror
+# turns into failures. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that each
+# file still includes what it uses.
 set(TW_PCH_HEADERS <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <list> <map> <memory> <mutex> <string> <vector>)
 set(TW_TEST_PCH_HEADERS ${TW_PCH_HEADERS} <chrono> <filesystem> <fstream> <sstream> <thread> <gtest/gtest.h>)
@@ -16,6 +18,9 @@ set(TW_TEST_PCH_HEADERS ${TW_PCH_HEADERS} <chrono> <filesystem> <fstream> <sstre
 #   tw_precompile_headers(TARGET name [TESTS])
 function(tw_precompile_headers)
     cmake_parse_arguments(A "TESTS" "TARGET" "" ${ARGN})
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
     if(A_TESTS)
         set(headers ${TW_TEST_PCH_HEADERS})
     else()
