@@ -3,6 +3,46 @@
 # With TW_FUZZ each fuzz/<name>_fuzz.cpp below it becomes a libFuzzer executable in <build>/fuzz.
 #
 #   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...])
+#
+# With clang every C++ target precompiles the standard headers most sources include (the
+# engine's headers are mostly those), and every test executable GoogleTest too: they are most of
+# each file's compile time. gcc 12 builds without: through its precompiled headers it reports
+# false array-bounds faults inside <string> that it does not report without them, which -Werror
+# turns into failures. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that each
+# file still includes what it uses.
+set(TW_PCH_HEADERS <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <list> <map> <memory> <mutex> <string> <vector>)
+set(TW_TEST_PCH_HEADERS ${TW_PCH_HEADERS} <chrono> <filesystem> <fstream> <sstream> <thread> <gtest/gtest.h>)
+
+# Precompiles the standard headers (TESTS: and GoogleTest) for the C++ sources of a target.
+#   tw_precompile_headers(TARGET name [TESTS])
+function(tw_precompile_headers)
+    cmake_parse_arguments(A "TESTS" "TARGET" "" ${ARGN})
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        return()
+    endif()
+    if(A_TESTS)
+        set(headers ${TW_TEST_PCH_HEADERS})
+    else()
+        set(headers ${TW_PCH_HEADERS})
+    endif()
+    # C sources get none; ">" inside a generator expression is written $<ANGLE-R>.
+    set(cxx "")
+    foreach(header ${headers})
+        string(REPLACE ">" "$<ANGLE-R>" header "${header}")
+        list(APPEND cxx "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    endforeach()
+    target_precompile_headers(${A_TARGET} PRIVATE ${cxx})
+endfunction()
+
+# A developer or asset tool that no test runs: left out of the default build with TW_TOOLS=OFF.
+#   tw_tool(name)
+function(tw_tool name)
+    if(NOT TW_TOOLS)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
+endfunction()
+
 function(tw_library)
     cmake_parse_arguments(A "" "NAME" "DEPS;EXCLUDE;TEST_DEPS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -15,6 +55,7 @@ function(tw_library)
     if(srcs)
         add_library(${A_NAME} STATIC ${srcs})
         target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
+        tw_precompile_headers(TARGET ${A_NAME})
     else()
         add_library(${A_NAME} INTERFACE)
         target_link_libraries(${A_NAME} INTERFACE ${A_DEPS})
@@ -25,6 +66,7 @@ function(tw_library)
     if(tests)
         add_executable(${A_NAME}_tests ${tests})
         target_link_libraries(${A_NAME}_tests PRIVATE ${A_NAME} ${A_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+        tw_precompile_headers(TARGET ${A_NAME}_tests TESTS)
         target_compile_definitions(${A_NAME}_tests PRIVATE
             TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour: tools/build.sh release|asan|fuzz  (build folder build/<flavour>)
-# "fuzz" builds only the libFuzzer targets, with clang, into build/fuzz/fuzz.
+# Configures and builds one flavour:  tools/build.sh release|asan [TARGET...]   (into build/<flavour>)
+#   release  gcc, optimised: the game, every tool, benchmark and test.
+#   asan     clang, -O1, ASan + UBSan, every library also instrumented for libFuzzer: one set of
+#            objects serves the tests and the fuzz targets (build/asan/fuzz). No benchmarks, and no
+#            tools that no test runs.
+#   fuzz     the asan flavour's fuzz targets only (what tools/fuzz.sh needs).
+# With TARGETs only those are built (and what they need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour=${1:-release}
-target=()
+[ $# -gt 0 ] && shift
+targets=("$@")
 case "$flavour" in
-    release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-    asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_BENCH=OFF) ;;
-    fuzz)    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON -DTW_BENCH=OFF
-                    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-             target=(--target tw_fuzz_targets) ;;
-    *) echo "unknown flavour $flavour" >&2; exit 2 ;;
+    # -O2: most of -O3's speed for less compile time, and fewer of gcc 12's false array-bounds
+    # warnings (std::string at -O3), which -Werror would turn into failures.
+    release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+                    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
+    asan|fuzz)
+        [ "$flavour" = fuzz ] && [ ${#targets[@]} -eq 0 ] && targets=(tw_fuzz_targets)
+        flavour=asan
+        # -O1 with line tables only: compiles about as fast as -O0 with full debug information,
+        # runs the tests several times faster, and keeps file and line in every sanitizer report.
+        flags=(-DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_FUZZ=ON -DTW_BENCH=OFF -DTW_TOOLS=OFF
+               -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+               "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1") ;;
+    *) echo "unknown flavour $flavour (release, asan or fuzz)" >&2; exit 2 ;;
 esac
+# A build folder configured with the other compiler is started afresh.
+cache=build/$flavour/CMakeCache.txt
+if [ "$flavour" = asan ] && [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$cache"; then
+    rm -rf "build/$flavour"
+fi
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
 cmake -S . -B "build/$flavour" -G Ninja -DTW_WERROR=$werror "${flags[@]}" >/dev/null
-cmake --build "build/$flavour" "${target[@]}"
+if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "build/$flavour" --target "${targets[@]}"
+else
+    cmake --build "build/$flavour"
+fi

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the game need, when any is missing;
 # packages named as arguments are installed with them (tools/assets/make.sh adds its generators').
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config clang libclang-rt-dev
+packages=(cmake ninja-build g++ pkg-config clang libclang-rt-dev lld
           libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           lua5.1 python3

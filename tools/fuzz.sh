@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes one target:   tools/fuzz.sh TARGET SECONDS [libFuzzer options...]
 # Checks every target: tools/fuzz.sh --check-corpora   (each seed input run once, no mutation)
-# Builds the fuzz flavour first when needed. Seeds live in <folder>/fuzz/corpus/TARGET; inputs the
-# fuzzer finds go to build/fuzz/corpus/TARGET, crashing ones to build/fuzz/artifacts/TARGET.
+# Builds the fuzz targets of the asan flavour first when needed (build/asan/fuzz). Seeds live in
+# <folder>/fuzz/corpus/TARGET; inputs the fuzzer finds go to build/fuzz/corpus/TARGET, crashing
+# ones to build/fuzz/artifacts/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +15,16 @@ seed_folder() {
 
 # One build at a time, however many fuzzers start together.
 mkdir -p build
-( flock 9; bash tools/build.sh fuzz >build/fuzz-build.log 2>&1 || { cat build/fuzz-build.log; exit 1; } ) 9>build/fuzz.lock
-bin=build/fuzz/fuzz
+# A folder already configured for them only needs its build brought up to date.
+build_fuzz_targets() {
+    if grep -q '^TW_FUZZ:BOOL=ON' build/asan/CMakeCache.txt 2>/dev/null; then
+        cmake --build build/asan --target tw_fuzz_targets
+    else
+        bash tools/build.sh fuzz
+    fi
+}
+( flock 9; build_fuzz_targets >build/fuzz-build.log 2>&1 || { cat build/fuzz-build.log; exit 1; } ) 9>build/fuzz.lock
+bin=build/asan/fuzz
 # Leaks inside system libraries that no caller can free are listed there.
 export LSAN_OPTIONS="suppressions=$PWD/engine/sound/fuzz/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 

@@ -44,7 +44,16 @@ extern "C" CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
     if (!real)
         return CURLE_FAILED_INIT;
     va_list values;
+    // The last named parameter is libcurl's enum, int-sized, so it is passed as an int is; clang
+    // warns about any enum there.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
     va_start(values, option);
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
     CURLcode result;
     if (option < CURLOPTTYPE_OBJECTPOINT)
         result = real(handle, option, va_arg(values, long));

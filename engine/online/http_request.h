@@ -44,7 +44,7 @@ private:
     const std::string mFilePath;
     const std::string mBody;
     const bool mPost;
-    const int mFlags;
+    [[maybe_unused]] const int mFlags;  // the caller's request flags; no transfer reads them yet
     const THttpOptions mOptions;
 
     std::atomic<bool> mAbandoned{false};

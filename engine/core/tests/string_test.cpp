@@ -186,7 +186,8 @@ TEST(TString, ModifyingACopyLeavesTheOriginal) {
 TEST(TString, AssignmentAndConcatenation) {
     TString a("abc");
     TString b = a;
-    a = a;  // self-assignment keeps the text
+    const TString& same = a;  // through a reference, which clang does not warn about
+    a = same;                 // self-assignment keeps the text
     EXPECT_STREQ(a.CStr(), "abc");
     b = "xyz";
     EXPECT_STREQ(a.CStr(), "abc");

@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -60,20 +61,25 @@ protected:
         const Surface& surface = *data->GetSurface();
         const bool opaque = surface.Format() == PixelFormat::X8R8G8B8;
         ASSERT_TRUE(opaque || surface.Format() == PixelFormat::A8R8G8B8) << what;
-        int wrong = 0;
-        for (int y = 0; y < surface.Height() && wrong == 0; ++y)
-            for (int x = 0; x < surface.Width(); ++x) {
-                uint8_t expected[4] = {0, 0, 0, 0};
-                if (unsigned(x) < side && unsigned(y) < side)
-                    std::memcpy(expected, pixels + (size_t(y) * side + x) * 4, 4);
-                if (opaque)
-                    expected[3] = 0xFF;
-                if (std::memcmp(surface.Row(y) + x * 4, expected, 4) != 0) {
-                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " differs";
-                    ++wrong;
-                    break;
-                }
+        // Row by row (a call per pixel costs minutes in a sanitised build); the first wrong pixel is named.
+        const size_t rowBytes = size_t(surface.Width()) * 4;
+        std::vector<uint8_t> expected(rowBytes);
+        for (int y = 0; y < surface.Height(); ++y) {
+            std::fill(expected.begin(), expected.end(), 0);
+            if (unsigned(y) < side)
+                std::memcpy(expected.data(), pixels + size_t(y) * side * 4, std::min(size_t(side) * 4, rowBytes));
+            if (opaque)
+                for (size_t at = 3; at < rowBytes; at += 4)
+                    expected[at] = 0xFF;
+            const uint8_t* row = surface.Row(y);
+            if (std::memcmp(row, expected.data(), rowBytes) != 0) {
+                size_t at = 0;
+                while (row[at] == expected[at])
+                    ++at;
+                ADD_FAILURE() << what << ": pixel " << at / 4 << "," << y << " differs";
+                break;
             }
+        }
         FreeDecodedImage(pixels);
     }
 };

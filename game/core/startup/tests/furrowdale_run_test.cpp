@@ -12,8 +12,12 @@
 #include "platform/tests/temp_folder.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -243,12 +247,49 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndQuitsThroughThePrompt) {
     EXPECT_TRUE(dynamic_cast<tw::platform::HeadlessPresenter*>(presenter.get()));
 }
 
+// The script stops at the bad line and the game goes on: it is still running once the report is
+// out (waited for, however slowly a loaded machine or a sanitised build starts), and a second
+// later; then it is killed.
 TEST(Furrowdale, BadInputScriptIsReportedWithItsLine) {
+    using namespace std::chrono_literals;
     const std::string folder = TestFolder();
-    // The script stops before close; the timeout ends the game. An ASan build on a loaded machine
-    // has taken over five seconds to reach the script's second line.
-    EXPECT_EQ(RunGame(folder, "wait 10\nfly 3\nclose\n", 15), 124);
-    EXPECT_NE(ReadAll(folder + "/out.txt").find("line 2"), std::string::npos);
+    const std::string scriptPath = folder + "/input.txt", outPath = folder + "/out.txt";
+    std::ofstream(scriptPath) << "wait 10\nfly 3\nclose\n";
+    const std::vector<std::string> words = {
+        "env", "TW_PLATFORM=headless", "TW_INPUT_SCRIPT=" + scriptPath, "XDG_DATA_HOME=" + folder + "/data",
+        "XDG_RUNTIME_DIR=" + folder + "/run", "XDG_DESKTOP_DIR=" + folder + "/desktop", TW_FURROWDALE};
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t game = 0;
+    ASSERT_EQ(posix_spawnp(&game, "env", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Running: waitpid reports nothing; an exit is noted in status.
+    int status = 0;
+    auto running = [&] { return waitpid(game, &status, WNOHANG) == 0; };
+    bool reported = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
+         !reported && running() && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(20ms);
+        reported = ReadAll(outPath).find("line 2") != std::string::npos;
+    }
+    EXPECT_TRUE(reported) << ReadAll(outPath);
+    bool stillRunning = running();
+    for (const auto until = std::chrono::steady_clock::now() + 1s; stillRunning && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(50ms);
+        stillRunning = running();
+    }
+    EXPECT_TRUE(stillRunning) << "the game ended after the bad line, status " << status << "\n" << ReadAll(outPath);
+    if (stillRunning) {
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+    }
 }
 
 TEST(GameSettings, GameIdentifiersUnderTheirKeys) {
