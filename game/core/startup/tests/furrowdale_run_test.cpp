@@ -46,6 +46,42 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutSec
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Starts the game headless on the script without waiting for it; its output goes to out.txt.
+pid_t SpawnGame(const std::string& folder, const std::string& script) {
+    const std::string scriptPath = folder + "/input.txt", outPath = folder + "/out.txt";
+    std::ofstream(scriptPath) << script;
+    const std::vector<std::string> words = {
+        "env", "TW_PLATFORM=headless", "TW_INPUT_SCRIPT=" + scriptPath, "XDG_DATA_HOME=" + folder + "/data",
+        "XDG_RUNTIME_DIR=" + folder + "/run", "XDG_DESKTOP_DIR=" + folder + "/desktop", TW_FURROWDALE};
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t game = 0;
+    if (posix_spawnp(&game, "env", &actions, nullptr, argv.data(), environ) != 0)
+        game = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return game;
+}
+
+// Waits until the file holds the text (true), the game ends or a minute passes; however slowly a
+// loaded machine or a sanitised build gets there.
+bool WaitForText(pid_t game, const std::string& path, const std::string& text, int* status) {
+    using namespace std::chrono_literals;
+    for (const auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+        if (ReadAll(path).find(text) != std::string::npos)
+            return true;
+        if (waitpid(game, status, WNOHANG) != 0)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 // Lines the script host writes for a script that failed.
 void ExpectNoScriptError(const std::string& log) {
     for (const char* mark : {"Lua error", "Lua Error", "lua_resume", "Failed to run script", "Type not found"})
@@ -129,13 +165,18 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     EXPECT_NE(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
     EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
 
+    // The challenge day is waited for in the log, then ended as a confirmed quit (SIGTERM).
     const std::string challenge = TestFolder();
-    ASSERT_EQ(RunGame(challenge, "wait 3000\nclick 150 428\nwait 4000\nclose\nwait 800\n" + std::string(kClickYes) +
-                                     "wait 5000\n"),
-              0)
-        << ReadAll(challenge + "/out.txt");
+    const pid_t game = SpawnGame(challenge, "wait 3000\nclick 150 428\nwait 120000\n");
+    ASSERT_GT(game, 0);
+    int status = 0;
+    const bool asked = WaitForText(game, challenge + "/data/Quillbrook/furrowdale/logfile.txt",
+                                   "could not open scripts/choosepet.lua", &status);
+    kill(game, SIGTERM);
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(challenge + "/out.txt");
     const std::string challengeLog = GameLog(challenge);
-    EXPECT_NE(challengeLog.find("could not open scripts/choosepet.lua"), std::string::npos) << challengeLog;
+    EXPECT_TRUE(asked) << challengeLog;
     EXPECT_EQ(challengeLog.find("comic_intro"), std::string::npos) << "a challenge has no intro";
 }
 
@@ -253,33 +294,14 @@ TEST(Furrowdale, WindowShowsTheDisplayOpensAudioAndQuitsThroughThePrompt) {
 TEST(Furrowdale, BadInputScriptIsReportedWithItsLine) {
     using namespace std::chrono_literals;
     const std::string folder = TestFolder();
-    const std::string scriptPath = folder + "/input.txt", outPath = folder + "/out.txt";
-    std::ofstream(scriptPath) << "wait 10\nfly 3\nclose\n";
-    const std::vector<std::string> words = {
-        "env", "TW_PLATFORM=headless", "TW_INPUT_SCRIPT=" + scriptPath, "XDG_DATA_HOME=" + folder + "/data",
-        "XDG_RUNTIME_DIR=" + folder + "/run", "XDG_DESKTOP_DIR=" + folder + "/desktop", TW_FURROWDALE};
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t game = 0;
-    ASSERT_EQ(posix_spawnp(&game, "env", &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string outPath = folder + "/out.txt";
+    const pid_t game = SpawnGame(folder, "wait 10\nfly 3\nclose\n");
+    ASSERT_GT(game, 0);
 
     // Running: waitpid reports nothing; an exit is noted in status.
     int status = 0;
     auto running = [&] { return waitpid(game, &status, WNOHANG) == 0; };
-    bool reported = false;
-    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
-         !reported && running() && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(20ms);
-        reported = ReadAll(outPath).find("line 2") != std::string::npos;
-    }
-    EXPECT_TRUE(reported) << ReadAll(outPath);
+    EXPECT_TRUE(WaitForText(game, outPath, "line 2", &status)) << ReadAll(outPath);
     bool stillRunning = running();
     for (const auto until = std::chrono::steady_clock::now() + 1s; stillRunning && std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(50ms);
