@@ -18,6 +18,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "engine/ui/asset_loaders.h"
+#include "game/core/shop_world_assets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,58 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kTableSounds[] = {
-    "arrow_hit", "bird_cry", "bird_happy", "bird_pickup", "bird_replace", "cage_is_cleaned", "cage_is_fed",
-    "cash_register", "cashregister", "click1", "click2", "click3", "click4", "crab_cry", "crab_happy",
-    "crab_pickup", "crab_replace", "customer_enters_shop", "end_of_day_requirements_are_met", "end_of_shift",
-    "faucet", "fish_bubbles", "fish_happy", "fish_pickup", "fish_replace", "floor_mop1_loop", "floor_mop2_loop",
-    "food_pickup", "food_replace", "general_pickup", "general_replace", "guinea_pig_cry", "guinea_pig_happy",
-    "guinea_pig_pickup", "guinea_pig_replace", "hamster_cry", "hamster_pickup", "hamster_replace",
-    "hedgehog_cry", "hedgehog_happy", "hedgehog_pickup", "hedgehog_replace", "kitten_cry", "kitten_happy",
-    "kitten_meow", "kitten_pickup", "kitten_replace", "mess_on_floor", "newspaper_pickup", "newspaper_replace",
-    "pen_scribble1", "pen_scribble2", "pen_scribble3", "puppy_cry", "puppy_happy", "puppy_pickup",
-    "puppy_replace", "rabbit_bounce", "sale_success", "sale_success_x2", "sale_success_x3", "sale_success_x4",
-    "sfx_typing_01", "sfx_typing_02", "sfx_typing_03", "sfx_typing_04", "shavings_pickup", "shavings_replace",
-    "ta_da", "week_expert", "week_failed", "week_passed"};
-const char* const kFirstImages[] = {
-    "fishbowls/bowl_round.png", "fishbowls/bowl_round_gravel.png", "fishbowls/bowl_round_water.png",
-    "fishbowls/bowl_square.png", "fishbowls/bowl_square_gravel.png", "fishbowls/bowl_square_water.png",
-    "fishbowls/smallcage.png", "fishbowls/smallcage_fg.png", "fishbowls/smallcage_gravel.png",
-    "food/bird_feeder_04.png", "food/cat_feeder04.png", "food/dog_feeder04.png", "food/sa_feeder04.png"};
-const char* const kSecondImages[] = {
-    "images/alert_left.png", "images/alert_right.png", "images/bag.png", "images/box.png",
-    "images/cash_icon.png", "images/catbox.png", "images/checkmark.png", "images/closed.png",
-    "images/denial.png", "images/dirt.png", "images/kittylitter.png", "images/mop.png", "images/newflag.png",
-    "images/newspaper.png", "images/shadow.png", "images/shavings.png", "images/snails.png",
-    "images/speech_bubble.png", "images/speed.png", "images/tutorial_bubble.png", "images/vacuumpump.png",
-    "images/vet_plus.png", "images/z.png", "particles/angry", "particles/bubble", "particles/coin",
-    "particles/drop", "particles/heart", "particles/leaf", "particles/shiny", "particles/smiley",
-    "particles/sphere"};
-const char* const kFacings[] = {"lf", "ll", "ub", "ul"};
-
-// The table's animations, the facings put in where "%s" stands.
-std::vector<std::string> TableAnimations() {
-    std::vector<std::string> out;
-    const char* const perFacing[] = {
-        "bark/pup_b_bark_%s.anm", "bark/pup_l_bark_%s.anm", "bark/pup_s_bark_%s.anm", "kittens/kb_%s.anm",
-        "kittens/kt_%s.anm",      "kittens/kw_%s.anm",      "meow/kb_%s_meow.anm",    "meow/kt_%s_meow.anm",
-        "meow/kw_%s_meow.anm",    "puppies/pup_b_%s.anm",   "puppies/pup_l_%s.anm",   "puppies/pup_s_%s.anm",
-        "hamster/hamb_%s.anm",    "hamster/hamblue_%s.anm", "hamster/hamo_%s.anm",    "hedgehogs/hh_%s.anm",
-        "hedgehogs/hhb_%s.anm",   "hedgehogs/hhp_%s.anm"};
-    for (const char* pattern : perFacing)
-        for (const char* facing : kFacings) {
-            char name[128];
-            std::snprintf(name, sizeof name, pattern, facing);
-            out.push_back(name);
-        }
-    for (const char* kind : {"kb", "kt", "kw"})
-        for (const char* way : {"down", "up"})
-            out.push_back(std::string("jumping_kitty/") + kind + "_jump_" + way + ".anm");
-    out.push_back("doors/door.anm");
-    out.push_back("doors/glass_door.anm");
-    return out;
-}
 
 struct Lists {
     std::string folder;
@@ -143,26 +92,28 @@ Lists& GetLists() {
     RegisterEngineAssetLoaders();
     TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
 
-    for (const char* sound : kTableSounds) {
-        const std::string name = std::string("audio/sfx/") + sound + ".ogg";
+    // The world's own table, as its constructor loads it.
+    const ShopAssetTable& table = GetShopAssetTable();
+    for (const TString& sound : table.sounds) {
         lists.listedSounds++;
-        if (Present(lists.folder, name))
-            lists.sounds.push_back(name);
+        if (Present(lists.folder, sound.CStr()))
+            lists.sounds.push_back(sound.CStr());
     }
-    for (const char* image : kFirstImages) {
+    for (const TString& image : table.firstImages) {
         lists.listedImages++;
-        if (Present(lists.folder, image))
-            lists.firstImages.push_back(image);
+        if (Present(lists.folder, image.CStr()))
+            lists.firstImages.push_back(image.CStr());
     }
-    const std::vector<std::string> animations = TableAnimations();
-    for (const std::string& animation : animations) {
+    std::vector<std::string> animations;
+    for (const TString& animation : table.animations) {
+        animations.push_back(animation.CStr());
         lists.listedAnimations++;
-        if (Present(lists.folder, animation))
-            lists.animations.push_back(animation);
+        if (Present(lists.folder, animation.CStr()))
+            lists.animations.push_back(animation.CStr());
     }
-    for (const char* image : kSecondImages) {
+    for (const TString& image : table.secondImages) {
         lists.listedImages++;
-        const std::string name = image;
+        const std::string name = image.CStr();
         // The particle names carry no extension: the asset map finds the picture.
         if (Present(lists.folder, name) || Present(lists.folder, name + ".png"))
             lists.secondImages.push_back(name);

@@ -2,7 +2,10 @@
 // name is loaded once at construction, so no file is read during play.
 #include "engine/graphics/animated_texture.h"
 #include "engine/sound/sound.h"
+#include "game/core/shop_world_assets.h"
 #include "game/core/shop_world.h"
+
+#include <iterator>
 
 namespace {
 
@@ -51,22 +54,34 @@ const char* const kOtherAnimations[] = {
 
 }  // namespace
 
+const ShopAssetTable& GetShopAssetTable() {
+    static const ShopAssetTable table = [] {
+        ShopAssetTable t;
+        for (const char* name : kSounds)
+            t.sounds.push_back(TString::Format("audio/sfx/%s.ogg", name));
+        t.firstImages.assign(std::begin(kFirstImages), std::end(kFirstImages));
+        for (const char* pattern : kFacingAnimations)
+            for (const char* facing : kFacings)
+                t.animations.push_back(TString::Format(pattern, facing));
+        t.animations.insert(t.animations.end(), std::begin(kOtherAnimations), std::end(kOtherAnimations));
+        t.secondImages.assign(std::begin(kSecondImages), std::end(kSecondImages));
+        return t;
+    }();
+    return table;
+}
+
 void ShopWorld::LoadSounds() {
+    const ShopAssetTable& table = GetShopAssetTable();
     mAssets.SetAutoLoad(true);
-    for (const char* name : kSounds) {
-        const TString file = TString::Format("audio/sfx/%s.ogg", name);
+    for (const TString& file : table.sounds)
         if (std::shared_ptr<TSound> sound = TSound::Get(file, true, 1000))
             mAssets.AddAsset(file, sound);
-    }
-    for (const char* name : kFirstImages)
-        mAssets.AddAsset(TString(name));
-    for (const char* pattern : kFacingAnimations)
-        for (const char* facing : kFacings)
-            AddAnimation(TString::Format(pattern, facing));
-    for (const char* name : kOtherAnimations)
-        AddAnimation(TString(name));
-    for (const char* name : kSecondImages)
-        mAssets.AddAsset(TString(name));
+    for (const TString& name : table.firstImages)
+        mAssets.AddAsset(name);
+    for (const TString& name : table.animations)
+        AddAnimation(name);
+    for (const TString& name : table.secondImages)
+        mAssets.AddAsset(name);
 }
 
 void ShopWorld::AddAnimation(const TString& name) {

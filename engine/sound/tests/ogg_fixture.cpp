@@ -9,10 +9,18 @@
 #include <stdexcept>
 
 std::vector<uint8_t> EncodeTone(double seconds, int rate, int channels, int seed) {
+    const double pitch = 220.0 * (1.0 + seed * 0.25);
+    return EncodeWave(seconds, rate, channels, seed, 0.4f, [pitch, rate](long frame, int channel) {
+        return 0.5 * std::sin(2.0 * M_PI * pitch * double(frame) / rate + channel);
+    });
+}
+
+std::vector<uint8_t> EncodeWave(double seconds, int rate, int channels, int serial, float quality,
+                                const std::function<double(long frame, int channel)>& wave) {
     std::vector<uint8_t> out;
     vorbis_info info;
     vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, channels, rate, 0.4f);
+    vorbis_encode_init_vbr(&info, channels, rate, quality);
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_dsp_state dsp;
@@ -20,7 +28,7 @@ std::vector<uint8_t> EncodeTone(double seconds, int rate, int channels, int seed
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, seed);
+    ogg_stream_init(&stream, serial);
     ogg_packet header, headerComment, headerCode;
     vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
     ogg_stream_packetin(&stream, &header);
@@ -35,7 +43,6 @@ std::vector<uint8_t> EncodeTone(double seconds, int rate, int channels, int seed
         writePage(page);
 
     const long frames = long(seconds * rate);
-    const double pitch = 220.0 * (1.0 + seed * 0.25);
     long done = 0;
     bool finished = false;
     while (!finished) {
@@ -44,7 +51,7 @@ std::vector<uint8_t> EncodeTone(double seconds, int rate, int channels, int seed
             float** buffers = vorbis_analysis_buffer(&dsp, int(chunk));
             for (long i = 0; i < chunk; ++i)
                 for (int c = 0; c < channels; ++c)
-                    buffers[c][i] = float(0.5 * std::sin(2.0 * M_PI * pitch * double(done + i) / rate + c));
+                    buffers[c][i] = float(wave(done + i, c));
             vorbis_analysis_wrote(&dsp, int(chunk));
             done += chunk;
         } else {

@@ -4,11 +4,16 @@
 #include "engine/sound/sound_manager.h"
 #include "platform/audio/sound_device.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 // A tone of the given length whose pitch depends on seed, encoded as Ogg Vorbis.
 std::vector<uint8_t> EncodeTone(double seconds, int rate, int channels, int seed);
+// The samples wave(frame, channel) gives (-1..1), encoded as Ogg Vorbis at the quality (0..1) with
+// the stream serial number given.
+std::vector<uint8_t> EncodeWave(double seconds, int rate, int channels, int serial, float quality,
+                                const std::function<double(long frame, int channel)>& wave);
 // What vorbisfile decodes from an Ogg image: 16-bit interleaved samples.
 std::vector<int16_t> DecodeOgg(const std::vector<uint8_t>& image);
 

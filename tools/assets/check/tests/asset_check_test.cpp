@@ -10,7 +10,6 @@
 #include "engine/sound/tests/ogg_fixture.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -77,57 +76,7 @@ std::vector<uint8_t> FigureAnm(const std::string& sheet, int w, int h, int frame
 // Mono Ogg Vorbis at 22,050 Hz of the samples wave(t) gives for t in seconds.
 std::vector<uint8_t> EncodeWave(double seconds, const std::function<double(double)>& wave) {
     constexpr int kRate = 22050;
-    std::vector<uint8_t> out;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, kRate, 0.5f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 7);
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
-    ogg_page page;
-    auto writePage = [&out](const ogg_page& p) {
-        out.insert(out.end(), p.header, p.header + p.header_len);
-        out.insert(out.end(), p.body, p.body + p.body_len);
-    };
-    while (ogg_stream_flush(&stream, &page))
-        writePage(page);
-    const long frames = long(seconds * kRate);
-    float** buffer = vorbis_analysis_buffer(&dsp, int(frames));
-    for (long i = 0; i < frames; ++i)
-        buffer[0][i] = float(wave(double(i) / kRate));
-    vorbis_analysis_wrote(&dsp, int(frames));
-    vorbis_analysis_wrote(&dsp, 0);
-    bool done = false;
-    while (!done && vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            while (!done && ogg_stream_pageout(&stream, &page)) {
-                writePage(page);
-                done = ogg_page_eos(&page) != 0;
-            }
-        }
-    }
-    while (ogg_stream_flush(&stream, &page))
-        writePage(page);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return ::EncodeWave(seconds, kRate, 1, 7, 0.5f, [&wave](long frame, int) { return wave(double(frame) / kRate); });
 }
 
 // A 100 Hz tone: whole cycles in a second make a seamless loop; half a cycle more does not.
