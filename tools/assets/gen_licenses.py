@@ -1,5 +1,5 @@
-# Licence texts of the fonts whose outlines and pictures the generated art uses, copied from the
-# Debian packages that ship them.
+# Licence texts of the fonts whose outlines and pictures the generated art uses, and of the speech
+# synthesiser whose output the voice lines are made from, copied from the Debian packages that ship them.
 import shutil
 from twassets.paths import asset_path
 
@@ -7,6 +7,7 @@ SOURCES = {
     "licenses/noto-color-emoji.txt": "/usr/share/doc/fonts-noto-color-emoji/copyright",   # emoji pictures
     "licenses/comic-neue.txt": "/usr/share/doc/fonts-comic-neue/copyright",               # lettering, kidprint font
     "licenses/dejavu-fonts.txt": "/usr/share/doc/fonts-dejavu-core/copyright",            # default and arial fonts
+    "licenses/espeak-ng.txt": "/usr/share/doc/espeak-ng-data/copyright",                  # voice lines' babble
 }
 
 
