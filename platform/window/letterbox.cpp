@@ -1,3 +1,4 @@
+// Placing the game's picture in a window of another size, and mapping positions both ways.
 #include "platform/window/letterbox.h"
 
 #include <cstdint>

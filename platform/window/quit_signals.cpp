@@ -1,3 +1,4 @@
+// Catching SIGTERM, SIGINT and SIGHUP as a quit request the window's queue takes.
 #include "platform/window/quit_signals.h"
 
 #include <csignal>
