@@ -1,6 +1,8 @@
 # Composes the empty shop as the game draws it (scenes, window frame, door frame, door, door
 # layer, the interior with its mask, then the counters in their layers) for each season, and
-# writes one PNG with the four seasons and the doors half open.
+# writes one PNG with the four seasons and the doors half open; then the shop with every cage and pen
+# in its place, stocked, as the game draws them (body, bedding, pets, front, feeder), with the walking
+# pets' way-map nodes and routes marked in a second copy.
 #   /usr/bin/python3 tools/assets/shop_preview.py [output.png]   (default build/previews/shop_preview.png)
 import os
 import sys
@@ -69,6 +71,126 @@ def compose(season, door_frame=0, floor="bare", glass=False):
     return shop
 
 
+# Cages: (picture, place, the way map it walks, pets shown in it). The place is the bottom middle of
+# the picture, as the game sets it; the pets' points are measured from the picture's top-left, the
+# way-map nodes from its top middle.
+CAGES = [
+    ("fishtankexotic", (253.5, 343.3), None, ("fish", [((57, 55), (104, 43)), ((57, 80), (104, 68)),
+                                                       ((57, 99), (104, 87))])),
+    ("fishtank", (328.5, 317.8), None, ("fish", [((57, 51), (104, 39)), ((57, 75), (104, 63)), ((57, 100), (104, 88))])),
+    ("hedge_cage", (155, 490), "hedge_cage", ("hedgehogs/hh_ll.anm", 0.75)),
+    ("hamster_cage", (605, 507), "hedge_cage", ("hamster/hamb_ll.anm", 1.0)),
+    ("birdcage", (921, 537), None, ("bird", [(74, 91), (109, 79)])),
+    ("bunny_pen", (903.5, 609.6), None, ("bunny", [(80, 105), (118, 94), (123, 46)])),
+    ("kittykage", (284, 635), "kittykage", ("kittens/kb_ll.anm", 1.0)),
+    ("puppypen", (616, 645), "puppypen", ("puppies/pup_b_ll.anm", 1.0)),
+]
+# The other tank and cage that replace these when bought.
+UPGRADED = [("ultra_tank", (303.5, 326.3), None, ("fish", [((56, 94), (130, 72)), ((56, 122), (129, 91)),
+             ((56, 136), (130, 112)), ((156, 63), (231, 40)), ((156, 87), (233, 56))])),
+            ("large_birdcage", (933, 531), None, ("bird", [(74, 38), (125, 22), (175, 6), (226, -10)]))]
+OVERLAYS = {"fishtankexotic": "fishtank", "hamster_cage": "hedge_cage"}
+FEEDERS = {"fishtank": ((-42, 65), "food/fishfeeder_03.png", None), "fishtankexotic": ((-42, 65), "food/fishfeeder_02.png", None),
+           "birdcage": ((30, 140), "food/bird_bowl_03.png", "food/bird_feeder_02.png"),
+           "large_birdcage": ((0, 80), "food/bird_bowl_02.png", "food/bird_feeder_04.png"),
+           "hedge_cage": ((40, 65), "food/catbowl_03.png", None), "hamster_cage": ((40, 65), "food/sa_bowl_01.png", "food/sa_feeder03.png"),
+           "puppypen": ((-74, 63), "food/dogbowl_03.png", "food/dog_feeder01.png"),
+           "kittykage": ((-95, 141), "food/catbowl_02.png", "food/cat_feeder04.png"),
+           "bunny_pen": ((-37, 131), "food/sa_bowl_03.png", "food/sa_feeder02.png")}
+
+
+def read_way(name):
+    words = open(os.path.join(ASSETS, "cages/%s.way" % name)).read().split()
+    n = int(words[0])
+    points = [(float(words[1 + 2 * i]), float(words[2 + 2 * i])) for i in range(n)]
+    table = [[int(w) for w in words[1 + 2 * n + r * n:1 + 2 * n + (r + 1) * n]] for r in range(n)]
+    return points, table
+
+
+def pet_picture(what, scale):
+    if what == "fish":
+        pic = load("fish/fish_red.png")
+        scale = 0.4
+    elif what == "bird":
+        pic = load("parrot/parrot.png")
+        scale = 0.75
+    elif what == "bunny":
+        pic = load("bunny/bunny_brn_ll_sheet.png").crop((0, 0, 96, 80))
+    else:
+        pic, _ = anim_frame(what, 0)
+    pic = pic.resize((max(1, round(pic.width * scale)), max(1, round(pic.height * scale))), Image.LANCZOS)
+    return pic
+
+
+def stand(canvas, pic, feet):
+    """A pet picture with its paws (seven eighths down) on the point."""
+    canvas.alpha_composite(pic, (int(round(feet[0] - pic.width / 2)), int(round(feet[1] - pic.height * 0.875))))
+
+
+def draw_cage(shop, cage, marks=False):
+    name, anchor, way, (what, places) = cage[0], cage[1], cage[2], cage[3]
+    body = load("cages/%s.png" % name)
+    left, top = int(round(anchor[0] - body.width / 2)), int(round(anchor[1] - body.height))
+    layer = Image.new("RGBA", shop.size, (0, 0, 0, 0))
+    over = OVERLAYS.get(name, name)
+    layer.alpha_composite(body, (left, top)) if left >= 0 else None
+    for extra in ["_clean"]:
+        path = os.path.join(ASSETS, "cages/%s%s.png" % (over, extra))
+        if os.path.exists(path):
+            layer.alpha_composite(load("cages/%s%s.png" % (over, extra)), (left, top))
+    position = (anchor[0], anchor[1] - body.height)   # the cage's position: the picture's top middle
+    offset, bowl, feeder = FEEDERS.get(name, ((0, 0), None, None))
+    point = (position[0] + offset[0], position[1] + offset[1])
+
+    def draw_feeder():
+        scale = 0.75 if name in ("birdcage", "large_birdcage", "bunny_pen", "hamster_cage", "hedge_cage") else 1.0
+        if feeder:
+            f = load(feeder)
+            f = f.resize((round(f.width * scale), round(f.height * scale)), Image.LANCZOS)
+            dx = -16 if name == "bunny_pen" else 16
+            centred(layer, f, (point[0] + dx, point[1] - 32))
+        if bowl:
+            centred(layer, load(bowl), point)
+    if name == "puppypen":
+        draw_feeder()
+    if way:
+        points, table = read_way(way)
+        pic = pet_picture(what, places)
+        for k, (x, y) in enumerate(points[:5]):
+            stand(layer, pic, (position[0] + x, position[1] + y))
+    else:
+        pic = pet_picture(what, 1.0)
+        for k, p in enumerate(places):
+            if what == "fish":
+                a, b = p
+                p = ((a[0] + b[0]) / 2 + (k % 2) * 12 - 6, (a[1] + b[1]) / 2)
+            stand(layer, pic, (left + p[0], top + p[1]))
+    layer.alpha_composite(load("cages/%s_fg.png" % over), (left, top))
+    if name != "puppypen":
+        draw_feeder()
+    if marks and way:
+        d = ImageDraw.Draw(layer)
+        absolute = [(position[0] + x, position[1] + y) for x, y in points]
+        for a in range(len(points)):
+            for b in range(len(points)):
+                if table[a][b] == b and a != b:
+                    d.line([absolute[a], absolute[b]], fill=(255, 0, 200, 255), width=1)
+        for k, (x, y) in enumerate(absolute):
+            d.ellipse((x - 3, y - 3, x + 3, y + 3), fill=(255, 0, 200, 255))
+            d.text((x + 4, y - 12), str(k), fill=(90, 0, 70, 255))
+    shop.alpha_composite(layer)
+
+
+def compose_with_cages(upgraded=False, marks=False):
+    shop = compose("summer", floor="carpet")
+    cages = [c for c in CAGES if not upgraded or c[0] not in ("fishtank", "fishtankexotic", "birdcage")]
+    if upgraded:
+        cages += UPGRADED
+    for cage in sorted(cages, key=lambda c: c[1][1]):
+        draw_cage(shop, cage, marks)
+    return shop
+
+
 def screen_with_hud(shop, scroll):
     """The 800 x 600 screen: the shop scrolled by `scroll` pixels with the HUD drawn over it."""
     screen = shop.crop((scroll, 0, scroll + 800, 600))
@@ -110,6 +232,9 @@ def main():
     pair.alpha_composite(screen_with_hud(views[0][1], 0), (0, 0))
     pair.alpha_composite(screen_with_hud(views[0][1], 224), (810, 0))
     pair.convert("RGB").save(out.replace(".png", "_screens.png"))
+    compose_with_cages().convert("RGB").save(out.replace(".png", "_cages.png"))
+    compose_with_cages(upgraded=True).convert("RGB").save(out.replace(".png", "_cages_upgraded.png"))
+    compose_with_cages(marks=True).convert("RGB").save(out.replace(".png", "_cages_waymaps.png"))
     print("shop preview -> %s" % out)
 
 

@@ -1,0 +1,734 @@
+# Cages and pens: the ten enclosures with their auras, front layers, dirt and clean-bedding layers,
+# the status icons, the feeder and bowl gauges, and the way maps the walking pets move on.
+# Every cage is drawn in the floor's isometric directions (a step of 50 across is 17 down) around
+# the places the game gives its pets, measured from the picture's top-left corner.
+import math
+
+from PIL import Image, ImageDraw, ImageFilter
+
+from figures import pets
+from twassets.draw import Canvas, PALETTE, emoji, rgba, shade
+from twassets.paths import asset_path
+from twassets.png import save_png
+
+INK = rgba(PALETTE["ink"])
+S = 17.0 / 50.0
+WOOD, WOOD_DARK, WOOD_LIGHT = PALETTE["wood"], PALETTE["wood_dark"], PALETTE["wood_light"]
+TEAL, TEAL_DARK, TEAL_LIGHT = PALETTE["teal"], PALETTE["teal_dark"], PALETTE["teal_light"]
+GLASS_EDGE = rgba((70, 110, 124))
+
+
+def add(*points):
+    return (sum(p[0] for p in points), sum(p[1] for p in points))
+
+
+def up(p, h):
+    return (p[0], p[1] - h)
+
+
+def lerp(a, b, t):
+    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+
+
+class Floor:
+    """A floor parallelogram by its back corner T: R lies `p` pixels right along the floor's y
+    direction, L `q` pixels left along its x direction, B is the front corner."""
+
+    def __init__(self, top, p, q):
+        self.T = top
+        self.R = add(top, (p, p * S))
+        self.L = add(top, (-q, q * S))
+        self.B = add(self.R, (-q, q * S))
+
+    def at(self, u, v):
+        """The point u of the way toward R and v toward L."""
+        return add(self.T, ((self.R[0] - self.T[0]) * u + (self.L[0] - self.T[0]) * v,
+                            (self.R[1] - self.T[1]) * u + (self.L[1] - self.T[1]) * v))
+
+    def quad(self, inset=0.0):
+        return [self.at(inset, inset), self.at(1 - inset, inset), self.at(1 - inset, 1 - inset),
+                self.at(inset, 1 - inset)]
+
+
+def wall(c, a, b, height, colour, outline=True):
+    c.polygon([a, b, up(b, height), up(a, height)], rgba(colour), outline=INK if outline else None, width=1.2)
+
+
+def glow(picture, grow=9, blur=4):
+    """The aura: the picture's outline widened and softened, white for the game to tint."""
+    a = picture.getchannel("A").point(lambda v: 255 if v > 24 else 0)
+    a = a.filter(ImageFilter.MaxFilter(grow)).filter(ImageFilter.GaussianBlur(blur))
+    out = Image.new("RGBA", picture.size, (255, 255, 255, 0))
+    out.putalpha(a)
+    return out
+
+
+def speckles(c, quad, colours, count, size, seed):
+    """Bits scattered over a floor quad (a fixed pseudo-random walk: the same every run)."""
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = quad
+    state = seed
+    for _ in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        u = (state % 1000) / 1000.0
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        v = (state % 1000) / 1000.0
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        colour = colours[state % len(colours)]
+        a = lerp((x0, y0), (x1, y1), u)
+        b = lerp((x3, y3), (x2, y2), u)
+        x, y = lerp(a, b, v)
+        r = size * (0.6 + 0.8 * ((state >> 8) % 100) / 100.0)
+        c.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), colour)
+
+
+# -- fish tanks -----------------------------------------------------------------------------------
+class Tank:
+    """A glass box: its front corner F on the floor, a left face `left` pixels wide, a right face
+    `right` pixels wide (the pets' swim lines run along it) and `height` tall."""
+
+    def __init__(self, size, front, left, right, height):
+        self.size = size
+        self.F = front
+        self.L = add(front, (-left, -left * S))
+        self.R = add(front, (right, -right * S))
+        self.K = add(self.L, (right, -right * S))   # the back corner
+        self.h = height
+
+    def faces(self, h):
+        F, L, R = self.F, self.L, self.R
+        return [L, F, up(F, h), up(L, h)], [F, R, up(R, h), up(F, h)]
+
+    def top(self, h):
+        return [up(self.F, h), up(self.R, h), up(self.K, h), up(self.L, h)]
+
+
+TANK_THEMES = {
+    "fishtank": {"water": (110, 190, 226), "deep": (70, 150, 200), "sand": (226, 206, 160),
+                 "plants": [(70, 170, 90), (120, 196, 80)], "trim": TEAL},
+    "fishtankexotic": {"water": (84, 150, 214), "deep": (50, 100, 170), "sand": (236, 188, 196),
+                       "plants": [(236, 110, 120), (250, 170, 90)], "trim": PALETTE["berry"]},
+    "ultra_tank": {"water": (104, 196, 220), "deep": (60, 140, 196), "sand": (230, 212, 170),
+                   "plants": [(70, 170, 90), (236, 120, 130), (120, 196, 80)], "trim": PALETTE["gold"]},
+}
+
+TANKS = {
+    "fishtank": Tank((110, 118), (40, 116), 40, 70, 78),
+    "fishtankexotic": Tank((110, 118), (40, 116), 40, 70, 78),
+    "ultra_tank": Tank((240, 150), (50, 148), 36, 190, 72),
+}
+
+
+def tank_body(name):
+    t, theme = TANKS[name], TANK_THEMES[name]
+    c = Canvas(*t.size)
+    sand = 9
+    left, right = t.faces(t.h - 6)
+    # Back walls seen through the water, then the water body and its sand bed.
+    c.polygon([t.L, t.K, up(t.K, t.h), up(t.L, t.h)], rgba(shade(theme["deep"], 0.9)))
+    c.polygon([t.K, t.R, up(t.R, t.h), up(t.K, t.h)], rgba(theme["deep"]))
+    c.polygon(left, rgba(theme["water"], 235))
+    c.polygon(right, rgba(shade(theme["water"], 1.08), 235))
+    c.polygon([t.L, t.F, up(t.F, sand), up(t.L, sand)], rgba(shade(theme["sand"], 0.85)))
+    c.polygon([t.F, t.R, up(t.R, sand), up(t.F, sand)], rgba(theme["sand"]))
+    c.polygon([up(t.L, sand), up(t.F, sand), up(t.R, sand), up(t.K, sand)], rgba(shade(theme["sand"], 1.1)))
+    # Weeds and stones along the back, clear of the swim lines' ends.
+    span = t.R[0] - t.L[0]
+    for k in range(5 if name != "ultra_tank" else 9):
+        x = t.L[0] + span * (0.08 + 0.2 * k if name != "ultra_tank" else 0.05 + 0.11 * k)
+        base = lerp(t.L, t.K, 0.5)[1] + (x - lerp(t.L, t.K, 0.5)[0]) * (-S if x > t.K[0] else S) - 2
+        tall = 26 + (k * 13) % 22
+        colour = theme["plants"][k % len(theme["plants"])]
+        for d in (-3, 0, 3):
+            c.line([(x + d, base), (x + d * 2 + 3, base - tall * 0.5), (x + d, base - tall)], rgba(colour), 2.2)
+        c.ellipse((x + 4, base - 3, x + 12, base + 3), rgba((150, 146, 140)), outline=INK, width=0.6)
+    for k, (dx, dy) in enumerate([(0.3, 30), (0.5, 48), (0.72, 36)]):
+        x, y = lerp(t.F, t.R, dx)
+        y -= dy
+        c.ellipse((x - 2, y - 2, x + 2, y + 2), None, outline=rgba((255, 255, 255), 190), width=0.8)
+    return c.image()
+
+
+def tank_front(name):
+    """Glass edges, the water line and streaks of shine: drawn over the fish."""
+    t, theme = TANKS[name], TANK_THEMES[name]
+    c = Canvas(*t.size)
+    c.polygon(t.top(t.h - 6), rgba((220, 244, 252), 70))
+    c.polygon(t.top(t.h), rgba((230, 246, 252), 40))
+    trim = rgba(theme["trim"])
+    # Rim round the top, and the base the glass stands in.
+    for a, b in [(t.L, t.F), (t.F, t.R)]:
+        c.polygon([a, b, up(b, 5), up(a, 5)], rgba(shade(theme["trim"], 0.8)), outline=INK, width=1)
+        c.polygon([up(a, t.h - 4), up(b, t.h - 4), up(b, t.h), up(a, t.h)], trim, outline=INK, width=1)
+    for a, b in [(t.R, t.K), (t.K, t.L)]:
+        c.line([up(a, t.h), up(b, t.h)], INK, 1.2)
+        c.line([up(a, t.h - 2), up(b, t.h - 2)], trim, 2)
+    c.line([up(t.F, 5), up(t.F, t.h - 4)], GLASS_EDGE, 1.6)
+    for a in (t.L, t.R):
+        c.line([up(a, 0), up(a, t.h)], INK, 1.2)
+    # Shine: two slanted streaks on each face.
+    for a, b, at in [(t.F, t.R, 0.18), (t.F, t.R, 0.3), (t.L, t.F, 0.35)]:
+        p0 = up(lerp(a, b, at), t.h - 14)
+        p1 = up(lerp(a, b, at + 0.1), 18)
+        c.line([p0, p1], rgba((255, 255, 255), 70), 4)
+    return c.image()
+
+
+def tank_mess(name):
+    """Green murk over the water and algae on the glass (faded in as the tank gets dirty)."""
+    t = TANKS[name]
+    c = Canvas(*t.size, blend=True)
+    left, right = t.faces(t.h - 6)
+    for face in (left, right):
+        c.polygon(face, (96, 120, 50, 120))
+    for k in range(14 if name != "ultra_tank" else 26):
+        u = (k * 37 % 100) / 100.0
+        a, b = (t.F, t.R) if k % 3 else (t.L, t.F)
+        x, y = lerp(a, b, u)
+        y -= 10 + (k * 23) % (t.h - 26)
+        r = 3 + k % 4
+        c.ellipse((x - r, y - r, x + r, y + r), (60, 110, 40, 150))
+    return c.image()
+
+
+# -- bird cages -----------------------------------------------------------------------------------
+def bars(c, a, b, bottom, top, step, colour, width):
+    n = max(1, int(abs(b[0] - a[0]) / step))
+    for k in range(n + 1):
+        p = lerp(a, b, k / n)
+        c.line([up(p, bottom), up(p, top)], colour, width)
+
+
+class Aviary:
+    def __init__(self, size, front, left, right, tray, height):
+        self.size = size
+        self.t = Tank(size, front, left, right, height)
+        self.tray = tray
+
+
+AVIARIES = {
+    "birdcage": Aviary((130, 160), (60, 158), 55, 70, 10, 106),
+    "large_birdcage": Aviary((240, 170), (90, 168), 90, 150, 14, 112),
+}
+
+
+def aviary_body(name):
+    a = AVIARIES[name]
+    t = a.t
+    c = Canvas(*a.size)
+    metal = rgba((186, 190, 200))
+    # Tray: a box as deep as the cage, its top lined with clean paper.
+    c.polygon([t.L, t.F, up(t.F, a.tray), up(t.L, a.tray)], rgba(shade(TEAL, 0.92)), outline=INK, width=1.2)
+    c.polygon([t.F, t.R, up(t.R, a.tray), up(t.F, a.tray)], rgba(shade(TEAL, 0.72)), outline=INK, width=1.2)
+    floor = [up(p, a.tray) for p in (t.F, t.R, t.K, t.L)]
+    c.polygon(floor, rgba((240, 236, 222)), outline=INK, width=1)
+    # Back bars and the roof frame.
+    bars(c, t.L, t.K, a.tray, t.h, 9, rgba((150, 156, 168)), 1.1)
+    bars(c, t.K, t.R, a.tray, t.h, 9, rgba((150, 156, 168)), 1.1)
+    for p, q in [(t.L, t.K), (t.K, t.R)]:
+        c.line([up(p, t.h), up(q, t.h)], metal, 2.4)
+    # Perches parallel to the front: the birds' feet rest on them.
+    if name == "birdcage":
+        perches = [((46, 104), (126, 77))]
+    else:
+        perches = [((60, 46), (236, -6))]
+    for p0, p1 in perches:
+        c.line([(p0[0], p0[1] + 2), (p1[0], p1[1] + 2)], INK, 5)
+        c.line([(p0[0], p0[1] + 2), (p1[0], p1[1] + 2)], rgba(WOOD), 3.4)
+    if name == "large_birdcage":
+        # A ladder and a swing inside the big cage.
+        for k in range(5):
+            p = lerp((40, 140), (70, 60), k / 4)
+            c.line([(p[0] - 8, p[1]), (p[0] + 8, p[1] - 5)], rgba(WOOD_LIGHT), 2.4)
+        c.line([(34, 142), (64, 62)], rgba(WOOD_DARK), 2.4)
+        c.line([(50, 146), (80, 66)], rgba(WOOD_DARK), 2.4)
+        c.line([(150, 40), (150, 80)], metal, 1)
+        c.line([(176, 31), (176, 71)], metal, 1)
+        c.line([(148, 82), (178, 72)], rgba(WOOD), 3)
+    return c.image()
+
+
+def aviary_front(name):
+    a = AVIARIES[name]
+    t = a.t
+    c = Canvas(*a.size)
+    metal = rgba((196, 200, 210))
+    bars(c, t.L, t.F, a.tray, t.h, 9, metal, 1.3)
+    bars(c, t.F, t.R, a.tray, t.h, 9, metal, 1.3)
+    for p, q in [(t.L, t.F), (t.F, t.R)]:
+        c.line([up(p, t.h), up(q, t.h)], INK, 3.6)
+        c.line([up(p, t.h), up(q, t.h)], metal, 2.4)
+        c.line([up(p, a.tray + 8), up(q, a.tray + 8)], metal, 1.6)
+        # The tray's front lip.
+        c.polygon([up(p, a.tray - 3), up(q, a.tray - 3), up(q, a.tray + 3), up(p, a.tray + 3)],
+                  rgba(shade(TEAL, 0.85)), outline=INK, width=0.8)
+    for p in (t.L, t.F, t.R):
+        c.line([up(p, a.tray), up(p, t.h)], INK, 2.6)
+        c.line([up(p, a.tray), up(p, t.h)], metal, 1.4)
+    # A hook ring on the roof.
+    top = up(lerp(t.F, t.K, 0.5), t.h)
+    c.ellipse((top[0] - 6, top[1] - 10, top[0] + 6, top[1] + 1), None, outline=INK, width=2.2)
+    return c.image()
+
+
+def aviary_mess(name):
+    a = AVIARIES[name]
+    t = a.t
+    c = Canvas(*a.size, blend=True)
+    floor = [up(p, a.tray) for p in (t.F, t.R, t.K, t.L)]
+    c.polygon(floor, (170, 160, 110, 90))
+    speckles(c, floor, [(120, 110, 80, 230), (250, 250, 244, 230), (200, 170, 90, 230), (90, 84, 60, 230)],
+             60 if name == "birdcage" else 120, 2.2, 7 if name == "birdcage" else 11)
+    return c.image()
+
+
+# -- pens ---------------------------------------------------------------------------------------------
+class Pen:
+    """A walled pen: its floor, back-wall height, front-wall height and the base under the floor."""
+
+    def __init__(self, size, floor, back, front, base):
+        self.size, self.floor, self.back, self.front, self.base = size, floor, back, front, base
+
+
+PENS = {
+    # Puppies: a low picket pen, newspaper on the floor.
+    "puppypen": Pen((260, 160), Floor((144, 22), 111, 139), 20, 26, 7),
+    # Kittens: tall back walls with two shelves, a glass front, litter on the floor.
+    "kittykage": Pen((210, 200), Floor((116, 100), 89, 111), 95, 22, 7),
+    # Hamsters and hedgehogs (one geometry, two looks): a low box pen with shavings.
+    "hedge_cage": Pen((200, 150), Floor((100, 75 - 95 * S), 95, 95), 36, 24, 7),
+    "hamster_cage": Pen((200, 150), Floor((100, 75 - 95 * S), 95, 95), 36, 24, 7),
+    # Rabbits: a hutch with an upper deck on the right.
+    "bunny_pen": Pen((150, 150), Floor((100, 85), 45, 95), 80, 30, 8),
+}
+PEN_LOOK = {
+    "puppypen": {"back": WOOD_LIGHT, "floor": (200, 190, 170), "base": WOOD},
+    "kittykage": {"back": (236, 196, 206), "floor": (214, 206, 196), "base": PALETTE["berry"]},
+    "hedge_cage": {"back": (196, 150, 100), "floor": (206, 184, 150), "base": WOOD_DARK},
+    "hamster_cage": {"back": (120, 180, 226), "floor": (206, 184, 150), "base": (70, 120, 190)},
+    "bunny_pen": {"back": (176, 120, 80), "floor": (150, 190, 100), "base": WOOD_DARK},
+}
+# Kitten shelves: the perch point on each, the wall it hangs on (toward L or toward R).
+KITTY_SHELVES = [((54, 75), "L"), ((150, 58), "R")]
+BUNNY_DECK = (123, 46)
+
+
+def shelf_quad(point, side, length=26, depth=12):
+    """The top of a shelf centred on `point`, its long side along the wall."""
+    along = (-1.0, S) if side == "L" else (1.0, S)
+    out = (1.0, S) if side == "L" else (-1.0, S)
+    hl, hd = length / 2, depth / 2
+    return [add(point, (-along[0] * hl - out[0] * hd, -along[1] * hl - out[1] * hd)),
+            add(point, (along[0] * hl - out[0] * hd, along[1] * hl - out[1] * hd)),
+            add(point, (along[0] * hl + out[0] * hd, along[1] * hl + out[1] * hd)),
+            add(point, (-along[0] * hl + out[0] * hd, -along[1] * hl + out[1] * hd))]
+
+
+def pen_body(name):
+    pen, look = PENS[name], PEN_LOOK[name]
+    f = pen.floor
+    c = Canvas(*pen.size)
+    # The base the floor stands on, shown under the front edges.
+    c.polygon([f.L, f.B, add(f.B, (0, pen.base)), add(f.L, (0, pen.base))], rgba(shade(look["base"], 0.92)),
+              outline=INK, width=1.2)
+    c.polygon([f.B, f.R, add(f.R, (0, pen.base)), add(f.B, (0, pen.base))], rgba(shade(look["base"], 0.72)),
+              outline=INK, width=1.2)
+    c.polygon([f.T, f.R, f.B, f.L], rgba(look["floor"]), outline=INK, width=1.2)
+    if name == "puppypen":
+        for k in range(1, 6):
+            c.line([lerp(f.T, f.L, k / 6), lerp(f.R, f.B, k / 6)], rgba(shade(look["floor"], 0.9)), 1)
+        for side in ((f.L, f.T), (f.T, f.R)):
+            a, b = side
+            c.line([up(a, pen.back - 4), up(b, pen.back - 4)], INK, 3.4)
+            c.line([up(a, pen.back - 4), up(b, pen.back - 4)], rgba(look["back"]), 2.2)
+            n = int(abs(b[0] - a[0]) / 12)
+            for k in range(n + 1):
+                p = lerp(a, b, k / n)
+                c.polygon([p, add(p, (5, 0)), up(add(p, (5, 0)), pen.back), up(add(p, (2.5, 0)), pen.back + 3),
+                           up(p, pen.back)], rgba(look["back"]), outline=INK, width=0.8)
+    else:
+        wall(c, f.L, f.T, pen.back, shade(look["back"], 1.05))
+        wall(c, f.T, f.R, pen.back, shade(look["back"], 0.9))
+        # A trim along the wall tops.
+        for a, b in ((f.L, f.T), (f.T, f.R)):
+            c.line([up(a, pen.back), up(b, pen.back)], INK, 4)
+            c.line([up(a, pen.back), up(b, pen.back)], rgba(look["base"]), 2.6)
+    if name == "kittykage":
+        # A scratching post in the back corner and the two shelves with their brackets.
+        c.rect((f.T[0] - 7, f.T[1] - 70, f.T[0] + 7, f.T[1] + 4), rgba((214, 190, 150)), radius=3,
+               outline=INK, width=1)
+        for k in range(8):
+            y = f.T[1] - 64 + k * 8
+            c.line([(f.T[0] - 6, y), (f.T[0] + 6, y + 3)], rgba((170, 140, 100)), 1)
+        for point, side in KITTY_SHELVES:
+            q = shelf_quad(point, side)
+            c.polygon([q[2], q[3], add(q[3], (0, 6)), add(q[2], (0, 6))], rgba(WOOD_DARK), outline=INK, width=1)
+            c.polygon(q, rgba(WOOD_LIGHT), outline=INK, width=1)
+            c.line([lerp(q[2], q[3], 0.5), add(lerp(q[0], q[1], 0.5), (0, 16))], rgba(WOOD_DARK), 2.4)
+    if name == "hamster_cage":
+        # A wheel in the back corner and a tube along the right wall.
+        cx, cy = f.T[0] - 36, f.T[1] + 2
+        c.ellipse((cx - 18, cy - 34, cx + 18, cy + 2), None, outline=INK, width=4.2)
+        c.ellipse((cx - 18, cy - 34, cx + 18, cy + 2), None, outline=rgba((246, 196, 70)), width=2.6)
+        c.line([(cx, cy - 16), (cx, cy + 6)], INK, 2)
+        c.line([up(lerp(f.T, f.R, 0.2), 28), up(lerp(f.T, f.R, 0.8), 28)], rgba((250, 170, 60)), 8)
+        c.line([up(lerp(f.T, f.R, 0.2), 28), up(lerp(f.T, f.R, 0.8), 28)], rgba((255, 220, 150)), 3)
+    if name == "hedge_cage":
+        # A half-log hide in the back corner.
+        hx, hy = f.T[0] + 34, f.T[1] + 14
+        c.ellipse((hx - 20, hy - 22, hx + 20, hy + 10), rgba((150, 100, 60)), outline=INK, width=1.2)
+        c.ellipse((hx - 10, hy - 10, hx + 10, hy + 10), rgba((70, 46, 30)))
+        c.rect((hx - 22, hy - 1, hx + 22, hy + 12), rgba(look["floor"]))
+    if name == "bunny_pen":
+        # The roofed hutch box at the back and the deck with its ramp.
+        deck = shelf_quad(BUNNY_DECK, "R", 44, 26)
+        c.polygon([deck[2], deck[3], add(deck[3], (0, 8)), add(deck[2], (0, 8))], rgba(WOOD_DARK), outline=INK,
+                  width=1)
+        c.polygon(deck, rgba(WOOD_LIGHT), outline=INK, width=1)
+        for p in (deck[2], deck[3]):
+            c.line([p, (p[0], f.at(0.8, 0.3)[1] + 6)], rgba(WOOD_DARK), 3)
+        c.polygon([deck[3], add(deck[3], (6, 2)), f.at(0.25, 0.75), add(f.at(0.25, 0.75), (-6, -2))],
+                  rgba(WOOD), outline=INK, width=1)
+        roof = [up(add(f.L, (-4, 2)), pen.back), up(f.T, pen.back + 14), up(add(f.R, (4, 2)), pen.back)]
+        c.line(roof, INK, 6)
+        c.line(roof, rgba(PALETTE["berry"]), 4)
+    return c.image()
+
+
+def pen_front(name):
+    """The front walls (pickets, glass or mesh), drawn over the pets."""
+    pen, look = PENS[name], PEN_LOOK[name]
+    f = pen.floor
+    c = Canvas(*pen.size)
+    fronts = [(f.L, f.B), (f.B, f.R)]
+    if name == "puppypen":
+        for a, b in fronts:
+            c.line([up(a, pen.front - 6), up(b, pen.front - 6)], INK, 3.6)
+            c.line([up(a, pen.front - 6), up(b, pen.front - 6)], rgba(look["back"]), 2.4)
+            c.line([up(a, 6), up(b, 6)], INK, 3.6)
+            c.line([up(a, 6), up(b, 6)], rgba(look["back"]), 2.4)
+            n = int(abs(b[0] - a[0]) / 12)
+            for k in range(n + 1):
+                p = lerp(a, b, k / n)
+                c.polygon([p, add(p, (5, 0)), up(add(p, (5, 0)), pen.front), up(add(p, (2.5, 0)), pen.front + 3),
+                           up(p, pen.front)], rgba(shade(look["back"], 1.1)), outline=INK, width=0.8)
+        # A gate: a sign on the front corner.
+        sign = up(lerp(f.B, f.R, 0.5), pen.front - 2)
+        c.rect((sign[0] - 14, sign[1] - 12, sign[0] + 14, sign[1] + 2), rgba(PALETTE["cream"]), radius=3,
+               outline=INK, width=1)
+        c.paste(emoji(pets.DOG_FACE, 12), (sign[0] - 6, sign[1] - 11))
+    elif name == "bunny_pen":
+        for a, b in fronts:
+            for k in range(0, int(abs(b[0] - a[0])) + 1, 6):
+                p = lerp(a, b, k / abs(b[0] - a[0]))
+                c.line([p, up(p, pen.front)], rgba((170, 176, 186), 200), 0.8)
+            for hgt in range(4, pen.front, 6):
+                c.line([up(a, hgt), up(b, hgt)], rgba((170, 176, 186), 200), 0.8)
+            c.line([up(a, pen.front), up(b, pen.front)], INK, 4)
+            c.line([up(a, pen.front), up(b, pen.front)], rgba(WOOD), 2.6)
+        for p in (f.L, f.B, f.R):
+            c.rect((p[0] - 3, p[1] - pen.front - 2, p[0] + 3, p[1] + 4), rgba(WOOD_DARK), outline=INK, width=1)
+    else:
+        for a, b in fronts:
+            c.polygon([a, b, up(b, pen.front), up(a, pen.front)], rgba((214, 238, 246), 90))
+            c.line([up(a, pen.front), up(b, pen.front)], INK, 4)
+            c.line([up(a, pen.front), up(b, pen.front)], rgba(look["base"] if name == "kittykage" else (230, 230, 236)),
+                   2.6)
+            c.line([lerp(up(a, pen.front - 5), up(b, pen.front - 5), 0.15),
+                    lerp(up(a, pen.front - 5), up(b, pen.front - 5), 0.35)], rgba((255, 255, 255), 150), 2)
+        for p in (f.L, f.B, f.R):
+            c.line([p, up(p, pen.front)], INK, 2.6)
+            c.line([p, up(p, pen.front)], rgba((230, 230, 236)), 1.4)
+    return c.image()
+
+
+def bedding_quads(name):
+    """Where the bedding lies: the floor, and in the kitty pen the two shelves."""
+    f = PENS[name].floor
+    out = [f.quad(0.02)]
+    if name == "kittykage":
+        out += [shelf_quad(point, side, 22, 9) for point, side in KITTY_SHELVES]
+    return out
+
+
+def pen_clean(name):
+    """Fresh bedding: newspaper for puppies, litter for kittens, shavings for the small pens."""
+    c = Canvas(*PENS[name].size)
+    for k, quad in enumerate(bedding_quads(name)):
+        if name == "puppypen":
+            c.polygon(quad, rgba((238, 236, 226)), outline=rgba((190, 186, 176)), width=0.8)
+            f = PENS[name].floor
+            for j in range(2, 9):
+                a, b = lerp(quad[0], quad[3], j / 10), lerp(quad[1], quad[2], j / 10)
+                c.line([lerp(a, b, 0.1), lerp(a, b, 0.45)], rgba((170, 166, 160)), 0.8)
+                c.line([lerp(a, b, 0.55), lerp(a, b, 0.9)], rgba((170, 166, 160)), 0.8)
+            c.line([lerp(f.T, f.R, 0.5), lerp(f.L, f.B, 0.5)], rgba((200, 196, 186)), 1)
+        elif name == "kittykage":
+            colour = (232, 228, 218) if k == 0 else (150, 200, 214)
+            c.polygon(quad, rgba(colour), outline=rgba(shade(colour, 0.85)), width=0.8)
+            if k == 0:
+                speckles(c, quad, [rgba((210, 206, 196)), rgba((246, 244, 238))], 90, 1.4, 3)
+        else:
+            c.polygon(quad, rgba((238, 214, 160)), outline=rgba((214, 186, 130)), width=0.8)
+            speckles(c, quad, [rgba((250, 232, 190)), rgba((214, 180, 120)), rgba((226, 200, 150))], 110, 2.2, 5)
+    return c.image()
+
+
+def pen_mess(name):
+    """Used bedding: crumpled, stained, with droppings."""
+    c = Canvas(*PENS[name].size, blend=True)
+    for k, quad in enumerate(bedding_quads(name)):
+        if name == "puppypen":
+            c.polygon(quad, (190, 178, 140, 255))
+            speckles(c, quad, [(170, 150, 60, 200), (120, 90, 60, 230), (236, 232, 220, 255)], 40, 5, 13)
+        elif name == "kittykage":
+            c.polygon(quad, (170, 160, 140, 255) if k == 0 else (120, 150, 160, 255))
+            speckles(c, quad, [(120, 100, 70, 240), (150, 130, 90, 240), (100, 90, 80, 240)], 50 if k == 0 else 6,
+                     2.6, 17 + k)
+        else:
+            c.polygon(quad, (176, 150, 100, 255))
+            speckles(c, quad, [(110, 80, 50, 240), (150, 120, 80, 240), (90, 70, 50, 240)], 70, 2, 19)
+    if name == "bunny_pen":
+        f = PENS[name].floor
+        quad = f.quad(0.04)
+        c.polygon(quad, (150, 140, 90, 200))
+        speckles(c, quad, [(110, 80, 50, 240), (140, 120, 60, 240)], 50, 2, 23)
+    return c.image()
+
+
+# -- status icons -----------------------------------------------------------------------------------
+SPECIES_ICONS = {"fish": pets.FISH, "bird": pets.PARROT, "hamster": pets.HAMSTER_FACE, "puppy": pets.DOG_FACE,
+                 "kitty": pets.CAT_FACE, "hedgehog": pets.HEDGEHOG, "bunny": "\U0001F430"}
+NEED_ICONS = {"feed": "\U0001F963", "clean": "\U0001F9FD"}
+
+
+def status_icon(word, need):
+    """A round warning badge: the animal, and the bowl, the sponge or both it needs."""
+    c = Canvas(56, 56)
+    ring = (220, 60, 60) if need == "both" else (236, 150, 40)
+    c.ellipse((3, 3, 53, 53), rgba((255, 250, 236)), outline=INK, width=2)
+    c.ellipse((5, 5, 51, 51), None, outline=rgba(ring), width=3)
+    pic = c.image()
+    pic.alpha_composite(emoji(SPECIES_ICONS[word], 24), (7, 7))
+    if need == "both":
+        pic.alpha_composite(emoji(NEED_ICONS["feed"], 20), (29, 18))
+        pic.alpha_composite(emoji(NEED_ICONS["clean"], 20), (15, 31))
+    else:
+        pic.alpha_composite(emoji(NEED_ICONS[need], 24), (25, 25))
+    return pic
+
+
+# -- feeders and bowls ----------------------------------------------------------------------------------
+FOOD = {"fish": (236, 120, 60), "bird": (232, 196, 90), "cat": (170, 110, 70), "dog": (150, 86, 50),
+        "sa": (140, 180, 90)}
+BODY = {"fish": TEAL, "bird": (236, 236, 240), "cat": (150, 130, 220), "dog": (214, 80, 64), "sa": (110, 190, 150)}
+
+
+def bowl(kind, level, size):
+    """A dish seen from the front-above with food heaped to `level` (0 empty .. 3 full)."""
+    w, h = size
+    c = Canvas(w, h)
+    body = BODY[kind]
+    rim = (3, h * 0.3, w - 3, h * 0.62)
+    c.polygon([(3, h * 0.46), (w - 3, h * 0.46), (w - 8, h - 3), (8, h - 3)], rgba(shade(body, 0.85)), outline=INK,
+              width=1.2)
+    c.ellipse(rim, rgba(shade(body, 1.15)), outline=INK, width=1.2)
+    c.ellipse((7, h * 0.34, w - 7, h * 0.58), rgba(shade(body, 0.6)))
+    if level:
+        food = FOOD[kind]
+        heap = h * 0.08 * level
+        c.ellipse((8, h * 0.36 - heap * 0.4, w - 8, h * 0.57), rgba(food))
+        for k in range(3 * level + 2):
+            x = 10 + (k * 7.3) % (w - 20)
+            y = h * 0.45 - heap * 0.5 + (k * 3.1) % 5
+            c.ellipse((x - 1.8, y - 1.4, x + 1.8, y + 1.4), rgba(shade(food, 0.75)))
+    return c.image()
+
+
+def hopper(kind, level, size, ultra=False):
+    """A feeder: a clear hopper over a tray, filled to `level` of 3 (the ultrafeeder: a golden one,
+    brim full)."""
+    w, h = size
+    c = Canvas(w, h)
+    body = PALETTE["gold"] if ultra else BODY[kind]
+    top, bottom = 4, h - 14
+    c.rect((6, top, w - 6, bottom), rgba((226, 240, 246), 200), radius=5, outline=INK, width=1.4)
+    fill = 1.0 if ultra else level / 3.0
+    if fill:
+        y = bottom - 3 - (bottom - top - 8) * fill
+        c.rect((9, y, w - 9, bottom - 3), rgba(FOOD[kind]), radius=3)
+        for k in range(int(6 * fill * (h / 40)) + 2):
+            x = 12 + (k * 5.7) % (w - 24)
+            yy = y + 3 + (k * 7.1) % max(2, (bottom - 6 - y))
+            c.ellipse((x - 1.6, yy - 1.2, x + 1.6, yy + 1.2), rgba(shade(FOOD[kind], 0.75)))
+    c.rect((4, top - 3, w - 4, top + 4), rgba(body), radius=3, outline=INK, width=1.2)
+    c.rect((2, bottom - 2, w - 2, h - 3), rgba(shade(body, 0.85)), radius=4, outline=INK, width=1.2)
+    c.line([(10, top + 8), (10, bottom - 6)], rgba((255, 255, 255), 150), 1.6)
+    pic = c.image()
+    if ultra:
+        star = Canvas(w, h)
+        cx, cy = w / 2, (top + bottom) / 2
+        pts = [(cx + (7 if k % 2 == 0 else 3) * math.sin(k * math.pi / 5),
+                cy - (7 if k % 2 == 0 else 3) * math.cos(k * math.pi / 5)) for k in range(10)]
+        star.polygon(pts, rgba((255, 255, 255)), outline=INK, width=1)
+        pic.alpha_composite(star.image())
+    return pic
+
+
+def fish_feeder(level):
+    """A flake dispenser clipped to the tank's side: the fish tanks' only gauge."""
+    c = Canvas(26, 36)
+    c.rect((4, 4, 22, 32), rgba((226, 240, 246), 210), radius=4, outline=INK, width=1.3)
+    if level:
+        y = 30 - 24 * level / 3.0
+        c.rect((6, y, 20, 30), rgba(FOOD["fish"]), radius=2)
+        for k in range(level * 3):
+            c.ellipse((8 + (k * 5) % 10, y + 2 + (k * 3) % 6, 10 + (k * 5) % 10, y + 4 + (k * 3) % 6),
+                      rgba((250, 200, 80)))
+    c.rect((2, 1, 24, 7), rgba(TEAL), radius=2, outline=INK, width=1.2)
+    return c.image()
+
+
+GAUGES = {  # name stem -> (kind, picture size, feeder or bowl)
+    "fishfeeder_": ("fish", None, "fish"),
+    "bird_feeder_": ("bird", (30, 46), "hopper"), "bird_bowl_": ("bird", (30, 20), "bowl"),
+    "cat_feeder": ("cat", (34, 48), "hopper"), "catbowl_": ("cat", (38, 24), "bowl"),
+    "dog_feeder": ("dog", (38, 54), "hopper"), "dogbowl_": ("dog", (44, 28), "bowl"),
+    "sa_feeder": ("sa", (30, 44), "hopper"), "sa_bowl_": ("sa", (32, 20), "bowl"),
+}
+ULTRA = {"bird_feeder_04": "bird_feeder_", "cat_feeder04": "cat_feeder", "dog_feeder04": "dog_feeder",
+         "sa_feeder04": "sa_feeder"}
+
+
+def gauge(stem, level):
+    kind, size, shape = GAUGES[stem]
+    if shape == "fish":
+        return fish_feeder(level)
+    if shape == "bowl":
+        return bowl(kind, level, size)
+    return hopper(kind, level, size)
+
+
+# -- way maps ---------------------------------------------------------------------------------------
+# Nodes in picture coordinates: floor nodes as (u, v) on the pen's floor, raised ones as points.
+WAY_NODES = {
+    "puppypen": [("f", (0.18, 0.22)), ("f", (0.52, 0.2)), ("f", (0.82, 0.22)), ("f", (0.2, 0.58)),
+                 ("f", (0.55, 0.55)), ("f", (0.85, 0.6)), ("f", (0.45, 0.85))],
+    "kittykage": [("f", (0.25, 0.25)), ("f", (0.75, 0.25)), ("f", (0.5, 0.5)), ("f", (0.25, 0.75)),
+                  ("f", (0.75, 0.75)), ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0])],
+    "hedge_cage": [("f", (0.25, 0.25)), ("f", (0.75, 0.25)), ("f", (0.5, 0.5)), ("f", (0.25, 0.75)),
+                   ("f", (0.75, 0.75))],
+}
+LINK = {"puppypen": 95.0, "kittykage": 62.0, "hedge_cage": 75.0}   # longest walk between two nodes
+# The kittens' shelves are reached by hops from the floor node nearest each.
+KITTY_HOPS = [(0, 5), (1, 6)]
+
+
+def way_points(name):
+    f = PENS[name].floor
+    return [f.at(*where) if kind == "f" else where for kind, where in WAY_NODES[name]]
+
+
+def way_links(name):
+    points = way_points(name)
+    kinds = [k for k, _ in WAY_NODES[name]]
+    links = set()
+    for i in range(len(points)):
+        for j in range(len(points)):
+            if i != j and kinds[i] == kinds[j] == "f" and math.dist(points[i], points[j]) <= LINK[name]:
+                links.add((i, j))
+    hops = []
+    if name == "kittykage":
+        for floor, shelf in KITTY_HOPS:
+            links |= {(floor, shelf), (shelf, floor)}
+            right = points[shelf][0] > points[floor][0]
+            hops.append((floor, shelf, 1 if right else 0))      # up: mirrored when leaping right
+            hops.append((shelf, floor, 2 if right else 3))      # down: mirrored when landing right
+    return points, links, hops
+
+
+def routes(points, links):
+    """route[a][b]: the first node of the shortest walk from a to b (lowest index on ties)."""
+    n = len(points)
+    table = [[a] * n for a in range(n)]
+    for target in range(n):
+        dist = [math.inf] * n
+        dist[target] = 0.0
+        todo = set(range(n))
+        while todo:
+            here = min(todo, key=lambda k: (dist[k], k))
+            todo.discard(here)
+            for there in range(n):
+                if (there, here) in links:
+                    d = dist[here] + math.dist(points[here], points[there])
+                    if d < dist[there] - 1e-9:
+                        dist[there] = d
+        for a in range(n):
+            if a == target:
+                continue
+            steps = [b for b in range(n) if (a, b) in links and dist[b] < math.inf]
+            if not steps:
+                raise ValueError("way map: node %d cannot reach %d" % (a, target))
+            table[a][target] = min(steps, key=lambda b: (math.dist(points[a], points[b]) + dist[b], b))
+    return table
+
+
+def way_text(name):
+    points, links, hops = way_links(name)
+    width = PENS[name].size[0]
+    lines = ["%d" % len(points)]
+    # Points are kept relative to the cage's position, the top middle of its picture.
+    lines += ["%.1f %.1f" % (x - width / 2.0, y) for x, y in points]
+    lines += [" ".join("%d" % r for r in row) for row in routes(points, links)]
+    lines += ["%d %d %d" % hop for hop in hops]
+    return "\n".join(lines) + "\n"
+
+
+def write_way(name):
+    with open(asset_path("cages/%s.way" % name), "w", newline="\n") as out:
+        out.write(way_text(name))
+
+
+# -----------------------------------------------------------------------------------------------------
+def main():
+    for name in TANKS:
+        body = tank_body(name)
+        save_png("cages/%s.png" % name, body)
+        if name != "fishtankexotic":
+            save_png("cages/%s_fg.png" % name, tank_front(name))
+            save_png("cages/%s_mess.png" % name, tank_mess(name))
+            save_png("cages/%saura.png" % name, glow(body))
+    for name in AVIARIES:
+        body = aviary_body(name)
+        save_png("cages/%s.png" % name, body)
+        save_png("cages/%s_fg.png" % name, aviary_front(name))
+        save_png("cages/%s_mess.png" % name, aviary_mess(name))
+        save_png("cages/%saura.png" % name, glow(body))
+    for name in PENS:
+        body = pen_body(name)
+        save_png("cages/%s.png" % name, body)
+        if name == "hamster_cage":
+            continue
+        fg = pen_front(name)
+        save_png("cages/%s_fg.png" % name, fg)
+        save_png("cages/%s_mess.png" % name, pen_mess(name))
+        if name != "bunny_pen":
+            save_png("cages/%s_clean.png" % name, pen_clean(name))
+        aura = "ham_hedge_cageaura" if name == "hedge_cage" else name + "aura"
+        outline = body.copy()
+        outline.alpha_composite(fg)
+        save_png("cages/%s.png" % aura, glow(outline))
+    for name in WAY_NODES:
+        write_way(name)
+    for word in SPECIES_ICONS:
+        for need in ("feed", "clean", "both"):
+            save_png("feedclean/%s%s.png" % (word, need), status_icon(word, need))
+    for stem in GAUGES:
+        for level in range(4):
+            save_png("food/%s%02d.png" % (stem, level), gauge(stem, level))
+    for name, stem in ULTRA.items():
+        kind, size, _ = GAUGES[stem]
+        save_png("food/%s.png" % name, hopper(kind, 3, size, ultra=True))
+
+
+if __name__ == "__main__":
+    main()
