@@ -4,7 +4,7 @@
 # the places the game gives its pets, measured from the picture's top-left corner.
 import math
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageOps
 
 from figures import pets
 from twassets.draw import Canvas, PALETTE, emoji, rgba, shade
@@ -55,11 +55,18 @@ def wall(c, a, b, height, colour, outline=True):
 
 
 def glow(picture, grow=9, blur=4):
-    """The aura: the picture's outline widened and softened, white for the game to tint."""
+    """The aura: a soft white rim round the picture's silhouette (bars and glass count as solid), for
+    the game to tint; clear inside, so nothing glows through the gaps between the bars."""
     a = picture.getchannel("A").point(lambda v: 255 if v > 24 else 0)
-    a = a.filter(ImageFilter.MaxFilter(grow)).filter(ImageFilter.GaussianBlur(blur))
+    closed = a.filter(ImageFilter.MaxFilter(11))
+    closed = ImageOps.expand(closed, 1, fill=0)
+    ImageDraw.floodfill(closed, (0, 0), 128)
+    solid = closed.point(lambda v: 0 if v == 128 else 255).crop((1, 1, a.width + 1, a.height + 1))
+    solid = solid.filter(ImageFilter.MinFilter(11))
+    outer = solid.filter(ImageFilter.MaxFilter(grow)).filter(ImageFilter.GaussianBlur(blur))
+    inner = solid.filter(ImageFilter.MinFilter(5)).filter(ImageFilter.GaussianBlur(1))
     out = Image.new("RGBA", picture.size, (255, 255, 255, 0))
-    out.putalpha(a)
+    out.putalpha(ImageChops.subtract(outer, inner))
     return out
 
 
@@ -131,16 +138,18 @@ def tank_body(name):
     c.polygon([t.L, t.F, up(t.F, sand), up(t.L, sand)], rgba(shade(theme["sand"], 0.85)))
     c.polygon([t.F, t.R, up(t.R, sand), up(t.F, sand)], rgba(theme["sand"]))
     c.polygon([up(t.L, sand), up(t.F, sand), up(t.R, sand), up(t.K, sand)], rgba(shade(theme["sand"], 1.1)))
-    # Weeds and stones along the back, clear of the swim lines' ends.
-    span = t.R[0] - t.L[0]
-    for k in range(5 if name != "ultra_tank" else 9):
-        x = t.L[0] + span * (0.08 + 0.2 * k if name != "ultra_tank" else 0.05 + 0.11 * k)
-        base = lerp(t.L, t.K, 0.5)[1] + (x - lerp(t.L, t.K, 0.5)[0]) * (-S if x > t.K[0] else S) - 2
-        tall = 26 + (k * 13) % 22
+    # Weeds and stones along the two back walls, standing in the sand.
+    count = 9 if name == "ultra_tank" else 5
+    for k in range(count):
+        u = (k + 0.5) / count
+        span = (t.K[0] - t.L[0]) / (t.R[0] - t.L[0])
+        base = up(lerp(t.L, t.K, u / span) if u < span else lerp(t.K, t.R, (u - span) / (1 - span)), sand + 2)
+        x, y = base
+        tall = min(t.h - 24, 26 + (k * 13) % 22)
         colour = theme["plants"][k % len(theme["plants"])]
         for d in (-3, 0, 3):
-            c.line([(x + d, base), (x + d * 2 + 3, base - tall * 0.5), (x + d, base - tall)], rgba(colour), 2.2)
-        c.ellipse((x + 4, base - 3, x + 12, base + 3), rgba((150, 146, 140)), outline=INK, width=0.6)
+            c.line([(x + d, y), (x + d * 2 + 3, y - tall * 0.5), (x + d, y - tall)], rgba(colour), 2.2)
+        c.ellipse((x + 4, y - 3, x + 12, y + 3), rgba((150, 146, 140)), outline=INK, width=0.6)
     for k, (dx, dy) in enumerate([(0.3, 30), (0.5, 48), (0.72, 36)]):
         x, y = lerp(t.F, t.R, dx)
         y -= dy
@@ -312,7 +321,7 @@ KITTY_SHELVES = [((54, 75), "L"), ((150, 58), "R")]
 BUNNY_DECK = (123, 46)
 
 
-def shelf_quad(point, side, length=26, depth=12):
+def shelf_quad(point, side, length=44, depth=18):
     """The top of a shelf centred on `point`, its long side along the wall."""
     along = (-1.0, S) if side == "L" else (1.0, S)
     out = (1.0, S) if side == "L" else (-1.0, S)
@@ -446,7 +455,7 @@ def bedding_quads(name):
     f = PENS[name].floor
     out = [f.quad(0.02)]
     if name == "kittykage":
-        out += [shelf_quad(point, side, 22, 9) for point, side in KITTY_SHELVES]
+        out += [shelf_quad(point, side, 38, 14) for point, side in KITTY_SHELVES]
     return out
 
 
