@@ -119,22 +119,22 @@ TANK_THEMES = {
 }
 
 TANKS = {
-    "fishtank": Tank((110, 118), (40, 116), 40, 70, 78),
-    "fishtankexotic": Tank((110, 118), (40, 116), 40, 70, 78),
-    "ultra_tank": Tank((240, 150), (50, 148), 36, 190, 72),
+    "fishtank": Tank((110, 126), (40, 124), 40, 70, 86),
+    "fishtankexotic": Tank((110, 126), (40, 124), 40, 70, 86),
+    "ultra_tank": Tank((240, 158), (50, 156), 36, 190, 80),
 }
 
 
 def tank_body(name):
     t, theme = TANKS[name], TANK_THEMES[name]
     c = Canvas(*t.size)
-    sand = 9
+    sand = 6
     left, right = t.faces(t.h - 6)
-    # Back walls seen through the water, then the water body and its sand bed.
+    # The water's far side filling the outline, back walls, the sand bed, then the water seen
+    # through the front glass over them.
+    c.polygon([t.L, t.F, t.R, up(t.R, t.h), up(t.K, t.h), up(t.L, t.h)], rgba(shade(theme["deep"], 0.8)))
     c.polygon([t.L, t.K, up(t.K, t.h), up(t.L, t.h)], rgba(shade(theme["deep"], 0.9)))
     c.polygon([t.K, t.R, up(t.R, t.h), up(t.K, t.h)], rgba(theme["deep"]))
-    c.polygon(left, rgba(theme["water"], 235))
-    c.polygon(right, rgba(shade(theme["water"], 1.08), 235))
     c.polygon([t.L, t.F, up(t.F, sand), up(t.L, sand)], rgba(shade(theme["sand"], 0.85)))
     c.polygon([t.F, t.R, up(t.R, sand), up(t.F, sand)], rgba(theme["sand"]))
     c.polygon([up(t.L, sand), up(t.F, sand), up(t.R, sand), up(t.K, sand)], rgba(shade(theme["sand"], 1.1)))
@@ -150,11 +150,19 @@ def tank_body(name):
         for d in (-3, 0, 3):
             c.line([(x + d, y), (x + d * 2 + 3, y - tall * 0.5), (x + d, y - tall)], rgba(colour), 2.2)
         c.ellipse((x + 4, y - 3, x + 12, y + 3), rgba((150, 146, 140)), outline=INK, width=0.6)
+    water = Canvas(*t.size)
+    water.polygon(left, rgba(theme["water"], 110))
+    water.polygon(right, rgba(shade(theme["water"], 1.08), 96))
+    body = c.image()
+    body.alpha_composite(water.image())
+    c = None
+    bubbles = Canvas(*t.size)
     for k, (dx, dy) in enumerate([(0.3, 30), (0.5, 48), (0.72, 36)]):
         x, y = lerp(t.F, t.R, dx)
         y -= dy
-        c.ellipse((x - 2, y - 2, x + 2, y + 2), None, outline=rgba((255, 255, 255), 190), width=0.8)
-    return c.image()
+        bubbles.ellipse((x - 2, y - 2, x + 2, y + 2), None, outline=rgba((255, 255, 255), 190), width=0.8)
+    body.alpha_composite(bubbles.image())
+    return body
 
 
 def tank_front(name):
@@ -235,14 +243,15 @@ def aviary_body(name):
     bars(c, t.K, t.R, a.tray, t.h, 9, rgba((150, 156, 168)), 1.1)
     for p, q in [(t.L, t.K), (t.K, t.R)]:
         c.line([up(p, t.h), up(q, t.h)], metal, 2.4)
-    # Perches parallel to the front: the birds' feet rest on them.
+    # Perches parallel to the front, under the birds' feet: a bird is drawn centred on its place,
+    # its feet about 27 pixels lower.
     if name == "birdcage":
-        perches = [((46, 104), (126, 77))]
+        perches = [((46, 127.5), (126, 100.3))]
     else:
-        perches = [((60, 46), (236, -6))]
+        perches = [((60, 69.4), (236, 13.8))]
     for p0, p1 in perches:
-        c.line([(p0[0], p0[1] + 2), (p1[0], p1[1] + 2)], INK, 5)
-        c.line([(p0[0], p0[1] + 2), (p1[0], p1[1] + 2)], rgba(WOOD), 3.4)
+        c.line([p0, p1], INK, 5)
+        c.line([p0, p1], rgba(WOOD), 3.4)
     if name == "large_birdcage":
         # A ladder and a swing inside the big cage.
         for k in range(5):
@@ -300,14 +309,14 @@ class Pen:
 
 PENS = {
     # Puppies: a low picket pen, newspaper on the floor.
-    "puppypen": Pen((260, 160), Floor((144, 22), 111, 139), 20, 26, 7),
+    "puppypen": Pen((260, 160), Floor((144, 34), 111, 139), 20, 26, 7),
     # Kittens: tall back walls with two shelves, a glass front, litter on the floor.
-    "kittykage": Pen((210, 200), Floor((116, 100), 89, 111), 95, 22, 7),
+    "kittykage": Pen((210, 220), Floor((116, 120), 89, 111), 115, 22, 7),
     # Hamsters and hedgehogs (one geometry, two looks): a low box pen with shavings.
-    "hedge_cage": Pen((200, 150), Floor((100, 75 - 95 * S), 95, 95), 36, 24, 7),
-    "hamster_cage": Pen((200, 150), Floor((100, 75 - 95 * S), 95, 95), 36, 24, 7),
-    # Rabbits: a hutch with an upper deck on the right.
-    "bunny_pen": Pen((150, 150), Floor((100, 85), 45, 95), 80, 30, 8),
+    "hedge_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 24, 7),
+    "hamster_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 24, 7),
+    # Rabbits: a low-walled run with a deck on posts at the back right, and a ramp up to it.
+    "bunny_pen": Pen((150, 160), Floor((100, 100), 45, 95), 34, 30, 8),
 }
 PEN_LOOK = {
     "puppypen": {"back": WOOD_LIGHT, "floor": (200, 190, 170), "base": WOOD},
@@ -316,9 +325,16 @@ PEN_LOOK = {
     "hamster_cage": {"back": (120, 180, 226), "floor": (206, 184, 150), "base": (70, 120, 190)},
     "bunny_pen": {"back": (176, 120, 80), "floor": (150, 190, 100), "base": WOOD_DARK},
 }
-# Kitten shelves: the perch point on each, the wall it hangs on (toward L or toward R).
+# Pets are drawn centred on their place, so their paws rest this far below it (the frame's lower
+# eighth-and-a-half at the pen's usual scale); floors and shelves are drawn under the paws.
+PAWS = {"puppypen": 25, "kittykage": 22, "hedge_cage": 19, "bunny_pen": 30}
+# Kitten shelves: the kitten's place on each, the wall it hangs on (toward L or toward R).
 KITTY_SHELVES = [((54, 75), "L"), ((150, 58), "R")]
 BUNNY_DECK = (123, 46)
+
+
+def paws(name, point):
+    return (point[0], point[1] + PAWS[name])
 
 
 def shelf_quad(point, side, length=44, depth=18):
@@ -369,7 +385,7 @@ def pen_body(name):
             y = f.T[1] - 64 + k * 8
             c.line([(f.T[0] - 6, y), (f.T[0] + 6, y + 3)], rgba((170, 140, 100)), 1)
         for point, side in KITTY_SHELVES:
-            q = shelf_quad(point, side)
+            q = shelf_quad(paws(name, point), side)
             c.polygon([q[2], q[3], add(q[3], (0, 6)), add(q[2], (0, 6))], rgba(WOOD_DARK), outline=INK, width=1)
             c.polygon(q, rgba(WOOD_LIGHT), outline=INK, width=1)
             c.line([lerp(q[2], q[3], 0.5), add(lerp(q[0], q[1], 0.5), (0, 16))], rgba(WOOD_DARK), 2.4)
@@ -388,8 +404,8 @@ def pen_body(name):
         c.ellipse((hx - 10, hy - 10, hx + 10, hy + 10), rgba((70, 46, 30)))
         c.rect((hx - 22, hy - 1, hx + 22, hy + 12), rgba(look["floor"]))
     if name == "bunny_pen":
-        # The roofed hutch box at the back and the deck with its ramp.
-        deck = shelf_quad(BUNNY_DECK, "R", 44, 26)
+        # The deck on its posts, and the ramp.
+        deck = shelf_quad(paws(name, BUNNY_DECK), "R", 44, 26)
         c.polygon([deck[2], deck[3], add(deck[3], (0, 8)), add(deck[2], (0, 8))], rgba(WOOD_DARK), outline=INK,
                   width=1)
         c.polygon(deck, rgba(WOOD_LIGHT), outline=INK, width=1)
@@ -397,9 +413,6 @@ def pen_body(name):
             c.line([p, (p[0], f.at(0.8, 0.3)[1] + 6)], rgba(WOOD_DARK), 3)
         c.polygon([deck[3], add(deck[3], (6, 2)), f.at(0.25, 0.75), add(f.at(0.25, 0.75), (-6, -2))],
                   rgba(WOOD), outline=INK, width=1)
-        roof = [up(add(f.L, (-4, 2)), pen.back), up(f.T, pen.back + 14), up(add(f.R, (4, 2)), pen.back)]
-        c.line(roof, INK, 6)
-        c.line(roof, rgba(PALETTE["berry"]), 4)
     return c.image()
 
 
@@ -455,7 +468,7 @@ def bedding_quads(name):
     f = PENS[name].floor
     out = [f.quad(0.02)]
     if name == "kittykage":
-        out += [shelf_quad(point, side, 38, 14) for point, side in KITTY_SHELVES]
+        out += [shelf_quad(paws(name, point), side, 38, 14) for point, side in KITTY_SHELVES]
     return out
 
 
@@ -633,8 +646,10 @@ KITTY_HOPS = [(0, 5), (1, 6)]
 
 
 def way_points(name):
+    """The pets' places: floor nodes lifted by the paws' drop above the floor spot they stand on."""
     f = PENS[name].floor
-    return [f.at(*where) if kind == "f" else where for kind, where in WAY_NODES[name]]
+    return [(f.at(*where)[0], f.at(*where)[1] - PAWS[name]) if kind == "f" else where
+            for kind, where in WAY_NODES[name]]
 
 
 def way_links(name):

@@ -82,8 +82,9 @@ CAGES = [
     ("hamster_cage", (605, 507), "hedge_cage", ("hamster/hamb_ll.anm", 1.0)),
     ("birdcage", (921, 537), None, ("bird", [(74, 91), (109, 79)])),
     ("bunny_pen", (903.5, 609.6), None, ("bunny", [(80, 105), (118, 94), (123, 46)])),
-    ("kittykage", (284, 635), "kittykage", ("kittens/kb_ll.anm", 1.0)),
-    ("puppypen", (616, 645), "puppypen", ("puppies/pup_b_ll.anm", 1.0)),
+    # Kittens and puppies in the pens are adoptable ones, drawn at 62.5-87.5 %.
+    ("kittykage", (284, 635), "kittykage", ("kittens/kb_ll.anm", 0.75)),
+    ("puppypen", (616, 645), "puppypen", ("puppies/pup_b_ll.anm", 0.75)),
 ]
 # The other tank and cage that replace these when bought.
 UPGRADED = [("ultra_tank", (303.5, 326.3), None, ("fish", [((56, 94), (130, 72)), ((56, 122), (129, 91)),
@@ -122,9 +123,9 @@ def pet_picture(what, scale):
     return pic
 
 
-def stand(canvas, pic, feet):
-    """A pet picture with its paws (seven eighths down) on the point."""
-    canvas.alpha_composite(pic, (int(round(feet[0] - pic.width / 2)), int(round(feet[1] - pic.height * 0.875))))
+def stand(canvas, pic, place):
+    """A pet picture centred on its place, as the game draws pets."""
+    canvas.alpha_composite(pic, (int(round(place[0] - pic.width / 2)), int(round(place[1] - pic.height / 2))))
 
 
 def draw_cage(shop, cage, marks=False):

@@ -1,6 +1,6 @@
 // The committed way maps of the pens: whole files of numbers, enough nodes for a full pen, a route
 // from every node to every other, hops only where kittens jump, and every node and every walk
-// between two nodes on the bedding drawn on the pen's floor.
+// between two nodes on the bedding drawn on the pen's floor (under the pets' paws).
 #include "engine/graphics/image_decode.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 
@@ -153,11 +153,12 @@ TEST_F(CageWayDataTest, EveryPenWalksFromEachNodeToEveryOtherOnItsFloor) {
         const char* bedding;
         int leastNodes;  // one more than the pets the pen holds
         bool hops;
+        float paws;  // pets are drawn centred on a node: their paws rest this far below it
     } pens[] = {
-        {"cages/puppypen.way", "cages/puppypen.png", "cages/puppypen_clean.png", 6, false},
-        {"cages/kittykage.way", "cages/kittykage.png", "cages/kittykage_clean.png", 6, true},
-        {"cages/hedge_cage.way", "cages/hedge_cage.png", "cages/hedge_cage_clean.png", 4, false},
-        {"cages/hedge_cage.way", "cages/hamster_cage.png", "cages/hedge_cage_clean.png", 4, false},
+        {"cages/puppypen.way", "cages/puppypen.png", "cages/puppypen_clean.png", 6, false, 25},
+        {"cages/kittykage.way", "cages/kittykage.png", "cages/kittykage_clean.png", 6, true, 22},
+        {"cages/hedge_cage.way", "cages/hedge_cage.png", "cages/hedge_cage_clean.png", 4, false, 19},
+        {"cages/hedge_cage.way", "cages/hamster_cage.png", "cages/hedge_cage_clean.png", 4, false, 19},
     };
     for (const auto& pen : pens) {
         SCOPED_TRACE(pen.picture);
@@ -190,7 +191,8 @@ TEST_F(CageWayDataTest, EveryPenWalksFromEachNodeToEveryOtherOnItsFloor) {
         const float left = float(body.width) / 2.0f;
         for (int i = 0; i < way.nodes; ++i) {
             const auto [x, y] = way.points[size_t(i)];
-            EXPECT_GE(bedding.Alpha(left + x, y), 128) << "node " << i << " at " << x << "," << y << " is off the floor";
+            EXPECT_GE(bedding.Alpha(left + x, y + pen.paws), 128)
+                << "node " << i << " at " << x << "," << y << " stands off the floor";
         }
         // A walk is a straight line: all of it stays on the floor (a hop flies over whatever lies between).
         for (const auto& [a, b] : steps) {
@@ -202,7 +204,7 @@ TEST_F(CageWayDataTest, EveryPenWalksFromEachNodeToEveryOtherOnItsFloor) {
             int off = 0;
             for (int s = 0; s <= samples; ++s) {
                 const float t = float(s) / float(samples);
-                off += bedding.Alpha(left + ax + (bx - ax) * t, ay + (by - ay) * t) < 128;
+                off += bedding.Alpha(left + ax + (bx - ax) * t, ay + (by - ay) * t + pen.paws) < 128;
             }
             EXPECT_EQ(off, 0) << "the walk " << a << "-" << b << " leaves the floor";
         }
