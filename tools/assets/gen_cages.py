@@ -308,8 +308,9 @@ class Pen:
 
 
 PENS = {
-    # Puppies: a low picket pen, newspaper on the floor.
-    "puppypen": Pen((260, 160), Floor((144, 34), 111, 139), 20, 26, 7),
+    # Puppies: a low picket pen, newspaper on the floor. The keeper stands behind its back corner
+    # (its use cell lies at (117, 62) of the picture), the dog bowl inside the back-left fence.
+    "puppypen": Pen((260, 160), Floor((90, 56), 160, 85), 20, 26, 7),
     # Kittens: tall back walls with two shelves, a glass front, litter on the floor.
     "kittykage": Pen((210, 220), Floor((116, 120), 89, 111), 115, 22, 7),
     # Hamsters and hedgehogs (one geometry, two looks): a low box pen with shavings.
@@ -633,8 +634,9 @@ def gauge(stem, level):
 # -- way maps ---------------------------------------------------------------------------------------
 # Nodes in picture coordinates: floor nodes as (u, v) on the pen's floor, raised ones as points.
 WAY_NODES = {
-    "puppypen": [("f", (0.18, 0.22)), ("f", (0.52, 0.2)), ("f", (0.82, 0.22)), ("f", (0.2, 0.58)),
-                 ("f", (0.55, 0.55)), ("f", (0.85, 0.6)), ("f", (0.45, 0.85))],
+    # Only the back of the puppy pen is on screen (the shop picture ends 45 pixels above its bottom).
+    "puppypen": [("f", (0.15, 0.25)), ("f", (0.45, 0.15)), ("f", (0.75, 0.12)), ("f", (0.2, 0.65)),
+                 ("f", (0.5, 0.45)), ("f", (0.85, 0.3)), ("f", (0.35, 0.8))],
     "kittykage": [("f", (0.25, 0.25)), ("f", (0.75, 0.25)), ("f", (0.5, 0.5)), ("f", (0.25, 0.75)),
                   ("f", (0.75, 0.75)), ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0])],
     "hedge_cage": [("f", (0.25, 0.25)), ("f", (0.75, 0.25)), ("f", (0.5, 0.5)), ("f", (0.25, 0.75)),

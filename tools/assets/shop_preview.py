@@ -182,13 +182,41 @@ def draw_cage(shop, cage, marks=False):
     shop.alpha_composite(layer)
 
 
+# Floor cells each fixed cage or pen blocks: first cell, extent along x and y.
+FOOTPRINTS = {"hedge_cage": ((11, 2), 3, 3), "hamster_cage": ((8, 6), 3, 3), "kittykage": ((13, 6), 5, 4),
+              "puppypen": ((11, 10), 5, 4), "birdcage": ((7, 12), 3, 2), "large_birdcage": ((7, 12), 5, 2)}
+
+
+def draw_footprints(shop, names):
+    d = ImageDraw.Draw(shop)
+    for name in names:
+        if name not in FOOTPRINTS:
+            continue
+        (cx, cy), w, h = FOOTPRINTS[name]
+        for x in range(cx, cx + w):
+            for y in range(cy, cy + h):
+                if name == "puppypen" and (x - cx, y - cy) in [(0, 0), (4, 0), (4, 3)]:
+                    continue
+                px, py = 653.5 - 50 * x + 50 * y, 190.27 + 17 * x + 17 * y
+                d.polygon([(px, py - 17), (px + 50, py), (px, py + 17), (px - 50, py)], outline=(0, 90, 255, 255))
+
+
+
 def compose_with_cages(upgraded=False, marks=False):
     shop = compose("summer", floor="carpet")
     cages = [c for c in CAGES if not upgraded or c[0] not in ("fishtank", "fishtankexotic", "birdcage")]
     if upgraded:
         cages += UPGRADED
+    if marks:
+        draw_footprints(shop, [c[0] for c in cages])
     for cage in sorted(cages, key=lambda c: c[1][1]):
         draw_cage(shop, cage, marks)
+    if marks:
+        d = ImageDraw.Draw(shop)
+        for x, y in [(11, 10), (13, 6), (12, 2), (8, 7), (7, 13)]:
+            px, py = 653.5 - 50 * x + 50 * y, 190.27 + 17 * x + 17 * y
+            d.line([(px - 6, py - 6), (px + 6, py + 6)], fill=(255, 0, 0, 255), width=3)
+            d.line([(px - 6, py + 6), (px + 6, py - 6)], fill=(255, 0, 0, 255), width=3)
     return shop
 
 
