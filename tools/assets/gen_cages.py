@@ -312,7 +312,7 @@ PENS = {
     # (its use cell lies at (117, 62) of the picture), the dog bowl inside the back-left fence.
     "puppypen": Pen((260, 160), Floor((90, 56), 160, 85), 20, 26, 7),
     # Kittens: tall back walls with two shelves, a glass front, litter on the floor.
-    "kittykage": Pen((210, 220), Floor((116, 120), 89, 111), 115, 22, 7),
+    "kittykage": Pen((210, 220), Floor((116, 120), 89, 111), 80, 22, 7),
     # Hamsters and hedgehogs (one geometry, two looks): a low box pen with shavings.
     "hedge_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 24, 7),
     "hamster_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 24, 7),
@@ -379,12 +379,15 @@ def pen_body(name):
             c.line([up(a, pen.back), up(b, pen.back)], INK, 4)
             c.line([up(a, pen.back), up(b, pen.back)], rgba(look["base"]), 2.6)
     if name == "kittykage":
-        # A scratching post in the back corner and the two shelves with their brackets.
-        c.rect((f.T[0] - 7, f.T[1] - 70, f.T[0] + 7, f.T[1] + 4), rgba((214, 190, 150)), radius=3,
-               outline=INK, width=1)
-        for k in range(8):
-            y = f.T[1] - 64 + k * 8
-            c.line([(f.T[0] - 6, y), (f.T[0] + 6, y + 3)], rgba((170, 140, 100)), 1)
+        # A cat tree in the back corner (a roped post with a round bed on top, over the walls), and
+        # the two shelves with their brackets.
+        x, y = f.T
+        c.rect((x - 7, y - 100, x + 7, y + 4), rgba((214, 190, 150)), radius=3, outline=INK, width=1)
+        for k in range(12):
+            c.line([(x - 6, y - 94 + k * 8), (x + 6, y - 91 + k * 8)], rgba((170, 140, 100)), 1)
+        c.ellipse((x - 24, y - 108, x + 24, y - 92), rgba(shade(PALETTE["berry"], 0.8)), outline=INK, width=1)
+        c.ellipse((x - 24, y - 112, x + 24, y - 96), rgba(PALETTE["berry"]), outline=INK, width=1)
+        c.ellipse((x - 17, y - 109, x + 17, y - 99), rgba((236, 196, 206)))
         for point, side in KITTY_SHELVES:
             q = shelf_quad(paws(name, point), side)
             c.polygon([q[2], q[3], add(q[3], (0, 6)), add(q[2], (0, 6))], rgba(WOOD_DARK), outline=INK, width=1)
