@@ -14,7 +14,7 @@ from twassets.png import save_png
 INK = rgba(PALETTE["ink"])
 S = 17.0 / 50.0
 WOOD, WOOD_DARK, WOOD_LIGHT = PALETTE["wood"], PALETTE["wood_dark"], PALETTE["wood_light"]
-TEAL, TEAL_DARK, TEAL_LIGHT = PALETTE["teal"], PALETTE["teal_dark"], PALETTE["teal_light"]
+TEAL = PALETTE["teal"]
 GLASS_EDGE = rgba((70, 110, 124))
 
 
