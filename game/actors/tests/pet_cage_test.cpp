@@ -477,3 +477,34 @@ TEST_F(PetCageTest, LevelBlendPicksTheTwoPicturesAroundALevel) {
     for (const auto& s : sets)
         EXPECT_EQ(FeederImages::FeederSetOf(s[0]), s[1]) << s[0];
 }
+
+TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
+    // The 300 x 200 picture's top-left corner is (250, 200).
+    struct Case {
+        const char* what;
+        int kind, slot, species;
+        float x0, y0, x1, y1;  // from the picture's corner
+    };
+    const Case cases[] = {
+        {"fish tank", 0, 0, 0, 57, 51, 104, 39},
+        {"exotic fish tank", 1, 2, 0, 57, 99, 104, 87},
+        {"ultra tank's fifth", 20, 4, 0, 156, 87, 233, 56},
+        {"a small tank has three lines", 0, 3, 0, 0, 0, 0, 0},
+        {"exotic bird cage's top perch", 3, 3, 1, 226, -10, 226, -10},
+        {"bird cage", 2, 1, 1, 109, 79, 109, 79},
+        {"bird cage has two perches", 2, 2, 1, 0, 0, 0, 0},
+        {"kitten", 6, 1, 2, 109, 154, 109, 154},
+        {"puppy", 5, 2, 3, 240, 57, 240, 57},
+        {"rabbit", 8, 0, 5, 80, 105, 80, 105},
+        {"hamster by thirds", 4, 2, 4, 249, 100, 249, 100},
+        {"hedgehog by thirds", 7, 0, 6, 49, 100, 49, 100},
+    };
+    for (const Case& c : cases) {
+        FRPetCage cage = Cage(c.kind);
+        const PerchLine line = cage.GetSlotLine(c.slot, c.species);
+        EXPECT_FLOAT_EQ(line.GetLeft(), 250 + c.x0) << c.what;
+        EXPECT_FLOAT_EQ(line.GetRight(), 250 + c.x1) << c.what;
+        EXPECT_FLOAT_EQ(line.GetMidpoint().y, 200 + (c.y0 + c.y1) / 2) << c.what;
+        EXPECT_NEAR(line.Clamp(TVec2(0, 0)).y, 200 + c.y0, 0.05f) << c.what;
+    }
+}
