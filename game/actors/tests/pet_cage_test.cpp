@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint32_t kRed = 0xFFC81E1E, kGreen = 0xFF1EC81E, kBlue = 0xFF1E1EC8, kWhite = 0xFFF0F0F0,
-                   kGrey = 0xFF787878, kYellow = 0xFFC8C81E, kBlack = 0xFF000000;
+                   kGrey = 0xFF787878, kYellow = 0xFFC8C81E;
 
 // Food and cleaning supplies of each kind, as the world builds them.
 struct Supplies {
@@ -401,7 +401,7 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
     const Case cases[] = {
         {5, {5}, kRed, kGreen, kWhite, {}},                  // dirt, feeder, pets, foreground
         {6, {6}, kBlue, kGreen, kWhite, {}},                 // dirt, pets, feeder, foreground
-        {20, {20}, kBlack, kGreen, kGrey, {}},               // pets, foreground: no gauge, no dirt
+        {20, {20}, kRed, kGreen, kGrey, {}},                 // pets, foreground: no gauge, no dirt
         {8, {8, 17}, kBlue, kGreen, kGrey, {-16, -32}},      // the rabbit pen's feeder stands left
         {7, {7, 18}, kGreen, kGreen, kWhite, {}},            // its bowl stands behind the glass
     };
@@ -422,7 +422,7 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         if (c.kind == 20)
             cage.SetCleanliness(0.5f);  // the ultra tank shows no dirt even when it has some
         Frame(cage);
-        EXPECT_EQ(Pixel(int(bowl.x), int(bowl.y)), c.kind == 20 ? kRed : c.atBowl) << c.kind;
+        EXPECT_EQ(Pixel(int(bowl.x), int(bowl.y)), c.atBowl) << c.kind;
         EXPECT_EQ(Pixel(500, 300), c.inFront) << c.kind;
         EXPECT_EQ(Pixel(270, 250), c.floor) << c.kind;
         if (c.feeder.x != 0) {
