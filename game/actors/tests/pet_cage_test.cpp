@@ -508,3 +508,26 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
         EXPECT_NEAR(line.Clamp(TVec2(0, 0)).y, 200 + c.y0, 0.05f) << c.what;
     }
 }
+
+TEST_F(PetCageTest, CagesReadTheirWayFilesAndOnlyKittensHop) {
+    const std::string way = "3  0 0  30 0  60 -40  0 1 2  0 1 2  0 1 2  0 2 0";
+    for (const char* name : {"cages/puppypen.way", "cages/kittykage.way", "cages/hedge_cage.way"})
+        WriteAsset(name, std::vector<uint8_t>(way.begin(), way.end()));
+    struct Case {
+        int kind, nodes, hop;
+    };
+    const Case cases[] = {
+        {6, 3, 0},   // the kitty pen keeps its hops
+        {5, 3, -1},  // a puppy's hop is a plain walk
+        {7, 3, 0},
+        {4, 3, 0},   // the hamster pen reads the hedgehog pen's file
+        {8, 3, 0},   // and so does the rabbit pen
+        {0, 0, -1},  // fish swim on lines: no file, no nodes, nothing logged
+    };
+    for (const Case& c : cases) {
+        FRPetCage cage = Cage(c.kind);
+        EXPECT_EQ(cage.GetWayMap().GetCount(), c.nodes) << c.kind;
+        EXPECT_EQ(cage.GetWayMap().FindHop(0, 2), c.hop) << c.kind;
+    }
+    EXPECT_FALSE(Logged("fishtank.way"));
+}
