@@ -284,8 +284,13 @@ void FRPetCage::TickEffects() {
         --mFedCounter;
     if (mCleanedCounter > 0)
         --mCleanedCounter;
-    // The sparkles of a feed, a clean or an award run their course here, every tick, whether or
-    // not the cage's levels are being kept.
+    // What the actor's own update does for other fittings happens here, every tick, whether or
+    // not the cage's levels are being kept: the depth (and with it the aura's place) follows a
+    // move, an award's blink runs out (a cage hidden until its award stays hidden), and the
+    // sparkles of a feed, a clean or an award run their course.
+    RefreshDepth();
+    if (mBlinkCounter > 0)
+        UpdateBlink();
     if (!mEffectOn || !mEffect)
         return;
     mEffect->Update(20);
@@ -327,6 +332,7 @@ void FRPetCage::StepSnails() {
 }
 
 void FRPetCage::PlaceOverlays() {
+    RefreshDepth();
     ComputeSnailRange();
     StepSnails();
     if (const CageLook* look = LookOf(mUpgradeId))

@@ -245,6 +245,17 @@ TEST_F(PetCageTest, AwardEffectsCountDownAndFadeTheGaugeIn) {
     cage.StopCleanEffect();
     EXPECT_TRUE(cage.IsCleanEffectDone());
     EXPECT_FALSE(cage.IsSparkling());
+
+    // An award's blink runs out with the effects, and the aura follows the cage when it moves.
+    cage.StartSparkles();
+    for (int i = 0; i < 60; ++i)
+        cage.TickEffects();
+    EXPECT_FALSE(cage.IsBlinking());
+    EXPECT_EQ(cage.GetSprite()->mParams.mAlpha, 1.0f);
+    cage.SetPosition(123, 456);
+    cage.TickEffects();
+    EXPECT_EQ(cage.GetAura()->mParams.mTransform.m[2][0], cage.GetSprite()->mParams.mTransform.m[2][0]);
+    EXPECT_EQ(cage.GetAura()->mParams.mTransform.m[2][1], cage.GetSprite()->mParams.mTransform.m[2][1]);
 }
 
 TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
