@@ -1,8 +1,12 @@
 // The world's cages over whole ticks and days: their upkeep replays under a seed, the day's
 // start refills them quietly, and award effects run down on every cage.
+#include "engine/core/path_map.h"
 #include "engine/graphics/sprite.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/sound/tests/ogg_fixture.h"
 #include "game/core/tests/built_world.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -66,4 +70,25 @@ TEST_F(CagesInTheWorldTest, AwardEffectsRunDownOnCagesNotKept) {
     EXPECT_TRUE(w.mCages[3].IsFedEffectDone());
     EXPECT_TRUE(w.mCages[5].IsCleanEffectDone());
     EXPECT_TRUE(w.mFeederImages.IsLoaded()) << "the world keeps the gauge pictures in its member";
+}
+
+TEST_F(CagesInTheWorldTest, FeedingAndCleaningByHandPlayTheirSoundsTheMorningsRefillDoesNot) {
+    SoundRig rig;
+    for (const char* name : {"audio/sfx/cage_is_fed.ogg", "audio/sfx/cage_is_cleaned.ogg"}) {
+        const std::filesystem::path target = std::filesystem::path(mRoot) / "assets" / name;
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(TW_SOURCE_DIR) / "assets/audio/sfx/click1.ogg", target,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+    ShopWorld& w = Build(false);
+    FRPetCage& tank = w.mCages[0];
+    const size_t quiet = rig.Manager().GetStreamCount();
+    tank.Feed(true);
+    tank.Clean(true);
+    EXPECT_EQ(rig.Manager().GetStreamCount(), quiet);
+    tank.Feed(false);
+    EXPECT_EQ(rig.Manager().GetStreamCount(), quiet + 1);
+    tank.Clean(false);
+    EXPECT_EQ(rig.Manager().GetStreamCount(), quiet + 2);
 }
