@@ -1,30 +1,142 @@
-// A pen, cage or tank of pets on the shop floor.
+// A tank, cage or pen of pets on the shop floor: its food, reserve and cleanliness that the pets
+// use up, the gauge, dirt, aura and status icon that show them, the snails of the fish tanks, and
+// the way map its walking pets share.
 #pragma once
 #include "game/actors/actor.h"
+#include "game/actors/cage_way_map.h"
+
+#include <memory>
+
+class FRSalePet;
+class TTexture;
+
+// Cage kinds are the ids of the upgrades that provide them.
+constexpr int kCageFishTank = 0;
+constexpr int kCageExoticFishTank = 1;
+constexpr int kCageBirdCage = 2;
+constexpr int kCageExoticBirdCage = 3;
+constexpr int kCageHamsterPen = 4;
+constexpr int kCagePuppyPen = 5;
+constexpr int kCageKittyPen = 6;
+constexpr int kCageHedgehogPen = 7;
+constexpr int kCageRabbitPen = 8;
+constexpr int kCageUltraFishTank = 20;
+
+// The aura picture of a cage or station kind ("" for a kind without one).
+const char* CageAuraImageName(int kind);
 
 class FRPetCage : public FRActor {
 public:
+    static constexpr int kSlots = 5;
+    static constexpr float kFull = 1000.0f;
+
     FRPetCage() = default;
-    explicit FRPetCage(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a cage"; }
+    // A cage of no kind (tests that only place fittings).
+    explicit FRPetCage(ShopWorld* world);
     // A cage of an upgrade with the supplies that feed and clean it.
-    FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaningKind) : FRPetCage(world) {
-        mUpgradeId = upgradeId;
-        mFoodKind = foodKind;
-        mCleaningKind = cleaningKind;
-    }
+    FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaningKind);
 
     int GetUpgradeId() const { return mUpgradeId; }
     int GetFoodKind() const { return mFoodKind; }
     int GetCleaningKind() const { return mCleaningKind; }
-    void Update() {}
-    void Feed(float) {}
-    void Clean(float) {}
-    void PlaceOverlays() {}
-    int AddPet(FRActor*) { return -1; }  // the slot the pet took, -1 when none is free
-    void RemovePet(FRActor*) {}
+    int GetFoodItem() const { return mFoodKind; }
+    int GetCleanItem() const { return mCleaningKind; }
+
+    void SetPets(FRSalePet* p0, FRSalePet* p1, FRSalePet* p2, FRSalePet* p3, FRSalePet* p4);
+    int AddPet(FRSalePet* pet);  // the slot the pet took, -1 when none is free
+    bool RemovePet(FRSalePet* pet);
+    FRSalePet* GetPet(int slot) const { return slot >= 0 && slot < kSlots ? mPets[slot] : nullptr; }
+    bool Contains(const FRSalePet* pet) const;
+
+    // Levels.
+    void SetFood(float fraction);
+    void SetCleanliness(float fraction) { mCleanliness = fraction * kFull; }
+    void Feed(bool silent);
+    void Clean(bool silent);
+    float GetFood() const { return mFood; }
+    float GetReserve() const { return mReserve; }
+    float GetCleanliness() const { return mCleanliness; }
+    float GetFoodTotal() const;
+    bool IsFedAndClean() const { return GetFoodTotal() > 0 && mCleanliness > 0; }
+    bool NeedsCareSoon() const { return GetFoodTotal() < 200 || mCleanliness < 200; }
+    bool HasAutoFeeder() const;
+    bool HasUltraFeeder() const;
+
+    // The sparkles and gauge fade of an award.
+    void StartFedEffect();
+    void StartCleanEffect();
+    void StopFedEffect();
+    void StopCleanEffect();
+    void TickEffects();
+    bool IsFedEffectDone() const { return mFedCounter <= 0; }
+    bool IsCleanEffectDone() const { return mCleanedCounter <= 0; }
+    void HideFeedGauge() { mHideFeedGauge = true; }
+    bool IsFeedGaugeHidden() const { return mHideFeedGauge; }
+
+    // One tick of the levels, snails, cry and aura.
+    void Update();
+    void PlaceOverlays();
+    PerchLine GetSlotLine(int slot, int species);
+    CageWayMap& GetWayMap() { return mWayMap; }
+    const TVec2& GetFeederPoint() const { return mFeederPoint; }
+
+    struct Snail {
+        int x = 0, y = 0;
+        int direction = 1;
+        int jitter = 0;
+    };
+    const Snail& GetSnail(int i) const { return mSnails[i]; }
+    int GetSnailLeft() const { return mSnailLeft; }
+    int GetSnailRight() const { return mSnailRight; }
+
+    bool IsEnabled() override;
+    bool CanInteract() override;
+    bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
+    void GetBounds(TRect& rect) override;
+    void Draw() override;
+
+    // The layers of the body in the order of the kind (tests read it).
+    enum Layer { kLayerDirt, kLayerPets, kLayerForeground, kLayerFeeder };
+    int GetLayerOrder(Layer order[4]) const;
 
 private:
-    int mUpgradeId = -1;
+    TRect SpriteBounds() const;
+    void ComputeSnailRange();
+    void StepSnails();
+    void TakeDecay(float& level, float decay) const;
+    void StartSparklesOnly();
+    void CheerUp(bool wasLow, bool silent);
+    bool HoldsEscapeeOfThisCage() const;
+    bool IsFish() const;
+
+    void DrawBody();
+    void DrawSnails();
+    void DrawDirt();
+    void DrawPets();
+    void DrawForeground();
+    void DrawFeeder();
+    void DrawStatusIcon();
+
+    float mFood = kFull;
+    float mCleanliness = kFull;
+    float mReserve = kFull;
     int mFoodKind = -1;
     int mCleaningKind = -1;
+    FRSalePet* mPets[kSlots] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    int mUpgradeId = -1;
+    Snail mSnails[3];
+    int mSnailLeft = -1;
+    int mSnailRight = -1;
+    std::shared_ptr<TTexture> mForeground;
+    std::shared_ptr<TTexture> mCleanImage;
+    std::shared_ptr<TTexture> mMessImage;
+    TVec2 mFeederPoint;
+    int mFedCounter = 0;
+    int mCleanedCounter = 0;
+    bool mHideFeedGauge = false;
+    CageWayMap mWayMap;
+    std::shared_ptr<TTexture> mFeedIcon;
+    std::shared_ptr<TTexture> mCleanIcon;
+    std::shared_ptr<TTexture> mBothIcon;
+    TVec2 mOverlayOffset;
 };

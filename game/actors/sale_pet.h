@@ -18,6 +18,12 @@ public:
     void PutInCage(FRActor*) {}
     void Update() {}
 
+    // seam: filled by kc-pets
+    int GetAvailableCount() const { return mCount < 0 ? 0 : mCount; }
+    void PutInCage(FRActor*, int) {}
+    void PlayHappySound() {}
+    void PlayCrySound() {}
+
 protected:
     int mSpecies = -1;
     int mColour = -1;

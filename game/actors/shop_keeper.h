@@ -13,4 +13,9 @@ public:
 
     // Per-tick work of the keeper (its tasks and hands).
     void Update() {}
+
+    // seam: filled by kc-keeper
+    FRActor* GetFirstHeldItem() const { return nullptr; }
+    FRActor* GetSecondHeldItem() const { return nullptr; }
+    bool HoldsPetOfKind(int, int) const { return false; }
 };

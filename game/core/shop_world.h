@@ -16,6 +16,7 @@
 #include "game/actors/clean_bot.h"
 #include "game/actors/customer.h"
 #include "game/actors/escaped_pet.h"
+#include "game/actors/feeder_images.h"
 #include "game/actors/floor_grid.h"
 #include "game/actors/gravel_dispenser.h"
 #include "game/actors/mess.h"
@@ -379,6 +380,7 @@ public:
     SleepEmitter mSleepEmitter;
     std::shared_ptr<TTexture> mOverlays[20];
     int mPendingNewItem = kNoNewItem;
+    FeederImages mFeederImages;  // every cage's gauge pictures; cages reach them through here
     std::shared_ptr<TTexture> mNewspaperTexture;
     std::shared_ptr<TTexture> mDirtTexture;
     std::shared_ptr<TTexture> mCursors[5];

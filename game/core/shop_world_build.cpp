@@ -311,6 +311,7 @@ void ShopWorld::LoadOverlays() {
         mOverlays[i] = mAssets.GetTexture(TString(kOverlays[i]));
     mNewspaperTexture = mOverlays[4];
     mDirtTexture = mOverlays[5];
+    mFeederImages = FeederImages(this);
     for (int i = 0; i < 5; ++i)
         mCursors[i] = TTexture::GetSimple(TString(kCursors[i]));
     for (int i = 0; i < 4; ++i)

@@ -166,8 +166,8 @@ void ShopWorld::StartDay() {
         bowl.SetPlace(0);
     for (int id = 0; id < kUpgradeCount; ++id)
         if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == TString("a cage")) {
-            static_cast<FRPetCage*>(cage)->Feed(1.0f);
-            static_cast<FRPetCage*>(cage)->Clean(1.0f);
+            static_cast<FRPetCage*>(cage)->Feed(true);
+            static_cast<FRPetCage*>(cage)->Clean(true);
         }
     FlagCashRefresh();
     UpdateHud();

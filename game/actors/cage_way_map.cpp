@@ -1,0 +1,251 @@
+// Way files, walkers on their nodes and perch lines.
+#include "game/actors/cage_way_map.h"
+#include "engine/core/file.h"
+#include "engine/core/log.h"
+#include "platform/random/crt_random.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+std::vector<std::string> Tokens(const std::string& text) {
+    std::vector<std::string> tokens;
+    std::string token;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!token.empty())
+                tokens.push_back(std::move(token));
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty())
+        tokens.push_back(std::move(token));
+    return tokens;
+}
+
+// One line per bad file name for the whole run: the three pens that share a file, and every day's
+// rebuilt shop, would otherwise repeat it.
+void LogOnce(const char* name, const char* why) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second)
+        LogPrintf("CageWayMap::Load: %s %s; its pets stand still", name, why);
+}
+
+}  // namespace
+
+bool CageWayMap::Load(const TString& name, bool hops, bool required) {
+    Clear();
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(name, &bytes, 1 << 20)) {
+        if (required)
+            LogOnce(name.CStr(), "cannot be read");
+        return false;
+    }
+    return LoadText(std::string(bytes.begin(), bytes.end()), name.CStr(), hops);
+}
+
+bool CageWayMap::LoadText(const std::string& text, const char* name, bool hops) {
+    Clear();
+    const std::vector<std::string> tokens = Tokens(text);
+    const int n = tokens.empty() ? 0 : std::atoi(tokens[0].c_str());
+    if (n < 1 || n > kMaxNodes) {
+        LogOnce(name, "has no usable node count");
+        return false;
+    }
+    const size_t routeStart = 1 + size_t(n) * 2;
+    const size_t hopStart = routeStart + size_t(n) * size_t(n);
+    if (tokens.size() < hopStart) {
+        LogOnce(name, "is cut short");
+        return false;
+    }
+    std::vector<int> route(size_t(n) * size_t(n));
+    for (size_t i = 0; i < route.size(); ++i) {
+        route[i] = std::atoi(tokens[routeStart + i].c_str());
+        if (route[i] < 0 || route[i] >= n) {
+            LogOnce(name, "routes to a node it does not have");
+            return false;
+        }
+    }
+    mPoints.resize(size_t(n));
+    for (size_t i = 0; i < size_t(n); ++i)
+        mPoints[i] = TVec2(float(std::atof(tokens[1 + i * 2].c_str())), float(std::atof(tokens[2 + i * 2].c_str())));
+    mOccupants.assign(size_t(n), nullptr);
+    mRoute = std::move(route);
+    // A partial last triple is dropped; a kind that names no jump is a plain move.
+    for (size_t i = hopStart; hops && i + 3 <= tokens.size(); i += 3) {
+        const CageHop hop{std::atoi(tokens[i].c_str()), std::atoi(tokens[i + 1].c_str()),
+                          std::atoi(tokens[i + 2].c_str())};
+        if (hop.kind >= 0 && hop.kind <= 3)
+            mHops.push_back(hop);
+    }
+    return true;
+}
+
+void CageWayMap::Clear() {
+    mPoints.clear();
+    mOccupants.clear();
+    mRoute.clear();
+    mHops.clear();
+}
+
+int CageWayMap::FindHop(int from, int to) const {
+    for (const CageHop& hop : mHops)
+        if (hop.from == from && hop.to == to)
+            return hop.kind;
+    return -1;
+}
+
+int CageWayMap::RouteNext(int row, int column) const {
+    if (!IsNode(row) || !IsNode(column))
+        return -1;
+    return mRoute[size_t(row) * mPoints.size() + size_t(column)];
+}
+
+void CageWayMap::Occupy(int i, CageWalker* walker) {
+    if (IsNode(i))
+        mOccupants[size_t(i)] = walker;
+}
+
+void CageWayMap::Free(int i, const CageWalker* walker) {
+    if (IsNode(i) && mOccupants[size_t(i)] == walker)
+        mOccupants[size_t(i)] = nullptr;
+}
+
+void CageWalker::Init(CageWayMap* map, float speed, int start) {
+    mMap = map;
+    mSpeed = speed;
+    const int count = map ? map->GetCount() : 0;
+    mCurrent = mTarget = (start < 0 || count == 0) ? 0 : start % count;
+    mPosition = map ? map->GetPoint(mCurrent) : TVec2();
+    mDelta = TVec2();
+    mElapsed = mDuration = mDistance = 0;
+    mHop = false;
+    mHopHalfTime = mHopBase = mHopHeight = 0;
+}
+
+bool CageWalker::MoveTo(int node) {
+    if (!mMap || !mMap->IsNode(node))
+        return false;
+    if (node != mCurrent && mMap->IsOccupied(node))
+        return false;
+    mMap->Free(mCurrent, this);
+    mMap->Occupy(node, this);
+    mTarget = node;
+    mHop = mMap->FindHop(mCurrent, node) >= 0;
+    mDelta = mMap->GetPoint(node) - mMap->GetPoint(mCurrent);
+    mElapsed = 0;
+    const float speed = mSpeed * (mHop ? 3.0f : 1.0f);
+    mDuration = speed > 0 ? mDelta.Length() / speed : 0.0f;
+    mPosition = mMap->GetPoint(mCurrent);
+    mHopHalfTime = mHop ? mDuration * 0.5f : 0.0f;
+    mHopBase = mHop ? -0.3f * mHopHalfTime * mHopHalfTime : 0.0f;
+    mHopHeight = 0;
+    return true;
+}
+
+void CageWalker::Advance(float dt) {
+    if (mDuration <= mElapsed) {
+        mDistance = 0;
+        return;
+    }
+    mElapsed += dt;
+    mDistance += dt * mDelta.Length() / mDuration;
+    if (mHop) {
+        const float t = mElapsed - mHopHalfTime;
+        mHopHeight = 0.3f * t * t + mHopBase;
+    } else {
+        mHopHeight = 0;
+    }
+    if (mElapsed >= mDuration) {
+        mCurrent = mTarget;
+        mPosition = mMap ? mMap->GetPoint(mTarget) : TVec2();
+    }
+}
+
+void CageWalker::Finish() {
+    mElapsed = mDuration;
+    mCurrent = mTarget;
+    mPosition = mMap ? mMap->GetPoint(mTarget) : TVec2();
+}
+
+void CageWalker::PlaceAt(int node) {
+    if (mMap) {
+        mMap->Free(mCurrent, this);
+        mMap->Free(mTarget, this);
+        mMap->Occupy(node, this);
+    }
+    mTarget = node;
+    Finish();
+}
+
+void CageWalker::Release() {
+    if (mMap)
+        mMap->Free(mTarget, this);
+}
+
+void CageWalker::ChooseNext(tw::platform::RandGenerator& random) {
+    const int count = mMap ? mMap->GetCount() : 0;
+    if (count == 0)
+        return;
+    const int start = random.Next() % count;
+    int column = start;
+    int next = -1;
+    for (;;) {
+        next = mMap->RouteNext(mCurrent, column);
+        if (!mMap->IsNode(next) || !mMap->IsOccupied(next))
+            break;
+        column = (column + 1) % count;
+        if (column == start) {
+            PlaceAt(mCurrent);
+            mDuration = 10.0f;
+            return;
+        }
+    }
+    MoveTo(next);
+}
+
+TVec2 CageWalker::GetPosition() const {
+    if (IsDone())
+        return mPosition;
+    TVec2 point = mPosition + mDelta * GetProgress();
+    if (mHop)
+        point.y += mHopHeight;
+    return point;
+}
+
+int CageWalker::GetFacing() const {
+    const float dx = mDelta.x, dy = mDelta.y;
+    if (dy >= 0) {
+        if (dx < -dy / 2)
+            return 2;
+        if (dx > dy / 2)
+            return 0;
+        return 1;
+    }
+    if (dx < dy / 2)
+        return 3;
+    if (dx > -dy / 2)
+        return 5;
+    return 4;
+}
+
+void PerchLine::Set(float x0, float y0, float x1, float y1) {
+    mLeft = x0;
+    mRight = x1;
+    mMidpoint = TVec2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+    mSlope = (y1 - y0) / (x1 == x0 ? 0.0001f : x1 - x0);
+    mIntercept = y1 - x1 * mSlope;
+}
+
+TVec2 PerchLine::Clamp(const TVec2& point) const {
+    float x = point.x;
+    if (x < mLeft)
+        x = mLeft;
+    else if (x > mRight)
+        x = mRight;
+    return TVec2(x, mSlope * x + mIntercept);
+}

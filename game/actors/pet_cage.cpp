@@ -1,0 +1,524 @@
+// Cages: construction by kind, the tick's decay, feeding and cleaning, the award effects, what
+// the player may do with a cage, and where its pets sit.
+#include "game/actors/pet_cage.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
+#include "game/actors/actor_sparkles.h"
+#include "game/core/pet_name_list.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+
+namespace {
+
+const char kEffectOn[] = "kActive = 1;";
+
+// What each kind looks like and where its overlays go.
+struct CageLook {
+    int kind;
+    const char* overlays;  // the foreground and mess pictures' stem
+    bool clean;            // has a clean-floor picture of the same stem
+    const char* word;      // species word of the status icons
+    const char* wayFile;   // null: the main picture's name + ".way"
+    bool walking;          // its pets walk the way map, so a missing file is worth a log line
+    TVec2 overlayOffset;
+    TVec2 feederOffset;
+};
+const CageLook kLooks[] = {
+    {kCageFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
+    {kCageExoticFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
+    {kCageUltraFishTank, "cages/ultra_tank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
+    {kCageBirdCage, "cages/birdcage", false, "bird", nullptr, false, {0, 0}, {30, 140}},
+    {kCageExoticBirdCage, "cages/large_birdcage", false, "bird", nullptr, false, {-30, -37}, {0, 80}},
+    {kCageHamsterPen, "cages/hedge_cage", true, "hamster", "cages/hedge_cage.way", true, {0, 30}, {40, 65}},
+    {kCagePuppyPen, "cages/puppypen", true, "puppy", nullptr, true, {0, 0}, {-74, 63}},
+    {kCageKittyPen, "cages/kittykage", true, "kitty", nullptr, true, {0, 0}, {-95, 141}},
+    {kCageHedgehogPen, "cages/hedge_cage", true, "hedgehog", nullptr, true, {0, 30}, {40, 65}},
+    {kCageRabbitPen, "cages/bunny_pen", false, "bunny", "cages/hedge_cage.way", false, {0, 0}, {-37, 131}},
+};
+
+const CageLook* LookOf(int kind) {
+    for (const CageLook& look : kLooks)
+        if (look.kind == kind)
+            return &look;
+    return nullptr;
+}
+
+// Food and dirt per animal per tick, by species.
+const float kFoodRate[7] = {0.04f, 0.035f, 0.05f, 0.07f, 0.025f, 0.045f, 0.04f};
+const float kCleanRate[7] = {0.015f, 0.025f, 0.02f, 0.025f, 0.01f, 0.02f, 0.02f};
+
+// Auto-feeder and ultrafeeder upgrades of the cages that can have them.
+int AutoFeederOf(int kind) {
+    switch (kind) {
+    case kCageBirdCage:
+    case kCageExoticBirdCage:
+        return 13;
+    case kCagePuppyPen:
+        return 14;
+    case kCageKittyPen:
+        return 15;
+    case kCageHedgehogPen:
+        return 18;
+    case kCageHamsterPen:
+        return 16;
+    case kCageRabbitPen:
+        return 17;
+    default:
+        return -1;
+    }
+}
+
+int UltraFeederOf(int kind) {
+    const int autoFeeder = AutoFeederOf(kind);
+    return autoFeeder < 0 ? -1 : autoFeeder + 21;  // 34..39 follow 13..18 in the same order
+}
+
+std::shared_ptr<TTexture> Texture(ShopWorld* world, const TString& name) {
+    return world ? world->GetAssets().GetTexture(name) : nullptr;
+}
+}  // namespace
+
+const char* CageAuraImageName(int kind) {
+    switch (kind) {
+    case 0:
+    case 1:
+        return "cages/fishtankaura";
+    case 2:
+        return "cages/birdcageaura";
+    case 3:
+        return "cages/large_birdcageaura";
+    case 4:
+    case 7:
+        return "cages/ham_hedge_cageaura";
+    case 5:
+        return "cages/puppypenaura";
+    case 6:
+        return "cages/kittykageaura";
+    case 8:
+        return "cages/bunny_penaura";
+    case 20:
+        return "cages/ultra_tankaura";
+    case 23:
+        return "accessories/accessory_standaura";
+    case 28:
+        return "fishbowls/bowl_station_closedaura";
+    case 30:
+        return "counters/vet_stationaura";
+    case 31:
+        return "fishbowls/gravel_stationaura";
+    default:
+        return "";
+    }
+}
+
+FRPetCage::FRPetCage(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a cage"; }
+
+FRPetCage::FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaningKind) : FRPetCage(world) {
+    mUpgradeId = upgradeId;
+    mFoodKind = foodKind;
+    mCleaningKind = cleaningKind;
+    const CageLook* look = LookOf(upgradeId);
+    if (!look || !world)
+        return;
+    const TString image = UpgradeImageName(upgradeId);
+    mFeedIcon = Texture(world, TString::Format("feedclean/%sfeed", look->word));
+    mCleanIcon = Texture(world, TString::Format("feedclean/%sclean", look->word));
+    mBothIcon = Texture(world, TString::Format("feedclean/%sboth", look->word));
+    mOverlayOffset = look->overlayOffset;
+    mSprite->SetImage(Texture(world, image));
+    mAura->SetImage(Texture(world, TString(CageAuraImageName(upgradeId))));
+    mForeground = Texture(world, TString::Format("%s_fg", look->overlays));
+    mMessImage = Texture(world, TString::Format("%s_mess", look->overlays));
+    if (look->clean)
+        mCleanImage = Texture(world, TString::Format("%s_clean", look->overlays));
+
+    const TRect b = SpriteBounds();
+    const int width = b.right - b.left;
+    for (Snail& snail : mSnails) {
+        if (width > 0) {
+            snail.x = b.right - world->Rand() % width;
+            snail.y = b.bottom - (world->Rand() % 7 + 2);
+        }
+        snail.direction = 1;
+        snail.jitter = world->Rand() % 10;
+    }
+    mSnailLeft = mSnailRight = -1;
+    CenterOnSprite();
+    PlaceOverlays();
+
+    const TString wayFile = look->wayFile ? TString(look->wayFile) : TString::Format("%s.way", image.CStr());
+    // Only kittens have jump pictures: the puppy pen's moves are all plain walks.
+    mWayMap.Load(wayFile, upgradeId != kCagePuppyPen, look->walking);
+}
+
+TRect FRPetCage::SpriteBounds() const { return mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect(); }
+
+void FRPetCage::SetPets(FRSalePet* p0, FRSalePet* p1, FRSalePet* p2, FRSalePet* p3, FRSalePet* p4) {
+    FRSalePet* const pets[kSlots] = {p0, p1, p2, p3, p4};
+    std::copy(std::begin(pets), std::end(pets), mPets);
+}
+
+int FRPetCage::AddPet(FRSalePet* pet) {
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (!mPets[slot]) {
+            mPets[slot] = pet;
+            return slot;
+        }
+    return -1;
+}
+
+bool FRPetCage::RemovePet(FRSalePet* pet) {
+    if (!pet)
+        return false;
+    for (FRSalePet*& slot : mPets)
+        if (slot == pet) {
+            pet->PutInCage(nullptr, -1);
+            slot = nullptr;
+            return true;
+        }
+    return false;
+}
+
+bool FRPetCage::Contains(const FRSalePet* pet) const {
+    return pet && std::find(std::begin(mPets), std::end(mPets), pet) != std::end(mPets);
+}
+
+float FRPetCage::GetFoodTotal() const { return HasAutoFeeder() ? mFood + mReserve : mFood; }
+
+bool FRPetCage::HasAutoFeeder() const { return mWorld && mWorld->HasUpgrade(AutoFeederOf(mUpgradeId)); }
+
+bool FRPetCage::HasUltraFeeder() const { return mWorld && mWorld->HasUpgrade(UltraFeederOf(mUpgradeId)); }
+
+void FRPetCage::SetFood(float fraction) {
+    if (!HasAutoFeeder()) {
+        mFood = fraction * kFull;
+        return;
+    }
+    if (fraction < 0.5f) {
+        mFood = 2 * fraction * kFull;
+        mReserve = 0;
+    } else {
+        mFood = kFull;
+        mReserve = (2 * fraction - 1) * kFull;
+    }
+}
+
+void FRPetCage::Feed(bool silent) {
+    if (!silent && mWorld)
+        if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString("audio/sfx/cage_is_fed.ogg")))
+            sound->Play(false);
+    const bool wasLow = NeedsCareSoon();
+    mFood = kFull;
+    mReserve = kFull;
+    CheerUp(wasLow, silent);
+}
+
+void FRPetCage::Clean(bool silent) {
+    if (!silent && mWorld)
+        if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString("audio/sfx/cage_is_cleaned.ogg")))
+            sound->Play(false);
+    const bool wasLow = NeedsCareSoon();
+    mCleanliness = kFull;
+    CheerUp(wasLow, silent);
+}
+
+void FRPetCage::CheerUp(bool wasLow, bool silent) {
+    if (!wasLow || NeedsCareSoon() || silent)
+        return;
+    for (FRSalePet* pet : mPets)
+        if (pet && pet->GetAvailableCount() > 0) {
+            pet->PlayHappySound();
+            break;
+        }
+    const bool running = mEffectOn && mEmissionCounter >= 1 && mFadeCounter >= 1;
+    if (!running)
+        StartSparklesOnly();
+}
+
+void FRPetCage::StartSparklesOnly() {
+    if (!mEffect)
+        return;
+    LoadEffect();
+    mEmissionCounter = 50;
+    mFadeCounter = 60;
+    mEffectOn = true;
+    mEffect->Run(kEffectOn);
+}
+
+void FRPetCage::StartFedEffect() {
+    StartSparklesOnly();
+    mFedCounter = 60;
+    mHideFeedGauge = false;
+}
+
+void FRPetCage::StartCleanEffect() {
+    StartSparklesOnly();
+    mCleanedCounter = 60;
+}
+
+void FRPetCage::StopFedEffect() {
+    StopEffect();
+    mFedCounter = 0;
+}
+
+void FRPetCage::StopCleanEffect() {
+    StopEffect();
+    mCleanedCounter = 0;
+}
+
+void FRPetCage::TickEffects() {
+    if (mFedCounter > 0)
+        --mFedCounter;
+    if (mCleanedCounter > 0)
+        --mCleanedCounter;
+    // What the actor's own update does for other fittings happens here, every tick, whether or
+    // not the cage's levels are being kept: the depth (and with it the aura's place) follows a
+    // move, an award's blink runs out (a cage hidden until its award stays hidden), and the
+    // sparkles of a feed, a clean or an award run their course.
+    RefreshDepth();
+    if (mBlinkCounter > 0)
+        UpdateBlink();
+    if (!mEffectOn || !mEffect)
+        return;
+    mEffect->Update(20);
+    if (mEmissionCounter >= 1) {
+        if (--mEmissionCounter == 0)
+            StopEmission();
+    } else if (mFadeCounter >= 1) {
+        if (--mFadeCounter == 0)
+            StopEffect();
+    }
+}
+
+void FRPetCage::ComputeSnailRange() {
+    const TRect b = SpriteBounds();
+    const int width = b.right - b.left;
+    mSnailLeft = b.left + int(0.36f * float(width));
+    mSnailRight = b.left + int(0.95f * float(width));
+}
+
+void FRPetCage::StepSnails() {
+    const TRect b = SpriteBounds();
+    const int range = mSnailRight - mSnailLeft;
+    // A sprite too narrow for a range has no snails (and nothing to divide by).
+    if (b.right - b.left <= 0 || range <= 0 || !mWorld)
+        return;
+    for (Snail& s : mSnails) {
+        if (s.x < b.left || s.x >= b.right || s.y < b.top || s.y >= b.bottom) {
+            s.x = b.right - mWorld->Rand() % range;
+            s.y = b.bottom;
+            s.jitter = mWorld->Rand() % 10 + 3;
+        }
+        if (s.x >= mSnailRight)
+            s.direction = -1;
+        else if (s.x <= mSnailLeft)
+            s.direction = 1;
+        s.x += s.direction;
+        s.y = s.jitter + b.bottom - int(float(s.x - b.left) * 0.4f);
+    }
+}
+
+void FRPetCage::PlaceOverlays() {
+    RefreshDepth();
+    ComputeSnailRange();
+    StepSnails();
+    if (const CageLook* look = LookOf(mUpgradeId))
+        mFeederPoint = GetPosition() + look->feederOffset;
+}
+
+bool FRPetCage::IsFish() const {
+    return mUpgradeId == kCageFishTank || mUpgradeId == kCageExoticFishTank || mUpgradeId == kCageUltraFishTank;
+}
+
+void FRPetCage::TakeDecay(float& level, float decay) const { level = level - decay > 0 ? level - decay : 0.0f; }
+
+void FRPetCage::Update() {
+    if (!mWorld)
+        return;
+    if (mSnailLeft < 0 || mSnailRight < 0)
+        ComputeSnailRange();
+    const bool ultra = HasUltraFeeder();
+    const bool superFood = mWorld->HasSupply(9);
+    const bool snails = mWorld->HasUpgrade(11);
+    float foodDecay = 0, cleanDecay = 0;
+    for (FRSalePet* pet : mPets) {
+        if (!pet)
+            continue;
+        const int species = pet->GetSpecies();
+        if (species < 0 || species > 6)
+            continue;
+        const float n = float(pet->GetAvailableCount());
+        if (!ultra)
+            foodDecay += n * kFoodRate[species] * (species == 0 && superFood ? 0.5f : 1.0f);
+        cleanDecay += n * kCleanRate[species] * (species == 0 && snails ? 0.5f : 1.0f);
+    }
+    if (IsFish() && snails && mWorld->GetTicks() % 20u == 0)
+        StepSnails();
+    if (!ultra && mUpgradeId != kCageUltraFishTank) {
+        if (HasAutoFeeder() && mReserve > 0)
+            TakeDecay(mReserve, foodDecay);
+        else
+            TakeDecay(mFood, foodDecay);
+    }
+    const bool selfCleaning = mUpgradeId == kCageKittyPen && mWorld->HasUpgrade(22);
+    if (mUpgradeId != kCageUltraFishTank && !selfCleaning)
+        TakeDecay(mCleanliness, cleanDecay);
+
+    if (NeedsCareSoon() && mWorld->Rand() % 100 == 0 && mUpgradeId != kCagePuppyPen && mUpgradeId != kCageKittyPen)
+        for (FRSalePet* pet : mPets)
+            if (pet && pet->GetAvailableCount() > 0) {
+                pet->PlayCrySound();
+                break;
+            }
+
+    const bool focus = mWorld->mFocusActor == this;
+    if (!IsFedAndClean()) {
+        ShowAura(true);
+        if (focus)
+            SetAuraColor(0, 1, 0, 1);
+        else
+            SetAuraColor(1, 0, 0, 1);
+    } else if (focus) {
+        ShowAura(true);
+        if (HoldsEscapeeOfThisCage())
+            SetAuraColor(0, 1, 0, 1);
+        else
+            SetAuraColor(1, 1, 1, 1);
+    } else {
+        ShowAura(false);
+    }
+}
+
+bool FRPetCage::HoldsEscapeeOfThisCage() const {
+    if (!mWorld || mWorld->mCurrentEscapee < 0 || mWorld->mCurrentEscapee > 3)
+        return false;
+    return Contains(mWorld->mEscapedPets[mWorld->mCurrentEscapee].GetPet());
+}
+
+bool FRPetCage::IsEnabled() {
+    if (!mWorld)
+        return false;
+    if (mUpgradeId == kCageBirdCage && mWorld->HasUpgrade(kCageExoticBirdCage))
+        return false;
+    if ((mUpgradeId == kCageFishTank || mUpgradeId == kCageExoticFishTank) && mWorld->HasUpgrade(kCageUltraFishTank))
+        return false;
+    return mWorld->HasUpgrade(mUpgradeId);
+}
+
+bool FRPetCage::CanInteract() {
+    if (!IsEnabled())
+        return false;
+    FRShopKeeper& keeper = mWorld->mKeeper;
+    const int penSpecies = mUpgradeId == kCagePuppyPen ? 3 : mUpgradeId == kCageKittyPen ? 2 : -1;
+    if (penSpecies >= 0)
+        for (FRActor* item : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()})
+            if (item && item->GetKind() == TString("an adoptable pet") &&
+                static_cast<FRSalePet*>(item)->GetSpecies() == penSpecies)
+                return true;
+    if (HoldsEscapeeOfThisCage())
+        return true;
+    for (FRSalePet* pet : mPets)
+        if (pet && keeper.HoldsPetOfKind(pet->GetSpecies(), pet->GetColour()))
+            return true;
+    // Only the world's supply stacks are dragged onto cages.
+    const FRActor* dragged = mWorld->mDragged;
+    for (const FRTool& tool : mWorld->mTools)
+        if (&tool == dragged)
+            return tool.GetSupplyKind() == mFoodKind || tool.GetSupplyKind() == mCleaningKind;
+    return false;
+}
+
+void FRPetCage::GetBounds(TRect& rect) {
+    rect = SpriteBounds();
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    switch (mUpgradeId) {
+    case kCageBirdCage:
+        rect = TRect(rect.left + w / 7, rect.top + h / 10, rect.right - w / 7, rect.bottom - h / 10);
+        break;
+    case kCageExoticBirdCage:
+        rect = TRect(rect.left + w / 10, rect.top + h / 10, rect.right, rect.bottom - h / 10);
+        break;
+    case kCageHamsterPen:
+    case kCageHedgehogPen:
+    case kCageRabbitPen:
+        rect = TRect(rect.left + w / 7, rect.top + h / 10, rect.right - w / 10, rect.bottom - h / 10);
+        break;
+    case kCagePuppyPen:
+        rect = TRect(rect.left + w / 10, rect.top + h / 7, rect.right - w / 20, rect.bottom);
+        break;
+    case kCageKittyPen:
+        rect = TRect(rect.left, rect.top + h / 3, rect.right, rect.bottom);
+        break;
+    default:
+        break;
+    }
+}
+
+bool FRPetCage::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
+    if (mUpgradeId == kCageExoticBirdCage || mUpgradeId == kCagePuppyPen || mUpgradeId == kCageKittyPen) {
+        TRect r;
+        GetBounds(r);
+        return float(r.left) <= point.x && point.x < float(r.right) && float(r.top) <= point.y &&
+               point.y < float(r.bottom);
+    }
+    return FRActor::HitTest(point, params, threshold);
+}
+
+PerchLine FRPetCage::GetSlotLine(int slot, int species) {
+    const TRect b = SpriteBounds();
+    const int L = b.left, T = b.top;
+    PerchLine line;
+    auto point = [&](int x, int y) { line.FromInts(L + x, T + y, L + x, T + y); };
+    auto segment = [&](int x0, int y0, int x1, int y1) { line.FromInts(L + x0, T + y0, L + x1, T + y1); };
+    const bool known = slot >= 0 && slot < kSlots;
+    switch (species) {
+    case 0: {
+        static const int kUltra[5][4] = {
+            {56, 94, 130, 72}, {56, 122, 129, 91}, {56, 136, 130, 112}, {156, 63, 231, 40}, {156, 87, 233, 56}};
+        static const int kExotic[3][4] = {{57, 55, 104, 43}, {57, 80, 104, 68}, {57, 99, 104, 87}};
+        static const int kTank[3][4] = {{57, 51, 104, 39}, {57, 75, 104, 63}, {57, 100, 104, 88}};
+        const int(*lines)[4] = mUpgradeId == kCageUltraFishTank ? kUltra
+                               : mUpgradeId == kCageExoticFishTank ? kExotic
+                                                                   : kTank;
+        const int count = mUpgradeId == kCageUltraFishTank ? 5 : 3;
+        if (known && slot < count)
+            segment(lines[slot][0], lines[slot][1], lines[slot][2], lines[slot][3]);
+        else
+            point(0, 0);
+        break;
+    }
+    case 1: {
+        static const int kExotic[4][2] = {{74, 38}, {125, 22}, {175, 6}, {226, -10}};
+        static const int kCage[2][2] = {{74, 91}, {109, 79}};
+        if (mUpgradeId == kCageExoticBirdCage && known && slot < 4)
+            point(kExotic[slot][0], kExotic[slot][1]);
+        else if (mUpgradeId != kCageExoticBirdCage && known && slot < 2)
+            point(kCage[slot][0], kCage[slot][1]);
+        else
+            point(0, 0);
+        break;
+    }
+    case 2:
+    case 3:
+    case 5: {
+        static const int kPoints[3][3][2] = {{{54, 75}, {109, 154}, {150, 58}},   // kittens
+                                             {{107, 46}, {161, 75}, {240, 57}},   // puppies
+                                             {{80, 105}, {118, 94}, {123, 46}}};  // rabbits
+        const int row = species == 2 ? 0 : species == 3 ? 1 : 2;
+        if (known && slot < 3)
+            point(kPoints[row][slot][0], kPoints[row][slot][1]);
+        else
+            point(0, 0);
+        break;
+    }
+    default: {
+        const int x = L + int(float(b.right - L) * (float(slot) * 0.3333f + 0.1666f));
+        const int y = T + (b.bottom - T) / 2;
+        line.FromInts(x, y, x, y);
+        break;
+    }
+    }
+    return line;
+}
