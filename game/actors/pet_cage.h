@@ -23,6 +23,15 @@ public:
     int AddPet(FRActor*) { return -1; }  // the slot the pet took, -1 when none is free
     void RemovePet(FRActor*) {}
 
+    // seam: filled by kc-cages
+    void StartFedEffect() {}
+    void StartCleanEffect() {}
+    void StopFedEffect() {}
+    void StopCleanEffect() {}
+    bool IsFedEffectDone() const { return true; }
+    bool IsCleanEffectDone() const { return true; }
+    void HideFeedGauge() {}
+
 private:
     int mUpgradeId = -1;
     int mFoodKind = -1;

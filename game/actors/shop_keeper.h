@@ -13,4 +13,10 @@ public:
 
     // Per-tick work of the keeper (its tasks and hands).
     void Update() {}
+
+    // seam: filled by kc-keeper
+    void Celebrate() {}
+    void StopCelebrating() {}
+    bool IsCelebrating() const { return false; }
+    void RequestCheer() {}
 };
