@@ -2,6 +2,9 @@
 // switch, the walk-out tokens and the goal banners.
 #include "game/core/hud_block.h"
 
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/tests/image_fixtures.h"
+#include "engine/graphics/texture.h"
 #include "game/core/tests/hud_text_world.h"
 
 #include <cmath>
@@ -174,4 +177,87 @@ TEST_F(HudTest, GoalBannersRunOnceAndMarkTheGoalReached) {
     ShopWorld& c = Build(true);
     c.UpdateGoalBanners();
     EXPECT_FALSE(c.mGoalBannerShown);
+}
+
+namespace {
+
+// The HUD drawn alone over black with one-colour test pictures.
+class HudDrawTest : public HudTest {
+protected:
+    void Picture(const std::string& name, uint32_t argb) {
+        PngFixture f;
+        f.width = f.height = 20;
+        f.colourType = 6;
+        for (int i = 0; i < 20 * 20; ++i)
+            f.samples.insert(f.samples.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 255});
+        WriteFile("assets/" + name, MakePng(f));
+        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+    }
+    void Frame(ShopWorld& w) {
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        ASSERT_TRUE(Facade().Begin2d());
+        w.DrawHud();
+        Facade().End2d();
+        Facade().EndDraw(true);
+    }
+};
+
+constexpr uint32_t kUp = 0xFFC81E1E, kDown = 0xFF1EC81E, kHilite = 0xFF1E1EC8, kClock = 0xFFC8C81E,
+                   kGoalIcon = 0xFF1EC8C8;
+
+}  // namespace
+
+TEST_F(HudDrawTest, PauseButtonClockAndGoalIconByModeAndMouse) {
+    Picture("gui/pause_up.png", kUp);
+    Picture("gui/pause_down.png", kDown);
+    Picture("gui/pause_hilite.png", kHilite);
+    Picture("gui/clock.png", kClock);
+    Picture("gui/goal.png", kGoalIcon);
+
+    ShopWorld& w = StoryWeek(1);
+    Ticks(20);  // the boards slid in
+    EXPECT_TRUE(w.GetHud().IsOnPauseButton(TPoint(39, 51)));
+    EXPECT_TRUE(w.GetHud().IsOnPauseButton(TPoint(29, 41))) << "20 by 20 about (39, 51): 29 .. 48";
+    EXPECT_FALSE(w.GetHud().IsOnPauseButton(TPoint(49, 51)));
+    EXPECT_FALSE(w.GetHud().IsOnPauseButton(TPoint(39, 61)));
+    struct Case {
+        TPoint mouse;
+        bool down;
+        uint32_t at39, at49;  // pixels (39, 51) and (49, 61)
+        const char* what;
+    };
+    const Case cases[] = {
+        {TPoint(300, 300), false, kUp, 0xFF000000u, "away: the up image"},
+        {TPoint(300, 300), true, kUp, 0xFF000000u, "pressed elsewhere: still up"},
+        {TPoint(40, 52), false, kHilite, 0xFF000000u, "over it: the hilite"},
+        {TPoint(40, 52), true, kDown, kDown, "pressed on it: the down image, 2 pixels lower right"},
+    };
+    for (const Case& c : cases) {
+        w.mMousePosition = c.mouse;
+        w.mMouseButtonDown = c.down;
+        Frame(w);
+        EXPECT_EQ(Pixel(39, 51), c.at39) << c.what;
+        EXPECT_EQ(Pixel(49, 61), c.at49) << c.what;
+    }
+    EXPECT_EQ(Pixel(144, 39), kClock) << "story: the clock";
+    EXPECT_EQ(Pixel(665, 35), kGoalIcon) << "story: the goal icon (its corner, clear of the amount)";
+
+    ShopWorld& c = Build(true);
+    Ticks(20);
+    Frame(c);
+    EXPECT_NE(Pixel(144, 39), kClock) << "challenge: no clock";
+    EXPECT_NE(Pixel(665, 35), kGoalIcon) << "challenge: no goal icon";
+}
+
+TEST_F(HudTest, TheTextTexturesAreRenderedAgainAfterADeviceLoss) {
+    FRDTextureRefresh task;
+    ShopWorld& w = StoryWeek(1);
+    ASSERT_NE(w.GetNewLabelTexture(), nullptr);
+    const TTexture* before = w.GetNewLabelTexture().get();
+    EXPECT_TRUE(task.IsReady(0));
+    EXPECT_TRUE(task.Run()) << "the task stays registered";
+    EXPECT_NE(w.GetNewLabelTexture().get(), before);
+    mWorld.reset();
+    EXPECT_TRUE(task.Run()) << "with no world it does nothing";
 }
