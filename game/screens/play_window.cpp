@@ -226,11 +226,9 @@ void TGame::SetNormalCursor() {
 
 void TGame::PlayEndSound() {
     mWorld.SetEndSoundPending(false);
-    const int earnings = mWorld.GetDayEarnings();
-    const bool cheat = mWorld.mCheat;
-    const char* name = cheat || earnings >= mWorld.GetExpertGoal() ? "audio/sfx/week_expert.ogg"
-                       : earnings >= mWorld.GetDayGoal()           ? "audio/sfx/week_passed.ogg"
-                                                                   : "audio/sfx/week_failed.ogg";
+    const char* name = mWorld.IsExpertGoalMet() ? "audio/sfx/week_expert.ogg"
+                       : mWorld.IsGoalMet()       ? "audio/sfx/week_passed.ogg"
+                                                  : "audio/sfx/week_failed.ogg";
     if (std::shared_ptr<TSound> sound = mWorld.GetAssets().GetSound(TString(name)))
         sound->Play(false);
 }
