@@ -20,11 +20,10 @@ TString WeekResultScript(const ShopWorld& world, bool skipEnd);
 struct ScoreReport {
     bool log = false;  // false with the cheat on, or with nothing scored
     int score = 0;
-    TString medals;    // "<medal name='...' per='type'/>" per medal; empty in challenge mode
+    TString medals;  // "<medal name='...' per='type'/>" per medal; empty in challenge mode
 };
 ScoreReport ScoreAndMedals(const ShopWorld& world);
 
 // The medal ids, in the order they are tested.
-inline constexpr const char* kMedalNames[5] = {"furrowdale_storepet", "furrowdale_allupgrades",
-                                               "furrowdale_totalscore", "furrowdale_expertalllevels",
-                                               "furrowdale_completedgame"};
+inline constexpr const char* kMedalNames[5] = {"furrowdale_storepet", "furrowdale_allupgrades", "furrowdale_totalscore",
+                                               "furrowdale_expertalllevels", "furrowdale_completedgame"};

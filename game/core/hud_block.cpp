@@ -17,12 +17,12 @@ const char kHudFont[] = "fonts/kidprint.mvec";
 const TVec4 kHudColour(0.2f, 0.2f, 1.0f, 1.0f);
 constexpr float kPi = 3.14159265358979f;
 
-const char* const kPictureNames[] = {
-    "gui/guiboard_left.png", "gui/guiboard_right.png", "images/closed.png",    "gui/clock.png",
-    "gui/clockhand.png",     "particles/shiny.png",    "gui/cashballoon.png",  "gui/goal.png",
-    "gui/expert.png",        "gui/goal_1_ring.png",    "gui/goal_2_rings.png", "gui/goal_3_rings.png",
-    "gui/expert_1_star.png", "gui/expert_2_stars.png", "gui/pause_up.png",     "gui/pause_down.png",
-    "gui/pause_hilite.png"};
+const char* const kPictureNames[] = {"gui/guiboard_left.png", "gui/guiboard_right.png", "images/closed.png",
+                                     "gui/clock.png",         "gui/clockhand.png",      "particles/shiny.png",
+                                     "gui/cashballoon.png",   "gui/goal.png",           "gui/expert.png",
+                                     "gui/goal_1_ring.png",   "gui/goal_2_rings.png",   "gui/goal_3_rings.png",
+                                     "gui/expert_1_star.png", "gui/expert_2_stars.png", "gui/pause_up.png",
+                                     "gui/pause_down.png",    "gui/pause_hilite.png"};
 const int kTextSizes[] = {16, 20, 18, 24, 18, 18, 20, 24, 18};
 
 // The position between start and end after `elapsed` of a slide of `duration`, clamped.
@@ -36,9 +36,8 @@ float StepToward(float value, bool up) {
 }
 
 // Centres of the elements in the 800x600 frame.
-const TVec2 kLeftBoardAt(91.0f, 53.5f), kClockAt(144.5f, 39.0f), kClosedAt(90.0f, 35.0f),
-    kPauseAt(39.0f, 51.0f), kPauseDownAt(41.0f, 53.0f), kRightBoardAt(709.0f, 53.5f), kBalloonAt(746.0f, 44.0f),
-    kGoalIconAt(674.0f, 44.0f);
+const TVec2 kLeftBoardAt(91.0f, 53.5f), kClockAt(144.5f, 39.0f), kClosedAt(90.0f, 35.0f), kPauseAt(39.0f, 51.0f),
+    kPauseDownAt(41.0f, 53.0f), kRightBoardAt(709.0f, 53.5f), kBalloonAt(746.0f, 44.0f), kGoalIconAt(674.0f, 44.0f);
 
 }  // namespace
 

@@ -46,11 +46,37 @@ public:
 
 private:
     enum Picture {
-        kLeftBoard, kRightBoard, kClosed, kClock, kClockHand, kShiny, kCashBalloon, kGoal, kExpert,
-        kRing1, kRing2, kRing3, kStar1, kStar2, kPauseUp, kPauseDown, kPauseHilite, kPictureCount
+        kLeftBoard,
+        kRightBoard,
+        kClosed,
+        kClock,
+        kClockHand,
+        kShiny,
+        kCashBalloon,
+        kGoal,
+        kExpert,
+        kRing1,
+        kRing2,
+        kRing3,
+        kStar1,
+        kStar2,
+        kPauseUp,
+        kPauseDown,
+        kPauseHilite,
+        kPictureCount
     };
-    enum Text { kWeekdayText, kWeekText, kTimeLabel, kCash24, kCash18, kCashLabel, kTarget20, kTarget24,
-                kTargetLabelText, kTextCount };
+    enum Text {
+        kWeekdayText,
+        kWeekText,
+        kTimeLabel,
+        kCash24,
+        kCash18,
+        kCashLabel,
+        kTarget20,
+        kTarget24,
+        kTargetLabelText,
+        kTextCount
+    };
 
     void Place(Text text, int x, int y, const TString& content);
     void DrawPicture(Picture picture, const TVec2& at, const TVec2& offset, float scale = 1.0f, float angle = 0.0f);

@@ -28,8 +28,7 @@ void CentreRect(PopupText& popup) {
 
 }  // namespace
 
-void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, int vertical,
-                   int horizontal) {
+void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, int vertical, int horizontal) {
     block.SetText(text);
     block.Measure(&rect, 1.0f);
     const int dx = AlignOffset(horizontal, rect.Width());
@@ -37,8 +36,8 @@ void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& 
     rect = TRect(x + dx, y + dy, kFrameWidth, kFrameHeight);
 }
 
-void PopupTextList::Add(const TString& text, int boxWidth, int fontSize, const TVec4& colour,
-                        const TVec2& position, const TVec2& velocity, float duration) {
+void PopupTextList::Add(const TString& text, int boxWidth, int fontSize, const TVec4& colour, const TVec2& position,
+                        const TVec2& velocity, float duration) {
     PopupText popup;
     popup.mBlock.reset(TTextBlock::Create(text, boxWidth, 800, 0, kPopupFont, fontSize, colour));
     popup.mPosition = position;
@@ -76,9 +75,9 @@ void PopupTextList::Update() {
 
 void PopupTextList::Draw(int viewX, int viewY) const {
     for (const PopupText& popup : mPopups)
-        popup.mBlock->Draw(TRect(popup.mRect.left + viewX, popup.mRect.top + viewY, viewX + kFrameWidth,
-                                 viewY + kFrameHeight),
-                           1.0f, 0.0f, 1.0f);
+        popup.mBlock->Draw(
+            TRect(popup.mRect.left + viewX, popup.mRect.top + viewY, viewX + kFrameWidth, viewY + kFrameHeight), 1.0f,
+            0.0f, 1.0f);
 }
 
 TString LabelText(const TString& label, const TString& a1, const TString& a2) {

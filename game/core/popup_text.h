@@ -16,8 +16,7 @@ using TextBlockPtr = std::unique_ptr<TTextBlock, TextBlockDeleter>;
 
 // Sets the block's text and lays it out from a corner chosen by the alignments (0 left or top,
 // 1 centred, other right or bottom) around (x, y) to the frame's right and bottom edges.
-void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, int vertical,
-                   int horizontal);
+void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, int vertical, int horizontal);
 
 struct PopupText {
     TRect mRect;

@@ -28,14 +28,47 @@ constexpr int kRevealEffect = 5;
 const char kChime[] = "audio/sfx/end_of_day_requirements_are_met.ogg";
 
 // String-table keys of the slots (none for the tools).
-const char* const kSlotKeys[41] = {
-    "exoticfishtank", "birdcage",    "largebirdcage", "hamstercage",     "puppypen",       "kittypen",
-    "hedgehogcage",   "rabbitcage",  "cleanbot",      "ultratank",       "pegboard",       "bowlstation",
-    "bowlstation",    "gravelstation", "vetstation",  nullptr,           nullptr,          nullptr,
-    nullptr,          nullptr,       nullptr,         nullptr,           nullptr,          nullptr,
-    "slidingdoor",    "puppyautofeed", "kittenautofeed", "selfcleanlitter", "springdecor", "summerdecor",
-    "falldecor",      "winterdecor", "snails",        "hamsterautofeed", nullptr,          "carpet",
-    "hedgehogautofeed", "rabbitautofeed", "shoes1",   "birdautofeed",    "carpet2"};
+const char* const kSlotKeys[41] = {"exoticfishtank",
+                                   "birdcage",
+                                   "largebirdcage",
+                                   "hamstercage",
+                                   "puppypen",
+                                   "kittypen",
+                                   "hedgehogcage",
+                                   "rabbitcage",
+                                   "cleanbot",
+                                   "ultratank",
+                                   "pegboard",
+                                   "bowlstation",
+                                   "bowlstation",
+                                   "gravelstation",
+                                   "vetstation",
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   "slidingdoor",
+                                   "puppyautofeed",
+                                   "kittenautofeed",
+                                   "selfcleanlitter",
+                                   "springdecor",
+                                   "summerdecor",
+                                   "falldecor",
+                                   "winterdecor",
+                                   "snails",
+                                   "hamsterautofeed",
+                                   nullptr,
+                                   "carpet",
+                                   "hedgehogautofeed",
+                                   "rabbitautofeed",
+                                   "shoes1",
+                                   "birdautofeed",
+                                   "carpet2"};
 
 // Upgrade id -> slot; the ultrafeeders share their species' autofeeder.
 const int kUpgradeSlots[kUpgradeCount] = {41, 0,  1,  2,  3,  4,  5,  6,  7,  41, 41, 32, 38, 39,
@@ -67,9 +100,7 @@ const DecalPicture kDecalPictures[4][4] = {
 };
 
 bool IsObjectSlot(int slot) { return (slot >= 0 && slot <= 23) || slot == 34; }
-bool IsFeederSlot(int slot) {
-    return slot == 25 || slot == 26 || slot == 33 || slot == 36 || slot == 37 || slot == 39;
-}
+bool IsFeederSlot(int slot) { return slot == 25 || slot == 26 || slot == 33 || slot == 36 || slot == 37 || slot == 39; }
 bool IsCleanerSlot(int slot) { return slot == 27 || slot == 32; }
 bool IsDecalSlot(int slot) { return slot >= kFirstDecalSlot && slot < kFirstDecalSlot + 4; }
 

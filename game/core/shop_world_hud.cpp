@@ -85,7 +85,8 @@ void ShopWorld::BuildTextBlocks() {
         TTextBlock* block;
         TRect* rect;
         const char* label;
-    } banners[] = {{mGoalText.get(), &mGoalTextRect, "goalreached"}, {mExpertText.get(), &mExpertTextRect, "expertgoal"}};
+    } banners[] = {{mGoalText.get(), &mGoalTextRect, "goalreached"},
+                   {mExpertText.get(), &mExpertTextRect, "expertgoal"}};
     for (const auto& banner : banners) {
         const TString text =
             TString::Format("<outline color='ffffff' size=3>%s</outline>", LabelText(banner.label).CStr());
@@ -107,8 +108,8 @@ void ShopWorld::RenderTextTextures() {
     PlaceTextRect(*label, rect, kNewLabelWidth / 2, kNewLabelHeight / 2,
                   TString::Format("<outline color='ffffff' size=2>%s</outline>", LabelText("new").CStr()), 1, 1);
     label->SetRotation(-15.0f, kNewLabelWidth / 2 - rect.left, kNewLabelHeight / 2 - rect.top);
-    mNewLabelTexture = RenderText(label.get(), rect, kNewLabelWidth, kNewLabelHeight,
-                                  TTexture::Get(TString("images/newflag.png")));
+    mNewLabelTexture =
+        RenderText(label.get(), rect, kNewLabelWidth, kNewLabelHeight, TTexture::Get(TString("images/newflag.png")));
 }
 
 bool ShopWorld::RunBanner(float* timers, bool& reached) {
@@ -142,8 +143,9 @@ void ShopWorld::UpdateGoalBanners() {
 }
 
 void ShopWorld::DrawGoalBanners() {
-    const std::shared_ptr<TTexture>& banner =
-        mActiveBanner == 1 ? mGoalBannerTexture : mActiveBanner == 2 ? mExpertBannerTexture : nullptr;
+    const std::shared_ptr<TTexture>& banner = mActiveBanner == 1   ? mGoalBannerTexture
+                                              : mActiveBanner == 2 ? mExpertBannerTexture
+                                                                   : nullptr;
     if (banner)
         banner->DrawAt(400.0f, 300.0f, 1.0f, mGoalBannerLevel, 0.0f, 0);
 }

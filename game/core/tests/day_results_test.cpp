@@ -52,12 +52,9 @@ TEST(DayResultMessages, StepsInSinglePrecision) {
         EXPECT_EQ(WinMessageNumber(c.earnings, c.goal, c.expert), c.expected) << c.what;
 
     const Case failCases[] = {
-        {29, 60, 80, 1, "below half the goal"},
-        {30, 60, 80, 1, "exactly half"},
-        {59, 60, 80, 7, "just below the goal"},
-        {45, 60, 80, 4, "three quarters"},
-        {-50, 60, 80, 1, "negative takings"},
-        {10, 0, 80, 1, "no goal"},
+        {29, 60, 80, 1, "below half the goal"}, {30, 60, 80, 1, "exactly half"},
+        {59, 60, 80, 7, "just below the goal"}, {45, 60, 80, 4, "three quarters"},
+        {-50, 60, 80, 1, "negative takings"},   {10, 0, 80, 1, "no goal"},
         {10, -5, 80, 1, "a negative goal"},
     };
     for (const Case& c : failCases)
@@ -180,11 +177,12 @@ TEST_F(DayResultsTest, ResultTextOfWeekZeroAndOfAChallengeDay) {
 }
 
 TEST_F(DayResultsTest, ScoreAndMedals) {
-    const std::string all = "<medal name='furrowdale_storepet' per='type'/>"
-                            "<medal name='furrowdale_allupgrades' per='type'/>"
-                            "<medal name='furrowdale_totalscore' per='type'/>"
-                            "<medal name='furrowdale_expertalllevels' per='type'/>"
-                            "<medal name='furrowdale_completedgame' per='type'/>";
+    const std::string all =
+        "<medal name='furrowdale_storepet' per='type'/>"
+        "<medal name='furrowdale_allupgrades' per='type'/>"
+        "<medal name='furrowdale_totalscore' per='type'/>"
+        "<medal name='furrowdale_expertalllevels' per='type'/>"
+        "<medal name='furrowdale_completedgame' per='type'/>";
     Challenge(false);
     Week(53);
     for (int week = 1; week <= 52; ++week)

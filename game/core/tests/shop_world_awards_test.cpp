@@ -44,16 +44,19 @@ TEST_F(AwardsTest, SlotsOfUpgradesAndSupplies) {
         const char* what;
     };
     const Case upgrades[] = {
-        {1, 0, "exotic fish tank"},   {8, 7, "rabbit pen"},        {11, 32, "snails"},
+        {1, 0, "exotic fish tank"},   {8, 7, "rabbit pen"},         {11, 32, "snails"},
         {12, 38, "speed shoes"},      {14, 25, "puppy autofeeder"}, {35, 25, "puppy ultrafeeder shares it"},
         {34, 39, "bird ultrafeeder"}, {29, 24, "sliding door"},     {33, 40, "paw carpet"},
-        {0, 41, "fish tank"},         {9, 41, "donation box"},     {10, 41, "cash register"},
-        {21, 41, "fish breeder"},     {-1, 41, "below the table"}, {40, 41, "past the table"},
+        {0, 41, "fish tank"},         {9, 41, "donation box"},      {10, 41, "cash register"},
+        {21, 41, "fish breeder"},     {-1, 41, "below the table"},  {40, 41, "past the table"},
     };
     for (const Case& c : upgrades)
         EXPECT_EQ(ShopWorld::UpgradeNewItemSlot(c.id), c.slot) << c.what;
-    const Case supplies[] = {{0, 15, "fish food"}, {8, 23, "kitty litter"}, {9, 34, "super fish food"},
-                             {10, 41, "an accessory"}, {-3, 41, "no supply"}};
+    const Case supplies[] = {{0, 15, "fish food"},
+                             {8, 23, "kitty litter"},
+                             {9, 34, "super fish food"},
+                             {10, 41, "an accessory"},
+                             {-3, 41, "no supply"}};
     for (const Case& c : supplies)
         EXPECT_EQ(ShopWorld::SupplyNewItemSlot(c.id), c.slot) << c.what;
 }
@@ -75,6 +78,10 @@ TEST_F(AwardsTest, AnObjectHidesUntilItSparklesAndIsDoneWhenTheBlinkEnds) {
     EXPECT_TRUE(w.IsNewItemShowDone(7));
     EXPECT_FLOAT_EQ(pen.GetSprite()->mParams.mAlpha, 1.0f) << "the pen shows again";
     EXPECT_TRUE(w.IsNewItemShowDone(41)) << "no slot is always done";
+
+    // The puppy ultrafeeder is presented as the pen's feeding, not as a sparkle.
+    w.ShowNewItem(ShopWorld::UpgradeNewItemSlot(35));
+    EXPECT_FALSE(w.mCages[5].IsBlinking());
 }
 
 TEST_F(AwardsTest, APresentationThatNeverEndsIsEndedAfter600Ticks) {
