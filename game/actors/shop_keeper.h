@@ -18,4 +18,8 @@ public:
     FRActor* GetFirstHeldItem() const { return nullptr; }
     FRActor* GetSecondHeldItem() const { return nullptr; }
     bool HoldsPetOfKind(int, int) const { return false; }
+    void Celebrate() {}
+    void StopCelebrating() {}
+    bool IsCelebrating() const { return false; }
+    void RequestCheer() {}
 };

@@ -1,5 +1,6 @@
 // The world's life, its random seed, its queries and the bookkeeping of the actors it owns.
 #include "game/core/shop_world.h"
+#include "engine/core/application.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
 #include "engine/ui/window_manager.h"
@@ -37,6 +38,9 @@ void ShopWorld::RunLua(const char* text) {
 
 ShopWorld::ShopWorld(BareWorld) {
     gWorld = this;
+    // Rebuilds the world's text textures once a lost display device is back.
+    if (TApplication* application = TApplication::Get())
+        application->AddRestoreTask(&mTextureRefresh);
     // A fixed seed from the settings replays a run exactly; otherwise the time of day decides.
     const TString seed = GetGlobalSetting(kSettingWorldSeed);
     mRandom.Seed(seed.IsEmpty() ? uint32_t(std::time(nullptr)) : uint32_t(seed.ToInt()));
@@ -54,6 +58,8 @@ ShopWorld::~ShopWorld() {
     StopCleaningSound();
     mCustomers.clear();
     mMesses.clear();
+    if (TApplication* application = TApplication::Get())
+        application->RemoveRestoreTask(&mTextureRefresh);
     if (gWorld == this)
         gWorld = nullptr;
 }

@@ -36,7 +36,9 @@
 
 #include "game/actors/passerby.h"
 #include "game/core/effect_pool.h"
+#include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
+#include "game/core/popup_text.h"
 #include "game/core/sleep_emitter.h"
 #include "game/core/sweep_loop.h"
 #include "game/core/tutorial.h"
@@ -221,6 +223,12 @@ public:
     bool TakeResultTurn();
     void ReturnHeldItemsToStock();
 
+    // Day results: the goals met today, the banking of the takings and the total score.
+    bool IsGoalMet() const;
+    bool IsExpertGoalMet() const;
+    void BankDayEarnings();
+    int GetTotalScore() const;  // the 52 best day earnings, summed without overflow
+
     // Visitors and escaped pets.
     void SpawnAntagonist();
     void SpawnCelebrity();
@@ -259,7 +267,29 @@ public:
     void UpdateHud();
     void FlagCashRefresh() { mCashTextDirty = true; }
     void ApplyUpgradeEffects();
+
+    // HUD, banners and the world's text textures.
+    bool IsHudShown() const;  // from the day's first tick until the day is finished
+    void RenderTextTextures();
+    const std::shared_ptr<TTexture>& GetNewLabelTexture() const { return mNewLabelTexture; }
+    HudBlock& GetHud() { return mHud; }
+
+    // Announcements of new items. A slot is the kind of announcement: 0..40, 41 none.
+    static int UpgradeNewItemSlot(int upgradeId);
+    static int SupplyNewItemSlot(int supplyKind);
+    // Hides the slot's object (or marks its scenery hidden) until it is presented.
     void AnnounceNewItem(int slot);
+    // Presents the slot: chime, sparkles or effect, scroll, and in challenge mode a title.
+    void ShowNewItem(int slot);
+    bool IsNewItemShowDone(int slot);
+    void StopAnnouncement(int slot);
+    void UpdateSeasonReveal(int season);
+    // Per tick, after the presentation step of UpdateActors: the season reveals, the door and
+    // carpet countdowns and the presentation's time limit.
+    void UpdateReveals();
+    void DrawFloorLook();
+    void DrawDoorLook();
+    void DrawSeasonDecals(int season);
     void LetPetEscape(FRSalePet* pet);
     void UpdateAdoptablePets();
     void AddNewFish();
@@ -287,6 +317,7 @@ public:
     int mSaleCombo = 0;
     int mSaleComboValue = 0;
     int mSaleComboWindow = 8;
+    int mBestComboToday = 0;
     bool mGoalBannerShown = false;
     bool mExpertBannerShown = false;
     float mGoalBannerLevel = 1.0f;
@@ -294,6 +325,7 @@ public:
     int mMessesCleanedToday = 0;
     int mBiggestSaleToday = 0;
     int mDonationsToday = 0;
+    int mProfitToday = 0;
     int mDayEarnings = 0;
     std::shared_ptr<TSound> mMusic;  // the season music; replacing or dropping it stops it
     int mSpawnSequence = 2;
@@ -389,6 +421,18 @@ public:
     SweepLoop mSweepLoop{this};
     VoiceTables mVoices;
     bool mCashTextDirty = false;
+    HudBlock mHud;
+    // The world's text blocks and the textures rendered from them.
+    TextBlockPtr mTaskLabel;
+    TextBlockPtr mGoalText;
+    TextBlockPtr mExpertText;
+    TextBlockPtr mContinuePrompt;
+    TRect mTaskLabelRect, mGoalTextRect, mExpertTextRect, mContinuePromptRect;
+    std::shared_ptr<TTexture> mGoalBannerTexture;
+    std::shared_ptr<TTexture> mExpertBannerTexture;
+    std::shared_ptr<TTexture> mNewLabelTexture;
+    int mActiveBanner = 0;  // 0 none, 1 goal, 2 expert
+    bool mMouseButtonDown = false;
     Tutorial mTutorial;
     FRActor* mTutorialTarget = nullptr;
     FRActor* mDropTarget = nullptr;
@@ -438,6 +482,7 @@ public:
     bool mHoverFlag = false;
     FRActor* mFocusActor = nullptr;
     TString mClickedName;
+    PopupTextList mPopups;
     bool mRetry = false;
     bool mSoundsPaused = false;
     EventList mEvents;
@@ -447,9 +492,25 @@ public:
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
     EffectPool mEffects;
+    FRDTextureRefresh mTextureRefresh;
+    // Reveals of new scenery: hidden flags and tick countdowns of the door, the carpet, the paw
+    // carpet and each season's decals (three or four spots).
+    bool mDoorHidden = false;
+    bool mCarpetHidden = false;
+    bool mPawCarpetHidden = false;
+    int mDoorReveal = 0;
+    int mCarpetReveal = 0;
+    int mPawCarpetReveal = 0;
+    bool mDecalsHidden[4] = {};
+    int mDecalReveal[4][4] = {};
+    int mNewItemShowTicks = 0;  // ticks the current presentation has run
 
 private:
     void Build();
+    void BuildTextBlocks();
+    // One step of a goal banner's three timers; false once they have run out.
+    bool RunBanner(float* timers, bool& reached);
+    void StartSeasonReveal(int season);
     void ResetClockAndGenerators();
     void LoadBackgrounds();
     void CreateScenery();
@@ -475,9 +536,6 @@ private:
     void OwnDirectly(int id, bool owned);
     void GiveSupply(int kind, bool owned);
     void DrawTextureAt(const std::shared_ptr<TTexture>& texture, const TVec2& at, uint32_t flags = 0);
-    void DrawFloor();
-    void DrawDoor();
-    void DrawDecals(int season);
     void DrawFitting(FRActor& fitting);
     void DrawFittingsBehind();
     void DrawFittingsInFront();

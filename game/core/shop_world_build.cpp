@@ -72,6 +72,8 @@ void ShopWorld::Build() {
     mTutorial.Prepare(this);
     ClearTutorialTarget();
     mArrowPos = TVec2();
+    mHud.Build(IsChallengeModeActive());
+    BuildTextBlocks();
 
     mProgress.Clear();
     mCatalog = ShopCatalog(this);
@@ -162,7 +164,7 @@ void ShopWorld::Build() {
 void ShopWorld::ResetClockAndGenerators() {
     mTicks = 0;
     mSaleCombo = 0;
-    mSaleComboValue = 0;
+    mSaleComboValue = -1;
     mSaleComboWindow = 8;
     mGoalBannerShown = mExpertBannerShown = false;
     mGoalBannerLevel = 1.0f;

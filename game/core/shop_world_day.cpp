@@ -74,6 +74,7 @@ void ShopWorld::AdvanceWeek() {
 void ShopWorld::StartDay() {
     const bool challenge = IsChallengeModeActive();
     mRetry = false;
+    StopAnnouncement(mNewItemShowing);
     mNewItemShowing = kNoNewItem;
     for (int& flag : mNewItemFlags)
         if (flag == 1)
@@ -147,7 +148,11 @@ void ShopWorld::StartDay() {
     mMeanCount = 0;
     mWalkOuts = mUnservedWalkOuts = mCustomersServed = mStorePetUses = mDeliveries = 0;
     mSpeedBonuses = mAgentBonuses = mKeeperItemUses = mItemsSoldToday = mMessesCleanedToday = 0;
-    mBiggestSaleToday = mSaleComboValue = mDonationsToday = mDayEarnings = 0;
+    mBiggestSaleToday = mDonationsToday = mDayEarnings = mProfitToday = 0;
+    // No species was sold yet today: the day's first sale never continues yesterday's combo.
+    mSaleComboValue = -1;
+    mBestComboToday = 0;
+    mActiveBanner = 0;
     for (int banner = 0; banner < 2; ++banner) {
         mBannerTimings[banner * 3 + 0] = 0.6f;
         mBannerTimings[banner * 3 + 1] = 0.5f;

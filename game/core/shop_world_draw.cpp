@@ -18,20 +18,6 @@ bool IsWalkingVisitor(const FRActor* actor) {
     return kind == "a customer" || kind == "Miss Vask" || kind == "Zel";
 }
 
-struct DecalSpot {
-    int decal;  // index into the world's decals, -1 for none
-    bool mirrored;
-    float x, y;
-};
-// Spots of each season's decals with the picture at each (indices of the world's decal table:
-// fall1, fall3, fall4, spring1, summer1, summer3, winter1, winter3).
-const DecalSpot kDecalSpots[4][4] = {
-    {{3, true, 51, 162}, {3, true, 433, 45}, {3, false, 957, 110}, {-1, false, 0, 0}},
-    {{4, false, 49, 118}, {5, true, 418, 36}, {4, false, 552, 42}, {5, false, 957, 113}},
-    {{2, true, 45, 122}, {0, false, 442, 41}, {2, false, 555, 45}, {1, false, 957, 111}},
-    {{6, true, 49, 133}, {6, false, 551, 37}, {7, false, 956, 110}, {-1, false, 0, 0}},
-};
-
 }  // namespace
 
 void ShopWorld::DrawTextureAt(const std::shared_ptr<TTexture>& texture, const TVec2& at, uint32_t flags) {
@@ -64,7 +50,7 @@ void ShopWorld::Draw() {
     DrawTextureAt(mSceneMasks[season], mScenePosition);
     if (fall && mLeaves[1])
         mLeaves[1]->Draw(TVec3(mLeafPositions[1].x, mLeafPositions[1].y, 0.0f) + view);
-    DrawFloor();
+    DrawFloorLook();
 
     const bool storePetShown = IsAfterWeekNine() && !mStorePet.IsResting();
     for (FRActor* actor : mDrawList) {
@@ -78,7 +64,7 @@ void ShopWorld::Draw() {
     }
     for (FRActor* actor : mFloorActors)
         actor->Draw();
-    DrawDoor();
+    DrawDoorLook();
     // Until the day has ticked once nothing stands past the door: the frame ends here.
     if (mTicks < 1)
         return;
@@ -92,7 +78,7 @@ void ShopWorld::Draw() {
         }
     }
     DrawTextureAt(mDoorLayer, mDoorLayerPosition);
-    DrawDecals(season);
+    DrawSeasonDecals(season);
     DrawFittingsBehind();
 
     for (FRActor* actor : mDrawList) {
@@ -119,29 +105,6 @@ void ShopWorld::Draw() {
         DrawTutorialBubble();
     if (mWaitForClick)
         DrawContinuePrompt(0.0f, 0.0f);
-}
-
-void ShopWorld::DrawFloor() {
-    // The carpet reveal's fading belongs to the announcements; here the owned look.
-    const int look = HasUpgrade(33) ? 2 : HasUpgrade(32) ? 1 : 0;
-    for (int half = 0; half < 2; ++half)
-        DrawTextureAt(mFloorTextures[look * 2 + half], mFloorHalfPositions[half]);
-}
-
-void ShopWorld::DrawDoor() {
-    const std::shared_ptr<TAnimatedTexture>& door = HasUpgrade(29) ? mGlassDoorAnim : mDoorAnim;
-    if (!door || door->GetFrameCount() <= 0)
-        return;
-    door->SetFrame(std::clamp(mDoorAnimFrame, 0, door->GetFrameCount() - 1));
-    DrawTextureAt(door, mDoorAnimPosition);
-}
-
-void ShopWorld::DrawDecals(int season) {
-    if (!HasUpgrade(24 + season))
-        return;
-    for (const DecalSpot& spot : kDecalSpots[season])
-        if (spot.decal >= 0)
-            DrawTextureAt(mDecals[spot.decal], TVec2(spot.x, spot.y), spot.mirrored ? kDrawMirrorX : 0u);
 }
 
 void ShopWorld::DrawFitting(FRActor& fitting) {
@@ -227,10 +190,6 @@ void ShopWorld::DrawTutorialPointer() {
 void ShopWorld::UpdateCursor() {}
 void ShopWorld::DrawPassersby() {}
 void ShopWorld::DrawKeeperTaskLabels() {}
-void ShopWorld::DrawHud() {}
-void ShopWorld::DrawPopups() {}
 void ShopWorld::DrawCageOverlays() {}
 void ShopWorld::DrawSideAlerts() {}
-void ShopWorld::DrawGoalBanners() {}
 void ShopWorld::DrawTutorialBubble() {}
-void ShopWorld::DrawContinuePrompt(float, float) {}

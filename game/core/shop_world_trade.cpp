@@ -5,6 +5,4 @@
 
 void ShopWorld::ApplyUpgradeEffects() {}
 
-void ShopWorld::AnnounceNewItem(int) {}
-
 void ShopWorld::RestoreNewItemFittings() {}

@@ -1,4 +1,4 @@
-// Tutorial steps and the rising popup texts (to come with the tutorial code).
+// Tutorial steps (to come with the tutorial code).
 #include "game/core/shop_world.h"
 
 void ShopWorld::CheckTutorialStep() {}
@@ -6,7 +6,3 @@ void ShopWorld::CheckTutorialStep() {}
 bool ShopWorld::StartTutorial(int index) { return mTutorial.Start(index); }
 
 bool ShopWorld::IsTutorialDone(int index) const { return mTutorial.IsDone(index); }
-
-void ShopWorld::UpdatePopups() {}
-
-void ShopWorld::ClearPopups() {}

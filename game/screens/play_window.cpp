@@ -5,6 +5,7 @@
 #include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/graphics/render_facade.h"
+#include "engine/online/qm_hiscores.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lua_binding.h"
 #include "engine/sound/sound.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
+#include "game/core/day_results.h"
 #include "game/core/game_mode.h"
 #include "game/screens/game_context.h"
 
@@ -90,6 +92,7 @@ void TGame::Draw() {
 }
 
 bool TGame::OnMouseDown(const TPoint* point) {
+    mWorld.mMouseButtonDown = true;
     mWorld.PickAt(true);
     if (point)
         mWorld.ClickObject(*point, DrawParams(TVec2(0.0f, 0.0f), 1.0f, 1.0f), 1, -1);
@@ -103,6 +106,7 @@ bool TGame::OnMouseButton(const TPoint*, int code) {
 }
 
 bool TGame::OnMouseUp(const TPoint*) {
+    mWorld.mMouseButtonDown = false;
     mWorld.PickAt(false);
     return true;
 }
@@ -175,8 +179,35 @@ void TGame::ReplayLevel() {
 }
 
 void TGame::ShowWeekResult() {
-    mWorld.StopMusic();
-    mWorld.RunLua("DisplayDialog { 'scripts/progress.lua' }");
+    const bool challenge = IsChallengeModeActive();
+    SetNormalCursor();
+    mWorld.StopCleaningSound();
+    if (auto* gravel = dynamic_cast<FRGravelDispenser*>(mWorld.FindObjectByName(TString("gravel station"))))
+        gravel->Reset();
+    if (auto* water = dynamic_cast<FRWaterDispenser*>(mWorld.FindObjectByName(TString("water station"))))
+        water->Reset();
+    if (auto* vet = dynamic_cast<FRVetStation*>(mWorld.FindObjectByName(TString("vet station"))))
+        vet->Reset();
+    // A challenge day that did not end by walk-outs has no result: back to the menu.
+    if (!challenge || mWorld.GetWalkOuts() >= 5) {
+        const TString script = WeekResultScript(mWorld, mSkipEnd);
+        mSkipEnd = false;
+        mWorld.StopMusic();
+        mWorld.RunLua(script.CStr());
+        if (challenge)
+            SendGameMessage(TString("logscore"));
+    }
+    if (challenge)
+        mQuitRequested = true;
+}
+
+void TGame::LogScore() {
+    const ScoreReport report = ScoreAndMedals(mWorld);
+    if (!report.log)
+        return;
+    GameContext* context = GameContext::Get();
+    if (TQmHiscores* hiscores = context ? context->GetHiscores() : nullptr)
+        hiscores->AddLocalScore(report.score, !IsChallengeModeActive(), nullptr, report.medals.CStr());
 }
 
 void TGame::PlaceSkipTutorialButton(bool shown) {
@@ -195,11 +226,9 @@ void TGame::SetNormalCursor() {
 
 void TGame::PlayEndSound() {
     mWorld.SetEndSoundPending(false);
-    const int earnings = mWorld.GetDayEarnings();
-    const bool cheat = mWorld.mCheat;
-    const char* name = cheat || earnings >= mWorld.GetExpertGoal() ? "audio/sfx/week_expert.ogg"
-                       : earnings >= mWorld.GetDayGoal()           ? "audio/sfx/week_passed.ogg"
-                                                                   : "audio/sfx/week_failed.ogg";
+    const char* name = mWorld.IsExpertGoalMet() ? "audio/sfx/week_expert.ogg"
+                       : mWorld.IsGoalMet()       ? "audio/sfx/week_passed.ogg"
+                                                  : "audio/sfx/week_failed.ogg";
     if (std::shared_ptr<TSound> sound = mWorld.GetAssets().GetSound(TString(name)))
         sound->Play(false);
 }

@@ -46,9 +46,9 @@ public:
     void ReplayLevel();
     void ForceShoppingClose() { mWorld.mCloseShopping = true; }
 
-    // The day's result and the score (to be completed with the result screen).
+    // The day's result dialog, and the score and medals added to the local score list.
     void ShowWeekResult();
-    void LogScore() {}
+    void LogScore();
 
     ShopWorld& GetWorld() { return mWorld; }
     int GetTickCount() const { return mTickCount; }

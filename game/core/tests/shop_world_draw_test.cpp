@@ -120,8 +120,9 @@ TEST_F(DrawTest, FallLeavesFallInFrontOfAndBehindTheWindowFrame) {
         w.mTicks = 5;
         Frame();
         int inFront = 0, behind = 0;
+        // Left of the HUD's walk-out tokens.
         for (int y = 20; y < 280; ++y)
-            for (int x = 0; x < 700; ++x) {
+            for (int x = 0; x < 620; ++x) {
                 const bool leaf = Pixel(x, y) != kGrey;
                 (x < 300 ? inFront : behind) += leaf ? 1 : 0;
             }

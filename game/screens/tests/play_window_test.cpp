@@ -18,7 +18,7 @@ namespace {
 const char* const kGlobals[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
                                 "PlayGameMusic",   "SetRetryFlag", "SkipTutorial",      "PrepareNextWeek",
                                 "ShowIntros",      "ReplayLevel",  "ForceShoppingClose"};
-const std::string kResult = "DisplayDialog { 'scripts/progress.lua' }";
+const std::string kResult = "DisplayDialog { 'scripts/progress.lua', ";
 
 uint32_t gNow = 1000;
 uint32_t Now() { return gNow; }
@@ -57,6 +57,13 @@ protected:
             gNow += 20;
             mGame->OnTick();
         }
+    }
+    // Result dialogs opened so far (their text carries the day's figures).
+    int CountResults() const {
+        int n = 0;
+        for (const std::string& text : mScripts)
+            n += text.rfind(kResult, 0) == 0 ? 1 : 0;
+        return n;
     }
     lua_State* Lua() { return mManager->GetScript()->GetState(); }
     bool IsGlobalFunction(const char* name) {
@@ -106,25 +113,49 @@ TEST_F(PlayWindowTest, LuaFunctionsLiveWithTheWindow) {
 }
 
 TEST_F(PlayWindowTest, TheDayEndsWithItsSoundThenOneResult) {
-    TGame& game = Open(true);
+    TGame& game = Open(false, 1);
     ShopWorld& w = game.GetWorld();
     w.EndDay(true);  // finished before the first tick
     GameTicks(4);
     EXPECT_TRUE(w.mEndSoundPending) << "the first four ticks never end a day";
-    EXPECT_EQ(CountScripts(kResult), 0);
+    EXPECT_EQ(CountResults(), 0);
     GameTicks(1);
     EXPECT_FALSE(w.mEndSoundPending) << "the end sound plays at the fifth tick";
-    EXPECT_EQ(CountScripts(kResult), 0);
+    EXPECT_EQ(CountResults(), 0);
     GameTicks(120);
-    EXPECT_EQ(CountScripts(kResult), 0) << "the countdown still runs";
+    EXPECT_EQ(CountResults(), 0) << "the countdown still runs";
     GameTicks(1);
-    EXPECT_EQ(CountScripts(kResult), 1) << "then the result, 2.5 s after the first finished tick";
+    ASSERT_EQ(CountResults(), 1) << "then the result, 2.5 s after the first finished tick";
+    EXPECT_EQ(mScripts.back(),
+              "DisplayDialog { 'scripts/progress.lua', pass='yes', msg='win1', title='day01title', "
+              "retrylabel='retry', normal='$60', expert='$80', score='$60', dongoal='$2000', dontotal='$0', "
+              "cash='$0', sales='0', profit='$0', walkouts='0', messes='0', bestsale='$0', dontoday='$0', "
+              "skipend='yes', showdonations=0 };");
+    EXPECT_FALSE(game.GetSkipEnd()) << "the result takes the skip-end flag";
     GameTicks(200);
-    EXPECT_EQ(CountScripts(kResult), 1) << "closed without a new day, it does not reopen";
-    w.EndDay(false);  // a challenge day restarts
+    EXPECT_EQ(CountResults(), 1) << "closed without a new day, it does not reopen";
+    game.PrepareNextWeek();
     w.EndDay(true);
     GameTicks(130);
-    EXPECT_EQ(CountScripts(kResult), 2) << "the next day has its own";
+    EXPECT_EQ(CountResults(), 2) << "the next day has its own";
+    EXPECT_NE(mScripts.back().find("title='day02title'"), std::string::npos);
+    EXPECT_NE(mScripts.back().find("skipend='no'"), std::string::npos);
+}
+
+TEST_F(PlayWindowTest, AChallengeDayShowsItsResultOnlyWhenWalkOutsEndedIt) {
+    for (int walkOuts : {5, 2}) {
+        TGame& game = Open(true);
+        ShopWorld& w = game.GetWorld();
+        w.mWalkOuts = walkOuts;
+        game.ShowWeekResult();
+        EXPECT_EQ(CountResults(), walkOuts >= 5 ? 1 : 0) << walkOuts;
+        EXPECT_TRUE(game.IsQuitRequested()) << "either way the next tick returns to the menu";
+        if (walkOuts >= 5) {
+            EXPECT_NE(mScripts.back().find("pass='no', msg='fail1', title='gamemode2', retrylabel='done'"),
+                      std::string::npos)
+                << mScripts.back();
+        }
+    }
 }
 
 TEST_F(PlayWindowTest, WeekZeroGoesToItsResultWithoutASound) {
@@ -135,16 +166,16 @@ TEST_F(PlayWindowTest, WeekZeroGoesToItsResultWithoutASound) {
     EXPECT_EQ(CountScripts("DoModal('scripts/comic_intro.lua')"), 1);
     EXPECT_EQ(w.GetTicks(), 0u) << "the comic's tick does not advance the shop";
     GameTicks(3);
-    EXPECT_EQ(CountScripts(kResult), 0);
+    EXPECT_EQ(CountResults(), 0);
     GameTicks(1);
-    EXPECT_EQ(CountScripts(kResult), 1) << "the day was over from the start";
+    EXPECT_EQ(CountResults(), 1) << "the day was over from the start";
     EXPECT_FALSE(w.mEndSoundPending);
     game.PrepareNextWeek();
     EXPECT_EQ(w.GetWeek(), 1);
     EXPECT_TRUE(game.GetIntros());
     GameTicks(10);
     EXPECT_EQ(CountScripts("DoModal('scripts/comic_intro.lua')"), 1) << "the comic runs once";
-    EXPECT_EQ(CountScripts(kResult), 1);
+    EXPECT_EQ(CountResults(), 1);
 }
 
 TEST_F(PlayWindowTest, AfterTheLastWeekTheFinaleRunsAndTheGameLeaves) {
@@ -154,7 +185,7 @@ TEST_F(PlayWindowTest, AfterTheLastWeekTheFinaleRunsAndTheGameLeaves) {
     EXPECT_FALSE(game.IsQuitRequested());
     GameTicks(1);
     EXPECT_EQ(CountScripts("DoModal('scripts/comic_finale.lua')"), 1);
-    EXPECT_EQ(CountScripts(kResult), 0) << "no result for a week that does not exist";
+    EXPECT_EQ(CountResults(), 0) << "no result for a week that does not exist";
     EXPECT_TRUE(game.IsQuitRequested());
     const unsigned ticks = w.GetTicks();
     GameTicks(3);

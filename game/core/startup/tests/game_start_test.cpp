@@ -8,6 +8,8 @@
 #include "engine/core/prefs.h"
 #include "engine/script/lua.h"
 #include "engine/ui/modal_window.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/core/game_settings.h"
@@ -168,6 +170,26 @@ TEST_F(GameStartTest, OnePauseAtATimeAndContinueClosesIt) {
         ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 0; }));
         script->DoLuaString("DoModal('scripts/pause.lua')");
         EXPECT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 1; }));
+    });
+}
+
+// A refusal is a message box: the title and body labels' texts and an OK button that closes it.
+TEST_F(GameStartTest, TheMessageBoxShowsItsTextsAndOkClosesIt) {
+    Start([](TApplication* application) {
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/title.lua") == 1; }));
+        TWindowManager::Get()->GetScript()->DoLuaString(
+            "DisplayDialog { 'scripts/ok.lua', title='lowcash', body='lowcashbody' }");
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/ok.lua") == 1; }));
+        TModalWindow* box = TWindowManager::Get()->GetTopModal();
+        auto* title = dynamic_cast<TText*>(box->FindChild("oktitle", -1));
+        auto* body = dynamic_cast<TText*>(box->FindChild("okbody", -1));
+        ASSERT_TRUE(title && body);
+        EXPECT_STREQ(title->GetBlock()->GetText().CStr(), "Not enough cash");
+        EXPECT_STRNE(body->GetBlock()->GetText().CStr(), "");
+        EXPECT_STRNE(body->GetBlock()->GetText().CStr(), "lowcashbody");
+
+        Click(400, 358);  // OK
+        EXPECT_TRUE(RunUntil(application, [] { return CountModals("scripts/ok.lua") == 0; }));
     });
 }
 

@@ -1,0 +1,72 @@
+// Rising popup texts over the shop floor and the placing of texts in the frame.
+#include "game/core/popup_text.h"
+
+#include "game/core/tests/hud_text_world.h"
+
+namespace {
+
+class PopupTextTest : public HudTextWorldTest {};
+
+const TVec4 kGreen(0.0f, 0.8f, 0.0f, 1.0f);
+
+}  // namespace
+
+TEST_F(PopupTextTest, PlaceTextRectAlignsAroundThePoint) {
+    // Ten letters measure 101 pixels across (the last box's edge included) and 25 down: the
+    // halves round toward zero.
+    struct Case {
+        int vertical, horizontal;
+        int left, top;
+    };
+    const Case cases[] = {
+        {0, 0, 200, 100},  // from the top-left corner
+        {1, 1, 150, 88},   // centred both ways
+        {2, 2, 99, 75},    // from the bottom-right corner
+        {7, 5, 99, 75},    // any other value counts as right and bottom
+    };
+    TextBlockPtr block(TTextBlock::Create(TString(), 200, 200, 0, "fonts/kidprint.mvec", 25, kGreen));
+    for (const Case& c : cases) {
+        TRect rect;
+        PlaceTextRect(*block, rect, 200, 100, "ABCDEFGHIJ", c.vertical, c.horizontal);
+        EXPECT_EQ(rect.left, c.left) << c.vertical << "," << c.horizontal;
+        EXPECT_EQ(rect.top, c.top) << c.vertical << "," << c.horizontal;
+        EXPECT_EQ(rect.right, 800) << "laid out to the frame's right edge";
+        EXPECT_EQ(rect.bottom, 600);
+    }
+    EXPECT_STREQ(block->GetText().CStr(), "ABCDEFGHIJ");
+}
+
+TEST_F(PopupTextTest, PopupsStayOnTheShopRiseAndExpire) {
+    PopupTextList popups;
+    // Ten letters: 101 pixels wide, half of it 50.
+    popups.Add("ABCDEFGHIJ", 200, 25, kGreen, TVec2(10.0f, 300.0f), TVec2(0.0f, 0.0f), 3.0f);
+    popups.Add("ABCDEFGHIJ", 200, 25, kGreen, TVec2(1000.0f, 300.0f), TVec2(0.0f, -1.0f), 100.0f);
+    ASSERT_EQ(popups.GetPopups().size(), 2u);
+    const PopupText& left = popups.GetPopups()[0];
+    EXPECT_EQ(left.mWidth, 101);
+    EXPECT_FLOAT_EQ(left.mPosition.x, 50.0f) << "moved onto the shop's left end";
+    EXPECT_EQ(left.mRect.left, 0);
+    EXPECT_EQ(left.mRect.top, 300 - 12);
+    EXPECT_FLOAT_EQ(popups.GetPopups()[1].mPosition.x, 974.0f) << "moved onto the shop's right end";
+
+    popups.Update();
+    EXPECT_FLOAT_EQ(popups.GetPopups()[0].mPosition.y, 300.0f) << "no velocity: it stays";
+    EXPECT_FLOAT_EQ(popups.GetPopups()[1].mPosition.y, 299.0f);
+    EXPECT_EQ(popups.GetPopups()[1].mRect.top, 299 - 12) << "the rectangle follows";
+    popups.Update();
+    popups.Update();
+    EXPECT_EQ(popups.GetPopups().size(), 2u) << "a popup of 3 ticks lives through 3 updates";
+    popups.Update();
+    ASSERT_EQ(popups.GetPopups().size(), 1u) << "and is gone with the 4th";
+    EXPECT_FLOAT_EQ(popups.GetPopups()[0].mPosition.x, 974.0f) << "the next one moved into its place";
+}
+
+TEST_F(PopupTextTest, TheWorldTicksAndClearsItsPopupsEachDay) {
+    ShopWorld& w = StoryWeek(1);
+    w.mPopups.Add("+$15", 100, 24, kGreen, TVec2(500.0f, 300.0f), TVec2(0.0f, -1.0f), 100.0f);
+    Ticks(10);
+    ASSERT_EQ(w.mPopups.GetPopups().size(), 1u);
+    EXPECT_FLOAT_EQ(w.mPopups.GetPopups()[0].mPosition.y, 290.0f) << "the amount rises a pixel a tick";
+    w.StartDay();
+    EXPECT_TRUE(w.mPopups.GetPopups().empty());
+}

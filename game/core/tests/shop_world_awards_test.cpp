@@ -1,0 +1,195 @@
+// Announcements of new items: slot tables, what hides until presented, the presentation and its
+// end, the title in challenge mode, the season, door and carpet reveals and their drawing.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/tests/image_fixtures.h"
+#include "engine/graphics/texture.h"
+#include "game/core/tests/hud_text_world.h"
+
+namespace {
+
+class AwardsTest : public HudTextWorldTest {
+protected:
+    // The presentation step of the world's actor update: what the tick runs around the reveals.
+    void PresentTicks(ShopWorld& w, int count) {
+        for (int i = 0; i < count; ++i)
+            w.UpdateReveals();
+    }
+    std::shared_ptr<TTexture> Solid(const std::string& name, uint32_t argb) {
+        PngFixture f;
+        f.width = f.height = 16;
+        f.colourType = 6;
+        for (int i = 0; i < 16 * 16; ++i)
+            f.samples.insert(f.samples.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 255});
+        WriteFile("assets/" + name, MakePng(f));
+        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+        return TTexture::Get(name.c_str());
+    }
+    uint32_t FrameAt(ShopWorld& w, void (ShopWorld::*draw)(), int x, int y) {
+        EXPECT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        EXPECT_TRUE(Facade().Begin2d());
+        (w.*draw)();
+        Facade().End2d();
+        Facade().EndDraw(true);
+        return Pixel(x, y);
+    }
+};
+
+}  // namespace
+
+TEST_F(AwardsTest, SlotsOfUpgradesAndSupplies) {
+    struct Case {
+        int id, slot;
+        const char* what;
+    };
+    const Case upgrades[] = {
+        {1, 0, "exotic fish tank"},   {8, 7, "rabbit pen"},         {11, 32, "snails"},
+        {12, 38, "speed shoes"},      {14, 25, "puppy autofeeder"}, {35, 25, "puppy ultrafeeder shares it"},
+        {34, 39, "bird ultrafeeder"}, {29, 24, "sliding door"},     {33, 40, "paw carpet"},
+        {0, 41, "fish tank"},         {9, 41, "donation box"},      {10, 41, "cash register"},
+        {21, 41, "fish breeder"},     {-1, 41, "below the table"},  {40, 41, "past the table"},
+    };
+    for (const Case& c : upgrades)
+        EXPECT_EQ(ShopWorld::UpgradeNewItemSlot(c.id), c.slot) << c.what;
+    const Case supplies[] = {{0, 15, "fish food"},
+                             {8, 23, "kitty litter"},
+                             {9, 34, "super fish food"},
+                             {10, 41, "an accessory"},
+                             {-3, 41, "no supply"}};
+    for (const Case& c : supplies)
+        EXPECT_EQ(ShopWorld::SupplyNewItemSlot(c.id), c.slot) << c.what;
+}
+
+TEST_F(AwardsTest, AnObjectHidesUntilItSparklesAndIsDoneWhenTheBlinkEnds) {
+    ShopWorld& w = StoryWeek(1);
+    FRActor& pen = w.mCages[9];  // the rabbit pen
+    w.AnnounceNewItem(7);
+    EXPECT_FLOAT_EQ(pen.GetSprite()->mParams.mAlpha, 0.0f);
+
+    w.mNewItemShowing = 7;
+    w.ShowNewItem(7);
+    EXPECT_EQ(w.mPlayState, kPlayHalted) << "the view follows the presentation";
+    EXPECT_TRUE(pen.IsBlinking());
+    EXPECT_FALSE(w.IsNewItemShowDone(7));
+    EXPECT_TRUE(w.mPopups.GetPopups().empty()) << "no title in story mode";
+    while (pen.IsBlinking())
+        pen.Update();
+    EXPECT_TRUE(w.IsNewItemShowDone(7));
+    EXPECT_FLOAT_EQ(pen.GetSprite()->mParams.mAlpha, 1.0f) << "the pen shows again";
+    EXPECT_TRUE(w.IsNewItemShowDone(41)) << "no slot is always done";
+
+    // The puppy ultrafeeder is presented as the pen's feeding, not as a sparkle.
+    w.ShowNewItem(ShopWorld::UpgradeNewItemSlot(35));
+    EXPECT_FALSE(w.mCages[5].IsBlinking());
+}
+
+TEST_F(AwardsTest, APresentationThatNeverEndsIsEndedAfter600Ticks) {
+    ShopWorld& w = StoryWeek(1);
+    w.mNewItemShowing = 10;  // the accessory stand, which nothing stops blinking here
+    w.ShowNewItem(10);
+    PresentTicks(w, 599);
+    EXPECT_FALSE(w.IsNewItemShowDone(10));
+    EXPECT_FALSE(Logged("did not end"));
+    PresentTicks(w, 1);
+    EXPECT_TRUE(w.IsNewItemShowDone(10));
+    EXPECT_EQ(CountLogged("ShopWorld::UpdateReveals: the presentation of new item 10 did not end in 600 ticks"), 1);
+
+    w.StartDay();
+    EXPECT_FALSE(w.mAccessoryStand.IsBlinking()) << "the day's start stops the announcement";
+    EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
+}
+
+TEST_F(AwardsTest, ChallengeTitlesFloatOverTheObject) {
+    ShopWorld& w = Build(true);
+    w.ShowNewItem(35);  // the carpet: scenery, no object
+    ASSERT_EQ(w.mPopups.GetPopups().size(), 1u);
+    const PopupText& title = w.mPopups.GetPopups()[0];
+    EXPECT_STREQ(title.mBlock->GetText().CStr(), "<outline color='000000' size=2>carpettitle earned!</outline>");
+    EXPECT_FLOAT_EQ(title.mPosition.x, 512.0f) << "over the middle of the shop";
+    EXPECT_FLOAT_EQ(title.mDuration, 125.0f);
+    EXPECT_FLOAT_EQ(title.mVelocity.y, -1.0f);
+
+    w.ShowNewItem(15);  // a tool has no title even in challenge mode
+    EXPECT_EQ(w.mPopups.GetPopups().size(), 1u);
+    w.ShowNewItem(13);  // the gravel station: over it
+    ASSERT_EQ(w.mPopups.GetPopups().size(), 2u);
+    EXPECT_FLOAT_EQ(w.mPopups.GetPopups()[1].mPosition.y, w.mGravelDispenser.GetPosition().y);
+}
+
+TEST_F(AwardsTest, DoorAndCarpetRevealOverSixtyTicks) {
+    ShopWorld& w = StoryWeek(1);
+    for (int slot : {24, 35, 40}) {
+        w.AnnounceNewItem(slot);
+        w.mNewItemShowing = slot;
+        w.ShowNewItem(slot);
+        EXPECT_FALSE(w.IsNewItemShowDone(slot)) << slot;
+        PresentTicks(w, 59);
+        EXPECT_FALSE(w.IsNewItemShowDone(slot)) << slot;
+        PresentTicks(w, 1);
+        EXPECT_TRUE(w.IsNewItemShowDone(slot)) << slot;
+    }
+    EXPECT_FALSE(w.mDoorHidden || w.mCarpetHidden || w.mPawCarpetHidden);
+    EXPECT_NE(w.mEffects.GetSlot(0), nullptr) << "the door's reveal effect";
+
+    w.ShowNewItem(24);
+    w.StopAnnouncement(24);
+    EXPECT_TRUE(w.IsNewItemShowDone(24)) << "stopping ends the countdown";
+}
+
+TEST_F(AwardsTest, SeasonDecalsRevealSpotBySpot) {
+    ShopWorld& w = StoryWeek(1);
+    w.mProgress.Upgrade(25) = 1;
+    w.AnnounceNewItem(29);  // summer: four spots
+    EXPECT_TRUE(w.mDecalsHidden[1]);
+    w.mNewItemShowing = 29;
+    w.ShowNewItem(29);
+    EXPECT_FALSE(w.mDecalsHidden[1]);
+    EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 49.0f / 1024.0f) << "the view goes to the first spot";
+    PresentTicks(w, 30);
+    EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 418.0f / 1024.0f) << "then to the second";
+    PresentTicks(w, 60);
+    EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 957.0f / 1024.0f) << "then to the last";
+    EXPECT_FALSE(w.IsNewItemShowDone(29));
+    PresentTicks(w, 59);
+    EXPECT_FALSE(w.IsNewItemShowDone(29));
+    PresentTicks(w, 1);
+    EXPECT_TRUE(w.IsNewItemShowDone(29)) << "30 + 30 + 30 + 60 ticks";
+}
+
+TEST_F(AwardsTest, TheFloorFadesFromOneLookToTheNext) {
+    ShopWorld& w = StoryWeek(1);
+    const uint32_t red = 0xFFC81E1E, blue = 0xFF1E1EC8;
+    for (int half = 0; half < 2; ++half) {
+        w.mFloorTextures[half] = Solid("plain.png", red);
+        w.mFloorTextures[2 + half] = Solid("carpet.png", blue);
+    }
+    w.mFloorHalfPositions[0] = TVec2(100.0f, 100.0f);
+    w.mFloorHalfPositions[1] = TVec2(300.0f, 100.0f);
+    w.mViewOffset = TVec2();
+    w.mProgress.Upgrade(32) = 1;
+    w.AnnounceNewItem(35);
+    EXPECT_EQ(FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100), red) << "hidden: the plain floor";
+    w.ShowNewItem(35);
+    EXPECT_EQ(FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100), red) << "the fade starts from the plain floor";
+    PresentTicks(w, 30);
+    const uint32_t mixed = FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100);
+    EXPECT_GT(mixed & 0xFF, 0x1Eu) << "half way: some carpet";
+    EXPECT_GT((mixed >> 16) & 0xFF, 0x1Eu) << "and some plain floor";
+    PresentTicks(w, 30);
+    EXPECT_EQ(FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100), blue) << "the carpet once revealed";
+}
+
+TEST_F(AwardsTest, TheDayStartsWithNoSpeciesSold) {
+    ShopWorld& w = StoryWeek(1);
+    w.mSaleComboValue = 0;  // a fish was the last sale yesterday
+    w.mSaleCombo = 3;
+    w.mBestComboToday = 3;
+    w.mProfitToday = 40;
+    w.StartDay();
+    EXPECT_EQ(w.mSaleComboValue, -1) << "today's first fish is no combo";
+    EXPECT_EQ(w.mSaleCombo, 0);
+    EXPECT_EQ(w.mBestComboToday, 0);
+    EXPECT_EQ(w.mProfitToday, 0);
+    EXPECT_EQ(Build(false).mSaleComboValue, -1) << "nor the first day's";
+}
