@@ -72,9 +72,10 @@ void TGame::Init(TWindowStyle* style) {
     StartAnimation(kTickMs, true, true, false);
     if (TModalWindow* modal = GetModalParent())
         modal->SetFocusWindow(this);
-    // A saved game is loaded with the player file, which the play window does not read yet:
-    // "loadsaved" starts a new game for now.
-    (void)style;
+    if (style && style->GetString(TString("loadsaved"), TString()) == "yes") {
+        mWorld.LoadPlayerFile();
+        mWorld.LoadWeekSnapshot(mWorld.mWeekReached);
+    }
     mWorld.mCheat = false;
     mTutorial = false;
     PlaceSkipTutorialButton(false);
@@ -144,6 +145,7 @@ void TGame::SendGameMessage(TString message) {
 }
 
 void TGame::LeaveGame() {
+    mWorld.SavePlayerFile();
     if (IsChallengeModeActive()) {
         mWorld.EndDay(true);
         return;
