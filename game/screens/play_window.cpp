@@ -168,6 +168,7 @@ void TGame::PrepareNextWeek() {
     if (week >= 1 && week <= kLastStoryWeek)
         mWorld.PrepareWeek();
     mIntros = true;
+    LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week, IsChallengeModeActive() ? "challenge" : "story");
 }
 
 void TGame::ReplayLevel() {
