@@ -238,3 +238,33 @@ TEST_F(DrawTest, FixedCountersCoverTheirFootprintCells) {
             }
     }
 }
+
+namespace {
+
+// Before the store pet moves in (week 10) the doghouse stands in the shop as the floor's fixture,
+// still and empty: its resting picture shows the dark doorway where the awake pet's back shows in
+// the stirring frames.
+TEST_F(DrawTest, TheDoghouseStandsEmptyBeforeTheStorePetComes) {
+    CommittedAssets loaders;
+    ShopWorld& w = StoryWeek(1);
+    Ticks(300);
+    FRActor& doghouse = w.mScenery[8];
+    EXPECT_TRUE(doghouse.IsEnabled());
+    ASSERT_TRUE(w.mDoghouseImages[0] && w.mDoghouseImages[1]);
+    EXPECT_EQ(doghouse.GetTexture(), w.mDoghouseImages[0]) << "it does not stir before week 10";
+
+    // The doorway's middle, low down: dark inside the empty house, the pet's light back when awake.
+    auto brightness = [](const std::shared_ptr<TTexture>& picture) {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        if (!picture->Lock(&pixels, &pitch))
+            return -1;
+        const uint32_t argb = pixels[114 * pitch + 43];
+        picture->Unlock();
+        return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
+    };
+    EXPECT_LT(brightness(w.mDoghouseImages[0]), 150);
+    EXPECT_GT(brightness(w.mDoghouseImages[1]), 300);
+}
+
+}  // namespace
