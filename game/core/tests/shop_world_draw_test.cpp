@@ -222,16 +222,22 @@ TEST_F(DrawTest, FixedCountersCoverTheirFootprintCells) {
         const char* name;
         FRActor& counter;
         int x0, y0, width, height;
+        CellPos beyond;  // a cell whose centre lies below the picture's bottom edge at its place
     };
     const Case cases[] = {
-        {"front counter", w.mScenery[9], 3, 1, 4, 2},
+        {"front counter", w.mScenery[9], 3, 1, 4, 2, {-1, -1}},
+        // Placed with its bottom edge at y 594, the counter cannot reach the centre of its front
+        // cell (y 598): that corner of the picture is cut off at the edge.
+        {"middle parrot counter", w.mScenery[3], 7, 12, 5, 2, {11, 13}},
     };
     const DrawParams view = w.GetViewDrawParams();
     for (const Case& c : cases) {
         ASSERT_TRUE(c.counter.GetTexture()) << c.name;
         for (int x = c.x0; x < c.x0 + c.width; ++x)
             for (int y = c.y0; y < c.y0 + c.height; ++y) {
-                if (FloorGrid::IsOnFloor(x, y) && w.mFloor.CellAt(x, y).mObstacle) {
+                if (x == c.beyond.x && y == c.beyond.y) {
+                    EXPECT_GT(w.mFloor.CellAt(x, y).mPoint.y, c.counter.GetY()) << c.name;
+                } else if (FloorGrid::IsOnFloor(x, y) && w.mFloor.CellAt(x, y).mObstacle) {
                     EXPECT_TRUE(c.counter.HitTest(w.mFloor.CellAt(x, y).mPoint, view, 128))
                         << c.name << ": cell " << x << "," << y;
                 }
