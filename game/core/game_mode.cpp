@@ -44,3 +44,14 @@ std::function<bool()>& SmoothScrollQuery() {
 bool IsSmoothScrollActive() { return SmoothScrollQuery() ? SmoothScrollQuery()() : false; }
 
 void SetSmoothScrollQuery(std::function<bool()> query) { SmoothScrollQuery() = std::move(query); }
+
+namespace {
+std::function<TString()>& PlayerQuery() {
+    static std::function<TString()> query;
+    return query;
+}
+}  // namespace
+
+TString GetCurrentPlayerName() { return PlayerQuery() ? PlayerQuery()() : TString(); }
+
+void SetCurrentPlayerQuery(std::function<TString()> query) { PlayerQuery() = std::move(query); }

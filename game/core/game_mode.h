@@ -1,6 +1,8 @@
 // Whether the game runs in challenge mode, and the mode's saved scores. The game context answers
 // once it exists; until it registers its answer the game is in story mode.
 #pragma once
+#include "engine/core/string.h"
+
 #include <functional>
 #include <vector>
 
@@ -21,3 +23,8 @@ void SetGameModeSetter(std::function<void(int)> setter);
 // it pans by eased moves, as a new player's profile has it.
 bool IsSmoothScrollActive();
 void SetSmoothScrollQuery(std::function<bool()> query);
+
+// The current player's display name ("" when no player is chosen); the game context registers
+// the query.
+TString GetCurrentPlayerName();
+void SetCurrentPlayerQuery(std::function<TString()> query);

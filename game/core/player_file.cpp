@@ -19,6 +19,9 @@ constexpr const char* kTag = "ver030";
 // The tag and 53 numbers of at most 11 characters, each with a separator, and room for
 // carriage returns and doubled blanks: anything larger is no player file.
 constexpr size_t kMaxPlayerFileBytes = 4096;
+// A damaged file up to this size is copied aside before it is replaced; a larger one is kept as
+// it is and not replaced.
+constexpr size_t kMaxKeptBytes = 1 << 20;
 
 TString FileNameFor(const TString& stem) { return TString::Format("user:%s.dat", stem.CStr()); }
 
@@ -35,29 +38,10 @@ bool ParseInt(const std::string& token, int* value) {
     return true;
 }
 
-}  // namespace
-
-bool WritePlayerFile(const TString& stem, const PlayerFileData& data) {
-    if (stem.IsEmpty() || !IsValidStem(stem))
-        return false;
-    std::string text = std::string(kTag) + " " + std::to_string(data.highestWeek) + " ";
-    for (int earnings : data.bestEarnings)
-        text += std::to_string(earnings) + " ";
-    return WriteFileReplacing(FileNameFor(stem), text.data(), text.size());
-}
-
-bool ReadPlayerFile(const TString& stem, PlayerFileData* data) {
-    if (stem.IsEmpty() || !IsValidStem(stem))
-        return false;
-    const TString name = FileNameFor(stem);
-    const TStoredFile stored = ReadStoredFile(name, kMaxPlayerFileBytes);
-    if (stored.state == TStoredFileState::Missing)
-        return false;
-    if (stored.state == TStoredFileState::Unreadable) {
-        LogPrintf("ReadPlayerFile: %s could not be read (%s)", name.CStr(), stored.reason.CStr());
-        return false;
-    }
-    const std::vector<uint8_t>& bytes = stored.bytes;
+// Splits the file's bytes and fills data. False, data untouched, for a file without the tag;
+// whole tells whether every value was there and a number. What is wrong is logged when asked.
+bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, PlayerFileData* data, bool* whole,
+                     bool log) {
     size_t at = 0;
     auto nextToken = [&bytes, &at](std::string* token) {
         token->clear();
@@ -67,9 +51,11 @@ bool ReadPlayerFile(const TString& stem, PlayerFileData* data) {
             *token += static_cast<char>(bytes[at++]);
         return !token->empty();
     };
+    *whole = false;
     std::string token;
     if (!nextToken(&token) || token != kTag) {
-        LogPrintf("ReadPlayerFile: %s is no player file (it does not begin with \"%s\")", name.CStr(), kTag);
+        if (log)
+            LogPrintf("ReadPlayerFile: %s is no player file (it does not begin with \"%s\")", name.CStr(), kTag);
         return false;
     }
 
@@ -86,9 +72,69 @@ bool ReadPlayerFile(const TString& stem, PlayerFileData* data) {
         else
             loaded.bestEarnings[count - 1] = value;
     }
-    if (count < wanted || !notNumbers.empty())
+    *whole = count == wanted && notNumbers.empty();
+    if (!*whole && log)
         LogPrintf("ReadPlayerFile: %s is damaged (%zu of %zu values%s%s); what is missing reads 0", name.CStr(), count,
                   wanted, notNumbers.empty() ? "" : ", no number at ", notNumbers.c_str());
     *data = loaded;
     return true;
+}
+
+// A file about to be replaced that was not a whole player file is copied to "<name>.bad" first,
+// so what it held can still be recovered. False when it is there but could not be kept.
+bool KeepDamagedFile(const TString& name) {
+    const TStoredFile stored = ReadStoredFile(name, kMaxKeptBytes);
+    if (stored.state == TStoredFileState::Missing)
+        return true;
+    if (stored.state == TStoredFileState::Unreadable) {
+        LogPrintf("WritePlayerFile: %s could not be read (%s) and is not replaced", name.CStr(), stored.reason.CStr());
+        return false;
+    }
+    PlayerFileData ignored;
+    bool whole = false;
+    if (stored.bytes.size() <= kMaxPlayerFileBytes && ParsePlayerFile(name, stored.bytes, &ignored, &whole, false) &&
+        whole)
+        return true;
+    const TString kept = TString::Format("%s.bad", name.CStr());
+    if (!WriteFileReplacing(kept, stored.bytes.data(), stored.bytes.size())) {
+        LogPrintf("WritePlayerFile: %s is damaged and could not be kept as %s; it is not replaced", name.CStr(),
+                  kept.CStr());
+        return false;
+    }
+    LogPrintf("WritePlayerFile: %s was damaged; it is kept as %s", name.CStr(), kept.CStr());
+    return true;
+}
+
+}  // namespace
+
+bool WritePlayerFile(const TString& stem, const PlayerFileData& data) {
+    if (stem.IsEmpty() || !IsValidStem(stem))
+        return false;
+    const TString name = FileNameFor(stem);
+    if (!KeepDamagedFile(name))
+        return false;
+    std::string text = std::string(kTag) + " " + std::to_string(data.highestWeek) + " ";
+    for (int earnings : data.bestEarnings)
+        text += std::to_string(earnings) + " ";
+    return WriteFileReplacing(name, text.data(), text.size());
+}
+
+bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged) {
+    if (damaged)
+        *damaged = false;
+    if (stem.IsEmpty() || !IsValidStem(stem))
+        return false;
+    const TString name = FileNameFor(stem);
+    const TStoredFile stored = ReadStoredFile(name, kMaxPlayerFileBytes);
+    if (stored.state == TStoredFileState::Missing)
+        return false;
+    bool whole = false;
+    bool loaded = false;
+    if (stored.state == TStoredFileState::Unreadable)
+        LogPrintf("ReadPlayerFile: %s could not be read (%s)", name.CStr(), stored.reason.CStr());
+    else
+        loaded = ParsePlayerFile(name, stored.bytes, data, &whole, true);
+    if (damaged)
+        *damaged = !whole;
+    return loaded;
 }

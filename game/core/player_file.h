@@ -12,11 +12,14 @@ struct PlayerFileData {
     std::array<int, kPlayerFileWeeks> bestEarnings{};  // weeks 1 to 52
 };
 
-// Writes the file through a temporary file; an empty stem writes nothing. False when nothing
+// Writes the file through a temporary file; an empty stem writes nothing. A file there that is
+// not a whole player file (another tag, short, a value no number) is first copied to
+// "user:<stem>.dat.bad"; one that cannot be read or kept is not replaced. False when nothing
 // was written (the old file then stays).
 bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
 // Reads the file into data. False, data untouched, for an empty stem, a missing file, another
 // tag or a file larger than a player file can be (the last two logged). A short file loads
 // what it holds (the rest 0); a value that is no number in the int range reads 0; both are
-// logged in one line. The file itself is never changed.
-bool ReadPlayerFile(const TString& stem, PlayerFileData* data);
+// logged in one line. The file itself is never changed. damaged, when given, tells that a file
+// is there but was not read whole.
+bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged = nullptr);

@@ -229,6 +229,15 @@ public:
     void BankDayEarnings();
     int GetTotalScore() const;  // the 52 best day earnings, summed without overflow
 
+    // The story player's saved progress: the highest completed week and the best day earnings
+    // of each week. Nothing in challenge mode or without a player.
+    void SavePlayerFile();
+    void LoadPlayerFile();
+    // The stem of the current player's files ("" for none).
+    static TString CurrentPlayerStem();
+    // The shop as it was saved at the end of a week (to come with the week snapshots).
+    void LoadWeekSnapshot(int week);
+
     // Visitors and escaped pets.
     void SpawnAntagonist();
     void SpawnCelebrity();

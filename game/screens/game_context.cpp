@@ -71,6 +71,7 @@ void GameContext::Create(lua_State* script) {
             gContext->SetCurrentGameMode(level);
     });
     SetSmoothScrollQuery([] { return gContext && gContext->IsSmoothScrollOn(); });
+    SetCurrentPlayerQuery([] { return gContext ? gContext->GetCurrentUserName() : TString(); });
 }
 
 void GameContext::Destroy() {
@@ -78,6 +79,7 @@ void GameContext::Destroy() {
     SetLocalScoresQuery(nullptr);
     SetGameModeSetter(nullptr);
     SetSmoothScrollQuery(nullptr);
+    SetCurrentPlayerQuery(nullptr);
     delete gContext;
     gContext = nullptr;
 }

@@ -74,9 +74,10 @@ void TGame::Init(TWindowStyle* style) {
     StartAnimation(kTickMs, true, true, false);
     if (TModalWindow* modal = GetModalParent())
         modal->SetFocusWindow(this);
-    // A saved game is loaded with the player file, which the play window does not read yet:
-    // "loadsaved" starts a new game for now.
-    (void)style;
+    if (style && style->GetString(TString("loadsaved"), TString()) == "yes") {
+        mWorld.LoadPlayerFile();
+        mWorld.LoadWeekSnapshot(mWorld.mWeekReached);
+    }
     mWorld.mCheat = false;
     mTutorial = false;
     PlaceSkipTutorialButton(false);
@@ -148,6 +149,7 @@ void TGame::SendGameMessage(TString message) {
 }
 
 void TGame::LeaveGame() {
+    mWorld.SavePlayerFile();
     if (IsChallengeModeActive()) {
         mWorld.EndDay(true);
         return;
@@ -170,6 +172,7 @@ void TGame::PrepareNextWeek() {
     if (week >= 1 && week <= kLastStoryWeek)
         mWorld.PrepareWeek();
     mIntros = true;
+    LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week, IsChallengeModeActive() ? "challenge" : "story");
 }
 
 void TGame::ReplayLevel() {

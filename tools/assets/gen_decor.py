@@ -28,17 +28,20 @@ def sticker(char, size):
 
 
 def doghouse(frame):
-    """A wooden doghouse seen from the front-left; the sleeping pet's back rises with the frame."""
+    """A wooden doghouse seen from the front-left. Frame 0 shows the doorway empty: the house
+    before the store pet moves in, while the pet is out, and while it sleeps (the rising "z" tell
+    that); in frames 1 and 2 the awake pet's back stirs in the doorway."""
     c = Canvas(140, 130)
     wall, side, roof = PALETTE["berry"], shade(PALETTE["berry"], 0.75), PALETTE["wood_dark"]
     c.polygon([(14, 62), (70, 80), (70, 126), (14, 108)], rgba(wall), outline=INK, width=2)
     c.polygon([(70, 80), (126, 62), (126, 108), (70, 126)], rgba(side), outline=INK, width=2)
     c.polygon([(42, 24), (8, 64), (70, 84), (100, 42)], rgba(roof), outline=INK, width=2)
     c.polygon([(100, 42), (70, 84), (132, 64)], rgba(shade(roof, 0.8)), outline=INK, width=2)
-    # The doorway, dark inside, with the pet's back showing in it.
+    # The doorway, dark inside, with the awake pet's back showing in it.
     c.ellipse((28, 78, 58, 122), rgba((40, 28, 24)), outline=INK, width=2)
-    rise = [0, 3, 6][frame]
-    c.ellipse((31, 104 - rise, 55, 124 - rise), rgba(PALETTE["wood_light"]), outline=INK, width=1.5)
+    if frame > 0:
+        rise = [0, 0, 4][frame]
+        c.ellipse((31, 104 - rise, 55, 124 - rise), rgba(PALETTE["wood_light"]), outline=INK, width=1.5)
     c.polygon([(14, 108), (70, 126), (126, 108), (126, 112), (70, 130), (14, 112)], rgba(PALETTE["shadow"], 90))
     c.rect((61, 58, 79, 66), rgba(PALETTE["gold"]), radius=2, outline=INK, width=1)
     return c.image()

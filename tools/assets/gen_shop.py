@@ -412,9 +412,14 @@ def counter_top(c, box, thickness=8):
               rgba(shade(PALETTE["wood_light"], 1.1)), outline=INK, width=1.5)
 
 
-def cut_at_anchor(picture, anchor, origin):
-    """The smallest picture around what is drawn whose bottom centre is the anchor."""
+def cut_at_anchor(picture, anchor, origin, clip=False):
+    """The smallest picture around what is drawn whose bottom centre is the anchor; with clip,
+    what is drawn below the anchor is cut off."""
     ax, ay = anchor
+    if clip:
+        below = int(round(ay)) - origin[1]
+        picture = picture.copy()
+        picture.paste((0, 0, 0, 0), (0, below, picture.width, picture.height))
     bbox = picture.getchannel("A").getbbox()
     left, top, right, bottom = [v for v in bbox]
     left, right = left + origin[0], right + origin[0]
@@ -435,16 +440,15 @@ def counters():
             ("counters/back_counter", G.BACK_COUNTER, lambda c, b: counter_body(c, b, PALETTE["teal"])),
             ("counters/back_counter_top", G.BACK_COUNTER, lambda c, b: counter_top(c, b)),
             ("counters/parrot_counter", G.PARROT_COUNTER, lambda c, b: counter_body(c, b, PALETTE["berry"])),
-            ("counters/parrot_counter_mid", G.PARROT_COUNTER,
-             lambda c, b: counter_body(c, b, shade(PALETTE["berry"], 1.2))),
+            ("counters/parrot_counter_mid", G.MIDDLE_PARROT_COUNTER,
+             lambda c, b: (counter_body(c, b, shade(PALETTE["berry"], 1.2)), counter_top(c, b))),
             ("counters/parrot_countertop", G.PARROT_COUNTER, lambda c, b: counter_top(c, b))]:
         c = Canvas(size[0], size[1], origin=origin, ss=SS)
         draw(c, spec["box"])
-        made[name] = cut_at_anchor(c.image(), spec["anchor"], origin)
+        made[name] = cut_at_anchor(c.image(), spec["anchor"], origin, clip=spec is G.MIDDLE_PARROT_COUNTER)
     # Layers of one counter must line up: the top is cut to the body's size.
     for body, top in [("counters/back_counter", "counters/back_counter_top"),
-                      ("counters/parrot_counter", "counters/parrot_countertop"),
-                      ("counters/parrot_counter", "counters/parrot_counter_mid")]:
+                      ("counters/parrot_counter", "counters/parrot_countertop")]:
         w = max(made[body].width, made[top].width)
         h = max(made[body].height, made[top].height)
         for n in (body, top):

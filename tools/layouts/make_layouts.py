@@ -29,15 +29,19 @@ FITTINGS = [
     ("doghouse", [(5, 11)], (6, 11)),
     ("fish tank", [(6, 0), (7, 0)], (7, 1)),
     ("exotic fish tank", [(8, 0)], (8, 1)),
-    ("fish food", [(14, 2)], (14, 1)),
-    ("vacuum pump", [(15, 2)], (16, 3)),
-    ("bird seed", [(14, 3)], (14, 4)),
-    ("newspaper", [(15, 3)], (15, 4)),
+    # The four stacks by the left wall stand as a block one cell in from the wall's end, so the
+    # pump at its far corner is wholly in the picture; their draw order holds for the block.
+    ("fish food", [(14, 3)], (14, 2)),
+    ("vacuum pump", [(15, 3)], (16, 4)),
+    ("bird seed", [(14, 4)], (14, 5)),
+    ("newspaper", [(15, 4)], (15, 5)),
     ("cat food", [(0, 4)], (1, 4)),
     ("kitty litter", [(0, 5)], (1, 5)),
     ("dog food", [(0, 6)], (1, 6)),
     ("shavings", [(3, 9)], (4, 9)),
-    ("small food", [(3, 10)], (4, 10)),
+    # In front of the shavings rather than beside them: a cell further right would put half the
+    # stack past the picture's right edge.
+    ("small food", [(4, 10)], (5, 10)),
     # The ultra tank replaces both fish tanks, so it stands where they do.
     ("ultra fish tank", [(6, 0), (7, 0), (8, 0)], (7, 1)),
     ("fish bowls", [], (8, 5)),

@@ -1,5 +1,6 @@
 // The committed floor layouts: a full obstacle table, the spots that must stay free, and
 // floors that the keeper and the visitors can each walk as one piece.
+#include "engine/graphics/texture.h"
 #include "game/actors/tests/world_fixture.h"
 #include "game/core/word_list.h"
 
@@ -84,4 +85,24 @@ TEST_F(LayoutDataTest, KeeperAndVisitorsEachWalkOneConnectedFloor) {
     }
     EXPECT_TRUE(visitors.count({kExit.x, kExit.y}));
     EXPECT_TRUE(keeper.count({4, 0})) << "behind the counter";
+}
+
+// The supply stacks stand wholly inside the shop's picture (the view never shows what lies past
+// its edges), measured with the vacuum pump's picture, which is as wide as any stack's.
+TEST_F(LayoutDataTest, SupplyStacksStandInsideThePicture) {
+    CopyAsset("images/vacuumpump.png");
+    const std::shared_ptr<TTexture> pump = TTexture::Get("images/vacuumpump.png");
+    ASSERT_TRUE(pump);
+    const float half = float(pump->GetWidth()) / 2.0f;
+    WordList words;
+    ASSERT_TRUE(words.ReadFile("layouts/shop01.lay"));
+    for (int record = 1; record <= 15; ++record) {
+        float x = 0, y = 0;
+        int cellX = 0, cellY = 0;
+        ASSERT_TRUE(words.NextFloat(x) && words.NextFloat(y) && words.NextInt(cellX) && words.NextInt(cellY));
+        if (record < 7)
+            continue;  // the mop, the doghouse and the tanks come before the stacks
+        EXPECT_GE(x - half, 0.0f) << "stack of record " << record;
+        EXPECT_LE(x + half, 1024.0f) << "stack of record " << record;
+    }
 }

@@ -101,4 +101,43 @@ TEST_F(PlayerFile, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 3 " + ZerosAfter(0));
 }
 
+// Replacing a file that was not a whole player file keeps a copy beside it first; a file that
+// cannot even be read is not replaced at all.
+TEST_F(PlayerFile, ADamagedFileIsKeptBeforeItIsReplaced) {
+    struct Case {
+        const char* why;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"another tag", "ver031 4 10 " + ZerosAfter(1)},
+        {"short", "ver030 4 10"},
+        {"a value no number", "ver030 4 x " + ZerosAfter(1)},
+        {"larger than a player file", "ver030 4 10 " + ZerosAfter(1) + std::string(5000, ' ')},
+    };
+    PlayerFileData data;
+    data.highestWeek = 2;
+    for (const Case& c : cases) {
+        std::filesystem::remove(UserFile("anna.dat.bad"));
+        Write(UserFile("anna.dat"), c.text);
+        ASSERT_TRUE(WritePlayerFile("Anna", data)) << c.why;
+        EXPECT_EQ(Read(UserFile("anna.dat.bad")), c.text) << c.why;
+        EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 2 " + ZerosAfter(0)) << c.why;
+        // The next save finds a whole file: the copy stays the damaged one.
+        data.highestWeek = 3;
+        ASSERT_TRUE(WritePlayerFile("Anna", data)) << c.why;
+        EXPECT_EQ(Read(UserFile("anna.dat.bad")), c.text) << c.why;
+        data.highestWeek = 2;
+    }
+
+    std::filesystem::remove(UserFile("anna.dat.bad"));
+    Write(UserFile("anna.dat"), "ver030 5 " + ZerosAfter(0));
+    ASSERT_TRUE(WritePlayerFile("Anna", data));
+    EXPECT_FALSE(Exists(UserFile("anna.dat.bad"))) << "a whole file is simply replaced";
+
+    std::filesystem::remove(UserFile("anna.dat"));
+    std::filesystem::create_directories(UserFile("anna.dat"));
+    EXPECT_FALSE(WritePlayerFile("Anna", data)) << "what cannot be read cannot be kept";
+    EXPECT_TRUE(std::filesystem::is_directory(UserFile("anna.dat")));
+}
+
 }  // namespace

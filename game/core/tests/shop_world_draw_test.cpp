@@ -223,19 +223,55 @@ TEST_F(DrawTest, FixedCountersCoverTheirFootprintCells) {
         const char* name;
         FRActor& counter;
         int x0, y0, width, height;
+        CellPos beyond;  // a cell whose centre lies below the picture's bottom edge at its place
     };
     const Case cases[] = {
-        {"front counter", w.mScenery[9], 3, 1, 4, 2},
+        {"front counter", w.mScenery[9], 3, 1, 4, 2, {-1, -1}},
+        // Placed with its bottom edge at y 594, the counter cannot reach the centre of its front
+        // cell (y 598): that corner of the picture is cut off at the edge.
+        {"middle parrot counter", w.mScenery[3], 7, 12, 5, 2, {11, 13}},
     };
     const DrawParams view = w.GetViewDrawParams();
     for (const Case& c : cases) {
         ASSERT_TRUE(c.counter.GetTexture()) << c.name;
         for (int x = c.x0; x < c.x0 + c.width; ++x)
             for (int y = c.y0; y < c.y0 + c.height; ++y) {
-                if (FloorGrid::IsOnFloor(x, y) && w.mFloor.CellAt(x, y).mObstacle) {
+                if (x == c.beyond.x && y == c.beyond.y) {
+                    EXPECT_GT(w.mFloor.CellAt(x, y).mPoint.y, c.counter.GetY()) << c.name;
+                } else if (FloorGrid::IsOnFloor(x, y) && w.mFloor.CellAt(x, y).mObstacle) {
                     EXPECT_TRUE(c.counter.HitTest(w.mFloor.CellAt(x, y).mPoint, view, 128))
                         << c.name << ": cell " << x << "," << y;
                 }
             }
     }
 }
+
+namespace {
+
+// Before the store pet moves in (week 10) the doghouse stands in the shop as the floor's fixture,
+// still and empty: its resting picture shows the dark doorway where the awake pet's back shows in
+// the stirring frames.
+TEST_F(DrawTest, TheDoghouseStandsEmptyBeforeTheStorePetComes) {
+    CommittedAssets loaders;
+    ShopWorld& w = StoryWeek(1);
+    Ticks(300);
+    FRActor& doghouse = w.mScenery[8];
+    EXPECT_TRUE(doghouse.IsEnabled());
+    ASSERT_TRUE(w.mDoghouseImages[0] && w.mDoghouseImages[1]);
+    EXPECT_EQ(doghouse.GetTexture(), w.mDoghouseImages[0]) << "it does not stir before week 10";
+
+    // The doorway's middle, low down: dark inside the empty house, the pet's light back when awake.
+    auto brightness = [](const std::shared_ptr<TTexture>& picture) {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        if (!picture->Lock(&pixels, &pitch))
+            return -1;
+        const uint32_t argb = pixels[114 * pitch + 43];
+        picture->Unlock();
+        return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
+    };
+    EXPECT_LT(brightness(w.mDoghouseImages[0]), 150);
+    EXPECT_GT(brightness(w.mDoghouseImages[1]), 300);
+}
+
+}  // namespace

@@ -4,10 +4,15 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/event.h"
+#include "engine/core/stored_file.h"
 #include "engine/script/lua.h"
+#include "engine/script/lua_object_wrapper.h"
 #include "engine/ui/button.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "engine/ui/window_style.h"
+#include "game/core/player_file.h"
+#include "game/core/user_map.h"
 #include "game/core/tests/built_world.h"
 
 #include <memory>
@@ -32,6 +37,8 @@ protected:
     void TearDown() override {
         mGame.reset();
         mManager.reset();
+        mRegistry.reset();
+        SetCurrentPlayerQuery(nullptr);
         SetApplicationTimeSource(nullptr);
         BuiltWorldTest::TearDown();
     }
@@ -73,7 +80,38 @@ protected:
         return function;
     }
 
+    // A story play window whose description reads loadsaved = the given text, for the player
+    // "Anna" of a fresh registry.
+    TGame& OpenForAnna(bool challenge, const char* loadSaved) {
+        mGame.reset();
+        mWorld.reset();
+        if (!mManager) {
+            mManager = std::make_unique<TWindowManager>();
+            mManager->InstallScript();
+        }
+        if (!mRegistry) {
+            mRegistry = std::make_unique<UserMap>();
+            mRegistry->AddUser("Anna");
+        }
+        SetCurrentPlayerQuery([] { return TString("Anna"); });
+        SetChallengeModeQuery([challenge] { return challenge; });
+        SetGlobalSetting(kSettingWorldSeed, "77");
+        mGame.reset(static_cast<TGame*>(TGame::Create()));
+        mManager->GetScript()->DoLuaString(
+            (std::string("gTestStyle = { loadsaved = '") + loadSaved + "' }").c_str());
+        lua_getglobal(Lua(), "gTestStyle");
+        TLuaTable table(Lua());
+        TWindowStyle style(&table);
+        mGame->Init(&style);
+        return *mGame;
+    }
+    std::string AnnasFile() {
+        const TStoredFile file = ReadStoredFile(TString::Format("user:%s.dat", mRegistry->GetStem("Anna").CStr()), 4096);
+        return std::string(file.bytes.begin(), file.bytes.end());
+    }
+
     std::unique_ptr<TWindowManager> mManager;
+    std::unique_ptr<UserMap> mRegistry;
     std::unique_ptr<TGame> mGame;
 };
 
@@ -271,6 +309,52 @@ TEST_F(PlayWindowTest, TheMouseReachesTheWorld) {
         EXPECT_TRUE(game.OnMouseButton(&point, code));
     GameTicks(60);
     EXPECT_LT(game.GetWorld().GetViewOffset().x, 0.0f) << "the right edge pans the view";
+}
+
+// A saved game is opened with the player's file and left by writing it again; a new game, a
+// challenge or a game without a player leaves a saved file as it is or writes none.
+TEST_F(PlayWindowTest, TheSavedGameIsLoadedAndLeavingWritesThePlayerFile) {
+    OpenForAnna(false, "no");  // the registry and the script exist from here on
+    PlayerFileData saved;
+    saved.highestWeek = 6;
+    saved.bestEarnings[0] = 310;
+    saved.bestEarnings[5] = 640;
+    ASSERT_TRUE(WritePlayerFile(mRegistry->GetStem("Anna"), saved));
+
+    struct Case {
+        bool challenge;
+        const char* loadSaved;
+        bool loads;
+    };
+    const Case cases[] = {{false, "yes", true}, {false, "YES", false}, {false, "no", false}, {true, "yes", false}};
+    for (const Case& c : cases) {
+        TGame& game = OpenForAnna(c.challenge, c.loadSaved);
+        ShopWorld& w = game.GetWorld();
+        EXPECT_EQ(w.mWeekReached, c.loads ? 6 : 0) << c.loadSaved << " " << c.challenge;
+        EXPECT_EQ(w.mProgress.BestEarnings(6), c.loads ? 640 : 0) << c.loadSaved << " " << c.challenge;
+    }
+
+    TGame& game = OpenForAnna(false, "yes");
+    ShopWorld& w = game.GetWorld();
+    w.mProgress.BestEarnings(7) = 900;
+    w.mWeekReached = 7;
+    game.SendGameMessage(TString("quit"));
+    PlayerFileData read;
+    ASSERT_TRUE(ReadPlayerFile(mRegistry->GetStem("Anna"), &read));
+    EXPECT_EQ(read.highestWeek, 7);
+    EXPECT_EQ(read.bestEarnings[0], 310);
+    EXPECT_EQ(read.bestEarnings[6], 900);
+    const std::string text = AnnasFile();
+    game.SendGameMessage(TString("quit"));
+    EXPECT_EQ(AnnasFile(), text) << "leaving twice writes the same text";
+
+    OpenForAnna(true, "no").SendGameMessage(TString("quit"));
+    EXPECT_EQ(AnnasFile(), text) << "a challenge never writes the story file";
+    TGame& nobodys = OpenForAnna(false, "yes");
+    SetCurrentPlayerQuery([] { return TString("Nobody"); });
+    nobodys.GetWorld().mWeekReached = 9;
+    nobodys.SendGameMessage(TString("quit"));
+    EXPECT_EQ(AnnasFile(), text) << "a player the registry does not know writes nothing";
 }
 
 }  // namespace

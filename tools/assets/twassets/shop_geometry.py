@@ -52,6 +52,11 @@ FRONT_COUNTER = {"anchor": (560.887, 343), "box": (2.6, 6.4, 0.6, 2.4, 58)}
 BACK_COUNTER = {"anchor": (482, 285), "box": (2.2, 5.4, -0.5, -0.05, 70)}
 PARROT_COUNTER = {"anchor": (91, 392), "box": (8.5, 11.3, -0.5, 0.2, 72)}
 SECOND_PARROT_COUNTER = {"anchor": (1113, 560)}
+# The middle parrot counter (the bird cage stands on it) covers its fixed footprint, cells x 7..11
+# and y 12..13, from where the game places it (bottom centre (932, 594)). Its front corner lies
+# below that line and is cut off there; it carries its own top, as the shared one is the left
+# counter's.
+MIDDLE_PARROT_COUNTER = {"anchor": (932, 594), "box": (6.55, 11.45, 11.55, 13.45, 44)}
 PARROT_TOP_SECOND = {"anchor": (931, 584)}
 BIRDCAGE_SHADOW = {"anchor": (925, 601)}
 

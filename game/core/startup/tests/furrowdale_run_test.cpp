@@ -180,6 +180,45 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     EXPECT_EQ(challengeLog.find("comic_intro"), std::string::npos) << "a challenge has no intro";
 }
 
+// Alt+Shift+L ends the day in both modes; the end-of-day flow (end sound, result dialog, next
+// week) then runs on its own. The key is pressed again every second and a half, so that however
+// slowly the shop builds, a press lands in a running day; the log tells which weeks began.
+TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
+    std::string presses;
+    for (int i = 0; i < 40; ++i)
+        presses += "key 76 shift alt\nwait 1500\n";
+    struct Case {
+        const char* button;
+        const char* firstWeek;  // what the log says before any key was needed, or nothing
+        const char* nextWeek;
+    };
+    const Case cases[] = {
+        {"click 150 368\n", "week 1 begins (story)", "week 2 begins (story)"},  // week 0 leads to week 1 alone
+        {"click 150 428\n", nullptr, "week 2 begins (challenge)"},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = TestFolder();
+        const std::string logPath = folder + "/data/Quillbrook/furrowdale/logfile.txt";
+        const pid_t game = SpawnGame(folder, "wait 3000\n" + std::string(c.button) + "wait 2000\n" + presses);
+        ASSERT_GT(game, 0);
+        int status = 0;
+        const bool reached = WaitForText(game, logPath, c.nextWeek, &status);
+        kill(game, SIGTERM);
+        waitpid(game, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
+        const std::string log = GameLog(folder);
+        EXPECT_TRUE(reached) << c.nextWeek << " in\n" << log;
+        if (c.firstWeek) {
+            EXPECT_LT(log.find(c.firstWeek), log.find(c.nextWeek)) << log;
+        } else {
+            EXPECT_EQ(log.find("week 1 begins"), std::string::npos) << "a challenge starts in week 1\n" << log;
+        }
+        // The comics and the store-pet question are not there yet (logged), nothing else fails.
+        EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
+        EXPECT_EQ(log.find("lua_resume"), std::string::npos) << log;
+    }
+}
+
 // A headless run never loads SDL or libcurl (nor the dozens of libraries they need): they are
 // opened when a window or a request first needs them. The loader's own report shows what it loaded.
 TEST(Furrowdale, AHeadlessRunLoadsNeitherSdlNorTheHttpLibrary) {
