@@ -5,6 +5,7 @@
 #include "engine/core/path_map.h"
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"
+#include "engine/graphics/render_facade.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "engine/ui/asset_loaders.h"
@@ -635,4 +636,94 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
     const std::string first = snapshot("42");
     EXPECT_EQ(first, snapshot("42"));
     EXPECT_NE(first, snapshot("43")) << "another seed draws other pets";
+}
+
+TEST_F(PetTest, WalkingPetsFollowTheirCagesWayMapOrStandOnTheirPerch) {
+    // A pen without a way map keeps its pets on their perch points.
+    Picture("cages/hamster_cage.png", 200, 120, false);
+    FRPetCage bare(mWorld.get(), 4, 4, 7);
+    bare.SetPosition(600, 300);
+    FRSalePet& hamster = mWorld->mSalePets[20] = FRSalePet(4, 0, mWorld.get());
+    hamster.SetCount(1);
+    const int hamsterSlot = bare.AddPet(&hamster);
+    hamster.PutInCage(&bare, hamsterSlot);
+    const TVec2 perch = bare.GetSlotLine(hamsterSlot, 4).GetMidpoint();
+    for (int i = 0; i < 300; ++i)
+        hamster.Update();
+    EXPECT_FLOAT_EQ(hamster.GetPosition().x, perch.x);
+    EXPECT_FLOAT_EQ(hamster.GetPosition().y, perch.y);
+
+    // Four nodes of a square, each reached directly from every other.
+    const std::string way = "4  0 0  40 0  40 20  0 20  0 1 2 3  0 1 2 3  0 1 2 3  0 1 2 3";
+    Picture("cages/hedge_cage.png", 200, 120, false);
+    WriteAsset("cages/hedge_cage.way", std::vector<uint8_t>(way.begin(), way.end()));
+    FRPetCage pen(mWorld.get(), 7, 6, 7);
+    pen.SetPosition(300, 300);
+    FRSalePet& hog = mWorld->mSalePets[30] = FRSalePet(6, 0, mWorld.get());
+    hog.SetCount(2);
+    const int slot = pen.AddPet(&hog);
+    hog.PutInCage(&pen, slot);
+    const CageWayMap& map = pen.GetWayMap();
+    ASSERT_EQ(map.GetCount(), 4);
+    EXPECT_EQ(hog.GetWalker().GetCurrent(), slot % 4) << "starts on the node of its slot";
+    std::vector<int> visited(4, 0);
+    for (int i = 0; i < 2000; ++i) {
+        hog.Update();
+        const TVec2 expected = pen.GetPosition() + hog.GetWalker().GetPosition();
+        ASSERT_NEAR(hog.GetPosition().x, expected.x, 0.001f) << i;
+        ASSERT_NEAR(hog.GetPosition().y, expected.y, 0.001f) << i;
+        ++visited[size_t(hog.GetWalker().GetCurrent())];
+        ASSERT_EQ(map.GetOccupant(hog.GetWalker().GetTarget()), &hog.GetWalker()) << "it holds the node it heads for";
+    }
+    for (int node = 0; node < 4; ++node)
+        EXPECT_GT(visited[size_t(node)], 0) << node;
+
+    // A carried copy let go does not free the node the pet in the cage holds.
+    FRSalePet carried = hog;
+    carried.PutInCage(nullptr, -1);
+    EXPECT_EQ(map.GetOccupant(hog.GetWalker().GetTarget()), &hog.GetWalker());
+    // Taken out of the cage, the pet frees its node.
+    const int held = hog.GetWalker().GetTarget();
+    pen.RemovePet(&hog);
+    EXPECT_FALSE(map.IsOccupied(held));
+
+}
+
+TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
+    CopyAsset("fonts/kidprint.mvec");
+    Art({"fish/fish_red.png"});
+    Picture("cages/fishtank.png", 200, 150, false);
+    mWorld->mProgress.Upgrade(0) = 1;
+    FRPetCage tank(mWorld.get(), 0, 0, 1);
+    tank.SetPosition(300, 300);
+    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(0, 0, mWorld.get());
+    fish.SetCount(5);
+    fish.PutInCage(&tank, tank.AddPet(&fish));
+    auto frame = [&] {
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        ASSERT_TRUE(Facade().Begin2d());
+        fish.Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int layouts;
+    };
+    const Step steps[] = {
+        {"first draw", [] {}, 1},
+        {"same count", [] {}, 1},
+        {"a sale", [&] { fish.ChangeStock(-1); }, 2},
+        {"same again", [] {}, 2},
+        {"none left: not drawn", [&] { fish.SetCount(-3); }, 2},
+        {"hungry cage: no label", [&] { fish.SetCount(9); tank.SetFood(0); }, 2},
+        {"fed again", [&] { tank.Feed(true); }, 3},
+        {"challenge: no label", [&] { fish.SetCount(2); SetChallengeModeQuery([] { return true; }); }, 3},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        frame();
+        EXPECT_EQ(fish.GetLabelLayouts(), s.layouts) << s.what;
+    }
 }
