@@ -607,35 +607,67 @@ TEST_F(PetTest, TheWeekTurnsAdoptablePetsOverAndBreedsFish) {
 }
 
 TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
-    auto snapshot = [this](const char* seed) {
+    // Pens of six nodes reached directly; the kittens' pen has hops between its two rows.
+    std::string pen = "6  0 0  40 0  80 0  0 30  40 30  80 30";
+    for (int row = 0; row < 6; ++row)
+        pen += "  0 1 2 3 4 5";
+    const std::string kitty = pen + "  0 3 2  3 0 0  1 4 3  4 1 1";
+    const std::string hedge = "4  0 0  40 0  40 20  0 20  0 1 2 3  0 1 2 3  0 1 2 3  0 1 2 3";
+    WriteAsset("cages/puppypen.way", std::vector<uint8_t>(pen.begin(), pen.end()));
+    WriteAsset("cages/kittykage.way", std::vector<uint8_t>(kitty.begin(), kitty.end()));
+    WriteAsset("cages/hedge_cage.way", std::vector<uint8_t>(hedge.begin(), hedge.end()));
+    const std::string names = "Rex\nTibbs\nMo\nPip\nBella\nOscar\nLuna\nMilo\n";
+    WriteAsset("pet_names.txt", std::vector<uint8_t>(names.begin(), names.end()));
+    Animation("jumping_kitty/kw_jump_up");
+    Animation("jumping_kitty/kw_jump_down");
+    int jumps = 0;
+    auto run = [&](const char* seed) {
         ShopWorld& w = Build(false, seed);
         w.mProgress.At(ProgressRecord::kWeek) = 12;
         w.mShiftTimeLeft = 100;
+        for (int id : {1, 5, 6, 7})
+            w.SetUpgradeFlag(id, true, false);
+        for (int colour : {0, 2, 3})
+            w.GetSalePet(6, colour)->SetCount(4);
+        for (int i = 0; i < 10; ++i)
+            w.mAdoptablePets[size_t(i)].SetAdoptState(kAdoptStore);
         w.UpdateAdoptablePets();
-        for (int i = 0; i < 600; ++i)
-            w.Tick();
+        std::vector<TVec2> start;
+        for (const FRAdoptablePet& pet : w.mAdoptablePets)
+            start.push_back(pet.GetPosition());
         std::string state;
+        for (int i = 0; i < 1500; ++i) {
+            w.Tick();
+            for (const FRAdoptablePet& pet : w.mAdoptablePets)
+                jumps += pet.GetJumpState() == 2 ? 1 : 0;
+        }
         auto add = [&](const FRSalePet& pet) {
             const TVec2 at = pet.GetPosition();
-            state += TString::Format("%d %d %d %.3f %.3f %u %d %d %d %.4f %.4f|", pet.GetSpecies(), pet.GetColour(),
-                                     pet.GetCount(), double(at.x), double(at.y), pet.GetFrame(), pet.GetFrameStep(),
-                                     pet.GetIdleCountdown(), pet.GetJumpState(), double(pet.GetSwimDirection().x),
-                                     double(pet.GetSwimDirection().y))
+            state += TString::Format("%d %d %d %.3f %.3f %u %d %d %d %d %d %.4f %.4f|", pet.GetSpecies(),
+                                     pet.GetColour(), pet.GetCount(), double(at.x), double(at.y), pet.GetFrame(),
+                                     pet.GetFrameStep(), pet.GetIdleCountdown(), pet.GetJumpState(),
+                                     pet.GetWalker().GetCurrent(), pet.GetWalker().GetTarget(),
+                                     double(pet.GetSwimDirection().x), double(pet.GetSwimDirection().y))
                          .CStr();
         };
         for (const FRSalePet& pet : w.mSalePets)
             add(pet);
-        for (const FRAdoptablePet& pet : w.mAdoptablePets) {
+        int moved = 0;
+        for (size_t i = 0; i < w.mAdoptablePets.size(); ++i) {
+            const FRAdoptablePet& pet = w.mAdoptablePets[i];
             add(pet);
             state += TString::Format("%s %.2f %.2f %.3f %d|", pet.GetName().CStr(), double(pet.GetTint().g),
                                      double(pet.GetTint().b), double(pet.GetScale()), pet.GetAdoptState())
                          .CStr();
+            moved += pet.GetCage() && (pet.GetPosition().x != start[i].x || pet.GetPosition().y != start[i].y);
         }
+        EXPECT_GT(moved, 5) << "the pens' pets walk";
         return state;
     };
-    const std::string first = snapshot("42");
-    EXPECT_EQ(first, snapshot("42"));
-    EXPECT_NE(first, snapshot("43")) << "another seed draws other pets";
+    const std::string first = run("42");
+    EXPECT_GT(jumps, 0) << "kittens hop between the rows";
+    EXPECT_EQ(first, run("42"));
+    EXPECT_NE(first, run("43")) << "another seed draws other pets";
 }
 
 TEST_F(PetTest, WalkingPetsFollowTheirCagesWayMapOrStandOnTheirPerch) {
