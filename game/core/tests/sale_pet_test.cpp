@@ -272,29 +272,74 @@ TEST_F(PetTest, AKittenIdlesUpToFrameEightAndBackWithItsSoundAtFive) {
     const std::shared_ptr<TSound> pickup = TSound::Get("audio/sfx/kitten_pickup.ogg", true, 1000);
     const std::shared_ptr<TSound> cry = TSound::Get("audio/sfx/kitten_cry.ogg", true, 1000);
     ASSERT_TRUE(pickup && cry);
-    PetProbe kitten(2, 0, mWorld.get());
-    kitten.SetCount(1);
-    kitten.Seat(&mCage, Line(40, 40, 40, 40));
-    kitten.SetIdleCountdown(1);
-    std::vector<unsigned> frames;
-    std::vector<unsigned> soundAt;
-    for (int i = 0; i < 200 && (frames.empty() || kitten.IsIdling()); ++i) {
-        kitten.Update();
-        if (!kitten.IsIdling())
-            break;
-        if (frames.empty() || frames.back() != kitten.GetFrame())
-            frames.push_back(kitten.GetFrame());
-        if (pickup->StopAll())
-            soundAt.push_back(kitten.GetFrame());
-        EXPECT_FALSE(cry->StopAll()) << "the cage does not need care";
+    struct Case {
+        float food;  // of the pen
+        bool cries;
+        int countdownLow, countdownHigh;  // the countdown set when the idle began
+    };
+    const Case cases[] = {{1.0f, false, 1000, 1999}, {0.1f, true, 100, 199}};  // a pen that needs care soon
+    for (const Case& c : cases) {
+        mCage.SetFood(c.food);
+        PetProbe kitten(2, 0, mWorld.get());
+        kitten.SetCount(1);
+        kitten.Seat(&mCage, Line(40, 40, 40, 40));
+        kitten.SetIdleCountdown(1);
+        std::vector<unsigned> frames;
+        std::vector<unsigned> soundAt;
+        int countdownAtStart = -1;
+        for (int i = 0; i < 200; ++i) {
+            kitten.Update();
+            if (!kitten.IsIdling())
+                break;
+            if (countdownAtStart < 0)
+                countdownAtStart = kitten.GetIdleCountdown();
+            if (frames.empty() || frames.back() != kitten.GetFrame())
+                frames.push_back(kitten.GetFrame());
+            const bool picked = pickup->StopAll(), cried = cry->StopAll();
+            if (picked || cried) {
+                soundAt.push_back(kitten.GetFrame());
+                EXPECT_EQ(cried, c.cries);
+                EXPECT_NE(picked, c.cries);
+            }
+        }
+        const std::vector<unsigned> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+        EXPECT_EQ(frames, expected) << c.food;
+        EXPECT_EQ(soundAt, std::vector<unsigned>{5}) << "once, on the way up";
+        EXPECT_GE(countdownAtStart, c.countdownLow - 1);
+        EXPECT_LE(countdownAtStart, c.countdownHigh);
+        EXPECT_FALSE(kitten.IsIdling());
+        ASSERT_TRUE(kitten.GetSprite()->GetAnimation());
+        EXPECT_EQ(kitten.GetSprite()->GetAnimation()->GetFrameCount(), 9) << "the meow of its facing";
     }
-    const std::vector<unsigned> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1, 0};
-    EXPECT_EQ(frames, expected);
-    EXPECT_EQ(soundAt, std::vector<unsigned>{5}) << "once, on the way up";
-    EXPECT_FALSE(kitten.IsIdling());
-    EXPECT_GE(kitten.GetIdleCountdown(), 1000 - 100) << "walks again on a long countdown";
-    ASSERT_TRUE(kitten.GetSprite()->GetAnimation());
-    EXPECT_EQ(kitten.GetSprite()->GetAnimation()->GetFrameCount(), 9) << "the meow of its facing";
+}
+
+TEST_F(PetTest, ClickBoxesShrinkTheSpriteBySpecies) {
+    const std::shared_ptr<TTexture> square = Picture("pets/square.png", 60, 48, false);
+    struct Case {
+        int species, colour;
+        int dx, dy;  // taken off each side
+    };
+    const Case cases[] = {{2, 0, 10, 8}, {3, 0, 10, 12}, {4, 0, 15, 12}, {1, 0, 15, 12}};
+    for (const Case& c : cases) {
+        FRSalePet pet(c.species, c.colour, mWorld.get());
+        pet.GetSprite()->mParams.mTransform.SetIdentity();
+        pet.GetSprite()->SetImage(square);
+        pet.SetPosition(200, 100);
+        TRect full = pet.GetSprite()->GetBounds(DrawParams(), -1), box;
+        pet.GetBounds(box);
+        EXPECT_EQ(box.left, full.left + c.dx) << c.species;
+        EXPECT_EQ(box.right, full.right - c.dx) << c.species;
+        EXPECT_EQ(box.top, full.top + c.dy) << c.species;
+        EXPECT_EQ(box.bottom, full.bottom - c.dy) << c.species;
+    }
+    FRSalePet fish(0, 1, mWorld.get());
+    fish.SetPosition(300, 200);
+    TRect box;
+    fish.GetBounds(box);
+    EXPECT_EQ(box.left, 285);
+    EXPECT_EQ(box.top, 187);
+    EXPECT_EQ(box.right - box.left, 30);
+    EXPECT_EQ(box.bottom - box.top, 26);
 }
 
 TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
