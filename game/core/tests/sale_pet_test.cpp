@@ -804,3 +804,35 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
         EXPECT_EQ(fish.GetLabelLayouts(), s.layouts) << s.what;
     }
 }
+
+TEST_F(PetTest, ANeglectedCagesPetIsDrawnGreyAndAHoveredFishGlows) {
+    Picture("fish/fish_red.png", 40, 40, false);  // 200, 120, 40
+    const std::string aura = "fish/fish_red_aura.png";
+    Picture(aura, 60, 60, false);
+    Picture("cages/fishtank.png", 200, 150, false);
+    mWorld->mProgress.Upgrade(0) = 1;
+    FRPetCage tank(mWorld.get(), 0, 0, 1);
+    tank.SetPosition(300, 300);
+    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(0, 0, mWorld.get());
+    fish.SetCount(1);
+    fish.PutInCage(&tank, tank.AddPet(&fish));
+    fish.SetPosition(400, 300);
+    auto pixelAt = [&](int x, int y) {
+        EXPECT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        EXPECT_TRUE(Facade().Begin2d());
+        fish.Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+        return Pixel(x, y) & 0xFFFFFFu;
+    };
+    EXPECT_EQ(pixelAt(400, 300), 0xC87828u) << "fed and clean: the picture as it is";
+    EXPECT_EQ(pixelAt(400, 312), 0u) << "a 40-pixel picture drawn at 40 %";
+    tank.SetCleanliness(0);
+    EXPECT_EQ(pixelAt(400, 300), 0x643C14u) << "neglected: at half colour";
+    tank.Clean(true);
+    mWorld->mFocusActor = &fish;
+    EXPECT_NE(pixelAt(400, 312), 0u) << "the aura, at 110 % of the fish, shows around it";
+    fish.SetCount(0);
+    EXPECT_EQ(pixelAt(400, 300), 0u) << "no stock: nothing drawn";
+}
