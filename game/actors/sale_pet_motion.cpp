@@ -28,7 +28,9 @@ const bool kFacingMirrored[6] = {true, false, false, false, false, true};
 }  // namespace
 
 void FRSalePet::PutInCage(FRPetCage* cage, int slot) {
-    if (!cage && mCage)
+    // Leaving a cage, or taking a new place, frees the node held in the old one (a copy holds
+    // none, so it frees nothing).
+    if (mCage)
         mWalker.Release();
     mCage = cage;
     if (cage)

@@ -759,7 +759,16 @@ TEST_F(PetTest, WalkingPetsFollowTheirCagesWayMapOrStandOnTheirPerch) {
     FRSalePet carried = hog;
     carried.PutInCage(nullptr, -1);
     EXPECT_EQ(map.GetOccupant(hog.GetWalker().GetTarget()), &hog.GetWalker());
-    // Taken out of the cage, the pet frees its node.
+    // Put in another place, or taken out of the cage, the pet frees the node it held.
+    for (int i = 0; i < 1000 && hog.GetWalker().GetTarget() == 0; ++i)
+        hog.Update();
+    ASSERT_NE(hog.GetWalker().GetTarget(), 0) << "a node a new walker would not free by chance";
+    hog.PutInCage(&pen, hog.GetWalker().GetTarget() + 1);
+    EXPECT_EQ(map.GetOccupant(hog.GetWalker().GetTarget()), &hog.GetWalker());
+    int occupied = 0;
+    for (int node = 0; node < 4; ++node)
+        occupied += map.IsOccupied(node) ? 1 : 0;
+    EXPECT_EQ(occupied, 1) << "one pet, one node";
     const int held = hog.GetWalker().GetTarget();
     pen.RemovePet(&hog);
     EXPECT_FALSE(map.IsOccupied(held));
