@@ -1,31 +1,148 @@
-// A kind of pet the shop sells, shown in its cage.
+// One kind of pet for sale (a species and a colour) with the number the shop holds: it sits in a
+// cage slot, swims, perches or walks the cage's way map, idles, jumps, and shows its stock.
 #pragma once
+#include "engine/core/vec.h"
 #include "game/actors/actor.h"
+#include "game/actors/cage_way_map.h"
+
+#include <memory>
+
+class FRPetCage;
+class TAnimatedTexture;
+class TFile;
+class TSound;
+class TTextBlock;
+class TTexture;
+class WordList;
+
+constexpr int kPetSpeciesCount = 7;
+constexpr int kPetColourCount = 6;  // colour 5 is "any", only in customer wishes
+
+// Whether the shop builds a pet of that species and colour (the others have no pictures).
+bool IsPetKindBuilt(int species, int colour);
+// The image or animation prefix of a kind; "images/question_mark" where there is none.
+TString PetImageName(int species, int colour);
+// The sprite colour of a sale pet of a kind.
+TVec4 PetTintColor(int species, int colour);
+// The price a customer pays for one animal of a kind; 0 outside the table.
+int PetPrice(int species, int colour);
+float PetSpriteScale(int species);
 
 class FRSalePet : public FRActor {
 public:
-    FRSalePet() = default;
-    explicit FRSalePet(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a sellable pet"; }
-    FRSalePet(ShopWorld* world, int species, int colour) : FRSalePet(world) {
-        mSpecies = species;
-        mColour = colour;
-    }
+    FRSalePet();
+    FRSalePet(int species, int colour, ShopWorld* world);
+    FRSalePet(const FRSalePet& other) = default;
+    FRSalePet& operator=(const FRSalePet& other) = default;
+    ~FRSalePet() override;
 
     int GetSpecies() const { return mSpecies; }
     int GetColour() const { return mColour; }
+    FRPetCage* GetCage() const { return mCage; }
     int GetCount() const { return mCount; }
     void SetCount(int count) { mCount = count; }
-    void PutInCage(FRActor*) {}
-    void Update() {}
+    int* CountRef() { return &mCount; }
+    int GetAvailableCount() const { return mCount > 0 ? mCount : 0; }
+    // Adds to the stock within the kind's limit and keeps the world's record of the kind in
+    // step; false (and nothing changed) when refused.
+    bool ChangeStock(int delta);
 
-    // seam: filled by kc-pets
-    int GetAvailableCount() const { return mCount < 0 ? 0 : mCount; }
-    void PutInCage(FRActor*, int) {}
-    void PlayHappySound() {}
-    void PlayCrySound() {}
+    // Attaches the pet to a cage slot (null detaches it) and places it there.
+    void PutInCage(FRPetCage* cage, int slot);
+    void Update();
+    void UpdateAnimation();
+    void LoadAnimations();
+
+    void PlayPickupSound();
+    void PlayReplaceSound();
+    void PlayHappySound();
+    void PlayCrySound();
+
+    // What others draw for a carried or handed-over pet.
+    std::shared_ptr<TTexture> GetCarrySprite() const;
+    const std::shared_ptr<TAnimatedTexture>& GetWalkAnimationLL() const { return mWalk[0]; }
+    const std::shared_ptr<TAnimatedTexture>& GetWalkAnimationLF() const { return mWalk[1]; }
+    const std::shared_ptr<TAnimatedTexture>& GetWalkAnimationUL() const { return mWalk[2]; }
+    const std::shared_ptr<TAnimatedTexture>& GetWalkAnimationUB() const { return mWalk[3]; }
+    void DrawVetMark(const TVec2& point);
+
+    bool IsEnabled() override;
+    bool CanInteract() override;
+    void SetDimmed(bool dimmed) override;
+    void GetBounds(TRect& rect) override;
+    bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
+    void Draw() override;
+    int GetPrice() override;
+
+    // The stock in the week snapshot: one number.
+    void Save(TFile* file) const;
+    void LoadStock(WordList& words);
+
+    // Animation state, read by the tests and the escaped pets.
+    unsigned int GetFrame() const { return mFrame; }
+    int GetFrameStep() const { return mFrameStep; }
+    bool IsIdling() const { return mIdle; }
+    int GetIdleCountdown() const { return mIdleCountdown; }
+    int GetJumpState() const { return mJumpState; }
+    int GetJumpKind() const { return mJumpKind; }
+    TVec2 GetSwimDirection() const { return TVec2(mDrift.x, mDrift.y); }
+    const PerchLine& GetPerchLine() const { return mPerchLine; }
+    const CageWalker& GetWalker() const { return mWalker; }
 
 protected:
-    int mSpecies = -1;
-    int mColour = -1;
+    int Random() const;
+    TVec3 RandomSwimDirection() const;
+    int ResetIdleTimer() const { return Random() % 1000 + 1000; }
+    int ResetIdleTimerShort() const { return Random() % 100 + 100; }
+    void LoadSounds();
+    void UpdateFish();
+    void UpdateWalker();
+    void UpdateBody();
+    void UpdateIdle();
+    void UpdateJump();
+    void FollowWalker();
+    bool HasWayMap() const;
+    void ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, int facing, unsigned int frame);
+    void ShowFrame(const std::shared_ptr<TAnimatedTexture>& animation, unsigned int frame, bool mirrored);
+    bool CageFedAndClean() const;
+    void DrawStockLabel();
+
+    FRPetCage* mCage = nullptr;
+    PerchLine mPerchLine;
+    int mUpdates = 0;
+    int mSpecies = 0;
+    int mColour = 3;
     int mCount = 0;
+    std::shared_ptr<TSound> mPickupSound;
+    std::shared_ptr<TSound> mReplaceSound;
+    std::shared_ptr<TSound> mHappySound;
+    std::shared_ptr<TSound> mCrySound;
+    unsigned int mFrame = 0;
+    int mFrameStep = 1;
+    std::shared_ptr<TAnimatedTexture> mBody;
+    std::shared_ptr<TTexture> mFishImage;
+    std::shared_ptr<TTexture> mFishAura;
+    std::shared_ptr<TAnimatedTexture> mWalk[4];  // lower left, lower front, upper left, upper back
+    bool mIdle = false;
+    int mIdleCountdown = 0;
+    std::shared_ptr<TAnimatedTexture> mIdleAnims[4];
+    int mJumpState = 0;
+    int mJumpKind = -1;
+    std::shared_ptr<TAnimatedTexture> mJumpDown;
+    std::shared_ptr<TAnimatedTexture> mJumpUp;
+    CageWalker mWalker;
+    // The stock label, laid out again only when the number it shows changes. Each copy keeps a
+    // label of its own, so that a carried copy never relays the cage's.
+    struct StockLabel {
+        StockLabel() = default;
+        StockLabel(const StockLabel&) {}
+        StockLabel& operator=(const StockLabel&) { return *this; }
+        std::shared_ptr<TTextBlock> block;
+        int count = -1;
+        int layouts = 0;  // times laid out
+    };
+    StockLabel mLabel;
+
+public:
+    int GetLabelLayouts() const { return mLabel.layouts; }
 };

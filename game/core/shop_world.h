@@ -44,6 +44,7 @@
 #include "game/core/tutorial.h"
 #include "game/core/voice_tables.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -300,6 +301,10 @@ public:
     void DrawDoorLook();
     void DrawSeasonDecals(int season);
     void LetPetEscape(FRSalePet* pet);
+    // The world's record of a pet kind (species 0..6 but kittens and puppies, colour 0..4), or
+    // null; the adoptable pet at an index 0..15, or null.
+    FRSalePet* GetSalePet(int species, int colour);
+    FRAdoptablePet* GetAdoptablePet(int index);
     void UpdateAdoptablePets();
     void AddNewFish();
     void ScriptCommand(const TString& command);
@@ -361,8 +366,11 @@ public:
     FRWaterDispenser mWaterDispenser;
     FRBowl mBowls[3];
     FRVetStation mVetStation;
-    std::vector<FRSalePet> mSalePets;
-    std::vector<FRAdoptablePet> mAdoptablePets;
+    // Cage slots, hands and way maps point into these: fixed storage, built once, never moved.
+    static constexpr int kSalePetCount = 35;
+    static constexpr int kAdoptablePetCount = 16;
+    std::array<FRSalePet, kSalePetCount> mSalePets;
+    std::array<FRAdoptablePet, kAdoptablePetCount> mAdoptablePets;
     PetNameList mPetNames;
     float mEscapeTimer = 0;
     float mEscapeDelayMin = -1;
@@ -550,6 +558,10 @@ private:
     void DrawFittingsInFront();
     void DrawCarried();
     void DrawTutorialPointer();
+
+public:
+    // seam: filled by kc-keeper
+    bool IsPlayerBusy() { return false; }
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.

@@ -103,17 +103,13 @@ void ShopWorld::Build() {
     CreateScenery();
     CreateFittings();
     mPetNames.Load("pet_names.txt");
-    // Cages and hands point at these records: the lists never grow past their first size, and
-    // every pet is built on its own (copies would share one sprite).
-    mSalePets.clear();
-    mSalePets.reserve(35);
+    // Cages and hands point at these records; each is built as a temporary and assigned into
+    // its place, which never moves.
     for (int species = 0; species < 7; ++species)
         for (int colour = 0; colour < 5; ++colour)
-            mSalePets.emplace_back(this, species, colour);
-    mAdoptablePets.clear();
-    mAdoptablePets.reserve(16);
-    for (int i = 0; i < 16; ++i)
-        mAdoptablePets.emplace_back(this);
+            mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, this);
+    for (int i = 0; i < kAdoptablePetCount; ++i)
+        mAdoptablePets[size_t(i)] = FRAdoptablePet(AdoptableSlotSpecies(i), this);
 
     LoadShopLayout("assets/layouts/shop01.lay");
     PlaceFixedFittings();
@@ -268,8 +264,9 @@ void ShopWorld::StockStartingShop() {
                               {4, 1, {0, 1, 3, 4}}, {7, 6, {0, 2, 3}}, {8, 4, {0, 2, 3}},       {9, 5, {0, 2, 3}}};
     for (const CagePets& c : start)
         for (int colour : c.colours) {
-            pet(c.species, colour).PutInCage(&mCages[c.cage]);
-            mCages[c.cage].AddPet(&pet(c.species, colour));
+            const int slot = mCages[c.cage].AddPet(&pet(c.species, colour));
+            if (slot >= 0)
+                pet(c.species, colour).PutInCage(&mCages[c.cage], slot);
         }
     SetSupplyCount(0, 1, false);
     SetSupplyCount(1, 1, false);
@@ -301,9 +298,9 @@ void ShopWorld::StockChallengeShop() {
         const int slot = pen->AddPet(&adoptable);
         if (slot < 0)
             continue;
-        adoptable.SetSlot(slot);
         adoptable.SetCount(1);
-        adoptable.SetAdoptState(1);
+        adoptable.SetAdoptState(kAdoptStore);
+        adoptable.PutInCage(pen, slot);
     }
     ApplyUpgradeEffects();
 }

@@ -364,8 +364,8 @@ void ShopWorld::ChallengeStock(int level) {
             continue;
         ++placed[species];
         pet.SetCount(1);
-        pet.SetAdoptState(1);
-        pet.SetSlot(slot);
+        pet.SetAdoptState(kAdoptStore);
+        pet.PutInCage(pen, slot);
     }
 }
 

@@ -6,10 +6,6 @@ void ShopWorld::UpdateActors() { mEffects.Update(); }
 
 void ShopWorld::LetPetEscape(FRSalePet*) {}
 
-void ShopWorld::UpdateAdoptablePets() {}
-
-void ShopWorld::AddNewFish() {}
-
 void ShopWorld::StartPasserby(int, bool) {}
 
 void ShopWorld::UpdatePassersby() {

@@ -82,7 +82,7 @@ protected:
     }
     FRSalePet& Pet(int species, int count) {
         FRSalePet& pet = mPets[mPetCount++];
-        pet = FRSalePet(mWorld.get(), species, 0);
+        pet = FRSalePet(species, 0, mWorld.get());
         pet.SetCount(count);
         return pet;
     }
@@ -423,13 +423,14 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         FRPetCage cage = Cage(c.kind);
         const TVec2 bowl = cage.GetFeederPoint();
         FRSalePet& onBowl = Pet(0, 1);
+        FRSalePet& behindGlass = Pet(0, 1);
+        // Pets are drawn while they sit in their cage.
+        onBowl.PutInCage(&cage, cage.AddPet(&onBowl));
+        behindGlass.PutInCage(&cage, cage.AddPet(&behindGlass));
         onBowl.GetSprite()->SetImage(red);
         onBowl.SetPosition(bowl.x, bowl.y);
-        FRSalePet& behindGlass = Pet(0, 1);
         behindGlass.GetSprite()->SetImage(red);
         behindGlass.SetPosition(500, 300);
-        cage.AddPet(&onBowl);
-        cage.AddPet(&behindGlass);
         if (c.kind == 20)
             cage.SetCleanliness(0.5f);  // the ultra tank shows no dirt even when it has some
         Frame(cage);

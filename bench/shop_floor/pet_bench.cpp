@@ -1,0 +1,88 @@
+// Every pet of a full shop, one world tick at a time, as the tick updates them: the 25 sale kinds
+// at 20 in their tanks, cages and pens, and the challenge shop's kittens and puppies in their
+// pens. Counts operator new while the pets update.
+// Run pinned to one core:
+//   taskset -c 2 build/release/bench/shop_floor/bench_shop_pets
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/ui/asset_loaders.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+std::atomic<long long> gNewCalls{0};
+}  // namespace
+
+__attribute__((noinline)) void* operator new(std::size_t size) {
+    ++gNewCalls;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+ShopWorld& FullShop() {
+    static std::unique_ptr<ShopWorld> world;
+    if (world)
+        return *world;
+    setenv("TW_PLATFORM", "headless", 1);
+    SetAssetFolder(TW_SOURCE_DIR "/assets");
+    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
+    SetDisplayHost(std::make_unique<TestDisplayHost>());
+    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
+    RegisterEngineAssetLoaders();
+    SetChallengeModeQuery([] { return true; });
+    SetGlobalSetting(kSettingWorldSeed, "2024");
+    world = std::make_unique<ShopWorld>();
+    ShopWorld& w = *world;
+    for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+        w.SetUpgradeFlag(id, true, false);
+    for (int species : {0, 1, 4, 5, 6})
+        for (int colour = 0; colour < 5; ++colour)
+            w.mSalePets[size_t(species * 5 + colour)].SetCount(20);
+    return w;
+}
+
+void BM_PetsUpdate(benchmark::State& state) {
+    ShopWorld& w = FullShop();
+    long long ticks = 0;
+    int present = 0;
+    for (const FRSalePet& pet : w.mSalePets)
+        present += pet.GetAvailableCount() > 0 && pet.GetCage() ? 1 : 0;
+    for (const FRAdoptablePet& pet : w.mAdoptablePets)
+        present += pet.GetAvailableCount() > 0 && pet.GetCage() ? 1 : 0;
+    const long long before = gNewCalls.load();
+    for (auto _ : state) {
+        ++w.mTicks;
+        for (int species : {0, 1, 4, 5, 6})
+            for (int colour = 0; colour < 5; ++colour)
+                w.mSalePets[size_t(colour + species * 5)].Update();
+        for (FRAdoptablePet& pet : w.mAdoptablePets)
+            pet.Update();
+        ++ticks;
+    }
+    const long long allocations = gNewCalls.load() - before;
+    state.counters["pets_present"] = double(present);
+    state.counters["allocations_per_tick"] = double(allocations) / double(ticks > 0 ? ticks : 1);
+}
+BENCHMARK(BM_PetsUpdate);
+
+}  // namespace
+
+BENCHMARK_MAIN();

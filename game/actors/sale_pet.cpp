@@ -1,0 +1,351 @@
+// A sale pet's tables, pictures, sounds, stock, snapshot record and drawing.
+#include "game/actors/sale_pet.h"
+#include "engine/core/file.h"
+#include "engine/core/log.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
+#include "engine/ui/text_block.h"
+#include "game/actors/pet_cage.h"
+#include "game/actors/pet_words.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+#include "game/core/word_list.h"
+
+
+namespace {
+
+bool IsSpecies(int species) { return species >= 0 && species < kPetSpeciesCount; }
+bool IsColour(int colour) { return colour >= 0 && colour < kPetColourCount; }
+
+const char* const kImageNames[kPetSpeciesCount][kPetColourCount] = {
+    {"fish/fish_red", "fish/fish_yellow", "fish/fish_green", "fish/fish_blue", "fish/fish_rainbow", "fish/fish_white"},
+    {"parrot/parrot_r", nullptr, nullptr, "parrot/parrot_b", "parrot/parrot_m", "parrot/parrot"},
+    {"kittens/kw_", "kittens/kt_", "kittens/kb_", "kittens/kt_", "kittens/kt_", "kittens/kitten"},
+    {"puppies/pup_b_", "puppies/pup_b_", "puppies/pup_l_", "puppies/pup_s_", "puppies/pup_s_", "puppies/puppy"},
+    {"hamster/hamo_", nullptr, "hamster/hamb_", "hamster/hamblue_", nullptr, "hamster/NONE"},
+    {"bunny/bunny_wht_ll", nullptr, "bunny/bunny_brn_ll", "bunny/bunny_blk_ll", nullptr, "bunny/NONE"},
+    {"hedgehogs/hh_", nullptr, "hedgehogs/hhb_", "hedgehogs/hhp_", nullptr, "hedgehogs/NONE"},
+};
+
+const int kPrices[kPetSpeciesCount][kPetColourCount] = {
+    {15, 10, 15, 15, 75, 0},  {35, 25, 35, 35, 300, 0}, {110, 1, 110, 110, 1, 0}, {120, 1, 120, 120, 1, 0},
+    {20, 1, 20, 20, 1, 0},    {25, 1, 25, 25, 1, 0},    {50, 1, 50, 50, 1, 0},
+};
+
+const float kScales[kPetSpeciesCount] = {0.4f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
+
+// Pickup, put back, happy, cry.
+const char* const kSounds[kPetSpeciesCount][4] = {
+    {"audio/sfx/fish_pickup.ogg", "audio/sfx/fish_replace.ogg", "audio/sfx/fish_happy.ogg", ""},
+    {"audio/sfx/bird_pickup.ogg", "audio/sfx/bird_replace.ogg", "audio/sfx/bird_happy.ogg", "audio/sfx/bird_cry.ogg"},
+    {"audio/sfx/kitten_pickup.ogg", "audio/sfx/kitten_replace.ogg", "audio/sfx/kitten_happy.ogg",
+     "audio/sfx/kitten_cry.ogg"},
+    {"audio/sfx/puppy_pickup.ogg", "audio/sfx/puppy_replace.ogg", "audio/sfx/puppy_happy.ogg",
+     "audio/sfx/puppy_cry.ogg"},
+    {"audio/sfx/hamster_pickup.ogg", "audio/sfx/hamster_replace.ogg", "", "audio/sfx/hamster_cry.ogg"},
+    {"audio/sfx/rabbit_pickup.ogg", "audio/sfx/rabbit_bounce.ogg", "audio/sfx/hedgehog_happy.ogg",
+     "audio/sfx/hedgehog_cry.ogg"},
+    {"audio/sfx/hedgehog_pickup.ogg", "audio/sfx/hedgehog_replace.ogg", "audio/sfx/hedgehog_happy.ogg",
+     "audio/sfx/hedgehog_cry.ogg"},
+};
+
+const char* const kFishAuras[5] = {"fish/fish_red_aura", "fish/fish_yellow_aura", "fish/fish_green_aura",
+                                   "fish/fish_blue_aura", "fish/fish_rainbow_aura"};
+const char* const kWalkFormats[4] = {"%sll.anm", "%slf.anm", "%sul.anm", "%sub.anm"};
+const char* const kMeowFormats[4] = {"%s_ll_meow.anm", "%s_lf_meow.anm", "%s_ul_meow.anm", "%s_ub_meow.anm"};
+const char* const kBarkFormats[4] = {"%s_ll.anm", "%s_lf.anm", "%s_ul.anm", "%s_ub.anm"};
+
+// Kittens and puppies of colours 0, 2 and 3 have their own idle and jump pictures.
+const char* ColourPrefix(int colour, const char* red, const char* green, const char* blue) {
+    return colour == 0 ? red : colour == 2 ? green : colour == 3 ? blue : nullptr;
+}
+
+void Play(const std::shared_ptr<TSound>& sound) {
+    if (sound)
+        sound->Play(false);
+}
+
+void SetSpriteScale(TAnimatedSprite* sprite, float scale) {
+    if (!sprite)
+        return;
+    sprite->mParams.mTransform.m[0][0] = scale;
+    sprite->mParams.mTransform.m[1][1] = scale;
+}
+
+}  // namespace
+
+bool IsPetKindBuilt(int species, int colour) {
+    switch (species) {
+    case 0:
+        return colour >= 0 && colour <= 4;
+    case 1:
+        return colour == 0 || colour == 1 || colour == 3 || colour == 4;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return colour == 0 || colour == 2 || colour == 3;
+    default:
+        return false;
+    }
+}
+
+TString PetImageName(int species, int colour) {
+    const char* name = IsSpecies(species) && IsColour(colour) ? kImageNames[species][colour] : nullptr;
+    return TString(name ? name : "images/question_mark");
+}
+
+TVec4 PetTintColor(int species, int colour) {
+    const TVec4 white(1, 1, 1, 1), yellow(1, 1, 0, 1);
+    if (species >= 3 && species <= 6)
+        return colour == 1 ? yellow : white;
+    if (species <= 6)
+        return white;
+    switch (colour) {
+    case 0:
+        return TVec4(1, 0, 0, 1);
+    case 1:
+        return yellow;
+    case 2:
+        return TVec4(0, 1, 0, 1);
+    case 3:
+        return TVec4(0, 0, 1, 1);
+    default:
+        return white;
+    }
+}
+
+int PetPrice(int species, int colour) {
+    return IsSpecies(species) && IsColour(colour) ? kPrices[species][colour] : 0;
+}
+
+float PetSpriteScale(int species) { return IsSpecies(species) ? kScales[species] : 1.0f; }
+
+FRSalePet::FRSalePet() { mKind = "a sellable pet"; }
+
+FRSalePet::FRSalePet(int species, int colour, ShopWorld* world) : FRActor(world, TString(), false) {
+    mKind = TString();
+    mSpecies = species;
+    mColour = colour;
+    if (!IsPetKindBuilt(species, colour))
+        return;
+    PutInCage(nullptr, 0);
+    mUpdates = 0;
+    mDrift = RandomSwimDirection();
+    mCount = 0;
+    LoadAnimations();
+    mIdle = false;
+    mIdleCountdown = ResetIdleTimer();
+    mFrame = 0;
+    mFrameStep = 1;
+    mJumpState = 0;
+    mJumpKind = -1;
+    if (species == 0)
+        mSprite->SetImage(mFishImage);
+    else
+        ShowFrame(species == 1 || species == 5 ? mBody : mWalk[1], 0, false);
+    mSprite->mParams.mColor = PetTintColor(species, colour);
+    SetSpriteScale(mSprite.get(), PetSpriteScale(species));
+    if (species == 0)
+        TiltSprite(-0.175f);
+    LoadSounds();
+    mKind = "a sellable pet";
+}
+
+FRSalePet::~FRSalePet() = default;
+
+int FRSalePet::Random() const { return mWorld ? mWorld->Rand() : 0; }
+
+TVec3 FRSalePet::RandomSwimDirection() const {
+    const float x = float(Random()) / 32768.0f * 2.0f - 1.0f;
+    const float y = float(Random()) / 32768.0f * 2.0f - 1.0f;
+    return TVec3(x, y, 0.0f);
+}
+
+void FRSalePet::LoadSounds() {
+    if (!IsSpecies(mSpecies))
+        return;
+    std::shared_ptr<TSound>* slots[4] = {&mPickupSound, &mReplaceSound, &mHappySound, &mCrySound};
+    for (int i = 0; i < 4; ++i)
+        *slots[i] = kSounds[mSpecies][i][0] ? TSound::Get(TString(kSounds[mSpecies][i]), true, 1000) : nullptr;
+}
+
+void FRSalePet::LoadAnimations() {
+    mBody.reset();
+    mFishImage.reset();
+    mFishAura.reset();
+    mJumpUp.reset();
+    mJumpDown.reset();
+    for (int i = 0; i < 4; ++i) {
+        mWalk[i].reset();
+        mIdleAnims[i].reset();
+    }
+    if (!mWorld)
+        return;
+    TAssetMap& assets = mWorld->GetAssets();
+    const TString prefix = PetImageName(mSpecies, mColour);
+    auto animation = [&](const TString& name) { return TAnimatedTexture::Cast(assets.GetTexture(name)); };
+    if (mSpecies == 1 || mSpecies == 5)
+        mBody = TAnimatedTexture::Get(prefix);
+    if (mSpecies == 0) {
+        mFishImage = assets.GetTexture(prefix);
+        if (mColour >= 0 && mColour < 5)
+            mFishAura = assets.GetTexture(TString(kFishAuras[mColour]));
+    }
+    if (mSpecies == 2 || mSpecies == 3 || mSpecies == 4 || mSpecies == 6)
+        for (int i = 0; i < 4; ++i)
+            mWalk[i] = animation(TString::Format(kWalkFormats[i], prefix.CStr()));
+    if (mSpecies == 2) {
+        const char* jump = ColourPrefix(mColour, "jumping_kitty/kw", "jumping_kitty/kb", "jumping_kitty/kt");
+        if (jump) {
+            mJumpDown = animation(TString::Format("%s_jump_down.anm", jump));
+            mJumpUp = animation(TString::Format("%s_jump_up.anm", jump));
+        }
+        if (const char* meow = ColourPrefix(mColour, "meow/kw", "meow/kb", "meow/kt"))
+            for (int i = 0; i < 4; ++i)
+                mIdleAnims[i] = animation(TString::Format(kMeowFormats[i], meow));
+    } else if (mSpecies == 3) {
+        if (const char* bark = ColourPrefix(mColour, "bark/pup_b_bark", "bark/pup_l_bark", "bark/pup_s_bark"))
+            for (int i = 0; i < 4; ++i)
+                mIdleAnims[i] = animation(TString::Format(kBarkFormats[i], bark));
+    }
+}
+
+bool FRSalePet::ChangeStock(int delta) {
+    if (IsChallengeModeActive())
+        return true;
+    const int limit = mSpecies == 2 || mSpecies == 3 ? 1 : 20;
+    if (delta > 0 && GetAvailableCount() >= limit)
+        return false;
+    if (delta < 0 && GetAvailableCount() <= 0)
+        return false;
+    mCount += delta;
+    if (mWorld) {
+        FRSalePet* record = mWorld->GetSalePet(mSpecies, mColour);
+        if (record && record != this)
+            record->ChangeStock(delta);
+    }
+    return true;
+}
+
+void FRSalePet::PlayPickupSound() { Play(mPickupSound); }
+void FRSalePet::PlayReplaceSound() { Play(mReplaceSound); }
+void FRSalePet::PlayHappySound() { Play(mHappySound); }
+void FRSalePet::PlayCrySound() { Play(mCrySound); }
+
+std::shared_ptr<TTexture> FRSalePet::GetCarrySprite() const {
+    if (mSpecies == 0)
+        return mFishImage;
+    if (mSpecies == 1 || mSpecies == 5)
+        return mBody;
+    return mWalk[1];
+}
+
+void FRSalePet::DrawVetMark(const TVec2& point) {
+    if (!mWorld)
+        return;
+    if (const std::shared_ptr<TTexture>& plus = mWorld->mOverlays[16])
+        plus->DrawAt(point.x + 15.0f, point.y - 15.0f, 1.0f, 0.5f, 0.0f, 0);
+}
+
+bool FRSalePet::CageFedAndClean() const { return mCage && mCage->IsFedAndClean(); }
+
+bool FRSalePet::IsEnabled() { return GetAvailableCount() > 0 && mCage != nullptr; }
+
+bool FRSalePet::CanInteract() {
+    return mWorld && !mWorld->IsPlayerBusy() && GetAvailableCount() > 0 && IsEnabled() && CageFedAndClean();
+}
+
+void FRSalePet::SetDimmed(bool) {}
+
+int FRSalePet::GetPrice() { return PetPrice(mSpecies, mColour); }
+
+void FRSalePet::GetBounds(TRect& rect) {
+    if (mSpecies == 0) {
+        const TVec2 at = GetPosition();
+        rect.left = int(at.x - 15.0f);
+        rect.top = int(at.y - 13.0f);
+        rect.right = rect.left + 30;
+        rect.bottom = rect.top + 26;
+        return;
+    }
+    rect = mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect();
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    const int dx = mSpecies == 2 || mSpecies == 3 ? w / 6 : w / 4;
+    const int dy = mSpecies == 2 ? h / 6 : h / 4;
+    rect.left += dx;
+    rect.right -= dx;
+    rect.top += dy;
+    rect.bottom -= dy;
+}
+
+bool FRSalePet::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
+    return mSprite && mSprite->HitTest(point, params, threshold, -1);
+}
+
+void FRSalePet::Draw() {
+    if (!IsEnabled() || !mSprite)
+        return;
+    const DrawParams view = ViewParams();
+    if (mSpecies == 0 && mFishAura && mWorld && mWorld->mFocusActor == this) {
+        DrawParams aura = mSprite->mParams;
+        aura.mTransform.Scale(1.1f);
+        aura.mColor = TVec4(1, 1, 1, 1);
+        mFishAura->Draw(aura.Combine(view));
+    }
+    const bool fed = CageFedAndClean();
+    const TVec4 colour = mSprite->mParams.mColor;
+    if (!fed)
+        mSprite->mParams.mColor = TVec4(0.5f, 0.5f, 0.5f, 1.0f);
+    DrawSprites();
+    if (!fed) {
+        mSprite->mParams.mColor = colour;
+        return;
+    }
+    if (mWorld && mWorld->mFocusActor == this)
+        DrawHighlighted();
+    DrawParticles();
+    if (!IsChallengeModeActive() && mSpecies != 2 && mSpecies != 3)
+        DrawStockLabel();
+}
+
+void FRSalePet::DrawStockLabel() {
+    const int count = GetAvailableCount();
+    const TString text = TString::Format("<outline color='ffffff' size=2>%d</outline>", count);
+    if (!mLabel.block) {
+        mLabel.block = std::shared_ptr<TTextBlock>(
+            TTextBlock::Create(text, 100, 100, kTextCentre | kTextMiddle, TString("fonts/kidprint.mvec"), 30,
+                               TVec4(0, 0, 0, 1)),
+            TTextBlock::Destroy);
+        mLabel.count = count;
+        ++mLabel.layouts;
+    } else if (mLabel.count != count) {
+        mLabel.block->SetText(text);
+        mLabel.count = count;
+        ++mLabel.layouts;
+    }
+    int dx = 0, dy = 0;
+    if (mWorld)
+        mWorld->GetViewOffsetInt(dx, dy);
+    const TVec2 at = GetPosition();
+    const int x = int(at.x) + dx, y = int(at.y) + dy;
+    mLabel.block->Draw(TRect(x, y, x + 100, y + 100), 0.5f, 0.0f, 1.0f);
+}
+
+void FRSalePet::Save(TFile* file) const { WriteFileText(file, "%d ", mCount); }
+
+
+void FRSalePet::LoadStock(WordList& words) {
+    TString word;
+    if (!words.Next(word))
+        return;
+    int count = 0;
+    if (!ParsePetInt(word, count)) {
+        LogPrintf("FRSalePet::LoadStock: not a stock count: %s", word.CStr());
+        return;
+    }
+    mCount = count;
+}

@@ -1,0 +1,252 @@
+// A sale pet in its cage: placing it in a slot, swimming, perching, walking the way map,
+// idling and jumping, and the picture each of these shows.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "game/actors/pet_cage.h"
+#include "game/actors/sale_pet.h"
+#include "game/core/shop_world.h"
+
+namespace {
+
+bool Walks(int species) { return species == 2 || species == 3 || species == 4 || species == 6; }
+
+int FrameCount(const std::shared_ptr<TAnimatedTexture>& animation) {
+    return animation ? animation->GetFrameCount() : 0;
+}
+
+// frame mod count, where a missing animation (no frames) shows frame 0.
+unsigned int Wrap(unsigned int frame, const std::shared_ptr<TAnimatedTexture>& animation) {
+    const int count = FrameCount(animation);
+    return count > 0 ? frame % unsigned(count) : 0u;
+}
+
+// Facing 0..5 to the picture of the four (lower left, lower front, upper left, upper back) and
+// whether it is mirrored.
+const int kFacingPicture[6] = {0, 1, 0, 2, 3, 2};
+const bool kFacingMirrored[6] = {true, false, false, false, false, true};
+
+}  // namespace
+
+void FRSalePet::PutInCage(FRPetCage* cage, int slot) {
+    // Leaving a cage, or taking a new place, frees the node held in the old one (a copy holds
+    // none, so it frees nothing).
+    if (mCage)
+        mWalker.Release();
+    mCage = cage;
+    if (cage)
+        mPerchLine = cage->GetSlotLine(slot, mSpecies);
+    else
+        mPerchLine.Set(0, 0, 0, 0);
+    TVec2 point = mPerchLine.GetMidpoint();
+    if (cage) {
+        mUseCell = cage->GetCell();
+        CageWayMap* map = &cage->GetWayMap();
+        mWalker.Init(map, 1.0f, -1);
+        const int nodes = map ? map->GetCount() : 0;
+        if (Walks(mSpecies) && nodes > 0) {
+            mWalker.PlaceAt((slot % nodes + nodes) % nodes);
+            point = cage->GetPosition() + mWalker.GetPosition();
+        }
+    }
+    if (mSprite) {
+        SetPosition(point.x, point.y);
+        mDepthDirty = true;
+    }
+    Update();
+}
+
+bool FRSalePet::HasWayMap() const {
+    const CageWayMap* map = mWalker.GetMap();
+    return mCage && map && map->GetCount() > 0;
+}
+
+void FRSalePet::Update() {
+    if (!IsEnabled() || (mWorld && mWorld->mFocusActor == this))
+        return;
+    ++mUpdates;
+    switch (mSpecies) {
+    case 0:
+        UpdateFish();
+        break;
+    case 1:
+    case 5:
+        UpdateBody();
+        break;
+    case 2:
+    case 3:
+        UpdateIdle();
+        break;
+    case 4:
+    case 6:
+        UpdateWalker();
+        break;
+    default:
+        break;
+    }
+}
+
+void FRSalePet::UpdateFish() {
+    mFrame = 0;
+    UpdateAnimation();
+    if (mUpdates % 100 == 0)
+        mDrift = RandomSwimDirection();
+    SetSpritePosition(SpritePosition() + TVec2(mDrift.x, mDrift.y));
+    mDepthDirty = true;
+    if (mDrift.x >= 0)
+        mSprite->mParams.mFlags |= kDrawMirrorX;
+    else
+        mSprite->mParams.mFlags &= ~kDrawMirrorX;
+    const TVec2 at = GetPosition();
+    if (mPerchLine.IsLeftOf(at.x) || mPerchLine.IsRightOf(at.x))
+        mDrift = RandomSwimDirection();
+    const TVec2 clamped = mPerchLine.Clamp(at);
+    SetPosition(clamped.x, clamped.y);
+}
+
+void FRSalePet::UpdateBody() {
+    if (mUpdates % 5 != 0)
+        return;
+    mFrame = Wrap(unsigned(int(mFrame) + mFrameStep), mBody);
+    if (mFrame == 0)
+        mFrameStep = 0;
+    if (mFrameStep == 0 && Random() % 5 == 0)
+        mFrameStep = 1;
+    UpdateAnimation();
+}
+
+void FRSalePet::UpdateWalker() {
+    mWalker.Advance(1.0f);
+    if (mWalker.IsDone() && mWorld)
+        mWalker.ChooseNext(mWorld->GetRandom());
+    FollowWalker();
+}
+
+void FRSalePet::FollowWalker() {
+    // Without a usable way map the pet stays on its perch point.
+    if (HasWayMap()) {
+        const TVec2 at = mCage->GetPosition() + mWalker.GetPosition();
+        SetPosition(at.x, at.y);
+    }
+    UpdateAnimation();
+}
+
+void FRSalePet::UpdateIdle() {
+    if (mJumpState != 1 && mJumpState != 3)
+        mWalker.Advance(1.0f);
+    if (mIdleCountdown > 0)
+        --mIdleCountdown;
+    if (mWalker.IsDone() && mJumpState == 0) {
+        if (mIdle) {
+            if (mUpdates % 5 == 0) {
+                if (mFrame == 0 && mFrameStep < 0) {
+                    mIdle = false;
+                } else {
+                    if (mFrame >= 8 && mFrameStep > 0)
+                        mFrameStep = -1;
+                    mFrame = unsigned(int(mFrame) + mFrameStep);
+                    if (mFrame == 5 && mFrameStep > 0) {
+                        if (mCage && mCage->NeedsCareSoon())
+                            PlayCrySound();
+                        else
+                            PlayPickupSound();
+                    }
+                }
+            }
+        } else if (mIdleCountdown > 0) {
+            if (HasWayMap() && mWorld)
+                mWalker.ChooseNext(mWorld->GetRandom());
+            const int hop = HasWayMap() ? mWalker.GetMap()->FindHop(mWalker.GetCurrent(), mWalker.GetTarget()) : -1;
+            // Only kittens have jump pictures; any other hop is walked like a plain move.
+            mJumpKind = mSpecies == 2 && hop >= 0 && hop <= 3 ? hop : -1;
+            if (mJumpKind >= 0)
+                mJumpState = 1;
+            mFrame = 0;
+        } else {
+            mIdleCountdown = mCage && mCage->NeedsCareSoon() ? ResetIdleTimerShort() : ResetIdleTimer();
+            mIdle = true;
+            mFrame = 0;
+            mFrameStep = 1;
+            if (mSprite)
+                mSprite->mParams.mFlags &= ~kDrawMirrorX;
+        }
+    }
+    FollowWalker();
+}
+
+void FRSalePet::ShowFrame(const std::shared_ptr<TAnimatedTexture>& animation, unsigned int frame, bool mirrored) {
+    if (!mSprite)
+        return;
+    if (mSprite->GetAnimation() != animation)
+        mSprite->SetImage(animation);
+    mSprite->SetFrame(int(Wrap(frame, animation)));
+    if (mirrored)
+        mSprite->mParams.mFlags |= kDrawMirrorX;
+    else
+        mSprite->mParams.mFlags &= ~kDrawMirrorX;
+}
+
+void FRSalePet::ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, int facing, unsigned int frame) {
+    if (facing < 0 || facing > 5)
+        facing = 1;
+    ShowFrame(set[kFacingPicture[facing]], frame, kFacingMirrored[facing]);
+}
+
+void FRSalePet::UpdateJump() {
+    const bool up = mJumpKind == 0 || mJumpKind == 1;
+    const std::shared_ptr<TAnimatedTexture>& shown = up ? mJumpUp : mJumpDown;
+    mFrame = Wrap(mFrame, mJumpUp);
+    ShowFrame(shown, mFrame, mJumpKind == 1 || mJumpKind == 3);
+    const int count = FrameCount(shown);
+    switch (mJumpState) {
+    case 1:
+        if (mUpdates % 5 == 0)
+            mFrame = count > 0 ? (mFrame + 1) % unsigned(count) : 0u;
+        // Without jump pictures the crouch has no frames to count through: take off at once.
+        if (mFrame >= 5 || count == 0)
+            mJumpState = 2;
+        break;
+    case 2:
+        mFrame = unsigned(int(mWalker.GetProgress() * 5.0f + 5.0f));
+        if (mWalker.IsDone())
+            mJumpState = 3;
+        break;
+    case 3:
+        if (mUpdates % 5 == 0) {
+            if (mFrame == 0) {
+                mJumpState = 0;
+                mFrame = 0;
+            } else {
+                mFrame = count > 0 ? (mFrame + 1) % unsigned(count) : 0u;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void FRSalePet::UpdateAnimation() {
+    if (!mSprite)
+        return;
+    if (mSpecies == 0) {
+        if (mSprite->GetTexture() != mFishImage)
+            mSprite->SetImage(mFishImage);
+        return;
+    }
+    if (mSpecies == 1 || mSpecies == 5) {
+        ShowFrame(mBody, mFrame, false);
+        return;
+    }
+    mSprite->mParams.mFlags &= ~kDrawMirrorX;
+    if (mSpecies == 2 && (mJumpState > 0 || (!mIdle && mJumpKind >= 0)) && mJumpKind >= 0) {
+        UpdateJump();
+        return;
+    }
+    if (!mWalker.IsDone()) {
+        const unsigned int frame = unsigned(int(mWalker.GetDistance() * 0.5f));
+        ShowFacing(mWalk, mWalker.GetFacing(), frame);
+        return;
+    }
+    if (mIdle && (mSpecies == 2 || mSpecies == 3))
+        ShowFacing(mIdleAnims, mWalker.GetFacing(), mFrame);
+}
