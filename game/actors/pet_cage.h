@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/actor.h"
 
+class FRSalePet;
+
 class FRPetCage : public FRActor {
 public:
     FRPetCage() = default;
@@ -27,4 +29,9 @@ private:
     int mUpgradeId = -1;
     int mFoodKind = -1;
     int mCleaningKind = -1;
+
+public:
+    // seam: filled by kc-cages
+    bool IsFedAndClean() { return false; }
+    FRSalePet* GetSlotPet(int) const { return nullptr; }
 };

@@ -2,6 +2,10 @@
 #pragma once
 #include "game/actors/actor.h"
 
+#include <memory>
+
+class TTexture;
+
 class FRSalePet : public FRActor {
 public:
     FRSalePet() = default;
@@ -22,4 +26,14 @@ protected:
     int mSpecies = -1;
     int mColour = -1;
     int mCount = 0;
+
+public:
+    // seam: filled by kc-pets
+    int GetAvailableCount() const { return 0; }
+    bool ChangeStock(int) { return false; }
+    FRActor* GetCage() const { return nullptr; }
+    void PlayPickupSound() {}
+    void PlayReplaceSound() {}
+    std::shared_ptr<TTexture> GetCarrySprite() const { return nullptr; }
+    void DrawVetMark(const TVec2&) {}
 };

@@ -127,7 +127,6 @@ public:
     // One step of the view with the real seconds elapsed; the edge pan reads the stored mouse.
     void UpdateView(float seconds);
     void UpdateEdgePan();
-    void MouseMove(const TPoint& point);
 
     // Object names and id tables.
     FRActor* FindObjectByName(const TString& name);
@@ -157,7 +156,6 @@ public:
 
     // One frame of the shop in the current 2D scope.
     void Draw();
-    void UpdateCursor();
     void DrawPassersby();
     void DrawKeeperTaskLabels();
     void DrawHud();
@@ -229,6 +227,8 @@ public:
     void ReturnEscapedPets(int slot, bool all);
     FREscapedPet* FindEscapedPet(int start);
     bool SetCurrentEscapedPet(int slot);
+    void SetCurrentEscapedPet(FREscapedPet* pet);
+    FREscapedPet* GetCurrentEscapedPet();
 
     // Music, leaves and sounds.
     void PlaySeasonMusic();
@@ -268,12 +268,37 @@ public:
     bool StartTutorial(int index);
     bool IsTutorialDone(int index) const;
     void StopTutorial(bool done);
-    void PickAt(bool press);
-    void ClickObject(const TPoint& point, const DrawParams& params, int button, int kind);
     void KeeperStop();
     void StartPasserby(int customerType, bool leftward);
     void UpdatePassersby();
     void RestoreNewItemFittings();
+
+    // The keeper's operations and the player's hands on the floor.
+    FRShopKeeper& GetShopKeeper() { return mKeeper; }
+    void KeeperPutDownItem();
+    // Swaps the keeper's bowl with the bowl on a station (1 gravel, 2 water).
+    void KeeperTakeFromStation(int station);
+    // Queues a keeper task at floor point (x, y) unless five are queued for the target already.
+    void QueueKeeperTask(FRActor* target, int x, int y);
+    void QueueKeeperPetTask(FRActor* pet, int x, int y) { QueueKeeperTask(pet, x, y); }
+    void QueueKeeperObjectTask(FRActor* object, int x, int y) { QueueKeeperTask(object, x, y); }
+    void QueueKeeperCustomerTask(FRActor* customer, int x, int y) { QueueKeeperTask(customer, x, y); }
+    FRActor* GetDraggedObject() const { return mDragged; }
+    bool IsPlayerBusy() const;
+    void BeginDrag(FRActor* actor);
+    void ToggleMop();
+    void ToggleCleanBot();
+    std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[2]; }
+
+    // The mouse on the floor: the actor under a screen point (the flag is each hit test's
+    // alpha threshold), a button press or release, a click and a move; the cursor follows.
+    FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int flag, int value);
+    void PickAt(bool down);
+    bool ClickObject(const TPoint& point, const DrawParams& params, int flag, int value);
+    void OnMouseMove(const TPoint& point);
+    int UpdateCursor();
+    // A screen point on the floor: less the view, truncated.
+    TVec2 FloorPoint(const TPoint& point) const;
 
     // A digest of the simulation state: equal digests, equal worlds (replay checks).
     uint64_t StateDigest() const;
@@ -330,6 +355,11 @@ public:
     int mCurrentEscapee = -1;
     FRTool mTools[9];
     FRActor* mDragged = nullptr;
+    bool mEscapedClicked[4] = {false, false, false, false};
+    bool mMopInHand = false;
+    bool mCleanBotCarried = false;
+    bool mMouseDown = false;
+    int mCursorState = -1;  // the cursor last set, -1 none yet
     FRAntagonist mAntagonist;
     bool mAntagonistPresent = false;
     FRCelebrity mCelebrity;
@@ -481,6 +511,19 @@ private:
     void DrawFittingsInFront();
     void DrawCarried();
     void DrawTutorialPointer();
+    void DrawDraggedImage();
+    void DropDraggedTool(const TVec2& floor);
+    void ClearTutorialPointer();
+    bool IsCarriable(const FRActor* actor) const;
+
+public:
+    // seam: filled by cs-customer
+    void CompleteSale(FRCustomer*, FRActor*, FRActor*, bool) {}
+    void CountDelivery() {}
+    // seam: filled by cs-hud
+    TRect GetPauseButtonRect() const { return TRect(); }
+    // seam: filled by kc-pets
+    FRSalePet* GetSalePet(int, int) { return nullptr; }
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
