@@ -531,6 +531,9 @@ bool ActorDrawOrder(const FRActor* a, const FRActor* b);
 // The accessory type that holds an accessory supply (0 for the bone and for non-accessories).
 int AccessoryTypeOfSupply(int supplyKind);
 
+// Where the carried mop scrubs: the lower third of its picture centred on the floor point.
+TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor);
+
 // Smootherstep: 0 at 0, 1 at 1, flat at both ends.
 float Ease(float t);
 // The fraction of a half cosine turn whose height is f; clamped to 0..1.

@@ -27,6 +27,12 @@ bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int flag
 
 }  // namespace
 
+TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor) {
+    const int width = mopBounds.right - mopBounds.left, height = mopBounds.bottom - mopBounds.top;
+    const int left = int(floor.x) - width / 2, top = int(floor.y) - height / 2;
+    return TRect(left, top + height * 2 / 3, left + width, top + height);
+}
+
 TVec2 ShopWorld::FloorPoint(const TPoint& point) const {
     return TVec2(std::trunc(float(point.x) - mViewOffset.x), std::trunc(float(point.y) - mViewOffset.y));
 }
@@ -323,13 +329,9 @@ void ShopWorld::OnMouseMove(const TPoint& point) {
     mMousePosition = point;
     const TVec2 floor = FloorPoint(point);
     if (mMopInHand) {
-        TRect scrub;
-        mMop.GetBounds(scrub);
-        const int width = scrub.right - scrub.left, height = scrub.bottom - scrub.top;
-        scrub.left = int(floor.x) - width / 2;
-        scrub.right = scrub.left + width;
-        scrub.top = int(floor.y) - height / 2 + height * 2 / 3;
-        scrub.bottom = int(floor.y) - height / 2 + height;
+        TRect bounds;
+        mMop.GetBounds(bounds);
+        const TRect scrub = MopScrubRect(bounds, floor);
         for (const auto& mess : mMesses)
             if (mess->Overlaps(scrub)) {
                 StartCleaningSound();
