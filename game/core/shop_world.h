@@ -50,6 +50,7 @@ class TAnimatedTexture;
 class TLuaParticleSystem;
 class TSound;
 class TSoundInstance;
+class TTextBlock;
 class TTexture;
 
 // The global setting that fixes the world's random seed (a reproducible run).
@@ -360,6 +361,8 @@ public:
     bool mCleanBotCarried = false;
     bool mMouseDown = false;
     int mCursorState = -1;  // the cursor last set, -1 none yet
+    std::vector<std::shared_ptr<TTextBlock>> mTaskLabels;  // "1", "2" ... over the keeper's targets
+    bool mTooManyTasks = false;
     FRAntagonist mAntagonist;
     bool mAntagonistPresent = false;
     FRCelebrity mCelebrity;

@@ -225,7 +225,6 @@ void ShopWorld::DrawTutorialPointer() {
 // Drawn by other parts of the game (cursor, passers-by, keeper, HUD, popups, tutorial); until
 // they come these draw nothing.
 void ShopWorld::DrawPassersby() {}
-void ShopWorld::DrawKeeperTaskLabels() {}
 void ShopWorld::DrawHud() {}
 void ShopWorld::DrawPopups() {}
 void ShopWorld::DrawCageOverlays() {}
