@@ -62,12 +62,16 @@ void FRShopKeeper::Update() {
         return;
     }
 
+    // Carrying ends a gesture: a relief begun with empty hands would otherwise leave the keeper
+    // busy, facing the viewer on every later walk.
+    const bool wasBusy = mBusy;
+    mBusy = false;
     mAction = kKeeperAkimbo;
     mAnimIndex = 0;
     mIdleTicks = 0;
     mJumpOffset = TVec2();
     const int frame = int(mWalker.mWalked / (mHandCount > 0 ? 6.5f : 9.0f));
-    const int facing = mBusy || standing ? 0 : mWalker.mFacing;
+    const int facing = wasBusy || standing ? 0 : mWalker.mFacing;
     if (facing < 0 || facing > 5)
         return;
     const KeeperPose pose = PoseOf(facing, mHandCount);

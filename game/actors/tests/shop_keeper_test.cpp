@@ -267,3 +267,16 @@ TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     EXPECT_EQ(mKeeper.GetSprite()->GetTexture(),
               std::static_pointer_cast<TTexture>(mKeeper.GetCarryAnimation(1, pose.sprite)));
 }
+
+TEST_F(KeeperTest, PickingUpEndsARelief) {
+    FRTool food(0, mWorld.get());
+    mKeeper.StartRelief();
+    ASSERT_TRUE(mKeeper.IsBusy());
+    ASSERT_TRUE(mKeeper.PickUp(&food, false));
+    mKeeper.WalkTo(1, 8, false);
+    Updates(4);
+    EXPECT_FALSE(mKeeper.IsBusy());
+    const int facing = mKeeper.GetWalker().mFacing;
+    ASSERT_NE(facing, 0) << "a walk whose facing differs from the standing one";
+    EXPECT_EQ(mKeeper.GetFirstHandPosition(), mKeeper.PoseOf(facing, 1).first) << "the walk shows its own facing";
+}
