@@ -5,8 +5,8 @@
 //   BM_OnMouseMove/0, /-224   a mouse move over the same points (re-pick and cursor)
 //   BM_ShopFloorTick          the keeper walking between two far cells with two items in hand,
 //                             then every cage and every pet's update
-// Each reports the mean per call and, as the counter worst_us, the slowest single call timed on
-// its own. Run headless, pinned to one core:
+// Each reports the mean per call, the 99.9th percentile and the slowest single call, each timed
+// on its own. Run headless, pinned to one core:
 //   taskset -c 2 build/release/bench/shop_floor/bench_shop_floor
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
@@ -20,14 +20,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Single calls are timed on the thread's CPU clock: a call preempted on a busy machine is not
+// charged for the time it did not run.
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
 
 ShopWorld& Shop() {
     static std::unique_ptr<ShopWorld> world;
@@ -66,24 +72,32 @@ std::vector<TPoint> Points() {
     return points;
 }
 
+// Mean, 99.9th percentile and worst of single calls in microseconds of CPU time.
+void Report(benchmark::State& state, std::vector<double>& times) {
+    if (times.empty())
+        return;
+    double total = 0;
+    for (double us : times)
+        total += us;
+    std::sort(times.begin(), times.end());
+    state.counters["mean_us"] = total / double(times.size());
+    state.counters["p999_us"] = times[times.size() * 999 / 1000];
+    state.counters["worst_us"] = times.back();
+}
+
 template <typename Call>
 void TimePoints(benchmark::State& state, Call call) {
     ShopWorld& w = Shop();
     w.mViewOffset = TVec2(float(state.range(0)), 0.0f);
     const std::vector<TPoint> points = Points();
-    double worst = 0, total = 0;
-    int64_t calls = 0;
+    std::vector<double> times;
     for (auto _ : state)
         for (const TPoint& point : points) {
-            const Clock::time_point start = Clock::now();
+            const double start = ThreadMicros();
             call(w, point);
-            const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-            worst = std::max(worst, us);
-            total += us;
-            ++calls;
+            times.push_back(ThreadMicros() - start);
         }
-    state.counters["mean_us"] = calls ? total / double(calls) : 0.0;
-    state.counters["worst_us"] = worst;
+    Report(state, times);
 }
 
 void BM_FindActorAt(benchmark::State& state) {
@@ -110,9 +124,9 @@ void BM_ShopFloorTick(benchmark::State& state) {
     keeper.PickUp(&w.mSalePets[0], false);
     keeper.PickUp(&w.mSalePets[5], false);
     int leg = 0;
-    double worst = 0;
+    std::vector<double> times;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
+        const double start = ThreadMicros();
         if (keeper.IsStopped()) {
             const CellPos goal = ends[++leg % 2];
             keeper.WalkTo(goal.x, goal.y, false);
@@ -126,9 +140,9 @@ void BM_ShopFloorTick(benchmark::State& state) {
             pet.Update();
         for (FRAdoptablePet& pet : w.mAdoptablePets)
             pet.Update();
-        worst = std::max(worst, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        times.push_back(ThreadMicros() - start);
     }
-    state.counters["worst_us"] = worst;
+    Report(state, times);
     state.counters["walks"] = leg;
     state.counters["ticks_per_walk"] = leg ? double(state.iterations()) / leg : 0.0;
 }
