@@ -336,3 +336,48 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
     EXPECT_EQ(bowl.GetPlace(), 0);
     EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
 }
+
+TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
+    ShopWorld& w = *mWorld;
+    SetObstacles({});
+    FREscapedPet& pet = w.mEscapedPets[2];
+    pet = FREscapedPet(&w.mFloor, &w, 1.0f, 4, 4);
+    w.mEscapedActive[2] = true;
+    Put(pet, 300, 300);
+    Move(300, 300);
+    EXPECT_EQ(w.UpdateCursor(), 3) << "an escaped pet can be carried";
+    Click(300, 300);
+    EXPECT_EQ(w.GetCurrentEscapedPet(), &pet);
+    EXPECT_TRUE(w.mEscapedClicked[2]);
+    EXPECT_TRUE(w.IsPlayerBusy());
+    EXPECT_EQ(w.UpdateCursor(), 4);
+
+    // Released away from its cage it is set down on the floor cell nearest the pointer.
+    const CellPos target{12, 9};
+    const TVec2 point = w.mFloor.CellAt(target.x, target.y).mPoint;
+    Move(int(point.x), int(point.y));
+    w.PickAt(false);
+    EXPECT_EQ(w.GetCurrentEscapedPet(), nullptr);
+    EXPECT_FALSE(w.mEscapedClicked[2]);
+    EXPECT_EQ(pet.GetPositionCell(), target);
+}
+
+TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
+    ShopWorld& w = *mWorld;
+    Put(w.mTools[0], 200, 200);
+    Put(Fish(0), 215, 200);  // drawn over the supply's right half, and picked before it
+    Move(190, 200);
+    ASSERT_EQ(w.mFocusActor, &w.mTools[0]);
+    Move(210, 200);
+    EXPECT_EQ(w.mFocusActor, &w.mTools[0]) << "the hovered supply keeps the focus while the mouse is on it";
+    Move(230, 200);
+    EXPECT_EQ(w.mFocusActor, &Fish(0));
+
+    // A cage (and a customer, and the counter) is picked afresh on every move.
+    Put(w.mCages[0], 400, 200);
+    Put(Fish(1), 415, 200);
+    Move(390, 200);
+    ASSERT_EQ(w.mFocusActor, &w.mCages[0]);
+    Move(410, 200);
+    EXPECT_EQ(w.mFocusActor, &Fish(1));
+}
