@@ -180,16 +180,20 @@ void TRenderer::CopyTargetIntoTexture(const TRect& copy) {
         return;
     }
 
-    // Mask: the drawn coverage becomes the texture's alpha; its colours stay.
+    // Mask: the drawn coverage becomes the texture's alpha; its colours stay. Only the part that
+    // is read is locked: a hit test's 4 x 4 mask would otherwise lock the whole drawing surface.
+    const int height = std::min(area.bottom, texture->GetHeight());
+    const int width = std::min(area.right, texture->GetWidth());
+    if (width <= 0 || height <= 0)
+        return;
+    const Rect read{0, 0, width, height};
     LockedArea drawn;
-    if (Failed(drawing->Lock(nullptr, &drawn)))
+    if (Failed(drawing->Lock(&read, &drawn)))
         return;
     uint32_t* pixels = nullptr;
     int pitch = 0;
     if (texture->Lock(&pixels, &pitch)) {
         const PixelFormatInfo& info = drawing->FormatInfo();
-        const int height = std::min(area.bottom, texture->GetHeight());
-        const int width = std::min(area.right, texture->GetWidth());
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const uint32_t raw = LoadPixel(drawn.bits + size_t(y) * drawn.pitch + size_t(x) * info.bytesPerPixel,

@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/actor.h"
 
+class FRSalePet;
+
 class FRBowl : public FRActor {
 public:
     FRBowl() = default;
@@ -13,4 +15,15 @@ public:
 
 private:
     int mPlace = 0;
+
+public:
+    // seam: filled by the floor stations
+    bool AddPet(FRSalePet*, bool) { return false; }
+    FRSalePet* GetPet() const { return nullptr; }
+    bool HasPet() const { return false; }
+    void ClearPet() {}
+    bool GetVetMark() const { return false; }
+    int GetSubstrate() const { return 5; }
+    bool IsEmpty() const { return true; }
+    void DrawAt(const DrawParams&) {}
 };

@@ -9,4 +9,7 @@ public:
 
     void Update() {}
     void ComputeHotSpots() {}
+
+    // seam: filled by the floor stations
+    void Use(int, int) {}
 };

@@ -13,4 +13,12 @@ public:
 
     void Think() {}
     void UpdateFacingImage() {}
+
+    // seam: filled by the floor stations
+    void PlayClick() {}
+    bool IsOn() const { return mOn; }
+    void SetOn(bool on) { mOn = on; }
+
+private:
+    bool mOn = false;
 };

@@ -19,4 +19,14 @@ public:
 
 private:
     int mState = 0;
+
+public:
+    // seam: filled by cs-customer
+    bool AcceptsItem(FRActor*, float&, bool, int) { return false; }
+    bool InsistsOnAccessory() const { return false; }
+    bool WantsVetMark() const { return false; }
+    bool WantsBowl() const { return false; }
+    bool WantsGravel() const { return false; }
+    void RejectOffer() {}
+    void OnServed() {}
 };

@@ -16,6 +16,6 @@ public:
     void Think() {}
     void Animate() {}
 
-    // seam: filled by the escaped pets' owner (floor stations)
+    // seam: filled by the floor stations
     FRSalePet* GetPet() const { return nullptr; }
 };

@@ -18,4 +18,8 @@ public:
 
 private:
     bool mClean = false;
+
+public:
+    // seam: filled by the floor stations
+    bool Overlaps(const TRect&) const { return false; }
 };

@@ -12,4 +12,8 @@ public:
 
 private:
     int mStock = 0;
+
+public:
+    // seam: filled by the floor stations
+    void AddStock(int) {}
 };

@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/actor.h"
 
+class FRSalePet;
+
 class FRVetStation : public FRActor {
 public:
     FRVetStation() = default;
@@ -10,4 +12,10 @@ public:
     void Update() {}
     void Reset() {}
     void ComputeLayout() {}
+
+    // seam: filled by the floor stations
+    bool IsTreating() const { return false; }
+    FRSalePet* GetPatient() const { return nullptr; }
+    bool GetPatientVetMark() const { return false; }
+    void SetPatient(FRSalePet*, bool) {}
 };

@@ -12,4 +12,10 @@ public:
     void PauseSound() {}
     void ResumeSound() {}
     void ComputeHotSpots() {}
+
+    // seam: filled by the floor stations
+    bool IsFilling() const { return false; }
+    FRActor* GetItem() const { return nullptr; }
+    void PlaceItem(FRActor*) {}
+    void Use(int, int) {}
 };

@@ -54,6 +54,7 @@ class TAnimatedTexture;
 class TLuaParticleSystem;
 class TSound;
 class TSoundInstance;
+class TTextBlock;
 class TTexture;
 
 // The global setting that fixes the world's random seed (a reproducible run).
@@ -131,7 +132,6 @@ public:
     // One step of the view with the real seconds elapsed; the edge pan reads the stored mouse.
     void UpdateView(float seconds);
     void UpdateEdgePan();
-    void MouseMove(const TPoint& point);
 
     // Object names and id tables.
     FRActor* FindObjectByName(const TString& name);
@@ -161,7 +161,6 @@ public:
 
     // One frame of the shop in the current 2D scope.
     void Draw();
-    void UpdateCursor();
     void DrawPassersby();
     void DrawKeeperTaskLabels();
     void DrawHud();
@@ -248,6 +247,8 @@ public:
     void ReturnEscapedPets(int slot, bool all);
     FREscapedPet* FindEscapedPet(int start);
     bool SetCurrentEscapedPet(int slot);
+    void SetCurrentEscapedPet(FREscapedPet* pet);
+    FREscapedPet* GetCurrentEscapedPet();
 
     // Music, leaves and sounds.
     void PlaySeasonMusic();
@@ -283,6 +284,8 @@ public:
     void RenderTextTextures();
     const std::shared_ptr<TTexture>& GetNewLabelTexture() const { return mNewLabelTexture; }
     HudBlock& GetHud() { return mHud; }
+    // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
+    TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
 
     // Announcements of new items. A slot is the kind of announcement: 0..40, 41 none.
     static int UpgradeNewItemSlot(int upgradeId);
@@ -313,12 +316,37 @@ public:
     bool StartTutorial(int index);
     bool IsTutorialDone(int index) const;
     void StopTutorial(bool done);
-    void PickAt(bool press);
-    void ClickObject(const TPoint& point, const DrawParams& params, int button, int kind);
     void KeeperStop();
     void StartPasserby(int customerType, bool leftward);
     void UpdatePassersby();
     void RestoreNewItemFittings();
+
+    // The keeper's operations and the player's hands on the floor.
+    FRShopKeeper& GetShopKeeper() { return mKeeper; }
+    void KeeperPutDownItem();
+    // Swaps the keeper's bowl with the bowl on a station (1 gravel, 2 water).
+    void KeeperTakeFromStation(int station);
+    // Queues a keeper task at floor point (x, y) unless five are queued for the target already.
+    void QueueKeeperTask(FRActor* target, int x, int y);
+    void QueueKeeperPetTask(FRActor* pet, int x, int y) { QueueKeeperTask(pet, x, y); }
+    void QueueKeeperObjectTask(FRActor* object, int x, int y) { QueueKeeperTask(object, x, y); }
+    void QueueKeeperCustomerTask(FRActor* customer, int x, int y) { QueueKeeperTask(customer, x, y); }
+    FRActor* GetDraggedObject() const { return mDragged; }
+    bool IsPlayerBusy() const;
+    void BeginDrag(FRActor* actor);
+    void ToggleMop();
+    void ToggleCleanBot();
+    std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[2]; }
+
+    // The mouse on the floor: the actor under a screen point (the flag is each hit test's
+    // alpha threshold), a button press or release, a click and a move; the cursor follows.
+    FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int flag, int value);
+    void PickAt(bool down);
+    bool ClickObject(const TPoint& point, const DrawParams& params, int flag, int value);
+    void OnMouseMove(const TPoint& point);
+    int UpdateCursor();
+    // A screen point on the floor: less the view, truncated.
+    TVec2 FloorPoint(const TPoint& point) const;
 
     // A digest of the simulation state: equal digests, equal worlds (replay checks).
     uint64_t StateDigest() const;
@@ -380,6 +408,13 @@ public:
     int mCurrentEscapee = -1;
     FRTool mTools[9];
     FRActor* mDragged = nullptr;
+    bool mEscapedClicked[4] = {false, false, false, false};
+    bool mMopInHand = false;
+    bool mCleanBotCarried = false;
+    bool mMouseDown = false;
+    int mCursorState = -1;  // the cursor last set, -1 none yet
+    std::vector<std::shared_ptr<TTextBlock>> mTaskLabels;  // "1", "2" ... over the keeper's targets
+    bool mTooManyTasks = false;
     FRAntagonist mAntagonist;
     bool mAntagonistPresent = false;
     FRCelebrity mCelebrity;
@@ -558,16 +593,24 @@ private:
     void DrawFittingsInFront();
     void DrawCarried();
     void DrawTutorialPointer();
+    void DrawDraggedImage();
+    void DropDraggedTool(const TVec2& floor);
+    void ClearTutorialPointer();
+    bool IsCarriable(const FRActor* actor) const;
 
 public:
-    // seam: filled by kc-keeper
-    bool IsPlayerBusy() { return false; }
+    // seam: filled by cs-customer
+    void CompleteSale(FRCustomer*, FRActor*, FRActor*, bool) {}
+    void CountDelivery() {}
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
 bool ActorDrawOrder(const FRActor* a, const FRActor* b);
 // The accessory type that holds an accessory supply (0 for the bone and for non-accessories).
 int AccessoryTypeOfSupply(int supplyKind);
+
+// Where the carried mop scrubs: the lower third of its picture centred on the floor point.
+TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor);
 
 // Smootherstep: 0 at 0, 1 at 1, flat at both ends.
 float Ease(float t);

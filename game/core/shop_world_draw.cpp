@@ -126,7 +126,7 @@ void ShopWorld::DrawFittingsBehind() {
     DrawFitting(mTools[1]);    // vacuum pumps
     DrawFitting(mScenery[8]);  // doghouse
     mSleepEmitter.Draw(GetViewDrawParams());
-    if (mDragged != &mMop)
+    if (!mMopInHand)
         DrawFitting(mMop);
     DrawFitting(mScenery[1]);      // parrot counter at the left wall
     for (int slot : {8, 7, 5, 4})  // shavings, small food, kitty litter, cat food
@@ -152,19 +152,19 @@ void ShopWorld::DrawFittingsInFront() {
 }
 
 void ShopWorld::DrawCarried() {
-    if (mDragged == &mMop)
+    if (mMopInHand)
         mMop.Draw();
-    if (mDragged == &mCleanBot)
+    if (mCleanBotCarried)
         mCleanBot.Draw();
     if (mCurrentEscapee >= 0 && mCurrentEscapee < 4)
         mEscapedPets[mCurrentEscapee].Draw();
-    // The dragged object's image at the mouse comes with the player's input on the floor.
+    DrawDraggedImage();
 }
 
 void ShopWorld::DrawTutorialPointer() {
     TVec2 a, b;
     const bool escapeeCarried = mCurrentEscapee >= 0 && mCurrentEscapee < 4;
-    if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mDragged == &mMop)) {
+    if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mMopInHand)) {
         mDropTarget->ComputeAnchor(a, 2, 1);
         mDropTarget->ComputeAnchor(b, 0, 1);
     } else if (!escapeeCarried && mPointerTarget) {
@@ -187,9 +187,7 @@ void ShopWorld::DrawTutorialPointer() {
 
 // Drawn by other parts of the game (cursor, passers-by, keeper, HUD, popups, tutorial); until
 // they come these draw nothing.
-void ShopWorld::UpdateCursor() {}
 void ShopWorld::DrawPassersby() {}
-void ShopWorld::DrawKeeperTaskLabels() {}
 void ShopWorld::DrawCageOverlays() {}
 void ShopWorld::DrawSideAlerts() {}
 void ShopWorld::DrawTutorialBubble() {}

@@ -13,10 +13,40 @@
 #include <cstring>
 
 void ShopWorld::ReturnHeldItemsToStock() {
-    // Bowls and hands go back with the keeper's and the stations' own operations, which the
-    // keeper and station code provide; what is left here is the keeper's return home.
-    for (FRBowl& bowl : mBowls)
+    KeeperShopLink& link = mKeeper.GetLink();
+    for (FRBowl& bowl : mBowls) {
+        if (FRSalePet* pet = link.BowlPet(bowl)) {
+            link.ChangeStock(*pet, +1);
+            link.BowlClearPet(bowl);
+        }
+        if (bowl.GetPlace() == 1)
+            link.PlaceOnStation(1, nullptr);
+        else if (bowl.GetPlace() == 2)
+            link.PlaceOnStation(2, nullptr);
+        else if (bowl.GetPlace() == 3)
+            mKeeper.Drop(&bowl);
         bowl.SetPlace(0);
+    }
+    // Each item leaves the hands whatever its stock says: a full stock refuses the +1, never
+    // the drop, so the loop ends.
+    while (FRActor* item = mKeeper.GetFirstHeldItem() ? mKeeper.GetFirstHeldItem() : mKeeper.GetSecondHeldItem()) {
+        const TString& kind = item->GetKind();
+        if (kind == "a bowl") {
+            auto& bowl = static_cast<FRBowl&>(*item);
+            if (FRSalePet* pet = link.BowlPet(bowl)) {
+                link.ChangeStock(*pet, +1);
+                link.BowlClearPet(bowl);
+            }
+            bowl.SetPlace(0);
+        } else if (kind == "a sellable pet" || kind == "an adoptable pet") {
+            link.ChangeStock(static_cast<FRSalePet&>(*item), +1);
+        } else if (kind == "an accessory") {
+            link.AddAccessoryStock(static_cast<FRPetAccessory&>(*item), 1);
+        }
+        if (!mKeeper.Drop(item))
+            break;
+    }
+    mKeeper.ResetState();
     mKeeper.ClearPath();
     mKeeper.PlaceOnCell(mScenery[9].GetCell().x, mScenery[9].GetCell().y);
     mKeeper.Update();

@@ -1,8 +1,382 @@
-// The player's mouse on the shop floor: picking, clicking and dragging (to come with the input code).
+// The player's hands on the shop floor: what is under the mouse, clicks that give the keeper a
+// task, supplies, the mop, escaped pets and the cleanbot carried by the mouse and dropped on
+// release, the cursor that follows; and the keeper operations the clicks and stations use.
+#include "engine/core/application.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
+#include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
-void ShopWorld::PickAt(bool) {}
+#include <cmath>
 
-void ShopWorld::ClickObject(const TPoint&, const DrawParams&, int, int) {}
+namespace {
 
-void ShopWorld::KeeperStop() {}
+// Cursor images in the world's cursor table and their hot spots, by cursor state 0..4.
+struct CursorLook {
+    int image;
+    int hotX, hotY;
+};
+const CursorLook kCursorLooks[5] = {{0, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 12, 18}, {1, 0, 8}};
+
+constexpr int kMaxTasksPerTarget = 5;
+
+bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int flag) {
+    return actor.CanInteract() && actor.HitTest(floor, params, flag);
+}
+
+}  // namespace
+
+TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor) {
+    const int width = mopBounds.right - mopBounds.left, height = mopBounds.bottom - mopBounds.top;
+    const int left = int(floor.x) - width / 2, top = int(floor.y) - height / 2;
+    return TRect(left, top + height * 2 / 3, left + width, top + height);
+}
+
+TVec2 ShopWorld::FloorPoint(const TPoint& point) const {
+    return TVec2(std::trunc(float(point.x) - mViewOffset.x), std::trunc(float(point.y) - mViewOffset.y));
+}
+
+// Keeper operations.
+
+void ShopWorld::KeeperStop() {
+    if (!IsTutorialRunning())
+        mKeeper.ClearPath();
+}
+
+void ShopWorld::KeeperPutDownItem() {
+    FRActor* bowl = mKeeper.GetHeldBowl();
+    if (!bowl)
+        return;
+    mKeeper.Drop(bowl);
+    static_cast<FRBowl*>(bowl)->SetPlace(0);
+}
+
+void ShopWorld::KeeperTakeFromStation(int station) {
+    if (station != 1 && station != 2)
+        return;
+    KeeperShopLink& link = mKeeper.GetLink();
+    if (link.IsStationFilling(station))
+        return;
+    FRActor* held = mKeeper.GetHeldBowl();
+    FRActor* item = link.StationItem(station);
+    if (!held && !item)
+        return;
+    if (held)
+        mKeeper.Drop(held);
+    if (item && !mKeeper.PickUp(item, false))
+        return;
+    // The station holds the bowl given to it, or nothing once its own bowl is carried away.
+    link.PlaceOnStation(station, held);
+    if (held)
+        static_cast<FRBowl*>(held)->SetPlace(station);
+    if (item && item->GetKind() == "a bowl")
+        static_cast<FRBowl*>(item)->SetPlace(3);
+}
+
+void ShopWorld::QueueKeeperTask(FRActor* target, int x, int y) {
+    int queued = 0;
+    for (const Waypoint& waypoint : mKeeper.GetPath())
+        if (waypoint.mTarget == target)
+            ++queued;
+    if (queued >= kMaxTasksPerTarget)
+        return;
+    mKeeper.AddWaypoint(kWaypointAction, x, y, target, false);
+}
+
+// What the mouse holds.
+
+bool ShopWorld::IsPlayerBusy() const {
+    return mDragged || mMopInHand || (mCurrentEscapee >= 0 && mCurrentEscapee < 4);
+}
+
+void ShopWorld::BeginDrag(FRActor* actor) {
+    // Only supply stacks are dragged; the mop shares their kind string but is carried.
+    auto* tool = dynamic_cast<FRTool*>(actor);
+    if (mDragged || !tool)
+        return;
+    mDragged = tool;
+    tool->SetDimmed(true);
+    tool->PlayPickupSound();
+}
+
+void ShopWorld::ToggleMop() {
+    mMopInHand = !mMopInHand;
+    mMop.SetInUse(mMopInHand);
+    const char* name = mMopInHand ? "audio/sfx/general_pickup.ogg" : "audio/sfx/general_replace.ogg";
+    if (std::shared_ptr<TSound> sound = mAssets.GetSound(TString(name)))
+        sound->Play(false);
+}
+
+void ShopWorld::ToggleCleanBot() {
+    mCleanBot.SetOn(!mCleanBot.IsOn());
+    if (mCleanBot.IsOn()) {
+        mCleanBot.ReleaseCell();
+        mCleanBot.PlayClick();
+    }
+}
+
+FREscapedPet* ShopWorld::GetCurrentEscapedPet() {
+    return mCurrentEscapee >= 0 && mCurrentEscapee < 4 ? &mEscapedPets[mCurrentEscapee] : nullptr;
+}
+
+void ShopWorld::SetCurrentEscapedPet(FREscapedPet* pet) {
+    for (int slot = 0; slot < 4; ++slot)
+        if (pet == &mEscapedPets[slot]) {
+            mCurrentEscapee = slot;
+            mEscapedClicked[slot] = true;
+        }
+}
+
+// The mouse.
+
+FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, int flag, int) {
+    const TVec2 floor = FloorPoint(point);
+    FRActor& doghouse = mScenery[8];
+    if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() && doghouse.HitTest(floor, params, flag)) {
+        doghouse.SetAuraColor(1.0f, 1.0f, 0.0f, 1.0f);
+        doghouse.ShowAura(true);
+        return &mStorePet;
+    }
+    doghouse.ShowAura(false);
+    if (Hits(mMop, floor, params, 0))
+        return &mMop;
+    for (int species : {0, 1, 4, 5, 6})
+        for (int colour = 0; colour < 5; ++colour) {
+            const size_t index = size_t(species * 5 + colour);
+            if (index < mSalePets.size() && Hits(mSalePets[index], floor, params, flag))
+                return &mSalePets[index];
+        }
+    for (FRBowl& bowl : mBowls)
+        if (Hits(bowl, floor, params, flag))
+            return &bowl;
+    for (FRAdoptablePet& pet : mAdoptablePets)
+        if (Hits(pet, floor, params, flag))
+            return &pet;
+    for (int slot = 0; slot < 4; ++slot)
+        if (mEscapedActive[slot] && Hits(mEscapedPets[slot], floor, params, flag))
+            return &mEscapedPets[slot];
+    for (int id = 0; id < 40; ++id) {
+        FRActor* cage = id == 9 ? nullptr : GetCageByKind(id);
+        if (cage && Hits(*cage, floor, params, flag))
+            return cage;
+    }
+    // Of the customers under the point the one standing nearest; the later one on a tie.
+    FRCustomer* nearest = nullptr;
+    float best = 0;
+    for (const auto& customer : mCustomers) {
+        if (!Hits(*customer, floor, params, flag))
+            continue;
+        const float dx = customer->GetX() - floor.x, dy = customer->GetY() - floor.y;
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        if (!nearest || distance <= best) {
+            nearest = customer.get();
+            best = distance;
+        }
+    }
+    if (nearest)
+        return nearest;
+    for (int kind = 0; kind < 16; ++kind) {
+        FRActor* supply = GetSupplyByKind(kind);
+        if (supply && Hits(*supply, floor, params, flag))
+            return supply;
+    }
+    for (FRActor* fitting : {static_cast<FRActor*>(&mAccessoryStand), static_cast<FRActor*>(&mGravelDispenser),
+                             static_cast<FRActor*>(&mWaterDispenser), &mScenery[9]})
+        if (Hits(*fitting, floor, params, flag))
+            return fitting;
+    return nullptr;
+}
+
+void ShopWorld::ClearTutorialPointer() {
+    mWaitForClick = mWaitForInteract = mPointerShown = false;
+    mTutorialTarget = mDropTarget = nullptr;
+    mTargetModifier = TString();
+}
+
+void ShopWorld::DropDraggedTool(const TVec2& floor) {
+    auto* tool = static_cast<FRTool*>(mDragged);
+    const int kind = tool->GetSupplyKind();
+    const DrawParams plain;
+    for (int id = 0; id < 40; ++id) {
+        FRActor* actor = GetCageByKind(id);
+        if (!actor || actor->GetKind() != "a cage")
+            continue;
+        auto* cage = static_cast<FRPetCage*>(actor);
+        const bool cleans = cage->GetCleaningKind() == kind, feeds = cage->GetFoodKind() == kind;
+        if ((!cleans && !feeds) || !cage->CanInteract() || !cage->HitTest(floor, plain, 1))
+            continue;
+        bool counts = true;
+        if (mPlayState == kPlayTutorial) {
+            counts = cage == mDropTarget;
+            ClearTutorialPointer();
+        }
+        if (counts) {
+            if (cleans)
+                cage->Clean(0);
+            else
+                cage->Feed(0);
+        }
+        break;
+    }
+    tool->SetDimmed(false);
+    tool->PlayDropSound();
+    mDragged = nullptr;
+}
+
+void ShopWorld::PickAt(bool down) {
+    mMouseDown = down;
+    if (!down) {
+        const TVec2 floor = FloorPoint(mMousePosition);
+        if (mDragged)
+            DropDraggedTool(floor);
+        if (mMopInHand) {
+            StopCleaningSound();
+            mMopInHand = false;
+            mMop.SetInUse(false);
+        }
+        if (mCurrentEscapee >= 0 && mCurrentEscapee < 4) {
+            const int slot = mCurrentEscapee;
+            FREscapedPet& escapee = mEscapedPets[slot];
+            FRSalePet* pet = escapee.GetPet();
+            auto* cage = pet ? pet->GetCage() : nullptr;
+            if (cage && cage->HitTest(floor, DrawParams(), 1)) {
+                ReturnEscapedPets(slot, false);
+                if (mPlayState == kPlayTutorial)
+                    ClearTutorialPointer();
+            } else {
+                escapee.PlaceNear(floor);
+            }
+            mEscapedClicked[slot] = false;
+            mCurrentEscapee = -1;
+        }
+        if (mCleanBotCarried) {
+            mCleanBot.PlaceNear(floor);
+            mCleanBotCarried = false;
+        }
+        // The pause button: once, not again from the pause's own release of the mouse.
+        const TRect pause = GetPauseButtonRect();
+        if (!mSoundsPaused && pause.left <= mMousePosition.x && mMousePosition.x < pause.right &&
+            pause.top <= mMousePosition.y && mMousePosition.y < pause.bottom) {
+            mMousePosition = TPoint(-1, -1);
+            Pause();
+        }
+    }
+    UpdateCursor();
+}
+
+bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int flag, int value) {
+    const TRect pause = GetPauseButtonRect();
+    if (mPlayState == kPlayHalted ||
+        (pause.left <= point.x && point.x < pause.right && pause.top <= point.y && point.y < pause.bottom))
+        return false;
+    const TVec2 floor = FloorPoint(point);
+    mFocusActor = FindActorAt(point, params, flag, value);
+    mClickedName = mFocusActor ? mFocusActor->GetHotspotAt(floor) : TString();
+
+    if (mPlayState == kPlayTutorial) {
+        bool acceptable = !mTutorialTarget || (mFocusActor == mTutorialTarget && mClickedName == mTargetModifier);
+        if (mTargetModifier == "anyfish" && mFocusActor) {
+            const auto* pet = mFocusActor->GetKind() == "a sellable pet" ? static_cast<FRSalePet*>(mFocusActor) : nullptr;
+            const bool fish = pet && pet->GetSpecies() == 0 &&
+                              (pet->GetColour() == 0 || pet->GetColour() == 2 || pet->GetColour() == 3);
+            acceptable = fish;
+        }
+        if (!acceptable)
+            return false;
+        if (!mDropTarget) {
+            mWaitForClick = mPointerShown = false;
+            if (!mTutorialTarget)
+                return true;
+            mTutorialTarget = nullptr;
+            mTargetModifier = TString();
+        }
+    }
+
+    FRActor* focus = mFocusActor;
+    if (!focus)
+        return false;
+    const int x = int(floor.x), y = int(floor.y);
+    const TString& kind = focus->GetKind();
+    if (focus == &mMop) {
+        ToggleMop();
+    } else if (kind == "a tool") {
+        BeginDrag(focus);
+    } else if (kind == "the accessory station" || kind == "an accessory" || kind == "a cage" || kind == "a bowl" ||
+               kind == "the bowl dispenser" || kind == "the gravel dispenser" || kind == "the water dispenser" ||
+               kind == "the vet station" || focus == &mScenery[9]) {
+        QueueKeeperObjectTask(focus, x, y);
+    } else if (kind == "a customer") {
+        QueueKeeperCustomerTask(focus, x, y);
+    } else if (kind == "a sellable pet" || kind == "an adoptable pet") {
+        QueueKeeperPetTask(focus, x, y);
+    } else if (kind == "an escaped pet") {
+        SetCurrentEscapedPet(static_cast<FREscapedPet*>(focus));
+    } else if (focus == &mCleanBot) {
+        mCleanBotCarried = true;
+        mCleanBot.ReleaseCell();
+        mCleanBot.PlayClick();
+    } else if (kind == "the store pet") {
+        mStorePet.LeaveHome();
+        ++mStorePetUses;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ShopWorld::OnMouseMove(const TPoint& point) {
+    mMousePosition = point;
+    const TVec2 floor = FloorPoint(point);
+    if (mMopInHand) {
+        TRect bounds;
+        mMop.GetBounds(bounds);
+        const TRect scrub = MopScrubRect(bounds, floor);
+        for (const auto& mess : mMesses)
+            if (mess->Overlaps(scrub)) {
+                StartCleaningSound();
+                mess->Scrub(2.0f);
+            }
+    }
+    const DrawParams plain;
+    FRActor* focus = mFocusActor;
+    const bool keep = focus && focus->GetKind() != "a customer" && focus->GetKind() != "a cage" &&
+                      focus != &mScenery[9] && focus->CanInteract() && focus->HitTest(floor, plain, 1);
+    if (!keep)
+        mFocusActor = FindActorAt(point, plain, 1, -1);
+    UpdateCursor();
+}
+
+bool ShopWorld::IsCarriable(const FRActor* actor) const {
+    return actor && (actor == &mMop || actor == &mCleanBot || actor->GetKind() == "a tool" ||
+                     actor->GetKind() == "an escaped pet");
+}
+
+int ShopWorld::UpdateCursor() {
+    int state = 0;
+    if (IsDayFinished())
+        state = 0;
+    else if (mMopInHand || mCleanBotCarried || mDragged || (mCurrentEscapee >= 0 && mCurrentEscapee < 4))
+        state = 4;
+    else if (!mFocusActor)
+        state = 0;
+    else if (IsCarriable(mFocusActor))
+        state = mMouseDown ? 4 : 3;
+    else
+        state = mMouseDown ? 2 : 1;
+    if (state != mCursorState) {
+        mCursorState = state;
+        const CursorLook& look = kCursorLooks[state];
+        if (TApplication* application = TApplication::Get())
+            if (const std::shared_ptr<TTexture>& image = mCursors[look.image])
+                application->SetCursor(image, look.hotX, look.hotY, false);
+    }
+    return state;
+}
+
+void ShopWorld::DrawDraggedImage() {
+    if (!mDragged)
+        return;
+    if (const std::shared_ptr<TTexture>& image = mDragged->GetTexture())
+        image->DrawAt(float(mMousePosition.x), float(mMousePosition.y), 1.0f, 1.0f, 0.0f, 0);
+}

@@ -339,7 +339,7 @@ void ShopWorld::TickWalkers() {
             mEscapedPets[slot].Think();
         mEscapedPets[slot].Animate();
     }
-    if (HasUpgrade(19) && mDragged != &mCleanBot) {
+    if (HasUpgrade(19) && !mCleanBotCarried) {
         mCleanBot.UpdateWalk();
         if (!tutorial)
             mCleanBot.Think();

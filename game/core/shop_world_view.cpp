@@ -43,8 +43,6 @@ void ShopWorld::ScrollViewTo(const TVec2& position) {
     mLastScrollStep = 0;
 }
 
-void ShopWorld::MouseMove(const TPoint& point) { mMousePosition = point; }
-
 void ShopWorld::UpdateEdgePan() {
     if (mPlayState == kPlayHalted || mPlayState == kPlayTutorial)
         return;

@@ -114,7 +114,7 @@ bool TGame::OnMouseUp(const TPoint*) {
 
 bool TGame::OnMouseMove(const TPoint* point) {
     if (point)
-        mWorld.MouseMove(*point);
+        mWorld.OnMouseMove(*point);
     return true;
 }
 

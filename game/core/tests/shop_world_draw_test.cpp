@@ -156,7 +156,7 @@ TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
         Solid("counter.png", 20, 20, kRed);
         w.mFloorTextures[0] = TTexture::Get("floor.png");
         Dress(w.mScenery[0], "counter.png", 500, 300);
-        Dress(w.mKeeper, "counter.png", 600, 400);
+        Dress(w.mCleanBot, "counter.png", 600, 400);  // a figure of the draw list
         w.mTicks = ticks;
         Frame();
         EXPECT_EQ(At(w.mFloorHalfPositions[0].x, w.mFloorHalfPositions[0].y), kGrey) << "the floor, tick " << ticks;

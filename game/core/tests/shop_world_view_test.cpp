@@ -61,14 +61,14 @@ TEST_F(ViewTest, SmoothPanSpeedGrowsTowardTheEdges) {
     const Case cases[] = {{400, 0.0f}, {100, 0.0f}, {700, 0.0f}, {99, 0.2f}, {0, 20.0f}, {701, -0.2f}, {799, -19.8f}};
     for (const Case& c : cases) {
         mWorld->mViewOffset = TVec2(-100.0f, 0.0f);
-        mWorld->MouseMove(TPoint(c.mouse, 300));
+        mWorld->OnMouseMove(TPoint(c.mouse, 300));
         Steps(1);
         EXPECT_NEAR(X(), -100.0f + c.perTick, 1e-3f) << c.mouse;
     }
-    mWorld->MouseMove(TPoint(0, 300));
+    mWorld->OnMouseMove(TPoint(0, 300));
     Steps(20);
     EXPECT_EQ(X(), 0.0f) << "held at the left end";
-    mWorld->MouseMove(TPoint(799, 300));
+    mWorld->OnMouseMove(TPoint(799, 300));
     Steps(30);
     EXPECT_EQ(X(), -224.0f) << "held at the right end";
 }
@@ -76,13 +76,13 @@ TEST_F(ViewTest, SmoothPanSpeedGrowsTowardTheEdges) {
 TEST_F(ViewTest, EasedPanStartsBeyondTheMarginsAndRunsToItsEnd) {
     Smooth(false);
     for (int mouse : {30, 400, 770}) {
-        mWorld->MouseMove(TPoint(mouse, 300));
+        mWorld->OnMouseMove(TPoint(mouse, 300));
         Steps(5);
         EXPECT_EQ(X(), 0.0f) << "no pan at " << mouse;
     }
-    mWorld->MouseMove(TPoint(771, 300));
+    mWorld->OnMouseMove(TPoint(771, 300));
     Steps(1);
-    mWorld->MouseMove(TPoint(400, 300));  // leaving the edge does not stop it
+    mWorld->OnMouseMove(TPoint(400, 300));  // leaving the edge does not stop it
     Steps(19);
     EXPECT_NEAR(X(), -224.0f * Ease(0.5f), 0.5f) << "halfway after 0.4 s";
     Steps(21);
@@ -92,7 +92,7 @@ TEST_F(ViewTest, EasedPanStartsBeyondTheMarginsAndRunsToItsEnd) {
 
     // Back to the left, from wherever the view stands, without a jump.
     mWorld->mViewOffset = TVec2(-112.0f, 0.0f);
-    mWorld->MouseMove(TPoint(29, 300));
+    mWorld->OnMouseMove(TPoint(29, 300));
     Steps(1);
     EXPECT_GT(X(), -112.0f);
     EXPECT_LT(X(), -100.0f);
@@ -103,7 +103,7 @@ TEST_F(ViewTest, EasedPanStartsBeyondTheMarginsAndRunsToItsEnd) {
 TEST_F(ViewTest, APanTowardTheEndItStandsAtDoesNotMove) {
     Smooth(false);
     mWorld->mViewOffset = TVec2(-224.0f, 0.0f);
-    mWorld->MouseMove(TPoint(790, 300));
+    mWorld->OnMouseMove(TPoint(790, 300));
     for (int i = 0; i < 3; ++i) {
         Steps(1);
         EXPECT_EQ(X(), -224.0f);
@@ -113,7 +113,7 @@ TEST_F(ViewTest, APanTowardTheEndItStandsAtDoesNotMove) {
 
 TEST_F(ViewTest, ScriptsScrollOnlyInTheHaltedStateOrATutorial) {
     Smooth(true);
-    mWorld->MouseMove(TPoint(400, 300));
+    mWorld->OnMouseMove(TPoint(400, 300));
     mWorld->ScrollViewTo(TVec2(512.0f, 300.0f));
     EXPECT_EQ(mWorld->mScrollTarget.x, 0.0f) << "free play ignores it";
 
@@ -130,7 +130,7 @@ TEST_F(ViewTest, ScriptsScrollOnlyInTheHaltedStateOrATutorial) {
     Steps(200);
     EXPECT_NEAR(mWorld->GetViewOffset().y, 500.0f, 1e-2f);
     mWorld->mPlayState = kPlayStory;
-    mWorld->MouseMove(TPoint(0, 0));
+    mWorld->OnMouseMove(TPoint(0, 0));
     Steps(5);
     EXPECT_NEAR(mWorld->GetViewOffset().y, 500.0f, 1e-2f);
 }

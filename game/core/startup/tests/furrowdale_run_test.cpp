@@ -160,7 +160,8 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     const std::vector<png_byte> shop = ReadCapture(before);
     EXPECT_GT(PromptPixels(ReadCapture(paused)), 10000) << "Escape in play shows the pause";
     EXPECT_GT(PixelsChanged(shop, ReadCapture(paused), 200, 190, 600, 400), 40000) << "the pause covers the shop";
-    EXPECT_LT(PixelsChanged(shop, ReadCapture(resumed), 200, 190, 600, 400), 1000) << "Continue closed it";
+    // The fish swim on in their tank between the captures; the rest of the floor stays.
+    EXPECT_LT(PixelsChanged(shop, ReadCapture(resumed), 200, 190, 600, 400), 10000) << "Continue closed it";
     const std::string log = GameLog(folder);
     EXPECT_NE(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
     EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;

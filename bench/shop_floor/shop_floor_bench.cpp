@@ -1,0 +1,153 @@
+// The shop floor under the mouse and the keeper's walk, on a built challenge shop (committed
+// layouts and pictures, seeded) with every cage owned, every sale kind stocked at 20 and five
+// customers standing on the floor:
+//   BM_FindActorAt/0, /-224   the actor under each of 1,000 seeded screen points, at two views
+//   BM_OnMouseMove/0, /-224   a mouse move over the same points (re-pick and cursor)
+//   BM_ShopFloorTick          the keeper walking between two far cells with two items in hand,
+//                             then every cage and every pet's update
+// Each reports the mean per call, the 99.9th percentile and the slowest single call, each timed
+// on its own. Run headless, pinned to one core:
+//   taskset -c 2 build/release/bench/shop_floor/bench_shop_floor
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/ui/asset_loaders.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Single calls are timed on the thread's CPU clock: a call preempted on a busy machine is not
+// charged for the time it did not run.
+double ThreadMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+ShopWorld& Shop() {
+    static std::unique_ptr<ShopWorld> world;
+    if (world)
+        return *world;
+    setenv("TW_PLATFORM", "headless", 1);
+    SetAssetFolder(TW_SOURCE_DIR "/assets");
+    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
+    SetDisplayHost(std::make_unique<TestDisplayHost>());
+    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
+    RegisterEngineAssetLoaders();
+    SetChallengeModeQuery([] { return true; });
+    SetGlobalSetting(kSettingWorldSeed, "2024");
+    world = std::make_unique<ShopWorld>();
+    ShopWorld& w = *world;
+    for (int id = 0; id < kUpgradeCount; ++id)
+        if (id != 20)  // the ultra tank replaces the two fish tanks: keep those
+            w.SetUpgradeFlag(id, true, false);
+    for (FRSalePet& pet : w.mSalePets)
+        pet.SetCount(20);
+    w.mRandomEventTimer = 1e9f;
+    tw::platform::RandGenerator cells(5);
+    for (int i = 0; i < 5; ++i) {
+        FRCustomer* customer = w.AddCustomer(std::make_unique<FRCustomer>(&w.mFloor, &w, 1.0f));
+        const CellPos cell = w.mFloor.RandomFreeCell(cells);
+        customer->PlaceOnCell(cell.x, cell.y);
+    }
+    return w;
+}
+
+std::vector<TPoint> Points() {
+    tw::platform::RandGenerator random(99);
+    std::vector<TPoint> points;
+    for (int i = 0; i < 1000; ++i)
+        points.emplace_back(random.Next() % 800, random.Next() % 600);
+    return points;
+}
+
+// Mean, 99.9th percentile and worst of single calls in microseconds of CPU time.
+void Report(benchmark::State& state, std::vector<double>& times) {
+    if (times.empty())
+        return;
+    double total = 0;
+    for (double us : times)
+        total += us;
+    std::sort(times.begin(), times.end());
+    state.counters["mean_us"] = total / double(times.size());
+    state.counters["p999_us"] = times[times.size() * 999 / 1000];
+    state.counters["worst_us"] = times.back();
+}
+
+template <typename Call>
+void TimePoints(benchmark::State& state, Call call) {
+    ShopWorld& w = Shop();
+    w.mViewOffset = TVec2(float(state.range(0)), 0.0f);
+    const std::vector<TPoint> points = Points();
+    std::vector<double> times;
+    for (auto _ : state)
+        for (const TPoint& point : points) {
+            const double start = ThreadMicros();
+            call(w, point);
+            times.push_back(ThreadMicros() - start);
+        }
+    Report(state, times);
+}
+
+void BM_FindActorAt(benchmark::State& state) {
+    TimePoints(state, [](ShopWorld& w, const TPoint& point) {
+        benchmark::DoNotOptimize(w.FindActorAt(point, DrawParams(), 1, -1));
+    });
+}
+BENCHMARK(BM_FindActorAt)->Arg(0)->Arg(-224)->Unit(benchmark::kMicrosecond);
+
+void BM_OnMouseMove(benchmark::State& state) {
+    TimePoints(state, [](ShopWorld& w, const TPoint& point) { w.OnMouseMove(point); });
+}
+BENCHMARK(BM_OnMouseMove)->Arg(0)->Arg(-224)->Unit(benchmark::kMicrosecond);
+
+void BM_ShopFloorTick(benchmark::State& state) {
+    ShopWorld& w = Shop();
+    FRShopKeeper& keeper = w.GetShopKeeper();
+    // Two far cells the keeper can stand on, one walk between them after the other.
+    tw::platform::RandGenerator random(11);
+    CellPos ends[2] = {w.mFloor.RandomFreeCell(random), w.mFloor.RandomFreeCell(random)};
+    while (std::abs(ends[0].x - ends[1].x) + std::abs(ends[0].y - ends[1].y) < 12)
+        ends[1] = w.mFloor.RandomFreeCell(random);
+    keeper.PlaceOnCell(ends[0].x, ends[0].y);
+    keeper.PickUp(&w.mSalePets[0], false);
+    keeper.PickUp(&w.mSalePets[5], false);
+    int leg = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double start = ThreadMicros();
+        if (keeper.IsStopped()) {
+            const CellPos goal = ends[++leg % 2];
+            keeper.WalkTo(goal.x, goal.y, false);
+        }
+        ++w.mTicks;
+        keeper.UpdateWalk();
+        keeper.Update();
+        for (FRPetCage& cage : w.mCages)
+            cage.Update();
+        for (FRSalePet& pet : w.mSalePets)
+            pet.Update();
+        for (FRAdoptablePet& pet : w.mAdoptablePets)
+            pet.Update();
+        times.push_back(ThreadMicros() - start);
+    }
+    Report(state, times);
+    state.counters["walks"] = leg;
+    state.counters["ticks_per_walk"] = leg ? double(state.iterations()) / leg : 0.0;
+}
+BENCHMARK(BM_ShopFloorTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,265 @@
+// The keeper's look: the animation chosen each tick (cheering jump, standing moods, walking and
+// carrying by facing) and the figure drawn with what its hands hold.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/texture.h"
+#include "game/actors/bowl.h"
+#include "game/actors/sale_pet.h"
+#include "game/actors/shop_keeper.h"
+#include "game/core/shop_world.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kJumpTime = 20.0f;
+constexpr int kBlink = 0, kAkimbo = 2, kArmJump = 6, kIdle = 11, kPhew = 14, kFacings = 18;
+
+// How much smaller a carried pet of each species is drawn.
+constexpr float kCarryScale[7] = {1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
+
+}  // namespace
+
+KeeperPose FRShopKeeper::PoseOf(int facing, int handCount) const {
+    // The mirrored facings take the stored offsets with x negated, first and second swapped.
+    auto flip = [](const TVec2& v) { return TVec2(-v.x, v.y); };
+    switch (facing) {
+    case 0:
+        return {kSpriteLL, true, handCount == 1 ? flip(mCarry1Offsets[0]) : flip(mCarry2Offsets[1]),
+                flip(mCarry2Offsets[0])};
+    case 1: return {kSpriteLF, false, handCount == 1 ? mCarry1Offsets[1] : mCarry2Offsets[2], mCarry2Offsets[3]};
+    case 2: return {kSpriteLL, false, handCount == 1 ? mCarry1Offsets[0] : mCarry2Offsets[0], mCarry2Offsets[1]};
+    case 3: return {kSpriteUL, false, handCount == 1 ? mCarry1Offsets[2] : mCarry2Offsets[4], mCarry2Offsets[5]};
+    case 4: return {kSpriteUB, false, handCount == 1 ? mCarry1Offsets[3] : mCarry2Offsets[6], mCarry2Offsets[7]};
+    default:
+        return {kSpriteUL, true, handCount == 1 ? flip(mCarry1Offsets[2]) : flip(mCarry2Offsets[5]),
+                flip(mCarry2Offsets[4])};
+    }
+}
+
+void FRShopKeeper::ShowFrame(const std::shared_ptr<TTexture>& texture, int frame) {
+    if (!mSprite)
+        return;
+    if (mSprite->GetTexture() != texture)
+        mSprite->SetImage(texture);
+    mSprite->SetFrame(frame);
+}
+
+void FRShopKeeper::Update() {
+    if (mVoiceTimer > 0)
+        mVoiceTimer -= 0.05f;
+    if (mSprite)
+        mSprite->mParams.mFlags &= ~kDrawMirrorX;
+    mHandCount = (mFirstHand ? 1 : 0) + (mSecondHand ? 1 : 0);
+
+    if (mAction == kKeeperCheer) {
+        UpdateCheerJump();
+        return;
+    }
+    const bool standing = mBusy || (mWalker.IsStepOver() && mPath.empty());
+    if (standing && mHandCount == 0) {
+        StepStandingAnimation();
+        return;
+    }
+
+    // Carrying ends a gesture: a relief begun with empty hands would otherwise leave the keeper
+    // busy, facing the viewer on every later walk.
+    const bool wasBusy = mBusy;
+    mBusy = false;
+    mAction = kKeeperAkimbo;
+    mAnimIndex = 0;
+    mIdleTicks = 0;
+    mJumpOffset = TVec2();
+    const int frame = int(mWalker.mWalked / (mHandCount > 0 ? 6.5f : 9.0f));
+    const int facing = wasBusy || standing ? 0 : mWalker.mFacing;
+    if (facing < 0 || facing > 5)
+        return;
+    const KeeperPose pose = PoseOf(facing, mHandCount);
+    std::shared_ptr<TTexture> image = mAnimations[mOutfit][kFacings + pose.sprite];
+    if (mHandCount == 1)
+        image = mCarry1[pose.sprite];
+    else if (mHandCount == 2)
+        image = mCarry2[pose.sprite];
+    const std::shared_ptr<TAnimatedTexture> animation = TAnimatedTexture::Cast(image);
+    const int count = animation ? animation->GetFrameCount() : 0;
+    // A missing animation has no frames: frame 0, which shows nothing.
+    ShowFrame(image, count > 0 ? frame % count : 0);
+    mFirstHandPosition = pose.first;
+    mSecondHandPosition = pose.second;
+    if (pose.mirrored && mSprite)
+        mSprite->mParams.mFlags |= kDrawMirrorX;
+}
+
+void FRShopKeeper::UpdateCheerJump() {
+    ShowFrame(mAnimations[mOutfit][kArmJump + std::min(mAnimIndex, 4u)], 0);
+    if (mAnimIndex >= 2 && mJumpTimer >= 0 && !IsSparkling()) {
+        mJumpTimer -= 1.0f;
+        const float t = mJumpTimer - 10.0f;
+        mJumpOffset.y = 0.75f * t * t + mJumpBase;
+    }
+    if (!mWorld || mWorld->GetTicks() % 5 != 0)
+        return;
+    if (mAnimIndex == 0 && mAnimStep == -1) {
+        mAction = kKeeperAkimbo;
+        mAnimIndex = 0;
+        mBusy = false;
+    } else if (mAnimIndex < 2) {
+        mAnimIndex = unsigned(int(mAnimIndex) + mAnimStep);
+    } else if (mJumpTimer > 0) {
+        const int n = int(mJumpTimer / kJumpTime * 5.0f);
+        mAnimIndex = n == 2 ? 4 : (n == 1 || n == 3) ? 3 : 2;
+    } else {
+        mAnimIndex = 1;
+        mAnimStep = -1;
+        mJumpTimer = 0;
+        mJumpOffset = TVec2();
+    }
+}
+
+void FRShopKeeper::StepStandingAnimation() {
+    ++mIdleTicks;
+    if (mIdleTicks > 1000 && mIdleTicks > mLastHumTick + 150) {
+        mLastHumTick = mIdleTicks;
+        PlayLine(&ShopWorld::PlayKeeperHumming, 3.0f);
+    }
+    if (mWalker.mFacing != 0 && mCheerCounter < 1) {
+        if (TurnStepsClockwise(mWalker.mFacing, 0) < TurnStepsCounterClockwise(mWalker.mFacing, 0))
+            mWalker.TurnClockwise(1.0f);
+        else
+            mWalker.TurnCounterClockwise(1.0f);
+        return;
+    }
+    const std::shared_ptr<TTexture>* set = mAnimations[mOutfit];
+    switch (mAction) {
+    case kKeeperIdle: ShowFrame(set[kIdle + std::min(mAnimIndex, 2u)], 0); break;
+    case kKeeperBlink: ShowFrame(set[kBlink + (mAnimIndex == 0 ? 0 : 1)], 0); break;
+    case kKeeperPhew: ShowFrame(set[kPhew + std::min(mAnimIndex, 3u)], 0); break;
+    default: ShowFrame(set[kAkimbo + std::min(mAnimIndex, 3u)], 0); break;
+    }
+    const unsigned int ticks = mWorld ? mWorld->GetTicks() : 0u;
+    if (ticks % (mAction == kKeeperPhew ? 5u : 10u) != 0)
+        return;
+    if (mCheerRequested) {
+        mCheerRequested = false;
+        StartCheerAction();
+        return;
+    }
+    if (mReliefRequested) {
+        mReliefRequested = false;
+        StartRelief();
+        return;
+    }
+    auto draw = [this]() { return mWorld ? mWorld->Rand() : 0; };
+    switch (mAction) {
+    case kKeeperAkimbo:
+        if (mAnimIndex == 0) {
+            mAnimIndex = 1;
+            mAnimStep = 1;
+        } else if (mAnimIndex == 1) {
+            mAnimIndex = unsigned(1 + mAnimStep);
+        } else if (mAnimIndex == 2) {
+            const int r = draw() % 6;
+            if (r == 0 && mIdleTicks > 2000) {
+                mAnimIndex = 3;
+            } else if (r <= 1 && mIdleTicks > 1000) {
+                mAction = kKeeperIdle;
+                mAnimIndex = 1;
+            }
+        } else if (draw() % 5 == 0) {
+            mAnimIndex = 2;
+        }
+        break;
+    case kKeeperBlink:
+        if (mAnimIndex != 0) {
+            mAnimIndex = 0;
+        } else if (draw() % 3 != 0) {
+            mAnimIndex = 1;
+        } else {
+            mAction = kKeeperAkimbo;
+            mAnimIndex = 2;
+        }
+        break;
+    case kKeeperIdle:
+        if (mAnimIndex == 0) {
+            if (draw() % 3 != 0) {
+                mAnimIndex = 1;
+                mAnimStep = 1;
+            } else {
+                mAction = kKeeperAkimbo;
+                mAnimIndex = 2;
+            }
+        } else if (mAnimIndex == 2) {
+            mAnimIndex = 1;
+            mAnimStep = -1;
+        } else {
+            mAnimIndex = unsigned(int(mAnimIndex) + mAnimStep);
+        }
+        break;
+    case kKeeperPhew:
+        if (mAnimIndex < 2) {
+            ++mAnimIndex;
+        } else if (mAnimIndex == 2) {
+            if (draw() % 3 == 0)
+                mAnimIndex = 3;
+        } else if (draw() % 2 == 0) {
+            mAction = kKeeperAkimbo;
+            mAnimIndex = 0;
+            mBusy = false;
+        }
+        break;
+    default: break;
+    }
+}
+
+TVec2 FRShopKeeper::GetFigurePoint() const { return mWalker.CurrentPoint() + mJumpOffset - mDrawOffset; }
+
+void FRShopKeeper::Draw() {
+    const TVec2 figure = GetFigurePoint();
+    SetSpritePosition(figure);
+    mDepthDirty = true;
+    // The shadow under the feet is the world's to draw, with every figure's.
+    if (mSprite)
+        mSprite->Draw(ViewParams(), -1);
+    DrawParticles();
+    if (IsCelebrating())
+        return;
+    DrawHeld(mFirstHand, mFirstVetMark, mFirstHandPosition);
+    DrawHeld(mSecondHand, mSecondVetMark, mSecondHandPosition);
+}
+
+void FRShopKeeper::DrawHeld(FRActor* item, bool vetMark, const TVec2& handPosition) {
+    if (!item)
+        return;
+    // Carried items are drawn at the hands of the figure as drawn: the point the sprite stands
+    // on, where the carrying pictures hold their hands.
+    const TVec2 point = GetFigurePoint() + (mWorld ? mWorld->GetViewOffset() : TVec2()) + handPosition;
+    DrawParams params(point, 1.0f, 1.0f, 0);
+    const TString& kind = item->GetKind();
+    const bool pet = kind == "a sellable pet" || kind == "an adoptable pet";
+    if (kind == "a sellable pet") {
+        auto& salePet = static_cast<FRSalePet&>(*item);
+        float scale = 1.0f;
+        if (salePet.GetSpecies() == 0) {
+            if (mWorld)
+                if (const std::shared_ptr<TTexture>& bag = mWorld->GetBagTexture())
+                    bag->DrawAt(point.x, point.y - 10.0f, 1.0f, 1.0f, 0.0f, 0);
+            scale = 0.3f;
+        }
+        const int species = salePet.GetSpecies();
+        scale *= species >= 0 && species < 7 ? kCarryScale[species] : 1.0f;
+        params = DrawParams(point, 1.0f, scale, 0);
+    } else if (kind == "an adoptable pet" && item->GetSprite()) {
+        params.mColor = item->GetSprite()->mParams.mColor;
+        params.mBlendMode = item->GetSprite()->mParams.mBlendMode;
+    }
+    if (kind == "a bowl") {
+        static_cast<FRBowl&>(*item).DrawAt(params);
+    } else if (pet) {
+        if (std::shared_ptr<TTexture> image = static_cast<FRSalePet&>(*item).GetCarrySprite())
+            image->Draw(params);
+    } else if (const std::shared_ptr<TTexture>& image = item->GetTexture()) {
+        image->Draw(params);
+    }
+    if (pet && vetMark)
+        static_cast<FRSalePet&>(*item).DrawVetMark(point);
+}

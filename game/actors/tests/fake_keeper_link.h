@@ -1,0 +1,128 @@
+// A shop behind the keeper made of plain records: pet stocks kept in the pets' own counts with
+// the real stock rule, cages with slots and a fed-and-clean flag, bowls that take what they are
+// told to, stations, a vet station and customers with set answers. Every call that changes the
+// shop is written to a log, in order.
+#pragma once
+#include "game/actors/bowl.h"
+#include "game/actors/customer.h"
+#include "game/actors/keeper_shop_link.h"
+#include "game/actors/pet_accessory.h"
+#include "game/actors/sale_pet.h"
+#include "game/actors/shop_keeper.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeKeeperLink : public KeeperShopLink {
+public:
+    struct Bowl {
+        FRSalePet* pet = nullptr;
+        bool vetMark = false;
+        bool accepts = true;
+        int substrate = 5;
+    };
+    struct Customer {
+        std::map<const FRActor*, float> scores;  // items accepted, with the score each gets
+        bool insists = false, wantsVetMark = false, wantsBowl = false, wantsGravel = false;
+    };
+
+    bool challenge = false;
+    std::map<const FRActor*, std::vector<FRSalePet*>> cageSlots;
+    std::map<const FRSalePet*, bool> fedAndClean;  // by pet: its cage's state
+    std::map<const FRActor*, Bowl> bowls;
+    std::map<const FRActor*, Customer> customers;
+    std::map<const FRActor*, int> accessoryStock;
+    FRActor* stationItem[3] = {nullptr, nullptr, nullptr};
+    bool stationFilling[3] = {false, false, false};
+    bool treating = false;
+    FRSalePet* patient = nullptr;
+    bool patientMark = false;
+    std::vector<std::string> log;
+
+    static std::string Name(const FRActor* actor) { return actor ? actor->GetKind().CStr() : "none"; }
+
+    bool IsChallenge() override { return challenge; }
+    int AvailableCount(FRSalePet& pet) override { return std::max(0, pet.GetCount()); }
+    bool ChangeStock(FRSalePet& pet, int delta) override {
+        if (challenge)
+            return true;
+        if (delta > 0 && AvailableCount(pet) >= FRShopKeeper::StockLimit(pet.GetSpecies()))
+            return false;
+        if (delta < 0 && AvailableCount(pet) <= 0)
+            return false;
+        pet.SetCount(pet.GetCount() + delta);
+        return true;
+    }
+    bool IsCageFedAndClean(FRSalePet& pet) override { return fedAndClean[&pet]; }
+    void LeaveCage(FRSalePet&) override { log.push_back("leave cage"); }
+    FRSalePet* CagePet(FRActor& cage, int slot) override {
+        const std::vector<FRSalePet*>& slots = cageSlots[&cage];
+        return slot < int(slots.size()) ? slots[size_t(slot)] : nullptr;
+    }
+    void PlayPickupSound(FRSalePet&) override { log.push_back("pickup sound"); }
+    void PlayReplaceSound(FRSalePet&) override { log.push_back("replace sound"); }
+    bool BowlAddPet(FRBowl& bowl, FRSalePet* pet, bool vetMark) override {
+        Bowl& b = bowls[static_cast<const FRActor*>(&bowl)];
+        if (!pet || b.pet || !b.accepts)
+            return false;
+        b.pet = pet;
+        b.vetMark = vetMark;
+        return true;
+    }
+    FRSalePet* BowlPet(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].pet; }
+    bool BowlVetMark(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].vetMark; }
+    void BowlClearPet(FRBowl& bowl) override { bowls[static_cast<const FRActor*>(&bowl)].pet = nullptr; }
+    int BowlSubstrate(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].substrate; }
+    bool BowlIsEmpty(FRBowl& bowl) override { return !BowlPet(bowl) && BowlSubstrate(bowl) == 5; }
+    void AddAccessoryStock(FRPetAccessory& accessory, int n) override {
+        accessoryStock[static_cast<const FRActor*>(&accessory)] += n;
+    }
+    void UseBowlDispenser(int x, int y) override { log.push_back("bowl dispenser " + Point(x, y)); }
+    bool IsStationFilling(int station) override { return stationFilling[station]; }
+    FRActor* StationItem(int station) override { return stationItem[station]; }
+    void PlaceOnStation(int station, FRActor* item) override { stationItem[station] = item; }
+    void UseStation(int station, int x, int y) override {
+        log.push_back("use station " + std::to_string(station) + " " + Point(x, y));
+    }
+    bool IsTreating() override { return treating; }
+    FRSalePet* Patient() override { return patient; }
+    bool PatientVetMark() override { return patientMark; }
+    void SetPatient(FRSalePet* pet, bool vetMark) override {
+        patient = pet;
+        patientMark = vetMark;
+        log.push_back("patient " + Name(pet));
+    }
+    bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool, int) override {
+        const Customer& c = customers[static_cast<const FRActor*>(&customer)];
+        auto it = c.scores.find(item);
+        if (!item || it == c.scores.end())
+            return false;
+        score = it->second;
+        return true;
+    }
+    bool InsistsOnAccessory(FRCustomer& c) override { return customers[static_cast<const FRActor*>(&c)].insists; }
+    bool WantsVetMark(FRCustomer& c) override { return customers[static_cast<const FRActor*>(&c)].wantsVetMark; }
+    bool WantsBowl(FRCustomer& c) override { return customers[static_cast<const FRActor*>(&c)].wantsBowl; }
+    bool WantsGravel(FRCustomer& c) override { return customers[static_cast<const FRActor*>(&c)].wantsGravel; }
+    void RejectOffer(FRCustomer&) override { log.push_back("reject"); }
+    void OnServed(FRCustomer&) override { log.push_back("served"); }
+    void CompleteSale(FRCustomer&, FRActor* main, FRActor* extra, bool vetMark) override {
+        log.push_back("sale " + Name(main) + " + " + Name(extra) + (vetMark ? " vet" : ""));
+    }
+    void CountDelivery() override { log.push_back("delivery"); }
+    void KeeperTakeFromStation(int station) override { log.push_back("take from " + std::to_string(station)); }
+    void KeeperPutDownItem() override { log.push_back("put down"); }
+    void ClearTutorialTarget() override { log.push_back("tutorial cleared"); }
+
+    std::string Log() const {
+        std::string text;
+        for (const std::string& line : log)
+            text += (text.empty() ? "" : "; ") + line;
+        return text;
+    }
+
+private:
+    static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+};

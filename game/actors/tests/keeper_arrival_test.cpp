@@ -1,0 +1,322 @@
+// The keeper's arrival actions with fake cages, pets, stations and customers: the distance rule,
+// put-backs and pick-ups with their stock counts, tools, the vet station, bowls and service.
+#include "game/actors/accessory_stand.h"
+#include "game/actors/adoptable_pet.h"
+#include "game/actors/bowl_dispenser.h"
+#include "game/actors/gravel_dispenser.h"
+#include "game/actors/vet_station.h"
+#include "game/actors/water_dispenser.h"
+#include "game/actors/bowl.h"
+#include "game/actors/customer.h"
+#include "game/actors/pet_accessory.h"
+#include "game/actors/pet_cage.h"
+#include "game/actors/shop_keeper.h"
+#include "game/actors/tests/fake_keeper_link.h"
+#include "game/actors/tests/world_fixture.h"
+#include "game/actors/tool.h"
+
+class ArrivalTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        SetObstacles({});
+        mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
+        mKeeper.SetLink(&mLink);
+        ASSERT_TRUE(mKeeper.PlaceOnCell(5, 5));
+        // The bare world's fittings are empty: give them their kinds.
+        mWorld->mAccessoryStand = FRAccessoryStand(mWorld.get());
+        mWorld->mVetStation = FRVetStation(mWorld.get());
+        mWorld->mBowlDispenser = FRBowlDispenser(mWorld.get());
+        mWorld->mGravelDispenser = FRGravelDispenser(mWorld.get());
+        mWorld->mWaterDispenser = FRWaterDispenser(mWorld.get());
+    }
+    // A target whose use cell is beside the keeper.
+    template <typename T>
+    T& Beside(T& actor) {
+        actor.SetCell(5, 6);
+        return actor;
+    }
+    FRSalePet Pet(int species, int colour, int count) {
+        FRSalePet pet(mWorld.get(), species, colour);
+        pet.SetCount(count);
+        return pet;
+    }
+
+    FakeKeeperLink mLink;
+    FRShopKeeper mKeeper;
+};
+
+TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
+    FRTool food(0, mWorld.get());
+    mWorld->mProgress.Supply(0) = 1;
+    food.SetCell(6, 6);  // diagonal: two steps in cells
+    mKeeper.OnArrive(&food, 40, 50);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    const std::vector<Waypoint>& path = mKeeper.GetPath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back().mKind, kWaypointAction) << "the action is queued after the walk";
+    EXPECT_EQ(path.back().mTarget, &food);
+    EXPECT_EQ(path.back().mX, 40);
+    EXPECT_EQ(path.front().mKind, kWaypointMove);
+    EXPECT_EQ(mLink.Log(), "");
+
+    mKeeper.ClearPath();
+    food.SetCell(5, 4);
+    mKeeper.OnArrive(&food, 40, 50);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &food) << "one step away it acts";
+    EXPECT_EQ(mLink.Log(), "tutorial cleared");
+
+    // A far target makes the keeper sigh at the start of the long walk.
+    mKeeper.ClearPath();
+    FRTool seed(2, mWorld.get());
+    mWorld->mProgress.Supply(2) = 1;
+    seed.SetCell(15, 12);
+    mKeeper.OnArrive(&seed, 0, 0);
+    EXPECT_GT(mKeeper.GetPath().size(), 5u);
+    mKeeper.ClearPath();
+    mKeeper.Drop(&food);
+    for (int i = 0; i < 40 && mKeeper.GetAction() != kKeeperPhew; ++i) {
+        ++mWorld->mTicks;
+        mKeeper.UpdateWalk();
+        mKeeper.Update();
+    }
+    EXPECT_EQ(mKeeper.GetAction(), kKeeperPhew);
+}
+
+TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
+    FRPetCage cage(mWorld.get());
+    FRSalePet red = Pet(0, 0, 18), blue = Pet(0, 3, 20);
+    FRSalePet carriedRed = Pet(0, 0, 0), alsoRed = Pet(0, 0, 0);
+    mLink.cageSlots[&cage] = {&blue, &red};
+    mKeeper.PickUp(&carriedRed, false);
+    mKeeper.PickUp(&alsoRed, false);
+    mKeeper.OnArrive(&Beside(cage), 0, 0);
+    EXPECT_EQ(red.GetCount(), 20);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    EXPECT_EQ(mLink.Log(), "replace sound; tutorial cleared");
+
+    // A full stock refuses the put-back; the pet stays in the hand.
+    mLink.log.clear();
+    FRSalePet blueFish = Pet(0, 3, 0);
+    mKeeper.PickUp(&blueFish, false);
+    mKeeper.OnArrive(&cage, 0, 0);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &blueFish);
+    EXPECT_EQ(blue.GetCount(), 20);
+    EXPECT_EQ(mLink.Log(), "tutorial cleared");
+}
+
+TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) {
+    struct Case {
+        const char* what;
+        bool fed, challenge;
+        bool taken;
+        int stockAfter;
+    };
+    const Case cases[] = {
+        {"fed and clean", true, false, true, 4},
+        {"unfed or dirty", false, false, false, 5},
+        {"challenge mode", true, true, true, 5},
+    };
+    for (const Case& c : cases) {
+        FRSalePet pet = Pet(4, 2, 5);
+        mLink.fedAndClean[&pet] = c.fed;
+        mLink.challenge = c.challenge;
+        mLink.log.clear();
+        mKeeper.OnArrive(&Beside(pet), 0, 0);
+        EXPECT_EQ(mKeeper.GetFirstHeldItem() == &pet, c.taken) << c.what;
+        EXPECT_EQ(pet.GetCount(), c.stockAfter) << c.what;
+        EXPECT_EQ(mLink.Log(), c.taken ? "pickup sound; tutorial cleared" : "tutorial cleared") << c.what;
+        // Put back into its own cage: challenge mode leaves the count alone again.
+        FRPetCage cage(mWorld.get());
+        mLink.cageSlots[&cage] = {&pet};
+        mKeeper.OnArrive(&Beside(cage), 0, 0);
+        EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr) << c.what;
+        EXPECT_EQ(pet.GetCount(), 5) << c.what;
+    }
+}
+
+TEST_F(ArrivalTest, ToolsAndAccessoriesGoBetweenShelfAndHands) {
+    FRTool food(0, mWorld.get());
+    mWorld->mProgress.Supply(0) = 1;
+    mKeeper.OnArrive(&Beside(food), 0, 0);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &food);
+    mKeeper.OnArrive(&food, 0, 0);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr) << "a second visit puts it back";
+
+    FRPetAccessory& bone = mWorld->mAccessories[0];
+    bone = FRPetAccessory(mWorld.get());
+    mKeeper.OnArrive(&Beside(bone), 0, 0);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &bone);
+    EXPECT_EQ(mLink.accessoryStock[&bone], -1);
+    FRActor& stand = Beside(mWorld->mAccessoryStand);
+    mKeeper.OnArrive(&stand, 0, 0);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    EXPECT_EQ(mLink.accessoryStock[&bone], 0);
+}
+
+TEST_F(ArrivalTest, VetStationTreatsTheFirstHandPetAndGivesPatientsBack) {
+    FRActor& vet = Beside(mWorld->mVetStation);
+    FRSalePet bird = Pet(1, 0, 3), fish = Pet(0, 0, 3);
+    FRTool food(0, mWorld.get());
+
+    // Only the first hand is looked at.
+    mKeeper.PickUp(&food, false);
+    mKeeper.PickUp(&bird, true);
+    mKeeper.OnArrive(&vet, 0, 0);
+    EXPECT_EQ(mLink.patient, nullptr);
+    mKeeper.Drop(&food);
+    mKeeper.OnArrive(&vet, 0, 0);
+    EXPECT_EQ(mLink.patient, &bird);
+    EXPECT_TRUE(mLink.patientMark);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+
+    // While treating nothing happens; then the patient comes back with its mark.
+    mLink.treating = true;
+    mKeeper.OnArrive(&vet, 0, 0);
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    mLink.treating = false;
+    mKeeper.PickUp(&food, false);
+    mKeeper.OnArrive(&vet, 0, 0);
+    EXPECT_EQ(mKeeper.GetSecondHeldItem(), &bird);
+    EXPECT_TRUE(mKeeper.GetSecondVetMark());
+    EXPECT_EQ(mLink.patient, nullptr);
+
+    // With both hands full the patient stays, and the keeper says so.
+    mLink.patient = &fish;
+    mKeeper.OnArrive(&vet, 0, 0);
+    EXPECT_EQ(mLink.patient, &fish);
+    EXPECT_FLOAT_EQ(mKeeper.GetVoiceTimer(), 1.0f);
+}
+
+TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
+    FRBowl& bowl = mWorld->mBowls[0];
+    bowl = FRBowl(mWorld.get());
+    bowl.SetPlace(2);
+    FRSalePet fish = Pet(0, 2, 3);
+    FRTool food(0, mWorld.get());
+    mKeeper.PickUp(&food, false);
+    mKeeper.PickUp(&fish, true);
+    mKeeper.OnArrive(&Beside(bowl), 0, 0);
+    EXPECT_EQ(mLink.bowls[&bowl].pet, &fish) << "the second-hand pet goes in";
+    EXPECT_TRUE(mLink.bowls[&bowl].vetMark);
+    EXPECT_EQ(mKeeper.GetSecondHeldItem(), nullptr);
+    mLink.log.clear();
+    mKeeper.OnArrive(&bowl, 0, 0);
+    EXPECT_EQ(mLink.Log(), "take from 2; tutorial cleared") << "without a pet to give, the bowls swap";
+
+    // Fill stations: an empty station takes the keeper's empty bowl, then works unless filling.
+    mLink.log.clear();
+    mKeeper.OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
+    EXPECT_EQ(mLink.Log(), "take from 1; use station 1 7,8; tutorial cleared");
+    mLink.log.clear();
+    mLink.stationFilling[2] = true;
+    mLink.stationItem[2] = &bowl;
+    mKeeper.OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
+    EXPECT_EQ(mLink.Log(), "tutorial cleared");
+    mLink.log.clear();
+    mKeeper.OnArrive(&Beside(mWorld->mBowlDispenser), 3, 4);
+    EXPECT_EQ(mLink.Log(), "bowl dispenser 3,4; tutorial cleared");
+}
+
+class ServiceTest : public ArrivalTest {
+protected:
+    void SetUp() override {
+        ArrivalTest::SetUp();
+        mCustomer = std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 1.0f);
+        mCustomer->SetCell(5, 6);
+    }
+    FakeKeeperLink::Customer& Wishes() { return mLink.customers[mCustomer.get()]; }
+    void Serve() {
+        mLink.log.clear();
+        mKeeper.OnArrive(mCustomer.get(), 0, 0);
+    }
+    std::unique_ptr<FRCustomer> mCustomer;
+};
+
+TEST_F(ServiceTest, TheBestAcceptedPetIsSoldWithItsExtras) {
+    FRSalePet yellow = Pet(0, 1, 0), red = Pet(0, 0, 0);
+    FRPetAccessory diver(mWorld.get());
+    struct Case {
+        const char* what;
+        FRActor *first, *second;
+        float firstScore, secondScore;
+        bool insists, wantsVet, firstMark;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"a yellow fish sells when nothing better is carried", &yellow, nullptr, 0.8f, 0, false, false, false,
+         "sale a sellable pet + none; served; tutorial cleared"},
+        {"a better second pet wins", &yellow, &red, 0.8f, 1.0f, false, false, false,
+         "sale a sellable pet + none; served; tutorial cleared"},
+        {"an equal second pet does not", &red, &yellow, 0.8f, 0.8f, false, false, false,
+         "sale a sellable pet + none; served; tutorial cleared"},
+        {"an insisting customer refuses a pet without the accessory", &red, nullptr, 1.0f, 0, true, false, false,
+         "reject; tutorial cleared"},
+        {"the accessory makes it a sale", &red, &diver, 1.0f, 1.0f, true, false, false,
+         "sale a sellable pet + an accessory; served; tutorial cleared"},
+        {"an extra counts as a delivery", &red, &diver, 1.0f, 1.0f, false, false, false,
+         "sale a sellable pet + an accessory; delivery; served; tutorial cleared"},
+        {"an unwished vet check counts", &red, nullptr, 1.0f, 0, false, false, true,
+         "sale a sellable pet + none vet; delivery; served; tutorial cleared"},
+        {"a wished one does not", &red, nullptr, 1.0f, 0, false, true, true,
+         "sale a sellable pet + none vet; served; tutorial cleared"},
+    };
+    for (const Case& c : cases) {
+        Wishes() = {};
+        Wishes().scores[c.first] = c.firstScore;
+        if (c.second)
+            Wishes().scores[c.second] = c.secondScore;
+        Wishes().insists = c.insists;
+        Wishes().wantsVetMark = c.wantsVet;
+        ASSERT_TRUE(mKeeper.PickUp(c.first, c.firstMark)) << c.what;
+        if (c.second) {
+            ASSERT_TRUE(mKeeper.PickUp(c.second, false)) << c.what;
+        }
+        Serve();
+        EXPECT_EQ(mLink.Log(), c.log) << c.what;
+        const bool sold = std::string(c.log).rfind("sale", 0) == 0;
+        if (sold && c.second && c.second != &diver) {
+            EXPECT_EQ(mKeeper.GetFirstHeldItem(), &yellow) << c.what << ": the unsold pet stays";
+        }
+        mKeeper.Drop(c.first);
+        mKeeper.Drop(c.second);
+        ASSERT_EQ(mKeeper.GetFirstHeldItem(), nullptr) << c.what;
+    }
+}
+
+TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
+    FRTool food(0, mWorld.get());
+    mKeeper.PickUp(&food, false);
+    Serve();
+    EXPECT_EQ(mLink.Log(), "") << "no pet carried: the tutorial target stays";
+
+    // The puppy's stock is full (one), yet the sold puppy leaves the hands.
+    FRSalePet puppy = Pet(3, 0, 1);
+    mKeeper.Drop(&food);
+    mKeeper.PickUp(&puppy, false);
+    Wishes().scores[&puppy] = 1.0f;
+    Serve();
+    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+
+    // An adopted pet leaves its cage; a bowl sold with an adoptable pet in it too, in every mode.
+    FRAdoptablePet kitten(mWorld.get());
+    mKeeper.PickUp(&kitten, false);
+    Wishes().scores[&kitten] = 1.0f;
+    Serve();
+    EXPECT_EQ(kitten.GetAdoptState(), 2);
+    EXPECT_EQ(mLink.Log(), "sale an adoptable pet + none; leave cage; served; tutorial cleared");
+
+    FRBowl bowl(mWorld.get());
+    FRAdoptablePet hamster(mWorld.get());
+    mLink.challenge = true;
+    mKeeper.PickUp(&bowl, false);
+    mLink.bowls[&bowl] = {&hamster, true, true, 2};
+    Wishes().scores[&bowl] = 1.0f;
+    Wishes().wantsBowl = true;
+    Wishes().wantsVetMark = true;
+    Serve();
+    EXPECT_EQ(hamster.GetAdoptState(), 2);
+    EXPECT_EQ(mLink.Log(),
+              "sale a bowl + none vet; delivery; leave cage; put down; served; tutorial cleared")
+        << "gravel nobody wished for is a delivery";
+}

@@ -1,0 +1,97 @@
+// Supply stacks: their pictures and sounds, when they are offered, and their hit test.
+#include "game/actors/tool.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
+#include "game/core/shop_world.h"
+
+namespace {
+
+struct SupplyLook {
+    const char* image;
+    const char* pickup;
+    const char* replace;
+};
+const char kFoodUp[] = "audio/sfx/food_pickup.ogg";
+const char kFoodDown[] = "audio/sfx/food_replace.ogg";
+const char kGeneralUp[] = "audio/sfx/general_pickup.ogg";
+const char kGeneralDown[] = "audio/sfx/general_replace.ogg";
+const char kShavingsUp[] = "audio/sfx/shavings_pickup.ogg";
+const char kShavingsDown[] = "audio/sfx/shavings_replace.ogg";
+const SupplyLook kLooks[16] = {
+    {"food/fishfood", kFoodUp, kFoodDown},
+    {"images/vacuumpump", kGeneralUp, kGeneralDown},
+    {"food/birdfood", kFoodUp, kFoodDown},
+    {"images/newspaper", "audio/sfx/newspaper_pickup.ogg", "audio/sfx/newspaper_replace.ogg"},
+    {"food/smallfeed", kFoodUp, kFoodDown},
+    {"food/dogfood", kFoodUp, kFoodDown},
+    {"food/catfood", kFoodUp, kFoodDown},
+    {"images/shavings", kShavingsUp, kShavingsDown},
+    {"images/kittylitter", kShavingsUp, kShavingsDown},
+    {"food/2xfishfood", kFoodUp, kFoodDown},
+    {"accessories/bone", kGeneralUp, kGeneralDown},
+    {"accessories/collar_red", kGeneralUp, kGeneralDown},
+    {"accessories/collar_black", kGeneralUp, kGeneralDown},
+    {"accessories/diver", kGeneralUp, kGeneralDown},
+    {"accessories/collar_blue", kGeneralUp, kGeneralDown},
+    {"accessories/hamster_wheel", kGeneralUp, kGeneralDown},
+};
+
+const SupplyLook* LookOf(int kind) { return kind >= 0 && kind < 16 ? &kLooks[kind] : nullptr; }
+
+}  // namespace
+
+const char* SupplyImageName(int kind) { return LookOf(kind) ? LookOf(kind)->image : ""; }
+const char* ToolPickupSound(int kind) { return LookOf(kind) ? LookOf(kind)->pickup : ""; }
+const char* ToolReplaceSound(int kind) { return LookOf(kind) ? LookOf(kind)->replace : ""; }
+
+FRTool::FRTool(int supplyKind, ShopWorld* world) : FRTool(world) {
+    mSupplyKind = supplyKind;
+    const SupplyLook* look = LookOf(supplyKind);
+    if (!look)
+        return;
+    if (world && mSprite)
+        mSprite->SetImage(world->GetAssets().GetTexture(TString(look->image)));
+    mPickupSound = TSound::Get(TString(look->pickup), true, 1000);
+    mDropSound = TSound::Get(TString(look->replace), true, 1000);
+}
+
+bool FRTool::IsEnabled() {
+    if (!mWorld || !mWorld->HasSupply(mSupplyKind))
+        return false;
+    // An owned upgrade that does the stack's work takes it off the shelf.
+    switch (mSupplyKind) {
+    case 0:
+    case 1: return !mWorld->HasUpgrade(20);
+    case 2: return !mWorld->HasUpgrade(34);
+    case 5: return !mWorld->HasUpgrade(35);
+    case 6: return !(mWorld->HasUpgrade(36) && mWorld->HasUpgrade(39));
+    case 4: return !(mWorld->HasUpgrade(37) && mWorld->HasUpgrade(38));
+    case 8: return !mWorld->HasUpgrade(22);
+    default: return true;
+    }
+}
+
+bool FRTool::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
+    if (!mSprite)
+        return false;
+    if (mSupplyKind == 3) {
+        // The newspaper stack's left quarter is the shelf's edge, not paper.
+        TRect bounds = mSprite->GetBounds(params, -1);
+        bounds.left += (bounds.right - bounds.left) / 4;
+        if (point.x < float(bounds.left) || point.x >= float(bounds.right) || point.y < float(bounds.top) ||
+            point.y >= float(bounds.bottom))
+            return false;
+    }
+    return mSprite->HitTest(point, params, threshold, -1);
+}
+
+void FRTool::PlayPickupSound() {
+    if (mPickupSound)
+        mPickupSound->Play(false);
+}
+
+void FRTool::PlayDropSound() {
+    if (mDropSound)
+        mDropSound->Play(false);
+}

@@ -1,0 +1,383 @@
+// The player's hands on the floor: what the mouse picks and in which order, the cursor, clicks
+// that queue keeper tasks or start a drag, supplies dropped on cages and on the floor, tutorial
+// filters, the mop; and the world's keeper operations with a shop of plain records behind them.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "game/actors/tests/fake_keeper_link.h"
+#include "game/actors/tests/world_fixture.h"
+
+class InputTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        mBox = Picture("box.png", 40, 40, false);
+        ShopWorld& w = *mWorld;
+        w.mSalePets.reserve(35);
+        for (int species = 0; species < 7; ++species)
+            for (int colour = 0; colour < 5; ++colour)
+                w.mSalePets.emplace_back(&w, species, colour);
+        w.mCages[0] = FRPetCage(&w, 0, 0, 1);
+        w.mCages[1] = FRPetCage(&w, 1, 0, 1);
+        w.mTools[0] = FRTool(0, &w);
+        w.mProgress.Supply(0) = 1;
+        w.mScenery[9] = FRActor(&w, TString(), false);
+        w.mScenery[8] = FRActor(&w, TString(), false);
+        w.mMop = FRMop(&w);
+        w.mKeeper = FRShopKeeper(&w.mFloor, &w, 9.0f);
+        w.mKeeper.SetLink(&mLink);
+        w.mPlayState = kPlayStory;
+    }
+    // Gives the actor the 40 x 40 test box centred on a floor point.
+    FRActor& Put(FRActor& actor, float x, float y) {
+        actor.GetSprite()->SetImage(mBox);
+        actor.GetSprite()->mParams.mTransform.m[2][0] = x;
+        actor.GetSprite()->mParams.mTransform.m[2][1] = y;
+        return actor;
+    }
+    FRActor* At(int x, int y) { return mWorld->FindActorAt(TPoint(x, y), DrawParams(), 1, -1); }
+    FRSalePet& Fish(int colour) { return mWorld->mSalePets[size_t(colour)]; }
+    FRCustomer& Customer(float x, float y) {
+        FRCustomer* c = mWorld->AddCustomer(std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 1.0f));
+        Put(*c, x, y);
+        return *c;
+    }
+    void Move(int x, int y) { mWorld->OnMouseMove(TPoint(x, y)); }
+    void Click(int x, int y) {
+        Move(x, y);
+        mWorld->PickAt(true);
+        mWorld->ClickObject(TPoint(x, y), DrawParams(), 1, -1);
+    }
+
+    std::shared_ptr<TTexture> mBox;
+    FakeKeeperLink mLink;
+};
+
+TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
+    ShopWorld& w = *mWorld;
+    Put(w.mScenery[9], 200, 200);  // the sales counter, picked last
+    Put(w.mTools[0], 200, 200);
+    FRCustomer& customer = Customer(200, 200);
+    Put(w.mCages[1], 200, 200);
+    Put(Fish(2), 200, 200);
+    struct Step {
+        const char* what;
+        FRActor* expected;
+        FRActor* thenHidden;
+    };
+    const Step steps[] = {
+        {"a pet over its tank", &Fish(2), &Fish(2)},
+        {"the tank over a customer", &w.mCages[1], &w.mCages[1]},
+        {"a customer over the supplies", &customer, &customer},
+        {"a supply over the counter", &w.mTools[0], &w.mTools[0]},
+        {"the counter last", &w.mScenery[9], &w.mScenery[9]},
+        {"nothing", nullptr, nullptr},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(At(200, 200), s.expected) << s.what;
+        if (s.thenHidden)
+            s.thenHidden->GetSprite()->mParams.mTransform.m[2][0] = 600;
+    }
+    // A supply that is not stocked answers no clicks.
+    w.mTools[0].GetSprite()->mParams.mTransform.m[2][0] = 200;
+    w.mProgress.Supply(0) = 0;
+    EXPECT_EQ(At(200, 200), nullptr);
+
+    // Points are screen points: with the view scrolled the floor point is 224 further right.
+    w.mViewOffset = TVec2(-224.0f, 0.0f);
+    EXPECT_EQ(At(600 - 224, 200), &Fish(2));
+    EXPECT_EQ(At(600, 200), nullptr);
+}
+
+TEST_F(InputTest, TheNearerOfTwoOverlappingCustomersIsPicked) {
+    FRCustomer& left = Customer(300, 300);
+    FRCustomer& right = Customer(320, 300);
+    struct Case {
+        int x;
+        FRCustomer* expected;
+    };
+    const Case cases[] = {{305, &left}, {318, &right}, {310, &right} /* a tie: the later one */, {285, &left}};
+    for (const Case& c : cases)
+        EXPECT_EQ(At(c.x, 300), c.expected) << c.x;
+}
+
+TEST_F(InputTest, DoghouseNeverPicksTheStorePetBeforeWeekTen) {
+    ShopWorld& w = *mWorld;
+    Put(w.mScenery[8], 400, 400);
+    w.mProgress.At(ProgressRecord::kWeek) = 9;
+    w.mScenery[8].ShowAura(true);
+    EXPECT_NE(At(400, 400), &w.mStorePet);
+    EXPECT_FALSE(w.mScenery[8].GetAura()->IsVisible()) << "its aura is switched off";
+}
+
+TEST_F(InputTest, CursorFollowsWhatIsUnderTheMouse) {
+    ShopWorld& w = *mWorld;
+    Put(Fish(0), 100, 100);
+    Put(w.mTools[0], 300, 100);
+    struct Case {
+        const char* what;
+        int x;
+        bool down, dragging, dayOver;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"nothing under the mouse", 500, false, false, false, 0},
+        {"a pet", 100, false, false, false, 1},
+        {"a pet, button down", 100, true, false, false, 2},
+        {"a supply to carry", 300, false, false, false, 3},
+        {"a supply, button down", 300, true, false, false, 4},
+        {"dragging over nothing", 500, false, true, false, 4},
+        {"the day is over", 100, false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        w.mDragged = c.dragging ? &w.mTools[0] : nullptr;
+        w.mShiftTimeLeft = c.dayOver ? 0.0f : 300.0f;
+        w.mMouseDown = c.down;
+        Move(c.x, 100);
+        EXPECT_EQ(w.UpdateCursor(), c.cursor) << c.what;
+        EXPECT_EQ(w.mCursorState, c.cursor) << c.what;
+    }
+}
+
+TEST_F(InputTest, ClicksQueueKeeperTasksAtMostFivePerTarget) {
+    ShopWorld& w = *mWorld;
+    Put(Fish(3), 150, 120);
+    for (int i = 0; i < 7; ++i)
+        Click(150, 120);
+    const std::vector<Waypoint> tasks = SelectTargetWaypoints(w.mKeeper.GetPath());
+    ASSERT_EQ(tasks.size(), 5u) << "the fifth task is taken, the sixth refused";
+    EXPECT_EQ(tasks[0].mTarget, &Fish(3));
+    EXPECT_EQ(tasks[0].mX, 150);
+    EXPECT_EQ(tasks[0].mY, 120);
+    EXPECT_EQ(w.mFocusActor, &Fish(3));
+
+    // A right click stops the keeper, but not during a tutorial.
+    w.KeeperStop();
+    EXPECT_TRUE(w.mKeeper.GetPath().empty());
+
+    // Nothing is clicked while the play is halted.
+    w.mPlayState = kPlayHalted;
+    EXPECT_FALSE(w.ClickObject(TPoint(150, 120), DrawParams(), 1, -1));
+    EXPECT_TRUE(w.mKeeper.GetPath().empty());
+}
+
+TEST_F(InputTest, TutorialClicksAreFilteredByTarget) {
+    ShopWorld& w = *mWorld;
+    w.mPlayState = kPlayTutorial;
+    Put(Fish(1), 100, 100);  // yellow
+    Put(Fish(2), 200, 100);  // green
+    w.mTargetModifier = "anyfish";
+    w.mTutorialTarget = &w.mCages[0];
+    w.mPointerShown = w.mWaitForClick = true;
+    EXPECT_FALSE(w.ClickObject(TPoint(100, 100), DrawParams(), 1, -1)) << "a yellow fish is not any fish";
+    EXPECT_TRUE(w.mPointerShown);
+    EXPECT_TRUE(w.ClickObject(TPoint(200, 100), DrawParams(), 1, -1));
+    EXPECT_FALSE(w.mPointerShown);
+    EXPECT_EQ(w.mTutorialTarget, nullptr);
+    EXPECT_EQ(w.mTargetModifier, "");
+    EXPECT_EQ(SelectTargetWaypoints(w.mKeeper.GetPath()).size(), 1u) << "the click goes on to the keeper";
+
+    // Without a target the click is used up by the tutorial.
+    w.mKeeper.ClearPath();
+    EXPECT_TRUE(w.ClickObject(TPoint(200, 100), DrawParams(), 1, -1));
+    EXPECT_TRUE(w.mKeeper.GetPath().empty());
+}
+
+TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
+    ShopWorld& w = *mWorld;
+    Put(w.mTools[0], 100, 100);
+    Put(w.mCages[0], 400, 300);
+    Put(w.mCages[1], 600, 300);
+    struct Case {
+        const char* what;
+        int x;
+        bool pointerCleared;
+    };
+    const Case cases[] = {
+        {"dropped on the floor", 250, false},
+        {"dropped on another tank than the target", 600, true},
+        {"dropped on the target tank", 400, true},
+    };
+    for (const Case& c : cases) {
+        w.mPlayState = kPlayTutorial;
+        w.mDropTarget = &w.mCages[0];
+        w.mTutorialTarget = nullptr;
+        w.mPointerShown = true;
+        w.mDragged = nullptr;
+        Click(100, 100);
+        ASSERT_EQ(w.GetDraggedObject(), &w.mTools[0]) << c.what;
+        EXPECT_TRUE(w.IsPlayerBusy()) << c.what;
+        EXPECT_EQ(w.mTools[0].GetSprite()->mParams.mAlpha, 0.25f) << c.what;
+        EXPECT_EQ(w.UpdateCursor(), 4) << c.what;
+        Move(c.x, 300);
+        w.PickAt(false);
+        EXPECT_EQ(w.GetDraggedObject(), nullptr) << c.what;
+        EXPECT_FALSE(w.IsPlayerBusy()) << c.what;
+        EXPECT_EQ(w.mTools[0].GetSprite()->mParams.mAlpha, 1.0f) << c.what;
+        EXPECT_EQ(!w.mPointerShown, c.pointerCleared) << c.what;
+        EXPECT_EQ(w.mDropTarget == nullptr, c.pointerCleared) << c.what;
+    }
+}
+
+TEST_F(InputTest, OnlySupplyStacksAreDraggedAndTheMopIsCarried) {
+    ShopWorld& w = *mWorld;
+    w.BeginDrag(&w.mMop);
+    EXPECT_EQ(w.GetDraggedObject(), nullptr) << "the mop shares the kind string but is not dragged";
+    w.BeginDrag(&Fish(0));
+    EXPECT_EQ(w.GetDraggedObject(), nullptr);
+    w.BeginDrag(&w.mTools[0]);
+    w.BeginDrag(&w.mTools[1]);
+    EXPECT_EQ(w.GetDraggedObject(), &w.mTools[0]) << "one drag at a time";
+    w.PickAt(false);
+
+    w.mProgress.At(ProgressRecord::kWeek) = 10;
+    Put(w.mMop, 52, 365);
+    Click(52, 365);
+    EXPECT_TRUE(w.mMopInHand);
+    EXPECT_TRUE(w.mMop.IsInUse());
+    EXPECT_TRUE(w.IsPlayerBusy());
+    EXPECT_EQ(w.UpdateCursor(), 4);
+    w.PickAt(false);
+    EXPECT_FALSE(w.mMopInHand);
+    EXPECT_FALSE(w.IsPlayerBusy());
+
+    // The mop scrubs with the lower third of its picture, centred on the pointer.
+    const TRect scrub = MopScrubRect(TRect(0, 0, 60, 90), TVec2(100, 200));
+    EXPECT_EQ(scrub.left, 70);
+    EXPECT_EQ(scrub.right, 130);
+    EXPECT_EQ(scrub.top, 215);
+    EXPECT_EQ(scrub.bottom, 245);
+
+    w.mCleanBot = FRCleanBot(&w.mFloor, &w, 3.0f);
+    w.ToggleCleanBot();
+    EXPECT_TRUE(w.mCleanBot.IsOn());
+    w.ToggleCleanBot();
+    EXPECT_FALSE(w.mCleanBot.IsOn());
+}
+
+class KeeperOpsTest : public InputTest {};
+
+TEST_F(KeeperOpsTest, BowlsSwapWithTheStations) {
+    ShopWorld& w = *mWorld;
+    FRShopKeeper& keeper = w.GetShopKeeper();
+    for (FRBowl& bowl : w.mBowls)
+        bowl = FRBowl(&w);
+    FRBowl &held = w.mBowls[0], &onStation = w.mBowls[1];
+
+    // The keeper's bowl goes onto the gravel station and the station's bowl to the keeper.
+    keeper.PickUp(&held, false);
+    held.SetPlace(3);
+    mLink.stationItem[1] = &onStation;
+    w.KeeperTakeFromStation(1);
+    EXPECT_EQ(keeper.GetFirstHeldItem(), &onStation);
+    EXPECT_EQ(onStation.GetPlace(), 3);
+    EXPECT_EQ(mLink.stationItem[1], &held);
+    EXPECT_EQ(held.GetPlace(), 1);
+
+    // Nothing while the station fills, nor for station 3.
+    mLink.stationFilling[2] = true;
+    w.KeeperTakeFromStation(2);
+    w.KeeperTakeFromStation(3);
+    EXPECT_EQ(keeper.GetFirstHeldItem(), &onStation);
+
+    // Taking the station's bowl with empty hands leaves the station empty.
+    mLink.stationFilling[2] = false;
+    w.KeeperPutDownItem();
+    EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
+    EXPECT_EQ(onStation.GetPlace(), 0);
+    mLink.stationItem[2] = &w.mBowls[2];
+    w.KeeperTakeFromStation(2);
+    EXPECT_EQ(keeper.GetFirstHeldItem(), &w.mBowls[2]);
+    EXPECT_EQ(mLink.stationItem[2], nullptr);
+}
+
+TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
+    ShopWorld& w = *mWorld;
+    FRShopKeeper& keeper = w.GetShopKeeper();
+    w.mAccessories[0] = FRPetAccessory(&w);
+    struct Case {
+        const char* what;
+        int stock;
+        bool accessory;
+        int stockAfter;
+    };
+    const Case cases[] = {
+        {"two fish of a kind taken from 20", 18, false, 20},
+        {"two fish of a full stock", 20, false, 20},
+        {"a fish and an accessory", 4, true, 5},
+    };
+    for (const Case& c : cases) {
+        FRSalePet& stock = Fish(0);
+        stock.SetCount(c.stock);
+        FRSalePet first(&w, 0, 0), second(&w, 0, 0);
+        ASSERT_TRUE(keeper.PickUp(&first, false));
+        ASSERT_TRUE(keeper.PickUp(c.accessory ? static_cast<FRActor*>(&w.mAccessories[0]) : &second, false));
+        // The fake's stock rule counts on the record in the hand; the hands' fish stand for it.
+        first.SetCount(c.stock);
+        second.SetCount(c.stock);
+        mLink.accessoryStock.clear();
+        w.ReturnHeldItemsToStock();
+        EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr) << c.what;
+        EXPECT_EQ(keeper.GetSecondHeldItem(), nullptr) << c.what;
+        EXPECT_EQ(first.GetCount() + (c.accessory ? 0 : second.GetCount() - c.stock), c.stockAfter) << c.what;
+        EXPECT_EQ(mLink.accessoryStock[&w.mAccessories[0]], c.accessory ? 1 : 0) << c.what;
+    }
+
+    // A fish in a carried bowl goes back too and the bowl is put down.
+    FRBowl& bowl = w.mBowls[0];
+    bowl = FRBowl(&w);
+    FRSalePet inBowl(&w, 0, 2);
+    inBowl.SetCount(3);
+    keeper.PickUp(&bowl, false);
+    bowl.SetPlace(3);
+    mLink.bowls[&bowl].pet = &inBowl;
+    w.ReturnHeldItemsToStock();
+    EXPECT_EQ(inBowl.GetCount(), 4);
+    EXPECT_EQ(mLink.bowls[&bowl].pet, nullptr);
+    EXPECT_EQ(bowl.GetPlace(), 0);
+    EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
+}
+
+TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
+    ShopWorld& w = *mWorld;
+    SetObstacles({});
+    FREscapedPet& pet = w.mEscapedPets[2];
+    pet = FREscapedPet(&w.mFloor, &w, 1.0f, 4, 4);
+    w.mEscapedActive[2] = true;
+    Put(pet, 300, 300);
+    Move(300, 300);
+    EXPECT_EQ(w.UpdateCursor(), 3) << "an escaped pet can be carried";
+    Click(300, 300);
+    EXPECT_EQ(w.GetCurrentEscapedPet(), &pet);
+    EXPECT_TRUE(w.mEscapedClicked[2]);
+    EXPECT_TRUE(w.IsPlayerBusy());
+    EXPECT_EQ(w.UpdateCursor(), 4);
+
+    // Released away from its cage it is set down on the floor cell nearest the pointer.
+    const CellPos target{12, 9};
+    const TVec2 point = w.mFloor.CellAt(target.x, target.y).mPoint;
+    Move(int(point.x), int(point.y));
+    w.PickAt(false);
+    EXPECT_EQ(w.GetCurrentEscapedPet(), nullptr);
+    EXPECT_FALSE(w.mEscapedClicked[2]);
+    EXPECT_EQ(pet.GetPositionCell(), target);
+}
+
+TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
+    ShopWorld& w = *mWorld;
+    Put(w.mTools[0], 200, 200);
+    Put(Fish(0), 215, 200);  // drawn over the supply's right half, and picked before it
+    Move(190, 200);
+    ASSERT_EQ(w.mFocusActor, &w.mTools[0]);
+    Move(210, 200);
+    EXPECT_EQ(w.mFocusActor, &w.mTools[0]) << "the hovered supply keeps the focus while the mouse is on it";
+    Move(230, 200);
+    EXPECT_EQ(w.mFocusActor, &Fish(0));
+
+    // A cage (and a customer, and the counter) is picked afresh on every move.
+    Put(w.mCages[0], 400, 200);
+    Put(Fish(1), 415, 200);
+    Move(390, 200);
+    ASSERT_EQ(w.mFocusActor, &w.mCages[0]);
+    Move(410, 200);
+    EXPECT_EQ(w.mFocusActor, &Fish(1));
+}
