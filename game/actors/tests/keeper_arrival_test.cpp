@@ -37,7 +37,7 @@ protected:
         return actor;
     }
     FRSalePet Pet(int species, int colour, int count) {
-        FRSalePet pet(mWorld.get(), species, colour);
+        FRSalePet pet(species, colour, mWorld.get());
         pet.SetCount(count);
         return pet;
     }
@@ -299,7 +299,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
 
     // An adopted pet leaves its cage; a bowl sold with an adoptable pet in it too, in every mode.
-    FRAdoptablePet kitten(mWorld.get());
+    FRAdoptablePet kitten(2, mWorld.get());
     mKeeper.PickUp(&kitten, false);
     Wishes().scores[&kitten] = 1.0f;
     Serve();
@@ -307,7 +307,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     EXPECT_EQ(mLink.Log(), "sale an adoptable pet + none; leave cage; served; tutorial cleared");
 
     FRBowl bowl(mWorld.get());
-    FRAdoptablePet hamster(mWorld.get());
+    FRAdoptablePet hamster(3, mWorld.get());
     mLink.challenge = true;
     mKeeper.PickUp(&bowl, false);
     mLink.bowls[&bowl] = {&hamster, true, true, 2};

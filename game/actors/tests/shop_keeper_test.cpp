@@ -20,7 +20,7 @@ protected:
         mKeeper.SetLink(&mLink);
     }
     FRSalePet Pet(int species, int colour, int count) {
-        FRSalePet pet(mWorld.get(), species, colour);
+        FRSalePet pet(species, colour, mWorld.get());
         pet.SetCount(count);
         return pet;
     }

@@ -12,10 +12,9 @@ protected:
         WorldTest::SetUp();
         mBox = Picture("box.png", 40, 40, false);
         ShopWorld& w = *mWorld;
-        w.mSalePets.reserve(35);
         for (int species = 0; species < 7; ++species)
             for (int colour = 0; colour < 5; ++colour)
-                w.mSalePets.emplace_back(&w, species, colour);
+                w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
         w.mCages[0] = FRPetCage(&w, 0, 0, 1);
         w.mCages[1] = FRPetCage(&w, 1, 0, 1);
         w.mTools[0] = FRTool(0, &w);
@@ -308,7 +307,7 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
     for (const Case& c : cases) {
         FRSalePet& stock = Fish(0);
         stock.SetCount(c.stock);
-        FRSalePet first(&w, 0, 0), second(&w, 0, 0);
+        FRSalePet first(0, 0, &w), second(0, 0, &w);
         ASSERT_TRUE(keeper.PickUp(&first, false));
         ASSERT_TRUE(keeper.PickUp(c.accessory ? static_cast<FRActor*>(&w.mAccessories[0]) : &second, false));
         // The fake's stock rule counts on the record in the hand; the hands' fish stand for it.
@@ -325,7 +324,7 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
     // A fish in a carried bowl goes back too and the bowl is put down.
     FRBowl& bowl = w.mBowls[0];
     bowl = FRBowl(&w);
-    FRSalePet inBowl(&w, 0, 2);
+    FRSalePet inBowl(0, 2, &w);
     inBowl.SetCount(3);
     keeper.PickUp(&bowl, false);
     bowl.SetPlace(3);
