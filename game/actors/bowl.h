@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/actor.h"
 
+class FRSalePet;
+
 class FRBowl : public FRActor {
 public:
     FRBowl() = default;
@@ -13,4 +15,12 @@ public:
 
 private:
     int mPlace = 0;
+
+public:
+    // seam: filled by the floor stations' branch
+    FRSalePet* GetPet() const { return nullptr; }
+    bool GetVetMark() const { return false; }
+    int GetType() const { return -1; }
+    int GetSubstrate() const { return 5; }
+    bool HasWater() const { return false; }
 };

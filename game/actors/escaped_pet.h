@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/tile_actor.h"
 
+class FRSalePet;
+
 class FREscapedPet : public FRTileActor {
 public:
     FREscapedPet() = default;
@@ -13,4 +15,7 @@ public:
 
     void Think() {}
     void Animate() {}
+
+    // seam: filled by the floor stations' branch
+    FRSalePet* GetPet() const { return nullptr; }
 };

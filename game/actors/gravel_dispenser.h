@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/actor.h"
 
+class FRBowl;
+
 class FRGravelDispenser : public FRActor {
 public:
     FRGravelDispenser() = default;
@@ -12,4 +14,7 @@ public:
     void PauseSound() {}
     void ResumeSound() {}
     void ComputeHotSpots() {}
+
+    // seam: filled by the floor stations' branch
+    FRBowl* GetItem() const { return nullptr; }
 };

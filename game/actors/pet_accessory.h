@@ -12,4 +12,8 @@ public:
 
 private:
     int mStock = 0;
+
+public:
+    // seam: filled by the floor stations' branch
+    int GetType() const { return -1; }
 };

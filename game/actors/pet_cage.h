@@ -27,4 +27,8 @@ private:
     int mUpgradeId = -1;
     int mFoodKind = -1;
     int mCleaningKind = -1;
+
+public:
+    // seam: filled by kc-cages
+    void TickEffects() {}
 };

@@ -2,6 +2,10 @@
 #pragma once
 #include "game/actors/actor.h"
 
+#include <memory>
+
+class TTexture;
+
 class FRSalePet : public FRActor {
 public:
     FRSalePet() = default;
@@ -22,4 +26,11 @@ protected:
     int mSpecies = -1;
     int mColour = -1;
     int mCount = 0;
+
+public:
+    // seam: filled by kc-pets
+    std::shared_ptr<TTexture> GetCarrySprite() const { return nullptr; }
 };
+
+// seam: filled by kc-pets
+inline TVec4 PetTintColor(int, int) { return TVec4(1.0f, 1.0f, 1.0f, 1.0f); }

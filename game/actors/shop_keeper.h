@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/tile_actor.h"
 
+class FRBowl;
+
 class FRShopKeeper : public FRTileActor {
 public:
     FRShopKeeper() = default;
@@ -13,4 +15,10 @@ public:
 
     // Per-tick work of the keeper (its tasks and hands).
     void Update() {}
+
+    // seam: filled by kc-keeper
+    FRActor* GetFirstHeldItem() const { return nullptr; }
+    FRActor* GetSecondHeldItem() const { return nullptr; }
+    FRBowl* GetHeldBowl() const { return nullptr; }
+    void UpdateCheer() {}
 };

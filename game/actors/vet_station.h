@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/actor.h"
 
+class FRSalePet;
+
 class FRVetStation : public FRActor {
 public:
     FRVetStation() = default;
@@ -10,4 +12,7 @@ public:
     void Update() {}
     void Reset() {}
     void ComputeLayout() {}
+
+    // seam: filled by the floor stations' branch
+    FRSalePet* GetPatient() const { return nullptr; }
 };

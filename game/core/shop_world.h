@@ -15,6 +15,7 @@
 #include "game/actors/celebrity.h"
 #include "game/actors/clean_bot.h"
 #include "game/actors/customer.h"
+#include "game/actors/customer_anim_table.h"
 #include "game/actors/escaped_pet.h"
 #include "game/actors/floor_grid.h"
 #include "game/actors/gravel_dispenser.h"
@@ -110,6 +111,11 @@ public:
     int GetDayEarnings() const { return mDayEarnings; }
     int GetWalkOuts() const { return mWalkOuts; }
     float GetCustomerSpeed() const { return mCustomerSpeed; }
+    // Day counters the customers and the keeper's hand-over keep.
+    void CountDelivery() { ++mDeliveries; }
+    void CountUnservedWalkOut() { ++mUnservedWalkOuts; }
+    // Folds a value 0..1 into the day's running mean (customers' mood as they leave).
+    void AddMeanSample(float value);
 
     // State tests.
     bool IsAfterWeekNine() const;
@@ -142,7 +148,21 @@ public:
     int PickPasserbyType();
 
     // Customers and messes the world owns; removing one drops every reference to it first.
+    // A new customer goes to the front: the newest is customer 0 of the scripts.
     FRCustomer* AddCustomer(std::unique_ptr<FRCustomer> customer);
+    // Null when 20 customers are in; a type outside 0..7 is logged and taken as 0.
+    FRCustomer* SpawnCustomer(int type, int colour, int secondColour, int species, bool wantsAccessory,
+                              bool wantsBowl, bool wantsGravel, bool wantsVetCheck);
+    // What a new customer of the type wants: (colour, species), the second colour and the extras.
+    void ChooseWish(int customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
+                    bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck);
+    void PickWishA(int& colour, int& species);
+    void PickWishB(int& colour, int& species);
+    void PickWishC(int& colour, int& species);
+    void PickWishD(int& colour, int& species);
+    void PickWishE(int& colour, int& species);
+    FRActor* PickRandomCage();
+    CustomerAnimTable& GetCustomerAnims() { return mCustomerAnims; }
     void RemoveCustomer(FRCustomer* customer);
     void RemoveCustomers(bool all);
     FRMess* AddMess(std::unique_ptr<FRMess> mess);
@@ -439,6 +459,7 @@ public:
     bool mRetry = false;
     bool mSoundsPaused = false;
     EventList mEvents;
+    CustomerAnimTable mCustomerAnims;
     std::vector<std::unique_ptr<FRCustomer>> mCustomers;
     std::vector<std::unique_ptr<FRMess>> mMesses;
     std::vector<FRActor*> mDrawList;
@@ -481,6 +502,12 @@ private:
     void DrawFittingsInFront();
     void DrawCarried();
     void DrawTutorialPointer();
+
+public:
+    // seam: filled by pw-finish
+    void CountWalkOut() { ++mWalkOuts; }
+    // seam: filled by the trading branch
+    void PlaySaleSound() {}
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
