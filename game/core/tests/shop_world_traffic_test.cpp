@@ -1,8 +1,11 @@
 // game/core/tests/shop_world_traffic_test.cpp
 #include "game/core/tests/built_world.h"
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,4 +142,70 @@ TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
     }
     StoryWeek(10);
     EXPECT_FALSE(mWorld->mCatalog.IsAdoptableUnlocked(0)) << "before week 11";
+}
+
+TEST_F(TrafficTest, ACustomerQueuesIsServedLeavesAndIsRemoved) {
+    ShopWorld& w = StoryWeek(1);
+    w.mSalePets[0].SetCount(5);
+    FRCustomer* customer = w.SpawnCustomer(0, 0, 5, 0, false, false, false, false);
+    int ticks = 0;
+    for (; customer->GetState() != kCustomerWaiting && ticks < 3000; ++ticks)
+        w.Tick();
+    ASSERT_EQ(customer->GetState(), kCustomerWaiting) << "after " << ticks << " ticks";
+    EXPECT_TRUE(customer->CanInteract());
+    w.Tick();
+    EXPECT_TRUE(customer->IsWaiting());
+    EXPECT_LT(customer->GetMood(), 1000.0f) << "waiting wears the mood down";
+
+    customer->OnServed();
+    for (; !w.mCustomers.empty() && ticks < 8000; ++ticks)
+        w.Tick();
+    EXPECT_TRUE(w.mCustomers.empty()) << "gone and removed";
+    EXPECT_TRUE(std::find(w.mDrawList.begin(), w.mDrawList.end(), customer) == w.mDrawList.end());
+    EXPECT_EQ(w.mMeanCount, 1);
+    EXPECT_EQ(w.GetWalkOuts(), 0);
+}
+
+namespace {
+struct CustomerState {
+    int type, state, species, colour, patience, x, y, accessory;
+    float mood;
+    bool bowl, served;
+    bool operator==(const CustomerState&) const = default;
+};
+}  // namespace
+
+TEST_F(TrafficTest, OneSeedOneDay) {
+    auto run = [this](const char* seed) {
+        ShopWorld& w = Build(false, seed);
+        w.mProgress.At(ProgressRecord::kWeek) = 29;
+        w.StartDay();
+        w.AdvanceWeek();
+        w.mCatalog.CommitFlags();
+        w.PrepareWeek();
+        for (FRSalePet& pet : w.mSalePets)
+            pet.SetCount(pet.GetSpecies() == 0 || pet.GetSpecies() == 5 ? 3 : 0);
+        for (int i = 0; i < 10; ++i) {
+            int colour, second, species;
+            bool accessory, bowl, gravel, vet;
+            const int type = i % 8;
+            w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
+            w.SpawnCustomer(type, colour, second, species, accessory, bowl, gravel, vet);
+            for (int t = 0; t < 120; ++t)
+                w.Tick();
+        }
+        for (int t = 0; t < 2000; ++t)
+            w.Tick();
+        std::vector<CustomerState> states;
+        for (const auto& c : w.mCustomers)
+            states.push_back({c->GetCustomerType(), c->GetState(), c->GetWishedSpecies(), c->GetWishedColour(),
+                              c->GetPatience(), c->GetPositionCell().x, c->GetPositionCell().y,
+                              c->GetWishedAccessory(), c->GetMood(), c->WantsBowl(), c->IsServed()});
+        return std::make_tuple(states, w.GetWalkOuts(), w.mMeanCount, w.mMeanSample, w.StateDigest());
+    };
+    const auto first = run("7");
+    const auto second = run("7");
+    EXPECT_FALSE(std::get<0>(first).empty());
+    EXPECT_TRUE(first == second) << "customers, moods and wishes";
+    EXPECT_FALSE(first == run("8")) << "another seed, another day";
 }
