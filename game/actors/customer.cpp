@@ -64,6 +64,7 @@ FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, 
                        bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart)
     : FRTileActor(&grid, kLayerVisitor, 1.0f, world, -1, -1, secondStart),
       mSpeech(std::make_unique<TSoundQueue>()) {
+    mPlainWalker = false;
     mSpecies = species;
     mColour = colour;
     mWantsAccessory = wantsAccessory;
@@ -74,6 +75,10 @@ FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, 
     mSpeedCounter = 250;
     SetUpLook(type);
     ChooseBowlWish();
+    mJoy = std::make_shared<ActorSparkles>();
+    mJoy->Load(mType % 2 == 0 ? kSmileys : kHearts);
+    mAnger = std::make_shared<ActorSparkles>();
+    mAnger->Load(kAngry);
 }
 
 FRCustomer::~FRCustomer() {
@@ -274,7 +279,7 @@ float FRCustomer::MoodFactor() const {
 }
 
 void FRCustomer::Think() {
-    if (!mWorld)
+    if (!mWorld || mPlainWalker)
         return;
     ShopWorld& w = *mWorld;
     if (mDenialTimer > 0)
@@ -414,11 +419,18 @@ void FRCustomer::Say(const std::shared_ptr<TSound>& line, bool interrupt) {
 }
 
 void FRCustomer::StartReaction(const char* script) {
+    const TString name(script);
+    for (const std::shared_ptr<ActorSparkles>& loaded : {mJoy, mAnger})
+        if (loaded && loaded->GetScriptName() == name && mEffect != loaded) {
+            if (mEffect)
+                mEffect->Run("kActive = 0;");
+            mEffect = loaded;
+        }
     if (!mEffect)
         return;
     // A loaded effect is started again, not loaded again.
-    if (mEffect->GetScriptName() != TString(script))
-        mEffect->Load(script);
+    if (mEffect->GetScriptName() != name)
+        mEffect->Load(name);
     mEmissionCounter = 50;
     mFadeCounter = 80;
     mEffectAlignX = 1;

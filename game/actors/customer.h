@@ -8,6 +8,7 @@
 #include <memory>
 
 struct CustomerIcons;
+class ActorSparkles;
 class FRBowl;
 class FRSalePet;
 class TAnimatedTexture;
@@ -143,6 +144,7 @@ private:
     void DrawWishIcons(const TVec2& point);
     void ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored);
 
+    bool mPlainWalker = true;  // walks where it is sent, thinks and shows nothing of its own
     int mType = 0;
     int mSpecies = kAnySpecies;
     int mColour = kAnyColour;
@@ -163,6 +165,9 @@ private:
     bool mLogged = false;   // one log line for the scripts' bad values
     bool mSampled = false;  // its mood went into the day's mean
     std::unique_ptr<TSoundQueue> mSpeech;
+    // Its two reactions' effects, loaded when it comes in: loading one takes a millisecond.
+    std::shared_ptr<ActorSparkles> mJoy;
+    std::shared_ptr<ActorSparkles> mAnger;
 
     // Look.
     const CustomerIcons* mIcons = nullptr;  // the world's, shared by every customer

@@ -135,7 +135,7 @@ void FRCustomer::StepImpatient() {
 }
 
 void FRCustomer::Animate(bool advance) {
-    if (!mSprite)
+    if (!mSprite || mPlainWalker)
         return;
     if (advance)
         ++mAnimTicks;
@@ -201,6 +201,10 @@ void FRCustomer::DrawBox() {
 }
 
 void FRCustomer::Draw() {
+    if (mPlainWalker) {
+        FRTileActor::Draw();
+        return;
+    }
     if (!mSprite)
         return;
     if (mServed && IsBoxBehind())
