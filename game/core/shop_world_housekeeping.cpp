@@ -298,5 +298,12 @@ uint64_t ShopWorld::StateDigest() const {
     const CellPos keeper = mKeeper.GetPositionCell();
     d.Add(keeper.x);
     d.Add(keeper.y);
+    for (const auto& customer : mCustomers) {
+        const CellPos cell = customer->GetPositionCell();
+        for (int v : {customer->GetCustomerType(), customer->GetState(), customer->GetWishedSpecies(),
+                      customer->GetWishedColour(), customer->GetPatience(), cell.x, cell.y})
+            d.Add(v);
+        d.Add(customer->GetMood());
+    }
     return d.Value();
 }
