@@ -6,9 +6,11 @@
 //   BM_CustomersDraw  a frame of twenty waiting customers with their bubbles; BM_EmptyFrame the
 //                     same frame without them.
 // It also counts the allocations made by the thinking of waiting and queueing customers that
-// neither plan a path nor react, which should be none.
+// neither plan a path nor react, which should be none, and times the pieces a slow tick may
+// hold: loading a reaction's effect, the door's sound, planning a walk.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/customers/customers_bench
+#include "engine/core/asset_manager.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
@@ -18,6 +20,7 @@
 #include "game/actors/actor_sparkles.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "engine/sound/sound.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +59,8 @@ void SetUpOnce() {
         return;
     done = true;
     setenv("TW_PLATFORM", "headless", 1);
+    // The game's asset manager: what is loaded once is found again by name, as in play.
+    static std::unique_ptr<TAssetManager> assets = std::make_unique<TAssetManager>();
     SetAssetFolder(TW_SOURCE_DIR "/assets");
     ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
     SetDisplayHost(std::make_unique<TestDisplayHost>());
@@ -134,6 +139,7 @@ void ShopTick(benchmark::State& state, int customers) {
     state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
     state.counters["p999_us"] = times[times.size() * 999 / 1000] * 1e6;
     state.counters["worst_us"] = worst * 1e6;
+    state.counters["over_1ms"] = double(times.end() - std::upper_bound(times.begin(), times.end(), 0.001));
     state.counters["worst_tick"] = double(worstTick);
     state.counters["customers"] = double(w.mCustomers.size());
     state.counters["waiting"] = waiting;
@@ -189,6 +195,22 @@ void BM_ReactionEffectLoad(benchmark::State& state) {
         sparkles.Load(scripts[i++ & 1]);
 }
 BENCHMARK(BM_ReactionEffectLoad)->Unit(benchmark::kMicrosecond);
+
+// The door's sound as a walker passes it: found among the loaded sounds, and played.
+void BM_DoorSoundGet(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TSound::Get("audio/sfx/customer_enters_shop.ogg", true, 1000));
+}
+BENCHMARK(BM_DoorSoundGet)->Unit(benchmark::kMicrosecond);
+
+void BM_DoorSoundPlay(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    std::shared_ptr<TSound> sound = TSound::Get("audio/sfx/customer_enters_shop.ogg", true, 1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sound->Play(false));
+}
+BENCHMARK(BM_DoorSoundPlay)->Unit(benchmark::kMicrosecond);
 
 // Planning a walk across the floor.
 void BM_PlanWalk(benchmark::State& state) {
