@@ -30,8 +30,13 @@ void ShopWorld::RemoveCustomers(bool all) {
     for (const auto& customer : mCustomers)
         if (all || customer->GetState() == 4)
             leaving.push_back(customer.get());
-    for (FRCustomer* customer : leaving)
+    for (FRCustomer* customer : leaving) {
+        mStorePet.ForgetCustomer(customer);
         RemoveCustomer(customer);
+    }
+    // The one under the mouse may have gone.
+    if (!leaving.empty())
+        UpdateCursor();
 }
 
 void ShopWorld::RemoveMesses(bool all) {
