@@ -26,4 +26,6 @@ public:
     int GetSubstrate() const { return 5; }
     bool IsEmpty() const { return true; }
     void DrawAt(const DrawParams&) {}
+    int GetType() const { return -1; }
+    bool HasWater() const { return false; }
 };

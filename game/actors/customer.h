@@ -1,32 +1,189 @@
-// A customer who walks in wanting a pet.
+// A customer: walks in from the street, browses, queues at a counter spot with falling mood,
+// buys what the keeper hands over or walks out, and says so through its own voice queue. Its
+// look (animations, carried box, wish bubble) is in customer_look.cpp.
 #pragma once
+#include "engine/core/rect.h"
 #include "game/actors/tile_actor.h"
+
+#include <memory>
+
+struct CustomerIcons;
+class ActorSparkles;
+class FRBowl;
+class FRSalePet;
+class TAnimatedTexture;
+class TSound;
+class TSoundQueue;
+class TTexture;
+
+// Customer types 0..7.
+constexpr int kCustomerDad = 0;
+constexpr int kCustomerWoman = 1;
+constexpr int kCustomerBusinessman = 2;
+constexpr int kCustomerGirl = 3;
+constexpr int kCustomerWestern = 4;
+constexpr int kCustomerGranny = 5;
+constexpr int kCustomerAgent = 6;
+constexpr int kCustomerDude = 7;
+
+constexpr int kAnySpecies = 7;
+constexpr int kAnyColour = 5;
+constexpr int kAnyAccessory = 6;
+constexpr int kNoSubstrate = 5;
+
+// States of a customer.
+constexpr int kCustomerBrowsing = 0;
+constexpr int kCustomerToCounter = 1;
+constexpr int kCustomerWaiting = 2;
+constexpr int kCustomerLeaving = 3;
+constexpr int kCustomerGone = 4;
+
+// Whether an accessory (0 bone .. 5 blue collar) suits a pet species.
+bool AccessorySuits(int species, int accessory);
+
+// The bowl a customer wants its pet in: type 0 round, 1 square, 2 small cage.
+struct BowlWish {
+    int mType = 0;
+    int mSubstrate = kNoSubstrate;
+    bool mWater = false;
+};
 
 class FRCustomer : public FRTileActor {
 public:
     FRCustomer() = default;
+    // A plain walker of the visitors' layer, without look or wish (walk tests and tools).
     FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
-               bool secondStart = false)
-        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
-        mKind = "a customer";
-    }
+               bool secondStart = false);
+    FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, int secondColour, int species,
+               bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart);
+    ~FRCustomer() override;
+    FRCustomer(const FRCustomer&) = delete;
+    FRCustomer& operator=(const FRCustomer&) = delete;
 
-    // 0 entering .. 3 walking out, 4 gone.
+    void Draw() override;
+    void GetBounds(TRect& rect) override;
+    bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
+    bool CanInteract() override;
+
+    int GetCustomerType() const { return mType; }
     int GetState() const { return mState; }
-    void SetState(int state) { mState = state; }
-    void Think() {}
-    void Animate() {}
+    void SetState(int state);  // outside 0..4: logged, unchanged
+    float GetMood() const { return mMood; }
+    void SetMood(float fraction);  // fraction of 1000, clamped; not finite: logged, unchanged
+    void SetWish(int colour, int species);  // outside the tables: logged, unchanged
+    bool HasSpeedBonus() const { return mSpeedCounter > 0; }
+
+    int GetWishedSpecies() const { return mSpecies; }
+    int GetWishedColour() const { return mColour; }
+    bool WantsAccessory() const { return mWantsAccessory; }
+    int GetWishedAccessory() const { return mAccessory; }
+    bool WantsBowl() const { return mWantsBowl; }
+    bool WantsGravel() const { return mWantsGravel; }
+    bool WantsVetMark() const { return mWantsVetMark; }
+    const BowlWish& GetWishedBowl() const { return mBowl; }
+    int GetPatience() const { return mPatience; }
+    int GetDenialTimer() const { return mDenialTimer; }
+    int GetSpeedCounter() const { return mSpeedCounter; }
+    bool IsWaiting() const { return mWaiting; }
+    bool IsServed() const { return mServed; }
+    int GetCounterSpot() const { return mCounterSpot; }
+    TSoundQueue* GetSpeech() const { return mSpeech.get(); }
+
+    // The wish tests.
+    bool InsistsOnAccessory() const { return mWantsAccessory && mAccessory != kAnyAccessory; }
+    bool MatchesWish(const FRSalePet* pet) const;
+    bool AcceptsPet(const FRSalePet* pet, float& score, bool vetMark) const;
+    bool AcceptsBowl(const FRBowl* bowl, float& score) const;
+    bool AcceptsAccessory(int type, int otherSpecies) const;
+    bool AcceptsItem(FRActor* item, float& score, bool certified, int otherSpecies) const;
+    bool IsWishAvailable() const;
+    void ChooseAccessoryWish();
+    void ChooseBowlWish();
+
+    // Once per world tick, after the walk.
+    void Think();
+    void Browse();
+    void GoToCounter();
+    void Leave();
+
+    // Reactions.
+    void RejectOffer();
+    void OnServed();
+    void WalkOut();
+    void BecomeImpatient();
+
+    // The look (customer_look.cpp).
+    void SetUpLook(int type);
+    void Animate(bool advance = true);
+    TRect GetBubbleRect();
+    bool IsImpatientPlaying() const { return mImpatientPlaying; }
+    int GetImpatientFrame() const { return mImpatientFrame; }
+    int GetImpatientDirection() const { return mImpatientDirection; }
+    const std::shared_ptr<TAnimatedTexture>& GetWalkAnim(int facing) const { return mWalkAnims[facing & 3]; }
+    const std::shared_ptr<TAnimatedTexture>& GetCarryAnimUl() const { return mCarryUl; }
+    const std::shared_ptr<TAnimatedTexture>& GetCarryAnimLl() const { return mCarryLl; }
+    TVec2 GetCarryOffset() const { return mCarryOffset; }
+    TVec2 GetBoxPosition(int facing) const { return mBoxPositions[facing < 0 || facing > 5 ? 0 : facing]; }
+    // Whether the bubble's contents show on this tick (they blink when mood or patience run low).
+    bool AreBubbleContentsShown() const;
+    // Where the box goes this frame: behind the figure (facing away) or in front.
+    bool IsBoxBehind() const;
+
+    // Carry offsets of a walk cycle of n frames; fewer than 4 frames give none.
+    static void BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec2& secondKey, std::vector<TVec2>& out);
 
 private:
-    int mState = 0;
+    void Say(const std::shared_ptr<TSound>& line, bool interrupt);
+    void StartReaction(const char* script);
+    void StopImpatience() { mImpatientPlaying = false; }
+    bool IsOnStorePetCell() const;
+    float MoodFactor() const;
+    void StepImpatient();
+    void DrawBox();
+    void DrawBubble();
+    void DrawWishIcons(const TVec2& point);
+    void ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored);
 
-public:
-    // seam: filled by cs-customer
-    bool AcceptsItem(FRActor*, float&, bool, int) { return false; }
-    bool InsistsOnAccessory() const { return false; }
-    bool WantsVetMark() const { return false; }
-    bool WantsBowl() const { return false; }
-    bool WantsGravel() const { return false; }
-    void RejectOffer() {}
-    void OnServed() {}
+    bool mPlainWalker = true;  // walks where it is sent, thinks and shows nothing of its own
+    int mType = 0;
+    int mSpecies = kAnySpecies;
+    int mColour = kAnyColour;
+    bool mWantsAccessory = false;
+    int mAccessory = kAnyAccessory;
+    bool mWantsBowl = false;
+    bool mWantsGravel = false;
+    BowlWish mBowl;
+    bool mWantsVetMark = false;
+    int mSpeedCounter = 250;
+    bool mWaiting = false;
+    int mState = kCustomerBrowsing;
+    int mCounterSpot = -1;
+    float mMood = 1000.0f;
+    int mDenialTimer = 0;
+    int mPatience = 3;
+    bool mServed = false;
+    bool mLogged = false;   // one log line for the scripts' bad values
+    bool mSampled = false;  // its mood went into the day's mean
+    std::unique_ptr<TSoundQueue> mSpeech;
+    // Its two reactions' effects, loaded when it comes in: loading one takes a millisecond.
+    std::shared_ptr<ActorSparkles> mJoy;
+    std::shared_ptr<ActorSparkles> mAnger;
+
+    // Look.
+    const CustomerIcons* mIcons = nullptr;  // the world's, shared by every customer
+    std::shared_ptr<TTexture> mVetIcon;
+    std::shared_ptr<TTexture> mBubble;
+    TVec2 mBubbleAnchor;
+    TVec2 mBoxPositions[6];
+    std::shared_ptr<TAnimatedTexture> mWalkAnims[4];  // ll, lf, ul, ub
+    std::shared_ptr<TAnimatedTexture> mImpatient;
+    std::shared_ptr<TAnimatedTexture> mCarryUl;
+    std::shared_ptr<TAnimatedTexture> mCarryLl;
+    std::vector<TVec2> mCarryOffsets;
+    TVec2 mCarryOffset;
+    bool mImpatientPlaying = false;
+    int mImpatientFrame = 0;
+    int mImpatientDirection = 0;
+    float mWalkStride = 7.0f;
+    int mAnimTicks = 0;
 };

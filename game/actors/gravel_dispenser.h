@@ -2,6 +2,8 @@
 #pragma once
 #include "game/actors/actor.h"
 
+class FRBowl;
+
 class FRGravelDispenser : public FRActor {
 public:
     FRGravelDispenser() = default;
@@ -15,7 +17,7 @@ public:
 
     // seam: filled by the floor stations
     bool IsFilling() const { return false; }
-    FRActor* GetItem() const { return nullptr; }
+    FRBowl* GetItem() const { return nullptr; }
     void PlaceItem(FRActor*) {}
     void Use(int, int) {}
 };

@@ -16,4 +16,5 @@ private:
 public:
     // seam: filled by the floor stations
     void AddStock(int) {}
+    int GetType() const { return -1; }
 };

@@ -28,6 +28,10 @@ TVec4 PetTintColor(int species, int colour);
 int PetPrice(int species, int colour);
 float PetSpriteScale(int species);
 
+#include <memory>
+
+class TTexture;
+
 class FRSalePet : public FRActor {
 public:
     FRSalePet();
@@ -146,3 +150,4 @@ protected:
 public:
     int GetLabelLayouts() const { return mLabel.layouts; }
 };
+

@@ -24,4 +24,8 @@ public:
 
 private:
     int mPetKind = kNoStorePet;
+
+public:
+    // seam: filled by the floor stations' branch
+    void ForgetCustomer(const FRActor*) {}
 };

@@ -150,5 +150,10 @@ void FRTileActor::UpdateWalk() {
             mWalker.StepRandom(mWorld->GetRandom());
         else
             mWalker.Idle(kIdleAfterStop);
+        return;
     }
+    // A customer who steps into a mess is put out by it.
+    if (mKind == TString("a customer") && mWalker.mGrid->CellAt(target.x, target.y).mMess)
+        if (auto* customer = dynamic_cast<FRCustomer*>(this))
+            customer->SetMood(customer->GetMood() / 1000.0f - 0.15f);
 }

@@ -216,8 +216,18 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const {
 }
 
 bool ShopCatalog::IsAdoptableUnlocked(int slot) const {
-    // The pens that adoptable puppies and kittens need come with the adoptable pets.
-    return PassesWeek(mEntries[kAdoptableBase + (slot & 15)].mUnlockWeek);
+    slot &= 15;
+    if (!PassesWeek(mEntries[kAdoptableBase + slot].mUnlockWeek))
+        return false;
+    if (!mWorld || size_t(slot) >= mWorld->mAdoptablePets.size())
+        return true;
+    // A puppy needs the puppy pen, a kitten the kitty pen.
+    const int species = mWorld->mAdoptablePets[size_t(slot)].GetSpecies();
+    if (species == 3)
+        return mWorld->HasUpgrade(5);
+    if (species == 2)
+        return mWorld->HasUpgrade(6);
+    return true;
 }
 
 void ShopCatalog::Save(TFile* file) const {

@@ -128,14 +128,6 @@ void ShopWorld::GetViewOffsetInt(int& x, int& y) const {
 
 DrawParams ShopWorld::GetViewDrawParams() const { return DrawParams(mViewOffset, 1.0f, 1.0f); }
 
-FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer) {
-    if (!customer)
-        return nullptr;
-    mCustomers.push_back(std::move(customer));
-    AddToDrawList(mCustomers.back().get());
-    return mCustomers.back().get();
-}
-
 void ShopWorld::RemoveCustomer(FRCustomer* customer) {
     auto it = std::find_if(mCustomers.begin(), mCustomers.end(), [&](const auto& c) { return c.get() == customer; });
     if (it == mCustomers.end())

@@ -15,6 +15,7 @@
 #include "game/actors/celebrity.h"
 #include "game/actors/clean_bot.h"
 #include "game/actors/customer.h"
+#include "game/actors/customer_anim_table.h"
 #include "game/actors/escaped_pet.h"
 #include "game/actors/feeder_images.h"
 #include "game/actors/floor_grid.h"
@@ -115,6 +116,12 @@ public:
     int GetDayEarnings() const { return mDayEarnings; }
     int GetWalkOuts() const { return mWalkOuts; }
     float GetCustomerSpeed() const { return mCustomerSpeed; }
+    // Day counters the customers and the keeper's hand-over keep.
+    void CountDelivery() { ++mDeliveries; }
+    void CountWalkOut() { ++mWalkOuts; }  // one customer who left unserved
+    void CountUnservedWalkOut() { ++mUnservedWalkOuts; }
+    // Folds a value 0..1 into the day's running mean (customers' mood as they leave).
+    void AddMeanSample(float value);
 
     // State tests.
     bool IsAfterWeekNine() const;
@@ -146,7 +153,21 @@ public:
     int PickPasserbyType();
 
     // Customers and messes the world owns; removing one drops every reference to it first.
+    // A new customer goes to the front: the newest is customer 0 of the scripts.
     FRCustomer* AddCustomer(std::unique_ptr<FRCustomer> customer);
+    // Null when 20 customers are in; a type outside 0..7 is logged and taken as 0.
+    FRCustomer* SpawnCustomer(int type, int colour, int secondColour, int species, bool wantsAccessory,
+                              bool wantsBowl, bool wantsGravel, bool wantsVetCheck);
+    // What a new customer of the type wants: (colour, species), the second colour and the extras.
+    void ChooseWish(int customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
+                    bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck);
+    void PickWishA(int& colour, int& species);
+    void PickWishB(int& colour, int& species);
+    void PickWishC(int& colour, int& species);
+    void PickWishD(int& colour, int& species);
+    void PickWishE(int& colour, int& species);
+    FRActor* PickRandomCage();
+    CustomerAnimTable& GetCustomerAnims() { return mCustomerAnims; }
     void RemoveCustomer(FRCustomer* customer);
     void RemoveCustomers(bool all);
     FRMess* AddMess(std::unique_ptr<FRMess> mess);
@@ -538,6 +559,7 @@ public:
     bool mRetry = false;
     bool mSoundsPaused = false;
     EventList mEvents;
+    CustomerAnimTable mCustomerAnims;
     std::vector<std::unique_ptr<FRCustomer>> mCustomers;
     std::vector<std::unique_ptr<FRMess>> mMesses;
     std::vector<FRActor*> mDrawList;
@@ -599,9 +621,10 @@ private:
     bool IsCarriable(const FRActor* actor) const;
 
 public:
-    // seam: filled by cs-customer
+    // seam: filled by the sale (the till, the stock and the day's counters)
     void CompleteSale(FRCustomer*, FRActor*, FRActor*, bool) {}
-    void CountDelivery() {}
+    // seam: filled by the trading rules
+    void PlaySaleSound() {}
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.

@@ -133,6 +133,8 @@ void ShopWorld::Build() {
     mCatalog.CommitFlags();
     LoadOverlays();
     LoadVoiceTables();
+    // Every customer type's animations now: a customer walking in reads no file.
+    mCustomerAnims.Preload();
     StopCleaningSound();
     mCleaningSound.reset();
     FillDrawList();

@@ -60,8 +60,13 @@ void ShopWorld::RemoveCustomers(bool all) {
     for (const auto& customer : mCustomers)
         if (all || customer->GetState() == 4)
             leaving.push_back(customer.get());
-    for (FRCustomer* customer : leaving)
+    for (FRCustomer* customer : leaving) {
+        mStorePet.ForgetCustomer(customer);
         RemoveCustomer(customer);
+    }
+    // The one under the mouse may have gone.
+    if (!leaving.empty())
+        UpdateCursor();
 }
 
 void ShopWorld::RemoveMesses(bool all) {
@@ -328,5 +333,12 @@ uint64_t ShopWorld::StateDigest() const {
     const CellPos keeper = mKeeper.GetPositionCell();
     d.Add(keeper.x);
     d.Add(keeper.y);
+    for (const auto& customer : mCustomers) {
+        const CellPos cell = customer->GetPositionCell();
+        for (int v : {customer->GetCustomerType(), customer->GetState(), customer->GetWishedSpecies(),
+                      customer->GetWishedColour(), customer->GetPatience(), cell.x, cell.y})
+            d.Add(v);
+        d.Add(customer->GetMood());
+    }
     return d.Value();
 }

@@ -1,8 +1,215 @@
-// Customer traffic, the pet roster and the per-tick update of the actors' own work. The
-// customers, pets and passers-by come with their own code; until then the tick runs the effects.
+// Customer traffic, the pet roster and the per-tick update of the actors' own work: customers
+// come in at the front of the list, wish for what the shop can give, and are cleared away once
+// gone; every actor's base update, the effects and the presentation of new items run here.
+#include "engine/core/log.h"
+#include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
-void ShopWorld::UpdateActors() { mEffects.Update(); }
+namespace {
+constexpr size_t kMaxCustomers = 20;
+constexpr int kWishTries = 100;
+
+// Extras wished by customer type 0..7, in percent.
+constexpr int kAccessoryChance[kCustomerTypes] = {0, 0, 0, 50, 0, 25, 0, 25};
+constexpr int kBowlChance[kCustomerTypes] = {0, 25, 25, 25, 0, 25, 0, 0};
+constexpr int kGravelChance[kCustomerTypes] = {0, 0, 25, 0, 0, 25, 0, 0};
+constexpr int kVetChance[kCustomerTypes] = {0, 25, 25, 0, 0, 25, 0, 0};
+
+// The week a wish can first come up, by (species 0..7, colour 0..5).
+constexpr int kWishUnlockWeek[8][6] = {
+    {0, 8, 0, 0, 17, 0},    {19, 25, 19, 19, 34, 19}, {15, 0, 15, 15, 0, 15}, {12, 0, 12, 12, 0, 12},
+    {42, 0, 42, 42, 0, 42}, {3, 0, 3, 3, 0, 3},       {33, 0, 33, 33, 0, 33}, {1, 1, 1, 1, 1, 0},
+};
+
+// Pickers by customer type for r / 25 = 0..3: 'n' any, 'a'..'e' PickWishA..E.
+constexpr char kWishPickers[kCustomerTypes][4] = {
+    {'n', 'n', 'a', 'b'}, {'a', 'a', 'b', 'c'}, {'b', 'c', 'd', 'e'}, {'b', 'c', 'c', 'd'},
+    {'n', 'n', 'n', 'n'}, {'c', 'c', 'd', 'e'}, {'c', 'c', 'c', 'c'}, {'n', 'n', 'a', 'a'},
+};
+
+int CheckedType(int type, const char* method) {
+    if (type >= 0 && type < kCustomerTypes)
+        return type;
+    LogPrintf("ShopWorld::%s: no customer type %d, taken as 0", method, type);
+    return 0;
+}
+}  // namespace
+
+FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer) {
+    if (!customer)
+        return nullptr;
+    FRCustomer* added = customer.get();
+    mCustomers.insert(mCustomers.begin(), std::move(customer));
+    AddToDrawList(added);
+    return added;
+}
+
+FRCustomer* ShopWorld::SpawnCustomer(int type, int colour, int secondColour, int species, bool wantsAccessory,
+                                     bool wantsBowl, bool wantsGravel, bool wantsVetCheck) {
+    type = CheckedType(type, "SpawnCustomer");
+    if (mCustomers.size() >= kMaxCustomers)
+        return nullptr;
+    auto customer = std::make_unique<FRCustomer>(type, mFloor, this, colour, secondColour, species, wantsAccessory,
+                                                 wantsBowl, wantsGravel, wantsVetCheck, mSpawnSequence > 0);
+    const CellPos counter = mScenery[9].GetCell();
+    customer->SetCell(counter.x, counter.y);
+    --mSpawnSequence;
+    return AddCustomer(std::move(customer));
+}
+
+void ShopWorld::PickWishA(int& colour, int& species) {
+    colour = kAnyColour;
+    const int kSpecies[3] = {0, 5, 1};
+    species = kSpecies[Rand() % 3];
+}
+
+void ShopWorld::PickWishB(int& colour, int& species) {
+    const int kSpecies[3] = {0, 5, 1};
+    species = kSpecies[Rand() % 3];
+    const int r = Rand();
+    if (species == 1) {
+        colour = Rand() % 2 == 0 ? 0 : 3;
+    } else {
+        const int kColours[3] = {0, 3, 2};
+        colour = kColours[r % 3];
+    }
+}
+
+void ShopWorld::PickWishC(int& colour, int& species) {
+    colour = kAnyColour;
+    species = Rand() % 2 == 0 ? 3 : 2;
+}
+
+void ShopWorld::PickWishD(int& colour, int& species) {
+    species = Rand() % 2 == 1 ? 4 : 6;
+    const int kColours[3] = {0, 2, 3};
+    colour = kColours[Rand() % 3];
+}
+
+void ShopWorld::PickWishE(int& colour, int& species) {
+    species = Rand() % 2 == 1 ? 1 : 0;
+    colour = Rand() % 2 == 1 ? 4 : 1;
+}
+
+void ShopWorld::ChooseWish(int customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
+                           bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck) {
+    const int type = CheckedType(customerType, "ChooseWish");
+    const bool challenge = IsChallengeModeActive();
+    secondColour = kAnyColour;
+    bool found = false;
+    for (int attempt = 0; attempt < kWishTries && !found; ++attempt) {
+        const int r = Rand() % 100;
+        switch (kWishPickers[type][r / 25]) {
+        case 'a': PickWishA(colour, species); break;
+        case 'b': PickWishB(colour, species); break;
+        case 'c': PickWishC(colour, species); break;
+        case 'd': PickWishD(colour, species); break;
+        case 'e': PickWishE(colour, species); break;
+        default:
+            colour = kAnyColour;
+            species = kAnySpecies;
+            break;
+        }
+        if (!challenge) {
+            found = GetWeek() >= kWishUnlockWeek[species][colour];
+            continue;
+        }
+        if (species == 2 || species == 3) {
+            for (const FRAdoptablePet& pet : mAdoptablePets)
+                found = found || (pet.GetSpecies() == species && pet.GetCount() > 0);
+        } else {
+            // A wish of any colour (or any pet) is met by any pet it allows; another by its own kind.
+            for (const FRSalePet& pet : mSalePets)
+                if (pet.GetCount() > 0 && (species == kAnySpecies || pet.GetSpecies() == species) &&
+                    (colour == kAnyColour || pet.GetColour() == colour))
+                    found = true;
+        }
+    }
+    if (!found) {
+        colour = kAnyColour;
+        species = kAnySpecies;
+    }
+    if (colour == kAnyColour) {
+        const int kSecond[4] = {0, 2, 3, 1};
+        secondColour = kSecond[Rand() & 3];
+    }
+    wantsAccessory = Rand() % 100 < kAccessoryChance[type];
+    wantsBowl = Rand() % 100 < kBowlChance[type];
+    wantsGravel = Rand() % 100 < kGravelChance[type];
+    wantsVetCheck = Rand() % 100 < kVetChance[type];
+    if (challenge) {
+        wantsAccessory = wantsAccessory && HasUpgrade(23);
+        wantsBowl = wantsBowl && HasUpgrade(28);
+        wantsGravel = wantsGravel && HasUpgrade(31);
+        wantsVetCheck = wantsVetCheck && HasUpgrade(30);
+    }
+}
+
+FRActor* ShopWorld::PickRandomCage() {
+    FRActor* cages[10];
+    int count = 0;
+    if (HasUpgrade(20)) {
+        cages[count++] = &mCages[2];
+    } else {
+        if (HasUpgrade(0))
+            cages[count++] = &mCages[0];
+        if (HasUpgrade(1))
+            cages[count++] = &mCages[1];
+    }
+    if (HasUpgrade(3))
+        cages[count++] = &mCages[4];
+    else if (HasUpgrade(2))
+        cages[count++] = &mCages[3];
+    for (int index : {8, 9, 5, 6, 7})  // hamster, rabbit, puppy, kitty, hedgehog
+        if (HasUpgrade(mCages[index].GetUpgradeId()))
+            cages[count++] = &mCages[index];
+    return count > 0 ? cages[Rand() % count] : nullptr;
+}
+
+void ShopWorld::AddMeanSample(float value) {
+    ++mMeanCount;
+    mMeanSample += (value - mMeanSample) / float(mMeanCount);
+}
+
+void ShopWorld::UpdateActors() {
+    // The base update (depth, blinking, sparkles) of every actor; behaviour runs in the tick.
+    mScenery[9].Update();
+    static_cast<FRActor&>(mKeeper).Update();
+    mKeeper.UpdateCheer();
+    static_cast<FRActor&>(mStorePet).Update();
+    static_cast<FRActor&>(mAntagonist).Update();
+    static_cast<FRActor&>(mCelebrity).Update();
+    for (int slot = 0; slot < 4; ++slot)
+        if (mEscapedActive[slot])
+            static_cast<FRActor&>(mEscapedPets[slot]).Update();
+    static_cast<FRActor&>(mCleanBot).Update();
+    for (const auto& customer : mCustomers)
+        static_cast<FRActor&>(*customer).Update();
+    for (const auto& mess : mMesses)
+        static_cast<FRActor&>(*mess).Update();
+
+    // Cages in the order ultra fish tank, fish tanks, bird cages, pens.
+    for (int index : {2, 0, 1, 4, 3, 5, 6, 7, 8, 9})
+        if (HasUpgrade(mCages[index].GetUpgradeId()))
+            static_cast<FRActor&>(mCages[index]).Update();
+    for (int index : {2, 0, 1, 4, 3, 5, 6, 7, 8, 9})
+        mCages[index].TickEffects();
+    for (FRActor* station : {static_cast<FRActor*>(&mBowlDispenser), static_cast<FRActor*>(&mWaterDispenser),
+                             static_cast<FRActor*>(&mGravelDispenser), static_cast<FRActor*>(&mVetStation),
+                             static_cast<FRActor*>(&mAccessoryStand)})
+        station->FRActor::Update();
+    for (FRSalePet& pet : mSalePets)
+        if (pet.GetSpecies() != 2 && pet.GetSpecies() != 3)
+            static_cast<FRActor&>(pet).Update();
+    for (FRAdoptablePet& pet : mAdoptablePets)
+        static_cast<FRActor&>(pet).Update();
+    for (int kind = 0; kind < kSupplyCount; ++kind)
+        if (FRActor* supply = GetSupplyByKind(kind))
+            supply->Update();
+
+    mEffects.Update();
+    // The presentation of new items follows here; it comes with the announcements.
+}
 
 void ShopWorld::LetPetEscape(FRSalePet*) {}
 

@@ -1,0 +1,268 @@
+// Customers in a seeded story shop (week 30, the committed assets, headless):
+//   BM_CustomerTick   one world tick with twenty customers browsing, walking to the counters,
+//                     four waiting, one served every 150 ticks, the gone ones removed and new
+//                     ones spawned; 5,000 ticks, each timed; worst tick as a counter.
+//   BM_EmptyShopTick  the same tick without customers: the customers' share is the difference.
+//   BM_CustomersDraw  a frame of twenty waiting customers with their bubbles; BM_EmptyFrame the
+//                     same frame without them.
+// It also counts the allocations made by the thinking of waiting and queueing customers that
+// neither plan a path nor react, which should be none, and times the pieces a slow tick may
+// hold: loading a reaction's effect, the door's sound, planning a walk.
+// Run pinned to one core:
+//   taskset -c 2 build/release/bench/customers/customers_bench
+#include "engine/core/asset_manager.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/ui/asset_loaders.h"
+#include "game/actors/actor_sparkles.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+#include "engine/sound/sound.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// The counting allocator pairs malloc with free; gcc takes the replaced operators for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void SetUpOnce() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    setenv("TW_PLATFORM", "headless", 1);
+    // The game's asset manager: what is loaded once is found again by name, as in play.
+    static std::unique_ptr<TAssetManager> assets = std::make_unique<TAssetManager>();
+    SetAssetFolder(TW_SOURCE_DIR "/assets");
+    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
+    SetDisplayHost(std::make_unique<TestDisplayHost>());
+    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
+    RegisterEngineAssetLoaders();
+    SetChallengeModeQuery([] { return false; });
+    SetGlobalSetting(kSettingWorldSeed, "7");
+}
+
+// A story shop at week 30 with fish, birds and rabbits in stock, its shift long.
+std::unique_ptr<ShopWorld> MakeShop() {
+    SetUpOnce();
+    auto world = std::make_unique<ShopWorld>();
+    ShopWorld& w = *world;
+    w.mProgress.At(ProgressRecord::kWeek) = 29;
+    w.StartDay();
+    w.AdvanceWeek();
+    w.mCatalog.CommitFlags();
+    w.PrepareWeek();
+    w.mEvents.clear();
+    w.mShiftTimeLeft = 1e6f;
+    for (int id : {0, 2, 8})
+        w.SetUpgradeFlag(id, true, false);
+    for (FRSalePet& pet : w.mSalePets)
+        pet.SetCount(pet.GetSpecies() == 0 || pet.GetSpecies() == 1 || pet.GetSpecies() == 5 ? 20 : 0);
+    return world;
+}
+
+void Spawn(ShopWorld& w, int n) {
+    for (int i = 0; i < n; ++i) {
+        int colour, second, species;
+        bool accessory, bowl, gravel, vet;
+        const int type = w.Rand() % 8;
+        w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
+        w.SpawnCustomer(type, colour, second, species, accessory, bowl, gravel, vet);
+    }
+}
+
+void ShopTick(benchmark::State& state, int customers) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    ShopWorld& w = *world;
+    Spawn(w, customers);
+    for (int t = 0; t < 300; ++t)  // let the first ones reach the counters
+        w.Tick();
+    using Clock = std::chrono::steady_clock;
+    double worst = 0, sum = 0;
+    long ticks = 0, worstTick = -1;
+    std::vector<double> times;
+    times.reserve(5000);
+    for (auto _ : state) {
+        if (customers > 0 && ticks % 150 == 0)
+            for (const auto& c : w.mCustomers)
+                if (c->GetState() == kCustomerWaiting) {
+                    c->OnServed();
+                    break;
+                }
+        // New customers come in by the week's script between ticks.
+        if (customers > 0 && int(w.mCustomers.size()) < customers)
+            Spawn(w, customers - int(w.mCustomers.size()));
+        const Clock::time_point start = Clock::now();
+        w.Tick();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (seconds > worst)
+            worstTick = ticks;
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        sum += seconds;
+        times.push_back(seconds);
+        ++ticks;
+    }
+    int waiting = 0;
+    for (const auto& c : w.mCustomers)
+        waiting += c->GetState() == kCustomerWaiting ? 1 : 0;
+    state.counters["mean_us"] = sum / double(ticks) * 1e6;
+    std::sort(times.begin(), times.end());
+    state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
+    state.counters["p999_us"] = times[times.size() * 999 / 1000] * 1e6;
+    state.counters["worst_us"] = worst * 1e6;
+    state.counters["over_1ms"] = double(times.end() - std::upper_bound(times.begin(), times.end(), 0.001));
+    state.counters["worst_tick"] = double(worstTick);
+    state.counters["customers"] = double(w.mCustomers.size());
+    state.counters["waiting"] = waiting;
+    state.counters["served"] = w.mMeanCount;
+}
+
+void BM_CustomerTick(benchmark::State& state) { ShopTick(state, 20); }
+BENCHMARK(BM_CustomerTick)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyShopTick(benchmark::State& state) { ShopTick(state, 0); }
+BENCHMARK(BM_EmptyShopTick)->Iterations(5000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Thinking without planning or reacting: customers waiting at a counter (idle between thinks)
+// and customers queueing in the street.
+void BM_ThinkAllocations(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    ShopWorld& w = *world;
+    Spawn(w, 8);
+    for (int i = 0; i < 4; ++i) {
+        FRCustomer& c = *w.mCustomers[size_t(i)];
+        const CellPos spot = w.mFloor.GetCounterSpot(i);
+        c.PlaceOnCell(spot.x, spot.y);
+        c.SetState(kCustomerWaiting);
+        c.SetMood(1.0f);  // content: no impatience to react with
+        c.Think();
+    }
+    long allocations = 0, thinks = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 8; ++i) {
+            FRCustomer& c = *w.mCustomers[size_t(i)];
+            const long before = gAllocations.load();
+            c.Think();
+            allocations += gAllocations.load() - before;
+            ++thinks;
+            if (i < 4) {
+                c.SetMood(1.0f);
+                c.GetWalker().FinishStep();
+            }
+        }
+    }
+    state.counters["allocations"] = double(allocations);
+    state.counters["thinks"] = double(thinks);
+}
+BENCHMARK(BM_ThinkAllocations)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// Loading a reaction's particle effect (a customer's first smile, anger or hearts).
+void BM_ReactionEffectLoad(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    ActorSparkles sparkles;
+    const char* const scripts[2] = {"particles/ptcl_angry.lua", "particles/ptcl_smileys.lua"};
+    int i = 0;
+    for (auto _ : state)
+        sparkles.Load(scripts[i++ & 1]);
+}
+BENCHMARK(BM_ReactionEffectLoad)->Unit(benchmark::kMicrosecond);
+
+// The door's sound as a walker passes it: found among the loaded sounds, and played.
+void BM_DoorSoundGet(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TSound::Get("audio/sfx/customer_enters_shop.ogg", true, 1000));
+}
+BENCHMARK(BM_DoorSoundGet)->Unit(benchmark::kMicrosecond);
+
+void BM_DoorSoundPlay(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    std::shared_ptr<TSound> sound = TSound::Get("audio/sfx/customer_enters_shop.ogg", true, 1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sound->Play(false));
+}
+BENCHMARK(BM_DoorSoundPlay)->Unit(benchmark::kMicrosecond);
+
+// Planning a walk across the floor.
+void BM_PlanWalk(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    FRCustomer walker(&world->mFloor, world.get(), 2.0f, 2, 2);
+    for (auto _ : state) {
+        walker.ClearPath();
+        walker.WalkTo(16, 14, false);
+    }
+}
+BENCHMARK(BM_PlanWalk)->Unit(benchmark::kMicrosecond);
+
+void Frame(ShopWorld* w, const std::vector<FRCustomer*>& customers) {
+    TRenderFacade& facade = *TRenderFacade::Get();
+    facade.BeginDraw(false);
+    facade.FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+    facade.Begin2d();
+    for (FRCustomer* c : customers)
+        c->Draw();
+    facade.End2d();
+    facade.EndDraw(true);
+    (void)w;
+}
+
+void DrawFrames(benchmark::State& state, int count) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    ShopWorld& w = *world;
+    Spawn(w, count);
+    std::vector<FRCustomer*> customers;
+    int i = 0;
+    for (const auto& c : w.mCustomers) {
+        c->PlaceOnCell(3 + (i % 5) * 3, 3 + (i / 5) * 3);
+        c->SetState(kCustomerWaiting);
+        c->SetMood(0.6f);
+        c->Think();
+        c->UpdateWalk();
+        c->Animate(true);
+        customers.push_back(c.get());
+        ++i;
+    }
+    for (auto _ : state)
+        Frame(&w, customers);
+    state.counters["bubbles"] = double(std::count_if(customers.begin(), customers.end(),
+                                                     [](FRCustomer* c) { return c->IsWaiting(); }));
+}
+
+void BM_CustomersDraw(benchmark::State& state) { DrawFrames(state, 20); }
+BENCHMARK(BM_CustomersDraw)->Unit(benchmark::kMillisecond);
+
+void BM_EmptyFrame(benchmark::State& state) { DrawFrames(state, 0); }
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

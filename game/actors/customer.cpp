@@ -1,0 +1,488 @@
+// A customer's wish, its decisions tick by tick and its reactions to the keeper.
+#include "game/actors/customer.h"
+#include "engine/core/log.h"
+#include "engine/graphics/animated_texture.h"
+#include "game/actors/actor_sparkles.h"
+#include "game/actors/sound_queue.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kBrowseValue[kCustomerTypes] = {1, 1, 1, 2, 1, 2, 2, 1};
+constexpr float kMoodRate[kCustomerTypes] = {4.0f, 5.0f, 8.0f, 7.0f, 1.0f, 5.0f, 10.0f, 4.0f};
+constexpr float kMaxMood = 1000.0f;
+constexpr int kDenialTicks = 50;
+constexpr float kCounterWait = 10.0f;
+constexpr int kWaterStation = 28;
+constexpr int kVetStation = 30;
+constexpr int kGravelStation = 31;
+constexpr int kCarpet = 32;
+constexpr int kPawCarpet = 33;
+constexpr int kFirstDecal = 24;
+
+const char kSmileys[] = "particles/ptcl_smileys.lua";
+const char kHearts[] = "particles/ptcl_hearts.lua";
+const char kAngry[] = "particles/ptcl_angry.lua";
+
+// Accessory types in the order a wish picks among them, with the supply that holds each.
+struct AccessorySupply {
+    int type;
+    int supply;
+};
+constexpr AccessorySupply kAccessoryOrder[6] = {{0, 10}, {1, 13}, {2, 15}, {4, 12}, {5, 14}, {3, 11}};
+
+bool IsPetKind(const FRActor* actor) {
+    const TString& kind = actor->GetKind();
+    return kind == "a sellable pet" || kind == "an adoptable pet";
+}
+
+const FRSalePet* AsPet(const FRActor* actor) {
+    return actor && IsPetKind(actor) ? dynamic_cast<const FRSalePet*>(actor) : nullptr;
+}
+}  // namespace
+
+bool AccessorySuits(int species, int accessory) {
+    switch (species) {
+    case 0: return accessory == 1;
+    case 2: return accessory >= 3 && accessory <= 5;
+    case 3: return accessory == 0 || (accessory >= 3 && accessory <= 5);
+    case 4:
+    case 5:
+    case 6: return accessory == 2;
+    default: return false;
+    }
+}
+
+FRCustomer::FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
+    : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
+    mKind = "a customer";
+}
+
+FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, int, int species,
+                       bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart)
+    : FRTileActor(&grid, kLayerVisitor, 1.0f, world, -1, -1, secondStart),
+      mSpeech(std::make_unique<TSoundQueue>()) {
+    mPlainWalker = false;
+    mSpecies = species;
+    mColour = colour;
+    mWantsAccessory = wantsAccessory;
+    mWantsBowl = wantsBowl;
+    mWantsGravel = wantsGravel;
+    mWantsVetMark = wantsVetMark;
+    mAccessory = kAnyAccessory;
+    mSpeedCounter = 250;
+    SetUpLook(type);
+    ChooseBowlWish();
+    mJoy = std::make_shared<ActorSparkles>();
+    mJoy->Load(mType % 2 == 0 ? kSmileys : kHearts);
+    mAnger = std::make_shared<ActorSparkles>();
+    mAnger->Load(kAngry);
+}
+
+FRCustomer::~FRCustomer() {
+    mSpeech.reset();
+    mBubble.reset();
+    mVetIcon.reset();
+}
+
+bool FRCustomer::CanInteract() {
+    if (mState != kCustomerToCounter && mState != kCustomerWaiting)
+        return false;
+    const FloorGrid* grid = mWalker.mGrid;
+    return grid && grid->IsCounterSpot(mWalker.mPosition.x, mWalker.mPosition.y);
+}
+
+void FRCustomer::SetState(int state) {
+    if (state < kCustomerBrowsing || state > kCustomerGone) {
+        if (!mLogged)
+            LogPrintf("FRCustomer::SetState: no state %d", state);
+        mLogged = true;
+        return;
+    }
+    mState = state;
+}
+
+void FRCustomer::SetMood(float fraction) {
+    if (!std::isfinite(fraction)) {
+        if (!mLogged)
+            LogPrintf("FRCustomer::SetMood: not a number");
+        mLogged = true;
+        return;
+    }
+    mMood = std::clamp(fraction * kMaxMood, 0.0f, kMaxMood);
+}
+
+void FRCustomer::SetWish(int colour, int species) {
+    if (colour < 0 || colour > kAnyColour || species < 0 || species > kAnySpecies) {
+        if (!mLogged)
+            LogPrintf("FRCustomer::SetWish: no wish of colour %d, species %d", colour, species);
+        mLogged = true;
+        return;
+    }
+    mColour = colour;
+    mSpecies = species;
+}
+
+bool FRCustomer::MatchesWish(const FRSalePet* pet) const {
+    if (!pet)
+        return false;
+    const int species = pet->GetSpecies(), colour = pet->GetColour();
+    if (mSpecies != kAnySpecies && mSpecies != species)
+        return false;
+    if (mSpecies == species && (species == 2 || species == 3))
+        return true;  // kittens and puppies of any colour
+    return mColour == kAnyColour || mColour == colour || colour == 1;
+}
+
+bool FRCustomer::AcceptsPet(const FRSalePet* pet, float& score, bool vetMark) const {
+    if (!pet || (mWantsVetMark && !vetMark))
+        return false;
+    const int species = pet->GetSpecies(), colour = pet->GetColour();
+    if (mSpecies != kAnySpecies && mSpecies != species)
+        return false;
+    if ((mSpecies == species && (species == 2 || species == 3)) || mColour == kAnyColour || mColour == colour)
+        return true;
+    if (colour == 1) {  // a yellow pet does, second best
+        score -= 0.2f;
+        return true;
+    }
+    return false;
+}
+
+bool FRCustomer::AcceptsBowl(const FRBowl* bowl, float&) const {
+    if (!mWantsBowl)
+        return true;
+    if (!bowl || bowl->GetType() != mBowl.mType)
+        return false;
+    if (mBowl.mSubstrate != kNoSubstrate && bowl->GetSubstrate() != mBowl.mSubstrate)
+        return false;
+    return !mBowl.mWater || bowl->HasWater();
+}
+
+bool FRCustomer::AcceptsAccessory(int type, int otherSpecies) const {
+    return mAccessory == kAnyAccessory ? AccessorySuits(otherSpecies, type) : type == mAccessory;
+}
+
+bool FRCustomer::AcceptsItem(FRActor* item, float& score, bool certified, int otherSpecies) const {
+    if (!item)
+        return false;
+    const TString& kind = item->GetKind();
+    if (IsPetKind(item))
+        return !mWantsBowl && AcceptsPet(AsPet(item), score, certified);
+    if (kind == "a bowl") {
+        const auto* bowl = dynamic_cast<const FRBowl*>(item);
+        return bowl && AcceptsPet(bowl->GetPet(), score, bowl->GetVetMark()) && AcceptsBowl(bowl, score);
+    }
+    if (kind == "an accessory") {
+        const auto* accessory = dynamic_cast<const FRPetAccessory*>(item);
+        return accessory && AcceptsAccessory(accessory->GetType(), otherSpecies);
+    }
+    return false;
+}
+
+bool FRCustomer::IsWishAvailable() const {
+    if (!mWorld)
+        return false;
+    ShopWorld& w = *mWorld;
+    if (mWantsVetMark && !w.HasUpgrade(kVetStation))
+        return false;
+    if (mSpecies == 2 || mSpecies == 3) {
+        for (const FRAdoptablePet& pet : w.mAdoptablePets)
+            if (pet.GetCount() > 0 && pet.GetAdoptState() == 1 && MatchesWish(&pet))
+                return true;
+    } else {
+        for (const FRSalePet& pet : w.mSalePets)
+            if (pet.GetCount() > 0 && MatchesWish(&pet))
+                return true;
+    }
+    const FRShopKeeper& keeper = w.mKeeper;
+    if (MatchesWish(AsPet(keeper.GetFirstHeldItem())) || MatchesWish(AsPet(keeper.GetSecondHeldItem())))
+        return true;
+    for (const FRBowl* bowl : {keeper.GetHeldBowl(), w.mGravelDispenser.GetItem(), w.mWaterDispenser.GetItem()})
+        if (bowl && MatchesWish(bowl->GetPet()))
+            return true;
+    if (MatchesWish(w.mVetStation.GetPatient()))
+        return true;
+    for (int slot = 0; slot < 4; ++slot)
+        if (w.mEscapedActive[slot] && MatchesWish(w.mEscapedPets[slot].GetPet()))
+            return true;
+    return false;
+}
+
+void FRCustomer::ChooseAccessoryWish() {
+    if (!mWantsAccessory) {
+        mAccessory = kAnyAccessory;
+        return;
+    }
+    if (!mWorld || mWorld->IsTutorialRunning())
+        return;
+    int candidates[7] = {kAnyAccessory};
+    int count = 1;
+    for (const AccessorySupply& a : kAccessoryOrder)
+        if (mWorld->HasSupply(a.supply) && AccessorySuits(mSpecies, a.type))
+            candidates[count++] = a.type;
+    mAccessory = candidates[mWorld->Rand() % count];
+}
+
+void FRCustomer::ChooseBowlWish() {
+    if (!mWantsBowl)
+        return;
+    mWantsBowl = false;
+    if (!mWorld || mWorld->IsTutorialRunning() || !mWorld->HasUpgrade(kWaterStation))
+        return;
+    ShopWorld& w = *mWorld;
+    BowlWish bowl;
+    switch (mSpecies) {
+    case 0:
+        bowl.mType = w.Rand() % 2;
+        if (mWantsGravel && w.HasUpgrade(kGravelStation)) {
+            const int r = w.Rand() % 3;
+            bowl.mSubstrate = r == 0 ? 3 : r == 1 ? 1 : 2;
+        }
+        bowl.mWater = true;
+        break;
+    case 1:
+        bowl.mType = 2;
+        bowl.mSubstrate = 4;
+        break;
+    case 4:
+    case 5:
+    case 6:
+        bowl.mType = w.Rand() % 2 == 0 ? 2 : 1;
+        bowl.mSubstrate = 4;
+        break;
+    default: return;  // kittens, puppies and any pet come without one
+    }
+    mBowl = bowl;
+    mWantsBowl = true;
+}
+
+bool FRCustomer::IsOnStorePetCell() const {
+    const CellPos cell = mWalker.mPosition;
+    return mWalker.mGrid && FloorGrid::IsOnFloor(cell.x, cell.y) && mWalker.mGrid->CellAt(cell.x, cell.y).mStorePet;
+}
+
+float FRCustomer::MoodFactor() const {
+    const ShopWorld& w = *mWorld;
+    float factor = w.IsAntagonistPresent() ? 1.3f : 1.0f;
+    if (w.mCelebrityPresent)
+        factor -= 0.25f;
+    if (mWantsBowl)
+        factor -= 0.3f;
+    if (w.HasUpgrade(kFirstDecal + std::clamp(w.SeasonOf(), 0, 3)))
+        factor -= 0.2f;
+    if (w.HasUpgrade(kCarpet) || w.HasUpgrade(kPawCarpet))
+        factor -= 0.2f;
+    return std::max(factor, 0.1f);
+}
+
+void FRCustomer::Think() {
+    if (!mWorld || mPlainWalker)
+        return;
+    ShopWorld& w = *mWorld;
+    if (mDenialTimer > 0)
+        --mDenialTimer;
+    if (mWaiting && mSpeedCounter > 0)
+        --mSpeedCounter;
+
+    const bool gaveUp = mPatience < 1 || mMood <= 0;
+    const bool ready = !mServed && (gaveUp || (mState == kCustomerToCounter && CanInteract()) || mState == kCustomerWaiting);
+    if (ready && !mWaiting)
+        Say(gaveUp ? w.GetCustomerUnhappySound(mType) : w.GetCustomerReadySound(mType), true);
+    mWaiting = ready;
+
+    if (mState == kCustomerGone || !mWalker.IsStepOver() || !mPath.empty())
+        return;
+
+    if (IsOnStorePetCell() && !w.mStorePet.IsResting()) {
+        if (!mEffectOn)
+            StartReaction(mType % 2 == 0 ? kSmileys : kHearts);
+        if (mSpeech && !mSpeech->IsPlaying())
+            Say(w.GetCustomerImpressedSound(mType), false);
+        StopImpatience();
+        mMood = std::min(kMaxMood, mMood + kMoodRate[mType]);
+        return;
+    }
+
+    if (mState != kCustomerLeaving && (mMood <= 0 || mPatience < 1))
+        WalkOut();
+    if (w.IsShiftOver() && mState != kCustomerLeaving && IsInBackRow()) {
+        mState = kCustomerLeaving;
+        ClearPath();
+    }
+
+    const CellPos cell = mWalker.mPosition;
+    switch (mState) {
+    case kCustomerBrowsing:
+        if (!w.IsTutorialRunning() && !IsInBackRow() && w.Rand() % kBrowseValue[mType] == 0) {
+            if (IsWishAvailable()) {
+                mState = kCustomerToCounter;
+                ChooseAccessoryWish();
+                ChooseBowlWish();
+            } else if (--mPatience <= 0) {
+                WalkOut();
+                w.CountUnservedWalkOut();
+            }
+        }
+        break;
+    case kCustomerToCounter:
+        if (mWalker.mGrid->IsCounterSpot(cell.x, cell.y)) {
+            ClearPath();
+            mState = kCustomerWaiting;
+        }
+        break;
+    case kCustomerWaiting:
+        if (!IsWishAvailable() && --mPatience < 1)
+            WalkOut();
+        break;
+    case kCustomerLeaving:
+        // Past the exit in the street: a customer who came in from the far end stops at 18.
+        if (cell.y < 0 && cell.x >= kLeaveCell.x)
+            mState = kCustomerGone;
+        break;
+    default: break;
+    }
+
+    switch (mState) {
+    case kCustomerBrowsing: Browse(); break;
+    case kCustomerToCounter: GoToCounter(); break;
+    case kCustomerLeaving:
+        Leave();
+        StopImpatience();
+        break;
+    case kCustomerWaiting:
+        if (!mImpatientPlaying && mMood < 500.0f && w.Rand() % 20 == 0)
+            BecomeImpatient();
+        Step(kCounterWait);
+        if (!w.IsTutorialRunning())
+            mMood = std::clamp(mMood - MoodFactor() * kMoodRate[mType] * w.GetCustomerSpeed(), 0.0f, kMaxMood);
+        break;
+    default: break;
+    }
+}
+
+void FRCustomer::Browse() {
+    if (!mWorld || !mWalker.mGrid)
+        return;
+    ShopWorld& w = *mWorld;
+    const bool tutorial = w.IsTutorialRunning();
+    if (!tutorial && kBrowseValue[mType] == 1) {
+        GoToCounter();
+        return;
+    }
+    if (!tutorial && !IsInBackRow() && w.Rand() % 2 == 1 && !IsOnDoorwaySpot()) {
+        Step(float(w.Rand() % 75 + 50));
+        return;
+    }
+    CellPos target;
+    if (FRActor* cage = w.PickRandomCage())
+        target = cage->GetCell();
+    else
+        target = mWalker.mGrid->RandomFreeCell(w.GetRandom());
+    WalkTo(target.x, target.y, false);
+}
+
+void FRCustomer::GoToCounter() {
+    FloorGrid* grid = mWalker.mGrid;
+    if (!grid || grid->IsCounterSpot(mWalker.mPosition.x, mWalker.mPosition.y))
+        return;
+    if (mCounterSpot >= 0)
+        grid->AddCounterUse(mCounterSpot);
+    mCounterSpot = grid->NearestFreeCounter(mWalker.CurrentPoint());
+    grid->AddCounterUse(mCounterSpot);
+    const CellPos spot = grid->GetCounterSpot(mCounterSpot);
+    WalkTo(spot.x, spot.y, false);
+}
+
+void FRCustomer::Leave() {
+    if (FloorGrid* grid = mWalker.mGrid; grid && mCounterSpot >= 0) {
+        grid->AddCounterUse(mCounterSpot);
+        mCounterSpot = -1;
+    }
+    WalkTo(kLeaveCell.x, kLeaveCell.y, false);
+    // A leave held up at the door is asked again: the customer's mood counts once.
+    if (mWorld && !mSampled) {
+        mWorld->AddMeanSample(mMood / kMaxMood);
+        mSampled = true;
+    }
+}
+
+void FRCustomer::Say(const std::shared_ptr<TSound>& line, bool interrupt) {
+    if (!mSpeech)
+        return;
+    if (interrupt)
+        mSpeech->Stop();
+    mSpeech->Push(line);
+    mSpeech->Play();
+}
+
+void FRCustomer::StartReaction(const char* script) {
+    const TString name(script);
+    for (const std::shared_ptr<ActorSparkles>& loaded : {mJoy, mAnger})
+        if (loaded && loaded->GetScriptName() == name && mEffect != loaded) {
+            if (mEffect)
+                mEffect->Run("kActive = 0;");
+            mEffect = loaded;
+        }
+    if (!mEffect)
+        return;
+    // A loaded effect is started again, not loaded again.
+    if (mEffect->GetScriptName() != name)
+        mEffect->Load(name);
+    mEmissionCounter = 50;
+    mFadeCounter = 80;
+    mEffectAlignX = 1;
+    mEffectAlignY = 0;
+    mEffectOn = true;
+    mEffect->Run("kActive = 1;");
+}
+
+void FRCustomer::RejectOffer() {
+    --mPatience;
+    mDenialTimer = kDenialTicks;
+    if (mPatience > 0 && mWorld)
+        Say(mWorld->GetCustomerDenialSound(mType), true);
+}
+
+void FRCustomer::OnServed() {
+    if (mState != kCustomerLeaving && mWorld) {
+        mWorld->PlaySaleSound();
+        Say(mWorld->GetCustomerImpressedSound(mType), true);
+    }
+    mState = kCustomerLeaving;
+    mServed = true;
+    ClearPath();
+    mWalker.FinishStep();
+    StartReaction(mType % 2 == 0 ? kSmileys : kHearts);
+}
+
+void FRCustomer::WalkOut() {
+    // Once out of the door a customer is not walked out (and counted) again.
+    if (mState == kCustomerLeaving || mState == kCustomerGone)
+        return;
+    if (mWorld)
+        Say(mWorld->GetCustomerWalkOutSound(mType), true);
+    mState = kCustomerLeaving;
+    ClearPath();
+    mWalker.FinishStep();
+    if (mWorld)
+        mWorld->CountWalkOut();
+    StartReaction(kAngry);
+}
+
+void FRCustomer::BecomeImpatient() {
+    StartReaction(kAngry);
+    if (mWorld)
+        Say(mWorld->GetCustomerUnhappySound(mType), true);
+    if (!mImpatient || !mWorld)
+        return;
+    // An animation too short to play up to its turning frame never starts.
+    const bool businessman = mType == kCustomerBusinessman;
+    if (mImpatient->GetFrameCount() < (businessman ? 6 : 9))
+        return;
+    mImpatientFrame = businessman ? 0 : (mWorld->Rand() % 2 == 1 ? 6 : 0);
+    mImpatientDirection = 1;
+    mImpatientPlaying = true;
+}

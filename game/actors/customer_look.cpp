@@ -1,0 +1,303 @@
+// How a customer looks: its walk, stand, impatient and carry animations, the box it carries
+// away, and the wish bubble over its head that reddens as its mood falls.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/texture.h"
+#include "game/actors/customer.h"
+#include "game/actors/customer_anim_table.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+
+namespace {
+constexpr float kWalkerSpeed[kCustomerTypes] = {2.25f, 2.0f, 2.25f, 1.5f, 1.75f, 1.5f, 2.0f, 2.25f};
+constexpr float kWalkStride[kCustomerTypes] = {7, 4, 7, 4, 6, 6, 4, 7};
+constexpr int kStandingFrame = 6;
+// Icon scales by wished species 0..7, alone and in a bowl.
+constexpr float kIconScale[8] = {0.5f, 0.5f, 0.75f, 0.75f, 1.0f, 1.0f, 0.8f, 1.0f};
+constexpr float kIconScaleInBowl[8] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f, 1.0f};
+constexpr float kBowlScale[3] = {0.95f, 0.87f, 0.9f};
+const TVec2 kPetIconPoint(15.0f, -15.0f);
+const TVec2 kAccessoryIconPoint(15.0f, 15.0f);
+
+int TypeOrDad(int type) { return type >= 0 && type < kCustomerTypes ? type : kCustomerDad; }
+
+void DrawIcon(const std::shared_ptr<TTexture>& texture, const TVec2& at, float scale, const TVec4& tint) {
+    if (!texture)
+        return;
+    // A frame animation shows its first frame here.
+    if (std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::Cast(texture); anim && anim->GetFrameCount() > 0)
+        anim->SetFrame(0);
+    DrawParams params(at, 1.0f, scale);
+    params.mColor = tint;
+    texture->Draw(params);
+}
+}  // namespace
+
+void FRCustomer::BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec2& secondKey, std::vector<TVec2>& out) {
+    out.assign(size_t(std::max(frames, 0)), TVec2());
+    if (frames < 4)
+        return;  // no quarters to rise and fall over
+    const int quarter = frames / 4, half = frames / 2, threeQuarters = frames * 3 / 4;
+    for (int i = 0; i < frames; ++i) {
+        float weight;
+        if (i < quarter)
+            weight = float(i) / float(quarter);
+        else if (i < half)
+            weight = float(half - i) / float(half - quarter);
+        else if (i < threeQuarters)
+            weight = float(i - half) / float(threeQuarters - half);
+        else
+            weight = float(frames - i) / float(frames - threeQuarters);
+        out[size_t(i)] = (i < half ? firstKey : secondKey) * weight;
+    }
+}
+
+void FRCustomer::SetUpLook(int type) {
+    mKind = "a customer";
+    mType = TypeOrDad(type);
+    SetSpeed(kWalkerSpeed[mType]);
+    CustomerAnims anims;
+    if (mWorld) {
+        anims = mWorld->GetCustomerAnims().Get(mType);
+        mIcons = &mWorld->GetCustomerAnims().GetIcons();
+    } else {
+        anims = CustomerAnimTable::Load(mType);
+    }
+    for (int facing = 0; facing < 4; ++facing)
+        mWalkAnims[facing] = anims.walk[facing];
+    mImpatient = anims.impatient;
+    mCarryUl = anims.carryUl;
+    mCarryLl = anims.carryLl;
+    const bool small = mType == kCustomerWoman || mType == kCustomerGirl;
+    const int cycle = mWalkAnims[kAnimLl] ? mWalkAnims[kAnimLl]->GetFrameCount() : 0;
+    BuildCarryOffsets(cycle, TVec2(0.0f, -16.0f), TVec2(0.0f, small ? -10.0f : -20.0f), mCarryOffsets);
+
+    float height = 0;
+    if (mSprite) {
+        ShowAnim(mWalkAnims[kAnimLl], kStandingFrame, false);
+        mSprite->mParams.mTransform.Scale(mType == kCustomerGirl ? 0.7f : 0.85f);
+        height = mWalkAnims[kAnimLl] ? float(mWalkAnims[kAnimLl]->GetHeight()) : 0.0f;
+    }
+    mDrawOffset = TVec2(0.0f, 0.35f * height);
+    if (mIcons) {
+        mBubble = mIcons->bubble;
+        mVetIcon = mIcons->vetPlus;
+    }
+    mBubbleAnchor = TVec2(25.0f, -10.0f - 0.25f * height);
+    const TVec2 boxes[6] = {{20, 0}, {0, 10}, {-20, 0}, {-20, -20}, {0, -30}, {20, -20}};
+    std::copy(std::begin(boxes), std::end(boxes), mBoxPositions);
+    mMood = 1000.0f;
+    mState = kCustomerBrowsing;
+    mDenialTimer = 0;
+    mPatience = 3;
+    mServed = false;
+    mCounterSpot = -1;
+    Browse();
+    mWalkStride = kWalkStride[mType];
+    mImpatientPlaying = false;
+}
+
+void FRCustomer::ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored) {
+    if (mSprite->GetAnimation() != anim)
+        mSprite->SetImage(anim);
+    const int frames = anim ? anim->GetFrameCount() : 0;
+    // Without frames nothing shows; a short animation stands on its last frame.
+    mSprite->SetFrame(frames > 0 ? std::clamp(frame, 0, frames - 1) : -1);
+    if (mirrored)
+        mSprite->mParams.mFlags |= kDrawMirrorX;
+}
+
+void FRCustomer::StepImpatient() {
+    if (mType == kCustomerBusinessman) {
+        if (mImpatientFrame == 0 && mImpatientDirection < 0) {
+            mImpatientPlaying = false;
+            return;
+        }
+        if (mImpatientFrame == 5)
+            mImpatientDirection = -1;
+        else if (mImpatientFrame == 3 && mImpatientDirection < 0)
+            mImpatientDirection = mWorld->Rand() % 3 != 0 ? 1 : -1;
+    } else {
+        if ((mImpatientFrame == 0 || mImpatientFrame == 6) && mImpatientDirection < 0) {
+            mImpatientPlaying = false;
+            return;
+        }
+        if (mImpatientFrame == 3 && mImpatientDirection < 0)
+            mImpatientDirection = mWorld->Rand() % 3 != 0 ? 1 : -1;
+        else if (mImpatientFrame == 5)
+            mImpatientDirection = -1;
+        else if (mImpatientFrame == 8)
+            mImpatientDirection = mWorld->Rand() % 3 != 0 ? 0 : -1;
+    }
+    mImpatientFrame += mImpatientDirection;
+}
+
+void FRCustomer::Animate(bool advance) {
+    if (!mSprite || mPlainWalker)
+        return;
+    if (advance)
+        ++mAnimTicks;
+    mSprite->mParams.mFlags &= ~kDrawMirrorX;
+    mCarryOffset = TVec2();
+    if (mImpatientPlaying && mImpatient) {
+        ShowAnim(mImpatient, mImpatientFrame, false);
+        if (advance && mWorld && mAnimTicks % 10 == 0)
+            StepImpatient();
+        return;
+    }
+    if (mWalker.mStepVector.Length() == 0.0f || mWalker.IsStepOver()) {
+        ShowAnim(mWalkAnims[kAnimLl], kStandingFrame, false);
+        return;
+    }
+    const int facing = mWalker.mFacing;
+    const bool carryLl = mServed && mCarryLl, carryUl = mServed && mCarryUl;
+    const std::shared_ptr<TAnimatedTexture>* anim = &mWalkAnims[kAnimLl];
+    bool mirrored = false, carrying = false;
+    switch (facing) {
+    case 0:
+        anim = carryLl ? &mCarryLl : &mWalkAnims[kAnimLl];
+        mirrored = true;
+        carrying = carryLl;
+        break;
+    case 1: anim = &mWalkAnims[kAnimLf]; break;
+    case 2:
+        anim = carryLl ? &mCarryLl : &mWalkAnims[kAnimLl];
+        carrying = carryLl;
+        break;
+    case 3:
+        anim = carryUl ? &mCarryUl : &mWalkAnims[kAnimUl];
+        carrying = carryUl;
+        break;
+    case 4: anim = &mWalkAnims[kAnimUb]; break;
+    default:
+        anim = carryUl ? &mCarryUl : &mWalkAnims[kAnimUl];
+        mirrored = true;
+        carrying = carryUl;
+        break;
+    }
+    const int frames = *anim ? (*anim)->GetFrameCount() : 0;
+    const int frame = frames > 0 && mWalkStride > 0 ? int(mWalker.mWalked / mWalkStride) % frames : 0;
+    if (carrying && frame < int(mCarryOffsets.size()))
+        mCarryOffset = mCarryOffsets[size_t(frame)];
+    ShowAnim(*anim, frame, mirrored);
+}
+
+bool FRCustomer::IsBoxBehind() const { return mWalker.mFacing >= 3 && mWalker.mFacing <= 5; }
+
+bool FRCustomer::AreBubbleContentsShown() const {
+    if (mMood > 200.0f && mPatience >= 1)
+        return true;
+    return !mWorld || mWorld->GetTicks() % 50u >= 25u;
+}
+
+void FRCustomer::DrawBox() {
+    if (!mIcons || !mIcons->box)
+        return;
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    const TVec2 at = mWalker.CurrentPoint() + GetBoxPosition(mWalker.mFacing) + mCarryOffset + view;
+    mIcons->box->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+}
+
+void FRCustomer::Draw() {
+    if (mPlainWalker) {
+        FRTileActor::Draw();
+        return;
+    }
+    if (!mSprite)
+        return;
+    if (mServed && IsBoxBehind())
+        DrawBox();
+    SetSpritePosition(mWalker.CurrentPoint() - mDrawOffset);
+    mSprite->Draw(ViewParams(), -1);
+    if (mWorld && mWorld->mFocusActor == this)
+        DrawHighlighted();
+    if (mServed && !IsBoxBehind())
+        DrawBox();
+    if (mWaiting)
+        DrawBubble();
+    DrawParticles();
+}
+
+void FRCustomer::DrawBubble() {
+    if (!mBubble)
+        return;
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    const TVec2 point = SpritePosition() - mDrawOffset + view + mBubbleAnchor;
+    mBubble->DrawAt(point.x, point.y, 1.0f, 0.5f, 0.0f, 0);
+
+    // The bubble again in red below the mood's share of its height.
+    const int width = mBubble->GetWidth(), height = mBubble->GetHeight();
+    const int top = std::clamp(int(float(height) * mMood / 1000.0f), 0, height);
+    if (top < height) {
+        DrawParams red(point, 0.5f, 0.5f, kDrawSourceRect | kDrawCentre);
+        red.mSource = TRect(0, top, width, height);
+        red.mCentre = TVec2(float(width) * 0.5f, float(height) * 0.5f - float(top));
+        red.mColor = TVec4(1.0f, 0.0f, 0.0f, 1.0f);
+        mBubble->Draw(red);
+    }
+    if (!AreBubbleContentsShown())
+        return;
+    if (mDenialTimer > 0) {
+        if (mIcons && mIcons->denial)
+            mIcons->denial->DrawAt(point.x, point.y, 1.0f, 0.35f, 0.0f, 0);
+        return;
+    }
+    DrawWishIcons(point);
+}
+
+void FRCustomer::DrawWishIcons(const TVec2& point) {
+    if (!mIcons || !mWorld)
+        return;
+    const int species = std::clamp(mSpecies, 0, kAnySpecies);
+    std::shared_ptr<TTexture> icon;
+    if (species == kAnySpecies)
+        icon = mIcons->questionMark;
+    else if (species == 2 || species == 3 || mColour == kAnyColour)
+        icon = mIcons->silhouettes[species];
+    else if (const size_t index = size_t(species * 5 + mColour); mColour >= 0 && index < mWorld->mSalePets.size())
+        icon = mWorld->mSalePets[index].GetCarrySprite();
+    const TVec2 petPoint = point + kPetIconPoint;
+    float scale = kIconScale[species];
+    if (mWantsBowl) {
+        const int type = std::clamp(mBowl.mType, 0, 2);
+        DrawIcon(mIcons->bowls[type], petPoint, kBowlScale[type], TVec4(1, 1, 1, 1));
+        scale = kIconScaleInBowl[species];
+        if (mBowl.mWater && type < 2)
+            DrawIcon(mIcons->bowlWater[type], petPoint, kBowlScale[type], TVec4(1, 1, 1, 1));
+    }
+    DrawIcon(icon, petPoint, scale, PetTintColor(species, mColour));
+    if (mWantsVetMark)
+        DrawIcon(mVetIcon, petPoint, 0.75f, TVec4(1, 1, 1, 1));
+    if (InsistsOnAccessory() && mAccessory >= 0 && mAccessory < 6)
+        DrawIcon(mWorld->mAccessories[mAccessory].GetTexture(), point + kAccessoryIconPoint, 0.75f, TVec4(1, 1, 1, 1));
+}
+
+TRect FRCustomer::GetBubbleRect() {
+    if (!mBubble)
+        return TRect();
+    const TVec2 centre = SpritePosition() - mDrawOffset + mBubbleAnchor + TVec2(1.0f, -6.0f);
+    const float halfWidth = float(mBubble->GetWidth()) * 0.4f * 0.5f, halfHeight = float(mBubble->GetHeight()) * 0.4f * 0.5f;
+    return TRect(int(centre.x - halfWidth), int(centre.y - halfHeight), int(centre.x + halfWidth),
+                 int(centre.y + halfHeight));
+}
+
+void FRCustomer::GetBounds(TRect& rect) {
+    Animate(false);
+    rect = mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect();
+}
+
+bool FRCustomer::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
+    // The rectangles are the shop's; the point is on the screen, shifted by the view.
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    const int x = int(point.x - view.x), y = int(point.y - view.y);
+    auto inside = [x, y](const TRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    if (inside(GetBubbleRect()))
+        return true;
+    TRect bounds;
+    GetBounds(bounds);
+    if (inside(bounds))
+        return true;
+    return mSprite && mSprite->HitTest(point, params, threshold, -1);
+}

@@ -1,0 +1,99 @@
+// The customer tests' world: every sale-pet record (all out of stock), the adoptable pets, test
+// animations and pictures, and customers placed and thinking on their own.
+#pragma once
+#include "engine/core/path_map.h"
+#include "engine/graphics/tests/anim_fixtures.h"
+#include "engine/graphics/texture.h"
+#include "game/actors/customer.h"
+#include "game/actors/tests/world_fixture.h"
+
+#include <algorithm>
+#include <string>
+
+// An adoptable pet of a kind, as the pet roster makes them.
+class ShelterPet : public FRAdoptablePet {
+public:
+    ShelterPet(ShopWorld* world, int species, int colour) : FRAdoptablePet(world) {
+        mSpecies = species;
+        mColour = colour;
+    }
+};
+
+class CustomerTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        // The world's sale-pet records, one per kind, all out of stock.
+        mWorld->mSalePets.reserve(35);
+        for (int species = 0; species < 7; ++species)
+            for (int colour = 0; colour < 5; ++colour)
+                mWorld->mSalePets.emplace_back(mWorld.get(), species, colour);
+        mWorld->mAdoptablePets.reserve(16);
+        for (int i = 0; i < 16; ++i)
+            mWorld->mAdoptablePets.emplace_back(mWorld.get());
+    }
+
+    // An animation of `frames` frames of 20 x 40 pixels (a sheet beside it).
+    void WriteAnim(const std::string& name, int frames) {
+        AnmBytes anm;
+        anm.Header(2, "sheet.png", "", uint32_t(frames));
+        for (int i = 0; i < frames; ++i)
+            anm.Frame(2, 10, 20, 20 * i, 0, 20, 40, 1.0f, {}, "f" + std::to_string(i));
+        WriteAsset(name, anm.bytes);
+        const std::string folder = name.substr(0, name.rfind('/') + 1);
+        WriteAsset(folder + "sheet.png", MakeSheetPng(20 * std::max(frames, 1), 40));
+    }
+    // The four walk animations of the dad and his carry and impatient animations.
+    void WriteDadAnims(int walkFrames, int idleFrames) {
+        for (const char* facing : {"ll", "lf", "ul", "ub"})
+            WriteAnim(std::string("customers/dad/dad_") + facing + ".anm", walkFrames);
+        WriteAnim("customers/dad_carry/dad_carry_ul.anm", walkFrames);
+        WriteAnim("customers/dad_carry/dad_carry_ll.anm", walkFrames);
+        if (idleFrames > 0)
+            WriteAnim("customers/dad_idle/dad_idle.anm", idleFrames);
+    }
+
+    // An opaque picture of one colour (0xRRGGBB).
+    std::shared_ptr<TTexture> Solid(const std::string& name, int width, int height, uint32_t rgb) {
+        PngFixture f;
+        f.width = width;
+        f.height = height;
+        f.colourType = 6;
+        for (int i = 0; i < width * height; ++i)
+            f.samples.insert(f.samples.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255});
+        WriteAsset(name, MakePng(f));
+        return TTexture::Get(name.c_str());
+    }
+
+    FRSalePet& Pet(int species, int colour) { return mWorld->mSalePets[size_t(species * 5 + colour)]; }
+
+    // A customer standing still on a floor cell.
+    FRCustomer& Make(int type, int species, int colour, CellPos cell = {6, 6}, bool vet = false, bool bowl = false) {
+        FRCustomer* c = mWorld->SpawnCustomer(type, colour, 5, species, false, bowl, false, vet);
+        EXPECT_TRUE(c);
+        EXPECT_TRUE(c->PlaceOnCell(cell.x, cell.y));
+        return *c;
+    }
+    // A customer waiting at counter spot 0.
+    FRCustomer& Waiting(int type, int species = 0, int colour = 0) {
+        Pet(species, colour).SetCount(5);
+        FRCustomer& c = Make(type, species, colour, mWorld->mFloor.GetCounterSpot(0));
+        c.SetState(kCustomerWaiting);
+        return c;
+    }
+    // Walks until the walker steps onto the cell (turning first where it must).
+    void StepTo(FRCustomer& c, int x, int y) {
+        c.AddWaypoint(kWaypointMove, x, y, nullptr, false);
+        for (int i = 0; i < 40 && c.GetWalker().mNext != CellPos{x, y}; ++i)
+            c.UpdateWalk();
+        EXPECT_EQ(c.GetWalker().mNext, (CellPos{x, y}));
+        c.GetWalker().FinishStep();
+    }
+    // Think once with the walker stood still.
+    void ThinkStill(FRCustomer& c) {
+        c.GetWalker().FinishStep();
+        c.ClearPath();
+        c.Think();
+    }
+};
+

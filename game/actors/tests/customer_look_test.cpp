@@ -1,0 +1,234 @@
+// game/actors/tests/customer_look_test.cpp
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/render_facade.h"
+#include "game/actors/customer_anim_table.h"
+#include "game/actors/tests/customer_fixture.h"
+
+#include <vector>
+
+namespace {
+constexpr uint32_t kBubbleWhite = 0xF0F0F0, kDenialBlue = 0x1E1EC8, kMarkGreen = 0x1EC81E;
+
+uint8_t Red(uint32_t argb) { return uint8_t(argb >> 16); }
+uint8_t Green(uint32_t argb) { return uint8_t(argb >> 8); }
+}  // namespace
+
+TEST_F(CustomerTest, AStandingCustomerShowsFrameSixOfItsLowerLeftWalk) {
+    struct Case {
+        int frames;
+        int shown;  // -1: nothing
+    };
+    const Case cases[] = {{10, 6}, {7, 6}, {3, 2}, {0, -1}};
+    for (const Case& c : cases) {
+        WriteDadAnims(c.frames, 0);
+        mWorld->mCustomerAnims.Clear();
+        FRCustomer& customer = Make(0, 0, 0);
+        for (int facing : {0, 3, 4}) {
+            customer.GetWalker().mFacing = facing;
+            customer.Animate(true);
+            EXPECT_EQ(customer.GetSprite()->GetAnimation(), customer.GetWalkAnim(kAnimLl)) << c.frames;
+            EXPECT_EQ(customer.GetSprite()->GetFrame(), c.shown) << c.frames << " frames, facing " << facing;
+            EXPECT_FALSE(customer.GetSprite()->mParams.mFlags & kDrawMirrorX);
+        }
+        mWorld->RemoveCustomers(true);
+    }
+}
+
+TEST_F(CustomerTest, AServedCustomerCarriesTheBoxBehindWhenWalkingAway) {
+    WriteDadAnims(8, 0);
+    FRCustomer& customer = Make(0, 0, 0);
+    customer.OnServed();
+    struct Case {
+        CellPos step;
+        int facing;
+        bool carryUl, mirrored, behind;
+    };
+    const Case cases[] = {
+        {{6, 5}, 3, true, false, true},    // left-up: carry ul, the box behind
+        {{5, 6}, 5, true, true, true},     // right-up: carry ul mirrored
+        {{5, 5}, 4, false, false, true},   // straight up: the walk, the box behind
+        {{6, 7}, 0, false, true, false},   // right-down: carry ll mirrored, box in front
+        {{7, 6}, 2, false, false, false},  // left-down: carry ll
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(customer.PlaceOnCell(6, 6));
+        ASSERT_TRUE(customer.GetWalker().BeginStep(c.step.x, c.step.y, false));
+        for (int i = 0; i < 3; ++i)
+            customer.GetWalker().Advance(1.0f);
+        ASSERT_EQ(customer.GetWalker().mFacing, c.facing);
+        customer.Animate(true);
+        const std::shared_ptr<TAnimatedTexture>& shown = customer.GetSprite()->GetAnimation();
+        if (c.facing == 4)
+            EXPECT_EQ(shown, customer.GetWalkAnim(kAnimUb));
+        else
+            EXPECT_EQ(shown, c.carryUl ? customer.GetCarryAnimUl() : customer.GetCarryAnimLl()) << c.facing;
+        EXPECT_EQ((customer.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << c.facing;
+        EXPECT_EQ(customer.IsBoxBehind(), c.behind) << c.facing;
+    }
+}
+
+TEST_F(CustomerTest, CarryOffsetsRiseAndFallTwicePerCycle) {
+    std::vector<TVec2> offsets;
+    FRCustomer::BuildCarryOffsets(8, TVec2(0, -16), TVec2(0, -20), offsets);
+    const float expected[8] = {0, -8, -16, -8, 0, -10, -20, -10};
+    ASSERT_EQ(offsets.size(), 8u);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(offsets[size_t(i)].y, expected[i]) << "frame " << i;
+    for (int frames : {0, 1, 3}) {
+        FRCustomer::BuildCarryOffsets(frames, TVec2(0, -16), TVec2(0, -20), offsets);
+        EXPECT_EQ(offsets.size(), size_t(frames));
+        for (const TVec2& offset : offsets)
+            EXPECT_EQ(offset.y, 0.0f) << frames << " frames are too few to carry with a swing";
+    }
+}
+
+TEST_F(CustomerTest, ImpatienceStepsUpAndBack) {
+    // The businessman from frame 0 up to 5 and back; he turns at 3 on the way down now and then.
+    for (const char* facing : {"ll", "lf", "ul", "ub"})
+        WriteAnim(std::string("customers/businessman/bman_") + facing + ".anm", 8);
+    WriteAnim("customers/bman_impatient/bman_imp.anm", 6);
+    FRCustomer& businessman = Make(2, 0, 0);
+    businessman.BecomeImpatient();
+    ASSERT_TRUE(businessman.IsImpatientPlaying());
+    std::vector<int> frames;
+    for (int tick = 0; tick < 2000 && businessman.IsImpatientPlaying(); ++tick) {
+        businessman.Animate(true);
+        if (frames.empty() || frames.back() != businessman.GetSprite()->GetFrame())
+            frames.push_back(businessman.GetSprite()->GetFrame());
+        EXPECT_EQ(businessman.GetSprite()->GetAnimation(), businessman.GetImpatientFrame() >= 0
+                                                                 ? mWorld->mCustomerAnims.Get(2).impatient
+                                                                 : nullptr);
+    }
+    EXPECT_FALSE(businessman.IsImpatientPlaying()) << "it ends";
+    ASSERT_GE(frames.size(), 8u);
+    const std::vector<int> start(frames.begin(), frames.begin() + 7);
+    EXPECT_EQ(start, (std::vector<int>{0, 1, 2, 3, 4, 5, 4}));
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_EQ(std::abs(frames[i] - frames[i - 1]), 1) << "one frame at a time";
+    EXPECT_EQ(frames.back(), 0);
+
+    // Another type turns at 8 (where it may stay a while) and ends at 0 or 6 going down.
+    WriteDadAnims(8, 10);
+    mWorld->mCustomerAnims.Clear();
+    FRCustomer& dad = Make(0, 0, 0, {9, 9});
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        mWorld->SeedRandom(seed);
+        dad.BecomeImpatient();
+        const int first = dad.GetImpatientFrame();
+        EXPECT_TRUE(first == 0 || first == 6);
+        int last = first, top = first;
+        for (int tick = 0; tick < 3000 && dad.IsImpatientPlaying(); ++tick) {
+            dad.Animate(true);
+            last = dad.GetImpatientFrame();
+            top = std::max(top, last);
+        }
+        EXPECT_FALSE(dad.IsImpatientPlaying()) << "seed " << seed;
+        EXPECT_LE(top, 8);
+        EXPECT_TRUE(last == 0 || last == 6 || last == -1) << "seed " << seed << " ended at " << last;
+    }
+}
+
+TEST_F(CustomerTest, ShortOrMissingImpatienceNeverStarts) {
+    struct Case {
+        const char* name;
+        int type;
+        int idleFrames;
+        bool starts;
+    };
+    WriteDadAnims(8, 8);
+    WriteAnim("customers/bman_impatient/bman_imp.anm", 5);
+    const Case cases[] = {
+        {"a dad's of 8 frames", 0, 8, false},
+        {"a businessman's of 5", 2, 5, false},
+        {"the girl has none", 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        FRCustomer& customer = Make(c.type, 0, 0);
+        customer.BecomeImpatient();
+        EXPECT_EQ(customer.IsImpatientPlaying(), c.starts) << c.name;
+        EXPECT_TRUE(customer.IsSparkling()) << c.name << ": the anger shows all the same";
+        mWorld->RemoveCustomers(true);
+    }
+}
+
+TEST_F(CustomerTest, BubbleContentsBlinkWhenMoodOrPatienceRunLow) {
+    struct Case {
+        float mood;
+        int rejections;
+        unsigned ticks;
+        bool shown;
+    };
+    const Case cases[] = {
+        {0.9f, 0, 10, true},  {0.9f, 0, 40, true},   // content
+        {0.2f, 0, 10, false}, {0.2f, 0, 40, true},   // mood at 200
+        {0.21f, 0, 10, true},                        // just above
+        {0.9f, 3, 10, false}, {0.9f, 3, 30, true},   // patience used up
+    };
+    for (const Case& c : cases) {
+        FRCustomer& customer = Make(0, 0, 0);
+        customer.SetMood(c.mood);
+        for (int i = 0; i < c.rejections; ++i)
+            customer.RejectOffer();
+        mWorld->mTicks = c.ticks;
+        EXPECT_EQ(customer.AreBubbleContentsShown(), c.shown) << c.mood << " " << c.rejections << " " << c.ticks;
+        mWorld->RemoveCustomers(true);
+    }
+}
+
+TEST_F(CustomerTest, TheBubbleShowsTheWishReddensAndTheDenial) {
+    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
+    Solid("images/denial.png", 20, 20, kDenialBlue);
+    Solid("whites/question_mark00.png", 10, 10, kMarkGreen);
+    Pet(0, 2).SetCount(1);
+    FRCustomer& customer = Make(0, 7, 5, {6, 6});
+    customer.SetState(kCustomerWaiting);
+    ThinkStill(customer);
+    ASSERT_TRUE(customer.IsWaiting());
+    customer.UpdateWalk();  // the sprite follows the walker
+    const TRect rect = customer.GetBubbleRect();
+    const TVec2 point(float(rect.left + rect.right) * 0.5f - 1.0f, float(rect.top + rect.bottom) * 0.5f + 6.0f);
+    ASSERT_TRUE(point.x > 40 && point.x < 760 && point.y > 40 && point.y < 560) << point.x << "," << point.y;
+    auto frame = [&] {
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        ASSERT_TRUE(Facade().Begin2d());
+        customer.Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+    };
+    auto at = [&](float dx, float dy) { return Pixel(int(point.x + dx), int(point.y + dy)) & 0xFFFFFF; };
+
+    frame();
+    EXPECT_EQ(at(15, -15), kMarkGreen) << "any pet: the question mark";
+    EXPECT_EQ(at(0, 7), kBubbleWhite) << "content: no red";
+    customer.SetMood(0.0f);
+    frame();
+    EXPECT_GT(Red(at(0, 7)), 0xD0);
+    EXPECT_LT(Green(at(0, 7)), 0x90) << "an unhappy customer's bubble is red";
+    EXPECT_NE(at(15, -15), kMarkGreen) << "and blinks";
+
+    customer.SetMood(0.5f);
+    customer.RejectOffer();
+    frame();
+    EXPECT_EQ(at(0, 0), kDenialBlue);
+    EXPECT_NE(at(15, -15), kMarkGreen) << "the denial replaces the wish";
+    EXPECT_EQ(Red(at(0, -7)), Green(at(0, -7))) << "the upper half stays white";
+    for (int i = 0; i < 50; ++i)
+        customer.Think();
+    frame();
+    EXPECT_EQ(at(15, -15), kMarkGreen) << "after 50 thinks the wish is back";
+}
+
+TEST_F(CustomerTest, TheBubbleIsPartOfTheHitArea) {
+    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
+    FRCustomer& customer = Make(0, 0, 0);
+    const TRect rect = customer.GetBubbleRect();
+    EXPECT_EQ(rect.right - rect.left, 16);
+    EXPECT_EQ(rect.bottom - rect.top, 16);
+    const TVec2 inside(float(rect.left + 2), float(rect.top + 2));
+    EXPECT_TRUE(customer.HitTest(inside, mWorld->GetViewDrawParams(), 0));
+    EXPECT_FALSE(customer.HitTest(inside + TVec2(300, 0), mWorld->GetViewDrawParams(), 0));
+    mWorld->mViewOffset = TVec2(-100.0f, 0.0f);
+    EXPECT_TRUE(customer.HitTest(inside + TVec2(-100, 0), mWorld->GetViewDrawParams(), 0)) << "through the view";
+}

@@ -1,0 +1,343 @@
+// game/actors/tests/customer_test.cpp
+#include "game/actors/customer.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "game/actors/actor_sparkles.h"
+#include "game/actors/tests/customer_fixture.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+TEST_F(CustomerTest, WishTests) {
+    struct Case {
+        const char* name;
+        int wishSpecies, wishColour;
+        bool wantsVet;
+        int petSpecies, petColour;
+        bool petVet;
+        bool accepted;
+        float score;
+    };
+    const Case cases[] = {
+        {"a kitten of any colour", 2, 0, false, 2, 3, false, true, 1.0f},
+        {"a puppy of any colour", 3, 2, false, 3, 4, false, true, 1.0f},
+        {"a yellow hamster for a red one", 4, 0, false, 4, 1, false, true, 0.8f},
+        {"a green hamster for a red one", 4, 0, false, 4, 2, false, false, 1.0f},
+        {"the wished kind", 0, 3, false, 0, 3, false, true, 1.0f},
+        {"another species", 0, 0, false, 5, 0, false, false, 1.0f},
+        {"any pet", 7, 5, false, 6, 2, false, true, 1.0f},
+        {"vet mark wished, pet unmarked", 0, 0, true, 0, 0, false, false, 1.0f},
+        {"vet mark wished and given", 0, 0, true, 0, 0, true, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        FRCustomer& customer = Make(0, c.wishSpecies, c.wishColour, {6, 6}, c.wantsVet);
+        FRSalePet& pet = Pet(c.petSpecies, c.petColour);
+        float score = 1.0f;
+        EXPECT_EQ(customer.AcceptsItem(&pet, score, c.petVet, 7), c.accepted) << c.name;
+        EXPECT_FLOAT_EQ(score, c.score) << c.name;
+        mWorld->RemoveCustomers(true);
+    }
+
+    FRCustomer& customer = Make(0, 0, 0);
+    float score = 1.0f;
+    EXPECT_FALSE(customer.AcceptsItem(nullptr, score, true, 7)) << "an empty hand";
+    FRActor stranger(mWorld.get(), TString(), false);
+    EXPECT_FALSE(customer.AcceptsItem(&stranger, score, true, 7)) << "neither pet, bowl nor accessory";
+    FRBowl bowl(mWorld.get());
+    EXPECT_FALSE(customer.AcceptsItem(&bowl, score, false, 7)) << "an empty bowl";
+}
+
+TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
+    struct Case {
+        int type, otherSpecies;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {3, 2, true},   // a red collar with a kitten
+        {3, 0, false},  // but not with a fish
+        {1, 0, true},   // the diver with a fish
+        {0, 3, true},   // the bone with a puppy
+        {0, 2, false},  // not with a kitten
+        {2, 6, true},   // the wheel with a hedgehog
+        {2, 1, false},  // nothing suits a bird
+        {4, 7, false},  // nothing in the other hand
+    };
+    FRCustomer* any = mWorld->SpawnCustomer(3, 0, 5, 3, true, false, false, false);
+    EXPECT_EQ(any->GetWishedAccessory(), kAnyAccessory);
+    EXPECT_FALSE(any->InsistsOnAccessory());
+    for (const Case& c : cases)
+        EXPECT_EQ(any->AcceptsAccessory(c.type, c.otherSpecies), c.accepted) << c.type << " with " << c.otherSpecies;
+
+    // A particular accessory, once wished, is the only one taken, whatever the pet.
+    for (int kind = 10; kind <= 15; ++kind)
+        mWorld->SetSupplyCount(kind, 1, false);
+    for (uint32_t seed = 1; seed < 50 && any->GetWishedAccessory() == kAnyAccessory; ++seed) {
+        mWorld->SeedRandom(seed);
+        any->ChooseAccessoryWish();
+    }
+    const int wished = any->GetWishedAccessory();
+    ASSERT_NE(wished, kAnyAccessory);
+    EXPECT_TRUE(any->InsistsOnAccessory());
+    EXPECT_TRUE(any->AcceptsAccessory(wished, 7));
+    EXPECT_FALSE(any->AcceptsAccessory(wished == 3 ? 4 : 3, 3));
+}
+
+TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
+    for (int kind = 10; kind <= 15; ++kind)
+        mWorld->SetSupplyCount(kind, 1, false);
+    mWorld->SetSupplyCount(13, 0, false);  // no divers
+    // A puppy's wish is any accessory, the bone or a collar; a kitten's never the bone; a fish's
+    // only "any" without divers in stock.
+    struct AccessoryCase {
+        int species;
+        std::set<int> allowed;
+    };
+    const AccessoryCase accessoryCases[] = {
+        {3, {6, 0, 3, 4, 5}}, {2, {6, 3, 4, 5}}, {0, {6}}, {4, {6, 2}}, {1, {6}}};
+    for (const AccessoryCase& c : accessoryCases) {
+        FRCustomer* customer = mWorld->SpawnCustomer(3, 0, 5, c.species, true, false, false, false);
+        std::set<int> seen;
+        for (uint32_t seed = 1; seed <= 200; ++seed) {
+            mWorld->SeedRandom(seed);
+            customer->ChooseAccessoryWish();
+            seen.insert(customer->GetWishedAccessory());
+        }
+        EXPECT_EQ(seen, c.allowed) << "species " << c.species;
+        mWorld->RemoveCustomers(true);
+    }
+
+    struct BowlCase {
+        const char* name;
+        int species;
+        bool gravel, waterStation, gravelStation;
+        bool wanted;
+        std::set<int> types, substrates;
+        bool water;
+    };
+    const BowlCase bowlCases[] = {
+        {"fish with gravel", 0, true, true, true, true, {0, 1}, {1, 2, 3}, true},
+        {"fish, no gravel station", 0, true, true, false, true, {0, 1}, {5}, true},
+        {"fish without gravel", 0, false, true, true, true, {0, 1}, {5}, true},
+        {"bird", 1, false, true, false, true, {2}, {4}, false},
+        {"hamster", 4, false, true, false, true, {1, 2}, {4}, false},
+        {"kitten", 2, false, true, false, false, {}, {}, false},
+        {"no water station", 0, false, false, true, false, {}, {}, false},
+    };
+    for (const BowlCase& c : bowlCases) {
+        mWorld->SetUpgradeFlag(28, c.waterStation, false);
+        mWorld->SetUpgradeFlag(31, c.gravelStation, false);
+        std::set<int> types, substrates;
+        bool wanted = false, water = false;
+        for (uint32_t seed = 1; seed <= 60; ++seed) {
+            mWorld->SeedRandom(seed);
+            FRCustomer* customer = mWorld->SpawnCustomer(1, 0, 5, c.species, false, true, c.gravel, false);
+            wanted = customer->WantsBowl();
+            if (wanted) {
+                types.insert(customer->GetWishedBowl().mType);
+                substrates.insert(customer->GetWishedBowl().mSubstrate);
+                water = customer->GetWishedBowl().mWater;
+            }
+            mWorld->RemoveCustomers(true);
+        }
+        EXPECT_EQ(wanted, c.wanted) << c.name;
+        EXPECT_EQ(types, c.types) << c.name;
+        EXPECT_EQ(substrates, c.substrates) << c.name;
+        EXPECT_EQ(water, c.water) << c.name;
+    }
+}
+
+TEST_F(CustomerTest, WishAvailability) {
+    struct Case {
+        const char* name;
+        int species, colour;
+        bool vet;
+        int stockSpecies, stockColour;
+        bool vetStation;
+        bool available;
+    };
+    const Case cases[] = {
+        {"in stock", 0, 0, false, 0, 0, false, true},
+        {"a yellow one will do", 4, 2, false, 4, 1, false, true},
+        {"none of the kind", 0, 0, false, 0, 3, false, false},
+        {"any pet, something in stock", 7, 5, false, 5, 2, false, true},
+        {"vet mark without the vet station", 0, 0, true, 0, 0, false, false},
+        {"vet mark with it", 0, 0, true, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        for (FRSalePet& pet : mWorld->mSalePets)
+            pet.SetCount(0);
+        Pet(c.stockSpecies, c.stockColour).SetCount(1);
+        mWorld->SetUpgradeFlag(30, c.vetStation, false);
+        FRCustomer& customer = Make(0, c.species, c.colour, {6, 6}, c.vet);
+        EXPECT_EQ(customer.IsWishAvailable(), c.available) << c.name;
+        mWorld->RemoveCustomers(true);
+    }
+
+    // Kittens and puppies come from the adoptable pets that are in the shop.
+    FRCustomer& kittenWish = Make(0, 2, 5);
+    EXPECT_FALSE(kittenWish.IsWishAvailable());
+    mWorld->mAdoptablePets[3] = ShelterPet(mWorld.get(), 2, 0);
+    mWorld->mAdoptablePets[3].SetCount(1);
+    EXPECT_FALSE(kittenWish.IsWishAvailable()) << "still in the shelter";
+    mWorld->mAdoptablePets[3].SetAdoptState(1);
+    EXPECT_TRUE(kittenWish.IsWishAvailable());
+    Pet(2, 0).SetCount(1);
+    mWorld->mAdoptablePets[3].SetCount(0);
+    EXPECT_FALSE(kittenWish.IsWishAvailable()) << "a kitten is never a sale pet";
+}
+
+TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
+    // Browsing: each roll that finds nothing costs patience; the third walks out.
+    FRCustomer& browser = Make(3, 0, 0);
+    int thinks = 0;
+    while (browser.GetState() == kCustomerBrowsing && thinks < 500) {
+        ThinkStill(browser);
+        ++thinks;
+    }
+    EXPECT_EQ(browser.GetState(), kCustomerLeaving);
+    EXPECT_EQ(browser.GetPatience(), 0);
+    EXPECT_EQ(mWorld->GetWalkOuts(), 1);
+    EXPECT_EQ(mWorld->mUnservedWalkOuts, 1);
+    ThinkStill(browser);
+    EXPECT_EQ(mWorld->GetWalkOuts(), 1) << "counted once";
+
+    // Waiting: the wish goes out of stock; at most three thinks later the customer goes.
+    FRCustomer& waiter = Waiting(0);
+    ThinkStill(waiter);
+    EXPECT_EQ(waiter.GetState(), kCustomerWaiting);
+    Pet(0, 0).SetCount(0);
+    for (int i = 0; i < 3 && waiter.GetState() == kCustomerWaiting; ++i)
+        ThinkStill(waiter);
+    EXPECT_EQ(waiter.GetState(), kCustomerLeaving);
+    EXPECT_EQ(mWorld->GetWalkOuts(), 2);
+}
+
+TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
+    struct Case {
+        const char* name;
+        int type;
+        bool rival, celebrity, bowl, decor, carpet;
+        float loss;
+    };
+    const Case cases[] = {
+        {"a dad", 0, false, false, false, false, false, 4.0f},
+        {"the rival visitor", 0, true, false, false, false, false, 4.0f * 1.3f},
+        {"everything that soothes", 0, false, true, true, true, true, 4.0f * 0.1f},
+        {"a western", 4, false, false, false, false, false, 1.0f},
+        {"a secret agent", 6, false, false, false, false, false, 10.0f},
+    };
+    mWorld->mCustomerSpeed = 1.0f;
+    for (const Case& c : cases) {
+        mWorld->mAntagonistPresent = c.rival;
+        mWorld->mCelebrityPresent = c.celebrity;
+        mWorld->SetUpgradeFlag(28, c.bowl, false);
+        mWorld->SetUpgradeFlag(24, c.decor, false);  // spring's decor; week 0 is spring
+        mWorld->SetUpgradeFlag(32, c.carpet, false);
+        FRCustomer* customer = mWorld->SpawnCustomer(c.type, 0, 5, 0, false, c.bowl, false, false);
+        Pet(0, 0).SetCount(1);
+        ASSERT_TRUE(customer->PlaceOnCell(mWorld->mFloor.GetCounterSpot(0).x, mWorld->mFloor.GetCounterSpot(0).y));
+        customer->SetState(kCustomerWaiting);
+        ASSERT_EQ(customer->WantsBowl(), c.bowl) << c.name;
+        ThinkStill(*customer);
+        EXPECT_NEAR(1000.0f - customer->GetMood(), c.loss, 1e-3) << c.name;
+        mWorld->RemoveCustomers(true);
+    }
+}
+
+TEST_F(CustomerTest, StorePetDelightsUpToFullMood) {
+    FRCustomer& customer = Make(1, 0, 0);
+    customer.SetMood(0.5f);
+    mWorld->mFloor.CellAt(6, 6).mStorePet = true;
+    ThinkStill(customer);
+    EXPECT_FLOAT_EQ(customer.GetMood(), 505.0f) << "a woman's mood rate";
+    EXPECT_TRUE(customer.IsSparkling());
+    EXPECT_EQ(customer.GetSparkles()->GetScriptName(), TString("particles/ptcl_hearts.lua"));
+    EXPECT_EQ(customer.GetState(), kCustomerBrowsing) << "the think ends there";
+    customer.SetMood(0.999f);
+    ThinkStill(customer);
+    EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);
+}
+
+TEST_F(CustomerTest, SpeedBonusWhileTheCounterRuns) {
+    FRCustomer& customer = Waiting(4);  // a western's mood lasts
+    EXPECT_EQ(customer.GetSpeedCounter(), 250);
+    ThinkStill(customer);
+    EXPECT_TRUE(customer.IsWaiting());
+    EXPECT_EQ(customer.GetSpeedCounter(), 250) << "counting starts once it waits";
+    for (int i = 0; i < 249; ++i)
+        customer.Think();
+    EXPECT_TRUE(customer.HasSpeedBonus());
+    customer.Think();
+    EXPECT_EQ(customer.GetSpeedCounter(), 0);
+    EXPECT_FALSE(customer.HasSpeedBonus());
+    customer.Think();
+    EXPECT_EQ(customer.GetSpeedCounter(), 0);
+}
+
+TEST_F(CustomerTest, Reactions) {
+    FRCustomer& customer = Waiting(0);
+    customer.RejectOffer();
+    EXPECT_EQ(customer.GetPatience(), 2);
+    EXPECT_EQ(customer.GetDenialTimer(), 50);
+    for (int i = 0; i < 49; ++i)
+        customer.Think();
+    EXPECT_EQ(customer.GetDenialTimer(), 1);
+    customer.Think();
+    EXPECT_EQ(customer.GetDenialTimer(), 0);
+
+    customer.OnServed();
+    EXPECT_TRUE(customer.IsServed());
+    EXPECT_EQ(customer.GetState(), kCustomerLeaving);
+    EXPECT_TRUE(customer.GetPath().empty());
+    customer.Think();
+    EXPECT_FALSE(customer.IsWaiting()) << "a served customer waits for nothing";
+    customer.WalkOut();
+    EXPECT_EQ(mWorld->GetWalkOuts(), 0) << "a customer on the way out is not walked out";
+}
+
+TEST_F(CustomerTest, LeavingCountsTheMoodOnceAndEndsAtTheExit) {
+    FRCustomer& customer = Make(0, 0, 0);
+    customer.SetMood(0.6f);
+    customer.SetState(kCustomerLeaving);
+    ThinkStill(customer);
+    ThinkStill(customer);  // held up at the door: asked to leave again
+    EXPECT_EQ(mWorld->mMeanCount, 1);
+    EXPECT_FLOAT_EQ(mWorld->mMeanSample, 0.6f);
+    ASSERT_FALSE(customer.GetPath().empty());
+    EXPECT_EQ(customer.GetPath().back().mX, kLeaveCell.x);
+    ASSERT_TRUE(customer.PlaceOnCell(kLeaveCell.x, kLeaveCell.y));
+    customer.Think();
+    EXPECT_EQ(customer.GetState(), kCustomerGone);
+}
+
+TEST_F(CustomerTest, SteppingIntoAMessCosts150Mood) {
+    FRCustomer& customer = Make(0, 0, 0, {6, 6});
+    mWorld->mFloor.CellAt(7, 7).mMess = true;
+    StepTo(customer, 7, 7);
+    EXPECT_FLOAT_EQ(customer.GetMood(), 850.0f);
+    StepTo(customer, 8, 8);
+    EXPECT_FLOAT_EQ(customer.GetMood(), 850.0f) << "a clean cell costs nothing";
+}
+
+TEST_F(CustomerTest, ScriptValuesOutsideTheTablesChangeNothing) {
+    FRCustomer& customer = Make(0, 1, 2);
+    customer.SetWish(6, 0);
+    customer.SetWish(0, 8);
+    customer.SetWish(-1, 0);
+    EXPECT_EQ(customer.GetWishedSpecies(), 1);
+    EXPECT_EQ(customer.GetWishedColour(), 2);
+    customer.SetWish(5, 7);
+    EXPECT_EQ(customer.GetWishedSpecies(), 7);
+    customer.SetState(5);
+    customer.SetState(-1);
+    EXPECT_EQ(customer.GetState(), kCustomerBrowsing);
+    customer.SetMood(std::numeric_limits<float>::quiet_NaN());
+    customer.SetMood(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);
+    EXPECT_EQ(CountLogged("FRCustomer::"), 1) << "logged once";
+    customer.SetMood(2.0f);
+    EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);
+    customer.SetMood(-0.5f);
+    EXPECT_FLOAT_EQ(customer.GetMood(), 0.0f);
+}

@@ -1,0 +1,211 @@
+// game/core/tests/shop_world_traffic_test.cpp
+#include "game/core/tests/built_world.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class TrafficTest : public BuiltWorldTest {
+protected:
+    struct Wish {
+        int colour = -1, second = -1, species = -1;
+        bool accessory = false, bowl = false, gravel = false, vet = false;
+    };
+    Wish Choose(int type) {
+        Wish w;
+        mWorld->ChooseWish(type, w.colour, w.second, w.species, w.accessory, w.bowl, w.gravel, w.vet);
+        return w;
+    }
+    // The (species, colour) wishes of a type over many draws.
+    std::set<std::pair<int, int>> Wishes(int type, int draws = 400) {
+        std::set<std::pair<int, int>> seen;
+        for (int i = 0; i < draws; ++i) {
+            const Wish w = Choose(type);
+            seen.insert({w.species, w.colour});
+        }
+        return seen;
+    }
+};
+
+}  // namespace
+
+TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
+    ShopWorld& w = StoryWeek(3);
+    w.mSpawnSequence = 2;
+    std::vector<FRCustomer*> spawned;
+    for (int i = 0; i < 20; ++i) {
+        FRCustomer* c = w.SpawnCustomer(i % 8, 0, 5, 0, false, false, false, false);
+        ASSERT_TRUE(c) << i;
+        spawned.push_back(c);
+        EXPECT_EQ(w.mCustomers.front().get(), c) << "the newest is customer 0";
+        EXPECT_EQ(w.mDrawList.back(), c);
+        EXPECT_EQ(c->GetCell(), w.mScenery[9].GetCell()) << "served across the sales counter";
+    }
+    // The first two of a day come from the far end of the street.
+    EXPECT_EQ(spawned[0]->GetPositionCell(), kSecondStartCell);
+    EXPECT_EQ(spawned[1]->GetPositionCell(), kSecondStartCell);
+    EXPECT_EQ(spawned[2]->GetPositionCell(), kFirstStartCell);
+    EXPECT_EQ(w.SpawnCustomer(0, 0, 5, 0, false, false, false, false), nullptr) << "the 21st";
+    EXPECT_EQ(w.mCustomers.size(), 20u);
+
+    w.RemoveCustomers(true);
+    FRCustomer* stranger = w.SpawnCustomer(9, 0, 5, 0, false, false, false, false);
+    ASSERT_TRUE(stranger);
+    EXPECT_EQ(stranger->GetCustomerType(), 0);
+    EXPECT_TRUE(Logged("ShopWorld::SpawnCustomer: no customer type 9"));
+}
+
+TEST_F(TrafficTest, WishesByCustomerType) {
+    ShopWorld& w = StoryWeek(52);
+    EXPECT_EQ(Wishes(4), (std::set<std::pair<int, int>>{{7, 5}})) << "a western wants any pet";
+    EXPECT_EQ(Wishes(6), (std::set<std::pair<int, int>>{{2, 5}, {3, 5}})) << "an agent a kitten or a puppy";
+    EXPECT_EQ(Wishes(7), (std::set<std::pair<int, int>>{{7, 5}, {0, 5}, {5, 5}, {1, 5}}));
+    for (int i = 0; i < 200; ++i) {
+        for (int type : {0, 4, 6, 7}) {
+            const Wish wish = Choose(type);
+            EXPECT_FALSE(wish.bowl || wish.gravel || wish.vet) << "type " << type << " wants nothing more";
+        }
+        const Wish wish = Choose(i % 8 == 4 ? 0 : i % 8);
+        if (wish.colour == 5)
+            EXPECT_TRUE(wish.second >= 0 && wish.second <= 3) << "any colour draws a second";
+        else
+            EXPECT_EQ(wish.second, 5);
+    }
+    (void)w;
+}
+
+TEST_F(TrafficTest, StoryWishesWaitForTheirWeek) {
+    struct Case {
+        int week, type;
+        std::pair<int, int> wish;
+        bool seen;
+    };
+    const Case cases[] = {
+        {2, 1, {5, 5}, false},   // rabbits from week 3
+        {3, 1, {5, 5}, true},
+        {18, 1, {1, 0}, false},  // red birds from week 19
+        {20, 1, {1, 0}, true},
+        {20, 1, {1, 3}, true},   // so are blue ones
+        {7, 2, {0, 1}, false},   // yellow fish from week 8
+        {8, 2, {0, 1}, true},
+        {16, 2, {0, 4}, false},  // rainbow fish from week 17
+        {17, 2, {0, 4}, true},
+    };
+    for (const Case& c : cases) {
+        StoryWeek(c.week);
+        EXPECT_EQ(Wishes(c.type, 600).count(c.wish), c.seen ? 1u : 0u)
+            << "week " << c.week << " type " << c.type << " wish " << c.wish.first << "," << c.wish.second;
+    }
+}
+
+TEST_F(TrafficTest, ChallengeWishesNeedStockAndFittings) {
+    ShopWorld& w = Build(true);
+    for (FRSalePet& pet : w.mSalePets)
+        pet.SetCount(0);
+    for (FRAdoptablePet& pet : w.mAdoptablePets)
+        pet.SetCount(0);
+    for (int id : {23, 28, 30, 31})
+        w.SetUpgradeFlag(id, false, false);
+    for (int i = 0; i < 100; ++i) {
+        const Wish wish = Choose(5);
+        EXPECT_EQ(wish.species, 7) << "nothing in stock: any pet";
+        EXPECT_FALSE(wish.accessory || wish.bowl || wish.gravel || wish.vet) << "no fittings for extras";
+    }
+    w.mSalePets[size_t(4 * 5 + 2)].SetCount(3);  // green hamsters only
+    const auto wishes = Wishes(5);
+    for (const auto& wish : wishes)
+        EXPECT_TRUE(wish == std::make_pair(4, 2) || wish == std::make_pair(7, 5)) << wish.first << "," << wish.second;
+    EXPECT_TRUE(wishes.count({4, 2}));
+}
+
+TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
+    ShopWorld& w = StoryWeek(12);
+    struct Case {
+        int species;
+        int pen;  // -1: none needed
+    };
+    const Case cases[] = {{3, 5}, {2, 6}};
+    for (const Case& c : cases) {
+        struct Shelter : FRAdoptablePet {
+            Shelter(ShopWorld* world, int species) : FRAdoptablePet(world) { mSpecies = species; }
+        };
+        w.mAdoptablePets[0] = Shelter(&w, c.species);
+        for (int pen : {5, 6})
+            w.SetUpgradeFlag(pen, false, false);
+        EXPECT_FALSE(w.mCatalog.IsAdoptableUnlocked(16)) << "slot 16 is slot 0, species " << c.species;
+        w.SetUpgradeFlag(c.pen, true, false);
+        EXPECT_TRUE(w.mCatalog.IsAdoptableUnlocked(0)) << c.species;
+    }
+    StoryWeek(10);
+    EXPECT_FALSE(mWorld->mCatalog.IsAdoptableUnlocked(0)) << "before week 11";
+}
+
+TEST_F(TrafficTest, ACustomerQueuesIsServedLeavesAndIsRemoved) {
+    ShopWorld& w = StoryWeek(1);
+    w.mSalePets[0].SetCount(5);
+    FRCustomer* customer = w.SpawnCustomer(0, 0, 5, 0, false, false, false, false);
+    int ticks = 0;
+    for (; customer->GetState() != kCustomerWaiting && ticks < 3000; ++ticks)
+        w.Tick();
+    ASSERT_EQ(customer->GetState(), kCustomerWaiting) << "after " << ticks << " ticks";
+    EXPECT_TRUE(customer->CanInteract());
+    w.Tick();
+    EXPECT_TRUE(customer->IsWaiting());
+    EXPECT_LT(customer->GetMood(), 1000.0f) << "waiting wears the mood down";
+
+    customer->OnServed();
+    for (; !w.mCustomers.empty() && ticks < 8000; ++ticks)
+        w.Tick();
+    EXPECT_TRUE(w.mCustomers.empty()) << "gone and removed";
+    EXPECT_TRUE(std::find(w.mDrawList.begin(), w.mDrawList.end(), customer) == w.mDrawList.end());
+    EXPECT_EQ(w.mMeanCount, 1);
+    EXPECT_EQ(w.GetWalkOuts(), 0);
+}
+
+namespace {
+struct CustomerState {
+    int type, state, species, colour, patience, x, y, accessory;
+    float mood;
+    bool bowl, served;
+    bool operator==(const CustomerState&) const = default;
+};
+}  // namespace
+
+TEST_F(TrafficTest, OneSeedOneDay) {
+    auto run = [this](const char* seed) {
+        ShopWorld& w = Build(false, seed);
+        w.mProgress.At(ProgressRecord::kWeek) = 29;
+        w.StartDay();
+        w.AdvanceWeek();
+        w.mCatalog.CommitFlags();
+        w.PrepareWeek();
+        for (FRSalePet& pet : w.mSalePets)
+            pet.SetCount(pet.GetSpecies() == 0 || pet.GetSpecies() == 5 ? 3 : 0);
+        for (int i = 0; i < 10; ++i) {
+            int colour, second, species;
+            bool accessory, bowl, gravel, vet;
+            const int type = i % 8;
+            w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
+            w.SpawnCustomer(type, colour, second, species, accessory, bowl, gravel, vet);
+            for (int t = 0; t < 120; ++t)
+                w.Tick();
+        }
+        for (int t = 0; t < 2000; ++t)
+            w.Tick();
+        std::vector<CustomerState> states;
+        for (const auto& c : w.mCustomers)
+            states.push_back({c->GetCustomerType(), c->GetState(), c->GetWishedSpecies(), c->GetWishedColour(),
+                              c->GetPatience(), c->GetPositionCell().x, c->GetPositionCell().y,
+                              c->GetWishedAccessory(), c->GetMood(), c->WantsBowl(), c->IsServed()});
+        return std::make_tuple(states, w.GetWalkOuts(), w.mMeanCount, w.mMeanSample, w.StateDigest());
+    };
+    const auto first = run("7");
+    const auto second = run("7");
+    EXPECT_FALSE(std::get<0>(first).empty());
+    EXPECT_TRUE(first == second) << "customers, moods and wishes";
+    EXPECT_FALSE(first == run("8")) << "another seed, another day";
+}
