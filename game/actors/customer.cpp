@@ -200,7 +200,9 @@ bool FRCustomer::IsWishAvailable() const {
     const FRShopKeeper& keeper = w.mKeeper;
     if (MatchesWish(AsPet(keeper.GetFirstHeldItem())) || MatchesWish(AsPet(keeper.GetSecondHeldItem())))
         return true;
-    for (const FRBowl* bowl : {keeper.GetHeldBowl(), w.mGravelDispenser.GetItem(), w.mWaterDispenser.GetItem()})
+    const FRBowl* const bowls[] = {static_cast<const FRBowl*>(keeper.GetHeldBowl()), w.mGravelDispenser.GetItem(),
+                                   w.mWaterDispenser.GetItem()};
+    for (const FRBowl* bowl : bowls)
         if (bowl && MatchesWish(bowl->GetPet()))
             return true;
     if (MatchesWish(w.mVetStation.GetPatient()))

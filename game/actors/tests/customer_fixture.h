@@ -13,8 +13,7 @@
 // An adoptable pet of a kind, as the pet roster makes them.
 class ShelterPet : public FRAdoptablePet {
 public:
-    ShelterPet(ShopWorld* world, int species, int colour) : FRAdoptablePet(world) {
-        mSpecies = species;
+    ShelterPet(ShopWorld* world, int species, int colour) : FRAdoptablePet(species, world) {
         mColour = colour;
     }
 };
@@ -24,13 +23,12 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         // The world's sale-pet records, one per kind, all out of stock.
-        mWorld->mSalePets.reserve(35);
         for (int species = 0; species < 7; ++species)
             for (int colour = 0; colour < 5; ++colour)
-                mWorld->mSalePets.emplace_back(mWorld.get(), species, colour);
-        mWorld->mAdoptablePets.reserve(16);
-        for (int i = 0; i < 16; ++i)
-            mWorld->mAdoptablePets.emplace_back(mWorld.get());
+                mWorld->mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, mWorld.get());
+        // Puppies in the even slots, kittens in the odd ones, as the shop builds them.
+        for (size_t i = 0; i < 16; ++i)
+            mWorld->mAdoptablePets[i] = FRAdoptablePet(i % 2 == 0 ? 3 : 2, mWorld.get());
     }
 
     // An animation of `frames` frames of 20 x 40 pixels (a sheet beside it).

@@ -130,10 +130,7 @@ TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
     };
     const Case cases[] = {{3, 5}, {2, 6}};
     for (const Case& c : cases) {
-        struct Shelter : FRAdoptablePet {
-            Shelter(ShopWorld* world, int species) : FRAdoptablePet(world) { mSpecies = species; }
-        };
-        w.mAdoptablePets[0] = Shelter(&w, c.species);
+        w.mAdoptablePets[0] = FRAdoptablePet(c.species, &w);
         for (int pen : {5, 6})
             w.SetUpgradeFlag(pen, false, false);
         EXPECT_FALSE(w.mCatalog.IsAdoptableUnlocked(16)) << "slot 16 is slot 0, species " << c.species;
