@@ -1,44 +1,56 @@
 #!/usr/bin/env bash
-# Times every benchmark script as a whole process through "twlua --math" and beside Debian's
-# stock lua5.1 on the same pinned CPU; prints the best of RUNS runs of each.
-#   bench/lua/run.sh [path/to/twlua]     (env: CPU=core to pin, RUNS=count, LUA51=binary)
+# Times every benchmark program as a whole process through "twlua --math" and Debian's stock lua5.1,
+# the two run alternately on the same pinned CPU; prints the median of RUNS runs of each, their
+# ratio, whether the outputs agree, and the geometric mean and worst of the ratios.
+#   bench/lua/run.sh [path/to/twlua] [program...]   (env: CPU=core to pin, RUNS=count, LUA51=binary)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 twlua=${1:-${TWLUA:-$here/../../build/release/tools/twlua/twlua}}
+[ $# -gt 0 ] && shift
 lua51=${LUA51:-$(command -v lua5.1 || true)}
 cpu=${CPU:-1}
 runs=${RUNS:-3}
-scripts=(fib loops tables strings closures methods binarytrees nbody spectralnorm)
 
 [ -x "$twlua" ] || { echo "twlua not found at $twlua (build it or pass its path)" >&2; exit 2; }
+[ -n "$lua51" ] || { echo "lua5.1 not found (apt-get install lua5.1, or set LUA51)" >&2; exit 2; }
+if [ $# -gt 0 ]; then
+    scripts=("$@")
+else
+    scripts=()
+    for f in "$here"/*.lua; do scripts+=("$(basename "$f" .lua)"); done
+fi
 
-# Best wall time of the command in seconds; its output goes to the file named first.
-best_time() {
+# Wall time of one run in microseconds; the output goes to the file named first.
+run_once() {
     local out=$1; shift
-    local best=""
-    for ((r = 0; r < runs; r++)); do
-        local start end
-        start=$(date +%s%N)
-        taskset -c "$cpu" "$@" >"$out"
-        end=$(date +%s%N)
-        local t=$(( (end - start) / 1000 ))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    done
-    awk -v us="$best" 'BEGIN { printf "%.3f", us / 1e6 }'
+    local start end
+    start=$(date +%s%N)
+    taskset -c "$cpu" "$@" >"$out"
+    end=$(date +%s%N)
+    echo $(( (end - start) / 1000 ))
 }
+
+median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-printf "%-14s %10s %10s %8s  %s\n" script "twlua s" "lua5.1 s" ratio output
+printf "%-14s %10s %10s %8s  %s\n" program "twlua s" "lua5.1 s" ratio output
+ratios=()
 for s in "${scripts[@]}"; do
     file="$here/$s.lua"
-    ours=$(best_time "$tmp/ours.txt" "$twlua" --math "$file")
-    if [ -n "$lua51" ]; then
-        theirs=$(best_time "$tmp/theirs.txt" "$lua51" "$file")
-        ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-        same=$(cmp -s "$tmp/ours.txt" "$tmp/theirs.txt" && echo same || echo DIFFERS)
-    else
-        theirs="-"; ratio="-"; same="(no lua5.1)"
-    fi
-    printf "%-14s %10s %10s %8s  %s\n" "$s" "$ours" "$theirs" "$ratio" "$same"
+    ours=() theirs=()
+    for ((r = 0; r < runs; r++)); do
+        ours+=("$(run_once "$tmp/ours.txt" "$twlua" --math "$file")")
+        theirs+=("$(run_once "$tmp/theirs.txt" "$lua51" "$file")")
+    done
+    a=$(median "${ours[@]}")
+    b=$(median "${theirs[@]}")
+    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')
+    ratios+=("$ratio")
+    same=$(cmp -s "$tmp/ours.txt" "$tmp/theirs.txt" && echo same || echo DIFFERS)
+    printf "%-14s %10.3f %10.3f %8s  %s\n" "$s" "$(awk -v t="$a" 'BEGIN { print t / 1e6 }')" \
+        "$(awk -v t="$b" 'BEGIN { print t / 1e6 }')" "$ratio" "$same"
 done
+printf "%s\n" "${ratios[@]}" | awk '{ s += log($1); if ($1 > worst) worst = $1 }
+    END { printf "geometric mean of %d ratios: %.3f   worst: %.3f\n", NR, exp(s / NR), worst }'
+printf "load average: %s\n" "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -2,6 +2,7 @@
 #include "engine/script/lmem.h"
 #include "engine/script/ldebug.h"
 #include "engine/script/ldo.h"
+#include "engine/script/lpool.h"
 #include "engine/script/lstate.h"
 
 #define MINSIZEARRAY 4
@@ -26,7 +27,8 @@ void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
     global_State* g = G(L);
     if (static_cast<double>(size) >= LUA_MAXBLOCK)
         luaG_runerror(L, "memory allocation error: block too big");
-    void* result = g->alloc(g->allocud, block, oldsize, size, 0, L->allocflag);
+    void* result =
+        g->pool ? luaM_poolrealloc(g->pool, block, oldsize, size) : g->alloc(g->allocud, block, oldsize, size, 0, L->allocflag);
     if (result == NULL && size > 0)
         luaD_throw(L, LUA_ERRMEM);
     g->nblocks += size;

@@ -7,6 +7,7 @@
 #include "engine/script/lgc.h"
 #include "engine/script/llex.h"
 #include "engine/script/lmem.h"
+#include "engine/script/lpool.h"
 #include "engine/script/lstring.h"
 #include "engine/script/ltable.h"
 #include "engine/script/ltm.h"
@@ -131,6 +132,10 @@ static void f_luaopen(lua_State* L, void* ud) {
     g->dummynode->next = NULL;
     luaZ_initbuffer(L, &g->buff);
     L->l_G = g;  // from here on the real global state keeps the accounts
+    // The default allocator's blocks come from the state's own pool (the C library's general
+    // allocator spends most of an allocation-heavy script's time finding room).
+    if (g->alloc == l_defaultalloc && !(g->pool = luaM_newpool()))
+        luaD_throw(L, LUA_ERRMEM);
     stack_init(L, L);
     Table* dm = luaH_new(L, 0, 0);
     dm->metatable = dm;
@@ -156,6 +161,7 @@ static void close_state(lua_State* L) {
         luaS_freeall(L);
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);
+    luaM_freepool(g->pool);
     lua_Allocator alloc = g->alloc;
     void* ud = g->allocud;
     alloc(ud, g, sizeof(global_State), 0, 0, 0);

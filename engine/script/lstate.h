@@ -55,6 +55,7 @@ struct global_State {
     lua_MarkHook markhook;
     TString* memerrmsg;
     int nestedcalls;  // native calls and resumes in progress across all threads
+    struct SmallPool* pool;  // with the default allocator: where blocks are made (else NULL)
 };
 
 #define registry(L) (&G(L)->_registry)

@@ -7,6 +7,7 @@
 #include "platform/display/vertex.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tw::platform {
@@ -44,6 +45,64 @@ Rgba Unpack(uint32_t argb) {
                 static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
 }
 
+// Where a quad of n x m pixels takes its texels from (false: not exactly, or not inside).
+bool TexelOrigin(const QuadCorner* c, bool horizontalFirst, const QuadCorner& l, const QuadCorner& r,
+                 const QuadCorner& t, const QuadCorner& b, int w, int h, int n, int m, int* tx0, int* ty0) {
+    // u must depend on x alone and v on y alone, one texel per pixel, increasing.
+    const bool separable = horizontalFirst
+                               ? (c[0].u == c[3].u && c[1].u == c[2].u && c[0].v == c[1].v && c[2].v == c[3].v)
+                               : (c[0].u == c[1].u && c[2].u == c[3].u && c[1].v == c[2].v && c[3].v == c[0].v);
+    if (!separable)
+        return false;
+    const float uL = l.u * w, uR = r.u * w, vT = t.v * h, vB = b.v * h;
+    if (!Near(uR - uL, static_cast<float>(n)) || !Near(vB - vT, static_cast<float>(m)) || !Whole(uL, tx0) ||
+        !Whole(vT, ty0))
+        return false;
+    return *tx0 >= 0 && *ty0 >= 0 && *tx0 + n <= w && *ty0 + m <= h;  // else addressing applies
+}
+
+// The last answer of TexelOrigin with what it was asked: sprites and particles drawn many times a
+// frame ask the same for every copy. Coordinates are compared as bits.
+struct TexelFit {
+    bool valid = false;
+    uint32_t uv[8];
+    int w, h, n, m, corners;
+    bool fits;
+    int tx0, ty0;
+};
+thread_local TexelFit tLastFit;
+
+bool CachedTexelOrigin(const QuadCorner* c, bool horizontalFirst, const QuadCorner& l, const QuadCorner& r,
+                       const QuadCorner& t, const QuadCorner& b, int w, int h, int n, int m, int* tx0, int* ty0) {
+    uint32_t uv[8];
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(&uv[2 * i], &c[i].u, sizeof(float));
+        std::memcpy(&uv[2 * i + 1], &c[i].v, sizeof(float));
+    }
+    // Which corner is which side is decided by the positions: part of the question.
+    const int corners = int(horizontalFirst) | int(&l == c) << 1 | int(&t == c) << 2;
+    TexelFit& f = tLastFit;
+    uint32_t differ = 0;
+    for (int i = 0; i < 8; ++i)
+        differ |= f.uv[i] ^ uv[i];
+    if (f.valid && differ == 0 && f.w == w && f.h == h && f.n == n && f.m == m && f.corners == corners) {
+        *tx0 = f.tx0;
+        *ty0 = f.ty0;
+        return f.fits;
+    }
+    f.fits = TexelOrigin(c, horizontalFirst, l, r, t, b, w, h, n, m, tx0, ty0);
+    std::memcpy(f.uv, uv, sizeof uv);
+    f.valid = true;
+    f.w = w;
+    f.h = h;
+    f.n = n;
+    f.m = m;
+    f.corners = corners;
+    f.tx0 = *tx0;
+    f.ty0 = *ty0;
+    return f.fits;
+}
+
 }  // namespace
 
 bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseArgb, uint32_t specularArgb, float z) {
@@ -67,21 +126,9 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
 
     const bool textured = pipe.usesTexture;
     int tx0 = 0, ty0 = 0;
-    if (textured) {
-        // u must depend on x alone and v on y alone, one texel per pixel, increasing.
-        const bool separable = horizontalFirst
-                                   ? (c[0].u == c[3].u && c[1].u == c[2].u && c[0].v == c[1].v && c[2].v == c[3].v)
-                                   : (c[0].u == c[1].u && c[2].u == c[3].u && c[1].v == c[2].v && c[3].v == c[0].v);
-        if (!separable)
-            return false;
-        const int w = pipe.texture->Width(), h = pipe.texture->Height();
-        const float uL = l.u * w, uR = r.u * w, vT = t.v * h, vB = b.v * h;
-        if (!Near(uR - uL, static_cast<float>(px1 - px0)) || !Near(vB - vT, static_cast<float>(py1 - py0)) ||
-            !Whole(uL, &tx0) || !Whole(vT, &ty0))
-            return false;
-        if (tx0 < 0 || ty0 < 0 || tx0 + (px1 - px0) > w || ty0 + (py1 - py0) > h)
-            return false;  // addressing applies
-    }
+    if (textured && !CachedTexelOrigin(c, horizontalFirst, l, r, t, b, pipe.texture->Width(), pipe.texture->Height(),
+                                       px1 - px0, py1 - py0, &tx0, &ty0))
+        return false;
 
     const Rect area = Intersect(Rect{px0, py0, px1, py1}, pipe.clip);
     if (area.IsEmpty())

@@ -323,6 +323,9 @@ template <U32x8 (*kAdd)(U32x8, U32x8)>
 TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
                                  int h, const SpanParams& p) {
     if (p.premultiplied) {
+        if (h <= 32 && w > 0)
+            for (int y = 0; y < h; ++y)
+                PrefetchRow(dst, y * dstPitch, w);
         for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
             // Rows lie a target pitch apart: fetch the next ones ahead.
             PrefetchRow(dst, 2 * dstPitch, w);

@@ -1,5 +1,6 @@
 // The interpreter state: allocator hooks, scratch flag, size limits, string table, collector.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -7,6 +8,7 @@
 #include <vector>
 #include "engine/script/lgc.h"
 #include "engine/script/lmem.h"
+#include "engine/script/lpool.h"
 #include "engine/script/lstate.h"
 #include "engine/script/lstring.h"
 #include "engine/script/tests/core_test_util.h"
@@ -188,6 +190,46 @@ TEST_F(CoreState, BlocksAreFreedWithTheSizeTheyWereMadeWith) {
     lua_newuserdata(L.get(), 3);
     EXPECT_EQ(mRecord.calls.back().newsize, sizeof(Udata) + 4);
     lua_settop(L.get(), 0);
+}
+
+TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
+    SmallPool* pool = luaM_newpool();
+    ASSERT_NE(pool, nullptr);
+    auto fill = [](void* b, size_t n, unsigned seed) {
+        for (size_t i = 0; i < n; ++i)
+            static_cast<unsigned char*>(b)[i] = static_cast<unsigned char>(seed + i * 7);
+    };
+    auto same = [](const void* b, size_t n, unsigned seed) {
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<const unsigned char*>(b)[i] != static_cast<unsigned char>(seed + i * 7))
+                return false;
+        return true;
+    };
+    // Growing and shrinking through the classes, across the largest and back, within a class.
+    const size_t steps[] = {1, 16, 17, 100, 256, 257, 4000, 300, 255, 240, 33, 8};
+    void* b = nullptr;
+    size_t size = 0;
+    for (size_t next : steps) {
+        b = luaM_poolrealloc(pool, b, size, next);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(size == 0 || same(b, std::min(size, next), 11)) << size << " to " << next;
+        fill(b, next, 11);
+        size = next;
+    }
+    EXPECT_EQ(luaM_poolrealloc(pool, b, size, 0), nullptr);
+    // Many live blocks of one class are distinct and keep their bytes; freed, they come back.
+    std::vector<void*> live;
+    for (unsigned k = 0; k < 5000; ++k) {
+        live.push_back(luaM_poolrealloc(pool, nullptr, 0, 48));
+        fill(live.back(), 48, k);
+    }
+    for (unsigned k = 0; k < live.size(); ++k)
+        ASSERT_TRUE(same(live[k], 48, k)) << k;
+    void* last = live.back();
+    for (void* p : live)
+        luaM_poolrealloc(pool, p, 48, 0);
+    EXPECT_EQ(luaM_poolrealloc(pool, nullptr, 0, 40), last);  // the same class, the last freed
+    luaM_freepool(pool);
 }
 
 TEST(CoreStringTable, GrowsPastOneStringPerBucketAndShrinksWhenMostlyEmpty) {

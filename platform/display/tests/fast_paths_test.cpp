@@ -681,6 +681,46 @@ TEST_F(FastPathTest, ListedColoursDecideAsTheirChannels) {
     }
 }
 
+TEST_F(FastPathTest, SameSpriteOnTexturesOfOtherSizesBlitsOnlyWhereTexelsFit) {
+    // One fan of 16x16 pixels on whole pixel edges, drawn again and again with the texture
+    // changed under it: the answer kept from the last quad must not outlive its texture's size.
+    const std::shared_ptr<Surface> sixteen = RandomTexture(71);
+    const std::shared_ptr<Surface> eight = Make(SurfaceKind::Texture, 8, 8, PixelFormat::A8R8G8B8);
+    const std::shared_ptr<Surface> wide = Make(SurfaceKind::Texture, 32, 16, PixelFormat::A8R8G8B8);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (x < 8 && y < 8)
+                eight->WriteArgb(x, y, 0x80000000u | static_cast<uint32_t>(x * 31 + y * 17) * 0x10101u);
+            wide->WriteArgb(x, y, 0xC0000000u | static_cast<uint32_t>(x * 7 + y * 13) * 0x10203u);
+        }
+    UseBlend(kBlends[0]);
+    UseSampling(TextureFilter::Linear, TextureAddress::Clamp);
+    const std::vector<TransformedVertex> quad = Corners(Quad{4.5f, 3.5f, 20.5f, 19.5f, 0, 0, 1, 1});
+    const std::vector<TransformedVertex> fan = {quad[0], quad[1], quad[3], quad[2]};
+    struct Step {
+        const std::shared_ptr<Surface>* texture;
+        bool blit;  // 16 texels a row and column under 16 pixels
+    };
+    const Step steps[] = {{&sixteen, true}, {&eight, false}, {&sixteen, true}, {&wide, false}, {&sixteen, true}};
+    for (const Step& step : steps) {
+        mRender->SetTexture(0, *step.texture);
+        std::vector<uint32_t> fast, general;
+        const uint64_t blits = mRender->FastQuadCount();
+        // A blit against the general path (which reads the same texels); any other quad against
+        // its own triangles (the general path's filter rounds apart from the fast ones').
+        BothWays(
+            step.blit ? &RenderDevice::SetFastPathsEnabled : &RenderDevice::SetAlignedQuadsEnabled,
+            [&] {
+                ASSERT_EQ(mRender->DrawPrimitive(PrimitiveType::TriangleFan, VertexFormat::Transformed, fan.data(), 4),
+                          DisplayResult::Ok);
+            },
+            &fast, &general);
+        const int width = (*step.texture)->Width();
+        EXPECT_EQ(fast, general) << "texture " << width << ": " << FirstDifference(fast, general);
+        EXPECT_EQ(mRender->FastQuadCount() > blits, step.blit) << "texture " << width;
+    }
+}
+
 TEST_F(FastPathTest, OneColourRunsMatchTheLinePath) {
     std::mt19937 random(77);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);

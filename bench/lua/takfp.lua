@@ -1,0 +1,6 @@
+-- Takeuchi's function on floating-point numbers.
+local function tak(x, y, z)
+  if y >= x then return z end
+  return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y))
+end
+print(string.format("%.1f", tak(24, 16, 8)))
