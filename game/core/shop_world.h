@@ -293,6 +293,7 @@ public:
 
     // Work of other parts of the game, called from the tick and the day flow.
     void UpdateActors();
+    void PresentNewItems();
     void UpdateGoalBanners();
     void UpdatePopups();
     void ClearPopups();

@@ -192,8 +192,6 @@ void ShopWorld::UpdateActors() {
     for (int index : {2, 0, 1, 4, 3, 5, 6, 7, 8, 9})
         if (HasUpgrade(mCages[index].GetUpgradeId()))
             static_cast<FRActor&>(mCages[index]).Update();
-    for (int index : {2, 0, 1, 4, 3, 5, 6, 7, 8, 9})
-        mCages[index].TickEffects();
     for (FRActor* station : {static_cast<FRActor*>(&mBowlDispenser), static_cast<FRActor*>(&mWaterDispenser),
                              static_cast<FRActor*>(&mGravelDispenser), static_cast<FRActor*>(&mVetStation),
                              static_cast<FRActor*>(&mAccessoryStand)})
@@ -208,7 +206,29 @@ void ShopWorld::UpdateActors() {
             supply->Update();
 
     mEffects.Update();
-    // The presentation of new items follows here; it comes with the announcements.
+    PresentNewItems();
+    UpdateReveals();
+}
+
+// One new item at a time: a presentation runs until it is done, the slot is then held, and the
+// next announced slot after it starts; in story mode the season music makes way for it.
+void ShopWorld::PresentNewItems() {
+    int from = 0;
+    if (mNewItemShowing != kNoNewItem) {
+        if (!IsNewItemShowDone(mNewItemShowing))
+            return;
+        mNewItemFlags[mNewItemShowing] = 2;
+        from = mNewItemShowing + 1;
+        mNewItemShowing = kNoNewItem;
+    }
+    for (int slot = from; slot < kNewItemSlots; ++slot)
+        if (mNewItemFlags[slot] == 1) {
+            mNewItemShowing = slot;
+            ShowNewItem(slot);
+            if (!IsChallengeModeActive())
+                StopMusic();
+            return;
+        }
 }
 
 void ShopWorld::LetPetEscape(FRSalePet*) {}
