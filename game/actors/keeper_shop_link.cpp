@@ -10,14 +10,11 @@ int WorldKeeperShopLink::AvailableCount(FRSalePet& pet) { return pet.GetAvailabl
 
 bool WorldKeeperShopLink::ChangeStock(FRSalePet& pet, int delta) { return pet.ChangeStock(delta); }
 
-bool WorldKeeperShopLink::IsCageFedAndClean(FRSalePet& pet) {
-    auto* cage = pet.GetCage();
-    return cage && static_cast<FRPetCage*>(cage)->IsFedAndClean();
-}
+bool WorldKeeperShopLink::IsCageFedAndClean(FRSalePet& pet) { return pet.GetCage() && pet.GetCage()->IsFedAndClean(); }
 
 void WorldKeeperShopLink::LeaveCage(FRSalePet& pet) {
-    if (auto* cage = pet.GetCage())
-        static_cast<FRPetCage*>(cage)->RemovePet(&pet);
+    if (FRPetCage* cage = pet.GetCage())
+        cage->RemovePet(&pet);
 }
 
 FRSalePet* WorldKeeperShopLink::CagePet(FRActor& cage, int slot) {

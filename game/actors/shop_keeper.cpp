@@ -147,14 +147,17 @@ bool FRShopKeeper::IsHolding(const char* kind) const {
     return (mFirstHand && mFirstHand->GetKind() == kind) || (mSecondHand && mSecondHand->GetKind() == kind);
 }
 
-bool FRShopKeeper::HoldsPetOfKind(int species, int colour) const {
+bool FRShopKeeper::HoldsPetOfKind(int species, int colour) {
     for (const FRActor* item : {mFirstHand, mSecondHand})
         if (item && item->GetKind() == "a sellable pet") {
             const auto* pet = static_cast<const FRSalePet*>(item);
             if (pet->GetSpecies() == species && pet->GetColour() == colour)
                 return true;
         }
-    return false;
+    // A fish carried in a bowl goes back to its tank like one in the hand.
+    FRActor* bowl = GetHeldBowl();
+    const FRSalePet* fish = bowl ? GetLink().BowlPet(static_cast<FRBowl&>(*bowl)) : nullptr;
+    return fish && fish->GetSpecies() == species && fish->GetColour() == colour;
 }
 
 void FRShopKeeper::StopVoice() {

@@ -54,8 +54,9 @@ public:
     bool GetSecondVetMark() const { return mSecondVetMark; }
     FRActor* GetHeldBowl() const;
     bool IsHolding(const char* kind) const;
-    // Whether a hand carries a sale pet of that species and colour (its cage then takes it back).
-    bool HoldsPetOfKind(int species, int colour) const;
+    // Whether a hand, or the fish in a held bowl, is a sale pet of that species and colour (its
+    // cage then takes it back).
+    bool HoldsPetOfKind(int species, int colour);
     bool IsCelebrating() const { return mCheerCounter > 0 || mAction == kKeeperCheer; }
 
     bool PickUp(FRActor* item, bool vetMark);

@@ -1,12 +1,13 @@
 // A shop behind the keeper made of plain records: pet stocks kept in the pets' own counts with
-// the real stock rule, cages with slots and a fed-and-clean flag, bowls that take what they are
-// told to, stations, a vet station and customers with set answers. Every call that changes the
-// shop is written to a log, in order.
+// the real stock rule, bowls that take what they are told to, stations, a vet station and
+// customers with set answers. Cages are the real ones: their slots and levels are asked as the
+// world asks them. Every call that changes the shop is written to a log, in order.
 #pragma once
 #include "game/actors/bowl.h"
 #include "game/actors/customer.h"
 #include "game/actors/keeper_shop_link.h"
 #include "game/actors/pet_accessory.h"
+#include "game/actors/pet_cage.h"
 #include "game/actors/sale_pet.h"
 #include "game/actors/shop_keeper.h"
 
@@ -29,8 +30,6 @@ public:
     };
 
     bool challenge = false;
-    std::map<const FRActor*, std::vector<FRSalePet*>> cageSlots;
-    std::map<const FRSalePet*, bool> fedAndClean;  // by pet: its cage's state
     std::map<const FRActor*, Bowl> bowls;
     std::map<const FRActor*, Customer> customers;
     std::map<const FRActor*, int> accessoryStock;
@@ -55,12 +54,9 @@ public:
         pet.SetCount(pet.GetCount() + delta);
         return true;
     }
-    bool IsCageFedAndClean(FRSalePet& pet) override { return fedAndClean[&pet]; }
+    bool IsCageFedAndClean(FRSalePet& pet) override { return pet.GetCage() && pet.GetCage()->IsFedAndClean(); }
     void LeaveCage(FRSalePet&) override { log.push_back("leave cage"); }
-    FRSalePet* CagePet(FRActor& cage, int slot) override {
-        const std::vector<FRSalePet*>& slots = cageSlots[&cage];
-        return slot < int(slots.size()) ? slots[size_t(slot)] : nullptr;
-    }
+    FRSalePet* CagePet(FRActor& cage, int slot) override { return static_cast<FRPetCage&>(cage).GetPet(slot); }
     void PlayPickupSound(FRSalePet&) override { log.push_back("pickup sound"); }
     void PlayReplaceSound(FRSalePet&) override { log.push_back("replace sound"); }
     bool BowlAddPet(FRBowl& bowl, FRSalePet* pet, bool vetMark) override {

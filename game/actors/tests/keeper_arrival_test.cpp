@@ -20,9 +20,9 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         SetObstacles({});
-        mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
-        mKeeper.SetLink(&mLink);
-        ASSERT_TRUE(mKeeper.PlaceOnCell(5, 5));
+        Keeper() = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
+        Keeper().SetLink(&mLink);
+        ASSERT_TRUE(Keeper().PlaceOnCell(5, 5));
         // The bare world's fittings are empty: give them their kinds.
         mWorld->mAccessoryStand = FRAccessoryStand(mWorld.get());
         mWorld->mVetStation = FRVetStation(mWorld.get());
@@ -42,17 +42,26 @@ protected:
         return pet;
     }
 
+    // The world's own keeper: cages ask it what it carries.
+    FRShopKeeper& Keeper() { return mWorld->mKeeper; }
+    // A cage of a kind whose upgrade is owned, so that it is on the floor.
+    FRPetCage Cage(int kind, int foodKind, int cleanKind) {
+        mWorld->mProgress.Upgrade(kind) = 1;
+        return FRPetCage(mWorld.get(), kind, foodKind, cleanKind);
+    }
+    // Puts a pet into the next free slot of a cage, as the world does.
+    static void Seat(FRPetCage& cage, FRSalePet& pet) { pet.PutInCage(&cage, cage.AddPet(&pet)); }
+
     FakeKeeperLink mLink;
-    FRShopKeeper mKeeper;
 };
 
 TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
     FRTool food(0, mWorld.get());
     mWorld->mProgress.Supply(0) = 1;
     food.SetCell(6, 6);  // diagonal: two steps in cells
-    mKeeper.OnArrive(&food, 40, 50);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
-    const std::vector<Waypoint>& path = mKeeper.GetPath();
+    Keeper().OnArrive(&food, 40, 50);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
+    const std::vector<Waypoint>& path = Keeper().GetPath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back().mKind, kWaypointAction) << "the action is queued after the walk";
     EXPECT_EQ(path.back().mTarget, &food);
@@ -60,77 +69,99 @@ TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
     EXPECT_EQ(path.front().mKind, kWaypointMove);
     EXPECT_EQ(mLink.Log(), "");
 
-    mKeeper.ClearPath();
+    Keeper().ClearPath();
     food.SetCell(5, 4);
-    mKeeper.OnArrive(&food, 40, 50);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &food) << "one step away it acts";
+    Keeper().OnArrive(&food, 40, 50);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), &food) << "one step away it acts";
     EXPECT_EQ(mLink.Log(), "tutorial cleared");
 
     // A far target makes the keeper sigh at the start of the long walk.
-    mKeeper.ClearPath();
+    Keeper().ClearPath();
     FRTool seed(2, mWorld.get());
     mWorld->mProgress.Supply(2) = 1;
     seed.SetCell(15, 12);
-    mKeeper.OnArrive(&seed, 0, 0);
-    EXPECT_GT(mKeeper.GetPath().size(), 5u);
-    mKeeper.ClearPath();
-    mKeeper.Drop(&food);
-    for (int i = 0; i < 40 && mKeeper.GetAction() != kKeeperPhew; ++i) {
+    Keeper().OnArrive(&seed, 0, 0);
+    EXPECT_GT(Keeper().GetPath().size(), 5u);
+    Keeper().ClearPath();
+    Keeper().Drop(&food);
+    for (int i = 0; i < 40 && Keeper().GetAction() != kKeeperPhew; ++i) {
         ++mWorld->mTicks;
-        mKeeper.UpdateWalk();
-        mKeeper.Update();
+        Keeper().UpdateWalk();
+        Keeper().Update();
     }
-    EXPECT_EQ(mKeeper.GetAction(), kKeeperPhew);
+    EXPECT_EQ(Keeper().GetAction(), kKeeperPhew);
 }
 
 TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
-    FRPetCage cage(mWorld.get());
+    FRPetCage cage = Cage(0, 0, 1);
     FRSalePet red = Pet(0, 0, 18), blue = Pet(0, 3, 20);
     FRSalePet carriedRed = Pet(0, 0, 0), alsoRed = Pet(0, 0, 0);
-    mLink.cageSlots[&cage] = {&blue, &red};
-    mKeeper.PickUp(&carriedRed, false);
-    mKeeper.PickUp(&alsoRed, false);
-    mKeeper.OnArrive(&Beside(cage), 0, 0);
+    Seat(cage, blue);
+    Seat(cage, red);
+    Keeper().PickUp(&carriedRed, false);
+    Keeper().PickUp(&alsoRed, false);
+    Keeper().OnArrive(&Beside(cage), 0, 0);
     EXPECT_EQ(red.GetCount(), 20);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
     EXPECT_EQ(mLink.Log(), "replace sound; tutorial cleared");
 
     // A full stock refuses the put-back; the pet stays in the hand.
     mLink.log.clear();
     FRSalePet blueFish = Pet(0, 3, 0);
-    mKeeper.PickUp(&blueFish, false);
-    mKeeper.OnArrive(&cage, 0, 0);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &blueFish);
+    Keeper().PickUp(&blueFish, false);
+    Keeper().OnArrive(&cage, 0, 0);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), &blueFish);
     EXPECT_EQ(blue.GetCount(), 20);
     EXPECT_EQ(mLink.Log(), "tutorial cleared");
+
+    // A fish carried in a bowl goes back too; the bowl stays in the hand.
+    mLink.log.clear();
+    Keeper().Drop(&blueFish);
+    red.SetCount(19);
+    FRBowl bowl(mWorld.get());
+    FRSalePet bowled = Pet(0, 0, 0);
+    Keeper().PickUp(&bowl, false);
+    ASSERT_TRUE(Keeper().PickUp(&bowled, false));
+    ASSERT_EQ(mLink.bowls[&bowl].pet, &bowled);
+    EXPECT_TRUE(cage.CanInteract()) << "the cage answers a keeper whose bowl holds one of its fish";
+    Keeper().OnArrive(&cage, 0, 0);
+    EXPECT_EQ(mLink.bowls[&bowl].pet, nullptr);
+    EXPECT_EQ(red.GetCount(), 20);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), &bowl);
+    EXPECT_EQ(mLink.Log(), "replace sound; tutorial cleared");
 }
 
 TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) {
     struct Case {
         const char* what;
-        bool fed, challenge;
+        float food, cleanliness;
+        bool challenge;
         bool taken;
         int stockAfter;
     };
+    // A neglected cage's pet refuses the keeper altogether: nothing runs, the tutorial target
+    // stays set.
     const Case cases[] = {
-        {"fed and clean", true, false, true, 4},
-        {"unfed or dirty", false, false, false, 5},
-        {"challenge mode", true, true, true, 5},
+        {"fed and clean", 1.0f, 1.0f, false, true, 4},
+        {"unfed", 0.0f, 1.0f, false, false, 5},
+        {"dirty", 1.0f, 0.0f, false, false, 5},
+        {"challenge mode", 1.0f, 1.0f, true, true, 5},
     };
     for (const Case& c : cases) {
+        FRPetCage cage = Cage(4, 4, 7);
         FRSalePet pet = Pet(4, 2, 5);
-        mLink.fedAndClean[&pet] = c.fed;
+        Seat(Beside(cage), pet);
+        cage.SetFood(c.food);
+        cage.SetCleanliness(c.cleanliness);
         mLink.challenge = c.challenge;
         mLink.log.clear();
-        mKeeper.OnArrive(&Beside(pet), 0, 0);
-        EXPECT_EQ(mKeeper.GetFirstHeldItem() == &pet, c.taken) << c.what;
+        Keeper().OnArrive(&Beside(pet), 0, 0);
+        EXPECT_EQ(Keeper().GetFirstHeldItem() == &pet, c.taken) << c.what;
         EXPECT_EQ(pet.GetCount(), c.stockAfter) << c.what;
-        EXPECT_EQ(mLink.Log(), c.taken ? "pickup sound; tutorial cleared" : "tutorial cleared") << c.what;
+        EXPECT_EQ(mLink.Log(), c.taken ? "pickup sound; tutorial cleared" : "") << c.what;
         // Put back into its own cage: challenge mode leaves the count alone again.
-        FRPetCage cage(mWorld.get());
-        mLink.cageSlots[&cage] = {&pet};
-        mKeeper.OnArrive(&Beside(cage), 0, 0);
-        EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr) << c.what;
+        Keeper().OnArrive(&cage, 0, 0);
+        EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr) << c.what;
         EXPECT_EQ(pet.GetCount(), 5) << c.what;
     }
 }
@@ -138,19 +169,19 @@ TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) 
 TEST_F(ArrivalTest, ToolsAndAccessoriesGoBetweenShelfAndHands) {
     FRTool food(0, mWorld.get());
     mWorld->mProgress.Supply(0) = 1;
-    mKeeper.OnArrive(&Beside(food), 0, 0);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &food);
-    mKeeper.OnArrive(&food, 0, 0);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr) << "a second visit puts it back";
+    Keeper().OnArrive(&Beside(food), 0, 0);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), &food);
+    Keeper().OnArrive(&food, 0, 0);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr) << "a second visit puts it back";
 
     FRPetAccessory& bone = mWorld->mAccessories[0];
     bone = FRPetAccessory(mWorld.get());
-    mKeeper.OnArrive(&Beside(bone), 0, 0);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), &bone);
+    Keeper().OnArrive(&Beside(bone), 0, 0);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), &bone);
     EXPECT_EQ(mLink.accessoryStock[&bone], -1);
     FRActor& stand = Beside(mWorld->mAccessoryStand);
-    mKeeper.OnArrive(&stand, 0, 0);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    Keeper().OnArrive(&stand, 0, 0);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
     EXPECT_EQ(mLink.accessoryStock[&bone], 0);
 }
 
@@ -160,32 +191,32 @@ TEST_F(ArrivalTest, VetStationTreatsTheFirstHandPetAndGivesPatientsBack) {
     FRTool food(0, mWorld.get());
 
     // Only the first hand is looked at.
-    mKeeper.PickUp(&food, false);
-    mKeeper.PickUp(&bird, true);
-    mKeeper.OnArrive(&vet, 0, 0);
+    Keeper().PickUp(&food, false);
+    Keeper().PickUp(&bird, true);
+    Keeper().OnArrive(&vet, 0, 0);
     EXPECT_EQ(mLink.patient, nullptr);
-    mKeeper.Drop(&food);
-    mKeeper.OnArrive(&vet, 0, 0);
+    Keeper().Drop(&food);
+    Keeper().OnArrive(&vet, 0, 0);
     EXPECT_EQ(mLink.patient, &bird);
     EXPECT_TRUE(mLink.patientMark);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
 
     // While treating nothing happens; then the patient comes back with its mark.
     mLink.treating = true;
-    mKeeper.OnArrive(&vet, 0, 0);
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    Keeper().OnArrive(&vet, 0, 0);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
     mLink.treating = false;
-    mKeeper.PickUp(&food, false);
-    mKeeper.OnArrive(&vet, 0, 0);
-    EXPECT_EQ(mKeeper.GetSecondHeldItem(), &bird);
-    EXPECT_TRUE(mKeeper.GetSecondVetMark());
+    Keeper().PickUp(&food, false);
+    Keeper().OnArrive(&vet, 0, 0);
+    EXPECT_EQ(Keeper().GetSecondHeldItem(), &bird);
+    EXPECT_TRUE(Keeper().GetSecondVetMark());
     EXPECT_EQ(mLink.patient, nullptr);
 
     // With both hands full the patient stays, and the keeper says so.
     mLink.patient = &fish;
-    mKeeper.OnArrive(&vet, 0, 0);
+    Keeper().OnArrive(&vet, 0, 0);
     EXPECT_EQ(mLink.patient, &fish);
-    EXPECT_FLOAT_EQ(mKeeper.GetVoiceTimer(), 1.0f);
+    EXPECT_FLOAT_EQ(Keeper().GetVoiceTimer(), 1.0f);
 }
 
 TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
@@ -194,27 +225,27 @@ TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
     bowl.SetPlace(2);
     FRSalePet fish = Pet(0, 2, 3);
     FRTool food(0, mWorld.get());
-    mKeeper.PickUp(&food, false);
-    mKeeper.PickUp(&fish, true);
-    mKeeper.OnArrive(&Beside(bowl), 0, 0);
+    Keeper().PickUp(&food, false);
+    Keeper().PickUp(&fish, true);
+    Keeper().OnArrive(&Beside(bowl), 0, 0);
     EXPECT_EQ(mLink.bowls[&bowl].pet, &fish) << "the second-hand pet goes in";
     EXPECT_TRUE(mLink.bowls[&bowl].vetMark);
-    EXPECT_EQ(mKeeper.GetSecondHeldItem(), nullptr);
+    EXPECT_EQ(Keeper().GetSecondHeldItem(), nullptr);
     mLink.log.clear();
-    mKeeper.OnArrive(&bowl, 0, 0);
+    Keeper().OnArrive(&bowl, 0, 0);
     EXPECT_EQ(mLink.Log(), "take from 2; tutorial cleared") << "without a pet to give, the bowls swap";
 
     // Fill stations: an empty station takes the keeper's empty bowl, then works unless filling.
     mLink.log.clear();
-    mKeeper.OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
+    Keeper().OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
     EXPECT_EQ(mLink.Log(), "take from 1; use station 1 7,8; tutorial cleared");
     mLink.log.clear();
     mLink.stationFilling[2] = true;
     mLink.stationItem[2] = &bowl;
-    mKeeper.OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
+    Keeper().OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
     EXPECT_EQ(mLink.Log(), "tutorial cleared");
     mLink.log.clear();
-    mKeeper.OnArrive(&Beside(mWorld->mBowlDispenser), 3, 4);
+    Keeper().OnArrive(&Beside(mWorld->mBowlDispenser), 3, 4);
     EXPECT_EQ(mLink.Log(), "bowl dispenser 3,4; tutorial cleared");
 }
 
@@ -228,7 +259,7 @@ protected:
     FakeKeeperLink::Customer& Wishes() { return mLink.customers[mCustomer.get()]; }
     void Serve() {
         mLink.log.clear();
-        mKeeper.OnArrive(mCustomer.get(), 0, 0);
+        Keeper().OnArrive(mCustomer.get(), 0, 0);
     }
     std::unique_ptr<FRCustomer> mCustomer;
 };
@@ -268,39 +299,39 @@ TEST_F(ServiceTest, TheBestAcceptedPetIsSoldWithItsExtras) {
             Wishes().scores[c.second] = c.secondScore;
         Wishes().insists = c.insists;
         Wishes().wantsVetMark = c.wantsVet;
-        ASSERT_TRUE(mKeeper.PickUp(c.first, c.firstMark)) << c.what;
+        ASSERT_TRUE(Keeper().PickUp(c.first, c.firstMark)) << c.what;
         if (c.second) {
-            ASSERT_TRUE(mKeeper.PickUp(c.second, false)) << c.what;
+            ASSERT_TRUE(Keeper().PickUp(c.second, false)) << c.what;
         }
         Serve();
         EXPECT_EQ(mLink.Log(), c.log) << c.what;
         const bool sold = std::string(c.log).rfind("sale", 0) == 0;
         if (sold && c.second && c.second != &diver) {
-            EXPECT_EQ(mKeeper.GetFirstHeldItem(), &yellow) << c.what << ": the unsold pet stays";
+            EXPECT_EQ(Keeper().GetFirstHeldItem(), &yellow) << c.what << ": the unsold pet stays";
         }
-        mKeeper.Drop(c.first);
-        mKeeper.Drop(c.second);
-        ASSERT_EQ(mKeeper.GetFirstHeldItem(), nullptr) << c.what;
+        Keeper().Drop(c.first);
+        Keeper().Drop(c.second);
+        ASSERT_EQ(Keeper().GetFirstHeldItem(), nullptr) << c.what;
     }
 }
 
 TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     FRTool food(0, mWorld.get());
-    mKeeper.PickUp(&food, false);
+    Keeper().PickUp(&food, false);
     Serve();
     EXPECT_EQ(mLink.Log(), "") << "no pet carried: the tutorial target stays";
 
     // The puppy's stock is full (one), yet the sold puppy leaves the hands.
     FRSalePet puppy = Pet(3, 0, 1);
-    mKeeper.Drop(&food);
-    mKeeper.PickUp(&puppy, false);
+    Keeper().Drop(&food);
+    Keeper().PickUp(&puppy, false);
     Wishes().scores[&puppy] = 1.0f;
     Serve();
-    EXPECT_EQ(mKeeper.GetFirstHeldItem(), nullptr);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
 
     // An adopted pet leaves its cage; a bowl sold with an adoptable pet in it too, in every mode.
     FRAdoptablePet kitten(2, mWorld.get());
-    mKeeper.PickUp(&kitten, false);
+    Keeper().PickUp(&kitten, false);
     Wishes().scores[&kitten] = 1.0f;
     Serve();
     EXPECT_EQ(kitten.GetAdoptState(), 2);
@@ -309,7 +340,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     FRBowl bowl(mWorld.get());
     FRAdoptablePet hamster(3, mWorld.get());
     mLink.challenge = true;
-    mKeeper.PickUp(&bowl, false);
+    Keeper().PickUp(&bowl, false);
     mLink.bowls[&bowl] = {&hamster, true, true, 2};
     Wishes().scores[&bowl] = 1.0f;
     Wishes().wantsBowl = true;

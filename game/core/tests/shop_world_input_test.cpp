@@ -17,6 +17,14 @@ protected:
                 w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
         w.mCages[0] = FRPetCage(&w, 0, 0, 1);
         w.mCages[1] = FRPetCage(&w, 1, 0, 1);
+        w.mProgress.Upgrade(0) = w.mProgress.Upgrade(1) = 1;
+        // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
+        // others in the exotic one. Only those a test gives a picture are under the mouse.
+        for (int colour = 0; colour < 5; ++colour) {
+            FRPetCage& tank = w.mCages[colour < 2 ? 0 : 1];
+            Fish(colour).SetCount(5);
+            Fish(colour).PutInCage(&tank, tank.AddPet(&Fish(colour)));
+        }
         w.mTools[0] = FRTool(0, &w);
         w.mProgress.Supply(0) = 1;
         w.mScenery[9] = FRActor(&w, TString(), false);
@@ -40,6 +48,11 @@ protected:
         Put(*c, x, y);
         return *c;
     }
+    // A tank answers the mouse while the keeper carries one of its fish.
+    void Carry(int colour) {
+        mCarried = FRSalePet(0, colour, mWorld.get());
+        ASSERT_TRUE(mWorld->mKeeper.PickUp(&mCarried, false));
+    }
     void Move(int x, int y) { mWorld->OnMouseMove(TPoint(x, y)); }
     void Click(int x, int y) {
         Move(x, y);
@@ -49,6 +62,7 @@ protected:
 
     std::shared_ptr<TTexture> mBox;
     FakeKeeperLink mLink;
+    FRSalePet mCarried;
 };
 
 TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
@@ -58,6 +72,7 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     FRCustomer& customer = Customer(200, 200);
     Put(w.mCages[1], 200, 200);
     Put(Fish(2), 200, 200);
+    Carry(2);
     struct Step {
         const char* what;
         FRActor* expected;
@@ -189,14 +204,16 @@ TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
     struct Case {
         const char* what;
         int x;
-        bool pointerCleared;
+        bool pointerCleared, targetFed;
     };
     const Case cases[] = {
-        {"dropped on the floor", 250, false},
-        {"dropped on another tank than the target", 600, true},
-        {"dropped on the target tank", 400, true},
+        {"dropped on the floor", 250, false, false},
+        {"dropped on another tank than the target", 600, true, false},
+        {"dropped on the target tank", 400, true, true},
     };
     for (const Case& c : cases) {
+        w.mCages[0].SetFood(0.5f);
+        w.mCages[1].SetFood(0.5f);
         w.mPlayState = kPlayTutorial;
         w.mDropTarget = &w.mCages[0];
         w.mTutorialTarget = nullptr;
@@ -214,6 +231,8 @@ TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
         EXPECT_EQ(w.mTools[0].GetSprite()->mParams.mAlpha, 1.0f) << c.what;
         EXPECT_EQ(!w.mPointerShown, c.pointerCleared) << c.what;
         EXPECT_EQ(w.mDropTarget == nullptr, c.pointerCleared) << c.what;
+        EXPECT_EQ(w.mCages[0].GetFood(), c.targetFed ? 1000.0f : 500.0f) << c.what;
+        EXPECT_EQ(w.mCages[1].GetFood(), 500.0f) << c.what << ": only the drop target is fed";
     }
 }
 
@@ -364,15 +383,16 @@ TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
 TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
     ShopWorld& w = *mWorld;
     Put(w.mTools[0], 200, 200);
-    Put(Fish(0), 215, 200);  // drawn over the supply's right half, and picked before it
+    Put(Fish(0), 222, 200);  // a fish is drawn at 40 %: it covers the supply's right edge, and is picked first
     Move(190, 200);
     ASSERT_EQ(w.mFocusActor, &w.mTools[0]);
-    Move(210, 200);
+    Move(216, 200);
     EXPECT_EQ(w.mFocusActor, &w.mTools[0]) << "the hovered supply keeps the focus while the mouse is on it";
-    Move(230, 200);
+    Move(226, 200);
     EXPECT_EQ(w.mFocusActor, &Fish(0));
 
     // A cage (and a customer, and the counter) is picked afresh on every move.
+    Carry(1);
     Put(w.mCages[0], 400, 200);
     Put(Fish(1), 415, 200);
     Move(390, 200);
