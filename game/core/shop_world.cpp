@@ -72,22 +72,6 @@ bool ShopWorld::HasSupply(int kind) const {
     return kind >= 0 && kind < kSupplyCount && mProgress.At(ProgressRecord::kFirstSupply + kind) != 0;
 }
 
-void ShopWorld::SetUpgradeFlag(int id, bool owned, bool) {
-    if (id < 0 || id >= kUpgradeCount) {
-        LogPrintf("ShopWorld::SetUpgradeFlag: no upgrade %d", id);
-        return;
-    }
-    mProgress.Upgrade(id) = owned ? 1 : 0;
-}
-
-void ShopWorld::SetSupplyCount(int kind, int count, bool) {
-    if (kind < 0 || kind >= kSupplyCount) {
-        LogPrintf("ShopWorld::SetSupplyCount: no supply %d", kind);
-        return;
-    }
-    mProgress.Supply(kind) = count;
-}
-
 bool ShopWorld::IsAfterWeekNine() const { return GetWeek() > 9 || IsChallengeModeActive(); }
 
 bool ShopWorld::IsShiftOver() const {

@@ -113,6 +113,18 @@ public:
     bool HasSupply(int kind) const;
     void SetUpgradeFlag(int id, bool owned, bool announce);
     void SetSupplyCount(int kind, int count, bool announce);
+    // Trading with the catalogue: each answers a trade code (kTradeDone or the refusal), and a
+    // refusal leaves the shop as it was.
+    int SellPet(int species, int colour);
+    int BuyPet(int species, int colour);
+    int AdoptPet(int index);
+    int BuySupply(int kind);
+    int BuyUpgrade(int id);
+    // A new bowl of shape 0..2 in the keeper's hand, from the first free bowl place.
+    bool MakeBowl(int shape);
+    // The jingle of the current sale combo; from the fourth on the keeper is pleased as well.
+    std::shared_ptr<TSound> GetSaleSound();
+    void PlaySaleSound();
     int GetDayEarnings() const { return mDayEarnings; }
     int GetWalkOuts() const { return mWalkOuts; }
     float GetCustomerSpeed() const { return mCustomerSpeed; }
@@ -632,6 +644,17 @@ public:
 bool ActorDrawOrder(const FRActor* a, const FRActor* b);
 // The accessory type that holds an accessory supply (0 for the bone and for non-accessories).
 int AccessoryTypeOfSupply(int supplyKind);
+
+// Trade codes: done, or why a purchase or sale was refused.
+constexpr int kTradeDone = 0;
+constexpr int kTradeLowCash = 1;
+constexpr int kTradeFullCapacity = 2;
+constexpr int kTradePurchaseLimit = 3;
+constexpr int kTradeOutOfStock = 4;
+constexpr int kTradeUnavailable = 5;
+constexpr int kTradeNoPetsToSell = 6;
+// The Lua text that shows a refusal's dialog; empty for kTradeDone and unknown codes.
+const char* RefusalDialogScript(int code);
 
 // Where the carried mop scrubs: the lower third of its picture centred on the floor point.
 TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor);

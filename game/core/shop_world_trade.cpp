@@ -1,8 +1,302 @@
-// Trading, upgrades and their announcements. The effects of owning an upgrade and the
-// announcements of new items come with the sales and upgrades code; until then an upgrade only
-// changes its flag.
+// Trading with the shop catalogue (selling stock back, buying pets, supplies and upgrades,
+// adopting), switching supplies and upgrades on and off with what they change in the shop, the
+// keeper's new bowls and the sale jingle.
+#include "engine/core/log.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
 #include "game/core/shop_world.h"
 
-void ShopWorld::ApplyUpgradeEffects() {}
+#include <algorithm>
+
+namespace {
+
+constexpr int kSpeciesCount = 7;  // fish .. hedgehog
+constexpr int kColourCount = 6;   // red .. rainbow, then "any"
+constexpr int kAdoptionPrice = 100;
+constexpr int kStandLimit = 20;  // accessories of one kind on the stand
+constexpr int kFishFoodKind = 0;
+constexpr int kSuperFishFoodKind = 9;
+constexpr int kSpeedUpgrade = 12;
+constexpr int kExoticBirdCage = 3;
+constexpr int kUltraFishTank = 20;
+constexpr float kFastKeeperSpeed = 12.0f;
+constexpr float kKeeperSpeed = 9.0f;
+constexpr char kTillSound[] = "audio/sfx/cash_register.ogg";
+
+// What the shop pays for one animal and credits for one sold back, by species and colour.
+const int kTradePrices[kSpeciesCount][kColourCount] = {
+    {5, 4, 5, 5, 50, 0},   {20, 15, 20, 20, 250, 0}, {80, 1, 80, 80, 1, 0}, {100, 1, 100, 100, 1, 0},
+    {3, 1, 3, 3, 1, 0},    {10, 1, 10, 10, 1, 0},    {30, 1, 30, 30, 1, 0},
+};
+
+const int kSupplyPrices[kSupplyCount] = {0, 0, 50, 50, 50, 50, 50, 50, 50, 50, 1, 1, 1, 1, 1, 1};
+
+const int kUpgradePrices[kUpgradeCount] = {
+    0,    500,  200,  200,  200,  200,  200,  200,  200,  0,    0,    50,   1000, 50,
+    50,   50,   50,   50,   50,   500,  2000, 500,  250,  250,  500,  1000, 1500, 2000,
+    200,  1000, 250,  2000, 250,  2000, 2500, 2500, 2500, 2500, 2500, 2500,
+};
+
+// The two supplies that come with each cage or pen, upgrades 0..8.
+const int kCageSupplies[9][2] = {{0, 1}, {0, 1}, {2, 3}, {2, 3}, {4, 7}, {5, 3}, {6, 8}, {6, 7}, {4, 7}};
+
+// Kinds the catalogue prices: species 0..6 with colours 0..5 within the catalogue's pet table.
+bool IsTradedPetKind(int species, int colour) {
+    return species >= 0 && species < kSpeciesCount && colour >= 0 && colour < kColourCount &&
+           species * kColourCount + colour < ShopCatalog::kPetEntries;
+}
+
+bool IsAccessorySupply(int kind) { return kind >= 10 && kind <= 15; }
+
+void AddCashOf(ShopWorld& world, int amount) {
+    world.GetProgress().At(ProgressRecord::kCash) += amount;
+    world.FlagCashRefresh();
+}
+
+int CashOf(ShopWorld& world) { return world.GetProgress().At(ProgressRecord::kCash); }
+
+void PlayTill(ShopWorld& world) {
+    if (std::shared_ptr<TSound> till = world.GetAssets().GetSound(TString(kTillSound)))
+        till->Play(false);
+}
+
+}  // namespace
+
+const char* RefusalDialogScript(int code) {
+    static const char* const kScripts[] = {
+        "",
+        "DisplayDialog { 'scripts/ok.lua', title='lowcash', body='lowcashbody' };",
+        "DisplayDialog { 'scripts/ok.lua', title='fullcapacity', body='fullcapacitybody' };",
+        "DisplayDialog { 'scripts/ok.lua', title='purchaselimit', body='purchaselimitbody' };",
+        "DisplayDialog { 'scripts/ok.lua', title='outofstock', body='outofstockbody' };",
+        "DisplayDialog { 'scripts/ok.lua', title='unavailable', body='unavailablebody' };",
+        "DisplayDialog { 'scripts/ok.lua', title='nopetstosell', body='nopetstosellbody' };",
+    };
+    return code >= 0 && code <= kTradeNoPetsToSell ? kScripts[code] : "";
+}
+
+int ShopWorld::SellPet(int species, int colour) {
+    if (!IsTradedPetKind(species, colour)) {
+        LogPrintf("ShopWorld::SellPet: no pet kind %d, %d", species, colour);
+        return kTradeUnavailable;
+    }
+    const int price = kTradePrices[species][colour];
+    if (!mCatalog.IsPetUnlocked(species, colour))
+        return kTradeUnavailable;
+    FRSalePet* pet = GetSalePet(species, colour);
+    if (!pet || !pet->ChangeStock(-1))
+        return kTradeNoPetsToSell;
+    PlayTill(*this);
+    AddCashOf(*this, price);
+    mCatalog.PetEntry(species, colour).mCount += 1;
+    return kTradeDone;
+}
+
+int ShopWorld::BuyPet(int species, int colour) {
+    if (!IsTradedPetKind(species, colour)) {
+        LogPrintf("ShopWorld::BuyPet: no pet kind %d, %d", species, colour);
+        return kTradeUnavailable;
+    }
+    const int price = kTradePrices[species][colour];
+    CatalogEntry& entry = mCatalog.PetEntry(species, colour);
+    if (CashOf(*this) < price)
+        return kTradeLowCash;
+    if (!entry.IsAvailable())
+        return kTradeOutOfStock;
+    if (!mCatalog.IsPetUnlocked(species, colour))
+        return kTradeUnavailable;
+    FRSalePet* pet = GetSalePet(species, colour);
+    if (!pet || !pet->ChangeStock(1))
+        return kTradeFullCapacity;
+    PlayTill(*this);
+    AddCashOf(*this, -price);
+    entry.mCount -= 1;
+    return kTradeDone;
+}
+
+int ShopWorld::AdoptPet(int index) {
+    FRAdoptablePet* pet = GetAdoptablePet(index);
+    if (!pet) {
+        LogPrintf("ShopWorld::AdoptPet: no adoptable pet %d", index);
+        return kTradeUnavailable;
+    }
+    if (CashOf(*this) < kAdoptionPrice)
+        return kTradeLowCash;
+    CatalogEntry& entry = mCatalog.AdoptableEntry(index);
+    // A pet already taken in would otherwise sit in two places of its pen.
+    if (!entry.IsAvailable() || pet->GetAdoptState() != kAdoptShelter)
+        return kTradeOutOfStock;
+    if (!mCatalog.IsAdoptableUnlocked(index))
+        return kTradeUnavailable;
+    FRPetCage* pen = pet->GetSpecies() == 2 ? &mCages[6] : pet->GetSpecies() == 3 ? &mCages[5] : nullptr;
+    if (!pen)
+        return kTradeFullCapacity;
+    const int slot = pen->AddPet(pet);
+    if (slot < 0)
+        return kTradeFullCapacity;
+    if (!pet->ChangeStock(1)) {
+        pen->RemovePet(pet);
+        return kTradeFullCapacity;
+    }
+    pet->PutInCage(pen, slot);
+    pet->SetAdoptState(kAdoptStore);
+    PlayTill(*this);
+    AddCashOf(*this, -kAdoptionPrice);
+    entry.mCount = 0;
+    return kTradeDone;
+}
+
+int ShopWorld::BuySupply(int kind) {
+    if (kind < 0 || kind >= kSupplyCount) {
+        LogPrintf("ShopWorld::BuySupply: no supply %d", kind);
+        return kTradeUnavailable;
+    }
+    const int price = kSupplyPrices[kind];
+    if (CashOf(*this) < price)
+        return kTradeLowCash;
+    FRPetAccessory* accessory = IsAccessorySupply(kind) ? &mAccessories[AccessoryTypeOfSupply(kind)] : nullptr;
+    if (accessory ? accessory->GetStock() >= kStandLimit : mProgress.Supply(kind) != 0)
+        return kTradePurchaseLimit;
+    CatalogEntry& entry = mCatalog.SupplyEntry(kind);
+    if (!entry.IsAvailable())
+        return kTradeOutOfStock;
+    if (!mCatalog.IsSupplyUnlocked(kind))
+        return kTradeUnavailable;
+    PlayTill(*this);
+    AddCashOf(*this, -price);
+    if (accessory) {
+        accessory->AddStock(1);
+        entry.mCount -= 1;
+    } else {
+        SetSupplyCount(kind, 1, true);
+    }
+    return kTradeDone;
+}
+
+int ShopWorld::BuyUpgrade(int id) {
+    if (id < 0 || id >= kUpgradeCount) {
+        LogPrintf("ShopWorld::BuyUpgrade: no upgrade %d", id);
+        return kTradeUnavailable;
+    }
+    const int price = kUpgradePrices[id];
+    if (CashOf(*this) < price)
+        return kTradeLowCash;
+    if (HasUpgrade(id))
+        return kTradePurchaseLimit;
+    if (!mCatalog.UpgradeEntry(id).IsAvailable())
+        return kTradeOutOfStock;
+    if (!mCatalog.IsUpgradeUnlocked(id))
+        return kTradeUnavailable;
+    PlayTill(*this);
+    AddCashOf(*this, -price);
+    SetUpgradeFlag(id, true, true);
+    return kTradeDone;
+}
+
+void ShopWorld::SetSupplyCount(int kind, int count, bool announce) {
+    if (kind < 0 || kind >= kSupplyCount) {
+        LogPrintf("ShopWorld::SetSupplyCount: no supply %d", kind);
+        return;
+    }
+    mProgress.Supply(kind) = count;
+    // A held supply is no longer on offer.
+    mCatalog.SupplyEntry(kind).mCount = count == 0 ? 1 : 0;
+    if (kind == kSuperFishFoodKind)
+        ApplyUpgradeEffects();
+    const int slot = SupplyNewItemSlot(kind);
+    if (slot == kNoNewItem)
+        return;
+    if (count == 0) {
+        mNewItemFlags[slot] = 0;
+    } else if (announce) {
+        mNewItemFlags[slot] = 1;
+        AnnounceNewItem(slot);
+    } else {
+        mNewItemFlags[slot] = 2;
+    }
+}
+
+void ShopWorld::SetUpgradeFlag(int id, bool owned, bool announce) {
+    if (id < 0 || id >= kUpgradeCount) {
+        LogPrintf("ShopWorld::SetUpgradeFlag: no upgrade %d", id);
+        return;
+    }
+    mProgress.Upgrade(id) = owned ? 1 : 0;
+    mCatalog.UpgradeEntry(id).mCount = owned ? 0 : 1;
+    // A cage brings its supplies; a supply already held stays, also when the cage goes.
+    if (id < 9)
+        for (int supply : kCageSupplies[id])
+            if (mProgress.Supply(supply) == 0)
+                SetSupplyCount(supply, owned ? 1 : 0, announce);
+    ApplyUpgradeEffects();
+    const int slot = UpgradeNewItemSlot(id);
+    if (slot == kNoNewItem)
+        return;
+    if (!owned) {
+        mNewItemFlags[slot] = 0;
+    } else if (announce) {
+        mNewItemFlags[slot] = 1;
+        AnnounceNewItem(slot);
+    } else {
+        mNewItemFlags[slot] = 2;
+    }
+}
+
+void ShopWorld::ApplyUpgradeEffects() {
+    if (FRActor* fishFood = GetSupplyByKind(kFishFoodKind); fishFood && fishFood->GetSprite()) {
+        const int look = HasSupply(kSuperFishFoodKind) ? kSuperFishFoodKind : kFishFoodKind;
+        fishFood->GetSprite()->SetImage(mAssets.GetTexture(TString(SupplyImageName(look))));
+    }
+    mKeeper.SetSpeed(HasUpgrade(kSpeedUpgrade) ? kFastKeeperSpeed : kKeeperSpeed);
+
+    auto place = [this](int species, int colour, FRPetCage& cage, int slot) {
+        if (FRSalePet* pet = GetSalePet(species, colour))
+            pet->PutInCage(&cage, slot);
+    };
+    FRPetCage& birds = HasUpgrade(kExoticBirdCage) ? mCages[4] : mCages[3];
+    place(1, 0, birds, 0);
+    place(1, 3, birds, 1);
+    if (HasUpgrade(kUltraFishTank)) {
+        const int order[5] = {0, 2, 3, 4, 1};
+        for (int slot = 0; slot < 5; ++slot)
+            place(0, order[slot], mCages[2], slot);
+    } else {
+        place(0, 0, mCages[0], 0);
+        place(0, 2, mCages[0], 1);
+        place(0, 3, mCages[0], 2);
+        place(0, 4, mCages[1], 0);
+        place(0, 1, mCages[1], 1);
+    }
+    RebuildObstacles();
+}
 
 void ShopWorld::RestoreNewItemFittings() {}
+
+bool ShopWorld::MakeBowl(int shape) {
+    if (shape < 0 || shape > 2) {
+        LogPrintf("ShopWorld::MakeBowl: no bowl shape %d", shape);
+        return false;
+    }
+    if (mKeeper.GetHeldBowl())
+        return false;
+    FRBowl* free = std::find_if(std::begin(mBowls), std::end(mBowls), [](const FRBowl& b) { return b.GetPlace() == 0; });
+    if (free == std::end(mBowls))
+        return false;
+    *free = FRBowl(this);
+    if (!mKeeper.PickUp(free, false)) {
+        free->SetPlace(0);
+        return false;
+    }
+    free->SetPlace(3);
+    return true;
+}
+
+std::shared_ptr<TSound> ShopWorld::GetSaleSound() { return mSaleSounds[std::clamp(mSaleCombo, 0, 3)]; }
+
+void ShopWorld::PlaySaleSound() {
+    if (std::shared_ptr<TSound> jingle = GetSaleSound())
+        jingle->Play(false);
+    if (mSaleCombo >= 4)
+        PlayKeeperPleased();
+}

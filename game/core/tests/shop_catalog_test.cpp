@@ -93,10 +93,11 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     for (const Case& c : cases) {
         for (int u = 0; u < 40; ++u)
             mWorld->SetUpgradeFlag(u, false, false);
-        for (int s = 0; s < 16; ++s)
-            mWorld->SetSupplyCount(s, 0, false);
         for (int u : c.upgrades)
             mWorld->SetUpgradeFlag(u, true, false);
+        // Cages bring their supplies: only the case's own supplies are held.
+        for (int s = 0; s < 16; ++s)
+            mWorld->SetSupplyCount(s, 0, false);
         for (int s : c.supplies)
             mWorld->SetSupplyCount(s, 1, false);
         mWorld->mProgress.At(ProgressRecord::kWeek) = c.week;

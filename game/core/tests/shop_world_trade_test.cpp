@@ -1,0 +1,364 @@
+// Trading with the catalogue: the refusal codes in their order, purchases and sales with what
+// they move, cage upgrades that bring their supplies, the accessory stand's limit, the switches'
+// effects on the fittings, new bowls and the sale jingle.
+#include "engine/core/path_map.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
+#include "game/core/tests/built_world.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Everything a refused trade must leave alone.
+struct ShopState {
+    std::array<int32_t, ProgressRecord::kValueCount> progress{};
+    std::vector<int32_t> catalogue;
+    std::vector<int> stock;
+    std::vector<int> adoptStates;
+    std::vector<int> newItems;
+
+    explicit ShopState(ShopWorld& w) {
+        for (int i = 0; i < ProgressRecord::kValueCount; ++i)
+            progress[size_t(i)] = w.mProgress.At(i);
+        for (int i = 0; i < ShopCatalog::kEntryCount; ++i)
+            catalogue.push_back(w.mCatalog.EntryAt(i).mCount);
+        for (const FRSalePet& pet : w.mSalePets)
+            stock.push_back(pet.GetCount());
+        for (const FRAdoptablePet& pet : w.mAdoptablePets) {
+            stock.push_back(pet.GetCount());
+            adoptStates.push_back(pet.GetAdoptState());
+        }
+        for (const FRPetAccessory& accessory : w.mAccessories)
+            stock.push_back(accessory.GetStock());
+        newItems.assign(std::begin(w.mNewItemFlags), std::end(w.mNewItemFlags));
+    }
+    bool operator==(const ShopState&) const = default;
+};
+
+}  // namespace
+
+class TradeTest : public BuiltWorldTest {
+protected:
+    // A story shop late in the year with every cage and pen, everything on offer and no cash.
+    ShopWorld& Shop() {
+        ShopWorld& w = StoryWeek(45);
+        for (int id = 0; id <= 8; ++id)
+            w.SetUpgradeFlag(id, true, false);
+        w.SetUpgradeFlag(23, true, false);
+        w.mProgress.At(ProgressRecord::kCash) = 0;
+        for (int i = 0; i < ShopCatalog::kEntryCount; ++i)
+            w.mCatalog.EntryAt(i).mUnlockWeek = 0;
+        for (int i = 0; i < ShopCatalog::kAdoptableEntries; ++i)
+            w.mCatalog.AdoptableEntry(i).mCount = 1;
+        return w;
+    }
+    int Cash() { return mWorld->mProgress.At(ProgressRecord::kCash); }
+    void SetCash(int cash) { mWorld->mProgress.At(ProgressRecord::kCash) = cash; }
+    // The first adoptable pet of a species still in the shelter.
+    int ShelterPet(int species) {
+        for (int i = 0; i < ShopCatalog::kAdoptableEntries; ++i)
+            if (mWorld->mAdoptablePets[size_t(i)].GetSpecies() == species &&
+                mWorld->mAdoptablePets[size_t(i)].GetAdoptState() == kAdoptShelter)
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(ShopWorld&)> setup;
+        std::function<int(ShopWorld&)> trade;
+        int code;
+    };
+    auto fish = [](ShopWorld& w) -> FRSalePet& { return *w.GetSalePet(0, 0); };
+    const Case cases[] = {
+        {"a fish one dollar short, none left and not offered: cash decides first",
+         [&](ShopWorld& w) {
+             w.mProgress.At(ProgressRecord::kCash) = 4;
+             w.mCatalog.PetEntry(0, 0).mUnlimited = false;
+             w.mCatalog.PetEntry(0, 0).mCount = 0;
+             w.SetUpgradeFlag(0, false, false);
+         },
+         [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeLowCash},
+        {"an adoption costs 100", [](ShopWorld& w) { w.mProgress.At(ProgressRecord::kCash) = 99; },
+         [&](ShopWorld& w) { return w.AdoptPet(ShelterPet(2)); }, kTradeLowCash},
+        {"a full tank", [&](ShopWorld& w) {
+             w.mProgress.At(ProgressRecord::kCash) = 500;
+             fish(w).SetCount(20);
+         },
+         [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeFullCapacity},
+        {"free fish food already held: the limit, not the cash", [](ShopWorld&) {},
+         [](ShopWorld& w) { return w.BuySupply(0); }, kTradePurchaseLimit},
+        {"an owned upgrade", [](ShopWorld& w) { w.mProgress.At(ProgressRecord::kCash) = 5000; },
+         [](ShopWorld& w) { return w.BuyUpgrade(4); }, kTradePurchaseLimit},
+        {"none left before not offered",
+         [](ShopWorld& w) {
+             w.mProgress.At(ProgressRecord::kCash) = 500;
+             w.mCatalog.PetEntry(0, 0).mUnlimited = false;
+             w.mCatalog.PetEntry(0, 0).mCount = 0;
+             w.SetUpgradeFlag(0, false, false);
+         },
+         [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeOutOfStock},
+        {"an exotic fish without the exotic tank",
+         [](ShopWorld& w) {
+             w.mProgress.At(ProgressRecord::kCash) = 500;
+             w.SetUpgradeFlag(1, false, false);
+         },
+         [](ShopWorld& w) { return w.BuyPet(0, 4); }, kTradeUnavailable},
+        {"selling a kind not offered, even with stock",
+         [&](ShopWorld& w) {
+             w.SetUpgradeFlag(1, false, false);
+             w.GetSalePet(0, 4)->SetCount(3);
+         },
+         [](ShopWorld& w) { return w.SellPet(0, 4); }, kTradeUnavailable},
+        {"selling a kind with none in stock", [&](ShopWorld& w) { fish(w).SetCount(0); },
+         [](ShopWorld& w) { return w.SellPet(0, 0); }, kTradeNoPetsToSell},
+        {"kittens are never sold back", [](ShopWorld&) {}, [](ShopWorld& w) { return w.SellPet(2, 0); },
+         kTradeNoPetsToSell},
+    };
+    for (const Case& c : cases) {
+        ShopWorld& w = Shop();
+        c.setup(w);
+        const ShopState before(w);
+        EXPECT_EQ(c.trade(w), c.code) << c.what;
+        EXPECT_TRUE(ShopState(w) == before) << c.what;
+    }
+}
+
+TEST_F(TradeTest, ArgumentsOutsideTheTablesAreUnavailableBeforeAnythingElse) {
+    ShopWorld& w = Shop();
+    const std::function<int()> trades[] = {
+        [&] { return w.SellPet(-1, 0); },  [&] { return w.SellPet(7, 0); },   [&] { return w.SellPet(0, 6); },
+        [&] { return w.SellPet(6, 4); },   [&] { return w.BuyPet(0, -1); },   [&] { return w.BuyPet(12, 2); },
+        [&] { return w.BuyPet(6, 5); },    [&] { return w.AdoptPet(-1); },    [&] { return w.AdoptPet(16); },
+        [&] { return w.BuySupply(-1); },   [&] { return w.BuySupply(16); },   [&] { return w.BuyUpgrade(-1); },
+        [&] { return w.BuyUpgrade(40); },
+    };
+    // No cash: a table read first would answer "low cash" (or worse).
+    const ShopState before(w);
+    for (size_t i = 0; i < std::size(trades); ++i)
+        EXPECT_EQ(trades[i](), kTradeUnavailable) << "call " << i;
+    EXPECT_TRUE(ShopState(w) == before);
+}
+
+TEST_F(TradeTest, PetsAreBoughtAndSoldBackAtTheTablePrice) {
+    struct Case {
+        int species, colour, price;
+    };
+    const Case cases[] = {{0, 0, 5}, {0, 1, 4}, {0, 4, 50}, {1, 4, 250}, {4, 2, 3}, {5, 3, 10}, {6, 0, 30}};
+    for (const Case& c : cases) {
+        ShopWorld& w = Shop();
+        FRSalePet& pet = *w.GetSalePet(c.species, c.colour);
+        pet.SetCount(2);
+        CatalogEntry& entry = w.mCatalog.PetEntry(c.species, c.colour);
+        entry.mCount = 5;
+        SetCash(c.price);
+        EXPECT_EQ(w.BuyPet(c.species, c.colour), kTradeDone) << c.species << "," << c.colour;
+        EXPECT_EQ(Cash(), 0) << "exactly the price";
+        EXPECT_EQ(pet.GetCount(), 3);
+        EXPECT_EQ(entry.mCount, 4);
+        EXPECT_EQ(w.SellPet(c.species, c.colour), kTradeDone);
+        EXPECT_EQ(Cash(), c.price);
+        EXPECT_EQ(pet.GetCount(), 2);
+        EXPECT_EQ(entry.mCount, 5);
+    }
+}
+
+TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
+    ShopWorld& w = Shop();
+    for (int species : {2, 3}) {
+        const int index = ShelterPet(species);
+        ASSERT_GE(index, 0);
+        FRAdoptablePet& pet = w.mAdoptablePets[size_t(index)];
+        FRPetCage& pen = species == 2 ? w.mCages[6] : w.mCages[5];
+        SetCash(150);
+        EXPECT_EQ(w.AdoptPet(index), kTradeDone) << species;
+        EXPECT_EQ(Cash(), 50);
+        EXPECT_TRUE(pen.Contains(&pet));
+        EXPECT_EQ(pet.GetCage(), &pen);
+        EXPECT_EQ(pet.GetAdoptState(), kAdoptStore);
+        EXPECT_EQ(w.mCatalog.AdoptableEntry(index).mCount, 0);
+
+        // Offered again by mistake: the pet is not put in its pen twice.
+        w.mCatalog.AdoptableEntry(index).mCount = 1;
+        SetCash(150);
+        EXPECT_EQ(w.AdoptPet(index), kTradeOutOfStock);
+        EXPECT_EQ(Cash(), 150);
+        EXPECT_EQ(pet.GetCage(), &pen);
+    }
+
+    // The stock refuses (a shelter pet counted as in stock): the pen slot is given back.
+    const int index = ShelterPet(2);
+    ASSERT_GE(index, 0);
+    FRAdoptablePet& pet = w.mAdoptablePets[size_t(index)];
+    pet.SetCount(1);
+    const ShopState before(w);
+    EXPECT_EQ(w.AdoptPet(index), kTradeFullCapacity);
+    EXPECT_FALSE(w.mCages[6].Contains(&pet));
+    EXPECT_EQ(pet.GetCage(), nullptr);
+    EXPECT_TRUE(ShopState(w) == before);
+}
+
+TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
+    ShopWorld& w = Shop();
+    w.SetUpgradeFlag(4, false, false);
+    w.SetSupplyCount(4, 0, false);
+    w.SetSupplyCount(7, 1, false);
+    w.mCatalog.UpgradeEntry(4).mCount = 1;
+    SetCash(200);
+    EXPECT_EQ(w.BuyUpgrade(4), kTradeDone);
+    EXPECT_EQ(Cash(), 0);
+    EXPECT_TRUE(w.HasUpgrade(4));
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 0) << "no longer on offer";
+    EXPECT_EQ(w.mProgress.Supply(4), 1) << "small food comes with the pen";
+    EXPECT_EQ(w.mCatalog.SupplyEntry(4).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(4)], 1) << "announced";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(7)], 2) << "shavings were held already";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(4)], 1);
+
+    // Taking the pen away leaves every supply as it was.
+    w.SetSupplyCount(7, 0, false);
+    w.SetUpgradeFlag(4, false, false);
+    EXPECT_EQ(w.mProgress.Supply(4), 1);
+    EXPECT_EQ(w.mProgress.Supply(7), 0);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(4)], 0);
+}
+
+TEST_F(TradeTest, SuppliesAreHeldOnceAndTheStandTakesTwentyOfAKind) {
+    ShopWorld& w = Shop();
+    w.SetSupplyCount(2, 0, false);
+    SetCash(50);
+    EXPECT_EQ(w.BuySupply(2), kTradeDone);
+    EXPECT_EQ(Cash(), 0);
+    EXPECT_EQ(w.mProgress.Supply(2), 1);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(2).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(2)], 1);
+    SetCash(50);
+    EXPECT_EQ(w.BuySupply(2), kTradePurchaseLimit);
+
+    FRPetAccessory& bone = w.mAccessories[AccessoryTypeOfSupply(10)];
+    CatalogEntry& bones = w.mCatalog.SupplyEntry(10);
+    bones.mCount = 3;
+    bone.SetStock(19);
+    SetCash(1);
+    EXPECT_EQ(w.BuySupply(10), kTradeDone) << "the twentieth bone";
+    EXPECT_EQ(Cash(), 0);
+    EXPECT_EQ(bones.mCount, 2);
+    bone.SetStock(20);
+    SetCash(1);
+    EXPECT_EQ(w.BuySupply(10), kTradePurchaseLimit) << "the twenty-first";
+    EXPECT_EQ(Cash(), 1);
+    // The limit is per kind: the diver goes on another hook.
+    w.mAccessories[AccessoryTypeOfSupply(13)].SetStock(0);
+    EXPECT_EQ(w.BuySupply(13), kTradeDone);
+}
+
+TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
+    ShopWorld& w = Shop();
+    w.GetAssets().AddAsset(TString("food/fishfood"), Picture("food/fishfood.png", 8, 8, false));
+    w.GetAssets().AddAsset(TString("food/2xfishfood"), Picture("food/2xfishfood.png", 8, 8, false));
+    const std::shared_ptr<TTexture> plain = w.GetAssets().GetTexture(TString("food/fishfood"));
+    const std::shared_ptr<TTexture> super = w.GetAssets().GetTexture(TString("food/2xfishfood"));
+    ASSERT_TRUE(plain && super);
+    FRActor* food = w.GetSupplyByKind(0);
+    ASSERT_TRUE(food && food->GetSprite());
+
+    w.SetSupplyCount(9, 1, false);
+    EXPECT_EQ(food->GetSprite()->GetTexture(), super);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(9).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(9)], 2) << "held without an announcement";
+    w.SetSupplyCount(9, 0, true);
+    EXPECT_EQ(food->GetSprite()->GetTexture(), plain);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(9).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(9)], 0);
+
+    w.SetUpgradeFlag(12, true, false);
+    EXPECT_FLOAT_EQ(w.mKeeper.GetWalker().mSpeed, 12.0f);
+    w.SetUpgradeFlag(12, false, false);
+    EXPECT_FLOAT_EQ(w.mKeeper.GetWalker().mSpeed, 9.0f);
+
+    w.SetUpgradeFlag(20, true, false);
+    for (int colour = 0; colour < 5; ++colour)
+        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[2]) << "ultra tank, fish " << colour;
+    w.SetUpgradeFlag(20, false, false);
+    for (int colour : {0, 2, 3})
+        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[0]) << colour;
+    for (int colour : {1, 4})
+        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[1]) << colour;
+
+    w.SetUpgradeFlag(3, true, false);
+    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[4]);
+    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[4]);
+    w.SetUpgradeFlag(3, false, false);
+    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[3]);
+    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[3]);
+}
+
+TEST_F(TradeTest, ABowlIsMadeIntoAFreeHandFromAFreePlace) {
+    ShopWorld& w = Shop();
+    for (int shape : {-1, 3}) {
+        EXPECT_FALSE(w.MakeBowl(shape)) << shape;
+        EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
+    }
+    for (FRBowl& bowl : w.mBowls)
+        EXPECT_EQ(bowl.GetPlace(), 0);
+
+    EXPECT_TRUE(w.MakeBowl(2));
+    EXPECT_EQ(w.mKeeper.GetHeldBowl(), &w.mBowls[0]);
+    EXPECT_EQ(w.mBowls[0].GetPlace(), 3);
+    EXPECT_FALSE(w.MakeBowl(0)) << "one bowl in the hands at a time";
+    EXPECT_EQ(w.mBowls[1].GetPlace(), 0);
+
+    // Every place in use: nothing is made.
+    w.mKeeper.Drop(&w.mBowls[0]);
+    w.mBowls[0].SetPlace(1);
+    w.mBowls[1].SetPlace(2);
+    w.mBowls[2].SetPlace(1);
+    EXPECT_FALSE(w.MakeBowl(1));
+    EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
+}
+
+TEST_F(TradeTest, TheJingleRisesWithTheComboUpToTheFourth) {
+    ShopWorld& w = Shop();
+    const char* names[4] = {"a.ogg", "b.ogg", "c.ogg", "d.ogg"};
+    for (int i = 0; i < 4; ++i) {
+        const std::filesystem::path target = std::filesystem::path(mRoot) / "assets" / names[i];
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(TW_SOURCE_DIR) / "assets/audio/sfx/click1.ogg", target,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+    for (int i = 0; i < 4; ++i) {
+        w.mSaleSounds[i] = TSound::Get(TString(names[i]), true, 1000);
+        ASSERT_TRUE(w.mSaleSounds[i]);
+    }
+    const std::pair<int, int> combos[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {9, 3}};
+    for (auto [combo, jingle] : combos) {
+        w.mSaleCombo = combo;
+        EXPECT_EQ(w.GetSaleSound(), w.mSaleSounds[jingle]) << combo;
+        w.PlaySaleSound();
+    }
+}
+
+TEST_F(TradeTest, EachRefusalShowsItsOwnDialog) {
+    const std::pair<int, const char*> texts[] = {
+        {0, ""},
+        {1, "DisplayDialog { 'scripts/ok.lua', title='lowcash', body='lowcashbody' };"},
+        {2, "DisplayDialog { 'scripts/ok.lua', title='fullcapacity', body='fullcapacitybody' };"},
+        {3, "DisplayDialog { 'scripts/ok.lua', title='purchaselimit', body='purchaselimitbody' };"},
+        {4, "DisplayDialog { 'scripts/ok.lua', title='outofstock', body='outofstockbody' };"},
+        {5, "DisplayDialog { 'scripts/ok.lua', title='unavailable', body='unavailablebody' };"},
+        {6, "DisplayDialog { 'scripts/ok.lua', title='nopetstosell', body='nopetstosellbody' };"},
+        {-1, ""},
+        {7, ""},
+    };
+    for (auto [code, text] : texts)
+        EXPECT_STREQ(RefusalDialogScript(code), text) << code;
+}
