@@ -636,8 +636,6 @@ private:
 public:
     // seam: filled by the sale (the till, the stock and the day's counters)
     void CompleteSale(FRCustomer*, FRActor*, FRActor*, bool) {}
-    // seam: filled by the trading rules
-    void PlaySaleSound() {}
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
