@@ -10,13 +10,11 @@
 // hold: loading a reaction's effect, the door's sound, planning a walk.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/customers/customers_bench
+#include "bench/support/bench_shop.h"
 #include "engine/core/asset_manager.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
-#include "engine/graphics/renderer.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/asset_loaders.h"
 #include "game/actors/actor_sparkles.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
@@ -25,54 +23,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The counting allocator pairs malloc with free; gcc takes the replaced operators for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-void SetUpOnce() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    setenv("TW_PLATFORM", "headless", 1);
-    // The game's asset manager: what is loaded once is found again by name, as in play.
-    static std::unique_ptr<TAssetManager> assets = std::make_unique<TAssetManager>();
-    SetAssetFolder(TW_SOURCE_DIR "/assets");
-    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-    SetDisplayHost(std::make_unique<TestDisplayHost>());
-    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-    RegisterEngineAssetLoaders();
-    SetChallengeModeQuery([] { return false; });
-    SetGlobalSetting(kSettingWorldSeed, "7");
-}
 
 // A story shop at week 30 with fish, birds and rabbits in stock, its shift long.
 std::unique_ptr<ShopWorld> MakeShop() {
-    SetUpOnce();
+    // The game's asset manager: what is loaded once is found again by name, as in play.
+    static std::unique_ptr<TAssetManager> assets = std::make_unique<TAssetManager>();
+    StartHeadlessShopEngine(false, "7");
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
     w.mProgress.At(ProgressRecord::kWeek) = 29;
@@ -170,9 +133,9 @@ void BM_ThinkAllocations(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 8; ++i) {
             FRCustomer& c = *w.mCustomers[size_t(i)];
-            const long before = gAllocations.load();
+            const long long before = NewCallCount();
             c.Think();
-            allocations += gAllocations.load() - before;
+            allocations += NewCallCount() - before;
             ++thinks;
             if (i < 4) {
                 c.SetMood(1.0f);

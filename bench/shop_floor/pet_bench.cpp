@@ -3,37 +3,16 @@
 // pens. Counts operator new while the pets update.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/shop_floor/bench_shop_pets
+#include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
-#include "engine/graphics/render_facade.h"
-#include "engine/graphics/renderer.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/asset_loaders.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<long long> gNewCalls{0};
-}  // namespace
-
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    ++gNewCalls;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,14 +20,7 @@ ShopWorld& FullShop() {
     static std::unique_ptr<ShopWorld> world;
     if (world)
         return *world;
-    setenv("TW_PLATFORM", "headless", 1);
-    SetAssetFolder(TW_SOURCE_DIR "/assets");
-    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-    SetDisplayHost(std::make_unique<TestDisplayHost>());
-    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-    RegisterEngineAssetLoaders();
-    SetChallengeModeQuery([] { return true; });
-    SetGlobalSetting(kSettingWorldSeed, "2024");
+    StartHeadlessShopEngine(true, "2024");
     world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
     for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8})
@@ -67,7 +39,7 @@ void BM_PetsUpdate(benchmark::State& state) {
         present += pet.GetAvailableCount() > 0 && pet.GetCage() ? 1 : 0;
     for (const FRAdoptablePet& pet : w.mAdoptablePets)
         present += pet.GetAvailableCount() > 0 && pet.GetCage() ? 1 : 0;
-    const long long before = gNewCalls.load();
+    const long long before = NewCallCount();
     for (auto _ : state) {
         ++w.mTicks;
         for (int species : {0, 1, 4, 5, 6})
@@ -77,7 +49,7 @@ void BM_PetsUpdate(benchmark::State& state) {
             pet.Update();
         ++ticks;
     }
-    const long long allocations = gNewCalls.load() - before;
+    const long long allocations = NewCallCount() - before;
     state.counters["pets_present"] = double(present);
     state.counters["allocations_per_tick"] = double(allocations) / double(ticks > 0 ? ticks : 1);
 }

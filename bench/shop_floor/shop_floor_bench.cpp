@@ -8,11 +8,11 @@
 // Each reports the mean per call, the 99.9th percentile and the slowest single call, each timed
 // on its own. Run headless, pinned to one core:
 //   taskset -c 2 build/release/bench/shop_floor/bench_shop_floor
+#include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
-#include "engine/graphics/tests/graphics_fixture.h"
 #include "engine/ui/asset_loaders.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
@@ -39,14 +39,7 @@ ShopWorld& Shop() {
     static std::unique_ptr<ShopWorld> world;
     if (world)
         return *world;
-    setenv("TW_PLATFORM", "headless", 1);
-    SetAssetFolder(TW_SOURCE_DIR "/assets");
-    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-    SetDisplayHost(std::make_unique<TestDisplayHost>());
-    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-    RegisterEngineAssetLoaders();
-    SetChallengeModeQuery([] { return true; });
-    SetGlobalSetting(kSettingWorldSeed, "2024");
+    StartHeadlessShopEngine(true, "2024");
     world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
     for (int id = 0; id < kUpgradeCount; ++id)

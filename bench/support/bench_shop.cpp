@@ -1,0 +1,57 @@
+// The headless engine the shop benchmarks build their worlds on, and the counting operator new.
+#include "bench/support/bench_shop.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
+#include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/ui/asset_loaders.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+std::atomic<long long> gNewCalls{0};
+}  // namespace
+
+// The counting allocator pairs malloc with free; gcc takes the replaced operators for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+// Out of line, so that the compiler pairs no inlined malloc with a delete it cannot see through.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+    ++gNewCalls;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+long long NewCallCount() { return gNewCalls.load(); }
+
+void StartHeadlessShopEngine(bool challenge, const char* worldSeed) {
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    setenv("TW_PLATFORM", "headless", 1);
+    SetAssetFolder(TW_SOURCE_DIR "/assets");
+    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
+    SetDisplayHost(std::make_unique<TestDisplayHost>());
+    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
+    RegisterEngineAssetLoaders();
+    if (challenge)
+        SetChallengeModeQuery([] { return true; });
+    else
+        SetChallengeModeQuery([] { return false; });
+    SetGlobalSetting(kSettingWorldSeed, worldSeed);
+}
