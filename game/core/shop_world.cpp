@@ -72,20 +72,46 @@ bool ShopWorld::HasSupply(int kind) const {
     return kind >= 0 && kind < kSupplyCount && mProgress.At(ProgressRecord::kFirstSupply + kind) != 0;
 }
 
-void ShopWorld::SetUpgradeFlag(int id, bool owned, bool) {
+namespace {
+// The two supplies a cage or pen brings with it, by upgrade id 0..8.
+constexpr int kCageSupplies[9][2] = {{0, 1}, {0, 1}, {2, 3}, {2, 3}, {4, 7}, {5, 3}, {6, 8}, {6, 7}, {4, 7}};
+}  // namespace
+
+void ShopWorld::SetUpgradeFlag(int id, bool owned, bool announce) {
     if (id < 0 || id >= kUpgradeCount) {
         LogPrintf("ShopWorld::SetUpgradeFlag: no upgrade %d", id);
         return;
     }
     mProgress.Upgrade(id) = owned ? 1 : 0;
+    mCatalog.UpgradeEntry(id).mCount = owned ? 0 : 1;
+    if (id <= 8)
+        for (int kind : kCageSupplies[id])
+            if (!HasSupply(kind))  // a supply already held stays, also when the cage goes
+                SetSupplyCount(kind, owned ? 1 : 0, announce);
+    ApplyUpgradeEffects();
+    const int slot = UpgradeNewItemSlot(id);
+    if (slot == kNoNewItem)
+        return;
+    mNewItemFlags[slot] = !owned ? 0 : announce ? 1 : 2;
+    if (owned && announce)
+        AnnounceNewItem(slot);
 }
 
-void ShopWorld::SetSupplyCount(int kind, int count, bool) {
+void ShopWorld::SetSupplyCount(int kind, int count, bool announce) {
     if (kind < 0 || kind >= kSupplyCount) {
         LogPrintf("ShopWorld::SetSupplyCount: no supply %d", kind);
         return;
     }
     mProgress.Supply(kind) = count;
+    mCatalog.SupplyEntry(kind).mCount = count == 0 ? 1 : 0;
+    if (kind == 9)
+        ApplyUpgradeEffects();
+    const int slot = SupplyNewItemSlot(kind);
+    if (slot == kNoNewItem)
+        return;
+    mNewItemFlags[slot] = count == 0 ? 0 : announce ? 1 : 2;
+    if (count > 0 && announce)
+        AnnounceNewItem(slot);
 }
 
 bool ShopWorld::IsAfterWeekNine() const { return GetWeek() > 9 || IsChallengeModeActive(); }

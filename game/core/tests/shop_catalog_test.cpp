@@ -5,6 +5,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/word_list.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -93,12 +94,11 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     for (const Case& c : cases) {
         for (int u = 0; u < 40; ++u)
             mWorld->SetUpgradeFlag(u, false, false);
-        for (int s = 0; s < 16; ++s)
-            mWorld->SetSupplyCount(s, 0, false);
         for (int u : c.upgrades)
             mWorld->SetUpgradeFlag(u, true, false);
-        for (int s : c.supplies)
-            mWorld->SetSupplyCount(s, 1, false);
+        // Exactly the listed supplies: a cage brings its own, which some cases take away.
+        for (int s = 0; s < 16; ++s)
+            mWorld->SetSupplyCount(s, std::count(c.supplies.begin(), c.supplies.end(), s) > 0 ? 1 : 0, false);
         mWorld->mProgress.At(ProgressRecord::kWeek) = c.week;
         EXPECT_EQ(catalog.IsUpgradeUnlocked(c.id), c.unlocked) << c.what;
     }

@@ -118,8 +118,8 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         {4, {}, {}, 0, false},
         {5, {28}, {11}, 0, false},
         {9, {9}, {}, 0, false},
-        {20, {31}, {}, 0, false},
-        {27, {20}, {}, 0, true},
+        {20, {31}, {13}, 0, false},
+        {27, {20}, {9}, 0, true},
         {39, {}, {}, 0, true},
         {40, {}, {}, 0, false},
     };
@@ -203,7 +203,7 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_EQ(w.mNewItemFlags[7], 2) << "the rabbit pen is held";
         EXPECT_EQ(w.mNewItemFlags[3], 0);
         EXPECT_EQ(w.mProgress.Supply(8), c.kitty ? 1 : 0) << "kitty litter";
-        EXPECT_EQ(w.mProgress.Supply(2), 0) << "bird seed is bought";
+        EXPECT_EQ(w.mProgress.Supply(2), 1) << "bird seed comes with the bird cage";
         EXPECT_EQ(w.mSalePets[0].GetCount(), c.level + 1);
         EXPECT_EQ(w.mSalePets[1].GetCount(), 0) << "no exotic fish tank";
         EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 3)].GetCount(), c.level + 1) << "blue birds in the bird cage";
