@@ -21,8 +21,9 @@ TEST_F(CustomerTest, WishTests) {
     };
     const Case cases[] = {
         {"a kitten of any colour", 2, 0, false, 2, 3, false, true, 1.0f},
-        {"a puppy of any colour", 3, 2, false, 3, 4, false, true, 1.0f},
-        {"a yellow hamster for a red one", 4, 0, false, 4, 1, false, true, 0.8f},
+        {"a puppy of any colour", 3, 2, false, 3, 0, false, true, 1.0f},
+        {"a yellow fish for a red one", 0, 0, false, 0, 1, false, true, 0.8f},
+        {"a yellow bird for a blue one", 1, 3, false, 1, 1, false, true, 0.8f},
         {"a green hamster for a red one", 4, 0, false, 4, 2, false, false, 1.0f},
         {"the wished kind", 0, 3, false, 0, 3, false, true, 1.0f},
         {"another species", 0, 0, false, 5, 0, false, false, 1.0f},

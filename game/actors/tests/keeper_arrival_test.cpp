@@ -253,8 +253,13 @@ class ServiceTest : public ArrivalTest {
 protected:
     void SetUp() override {
         ArrivalTest::SetUp();
+        // Waiting on the counter spot just above the keeper: only such a customer can be served.
         mCustomer = std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 1.0f);
-        mCustomer->SetCell(5, 6);
+        const CellPos spot = mWorld->mFloor.GetCounterSpot(2);
+        ASSERT_EQ(spot, (CellPos{5, 4}));
+        ASSERT_TRUE(mCustomer->PlaceOnCell(spot.x, spot.y));
+        mCustomer->SetCell(spot.x, spot.y);
+        mCustomer->SetState(kCustomerWaiting);
     }
     FakeKeeperLink::Customer& Wishes() { return mLink.customers[mCustomer.get()]; }
     void Serve() {

@@ -5,6 +5,8 @@
 #include "game/actors/tests/world_fixture.h"
 #include "game/core/game_mode.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,17 @@ protected:
     void Ticks(int count) {
         for (int i = 0; i < count; ++i)
             mWorld->Tick();
+    }
+
+    // Ticks until every announced new item has been presented (the world halts while one shows).
+    void PresentAll() {
+        const auto pending = [this] {
+            return mWorld->mNewItemShowing != kNoNewItem ||
+                   std::count(std::begin(mWorld->mNewItemFlags), std::end(mWorld->mNewItemFlags), 1) > 0;
+        };
+        for (int i = 0; i < 5000 && pending(); ++i)
+            mWorld->Tick();
+        ASSERT_FALSE(pending()) << "the new items were never all shown";
     }
 
     std::vector<std::string> mScripts;

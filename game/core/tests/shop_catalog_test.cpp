@@ -5,6 +5,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/word_list.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {

@@ -103,13 +103,23 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
 }
 
 TEST_F(InputTest, TheNearerOfTwoOverlappingCustomersIsPicked) {
-    FRCustomer& left = Customer(300, 300);
-    FRCustomer& right = Customer(320, 300);
+    // Only customers waiting on a counter spot can be picked.
+    auto waiting = [this](float x, float y, int spot) -> FRCustomer& {
+        FRCustomer& c = Customer(x, y);
+        const CellPos cell = mWorld->mFloor.GetCounterSpot(spot);
+        EXPECT_TRUE(c.PlaceOnCell(cell.x, cell.y));
+        c.SetState(kCustomerWaiting);
+        return c;
+    };
+    FRCustomer& left = waiting(300, 300, 0);
+    FRCustomer& right = waiting(320, 300, 1);
     struct Case {
         int x;
         FRCustomer* expected;
     };
-    const Case cases[] = {{305, &left}, {318, &right}, {310, &right} /* a tie: the later one */, {285, &left}};
+    // The list holds the newest first, so on a tie the earlier arrival, later in the list, wins.
+    ASSERT_EQ(mWorld->mCustomers.back().get(), &left);
+    const Case cases[] = {{305, &left}, {318, &right}, {310, &left} /* a tie */, {285, &left}};
     for (const Case& c : cases)
         EXPECT_EQ(At(c.x, 300), c.expected) << c.x;
 }

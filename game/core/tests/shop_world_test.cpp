@@ -102,6 +102,32 @@ TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord) {
     EXPECT_FLOAT_EQ(mWorld->GetViewDrawParams().mTransform.m[2][0], -12.7f);
 }
 
+TEST_F(ShopWorldTest, SwitchingFittingsBringsSuppliesAndAnnouncesOrHoldsTheirNewItems) {
+    ShopWorld& w = *mWorld;
+    // The kitty pen (6) brings cat food (6) and kitty litter (8); the litter is already held.
+    w.SetSupplyCount(8, 1, false);
+    w.SetUpgradeFlag(6, true, true);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 0) << "owned: no longer on offer";
+    EXPECT_EQ(w.mProgress.Supply(6), 1);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(6)], 1) << "announced";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(6)], 1) << "its food with it";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(8)], 2) << "the held litter is not announced again";
+
+    // Taken away, the pen leaves the supplies it brought as they are.
+    w.SetUpgradeFlag(6, false, false);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(6)], 0);
+    EXPECT_TRUE(w.HasSupply(6) && w.HasSupply(8));
+
+    // Without an announcement an owned fitting is held at once; a supply set to 0 is offered again.
+    w.SetUpgradeFlag(31, true, false);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(31)], 2);
+    w.SetSupplyCount(6, 0, true);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(6)], 0);
+}
+
 TEST_F(ShopWorldTest, NameTables) {
     struct Named {
         const char* name;

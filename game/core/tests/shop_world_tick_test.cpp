@@ -46,13 +46,32 @@ TEST_F(TickTest, TheFirstFourTicksOfAStoryDay) {
 
 TEST_F(TickTest, AHaltedWorldStopsAfterTheActors) {
     ShopWorld& w = StoryWeek(2);
-    w.mNewItemShowing = 3;
+    PresentAll();
+    ASSERT_EQ(w.mNewItemShowing, kNoNewItem);
+    w.mTicks = 0;
+    w.mPasserbyCountdown = 0;
+    // The carpet, announced: its presentation halts the world until its reveal has run.
+    w.mNewItemFlags[35] = 1;
+    w.AnnounceNewItem(35);
     const float left = w.mShiftTimeLeft;
     Ticks(3);
+    EXPECT_EQ(w.mNewItemShowing, 35);
     EXPECT_EQ(w.mPlayState, kPlayHalted);
-    EXPECT_EQ(w.mTicks, 3u);
+    EXPECT_EQ(w.mTicks, 3u) << "the actors still tick";
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, left);
     EXPECT_EQ(w.mPasserbyCountdown, 0);
+
+    int halted = 3;
+    while (w.mPlayState == kPlayHalted && halted < 1000) {
+        w.Tick();
+        ++halted;
+    }
+    EXPECT_EQ(w.mPlayState, kPlayStory) << "the world moves on once the carpet is shown";
+    EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
+    EXPECT_EQ(w.mNewItemFlags[35], 2) << "and the carpet is held";
+    EXPECT_GT(halted, 30) << "the reveal takes its time";
+    EXPECT_LT(w.mShiftTimeLeft, left);
+    EXPECT_EQ(w.mPasserbyCountdown, 100);
 }
 
 TEST_F(TickTest, TheEndOfShiftSoundPlaysOncePerDay) {
@@ -193,25 +212,41 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
     w.mDayEarnings = 1000000;
     // Each threshold passed gives the next free upgrade: the season's decals (all four), the
     // carpet, the sliding door, the cleanbot, the speed upgrade, the paw carpet, then nothing.
+    // Each award's presentation halts the world: the next comes on the tick that finds it shown.
     struct Case {
+        int shownBefore;  // the new item presented before this award
         int nextOffer;
         std::vector<int> owned;
     };
-    const Case cases[] = {{1000, {24, 25, 26, 27}}, {2000, {32}}, {3000, {29}}, {5000, {19}},
-                          {10000, {12}},            {15000, {33}}, {20000, {}}};
+    const Case cases[] = {{kNoNewItem, 1000, {24, 25, 26, 27}},
+                          {28, 2000, {32}} /* the spring decals, in spring */,
+                          {35, 3000, {29}} /* the carpet */,
+                          {24, 5000, {19}} /* the sliding door */,
+                          {8, 10000, {12}} /* the cleanbot */,
+                          {38, 15000, {33}} /* the keeper's shoes */,
+                          {40, 20000, {}} /* the paw carpet */};
     std::vector<int> owned;
     for (const Case& c : cases) {
-        w.Tick();
+        const int offer = w.mNextOfferCash;
+        int halted = 0, shown = kNoNewItem;
+        for (w.Tick(); w.mPlayState == kPlayHalted && halted < 1000; w.Tick()) {
+            ++halted;
+            if (shown == kNoNewItem)
+                shown = w.mNewItemShowing;
+            EXPECT_EQ(w.mNewItemShowing, shown) << "one item at a time";
+            EXPECT_EQ(w.mNextOfferCash, offer) << "nothing is awarded while an award shows";
+        }
+        EXPECT_EQ(shown, c.shownBefore) << "before " << c.nextOffer;
+        if (c.shownBefore != kNoNewItem)
+            EXPECT_EQ(w.mNewItemFlags[c.shownBefore], 2) << "held once shown";
         EXPECT_EQ(w.mNextOfferCash, c.nextOffer);
         owned.insert(owned.end(), c.owned.begin(), c.owned.end());
         for (int id : {12, 19, 24, 25, 26, 27, 29, 32, 33})
             EXPECT_EQ(w.HasUpgrade(id), std::count(owned.begin(), owned.end(), id) > 0)
                 << "upgrade " << id << " before " << c.nextOffer;
     }
-    EXPECT_EQ(w.mNewItemFlags[28], 1) << "the spring decals are announced in spring";
-    EXPECT_EQ(w.mNewItemFlags[29], 2);
+    EXPECT_EQ(w.mNewItemFlags[29], 2) << "the other seasons' decals are held unshown";
     EXPECT_EQ(w.mNewItemFlags[31], 2);
-    EXPECT_EQ(w.mNewItemFlags[35], 1) << "the carpet";
     EXPECT_EQ(w.mCatalog.UpgradeEntry(32).mCount, 0);
     w.mDayEarnings = 19999;
     w.Tick();
@@ -256,6 +291,7 @@ TEST_F(TickTest, EscapeTimerRunsOnlyWhenEventsSwitchItOn) {
 
 TEST_F(TickTest, EventsComeDueAsTheShiftRunsDown) {
     ShopWorld& w = StoryWeek(3);
+    PresentAll();  // the week's new items would halt the world
     w.mEvents = {{10.0f, "b"}, {85.0f, "a"}, {10.0f, "c"}, {95.0f, "first"}};
     w.SortEvents();
     ASSERT_EQ(w.mEvents.size(), 4u);
