@@ -70,6 +70,11 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     Put(w.mScenery[9], 200, 200);  // the sales counter, picked last
     Put(w.mTools[0], 200, 200);
     FRCustomer& customer = Customer(200, 200);
+    // Only a customer waiting on a counter spot answers the mouse.
+    const CellPos spot = w.mFloor.GetCounterSpot(0);
+    ASSERT_TRUE(customer.PlaceOnCell(spot.x, spot.y));
+    customer.SetState(kCustomerWaiting);
+    Put(customer, 200, 200);
     Put(w.mCages[1], 200, 200);
     Put(Fish(2), 200, 200);
     Carry(2);
