@@ -136,6 +136,14 @@ void TLuaParticleSystem::Reset() {
     BuildEnvironment();
 }
 
+void TLuaParticleSystem::Restart() {
+    // The records in the order a freshly sized pool hands them out.
+    mCollection->Init(mCollection->GetCapacity(), mCollection->GetStride(), mParticles.get());
+    mPending = 0;
+    mFinished = false;
+    mScript->CallGlobal("RestartTimers", 0);
+}
+
 void TLuaParticleSystem::BuildEnvironment() {
     mScript = std::make_unique<TScript>();
     lua_State* L = mScript->GetState();

@@ -34,6 +34,10 @@ public:
     // The origin's x and y are added to every particle, its z is the depth of the quads.
     void Draw(const TVec3& origin);
     void Reset();
+    // The loaded effect starts over without reading or running its script again: no live
+    // particles, nothing pending, the library's generators and timeouts at their start. Globals
+    // the script changes itself (kActive) are the owner's to set.
+    void Restart();
 
     TScript* GetScript() const { return mScript.get(); }
     TParticleRenderer* GetRenderer() const { return mRenderer; }

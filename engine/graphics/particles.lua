@@ -92,10 +92,18 @@ function SetBlendMode(mode)
     SetRendererOption1(kBlendMode, mode)
 end
 
+-- What a restart sets back to its start: each generator's remainder, each timeout's time.
+Restarts = {}
+
+function RestartTimers()
+    table.foreachi(Restarts, function(i, restart) restart() end)
+end
+
 -- Whole particles for a rate per second over the elapsed milliseconds; the remainder carries
 -- over. A rate of 0 or less asks for none and leaves the remainder alone.
 function NewParticleGenerator()
     local accumulator = 0
+    table.insert(Restarts, function() accumulator = 0 end)
     ParticlesPerSecond = function(rate, ms)
         if not (rate > 0) then
             return 0
@@ -110,6 +118,7 @@ end
 
 function NewTimeout(seconds)
     local remaining = seconds
+    table.insert(Restarts, function() remaining = seconds end)
     return function(elapsed)
         if remaining < 0 then
             return true

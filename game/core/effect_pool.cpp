@@ -9,18 +9,22 @@ struct EffectKind {
     int emit;
     int fade;
 };
-const EffectKind kKinds[6] = {{"particles/ptcl_angry.lua", 50, 80},  {"particles/ptcl_bubbles.lua", 5, 80},
-                              {"particles/ptcl_coin.lua", 50, 80},   {"particles/ptcl_hearts.lua", 50, 80},
-                              {"particles/ptcl_smileys.lua", 50, 80}, {"particles/ptcl_sparkles.lua", 50, 60}};
+const EffectKind kKindTable[EffectPool::kKinds] = {
+    {"particles/ptcl_angry.lua", 50, 80},   {"particles/ptcl_bubbles.lua", 5, 80},
+    {"particles/ptcl_coin.lua", 50, 80},    {"particles/ptcl_hearts.lua", 50, 80},
+    {"particles/ptcl_smileys.lua", 50, 80}, {"particles/ptcl_sparkles.lua", 50, 60}};
 }  // namespace
 
 Effect::Effect() : mSystem(std::make_shared<TLuaParticleSystem>()) {
-    mSystem->Load("particles/ptcl_sparkles.lua");
+    if (mSystem->Load(kKindTable[5].script))
+        mKind = 5;
     SetActive(true);
     SetActive(false);
 }
 
 Effect::Effect(Unloaded) : mSystem(std::make_shared<TLuaParticleSystem>()), mFresh(true) {}
+
+Effect::Effect(std::shared_ptr<TLuaParticleSystem> loaded, int kind) : mSystem(std::move(loaded)), mKind(kind) {}
 
 void Effect::SetActive(bool on) {
     if (mSystem && mSystem->GetScript())
@@ -28,15 +32,23 @@ void Effect::SetActive(bool on) {
 }
 
 void Effect::Start(int kind) {
-    if (!mFresh)
-        mSystem->Reset();
+    const bool known = kind >= 0 && kind < EffectPool::kKinds;
+    const bool loaded = known && mKind == kind;
+    if (loaded) {
+        mSystem->Restart();
+    } else {
+        if (!mFresh)
+            mSystem->Reset();
+        mKind = -1;
+    }
     mFresh = false;
     mEmitTicks = 0;
     mFadeTicks = 0;
-    if (kind >= 0 && kind < 6) {
-        mSystem->Load(kKinds[kind].script);
-        mEmitTicks = kKinds[kind].emit;
-        mFadeTicks = kKinds[kind].fade;
+    if (known) {
+        if (!loaded && mSystem->Load(kKindTable[kind].script))
+            mKind = kind;
+        mEmitTicks = kKindTable[kind].emit;
+        mFadeTicks = kKindTable[kind].fade;
     }
     mActive = true;
     SetActive(true);
@@ -49,8 +61,29 @@ void Effect::Stop() {
     mFadeTicks = 0;
 }
 
+void EffectPool::Preload() {
+    for (int kind = 0; kind < kKinds; ++kind) {
+        if (!mIdle[kind].empty())
+            continue;
+        auto system = std::make_shared<TLuaParticleSystem>();
+        if (system->Load(kKindTable[kind].script))
+            mIdle[kind].push_back(std::move(system));
+    }
+}
+
 void EffectPool::Play(const TVec3& placement, int kind) {
-    auto effect = std::make_unique<Effect>(Effect::Unloaded{});
+    // The replaced effect is out of sight from now on: its system, unless a copy still shows it,
+    // can serve this very firing.
+    if (std::unique_ptr<Effect> old = std::move(mSlots[mNext]);
+        old && old->GetKind() >= 0 && old->mSystem && old->mSystem.use_count() == 1)
+        mIdle[old->GetKind()].push_back(std::move(old->mSystem));
+    std::unique_ptr<Effect> effect;
+    if (kind >= 0 && kind < kKinds && !mIdle[kind].empty()) {
+        effect = std::make_unique<Effect>(std::move(mIdle[kind].back()), kind);
+        mIdle[kind].pop_back();
+    } else {
+        effect = std::make_unique<Effect>(Effect::Unloaded{});
+    }
     effect->Start(kind);
     effect->mPlacement = TVec3(placement.x, placement.y, 1.0f);
     mSlots[mNext] = std::move(effect);

@@ -4,6 +4,7 @@
 #include "engine/core/vec.h"
 
 #include <memory>
+#include <vector>
 
 class TLuaParticleSystem;
 
@@ -15,7 +16,11 @@ public:
     // halves what firing an effect costs.
     struct Unloaded {};
     explicit Effect(Unloaded);
+    // An effect taking over an idle system that holds the kind's script already.
+    Effect(std::shared_ptr<TLuaParticleSystem> loaded, int kind);
+    // A system that holds the kind's script starts over; any other is reset and loads it.
     void Start(int kind);
+    int GetKind() const { return mKind; }
     void Stop();
     bool IsActive() const { return mActive; }
     int GetEmitTicks() const { return mEmitTicks; }
@@ -31,22 +36,32 @@ private:
     void SetActive(bool on);
 
     bool mFresh = false;
+    int mKind = -1;  // the kind whose script the system holds; -1 none
 };
 
 class EffectPool {
 public:
     static constexpr int kSlots = 5;
+    static constexpr int kKinds = 6;
 
     EffectPool() = default;
-    // Slots are made on first use, so a world that fires nothing builds no particle systems.
+    // Slots are made on first use. Preloading keeps one idle loaded system of every kind, so
+    // firing reads and runs no script: the world does it while it is built.
+    void Preload();
+    // A replaced slot's system waits, idle, for its kind to fire again and starts over then.
+    // A kind has more than one system only while several of it show at once, so at most
+    // kSlots each.
     void Play(const TVec3& placement, int kind);
     void Update();
     void Draw(const TVec3& view);
     void StopAll();
     const Effect* GetSlot(int index) const { return mSlots[index].get(); }
     int GetNext() const { return mNext; }
+    // Tests: the idle systems kept for a kind.
+    const std::vector<std::shared_ptr<TLuaParticleSystem>>& GetIdle(int kind) const { return mIdle[kind]; }
 
 private:
     std::unique_ptr<Effect> mSlots[kSlots];
+    std::vector<std::shared_ptr<TLuaParticleSystem>> mIdle[kKinds];
     int mNext = 0;
 };

@@ -100,6 +100,8 @@ void ShopWorld::Build() {
     mScrollMin = TVec2(0.0f, 0.0f);
     mScrollMax = TVec2(-224.0f, 0.0f);
     LoadBackgrounds();
+    // Loaded with the rest, so the shop's first effects cost a tick no more than later ones.
+    mEffects.Preload();
     CreateScenery();
     CreateFittings();
     mPetNames.Load("pet_names.txt");

@@ -172,6 +172,30 @@ TEST_F(ParticleSystemTest, GeneratorsAndTimeouts) {
     EXPECT_EQ(Global(system, "t3"), 1);
 }
 
+TEST_F(ParticleSystemTest, RestartStartsTheLoadedEffectOver) {
+    TLuaParticleSystem system;
+    ASSERT_TRUE(
+        system.Load("gen = NewParticleGenerator(); timeout = NewTimeout(0.5); SetNumParticles(8);"
+                    "function Next() n = gen(10, 130); done = timeout(0.3) and 1 or 0 end"));
+    // Three steps leave 90 ms in the generator and the timeout run out; a fraction is owed.
+    system.GetScript()->DoLuaString("Next(); Next(); Next(); CreateParticles(2.5); Done()");
+    ASSERT_EQ(Global(system, "done"), 1);
+    ASSERT_EQ(system.GetLiveCount(), 3);
+    ASSERT_NE(system.GetPending(), 0.0f);
+    ASSERT_TRUE(system.IsFinished());
+
+    system.Restart();
+    EXPECT_EQ(system.GetLiveCount(), 0);
+    EXPECT_EQ(system.GetPending(), 0.0f);
+    EXPECT_FALSE(system.IsFinished());
+    EXPECT_EQ(system.GetCollection().GetCapacity(), 8);
+    system.GetScript()->DoLuaString("Next()");
+    EXPECT_EQ(Global(system, "n"), 1) << "no remainder left from before";
+    EXPECT_EQ(Global(system, "done"), 0) << "the timeout runs its time again";
+    system.GetScript()->DoLuaString("CreateParticles(8)");
+    EXPECT_EQ(system.GetLiveCount(), 8) << "the whole pool is free again";
+}
+
 TEST_F(ParticleSystemTest, MemberAllocationIsChecked) {
     struct Case {
         const char* script;

@@ -1,6 +1,11 @@
 // The world's pooled particle effects and the doghouse's rising "z" images.
+#include "engine/core/path_map.h"
 #include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/particle_collection.h"
 #include "game/actors/tests/world_fixture.h"
+
+#include <filesystem>
+#include <vector>
 
 using EffectPoolTest = WorldTest;
 
@@ -47,6 +52,57 @@ TEST_F(EffectPoolTest, StopAllSparesEffectsAlreadyFading) {
     EXPECT_EQ(pool.GetSlot(0)->GetFadeTicks(), 79);
     EXPECT_FALSE(pool.GetSlot(1)->IsActive());
     EXPECT_EQ(pool.GetSlot(1)->GetEmitTicks(), 0);
+}
+
+namespace {
+// What the system shows, tick by tick: its live count and every live particle's record.
+std::vector<float> Shown(TLuaParticleSystem& system, int ticks) {
+    std::vector<float> shown;
+    for (int t = 0; t < ticks; ++t) {
+        system.Update(20);
+        const TParticleCollection& particles = system.GetCollection();
+        shown.push_back(float(particles.GetLiveCount()));
+        for (const float* record : particles.GetActive())
+            shown.insert(shown.end(), record, record + particles.GetStride());
+    }
+    return shown;
+}
+}  // namespace
+
+TEST_F(EffectPoolTest, FiringReusesLoadedSystemsThatLookFresh) {
+    CopyAsset("particles/ptcl_angry.lua");
+    CopyAsset("particles/angry.png");
+    EffectPool fresh;
+    fresh.Play(TVec3(), 0);
+    TLuaParticleSystem::SeedRandom(9);
+    const std::vector<float> expected = Shown(*fresh.GetSlot(0)->mSystem, 60);
+    ASSERT_GT(expected.size(), 60u) << "the angry cloud emits";
+
+    EffectPool pool;
+    pool.Preload();
+    ASSERT_EQ(pool.GetIdle(0).size(), 1u);
+    const TLuaParticleSystem* preloaded = pool.GetIdle(0).front().get();
+    // From here on a load of the angry cloud would find no script.
+    std::filesystem::remove(std::filesystem::path(mRoot) / "assets/particles/ptcl_angry.lua");
+    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+
+    pool.Play(TVec3(), 0);
+    EXPECT_EQ(pool.GetSlot(0)->mSystem.get(), preloaded);
+    EXPECT_TRUE(pool.GetIdle(0).empty());
+    for (int t = 0; t < 30; ++t)  // live particles and a part-counted next one
+        pool.Update();
+    ASSERT_GT(pool.GetSlot(0)->mSystem->GetLiveCount(), 0);
+    for (int slot = 1; slot < EffectPool::kSlots; ++slot)
+        pool.Play(TVec3(), 5);
+    pool.Play(TVec3(), 0);  // replaces the first angry cloud, still showing
+    ASSERT_EQ(pool.GetSlot(0)->mSystem.get(), preloaded) << "the replaced slot's system fires again";
+    EXPECT_EQ(pool.GetSlot(0)->GetEmitTicks(), 50);
+    TLuaParticleSystem::SeedRandom(9);
+    EXPECT_EQ(Shown(*pool.GetSlot(0)->mSystem, 60), expected) << "as a freshly loaded angry cloud";
+
+    pool.Play(TVec3(), 3);  // hearts: no script at all, nothing kept for them
+    EXPECT_EQ(pool.GetSlot(1)->GetKind(), -1);
+    EXPECT_EQ(pool.GetIdle(5).size(), 1u) << "the replaced sparkles wait";
 }
 
 TEST_F(EffectPoolTest, SleepingZsRiseAndFade) {
