@@ -1,0 +1,192 @@
+// The shop floor in the real game with the committed data: a story week-1 day in a play window
+// inside the engine, played through the window's own mouse handlers and ticks. The keeper takes
+// a fish out of its tank and puts it back; a neglected tank is fed and cleaned by dragging its
+// supplies onto it, and its fish can be taken again.
+#include "engine/core/engine_layers.h"
+#include "engine/core/engine_main.h"
+#include "engine/core/global_settings.h"
+#include "engine/graphics/animated_sprite.h"
+#include "game/core/game_settings.h"
+#include "game/core/shop_world.h"
+#include "game/core/startup/game_main.h"
+#include "game/screens/play_window.h"
+#include "platform/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::function<void(TApplication*)> gInside;
+
+void InsideTheEngine(TApplication* application, const char*) { gInside(application); }
+
+constexpr int kFishTank = 0;
+constexpr int kRed = 0;
+constexpr int kFishFood = 0, kVacuumPump = 1;
+
+class ShopFloorPlayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mFolder = MakeTempFolder("shopfloor");
+        mOldFolder = std::filesystem::current_path();
+        setenv("TW_PLATFORM", "headless", 1);
+        unsetenv("TW_INPUT_SCRIPT");
+        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
+        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(mOldFolder);
+        ClearGlobalSettings();
+        SetEngineLayers(TEngineLayers());
+        gInside = nullptr;
+    }
+
+    // The game started with the committed data; the body gets a story play window whose world
+    // has begun week 1 (a running tutorial skipped).
+    void PlayWeekOne(const std::function<void(TGame&)>& body) {
+        ClearGlobalSettings();
+        SetGameSettings();
+        RegisterGameLayers();
+        gInside = [&](TApplication* application) {
+            TGameSession session(application);
+            SetGlobalSetting(kSettingWorldSeed, "7");
+            std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
+            game->Init(nullptr);
+            ShopWorld& world = game->GetWorld();
+            world.mProgress.At(ProgressRecord::kWeek) = 0;
+            game->PrepareNextWeek();
+            ASSERT_EQ(world.GetWeek(), 1);
+            if (world.IsTutorialRunning())
+                game->SkipTutorial();
+            Ticks(*game, 5);
+            body(*game);
+        };
+        ASSERT_EQ(EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false), 0);
+    }
+
+    static void Ticks(TGame& game, int count) {
+        for (int i = 0; i < count; ++i)
+            game.OnTick();
+    }
+    // Ticks until the condition holds, at most the given number; answers whether it did.
+    static bool TickUntil(TGame& game, int most, const std::function<bool()>& condition) {
+        for (int i = 0; i < most && !condition(); ++i)
+            game.OnTick();
+        return condition();
+    }
+    // The screen point over an actor's sprite position.
+    static TPoint ScreenPoint(ShopWorld& world, FRActor& actor) {
+        const TVec2 view = world.GetViewOffset();
+        const auto& transform = actor.GetSprite()->mParams.mTransform;
+        return TPoint(int(transform.m[2][0] + view.x), int(transform.m[2][1] + view.y));
+    }
+    // A point over the tank's picture where the mouse finds the tank itself, not a fish.
+    static std::optional<TPoint> TankPoint(ShopWorld& world) {
+        FRPetCage& tank = world.mCages[kFishTank];
+        const TRect bounds = tank.GetSprite()->GetBounds(DrawParams(), -1);
+        const TVec2 view = world.GetViewOffset();
+        for (int y = bounds.bottom - 1; y > bounds.top; y -= 4)
+            for (int x = bounds.left + 1; x < bounds.right; x += 4) {
+                const TPoint point(x + int(view.x), y + int(view.y));
+                if (world.FindActorAt(point, DrawParams(), 1, -1) == &tank)
+                    return point;
+            }
+        return std::nullopt;
+    }
+    static void Move(TGame& game, const TPoint& point) { game.OnMouseMove(&point); }
+    static void Click(TGame& game, const TPoint& point) {
+        Move(game, point);
+        game.OnMouseDown(&point);
+        game.OnMouseUp(&point);
+    }
+
+    std::string mFolder;
+    std::filesystem::path mOldFolder;
+};
+
+TEST_F(ShopFloorPlayTest, TheKeeperTakesAFishAndPutsItBackAndANeglectedTankIsFedAndCleaned) {
+    PlayWeekOne([](TGame& game) {
+        ShopWorld& w = game.GetWorld();
+        FRShopKeeper& keeper = w.mKeeper;
+        FRPetCage& tank = w.mCages[kFishTank];
+        FRSalePet* red = w.GetSalePet(0, kRed);
+        ASSERT_NE(red, nullptr);
+        ASSERT_EQ(red->GetCage(), &tank) << "the red fish swims in the fish tank";
+        ASSERT_EQ(red->GetCount(), 5);
+        auto handsEmpty = [&] { return !keeper.GetFirstHeldItem() && !keeper.GetSecondHeldItem(); };
+        auto holdsRed = [&] {
+            const auto* held = dynamic_cast<const FRSalePet*>(keeper.GetFirstHeldItem());
+            return held && held->GetSpecies() == 0 && held->GetColour() == kRed;
+        };
+        ASSERT_TRUE(handsEmpty());
+
+        // The red fish: the keeper walks to the tank and takes one out.
+        TPoint fish = ScreenPoint(w, *red);
+        ASSERT_EQ(w.FindActorAt(fish, DrawParams(), 1, -1), red) << "the mouse finds the fish it is over";
+        const TVec2 start = keeper.GetPosition();
+        Click(game, fish);
+        EXPECT_FALSE(keeper.GetPath().empty()) << "the click gives the keeper a task";
+        ASSERT_TRUE(TickUntil(game, 1500, holdsRed)) << "the keeper holds the red fish";
+        EXPECT_NE(keeper.GetPosition(), start) << "the keeper walked";
+        EXPECT_EQ(red->GetCount(), 4);
+
+        // The tank: the fish goes back.
+        std::optional<TPoint> tankPoint = TankPoint(w);
+        ASSERT_TRUE(tankPoint) << "the tank answers while its fish is carried";
+        Click(game, *tankPoint);
+        ASSERT_TRUE(TickUntil(game, 1500, handsEmpty)) << "the fish is put back";
+        EXPECT_EQ(red->GetCount(), 5);
+        Ticks(game, 20);
+
+        // A tank out of food and dirty: its fish are not taken.
+        tank.SetFood(0);
+        tank.SetCleanliness(0);
+        Ticks(game, 2);
+        fish = ScreenPoint(w, *red);
+        Click(game, fish);
+        EXPECT_TRUE(keeper.GetPath().empty()) << "the click gives the keeper nothing to do";
+        Ticks(game, 200);
+        EXPECT_TRUE(handsEmpty());
+        EXPECT_EQ(red->GetCount(), 5);
+
+        // Fish food dragged from its stack onto the tank, then the vacuum pump.
+        for (int supply : {kFishFood, kVacuumPump}) {
+            FRActor* stack = w.GetSupplyByKind(supply);
+            ASSERT_NE(stack, nullptr) << "supply " << supply;
+            const TPoint over = ScreenPoint(w, *stack);
+            Move(game, over);
+            EXPECT_EQ(w.FindActorAt(over, DrawParams(), 1, -1), stack) << "supply " << supply;
+            EXPECT_EQ(w.mCursorState, 3) << "the open hand over the stack, supply " << supply;
+            game.OnMouseDown(&over);
+            EXPECT_EQ(w.GetDraggedObject(), stack) << "supply " << supply;
+            EXPECT_EQ(w.mCursorState, 4) << "the grabbing hand while dragging, supply " << supply;
+            tankPoint = TankPoint(w);
+            ASSERT_TRUE(tankPoint) << "the tank answers the dragged supply " << supply;
+            Move(game, *tankPoint);
+            EXPECT_EQ(w.mCursorState, 4) << "supply " << supply;
+            game.OnMouseUp(&*tankPoint);
+            EXPECT_EQ(w.GetDraggedObject(), nullptr) << "supply " << supply;
+        }
+        EXPECT_EQ(tank.GetFood(), 1000.0f);
+        EXPECT_EQ(tank.GetReserve(), 1000.0f);
+        EXPECT_EQ(tank.GetCleanliness(), 1000.0f);
+
+        // The fish can be taken again.
+        Ticks(game, 2);
+        fish = ScreenPoint(w, *red);
+        ASSERT_EQ(w.FindActorAt(fish, DrawParams(), 1, -1), red);
+        Click(game, fish);
+        ASSERT_TRUE(TickUntil(game, 1500, holdsRed));
+        EXPECT_EQ(red->GetCount(), 4);
+    });
+}
+
+}  // namespace
