@@ -344,6 +344,10 @@ void FRActor::ComputeAnchor(TVec2& point, int horizontal, int vertical) {
 void FRActor::Update() {
     RefreshDepth();
     UpdateBlink();
+    UpdateEffect();
+}
+
+void FRActor::UpdateEffect() {
     if (!mEffectOn || !mEffect)
         return;
     mEffect->Update(20);

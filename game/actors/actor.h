@@ -94,6 +94,8 @@ public:
 
     void Update();
     void UpdateBlink();
+    // Runs the actor's particle effect one tick on, its emission and fade counting down.
+    void UpdateEffect();
 
 protected:
     TVec2 SpritePosition() const;

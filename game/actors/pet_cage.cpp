@@ -280,16 +280,7 @@ void FRPetCage::TickEffects() {
     RefreshDepth();
     if (mBlinkCounter > 0)
         UpdateBlink();
-    if (!mEffectOn || !mEffect)
-        return;
-    mEffect->Update(20);
-    if (mEmissionCounter >= 1) {
-        if (--mEmissionCounter == 0)
-            StopEmission();
-    } else if (mFadeCounter >= 1) {
-        if (--mFadeCounter == 0)
-            StopEffect();
-    }
+    UpdateEffect();
 }
 
 void FRPetCage::ComputeSnailRange() {

@@ -237,8 +237,9 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
             EXPECT_EQ(w.mNextOfferCash, offer) << "nothing is awarded while an award shows";
         }
         EXPECT_EQ(shown, c.shownBefore) << "before " << c.nextOffer;
-        if (c.shownBefore != kNoNewItem)
+        if (c.shownBefore != kNoNewItem) {
             EXPECT_EQ(w.mNewItemFlags[c.shownBefore], 2) << "held once shown";
+        }
         EXPECT_EQ(w.mNextOfferCash, c.nextOffer);
         owned.insert(owned.end(), c.owned.begin(), c.owned.end());
         for (int id : {12, 19, 24, 25, 26, 27, 29, 32, 33})

@@ -13,6 +13,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
 #include "game/core/startup/game_main.h"
+#include "game/core/startup/tests/headless_game_test.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
 #include "platform/tests/temp_folder.h"
@@ -81,27 +82,13 @@ int CountLines(const std::string& text, const std::string& part) {
     return count;
 }
 
-std::function<void(TApplication*)> gInside;
-void InsideTheEngine(TApplication* application, const char*) { gInside(application); }
-
-class DamagedFilesTest : public testing::Test {
+class DamagedFilesTest : public HeadlessGameTest {
 protected:
+    DamagedFilesTest() : HeadlessGameTest("damaged") {}
     void SetUp() override {
-        mFolder = MakeTempFolder("damaged");
-        mOldWorking = fs::current_path();
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
+        HeadlessGameTest::SetUp();
         fs::create_directories(mFolder + "/run");
         chmod((mFolder + "/run").c_str(), 0700);
-    }
-    void TearDown() override {
-        fs::current_path(mOldWorking);
-        ClearGlobalSettings();
-        SetEngineLayers(TEngineLayers());
-        gInside = nullptr;
     }
 
     fs::path UserFolder() const { return mFolder + "/data/Quillbrook/furrowdale"; }
@@ -109,29 +96,23 @@ protected:
 
     // One start and quit of the game with the committed data; body runs once start-up is done.
     void StartAndQuit(const std::function<void()>& body) {
-        ClearGlobalSettings();
-        SetGameSettings();
-        RegisterGameLayers();
         bool started = false;
-        gInside = [&](TApplication* application) {
-            TGameSession session(application);
-            started = GameContext::Get() != nullptr && UserMap::Get() != nullptr && TWindowManager::Get() &&
-                      TWindowManager::Get()->GetScript() != nullptr;
-            body();
-        };
-        EXPECT_EQ(EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false), 0);
-        fs::current_path(mOldWorking);
+        EXPECT_EQ(RunEngine([&](TApplication* application) {
+                      TGameSession session(application);
+                      started = GameContext::Get() != nullptr && UserMap::Get() != nullptr && TWindowManager::Get() &&
+                                TWindowManager::Get()->GetScript() != nullptr;
+                      body();
+                  }),
+                  0);
+        fs::current_path(mOldFolder);
         EXPECT_TRUE(started);
     }
-
-    std::string mFolder;
-    fs::path mOldWorking;
 };
 
 struct StoredFile {
     const char* what;
-    bool common;       // in the common folder, else the user folder
-    const char* name;  // the file's name in its folder
+    bool common;            // in the common folder, else the user folder
+    const char* name;       // the file's name in its folder
     const char* mentioned;  // what the line that reports it holds
 };
 
@@ -150,9 +131,14 @@ struct StateCase {
 };
 
 const StateCase kStates[] = {
-    {State::Missing, "missing"},       {State::Empty, "empty"},   {State::Truncated, "cut in half"},
-    {State::Random, "random bytes"},   {State::Huge, "10 MB"},    {State::Folder, "a folder in its place"},
-    {State::Unreadable, "unreadable"}, {State::ReadOnlyFolder, "in a read-only folder"},
+    {State::Missing, "missing"},
+    {State::Empty, "empty"},
+    {State::Truncated, "cut in half"},
+    {State::Random, "random bytes"},
+    {State::Huge, "10 MB"},
+    {State::Folder, "a folder in its place"},
+    {State::Unreadable, "unreadable"},
+    {State::ReadOnlyFolder, "in a read-only folder"},
 };
 
 void Damage(const fs::path& file, State state) {

@@ -14,6 +14,7 @@
 #include "engine/ui/window_script.h"
 #include "game/core/game_settings.h"
 #include "game/core/startup/game_main.h"
+#include "game/core/startup/tests/headless_game_test.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
 #include "platform/os/os.h"
@@ -30,42 +31,21 @@
 
 namespace {
 
-std::function<void(TApplication*)> gInside;
-
-void InsideTheEngine(TApplication* application, const char*) { gInside(application); }
-
-class GameStartTest : public testing::Test {
+class GameStartTest : public HeadlessGameTest {
 protected:
-    void SetUp() override {
-        mFolder = MakeTempFolder("gamestart");
-        mOldFolder = std::filesystem::current_path();
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(mOldFolder);
-        ClearGlobalSettings();
-        SetEngineLayers(TEngineLayers());
-        gInside = nullptr;
-    }
+    GameStartTest() : HeadlessGameTest("gamestart") {}
 
     // One start of the game with the committed data: the body runs once start-up is done.
     void Start(const std::function<void(TApplication*)>& body) {
-        ClearGlobalSettings();
-        SetGameSettings();
-        RegisterGameLayers();
-        gInside = [&](TApplication* application) {
-            {
-                TGameSession session(application);
-                body(application);
-            }
-            EXPECT_EQ(GameContext::Get(), nullptr);
-            EXPECT_EQ(UserMap::Get(), nullptr);
-        };
-        ASSERT_EQ(EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false), 0);
+        ASSERT_EQ(RunEngine([&](TApplication* application) {
+                      {
+                          TGameSession session(application);
+                          body(application);
+                      }
+                      EXPECT_EQ(GameContext::Get(), nullptr);
+                      EXPECT_EQ(UserMap::Get(), nullptr);
+                  }),
+                  0);
     }
 
     // Runs the engine's events through the window manager until the condition holds (at most
@@ -104,9 +84,6 @@ protected:
             TWindowManager::Get()->HandleEvent(&event);
         }
     }
-
-    std::string mFolder;
-    std::filesystem::path mOldFolder;
 };
 
 TEST_F(GameStartTest, LeavesTitleModeCursorWindowTypesRegistryAndFirstScreenInPlace) {

@@ -10,7 +10,7 @@
 #include "game/core/shop_world.h"
 #include "game/core/startup/game_main.h"
 #include "game/screens/play_window.h"
-#include "platform/tests/temp_folder.h"
+#include "game/core/startup/tests/headless_game_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,53 +23,32 @@
 
 namespace {
 
-std::function<void(TApplication*)> gInside;
-
-void InsideTheEngine(TApplication* application, const char*) { gInside(application); }
-
 constexpr int kFishTank = 0;
 constexpr int kRed = 0;
 constexpr int kFishFood = 0, kVacuumPump = 1;
 
-class ShopFloorPlayTest : public testing::Test {
+class ShopFloorPlayTest : public HeadlessGameTest {
 protected:
-    void SetUp() override {
-        mFolder = MakeTempFolder("shopfloor");
-        mOldFolder = std::filesystem::current_path();
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(mOldFolder);
-        ClearGlobalSettings();
-        SetEngineLayers(TEngineLayers());
-        gInside = nullptr;
-    }
+    ShopFloorPlayTest() : HeadlessGameTest("shopfloor") {}
 
     // The game started with the committed data; the body gets a story play window whose world
     // has begun week 1 (a running tutorial skipped).
     void PlayWeekOne(const std::function<void(TGame&)>& body) {
-        ClearGlobalSettings();
-        SetGameSettings();
-        RegisterGameLayers();
-        gInside = [&](TApplication* application) {
-            TGameSession session(application);
-            SetGlobalSetting(kSettingWorldSeed, "7");
-            std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
-            game->Init(nullptr);
-            ShopWorld& world = game->GetWorld();
-            world.mProgress.At(ProgressRecord::kWeek) = 0;
-            game->PrepareNextWeek();
-            ASSERT_EQ(world.GetWeek(), 1);
-            if (world.IsTutorialRunning())
-                game->SkipTutorial();
-            Ticks(*game, 5);
-            body(*game);
-        };
-        ASSERT_EQ(EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false), 0);
+        ASSERT_EQ(RunEngine([&](TApplication* application) {
+                      TGameSession session(application);
+                      SetGlobalSetting(kSettingWorldSeed, "7");
+                      std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
+                      game->Init(nullptr);
+                      ShopWorld& world = game->GetWorld();
+                      world.mProgress.At(ProgressRecord::kWeek) = 0;
+                      game->PrepareNextWeek();
+                      ASSERT_EQ(world.GetWeek(), 1);
+                      if (world.IsTutorialRunning())
+                          game->SkipTutorial();
+                      Ticks(*game, 5);
+                      body(*game);
+                  }),
+                  0);
     }
 
     static void Ticks(TGame& game, int count) {
@@ -107,9 +86,6 @@ protected:
         game.OnMouseDown(&point);
         game.OnMouseUp(&point);
     }
-
-    std::string mFolder;
-    std::filesystem::path mOldFolder;
 };
 
 TEST_F(ShopFloorPlayTest, TheKeeperTakesAFishAndPutsItBackAndANeglectedTankIsFedAndCleaned) {
