@@ -26,6 +26,6 @@ private:
     int mPetKind = kNoStorePet;
 
 public:
-    // seam: filled by the floor stations' branch
+    // seam: filled by the floor stations
     void ForgetCustomer(const FRActor*) {}
 };
