@@ -26,6 +26,8 @@ public:
                       const TString& a3 = TString(), const TString& a4 = TString(),
                       const TString& a5 = TString()) const;
 
+    bool HasLabel(const TString& label) const { return mEntries.count(label) != 0; }
+
     // Labels the Flash movies read as text variables.
     void GetFlashVariables(std::vector<TString>& labels) const;
 

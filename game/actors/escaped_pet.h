@@ -18,4 +18,8 @@ public:
 
     // seam: filled by the floor stations
     FRSalePet* GetPet() const { return nullptr; }
+
+    // seam: filled by fs-pets
+    void Wander() {}
+    void MakeMess() {}
 };

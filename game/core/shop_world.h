@@ -49,6 +49,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class TAnimatedTexture;
@@ -67,6 +69,10 @@ struct ScheduledEvent {
     TString mCommand;
 };
 using EventList = std::vector<ScheduledEvent>;
+
+// An event file holds at most this much; the rest is dropped.
+constexpr size_t kMaxEventFileBytes = size_t(1) << 20;
+constexpr size_t kMaxEvents = 4096;
 
 // Constructs a world with every member in its empty form and nothing loaded (tools and tests
 // that lay out their own floor).
@@ -346,6 +352,19 @@ public:
     void AddNewFish();
     void ScriptCommand(const TString& command);
     void LoadWeekEvents();
+    // Reads an event file into the event list (cleared first); its "!" lines run at once.
+    void LoadEventFile(const TString& fileName);
+    void LoadEventText(const char* text, size_t size);
+    // The sale pet a "<colour> <species>" text names; null for kittens, puppies and any colour.
+    FRSalePet* FindSalePetByName(const TString& name);
+    // The object a command's reference names (customer n, escapee n, mess n, a pet, a bowl, an
+    // object name); null when it names nothing on the floor now.
+    FRActor* FindScriptObject(const TString& reference);
+    int RandomCustomerType();
+    // The tutorial's targets, pointer and waits back to none.
+    void ClearTutorialControl();
+    // Logs a fault of the running script once per message and script file.
+    void ScriptLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void CheckTutorialStep();
     bool StartTutorial(int index);
     bool IsTutorialDone(int index) const;
@@ -572,6 +591,8 @@ public:
     bool mRetry = false;
     bool mSoundsPaused = false;
     EventList mEvents;
+    TString mScriptSource;                // the script file whose commands run, for the log
+    std::set<std::string> mScriptLogged;  // faults logged already, with their file
     CustomerAnimTable mCustomerAnims;
     std::vector<std::unique_ptr<FRCustomer>> mCustomers;
     std::vector<std::unique_ptr<FRMess>> mMesses;

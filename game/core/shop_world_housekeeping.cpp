@@ -263,6 +263,7 @@ void ShopWorld::StopTutorial(bool done) {
     if (done && mTutorialResult == -1)
         mTutorialResult = 0;
     ClearTutorialTarget();
+    ClearTutorialControl();
     mTutorialTarget = nullptr;
     mDropTarget = nullptr;
     mWaitForClick = false;

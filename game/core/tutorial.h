@@ -1,5 +1,6 @@
 // The runner of the shop's tutorials: which one runs and which are done.
 #pragma once
+#include "engine/core/string.h"
 
 class ShopWorld;
 
@@ -14,4 +15,8 @@ public:
 
 private:
     ShopWorld* mWorld = nullptr;
+
+public:
+    // seam: filled by we-tutorial
+    void ShowMessage(const TString&, int, int) {}
 };

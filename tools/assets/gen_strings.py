@@ -87,9 +87,10 @@ def check(label, text):
 
 
 def main():
+    import gen_story  # the week titles and news texts
     seen = set()
     rows = []
-    for label, text in STRINGS:
+    for label, text in STRINGS + gen_story.week_strings():
         check(label, text)
         if label in seen:
             raise ValueError("label %s given twice" % label)

@@ -1,0 +1,459 @@
+// The command interpreter of the event language: one line of a week file or a tutorial runs
+// against the world. A line that cannot be carried out whole (a missing argument, a number out
+// of range) is refused and logged, so no half-read command changes the shop.
+#include "engine/core/application.h"
+#include "engine/core/string_table.h"
+#include "game/core/script_words.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr float kMaxShiftLength = 3600.0f;
+constexpr int kMaxWaitTicks = 3000;
+constexpr int kShopTabs = 9;
+
+// The arguments of one command, taken off word by word; every refusal is logged with the
+// command's name.
+class Args {
+public:
+    Args(ShopWorld& world, const char* command, const TString& rest) : mWorld(world), mCommand(command), mRest(rest) {}
+
+    const char* Command() const { return mCommand; }
+    bool OptionalWord(TString& out) {
+        auto [word, rest] = SplitFirstWord(mRest);
+        if (word.IsEmpty())
+            return false;
+        out = word;
+        mRest = rest;
+        return true;
+    }
+    bool Word(TString& out, const char* what) {
+        if (OptionalWord(out))
+            return true;
+        mWorld.ScriptLog("%s: no %s; refused", mCommand, what);
+        return false;
+    }
+    bool Int(int& out, const char* what) {
+        TString word;
+        return Word(word, what) && IntOf(word, out, what);
+    }
+    bool IntOf(const TString& word, int& out, const char* what) {
+        switch (ReadIntWord(word, out)) {
+        case WordNumber::kRefused:
+            mWorld.ScriptLog("%s: %s \"%s\" is out of range; refused", mCommand, what, word.CStr());
+            return false;
+        case WordNumber::kNotNumber:
+            mWorld.ScriptLog("%s: %s \"%s\" is no number and reads 0", mCommand, what, word.CStr());
+            return true;
+        default: return true;
+        }
+    }
+    bool Float(float& out, const char* what) {
+        TString word;
+        return Word(word, what) && FloatOf(word, out, what);
+    }
+    bool FloatOf(const TString& word, float& out, const char* what) {
+        switch (ReadFloatWord(word, out)) {
+        case WordNumber::kRefused:
+            mWorld.ScriptLog("%s: %s \"%s\" is not finite; refused", mCommand, what, word.CStr());
+            return false;
+        case WordNumber::kNotNumber:
+            mWorld.ScriptLog("%s: %s \"%s\" is no number and reads 0", mCommand, what, word.CStr());
+            return true;
+        default: return true;
+        }
+    }
+    // A fraction 0..1; values outside are clamped.
+    bool Fraction(float& out, const char* what) {
+        if (!Float(out, what))
+            return false;
+        out = std::clamp(out, 0.0f, 1.0f);
+        return true;
+    }
+    // The rest of the line without the white space at its end.
+    TString OptionalRest() {
+        int length = mRest.Length();
+        while (length > 0 && IsScriptSpace(static_cast<unsigned char>(mRest.CharAt(length - 1))))
+            --length;
+        TString out = mRest.Substr(0, length);
+        mRest = TString();
+        return out;
+    }
+    bool Rest(TString& out, const char* what) {
+        out = OptionalRest();
+        if (!out.IsEmpty())
+            return true;
+        mWorld.ScriptLog("%s: no %s; refused", mCommand, what);
+        return false;
+    }
+
+private:
+    ShopWorld& mWorld;
+    const char* mCommand;
+    TString mRest;
+};
+
+bool Is(const TString& word, const char* text) { return std::strcmp(word.CStr(), text) == 0; }
+
+FRCustomer* CustomerAt(ShopWorld& w, int n) {
+    return n >= 0 && size_t(n) < w.mCustomers.size() ? w.mCustomers[size_t(n)].get() : nullptr;
+}
+
+// The loose pet of "escapee n": the first active one from slot n mod 4; none for n below 0.
+FREscapedPet* EscapeeAt(ShopWorld& w, int n) { return n >= 0 ? w.FindEscapedPet(n % 4) : nullptr; }
+
+FREscapedPet* EscapeeArg(ShopWorld& w, Args& a) {
+    int n = 0;
+    return a.Int(n, "escapee") ? EscapeeAt(w, n) : nullptr;
+}
+
+FRCustomer* CustomerArg(ShopWorld& w, Args& a) {
+    int n = 0;
+    return a.Int(n, "customer") ? CustomerAt(w, n) : nullptr;
+}
+
+FRActor* ReferenceArg(ShopWorld& w, Args& a) {
+    TString reference;
+    return a.Rest(reference, "object") ? w.FindScriptObject(reference) : nullptr;
+}
+
+void SetShiftLength(ShopWorld& w, Args& a) {
+    float seconds = 0;
+    if (!a.Float(seconds, "length"))
+        return;
+    if (seconds > kMaxShiftLength) {
+        w.ScriptLog("%s: %g s is longer than a shift can be; refused", a.Command(), double(seconds));
+        return;
+    }
+    w.mShiftLength = w.mShiftTimeLeft = seconds;
+}
+
+void ShowMessage(ShopWorld& w, Args& a) {
+    int x = 0, y = 0;
+    TString label;
+    if (!a.Int(x, "x") || !a.Int(y, "y") || !a.Rest(label, "label"))
+        return;
+    TApplication* application = TApplication::Get();
+    const TStringTable* strings = application ? application->GetStringTable() : nullptr;
+    TString text("#####");
+    if (strings && strings->HasLabel(label))
+        text = strings->FormatString(label, 0, nullptr);
+    else
+        w.ScriptLog("%s: no text for label \"%s\"", a.Command(), label.CStr());
+    w.mTutorial.ShowMessage(text, x, y);
+}
+
+void ScrollTo(ShopWorld& w, Args& a) {
+    TString first;
+    if (!a.Word(first, "position"))
+        return;
+    if (Is(first, "escapee")) {
+        int n = 0;
+        if (!a.Int(n, "escapee"))
+            return;
+        const FREscapedPet* pet = EscapeeAt(w, n);
+        w.ScrollViewTo(pet ? pet->GetPosition() : TVec2(0, 0));
+        return;
+    }
+    float x = 0, y = 0;
+    if (a.FloatOf(first, x, "x") && a.Float(y, "y"))
+        w.ScrollViewTo(TVec2(x, y));
+}
+
+void AddPet(ShopWorld& w, Args& a) {
+    int count = 0;
+    TString name;
+    if (!a.Int(count, "count") || !a.Rest(name, "pet"))
+        return;
+    if (FRSalePet* pet = w.FindSalePetByName(name))
+        pet->ChangeStock(count);
+    else
+        w.ScriptLog("%s: \"%s\" names no pet for sale", a.Command(), name.CStr());
+}
+
+void ShowArrow(ShopWorld& w, Args& a) {
+    float x = 0, y = 0;
+    if (!a.Float(x, "x") || !a.Float(y, "y"))
+        return;
+    w.mArrowPos = TVec2(x, y);
+    w.mPointerShown = true;
+}
+
+void PointAt(ShopWorld& w, Args& a) {
+    TString reference;
+    if (!a.Rest(reference, "object"))
+        return;
+    if (Is(reference, "nothing")) {
+        w.mPointerTarget = nullptr;
+        w.mPointerShown = false;
+        return;
+    }
+    // An object that is not there (no loose pet, an index past the list) changes nothing.
+    if (FRActor* target = w.FindScriptObject(reference)) {
+        w.mPointerTarget = target;
+        w.mPointerShown = true;
+    }
+}
+
+void SetTarget(ShopWorld& w, Args& a) {
+    TString reference;
+    if (!a.Rest(reference, "object"))
+        return;
+    if (Is(reference, "anyfish")) {
+        w.mTargetModifier = "anyfish";
+        w.mTutorialTarget = w.GetSalePet(0, 2);
+        return;
+    }
+    if (FRActor* target = w.FindScriptObject(reference))
+        w.mTutorialTarget = target;
+}
+
+void SetTargetModifier(ShopWorld& w, Args& a) {
+    TString modifier;
+    if (a.Rest(modifier, "modifier"))
+        w.mTargetModifier = modifier;
+}
+
+void SetDropTarget(ShopWorld& w, Args& a) {
+    if (FRActor* target = ReferenceArg(w, a))
+        w.mDropTarget = target;
+}
+
+void SetShopTarget(ShopWorld& w, Args& a) {
+    TString kind;
+    int n = 0;
+    if (!a.Word(kind, "page kind") || !a.Int(n, "index"))
+        return;
+    const int code = Is(kind, "tab") ? 0 : Is(kind, "buy") ? 1 : Is(kind, "sell") ? 2 : -1;
+    // A target the shopping screen cannot show would hold the tutorial for ever.
+    if (code < 0 || n < 0 || (code == 0 && n >= kShopTabs)) {
+        w.ScriptLog("%s: no shop target \"%s %d\"; refused", a.Command(), kind.CStr(), n);
+        return;
+    }
+    w.mShopTargetKind = code;
+    w.mShopTargetIndex = n;
+}
+
+void NudgeBrisle(ShopWorld& w, Args&) {
+    w.PlayKeeperHumming();
+    const CellPos cell = w.mKeeper.GetPositionCell();
+    w.mKeeper.WalkTo(cell.x - 1, cell.y, false);
+}
+
+void EscapeWalk(ShopWorld& w, Args& a) {
+    FREscapedPet* pet = EscapeeArg(w, a);
+    if (!pet)
+        return;
+    TString xs, ys;
+    if (a.OptionalWord(xs) && a.OptionalWord(ys)) {
+        int x = 0, y = 0;
+        if (!a.IntOf(xs, x, "x") || !a.IntOf(ys, y, "y"))
+            return;
+        pet->ClearPath();
+        pet->WalkTo(x, y, false);
+        return;
+    }
+    pet->Wander();
+}
+
+void EscapeMess(ShopWorld& w, Args& a) {
+    if (FREscapedPet* pet = EscapeeArg(w, a))
+        pet->MakeMess();
+}
+
+void EscapeStop(ShopWorld& w, Args& a) {
+    if (FREscapedPet* pet = EscapeeArg(w, a))
+        pet->ClearWaypoints();
+}
+
+void SpawnCustomer(ShopWorld& w, Args& a) {
+    TString typeWord;
+    if (!a.Word(typeWord, "type"))
+        return;
+    const int type = Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
+    int colour = 0, second = 0, species = 0;
+    bool accessory = false, bowl = false, gravel = false, vet = false;
+    w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
+    w.SpawnCustomer(type, colour, second, species, accessory, bowl, gravel, vet);
+}
+
+void SpawnSpecificCustomer(ShopWorld& w, Args& a) {
+    TString typeWord, colourWord, secondWord, speciesWord;
+    if (!a.Word(typeWord, "type") || !a.Word(colourWord, "colour") || !a.Word(secondWord, "second colour") ||
+        !a.Word(speciesWord, "species"))
+        return;
+    const int type = Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
+    const int colour = Is(colourWord, "random") ? kAnyColour : ShopWorld::ColourFromName(colourWord);
+    int second = kAnyColour;
+    if (colour == kAnyColour) {
+        static const int kDrawn[4] = {0, 2, 3, 1};  // red, green, blue, yellow
+        second = Is(secondWord, "random") ? kDrawn[w.Rand() & 3] : ShopWorld::ColourFromName(secondWord);
+    }
+    const int species = Is(speciesWord, "random") ? kAnySpecies : ShopWorld::SpeciesFromName(speciesWord);
+    // The four wishes are optional: a missing one is a no.
+    TString acc, bowl, gravel, vet;
+    a.OptionalWord(acc);
+    a.OptionalWord(bowl);
+    a.OptionalWord(gravel);
+    vet = a.OptionalRest();  // the whole rest of the line names the vet's wish
+    const bool wantsAccessory = Is(acc, "acc") || Is(acc, "accessory") || Is(acc, "yes");
+    const bool wantsBowl = Is(bowl, "bowl") || Is(bowl, "yes");
+    const bool wantsGravel = Is(gravel, "gravel") || Is(gravel, "yes");
+    const bool wantsVet = Is(vet, "vet") || Is(vet, "certification") || Is(vet, "yes");
+    w.SpawnCustomer(type, colour, second, species, wantsAccessory, wantsBowl, wantsGravel, wantsVet);
+}
+
+void SetCustomerMood(ShopWorld& w, Args& a) {
+    FRCustomer* customer = CustomerArg(w, a);
+    float mood = 0;
+    if (a.Fraction(mood, "mood") && customer)
+        customer->SetMood(mood);
+}
+
+void SetCustomerDesire(ShopWorld& w, Args& a) {
+    FRCustomer* customer = CustomerArg(w, a);
+    TString colour, species;
+    if (a.Word(colour, "colour") && a.Word(species, "species") && customer)
+        customer->SetWish(ShopWorld::ColourFromName(colour), ShopWorld::SpeciesFromName(species));
+}
+
+void SetCustomerState(ShopWorld& w, Args& a) {
+    FRCustomer* customer = CustomerArg(w, a);
+    TString state;
+    if (!a.Word(state, "state") || !customer)
+        return;
+    if (Is(state, "roam")) {
+        customer->SetState(kCustomerBrowsing);
+        customer->Browse();
+    } else if (Is(state, "ready")) {
+        customer->SetState(kCustomerToCounter);
+        customer->GoToCounter();
+    } else if (Is(state, "requesting")) {
+        customer->SetState(kCustomerWaiting);
+    } else if (Is(state, "leave")) {
+        customer->SetState(kCustomerLeaving);
+        customer->Leave();
+    } else {
+        w.ScriptLog("%s: no state \"%s\"", a.Command(), state.CStr());
+    }
+}
+
+void SpawnAntagonist(ShopWorld& w, Args&) { w.SpawnAntagonist(); }
+void SpawnCelebrity(ShopWorld& w, Args&) { w.SpawnCelebrity(); }
+
+void SetEscapeTimer(ShopWorld& w, Args& a) {
+    float base = 0, range = 0;
+    if (!a.Float(base, "base") || !a.Float(range, "range"))
+        return;
+    w.mEscapeTimer = 0;
+    w.mEscapeDelayMin = base;
+    w.mEscapeDelayRange = range;
+}
+
+// The cage a "setmess" or "setfood" line names, or null (logged) for anything else.
+FRPetCage* CageArg(ShopWorld& w, Args& a, float& fraction) {
+    TString name;
+    if (!a.Fraction(fraction, "fraction") || !a.Rest(name, "cage"))
+        return nullptr;
+    FRActor* object = w.FindObjectByName(name);
+    if (!object || object->GetKind() != TString("a cage")) {
+        w.ScriptLog("%s: \"%s\" names no cage", a.Command(), name.CStr());
+        return nullptr;
+    }
+    return static_cast<FRPetCage*>(object);
+}
+
+void SetMess(ShopWorld& w, Args& a) {
+    float fraction = 0;
+    if (FRPetCage* cage = CageArg(w, a, fraction))
+        cage->SetCleanliness(fraction);
+}
+
+void SetFood(ShopWorld& w, Args& a) {
+    float fraction = 0;
+    if (FRPetCage* cage = CageArg(w, a, fraction))
+        cage->SetFood(fraction);
+}
+
+void WaitFor(ShopWorld& w, Args& a) {
+    TString what;
+    if (!a.Word(what, "event"))
+        return;
+    if (Is(what, "click")) {
+        w.mWaitForClick = true;
+    } else if (Is(what, "interact")) {
+        w.mWaitForInteract = true;
+    } else if (Is(what, "completion")) {
+        TString name;
+        if (!a.Rest(name, "object"))
+            return;
+        if (FRActor* object = w.FindObjectByName(name))
+            w.mCompletionObject = object;
+        else
+            w.ScriptLog("%s: \"%s\" names no object", a.Command(), name.CStr());
+    } else if (Is(what, "customer") || Is(what, "escapee") || Is(what, "mess")) {
+        int n = 0;
+        if (!a.Int(n, what.CStr()))
+            return;
+        if (FRActor* object = w.FindScriptObject(TString::Format("%s %d", what.CStr(), n)))
+            w.mCompletionObject = object;
+    } else {
+        int ticks = 0;
+        if (!a.IntOf(what, ticks, "ticks"))
+            return;
+        if (ticks < 0 || ticks > kMaxWaitTicks) {
+            w.ScriptLog("%s: %d ticks is outside 0..%d; refused", a.Command(), ticks, kMaxWaitTicks);
+            return;
+        }
+        w.mWaitCounter = ticks;
+    }
+}
+
+struct Command {
+    const char* name;
+    void (*run)(ShopWorld&, Args&);
+};
+
+const Command kCommands[] = {
+    {"setshiftlength", SetShiftLength},
+    {"showmessage", ShowMessage},
+    {"scrollto", ScrollTo},
+    {"addpet", AddPet},
+    {"showarrow", ShowArrow},
+    {"pointat", PointAt},
+    {"settarget", SetTarget},
+    {"settargetmodifier", SetTargetModifier},
+    {"setdroptarget", SetDropTarget},
+    {"setshoptarget", SetShopTarget},
+    {"nudgebrisle", NudgeBrisle},
+    {"escapewalk", EscapeWalk},
+    {"escapemess", EscapeMess},
+    {"escapestop", EscapeStop},
+    {"spawncustomer", SpawnCustomer},
+    {"spawnspecificcustomer", SpawnSpecificCustomer},
+    {"setcustomermood", SetCustomerMood},
+    {"setcustomerdesire", SetCustomerDesire},
+    {"setcustomerstate", SetCustomerState},
+    {"spawnantagonist", SpawnAntagonist},
+    {"spawncelebrity", SpawnCelebrity},
+    {"setescapetimer", SetEscapeTimer},
+    {"setmess", SetMess},
+    {"setfood", SetFood},
+    {"waitfor", WaitFor},
+};
+}  // namespace
+
+void ShopWorld::ScriptCommand(const TString& line) {
+    const auto [word, rest] = SplitFirstWord(line);
+    if (word.IsEmpty())
+        return;
+    for (const Command& command : kCommands)
+        if (Is(word, command.name)) {
+            Args args(*this, command.name, rest);
+            command.run(*this, args);
+            return;
+        }
+    ScriptLog("unknown command \"%s\" ignored", word.CStr());
+}
