@@ -1,5 +1,6 @@
 // The asset check: every manifest name found, loaded through the engine and held to its limits.
 #include "tools/assets/check/asset_check.h"
+#include "tools/assets/check/event_check.h"
 #include "engine/core/path_map.h"
 #include "engine/core/string_table.h"
 #include "engine/graphics/animated_texture.h"
@@ -487,59 +488,6 @@ std::string CheckWayMap(const std::string& name, const std::string& text) {
     return "";
 }
 
-const std::set<std::string>& CommandWords() {
-    static const std::set<std::string> words = {
-        "setshiftlength",  "showmessage",       "scrollto",         "addpet",
-        "showarrow",       "pointat",           "settarget",        "settargetmodifier",
-        "setdroptarget",   "setshoptarget",     "nudgebrisle",      "escapewalk",
-        "escapemess",      "escapestop",        "spawncustomer",    "spawnspecificcustomer",
-        "setcustomermood", "setcustomerdesire", "setcustomerstate", "spawnantagonist",
-        "spawncelebrity",  "setescapetimer",    "setmess",          "setfood",
-        "waitfor"};
-    return words;
-}
-
-// One command line of an event or tutorial; the label of a "showmessage" is collected.
-std::string CheckCommand(const std::vector<std::string>& words, size_t first, std::vector<std::string>* labels) {
-    if (first >= words.size())
-        return "time without a command";
-    if (!CommandWords().count(words[first]))
-        return "unknown command \"" + words[first] + "\"";
-    if (words[first] == "showmessage") {
-        if (words.size() < first + 4)
-            return "showmessage needs x, y and a label";
-        labels->push_back(words[first + 3]);
-    }
-    return "";
-}
-
-std::string CheckEvents(const std::string& text, bool tutorial, std::vector<std::string>* labels) {
-    int number = 0;
-    for (const std::string& line : Lines(text)) {
-        ++number;
-        const std::vector<std::string> words = Words(line);
-        if (words.empty())
-            continue;
-        std::string problem;
-        if (tutorial) {
-            if (words[0] == "end" && words.size() == 1)
-                break;
-            problem = CheckCommand(words, 0, labels);
-        } else if (words[0][0] == '#') {
-            continue;
-        } else if (words[0] == "!") {
-            problem = CheckCommand(words, 1, labels);
-        } else if (!IsNumber(words[0])) {
-            problem = "line does not start with a time";
-        } else {
-            problem = CheckCommand(words, 1, labels);
-        }
-        if (!problem.empty())
-            return "line " + std::to_string(number) + ": " + problem;
-    }
-    return "";
-}
-
 std::string CheckNames(const std::string& text) {
     int count = 0;
     for (const std::string& line : Lines(text)) {
@@ -679,7 +627,7 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
                 else if (entry.kind == "names")
                     problem = CheckNames(text);
                 else
-                    problem = CheckEvents(text, entry.kind == "tutorial", &labels);
+                    problem = CheckEventScript(file, text, entry.kind == "tutorial", &labels);
             }
         } else {
             problem = "unknown kind \"" + entry.kind + "\" in the manifest";

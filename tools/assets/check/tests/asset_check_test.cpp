@@ -1,5 +1,6 @@
 // tools/assets/check/tests/asset_check_test.cpp
 #include "tools/assets/check/asset_check.h"
+#include "tools/assets/check/event_check.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/animation_record.h"
 #include "engine/graphics/lua_particle_system.h"
@@ -216,6 +217,76 @@ TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason) {
          "glyph table runs past"},
     };
     ExpectReasons(cases);
+}
+
+// Each line of an event script is held to its command's arguments, the names the game resolves and
+// what its week may use by then.
+TEST(EventScriptCheck, LinesAreHeldToTheirCommandsAndTheirWeek) {
+    const struct {
+        const char* file;
+        const char* line;
+        const char* problem;  // "" when sound
+    } cases[] = {
+        {"events/events01.dat", "40 spawnspecificcustomer man red any fish no no no no", ""},
+        {"events/events01.dat", "40 spawnspecificcustomer random random random random", ""},
+        {"events/events01.dat", "40 spawncustomer western", ""},
+        {"events/events01.dat", "-1 spawncustomer random", ""},
+        {"events/events01.dat", "0 spawncustomer man", "time 0 never comes"},
+        {"events/events01.dat", "inf spawncustomer man", "does not start with a time"},
+        {"events/events01.dat", "40 spawncustomer girl", "a girl before week 7"},
+        {"events/events01.dat", "40 spawncustomer butcher", "no customer type \"butcher\""},
+        {"events/events01.dat", "40 spawnspecificcustomer man red any rabbit", "red rabbit before week 3"},
+        {"events/events01.dat", "40 spawnspecificcustomer man random any kitten", "a kitten before week 15"},
+        {"events/events01.dat", "40 spawnspecificcustomer man green any bird", "no green bird exists"},
+        {"events/events01.dat", "40 spawnspecificcustomer man red any", "takes type, colour, colour2, species"},
+        {"events/events04.dat", "40 spawnspecificcustomer man red any fish no bowl", "a bowl wish before week 5"},
+        {"events/events05.dat", "40 spawnspecificcustomer man red any fish no bowl", ""},
+        {"events/events05.dat", "40 spawnspecificcustomer man red any fish no no no vet", "a vet wish before week 6"},
+        {"events/events19.dat", "40 spawnspecificcustomer man red any fish no yes yes", "gravel wish before week 20"},
+        {"events/events22.dat", "40 spawnspecificcustomer man red any fish yes", "accessory wish before week 23"},
+        {"events/events09.dat", "! setescapetimer 40 20", "escapes before week 10"},
+        {"events/events10.dat", "! setescapetimer 40 20", ""},
+        {"events/events10.dat", "! setescapetimer 40", "takes a base and a range"},
+        {"events/events09.dat", "30 escapewalk 0 3 4", "a loose pet before week 10"},
+        {"events/events12.dat", "30 escapewalk 0 3", "takes n, or n x y"},
+        {"events/events03.dat", "! addpet 2 red rabbit", ""},
+        {"events/events03.dat", "! addpet 2 red puppy", "\"red puppy\" names no pet for sale"},
+        {"events/events03.dat", "! addpet two red rabbit", "takes a count, a colour and a species"},
+        {"events/events03.dat", "! setshiftlength 3601", "is not 0..3600 s"},
+        {"events/events03.dat", "! setshiftlength", "setshiftlength takes seconds, not 0 words"},
+        {"events/events03.dat", "10 setmess 0.5 fish tank", ""},
+        {"events/events03.dat", "10 setfood 0.5 mop", "\"mop\" names no cage"},
+        {"events/events03.dat", "10 setcustomermood 0 1.5", "mood 1.5 is not 0..1"},
+        {"events/events03.dat", "10 setcustomerstate 0 dance", "no state \"dance\""},
+        {"events/events03.dat", "10 setcustomerdesire 0 red bird", "a wish for red bird before week 19"},
+        {"events/events03.dat", "10 spawnantagonist now", "takes no words"},
+        {"events/events03.dat", "10 showmessage 10 10 windowtitle", "\"showmessage\" belongs in tutorials"},
+        {"events/events03.dat", "10 waitfor click", "\"waitfor\" belongs in tutorials"},
+        {"events/events03.dat", "10 pointat fish tank", "the pointer is shown and never hidden"},
+        {"events/events03.dat", "10 pointat fish tank\n5 pointat nothing", ""},
+        {"events/events03.dat", "10 pointat red dragon", "\"red dragon\" names no pet for sale"},
+        {"events/events03.dat", "10 frobnicate", "unknown command \"frobnicate\""},
+        {"tutorials/base.tut", "settarget bowl water station", ""},
+        {"tutorials/base.tut", "settarget anyfish", ""},
+        {"tutorials/base.tut", "pointat customer x", "customer takes an index"},
+        {"tutorials/base.tut", "waitfor completion vet station", ""},
+        {"tutorials/base.tut", "waitfor 3001", "waitfor 3001 is not 0..3000 ticks"},
+        {"tutorials/base.tut", "waitfor soon", "neither an event nor a number"},
+        {"tutorials/base.tut", "setshoptarget tab 1", "belongs in the shopping tutorial"},
+        {"tutorials/shopping.tut", "setshoptarget tab 8", ""},
+        {"tutorials/shopping.tut", "setshoptarget tab 9", "tab 9 is not 0..8"},
+        {"tutorials/shopping.tut", "setshoptarget sell -1", "card -1 is below 0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> labels;
+        const bool tutorial = std::string(c.file).find(".tut") != std::string::npos;
+        const std::string problem = CheckEventScript(c.file, std::string(c.line) + "\n", tutorial, &labels);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "") << c.file << ": " << c.line;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.file << ": " << c.line << " gave " << problem;
+        }
+    }
 }
 
 // A figure keeps one frame size over all its facings and poses, and every frame's lowest opaque row
