@@ -23,10 +23,11 @@ void ShopWorld::LoadEventFile(const TString& fileName) {
     TFile file;
     if (!file.Open(fileName, kFileReadText))
         return;  // a missing file is an empty week
-    std::vector<char> text(kMaxEventFileBytes + 1);
-    size_t size = 0;
-    for (int got; size < text.size() && (got = file.Read(text.data() + size, int(text.size() - size))) > 0;)
-        size += size_t(got);
+    std::vector<char> text;
+    char chunk[16384];
+    for (int got; text.size() <= kMaxEventFileBytes && (got = file.Read(chunk, int(sizeof chunk))) > 0;)
+        text.insert(text.end(), chunk, chunk + got);
+    size_t size = text.size();
     if (size > kMaxEventFileBytes) {
         ScriptLog("holds more than %zu bytes; the rest is dropped", kMaxEventFileBytes);
         // Cut after the last whole line, so no command arrives in half.

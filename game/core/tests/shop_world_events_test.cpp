@@ -3,6 +3,8 @@
 #include "game/core/tests/built_world.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -451,4 +453,32 @@ TEST_F(EventsTest, BadLinesChangeNothingAndAreLoggedOnce) {
     w.ScriptCommand("showmessage 10 10 nolabelhere");
     w.ScriptCommand("showmessage 10 10 nolabelhere");
     EXPECT_EQ(CountLogged("no text for label \"nolabelhere\""), 1);
+}
+
+// The committed story: every week has customers inside its shift, and each of its lines runs
+// without a fault the interpreter would log.
+TEST_F(EventsTest, EveryStoryWeekRunsWithoutAFault) {
+    ShopWorld& w = Build(false);
+    for (int week = 1; week <= 52; ++week) {
+        const std::string name = TString::Format("events/events%02d.dat", week).CStr();
+        std::ifstream in(std::string(TW_SOURCE_DIR) + "/assets/" + name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        w.mScriptSource = name.c_str();
+        w.mProgress.At(ProgressRecord::kWeek) = week;
+        w.mShiftLength = w.mShiftTimeLeft = ShopWorld::ShiftLengthOfWeek(week);
+        Load(text);
+        ASSERT_FALSE(w.mEvents.empty()) << week;
+        int spawned = 0;
+        for (const ScheduledEvent& e : w.mEvents) {
+            EXPECT_GT(e.mTime, 0.0f) << week << ": " << e.mCommand.CStr();
+            EXPECT_LE(e.mTime, w.mShiftLength) << week << ": " << e.mCommand.CStr();
+            // A new customer is costly to build; the asset check reads every spawn line's words.
+            if (e.mCommand.Find("spawnspecificcustomer") == 0 && ++spawned > 2)
+                continue;
+            w.ScriptCommand(e.mCommand);
+        }
+        w.RemoveCustomers(true);
+    }
+    for (const std::string& line : LogLines())
+        EXPECT_EQ(line.find("events/"), std::string::npos) << line;
 }
