@@ -323,6 +323,19 @@ TEST_F(EventsTest, StagingCommands) {
     w.ScriptCommand("scrollto escapee 0");
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, w.mScrollMin.x) << "no pet loose: to (0, 0)";
 
+    FREscapedPet& pet = w.mEscapedPets[1];
+    w.mEscapedActive[1] = true;
+    ASSERT_TRUE(pet.PlaceOnCell(10, 6));
+    w.ScriptCommand("escapewalk 5 12 6");  // slot 5 mod 4 = 1
+    CellPos walkTo;
+    ASSERT_TRUE(pet.LastQueuedCell(walkTo));
+    EXPECT_EQ(walkTo, (CellPos{12, 6}));
+    w.ScriptCommand("escapewalk -1 3 3");
+    w.ScriptCommand("escapewalk 1 3");  // no y: it wanders instead
+    EXPECT_TRUE(pet.LastQueuedCell(walkTo) && walkTo == (CellPos{12, 6}));
+    w.ScriptCommand("escapestop 1");
+    EXPECT_TRUE(pet.GetPath().empty());
+
     w.ScriptCommand("spawnantagonist");
     w.ScriptCommand("spawncelebrity");
     EXPECT_TRUE(w.IsAntagonistPresent());
