@@ -40,11 +40,14 @@ TYPE_WEEK = {"man": 1, "woman": 1, "girl": 7, "businessman": 11, "granny": 20, "
 # Extras by the week their station or stock exists: bowls 5, the vet 6 (bought), gravel 20, accessories 23.
 BOWL_WEEK, VET_WEEK, GRAVEL_WEEK, ACC_WEEK = 5, 8, 20, 23
 
+PEN_WISHES = {"puppy": 5, "kitten": 5}  # wishes a day at most
 MIN_GAP = 3.0        # seconds between two arrivals at most busy
 FIRST_AT = 2.0       # the first customer comes this long after opening
 LAST_BEFORE = 12.0   # and the last this long before closing
-TARGET = 1.3         # list-price takings against the day goal (serving is never perfect)
-EXPERT_TARGET = 0.9  # and against the expert goal, which the service bonuses top up
+# List-price takings against the day goal: early weeks need a margin for slow service, later
+# ones earn a third and more on top from quick-service and combo bonuses (7 and 5..20 x week/7+1).
+TARGET_EARLY, TARGET_LATE = 1.3, 1.0
+EXPERT_TARGET = 0.75  # and against the expert goal, which the bonuses top up
 
 
 def read_table(name):
@@ -102,11 +105,16 @@ class Week:
         self.events = events.split()
         self.kinds = sorted(k for k, w in KIND_WEEK.items() if w <= week)
         self.types = [t for t, w in TYPE_WEEK.items() if w <= week]
+        self.wished = {}
 
     def pick_kind(self):
+        # Puppies and kittens come from the pens' few adopted pets: a handful of wishes a day.
+        kinds = [k for k in self.kinds if self.wished.get(k[0], 0) < PEN_WISHES.get(k[0], 999)]
         weights = [(4 if kind in self.focus else 1) * max(1.0, PRICE[kind[0]][kind[1]] / 40.0) if self.week >= 25
-                   else (4 if kind in self.focus else 1) for kind in self.kinds]
-        return self.rng.choices(self.kinds, weights)[0]
+                   else (4 if kind in self.focus else 1) for kind in kinds]
+        kind = self.rng.choices(kinds, weights)[0]
+        self.wished[kind[0]] = self.wished.get(kind[0], 0) + 1
+        return kind
 
     def customer(self, type_word=None, kind=None):
         species, colour = kind or self.pick_kind()
@@ -142,7 +150,8 @@ class Week:
             else:
                 raise ValueError("week %d: unknown event %r" % (w, event))
         # A quiet week has fewer customers, never so few that the day goal is out of reach.
-        target = max(GOAL[w - 1] * TARGET * crowd / 100.0, GOAL[w - 1] * 1.1,
+        share = TARGET_EARLY if w < 12 else TARGET_LATE
+        target = max(GOAL[w - 1] * share * crowd / 100.0, GOAL[w - 1] * (1.1 if w < 12 else 0.95),
                      EXPERT[w - 1] * EXPERT_TARGET * crowd / 100.0)
         takings, customers = 0.0, []
         for at, type_word in specials:

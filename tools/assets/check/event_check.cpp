@@ -322,8 +322,6 @@ private:
 
 }  // namespace
 
-bool IsEventCommand(const std::string& word) { return kCommands.count(word) != 0; }
-
 std::string CheckEventScript(const std::string& name, const std::string& text, bool tutorial,
                              std::vector<std::string>* labels) {
     Script script(name, tutorial, labels);

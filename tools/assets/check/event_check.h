@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-// The command words of the event language.
-bool IsEventCommand(const std::string& word);
-
 // Checks an event file ("events/eventsNN.dat", whose week decides what it may name) or a tutorial
 // (tutorial true); "line N: why" for the first fault, "" when sound. The labels its "showmessage"
 // lines use are collected.
