@@ -29,8 +29,6 @@ const Panel kPanelTable[AdoptWindow::kPanels] = {
     {TRect(465, 130, 565, 230), TVec2(515, 180), 2, "storehedgehogname", "hard", "bluehedgehogtitle"},
 };
 
-bool gNoWorldLogged = false;
-
 TextBlockPtr MakeBlock(int size) { return TextBlockPtr(TTextBlock::Create("", 415, 309, 0, kFont, size, kBlack)); }
 
 }  // namespace
@@ -49,10 +47,8 @@ const char* AdoptWindow::GetPetSpritePrefix(int kind) {
 int AdoptWindow::PanelKind(int panel) { return panel >= 0 && panel < kPanels ? kPanelTable[panel].kind : -1; }
 
 AdoptWindow::AdoptWindow() {
-    if (!ShopWorld::Get() && !gNoWorldLogged) {
-        gNoWorldLogged = true;
+    if (!ShopWorld::Get())
         LogPrintf("AdoptWindow: no shop world is running; a click only closes the choice\n");
-    }
     for (int i = 0; i < kPanels; ++i) {
         mPets[i] = TAnimatedTexture::Get(TString::Format("%s_ll", GetPetSpritePrefix(kPanelTable[i].kind)));
         mNames[i] = MakeBlock(30);
