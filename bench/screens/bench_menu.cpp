@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -36,10 +38,15 @@ struct Screens {
 
     Screens() {
         setenv("TW_PLATFORM", "headless", 1);
+        // The window library reads screen scripts from "assets/" below the working folder.
+        if (chdir(TW_SOURCE_DIR) != 0)
+            std::perror("chdir");
         SetAssetFolder(TW_SOURCE_DIR "/assets");
         ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
         SetDisplayHost(std::make_unique<TestDisplayHost>());
         TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
+        // The window tree draws inside the clip rectangle: without one it draws nothing.
+        TRenderFacade::Get()->PushClipRect(TRect(0, 0, 800, 600));
         RegisterEngineAssetLoaders();
         fonts = std::make_unique<TFontLayer>();
         fonts->ProbeDevice();
@@ -53,29 +60,30 @@ struct Screens {
         manager->SetRootWindow(screen);
         screen->SetSize(800, 600);
     }
+    // As the game shows a screen: a modal of its own, built by its script.
     void Open(const char* script) {
-        manager->GetScript()->DoLuaString(TString::Format("ReadFile('%s')", script));
+        manager->GetScript()->DoLuaString(TString::Format("PushModal('%s') ReadFile('%s')", script, script));
     }
     void CloseAll() {
-        for (TWindow* child : std::list<TWindow*>(screen->GetChildren()))
-            manager->DeleteLater(child);
+        while (manager->GetTopModal() != screen)
+            manager->PopModal();
         manager->RunDeferredDeletes();
     }
+    // One frame as the window manager draws it (its due window tasks first, as in the game).
     void Frame() {
-        TRenderFacade* facade = TRenderFacade::Get();
-        if (!facade->BeginDraw(false))
-            return;
-        screen->DrawTree();
-        facade->EndDraw(false);
+        gNow += 250;
+        manager->Invalidate();
+        manager->Draw();
     }
     uint32_t Pixel(int x, int y) {
         return TRenderFacade::Get()->GetRenderer()->GetDrawingSurface()->ReadArgb(x, y) & 0xffffff;
     }
 };
 
+// Kept to the end of the process: the display and the fonts are torn down without an order.
 Screens& TheScreens() {
-    static Screens screens;
-    return screens;
+    static Screens* screens = new Screens();
+    return *screens;
 }
 
 bool Near(uint32_t rgb, int r, int g, int b) {
