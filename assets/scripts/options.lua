@@ -32,11 +32,11 @@ MakeDialog {
             label = "smoothscroll" },
         Text { name = "sfxlabel", x = 50, y = 198, w = 150, h = 28, flags = kVAlignCenter, font = body,
             label = "sfxvolume" },
-        Slider { name = "sfxlevelslider", x = 205, y = 200, w = 220, h = 32, railmid = "screens/slider_track",
+        Slider { name = "sfxlevelslider", x = 205, y = 200, w = 220, h = 32, railmid = "screens/slider_rail",
             sliderimage = "screens/slider_thumb" },
         Text { name = "musiclabel", x = 50, y = 236, w = 150, h = 28, flags = kVAlignCenter, font = body,
             label = "musicvolume" },
-        Slider { name = "musiclevelslider", x = 205, y = 238, w = 220, h = 32, railmid = "screens/slider_track",
+        Slider { name = "musiclevelslider", x = 205, y = 238, w = 220, h = 32, railmid = "screens/slider_rail",
             sliderimage = "screens/slider_thumb" },
         Button { name = "ok", x = 60, y = 282, graphics = graphics, default = true, sound = click,
             command = function()

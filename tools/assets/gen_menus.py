@@ -125,11 +125,20 @@ def menu_background():
     return pic
 
 
+def slider_rail():
+    """The volume sliders' groove, drawn across its own length: the slider stretches it along the
+    rail and turns it for a horizontal slider."""
+    c = Canvas(14, 32)
+    c.rect((1, 0, 13, 32), rgba(PALETTE["wood_dark"]))
+    c.rect((4, 0, 10, 32), rgba(shade(PALETTE["wood_dark"], 0.6)))
+    return c.image()
+
+
 def adopt_board():
     """The store pet chooser: a board with three frames where the pets stand (window coordinates
     of the chooser, which is placed at (35, 100))."""
     w, h = 730, 330
-    c = Canvas(w, h)
+    c = Canvas(w, h, blend=True)   # the frames are tinted glass over the board
     c.rect((8, 10, w - 2, h - 2), rgba(PALETTE["shadow"], 90), radius=26)
     c.gradient_rect((2, 2, w - 8, h - 8), shade(PALETTE["cream"], 1.06), shade(PALETTE["cream"], 0.9), radius=24)
     c.rect((2, 2, w - 8, h - 8), None, radius=24, outline=WOOD_DARK, width=5)
@@ -213,11 +222,11 @@ MakeDialog {
             label = "smoothscroll" },
         Text { name = "sfxlabel", x = 50, y = 198, w = 150, h = 28, flags = kVAlignCenter, font = body,
             label = "sfxvolume" },
-        Slider { name = "sfxlevelslider", x = 205, y = 200, w = 220, h = 32, railmid = "screens/slider_track",
+        Slider { name = "sfxlevelslider", x = 205, y = 200, w = 220, h = 32, railmid = "screens/slider_rail",
             sliderimage = "screens/slider_thumb" },
         Text { name = "musiclabel", x = 50, y = 236, w = 150, h = 28, flags = kVAlignCenter, font = body,
             label = "musicvolume" },
-        Slider { name = "musiclevelslider", x = 205, y = 238, w = 220, h = 32, railmid = "screens/slider_track",
+        Slider { name = "musiclevelslider", x = 205, y = 238, w = 220, h = 32, railmid = "screens/slider_rail",
             sliderimage = "screens/slider_thumb" },
         Button { name = "ok", x = 60, y = 282, graphics = graphics, default = true, sound = click,
             command = function()
@@ -336,6 +345,7 @@ def main():
     save_png("title/pawprint.png", gen_ui.pawprint())
     save_png("title/background.png", menu_background())
     save_png("screens/adopt_board.png", adopt_board())
+    save_png("screens/slider_rail.png", slider_rail())
     save_png("screens/help_board.png", help_board())
     save_png("comics/comic_back.png", comic_back())
     for i, (char, text) in enumerate(HELP_PAGES):

@@ -130,6 +130,7 @@ def _images():
     # Art of our own screens, named by our scripts.
     add("title/background.png", size="800x600")
     add("screens/adopt_board.png")
+    add("screens/slider_rail.png")
     add("screens/help_board.png")
     for page in range(1, 4):
         add("screens/help%d.png" % page)
