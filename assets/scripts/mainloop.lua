@@ -31,10 +31,10 @@ function RunStoryMode()
     RunPlayScreen(saved)
 end
 
--- A challenge at the given level (1 easy, 2 medium, 3 hard); the shop reads the mode when it is
--- built, so the mode is set first.
-function RunChallengeMode(level)
-    SetCurrentGameMode(level or 1)
+-- A challenge: the shop reads the mode when it is built, so a challenge mode is set first; the
+-- difficulty panels then set the level.
+function RunChallengeMode()
+    SetCurrentGameMode(1)
     RunPlayScreen("no")
 end
 

@@ -36,3 +36,18 @@ void UnbindLuaFunction(lua_State* L, const char* name) {
     lua_pushnil(L);
     lua_settable(L, LUA_GLOBALSINDEX);
 }
+
+void UnbindLuaMemberOf(lua_State* L, const char* name, const void* object) {
+    lua_pushstring(L, name);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    bool ours = false;
+    if (lua_iscfunction(L, -1) && lua_getupvalue(L, -1, 1) != nullptr) {
+        // A bound member keeps {object, member} in its one upvalue, the object first.
+        const void* block = lua_touserdata(L, -1);
+        ours = block != nullptr && *static_cast<void* const*>(block) == object;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    if (ours)
+        UnbindLuaFunction(L, name);
+}

@@ -179,3 +179,7 @@ void BindLuaFunction(lua_State* L, const char* name, R (*function)(Args...)) {
 // Sets the global back to nil, so a script calling it gets an ordinary error instead of reaching
 // an object that is gone.
 void UnbindLuaFunction(lua_State* L, const char* name);
+
+// As UnbindLuaFunction, but only while the global still calls a member of `object`: a window
+// deleted late must not take the functions of the window that has bound them since.
+void UnbindLuaMemberOf(lua_State* L, const char* name, const void* object);

@@ -17,6 +17,7 @@
 #include "game/core/day_results.h"
 #include "game/core/game_mode.h"
 #include "game/screens/game_context.h"
+#include "game/screens/main_menu.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ TWindow* TGame::Create() {
 }
 
 void TGame::Init(TWindowStyle* style) {
+    // The menu under the play screen stays alive: its music must not play over the game's.
+    if (TMainMenu* menu = TMainMenu::GetCurrent())
+        menu->StopMusic();
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();

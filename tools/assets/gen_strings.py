@@ -3,6 +3,7 @@
 # between a "<Data" tag's ">" and the next "<".
 import re
 from twassets.text import write_text
+import gen_menus
 
 STRINGS = [
     # Window and main menu.
@@ -71,6 +72,7 @@ STRINGS = [
     ("nopetstosell", "No pets to sell"),
     ("nopetstosellbody", "You have none of these pets in the shop right now."),
 ]
+STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages
 
 
 def escape(text):

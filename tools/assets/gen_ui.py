@@ -1,5 +1,5 @@
-# Pictures of the start-up screens: mouse cursors, the main menu (logo, button backgrounds, paw
-# print, background), the prompt dialogs and their buttons, and the shop's HUD.
+# Pictures of the start-up screens: mouse cursors, the main menu's logo, the prompt dialogs and
+# their buttons, and the shop's HUD (the menus' own pictures are gen_menus.py's).
 import math
 from PIL import Image, ImageFilter
 from twassets.draw import Canvas, PALETTE, SEASONS, rgba, shade, drop_shadow, emoji
@@ -104,11 +104,6 @@ def pill_button(w, h, top, bottom, rim, glow=False, pressed=False):
 
 
 def menu_buttons():
-    w, h = 210, 50
-    save_png("title/normal.png", pill_button(w, h, shade(PALETTE["teal"], 1.25), PALETTE["teal_dark"], INK))
-    save_png("title/highlight.png", pill_button(w, h, shade(PALETTE["teal"], 1.45), PALETTE["teal"], INK, glow=True))
-    save_png("title/pressed.png", pill_button(w, h, PALETTE["teal_dark"], shade(PALETTE["teal_dark"], 0.8), INK,
-                                              pressed=True))
     bw, bh = 150, 46
     save_png("screens/button_normal.png", pill_button(bw, bh, shade(PALETTE["berry"], 1.2), shade(PALETTE["berry"], 0.8),
                                                       INK))
@@ -145,7 +140,7 @@ def logo():
 
 
 def menu_background():
-    """The shop's front seen from across a summer street; the left side stays calm for the buttons."""
+    """The shop's front seen from across a summer street; the left side stays calm for the menu's board."""
     w, h = 800, 600
     sky = SEASONS["summer"]
     # Clouds, glare, pavement lines and shadow are translucent: blended, so the screen stays opaque.
@@ -194,12 +189,6 @@ def menu_background():
                         ("\U0001F420", x0 + 60, 240, 44), ("\U0001F99C", x0 + 210, 228, 64),
                         ("\U0001F407", x0 + 245, 340, 54)]:
         pic.alpha_composite(emoji(ch, s), (x, y))
-    # A notice board on the left carries the menu buttons.
-    board = Canvas(w, h)
-    board.rect((26, 188, 306, 588), rgba(PALETTE["shadow"], 80), radius=26)
-    board.rect((20, 180, 300, 580), rgba(PALETTE["cream"], 215), radius=26, outline=rgba(PALETTE["wood_dark"]), width=4)
-    board.rect((32, 192, 288, 568), None, radius=18, outline=rgba(PALETTE["wood"], 140), width=2)
-    pic.alpha_composite(board.image())
     return pic
 
 
@@ -413,9 +402,7 @@ def hud():
 def main():
     cursors()
     menu_buttons()
-    save_png("title/pawprint.png", pawprint())
     save_png("title/logo.png", drop_shadow(logo(), blur=3))
-    save_png("screens/menu_background.png", menu_background())
     dialogs()
     hud()
 

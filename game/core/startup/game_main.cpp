@@ -24,7 +24,11 @@
 #include "game/core/startup/main_loop.h"
 #include "game/core/user_map.h"
 #include "game/core/shop_world.h"
+#include "game/screens/adopt_window.h"
+#include "game/screens/comic_window.h"
 #include "game/screens/game_context.h"
+#include "game/screens/main_menu.h"
+#include "game/screens/options_window.h"
 #include "game/screens/play_window.h"
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
@@ -115,7 +119,11 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     TWindowManager* manager = TWindowManager::Get();
     if (manager) {
         manager->RegisterWindowType("GameWindow", TGame::GetFactory());
+        manager->RegisterWindowType("AdoptWindow", AdoptWindow::GetFactory());
+        manager->RegisterWindowType("MainMenu", TMainMenu::GetFactory());
+        manager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
+        manager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
     }
     // The registry comes before the game's own text entry, the last type registered.
     mUsers = std::make_unique<UserMap>();

@@ -4,6 +4,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/event.h"
+#include "engine/core/path_map.h"
 #include "engine/core/stored_file.h"
 #include "engine/script/lua.h"
 #include "engine/script/lua_object_wrapper.h"
@@ -14,6 +15,11 @@
 #include "game/core/player_file.h"
 #include "game/core/user_map.h"
 #include "game/core/tests/built_world.h"
+#include "game/screens/main_menu.h"
+#include "engine/sound/sound_instance.h"
+#include "engine/sound/tests/ogg_fixture.h"
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -132,6 +138,22 @@ TEST_F(PlayWindowTest, OnePlayWindowPerWorld) {
     EXPECT_EQ(TGame::Create(), nullptr);
     mGame.reset();
     EXPECT_EQ(ShopWorld::Get(), nullptr);
+}
+
+// The menu stays under the play screen: its music stops when play begins, or two would play.
+TEST_F(PlayWindowTest, PlayStopsTheMenusMusic) {
+    SoundRig rig;
+    const std::filesystem::path music = std::filesystem::path(mRoot) / "assets/audio/music/mainmenu.ogg";
+    std::filesystem::create_directories(music.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(TW_SOURCE_DIR) / "assets/audio/sfx/click1.ogg", music);
+    ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+    std::unique_ptr<TMainMenu> menu(static_cast<TMainMenu*>(TMainMenu::Create()));
+    const std::shared_ptr<TSoundInstance> playing = menu->GetMusicInstance();
+    ASSERT_TRUE(playing && playing->Pause(false));
+    Open(false);
+    EXPECT_FALSE(playing->Pause(false));
+    mGame.reset();
+    menu.reset();
 }
 
 TEST_F(PlayWindowTest, LuaFunctionsLiveWithTheWindow) {

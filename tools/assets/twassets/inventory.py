@@ -128,7 +128,16 @@ def _images():
     for p in ["angry", "bubble", "coin", "drop", "heart", "leaf", "shiny", "smiley", "sphere"]:
         add("particles/%s.png" % p, pot=True)
     # Art of our own screens, named by our scripts.
-    add("screens/menu_background.png", size="800x600")
+    add("title/background.png", size="800x600")
+    add("screens/adopt_board.png")
+    add("screens/slider_rail.png")
+    add("screens/help_board.png")
+    for page in range(1, 4):
+        add("screens/help%d.png" % page)
+    add("comics/comic_back.png", size="800x600")
+    for comic, panels in [("intro", 4), ("summer", 3), ("fall", 3), ("winter", 3), ("finale", 3)]:
+        for panel in range(1, panels + 1):
+            add("comics/comic_%s%d.png" % (comic, panel))
     for d in ["dialog_small", "dialog_large", "button_normal", "button_hilite", "button_pressed", "slider_track",
               "slider_thumb", "toggle_off", "toggle_on", "entry_field", "player_normal", "player_hilite",
               "player_selected"]:

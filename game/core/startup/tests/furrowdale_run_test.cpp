@@ -142,17 +142,22 @@ TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
     ExpectNoScriptError(GameLog(folder));
 }
 
-// The title's Story Mode button opens the play window: its week-0 day goes to the intro comic
-// (not made yet), Escape pauses it and Continue closes the pause, leaving the shop as it was (the
+// The title's Story Mode button opens the play window: its week-0 day shows the intro comic,
+// clicked through, then Escape pauses it and Continue closes the pause, leaving the shop as it was (the
 // shop's own teal walls rule out looking for the dialog's colours alone); the close box asks over
-// the play window too. The Challenge button starts a playing day, which asks for the store pet.
-// Building the shop loads every picture and sound: the script gives it seconds, for the sanitizers
+// the play window too. Building the shop loads every picture and sound: the script gives it seconds, for the sanitizers
 // and a busy machine.
 TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     const std::string folder = TestFolder();
     const std::string before = folder + "/before.png", paused = folder + "/paused.png",
                       resumed = folder + "/resumed.png";
-    const std::string script = "wait 3000\nclick 150 368\nwait 4000\nmove 400 358\nwait 300\ncapture " + before +
+    // More clicks than the comic has panels, however slowly the shop builds; the rest land on the
+    // floor, and the keeper has stopped walking before the captures.
+    std::string pages;
+    for (int i = 0; i < 8; ++i)
+        pages += "click 400 300\nwait 600\n";
+    const std::string script = "wait 3000\nclick 102 221\nwait 3000\n" + pages +
+                               "wait 2500\nmove 400 358\nwait 300\ncapture " + before +
                                "\nwait 300\nkey 27\nwait 800\ncapture " + paused +
                                "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
                                "\nwait 300\nclose\nwait 800\n" + kClickYes + "wait 5000\n";
@@ -163,43 +168,34 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     // The fish swim on in their tank between the captures; the rest of the floor stays.
     EXPECT_LT(PixelsChanged(shop, ReadCapture(resumed), 200, 190, 600, 400), 10000) << "Continue closed it";
     const std::string log = GameLog(folder);
-    EXPECT_NE(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
+    EXPECT_EQ(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << "the intro comic showed\n" << log;
     EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
 
-    // The challenge day is waited for in the log, then ended as a confirmed quit (SIGTERM).
-    const std::string challenge = TestFolder();
-    const pid_t game = SpawnGame(challenge, "wait 3000\nclick 150 428\nwait 120000\n");
-    ASSERT_GT(game, 0);
-    int status = 0;
-    const bool asked = WaitForText(game, challenge + "/data/Quillbrook/furrowdale/logfile.txt",
-                                   "could not open scripts/choosepet.lua", &status);
-    kill(game, SIGTERM);
-    waitpid(game, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(challenge + "/out.txt");
-    const std::string challengeLog = GameLog(challenge);
-    EXPECT_TRUE(asked) << challengeLog;
-    EXPECT_EQ(challengeLog.find("comic_intro"), std::string::npos) << "a challenge has no intro";
 }
 
 // Alt+Shift+L ends the day in both modes; the end-of-day flow (end sound, result dialog, next
 // week) then runs on its own. The key is pressed again every second and a half, so that however
-// slowly the shop builds, a press lands in a running day; the log tells which weeks began.
+// slowly the shop builds, a press lands in a running day; the log tells which weeks began. A
+// challenge day first asks for the difficulty: its easy panel is clicked before each press (the
+// day waits under the panels, so reaching week 2 shows they opened and took the click).
 TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
-    std::string presses;
-    for (int i = 0; i < 40; ++i)
-        presses += "key 76 shift alt\nwait 1500\n";
     struct Case {
         const char* button;
+        const char* beforeKey;
         const char* firstWeek;  // what the log says before any key was needed, or nothing
         const char* nextWeek;
     };
     const Case cases[] = {
-        {"click 150 368\n", "week 1 begins (story)", "week 2 begins (story)"},  // week 0 leads to week 1 alone
-        {"click 150 428\n", nullptr, "week 2 begins (challenge)"},
+        // Week 0 shows the intro comic (clicked through) and leads to week 1 alone.
+        {"click 102 221\n", "click 400 300\n", "week 1 begins (story)", "week 2 begins (story)"},
+        {"click 102 276\n", "click 250 280\n", nullptr, "week 2 begins (challenge)"},
     };
     for (const Case& c : cases) {
         const std::string folder = TestFolder();
         const std::string logPath = folder + "/data/Quillbrook/furrowdale/logfile.txt";
+        std::string presses;
+        for (int i = 0; i < 40; ++i)
+            presses += std::string(c.beforeKey) + "key 76 shift alt\nwait 1500\n";
         const pid_t game = SpawnGame(folder, "wait 3000\n" + std::string(c.button) + "wait 2000\n" + presses);
         ASSERT_GT(game, 0);
         int status = 0;
@@ -214,7 +210,7 @@ TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
         } else {
             EXPECT_EQ(log.find("week 1 begins"), std::string::npos) << "a challenge starts in week 1\n" << log;
         }
-        // The comics and the store-pet question are not there yet (logged), nothing else fails.
+        // Nothing in the scripts fails.
         EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
         EXPECT_EQ(log.find("lua_resume"), std::string::npos) << log;
     }

@@ -106,8 +106,8 @@ TEST_F(GameStartTest, LeavesTitleModeCursorWindowTypesRegistryAndFirstScreenInPl
 
         ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/title.lua") == 1; }));
         TModalWindow* title = TWindowManager::Get()->GetTopModal();
-        EXPECT_NE(title->FindChild("quitmain", -1), nullptr);
-        EXPECT_NE(title->FindChild("logo", -1), nullptr);
+        EXPECT_NE(title->FindChild("mainmenu", -1), nullptr);
+        EXPECT_NE(title->FindChild("background", -1), nullptr);
     });
     EXPECT_TRUE(std::filesystem::exists(mFolder + "/data/tanglewood-common/Quillbrook/furrowdale/usermap.dat"))
         << "the registry is saved when the game ends";

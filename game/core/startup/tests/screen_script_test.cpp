@@ -1,6 +1,6 @@
 // The built game on the headless back end with screen scripts that cannot be read: the pause
-// dialog's script removed and a button that swaps its screen to a missing script. The title
-// screen goes on working: its button, the close request and the quit prompt.
+// dialog's script removed and the high-score button, whose screen swaps to a script that does not
+// exist yet. The title screen goes on working: its buttons, the close request and the quit prompt.
 #include "game/core/startup/tests/frame_checks.h"
 #include "platform/tests/temp_folder.h"
 
@@ -36,7 +36,7 @@ int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 
 }  // namespace
 
 // Auto-pause on and the focus lost: the pause dialog's script is missing, which is logged. Then the
-// title's button, whose command here swaps the screen to a missing script: logged, and the title
+// high-score button, whose screen's script does not exist: logged, and the title
 // stays. A close request still opens the quit prompt, and Yes ends the game.
 TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
     const std::string folder = MakeTempFolder("screenscripts");
@@ -46,20 +46,14 @@ TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
     const fs::path pause = source / "scripts/pause.lua";
     ASSERT_TRUE(fs::exists(pause));
     MirrorAssets(source, tree / "assets", pause);
-    for (const char* name : {"scripts/mainloop.lua", "scripts/title.lua"})
-        fs::remove(tree / "assets" / name);
+    fs::remove(tree / "assets/scripts/mainloop.lua");
+    fs::remove(tree / "assets/scripts/hiscore.lua");
     std::ofstream(tree / "assets/scripts/mainloop.lua") << "EnableAutoPause()\n"
                                                         << ReadAll((source / "scripts/mainloop.lua").string());
-    std::string title = ReadAll((source / "scripts/title.lua").string());
-    const std::string quitCommand = "command = function() RunQuitPrompt() end";
-    const size_t at = title.find(quitCommand);
-    ASSERT_NE(at, std::string::npos) << "the title's quit button changed";
-    title.replace(at, quitCommand.size(), "command = function() SwapToModal('scripts/missing.lua') end");
-    std::ofstream(tree / "assets/scripts/title.lua") << title;
 
     const std::string swapped = folder + "/swapped.png", prompt = folder + "/prompt.png";
     // The pointer leaves the button before the capture, which would otherwise show it lit.
-    const std::string input = "wait 2000\nactivate 0\nwait 300\nactivate 1\nwait 500\nclick 150 488\nwait 300\n"
+    const std::string input = "wait 2000\nactivate 0\nwait 300\nactivate 1\nwait 500\nclick 102 331\nwait 300\n"
                               "move 700 300\nwait 500\ncapture " +
                               swapped + "\nwait 300\nclose\nwait 800\ncapture " + prompt +
                               "\nwait 300\nclick 310 358\nwait 5000\n";
@@ -75,7 +69,7 @@ TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
     EXPECT_NE(log.find("DoModal could not open scripts/pause.lua: cannot read assets/scripts/pause.lua"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("SwapToModal could not open scripts/missing.lua"), std::string::npos) << log;
+    EXPECT_NE(log.find("SwapToModal could not open scripts/hiscore.lua"), std::string::npos) << log;
     for (const char* mark : {"lua_resume", "Failed to run script", "yield across"})
         EXPECT_EQ(log.find(mark), std::string::npos) << mark << " in\n" << log;
 

@@ -1,0 +1,156 @@
+// The store pet and difficulty chooser.
+#include "game/screens/adopt_window.h"
+
+#include "engine/core/log.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+namespace {
+
+constexpr int kTickMs = 20;
+const char* const kFont = "fonts/kidprint.mvec";
+const TVec4 kBlack(0, 0, 0, 1);
+
+struct Panel {
+    TRect rect;  // right and bottom exclusive
+    TVec2 pet;
+    int kind;
+    const char* storyName;
+    const char* challengeName;
+    const char* title;
+};
+const Panel kPanelTable[AdoptWindow::kPanels] = {
+    {TRect(165, 130, 265, 230), TVec2(215, 180), 1, "storepuppyname", "easy", "bluepuppytitle"},
+    {TRect(315, 130, 415, 230), TVec2(365, 180), 0, "storekittenname", "medium", "bluekittentitle"},
+    {TRect(465, 130, 565, 230), TVec2(515, 180), 2, "storehedgehogname", "hard", "bluehedgehogtitle"},
+};
+
+TextBlockPtr MakeBlock(int size) { return TextBlockPtr(TTextBlock::Create("", 415, 309, 0, kFont, size, kBlack)); }
+
+}  // namespace
+
+const char* AdoptWindow::GetPetSpritePrefix(int kind) {
+    switch (kind) {
+    case 1:
+        return "puppies/pup_s";
+    case 2:
+        return "hedgehogs/hhp";
+    default:
+        return "shop_cat/sc";
+    }
+}
+
+int AdoptWindow::PanelKind(int panel) { return panel >= 0 && panel < kPanels ? kPanelTable[panel].kind : -1; }
+
+AdoptWindow::AdoptWindow() {
+    if (!ShopWorld::Get())
+        LogPrintf("AdoptWindow: no shop world is running; a click only closes the choice\n");
+    for (int i = 0; i < kPanels; ++i) {
+        mPets[i] = TAnimatedTexture::Get(TString::Format("%s_ll", GetPetSpritePrefix(kPanelTable[i].kind)));
+        mNames[i] = MakeBlock(30);
+        mTitles[i] = MakeBlock(24);
+    }
+    mHeading = MakeBlock(36);
+    UpdateTexts();
+    mHeadingText = TString::Format("<outline color='ffffff' size=3>%s</outline>",
+                                   LabelText(IsChallengeModeActive() ? "challengemode" : "chooseyourpet").CStr());
+    if (mHeading)
+        PlaceTextRect(*mHeading, mHeadingRect, 365, 40, mHeadingText, 0, 1);
+    mHovered = -1;
+}
+
+AdoptWindow::~AdoptWindow() = default;
+
+void AdoptWindow::Init(TWindowStyle* style) {
+    TWindow::Init(style);
+    StartAnimation(kTickMs, true, true, false);
+}
+
+void AdoptWindow::UpdateTexts() {
+    const bool challenge = IsChallengeModeActive();
+    ++mLayouts;
+    for (int i = 0; i < kPanels; ++i) {
+        const Panel& panel = kPanelTable[i];
+        TString name = LabelText(challenge ? panel.challengeName : panel.storyName);
+        TString title = LabelText(panel.title);
+        if (i == mHovered) {
+            name = TString::Format("<outline color='ffffff' size=2>%s</outline>", name.CStr());
+            title = TString::Format("<outline color='ffffff' size=2>%s</outline>", title.CStr());
+        }
+        mNameTexts[i] = name;
+        mTitleTexts[i] = title;
+        const int x = (panel.rect.left + panel.rect.right) / 2;
+        if (mNames[i])
+            PlaceTextRect(*mNames[i], mNameRects[i], x, 110, name, 0, 1);
+        if (mTitles[i])
+            PlaceTextRect(*mTitles[i], mTitleRects[i], x, 230, title, 0, 1);
+    }
+}
+
+void AdoptWindow::Draw() {
+    TRenderFacade* renderer = TRenderFacade::Find();
+    if (!renderer || !renderer->Begin2d())
+        return;
+    if (mHeading)
+        mHeading->Draw(mHeadingRect, 1.0f, 0.0f, 1.0f);
+    for (int i = 0; i < kPanels; ++i) {
+        if (mNames[i])
+            mNames[i]->Draw(mNameRects[i], 1.0f, 0.0f, 1.0f);
+        if (mPets[i])
+            mPets[i]->DrawAt(kPanelTable[i].pet.x, kPanelTable[i].pet.y, 1.0f, 1.0f, 0.0f, 0);
+        if (mTitles[i])
+            mTitles[i]->Draw(mTitleRects[i], 1.0f, 0.0f, 1.0f);
+    }
+    renderer->End2d();
+}
+
+bool AdoptWindow::OnTick() {
+    RequestRedraw();
+    return true;
+}
+
+bool AdoptWindow::OnMouseDown(const TPoint*) {
+    mHeld = true;
+    RequestRedraw();
+    return true;
+}
+
+bool AdoptWindow::OnMouseMove(const TPoint* point) {
+    if (!point)
+        return true;
+    mMouse = *point;
+    int hovered = -1;
+    for (int i = 0; i < kPanels; ++i)
+        if (kPanelTable[i].rect.Contains(*point))
+            hovered = i;
+    if (hovered != mHovered) {
+        mHovered = hovered;
+        UpdateTexts();
+    }
+    RequestRedraw();
+    return true;
+}
+
+bool AdoptWindow::OnMouseUp(const TPoint* point) {
+    mHeld = false;
+    RequestRedraw();
+    if (!point || mChosen)
+        return true;
+    for (int i = 0; i < kPanels; ++i) {
+        if (!kPanelTable[i].rect.Contains(*point))
+            continue;
+        mChosen = true;
+        // The world as it is now: a screen may outlive the world it was opened over.
+        if (ShopWorld* world = ShopWorld::Get())
+            world->ChooseStorePet(kPanelTable[i].kind);
+        TWindowManager* manager = TWindowManager::Get();
+        if (manager && manager->GetScript())
+            manager->GetScript()->DoLuaString("PopModal('adoptmenu')");
+        break;
+    }
+    return true;
+}
