@@ -95,8 +95,9 @@ void ShopWorld::CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* acces
     if (uint32_t(total) > uint32_t(mBiggestSaleToday))
         mBiggestSaleToday = total;
 
-    // Each text starts 20 pixels below the one before.
-    TVec2 at = pet->GetTopCenter();
+    // Over the customer, each text 20 pixels below the one before. A sold pet is its kind's record,
+    // whose picture stays in the cage: texts there would rise far from the sale.
+    TVec2 at = customer->GetTopCenter();
     auto rise = [&](const TString& text, int boxWidth, int fontSize, const TVec4& colour) {
         mPopups.Add(text, boxWidth, fontSize, colour, at, TVec2(0.0f, -1.0f), 100.0f);
         at.y += 20.0f;

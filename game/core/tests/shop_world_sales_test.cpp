@@ -1,5 +1,6 @@
 // Completing a sale: the price with the vet mark, an accessory or a bowl, the bonuses by week,
 // combo and customer, what is booked for the day, and the amounts that rise over the pet.
+#include "engine/graphics/animated_sprite.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "game/core/tests/hud_text_world.h"
@@ -41,6 +42,8 @@ protected:
         FRCustomer* c = w.SpawnCustomer(type, kRed, 5, kFish, false, false, false, false);
         EXPECT_TRUE(c);
         c->SetState(kCustomerWaiting);
+        c->GetSprite()->SetImage(Picture("man.png", 20, 40, false));
+        c->UpdateWalk();  // its picture where it stands
         for (int i = 0; i < 300 && !speedLeft; ++i)
             c->Think();
         EXPECT_EQ(c->HasSpeedBonus(), speedLeft);
@@ -117,10 +120,11 @@ TEST_F(SaleTest, PricesBonusesAndTheirTexts) {
         EXPECT_EQ(Texts(w), c.texts);
         const std::vector<PopupText>& popups = w.mPopups.GetPopups();
         ASSERT_EQ(popups.size(), c.boxWidths.size());
-        const TVec2 top = pet->GetTopCenter();
+        const TVec2 top = customer.GetTopCenter();
+        ASSERT_NE(top, pet->GetTopCenter()) << "the fixture tells the customer from the pet";
         for (size_t i = 0; i < popups.size(); ++i) {
             EXPECT_EQ(popups[i].mBlock->GetBoxWidth(), c.boxWidths[i]) << i;
-            EXPECT_FLOAT_EQ(popups[i].mPosition.y, top.y + 20.0f * float(i)) << "each text 20 lower, " << i;
+            EXPECT_FLOAT_EQ(popups[i].mPosition.y, top.y + 20.0f * float(i)) << "over the customer, each 20 lower, " << i;
             EXPECT_EQ(popups[i].mVelocity, TVec2(0.0f, -1.0f));
             EXPECT_EQ(popups[i].mDuration, 100.0f);
         }

@@ -198,6 +198,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
             texts.push_back(popup.mBlock->GetText().CStr());
         ASSERT_FALSE(texts.empty()) << "the amounts rise over the pet";
         EXPECT_EQ(texts.front(), "<center><outline color='ffffff' size=2>+$15</outline></center>");
+        EXPECT_NEAR(w.mPopups.GetPopups().front().mPosition.x, man->GetTopCenter().x, 10.0f) << "over the man";
         ASSERT_EQ(texts.size(), 2u) << "served well inside his 250 speed ticks";
         EXPECT_EQ(texts[1], "<center><outline color='ffffff' size=2>+$7 Speed!</outline></center>");
         EXPECT_EQ(w.GetDayEarnings(), earnings + 22);
