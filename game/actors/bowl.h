@@ -28,4 +28,8 @@ public:
     void DrawAt(const DrawParams&) {}
     int GetType() const { return -1; }
     bool HasWater() const { return false; }
+
+    // seam: filled by fs-bowls
+    void SetSubstrate(int) {}
+    void AddWater() {}
 };

@@ -71,6 +71,7 @@ public:
     bool IsFedEffectDone() const { return mFedCounter <= 0; }
     bool IsCleanEffectDone() const { return mCleanedCounter <= 0; }
     void HideFeedGauge() { mHideFeedGauge = true; }
+    void ShowFeedGauge() { mHideFeedGauge = false; }
     bool IsFeedGaugeHidden() const { return mHideFeedGauge; }
 
     // One tick of the levels, snails, cry and aura.

@@ -78,8 +78,7 @@ void ShopWorld::BankDayEarnings() {
         if (uint32_t(best) < uint32_t(mDayEarnings))
             best = mDayEarnings;
     }
-    int32_t& cash = mProgress.At(ProgressRecord::kCash);
-    cash = int32_t(std::clamp<int64_t>(int64_t(cash) + mDayEarnings, INT32_MIN, INT32_MAX));
+    AddCash(mDayEarnings);
     mDayEarnings = 0;
 }
 

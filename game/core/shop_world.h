@@ -131,6 +131,15 @@ public:
     // The jingle of the current sale combo; from the fourth on the keeper is pleased as well.
     std::shared_ptr<TSound> GetSaleSound();
     void PlaySaleSound();
+    // Hands a customer what it wanted: prices the pet (in a bowl, with an accessory, with the vet's
+    // mark), adds the quick-service, combo and agent bonuses, books the takings and floats the
+    // amounts over the pet. Nothing without a customer or a pet.
+    void CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* accessory, bool vetMark);
+    // Every change of the cash goes through here (a purchase passes the negative price): the
+    // HUD's cash text is rebuilt. The sum stays within the int range.
+    void AddCash(int amount);
+    // Donations count only while the shop owns the donation box.
+    void AddDonation(int amount);
     int GetDayEarnings() const { return mDayEarnings; }
     int GetWalkOuts() const { return mWalkOuts; }
     float GetCustomerSpeed() const { return mCustomerSpeed; }
@@ -654,9 +663,6 @@ private:
     void ClearTutorialPointer();
     bool IsCarriable(const FRActor* actor) const;
 
-public:
-    // seam: filled by the sale (the till, the stock and the day's counters)
-    void CompleteSale(FRCustomer*, FRActor*, FRActor*, bool) {}
 };
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
@@ -674,6 +680,9 @@ constexpr int kTradeUnavailable = 5;
 constexpr int kTradeNoPetsToSell = 6;
 // The Lua text that shows a refusal's dialog; empty for kTradeDone and unknown codes.
 const char* RefusalDialogScript(int code);
+// What the shop pays for one animal of a kind and for one supply; 0 outside the tables.
+int PetCostToShop(int species, int colour);
+int SupplyCostToShop(int kind);
 
 // Where the carried mop scrubs: the lower third of its picture centred on the floor point.
 TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor);

@@ -192,6 +192,31 @@ void ShopWorld::AnnounceNewItem(int slot) {
     }
 }
 
+// A new item that is no longer waiting for its presentation (the day it was due to show has
+// gone) is simply there: otherwise it would stay hidden for good.
+void ShopWorld::RestoreNewItemFittings() {
+    for (int slot = 0; slot < kNewItemSlots; ++slot) {
+        if (mNewItemFlags[slot] == 1)
+            continue;
+        if (IsObjectSlot(slot)) {
+            for (FRActor* object : ObjectsOf(*this, slot))
+                if (object && object->GetSprite() && !object->IsBlinking())
+                    object->GetSprite()->mParams.mAlpha = 1.0f;
+        } else if (slot == kDoorSlot) {
+            mDoorHidden = false;
+        } else if (slot == kCarpetSlot) {
+            mCarpetHidden = false;
+        } else if (slot == kPawCarpetSlot) {
+            mPawCarpetHidden = false;
+        } else if (IsDecalSlot(slot)) {
+            mDecalsHidden[slot - kFirstDecalSlot] = false;
+        } else if (IsFeederSlot(slot)) {
+            for (FRPetCage* pen : PensOf(*this, slot))
+                pen->ShowFeedGauge();
+        }
+    }
+}
+
 void ShopWorld::ShowNewItem(int slot) {
     if (slot < 0 || slot >= kNewItemSlots)
         return;

@@ -197,7 +197,7 @@ void ShopWorld::GiveSupply(int kind, bool owned) {
 void ShopWorld::StoryWeekGifts() {
     switch (GetWeek()) {
     case 2:
-        mProgress.At(ProgressRecord::kCash) += 250;
+        AddCash(250);
         break;
     case 3:
         mProgress.Upgrade(8) = 1;

@@ -8,6 +8,7 @@
 #include "game/core/shop_world.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr float kStep = 0.02f;
@@ -78,16 +79,9 @@ void ShopWorld::TickSimulation() {
         StopCleaningSound();
 
     if (mCheat) {
-        int& cash = mProgress.At(ProgressRecord::kCash);
-        if (cash < 1000000) {
-            if (cash < 990000)
-                cash += 10000;
-            if (cash < 999900)
-                cash += 100;
-            if (cash < 1000000)
-                cash += 1;
-            FlagCashRefresh();
-        }
+        for (const auto& [below, step] : {std::pair(990000, 10000), std::pair(999900, 100), std::pair(1000000, 1)})
+            if (mProgress.At(ProgressRecord::kCash) < below)
+                AddCash(step);
     }
 
     const int k = int(mTicks % 100u);

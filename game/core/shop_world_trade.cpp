@@ -8,6 +8,8 @@
 #include "game/core/shop_world.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -17,6 +19,7 @@ constexpr int kAdoptionPrice = 100;
 constexpr int kStandLimit = 20;  // accessories of one kind on the stand
 constexpr int kFishFoodKind = 0;
 constexpr int kSuperFishFoodKind = 9;
+constexpr int kDonationBox = 9;
 constexpr int kSpeedUpgrade = 12;
 constexpr int kExoticBirdCage = 3;
 constexpr int kUltraFishTank = 20;
@@ -49,11 +52,6 @@ bool IsTradedPetKind(int species, int colour) {
 
 bool IsAccessorySupply(int kind) { return kind >= 10 && kind <= 15; }
 
-void AddCashOf(ShopWorld& world, int amount) {
-    world.GetProgress().At(ProgressRecord::kCash) += amount;
-    world.FlagCashRefresh();
-}
-
 int CashOf(ShopWorld& world) { return world.GetProgress().At(ProgressRecord::kCash); }
 
 void PlayTill(ShopWorld& world) {
@@ -62,6 +60,27 @@ void PlayTill(ShopWorld& world) {
 }
 
 }  // namespace
+
+int PetCostToShop(int species, int colour) {
+    return species >= 0 && species < kSpeciesCount && colour >= 0 && colour < kColourCount ? kTradePrices[species][colour]
+                                                                                         : 0;
+}
+
+int SupplyCostToShop(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyPrices[kind] : 0; }
+
+void ShopWorld::AddCash(int amount) {
+    int32_t& cash = mProgress.At(ProgressRecord::kCash);
+    cash = int32_t(std::clamp<int64_t>(int64_t(cash) + amount, INT32_MIN, INT32_MAX));
+    FlagCashRefresh();
+}
+
+void ShopWorld::AddDonation(int amount) {
+    if (!HasUpgrade(kDonationBox))
+        return;
+    int32_t& total = mProgress.At(ProgressRecord::kDonations);
+    total = int32_t(std::clamp<int64_t>(int64_t(total) + amount, INT32_MIN, INT32_MAX));
+    mDonationsToday = int(std::clamp<int64_t>(int64_t(mDonationsToday) + amount, INT32_MIN, INT32_MAX));
+}
 
 const char* RefusalDialogScript(int code) {
     static const char* const kScripts[] = {
@@ -88,7 +107,7 @@ int ShopWorld::SellPet(int species, int colour) {
     if (!pet || !pet->ChangeStock(-1))
         return kTradeNoPetsToSell;
     PlayTill(*this);
-    AddCashOf(*this, price);
+    AddCash(price);
     mCatalog.PetEntry(species, colour).mCount += 1;
     return kTradeDone;
 }
@@ -110,7 +129,7 @@ int ShopWorld::BuyPet(int species, int colour) {
     if (!pet || !pet->ChangeStock(1))
         return kTradeFullCapacity;
     PlayTill(*this);
-    AddCashOf(*this, -price);
+    AddCash(-price);
     entry.mCount -= 1;
     return kTradeDone;
 }
@@ -142,7 +161,7 @@ int ShopWorld::AdoptPet(int index) {
     pet->PutInCage(pen, slot);
     pet->SetAdoptState(kAdoptStore);
     PlayTill(*this);
-    AddCashOf(*this, -kAdoptionPrice);
+    AddCash(-kAdoptionPrice);
     entry.mCount = 0;
     return kTradeDone;
 }
@@ -164,7 +183,7 @@ int ShopWorld::BuySupply(int kind) {
     if (!mCatalog.IsSupplyUnlocked(kind))
         return kTradeUnavailable;
     PlayTill(*this);
-    AddCashOf(*this, -price);
+    AddCash(-price);
     if (accessory) {
         accessory->AddStock(1);
         entry.mCount -= 1;
@@ -189,7 +208,7 @@ int ShopWorld::BuyUpgrade(int id) {
     if (!mCatalog.IsUpgradeUnlocked(id))
         return kTradeUnavailable;
     PlayTill(*this);
-    AddCashOf(*this, -price);
+    AddCash(-price);
     SetUpgradeFlag(id, true, true);
     return kTradeDone;
 }
@@ -270,8 +289,6 @@ void ShopWorld::ApplyUpgradeEffects() {
     }
     RebuildObstacles();
 }
-
-void ShopWorld::RestoreNewItemFittings() {}
 
 bool ShopWorld::MakeBowl(int shape) {
     if (shape < 0 || shape > 2) {

@@ -6,6 +6,8 @@
 #include "engine/graphics/texture.h"
 #include "game/core/tests/hud_text_world.h"
 
+#include <functional>
+
 namespace {
 
 class AwardsTest : public HudTextWorldTest {
@@ -192,4 +194,28 @@ TEST_F(AwardsTest, TheDayStartsWithNoSpeciesSold) {
     EXPECT_EQ(w.mBestComboToday, 0);
     EXPECT_EQ(w.mProfitToday, 0);
     EXPECT_EQ(Build(false).mSaleComboValue, -1) << "nor the first day's";
+}
+
+TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {
+    struct Case {
+        const char* what;
+        int upgrade;
+        std::function<bool(ShopWorld&)> hidden;
+    };
+    const Case cases[] = {
+        {"a bird cage", 2, [](ShopWorld& w) { return w.mCages[3].GetSprite()->mParams.mAlpha < 1.0f; }},
+        {"the sliding door", 29, [](ShopWorld& w) { return w.mDoorHidden; }},
+        {"the carpet", 32, [](ShopWorld& w) { return w.mCarpetHidden; }},
+        {"the spring decals", 24, [](ShopWorld& w) { return w.mDecalsHidden[0]; }},
+        {"the puppy autofeeder", 14, [](ShopWorld& w) { return w.mCages[5].IsFeedGaugeHidden(); }},
+    };
+    ShopWorld& w = StoryWeek(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.SetUpgradeFlag(c.upgrade, true, true);
+        ASSERT_TRUE(c.hidden(w)) << "hidden until presented";
+        w.StartDay();
+        EXPECT_FALSE(c.hidden(w));
+        EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(c.upgrade)], 2);
+    }
 }

@@ -1,7 +1,8 @@
 // The shop floor in the real game with the committed data: a story week-1 day in a play window
 // inside the engine, played through the window's own mouse handlers and ticks. The keeper takes
 // a fish out of its tank and puts it back; a neglected tank is fed and cleaned by dragging its
-// supplies onto it, and its fish can be taken again.
+// supplies onto it, and its fish can be taken again. A customer who wants a red fish is served
+// one and walks out with it.
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/core/global_settings.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +164,52 @@ TEST_F(ShopFloorPlayTest, TheKeeperTakesAFishAndPutsItBackAndANeglectedTankIsFed
         Click(game, fish);
         ASSERT_TRUE(TickUntil(game, 1500, holdsRed));
         EXPECT_EQ(red->GetCount(), 4);
+    });
+}
+
+TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
+    PlayWeekOne([](TGame& game) {
+        ShopWorld& w = game.GetWorld();
+        FRShopKeeper& keeper = w.mKeeper;
+        FRSalePet* red = w.GetSalePet(0, kRed);
+        ASSERT_NE(red, nullptr);
+        const int stock = red->GetCount();
+        const int earnings = w.GetDayEarnings();
+        FRCustomer* man = w.SpawnCustomer(kCustomerDad, kRed, 5, 0, false, false, false, false);
+        ASSERT_NE(man, nullptr);
+        man->SetWish(kRed, 0);
+
+        // The keeper fetches a red fish while the man walks to a counter.
+        Click(game, ScreenPoint(w, *red));
+        ASSERT_TRUE(TickUntil(game, 1500, [&] { return keeper.IsHolding("a sellable pet"); }));
+        ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->CanInteract(); })) << "the man reaches a counter";
+        Ticks(game, 2);
+
+        // A click on him: the keeper brings him the fish and the sale is made.
+        const TPoint at = ScreenPoint(w, *man);
+        ASSERT_EQ(w.FindActorAt(at, DrawParams(), 1, -1), man) << "the mouse finds the waiting man";
+        Click(game, at);
+        ASSERT_TRUE(TickUntil(game, 1500, [&] { return man->IsServed(); })) << "the keeper serves him";
+        EXPECT_FALSE(keeper.IsHolding("a sellable pet"));
+        EXPECT_EQ(red->GetCount(), stock - 1) << "one red fish fewer in the tank";
+        EXPECT_EQ(w.mCustomersServed, 1);
+        std::vector<std::string> texts;
+        for (const PopupText& popup : w.mPopups.GetPopups())
+            texts.push_back(popup.mBlock->GetText().CStr());
+        ASSERT_FALSE(texts.empty()) << "the amounts rise over the pet";
+        EXPECT_EQ(texts.front(), "<center><outline color='ffffff' size=2>+$15</outline></center>");
+        EXPECT_NEAR(w.mPopups.GetPopups().front().mPosition.x, man->GetTopCenter().x, 10.0f) << "over the man";
+        ASSERT_EQ(texts.size(), 2u) << "served well inside his 250 speed ticks";
+        EXPECT_EQ(texts[1], "<center><outline color='ffffff' size=2>+$7 Speed!</outline></center>");
+        EXPECT_EQ(w.GetDayEarnings(), earnings + 22);
+
+        EXPECT_TRUE(TickUntil(game, 100, [&] { return w.GetHud().GetCashText() == "$22"; }))
+            << "the HUD counts up to the takings, not past them: " << w.GetHud().GetCashText().CStr();
+
+        // He walks out with it and is gone.
+        EXPECT_EQ(man->GetState(), kCustomerLeaving);
+        ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.mCustomers.empty(); })) << "he leaves the shop";
+        EXPECT_EQ(w.GetWalkOuts(), 0) << "a served customer is no walk-out";
     });
 }
 
