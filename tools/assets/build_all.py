@@ -5,7 +5,7 @@ import runpy
 import sys
 import time
 
-GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds", "gen_shop", "gen_figures", "gen_animals", "gen_overlays", "gen_fittings", "gen_cages", "gen_decor", "gen_particles", "gen_licenses", "gen_fonts",
+GENERATORS = ["gen_manifest", "gen_tutorials", "gen_strings", "gen_ui", "gen_sounds", "gen_shop", "gen_figures", "gen_animals", "gen_overlays", "gen_fittings", "gen_cages", "gen_decor", "gen_particles", "gen_licenses", "gen_fonts",
               "make_layouts", "make_ui_art"]
 GENERATORS += ["gen_sfx", "gen_voices", "gen_music"]   # the shop's effects, voice lines and music
 # Generators that live beside the code they serve, run as scripts.

@@ -3,6 +3,7 @@
 # between a "<Data" tag's ">" and the next "<".
 import re
 from twassets.text import write_text
+from gen_tutorials import tutorial_strings
 
 STRINGS = [
     # Window and main menu.
@@ -89,7 +90,7 @@ def check(label, text):
 def main():
     seen = set()
     rows = []
-    for label, text in STRINGS:
+    for label, text in STRINGS + tutorial_strings():
         check(label, text)
         if label in seen:
             raise ValueError("label %s given twice" % label)
