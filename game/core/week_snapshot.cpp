@@ -181,9 +181,16 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     progress.At(ProgressRecord::kCash) = s.cash;
     progress.At(ProgressRecord::kDonations) = s.donations;
     progress.At(ProgressRecord::kWeek) = s.week;
-    for (int id = 0; id < kUpgradeCount; ++id)
-        world.SetUpgradeFlag(id, s.upgrades[id] != 0, false);
-    // After the upgrades, which switch on the supplies of their cages: the saved counters win.
+    // What SetUpgradeFlag does without announcing, but with the fittings put in line once at the
+    // end instead of forty times (each rebuilds the floor's obstacles). The supplies a cage brings
+    // are set by the saved counters below, which decide them in either case.
+    for (int id = 0; id < kUpgradeCount; ++id) {
+        const bool owned = s.upgrades[id] != 0;
+        progress.Upgrade(id) = owned ? 1 : 0;
+        const int slot = ShopWorld::UpgradeNewItemSlot(id);
+        if (slot != kNoNewItem)
+            world.mNewItemFlags[slot] = owned ? 2 : 0;
+    }
     for (int kind = 0; kind < kSupplyCount; ++kind)
         world.SetSupplyCount(kind, s.supplies[kind], false);
     for (int i = 0; i < ShopCatalog::kEntryCount; ++i)

@@ -77,6 +77,9 @@ protected:
         w.mSalePets[3].SetCount(5);
         w.mSalePets[20].SetCount(0);
         w.mAdoptablePets[2].SetAdoptState(kAdoptStore);
+        WordList pepper;  // a blue puppy of its own tint, size and name
+        pepper.AddText("3 3 0.550000 0.400000 0.875000 0 Pepper");
+        w.mAdoptablePets[5].Load(pepper);
         w.ChooseStorePet(1);
     }
 
@@ -95,7 +98,7 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(text.substr(0, 21), "ver030 1\n0\n0\n0\n1\n0\n0\n") << "the tag and the seven flags, a line each";
     const std::string savedText = WeekSnapshotText(saved);
 
-    // Another seed: other adoptable pets, names and stock until the file is read.
+    // Another seed (the saved world is gone): other adoptable pets, names and stock until the file is read.
     ShopWorld& loaded = Build(false, "5");
     ASSERT_NE(WeekSnapshotText(loaded), savedText);
     ASSERT_TRUE(loaded.LoadWeekSnapshot(11));
@@ -103,11 +106,14 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(loaded.mProgress.At(ProgressRecord::kCash), 1234);
     EXPECT_EQ(loaded.GetWeek(), 11);
     EXPECT_TRUE(loaded.HasUpgrade(28));
+    EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(28)], 2) << "owned, not announced again";
     EXPECT_EQ(loaded.mProgress.Supply(2), 7) << "the saved counter wins over the upgrade's supplies";
     EXPECT_TRUE(loaded.IsTutorialDone(4));
     EXPECT_EQ(loaded.mStorePet.GetPetKind(), 1);
     EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), kAdoptStore);
-    EXPECT_EQ(loaded.mAdoptablePets[5].GetName(), saved.mAdoptablePets[5].GetName());
+    EXPECT_STREQ(loaded.mAdoptablePets[5].GetName().CStr(), "Pepper");
+    EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetTint().g, 0.55f);
+    EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetScale(), 0.875f);
 
     // Words after the store pet are ignored.
     WriteText(SnapshotPath(11), text + "7 extra words\n");
