@@ -62,8 +62,10 @@ TEST_F(TutorialTest, PendingInputAndTheShopTargetHoldTheLine) {
         {"a drop", [](ShopWorld& w) { w.mWaitForInteract = true; }, [](ShopWorld& w) { w.mWaitForInteract = false; }},
         {"a shop target", [](ShopWorld& w) { w.mShopTargetKind = 1; }, [](ShopWorld& w) { w.mShopTargetKind = 3; }},
     };
+    ShopWorld& w = Build(false);
+    WriteTutorial(kTutorialBase, "waitfor 1000\nwaitfor 1000\n");
     for (const Case& c : cases) {
-        ShopWorld& w = Running("waitfor 1000\nwaitfor 1000\n");
+        ASSERT_TRUE(w.StartTutorial(kTutorialBase));
         c.hold(w);
         for (int i = 0; i < 5; ++i)
             w.CheckTutorialStep();
@@ -112,13 +114,14 @@ TEST_F(TutorialTest, EndAMissingFileAndRunningOutFinishAsDone) {
         {"running out of lines", "waitfor 1000\n\n\nwaitfor 1000\n", 3},
         {"end before more lines", "waitfor 1000\nend\nwaitfor 1000\n", 2},
     };
+    ShopWorld& w = Build(false);
     for (const Case& c : cases) {
-        ShopWorld& w = Build(false);
         if (c.file)
             WriteTutorial(kTutorialVet, c.file);
         else
             std::filesystem::remove(mRoot + "/assets/" + TutorialFileName(kTutorialVet).CStr());
         ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+        w.mTutorial.SetDone(kTutorialVet, false);
         w.mTutorialResult = 1;  // an earlier skip
         ASSERT_TRUE(w.StartTutorial(kTutorialVet));
         w.mPlayState = kPlayTutorial;
@@ -192,13 +195,24 @@ TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
     };
     for (int number = 0; number < kTutorialCount; ++number)
         WriteTutorial(number, LongTutorial());
+    // One day of each mode, set back between the cases.
+    bool challenge = true;
     for (const Case& c : cases) {
-        ShopWorld& w = Day(c.challenge);
+        if (!mWorld || challenge != c.challenge)
+            Day(c.challenge);
+        challenge = c.challenge;
+        ShopWorld& w = *mWorld;
+        w.StopTutorial(false);
+        for (int number = 0; number < Tutorial::kDoneFlagCount; ++number)
+            w.mTutorial.SetDone(number, false);
         for (int number : c.done)
             w.mTutorial.SetDone(number, true);
+        for (int id : {28, 30, 31})
+            w.mProgress.Upgrade(id) = 0;
         for (int id : c.owned)
             w.mProgress.Upgrade(id) = 1;
         w.mEscapedActive[1] = c.escaped;
+        w.mTicks = 0;
         Ticks(4);
         EXPECT_FALSE(w.IsTutorialRunning()) << c.what << ": not before tick 5";
         Ticks(2);

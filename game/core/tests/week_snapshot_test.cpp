@@ -171,9 +171,10 @@ TEST_F(WeekSnapshotTest, ADamagedOrForeignFileChangesNothing) {
         {"an upgrade flag 2", with(1 + 7 + 3 + 5, "2")},
         {"a negative stock", with(firstPet - 1, "-3")},
     };
+    // One world for every case: a refused file leaves it as it was for the next.
+    ShopWorld& w = Build(false, "5");
+    const std::string before = WeekSnapshotText(w);
     for (const Case& c : cases) {
-        ShopWorld& w = Build(false, "5");
-        const std::string before = WeekSnapshotText(w);
         WriteText(SnapshotPath(8), c.text);
         const int logged = CountLogged("LoadWeekSnapshot");
         EXPECT_FALSE(w.LoadWeekSnapshot(8)) << c.what;
