@@ -217,6 +217,8 @@ public:
     void DrawSideAlerts();
     void DrawGoalBanners();
     void DrawTutorialBubble();
+    // The tutorial's message alone, moved by (dx, dy) (screens that draw their own bubble frame).
+    void DrawTutorialText(float dx, float dy);
     void DrawContinuePrompt(float dx, float dy);
 
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
@@ -283,8 +285,12 @@ public:
     void LoadPlayerFile();
     // The stem of the current player's files ("" for none).
     static TString CurrentPlayerStem();
-    // The shop as it was saved at the end of a week (to come with the week snapshots).
-    void LoadWeekSnapshot(int week);
+    // The shop at the end of a story week, in "user:<stem><week>.dat" (weeks 0..53). Saving
+    // puts carried pets back into stock first and replaces the file whole or not at all;
+    // loading checks the whole file before it changes anything. False when nothing was
+    // written or applied.
+    bool SaveWeekSnapshot(int week);
+    bool LoadWeekSnapshot(int week);
 
     // Visitors and escaped pets.
     void SpawnAntagonist();

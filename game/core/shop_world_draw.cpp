@@ -185,9 +185,8 @@ void ShopWorld::DrawTutorialPointer() {
     }
 }
 
-// Drawn by other parts of the game (cursor, passers-by, keeper, HUD, popups, tutorial); until
+// Drawn by other parts of the game (cursor, passers-by, keeper, HUD, popups); until
 // they come these draw nothing.
 void ShopWorld::DrawPassersby() {}
 void ShopWorld::DrawCageOverlays() {}
 void ShopWorld::DrawSideAlerts() {}
-void ShopWorld::DrawTutorialBubble() {}

@@ -33,5 +33,3 @@ void ShopWorld::LoadPlayerFile() {
     for (int week = 1; week <= kPlayerFileWeeks; ++week)
         mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
 }
-
-void ShopWorld::LoadWeekSnapshot(int) {}

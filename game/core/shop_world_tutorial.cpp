@@ -1,8 +1,68 @@
-// Tutorial steps (to come with the tutorial code).
+// The world's side of the tutorials: feeding the running tutorial a line at a time while
+// nothing holds it back, and drawing its bubble.
 #include "game/core/shop_world.h"
 
-void ShopWorld::CheckTutorialStep() {}
+namespace {
+
+// Whether the object the tutorial waits for has finished what it was doing.
+bool IsCompletionDone(ShopWorld& world, FRActor* object) {
+    const TString& kind = object->GetKind();
+    auto* walker = dynamic_cast<FRTileActor*>(object);
+    if (kind == "Brisle")
+        return !walker || walker->IsStopped();
+    if (kind == "a customer" || kind == "an escaped pet" || kind == "the cleanbot")
+        return !walker || walker->IsStopped() || walker->GetOccupiedCell() == walker->GetPositionCell();
+    if (kind == "the gravel dispenser") {
+        auto* gravel = dynamic_cast<FRGravelDispenser*>(object);
+        return !gravel || !gravel->IsFilling();
+    }
+    if (kind == "the water dispenser") {
+        auto* water = dynamic_cast<FRWaterDispenser*>(object);
+        return !water || !water->IsFilling();
+    }
+    if (kind == "the vet station") {
+        auto* vet = dynamic_cast<FRVetStation*>(object);
+        return !vet || !vet->IsTreating();
+    }
+    if (kind == "a mess") {
+        auto* mess = dynamic_cast<FRMess*>(object);
+        if (mess && !mess->IsAlmostClean())
+            return false;
+        world.ClearTutorialTarget();
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ShopWorld::CheckTutorialStep() {
+    if (!mTutorial.IsRunning())
+        return;
+    // A wait of n holds the tutorial for n checks: the check that counts it down to 0 still waits.
+    const bool waiting = mWaitCounter > 0;
+    if (waiting)
+        --mWaitCounter;
+    if (mCompletionObject) {
+        if (!IsCompletionDone(*this, mCompletionObject))
+            return;
+        mCompletionObject = nullptr;
+    }
+    if (waiting || mWaitForClick || mWaitForInteract || mShopTargetKind != 3)
+        return;
+    const TString line = mTutorial.NextLine();
+    if (line.IsEmpty() || line == "end") {
+        StopTutorial(true);
+        mTutorialResult = 0;  // finished, where a skip leaves 1
+        return;
+    }
+    ScriptCommand(line);
+}
 
 bool ShopWorld::StartTutorial(int index) { return mTutorial.Start(index); }
 
 bool ShopWorld::IsTutorialDone(int index) const { return mTutorial.IsDone(index); }
+
+void ShopWorld::DrawTutorialBubble() { mTutorial.DrawBubble(); }
+
+void ShopWorld::DrawTutorialText(float dx, float dy) { mTutorial.DrawText(dx, dy); }

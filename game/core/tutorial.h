@@ -1,22 +1,69 @@
-// The runner of the shop's tutorials: which one runs and which are done.
+// The runner of the shop's tutorials: the lines of the running tutorial handed out one at a time,
+// which tutorials are done, and the speech bubble they talk through.
 #pragma once
 #include "engine/core/string.h"
+#include "game/core/tutorial_bubble.h"
+
+#include <string>
+#include <vector>
 
 class ShopWorld;
+class WordList;
+
+constexpr int kTutorialBase = 0;
+constexpr int kTutorialShopping = 1;
+constexpr int kTutorialBowls = 2;
+constexpr int kTutorialGravel = 3;
+constexpr int kTutorialVet = 4;
+constexpr int kTutorialMop = 5;
+constexpr int kTutorialCount = 6;
+constexpr int kNoTutorial = 6;  // also the done flag written by a finish while none runs
+
+// "tutorials/<name>.tut" of a tutorial 0..5; "" for any other number.
+TString TutorialFileName(int number);
 
 class Tutorial {
 public:
+    static constexpr int kDoneFlagCount = 7;
+
     Tutorial() = default;
-    void Prepare(ShopWorld* world) { mWorld = world; }
-    bool IsRunning() const { return false; }
-    bool IsDone(int) const { return false; }
-    bool Start(int) { return false; }
-    void Finish(bool) {}
+    void SetWorld(ShopWorld* world) { mWorld = world; }
+    // The world's set-up: its owner and the bubble's picture and text blocks.
+    void Prepare(ShopWorld* world);
+
+    // Loads tutorial 0..5 and makes it current; another number is refused (false, logged). A
+    // bubble left from an earlier tutorial is hidden.
+    bool Start(int number);
+    // The file's non-empty lines (a trailing carriage return dropped); none when it cannot be read.
+    bool Load(const TString& fileName);
+    bool IsRunning() const { return mCurrent != kNoTutorial; }
+    bool IsDone(int number) const;  // false outside 0..6
+    // The next line, or "" once none is left; running out finishes the tutorial as done.
+    TString NextLine();
+    void Finish(bool done);
+
+    // The label's text shown in the bubble, centred both ways on (x, y).
+    void ShowMessage(const TString& text, int x, int y);
+    void DrawBubble() const;
+    void DrawText(float dx, float dy) const;
+
+    // The seven done flags as lines "1" or "0"; read back as seven words, true when not 0.
+    void SaveDoneFlags(std::string& out) const;
+    bool LoadDoneFlags(WordList& words);
+    void SetDone(int number, bool done);
+
+    int GetCurrent() const { return mCurrent; }
+    bool IsBubbleShown() const { return mBubbleShown; }
+    const TutorialBubble& GetBubble() const { return mBubble; }
+    size_t GetLineIndex() const { return mLineIndex; }
+    size_t GetLineCount() const { return mLines.size(); }
 
 private:
     ShopWorld* mWorld = nullptr;
-
-public:
-    // seam: filled by we-tutorial
-    void ShowMessage(const TString&, int, int) {}
+    TutorialBubble mBubble;
+    bool mBubbleShown = false;
+    std::vector<TString> mLines;
+    size_t mLineIndex = 0;
+    int mCurrent = kNoTutorial;
+    bool mDone[kDoneFlagCount] = {};
 };

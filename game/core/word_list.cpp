@@ -48,6 +48,20 @@ void WordList::AddText(const char* text) {
     }
 }
 
+void WordList::AddBytes(const uint8_t* bytes, size_t size) {
+    std::string word;
+    for (size_t i = 0; i <= size; ++i) {
+        const int c = i < size ? bytes[i] : -1;
+        if (c >= 0 && IsWordByte(c)) {
+            word.push_back(char(c));
+            continue;
+        }
+        if (!word.empty())
+            mWords.emplace_back(word.c_str());
+        word.clear();
+    }
+}
+
 bool WordList::Next(TString& word) {
     if (mWords.empty())
         return false;

@@ -4,6 +4,7 @@
 #include "engine/core/string.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 class WordList {
@@ -12,6 +13,7 @@ public:
     // Reads every word of the file; false (and no words) when it cannot be opened.
     bool ReadFile(const char* name);
     void AddText(const char* text);
+    void AddBytes(const uint8_t* bytes, size_t size);
 
     bool IsEmpty() const { return mWords.empty(); }
     size_t Count() const { return mWords.size(); }

@@ -178,6 +178,8 @@ class Week:
 
 
 def main():
+    import gen_tutorials  # the six tutorials come from the same story tables
+    gen_tutorials.main()
     texts = week_texts()
     week_strings()
     rows = read_table("weeks.txt")

@@ -4,6 +4,7 @@
 import re
 from twassets.text import write_text
 import gen_menus
+from gen_tutorials import tutorial_strings
 
 STRINGS = [
     # Window and main menu.
@@ -92,7 +93,7 @@ def main():
     import gen_story  # the week titles and news texts
     seen = set()
     rows = []
-    for label, text in STRINGS + gen_story.week_strings():
+    for label, text in STRINGS + tutorial_strings() + gen_story.week_strings():
         check(label, text)
         if label in seen:
             raise ValueError("label %s given twice" % label)

@@ -70,3 +70,17 @@ TEST_F(PopupTextTest, TheWorldTicksAndClearsItsPopupsEachDay) {
     w.StartDay();
     EXPECT_TRUE(w.mPopups.GetPopups().empty());
 }
+
+TEST_F(PopupTextTest, DeletingPopupsSkipsNoneAfterThem) {
+    // Two neighbours run out on the same update; the one after them still moves that update.
+    PopupTextList popups;
+    popups.Add("A", 200, 25, kGreen, TVec2(300.0f, 300.0f), TVec2(0.0f, -1.0f), 1.0f);
+    popups.Add("B", 200, 25, kGreen, TVec2(400.0f, 300.0f), TVec2(0.0f, -1.0f), 1.0f);
+    popups.Add("C", 200, 25, kGreen, TVec2(500.0f, 300.0f), TVec2(0.0f, -1.0f), 10.0f);
+    popups.Add("D", 200, 25, kGreen, TVec2(600.0f, 300.0f), TVec2(0.0f, -1.0f), 1.0f);
+    popups.Update();
+    popups.Update();
+    ASSERT_EQ(popups.GetPopups().size(), 1u) << "all three that ran out are gone";
+    EXPECT_FLOAT_EQ(popups.GetPopups()[0].mPosition.x, 500.0f);
+    EXPECT_FLOAT_EQ(popups.GetPopups()[0].mPosition.y, 298.0f) << "moved on both updates";
+}

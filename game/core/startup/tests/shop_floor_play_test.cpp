@@ -45,9 +45,10 @@ protected:
                       world.mProgress.At(ProgressRecord::kWeek) = 0;
                       game->PrepareNextWeek();
                       ASSERT_EQ(world.GetWeek(), 1);
-                      if (world.IsTutorialRunning())
-                          game->SkipTutorial();
+                      // The base tutorial starts on the day's fifth tick.
                       Ticks(*game, 5);
+                      ASSERT_TRUE(world.IsTutorialRunning());
+                      game->SkipTutorial();
                       body(*game);
                   }),
                   0);

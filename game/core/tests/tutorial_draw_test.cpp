@@ -1,0 +1,102 @@
+// The tutorial in the shop's frame: the bubble and its text over the shop while a tutorial runs,
+// drawn from the committed pictures and font (a preview is written to build/previews).
+#include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/ui/asset_loaders.h"
+#include "engine/ui/font_layer.h"
+#include "game/core/tests/built_world.h"
+
+#include <png.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TutorialDrawTest : public BuiltWorldTest {
+protected:
+    void SetUp() override {
+        BuiltWorldTest::SetUp();
+        RegisterEngineAssetLoaders();
+        const std::string assets = std::string(TW_SOURCE_DIR) + "/assets";
+        SetAssetFolder(assets.c_str());
+        ScanAssetFolder(TString(assets.c_str()), "");
+        mLayer = std::make_unique<TFontLayer>();
+        mLayer->ProbeDevice();
+    }
+    void TearDown() override {
+        BuiltWorldTest::TearDown();
+        mLayer.reset();
+        for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
+            RegisterAssetLoader(*extension, nullptr);
+    }
+    std::vector<uint32_t> Frame() {
+        EXPECT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        EXPECT_TRUE(Facade().Begin2d());
+        mWorld->Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+        std::vector<uint32_t> pixels;
+        pixels.reserve(800 * 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+    static int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const TRect& r) {
+        int n = 0;
+        for (int y = std::max(0, r.top); y < std::min(600, r.bottom); ++y)
+            for (int x = std::max(0, r.left); x < std::min(800, r.right); ++x)
+                n += a[size_t(y * 800 + x)] != b[size_t(y * 800 + x)] ? 1 : 0;
+        return n;
+    }
+    std::unique_ptr<TFontLayer> mLayer;
+};
+
+}  // namespace
+
+TEST_F(TutorialDrawTest, TheBubbleAndItsTextShowOverTheShopWhileATutorialRuns) {
+    ShopWorld& w = StoryWeek(1);
+    w.mTicks = 5;
+    ASSERT_TRUE(w.StartTutorial(0));
+    w.mPlayState = kPlayTutorial;
+    w.mPointerShown = true;
+    w.mPointerTarget = &w.mCages[0];
+    const std::vector<uint32_t> without = Frame();
+    w.mTutorial.ShowMessage("Click a fish in the tank to pick it up.", 400, 220);
+    ASSERT_EQ(w.mTutorial.GetBubble().GetChosenBox(), 1);
+    const std::vector<uint32_t> with = Frame();
+
+    const TVec2 at = w.mTutorial.GetBubble().GetPosition();
+    const TRect text = w.mTutorial.GetBubble().GetTextRect();
+    const TRect bubble(int(at.x) - 100, int(at.y) - 60, int(at.x) + 100, int(at.y) + 60);
+    EXPECT_GT(CountDifferent(without, with, bubble), 5000) << "the bubble picture";
+    EXPECT_EQ(CountDifferent(without, with, TRect(0, 420, 800, 600)), 0) << "nothing below it";
+    // The text is black on the bubble's light inside.
+    int dark = 0;
+    for (int y = text.top; y < text.top + 48; ++y)
+        for (int x = text.left; x < text.left + 120; ++x)
+            dark += (with[size_t(y * 800 + x)] & 0xFFFFFF) < 0x404040 ? 1 : 0;
+    EXPECT_GT(dark, 50) << "the message's letters";
+
+    // The bubble's right half lies over the still wall and counter (the tank's fish move).
+    const TRect still(int(at.x) + 20, int(at.y) - 50, int(at.x) + 90, int(at.y) + 40);
+    ASSERT_GT(CountDifferent(without, with, still), 2000);
+    w.mTutorial.Finish(true);
+    EXPECT_EQ(CountDifferent(without, Frame(), still), 0) << "a finished tutorial shows no bubble";
+
+    const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> rgba;
+    rgba.reserve(with.size() * 4);
+    for (uint32_t argb : with)
+        rgba.insert(rgba.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 255});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 800;
+    image.height = 600;
+    image.format = PNG_FORMAT_RGBA;
+    EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/tutorial_bubble.png").c_str(), 0, rgba.data(), 0, nullptr));
+}

@@ -1,0 +1,262 @@
+// The tutorial runner and the world's tutorial step: lines held back by waits, the ways a
+// tutorial ends, which tutorial starts, and the bubble's choice of box.
+#include "game/core/tutorial.h"
+
+#include "game/core/tests/hud_text_world.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class TutorialTest : public HudTextWorldTest {
+protected:
+    void WriteTutorial(int number, const std::string& text) {
+        const std::string name = TutorialFileName(number).CStr();
+        WriteAsset(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    // A story world whose tutorial runs the given file, nothing else pending.
+    ShopWorld& Running(const std::string& text, int number = kTutorialBase) {
+        ShopWorld& w = Build(false);
+        WriteTutorial(number, text);
+        EXPECT_TRUE(w.StartTutorial(number));
+        return w;
+    }
+    // The first day of a week, its new items shown, at its first tick.
+    ShopWorld& Day(bool challenge) {
+        ShopWorld& w = challenge ? Build(true) : StoryWeek(1);
+        PresentAll();
+        w.mTicks = 0;
+        return w;
+    }
+    // Lines that keep a tutorial running for many checks whether or not they are carried out.
+    static std::string LongTutorial() {
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += "waitfor 1000\n";
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(TutorialTest, AWaitHoldsTheNextLineForThatManyChecks) {
+    ShopWorld& w = Running("waitfor 1000\nwaitfor 1000\n");
+    w.mWaitCounter = 3;
+    for (int check = 1; check <= 3; ++check) {
+        w.CheckTutorialStep();
+        EXPECT_EQ(w.mTutorial.GetLineIndex(), 0u) << "check " << check;
+    }
+    w.CheckTutorialStep();
+    EXPECT_EQ(w.mTutorial.GetLineIndex(), 1u) << "the line comes with the 4th check";
+}
+
+TEST_F(TutorialTest, PendingInputAndTheShopTargetHoldTheLine) {
+    struct Case {
+        const char* what;
+        void (*hold)(ShopWorld&);
+        void (*release)(ShopWorld&);
+    };
+    const Case cases[] = {
+        {"a click", [](ShopWorld& w) { w.mWaitForClick = true; }, [](ShopWorld& w) { w.mWaitForClick = false; }},
+        {"a drop", [](ShopWorld& w) { w.mWaitForInteract = true; }, [](ShopWorld& w) { w.mWaitForInteract = false; }},
+        {"a shop target", [](ShopWorld& w) { w.mShopTargetKind = 1; }, [](ShopWorld& w) { w.mShopTargetKind = 3; }},
+    };
+    ShopWorld& w = Build(false);
+    WriteTutorial(kTutorialBase, "waitfor 1000\nwaitfor 1000\n");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(w.StartTutorial(kTutorialBase));
+        c.hold(w);
+        for (int i = 0; i < 5; ++i)
+            w.CheckTutorialStep();
+        EXPECT_EQ(w.mTutorial.GetLineIndex(), 0u) << c.what;
+        c.release(w);
+        w.CheckTutorialStep();
+        EXPECT_EQ(w.mTutorial.GetLineIndex(), 1u) << c.what;
+    }
+}
+
+TEST_F(TutorialTest, ACompletionObjectHoldsUntilItIsDone) {
+    // The keeper holds the line while it walks; a cage is no kind the check knows: done at once.
+    ShopWorld& w = Running("waitfor 1000\nwaitfor 1000\n");
+    FRShopKeeper& keeper = w.GetShopKeeper();
+    const CellPos at = keeper.GetPositionCell();
+    keeper.WalkTo(at.x - 3, at.y, false);
+    ASSERT_FALSE(keeper.IsStopped());
+    w.mCompletionObject = &keeper;
+    w.CheckTutorialStep();
+    EXPECT_EQ(w.mTutorial.GetLineIndex(), 0u) << "the keeper is still walking";
+    EXPECT_EQ(w.mCompletionObject, &keeper);
+    keeper.ClearPath();
+    for (int i = 0; i < 200 && !keeper.IsStopped(); ++i)
+        keeper.UpdateWalk();
+    ASSERT_TRUE(keeper.IsStopped());
+    w.CheckTutorialStep();
+    EXPECT_EQ(w.mCompletionObject, nullptr);
+    EXPECT_EQ(w.mTutorial.GetLineIndex(), 1u) << "the line comes with the check that finds it stopped";
+
+    w.mCompletionObject = &w.mCages[0];
+    w.CheckTutorialStep();
+    EXPECT_EQ(w.mCompletionObject, nullptr);
+    EXPECT_EQ(w.mTutorial.GetLineIndex(), 2u);
+}
+
+TEST_F(TutorialTest, EndAMissingFileAndRunningOutFinishAsDone) {
+    struct Case {
+        const char* what;
+        const char* file;  // null: no file at all
+        int checks;        // to the finish
+    };
+    const Case cases[] = {
+        {"end alone", "end\n", 1},
+        {"end with a carriage return", "end\r\n", 1},
+        {"a missing file", nullptr, 1},
+        {"running out of lines", "waitfor 1000\n\n\nwaitfor 1000\n", 3},
+        {"end before more lines", "waitfor 1000\nend\nwaitfor 1000\n", 2},
+    };
+    ShopWorld& w = Build(false);
+    for (const Case& c : cases) {
+        if (c.file)
+            WriteTutorial(kTutorialVet, c.file);
+        else
+            std::filesystem::remove(mRoot + "/assets/" + TutorialFileName(kTutorialVet).CStr());
+        ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
+        w.mTutorial.SetDone(kTutorialVet, false);
+        w.mTutorialResult = 1;  // an earlier skip
+        ASSERT_TRUE(w.StartTutorial(kTutorialVet));
+        w.mPlayState = kPlayTutorial;
+        for (int i = 1; i < c.checks; ++i)
+            w.CheckTutorialStep();
+        EXPECT_TRUE(w.IsTutorialRunning()) << c.what;
+        w.CheckTutorialStep();
+        EXPECT_FALSE(w.IsTutorialRunning()) << c.what;
+        EXPECT_TRUE(w.IsTutorialDone(kTutorialVet)) << c.what;
+        EXPECT_EQ(w.mTutorialResult, 0) << c.what << ": a finish after a skip";
+        EXPECT_EQ(w.mPlayState, kPlayStory) << c.what;
+    }
+}
+
+TEST_F(TutorialTest, StartAndIsDoneRefuseNumbersOutOfRange) {
+    ShopWorld& w = Build(false);
+    for (int number : {-1, 6, 7, 1000}) {
+        EXPECT_FALSE(w.StartTutorial(number)) << number;
+        EXPECT_FALSE(w.IsTutorialRunning()) << number;
+    }
+    w.mTutorial.Finish(true);  // none runs: flag 6
+    EXPECT_TRUE(w.IsTutorialDone(6));
+    for (int number : {-1, 7, 1 << 30})
+        EXPECT_FALSE(w.IsTutorialDone(number)) << number;
+    EXPECT_TRUE(TutorialFileName(6).IsEmpty());
+    EXPECT_EQ(TutorialFileName(5), "tutorials/mop.tut");
+}
+
+TEST_F(TutorialTest, ASkipCountsAsDoneAndDoesNotRestart) {
+    WriteTutorial(kTutorialBase, LongTutorial());
+    ShopWorld& w = Day(false);
+    Ticks(6);
+    ASSERT_TRUE(w.IsTutorialRunning());
+    ASSERT_EQ(w.mTutorial.GetCurrent(), kTutorialBase);
+    w.mTutorial.ShowMessage("Hello", 400, 300);
+    w.StopTutorial(true);  // the skip button's way
+    EXPECT_TRUE(w.IsTutorialDone(kTutorialBase));
+    EXPECT_FALSE(w.mTutorial.IsBubbleShown());
+    Ticks(3);
+    EXPECT_FALSE(w.IsTutorialRunning()) << "a skipped tutorial is not started again";
+    EXPECT_EQ(w.mPlayState, kPlayStory);
+}
+
+TEST_F(TutorialTest, StartHidesAStaleBubble) {
+    ShopWorld& w = Running(LongTutorial());
+    w.mTutorial.ShowMessage("Hello", 400, 300);
+    ASSERT_TRUE(w.mTutorial.IsBubbleShown());
+    w.mTutorial.Finish(false);
+    w.mTutorial.ShowMessage("Left over", 400, 300);
+    ASSERT_TRUE(w.StartTutorial(kTutorialBowls));
+    EXPECT_FALSE(w.mTutorial.IsBubbleShown());
+}
+
+TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
+    struct Case {
+        const char* what;
+        std::vector<int> done;
+        std::vector<int> owned;
+        bool escaped;
+        bool challenge;
+        int expected;  // kNoTutorial for none
+    };
+    const Case cases[] = {
+        {"the base tutorial first", {}, {28, 30, 31}, true, false, kTutorialBase},
+        {"the bowls with the water station", {0}, {28, 30, 31}, true, false, kTutorialBowls},
+        {"no station, no station tutorial", {0}, {}, false, false, kNoTutorial},
+        {"the gravel before the vet", {0, 2}, {30, 31}, false, false, kTutorialGravel},
+        {"the vet", {0, 2, 3}, {28, 30, 31}, false, false, kTutorialVet},
+        {"the mop with a pet loose", {0, 2, 3, 4}, {28, 30, 31}, true, false, kTutorialMop},
+        {"never in challenge play", {}, {}, false, true, kNoTutorial},
+    };
+    for (int number = 0; number < kTutorialCount; ++number)
+        WriteTutorial(number, LongTutorial());
+    // One day of each mode, set back between the cases.
+    bool challenge = true;
+    for (const Case& c : cases) {
+        if (!mWorld || challenge != c.challenge)
+            Day(c.challenge);
+        challenge = c.challenge;
+        ShopWorld& w = *mWorld;
+        w.StopTutorial(false);
+        for (int number = 0; number < Tutorial::kDoneFlagCount; ++number)
+            w.mTutorial.SetDone(number, false);
+        for (int number : c.done)
+            w.mTutorial.SetDone(number, true);
+        for (int id : {28, 30, 31})
+            w.mProgress.Upgrade(id) = 0;
+        for (int id : c.owned)
+            w.mProgress.Upgrade(id) = 1;
+        w.mEscapedActive[1] = c.escaped;
+        w.mTicks = 0;
+        Ticks(4);
+        EXPECT_FALSE(w.IsTutorialRunning()) << c.what << ": not before tick 5";
+        Ticks(2);
+        EXPECT_EQ(w.mTutorial.GetCurrent(), c.expected) << c.what;
+        if (c.expected != kNoTutorial) {
+            EXPECT_EQ(w.mPlayState, kPlayTutorial) << c.what;
+            EXPECT_GE(w.mTutorial.GetLineIndex(), 1u) << c.what << ": its first line came on the tick it started";
+        }
+        w.mEscapedActive[1] = false;
+    }
+}
+
+TEST_F(TutorialTest, TheBubbleTakesTheSmallestBoxTheTextFits) {
+    // The box font: a line is 24 pixels high; box A holds two lines, B four, C anything longer.
+    ShopWorld& w = Build(false);
+    Tutorial& tutorial = w.mTutorial;
+    struct Case {
+        const char* text;
+        int box;
+        float scale;
+    };
+    const Case cases[] = {
+        {"AB<br>CD", 0, 0.3333f},
+        {"AB<br>CD<br>EF", 1, 0.6667f},
+        {"AB<br>CD<br>EF<br>GH", 1, 0.6667f},
+        {"AB<br>CD<br>EF<br>GH<br>IJ", 2, 1.0f},
+    };
+    for (const Case& c : cases) {
+        tutorial.ShowMessage(c.text, 400, 300);
+        const TutorialBubble& bubble = tutorial.GetBubble();
+        EXPECT_EQ(bubble.GetChosenBox(), c.box) << c.text;
+        EXPECT_FLOAT_EQ(bubble.GetScale(), c.scale) << c.text;
+    }
+    // At exactly box A's height the text still takes box A: two lines of 25 pixels.
+    tutorial.ShowMessage("<font size='26'>AB<br>CD</font>", 400, 300);
+    EXPECT_EQ(tutorial.GetBubble().GetChosenBox(), 1) << "52 pixels";
+    tutorial.ShowMessage("<font size='25'>AB<br>CD</font>", 400, 300);
+    EXPECT_EQ(tutorial.GetBubble().GetChosenBox(), 0);
+    const TRect a = tutorial.GetBubble().MeasureBox(0);
+    EXPECT_EQ(a.Height(), 50);
+    // Centred on the anchor: the bubble sits on the middle of the text.
+    const TutorialBubble& bubble = tutorial.GetBubble();
+    EXPECT_EQ(bubble.GetTextRect().left, 400 - a.Width() / 2);
+    EXPECT_EQ(bubble.GetTextRect().top, 300 - a.Height() / 2);
+    EXPECT_FLOAT_EQ(bubble.GetPosition().x, float(bubble.GetTextRect().left + a.Width() / 2));
+    EXPECT_FLOAT_EQ(bubble.GetPosition().y, float(bubble.GetTextRect().top + a.Height() / 2));
+}

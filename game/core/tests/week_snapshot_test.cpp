@@ -1,0 +1,247 @@
+// The end-of-week snapshot: written whole, read back exactly, and a damaged or foreign file
+// changing nothing.
+#include "game/core/week_snapshot.h"
+
+#include "engine/core/stored_file.h"
+#include "game/core/tests/built_world.h"
+#include "game/core/user_map.h"
+#include "game/core/word_list.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class WeekSnapshotTest : public BuiltWorldTest {
+protected:
+    void SetUp() override {
+        BuiltWorldTest::SetUp();
+        mRegistry = std::make_unique<UserMap>();
+        mRegistry->AddUser("Anna");
+        SetCurrentPlayerQuery([] { return TString("Anna"); });
+    }
+    void TearDown() override {
+        SetCurrentPlayerQuery(nullptr);
+        mRegistry.reset();
+        BuiltWorldTest::TearDown();
+    }
+    // The file system keeps user files under lower-case names.
+    std::string UserPath(const std::string& name) const {
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return mRoot + "/user/" + lower;
+    }
+    std::string SnapshotPath(int week) const {
+        return UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + std::to_string(week) + ".dat");
+    }
+    static std::string ReadText(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    static void WriteText(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::vector<std::string> Words(const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
+    }
+    static std::string Join(const std::vector<std::string>& words) {
+        std::string text;
+        for (const std::string& word : words)
+            text += word + " ";
+        return text;
+    }
+    // A shop far from its start: every kind of value the snapshot holds changed.
+    static void Change(ShopWorld& w) {
+        w.mTutorial.SetDone(0, true);
+        w.mTutorial.SetDone(4, true);
+        w.mProgress.At(ProgressRecord::kCash) = 1234;
+        w.mProgress.At(ProgressRecord::kDonations) = 56;
+        w.mProgress.At(ProgressRecord::kWeek) = 11;
+        w.SetUpgradeFlag(3, true, false);
+        w.SetUpgradeFlag(28, true, false);
+        w.SetSupplyCount(2, 7, false);
+        CatalogEntry& entry = w.mCatalog.PetEntry(1, 4);
+        entry.mCount = 9;
+        entry.mSeen = true;
+        entry.mUnlimited = false;
+        entry.mUnlockWeek = 40;
+        w.mSalePets[3].SetCount(5);
+        w.mSalePets[20].SetCount(0);
+        w.mAdoptablePets[2].SetAdoptState(kAdoptStore);
+        WordList pepper;  // a blue puppy of its own tint, size and name
+        pepper.AddText("3 3 0.550000 0.400000 0.875000 0 Pepper");
+        w.mAdoptablePets[5].Load(pepper);
+        w.ChooseStorePet(1);
+    }
+
+    std::unique_ptr<UserMap> mRegistry;
+};
+
+}  // namespace
+
+TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
+    ShopWorld& saved = Build(false, "77");
+    Change(saved);
+    ASSERT_TRUE(saved.SaveWeekSnapshot(11));
+    const std::string text = ReadText(SnapshotPath(11));
+    EXPECT_EQ(text, WeekSnapshotText(saved));
+    EXPECT_EQ(Words(text).size(), size_t(kSnapshotWordCount));
+    EXPECT_EQ(text.substr(0, 21), "ver030 1\n0\n0\n0\n1\n0\n0\n") << "the tag and the seven flags, a line each";
+    const std::string savedText = WeekSnapshotText(saved);
+
+    // Another seed (the saved world is gone): other adoptable pets, names and stock until the file is read.
+    ShopWorld& loaded = Build(false, "5");
+    ASSERT_NE(WeekSnapshotText(loaded), savedText);
+    ASSERT_TRUE(loaded.LoadWeekSnapshot(11));
+    EXPECT_EQ(WeekSnapshotText(loaded), savedText);
+    EXPECT_EQ(loaded.mProgress.At(ProgressRecord::kCash), 1234);
+    EXPECT_EQ(loaded.GetWeek(), 11);
+    EXPECT_TRUE(loaded.HasUpgrade(28));
+    EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(28)], 2) << "owned, not announced again";
+    EXPECT_EQ(loaded.mProgress.Supply(2), 7) << "the saved counter wins over the upgrade's supplies";
+    EXPECT_TRUE(loaded.IsTutorialDone(4));
+    EXPECT_EQ(loaded.mStorePet.GetPetKind(), 1);
+    EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), kAdoptStore);
+    EXPECT_STREQ(loaded.mAdoptablePets[5].GetName().CStr(), "Pepper");
+    EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetTint().g, 0.55f);
+    EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetScale(), 0.875f);
+
+    // Words after the store pet are ignored.
+    WriteText(SnapshotPath(11), text + "7 extra words\n");
+    ShopWorld& extra = Build(false, "5");
+    ASSERT_TRUE(extra.LoadWeekSnapshot(11));
+    EXPECT_EQ(WeekSnapshotText(extra), savedText);
+}
+
+TEST_F(WeekSnapshotTest, APetTheKeeperCarriesIsSavedInTheStock) {
+    ShopWorld& w = Build(false);
+    FRSalePet* fish = w.GetSalePet(0, 2);
+    ASSERT_NE(fish, nullptr);
+    fish->SetCount(3);
+    ASSERT_TRUE(fish->ChangeStock(-1));
+    ASSERT_TRUE(w.GetShopKeeper().PickUp(fish, false));
+    ASSERT_TRUE(w.SaveWeekSnapshot(2));
+    const std::vector<std::string> words = Words(ReadText(SnapshotPath(2)));
+    // Stock words follow the tag, 7 flags, 3 values, 56 progress values and 112 x 5 catalogue words.
+    const size_t greenFish = 1 + 7 + 3 + 56 + 560 + 0 * 5 + 2;
+    EXPECT_EQ(words.at(greenFish), "3");
+    EXPECT_EQ(w.GetShopKeeper().GetFirstHeldItem(), nullptr);
+}
+
+TEST_F(WeekSnapshotTest, ADamagedOrForeignFileChangesNothing) {
+    ShopWorld& source = Build(false, "77");
+    Change(source);
+    const std::vector<std::string> good = Words(WeekSnapshotText(source));
+    ASSERT_EQ(good.size(), size_t(kSnapshotWordCount));
+    auto with = [&good](size_t index, const char* word) {
+        std::vector<std::string> words = good;
+        words.at(index) = word;
+        return Join(words);
+    };
+    auto shortBy = [&good](size_t missing) {
+        return Join(std::vector<std::string>(good.begin(), good.end() - std::ptrdiff_t(missing)));
+    };
+    const size_t week = 1 + 7 + 2, firstPet = 1 + 7 + 3 + 56 + 560 + 35;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"an older tag", with(0, "ver029")},
+        {"empty", ""},
+        {"the store pet missing", shortBy(1)},
+        {"cut in the catalogue", shortBy(400)},
+        {"a word no number", with(week - 1, "12x")},
+        {"week 54", with(week, "54")},
+        {"a negative week", with(week, "-1")},
+        {"an int overflow", with(week - 2, "99999999999")},
+        {"store pet 4", with(good.size() - 1, "4")},
+        {"a pet colour 5", with(firstPet, "5")},
+        {"a tint not a number", with(firstPet + 2, "nan")},
+        {"a tint above 1", with(firstPet + 3, "1.5")},
+        {"an upgrade flag 2", with(1 + 7 + 3 + 5, "2")},
+        {"a negative stock", with(firstPet - 1, "-3")},
+    };
+    // One world for every case: a refused file leaves it as it was for the next.
+    ShopWorld& w = Build(false, "5");
+    const std::string before = WeekSnapshotText(w);
+    for (const Case& c : cases) {
+        WriteText(SnapshotPath(8), c.text);
+        const int logged = CountLogged("LoadWeekSnapshot");
+        EXPECT_FALSE(w.LoadWeekSnapshot(8)) << c.what;
+        EXPECT_EQ(WeekSnapshotText(w), before) << c.what << ": nothing applied";
+        EXPECT_EQ(ReadText(SnapshotPath(8)), c.text) << c.what << ": reading leaves the file";
+        EXPECT_EQ(CountLogged("LoadWeekSnapshot"), logged + 1) << c.what << ": logged once";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(mRoot + "/user"))
+        EXPECT_EQ(entry.path().filename().string().find(".dat.") , std::string::npos)
+            << entry.path() << ": reading made no other file";
+}
+
+TEST_F(WeekSnapshotTest, ChallengeModeAWeekOutOfRangeAndNoPlayerUseNoFile) {
+    ShopWorld& story = Build(false);
+    Change(story);
+    ASSERT_TRUE(story.SaveWeekSnapshot(11));
+    const std::string path = SnapshotPath(11);
+    const std::string file = ReadText(path);
+
+    ShopWorld& challenge = Build(true);
+    const std::string before = WeekSnapshotText(challenge);
+    EXPECT_FALSE(challenge.LoadWeekSnapshot(11));
+    EXPECT_EQ(WeekSnapshotText(challenge), before);
+    EXPECT_FALSE(challenge.SaveWeekSnapshot(12));
+    EXPECT_FALSE(std::filesystem::exists(SnapshotPath(12)));
+
+    ShopWorld& w = Build(false);
+    for (int week : {-1, 54}) {
+        EXPECT_FALSE(w.SaveWeekSnapshot(week)) << week;
+        EXPECT_FALSE(w.LoadWeekSnapshot(week)) << week;
+    }
+    EXPECT_FALSE(std::filesystem::exists(SnapshotPath(-1))) << "\"Anna-1\" is another player's stem";
+    EXPECT_TRUE(w.SaveWeekSnapshot(0));
+    EXPECT_TRUE(w.SaveWeekSnapshot(53));
+
+    SetCurrentPlayerQuery([] { return TString(); });
+    EXPECT_FALSE(w.SaveWeekSnapshot(11));
+    EXPECT_FALSE(w.LoadWeekSnapshot(11));
+    EXPECT_EQ(ReadText(path), file);
+}
+
+TEST_F(WeekSnapshotTest, AFailedSaveKeepsTheOldFile) {
+    ShopWorld& w = Build(false);
+    ASSERT_TRUE(w.SaveWeekSnapshot(4));
+    const std::string old = ReadText(SnapshotPath(4));
+    std::filesystem::create_directories(SnapshotPath(4) + ".tmp");  // the temporary file cannot be made
+    Change(w);
+    EXPECT_FALSE(w.SaveWeekSnapshot(4));
+    EXPECT_EQ(ReadText(SnapshotPath(4)), old);
+    EXPECT_TRUE(Logged("SaveWeekSnapshot"));
+}
+
+TEST_F(WeekSnapshotTest, TheWorldsPlayerFileKeepsADamagedFileAsideBeforeReplacingIt) {
+    ShopWorld& w = Build(false);
+    const std::string path = UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat");
+    WriteText(path, "ver030 9 10 20");
+    w.mWeekReached = 1;
+    w.LoadPlayerFile();
+    EXPECT_EQ(w.mWeekReached, 9) << "a short file loads what it holds";
+    EXPECT_EQ(w.mProgress.BestEarnings(2), 20);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad")) << "reading writes nothing";
+    w.SavePlayerFile();
+    EXPECT_EQ(ReadText(path + ".bad"), "ver030 9 10 20");
+    EXPECT_EQ(Words(ReadText(path)).size(), 54u);
+
+    ShopWorld& challenge = Build(true);
+    challenge.mWeekReached = 3;
+    challenge.LoadPlayerFile();
+    EXPECT_EQ(challenge.mWeekReached, 3) << "challenge play reads no player file";
+}

@@ -1,0 +1,49 @@
+// The tutorial's speech bubble: the smallest of three text boxes that holds the message, and the
+// bubble picture scaled to match it.
+#pragma once
+#include "engine/core/rect.h"
+#include "engine/core/string.h"
+#include "engine/core/vec.h"
+#include "game/core/popup_text.h"
+
+#include <memory>
+
+class TTexture;
+
+class TutorialBubble {
+public:
+    static constexpr int kBoxCount = 3;
+    // Box A 86 x 50, box B 172 x 100, box C 260 x 150; the bubble picture is drawn at these scales.
+    static constexpr int kBoxWidths[kBoxCount] = {86, 172, 260};
+    static constexpr int kBoxHeights[kBoxCount] = {50, 100, 150};
+    static constexpr float kBoxScales[kBoxCount] = {0.3333f, 0.6667f, 1.0f};
+
+    TutorialBubble() = default;
+    // Loads the picture and makes the three empty text blocks; a second call does nothing.
+    void Init();
+    bool IsReady() const { return mBlocks[0] != nullptr; }
+
+    // Places the text in each box around (x, y) with the alignments (0 top/left, 1 centred,
+    // other bottom/right) and chooses the first box whose text height fits.
+    void Layout(const TString& text, int x, int y, int vertical, int horizontal);
+    void Draw() const;
+    // Only the chosen text block, its rectangle moved by (dx, dy).
+    void DrawText(float dx, float dy) const;
+
+    int GetChosenBox() const { return mChosen; }  // 0 A, 1 B, 2 C
+    float GetScale() const { return mScale; }
+    TVec2 GetPosition() const { return mPosition; }
+    const TRect& GetTextRect() const { return mTextRect; }
+    // The text of a box as laid out by the last Layout, measured at scale 1.
+    TRect MeasureBox(int box) const;
+
+private:
+    std::shared_ptr<TTexture> mTexture;
+    TextBlockPtr mBlocks[kBoxCount];
+    TRect mPlaced[kBoxCount];
+    int mAnchorX = 0, mAnchorY = 0;
+    int mChosen = 2;
+    TRect mTextRect;
+    TVec2 mPosition;
+    float mScale = 1.0f;
+};

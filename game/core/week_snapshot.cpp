@@ -1,0 +1,262 @@
+// Writing, checking and applying the end-of-week snapshot of a story shop.
+#include "game/core/week_snapshot.h"
+
+#include "engine/core/log.h"
+#include "engine/core/safe_write.h"
+#include "engine/core/stored_file.h"
+#include "game/actors/pet_words.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+#include "game/core/user_map.h"
+#include "game/core/word_list.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr const char kTag[] = "ver030";
+// 775 words of at most a dozen characters and their separators: anything much larger is no
+// snapshot, and is not read whole into memory.
+constexpr size_t kMaxSnapshotBytes = 64 * 1024;
+
+void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& out, const char* format, ...) {
+    char buffer[128];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n > 0)
+        out.append(buffer, size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1);
+}
+
+// A pet's name as one word of the file: white space and bytes above 0x7F would split or end it.
+std::string NameWord(const TString& name) {
+    std::string word = name.IsEmpty() ? std::string("Ben") : std::string(name.CStr());
+    for (char& c : word)
+        if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
+            c = '_';
+    return word;
+}
+
+bool IsUnit(float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; }
+
+// Takes the words off the front, noting the first one that is missing or out of range.
+class SnapshotReader {
+public:
+    explicit SnapshotReader(WordList& words) : mWords(words) {}
+    bool Int(const char* field, int& value, long low, long high) {
+        TString word;
+        if (!Take(field, word))
+            return false;
+        int read = 0;
+        if (!ParsePetInt(word, read) || read < low || read > high)
+            return Fail(field, word);
+        value = read;
+        return true;
+    }
+    bool Flag(const char* field, bool& value) {
+        int read = 0;
+        if (!Int(field, read, 0, 1))
+            return false;
+        value = read != 0;
+        return true;
+    }
+    bool Unit(const char* field, float& value) {
+        TString word;
+        if (!Take(field, word))
+            return false;
+        float read = 0;
+        if (!ParsePetFloat(word, read) || !IsUnit(read))
+            return Fail(field, word);
+        value = read;
+        return true;
+    }
+    bool Word(const char* field, TString& value) { return Take(field, value); }
+    const std::string& Why() const { return mWhy; }
+
+private:
+    bool Take(const char* field, TString& word) {
+        if (mWords.Next(word)) {
+            ++mTaken;
+            return true;
+        }
+        mWhy = "it ends after " + std::to_string(mTaken) + " of " + std::to_string(kSnapshotWordCount) +
+               " words (" + field + " missing)";
+        return false;
+    }
+    bool Fail(const char* field, const TString& word) {
+        mWhy = "word " + std::to_string(mTaken) + " (" + field + ") is \"" + word.CStr() + "\"";
+        return false;
+    }
+
+    WordList& mWords;
+    size_t mTaken = 0;
+    std::string mWhy;
+};
+
+constexpr long kIntMax = 2147483647L;
+constexpr long kIntMin = -kIntMax - 1;
+
+}  // namespace
+
+TString WeekSnapshotFileName(const TString& stem, int week) {
+    if (stem.IsEmpty() || !IsValidStem(stem) || week < kFirstSnapshotWeek || week > kLastSnapshotWeek)
+        return TString();
+    return TString::Format("user:%s%d.dat", stem.CStr(), week);
+}
+
+std::string WeekSnapshotText(ShopWorld& world) {
+    std::string out;
+    out.reserve(4096);
+    out += kTag;
+    out += ' ';
+    world.mTutorial.SaveDoneFlags(out);
+    ProgressRecord& progress = world.GetProgress();
+    for (int i = ProgressRecord::kCash; i <= ProgressRecord::kWeek; ++i)
+        Append(out, "%d\n", progress.At(i));
+    for (int i = 0; i < kUpgradeCount + kSupplyCount; ++i)
+        Append(out, "%d ", progress.At(ProgressRecord::kFirstUpgrade + i));
+    for (int i = 0; i < ShopCatalog::kEntryCount; ++i) {
+        const CatalogEntry& entry = world.GetCatalog().EntryAt(i);
+        Append(out, "%d %d %d %d %d ", entry.mCount, entry.mUnlimited ? 1 : 0, entry.mSeen ? 1 : 0,
+               entry.mOffered ? 1 : 0, entry.mUnlockWeek);
+    }
+    for (const FRSalePet& pet : world.mSalePets)
+        Append(out, "%d ", pet.GetCount());
+    for (const FRAdoptablePet& pet : world.mAdoptablePets)
+        Append(out, "%d %d %f %f %f %d %s ", pet.GetColour(), pet.GetSpecies(), double(pet.GetTint().g),
+               double(pet.GetTint().b), double(pet.GetScale()), pet.GetAdoptState(), NameWord(pet.GetName()).c_str());
+    Append(out, "%d\n", world.mStorePet.GetPetKind());
+    return out;
+}
+
+bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std::string* why) {
+    WordList words;
+    words.AddBytes(bytes.data(), bytes.size());
+    TString tag;
+    if (!words.Next(tag) || tag != kTag) {
+        if (why)
+            *why = std::string("it does not begin with \"") + kTag + "\"";
+        return false;
+    }
+    SnapshotReader r(words);
+    WeekSnapshot s;
+    bool ok = true;
+    for (bool& done : s.tutorialDone)
+        ok = ok && r.Flag("tutorial flag", done);
+    ok = ok && r.Int("cash", s.cash, kIntMin, kIntMax) && r.Int("donations", s.donations, kIntMin, kIntMax) &&
+         r.Int("week", s.week, kFirstSnapshotWeek, kLastSnapshotWeek);
+    for (int& owned : s.upgrades)
+        ok = ok && r.Int("upgrade flag", owned, 0, 1);
+    for (int& count : s.supplies)
+        ok = ok && r.Int("supply counter", count, 0, kIntMax);
+    for (CatalogEntry& entry : s.catalog)
+        ok = ok && r.Int("catalogue count", entry.mCount, 0, kIntMax) &&
+             r.Flag("catalogue flag", entry.mUnlimited) && r.Flag("catalogue flag", entry.mSeen) &&
+             r.Flag("catalogue flag", entry.mOffered) && r.Int("unlock week", entry.mUnlockWeek, 0, kIntMax);
+    for (int& count : s.stock)
+        ok = ok && r.Int("stock count", count, 0, kIntMax);
+    for (SnapshotAdoptable& pet : s.adoptables)
+        ok = ok && r.Int("pet colour", pet.colour, 0, 4) && r.Int("pet species", pet.species, 0, kPetSpeciesCount - 1) &&
+             r.Unit("pet tint", pet.tintGreen) && r.Unit("pet tint", pet.tintBlue) && r.Unit("pet size", pet.scale) &&
+             r.Int("adoption state", pet.state, kAdoptShelter, kAdoptGone) && r.Word("pet name", pet.name);
+    ok = ok && r.Int("store pet", s.storePet, 0, FRStorePet::kNoStorePet);
+    if (!ok) {
+        if (why)
+            *why = r.Why();
+        return false;
+    }
+    *out = s;
+    return true;
+}
+
+void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
+    for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
+        world.mTutorial.SetDone(i, s.tutorialDone[i]);
+    ProgressRecord& progress = world.GetProgress();
+    progress.At(ProgressRecord::kCash) = s.cash;
+    progress.At(ProgressRecord::kDonations) = s.donations;
+    progress.At(ProgressRecord::kWeek) = s.week;
+    // What SetUpgradeFlag does without announcing, but with the fittings put in line once at the
+    // end instead of forty times (each rebuilds the floor's obstacles). The supplies a cage brings
+    // are set by the saved counters below, which decide them in either case.
+    for (int id = 0; id < kUpgradeCount; ++id) {
+        const bool owned = s.upgrades[id] != 0;
+        progress.Upgrade(id) = owned ? 1 : 0;
+        const int slot = ShopWorld::UpgradeNewItemSlot(id);
+        if (slot != kNoNewItem)
+            world.mNewItemFlags[slot] = owned ? 2 : 0;
+    }
+    for (int kind = 0; kind < kSupplyCount; ++kind)
+        world.SetSupplyCount(kind, s.supplies[kind], false);
+    for (int i = 0; i < ShopCatalog::kEntryCount; ++i)
+        world.GetCatalog().EntryAt(i) = s.catalog[i];
+    for (size_t i = 0; i < world.mSalePets.size(); ++i)
+        world.mSalePets[i].SetCount(s.stock[i]);
+    for (size_t i = 0; i < world.mAdoptablePets.size(); ++i) {
+        // The pet's own reader sets its look from the words it was saved as.
+        const SnapshotAdoptable& pet = s.adoptables[i];
+        WordList words;
+        const TString text = TString::Format("%d %d %f %f %f %d %s", pet.colour, pet.species, double(pet.tintGreen),
+                                             double(pet.tintBlue), double(pet.scale), pet.state, pet.name.CStr());
+        words.AddText(text.CStr());
+        world.mAdoptablePets[i].Load(words);
+    }
+    world.ChooseStorePet(s.storePet);
+    world.ApplyUpgradeEffects();
+    world.FlagCashRefresh();
+}
+
+bool ShopWorld::SaveWeekSnapshot(int week) {
+    if (IsChallengeModeActive())
+        return false;
+    ReturnHeldItemsToStock();
+    const TString stem = CurrentPlayerStem();
+    if (stem.IsEmpty())
+        return false;
+    const TString name = WeekSnapshotFileName(stem, week);
+    if (name.IsEmpty()) {
+        LogPrintf("ShopWorld::SaveWeekSnapshot: no week %d to save", week);
+        return false;
+    }
+    const std::string text = WeekSnapshotText(*this);
+    if (!WriteFileReplacing(name, text.data(), text.size())) {
+        LogPrintf("ShopWorld::SaveWeekSnapshot: week %d was not saved; %s keeps what it held", week, name.CStr());
+        return false;
+    }
+    return true;
+}
+
+bool ShopWorld::LoadWeekSnapshot(int week) {
+    if (IsChallengeModeActive())
+        return false;
+    ReturnHeldItemsToStock();
+    const TString stem = CurrentPlayerStem();
+    if (stem.IsEmpty())
+        return false;
+    const TString name = WeekSnapshotFileName(stem, week);
+    if (name.IsEmpty()) {
+        LogPrintf("ShopWorld::LoadWeekSnapshot: no week %d to load", week);
+        return false;
+    }
+    const TStoredFile stored = ReadStoredFile(name, kMaxSnapshotBytes);
+    if (stored.state == TStoredFileState::Missing)
+        return false;
+    if (stored.state == TStoredFileState::Unreadable) {
+        LogPrintf("ShopWorld::LoadWeekSnapshot: %s could not be read (%s)", name.CStr(), stored.reason.CStr());
+        return false;
+    }
+    WeekSnapshot snapshot;
+    std::string why;
+    if (!ParseWeekSnapshot(stored.bytes, &snapshot, &why)) {
+        LogPrintf("ShopWorld::LoadWeekSnapshot: %s is damaged (%s); the shop is left as it was", name.CStr(),
+                  why.c_str());
+        return false;
+    }
+    ApplyWeekSnapshot(*this, snapshot);
+    return true;
+}

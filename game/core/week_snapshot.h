@@ -1,0 +1,45 @@
+// The story shop at the end of a week, as the text file "user:<stem><week>.dat": the tutorial
+// flags, the progress values, the catalogue, the stock, the adoptable pets and the store pet in
+// 775 words behind the tag "ver030". Built and checked whole in memory, so a file is written
+// complete or not at all and a damaged file changes nothing.
+#pragma once
+#include "engine/core/string.h"
+#include "game/core/shop_catalog.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ShopWorld;
+
+constexpr int kSnapshotWordCount = 775;
+constexpr int kFirstSnapshotWeek = 0;
+constexpr int kLastSnapshotWeek = 53;
+
+struct SnapshotAdoptable {
+    int colour = 0, species = 0;
+    float tintGreen = 1.0f, tintBlue = 1.0f, scale = 1.0f;
+    int state = 0;
+    TString name;
+};
+
+struct WeekSnapshot {
+    bool tutorialDone[7] = {};
+    int cash = 0, donations = 0, week = 0;
+    int upgrades[40] = {};
+    int supplies[16] = {};
+    CatalogEntry catalog[ShopCatalog::kEntryCount];
+    int stock[35] = {};
+    SnapshotAdoptable adoptables[16];
+    int storePet = 3;
+};
+
+// "user:<stem><week>.dat"; "" for an empty or unsafe stem or a week outside 0..53.
+TString WeekSnapshotFileName(const TString& stem, int week);
+// The world's snapshot text (nothing is changed in the world).
+std::string WeekSnapshotText(ShopWorld& world);
+// Reads a whole snapshot file. False, out untouched, unless every one of the 775 words is there
+// and in range; why then tells what is wrong. Words after the last are ignored.
+bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std::string* why);
+// Puts a checked snapshot into the world, upgrades and supplies through the world's setters.
+void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& snapshot);
