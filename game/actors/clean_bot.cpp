@@ -81,10 +81,11 @@ void FRCleanBot::Draw() {
     }
     SetSpritePosition(mWalker.CurrentPoint() - mDrawOffset);
     if (mBlinkCounter > 0)
-        DrawBlinking();
+        DrawBlinking();  // with its particles
     else
         DrawSprites();
     if (mWorld->mFocusActor == this)
         DrawHighlighted();
-    DrawParticles();
+    if (mBlinkCounter <= 0)
+        DrawParticles();
 }
