@@ -132,6 +132,39 @@ void BM_FloorPetsTick(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorPetsTick)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
+// What a slow tick may hold: a mess made inside a tick (its actor's effect is loaded with it) and
+// the first scrub of a mess (its bubbles' script is loaded then).
+void BM_MessMade(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    ShopWorld& w = *world;
+    w.RemoveMesses(true);
+    for (auto _ : state) {
+        FRMess* mess = w.AddMess(9, 9);
+        benchmark::DoNotOptimize(mess);
+        state.PauseTiming();
+        w.RemoveMesses(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MessMade)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstScrub(benchmark::State& state) {
+    std::unique_ptr<ShopWorld> world = MakeShop();
+    ShopWorld& w = *world;
+    w.RemoveMesses(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FRMess* mess = w.AddMess(9, 9);
+        state.ResumeTiming();
+        if (mess)
+            mess->Scrub(2.0f);
+        state.PauseTiming();
+        w.RemoveMesses(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstScrub)->Unit(benchmark::kMicrosecond);
+
 void Frame(ShopWorld& w, bool actors) {
     TRenderFacade& facade = *TRenderFacade::Get();
     facade.BeginDraw(false);
