@@ -1,24 +1,21 @@
-// The rival visitor.
+// The rival visitor, Miss Vask: looks round, holds a counter spot for a long stay with the odd
+// angry cloud (waiting customers lose mood faster meanwhile) and leaves; the store pet drives
+// her out at once.
 #pragma once
-#include "game/actors/tile_actor.h"
+#include "game/actors/visitor.h"
 
-class FRAntagonist : public FRTileActor {
+class FRAntagonist : public FRVisitor {
 public:
+    static constexpr int kStay = 100;
+
     FRAntagonist() = default;
     FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
-                 bool secondStart = false)
-        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
-        mKind = "Miss Vask";
-    }
+                 bool secondStart = false);
 
-    // 0 arriving, 1 browsing, 2 leaving, 4 gone.
-    int GetState() const { return mState; }
-    void SetState(int state) { mState = state; }
-    void Wander() {}
-    void Leave() {}
-    void Think() {}
-    void Animate() {}
+    void Wander();
+    void ShowAnger();
+    void Think();
 
-private:
-    int mState = 4;
+protected:
+    bool StandsWhileStaying() const override { return true; }
 };

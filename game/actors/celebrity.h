@@ -1,24 +1,19 @@
-// The celebrity visitor.
+// The celebrity visitor, Zel: looks round the shop, goes to a counter, tips $50 and goes. The
+// store pet charms her.
 #pragma once
-#include "game/actors/tile_actor.h"
+#include "game/actors/visitor.h"
 
-class FRCelebrity : public FRTileActor {
+class FRCelebrity : public FRVisitor {
 public:
+    static constexpr int kStay = 4;
+    static constexpr int kTip = 50;
+
     FRCelebrity() = default;
     FRCelebrity(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
-                bool secondStart = false)
-        : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
-        mKind = "Zel";
-    }
+                bool secondStart = false);
 
-    // 0 arriving, 1 browsing, 2 leaving, 4 gone.
-    int GetState() const { return mState; }
-    void SetState(int state) { mState = state; }
-    void Wander() {}
-    void Leave() {}
-    void Think() {}
-    void Animate() {}
-
-private:
-    int mState = 4;
+    void Wander();
+    void ShowDelight();
+    void Tip();
+    void Think();
 };

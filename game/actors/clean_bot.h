@@ -1,24 +1,36 @@
-// The cleaning robot.
+// The cleaning robot (upgrade 19): drives to the nearest mess, scrubs it away and drives home
+// to (13, 0). The player may carry it with the mouse; it does nothing while carried.
 #pragma once
 #include "game/actors/tile_actor.h"
 
+#include <memory>
+
+class TSound;
+class TTexture;
+
 class FRCleanBot : public FRTileActor {
 public:
+    static constexpr CellPos kHome{13, 0};
+
     FRCleanBot() = default;
+    // Stands at home whatever the start cell.
     FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
-               bool secondStart = false)
-        : FRTileActor(grid, kLayerCleanBot, speed, world, startX, startY, secondStart) {
-        mKind = "the cleanbot";
-    }
+               bool secondStart = false);
 
-    void Think() {}
-    void UpdateFacingImage() {}
+    void Draw() override;
+    bool CanInteract() override;
 
-    // seam: filled by the floor stations
-    void PlayClick() {}
-    bool IsOn() const { return mOn; }
-    void SetOn(bool on) { mOn = on; }
+    void Think();
+    void UpdateFacingImage();
+    void PlayClick();
+    // Carried by the player's mouse (the world's switch flips it).
+    bool IsCarried() const { return mCarried; }
+    void SetCarried(bool carried) { mCarried = carried; }
+    bool IsOn() const { return mCarried; }
+    void SetOn(bool on) { mCarried = on; }
 
 private:
-    bool mOn = false;
+    std::shared_ptr<TSound> mClick;
+    std::shared_ptr<TTexture> mImages[4];  // ul, lf, ll, ub
+    bool mCarried = false;
 };

@@ -208,7 +208,7 @@ bool FRCustomer::IsWishAvailable() const {
     if (MatchesWish(w.mVetStation.GetPatient()))
         return true;
     for (int slot = 0; slot < 4; ++slot)
-        if (w.mEscapedActive[slot] && MatchesWish(w.mEscapedPets[slot].GetPet()))
+        if (w.mEscapedPets[slot].IsActive() && MatchesWish(w.mEscapedPets[slot].GetPet()))
             return true;
     return false;
 }
@@ -386,24 +386,10 @@ void FRCustomer::Browse() {
     WalkTo(target.x, target.y, false);
 }
 
-void FRCustomer::GoToCounter() {
-    FloorGrid* grid = mWalker.mGrid;
-    if (!grid || grid->IsCounterSpot(mWalker.mPosition.x, mWalker.mPosition.y))
-        return;
-    if (mCounterSpot >= 0)
-        grid->AddCounterUse(mCounterSpot);
-    mCounterSpot = grid->NearestFreeCounter(mWalker.CurrentPoint());
-    grid->AddCounterUse(mCounterSpot);
-    const CellPos spot = grid->GetCounterSpot(mCounterSpot);
-    WalkTo(spot.x, spot.y, false);
-}
+void FRCustomer::GoToCounter() { GoToCounterSpot(mCounterSpot); }
 
 void FRCustomer::Leave() {
-    if (FloorGrid* grid = mWalker.mGrid; grid && mCounterSpot >= 0) {
-        grid->AddCounterUse(mCounterSpot);
-        mCounterSpot = -1;
-    }
-    WalkTo(kLeaveCell.x, kLeaveCell.y, false);
+    LeaveCounterSpot(mCounterSpot);
     // A leave held up at the door is asked again: the customer's mood counts once.
     if (mWorld && !mSampled) {
         mWorld->AddMeanSample(mMood / kMaxMood);

@@ -1,31 +1,59 @@
-// The shop's own pet that lives in the doghouse.
+// The shop's own pet (a kitten, a puppy or a hedgehog, chosen by the player). It rests in its
+// doghouse; let out, it cheers the unhappiest waiting customer, chases the rival out of the shop
+// and now and then leaves a mess, and walks home when there is nothing to do.
 #pragma once
 #include "game/actors/tile_actor.h"
 
+#include <memory>
+
+class FRCustomer;
+class TAnimatedTexture;
+class TSound;
+
 class FRStorePet : public FRTileActor {
 public:
-    FRStorePet() = default;
-    FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
-               bool secondStart = false)
-        : FRTileActor(grid, kLayerStorePet, speed, world, startX, startY, secondStart) {
-        mKind = "the store pet";
-    }
-
     // The chosen species: 0..2 by the player's choice, kNoStorePet while none is chosen.
     static constexpr int kNoStorePet = 3;
-    void SetKind(int kind) { mPetKind = kind; }
+    static constexpr int kRestTicks = 1500;
+
+    FRStorePet() = default;
+    FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
+               bool secondStart = false);
+
+    void Draw() override;
+    void GetBounds(TRect& rect) override;
+    bool CanInteract() override { return false; }
+
+    // A kind outside 0..3 (a damaged snapshot) is logged and taken as kNoStorePet.
+    void SetKind(int kind);
     int GetPetKind() const { return mPetKind; }
-    bool IsResting() const { return false; }  // in the doghouse
-    bool IsBusy() const { return false; }
-    void ResetForDay() {}
-    void LeaveHome() {}
-    void Think() {}
-    void Animate() {}
+    void PlayDropSound();
+
+    bool IsResting() const { return mResting; }  // in the doghouse
+    bool IsBusy() const { return mRestTimer > 0; }
+    int GetRestTimer() const { return mRestTimer; }
+    int GetMessCountdown() const { return mMessCountdown; }
+    void SetMessCountdown(int ticks) { mMessCountdown = ticks; }
+    FRCustomer* GetFollowedCustomer() const { return mFollowed; }
+    void ForgetCustomer(const FRActor* customer);
+
+    void GoHome();
+    void ResetForDay();
+    void LeaveHome();
+    void ResetMessCountdown();
+    void Think();
+    void Animate();
 
 private:
-    int mPetKind = kNoStorePet;
+    void LoadSounds();
+    void LoadAnimations();
 
-public:
-    // seam: filled by the floor stations
-    void ForgetCustomer(const FRActor*) {}
+    std::shared_ptr<TSound> mPickupSound;
+    std::shared_ptr<TSound> mDropSound;
+    std::shared_ptr<TAnimatedTexture> mAnims[4][4];  // per kind: ll, lf, ul, ub
+    int mPetKind = kNoStorePet;
+    int mMessCountdown = 0;
+    bool mResting = false;
+    int mRestTimer = 0;
+    FRCustomer* mFollowed = nullptr;
 };

@@ -54,6 +54,11 @@ public:
 
 protected:
     void AdoptWalker(const FRTileActor& other);
+    // The counter spot routine of customers and visitors: the spot held before and the new one
+    // each count one more use, and the walker heads for the nearest free (else least busy) spot;
+    // leaving forgets the spot and walks out of the shop.
+    void GoToCounterSpot(int& spot);
+    void LeaveCounterSpot(int& spot);
 
     FloorWalker mWalker;
     std::vector<Waypoint> mPath;

@@ -154,6 +154,7 @@ void ShopWorld::ForgetActor(FRTileActor& actor) {
         walkers.push_back(mess.get());
     for (FRTileActor* walker : walkers)
         walker->ForgetTarget(gone);
+    mStorePet.ForgetCustomer(gone);
     actor.ReleaseCell();
 }
 

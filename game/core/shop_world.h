@@ -198,6 +198,12 @@ public:
     void RemoveCustomer(FRCustomer* customer);
     void RemoveCustomers(bool all);
     FRMess* AddMess(std::unique_ptr<FRMess> mess);
+    // A mess on a floor cell unless the season's limit is reached, the paw carpet prevents it
+    // (every other time, outside a tutorial) or the cell has one; null when refused.
+    FRMess* AddMess(int x, int y);
+    int GetMessCount() const { return int(mMesses.size()); }
+    // The mess nearest to a cell by city-block distance, the first of equals; null for none.
+    FRMess* FindNearestMess(int x, int y) const;
     void RemoveMess(FRMess* mess);
     // Removes the clean messes, or every mess with all; only clean ones count as cleaned.
     void RemoveMesses(bool all);
@@ -298,6 +304,11 @@ public:
     void RemoveAntagonist();
     void RemoveCelebrity();
     bool IsAntagonistPresent() const { return mAntagonistPresent; }
+    bool IsCelebrityPresent() const { return mCelebrityPresent; }
+    // The waiting customer (at a counter, inside) with the lowest mood below 800; null for none.
+    FRCustomer* FindWaitingCustomer();
+    // The store pet's home: the doghouse's cell.
+    CellPos GetDoghouseCell();
     void ReturnEscapedPets(int slot, bool all);
     FREscapedPet* FindEscapedPet(int start);
     bool SetCurrentEscapedPet(int slot);
@@ -358,7 +369,9 @@ public:
     void DrawFloorLook();
     void DrawDoorLook();
     void DrawSeasonDecals(int season);
-    void LetPetEscape(FRSalePet* pet);
+    // A pet out of its cage into the first free escape slot; false when there is no pet, none
+    // in stock, no free slot or the season's limit of loose pets is reached.
+    bool LetPetEscape(FRSalePet* pet);
     // The world's record of a pet kind (species 0..6 but kittens and puppies, colour 0..4), or
     // null; the adoptable pet at an index 0..15, or null.
     FRSalePet* GetSalePet(int species, int colour);
@@ -471,14 +484,11 @@ public:
     float mEscapeTimer = 0;
     float mEscapeDelayMin = -1;
     float mEscapeDelayRange = -1;
-    FREscapedPet mEscapedPets[4];
-    bool mEscapedActive[4] = {false, false, false, false};
+    FREscapedPet mEscapedPets[4];  // each slot's active and carried flags are its pet's
     int mCurrentEscapee = -1;
     FRTool mTools[9];
     FRActor* mDragged = nullptr;
-    bool mEscapedClicked[4] = {false, false, false, false};
     bool mMopInHand = false;
-    bool mCleanBotCarried = false;
     bool mMouseDown = false;
     int mCursorState = -1;  // the cursor last set, -1 none yet
     std::vector<std::shared_ptr<TTextBlock>> mTaskLabels;  // "1", "2" ... over the keeper's targets

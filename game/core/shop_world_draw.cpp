@@ -154,7 +154,7 @@ void ShopWorld::DrawFittingsInFront() {
 void ShopWorld::DrawCarried() {
     if (mMopInHand)
         mMop.Draw();
-    if (mCleanBotCarried)
+    if (mCleanBot.IsCarried())
         mCleanBot.Draw();
     if (mCurrentEscapee >= 0 && mCurrentEscapee < 4)
         mEscapedPets[mCurrentEscapee].Draw();

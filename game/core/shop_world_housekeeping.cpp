@@ -117,9 +117,13 @@ void ShopWorld::ReturnEscapedPets(int slot, bool all) {
     for (int i = 0; i < 4; ++i) {
         if (!all && i != slot)
             continue;
-        mEscapedActive[i] = false;
-        mEscapedPets[i].ReleaseCell();
-        mKeeper.ForgetTarget(&mEscapedPets[i]);
+        FREscapedPet& escapee = mEscapedPets[i];
+        // A loose pet came out of its stock: back in its cage it counts again.
+        if (escapee.IsActive() && escapee.GetPet())
+            escapee.GetPet()->ChangeStock(+1);
+        escapee.SetActive(false);
+        escapee.SetCarried(false);
+        ForgetActor(escapee);
         if (mCurrentEscapee == i)
             mCurrentEscapee = -1;
     }
@@ -130,7 +134,7 @@ FREscapedPet* ShopWorld::FindEscapedPet(int start) {
         return nullptr;
     for (int n = 0; n < 4; ++n) {
         const int slot = (start + n) % 4;
-        if (mEscapedActive[slot])
+        if (mEscapedPets[slot].IsActive())
             return &mEscapedPets[slot];
     }
     return nullptr;

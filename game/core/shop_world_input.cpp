@@ -124,7 +124,7 @@ void ShopWorld::SetCurrentEscapedPet(FREscapedPet* pet) {
     for (int slot = 0; slot < 4; ++slot)
         if (pet == &mEscapedPets[slot]) {
             mCurrentEscapee = slot;
-            mEscapedClicked[slot] = true;
+            mEscapedPets[slot].SetCarried(true);
         }
 }
 
@@ -154,7 +154,7 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         if (Hits(pet, floor, params, flag))
             return &pet;
     for (int slot = 0; slot < 4; ++slot)
-        if (mEscapedActive[slot] && Hits(mEscapedPets[slot], floor, params, flag))
+        if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, flag))
             return &mEscapedPets[slot];
     for (int id = 0; id < 40; ++id) {
         FRActor* cage = id == 9 ? nullptr : GetCageByKind(id);
@@ -247,12 +247,12 @@ void ShopWorld::PickAt(bool down) {
             } else {
                 escapee.PlaceNear(floor);
             }
-            mEscapedClicked[slot] = false;
+            escapee.SetCarried(false);
             mCurrentEscapee = -1;
         }
-        if (mCleanBotCarried) {
+        if (mCleanBot.IsCarried()) {
             mCleanBot.PlaceNear(floor);
-            mCleanBotCarried = false;
+            mCleanBot.SetCarried(false);
         }
         // The pause button: once, not again from the pause's own release of the mouse.
         const TRect pause = GetPauseButtonRect();
@@ -313,7 +313,7 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int f
     } else if (kind == "an escaped pet") {
         SetCurrentEscapedPet(static_cast<FREscapedPet*>(focus));
     } else if (focus == &mCleanBot) {
-        mCleanBotCarried = true;
+        mCleanBot.SetCarried(true);
         mCleanBot.ReleaseCell();
         mCleanBot.PlayClick();
     } else if (kind == "the store pet") {
@@ -356,7 +356,7 @@ int ShopWorld::UpdateCursor() {
     int state = 0;
     if (IsDayFinished())
         state = 0;
-    else if (mMopInHand || mCleanBotCarried || mDragged || (mCurrentEscapee >= 0 && mCurrentEscapee < 4))
+    else if (mMopInHand || mCleanBot.IsCarried() || mDragged || (mCurrentEscapee >= 0 && mCurrentEscapee < 4))
         state = 4;
     else if (!mFocusActor)
         state = 0;

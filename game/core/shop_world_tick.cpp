@@ -197,8 +197,8 @@ void ShopWorld::TickTutorialStarts() {
     if (mTicks < kFirstScriptedTick || mPlayState == kPlayChallenge || IsTutorialRunning() || IsDayFinished())
         return;
     bool escaped = false;
-    for (bool active : mEscapedActive)
-        escaped = escaped || active;
+    for (const FREscapedPet& pet : mEscapedPets)
+        escaped = escaped || pet.IsActive();
     const struct {
         int index;
         bool wanted;
@@ -326,14 +326,14 @@ void ShopWorld::TickWalkers() {
             RemoveCelebrity();
     }
     for (int slot = 0; slot < 4; ++slot) {
-        if (!mEscapedActive[slot])
+        if (!mEscapedPets[slot].IsActive())
             continue;
         mEscapedPets[slot].UpdateWalk();
         if (!tutorial)
             mEscapedPets[slot].Think();
         mEscapedPets[slot].Animate();
     }
-    if (HasUpgrade(19) && !mCleanBotCarried) {
+    if (HasUpgrade(19) && !mCleanBot.IsCarried()) {
         mCleanBot.UpdateWalk();
         if (!tutorial)
             mCleanBot.Think();

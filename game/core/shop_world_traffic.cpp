@@ -180,7 +180,7 @@ void ShopWorld::UpdateActors() {
     static_cast<FRActor&>(mAntagonist).Update();
     static_cast<FRActor&>(mCelebrity).Update();
     for (int slot = 0; slot < 4; ++slot)
-        if (mEscapedActive[slot])
+        if (mEscapedPets[slot].IsActive())
             static_cast<FRActor&>(mEscapedPets[slot]).Update();
     static_cast<FRActor&>(mCleanBot).Update();
     for (const auto& customer : mCustomers)
@@ -230,8 +230,6 @@ void ShopWorld::PresentNewItems() {
             return;
         }
 }
-
-void ShopWorld::LetPetEscape(FRSalePet*) {}
 
 void ShopWorld::StartPasserby(int, bool) {}
 

@@ -236,7 +236,7 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     w.mNewItemShowing = 4;
     w.mEvents.push_back({10.0f, "spawncustomer man"});
     w.mEscapeDelayMin = w.mEscapeDelayRange = 5;
-    w.mEscapedActive[2] = true;
+    w.mEscapedPets[2].SetActive(true);
     w.mCurrentEscapee = 2;
     w.SpawnAntagonist();
     w.mShiftTimeLeft = 0;
@@ -255,7 +255,7 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
     EXPECT_TRUE(w.mEvents.empty());
     EXPECT_FLOAT_EQ(w.mEscapeDelayMin, -1.0f);
-    EXPECT_FALSE(w.mEscapedActive[2]);
+    EXPECT_FALSE(w.mEscapedPets[2].IsActive());
     EXPECT_EQ(w.mCurrentEscapee, -1);
     EXPECT_FALSE(w.IsAntagonistPresent());
     EXPECT_EQ(w.mAntagonist.GetState(), 4);

@@ -156,12 +156,12 @@ TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
         Solid("counter.png", 20, 20, kRed);
         w.mFloorTextures[0] = TTexture::Get("floor.png");
         Dress(w.mScenery[0], "counter.png", 500, 300);
-        Dress(w.mCleanBot, "counter.png", 600, 400);  // a figure of the draw list
+        Dress(w.mScenery[9], "counter.png", 600, 400);  // an actor of the draw list
         w.mTicks = ticks;
         Frame();
         EXPECT_EQ(At(w.mFloorHalfPositions[0].x, w.mFloorHalfPositions[0].y), kGrey) << "the floor, tick " << ticks;
         EXPECT_EQ(At(500, 295) == kRed, ticks >= 1) << "the back counter, tick " << ticks;
-        EXPECT_EQ(At(600, 395) == kRed, ticks >= 1) << "a figure, tick " << ticks;
+        EXPECT_EQ(At(600, 395) == kRed, ticks >= 1) << "the draw list, tick " << ticks;
     }
 }
 

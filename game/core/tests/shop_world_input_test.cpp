@@ -374,14 +374,13 @@ TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
     ShopWorld& w = *mWorld;
     SetObstacles({});
     FREscapedPet& pet = w.mEscapedPets[2];
-    pet = FREscapedPet(&w.mFloor, &w, 1.0f, 4, 4);
-    w.mEscapedActive[2] = true;
+    pet = FREscapedPet(&w.mFloor, &w.mSalePets[0], 2, 1.0f, &w, 4, 4);
     Put(pet, 300, 300);
     Move(300, 300);
     EXPECT_EQ(w.UpdateCursor(), 3) << "an escaped pet can be carried";
     Click(300, 300);
     EXPECT_EQ(w.GetCurrentEscapedPet(), &pet);
-    EXPECT_TRUE(w.mEscapedClicked[2]);
+    EXPECT_TRUE(w.mEscapedPets[2].IsCarried());
     EXPECT_TRUE(w.IsPlayerBusy());
     EXPECT_EQ(w.UpdateCursor(), 4);
 
@@ -391,7 +390,7 @@ TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
     Move(int(point.x), int(point.y));
     w.PickAt(false);
     EXPECT_EQ(w.GetCurrentEscapedPet(), nullptr);
-    EXPECT_FALSE(w.mEscapedClicked[2]);
+    EXPECT_FALSE(w.mEscapedPets[2].IsCarried());
     EXPECT_EQ(pet.GetPositionCell(), target);
 }
 

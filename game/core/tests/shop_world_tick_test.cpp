@@ -317,8 +317,8 @@ TEST_F(TickTest, EventsComeDueAsTheShiftRunsDown) {
 
 TEST_F(TickTest, EscapedPetSlotsAreSearchedInRange) {
     ShopWorld& w = *mWorld;
-    w.mEscapedActive[1] = true;
-    w.mEscapedActive[3] = true;
+    w.mEscapedPets[1].SetActive(true);
+    w.mEscapedPets[3].SetActive(true);
     struct Case {
         int start, slot;
     };
@@ -327,9 +327,9 @@ TEST_F(TickTest, EscapedPetSlotsAreSearchedInRange) {
         FREscapedPet* pet = w.FindEscapedPet(c.start);
         EXPECT_EQ(pet, c.slot < 0 ? nullptr : &w.mEscapedPets[c.slot]) << c.start;
     }
-    w.mEscapedActive[1] = false;
+    w.mEscapedPets[1].SetActive(false);
     EXPECT_EQ(w.FindEscapedPet(0), &w.mEscapedPets[3]);
-    w.mEscapedActive[3] = false;
+    w.mEscapedPets[3].SetActive(false);
     EXPECT_EQ(w.FindEscapedPet(3), nullptr);
 
     EXPECT_TRUE(w.SetCurrentEscapedPet(2));

@@ -1,0 +1,74 @@
+// The rival's visit.
+#include "game/actors/antagonist.h"
+#include "game/actors/floor_grid.h"
+#include "game/core/shop_world.h"
+
+namespace {
+const VisitorLook kLook{"Miss Vask", "msvask/evil", 1.5f, 5.0f, FRAntagonist::kStay};
+}  // namespace
+
+FRAntagonist::FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
+    : FRVisitor(grid, world, speed, startX, startY, secondStart, kLook) {}
+
+void FRAntagonist::ShowAnger() { StartEffect("particles/ptcl_angry.lua"); }
+
+void FRAntagonist::Wander() {
+    if (!mWorld || !mWalker.mGrid)
+        return;
+    if (!mWorld->IsTutorialRunning() && IsInShop() && mWorld->Rand() % 2 == 1 && !IsOnDoorwaySpot()) {
+        Step(float(mWorld->Rand() % 75 + 50));
+        return;
+    }
+    WalkToCageOrFreeCell();
+}
+
+void FRAntagonist::Think() {
+    if (!ThinkMayGoOn())
+        return;
+    ShopWorld& w = *mWorld;
+    if (MeetsStorePet()) {
+        if (!mEffectOn)
+            ShowAnger();
+        mState = kVisitorLeaving;
+        Halt();
+    }
+
+    const CellPos cell = mWalker.mPosition;
+    switch (mState) {
+    case kVisitorLooking:
+        if (IsInShop() && w.Rand() % 2 == 0)
+            mState = kVisitorToCounter;
+        break;
+    case kVisitorToCounter:
+        if (mWalker.mGrid->IsCounterSpot(cell.x, cell.y))
+            mState = kVisitorStaying;
+        break;
+    case kVisitorStaying:
+        if (!w.IsTutorialRunning()) {
+            if (mStayTimer < 1)
+                mState = kVisitorLeaving;
+            else
+                --mStayTimer;
+        }
+        break;
+    case kVisitorLeaving:
+        if (IsAtExit()) {
+            mState = kVisitorGone;
+            mStayTimer = kStay;
+        }
+        break;
+    default: break;
+    }
+
+    switch (mState) {
+    case kVisitorLooking: Wander(); break;
+    case kVisitorToCounter: GoToCounter(); break;
+    case kVisitorStaying:
+        if (!mEffectOn && w.Rand() % 20 == 0)
+            ShowAnger();
+        mWalker.Idle(10.0f);
+        break;
+    case kVisitorLeaving: Leave(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,87 @@
+// The celebrity's visit and her tip.
+#include "game/actors/celebrity.h"
+#include "game/actors/floor_grid.h"
+#include "game/core/shop_world.h"
+
+namespace {
+const VisitorLook kLook{"Zel", "zel/zel", 2.0f, 5.5f, FRCelebrity::kStay};
+const char kTipText[] = "<center><outline color='ffffff' size=2>+$%d</outline></center>";
+}  // namespace
+
+FRCelebrity::FRCelebrity(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
+    : FRVisitor(grid, world, speed, startX, startY, secondStart, kLook) {}
+
+void FRCelebrity::ShowDelight() { StartEffect("particles/ptcl_hearts.lua"); }
+
+void FRCelebrity::Tip() {
+    if (!mWorld)
+        return;
+    mWorld->AddCash(kTip);
+    mWorld->AddDonation(kTip);
+    mWorld->mPopups.Add(TString::Format(kTipText, kTip), 100, 24, TVec4(0.0f, 0.8f, 0.0f, 1.0f), GetTopCenter(),
+                        TVec2(0.0f, -1.0f), 100.0f);
+}
+
+void FRCelebrity::Wander() {
+    if (!mWorld || !mWalker.mGrid)
+        return;
+    if (IsInShop() && mStayTimer <= 0 && !IsOnDoorwaySpot()) {
+        mWalker.Idle(float(mWorld->Rand() % 75 + 50));
+        return;
+    }
+    WalkToCageOrFreeCell();
+}
+
+void FRCelebrity::Think() {
+    if (!mWorld || mState == kVisitorGone || !mWalker.IsStepOver() || !mPath.empty())
+        return;
+    ShopWorld& w = *mWorld;
+    if (!w.IsTutorialRunning() && IsInShop())
+        --mStayTimer;
+    if (!ThinkMayGoOn())
+        return;
+    if (MeetsStorePet()) {
+        if (!mEffectOn)
+            ShowDelight();
+        Halt();
+        return;
+    }
+
+    const CellPos cell = mWalker.mPosition;
+    switch (mState) {
+    case kVisitorLooking:
+        if (IsInShop()) {
+            if (mStayTimer > 0)
+                Wander();
+            else
+                mState = kVisitorToCounter;
+        }
+        break;
+    case kVisitorToCounter:
+        if (mWalker.mGrid->IsCounterSpot(cell.x, cell.y))
+            mState = kVisitorStaying;
+        break;
+    case kVisitorStaying:
+        Tip();
+        mState = kVisitorLeaving;
+        break;
+    case kVisitorLeaving:
+        if (IsAtExit()) {
+            mState = kVisitorGone;
+            mStayTimer = kStay;
+        }
+        break;
+    default: break;
+    }
+
+    switch (mState) {
+    case kVisitorLooking:
+        if (!mEffectOn && w.Rand() % 20 == 0)
+            ShowDelight();
+        Wander();
+        break;
+    case kVisitorToCounter: GoToCounter(); break;
+    case kVisitorLeaving: Leave(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,29 @@
+// Which of a walker's four walk pictures a facing shows: lower left (ll), lower front (lf),
+// upper left (ul) and upper back (ub); the right-hand facings mirror the left-hand pictures.
+#pragma once
+#include <memory>
+
+class TAnimatedSprite;
+class TAnimatedTexture;
+
+constexpr int kWalkLl = 0;
+constexpr int kWalkLf = 1;
+constexpr int kWalkUl = 2;
+constexpr int kWalkUb = 3;
+
+struct FacingImage {
+    int picture;    // kWalkLl .. kWalkUb
+    bool mirrored;  // the sprite's horizontal flip
+};
+
+// Facing 0..5 (right-down, down, left-down, left-up, up, right-up); another facing shows lf.
+FacingImage FacingImageOf(int facing);
+
+// A walk frame within the animation: the frame wraps into the frame count, and an animation
+// without frames (short of art, or missing) gives -1, which shows nothing.
+int WalkFrame(int frame, const std::shared_ptr<TAnimatedTexture>& animation);
+
+// Shows the facing's picture of the four at a frame (wrapped by WalkFrame), flipped where the
+// table says; the flip flag is cleared first.
+void ShowWalkFacing(TAnimatedSprite& sprite, const std::shared_ptr<TAnimatedTexture> (&pictures)[4], int facing,
+                    int frame);

@@ -1,0 +1,66 @@
+// What the rival and the celebrity share: walking in like customers, a counter spot taken and
+// given up through the customers' own counter routine, the four walk pictures with their
+// standing frame, and the common first steps of a think.
+#pragma once
+#include "game/actors/tile_actor.h"
+
+#include <memory>
+
+class TAnimatedTexture;
+
+// Visitor states.
+constexpr int kVisitorLooking = 0;
+constexpr int kVisitorToCounter = 1;
+constexpr int kVisitorStaying = 2;
+constexpr int kVisitorLeaving = 3;
+constexpr int kVisitorGone = 4;
+
+struct VisitorLook {
+    const char* kind;
+    const char* folder;  // the pictures are folder + "_ll", "_lf", "_ul", "_ub"
+    float speed;
+    float stride;  // pixels walked per animation frame
+    int stay;      // stay timer at construction and after each visit
+};
+
+class FRVisitor : public FRTileActor {
+public:
+    static constexpr int kStandingFrame = 6;
+
+    FRVisitor() = default;
+    FRVisitor(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart,
+              const VisitorLook& look);
+
+    void Draw() override;
+    bool IsEnabled() override { return mState != kVisitorGone; }
+    bool CanInteract() override { return false; }  // the keeper cannot serve a visitor
+
+    int GetState() const { return mState; }
+    void SetState(int state) { mState = state; }
+    int GetCounterSpot() const { return mCounterSpot; }
+    int GetStayTimer() const { return mStayTimer; }
+    void SetStayTimer(int ticks) { mStayTimer = ticks; }
+
+    void GoToCounter();
+    void Leave();
+    void Animate();
+
+protected:
+    // Think steps 1 and 3 (step 2 is the celebrity's own): false when the think ends here.
+    bool ThinkMayGoOn();
+    // Whether the store pet, out of its doghouse, shares the visitor's cell.
+    bool MeetsStorePet() const;
+    bool IsInShop() const { return mWalker.mPosition.y >= 0; }
+    bool IsAtExit() const;
+    void Halt();  // path cleared, step finished
+    void WalkToCageOrFreeCell();
+    void StartEffect(const char* script);
+    // Whether she stands in her pose at the counter while she stays there.
+    virtual bool StandsWhileStaying() const { return false; }
+
+    std::shared_ptr<TAnimatedTexture> mAnims[4];  // ll, lf, ul, ub
+    int mState = kVisitorGone;
+    int mCounterSpot = -1;
+    int mStayTimer = 0;
+    float mWalkStride = 5.0f;
+};
