@@ -185,7 +185,7 @@ TEST_F(EventsTest, ReferencesNameTheirObjects) {
     FRCustomer* older = Customer(w);
     FRCustomer* newest = Customer(w);
     FRMess* mess = w.AddMess(std::make_unique<FRMess>(&w.mFloor, &w, 1.0f, 4, 4));
-    w.mEscapedActive[1] = true;
+    w.mEscapedPets[1].SetActive(true);
     const struct {
         const char* reference;
         FRActor* expected;
@@ -217,7 +217,7 @@ TEST_F(EventsTest, ReferencesNameTheirObjects) {
     for (const auto& c : cases)
         EXPECT_EQ(w.FindScriptObject(c.reference), c.expected) << c.reference;
     EXPECT_TRUE(Logged("\"no such thing\" names no object"));
-    w.mEscapedActive[1] = false;
+    w.mEscapedPets[1].SetActive(false);
     EXPECT_EQ(w.FindScriptObject("escapee 0"), nullptr) << "none loose";
 }
 
@@ -240,7 +240,7 @@ TEST_F(EventsTest, SalePetNamesNeverAliasAnotherKind) {
 TEST_F(EventsTest, TutorialControlCommands) {
     ShopWorld& w = StoryWeek(12);
     FRCustomer* customer = Customer(w);
-    w.mEscapedActive[2] = true;
+    w.mEscapedPets[2].SetActive(true);
     const struct {
         const char* line;
         std::function<bool()> holds;
@@ -272,7 +272,7 @@ TEST_F(EventsTest, TutorialControlCommands) {
         EXPECT_TRUE(c.holds()) << c.line;
     }
 
-    w.mEscapedActive[2] = false;
+    w.mEscapedPets[2].SetActive(false);
     w.mPointerTarget = nullptr;
     w.mPointerShown = false;
     w.ScriptCommand("pointat escapee 0");
@@ -324,7 +324,7 @@ TEST_F(EventsTest, StagingCommands) {
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, w.mScrollMin.x) << "no pet loose: to (0, 0)";
 
     FREscapedPet& pet = w.mEscapedPets[1];
-    w.mEscapedActive[1] = true;
+    w.mEscapedPets[1].SetActive(true);
     ASSERT_TRUE(pet.PlaceOnCell(10, 6));
     w.ScriptCommand("escapewalk 5 12 6");  // slot 5 mod 4 = 1
     CellPos walkTo;

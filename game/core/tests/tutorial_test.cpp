@@ -211,7 +211,7 @@ TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
             w.mProgress.Upgrade(id) = 0;
         for (int id : c.owned)
             w.mProgress.Upgrade(id) = 1;
-        w.mEscapedActive[1] = c.escaped;
+        w.mEscapedPets[1].SetActive(c.escaped);
         w.mTicks = 0;
         Ticks(4);
         EXPECT_FALSE(w.IsTutorialRunning()) << c.what << ": not before tick 5";
@@ -221,7 +221,7 @@ TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
             EXPECT_EQ(w.mPlayState, kPlayTutorial) << c.what;
             EXPECT_GE(w.mTutorial.GetLineIndex(), 1u) << c.what << ": its first line came on the tick it started";
         }
-        w.mEscapedActive[1] = false;
+        w.mEscapedPets[1].SetActive(false);
     }
 }
 
