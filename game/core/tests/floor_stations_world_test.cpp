@@ -1,7 +1,8 @@
-// The pegboard and the vet station drawn in a built story shop with the committed art: a stock
-// number under each stocked accessory and nothing where the stock is 0, the vet's clock over a
-// patient under treatment, the plus once treated, and an empty station after the day's reset.
-// Writes build/previews/floor_stations.png for a look.
+// The pegboard and the vet station in a built story shop with the committed art: the tick hangs
+// the accessories on the stand every tick and lays a label out only when its stock or place
+// changed; drawn, a stock number under each stocked accessory and nothing where the stock is 0,
+// the vet's clock over a patient under treatment, the plus once treated, and an empty station
+// after the day's reset. Writes build/previews/floor_stations*.png for a look.
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
@@ -28,7 +29,7 @@ struct CommittedAssets {
     }
 };
 
-class StationsDrawTest : public BuiltWorldTest {
+class StationsWorldTest : public BuiltWorldTest {
 protected:
     void SetUp() override {
         BuiltWorldTest::SetUp();
@@ -76,7 +77,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StationsDrawTest, PegboardNumbersAndTheVetsClockAndPlus) {
+TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
     CommittedAssets loaders;
     ShopWorld& w = StoryWeek(12);
     w.SetUpgradeFlag(23, true, false);
@@ -122,4 +123,26 @@ TEST_F(StationsDrawTest, PegboardNumbersAndTheVetsClockAndPlus) {
     w.ReturnHeldItemsToStock();
     EXPECT_EQ(fish.GetCount(), 4);
     EXPECT_EQ(vet.GetPatient(), nullptr);
+}
+
+TEST_F(StationsWorldTest, TheTickHangsTheAccessoriesAndRelabelsOnlyOnChange) {
+    ShopWorld& w = StoryWeek(12);
+    w.SetUpgradeFlag(23, true, false);
+    FRPetAccessory& wheel = w.mAccessories[2];
+    wheel.SetStock(2);
+    Ticks(10);
+    const int layouts = wheel.GetLabelLayouts();
+    Ticks(1000);
+    EXPECT_EQ(wheel.GetLabelLayouts(), layouts) << "1,000 ticks of unchanged stock";
+
+    // Long after the day's first ticks, a sale through the counter and a moved stand still show.
+    w.mProgress.Supply(AccessoryItemKind(2)) = 1;
+    Ticks(1);
+    EXPECT_EQ(wheel.GetLabelLayouts(), layouts + 1);
+    EXPECT_STREQ(wheel.GetLabel()->GetText().CStr(), "<outline color='ffffff' size=2>1</outline>");
+    const float x = wheel.GetX();
+    w.mAccessoryStand.SetPosition(w.mAccessoryStand.GetX() + 8, w.mAccessoryStand.GetY());
+    Ticks(1);
+    EXPECT_FLOAT_EQ(wheel.GetX(), x + 8);
+    EXPECT_EQ(wheel.GetLabelLayouts(), layouts + 2);
 }
