@@ -1,6 +1,8 @@
 // The vet station: the clock's pictures, a treatment that ends in one happy sound and the plus,
 // a pet placed already treated, the reset that puts a forgotten patient back into stock once
 // (story, at the limit, challenge), the use rectangle and the upgrade.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/tests/ogg_fixture.h"
@@ -10,6 +12,14 @@
 #include "game/core/game_mode.h"
 
 namespace {
+
+// A fish whose carried picture the test gives.
+class FishProbe : public FRSalePet {
+public:
+    FishProbe(ShopWorld* world, const std::shared_ptr<TTexture>& image) : FRSalePet(0, 2, world) {
+        mFishImage = image;
+    }
+};
 
 class VetTest : public WorldTest {
 protected:
@@ -119,6 +129,34 @@ TEST_F(VetTest, AResetPutsTheForgottenPatientBackIntoStockOnce) {
     FRVetStation empty(mWorld.get());
     empty.Reset();
     EXPECT_EQ(empty.GetPatient(), nullptr);
+}
+
+TEST_F(VetTest, AFishPatientIsDrawnInItsBagAtAThird) {
+    FishProbe fish(mWorld.get(), Picture("fish.png", 30, 30, false));
+    mWorld->mAssets.AddAsset("counters/vet_station", Picture("counters/vet_station.png", 200, 100, false));
+    FRVetStation vet(mWorld.get());
+    vet.SetPosition(300, 300);
+    vet.ComputeLayout();
+    vet.GetSprite()->SetImage(nullptr);  // the patient alone is drawn
+    vet.SetPatient(&fish, true);
+    const auto lit = [&] {
+        EXPECT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        EXPECT_TRUE(Facade().Begin2d());
+        vet.Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+        int count = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                count += (Pixel(x, y) & 0xffffffu) != 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(lit(), 10 * 10) << "30 pixels at a third";
+    mWorld->mOverlays[2] = Picture("bag.png", 20, 20, false);
+    const int bagged = lit();
+    EXPECT_GT(bagged, 20 * 20) << "the bag behind the fish";
+    EXPECT_LE(bagged, 20 * 20 + 10 * 10);
 }
 
 TEST_F(VetTest, TheUseRectangleHitsOnlyWithAPatientAndNothingWithoutTheUpgrade) {
