@@ -4,6 +4,11 @@
 #include "engine/graphics/texture.h"
 #include "game/core/shop_world.h"
 
+FRMop::FRMop(ShopWorld* world) : FRActor(world, TString("images/mop"), false) {
+    mKind = "a tool";
+    SetSpritePosition(TVec2(52.0f, 365.0f));
+}
+
 bool FRMop::IsEnabled() { return mWorld && mWorld->IsAfterWeekNine(); }
 
 void FRMop::Draw() {
@@ -14,5 +19,12 @@ void FRMop::Draw() {
             image->DrawAt(float(mWorld->mMousePosition.x), float(mWorld->mMousePosition.y), 1.0f, 1.1f, 0.0f, 0);
         return;
     }
-    FRActor::Draw();
+    if (mBlinkCounter > 0) {
+        DrawBlinking();
+        return;
+    }
+    DrawSprites();
+    if (mWorld->mFocusActor == this)
+        DrawHighlighted();
+    DrawParticles();
 }

@@ -5,7 +5,7 @@
 class FRMop : public FRActor {
 public:
     FRMop() = default;
-    explicit FRMop(ShopWorld* world) : FRActor(world, TString("images/mop"), false) { mKind = "a tool"; }
+    explicit FRMop(ShopWorld* world);
 
     bool IsEnabled() override;
     bool CanInteract() override { return IsEnabled(); }

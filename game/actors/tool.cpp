@@ -37,19 +37,20 @@ const SupplyLook kLooks[16] = {
     {"accessories/hamster_wheel", kGeneralUp, kGeneralDown},
 };
 
-const SupplyLook* LookOf(int kind) { return kind >= 0 && kind < 16 ? &kLooks[kind] : nullptr; }
+// A kind from data outside the table looks and sounds like a plain stack, never past the table.
+const SupplyLook kOther = {"food/fishfood", kGeneralUp, kGeneralDown};
+
+const SupplyLook& LookOf(int kind) { return kind >= 0 && kind < 16 ? kLooks[kind] : kOther; }
 
 }  // namespace
 
-const char* SupplyImageName(int kind) { return LookOf(kind) ? LookOf(kind)->image : ""; }
-const char* ToolPickupSound(int kind) { return LookOf(kind) ? LookOf(kind)->pickup : ""; }
-const char* ToolReplaceSound(int kind) { return LookOf(kind) ? LookOf(kind)->replace : ""; }
+const char* SupplyImageName(int kind) { return LookOf(kind).image; }
+const char* ToolPickupSound(int kind) { return LookOf(kind).pickup; }
+const char* ToolReplaceSound(int kind) { return LookOf(kind).replace; }
 
 FRTool::FRTool(int supplyKind, ShopWorld* world) : FRTool(world) {
     mSupplyKind = supplyKind;
-    const SupplyLook* look = LookOf(supplyKind);
-    if (!look)
-        return;
+    const SupplyLook* look = &LookOf(supplyKind);
     if (world && mSprite)
         mSprite->SetImage(world->GetAssets().GetTexture(TString(look->image)));
     mPickupSound = TSound::Get(TString(look->pickup), true, 1000);
@@ -84,6 +85,19 @@ bool FRTool::HitTest(const TVec2& point, const DrawParams& params, int threshold
             return false;
     }
     return mSprite->HitTest(point, params, threshold, -1);
+}
+
+void FRTool::Draw() {
+    if (!IsEnabled())
+        return;
+    if (mBlinkCounter > 0) {
+        DrawBlinking();
+        return;
+    }
+    DrawSprites();
+    if (mWorld && mWorld->mFocusActor == this)
+        DrawHighlighted();
+    DrawParticles();
 }
 
 void FRTool::PlayPickupSound() {

@@ -7,7 +7,8 @@
 
 class TSound;
 
-// The picture and the sounds of a supply kind 0..15; an empty text outside.
+// The picture and the sounds of a supply kind 0..15; fish food's picture and the general sounds
+// for any other kind.
 const char* SupplyImageName(int supplyKind);
 const char* ToolPickupSound(int supplyKind);
 const char* ToolReplaceSound(int supplyKind);
@@ -21,6 +22,7 @@ public:
     bool IsEnabled() override;
     bool CanInteract() override { return IsEnabled(); }
     bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
+    void Draw() override;
 
     // The supply kind (the actor's kind string is "a tool" for every stack).
     int GetSupplyKind() const { return mSupplyKind; }

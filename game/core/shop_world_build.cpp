@@ -245,7 +245,7 @@ void ShopWorld::CreateFittings() {
         mCages[i] = FRPetCage(this, kCageArgs[i][0], kCageArgs[i][1], kCageArgs[i][2]);
     mAccessoryStand = FRAccessoryStand(this);
     for (int slot = 0; slot < 6; ++slot) {
-        mAccessories[slot] = FRPetAccessory(this);
+        mAccessories[slot] = FRPetAccessory(this, slot);
         mAccessoryStand.SetAccessory(slot, &mAccessories[slot]);
     }
     mBowlDispenser = FRBowlDispenser(this);

@@ -386,8 +386,8 @@ void ShopWorld::TickCagesAndStations() {
         mVetStation.Update();
     if (HasUpgrade(23)) {
         mAccessoryStand.UpdateAura();
-        if (mTicks <= 5)
-            mAccessoryStand.PlaceAccessories();
+        // Cheap every tick: a label is laid out again only when its stock or place changed.
+        mAccessoryStand.PlaceAccessories();
     }
     if (HasUpgrade(31))
         mGravelDispenser.Update();

@@ -23,7 +23,9 @@ protected:
         Keeper() = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
         Keeper().SetLink(&mLink);
         ASSERT_TRUE(Keeper().PlaceOnCell(5, 5));
-        // The bare world's fittings are empty: give them their kinds.
+        // The bare world's fittings are empty: give them their kinds, and own the pegboard and
+        // the vet station.
+        mWorld->mProgress.Upgrade(23) = mWorld->mProgress.Upgrade(30) = 1;
         mWorld->mAccessoryStand = FRAccessoryStand(mWorld.get());
         mWorld->mVetStation = FRVetStation(mWorld.get());
         mWorld->mBowlDispenser = FRBowlDispenser(mWorld.get());
@@ -176,10 +178,13 @@ TEST_F(ArrivalTest, ToolsAndAccessoriesGoBetweenShelfAndHands) {
 
     FRPetAccessory& bone = mWorld->mAccessories[0];
     bone = FRPetAccessory(mWorld.get());
-    Keeper().OnArrive(&Beside(bone), 0, 0);
+    bone.SetStock(1);
+    // An accessory is used from its stand's cell.
+    FRActor& stand = Beside(mWorld->mAccessoryStand);
+    mWorld->mAccessoryStand.SetAccessory(0, &bone);
+    Keeper().OnArrive(&bone, 0, 0);
     EXPECT_EQ(Keeper().GetFirstHeldItem(), &bone);
     EXPECT_EQ(mLink.accessoryStock[&bone], -1);
-    FRActor& stand = Beside(mWorld->mAccessoryStand);
     Keeper().OnArrive(&stand, 0, 0);
     EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
     EXPECT_EQ(mLink.accessoryStock[&bone], 0);

@@ -1,0 +1,169 @@
+// Supply stacks and the mop: their pictures and sounds by kind, when the shelf offers a stack
+// beside the upgrades that replace it, the newspaper's narrower hit area, and the mop by week and
+// in the player's hand.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/texture.h"
+#include "game/actors/mop.h"
+#include "game/actors/tests/world_fixture.h"
+#include "game/actors/tool.h"
+#include "game/core/game_mode.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ToolTest : public WorldTest {
+protected:
+    void TearDown() override {
+        SetChallengeModeQuery(nullptr);
+        WorldTest::TearDown();
+    }
+    // Draws the actor alone on a black frame; the number of lit pixels.
+    int DrawnPixels(FRActor& actor) {
+        EXPECT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        EXPECT_TRUE(Facade().Begin2d());
+        actor.Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+        int lit = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                lit += (Pixel(x, y) & 0xffffffu) != 0 ? 1 : 0;
+        return lit;
+    }
+};
+
+TEST(SupplyTables, EveryKindHasItsPictureAndSoundsAndOthersAPlainStack) {
+    struct Case {
+        int kind;
+        const char *image, *pickup, *replace;
+    };
+    const char* food[2] = {"audio/sfx/food_pickup.ogg", "audio/sfx/food_replace.ogg"};
+    const char* general[2] = {"audio/sfx/general_pickup.ogg", "audio/sfx/general_replace.ogg"};
+    const char* shavings[2] = {"audio/sfx/shavings_pickup.ogg", "audio/sfx/shavings_replace.ogg"};
+    const Case cases[] = {
+        {0, "food/fishfood", food[0], food[1]},
+        {1, "images/vacuumpump", general[0], general[1]},
+        {3, "images/newspaper", "audio/sfx/newspaper_pickup.ogg", "audio/sfx/newspaper_replace.ogg"},
+        {6, "food/catfood", food[0], food[1]},
+        {8, "images/kittylitter", shavings[0], shavings[1]},
+        {9, "food/2xfishfood", food[0], food[1]},
+        {13, "accessories/diver", general[0], general[1]},
+        {15, "accessories/hamster_wheel", general[0], general[1]},
+        {16, "food/fishfood", general[0], general[1]},  // past the table
+        {-1, "food/fishfood", general[0], general[1]},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(SupplyImageName(c.kind), c.image) << c.kind;
+        EXPECT_STREQ(ToolPickupSound(c.kind), c.pickup) << c.kind;
+        EXPECT_STREQ(ToolReplaceSound(c.kind), c.replace) << c.kind;
+    }
+}
+
+TEST_F(ToolTest, TheShelfOffersAStockedSupplyUntilItsUpgradesReplaceIt) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool stocked;
+        std::vector<int> upgrades;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"cat food with the kitten ultrafeeder alone", 6, true, {36}, true},
+        {"cat food with the hedgehog ultrafeeder alone", 6, true, {39}, true},
+        {"cat food with both ultrafeeders", 6, true, {36, 39}, false},
+        {"small food with the hamster ultrafeeder alone", 4, true, {37}, true},
+        {"small food with both small-pet ultrafeeders", 4, true, {37, 38}, false},
+        {"fish food with the ultra fish tank", 0, true, {20}, false},
+        {"the vacuum pump with the ultra fish tank", 1, true, {20}, false},
+        {"bird seed with the bird ultrafeeder", 2, true, {34}, false},
+        {"dog food with the puppy ultrafeeder", 5, true, {35}, false},
+        {"kitty litter with self cleaning litter", 8, true, {22}, false},
+        {"shavings replaced by nothing", 7, true, {20, 22, 34, 35, 36, 37, 38, 39}, true},
+        {"bird seed not stocked", 2, false, {}, false},
+    };
+    ShopWorld& w = *mWorld;
+    for (const Case& c : cases) {
+        for (int id = 0; id < 40; ++id)
+            w.mProgress.Upgrade(id) = 0;
+        for (int id : c.upgrades)
+            w.mProgress.Upgrade(id) = 1;
+        w.mProgress.Supply(c.kind) = c.stocked ? 1 : 0;
+        FRTool tool(c.kind, &w);
+        EXPECT_EQ(tool.IsEnabled(), c.offered) << c.what;
+        EXPECT_EQ(tool.CanInteract(), c.offered) << c.what;
+        w.mProgress.Supply(c.kind) = 0;
+    }
+}
+
+TEST_F(ToolTest, TheNewspaperIsHitRightOfItsLeftQuarterOnly) {
+    const std::shared_ptr<TTexture> stack = Picture("stack.png", 80, 40, false);
+    FRTool paper(3, mWorld.get()), food(0, mWorld.get());
+    for (FRTool* tool : {&paper, &food}) {
+        tool->GetSprite()->SetImage(stack);
+        tool->GetSprite()->mParams.mTransform.m[2][0] = 200;
+        tool->GetSprite()->mParams.mTransform.m[2][1] = 100;
+    }
+    const TRect bounds = paper.GetSprite()->GetBounds(DrawParams(), -1);
+    ASSERT_EQ(bounds.right - bounds.left, 80);
+    struct Case {
+        const char* what;
+        float dx;
+        bool paperHit, foodHit;
+    };
+    const Case cases[] = {
+        {"the left edge", 1, false, true},
+        {"just left of the quarter", 19, false, true},
+        {"at the quarter", 20, true, true},
+        {"the middle", 40, true, true},
+        {"right of the stack", 81, false, false},
+    };
+    const DrawParams plain;
+    for (const Case& c : cases) {
+        const TVec2 point(float(bounds.left) + c.dx, float(bounds.top + 20));
+        EXPECT_EQ(paper.HitTest(point, plain, 1), c.paperHit) << c.what;
+        EXPECT_EQ(food.HitTest(point, plain, 1), c.foodHit) << c.what;
+    }
+}
+
+TEST_F(ToolTest, TheMopComesInWeekTenOrInTheChallenge) {
+    struct Case {
+        const char* what;
+        int week;
+        bool challenge, usable;
+    };
+    const Case cases[] = {
+        {"week 9", 9, false, false},
+        {"week 10", 10, false, true},
+        {"the challenge", 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SetChallengeModeQuery([&c] { return c.challenge; });
+        mWorld->mProgress.At(ProgressRecord::kWeek) = c.week;
+        FRMop mop(mWorld.get());
+        EXPECT_EQ(mop.IsEnabled(), c.usable) << c.what;
+        EXPECT_EQ(mop.CanInteract(), c.usable) << c.what;
+    }
+}
+
+TEST_F(ToolTest, TheCarriedMopIsDrawnAtThePointerATenthLarger) {
+    mWorld->mAssets.AddAsset("images/mop", Picture("images/mop.png", 40, 40, false));
+    mWorld->mProgress.At(ProgressRecord::kWeek) = 10;
+    FRMop mop(mWorld.get());
+    ASSERT_TRUE(mop.GetTexture());
+    mWorld->mMousePosition = TPoint(300, 200);
+    const int onTheWall = DrawnPixels(mop);
+    EXPECT_EQ(onTheWall, 40 * 40);
+    EXPECT_NE(Pixel(52, 365) & 0xffffffu, 0u) << "on the wall at its place";
+    mop.SetInUse(true);
+    EXPECT_EQ(DrawnPixels(mop), 44 * 44) << "40 pixels at 1.1";
+    EXPECT_NE(Pixel(300, 200) & 0xffffffu, 0u) << "at the pointer";
+    EXPECT_EQ(Pixel(52, 365) & 0xffffffu, 0u) << "no longer on the wall";
+    mWorld->mProgress.At(ProgressRecord::kWeek) = 9;
+    EXPECT_EQ(DrawnPixels(mop), 0) << "before week 10 it is not drawn, carried or not";
+}
+
+}  // namespace

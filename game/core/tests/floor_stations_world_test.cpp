@@ -1,0 +1,148 @@
+// The pegboard and the vet station in a built story shop with the committed art: the tick hangs
+// the accessories on the stand every tick and lays a label out only when its stock or place
+// changed; drawn, a stock number under each stocked accessory and nothing where the stock is 0,
+// the vet's clock over a patient under treatment, the plus once treated, and an empty station
+// after the day's reset. Writes build/previews/floor_stations*.png for a look.
+#include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/texture.h"
+#include "engine/ui/asset_loaders.h"
+#include "engine/ui/font_layer.h"
+#include "game/core/tests/built_world.h"
+
+#include <png.h>
+
+#include <filesystem>
+
+namespace {
+
+struct CommittedAssets {
+    CommittedAssets() {
+        RegisterEngineAssetLoaders();
+        const std::string assets = std::string(TW_SOURCE_DIR) + "/assets";
+        SetAssetFolder(assets.c_str());
+        ScanAssetFolder(TString(assets.c_str()), "");
+    }
+    ~CommittedAssets() {
+        for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
+            RegisterAssetLoader(*extension, nullptr);
+    }
+};
+
+class StationsWorldTest : public BuiltWorldTest {
+protected:
+    void SetUp() override {
+        BuiltWorldTest::SetUp();
+        mLayer = std::make_unique<TFontLayer>();
+    }
+    void TearDown() override {
+        BuiltWorldTest::TearDown();
+        mLayer.reset();
+    }
+    void Frame() {
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        ASSERT_TRUE(Facade().Begin2d());
+        mWorld->Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
+    }
+    std::vector<uint32_t> Patch(const TVec2& at, int half) {
+        std::vector<uint32_t> pixels;
+        for (int y = int(at.y) - half; y <= int(at.y) + half; ++y)
+            for (int x = int(at.x) - half; x <= int(at.x) + half; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+    void WritePreview(const std::string& file) {
+        std::vector<uint8_t> rgba(size_t(800 * 600 * 4));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const uint32_t argb = Pixel(x, y);
+                uint8_t* p = &rgba[size_t(y * 800 + x) * 4];
+                p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
+            }
+        const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
+        std::filesystem::create_directories(folder);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 800;
+        image.height = 600;
+        image.format = PNG_FORMAT_RGBA;
+        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + file).c_str(), 0, rgba.data(), 0, nullptr));
+    }
+
+    std::unique_ptr<TFontLayer> mLayer;
+};
+
+}  // namespace
+
+TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
+    CommittedAssets loaders;
+    ShopWorld& w = StoryWeek(12);
+    w.SetUpgradeFlag(23, true, false);
+    w.SetUpgradeFlag(30, true, false);
+    const int stock[6] = {3, 0, 5, 1, 2, 4};
+    for (int slot = 0; slot < 6; ++slot)
+        w.mAccessories[slot].SetStock(stock[slot]);
+    w.mTicks = 5;
+    w.mViewOffset = TVec2(0.0f, 0.0f);  // the vet station at the left wall in sight
+    w.mAccessoryStand.PlaceAccessories();
+    FRVetStation& vet = w.mVetStation;
+    FRSalePet& fish = *w.GetSalePet(0, 2);
+    fish.SetCount(3);
+    vet.SetPatient(&fish, false);
+    for (int tick = 0; tick < 100; ++tick)
+        vet.Update();
+
+    Frame();
+    WritePreview("floor_stations.png");
+    int dx = 0, dy = 0;
+    w.GetViewOffsetInt(dx, dy);
+    const auto labelPoint = [&](int slot) {
+        const TRect& r = w.mAccessories[slot].GetLabelRect();
+        return TVec2(float(r.left + dx + 4), float(r.top + dy + 8));
+    };
+    const std::vector<uint32_t> boneLabel = Patch(labelPoint(0), 4);
+    const TVec2 clockPoint = vet.GetPatientPoint() + w.GetViewOffset() + TVec2(20, 20);
+    const std::vector<uint32_t> clockTreating = Patch(clockPoint, 4);
+    const TVec2 plusPoint = vet.GetPatientPoint() + w.GetViewOffset() + TVec2(35, -35);
+    const std::vector<uint32_t> noPlus = Patch(plusPoint, 3);
+
+    // Sold out, the bone and its number are gone; the diver at 0 was never shown.
+    w.mAccessories[0].SetStock(0);
+    for (int tick = 0; tick < 140; ++tick)
+        vet.Update();
+    Frame();
+    EXPECT_NE(Patch(labelPoint(0), 4), boneLabel) << "no number once sold out";
+    EXPECT_NE(Patch(plusPoint, 3), noPlus) << "the plus once treated";
+    EXPECT_NE(Patch(clockPoint, 4), clockTreating) << "the clock is gone";
+    WritePreview("floor_stations_treated.png");
+
+    // The day's reset puts the fish back into stock once and empties the station.
+    w.ReturnHeldItemsToStock();
+    EXPECT_EQ(fish.GetCount(), 4);
+    EXPECT_EQ(vet.GetPatient(), nullptr);
+}
+
+TEST_F(StationsWorldTest, TheTickHangsTheAccessoriesAndRelabelsOnlyOnChange) {
+    ShopWorld& w = StoryWeek(12);
+    w.SetUpgradeFlag(23, true, false);
+    FRPetAccessory& wheel = w.mAccessories[2];
+    wheel.SetStock(2);
+    Ticks(10);
+    const int layouts = wheel.GetLabelLayouts();
+    Ticks(1000);
+    EXPECT_EQ(wheel.GetLabelLayouts(), layouts) << "1,000 ticks of unchanged stock";
+
+    // Long after the day's first ticks, a sale through the counter and a moved stand still show.
+    w.mProgress.Supply(AccessoryItemKind(2)) = 1;
+    Ticks(1);
+    EXPECT_EQ(wheel.GetLabelLayouts(), layouts + 1);
+    EXPECT_STREQ(wheel.GetLabel()->GetText().CStr(), "<outline color='ffffff' size=2>1</outline>");
+    const float x = wheel.GetX();
+    w.mAccessoryStand.SetPosition(w.mAccessoryStand.GetX() + 8, w.mAccessoryStand.GetY());
+    Ticks(1);
+    EXPECT_FLOAT_EQ(wheel.GetX(), x + 8);
+    EXPECT_EQ(wheel.GetLabelLayouts(), layouts + 2);
+}
