@@ -8,6 +8,7 @@ import time
 GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_sounds", "gen_shop", "gen_figures", "gen_animals", "gen_overlays", "gen_fittings", "gen_cages", "gen_decor", "gen_particles", "gen_licenses", "gen_fonts",
               "make_layouts", "make_ui_art"]
 GENERATORS += ["gen_sfx", "gen_voices", "gen_music"]   # the shop's effects, voice lines and music
+GENERATORS += ["gen_progress"]   # the board between weeks and the calendar
 # Generators that live beside the code they serve, run as scripts.
 SCRIPTS = {
     "make_layouts": os.path.join("..", "layouts", "make_layouts.py"),

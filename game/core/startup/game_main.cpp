@@ -26,6 +26,7 @@
 #include "game/core/shop_world.h"
 #include "game/screens/game_context.h"
 #include "game/screens/play_window.h"
+#include "game/screens/progress_screen.h"
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 
@@ -115,6 +116,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     TWindowManager* manager = TWindowManager::Get();
     if (manager) {
         manager->RegisterWindowType("GameWindow", TGame::GetFactory());
+        manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
     }
     // The registry comes before the game's own text entry, the last type registered.

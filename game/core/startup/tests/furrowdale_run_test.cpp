@@ -143,7 +143,7 @@ TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
 }
 
 // The title's Story Mode button opens the play window: its week-0 day goes to the intro comic
-// (not made yet), Escape pauses it and Continue closes the pause, leaving the shop as it was (the
+// (not made yet) and on to week 1's board, whose continue closes it; Escape pauses the shop and Continue closes the pause, leaving the shop as it was (the
 // shop's own teal walls rule out looking for the dialog's colours alone); the close box asks over
 // the play window too. The Challenge button starts a playing day, which asks for the store pet.
 // Building the shop loads every picture and sound: the script gives it seconds, for the sanitizers
@@ -152,7 +152,7 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     const std::string folder = TestFolder();
     const std::string before = folder + "/before.png", paused = folder + "/paused.png",
                       resumed = folder + "/resumed.png";
-    const std::string script = "wait 3000\nclick 150 368\nwait 4000\nmove 400 358\nwait 300\ncapture " + before +
+    const std::string script = "wait 3000\nclick 150 368\nwait 4000\nclick 659 475\nwait 1500\nmove 400 358\nwait 300\ncapture " + before +
                                "\nwait 300\nkey 27\nwait 800\ncapture " + paused +
                                "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
                                "\nwait 300\nclose\nwait 800\n" + kClickYes + "wait 5000\n";
@@ -181,43 +181,48 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     EXPECT_EQ(challengeLog.find("comic_intro"), std::string::npos) << "a challenge has no intro";
 }
 
-// Alt+Shift+L ends the day in both modes; the end-of-day flow (end sound, result dialog, next
-// week) then runs on its own. The key is pressed again every second and a half, so that however
-// slowly the shop builds, a press lands in a running day; the log tells which weeks began.
+// Alt+Shift+L ends the day in both modes; the end-of-day flow (end sound, the progress board)
+// then runs on its own. The key is pressed again every second and a half, each time followed by
+// a click on the board's continue buttons (14 px apart, so one point hits both), so that however
+// slowly the shop builds, a press lands in a running day and a click on the board. A forced day
+// reaches its goal: the story's week 1 leads to week 2, logged. A challenge day's board closes to
+// the title screen without another day.
 TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
     std::string presses;
     for (int i = 0; i < 40; ++i)
-        presses += "key 76 shift alt\nwait 1500\n";
-    struct Case {
-        const char* button;
-        const char* firstWeek;  // what the log says before any key was needed, or nothing
-        const char* nextWeek;
-    };
-    const Case cases[] = {
-        {"click 150 368\n", "week 1 begins (story)", "week 2 begins (story)"},  // week 0 leads to week 1 alone
-        {"click 150 428\n", nullptr, "week 2 begins (challenge)"},
-    };
-    for (const Case& c : cases) {
-        const std::string folder = TestFolder();
-        const std::string logPath = folder + "/data/Quillbrook/furrowdale/logfile.txt";
-        const pid_t game = SpawnGame(folder, "wait 3000\n" + std::string(c.button) + "wait 2000\n" + presses);
-        ASSERT_GT(game, 0);
-        int status = 0;
-        const bool reached = WaitForText(game, logPath, c.nextWeek, &status);
-        kill(game, SIGTERM);
-        waitpid(game, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
-        const std::string log = GameLog(folder);
-        EXPECT_TRUE(reached) << c.nextWeek << " in\n" << log;
-        if (c.firstWeek) {
-            EXPECT_LT(log.find(c.firstWeek), log.find(c.nextWeek)) << log;
-        } else {
-            EXPECT_EQ(log.find("week 1 begins"), std::string::npos) << "a challenge starts in week 1\n" << log;
-        }
-        // The comics and the store-pet question are not there yet (logged), nothing else fails.
-        EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
-        EXPECT_EQ(log.find("lua_resume"), std::string::npos) << log;
-    }
+        presses += "key 76 shift alt\nwait 700\nclick 652 476\nwait 800\n";
+    const std::string folder = TestFolder();
+    const std::string logPath = folder + "/data/Quillbrook/furrowdale/logfile.txt";
+    const pid_t game = SpawnGame(folder, "wait 3000\nclick 150 368\nwait 2000\n" + presses);
+    ASSERT_GT(game, 0);
+    int status = 0;
+    const bool reached = WaitForText(game, logPath, "week 2 begins (story)", &status);
+    kill(game, SIGTERM);
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
+    const std::string log = GameLog(folder);
+    EXPECT_TRUE(reached) << log;
+    EXPECT_LT(log.find("week 1 begins (story)"), log.find("week 2 begins (story)")) << log;
+    // The comics and the store-pet question are not there yet (logged), nothing else fails.
+    EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("lua_resume"), std::string::npos) << log;
+
+    const std::string challenge = TestFolder();
+    const std::string menu = challenge + "/menu.png";
+    std::string ending;
+    for (int i = 0; i < 6; ++i)
+        ending += "key 76 shift alt\nwait 1500\n";
+    const pid_t day = SpawnGame(challenge, "wait 3000\nclick 150 428\nwait 3000\n" + ending +
+                                               "click 652 476\nwait 1500\ncapture " + menu + "\nwait 60000\n");
+    ASSERT_GT(day, 0);
+    const bool captured = WaitForText(day, menu, "PNG", &status);
+    kill(day, SIGTERM);
+    waitpid(day, &status, 0);
+    ASSERT_TRUE(captured) << GameLog(challenge);
+    ExpectTitleScreen(ReadCapture(menu));
+    const std::string challengeLog = GameLog(challenge);
+    EXPECT_EQ(challengeLog.find("week 2 begins"), std::string::npos) << "a challenge is one day\n" << challengeLog;
+    EXPECT_EQ(challengeLog.find("Type not found"), std::string::npos) << challengeLog;
 }
 
 // A headless run never loads SDL or libcurl (nor the dozens of libraries they need): they are
