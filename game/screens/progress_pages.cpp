@@ -152,11 +152,18 @@ std::shared_ptr<TTexture> TProgress::MakeTextTexture(const TString& text, int si
     if (!texture)
         return nullptr;
     texture->Clear();
-    // The text over a clear background: the block draws straight into the texture.
-    TTextDrawParams params;
-    params.rect = TRect(0, 0, texture->GetWidth(), texture->GetHeight());
-    params.target = texture;
-    block->Draw(params);
+    // The text over a clear background: drawn into the texture as into the screen, its measured
+    // corner on the texture's; the box reaches down the frame, as a line taller than the box is
+    // not drawn. A render target that cannot begin leaves the texture clear.
+    // Mode 4 clears the target before the text goes on.
+    TRenderFacade* facade = TRenderFacade::Find();
+    if (facade && facade->BeginRenderTarget(texture, 4)) {
+        const bool opened = facade->Begin2d();
+        block->Draw(TRect(-size1.left, -size1.top, texture->GetWidth(), 600), 1.0f, 0.0f, 1.0f);
+        if (opened)
+            facade->End2d();
+        facade->EndRenderTarget();
+    }
     return texture;
 }
 

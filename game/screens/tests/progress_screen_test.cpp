@@ -99,6 +99,19 @@ protected:
         return TPoint(97 + 38 * (index % 13), 87 + 72 * (index / 13));
     }
     int Count(const std::string& text) const { return int(std::count(mScripts.begin(), mScripts.end(), text)); }
+    // Pixels of a texture that are not clear.
+    static int InkedPixels(TTexture& texture) {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        if (!texture.Lock(&pixels, &pitch))
+            return -1;
+        int count = 0;
+        for (int y = 0; y < texture.GetHeight(); ++y)
+            for (int x = 0; x < texture.GetWidth(); ++x)
+                count += (pixels[y * pitch + x] >> 24) != 0;  // the pitch counts pixels
+        texture.Unlock();
+        return count;
+    }
     // Ticks the wipe away.
     static void FinishWipe(TProgress& screen) {
         for (int i = 0; i < 200 && (screen.IsCapturePending() || screen.IsWiping()); ++i)
@@ -403,6 +416,7 @@ TEST_F(ProgressTest, RestoredNumbersShowTheValuesOfTheFinishedDay) {
     TProgress& screen = Open("pass='yes', skipend='no'");
     const int width = screen.GetEarningsStamp().mNumber ? screen.GetEarningsStamp().mNumber->GetWidth() : -1;
     ASSERT_GT(width, 40) << "five digits at size 54";
+    EXPECT_GT(InkedPixels(*screen.GetEarningsStamp().mNumber), 100) << "the number is written into the texture";
     mWorld->BankDayEarnings();  // the day's earnings are 0 now
     screen.RefreshNumberTextures();
     EXPECT_EQ(screen.GetEarningsStamp().mValue, 12345);

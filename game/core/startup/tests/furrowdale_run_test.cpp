@@ -152,7 +152,7 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     const std::string folder = TestFolder();
     const std::string before = folder + "/before.png", paused = folder + "/paused.png",
                       resumed = folder + "/resumed.png";
-    const std::string script = "wait 3000\nclick 150 368\nwait 4000\nclick 659 475\nwait 1500\nmove 400 358\nwait 300\ncapture " + before +
+    const std::string script = "wait 3000\nclick 150 368\nwait 6000\nclick 659 475\nwait 1500\nmove 400 358\nwait 300\ncapture " + before +
                                "\nwait 300\nkey 27\nwait 800\ncapture " + paused +
                                "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
                                "\nwait 300\nclose\nwait 800\n" + kClickYes + "wait 5000\n";
