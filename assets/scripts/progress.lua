@@ -1,3 +1,13 @@
--- The day's result, for now: the next week is prepared at once and the dialog closes.
-PrepareNextWeek()
-CloseWindow()
+-- The board between weeks: DisplayDialog { 'scripts/progress.lua', pass=..., msg=..., skipend=..., ... }
+-- opens it. The window reads pass, msg and skipend; it runs the week changes itself and asks
+-- ReplayPrompt before replaying an earlier week.
+
+-- Asks before an earlier week is played again; a No or a close drops the replay first.
+function ReplayPrompt()
+    DoModal("scripts/replayprompt.lua")
+end
+
+MakeDialog {
+    ProgressWindow { name = "progress", x = 35, y = 61, w = 730, h = 477,
+        pass = gDialogTable.pass, msg = gDialogTable.msg, skipend = gDialogTable.skipend },
+}

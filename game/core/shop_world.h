@@ -36,6 +36,7 @@
 #include "platform/random/crt_random.h"
 
 #include "game/actors/passerby.h"
+#include "game/core/calendar.h"
 #include "game/core/effect_pool.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
@@ -624,6 +625,7 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
+    TCalendar mCalendar;
     EffectPool mEffects;
     FRDTextureRefresh mTextureRefresh;
     // Reveals of new scenery: hidden flags and tick countdowns of the door, the carpet, the paw

@@ -159,6 +159,7 @@ void ShopWorld::Build() {
     mScrolling = false;
     UpdatePopups();
     UpdateHud();
+    mCalendar.Load(*this);
 }
 
 void ShopWorld::ResetClockAndGenerators() {

@@ -81,6 +81,7 @@ void TGame::Init(TWindowStyle* style) {
     if (style && style->GetString(TString("loadsaved"), TString()) == "yes") {
         mWorld.LoadPlayerFile();
         mWorld.LoadWeekSnapshot(mWorld.mWeekReached);
+        mWorld.mCalendar.Refresh();
     }
     mWorld.mCheat = false;
     mTutorial = false;

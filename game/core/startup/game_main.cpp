@@ -30,6 +30,7 @@
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
 #include "game/screens/play_window.h"
+#include "game/screens/progress_screen.h"
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 
@@ -122,6 +123,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         manager->RegisterWindowType("AdoptWindow", AdoptWindow::GetFactory());
         manager->RegisterWindowType("MainMenu", TMainMenu::GetFactory());
         manager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
+        manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
         manager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
     }

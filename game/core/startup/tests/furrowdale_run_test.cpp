@@ -143,7 +143,8 @@ TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {
 }
 
 // The title's Story Mode button opens the play window: its week-0 day shows the intro comic,
-// clicked through, then Escape pauses it and Continue closes the pause, leaving the shop as it was (the
+// clicked through, and leads to week 1's board, whose continue closes it; Escape pauses the shop
+// and Continue closes the pause, leaving the shop as it was (the
 // shop's own teal walls rule out looking for the dialog's colours alone); the close box asks over
 // the play window too. Building the shop loads every picture and sound: the script gives it seconds, for the sanitizers
 // and a busy machine.
@@ -152,12 +153,12 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     const std::string before = folder + "/before.png", paused = folder + "/paused.png",
                       resumed = folder + "/resumed.png";
     // More clicks than the comic has panels, however slowly the shop builds; the rest land on the
-    // floor, and the keeper has stopped walking before the captures.
+    // week's board, whose continue then opens the shop.
     std::string pages;
     for (int i = 0; i < 8; ++i)
         pages += "click 400 300\nwait 600\n";
     const std::string script = "wait 3000\nclick 102 221\nwait 3000\n" + pages +
-                               "wait 2500\nmove 400 358\nwait 300\ncapture " + before +
+                               "wait 1500\nclick 659 475\nwait 2500\nmove 400 358\nwait 300\ncapture " + before +
                                "\nwait 300\nkey 27\nwait 800\ncapture " + paused +
                                "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
                                "\nwait 300\nclose\nwait 800\n" + kClickYes + "wait 5000\n";
@@ -173,47 +174,49 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
 
 }
 
-// Alt+Shift+L ends the day in both modes; the end-of-day flow (end sound, result dialog, next
-// week) then runs on its own. The key is pressed again every second and a half, so that however
-// slowly the shop builds, a press lands in a running day; the log tells which weeks began. A
-// challenge day first asks for the difficulty: its easy panel is clicked before each press (the
-// day waits under the panels, so reaching week 2 shows they opened and took the click).
+// Alt+Shift+L ends the day in both modes; the end-of-day flow (end sound, the progress board)
+// then runs on its own. The key is pressed again every second and a half, each time followed by
+// a click on the board's continue buttons (14 px apart, so one point hits both), so that however
+// slowly the shop builds, a press lands in a running day and a click on the board. A forced day
+// reaches its goal: the story's week 1 (after the intro comic, clicked through) leads to week 2,
+// logged. A challenge day first asks for the difficulty: its easy panel is clicked before each
+// press; its board then closes to the title screen without another day.
 TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
-    struct Case {
-        const char* button;
-        const char* beforeKey;
-        const char* firstWeek;  // what the log says before any key was needed, or nothing
-        const char* nextWeek;
-    };
-    const Case cases[] = {
-        // Week 0 shows the intro comic (clicked through) and leads to week 1 alone.
-        {"click 102 221\n", "click 400 300\n", "week 1 begins (story)", "week 2 begins (story)"},
-        {"click 102 276\n", "click 250 280\n", nullptr, "week 2 begins (challenge)"},
-    };
-    for (const Case& c : cases) {
-        const std::string folder = TestFolder();
-        const std::string logPath = folder + "/data/Quillbrook/furrowdale/logfile.txt";
-        std::string presses;
-        for (int i = 0; i < 40; ++i)
-            presses += std::string(c.beforeKey) + "key 76 shift alt\nwait 1500\n";
-        const pid_t game = SpawnGame(folder, "wait 3000\n" + std::string(c.button) + "wait 2000\n" + presses);
-        ASSERT_GT(game, 0);
-        int status = 0;
-        const bool reached = WaitForText(game, logPath, c.nextWeek, &status);
-        kill(game, SIGTERM);
-        waitpid(game, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
-        const std::string log = GameLog(folder);
-        EXPECT_TRUE(reached) << c.nextWeek << " in\n" << log;
-        if (c.firstWeek) {
-            EXPECT_LT(log.find(c.firstWeek), log.find(c.nextWeek)) << log;
-        } else {
-            EXPECT_EQ(log.find("week 1 begins"), std::string::npos) << "a challenge starts in week 1\n" << log;
-        }
-        // Nothing in the scripts fails.
-        EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
-        EXPECT_EQ(log.find("lua_resume"), std::string::npos) << log;
-    }
+    std::string presses;
+    for (int i = 0; i < 40; ++i)
+        presses += "click 400 300\nkey 76 shift alt\nwait 700\nclick 652 476\nwait 800\n";
+    const std::string folder = TestFolder();
+    const std::string logPath = folder + "/data/Quillbrook/furrowdale/logfile.txt";
+    const pid_t game = SpawnGame(folder, "wait 3000\nclick 102 221\nwait 2000\n" + presses);
+    ASSERT_GT(game, 0);
+    int status = 0;
+    const bool reached = WaitForText(game, logPath, "week 2 begins (story)", &status);
+    kill(game, SIGTERM);
+    waitpid(game, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
+    const std::string log = GameLog(folder);
+    EXPECT_TRUE(reached) << log;
+    EXPECT_LT(log.find("week 1 begins (story)"), log.find("week 2 begins (story)")) << log;
+    EXPECT_EQ(log.find("Type not found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("lua_resume"), std::string::npos) << log;
+
+    const std::string challenge = TestFolder();
+    const std::string menu = challenge + "/menu.png";
+    std::string ending;
+    for (int i = 0; i < 6; ++i)
+        ending += "click 250 280\nkey 76 shift alt\nwait 1500\n";
+    const pid_t day = SpawnGame(challenge, "wait 3000\nclick 102 276\nwait 3000\n" + ending +
+                                               "click 652 476\nwait 1500\ncapture " + menu + "\nwait 60000\n");
+    ASSERT_GT(day, 0);
+    const bool captured = WaitForText(day, menu, "PNG", &status);
+    kill(day, SIGTERM);
+    waitpid(day, &status, 0);
+    ASSERT_TRUE(captured) << GameLog(challenge);
+    ExpectTitleScreen(ReadCapture(menu));
+    const std::string challengeLog = GameLog(challenge);
+    EXPECT_EQ(challengeLog.find("week 1 begins"), std::string::npos) << "a challenge starts in week 1\n" << challengeLog;
+    EXPECT_EQ(challengeLog.find("week 2 begins"), std::string::npos) << "a challenge is one day\n" << challengeLog;
+    EXPECT_EQ(challengeLog.find("Type not found"), std::string::npos) << challengeLog;
 }
 
 // A headless run never loads SDL or libcurl (nor the dozens of libraries they need): they are

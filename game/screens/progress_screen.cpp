@@ -1,0 +1,397 @@
+// The progress screen: its life, the dialog keys, the tick, the mouse, the week changes and the
+// wipe between the pages.
+#include "game/screens/progress_screen.h"
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/script/lua.h"
+#include "engine/script/lua_binding.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_instance.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "engine/ui/window_style.h"
+#include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTickMs = 20;
+constexpr int kMusicGroup = 1001;
+constexpr int kLastWeek = 52;
+constexpr float kWipeStep = 0.02f;
+const char kLuaName[] = "SendProgressMessage";
+
+// The screen whose member the Lua global calls now. A screen popped by a menu change is deleted
+// later, possibly after its successor bound the global: only the screen named here unbinds it.
+TProgress* gBoundScreen = nullptr;
+bool gNoWorldLogged = false;
+
+std::function<void(const char*)>& ScriptSink() {
+    static std::function<void(const char*)> sink;
+    return sink;
+}
+
+}  // namespace
+
+PrgTextureRefresh::PrgTextureRefresh(TProgress* screen) : mScreen(screen) {
+    if (TApplication* application = TApplication::Get())
+        application->AddRestoreTask(this);
+}
+
+PrgTextureRefresh::~PrgTextureRefresh() {
+    if (TApplication* application = TApplication::Get())
+        application->RemoveRestoreTask(this);
+}
+
+bool PrgTextureRefresh::Run() {
+    mScreen->RefreshNumberTextures();
+    return true;
+}
+
+void TProgress::SetScriptSink(std::function<void(const char*)> sink) { ScriptSink() = std::move(sink); }
+
+TWindow* TProgress::Create() { return new TProgress(); }
+
+TProgress::TProgress() : mWorld(ShopWorld::Get()), mTextureRefresh(this) {
+    mChallenge = IsChallengeModeActive();
+    if (!mWorld) {
+        // A script that opens the board outside a game: there is nothing to show or change.
+        if (!gNoWorldLogged)
+            LogPrintf("TProgress: no shop world; the board only closes\n");
+        gNoWorldLogged = true;
+        return;
+    }
+    TAssetMap& assets = mWorld->GetAssets();
+    mStartBackground = assets.GetTexture(TString("backgrounds/sow"));
+    mEndBackground = assets.GetTexture(TString("backgrounds/eow"));
+    LoadButton(mButtons[kStartContinue], TVec2(624.0f, 414.0f), "continue");
+    LoadButton(mButtons[kEndContinue], TVec2(610.0f, 416.0f), "continue");
+    LoadButton(mButtons[kRetry], TVec2(90.0f, 416.0f), "retry");
+    LoadTextBlocks();
+    mCapture = TTexture::Create(800, 600, false);
+    if (mCapture)
+        mCapture->Clear();
+    for (int i = 0; i < 6; ++i)
+        mWipeFrames[i] = assets.GetTexture(TString::Format("whiteboard/wipe%d", i + 1));
+    SetupGoalStamp();
+    SetupArrow();
+    SetupExpertStamp();
+    SetupSparkles();
+    SetupEarningsStamp();
+    SetupDollarSigns();
+    RefreshNumberTextures();
+}
+
+TProgress::~TProgress() {
+    if (gBoundScreen == this) {
+        if (mScript)
+            UnbindLuaFunction(mScript, kLuaName);
+        gBoundScreen = nullptr;
+    }
+}
+
+void TProgress::RunLua(const char* text) {
+    if (ScriptSink()) {
+        ScriptSink()(text);
+        return;
+    }
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && manager->GetScript())
+        manager->GetScript()->RunText(text);
+}
+
+void TProgress::Init(TWindowStyle* style) {
+    StartAnimation(kTickMs, true, true, false);
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && manager->GetScript())
+        mScript = manager->GetScript()->GetState();
+    if (mScript) {
+        BindLuaMember(mScript, kLuaName, this, &TProgress::SendProgressMessage);
+        gBoundScreen = this;
+    }
+    const TString pass = style ? style->GetString(TString("pass"), TString()) : TString();
+    mPassed = mExpert = false;
+    if (pass == "expert")
+        mPassed = mExpert = true;
+    else if (pass == "yes")
+        mPassed = true;
+    const TString msg = style ? style->GetString(TString("msg"), TString()) : TString();
+    mMessage = msg.IsEmpty() ? TString() : LabelText(msg);
+    mSkipEnd = !(style && style->GetString(TString("skipend"), TString()) == "no");
+    if (!mWorld)
+        return;
+    mRetry = mWorld->mRetry;
+    LayoutStatistics();
+    FillTexts();
+    if (!mSkipEnd) {
+        const char* name = mPassed ? "audio/music/eow_pass.ogg" : "audio/music/eow_fail.ogg";
+        if (std::shared_ptr<TSound> music = TSound::Get(TString(name), true, kMusicGroup))
+            mMusic = music->Play(false);
+    }
+}
+
+void TProgress::SendProgressMessage(TString message) {
+    if (message == "cancelreplay")
+        mReplayWeek = -1;
+}
+
+int TProgress::WeekReached() const { return std::clamp(mWorld->mWeekReached, 0, kLastWeek); }
+
+void TProgress::RaiseProgressWeek() {
+    int& week = mWorld->GetProgress().At(ProgressRecord::kWeek);
+    week = std::max(week, WeekReached());
+}
+
+bool TProgress::OnTick() {
+    if (!mWorld)
+        return true;
+    if (mReplayWeek >= 0) {
+        ReplayWeek(mReplayWeek + 1);
+        LeaveScreen();
+        mReplayWeek = -1;
+        return true;
+    }
+    if (mCapturePending)
+        CaptureForWipe();
+    if (mWiping) {
+        mWipeProgress += kWipeStep;
+        if (mWipeProgress >= 1.0f)
+            mWiping = false;
+        RequestRedraw();
+        return true;
+    }
+    if (mStartMusicRequested) {
+        if (std::shared_ptr<TSound> music = TSound::Get(TString("audio/music/startofweek.ogg"), true, kMusicGroup))
+            mMusic = music->Play(false);
+        else
+            mMusic.reset();
+        mStartMusicRequested = false;
+    }
+    if (mStartOfWeek) {
+        mWorld->mCalendar.Update();
+        RequestRedraw();
+    } else if (mSkipEnd) {
+        if (mRetry)
+            RestartWeek();
+        else
+            AdvanceWeek();
+        mSkipEnd = false;
+        ShowStartOfWeek();
+        RequestRedraw();
+    } else {
+        TallyStep();
+    }
+    RunAnimators();
+    return true;
+}
+
+void TProgress::UpdateHover() {
+    for (Button& button : mButtons) {
+        const int state = !button.mHit.Contains(mMouse) ? 0 : mButtonHeld ? 2 : 1;
+        if (state != button.mState) {
+            button.mState = state;
+            RequestRedraw();
+        }
+    }
+    const int cell = mWorld->mCalendar.HitTest(mMouse);
+    if (cell != mHoveredCell) {
+        mHoveredCell = cell;
+        RequestRedraw();
+    }
+}
+
+bool TProgress::OnMouseDown(const TPoint* point) {
+    if (point)
+        mMouse = *point;
+    mButtonHeld = true;
+    if (mWorld)
+        UpdateHover();
+    return true;
+}
+
+bool TProgress::OnMouseMove(const TPoint* point) {
+    if (point)
+        mMouse = *point;
+    if (mWorld)
+        UpdateHover();
+    return true;
+}
+
+bool TProgress::IsReplayPromptDefined() const {
+    if (!mScript)
+        return false;
+    lua_getglobal(mScript, "ReplayPrompt");
+    const bool defined = lua_isfunction(mScript, -1);
+    lua_pop(mScript, 1);
+    return defined;
+}
+
+bool TProgress::OnMouseUp(const TPoint* point) {
+    if (point)
+        mMouse = *point;
+    mButtonHeld = false;
+    if (!mWorld) {
+        RunLua("CloseWindow(nil);");
+        return true;
+    }
+    UpdateHover();
+    // The board under the wipe is a picture: a second click of a double click would land on the
+    // next page's continue, 14 px away, and skip the new week.
+    if (mCapturePending || mWiping)
+        return true;
+    if (mStartOfWeek) {
+        if (mButtons[kStartContinue].mHit.Contains(mMouse)) {
+            if (mChallenge)
+                RunLua("CloseWindow(nil);");
+            else
+                LeaveScreen();
+            return true;
+        }
+        const int cell = mHoveredCell;
+        const int reached = WeekReached();
+        if (cell < 0 || cell > reached)
+            return true;
+        mReplayWeek = cell;
+        if (cell < reached - 1) {
+            // Without the prompt the replay would start unconfirmed.
+            if (IsReplayPromptDefined()) {
+                RunLua("ReplayPrompt();");
+            } else {
+                LogPrintf("TProgress::OnMouseUp: ReplayPrompt is not a function; the replay is cancelled\n");
+                mReplayWeek = -1;
+            }
+        }
+        return true;
+    }
+    if (mButtons[kEndContinue].mHit.Contains(mMouse) && (mPassed || mChallenge)) {
+        if (mChallenge) {
+            RunLua("CloseWindow(nil);");
+        } else {
+            mCapturePending = true;
+            AdvanceWeek();
+            ShowStartOfWeek();
+        }
+    } else if (mButtons[kRetry].mHit.Contains(mMouse) && !mChallenge) {
+        mCapturePending = true;
+        ReplayWeek(mWorld->GetWeek());
+        ShowStartOfWeek();
+    }
+    return true;
+}
+
+void TProgress::AdvanceWeek() {
+    mWorld->BankDayEarnings();
+    mWorld->SaveWeekSnapshot(mWorld->GetWeek());
+    const int s0 = mWorld->SeasonOf();
+    RaiseProgressWeek();
+    LoadSnapshot(mWorld->GetWeek());
+    RunLua("PrepareNextWeek();");
+    mWorld->SavePlayerFile();
+    const int s1 = mWorld->SeasonOf();
+    if (!mChallenge && s1 != s0)
+        ShowSeasonComic(s1);
+}
+
+void TProgress::ReplayWeek(int week) {
+    const int s0 = mWorld->SeasonOf();
+    RaiseProgressWeek();
+    // Before week 1 there is no snapshot: "user:Ann-1.dat" would be another player's file.
+    if (week >= 1)
+        LoadSnapshot(week - 1);
+    mWorld->LoadPlayerFile();
+    RunLua("PrepareNextWeek();");
+    const int s1 = mWorld->SeasonOf();
+    if (!mChallenge && s1 != s0)
+        ShowSeasonComic(s1);
+}
+
+void TProgress::LoadSnapshot(int week) {
+    mSnapshotAsked = week;
+    mWorld->LoadWeekSnapshot(week);
+}
+
+void TProgress::RestartWeek() { ReplayWeek(mWorld->GetWeek()); }
+
+void TProgress::ShowStartOfWeek() {
+    mStartOfWeek = true;
+    FillTexts();
+    mWorld->mCalendar.Refresh();
+    mStartMusicRequested = true;
+}
+
+void TProgress::LeaveScreen() {
+    const int week = mWorld->GetWeek();
+    if (week >= 2 && week <= kLastWeek)
+        RunLua("SwapToModal('scripts/shopping.lua', gDialogTable);");
+    else
+        RunLua("CloseWindow(nil);");
+}
+
+void TProgress::ShowSeasonComic(int season) {
+    static const char* const kComics[] = {nullptr, "DoModal('scripts/comic_summer.lua')",
+                                          "DoModal('scripts/comic_fall.lua')", "DoModal('scripts/comic_winter.lua')"};
+    if (TApplication* application = TApplication::Get())
+        if (const std::shared_ptr<TTexture>& cursor = mWorld->mCursors[0])
+            application->SetCursor(cursor, 0, 0, false);
+    if (season < 1 || season > 3)
+        return;
+    RunLua(kComics[season]);
+}
+
+void TProgress::CaptureForWipe() {
+    TRenderFacade* facade = TRenderFacade::Find();
+    if (facade && facade->IsDrawing())
+        return;  // inside a frame: next tick
+    if (mCapture)
+        mCapture->Clear();
+    TWindowManager* manager = TWindowManager::Get();
+    TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
+    if (top && facade && mCapture && facade->BeginRenderTarget(mCapture, 0)) {
+        top->DrawTree();
+        facade->EndRenderTarget();
+    }
+    mCapturePending = false;
+    mWipeProgress = 0.0f;
+    mWiping = true;
+}
+
+int TProgress::GetWipeFrame() const {
+    if (!mWiping)
+        return -1;
+    const float k = mWipeProgress * 6.0f;
+    for (int i = 0; i < 6; ++i)
+        if (k < float(i + 1))
+            return i;
+    return -1;
+}
+
+void TProgress::Draw() {
+    if (!mWorld || mCapturePending || mSkipEnd)
+        return;
+    TDraw2dScope scope;
+    if (!scope.IsOpen())
+        return;
+    if (mWiping)
+        DrawWipe();
+    else if (mStartOfWeek)
+        DrawStartPage();
+    else
+        DrawEndPage();
+}
+
+void TProgress::DrawWipe() {
+    const float x = mBoardSize.x * 0.5f, y = mBoardSize.y * 0.5f;
+    if (mCapture)
+        mCapture->DrawAt(x, y, 1.0f, 1.0f, 0.0f, 0);
+    const int frame = GetWipeFrame();
+    if (frame >= 0 && mWipeFrames[frame])
+        mWipeFrames[frame]->DrawAt(x, y, 1.0f, 1.0f, 0.0f, 0);
+}

@@ -1,0 +1,216 @@
+// The whiteboard between weeks: the end-of-week page (the week's figures and the stamp tally) and,
+// in story mode, the start-of-week page (the next week's news, goals and the calendar). Going
+// from one page to the other changes the week and wipes the board; leaving goes on to shopping.
+#pragma once
+#include "engine/core/point.h"
+#include "engine/core/rect.h"
+#include "engine/core/string.h"
+#include "engine/core/task.h"
+#include "engine/core/vec.h"
+#include "engine/graphics/draw_params.h"
+#include "engine/ui/window.h"
+#include "game/core/popup_text.h"
+
+#include <functional>
+#include <memory>
+
+class ShopWorld;
+class TLuaParticleSystem;
+class TSoundInstance;
+class TSprite;
+class TTexture;
+class TProgress;
+struct lua_State;
+
+// Rebuilds the screen's number textures once a lost display device is back.
+class PrgTextureRefresh : public TTask {
+public:
+    explicit PrgTextureRefresh(TProgress* screen);
+    ~PrgTextureRefresh() override;
+    PrgTextureRefresh(const PrgTextureRefresh&) = delete;
+    PrgTextureRefresh& operator=(const PrgTextureRefresh&) = delete;
+    bool IsReady(int) override { return true; }
+    bool Run() override;
+
+private:
+    TProgress* mScreen;
+};
+
+class TProgress : public TWindow {
+public:
+    struct Button {
+        std::shared_ptr<TTexture> mTextures[3];  // normal, mouse over, held
+        int mState = 0;
+        TVec2 mPosition;
+        TRect mHit;
+        TextBlockPtr mLabel;
+        TRect mLabelRect;
+    };
+    // A popping number: its sprite, where it stands, and (goal and expert) its badge.
+    struct Stamp {
+        std::shared_ptr<TSprite> mSprite;
+        std::shared_ptr<TTexture> mNumber;
+        TVec2 mPosition;
+        std::shared_ptr<TTexture> mBadge;
+        TVec2 mBadgePosition;
+        int mValue = 0;  // taken at construction: banking zeroes the day's earnings later
+        int mSize = 36;
+        float mElapsed = 0.0f;
+        float mDuration = 0.5f;
+        bool mActive = false;
+        bool IsFinished() const { return mElapsed >= mDuration; }
+    };
+    struct DollarSigns {
+        std::shared_ptr<TSprite> mSprites[4];
+        TVec2 mOffsets[4];
+        float mElapsed = 0.0f;
+        float mDuration = 1.0f;
+        bool mActive = false;
+    };
+    struct Arrow {
+        std::shared_ptr<TTexture> mFlying, mLanded;
+        TVec2 mStart, mEnd, mPosition;
+        float mElapsed = 0.0f;
+        float mDuration = 0.2f;
+        bool mActive = false;
+    };
+    struct Sparkles {
+        std::unique_ptr<TLuaParticleSystem> mSystem;
+        TVec2 mPosition;
+        int mEmitterTicks = 0;
+        int mUpdateTicks = 0;
+        bool mActive = false;
+    };
+
+    TProgress();
+    ~TProgress() override;
+
+    static TWindow* Create();
+    static TWindowFactory GetFactory() { return &TProgress::Create; }
+    // Where the screen's Lua texts go; by default the window manager's script. Tests listen here.
+    static void SetScriptSink(std::function<void(const char*)> sink);
+
+    const char* GetClassName() const override { return "TProgress"; }
+    bool IsKindOf(TWindowFactory id) const override { return id == GetFactory() || TWindow::IsKindOf(id); }
+    void Init(TWindowStyle* style) override;
+    void Draw() override;
+    bool OnMessage(TMessage*) override { return true; }
+    bool OnTick() override;
+    bool OnMouseDown(const TPoint* point) override;
+    bool OnMouseUp(const TPoint* point) override;
+    bool OnMouseMove(const TPoint* point) override;
+
+    // The Lua function: "cancelreplay" drops a replay that waits for the player's answer.
+    void SendProgressMessage(TString message);
+    void RefreshNumberTextures();
+
+    // State the tests read.
+    bool IsStartOfWeek() const { return mStartOfWeek; }
+    bool IsPassed() const { return mPassed; }
+    bool IsExpert() const { return mExpert; }
+    bool IsSkipEnd() const { return mSkipEnd; }
+    bool IsCapturePending() const { return mCapturePending; }
+    bool IsWiping() const { return mWiping; }
+    float GetWipeProgress() const { return mWipeProgress; }
+    int GetReplayWeek() const { return mReplayWeek; }
+    int GetHoveredCell() const { return mHoveredCell; }
+    int GetSnapshotAsked() const { return mSnapshotAsked; }  // -1 while none was loaded
+    const Stamp& GetGoalStamp() const { return mGoalStamp; }
+    const Stamp& GetExpertStamp() const { return mExpertStamp; }
+    const Stamp& GetEarningsStamp() const { return mEarningsStamp; }
+    const DollarSigns& GetDollarSigns() const { return mDollars; }
+    const Arrow& GetArrow() const { return mArrow; }
+    const Sparkles& GetSparkles() const { return mSparkles; }
+    const Button& GetButton(int index) const { return mButtons[index]; }
+    const TTextBlock* GetTitleBlock() const { return mTitle.get(); }
+    const TTextBlock* GetWeekTextBlock() const { return mWeekText.get(); }
+    const TTextBlock* GetColumnLabel(int index) const { return mColumnLabels[index].get(); }
+    // The wipe frame drawn now: 0..5, or -1 for none.
+    int GetWipeFrame() const;
+
+    // Buttons: start-of-week continue, end-of-week continue, retry.
+    static constexpr int kStartContinue = 0;
+    static constexpr int kEndContinue = 1;
+    static constexpr int kRetry = 2;
+
+private:
+    void RunLua(const char* text);
+    void UpdateHover();
+    void AdvanceWeek();
+    void ReplayWeek(int week);
+    void RestartWeek();
+    void ShowStartOfWeek();
+    void LeaveScreen();
+    void ShowSeasonComic(int season);
+    void CaptureForWipe();
+    // The highest week the player reached, as far as a damaged player file lets it be trusted.
+    int WeekReached() const;
+    void RaiseProgressWeek();
+    bool IsReplayPromptDefined() const;
+    void LoadSnapshot(int week);
+
+    // Pages and the tally.
+    void LoadButton(Button& button, const TVec2& position, const char* label);
+    void LoadTextBlocks();
+    void FillTexts();
+    void LayoutStatistics();
+    std::shared_ptr<TTexture> MakeTextTexture(const TString& text, int size, const TVec4& colour);
+    void SetupGoalStamp();
+    void SetupArrow();
+    void SetupExpertStamp();
+    void SetupSparkles();
+    void SetupEarningsStamp();
+    void SetupDollarSigns();
+    void StartStamp(Stamp& stamp, const char* sound);
+    void StartDollarSigns();
+    void StartArrow();
+    void StartSparkles();
+    void TallyStep();
+    void AnimateStamp(Stamp& stamp);
+    void AnimateDollarSigns();
+    void AnimateArrow();
+    void AnimateSparkles();
+    void RunAnimators();
+    void DrawButton(const Button& button) const;
+    void DrawStartPage();
+    void DrawEndPage();
+    void DrawWipe();
+
+    ShopWorld* mWorld = nullptr;  // the world at construction; none for a stray script
+    TPoint mMouse{-1, -1};
+    bool mButtonHeld = false;
+    PrgTextureRefresh mTextureRefresh;
+    int mReplayWeek = -1;
+    std::shared_ptr<TTexture> mCapture;
+    TVec2 mBoardSize{730.0f, 477.0f};
+    std::shared_ptr<TTexture> mWipeFrames[6];
+    bool mCapturePending = false;
+    bool mWiping = false;
+    float mWipeProgress = 0.0f;
+    std::shared_ptr<TSoundInstance> mMusic;
+    bool mStartMusicRequested = false;
+    bool mStartOfWeek = false;
+    bool mPassed = false;
+    bool mExpert = false;
+    bool mSkipEnd = false;
+    bool mRetry = false;
+    bool mChallenge = false;
+    std::shared_ptr<TTexture> mStartBackground;
+    std::shared_ptr<TTexture> mEndBackground;
+    int mHoveredCell = -1;
+    Button mButtons[3];
+    TString mMessage;
+    lua_State* mScript = nullptr;  // where SendProgressMessage was bound
+    int mSnapshotAsked = -1;
+
+    // Text blocks and where they were laid out.
+    TextBlockPtr mTitle, mNewsHeading, mWeekText, mGoalNumber, mExpertNumber, mMessageText;
+    TRect mTitleRect, mNewsHeadingRect, mWeekTextRect, mGoalNumberRect, mExpertNumberRect, mMessageRect;
+    TextBlockPtr mStatValues[4], mStatLabels[4], mColumnLabels[3];
+    TRect mStatValueRects[4], mStatLabelRects[4], mColumnLabelRects[3];
+
+    Stamp mGoalStamp, mExpertStamp, mEarningsStamp;
+    DollarSigns mDollars;
+    Arrow mArrow;
+    Sparkles mSparkles;
+};

@@ -1,0 +1,438 @@
+// The progress board over a bare world: the dialog keys, the week changes of its buttons and the
+// calendar, the replay prompt, the season comics, the wipe, the stamp tally's timings and the
+// faults it guards against (a successor's Lua global, damaged player files, no world). The Lua
+// texts it runs are collected; "PrepareNextWeek();" moves the world on as the play window would.
+#include "game/screens/progress_screen.h"
+
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/script/lua.h"
+#include "engine/script/lua_object_wrapper.h"
+#include "engine/ui/asset_loaders.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "engine/ui/window_style.h"
+#include "game/actors/tests/world_fixture.h"
+#include "game/core/game_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kPrepare[] = "PrepareNextWeek();";
+const char kClose[] = "CloseWindow(nil);";
+const char kShopping[] = "SwapToModal('scripts/shopping.lua', gDialogTable);";
+
+class ProgressTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        mFonts = std::make_unique<TFontLayer>();
+        RegisterEngineAssetLoaders();
+        mWorld->GetAssets().SetAutoLoad(true);
+        for (const char* name : {"buttons/continue2_n.png", "buttons/continue2_m.png", "buttons/continue2_d.png",
+                                 "fonts/kidprint.mvec"})
+            CopyAsset(name);
+        mManager = std::make_unique<TWindowManager>();
+        mManager->InstallScript();
+        TProgress::SetScriptSink([this](const char* text) {
+            mScripts.push_back(text);
+            if (std::string(text) == kPrepare && mWorld)
+                mWorld->AdvanceWeek();
+        });
+        SetChallengeModeQuery([this] { return mChallenge; });
+    }
+    void TearDown() override {
+        mScreens.clear();
+        TProgress::SetScriptSink(nullptr);
+        SetChallengeModeQuery(nullptr);
+        mManager.reset();
+        WorldTest::TearDown();
+        mFonts.reset();
+    }
+
+    // The world at the end of a week; its calendar loaded as the built world's is.
+    void Week(int week, int reached, int earnings = 0) {
+        mWorld->GetProgress().At(ProgressRecord::kWeek) = week;
+        mWorld->mWeekReached = reached;
+        mWorld->mDayEarnings = earnings;
+        mWorld->mCalendar.Load(*mWorld);
+    }
+    // A board opened with the dialog table's keys, written as Lua ("pass='yes', skipend='no'").
+    TProgress& Open(const std::string& keys) {
+        mScreens.emplace_back(static_cast<TProgress*>(TProgress::Create()));
+        Lua("gTestStyle = { " + keys + " }");
+        lua_State* L = mManager->GetScript()->GetState();
+        lua_getglobal(L, "gTestStyle");
+        TLuaTable table(L);
+        TWindowStyle style(&table);
+        mScreens.back()->Init(&style);
+        mScripts.clear();
+        return *mScreens.back();
+    }
+    void Lua(const std::string& text) { mManager->GetScript()->DoLuaString(text.c_str()); }
+    bool IsGlobalFunction(const char* name) {
+        lua_State* L = mManager->GetScript()->GetState();
+        lua_getglobal(L, name);
+        const bool function = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+        return function;
+    }
+    static void Ticks(TProgress& screen, int count) {
+        for (int i = 0; i < count; ++i)
+            screen.OnTick();
+    }
+    static void Click(TProgress& screen, TPoint point) {
+        screen.OnMouseMove(&point);
+        screen.OnMouseDown(&point);
+        screen.OnMouseUp(&point);
+    }
+    static TPoint CentreOf(const TRect& rect) { return TPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2); }
+    static TPoint Button(TProgress& screen, int index) { return CentreOf(screen.GetButton(index).mHit); }
+    static TPoint Cell(int index) {
+        return TPoint(97 + 38 * (index % 13), 87 + 72 * (index / 13));
+    }
+    int Count(const std::string& text) const { return int(std::count(mScripts.begin(), mScripts.end(), text)); }
+    // Pixels of a texture that are not clear.
+    static int InkedPixels(TTexture& texture) {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        if (!texture.Lock(&pixels, &pitch))
+            return -1;
+        int count = 0;
+        for (int y = 0; y < texture.GetHeight(); ++y)
+            for (int x = 0; x < texture.GetWidth(); ++x)
+                count += (pixels[y * pitch + x] >> 24) != 0;  // the pitch counts pixels
+        texture.Unlock();
+        return count;
+    }
+    // Ticks the wipe away.
+    static void FinishWipe(TProgress& screen) {
+        for (int i = 0; i < 200 && (screen.IsCapturePending() || screen.IsWiping()); ++i)
+            screen.OnTick();
+    }
+
+    std::unique_ptr<TFontLayer> mFonts;
+    std::unique_ptr<TWindowManager> mManager;
+    std::vector<std::unique_ptr<TProgress>> mScreens;
+    std::vector<std::string> mScripts;
+    bool mChallenge = false;
+};
+
+TEST_F(ProgressTest, TheDialogKeysSetTheVerdictAndWhetherTheEndPageShows) {
+    Week(3, 2);
+    struct Case {
+        const char* keys;
+        bool passed, expert, skipEnd;
+    };
+    const Case cases[] = {
+        {"pass='expert', skipend='no'", true, true, false},
+        {"pass='yes', skipend='no'", true, false, false},
+        {"pass='no', skipend='no'", false, false, false},
+        {"skipend='no'", false, false, false},
+        {"pass='yes'", true, false, true},
+        {"pass='yes', skipend='yes'", true, false, true},
+    };
+    for (const Case& c : cases) {
+        TProgress& screen = Open(c.keys);
+        EXPECT_EQ(screen.IsPassed(), c.passed) << c.keys;
+        EXPECT_EQ(screen.IsExpert(), c.expert) << c.keys;
+        EXPECT_EQ(screen.IsSkipEnd(), c.skipEnd) << c.keys;
+        EXPECT_FALSE(screen.IsStartOfWeek()) << c.keys;
+    }
+    EXPECT_STREQ(mScreens.back()->GetClassName(), "TProgress");
+    EXPECT_TRUE(mScreens.back()->IsKindOf(TProgress::GetFactory()));
+    EXPECT_TRUE(mScreens.back()->IsKindOf(TWindow::ClassId()));
+}
+
+TEST_F(ProgressTest, SkippingTheEndPageAdvancesOrRestartsTheWeekOnTheFirstTick) {
+    Week(3, 2, 500);
+    TProgress& advance = Open("pass='yes'");
+    advance.OnTick();
+    EXPECT_EQ(mWorld->GetWeek(), 4);
+    EXPECT_EQ(Count(kPrepare), 1);
+    EXPECT_EQ(advance.GetSnapshotAsked(), 3);
+    EXPECT_EQ(mWorld->GetProgress().BestEarnings(3), 500) << "the day was banked";
+    EXPECT_TRUE(advance.IsStartOfWeek());
+    EXPECT_FALSE(advance.IsSkipEnd());
+
+    Week(3, 2);
+    mWorld->mRetry = true;
+    TProgress& retry = Open("pass='no'");
+    retry.OnTick();
+    EXPECT_EQ(retry.GetSnapshotAsked(), 2) << "a restart loads the snapshot the week began from";
+    EXPECT_EQ(Count(kPrepare), 1);
+    EXPECT_TRUE(retry.IsStartOfWeek());
+}
+
+TEST_F(ProgressTest, EndPageButtonsInStoryAndChallengeMode) {
+    struct Case {
+        bool challenge;
+        const char* pass;
+        int button;
+        int week;  // the world's week after the click; 0 for the board closed instead
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, "yes", TProgress::kEndContinue, 4, "a passed week goes on"},
+        {false, "no", TProgress::kEndContinue, 3, "a failed week's continue is inert"},
+        {false, "no", TProgress::kRetry, 3, "retry plays the week again"},
+        {true, "no", TProgress::kEndContinue, 0, "a challenge day closes the board"},
+        {true, "yes", TProgress::kRetry, 3, "a challenge offers no retry"},
+    };
+    for (const Case& c : cases) {
+        mChallenge = c.challenge;
+        Week(3, 2);
+        TProgress& screen = Open(std::string("pass='") + c.pass + "', skipend='no'");
+        Click(screen, Button(screen, c.button));
+        if (c.week == 0) {
+            EXPECT_EQ(mScripts, std::vector<std::string>{kClose}) << c.what;
+            EXPECT_EQ(mWorld->GetWeek(), 3) << c.what;
+            continue;
+        }
+        const bool changed = Count(kPrepare) == 1;
+        EXPECT_EQ(screen.IsStartOfWeek(), changed) << c.what;
+        EXPECT_EQ(screen.IsCapturePending(), changed) << c.what;
+        if (c.button == TProgress::kRetry && changed) {
+            EXPECT_EQ(screen.GetSnapshotAsked(), 2) << c.what;
+        }
+        // The snapshot is the world's to apply: without it the retried week moves on as well.
+        if (c.button == TProgress::kEndContinue) {
+            EXPECT_EQ(mWorld->GetWeek(), c.week) << c.what;
+        }
+    }
+}
+
+TEST_F(ProgressTest, ClicksDuringTheWipeAreIgnoredAndTheTallyWaits) {
+    Week(1, 0, 90);
+    TProgress& screen = Open("pass='yes', skipend='no'");
+    Ticks(screen, 10);
+    const float stamp = screen.GetGoalStamp().mElapsed;
+    Click(screen, Button(screen, TProgress::kEndContinue));
+    ASSERT_TRUE(screen.IsStartOfWeek());
+    EXPECT_EQ(mWorld->GetWeek(), 2);
+    // The second click of a double click lands on the start page's continue, 14 px away.
+    Click(screen, Button(screen, TProgress::kStartContinue));
+    EXPECT_EQ(Count(kShopping), 0) << "pending capture";
+    screen.OnTick();
+    ASSERT_TRUE(screen.IsWiping());
+    Click(screen, Button(screen, TProgress::kStartContinue));
+    EXPECT_EQ(Count(kShopping), 0) << "wiping";
+    int ticks = 1;
+    std::vector<int> frames;
+    while (screen.IsWiping()) {
+        frames.push_back(screen.GetWipeFrame());
+        screen.OnTick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 51) << "one capture tick and fifty steps of the wipe";
+    EXPECT_EQ(frames.front(), 0);
+    EXPECT_EQ(frames.back(), 5);
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
+    EXPECT_EQ(screen.GetGoalStamp().mElapsed, stamp) << "the tally does not move under the wipe";
+    Click(screen, Button(screen, TProgress::kStartContinue));
+    EXPECT_EQ(Count(kShopping), 1) << "week 2 goes shopping";
+}
+
+TEST_F(ProgressTest, LeavingTheStartPageShopsOnlyInWeeksTwoToFiftyTwo) {
+    struct Case {
+        int week;
+        const char* script;
+    };
+    const Case cases[] = {{1, kClose}, {2, kShopping}, {52, kShopping}, {53, kClose}};
+    for (const Case& c : cases) {
+        Week(c.week - 1, c.week - 1);
+        TProgress& screen = Open("pass='yes'");
+        screen.OnTick();
+        ASSERT_EQ(mWorld->GetWeek(), c.week);
+        mScripts.clear();
+        Click(screen, Button(screen, TProgress::kStartContinue));
+        EXPECT_EQ(mScripts, std::vector<std::string>{c.script}) << "week " << c.week;
+    }
+}
+
+TEST_F(ProgressTest, ACalendarClickReplaysRecentWeeksAtOnceAndAsksFirstForOlderOnes) {
+    Lua("function ReplayPrompt() end");
+    struct Case {
+        int cell;
+        bool prompt;
+        int replay;  // the replay week set by the click, -1 none
+        const char* what;
+    };
+    const Case cases[] = {
+        {4, false, 4, "the week before the one reached"},
+        {5, false, 5, "the week reached itself"},
+        {3, true, 3, "an older week asks first"},
+        {0, true, 0, "the first week asks first"},
+        {6, false, -1, "a week not reached yet"},
+    };
+    for (const Case& c : cases) {
+        Week(4, 5);
+        TProgress& screen = Open("pass='yes'");
+        screen.OnTick();
+        FinishWipe(screen);
+        mScripts.clear();
+        Click(screen, Cell(c.cell));
+        EXPECT_EQ(Count("ReplayPrompt();"), c.prompt ? 1 : 0) << c.what;
+        EXPECT_EQ(screen.GetReplayWeek(), c.replay) << c.what;
+        if (c.replay < 0)
+            continue;
+        screen.OnTick();
+        EXPECT_EQ(screen.GetSnapshotAsked(), c.replay) << c.what << ": the week before the replayed one";
+        EXPECT_EQ(Count(kPrepare), 1) << c.what;
+        EXPECT_EQ(screen.GetReplayWeek(), -1) << c.what;
+    }
+}
+
+TEST_F(ProgressTest, ADeclinedOrImpossiblePromptCancelsTheReplay) {
+    Week(4, 5);
+    TProgress& screen = Open("pass='yes'");
+    screen.OnTick();
+    FinishWipe(screen);
+    Lua("SendProgressMessage('cancelreplay')");
+    EXPECT_EQ(screen.GetReplayWeek(), -1) << "nothing pending stays nothing";
+
+    Lua("function ReplayPrompt() SendProgressMessage('cancelreplay') end");
+    TProgress::SetScriptSink(nullptr);  // the prompt really runs
+    Click(screen, Cell(1));
+    EXPECT_EQ(screen.GetReplayWeek(), -1);
+    Lua("SendProgressMessage('other')");
+
+    Lua("ReplayPrompt = 7");
+    Click(screen, Cell(1));
+    EXPECT_EQ(screen.GetReplayWeek(), -1) << "without a prompt the replay would start unconfirmed";
+    EXPECT_TRUE(Logged("ReplayPrompt is not a function"));
+    const int week = mWorld->GetWeek();
+    screen.OnTick();
+    EXPECT_EQ(mWorld->GetWeek(), week);
+}
+
+TEST_F(ProgressTest, EnteringSummerFallOrWinterShowsItsComic) {
+    struct Case {
+        int from;
+        bool challenge;
+        const char* comic;
+    };
+    const Case cases[] = {
+        {13, false, "DoModal('scripts/comic_summer.lua')"},
+        {26, false, "DoModal('scripts/comic_fall.lua')"},
+        {39, false, "DoModal('scripts/comic_winter.lua')"},
+        {5, false, nullptr},
+        {52, false, nullptr},
+        {13, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        mChallenge = c.challenge;
+        Week(c.from, c.from);
+        TProgress& screen = Open("pass='yes'");
+        screen.OnTick();
+        int comics = 0;
+        for (const std::string& text : mScripts)
+            comics += text.rfind("DoModal('scripts/comic_", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(comics, c.comic ? 1 : 0) << "from week " << c.from;
+        if (c.comic) {
+            EXPECT_EQ(Count(c.comic), 1) << "from week " << c.from;
+        }
+    }
+}
+
+TEST_F(ProgressTest, TheTallyStartsEachRecordOnItsTick) {
+    struct Case {
+        const char* pass;
+        int goal, expert, earnings, dollars, arrow, landed, sparkles;  // 0: never
+    };
+    const Case cases[] = {
+        {"expert", 1, 26, 51, 89, 140, 150, 201},
+        {"yes", 1, 26, 51, 89, 140, 150, 0},
+        {"no", 1, 26, 51, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Week(3, 2, 300);
+        TProgress& screen = Open(std::string("pass='") + c.pass + "', skipend='no'");
+        int seen[7] = {};
+        for (int tick = 1; tick <= 400; ++tick) {
+            screen.OnTick();
+            const bool now[7] = {screen.GetGoalStamp().mActive,
+                                 screen.GetExpertStamp().mActive,
+                                 screen.GetEarningsStamp().mActive,
+                                 screen.GetDollarSigns().mActive,
+                                 screen.GetArrow().mActive,
+                                 screen.GetArrow().mElapsed >= screen.GetArrow().mDuration,
+                                 screen.GetSparkles().mActive};
+            for (int k = 0; k < 7; ++k)
+                if (now[k] && seen[k] == 0)
+                    seen[k] = tick;
+        }
+        const int expected[7] = {c.goal, c.expert, c.earnings, c.dollars, c.arrow, c.landed, c.sparkles};
+        for (int k = 0; k < 7; ++k)
+            EXPECT_EQ(seen[k], expected[k]) << c.pass << " record " << k;
+        EXPECT_FLOAT_EQ(screen.GetEarningsStamp().mSprite->mParams.mTransform.m[0][0], 1.0f) << "stamps end at scale 1";
+        EXPECT_FALSE(screen.IsStartOfWeek()) << "the tally leaves the page alone";
+    }
+}
+
+TEST_F(ProgressTest, OnlyTheScreenThatBoundTheLuaFunctionUnbindsIt) {
+    Week(3, 2);
+    Open("pass='yes'");
+    EXPECT_TRUE(IsGlobalFunction("SendProgressMessage"));
+    TProgress& second = Open("pass='yes'");
+    // The first board, popped earlier, is deleted after its successor bound the function.
+    mScreens.front().reset();
+    ASSERT_TRUE(IsGlobalFunction("SendProgressMessage"));
+    Lua("function ReplayPrompt() end");
+    second.OnTick();
+    FinishWipe(second);
+    Click(second, Cell(0));
+    Lua("SendProgressMessage('cancelreplay')");
+    EXPECT_EQ(second.GetReplayWeek(), -1) << "the message reached the living board";
+    mScreens.back().reset();
+    EXPECT_FALSE(IsGlobalFunction("SendProgressMessage"));
+}
+
+TEST_F(ProgressTest, WeekNumbersFromDamagedOrEarlyStatesStayInTheStory) {
+    // A damaged player file claims week 500 was reached.
+    Week(3, 500);
+    TProgress& screen = Open("pass='yes'");
+    screen.OnTick();
+    EXPECT_EQ(screen.GetSnapshotAsked(), 52);
+    EXPECT_EQ(mWorld->GetWeek(), 53) << "the story's end, not week 501";
+
+    // A retry before the first week has begun asks for no snapshot.
+    Week(0, 0);
+    mWorld->mRetry = true;
+    TProgress& early = Open("pass='no'");
+    early.OnTick();
+    EXPECT_EQ(early.GetSnapshotAsked(), -1);
+}
+
+TEST_F(ProgressTest, RestoredNumbersShowTheValuesOfTheFinishedDay) {
+    Week(3, 2, 12345);
+    TProgress& screen = Open("pass='yes', skipend='no'");
+    const int width = screen.GetEarningsStamp().mNumber ? screen.GetEarningsStamp().mNumber->GetWidth() : -1;
+    ASSERT_GT(width, 40) << "five digits at size 54";
+    EXPECT_GT(InkedPixels(*screen.GetEarningsStamp().mNumber), 100) << "the number is written into the texture";
+    mWorld->BankDayEarnings();  // the day's earnings are 0 now
+    screen.RefreshNumberTextures();
+    EXPECT_EQ(screen.GetEarningsStamp().mValue, 12345);
+    EXPECT_EQ(screen.GetEarningsStamp().mNumber->GetWidth(), width);
+    EXPECT_FLOAT_EQ(screen.GetEarningsStamp().mSprite->mParams.mTransform.m[0][0], 0.0f) << "not popped yet";
+}
+
+TEST_F(ProgressTest, WithoutAWorldTheBoardLogsOnceAndOnlyCloses) {
+    mWorld.reset();
+    TProgress& a = Open("pass='yes', skipend='no'");
+    Open("pass='yes'");
+    EXPECT_EQ(CountLogged("TProgress: no shop world"), 1);
+    Ticks(a, 3);
+    EXPECT_TRUE(mScripts.empty());
+    Click(a, TPoint(610, 416));
+    EXPECT_EQ(mScripts, std::vector<std::string>{kClose});
+}
+
+}  // namespace
