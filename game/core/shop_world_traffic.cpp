@@ -232,10 +232,3 @@ void ShopWorld::PresentNewItems() {
 }
 
 void ShopWorld::LetPetEscape(FRSalePet*) {}
-
-void ShopWorld::StartPasserby(int, bool) {}
-
-void ShopWorld::UpdatePassersby() {
-    for (Passerby& passerby : mPassersby)
-        passerby.Update();
-}
