@@ -53,7 +53,8 @@ FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), m
     if (mSprite)
         mSprite->SetImage(WorldTexture(world, TString::Format("%s.png", name.CStr())));
     mSubstrateImage = WorldTexture(world, TString::Format("%s_gravel.png", name.CStr()));
-    mTopImage = WorldTexture(world, TString::Format(type == kBowlSmallCage ? "%s_fg.png" : "%s_water.png", name.CStr()));
+    mTopImage =
+        WorldTexture(world, TString::Format(type == kBowlSmallCage ? "%s_fg.png" : "%s_water.png", name.CStr()));
     CenterOnSprite();
     mVetImage = WorldTexture(world, TString("images/vet_plus"));
     mShineImage = WorldTexture(world, TString("fishbowls/shine"));
@@ -82,12 +83,12 @@ bool FRBowl::AddPet(FRSalePet* pet, bool vetMark) {
     const bool straw = mSubstrate == kSubstrateStraw;
     bool suits = false;
     switch (pet->GetSpecies()) {
-    case 0: suits = mWater && !straw; break;                              // fish
+    case 0: suits = mWater && !straw; break;                             // fish
     case 1: suits = mType == kBowlSmallCage && !mWater && straw; break;  // bird
     case 4:
     case 5:
     case 6: suits = mType != kBowlRound && !mWater && straw; break;  // hamster, rabbit, hedgehog
-    default: break;                                                   // kittens, puppies, unknown
+    default: break;                                                  // kittens, puppies, unknown
     }
     if (!suits)
         return false;

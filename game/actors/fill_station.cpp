@@ -21,7 +21,10 @@ constexpr int kFadeTicks = 20;
 
 FRFillStation::FRFillStation(ShopWorld* world, const char* kind, const char* image, int upgrade,
                              const HotspotSpec* spots, int spotCount, const TVec2& fillOffset)
-    : FRActor(world, TString(image), false), mSpotSpecs(spots), mSpotCount(spotCount), mFillOffset(fillOffset),
+    : FRActor(world, TString(image), false),
+      mSpotSpecs(spots),
+      mSpotCount(spotCount),
+      mFillOffset(fillOffset),
       mUpgrade(upgrade) {
     mKind = kind;
     if (world) {

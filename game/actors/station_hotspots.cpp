@@ -10,8 +10,8 @@ void StationHotspots::Layout(const TVec2& corner, const HotspotSpec* specs, int 
         const HotspotSpec& s = specs[i];
         mNames[i] = s.name;
         mRects[i] = TRect(ax + s.left, ay + s.top, ax + s.right, ay + s.bottom);
-        mCentres[i] = TVec2(float(mRects[i].left + mRects[i].right) * 0.5f,
-                            float(mRects[i].top + mRects[i].bottom) * 0.5f);
+        mCentres[i] =
+            TVec2(float(mRects[i].left + mRects[i].right) * 0.5f, float(mRects[i].top + mRects[i].bottom) * 0.5f);
     }
 }
 

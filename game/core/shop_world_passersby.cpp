@@ -1,6 +1,7 @@
 // The figures walking past the shop front: one starts on a lane every so often, each takes a
 // step a tick, the finished ones leave the list, and the rest are drawn back to front.
 #include "engine/core/log.h"
+#include "engine/graphics/animated_texture.h"
 #include "game/actors/customer_anim_table.h"
 #include "game/core/shop_world.h"
 
@@ -29,6 +30,13 @@ void ShopWorld::StartPasserby(int customerType, bool leftward) {
     const bool lower = !leftward;
     const Lane& lane = lower ? kLowerLane : kUpperLane;
     const TString animation = CustomerSpriteName(customerType) + TString(lane.suffix);
+    // The customers' table holds every walk already: the world's asset map shares it by name, so
+    // a figure starting out reads no file.
+    if (!mAssets.Find(animation)) {
+        const CustomerAnims& anims = mCustomerAnims.Get(customerType);
+        if (const std::shared_ptr<TAnimatedTexture>& walk = anims.walk[lower ? kAnimLl : kAnimUl])
+            mAssets.AddAsset(animation, walk);
+    }
     mPassersby.emplace_back(this, animation, kFrameLength[customerType], lane.start, lane.end, kSpeed[customerType],
                             lower, customerType == kGirl ? 0.7f : 0.85f);
 }

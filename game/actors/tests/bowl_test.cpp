@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* const kBowlArt[] = {"fishbowls/bowl_round.png",     "fishbowls/bowl_square.png",
-                                "fishbowls/smallcage.png",      "fishbowls/bowl_counter.xml",
+const char* const kBowlArt[] = {"fishbowls/bowl_round.png",         "fishbowls/bowl_square.png",
+                                "fishbowls/smallcage.png",          "fishbowls/bowl_counter.xml",
                                 "fishbowls/bowl_counter_sheet.png", "fishbowls/shine.png"};
 }  // namespace
 
@@ -80,8 +80,8 @@ TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
         int substrate;
         TVec4 colour;
     };
-    const Case cases[] = {{0, {1, 0, 0, 1}},    {1, {0, 1, 0, 1}},    {2, {1, 0, 1, 1}},  {3, {1, 0.5f, 0, 1}},
-                          {4, {1, 1, 0, 1}},    {5, {1, 1, 1, 1}},    {-3, {1, 1, 1, 1}}, {77, {1, 1, 1, 1}}};
+    const Case cases[] = {{0, {1, 0, 0, 1}}, {1, {0, 1, 0, 1}}, {2, {1, 0, 1, 1}},  {3, {1, 0.5f, 0, 1}},
+                          {4, {1, 1, 0, 1}}, {5, {1, 1, 1, 1}}, {-3, {1, 1, 1, 1}}, {77, {1, 1, 1, 1}}};
     for (const Case& c : cases)
         EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << c.substrate;
     EXPECT_FLOAT_EQ(BowlPetScale(0), 0.4f);
@@ -139,7 +139,7 @@ TEST_F(BowlDispenserTest, HotspotEdges) {
     };
     const Case cases[] = {
         {63, -2, "circle"}, {99, 30, "circle"}, {100, 10, "cage"},  // the circle's right edge is the cage's
-        {63, 31, "square"},                                          // below the circle, still the square
+        {63, 31, "square"},                                         // below the circle, still the square
         {12, 0, "square"},  {11, 0, ""},        {66, 43, "square"}, {67, 43, ""},
         {89, -20, "cage"},  {135, 23, "cage"},  {136, 0, ""},       {100, 24, ""},
         {10, 38, "junk"},   {46, 96, "junk"},   {47, 60, ""},       {20, 97, ""},

@@ -62,7 +62,7 @@ TEST_F(FillStationTest, HotspotEdgesInTheirOrder) {
         const char* name;
     };
     const Case cases[] = {
-        {true, 76, 109, "brown"},  {true, 93, 128, "brown"}, {true, 94, 120, ""},       {true, 80, 129, ""},
+        {true, 76, 109, "brown"},  {true, 93, 128, "brown"},  {true, 94, 120, ""},       {true, 80, 129, ""},
         {true, 57, 114, "purple"}, {true, 75, 133, "purple"}, {true, 76, 115, "brown"},  // the purple's right edge
         {true, 70, 132, "purple"},                                                       // purple before green
         {true, 70, 134, "green"},  {true, 84, 148, "green"},  {true, 85, 140, ""},       {true, 70, 149, ""},
@@ -70,8 +70,8 @@ TEST_F(FillStationTest, HotspotEdgesInTheirOrder) {
         {false, 95, 120, ""},      {false, 60, 134, ""},      {false, 56, 120, ""},
     };
     for (const Case& c : cases) {
-        FRActor& station = c.gravel ? static_cast<FRActor&>(mWorld->mGravelDispenser)
-                                    : static_cast<FRActor&>(mWorld->mWaterDispenser);
+        FRActor& station =
+            c.gravel ? static_cast<FRActor&>(mWorld->mGravelDispenser) : static_cast<FRActor&>(mWorld->mWaterDispenser);
         EXPECT_EQ(station.GetHotspotAt(Corner(station) + TVec2(float(c.dx), float(c.dy))), TString(c.name))
             << (c.gravel ? "gravel " : "water ") << c.dx << "," << c.dy;
     }

@@ -17,7 +17,8 @@ protected:
         WorldTest::SetUp();
         // Three frames of 10 x 50 pixels.
         WriteFile("assets/test/walker_sheet.png", MakeSheetPng(30, 50));
-        std::string xml = "<sequence name=\"walker\" source=\"\"><img name=\"walker_sheet.png\" w=\"30\" h=\"50\"/><framelist>";
+        std::string xml =
+            "<sequence name=\"walker\" source=\"\"><img name=\"walker_sheet.png\" w=\"30\" h=\"50\"/><framelist>";
         for (int i = 0; i < 3; ++i)
             xml += "<frame name=\"w" + std::to_string(i) + "\" x=\"" + std::to_string(i * 10) +
                    "\" y=\"0\" w=\"10\" h=\"50\" regx=\"5\" regy=\"25\"/>";
