@@ -56,8 +56,10 @@ void FRFillStation::PlaceItem(FRActor* item) {
         StopEffect();
     }
     mItem = bowl;
+    // The bowl is drawn at the fill point: its sprite stands there too, so that a click on the
+    // bowl as drawn finds it.
     if (mItem)
-        mItem->SetPosition(mFillPoint.x, mFillPoint.y);
+        mItem->SetPosition(mFillPoint.x + mItem->GetOffset().x, mFillPoint.y + mItem->GetOffset().y);
 }
 
 void FRFillStation::StartFill(const char* effectScript, const std::shared_ptr<TSound>& sound, int hotspot,

@@ -28,6 +28,8 @@ public:
     void Draw();
 
     int GetFrame() const { return mFrame; }
+    float GetSpeed() const { return mSpeed; }
+    const TVec2& GetEnd() const { return mEnd; }
     float GetStepsDone() const { return mStepsDone; }
     float GetTotalSteps() const { return mTotalSteps; }
     TVec2 GetWalked() const { return mWalked; }

@@ -140,8 +140,8 @@ TEST_F(FillStationTest, AFillRuns240TicksToExactlyFull) {
     FRBowl bowl(mWorld.get(), kBowlRound);
     gravel.PlaceItem(&bowl);
     const DrawParams& at = bowl.GetSprite()->mParams;
-    EXPECT_EQ(TVec2(at.mTransform.m[2][0], at.mTransform.m[2][1]), gravel.GetFillPoint() - bowl.GetOffset())
-        << "set down at the fill point";
+    EXPECT_EQ(TVec2(at.mTransform.m[2][0], at.mTransform.m[2][1]), gravel.GetFillPoint())
+        << "set down at the fill point, where it is drawn and clicked";
     UseAt(gravel, 70, 140);
     EXPECT_EQ(bowl.GetSubstrate(), kSubstrateGreen);
     EXPECT_EQ(gravel.GetColour(), 3);
