@@ -1,35 +1,78 @@
-// A fish bowl carried between the bowl line stations.
+// A fish bowl, square bowl or small cage the keeper prepares at the bowl line: made at the bowl
+// dispenser, filled with gravel, straw or water at the fill stations, given a pet and sold.
 #pragma once
 #include "game/actors/actor.h"
 
+#include <memory>
+
 class FRSalePet;
+class TTexture;
+
+// Bowl types and substrates.
+constexpr int kBowlRound = 0;
+constexpr int kBowlSquare = 1;
+constexpr int kBowlSmallCage = 2;
+constexpr int kSubstrateGreen = 1;
+constexpr int kSubstratePurple = 2;
+constexpr int kSubstrateBrown = 3;
+constexpr int kSubstrateStraw = 4;
+constexpr int kSubstrateNone = 5;
+
+// The picture name of a bowl type (without ".png"); "fishbowls/NONE" for another type.
+TString BowlImageName(int type);
+// The tint of a substrate's picture; white for a substrate outside the table.
+TVec4 BowlSubstrateColor(int substrate);
+// How large a pet of a species is drawn in a bowl; 1 for a species outside the table.
+float BowlPetScale(int species);
 
 class FRBowl : public FRActor {
 public:
     FRBowl() = default;
-    explicit FRBowl(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a bowl"; }
+    explicit FRBowl(ShopWorld* world, int type = kBowlRound);
 
-    // 0 none, 1 gravel station, 2 water station, 3 carried.
+    // 0 none, 1 gravel station, 2 water station, 3 carried. Stations give the bowl their use cell.
     int GetPlace() const { return mPlace; }
-    void SetPlace(int place) { mPlace = place; }
+    void SetPlace(int place);
+
+    int GetType() const { return mType; }
+    int GetSubstrate() const { return mSubstrate; }
+    void SetSubstrate(int substrate);
+    bool HasSubstrate() const { return mSubstrate != kSubstrateNone; }
+    bool HasWater() const { return mWater; }
+    // Water goes into a bowl without straw.
+    void AddWater();
+    float GetWaterLevel() const { return mWaterLevel; }
+    void SetWaterLevel(float level) { mWaterLevel = level; }
+    float GetSubstrateLevel() const { return mSubstrateLevel; }
+    void SetSubstrateLevel(float level) { mSubstrateLevel = level; }
+    // No substrate, no water and no pet.
+    bool IsEmpty() const { return !HasSubstrate() && !mWater && !mPet; }
+
+    // False when the bowl has a pet already or does not suit the pet's species.
+    bool AddPet(FRSalePet* pet, bool vetMark);
+    FRSalePet* GetPet() const { return mPet; }
+    bool HasPet() const { return mPet != nullptr; }
+    void ClearPet() { mPet = nullptr; }
+    bool GetVetMark() const { return mVetMark; }
+
+    bool IsEnabled() override;
+    bool CanInteract() override;
+    void Draw() override;
+    // The bowl with what it holds, drawn where the parameters put it (hands, stations).
+    void DrawAt(const DrawParams& params);
 
 private:
+    std::shared_ptr<TTexture> mSubstrateImage;
+    std::shared_ptr<TTexture> mTopImage;  // water, or the small cage's front bars
+    TVec4 mTint{1, 1, 1, 1};
+    FRSalePet* mPet = nullptr;
+    bool mVetMark = false;
+    std::shared_ptr<TTexture> mVetImage;
+    std::shared_ptr<TTexture> mShineImage;
     int mPlace = 0;
-
-public:
-    // seam: filled by the floor stations
-    bool AddPet(FRSalePet*, bool) { return false; }
-    FRSalePet* GetPet() const { return nullptr; }
-    bool HasPet() const { return false; }
-    void ClearPet() {}
-    bool GetVetMark() const { return false; }
-    int GetSubstrate() const { return 5; }
-    bool IsEmpty() const { return true; }
-    void DrawAt(const DrawParams&) {}
-    int GetType() const { return -1; }
-    bool HasWater() const { return false; }
-
-    // seam: filled by fs-bowls
-    void SetSubstrate(int) {}
-    void AddWater() {}
+    int mType = kBowlRound;
+    int mSubstrate = kSubstrateNone;
+    bool mWater = false;
+    float mWaterLevel = 1.0f;
+    float mSubstrateLevel = 1.0f;
 };

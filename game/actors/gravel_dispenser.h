@@ -1,23 +1,22 @@
-// The station that puts gravel into a fish bowl.
+// The station that puts brown, purple or green gravel into a bowl on it.
 #pragma once
-#include "game/actors/actor.h"
+#include "game/actors/fill_station.h"
 
-class FRBowl;
-
-class FRGravelDispenser : public FRActor {
+class FRGravelDispenser : public FRFillStation {
 public:
     FRGravelDispenser() = default;
-    explicit FRGravelDispenser(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the gravel dispenser"; }
+    explicit FRGravelDispenser(ShopWorld* world);
 
-    void Update() {}
-    void Reset() {}
-    void PauseSound() {}
-    void ResumeSound() {}
-    void ComputeHotSpots() {}
+    // The keeper's action at the clicked point (floor pixels): a colour's hotspot fills an empty
+    // bowl; a small cage, a bowl with a substrate or a point beside the colours is refused aloud.
+    void Use(int x, int y);
+    // 1 brown, 2 purple, 3 green, 0 none.
+    int GetColour() const { return mColour; }
 
-    // seam: filled by the floor stations
-    bool IsFilling() const { return false; }
-    FRBowl* GetItem() const { return nullptr; }
-    void PlaceItem(FRActor*) {}
-    void Use(int, int) {}
+protected:
+    void ClearFilling() override { mColour = 0; }
+
+private:
+    std::shared_ptr<TSound> mFillSound;
+    int mColour = 0;
 };

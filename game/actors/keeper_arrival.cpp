@@ -153,7 +153,9 @@ bool FRShopKeeper::ArriveAtWaterDispenser(FRActor&, int x, int y) { return Arriv
 bool FRShopKeeper::ArriveAtFillStation(int station, int x, int y) {
     KeeperShopLink& link = GetLink();
     FRActor* held = GetHeldBowl();
-    if (!link.StationItem(station) && (!held || link.BowlIsEmpty(static_cast<FRBowl&>(*held))))
+    // An empty station takes any held bowl without a pet: a bowl with gravel goes on to the
+    // water, and the other way round.
+    if (!link.StationItem(station) && (!held || !link.BowlPet(static_cast<FRBowl&>(*held))))
         link.KeeperTakeFromStation(station);
     if (!link.IsStationFilling(station))
         link.UseStation(station, x, y);

@@ -1,23 +1,22 @@
-// The station that fills a fish bowl with water.
+// The station that fills a bowl on it with water, or with straw for birds and small animals.
 #pragma once
-#include "game/actors/actor.h"
+#include "game/actors/fill_station.h"
 
-class FRBowl;
-
-class FRWaterDispenser : public FRActor {
+class FRWaterDispenser : public FRFillStation {
 public:
     FRWaterDispenser() = default;
-    explicit FRWaterDispenser(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "the water dispenser"; }
+    explicit FRWaterDispenser(ShopWorld* world);
 
-    void Update() {}
-    void Reset() {}
-    void PauseSound() {}
-    void ResumeSound() {}
-    void ComputeHotSpots() {}
+    // The keeper's action at the clicked point (floor pixels): water into a bowl without water or
+    // straw, straw into an empty square bowl or small cage; anything else is refused aloud.
+    void Use(int x, int y);
+    bool IsFillingWater() const { return mFillingWater; }
 
-    // seam: filled by the floor stations
-    bool IsFilling() const { return false; }
-    FRBowl* GetItem() const { return nullptr; }
-    void PlaceItem(FRActor*) {}
-    void Use(int, int) {}
+protected:
+    void ClearFilling() override { mFillingWater = false; }
+
+private:
+    std::shared_ptr<TSound> mWaterSound;
+    std::shared_ptr<TSound> mStrawSound;
+    bool mFillingWater = false;
 };

@@ -148,6 +148,7 @@ public:
     void CountDelivery() { ++mDeliveries; }
     void CountWalkOut() { ++mWalkOuts; }  // one customer who left unserved
     void CountUnservedWalkOut() { ++mUnservedWalkOuts; }
+    void CountKeeperItemUse() { ++mKeeperItemUses; }
     // Folds a value 0..1 into the day's running mean (customers' mood as they leave).
     void AddMeanSample(float value);
 
@@ -401,6 +402,8 @@ public:
     void KeeperStop();
     void StartPasserby(int customerType, bool leftward);
     void UpdatePassersby();
+    // Drops the passers-by that are done, or every one with all.
+    void RemovePassersby(bool all);
     void RestoreNewItemFittings();
 
     // The keeper's operations and the player's hands on the floor.

@@ -185,8 +185,7 @@ void ShopWorld::DrawTutorialPointer() {
     }
 }
 
-// Drawn by other parts of the game (cursor, passers-by, keeper, HUD, popups); until
-// they come these draw nothing.
-void ShopWorld::DrawPassersby() {}
+// Drawn by other parts of the game (cursor, keeper, HUD, popups); until they come these draw
+// nothing.
 void ShopWorld::DrawCageOverlays() {}
 void ShopWorld::DrawSideAlerts() {}

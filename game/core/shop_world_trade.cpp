@@ -300,7 +300,7 @@ bool ShopWorld::MakeBowl(int shape) {
     FRBowl* free = std::find_if(std::begin(mBowls), std::end(mBowls), [](const FRBowl& b) { return b.GetPlace() == 0; });
     if (free == std::end(mBowls))
         return false;
-    *free = FRBowl(this);
+    *free = FRBowl(this, shape);
     if (!mKeeper.PickUp(free, false)) {
         free->SetPlace(0);
         return false;

@@ -231,9 +231,3 @@ void ShopWorld::PresentNewItems() {
         }
 }
 
-void ShopWorld::StartPasserby(int, bool) {}
-
-void ShopWorld::UpdatePassersby() {
-    for (Passerby& passerby : mPassersby)
-        passerby.Update();
-}

@@ -28,6 +28,8 @@ protected:
         mWorld->mProgress.Upgrade(23) = mWorld->mProgress.Upgrade(30) = 1;
         mWorld->mAccessoryStand = FRAccessoryStand(mWorld.get());
         mWorld->mVetStation = FRVetStation(mWorld.get());
+        mWorld->mProgress.Upgrade(28) = 1;  // the bowl dispenser and the water station
+        mWorld->mProgress.Upgrade(31) = 1;  // the gravel station
         mWorld->mBowlDispenser = FRBowlDispenser(mWorld.get());
         mWorld->mGravelDispenser = FRGravelDispenser(mWorld.get());
         mWorld->mWaterDispenser = FRWaterDispenser(mWorld.get());
@@ -252,6 +254,23 @@ TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
     mLink.log.clear();
     Keeper().OnArrive(&Beside(mWorld->mBowlDispenser), 3, 4);
     EXPECT_EQ(mLink.Log(), "bowl dispenser 3,4; tutorial cleared");
+}
+
+TEST_F(ArrivalTest, AnEmptyStationTakesAHeldBowlWithoutAPet) {
+    // A bowl with gravel goes on to the water station: gravel and water meet in one bowl.
+    FRBowl& bowl = mWorld->mBowls[0];
+    bowl = FRBowl(mWorld.get());
+    Keeper().PickUp(&bowl, false);
+    mLink.bowls[&bowl].substrate = kSubstrateGreen;
+    Keeper().OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
+    EXPECT_EQ(mLink.Log(), "take from 2; use station 2 7,8; tutorial cleared");
+
+    // A bowl with a pet in it stays in the hand.
+    mLink.log.clear();
+    FRSalePet fish = Pet(0, 2, 3);
+    mLink.bowls[&bowl].pet = &fish;
+    Keeper().OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
+    EXPECT_EQ(mLink.Log(), "use station 1 7,8; tutorial cleared");
 }
 
 class ServiceTest : public ArrivalTest {

@@ -1,0 +1,140 @@
+// The bowl's contents, which pets it takes, and its layered drawing.
+#include "game/actors/bowl.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "game/actors/sale_pet.h"
+#include "game/core/shop_world.h"
+
+namespace {
+constexpr CellPos kMadeCell{8, 5};
+constexpr CellPos kLooseCell{9, 6};
+
+std::shared_ptr<TTexture> WorldTexture(ShopWorld* world, const TString& name) {
+    return world ? world->GetAssets().GetTexture(name) : std::shared_ptr<TTexture>();
+}
+
+void DrawLayer(const std::shared_ptr<TTexture>& image, DrawParams params, float alpha) {
+    if (!image)
+        return;
+    params.mAlpha *= alpha;
+    image->Draw(params);
+}
+}  // namespace
+
+TString BowlImageName(int type) {
+    switch (type) {
+    case kBowlRound: return TString("fishbowls/bowl_round");
+    case kBowlSquare: return TString("fishbowls/bowl_square");
+    case kBowlSmallCage: return TString("fishbowls/smallcage");
+    default: return TString("fishbowls/NONE");
+    }
+}
+
+TVec4 BowlSubstrateColor(int substrate) {
+    switch (substrate) {
+    case 0: return TVec4(1, 0, 0, 1);
+    case kSubstrateGreen: return TVec4(0, 1, 0, 1);
+    case kSubstratePurple: return TVec4(1, 0, 1, 1);
+    case kSubstrateBrown: return TVec4(1, 0.5f, 0, 1);
+    case kSubstrateStraw: return TVec4(1, 1, 0, 1);
+    default: return TVec4(1, 1, 1, 1);
+    }
+}
+
+float BowlPetScale(int species) {
+    static const float kScales[7] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f};
+    return species >= 0 && species < 7 ? kScales[species] : 1.0f;
+}
+
+FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
+    mKind = "a bowl";
+    mUseCell = kMadeCell;
+    const TString name = BowlImageName(type);
+    if (mSprite)
+        mSprite->SetImage(WorldTexture(world, TString::Format("%s.png", name.CStr())));
+    mSubstrateImage = WorldTexture(world, TString::Format("%s_gravel.png", name.CStr()));
+    mTopImage =
+        WorldTexture(world, TString::Format(type == kBowlSmallCage ? "%s_fg.png" : "%s_water.png", name.CStr()));
+    CenterOnSprite();
+    mVetImage = WorldTexture(world, TString("images/vet_plus"));
+    mShineImage = WorldTexture(world, TString("fishbowls/shine"));
+}
+
+void FRBowl::SetPlace(int place) {
+    mPlace = place;
+    const char* station = place == 1 ? "gravel station" : place == 2 ? "water station" : nullptr;
+    FRActor* spot = station && mWorld ? mWorld->FindObjectByName(TString(station)) : nullptr;
+    mUseCell = spot ? spot->GetCell() : kLooseCell;
+}
+
+void FRBowl::SetSubstrate(int substrate) {
+    mSubstrate = substrate;
+    mTint = BowlSubstrateColor(substrate);
+}
+
+void FRBowl::AddWater() {
+    if (mSubstrate != kSubstrateStraw)
+        mWater = true;
+}
+
+bool FRBowl::AddPet(FRSalePet* pet, bool vetMark) {
+    if (mPet || !pet)
+        return false;
+    const bool straw = mSubstrate == kSubstrateStraw;
+    bool suits = false;
+    switch (pet->GetSpecies()) {
+    case 0: suits = mWater && !straw; break;                             // fish
+    case 1: suits = mType == kBowlSmallCage && !mWater && straw; break;  // bird
+    case 4:
+    case 5:
+    case 6: suits = mType != kBowlRound && !mWater && straw; break;  // hamster, rabbit, hedgehog
+    default: break;                                                  // kittens, puppies, unknown
+    }
+    if (!suits)
+        return false;
+    mPet = pet;
+    mVetMark = vetMark;
+    return true;
+}
+
+bool FRBowl::IsEnabled() { return mPlace == 1 || mPlace == 2; }
+
+bool FRBowl::CanInteract() { return IsEnabled(); }
+
+void FRBowl::Draw() {
+    if (!mSprite)
+        return;
+    DrawParams params = mSprite->mParams;
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    params.mTransform.m[2][0] += view.x;
+    params.mTransform.m[2][1] += view.y;
+    DrawAt(params);
+}
+
+void FRBowl::DrawAt(const DrawParams& params) {
+    DrawLayer(GetTexture(), params, 1.0f);
+    if (mType != kBowlSmallCage && mWater)
+        DrawLayer(mTopImage, params, mWaterLevel);
+    if (mSubstrate != kSubstrateNone && mSubstrateImage) {
+        DrawParams tinted = params;
+        tinted.mColor = mTint;
+        DrawLayer(mSubstrateImage, tinted, mSubstrateLevel);
+    }
+    const TVec2 point(params.mTransform.m[2][0], params.mTransform.m[2][1]);
+    if (mPet) {
+        if (std::shared_ptr<TTexture> image = mPet->GetCarrySprite()) {
+            DrawParams petParams = mPet->GetSprite() ? mPet->GetSprite()->mParams : DrawParams();
+            petParams.mTransform.m[2][0] = point.x;
+            petParams.mTransform.m[2][1] = point.y;
+            petParams.mTransform.Scale(BowlPetScale(mPet->GetSpecies()));
+            image->Draw(petParams);
+        }
+    }
+    if (mType == kBowlSmallCage)
+        DrawLayer(mTopImage, params, 1.0f);
+    if (mWorld && mWorld->mFocusActor == this)
+        DrawHighlighted();
+    if (mPet && mVetMark)
+        mPet->DrawVetMark(point);
+    DrawParticles();
+}

@@ -1,0 +1,140 @@
+// The bowl dispenser: hands out the three kinds of bowl, takes bowls back in its bin, and shows
+// the bin's lid swinging shut.
+#include "game/actors/bowl_dispenser.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/animated_texture.h"
+#include "engine/graphics/sprite.h"
+#include "engine/sound/sound.h"
+#include "game/actors/bowl.h"
+#include "game/actors/sale_pet.h"
+#include "game/core/shop_world.h"
+
+namespace {
+// In the order they are tested.
+constexpr HotspotSpec kSpots[] = {
+    {"circle", 63, 100, -2, 31},
+    {"square", 12, 67, 0, 44},
+    {"cage", 89, 136, -20, 24},
+    {"junk", 10, 47, 38, 97},
+};
+constexpr int kCircle = 0, kSquare = 1, kCage = 2, kJunk = 3;
+constexpr int kLidTicks = 10;
+}  // namespace
+
+FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRActor(world, TString(), false) {
+    mKind = "the bowl dispenser";
+    if (world) {
+        TAssetMap& assets = world->GetAssets();
+        mClosedImage = assets.GetTexture(TString("fishbowls/bowl_station_closedauraempty"));
+        for (int type = 0; type < 3; ++type)
+            mBowlImages[type] = assets.GetTexture(TString::Format("%s.png", BowlImageName(type).CStr()));
+        mShineImage = assets.GetTexture(TString("fishbowls/shine"));
+    }
+    mCounterAnim = TAnimatedTexture::Get(TString("fishbowls/bowl_counter.xml"));
+    if (mSprite && mCounterAnim) {
+        mSprite->SetImage(mCounterAnim);
+        mSprite->SetFrame(0);
+    }
+    if (mAura && mClosedImage)
+        mAura->SetImage(mClosedImage);
+    CenterOnSprite();
+    LayoutHotspots();
+}
+
+void FRBowlDispenser::LayoutHotspots() {
+    TVec2 corner;
+    ComputeAnchor(corner, 0, 0);
+    mHotspots.Layout(corner, kSpots, 4);
+}
+
+TString FRBowlDispenser::GetHotspotAt(const TVec2& point) { return mHotspots.NameAt(point); }
+
+bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
+    return mHotspots.IndexAt(point) >= 0 || FRActor::HitTest(point, params, threshold);
+}
+
+void FRBowlDispenser::GetAnchorPoint(TVec2& point, int horizontal, const TString& hotspot) {
+    if (!mHotspots.AnchorOf(point, horizontal, hotspot))
+        FRActor::GetAnchorPoint(point, horizontal, hotspot);
+}
+
+void FRBowlDispenser::GetScreenPosition(TVec2& point, int x, int y) {
+    const int index = mHotspots.IndexAt(TVec2(float(x), float(y)));
+    point = index >= 0 ? mHotspots.GetCentre(index) : SpritePosition();
+    if (mWorld)
+        point += mWorld->GetViewOffset();
+}
+
+bool FRBowlDispenser::IsEnabled() { return mWorld && mWorld->HasUpgrade(28); }
+
+bool FRBowlDispenser::CanInteract() { return IsEnabled(); }
+
+void FRBowlDispenser::Use(int x, int y) {
+    if (!mWorld)
+        return;
+    const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
+    if (spot == kCircle || spot == kSquare || spot == kCage) {
+        const int type = spot == kCircle ? kBowlRound : spot == kSquare ? kBowlSquare : kBowlSmallCage;
+        if (mWorld->MakeBowl(type))
+            if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString("audio/sfx/general_pickup.ogg")))
+                sound->Play(false);
+        return;
+    }
+    FRActor* held = mWorld->GetShopKeeper().GetHeldBowl();
+    auto* bowl = held ? static_cast<FRBowl*>(held) : nullptr;
+    if (spot == kJunk) {
+        if (bowl && bowl->GetPet()) {
+            bowl->GetPet()->ChangeStock(1);
+            bowl->ClearPet();
+        }
+        mWorld->KeeperPutDownItem();
+        mCounter = kLidTicks;
+        if (mCounterAnim && mCounterAnim->GetFrameCount() > 0 && mSprite)
+            mSprite->SetFrame(mCounterAnim->GetFrameCount() - 1);
+        mWorld->CountKeeperItemUse();
+        return;
+    }
+    if (bowl && bowl->IsEmpty())
+        mWorld->KeeperPutDownItem();
+}
+
+void FRBowlDispenser::Update() {
+    if (mCounter > 0) {
+        --mCounter;
+        const int frames = mCounterAnim ? mCounterAnim->GetFrameCount() : 0;
+        if (frames > 0 && mSprite) {
+            const int frame = int(float(mCounter) / float(kLidTicks) * float(frames));
+            mSprite->SetFrame(frame < frames ? frame : frames - 1);
+        }
+    }
+    const bool focused = mWorld && mWorld->mFocusActor == this;
+    if (focused)
+        SetAuraColor(1.0f, 1.0f, 1.0f, 1.0f);
+    ShowAura(focused);
+}
+
+void FRBowlDispenser::Draw() {
+    if (!IsEnabled())
+        return;
+    if (mBlinkCounter > 0) {
+        DrawBlinking();
+        return;
+    }
+    DrawSprites();
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    // The small cage behind, then the round and the square bowl.
+    const int shelf[3][2] = {{kCage, kBowlSmallCage}, {kCircle, kBowlRound}, {kSquare, kBowlSquare}};
+    for (const auto& [spot, type] : shelf)
+        if (mBowlImages[type]) {
+            const TVec2 at = mHotspots.GetCentre(spot) + view;
+            mBowlImages[type]->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+        }
+    if (mWorld && mWorld->mFocusActor == this && mShineImage) {
+        const int spot = mHotspots.IndexAt(mWorld->FloorPoint(mWorld->mMousePosition));
+        if (spot >= 0) {
+            const TVec2 at = mHotspots.GetCentre(spot) + view;
+            mShineImage->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+        }
+    }
+    DrawParticles();
+}

@@ -1,0 +1,43 @@
+// The gravel station's colours.
+#include "game/actors/gravel_dispenser.h"
+#include "engine/sound/sound.h"
+#include "game/actors/bowl.h"
+#include "game/core/shop_world.h"
+
+namespace {
+constexpr HotspotSpec kSpots[] = {
+    {"brown", 76, 94, 109, 129},
+    {"purple", 57, 76, 114, 134},
+    {"green", 67, 85, 130, 149},
+};
+// By hotspot: the bowl's substrate, the colour in progress and its effect.
+struct Gravel {
+    int substrate, colour;
+    const char* effect;
+};
+constexpr Gravel kGravels[3] = {
+    {kSubstrateBrown, 1, "particles/ptcl_gravel_brown.lua"},
+    {kSubstratePurple, 2, "particles/ptcl_gravel_purple.lua"},
+    {kSubstrateGreen, 3, "particles/ptcl_gravel_green.lua"},
+};
+}  // namespace
+
+FRGravelDispenser::FRGravelDispenser(ShopWorld* world)
+    : FRFillStation(world, "the gravel dispenser", "fishbowls/gravel_station", 31, kSpots, 3, TVec2(65.0f, 100.0f)) {
+    mFillSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, 1000);
+}
+
+void FRGravelDispenser::Use(int x, int y) {
+    if (!mItem || mItem->HasPet())
+        return;
+    const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
+    if (spot < 0 || mItem->GetType() == kBowlSmallCage || mItem->HasSubstrate()) {
+        if (mWorld)
+            mWorld->PlayKeeperNegative();
+        return;
+    }
+    const Gravel& gravel = kGravels[spot];
+    mItem->SetSubstrate(gravel.substrate);
+    mColour = gravel.colour;
+    StartFill(gravel.effect, mFillSound, spot, false);
+}

@@ -1,0 +1,208 @@
+// Bowls and the bowl dispenser: which pets a bowl takes, its tables, where it is used from, and
+// the dispenser's hotspots, bowls, bin and lid.
+#include "engine/core/path_map.h"
+#include "engine/graphics/animated_sprite.h"
+#include "game/actors/bowl.h"
+#include "game/actors/bowl_dispenser.h"
+#include "game/actors/sale_pet.h"
+#include "game/actors/tests/world_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kBowlArt[] = {"fishbowls/bowl_round.png",         "fishbowls/bowl_square.png",
+                                "fishbowls/smallcage.png",          "fishbowls/bowl_counter.xml",
+                                "fishbowls/bowl_counter_sheet.png", "fishbowls/shine.png"};
+}  // namespace
+
+class BowlTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        for (const char* name : kBowlArt)
+            CopyAsset(name);
+        mWorld->GetAssets().SetAutoLoad(true);
+        mWorld->mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
+    }
+    FRBowl Bowl(int type, int substrate, bool water) {
+        FRBowl bowl(mWorld.get(), type);
+        bowl.SetSubstrate(substrate);
+        if (water)
+            bowl.AddWater();
+        return bowl;
+    }
+};
+
+TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
+    struct Case {
+        int species, type, substrate;
+        bool water, taken;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, kBowlRound, kSubstrateNone, true, true, "a fish in water"},
+        {0, kBowlSquare, kSubstrateGreen, true, true, "a fish in water with gravel"},
+        {0, kBowlRound, kSubstrateGreen, false, false, "a fish needs water"},
+        {0, kBowlSmallCage, kSubstrateStraw, false, false, "a fish in straw"},
+        {1, kBowlSmallCage, kSubstrateStraw, false, true, "a bird in a small cage with straw"},
+        {1, kBowlSquare, kSubstrateStraw, false, false, "a bird needs the small cage"},
+        {1, kBowlSmallCage, kSubstrateNone, false, false, "a bird needs straw"},
+        {2, kBowlSquare, kSubstrateStraw, false, false, "never a kitten"},
+        {3, kBowlSmallCage, kSubstrateStraw, false, false, "never a puppy"},
+        {4, kBowlSquare, kSubstrateStraw, false, true, "a hamster in a square bowl with straw"},
+        {4, kBowlRound, kSubstrateStraw, false, false, "no hamster in a round bowl"},
+        {5, kBowlSmallCage, kSubstrateStraw, false, true, "a rabbit in a small cage"},
+        {6, kBowlSquare, kSubstrateBrown, false, false, "a hedgehog needs straw, not gravel"},
+        {6, kBowlSquare, kSubstrateNone, true, false, "a hedgehog in water"},
+    };
+    for (const Case& c : cases) {
+        FRBowl bowl = Bowl(c.type, c.substrate, c.water);
+        FRSalePet pet(c.species, 0, mWorld.get());
+        EXPECT_EQ(bowl.AddPet(&pet, true), c.taken) << c.what;
+        EXPECT_EQ(bowl.GetPet(), c.taken ? &pet : nullptr) << c.what;
+        EXPECT_EQ(bowl.GetVetMark(), c.taken) << c.what;
+    }
+    FRBowl bowl = Bowl(kBowlRound, kSubstrateNone, true);
+    FRSalePet fish(0, 0, mWorld.get()), other(0, 2, mWorld.get());
+    EXPECT_FALSE(bowl.AddPet(nullptr, false)) << "no pet";
+    ASSERT_TRUE(bowl.AddPet(&fish, false));
+    EXPECT_FALSE(bowl.AddPet(&other, false)) << "one pet a bowl";
+    EXPECT_FALSE(bowl.IsEmpty());
+    bowl.ClearPet();
+    EXPECT_FALSE(bowl.HasPet());
+}
+
+TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
+    EXPECT_EQ(BowlImageName(kBowlSmallCage), TString("fishbowls/smallcage"));
+    for (int type : {-1, 3, 1000})
+        EXPECT_EQ(BowlImageName(type), TString("fishbowls/NONE")) << type;
+    struct Case {
+        int substrate;
+        TVec4 colour;
+    };
+    const Case cases[] = {{0, {1, 0, 0, 1}}, {1, {0, 1, 0, 1}}, {2, {1, 0, 1, 1}},  {3, {1, 0.5f, 0, 1}},
+                          {4, {1, 1, 0, 1}}, {5, {1, 1, 1, 1}}, {-3, {1, 1, 1, 1}}, {77, {1, 1, 1, 1}}};
+    for (const Case& c : cases)
+        EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << c.substrate;
+    EXPECT_FLOAT_EQ(BowlPetScale(0), 0.4f);
+    EXPECT_FLOAT_EQ(BowlPetScale(9), 1.0f);
+
+    // Straw keeps water out; gravel does not.
+    FRBowl straw = Bowl(kBowlSquare, kSubstrateStraw, true), gravel = Bowl(kBowlSquare, kSubstratePurple, true);
+    EXPECT_FALSE(straw.HasWater());
+    EXPECT_TRUE(gravel.HasWater());
+    EXPECT_TRUE(Bowl(kBowlRound, kSubstrateNone, false).IsEmpty());
+    EXPECT_FALSE(gravel.IsEmpty());
+}
+
+TEST_F(BowlTest, PlaceGivesTheUseCellOfItsStation) {
+    mWorld->mGravelDispenser.SetCell(9, 4);
+    mWorld->mWaterDispenser.SetCell(8, 4);
+    FRBowl bowl(mWorld.get());
+    EXPECT_EQ(bowl.GetCell(), (CellPos{8, 5})) << "a new bowl";
+    struct Case {
+        int place;
+        CellPos cell;
+        bool enabled;
+    };
+    const Case cases[] = {{1, {9, 4}, true}, {2, {8, 4}, true}, {3, {9, 6}, false}, {0, {9, 6}, false}};
+    for (const Case& c : cases) {
+        bowl.SetPlace(c.place);
+        EXPECT_EQ(bowl.GetCell(), c.cell) << c.place;
+        EXPECT_EQ(bowl.CanInteract(), c.enabled) << c.place;
+    }
+}
+
+class BowlDispenserTest : public BowlTest {
+protected:
+    void SetUp() override {
+        BowlTest::SetUp();
+        mWorld->mProgress.Upgrade(28) = 1;
+        FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
+        dispenser = FRBowlDispenser(mWorld.get());
+        dispenser.SetPlacement(336.1f, 405, 11, 3, 11, 4, 2, 3);
+        dispenser.LayoutHotspots();
+        dispenser.ComputeAnchor(mCorner, 0, 0);
+        mCorner = TVec2(float(int(mCorner.x)), float(int(mCorner.y)));
+        for (FRBowl& bowl : mWorld->mBowls)
+            bowl = FRBowl(mWorld.get());
+    }
+    void UseAt(int dx, int dy) { mWorld->mBowlDispenser.Use(int(mCorner.x) + dx, int(mCorner.y) + dy); }
+    FRBowl* Held() { return static_cast<FRBowl*>(mWorld->mKeeper.GetHeldBowl()); }
+    TVec2 mCorner;
+};
+
+TEST_F(BowlDispenserTest, HotspotEdges) {
+    struct Case {
+        int dx, dy;
+        const char* name;
+    };
+    const Case cases[] = {
+        {63, -2, "circle"}, {99, 30, "circle"}, {100, 10, "cage"},  // the circle's right edge is the cage's
+        {63, 31, "square"},                                         // below the circle, still the square
+        {12, 0, "square"},  {11, 0, ""},        {66, 43, "square"}, {67, 43, ""},
+        {89, -20, "cage"},  {135, 23, "cage"},  {136, 0, ""},       {100, 24, ""},
+        {10, 38, "junk"},   {46, 96, "junk"},   {47, 60, ""},       {20, 97, ""},
+    };
+    FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
+    for (const Case& c : cases) {
+        const TVec2 point = mCorner + TVec2(float(c.dx), float(c.dy));
+        EXPECT_EQ(dispenser.GetHotspotAt(point), TString(c.name)) << c.dx << "," << c.dy;
+        if (*c.name) {
+            EXPECT_TRUE(dispenser.HitTest(point, DrawParams(), 1)) << c.name;
+        }
+    }
+    // The tutorial's arrow points at a hotspot's edges at its vertical centre.
+    TVec2 left, right, centre;
+    dispenser.GetAnchorPoint(left, 0, TString("junk"));
+    dispenser.GetAnchorPoint(right, 2, TString("junk"));
+    dispenser.GetAnchorPoint(centre, 1, TString("junk"));
+    EXPECT_EQ(left, mCorner + TVec2(10, 67.5f));
+    EXPECT_EQ(right, mCorner + TVec2(47, 67.5f));
+    EXPECT_EQ(centre, mCorner + TVec2(28.5f, 67.5f));
+}
+
+TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
+    UseAt(70, 5);
+    ASSERT_NE(Held(), nullptr);
+    EXPECT_EQ(Held()->GetType(), kBowlRound);
+    EXPECT_EQ(Held()->GetPlace(), 3);
+    UseAt(20, 10);
+    EXPECT_EQ(Held()->GetType(), kBowlRound) << "one bowl in hand at a time";
+
+    // An empty bowl clicked back off the hotspots is put down; a filled one is kept.
+    UseAt(140, 100);
+    EXPECT_EQ(Held(), nullptr);
+    UseAt(100, -10);
+    ASSERT_NE(Held(), nullptr);
+    EXPECT_EQ(Held()->GetType(), kBowlSmallCage);
+    Held()->SetSubstrate(kSubstrateStraw);
+    UseAt(140, 100);
+    ASSERT_NE(Held(), nullptr);
+
+    // The bin takes it, with its pet going back to stock, and the lid swings shut in ten ticks.
+    FRSalePet hamster(4, 0, mWorld.get());
+    hamster.SetCount(2);
+    FRBowl* bowl = Held();
+    ASSERT_TRUE(bowl->AddPet(&hamster, false));
+    UseAt(20, 60);
+    EXPECT_EQ(Held(), nullptr);
+    EXPECT_EQ(bowl->GetPlace(), 0);
+    EXPECT_FALSE(bowl->HasPet());
+    EXPECT_EQ(hamster.GetCount(), 3);
+    EXPECT_EQ(mWorld->mKeeperItemUses, 1);
+    FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
+    EXPECT_EQ(dispenser.GetCounter(), 10);
+    EXPECT_EQ(dispenser.GetSprite()->GetFrame(), 5) << "the lid open";
+    for (int tick = 0; tick < 10; ++tick)
+        dispenser.Update();
+    EXPECT_EQ(dispenser.GetCounter(), 0);
+    EXPECT_EQ(dispenser.GetSprite()->GetFrame(), 0) << "and shut";
+
+    UseAt(30, 10);
+    ASSERT_NE(Held(), nullptr);
+    EXPECT_EQ(Held()->GetType(), kBowlSquare);
+
+    mWorld->mProgress.Upgrade(28) = 0;
+    EXPECT_FALSE(dispenser.CanInteract()) << "without its upgrade";
+}

@@ -1,0 +1,40 @@
+// The water station's water and straw.
+#include "game/actors/water_dispenser.h"
+#include "engine/sound/sound.h"
+#include "game/actors/bowl.h"
+#include "game/core/shop_world.h"
+
+namespace {
+constexpr HotspotSpec kSpots[] = {
+    {"water", 57, 76, 114, 134},
+    {"straw", 76, 95, 109, 129},
+};
+constexpr int kWater = 0, kStraw = 1;
+}  // namespace
+
+FRWaterDispenser::FRWaterDispenser(ShopWorld* world)
+    : FRFillStation(world, "the water dispenser", "fishbowls/water_station", 28, kSpots, 2, TVec2(64.0f, 104.0f)) {
+    mWaterSound = TSound::Get(TString("audio/sfx/faucet.ogg"), true, 1000);
+    mStrawSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, 1000);
+}
+
+void FRWaterDispenser::Use(int x, int y) {
+    if (!mItem || mItem->HasPet())
+        return;
+    const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
+    const int type = mItem->GetType();
+    if (spot == kWater && !mItem->HasWater() && mItem->GetSubstrate() != kSubstrateStraw && type != kBowlSmallCage) {
+        mItem->AddWater();
+        mFillingWater = true;
+        StartFill("particles/ptcl_water.lua", mWaterSound, kWater, true);
+        return;
+    }
+    if (spot == kStraw && !mItem->HasSubstrate() && !mItem->HasWater() && type != kBowlRound) {
+        mItem->SetSubstrate(kSubstrateStraw);
+        mFillingWater = false;
+        StartFill("particles/ptcl_gravel_straw.lua", mStrawSound, kStraw, false);
+        return;
+    }
+    if (mWorld)
+        mWorld->PlayKeeperNegative();
+}

@@ -1,0 +1,98 @@
+// The bowl line and the passers-by in a built challenge shop, driven by the world's tick: a round
+// bowl from the dispenser gets green gravel and then water, takes a green fish, and the day's
+// start clears a fill half done; figures cross the window and leave.
+#include "game/core/tests/built_world.h"
+
+#include <gtest/gtest.h>
+
+class BowlLineTest : public BuiltWorldTest {
+protected:
+    // A station's hotspot as the keeper's click passes it: floor pixels.
+    template <typename Station>
+    static void UseSpot(Station& station, const char* spot) {
+        const StationHotspots& spots = station.GetHotspots();
+        const TVec2 centre = spots.GetCentre(spots.IndexOf(TString(spot)));
+        station.Use(int(centre.x), int(centre.y));
+    }
+};
+
+TEST_F(BowlLineTest, ARoundBowlGetsGravelThenWaterThenAFish) {
+    ShopWorld& w = Build(true);
+    PresentAll();
+    ASSERT_TRUE(w.HasUpgrade(28) && w.HasUpgrade(31));
+    FRShopKeeper& keeper = w.GetShopKeeper();
+
+    UseSpot(w.mBowlDispenser, "circle");
+    auto* bowl = static_cast<FRBowl*>(keeper.GetHeldBowl());
+    ASSERT_NE(bowl, nullptr);
+    EXPECT_EQ(bowl->GetType(), kBowlRound);
+
+    w.KeeperTakeFromStation(1);
+    ASSERT_EQ(w.mGravelDispenser.GetItem(), bowl);
+    EXPECT_EQ(bowl->GetPlace(), 1);
+    EXPECT_EQ(bowl->GetCell(), w.mGravelDispenser.GetCell());
+    UseSpot(w.mGravelDispenser, "green");
+    Ticks(120);
+    EXPECT_FALSE(w.mGravelDispenser.CanInteract()) << "half way";
+    w.KeeperTakeFromStation(1);
+    EXPECT_EQ(keeper.GetHeldBowl(), nullptr) << "a filling station keeps its bowl";
+    Ticks(120);
+    EXPECT_EQ(bowl->GetSubstrateLevel(), 1.0f);
+    EXPECT_EQ(bowl->GetSubstrate(), kSubstrateGreen);
+
+    w.KeeperTakeFromStation(1);
+    ASSERT_EQ(keeper.GetHeldBowl(), bowl);
+    w.KeeperTakeFromStation(2);
+    ASSERT_EQ(w.mWaterDispenser.GetItem(), bowl);
+    UseSpot(w.mWaterDispenser, "water");
+    Ticks(240);
+    EXPECT_EQ(bowl->GetWaterLevel(), 1.0f);
+    EXPECT_FALSE(w.mWaterDispenser.IsFilling());
+    w.KeeperTakeFromStation(2);
+    ASSERT_EQ(keeper.GetHeldBowl(), bowl);
+    EXPECT_EQ(bowl->GetPlace(), 3);
+
+    FRSalePet* fish = w.GetSalePet(0, 2);
+    ASSERT_NE(fish, nullptr);
+    EXPECT_TRUE(bowl->AddPet(fish, false));
+    EXPECT_TRUE(bowl->HasWater() && bowl->GetSubstrate() == kSubstrateGreen);
+
+    // A fill under way when the day starts again stops with it.
+    UseSpot(w.mBowlDispenser, "junk");
+    EXPECT_EQ(bowl->GetPlace(), 0);
+    UseSpot(w.mBowlDispenser, "square");
+    w.KeeperTakeFromStation(2);
+    UseSpot(w.mWaterDispenser, "straw");
+    Ticks(30);
+    ASSERT_TRUE(w.mWaterDispenser.IsFilling());
+    w.StartDay();
+    EXPECT_EQ(w.mWaterDispenser.GetItem(), nullptr);
+    EXPECT_FALSE(w.mWaterDispenser.IsFilling());
+    EXPECT_FALSE(w.mWaterDispenser.IsSoundPlaying());
+    for (const FRBowl& b : w.mBowls)
+        EXPECT_EQ(b.GetPlace(), 0);
+}
+
+TEST_F(BowlLineTest, PassersByCrossTheWindowAndLeave) {
+    ShopWorld& w = Build(true);
+    PresentAll();
+    w.mPassersby.clear();
+    w.mPasserbyCountdown = 1;
+    Ticks(1);
+    ASSERT_EQ(w.mPassersby.size(), 1u);
+    EXPECT_GT(w.mPassersby[0].GetTotalSteps(), 300.0f);
+    EXPECT_EQ(w.mPasserbyCountdown, 100);
+    // Each lives its walk's steps; one starts every 100 ticks, so a handful are ever out at once.
+    size_t most = 0;
+    for (int tick = 0; tick < 1000; ++tick) {
+        w.Tick();
+        most = std::max(most, w.mPassersby.size());
+        for (const Passerby& p : w.mPassersby)
+            ASSERT_FALSE(p.IsDone()) << "a finished figure is dropped in its tick";
+    }
+    EXPECT_GE(most, 3u);
+    EXPECT_LE(most, 6u);
+    w.Draw();
+    w.StartDay();
+    EXPECT_TRUE(w.mPassersby.empty());
+}
