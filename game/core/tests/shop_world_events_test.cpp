@@ -324,15 +324,26 @@ TEST_F(EventsTest, StagingCommands) {
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, w.mScrollMin.x) << "no pet loose: to (0, 0)";
 
     FREscapedPet& pet = w.mEscapedPets[1];
-    w.mEscapedPets[1].SetActive(true);
+    pet = FREscapedPet(&w.mFloor, redFish, 1, 1.0f, &w, 10, 6);  // a red fish loose in slot 1
     ASSERT_TRUE(pet.PlaceOnCell(10, 6));
     w.ScriptCommand("escapewalk 5 12 6");  // slot 5 mod 4 = 1
     CellPos walkTo;
     ASSERT_TRUE(pet.LastQueuedCell(walkTo));
     EXPECT_EQ(walkTo, (CellPos{12, 6}));
+    const size_t toTarget = pet.GetPath().size();
     w.ScriptCommand("escapewalk -1 3 3");
-    w.ScriptCommand("escapewalk 1 3");  // no y: it wanders instead
-    EXPECT_TRUE(pet.LastQueuedCell(walkTo) && walkTo == (CellPos{12, 6}));
+    EXPECT_TRUE(pet.LastQueuedCell(walkTo) && walkTo == (CellPos{12, 6})) << "no escapee -1";
+    EXPECT_EQ(pet.GetPath().size(), toTarget);
+    // No y: it wanders on to the free cell the world's generator draws next, after the walk it has.
+    w.SeedRandom(12);
+    tw::platform::RandGenerator twin = w.GetRandom();
+    const CellPos wanderTo = w.mFloor.RandomFreeCell(twin);
+    ASSERT_NE(wanderTo, (CellPos{12, 6})) << "a seed whose wander goes on from where the walk ends";
+    w.ScriptCommand("escapewalk 1 3");
+    EXPECT_TRUE(pet.LastQueuedCell(walkTo) && walkTo == wanderTo) << wanderTo.x << "," << wanderTo.y;
+    EXPECT_GT(pet.GetPath().size(), toTarget);
+    const Waypoint& kept = pet.GetPath()[toTarget - 1];
+    EXPECT_EQ((CellPos{kept.mX, kept.mY}), (CellPos{12, 6})) << "the walk to (12, 6) is kept";
     w.ScriptCommand("escapestop 1");
     EXPECT_TRUE(pet.GetPath().empty());
 

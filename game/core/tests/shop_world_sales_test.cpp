@@ -203,8 +203,10 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
         FRBowl bowl(&w);
         bowl.SetSubstrate(c.substrate);
         bowl.AddWater();
-        if (!bowl.AddPet(&fish, c.vet))
-            GTEST_SKIP() << "a bowl cannot hold a pet in this build";
+        ASSERT_TRUE(bowl.AddPet(&fish, c.vet)) << "a fish goes into a bowl with water";
+        // Each sale the day's first: the fish sold before is no combo to this one.
+        w.mSaleComboValue = -1;
+        w.mSaleCombo = 0;
         w.mDayEarnings = 0;
         FRCustomer& customer = Customer(w, kDad, false);
         w.CompleteSale(&customer, &bowl, nullptr, c.vet);

@@ -63,22 +63,27 @@ TEST_F(TutorialTest, PendingInputAndTheShopTargetHoldTheLine) {
         {"a shop target", [](ShopWorld& w) { w.mShopTargetKind = 1; }, [](ShopWorld& w) { w.mShopTargetKind = 3; }},
     };
     ShopWorld& w = Build(false);
-    WriteTutorial(kTutorialBase, "waitfor 1000\nwaitfor 1000\n");
+    // Lines that hold nothing themselves: only the case's own hold keeps them back.
+    WriteTutorial(kTutorialBase, "showarrow 120 80\nshowarrow 0 0\n");
     for (const Case& c : cases) {
         ASSERT_TRUE(w.StartTutorial(kTutorialBase));
+        w.mArrowPos = TVec2(0, 0);
         c.hold(w);
         for (int i = 0; i < 5; ++i)
             w.CheckTutorialStep();
         EXPECT_EQ(w.mTutorial.GetLineIndex(), 0u) << c.what;
+        EXPECT_EQ(w.mArrowPos, TVec2(0, 0)) << c.what << ": no line ran";
         c.release(w);
         w.CheckTutorialStep();
         EXPECT_EQ(w.mTutorial.GetLineIndex(), 1u) << c.what;
+        EXPECT_EQ(w.mArrowPos, TVec2(120, 80)) << c.what << ": the first line ran";
     }
 }
 
 TEST_F(TutorialTest, ACompletionObjectHoldsUntilItIsDone) {
     // The keeper holds the line while it walks; a cage is no kind the check knows: done at once.
-    ShopWorld& w = Running("waitfor 1000\nwaitfor 1000\n");
+    // The lines hold nothing themselves.
+    ShopWorld& w = Running("showarrow 1 2\nshowarrow 3 4\nshowarrow 5 6\n");
     FRShopKeeper& keeper = w.GetShopKeeper();
     const CellPos at = keeper.GetPositionCell();
     keeper.WalkTo(at.x - 3, at.y, false);
@@ -111,8 +116,8 @@ TEST_F(TutorialTest, EndAMissingFileAndRunningOutFinishAsDone) {
         {"end alone", "end\n", 1},
         {"end with a carriage return", "end\r\n", 1},
         {"a missing file", nullptr, 1},
-        {"running out of lines", "waitfor 1000\n\n\nwaitfor 1000\n", 3},
-        {"end before more lines", "waitfor 1000\nend\nwaitfor 1000\n", 2},
+        {"running out of lines", "showarrow 1 2\n\n\nshowarrow 3 4\n", 3},
+        {"end before more lines", "showarrow 1 2\nend\nshowarrow 3 4\n", 2},
     };
     ShopWorld& w = Build(false);
     for (const Case& c : cases) {

@@ -176,6 +176,10 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
         ASSERT_NE(red, nullptr);
         const int stock = red->GetCount();
         const int earnings = w.GetDayEarnings();
+        // The week's scripted customers stay away: he is alone in the shop, so the list empties
+        // only when he has gone, and a walk-out could only be his.
+        w.mEvents.clear();
+        ASSERT_TRUE(w.mCustomers.empty());
         FRCustomer* man = w.SpawnCustomer(kCustomerDad, kRed, 5, 0, false, false, false, false);
         ASSERT_NE(man, nullptr);
         man->SetWish(kRed, 0);
