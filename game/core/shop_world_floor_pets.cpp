@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kDonationBox = 9;
 constexpr int kPawCarpet = 33;
 constexpr float kMoodToCheer = 800.0f;
 
