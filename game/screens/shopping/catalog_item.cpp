@@ -112,21 +112,31 @@ float CatalogItem::DefaultScale(int category, int index) {
     return 1.0f;
 }
 
+TString CatalogItem::PetTitleLabel(int species, int colour) {
+    if (!PetKindExists(species, colour))
+        return TString();
+    return TString::Format("%s%stitle", kColourWords[colour], kSpeciesWords[species]);
+}
+
+TString CatalogItem::PetInfoLabel(int species, int colour) {
+    if (!PetKindExists(species, colour))
+        return TString();
+    return colour == 1 ? TString("yellowinfo") : colour == 4 ? TString("exoticinfo")
+                                                           : TString::Format("%sinfo", kSpeciesWords[species]);
+}
+
+const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < 16 ? kSupplyNames[kind] : ""; }
+
+const char* CatalogItem::UpgradeCardName(int id) { return id >= 0 && id < 40 ? kUpgradeNames[id] : ""; }
+
 void CatalogItem::BuildTexts() {
     if (mCategory == kPetKind) {
         if (PetKindExists(mIndex, mColour)) {
-            const char* species = kSpeciesWords[mIndex];
-            mTitle = LabelText(TString::Format("%s%stitle", kColourWords[mColour], species));
-            mInfo = LabelText(mColour == 1   ? TString("yellowinfo")
-                              : mColour == 4 ? TString("exoticinfo")
-                                             : TString::Format("%sinfo", species));
+            mTitle = LabelText(PetTitleLabel(mIndex, mColour));
+            mInfo = LabelText(PetInfoLabel(mIndex, mColour));
         }
     } else if (mCategory == kSupply || mCategory == kUpgrade) {
-        const char* name = "";
-        if (mCategory == kSupply && mIndex >= 0 && mIndex < 16)
-            name = kSupplyNames[mIndex];
-        else if (mCategory == kUpgrade && mIndex >= 0 && mIndex < 40)
-            name = kUpgradeNames[mIndex];
+        const char* name = mCategory == kSupply ? SupplyCardName(mIndex) : UpgradeCardName(mIndex);
         if (*name) {
             mTitle = LabelText(TString::Format("%stitle", name));
             mInfo = LabelText(TString::Format("%sinfo", name));

@@ -66,6 +66,12 @@ public:
 
     // The icon's default scale for a category and index.
     static float DefaultScale(int category, int index);
+    // The string-table labels of the cards' texts: empty for kinds that do not exist.
+    static TString PetTitleLabel(int species, int colour);
+    static TString PetInfoLabel(int species, int colour);
+    // The name a supply or upgrade card's labels start with ("" for none).
+    static const char* SupplyCardName(int kind);
+    static const char* UpgradeCardName(int id);
 
 private:
     ShopWorld& mWorld;
