@@ -1,11 +1,15 @@
--- The shop between weeks, for now: a continue button that closes it, so the next week starts.
+-- The shop between weeks. The window places "continue" and "skiptutorial" itself (a hidden
+-- button sits below the screen) and passes every message on to this script.
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
+local graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" }
 
 MakeDialog {
-    Window { name = "shopping", x = 325, y = 277, w = 150, h = 46,
-        Button { name = "continue", x = 0, y = 0, default = true, sound = "audio/sfx/click1.ogg",
-            graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
-            command = function() CloseWindow() end,
+    ShoppingWindow { name = "shopping", x = 0, y = 0, w = 800, h = 600,
+        Button { name = "continue", x = 600, y = 520, default = true, sound = "audio/sfx/click1.ogg",
+            graphics = graphics, command = function() CloseWindow() end,
             Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "continue" } },
+        Button { name = "skiptutorial", x = 100, y = 650, sound = "audio/sfx/click1.ogg",
+            graphics = graphics, command = function() SkipTutorial() end,
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "skiptutorial" } },
     },
 }

@@ -351,6 +351,15 @@ public:
     bool IsHudShown() const;  // from the day's first tick until the day is finished
     void RenderTextTextures();
     const std::shared_ptr<TTexture>& GetNewLabelTexture() const { return mNewLabelTexture; }
+    // Overlays the shopping screen draws: the card highlight and the tutorial's arrows.
+    const std::shared_ptr<TTexture>& GetCatalogHiliteTexture() const { return mOverlays[8]; }
+    const std::shared_ptr<TTexture>& GetAlertLeftTexture() const { return mOverlays[6]; }
+    const std::shared_ptr<TTexture>& GetAlertRightTexture() const { return mOverlays[7]; }
+    // The live owned flag of an upgrade and counter of a supply; null outside the tables.
+    int32_t* GetUpgradeFlagAddress(int id) {
+        return id >= 0 && id < kUpgradeCount ? &mProgress.Upgrade(id) : nullptr;
+    }
+    int32_t* GetSupplyFlagAddress(int kind) { return kind >= 0 && kind < kSupplyCount ? &mProgress.Supply(kind) : nullptr; }
     HudBlock& GetHud() { return mHud; }
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
     TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
@@ -704,6 +713,7 @@ const char* RefusalDialogScript(int code);
 // What the shop pays for one animal of a kind and for one supply; 0 outside the tables.
 int PetCostToShop(int species, int colour);
 int SupplyCostToShop(int kind);
+int UpgradeCostToShop(int id);
 
 // Where the carried mop scrubs: the lower third of its picture centred on the floor point.
 TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor);

@@ -68,6 +68,8 @@ int PetCostToShop(int species, int colour) {
 
 int SupplyCostToShop(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyPrices[kind] : 0; }
 
+int UpgradeCostToShop(int id) { return id >= 0 && id < kUpgradeCount ? kUpgradePrices[id] : 0; }
+
 void ShopWorld::AddCash(int amount) {
     int32_t& cash = mProgress.At(ProgressRecord::kCash);
     cash = int32_t(std::clamp<int64_t>(int64_t(cash) + amount, INT32_MIN, INT32_MAX));

@@ -1,7 +1,6 @@
 # The whiteboard between weeks: its two boards (the start-of-week board with the 52-week calendar
 # grid, the end-of-week board), the eraser wipe, its buttons, badges, dollar signs and arrow, the
-# calendar's hand-drawn marks, and the scripts scripts/progress.lua and the interim
-# scripts/shopping.lua.
+# calendar's hand-drawn marks, and the scripts scripts/progress.lua and scripts/replayprompt.lua.
 import math
 from PIL import Image
 from twassets.draw import Canvas, PALETTE, rgba, shade
@@ -287,25 +286,9 @@ MakeDialog {
 }
 """
 
-SHOPPING_LUA = """\
--- The shop between weeks, for now: a continue button that closes it, so the next week starts.
-local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
-
-MakeDialog {
-    Window { name = "shopping", x = 325, y = 277, w = 150, h = 46,
-        Button { name = "continue", x = 0, y = 0, default = true, sound = "audio/sfx/click1.ogg",
-            graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
-            command = function() CloseWindow() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "continue" } },
-    },
-}
-"""
-
-
 def scripts():
     write_text("scripts/progress.lua", PROGRESS_LUA)
     write_text("scripts/replayprompt.lua", REPLAY_PROMPT_LUA)
-    write_text("scripts/shopping.lua", SHOPPING_LUA)
 
 
 def main():

@@ -30,6 +30,7 @@
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
 #include "game/screens/play_window.h"
+#include "game/screens/shopping/shopping_screen.h"
 #include "game/screens/progress_screen.h"
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
@@ -120,6 +121,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     TWindowManager* manager = TWindowManager::Get();
     if (manager) {
         manager->RegisterWindowType("GameWindow", TGame::GetFactory());
+        manager->RegisterWindowType("ShoppingWindow", TShopping::GetFactory());
         manager->RegisterWindowType("AdoptWindow", AdoptWindow::GetFactory());
         manager->RegisterWindowType("MainMenu", TMainMenu::GetFactory());
         manager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());

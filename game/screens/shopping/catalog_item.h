@@ -1,0 +1,96 @@
+// One card of the shop's catalogue: an offer's picture, title, price, live count and description,
+// with buy and sell buttons on pet kinds. Cards are laid out in card coordinates and drawn at the
+// grid position their page gives them.
+#pragma once
+#include "engine/core/point.h"
+#include "engine/core/rect.h"
+#include "engine/core/string.h"
+#include "engine/core/vec.h"
+#include "game/core/popup_text.h"
+
+#include <memory>
+
+class CatalogPage;
+class ShopWorld;
+class TSprite;
+class TTexture;
+struct CatalogEntry;
+
+class CatalogItem {
+public:
+    static constexpr int kPetKind = 0;
+    static constexpr int kSupply = 1;
+    static constexpr int kUpgrade = 2;
+    static constexpr int kAdoptable = 3;
+    // How much of a card's description shows.
+    static constexpr int kInfoCharacters = 105;
+
+    // A scale of 0 or less takes the category's default for the icon.
+    CatalogItem(ShopWorld& world, int price, const std::shared_ptr<TTexture>& icon, const int* count,
+                CatalogEntry* entry, const TVec4& tint, int category, int index, int colour, float scale);
+    ~CatalogItem();
+    CatalogItem(const CatalogItem&) = delete;
+    CatalogItem& operator=(const CatalogItem&) = delete;
+
+    void BuildTexts();
+    void LayoutTexts();
+    void Draw(float gx, float gy, int mouseX, int mouseY, bool held);
+
+    bool IsUnlocked() const;
+    bool IsOffered() const;
+    bool HasBuySellButtons() const;
+    // Offered for the first time and not bought yet.
+    bool IsNew() const;
+
+    // Hit tests of a window point with the card at grid position (gx, gy).
+    bool BuyHit(const TVec2& grid, const TPoint& point) const;
+    bool SellHit(const TVec2& grid, const TPoint& point) const;
+    bool AreaHit(const TVec2& grid, const TPoint& point) const;
+
+    // The buy or sell image the card shows for the mouse (grid-relative state as drawn).
+    const std::shared_ptr<TTexture>& ButtonImage(bool sell, const TVec2& grid, int mouseX, int mouseY,
+                                                 bool held) const;
+
+    void SetPage(CatalogPage* page) { mPage = page; }
+    CatalogPage* GetPage() const { return mPage; }
+    int GetCategory() const { return mCategory; }
+    int GetIndex() const { return mIndex; }
+    int GetColour() const { return mColour; }
+    CatalogEntry* GetEntry() const { return mEntry; }
+    const TString& GetTitle() const { return mTitle; }
+    const TString& GetInfo() const { return mInfo; }
+    const TString& GetPriceText() const { return mPriceText; }
+    TString GetCountText() const;
+    const std::shared_ptr<TSprite>& GetIcon() const { return mIcon; }
+    float GetIconScale() const { return mIconScale; }
+
+    // The icon's default scale for a category and index.
+    static float DefaultScale(int category, int index);
+    // The string-table labels of the cards' texts: empty for kinds that do not exist.
+    static TString PetTitleLabel(int species, int colour);
+    static TString PetInfoLabel(int species, int colour);
+    // The name a supply or upgrade card's labels start with ("" for none).
+    static const char* SupplyCardName(int kind);
+    static const char* UpgradeCardName(int id);
+
+private:
+    ShopWorld& mWorld;
+    CatalogPage* mPage = nullptr;
+    std::shared_ptr<TSprite> mIcon;
+    float mIconScale = 1.0f;
+    TRect mArea{0, 0, 155, 195};
+    std::shared_ptr<TTexture> mBuyImages[3];   // normal, highlighted, depressed
+    std::shared_ptr<TTexture> mSellImages[3];
+    TRect mBuyRect{125, 20, 155, 45};
+    TVec2 mBuyCentre{140.0f, 32.5f};
+    TRect mSellRect{125, 75, 155, 100};
+    TVec2 mSellCentre{140.0f, 87.5f};
+    TextBlockPtr mTitleBlock, mCountBlock, mPriceBlock, mInfoBlock;
+    TRect mTitleRect, mCountRect, mPriceRect, mInfoRect;
+    int mCategory = 0;
+    int mIndex = 0;
+    int mColour = 0;
+    const int* mCount = nullptr;
+    CatalogEntry* mEntry = nullptr;
+    TString mTitle, mPriceText, mInfo;
+};

@@ -1,0 +1,531 @@
+// The shopping screen: its life, the tick with the tutorial's pointer, the mouse and trading.
+#include "game/screens/shopping/shopping_screen.h"
+
+#include "engine/core/asset_map.h"
+#include "engine/core/log.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/script/lua_binding.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_instance.h"
+#include "engine/ui/button.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "game/actors/tool.h"
+#include "game/core/game_mode.h"
+#include "game/core/pet_name_list.h"
+#include "game/core/shop_world.h"
+#include "game/screens/game_context.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTickMs = 20;
+constexpr int kMusicGroup = 1001;
+constexpr int kEffectsGroup = 1000;
+constexpr int kTargetTab = 0;
+constexpr int kTargetBuy = 1;
+constexpr int kTargetSell = 2;
+constexpr int kTargetNone = 3;
+constexpr int kShoppingTutorial = 1;
+constexpr int kCashCeiling = 1000000;
+const char kLuaName[] = "ShowPage";
+const char kFont[] = "fonts/kidprint.mvec";
+const TVec4 kCashColour(0.4f, 0.0f, 1.0f, 1.0f);
+const TVec2 kOffScreen(800.0f, 600.0f);
+
+// Every week opens on the fish page.
+constexpr std::array<int, 53> kStartPages{};
+
+const TVec4 kPageTints[TShopping::kPageCount] = {
+    TVec4(1.0f, 0.6f, 0.0f, 1.0f), TVec4(1.0f, 0.0f, 0.0f, 1.0f),  TVec4(0.6f, 0.2f, 1.0f, 1.0f),
+    TVec4(0.0f, 0.2f, 1.0f, 1.0f), TVec4(0.0f, 0.6f, 1.0f, 1.0f),  TVec4(0.6f, 0.8f, 0.0f, 1.0f),
+    TVec4(0.0f, 0.6f, 0.0f, 1.0f), TVec4(1.0f, 0.8f, 0.0f, 1.0f),  TVec4(0.64f, 0.33f, 0.18f, 1.0f)};
+
+// A page's cards: (category, index, colour); category -1 marks a challenge-only upgrade and
+// category -2 "every adoptable pet of species index".
+struct CardRef {
+    int category, index, colour;
+};
+constexpr int kPet = CatalogItem::kPetKind, kSup = CatalogItem::kSupply, kUpg = CatalogItem::kUpgrade;
+constexpr int kChallengeUpgrade = -1, kAdoptables = -2;
+const std::vector<CardRef> kPageCards[TShopping::kPageCount] = {
+    {{kPet, 0, 0}, {kPet, 0, 2}, {kPet, 0, 3}, {kPet, 0, 1}, {kPet, 0, 4}, {kUpg, 1, 0}, {kSup, 9, 0}, {kUpg, 11, 0},
+     {kChallengeUpgrade, 20, 0}, {kUpg, 21, 0}},
+    {{kChallengeUpgrade, 8, 0}, {kPet, 5, 0}, {kPet, 5, 2}, {kPet, 5, 3}, {kUpg, 17, 0}, {kUpg, 38, 0}},
+    {{kUpg, 5, 0}, {kUpg, 14, 0}, {kUpg, 35, 0}, {kAdoptables, 3, 0}},
+    {{kUpg, 6, 0}, {kUpg, 15, 0}, {kUpg, 36, 0}, {kUpg, 22, 0}, {kAdoptables, 2, 0}},
+    {{kUpg, 2, 0}, {kPet, 1, 0}, {kPet, 1, 3}, {kUpg, 3, 0}, {kPet, 1, 1}, {kPet, 1, 4}, {kUpg, 13, 0}, {kUpg, 34, 0}},
+    {{kUpg, 7, 0}, {kPet, 6, 0}, {kPet, 6, 2}, {kPet, 6, 3}, {kUpg, 18, 0}, {kUpg, 39, 0}},
+    {{kUpg, 4, 0}, {kPet, 4, 0}, {kPet, 4, 2}, {kPet, 4, 3}, {kUpg, 16, 0}, {kUpg, 37, 0}},
+    {{kUpg, 23, 0}, {kSup, 10, 0}, {kSup, 12, 0}, {kSup, 14, 0}, {kSup, 11, 0}, {kSup, 13, 0}, {kSup, 15, 0}},
+    {{kUpg, 12, 0}, {kUpg, 19, 0}, {kUpg, 30, 0}, {kUpg, 24, 0}, {kUpg, 25, 0}, {kUpg, 26, 0}, {kUpg, 27, 0},
+     {kChallengeUpgrade, 31, 0}, {kUpg, 29, 0}, {kUpg, 32, 0}, {kUpg, 33, 0}}};
+
+// The screen whose member the Lua global calls now: a successor may have bound it already when
+// this one is deleted.
+TShopping* gBoundScreen = nullptr;
+
+// The adoptable pet whose stock a slot's card shows: the slot taken modulo the number of pets.
+const int* AdoptableCount(ShopWorld& world, int slot) {
+    const int count = int(world.mAdoptablePets.size());
+    if (count <= 0)
+        return nullptr;
+    FRAdoptablePet* pet = world.GetAdoptablePet(slot % count);
+    return pet ? pet->CountRef() : nullptr;
+}
+
+void InvalidateAll() {
+    if (TWindowManager* manager = TWindowManager::Get())
+        manager->Invalidate();
+}
+
+}  // namespace
+
+TWindow* TShopping::Create() {
+    if (!ShopWorld::Get()) {
+        static bool logged = false;
+        if (!logged)
+            LogPrintf("TShopping: no shop world; the shop is not opened\n");
+        logged = true;
+        return nullptr;
+    }
+    return new TShopping();
+}
+
+TShopping::TShopping() : mWorld(ShopWorld::Get()) {
+    mTabs = std::make_unique<ShopTabStrip>(*this);
+    BuildPages();
+    TAssetMap& assets = mWorld->GetAssets();
+    mBackground = assets.GetTexture(TString("backgrounds/shopping"));
+    mBars = assets.GetTexture(TString("backgrounds/shopping_bars.png"));
+    mBarsParams = DrawParams(TVec2(399.0f, 300.5f), 1.0f);
+    mCashBlock.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kFont), 42, kCashColour));
+    LayoutCash();
+    const int week = std::clamp(mWorld->GetWeek(), 0, int(kStartPages.size()) - 1);
+    ShowPage(kStartPages[size_t(week)]);
+    mMusic = TSound::Get(TString("audio/music/shopping.ogg"), false, kMusicGroup);
+    if (mMusic)
+        mMusicInstance = mMusic->Play(true);
+}
+
+TShopping::~TShopping() {
+    mCashBlock.reset();
+    if (mMusic)
+        mMusic->StopAll();
+    if (gBoundScreen == this) {
+        if (mScript)
+            UnbindLuaMemberOf(mScript, kLuaName, this);
+        gBoundScreen = nullptr;
+    }
+}
+
+bool TShopping::IsLive() const { return mWorld && mWorld == ShopWorld::Get(); }
+
+void TShopping::LogOnce(const std::string& message) {
+    if (mLogged.insert(message).second)
+        LogPrintf("TShopping: %s\n", message.c_str());
+}
+
+void TShopping::Init(TWindowStyle*) {
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && manager->GetScript())
+        mScript = manager->GetScript()->GetState();
+    if (mScript) {
+        BindLuaMember(mScript, kLuaName, this, &TShopping::LuaShowPage);
+        gBoundScreen = this;
+    }
+    StartAnimation(kTickMs, true, true, false);
+    mTutorialWasRunning = false;
+}
+
+void TShopping::LuaShowPage(double page) {
+    if (!(page >= 0.0 && page < double(kPageCount)) || page != double(int(page))) {
+        LogOnce("ShowPage: no page " + std::to_string(page));
+        return;
+    }
+    ShowPage(int(page));
+}
+
+TVec4 TShopping::PageTint(int page) {
+    return page >= 0 && page < kPageCount ? kPageTints[page] : TVec4(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void TShopping::ShowPage(int page) {
+    if (page < 0 || page >= kPageCount) {
+        LogOnce("ShowPage: no page " + std::to_string(page));
+        return;
+    }
+    mCurrentPage = page;
+    mTabs->SelectTab(page);
+    mBarsParams.mColor = PageTint(page);
+    InvalidateAll();
+}
+
+const CatalogPage& TShopping::TabPage(int index) const { return mPages[size_t(std::clamp(index, 0, kPageCount - 1))]; }
+
+TAssetMap& TShopping::TabAssets() { return mWorld->GetAssets(); }
+
+std::shared_ptr<TTexture> TShopping::TabNewLabel() const { return mWorld->GetNewLabelTexture(); }
+
+void TShopping::MoveChild(const char* name, int x, int y) {
+    if (TButton* button = CastToButton(FindChild(name, -1)))
+        button->MoveTo(x, y);
+}
+
+void TShopping::BuildPages() {
+    MoveChild("continue", 600, 520);
+    MoveChild("skiptutorial", 100, 650);
+    ShopWorld& world = *mWorld;
+    ShopCatalog& catalog = world.GetCatalog();
+    TAssetMap& assets = world.GetAssets();
+    const TVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
+    mCards.clear();
+    CatalogItem* pets[7][5] = {};
+    CatalogItem* supplies[kSupplyCount] = {};
+    CatalogItem* upgrades[kUpgradeCount] = {};
+    CatalogItem* adoptables[ShopWorld::kAdoptablePetCount] = {};
+    const auto add = [this](std::unique_ptr<CatalogItem> card) {
+        mCards.push_back(std::move(card));
+        return mCards.back().get();
+    };
+    for (int species = 0; species < 7; ++species)
+        for (int colour = 0; colour < 5; ++colour) {
+            FRSalePet* pet = world.GetSalePet(species, colour);
+            // Hedgehogs have no rainbow entry in the catalogue.
+            CatalogEntry* entry = species * 6 + colour < ShopCatalog::kPetEntries ? &catalog.PetEntry(species, colour)
+                                                                                 : nullptr;
+            pets[species][colour] =
+                add(std::make_unique<CatalogItem>(world, PetCostToShop(species, colour),
+                                                  pet ? pet->GetCarrySprite() : nullptr, pet ? pet->CountRef() : nullptr,
+                                                  entry, PetTintColor(species, colour), kPet, species, colour, 0.0f));
+        }
+    for (int kind = 0; kind < kSupplyCount; ++kind) {
+        const char* image = SupplyImageName(kind);
+        supplies[kind] = add(std::make_unique<CatalogItem>(
+            world, SupplyCostToShop(kind), image && *image ? assets.GetTexture(TString(image)) : nullptr,
+            world.GetSupplyFlagAddress(kind), &catalog.SupplyEntry(kind), white, kSup, kind, 0, 0.0f));
+    }
+    for (int id = 0; id < kUpgradeCount; ++id) {
+        const TString image = UpgradeImageName(id);
+        upgrades[id] = add(std::make_unique<CatalogItem>(
+            world, UpgradeCostToShop(id), image.IsEmpty() ? nullptr : assets.GetTexture(image),
+            world.GetUpgradeFlagAddress(id), &catalog.UpgradeEntry(id), white, kUpg, id, 0, 0.0f));
+    }
+    for (int slot = 0; slot < ShopWorld::kAdoptablePetCount; ++slot) {
+        FRAdoptablePet* pet = world.GetAdoptablePet(slot);
+        std::shared_ptr<TTexture> icon = pet && pet->GetSprite() ? pet->GetSprite()->GetTexture() : nullptr;
+        adoptables[slot] = add(std::make_unique<CatalogItem>(
+            world, 100, icon, AdoptableCount(world, slot), &catalog.AdoptableEntry(slot),
+            pet ? pet->GetTint() : white, CatalogItem::kAdoptable, slot, 0, pet ? pet->GetScale() : 0.0f));
+    }
+    const bool challenge = IsChallengeModeActive();
+    for (int page = 0; page < kPageCount; ++page) {
+        CatalogPage& target = mPages[size_t(page)];
+        target.Clear();
+        for (const CardRef& ref : kPageCards[page]) {
+            switch (ref.category) {
+            case kPet:
+                target.Add(pets[ref.index][ref.colour]);
+                break;
+            case kSup:
+                target.Add(supplies[ref.index]);
+                break;
+            case kChallengeUpgrade:
+                if (challenge)
+                    target.Add(upgrades[ref.index]);
+                break;
+            case kUpg:
+                target.Add(upgrades[ref.index]);
+                break;
+            case kAdoptables:
+                for (int slot = 0; slot < ShopWorld::kAdoptablePetCount; ++slot)
+                    if (FRAdoptablePet* pet = world.GetAdoptablePet(slot); pet && pet->GetSpecies() == ref.index)
+                        target.Add(adoptables[slot]);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    catalog.Refresh();
+    mTabs->Layout();
+}
+
+void TShopping::RebuildItemTexts() {
+    for (CatalogPage& page : mPages)
+        for (int i = 0; i < page.Size(); ++i)
+            page.At(i)->LayoutTexts();
+}
+
+void TShopping::LayoutCash() {
+    if (mCashBlock)
+        PlaceTextRect(*mCashBlock, mCashRect, mCashPoint.x, mCashPoint.y,
+                      TString::Format("$%d", mWorld->GetProgress().At(ProgressRecord::kCash)), 1, 0);
+}
+
+void TShopping::PlaceContinueButton(bool show) { MoveChild("continue", 600, show ? 520 : 750); }
+
+void TShopping::PlaceSkipTutorialButton(bool show) {
+    if (show)
+        MoveChild("skiptutorial", 50, 440);
+    else
+        MoveChild("skiptutorial", 100, 650);
+}
+
+bool TShopping::OnTick() {
+    if (!IsLive())
+        return true;
+    ++mTicks;
+    InvalidateAll();
+    ShopWorld& world = *mWorld;
+    if (world.mCloseShopping) {
+        world.mCloseShopping = false;
+        // Our own modal goes, with whatever opened over it; the popping may delete this screen.
+        TWindowManager* manager = TWindowManager::Get();
+        TModalWindow* own = GetModalParent();
+        if (!manager || !own || own == manager->GetRootWindow())
+            return true;
+        for (int guard = 0; guard < 64; ++guard) {
+            const auto& stack = manager->GetModalStack();
+            if (std::find(stack.begin(), stack.end(), own) == stack.end())
+                break;
+            const size_t before = stack.size();
+            manager->PopModal();
+            if (manager->GetModalStack().size() == before)
+                break;  // nothing was popped: never loop forever
+        }
+        if (TModalWindow* top = manager->GetTopModal())
+            top->GetClock()->Start();
+        return true;
+    }
+    if (GameContext* context = GameContext::Get())
+        if (!context->IsAutoPauseEnabled())
+            context->EnableAutoPause();
+    LayoutCash();
+    if (world.mPlayState != kPlayChallenge && !world.IsTutorialRunning() && !world.IsTutorialDone(kShoppingTutorial)) {
+        world.StartTutorial(kShoppingTutorial);
+        world.mPlayState = kPlayTutorial;
+    }
+    world.CheckTutorialStep();
+    TickTutorialButtons();
+    PlaceArrow();
+    if (world.mCheat) {
+        int32_t& cash = world.GetProgress().At(ProgressRecord::kCash);
+        if (cash < kCashCeiling) {
+            if (cash < 990000)
+                cash += 10000;
+            if (cash < 999900)
+                cash += 100;
+            if (cash < kCashCeiling)
+                cash += 1;
+            InvalidateAll();
+        }
+    }
+    return true;
+}
+
+void TShopping::TickTutorialButtons() {
+    const bool running = mWorld->IsTutorialRunning();
+    if (mTicks <= 4 || running != mTutorialWasRunning) {
+        PlaceContinueButton(!running);
+        PlaceSkipTutorialButton(running);
+    }
+    mTutorialWasRunning = running;
+}
+
+void TShopping::PlaceArrow() {
+    ShopWorld& world = *mWorld;
+    const int kind = world.mShopTargetKind;
+    const int index = world.mShopTargetIndex;
+    if (mArrowPlaced || kind == kTargetNone)
+        return;
+    // A target the screen cannot show would make every click wait for ever: it is dropped.
+    const auto drop = [&](const char* why) {
+        LogOnce(std::string("tutorial target ") + std::to_string(kind) + " " + std::to_string(index) + ": " + why);
+        world.ClearTutorialTarget();
+    };
+    const CatalogPage& page = mPages[size_t(mCurrentPage)];
+    if (kind == kTargetTab) {
+        const ShopTab* tab = mTabs->GetTab(index);
+        if (!tab || mPages[size_t(index)].IsEmpty())
+            return drop("no such tab shown");
+        mArrowPosition = TVec2(tab->GetPosition().x + 75.0f, tab->GetPosition().y);
+    } else if (kind == kTargetBuy || kind == kTargetSell) {
+        const TVec2 grid = page.GridPosition(index);
+        if (index < 0 || index >= page.Size() || (grid.x == kOffScreen.x && grid.y == kOffScreen.y))
+            return drop("no such card shown");
+        if (kind == kTargetBuy) {
+            mArrowPosition = TVec2(grid.x, grid.y + 75.0f);
+        } else {
+            if (!page.At(index)->HasBuySellButtons())
+                return drop("the card has no sell button");
+            mArrowPosition = TVec2(grid.x + 140.0f - 50.0f, grid.y + 87.5f);
+        }
+    } else {
+        return drop("no such target kind");
+    }
+    mArrowPlaced = true;
+}
+
+void TShopping::Draw() {
+    if (!IsLive())
+        return;
+    TRenderFacade* renderer = TRenderFacade::Find();
+    if (!renderer || !renderer->Begin2d())
+        return;
+    if (mBackground)
+        mBackground->DrawAt(399.0f, 300.5f, 1.0f, 1.0f, 0.0f, 0);
+    if (mBars)
+        mBars->Draw(mBarsParams);
+    mPages[size_t(mCurrentPage)].Draw(mMouseX, mMouseY, mButtonHeld);
+    mTabs->Draw();
+    if (mCashBlock)
+        mCashBlock->Draw(mCashRect, 1.0f, 0.0f, 1.0f);
+    ShopWorld& world = *mWorld;
+    if (world.IsTutorialRunning()) {
+        const int kind = world.mShopTargetKind;
+        std::shared_ptr<TTexture> arrow = kind == kTargetTab    ? world.GetAlertLeftTexture()
+                                          : kind == kTargetNone ? nullptr
+                                                                : world.GetAlertRightTexture();
+        if (arrow && mArrowPlaced)
+            arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, 1.0f, 0.0f, 0);
+        world.DrawTutorialBubble();
+        if (world.mWaitForClick)
+            world.DrawContinuePrompt(0.0f, -50.0f);
+    }
+    renderer->End2d();
+}
+
+bool TShopping::OnMouseDown(const TPoint*) {
+    mButtonHeld = true;
+    if (IsLive())
+        mTabs->UpdateHover(mMouseX, mMouseY);
+    InvalidateAll();
+    return true;
+}
+
+bool TShopping::OnMouseMove(const TPoint* point) {
+    if (point) {
+        mMouseX = point->x;
+        mMouseY = point->y;
+    }
+    if (IsLive())
+        mTabs->UpdateHover(mMouseX, mMouseY);
+    InvalidateAll();
+    return true;
+}
+
+void TShopping::AfterTrade() {
+    mWorld->ClearTutorialTarget();
+    mArrowPlaced = false;
+    RebuildItemTexts();
+    mTabs->Layout();
+    InvalidateAll();
+}
+
+bool TShopping::OnMouseUp(const TPoint* point) {
+    mButtonHeld = false;
+    if (!IsLive() || !point)
+        return true;
+    ShopWorld& world = *mWorld;
+    if (world.mWaitForClick) {
+        world.mWaitForClick = false;
+        return true;
+    }
+    const TPoint p = *point;
+    const int t = world.mShopTargetKind;
+    const int i = world.mShopTargetIndex;
+    const bool any = t == kTargetNone;
+    if (any || t == kTargetTab) {
+        const int k = mTabs->UpdateHover(p.x, p.y);
+        if (k != kNoTab && (any || k == i)) {
+            if (std::shared_ptr<TSound> click = TSound::Get(TString("audio/sfx/click1.ogg"), true, kEffectsGroup))
+                click->Play(false);
+            ShowPage(k);
+            world.ClearTutorialTarget();
+            mArrowPlaced = false;
+            InvalidateAll();
+            return true;
+        }
+    }
+    CatalogPage& page = mPages[size_t(mCurrentPage)];
+    const auto targeted = [&](int c) { return c >= 0 && c < page.Size() && (any || c == i); };
+    if (any || t == kTargetBuy) {
+        const int c = page.BuyHitCard(p);
+        if (targeted(c)) {
+            BuyItem(*page.At(c));
+            AfterTrade();
+            return true;
+        }
+    }
+    if (any || t == kTargetSell) {
+        const int c = page.SellHitCard(p);
+        if (targeted(c)) {
+            CatalogItem& card = *page.At(c);
+            if (card.GetCategory() == CatalogItem::kPetKind)
+                SellPetItem(card.GetIndex(), card.GetColour());
+            AfterTrade();
+            return true;
+        }
+    }
+    if (any || t == kTargetBuy) {
+        const int c = page.AreaHitCard(p, false);
+        if (targeted(c)) {
+            BuyItem(*page.At(c));
+            AfterTrade();
+            return true;
+        }
+    }
+    mTabs->UpdateHover(mMouseX, mMouseY);
+    return true;
+}
+
+void TShopping::BuyItem(CatalogItem& card) {
+    ShopWorld& world = *mWorld;
+    int code = kTradeUnavailable;
+    switch (card.GetCategory()) {
+    case CatalogItem::kPetKind:
+        code = world.BuyPet(card.GetIndex(), card.GetColour());
+        break;
+    case CatalogItem::kSupply:
+        code = world.BuySupply(card.GetIndex());
+        break;
+    case CatalogItem::kUpgrade:
+        code = world.BuyUpgrade(card.GetIndex());
+        break;
+    case CatalogItem::kAdoptable:
+        code = world.AdoptPet(card.GetIndex());
+        break;
+    default:
+        break;
+    }
+    if (code != kTradeDone) {
+        ShowRefusal(code);
+        return;
+    }
+    if (CatalogEntry* entry = card.GetEntry(); entry && entry->mOffered)
+        entry->mSeen = true;
+    world.GetCatalog().Refresh();
+    InvalidateAll();
+}
+
+void TShopping::SellPetItem(int species, int colour) {
+    const int code = mWorld->SellPet(species, colour);
+    if (code != kTradeDone)
+        ShowRefusal(code);
+    InvalidateAll();
+}
+
+void TShopping::ShowRefusal(int code) {
+    if (std::shared_ptr<TSound> click = mWorld->GetAssets().GetSound(TString("audio/sfx/click2.ogg")))
+        click->Play(false);
+    const char* script = RefusalDialogScript(code);
+    if (!script || !*script)
+        return;
+    mWorld->RunLua(script);
+}

@@ -1,0 +1,409 @@
+// The shop between weeks over a bare world: the card grid and texts, the tab row, the blink, the
+// screen's pages, trading and refusals, the tutorial's targets (good and unusable ones), the
+// cheat, closing from the play window and the faults it guards against (no world, a world that
+// is gone). Every catalogue entry starts locked; each test offers what it needs.
+#include "game/screens/shopping/shopping_screen.h"
+
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/texture.h"
+#include "engine/script/lua.h"
+#include "engine/ui/asset_loaders.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "game/actors/tests/world_fixture.h"
+#include "game/core/game_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kLowCash[] = "DisplayDialog { 'scripts/ok.lua', title='lowcash', body='lowcashbody' };";
+const char kLimit[] = "DisplayDialog { 'scripts/ok.lua', title='purchaselimit', body='purchaselimitbody' };";
+
+class ShoppingTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        mFonts = std::make_unique<TFontLayer>();
+        RegisterEngineAssetLoaders();
+        mWorld->GetAssets().SetAutoLoad(true);
+        CopyAsset("fonts/kidprint.mvec");
+        // Tabs 90 wide (they overlap their neighbours by 11 pixels), buttons, the new label.
+        for (int i = 0; i < kShopTabCount; ++i)
+            for (const char* state : {"off", "on", "over"})
+                Picture(std::string(TabImageName(i).CStr()) + "_" + state + ".png", 90, 40, false);
+        for (const char* name : {"buy_normal", "buy_hilite", "buy_depress", "sell_normal", "sell_hilite", "sell_depress"})
+            Picture(std::string("buttons/") + name + ".png", 30, 25, false);
+        mManager = std::make_unique<TWindowManager>();
+        mManager->InstallScript();
+        ShopWorld::SetScriptSink([this](const char* text) { mScripts.push_back(text); });
+        SetChallengeModeQuery([this] { return mChallenge; });
+        for (int i = 0; i < ShopCatalog::kEntryCount; ++i)
+            mWorld->GetCatalog().EntryAt(i).mUnlockWeek = 99;
+        mWorld->mPlayState = kPlayChallenge;  // no tutorial unless a test asks for it
+    }
+    void TearDown() override {
+        mShop.reset();
+        ShopWorld::SetScriptSink(nullptr);
+        SetChallengeModeQuery(nullptr);
+        mManager.reset();
+        WorldTest::TearDown();
+        mFonts.reset();
+    }
+
+    ShopCatalog& Catalog() { return mWorld->GetCatalog(); }
+    void OfferUpgrade(int id) { Catalog().UpgradeEntry(id).mUnlockWeek = 0; }
+    void OfferSupply(int kind) { Catalog().SupplyEntry(kind).mUnlockWeek = 0; }
+    // A pet kind with its pen (fish: the tank, upgrade 0).
+    void OfferPet(int species, int colour, int pen) {
+        Catalog().PetEntry(species, colour).mUnlockWeek = 0;
+        mWorld->GetProgress().Upgrade(pen) = 1;
+    }
+    int& Cash() { return mWorld->GetProgress().At(ProgressRecord::kCash); }
+
+    TShopping& Open() {
+        mShop.reset(static_cast<TShopping*>(TShopping::Create()));
+        mShop->Init(nullptr);
+        return *mShop;
+    }
+    void Click(int x, int y) {
+        TPoint point(x, y);
+        mShop->OnMouseMove(&point);
+        mShop->OnMouseDown(&point);
+        mShop->OnMouseUp(&point);
+    }
+    void Ticks(int count) {
+        for (int i = 0; i < count; ++i)
+            mShop->OnTick();
+    }
+    static std::string Text(const TString& text) { return text.CStr(); }
+
+    std::unique_ptr<TFontLayer> mFonts;
+    std::unique_ptr<TWindowManager> mManager;
+    std::unique_ptr<TShopping> mShop;
+    std::vector<std::string> mScripts;
+    bool mChallenge = false;
+};
+
+TEST_F(ShoppingTest, OnlyTheFirstEightOfferedCardsTakeGridSlots) {
+    // In challenge play the fish page holds ten cards; with every one offered the last two are
+    // off the screen.
+    mChallenge = true;
+    for (int id : {0, 1, 11})
+        mWorld->GetProgress().Upgrade(id) = 1;
+    mWorld->GetProgress().Supply(0) = 1;
+    mWorld->GetProgress().Supply(9) = 1;
+    TShopping& shop = Open();
+    const CatalogPage& page = shop.GetPage(0);
+    ASSERT_EQ(page.Size(), 10);
+    for (int i = 0; i < page.Size(); ++i)
+        ASSERT_TRUE(page.At(i)->IsOffered()) << i;
+    const struct {
+        int card;
+        float x, y;
+    } kCases[] = {{0, 40, 110}, {1, 222, 110}, {3, 586, 110}, {4, 40, 315}, {7, 586, 315}, {8, 800, 600}, {9, 800, 600}};
+    for (const auto& c : kCases) {
+        EXPECT_EQ(page.GridPosition(c.card).x, c.x) << c.card;
+        EXPECT_EQ(page.GridPosition(c.card).y, c.y) << c.card;
+    }
+    // The last slot ends inside the frame at (741, 510): a click there hits the eighth card.
+    EXPECT_EQ(page.AreaHitCard(TPoint(740, 509), false), 7);
+    EXPECT_EQ(page.AreaHitCard(TPoint(741, 510), false), -1);
+    // A card no longer offered (the super fish food sold out) gives its slot to the next one.
+    CatalogEntry& food = Catalog().SupplyEntry(9);
+    food.mUnlimited = false;
+    food.mCount = 0;
+    EXPECT_EQ(page.GridPosition(6).x, 800.0f);
+    EXPECT_EQ(page.GridPosition(7).x, 404.0f);
+    EXPECT_EQ(page.GridPosition(8).x, 586.0f);
+    EXPECT_EQ(page.GridPosition(9).x, 800.0f);
+    EXPECT_EQ(page.AreaHitCard(TPoint(410, 320), false), 7);
+}
+
+TEST_F(ShoppingTest, CardsTakeDefaultTextsAndScales) {
+    OfferUpgrade(12);
+    TShopping& shop = Open();
+    ShopWorld& world = *mWorld;
+    const TVec4 white(1, 1, 1, 1);
+    // Yellow hamsters do not exist: the card keeps its default texts.
+    CatalogItem hamster(world, 5, nullptr, nullptr, nullptr, white, CatalogItem::kPetKind, 4, 1, 0.0f);
+    EXPECT_EQ(Text(hamster.GetTitle()), "Unknown");
+    EXPECT_EQ(Text(hamster.GetInfo()), "No description Available.");
+    EXPECT_EQ(Text(hamster.GetPriceText()), "PRICE: $5");
+    EXPECT_EQ(Text(hamster.GetCountText()), "");
+    const struct {
+        int category, index;
+        float scale;
+    } kScales[] = {{CatalogItem::kUpgrade, 12, 1.0f}, {CatalogItem::kUpgrade, 32, 0.1f}, {CatalogItem::kUpgrade, 5, 0.2f},
+                   {CatalogItem::kUpgrade, 29, 0.3f}, {CatalogItem::kUpgrade, 16, 0.75f}, {CatalogItem::kUpgrade, 37, 0.75f},
+                   {CatalogItem::kUpgrade, 21, 0.5f}, {CatalogItem::kPetKind, 2, 1.4f}, {CatalogItem::kPetKind, 4, 2.0f},
+                   {CatalogItem::kPetKind, 6, 1.6f}, {CatalogItem::kPetKind, 1, 1.0f}, {CatalogItem::kSupply, 3, 1.0f}};
+    for (const auto& c : kScales)
+        EXPECT_FLOAT_EQ(CatalogItem::DefaultScale(c.category, c.index), c.scale) << c.category << " " << c.index;
+    // The screen's speed card: its label texts and its live owned flag as the count.
+    const CatalogItem& speed = *shop.GetPage(8).At(0);
+    EXPECT_EQ(Text(speed.GetTitle()), "shoes1title");
+    EXPECT_EQ(Text(speed.GetInfo()), "shoes1info");
+    mWorld->GetProgress().Upgrade(12) = 1;
+    EXPECT_EQ(Text(speed.GetCountText()), "1");
+}
+
+TEST_F(ShoppingTest, PetCardButtonsFollowTheMouse) {
+    OfferPet(0, 0, 0);
+    TShopping& shop = Open();
+    const CatalogItem& fish = *shop.GetPage(0).At(0);
+    ASSERT_TRUE(fish.HasBuySellButtons());
+    const TVec2 grid = shop.GetPage(0).GridPosition(0);
+    const TTexture* normal = fish.ButtonImage(false, grid, 0, 0, false).get();
+    const TTexture* over = fish.ButtonImage(false, grid, 180, 140, false).get();
+    const TTexture* held = fish.ButtonImage(false, grid, 180, 140, true).get();
+    ASSERT_TRUE(normal && over && held);
+    EXPECT_NE(normal, over);
+    EXPECT_NE(over, held);
+    // Held but off the button: the normal picture again; the sell button is its own.
+    EXPECT_EQ(fish.ButtonImage(false, grid, 100, 140, true).get(), normal);
+    EXPECT_NE(fish.ButtonImage(true, grid, 180, 195, true).get(), fish.ButtonImage(true, grid, 180, 140, true).get());
+    // Upgrades have no buttons.
+    EXPECT_FALSE(shop.GetPage(0).At(5)->HasBuySellButtons());
+}
+
+TEST_F(ShoppingTest, TabsLineUpOverTheNonEmptyPagesAndKeepTheHover) {
+    OfferUpgrade(21);                 // fish page
+    OfferUpgrade(2);                  // birds page (needs the fish tank)
+    mWorld->GetProgress().Upgrade(0) = 1;
+    OfferUpgrade(12);                 // upgrades page
+    TShopping& shop = Open();
+    const ShopTabStrip& strip = shop.GetTabStrip();
+    EXPECT_FLOAT_EQ(strip.GetTab(0)->GetPosition().x, 83.0f);
+    EXPECT_NEAR(strip.GetTab(4)->GetPosition().x, 161.89f, 0.01f);
+    EXPECT_NEAR(strip.GetTab(8)->GetPosition().x, 240.78f, 0.01f);
+    EXPECT_FLOAT_EQ(strip.GetTab(4)->GetLabelPosition().x, strip.GetTab(4)->GetPosition().x - 8.0f);
+    // 117..127 lies on both the fish and the bird tab: whichever has the mouse keeps it.
+    TPoint point(100, 74);
+    shop.OnMouseMove(&point);
+    EXPECT_EQ(strip.GetHovered(), 0);
+    point = TPoint(122, 74);
+    shop.OnMouseMove(&point);
+    EXPECT_EQ(strip.GetHovered(), 0);
+    point = TPoint(140, 74);
+    shop.OnMouseMove(&point);
+    EXPECT_EQ(strip.GetHovered(), 4);
+    point = TPoint(122, 74);
+    shop.OnMouseMove(&point);
+    EXPECT_EQ(strip.GetHovered(), 4);
+    // The hovered selected tab shows the over picture.
+    EXPECT_EQ(strip.GetTab(4)->GetSprite()->GetTexture(), strip.GetTab(4)->GetImage(2));
+    EXPECT_EQ(strip.GetTab(0)->GetSprite()->GetTexture(), strip.GetTab(0)->GetImage(1));
+    // Clicking the birds tab shows the bird page with its bars.
+    Click(170, 74);
+    EXPECT_EQ(shop.GetCurrentPage(), 4);
+    EXPECT_EQ(shop.GetBarsParams().mColor.g, 0.6f);
+    // Once the bird page is empty its tab is gone from the row and from clicks.
+    Catalog().UpgradeEntry(2).mUnlockWeek = 99;
+    shop.BuildPages();
+    EXPECT_NEAR(strip.GetTab(8)->GetPosition().x, 161.89f, 0.01f);
+    Click(0, 0);
+    Click(250, 74);  // where the upgrades tab stood
+    EXPECT_EQ(shop.GetCurrentPage(), 4);
+    Click(170, 74);  // the bird tab's old place: now the upgrades tab
+    EXPECT_EQ(shop.GetCurrentPage(), 8);
+}
+
+TEST(NewLabelBlinkTest, FadesInAndOutThenHides) {
+    const struct {
+        unsigned int tick;
+        float alpha;
+    } kCases[] = {{0, 0.0f},         {15, 0.5f},  {29, 29.0f / 30.0f}, {30, 1.0f}, {45, 0.5f},
+                  {59, 1.0f / 30.0f}, {60, 0.0f}, {90, 0.0f},          {119, 0.0f}, {135, 0.5f}};
+    for (const auto& c : kCases)
+        EXPECT_FLOAT_EQ(NewLabelBlink(c.tick), c.alpha) << c.tick;
+    EXPECT_EQ(std::string(TabImageName(7).CStr()), "tabs/accessorytab");
+    EXPECT_TRUE(TabImageName(9).IsEmpty());
+}
+
+TEST_F(ShoppingTest, OpensOnTheFishPageAndShowsOnlyRealPages) {
+    mWorld->GetProgress().At(ProgressRecord::kWeek) = 17;
+    OfferUpgrade(21);
+    TShopping& shop = Open();
+    EXPECT_EQ(shop.GetCurrentPage(), 0);
+    EXPECT_EQ(shop.GetBarsParams().mColor.g, 0.6f);
+    const std::string kCalls[] = {"ShowPage(3)", "ShowPage(9)", "ShowPage(-1)", "ShowPage(2.5)", "ShowPage(1e12)"};
+    for (const std::string& call : kCalls)
+        mManager->GetScript()->DoLuaString(call.c_str());
+    EXPECT_EQ(shop.GetCurrentPage(), 3);
+    EXPECT_EQ(shop.GetTabStrip().GetSelected(), 3);
+    EXPECT_EQ(shop.GetBarsParams().mColor.r, 0.0f);
+    EXPECT_EQ(shop.GetBarsParams().mColor.b, 1.0f);
+}
+
+TEST_F(ShoppingTest, BuyingAFishPaysAndCountsAndRemovesTheNewLabel) {
+    OfferPet(0, 0, 0);
+    Cash() = 100;
+    TShopping& shop = Open();
+    const CatalogItem& fish = *shop.GetPage(0).At(0);
+    EXPECT_TRUE(fish.IsNew());
+    EXPECT_TRUE(shop.GetPage(0).HasNew());
+    const int price = PetCostToShop(0, 0);
+    Click(180, 140);  // the buy button of the first card
+    EXPECT_EQ(Cash(), 100 - price);
+    EXPECT_EQ(Text(fish.GetCountText()), "1");
+    EXPECT_FALSE(fish.IsNew());
+    EXPECT_FALSE(shop.GetPage(0).HasNew());
+    // The card's picture buys too; the sell button sells one back.
+    Click(100, 250);
+    EXPECT_EQ(Text(fish.GetCountText()), "2");
+    Click(180, 195);
+    EXPECT_EQ(Text(fish.GetCountText()), "1");
+    EXPECT_EQ(Cash(), 100 - price);
+    EXPECT_TRUE(mScripts.empty());
+}
+
+TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
+    OfferPet(0, 0, 0);
+    OfferSupply(2);
+    mWorld->GetProgress().Supply(2) = 1;  // held already
+    OfferUpgrade(21);
+    Cash() = 1;
+    TShopping& shop = Open();
+    const CatalogPage& page = shop.GetPage(0);
+    const CatalogItem& fish = *page.At(0);
+    Click(180, 140);
+    ASSERT_EQ(mScripts.size(), 1u);
+    EXPECT_EQ(mScripts[0], kLowCash);
+    EXPECT_EQ(Cash(), 1);
+    EXPECT_EQ(Text(fish.GetCountText()), "0");
+    EXPECT_TRUE(fish.IsNew());
+    EXPECT_TRUE(page.HasNew());
+    // A held supply is not bought twice, whatever the cash.
+    Cash() = 1000;
+    CatalogItem newspaper(*mWorld, 50, nullptr, mWorld->GetSupplyFlagAddress(2), &Catalog().SupplyEntry(2),
+                          TVec4(1, 1, 1, 1), CatalogItem::kSupply, 2, 0, 0.0f);
+    shop.BuyItem(newspaper);
+    ASSERT_EQ(mScripts.size(), 2u);
+    EXPECT_EQ(mScripts[1], kLimit);
+    EXPECT_EQ(Cash(), 1000);
+    EXPECT_EQ(mWorld->GetProgress().Supply(2), 1);
+    // Selling a kind with none in stock.
+    Click(180, 195);
+    ASSERT_EQ(mScripts.size(), 3u);
+    EXPECT_NE(mScripts[2].find("nopetstosell"), std::string::npos);
+    // A code without a dialog shows nothing.
+    shop.ShowRefusal(0);
+    shop.ShowRefusal(42);
+    EXPECT_EQ(mScripts.size(), 3u);
+}
+
+TEST_F(ShoppingTest, TutorialTargetsLimitClicksAndUnusableOnesAreDropped) {
+    OfferPet(0, 0, 0);
+    OfferUpgrade(2);   // birds page
+    OfferUpgrade(21);  // the fish page's second card
+    Cash() = 100;
+    TShopping& shop = Open();
+    // A tab target: the fish tab does nothing, the birds tab shows its page and clears it.
+    mWorld->mShopTargetKind = 0;
+    mWorld->mShopTargetIndex = 4;
+    Ticks(1);
+    ASSERT_TRUE(shop.IsArrowPlaced());
+    EXPECT_FLOAT_EQ(shop.GetArrowPosition().x, shop.GetTabStrip().GetTab(4)->GetPosition().x + 75.0f);
+    Click(60, 74);
+    EXPECT_EQ(shop.GetCurrentPage(), 0);
+    EXPECT_EQ(mWorld->mShopTargetKind, 0);
+    Click(170, 74);
+    EXPECT_EQ(shop.GetCurrentPage(), 4);
+    EXPECT_EQ(mWorld->mShopTargetKind, 3);
+    EXPECT_FALSE(shop.IsArrowPlaced());
+    shop.ShowPage(0);
+    // A buy target on the first card points below it; a click on another card's area does nothing.
+    mWorld->mShopTargetKind = 1;
+    mWorld->mShopTargetIndex = 0;
+    Ticks(1);
+    EXPECT_FLOAT_EQ(shop.GetArrowPosition().y, 185.0f);
+    const int cash = Cash();
+    Click(250, 200);
+    EXPECT_EQ(Cash(), cash);
+    EXPECT_TRUE(mScripts.empty());
+    Click(180, 140);
+    EXPECT_LT(Cash(), cash);
+    EXPECT_EQ(mWorld->mShopTargetKind, 3);
+    // Targets the screen cannot show would hold every click for ever: each is dropped.
+    const struct {
+        int kind, index;
+    } kBad[] = {{0, 11}, {0, -1}, {0, 1}, {1, 40}, {1, 9}, {2, 5}, {2, -3}, {5, 0}};
+    for (const auto& c : kBad) {
+        mWorld->mShopTargetKind = c.kind;
+        mWorld->mShopTargetIndex = c.index;
+        Ticks(1);
+        EXPECT_EQ(mWorld->mShopTargetKind, 3) << c.kind << " " << c.index;
+        EXPECT_FALSE(shop.IsArrowPlaced());
+    }
+}
+
+TEST_F(ShoppingTest, StoryPlayStartsTheShoppingTutorialAndMovesTheButtons) {
+    CopyAsset("tutorials/shopping.tut");
+    mWorld->mPlayState = kPlayStory;
+    TShopping& shop = Open();
+    Ticks(1);
+    ASSERT_TRUE(mWorld->IsTutorialRunning());
+    EXPECT_EQ(mWorld->mPlayState, kPlayTutorial);
+    EXPECT_EQ(shop.GetTicks(), 1u);
+    mWorld->StopTutorial(true);
+    Ticks(1);
+    EXPECT_FALSE(mWorld->IsTutorialRunning());  // done: not started again
+}
+
+TEST_F(ShoppingTest, TheCheatRaisesTheCashInSteps) {
+    const struct {
+        int before, after;
+    } kCases[] = {{980000, 990101}, {995000, 995101}, {999900, 999901}, {999999, 1000000}, {1000000, 1000000}};
+    TShopping& shop = Open();
+    mWorld->mCheat = true;
+    for (const auto& c : kCases) {
+        Cash() = c.before;
+        shop.OnTick();
+        EXPECT_EQ(Cash(), c.after) << c.before;
+    }
+}
+
+TEST_F(ShoppingTest, WithoutItsWorldTheShopIsNotMadeOrActs) {
+    TShopping& shop = Open();
+    mWorld.reset();
+    Ticks(3);
+    EXPECT_EQ(shop.GetTicks(), 0u);
+    Click(180, 140);
+    shop.Draw();
+    mShop.reset();
+    EXPECT_EQ(TShopping::Create(), nullptr);
+}
+
+TEST_F(ShoppingTest, TheLuaFunctionIsLeftToASuccessor) {
+    std::unique_ptr<TShopping> first(static_cast<TShopping*>(TShopping::Create()));
+    first->Init(nullptr);
+    TShopping& second = Open();
+    first.reset();
+    mManager->GetScript()->DoLuaString("ShowPage(5)");
+    EXPECT_EQ(second.GetCurrentPage(), 5);
+}
+
+TEST_F(ShoppingTest, ClosingPopsTheShopsOwnModalAndWhatIsAboveIt) {
+    auto* root = new TScreen();
+    mManager->SetRootWindow(root);
+    auto* shopModal = new TModalWindow();  // pushing makes it a child of the one below
+    mManager->PushModal(shopModal);
+    auto* shop = static_cast<TShopping*>(TShopping::Create());
+    shopModal->AddChild(shop, false);
+    shop->Init(nullptr);
+    mManager->PushModal(new TModalWindow());  // a dialog over the shop
+    mWorld->mCloseShopping = true;
+    shop->OnTick();
+    EXPECT_FALSE(mWorld->mCloseShopping);
+    EXPECT_EQ(mManager->GetTopModal(), root);
+    mManager->RunDeferredDeletes();
+}
+
+}  // namespace
