@@ -25,6 +25,7 @@
 #include "game/core/user_map.h"
 #include "game/core/shop_world.h"
 #include "game/screens/adopt_window.h"
+#include "game/screens/choose_player.h"
 #include "game/screens/comic_window.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
@@ -125,6 +126,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         manager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
         manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
+        manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
         manager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
     }
     // The registry comes before the game's own text entry, the last type registered.
