@@ -10,6 +10,7 @@ GENERATORS = ["gen_manifest", "gen_strings", "gen_ui", "gen_menus", "gen_sounds"
 GENERATORS += ["gen_sfx", "gen_voices", "gen_music"]   # the shop's effects, voice lines and music
 GENERATORS += ["gen_story"]   # the story's week event files and tutorials
 GENERATORS += ["gen_progress"]   # the board between weeks and the calendar
+GENERATORS += ["gen_screens_other"]   # the player list
 # Generators that live beside the code they serve, run as scripts.
 SCRIPTS = {
     "make_layouts": os.path.join("..", "layouts", "make_layouts.py"),

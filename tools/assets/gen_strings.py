@@ -4,6 +4,7 @@
 import re
 from twassets.text import write_text
 import gen_menus
+import gen_screens_other
 from gen_tutorials import tutorial_strings
 
 STRINGS = [
@@ -108,6 +109,7 @@ STRINGS = [
     ("nopetstosellbody", "You have none of these pets in the shop right now."),
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages
+STRINGS += gen_screens_other.STRINGS   # the player list
 
 
 def escape(text):

@@ -132,6 +132,7 @@ def _images():
     add("screens/adopt_board.png")
     add("screens/slider_rail.png")
     add("screens/help_board.png")
+    add("screens/players_board.png")
     for page in range(1, 4):
         add("screens/help%d.png" % page)
     add("comics/comic_back.png", size="800x600")
