@@ -27,6 +27,7 @@
 #include "game/screens/adopt_window.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/comic_window.h"
+#include "game/screens/custom_text_edit.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
@@ -131,6 +132,8 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     }
     // The registry comes before the game's own text entry, the last type registered.
     mUsers = std::make_unique<UserMap>();
+    if (manager)
+        manager->RegisterWindowType("TextEdit", TCustomTextEdit::GetFactory());
     GameContext::Get()->ReconcilePlayers();
 
     if (TWindowScript* script = WindowScript())
