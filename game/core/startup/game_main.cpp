@@ -27,6 +27,7 @@
 #include "game/screens/adopt_window.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/comic_window.h"
+#include "game/screens/credits_window.h"
 #include "game/screens/custom_text_edit.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
@@ -128,6 +129,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
         manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
+        manager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
         manager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
     }
     // The registry comes before the game's own text entry, the last type registered.

@@ -14,6 +14,7 @@
 #include "game/screens/adopt_window.h"
 #include "game/screens/choose_player.h"
 #include "game/screens/comic_window.h"
+#include "game/screens/credits_window.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
@@ -38,6 +39,7 @@ protected:
         mManager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
         mManager->RegisterWindowType("Slider", &TSlider::Create);
         mManager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
+        mManager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
         mManager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
         mScreen = new TScreen();
         mManager->SetRootWindow(mScreen);
