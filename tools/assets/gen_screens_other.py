@@ -1,5 +1,8 @@
-# The player list's data: its board and the script that lists, adds, renames, deletes and
-# chooses players (scripts/chooseplayer.lua). The rows, dialogs and entry field are gen_ui's.
+# The player list's and the credits' data: the player board and scripts/chooseplayer.lua (list,
+# add, rename, delete, choose); the credits' background, scripts/credits.lua and credits.txt, the
+# credits themselves, made from the table of the third-party works behind assets/licenses/. The
+# rows, dialogs and entry field are gen_ui's.
+from twassets.draw import Canvas, PALETTE, rgba, shade
 from twassets.png import save_png
 from twassets.text import write_text
 import gen_ui
@@ -247,9 +250,76 @@ UpdateButtons()
 """
 
 
+# The works the game's data is made from, with the licence each comes under (the texts are in
+# assets/licenses/): heading, then (what, whose, licence).
+CREDITS = [
+    ("Fonts", [
+        ("Comic Neue", "Craig Rozynski and others", "SIL Open Font License 1.1"),
+        ("DejaVu Sans", "Bitstream, DejaVu", "Bitstream Vera Fonts License"),
+    ]),
+    ("Emoji", [
+        ("Noto Color Emoji", "Google Inc.", "SIL Open Font License 1.1, Apache License 2.0"),
+    ]),
+    ("Tools", [
+        ("eSpeak NG", "eSpeak NG contributors", "GNU General Public License 3 or later"),
+    ]),
+    ("Data", [
+        ("Licence texts", "assets/licenses/", "as each names"),
+    ]),
+]
+
+
+def credits_text():
+    lines = ["[Furrowdale]", "", "A pet shop game", "", "[Made with]", ""]
+    for heading, works in CREDITS:
+        lines.append("[%s]" % heading)
+        for what, whose, licence in works:
+            lines.append("%s|%s" % (what, whose))
+            lines.append("  %s  " % licence)
+        lines.append("")
+    lines.append("Thank you for playing!")
+    text = "\n".join(lines) + "\n"
+    text.encode("ascii")
+    assert "|" not in "".join(licence for _h, works in CREDITS for _w, _o, licence in works)
+    return text
+
+
+CREDITS_SCRIPT = """-- The credits: credits.txt scrolling in a loop over the credits background, the version, and
+-- Close. Opened from the help pages and the finale.
+local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
+local small = { "fonts/arial.mvec", 16, { 0.24, 0.16, 0.1, 1 } }
+
+MakeDialog {
+    Window { name = "creditsframe", x = 0, y = 0, w = 800, h = 600,
+        Bitmap { name = "creditsback", x = 0, y = 0, image = "screens/credits_back" },
+        CreditsWindow { name = "credits", x = 100, y = 50, w = 600, h = 470, file = "credits.txt",
+            time = 40000, intropause = 2000, columngap = 20, columnwidth = 280, font = "fonts/arial.mvec",
+            fontsize = 20, fontcolor = { 0.24, 0.16, 0.1, 1 }, headercolor = { 0.1, 0.45, 0.5, 1 },
+            Text { name = "version", x = 0, y = 474, w = 600, h = 24, flags = 5, font = small, label = "#" } },
+        Button { name = "creditsclose", x = 325, y = 535, default = true, sound = "audio/sfx/click1.ogg",
+            graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
+            command = function() CloseWindow() end,
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "close" } },
+    },
+}
+"""
+
+
+def credits_back():
+    """A cream sheet with a frame around the scrolling text, which fades at its top and bottom
+    edges under two wooden bands."""
+    c = Canvas(800, 600)
+    c.gradient_rect((0, 0, 800, 600), shade(PALETTE["cream"], 1.04), shade(PALETTE["wood_light"], 0.95))
+    c.rect((80, 40, 720, 520), rgba(PALETTE["cream"], 235), radius=24, outline=rgba(PALETTE["wood_dark"]), width=4)
+    return c.image()
+
+
 def main():
     save_png("screens/players_board.png", gen_ui.dialog(*BOARD_SIZE))
     write_text("scripts/chooseplayer.lua", CHOOSEPLAYER)
+    save_png("screens/credits_back.png", credits_back())
+    write_text("scripts/credits.lua", CREDITS_SCRIPT)
+    write_text("credits.txt", credits_text(), ascii_only=True)
 
 
 if __name__ == "__main__":
