@@ -23,10 +23,16 @@ local function RunPlayScreen(loadSaved)
     gLoadSaved = nil
 end
 
--- A story game: the saved one when the player has one, else a new one. Without a player nothing
--- is saved.
+-- A story game: the saved one when the player has one, else a new one. A story is played by a
+-- player: with none the player list opens first, and closing it without one starts nothing.
 function RunStoryMode()
     SetCurrentGameMode(0)
+    if GetNumUsers() == 0 then
+        DoModal("scripts/chooseplayer.lua")
+        if GetNumUsers() == 0 then
+            return
+        end
+    end
     local saved = SaveExists and SaveExists() and "yes" or "no"
     RunPlayScreen(saved)
 end

@@ -247,12 +247,11 @@ void GameContext::SelectUser(int index, bool save) {
     ApplyVolumes();
 }
 
-void GameContext::ReconcilePlayers() {
+void GameContext::RegisterMissingPlayers() {
     UserMap* registry = UserMap::Get();
     // A file that did not load says nothing about who is missing from it.
     if (!registry || registry->CouldNotBeRead() || mPrefs->CouldNotBeRead())
         return;
-    bool prefsChanged = false;
     for (int i = 0; i < mPrefs->GetUserCount(); ++i) {
         const TString name = GetUserName(i);
         if (!FitsTheRegistry(name) || !registry->GetStem(name).IsEmpty())
@@ -261,6 +260,14 @@ void GameContext::ReconcilePlayers() {
         LogPrintf("GameContext::ReconcilePlayers: \"%s\" was missing from the registry; registered with the stem "
                   "\"%s\"", name.CStr(), registry->GetStem(name).CStr());
     }
+}
+
+void GameContext::ReconcilePlayers() {
+    UserMap* registry = UserMap::Get();
+    if (!registry || registry->CouldNotBeRead() || mPrefs->CouldNotBeRead())
+        return;
+    RegisterMissingPlayers();
+    bool prefsChanged = false;
     for (const auto& [name, stem] : registry->GetEntries()) {
         if (IsNameInUse(name))
             continue;

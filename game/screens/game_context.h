@@ -35,6 +35,8 @@ public:
     // and the other does not are logged and added to the other, so no save is cut off; a
     // damaged player file is logged.
     void ReconcilePlayers();
+    // Listed players the registry lacks (a dropped entry) get a stem.
+    void RegisterMissingPlayers();
 
     TPrefs* GetPrefs() const { return mPrefs.get(); }
     TQmHiscores* GetHiscores() const { return mHiscores.get(); }

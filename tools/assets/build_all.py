@@ -11,6 +11,7 @@ GENERATORS += ["gen_sfx", "gen_voices", "gen_music"]   # the shop's effects, voi
 GENERATORS += ["gen_story"]   # the story's week event files and tutorials
 GENERATORS += ["gen_progress"]   # the board between weeks and the calendar
 GENERATORS += ["gen_screens"]   # the shop between weeks
+GENERATORS += ["gen_screens_other"]   # the player list
 # Generators that live beside the code they serve, run as scripts.
 SCRIPTS = {
     "make_layouts": os.path.join("..", "layouts", "make_layouts.py"),

@@ -5,6 +5,7 @@ import re
 from twassets.text import write_text
 import gen_menus
 import gen_screens
+import gen_screens_other
 from gen_tutorials import tutorial_strings
 
 STRINGS = [
@@ -110,6 +111,7 @@ STRINGS = [
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages
 STRINGS += gen_screens.STRINGS   # the shop's cards
+STRINGS += gen_screens_other.STRINGS   # the player list
 
 
 def escape(text):

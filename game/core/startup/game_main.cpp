@@ -25,7 +25,10 @@
 #include "game/core/user_map.h"
 #include "game/core/shop_world.h"
 #include "game/screens/adopt_window.h"
+#include "game/screens/choose_player.h"
 #include "game/screens/comic_window.h"
+#include "game/screens/credits_window.h"
+#include "game/screens/custom_text_edit.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
@@ -127,10 +130,14 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         manager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
         manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
+        manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
+        manager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
         manager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
     }
     // The registry comes before the game's own text entry, the last type registered.
     mUsers = std::make_unique<UserMap>();
+    if (manager)
+        manager->RegisterWindowType("TextEdit", TCustomTextEdit::GetFactory());
     GameContext::Get()->ReconcilePlayers();
 
     if (TWindowScript* script = WindowScript())

@@ -12,7 +12,9 @@
 #include "engine/ui/window_script.h"
 #include "game/core/user_map.h"
 #include "game/screens/adopt_window.h"
+#include "game/screens/choose_player.h"
 #include "game/screens/comic_window.h"
+#include "game/screens/credits_window.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
@@ -36,6 +38,8 @@ protected:
         mManager->RegisterWindowType("MainMenu", TMainMenu::GetFactory());
         mManager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
         mManager->RegisterWindowType("Slider", &TSlider::Create);
+        mManager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
+        mManager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
         mManager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
         mScreen = new TScreen();
         mManager->SetRootWindow(mScreen);

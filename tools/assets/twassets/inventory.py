@@ -132,6 +132,8 @@ def _images():
     add("screens/adopt_board.png")
     add("screens/slider_rail.png")
     add("screens/help_board.png")
+    add("screens/players_board.png")
+    add("screens/credits_back.png")
     for page in range(1, 4):
         add("screens/help%d.png" % page)
     add("comics/comic_back.png", size="800x600")
@@ -280,7 +282,7 @@ def _sounds():
 
 
 SCRIPTS = ["mainloop", "title", "quitprompt", "quitdialog", "pause", "ok", "progress", "play", "shopping", "choosepet", "comic_intro", "comic_summer",
-           "comic_fall", "comic_winter", "comic_finale", "chooseplayer", "options", "help", "hiscore", "hiscoresubmit", "replayprompt"]
+           "comic_fall", "comic_winter", "comic_finale", "chooseplayer", "options", "help", "hiscore", "hiscoresubmit", "replayprompt", "credits"]
 PARTICLE_SCRIPTS = ["sparkles", "bubbles", "smileys", "hearts", "angry", "coin", "water", "gravel_brown",
                     "gravel_purple", "gravel_green", "gravel_straw", "leaves"]
 TUTORIALS = ["base", "shopping", "bowls", "gravel", "vet", "mop"]

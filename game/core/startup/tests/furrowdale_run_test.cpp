@@ -90,6 +90,10 @@ void ExpectNoScriptError(const std::string& log) {
 
 // Where the prompts' buttons lie (the dialog at 190, 185; buttons 150 x 46).
 constexpr const char* kClickYes = "click 310 358\n";
+// A story needs a player: with none, Story Mode opens the player list first. New, "Ann", OK, Play.
+constexpr const char* kNewPlayerAnn =
+    "wait 1500\nclick 245 491\nwait 600\nchar A\nchar n\nchar n\nwait 300\nclick 310 343\nwait 600\n"
+    "click 321 543\n";
 constexpr const char* kClickNo = "click 490 358\n";
 
 // The title screen: sky above the shop, the logo's teal lettering and the board's quit button.
@@ -157,7 +161,7 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     std::string pages;
     for (int i = 0; i < 8; ++i)
         pages += "click 400 300\nwait 600\n";
-    const std::string script = "wait 3000\nclick 102 221\nwait 3000\n" + pages +
+    const std::string script = "wait 3000\nclick 102 221\n" + std::string(kNewPlayerAnn) + "wait 3000\n" + pages +
                                "wait 1500\nclick 659 475\nwait 2500\nmove 400 358\nwait 300\ncapture " + before +
                                "\nwait 300\nkey 27\nwait 800\ncapture " + paused +
                                "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
@@ -187,7 +191,7 @@ TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
         presses += "click 400 300\nkey 76 shift alt\nwait 700\nclick 652 476\nwait 800\n";
     const std::string folder = TestFolder();
     const std::string logPath = folder + "/data/Quillbrook/furrowdale/logfile.txt";
-    const pid_t game = SpawnGame(folder, "wait 3000\nclick 102 221\nwait 2000\n" + presses);
+    const pid_t game = SpawnGame(folder, "wait 3000\nclick 102 221\n" + std::string(kNewPlayerAnn) + "wait 2000\n" + presses);
     ASSERT_GT(game, 0);
     int status = 0;
     const bool reached = WaitForText(game, logPath, "week 2 begins (story)", &status);

@@ -1,0 +1,233 @@
+-- The player list: ten player rows (toggle buttons "button0".."button9"), New, Rename, Delete
+-- (asked first) and Play. The rows follow the profile store; the window hands them over through
+-- UpdatePlayerChoices and reads back the row that is on.
+local title = { "fonts/arial.mvec", 26, { 1, 1, 1, 1 } }
+local body = { "fonts/arial.mvec", 20, { 0.24, 0.16, 0.1, 1 } }
+local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
+local row = { "fonts/arial.mvec", 20, { 0.24, 0.16, 0.1, 1 } }
+local graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" }
+local rowgraphics = { "screens/player_normal", "screens/player_selected", "screens/player_hilite",
+    "screens/player_selected" }
+local click = "audio/sfx/click1.ogg"
+local kMaxPlayers = 10
+
+local playerCount = 0
+local editing = nil  -- "new" or the index being renamed
+
+-- A name shown as typed: "<" opens no tag, "\" hides nothing.
+local function EscapeName(name)
+    return (string.gsub(name, "([<\\])", "\\%1"))
+end
+
+-- The same rule as the menu's ValidateName when it is not there: letters, digits and blanks,
+-- at least one letter or digit.
+local function NameIsValid(name)
+    if ValidateName then
+        return ValidateName(name)
+    end
+    return string.find(name, "^[%w ]+$") ~= nil and string.find(name, "%w") ~= nil
+end
+
+local function RowName(i)
+    return "button" .. i
+end
+
+-- The row that is on, or nil: the window's answer 0 also means none.
+local function SelectedRow()
+    for i = 0, kMaxPlayers - 1 do
+        if GetButtonToggleState(RowName(i)) then
+            return i
+        end
+    end
+    return nil
+end
+
+local function UpdateButtons()
+    local selected = SelectedRow()
+    EnableWindow("newplayer", playerCount < kMaxPlayers)
+    EnableWindow("renameplayer", selected ~= nil)
+    EnableWindow("deleteplayer", selected ~= nil)
+    EnableWindow("selectplayer", selected ~= nil)
+end
+
+local function ShowList(on)
+    EnableWindow("playerlist", on)
+    EnableWindow("playeractions", on)
+    if on then
+        UpdateButtons()
+    end
+end
+
+function UpdatePlayerChoices(current, count, names)
+    playerCount = count
+    for i = 0, kMaxPlayers - 1 do
+        local name = names[i + 1]
+        EnableWindow(RowName(i), name ~= nil)
+        SetLabel(RowName(i), EscapeName(name or ""))
+        SetButtonToggleState(RowName(i), name ~= nil and i == current)
+    end
+    UpdateButtons()
+end
+
+function PlayerRowClicked(i)
+    for j = 0, kMaxPlayers - 1 do
+        if j ~= i then
+            SetButtonToggleState(RowName(j), false)
+        end
+    end
+    SetButtonToggleState(RowName(i), true)
+    UpdateButtons()
+end
+
+local function OpenNamePanel(kind, name)
+    editing = kind
+    SetLabel("nameproblem", "")
+    SetLabel("nameentry", name)
+    ShowList(false)
+    EnableWindow("namepanel", true)
+    SetFocus("nameentry")
+end
+
+local function CloseNamePanel()
+    editing = nil
+    EnableWindow("namepanel", false)
+    ShowList(true)
+end
+
+function NewPlayerClicked()
+    if playerCount < kMaxPlayers then
+        OpenNamePanel("new", "")
+    end
+end
+
+function RenamePlayerClicked()
+    local i = SelectedRow()
+    if i then
+        OpenNamePanel(i, GetSelectedPlayerName())
+    end
+end
+
+function NameOkClicked()
+    local name = GetLabel("nameentry")
+    if not NameIsValid(name) then
+        SetLabel("nameproblem", GetString("badname"))
+        return
+    end
+    if editing == "new" then
+        if IsNameInUse(name) then
+            SetLabel("nameproblem", GetString("nameinuse"))
+            return
+        end
+        CreateNewUser(name)
+    elseif editing ~= nil then
+        local i = editing
+        if name ~= GetSelectedPlayerName() and IsNameInUse(name) then
+            SetLabel("nameproblem", GetString("nameinuse"))
+            return
+        end
+        SetCurrentUser(i)
+        EditUserName(i, name)
+        ChangeCurrentUserName(name)
+        SetCurrentUser(i)
+    end
+    CloseNamePanel()
+    SetPlayerChoices()
+end
+
+function DeletePlayerClicked()
+    local i = SelectedRow()
+    if not i then
+        return
+    end
+    SetLabel("deletebody", GetString("deleteplayerbody", EscapeName(GetSelectedPlayerName())))
+    ShowList(false)
+    EnableWindow("deletepanel", true)
+end
+
+function DeleteAnswered(yes)
+    local i = SelectedRow()
+    EnableWindow("deletepanel", false)
+    if yes and i then
+        DeleteUser(i)
+    end
+    ShowList(true)
+    SetPlayerChoices()
+end
+
+function PlayClicked()
+    local i = SelectedRow()
+    if i then
+        SetCurrentUser(i)
+        if SetWelcomeName then
+            SetWelcomeName()
+        end
+        CloseWindow("ok")
+    end
+end
+
+local rows = {}
+for i = 0, kMaxPlayers - 1 do
+    local index = i
+    rows[i + 1] = Button { name = RowName(i), type = kToggle, x = 125, y = 62 + 38 * i, graphics = rowgraphics,
+        sound = click, command = function() PlayerRowClicked(index) end,
+        Text { name = "label", x = 12, y = 0, w = 226, h = 36, flags = kVAlignCenter + kHAlignCenter, font = row,
+            label = "#" } }
+end
+
+MakeDialog {
+    ChoosePlayerWindow { name = "chooseplayer", x = 150, y = 20, w = 500, h = 560,
+        Bitmap { name = "playersback", x = 0, y = 0, image = "screens/players_board" },
+        Text { name = "playerstitle", x = 20, y = 8, w = 460, h = 44, flags = 5, font = title,
+            label = "playerstitle" },
+        Window { name = "playerlist", x = 0, y = 0, w = 500, h = 450, unpack(rows) },
+        Window { name = "playeractions", x = 0, y = 440, w = 500, h = 120,
+            Button { name = "newplayer", x = 20, y = 8, graphics = graphics, sound = click,
+                command = function() NewPlayerClicked() end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "newplayer" } },
+            Button { name = "renameplayer", x = 175, y = 8, graphics = graphics, sound = click,
+                command = function() RenamePlayerClicked() end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label,
+                    label = "renameplayer" } },
+            Button { name = "deleteplayer", x = 330, y = 8, graphics = graphics, sound = click,
+                command = function() DeletePlayerClicked() end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label,
+                    label = "deleteplayer" } },
+            Button { name = "selectplayer", x = 96, y = 60, graphics = graphics, default = true, sound = click,
+                command = function() PlayClicked() end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label,
+                    label = "selectplayer" } },
+            Button { name = "closeplayers", x = 254, y = 60, graphics = graphics, sound = click,
+                command = function() CloseWindow() end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "cancel" } },
+        },
+        Window { name = "namepanel", x = 40, y = 150, w = 420, h = 230,
+            Bitmap { name = "nameback", x = 0, y = 0, image = "screens/dialog_small" },
+            Text { name = "nametitle", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title, label = "entername" },
+            Bitmap { name = "namefield", x = 80, y = 60, image = "screens/entry_field" },
+            TextEdit { name = "nameentry", x = 92, y = 64, w = 236, h = 32, length = 20, font = body,
+                flags = kVAlignCenter, label = "#" },
+            Text { name = "nameproblem", x = 20, y = 104, w = 380, h = 36, flags = 5, font = body, label = "#" },
+            Button { name = "nameok", x = 45, y = 150, graphics = graphics, sound = click,
+                command = function() NameOkClicked() end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "ok" } },
+            Button { name = "namecancel", x = 225, y = 150, graphics = graphics, sound = click,
+                command = function() CloseNamePanel() end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "cancel" } },
+        },
+        Window { name = "deletepanel", x = 40, y = 150, w = 420, h = 230,
+            Bitmap { name = "deleteback", x = 0, y = 0, image = "screens/dialog_small" },
+            Text { name = "deletetitle", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title,
+                label = "deleteplayertitle" },
+            Text { name = "deletebody", x = 30, y = 66, w = 360, h = 70, flags = 5, font = body, label = "#" },
+            Button { name = "deleteyes", x = 45, y = 150, graphics = graphics, sound = click,
+                command = function() DeleteAnswered(true) end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "yes" } },
+            Button { name = "deleteno", x = 225, y = 150, graphics = graphics, default = true, sound = click,
+                command = function() DeleteAnswered(false) end,
+                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "no" } },
+        },
+    },
+}
+EnableWindow("namepanel", false)
+EnableWindow("deletepanel", false)
+UpdateButtons()

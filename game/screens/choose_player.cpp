@@ -1,0 +1,107 @@
+// The player list.
+#include "game/screens/choose_player.h"
+
+#include "engine/core/log.h"
+#include "engine/script/lua_binding.h"
+#include "engine/ui/button.h"
+#include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
+#include "game/screens/game_context.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxListed = 10;
+const char* const kSetPlayerChoices = "SetPlayerChoices";
+const char* const kGetCurrentSelectedUser = "GetCurrentSelectedUser";
+const char* const kGetSelectedPlayerName = "GetSelectedPlayerName";
+
+}  // namespace
+
+std::string LuaQuoted(const TString& text) {
+    std::string out = "'";
+    const char* bytes = text.CStr();
+    for (int i = 0; i < text.Length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 32 || c > 126 || c == '\'' || c == '\\') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\%03u", unsigned(c));
+            out += escape;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '\'';
+    return out;
+}
+
+TChoosePlayer::TChoosePlayer() {
+    TWindowManager* manager = TWindowManager::Get();
+    if (manager && manager->GetScript())
+        mScript = manager->GetScript()->GetState();
+    if (mScript) {
+        BindLuaMember(mScript, kSetPlayerChoices, this, &TChoosePlayer::SetPlayerChoices);
+        BindLuaMember(mScript, kGetCurrentSelectedUser, this, &TChoosePlayer::GetCurrentSelectedUser);
+        BindLuaMember(mScript, kGetSelectedPlayerName, this, &TChoosePlayer::GetSelectedPlayerName);
+    }
+}
+
+TChoosePlayer::~TChoosePlayer() {
+    // Deletion is deferred: a list opened since may own these names now, and keeps them.
+    if (mScript) {
+        UnbindLuaMemberOf(mScript, kSetPlayerChoices, this);
+        UnbindLuaMemberOf(mScript, kGetCurrentSelectedUser, this);
+        UnbindLuaMemberOf(mScript, kGetSelectedPlayerName, this);
+    }
+}
+
+void TChoosePlayer::PostInit(TWindowStyle* style) {
+    TWindow::PostInit(style);
+    SetPlayerChoices();
+}
+
+std::string TChoosePlayer::PlayerChoicesCall() {
+    GameContext* context = GameContext::Get();
+    if (!context)
+        return "UpdatePlayerChoices( -1, 0, {} )";
+    // A listed player the registry lost would have no file to play into: registered first.
+    context->RegisterMissingPlayers();
+    const int count = context->GetNumUsers();
+    std::string table = "{";
+    for (int i = 0; i < std::min(count, kMaxListed); ++i)
+        table += LuaQuoted(context->GetUserName(i)) + ",";
+    table += "}";
+    char head[64];
+    std::snprintf(head, sizeof head, "UpdatePlayerChoices( %d, %d, ", context->GetCurrentUserIndex(), count);
+    return head + table + " )";
+}
+
+void TChoosePlayer::SetPlayerChoices() {
+    TWindowManager* manager = TWindowManager::Get();
+    TWindowScript* script = manager ? manager->GetScript() : nullptr;
+    if (!script)
+        return;
+    const std::string call = PlayerChoicesCall();
+    script->DoLuaString(call.c_str());
+}
+
+int TChoosePlayer::GetCurrentSelectedUser() {
+    char name[16];
+    for (int i = 0; i < kMaxListed; ++i) {
+        std::snprintf(name, sizeof name, "button%d", i);
+        const TButton* button = CastToButton(FindChild(name, -1));
+        if (button && button->IsOn())
+            return i;
+    }
+    return 0;
+}
+
+TString TChoosePlayer::GetSelectedPlayerName() {
+    GameContext* context = GameContext::Get();
+    if (!context)
+        return TString();
+    const int index = GetCurrentSelectedUser();
+    return index < context->GetNumUsers() ? context->GetUserName(index) : TString();
+}
