@@ -1,6 +1,7 @@
 // Idle loaded particle systems, reused by script name.
 #include "engine/graphics/particle_system_pool.h"
 
+#include "engine/core/path_map.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/script/lua_stack_guard.h"
 #include "engine/script/script.h"
@@ -9,12 +10,12 @@ TParticleSystemPool::TParticleSystemPool() = default;
 TParticleSystemPool::~TParticleSystemPool() = default;
 
 std::unique_ptr<TLuaParticleSystem> TParticleSystemPool::Load(const TString& script, TEntry& entry) {
+    if (script.Find(".lua") >= 0 && !FileExists(script))
+        return nullptr;
     auto system = std::make_unique<TLuaParticleSystem>();
     ++mLoads;
-    if (!system->Load(script)) {
-        entry.mMissing = true;
+    if (!system->Load(script))
         return nullptr;
-    }
     lua_State* L = system->GetScript()->GetState();
     LuaStackGuard guard(L);
     lua_getglobal(L, "kActive");
@@ -25,8 +26,6 @@ std::unique_ptr<TLuaParticleSystem> TParticleSystemPool::Load(const TString& scr
 
 std::unique_ptr<TLuaParticleSystem> TParticleSystemPool::Take(const TString& script) {
     TEntry& entry = mEntries[script];
-    if (entry.mMissing)
-        return nullptr;
     if (entry.mIdle.empty())
         return Load(script, entry);
     std::unique_ptr<TLuaParticleSystem> system = std::move(entry.mIdle.back());
@@ -45,15 +44,17 @@ std::unique_ptr<TLuaParticleSystem> TParticleSystemPool::Take(const TString& scr
 
 void TParticleSystemPool::Give(const TString& script, std::unique_ptr<TLuaParticleSystem> system) {
     auto entry = mEntries.find(script);
-    if (system && entry != mEntries.end() && !entry->second.mMissing)
+    if (system && entry != mEntries.end())
         entry->second.mIdle.push_back(std::move(system));
 }
 
 void TParticleSystemPool::Preload(const TString& script, int count) {
     TEntry& entry = mEntries[script];
-    while (!entry.mMissing && int(entry.mIdle.size()) < count) {
-        if (std::unique_ptr<TLuaParticleSystem> system = Load(script, entry))
-            entry.mIdle.push_back(std::move(system));
+    while (int(entry.mIdle.size()) < count) {
+        std::unique_ptr<TLuaParticleSystem> system = Load(script, entry);
+        if (!system)
+            return;
+        entry.mIdle.push_back(std::move(system));
     }
 }
 

@@ -19,7 +19,7 @@ public:
 
     // A system holding the script (a file name or Lua text, as TLuaParticleSystem::Load takes),
     // at its start: an idle one when one waits, else one loaded now. Null when the script cannot
-    // be loaded; a name that failed once is not tried again.
+    // be loaded; a missing file costs no Lua state, and loads once it is there.
     std::unique_ptr<TLuaParticleSystem> Take(const TString& script);
     // A system Take gave for the script waits idle for the next Take of that name. Take sets
     // kActive back; any other global an owner changed would stay, so an owner that ran other
@@ -34,7 +34,6 @@ public:
 private:
     struct TEntry {
         std::vector<std::unique_ptr<TLuaParticleSystem>> mIdle;
-        bool mMissing = false;
         // kActive as the script left it: restored on reuse, the owner having switched it.
         int mActiveType = 0;  // a Lua type; nil when the script sets none
         double mActive = 0;

@@ -100,12 +100,14 @@ TEST_F(ParticleSystemPoolTest, PreloadingAndScriptsThatDoNotLoad) {
     EXPECT_NE(c, nullptr);
     EXPECT_EQ(pool.GetLoadCount(), 3);
 
-    // A missing script is looked for once, however often it is asked for or preloaded.
-    EXPECT_EQ(pool.Take("fx/missing.lua"), nullptr);
-    EXPECT_EQ(pool.Take("fx/missing.lua"), nullptr);
-    pool.Preload("fx/missing.lua", 3);
+    // A missing script builds no Lua state, however often it is asked for; once there, it loads.
+    EXPECT_EQ(pool.Take("fx/late.lua"), nullptr);
+    pool.Preload("fx/late.lua", 3);
+    EXPECT_EQ(pool.GetLoadCount(), 3);
+    EXPECT_EQ(pool.GetIdleCount("fx/late.lua"), 0);
+    WriteAsset("fx/late.lua", kPuff);
+    EXPECT_NE(pool.Take("fx/late.lua"), nullptr);
     EXPECT_EQ(pool.GetLoadCount(), 4);
-    EXPECT_EQ(pool.GetIdleCount("fx/missing.lua"), 0);
     // Only a name the pool gave out takes a system back.
     pool.Give("fx/other.lua", std::move(c));
     EXPECT_EQ(pool.GetIdleCount("fx/other.lua"), 0);
