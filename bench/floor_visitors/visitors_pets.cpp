@@ -100,7 +100,7 @@ void BM_FloorPetsTick(benchmark::State& state) {
     std::unique_ptr<ShopWorld> world = MakeShop();
     ShopWorld& w = *world;
     KeepBusy(w);
-    long long ticks = 0, messAllocations = 0, bubbleAllocations = 0, allocations = 0;
+    long long ticks = 0, messAllocations = 0, bubbleAllocations = 0, allocations = 0, scriptLoads = 0;
     double worst = 0, loose = 0, messes = 0;
     std::vector<double> times;
     times.reserve(6000);
@@ -110,11 +110,13 @@ void BM_FloorPetsTick(benchmark::State& state) {
                                [](const FREscapedPet& p) { return p.IsActive(); });
         messes += w.GetMessCount();
         const long long before = NewCallCount();
+        const int loadsBefore = w.GetParticlePool()->GetLoadCount();
         const auto start = std::chrono::steady_clock::now();
         Tick(w, messAllocations, bubbleAllocations);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         times.push_back(us);
         allocations += NewCallCount() - before;
+        scriptLoads += w.GetParticlePool()->GetLoadCount() - loadsBefore;
         worst = std::max(worst, us);
         ++ticks;
     }
@@ -123,6 +125,7 @@ void BM_FloorPetsTick(benchmark::State& state) {
     state.counters["allocations_per_tick"] = double(allocations) / n;
     state.counters["mess_update_allocations"] = double(messAllocations);
     state.counters["bubbling_mess_allocations"] = double(bubbleAllocations);
+    state.counters["scripts_loaded_in_ticks"] = double(scriptLoads);
     std::sort(times.begin(), times.end());
     state.counters["ticks_over_400us"] = double(times.end() - std::upper_bound(times.begin(), times.end(), 400.0));
     state.counters["median_tick_us"] = times.empty() ? 0.0 : times[times.size() / 2];

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
     times.reserve(size_t(ticks));
+    const int loadsBefore = w.GetParticlePool()->GetLoadCount();
     for (int t = 0; t < ticks; ++t) {
         const Clock::time_point start = Clock::now();
         for (FRCustomer* figure : figures)
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < 5 && i < order.size(); ++i)
         std::printf(" %d (%.3f ms)", order[i], times[size_t(order[i])]);
     std::printf("\n");
-    std::printf("customers %zu, walk-outs %d, day finished %d\n", w.mCustomers.size(), w.GetWalkOuts(),
-                int(w.IsDayFinished()));
+    std::printf("customers %zu, walk-outs %d, day finished %d, effect scripts loaded in ticks %d\n",
+                w.mCustomers.size(), w.GetWalkOuts(), int(w.IsDayFinished()),
+                w.GetParticlePool()->GetLoadCount() - loadsBefore);
 
     // Frames of the shop as the tick left it, with ten HUD-sized text blocks until the HUD draws.
     std::vector<TTextBlock*> blocks;

@@ -32,7 +32,7 @@ FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld
         }
     }
     mAura->SetVisible(false);
-    mEffect = std::make_shared<ActorSparkles>();
+    mEffect = std::make_shared<ActorSparkles>(mWorld ? mWorld->GetParticlePool() : nullptr);
     PreloadSparkles();
     SetFootprintSize(1, 1);
     mFootprintCell = {0, 0};

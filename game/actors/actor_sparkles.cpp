@@ -1,17 +1,33 @@
 // An actor's sparkles over the engine's particle system.
 #include "game/actors/actor_sparkles.h"
 #include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/particle_system_pool.h"
 #include "engine/script/script.h"
 
-ActorSparkles::ActorSparkles() : mSystem(std::make_unique<TLuaParticleSystem>()) {}
+ActorSparkles::ActorSparkles(std::shared_ptr<TParticleSystemPool> pool) : mPool(std::move(pool)) {}
 
-ActorSparkles::~ActorSparkles() = default;
+ActorSparkles::~ActorSparkles() { Release(); }
+
+void ActorSparkles::Release() {
+    if (mReusable && mSystem)
+        mPool->Give(mScriptName, std::move(mSystem));
+    mSystem.reset();
+    mReusable = false;
+    mLoaded = false;
+}
 
 bool ActorSparkles::Load(const TString& scriptName) {
+    Release();
     mScriptName = scriptName;
     mActive = false;
-    mSystem->Reset();
-    mLoaded = mSystem->Load(scriptName);
+    if (mPool) {
+        mSystem = mPool->Take(scriptName);
+        mReusable = mSystem != nullptr;
+        mLoaded = mSystem != nullptr;
+    } else {
+        mSystem = std::make_unique<TLuaParticleSystem>();
+        mLoaded = mSystem->Load(scriptName);
+    }
     return mLoaded;
 }
 
@@ -20,6 +36,8 @@ void ActorSparkles::Run(const TString& luaText) {
         mActive = true;
     else if (luaText == TString("kActive = 0;"))
         mActive = false;
+    else
+        mReusable = false;  // the pool could not set back what this changes
     if (mLoaded)
         mSystem->GetScript()->DoLuaString(luaText);
 }
@@ -34,4 +52,4 @@ void ActorSparkles::Draw(const TVec2& point, float z) {
         mSystem->Draw(TVec3(point, z));
 }
 
-int ActorSparkles::GetLiveCount() const { return mSystem->GetLiveCount(); }
+int ActorSparkles::GetLiveCount() const { return mSystem ? mSystem->GetLiveCount() : 0; }

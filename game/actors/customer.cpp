@@ -75,9 +75,9 @@ FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, 
     mSpeedCounter = 250;
     SetUpLook(type);
     ChooseBowlWish();
-    mJoy = std::make_shared<ActorSparkles>();
+    mJoy = std::make_shared<ActorSparkles>(mWorld ? mWorld->GetParticlePool() : nullptr);
     mJoy->Load(mType % 2 == 0 ? kSmileys : kHearts);
-    mAnger = std::make_shared<ActorSparkles>();
+    mAnger = std::make_shared<ActorSparkles>(mWorld ? mWorld->GetParticlePool() : nullptr);
     mAnger->Load(kAngry);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 #include "engine/graphics/draw_params.h"
+#include "engine/graphics/particle_system_pool.h"
 #include "game/actors/accessory_stand.h"
 #include "game/actors/antagonist.h"
 #include "game/actors/bowl.h"
@@ -108,6 +109,9 @@ public:
     tw::platform::RandGenerator& GetRandom() { return mRandom; }
 
     TAssetMap& GetAssets() { return mAssets; }
+    // The actors' effects take loaded systems from here: a new actor or effect inside a tick
+    // reads and runs no script.
+    const std::shared_ptr<TParticleSystemPool>& GetParticlePool() const { return mParticlePool; }
     FloorGrid& GetFloorGrid() { return mFloor; }
     unsigned int GetTicks() const { return mTicks; }
 
@@ -639,6 +643,7 @@ public:
     int mWeekReached = 0;
     TCalendar mCalendar;
     EffectPool mEffects;
+    std::shared_ptr<TParticleSystemPool> mParticlePool = std::make_shared<TParticleSystemPool>();
     FRDTextureRefresh mTextureRefresh;
     // Reveals of new scenery: hidden flags and tick countdowns of the door, the carpet, the paw
     // carpet and each season's decals (three or four spots).
@@ -660,6 +665,7 @@ private:
     void StartSeasonReveal(int season);
     void ResetClockAndGenerators();
     void LoadBackgrounds();
+    void PreloadActorEffects();
     void CreateScenery();
     void CreateFittings();
     void StockStartingShop();

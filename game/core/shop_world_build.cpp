@@ -102,6 +102,7 @@ void ShopWorld::Build() {
     LoadBackgrounds();
     // Loaded with the rest, so the shop's first effects cost a tick no more than later ones.
     mEffects.Preload();
+    PreloadActorEffects();
     CreateScenery();
     CreateFittings();
     mPetNames.Load("pet_names.txt");
@@ -192,6 +193,23 @@ void ShopWorld::ResetClockAndGenerators() {
     mRandomEventTimer = 15.0f + 30.0f * float(Rand()) / float(tw::platform::kRandMax);
     mNextOfferCash = 500;
     mChallengeSeason = 0;
+}
+
+// Idle loaded effects for the actors that come and go inside ticks (messes and their bubbles,
+// customers' reactions, visitors, the fill stations); more are kept as actors give theirs back.
+void ShopWorld::PreloadActorEffects() {
+    const struct {
+        const char* script;
+        int count;
+    } kPreloads[] = {
+        {"particles/ptcl_sparkles.lua", 4},     {"particles/ptcl_bubbles.lua", 6},
+        {"particles/ptcl_angry.lua", 3},        {"particles/ptcl_hearts.lua", 3},
+        {"particles/ptcl_smileys.lua", 3},      {"particles/ptcl_gravel_brown.lua", 1},
+        {"particles/ptcl_gravel_purple.lua", 1}, {"particles/ptcl_gravel_green.lua", 1},
+        {"particles/ptcl_gravel_straw.lua", 1}, {"particles/ptcl_water.lua", 1},
+    };
+    for (const auto& preload : kPreloads)
+        mParticlePool->Preload(preload.script, preload.count);
 }
 
 void ShopWorld::LoadBackgrounds() {

@@ -1,6 +1,8 @@
 // Floor actors: images and auras, placement and depth, footprints stamped into the floor,
 // blinking and sparkle counters, hit tests under the view, and the draw order.
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/particle_system_pool.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/actor_sparkles.h"
@@ -184,6 +186,49 @@ TEST_F(ActorTest, BlinkingFadesInTwiceAfterTheSparklesStart) {
     actor.StopSparkles();
     EXPECT_FALSE(actor.IsBlinking());
     EXPECT_FALSE(actor.GetSparkles()->IsActive());
+}
+
+// Effects of a script the world's pool holds are taken, not loaded: starting the sparkles again
+// or a new actor coming reads no script while an idle system waits.
+TEST_F(ActorTest, SparklesReuseTheWorldsLoadedSystems) {
+    const char* script = "particles/ptcl_sparkles.lua";
+    const auto pool = std::make_shared<TParticleSystemPool>();
+    auto first = std::make_unique<ActorSparkles>(pool);
+    ASSERT_TRUE(first->Load(script));
+    EXPECT_EQ(pool->GetLoadCount(), 1);
+    first->Run("kActive = 1;");
+    for (int i = 0; i < 10; ++i)
+        first->Update(20);
+    ASSERT_GT(first->GetLiveCount(), 0);
+    const TLuaParticleSystem* system = first->GetSystem();
+    ASSERT_TRUE(first->Load(script));
+    EXPECT_EQ(first->GetSystem(), system) << "its own system, started over";
+    EXPECT_EQ(first->GetLiveCount(), 0);
+    EXPECT_FALSE(first->IsActive());
+    EXPECT_EQ(pool->GetLoadCount(), 1);
+
+    ActorSparkles second(pool);
+    ASSERT_TRUE(second.Load(script));
+    EXPECT_EQ(pool->GetLoadCount(), 2) << "the only system is in use";
+    first.reset();
+    EXPECT_EQ(pool->GetIdleCount(script), 1) << "given back when dropped";
+    ActorSparkles third(pool);
+    ASSERT_TRUE(third.Load(script));
+    EXPECT_EQ(third.GetSystem(), system);
+    EXPECT_EQ(pool->GetLoadCount(), 2);
+
+    // Text that is no switch changes what a fresh load would not have: not given back.
+    third.Run("kColour = 2;");
+    third.Load("particles/ptcl_missing.lua");
+    EXPECT_EQ(pool->GetIdleCount(script), 0);
+    EXPECT_EQ(third.GetLiveCount(), 0);
+
+    // The world's actors take theirs from its pool: an actor gone leaves its system to the next.
+    { const FRActor gone = Fitting("fittings/box"); }
+    const int loads = mWorld->GetParticlePool()->GetLoadCount();
+    FRActor actor = Fitting("fittings/box");
+    actor.StartSparkles();
+    EXPECT_EQ(mWorld->GetParticlePool()->GetLoadCount(), loads);
 }
 
 TEST_F(ActorTest, HitTestsReadTheTexelsUnderTheView) {
