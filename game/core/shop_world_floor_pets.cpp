@@ -76,7 +76,11 @@ bool ShopWorld::LetPetEscape(FRSalePet* pet) {
     const int season = SeasonOf();
     if (loose >= EscapeLimit(season < 0 ? 0 : season) || free < 0)
         return false;
-    const CellPos start = pet->GetCage() ? pet->GetCage()->GetCell() : kFirstStartCell;
+    CellPos start = pet->GetCage() ? pet->GetCage()->GetCell() : kFirstStartCell;
+    // A pen's cell may lie inside its own footprint, shut in on every side: the pet would never
+    // get out. It gets out at the nearest cell open to loose pets.
+    if (FloorGrid::IsOnFloor(start.x, start.y) && mFloor.CellAt(start.x, start.y).IsBlocked(kLayerEscapee))
+        start = mFloor.NearestFreeCell(mFloor.CellAt(start.x, start.y).mPoint, kLayerEscapee);
     FREscapedPet& slot = mEscapedPets[free];
     slot = FREscapedPet(&mFloor, pet, free, 1.0f, this, start.x, start.y);
     if (IsChallengeModeActive())

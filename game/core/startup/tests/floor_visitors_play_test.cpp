@@ -1,0 +1,400 @@
+// The floor stations and the visitors in the real game with the committed data: a challenge day
+// of the hard level (the hedgehog, so the gravel station is owned) in a play window inside the
+// engine, driven by ticks and the window's own mouse handlers. A man who wants a green fish in a
+// round bowl with green gravel is served one made at the stations; a loose pet's mess is mopped,
+// the cleanbot clears another, the store pet drives the rival out, the celebrity tips once and a
+// passer-by crosses the window. Frames at set points go to build/previews for a look.
+#include "engine/core/application.h"
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
+#include "game/core/shop_world.h"
+#include "game/core/startup/tests/headless_game_test.h"
+#include "game/screens/game_context.h"
+#include "game/screens/play_window.h"
+#include "platform/display/surface.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGreen = 2;
+constexpr int kHedgehog = 6;
+constexpr int kHard = 2;
+constexpr int kCleanBotUpgrade = 19;
+
+uint32_t gNow = 1000;
+uint32_t Now() { return gNow; }
+
+class FloorVisitorsPlayTest : public HeadlessGameTest {
+protected:
+    FloorVisitorsPlayTest() : HeadlessGameTest("floorvisitors") {}
+    void SetUp() override {
+        HeadlessGameTest::SetUp();
+        SetApplicationTimeSource(&Now);
+    }
+    void TearDown() override {
+        SetApplicationTimeSource(nullptr);
+        HeadlessGameTest::TearDown();
+    }
+
+    static void Ticks(TGame& game, int count) {
+        for (int i = 0; i < count; ++i) {
+            gNow += 20;
+            game.OnTick();
+        }
+    }
+    static bool TickUntil(TGame& game, int most, const std::function<bool()>& condition) {
+        for (int i = 0; i < most && !condition(); ++i) {
+            gNow += 20;
+            game.OnTick();
+        }
+        return condition();
+    }
+    static TPoint Screen(ShopWorld& world, const TVec2& floor) {
+        const TVec2 view = world.GetViewOffset();
+        return TPoint(int(floor.x + view.x), int(floor.y + view.y));
+    }
+    static TPoint ScreenPoint(ShopWorld& world, FRActor& actor) {
+        const auto& transform = actor.GetSprite()->mParams.mTransform;
+        return Screen(world, TVec2(transform.m[2][0], transform.m[2][1]));
+    }
+    // A point over the actor's picture where the mouse finds the wanted actor.
+    static std::optional<TPoint> PointOver(ShopWorld& world, FRActor& actor, FRActor* wanted = nullptr) {
+        const TRect bounds = actor.GetSprite()->GetBounds(DrawParams(), -1);
+        const TVec2 view = world.GetViewOffset();
+        for (int y = bounds.bottom - 1; y > bounds.top; y -= 3)
+            for (int x = bounds.left + 1; x < bounds.right; x += 3) {
+                const TPoint point(x + int(view.x), y + int(view.y));
+                if (world.FindActorAt(point, DrawParams(), 1, -1) == (wanted ? wanted : &actor))
+                    return point;
+            }
+        return std::nullopt;
+    }
+    // A screen point in a station's hotspot where the mouse finds the station itself (a fish
+    // swimming in a tank behind it may cover part of the spot, and an earlier spot overlapping it
+    // takes the shared pixels).
+    template <typename Station>
+    static TPoint Spot(ShopWorld& world, Station& station, const char* name) {
+        const StationHotspots& spots = station.GetHotspots();
+        const int index = spots.IndexOf(TString(name));
+        EXPECT_GE(index, 0) << name;
+        if (index < 0)
+            return TPoint(0, 0);
+        const TRect& r = spots.GetRect(index);
+        const TVec2 centre = spots.GetCentre(index);
+        for (int y = r.top + 1; y < r.bottom; y += 2)
+            for (int x = r.left + 1; x < r.right; x += 2) {
+                const TPoint point = Screen(world, TVec2(float(x), float(y)));
+                if (spots.IndexAt(TVec2(float(x), float(y))) == index &&
+                    world.FindActorAt(point, DrawParams(), 1, -1) == &station)
+                    return point;
+            }
+        ADD_FAILURE() << "the mouse finds the station nowhere in its spot " << name;
+        return Screen(world, centre);
+    }
+    static void Move(TGame& game, const TPoint& point) { game.OnMouseMove(&point); }
+    static void Click(TGame& game, const TPoint& point) {
+        Move(game, point);
+        game.OnMouseDown(&point);
+        game.OnMouseUp(&point);
+    }
+
+    // The frame as the window draws it, written to build/previews.
+    static void Capture(TGame& game, const std::string& file) {
+        TRenderFacade& facade = *TRenderFacade::Get();
+        ASSERT_TRUE(facade.BeginDraw(false));
+        facade.FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        game.Draw();
+        // Read before the frame is presented: presenting swaps the drawing surface.
+        const auto& surface = facade.GetRenderer()->GetDrawingSurface();
+        std::vector<uint8_t> rgba(size_t(800 * 600 * 4));
+        for (int y = 0; surface && y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const uint32_t argb = surface->ReadArgb(x, y);
+                uint8_t* p = &rgba[size_t(y * 800 + x) * 4];
+                p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
+            }
+        facade.EndDraw(true);
+        ASSERT_TRUE(surface);
+        const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
+        std::filesystem::create_directories(folder);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 800;
+        image.height = 600;
+        image.format = PNG_FORMAT_RGBA;
+        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + file).c_str(), 0, rgba.data(), 0, nullptr));
+    }
+};
+
+TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
+    ASSERT_EQ(
+        RunEngine([](TApplication* application) {
+            TGameSession session(application);
+            ASSERT_NE(GameContext::Get(), nullptr);
+            GameContext::Get()->SetCurrentGameMode(kGameModeChallengeHard);
+            SetGlobalSetting(kSettingWorldSeed, "7");
+            std::unique_ptr<TGame> owner(static_cast<TGame*>(TGame::Create()));
+            TGame& game = *owner;
+            game.Init(nullptr);
+            ShopWorld& w = game.GetWorld();
+            game.PrepareNextWeek();
+            // The adoption screen's hard panel: the hedgehog, and with it the gravel station.
+            w.ChooseStorePet(kHard);
+            Ticks(game, 5);
+            if (w.IsTutorialRunning())
+                game.SkipTutorial();
+            // Only the visitors this test brings: no customers or visitors of the day's own.
+            w.mSpawnTimer = 1e9f;
+            w.mRandomEventTimer = 1e9f;
+            ASSERT_TRUE(w.mGravelDispenser.IsEnabled()) << "the hard level owns the gravel station";
+            ASSERT_TRUE(w.mWaterDispenser.IsEnabled());
+            FRShopKeeper& keeper = w.mKeeper;
+            // The store pet, the hedgehog, rests in its doghouse from the day's start: not to be
+            // let out yet.
+            EXPECT_EQ(w.mStorePet.GetPetKind(), kHard);
+            EXPECT_TRUE(w.mStorePet.IsResting() && w.mStorePet.IsBusy());
+            EXPECT_FALSE(PointOver(w, w.mScenery[8], &w.mStorePet)) << "a resting pet does not answer";
+            auto heldBowl = [&] { return static_cast<FRBowl*>(keeper.GetHeldBowl()); };
+
+            // A man who wants a green fish in a round bowl on green gravel: he settles his bowl
+            // when he makes for a counter, so men are let in until one settles on that.
+            FRCustomer* man = nullptr;
+            for (int tries = 0; tries < 20 && !man; ++tries) {
+                man = w.SpawnCustomer(kCustomerDad, kGreen, 5, 0, false, true, true, false);
+                ASSERT_NE(man, nullptr);
+                ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != kCustomerBrowsing; }));
+                const BowlWish& bowl = man->GetWishedBowl();
+                if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != 0 || !man->WantsBowl() ||
+                    bowl.mType != kBowlRound || bowl.mSubstrate != kSubstrateGreen || !bowl.mWater) {
+                    w.RemoveCustomer(man);
+                    man = nullptr;
+                }
+            }
+            ASSERT_NE(man, nullptr) << "a round bowl with green gravel is wished within 20 men";
+
+            // The circle of the bowl dispenser: a round bowl in hand.
+            Click(game, Spot(w, w.mBowlDispenser, "circle"));
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return heldBowl() != nullptr; }));
+            FRBowl* bowl = heldBowl();
+            EXPECT_EQ(bowl->GetType(), kBowlRound);
+
+            // "green": the bowl goes on the gravel station and fills in 240 ticks.
+            Click(game, Spot(w, w.mGravelDispenser, "green"));
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return w.mGravelDispenser.IsFilling(); }));
+            EXPECT_EQ(w.mGravelDispenser.GetItem(), bowl);
+            EXPECT_EQ(heldBowl(), nullptr);
+            Ticks(game, 120);
+            EXPECT_TRUE(w.mGravelDispenser.IsFilling());
+            EXPECT_NEAR(bowl->GetSubstrateLevel(), 0.5f, 0.02f);
+            Capture(game, "floor_visitors_fill_clock.png");
+            int filling = 120;
+            while (w.mGravelDispenser.IsFilling() && filling < 300) {
+                Ticks(game, 1);
+                ++filling;
+            }
+            EXPECT_NEAR(filling, 240, 2) << "a fill takes 240 ticks";
+            EXPECT_EQ(bowl->GetSubstrateLevel(), 1.0f);
+            EXPECT_EQ(bowl->GetSubstrate(), kSubstrateGreen);
+            Capture(game, "floor_visitors_filled_bowl.png");
+
+            // Taken, then "water" on the water station, then taken again.
+            std::optional<TPoint> on = PointOver(w, *bowl);
+            ASSERT_TRUE(on) << "the bowl on the station answers the mouse";
+            Click(game, *on);
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return heldBowl() == bowl; }));
+            Click(game, Spot(w, w.mWaterDispenser, "water"));
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return w.mWaterDispenser.IsFilling(); }));
+            ASSERT_TRUE(TickUntil(game, 300, [&] { return !w.mWaterDispenser.IsFilling(); }));
+            EXPECT_EQ(bowl->GetWaterLevel(), 1.0f);
+            EXPECT_TRUE(bowl->HasWater());
+            // A green fish, fetched with empty hands, goes into the bowl on the station; the
+            // bowl is taken with it.
+            FRSalePet* green = w.GetSalePet(0, kGreen);
+            ASSERT_NE(green, nullptr);
+            ASSERT_GT(green->GetCount(), 0);
+            // Its tank kept fed and clean (the men's wait let it run down): the pets of a
+            // neglected cage are not handed out. It swims about, at times behind the bowl
+            // dispenser: clicked once in sight.
+            auto* tank = static_cast<FRPetCage*>(green->GetCage());
+            ASSERT_NE(tank, nullptr);
+            tank->SetFood(1000);
+            tank->SetCleanliness(1000);
+            std::optional<TPoint> fishPoint;
+            auto inSight = [&](FRSalePet& fish) {
+                fishPoint = ScreenPoint(w, fish);
+                return w.FindActorAt(*fishPoint, DrawParams(), 1, -1) == &fish;
+            };
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return inSight(*green); })) << "the green fish answers the mouse";
+            Click(game, *fishPoint);
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return keeper.GetFirstHeldItem() == green; }));
+            on = PointOver(w, *bowl);
+            ASSERT_TRUE(on);
+            Click(game, *on);
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return bowl->GetPet() == green; }));
+            EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
+            on = PointOver(w, *bowl);
+            ASSERT_TRUE(on);
+            Click(game, *on);
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return heldBowl() == bowl; }));
+            EXPECT_EQ(bowl->GetPet(), green);
+
+            // He buys it; the bowl goes back to the dispenser's stock.
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->CanInteract(); })) << "he reaches a counter";
+            Ticks(game, 2);
+            Click(game, ScreenPoint(w, *man));
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return man->IsServed(); })) << "the keeper serves him";
+            EXPECT_EQ(w.mCustomersServed, 1);
+            EXPECT_EQ(bowl->GetPlace(), 0);
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.mCustomers.empty(); })) << "he leaves";
+
+            // A fish carried to the vet station is treated under the clock and marked.
+            FRSalePet* patient = w.GetSalePet(0, kGreen);
+            ASSERT_TRUE(w.mVetStation.IsEnabled());
+            ASSERT_GT(patient->GetCount(), 0);
+            tank->SetFood(1000);
+            tank->SetCleanliness(1000);
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return inSight(*patient); }));
+            Click(game, *fishPoint);
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return keeper.GetFirstHeldItem() == patient; }));
+            std::optional<TPoint> vetPoint = PointOver(w, w.mVetStation);
+            ASSERT_TRUE(vetPoint) << "the vet station answers the mouse";
+            Click(game, *vetPoint);
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return w.mVetStation.IsTreating(); }));
+            EXPECT_EQ(w.mVetStation.GetPatient(), patient);
+            ASSERT_TRUE(TickUntil(game, 400, [&] { return !w.mVetStation.IsTreating(); }));
+            EXPECT_TRUE(w.mVetStation.GetPatientVetMark());
+            Capture(game, "floor_visitors_vet_plus.png");
+
+            // A pet escapes and soils the floor; the carried mop sweeps the mess away.
+            FRSalePet* loose = nullptr;
+            for (int colour = 0; colour < 5 && !loose; ++colour)
+                if (FRSalePet* hedgehog = w.GetSalePet(kHedgehog, colour); hedgehog && hedgehog->GetCount() > 0)
+                    loose = hedgehog;
+            ASSERT_NE(loose, nullptr) << "the hard level stocks hedgehogs";
+            ASSERT_TRUE(w.LetPetEscape(loose));
+            auto active = [&] {
+                for (FREscapedPet& pet : w.mEscapedPets)
+                    if (pet.IsActive())
+                        return &pet;
+                return static_cast<FREscapedPet*>(nullptr);
+            };
+            FREscapedPet* escapee = active();
+            ASSERT_NE(escapee, nullptr);
+            EXPECT_EQ(escapee->GetPet(), loose);
+            // Out in the open before it soils the floor, so the mess is in sight.
+            const CellPos pen = escapee->GetPositionCell();
+            escapee->SetMessCountdown(100000);
+            ASSERT_TRUE(TickUntil(game, 3000, [&] {
+                const CellPos at = escapee->GetPositionCell();
+                return std::abs(at.x - pen.x) + std::abs(at.y - pen.y) >= 5;
+            })) << "the loose pet wanders off";
+            escapee->SetMessCountdown(1);
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.GetMessCount() > 0; })) << "the loose pet leaves a mess";
+            FRMess* mess = w.mMesses.front().get();
+            const int cleaned = w.mMessesCleanedToday;
+            std::optional<TPoint> mopPoint = PointOver(w, w.mMop);
+            ASSERT_TRUE(mopPoint) << "the mop answers the mouse";
+            // Held while the button is down.
+            Move(game, *mopPoint);
+            game.OnMouseDown(&*mopPoint);
+            ASSERT_TRUE(w.mMopInHand);
+            // The mop scrubs with the lower third of its picture, below the pointer; the view
+            // may scroll under a pointer near the edge, so each stroke aims afresh.
+            const TRect messBounds = mess->GetSprite()->GetBounds(DrawParams(), -1);
+            const TVec2 messCentre(float(messBounds.left + messBounds.right) / 2,
+                                   float(messBounds.top + messBounds.bottom) / 2);
+            auto stroke = [&](int n) {
+                const TPoint at = Screen(w, messCentre);
+                Move(game, TPoint(at.x + (n % 2 ? 6 : -6), at.y - 30));
+                Ticks(game, 1);
+            };
+            for (int n = 0; n < 200 && mess->GetAmount() > 50.0f; ++n)
+                stroke(n);
+            ASSERT_LE(mess->GetAmount(), 50.0f) << "the mop scrubs the mess";
+            Capture(game, "floor_visitors_half_scrubbed.png");
+            for (int n = 0; n < 400 && w.mMessesCleanedToday == cleaned; ++n)
+                stroke(n);
+            EXPECT_EQ(w.mMessesCleanedToday, cleaned + 1) << "messes cleaned";
+            const TPoint release = Screen(w, messCentre);
+            game.OnMouseUp(&release);
+            EXPECT_FALSE(w.mMopInHand);
+            for (FREscapedPet& pet : w.mEscapedPets)
+                pet.SetActive(false);
+            w.RemoveMesses(true);
+
+            // The cleanbot clears another mess and drives home.
+            w.SetUpgradeFlag(kCleanBotUpgrade, true, false);
+            Ticks(game, 2);
+            FRMess* second = w.AddMess(6, 8);
+            ASSERT_NE(second, nullptr);
+            const CellPos messCell = second->GetPositionCell();
+            bool capturedBot = false;
+            ASSERT_TRUE(TickUntil(game, 3000, [&] {
+                if (!capturedBot && w.mCleanBot.GetPositionCell() == messCell) {
+                    capturedBot = true;
+                    Capture(game, "floor_visitors_cleanbot.png");
+                }
+                return w.GetMessCount() == 0;
+            })) << "the cleanbot scrubs it away";
+            EXPECT_TRUE(capturedBot) << "the cleanbot stood on the mess";
+            EXPECT_EQ(w.mMessesCleanedToday, cleaned + 2);
+            EXPECT_TRUE(TickUntil(game, 3000, [&] { return w.mCleanBot.GetPositionCell() == FRCleanBot::kHome; }))
+                << "it drives home";
+
+            // The store pet, rested, is let out while a rival sours the queue and drives
+            // her out before her stay is over.
+            FRStorePet& storePet = w.mStorePet;
+            ASSERT_TRUE(storePet.IsResting());
+            ASSERT_TRUE(TickUntil(game, 1600, [&] { return !storePet.IsBusy(); })) << "the rest ends";
+            w.SpawnAntagonist();
+            ASSERT_TRUE(w.IsAntagonistPresent());
+            FRAntagonist& rival = w.mAntagonist;
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == kVisitorStaying; }))
+                << "the rival stands at a counter";
+            std::optional<TPoint> doghouse = PointOver(w, w.mScenery[8], &storePet);
+            ASSERT_TRUE(doghouse) << "the rested pet answers at the doghouse";
+            Click(game, *doghouse);
+            EXPECT_FALSE(storePet.IsResting());
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == kVisitorLeaving; }));
+            EXPECT_GT(rival.GetStayTimer(), 0) << "driven out, not gone of her own accord";
+            const CellPos petCell = storePet.GetPositionCell(), rivalCell = rival.GetPositionCell();
+            EXPECT_LE(std::max(std::abs(petCell.x - rivalCell.x), std::abs(petCell.y - rivalCell.y)), 1)
+                << "the store pet reached her";
+            Capture(game, "floor_visitors_store_pet_rival.png");
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return !w.IsAntagonistPresent(); })) << "she leaves the shop";
+
+            // The celebrity tips once: $50 into the till, nothing more.
+            const int32_t cash = w.mProgress.At(ProgressRecord::kCash);
+            w.SpawnCelebrity();
+            ASSERT_TRUE(w.IsCelebrityPresent());
+            ASSERT_TRUE(TickUntil(game, 8000, [&] { return !w.IsCelebrityPresent(); })) << "the celebrity leaves";
+            EXPECT_EQ(w.mProgress.At(ProgressRecord::kCash) - cash, 50) << "one tip of $50";
+
+            // A passer-by crosses the window and is dropped at the end of the walk.
+            w.mPassersby.clear();
+            w.StartPasserby(0, true);
+            ASSERT_EQ(w.mPassersby.size(), 1u);
+            const float steps = w.mPassersby[0].GetTotalSteps();
+            const TVec2 from = w.mPassersby[0].GetWalked();
+            w.mPasserbyCountdown = 1000000;
+            Ticks(game, 10);
+            ASSERT_EQ(w.mPassersby.size(), 1u);
+            EXPECT_NE(w.mPassersby[0].GetWalked().x, from.x) << "it walks";
+            EXPECT_TRUE(TickUntil(game, int(steps) + 20, [&] { return w.mPassersby.empty(); }))
+                << "removed at the end of its walk";
+        }),
+        0);
+}
+
+}  // namespace
