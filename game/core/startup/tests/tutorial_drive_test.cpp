@@ -143,6 +143,16 @@ public:
         const std::optional<TPoint> at = PointOn(w, *target, hotspot);
         if (!at)
             return std::string("no point on ") + target->GetKind().CStr() + " with hot spot \"" + hotspot.CStr() + "\"";
+        // The player has to see what the pointer names: the bubble's text does not cover it.
+        if (w.mTutorial.IsBubbleShown()) {
+            const TutorialBubble& bubble = w.mTutorial.GetBubble();
+            const TRect& placed = bubble.GetTextRect();
+            const TRect size = bubble.MeasureBox(bubble.GetChosenBox());
+            if (placed.left <= at->x && at->x < placed.left + size.Width() && placed.top <= at->y &&
+                at->y < placed.top + size.Height())
+                mCovered.push_back(std::string(target->GetKind().CStr()) + " at line " +
+                                   std::to_string(w.mTutorial.GetLineIndex()));
+        }
         Move(*at);
         Press(*at);
         // The mop, a loose pet and a dragged supply stay in the hand while the button is down.
@@ -151,6 +161,9 @@ public:
             Release(*at);
         return "";
     }
+
+    // The targets found under the bubble's text.
+    std::vector<std::string> mCovered;
 
 private:
     void Move(const TPoint& point) {
@@ -214,6 +227,8 @@ int PlayTutorial(const TutorialCase& c) {
                                         << w.mTutorial.GetLineIndex() << " of " << w.mTutorial.GetLineCount()
                                         << " after " << kTickBudget << " ticks; " << trouble;
     EXPECT_TRUE(w.IsTutorialDone(c.number)) << "tutorial " << c.number;
+    for (const std::string& covered : player.mCovered)
+        ADD_FAILURE() << "tutorial " << c.number << ": the bubble covers " << covered;
     EXPECT_EQ(w.mTutorialResult, 0) << "tutorial " << c.number << " finished, not skipped";
     return w.IsTutorialRunning() ? -1 : ticks;
 }
