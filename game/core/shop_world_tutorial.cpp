@@ -56,7 +56,11 @@ void ShopWorld::CheckTutorialStep() {
         mTutorialResult = 0;  // finished, where a skip leaves 1
         return;
     }
+    // The tutorial's faults are logged under its own file, once per file; the week's after it.
+    const TString weekSource = mScriptSource;
+    mScriptSource = TutorialFileName(mTutorial.GetCurrent());
     ScriptCommand(line);
+    mScriptSource = weekSource;
 }
 
 bool ShopWorld::StartTutorial(int index) { return mTutorial.Start(index); }

@@ -23,6 +23,7 @@ def parse(name, text):
     pending = {}             # settarget / setdroptarget -> where it still waits for its waitfor
     modifier_needed = None   # a station target still without its modifier
     spawned = mood_set = False
+    sent = True              # the last customer spawned was sent to the counter
     for number, raw in enumerate(text.split("\n"), 1):
         line = raw.strip()
         if not line or line.startswith("#"):
@@ -52,7 +53,11 @@ def parse(name, text):
                 raise TableError("%s: the station target of %s needs settargetmodifier" % modifier_needed)
             pending = {}
         elif command in ("spawncustomer", "spawnspecificcustomer"):
-            spawned = True
+            if not sent:
+                raise TableError("%s: the customer before was not sent to the counter" % spawned)
+            spawned, sent = where, False
+        elif command == "setcustomerstate" and words[1:] == ["0", "ready"]:
+            sent = True
         elif command == "setcustomermood":
             mood_set = True
         lines.append(line)
@@ -60,6 +65,9 @@ def parse(name, text):
         raise TableError("%s: %s without a waitfor" % (where, command))
     if not lines or lines[-1] != "end":
         raise TableError("%s.txt: the last line is not \"end\"" % name)
+    if not sent:
+        # While a tutorial runs a browsing customer never goes to the counter by herself.
+        raise TableError("%s: a customer spawned in a tutorial needs setcustomerstate 0 ready" % spawned)
     if spawned and not mood_set:
         raise TableError("%s.txt: a customer spawned while the clock stands needs setcustomermood" % name)
     return lines, strings

@@ -265,3 +265,14 @@ TEST_F(TutorialTest, TheBubbleTakesTheSmallestBoxTheTextFits) {
     EXPECT_FLOAT_EQ(bubble.GetPosition().x, float(bubble.GetTextRect().left + a.Width() / 2));
     EXPECT_FLOAT_EQ(bubble.GetPosition().y, float(bubble.GetTextRect().top + a.Height() / 2));
 }
+
+TEST_F(TutorialTest, ATutorialLinesFaultIsLoggedOnceUnderItsOwnFile) {
+    ShopWorld& w = Running("dance\ndance\nwaitfor 1000\n", kTutorialVet);
+    w.mScriptSource = "events/events07.dat";
+    for (int check = 0; check < 3; ++check)
+        w.CheckTutorialStep();
+    EXPECT_EQ(CountLogged("tutorials/vet.tut: unknown command \"dance\" ignored"), 1);
+    EXPECT_EQ(w.mScriptSource, TString("events/events07.dat")) << "the week's commands are logged under the week";
+    w.ScriptCommand("dance");
+    EXPECT_EQ(CountLogged("events/events07.dat: unknown command \"dance\" ignored"), 1);
+}

@@ -1,0 +1,307 @@
+// Each committed tutorial played to its end in the real game with the committed data, the way a
+// player does it: clicks at the object the pointer names (at the part the target asks for), drags
+// onto the drop target, a loose pet carried back to its cage, the mop rubbed over the mess. The
+// shopping tutorial runs against a stand-in for the shopping screen.
+#include "engine/core/global_settings.h"
+#include "engine/graphics/animated_sprite.h"
+#include "game/core/game_settings.h"
+#include "game/core/shop_world.h"
+#include "game/core/startup/tests/headless_game_test.h"
+#include "game/screens/play_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStartBudget = 4000;  // ticks for the tutorial to start once the week begins
+constexpr int kTickBudget = 12000;  // ticks from its start to its end
+constexpr int kTicksPerAction = 4;  // the player acts once every few ticks, as a person would
+constexpr int kUpgradePuppyPen = 5, kUpgradeVetStation = 30;
+
+class TutorialDriveTest : public HeadlessGameTest {
+protected:
+    TutorialDriveTest() : HeadlessGameTest("tutorialdrive") {}
+};
+
+// A screen point on the actor where the mouse finds the actor itself and the named hot spot.
+std::optional<TPoint> PointOn(ShopWorld& w, FRActor& actor, const TString& hotspot) {
+    const TVec2 view = w.GetViewOffset();
+    std::vector<TPoint> candidates;
+    if (actor.GetSprite()) {
+        const auto& transform = actor.GetSprite()->mParams.mTransform;
+        candidates.emplace_back(int(transform.m[2][0] + view.x), int(transform.m[2][1] + view.y));
+    }
+    TRect bounds;
+    actor.GetBounds(bounds);
+    for (int y = bounds.top; y < bounds.bottom; y += 3)
+        for (int x = bounds.left; x < bounds.right; x += 3)
+            candidates.emplace_back(x + int(view.x), y + int(view.y));
+    for (const TPoint& point : candidates)
+        if (w.FindActorAt(point, DrawParams(), 1, -1) == &actor && actor.GetHotspotAt(w.FloorPoint(point)) == hotspot)
+            return point;
+    return std::nullopt;
+}
+
+// A screen point over a cage's picture, whatever of its pets is drawn there.
+std::optional<TPoint> PointOverCage(ShopWorld& w, FRActor& cage) {
+    const TVec2 view = w.GetViewOffset();
+    TRect bounds;
+    cage.GetBounds(bounds);
+    for (int y = bounds.bottom - 1; y > bounds.top; y -= 3)
+        for (int x = bounds.left + 1; x < bounds.right; x += 3) {
+            const TPoint point(x + int(view.x), y + int(view.y));
+            if (cage.HitTest(w.FloorPoint(point), DrawParams(), 1))
+                return point;
+        }
+    return std::nullopt;
+}
+
+// The player: one action at a time on what the running tutorial points at and waits for.
+class Player {
+public:
+    explicit Player(TGame& game) : mGame(game), w(game.GetWorld()) {}
+
+    // Answers a description of what could not be done, or "" when the action went well or
+    // nothing was to be done.
+    std::string Act() {
+        if (w.mMopInHand) {
+            FRActor* mess = w.mPointerShown ? w.mPointerTarget : nullptr;
+            if (!mess || mess->GetKind() != "a mess") {
+                // Held until the pointer names the mess; put back once it points at nothing.
+                if (!w.mPointerShown)
+                    Release(mAt);
+                return "";
+            }
+            // Rub back and forth over the mess, a few strokes at a time.
+            if (!mess->GetSprite())
+                return "the mess has no picture to rub";
+            const TRect bounds = mess->GetSprite()->GetBounds(DrawParams(), -1);
+            const TVec2 view = w.GetViewOffset();
+            // The mop scrubs with its head, the lower part of its picture under the hand.
+            TRect mop;
+            w.mMop.GetBounds(mop);
+            const int head = (mop.bottom - mop.top) / 3;
+            for (int stroke = 0; stroke < 4; ++stroke) {
+                const int dx = (mRub++ % 2) ? 8 : -8;
+                Move(TPoint((bounds.left + bounds.right) / 2 + dx + int(view.x),
+                            (bounds.top + bounds.bottom) / 2 - head + int(view.y)));
+            }
+            return "";
+        }
+        if (w.mCurrentEscapee >= 0) {
+            if (!w.mWaitForInteract)
+                return "";  // hold the pet until the tutorial asks for the drop
+            FRSalePet* pet = w.mEscapedPets[w.mCurrentEscapee].GetPet();
+            FRActor* cage = pet ? pet->GetCage() : nullptr;
+            const std::optional<TPoint> over = cage ? PointOverCage(w, *cage) : std::nullopt;
+            if (!over)
+                return "the carried pet has no cage to go back to";
+            Move(*over);
+            Release(*over);
+            return "";
+        }
+        if (w.GetDraggedObject()) {
+            const std::optional<TPoint> over = w.mDropTarget ? PointOverCage(w, *w.mDropTarget) : std::nullopt;
+            if (!over)
+                return "nowhere to drop the dragged supply";
+            Move(*over);
+            Release(*over);
+            return "";
+        }
+        // A click on the target, or a drag that starts on it.
+        if (!w.mWaitForClick && !(w.mWaitForInteract && w.mTutorialTarget))
+            return "";
+        if (!w.mTutorialTarget) {
+            const TPoint anywhere(400, 300);
+            Move(anywhere);
+            Press(anywhere);
+            Release(anywhere);
+            return "";
+        }
+        FRActor* target = w.mTutorialTarget;
+        TString hotspot = w.mTargetModifier;
+        if (hotspot == "anyfish") {
+            target = nullptr;
+            for (int colour : {0, 2, 3}) {
+                FRSalePet* fish = w.GetSalePet(0, colour);
+                if (fish && fish->GetCount() > 0) {
+                    target = fish;
+                    break;
+                }
+            }
+            hotspot = TString();
+            if (!target)
+                return "no fish to pick";
+        }
+        const std::optional<TPoint> at = PointOn(w, *target, hotspot);
+        if (!at)
+            return std::string("no point on ") + target->GetKind().CStr() + " with hot spot \"" + hotspot.CStr() + "\"";
+        // The player has to see what the pointer names: the bubble's text does not cover it.
+        if (w.mTutorial.IsBubbleShown()) {
+            const TutorialBubble& bubble = w.mTutorial.GetBubble();
+            const TRect& placed = bubble.GetTextRect();
+            const TRect size = bubble.MeasureBox(bubble.GetChosenBox());
+            if (placed.left <= at->x && at->x < placed.left + size.Width() && placed.top <= at->y &&
+                at->y < placed.top + size.Height())
+                mCovered.push_back(std::string(target->GetKind().CStr()) + " at line " +
+                                   std::to_string(w.mTutorial.GetLineIndex()));
+        }
+        Move(*at);
+        Press(*at);
+        // The mop, a loose pet and a dragged supply stay in the hand while the button is down.
+        const bool hold = target == &w.mMop || target->GetKind() == "an escaped pet" || w.GetDraggedObject();
+        if (!hold)
+            Release(*at);
+        return "";
+    }
+
+    // The targets found under the bubble's text.
+    std::vector<std::string> mCovered;
+
+private:
+    void Move(const TPoint& point) {
+        mAt = point;
+        mGame.OnMouseMove(&point);
+    }
+    void Press(const TPoint& point) { mGame.OnMouseDown(&point); }
+    void Release(const TPoint& point) { mGame.OnMouseUp(&point); }
+
+    TGame& mGame;
+    ShopWorld& w;
+    TPoint mAt;
+    int mRub = 0;
+};
+
+struct TutorialCase {
+    int number;
+    int week;                       // the week it starts in
+    std::vector<int> doneBefore;    // tutorials a player reaching that week has finished
+    std::function<void(ShopWorld&)> beforeWeek;  // what was bought between weeks
+    std::function<void(ShopWorld&)> onFirstDay;  // what happens on the floor
+};
+
+// Plays one tutorial in a new game; answers the ticks it took, or -1 with a failure recorded.
+int PlayTutorial(const TutorialCase& c) {
+    std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
+    game->Init(nullptr);
+    ShopWorld& w = game->GetWorld();
+    for (int done : c.doneBefore)
+        w.mTutorial.SetDone(done, true);
+    // The weeks before begin one after another (their gifts given), unplayed.
+    for (int week = 1; week < c.week; ++week)
+        game->PrepareNextWeek();
+    if (c.beforeWeek)
+        c.beforeWeek(w);
+    game->PrepareNextWeek();
+    EXPECT_EQ(w.GetWeek(), c.week);
+    if (c.onFirstDay)
+        c.onFirstDay(w);
+    for (int i = 0; i < kStartBudget && !w.IsTutorialRunning(); ++i)
+        game->OnTick();
+    EXPECT_TRUE(w.IsTutorialRunning()) << "tutorial " << c.number << " never started";
+    EXPECT_EQ(w.mTutorial.GetCurrent(), c.number);
+    if (w.mTutorial.GetCurrent() != c.number)
+        return -1;
+
+    Player player(*game);
+    std::string trouble;
+    int ticks = 0, wait = 0;
+    for (; ticks < kTickBudget && w.IsTutorialRunning(); ++ticks) {
+        if (ticks % kTicksPerAction == 0) {
+            // After a failed action the player looks again a little later.
+            const std::string problem = wait > 0 ? std::string() : player.Act();
+            wait = problem.empty() ? std::max(0, wait - 1) : 10;
+            if (!problem.empty() && trouble.empty())
+                trouble = problem + " at line " + std::to_string(w.mTutorial.GetLineIndex());
+        }
+        game->OnTick();
+    }
+    EXPECT_FALSE(w.IsTutorialRunning()) << "tutorial " << c.number << " still at line "
+                                        << w.mTutorial.GetLineIndex() << " of " << w.mTutorial.GetLineCount()
+                                        << " after " << kTickBudget << " ticks; " << trouble;
+    EXPECT_TRUE(w.IsTutorialDone(c.number)) << "tutorial " << c.number;
+    for (const std::string& covered : player.mCovered)
+        ADD_FAILURE() << "tutorial " << c.number << ": the bubble covers " << covered;
+    EXPECT_EQ(w.mTutorialResult, 0) << "tutorial " << c.number << " finished, not skipped";
+    return w.IsTutorialRunning() ? -1 : ticks;
+}
+
+// The shopping screen's part: it ticks the tutorial, a click anywhere on it goes on, and a click
+// on the tab or card the tutorial points at clears the shop target.
+int PlayShoppingTutorial() {
+    std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
+    game->Init(nullptr);
+    ShopWorld& w = game->GetWorld();
+    w.mProgress.At(ProgressRecord::kWeek) = 1;
+    w.mTutorial.SetDone(kTutorialBase, true);
+    EXPECT_TRUE(w.StartTutorial(kTutorialShopping));
+    constexpr int kShopTabs = 9, kFishCards = 9;
+    int tab = -1, ticks = 0, cards = 0;
+    for (; ticks < kTickBudget && w.IsTutorialRunning(); ++ticks) {
+        w.CheckTutorialStep();
+        if (ticks % kTicksPerAction != 0)
+            continue;
+        if (w.mWaitForClick)
+            w.mWaitForClick = false;
+        if (w.mShopTargetKind == 0) {
+            EXPECT_LT(w.mShopTargetIndex, kShopTabs);
+            tab = w.mShopTargetIndex;
+        } else if (w.mShopTargetKind == 1 || w.mShopTargetKind == 2) {
+            EXPECT_EQ(tab, 0) << "a card is pointed at on the fish page the tutorial opened";
+            EXPECT_LT(w.mShopTargetIndex, kFishCards);
+            ++cards;
+        }
+        w.mShopTargetKind = 3;
+        w.mShopTargetIndex = -1;
+    }
+    EXPECT_GT(cards, 0) << "the shopping tutorial points at a card";
+    EXPECT_FALSE(w.IsTutorialRunning()) << "still at line " << w.mTutorial.GetLineIndex();
+    EXPECT_TRUE(w.IsTutorialDone(kTutorialShopping));
+    return w.IsTutorialRunning() ? -1 : ticks;
+}
+
+TEST_F(TutorialDriveTest, EveryTutorialPlayedAlongItsPointerReachesItsEnd) {
+    const TutorialCase cases[] = {
+        {kTutorialBase, 1, {}, nullptr, nullptr},
+        {kTutorialBowls, 5, {kTutorialBase, kTutorialShopping}, nullptr, nullptr},
+        {kTutorialGravel, 20, {kTutorialBase, kTutorialShopping, kTutorialBowls, kTutorialVet, kTutorialMop}, nullptr,
+         nullptr},
+        {kTutorialVet, 7, {kTutorialBase, kTutorialShopping, kTutorialBowls},
+         [](ShopWorld& w) { w.SetUpgradeFlag(kUpgradeVetStation, true, true); }, nullptr},
+        // The first pets that can get out are adopted puppies in a bought pen; the week's own
+        // escape rule lets one out, a little sooner than it would.
+        {kTutorialMop, 12, {kTutorialBase, kTutorialShopping, kTutorialBowls, kTutorialVet},
+         [](ShopWorld& w) {
+             w.AddCash(2000);
+             w.SetUpgradeFlag(kUpgradePuppyPen, true, true);
+         },
+         [](ShopWorld& w) {
+             int adopted = 0;
+             for (int i = 0; i < 10; ++i)
+                 adopted += w.AdoptPet(i) == kTradeDone ? 1 : 0;
+             EXPECT_GT(adopted, 0) << "a puppy is taken in";
+             w.mEscapeTimer = 1.0f;
+         }},
+    };
+    ASSERT_EQ(RunEngine([&](TApplication* application) {
+                  TGameSession session(application);
+                  SetGlobalSetting(kSettingWorldSeed, "7");
+                  for (const TutorialCase& c : cases) {
+                      SCOPED_TRACE("tutorial " + std::to_string(c.number));
+                      const int ticks = PlayTutorial(c);
+                      RecordProperty("ticks" + std::to_string(c.number), ticks);
+                  }
+                  SCOPED_TRACE("tutorial 1");
+                  RecordProperty("ticks1", PlayShoppingTutorial());
+              }),
+              0);
+}
+
+}  // namespace
