@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -422,6 +423,36 @@ TEST_F(ProgressTest, RestoredNumbersShowTheValuesOfTheFinishedDay) {
     EXPECT_EQ(screen.GetEarningsStamp().mValue, 12345);
     EXPECT_EQ(screen.GetEarningsStamp().mNumber->GetWidth(), width);
     EXPECT_FLOAT_EQ(screen.GetEarningsStamp().mSprite->mParams.mTransform.m[0][0], 0.0f) << "not popped yet";
+}
+
+// The stamps' numbers are the board's blue ink on a clear ground; a mask pass alone left them
+// black.
+TEST_F(ProgressTest, StampNumbersAreBlueInkOnAClearGround) {
+    Week(3, 2, 60);
+    TProgress& screen = Open("pass='yes', skipend='no'");
+    for (const TProgress::Stamp* stamp :
+         {&screen.GetGoalStamp(), &screen.GetExpertStamp(), &screen.GetEarningsStamp()}) {
+        ASSERT_TRUE(stamp->mNumber);
+        TTexture& texture = *stamp->mNumber;
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_TRUE(texture.Lock(&pixels, &pitch));
+        int solid = 0, blue = 0, clear = 0;
+        for (int y = 0; y < texture.GetHeight(); ++y)
+            for (int x = 0; x < texture.GetWidth(); ++x) {
+                const uint32_t p = pixels[y * pitch + x];
+                const int a = int(p >> 24), r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                clear += a == 0;
+                if (a < 200)
+                    continue;
+                ++solid;
+                blue += std::abs(r - 64) < 24 && std::abs(g - 64) < 24 && b > 230;
+            }
+        texture.Unlock();
+        EXPECT_GT(solid, 50) << "$" << stamp->mValue;
+        EXPECT_EQ(blue, solid) << "$" << stamp->mValue << ": every solid pixel in (0.25, 0.25, 1)";
+        EXPECT_GT(clear, solid / 2) << "$" << stamp->mValue << ": the ground stays clear";
+    }
 }
 
 TEST_F(ProgressTest, WithoutAWorldTheBoardLogsOnceAndOnlyCloses) {
