@@ -6,6 +6,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/startup/game_main.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/user_map.h"
 #include "platform/display/display_device.h"
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/sdl/sdl_presenter.h"
@@ -102,6 +103,40 @@ void ExpectTitleScreen(const std::vector<png_byte>& frame) {
 
 // The quit prompt's teal title band, where the title screen shows the awning and the sky.
 int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 210, 195, 590, 235, 50, 130, 130); }
+
+
+// The preferences' section of this installation, named by the executable's folder, and the
+// game's user and common folders under the test's data folder; undone by EndPlayerFolder.
+void BeginPlayerFolder(const std::string& folder) {
+    ClearGlobalSettings();
+    SetGameSettings();
+    SetGlobalSetting(kSettingInstallKey, (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+    const std::string user = folder + "/data/Quillbrook/furrowdale",
+                      common = folder + "/data/tanglewood-common/Quillbrook/furrowdale";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(common);
+    SetPathRoots(user.c_str(), common.c_str(), "");
+}
+
+void EndPlayerFolder() {
+    SetPathRoots("", "", "");
+    ClearGlobalSettings();
+}
+
+// A user folder that knows one player, Ann, the current one, registered with her file stem.
+void PrepareAnn(const std::string& folder) {
+    BeginPlayerFolder(folder);
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "Ann", 0, false);
+        prefs.SetInt("curuser", 0, -1, true);
+    }
+    {
+        UserMap users;
+        users.AddUser("Ann");
+    }
+    EndPlayerFolder();
+}
 
 }  // namespace
 
@@ -362,4 +397,65 @@ TEST(GameSettings, GameIdentifiersUnderTheirKeys) {
     EXPECT_EQ(GetGlobalSetting("qmgamemodename4"), "furrowdale_challenge_hard");
     EXPECT_EQ(GetGlobalSetting("qmgamemedalname5"), "furrowdale_completedgame");
     ClearGlobalSettings();
+}
+
+// Ann's menu greets her by name once its intro has run, and the button under the pointer lights
+// up. Her options (music slider dragged down, mute and smooth scrolling on, OK) are stored: the
+// next start's options dialog shows them and her preferences hold them.
+TEST(FurrowdaleAnn, TheMenuGreetsHerAndHerOptionsOutlastARestart) {
+    const std::string folder = TestFolder();
+    PrepareAnn(folder);
+    const std::string menu = folder + "/menu.png", before = folder + "/options.png", after = folder + "/reopened.png";
+    // The music slider's thumb starts at 750 of 1000, x 532; it is dragged to x 430.
+    const std::string first = "wait 3000\nmove 102 221\nwait 600\ncapture " + menu +
+                              "\nwait 200\nclick 130 436\nwait 1500\ncapture " + before +
+                              "\nwait 200\nclick 245 258\nwait 300\nclick 245 300\nwait 300\n"
+                              "down left 532 383\nwait 100\nmove 480 383\nwait 100\nmove 430 383\nwait 100\n"
+                              "up left 430 383\nwait 300\nclick 305 435\nwait 800\nclose\nwait 800\n" +
+                              kClickYes + "wait 3000\n";
+    ASSERT_EQ(RunGame(folder, first), 0) << ReadAll(folder + "/out.txt");
+    ExpectNoScriptError(GameLog(folder));
+    const std::string second = "wait 3000\nclick 130 436\nwait 1500\ncapture " + after +
+                               "\nwait 200\nclick 305 435\nwait 800\nclose\nwait 800\n" + kClickYes + "wait 3000\n";
+    ASSERT_EQ(RunGame(folder, second), 0) << ReadAll(folder + "/out.txt");
+    ExpectNoScriptError(GameLog(folder));
+
+    const std::vector<png_byte> menuFrame = ReadCapture(menu), beforeFrame = ReadCapture(before),
+                                afterFrame = ReadCapture(after);
+    ExpectTitleScreen(menuFrame);
+    // "Welcome back, Ann" in the corner board's purple ink.
+    EXPECT_GT(PixelsNear(menuFrame, 615, 80, 795, 105, 104, 63, 145), 300) << "the welcome line";
+    // The later frames have the pointer elsewhere: only the hovered button differs.
+    EXPECT_GT(PixelsChanged(menuFrame, afterFrame, 18, 205, 186, 238), 2000) << "Story Mode lit under the pointer";
+    EXPECT_LT(PixelsChanged(menuFrame, afterFrame, 18, 260, 170, 292), 50) << "Challenge not lit";
+
+    struct Box {
+        const char* name;
+        int left, top, right, bottom;
+        bool changes;
+    };
+    // The toggles' boxes at x 222 and the sliders' thumbs (effects at y 345, music at y 383).
+    const Box boxes[] = {{"full screen toggle", 222, 200, 252, 232, false}, {"mute toggle", 222, 242, 252, 274, true},
+                         {"smooth scrolling toggle", 222, 284, 252, 316, true},
+                         {"effects thumb", 515, 330, 550, 360, false}, {"music thumb's old place", 515, 368, 550, 398, true},
+                         {"music thumb's new place", 415, 368, 450, 398, true}};
+    for (const Box& box : boxes) {
+        const int changed = PixelsChanged(beforeFrame, afterFrame, box.left, box.top, box.right, box.bottom);
+        if (box.changes)
+            EXPECT_GT(changed, 80) << box.name;
+        else
+            EXPECT_LT(changed, 10) << box.name;
+    }
+
+    BeginPlayerFolder(folder);
+    {
+        TPrefs prefs(false);
+        EXPECT_EQ(prefs.GetInt("soundoff", -1, 0), 1);
+        EXPECT_EQ(prefs.GetInt("smoothscroll", -1, 0), 1);
+        EXPECT_EQ(prefs.GetInt("soundlevel", -1, 0), 750);
+        const int music = prefs.GetInt("musiclevel", -1, 0);
+        EXPECT_GT(music, 150);
+        EXPECT_LT(music, 450) << "the thumb went from three quarters to about a quarter of the rail";
+    }
+    EndPlayerFolder();
 }
