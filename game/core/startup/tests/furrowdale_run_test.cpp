@@ -1,5 +1,7 @@
 // Runs the built game end to end: headless under input scripts, and in a real SDL window on the
 // dummy video driver.
+#include "engine/core/file.h"
+#include "engine/core/file_data.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
 #include "engine/core/prefs.h"
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -458,4 +461,105 @@ TEST(FurrowdaleAnn, TheMenuGreetsHerAndHerOptionsOutlastARestart) {
         EXPECT_LT(music, 450) << "the thumb went from three quarters to about a quarter of the rail";
     }
     EndPlayerFolder();
+}
+
+// Ann's story from its start: the intro comic clicked through; week 1's board (the circle on
+// week 1) and its continue; Alt+Shift+L ends the day at its goal, and the end page tallies it
+// (the stamps' numbers in blue ink, the dollar signs, the arrow, "You made it!"); continue wipes
+// the board and shows week 2's (week 1 checked with its takings, the circle on 2), then the
+// shopping screen, then week 2's shop. Her player file keeps the week and the takings. A
+// challenge opens the adoption board's difficulty panels first. The waits are generous: the
+// shop takes seconds to build under the sanitizers.
+TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDifficulty) {
+    const std::string folder = TestFolder();
+    PrepareAnn(folder);
+    auto shot = [&](const char* name) { return "capture " + folder + "/" + name + ".png\nwait 200\n"; };
+    // More clicks than the comic has panels, however slowly the shop builds; the rest land on
+    // the week's board, away from its buttons.
+    std::string pages;
+    for (int i = 0; i < 8; ++i)
+        pages += "click 400 300\nwait 600\n";
+    const std::string quit = "close\nwait 800\n" + std::string(kClickYes) + "wait 3000\n";
+    const std::string story = "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" +
+                              shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 8000\n" +
+                              shot("end1") + "click 652 476\nwait 400\n" + shot("wipe") + "wait 5000\n" +
+                              shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
+                              "click 400 300\nwait 3000\n" + shot("day2") + quit;
+    ASSERT_EQ(RunGame(folder, story, 90), 0) << ReadAll(folder + "/out.txt");
+    const std::string log = GameLog(folder);
+    ExpectNoScriptError(log);
+    EXPECT_EQ(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
+    EXPECT_LT(log.find("week 1 begins (story)"), log.find("week 2 begins (story)")) << log;
+    ASSERT_EQ(RunGame(folder, "wait 3000\nclick 102 276\nwait 8000\n" + shot("panels") + quit), 0)
+        << ReadAll(folder + "/out.txt");
+    ExpectNoScriptError(GameLog(folder));
+
+    auto frame = [&](const char* name) { return ReadCapture(folder + "/" + name + ".png"); };
+    // Colours: the board's title band, the calendar's circle, check and black numbers, the end
+    // page's blue ink, the dollar signs' green, the arrow's red, the eraser's purple.
+    constexpr int kBand[] = {70, 96, 200}, kCircle[] = {42, 73, 219}, kCheck[] = {41, 161, 75}, kInk[] = {63, 63, 255},
+                  kDollar[] = {37, 149, 69}, kArrow[] = {214, 52, 60}, kEraser[] = {110, 96, 200};
+    auto near = [](const std::vector<png_byte>& f, int l, int t, int r, int b, const int* c) {
+        return PixelsNear(f, l, t, r, b, c[0], c[1], c[2]);
+    };
+    const std::vector<png_byte> comic = frame("comic");
+    EXPECT_GT(PixelsNear(comic, 80, 30, 720, 40, 58, 42, 38), 2000) << "the comic's panel frame";
+
+    // Week 1's cell at (115, 113)-(150, 183), week 2's beside it.
+    const std::vector<png_byte> start1 = frame("start1");
+    EXPECT_GT(near(start1, 130, 78, 540, 102, kBand), 6000) << "week 1's board";
+    EXPECT_GT(near(start1, 115, 113, 150, 183, kCircle), 30) << "the circle on week 1";
+    EXPECT_LT(near(start1, 152, 113, 188, 183, kCircle), 5);
+
+    const std::vector<png_byte> end1 = frame("end1");
+    EXPECT_GT(near(end1, 130, 135, 320, 170, kInk), 200) << "\"You made it!\"";
+    EXPECT_GT(PixelsNear(end1, 160, 190, 280, 295, 120, 200, 120), 2000) << "the goal's badge";
+    EXPECT_GT(near(end1, 310, 215, 430, 270, kInk), 150) << "the expert goal's number";
+    EXPECT_GT(near(end1, 465, 215, 590, 280, kInk), 250) << "the takings' number";
+    EXPECT_GT(near(end1, 400, 120, 660, 340, kDollar), 400) << "the dollar signs";
+    EXPECT_GT(near(end1, 100, 170, 200, 220, kArrow), 200) << "the arrow";
+
+    const std::vector<png_byte> wipe = frame("wipe");
+    EXPECT_GT(near(wipe, 40, 60, 740, 520, kEraser), 1000) << "the eraser crosses the board";
+    EXPECT_GT(PixelsChanged(end1, wipe, 40, 60, 740, 520), 5000) << "part of the board is wiped";
+
+    const std::vector<png_byte> start2 = frame("start2");
+    EXPECT_GT(near(start2, 115, 113, 150, 183, kCheck), 40) << "week 1 checked";
+    EXPECT_GT(PixelsNear(start2, 115, 113, 150, 183, 0, 0, 0), 60) << "week 1's takings, \"60\"";
+    EXPECT_LT(near(start2, 115, 113, 150, 183, kCircle), 5) << "the circle moved on";
+    EXPECT_GT(near(start2, 152, 113, 188, 183, kCircle), 100) << "the circle on week 2";
+    EXPECT_GT(PixelsChanged(start1, start2, 130, 78, 540, 102), 300) << "week 2's title";
+
+    const std::vector<png_byte> shopping = frame("shopping"), day2 = frame("day2");
+    EXPECT_LT(near(shopping, 130, 78, 540, 102, kBand), 100) << "the board closed";
+    EXPECT_GT(PixelsNear(shopping, 335, 285, 465, 315, 178, 70, 87), 300) << "the shopping screen's continue";
+    EXPECT_GT(PixelsChanged(shopping, day2, 335, 285, 465, 315), 2000) << "shopping closed";
+    EXPECT_GT(PixelsNear(day2, 650, 20, 700, 70, 158, 218, 210), 400) << "week 2's shop with its goal";
+
+    // The adoption board's three difficulty panels.
+    const std::vector<png_byte> panels = frame("panels");
+    for (const int left : {190, 340, 490})
+        EXPECT_GT(PixelsNear(panels, left, 200, left + 120, 370, 190, 219, 201), 4000) << "the panel at x " << left;
+
+    // The week reached, week 1's takings and 51 weeks unplayed, in the file the registry names.
+    BeginPlayerFolder(folder);
+    std::string text;
+    {
+        UserMap users;
+        const TString stem = users.GetStem("Ann");
+        EXPECT_FALSE(stem.IsEmpty());
+        if (TFile* file = FileOpen(TString::Format("user:%s.dat", stem.CStr()).CStr(), kFileReadText)) {
+            for (int c = FileGetc(file); c >= 0; c = FileGetc(file))
+                text += char(c);
+            FileClose(file);
+        }
+    }
+    EndPlayerFolder();
+    std::istringstream player(text);
+    std::vector<std::string> words;
+    for (std::string word; player >> word;)
+        words.push_back(word);
+    std::vector<std::string> expected = {"ver030", "1", "60"};
+    expected.resize(54, "0");
+    EXPECT_EQ(words, expected);
 }
