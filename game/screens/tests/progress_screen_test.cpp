@@ -241,6 +241,28 @@ TEST_F(ProgressTest, ClicksDuringTheWipeAreIgnoredAndTheTallyWaits) {
     EXPECT_EQ(Count(kShopping), 1) << "week 2 goes shopping";
 }
 
+// The wipe's pictures and the start page's board load after the opening, a tick at a time; a
+// continue clicked before the first tick still wipes with every picture, and a board that skips
+// its end page shows the start page's board at once.
+TEST_F(ProgressTest, PicturesLoadedAfterTheOpeningAreThereWhenTheyShow) {
+    for (const char* name : {"backgrounds/sow.png", "backgrounds/eow.png", "whiteboard/wipe1.png", "whiteboard/wipe2.png",
+                             "whiteboard/wipe3.png", "whiteboard/wipe4.png", "whiteboard/wipe5.png", "whiteboard/wipe6.png"})
+        CopyAsset(name);
+    Week(1, 0, 90);
+    TProgress& ended = Open("pass='yes', skipend='no'");
+    Click(ended, Button(ended, TProgress::kEndContinue));
+    ended.OnTick();
+    ASSERT_TRUE(ended.IsWiping());
+    EXPECT_TRUE(ended.GetStartBackground());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(ended.GetWipePicture(i)) << "wipe picture " << i + 1;
+
+    TProgress& skipped = Open("pass='yes'");
+    skipped.OnTick();
+    ASSERT_TRUE(skipped.IsStartOfWeek());
+    EXPECT_TRUE(skipped.GetStartBackground());
+}
+
 TEST_F(ProgressTest, LeavingTheStartPageShopsOnlyInWeeksTwoToFiftyTwo) {
     struct Case {
         int week;
