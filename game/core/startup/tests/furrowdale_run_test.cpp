@@ -490,8 +490,11 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     ExpectNoScriptError(log);
     EXPECT_EQ(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
     EXPECT_LT(log.find("week 1 begins (story)"), log.find("week 2 begins (story)")) << log;
-    ASSERT_EQ(RunGame(folder, "wait 3000\nclick 102 276\nwait 8000\n" + shot("panels") + quit), 0)
-        << ReadAll(folder + "/out.txt");
+    // The challenge's shop builds as slowly as the story's: a capture a second until it shows.
+    std::string challenge = "wait 3000\nclick 102 276\n";
+    for (int i = 0; i < 15; ++i)
+        challenge += "wait 1000\n" + shot(("panels" + std::to_string(i)).c_str());
+    ASSERT_EQ(RunGame(folder, challenge + quit, 90), 0) << ReadAll(folder + "/out.txt");
     ExpectNoScriptError(GameLog(folder));
 
     auto frame = [&](const char* name) { return ReadCapture(folder + "/" + name + ".png"); };
@@ -537,9 +540,14 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     EXPECT_GT(PixelsNear(day2, 650, 20, 700, 70, 158, 218, 210), 400) << "week 2's shop with its goal";
 
     // The adoption board's three difficulty panels.
-    const std::vector<png_byte> panels = frame("panels");
-    for (const int left : {190, 340, 490})
-        EXPECT_GT(PixelsNear(panels, left, 200, left + 120, 370, 190, 219, 201), 4000) << "the panel at x " << left;
+    int panelsShown = 0;
+    for (int i = 0; i < 15 && panelsShown < 3; ++i) {
+        const std::vector<png_byte> panels = frame(("panels" + std::to_string(i)).c_str());
+        panelsShown = 0;
+        for (const int left : {190, 340, 490})
+            panelsShown += PixelsNear(panels, left, 200, left + 120, 370, 190, 219, 201) > 4000;
+    }
+    EXPECT_EQ(panelsShown, 3) << "easy, medium and hard";
 
     // The week reached, week 1's takings and 51 weeks unplayed, in the file the registry names.
     BeginPlayerFolder(folder);
@@ -561,5 +569,5 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
         words.push_back(word);
     std::vector<std::string> expected = {"ver030", "1", "60"};
     expected.resize(54, "0");
-    EXPECT_EQ(words, expected);
+    EXPECT_EQ(words, expected) << text;
 }
