@@ -152,14 +152,22 @@ std::shared_ptr<TTexture> TProgress::MakeTextTexture(const TString& text, int si
     if (!texture)
         return nullptr;
     texture->Clear();
-    // The text over a clear background: drawn into the texture as into the screen, its measured
-    // corner on the texture's; the box reaches down the frame, as a line taller than the box is
-    // not drawn. A render target that cannot begin leaves the texture clear.
-    // Mode 4 clears the target before the text goes on.
+    // Two passes give the text on a clear background. Mode 1 copies the drawn colours into the
+    // texture; mode 4 turns the drawn coverage into its alpha and keeps those colours. Mode 4 alone
+    // leaves the cleared texture's black under the coverage. The first pass draws on a fill of
+    // the ink, so the letters' soft edges take the ink's colour and not what the screen held.
+    // The box reaches down the frame, as a line taller than the box is not drawn. A pass whose
+    // render target cannot begin is skipped.
     TRenderFacade* facade = TRenderFacade::Find();
-    if (facade && facade->BeginRenderTarget(texture, 4)) {
+    const TRect box(-size1.left, -size1.top, texture->GetWidth(), 600);
+    for (const int mode : {1, 4}) {
+        if (!facade || !facade->BeginRenderTarget(texture, mode))
+            continue;
         const bool opened = facade->Begin2d();
-        block->Draw(TRect(-size1.left, -size1.top, texture->GetWidth(), 600), 1.0f, 0.0f, 1.0f);
+        if (mode == 1)
+            facade->FillRect(TRect(0, 0, texture->GetWidth(), texture->GetHeight()),
+                             TVec4(colour.r, colour.g, colour.b, 1.0f));
+        block->Draw(box, 1.0f, 0.0f, 1.0f);
         if (opened)
             facade->End2d();
         facade->EndRenderTarget();

@@ -69,18 +69,10 @@ TProgress::TProgress() : mWorld(ShopWorld::Get()), mTextureRefresh(this) {
         gNoWorldLogged = true;
         return;
     }
-    TAssetMap& assets = mWorld->GetAssets();
-    mStartBackground = assets.GetTexture(TString("backgrounds/sow"));
-    mEndBackground = assets.GetTexture(TString("backgrounds/eow"));
     LoadButton(mButtons[kStartContinue], TVec2(624.0f, 414.0f), "continue");
     LoadButton(mButtons[kEndContinue], TVec2(610.0f, 416.0f), "continue");
     LoadButton(mButtons[kRetry], TVec2(90.0f, 416.0f), "retry");
     LoadTextBlocks();
-    mCapture = TTexture::Create(800, 600, false);
-    if (mCapture)
-        mCapture->Clear();
-    for (int i = 0; i < 6; ++i)
-        mWipeFrames[i] = assets.GetTexture(TString::Format("whiteboard/wipe%d", i + 1));
     SetupGoalStamp();
     SetupArrow();
     SetupExpertStamp();
@@ -129,6 +121,9 @@ void TProgress::Init(TWindowStyle* style) {
     if (!mWorld)
         return;
     mRetry = mWorld->mRetry;
+    // Each page's board is loaded when it first shows; the start page's waits otherwise.
+    if (!mSkipEnd)
+        mEndBackground = mWorld->GetAssets().GetTexture(TString("backgrounds/eow"));
     LayoutStatistics();
     FillTexts();
     if (!mSkipEnd) {
@@ -161,6 +156,9 @@ bool TProgress::OnTick() {
     }
     if (mCapturePending)
         CaptureForWipe();
+    // The wipe's large pictures load one a tick while the end page shows, not in the opening.
+    if (!mSkipEnd && !mStartOfWeek && !mWiping)
+        LoadWipePart();
     if (mWiping) {
         mWipeProgress += kWipeStep;
         if (mWipeProgress >= 1.0f)
@@ -322,6 +320,7 @@ void TProgress::RestartWeek() { ReplayWeek(mWorld->GetWeek()); }
 
 void TProgress::ShowStartOfWeek() {
     mStartOfWeek = true;
+    LoadStartBackground();
     FillTexts();
     mWorld->mCalendar.Refresh();
     mStartMusicRequested = true;
@@ -346,10 +345,32 @@ void TProgress::ShowSeasonComic(int season) {
     RunLua(kComics[season]);
 }
 
+bool TProgress::LoadWipePart() {
+    if (mWipePartsLoaded > 7)
+        return false;
+    TAssetMap& assets = mWorld->GetAssets();
+    if (mWipePartsLoaded == 0)
+        LoadStartBackground();
+    else if (mWipePartsLoaded == 1)
+        mCapture = TTexture::Create(800, 600, false);
+    else
+        mWipeFrames[mWipePartsLoaded - 2] = assets.GetTexture(TString::Format("whiteboard/wipe%d", mWipePartsLoaded - 1));
+    ++mWipePartsLoaded;
+    return true;
+}
+
+void TProgress::LoadStartBackground() {
+    if (!mStartBackground)
+        mStartBackground = mWorld->GetAssets().GetTexture(TString("backgrounds/sow"));
+}
+
 void TProgress::CaptureForWipe() {
     TRenderFacade* facade = TRenderFacade::Find();
     if (facade && facade->IsDrawing())
         return;  // inside a frame: next tick
+    // A click before the end page's ticks loaded everything: the rest now.
+    while (LoadWipePart()) {
+    }
     if (mCapture)
         mCapture->Clear();
     TWindowManager* manager = TWindowManager::Get();

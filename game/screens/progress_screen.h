@@ -111,6 +111,8 @@ public:
     bool IsSkipEnd() const { return mSkipEnd; }
     bool IsCapturePending() const { return mCapturePending; }
     bool IsWiping() const { return mWiping; }
+    const std::shared_ptr<TTexture>& GetWipePicture(int index) const { return mWipeFrames[index]; }
+    const std::shared_ptr<TTexture>& GetStartBackground() const { return mStartBackground; }
     float GetWipeProgress() const { return mWipeProgress; }
     int GetReplayWeek() const { return mReplayWeek; }
     int GetHoveredCell() const { return mHoveredCell; }
@@ -175,6 +177,8 @@ private:
     void DrawStartPage();
     void DrawEndPage();
     void DrawWipe();
+    bool LoadWipePart();  // the next of the wipe's textures; false once all are loaded
+    void LoadStartBackground();
 
     ShopWorld* mWorld = nullptr;  // the world at construction; none for a stray script
     TPoint mMouse{-1, -1};
@@ -184,6 +188,7 @@ private:
     std::shared_ptr<TTexture> mCapture;
     TVec2 mBoardSize{730.0f, 477.0f};
     std::shared_ptr<TTexture> mWipeFrames[6];
+    int mWipePartsLoaded = 0;  // the start page's board, the capture, then the six wipe pictures
     bool mCapturePending = false;
     bool mWiping = false;
     float mWipeProgress = 0.0f;

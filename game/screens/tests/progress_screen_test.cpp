@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,28 @@ TEST_F(ProgressTest, ClicksDuringTheWipeAreIgnoredAndTheTallyWaits) {
     EXPECT_EQ(Count(kShopping), 1) << "week 2 goes shopping";
 }
 
+// The wipe's pictures and the start page's board load after the opening, a tick at a time; a
+// continue clicked before the first tick still wipes with every picture, and a board that skips
+// its end page shows the start page's board at once.
+TEST_F(ProgressTest, PicturesLoadedAfterTheOpeningAreThereWhenTheyShow) {
+    for (const char* name : {"backgrounds/sow.png", "backgrounds/eow.png", "whiteboard/wipe1.png", "whiteboard/wipe2.png",
+                             "whiteboard/wipe3.png", "whiteboard/wipe4.png", "whiteboard/wipe5.png", "whiteboard/wipe6.png"})
+        CopyAsset(name);
+    Week(1, 0, 90);
+    TProgress& ended = Open("pass='yes', skipend='no'");
+    Click(ended, Button(ended, TProgress::kEndContinue));
+    ended.OnTick();
+    ASSERT_TRUE(ended.IsWiping());
+    EXPECT_TRUE(ended.GetStartBackground());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(ended.GetWipePicture(i)) << "wipe picture " << i + 1;
+
+    TProgress& skipped = Open("pass='yes'");
+    skipped.OnTick();
+    ASSERT_TRUE(skipped.IsStartOfWeek());
+    EXPECT_TRUE(skipped.GetStartBackground());
+}
+
 TEST_F(ProgressTest, LeavingTheStartPageShopsOnlyInWeeksTwoToFiftyTwo) {
     struct Case {
         int week;
@@ -422,6 +445,36 @@ TEST_F(ProgressTest, RestoredNumbersShowTheValuesOfTheFinishedDay) {
     EXPECT_EQ(screen.GetEarningsStamp().mValue, 12345);
     EXPECT_EQ(screen.GetEarningsStamp().mNumber->GetWidth(), width);
     EXPECT_FLOAT_EQ(screen.GetEarningsStamp().mSprite->mParams.mTransform.m[0][0], 0.0f) << "not popped yet";
+}
+
+// The stamps' numbers are the board's blue ink on a clear ground; a mask pass alone left them
+// black.
+TEST_F(ProgressTest, StampNumbersAreBlueInkOnAClearGround) {
+    Week(3, 2, 60);
+    TProgress& screen = Open("pass='yes', skipend='no'");
+    for (const TProgress::Stamp* stamp :
+         {&screen.GetGoalStamp(), &screen.GetExpertStamp(), &screen.GetEarningsStamp()}) {
+        ASSERT_TRUE(stamp->mNumber);
+        TTexture& texture = *stamp->mNumber;
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_TRUE(texture.Lock(&pixels, &pitch));
+        int solid = 0, blue = 0, clear = 0;
+        for (int y = 0; y < texture.GetHeight(); ++y)
+            for (int x = 0; x < texture.GetWidth(); ++x) {
+                const uint32_t p = pixels[y * pitch + x];
+                const int a = int(p >> 24), r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                clear += a == 0;
+                if (a < 200)
+                    continue;
+                ++solid;
+                blue += std::abs(r - 64) < 24 && std::abs(g - 64) < 24 && b > 230;
+            }
+        texture.Unlock();
+        EXPECT_GT(solid, 50) << "$" << stamp->mValue;
+        EXPECT_EQ(blue, solid) << "$" << stamp->mValue << ": every solid pixel in (0.25, 0.25, 1)";
+        EXPECT_GT(clear, solid / 2) << "$" << stamp->mValue << ": the ground stays clear";
+    }
 }
 
 TEST_F(ProgressTest, WithoutAWorldTheBoardLogsOnceAndOnlyCloses) {

@@ -1,11 +1,14 @@
 // Runs the built game end to end: headless under input scripts, and in a real SDL window on the
 // dummy video driver.
+#include "engine/core/file.h"
+#include "engine/core/file_data.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
 #include "engine/core/prefs.h"
 #include "game/core/game_settings.h"
 #include "game/core/startup/game_main.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/user_map.h"
 #include "platform/display/display_device.h"
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/sdl/sdl_presenter.h"
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -106,6 +110,40 @@ void ExpectTitleScreen(const std::vector<png_byte>& frame) {
 
 // The quit prompt's teal title band, where the title screen shows the awning and the sky.
 int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 210, 195, 590, 235, 50, 130, 130); }
+
+
+// The preferences' section of this installation, named by the executable's folder, and the
+// game's user and common folders under the test's data folder; undone by EndPlayerFolder.
+void BeginPlayerFolder(const std::string& folder) {
+    ClearGlobalSettings();
+    SetGameSettings();
+    SetGlobalSetting(kSettingInstallKey, (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+    const std::string user = folder + "/data/Quillbrook/furrowdale",
+                      common = folder + "/data/tanglewood-common/Quillbrook/furrowdale";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(common);
+    SetPathRoots(user.c_str(), common.c_str(), "");
+}
+
+void EndPlayerFolder() {
+    SetPathRoots("", "", "");
+    ClearGlobalSettings();
+}
+
+// A user folder that knows one player, Ann, the current one, registered with her file stem.
+void PrepareAnn(const std::string& folder) {
+    BeginPlayerFolder(folder);
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "Ann", 0, false);
+        prefs.SetInt("curuser", 0, -1, true);
+    }
+    {
+        UserMap users;
+        users.AddUser("Ann");
+    }
+    EndPlayerFolder();
+}
 
 }  // namespace
 
@@ -366,4 +404,174 @@ TEST(GameSettings, GameIdentifiersUnderTheirKeys) {
     EXPECT_EQ(GetGlobalSetting("qmgamemodename4"), "furrowdale_challenge_hard");
     EXPECT_EQ(GetGlobalSetting("qmgamemedalname5"), "furrowdale_completedgame");
     ClearGlobalSettings();
+}
+
+// Ann's menu greets her by name once its intro has run, and the button under the pointer lights
+// up. Her options (music slider dragged down, mute and smooth scrolling on, OK) are stored: the
+// next start's options dialog shows them and her preferences hold them.
+TEST(FurrowdaleAnn, TheMenuGreetsHerAndHerOptionsOutlastARestart) {
+    const std::string folder = TestFolder();
+    PrepareAnn(folder);
+    const std::string menu = folder + "/menu.png", before = folder + "/options.png", after = folder + "/reopened.png";
+    // The music slider's thumb starts at 750 of 1000, x 532; it is dragged to x 430.
+    const std::string first = "wait 3000\nmove 102 221\nwait 600\ncapture " + menu +
+                              "\nwait 200\nclick 130 436\nwait 1500\ncapture " + before +
+                              "\nwait 200\nclick 245 258\nwait 300\nclick 245 300\nwait 300\n"
+                              "down left 532 383\nwait 100\nmove 480 383\nwait 100\nmove 430 383\nwait 100\n"
+                              "up left 430 383\nwait 300\nclick 305 435\nwait 800\nclose\nwait 800\n" +
+                              kClickYes + "wait 3000\n";
+    ASSERT_EQ(RunGame(folder, first), 0) << ReadAll(folder + "/out.txt");
+    ExpectNoScriptError(GameLog(folder));
+    const std::string second = "wait 3000\nclick 130 436\nwait 1500\ncapture " + after +
+                               "\nwait 200\nclick 305 435\nwait 800\nclose\nwait 800\n" + kClickYes + "wait 3000\n";
+    ASSERT_EQ(RunGame(folder, second), 0) << ReadAll(folder + "/out.txt");
+    ExpectNoScriptError(GameLog(folder));
+
+    const std::vector<png_byte> menuFrame = ReadCapture(menu), beforeFrame = ReadCapture(before),
+                                afterFrame = ReadCapture(after);
+    ExpectTitleScreen(menuFrame);
+    // "Welcome back, Ann" in the corner board's purple ink.
+    EXPECT_GT(PixelsNear(menuFrame, 615, 80, 795, 105, 104, 63, 145), 300) << "the welcome line";
+    // The later frames have the pointer elsewhere: only the hovered button differs.
+    EXPECT_GT(PixelsChanged(menuFrame, afterFrame, 18, 205, 186, 238), 2000) << "Story Mode lit under the pointer";
+    EXPECT_LT(PixelsChanged(menuFrame, afterFrame, 18, 260, 170, 292), 50) << "Challenge not lit";
+
+    struct Box {
+        const char* name;
+        int left, top, right, bottom;
+        bool changes;
+    };
+    // The toggles' boxes at x 222 and the sliders' thumbs (effects at y 345, music at y 383).
+    const Box boxes[] = {{"full screen toggle", 222, 200, 252, 232, false}, {"mute toggle", 222, 242, 252, 274, true},
+                         {"smooth scrolling toggle", 222, 284, 252, 316, true},
+                         {"effects thumb", 515, 330, 550, 360, false}, {"music thumb's old place", 515, 368, 550, 398, true},
+                         {"music thumb's new place", 415, 368, 450, 398, true}};
+    for (const Box& box : boxes) {
+        const int changed = PixelsChanged(beforeFrame, afterFrame, box.left, box.top, box.right, box.bottom);
+        if (box.changes)
+            EXPECT_GT(changed, 80) << box.name;
+        else
+            EXPECT_LT(changed, 10) << box.name;
+    }
+
+    BeginPlayerFolder(folder);
+    {
+        TPrefs prefs(false);
+        EXPECT_EQ(prefs.GetInt("soundoff", -1, 0), 1);
+        EXPECT_EQ(prefs.GetInt("smoothscroll", -1, 0), 1);
+        EXPECT_EQ(prefs.GetInt("soundlevel", -1, 0), 750);
+        const int music = prefs.GetInt("musiclevel", -1, 0);
+        EXPECT_GT(music, 150);
+        EXPECT_LT(music, 450) << "the thumb went from three quarters to about a quarter of the rail";
+    }
+    EndPlayerFolder();
+}
+
+// Ann's story from its start: the intro comic clicked through; week 1's board (the circle on
+// week 1) and its continue; Alt+Shift+L ends the day at its goal, and the end page tallies it
+// (the stamps' numbers in blue ink, the dollar signs, the arrow, "You made it!"); continue wipes
+// the board and shows week 2's (week 1 checked with its takings, the circle on 2), then the
+// shopping screen, then week 2's shop. Her player file keeps the week and the takings. A
+// challenge opens the adoption board's difficulty panels first. The waits are generous: the
+// shop takes seconds to build under the sanitizers.
+TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDifficulty) {
+    const std::string folder = TestFolder();
+    PrepareAnn(folder);
+    auto shot = [&](const char* name) { return "capture " + folder + "/" + name + ".png\nwait 200\n"; };
+    // More clicks than the comic has panels, however slowly the shop builds; the rest land on
+    // the week's board, away from its buttons.
+    std::string pages;
+    for (int i = 0; i < 8; ++i)
+        pages += "click 400 300\nwait 600\n";
+    const std::string quit = "close\nwait 800\n" + std::string(kClickYes) + "wait 3000\n";
+    const std::string story = "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" +
+                              shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 8000\n" +
+                              shot("end1") + "click 652 476\nwait 400\n" + shot("wipe") + "wait 5000\n" +
+                              shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
+                              "click 400 300\nwait 3000\n" + shot("day2") + quit;
+    ASSERT_EQ(RunGame(folder, story, 90), 0) << ReadAll(folder + "/out.txt");
+    const std::string log = GameLog(folder);
+    ExpectNoScriptError(log);
+    EXPECT_EQ(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
+    EXPECT_LT(log.find("week 1 begins (story)"), log.find("week 2 begins (story)")) << log;
+    // The challenge's shop builds as slowly as the story's: a capture a second until it shows.
+    std::string challenge = "wait 3000\nclick 102 276\n";
+    for (int i = 0; i < 15; ++i)
+        challenge += "wait 1000\n" + shot(("panels" + std::to_string(i)).c_str());
+    ASSERT_EQ(RunGame(folder, challenge + quit, 90), 0) << ReadAll(folder + "/out.txt");
+    ExpectNoScriptError(GameLog(folder));
+
+    auto frame = [&](const char* name) { return ReadCapture(folder + "/" + name + ".png"); };
+    // Colours: the board's title band, the calendar's circle, check and black numbers, the end
+    // page's blue ink, the dollar signs' green, the arrow's red, the eraser's purple.
+    constexpr int kBand[] = {70, 96, 200}, kCircle[] = {42, 73, 219}, kCheck[] = {41, 161, 75}, kInk[] = {63, 63, 255},
+                  kDollar[] = {37, 149, 69}, kArrow[] = {214, 52, 60}, kEraser[] = {110, 96, 200};
+    auto near = [](const std::vector<png_byte>& f, int l, int t, int r, int b, const int* c) {
+        return PixelsNear(f, l, t, r, b, c[0], c[1], c[2]);
+    };
+    const std::vector<png_byte> comic = frame("comic");
+    EXPECT_GT(PixelsNear(comic, 80, 30, 720, 40, 58, 42, 38), 2000) << "the comic's panel frame";
+
+    // Week 1's cell at (115, 113)-(150, 183), week 2's beside it.
+    const std::vector<png_byte> start1 = frame("start1");
+    EXPECT_GT(near(start1, 130, 78, 540, 102, kBand), 6000) << "week 1's board";
+    EXPECT_GT(near(start1, 115, 113, 150, 183, kCircle), 30) << "the circle on week 1";
+    EXPECT_LT(near(start1, 152, 113, 188, 183, kCircle), 5);
+
+    const std::vector<png_byte> end1 = frame("end1");
+    EXPECT_GT(near(end1, 130, 135, 320, 170, kInk), 200) << "\"You made it!\"";
+    EXPECT_GT(PixelsNear(end1, 160, 190, 280, 295, 120, 200, 120), 2000) << "the goal's badge";
+    EXPECT_GT(near(end1, 310, 215, 430, 270, kInk), 150) << "the expert goal's number";
+    EXPECT_GT(near(end1, 465, 215, 590, 280, kInk), 250) << "the takings' number";
+    EXPECT_GT(near(end1, 400, 120, 660, 340, kDollar), 400) << "the dollar signs";
+    EXPECT_GT(near(end1, 100, 170, 200, 220, kArrow), 200) << "the arrow";
+
+    const std::vector<png_byte> wipe = frame("wipe");
+    EXPECT_GT(near(wipe, 40, 60, 740, 520, kEraser), 1000) << "the eraser crosses the board";
+    EXPECT_GT(PixelsChanged(end1, wipe, 40, 60, 740, 520), 5000) << "part of the board is wiped";
+
+    const std::vector<png_byte> start2 = frame("start2");
+    EXPECT_GT(near(start2, 115, 113, 150, 183, kCheck), 40) << "week 1 checked";
+    EXPECT_GT(PixelsNear(start2, 115, 113, 150, 183, 0, 0, 0), 60) << "week 1's takings, \"60\"";
+    EXPECT_LT(near(start2, 115, 113, 150, 183, kCircle), 5) << "the circle moved on";
+    EXPECT_GT(near(start2, 152, 113, 188, 183, kCircle), 100) << "the circle on week 2";
+    EXPECT_GT(PixelsChanged(start1, start2, 130, 78, 540, 102), 300) << "week 2's title";
+
+    const std::vector<png_byte> shopping = frame("shopping"), day2 = frame("day2");
+    EXPECT_LT(near(shopping, 130, 78, 540, 102, kBand), 100) << "the board closed";
+    EXPECT_GT(PixelsNear(shopping, 335, 285, 465, 315, 178, 70, 87), 300) << "the shopping screen's continue";
+    EXPECT_GT(PixelsChanged(shopping, day2, 335, 285, 465, 315), 2000) << "shopping closed";
+    EXPECT_GT(PixelsNear(day2, 650, 20, 700, 70, 158, 218, 210), 400) << "week 2's shop with its goal";
+
+    // The adoption board's three difficulty panels.
+    int panelsShown = 0;
+    for (int i = 0; i < 15 && panelsShown < 3; ++i) {
+        const std::vector<png_byte> panels = frame(("panels" + std::to_string(i)).c_str());
+        panelsShown = 0;
+        for (const int left : {190, 340, 490})
+            panelsShown += PixelsNear(panels, left, 200, left + 120, 370, 190, 219, 201) > 4000;
+    }
+    EXPECT_EQ(panelsShown, 3) << "easy, medium and hard";
+
+    // The week reached, week 1's takings and 51 weeks unplayed, in the file the registry names.
+    BeginPlayerFolder(folder);
+    std::string text;
+    {
+        UserMap users;
+        const TString stem = users.GetStem("Ann");
+        EXPECT_FALSE(stem.IsEmpty());
+        if (TFile* file = FileOpen(TString::Format("user:%s.dat", stem.CStr()).CStr(), kFileReadText)) {
+            for (int c = FileGetc(file); c >= 0; c = FileGetc(file))
+                text += char(c);
+            FileClose(file);
+        }
+    }
+    EndPlayerFolder();
+    std::istringstream player(text);
+    std::vector<std::string> words;
+    for (std::string word; player >> word;)
+        words.push_back(word);
+    std::vector<std::string> expected = {"ver030", "1", "60"};
+    expected.resize(54, "0");
+    EXPECT_EQ(words, expected) << text;
 }
