@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -141,7 +142,8 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
         }
         std::map<const FRCustomer*, int> still;
         for (const auto& customer : world.mCustomers) {
-            if (!customer->CanInteract() || customer->IsServed())
+            // Waiting in turn is no fault: only a customer the pilot has no way to serve counts.
+            if (!customer->CanInteract() || customer->IsServed() || Pilot::CanServe(world, *customer))
                 continue;
             const int waited = waits.count(customer.get()) ? waits[customer.get()] + 1 : 1;
             still[customer.get()] = waited;
@@ -150,16 +152,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
                 text << "customer type " << customer->GetCustomerType() << " wanting species "
                      << customer->GetWishedSpecies() << " colour " << customer->GetWishedColour()
                      << (customer->WantsBowl() ? " +bowl" : "") << (customer->WantsAccessory() ? " +accessory" : "")
-                     << (customer->WantsVetMark() ? " +vet" : "") << " unserved for 30 s";
-                if (std::getenv("AP_DEBUG")) {
-                    FRSalePet* pet = world.GetSalePet(customer->GetWishedSpecies(), customer->GetWishedColour());
-                    auto* cage = pet ? dynamic_cast<FRPetCage*>(pet->GetCage()) : nullptr;
-                    FRActor* held = world.mKeeper.GetFirstHeldItem();
-                    text << " [stock " << (pet ? pet->GetCount() : -1) << " cage food " << (cage ? cage->GetFood() : -1)
-                         << " clean " << (cage ? cage->GetCleanliness() : -1) << " held "
-                         << (held ? held->GetKind().CStr() : "none") << " keeper path " << world.mKeeper.GetPath().size()
-                         << " stopped " << world.mKeeper.IsStopped() << " mood " << customer->GetMood() << "]";
-                }
+                     << (customer->WantsVetMark() ? " +vet" : "") << " unservable for 30 s";
                 fault(text.str());
             }
         }

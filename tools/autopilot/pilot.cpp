@@ -150,6 +150,15 @@ bool Pilot::FollowPointer() {
     return false;
 }
 
+bool Pilot::CanServe(ShopWorld& world, const FRCustomer& customer) {
+    if (customer.WantsBowl() || customer.WantsAccessory() || customer.WantsVetMark())
+        return false;
+    if (auto* held = dynamic_cast<FRSalePet*>(world.mKeeper.GetFirstHeldItem()); held && customer.MatchesWish(held))
+        return true;
+    FRSalePet* pet = world.GetSalePet(customer.GetWishedSpecies(), customer.GetWishedColour());
+    return pet && pet->GetCount() > 0;
+}
+
 bool Pilot::ServeCustomer() {
     ShopWorld& world = mGame.GetWorld();
     FRShopKeeper& keeper = world.mKeeper;

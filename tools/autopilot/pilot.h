@@ -23,6 +23,9 @@ public:
     // A screen point where the mouse finds the actor (and, when given, its hotspot); none when
     // no point of its picture answers.
     static std::optional<TPoint> PointOn(ShopWorld& world, FRActor& actor, const char* hotspot = nullptr);
+    // Whether the pilot has a way to serve the customer now: a wish it serves (a fetched pet,
+    // no bowl, accessory or vet mark) with the pet in stock, or already in the keeper's hand.
+    static bool CanServe(ShopWorld& world, const FRCustomer& customer);
 
 private:
     bool FollowPointer();
