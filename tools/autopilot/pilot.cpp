@@ -150,13 +150,27 @@ bool Pilot::FollowPointer() {
     return false;
 }
 
+namespace {
+
+// A pet in stock that the customer's wish takes ("any" colour or species included).
+FRSalePet* WishedPet(ShopWorld& world, const FRCustomer& customer) {
+    FRSalePet* exact = world.GetSalePet(customer.GetWishedSpecies(), customer.GetWishedColour());
+    if (exact && exact->GetCount() > 0)
+        return exact;
+    for (FRSalePet& pet : world.mSalePets)
+        if (pet.GetCount() > 0 && customer.MatchesWish(&pet))
+            return &pet;
+    return nullptr;
+}
+
+}  // namespace
+
 bool Pilot::CanServe(ShopWorld& world, const FRCustomer& customer) {
     if (customer.WantsBowl() || customer.WantsAccessory() || customer.WantsVetMark())
         return false;
     if (auto* held = dynamic_cast<FRSalePet*>(world.mKeeper.GetFirstHeldItem()); held && customer.MatchesWish(held))
         return true;
-    FRSalePet* pet = world.GetSalePet(customer.GetWishedSpecies(), customer.GetWishedColour());
-    return pet && pet->GetCount() > 0;
+    return WishedPet(world, customer) != nullptr;
 }
 
 bool Pilot::ServeCustomer() {
@@ -188,8 +202,8 @@ bool Pilot::ServeCustomer() {
     for (FRCustomer* customer : waiting) {
         if (customer->WantsBowl() || customer->WantsAccessory() || customer->WantsVetMark())
             continue;
-        FRSalePet* pet = world.GetSalePet(customer->GetWishedSpecies(), customer->GetWishedColour());
-        if (!pet || pet->GetCount() <= 0)
+        FRSalePet* pet = WishedPet(world, *customer);
+        if (!pet)
             continue;
         auto* cage = dynamic_cast<FRPetCage*>(pet->GetCage());
         if (cage && !cage->IsFedAndClean())
