@@ -132,7 +132,10 @@ int ShopWorld::BuyPet(int species, int colour) {
         return kTradeFullCapacity;
     PlayTill(*this);
     AddCash(-price);
-    entry.mCount -= 1;
+    // An unlimited entry is bought past its count: the count stays at 0, where the week's
+    // snapshot (which refuses a negative count) can still be read back.
+    if (entry.mCount > 0)
+        entry.mCount -= 1;
     return kTradeDone;
 }
 
@@ -188,7 +191,8 @@ int ShopWorld::BuySupply(int kind) {
     AddCash(-price);
     if (accessory) {
         accessory->AddStock(1);
-        entry.mCount -= 1;
+        if (entry.mCount > 0)
+            entry.mCount -= 1;
     } else {
         SetSupplyCount(kind, 1, true);
     }

@@ -231,6 +231,30 @@ TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(4)], 0);
 }
 
+TEST_F(TradeTest, AnUnlimitedKindIsBoughtPastItsCountWhichStaysAtZero) {
+    ShopWorld& w = Shop();
+    FRSalePet& pet = *w.GetSalePet(0, 0);
+    pet.SetCount(0);
+    CatalogEntry& entry = w.mCatalog.PetEntry(0, 0);
+    entry.mCount = 1;
+    entry.mUnlimited = true;
+    for (int i = 0; i < 3; ++i) {
+        SetCash(5);
+        EXPECT_EQ(w.BuyPet(0, 0), kTradeDone) << "purchase " << i;
+        EXPECT_EQ(entry.mCount, 0) << "never negative, else the week's snapshot is refused on loading";
+    }
+    EXPECT_EQ(pet.GetCount(), 3);
+
+    w.mAccessories[AccessoryTypeOfSupply(10)].SetStock(0);
+    CatalogEntry& bones = w.mCatalog.SupplyEntry(10);
+    bones.mCount = 0;
+    bones.mUnlimited = true;
+    SetCash(2);
+    EXPECT_EQ(w.BuySupply(10), kTradeDone);
+    EXPECT_EQ(w.BuySupply(10), kTradeDone);
+    EXPECT_EQ(bones.mCount, 0);
+}
+
 TEST_F(TradeTest, SuppliesAreHeldOnceAndTheStandTakesTwentyOfAKind) {
     ShopWorld& w = Shop();
     w.SetSupplyCount(2, 0, false);

@@ -1,0 +1,274 @@
+#include "tools/autopilot/autopilot.h"
+
+#include "engine/core/application.h"
+#include "engine/core/clock.h"
+#include "engine/core/engine_layers.h"
+#include "engine/core/engine_main.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/log.h"
+#include "game/core/game_mode.h"
+#include "game/core/game_settings.h"
+#include "game/core/shop_world.h"
+#include "game/core/startup/game_main.h"
+#include "game/screens/game_context.h"
+#include "game/screens/play_window.h"
+#include "tools/autopilot/pilot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr int kTicksPerSecond = 50;
+constexpr int kActionTicks = 20;
+constexpr int kTutorialLimit = 120 * kTicksPerSecond;
+constexpr int kUnservableLimit = 30 * kTicksPerSecond;
+constexpr int kClosingLimit = 60 * kTicksPerSecond;
+constexpr int kPetSpecies = 7;  // fish .. hedgehog
+constexpr int kPetColours = 5;
+
+// The application clock the play window reads: 20 ms a tick, never the wall clock.
+uint32_t gNow = 0;
+uint32_t FakeTime() { return gNow; }
+
+const AutopilotOptions* gOptions = nullptr;
+std::vector<WeekRow>* gRows = nullptr;
+
+// The log's lines that report an error, from a byte offset on (the log wraps: a shorter file
+// is read from its start).
+std::vector<std::string> ErrorLines(size_t from) {
+    std::vector<std::string> lines;
+    std::ifstream file(GetLogPath().CStr(), std::ios::binary);
+    if (!file)
+        return lines;
+    file.seekg(0, std::ios::end);
+    const size_t size = size_t(file.tellg());
+    file.seekg(std::streamoff(from <= size ? from : 0));
+    std::string line;
+    while (std::getline(file, line)) {
+        std::string lower(line);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower.find("error") != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+size_t LogSize() {
+    std::ifstream file(GetLogPath().CStr(), std::ios::binary | std::ios::ate);
+    return file ? size_t(file.tellg()) : 0;
+}
+
+std::unique_ptr<TGame> NewGame() {
+    std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
+    if (game)
+        game->Init(nullptr);
+    return game;
+}
+
+// The between-weeks shopping: the new cages and stations it can afford, then every pet kind
+// and supply restocked while the cash lasts.
+void GoShopping(ShopWorld& world) {
+    for (int id = 0; id < kUpgradeCount; ++id)
+        if (!world.HasUpgrade(id) && world.GetCatalog().IsUpgradeUnlocked(id))
+            world.BuyUpgrade(id);
+    for (int species = 0; species < kPetSpecies; ++species)
+        for (int colour = 0; colour < kPetColours; ++colour)
+            while (world.GetSalePet(species, colour) && world.BuyPet(species, colour) == kTradeDone) {
+            }
+    for (int kind = 0; kind < kSupplyCount; ++kind)
+        while (world.BuySupply(kind) == kTradeDone) {
+        }
+}
+
+// One day of the window's world played to its end; the row of what happened.
+WeekRow PlayDay(TGame& game, int number, bool challenge) {
+    ShopWorld& world = game.GetWorld();
+    WeekRow row;
+    row.week = number;
+    row.challenge = challenge;
+    const size_t logStart = LogSize();
+    const size_t events = world.mEvents.size();
+
+    int tutorialTicks = 0, closedTicks = 0, ticks = 0;
+    bool tutorialWas = false, stop = false;
+    bool escapedWas[4] = {};
+    std::set<const FRMess*> messesSeen;
+    std::map<const FRCustomer*, int> waits;
+    std::set<const FRCustomer*> unservable;
+    const int tickLimit = challenge ? gOptions->challengeSeconds * kTicksPerSecond : 1 << 30;
+    auto fault = [&](const std::string& text) { row.faults.push_back(text); };
+
+    auto tick = [&] {
+        gNow += 1000 / kTicksPerSecond;
+        game.OnTick();
+        ++ticks;
+        const bool tutorial = world.IsTutorialRunning();
+        if (tutorial && !tutorialWas)
+            ++row.tutorials;
+        tutorialWas = tutorial;
+        tutorialTicks = tutorial ? tutorialTicks + 1 : 0;
+        if (tutorialTicks > kTutorialLimit) {
+            std::ostringstream text;
+            text << "a tutorial ran over 120 s (target " << (world.mTutorialTarget ? world.mTutorialTarget->GetKind().CStr() : "none")
+                 << ", drop " << (world.mDropTarget ? world.mDropTarget->GetKind().CStr() : "none") << ", modifier '"
+                 << world.mTargetModifier.CStr() << "', waits click " << world.mWaitForClick << " interact "
+                 << world.mWaitForInteract << " completion "
+                 << (world.mCompletionObject ? world.mCompletionObject->GetKind().CStr() : "none") << ")";
+            fault(text.str());
+            game.SkipTutorial();
+            tutorialTicks = 0;
+        }
+        std::set<const FRMess*> now;
+        for (const auto& mess : world.mMesses) {
+            now.insert(mess.get());
+            if (!messesSeen.count(mess.get()))
+                ++row.messes;
+        }
+        messesSeen = std::move(now);
+        for (int slot = 0; slot < 4; ++slot) {
+            const bool active = world.mEscapedPets[slot].IsActive();
+            if (active && !escapedWas[slot])
+                ++row.escapes;
+            escapedWas[slot] = active;
+        }
+        std::map<const FRCustomer*, int> still;
+        for (const auto& customer : world.mCustomers) {
+            // Waiting in turn is no fault: only a customer the pilot has no way to serve counts.
+            if (!customer->CanInteract() || customer->IsServed() || Pilot::CanServe(world, *customer))
+                continue;
+            const int waited = waits.count(customer.get()) ? waits[customer.get()] + 1 : 1;
+            still[customer.get()] = waited;
+            if (waited > kUnservableLimit && unservable.insert(customer.get()).second) {
+                std::ostringstream text;
+                text << "customer type " << customer->GetCustomerType() << " wanting species "
+                     << customer->GetWishedSpecies() << " colour " << customer->GetWishedColour()
+                     << (customer->WantsBowl() ? " +bowl" : "") << (customer->WantsAccessory() ? " +accessory" : "")
+                     << (customer->WantsVetMark() ? " +vet" : "") << " unservable for 30 s";
+                fault(text.str());
+            }
+        }
+        waits = std::move(still);
+        if (!challenge && world.mShiftTimeLeft <= 0 && ++closedTicks > kClosingLimit) {
+            fault("the day was open 60 s after closing");
+            stop = true;
+        }
+        if (ticks >= tickLimit)
+            stop = true;
+    };
+
+    Pilot pilot(game, tick);
+    while (!stop && !world.IsDayFinished()) {
+        const int spent = pilot.Act();
+        for (int i = spent; i < kActionTicks && !stop && !world.IsDayFinished(); ++i)
+            tick();
+    }
+    row.goal = world.GetDayGoal();
+    row.expert = world.GetExpertGoal();
+    row.earnings = world.GetDayEarnings();
+    row.met = world.IsGoalMet();
+    row.expertMet = world.IsExpertGoalMet();
+    row.served = world.mCustomersServed;
+    row.walkOuts = world.GetWalkOuts();
+    row.eventsDropped = int(world.mEvents.size());
+    row.eventsFired = int(events) - row.eventsDropped;
+    for (const std::string& line : ErrorLines(logStart))
+        fault("log: " + line);
+    return row;
+}
+
+void PlayStory(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
+    std::unique_ptr<TGame> game = NewGame();
+    if (!game)
+        return;
+    game->GetWorld().mProgress.At(ProgressRecord::kWeek) = options.first - 1;
+    for (int week = options.first; week <= options.last; ++week) {
+        game->PrepareNextWeek();
+        ShopWorld* world = &game->GetWorld();
+        GoShopping(*world);
+        rows.push_back(PlayDay(*game, week, false));
+        if (world->GetWeek() != week)
+            rows.back().faults.push_back("the world played week " + std::to_string(world->GetWeek()));
+        std::fprintf(stderr, "%s\n", FormatWeekRow(rows.back()).c_str());
+        // The week flow: bank the takings, keep the week, save the player.
+        world->BankDayEarnings();
+        world->mWeekReached = std::max(world->mWeekReached, week);
+        if (!world->SaveWeekSnapshot(week))
+            rows.back().faults.push_back("the week's snapshot was not saved");
+        world->SavePlayerFile();
+        if (options.reload) {
+            // As Continue does: a new world from the player file and the week's snapshot.
+            game.reset();
+            game = NewGame();
+            if (!game)
+                return;
+            world = &game->GetWorld();
+            world->LoadPlayerFile();
+            if (!world->LoadWeekSnapshot(world->mWeekReached))
+                rows.back().faults.push_back("the week's snapshot was not loaded");
+        }
+    }
+}
+
+void PlayChallenge(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
+    SetCurrentGameModeLevel(options.challenge);
+    std::unique_ptr<TGame> game = NewGame();
+    if (!game)
+        return;
+    game->PrepareNextWeek();
+    rows.push_back(PlayDay(*game, options.challenge, true));
+}
+
+void InsideTheEngine(TApplication* application, const char*) {
+    TGameSession session(application);
+    SetGlobalSetting(kSettingWorldSeed, std::to_string(gOptions->seed).c_str());
+    if (GameContext* context = GameContext::Get())
+        context->CreateNewUser(TString("Autopilot"));
+    SetApplicationTimeSource(&FakeTime);
+    if (gOptions->challenge > 0)
+        PlayChallenge(*gOptions, *gRows);
+    else
+        PlayStory(*gOptions, *gRows);
+    SetApplicationTimeSource(nullptr);
+}
+
+}  // namespace
+
+bool RunAutopilot(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
+    gOptions = &options;
+    gRows = &rows;
+    ClearGlobalSettings();
+    SetGameSettings();
+    RegisterGameLayers();
+    const int status = EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false);
+    ClearGlobalSettings();
+    SetEngineLayers(TEngineLayers());
+    gOptions = nullptr;
+    gRows = nullptr;
+    return status == 0;
+}
+
+std::string AutopilotHeader() {
+    return "week  goal expert  earned verdict served walkouts messes escapes tutorials fired dropped faults";
+}
+
+std::string FormatWeekRow(const WeekRow& row) {
+    char text[256];
+    const char* verdict = row.expertMet ? "expert" : row.met ? "met" : "MISSED";
+    std::snprintf(text, sizeof text, "%s%-3d %5d %6d %7d %-7s %6d %8d %6d %7d %9d %5d %7d %zu",
+                  row.challenge ? "C" : "W", row.week, row.goal, row.expert, row.earnings, verdict, row.served,
+                  row.walkOuts, row.messes, row.escapes, row.tutorials, row.eventsFired, row.eventsDropped,
+                  row.faults.size());
+    std::string line(text);
+    for (const std::string& fault : row.faults)
+        line += "\n      fault: " + fault;
+    return line;
+}

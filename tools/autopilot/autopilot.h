@@ -1,0 +1,34 @@
+// The autopilot: plays story weeks or a challenge level of the real shop, headless, with the
+// committed data and a fixed world seed. It acts only through the play window's mouse calls,
+// one action every 20 ticks (0.4 s), and keeps a row of figures and faults for each week.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AutopilotOptions {
+    int first = 1;  // story weeks first..last
+    int last = 52;
+    bool reload = false;  // each week opens in a new world from the saved files
+    int challenge = 0;    // 1..3 plays that challenge level instead of story weeks
+    uint32_t seed = 7;
+    int challengeSeconds = 720;
+};
+
+struct WeekRow {
+    int week = 0;  // the challenge level for a challenge row
+    bool challenge = false;
+    int goal = 0, expert = 0, earnings = 0;
+    bool met = false, expertMet = false;
+    int served = 0, walkOuts = 0, messes = 0, escapes = 0, tutorials = 0;
+    int eventsFired = 0, eventsDropped = 0;
+    std::vector<std::string> faults;
+    bool Passed() const { return met && faults.empty(); }
+};
+
+// Runs the engine headless around the plays; the rows in order. Answers false when the engine
+// could not start.
+bool RunAutopilot(const AutopilotOptions& options, std::vector<WeekRow>& rows);
+
+std::string AutopilotHeader();
+std::string FormatWeekRow(const WeekRow& row);
