@@ -471,7 +471,7 @@ TEST(FurrowdaleAnn, TheMenuGreetsHerAndHerOptionsOutlastARestart) {
 // week 1) and its continue; Alt+Shift+L ends the day at its goal, and the end page tallies it
 // (the stamps' numbers in blue ink, the dollar signs, the arrow, "You made it!"); continue wipes
 // the board and shows week 2's (week 1 checked with its takings, the circle on 2), then the
-// shopping screen, then week 2's shop. Her player file keeps the week and the takings. A
+// shop (its tutorial skipped, then continue), then week 2's shop. Her player file keeps the week and the takings. A
 // challenge opens the adoption board's difficulty panels first. The waits are generous: the
 // shop takes seconds to build under the sanitizers.
 TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDifficulty) {
@@ -488,7 +488,7 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
                               shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 8000\n" +
                               shot("end1") + "click 652 476\nwait 400\n" + shot("wipe") + "wait 5000\n" +
                               shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
-                              "click 400 300\nwait 3000\n" + shot("day2") + quit;
+                              "click 125 463\nwait 1000\nclick 675 543\nwait 3000\n" + shot("day2") + quit;
     ASSERT_EQ(RunGame(folder, story, 90), 0) << ReadAll(folder + "/out.txt");
     const std::string log = GameLog(folder);
     ExpectNoScriptError(log);
@@ -539,8 +539,8 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
 
     const std::vector<png_byte> shopping = frame("shopping"), day2 = frame("day2");
     EXPECT_LT(near(shopping, 130, 78, 540, 102, kBand), 100) << "the board closed";
-    EXPECT_GT(PixelsNear(shopping, 335, 285, 465, 315, 178, 70, 87), 300) << "the shopping screen's continue";
-    EXPECT_GT(PixelsChanged(shopping, day2, 335, 285, 465, 315), 2000) << "shopping closed";
+    EXPECT_GT(PixelsNear(shopping, 55, 445, 195, 480, 178, 70, 87), 300) << "the shop's tutorial and its skip button";
+    EXPECT_GT(PixelsChanged(shopping, day2, 55, 445, 195, 480), 2000) << "skipped, continued: the shop closed";
     EXPECT_GT(PixelsNear(day2, 650, 20, 700, 70, 158, 218, 210), 400) << "week 2's shop with its goal";
 
     // The adoption board's three difficulty panels.
