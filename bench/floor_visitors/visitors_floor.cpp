@@ -10,6 +10,7 @@
 //                    BM_VisitorsEmptyFrame the same frame without them.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/floor_visitors/bench_floor_visitors --benchmark_filter=Visitors
+#include "bench/floor_visitors/floor_pets_tick.h"
 #include "bench/support/bench_shop.h"
 #include "engine/graphics/render_facade.h"
 #include "game/core/shop_world.h"
@@ -129,39 +130,7 @@ void Tick(ShopWorld& w, Allocations& news) {
     for (FRActor* station : {static_cast<FRActor*>(&w.mGravelDispenser), static_cast<FRActor*>(&w.mWaterDispenser)})
         station->FRActor::Update();  // their particle effects
 
-    w.mStorePet.UpdateWalk();
-    w.mStorePet.Think();
-    w.mStorePet.Animate();
-    for (FRVisitor* v : {static_cast<FRVisitor*>(&w.mAntagonist), static_cast<FRVisitor*>(&w.mCelebrity)})
-        v->UpdateWalk();
-    w.mAntagonist.Think();
-    w.mAntagonist.Animate();
-    if (w.mAntagonist.GetState() == kVisitorGone)
-        w.RemoveAntagonist();
-    w.mCelebrity.Think();
-    w.mCelebrity.Animate();
-    if (w.mCelebrity.GetState() == kVisitorGone)
-        w.RemoveCelebrity();
-    for (FREscapedPet& pet : w.mEscapedPets)
-        if (pet.IsActive()) {
-            pet.UpdateWalk();
-            pet.Think();
-            pet.Animate();
-        }
-    w.mCleanBot.UpdateWalk();
-    w.mCleanBot.Think();
-    w.mCleanBot.UpdateFacingImage();
-    for (const auto& mess : w.mMesses)
-        if (mess->IsAlmostClean())
-            mess->Scrub(2.0f);
-    w.RemoveMesses(false);
-    for (const auto& mess : w.mMesses) {
-        const bool bubbling = mess->IsSparkling();
-        before = NewCallCount();
-        mess->UpdateWalk();
-        mess->Update();
-        (bubbling ? news.bubbles : news.messes) += NewCallCount() - before;
-    }
+    TickFloorPets(w, news.messes, news.bubbles);
     w.UpdatePassersby();
 }
 

@@ -7,6 +7,7 @@
 //                     -112.5); BM_FloorPetsEmptyFrame the same frame without them.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/floor_visitors/bench_floor_visitors
+#include "bench/floor_visitors/floor_pets_tick.h"
 #include "bench/support/bench_shop.h"
 #include "engine/graphics/render_facade.h"
 #include "game/core/shop_world.h"
@@ -58,44 +59,6 @@ void KeepBusy(ShopWorld& w) {
     }
 }
 
-// One tick of these actors, in the world tick's order; the mess updates' allocations apart.
-void Tick(ShopWorld& w, long long& messAllocations, long long& bubbleAllocations) {
-    ++w.mTicks;
-    w.mStorePet.UpdateWalk();
-    w.mStorePet.Think();
-    w.mStorePet.Animate();
-    for (FRVisitor* v : {static_cast<FRVisitor*>(&w.mAntagonist), static_cast<FRVisitor*>(&w.mCelebrity)})
-        v->UpdateWalk();
-    w.mAntagonist.Think();
-    w.mAntagonist.Animate();
-    if (w.mAntagonist.GetState() == kVisitorGone)
-        w.RemoveAntagonist();
-    w.mCelebrity.Think();
-    w.mCelebrity.Animate();
-    if (w.mCelebrity.GetState() == kVisitorGone)
-        w.RemoveCelebrity();
-    for (FREscapedPet& pet : w.mEscapedPets)
-        if (pet.IsActive()) {
-            pet.UpdateWalk();
-            pet.Think();
-            pet.Animate();
-        }
-    w.mCleanBot.UpdateWalk();
-    w.mCleanBot.Think();
-    w.mCleanBot.UpdateFacingImage();
-    for (const auto& mess : w.mMesses)
-        if (mess->IsAlmostClean())
-            mess->Scrub(2.0f);
-    w.RemoveMesses(false);
-    for (const auto& mess : w.mMesses) {
-        const bool bubbling = mess->IsSparkling();
-        const long long before = NewCallCount();
-        mess->UpdateWalk();
-        mess->Update();
-        (bubbling ? bubbleAllocations : messAllocations) += NewCallCount() - before;
-    }
-}
-
 void BM_FloorPetsTick(benchmark::State& state) {
     std::unique_ptr<ShopWorld> world = MakeShop();
     ShopWorld& w = *world;
@@ -112,7 +75,8 @@ void BM_FloorPetsTick(benchmark::State& state) {
         const long long before = NewCallCount();
         const int loadsBefore = w.GetParticlePool()->GetLoadCount();
         const auto start = std::chrono::steady_clock::now();
-        Tick(w, messAllocations, bubbleAllocations);
+        ++w.mTicks;
+        TickFloorPets(w, messAllocations, bubbleAllocations);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         times.push_back(us);
         allocations += NewCallCount() - before;
@@ -194,7 +158,8 @@ void DrawFrames(benchmark::State& state, bool actors) {
     long long unused = 0, unusedBubbles = 0;
     for (int t = 0; t < 400; ++t) {  // everyone in and about
         KeepBusy(w);
-        Tick(w, unused, unusedBubbles);
+        ++w.mTicks;
+        TickFloorPets(w, unused, unusedBubbles);
     }
     for (auto _ : state)
         Frame(w, actors);
