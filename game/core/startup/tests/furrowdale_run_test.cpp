@@ -248,7 +248,7 @@ TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
     for (int i = 0; i < 6; ++i)
         ending += "click 250 280\nkey 76 shift alt\nwait 1500\n";
     const pid_t day = SpawnGame(challenge, "wait 3000\nclick 102 276\nwait 3000\n" + ending +
-                                               "click 652 476\nwait 1500\ncapture " + menu + "\nwait 60000\n");
+                                               "click 652 476\nwait 5000\ncapture " + menu + "\nwait 60000\n");
     ASSERT_GT(day, 0);
     const bool captured = WaitForText(day, menu, "PNG", &status);
     kill(day, SIGTERM);
