@@ -484,12 +484,17 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     for (int i = 0; i < 8; ++i)
         pages += "click 400 300\nwait 600\n";
     const std::string quit = "close\nwait 800\n" + std::string(kClickYes) + "wait 3000\n";
+    // The end page tallies frame by frame, so a slow build draws it late: a capture a second.
+    constexpr int kTallyShots = 10;
+    std::string tally;
+    for (int i = 0; i < kTallyShots; ++i)
+        tally += shot(("end1_" + std::to_string(i)).c_str()) + "wait 800\n";
     const std::string story = "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" +
-                              shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 8000\n" +
-                              shot("end1") + "click 652 476\nwait 400\n" + shot("wipe") + "wait 5000\n" +
+                              shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 6000\n" + tally +
+                              "click 652 476\nwait 400\n" + shot("wipe") + "wait 5000\n" +
                               shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
                               "click 125 463\nwait 1000\nclick 675 543\nwait 3000\n" + shot("day2") + quit;
-    ASSERT_EQ(RunGame(folder, story, 90), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunGame(folder, story, 120), 0) << ReadAll(folder + "/out.txt");
     const std::string log = GameLog(folder);
     ExpectNoScriptError(log);
     EXPECT_EQ(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
@@ -518,7 +523,13 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     EXPECT_GT(near(start1, 115, 113, 150, 183, kCircle), 30) << "the circle on week 1";
     EXPECT_LT(near(start1, 152, 113, 188, 183, kCircle), 5);
 
-    const std::vector<png_byte> end1 = frame("end1");
+    // The first capture with the tally finished (its badge and the arrow landed), else the last.
+    std::vector<png_byte> end1;
+    for (int i = 0; i < kTallyShots; ++i) {
+        end1 = frame(("end1_" + std::to_string(i)).c_str());
+        if (PixelsNear(end1, 160, 190, 280, 295, 120, 200, 120) > 2000 && near(end1, 100, 170, 200, 220, kArrow) > 200)
+            break;
+    }
     EXPECT_GT(near(end1, 130, 135, 320, 170, kInk), 200) << "\"You made it!\"";
     EXPECT_GT(PixelsNear(end1, 160, 190, 280, 295, 120, 200, 120), 2000) << "the goal's badge";
     EXPECT_GT(near(end1, 310, 215, 430, 270, kInk), 150) << "the expert goal's number";
