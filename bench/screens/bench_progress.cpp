@@ -5,27 +5,16 @@
 // is checked for the board's pixels before it is timed.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/screens/bench_progress
+#include "bench/screens/modal_bench.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
-#include "engine/core/path_map.h"
-#include "engine/graphics/render_facade.h"
-#include "engine/graphics/renderer.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/asset_loaders.h"
-#include "engine/ui/font_layer.h"
-#include "engine/ui/modal_window.h"
-#include "engine/ui/window_manager.h"
-#include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/screens/progress_screen.h"
-#include "platform/display/surface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -35,24 +24,10 @@ const char kOpen[] =
     "PushModal('scripts/progress.lua')\n"
     "loadfile('assets/scripts/progress.lua')()\n";
 
-struct Board {
-    std::unique_ptr<TFontLayer> fonts;
-    std::unique_ptr<TWindowManager> manager;
+struct Board : ModalBench {
     std::unique_ptr<ShopWorld> world;
 
-    Board() {
-        setenv("TW_PLATFORM", "headless", 1);
-        SetAssetFolder(TW_SOURCE_DIR "/assets");
-        ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-        SetDisplayHost(std::make_unique<TestDisplayHost>());
-        TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-        RegisterEngineAssetLoaders();
-        fonts = std::make_unique<TFontLayer>();
-        fonts->ProbeDevice();
-        manager = std::make_unique<TWindowManager>();
-        manager->InstallScript();
-        manager->CreateRootWindow(800, 600);
-        manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
+    Board() : ModalBench("ProgressWindow", TProgress::GetFactory()) {
         SetChallengeModeQuery([] { return false; });
         SetGlobalSetting(kSettingWorldSeed, "2024");
         world = std::make_unique<ShopWorld>();
@@ -80,59 +55,19 @@ Board& TheBoard() {
 
 // A board opened as the dialog's script builds it: in a modal of its own at (35, 61).
 TProgress* OpenBoard() {
-    TWindowManager* manager = TheBoard().manager.get();
     TProgress::SetScriptSink(nullptr);
-    manager->GetScript()->DoLuaString(kOpen);
+    TWindow* board = TheBoard().Open(kOpen, TProgress::GetFactory());
     TheBoard().world->mDayEarnings = 6543;
     TProgress::SetScriptSink([](const char* text) {
         if (std::string(text) == "PrepareNextWeek();")
             TheBoard().world->AdvanceWeek();
     });
-    TModalWindow* top = manager->GetTopModal();
-    TWindow* child = top && !top->GetChildren().empty() ? top->GetChildren().front() : nullptr;
-    return child && child->IsKindOf(TProgress::GetFactory()) ? static_cast<TProgress*>(child) : nullptr;
+    return static_cast<TProgress*>(board);
 }
 
-void CloseBoard() {
-    TWindowManager* manager = TheBoard().manager.get();
-    manager->PopModal();
-    manager->RunDeferredDeletes();
-}
+void CloseBoard() { TheBoard().Close(); }
 
-void Frame() {
-    TRenderFacade* facade = TRenderFacade::Get();
-    if (!facade->BeginDraw(false))
-        return;
-    facade->FillRect(TRect(0, 0, 800, 600), TVec4(0.3f, 0.5f, 0.3f, 1.0f));
-    // Outside the window manager's own frame no clip is set: the whole screen is the window.
-    facade->PushClipRect(TRect(0, 0, 800, 600));
-    // The board's modal covers the screen: drawn as the window manager draws its top modal.
-    if (TModalWindow* top = TheBoard().manager->GetTopModal())
-        top->DrawTree();
-    facade->PopClipRect();
-    facade->EndDraw(false);
-}
-
-// Pixels of the frame within `tolerance` of an RGB colour inside a rectangle.
-int PixelsNear(int left, int top, int right, int bottom, uint32_t rgb, int tolerance) {
-    const tw::platform::Surface& surface = *TRenderFacade::Get()->GetRenderer()->GetDrawingSurface();
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const uint32_t p = surface.ReadArgb(x, y);
-            const int dr = int((p >> 16) & 255) - int((rgb >> 16) & 255);
-            const int dg = int((p >> 8) & 255) - int((rgb >> 8) & 255);
-            const int db = int(p & 255) - int(rgb & 255);
-            count += std::abs(dr) <= tolerance && std::abs(dg) <= tolerance && std::abs(db) <= tolerance;
-        }
-    return count;
-}
-
-bool Check(benchmark::State& state, bool ok, const char* what) {
-    if (!ok)
-        state.SkipWithError(what);
-    return ok;
-}
+void Frame() { TheBoard().Frame(); }
 
 void BM_OpenCold(benchmark::State& state) {
     TheBoard();

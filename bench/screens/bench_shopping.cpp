@@ -5,25 +5,15 @@
 // for the shop's pixels before it is timed.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/screens/bench_shopping
+#include "bench/screens/modal_bench.h"
 #include "engine/core/global_settings.h"
-#include "engine/core/path_map.h"
-#include "engine/graphics/render_facade.h"
-#include "engine/graphics/renderer.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/asset_loaders.h"
-#include "engine/ui/font_layer.h"
-#include "engine/ui/modal_window.h"
-#include "engine/ui/window_manager.h"
-#include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/screens/shopping/shopping_screen.h"
-#include "platform/display/surface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -32,24 +22,10 @@ const char kOpen[] =
     "PushModal('scripts/shopping.lua')\n"
     "loadfile('assets/scripts/shopping.lua')()\n";
 
-struct Shop {
-    std::unique_ptr<TFontLayer> fonts;
-    std::unique_ptr<TWindowManager> manager;
+struct Shop : ModalBench {
     std::unique_ptr<ShopWorld> world;
 
-    Shop() {
-        setenv("TW_PLATFORM", "headless", 1);
-        SetAssetFolder(TW_SOURCE_DIR "/assets");
-        ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-        SetDisplayHost(std::make_unique<TestDisplayHost>());
-        TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-        RegisterEngineAssetLoaders();
-        fonts = std::make_unique<TFontLayer>();
-        fonts->ProbeDevice();
-        manager = std::make_unique<TWindowManager>();
-        manager->InstallScript();
-        manager->CreateRootWindow(800, 600);
-        manager->RegisterWindowType("ShoppingWindow", TShopping::GetFactory());
+    Shop() : ModalBench("ShoppingWindow", TShopping::GetFactory()) {
         SetChallengeModeQuery([] { return false; });
         SetGlobalSetting(kSettingWorldSeed, "2024");
         world = std::make_unique<ShopWorld>();
@@ -69,57 +45,16 @@ Shop& TheShop() {
     return shop;
 }
 
-TShopping* OpenShop() {
-    TWindowManager* manager = TheShop().manager.get();
-    manager->GetScript()->DoLuaString(kOpen);
-    TModalWindow* top = manager->GetTopModal();
-    TWindow* child = top && !top->GetChildren().empty() ? top->GetChildren().front() : nullptr;
-    return child && child->IsKindOf(TShopping::GetFactory()) ? static_cast<TShopping*>(child) : nullptr;
-}
+TShopping* OpenShop() { return static_cast<TShopping*>(TheShop().Open(kOpen, TShopping::GetFactory())); }
 
-void CloseShop() {
-    TWindowManager* manager = TheShop().manager.get();
-    manager->PopModal();
-    manager->RunDeferredDeletes();
-}
+void CloseShop() { TheShop().Close(); }
 
-void Frame() {
-    TRenderFacade* facade = TRenderFacade::Get();
-    if (!facade->BeginDraw(false))
-        return;
-    facade->FillRect(TRect(0, 0, 800, 600), TVec4(0.3f, 0.5f, 0.3f, 1.0f));
-    facade->PushClipRect(TRect(0, 0, 800, 600));
-    if (TModalWindow* top = TheShop().manager->GetTopModal())
-        top->DrawTree();
-    facade->PopClipRect();
-    facade->EndDraw(false);
-}
-
-// Pixels of the frame within `tolerance` of an RGB colour inside a rectangle.
-int PixelsNear(int left, int top, int right, int bottom, uint32_t rgb, int tolerance) {
-    const tw::platform::Surface& surface = *TRenderFacade::Get()->GetRenderer()->GetDrawingSurface();
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const uint32_t p = surface.ReadArgb(x, y);
-            const int dr = int((p >> 16) & 255) - int((rgb >> 16) & 255);
-            const int dg = int((p >> 8) & 255) - int((rgb >> 8) & 255);
-            const int db = int(p & 255) - int(rgb & 255);
-            count += std::abs(dr) <= tolerance && std::abs(dg) <= tolerance && std::abs(db) <= tolerance;
-        }
-    return count;
-}
+void Frame() { TheShop().Frame(); }
 
 // The shop is drawn: the last card's face, black text on the first card, the upgrades tab.
 bool ShopDrawn() {
     return PixelsNear(600, 320, 720, 500, 0xfffdf6, 6) > 5000 && PixelsNear(40, 110, 195, 300, 0x000000, 60) > 300 &&
            PixelsNear(680, 56, 750, 92, 0x784332, 40) + PixelsNear(680, 56, 750, 92, 0xa05a32, 40) > 200;
-}
-
-bool Check(benchmark::State& state, bool ok, const char* what) {
-    if (!ok)
-        state.SkipWithError(what);
-    return ok;
 }
 
 void BM_OpenCold(benchmark::State& state) {
