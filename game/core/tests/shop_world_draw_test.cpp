@@ -1,37 +1,16 @@
 // The shop's frame on the headless display: which season pictures, which fittings and what of
 // the door are drawn, checked at known pixels with plain coloured test pictures.
-#include "engine/core/path_map.h"
 #include "engine/graphics/lua_particle_system.h"
-#include "engine/graphics/render_facade.h"
 #include "engine/graphics/tests/image_fixtures.h"
 #include "engine/graphics/texture.h"
-#include "engine/ui/asset_loaders.h"
-#include "game/core/tests/built_world.h"
-
-#include <png.h>
-
-#include <filesystem>
+#include "game/core/tests/drawn_world.h"
 
 namespace {
-
-// The committed assets/ folder, loaded through the engine's loaders as the game does, while it lives.
-struct CommittedAssets {
-    CommittedAssets() {
-        RegisterEngineAssetLoaders();
-        const std::string assets = std::string(TW_SOURCE_DIR) + "/assets";
-        SetAssetFolder(assets.c_str());
-        ScanAssetFolder(TString(assets.c_str()), "");
-    }
-    ~CommittedAssets() {
-        for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
-            RegisterAssetLoader(*extension, nullptr);
-    }
-};
 
 constexpr uint32_t kRed = 0xFFC81E1E, kGreen = 0xFF1EC81E, kBlue = 0xFF1E1EC8, kWhite = 0xFFF0F0F0, kGrey = 0xFF787878,
                    kYellow = 0xFFC8C81E;
 
-class DrawTest : public BuiltWorldTest {
+class DrawTest : public DrawnWorldTest {
 protected:
     // An opaque picture of one colour (ARGB), written into the test's assets.
     std::shared_ptr<TTexture> Solid(const std::string& name, int width, int height, uint32_t argb) {
@@ -59,14 +38,6 @@ protected:
         w.mChallengeSeason = season;
         w.mViewOffset = TVec2(-224.0f, 0.0f);
         return w;
-    }
-    void Frame() {
-        ASSERT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        ASSERT_TRUE(Facade().Begin2d());
-        mWorld->Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
     }
     // Screen pixel of a shop-world point under the view.
     uint32_t At(float x, float y) { return Pixel(int(x + mWorld->mViewOffset.x), int(y + mWorld->mViewOffset.y)); }
