@@ -1,4 +1,5 @@
-// The headless engine the shop benchmarks build their worlds on, and the counting operator new.
+// The headless engine the shop benchmarks build their worlds on (the counting operator new is the
+// actor tests' one, linked in beside it).
 #include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
@@ -9,34 +10,8 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<long long> gNewCalls{0};
-}  // namespace
-
-// The counting allocator pairs malloc with free; gcc takes the replaced operators for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// Out of line, so that the compiler pairs no inlined malloc with a delete it cannot see through.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    ++gNewCalls;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-long long NewCallCount() { return gNewCalls.load(); }
 
 void StartHeadlessShopEngine(bool challenge, const char* worldSeed) {
     static bool started = false;
