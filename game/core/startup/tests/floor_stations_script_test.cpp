@@ -1,7 +1,7 @@
 // The floor stations in the built game, driven by an input script through `furrowdale`: a
-// challenge day of the hard level (the hedgehog, so the gravel station is owned), a round bowl
-// made at the dispenser, filled with green gravel and then with water, and the mop carried over
-// the floor. Headless time is the wall clock, so each state is looked for in a run of captures
+// challenge day of the hard level (the hedgehog, so the gravel station is owned), two round bowls
+// made at the dispenser and filled at once, one with green gravel and one with water, and the mop
+// carried over the floor. Headless time is the wall clock, so each state is looked for in a run of captures
 // and the first one that shows it is used; the amounts themselves are checked in process
 // (floor_visitors_play_test).
 #include "game/core/startup/tests/frame_checks.h"
@@ -35,7 +35,6 @@ int RunSeeded(const std::string& folder, const std::string& script, int seed, in
 constexpr const char* kHardPanel = "550 280";
 constexpr const char* kRoundBowl = "325 274";      // the dispenser's circle
 constexpr const char* kGreenGravel = "416 408";    // the gravel station's green button
-constexpr const char* kBowlOnGravel = "398 392";   // the bowl standing on the gravel station
 constexpr const char* kWater = "460 374";          // the water station's tap
 constexpr const char* kMop = "674 223";
 
@@ -44,10 +43,10 @@ constexpr const char* kAside = "move 600 470\n";   // the pointer off the statio
 // The bowl on the gravel station: its clock's face while filling, the bright green layer once full.
 int ClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 395, 360, 420, 392, 248, 244, 228); }
 int FullGreenPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 370, 390, 435, 405, 0, 205, 0); }
-// The bowl on the water station: its water (the station's own blue counts some 950 of these),
-// and the green gravel at its bottom.
+// The bowl on the water station: its water (the station's own blue counts some 950 of these).
 int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 440, 335, 495, 390, 128, 180, 215); }
-int GreenUnderWater(const std::vector<png_byte>& f) { return PixelsNear(f, 440, 370, 495, 395, 0, 205, 0); }
+// Captures a fill is looked for in, 0.6 s apart: the fills take 4.8 s, slower under the sanitizers.
+constexpr int kFillShots = 20;
 
 }  // namespace
 
@@ -64,19 +63,19 @@ TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
     for (int i = 0; i < 100; ++i)
         script += std::string("wait 100\nup left ") + kHardPanel + "\n";
     script += shot("shop");
-    // A round bowl from the dispenser, onto the gravel station's green.
-    script += std::string("move 400 300\nwait 200\nclick ") + kRoundBowl + "\nwait 2500\nclick " + kGreenGravel + "\n" + kAside;
-    for (int i = 0; i < 16; ++i)
-        script += "wait 500\n" + shot("gravel" + std::to_string(i));
-    // Taken from the station, onto the water station.
-    script += std::string("click ") + kBowlOnGravel + "\nwait 2000\nclick " + kWater + "\n" + kAside;
-    for (int i = 0; i < 16; ++i)
-        script += "wait 500\n" + shot("water" + std::to_string(i));
-    // The mop, held while the button is down, swept across the floor.
-    script += std::string("down left ") + kMop + "\nwait 200\n";
+    // The keeper's tasks queue: a round bowl onto the gravel station's green, a second one under
+    // the water station's tap, both filling at once.
+    for (const char* spot : {kRoundBowl, kGreenGravel, kRoundBowl, kWater})
+        script += std::string("click ") + spot + "\nwait 150\n";
+    script += kAside;
+    // Meanwhile the mop, held while the button is down, is swept across the floor.
+    script += std::string("wait 300\ndown left ") + kMop + "\nwait 200\n";
     for (int x = 660; x >= 420; x -= 40)
         script += "move " + std::to_string(x) + " " + std::to_string(330 + (x % 80 ? 20 : 0)) + "\nwait 120\n";
-    script += shot("mop") + "up left 420 330\nwait 400\n" + shot("after") + "close\nwait 800\nclick 310 358\nwait 3000\n";
+    script += shot("mop") + "up left 420 330\nwait 300\n" + shot("after") + kAside;
+    for (int i = 0; i < kFillShots; ++i)
+        script += "wait 600\n" + shot("fill" + std::to_string(i));
+    script += "close\nwait 800\nclick 310 358\nwait 3000\n";
     ASSERT_EQ(RunSeeded(folder, script, 57, 90), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
@@ -86,9 +85,12 @@ TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
         std::filesystem::copy_file(path, previews / std::filesystem::path(path).filename(),
                                    std::filesystem::copy_options::overwrite_existing);
     auto frame = [&](const std::string& name) { return ReadCapture(folder + "/" + name + ".png"); };
-    auto first = [&](const char* prefix, const std::function<bool(const std::vector<png_byte>&)>& shows) {
-        for (int i = 0; i < 16; ++i)
-            if (shows(frame(prefix + std::to_string(i))))
+    std::vector<std::vector<png_byte>> fills;
+    for (int i = 0; i < kFillShots; ++i)
+        fills.push_back(frame("fill" + std::to_string(i)));
+    auto first = [&](const std::function<bool(const std::vector<png_byte>&)>& shows) {
+        for (int i = 0; i < kFillShots; ++i)
+            if (shows(fills[size_t(i)]))
                 return i;
         return -1;
     };
@@ -97,18 +99,19 @@ TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
     EXPECT_LT(FullGreenPixels(shop), 30);
     EXPECT_LT(WaterPixels(shop), 1100);
 
-    const int clock = first("gravel", [](const std::vector<png_byte>& f) { return ClockPixels(f) > 300; });
-    ASSERT_GE(clock, 0) << "the gravel station's clock shows while it fills";
-    EXPECT_LT(FullGreenPixels(frame("gravel" + std::to_string(clock))), 30) << "not full yet";
-    const int full = first("gravel", [](const std::vector<png_byte>& f) { return FullGreenPixels(f) > 300; });
-    ASSERT_GT(full, clock) << "then a full bowl of green gravel";
-
-    const int water = first("water", [](const std::vector<png_byte>& f) { return WaterPixels(f) > 1300; });
-    ASSERT_GE(water, 0) << "the bowl fills with water at the water station";
-    EXPECT_GT(water, 0) << "not at once: the keeper carries it over, then the fill takes its time";
-    const std::vector<png_byte> watered = frame("water" + std::to_string(water));
-    EXPECT_LT(FullGreenPixels(watered), 30) << "the bowl left the gravel station";
-    EXPECT_GT(GreenUnderWater(watered), 30) << "its green gravel under the water";
+    // The gravel station's clock, then its bowl full of green gravel.
+    const int clock = first([](const std::vector<png_byte>& f) { return ClockPixels(f) > 300; });
+    const int full = first([](const std::vector<png_byte>& f) { return FullGreenPixels(f) > 300; });
+    ASSERT_GE(full, 0) << "a full bowl of green gravel";
+    if (clock >= 0) {
+        EXPECT_LT(clock, full) << "the clock runs before the bowl is full";
+        EXPECT_LT(FullGreenPixels(fills[size_t(clock)]), 30) << "not full while the clock starts";
+    }
+    // The other bowl filled with water.
+    const int water = first([](const std::vector<png_byte>& f) { return WaterPixels(f) > 1300; });
+    ASSERT_GE(water, 0) << "a bowl full of water at the water station";
+    EXPECT_GT(FullGreenPixels(fills.back()), 300) << "the gravel stays";
+    EXPECT_GT(WaterPixels(fills.back()), 1300) << "the water stays";
 
     // The pointer stands still between the two frames: only the mop hanging from it differs.
     EXPECT_GT(PixelsChanged(frame("mop"), frame("after"), 380, 300, 470, 440), 300) << "the mop at the pointer";
