@@ -52,7 +52,7 @@ AdoptWindow::AdoptWindow() {
     for (int i = 0; i < kPanels; ++i) {
         mPets[i] = TAnimatedTexture::Get(TString::Format("%s_ll", GetPetSpritePrefix(kPanelTable[i].kind)));
         mNames[i] = MakeBlock(30);
-        mTitles[i] = MakeBlock(24);
+        mTitles[i] = MakeBlock(kTitleSize);
     }
     mHeading = MakeBlock(36);
     UpdateTexts();
@@ -86,9 +86,28 @@ void AdoptWindow::UpdateTexts() {
         const int x = (panel.rect.left + panel.rect.right) / 2;
         if (mNames[i])
             PlaceTextRect(*mNames[i], mNameRects[i], x, 110, name, 0, 1);
-        if (mTitles[i])
+        if (mTitles[i]) {
+            FitTitle(i, LabelText(panel.title));
             PlaceTextRect(*mTitles[i], mTitleRects[i], x, 230, title, 0, 1);
+        }
     }
+}
+
+// A long pet name ("Blue Hedgehog") would run past its frame at the full size: the largest size
+// at which the plain title fits is kept, so the hover outline does not change it.
+void AdoptWindow::FitTitle(int panel, const TString& title) {
+    TTextBlock& block = *mTitles[panel];
+    int size = kTitleSize;
+    block.SetFontSize(size);
+    block.SetText(title);
+    TRect measured;
+    for (;; block.SetFontSize(--size)) {
+        block.Measure(&measured, 1.0f);
+        if (measured.Width() <= kTitleWidth || size <= kSmallestTitleSize)
+            break;
+    }
+    mTitleSizes[panel] = size;
+    mTitleWidths[panel] = measured.Width();
 }
 
 void AdoptWindow::Draw() {

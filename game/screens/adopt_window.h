@@ -15,6 +15,11 @@ class TAnimatedTexture;
 class AdoptWindow : public TWindow {
 public:
     static constexpr int kPanels = 3;
+    // The pet's name under a panel: at most this wide (the board's frames are 130 pixels wide
+    // inside their borders, and the hover outline adds 2 pixels a side), at 24 points if it fits.
+    static constexpr int kTitleWidth = 124;
+    static constexpr int kTitleSize = 24;
+    static constexpr int kSmallestTitleSize = 12;
 
     AdoptWindow();
     ~AdoptWindow() override;
@@ -40,9 +45,12 @@ public:
     const TString& GetTitleText(int panel) const { return mTitleTexts[panel]; }
     const TString& GetHeadingText() const { return mHeadingText; }
     int GetLayoutCount() const { return mLayouts; }
+    int GetTitleSize(int panel) const { return mTitleSizes[panel]; }
+    int GetTitleWidth(int panel) const { return mTitleWidths[panel]; }  // plain, as fitted
 
 private:
     void UpdateTexts();
+    void FitTitle(int panel, const TString& title);
 
     TPoint mMouse{-1, -1};
     bool mHeld = false;
@@ -52,5 +60,7 @@ private:
     TRect mNameRects[kPanels], mTitleRects[kPanels], mHeadingRect;
     TString mNameTexts[kPanels], mTitleTexts[kPanels], mHeadingText;
     int mHovered = -1;
+    int mTitleSizes[kPanels] = {kTitleSize, kTitleSize, kTitleSize};
+    int mTitleWidths[kPanels] = {};
     int mLayouts = 0;  // how often the panel texts were laid out
 };

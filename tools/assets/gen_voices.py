@@ -9,6 +9,11 @@ from twassets import synth
 from twassets.ogg import write_ogg
 
 RATE = sk.RATE
+# Every line is brought to one speaking level (the power of its 50 ms windows within 30 dB of its
+# loudest), so no character or mood stands out from the others: set by peak alone, lines of one
+# list differed by up to 8 dB and the hums were 6 dB above the keeper's talk.
+LEVEL_DB = -19.0
+LIMIT_KNEE = 0.5
 
 # folder/prefix: espeak voice, pitch (0-99), speed (words a minute), pitch range, shift in cents, band (Hz),
 # peak level (with room for Vorbis, which overshoots on sharp consonants).
@@ -58,6 +63,23 @@ def speak(voice, mood, seed):
     return sk.band(shaped, low, high)
 
 
+def active_level_db(samples):
+    w = int(0.05 * RATE)
+    n = len(samples) // w
+    power = np.mean(np.square(samples[:n * w].reshape(n, w)), axis=1)
+    return 10 * np.log10(np.mean(power[power > power.max() * 1e-3]))
+
+
+def level(samples, peak):
+    """The line at LEVEL_DB; a line whose sharp peaks would pass `peak` has them rounded off above
+    LIMIT_KNEE (a soft knee that never reaches `peak`) rather than being left quieter."""
+    s = samples * 10 ** ((LEVEL_DB - active_level_db(samples)) / 20)
+    over = np.abs(s) > LIMIT_KNEE
+    room = peak - LIMIT_KNEE
+    s[over] = np.sign(s[over]) * (LIMIT_KNEE + room * np.tanh((np.abs(s[over]) - LIMIT_KNEE) / room))
+    return s - np.mean(s)
+
+
 def hum(seed):
     """The keeper humming to himself: a nasal 'mmm' over a little tune, his pitch, a slow vibrato."""
     tunes = [["G3", "B3", "D4", "B3", "G3"], ["E3", "G3", "A3", "G3", "E3"], ["C4", "B3", "A3", "B3", "G3"],
@@ -87,8 +109,7 @@ def render(job):
     # The western's ready_5 is also in his unhappy list: it is said in the unhappy mood.
     if voice == "western/western_" and kind == "ready" and n == 5:
         samples = speak(voice, "unhappy", seed)
-    # A hum is dense where speech is mostly gaps: a lower peak keeps it as loud as his talking.
-    samples = sk.finish(samples, 0.4 if kind == "humming" else VOICES[voice][6], 0.01)
+    samples = level(sk.finish(samples, VOICES[voice][6], 0.01), VOICES[voice][6])
     write_ogg("audio/sfx/%s%s_%d.ogg" % (voice, kind, n), samples, RATE, quality=2)
 
 

@@ -55,6 +55,26 @@ TEST_F(VisitorsTest, TheRivalStaysAHundredThinksAtTheCounterThenLeaves) {
     EXPECT_TRUE(rival.IsSparkling()) << "about one think in 20 shows her anger";
 }
 
+// A running tutorial holds her stay: however long it runs, her hundred thinks start counting
+// only once it is over.
+TEST_F(VisitorsTest, ATutorialFreezesTheRivalsStay) {
+    FRAntagonist& rival = Rival(mWorld->mFloor.GetCounterSpot(0), kVisitorStaying);
+    ASSERT_TRUE(mWorld->StartTutorial(0));
+    ASSERT_TRUE(mWorld->IsTutorialRunning());
+    for (int think = 0; think < 3 * FRAntagonist::kStay; ++think)
+        Still(rival);
+    EXPECT_EQ(rival.GetState(), kVisitorStaying);
+    EXPECT_EQ(rival.GetStayTimer(), FRAntagonist::kStay) << "not a think of her stay went by";
+
+    mWorld->mTutorial.Finish(false);
+    int thinks = 0;
+    while (rival.GetState() == kVisitorStaying && thinks < 500) {
+        Still(rival);
+        ++thinks;
+    }
+    EXPECT_EQ(thinks, FRAntagonist::kStay + 1) << "the whole stay follows the tutorial";
+}
+
 TEST_F(VisitorsTest, TheStorePetDrivesTheRivalOutAndCharmsTheCelebrity) {
     FRStorePet& pet = mWorld->mStorePet;
     pet = FRStorePet(&mWorld->mFloor, mWorld.get(), 1.0f);

@@ -4,7 +4,12 @@
 #include "game/core/shop_world.h"
 #include "game/screens/adopt_window.h"
 #include "game/screens/comic_window.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/text_block.h"
 #include "game/screens/tests/screen_fixture.h"
+
+#include <fstream>
+#include <iterator>
 
 #include <memory>
 #include <string>
@@ -116,6 +121,39 @@ TEST_F(ChoiceTest, HoverOutlinesOnePanelAndLaysOutOnlyOnChange) {
     EXPECT_EQ(chooser->GetHovered(), -1);
     EXPECT_STREQ(chooser->GetNameText(0).CStr(), "storepuppyname");
     EXPECT_EQ(chooser->GetLayoutCount(), layouts + 2);
+}
+
+// Each pet's name fits inside its panel's frame at the largest size that fits (the keys stand
+// in for the names here, longer than "Blue Hedgehog"), and hovering outlines it at that size.
+TEST_F(ChoiceTest, TitlesFitTheirFramesAtTheLargestSizeThatFits) {
+    TFontLayer fonts;
+    std::ifstream font(std::string(TW_SOURCE_DIR) + "/assets/fonts/kidprint.mvec", std::ios::binary);
+    WriteAsset("fonts/kidprint.mvec", std::vector<uint8_t>(std::istreambuf_iterator<char>(font), {}));
+    AdoptWindow* chooser = Chooser();
+    auto widthAt = [](const char* text, int size) {
+        TextBlockPtr block(TTextBlock::Create(text, 415, 309, 0, "fonts/kidprint.mvec", size, TVec4(0, 0, 0, 1)));
+        TRect measured;
+        block->Measure(&measured, 1.0f);
+        return measured.Width();
+    };
+    const char* const titles[] = {"bluepuppytitle", "bluekittentitle", "bluehedgehogtitle"};
+    ASSERT_GT(widthAt(titles[2], AdoptWindow::kTitleSize), AdoptWindow::kTitleWidth) << "too long at full size";
+    EXPECT_LE(widthAt("Blue Kitten", AdoptWindow::kTitleSize), AdoptWindow::kTitleWidth) << "a short name keeps it";
+    for (int i = 0; i < AdoptWindow::kPanels; ++i) {
+        const int size = chooser->GetTitleSize(i);
+        EXPECT_GT(chooser->GetTitleWidth(i), 0) << titles[i];
+        EXPECT_LE(chooser->GetTitleWidth(i), AdoptWindow::kTitleWidth) << titles[i];
+        EXPECT_EQ(chooser->GetTitleWidth(i), widthAt(titles[i], size)) << titles[i];
+        if (size < AdoptWindow::kTitleSize) {
+            EXPECT_GT(widthAt(titles[i], size + 1), AdoptWindow::kTitleWidth) << titles[i] << " at " << size + 1;
+        }
+    }
+    const int hedgehog = chooser->GetTitleSize(2);
+    const TPoint over(515, 180);
+    chooser->OnMouseMove(&over);
+    ASSERT_EQ(chooser->GetHovered(), 2);
+    EXPECT_EQ(chooser->GetTitleSize(2), hedgehog) << "the outline keeps the size";
+    Remove(chooser);
 }
 
 // Opened by a stray script with no game running: a click still lets the player out.

@@ -1,0 +1,122 @@
+// The floor stations in the built game, driven by an input script through `furrowdale`: a
+// challenge day of the hard level (the hedgehog, so the gravel station is owned), two round bowls
+// made at the dispenser and filled at once, one with green gravel and one with water, and the mop
+// carried over the floor. Headless time is the wall clock, so each state is looked for in a run of captures
+// and the first one that shows it is used; the amounts themselves are checked in process
+// (floor_visitors_play_test).
+#include "game/core/startup/tests/frame_checks.h"
+#include "platform/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game on the script, seeded, headless; its exit status (-1 when it did not exit).
+int RunSeeded(const std::string& folder, const std::string& script, int seed, int timeoutSeconds) {
+    const std::string scriptPath = folder + "/input.txt";
+    std::ofstream(scriptPath) << script;
+    const std::string command = "env TW_PLATFORM=headless TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
+                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
+                                "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE
+                                "' options=worldseed=" + std::to_string(seed) + " > '" + folder + "/out.txt' 2>&1";
+    const int status = system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Screen points of the shop's first view (it pans only when the pointer nears the side edges).
+constexpr const char* kHardPanel = "550 280";
+constexpr const char* kRoundBowl = "325 274";      // the dispenser's circle
+constexpr const char* kGreenGravel = "416 408";    // the gravel station's green button
+constexpr const char* kWater = "460 374";          // the water station's tap
+constexpr const char* kMop = "674 223";
+
+constexpr const char* kAside = "move 600 470\n";   // the pointer off the stations, away from the edges
+
+// The bowl on the gravel station: its clock's face while filling, the bright green layer once full.
+int ClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 395, 360, 420, 392, 248, 244, 228); }
+int FullGreenPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 370, 390, 435, 405, 0, 205, 0); }
+// The bowl on the water station: its water (the station's own blue counts some 950 of these).
+int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 440, 335, 495, 390, 128, 180, 215); }
+// Captures a fill is looked for in, 0.6 s apart: the fills take 4.8 s, slower under the sanitizers.
+constexpr int kFillShots = 20;
+
+}  // namespace
+
+TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
+    const std::string folder = MakeTempFolder("floorscript");
+    std::vector<std::string> shots;
+    auto shot = [&](const std::string& name) {
+        shots.push_back(folder + "/" + name + ".png");
+        return "capture " + shots.back() + "\nwait 20\n";
+    };
+    // Challenge; the hard panel chooses on the button's release, so releases alone are sent
+    // until the panels have come (on the shop's floor a release without a press does nothing).
+    std::string script = "wait 3000\nclick 102 276\n";
+    for (int i = 0; i < 100; ++i)
+        script += std::string("wait 100\nup left ") + kHardPanel + "\n";
+    script += shot("shop");
+    // The keeper's tasks queue: a round bowl onto the gravel station's green, a second one under
+    // the water station's tap, both filling at once.
+    for (const char* spot : {kRoundBowl, kGreenGravel, kRoundBowl, kWater})
+        script += std::string("click ") + spot + "\nwait 150\n";
+    script += kAside;
+    // Meanwhile the mop, held while the button is down, is swept across the floor.
+    script += std::string("wait 300\ndown left ") + kMop + "\nwait 200\n";
+    for (int x = 660; x >= 420; x -= 40)
+        script += "move " + std::to_string(x) + " " + std::to_string(330 + (x % 80 ? 20 : 0)) + "\nwait 120\n";
+    script += shot("mop") + "up left 420 330\nwait 300\n" + shot("after") + kAside;
+    for (int i = 0; i < kFillShots; ++i)
+        script += "wait 600\n" + shot("fill" + std::to_string(i));
+    script += "close\nwait 800\nclick 310 358\nwait 3000\n";
+    ASSERT_EQ(RunSeeded(folder, script, 57, 90), 0) << ReadAll(folder + "/out.txt");
+
+    // Kept in build/previews for a look.
+    const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/floor_script";
+    std::filesystem::create_directories(previews);
+    for (const std::string& path : shots)
+        std::filesystem::copy_file(path, previews / std::filesystem::path(path).filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    auto frame = [&](const std::string& name) { return ReadCapture(folder + "/" + name + ".png"); };
+    std::vector<std::vector<png_byte>> fills;
+    for (int i = 0; i < kFillShots; ++i)
+        fills.push_back(frame("fill" + std::to_string(i)));
+    auto first = [&](const std::function<bool(const std::vector<png_byte>&)>& shows) {
+        for (int i = 0; i < kFillShots; ++i)
+            if (shows(fills[size_t(i)]))
+                return i;
+        return -1;
+    };
+    const std::vector<png_byte> shop = frame("shop");
+    EXPECT_LT(ClockPixels(shop), 30) << "no clock before the fill";
+    EXPECT_LT(FullGreenPixels(shop), 30);
+    EXPECT_LT(WaterPixels(shop), 1100);
+
+    // The gravel station's clock, then its bowl full of green gravel.
+    const int clock = first([](const std::vector<png_byte>& f) { return ClockPixels(f) > 300; });
+    const int full = first([](const std::vector<png_byte>& f) { return FullGreenPixels(f) > 300; });
+    ASSERT_GE(full, 0) << "a full bowl of green gravel";
+    if (clock >= 0) {
+        EXPECT_LT(clock, full) << "the clock runs before the bowl is full";
+        EXPECT_LT(FullGreenPixels(fills[size_t(clock)]), 30) << "not full while the clock starts";
+    }
+    // The other bowl filled with water.
+    const int water = first([](const std::vector<png_byte>& f) { return WaterPixels(f) > 1300; });
+    ASSERT_GE(water, 0) << "a bowl full of water at the water station";
+    EXPECT_GT(FullGreenPixels(fills.back()), 300) << "the gravel stays";
+    EXPECT_GT(WaterPixels(fills.back()), 1300) << "the water stays";
+
+    // The pointer stands still between the two frames: only the mop hanging from it differs.
+    EXPECT_GT(PixelsChanged(frame("mop"), frame("after"), 380, 300, 470, 440), 300) << "the mop at the pointer";
+
+    const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
+    for (const char* mark : {"Lua error", "Type not found", "lua_resume"})
+        EXPECT_EQ(log.find(mark), std::string::npos) << mark << "\n" << log;
+}
