@@ -592,10 +592,12 @@ local small = { "fonts/arial.mvec", 16, { 0.24, 0.16, 0.1, 1 } }
 MakeDialog {
     Window { name = "creditsframe", x = 0, y = 0, w = 800, h = 600,
         Bitmap { name = "creditsback", x = 0, y = 0, image = "screens/credits_back" },
-        CreditsWindow { name = "credits", x = 100, y = 50, w = 600, h = 470, file = "credits.txt",
+        CreditsWindow { name = "credits", x = 100, y = 50, w = 600, h = 466, file = "credits.txt",
             time = 40000, intropause = 2000, columngap = 20, columnwidth = 280, font = "fonts/arial.mvec",
             fontsize = 20, fontcolor = { 0.24, 0.16, 0.1, 1 }, headercolor = { 0.1, 0.45, 0.5, 1 },
-            Text { name = "version", x = 0, y = 474, w = 600, h = 24, flags = 5, font = small, label = "#" } },
+            -- Inside the window, or it would be cut away: a band the lines scroll under.
+            Bitmap { name = "versionband", x = 0, y = 436, image = "screens/credits_band" },
+            Text { name = "version", x = 0, y = 437, w = 600, h = 28, flags = 5, font = small, label = "#" } },
         Button { name = "creditsclose", x = 325, y = 535, default = true, sound = "audio/sfx/click1.ogg",
             graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
             command = function() CloseWindow() end,
@@ -614,11 +616,24 @@ def credits_back():
     return c.image()
 
 
+SHEET_FOOT = (249, 239, 213)  # the credits sheet's colour where the band lies
+
+
+def credits_band():
+    """The strip at the foot of the credits, in the sheet's colour, that the lines scroll under and
+    the version sits on."""
+    c = Canvas(600, 30)  # clear of the frame's rim below it
+    c.rect((0, 0, 600, 30), rgba(SHEET_FOOT))
+    c.line([(40, 2), (560, 2)], rgba(PALETTE["wood"], 120), width=2)
+    return c.image()
+
+
 def main():
     save_png("screens/players_board.png", gen_ui.dialog(*BOARD_SIZE))
     write_text("scripts/chooseplayer.lua", CHOOSEPLAYER)
     hiscore_art()
     save_png("screens/credits_back.png", credits_back())
+    save_png("screens/credits_band.png", credits_band())
     write_text("scripts/credits.lua", CREDITS_SCRIPT)
     write_text("credits.txt", credits_text(), ascii_only=True)
 

@@ -134,6 +134,7 @@ def _images():
     add("screens/help_board.png")
     add("screens/players_board.png")
     add("screens/credits_back.png")
+    add("screens/credits_band.png")
     add("screens/hiscore_back.png", size="800x600")
     for name in ["hiscore_panel", "hiscore_side", "hiscore_side_small", "hiscore_marker", "submit_dialog"]:
         add("screens/%s.png" % name)
