@@ -19,7 +19,7 @@ STRINGS = [
     ("gamemode2", "Challenge: Easy"),
     ("gamemode3", "Challenge: Medium"),
     ("gamemode4", "Challenge: Hard"),
-    ("yourrank", "You are ranked number %1%!"),
+    ("yourrank", "Your rank: %1%"),
     ("hiscorelocal", "Best on this computer"),
     ("hiscoreglobal", "Best in the world"),
     ("hiscoretopplayers", "Top players"),
