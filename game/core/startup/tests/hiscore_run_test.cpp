@@ -79,9 +79,9 @@ TEST(FurrowdaleHiscores, AnnaSendsHerSavedScoreAndTheTableShowsHerWithTheCongrat
     // Change Player, New Player, "Anna", OK, Play; High Scores; World Scores; Send Score; Send.
     const std::string script = "wait 3000\nclick 704 46\nwait 1500\nclick 245 491\nwait 600\n"
                                "char A\nchar n\nchar n\nchar a\nwait 300\nclick 310 343\nwait 800\n" +
-                               shot("players") + "click 321 543\nwait 1500\nclick 102 331\n" + shots("local", 3) +
-                               "click 325 563\n" + shots("table", 6) + "click 515 563\n" + shots("dialog", 2) +
-                               "click 305 433\n" + shots("sent", 8) + "close\nwait 800\nclick 310 358\nwait 2000\n";
+                               shot("players") + "click 321 543\nwait 1500\nclick 102 331\n" + shots("local", 2) +
+                               "click 325 563\n" + shots("table", 4) + "click 515 563\n" + shots("dialog", 2) +
+                               "click 305 433\n" + shots("sent", 6) + "close\nwait 800\nclick 310 358\nwait 2000\n";
     ASSERT_EQ(RunGameIn(folder, script), 0) << ReadAll(folder + "/out.txt");
     server.Stop();
     const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
@@ -107,12 +107,12 @@ TEST(FurrowdaleHiscores, AnnaSendsHerSavedScoreAndTheTableShowsHerWithTheCongrat
     // Anna is listed and her row is the one selected.
     EXPECT_GT(PixelsNear(frame("players"), 280, 86, 520, 114, kSelected[0], kSelected[1], kSelected[2]), 2000);
     // Her saved score is marked as one to send; the server's table lists two rows.
-    EXPECT_TRUE(seen("local", 3, 500, 336, 740, 406, kGood, 40)) << "\"You have a new score to send!\"";
-    EXPECT_TRUE(seen("table", 6, 130, 176, 330, 206, kInk, 40)) << "Bo's row";
+    EXPECT_TRUE(seen("local", 2, 500, 336, 740, 406, kGood, 40)) << "\"You have a new score to send!\"";
+    EXPECT_TRUE(seen("table", 4, 130, 176, 330, 206, kInk, 40)) << "Bo's row";
     EXPECT_TRUE(seen("dialog", 2, 170, 108, 620, 150, kTitleBand, 3000)) << "the submit dialog";
-    EXPECT_TRUE(seen("sent", 8, 500, 120, 740, 220, kGood, 40)) << "\"Congratulations!\"";
+    EXPECT_TRUE(seen("sent", 6, 500, 120, 740, 220, kGood, 40)) << "\"Congratulations!\"";
     bool annaFirstThenBo = false;
-    for (int i = 0; i < 8 && !annaFirstThenBo; ++i) {
+    for (int i = 0; i < 6 && !annaFirstThenBo; ++i) {
         const std::vector<png_byte> sent = frame("sent" + std::to_string(i));
         annaFirstThenBo = PixelsNear(sent, 130, 176, 330, 206, kInk[0], kInk[1], kInk[2]) > 40 &&
                           PixelsNear(sent, 130, 208, 330, 238, kInk[0], kInk[1], kInk[2]) > 40 &&
