@@ -9,7 +9,8 @@ function AdvanceScreen()
     shown = shown + 1
     if shown > table.getn(panels) then
         AdvanceScreen = nil
-        CloseWindow()
+        -- The story is over: the credits roll in the comic's place.
+        SwapToModal("scripts/credits.lua")
         return
     end
     SetBitmap("comicpanel", panels[shown])

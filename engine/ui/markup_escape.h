@@ -4,3 +4,6 @@
 #include "engine/core/string.h"
 
 TString EscapeMarkup(const TString& text);
+// The same for the entry field, which also needs where its caret (a byte index of the text) lands
+// in the escaped text.
+TString EscapeMarkup(const TString& text, int caret, int* escapedCaret);

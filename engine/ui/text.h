@@ -27,6 +27,8 @@ public:
     TRect GetTextExtent();
     void SetRotation(float degrees, int originX, int originY);
     TTextBlock* GetBlock() const { return mBlock; }
+    void SetScale(float scale) { mScale = scale; }
+    float GetScale() const { return mScale; }
 
 protected:
     // The block's own text, below any override of SetLabel.

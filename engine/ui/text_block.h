@@ -63,6 +63,7 @@ public:
     void SetText(const TString& text);
     const TString& GetText() const { return mText; }
     void SetFontSize(int size);
+    int GetFontSize() const { return mFontSize; }
     void SetColor(const TVec4& colour);
     void SetRotation(float degrees, int originX, int originY);
     void Layout();

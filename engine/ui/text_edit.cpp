@@ -2,6 +2,7 @@
 #include "engine/ui/text_edit.h"
 
 #include "engine/core/application.h"
+#include "engine/ui/markup_escape.h"
 #include "engine/ui/message.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
@@ -33,26 +34,6 @@ public:
 private:
     TTextEdit* mField;
 };
-
-namespace {
-
-// Player text as markup: "<" and "\" are escaped so typed text never becomes a tag.
-TString EscapeMarkup(const TString& text, int caret, int* escapedCaret) {
-    TString out;
-    for (int i = 0; i < text.Length(); ++i) {
-        if (i == caret)
-            *escapedCaret = out.Length();
-        const char c = text.CStr()[i];
-        if (c == '<' || c == '\\')
-            out = out + '\\';
-        out = out + c;
-    }
-    if (caret >= text.Length())
-        *escapedCaret = out.Length();
-    return out;
-}
-
-}  // namespace
 
 TTextEdit::TTextEdit() {
     AddLowFlags(kWindowTakesFocus);

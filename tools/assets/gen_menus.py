@@ -263,7 +263,7 @@ function AdvanceScreen()
     shown = shown + 1
     if shown > table.getn(panels) then
         AdvanceScreen = nil
-        CloseWindow()
+%(ending)s
         return
     end
     SetBitmap("comicpanel", panels[shown])
@@ -282,6 +282,14 @@ MakeDialog {
     },
 }
 """
+
+# What the last click does: a comic closes, except the finale, whose place the credits take (their
+# Close then ends the story's last screen).
+COMIC_ENDINGS = {
+    None: "        CloseWindow()",
+    "finale": "        -- The story is over: the credits roll in the comic's place.\n"
+              "        SwapToModal(\"scripts/credits.lua\")",
+}
 
 HELP = """-- How to play: pages of pictures and text with Back and Next, a Credits button and Close.
 local title = { "fonts/arial.mvec", 26, { 1, 1, 1, 1 } }
@@ -356,7 +364,8 @@ def main():
         write_text("scripts/comic_%s.lua" % name, COMIC % {
             "count": len(panels),
             "panels": lua_list("comics/comic_%s%d" % (name, i + 1) for i in range(len(panels))),
-            "captions": lua_list("comic%s%d" % (name, i + 1) for i in range(len(panels)))})
+            "captions": lua_list("comic%s%d" % (name, i + 1) for i in range(len(panels))),
+            "ending": COMIC_ENDINGS.get(name, COMIC_ENDINGS[None])})
     write_text("scripts/title.lua", TITLE)
     write_text("scripts/options.lua", OPTIONS)
     write_text("scripts/choosepet.lua", CHOOSEPET)

@@ -1,4 +1,5 @@
-// Plain text put into markup reads back as the same characters.
+// Plain text put into markup reads back as the same characters, and the entry field's caret
+// keeps its place in it.
 #include "engine/ui/markup_escape.h"
 #include "engine/ui/utf8.h"
 
@@ -33,5 +34,23 @@ TEST(EscapeMarkup, TextReadsBackAsTyped) {
                 read.append(escaped.CStr() + pos, size_t(bytes));
         }
         EXPECT_EQ(read, c.text);
+    }
+}
+
+TEST(EscapeMarkup, TheCaretLandsBeforeTheSameCharacter) {
+    struct Case {
+        const char* text;
+        int caret, escaped;
+    };
+    const Case cases[] = {
+        {"a<b", 0, 0}, {"a<b", 1, 1},
+        {"a<b", 2, 3},  // past the "<", its escape counts
+        {"a<b", 3, 4},  // at the end
+        {"\\\\", 1, 2}, {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        int escaped = -1;
+        EscapeMarkup(c.text, c.caret, &escaped);
+        EXPECT_EQ(escaped, c.escaped) << c.text << " caret " << c.caret;
     }
 }

@@ -30,6 +30,7 @@
 #include "game/screens/credits_window.h"
 #include "game/screens/custom_text_edit.h"
 #include "game/screens/game_context.h"
+#include "game/screens/hiscore_screen.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
 #include "game/screens/play_window.h"
@@ -130,6 +131,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         manager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
         manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
         manager->RegisterWindowType("Slider", &TSlider::Create);
+        manager->RegisterWindowType("HiscoreWindow", THiscore::GetFactory());
         manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
         manager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
         manager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());

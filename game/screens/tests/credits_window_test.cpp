@@ -1,16 +1,26 @@
 // The credits: entries formatted into the three columns, a long line cut rather than split, and
-// the scroll under a test clock (opening pause, speed, loop), standing still on a "time" of 0.
+// the scroll under a test clock (opening pause, speed, loop), standing still on a "time" of 0; the
+// committed screen shows its version, and the story's finale ends in it.
 #include "game/screens/credits_window.h"
 
+#include "engine/core/global_settings.h"
+#include "engine/ui/asset_loaders.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/text.h"
 #include "engine/ui/text_block.h"
 #include "game/screens/tests/screen_fixture.h"
 
+#include <memory>
 #include <string>
 
 namespace {
 
 class CreditsTest : public ScreenTest {
 protected:
+    void TearDown() override {
+        ScreenTest::TearDown();  // the windows go before the fonts they drew with
+        mFonts.reset();
+    }
     TCredits* Open(const std::string& text, const std::string& keys, const std::string& name = "credits") {
         WriteAsset("credits.txt", std::vector<uint8_t>(text.begin(), text.end()));
         Lua("MakeDialog { CreditsWindow { name = '" + name + "', x = 0, y = 0, w = 400, h = 160, file = 'credits.txt',"
@@ -19,6 +29,8 @@ protected:
         return static_cast<TCredits*>(mScreen->FindChild(name.c_str(), 1));
     }
     static std::string Text(const TCredits* credits, int block) { return credits->GetBlock(block)->GetText().CStr(); }
+
+    std::unique_ptr<TFontLayer> mFonts;
 };
 
 TEST_F(CreditsTest, EntriesAreTrimmedAndTheirBracketsColoured) {
@@ -88,6 +100,48 @@ TEST_F(CreditsTest, AMissingFileLeavesTheEmptyColumns) {
     ASSERT_NE(credits, nullptr);
     EXPECT_EQ(Text(credits, 0), "\n\n\n\n\n\n");
     Frame();
+}
+
+TEST_F(CreditsTest, TheCommittedScreenShowsItsVersionUnderTheScrollingLines) {
+    SetGlobalSetting("version", "1.2.3.4");
+    mFonts = std::make_unique<TFontLayer>();
+    RegisterEngineAssetLoaders();
+    for (const char* file : {"scripts/credits.lua", "credits.txt", "fonts/arial.mvec", "screens/credits_back.png",
+                             "screens/credits_band.png"})
+        CopyAsset(file, file);
+    Lua("SwapToModal('scripts/credits.lua')");
+    TWindow* credits = mScreen->FindChild("credits", -1);
+    TWindow* version = mScreen->FindChild("version", -1);
+    ASSERT_NE(credits, nullptr);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(static_cast<TText*>(version)->GetLabel(), "version 1.2.3.4");
+    // A child outside its parent is cut away whole.
+    const TRect inner = version->GetRect();
+    EXPECT_GE(inner.top, 0);
+    EXPECT_LE(inner.bottom, credits->GetHeight());
+    Frame();
+    const TRect shown = version->GetScreenRect();
+    int ink = 0;
+    for (int y = shown.top; y < shown.bottom; ++y)
+        for (int x = shown.left; x < shown.right; ++x)
+            ink += ((Pixel(x, y) >> 16) & 0xff) < 150;
+    EXPECT_GT(ink, 40) << "the version's letters are drawn";
+    ClearGlobalSettings();
+}
+
+TEST_F(CreditsTest, TheStorysFinaleEndsInTheCredits) {
+    for (const char* file : {"scripts/comic_finale.lua", "scripts/credits.lua", "credits.txt"})
+        CopyAsset(file, file);
+    Lua("SwapToModal('scripts/comic_finale.lua')");
+    ASSERT_NE(mScreen->FindChild("comic", -1), nullptr);
+    for (int click = 0; click < 3; ++click)
+        Lua("AdvanceScreen()");
+    mManager->RunDeferredDeletes();
+    EXPECT_EQ(mScreen->FindChild("comic", -1), nullptr);
+    TWindow* credits = mScreen->FindChild("credits", -1);
+    ASSERT_NE(credits, nullptr);
+    EXPECT_TRUE(credits->IsKindOf(TCredits::GetFactory()));
+    EXPECT_EQ(mManager->GetTopModal(), mScreen) << "the credits take the comic's place; their Close ends it";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/screens/comic_window.h"
 #include "game/screens/credits_window.h"
 #include "game/screens/game_context.h"
+#include "game/screens/hiscore_screen.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
 
@@ -38,6 +39,7 @@ protected:
         mManager->RegisterWindowType("MainMenu", TMainMenu::GetFactory());
         mManager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
         mManager->RegisterWindowType("Slider", &TSlider::Create);
+        mManager->RegisterWindowType("HiscoreWindow", THiscore::GetFactory());
         mManager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
         mManager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
         mManager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());

@@ -503,6 +503,28 @@ std::string CheckNames(const std::string& text) {
     return count >= 16 ? "" : "fewer names than the 16 adoptable pets";
 }
 
+// The credits: the window cuts a line past 1,023 bytes, and a "[" left open colours the rest of its
+// line as a heading.
+std::string CheckCredits(const std::string& text) {
+    int number = 0;
+    bool any = false;
+    for (const std::string& line : Lines(text)) {
+        ++number;
+        if (line.size() > 1023)
+            return "line " + std::to_string(number) + " is longer than 1023 bytes";
+        int open = 0;
+        for (char c : line) {
+            open += c == '[' ? 1 : c == ']' ? -1 : 0;
+            if (open < 0 || open > 1)
+                return "line " + std::to_string(number) + ": \"[\" and \"]\" do not pair";
+        }
+        if (open != 0)
+            return "line " + std::to_string(number) + ": a \"[\" is never closed";
+        any |= line.find_first_not_of(" \t") != std::string::npos;
+    }
+    return any ? "" : "no credits in it";
+}
+
 // Labels a screen script shows: label='x' keys and GetString('x') calls.
 void CollectScriptLabels(const std::string& text, std::vector<std::string>* labels) {
     static const std::regex pattern(R"((?:\blabel\s*=\s*|GetString\s*\(\s*)['"]([^'"]+)['"])");
@@ -617,7 +639,7 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
             problem = CheckScript(file, text);
             CollectScriptLabels(text, &labels);
         } else if (entry.kind == "layout" || entry.kind == "waymap" || entry.kind == "events" ||
-                   entry.kind == "tutorial" || entry.kind == "names") {
+                   entry.kind == "tutorial" || entry.kind == "names" || entry.kind == "credits") {
             problem = PlainTextProblem(text);
             if (problem.empty()) {
                 if (entry.kind == "layout")
@@ -626,6 +648,8 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
                     problem = CheckWayMap(file, text);
                 else if (entry.kind == "names")
                     problem = CheckNames(text);
+                else if (entry.kind == "credits")
+                    problem = CheckCredits(text);
                 else
                     problem = CheckEventScript(file, text, entry.kind == "tutorial", &labels);
             }

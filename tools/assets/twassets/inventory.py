@@ -134,6 +134,13 @@ def _images():
     add("screens/help_board.png")
     add("screens/players_board.png")
     add("screens/credits_back.png")
+    add("screens/credits_band.png")
+    add("screens/hiscore_back.png", size="800x600")
+    for name in ["hiscore_panel", "hiscore_side", "hiscore_side_small", "hiscore_marker", "submit_dialog"]:
+        add("screens/%s.png" % name)
+    for direction in ["left", "right", "up", "down"]:
+        for state in ["normal", "hilite", "pressed"]:
+            add("screens/arrow_%s_%s.png" % (direction, state))
     for page in range(1, 4):
         add("screens/help%d.png" % page)
     add("comics/comic_back.png", size="800x600")
@@ -289,7 +296,7 @@ TUTORIALS = ["base", "shopping", "bowls", "gravel", "vet", "mop"]
 
 
 def _data():
-    out = [("strings", "strings.xml", {}), ("names", "pet_names.txt", {})]
+    out = [("strings", "strings.xml", {}), ("names", "pet_names.txt", {}), ("credits", "credits.txt", {})]
     out += [("font", "fonts/%s.mvec" % f, {}) for f in ["kidprint", "arial", "default"]]
     out += [("script", "scripts/%s.lua" % s, {}) for s in SCRIPTS]
     out += [("script", "particles/ptcl_%s.lua" % p, {}) for p in PARTICLE_SCRIPTS]
@@ -307,7 +314,7 @@ def _labels():
               "walkouts", "messescleaned", "biggestsale", "challengemode", "lowest", "highest", "score",
               "chooseyourpet", "storepuppyname", "storekittenname", "storehedgehogname", "easy", "medium", "hard",
               "bluepuppytitle", "bluekittentitle", "bluehedgehogtitle", "gamemode2", "gamemode3", "gamemode4",
-              "yourrank", "adoptablebody"]
+              "yourrank", "adoptablebody", "nothingtosubmit"]
     labels += ["expert%d" % i for i in range(1, 6)] + ["win%d" % i for i in range(1, 8)] + \
               ["fail%d" % i for i in range(1, 8)]
     labels += ["day%02dtitle" % w for w in range(1, 53)] + ["day%02dstart" % w for w in range(1, 53)]

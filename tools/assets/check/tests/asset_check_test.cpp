@@ -213,6 +213,12 @@ TEST_F(AssetCheckTest, BrokenFilesFailWithTheirReason) {
         {"cages/kittykage.way", Bytes(WayMap(false)), "waymap cages/kittykage.way", ""},
         {"cages/hedge_cage.way", Bytes("3 0 0 1 1 2 2\n"), "waymap cages/hedge_cage.way", "needs at least 4"},
         {"pet_names.txt", Bytes("Rex\nMax Power\n"), "names pet_names.txt", "\"Max Power\" is more than one word"},
+        {"credits.txt", Bytes("[Art]|Jo\nThanks\n"), "credits credits.txt", ""},
+        {"credits/long.txt", Bytes("ok\n" + std::string(1024, 'x') + "\n"), "credits credits/long.txt",
+         "line 2 is longer than 1023 bytes"},
+        {"credits/open.txt", Bytes("[Art|Jo\n"), "credits credits/open.txt", "line 1: a \"[\" is never closed"},
+        {"credits/crlf.txt", Bytes("Art\r\n"), "credits credits/crlf.txt", "carriage return"},
+        {"credits/empty.txt", Bytes("\n  \n"), "credits credits/empty.txt", "no credits in it"},
         {"fonts/kidprint.mvec", Bytes(std::string("MVC4\x05\0\0\0\0\0\0\0", 12)), "font fonts/kidprint.mvec",
          "glyph table runs past"},
     };

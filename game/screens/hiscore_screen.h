@@ -1,0 +1,89 @@
+// The high-score screen: the scores saved on this computer for the current game mode, the
+// server's categories and tables page by page, where the player ranks, and the way into the
+// submission dialog. Its windows come from the script and are found by name.
+#pragma once
+#include "engine/core/rect.h"
+#include "engine/core/string.h"
+#include "engine/ui/window.h"
+
+class TImage;
+class TMessage;
+class TQmHiscores;
+class TText;
+struct lua_State;
+
+// The privacy-policy page: "/privacy" on the host of the score server's address; "" when the
+// address names no host.
+TString PrivacyPolicyUrl(const TString& serverUrl);
+// Opens that page in the browser. Needs no screen, so it stays bound after the screen is gone.
+void LaunchPrivacyPolicy();
+
+class THiscore : public TWindow {
+public:
+    static constexpr int kLocal = 0;
+    static constexpr int kWaitTables = 1;
+    static constexpr int kWaitScores = 2;
+    static constexpr int kServer = 4;
+    static constexpr int kError = 5;
+
+    static constexpr int kResultNone = 0;
+    static constexpr int kResultRanked = 1;
+    static constexpr int kResultNotRanked = 2;
+
+    static constexpr int kRows = 10;
+
+    THiscore();
+    ~THiscore() override;
+
+    static TWindow* Create() { return new THiscore(); }
+    static TWindowFactory GetFactory() { return &THiscore::Create; }
+
+    const char* GetClassName() const override { return "THiscore"; }
+    bool IsKindOf(TWindowFactory id) const override { return id == GetFactory() || TWindow::IsKindOf(id); }
+    void PostInit(TWindowStyle* style) override;
+    bool OnTick() override;
+    bool OnMessage(TMessage* message) override;
+    virtual bool GetDesignRect(TRect* rect) const;
+
+    // The Lua functions.
+    int GetState();
+    bool ScoreAvailable();
+    void UpdateText();
+
+    // The submission dialog's news: the score went in; the tables are fetched again.
+    void OnSubmitted(bool ranked);
+
+    int GetResult() const { return mResult; }
+    int GetCategory() const { return mCategory; }
+    int GetScroll() const { return mScroll; }
+    const TString& GetErrorText() const { return mErrorText; }
+
+private:
+    TQmHiscores* Hiscores() const;
+    void RequestTables();
+    void RequestScores();
+    void FillRows();
+    void FitName(TText* window);
+    void ChangeGameMode(int step);
+    void ChangeCategory(int step);
+    void OpenSubmitDialog();
+    void RunLua(const char* text);
+    // The window of that name inside the screen, or null.
+    TWindow* Find(const char* name);
+    TText* FindText(const char* name);
+    void Show(const char* name, bool on);
+    void SetText(const char* name, const TString& text);
+
+    int mState = kLocal;
+    int mResult = kResultNone;
+    TString mErrorText;
+    int mCategory = 0;
+    int mScroll = 0;
+    TText* mNameWindows[kRows] = {};
+    TText* mScoreWindows[kRows] = {};
+    TText* mRankWindows[kRows] = {};
+    TImage* mMarkerWindows[kRows] = {};
+    int mNameSizes[kRows] = {};  // the names' font sizes as laid out, before any fitting
+    TText* mTitle = nullptr;
+    lua_State* mScript = nullptr;
+};
