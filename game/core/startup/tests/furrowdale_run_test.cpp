@@ -489,9 +489,14 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     std::string tally;
     for (int i = 0; i < kTallyShots; ++i)
         tally += shot(("end1_" + std::to_string(i)).c_str()) + "wait 800\n";
+    // The eraser crosses the board in about a second, started by the click: a capture every 0.3 s.
+    constexpr int kWipeShots = 6;
+    std::string wipes;
+    for (int i = 0; i < kWipeShots; ++i)
+        wipes += shot(("wipe" + std::to_string(i)).c_str()) + "wait 100\n";
     const std::string story = "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" +
                               shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 6000\n" + tally +
-                              "click 652 476\nwait 400\n" + shot("wipe") + "wait 5000\n" +
+                              "click 652 476\nwait 200\n" + wipes + "wait 4000\n" +
                               shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
                               "click 125 463\nwait 1000\nclick 675 543\nwait 3000\n" + shot("day2") + quit;
     ASSERT_EQ(RunGame(folder, story, 120), 0) << ReadAll(folder + "/out.txt");
@@ -537,7 +542,13 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     EXPECT_GT(near(end1, 400, 120, 660, 340, kDollar), 400) << "the dollar signs";
     EXPECT_GT(near(end1, 100, 170, 200, 220, kArrow), 200) << "the arrow";
 
-    const std::vector<png_byte> wipe = frame("wipe");
+    // The first capture with the eraser on the board, else the last.
+    std::vector<png_byte> wipe;
+    for (int i = 0; i < kWipeShots; ++i) {
+        wipe = frame(("wipe" + std::to_string(i)).c_str());
+        if (near(wipe, 40, 60, 740, 520, kEraser) > 1000 && PixelsChanged(end1, wipe, 40, 60, 740, 520) > 5000)
+            break;
+    }
     EXPECT_GT(near(wipe, 40, 60, 740, 520, kEraser), 1000) << "the eraser crosses the board";
     EXPECT_GT(PixelsChanged(end1, wipe, 40, 60, 740, 520), 5000) << "part of the board is wiped";
 
