@@ -345,6 +345,13 @@ TObject* luaH_setstr(lua_State* L, Table* t, TString* key) {
     return newkey(L, t, &k);
 }
 
+TObject* luaH_newstrkey(lua_State* L, Table* t, TString* key) {
+    t->flags = 0;
+    TObject k;
+    setsvalue(&k, key);
+    return newkey(L, t, &k);
+}
+
 TObject* luaH_setnum(lua_State* L, Table* t, int key) {
     const TObject* p = luaH_getnum(t, key);
     if (p != &luaO_nilobject)
