@@ -213,7 +213,8 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
     const TObject* mt = &G(L)->mt[LUA_TTABLE];
     t->metatable = ttistable(mt) ? hvalue(mt) : NULL;
     luaC_link(L, valtogco(t), LUA_TTABLE);
-    setarrayvector(L, t, narray);
+    if (narray > 0)
+        setarrayvector(L, t, narray);
     setnodevector(L, t, lnhash);
     return t;
 }
@@ -221,7 +222,8 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
 void luaH_free(lua_State* L, Table* t) {
     if (t->node != G(L)->dummynode)
         luaM_freearray(L, t->node, sizenode(t), Node);
-    luaM_freearray(L, t->array, t->sizearray, TObject);
+    if (t->array != NULL)
+        luaM_freearray(L, t->array, t->sizearray, TObject);
     luaM_freelem(L, t);
 }
 
