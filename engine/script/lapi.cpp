@@ -401,6 +401,16 @@ void lua_rawgeti(lua_State* L, int idx, int n) {
     api_incr_top(L);
 }
 
+bool luaA_rawmoveslots(lua_State* L, int idx, int from, int to, int count) {
+    Table* h = hvalue(index2adr(L, idx));
+    long long size = h->sizearray;
+    if (count <= 0 || from < 1 || to < 1 || from + static_cast<long long>(count) - 1 > size ||
+        to + static_cast<long long>(count) - 1 > size)
+        return false;
+    memmove(&h->array[to - 1], &h->array[from - 1], static_cast<size_t>(count) * sizeof(TObject));
+    return true;
+}
+
 void lua_newtable(lua_State* L) {
     luaC_checkGC(L);
     sethvalue(L->top, luaH_new(L, 0, 0));

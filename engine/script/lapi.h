@@ -3,3 +3,6 @@
 #include "engine/script/lobject.h"
 
 void luaA_pushobject(lua_State* L, const TObject* o);
+// Moves count array slots of the table at idx from index from to index to (raw, overlaps allowed)
+// when both ranges lie in its array part, as the one-by-one raw moves would; false when they do not.
+bool luaA_rawmoveslots(lua_State* L, int idx, int from, int to, int count);

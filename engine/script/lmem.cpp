@@ -25,6 +25,21 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elems, int lim
 
 void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
     global_State* g = G(L);
+    // the pool's two common requests first: a new small object, the freeing of one
+    if (SmallPool* pool = g->pool) {
+        if (oldsize == 0 && block == NULL && size - 1 < lpool::kLargest) {
+            void* result = luaM_pooltake(pool, size);
+            if (result == NULL)
+                luaD_throw(L, LUA_ERRMEM);
+            g->nblocks += size;
+            return result;
+        }
+        if (size == 0 && block != NULL && oldsize - 1 < lpool::kLargest) {
+            luaM_poolgive(pool, block, oldsize);
+            g->nblocks -= oldsize;
+            return NULL;
+        }
+    }
     if (static_cast<double>(size) >= LUA_MAXBLOCK)
         luaG_runerror(L, "memory allocation error: block too big");
     void* result =

@@ -219,6 +219,8 @@ struct Table {
     CommonHeader;
     lu_byte flags;      // 1 << p means tagmethod(p) is not present
     lu_byte lsizenode;  // log2 of size of `node' array
+    lu_byte inarray;    // array slots made in the table's own block (after it)
+    lu_byte innode;     // 1 + log2 of the nodes made in the table's own block; 0: none
     Table* metatable;
     TObject* array;
     Node* node;

@@ -5,48 +5,25 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TW_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TW_POOL_ASAN 1
-#endif
-#endif
-#ifdef TW_POOL_ASAN
-#include <sanitizer/asan_interface.h>
-#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define POOL_POISON(p, n) ((void)(p), (void)(n))
-#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+namespace lpool {
 
-namespace {
-
-constexpr size_t kGrain = 16;
-constexpr size_t kLargest = 256;
-constexpr size_t kClasses = kLargest / kGrain;
 constexpr size_t kChunkBytes = 64 * 1024;
-
-struct FreeBlock {
-    FreeBlock* next;
-};
 
 struct Chunk {
     Chunk* next;
     alignas(16) unsigned char bytes[kChunkBytes];
 };
 
+}  // namespace lpool
+
+using lpool::Chunk;
+using lpool::kChunkBytes;
+using lpool::kGrain;
+using lpool::kLargest;
+
+namespace {
 size_t ClassOf(size_t size) { return (size - 1) / kGrain; }  // size 1..kLargest
-
 }  // namespace
-
-struct SmallPool {
-    FreeBlock* free[kClasses] = {};
-    Chunk* chunks = nullptr;
-    unsigned char* cut = nullptr;  // the rest of the newest chunk
-    unsigned char* end = nullptr;
-};
 
 SmallPool* luaM_newpool() { return new (std::nothrow) SmallPool; }
 
@@ -62,13 +39,8 @@ void luaM_freepool(SmallPool* pool) {
     delete pool;
 }
 
-static void* PoolTake(SmallPool* pool, size_t size) {
-    const size_t k = ClassOf(size), bytes = (k + 1) * kGrain;
-    if (FreeBlock* b = pool->free[k]) {
-        POOL_UNPOISON(b, bytes);
-        pool->free[k] = b->next;
-        return b;
-    }
+void* luaM_poolcut(SmallPool* pool, size_t size) {
+    const size_t bytes = (ClassOf(size) + 1) * kGrain;
     if (static_cast<size_t>(pool->end - pool->cut) < bytes) {
         auto* c = static_cast<Chunk*>(std::malloc(sizeof(Chunk)));
         if (!c)
@@ -85,13 +57,9 @@ static void* PoolTake(SmallPool* pool, size_t size) {
     return b;
 }
 
-static void PoolGive(SmallPool* pool, void* block, size_t size) {
-    const size_t k = ClassOf(size);
-    auto* b = static_cast<FreeBlock*>(block);
-    b->next = pool->free[k];
-    pool->free[k] = b;
-    POOL_POISON(b, (k + 1) * kGrain);
-}
+static void* PoolTake(SmallPool* pool, size_t size) { return luaM_pooltake(pool, size); }
+
+static void PoolGive(SmallPool* pool, void* block, size_t size) { luaM_poolgive(pool, block, size); }
 
 void* luaM_poolrealloc(SmallPool* pool, void* block, size_t oldsize, size_t newsize) {
     const bool oldSmall = block && oldsize > 0 && oldsize <= kLargest;

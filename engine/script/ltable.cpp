@@ -126,8 +126,27 @@ static void numuse(const Table* t, int* narray, int* nhash) {
     computesizes(nums, totaluse, narray, nhash);
 }
 
+// A small table is made in one block, its array slots and nodes right after the header: one
+// allocation instead of three, and the parts lie beside the header every lookup reads first.
+// A part that grows moves out to a block of its own; the table's block keeps its size.
+static TObject* inlinearray(Table* t) { return reinterpret_cast<TObject*>(t + 1); }
+static Node* inlinenodes(Table* t) { return reinterpret_cast<Node*>(inlinearray(t) + t->inarray); }
+static bool arrayinline(Table* t) { return t->inarray > 0 && t->array == inlinearray(t); }
+static bool nodesinline(Table* t) { return t->innode > 0 && t->node == inlinenodes(t); }
+static size_t blocksize(const Table* t) {
+    size_t nodes = t->innode > 0 ? static_cast<size_t>(twoto(t->innode - 1)) : 0;
+    return sizeof(Table) + t->inarray * sizeof(TObject) + nodes * sizeof(Node);
+}
+#define MAXINLINEBLOCK 256
+
 static void setarrayvector(lua_State* L, Table* t, int size) {
-    luaM_reallocvector(L, t->array, t->sizearray, size, TObject);
+    if (arrayinline(t)) {  // grows out of the table's block
+        TObject* moved = luaM_newvector(L, size, TObject);
+        memcpy(moved, t->array, static_cast<size_t>(t->sizearray) * sizeof(TObject));
+        t->array = moved;
+    } else {
+        luaM_reallocvector(L, t->array, t->sizearray, size, TObject);
+    }
     for (int i = t->sizearray; i < size; i++)
         setnilvalue(&t->array[i]);
     t->sizearray = size;
@@ -183,7 +202,8 @@ static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
             if (!ttisnil(&t->array[i]))
                 setobjt2t(luaH_setnum(L, t, i + 1), &t->array[i]);
         }
-        luaM_reallocvector(L, t->array, oldasize, nasize, TObject);  // shrink array
+        if (!arrayinline(t))  // an array in the table's block just uses fewer of its slots
+            luaM_reallocvector(L, t->array, oldasize, nasize, TObject);  // shrink array
     }
     // re-insert elements in hash part
     for (int i = twoto(oldhsize) - 1; i >= 0; i--) {
@@ -191,7 +211,7 @@ static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
         if (!ttisnil(gval(old)))
             setobjt2t(luaH_set(L, t, gkey(old)), gval(old));
     }
-    if (oldhsize)
+    if (oldhsize && !(t->innode > 0 && nold == inlinenodes(t)))
         luaM_freearray(L, nold, twoto(oldhsize), Node);  // free old array
 }
 
@@ -202,10 +222,17 @@ static void rehash(lua_State* L, Table* t) {
 }
 
 Table* luaH_new(lua_State* L, int narray, int lnhash) {
-    Table* t = luaM_new(L, Table);
+    size_t inlined = MAXINLINEBLOCK + 1;
+    if (narray >= 0 && narray <= MAXINLINEBLOCK / static_cast<int>(sizeof(TObject)) && lnhash >= 0 && lnhash <= 3)
+        inlined = sizeof(Table) + static_cast<size_t>(narray) * sizeof(TObject) +
+                  (lnhash > 0 ? static_cast<size_t>(twoto(lnhash)) * sizeof(Node) : 0);
+    const bool inl = inlined <= MAXINLINEBLOCK;
+    Table* t = static_cast<Table*>(luaM_malloc(L, inl ? inlined : sizeof(Table)));
     t->array = NULL;
     t->sizearray = 0;
     t->lsizenode = 0;
+    t->inarray = inl ? static_cast<lu_byte>(narray) : 0;
+    t->innode = inl && lnhash > 0 ? static_cast<lu_byte>(lnhash + 1) : 0;
     t->node = G(L)->dummynode;
     t->firstfree = t->node;
     t->flags = static_cast<lu_byte>(~0);
@@ -213,16 +240,38 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
     const TObject* mt = &G(L)->mt[LUA_TTABLE];
     t->metatable = ttistable(mt) ? hvalue(mt) : NULL;
     luaC_link(L, valtogco(t), LUA_TTABLE);
-    setarrayvector(L, t, narray);
-    setnodevector(L, t, lnhash);
+    if (!inl) {
+        if (narray > 0)
+            setarrayvector(L, t, narray);
+        setnodevector(L, t, lnhash);
+        return t;
+    }
+    if (narray > 0) {
+        t->array = inlinearray(t);
+        t->sizearray = narray;
+        for (int i = 0; i < narray; i++)
+            setnilvalue(&t->array[i]);
+    }
+    if (lnhash > 0) {
+        int size = twoto(lnhash);
+        t->node = inlinenodes(t);
+        for (int i = 0; i < size; i++) {
+            t->node[i].next = NULL;
+            setnilvalue(gkey(gnode(t, i)));
+            setnilvalue(gval(gnode(t, i)));
+        }
+        t->lsizenode = static_cast<lu_byte>(lnhash);
+        t->firstfree = gnode(t, size - 1);
+    }
     return t;
 }
 
 void luaH_free(lua_State* L, Table* t) {
-    if (t->node != G(L)->dummynode)
+    if (t->node != G(L)->dummynode && !nodesinline(t))
         luaM_freearray(L, t->node, sizenode(t), Node);
-    luaM_freearray(L, t->array, t->sizearray, TObject);
-    luaM_freelem(L, t);
+    if (t->array != NULL && !arrayinline(t))
+        luaM_freearray(L, t->array, t->sizearray, TObject);
+    luaM_free(L, t, blocksize(t));
 }
 
 // Inserts a new key into a hash table; the key is known to be absent.
@@ -340,6 +389,13 @@ TObject* luaH_setstr(lua_State* L, Table* t, TString* key) {
     t->flags = 0;
     if (p != &luaO_nilobject)
         return const_cast<TObject*>(p);
+    TObject k;
+    setsvalue(&k, key);
+    return newkey(L, t, &k);
+}
+
+TObject* luaH_newstrkey(lua_State* L, Table* t, TString* key) {
+    t->flags = 0;
     TObject k;
     setsvalue(&k, key);
     return newkey(L, t, &k);

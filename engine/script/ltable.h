@@ -11,6 +11,8 @@ TObject* luaH_setnum(lua_State* L, Table* t, int key);
 const TObject* luaH_getstr(Table* t, TString* key);
 const TObject* luaH_getwstr(Table* t, TString* key);
 TObject* luaH_setstr(lua_State* L, Table* t, TString* key);
+// The slot of a string key known to be absent from t (no node holds it, not even a dead one).
+TObject* luaH_newstrkey(lua_State* L, Table* t, TString* key);
 const TObject* luaH_get(Table* t, const TObject* key);
 TObject* luaH_set(lua_State* L, Table* t, const TObject* key);
 Table* luaH_new(lua_State* L, int narray, int lnhash);

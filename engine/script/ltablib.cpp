@@ -1,4 +1,5 @@
 // Table library: sizes through luaL_getn/luaL_setn, insertion, removal, joining and sorting.
+#include "engine/script/lapi.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
 
@@ -61,6 +62,9 @@ static int luaB_tinsert(lua_State* L) {
     }
     luaL_setn(L, 1, n);
     while (--n >= pos) {
+        // the rest of the shift in one move once it stays inside the array part
+        if (luaA_rawmoveslots(L, 1, pos, pos + 1, n - pos + 1))
+            break;
         lua_rawgeti(L, 1, n);
         lua_rawseti(L, 1, n + 1);
     }
@@ -77,6 +81,8 @@ static int luaB_tremove(lua_State* L) {
     luaL_setn(L, 1, n - 1);
     lua_rawgeti(L, 1, pos);  // the result
     for (; pos < n; pos++) {
+        if (luaA_rawmoveslots(L, 1, pos + 1, pos, n - pos))
+            break;
         lua_rawgeti(L, 1, pos + 1);
         lua_rawseti(L, 1, pos);
     }

@@ -574,6 +574,15 @@ newframe:  // entry point for a fresh or resumed Lua frame
                         setobj2t(const_cast<TObject*>(v), rc);
                         vmbreak;
                     }
+                    if (v == &luaO_nilobject && fasttm(L, h->metatable, TM_NEWINDEX) == NULL) {
+                        // a new field (constructors, fresh objects): straight to a new key
+                        Protect(setobj2t(luaH_newstrkey(L, h, tsvalue(rb)), rc));
+                        vmbreak;
+                    }
+                }
+                if (fasttm(L, h->metatable, TM_NEWINDEX) == NULL) {  // a raw set, as the general path does
+                    Protect(setobj2t(luaH_set(L, h, rb), rc));
+                    vmbreak;
                 }
             }
             Protect(luaV_settable(L, ra, rb, rc));
@@ -835,7 +844,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (GETARG_B(i) != 0)
                 L->top = ra + GETARG_B(i) - 1;
         doreturn:
-            if (L->openupval)
+            // closing walks the open upvalues; most returns have none of their own
+            if (L->openupval && gcotouv(L->openupval)->v >= base)
                 luaF_close(L, base);
             savepc();
             CallInfo* prev = L->ci - 1;  // previous function frame

@@ -42,6 +42,19 @@ inline const ScriptCase kLanguageCases[] = {
     {"local t = {10, 20, 30}; local n = 0; for k, v in t do n = n + k * v end; return n", "140"},
     {"local t = {}; for i = 1, 40 do t[i] = i end; local c = 0; for k in next, t do c = c + 1 end; return c", "40"},
     {"local x = {}; x.y = {}; x.y.z = 1; local a, b = x.y.z, x['y']['z']; return a + b", "2"},
+    // small tables keep their parts in their own block until they grow or shrink out of it
+    {"local t = {1, 2}; for i = 3, 50 do t[i] = i end; local s = 0; for k, v in t do s = s + v end; "
+     "return s, t[2], t[50]",
+     "1275, 2, 50"},
+    {"local t = {a = 1, b = 2}; for i = 1, 20 do t['k' .. i] = i end; t.a = nil; local c = 0; "
+     "for k in next, t do c = c + 1 end; return c, t.b, t.k20",
+     "21, 2, 20"},
+    {"local t = {1, 2, 3, 4}; for i = 1, 4 do t[i] = nil end; for i = 1, 30 do t['s' .. i] = i end; "
+     "t[1] = 'x'; t[2] = 'y'; t[3] = 'z'; return t[1], t[3], t.s30, t[4]",
+     "\"x\", \"z\", 30, nil"},
+    {"local t = {1, 2; x = 1}; for i = 3, 9 do t[i] = i end; for i = 1, 9 do t['y' .. i] = i end; local n = 0; "
+     "for k, v in next, t do n = n + 1 end; return n, t[9], t.y9, t.x",
+     "19, 9, 9, 1"},
     // assignments
     {"local a, b, c = 1; return a, b, c", "1, nil, nil"},
     {"local a, b = 1, 2, 3; return a, b", "1, 2"},

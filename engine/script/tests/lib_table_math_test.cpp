@@ -30,6 +30,16 @@ TEST(TableLibrary, ConcatInsertRemove) {
         {"local t = {1, 2, 3} return table.remove(t), table.getn(t)", "3, 2"},
         {"return table.remove({})", ""},
         {"local t = {n = 2, \"a\", \"b\"} table.insert(t, \"c\") return t.n", "3"},
+        // shifts that start in the hash part and end in the array part, and holes that move along
+        {"local t = {1, 2, 3, 4} t[5] = 5 t[6] = 6 table.insert(t, 2, \"x\") return table.concat(t, \",\")",
+         "\"1,x,2,3,4,5,6\""},
+        {"local t = {1, 2, 3, 4} t[5] = 5 t[6] = 6 return table.remove(t, 2), table.concat(t, \",\"), t[6]",
+         "2, \"1,3,4,5,6\", nil"},
+        {"local t = {1, nil, 3} table.setn(t, 3) table.insert(t, 1, 0) return t[1], t[2], t[3], t[4]", "0, 1, nil, 3"},
+        {"local t = {} for i = 1, 100 do t[i] = i end for i = 1, 50 do table.remove(t, 1) end "
+         "table.insert(t, 1, 0) return t[1], t[2], t[51], t[52], table.getn(t)",
+         "0, 51, 100, nil, 51"},
+        {"local t = {1, 2, 3} return table.remove(t, 0), t[1], table.getn(t)", "nil, 2, 2"},
         {"return table.insert(1, 2)", "error: t:1: bad argument #1 to `insert' (table expected, got number)"},
         {"local s = \"\" table.foreachi({\"a\", \"b\"}, function(i, v) s = s .. i .. v end) return s", "\"1a2b\""},
         {"return table.foreachi({5, 6, 7}, function(i, v) if v == 6 then return i end end)", "2"},
