@@ -493,6 +493,188 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     return true;
 }
 
+// Scaled quads (linear, one level, a 32-bit target): a row's texels depend on its column through
+// u and on its row through v alone, so each texture row a group of rows reads is filtered across
+// once by a table of columns, and each span mixes two such rows down as it is blended
+// (BlendMixedSpans): the same pixels as fetching each run on its own. The table is the left
+// half's, whose runs all start at x0. A right half's run starts where the diagonal lies and steps
+// as the left's does only up to a shift of its positions; the shifts that keep every rounded
+// column the table's are known for each start from the table's end, and a run outside them is
+// fetched and blended on its own. False, with nothing drawn, when the quad is not of this kind.
+bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
+    const PixelPipeline::Sampler& s = *q.sampler;
+    if (!q.unitStepTarget || !s.linear || s.nextWeight)
+        return false;
+    const int w = s.width, h = s.height;
+    const Half& left = q.half[0];
+    const Half& right = q.half[1];
+    const int width = static_cast<int>(q.x1 - q.x0);
+    const int64_t leftU = PixelPipeline::FixedTexel(left.U(q.x0), w, true);
+    const int64_t rightU = PixelPipeline::FixedTexel(right.U(q.x0), w, true);
+    const int64_t leftStep = PixelPipeline::FixedStep(left.dudx, w), rightStep = PixelPipeline::FixedStep(right.dudx, w);
+    // Positions in 1/65536 texel stay far inside int64 and their columns inside int.
+    constexpr int64_t kLimit = int64_t(1) << 40;
+    auto inside = [](int64_t m) { return m > -kLimit && m < kLimit; };
+    if (!inside(leftU) || !inside(rightU) || !inside(leftStep * width) || !inside(rightStep * width) ||
+        !inside(leftU + leftStep * width) || !inside(rightU + rightStep * width))
+        return false;
+    // v grows with the row: the ends bound every row's. Quads minified far down the texture read
+    // few of the rows between and keep to the runs.
+    int64_t firstTexelRow = INT64_MAX, lastTexelRow = INT64_MIN;
+    for (const Half& half : q.half) {
+        const int64_t top = PixelPipeline::FixedTexel(half.V(q.yStart), h, true);
+        const int64_t bottom = PixelPipeline::FixedTexel(half.V(q.yEnd), h, true);
+        if (!inside(top) || !inside(bottom))
+            return false;
+        firstTexelRow = std::min(firstTexelRow, ((top + 128) >> 8) >> 8);
+        lastTexelRow = std::max(lastTexelRow, ((bottom + 128) >> 8) >> 8);
+    }
+    if (lastTexelRow - firstTexelRow > 2 * (q.yEnd - q.yStart) + 2)
+        return false;
+    const TextureAddress addressU = pipe.addressU, addressV = pipe.addressV;
+    struct Scratch {
+        std::vector<int> left, right, slotOf, slotRows;
+        std::vector<uint32_t> weight, filtered, fetched;
+        std::vector<int64_t> lowest, highest;  // shifts of a right run from each column that keep the table
+        std::vector<MixedSpan> mixed;
+        struct Row {
+            int64_t leftEnd, rightStart;
+            int64_t leftV, rightV;  // rounded v, 1/256 texel
+            bool rightByTable;
+        };
+        std::vector<Row> rows;
+    };
+    static thread_local Scratch t;
+    const size_t padded = (static_cast<size_t>(width) + 7) & ~size_t(7);
+    t.left.assign(padded, 0);
+    t.right.assign(padded, 0);
+    t.weight.assign(padded, 0);
+    t.lowest.resize(static_cast<size_t>(width));
+    t.highest.resize(static_cast<size_t>(width));
+    for (int c = 0; c < width; ++c) {
+        const int64_t ru = (leftU + leftStep * c + 128) >> 8;
+        const int x0 = static_cast<int>(ru >> 8);
+        const uint32_t wx = static_cast<uint32_t>(ru & 255);
+        t.left[static_cast<size_t>(c)] = AddressFast(x0, w, addressU);
+        t.right[static_cast<size_t>(c)] = AddressFast(x0 + 1, w, addressU);
+        t.weight[static_cast<size_t>(c)] = wx | wx << 16;
+        // A right run whose positions are rightU + rightStep * c + d rounds to the table's column
+        // for every d in [low, low + 255].
+        const int64_t low = 256 * ru - 128 - (rightU + rightStep * c);
+        t.lowest[static_cast<size_t>(c)] = low;
+        t.highest[static_cast<size_t>(c)] = low + 255;
+    }
+    for (int c = width - 2; c >= 0; --c) {
+        t.lowest[static_cast<size_t>(c)] = std::max(t.lowest[static_cast<size_t>(c)], t.lowest[static_cast<size_t>(c) + 1]);
+        t.highest[static_cast<size_t>(c)] =
+            std::min(t.highest[static_cast<size_t>(c)], t.highest[static_cast<size_t>(c) + 1]);
+    }
+    auto roundedV = [&](const Half& half, int64_t y) {
+        return (PixelPipeline::FixedTexel(half.V(y), h, true) + 128) >> 8;
+    };
+    const uint32_t* const texels = reinterpret_cast<const uint32_t*>(s.level->Row(0));
+    const ptrdiff_t texturePitch = s.level->Pitch() / 4;
+    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
+    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
+    const SpanParams& params = *q.params;
+    const TexelRowFilter filter = ChooseTexelRowFilter();
+    DiagonalSplit split(q);
+    // Groups of rows keep the filtered texture rows within a few thousand texels.
+    const int group = std::max(1, 4096 / static_cast<int>(padded));
+    for (int64_t y0 = q.yStart; y0 < q.yEnd; y0 += group) {
+        const int rows = static_cast<int>(std::min<int64_t>(group, q.yEnd - y0));
+        t.rows.resize(static_cast<size_t>(rows));
+        int64_t lowestRow = INT64_MAX, highestRow = INT64_MIN;
+        for (int j = 0; j < rows; ++j) {
+            const int64_t y = y0 + j, at = split.Next();
+            Scratch::Row& r = t.rows[static_cast<size_t>(j)];
+            r.leftEnd = std::min(at, q.x1);
+            r.rightStart = std::max(at, q.x0);
+            r.rightByTable = false;
+            if (q.x0 < r.leftEnd) {
+                r.leftV = roundedV(left, y);
+                lowestRow = std::min(lowestRow, r.leftV >> 8);
+                highestRow = std::max(highestRow, r.leftV >> 8);
+            }
+            if (r.rightStart < q.x1) {
+                const int64_t c = r.rightStart - q.x0;
+                const int64_t shift = PixelPipeline::FixedTexel(right.U(r.rightStart), w, true) - (rightU + rightStep * c);
+                r.rightByTable = shift >= t.lowest[static_cast<size_t>(c)] && shift <= t.highest[static_cast<size_t>(c)];
+                r.rightV = roundedV(right, y);
+                if (r.rightByTable) {
+                    lowestRow = std::min(lowestRow, r.rightV >> 8);
+                    highestRow = std::max(highestRow, r.rightV >> 8);
+                }
+            }
+        }
+        // The texture rows (before addressing) the group's table runs read, each filtered once.
+        const int64_t range = lowestRow <= highestRow ? highestRow - lowestRow + 2 : 0;
+        t.slotOf.assign(static_cast<size_t>(range), -1);
+        t.slotRows.clear();
+        int* const slotOf = t.slotOf.data();
+        auto mark = [&](int64_t rv) {
+            const int64_t k = (rv >> 8) - lowestRow;
+            for (int64_t i = k; i <= k + 1; ++i)
+                if (slotOf[i] < 0) {
+                    slotOf[i] = static_cast<int>(t.slotRows.size());
+                    t.slotRows.push_back(static_cast<int>(i));
+                }
+        };
+        for (const Scratch::Row& r : t.rows) {
+            if (q.x0 < r.leftEnd)
+                mark(r.leftV);
+            if (r.rightStart < q.x1 && r.rightByTable)
+                mark(r.rightV);
+        }
+        // (Grown only: a vector resized down and up again would clear what it gains each time.)
+        if (t.filtered.size() < t.slotRows.size() * padded)
+            t.filtered.resize(t.slotRows.size() * padded);
+        uint32_t* const filtered = t.filtered.data();
+        for (size_t k = 0; k < t.slotRows.size(); ++k) {
+            const int ty = AddressFast(static_cast<int>(lowestRow + t.slotRows[k]), h, addressV);
+            filter(texels + ty * texturePitch, t.left.data(), t.right.data(), t.weight.data(), static_cast<int>(padded),
+                   filtered + k * padded);
+        }
+        auto slot = [filtered, slotOf, lowestRow, padded](int64_t textureRow) {
+            return filtered + static_cast<size_t>(slotOf[textureRow - lowestRow]) * padded;
+        };
+        if (t.mixed.size() < 2 * static_cast<size_t>(rows))
+            t.mixed.resize(2 * static_cast<size_t>(rows));
+        MixedSpan* const mixed = t.mixed.data();
+        int count = 0;
+        for (int j = 0; j < rows; ++j) {
+            const Scratch::Row& r = t.rows[static_cast<size_t>(j)];
+            uint32_t* row = firstRow + (y0 + j - q.yStart) * pitch;
+            const bool hasLeft = q.x0 < r.leftEnd;
+            if (hasLeft) {
+                const int64_t ty = r.leftV >> 8;
+                mixed[count++] = MixedSpan{row + q.x0, slot(ty), slot(ty + 1), static_cast<int>(r.leftEnd - q.x0),
+                                           static_cast<uint32_t>(r.leftV & 255)};
+            }
+            if (r.rightStart >= q.x1)
+                continue;
+            const int c = static_cast<int>(r.rightStart - q.x0), n = static_cast<int>(q.x1 - r.rightStart);
+            if (!r.rightByTable) {
+                // Its own positions: fetched as the triangle fetches them.
+                if (t.fetched.size() < static_cast<size_t>(n))
+                    t.fetched.resize(static_cast<size_t>(n));
+                pipe.FetchSpan(s, right.U(r.rightStart), right.V(y0 + j), right.dudx, 0.0, n, t.fetched.data());
+                BlendSpan(row + r.rightStart, t.fetched.data(), n, params);
+                continue;
+            }
+            if (hasLeft && r.rightV == r.leftV) {
+                mixed[count - 1].n += n;  // the right run carries on the left one
+                continue;
+            }
+            const int64_t ty = r.rightV >> 8;
+            mixed[count++] = MixedSpan{row + r.rightStart, slot(ty) + c, slot(ty + 1) + c, n,
+                                       static_cast<uint32_t>(r.rightV & 255)};
+        }
+        BlendMixedSpans(mixed, count, params);
+    }
+    return true;
+}
+
 // Any other textured quad: each row's two runs fetched as the triangles fetch them into a block,
 // blended a block at a time.
 void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
@@ -532,7 +714,7 @@ bool DrawQuad(const PixelPipeline& pipe, const V* const* first, const V* const* 
                                      0xFFFFFFFFu, *q.params);
         return true;
     }
-    if (!DrawUnitStepQuad(pipe, q))
+    if (!DrawUnitStepQuad(pipe, q) && !DrawScaledQuad(pipe, q))
         DrawQuadRows(pipe, q);
     return true;
 }

@@ -92,6 +92,29 @@ __attribute__((target("avx2"))) void FilterRowsAvx2(const RowFilter& f, const in
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, const int* left, const int* right,
+                                                       const uint32_t* weight, int n, uint32_t* out) {
+    const int* texels = reinterpret_cast<const int*>(row);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), all = _mm256_set1_epi16(256);
+    for (int j = 0; j < n; j += 8) {
+        const __m256i a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + j)), 4);
+        const __m256i b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + j)), 4);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + j));
+        const __m256i iw = _mm256_sub_epi16(all, w);
+        const __m256i rb = MixLanes(_mm256_and_si256(a, m), _mm256_and_si256(b, m), w, iw);
+        const __m256i ag = MixLanes(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), w, iw);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
+    }
+}
+#endif
+
+void FilterByTableScalar(const uint32_t* row, const int* left, const int* right, const uint32_t* weight, int n,
+                         uint32_t* out) {
+    for (int j = 0; j < n; ++j)
+        out[j] = MixTexels(row[left[j]], row[right[j]], weight[j] & 0xFFFFu);
+}
+
 void FilterRowsScalar(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
     for (int k = 0; k < count; ++k, out += stride) {
         const uint32_t* row = f.base + rows[k] * f.pitch;
@@ -112,6 +135,14 @@ void FilterRows(const RowFilter& f, const int* rows, int count, uint32_t* out, s
 }
 
 }  // namespace
+
+TexelRowFilter ChooseTexelRowFilter() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Avx2Available() && !ScalarSpansForced())
+        return FilterByTableAvx2;
+#endif
+    return FilterByTableScalar;
+}
 
 void MixTexelRows(const uint32_t* a, const uint32_t* b, int n, uint32_t w, uint32_t* out) {
     MixerFor(n)(a, b, n, w, out);
