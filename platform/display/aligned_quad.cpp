@@ -580,8 +580,10 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         }
     };
     fill(t.tables[0], leftU, leftStep, 0);
-    t.lowest.resize(static_cast<size_t>(width));
-    t.highest.resize(static_cast<size_t>(width));
+    if (t.lowest.size() < static_cast<size_t>(width)) {
+        t.lowest.resize(static_cast<size_t>(width));
+        t.highest.resize(static_cast<size_t>(width));
+    }
     for (int c = 0; c < width; ++c) {
         // A right run whose positions are rightU + rightStep * c + d rounds to the table's column
         // for every d in [low, low + 255].
@@ -608,7 +610,8 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
     const int group = std::max(1, 4096 / static_cast<int>(padded));
     for (int64_t y0 = q.yStart; y0 < q.yEnd; y0 += group) {
         const int rows = static_cast<int>(std::min<int64_t>(group, q.yEnd - y0));
-        t.rows.resize(static_cast<size_t>(rows));
+        if (t.rows.size() < static_cast<size_t>(rows))
+            t.rows.resize(static_cast<size_t>(rows));
         int64_t lowestRow = INT64_MAX, highestRow = INT64_MIN;
         int tables = 1;
         t.from[0] = 0;
@@ -665,7 +668,8 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
                     t.slotRows.push_back(static_cast<int>(i));
                 }
         };
-        for (const Scratch::Row& r : t.rows) {
+        for (int j = 0; j < rows; ++j) {
+            const Scratch::Row& r = t.rows[static_cast<size_t>(j)];
             if (q.x0 < r.leftEnd)
                 mark(0, r.leftV);
             if (r.rightStart < q.x1 && r.table >= 0)
@@ -729,7 +733,8 @@ void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
     const int width = static_cast<int>(q.x1 - q.x0);
     const int blockRows = std::max(1, kBlockTexels / width);
     static thread_local std::vector<uint32_t> block;
-    block.resize(static_cast<size_t>(blockRows) * width);
+    if (block.size() < static_cast<size_t>(blockRows) * width)
+        block.resize(static_cast<size_t>(blockRows) * width);
     DiagonalSplit split(q);
     for (int64_t y0 = q.yStart; y0 < q.yEnd; y0 += blockRows) {
         const int rows = static_cast<int>(std::min<int64_t>(blockRows, q.yEnd - y0));

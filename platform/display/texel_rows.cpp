@@ -178,6 +178,7 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
         uint32_t generation = 0;
         std::vector<MixedSpan> mixed;
     };
+    // (Buffers are grown only: one resized down and up again would clear what it gains each time.)
     static thread_local Scratch scratch;
     Scratch& t = scratch;
     if (filter.lo > 0 || filter.hi < columns) {
@@ -202,14 +203,17 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
             lowest = std::min(lowest, g[i].rv >> 8);
             highest = std::max(highest, g[i].rv >> 8);
         }
-        t.mixed.resize(static_cast<size_t>(n));
+        if (t.mixed.size() < static_cast<size_t>(n))
+            t.mixed.resize(static_cast<size_t>(n));
         MixedSpan* mixed = t.mixed.data();
         if (highest - lowest <= 2 * static_cast<int64_t>(n)) {
             const int rows = static_cast<int>(highest - lowest) + 2;
-            t.slotRows.resize(static_cast<size_t>(rows));
+            if (t.slotRows.size() < static_cast<size_t>(rows))
+                t.slotRows.resize(static_cast<size_t>(rows));
             for (int k = 0; k < rows; ++k)
                 t.slotRows[static_cast<size_t>(k)] = AddressFast(static_cast<int>(lowest) + k, h, addressV);
-            t.filtered.resize(static_cast<size_t>(rows) * stride);
+            if (t.filtered.size() < static_cast<size_t>(rows) * stride)
+                t.filtered.resize(static_cast<size_t>(rows) * stride);
             FilterRows(filter, t.slotRows.data(), rows, t.filtered.data(), stride);
             for (int i = 0; i < n; ++i) {
                 const uint32_t* top = t.filtered.data() + static_cast<size_t>((g[i].rv >> 8) - lowest) * stride;
@@ -243,7 +247,8 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
             t.slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
             t.slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
         }
-        t.filtered.resize(t.slotRows.size() * stride);
+        if (t.filtered.size() < t.slotRows.size() * stride)
+            t.filtered.resize(t.slotRows.size() * stride);
         FilterRows(filter, t.slotRows.data(), static_cast<int>(t.slotRows.size()), t.filtered.data(), stride);
         for (int i = 0; i < n; ++i) {
             const uint32_t* base = t.filtered.data() + g[i].column;
