@@ -493,13 +493,248 @@ bool DrawUnitStepQuad(const PixelPipeline& pipe, const Quad& q) {
     return true;
 }
 
+// Scaled quads (linear, one level, a 32-bit target): a row's texels depend on its column through
+// u and on its row through v alone, so each texture row a group of rows reads is filtered across
+// once by a table of columns, and each span mixes two such rows down as it is blended
+// (BlendMixedSpans): the same pixels as fetching each run on its own. The table is the left
+// half's, whose runs all start at x0. A right half's run starts where the diagonal lies and steps
+// as the left's does only up to a shift of its positions; the shifts that keep every rounded
+// column the table's are known for each start from the table's end. Runs shifted past them get
+// a table of their own, shared by the group's runs of that shift (a few tables; runs beyond them
+// are fetched and blended on their own). False, with nothing drawn, when the quad is not of this
+// kind.
+bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
+    const PixelPipeline::Sampler& s = *q.sampler;
+    if (!q.unitStepTarget || !s.linear || s.nextWeight)
+        return false;
+    const int w = s.width, h = s.height;
+    const Half& left = q.half[0];
+    const Half& right = q.half[1];
+    const int width = static_cast<int>(q.x1 - q.x0);
+    const int64_t leftU = PixelPipeline::FixedTexel(left.U(q.x0), w, true);
+    const int64_t rightU = PixelPipeline::FixedTexel(right.U(q.x0), w, true);
+    const int64_t leftStep = PixelPipeline::FixedStep(left.dudx, w), rightStep = PixelPipeline::FixedStep(right.dudx, w);
+    // Positions in 1/65536 texel stay far inside int64 and their columns inside int.
+    constexpr int64_t kLimit = int64_t(1) << 40;
+    auto inside = [](int64_t m) { return m > -kLimit && m < kLimit; };
+    if (!inside(leftU) || !inside(rightU) || !inside(leftStep * width) || !inside(rightStep * width) ||
+        !inside(leftU + leftStep * width) || !inside(rightU + rightStep * width))
+        return false;
+    // v grows with the row: the ends bound every row's. Quads minified far down the texture read
+    // few of the rows between and keep to the runs.
+    int64_t firstTexelRow = INT64_MAX, lastTexelRow = INT64_MIN;
+    for (const Half& half : q.half) {
+        const int64_t top = PixelPipeline::FixedTexel(half.V(q.yStart), h, true);
+        const int64_t bottom = PixelPipeline::FixedTexel(half.V(q.yEnd), h, true);
+        if (!inside(top) || !inside(bottom))
+            return false;
+        firstTexelRow = std::min(firstTexelRow, ((top + 128) >> 8) >> 8);
+        lastTexelRow = std::max(lastTexelRow, ((bottom + 128) >> 8) >> 8);
+    }
+    if (lastTexelRow - firstTexelRow > 2 * (q.yEnd - q.yStart) + 2)
+        return false;
+    const TextureAddress addressU = pipe.addressU, addressV = pipe.addressV;
+    const size_t padded = (static_cast<size_t>(width) + 7) & ~size_t(7);
+    // A table of columns: positions start + step * c rounded as the filter rounds them. Entries
+    // before `from` (a multiple of 8) are left as they were, those past the quad read column 0.
+    struct Columns {
+        std::vector<int> left, right;
+        std::vector<uint32_t> weight;
+    };
+    constexpr int kShiftTables = 4;  // shifted right runs of a group of rows with tables of their own
+    struct Scratch {
+        Columns tables[1 + kShiftTables];  // the left half's, then the shifted runs'
+        std::vector<int> slotOf, slotRows;
+        std::vector<uint32_t> filtered, fetched;
+        std::vector<int64_t> lowest, highest;  // shifts of a right run from each column that keep table 0
+        std::vector<MixedSpan> mixed;
+        struct Row {
+            int64_t leftEnd, rightStart;
+            int64_t leftV, rightV;  // rounded v, 1/256 texel
+            int64_t shift;          // of the right run's positions from table 0's right plane
+            int table;              // the right run's table; -1: fetched on its own
+        };
+        std::vector<Row> rows;
+        int64_t shifts[1 + kShiftTables];
+        int from[1 + kShiftTables];
+    };
+    static thread_local Scratch t;
+    auto fill = [&](Columns& k, int64_t start, int64_t step, int from) {
+        if (k.left.size() < padded) {
+            k.left.resize(padded);
+            k.right.resize(padded);
+            k.weight.resize(padded);
+        }
+        for (size_t c = static_cast<size_t>(from); c < padded; ++c) {
+            if (c >= static_cast<size_t>(width)) {
+                k.left[c] = k.right[c] = 0;
+                k.weight[c] = 0;
+                continue;
+            }
+            const int64_t ru = (start + step * static_cast<int64_t>(c) + 128) >> 8;
+            const int x0 = static_cast<int>(ru >> 8);
+            const uint32_t wx = static_cast<uint32_t>(ru & 255);
+            k.left[c] = AddressFast(x0, w, addressU);
+            k.right[c] = AddressFast(x0 + 1, w, addressU);
+            k.weight[c] = wx | wx << 16;
+        }
+    };
+    fill(t.tables[0], leftU, leftStep, 0);
+    if (t.lowest.size() < static_cast<size_t>(width)) {
+        t.lowest.resize(static_cast<size_t>(width));
+        t.highest.resize(static_cast<size_t>(width));
+    }
+    for (int c = 0; c < width; ++c) {
+        // A right run whose positions are rightU + rightStep * c + d rounds to the table's column
+        // for every d in [low, low + 255].
+        const int64_t low = 256 * ((leftU + leftStep * c + 128) >> 8) - 128 - (rightU + rightStep * c);
+        t.lowest[static_cast<size_t>(c)] = low;
+        t.highest[static_cast<size_t>(c)] = low + 255;
+    }
+    for (int c = width - 2; c >= 0; --c) {
+        t.lowest[static_cast<size_t>(c)] = std::max(t.lowest[static_cast<size_t>(c)], t.lowest[static_cast<size_t>(c) + 1]);
+        t.highest[static_cast<size_t>(c)] =
+            std::min(t.highest[static_cast<size_t>(c)], t.highest[static_cast<size_t>(c) + 1]);
+    }
+    auto roundedV = [&](const Half& half, int64_t y) {
+        return (PixelPipeline::FixedTexel(half.V(y), h, true) + 128) >> 8;
+    };
+    const uint32_t* const texels = reinterpret_cast<const uint32_t*>(s.level->Row(0));
+    const ptrdiff_t texturePitch = s.level->Pitch() / 4;
+    uint32_t* const firstRow = reinterpret_cast<uint32_t*>(pipe.target->Row(static_cast<int>(q.yStart)));
+    const ptrdiff_t pitch = pipe.target->Pitch() / 4;
+    const SpanParams& params = *q.params;
+    const TexelRowFilter filter = ChooseTexelRowFilter();
+    DiagonalSplit split(q);
+    // Groups of rows keep the filtered texture rows within a few thousand texels.
+    const int group = std::max(1, 4096 / static_cast<int>(padded));
+    for (int64_t y0 = q.yStart; y0 < q.yEnd; y0 += group) {
+        const int rows = static_cast<int>(std::min<int64_t>(group, q.yEnd - y0));
+        if (t.rows.size() < static_cast<size_t>(rows))
+            t.rows.resize(static_cast<size_t>(rows));
+        int64_t lowestRow = INT64_MAX, highestRow = INT64_MIN;
+        int tables = 1;
+        t.from[0] = 0;
+        for (int j = 0; j < rows; ++j) {
+            const int64_t y = y0 + j, at = split.Next();
+            Scratch::Row& r = t.rows[static_cast<size_t>(j)];
+            r.leftEnd = std::min(at, q.x1);
+            r.rightStart = std::max(at, q.x0);
+            r.table = -1;
+            if (q.x0 < r.leftEnd) {
+                r.leftV = roundedV(left, y);
+                lowestRow = std::min(lowestRow, r.leftV >> 8);
+                highestRow = std::max(highestRow, r.leftV >> 8);
+            }
+            if (r.rightStart < q.x1) {
+                const int c = static_cast<int>(r.rightStart - q.x0);
+                r.shift = PixelPipeline::FixedTexel(right.U(r.rightStart), w, true) - (rightU + rightStep * c);
+                if (r.shift >= t.lowest[static_cast<size_t>(c)] && r.shift <= t.highest[static_cast<size_t>(c)]) {
+                    r.table = 0;
+                } else {
+                    // Runs of one shift round alike at every column: they share a table.
+                    for (int k = 1; k < tables && r.table < 0; ++k)
+                        if (t.shifts[k] == r.shift)
+                            r.table = k;
+                    if (r.table < 0 && tables < 1 + kShiftTables) {
+                        r.table = tables++;
+                        t.shifts[r.table] = r.shift;
+                        t.from[r.table] = c;
+                    }
+                    if (r.table > 0)
+                        t.from[r.table] = std::min(t.from[r.table], c);
+                }
+                r.rightV = roundedV(right, y);
+                if (r.table >= 0) {
+                    lowestRow = std::min(lowestRow, r.rightV >> 8);
+                    highestRow = std::max(highestRow, r.rightV >> 8);
+                }
+            }
+        }
+        for (int k = 1; k < tables; ++k) {
+            t.from[k] &= ~7;
+            fill(t.tables[k], rightU + t.shifts[k], rightStep, t.from[k]);
+        }
+        // The texture rows (before addressing) each table's runs read, each filtered once by it.
+        const int64_t range = lowestRow <= highestRow ? highestRow - lowestRow + 2 : 0;
+        t.slotOf.assign(static_cast<size_t>(range * tables), -1);
+        t.slotRows.clear();
+        int* const slotOf = t.slotOf.data();
+        auto mark = [&](int table, int64_t rv) {
+            const int64_t k = (rv >> 8) - lowestRow + range * table;
+            for (int64_t i = k; i <= k + 1; ++i)
+                if (slotOf[i] < 0) {
+                    slotOf[i] = static_cast<int>(t.slotRows.size());
+                    t.slotRows.push_back(static_cast<int>(i));
+                }
+        };
+        for (int j = 0; j < rows; ++j) {
+            const Scratch::Row& r = t.rows[static_cast<size_t>(j)];
+            if (q.x0 < r.leftEnd)
+                mark(0, r.leftV);
+            if (r.rightStart < q.x1 && r.table >= 0)
+                mark(r.table, r.rightV);
+        }
+        // (Grown only: a vector resized down and up again would clear what it gains each time.)
+        if (t.filtered.size() < t.slotRows.size() * padded)
+            t.filtered.resize(t.slotRows.size() * padded);
+        uint32_t* const filtered = t.filtered.data();
+        for (size_t k = 0; k < t.slotRows.size(); ++k) {
+            const int table = static_cast<int>(t.slotRows[k] / range);
+            const int ty = AddressFast(static_cast<int>(lowestRow + t.slotRows[k] % range), h, addressV);
+            const Columns& columns = t.tables[table];
+            const int from = t.from[table];
+            filter(texels + ty * texturePitch, columns.left.data() + from, columns.right.data() + from,
+                   columns.weight.data() + from, static_cast<int>(padded) - from, filtered + k * padded + from);
+        }
+        auto slot = [filtered, slotOf, lowestRow, padded, range](int table, int64_t textureRow) {
+            return filtered + static_cast<size_t>(slotOf[textureRow - lowestRow + range * table]) * padded;
+        };
+        if (t.mixed.size() < 2 * static_cast<size_t>(rows))
+            t.mixed.resize(2 * static_cast<size_t>(rows));
+        MixedSpan* const mixed = t.mixed.data();
+        int count = 0;
+        for (int j = 0; j < rows; ++j) {
+            const Scratch::Row& r = t.rows[static_cast<size_t>(j)];
+            uint32_t* row = firstRow + (y0 + j - q.yStart) * pitch;
+            const bool hasLeft = q.x0 < r.leftEnd;
+            if (hasLeft) {
+                const int64_t ty = r.leftV >> 8;
+                mixed[count++] = MixedSpan{row + q.x0, slot(0, ty), slot(0, ty + 1), static_cast<int>(r.leftEnd - q.x0),
+                                           static_cast<uint32_t>(r.leftV & 255)};
+            }
+            if (r.rightStart >= q.x1)
+                continue;
+            const int c = static_cast<int>(r.rightStart - q.x0), n = static_cast<int>(q.x1 - r.rightStart);
+            if (r.table < 0) {
+                // More shifts than tables: fetched as the triangle fetches them.
+                if (t.fetched.size() < static_cast<size_t>(n))
+                    t.fetched.resize(static_cast<size_t>(n));
+                pipe.FetchSpan(s, right.U(r.rightStart), right.V(y0 + j), right.dudx, 0.0, n, t.fetched.data());
+                BlendSpan(row + r.rightStart, t.fetched.data(), n, params);
+                continue;
+            }
+            if (hasLeft && r.table == 0 && r.rightV == r.leftV) {
+                mixed[count - 1].n += n;  // the right run carries on the left one
+                continue;
+            }
+            const int64_t ty = r.rightV >> 8;
+            mixed[count++] = MixedSpan{row + r.rightStart, slot(r.table, ty) + c, slot(r.table, ty + 1) + c, n,
+                                       static_cast<uint32_t>(r.rightV & 255)};
+        }
+        BlendMixedSpans(mixed, count, params);
+    }
+    return true;
+}
+
 // Any other textured quad: each row's two runs fetched as the triangles fetch them into a block,
 // blended a block at a time.
 void DrawQuadRows(const PixelPipeline& pipe, const Quad& q) {
     const int width = static_cast<int>(q.x1 - q.x0);
     const int blockRows = std::max(1, kBlockTexels / width);
     static thread_local std::vector<uint32_t> block;
-    block.resize(static_cast<size_t>(blockRows) * width);
+    if (block.size() < static_cast<size_t>(blockRows) * width)
+        block.resize(static_cast<size_t>(blockRows) * width);
     DiagonalSplit split(q);
     for (int64_t y0 = q.yStart; y0 < q.yEnd; y0 += blockRows) {
         const int rows = static_cast<int>(std::min<int64_t>(blockRows, q.yEnd - y0));
@@ -532,7 +767,7 @@ bool DrawQuad(const PixelPipeline& pipe, const V* const* first, const V* const* 
                                      0xFFFFFFFFu, *q.params);
         return true;
     }
-    if (!DrawUnitStepQuad(pipe, q))
+    if (!DrawUnitStepQuad(pipe, q) && !DrawScaledQuad(pipe, q))
         DrawQuadRows(pipe, q);
     return true;
 }

@@ -268,31 +268,58 @@ inline U32x8 AddSaturateBaseline(U32x8 a, U32x8 b) {
 #endif
 
 // Add of premultiplied texels: a saturating byte add (alpha 0 adds nothing, so a reference of
-// 1 needs no test).
-template <U32x8 (*kAdd)(U32x8, U32x8)>
-TW_ALWAYS_INLINE void PremultipliedAddSpan(uint32_t* dst, const uint32_t* src, int n, const SpanParams& p) {
+// 1 needs no test). A whole group of eight that fails the test keeps its pixels with alpha 255;
+// a pixel of the tail that fails is left alone.
+template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest>
+TW_ALWAYS_INLINE void PremultipliedAdd8(uint32_t* dst, const uint32_t* src, U32x8 opaque, I32x8 ref) {
+    const U32x8 s = Load8(src), d = Load8(dst);
+    U32x8 out = kAdd(s, d) | opaque;
+    if (kTest) {
+        const U32x8 pass = (U32x8)((I32x8)(s >> 24) >= ref);
+        out = (out & pass) | ((d | opaque) & ~pass);
+    }
+    Store8(dst, out);
+}
+
+// Rows of premultiplied texels added: the constants set once for the rectangle, kWidth a width
+// known at compile time (0: w). Small sprites and particles are 16 wide, two groups a row.
+template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest, int kWidth>
+TW_ALWAYS_INLINE void PremultipliedAddRows(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                                           int w, int h, const SpanParams& p, bool prefetch) {
+    const int n = kWidth ? kWidth : w;
     const U32x8 opaque = U32x8{} + 0xFF000000u;
     const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
-    const bool test = p.alphaRef > 1;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const U32x8 s = Load8(src + i), d = Load8(dst + i);
-        U32x8 out = kAdd(s, d) | opaque;
-        if (test) {
-            const U32x8 pass = (U32x8)((I32x8)(s >> 24) >= ref);
-            out = (out & pass) | ((d | opaque) & ~pass);
+    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        // Rows lie a target pitch apart: fetch the next ones ahead.
+        if (prefetch)
+            PrefetchRow(dst, 2 * dstPitch, n);
+        int i = 0;
+        for (; i + 8 <= n; i += 8)
+            PremultipliedAdd8<kAdd, kTest>(dst + i, src + i, opaque, ref);
+        for (; i < n; ++i) {
+            const uint32_t s = src[i], d = dst[i];
+            if ((s >> 24) < p.alphaRef)
+                continue;
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+                out |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF)) << shift;
+            dst[i] = out;
         }
-        Store8(dst + i, out);
     }
-    for (; i < n; ++i) {
-        const uint32_t s = src[i], d = dst[i];
-        if ((s >> 24) < p.alphaRef)
-            continue;
-        uint32_t out = 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8)
-            out |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF)) << shift;
-        dst[i] = out;
-    }
+}
+
+template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest>
+TW_ALWAYS_INLINE void PremultipliedAddRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                                           int w, int h, const SpanParams& p) {
+    // A short rectangle has all its rows asked for at once, and needs no asking row by row.
+    const bool ahead = h <= 32;
+    if (ahead)
+        for (int y = 0; y < h; ++y)
+            PrefetchRow(dst, y * dstPitch, w);
+    if (w == 16)
+        PremultipliedAddRows<kAdd, kTest, 16>(dst, dstPitch, src, srcPitch, w, h, p, !ahead);
+    else
+        PremultipliedAddRows<kAdd, kTest, 0>(dst, dstPitch, src, srcPitch, w, h, p, !ahead);
 }
 
 template <SpanBlend kBlend, bool kModulate>
@@ -323,14 +350,12 @@ template <U32x8 (*kAdd)(U32x8, U32x8)>
 TW_ALWAYS_INLINE void VectorRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w,
                                  int h, const SpanParams& p) {
     if (p.premultiplied) {
-        if (h <= 32 && w > 0)
-            for (int y = 0; y < h; ++y)
-                PrefetchRow(dst, y * dstPitch, w);
-        for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
-            // Rows lie a target pitch apart: fetch the next ones ahead.
-            PrefetchRow(dst, 2 * dstPitch, w);
-            PremultipliedAddSpan<kAdd>(dst, src, w, p);
-        }
+        if (w <= 0 || h <= 0)
+            return;
+        if (p.alphaRef > 1)
+            PremultipliedAddRect<kAdd, true>(dst, dstPitch, src, srcPitch, w, h, p);
+        else
+            PremultipliedAddRect<kAdd, false>(dst, dstPitch, src, srcPitch, w, h, p);
         return;
     }
     if (ModulatesTexels(p))

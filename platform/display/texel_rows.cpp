@@ -92,6 +92,29 @@ __attribute__((target("avx2"))) void FilterRowsAvx2(const RowFilter& f, const in
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, const int* left, const int* right,
+                                                       const uint32_t* weight, int n, uint32_t* out) {
+    const int* texels = reinterpret_cast<const int*>(row);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF), all = _mm256_set1_epi16(256);
+    for (int j = 0; j < n; j += 8) {
+        const __m256i a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + j)), 4);
+        const __m256i b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + j)), 4);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + j));
+        const __m256i iw = _mm256_sub_epi16(all, w);
+        const __m256i rb = MixLanes(_mm256_and_si256(a, m), _mm256_and_si256(b, m), w, iw);
+        const __m256i ag = MixLanes(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), w, iw);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
+    }
+}
+#endif
+
+void FilterByTableScalar(const uint32_t* row, const int* left, const int* right, const uint32_t* weight, int n,
+                         uint32_t* out) {
+    for (int j = 0; j < n; ++j)
+        out[j] = MixTexels(row[left[j]], row[right[j]], weight[j] & 0xFFFFu);
+}
+
 void FilterRowsScalar(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
     for (int k = 0; k < count; ++k, out += stride) {
         const uint32_t* row = f.base + rows[k] * f.pitch;
@@ -112,6 +135,14 @@ void FilterRows(const RowFilter& f, const int* rows, int count, uint32_t* out, s
 }
 
 }  // namespace
+
+TexelRowFilter ChooseTexelRowFilter() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Avx2Available() && !ScalarSpansForced())
+        return FilterByTableAvx2;
+#endif
+    return FilterByTableScalar;
+}
 
 void MixTexelRows(const uint32_t* a, const uint32_t* b, int n, uint32_t w, uint32_t* out) {
     MixerFor(n)(a, b, n, w, out);
@@ -147,6 +178,7 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
         uint32_t generation = 0;
         std::vector<MixedSpan> mixed;
     };
+    // (Buffers are grown only: one resized down and up again would clear what it gains each time.)
     static thread_local Scratch scratch;
     Scratch& t = scratch;
     if (filter.lo > 0 || filter.hi < columns) {
@@ -171,14 +203,17 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
             lowest = std::min(lowest, g[i].rv >> 8);
             highest = std::max(highest, g[i].rv >> 8);
         }
-        t.mixed.resize(static_cast<size_t>(n));
+        if (t.mixed.size() < static_cast<size_t>(n))
+            t.mixed.resize(static_cast<size_t>(n));
         MixedSpan* mixed = t.mixed.data();
         if (highest - lowest <= 2 * static_cast<int64_t>(n)) {
             const int rows = static_cast<int>(highest - lowest) + 2;
-            t.slotRows.resize(static_cast<size_t>(rows));
+            if (t.slotRows.size() < static_cast<size_t>(rows))
+                t.slotRows.resize(static_cast<size_t>(rows));
             for (int k = 0; k < rows; ++k)
                 t.slotRows[static_cast<size_t>(k)] = AddressFast(static_cast<int>(lowest) + k, h, addressV);
-            t.filtered.resize(static_cast<size_t>(rows) * stride);
+            if (t.filtered.size() < static_cast<size_t>(rows) * stride)
+                t.filtered.resize(static_cast<size_t>(rows) * stride);
             FilterRows(filter, t.slotRows.data(), rows, t.filtered.data(), stride);
             for (int i = 0; i < n; ++i) {
                 const uint32_t* top = t.filtered.data() + static_cast<size_t>((g[i].rv >> 8) - lowest) * stride;
@@ -212,7 +247,8 @@ void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAd
             t.slotPair[2 * static_cast<size_t>(i)] = slotFor(AddressFast(y0, h, addressV));
             t.slotPair[2 * static_cast<size_t>(i) + 1] = slotFor(AddressFast(y0 + 1, h, addressV));
         }
-        t.filtered.resize(t.slotRows.size() * stride);
+        if (t.filtered.size() < t.slotRows.size() * stride)
+            t.filtered.resize(t.slotRows.size() * stride);
         FilterRows(filter, t.slotRows.data(), static_cast<int>(t.slotRows.size()), t.filtered.data(), stride);
         for (int i = 0; i < n; ++i) {
             const uint32_t* base = t.filtered.data() + g[i].column;

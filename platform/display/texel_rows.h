@@ -23,6 +23,15 @@ struct UnitStepSpan {
     int64_t rv;
 };
 
+// Texture columns filtered across by a table, one entry a target column: a TexelRowFilter(row,
+// left, right, weight, n, out) gives out[j] = MixTexels(row[left[j]], row[right[j]], weight[j] &
+// 0xFFFF) for j < n, each weight the right texel's share (0..255) in both 16-bit halves. The
+// tables are padded to a multiple of 8 entries (with columns inside the row) and so is out: the
+// padding is filtered too. Chosen once (SIMD where there is) for the many rows of a quad.
+using TexelRowFilter = void (*)(const uint32_t* row, const int* left, const int* right, const uint32_t* weight, int n,
+                                uint32_t* out);
+TexelRowFilter ChooseTexelRowFilter();
+
 // ru: column 0's u in 1/256 texel, rounded likewise; every span lies inside columns
 // 0 .. columns - 1. Positions must lie well inside int (|ru|, |rv| below 2^32).
 void BlendUnitStepSpans(const Surface* level, TextureAddress addressU, TextureAddress addressV, int64_t ru,

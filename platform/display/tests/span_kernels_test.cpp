@@ -1,6 +1,7 @@
 // The span kernels and the colour runs' arithmetic against their scalar references: narrow
 // unit-step span lists against the row path, mixed spans against mixing then blending, constant
-// rectangles against the kernels, the runs' Over blend and coordinate floors.
+// rectangles against the kernels, premultiplied adds against a plain sum, the runs' Over blend
+// and coordinate floors.
 #include "platform/display/colour_runs.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
@@ -181,6 +182,46 @@ TEST(SpanKernels, ConstantRectanglesMatchTheKernels) {
                 BlendConstantRect(actual.data(), width, texel, width, height, p);
                 ASSERT_EQ(actual, expected)
                     << "blend " << static_cast<int>(blend) << " width " << width << " trial " << trial;
+            }
+}
+
+TEST(SpanKernels, PremultipliedAddRectanglesSaturateEveryChannel) {
+    // Premultiplied texels added to a target wider and taller than the rectangle: widths around
+    // the eight-pixel groups (16 is the particles' own row kernel), heights either side of the
+    // rows asked for ahead, with and without an alpha test. Channels saturate at 255, alpha is
+    // 255, pixels below the reference and everything outside the rectangle are left alone.
+    std::mt19937 random(33);
+    constexpr int kPitch = 40, kTop = 2, kLeft = 3;
+    for (int width : {1, 7, 8, 9, 15, 16, 17, 24, 33})
+        for (int height : {1, 16, 33})
+            for (uint32_t alphaRef : {0u, 1u, 128u}) {
+                SpanParams p;
+                p.blend = SpanBlend::Add;
+                p.premultiplied = true;
+                p.alphaRef = alphaRef;
+                std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+                for (uint32_t& t : texels) {
+                    // Premultiplied: no colour above its alpha (transparent texels add nothing).
+                    const uint32_t a = random() & 0xFF;
+                    t = a << 24 | (random() % (a + 1)) << 16 | (random() % (a + 1)) << 8 | random() % (a + 1);
+                }
+                std::vector<uint32_t> target(static_cast<size_t>(kPitch) * (height + 2 * kTop));
+                for (uint32_t& d : target)
+                    d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
+                std::vector<uint32_t> expected = target;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const uint32_t s = texels[static_cast<size_t>(y) * width + x];
+                        uint32_t& d = expected[static_cast<size_t>(y + kTop) * kPitch + kLeft + x];
+                        if ((s >> 24) < alphaRef)
+                            continue;
+                        uint32_t out = 0xFF000000u;
+                        for (int shift = 0; shift < 24; shift += 8)
+                            out |= std::min<uint32_t>(255, ((s >> shift) & 0xFF) + ((d >> shift) & 0xFF)) << shift;
+                        d = out;
+                    }
+                BlendRect(target.data() + kTop * kPitch + kLeft, kPitch, texels.data(), width, width, height, p);
+                ASSERT_EQ(target, expected) << "width " << width << " height " << height << " reference " << alphaRef;
             }
 }
 
