@@ -18,6 +18,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 
 #include <algorithm>
@@ -98,6 +99,8 @@ TWindow* TShopping::Create() {
 }
 
 TShopping::TShopping() : mWorld(ShopWorld::Get()) {
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageShop);
     mTabs = std::make_unique<ShopTabStrip>(*this);
     BuildPages();
     TAssetMap& assets = mWorld->GetAssets();
@@ -282,6 +285,9 @@ bool TShopping::OnTick() {
         return true;
     ++mTicks;
     InvalidateAll();
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        if (metrics->GetSection() == kUsageMisc)
+            metrics->SetSection(kUsageShop);
     ShopWorld& world = *mWorld;
     if (world.mCloseShopping) {
         world.mCloseShopping = false;
@@ -334,6 +340,10 @@ void TShopping::TickTutorialButtons() {
     if (mTicks <= 4 || running != mTutorialWasRunning) {
         PlaceContinueButton(!running);
         PlaceSkipTutorialButton(running);
+        const int section = running ? kUsageTutorial : kUsageShop;
+        if (UsageMetrics* metrics = UsageMetrics::Active())
+            if (metrics->GetSection() != section)
+                metrics->SetSection(section);
     }
     mTutorialWasRunning = running;
 }
