@@ -382,6 +382,25 @@ void TShopping::PlaceArrow() {
     mArrowPlaced = true;
 }
 
+void TShopping::DrawBars(TRenderFacade& renderer) {
+    if (!mBars)
+        return;
+    // The bars picture holds all eight slots' bars: each shows only under a card that is there,
+    // not on an empty frame.
+    const int shown = mPages[size_t(mCurrentPage)].ShownCount();
+    for (int slot = 0; slot < shown; ++slot) {
+        const TPoint corner = CatalogPage::SlotCorner(slot);
+        TRect clip;
+        clip.Intersect(renderer.GetClipRect(), TRect(corner.x, corner.y, corner.x + CatalogPage::kCardWidth,
+                                                     corner.y + CatalogPage::kCardHeight));
+        if (clip.right <= clip.left || clip.bottom <= clip.top)
+            continue;
+        renderer.PushClipRect(clip);
+        mBars->Draw(mBarsParams);
+        renderer.PopClipRect();
+    }
+}
+
 void TShopping::Draw() {
     if (!IsLive())
         return;
@@ -390,8 +409,7 @@ void TShopping::Draw() {
         return;
     if (mBackground)
         mBackground->DrawAt(399.0f, 300.5f, 1.0f, 1.0f, 0.0f, 0);
-    if (mBars)
-        mBars->Draw(mBarsParams);
+    DrawBars(*renderer);
     mPages[size_t(mCurrentPage)].Draw(mMouseX, mMouseY, mButtonHeld);
     mTabs->Draw();
     if (mCashBlock)
