@@ -26,7 +26,9 @@ TString Seconds(float value) { return TString::Format("%01.4f", double(value)); 
 
 }  // namespace
 
-UsageMetrics::UsageMetrics() : mRecording(IsEnabledBySetting()) {
+// Times count from the recorder's start: the application clock is the platform's counter, whose
+// zero lies before the game started.
+UsageMetrics::UsageMetrics() : mStartMs(GetApplicationTime()), mSectionStart(mStartMs), mRecording(IsEnabledBySetting()) {
     // "1.2.3" becomes "1, 2, 3": the version's parts are separate fields of the summary.
     std::string label;
     for (const char* c = GetGlobalSetting("version").CStr(); *c; ++c) {
@@ -133,7 +135,7 @@ bool UsageMetrics::AppendLine(const TString& line) {
 
 bool UsageMetrics::WriteSessionData() {
     SetSection(mSection);
-    const float total = float(double(GetApplicationTime()) / 1000.0);
+    const float total = float(double(GetApplicationTime() - mStartMs) / 1000.0);
     TString line = TString::Format("SessionData, %s, %s, ", TimeStamp().CStr(), mLabel.CStr());
     line += Seconds(total);
     for (int section : {kUsageStory, kUsageTitle, kUsageComic, kUsageHelp, kUsageShop})

@@ -84,10 +84,11 @@ private:
     bool AppendLine(const TString& line);
 
     TString mLabel;
+    unsigned int mStartMs = 0;  // application time when the recorder was made
     float mSeconds[kUsageSectionCount] = {};
     float mSnapshot[kUsageSectionCount] = {};
     int mSection = kUsageMisc;
-    unsigned int mSectionStart = 0;
+    unsigned int mSectionStart = 0;  // application time when the current section began
     int mTutorialSteps = 0;
     int mTutorialSkips = 0;
     bool mRecording = false;

@@ -74,15 +74,17 @@ TEST_F(UsageMetricsTest, RecordsOnlyWithTheSettingAndTheGlobalGoesWithTheRecorde
 // Title for 90 s, then the shop for 30 s: the summary counts each where it was spent, with the
 // version's parts as fields, and leaves tutorial and misc out.
 TEST_F(UsageMetricsTest, SessionLineCountsTheSecondsOfEachSection) {
+    // The application clock did not start with the game: times count from the recorder's start.
+    gNowMs = 7000000;
     UsageMetrics metrics;
-    gNowMs = 5000;  // misc until the menu opens
+    gNowMs += 5000;  // misc until the menu opens
     metrics.SetSection(kUsageTitle);
-    gNowMs = 95000;
+    gNowMs += 90000;
     metrics.SetSection(kUsageShop);
     metrics.CountTutorialStep();
     metrics.CountTutorialStep();
     metrics.CountTutorialSkip();
-    gNowMs = 125000;
+    gNowMs += 30000;
     ASSERT_TRUE(metrics.WriteSessionData());
     EXPECT_EQ(Metrics(), std::string("SessionData, ") + kStamp +
                              ", 1, 2, 3, 125.0000, 0.0000, 90.0000, 0.0000, 0.0000, 30.0000, 2, 1\n");
