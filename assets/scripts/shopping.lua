@@ -1,6 +1,9 @@
 -- The shop between weeks. The window places "continue" and "skiptutorial" itself (a hidden
 -- button sits below the screen) and passes every message on to this script.
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
+-- "skiptutorial" shows at (50, 440) inside the lower left card frame, empty while the shop's
+-- tutorial runs on the fish page: at 120 x 37 it stays within the frame.
+local small = { "fonts/arial.mvec", 16, { 1, 1, 1, 1 } }
 local graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" }
 
 MakeDialog {
@@ -8,8 +11,8 @@ MakeDialog {
         Button { name = "continue", x = 600, y = 520, default = true, sound = "audio/sfx/click1.ogg",
             graphics = graphics, command = function() CloseWindow() end,
             Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "continue" } },
-        Button { name = "skiptutorial", x = 100, y = 650, sound = "audio/sfx/click1.ogg",
+        Button { name = "skiptutorial", x = 100, y = 650, scale = 0.8, sound = "audio/sfx/click1.ogg",
             graphics = graphics, command = function() SkipTutorial() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "skiptutorial" } },
+            Text { name = "label", x = 0, y = 0, w = 120, h = 37, flags = 5, font = small, label = "skiptutorial" } },
     },
 }

@@ -5,6 +5,7 @@
 #include "game/actors/actor_sparkles.h"
 #include "game/actors/sound_queue.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,14 @@ void FRCustomer::SetWish(int colour, int species) {
     }
     mColour = colour;
     mSpecies = species;
+}
+
+TString FRCustomer::WishText() const {
+    static const char* const kColours[] = {"red", "yellow", "green", "blue", "rainbow", "any"};
+    static const char* const kSpecies[] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog", "any"};
+    const TString text = TString::Format("%s %s", kColours[std::clamp(mColour, 0, kAnyColour)],
+                                         kSpecies[std::clamp(mSpecies, 0, kAnySpecies)]);
+    return mWantsVetMark ? text + " with a vet mark" : text;
 }
 
 bool FRCustomer::MatchesWish(const FRSalePet* pet) const {
@@ -326,6 +335,8 @@ void FRCustomer::Think() {
             } else if (--mPatience <= 0) {
                 WalkOut();
                 w.CountUnservedWalkOut();
+                if (UsageMetrics* metrics = UsageMetrics::Active())
+                    metrics->WriteLevelOrderNoStock(w.GetWeek(), WishText());
             }
         }
         break;

@@ -97,6 +97,8 @@ public:
     bool AcceptsAccessory(int type, int otherSpecies) const;
     bool AcceptsItem(FRActor* item, float& score, bool certified, int otherSpecies) const;
     bool IsWishAvailable() const;
+    // The wished pet in words, for the usage log ("red fish", "any kitten").
+    TString WishText() const;
     void ChooseAccessoryWish();
     void ChooseBowlWish();
 

@@ -8,6 +8,7 @@
 #include "engine/sound/sound_instance.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 
 #include <algorithm>
 #include <cstring>
@@ -242,6 +243,8 @@ void ShopWorld::Pause() {
     mGravelDispenser.PauseSound();
     StopCleaningSound();
     PickAt(false);
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageMisc);
     RunLua("DoModal('scripts/pause.lua')");
 }
 

@@ -16,6 +16,7 @@ const char kFont[] = "fonts/kidprint.mvec";
 const TVec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 constexpr int kBannerWidth = 512, kBannerHeight = 256;
 constexpr int kNewLabelWidth = 64, kNewLabelHeight = 64;
+constexpr int kTargetAlphaMask = 4;  // the drawn picture's alpha becomes the target's
 
 // A timer stepped by 0.02 that would stop a float's leftover short of 0 ends at 0.
 float CountDown(float timer) {
@@ -43,6 +44,15 @@ std::shared_ptr<TTexture> RenderText(TTextBlock* block, const TRect& rect, int w
         params.rect = rect;
         params.target = texture;
         block->Draw(params);
+    }
+    // A picture drawn into a target comes out opaque: the label would show as a pale square over
+    // the tabs and cards. Its own shape gives the texture back its transparency.
+    if (picture && picture->HasAlpha() && facade && facade->BeginRenderTarget(texture, kTargetAlphaMask)) {
+        if (facade->Begin2d()) {
+            picture->DrawAt(float(width) * 0.5f, float(height) * 0.5f, 1.0f, 1.0f, 0.0f, 0);
+            facade->End2d();
+        }
+        facade->EndRenderTarget();
     }
     return texture;
 }

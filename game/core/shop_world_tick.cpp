@@ -6,6 +6,7 @@
 #include "engine/sound/sound.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 
 #include <algorithm>
 #include <utility>
@@ -66,6 +67,13 @@ void ShopWorld::TickEndCountdown() {
 void ShopWorld::TickSimulation() {
     const bool challenge = IsChallengeModeActive();
     mCloseShopping = false;
+    // The shop ticks: time from here on is the day's (or its tutorial's), whatever screen
+    // counted it before.
+    if (UsageMetrics* metrics = UsageMetrics::Active()) {
+        const int section = metrics->GetSection();
+        if (section != kUsageStory && section != kUsageTutorial)
+            metrics->SetSection(mPlayState == kPlayTutorial ? kUsageTutorial : kUsageStory);
+    }
     if (mSoundsPaused) {
         mWaterDispenser.ResumeSound();
         mGravelDispenser.ResumeSound();

@@ -1,11 +1,14 @@
 // Trading with the shop catalogue (selling stock back, buying pets, supplies and upgrades,
 // adopting), switching supplies and upgrades on and off with what they change in the shop, the
 // keeper's new bowls and the sale jingle.
+#include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/string_table.h"
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 
 #include <algorithm>
 #include <climits>
@@ -53,6 +56,31 @@ bool IsTradedPetKind(int species, int colour) {
 bool IsAccessorySupply(int kind) { return kind >= 10 && kind <= 15; }
 
 int CashOf(ShopWorld& world) { return world.GetProgress().At(ProgressRecord::kCash); }
+
+// A bought pet as the usage log names it: "any pet", "any fish", "any red", or the card's
+// title with its colour and species ("Red Fish aka red fish").
+TString PetPurchaseText(int species, int colour) {
+    static const char* const kColours[] = {"red", "yellow", "green", "blue", "rainbow", "any"};
+    static const char* const kSpecies[] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog", "any"};
+    const char* colourName = kColours[std::clamp(colour, 0, 5)];
+    const char* speciesName = kSpecies[std::clamp(species, 0, 7)];
+    const bool anyColour = colour >= 5;
+    const bool anySpecies = species >= 7;
+    if (anyColour && anySpecies)
+        return TString("any pet");
+    if (anyColour || anySpecies)
+        return TString::Format("any %s", anyColour ? speciesName : colourName);
+    const TString label = TString::Format("%s%stitle", colourName, speciesName);
+    TApplication* application = TApplication::Get();
+    TStringTable* strings = application ? application->GetStringTable() : nullptr;
+    const TString title = strings && strings->HasLabel(label) ? strings->GetString(label) : label;
+    return TString::Format("%s aka %s %s", title.CStr(), colourName, speciesName);
+}
+
+void ReportPurchase(ShopWorld& world, const TString& text, int stock, int price) {
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->WriteInventoryChosenStory(text, world.GetWeek(), 1, stock, price, CashOf(world));
+}
 
 void PlayTill(ShopWorld& world) {
     if (std::shared_ptr<TSound> till = world.GetAssets().GetSound(TString(kTillSound)))
@@ -136,6 +164,7 @@ int ShopWorld::BuyPet(int species, int colour) {
     // snapshot (which refuses a negative count) can still be read back.
     if (entry.mCount > 0)
         entry.mCount -= 1;
+    ReportPurchase(*this, PetPurchaseText(species, colour), pet->GetCount(), price);
     return kTradeDone;
 }
 
@@ -168,6 +197,8 @@ int ShopWorld::AdoptPet(int index) {
     PlayTill(*this);
     AddCash(-kAdoptionPrice);
     entry.mCount = 0;
+    ReportPurchase(*this, TString::Format("adopted %s", SpeciesName(pet->GetSpecies()).CStr()), pet->GetCount(),
+                   kAdoptionPrice);
     return kTradeDone;
 }
 
@@ -196,6 +227,7 @@ int ShopWorld::BuySupply(int kind) {
     } else {
         SetSupplyCount(kind, 1, true);
     }
+    ReportPurchase(*this, SupplyName(kind), accessory ? accessory->GetStock() : mProgress.Supply(kind), price);
     return kTradeDone;
 }
 
@@ -216,6 +248,7 @@ int ShopWorld::BuyUpgrade(int id) {
     PlayTill(*this);
     AddCash(-price);
     SetUpgradeFlag(id, true, true);
+    ReportPurchase(*this, UpgradeName(id), HasUpgrade(id) ? 1 : 0, price);
     return kTradeDone;
 }
 

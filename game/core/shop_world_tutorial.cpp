@@ -1,6 +1,7 @@
 // The world's side of the tutorials: feeding the running tutorial a line at a time while
 // nothing holds it back, and drawing its bubble.
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 
 namespace {
 
@@ -63,7 +64,14 @@ void ShopWorld::CheckTutorialStep() {
     mScriptSource = weekSource;
 }
 
-bool ShopWorld::StartTutorial(int index) { return mTutorial.Start(index); }
+bool ShopWorld::StartTutorial(int index) {
+    if (!mTutorial.Start(index))
+        return false;
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        if (metrics->GetSection() != kUsageTutorial)
+            metrics->SetSection(kUsageTutorial);
+    return true;
+}
 
 bool ShopWorld::IsTutorialDone(int index) const { return mTutorial.IsDone(index); }
 

@@ -4,6 +4,7 @@
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 #include "game/core/word_list.h"
 
 #include <cstdlib>
@@ -79,6 +80,12 @@ TString Tutorial::NextLine() {
 }
 
 void Tutorial::Finish(bool done) {
+    // Stopping with no tutorial on is no step of one.
+    if (mCurrent != kNoTutorial)
+        if (UsageMetrics* metrics = UsageMetrics::Active()) {
+            metrics->CountTutorialStep();
+            metrics->SetSection(kUsageStory);
+        }
     mLineIndex = mLines.size();
     mBubbleShown = false;
     SetDone(mCurrent, done);

@@ -11,6 +11,7 @@
 #include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_style.h"
+#include "game/core/usage_metrics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +56,10 @@ std::string FormatCreditsLine(const std::string& entry, const std::string& heade
     return out + "\n";
 }
 
-TCredits::TCredits() : mFontColor(1, 1, 1, 1) {}
+TCredits::TCredits() : mFontColor(1, 1, 1, 1) {
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageMisc);
+}
 
 TCredits::~TCredits() {
     for (TTextBlock*& block : mBlocks) {

@@ -17,6 +17,7 @@
 #include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
 #include "game/core/popup_text.h"
+#include "game/core/usage_metrics.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
 
@@ -111,6 +112,8 @@ TMainMenu::TMainMenu() {
     gCurrentMenu = this;
     if (TApplication* application = TApplication::Get())
         application->AddRestoreTask(&mTextureRefresh);
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageTitle);
 
     mMusic = TSound::Get("audio/music/mainmenu.ogg", false, kMusicGroup);
     if (mMusic)
@@ -297,6 +300,9 @@ void TMainMenu::UpdateButtonStates() {
 }
 
 bool TMainMenu::OnTick() {
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        if (metrics->GetSection() != kUsageTitle)
+            metrics->SetSection(kUsageTitle);
     // From the tick count: adding 0.05 up in floats ends the intro a tick late (3.2499 after 65).
     ++mTicks;
     mIntroTime = float(double(mTicks) * kIntroStep);
@@ -366,6 +372,9 @@ bool TMainMenu::OnMouseUp(const TPoint* point) {
         TWindowManager* manager = TWindowManager::Get();
         if (manager && manager->GetScript())
             manager->GetScript()->DoLuaString(kButtons[i].lua);
+        if (i == kHelpButton)
+            if (UsageMetrics* metrics = UsageMetrics::Active())
+                metrics->SetSection(kUsageHelp);
         break;
     }
     return true;

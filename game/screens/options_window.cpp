@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 
 namespace {
@@ -29,6 +30,8 @@ int CurrentUser(const TPrefs& prefs) { return prefs.GetInt("curuser", -1, -1); }
 }  // namespace
 
 TOptions::TOptions() {
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageMisc);
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();

@@ -16,8 +16,12 @@
 #include "engine/ui/window_style.h"
 #include "game/core/day_results.h"
 #include "game/core/game_mode.h"
+#include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -165,6 +169,9 @@ void TGame::LeaveGame() {
 }
 
 void TGame::SkipTutorial() {
+    if (mWorld.IsTutorialRunning())
+        if (UsageMetrics* metrics = UsageMetrics::Active())
+            metrics->CountTutorialSkip();
     mWorld.StopTutorial(true);
     mWorld.mTutorialResult = 1;
 }
@@ -188,6 +195,9 @@ void TGame::ReplayLevel() {
 
 void TGame::ShowWeekResult() {
     const bool challenge = IsChallengeModeActive();
+    const int week = mWorld.GetWeek();
+    if (!challenge && week >= 1 && week <= kLastStoryWeek)
+        LogDayMetrics();
     SetNormalCursor();
     mWorld.StopCleaningSound();
     if (auto* gravel = dynamic_cast<FRGravelDispenser*>(mWorld.FindObjectByName(TString("gravel station"))))
@@ -207,6 +217,26 @@ void TGame::ShowWeekResult() {
     }
     if (challenge)
         mQuitRequested = true;
+}
+
+void TGame::LogDayMetrics() {
+    UsageMetrics* metrics = UsageMetrics::Active();
+    if (!metrics)
+        return;
+    const ShopWorld& w = mWorld;
+    DayMetrics day;
+    day.week = w.GetWeek();
+    day.argument = w.mTutorialResult;
+    const int stats[10] = {w.mCustomersServed, w.mWalkOuts,    w.IsGoalMet() ? 1 : 0, w.mUnservedWalkOuts,
+                           w.mStorePetUses,    w.mDeliveries,  w.mSpeedBonuses,       w.IsExpertGoalMet() ? 1 : 0,
+                           w.mAgentBonuses,    w.mKeeperItemUses};
+    std::copy(std::begin(stats), std::end(stats), day.stats);
+    day.extra[0] = w.mDayEarnings;
+    day.extra[1] = w.mMessesCleanedToday;
+    day.extra[2] = w.mBiggestSaleToday;
+    day.mean = w.mMeanSample;
+    day.playCounter = mTickCount;
+    metrics->WriteLevelCompleteStory(day);
 }
 
 void TGame::LogScore() {
@@ -262,6 +292,7 @@ bool TGame::OnTick() {
     mLastClock = now;
     const float seconds = float(elapsedMs) / 1000.0f;
     ++mTickCount;
+    const int playState = mWorld.mPlayState;
 
     if (!challenge && mIntroComic && mWorld.GetWeek() == 0) {
         SetNormalCursor();
@@ -300,5 +331,16 @@ bool TGame::OnTick() {
     }
     if (TWindowManager* manager = TWindowManager::Get())
         manager->Invalidate();
+    NoteSection(playState);
     return true;
+}
+
+void TGame::NoteSection(int playStateBefore) {
+    const int state = mWorld.mPlayState;
+    if (state == playStateBefore || state < kPlayHalted || state > kPlayChallenge)
+        return;
+    UsageMetrics* metrics = UsageMetrics::Active();
+    const int section = state == kPlayTutorial ? kUsageTutorial : kUsageStory;
+    if (metrics && metrics->GetSection() != section)
+        metrics->SetSection(section);
 }

@@ -49,6 +49,8 @@ public:
     // The day's result dialog, and the score and medals added to the local score list.
     void ShowWeekResult();
     void LogScore();
+    // A finished story day's statistics to the usage log, when it records.
+    void LogDayMetrics();
 
     ShopWorld& GetWorld() { return mWorld; }
     int GetTickCount() const { return mTickCount; }
@@ -61,6 +63,8 @@ private:
     void PlaceSkipTutorialButton(bool shown);
     void SetNormalCursor();
     void PlayEndSound();
+    // The usage log follows the world's play state into the tutorial and back.
+    void NoteSection(int playStateBefore);
 
     bool mSkipEnd = true;
     bool mIntros = false;

@@ -18,6 +18,7 @@
 #include "engine/ui/window_style.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 
 #include <algorithm>
 
@@ -62,6 +63,8 @@ TWindow* TProgress::Create() { return new TProgress(); }
 
 TProgress::TProgress() : mWorld(ShopWorld::Get()), mTextureRefresh(this) {
     mChallenge = IsChallengeModeActive();
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageMisc);
     if (!mWorld) {
         // A script that opens the board outside a game: there is nothing to show or change.
         if (!gNoWorldLogged)
@@ -343,6 +346,8 @@ void TProgress::ShowSeasonComic(int season) {
     if (season < 1 || season > 3)
         return;
     RunLua(kComics[season]);
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageComic);
 }
 
 bool TProgress::LoadWipePart() {

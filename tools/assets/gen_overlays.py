@@ -166,9 +166,11 @@ def new_flag():
 
 
 def catalog_hilite():
-    """A warm glowing frame laid over a shop card."""
-    c = Canvas(132, 132)
-    c.rect((6, 6, 126, 126), None, radius=14, outline=GOLD, width=7)
+    """A warm glowing frame laid over a shop card: drawn centred on the 155 x 195 card, its
+    gold rim lies on the card's edge, the glow just outside."""
+    margin = 6
+    c = Canvas(155 + 2 * margin, 195 + 2 * margin)
+    c.rect((margin - 2, margin - 2, 155 + margin + 2, 195 + margin + 2), None, radius=12, outline=GOLD, width=6)
     glow = c.image().filter(ImageFilter.GaussianBlur(3))
     glow.alpha_composite(c.image())
     return glow

@@ -22,6 +22,7 @@
 #include "engine/ui/window_script.h"
 #include "game/core/game_settings.h"
 #include "game/core/startup/main_loop.h"
+#include "game/core/usage_metrics.h"
 #include "game/core/user_map.h"
 #include "game/core/shop_world.h"
 #include "game/screens/adopt_window.h"
@@ -109,7 +110,8 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
         renderer->SetOption("new_subtractive", "1");
         renderer->SetOption("texture_rectangle", "1");
     }
-    // Usage metrics stay off: nothing switches their recording on.
+    // The recorder lives for the whole session; it records only with "usagemetrics" = 1.
+    mMetrics = std::make_unique<UsageMetrics>();
     if (TStringTable* strings = application->GetStringTable())
         application->SetWindowTitle(strings->GetString("windowtitle", "", "", "", "", "").CStr());
 
@@ -119,6 +121,8 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     // A missing cursor picture leaves the default cursor.
     if (std::shared_ptr<TTexture> cursor = TTexture::GetSimple("cursor/cursor_h.png"))
         application->SetCursor(cursor, 1, 1, false);
+    if (UsageMetrics::Active())
+        application->AddTask(new MetricTimer());  // the frame task list owns it
 
     // The game's window types in their fixed order; a later registration of a name replaces the
     // factory. The game's screens add theirs around these as they come.
@@ -154,6 +158,8 @@ TGameSession::~TGameSession() {
 void TGameSession::Run() {
     TGameLoopHost host(mApplication);
     RunMainLoop(host);
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->WriteSessionData();
 }
 
 void GameMain(TApplication* application, const char*) {

@@ -4,16 +4,17 @@
 #include <memory>
 
 class TApplication;
+class UsageMetrics;
 class UserMap;
 
 // What the game's main function holds from its start-up to its end: the game context, the
 // window types and the player registry. Built once the engine is up.
 class TGameSession {
 public:
-    // Renderer options, window title, game context with the display mode and volumes, cursor,
+    // Renderer options, usage recorder, window title, game context with the display mode and volumes, cursor,
     // window types, player registry, then "scripts/mainloop.lua", which opens the first screen.
     explicit TGameSession(TApplication* application);
-    // Destroys the game context, then saves and drops the player registry.
+    // Destroys the game context, then saves and drops the player registry, then the recorder.
     ~TGameSession();
     TGameSession(const TGameSession&) = delete;
     TGameSession& operator=(const TGameSession&) = delete;
@@ -23,6 +24,7 @@ public:
 
 private:
     TApplication* mApplication;
+    std::unique_ptr<UsageMetrics> mMetrics;  // built first, destroyed last
     std::unique_ptr<UserMap> mUsers;
 };
 

@@ -261,3 +261,23 @@ TEST_F(HudTest, TheTextTexturesAreRenderedAgainAfterADeviceLoss) {
     mWorld.reset();
     EXPECT_TRUE(task.Run()) << "with no world it does nothing";
 }
+
+// The "new" label keeps its flag's shape: drawn over a tab or a card, nothing around the flag
+// may show (a picture drawn into a target comes out opaque).
+TEST_F(HudTest, TheNewLabelIsClearAroundItsFlag) {
+    CopyAsset("images/newflag.png");
+    ShopWorld& w = StoryWeek(1);
+    w.RenderTextTextures();
+    ASSERT_NE(w.GetNewLabelTexture(), nullptr);
+    TTexture& label = *w.GetNewLabelTexture();
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(label.Lock(&pixels, &pitch));
+    auto alpha = [&](int x, int y) { return pixels[y * pitch + x] >> 24; };  // the pitch counts pixels
+    const uint32_t corners[] = {alpha(0, 0), alpha(63, 0), alpha(0, 63), alpha(63, 63), alpha(32, 4), alpha(32, 60)};
+    const uint32_t centre = alpha(12, 32);
+    label.Unlock();
+    for (uint32_t a : corners)
+        EXPECT_EQ(a, 0u);
+    EXPECT_EQ(centre, 255u) << "the flag itself";
+}

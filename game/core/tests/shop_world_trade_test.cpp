@@ -2,13 +2,16 @@
 // they move, cage upgrades that bring their supplies, the accessory stand's limit, the switches'
 // effects on the fittings, new bowls and the sale jingle.
 #include "engine/core/path_map.h"
+#include "engine/core/tests/test_folder.h"
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "game/core/tests/built_world.h"
+#include "game/core/usage_metrics.h"
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -385,4 +388,42 @@ TEST_F(TradeTest, EachRefusalShowsItsOwnDialog) {
     };
     for (auto [code, text] : texts)
         EXPECT_STREQ(RefusalDialogScript(code), text) << code;
+}
+
+// With the usage log on, each purchase appends its line: the item, the week, one, the kind's
+// stock now, the price and the cash left. Off, no file is made.
+TEST_F(TradeTest, PurchasesReachTheUsageLogOnlyWhileItRecords) {
+    const std::string folder = MakeTestFolder();
+    const TString oldUser = GetUserFolder(), oldCommon = GetCommonFolder(), oldDesktop = GetDesktopFolderRoot();
+    SetPathRoots(folder.c_str(), folder.c_str(), folder.c_str());
+    const std::string file = folder + "/metrics.txt";
+    auto buyBoth = [&] {
+        ShopWorld& w = Shop();
+        w.mProgress.At(ProgressRecord::kWeek) = 3;
+        w.SetUpgradeFlag(1, false, false);  // the exotic fish tank, 500
+        SetCash(1200);
+        EXPECT_EQ(w.BuyUpgrade(1), kTradeDone);
+        EXPECT_EQ(w.BuyPet(0, 0), kTradeDone);
+        return w.GetSalePet(0, 0)->GetCount();
+    };
+    for (const bool on : {false, true}) {
+        SetGlobalSetting("usagemetrics", on ? "1" : "0");
+        UsageMetrics metrics;
+        const int fish = buyBoth();
+        if (!on) {
+            EXPECT_FALSE(std::filesystem::exists(file));
+            continue;
+        }
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].rfind("InventoryChosenStory, ", 0), 0u) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(", \"exotic fish tank\", 3, 1, 1, 500, 700")) << lines[0];
+        EXPECT_TRUE(lines[1].ends_with(" aka red fish\", 3, 1, " + std::to_string(fish) + ", 5, 695")) << lines[1];
+    }
+    SetGlobalSetting("usagemetrics", TString());
+    SetPathRoots(oldUser, oldCommon, oldDesktop);
+    std::filesystem::remove_all(folder);
 }

@@ -7,7 +7,10 @@ namespace {
 
 const TVec2 kOffScreen(800.0f, 600.0f);
 
-TVec2 SlotPosition(int slot) { return TVec2(float((slot % 4) * 182 + 40), float((slot / 4) * 205 + 110)); }
+TVec2 SlotPosition(int slot) {
+    const TPoint corner = CatalogPage::SlotCorner(slot);
+    return TVec2(float(corner.x), float(corner.y));
+}
 
 }  // namespace
 
@@ -71,6 +74,14 @@ int CatalogPage::AreaHitCard(const TPoint& point, bool mustBeUnlocked) const {
     return FindShown([&](const CatalogItem& item, const TVec2& grid) {
         return (!mustBeUnlocked || item.IsUnlocked()) && item.AreaHit(grid, point);
     });
+}
+
+int CatalogPage::ShownCount() const {
+    int shown = 0;
+    for (const CatalogItem* item : mItems)
+        if (item->IsOffered() && shown < kShownCards)
+            ++shown;
+    return shown;
 }
 
 void CatalogPage::Draw(int mouseX, int mouseY, bool held) const {

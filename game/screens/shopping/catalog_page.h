@@ -11,6 +11,10 @@ class CatalogItem;
 class CatalogPage {
 public:
     static constexpr int kShownCards = 8;
+    static constexpr int kCardWidth = 155, kCardHeight = 195;
+
+    // The top-left corner of grid slot 0..7 (two rows of four).
+    static TPoint SlotCorner(int slot) { return TPoint((slot % 4) * 182 + 40, (slot / 4) * 205 + 110); }
 
     void Clear() { mItems.clear(); }
     // The page does not own its cards; the card learns its page.
@@ -21,6 +25,8 @@ public:
     // Where a card sits: (800, 600), off the screen, when it is not among the first eight offered.
     TVec2 GridPosition(int card) const;
     bool IsEmpty() const;
+    // How many cards show: the offered ones, at most eight.
+    int ShownCount() const;
     bool HasNew() const;
 
     // The first shown card in page order that the point hits, or -1.

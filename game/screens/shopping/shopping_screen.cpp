@@ -18,6 +18,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
+#include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 
 #include <algorithm>
@@ -98,6 +99,8 @@ TWindow* TShopping::Create() {
 }
 
 TShopping::TShopping() : mWorld(ShopWorld::Get()) {
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageShop);
     mTabs = std::make_unique<ShopTabStrip>(*this);
     BuildPages();
     TAssetMap& assets = mWorld->GetAssets();
@@ -282,6 +285,9 @@ bool TShopping::OnTick() {
         return true;
     ++mTicks;
     InvalidateAll();
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        if (metrics->GetSection() == kUsageMisc)
+            metrics->SetSection(kUsageShop);
     ShopWorld& world = *mWorld;
     if (world.mCloseShopping) {
         world.mCloseShopping = false;
@@ -334,6 +340,10 @@ void TShopping::TickTutorialButtons() {
     if (mTicks <= 4 || running != mTutorialWasRunning) {
         PlaceContinueButton(!running);
         PlaceSkipTutorialButton(running);
+        const int section = running ? kUsageTutorial : kUsageShop;
+        if (UsageMetrics* metrics = UsageMetrics::Active())
+            if (metrics->GetSection() != section)
+                metrics->SetSection(section);
     }
     mTutorialWasRunning = running;
 }
@@ -372,6 +382,25 @@ void TShopping::PlaceArrow() {
     mArrowPlaced = true;
 }
 
+void TShopping::DrawBars(TRenderFacade& renderer) {
+    if (!mBars)
+        return;
+    // The bars picture holds all eight slots' bars: each shows only under a card that is there,
+    // not on an empty frame.
+    const int shown = mPages[size_t(mCurrentPage)].ShownCount();
+    for (int slot = 0; slot < shown; ++slot) {
+        const TPoint corner = CatalogPage::SlotCorner(slot);
+        TRect clip;
+        clip.Intersect(renderer.GetClipRect(), TRect(corner.x, corner.y, corner.x + CatalogPage::kCardWidth,
+                                                     corner.y + CatalogPage::kCardHeight));
+        if (clip.right <= clip.left || clip.bottom <= clip.top)
+            continue;
+        renderer.PushClipRect(clip);
+        mBars->Draw(mBarsParams);
+        renderer.PopClipRect();
+    }
+}
+
 void TShopping::Draw() {
     if (!IsLive())
         return;
@@ -380,8 +409,7 @@ void TShopping::Draw() {
         return;
     if (mBackground)
         mBackground->DrawAt(399.0f, 300.5f, 1.0f, 1.0f, 0.0f, 0);
-    if (mBars)
-        mBars->Draw(mBarsParams);
+    DrawBars(*renderer);
     mPages[size_t(mCurrentPage)].Draw(mMouseX, mMouseY, mButtonHeld);
     mTabs->Draw();
     if (mCashBlock)

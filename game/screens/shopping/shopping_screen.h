@@ -21,6 +21,7 @@
 #include <vector>
 
 class ShopWorld;
+class TRenderFacade;
 class TSound;
 class TSoundInstance;
 class TTexture;
@@ -39,6 +40,8 @@ public:
     bool IsKindOf(TWindowFactory id) const override { return id == GetFactory() || TWindow::IsKindOf(id); }
     void Init(TWindowStyle* style) override;
     void Draw() override;
+    // The price bars under the cards the current page shows.
+    void DrawBars(TRenderFacade& renderer);
     bool OnMessage(TMessage*) override { return false; }
     bool OnTick() override;
     bool OnMouseDown(const TPoint* point) override;

@@ -4,6 +4,7 @@
 // is gone). Every catalogue entry starts locked; each test offers what it needs.
 #include "game/screens/shopping/shopping_screen.h"
 
+#include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lua.h"
@@ -407,3 +408,23 @@ TEST_F(ShoppingTest, ClosingPopsTheShopsOwnModalAndWhatIsAboveIt) {
 }
 
 }  // namespace
+
+// The price bars' picture covers all eight slots; only the slots that hold a card show it.
+TEST_F(ShoppingTest, PriceBarsShowOnlyUnderTheCardsShown) {
+    Picture("backgrounds/shopping_bars.png", 800, 600, false);  // bars everywhere, to see the clipping
+    OfferPet(0, 0, 0);
+    OfferPet(0, 2, 0);
+    Open();
+    ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
+    ASSERT_TRUE(Facade().BeginDraw(false));
+    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+    mShop->Draw();
+    Facade().EndDraw(true);
+    const struct {
+        int x, y;
+        bool bar;
+    } kCases[] = {{50, 220, true},  {232, 220, true},  {414, 220, false}, {596, 220, false},
+                  {50, 425, false}, {232, 425, false}, {30, 220, false},  {208, 220, false}};
+    for (const auto& c : kCases)
+        EXPECT_EQ((Pixel(c.x, c.y) & 0xffffff) != 0, c.bar) << c.x << ", " << c.y;
+}

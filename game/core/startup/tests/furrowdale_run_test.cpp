@@ -39,13 +39,15 @@ std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/
 
 // Runs the game with the environment given; returns its exit status (-1 when it did not exit).
 int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60,
-            const std::string& platform = "headless", const std::string& environment = "") {
+            const std::string& platform = "headless", const std::string& environment = "",
+            const std::string& arguments = "") {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
     const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath +
                                 "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
                                 "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' " + environment + " timeout " +
-                                std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' > '" + folder + "/out.txt' 2>&1";
+                                std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' " + arguments + " > '" + folder +
+                                "/out.txt' 2>&1";
     const int status = system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -168,6 +170,7 @@ TEST(Furrowdale, TitleScreenQuitsOnlyWhenThePromptIsAnsweredYes) {
     const std::string log = GameLog(folder);
     EXPECT_NE(log.find("furrowdale, version 1.0.0.0."), std::string::npos) << log;
     ExpectNoScriptError(log);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/data/Quillbrook/furrowdale/metrics.txt")) << "no usage log by default";
 }
 
 // A second close request while the prompt shows opens no second prompt: one No clears it. The
@@ -471,8 +474,10 @@ TEST(FurrowdaleAnn, TheMenuGreetsHerAndHerOptionsOutlastARestart) {
 // week 1) and its continue; Alt+Shift+L ends the day at its goal, and the end page tallies it
 // (the stamps' numbers in blue ink, the dollar signs, the arrow, "You made it!"); continue wipes
 // the board and shows week 2's (week 1 checked with its takings, the circle on 2), then the
-// shop (its tutorial skipped, then continue), then week 2's shop. Her player file keeps the week and the takings. A
-// challenge opens the adoption board's difficulty panels first. The waits are generous: the
+// shop (its tutorial skipped, a red fish bought, then continue), then week 2's shop. Her player file keeps the
+// week and the takings. Her story runs with the usage log on: it holds the day, the purchase and
+// the summary, and nothing of her. A challenge opens the adoption board's difficulty panels
+// first, with the log off: it adds nothing. The waits are generous: the
 // shop takes seconds to build under the sanitizers.
 TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDifficulty) {
     const std::string folder = TestFolder();
@@ -498,8 +503,11 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
                               shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 6000\n" + tally +
                               "click 652 476\nwait 200\n" + wipes + "wait 4000\n" +
                               shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
-                              "click 125 463\nwait 1000\nclick 675 543\nwait 3000\n" + shot("day2") + quit;
-    ASSERT_EQ(RunGame(folder, story, 120), 0) << ReadAll(folder + "/out.txt");
+                              "click 125 463\nwait 1000\nclick 180 142\nwait 500\nclick 675 543\nwait 3000\n" +
+                              shot("day2") + quit;
+    ASSERT_EQ(RunGame(folder, story, 120, "headless", "", "options=usagemetrics=1"), 0) << ReadAll(folder + "/out.txt");
+    const std::string metricsPath = folder + "/data/Quillbrook/furrowdale/metrics.txt";
+    const std::string metrics = ReadAll(metricsPath);
     const std::string log = GameLog(folder);
     ExpectNoScriptError(log);
     EXPECT_EQ(log.find("could not open scripts/comic_intro.lua"), std::string::npos) << log;
@@ -510,6 +518,33 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
         challenge += "wait 1000\n" + shot(("panels" + std::to_string(i)).c_str());
     ASSERT_EQ(RunGame(folder, challenge + quit, 90), 0) << ReadAll(folder + "/out.txt");
     ExpectNoScriptError(GameLog(folder));
+    EXPECT_EQ(ReadAll(metricsPath), metrics) << "without the switch nothing is recorded";
+
+    // One line each: week 1's day (its kind, date, time and twenty values), the $5 red fish
+    // bought in week 2, the summary.
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        size_t from = 0;
+        for (size_t at = line.find(", "); at != std::string::npos; from = at + 2, at = line.find(", ", from))
+            out.push_back(line.substr(from, at - from));
+        out.push_back(line.substr(from));
+        return out;
+    };
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(metrics);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(fields(line));
+    ASSERT_EQ(lines.size(), 3u) << metrics;
+    EXPECT_EQ(lines[0][0], "LevelCompleteStory") << metrics;
+    EXPECT_EQ(lines[0].size(), 23u) << metrics;
+    EXPECT_EQ(lines[0][3], "1") << "week 1";
+    EXPECT_EQ(lines[1][0], "InventoryChosenStory") << metrics;
+    ASSERT_EQ(lines[1].size(), 9u) << metrics;
+    EXPECT_EQ(lines[1][3], "\"Red Fish aka red fish\"");
+    EXPECT_EQ(lines[1][4], "2") << "week 2";
+    EXPECT_EQ(lines[1][7], "5") << "the price";
+    EXPECT_EQ(lines[2][0], "SessionData") << metrics;
+    EXPECT_EQ(metrics.find("Ann"), std::string::npos) << "no player name";
 
     auto frame = [&](const char* name) { return ReadCapture(folder + "/" + name + ".png"); };
     // Colours: the board's title band, the calendar's circle, check and black numbers, the end
