@@ -15,6 +15,7 @@
 #include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 #include "game/screens/hiscore_submit.h"
 
@@ -76,6 +77,8 @@ void LaunchPrivacyPolicy() {
 }
 
 THiscore::THiscore() {
+    if (UsageMetrics* metrics = UsageMetrics::Active())
+        metrics->SetSection(kUsageMisc);
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
