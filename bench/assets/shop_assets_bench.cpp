@@ -1,5 +1,5 @@
 // Times loading everything a week-26 shop holds from the moment its world is built, cold (a fresh
-// asset manager each round): the world's asset and sound table (its 72 effects preloaded in group
+// asset manager each round; pictures deferred as the world defers them, and once all decoded): the world's asset and sound table (its 72 effects preloaded in group
 // 1000, the fish bowls and feeders, the pet animations and doors, the overlays and the particle
 // textures through an asset map), and every other figure and animal the manifest lists (the
 // keeper with his stills, the customers, the rival, the celebrity, the store pet, birds, rabbits
@@ -7,7 +7,7 @@
 // Only files present are loaded: the program first says how many of each list it found and fails
 // when not a single sound of the table is there. TW_BENCH_ASSETS names another asset folder.
 // Usage: bench_shop_assets [google benchmark flags]; run headless, e.g.
-// "taskset -c 3 bench_shop_assets --benchmark_filter=BM_LoadShopAssets".
+// "taskset -c 3 bench_shop_assets --benchmark_filter=BM_LoadShopAssets/0".
 #include "engine/core/asset_manager.h"
 #include "engine/core/asset_map.h"
 #include "engine/core/log.h"
@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -165,13 +166,21 @@ int LoadShop(const Lists& lists, std::vector<std::shared_ptr<void>>* held) {
     return failed;
 }
 
+// Argument 0: as the world's construction loads (pictures decoded when first drawn); 1: every
+// picture decoded at once, as a load outside the world does.
 void BM_LoadShopAssets(benchmark::State& state) {
     const Lists& lists = GetLists();
+    const bool deferred = state.range(0) == 0;
+    state.SetLabel(deferred ? "pictures decoded when first drawn" : "pictures decoded at load");
     int failed = 0;
     for (auto _ : state) {
         auto manager = std::make_unique<TAssetManager>();
         std::vector<std::shared_ptr<void>> held;
+        std::optional<TDeferredTextureDecoding> scope;
+        if (deferred)
+            scope.emplace();
         failed += LoadShop(lists, &held);
+        scope.reset();
         benchmark::DoNotOptimize(held.data());
         held.clear();
         manager.reset();
@@ -181,7 +190,7 @@ void BM_LoadShopAssets(benchmark::State& state) {
                                      lists.stills.size());
     state.counters["failed_per_round"] = double(failed) / double(state.iterations());
 }
-BENCHMARK(BM_LoadShopAssets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadShopAssets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One group at a time, to see which dominate: the table's sounds, its pictures and particle
 // textures, its pet animations and doors, the other figures and animals, the voice lines.

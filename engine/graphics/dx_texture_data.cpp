@@ -69,6 +69,7 @@ TDxTextureData::~TDxTextureData() {
 }
 
 void TDxTextureData::ReleaseSurface() {
+    // Deferred pixels stay deferred: there is nothing to release.
     mSurface.reset();
     mLockBuffer.clear();
     mLockedDirect = false;
@@ -77,6 +78,7 @@ void TDxTextureData::ReleaseSurface() {
 // ---- creation ----
 
 bool TDxTextureData::CreateSurface(unsigned width, unsigned height, bool clear) {
+    mDeferred = false;  // a surface made for other pixels replaces the file's
     mImageWidth = width;
     mImageHeight = height;
     TRenderer* renderer = TRenderer::Get();
@@ -203,7 +205,7 @@ bool TDxTextureData::CreateLibrarySurface(unsigned width, unsigned height) {
 // ---- pixels ----
 
 bool TDxTextureData::Upload(unsigned bufferWidth, unsigned bufferHeight, const uint8_t* pixels) {
-    if (!mSurface || !pixels)
+    if (!pixels || !MakePixels())
         return false;
     if (mLibraryMade) {
         // The buffer is square but the surface may be shorter (or narrower): load only what fits,
@@ -246,7 +248,7 @@ bool TDxTextureData::WriteConverted(unsigned bufferWidth, const uint8_t* pixels)
 }
 
 bool TDxTextureData::CopyToBuffer(unsigned bufferWidth, unsigned bufferHeight, uint8_t* pixels) {
-    if (!mSurface)
+    if (!MakePixels())
         return false;
     LockedArea area;
     if (Failed(mSurface->Lock(nullptr, &area)))
@@ -276,7 +278,7 @@ bool TDxTextureData::CopyToBuffer(unsigned bufferWidth, unsigned bufferHeight, u
 }
 
 bool TDxTextureData::Lock(uint32_t** pixels, int* pitch) {
-    if (!mSurface)
+    if (!MakePixels())
         return false;
     if (mSurface->Format() == PixelFormat::A8R8G8B8) {
         LockedArea area;
@@ -298,7 +300,7 @@ bool TDxTextureData::Lock(uint32_t** pixels, int* pitch) {
 }
 
 bool TDxTextureData::LockBgraRows(uint8_t** rows, size_t* pitch, unsigned* width, unsigned* height) {
-    if (!mSurface || mMipLevel != 0 || mSurface->MipLevelCount() != 1)
+    if (!MakePixels() || mMipLevel != 0 || mSurface->MipLevelCount() != 1)
         return false;
     // Both 32-bit formats store B, G, R, then alpha or an unused byte that Unlock sets. An explicit
     // surface without the alpha option is written opaque by Upload, so it cannot take the file's alpha.
@@ -332,7 +334,7 @@ void TDxTextureData::Unlock() {
 }
 
 void TDxTextureData::Clear() {
-    if (!mSurface)
+    if (!MakePixels())
         return;
     if (mSurface->ColorFill(nullptr, 0) == DisplayResult::SurfaceLost) {
         mSurface->Restore();
@@ -344,6 +346,8 @@ void TDxTextureData::Clear() {
 
 bool TDxTextureData::Restore() {
     TRenderer* renderer = TRenderer::Get();
+    if (mDeferred)
+        return true;  // decoded when first used, on the device of that moment
     if (!mName.IsEmpty()) {
         const TString name = mName, alphaName = mAlphaName;
         if (!alphaName.IsEmpty()) {
@@ -374,13 +378,13 @@ bool TDxTextureData::Restore() {
 // ---- blits ----
 
 void TDxTextureData::Blit(int x, int y, const TRect* source, TTextureData* target) {
-    if (!mSurface)
+    if (!MakePixels())
         return;
     TRenderer* renderer = TRenderer::Get();
     std::shared_ptr<Surface> destination;
     if (target) {
         if (auto* dx = dynamic_cast<TDxTextureData*>(target))
-            destination = dx->mSurface;
+            destination = dx->GetSurface();
     } else if (renderer) {
         destination = renderer->GetInitialRenderTarget();
     }

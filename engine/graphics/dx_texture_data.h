@@ -19,18 +19,24 @@ public:
     bool Lock(uint32_t** pixels, int* pitch) override;
     void Unlock() override;
     bool LockBgraRows(uint8_t** rows, size_t* pitch, unsigned* width, unsigned* height) override;
-    bool HasSurface() const override { return mSurface != nullptr; }
+    bool HasSurface() override { return MakePixels(); }
 
     // Converts the image area of the surface into B, G, R, A rows of bufferWidth pixels.
     bool CopyToBuffer(unsigned bufferWidth, unsigned bufferHeight, uint8_t* pixels);
 
-    const std::shared_ptr<tw::platform::Surface>& GetSurface() const { return mSurface; }
+    // Decodes deferred pixels first.
+    const std::shared_ptr<tw::platform::Surface>& GetSurface() {
+        MakePixels();
+        return mSurface;
+    }
     bool IsLibraryMade() const { return mLibraryMade; }
 
     // The display changed: the alpha format chosen for the old one no longer applies.
     static void ForgetAlphaFormat();
 
 private:
+    // The surface, decoding deferred pixels first: false when there is none.
+    bool MakePixels() { return (mDeferred && DecodeDeferred()) || mSurface != nullptr; }
     bool CreateExplicitSurface(unsigned width, unsigned height);
     bool CreateLibrarySurface(unsigned width, unsigned height);
     bool WriteConverted(unsigned bufferWidth, const uint8_t* pixels);

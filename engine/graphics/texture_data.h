@@ -14,6 +14,20 @@ constexpr uint8_t kTextureMipmap = 0x08;
 constexpr uint8_t kTextureSimple = 0x10;  // kept at image size, never drawn, no render target
 constexpr uint8_t kTextureSlow = 0x20;    // images above 1024 pixels are accepted
 
+// While one is alive (on the thread that loads textures), a picture loaded from its file keeps only
+// what its header says: sizes, offsets, alpha. The pixels are decoded when the texture is first
+// drawn, locked or copied. A shop preloads hundreds of pictures (every floor, season, door, figure
+// and pet colour), and one day shows a fraction of them: the rest would hold memory and cost decoding
+// for nothing. A file that turns out damaged at that point is logged by its decoder and draws nothing.
+class TDeferredTextureDecoding {
+public:
+    TDeferredTextureDecoding();
+    ~TDeferredTextureDecoding();
+    TDeferredTextureDecoding(const TDeferredTextureDecoding&) = delete;
+    TDeferredTextureDecoding& operator=(const TDeferredTextureDecoding&) = delete;
+    static bool IsActive();
+};
+
 class TTextureData {
 public:
     TTextureData() = default;
@@ -36,11 +50,15 @@ public:
     // after it (no mip levels to make): rows `pitch` bytes apart, width x height of them, until
     // Unlock. False otherwise: pixels then go through Upload.
     virtual bool LockBgraRows(uint8_t** rows, size_t* pitch, unsigned* width, unsigned* height) = 0;
-    // False while the device has taken the pixels away (or before they were ever made).
-    virtual bool HasSurface() const = 0;
+    // False while the device has taken the pixels away (or before they were ever made). Pixels whose
+    // decoding was deferred are decoded here: false when that failed.
+    virtual bool HasSurface() = 0;
 
     // Loads the picture (and an optional alpha mask) from files; see texture.cpp.
     bool Load(const TString& name, const TString& alphaName);
+
+    // Loaded with its decoding deferred, and not decoded yet.
+    bool IsDeferred() const { return mDeferred; }
 
     bool HasOption(uint8_t bits) const { return (mOptions & bits) != 0; }
     void SetOption(uint8_t bits, bool on) { mOptions = on ? uint8_t(mOptions | bits) : uint8_t(mOptions & ~bits); }
@@ -52,7 +70,13 @@ public:
     int mOffsetX = 0, mOffsetY = 0;
     uint8_t mOptions = 0;
 
+protected:
+    // Decodes deferred pixels now (a load that defers nothing). False when there are none after it.
+    bool DecodeDeferred();
+    bool mDeferred = false;
+
 private:
+    bool mDecodeNow = false;
     bool LoadOnce(const TString& path, const TString& options, const TString& alphaName);
     // A .png without a mask, its header already read and its size accepted.
     bool LoadPng(const TString& path, const TString& options, unsigned width, unsigned height, bool hasAlpha,

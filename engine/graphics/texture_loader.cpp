@@ -3,6 +3,7 @@
 #include "engine/core/path_map.h"
 #include "engine/graphics/image_decode.h"
 #include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
 #include "engine/graphics/texture_data.h"
 #include "engine/graphics/image_decoder.h"
 
@@ -39,7 +40,25 @@ struct DecodedImage {
     }
 };
 
+// Loads are made on one thread; a count, since scopes may nest.
+int gDeferredScopes = 0;
+
 }  // namespace
+
+TDeferredTextureDecoding::TDeferredTextureDecoding() { ++gDeferredScopes; }
+TDeferredTextureDecoding::~TDeferredTextureDecoding() { --gDeferredScopes; }
+bool TDeferredTextureDecoding::IsActive() { return gDeferredScopes > 0; }
+
+bool TTextureData::DecodeDeferred() {
+    if (!mDeferred)
+        return false;
+    mDeferred = false;
+    mDecodeNow = true;
+    const TString name = mName, alphaName = mAlphaName;
+    const bool loaded = Load(name, alphaName);
+    mDecodeNow = false;
+    return loaded;
+}
 
 bool TTextureData::Load(const TString& name, const TString& alphaName) {
     const int question = name.FindChar('?', kStrBackward);
@@ -75,6 +94,25 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
     const unsigned surfaceHeight = square ? headerSide : tw_power_of_two_above(image.height);
     if ((headerSide > kLargestSurface || surfaceHeight > kLargestSurface) && !HasOption(kTextureSlow))
         return false;
+    // A mask name still to be completed with its extension is settled by the load below first.
+    const TRenderer* renderer = TRenderer::Get();
+    if (TDeferredTextureDecoding::IsActive() && !mDecodeNow && (alphaName.IsEmpty() || FileExists(alphaName)) &&
+        renderer && renderer->GetDevice() && renderer->GetDisplayDevice()) {
+        if (HasOption(kTextureAlphaFromFile) && Contains(path, ".png"))
+            SetOption(kTextureAlpha, image.hasAlpha);
+        // The sizes the surface will have, which texture coordinates are taken from before it exists.
+        mSurfaceWidth = headerSide;
+        mSurfaceHeight = surfaceHeight;
+        mOffsetX = int(headerSide - image.width) / 2;
+        mOffsetY = int(surfaceHeight - image.height) / 2;
+        mImageWidth = image.width;
+        mImageHeight = image.height;
+        if (!alphaName.IsEmpty())
+            mAlphaName = alphaName;
+        mName = path + options;
+        mDeferred = true;
+        return true;
+    }
     if (alphaName.IsEmpty() && Contains(path, ".png"))
         return LoadPng(path, options, image.width, image.height, image.hasAlpha, surfaceHeight);
     if (!image.Decode(path))

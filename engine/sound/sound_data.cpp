@@ -85,7 +85,7 @@ bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool s
     const int frameBytes = mChannels * 2;
     int64_t capacity = int64_t((mDuration + 0.1) * mChannels * mRate * 2);
     capacity -= capacity % frameBytes;
-    mPcm.assign(size_t(capacity) + 4, 0);
+    mPcm.resize(size_t(capacity) + 4);
     mPcmBytes = 0;
     int section = 0;
     while (mPcmBytes < capacity) {
@@ -95,6 +95,7 @@ bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool s
             break;
         mPcmBytes += got;
     }
+    std::fill(mPcm.begin() + mPcmBytes, mPcm.end(), uint8_t(0));
     CloseDecoder();
     return true;
 }

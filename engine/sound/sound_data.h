@@ -7,10 +7,33 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TFile;
 class TSound;
+
+// Bytes that a resize leaves unwritten: the decoder writes them next, so zeroing them first
+// would only cost a pass over every sound's memory.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* where) noexcept {
+        ::new (static_cast<void*>(where)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* where, Args&&... args) {
+        ::new (static_cast<void*>(where)) U(std::forward<Args>(args)...);
+    }
+};
+using PcmBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 class TSoundInstance;
 
 class TSoundData : public TStreamNotify {
@@ -32,7 +55,7 @@ public:
     int GetChannels() const { return mChannels; }
     double GetDuration() const { return mDuration; }
     bool IsDecoded() const { return mDecoder == nullptr; }
-    const std::vector<uint8_t>& GetPcm() const { return mPcm; }
+    const PcmBuffer& GetPcm() const { return mPcm; }
     int64_t GetPcmBytes() const { return mPcmBytes; }
     OggVorbis_File* GetDecoder() const { return mDecoder.get(); }
 
@@ -49,7 +72,7 @@ private:
     int mRate = 0;
     int mChannels = 0;
     double mDuration = 0.0;
-    std::vector<uint8_t> mPcm;  // capacity plus 4 spare bytes, zeroed
+    PcmBuffer mPcm;  // capacity plus 4 spare bytes; zeros after the decoded bytes
     int64_t mPcmBytes = 0;
     std::unique_ptr<OggVorbis_File> mDecoder;
 };

@@ -52,6 +52,8 @@ const int kToolSlotOfKind[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
 }  // namespace
 
 void ShopWorld::Build() {
+    // Of everything preloaded here a day shows a fraction: pictures are decoded when first drawn.
+    const TDeferredTextureDecoding deferred;
     // The generator was seeded by the constructor, before the first draw below.
     LoadSounds();
     SetMusic(nullptr);

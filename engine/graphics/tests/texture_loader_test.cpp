@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ protected:
         unsigned width = 0, height = 0, side = 0;
         bool alpha = false;
         ASSERT_TRUE(DecodePng(file.c_str(), &pixels, &width, &height, &side, &alpha)) << what;
+        ExpectSurfaceHolds(texture, pixels, side, what);
+        FreeDecodedImage(pixels);
+    }
+
+    void ExpectSurfaceHolds(TTexture& texture, const uint8_t* pixels, unsigned side, const std::string& what) {
         auto* data = dynamic_cast<TDxTextureData*>(texture.GetData());
         ASSERT_TRUE(data && data->GetSurface()) << what;
         const Surface& surface = *data->GetSurface();
@@ -80,7 +86,6 @@ protected:
                 break;
             }
         }
-        FreeDecodedImage(pixels);
     }
 };
 
@@ -102,10 +107,15 @@ TEST_F(TextureLoaderTest, CommittedPicturesLoadAsTheDecoderGivesThem) {
     for (const std::string& name : names) {
         const std::string& file = name;
         const TString asset(name.c_str());
-        unsigned width = 0, height = 0;
+        unsigned width = 0, height = 0, side = 0;
         ASSERT_TRUE(ReadImageSize(file.c_str(), true, &width, &height)) << name;
         if (width > 1024 || height > 1024)
             continue;
+        // The decoder's picture once, against which every way of loading it is held.
+        uint8_t* decoded = nullptr;
+        bool alpha = false;
+        ASSERT_TRUE(DecodePng(file.c_str(), &decoded, &width, &height, &side, &alpha)) << name;
+        const std::unique_ptr<uint8_t, void (*)(uint8_t*)> owned(decoded, [](uint8_t* p) { FreeDecodedImage(p); });
         struct Way {
             const char* what;
             std::shared_ptr<TTexture> texture;
@@ -122,7 +132,7 @@ TEST_F(TextureLoaderTest, CommittedPicturesLoadAsTheDecoderGivesThem) {
             ASSERT_TRUE(way.texture) << what;
             EXPECT_EQ(way.texture->GetWidth(), int(width)) << what;
             EXPECT_EQ(way.texture->GetHeight(), int(height)) << what;
-            ExpectSurfaceHoldsDecodedPicture(*way.texture, file, what);
+            ExpectSurfaceHolds(*way.texture, decoded, side, what);
             uint8_t* rows = nullptr;
             size_t pitch = 0;
             unsigned rowsWidth = 0, rowsHeight = 0;
@@ -132,6 +142,53 @@ TEST_F(TextureLoaderTest, CommittedPicturesLoadAsTheDecoderGivesThem) {
             EXPECT_EQ(straight, way.straight) << what << ": which way the pixels went";
         }
     }
+}
+
+// A deferred picture holds no pixels until first used, then exactly what an eager load holds; one
+// damaged past its header draws nothing, logged once; loads after the scope are eager again.
+TEST_F(TextureLoaderTest, DeferredPicturesAreDecodedWhenFirstUsed) {
+    WriteAsset("pic.png", MakeSheetPng(40, 30, -1));
+    std::vector<uint8_t> cut = MakeSheetPng(40, 30, -1);
+    cut.resize(cut.size() - 30);
+    WriteAsset("cut.png", cut);
+    std::shared_ptr<TTexture> picture, damaged;
+    {
+        const TDeferredTextureDecoding deferred;
+        picture = TTexture::Get("pic.png");
+        damaged = TTexture::Get("cut.png");
+    }
+    ASSERT_TRUE(picture && damaged) << "only the header is read";
+    EXPECT_TRUE(picture->GetData()->IsDeferred());
+    EXPECT_EQ(CountLogged("DecodePng: cut.png:"), 0);
+    // What texture coordinates need comes from the header, before any pixel.
+    EXPECT_EQ(picture->GetWidth(), 40);
+    EXPECT_EQ(picture->GetHeight(), 30);
+    EXPECT_EQ(picture->GetData()->mSurfaceWidth, 64u);
+    EXPECT_EQ(picture->GetData()->mSurfaceHeight, 32u);
+    EXPECT_TRUE(picture->HasAlpha());
+    // A lost device takes nothing from it and restores nothing.
+    picture->ReleaseDeviceData();
+    EXPECT_TRUE(picture->GetData()->Restore());
+    EXPECT_TRUE(picture->GetData()->IsDeferred());
+
+    ExpectSurfaceHoldsDecodedPicture(*picture, "pic.png", "deferred pic.png");
+    EXPECT_FALSE(picture->GetData()->IsDeferred());
+    EXPECT_EQ(picture->GetData()->mSurfaceWidth, 64u);
+    EXPECT_EQ(picture->GetData()->mSurfaceHeight, 32u);
+
+    EXPECT_FALSE(damaged->GetData()->HasSurface());
+    EXPECT_FALSE(damaged->GetData()->HasSurface());
+    EXPECT_EQ(CountLogged("DecodePng: cut.png:"), 1) << "tried once, logged once";
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    EXPECT_FALSE(damaged->GetData()->Lock(&pixels, &pitch));
+
+    WriteAsset("later.png", MakeSheetPng(40, 30, -1));
+    const std::shared_ptr<TTexture> later = TTexture::Get("later.png");
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->GetData()->IsDeferred()) << "decoded at once outside the scope";
+    damaged.reset();
+    EXPECT_FALSE(TTexture::Get("cut.png")) << "and refused when damaged";
 }
 
 TEST_F(TextureLoaderTest, DamagedPngsAreRefusedAndLogged) {
