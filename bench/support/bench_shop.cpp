@@ -5,6 +5,8 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/sound/sound_manager.h"
+#include "platform/audio/sound_device.h"
 #include "engine/ui/asset_loaders.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
@@ -16,6 +18,8 @@
 
 namespace {
 std::atomic<long long> gNewCalls{0};
+uint32_t gSoundNow = 0;
+std::unique_ptr<TSoundManager> gSound;
 }  // namespace
 
 // The counting allocator pairs malloc with free; gcc takes the replaced operators for a mismatch.
@@ -54,4 +58,19 @@ void StartHeadlessShopEngine(bool challenge, const char* worldSeed) {
     else
         SetChallengeModeQuery([] { return false; });
     SetGlobalSetting(kSettingWorldSeed, worldSeed);
+    // Plays go through the sound layer as in the game: without one they would only be logged.
+    TSoundSetup sound;
+    sound.openDevice = [] { return std::unique_ptr<tw::platform::SoundDevice>(); };
+    sound.clock = [] { return gSoundNow; };
+    sound.worker = false;
+    gSound = std::make_unique<TSoundManager>(std::move(sound));
+    gSound->Init();
+}
+
+void ServiceShopSound(int ms) {
+    if (!gSound)
+        return;
+    gSoundNow += uint32_t(ms);
+    gSound->Update(true);
+    gSound->ProcessNotifications();
 }
