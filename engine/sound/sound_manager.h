@@ -80,7 +80,8 @@ private:
     int mHoldCount = 0;
     std::unique_ptr<tw::platform::SoundDevice> mDevice;
     // A node for every play: from reused memory.
-    using StreamList = std::list<std::shared_ptr<TSoundStream>, tw::platform::PoolAllocator<std::shared_ptr<TSoundStream>>>;
+    using StreamList =
+        std::list<std::shared_ptr<TSoundStream>, tw::platform::PoolAllocator<std::shared_ptr<TSoundStream>>>;
     StreamList mStreams;
     StreamList mRetired;
     float mMasterVolume = 1.0f;

@@ -16,8 +16,9 @@ constexpr uint64_t kLargestBuffer = 0x0FFFFFFF;
 std::shared_ptr<TSoundStream> TSoundStream::Create(TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler,
                                                    bool loop, int group, std::weak_ptr<TStreamNotify> notify) {
     // A stream is made for every play: stream and count come from reused memory.
-    std::shared_ptr<TSoundStream> stream = std::allocate_shared<TSoundStream>(
-        tw::platform::PoolAllocator<TSoundStream>(), Key(), manager, std::move(spooler), loop, group, std::move(notify));
+    std::shared_ptr<TSoundStream> stream =
+        std::allocate_shared<TSoundStream>(tw::platform::PoolAllocator<TSoundStream>(), Key(), manager,
+                                           std::move(spooler), loop, group, std::move(notify));
     manager->AddStream(stream);
     return stream;
 }

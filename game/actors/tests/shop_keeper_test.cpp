@@ -289,8 +289,13 @@ TEST_F(KeeperTest, AWalkDuringAReliefEndsItAndArrives) {
         const char* heading;
     };
     const Case cases[] = {
-        {{9, 10}, "right-down, the standing facing"}, {{10, 10}, "down"}, {{10, 9}, "left-down"},
-        {{9, 8}, "left-up"}, {{8, 8}, "up"}, {{8, 9}, "right-up"}, {{12, 9}, "three cells left-down"},
+        {{9, 10}, "right-down, the standing facing"},
+        {{10, 10}, "down"},
+        {{10, 9}, "left-down"},
+        {{9, 8}, "left-up"},
+        {{8, 8}, "up"},
+        {{8, 9}, "right-up"},
+        {{12, 9}, "three cells left-down"},
     };
     SetObstacles({});
     auto keeperMarks = [&] {
