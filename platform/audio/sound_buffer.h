@@ -62,7 +62,7 @@ private:
     PcmFormat mFormat;
     uint32_t mBytes = 0;
     uint32_t mFrames = 0;
-    uint32_t mAheadFrames = 0;      // the write cursor's lead
+    uint32_t mAheadFrames = 0;                              // the write cursor's lead
     std::vector<int16_t, PoolAllocator<int16_t>> mSamples;  // whole frames, channels interleaved
     std::vector<uint8_t, PoolAllocator<uint8_t>> mLocked;
     uint32_t mLockedOffset = 0;
