@@ -11,9 +11,12 @@
 #endif
 #ifdef TW_POOL_POISON
 #include <sanitizer/asan_interface.h>
-// A kept block is poisoned: a use after it was given back is still reported.
-#define TW_POISON(block, bytes) ASAN_POISON_MEMORY_REGION(block, bytes)
-#define TW_UNPOISON(block, bytes) ASAN_UNPOISON_MEMORY_REGION(block, bytes)
+// A kept block is poisoned past its link: a use after it was given back is still reported, and
+// the leak checker still follows the link to the blocks behind it.
+#define TW_POISON(block, bytes) \
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(void*), (bytes) - sizeof(void*))
+#define TW_UNPOISON(block, bytes) \
+    ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(void*), (bytes) - sizeof(void*))
 #else
 #define TW_POISON(block, bytes) ((void)(block), (void)(bytes))
 #define TW_UNPOISON(block, bytes) ((void)(block), (void)(bytes))
