@@ -130,6 +130,7 @@ void BM_BowlsTick(benchmark::State& state) {
         worstPassersBy = std::max(worstPassersBy, ThreadMicros() - passersFrom);
         (refill ? startTimes : times).push_back(ThreadMicros() - start);
         tickNews += NewCallCount() - atStart;
+        ServiceShopSound(20);
     }
     double total = 0;
     for (double us : times)

@@ -157,6 +157,7 @@ void BM_VisitorsTick(benchmark::State& state) {
         loose += double(std::count_if(std::begin(w.mEscapedPets), std::end(w.mEscapedPets),
                                       [](const FREscapedPet& p) { return p.IsActive(); }));
         messes += w.GetMessCount();
+        ServiceShopSound(20);
         state.ResumeTiming();
         const double start = ThreadMicros();
         Tick(w, news);

@@ -69,6 +69,7 @@ void BM_FloorPetsTick(benchmark::State& state) {
     times.reserve(6000);
     for (auto _ : state) {
         KeepBusy(w);
+        ServiceShopSound(20);
         loose += std::count_if(std::begin(w.mEscapedPets), std::end(w.mEscapedPets),
                                [](const FREscapedPet& p) { return p.IsActive(); });
         messes += w.GetMessCount();

@@ -67,6 +67,7 @@ void BM_ToolsTick(benchmark::State& state) {
         (ending ? allocationsWithSound : allocations) += NewCallCount() - before;
         if (!w.mVetStation.IsTreating())
             w.mVetStation.SetPatient(w.GetSalePet(0, 2), false);  // the next patient
+        ServiceShopSound(20);
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         sum += seconds;

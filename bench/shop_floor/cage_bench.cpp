@@ -44,6 +44,8 @@ void BM_CageUpdate(benchmark::State& state) {
         for (int index : kStanding)
             w.mCages[index].Update();
         updates += 8;
+        if (w.mTicks % 25u == 0)
+            ServiceShopSound(500);
         // Kept fed and clean, silently, as a day's start does: the levels stay in play.
         if (w.mTicks % 2000u == 0)
             for (int index : kStanding) {

@@ -48,6 +48,8 @@ void BM_PetsUpdate(benchmark::State& state) {
         for (FRAdoptablePet& pet : w.mAdoptablePets)
             pet.Update();
         ++ticks;
+        if (w.mTicks % 25u == 0)
+            ServiceShopSound(500);
     }
     const long long allocations = NewCallCount() - before;
     state.counters["pets_present"] = double(present);

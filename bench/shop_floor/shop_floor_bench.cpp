@@ -134,6 +134,8 @@ void BM_ShopFloorTick(benchmark::State& state) {
         for (FRAdoptablePet& pet : w.mAdoptablePets)
             pet.Update();
         times.push_back(ThreadMicros() - start);
+        if (w.mTicks % 25u == 0)
+            ServiceShopSound(500);
     }
     Report(state, times);
     state.counters["walks"] = leg;

@@ -6,12 +6,19 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/ui/asset_loaders.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "platform/audio/sound_device.h"
 
 #include <cstdlib>
 #include <memory>
+
+namespace {
+uint32_t gSoundNow = 0;
+std::unique_ptr<TSoundManager> gSound;
+}  // namespace
 
 void StartHeadlessShopEngine(bool challenge, const char* worldSeed) {
     static bool started = false;
@@ -29,4 +36,19 @@ void StartHeadlessShopEngine(bool challenge, const char* worldSeed) {
     else
         SetChallengeModeQuery([] { return false; });
     SetGlobalSetting(kSettingWorldSeed, worldSeed);
+    // Plays go through the sound layer as in the game: without one they would only be logged.
+    TSoundSetup sound;
+    sound.openDevice = [] { return std::unique_ptr<tw::platform::SoundDevice>(); };
+    sound.clock = [] { return gSoundNow; };
+    sound.worker = false;
+    gSound = std::make_unique<TSoundManager>(std::move(sound));
+    gSound->Init();
+}
+
+void ServiceShopSound(int ms) {
+    if (!gSound)
+        return;
+    gSoundNow += uint32_t(ms);
+    gSound->Update(true);
+    gSound->ProcessNotifications();
 }

@@ -7,3 +7,6 @@
 // assets, with the mode and the world seed the shops are built with.
 void StartHeadlessShopEngine(bool challenge, const char* worldSeed);
 
+// Moves the shop's sound on by ms: streams that are over retire and go, as the game's sound
+// worker and event pump do. The engine's sound runs without a device, as on a headless run.
+void ServiceShopSound(int ms);

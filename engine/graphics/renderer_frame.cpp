@@ -132,7 +132,9 @@ bool TRenderer::BeginDraw(bool copyFront) {
         return false;
     }
     ++d.mWorkingCount;
-    ApplyViewport(d.mTargetRect, d.mTargetRect);
+    // A render target is drawn inside its own viewport, so only that part of the depth needs
+    // clearing: the whole surface's, for a hit test's 4 x 4 target, cost more than the test.
+    ApplyViewport(d.mTargetTexture ? IntersectRects(d.mViewport, d.mTargetRect) : d.mTargetRect, d.mTargetRect);
     d.mContext->ClearZBuffer();
     ApplyViewportAndClip();
     d.mInScene = true;

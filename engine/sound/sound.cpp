@@ -8,6 +8,7 @@
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/stream_spooler.h"
+#include "platform/audio/block_pool.h"
 #include "platform/audio/sound_buffer.h"
 #include <cstdlib>
 #include <vector>
@@ -91,7 +92,7 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop) {
     }
     TSoundLock lock(manager);
     auto stream = TSoundStream::Create(manager, std::make_unique<TMemSpooler>(mData), loop, mData->mGroup, mData);
-    auto instance = std::make_shared<TSoundInstance>();
+    auto instance = std::allocate_shared<TSoundInstance>(tw::platform::PoolAllocator<TSoundInstance>());
     instance->SetSound(GetShared());
     mData->mInstances.insert(instance);
     stream->CreateBuffer(mData->GetRate(), mData->GetChannels(), 16, kBufferSeconds);

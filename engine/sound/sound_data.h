@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/sound/ogg_io.h"
 #include "engine/sound/sound_stream.h"
+#include "platform/audio/block_pool.h"
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -59,7 +60,9 @@ public:
     int64_t GetPcmBytes() const { return mPcmBytes; }
     OggVorbis_File* GetDecoder() const { return mDecoder.get(); }
 
-    std::set<std::shared_ptr<TSoundInstance>> mInstances;
+    std::set<std::shared_ptr<TSoundInstance>, std::less<std::shared_ptr<TSoundInstance>>,
+             tw::platform::PoolAllocator<std::shared_ptr<TSoundInstance>>>
+        mInstances;
     int mGroup = 0;
     std::string mFileName;
     std::weak_ptr<TSound> mSound;

@@ -2,6 +2,7 @@
 // the main thread's notification pass destroys finished streams and runs end-of-sound callbacks.
 #pragma once
 #include "engine/sound/sound_clock.h"
+#include "platform/audio/block_pool.h"
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -78,8 +79,11 @@ private:
     std::recursive_mutex mMutex;
     int mHoldCount = 0;
     std::unique_ptr<tw::platform::SoundDevice> mDevice;
-    std::list<std::shared_ptr<TSoundStream>> mStreams;
-    std::list<std::shared_ptr<TSoundStream>> mRetired;
+    // A node for every play: from reused memory.
+    using StreamList =
+        std::list<std::shared_ptr<TSoundStream>, tw::platform::PoolAllocator<std::shared_ptr<TSoundStream>>>;
+    StreamList mStreams;
+    StreamList mRetired;
     float mMasterVolume = 1.0f;
     std::map<int, float> mGroupVolumes;
     std::thread mThread;

@@ -3,6 +3,7 @@
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/stream_spooler.h"
+#include "platform/audio/block_pool.h"
 #include "platform/audio/sound_device.h"
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,15 @@ constexpr uint64_t kLargestBuffer = 0x0FFFFFFF;
 
 std::shared_ptr<TSoundStream> TSoundStream::Create(TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler,
                                                    bool loop, int group, std::weak_ptr<TStreamNotify> notify) {
-    std::shared_ptr<TSoundStream> stream(new TSoundStream(manager, std::move(spooler), loop, group, std::move(notify)));
+    // A stream is made for every play: stream and count come from reused memory.
+    std::shared_ptr<TSoundStream> stream =
+        std::allocate_shared<TSoundStream>(tw::platform::PoolAllocator<TSoundStream>(), Key(), manager,
+                                           std::move(spooler), loop, group, std::move(notify));
     manager->AddStream(stream);
     return stream;
 }
 
-TSoundStream::TSoundStream(TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler, bool loop, int group,
+TSoundStream::TSoundStream(Key, TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler, bool loop, int group,
                            std::weak_ptr<TStreamNotify> notify)
     : mManager(manager),
       mSpooler(std::move(spooler)),

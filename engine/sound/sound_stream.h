@@ -61,8 +61,16 @@ public:
     tw::platform::SoundBuffer* GetBuffer() const { return mBuffer.get(); }
 
 private:
-    TSoundStream(TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler, bool loop, int group,
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    // Through Create only (the key is private).
+    TSoundStream(Key, TSoundManager* manager, std::unique_ptr<TStreamSpooler> spooler, bool loop, int group,
                  std::weak_ptr<TStreamNotify> notify);
+
+private:
     bool ServiceBuffer(bool initial);
     bool ServiceClock();
     bool FillHalf(uint32_t offset);

@@ -1,5 +1,6 @@
 // Sources of PCM bytes for a sound stream: the abstract spooler and the one over a sound's data.
 #pragma once
+#include "platform/audio/block_pool.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,6 +10,9 @@ class TSoundData;
 class TStreamSpooler {
 public:
     virtual ~TStreamSpooler() = default;
+    // Every play makes one: its memory is reused.
+    static void* operator new(size_t bytes) { return tw::platform::BlockPool::Take(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { tw::platform::BlockPool::Give(block, bytes); }
     // Fills count bytes (silence where no data is left) and sets written to the bytes of data
     // delivered; true while more data follows.
     virtual bool Read(int count, uint8_t* out, int* written, bool loop) = 0;

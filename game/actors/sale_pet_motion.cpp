@@ -2,6 +2,7 @@
 // idling and jumping, and the picture each of these shows.
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"
+#include "game/actors/facing_table.h"
 #include "game/actors/pet_cage.h"
 #include "game/actors/sale_pet.h"
 #include "game/core/shop_world.h"
@@ -19,11 +20,6 @@ unsigned int Wrap(unsigned int frame, const std::shared_ptr<TAnimatedTexture>& a
     const int count = FrameCount(animation);
     return count > 0 ? frame % unsigned(count) : 0u;
 }
-
-// Facing 0..5 to the picture of the four (lower left, lower front, upper left, upper back) and
-// whether it is mirrored.
-const int kFacingPicture[6] = {0, 1, 0, 2, 3, 2};
-const bool kFacingMirrored[6] = {true, false, false, false, false, true};
 
 }  // namespace
 
@@ -186,9 +182,8 @@ void FRSalePet::ShowFrame(const std::shared_ptr<TAnimatedTexture>& animation, un
 }
 
 void FRSalePet::ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, int facing, unsigned int frame) {
-    if (facing < 0 || facing > 5)
-        facing = 1;
-    ShowFrame(set[kFacingPicture[facing]], frame, kFacingMirrored[facing]);
+    const FacingImage image = FacingImageOf(facing);
+    ShowFrame(set[image.picture], frame, image.mirrored);
 }
 
 void FRSalePet::UpdateJump() {

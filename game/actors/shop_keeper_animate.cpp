@@ -56,7 +56,11 @@ void FRShopKeeper::Update() {
         UpdateCheerJump();
         return;
     }
-    const bool standing = mBusy || (mWalker.IsStepOver() && mPath.empty());
+    // A walk given during a gesture ends the gesture: a busy keeper counted as standing would
+    // turn back to face the viewer every tick against the walk's own turn, or cut its step
+    // short, and never get anywhere.
+    const bool walking = !mPath.empty() || mWalker.mNext != mWalker.mPosition;
+    const bool standing = !walking && (mBusy || mWalker.IsStepOver());
     if (standing && mHandCount == 0) {
         StepStandingAnimation();
         return;

@@ -1,5 +1,6 @@
 // A secondary PCM buffer of the sound device: the engine writes it, the mixer plays it.
 #pragma once
+#include "platform/audio/block_pool.h"
 #include "platform/audio/pcm_format.h"
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,9 @@ class SoundBuffer {
 public:
     ~SoundBuffer();
     SoundBuffer(const SoundBuffer&) = delete;
+    // A buffer is made for every play: its memory is reused (see BlockPool).
+    static void* operator new(size_t bytes) { return BlockPool::Take(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { BlockPool::Give(block, bytes); }
     SoundBuffer& operator=(const SoundBuffer&) = delete;
 
     const PcmFormat& GetFormat() const { return mFormat; }
@@ -58,9 +62,9 @@ private:
     PcmFormat mFormat;
     uint32_t mBytes = 0;
     uint32_t mFrames = 0;
-    uint32_t mAheadFrames = 0;      // the write cursor's lead
-    std::vector<int16_t> mSamples;  // whole frames, channels interleaved
-    std::vector<uint8_t> mLocked;
+    uint32_t mAheadFrames = 0;                              // the write cursor's lead
+    std::vector<int16_t, PoolAllocator<int16_t>> mSamples;  // whole frames, channels interleaved
+    std::vector<uint8_t, PoolAllocator<uint8_t>> mLocked;
     uint32_t mLockedOffset = 0;
     bool mIsLocked = false;
     uint64_t mPosition = 0;  // frames, 32.32 fixed point

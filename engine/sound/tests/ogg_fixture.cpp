@@ -137,9 +137,9 @@ void SoundRig::Run(int ms, bool notify) {
     constexpr int kStep = 10;
     for (int t = 0; t < ms; t += kStep) {
         if (mDevice) {
-            std::vector<int16_t> block(441 * 2);
-            mDevice->Render(block.data(), 441);
-            mOutput.insert(mOutput.end(), block.begin(), block.end());
+            mDevice->Render(mBlock.data(), 441);
+            if (mRecording)
+                mOutput.insert(mOutput.end(), mBlock.begin(), mBlock.end());
         }
         mNow += kStep;
         mSinceWorker += kStep;

@@ -33,6 +33,8 @@ public:
     void Run(int ms, bool notify = true);
     const std::vector<int16_t>& Output() const { return mOutput; }
     void ClearOutput() { mOutput.clear(); }
+    // Off: Run keeps no output (and allocates nothing of its own).
+    void SetRecording(bool record) { mRecording = record; }
 
 private:
     uint32_t mNow = 1000;
@@ -40,4 +42,6 @@ private:
     tw::platform::SoundDevice* mDevice = nullptr;
     std::unique_ptr<TSoundManager> mManager;
     std::vector<int16_t> mOutput;
+    std::vector<int16_t> mBlock = std::vector<int16_t>(441 * 2);
+    bool mRecording = true;
 };

@@ -280,3 +280,46 @@ TEST_F(KeeperTest, PickingUpEndsARelief) {
     ASSERT_NE(facing, 0) << "a walk whose facing differs from the standing one";
     EXPECT_EQ(mKeeper.GetFirstHandPosition(), mKeeper.PoseOf(facing, 1).first) << "the walk shows its own facing";
 }
+
+// A walk given while the relief gesture plays: whatever turn its first step needs, the keeper
+// walks it to the end, drops the gesture and leaves one cell mark behind him, where he stands.
+TEST_F(KeeperTest, AWalkDuringAReliefEndsItAndArrives) {
+    struct Case {
+        CellPos to;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {{9, 10}, "right-down, the standing facing"},
+        {{10, 10}, "down"},
+        {{10, 9}, "left-down"},
+        {{9, 8}, "left-up"},
+        {{8, 8}, "up"},
+        {{8, 9}, "right-up"},
+        {{12, 9}, "three cells left-down"},
+    };
+    SetObstacles({});
+    auto keeperMarks = [&] {
+        int marks = 0;
+        for (int x = 0; x < kFloorWidth; ++x)
+            for (int y = 0; y < kFloorHeight; ++y)
+                marks += mWorld->mFloor.CellAt(x, y).mKeeper ? 1 : 0;
+        return marks;
+    };
+    for (const Case& c : cases) {
+        mKeeper.GetWalker().ReleaseMark();
+        const int others = keeperMarks();
+        ASSERT_TRUE(mKeeper.PlaceOnCell(9, 9));
+        Updates(20);  // faces the viewer again, standing
+        ASSERT_EQ(mKeeper.GetWalker().mFacing, 0);
+        mKeeper.StartRelief();
+        Updates(1);
+        ASSERT_TRUE(mKeeper.IsBusy()) << c.heading;
+        mKeeper.WalkTo(c.to.x, c.to.y, false);
+        for (int i = 0; i < 300 && mKeeper.GetPositionCell() != c.to; ++i)
+            Updates(1);
+        EXPECT_EQ(mKeeper.GetPositionCell(), c.to) << c.heading;
+        EXPECT_FALSE(mKeeper.IsBusy()) << c.heading;
+        EXPECT_TRUE(mWorld->mFloor.CellAt(c.to.x, c.to.y).mKeeper) << c.heading;
+        EXPECT_EQ(keeperMarks(), others + 1) << c.heading;
+    }
+}
