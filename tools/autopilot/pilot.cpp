@@ -57,8 +57,8 @@ int Pilot::Act() {
     ShopWorld& world = mGame.GetWorld();
     if (world.IsTutorialRunning()) {
         FollowPointer();  // outside the pointer's steps the floor ignores the mouse
-    } else if (!ServeCustomer() && !CareForCages() && !CatchLoosePet() && !Mop()) {
-        PutBackUnwanted();
+    } else if (!ServeCustomer() && !CareForCages() && !CatchLoosePet()) {
+        Mop();
     }
     return mSpent;
 }
@@ -150,71 +150,22 @@ bool Pilot::FollowPointer() {
     return false;
 }
 
-namespace {
-
-// A pet in stock that the customer's wish takes ("any" colour or species included).
-FRSalePet* WishedPet(ShopWorld& world, const FRCustomer& customer) {
-    FRSalePet* exact = world.GetSalePet(customer.GetWishedSpecies(), customer.GetWishedColour());
-    if (exact && exact->GetCount() > 0)
-        return exact;
-    for (FRSalePet& pet : world.mSalePets)
-        if (pet.GetCount() > 0 && customer.MatchesWish(&pet))
-            return &pet;
-    return nullptr;
-}
-
-}  // namespace
-
-bool Pilot::CanServe(ShopWorld& world, const FRCustomer& customer) {
-    if (customer.WantsBowl() || customer.WantsAccessory() || customer.WantsVetMark())
-        return false;
-    if (auto* held = dynamic_cast<FRSalePet*>(world.mKeeper.GetFirstHeldItem()); held && customer.MatchesWish(held))
-        return true;
-    return WishedPet(world, customer) != nullptr;
-}
-
-bool Pilot::ServeCustomer() {
+bool Pilot::TendCage(FRPetCage& cage) {
     ShopWorld& world = mGame.GetWorld();
-    FRShopKeeper& keeper = world.mKeeper;
-    std::vector<FRCustomer*> waiting;
-    for (const auto& customer : world.mCustomers)
-        if (customer->CanInteract() && !customer->IsServed() && customer->GetState() != kCustomerLeaving)
-            waiting.push_back(customer.get());
-    // Least patient first; equal moods keep the list's order.
-    std::stable_sort(waiting.begin(), waiting.end(),
-                     [](const FRCustomer* a, const FRCustomer* b) { return a->GetMood() < b->GetMood(); });
-    auto* held = dynamic_cast<FRSalePet*>(keeper.GetFirstHeldItem());
-    for (FRCustomer* customer : waiting) {
-        if (customer->WantsBowl() || customer->WantsAccessory() || customer->WantsVetMark())
-            continue;  // only fetched pets are served
-        if (held && customer->MatchesWish(held)) {
-            if (!KeeperIdle())
-                return false;
-            std::optional<TPoint> at = PointOn(world, *customer);
-            if (!at)
-                continue;
-            Click(*at);
-            return true;
-        }
-    }
-    if (held || !KeeperIdle())
+    int supplyKind = -1;
+    if (cage.GetFood() < kThird && cage.GetFoodKind() >= 0)
+        supplyKind = cage.GetFoodKind();
+    else if (cage.GetCleanliness() < kThird && cage.GetCleaningKind() >= 0)
+        supplyKind = cage.GetCleaningKind();
+    if (supplyKind < 0)
         return false;
-    for (FRCustomer* customer : waiting) {
-        if (customer->WantsBowl() || customer->WantsAccessory() || customer->WantsVetMark())
-            continue;
-        FRSalePet* pet = WishedPet(world, *customer);
-        if (!pet)
-            continue;
-        auto* cage = dynamic_cast<FRPetCage*>(pet->GetCage());
-        if (cage && !cage->IsFedAndClean())
-            continue;  // the cage care comes first
-        std::optional<TPoint> at = PointOn(world, *pet);
-        if (!at)
-            continue;
-        Click(*at);
-        return true;
-    }
-    return false;
+    FRActor* supply = world.GetSupplyByKind(supplyKind);
+    std::optional<TPoint> from = supply ? PointOn(world, *supply) : std::nullopt;
+    std::optional<TPoint> to = CagePoint(cage);
+    if (!from || !to)
+        return false;
+    Drag(*from, *to);
+    return true;
 }
 
 bool Pilot::CareForCages() {
@@ -222,23 +173,8 @@ bool Pilot::CareForCages() {
     for (int id = 0; id < 40; ++id) {
         FRActor* actor = world.GetCageByKind(id);
         // A cage answers the mouse only while its supply is dragged: not asked before.
-        if (!actor || actor->GetKind() != "a cage" || !actor->IsEnabled())
-            continue;
-        auto* cage = static_cast<FRPetCage*>(actor);
-        int supplyKind = -1;
-        if (cage->GetFood() < kThird && cage->GetFoodKind() >= 0)
-            supplyKind = cage->GetFoodKind();
-        else if (cage->GetCleanliness() < kThird && cage->GetCleaningKind() >= 0)
-            supplyKind = cage->GetCleaningKind();
-        if (supplyKind < 0)
-            continue;
-        FRActor* supply = world.GetSupplyByKind(supplyKind);
-        std::optional<TPoint> from = supply ? PointOn(world, *supply) : std::nullopt;
-        std::optional<TPoint> to = CagePoint(*cage);
-        if (!from || !to)
-            continue;
-        Drag(*from, *to);
-        return true;
+        if (actor && actor->GetKind() == "a cage" && actor->IsEnabled() && TendCage(*static_cast<FRPetCage*>(actor)))
+            return true;
     }
     return false;
 }
@@ -279,21 +215,5 @@ bool Pilot::Mop() {
     }
     const TPoint end(int(centre.x), int(centre.y));
     mGame.OnMouseUp(&end);
-    return true;
-}
-
-bool Pilot::PutBackUnwanted() {
-    ShopWorld& world = mGame.GetWorld();
-    auto* held = dynamic_cast<FRSalePet*>(world.mKeeper.GetFirstHeldItem());
-    if (!held || !KeeperIdle())
-        return false;
-    for (const auto& customer : world.mCustomers)
-        if (!customer->IsServed() && customer->MatchesWish(held))
-            return false;  // someone on the floor still wants it
-    auto* cage = dynamic_cast<FRPetCage*>(held->GetCage());
-    std::optional<TPoint> at = cage ? CagePoint(*cage) : std::nullopt;
-    if (!at)
-        return false;
-    Click(*at);
     return true;
 }

@@ -8,9 +8,12 @@
 #include <optional>
 
 class FRActor;
+class FRBowl;
 class FRCustomer;
 class FRPetCage;
+class FRSalePet;
 class ShopWorld;
+class StationHotspots;
 class TGame;
 
 class Pilot {
@@ -23,17 +26,32 @@ public:
     // A screen point where the mouse finds the actor (and, when given, its hotspot); none when
     // no point of its picture answers.
     static std::optional<TPoint> PointOn(ShopWorld& world, FRActor& actor, const char* hotspot = nullptr);
-    // Whether the pilot has a way to serve the customer now: a wish it serves (a fetched pet,
-    // no bowl, accessory or vet mark) with the pet in stock, or already in the keeper's hand.
+    // Whether the pilot has a way to serve the customer now: a pet the wish takes in stock, in
+    // the keeper's hands, a bowl or on the vet station, and the stations and accessory the
+    // order needs.
     static bool CanServe(ShopWorld& world, const FRCustomer& customer);
 
 private:
+    // How far one click brought a customer's order.
+    enum class Step { kClicked, kWaiting, kStuck };
+
     bool FollowPointer();
+    // The customer being served (kept until served or gone), else the least patient one the
+    // pilot can serve; one click towards the order (pilot_serve.cpp).
     bool ServeCustomer();
+    Step NextStep(FRCustomer& customer);
+    Step VetStep(FRCustomer& customer);
+    Step BowlStep(FRCustomer& customer);
+    Step FetchPet(FRCustomer& customer);
+    // Clears the hands of what the customer's order (none: any order) cannot use; true when it clicked.
+    bool ClearHands(FRCustomer* customer);
+    bool ClickOn(FRActor& actor);
+    bool ClickSpot(FRActor& station, const StationHotspots& spots, const char* name);
     bool CareForCages();
     bool CatchLoosePet();
     bool Mop();
-    bool PutBackUnwanted();
+    // Drags the supply a cage lacks most (below a third) onto it; false when it lacks none.
+    bool TendCage(FRPetCage& cage);
     bool KeeperIdle() const;
 
     void Click(const TPoint& point);
@@ -44,4 +62,5 @@ private:
     TGame& mGame;
     std::function<void()> mTick;
     int mSpent = 0;
+    const FRCustomer* mTarget = nullptr;
 };
