@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kActionTicks = 20;
+constexpr int kHoldTicks = 150;
 constexpr float kThird = 1000.0f / 3.0f;
 
 }  // namespace
@@ -56,7 +57,10 @@ int Pilot::Act() {
     mSpent = 0;
     ShopWorld& world = mGame.GetWorld();
     if (world.IsTutorialRunning()) {
-        FollowPointer();  // outside the pointer's steps the floor ignores the mouse
+        // Outside the pointer's steps the floor ignores clicks; a loose pet is still caught
+        // and a mess mopped (a tutorial may wait for either).
+        if (!FollowPointer() && !CatchLoosePet())
+            Mop();
     } else if (!ServeCustomer() && !CareForCages() && !CatchLoosePet()) {
         Mop();
     }
@@ -74,9 +78,13 @@ void Pilot::Click(const TPoint& point) {
     mGame.OnMouseUp(&point);
 }
 
-void Pilot::Drag(const TPoint& from, const TPoint& to) {
+void Pilot::Drag(const TPoint& from, const TPoint& to, FRActor* dropOn, const std::function<bool()>& holdUntil) {
     mGame.OnMouseMove(&from);
     mGame.OnMouseDown(&from);
+    for (int i = 0; holdUntil && i < kHoldTicks && !holdUntil(); ++i) {
+        mTick();
+        ++mSpent;
+    }
     constexpr int steps = 8;
     for (int i = 1; i <= steps; ++i) {
         const TPoint at(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
@@ -84,7 +92,14 @@ void Pilot::Drag(const TPoint& from, const TPoint& to) {
         mTick();
         ++mSpent;
     }
-    mGame.OnMouseUp(&to);
+    // The view may have scrolled under a pointer near the edge: the drop aims afresh.
+    std::optional<TPoint> end = to;
+    if (dropOn)
+        if (std::optional<TPoint> again = dropOn->GetKind() == "a cage" ? CagePoint(*static_cast<FRPetCage*>(dropOn))
+                                                                         : PointOn(mGame.GetWorld(), *dropOn))
+            end = again;
+    mGame.OnMouseMove(&*end);
+    mGame.OnMouseUp(&*end);
 }
 
 std::optional<TPoint> Pilot::CagePoint(FRPetCage& cage) {
@@ -119,7 +134,7 @@ bool Pilot::FollowPointer() {
         }
         if (!from || !to)
             return false;
-        Drag(*from, *to);
+        Drag(*from, *to, world.mDropTarget);
         return true;
     }
     if (target && target->GetKind() == "an escaped pet") {
@@ -129,7 +144,28 @@ bool Pilot::FollowPointer() {
         std::optional<TPoint> to = cage ? CagePoint(*cage) : std::nullopt;
         if (!from || !to)
             return false;
-        Drag(*from, *to);
+        // Held until the tutorial, which takes the press as its click, waits for the pet's
+        // return: dropped sooner, the return would go unseen.
+        Drag(*from, *to, cage, [&world] { return world.mWaitForInteract || !world.IsTutorialRunning(); });
+        return true;
+    }
+    if (target == &world.mMop) {
+        // Picked up and held: the tutorial then points at the mess, which is rubbed away.
+        std::optional<TPoint> at = PointOn(world, world.mMop);
+        if (!at)
+            return false;
+        mGame.OnMouseMove(&*at);
+        mGame.OnMouseDown(&*at);
+        for (int i = 0; i < kHoldTicks && world.IsTutorialRunning(); ++i) {
+            FRActor* mess = world.mPointerShown ? world.mPointerTarget : nullptr;
+            if (mess && mess->GetKind() == "a mess" && mess->GetSprite()) {
+                Rub(static_cast<FRMess*>(mess), kHoldTicks);
+                break;
+            }
+            mTick();
+            ++mSpent;
+        }
+        mGame.OnMouseUp(&*at);
         return true;
     }
     if (target) {
@@ -164,7 +200,7 @@ bool Pilot::TendCage(FRPetCage& cage) {
     std::optional<TPoint> to = CagePoint(cage);
     if (!from || !to)
         return false;
-    Drag(*from, *to);
+    Drag(*from, *to, &cage);
     return true;
 }
 
@@ -189,31 +225,49 @@ bool Pilot::CatchLoosePet() {
         std::optional<TPoint> to = cage ? CagePoint(*cage) : std::nullopt;
         if (!from || !to)
             continue;
-        Drag(*from, *to);
+        Drag(*from, *to, cage);
         return true;
     }
     return false;
 }
 
-bool Pilot::Mop() {
+bool Pilot::Rub(FRMess* mess, int ticks) {
     ShopWorld& world = mGame.GetWorld();
-    if (world.mMesses.empty())
+    TRect mop;
+    world.mMop.GetBounds(mop);
+    // The mop scrubs with its head, the lower third of its picture, below the hand.
+    const int head = (mop.bottom - mop.top) / 3;
+    auto lying = [&] {
+        for (const auto& each : world.mMesses)
+            if (each.get() == mess)
+                return true;
         return false;
-    FRMess& mess = *world.mMesses.front();
-    std::optional<TPoint> from = PointOn(world, world.mMop);
-    if (!from)
-        return false;
-    const TVec2 centre = mess.GetPosition() + world.GetViewOffset();
-    mGame.OnMouseMove(&*from);
-    mGame.OnMouseDown(&*from);
-    // Scrubbing is done by moving the mop over the mess.
-    for (int i = 0; i < kActionTicks - 2; ++i) {
-        const TPoint at(int(centre.x) + (i % 2 ? 6 : -6), int(centre.y) + (i % 4 < 2 ? 3 : -3));
+    };
+    for (int i = 0; i < ticks && lying(); ++i) {
+        if (!mess->GetSprite())
+            break;
+        const TRect bounds = mess->GetSprite()->GetBounds(DrawParams(), -1);
+        // The view may scroll under a pointer near the edge: each stroke aims afresh.
+        const TVec2 view = world.GetViewOffset();
+        const TPoint at((bounds.left + bounds.right) / 2 + (i % 2 ? 8 : -8) + int(view.x),
+                        (bounds.top + bounds.bottom) / 2 - head + int(view.y));
         mGame.OnMouseMove(&at);
         mTick();
         ++mSpent;
     }
-    const TPoint end(int(centre.x), int(centre.y));
-    mGame.OnMouseUp(&end);
+    return !lying();
+}
+
+bool Pilot::Mop() {
+    ShopWorld& world = mGame.GetWorld();
+    if (world.mMesses.empty() || !world.mMesses.front()->GetSprite())
+        return false;
+    std::optional<TPoint> from = PointOn(world, world.mMop);
+    if (!from)
+        return false;
+    mGame.OnMouseMove(&*from);
+    mGame.OnMouseDown(&*from);
+    Rub(world.mMesses.front().get(), kActionTicks - 2);
+    mGame.OnMouseUp(&*from);
     return true;
 }

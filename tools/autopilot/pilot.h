@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class FRActor;
 class FRBowl;
 class FRCustomer;
+class FRMess;
 class FRPetCage;
 class FRSalePet;
 class ShopWorld;
@@ -44,19 +46,23 @@ private:
     Step BowlStep(FRCustomer& customer);
     Step FetchPet(FRCustomer& customer);
     // Clears the hands of what the customer's order (none: any order) cannot use; true when it clicked.
-    bool ClearHands(FRCustomer* customer);
+    bool ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& waiting);
     bool ClickOn(FRActor& actor);
     bool ClickSpot(FRActor& station, const StationHotspots& spots, const char* name);
     bool CareForCages();
     bool CatchLoosePet();
     bool Mop();
+    // Rubs the carried mop over a mess for some ticks; answers whether the mess is gone.
+    bool Rub(FRMess* mess, int ticks);
     // Drags the supply a cage lacks most (below a third) onto it; false when it lacks none.
     bool TendCage(FRPetCage& cage);
     bool KeeperIdle() const;
 
     void Click(const TPoint& point);
-    // Presses on one point, moves to the other over the remaining ticks and releases there.
-    void Drag(const TPoint& from, const TPoint& to);
+    // Presses on one point (held there until the condition holds, at most 3 s), moves to the
+    // other over eight ticks and releases there, or on the drop target where the mouse finds it then.
+    void Drag(const TPoint& from, const TPoint& to, FRActor* dropOn = nullptr,
+              const std::function<bool()>& holdUntil = nullptr);
     std::optional<TPoint> CagePoint(FRPetCage& cage);
 
     TGame& mGame;

@@ -50,6 +50,9 @@ Hands ReadHands(const FRShopKeeper& keeper) {
     return hands;
 }
 
+// An order of a pet alone: no bowl, no vet.
+bool IsPlainOrder(const FRCustomer& customer) { return !customer.WantsBowl() && !customer.WantsVetMark(); }
+
 int SpeciesOf(const FRActor* item) { return IsPet(item) ? static_cast<const FRSalePet*>(item)->GetSpecies() : 7; }
 
 // Whether the customer would buy what the keeper holds, decided as the hand-over decides it.
@@ -229,15 +232,31 @@ bool Pilot::ServeCustomer() {
             target = waiting[i];
     mTarget = target;
     if (!target)
-        return ClearHands(nullptr);
-    if (ClearHands(target))
+        return ClearHands(nullptr, waiting);
+    if (ClearHands(target, waiting))
         return true;
-    return NextStep(*target) == Step::kClicked;
+    const Step step = NextStep(*target);
+    if (step != Step::kWaiting)
+        return step == Step::kClicked;
+    // While a bowl fills or a pet is treated, customers who want only a pet are served (not
+    // with a bowl in hand: a fetched pet would go into it).
+    if (world.mKeeper.GetHeldBowl())
+        return false;
+    for (FRCustomer* customer : waiting)
+        if (customer != target && IsPlainOrder(*customer) && CanServe(world, *customer) &&
+            NextStep(*customer) == Step::kClicked)
+            return true;
+    return false;
 }
 
-bool Pilot::ClearHands(FRCustomer* customer) {
+bool Pilot::ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& waiting) {
     ShopWorld& world = mGame.GetWorld();
     const Hands hands = ReadHands(world.mKeeper);
+    // A pet a customer who wants only a pet takes is kept: the hand-over comes first.
+    if (hands.pet)
+        for (const FRCustomer* other : waiting)
+            if (other != customer && IsPlainOrder(*other) && other->MatchesWish(hands.pet))
+                return false;
     const bool wantsVet = customer && customer->WantsVetMark();
     if (hands.bowl) {
         FRSalePet* inBowl = hands.bowl->GetPet();
