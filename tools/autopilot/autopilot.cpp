@@ -75,8 +75,9 @@ std::unique_ptr<TGame> NewGame() {
 }
 
 // The cages, pens and floor stations, in the order they are bought: the fittings no week's
-// customers can be served without come first; decor, feeders and the like are never bought.
-constexpr int kFittings[] = {0, 8, 2, 4, 5, 6, 7, 3, 1, 9, 10, 28, 30, 23, 31};
+// customers can be served without come first, then the keeper's speed (the later weeks' crowds
+// are served in time only at his faster walk); decor, feeders and the like are never bought.
+constexpr int kFittings[] = {0, 8, 2, 4, 5, 6, 7, 3, 1, 9, 10, 28, 30, 23, 31, 12};
 constexpr int kAccessoryStock = 10;
 
 // The between-weeks shopping: the new cages and stations it can afford, the kittens and puppies
