@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kActionTicks = 20;
 constexpr int kHoldTicks = 150;
-constexpr int kFineSearchReach = 40;
 constexpr float kThird = 1000.0f / 3.0f;
 
 }  // namespace
@@ -36,26 +35,21 @@ std::optional<TPoint> Pilot::PointOn(ShopWorld& world, FRActor& actor, const cha
         }
     }
     const TVec2 view = world.GetViewOffset();
-    // From the middle outwards: the middle of a picture is the likeliest to be opaque. A small
-    // picture mostly covered by others (a bird behind its cage mate) is searched pixel by pixel.
+    // From the middle outwards: the middle of a picture is the likeliest to be opaque.
     const int cx = (bounds.left + bounds.right) / 2, cy = (bounds.top + bounds.bottom) / 2;
     const int reach = std::max(bounds.right - bounds.left, bounds.bottom - bounds.top) / 2 + 1;
-    for (int step : {3, 1}) {
-        if (step == 1 && reach > kFineSearchReach)
-            break;
-        for (int r = 0; r <= reach; r += step)
-            for (int dy = -r; dy <= r; dy += step)
-                for (int dx = -r; dx <= r; dx += step) {
-                    if (std::max(std::abs(dx), std::abs(dy)) != r)
-                        continue;
-                    const TPoint point(cx + dx + int(view.x), cy + dy + int(view.y));
-                    if (world.FindActorAt(point, DrawParams(), 1, -1) != &actor)
-                        continue;
-                    if (hotspot && actor.GetHotspotAt(world.FloorPoint(point)) != hotspot)
-                        continue;
-                    return point;
-                }
-    }
+    for (int r = 0; r <= reach; r += 3)
+        for (int dy = -r; dy <= r; dy += 3)
+            for (int dx = -r; dx <= r; dx += 3) {
+                if (std::max(std::abs(dx), std::abs(dy)) != r)
+                    continue;
+                const TPoint point(cx + dx + int(view.x), cy + dy + int(view.y));
+                if (world.FindActorAt(point, DrawParams(), 1, -1) != &actor)
+                    continue;
+                if (hotspot && actor.GetHotspotAt(world.FloorPoint(point)) != hotspot)
+                    continue;
+                return point;
+            }
     return std::nullopt;
 }
 
