@@ -74,19 +74,31 @@ std::unique_ptr<TGame> NewGame() {
     return game;
 }
 
-// The between-weeks shopping: the new cages and stations it can afford, then every pet kind
-// and supply restocked while the cash lasts.
+// The cages, pens and floor stations, in the order they are bought: the fittings no week's
+// customers can be served without come first, then the keeper's speed (the later weeks' crowds
+// are served in time only at his faster walk); decor, feeders and the like are never bought.
+constexpr int kFittings[] = {0, 8, 2, 4, 5, 6, 7, 3, 1, 9, 10, 28, 30, 23, 31, 12};
+constexpr int kAccessoryStock = 10;
+
+// The between-weeks shopping: the new cages and stations it can afford, the kittens and puppies
+// up for adoption, accessories for the stand, then the pets restocked a kind at a time (one of
+// each kind a round) while the cash lasts.
 void GoShopping(ShopWorld& world) {
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (int id : kFittings)
         if (!world.HasUpgrade(id) && world.GetCatalog().IsUpgradeUnlocked(id))
             world.BuyUpgrade(id);
-    for (int species = 0; species < kPetSpecies; ++species)
-        for (int colour = 0; colour < kPetColours; ++colour)
-            while (world.GetSalePet(species, colour) && world.BuyPet(species, colour) == kTradeDone) {
-            }
+    for (int index = 0; index < ShopWorld::kAdoptablePetCount; ++index)
+        world.AdoptPet(index);
     for (int kind = 0; kind < kSupplyCount; ++kind)
-        while (world.BuySupply(kind) == kTradeDone) {
+        for (int bought = 0; bought < kAccessoryStock && world.BuySupply(kind) == kTradeDone; ++bought) {
         }
+    for (bool bought = true; bought;) {
+        bought = false;
+        for (int species = 0; species < kPetSpecies; ++species)
+            for (int colour = 0; colour < kPetColours; ++colour)
+                if (world.GetSalePet(species, colour) && world.BuyPet(species, colour) == kTradeDone)
+                    bought = true;
+    }
 }
 
 // One day of the window's world played to its end; the row of what happened.
@@ -158,7 +170,8 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
         }
         waits = std::move(still);
         if (!challenge && world.mShiftTimeLeft <= 0 && ++closedTicks > kClosingLimit) {
-            fault("the day was open 60 s after closing");
+            if (!stop)
+                fault("the day was open 60 s after closing");
             stop = true;
         }
         if (ticks >= tickLimit)
@@ -174,8 +187,9 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     row.goal = world.GetDayGoal();
     row.expert = world.GetExpertGoal();
     row.earnings = world.GetDayEarnings();
-    row.met = world.IsGoalMet();
-    row.expertMet = world.IsExpertGoalMet();
+    // A challenge day always ends in walk-outs: its score is the takings against the goals.
+    row.met = challenge ? row.earnings >= row.goal : world.IsGoalMet();
+    row.expertMet = challenge ? row.earnings >= row.expert : world.IsExpertGoalMet();
     row.served = world.mCustomersServed;
     row.walkOuts = world.GetWalkOuts();
     row.eventsDropped = int(world.mEvents.size());
@@ -224,6 +238,9 @@ void PlayChallenge(const AutopilotOptions& options, std::vector<WeekRow>& rows) 
     if (!game)
         return;
     game->PrepareNextWeek();
+    // The adoption screen's difficulty panel: the store pet that sets the level up.
+    static const int kStorePetOfLevel[] = {1, 0, 2};
+    game->GetWorld().ChooseStorePet(kStorePetOfLevel[options.challenge - 1]);
     rows.push_back(PlayDay(*game, options.challenge, true));
 }
 

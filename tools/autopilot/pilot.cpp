@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kActionTicks = 20;
+constexpr int kHoldTicks = 150;
 constexpr float kThird = 1000.0f / 3.0f;
 
 }  // namespace
@@ -56,9 +57,12 @@ int Pilot::Act() {
     mSpent = 0;
     ShopWorld& world = mGame.GetWorld();
     if (world.IsTutorialRunning()) {
-        FollowPointer();  // outside the pointer's steps the floor ignores the mouse
-    } else if (!ServeCustomer() && !CareForCages() && !CatchLoosePet() && !Mop()) {
-        PutBackUnwanted();
+        // Outside the pointer's steps the floor ignores clicks; a loose pet is still caught
+        // and a mess mopped (a tutorial may wait for either).
+        if (!FollowPointer() && !CatchLoosePet())
+            Mop();
+    } else if (!ServeCustomer() && !CareForCages() && !CatchLoosePet()) {
+        Mop();
     }
     return mSpent;
 }
@@ -74,9 +78,13 @@ void Pilot::Click(const TPoint& point) {
     mGame.OnMouseUp(&point);
 }
 
-void Pilot::Drag(const TPoint& from, const TPoint& to) {
+void Pilot::Drag(const TPoint& from, const TPoint& to, FRActor* dropOn, const std::function<bool()>& holdUntil) {
     mGame.OnMouseMove(&from);
     mGame.OnMouseDown(&from);
+    for (int i = 0; holdUntil && i < kHoldTicks && !holdUntil(); ++i) {
+        mTick();
+        ++mSpent;
+    }
     constexpr int steps = 8;
     for (int i = 1; i <= steps; ++i) {
         const TPoint at(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
@@ -84,7 +92,14 @@ void Pilot::Drag(const TPoint& from, const TPoint& to) {
         mTick();
         ++mSpent;
     }
-    mGame.OnMouseUp(&to);
+    // The view may have scrolled under a pointer near the edge: the drop aims afresh.
+    std::optional<TPoint> end = to;
+    if (dropOn)
+        if (std::optional<TPoint> again = dropOn->GetKind() == "a cage" ? CagePoint(*static_cast<FRPetCage*>(dropOn))
+                                                                         : PointOn(mGame.GetWorld(), *dropOn))
+            end = again;
+    mGame.OnMouseMove(&*end);
+    mGame.OnMouseUp(&*end);
 }
 
 std::optional<TPoint> Pilot::CagePoint(FRPetCage& cage) {
@@ -119,7 +134,7 @@ bool Pilot::FollowPointer() {
         }
         if (!from || !to)
             return false;
-        Drag(*from, *to);
+        Drag(*from, *to, world.mDropTarget);
         return true;
     }
     if (target && target->GetKind() == "an escaped pet") {
@@ -129,7 +144,28 @@ bool Pilot::FollowPointer() {
         std::optional<TPoint> to = cage ? CagePoint(*cage) : std::nullopt;
         if (!from || !to)
             return false;
-        Drag(*from, *to);
+        // Held until the tutorial, which takes the press as its click, waits for the pet's
+        // return: dropped sooner, the return would go unseen.
+        Drag(*from, *to, cage, [&world] { return world.mWaitForInteract || !world.IsTutorialRunning(); });
+        return true;
+    }
+    if (target == &world.mMop) {
+        // Picked up and held: the tutorial then points at the mess, which is rubbed away.
+        std::optional<TPoint> at = PointOn(world, world.mMop);
+        if (!at)
+            return false;
+        mGame.OnMouseMove(&*at);
+        mGame.OnMouseDown(&*at);
+        for (int i = 0; i < kHoldTicks && world.IsTutorialRunning(); ++i) {
+            FRActor* mess = world.mPointerShown ? world.mPointerTarget : nullptr;
+            if (mess && mess->GetKind() == "a mess" && mess->GetSprite()) {
+                Rub(static_cast<FRMess*>(mess), kHoldTicks);
+                break;
+            }
+            mTick();
+            ++mSpent;
+        }
+        mGame.OnMouseUp(&*at);
         return true;
     }
     if (target) {
@@ -150,71 +186,22 @@ bool Pilot::FollowPointer() {
     return false;
 }
 
-namespace {
-
-// A pet in stock that the customer's wish takes ("any" colour or species included).
-FRSalePet* WishedPet(ShopWorld& world, const FRCustomer& customer) {
-    FRSalePet* exact = world.GetSalePet(customer.GetWishedSpecies(), customer.GetWishedColour());
-    if (exact && exact->GetCount() > 0)
-        return exact;
-    for (FRSalePet& pet : world.mSalePets)
-        if (pet.GetCount() > 0 && customer.MatchesWish(&pet))
-            return &pet;
-    return nullptr;
-}
-
-}  // namespace
-
-bool Pilot::CanServe(ShopWorld& world, const FRCustomer& customer) {
-    if (customer.WantsBowl() || customer.WantsAccessory() || customer.WantsVetMark())
-        return false;
-    if (auto* held = dynamic_cast<FRSalePet*>(world.mKeeper.GetFirstHeldItem()); held && customer.MatchesWish(held))
-        return true;
-    return WishedPet(world, customer) != nullptr;
-}
-
-bool Pilot::ServeCustomer() {
+bool Pilot::TendCage(FRPetCage& cage) {
     ShopWorld& world = mGame.GetWorld();
-    FRShopKeeper& keeper = world.mKeeper;
-    std::vector<FRCustomer*> waiting;
-    for (const auto& customer : world.mCustomers)
-        if (customer->CanInteract() && !customer->IsServed() && customer->GetState() != kCustomerLeaving)
-            waiting.push_back(customer.get());
-    // Least patient first; equal moods keep the list's order.
-    std::stable_sort(waiting.begin(), waiting.end(),
-                     [](const FRCustomer* a, const FRCustomer* b) { return a->GetMood() < b->GetMood(); });
-    auto* held = dynamic_cast<FRSalePet*>(keeper.GetFirstHeldItem());
-    for (FRCustomer* customer : waiting) {
-        if (customer->WantsBowl() || customer->WantsAccessory() || customer->WantsVetMark())
-            continue;  // only fetched pets are served
-        if (held && customer->MatchesWish(held)) {
-            if (!KeeperIdle())
-                return false;
-            std::optional<TPoint> at = PointOn(world, *customer);
-            if (!at)
-                continue;
-            Click(*at);
-            return true;
-        }
-    }
-    if (held || !KeeperIdle())
+    int supplyKind = -1;
+    if (cage.GetFood() < kThird && cage.GetFoodKind() >= 0)
+        supplyKind = cage.GetFoodKind();
+    else if (cage.GetCleanliness() < kThird && cage.GetCleaningKind() >= 0)
+        supplyKind = cage.GetCleaningKind();
+    if (supplyKind < 0)
         return false;
-    for (FRCustomer* customer : waiting) {
-        if (customer->WantsBowl() || customer->WantsAccessory() || customer->WantsVetMark())
-            continue;
-        FRSalePet* pet = WishedPet(world, *customer);
-        if (!pet)
-            continue;
-        auto* cage = dynamic_cast<FRPetCage*>(pet->GetCage());
-        if (cage && !cage->IsFedAndClean())
-            continue;  // the cage care comes first
-        std::optional<TPoint> at = PointOn(world, *pet);
-        if (!at)
-            continue;
-        Click(*at);
-        return true;
-    }
-    return false;
+    FRActor* supply = world.GetSupplyByKind(supplyKind);
+    std::optional<TPoint> from = supply ? PointOn(world, *supply) : std::nullopt;
+    std::optional<TPoint> to = CagePoint(cage);
+    if (!from || !to)
+        return false;
+    Drag(*from, *to, &cage);
+    return true;
 }
 
 bool Pilot::CareForCages() {
@@ -222,23 +209,8 @@ bool Pilot::CareForCages() {
     for (int id = 0; id < 40; ++id) {
         FRActor* actor = world.GetCageByKind(id);
         // A cage answers the mouse only while its supply is dragged: not asked before.
-        if (!actor || actor->GetKind() != "a cage" || !actor->IsEnabled())
-            continue;
-        auto* cage = static_cast<FRPetCage*>(actor);
-        int supplyKind = -1;
-        if (cage->GetFood() < kThird && cage->GetFoodKind() >= 0)
-            supplyKind = cage->GetFoodKind();
-        else if (cage->GetCleanliness() < kThird && cage->GetCleaningKind() >= 0)
-            supplyKind = cage->GetCleaningKind();
-        if (supplyKind < 0)
-            continue;
-        FRActor* supply = world.GetSupplyByKind(supplyKind);
-        std::optional<TPoint> from = supply ? PointOn(world, *supply) : std::nullopt;
-        std::optional<TPoint> to = CagePoint(*cage);
-        if (!from || !to)
-            continue;
-        Drag(*from, *to);
-        return true;
+        if (actor && actor->GetKind() == "a cage" && actor->IsEnabled() && TendCage(*static_cast<FRPetCage*>(actor)))
+            return true;
     }
     return false;
 }
@@ -253,47 +225,49 @@ bool Pilot::CatchLoosePet() {
         std::optional<TPoint> to = cage ? CagePoint(*cage) : std::nullopt;
         if (!from || !to)
             continue;
-        Drag(*from, *to);
+        Drag(*from, *to, cage);
         return true;
     }
     return false;
 }
 
-bool Pilot::Mop() {
+bool Pilot::Rub(FRMess* mess, int ticks) {
     ShopWorld& world = mGame.GetWorld();
-    if (world.mMesses.empty())
+    TRect mop;
+    world.mMop.GetBounds(mop);
+    // The mop scrubs with its head, the lower third of its picture, below the hand.
+    const int head = (mop.bottom - mop.top) / 3;
+    auto lying = [&] {
+        for (const auto& each : world.mMesses)
+            if (each.get() == mess)
+                return true;
         return false;
-    FRMess& mess = *world.mMesses.front();
-    std::optional<TPoint> from = PointOn(world, world.mMop);
-    if (!from)
-        return false;
-    const TVec2 centre = mess.GetPosition() + world.GetViewOffset();
-    mGame.OnMouseMove(&*from);
-    mGame.OnMouseDown(&*from);
-    // Scrubbing is done by moving the mop over the mess.
-    for (int i = 0; i < kActionTicks - 2; ++i) {
-        const TPoint at(int(centre.x) + (i % 2 ? 6 : -6), int(centre.y) + (i % 4 < 2 ? 3 : -3));
+    };
+    for (int i = 0; i < ticks && lying(); ++i) {
+        if (!mess->GetSprite())
+            break;
+        const TRect bounds = mess->GetSprite()->GetBounds(DrawParams(), -1);
+        // The view may scroll under a pointer near the edge: each stroke aims afresh.
+        const TVec2 view = world.GetViewOffset();
+        const TPoint at((bounds.left + bounds.right) / 2 + (i % 2 ? 8 : -8) + int(view.x),
+                        (bounds.top + bounds.bottom) / 2 - head + int(view.y));
         mGame.OnMouseMove(&at);
         mTick();
         ++mSpent;
     }
-    const TPoint end(int(centre.x), int(centre.y));
-    mGame.OnMouseUp(&end);
-    return true;
+    return !lying();
 }
 
-bool Pilot::PutBackUnwanted() {
+bool Pilot::Mop() {
     ShopWorld& world = mGame.GetWorld();
-    auto* held = dynamic_cast<FRSalePet*>(world.mKeeper.GetFirstHeldItem());
-    if (!held || !KeeperIdle())
+    if (world.mMesses.empty() || !world.mMesses.front()->GetSprite())
         return false;
-    for (const auto& customer : world.mCustomers)
-        if (!customer->IsServed() && customer->MatchesWish(held))
-            return false;  // someone on the floor still wants it
-    auto* cage = dynamic_cast<FRPetCage*>(held->GetCage());
-    std::optional<TPoint> at = cage ? CagePoint(*cage) : std::nullopt;
-    if (!at)
+    std::optional<TPoint> from = PointOn(world, world.mMop);
+    if (!from)
         return false;
-    Click(*at);
+    mGame.OnMouseMove(&*from);
+    mGame.OnMouseDown(&*from);
+    Rub(world.mMesses.front().get(), kActionTicks - 2);
+    mGame.OnMouseUp(&*from);
     return true;
 }

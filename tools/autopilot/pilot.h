@@ -6,11 +6,16 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class FRActor;
+class FRBowl;
 class FRCustomer;
+class FRMess;
 class FRPetCage;
+class FRSalePet;
 class ShopWorld;
+class StationHotspots;
 class TGame;
 
 class Pilot {
@@ -23,25 +28,45 @@ public:
     // A screen point where the mouse finds the actor (and, when given, its hotspot); none when
     // no point of its picture answers.
     static std::optional<TPoint> PointOn(ShopWorld& world, FRActor& actor, const char* hotspot = nullptr);
-    // Whether the pilot has a way to serve the customer now: a wish it serves (a fetched pet,
-    // no bowl, accessory or vet mark) with the pet in stock, or already in the keeper's hand.
+    // Whether the pilot has a way to serve the customer now: a pet the wish takes in stock, in
+    // the keeper's hands, a bowl or on the vet station, and the stations and accessory the
+    // order needs.
     static bool CanServe(ShopWorld& world, const FRCustomer& customer);
 
 private:
+    // How far one click brought a customer's order.
+    enum class Step { kClicked, kWaiting, kStuck };
+
     bool FollowPointer();
+    // The customer being served (kept until served or gone), else the least patient one the
+    // pilot can serve; one click towards the order (pilot_serve.cpp).
     bool ServeCustomer();
+    Step NextStep(FRCustomer& customer);
+    Step VetStep(FRCustomer& customer);
+    Step BowlStep(FRCustomer& customer);
+    Step FetchPet(FRCustomer& customer);
+    // Clears the hands of what the customer's order (none: any order) cannot use; true when it clicked.
+    bool ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& waiting);
+    bool ClickOn(FRActor& actor);
+    bool ClickSpot(FRActor& station, const StationHotspots& spots, const char* name);
     bool CareForCages();
     bool CatchLoosePet();
     bool Mop();
-    bool PutBackUnwanted();
+    // Rubs the carried mop over a mess for some ticks; answers whether the mess is gone.
+    bool Rub(FRMess* mess, int ticks);
+    // Drags the supply a cage lacks most (below a third) onto it; false when it lacks none.
+    bool TendCage(FRPetCage& cage);
     bool KeeperIdle() const;
 
     void Click(const TPoint& point);
-    // Presses on one point, moves to the other over the remaining ticks and releases there.
-    void Drag(const TPoint& from, const TPoint& to);
+    // Presses on one point (held there until the condition holds, at most 3 s), moves to the
+    // other over eight ticks and releases there, or on the drop target where the mouse finds it then.
+    void Drag(const TPoint& from, const TPoint& to, FRActor* dropOn = nullptr,
+              const std::function<bool()>& holdUntil = nullptr);
     std::optional<TPoint> CagePoint(FRPetCage& cage);
 
     TGame& mGame;
     std::function<void()> mTick;
     int mSpent = 0;
+    const FRCustomer* mTarget = nullptr;
 };

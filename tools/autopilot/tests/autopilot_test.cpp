@@ -31,12 +31,6 @@ protected:
     std::filesystem::path mOldFolder;
 };
 
-// Faults the current data and game still show, listed in the report; the check of every row
-// becomes row.Passed() once they are gone.
-bool IsKnownFault(const std::string& fault) {
-    return fault.rfind("a tutorial ran over 120 s", 0) == 0 || fault == "the day was open 60 s after closing";
-}
-
 TEST_F(AutopilotTest, WeeksOneAndTwoAreMetAndTheSecondOpensFromTheSavedFiles) {
     AutopilotOptions options;
     options.first = 1;
@@ -52,8 +46,9 @@ TEST_F(AutopilotTest, WeeksOneAndTwoAreMetAndTheSecondOpensFromTheSavedFiles) {
         EXPECT_TRUE(row.met) << "the week's goal";
         EXPECT_GT(row.served, 0) << "customers served through the mouse alone";
         EXPECT_GT(row.eventsFired, 0) << "the week's script ran";
+        // A snapshot not saved or loaded, a wrong week, an error line, a stuck tutorial or keeper.
         for (const std::string& fault : row.faults)
-            EXPECT_TRUE(IsKnownFault(fault)) << fault;  // a snapshot not saved or loaded, a wrong week, an error line
+            ADD_FAILURE() << fault;
     }
 }
 
