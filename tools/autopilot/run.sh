@@ -7,18 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/build.sh release autopilot_run >/dev/null
-# A folder of its own for the player's files and the log, gone afterwards.
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export TW_PLATFORM=headless XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" XDG_DESKTOP_DIR="$home/desktop"
-mkdir -p "$home/run" && chmod 700 "$home/run"
 run=build/release/autopilot_run
+play() { bash tools/autopilot/play.sh "$run" "$@"; }
 if [ $# -eq 0 ]; then
     status=0
-    "$run" 1 52 || status=1
+    play 1 52 || status=1
     for level in 1 2 3; do
-        "$run" --challenge "$level" || status=1
+        play --challenge "$level" || status=1
     done
     exit $status
 fi
-exec "$run" "$@"
+play "$@"
