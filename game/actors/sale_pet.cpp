@@ -21,7 +21,7 @@ bool IsColour(int colour) { return colour >= 0 && colour < kPetColourCount; }
 
 const char* const kImageNames[kPetSpeciesCount][kPetColourCount] = {
     {"fish/fish_red", "fish/fish_yellow", "fish/fish_green", "fish/fish_blue", "fish/fish_rainbow", "fish/fish_white"},
-    {"parrot/parrot_r", nullptr, nullptr, "parrot/parrot_b", "parrot/parrot_m", "parrot/parrot"},
+    {"parrot/parrot_r", "parrot/parrot_y", nullptr, "parrot/parrot_b", "parrot/parrot_m", "parrot/parrot"},
     {"kittens/kw_", "kittens/kt_", "kittens/kb_", "kittens/kt_", "kittens/kt_", "kittens/kitten"},
     {"puppies/pup_b_", "puppies/pup_b_", "puppies/pup_l_", "puppies/pup_s_", "puppies/pup_s_", "puppies/puppy"},
     {"hamster/hamo_", nullptr, "hamster/hamb_", "hamster/hamblue_", nullptr, "hamster/NONE"},

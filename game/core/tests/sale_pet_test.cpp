@@ -88,6 +88,7 @@ TEST(PetTables, PricesTintsPicturesAndScalesWithTheirOtherValues) {
         {0, 0, 15, white, "fish/fish_red", 0.4f},
         {0, 4, 75, white, "fish/fish_rainbow", 0.4f},         // rainbow fish
         {1, 4, 300, white, "parrot/parrot_m", 0.75f},         // rainbow bird
+        {1, 1, 25, white, "parrot/parrot_y", 0.75f},          // yellow bird
         {1, 2, 35, white, "images/question_mark", 0.75f},     // no green bird picture
         {2, 1, 1, white, "kittens/kt_", 1.0f},                // kittens are never tinted
         {3, 1, 1, yellow, "puppies/pup_b_", 1.0f},            // yellow puppies, hamsters ... are
@@ -244,6 +245,29 @@ TEST_F(PetTest, ABirdPlaysItsLoopOnceAndRestartsOnAFifthOfItsChances) {
         EXPECT_TRUE(shown[i] == 0 || shown[i] == shown[i - 1] + 1) << "a whole pass at a time, at " << i;
     EXPECT_GT(restarts, 0);
     EXPECT_NEAR(double(restarts) / restingChances, 0.2, 0.08) << restarts << " of " << restingChances;
+}
+
+// A kind the shop builds and sells must show a picture, or the player can never pick it up.
+TEST_F(PetTest, EveryBuiltBirdShowsAPictureThePlayerCanPick) {
+    for (int species = 0; species < kPetSpeciesCount; ++species)
+        for (int colour = 0; colour < 5; ++colour)
+            if (IsPetKindBuilt(species, colour))
+                EXPECT_STRNE(PetImageName(species, colour).CStr(), "images/question_mark") << species << "/" << colour;
+    for (int colour : {0, 1, 3, 4}) {
+        Animation(PetImageName(1, colour).CStr(), ".xml");
+        PetProbe bird(1, colour, mWorld.get());
+        bird.SetCount(1);
+        bird.Seat(&mCage, Line(60, 60, 60, 60));
+        bird.Update();
+        ASSERT_NE(bird.GetSprite()->GetTexture(), nullptr) << "colour " << colour;
+        TRect box;
+        bird.GetBounds(box);
+        bool picked = false;
+        for (int y = box.top; y < box.bottom && !picked; ++y)
+            for (int x = box.left; x < box.right && !picked; ++x)
+                picked = bird.HitTest(TVec2(float(x), float(y)), DrawParams(), 1);
+        EXPECT_TRUE(picked) << "no point of the colour " << colour << " bird picks it";
+    }
 }
 
 TEST_F(PetTest, APetWithoutItsAnimationShowsNothingAndGoesOn) {
