@@ -254,7 +254,9 @@ TEST_F(PetTest, EveryBuiltBirdShowsAPictureThePlayerCanPick) {
             if (IsPetKindBuilt(species, colour))
                 EXPECT_STRNE(PetImageName(species, colour).CStr(), "images/question_mark") << species << "/" << colour;
     for (int colour : {0, 1, 3, 4}) {
-        Animation(PetImageName(1, colour).CStr(), ".xml");
+        const std::string picture = PetImageName(1, colour).CStr();
+        if (picture.rfind("parrot/", 0) == 0)
+            Animation(picture, ".xml");
         PetProbe bird(1, colour, mWorld.get());
         bird.SetCount(1);
         bird.Seat(&mCage, Line(60, 60, 60, 60));
