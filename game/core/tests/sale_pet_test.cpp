@@ -249,10 +249,13 @@ TEST_F(PetTest, ABirdPlaysItsLoopOnceAndRestartsOnAFifthOfItsChances) {
 
 // A kind the shop builds and sells must show a picture, or the player can never pick it up.
 TEST_F(PetTest, EveryBuiltBirdShowsAPictureThePlayerCanPick) {
-    for (int species = 0; species < kPetSpeciesCount; ++species)
-        for (int colour = 0; colour < 5; ++colour)
-            if (IsPetKindBuilt(species, colour))
+    for (int species = 0; species < kPetSpeciesCount; ++species) {
+        for (int colour = 0; colour < 5; ++colour) {
+            if (IsPetKindBuilt(species, colour)) {
                 EXPECT_STRNE(PetImageName(species, colour).CStr(), "images/question_mark") << species << "/" << colour;
+            }
+        }
+    }
     for (int colour : {0, 1, 3, 4}) {
         const std::string picture = PetImageName(1, colour).CStr();
         if (picture.rfind("parrot/", 0) == 0)
