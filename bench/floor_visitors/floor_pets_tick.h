@@ -3,6 +3,28 @@
 #include "bench/support/bench_shop.h"
 #include "game/core/shop_world.h"
 
+// Keeps the floor busy between ticks: the store pet out, the rival and the celebrity in the shop,
+// hedgehogs and hamsters loose, and `messes` messes on the floor.
+inline void KeepFloorPetsBusy(ShopWorld& w, int messes) {
+    if (w.mStorePet.IsResting())
+        w.mStorePet.LeaveHome();
+    if (!w.mAntagonistPresent)
+        w.SpawnAntagonist();
+    if (!w.mCelebrityPresent)
+        w.SpawnCelebrity();
+    for (int species : {4, 6})
+        for (int colour : {0, 2, 3}) {
+            FRSalePet& pet = w.mSalePets[size_t(species * 5 + colour)];
+            if (pet.GetCount() == 0)
+                pet.SetCount(3);
+            w.LetPetEscape(&pet);
+        }
+    for (int tries = 0; w.GetMessCount() < messes && tries < 20; ++tries) {
+        const CellPos cell = w.mFloor.RandomFreeCell(w.GetRandom());
+        w.AddMess(cell.x, cell.y);
+    }
+}
+
 // One tick of the store pet, the rival, the celebrity, the loose pets, the cleanbot and the messes,
 // in the world tick's order; the mess updates' allocations are counted apart.
 inline void TickFloorPets(ShopWorld& w, long long& messAllocations, long long& bubbleAllocations) {

@@ -91,23 +91,7 @@ void KeepBusy(Floor& floor) {
     const int types[5] = {0, 1, 2, 3, 5};
     while (w.mPassersby.size() < 5)
         w.StartPasserby(types[w.mPassersby.size()], w.mPassersby.size() % 2 == 0);
-    if (w.mStorePet.IsResting())
-        w.mStorePet.LeaveHome();
-    if (!w.mAntagonistPresent)
-        w.SpawnAntagonist();
-    if (!w.mCelebrityPresent)
-        w.SpawnCelebrity();
-    for (int species : {4, 6})
-        for (int colour : {0, 2, 3}) {
-            FRSalePet& pet = w.mSalePets[size_t(species * 5 + colour)];
-            if (pet.GetCount() == 0)
-                pet.SetCount(3);
-            w.LetPetEscape(&pet);
-        }
-    for (int tries = 0; w.GetMessCount() < kMesses && tries < 20; ++tries) {
-        const CellPos cell = w.mFloor.RandomFreeCell(w.GetRandom());
-        w.AddMess(cell.x, cell.y);
-    }
+    KeepFloorPetsBusy(w, kMesses);
 }
 
 struct Allocations {

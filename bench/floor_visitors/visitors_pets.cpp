@@ -39,36 +39,16 @@ std::unique_ptr<ShopWorld> MakeShop() {
     return world;
 }
 
-void KeepBusy(ShopWorld& w) {
-    if (w.mStorePet.IsResting())
-        w.mStorePet.LeaveHome();
-    if (!w.mAntagonistPresent)
-        w.SpawnAntagonist();
-    if (!w.mCelebrityPresent)
-        w.SpawnCelebrity();
-    for (int species : {4, 6})
-        for (int colour : {0, 2, 3}) {
-            FRSalePet& pet = w.mSalePets[size_t(species * 5 + colour)];
-            if (pet.GetCount() == 0)
-                pet.SetCount(3);
-            w.LetPetEscape(&pet);
-        }
-    for (int tries = 0; w.GetMessCount() < kMesses && tries < 20; ++tries) {
-        const CellPos cell = w.mFloor.RandomFreeCell(w.GetRandom());
-        w.AddMess(cell.x, cell.y);
-    }
-}
-
 void BM_FloorPetsTick(benchmark::State& state) {
     std::unique_ptr<ShopWorld> world = MakeShop();
     ShopWorld& w = *world;
-    KeepBusy(w);
+    KeepFloorPetsBusy(w, kMesses);
     long long ticks = 0, messAllocations = 0, bubbleAllocations = 0, allocations = 0, scriptLoads = 0;
     double worst = 0, loose = 0, messes = 0;
     std::vector<double> times;
     times.reserve(6000);
     for (auto _ : state) {
-        KeepBusy(w);
+        KeepFloorPetsBusy(w, kMesses);
         ServiceShopSound(20);
         loose += std::count_if(std::begin(w.mEscapedPets), std::end(w.mEscapedPets),
                                [](const FREscapedPet& p) { return p.IsActive(); });
@@ -158,7 +138,7 @@ void DrawFrames(benchmark::State& state, bool actors) {
     w.mViewOffset = TVec2(-112.5f, 0.0f);
     long long unused = 0, unusedBubbles = 0;
     for (int t = 0; t < 400; ++t) {  // everyone in and about
-        KeepBusy(w);
+        KeepFloorPetsBusy(w, kMesses);
         ++w.mTicks;
         TickFloorPets(w, unused, unusedBubbles);
     }

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -554,6 +555,17 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     auto near = [](const std::vector<png_byte>& f, int l, int t, int r, int b, const int* c) {
         return PixelsNear(f, l, t, r, b, c[0], c[1], c[2]);
     };
+    // Of the captures NAME0..NAME(count-1), the first that shows what is looked for, else the last.
+    auto firstShowing = [&](const std::string& name, int count,
+                            const std::function<bool(const std::vector<png_byte>&)>& shows) {
+        std::vector<png_byte> f;
+        for (int i = 0; i < count; ++i) {
+            f = frame((name + std::to_string(i)).c_str());
+            if (shows(f))
+                break;
+        }
+        return f;
+    };
     const std::vector<png_byte> comic = frame("comic");
     EXPECT_GT(PixelsNear(comic, 80, 30, 720, 40, 58, 42, 38), 2000) << "the comic's panel frame";
 
@@ -564,12 +576,9 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     EXPECT_LT(near(start1, 152, 113, 188, 183, kCircle), 5);
 
     // The first capture with the tally finished (its badge and the arrow landed), else the last.
-    std::vector<png_byte> end1;
-    for (int i = 0; i < kTallyShots; ++i) {
-        end1 = frame(("end1_" + std::to_string(i)).c_str());
-        if (PixelsNear(end1, 160, 190, 280, 295, 120, 200, 120) > 2000 && near(end1, 100, 170, 200, 220, kArrow) > 200)
-            break;
-    }
+    const std::vector<png_byte> end1 = firstShowing("end1_", kTallyShots, [&](const std::vector<png_byte>& f) {
+        return PixelsNear(f, 160, 190, 280, 295, 120, 200, 120) > 2000 && near(f, 100, 170, 200, 220, kArrow) > 200;
+    });
     EXPECT_GT(near(end1, 130, 135, 320, 170, kInk), 200) << "\"You made it!\"";
     EXPECT_GT(PixelsNear(end1, 160, 190, 280, 295, 120, 200, 120), 2000) << "the goal's badge";
     EXPECT_GT(near(end1, 310, 215, 430, 270, kInk), 150) << "the expert goal's number";
@@ -578,12 +587,9 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     EXPECT_GT(near(end1, 100, 170, 200, 220, kArrow), 200) << "the arrow";
 
     // The first capture with the eraser on the board, else the last.
-    std::vector<png_byte> wipe;
-    for (int i = 0; i < kWipeShots; ++i) {
-        wipe = frame(("wipe" + std::to_string(i)).c_str());
-        if (near(wipe, 40, 60, 740, 520, kEraser) > 1000 && PixelsChanged(end1, wipe, 40, 60, 740, 520) > 5000)
-            break;
-    }
+    const std::vector<png_byte> wipe = firstShowing("wipe", kWipeShots, [&](const std::vector<png_byte>& f) {
+        return near(f, 40, 60, 740, 520, kEraser) > 1000 && PixelsChanged(end1, f, 40, 60, 740, 520) > 5000;
+    });
     EXPECT_GT(near(wipe, 40, 60, 740, 520, kEraser), 1000) << "the eraser crosses the board";
     EXPECT_GT(PixelsChanged(end1, wipe, 40, 60, 740, 520), 5000) << "part of the board is wiped";
 
