@@ -11,6 +11,7 @@
 #include "engine/core/portal.h"
 #include "engine/core/task_list.h"
 #include "engine/graphics/dx_context.h"
+#include "platform/os/os.h"
 #include "engine/graphics/monitor_placement.h"
 #include "engine/graphics/renderer.h"
 #include "platform/display/display_device.h"
@@ -19,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -130,7 +130,7 @@ uint32_t TDisplayHost::GetTime() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void TDisplayHost::Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void TDisplayHost::Sleep(int ms) { tw::platform::SleepMilliseconds(ms); }
 
 void TDisplayHost::ReportOutOfVideoMemory() {
     if (TApplication* application = TApplication::Get())

@@ -1,5 +1,7 @@
 #include "platform/os/os.h"
 
+#include "platform/os/stepped_clock.h"
+
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -20,12 +22,37 @@
 
 namespace tw::platform {
 
-uint32_t Milliseconds() {
+namespace {
+
+uint32_t SteadyMilliseconds() {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void SleepMilliseconds(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? ms : 0)); }
+// TW_STEPPED_CLOCK=1 (scripted headless runs): the clock moves only by the sleeps of the thread
+// that first reads it, the main loop's. Made on first use and kept to the end.
+SteppedClock* Stepped() {
+    static SteppedClock* clock = [] {
+        const char* flag = std::getenv("TW_STEPPED_CLOCK");
+        return flag && std::strcmp(flag, "1") == 0 ? new SteppedClock(SteadyMilliseconds()) : nullptr;
+    }();
+    return clock;
+}
+
+}  // namespace
+
+uint32_t Milliseconds() {
+    if (const SteppedClock* stepped = Stepped())
+        return stepped->Now();
+    return SteadyMilliseconds();
+}
+
+void SleepMilliseconds(int ms) {
+    if (SteppedClock* stepped = Stepped())
+        stepped->Sleep(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? ms : 0));
+}
 
 std::string LocalTimeText(time_t when) {
     static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

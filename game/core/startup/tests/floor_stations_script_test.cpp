@@ -1,9 +1,9 @@
 // The floor stations in the built game, driven by an input script through `furrowdale`: a
 // challenge day of the hard level (the hedgehog, so the gravel station is owned), two round bowls
 // made at the dispenser and filled at once, one with green gravel and one with water, and the mop
-// carried over the floor. Headless time is the wall clock, so each state is looked for in a run of captures
-// and the first one that shows it is used; the amounts themselves are checked in process
-// (floor_visitors_play_test).
+// carried over the floor. The run is on the stepped clock; each state is still looked for in a run of
+// captures, so that a change in the keeper's pace moves no check; the amounts themselves are
+// checked in process (floor_visitors_play_test).
 #include "game/core/startup/tests/frame_checks.h"
 #include "platform/tests/temp_folder.h"
 
@@ -23,7 +23,7 @@ namespace {
 int RunSeeded(const std::string& folder, const std::string& script, int seed, int timeoutSeconds) {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=headless TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
+    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
                                 folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
                                 "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE
                                 "' options=worldseed=" + std::to_string(seed) + " > '" + folder + "/out.txt' 2>&1";
@@ -76,7 +76,7 @@ TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
     for (int i = 0; i < kFillShots; ++i)
         script += "wait 600\n" + shot("fill" + std::to_string(i));
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunSeeded(folder, script, 57, 90), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunSeeded(folder, script, 57, 300), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/floor_script";

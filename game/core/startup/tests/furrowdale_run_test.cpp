@@ -39,12 +39,15 @@ std::string TestFolder() { return MakeTempFolder("furrowdale"); }
 std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
 
 // Runs the game with the environment given; returns its exit status (-1 when it did not exit).
+// Headless, the script's waits count on the stepped clock: the same frames come at the same
+// times however loaded the machine is.
 int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60,
             const std::string& platform = "headless", const std::string& environment = "",
             const std::string& arguments = "") {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=" + platform + " TW_INPUT_SCRIPT='" + scriptPath +
+    const std::string clock = platform == "headless" ? " TW_STEPPED_CLOCK=1" : "";
+    const std::string command = "env TW_PLATFORM=" + platform + clock + " TW_INPUT_SCRIPT='" + scriptPath +
                                 "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
                                 "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' " + environment + " timeout " +
                                 std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' " + arguments + " > '" + folder +
@@ -53,12 +56,13 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutSec
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Starts the game headless on the script without waiting for it; its output goes to out.txt.
+// Starts the game headless on the script (on the stepped clock) without waiting for it; its
+// output goes to out.txt.
 pid_t SpawnGame(const std::string& folder, const std::string& script) {
     const std::string scriptPath = folder + "/input.txt", outPath = folder + "/out.txt";
     std::ofstream(scriptPath) << script;
     const std::vector<std::string> words = {
-        "env", "TW_PLATFORM=headless", "TW_INPUT_SCRIPT=" + scriptPath, "XDG_DATA_HOME=" + folder + "/data",
+        "env", "TW_PLATFORM=headless", "TW_STEPPED_CLOCK=1", "TW_INPUT_SCRIPT=" + scriptPath, "XDG_DATA_HOME=" + folder + "/data",
         "XDG_RUNTIME_DIR=" + folder + "/run", "XDG_DESKTOP_DIR=" + folder + "/desktop", TW_FURROWDALE};
     std::vector<char*> argv;
     for (const std::string& word : words)

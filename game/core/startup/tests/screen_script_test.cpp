@@ -58,7 +58,7 @@ TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
                               swapped + "\nwait 300\nclose\nwait 800\ncapture " + prompt +
                               "\nwait 300\nclick 310 358\nwait 5000\n";
     std::ofstream(folder + "/input.txt") << input;
-    const std::string command = "env TW_PLATFORM=headless TW_INPUT_SCRIPT='" + folder + "/input.txt' XDG_DATA_HOME='" +
+    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + folder + "/input.txt' XDG_DATA_HOME='" +
                                 folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
                                 "/desktop' timeout 60 '" TW_FURROWDALE "' '-wd=" + tree.string() + "' > '" + folder +
                                 "/out.txt' 2>&1";
