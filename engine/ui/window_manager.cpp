@@ -223,6 +223,7 @@ void TWindowManager::DispatchPointer(TModalWindow* top, const TEvent* event) {
     if (!mCaptures.empty()) {
         // Handling one window may take others off the list: walk a copy and skip those.
         const std::vector<TWindow*> captures(mCaptures.begin(), mCaptures.end());
+        bool received = false;
         for (TWindow* window : captures) {
             if (GetTopModal() != top)
                 break;
@@ -234,8 +235,12 @@ void TWindowManager::DispatchPointer(TModalWindow* top, const TEvent* event) {
                     continue;
             }
             deliver(window);
+            received = true;
         }
-        return;
+        // A click that only ends a capture reaches nothing, but a move must still reach what
+        // now lies under the pointer: dropping it leaves every hover state one move behind.
+        if (received || event->code != kEventMouseMove || !mCaptures.empty() || GetTopModal() != top)
+            return;
     }
     TPoint point = screenPoint;
     top->ScreenToLocal(&point);

@@ -1,4 +1,5 @@
 // Window manager: captures, messages, deferred deletion, the modal stack and focus.
+#include "engine/ui/button.h"
 #include "engine/ui/message.h"
 #include "engine/ui/tests/ui_fixture.h"
 
@@ -56,6 +57,41 @@ TEST_F(WindowManagerTest, CaptureReleasedOnLeaveSwallowsTheClick) {
     EXPECT_EQ(mLog, std::vector<std::string>{"holder:leave"});  // the click reaches no window
     Send(kEventMouseDown, 120, 120);
     EXPECT_EQ(mLog.back(), "other:down");
+}
+
+// A board beneath a button, following the pointer as the shop follows it for its hover.
+TEST_F(WindowManagerTest, MoveThatEndsAButtonsCaptureReachesTheWindowUnderThePointer) {
+    struct Board : TWindow {
+        TPoint last{-1, -1};
+        bool OnMouseMove(const TPoint* point) override {
+            last = *point;
+            return true;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool buttonMovesAway;  // as a screen hides a button it no longer shows after the click
+    };
+    for (const Case& c : {Case{"pointer leaves the button", false}, Case{"button moved off screen", true}}) {
+        SCOPED_TRACE(c.name);
+        Board* board = Add<Board>(mScreen, 0, 0, 800, 600, "board");
+        TButton* button = Add<TButton>(mScreen, 40, 400, 100, 40, "button");
+        Click(60, 420);
+        ASSERT_EQ(button->GetState(), kButtonHovered);
+        ASSERT_TRUE(mManager->HasCapture(button));
+        if (c.buttonMovesAway)
+            button->MoveTo(100, 650);
+        Send(kEventMouseMove, 300, 200);
+        EXPECT_FALSE(mManager->HasCapture(button));
+        EXPECT_EQ(button->GetState(), kButtonIdle);
+        EXPECT_EQ(board->last.x, 300);  // the first move after the click, not the next one
+        EXPECT_EQ(board->last.y, 200);
+        for (TWindow* w : {static_cast<TWindow*>(button), static_cast<TWindow*>(board)}) {
+            mScreen->RemoveChild(w);
+            mManager->DeleteLater(w);
+        }
+        mManager->RunDeferredDeletes();
+    }
 }
 
 TEST_F(WindowManagerTest, CaptureWalkSkipsWindowsTakenOffWhileAnotherIsHandled) {
