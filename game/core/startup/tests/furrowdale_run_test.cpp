@@ -22,10 +22,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -38,6 +39,8 @@ std::string TestFolder() { return MakeTempFolder("furrowdale"); }
 
 std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
 
+constexpr int kSteppedRunLimitSeconds = 240;
+
 // Runs the game with the environment given; returns its exit status (-1 when it did not exit).
 // Headless, the script's waits count on the stepped clock: the same frames come at the same
 // times however loaded the machine is.
@@ -47,6 +50,10 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutSec
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
     const std::string clock = platform == "headless" ? " TW_STEPPED_CLOCK=1" : "";
+    // A stepped run takes as long as its frames take to draw: on a loaded machine under the
+    // sanitizers, several times its game time. The limit only catches a run that hangs.
+    if (platform == "headless")
+        timeoutSeconds = std::max(timeoutSeconds, kSteppedRunLimitSeconds);
     const std::string command = "env TW_PLATFORM=" + platform + clock + " TW_INPUT_SCRIPT='" + scriptPath +
                                 "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
                                 "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' " + environment + " timeout " +
@@ -83,7 +90,8 @@ pid_t SpawnGame(const std::string& folder, const std::string& script) {
 // loaded machine or a sanitised build gets there.
 bool WaitForText(pid_t game, const std::string& path, const std::string& text, int* status) {
     using namespace std::chrono_literals;
-    for (const auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSteppedRunLimitSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (ReadAll(path).find(text) != std::string::npos)
             return true;
         if (waitpid(game, status, WNOHANG) != 0)

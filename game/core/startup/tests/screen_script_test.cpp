@@ -60,7 +60,7 @@ TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
     std::ofstream(folder + "/input.txt") << input;
     const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + folder + "/input.txt' XDG_DATA_HOME='" +
                                 folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' timeout 60 '" TW_FURROWDALE "' '-wd=" + tree.string() + "' > '" + folder +
+                                "/desktop' timeout 240 '" TW_FURROWDALE "' '-wd=" + tree.string() + "' > '" + folder +
                                 "/out.txt' 2>&1";
     const int status = system(command.c_str());
     const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
