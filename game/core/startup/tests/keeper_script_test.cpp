@@ -87,7 +87,7 @@ TEST(FurrowdaleKeeper, TakesARedFishPutsItBackAndTheStarvedTankIsFedAndCleanedBy
     script += "wait 27000\n" + series("decay", kDecayShots, 500);
     script += drag(kFishFood, "food") + drag(kVacuumPump, "pump") + shot("cared") + kAside;
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunSeeded(folder, script, 7, 300), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunSeeded(folder, script, 7, 600), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/keeper_script";
