@@ -1,9 +1,12 @@
 // The floor stations in the built game, driven by an input script through `furrowdale`: a
 // challenge day of the hard level (the hedgehog, so the gravel station is owned), two round bowls
 // made at the dispenser and filled at once, one with green gravel and one with water, and the mop
-// carried over the floor. The run is on the stepped clock; each state is still looked for in a run of
-// captures, so that a change in the keeper's pace moves no check; the amounts themselves are
-// checked in process (floor_visitors_play_test).
+// carried over the floor; then the water bowl is taken, a red fish put into it and the bowl sold
+// to the first customer, who wants a red fish (world seed 3), and another red fish is treated at
+// the vet station. The seeded run on the stepped clock is the same every time, so the points
+// clicked (the fish swim) are fixed; each state is still looked for in a run of captures, so that
+// a change in the keeper's pace moves no check; the amounts themselves are checked in process
+// (floor_visitors_play_test).
 #include "game/core/startup/tests/frame_checks.h"
 #include "platform/tests/temp_folder.h"
 
@@ -37,6 +40,11 @@ constexpr const char* kRoundBowl = "325 274";      // the dispenser's circle
 constexpr const char* kGreenGravel = "416 408";    // the gravel station's green button
 constexpr const char* kWater = "460 374";          // the water station's tap
 constexpr const char* kMop = "674 223";
+constexpr const char* kWaterBowl = "465 370";      // the bowl under the tap
+constexpr const char* kRedFishFirst = "367 230";   // where a red fish swims at the first fish click
+constexpr const char* kRedFishSecond = "334 238";  // and at the second
+constexpr const char* kFirstCustomer = "712 250";  // at the counter beside the pegboard
+constexpr const char* kVetStation = "70 570";
 
 constexpr const char* kAside = "move 600 470\n";   // the pointer off the stations, away from the edges
 
@@ -45,12 +53,18 @@ int ClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 395, 360,
 int FullGreenPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 370, 390, 435, 405, 0, 205, 0); }
 // The bowl on the water station: its water (the station's own blue counts some 950 of these).
 int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 440, 335, 495, 390, 128, 180, 215); }
-// Captures a fill is looked for in, 0.6 s apart: the fills take 4.8 s, slower under the sanitizers.
-constexpr int kFillShots = 20;
+// The cash box of the HUD (it shows the takings).
+constexpr int kCash[] = {700, 25, 790, 65};
+// The vet station's clock filling green while it treats, then the plus beside the patient.
+int VetClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 70, 525, 112, 570, 120, 200, 120); }
+int VetPlusPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 85, 470, 125, 510, 230, 40, 40); }
+// Captures a fill is looked for in, 0.6 s apart (the fills take 4.8 s); the keeper's errands
+// afterwards, 0.3 s apart; the treatment (4.8 s, once the keeper is there), 0.4 s apart.
+constexpr int kFillShots = 20, kErrandShots = 6, kSaleShots = 8, kVetShots = 14;
 
 }  // namespace
 
-TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
+TEST(FurrowdaleFloor, BowlsAreFilledAndOneIsSoldWithAFishAFishIsTreatedAndTheMopIsCarried) {
     const std::string folder = MakeTempFolder("floorscript");
     std::vector<std::string> shots;
     auto shot = [&](const std::string& name) {
@@ -73,10 +87,23 @@ TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
     for (int x = 660; x >= 420; x -= 40)
         script += "move " + std::to_string(x) + " " + std::to_string(330 + (x % 80 ? 20 : 0)) + "\nwait 120\n";
     script += shot("mop") + "up left 420 330\nwait 300\n" + shot("after") + kAside;
-    for (int i = 0; i < kFillShots; ++i)
-        script += "wait 600\n" + shot("fill" + std::to_string(i));
+    auto series = [&](const std::string& name, int count, int gap) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "wait " + std::to_string(gap) + "\n" + shot(name + std::to_string(i));
+        return text;
+    };
+    script += series("fill", kFillShots, 600);
+    // The water bowl taken, a red fish into it, and the bowl handed to the first customer.
+    auto click = [](const char* spot) { return std::string("click ") + spot + "\n" + kAside; };
+    script += click(kWaterBowl) + series("take", kErrandShots, 300);
+    script += click(kRedFishFirst) + series("fish", kErrandShots, 300);
+    script += click(kFirstCustomer) + series("sale", kSaleShots, 300);
+    // Another red fish to the vet station, at the floor's lower left.
+    script += click(kRedFishSecond) + series("patient", kErrandShots, 300);
+    script += click(kVetStation) + "wait 1500\n" + series("vet", kVetShots, 400);
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunSeeded(folder, script, 57, 300), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunSeeded(folder, script, 3, 600), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/floor_script";
@@ -93,6 +120,15 @@ TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
             if (shows(fills[size_t(i)]))
                 return i;
         return -1;
+    };
+    // Of the captures NAME0..NAME(count-1), the first that shows what is looked for, else an empty frame.
+    auto firstOf = [&](const std::string& name, int count, const std::function<bool(const std::vector<png_byte>&)>& shows) {
+        for (int i = 0; i < count; ++i) {
+            std::vector<png_byte> f = frame(name + std::to_string(i));
+            if (shows(f))
+                return f;
+        }
+        return std::vector<png_byte>();
     };
     const std::vector<png_byte> shop = frame("shop");
     EXPECT_LT(ClockPixels(shop), 30) << "no clock before the fill";
@@ -115,6 +151,30 @@ TEST(FurrowdaleFloor, ABowlIsMadeAndFilledAtTheStationsAndTheMopIsCarried) {
 
     // The pointer stands still between the two frames: only the mop hanging from it differs.
     EXPECT_GT(PixelsChanged(frame("mop"), frame("after"), 380, 300, 470, 440), 300) << "the mop at the pointer";
+
+    // The water bowl leaves its station for the keeper's hands; the sale shows in the cash box.
+    const std::vector<png_byte> filled = fills.back();
+    EXPECT_FALSE(firstOf("take", kErrandShots, [](const std::vector<png_byte>& f) { return WaterPixels(f) < 1200; }).empty())
+        << "the keeper takes the water bowl";
+    EXPECT_LT(PixelsChanged(filled, frame("fish" + std::to_string(kErrandShots - 1)), kCash[0], kCash[1], kCash[2], kCash[3]),
+              50)
+        << "nothing sold before the customer's click";
+    EXPECT_FALSE(firstOf("sale", kSaleShots, [&](const std::vector<png_byte>& f) {
+                     return PixelsChanged(filled, f, kCash[0], kCash[1], kCash[2], kCash[3]) > 200;
+                 }).empty())
+        << "the bowl with the red fish is sold";
+
+    // The patient: the clock fills while it is treated, then the plus shows.
+    const std::vector<png_byte> treating =
+        firstOf("vet", kVetShots, [](const std::vector<png_byte>& f) { return VetClockPixels(f) > 150; });
+    ASSERT_FALSE(treating.empty()) << "the vet's clock runs";
+    EXPECT_LT(VetPlusPixels(treating), 20) << "no plus while treating";
+    const std::vector<png_byte> treated =
+        firstOf("vet", kVetShots, [](const std::vector<png_byte>& f) { return VetPlusPixels(f) > 50; });
+    ASSERT_FALSE(treated.empty()) << "the treated fish gets its plus";
+    EXPECT_LT(VetClockPixels(treated), 20) << "the clock is gone";
+    EXPECT_LT(VetPlusPixels(filled), 20);
+    EXPECT_LT(VetClockPixels(filled), 20);
 
     const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
     for (const char* mark : {"Lua error", "Type not found", "lua_resume"})
