@@ -24,6 +24,8 @@ public:
     // mouse. Answers the ticks spent.
     Pilot(TGame& game, std::function<void()> tick) : mGame(game), mTick(std::move(tick)) {}
     int Act();
+    // What the last Act did: "pointer", "serve", "cage", "loose", "mop" or "idle".
+    const char* LastAction() const { return mLastAction; }
 
     // A screen point where the mouse finds the actor (and, when given, its hotspot); none when
     // no point of its picture answers.
@@ -69,4 +71,5 @@ private:
     std::function<void()> mTick;
     int mSpent = 0;
     const FRCustomer* mTarget = nullptr;
+    const char* mLastAction = "idle";
 };
