@@ -247,12 +247,21 @@ bool Pilot::ServeCustomer() {
             mTarget = customer;
             return true;
         }
+    ++mServeCalls;
+    // (A customer gone frees its address for the next.)
+    for (auto it = mSetAside.begin(); it != mSetAside.end();)
+        it = std::find(waiting.begin(), waiting.end(), it->first) == waiting.end() ? mSetAside.erase(it) : std::next(it);
+    // A customer whose order came to a stop is left a while, so that the others are served.
+    auto setAside = [&](const FRCustomer* customer) {
+        auto it = mSetAside.find(customer);
+        return it != mSetAside.end() && mServeCalls - it->second < kSetAsideCalls;
+    };
     FRCustomer* target = nullptr;
     for (FRCustomer* customer : waiting)
-        if (customer == mTarget && CanServe(world, *customer))
+        if (customer == mTarget && !setAside(customer) && CanServe(world, *customer))
             target = customer;
     for (size_t i = 0; !target && i < waiting.size(); ++i)
-        if (CanServe(world, *waiting[i]))
+        if (!setAside(waiting[i]) && CanServe(world, *waiting[i]))
             target = waiting[i];
     mTarget = target;
     if (!target)
@@ -260,6 +269,8 @@ bool Pilot::ServeCustomer() {
     if (ClearHands(target, waiting))
         return true;
     const Step step = NextStep(*target);
+    if (step == Step::kStuck)
+        mSetAside[target] = mServeCalls;
     if (step != Step::kWaiting)
         return step == Step::kClicked;
     // While a bowl fills or a pet is treated, customers who want only a pet are served (not
@@ -315,6 +326,19 @@ bool Pilot::ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& wai
     return false;
 }
 
+bool Pilot::TakeAccessory(const FRCustomer& customer, int species) {
+    ShopWorld& world = mGame.GetWorld();
+    if (!customer.WantsAccessory())
+        return false;
+    for (int type = 0; type < kAccessoryTypes; ++type) {
+        auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type)));
+        if (accessory && accessory->IsEnabled() && accessory->GetStock() > 0 && customer.AcceptsAccessory(type, species) &&
+            ClickOn(*accessory))
+            return true;
+    }
+    return false;
+}
+
 Pilot::Step Pilot::NextStep(FRCustomer& customer) {
     ShopWorld& world = mGame.GetWorld();
     FRShopKeeper& keeper = world.mKeeper;
@@ -324,13 +348,11 @@ Pilot::Step Pilot::NextStep(FRCustomer& customer) {
     FRActor* main = customer.WantsBowl() ? static_cast<FRActor*>(hands.bowl) : hands.pet;
     const bool mainReady = main && customer.AcceptsItem(main, score, customer.WantsBowl() ? false : hands.petMark, 7);
     if (mainReady) {
-        // The accessory suits the pet, also one in a bowl; a stand it cannot be taken from (none
-        // left, or covered) leaves the hand-over to decide.
+        // The accessory suits the pet, also one in a bowl; one that cannot be taken (none left,
+        // or covered by another picture) leaves the hand-over to decide.
         const int species = main == hands.bowl ? SpeciesOf(hands.bowl->GetPet()) : SpeciesOf(main);
-        if (!hands.accessory && hands.free > 0)
-            if (FRPetAccessory* accessory = AccessoryFor(world, customer, species))
-                if (ClickOn(*accessory))
-                    return Step::kClicked;
+        if (!hands.accessory && hands.free > 0 && TakeAccessory(customer, species))
+            return Step::kClicked;
         if (!WouldBuy(customer, keeper))
             return Step::kStuck;
         return ClickOn(customer) ? Step::kClicked : Step::kWaiting;
