@@ -6,6 +6,7 @@
 #include "engine/core/engine_main.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
+#include "game/actors/pet_accessory.h"
 #include "game/core/game_mode.h"
 #include "game/core/game_settings.h"
 #include "game/core/shop_world.h"
@@ -13,8 +14,10 @@
 #include "game/screens/game_context.h"
 #include "game/screens/play_window.h"
 #include "tools/autopilot/pilot.h"
+#include "tools/autopilot/plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -32,8 +35,6 @@ constexpr int kActionTicks = 20;
 constexpr int kTutorialLimit = 120 * kTicksPerSecond;
 constexpr int kUnservableLimit = 30 * kTicksPerSecond;
 constexpr int kClosingLimit = 60 * kTicksPerSecond;
-constexpr int kPetSpecies = 7;  // fish .. hedgehog
-constexpr int kPetColours = 5;
 
 // The application clock the play window reads: 20 ms a tick, never the wall clock.
 uint32_t gNow = 0;
@@ -76,29 +77,48 @@ std::unique_ptr<TGame> NewGame() {
 
 // The cages, pens and floor stations, in the order they are bought: the fittings no week's
 // customers can be served without come first, then the keeper's speed (the later weeks' crowds
-// are served in time only at his faster walk); decor, feeders and the like are never bought.
+// are served in time only at his faster walk).
 constexpr int kFittings[] = {0, 8, 2, 4, 5, 6, 7, 3, 1, 9, 10, 28, 30, 23, 31, 12};
-constexpr int kAccessoryStock = 10;
+// Then, while the cash lasts, what spares the keeper walks: feeders and snails (a cage fed or
+// cleaned half as often), the litter that cleans itself, the faster door, and the ultrafeeders
+// (a cage never fed again). Decor is not bought: with the carpet and the decals the autopilot
+// met fewer weeks (customers who lose mood slower also stay longer at a counter it cannot serve).
+constexpr int kHelpers[] = {13, 14, 15, 16, 17, 18, 11, 22, 29, 20, 34, 35, 36, 37, 38, 39};
+constexpr int kAccessoryStock = 20;  // what the stand holds of a kind
+// Pets kept in stock beyond the week's wishes: a loose pet is out of its cage a while.
+constexpr int kSpareStock = 2;
 
-// The between-weeks shopping: the new cages and stations it can afford, the kittens and puppies
-// up for adoption, accessories for the stand, then the pets restocked a kind at a time (one of
-// each kind a round) while the cash lasts.
+// The between-weeks shopping: the new cages and stations it can afford; the pets brought to
+// what the week's customers wish for (a pet sells back at its price, and every pet in a cage
+// eats and soils it: a full cage wants feeding every few seconds); the kittens and puppies up
+// for adoption, accessories for the stand, then the helpers.
 void GoShopping(ShopWorld& world) {
     for (int id : kFittings)
         if (!world.HasUpgrade(id) && world.GetCatalog().IsUpgradeUnlocked(id))
             world.BuyUpgrade(id);
+    const std::array<int, kPlanSpecies * kPlanColours> wishes = WishedKinds(world.mEvents);
+    for (int species = 0; species < kPlanSpecies; ++species)
+        for (int colour = 0; colour < kPlanColours; ++colour) {
+            FRSalePet* pet = world.GetSalePet(species, colour);
+            if (!pet)
+                continue;
+            // A few red, green and blue fish stay for the tutorials' wishes of any fish.
+            const int want = wishes[size_t(species * kPlanColours + colour)];
+            const bool plainFish = species == 0 && colour != 1 && colour != 4;
+            const int stock = want || plainFish ? want + kSpareStock : 0;
+            while (pet->GetAvailableCount() > stock && world.SellPet(species, colour) == kTradeDone) {
+            }
+            while (pet->GetAvailableCount() < stock && world.BuyPet(species, colour) == kTradeDone) {
+            }
+        }
     for (int index = 0; index < ShopWorld::kAdoptablePetCount; ++index)
         world.AdoptPet(index);
     for (int kind = 0; kind < kSupplyCount; ++kind)
         for (int bought = 0; bought < kAccessoryStock && world.BuySupply(kind) == kTradeDone; ++bought) {
         }
-    for (bool bought = true; bought;) {
-        bought = false;
-        for (int species = 0; species < kPetSpecies; ++species)
-            for (int colour = 0; colour < kPetColours; ++colour)
-                if (world.GetSalePet(species, colour) && world.BuyPet(species, colour) == kTradeDone)
-                    bought = true;
-    }
+    for (int id : kHelpers)
+        if (!world.HasUpgrade(id) && world.GetCatalog().IsUpgradeUnlocked(id))
+            world.BuyUpgrade(id);
 }
 
 // One day of the window's world played to its end; the row of what happened.
@@ -179,10 +199,69 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     };
 
     Pilot pilot(game, tick);
+    const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
+    if (trace) {
+        std::fprintf(stderr, "  week %d cash %d upgrades", number, world.mProgress.At(ProgressRecord::kCash));
+        for (int id = 0; id < 40; ++id)
+            if (world.HasUpgrade(id))
+                std::fprintf(stderr, " %d", id);
+        std::fprintf(stderr, "; supplies");
+        for (int kind = 0; kind < kSupplyCount; ++kind)
+            if (world.HasSupply(kind))
+                std::fprintf(stderr, " %d", kind);
+        std::fprintf(stderr, "; accessories");
+        for (int type = 0; type < 6; ++type)
+            if (auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type))))
+                std::fprintf(stderr, " %d:%d", type, accessory->GetStock());
+        std::fprintf(stderr, "; stock");
+        for (FRSalePet& pet : world.mSalePets)
+            if (pet.GetAvailableCount() > 0)
+                std::fprintf(stderr, " %d/%d:%d", pet.GetSpecies(), pet.GetColour(), pet.GetAvailableCount());
+        std::fprintf(stderr, "\n");
+    }
+    std::map<std::string, int> actionTicks;
+    std::map<const FRCustomer*, int> seen;  // 1 in, 2 at the counter, 3 done
     while (!stop && !world.IsDayFinished()) {
+        const int before = ticks;
         const int spent = pilot.Act();
         for (int i = spent; i < kActionTicks && !stop && !world.IsDayFinished(); ++i)
             tick();
+        if (!trace)
+            continue;
+        actionTicks[pilot.LastAction()] += ticks - before;
+        // A customer gone frees its address for the next.
+        for (auto it = seen.begin(); it != seen.end();) {
+            const bool present = std::any_of(world.mCustomers.begin(), world.mCustomers.end(),
+                                             [&](const auto& customer) { return customer.get() == it->first; });
+            it = present ? std::next(it) : seen.erase(it);
+        }
+        for (const auto& customer : world.mCustomers) {
+            int& stage = seen[customer.get()];
+            const char* what = nullptr;
+            if (stage < 1) {
+                stage = 1;
+                what = "in";
+            }
+            if (stage < 2 && customer->CanInteract()) {
+                stage = 2;
+                what = "counter";
+            }
+            if (stage < 3 && (customer->IsServed() || customer->GetState() >= kCustomerLeaving)) {
+                stage = 3;
+                what = customer->IsServed() ? "served" : "WALKOUT";
+            }
+            if (what)
+                std::fprintf(stderr, "  %6.1f %-8s type %d sp %d col %d%s%s%s mood %4.0f left %5.1f\n", ticks / 50.0, what,
+                             customer->GetCustomerType(), customer->GetWishedSpecies(), customer->GetWishedColour(),
+                             customer->WantsBowl() ? " bowl" : "", customer->WantsAccessory() ? " acc" : "",
+                             customer->WantsVetMark() ? " vet" : "", customer->GetMood(), world.mShiftTimeLeft);
+        }
+    }
+    if (trace) {
+        std::fprintf(stderr, "  actions:");
+        for (const auto& [name, spent] : actionTicks)
+            std::fprintf(stderr, " %s %.1f s", name.c_str(), spent / 50.0);
+        std::fprintf(stderr, "; customers still there %zu\n", world.mCustomers.size());
     }
     row.goal = world.GetDayGoal();
     row.expert = world.GetExpertGoal();
@@ -203,7 +282,20 @@ void PlayStory(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
     std::unique_ptr<TGame> game = NewGame();
     if (!game)
         return;
-    game->GetWorld().mProgress.At(ProgressRecord::kWeek) = options.first - 1;
+    // A later first week opens, with --reload, from the files a former run left in the player's
+    // folder, as Continue does; else a new shop starts at that week.
+    bool resumed = false;
+    if (options.reload && options.first > 1) {
+        game->GetWorld().LoadPlayerFile();
+        resumed = game->GetWorld().LoadWeekSnapshot(options.first - 1);
+        if (!resumed) {
+            game.reset();
+            if (!(game = NewGame()))
+                return;
+        }
+    }
+    if (!resumed)
+        game->GetWorld().mProgress.At(ProgressRecord::kWeek) = options.first - 1;
     for (int week = options.first; week <= options.last; ++week) {
         game->PrepareNextWeek();
         ShopWorld* world = &game->GetWorld();
@@ -247,8 +339,13 @@ void PlayChallenge(const AutopilotOptions& options, std::vector<WeekRow>& rows) 
 void InsideTheEngine(TApplication* application, const char*) {
     TGameSession session(application);
     SetGlobalSetting(kSettingWorldSeed, std::to_string(gOptions->seed).c_str());
-    if (GameContext* context = GameContext::Get())
+    if (GameContext* context = GameContext::Get()) {
+        // A kept player folder already knows the player: chosen again.
         context->CreateNewUser(TString("Autopilot"));
+        for (int i = 0; i < context->GetNumUsers(); ++i)
+            if (context->GetUserName(i) == "Autopilot")
+                context->SetCurrentUser(i);
+    }
     SetApplicationTimeSource(&FakeTime);
     if (gOptions->challenge > 0)
         PlayChallenge(*gOptions, *gRows);

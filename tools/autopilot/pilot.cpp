@@ -59,10 +59,13 @@ int Pilot::Act() {
     if (world.IsTutorialRunning()) {
         // Outside the pointer's steps the floor ignores clicks; a loose pet is still caught
         // and a mess mopped (a tutorial may wait for either).
-        if (!FollowPointer() && !CatchLoosePet())
-            Mop();
-    } else if (!ServeCustomer() && !CareForCages() && !CatchLoosePet()) {
-        Mop();
+        mLastAction = FollowPointer() ? "pointer" : CatchLoosePet() ? "loose" : Mop() ? "mop" : "idle";
+    } else {
+        mLastAction = ServeCustomer()    ? "serve"
+                      : CareForCages()   ? "cage"
+                      : CatchLoosePet()  ? "loose"
+                      : Mop()            ? "mop"
+                                         : "idle";
     }
     return mSpent;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/point.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     // mouse. Answers the ticks spent.
     Pilot(TGame& game, std::function<void()> tick) : mGame(game), mTick(std::move(tick)) {}
     int Act();
+    // What the last Act did: "pointer", "serve", "cage", "loose", "mop" or "idle".
+    const char* LastAction() const { return mLastAction; }
 
     // A screen point where the mouse finds the actor (and, when given, its hotspot); none when
     // no point of its picture answers.
@@ -45,6 +48,9 @@ private:
     Step VetStep(FRCustomer& customer);
     Step BowlStep(FRCustomer& customer);
     Step FetchPet(FRCustomer& customer);
+    // Takes from the stand an accessory the customer takes with a pet of the species; false when
+    // none can be clicked.
+    bool TakeAccessory(const FRCustomer& customer, int species);
     // Clears the hands of what the customer's order (none: any order) cannot use; true when it clicked.
     bool ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& waiting);
     bool ClickOn(FRActor& actor);
@@ -69,4 +75,9 @@ private:
     std::function<void()> mTick;
     int mSpent = 0;
     const FRCustomer* mTarget = nullptr;
+    // Customers whose order came to a stop, with the serving call it did; left for this many calls.
+    static constexpr int kSetAsideCalls = 30;
+    std::map<const FRCustomer*, int> mSetAside;
+    int mServeCalls = 0;
+    const char* mLastAction = "idle";
 };

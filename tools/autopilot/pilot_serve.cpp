@@ -2,6 +2,7 @@
 // (the pet fetched, treated at the vet station, put into a bowl made and filled at the stations,
 // an accessory taken from the stand) and handed over; whatever the order cannot use goes back.
 #include "tools/autopilot/pilot.h"
+#include "tools/autopilot/plan.h"
 
 #include "game/actors/bowl.h"
 #include "game/actors/pet_accessory.h"
@@ -116,7 +117,7 @@ FRPetAccessory* AccessoryFor(ShopWorld& world, const FRCustomer& customer, int s
         return nullptr;
     for (int type = 0; type < kAccessoryTypes; ++type) {
         auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type)));
-        if (accessory && accessory->IsEnabled() && customer.AcceptsAccessory(type, species))
+        if (accessory && accessory->IsEnabled() && accessory->GetStock() > 0 && customer.AcceptsAccessory(type, species))
             return accessory;
     }
     return nullptr;
@@ -154,6 +155,31 @@ bool PetInReach(ShopWorld& world, const FRCustomer& customer) {
     }
     FRSalePet* patient = world.mVetStation.GetPatient();
     return patient && customer.MatchesWish(patient);
+}
+
+// Seconds the customer still waits at its type's rate (a mood step every 0.2 s).
+float SecondsLeft(const FRCustomer& customer) {
+    static const float kRates[] = {4, 5, 8, 7, 1, 5, 10, 4};
+    const int type = customer.GetCustomerType();
+    return customer.GetMood() / (type >= 0 && type < 8 ? kRates[type] : 4.0f) * 0.2f;
+}
+
+// About how long the order takes: a pet fetched and handed over, more for what comes with it
+// (a fill runs 4.8 s, a treatment as long).
+float OrderSeconds(const FRCustomer& customer) {
+    float seconds = 4.0f;
+    if (customer.WantsAccessory())
+        seconds += 1.5f;
+    if (customer.WantsVetMark())
+        seconds += 7.0f;
+    if (customer.WantsBowl())
+        seconds += customer.GetWishedBowl().mSubstrate != kNoSubstrate ? 14.0f : 8.0f;
+    return seconds;
+}
+
+void OrderForService(std::vector<FRCustomer*>& waiting) {
+    auto key = [](const FRCustomer* customer) { return ServiceKey(SecondsLeft(*customer), OrderSeconds(*customer)); };
+    std::stable_sort(waiting.begin(), waiting.end(), [&](const FRCustomer* a, const FRCustomer* b) { return key(a) < key(b); });
 }
 
 }  // namespace
@@ -214,21 +240,28 @@ bool Pilot::ServeCustomer() {
     for (const auto& customer : world.mCustomers)
         if (customer->CanInteract() && !customer->IsServed() && customer->GetState() != kCustomerLeaving)
             waiting.push_back(customer.get());
-    // Least patient first; equal moods keep the list's order.
-    std::stable_sort(waiting.begin(), waiting.end(),
-                     [](const FRCustomer* a, const FRCustomer* b) { return a->GetMood() < b->GetMood(); });
+    OrderForService(waiting);
     // Whoever buys what the hands already hold is served first.
     for (FRCustomer* customer : waiting)
         if (WouldBuy(*customer, world.mKeeper) && ClickOn(*customer)) {
             mTarget = customer;
             return true;
         }
+    ++mServeCalls;
+    // (A customer gone frees its address for the next.)
+    for (auto it = mSetAside.begin(); it != mSetAside.end();)
+        it = std::find(waiting.begin(), waiting.end(), it->first) == waiting.end() ? mSetAside.erase(it) : std::next(it);
+    // A customer whose order came to a stop is left a while, so that the others are served.
+    auto setAside = [&](const FRCustomer* customer) {
+        auto it = mSetAside.find(customer);
+        return it != mSetAside.end() && mServeCalls - it->second < kSetAsideCalls;
+    };
     FRCustomer* target = nullptr;
     for (FRCustomer* customer : waiting)
-        if (customer == mTarget && CanServe(world, *customer))
+        if (customer == mTarget && !setAside(customer) && CanServe(world, *customer))
             target = customer;
     for (size_t i = 0; !target && i < waiting.size(); ++i)
-        if (CanServe(world, *waiting[i]))
+        if (!setAside(waiting[i]) && CanServe(world, *waiting[i]))
             target = waiting[i];
     mTarget = target;
     if (!target)
@@ -236,6 +269,8 @@ bool Pilot::ServeCustomer() {
     if (ClearHands(target, waiting))
         return true;
     const Step step = NextStep(*target);
+    if (step == Step::kStuck)
+        mSetAside[target] = mServeCalls;
     if (step != Step::kWaiting)
         return step == Step::kClicked;
     // While a bowl fills or a pet is treated, customers who want only a pet are served (not
@@ -291,6 +326,19 @@ bool Pilot::ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& wai
     return false;
 }
 
+bool Pilot::TakeAccessory(const FRCustomer& customer, int species) {
+    ShopWorld& world = mGame.GetWorld();
+    if (!customer.WantsAccessory())
+        return false;
+    for (int type = 0; type < kAccessoryTypes; ++type) {
+        auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type)));
+        if (accessory && accessory->IsEnabled() && accessory->GetStock() > 0 && customer.AcceptsAccessory(type, species) &&
+            ClickOn(*accessory))
+            return true;
+    }
+    return false;
+}
+
 Pilot::Step Pilot::NextStep(FRCustomer& customer) {
     ShopWorld& world = mGame.GetWorld();
     FRShopKeeper& keeper = world.mKeeper;
@@ -300,9 +348,11 @@ Pilot::Step Pilot::NextStep(FRCustomer& customer) {
     FRActor* main = customer.WantsBowl() ? static_cast<FRActor*>(hands.bowl) : hands.pet;
     const bool mainReady = main && customer.AcceptsItem(main, score, customer.WantsBowl() ? false : hands.petMark, 7);
     if (mainReady) {
-        if (!hands.accessory && hands.free > 0)
-            if (FRPetAccessory* accessory = AccessoryFor(world, customer, SpeciesOf(main)))
-                return ClickOn(*accessory) ? Step::kClicked : Step::kWaiting;
+        // The accessory suits the pet, also one in a bowl; one that cannot be taken (none left,
+        // or covered by another picture) leaves the hand-over to decide.
+        const int species = main == hands.bowl ? SpeciesOf(hands.bowl->GetPet()) : SpeciesOf(main);
+        if (!hands.accessory && hands.free > 0 && TakeAccessory(customer, species))
+            return Step::kClicked;
         if (!WouldBuy(customer, keeper))
             return Step::kStuck;
         return ClickOn(customer) ? Step::kClicked : Step::kWaiting;
