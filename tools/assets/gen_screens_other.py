@@ -564,7 +564,7 @@ CREDITS = [
         ("eSpeak NG", "eSpeak NG contributors", "GNU General Public License 3 or later"),
     ]),
     ("Data", [
-        ("Licence texts", "assets/licenses/", "as each names"),
+        ("Licence texts", "assets/licenses/", "each under the licence it names"),
     ]),
 ]
 

@@ -1,10 +1,15 @@
-// The high scores end to end through the built game: a new player "Anna" is made in the player
-// list, her saved score goes from the high-score screen to a score server on the loopback
-// interface, and the table that comes back shows her with the congratulations.
+// One player's way through the built game, end to end: "Anna" is made in the player list; her
+// saved score goes from the high-score screen to a score server on the loopback interface, and the
+// table that comes back shows her with the congratulations; then her story continues from the
+// week-2 save she has (week 3 with $500), the day is ended by its key, and in the shop that opens
+// between weeks the tutorial is skipped and a red fish bought, $5 off her cash and one more in
+// stock. A story game leads back to the menu only by quitting, so the scores come first.
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
+#include "engine/core/safe_write.h"
 #include "engine/online/qm_hiscores.h"
 #include "game/core/game_settings.h"
+#include "game/core/player_file.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "platform/tests/temp_folder.h"
 #include "tools/score_server/score_server.h"
@@ -15,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,11 +29,16 @@ namespace {
 
 constexpr const char* kStory = "furrowdale_story";
 
-// Anna's saved score in the cache under the game's user folder, as the play window leaves it.
-void SaveAnnasScore(const std::string& folder, int score) {
+std::string UserFolder(const std::string& folder) { return folder + "/data/Quillbrook/furrowdale"; }
+
+// What Anna left from earlier games, written by the game's own code into the user folder of a
+// player not yet in the registry (New Player then finds her files under her stem, "Anna"): her
+// saved score in the cache, as the play window leaves it, and her story after week 2 (a player
+// file and the week's snapshot, $500 in cash and five red fish in stock).
+void LeaveAnnasFiles(const std::string& folder, int score) {
     ClearGlobalSettings();
     SetGameSettings();
-    const std::string user = folder + "/data/Quillbrook/furrowdale";
+    const std::string user = UserFolder(folder);
     std::filesystem::create_directories(user);
     SetPathRoots(user.c_str(), user.c_str(), "");
     {
@@ -35,26 +47,48 @@ void SaveAnnasScore(const std::string& folder, int score) {
         scores.SetField(kHiscoreFieldMode, kStory);
         scores.AddLocalScore(score, true, nullptr, nullptr);
     }
+    PlayerFileData story;
+    story.highestWeek = 2;
+    story.bestEarnings[0] = 60;
+    story.bestEarnings[1] = 140;
+    EXPECT_TRUE(WritePlayerFile("Anna", story));
+    const std::string snapshot = ReadAll(TW_TEST_DATA_DIR "/continued/week2.dat");
+    EXPECT_EQ(snapshot.substr(0, 6), "ver030");
+    EXPECT_TRUE(WriteFileReplacing("user:Anna2.dat", snapshot.data(), snapshot.size()));
     SetPathRoots("", "", "");
     ClearGlobalSettings();
 }
 
 // The game in its own working folder (the data by a link, and the score server's address), on
-// the input script; its exit status, -1 when it did not exit.
+// the input script and the stepped clock, seeded; its exit status, -1 when it did not exit.
 int RunGameIn(const std::string& folder, const std::string& script) {
     std::ofstream(folder + "/input.txt") << script;
-    const std::string command = "env TW_PLATFORM=headless TW_INPUT_SCRIPT='" + folder + "/input.txt' XDG_DATA_HOME='" +
-                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' timeout 120 '" TW_FURROWDALE "' '-wd=" + folder + "' > '" + folder +
-                                "/out.txt' 2>&1";
+    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + folder +
+                                "/input.txt' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
+                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' timeout 180 '" TW_FURROWDALE "' '-wd=" +
+                                folder + "' 'options=worldseed=7&usagemetrics=1' > '" + folder + "/out.txt' 2>&1";
     const int status = system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The words of a text file.
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A week snapshot's words: the tag, seven tutorial flags, cash, donations, the week, 40 upgrade
+// flags, 16 supply counters, five words for each catalogue entry, then the stock of the sale
+// pets (the red fish first).
+constexpr size_t kSnapshotCash = 8, kSnapshotWeek = 10, kSnapshotRedFish = 11 + 40 + 16 + 5 * 112;
+
 }  // namespace
 
-TEST(FurrowdaleHiscores, AnnaSendsHerSavedScoreAndTheTableShowsHerWithTheCongratulations) {
-    const std::string folder = MakeTempFolder("hiscores");
+TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) {
+    const std::string folder = MakeTempFolder("endtoend");
     tw::scoreserver::ScoreServer server(kGameCipherKey);
     ASSERT_TRUE(server.Start());
     server.AddTable("alltime", "All time");
@@ -65,28 +99,54 @@ TEST(FurrowdaleHiscores, AnnaSendsHerSavedScoreAndTheTableShowsHerWithTheCongrat
     std::filesystem::create_directory_symlink(TW_SOURCE_DIR "/assets", folder + "/assets");
     std::filesystem::create_directories(folder + "/run");
     std::ofstream(folder + "/hiscoreserver.txt") << server.GetUrl() << "\n";
-    SaveAnnasScore(folder, 1234);
+    LeaveAnnasFiles(folder, 1234);
 
-    auto shot = [&](const std::string& name) { return "capture " + folder + "/" + name + ".png\nwait 200\n"; };
-    // A loaded machine answers late: a few captures after each step, and the checks take the
-    // first that shows what the step should.
+    std::vector<std::string> taken;
+    auto shot = [&](const std::string& name) {
+        taken.push_back(name);
+        return "capture " + folder + "/" + name + ".png\nwait 100\n";
+    };
+    // The server answers on its own thread while the stepped clock runs on: a capture every half
+    // second after each request, and the checks take the first that shows the answer.
     auto shots = [&](const std::string& name, int count) {
         std::string text;
         for (int i = 0; i < count; ++i)
             text += "wait 400\n" + shot(name + std::to_string(i));
         return text;
     };
-    // Change Player, New Player, "Anna", OK, Play; High Scores; World Scores; Send Score; Send.
-    const std::string script = "wait 3000\nclick 704 46\nwait 1500\nclick 245 491\nwait 600\n"
-                               "char A\nchar n\nchar n\nchar a\nwait 300\nclick 310 343\nwait 800\n" +
-                               shot("players") + "click 321 543\nwait 1500\nclick 102 331\n" + shots("local", 2) +
-                               "click 325 563\n" + shots("table", 4) + "click 515 563\n" + shots("dialog", 2) +
-                               "click 305 433\n" + shots("sent", 6) + "close\nwait 800\nclick 310 358\nwait 2000\n";
+    constexpr int kTableShots = 8, kSentShots = 6;
+    // Change Player, New Player, "Anna", OK, Play (back to the menu with her chosen).
+    std::string script = "wait 2500\nclick 704 46\nwait 1000\nclick 245 491\nwait 600\n"
+                         "char A\nchar n\nchar n\nchar a\nwait 300\nclick 310 343\nwait 600\n" +
+                         shot("players") + "click 321 543\nwait 1000\n";
+    // High Scores; View (the server's tables); Submit; Send; Back to the menu.
+    script += "click 102 331\nwait 1000\n" + shot("local") + "click 325 563\n" + shots("table", kTableShots) +
+              "click 515 563\nwait 800\n" + shot("dialog") + "click 305 433\n" + shots("sent", kSentShots) +
+              "click 105 563\nwait 2500\n";
+    // Story: her saved game goes on with week 3's board; its continue opens the shop with its
+    // tutorial, skipped; a red fish is bought (the pointer then moved off the card's count) and the
+    // shop's continue opens the day, which the play window's key ends; the end page's continue
+    // banks the day, saves the week and shows week 4's board. Then quit.
+    constexpr const char* kAside = "move 400 580\nwait 200\n";
+    script += "click 102 221\nwait 3500\n" + shot("board3") + "click 659 475\nwait 1000\n" + shot("shop") +
+              "click 125 463\nwait 500\n" + kAside + shot("skipped") + "click 180 142\nwait 300\n" + kAside +
+              shot("bought") + "click 675 543\nwait 1500\n" + shot("day3") + "key 76 shift alt\nwait 6500\n" +
+              shot("end3") + "click 652 476\nwait 2000\n" + shot("board4") + "close\nwait 800\nclick 310 358\nwait 1000\n";
     ASSERT_EQ(RunGameIn(folder, script), 0) << ReadAll(folder + "/out.txt");
     server.Stop();
-    const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
-    for (const char* mark : {"Lua error", "Lua Error", "lua_resume", "Type not found"})
+
+    // Kept in build/previews for a look.
+    const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/end_to_end";
+    std::filesystem::create_directories(previews);
+    for (const std::string& name : taken)
+        std::filesystem::copy_file(folder + "/" + name + ".png", previews / (name + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    const std::string user = UserFolder(folder);
+    const std::string log = ReadAll(user + "/logfile.txt");
+    for (const char* mark : {"Lua error", "Lua Error", "lua_resume", "Type not found", "LoadWeekSnapshot"})
         EXPECT_EQ(log.find(mark), std::string::npos) << mark << " in\n" << log;
+    EXPECT_NE(log.find("week 4 begins (story)"), std::string::npos) << log;
 
     // The server has her score, sent under her name.
     const auto rows = server.GetScores(kStory);
@@ -95,28 +155,76 @@ TEST(FurrowdaleHiscores, AnnaSendsHerSavedScoreAndTheTableShowsHerWithTheCongrat
     EXPECT_EQ(rows[0].score, 1234);
 
     auto frame = [&](const std::string& name) { return ReadCapture(folder + "/" + name + ".png"); };
-    // The first of the numbered captures where the count of the colour in the box passes the bar.
-    auto seen = [&](const std::string& name, int count, int l, int t, int r, int b, const int* colour, int bar) {
+    auto near = [](const std::vector<png_byte>& f, int l, int t, int r, int b, const int* c) {
+        return PixelsNear(f, l, t, r, b, c[0], c[1], c[2]);
+    };
+    // The first of the numbered captures that shows what is looked for.
+    auto seen = [&](const std::string& name, int count, const std::function<bool(const std::vector<png_byte>&)>& shows) {
         for (int i = 0; i < count; ++i)
-            if (PixelsNear(frame(name + std::to_string(i)), l, t, r, b, colour[0], colour[1], colour[2]) > bar)
+            if (shows(frame(name + std::to_string(i))))
                 return true;
         return false;
     };
     constexpr int kSelected[] = {60, 170, 170}, kGood[] = {26, 115, 56}, kTitleBand[] = {40, 125, 130},
                   kInk[] = {61, 41, 26};
     // Anna is listed and her row is the one selected.
-    EXPECT_GT(PixelsNear(frame("players"), 280, 86, 520, 114, kSelected[0], kSelected[1], kSelected[2]), 2000);
-    // Her saved score is marked as one to send; the server's table lists two rows.
-    EXPECT_TRUE(seen("local", 2, 500, 336, 740, 406, kGood, 40)) << "\"You have a new score to send!\"";
-    EXPECT_TRUE(seen("table", 4, 130, 176, 330, 206, kInk, 40)) << "Bo's row";
-    EXPECT_TRUE(seen("dialog", 2, 170, 108, 620, 150, kTitleBand, 3000)) << "the submit dialog";
-    EXPECT_TRUE(seen("sent", 6, 500, 120, 740, 220, kGood, 40)) << "\"Congratulations!\"";
-    bool annaFirstThenBo = false;
-    for (int i = 0; i < 6 && !annaFirstThenBo; ++i) {
-        const std::vector<png_byte> sent = frame("sent" + std::to_string(i));
-        annaFirstThenBo = PixelsNear(sent, 130, 176, 330, 206, kInk[0], kInk[1], kInk[2]) > 40 &&
-                          PixelsNear(sent, 130, 208, 330, 238, kInk[0], kInk[1], kInk[2]) > 40 &&
-                          PixelsNear(sent, 130, 240, 330, 270, kInk[0], kInk[1], kInk[2]) < 5;
-    }
-    EXPECT_TRUE(annaFirstThenBo) << "two rows after the send";
+    EXPECT_GT(near(frame("players"), 280, 86, 520, 114, kSelected), 2000);
+    // Her saved score is marked as one to send; the server's table lists Bo; the dialog.
+    EXPECT_GT(near(frame("local"), 500, 336, 740, 406, kGood), 40) << "\"You have a new score to send!\"";
+    EXPECT_TRUE(seen("table", kTableShots, [&](const auto& f) { return near(f, 130, 176, 330, 206, kInk) > 40; }))
+        << "Bo's row";
+    EXPECT_GT(near(frame("dialog"), 170, 108, 620, 150, kTitleBand), 3000) << "the submit dialog";
+    // After the send: "Congratulations!", and two rows, Anna's above Bo's.
+    EXPECT_TRUE(seen("sent", kSentShots, [&](const auto& f) {
+        return near(f, 500, 120, 740, 220, kGood) > 40 && near(f, 130, 176, 330, 206, kInk) > 40 &&
+               near(f, 130, 208, 330, 238, kInk) > 40 && near(f, 130, 240, 330, 270, kInk) < 5;
+    })) << "the congratulations and two rows after the send";
+
+    // Colours: the board's title band, the calendar's circle and check, the shop's tutorial
+    // button, the end page's blue ink.
+    constexpr int kBand[] = {70, 96, 200}, kCircle[] = {42, 73, 219}, kCheck[] = {41, 161, 75},
+                  kSkipButton[] = {178, 70, 87}, kBlueInk[] = {63, 63, 255};
+    // The calendar's cells of weeks 2 and 3.
+    constexpr int kCell2 = 152, kCell3 = 190;
+    const std::vector<png_byte> board3 = frame("board3");
+    EXPECT_GT(near(board3, 130, 78, 540, 102, kBand), 6000) << "week 3's board";
+    EXPECT_GT(near(board3, kCell3, 113, kCell3 + 36, 183, kCircle), 30) << "the circle on week 3";
+    EXPECT_GT(near(board3, kCell2, 113, kCell2 + 36, 183, kCheck), 40) << "week 2 checked";
+
+    // The shop between weeks with its tutorial; skipped, its button is gone. The red fish costs
+    // $5: the cash box and the card's count change, nothing else on the card.
+    const std::vector<png_byte> shop = frame("shop"), skipped = frame("skipped"), bought = frame("bought");
+    EXPECT_GT(near(shop, 55, 445, 195, 480, kSkipButton), 300) << "the tutorial's skip button";
+    EXPECT_LT(near(skipped, 55, 445, 195, 480, kSkipButton), 30) << "skipped";
+    EXPECT_GT(PixelsChanged(skipped, bought, 100, 535, 260, 580), 50) << "the cash shown changed";
+    EXPECT_GT(PixelsChanged(skipped, bought, 165, 155, 200, 190), 20) << "the red fish's count changed";
+    EXPECT_LT(PixelsChanged(skipped, bought, 270, 60, 780, 300), 50) << "the other cards stay";
+
+    // The day's end page ("You made it!"), then week 4's board with week 3 checked.
+    EXPECT_GT(near(frame("end3"), 130, 135, 320, 170, kBlueInk), 200) << "\"You made it!\"";
+    const std::vector<png_byte> board4 = frame("board4");
+    EXPECT_GT(near(board4, 130, 78, 540, 102, kBand), 6000) << "week 4's board";
+    EXPECT_GT(near(board4, kCell3, 113, kCell3 + 36, 183, kCheck), 40) << "week 3 checked";
+    EXPECT_GT(PixelsChanged(board3, board4, 130, 78, 540, 102), 300) << "week 4's title";
+
+    // The purchase as the game recorded it: week 3, one red fish at $5, six in stock, $495 left.
+    const std::string metrics = ReadAll(user + "/metrics.txt");
+    const size_t purchase = metrics.find("InventoryChosenStory");
+    ASSERT_NE(purchase, std::string::npos) << metrics;
+    const std::string line = metrics.substr(purchase, metrics.find('\n', purchase) - purchase);
+    EXPECT_NE(line.find(", \"Red Fish aka red fish\", 3, 1, 6, 5, 495"), std::string::npos) << line;
+    // Her files: week 3 played and its takings; the week's snapshot holds the cash after the fish
+    // and the takings, and the sixth red fish.
+    const std::vector<std::string> player = Words(ReadAll(user + "/anna.dat"));
+    ASSERT_EQ(player.size(), 54u);
+    EXPECT_EQ(player[1], "3");
+    EXPECT_EQ(player[2], "60");
+    EXPECT_EQ(player[3], "140");
+    const int takings = std::atoi(player[4].c_str());
+    EXPECT_GT(takings, 0);
+    const std::vector<std::string> week3 = Words(ReadAll(user + "/anna3.dat"));
+    ASSERT_EQ(week3.size(), 775u);
+    EXPECT_EQ(week3[kSnapshotWeek], "3");
+    EXPECT_EQ(week3[kSnapshotCash], std::to_string(500 - 5 + takings));
+    EXPECT_EQ(week3[kSnapshotRedFish], "6");
 }
