@@ -30,11 +30,14 @@ uint32_t SteadyMilliseconds() {
 }
 
 // TW_STEPPED_CLOCK=1 (scripted headless runs): the clock moves only by the sleeps of the thread
-// that first reads it, the main loop's. Made on first use and kept to the end.
+// that first reads it, the main loop's. It starts at the same time in every run, so what the
+// program seeds from the clock repeats too. Made on first use and kept to the end.
+constexpr uint32_t kSteppedClockStart = 10'000'000;
+
 SteppedClock* Stepped() {
     static SteppedClock* clock = [] {
         const char* flag = std::getenv("TW_STEPPED_CLOCK");
-        return flag && std::strcmp(flag, "1") == 0 ? new SteppedClock(SteadyMilliseconds()) : nullptr;
+        return flag && std::strcmp(flag, "1") == 0 ? new SteppedClock(kSteppedClockStart) : nullptr;
     }();
     return clock;
 }
