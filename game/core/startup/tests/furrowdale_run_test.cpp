@@ -216,9 +216,9 @@ TEST(Furrowdale, TheTitleButtonsOpenThePlayWindow) {
     for (int i = 0; i < 8; ++i)
         pages += "click 400 300\nwait 600\n";
     const std::string script = "wait 3000\nclick 102 221\n" + std::string(kNewPlayerAnn) + "wait 3000\n" + pages +
-                               "wait 1500\nclick 659 475\nwait 2500\nmove 400 358\nwait 300\ncapture " + before +
+                               "wait 1500\nclick 659 475\nwait 2500\nmove 315 358\nwait 300\ncapture " + before +
                                "\nwait 300\nkey 27\nwait 800\ncapture " + paused +
-                               "\nwait 300\nclick 400 358\nwait 800\ncapture " + resumed +
+                               "\nwait 300\nclick 315 358\nwait 800\ncapture " + resumed +
                                "\nwait 300\nclose\nwait 800\n" + kClickYes + "wait 5000\n";
     ASSERT_EQ(RunGame(folder, script), 0) << ReadAll(folder + "/out.txt");
     const std::vector<png_byte> shop = ReadCapture(before);

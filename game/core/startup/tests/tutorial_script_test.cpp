@@ -78,6 +78,9 @@ TEST(FurrowdaleTutorial, WeekOnesPointerIsFollowedByClicksAndSkipEndsItForGood) 
     script += "click 725 523\n" + std::string(kAside);
     for (int i = 0; i < kAfterSkipShots; ++i)
         script += "wait 900\n" + shot("skipped" + std::to_string(i));
+    // Stepping away pauses the day; the pause dialog's Main Menu leaves the game for the title.
+    script += "activate 0\nwait 300\nactivate 1\nwait 300\n" + shot("paused") + "click 485 358\nwait 1500\n" +
+              shot("menu");
     script += "close\nwait 800\nclick 310 358\nwait 1000\n";
     ASSERT_EQ(RunSeeded(folder, script), 0) << ReadAll(folder + "/out.txt");
 
@@ -131,4 +134,13 @@ TEST(FurrowdaleTutorial, WeekOnesPointerIsFollowedByClicksAndSkipEndsItForGood) 
     for (int i = 1; i < kAfterSkipShots && !customerCame; ++i)
         customerCame = PixelsChanged(skipped[0], skipped[size_t(i)], 690, 180, 760, 310) > 1500;
     EXPECT_TRUE(customerCame) << "a customer of the week at the counter";
+
+    // The pause over the shop offers Continue and Main Menu side by side; Main Menu leads to the
+    // title screen (its teal buttons on the board, the sky above the shop front).
+    const std::vector<png_byte> paused = frame("paused"), menu = frame("menu");
+    EXPECT_GT(Near(paused, 240, 340, 390, 376, kSkipButton), 1500) << "Continue";
+    EXPECT_GT(Near(paused, 410, 340, 560, 376, kSkipButton), 1500) << "Main Menu";
+    EXPECT_GT(PixelsNear(menu, 420, 0, 520, 30, 100, 170, 230), 2000) << "the title screen's sky";
+    EXPECT_GT(PixelsNear(menu, 60, 470, 240, 505, 47, 119, 123), 3000) << "the title screen's quit button";
+    EXPECT_LT(Near(menu, 240, 340, 560, 376, kSkipButton), 100) << "the pause closed";
 }
