@@ -535,15 +535,9 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         return false;
     const TextureAddress addressU = pipe.addressU, addressV = pipe.addressV;
     const size_t padded = (static_cast<size_t>(width) + 7) & ~size_t(7);
-    // A table of columns: positions start + step * c rounded as the filter rounds them. Entries
-    // before `from` (a multiple of 8) are left as they were, those past the quad read column 0.
-    struct Columns {
-        std::vector<int> left, right;
-        std::vector<uint32_t> weight;
-    };
     constexpr int kShiftTables = 4;  // shifted right runs of a group of rows with tables of their own
     struct Scratch {
-        Columns tables[1 + kShiftTables];  // the left half's, then the shifted runs'
+        ColumnTable tables[1 + kShiftTables];  // the left half's, then the shifted runs'
         std::vector<int> slotOf, slotRows;
         std::vector<uint32_t> filtered, fetched;
         std::vector<int64_t> lowest, highest;  // shifts of a right run from each column that keep table 0
@@ -559,25 +553,8 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         int from[1 + kShiftTables];
     };
     static thread_local Scratch t;
-    auto fill = [&](Columns& k, int64_t start, int64_t step, int from) {
-        if (k.left.size() < padded) {
-            k.left.resize(padded);
-            k.right.resize(padded);
-            k.weight.resize(padded);
-        }
-        for (size_t c = static_cast<size_t>(from); c < padded; ++c) {
-            if (c >= static_cast<size_t>(width)) {
-                k.left[c] = k.right[c] = 0;
-                k.weight[c] = 0;
-                continue;
-            }
-            const int64_t ru = (start + step * static_cast<int64_t>(c) + 128) >> 8;
-            const int x0 = static_cast<int>(ru >> 8);
-            const uint32_t wx = static_cast<uint32_t>(ru & 255);
-            k.left[c] = AddressFast(x0, w, addressU);
-            k.right[c] = AddressFast(x0 + 1, w, addressU);
-            k.weight[c] = wx | wx << 16;
-        }
+    auto fill = [&](ColumnTable& k, int64_t start, int64_t step, int from) {
+        FillColumnTable(&k, start, step, from, width, w, addressU);
     };
     fill(t.tables[0], leftU, leftStep, 0);
     if (t.lowest.size() < static_cast<size_t>(width)) {
@@ -682,10 +659,8 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         for (size_t k = 0; k < t.slotRows.size(); ++k) {
             const int table = static_cast<int>(t.slotRows[k] / range);
             const int ty = AddressFast(static_cast<int>(lowestRow + t.slotRows[k] % range), h, addressV);
-            const Columns& columns = t.tables[table];
-            const int from = t.from[table];
-            filter(texels + ty * texturePitch, columns.left.data() + from, columns.right.data() + from,
-                   columns.weight.data() + from, static_cast<int>(padded) - from, filtered + k * padded + from);
+            filter(texels + ty * texturePitch, t.tables[table], t.from[table], static_cast<int>(padded),
+                   filtered + k * padded);
         }
         auto slot = [filtered, slotOf, lowestRow, padded, range](int table, int64_t textureRow) {
             return filtered + static_cast<size_t>(slotOf[textureRow - lowestRow + range * table]) * padded;
