@@ -97,7 +97,7 @@ __attribute__((target("avx2"))) void FilterRowsAvx2(const RowFilter& f, const in
 __attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, const ColumnTable& table, int from, int end,
                                                        uint32_t* out) {
     const int* texels = reinterpret_cast<const int*>(row);
-    const __m256i m = _mm256_set1_epi32(0x00FF00FF), all = _mm256_set1_epi16(256);
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
     for (int j = from; j < end; j += 8) {
         __m256i a, b;
         const int window = table.window[static_cast<size_t>(j / 8)];
@@ -111,10 +111,9 @@ __attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, cons
             a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.left.data() + j)), 4);
             b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.right.data() + j)), 4);
         }
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.weight.data() + j));
-        const __m256i iw = _mm256_sub_epi16(all, w);
-        const __m256i rb = MixLanes(_mm256_and_si256(a, m), _mm256_and_si256(b, m), w, iw);
-        const __m256i ag = MixLanes(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), w, iw);
+        const __m256i w7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.weight.data() + j));
+        const __m256i rb = avx2::Lerp(_mm256_and_si256(a, m), _mm256_and_si256(b, m), w7);
+        const __m256i ag = avx2::Lerp(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), w7);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
     }
 }
@@ -122,7 +121,7 @@ __attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, cons
 
 void FilterByTableScalar(const uint32_t* row, const ColumnTable& table, int from, int end, uint32_t* out) {
     for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(end); ++j)
-        out[j] = MixTexels(row[table.left[j]], row[table.right[j]], table.weight[j] & 0xFFFFu);
+        out[j] = MixTexels(row[table.left[j]], row[table.right[j]], (table.weight[j] & 0xFFFFu) >> 7);
 }
 
 void FilterRowsScalar(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
@@ -179,7 +178,7 @@ void FillColumnTable(ColumnTable* table, int64_t start, int64_t step, int from, 
         const uint32_t wx = static_cast<uint32_t>(ru & 255);
         k.left[c] = AddressFast(x0, textureWidth, addressU);
         k.right[c] = AddressFast(x0 + 1, textureWidth, addressU);
-        k.weight[c] = wx | wx << 16;
+        k.weight[c] = (wx | wx << 16) << 7;
     }
     constexpr int kWindow = 16;
     for (size_t g = static_cast<size_t>(from) / 8; g < padded / 8; ++g) {

@@ -25,8 +25,9 @@ struct UnitStepSpan {
 };
 
 // Texture columns filtered across by a table, one entry a target column: entry c reads texels
-// left[c] and right[c] of a row and gives MixTexels(row[left[c]], row[right[c]], weight[c] & 0xFFFF),
-// each weight the right texel's share (0..255) in both 16-bit halves. The entries are padded to a
+// left[c] and right[c] of a row and gives MixTexels(row[left[c]], row[right[c]], wx), wx the right
+// texel's share (0..255), held shifted left by 7 in both 16-bit halves of weight[c] (as the exact
+// lerp takes it). The entries are padded to a
 // multiple of 8 (repeating the last column) and are read in groups of eight: where a group's
 // texels all lie in 16 texels of the row, window[group] is the first of them and pickLeft,
 // pickRight name each entry's texels inside it (bits 0..2 the texel of its half, bit 31 the
