@@ -97,21 +97,28 @@ __attribute__((target("avx2"))) void FilterRowsAvx2(const RowFilter& f, const in
 __attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, const ColumnTable& table, int from, int end,
                                                        uint32_t* out) {
     const int* texels = reinterpret_cast<const int*>(row);
+    // Read once: the stores to out could otherwise alias the tables' pointers.
+    const int* const windows = table.window.data();
+    const int* const left = table.left.data();
+    const int* const right = table.right.data();
+    const int* const pickLeft = table.pickLeft.data();
+    const int* const pickRight = table.pickRight.data();
+    const uint32_t* const weight = table.weight.data();
     const __m256i m = _mm256_set1_epi32(0x00FF00FF);
     for (int j = from; j < end; j += 8) {
         __m256i a, b;
-        const int window = table.window[static_cast<size_t>(j / 8)];
+        const int window = windows[static_cast<unsigned>(j) >> 3];
         if (window >= 0) {
             // Both texels of all eight entries in 16 texels: two loads and picks, no gather.
             const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + window));
             const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + window + 8));
-            a = avx2::PickTexels(t0, t1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.pickLeft.data() + j)));
-            b = avx2::PickTexels(t0, t1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.pickRight.data() + j)));
+            a = avx2::PickTexels(t0, t1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pickLeft + j)));
+            b = avx2::PickTexels(t0, t1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pickRight + j)));
         } else {
-            a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.left.data() + j)), 4);
-            b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.right.data() + j)), 4);
+            a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + j)), 4);
+            b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + j)), 4);
         }
-        const __m256i w7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.weight.data() + j));
+        const __m256i w7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + j));
         const __m256i rb = avx2::Lerp(_mm256_and_si256(a, m), _mm256_and_si256(b, m), w7);
         const __m256i ag = avx2::Lerp(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), w7);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
