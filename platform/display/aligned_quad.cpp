@@ -538,7 +538,11 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
     constexpr int kShiftTables = 4;  // shifted right runs of a group of rows with tables of their own
     struct Scratch {
         ColumnTable tables[1 + kShiftTables];  // the left half's, then the shifted runs'
-        std::vector<int> slotOf, slotRows;
+        std::vector<int> slotOf;
+        struct Slot {
+            int table, row;  // row: from the group's lowest texture row
+        };
+        std::vector<Slot> slotRows;  // the filtered rows, in the order of their slots
         std::vector<uint32_t> filtered, fetched;
         std::vector<int64_t> lowest, highest;  // shifts of a right run from each column that keep table 0
         std::vector<MixedSpan> mixed;
@@ -635,32 +639,37 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         // The texture rows (before addressing) each table's runs read, each filtered once by it.
         const int64_t range = lowestRow <= highestRow ? highestRow - lowestRow + 2 : 0;
         t.slotOf.assign(static_cast<size_t>(range * tables), -1);
-        t.slotRows.clear();
+        // (Grown only: a vector resized down and up again would clear what it gains each time.)
+        if (t.slotRows.size() < static_cast<size_t>(range * tables))
+            t.slotRows.resize(static_cast<size_t>(range * tables));
         int* const slotOf = t.slotOf.data();
-        auto mark = [&](int table, int64_t rv) {
-            const int64_t k = (rv >> 8) - lowestRow + range * table;
-            for (int64_t i = k; i <= k + 1; ++i)
-                if (slotOf[i] < 0) {
-                    slotOf[i] = static_cast<int>(t.slotRows.size());
-                    t.slotRows.push_back(static_cast<int>(i));
-                }
-        };
+        Scratch::Slot* const slotRows = t.slotRows.data();
+        int slots = 0;
         for (int j = 0; j < rows; ++j) {
             const Scratch::Row& r = t.rows[static_cast<size_t>(j)];
-            if (q.x0 < r.leftEnd)
-                mark(0, r.leftV);
-            if (r.rightStart < q.x1 && r.table >= 0)
-                mark(r.table, r.rightV);
+            const bool hasLeft = q.x0 < r.leftEnd, hasRight = r.rightStart < q.x1 && r.table >= 0;
+            for (int side = 0; side < 2; ++side) {
+                if (!(side ? hasRight : hasLeft))
+                    continue;
+                const int table = side ? r.table : 0;
+                const int first = static_cast<int>(((side ? r.rightV : r.leftV) >> 8) - lowestRow);
+                for (int row = first; row <= first + 1; ++row) {
+                    int& at = slotOf[row + range * table];
+                    if (at < 0) {
+                        at = slots;
+                        slotRows[slots++] = Scratch::Slot{table, row};
+                    }
+                }
+            }
         }
-        // (Grown only: a vector resized down and up again would clear what it gains each time.)
-        if (t.filtered.size() < t.slotRows.size() * padded)
-            t.filtered.resize(t.slotRows.size() * padded);
+        if (t.filtered.size() < static_cast<size_t>(slots) * padded)
+            t.filtered.resize(static_cast<size_t>(slots) * padded);
         uint32_t* const filtered = t.filtered.data();
-        for (size_t k = 0; k < t.slotRows.size(); ++k) {
-            const int table = static_cast<int>(t.slotRows[k] / range);
-            const int ty = AddressFast(static_cast<int>(lowestRow + t.slotRows[k] % range), h, addressV);
-            filter(texels + ty * texturePitch, t.tables[table], t.from[table], static_cast<int>(padded),
-                   filtered + k * padded);
+        for (int k = 0; k < slots; ++k) {
+            const Scratch::Slot& entry = slotRows[k];
+            const int ty = AddressFast(static_cast<int>(lowestRow + entry.row), h, addressV);
+            filter(texels + ty * texturePitch, t.tables[entry.table], t.from[entry.table], static_cast<int>(padded),
+                   filtered + static_cast<size_t>(k) * padded);
         }
         auto slot = [filtered, slotOf, lowestRow, padded, range](int table, int64_t textureRow) {
             return filtered + static_cast<size_t>(slotOf[textureRow - lowestRow + range * table]) * padded;
