@@ -137,7 +137,8 @@ TEST(SpanKernels, MixedSpansMatchMixingThenBlending) {
                 for (uint32_t& d : target)
                     d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
                 std::vector<uint32_t> expected = target;
-                const uint32_t weights[2] = {static_cast<uint32_t>(random() % 257), 0};
+                // (All of the bottom row, 256, now and then: past the lerp's own weights.)
+                const uint32_t weights[2] = {trial % 10 == 3 ? 256u : static_cast<uint32_t>(random() % 257), 0};
                 for (int r = 0; r < 2; ++r) {
                     std::vector<uint32_t> row(width);
                     for (int j = 0; j < width; ++j)
