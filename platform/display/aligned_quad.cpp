@@ -535,16 +535,14 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         return false;
     const TextureAddress addressU = pipe.addressU, addressV = pipe.addressV;
     const size_t padded = (static_cast<size_t>(width) + 7) & ~size_t(7);
-    // A table of columns: positions start + step * c rounded as the filter rounds them. Entries
-    // before `from` (a multiple of 8) are left as they were, those past the quad read column 0.
-    struct Columns {
-        std::vector<int> left, right;
-        std::vector<uint32_t> weight;
-    };
     constexpr int kShiftTables = 4;  // shifted right runs of a group of rows with tables of their own
     struct Scratch {
-        Columns tables[1 + kShiftTables];  // the left half's, then the shifted runs'
-        std::vector<int> slotOf, slotRows;
+        ColumnTable tables[1 + kShiftTables];  // the left half's, then the shifted runs'
+        std::vector<int> slotOf;
+        struct Slot {
+            int table, row;  // row: from the group's lowest texture row
+        };
+        std::vector<Slot> slotRows;  // the filtered rows, in the order of their slots
         std::vector<uint32_t> filtered, fetched;
         std::vector<int64_t> lowest, highest;  // shifts of a right run from each column that keep table 0
         std::vector<MixedSpan> mixed;
@@ -559,25 +557,8 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         int from[1 + kShiftTables];
     };
     static thread_local Scratch t;
-    auto fill = [&](Columns& k, int64_t start, int64_t step, int from) {
-        if (k.left.size() < padded) {
-            k.left.resize(padded);
-            k.right.resize(padded);
-            k.weight.resize(padded);
-        }
-        for (size_t c = static_cast<size_t>(from); c < padded; ++c) {
-            if (c >= static_cast<size_t>(width)) {
-                k.left[c] = k.right[c] = 0;
-                k.weight[c] = 0;
-                continue;
-            }
-            const int64_t ru = (start + step * static_cast<int64_t>(c) + 128) >> 8;
-            const int x0 = static_cast<int>(ru >> 8);
-            const uint32_t wx = static_cast<uint32_t>(ru & 255);
-            k.left[c] = AddressFast(x0, w, addressU);
-            k.right[c] = AddressFast(x0 + 1, w, addressU);
-            k.weight[c] = wx | wx << 16;
-        }
+    auto fill = [&](ColumnTable& k, int64_t start, int64_t step, int from) {
+        FillColumnTable(&k, start, step, from, width, w, addressU);
     };
     fill(t.tables[0], leftU, leftStep, 0);
     if (t.lowest.size() < static_cast<size_t>(width)) {
@@ -658,34 +639,37 @@ bool DrawScaledQuad(const PixelPipeline& pipe, const Quad& q) {
         // The texture rows (before addressing) each table's runs read, each filtered once by it.
         const int64_t range = lowestRow <= highestRow ? highestRow - lowestRow + 2 : 0;
         t.slotOf.assign(static_cast<size_t>(range * tables), -1);
-        t.slotRows.clear();
+        // (Grown only: a vector resized down and up again would clear what it gains each time.)
+        if (t.slotRows.size() < static_cast<size_t>(range * tables))
+            t.slotRows.resize(static_cast<size_t>(range * tables));
         int* const slotOf = t.slotOf.data();
-        auto mark = [&](int table, int64_t rv) {
-            const int64_t k = (rv >> 8) - lowestRow + range * table;
-            for (int64_t i = k; i <= k + 1; ++i)
-                if (slotOf[i] < 0) {
-                    slotOf[i] = static_cast<int>(t.slotRows.size());
-                    t.slotRows.push_back(static_cast<int>(i));
-                }
-        };
+        Scratch::Slot* const slotRows = t.slotRows.data();
+        int slots = 0;
         for (int j = 0; j < rows; ++j) {
             const Scratch::Row& r = t.rows[static_cast<size_t>(j)];
-            if (q.x0 < r.leftEnd)
-                mark(0, r.leftV);
-            if (r.rightStart < q.x1 && r.table >= 0)
-                mark(r.table, r.rightV);
+            const bool hasLeft = q.x0 < r.leftEnd, hasRight = r.rightStart < q.x1 && r.table >= 0;
+            for (int side = 0; side < 2; ++side) {
+                if (!(side ? hasRight : hasLeft))
+                    continue;
+                const int table = side ? r.table : 0;
+                const int first = static_cast<int>(((side ? r.rightV : r.leftV) >> 8) - lowestRow);
+                for (int row = first; row <= first + 1; ++row) {
+                    int& at = slotOf[row + range * table];
+                    if (at < 0) {
+                        at = slots;
+                        slotRows[slots++] = Scratch::Slot{table, row};
+                    }
+                }
+            }
         }
-        // (Grown only: a vector resized down and up again would clear what it gains each time.)
-        if (t.filtered.size() < t.slotRows.size() * padded)
-            t.filtered.resize(t.slotRows.size() * padded);
+        if (t.filtered.size() < static_cast<size_t>(slots) * padded)
+            t.filtered.resize(static_cast<size_t>(slots) * padded);
         uint32_t* const filtered = t.filtered.data();
-        for (size_t k = 0; k < t.slotRows.size(); ++k) {
-            const int table = static_cast<int>(t.slotRows[k] / range);
-            const int ty = AddressFast(static_cast<int>(lowestRow + t.slotRows[k] % range), h, addressV);
-            const Columns& columns = t.tables[table];
-            const int from = t.from[table];
-            filter(texels + ty * texturePitch, columns.left.data() + from, columns.right.data() + from,
-                   columns.weight.data() + from, static_cast<int>(padded) - from, filtered + k * padded + from);
+        for (int k = 0; k < slots; ++k) {
+            const Scratch::Slot& entry = slotRows[k];
+            const int ty = AddressFast(static_cast<int>(lowestRow + entry.row), h, addressV);
+            filter(texels + ty * texturePitch, t.tables[entry.table], t.from[entry.table], static_cast<int>(padded),
+                   filtered + static_cast<size_t>(k) * padded);
         }
         auto slot = [filtered, slotOf, lowestRow, padded, range](int table, int64_t textureRow) {
             return filtered + static_cast<size_t>(slotOf[textureRow - lowestRow + range * table]) * padded;

@@ -1,6 +1,7 @@
 // Blend kernels over rows of 32-bit pixels. The vector versions are written once with GCC vector
-// types and compiled for AVX2 and for the x86-64 baseline; every version rounds exactly as the
-// scalar one (round(x / 255) with halves up), so the results are identical.
+// types and compiled for AVX2 and for the x86-64 baseline (mixed spans on AVX2 have a kernel of
+// their own, in mixed_spans_avx2.cpp); every version rounds exactly as the scalar one (round(x /
+// 255) with halves up), so the results are identical.
 #include "platform/display/span_kernels.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/texel_rows.h"
@@ -110,17 +111,12 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
     BlendParts8<kBlend, kModulate>(dp, s & k.mask00FF, (s >> 8) & k.mask00FF, k);
 }
 
-// True when no lane has a bit set (per target: AVX2 tests the whole register at once).
+// True when no lane has a bit set.
 TW_ALWAYS_INLINE bool AllZeroBaseline(U32x8 v) {
     uint64_t q[4];
     std::memcpy(q, &v, sizeof q);
     return (q[0] | q[1] | q[2] | q[3]) == 0;
 }
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) inline bool AllZeroAvx2(U32x8 v) {
-    return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
-}
-#endif
 using AllZeroFn = bool (*)(U32x8);
 
 // Eight texels mixed down from two rows (MixTexels in 16-bit lanes: no product or sum reaches
@@ -374,9 +370,7 @@ TW_ALWAYS_INLINE void VectorMixed(const MixedSpan* spans, int count, const SpanP
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void MixedAvx2(const MixedSpan* spans, int count, const SpanParams& p) {
-    VectorMixed<AllZeroAvx2>(spans, count, p);
-}
+void MixedAvx2(const MixedSpan* spans, int count, const SpanParams& p) { BlendMixedSpansAvx2(spans, count, p); }
 #endif
 void MixedBaseline(const MixedSpan* spans, int count, const SpanParams& p) {
     VectorMixed<AllZeroBaseline>(spans, count, p);

@@ -136,6 +136,9 @@ struct MixedSpan {
 // Every span of the list, in one pass over each (no row of texels is stored between the mix and
 // the blend); the same pixels as mixing the rows and then blending them with BlendRect.
 void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params);
+// BlendMixedSpans' AVX2 kernel (the caller has checked the processor): false, with nothing drawn,
+// for blends it does not take (premultiplied, factors). In mixed_spans_avx2.cpp.
+bool BlendMixedSpansAvx2(const MixedSpan* spans, int count, const SpanParams& params);
 
 struct UnitStepSpan;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
+#include "platform/display/avx2_blend.h"
 #include <immintrin.h>
 #endif
 
@@ -93,26 +94,41 @@ __attribute__((target("avx2"))) void FilterRowsAvx2(const RowFilter& f, const in
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, const int* left, const int* right,
-                                                       const uint32_t* weight, int n, uint32_t* out) {
+__attribute__((target("avx2"))) void FilterByTableAvx2(const uint32_t* row, const ColumnTable& table, int from, int end,
+                                                       uint32_t* out) {
     const int* texels = reinterpret_cast<const int*>(row);
-    const __m256i m = _mm256_set1_epi32(0x00FF00FF), all = _mm256_set1_epi16(256);
-    for (int j = 0; j < n; j += 8) {
-        const __m256i a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + j)), 4);
-        const __m256i b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + j)), 4);
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + j));
-        const __m256i iw = _mm256_sub_epi16(all, w);
-        const __m256i rb = MixLanes(_mm256_and_si256(a, m), _mm256_and_si256(b, m), w, iw);
-        const __m256i ag = MixLanes(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), w, iw);
+    // Read once: the stores to out could otherwise alias the tables' pointers.
+    const int* const windows = table.window.data();
+    const int* const left = table.left.data();
+    const int* const right = table.right.data();
+    const int* const pickLeft = table.pickLeft.data();
+    const int* const pickRight = table.pickRight.data();
+    const uint32_t* const weight = table.weight.data();
+    const __m256i m = _mm256_set1_epi32(0x00FF00FF);
+    for (int j = from; j < end; j += 8) {
+        __m256i a, b;
+        const int window = windows[static_cast<unsigned>(j) >> 3];
+        if (window >= 0) {
+            // Both texels of all eight entries in 16 texels: two loads and picks, no gather.
+            const __m256i t0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + window));
+            const __m256i t1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + window + 8));
+            a = avx2::PickTexels(t0, t1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pickLeft + j)));
+            b = avx2::PickTexels(t0, t1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pickRight + j)));
+        } else {
+            a = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + j)), 4);
+            b = _mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + j)), 4);
+        }
+        const __m256i w7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + j));
+        const __m256i rb = avx2::Lerp(_mm256_and_si256(a, m), _mm256_and_si256(b, m), w7);
+        const __m256i ag = avx2::Lerp(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8), w7);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
     }
 }
 #endif
 
-void FilterByTableScalar(const uint32_t* row, const int* left, const int* right, const uint32_t* weight, int n,
-                         uint32_t* out) {
-    for (int j = 0; j < n; ++j)
-        out[j] = MixTexels(row[left[j]], row[right[j]], weight[j] & 0xFFFFu);
+void FilterByTableScalar(const uint32_t* row, const ColumnTable& table, int from, int end, uint32_t* out) {
+    for (size_t j = static_cast<size_t>(from); j < static_cast<size_t>(end); ++j)
+        out[j] = MixTexels(row[table.left[j]], row[table.right[j]], (table.weight[j] & 0xFFFFu) >> 7);
 }
 
 void FilterRowsScalar(const RowFilter& f, const int* rows, int count, uint32_t* out, size_t stride) {
@@ -142,6 +158,60 @@ TexelRowFilter ChooseTexelRowFilter() {
         return FilterByTableAvx2;
 #endif
     return FilterByTableScalar;
+}
+
+void FillColumnTable(ColumnTable* table, int64_t start, int64_t step, int from, int columns, int textureWidth,
+                     TextureAddress addressU) {
+    ColumnTable& k = *table;
+    const size_t padded = (static_cast<size_t>(std::max(columns, 0)) + 7) & ~size_t(7);
+    if (k.left.size() < padded) {
+        k.left.resize(padded);
+        k.right.resize(padded);
+        k.weight.resize(padded);
+        k.pickLeft.resize(padded);
+        k.pickRight.resize(padded);
+        k.window.resize(padded / 8);
+    }
+    for (size_t c = static_cast<size_t>(from); c < padded; ++c) {
+        if (c >= static_cast<size_t>(columns)) {
+            // Padding repeats the last column, which keeps a last group's texels together.
+            k.left[c] = c > 0 ? k.left[c - 1] : 0;
+            k.right[c] = c > 0 ? k.right[c - 1] : 0;
+            k.weight[c] = 0;
+            continue;
+        }
+        const int64_t ru = (start + step * static_cast<int64_t>(c) + 128) >> 8;
+        const int x0 = static_cast<int>(ru >> 8);
+        const uint32_t wx = static_cast<uint32_t>(ru & 255);
+        k.left[c] = AddressFast(x0, textureWidth, addressU);
+        k.right[c] = AddressFast(x0 + 1, textureWidth, addressU);
+        k.weight[c] = (wx | wx << 16) << 7;
+    }
+    constexpr int kWindow = 16;
+    for (size_t g = static_cast<size_t>(from) / 8; g < padded / 8; ++g) {
+        const int* left = k.left.data() + 8 * g;
+        const int* right = k.right.data() + 8 * g;
+        int lo = left[0], hi = left[0];
+        for (int j = 0; j < 8; ++j) {
+            lo = std::min({lo, left[j], right[j]});
+            hi = std::max({hi, left[j], right[j]});
+        }
+        if (textureWidth < kWindow || hi - lo >= kWindow) {
+            k.window[g] = -1;
+            continue;
+        }
+        // The window stays inside the row: near its end it starts further left.
+        const int window = std::min(lo, textureWidth - kWindow);
+        k.window[g] = window;
+        auto pick = [window](int texel) {
+            const int at = texel - window;  // 0..15
+            return static_cast<int>((static_cast<uint32_t>(at) & 7u) | (static_cast<uint32_t>(at >> 3) << 31));
+        };
+        for (size_t j = 0; j < 8; ++j) {
+            k.pickLeft[8 * g + j] = pick(left[j]);
+            k.pickRight[8 * g + j] = pick(right[j]);
+        }
+    }
 }
 
 void MixTexelRows(const uint32_t* a, const uint32_t* b, int n, uint32_t w, uint32_t* out) {

@@ -7,6 +7,7 @@
 #include "platform/display/span_kernels.h"
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tw::platform {
 
@@ -23,13 +24,32 @@ struct UnitStepSpan {
     int64_t rv;
 };
 
-// Texture columns filtered across by a table, one entry a target column: a TexelRowFilter(row,
-// left, right, weight, n, out) gives out[j] = MixTexels(row[left[j]], row[right[j]], weight[j] &
-// 0xFFFF) for j < n, each weight the right texel's share (0..255) in both 16-bit halves. The
-// tables are padded to a multiple of 8 entries (with columns inside the row) and so is out: the
-// padding is filtered too. Chosen once (SIMD where there is) for the many rows of a quad.
-using TexelRowFilter = void (*)(const uint32_t* row, const int* left, const int* right, const uint32_t* weight, int n,
-                                uint32_t* out);
+// Texture columns filtered across by a table, one entry a target column: entry c reads texels
+// left[c] and right[c] of a row and gives MixTexels(row[left[c]], row[right[c]], wx), wx the right
+// texel's share (0..255), held shifted left by 7 in both 16-bit halves of weight[c] (as the exact
+// lerp takes it). The entries are padded to a
+// multiple of 8 (repeating the last column) and are read in groups of eight: where a group's
+// texels all lie in 16 texels of the row, window[group] is the first of them and pickLeft,
+// pickRight name each entry's texels inside it (bits 0..2 the texel of its half, bit 31 the
+// second half), so the vector filter loads the window instead of gathering texel by texel;
+// window[group] is -1 otherwise.
+struct ColumnTable {
+    std::vector<int> left, right;
+    std::vector<uint32_t> weight;
+    std::vector<int> window, pickLeft, pickRight;
+};
+
+// Fills the entries of `table` from `from` (a multiple of 8) up to `columns` padded to 8 (those
+// before it are left as they were; the vectors are grown only): entry c for the position
+// start + step x c in 1/65536 texel, rounded as the linear filter rounds it, its texels addressed
+// inside a texture `textureWidth` wide. Positions must lie well inside int64 and their columns
+// inside int.
+void FillColumnTable(ColumnTable* table, int64_t start, int64_t step, int from, int columns, int textureWidth,
+                     TextureAddress addressU);
+
+// A TexelRowFilter(row, table, from, end, out) gives out[c] for from <= c < end (both multiples of
+// 8) from the texture row `row`. Chosen once (SIMD where there is) for the many rows of a quad.
+using TexelRowFilter = void (*)(const uint32_t* row, const ColumnTable& table, int from, int end, uint32_t* out);
 TexelRowFilter ChooseTexelRowFilter();
 
 // ru: column 0's u in 1/256 texel, rounded likewise; every span lies inside columns

@@ -1,7 +1,7 @@
 // The span kernels and the colour runs' arithmetic against their scalar references: narrow
 // unit-step span lists against the row path, mixed spans against mixing then blending, constant
-// rectangles against the kernels, premultiplied adds against a plain sum, the runs' Over blend
-// and coordinate floors.
+// rectangles against the kernels, premultiplied adds against a plain sum, column tables against
+// the scalar filter, the runs' Over blend and coordinate floors.
 #include "platform/display/colour_runs.h"
 #include "platform/display/pixel_pipeline.h"
 #include "platform/display/span_kernels.h"
@@ -137,7 +137,8 @@ TEST(SpanKernels, MixedSpansMatchMixingThenBlending) {
                 for (uint32_t& d : target)
                     d = 0xFF000000u | (static_cast<uint32_t>(random()) & 0xFFFFFFu);
                 std::vector<uint32_t> expected = target;
-                const uint32_t weights[2] = {static_cast<uint32_t>(random() % 257), 0};
+                // (All of the bottom row, 256, now and then: past the lerp's own weights.)
+                const uint32_t weights[2] = {trial % 10 == 3 ? 256u : static_cast<uint32_t>(random() % 257), 0};
                 for (int r = 0; r < 2; ++r) {
                     std::vector<uint32_t> row(width);
                     for (int j = 0; j < width; ++j)
@@ -223,6 +224,56 @@ TEST(SpanKernels, PremultipliedAddRectanglesSaturateEveryChannel) {
                 BlendRect(target.data() + kTop * kPitch + kLeft, kPitch, texels.data(), width, width, height, p);
                 ASSERT_EQ(target, expected) << "width " << width << " height " << height << " reference " << alphaRef;
             }
+}
+
+TEST(SpanKernels, ColumnTablesFilterAsTheScalarReference) {
+    // A scaled quad's columns filtered across a row by the chosen filter (windows of 16 texels
+    // where a group's texels fit in them, gathers where not) against the scalar one: magnified,
+    // unscaled, minified up to and past two texels a column (a group's eight columns spanning 16
+    // texels, then more); starts before, inside and near the end of the row, where a window must
+    // start further left to stay in it; rows narrower than a window; every addressing mode;
+    // tables filled from a later group on top of an older table (a shifted run's). The row is
+    // the end of its allocation, so a read past it is a sanitizer report.
+    std::mt19937 random(44);
+    const TextureAddress modes[] = {TextureAddress::Wrap, TextureAddress::Mirror, TextureAddress::Clamp};
+    const int64_t steps[] = {20000, 65536, 100000, 131072, 140000, 300000};
+    int windows = 0;
+    for (int textureWidth : {8, 16, 17, 64})
+        for (TextureAddress mode : modes)
+            for (int64_t step : steps)
+                for (int trial = 0; trial < 6; ++trial) {
+                    std::vector<uint32_t> row(static_cast<size_t>(textureWidth));
+                    for (uint32_t& t : row)
+                        t = static_cast<uint32_t>(random());
+                    const int columns = 1 + static_cast<int>(random() % 40);
+                    const int64_t start = static_cast<int64_t>(random() % (textureWidth * 65536 + 131072)) - 65536;
+                    const int from = trial % 3 == 2 ? 8 * static_cast<int>(random() % ((columns + 7) / 8)) : 0;
+                    ColumnTable table;
+                    if (from > 0)  // an older table underneath, of other columns
+                        FillColumnTable(&table, start / 2, step * 2, 0, columns, textureWidth, mode);
+                    FillColumnTable(&table, start, step, from, columns, textureWidth, mode);
+                    const int end = (columns + 7) & ~7;
+                    for (int g = from / 8; g < end / 8; ++g)
+                        windows += table.window[static_cast<size_t>(g)] >= 0;
+                    std::vector<uint32_t> expected(static_cast<size_t>(end)), actual(expected.size());
+                    ForceScalarSpans(true);
+                    ChooseTexelRowFilter()(row.data(), table, from, end, expected.data());
+                    ForceScalarSpans(false);
+                    ChooseTexelRowFilter()(row.data(), table, from, end, actual.data());
+                    for (int c = from; c < columns; ++c) {
+                        // The reference's own texels: the rounded position's pair, addressed.
+                        const int64_t ru = (start + step * c + 128) >> 8;
+                        const int x0 = static_cast<int>(ru >> 8);
+                        const uint32_t want = MixTexels(row[static_cast<size_t>(AddressTexel(x0, textureWidth, mode))],
+                                                        row[static_cast<size_t>(AddressTexel(x0 + 1, textureWidth, mode))],
+                                                        static_cast<uint32_t>(ru & 255));
+                        ASSERT_EQ(expected[static_cast<size_t>(c)], want) << "column " << c;
+                    }
+                    ASSERT_TRUE(std::equal(actual.begin() + from, actual.end(), expected.begin() + from))
+                        << "width " << textureWidth << " mode " << static_cast<int>(mode) << " step " << step
+                        << " start " << start << " columns " << columns << " from " << from;
+                }
+    EXPECT_GT(windows, 0);  // the window path was taken
 }
 
 TEST(ColourRunCoordinates, FloorsOfHalfStepsMatchTheLinePath) {
