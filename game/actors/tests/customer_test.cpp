@@ -3,11 +3,18 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"
 #include "game/actors/actor_sparkles.h"
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/core/tests/test_folder.h"
 #include "game/actors/tests/customer_fixture.h"
+#include "game/core/usage_metrics.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <set>
+#include <string>
 
 TEST_F(CustomerTest, WishTests) {
     struct Case {
@@ -189,6 +196,13 @@ TEST_F(CustomerTest, WishAvailability) {
 }
 
 TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
+    // The usage log, recording into a folder of its own, gets the wish the shop could not serve.
+    const std::string folder = MakeTestFolder("nostock");
+    const TString oldUser = GetUserFolder(), oldCommon = GetCommonFolder(), oldDesktop = GetDesktopFolderRoot();
+    SetPathRoots(folder.c_str(), folder.c_str(), folder.c_str());
+    SetGlobalSetting("usagemetrics", "1");
+    auto metrics = std::make_unique<UsageMetrics>();
+
     // Browsing: each roll that finds nothing costs patience; the third walks out.
     FRCustomer& browser = Make(3, 0, 0);
     int thinks = 0;
@@ -196,6 +210,15 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
         ThinkStill(browser);
         ++thinks;
     }
+    metrics.reset();
+    SetGlobalSetting("usagemetrics", TString());
+    SetPathRoots(oldUser, oldCommon, oldDesktop);
+    std::ifstream log(folder + "/metrics.txt");
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line.rfind("LevelOrderNoStock, ", 0), 0u) << line;
+    EXPECT_TRUE(line.ends_with(", " + std::to_string(mWorld->GetWeek()) + ", \"" + browser.WishText().CStr() + "\""))
+        << line;
     EXPECT_EQ(browser.GetState(), kCustomerLeaving);
     EXPECT_EQ(browser.GetPatience(), 0);
     EXPECT_EQ(mWorld->GetWalkOuts(), 1);
