@@ -38,7 +38,7 @@ constexpr std::size_t kPooledFrom = std::size_t(64) << 10;
 // block of that is free. Kept memory counts in the process's size as much as live pictures do, and
 // pictures unused for a while are given back during play; this much still serves a screen's worth
 // of pictures loaded after another's were freed.
-constexpr std::size_t kKeptFree = std::size_t(16) << 20;
+constexpr std::size_t kKeptFree = std::size_t(4) << 20;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 

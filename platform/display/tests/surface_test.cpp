@@ -120,7 +120,7 @@ TEST(PixelMemory, FreedStoresBeyondTheKeptAmountLeaveTheProcess) {
 #endif
 #endif
     // About 160 MB of pictures of three pooled sizes and one mapped size, written full, then freed in an
-    // order that leaves every chunk partly used for a while: at most the kept 16 MB stays resident.
+    // order that leaves every chunk partly used for a while: at most the few kept MB stay resident.
     std::vector<std::pair<uint8_t*, size_t>> stores;
     for (int i = 0; i < 24; ++i)
         for (size_t bytes : {size_t(256) << 10, size_t(1) << 20, (size_t(3) << 19) + 5, size_t(4) << 20}) {
