@@ -10,7 +10,7 @@ namespace {
 // Textures are loaded, drawn and released on one thread.
 uint64_t gFrame = 1;
 size_t gAllowance = size_t(24) << 20;
-unsigned gIdleFrames = 100;
+unsigned gIdleFrames = 50;
 size_t gReloadableBytes = 0;
 
 std::unordered_set<TTextureData*>& Reloadable() {

@@ -259,7 +259,7 @@ std::vector<uint8_t> SurfaceBytes(TTexture& texture) {
 // The allowance and idle frames of one test, put back after it.
 struct PixelAllowance {
     PixelAllowance(size_t bytes, unsigned idleFrames) { TTextureData::SetPixelAllowance(bytes, idleFrames); }
-    ~PixelAllowance() { TTextureData::SetPixelAllowance(size_t(24) << 20, 100); }
+    ~PixelAllowance() { TTextureData::SetPixelAllowance(size_t(24) << 20, 50); }
 };
 
 }  // namespace
