@@ -70,6 +70,7 @@ TDxTextureData::~TDxTextureData() {
 
 void TDxTextureData::ReleaseSurface() {
     // Deferred pixels stay deferred: there is nothing to release.
+    NoteWritten();
     mSurface.reset();
     mLockBuffer.clear();
     mLockedDirect = false;
@@ -79,6 +80,7 @@ void TDxTextureData::ReleaseSurface() {
 
 bool TDxTextureData::CreateSurface(unsigned width, unsigned height, bool clear) {
     mDeferred = false;  // a surface made for other pixels replaces the file's
+    NoteWritten();
     mImageWidth = width;
     mImageHeight = height;
     TRenderer* renderer = TRenderer::Get();
@@ -207,6 +209,7 @@ bool TDxTextureData::CreateLibrarySurface(unsigned width, unsigned height) {
 bool TDxTextureData::Upload(unsigned bufferWidth, unsigned bufferHeight, const uint8_t* pixels) {
     if (!pixels || !MakePixels())
         return false;
+    NoteWritten();
     if (mLibraryMade) {
         // The buffer is square but the surface may be shorter (or narrower): load only what fits,
         // so every row of a non-square surface arrives and the mip levels come from that area.
@@ -280,6 +283,7 @@ bool TDxTextureData::CopyToBuffer(unsigned bufferWidth, unsigned bufferHeight, u
 bool TDxTextureData::Lock(uint32_t** pixels, int* pitch) {
     if (!MakePixels())
         return false;
+    NoteWritten();
     if (mSurface->Format() == PixelFormat::A8R8G8B8) {
         LockedArea area;
         if (Failed(mSurface->Lock(nullptr, &area)))
@@ -302,6 +306,7 @@ bool TDxTextureData::Lock(uint32_t** pixels, int* pitch) {
 bool TDxTextureData::LockBgraRows(uint8_t** rows, size_t* pitch, unsigned* width, unsigned* height) {
     if (!MakePixels() || mMipLevel != 0 || mSurface->MipLevelCount() != 1)
         return false;
+    NoteWritten();
     // Both 32-bit formats store B, G, R, then alpha or an unused byte that Unlock sets. An explicit
     // surface without the alpha option is written opaque by Upload, so it cannot take the file's alpha.
     const PixelFormat format = mSurface->Format();
@@ -336,6 +341,7 @@ void TDxTextureData::Unlock() {
 void TDxTextureData::Clear() {
     if (!MakePixels())
         return;
+    NoteWritten();
     if (mSurface->ColorFill(nullptr, 0) == DisplayResult::SurfaceLost) {
         mSurface->Restore();
         mSurface->ColorFill(nullptr, 0);
@@ -383,8 +389,10 @@ void TDxTextureData::Blit(int x, int y, const TRect* source, TTextureData* targe
     TRenderer* renderer = TRenderer::Get();
     std::shared_ptr<Surface> destination;
     if (target) {
-        if (auto* dx = dynamic_cast<TDxTextureData*>(target))
+        if (auto* dx = dynamic_cast<TDxTextureData*>(target)) {
             destination = dx->GetSurface();
+            dx->NoteWritten();
+        }
     } else if (renderer) {
         destination = renderer->GetInitialRenderTarget();
     }

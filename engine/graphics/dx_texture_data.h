@@ -36,7 +36,10 @@ public:
 
 private:
     // The surface, decoding deferred pixels first: false when there is none.
-    bool MakePixels() { return (mDeferred && DecodeDeferred()) || mSurface != nullptr; }
+    bool MakePixels() {
+        NoteUse();
+        return (mDeferred && DecodeDeferred()) || mSurface != nullptr;
+    }
     bool CreateExplicitSurface(unsigned width, unsigned height);
     bool CreateLibrarySurface(unsigned width, unsigned height);
     bool WriteConverted(unsigned bufferWidth, const uint8_t* pixels);

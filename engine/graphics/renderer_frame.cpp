@@ -165,6 +165,8 @@ void TRenderer::EndDraw(bool present) {
 
     if (present && !GetDisplayHost().IsMoviePlaying() && Succeeded(r))
         r = d.mContext->Present();
+    if (present)
+        TTextureData::EndFrame();
     if (r == DisplayResult::SurfaceLost) {
         Restore();
     } else if (Failed(r)) {

@@ -19,7 +19,10 @@ std::shared_ptr<Surface> SurfaceOf(const std::shared_ptr<TTexture>& texture) {
     if (!texture)
         return nullptr;
     auto* data = dynamic_cast<TDxTextureData*>(texture->GetData());
-    return data ? data->GetSurface() : nullptr;
+    if (!data)
+        return nullptr;
+    data->NoteWritten();  // drawn or filled into: no longer the file's pixels
+    return data->GetSurface();
 }
 
 TRect IntersectRects(const TRect& a, const TRect& b) {

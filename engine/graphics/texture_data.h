@@ -31,7 +31,7 @@ public:
 class TTextureData {
 public:
     TTextureData() = default;
-    virtual ~TTextureData() = default;
+    virtual ~TTextureData();
     TTextureData(const TTextureData&) = delete;
     TTextureData& operator=(const TTextureData&) = delete;
 
@@ -60,6 +60,20 @@ public:
     // Loaded with its decoding deferred, and not decoded yet.
     bool IsDeferred() const { return mDeferred; }
 
+    // Pixels decoded from a file and never written since can be given back while nothing uses them:
+    // the next use decodes the file again, as for a deferred load. A shop keeps every screen's and
+    // season's pictures loaded, and a week shows each only for a while.
+    // Notes a use (drawing, locking, copying) in the current frame.
+    void NoteUse();
+    // Pixels written by other code than the loader (a lock, a fill, a blit or drawing into it): kept.
+    void NoteWritten();
+    // Ends a frame: while the pixels that could be given back exceed the allowance, those unused for
+    // at least the idle frames go back to their deferred state, least recently used first.
+    static void EndFrame();
+    static void SetPixelAllowance(size_t bytes, unsigned idleFrames);
+    // Bytes of pixels that could be given back now (decoded from files and unchanged).
+    static size_t GetReloadableBytes();
+
     bool HasOption(uint8_t bits) const { return (mOptions & bits) != 0; }
     void SetOption(uint8_t bits, bool on) { mOptions = on ? uint8_t(mOptions | bits) : uint8_t(mOptions & ~bits); }
 
@@ -76,6 +90,11 @@ protected:
     bool mDeferred = false;
 
 private:
+    // The pixels now on the surface are the file's: entered in the list of those that can be given back.
+    void NoteLoadedFromFile();
+    void ForgetReloadable();
+    uint64_t mLastUse = 0;
+    bool mReloadable = false;
     bool mDecodeNow = false;
     bool LoadOnce(const TString& path, const TString& options, const TString& alphaName);
     // A .png without a mask, its header already read and its size accepted.

@@ -153,6 +153,7 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
     if (!alphaName.IsEmpty())
         mAlphaName = alphaName;
     mName = path + options;
+    NoteLoadedFromFile();
     return true;
 }
 
@@ -202,5 +203,6 @@ bool TTextureData::LoadPng(const TString& path, const TString& options, unsigned
     mImageWidth = width;
     mImageHeight = height;
     mName = path + options;
+    NoteLoadedFromFile();
     return true;
 }

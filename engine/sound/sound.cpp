@@ -90,6 +90,8 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop) {
         LogPrintf("No Sound Manager");
         return nullptr;
     }
+    // Decoded here, before the mixer can read it, and outside its lock.
+    mData->DecodePending();
     TSoundLock lock(manager);
     auto stream = TSoundStream::Create(manager, std::make_unique<TMemSpooler>(mData), loop, mData->mGroup, mData);
     auto instance = std::allocate_shared<TSoundInstance>(tw::platform::PoolAllocator<TSoundInstance>());
@@ -136,6 +138,8 @@ void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance
                                  const std::shared_ptr<TSound>& next) {
     if (!instance)
         return;
+    if (next)
+        next->mData->DecodePending();
     TSoundLock lock;
     if (next) {
         std::unique_ptr<TStreamSpooler> spooler = std::make_unique<TMemSpooler>(next->mData);

@@ -81,7 +81,30 @@ bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool s
     mDecoder = std::move(decoder);
     if (stream || mDuration > kLongestDecoded)
         return true;
+    // Only memory images come here: their bytes wait for the first play.
+    auto* image = static_cast<OggMemoryImage*>(mDecoder->datasource);
+    mPendingImage = std::move(image->bytes);
+    CloseDecoder();
+    return true;
+}
 
+void TSoundData::DecodePending() {
+    if (mPendingImage.empty())
+        return;
+    auto* source = new OggMemoryImage{std::move(mPendingImage), 0};
+    mPendingImage.clear();
+    const ov_callbacks callbacks = OggMemoryCallbacks();
+    auto decoder = std::make_unique<OggVorbis_File>();
+    if (ov_open_callbacks(source, decoder.get(), nullptr, 0, callbacks) != 0) {
+        callbacks.close_func(source);
+        LogPrintf("OGG file could not be decoded: %s", mFileName.c_str());
+        return;  // silent: no PCM
+    }
+    mDecoder = std::move(decoder);
+    DecodeWhole();
+}
+
+void TSoundData::DecodeWhole() {
     const int frameBytes = mChannels * 2;
     int64_t capacity = int64_t((mDuration + 0.1) * mChannels * mRate * 2);
     capacity -= capacity % frameBytes;
@@ -97,7 +120,6 @@ bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool s
     }
     std::fill(mPcm.begin() + mPcmBytes, mPcm.end(), uint8_t(0));
     CloseDecoder();
-    return true;
 }
 
 void TSoundData::OnStreamEnd(TSoundStream* stream) {

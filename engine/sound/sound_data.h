@@ -46,7 +46,8 @@ public:
 
     void OnStreamEnd(TSoundStream* stream) override;
 
-    // Reads an open Ogg file: whole into memory (and decoded when at most 2 seconds long), or, when
+    // Reads an open Ogg file: whole into memory (and decoded when at most 2 seconds long, at its first
+    // play: a shop loads every voice line and effect, and a day plays a fraction of them), or, when
     // streaming, decoded from the file as it plays. The file belongs to the data from here on.
     bool LoadOgg(TFile* file, bool stream);
     // The same over an Ogg file already in memory.
@@ -56,8 +57,17 @@ public:
     int GetChannels() const { return mChannels; }
     double GetDuration() const { return mDuration; }
     bool IsDecoded() const { return mDecoder == nullptr; }
-    const PcmBuffer& GetPcm() const { return mPcm; }
-    int64_t GetPcmBytes() const { return mPcmBytes; }
+    // Decodes a short sound's kept Ogg bytes, once: before anything reads its PCM.
+    void DecodePending();
+    bool IsPending() const { return !mPendingImage.empty(); }
+    const PcmBuffer& GetPcm() {
+        DecodePending();
+        return mPcm;
+    }
+    int64_t GetPcmBytes() {
+        DecodePending();
+        return mPcmBytes;
+    }
     OggVorbis_File* GetDecoder() const { return mDecoder.get(); }
 
     std::set<std::shared_ptr<TSoundInstance>, std::less<std::shared_ptr<TSoundInstance>>,
@@ -71,6 +81,8 @@ private:
     // Takes the source: the decoder closes it, or it is closed here when refused.
     bool OpenDecoder(void* source, const ov_callbacks& callbacks, bool stream);
     void CloseDecoder();
+    // The whole sound from the open decoder into PCM; closes the decoder.
+    void DecodeWhole();
 
     int mRate = 0;
     int mChannels = 0;
@@ -78,4 +90,5 @@ private:
     PcmBuffer mPcm;  // capacity plus 4 spare bytes; zeros after the decoded bytes
     int64_t mPcmBytes = 0;
     std::unique_ptr<OggVorbis_File> mDecoder;
+    std::vector<uint8_t> mPendingImage;  // a short sound's Ogg bytes until it is decoded
 };

@@ -90,10 +90,18 @@ void TGame::Init(TWindowStyle* style) {
     mWorld.mCheat = false;
     mTutorial = false;
     PlaceSkipTutorialButton(false);
+    UpdateCovering();
+}
+
+void TGame::UpdateCovering() {
+    const bool covers = mWorld.GetWeek() != 0;
+    if (covers != ((GetFlags() & kWindowCovers) != 0))
+        SetFlags(covers ? GetFlags() | kWindowCovers : GetFlags() & ~kWindowCovers);
 }
 
 void TGame::Draw() {
     TRenderFacade* renderer = TRenderFacade::Get();
+    UpdateCovering();
     if (!renderer || !renderer->Begin2d())
         return;
     if (mWorld.GetWeek() != 0)
@@ -184,6 +192,7 @@ void TGame::PrepareNextWeek() {
     if (week >= 1 && week <= kLastStoryWeek)
         mWorld.PrepareWeek();
     mIntros = true;
+    UpdateCovering();
     LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week, IsChallengeModeActive() ? "challenge" : "story");
 }
 

@@ -63,6 +63,8 @@ private:
     void PlaceSkipTutorialButton(bool shown);
     void SetNormalCursor();
     void PlayEndSound();
+    // The shop, once it has a week, paints the whole window: the windows under it are not drawn.
+    void UpdateCovering();
     // The usage log follows the world's play state into the tutorial and back.
     void NoteSection(int playStateBefore);
 

@@ -33,10 +33,12 @@ constexpr bool kMapLargeStores = true;
 // are blocks of one power-of-two size cut from huge-page chunks, and a freed block is kept for the
 // next store of its size: the next level's pictures land in memory already made.
 constexpr std::size_t kPooledFrom = std::size_t(64) << 10;
-// Free blocks kept beyond this are given back, a whole chunk at a time. A week's shop holds about
-// 150 MB of pictures: the shop that follows it then needs no fresh memory, and the process never
-// holds more than it did while the first shop was open.
-constexpr std::size_t kKeptFree = std::size_t(192) << 20;
+// Freed memory kept written for the next stores, beyond which it goes back to the system: a block at
+// a time (its pages dropped, so it reads zero when handed out again), or its whole chunk once every
+// block of that is free. Kept memory counts in the process's size as much as live pictures do, and
+// pictures unused for a while are given back during play; this much still serves a screen's worth
+// of pictures loaded after another's were freed.
+constexpr std::size_t kKeptFree = std::size_t(4) << 20;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
 
@@ -76,13 +78,16 @@ public:
         for (auto& [base, chunk] : mChunks) {
             if (chunk.block != block || chunk.free == 0)
                 continue;
-            const int index = __builtin_ctz(chunk.free);
+            // A block still written is taken first: its pages are there already.
+            const std::uint32_t written = chunk.free & chunk.used;
+            const int index = __builtin_ctz(written ? written : chunk.free);
             chunk.free &= ~(1u << index);
-            mFreeBytes -= block;
             auto* memory = reinterpret_cast<void*>(base + index * block);
-            // Blocks that were never handed out still hold the system's zeros.
-            if (chunk.used & (1u << index))
+            // Blocks never handed out, or whose pages were dropped, still hold the system's zeros.
+            if (chunk.used & (1u << index)) {
+                mFreeBytes -= block;
                 std::memset(memory, 0, block);
+            }
             chunk.used |= 1u << index;
             return memory;
         }
@@ -92,7 +97,6 @@ public:
         const std::uint32_t count = std::uint32_t(kHugePage / block);
         Chunk chunk{block, count == 32 ? ~0u : (1u << count) - 1, 1u};
         chunk.free &= ~1u;
-        mFreeBytes += kHugePage - block;
         mChunks.emplace(reinterpret_cast<std::uintptr_t>(mapped), chunk);
         return mapped;
     }
@@ -105,14 +109,20 @@ public:
         if (found == mChunks.end())
             return;
         Chunk& chunk = found->second;
-        chunk.free |= 1u << ((address - base) / chunk.block);
+        const std::uint32_t bit = 1u << ((address - base) / chunk.block);
+        chunk.free |= bit;
         mFreeBytes += chunk.block;
+        if (mFreeBytes <= kKeptFree)
+            return;
         const std::uint32_t count = std::uint32_t(kHugePage / chunk.block);
         const std::uint32_t all = count == 32 ? ~0u : (1u << count) - 1;
-        if (chunk.free == all && mFreeBytes > kKeptFree) {
+        if (chunk.free == all) {
             munmap(reinterpret_cast<void*>(base), kHugePage);
-            mFreeBytes -= kHugePage;
+            mFreeBytes -= std::size_t(__builtin_popcount(chunk.used & all)) * chunk.block;
             mChunks.erase(found);
+        } else if (madvise(memory, chunk.block, MADV_DONTNEED) == 0) {
+            chunk.used &= ~bit;
+            mFreeBytes -= chunk.block;
         }
     }
 
@@ -149,7 +159,7 @@ private:
     struct Chunk {
         std::size_t block;
         std::uint32_t free;  // one bit a block
-        std::uint32_t used;  // blocks handed out at least once, which must be zeroed when handed out again
+        std::uint32_t used;  // blocks written since mapped or dropped: zeroed when handed out again
     };
     std::mutex mMutex;
     std::unordered_map<std::uintptr_t, Chunk> mChunks;

@@ -242,3 +242,91 @@ TEST_F(TextureLoaderTest, FileDamagedBeforeARestoreLeavesTheTextureEmptyButSized
     EXPECT_EQ(texture->GetData()->mSurfaceWidth, 64u);
     EXPECT_TRUE(texture->HasAlpha());
 }
+
+namespace {
+
+std::vector<uint8_t> SurfaceBytes(TTexture& texture) {
+    auto* data = dynamic_cast<TDxTextureData*>(texture.GetData());
+    if (!data || !data->GetSurface())
+        return {};
+    const Surface& surface = *data->GetSurface();
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < surface.Height(); ++y)
+        bytes.insert(bytes.end(), surface.Row(y), surface.Row(y) + surface.Pitch());
+    return bytes;
+}
+
+// The allowance and idle frames of one test, put back after it.
+struct PixelAllowance {
+    PixelAllowance(size_t bytes, unsigned idleFrames) { TTextureData::SetPixelAllowance(bytes, idleFrames); }
+    ~PixelAllowance() { TTextureData::SetPixelAllowance(size_t(24) << 20, 50); }
+};
+
+}  // namespace
+
+// Pictures from files that nothing used for the idle frames go back to their deferred state while
+// over the allowance, and come back with the same pixels (masked, eager or deferred alike) at their
+// next use; pictures in use, written into, or made by the game are kept.
+TEST_F(TextureLoaderTest, UnusedFilePicturesAreGivenBackAndDecodedAgainWhenUsed) {
+    WriteAsset("pic.png", MakeSheetPng(40, 30, -1));
+    WriteAsset("other.png", MakeSheetPng(20, 70, -1));
+    WriteAsset("mask.png", MakeSheetPng(40, 30, -1));
+    const PixelAllowance allowance(0, 3);
+    std::shared_ptr<TTexture> eager = TTexture::Get("pic.png");
+    std::shared_ptr<TTexture> masked = TTexture::GetWithAlphaMask("other.png", "mask.png");
+    std::shared_ptr<TTexture> deferred;
+    {
+        const TDeferredTextureDecoding scope;
+        deferred = TTexture::Get("other.png", kTextureGetMipmap);
+    }
+    std::shared_ptr<TTexture> drawnEveryFrame = TTexture::Get("mask.png");
+    std::shared_ptr<TTexture> written = TTexture::Get("pic.png", kTextureGetAlpha);
+    std::shared_ptr<TTexture> made = TTexture::Create(32, 32, true);
+    ASSERT_TRUE(eager && masked && deferred && drawnEveryFrame && written && made);
+    struct Case {
+        const char* what;
+        TTexture& texture;
+        std::vector<uint8_t> bytes;
+        unsigned surfaceWidth, surfaceHeight;
+    };
+    ASSERT_TRUE(deferred->GetData()->HasSurface());
+    Case given[] = {{"eager", *eager, SurfaceBytes(*eager), 64, 32},
+                    {"masked", *masked, SurfaceBytes(*masked), 128, 128},
+                    {"deferred", *deferred, SurfaceBytes(*deferred), 128, 128}};
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(written->Lock(&pixels, &pitch));
+    pixels[0] = 0xFF123456u;
+    written->Unlock();
+    const std::vector<uint8_t> writtenBytes = SurfaceBytes(*written);
+    const std::vector<uint8_t> madeBytes = SurfaceBytes(*made);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_TRUE(drawnEveryFrame->GetData()->HasSurface());
+        TTextureData::EndFrame();
+    }
+    for (Case& c : given)
+        EXPECT_FALSE(c.texture.GetData()->IsDeferred()) << c.what << ": not idle for long enough yet";
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_TRUE(drawnEveryFrame->GetData()->HasSurface());
+        TTextureData::EndFrame();
+    }
+    for (Case& c : given) {
+        EXPECT_TRUE(c.texture.GetData()->IsDeferred()) << c.what;
+        // Texture coordinates are taken from the sizes meanwhile.
+        EXPECT_EQ(c.texture.GetData()->mSurfaceWidth, c.surfaceWidth) << c.what;
+        EXPECT_EQ(c.texture.GetData()->mSurfaceHeight, c.surfaceHeight) << c.what;
+    }
+    EXPECT_FALSE(drawnEveryFrame->GetData()->IsDeferred());
+    EXPECT_EQ(SurfaceBytes(*written), writtenBytes) << "written pixels are not the file's";
+    EXPECT_EQ(SurfaceBytes(*made), madeBytes);
+    for (Case& c : given)
+        EXPECT_EQ(SurfaceBytes(c.texture), c.bytes) << c.what << ": decoded again as first loaded";
+
+    // Under the allowance nothing goes, however long unused.
+    TTextureData::SetPixelAllowance(TTextureData::GetReloadableBytes(), 1);
+    for (int frame = 0; frame < 3; ++frame)
+        TTextureData::EndFrame();
+    for (Case& c : given)
+        EXPECT_FALSE(c.texture.GetData()->IsDeferred()) << c.what;
+}

@@ -73,7 +73,8 @@ TEST_F(SoundFiles, NamesOptionsAndCacheKeys) {
     EXPECT_NE(Log().find("TSound::Get: OGG file not found: ::/nonexistent/missing.ogg"), std::string::npos);
 }
 
-TEST_F(SoundFiles, ShortSoundsAreDecodedAtLoadAndLongOnesStream) {
+// A short sound keeps its Ogg bytes until its first play decodes them whole.
+TEST_F(SoundFiles, ShortSoundsAreDecodedAtTheirFirstPlayAndLongOnesStream) {
     const TString shortName = Write("short.ogg", EncodeTone(1.5, 44100, 2, 2));
     const TString longName = Write("long.ogg", EncodeTone(3.0, 22050, 1, 3));
     struct Case {
@@ -81,20 +82,27 @@ TEST_F(SoundFiles, ShortSoundsAreDecodedAtLoadAndLongOnesStream) {
         bool preload;
         bool decoded;
         bool oneShot;
+        bool pending;
     };
     const Case cases[] = {
-        {shortName, true, true, true},    // fits the buffer: decoded, played once
-        {shortName, false, false, true},  // streamed from the file, still fits the buffer
-        {longName, true, false, false},   // too long to decode: the decoder reads the image
-        {longName, false, false, false},
+        {shortName, true, true, true, true},    // fits the buffer: decoded, played once
+        {shortName, false, false, true, false},  // streamed from the file, still fits the buffer
+        {longName, true, false, false, false},   // too long to decode: the decoder reads the image
+        {longName, false, false, false, false},
     };
     SoundRig rig;
     for (const Case& c : cases) {
         auto sound = TSound::Get(c.name, c.preload, 0);
         ASSERT_TRUE(sound) << c.name.CStr();
         EXPECT_EQ(sound->GetData()->IsDecoded(), c.decoded) << c.name.CStr() << " " << c.preload;
+        EXPECT_EQ(sound->GetData()->IsPending(), c.pending) << c.name.CStr() << " " << c.preload;
         auto instance = sound->Play(false);
         ASSERT_TRUE(instance);
+        EXPECT_FALSE(sound->GetData()->IsPending());
+        if (c.decoded) {
+            const int64_t whole = int64_t(1.5 * 44100) * 2 * 2;
+            EXPECT_NEAR(double(sound->GetData()->GetPcmBytes()), double(whole), 4 * 1024.0) << c.name.CStr();
+        }
         EXPECT_EQ(instance->GetStream()->IsOneShot(), c.oneShot) << c.name.CStr() << " " << c.preload;
         instance->Stop();
     }

@@ -238,6 +238,20 @@ TEST_F(PlayWindowTest, WeekZeroGoesToItsResultWithoutASound) {
     EXPECT_EQ(CountResults(), 1);
 }
 
+// The shop of a week paints every pixel of the window, so the menu under it is neither drawn nor
+// keeps its pictures; week 0 draws nothing and leaves the menu showing.
+TEST_F(PlayWindowTest, TheWindowCoversWhatIsUnderItOnceTheShopHasAWeek) {
+    for (bool challenge : {false, true}) {
+        TGame& game = Open(challenge);
+        EXPECT_EQ((game.GetFlags() & kWindowCovers) != 0, challenge) << "week " << game.GetWorld().GetWeek();
+        if (!challenge) {
+            game.PrepareNextWeek();
+            ASSERT_EQ(game.GetWorld().GetWeek(), 1);
+            EXPECT_NE(game.GetFlags() & kWindowCovers, 0u);
+        }
+    }
+}
+
 TEST_F(PlayWindowTest, AfterTheLastWeekTheFinaleRunsAndTheGameLeaves) {
     TGame& game = Open(false, 53);
     ShopWorld& w = game.GetWorld();

@@ -100,6 +100,48 @@ TEST(PixelMemory, FreedStoresComeBackZeroedAndLiveOnesNeverShare) {
     }
 }
 
+// Resident bytes of this process.
+size_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(statm);
+    return read ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+TEST(PixelMemory, FreedStoresBeyondTheKeptAmountLeaveTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitised builds keep every store on the checked heap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "sanitised builds keep every store on the checked heap";
+#endif
+#endif
+    // About 160 MB of pictures of three pooled sizes and one mapped size, written full, then freed in an
+    // order that leaves every chunk partly used for a while: at most the few kept MB stay resident.
+    std::vector<std::pair<uint8_t*, size_t>> stores;
+    for (int i = 0; i < 24; ++i)
+        for (size_t bytes : {size_t(256) << 10, size_t(1) << 20, (size_t(3) << 19) + 5, size_t(4) << 20}) {
+            auto* memory = static_cast<uint8_t*>(AllocatePixelMemory(bytes));
+            ASSERT_NE(memory, nullptr);
+            std::fill(memory, memory + bytes, uint8_t(0x77));
+            stores.emplace_back(memory, bytes);
+        }
+    const size_t full = ResidentBytes();
+    for (size_t pass : {0u, 1u})
+        for (size_t i = pass; i < stores.size(); i += 2)
+            FreePixelMemory(stores[i].first, stores[i].second);
+    const size_t after = ResidentBytes();
+    EXPECT_LT(after + (size_t(64) << 20), full) << "resident " << (full >> 20) << " MB, then " << (after >> 20) << " MB";
+    // And what is handed out again still reads zero.
+    auto* again = static_cast<uint8_t*>(AllocatePixelMemory(size_t(1) << 20));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::count(again, again + (size_t(1) << 20), 0), std::ptrdiff_t(size_t(1) << 20));
+    FreePixelMemory(again, size_t(1) << 20);
+}
+
 class SurfaceTest : public DisplayFixture {
 protected:
     // A headless 4 x 3 primary surface that has shown one presented frame.
