@@ -3,7 +3,7 @@
 // auto-feeders, every sale kind at 20, the challenge shop's kittens and puppies in their pens.
 // Counts operator new while the cages update: the upkeep must allocate nothing.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/shop_floor/bench_shop_floor
+//   taskset -c 2 build/release/bench/shop_floor/bench_cage
 #include "bench/shop_floor/run_dropping_world.h"
 #include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"

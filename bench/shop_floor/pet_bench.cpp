@@ -2,7 +2,7 @@
 // at 20 in their tanks, cages and pens, and the challenge shop's kittens and puppies in their
 // pens. Counts operator new while the pets update.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/shop_floor/bench_shop_pets
+//   taskset -c 2 build/release/bench/shop_floor/bench_pet
 #include "bench/shop_floor/run_dropping_world.h"
 #include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"
