@@ -18,6 +18,8 @@
 //                     in the same way after every call: what the machine alone adds. Where this
 //                     is as large as worst_us, the slowest call is the machine's, not the pick's
 //                     (a virtual machine's paused processor is charged to the thread's clock).
+//   machine_p999_us   the same arithmetic's 99.9th percentile, beside the calls' own, and its
+//   machine_median_us median, which shows it is about one call long
 // bench/shop_floor/pick_instructions.sh counts each call's instructions, which load does not move.
 #include "bench/shop_floor/run_dropping_world.h"
 #include "bench/support/bench_shop.h"
@@ -120,8 +122,8 @@ void TimePoints(benchmark::State& state, Call call) {
     DrawFrame(w);
     const std::vector<TPoint> points = Points();
     std::vector<double> times, fastest(points.size(), 1e300), machine;
-    // About one mean call of arithmetic (some 8 µs on the 2.1 GHz machine).
-    constexpr int kSteps = 7000;
+    // About one mean call of arithmetic (some 10 µs on the 2.1 GHz machine).
+    constexpr int kSteps = 5000;
     uint32_t sink = 0;
     for (auto _ : state)
         for (size_t i = 0; i < points.size(); ++i) {
@@ -138,7 +140,10 @@ void TimePoints(benchmark::State& state, Call call) {
     Report(state, times);
     if (!times.empty()) {
         state.counters["worst_point_us"] = *std::max_element(fastest.begin(), fastest.end());
-        state.counters["machine_worst_us"] = *std::max_element(machine.begin(), machine.end());
+        std::sort(machine.begin(), machine.end());
+        state.counters["machine_p999_us"] = machine[machine.size() * 999 / 1000];
+        state.counters["machine_median_us"] = machine[machine.size() / 2];
+        state.counters["machine_worst_us"] = machine.back();
     }
 }
 
