@@ -3,7 +3,8 @@
 // auto-feeders, every sale kind at 20, the challenge shop's kittens and puppies in their pens.
 // Counts operator new while the cages update: the upkeep must allocate nothing.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/shop_floor/bench_shop_floor
+//   taskset -c 2 build/release/bench/shop_floor/bench_cage
+#include "bench/shop_floor/run_dropping_world.h"
 #include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
@@ -17,16 +18,17 @@
 
 namespace {
 
+std::unique_ptr<ShopWorld> gWorld;
+
 // The cages of a full shop that update together, in the tick's order.
 constexpr int kStanding[8] = {0, 1, 4, 5, 6, 7, 8, 9};
 
 ShopWorld& FullShop() {
-    static std::unique_ptr<ShopWorld> world;
-    if (world)
-        return *world;
+    if (gWorld)
+        return *gWorld;
     StartHeadlessShopEngine(true, "2024");
-    world = std::make_unique<ShopWorld>();
-    ShopWorld& w = *world;
+    gWorld = std::make_unique<ShopWorld>();
+    ShopWorld& w = *gWorld;
     for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 13, 14, 15, 16, 17, 18})
         w.SetUpgradeFlag(id, true, false);
     w.SetSupplyCount(9, 1, false);
@@ -62,4 +64,4 @@ BENCHMARK(BM_CageUpdate);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunDroppingWorld(argc, argv, gWorld); }

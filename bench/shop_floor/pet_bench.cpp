@@ -2,7 +2,8 @@
 // at 20 in their tanks, cages and pens, and the challenge shop's kittens and puppies in their
 // pens. Counts operator new while the pets update.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/shop_floor/bench_shop_pets
+//   taskset -c 2 build/release/bench/shop_floor/bench_pet
+#include "bench/shop_floor/run_dropping_world.h"
 #include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
@@ -16,13 +17,14 @@
 
 namespace {
 
+std::unique_ptr<ShopWorld> gWorld;
+
 ShopWorld& FullShop() {
-    static std::unique_ptr<ShopWorld> world;
-    if (world)
-        return *world;
+    if (gWorld)
+        return *gWorld;
     StartHeadlessShopEngine(true, "2024");
-    world = std::make_unique<ShopWorld>();
-    ShopWorld& w = *world;
+    gWorld = std::make_unique<ShopWorld>();
+    ShopWorld& w = *gWorld;
     for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8})
         w.SetUpgradeFlag(id, true, false);
     for (int species : {0, 1, 4, 5, 6})
@@ -59,4 +61,4 @@ BENCHMARK(BM_PetsUpdate);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunDroppingWorld(argc, argv, gWorld); }

@@ -8,6 +8,20 @@
 // Each reports the mean per call, the 99.9th percentile and the slowest single call, each timed
 // on its own. Run headless, pinned to one core:
 //   taskset -c 2 build/release/bench/shop_floor/bench_shop_floor
+// The picks start after one frame of the shop at their view has been drawn, as in the game: a
+// picture is decoded when it is first drawn, and the frame is where that happens, not the pick.
+// A pick makes the same work every time it is made at one point, so beside the slowest single
+// call the pick benches report:
+//   worst_point_us    the slowest point's fastest call in the run: what the costliest point
+//                     itself takes, without what the machine adds to a call now and then
+//   machine_worst_us  the slowest run of a fixed piece of arithmetic about one call long, timed
+//                     in the same way after every call: what the machine alone adds. Where this
+//                     is as large as worst_us, the slowest call is the machine's, not the pick's
+//                     (a virtual machine's paused processor is charged to the thread's clock).
+//   machine_p999_us   the same arithmetic's 99.9th percentile, beside the calls' own, and its
+//   machine_median_us median, which shows it is about one call long
+// bench/shop_floor/pick_instructions.sh counts each call's instructions, which load does not move.
+#include "bench/shop_floor/run_dropping_world.h"
 #include "bench/support/bench_shop.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
@@ -20,12 +34,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
+
+std::unique_ptr<ShopWorld> gWorld;
 
 // Single calls are timed on the thread's CPU clock: a call preempted on a busy machine is not
 // charged for the time it did not run.
@@ -36,12 +53,11 @@ double ThreadMicros() {
 }
 
 ShopWorld& Shop() {
-    static std::unique_ptr<ShopWorld> world;
-    if (world)
-        return *world;
+    if (gWorld)
+        return *gWorld;
     StartHeadlessShopEngine(true, "2024");
-    world = std::make_unique<ShopWorld>();
-    ShopWorld& w = *world;
+    gWorld = std::make_unique<ShopWorld>();
+    ShopWorld& w = *gWorld;
     for (int id = 0; id < kUpgradeCount; ++id)
         if (id != 20)  // the ultra tank replaces the two fish tanks: keep those
             w.SetUpgradeFlag(id, true, false);
@@ -54,7 +70,28 @@ ShopWorld& Shop() {
         const CellPos cell = w.mFloor.RandomFreeCell(cells);
         customer->PlaceOnCell(cell.x, cell.y);
     }
+    // Until the day has ticked once, the frame shows nothing past the door.
+    w.Tick();
     return w;
+}
+
+// One frame of the shop as it stands, as the player sees it before the mouse moves over it.
+void DrawFrame(ShopWorld& w) {
+    TRenderFacade* facade = TRenderFacade::Get();
+    if (!facade->BeginDraw(false))
+        return;
+    {
+        TDraw2dScope scope;
+        w.Draw();
+    }
+    facade->EndDraw(false);
+}
+
+// A fixed amount of arithmetic, timed like a call: the machine's own interruptions.
+uint32_t Arithmetic(uint32_t seed, int steps) {
+    for (int i = 0; i < steps; ++i)
+        seed = seed * 1664525u + 1013904223u;
+    return seed;
 }
 
 std::vector<TPoint> Points() {
@@ -82,15 +119,32 @@ template <typename Call>
 void TimePoints(benchmark::State& state, Call call) {
     ShopWorld& w = Shop();
     w.mViewOffset = TVec2(float(state.range(0)), 0.0f);
+    DrawFrame(w);
     const std::vector<TPoint> points = Points();
-    std::vector<double> times;
+    std::vector<double> times, fastest(points.size(), 1e300), machine;
+    // About one mean call of arithmetic (some 10 µs on the 2.1 GHz machine).
+    constexpr int kSteps = 5000;
+    uint32_t sink = 0;
     for (auto _ : state)
-        for (const TPoint& point : points) {
-            const double start = ThreadMicros();
-            call(w, point);
-            times.push_back(ThreadMicros() - start);
+        for (size_t i = 0; i < points.size(); ++i) {
+            double start = ThreadMicros();
+            call(w, points[i]);
+            const double us = ThreadMicros() - start;
+            times.push_back(us);
+            fastest[i] = std::min(fastest[i], us);
+            start = ThreadMicros();
+            sink = Arithmetic(sink + uint32_t(i), kSteps);
+            machine.push_back(ThreadMicros() - start);
         }
+    benchmark::DoNotOptimize(sink);
     Report(state, times);
+    if (!times.empty()) {
+        state.counters["worst_point_us"] = *std::max_element(fastest.begin(), fastest.end());
+        std::sort(machine.begin(), machine.end());
+        state.counters["machine_p999_us"] = machine[machine.size() * 999 / 1000];
+        state.counters["machine_median_us"] = machine[machine.size() / 2];
+        state.counters["machine_worst_us"] = machine.back();
+    }
 }
 
 void BM_FindActorAt(benchmark::State& state) {
@@ -145,4 +199,4 @@ BENCHMARK(BM_ShopFloorTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunDroppingWorld(argc, argv, gWorld); }

@@ -11,8 +11,8 @@
 #include "platform/display/display_result.h"
 #include "platform/display/geometry.h"
 #include <cstdint>
-#include <list>
 #include <memory>
+#include <vector>
 
 class TDXContext;
 class TTexture;
@@ -33,7 +33,7 @@ struct TPlatformData {
     tw::platform::RenderDevice* mDevice = nullptr;  // owned by the context
     std::unique_ptr<TDXContext> mContext;
     std::shared_ptr<tw::platform::Surface> mRenderTarget;
-    std::list<TRect> mViewportStack;  // most recent first
+    std::vector<TRect> mViewportStack;  // most recent last; keeps its memory, so a push allocates nothing
     TRect mViewport;
     TRect mTargetRect;
     TRect mClipRect;

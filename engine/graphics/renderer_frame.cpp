@@ -559,7 +559,7 @@ void TRenderer::SetViewport(int left, int top, int right, int bottom) {
 }
 
 void TRenderer::PushViewport(const TRect& rect) {
-    mData->mViewportStack.push_front(mData->mViewport);
+    mData->mViewportStack.push_back(mData->mViewport);
     SetViewport(rect.left, rect.top, rect.right, rect.bottom);
 }
 
@@ -567,8 +567,8 @@ void TRenderer::PopViewport() {
     TPlatformData& d = *mData;
     if (d.mViewportStack.empty())
         return;  // unbalanced; keep the current viewport
-    d.mViewport = d.mViewportStack.front();
-    d.mViewportStack.pop_front();
+    d.mViewport = d.mViewportStack.back();
+    d.mViewportStack.pop_back();
     ApplyViewportAndClip();
     d.mProjectionPending = true;
 }

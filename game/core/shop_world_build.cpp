@@ -336,8 +336,13 @@ void ShopWorld::LoadOverlays() {
     mNewspaperTexture = mOverlays[4];
     mDirtTexture = mOverlays[5];
     mFeederImages = FeederImages(this);
-    for (int i = 0; i < 5; ++i)
+    // A cursor is first shown by a mouse move over the floor; decoding its picture there cost more
+    // than the move's pick. The five are small: decoded now.
+    for (int i = 0; i < 5; ++i) {
         mCursors[i] = TTexture::GetSimple(TString(kCursors[i]));
+        if (mCursors[i])
+            mCursors[i]->GetData()->HasSurface();
+    }
     for (int i = 0; i < 4; ++i)
         mSaleSounds[i] = TSound::Get(TString(kSaleJingles[i]), true, 1000);
 }

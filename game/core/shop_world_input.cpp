@@ -21,6 +21,15 @@ const CursorLook kCursorLooks[5] = {{0, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 12, 18}
 
 constexpr int kMaxTasksPerTarget = 5;
 
+// The kinds a mouse move compares, made once: a literal would become a new string each compare.
+struct MoveKinds {
+    TString customer{"a customer"}, cage{"a cage"}, tool{"a tool"}, escapedPet{"an escaped pet"};
+};
+const MoveKinds& Kinds() {
+    static const MoveKinds kinds;
+    return kinds;
+}
+
 bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int flag) {
     return actor.CanInteract() && actor.HitTest(floor, params, flag);
 }
@@ -340,7 +349,7 @@ void ShopWorld::OnMouseMove(const TPoint& point) {
     }
     const DrawParams plain;
     FRActor* focus = mFocusActor;
-    const bool keep = focus && focus->GetKind() != "a customer" && focus->GetKind() != "a cage" &&
+    const bool keep = focus && focus->GetKind() != Kinds().customer && focus->GetKind() != Kinds().cage &&
                       focus != &mScenery[9] && focus->CanInteract() && focus->HitTest(floor, plain, 1);
     if (!keep)
         mFocusActor = FindActorAt(point, plain, 1, -1);
@@ -348,8 +357,8 @@ void ShopWorld::OnMouseMove(const TPoint& point) {
 }
 
 bool ShopWorld::IsCarriable(const FRActor* actor) const {
-    return actor && (actor == &mMop || actor == &mCleanBot || actor->GetKind() == "a tool" ||
-                     actor->GetKind() == "an escaped pet");
+    return actor && (actor == &mMop || actor == &mCleanBot || actor->GetKind() == Kinds().tool ||
+                     actor->GetKind() == Kinds().escapedPet);
 }
 
 int ShopWorld::UpdateCursor() {

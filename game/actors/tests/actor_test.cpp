@@ -6,6 +6,7 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/actor_sparkles.h"
+#include "game/actors/tests/new_counter.h"
 #include "game/actors/tests/world_fixture.h"
 
 class ActorTest : public WorldTest {
@@ -249,6 +250,11 @@ TEST_F(ActorTest, HitTestsReadTheTexelsUnderTheView) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(actor.HitTest(TVec2(c.x, c.y), view, 128), c.hit) << c.x << "," << c.y;
+    // Every mouse move makes such tests: once the shared target exists they allocate nothing.
+    const long long before = NewCallCount();
+    for (const Case& c : cases)
+        actor.HitTest(TVec2(c.x, c.y), view, 128);
+    EXPECT_EQ(NewCallCount() - before, 0);
     TVec2 screen;
     actor.GetScreenPosition(screen, 0, 0);
     EXPECT_FLOAT_EQ(screen.x, 70.0f);

@@ -1,4 +1,5 @@
-// The floor obstacles the built shop stamps for what it owns.
+// The floor obstacles the built shop stamps for what it owns, and what it decodes at once.
+#include "engine/graphics/texture.h"
 #include "game/core/tests/built_world.h"
 
 #include <set>
@@ -52,4 +53,18 @@ TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
     w.SetUpgradeFlag(5, false, false);
     w.RebuildObstacles();
     EXPECT_EQ(Obstacles(w), bare);
+}
+
+TEST_F(BuildTest, CursorPicturesAreDecodedBeforeTheFirstMouseMove) {
+    // The build defers every other picture to its first draw; a cursor's first showing is a mouse
+    // move, which should not pay for a decode.
+    for (const char* name :
+         {"cursor/cursor_h.png", "cursor/grab_h.png", "cursor/open_h.png", "cursor/click_h.png", "cursor/click2_h.png"})
+        CopyAsset(name);
+    ShopWorld& w = Build(false);
+    for (const std::shared_ptr<TTexture>& cursor : w.mCursors) {
+        ASSERT_TRUE(cursor);
+        EXPECT_FALSE(cursor->GetData()->IsDeferred()) << cursor->GetFileName().CStr();
+        EXPECT_TRUE(cursor->GetData()->HasSurface()) << cursor->GetFileName().CStr();
+    }
 }
