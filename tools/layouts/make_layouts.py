@@ -35,8 +35,10 @@ FITTINGS = [
     ("vacuum pump", [(15, 3)], (16, 4)),
     ("bird seed", [(14, 4)], (14, 5)),
     ("newspaper", [(15, 4)], (15, 5)),
-    ("cat food", [(0, 4)], (1, 4)),
-    ("kitty litter", [(0, 5)], (1, 5)),
+    # Off the wall beside the pegboard: a stack there stands in front of its hooks and hides the
+    # accessories hanging on them.
+    ("cat food", [(4, 7)], (5, 7)),
+    ("kitty litter", [(4, 6)], (5, 6)),
     ("dog food", [(0, 6)], (1, 6)),
     ("shavings", [(3, 9)], (4, 9)),
     # In front of the shavings rather than beside them: a cell further right would put half the

@@ -414,3 +414,58 @@ TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
     Move(410, 200);
     EXPECT_EQ(w.mFocusActor, &Fish(1));
 }
+
+// The stacks stand where the committed layout puts them, in their committed pictures, in front
+// of the pegboard: none may hide an accessory's hook, or the mouse finds the stack there and a
+// customer who insists on that accessory cannot be served.
+TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
+    ShopWorld& w = *mWorld;
+    for (const char* name : {"food/fishfood.png", "images/vacuumpump.png", "food/birdfood.png", "images/newspaper.png",
+                             "food/smallfeed.png", "food/dogfood.png", "food/catfood.png", "images/shavings.png",
+                             "images/kittylitter.png", "accessories/accessory_stand.png", "accessories/bone.png",
+                             "accessories/diver.png", "accessories/hamster_wheel.png", "accessories/collar_red.png",
+                             "accessories/collar_black.png", "accessories/collar_blue.png"}) {
+        CopyAsset(name);
+        const std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
+        w.mAssets.AddAsset(stem.c_str(), TTexture::Get(name));
+    }
+    // Drawn at full size, as large as any stack is shown.
+    for (int kind = 0; kind < 9; ++kind) {
+        auto* stack = static_cast<FRTool*>(w.GetSupplyByKind(kind));
+        *stack = FRTool(kind, &w);
+        stack->CenterOnSprite();
+        w.mProgress.Supply(kind) = 1;
+    }
+    w.mAccessoryStand = FRAccessoryStand(&w);
+    for (int type = 0; type < 6; ++type) {
+        w.mAccessories[type] = FRPetAccessory(&w, type);
+        w.mAccessoryStand.SetAccessory(type, &w.mAccessories[type]);
+        w.mProgress.Supply(AccessoryItemKind(type)) = 5;
+    }
+    w.mProgress.Upgrade(23) = 1;
+    w.LoadShopLayout("assets/layouts/shop01.lay");
+    w.PlaceFixedFittings();
+    w.mAccessoryStand.PlaceAccessories();
+
+    // Wherever an accessory's own picture answers the mouse, the mouse finds an accessory: that one,
+    // or a neighbour hanging over its edge.
+    for (int type = 0; type < 6; ++type) {
+        FRPetAccessory& accessory = w.mAccessories[type];
+        ASSERT_TRUE(accessory.GetTexture()) << type;
+        const TRect bounds = accessory.GetSprite()->GetBounds(DrawParams(), -1);
+        int own = 0, mine = 0, hidden = 0;
+        std::string by;
+        for (int y = bounds.top; y < bounds.bottom; ++y)
+            for (int x = bounds.left; x < bounds.right; ++x) {
+                if (!accessory.HitTest(TVec2(float(x), float(y)), DrawParams(), 1))
+                    continue;
+                ++own;
+                FRActor* found = At(x, y);
+                mine += found == &accessory;
+                if ((!found || found->GetKind() != "an accessory") && ++hidden == 1)
+                    by = found ? found->GetKind().CStr() : "nothing";
+            }
+        EXPECT_GT(mine, own / 2) << "accessory " << type;
+        EXPECT_EQ(hidden, 0) << "accessory " << type << ": " << hidden << " of " << own << " points find " << by;
+    }
+}
