@@ -8,6 +8,7 @@
 // a change in the keeper's pace moves no check; the amounts themselves are checked in process
 // (floor_visitors_play_test).
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,6 @@
 
 namespace {
 
-// The game on the script, seeded, headless; its exit status (-1 when it did not exit).
-int RunSeeded(const std::string& folder, const std::string& script, int seed, int timeoutSeconds) {
-    const std::string scriptPath = folder + "/input.txt";
-    std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + scriptPath + "' XDG_DATA_HOME='" +
-                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' timeout " + std::to_string(timeoutSeconds) + " '" TW_FURROWDALE
-                                "' options=worldseed=" + std::to_string(seed) + " > '" + folder + "/out.txt' 2>&1";
-    const int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Screen points of the shop's first view (it pans only when the pointer nears the side edges).
 constexpr const char* kHardPanel = "550 280";
@@ -103,14 +93,10 @@ TEST(FurrowdaleFloor, BowlsAreFilledAndOneIsSoldWithAFishAFishIsTreatedAndTheMop
     script += click(kRedFishSecond) + series("patient", kErrandShots, 300);
     script += click(kVetStation) + "wait 1500\n" + series("vet", kVetShots, 400);
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunSeeded(folder, script, 3, 600), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=3"), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
-    const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/floor_script";
-    std::filesystem::create_directories(previews);
-    for (const std::string& path : shots)
-        std::filesystem::copy_file(path, previews / std::filesystem::path(path).filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
+    KeepPreviews(shots, "floor_script");
     auto frame = [&](const std::string& name) { return ReadCapture(folder + "/" + name + ".png"); };
     std::vector<std::vector<png_byte>> fills;
     for (int i = 0; i < kFillShots; ++i)

@@ -11,6 +11,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
 #include "platform/tests/temp_folder.h"
 #include "tools/score_server/score_server.h"
 
@@ -59,17 +60,6 @@ void LeaveAnnasFiles(const std::string& folder, int score) {
     ClearGlobalSettings();
 }
 
-// The game in its own working folder (the data by a link, and the score server's address), on
-// the input script and the stepped clock, seeded; its exit status, -1 when it did not exit.
-int RunGameIn(const std::string& folder, const std::string& script) {
-    std::ofstream(folder + "/input.txt") << script;
-    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + folder +
-                                "/input.txt' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
-                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' timeout 180 '" TW_FURROWDALE "' '-wd=" +
-                                folder + "' 'options=worldseed=7&usagemetrics=1' > '" + folder + "/out.txt' 2>&1";
-    const int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The words of a text file.
 std::vector<std::string> Words(const std::string& text) {
@@ -132,15 +122,15 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
               "click 125 463\nwait 500\n" + kAside + shot("skipped") + "click 180 142\nwait 300\n" + kAside +
               shot("bought") + "click 675 543\nwait 1500\n" + shot("day3") + "key 76 shift alt\nwait 6500\n" +
               shot("end3") + "click 652 476\nwait 2000\n" + shot("board4") + "close\nwait 800\nclick 310 358\nwait 1000\n";
-    ASSERT_EQ(RunGameIn(folder, script), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, "'-wd=" + folder + "' 'options=worldseed=7&usagemetrics=1'"), 0)
+        << ReadAll(folder + "/out.txt");
     server.Stop();
 
     // Kept in build/previews for a look.
-    const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/end_to_end";
-    std::filesystem::create_directories(previews);
+    std::vector<std::string> paths;
     for (const std::string& name : taken)
-        std::filesystem::copy_file(folder + "/" + name + ".png", previews / (name + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        paths.push_back(folder + "/" + name + ".png");
+    KeepPreviews(paths, "end_to_end");
 
     const std::string user = UserFolder(folder);
     const std::string log = ReadAll(user + "/logfile.txt");

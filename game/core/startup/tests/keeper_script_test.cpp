@@ -7,6 +7,7 @@
 // a run of captures, so that a change in the keeper's pace moves no check. The amounts are
 // checked in process (shop_floor_play_test).
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,6 @@
 
 namespace {
 
-int RunSeeded(const std::string& folder, const std::string& script, int seed, int timeoutSeconds) {
-    const std::string scriptPath = folder + "/input.txt";
-    std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + scriptPath +
-                                "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
-                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' timeout " +
-                                std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' options=worldseed=" +
-                                std::to_string(seed) + " > '" + folder + "/out.txt' 2>&1";
-    const int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Story Mode with no player: New, "Ann", OK, Play; then more clicks than the intro comic has
 // panels, and week 1's board continues into the shop, whose tutorial is skipped.
@@ -87,14 +77,10 @@ TEST(FurrowdaleKeeper, TakesARedFishPutsItBackAndTheStarvedTankIsFedAndCleanedBy
     script += "wait 27000\n" + series("decay", kDecayShots, 500);
     script += drag(kFishFood, "food") + drag(kVacuumPump, "pump") + shot("cared") + kAside;
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunSeeded(folder, script, 7, 600), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
-    const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/keeper_script";
-    std::filesystem::create_directories(previews);
-    for (const std::string& path : shots)
-        std::filesystem::copy_file(path, previews / std::filesystem::path(path).filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
+    KeepPreviews(shots, "keeper_script");
     auto frame = [&](const std::string& name) { return ReadCapture(folder + "/" + name + ".png"); };
     // Of the captures NAME0..NAME(count-1), the first that shows what is looked for; -1 for none.
     auto first = [&](const std::string& name, int count, const std::function<bool(const std::vector<png_byte>&)>& shows,

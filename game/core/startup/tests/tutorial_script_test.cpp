@@ -3,6 +3,7 @@
 // followed by a click where it points (the keeper fetches a fish and sells it, the sale's amounts
 // rise over the floor), then Skip: the tutorial stays gone while the week's own customers come in.
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,6 @@
 
 namespace {
 
-// The game on the script, seeded, headless, on the stepped clock; its exit status (-1 when it did
-// not exit).
-int RunSeeded(const std::string& folder, const std::string& script) {
-    const std::string scriptPath = folder + "/input.txt";
-    std::ofstream(scriptPath) << script;
-    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + scriptPath +
-                                "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
-                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' timeout 300 '" TW_FURROWDALE
-                                "' options=worldseed=7 > '" + folder + "/out.txt' 2>&1";
-    const int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Colours: the bubble's paper, the tutorial's arrow, the Skip Tutorial button, the sale amount's
 // green.
@@ -82,14 +71,13 @@ TEST(FurrowdaleTutorial, WeekOnesPointerIsFollowedByClicksAndSkipEndsItForGood) 
     script += "activate 0\nwait 300\nactivate 1\nwait 300\n" + shot("paused") + "click 485 358\nwait 1500\n" +
               shot("menu");
     script += "close\nwait 800\nclick 310 358\nwait 1000\n";
-    ASSERT_EQ(RunSeeded(folder, script), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
-    const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews/tutorial_script";
-    std::filesystem::create_directories(previews);
+    std::vector<std::string> paths;
     for (const std::string& name : taken)
-        std::filesystem::copy_file(folder + "/" + name + ".png", previews / (name + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        paths.push_back(folder + "/" + name + ".png");
+    KeepPreviews(paths, "tutorial_script");
     const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
     for (const char* mark : {"Lua error", "Type not found", "lua_resume", "Tutorial"})
         EXPECT_EQ(log.find(mark), std::string::npos) << mark << "\n" << log;
