@@ -382,6 +382,7 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
         savepc();       \
         { x; }          \
         base = L->base; \
+        loaddisp();     \
     }
 
 static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
@@ -441,17 +442,32 @@ StkId luaV_execute(lua_State* L) {
         &&L_OP_JMP,      &&L_OP_EQ,        &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_CALL,
         &&L_OP_TAILCALL, &&L_OP_RETURN,    &&L_OP_FORLOOP,  &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
         &&L_OP_SETLISTO, &&L_OP_CLOSE,     &&L_OP_CLOSURE};
-#define vmdispatch(x) goto* dispatch[x];
+    // While a line or count hook is set every instruction first goes through L_hook: the hook
+    // check costs nothing per instruction. Whatever may run outside code (and so set a hook)
+    // reloads the table: every Protect, a C call, and every frame change.
+#define HK &&L_hook
+    static const void* const hooked[NUM_OPCODES] = {
+        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK,
+        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK};
+#undef HK
+    static_assert(NUM_OPCODES == 39, "one hook entry for every opcode");
+    const void* const* disp;
+#define loaddisp() (disp = (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) ? hooked : dispatch)
+#define vmdispatch(x) goto* disp[x];
 #define vmcase(l) L_##l:
 #define vmbreak \
     vmfetch();  \
     vmdispatch(GET_OPCODE(i));
+#define vmfetch()    \
+    {                \
+        i = *pc++;   \
+        ra = RA(i);  \
+    }
 #else
+#define loaddisp() ((void)0)
 #define vmdispatch(x) switch (x)
 #define vmcase(l) case l:
 #define vmbreak break
-#endif
-
 #define vmfetch()                                                \
     {                                                            \
         i = *pc++;                                               \
@@ -465,17 +481,29 @@ StkId luaV_execute(lua_State* L) {
         }                                                        \
         ra = RA(i);                                              \
     }
+#endif
 
 newframe:  // entry point for a fresh or resumed Lua frame
     cl = &clvalue(L->base - 1)->l;
     k = cl->p->k;
     base = L->base;
     pc = L->ci->savedpc;
+    loaddisp();
 
 #ifdef TW_COMPUTED_GOTO
     vmfetch();
     vmdispatch(GET_OPCODE(i));
     {
+    L_hook:  // the instruction just fetched, with a line or count hook set
+        traceexec(L, pc);
+        if (L->ci->state & CI_YIELD) {  // did hook yield?
+            L->ci->savedpc = pc - 1;
+            return NULL;
+        }
+        base = L->base;
+        ra = RA(i);
+        loaddisp();
+        goto* dispatch[GET_OPCODE(i)];
 #else
     for (;;) {
         vmfetch();
@@ -687,6 +715,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 if (!call_binTM(L, RB(i), &temp, ra, TM_UNM))
                     luaG_aritherror(L, RB(i), &temp);
                 base = L->base;
+                loaddisp();
             }
             vmbreak;
         }
@@ -803,6 +832,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 if (nresults >= 0)
                     L->top = L->ci->top;
                 base = L->base;
+                loaddisp();
                 vmbreak;
             }
             (L->ci - 1)->state |= CI_CALLING;  // a Lua function: run it in this loop
@@ -837,6 +867,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             // moved the stack, so the results are found again from the new base.
             luaD_poscall(L, LUA_MULTRET, firstResult);
             base = L->base;
+                loaddisp();
             ra = RA(i);
             goto doreturn;
         }
