@@ -484,11 +484,11 @@ StkId luaV_execute(lua_State* L) {
 #endif
 
 newframe:  // entry point for a fresh or resumed Lua frame
+    loaddisp();
     cl = &clvalue(L->base - 1)->l;
     k = cl->p->k;
     base = L->base;
     pc = L->ci->savedpc;
-    loaddisp();
 
 #ifdef TW_COMPUTED_GOTO
     vmfetch();
@@ -813,15 +813,21 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 L->ci->state |= CI_CALLING;
                 CallInfo* nci = ++L->ci;
                 StkId nbase = ra + 1;
+                StkId ntop = nbase + p->maxstacksize;
                 L->base = nci->base = nbase;
-                nci->top = nbase + p->maxstacksize;
+                nci->top = ntop;
                 nci->savedpc = p->code;
                 nci->tailcalls = 0;
                 nci->state = 0;
-                for (StkId st = L->top; st < nci->top; st++)
+                for (StkId st = L->top; st < ntop; st++)
                     setnilvalue(st);
-                L->top = nci->top;
-                goto newframe;
+                L->top = ntop;
+                // straight into the callee: its closure, constants and code are at hand
+                cl = &clvalue(ra)->l;
+                k = p->k;
+                base = nbase;
+                pc = p->code;
+                vmbreak;
             }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult) {
@@ -886,25 +892,30 @@ newframe:  // entry point for a fresh or resumed Lua frame
             int nresults = GETARG_C(*(prev->savedpc - 1)) - 1;
             if (L->hookmask & LUA_MASKRET) {
                 luaD_poscall(L, nresults, ra);
-            } else {  // the results go where the function was
-                StkId res = base - 1;
-                L->ci = prev;
-                L->base = prev->base;
-                StkId top = L->top;
-                int wanted = nresults;
-                while (wanted != 0 && ra < top) {
-                    setobjs2s(res, ra);
-                    res++;
-                    ra++;
-                    wanted--;
-                }
-                while (wanted-- > 0)
-                    setnilvalue(res++);
-                L->top = res;
+                if (nresults >= 0)
+                    L->top = L->ci->top;
+                goto newframe;  // the hook may have set or cleared hooks
             }
-            if (nresults >= 0)
-                L->top = L->ci->top;
-            goto newframe;
+            // the results go where the function was
+            StkId res = base - 1;
+            L->ci = prev;
+            base = L->base = prev->base;
+            StkId top = L->top;
+            int wanted = nresults;
+            while (wanted != 0 && ra < top) {
+                setobjs2s(res, ra);
+                res++;
+                ra++;
+                wanted--;
+            }
+            while (wanted-- > 0)
+                setnilvalue(res++);
+            L->top = (nresults >= 0) ? prev->top : res;
+            // straight back into the caller
+            cl = &clvalue(base - 1)->l;
+            k = cl->p->k;
+            pc = prev->savedpc;
+            vmbreak;
         }
         vmcase(OP_FORLOOP) {
             if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
