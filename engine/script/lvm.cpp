@@ -401,10 +401,6 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
 #define TW_COMPUTED_GOTO 1
 #endif
 
-#if defined(__GNUC__) && !defined(__clang__)
-// Keep one indirect jump per instruction: merged jumps predict poorly.
-__attribute__((optimize("no-crossjumping", "no-gcse")))
-#endif
 // After a miss in table h: a string key looked up through the tables chained by `__index' tables,
 // the class pattern of method calls, without the general path's calls. Answers NULL where a
 // function handler or any other value takes over; the general path then starts again (the raw
@@ -425,6 +421,10 @@ getstrinherited(lua_State* L, Table* h, TString* key) {
     return NULL;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// Keep one indirect jump per instruction: merged jumps predict poorly.
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 StkId luaV_execute(lua_State* L) {
     LClosure* cl;
     TObject* k;
