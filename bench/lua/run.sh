@@ -2,7 +2,9 @@
 # Times every benchmark program as a whole process through "twlua --math" and Debian's stock lua5.1,
 # the two run alternately on the same pinned CPU; prints the median of RUNS runs of each, their
 # ratio, whether the outputs agree, and the geometric mean and worst of the ratios.
-#   bench/lua/run.sh [path/to/twlua] [program...]   (env: CPU=core to pin, RUNS=count, LUA51=binary)
+#   bench/lua/run.sh [path/to/twlua] [program...]   (env: CPU=core to pin, RUNS=count, LUA51=binary,
+#   MEASURE=cpu for the processor time, user and system, of each run in place of its wall time: on a
+#   shared machine a run also waits for other work, and that wait is in its wall time only)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 twlua=${1:-${TWLUA:-$here/../../build/release/tools/twlua/twlua}}
@@ -10,6 +12,7 @@ twlua=${1:-${TWLUA:-$here/../../build/release/tools/twlua/twlua}}
 lua51=${LUA51:-$(command -v lua5.1 || true)}
 cpu=${CPU:-1}
 runs=${RUNS:-3}
+measure=${MEASURE:-wall}
 
 [ -x "$twlua" ] || { echo "twlua not found at $twlua (build it or pass its path)" >&2; exit 2; }
 [ -n "$lua51" ] || { echo "lua5.1 not found (apt-get install lua5.1, or set LUA51)" >&2; exit 2; }
@@ -20,10 +23,23 @@ else
     for f in "$here"/*.lua; do scripts+=("$(basename "$f" .lua)"); done
 fi
 
-# Wall time of one run in microseconds; the output goes to the file named first.
+# Wall (or processor) time of one run in microseconds; the output goes to the file named first.
 run_once() {
     local out=$1; shift
     local start end
+    if [ "$measure" = cpu ]; then
+        python3 -c 'import os, sys
+pid = os.fork()
+if pid == 0:
+    fd = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    os.dup2(fd, 1)
+    os.execvp(sys.argv[2], sys.argv[2:])
+_, status, use = os.wait4(pid, 0)
+if status != 0:
+    sys.exit("run failed: " + " ".join(sys.argv[2:]))
+print(int((use.ru_utime + use.ru_stime) * 1e6))' "$out" taskset -c "$cpu" "$@"
+        return
+    fi
     start=$(date +%s%N)
     taskset -c "$cpu" "$@" >"$out"
     end=$(date +%s%N)
@@ -34,6 +50,7 @@ median() { printf "%s\n" "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+echo "time measured: $measure"
 printf "%-14s %10s %10s %8s  %s\n" program "twlua s" "lua5.1 s" ratio output
 ratios=()
 for s in "${scripts[@]}"; do

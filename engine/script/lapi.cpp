@@ -22,17 +22,8 @@ static inline void api_incr_top(lua_State* L) {
         L->ci->top = L->top;
 }
 
-// Address of a stack index or pseudo-index; null when it names nothing.
-static TObject* index2adr(lua_State* L, int idx) {
-    if (idx > 0) {
-        TObject* o = L->base + (idx - 1);
-        return (o >= L->top) ? NULL : o;
-    }
-    if (idx > LUA_REGISTRYINDEX) {
-        if (-idx > L->top - L->base)
-            return NULL;
-        return L->top + idx;
-    }
+// Address of a pseudo-index; null when it names nothing.
+[[gnu::noinline]] static TObject* pseudo2adr(lua_State* L, int idx) {
     if (idx == LUA_REGISTRYINDEX)
         return registry(L);
     if (idx == LUA_GLOBALSINDEX)
@@ -48,6 +39,21 @@ static TObject* index2adr(lua_State* L, int idx) {
     if (up > clvalue(func)->c.nupvalues)
         return NULL;
     return &clvalue(func)->c.upvalue[up - 1];
+}
+
+// Address of a stack index or pseudo-index; null when it names nothing. Inline: every native
+// function reaches its arguments through it.
+static inline TObject* index2adr(lua_State* L, int idx) {
+    if (idx > 0) {
+        TObject* o = L->base + (idx - 1);
+        return (o >= L->top) ? NULL : o;
+    }
+    if (idx > LUA_REGISTRYINDEX) {
+        if (-idx > L->top - L->base)
+            return NULL;
+        return L->top + idx;
+    }
+    return pseudo2adr(L, idx);
 }
 
 static bool iswritable(lua_State* L, const TObject* o) {
@@ -193,7 +199,11 @@ int lua_equal(lua_State* L, int index1, int index2) {
 int lua_lessthan(lua_State* L, int index1, int index2) {
     StkId o1 = index2adr(L, index1);
     StkId o2 = index2adr(L, index2);
-    return (o1 == NULL || o2 == NULL) ? 0 : luaV_lessthan(L, o1, o2);
+    if (o1 == NULL || o2 == NULL)
+        return 0;
+    if (ttisnumber(o1) && ttisnumber(o2))  // sorting numbers: no call
+        return nvalue(o1) < nvalue(o2);
+    return luaV_lessthan(L, o1, o2);
 }
 
 lua_Number lua_tonumber(lua_State* L, int idx) {
@@ -396,8 +406,11 @@ void lua_rawget(lua_State* L, int idx) {
 }
 
 void lua_rawgeti(lua_State* L, int idx, int n) {
-    StkId o = index2adr(L, idx);
-    setobj2s(L->top, luaH_getnum(hvalue(o), n));
+    Table* h = hvalue(index2adr(L, idx));
+    // the array part inline: table.sort and ipairs-style loops read it slot by slot
+    const TObject* v = static_cast<unsigned>(n) - 1u < static_cast<unsigned>(h->sizearray) ? &h->array[n - 1]
+                                                                                              : luaH_getnum(h, n);
+    setobj2s(L->top, v);
     api_incr_top(L);
 }
 
@@ -477,8 +490,10 @@ void lua_rawset(lua_State* L, int idx) {
 }
 
 void lua_rawseti(lua_State* L, int idx, int n) {
-    StkId o = index2adr(L, idx);
-    setobj2t(luaH_setnum(L, hvalue(o), n), L->top - 1);
+    Table* h = hvalue(index2adr(L, idx));
+    TObject* slot =
+        static_cast<unsigned>(n) - 1u < static_cast<unsigned>(h->sizearray) ? &h->array[n - 1] : luaH_setnum(L, h, n);
+    setobj2t(slot, L->top - 1);
     L->top--;
 }
 

@@ -335,16 +335,6 @@ const TObject* luaH_getnum(Table* t, int key) {
     return &luaO_nilobject;
 }
 
-const TObject* luaH_getstr(Table* t, TString* key) {
-    Node* n = hashstr(t, key);
-    do {  // check whether `key' is somewhere in the chain
-        if (ttisstring(gkey(n)) && tsvalue(gkey(n)) == key)
-            return gval(n);
-        n = n->next;
-    } while (n);
-    return &luaO_nilobject;
-}
-
 const TObject* luaH_getwstr(Table* t, TString* key) {
     Node* n = hashstr(t, key);
     do {

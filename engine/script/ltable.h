@@ -8,7 +8,16 @@
 
 const TObject* luaH_getnum(Table* t, int key);
 TObject* luaH_setnum(lua_State* L, Table* t, int key);
-const TObject* luaH_getstr(Table* t, TString* key);
+// Inline: field and method lookups by name are the interpreter's most frequent table access.
+inline const TObject* luaH_getstr(Table* t, TString* key) {
+    Node* n = gnode(t, lmod(key->tsv.hash, static_cast<lu_hash>(sizenode(t))));
+    do {  // check whether `key' is somewhere in the chain
+        if (ttisstring(gkey(n)) && gcvalue(gkey(n)) == reinterpret_cast<GCObject*>(key))
+            return gval(n);
+        n = n->next;
+    } while (n);
+    return &luaO_nilobject;
+}
 const TObject* luaH_getwstr(Table* t, TString* key);
 TObject* luaH_setstr(lua_State* L, Table* t, TString* key);
 // The slot of a string key known to be absent from t (no node holds it, not even a dead one).

@@ -18,15 +18,6 @@ void luaT_init(lua_State* L) {
 }
 
 // Function to be used with macro "fasttm": optimized for absence of tag methods.
-const TObject* luaT_gettm(Table* events, TMS event, TString* ename) {
-    const TObject* tm = luaH_getstr(events, ename);
-    if (ttisnil(tm)) {                                       // no tag method?
-        events->flags |= static_cast<lu_byte>(1u << event);  // cache this fact
-        return NULL;
-    }
-    return tm;
-}
-
 Table* luaT_getmetatable(lua_State* L, const TObject* o) {
     switch (ttype(o)) {
     case LUA_TTABLE: return hvalue(o)->metatable;

@@ -382,6 +382,7 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
         savepc();       \
         { x; }          \
         base = L->base; \
+        loaddisp();     \
     }
 
 static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
@@ -400,10 +401,6 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
 #define TW_COMPUTED_GOTO 1
 #endif
 
-#if defined(__GNUC__) && !defined(__clang__)
-// Keep one indirect jump per instruction: merged jumps predict poorly.
-__attribute__((optimize("no-crossjumping", "no-gcse")))
-#endif
 // After a miss in table h: a string key looked up through the tables chained by `__index' tables,
 // the class pattern of method calls, without the general path's calls. Answers NULL where a
 // function handler or any other value takes over; the general path then starts again (the raw
@@ -424,6 +421,10 @@ getstrinherited(lua_State* L, Table* h, TString* key) {
     return NULL;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// Keep one indirect jump per instruction: merged jumps predict poorly.
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 StkId luaV_execute(lua_State* L) {
     LClosure* cl;
     TObject* k;
@@ -441,17 +442,32 @@ StkId luaV_execute(lua_State* L) {
         &&L_OP_JMP,      &&L_OP_EQ,        &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_CALL,
         &&L_OP_TAILCALL, &&L_OP_RETURN,    &&L_OP_FORLOOP,  &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
         &&L_OP_SETLISTO, &&L_OP_CLOSE,     &&L_OP_CLOSURE};
-#define vmdispatch(x) goto* dispatch[x];
+    // While a line or count hook is set every instruction first goes through L_hook: the hook
+    // check costs nothing per instruction. Whatever may run outside code (and so set a hook)
+    // reloads the table: every Protect, a C call, and every frame change.
+#define HK &&L_hook
+    static const void* const hooked[NUM_OPCODES] = {
+        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK,
+        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK};
+#undef HK
+    static_assert(NUM_OPCODES == 39, "one hook entry for every opcode");
+    const void* const* disp;
+#define loaddisp() (disp = (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) ? hooked : dispatch)
+#define vmdispatch(x) goto* disp[x];
 #define vmcase(l) L_##l:
 #define vmbreak \
     vmfetch();  \
     vmdispatch(GET_OPCODE(i));
+#define vmfetch()    \
+    {                \
+        i = *pc++;   \
+        ra = RA(i);  \
+    }
 #else
+#define loaddisp() ((void)0)
 #define vmdispatch(x) switch (x)
 #define vmcase(l) case l:
 #define vmbreak break
-#endif
-
 #define vmfetch()                                                \
     {                                                            \
         i = *pc++;                                               \
@@ -465,8 +481,10 @@ StkId luaV_execute(lua_State* L) {
         }                                                        \
         ra = RA(i);                                              \
     }
+#endif
 
 newframe:  // entry point for a fresh or resumed Lua frame
+    loaddisp();
     cl = &clvalue(L->base - 1)->l;
     k = cl->p->k;
     base = L->base;
@@ -476,6 +494,16 @@ newframe:  // entry point for a fresh or resumed Lua frame
     vmfetch();
     vmdispatch(GET_OPCODE(i));
     {
+    L_hook:  // the instruction just fetched, with a line or count hook set
+        traceexec(L, pc);
+        if (L->ci->state & CI_YIELD) {  // did hook yield?
+            L->ci->savedpc = pc - 1;
+            return NULL;
+        }
+        base = L->base;
+        ra = RA(i);
+        loaddisp();
+        goto* dispatch[GET_OPCODE(i)];
 #else
     for (;;) {
         vmfetch();
@@ -687,6 +715,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 if (!call_binTM(L, RB(i), &temp, ra, TM_UNM))
                     luaG_aritherror(L, RB(i), &temp);
                 base = L->base;
+                loaddisp();
             }
             vmbreak;
         }
@@ -784,15 +813,21 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 L->ci->state |= CI_CALLING;
                 CallInfo* nci = ++L->ci;
                 StkId nbase = ra + 1;
+                StkId ntop = nbase + p->maxstacksize;
                 L->base = nci->base = nbase;
-                nci->top = nbase + p->maxstacksize;
+                nci->top = ntop;
                 nci->savedpc = p->code;
                 nci->tailcalls = 0;
                 nci->state = 0;
-                for (StkId st = L->top; st < nci->top; st++)
+                for (StkId st = L->top; st < ntop; st++)
                     setnilvalue(st);
-                L->top = nci->top;
-                goto newframe;
+                L->top = ntop;
+                // straight into the callee: its closure, constants and code are at hand
+                cl = &clvalue(ra)->l;
+                k = p->k;
+                base = nbase;
+                pc = p->code;
+                vmbreak;
             }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult) {
@@ -803,6 +838,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 if (nresults >= 0)
                     L->top = L->ci->top;
                 base = L->base;
+                loaddisp();
                 vmbreak;
             }
             (L->ci - 1)->state |= CI_CALLING;  // a Lua function: run it in this loop
@@ -837,6 +873,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             // moved the stack, so the results are found again from the new base.
             luaD_poscall(L, LUA_MULTRET, firstResult);
             base = L->base;
+                loaddisp();
             ra = RA(i);
             goto doreturn;
         }
@@ -855,25 +892,30 @@ newframe:  // entry point for a fresh or resumed Lua frame
             int nresults = GETARG_C(*(prev->savedpc - 1)) - 1;
             if (L->hookmask & LUA_MASKRET) {
                 luaD_poscall(L, nresults, ra);
-            } else {  // the results go where the function was
-                StkId res = base - 1;
-                L->ci = prev;
-                L->base = prev->base;
-                StkId top = L->top;
-                int wanted = nresults;
-                while (wanted != 0 && ra < top) {
-                    setobjs2s(res, ra);
-                    res++;
-                    ra++;
-                    wanted--;
-                }
-                while (wanted-- > 0)
-                    setnilvalue(res++);
-                L->top = res;
+                if (nresults >= 0)
+                    L->top = L->ci->top;
+                goto newframe;  // the hook may have set or cleared hooks
             }
-            if (nresults >= 0)
-                L->top = L->ci->top;
-            goto newframe;
+            // the results go where the function was
+            StkId res = base - 1;
+            L->ci = prev;
+            base = L->base = prev->base;
+            StkId top = L->top;
+            int wanted = nresults;
+            while (wanted != 0 && ra < top) {
+                setobjs2s(res, ra);
+                res++;
+                ra++;
+                wanted--;
+            }
+            while (wanted-- > 0)
+                setnilvalue(res++);
+            L->top = (nresults >= 0) ? prev->top : res;
+            // straight back into the caller
+            cl = &clvalue(base - 1)->l;
+            k = cl->p->k;
+            pc = prev->savedpc;
+            vmbreak;
         }
         vmcase(OP_FORLOOP) {
             if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {

@@ -511,6 +511,44 @@ TEST_F(CoreApi, DebugHooksAndStackInformation) {
     EXPECT_EQ(Run("local x = 1\nreturn where()"), "\"t:2\", \"where\"");
 }
 
+int gCountHooks;
+
+// A hook set or cleared while a chunk runs takes effect at the next instruction, even in a loop
+// that makes no further call: from a native call, from a metamethod, and from the hook itself.
+TEST_F(CoreApi, HooksSetWhileRunningTakeEffectAtOnce) {
+    lua_register(L, "armcount", [](lua_State* l) {
+        lua_sethook(l, [](lua_State*, lua_Debug*) { gCountHooks++; }, LUA_MASKCOUNT, 1);
+        return 0;
+    });
+    const struct {
+        const char* source;
+        const char* result;
+    } cases[] = {
+        {"local s = 0 for i = 1, 50 do s = s + i end armcount() for i = 1, 50 do s = s + i end return s", "2550"},
+        {"local t = setmetatable({}, {__index = armcount}) local s = t.x or 0 for i = 1, 50 do s = s + i end "
+         "return s",
+         "1275"},
+    };
+    for (const auto& c : cases) {
+        gCountHooks = 0;
+        EXPECT_EQ(Run(c.source), c.result);
+        lua_sethook(L, nullptr, 0, 0);
+        EXPECT_GE(gCountHooks, 100) << c.source;
+    }
+    // a line hook that takes itself off after its third call is not called again
+    gCountHooks = 0;
+    lua_sethook(
+        L,
+        [](lua_State* l, lua_Debug*) {
+            if (++gCountHooks == 3)
+                lua_sethook(l, nullptr, 0, 0);
+        },
+        LUA_MASKLINE, 0);
+    EXPECT_EQ(Run("local a = 1\nlocal b = 2\nlocal c = 3\nlocal d = 4\nlocal e = 5\nreturn a + e"), "6");
+    EXPECT_EQ(gCountHooks, 3);
+    EXPECT_EQ(lua_gethookmask(L), 0);
+}
+
 // "f" always pushes one value: the function of the level, or nil where a tail call lost it.
 TEST_F(CoreApi, FunctionOfALevelIsNilForALostTailCall) {
     lua_register(L, "levelfunc", [](lua_State* l) {
