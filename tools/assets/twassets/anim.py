@@ -10,18 +10,22 @@ NO_XFORM = -10000000.0
 ANM_VERSION = 2
 
 
-def pack_grid(frames):
-    """Frames of one size in a near-square grid; returns the sheet and each frame's (x, y, w, h)."""
+def pack_grid(frames, columns=None):
+    """Frames of one size in a near-square grid (or `columns` across); returns the sheet and each
+    frame's (x, y, w, h)."""
     if not frames:
         raise ValueError("an animation needs at least one frame")
     w, h = frames[0].size
     if any(f.size != (w, h) for f in frames):
         raise ValueError("every frame of an animation has one size")
     count = len(frames)
-    columns = max(1, min(count, MAX_SIDE // w))
-    # Prefer the fewest rows that fit, then the narrowest sheet for that row count.
-    rows = math.ceil(count / columns)
-    columns = math.ceil(count / rows)
+    if columns is None:
+        columns = max(1, min(count, MAX_SIDE // w))
+        # Prefer the fewest rows that fit, then the narrowest sheet for that row count.
+        rows = math.ceil(count / columns)
+        columns = math.ceil(count / rows)
+    else:
+        rows = math.ceil(count / columns)
     if columns * w > MAX_SIDE or rows * h > MAX_SIDE:
         raise ValueError("%d frames of %dx%d do not fit a 1024 x 1024 sheet" % (count, w, h))
     sheet = Image.new("RGBA", (columns * w, rows * h), (0, 0, 0, 0))
@@ -63,10 +67,10 @@ def xml_text(sequence, sheet_name, sheet_size, rects, regs):
     return "\n".join(lines)
 
 
-def write_animation(name, frames, regs=None):
+def write_animation(name, frames, regs=None, columns=None):
     """Writes name (ending ".anm" or ".xml") and its sheet "<stem>_sheet.png" beside it.
 
-    Registration points default to the frame centre."""
+    Registration points default to the frame centre; `columns` fixes the grid's width."""
     if name.endswith(".anm"):
         form = "anm"
     elif name.endswith(".xml"):
@@ -76,7 +80,7 @@ def write_animation(name, frames, regs=None):
     stem = name[:-4]
     folder, _, base = stem.rpartition("/")
     sheet_name = base + "_sheet.png"
-    sheet, rects = pack_grid(frames)
+    sheet, rects = pack_grid(frames, columns)
     if regs is None:
         regs = [(w // 2, h // 2) for (_, _, w, h) in rects]
     save_png((folder + "/" if folder else "") + sheet_name, sheet)
