@@ -376,6 +376,16 @@ def write_door_animation(name, frames):
     write_animation(name, cut, regs=regs, columns=4)
 
 
+def write_trimmed_animation(name, frames):
+    """Each frame cut to its own opaque pixels and the frames stacked in columns 512 high, so the
+    sheet fits a 512 x 512 texture; each registration point stays on its full frame's centre."""
+    w, h = frames[0].size
+    boxes = [f.getchannel("A").getbbox() for f in frames]
+    cut = [f.crop(box) for f, box in zip(frames, boxes)]
+    regs = [(w // 2 - box[0], h // 2 - box[1]) for box in boxes]
+    write_animation(name, cut, regs=regs, stack_height=512)
+
+
 def door_layer():
     box = G.centred_box(G.DOOR_LAYER)
     w, h = box[2] - box[0], box[3] - box[1]
@@ -500,7 +510,7 @@ def main():
     save_png("backgrounds/door_layer.png", door_layer())
     write_door_animation("doors/door.anm", door_frames(glass=False))
     glass = door_frames(glass=True)
-    write_animation("doors/glass_door.anm", glass)
+    write_trimmed_animation("doors/glass_door.anm", glass)
     save_png("doors/glass_door0000.png", glass[0])
     mask = interior_mask()
     for (centre, half), box in zip(G.FLOOR_HALVES, [(0, 0, 512, 600), (512, 0, 1024, 600)]):
