@@ -362,6 +362,30 @@ def door_frames(glass, count=8):
     return frames
 
 
+def write_door_animation(name, frames):
+    """The frames cut to the box that holds every frame's opaque pixels, four across, so the sheet
+    fits a 512 x 512 texture; the registration point stays on the full frame's centre, so the door
+    lands where the uncut frames put it."""
+    left, top, right, bottom = frames[0].getchannel("A").getbbox()
+    for f in frames[1:]:
+        l, t, r, b = f.getchannel("A").getbbox()
+        left, top, right, bottom = min(left, l), min(top, t), max(right, r), max(bottom, b)
+    w, h = frames[0].size
+    cut = [f.crop((left, top, right, bottom)) for f in frames]
+    regs = [(w // 2 - left, h // 2 - top)] * len(cut)
+    write_animation(name, cut, regs=regs, columns=4)
+
+
+def write_trimmed_animation(name, frames):
+    """Each frame cut to its own opaque pixels and the frames stacked in columns 512 high, so the
+    sheet fits a 512 x 512 texture; each registration point stays on its full frame's centre."""
+    w, h = frames[0].size
+    boxes = [f.getchannel("A").getbbox() for f in frames]
+    cut = [f.crop(box) for f, box in zip(frames, boxes)]
+    regs = [(w // 2 - box[0], h // 2 - box[1]) for box in boxes]
+    write_animation(name, cut, regs=regs, stack_height=512)
+
+
 def door_layer():
     box = G.centred_box(G.DOOR_LAYER)
     w, h = box[2] - box[0], box[3] - box[1]
@@ -484,9 +508,9 @@ def main():
     save_png("backgrounds/door_multiseason.png", doorway_view("summer"))
     save_png("backgrounds/door_winter.png", doorway_view("winter"))
     save_png("backgrounds/door_layer.png", door_layer())
-    write_animation("doors/door.anm", door_frames(glass=False))
+    write_door_animation("doors/door.anm", door_frames(glass=False))
     glass = door_frames(glass=True)
-    write_animation("doors/glass_door.anm", glass)
+    write_trimmed_animation("doors/glass_door.anm", glass)
     save_png("doors/glass_door0000.png", glass[0])
     mask = interior_mask()
     for (centre, half), box in zip(G.FLOOR_HALVES, [(0, 0, 512, 600), (512, 0, 1024, 600)]):

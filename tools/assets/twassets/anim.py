@@ -10,18 +10,22 @@ NO_XFORM = -10000000.0
 ANM_VERSION = 2
 
 
-def pack_grid(frames):
-    """Frames of one size in a near-square grid; returns the sheet and each frame's (x, y, w, h)."""
+def pack_grid(frames, columns=None):
+    """Frames of one size in a near-square grid (or `columns` across); returns the sheet and each
+    frame's (x, y, w, h)."""
     if not frames:
         raise ValueError("an animation needs at least one frame")
     w, h = frames[0].size
     if any(f.size != (w, h) for f in frames):
         raise ValueError("every frame of an animation has one size")
     count = len(frames)
-    columns = max(1, min(count, MAX_SIDE // w))
-    # Prefer the fewest rows that fit, then the narrowest sheet for that row count.
-    rows = math.ceil(count / columns)
-    columns = math.ceil(count / rows)
+    if columns is None:
+        columns = max(1, min(count, MAX_SIDE // w))
+        # Prefer the fewest rows that fit, then the narrowest sheet for that row count.
+        rows = math.ceil(count / columns)
+        columns = math.ceil(count / rows)
+    else:
+        rows = math.ceil(count / columns)
     if columns * w > MAX_SIDE or rows * h > MAX_SIDE:
         raise ValueError("%d frames of %dx%d do not fit a 1024 x 1024 sheet" % (count, w, h))
     sheet = Image.new("RGBA", (columns * w, rows * h), (0, 0, 0, 0))
@@ -30,6 +34,35 @@ def pack_grid(frames):
         x, y = (i % columns) * w, (i // columns) * h
         sheet.paste(frame.convert("RGBA"), (x, y))
         rects.append((x, y, w, h))
+    return sheet, rects
+
+
+def pack_columns(frames, height):
+    """Frames of any size stacked top to bottom in columns at most `height` high, a column as wide
+    as its widest frame; returns the sheet and each frame's (x, y, w, h)."""
+    if not frames:
+        raise ValueError("an animation needs at least one frame")
+    columns, column = [], []
+    for f in frames:
+        if f.size[1] > height:
+            raise ValueError("a %dx%d frame is higher than %d" % (f.size[0], f.size[1], height))
+        if column and sum(g.size[1] for g in column) + f.size[1] > height:
+            columns.append(column)
+            column = []
+        column.append(f)
+    columns.append(column)
+    width = sum(max(g.size[0] for g in c) for c in columns)
+    if width > MAX_SIDE:
+        raise ValueError("%d frames do not fit a %d high sheet 1024 wide" % (len(frames), height))
+    sheet = Image.new("RGBA", (width, max(sum(g.size[1] for g in c) for c in columns)), (0, 0, 0, 0))
+    rects, x = [], 0
+    for c in columns:
+        y = 0
+        for f in c:
+            sheet.paste(f.convert("RGBA"), (x, y))
+            rects.append((x, y) + f.size)
+            y += f.size[1]
+        x += max(g.size[0] for g in c)
     return sheet, rects
 
 
@@ -63,10 +96,11 @@ def xml_text(sequence, sheet_name, sheet_size, rects, regs):
     return "\n".join(lines)
 
 
-def write_animation(name, frames, regs=None):
+def write_animation(name, frames, regs=None, columns=None, stack_height=None):
     """Writes name (ending ".anm" or ".xml") and its sheet "<stem>_sheet.png" beside it.
 
-    Registration points default to the frame centre."""
+    Registration points default to the frame centre; `columns` fixes the grid's width;
+    `stack_height` packs frames of any size in columns that high instead of a grid."""
     if name.endswith(".anm"):
         form = "anm"
     elif name.endswith(".xml"):
@@ -76,7 +110,7 @@ def write_animation(name, frames, regs=None):
     stem = name[:-4]
     folder, _, base = stem.rpartition("/")
     sheet_name = base + "_sheet.png"
-    sheet, rects = pack_grid(frames)
+    sheet, rects = pack_columns(frames, stack_height) if stack_height else pack_grid(frames, columns)
     if regs is None:
         regs = [(w // 2, h // 2) for (_, _, w, h) in rects]
     save_png((folder + "/" if folder else "") + sheet_name, sheet)
