@@ -14,6 +14,8 @@
 // call the pick benches report:
 //   worst_point_us    the slowest point's fastest call in the run: what the costliest point
 //                     itself takes, without what the machine adds to a call now and then
+//   worst_point_median_us  the slowest point's median call: the same, read so that a point
+//                     counts as slow unless most of its calls were fast
 //   machine_worst_us  the slowest run of a fixed piece of arithmetic about one call long, timed
 //                     in the same way after every call: what the machine alone adds. Where this
 //                     is as large as worst_us, the slowest call is the machine's, not the pick's
@@ -122,6 +124,7 @@ void TimePoints(benchmark::State& state, Call call) {
     DrawFrame(w);
     const std::vector<TPoint> points = Points();
     std::vector<double> times, fastest(points.size(), 1e300), machine;
+    std::vector<std::vector<double>> perPoint(points.size());
     // About one mean call of arithmetic (some 10 µs on the 2.1 GHz machine).
     constexpr int kSteps = 5000;
     uint32_t sink = 0;
@@ -132,6 +135,7 @@ void TimePoints(benchmark::State& state, Call call) {
             const double us = ThreadMicros() - start;
             times.push_back(us);
             fastest[i] = std::min(fastest[i], us);
+            perPoint[i].push_back(us);
             start = ThreadMicros();
             sink = Arithmetic(sink + uint32_t(i), kSteps);
             machine.push_back(ThreadMicros() - start);
@@ -140,6 +144,12 @@ void TimePoints(benchmark::State& state, Call call) {
     Report(state, times);
     if (!times.empty()) {
         state.counters["worst_point_us"] = *std::max_element(fastest.begin(), fastest.end());
+        double worstMedian = 0;
+        for (std::vector<double>& calls : perPoint) {
+            std::nth_element(calls.begin(), calls.begin() + calls.size() / 2, calls.end());
+            worstMedian = std::max(worstMedian, calls[calls.size() / 2]);
+        }
+        state.counters["worst_point_median_us"] = worstMedian;
         std::sort(machine.begin(), machine.end());
         state.counters["machine_p999_us"] = machine[machine.size() * 999 / 1000];
         state.counters["machine_median_us"] = machine[machine.size() / 2];
