@@ -4,6 +4,7 @@
 #include "platform/display/quad_blit.h"
 #include "platform/display/colour_runs.h"
 #include "platform/display/rasterizer.h"
+#include "platform/display/sprite_blit.h"
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
@@ -43,7 +44,8 @@ RenderDevice::RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDev
       mCaps(caps),
       mTarget(std::move(target)),
       mPipe(std::make_unique<PixelPipeline>()),
-      mShades(std::make_unique<ColourShades>()) {
+      mShades(std::make_unique<ColourShades>()),
+      mSprites(std::make_unique<SpriteBlit>()) {
     auto set = [&](RenderState s, uint32_t v) { mStates[static_cast<size_t>(s)] = v; };
     set(RenderState::ZEnable, mTarget->GetDepthBuffer() ? 1 : 0);
     set(RenderState::ZWriteEnable, 1);
@@ -426,17 +428,20 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         mScreen[0][3] += mViewport.x + hw;
         mScreen[1][3] += mViewport.y + hh;
         mScreen[2][3] += mViewport.minZ;
+        mSprites->Forget();
     }
     if (mPipeDirty) {
         mPipe->Configure(*this);
         mShades->Forget();
+        mSprites->Forget();
         mPipeDirty = false;
     }
     mPipe->Refresh();
     mPipe->fastPaths = mFastPaths;
     if (mPipe->clip.IsEmpty())
         return DisplayResult::Ok;
-    if (count == 4 && !indices && mFastPaths && TryQuad(type, format, vertices)) {
+    if (count == 4 && !indices && mFastPaths &&
+        (mSprites->Draw(*mPipe, type, format, vertices, mScreen) || TryQuad(type, format, vertices))) {
         ++mFastQuads;
         return DisplayResult::Ok;
     }
@@ -710,7 +715,14 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
         if ((cull == CullMode::Clockwise && area > 0) || (cull == CullMode::CounterClockwise && area < 0))
             return false;
     }
-    return QuadBlit(*mPipe, corners, diffuse, specular, z);
+    QuadBlitPlan plan;
+    if (!QuadBlit(*mPipe, corners, diffuse, specular, z, &plan))
+        return false;
+    // The sprite short cut repeats the blit without culling or depth clipping, and only for a
+    // transform that keeps w = 1.
+    if (plan.kernel && cull == CullMode::None && (transformed || (mAffine && !clipping)))
+        mSprites->Remember(*mPipe, type, format, vertices, plan);
+    return true;
 }
 
 }  // namespace tw::platform

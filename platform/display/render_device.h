@@ -16,6 +16,7 @@ namespace tw::platform {
 
 struct PixelPipeline;
 class ColourShades;
+class SpriteBlit;
 
 class RenderDevice {
 public:
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<PixelPipeline> mPipe;
     bool mPipeDirty = true;
     std::unique_ptr<ColourShades> mShades;  // colours shaded for the run path under these states
+    std::unique_ptr<SpriteBlit> mSprites;   // the last blit, for quads repeating it elsewhere
     Matrix4 mCombined;
     bool mCombinedDirty = true;
     // When the combined transform keeps w = 1: model -> screen as sx = row 0 . (x, y, z, 1), etc.

@@ -387,6 +387,32 @@ void RectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdif
     VectorRect<AddSaturateBaseline>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
+// Premultiplied adds entered directly, with or without the alpha test (what VectorRect picks).
+template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest>
+TW_ALWAYS_INLINE void AddRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                              const SpanParams& p) {
+    if (w > 0 && h > 0)
+        PremultipliedAddRect<kAdd, kTest>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void AddRectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
+                                                 ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
+    AddRect<AddSaturateAvx2, false>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+__attribute__((target("avx2"))) void AddRectTestedAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
+                                                       ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
+    AddRect<AddSaturateAvx2, true>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+#endif
+void AddRectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                     const SpanParams& p) {
+    AddRect<AddSaturateBaseline, false>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+void AddRectTestedBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                           const SpanParams& p) {
+    AddRect<AddSaturateBaseline, true>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+
 using SpanFn = void (*)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int, int, const SpanParams&);
 using MixedFn = void (*)(const MixedSpan*, int, const SpanParams&);
 
@@ -394,15 +420,16 @@ struct Choice {
     SpanFn fn;
     MixedFn mixed;
     const char* name;
+    SpanFn add, addTested;  // premultiplied adds
 };
 
 Choice Detect() {
 #if defined(__x86_64__) || defined(__i386__)
     if (Avx2Available())
-        return {RectAvx2, MixedAvx2, "avx2"};
-    return {RectBaseline, MixedBaseline, "sse2"};
+        return {RectAvx2, MixedAvx2, "avx2", AddRectAvx2, AddRectTestedAvx2};
+    return {RectBaseline, MixedBaseline, "sse2", AddRectBaseline, AddRectTestedBaseline};
 #else
-    return {RectBaseline, MixedBaseline, "vector"};
+    return {RectBaseline, MixedBaseline, "vector", AddRectBaseline, AddRectTestedBaseline};
 #endif
 }
 
@@ -453,6 +480,14 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
         return;
     }
     Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
+}
+
+RectKernel RectKernelFor(const SpanParams& params) {
+    // Premultiplied adds never take the scalar kernel; the rest ask BlendRect, which looks at
+    // the forced choice on every call.
+    if (!params.premultiplied)
+        return BlendRect;
+    return params.alphaRef > 1 ? Chosen().addTested : Chosen().add;
 }
 
 void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params) {
