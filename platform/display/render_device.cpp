@@ -41,6 +41,7 @@ float Channel(float v) { return std::clamp(v, 0.0f, 1.0f) * 255.0f; }
 RenderDevice::RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps,
                            std::shared_ptr<Surface> target)
     : mOwner(std::move(owner)),
+      mSystem(DisplaySystem::Get()),
       mCaps(caps),
       mTarget(std::move(target)),
       mPipe(std::make_unique<PixelPipeline>()),
@@ -406,14 +407,38 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         return r;
     if (!mInScene)
         return DisplayResult::Failed;
-    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::drawResults); Failed(r))
-        return r;
+    if (mSystem.AnythingScripted())
+        if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::drawResults); Failed(r))
+            return r;
     if (count == 0 || vertexCount == 0)
         return DisplayResult::Ok;
     if (!vertices)
         return DisplayResult::InvalidParams;
     if (type < PrimitiveType::PointList || type > PrimitiveType::TriangleFan)
         return DisplayResult::InvalidParams;
+    if (mCombinedDirty || mPipeDirty)
+        Prepare();
+    mPipe->Refresh();
+    mPipe->fastPaths = mFastPaths;
+    if (mPipe->clip.IsEmpty())
+        return DisplayResult::Ok;
+    if (count == 4 && !indices && mFastPaths) {
+        if (mSprites->Draw(*mPipe, type, format, vertices, mScreen)) {
+            ++mFastQuads;
+            ++mRepeatedBlits;
+            return DisplayResult::Ok;
+        }
+        if (TryQuad(type, format, vertices)) {
+            ++mFastQuads;
+            return DisplayResult::Ok;
+        }
+    }
+    DrawGeneral(type, format, vertices, vertexCount, indices, count);
+    return DisplayResult::Ok;
+}
+
+// The combined transform and the pixel states, worked out again after a change.
+void RenderDevice::Prepare() {
     if (mCombinedDirty) {
         mCombined = Multiply(Multiply(mTransforms[0], mTransforms[1]), mTransforms[2]);
         mCombinedDirty = false;
@@ -436,16 +461,10 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         mSprites->Forget();
         mPipeDirty = false;
     }
-    mPipe->Refresh();
-    mPipe->fastPaths = mFastPaths;
-    if (mPipe->clip.IsEmpty())
-        return DisplayResult::Ok;
-    if (count == 4 && !indices && mFastPaths &&
-        (mSprites->Draw(*mPipe, type, format, vertices, mScreen) || TryQuad(type, format, vertices))) {
-        ++mFastQuads;
-        return DisplayResult::Ok;
-    }
+}
 
+void RenderDevice::DrawGeneral(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
+                               const uint16_t* indices, uint32_t count) {
     if (type == PrimitiveType::LineList && format == VertexFormat::Transformed && mFastPaths && mColourRuns) {
         Rasterizer raster(*mPipe);
         const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
@@ -453,7 +472,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         const bool flat = static_cast<ShadeMode>(GetRenderState(RenderState::ShadeMode)) == ShadeMode::Flat;
         DrawTransformedLines(ctx, raster, *mShades, static_cast<const TransformedVertex*>(vertices), indices, count,
                              flat);
-        return DisplayResult::Ok;
+        return;
     }
 
     // Transform every vertex once. Screen-space vertices need no transformation: they go to the
@@ -641,7 +660,6 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         }
         break;
     }
-    return DisplayResult::Ok;
 }
 
 // Four lit or transformed vertices of one colour forming a fan or strip: straight to the blit
@@ -715,13 +733,13 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
         if ((cull == CullMode::Clockwise && area > 0) || (cull == CullMode::CounterClockwise && area < 0))
             return false;
     }
-    QuadBlitPlan plan;
-    if (!QuadBlit(*mPipe, corners, diffuse, specular, z, &plan))
+    QuadBlitPlan* plan = mSprites->Candidate();
+    if (!QuadBlit(*mPipe, corners, diffuse, specular, z, plan))
         return false;
     // The sprite short cut repeats the blit without culling or depth clipping, and only for a
     // transform that keeps w = 1.
-    if (plan.kernel && cull == CullMode::None && (transformed || (mAffine && !clipping)))
-        mSprites->Remember(*mPipe, type, format, vertices, plan);
+    if (plan->kernel && cull == CullMode::None && (transformed || (mAffine && !clipping)))
+        mSprites->Remember(*mPipe, type, format, vertices);
     return true;
 }
 
