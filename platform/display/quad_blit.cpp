@@ -136,8 +136,6 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
     if (kernel) {
         const uint32_t* src = reinterpret_cast<const uint32_t*>(texture->Row(ty)) + tx;
         ptrdiff_t srcPitch = texture->Pitch() / 4;
-        const uint8_t* origin = texture->Row(ty0) + static_cast<ptrdiff_t>(tx0) * 4;
-        ptrdiff_t rowBytes = texture->Pitch();
         // Adding untinted texels: their premultiplied copy turns the blend into a saturating add.
         if (params.blend == SpanBlend::Add && params.alphaFromTexel && params.mulR == 255 && params.mulG == 255 &&
             params.mulB == 255 && params.mulA == 255) {
@@ -145,19 +143,18 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
                 params.premultiplied = true;
                 src = pre + static_cast<ptrdiff_t>(ty) * texture->Width() + tx;
                 srcPitch = texture->Width();
-                origin = reinterpret_cast<const uint8_t*>(pre + static_cast<ptrdiff_t>(ty0) * texture->Width() + tx0);
-                rowBytes = srcPitch * 4;
             }
         }
         pipe.BlendIntoTarget(area.left, area.top, n, area.Height(), src, srcPitch, params);
         if (plan && pipe.targetFormat == PixelFormat::X8R8G8B8) {
+            const ptrdiff_t rowBytes = params.premultiplied ? srcPitch * 4 : texture->Pitch();
             plan->kernel = true;
             plan->horizontalFirst = horizontalFirst;
             plan->leftFirst = leftFirst;
             plan->topFirst = topFirst;
             plan->width = px1 - px0;
             plan->height = py1 - py0;
-            plan->texels = origin;
+            plan->texels = reinterpret_cast<const uint8_t*>(src) - (ty - ty0) * rowBytes - (tx - tx0) * 4;
             plan->texelRowBytes = rowBytes;
             plan->texelPitch = srcPitch;
             plan->params = params;

@@ -433,8 +433,7 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
             return DisplayResult::Ok;
         }
     }
-    DrawGeneral(type, format, vertices, vertexCount, indices, count);
-    return DisplayResult::Ok;
+    return DrawGeneral(type, format, vertices, vertexCount, indices, count);
 }
 
 // The combined transform and the pixel states, worked out again after a change.
@@ -463,8 +462,10 @@ void RenderDevice::Prepare() {
     }
 }
 
-void RenderDevice::DrawGeneral(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
-                               const uint16_t* indices, uint32_t count) {
+// Every primitive the quad short cuts leave, through the general transformation, clipping and
+// rasterisation.
+DisplayResult RenderDevice::DrawGeneral(PrimitiveType type, VertexFormat format, const void* vertices,
+                                        uint32_t vertexCount, const uint16_t* indices, uint32_t count) {
     if (type == PrimitiveType::LineList && format == VertexFormat::Transformed && mFastPaths && mColourRuns) {
         Rasterizer raster(*mPipe);
         const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
@@ -472,7 +473,7 @@ void RenderDevice::DrawGeneral(PrimitiveType type, VertexFormat format, const vo
         const bool flat = static_cast<ShadeMode>(GetRenderState(RenderState::ShadeMode)) == ShadeMode::Flat;
         DrawTransformedLines(ctx, raster, *mShades, static_cast<const TransformedVertex*>(vertices), indices, count,
                              flat);
-        return;
+        return DisplayResult::Ok;
     }
 
     // Transform every vertex once. Screen-space vertices need no transformation: they go to the
@@ -660,6 +661,7 @@ void RenderDevice::DrawGeneral(PrimitiveType type, VertexFormat format, const vo
         }
         break;
     }
+    return DisplayResult::Ok;
 }
 
 // Four lit or transformed vertices of one colour forming a fan or strip: straight to the blit

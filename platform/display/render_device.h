@@ -75,8 +75,8 @@ private:
     DisplayResult Draw(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
                        const uint16_t* indices, uint32_t count);
     void Prepare();
-    void DrawGeneral(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
-                     const uint16_t* indices, uint32_t count);
+    DisplayResult DrawGeneral(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
+                              const uint16_t* indices, uint32_t count);
 
     std::shared_ptr<DisplayDevice> mOwner;
     DisplaySystem& mSystem;  // its test control scripts results

@@ -279,15 +279,15 @@ TW_ALWAYS_INLINE void PremultipliedAdd8(uint32_t* dst, const uint32_t* src, U32x
 
 // Rows of premultiplied texels added: the constants set once for the rectangle, kWidth a width
 // known at compile time (0: w). Small sprites and particles are 16 wide, two groups a row.
-template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest, int kWidth>
+template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest, int kWidth, bool kPrefetch>
 TW_ALWAYS_INLINE void PremultipliedAddRows(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
-                                           int w, int h, const SpanParams& p, bool prefetch) {
+                                           int w, int h, const SpanParams& p) {
     const int n = kWidth ? kWidth : w;
     const U32x8 opaque = U32x8{} + 0xFF000000u;
     const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
     for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
         // Rows lie a target pitch apart: fetch the next ones ahead.
-        if (prefetch)
+        if (kPrefetch)
             PrefetchRow(dst, 2 * dstPitch, n);
         int i = 0;
         for (; i + 8 <= n; i += 8)
@@ -308,14 +308,16 @@ template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest>
 TW_ALWAYS_INLINE void PremultipliedAddRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
                                            int w, int h, const SpanParams& p) {
     // A short rectangle has all its rows asked for at once, and needs no asking row by row.
-    const bool ahead = h <= 32;
-    if (ahead)
-        for (int y = 0; y < h; ++y)
-            PrefetchRow(dst, y * dstPitch, w);
+    if (h > 32) {
+        PremultipliedAddRows<kAdd, kTest, 0, true>(dst, dstPitch, src, srcPitch, w, h, p);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        PrefetchRow(dst, y * dstPitch, w);
     if (w == 16)
-        PremultipliedAddRows<kAdd, kTest, 16>(dst, dstPitch, src, srcPitch, w, h, p, !ahead);
+        PremultipliedAddRows<kAdd, kTest, 16, false>(dst, dstPitch, src, srcPitch, w, h, p);
     else
-        PremultipliedAddRows<kAdd, kTest, 0>(dst, dstPitch, src, srcPitch, w, h, p, !ahead);
+        PremultipliedAddRows<kAdd, kTest, 0, false>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
 template <SpanBlend kBlend, bool kModulate>

@@ -117,8 +117,8 @@ TW_ALWAYS_INLINE bool DrawKept(const KeptSprite& kept, const PixelPipeline& pipe
     I32x4 pixel;
     if (!PixelEdges(__builtin_shufflevector(x, y, 0, 2, 4, 6), &pixel))
         return false;
-    const int px0 = pixel[plan.leftFirst ? 0 : 1], px1 = pixel[plan.leftFirst ? 1 : 0];
-    const int py0 = pixel[plan.topFirst ? 2 : 3], py1 = pixel[plan.topFirst ? 3 : 2];
+    const int px0 = plan.leftFirst ? pixel[0] : pixel[1], px1 = plan.leftFirst ? pixel[1] : pixel[0];
+    const int py0 = plan.topFirst ? pixel[2] : pixel[3], py1 = plan.topFirst ? pixel[3] : pixel[2];
     if (px1 - px0 != plan.width || py1 - py0 != plan.height)
         return false;
 
