@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         // RASTER_BENCH_PNG=prefix writes each workload's last warm-up frame for a look.
         if (const char* prefix = std::getenv("RASTER_BENCH_PNG"))
             WriteSurfacePng(*target, std::string(prefix) + "-" + std::to_string(&w - workloads) + ".png");
-        const uint64_t fastBefore = render->FastQuadCount();
+        const uint64_t fastBefore = render->FastQuadCount(), repeatedBefore = render->RepeatedBlitCount();
         constexpr int kRounds = 7;
         double ms[kRounds];
         int frame = 0, total = 0;
@@ -206,9 +206,11 @@ int main(int argc, char** argv) {
         }
         render->EndScene();
         std::sort(ms, ms + kRounds);
-        const double fastShare = double(render->FastQuadCount() - fastBefore) / (double(total) * w.count);
-        std::printf("%-22s %8.3f ms/frame (min %.3f, max %.3f), blit path %.0f%%\n", w.name, ms[kRounds / 2], ms[0],
-                    ms[kRounds - 1], fastShare * 100.0);
+        const double quads = double(total) * w.count;
+        const double fastShare = double(render->FastQuadCount() - fastBefore) / quads;
+        const double repeatedShare = double(render->RepeatedBlitCount() - repeatedBefore) / quads;
+        std::printf("%-22s %8.3f ms/frame (min %.3f, max %.3f), blit path %.0f%% (repeated %.0f%%)\n", w.name,
+                    ms[kRounds / 2], ms[0], ms[kRounds - 1], fastShare * 100.0, repeatedShare * 100.0);
     }
     return 0;
 }

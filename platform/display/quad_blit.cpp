@@ -13,24 +13,8 @@
 namespace tw::platform {
 namespace {
 
-constexpr float kTolerance = 1.0f / 4096;
-
-bool Near(float a, float b) { return std::fabs(a - b) <= kTolerance; }
-
-// A whole number within the tolerance.
-bool Whole(float v, int* out) {
-    if (!(std::fabs(v) < 1e7f))
-        return false;
-    const float h = v + 0.5f;
-    int r = static_cast<int>(h);  // truncation; floor below without a library call
-    if (static_cast<float>(r) > h)
-        --r;
-    *out = r;
-    return std::fabs(v - static_cast<float>(r)) <= kTolerance;
-}
-
-// A pixel edge (pixel centres are on whole numbers); *pixel is the pixel right of or below it.
-bool PixelEdge(float v, int* pixel) { return Whole(v + 0.5f, pixel); }
+bool Near(float a, float b) { return std::fabs(a - b) <= kBlitTolerance; }
+bool Whole(float v, int* out) { return WholeWithinTolerance(v, out); }
 
 int ToByte(float v) {
     if (!(v > 0))
@@ -105,7 +89,8 @@ bool CachedTexelOrigin(const QuadCorner* c, bool horizontalFirst, const QuadCorn
 
 }  // namespace
 
-bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseArgb, uint32_t specularArgb, float z) {
+bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseArgb, uint32_t specularArgb, float z,
+              QuadBlitPlan* plan) {
     if (pipe.zTest)
         return false;
     // Axis-aligned rectangle in either winding; c[0] and c[2] are opposite corners.
@@ -161,6 +146,19 @@ bool QuadBlit(const PixelPipeline& pipe, const QuadCorner* c, uint32_t diffuseAr
             }
         }
         pipe.BlendIntoTarget(area.left, area.top, n, area.Height(), src, srcPitch, params);
+        if (plan && pipe.targetFormat == PixelFormat::X8R8G8B8) {
+            const ptrdiff_t rowBytes = params.premultiplied ? srcPitch * 4 : texture->Pitch();
+            plan->kernel = true;
+            plan->horizontalFirst = horizontalFirst;
+            plan->leftFirst = leftFirst;
+            plan->topFirst = topFirst;
+            plan->width = px1 - px0;
+            plan->height = py1 - py0;
+            plan->texels = reinterpret_cast<const uint8_t*>(src) - (ty - ty0) * rowBytes - (tx - tx0) * 4;
+            plan->texelRowBytes = rowBytes;
+            plan->texelPitch = srcPitch;
+            plan->params = params;
+        }
         return true;
     }
     const int tbpp = textured ? texture->FormatInfo().bytesPerPixel : 0;

@@ -4,6 +4,7 @@
 #include "platform/display/quad_blit.h"
 #include "platform/display/colour_runs.h"
 #include "platform/display/rasterizer.h"
+#include "platform/display/sprite_blit.h"
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
@@ -40,10 +41,12 @@ float Channel(float v) { return std::clamp(v, 0.0f, 1.0f) * 255.0f; }
 RenderDevice::RenderDevice(std::shared_ptr<DisplayDevice> owner, const RenderDeviceCaps& caps,
                            std::shared_ptr<Surface> target)
     : mOwner(std::move(owner)),
+      mSystem(DisplaySystem::Get()),
       mCaps(caps),
       mTarget(std::move(target)),
       mPipe(std::make_unique<PixelPipeline>()),
-      mShades(std::make_unique<ColourShades>()) {
+      mShades(std::make_unique<ColourShades>()),
+      mSprites(std::make_unique<SpriteBlit>()) {
     auto set = [&](RenderState s, uint32_t v) { mStates[static_cast<size_t>(s)] = v; };
     set(RenderState::ZEnable, mTarget->GetDepthBuffer() ? 1 : 0);
     set(RenderState::ZWriteEnable, 1);
@@ -404,14 +407,37 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         return r;
     if (!mInScene)
         return DisplayResult::Failed;
-    if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::drawResults); Failed(r))
-        return r;
+    if (mSystem.AnythingScripted())
+        if (DisplayResult r = mOwner->TakeScripted(&DisplayTestControl::drawResults); Failed(r))
+            return r;
     if (count == 0 || vertexCount == 0)
         return DisplayResult::Ok;
     if (!vertices)
         return DisplayResult::InvalidParams;
     if (type < PrimitiveType::PointList || type > PrimitiveType::TriangleFan)
         return DisplayResult::InvalidParams;
+    if (mCombinedDirty || mPipeDirty)
+        Prepare();
+    mPipe->Refresh();
+    mPipe->fastPaths = mFastPaths;
+    if (mPipe->clip.IsEmpty())
+        return DisplayResult::Ok;
+    if (count == 4 && !indices && mFastPaths) {
+        if (mSprites->Draw(*mPipe, type, format, vertices, mScreen)) {
+            ++mFastQuads;
+            ++mRepeatedBlits;
+            return DisplayResult::Ok;
+        }
+        if (TryQuad(type, format, vertices)) {
+            ++mFastQuads;
+            return DisplayResult::Ok;
+        }
+    }
+    return DrawGeneral(type, format, vertices, vertexCount, indices, count);
+}
+
+// The combined transform and the pixel states, worked out again after a change.
+void RenderDevice::Prepare() {
     if (mCombinedDirty) {
         mCombined = Multiply(Multiply(mTransforms[0], mTransforms[1]), mTransforms[2]);
         mCombinedDirty = false;
@@ -426,21 +452,20 @@ DisplayResult RenderDevice::Draw(PrimitiveType type, VertexFormat format, const 
         mScreen[0][3] += mViewport.x + hw;
         mScreen[1][3] += mViewport.y + hh;
         mScreen[2][3] += mViewport.minZ;
+        mSprites->Forget();
     }
     if (mPipeDirty) {
         mPipe->Configure(*this);
         mShades->Forget();
+        mSprites->Forget();
         mPipeDirty = false;
     }
-    mPipe->Refresh();
-    mPipe->fastPaths = mFastPaths;
-    if (mPipe->clip.IsEmpty())
-        return DisplayResult::Ok;
-    if (count == 4 && !indices && mFastPaths && TryQuad(type, format, vertices)) {
-        ++mFastQuads;
-        return DisplayResult::Ok;
-    }
+}
 
+// Every primitive the quad short cuts leave, through the general transformation, clipping and
+// rasterisation.
+DisplayResult RenderDevice::DrawGeneral(PrimitiveType type, VertexFormat format, const void* vertices,
+                                        uint32_t vertexCount, const uint16_t* indices, uint32_t count) {
     if (type == PrimitiveType::LineList && format == VertexFormat::Transformed && mFastPaths && mColourRuns) {
         Rasterizer raster(*mPipe);
         const DrawContext ctx{mViewport, GetRenderState(RenderState::Clipping) != 0,
@@ -710,7 +735,14 @@ bool RenderDevice::TryQuad(PrimitiveType type, VertexFormat format, const void* 
         if ((cull == CullMode::Clockwise && area > 0) || (cull == CullMode::CounterClockwise && area < 0))
             return false;
     }
-    return QuadBlit(*mPipe, corners, diffuse, specular, z);
+    QuadBlitPlan* plan = mSprites->Candidate();
+    if (!QuadBlit(*mPipe, corners, diffuse, specular, z, plan))
+        return false;
+    // The sprite short cut repeats the blit without culling or depth clipping, and only for a
+    // transform that keeps w = 1.
+    if (plan->kernel && cull == CullMode::None && (transformed || (mAffine && !clipping)))
+        mSprites->Remember(*mPipe, type, format, vertices);
+    return true;
 }
 
 }  // namespace tw::platform

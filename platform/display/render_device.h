@@ -16,6 +16,7 @@ namespace tw::platform {
 
 struct PixelPipeline;
 class ColourShades;
+class SpriteBlit;
 
 class RenderDevice {
 public:
@@ -57,6 +58,9 @@ public:
 
     // Number of quads drawn through the exact-texel blit path (for tests and the benchmark).
     uint64_t FastQuadCount() const { return mFastQuads; }
+    // How many of those repeated the blit before them in all but where they lie, and were drawn
+    // from what it decided (sprites and particles); tests and the benchmark see the short cut.
+    uint64_t RepeatedBlitCount() const { return mRepeatedBlits; }
     // Tests turn the blit path off to compare it with the triangle path.
     void SetFastPathsEnabled(bool enabled);
     // Number of triangle pairs drawn as aligned quads; tests turn that path off to compare.
@@ -70,8 +74,12 @@ private:
     bool TryQuad(PrimitiveType type, VertexFormat format, const void* vertices);
     DisplayResult Draw(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
                        const uint16_t* indices, uint32_t count);
+    void Prepare();
+    DisplayResult DrawGeneral(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t vertexCount,
+                              const uint16_t* indices, uint32_t count);
 
     std::shared_ptr<DisplayDevice> mOwner;
+    DisplaySystem& mSystem;  // its test control scripts results
     RenderDeviceCaps mCaps;
     std::shared_ptr<Surface> mTarget;
     std::shared_ptr<Surface> mTexture;
@@ -82,6 +90,7 @@ private:
     Viewport mViewport;
     Material mMaterial;
     uint64_t mFastQuads = 0;
+    uint64_t mRepeatedBlits = 0;
     bool mFastPaths = true;
     uint64_t mAlignedQuadCount = 0;
     bool mAlignedQuads = true;
@@ -90,6 +99,7 @@ private:
     std::unique_ptr<PixelPipeline> mPipe;
     bool mPipeDirty = true;
     std::unique_ptr<ColourShades> mShades;  // colours shaded for the run path under these states
+    std::unique_ptr<SpriteBlit> mSprites;   // the last blit, for quads repeating it elsewhere
     Matrix4 mCombined;
     bool mCombinedDirty = true;
     // When the combined transform keeps w = 1: model -> screen as sx = row 0 . (x, y, z, 1), etc.

@@ -279,15 +279,15 @@ TW_ALWAYS_INLINE void PremultipliedAdd8(uint32_t* dst, const uint32_t* src, U32x
 
 // Rows of premultiplied texels added: the constants set once for the rectangle, kWidth a width
 // known at compile time (0: w). Small sprites and particles are 16 wide, two groups a row.
-template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest, int kWidth>
+template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest, int kWidth, bool kPrefetch>
 TW_ALWAYS_INLINE void PremultipliedAddRows(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
-                                           int w, int h, const SpanParams& p, bool prefetch) {
+                                           int w, int h, const SpanParams& p) {
     const int n = kWidth ? kWidth : w;
     const U32x8 opaque = U32x8{} + 0xFF000000u;
     const I32x8 ref = I32x8{} + static_cast<int32_t>(p.alphaRef);
     for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
         // Rows lie a target pitch apart: fetch the next ones ahead.
-        if (prefetch)
+        if (kPrefetch)
             PrefetchRow(dst, 2 * dstPitch, n);
         int i = 0;
         for (; i + 8 <= n; i += 8)
@@ -308,14 +308,16 @@ template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest>
 TW_ALWAYS_INLINE void PremultipliedAddRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
                                            int w, int h, const SpanParams& p) {
     // A short rectangle has all its rows asked for at once, and needs no asking row by row.
-    const bool ahead = h <= 32;
-    if (ahead)
-        for (int y = 0; y < h; ++y)
-            PrefetchRow(dst, y * dstPitch, w);
+    if (h > 32) {
+        PremultipliedAddRows<kAdd, kTest, 0, true>(dst, dstPitch, src, srcPitch, w, h, p);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        PrefetchRow(dst, y * dstPitch, w);
     if (w == 16)
-        PremultipliedAddRows<kAdd, kTest, 16>(dst, dstPitch, src, srcPitch, w, h, p, !ahead);
+        PremultipliedAddRows<kAdd, kTest, 16, false>(dst, dstPitch, src, srcPitch, w, h, p);
     else
-        PremultipliedAddRows<kAdd, kTest, 0>(dst, dstPitch, src, srcPitch, w, h, p, !ahead);
+        PremultipliedAddRows<kAdd, kTest, 0, false>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
 template <SpanBlend kBlend, bool kModulate>
@@ -387,6 +389,32 @@ void RectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdif
     VectorRect<AddSaturateBaseline>(dst, dstPitch, src, srcPitch, w, h, p);
 }
 
+// Premultiplied adds entered directly, with or without the alpha test (what VectorRect picks).
+template <U32x8 (*kAdd)(U32x8, U32x8), bool kTest>
+TW_ALWAYS_INLINE void AddRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                              const SpanParams& p) {
+    if (w > 0 && h > 0)
+        PremultipliedAddRect<kAdd, kTest>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void AddRectAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
+                                                 ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
+    AddRect<AddSaturateAvx2, false>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+__attribute__((target("avx2"))) void AddRectTestedAvx2(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
+                                                       ptrdiff_t srcPitch, int w, int h, const SpanParams& p) {
+    AddRect<AddSaturateAvx2, true>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+#endif
+void AddRectBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                     const SpanParams& p) {
+    AddRect<AddSaturateBaseline, false>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+void AddRectTestedBaseline(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                           const SpanParams& p) {
+    AddRect<AddSaturateBaseline, true>(dst, dstPitch, src, srcPitch, w, h, p);
+}
+
 using SpanFn = void (*)(uint32_t*, ptrdiff_t, const uint32_t*, ptrdiff_t, int, int, const SpanParams&);
 using MixedFn = void (*)(const MixedSpan*, int, const SpanParams&);
 
@@ -394,15 +422,16 @@ struct Choice {
     SpanFn fn;
     MixedFn mixed;
     const char* name;
+    SpanFn add, addTested;  // premultiplied adds
 };
 
 Choice Detect() {
 #if defined(__x86_64__) || defined(__i386__)
     if (Avx2Available())
-        return {RectAvx2, MixedAvx2, "avx2"};
-    return {RectBaseline, MixedBaseline, "sse2"};
+        return {RectAvx2, MixedAvx2, "avx2", AddRectAvx2, AddRectTestedAvx2};
+    return {RectBaseline, MixedBaseline, "sse2", AddRectBaseline, AddRectTestedBaseline};
 #else
-    return {RectBaseline, MixedBaseline, "vector"};
+    return {RectBaseline, MixedBaseline, "vector", AddRectBaseline, AddRectTestedBaseline};
 #endif
 }
 
@@ -453,6 +482,14 @@ void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t
         return;
     }
     Chosen().fn(dst, dstPitch, src, srcPitch, w, h, params);
+}
+
+RectKernel RectKernelFor(const SpanParams& params) {
+    // Premultiplied adds never take the scalar kernel; the rest ask BlendRect, which looks at
+    // the forced choice on every call.
+    if (!params.premultiplied)
+        return BlendRect;
+    return params.alphaRef > 1 ? Chosen().addTested : Chosen().add;
 }
 
 void BlendMixedSpans(const MixedSpan* spans, int count, const SpanParams& params) {

@@ -119,6 +119,12 @@ void BlendSpanScalar(uint32_t* dst, const uint32_t* src, int n, const SpanParams
 void BlendRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
                const SpanParams& params);
 
+// What BlendRect runs for these parameters, chosen once for many rectangles of the same kind
+// (the same pixels as BlendRect itself).
+using RectKernel = void (*)(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int w, int h,
+                            const SpanParams& params);
+RectKernel RectKernelFor(const SpanParams& params);
+
 // A w x h rectangle whose every source texel is `texel`. When the result cannot depend on what
 // is underneath (no blending, or an opaque source over it) the rows are filled with one value.
 void BlendConstantRect(uint32_t* dst, ptrdiff_t dstPitch, uint32_t texel, int w, int h, const SpanParams& params);

@@ -114,6 +114,8 @@ public:
     // 32-bit textures: the pixels with colour multiplied by alpha (rows of Width() pixels), kept
     // until the texture changes; nullptr for other formats.
     const uint32_t* Premultiplied() const;
+    // Textures: changes with every write to the pixels (what was worked out from them is stale).
+    uint64_t Version() const { return mVersion; }
 
     std::shared_ptr<DisplayDevice> Owner() const { return mOwner.lock(); }
 
