@@ -198,11 +198,6 @@ void TSoundManager::RequestDecode(const std::shared_ptr<TSoundData>& data) {
     mWake.notify_one();
 }
 
-bool TSoundManager::HasQueuedDecodes() {
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    return !mDecodes.empty();
-}
-
 void TSoundManager::RunDecodes() {
     while (!mStop) {
         std::weak_ptr<TSoundData> weak;

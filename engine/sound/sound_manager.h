@@ -1,5 +1,6 @@
-// Owns the sound device and every playing stream; a worker thread refills the streams' buffers and
-// the main thread's notification pass destroys finished streams and runs end-of-sound callbacks.
+// Owns the sound device and every playing stream; a worker thread decodes short sounds at their
+// first play and refills the streams' buffers, and the main thread's notification pass destroys
+// finished streams and runs end-of-sound callbacks.
 #pragma once
 #include "engine/sound/sound_clock.h"
 #include "platform/audio/block_pool.h"
@@ -73,7 +74,6 @@ public:
     // The worker's decoding: every queued decode, each outside the lock, then the waiting streams
     // that can now be read start. The owner calls it when there is no worker.
     void RunDecodes();
-    bool HasQueuedDecodes();
 
     // The worker's pass: services the streams at most every 500 ms.
     void Update(bool retire);
