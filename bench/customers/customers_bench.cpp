@@ -1,7 +1,9 @@
 // Customers in a seeded story shop (week 30, the committed assets, headless):
 //   BM_CustomerTick   one world tick with twenty customers browsing, walking to the counters,
 //                     four waiting, one served every 150 ticks, the gone ones removed and new
-//                     ones spawned; 5,000 ticks, each timed; worst tick as a counter.
+//                     ones spawned; 5,000 ticks, each timed (wall clock, and the thread's
+//                     processor time, which load on the machine does not lengthen); worst
+//                     ticks as counters.
 //   BM_EmptyShopTick  the same tick without customers: the customers' share is the difference.
 //   BM_CustomersDraw  a frame of twenty waiting customers with their bubbles; BM_EmptyFrame the
 //                     same frame without them.
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -62,6 +65,12 @@ void Spawn(ShopWorld& w, int n) {
     }
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void ShopTick(benchmark::State& state, int customers) {
     std::unique_ptr<ShopWorld> world = MakeShop();
     ShopWorld& w = *world;
@@ -71,6 +80,10 @@ void ShopTick(benchmark::State& state, int customers) {
     using Clock = std::chrono::steady_clock;
     double worst = 0, sum = 0;
     long ticks = 0, worstTick = -1;
+    // The tick's own processor time too: on a loaded machine a wall-clock tick also holds the time
+    // other programs took the core.
+    double worstCpu = 0;
+    long worstCpuTick = -1, cpuOver1ms = 0;
     std::vector<double> times;
     times.reserve(5000);
     for (auto _ : state) {
@@ -83,11 +96,18 @@ void ShopTick(benchmark::State& state, int customers) {
         // New customers come in by the week's script between ticks.
         if (customers > 0 && int(w.mCustomers.size()) < customers)
             Spawn(w, customers - int(w.mCustomers.size()));
+        const double cpuStart = ThreadCpuSeconds();
         const Clock::time_point start = Clock::now();
         w.Tick();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = ThreadCpuSeconds() - cpuStart;
         if (seconds > worst)
             worstTick = ticks;
+        if (cpu > worstCpu) {
+            worstCpu = cpu;
+            worstCpuTick = ticks;
+        }
+        cpuOver1ms += cpu > 0.001 ? 1 : 0;
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         sum += seconds;
@@ -104,6 +124,9 @@ void ShopTick(benchmark::State& state, int customers) {
     state.counters["worst_us"] = worst * 1e6;
     state.counters["over_1ms"] = double(times.end() - std::upper_bound(times.begin(), times.end(), 0.001));
     state.counters["worst_tick"] = double(worstTick);
+    state.counters["worst_cpu_us"] = worstCpu * 1e6;
+    state.counters["worst_cpu_tick"] = double(worstCpuTick);
+    state.counters["cpu_over_1ms"] = double(cpuOver1ms);
     state.counters["customers"] = double(w.mCustomers.size());
     state.counters["waiting"] = waiting;
     state.counters["served"] = w.mMeanCount;

@@ -9,13 +9,15 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/stream_spooler.h"
 #include "platform/audio/block_pool.h"
-#include "platform/audio/sound_buffer.h"
 #include <cstdlib>
 #include <vector>
 
 namespace {
 constexpr float kBufferSeconds = 2.0f;
-}
+
+// Streams read samples only into device buffers.
+bool HasBuffers(TSoundManager* manager) { return manager->IsStarted() && manager->GetDevice(); }
+}  // namespace
 
 void TSound::ClassId() {}
 
@@ -90,17 +92,22 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop) {
         LogPrintf("No Sound Manager");
         return nullptr;
     }
-    // Decoded here, before the mixer can read it, and outside its lock.
-    mData->DecodePending();
     TSoundLock lock(manager);
     auto stream = TSoundStream::Create(manager, std::make_unique<TMemSpooler>(mData), loop, mData->mGroup, mData);
     auto instance = std::allocate_shared<TSoundInstance>(tw::platform::PoolAllocator<TSoundInstance>());
     instance->SetSound(GetShared());
     mData->mInstances.insert(instance);
+    stream->SetInstance(instance);
+    if (!mData->IsReady() && HasBuffers(manager)) {
+        // A first play: the worker decodes it, and the stream starts once it can be read. Without
+        // a device no stream reads samples, so nothing is decoded.
+        manager->RequestDecode(mData);
+        stream->WaitForSamples(mData->GetRate(), mData->GetChannels(), kBufferSeconds, mData->GetDuration());
+        return instance;
+    }
     stream->CreateBuffer(mData->GetRate(), mData->GetChannels(), 16, kBufferSeconds);
     // A sound that fits the buffer whole plays it once; anything else loops it while refilling.
     stream->Play(!loop && stream->GetSeconds() > mData->GetDuration());
-    stream->SetInstance(instance);
     return instance;
 }
 
@@ -138,20 +145,20 @@ void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance
                                  const std::shared_ptr<TSound>& next) {
     if (!instance)
         return;
-    if (next)
-        next->mData->DecodePending();
     TSoundLock lock;
     if (next) {
+        // Decoded before the stream switches to it: the worker services no stream meanwhile.
+        if (TSoundManager* manager = TSoundManager::Get(); manager && HasBuffers(manager))
+            manager->RequestDecode(next->mData);
         std::unique_ptr<TStreamSpooler> spooler = std::make_unique<TMemSpooler>(next->mData);
         std::shared_ptr<TSoundStream> stream = instance->GetStream();
         // The stream's buffer keeps the first sound's format: a following sound of another
         // rate or channel count is converted to it.
-        if (stream && stream->GetBuffer()) {
-            const tw::platform::PcmFormat& format = stream->GetBuffer()->GetFormat();
+        int toRate = 0, toChannels = 0;
+        if (stream && stream->GetSampleFormat(&toRate, &toChannels)) {
             const int rate = next->mData->GetRate(), channels = next->mData->GetChannels();
-            if (format.rate != rate || format.channels != channels)
-                spooler = std::make_unique<TConvertingSpooler>(std::move(spooler), rate, channels, format.rate,
-                                                               format.channels);
+            if (toRate != rate || toChannels != channels)
+                spooler = std::make_unique<TConvertingSpooler>(std::move(spooler), rate, channels, toRate, toChannels);
         }
         if (stream && stream->Queue(next->mData, spooler)) {
             instance->SetFollowing(next);

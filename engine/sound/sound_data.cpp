@@ -91,35 +91,87 @@ bool TSoundData::OpenDecoder(void* source, const ov_callbacks& callbacks, bool s
 void TSoundData::DecodePending() {
     if (mPendingImage.empty())
         return;
-    auto* source = new OggMemoryImage{std::move(mPendingImage), 0};
+    std::vector<uint8_t> bytes = std::move(mPendingImage);
     mPendingImage.clear();
-    const ov_callbacks callbacks = OggMemoryCallbacks();
-    auto decoder = std::make_unique<OggVorbis_File>();
-    if (ov_open_callbacks(source, decoder.get(), nullptr, 0, callbacks) != 0) {
-        callbacks.close_func(source);
-        LogPrintf("OGG file could not be decoded: %s", mFileName.c_str());
-        return;  // silent: no PCM
-    }
-    mDecoder = std::move(decoder);
-    DecodeWhole();
+    mDecodeQueued = false;  // the decoder finds nothing left to take
+    PcmBuffer pcm;
+    int64_t pcmBytes = 0;
+    DecodeImage(bytes, nullptr, pcm, pcmBytes);
+    FinishDecode(std::move(pcm), pcmBytes);
 }
 
-void TSoundData::DecodeWhole() {
+bool TSoundData::MarkDecodeQueued() {
+    if (mPendingImage.empty() || mDecodeQueued)
+        return false;
+    mDecodeQueued = true;
+    return true;
+}
+
+bool TSoundData::TakeForDecode(std::vector<uint8_t>& bytes) {
+    if (!mDecodeQueued)
+        return false;  // decoded meanwhile
+    mDecodeQueued = false;
+    if (mPendingImage.empty())
+        return false;
+    bytes = std::move(mPendingImage);
+    mPendingImage.clear();
+    mDecoding = true;
+    return true;
+}
+
+void TSoundData::FinishDecode(PcmBuffer pcm, int64_t bytes) {
+    mPcm = std::move(pcm);
+    mPcmBytes = bytes;
+    mDecoding = false;
+}
+
+void TSoundData::AbandonDecode(std::vector<uint8_t> bytes) {
+    mPendingImage = std::move(bytes);
+    mDecoding = false;
+}
+
+bool TSoundData::DecodeImage(std::vector<uint8_t>& bytes, const std::atomic<bool>* stop, PcmBuffer& pcm,
+                             int64_t& pcmBytes) const {
+    pcm.clear();
+    pcmBytes = 0;
+    auto* source = new OggMemoryImage{std::move(bytes), 0};
+    bytes.clear();
+    const ov_callbacks callbacks = OggMemoryCallbacks();
+    OggVorbis_File decoder;
+    if (ov_open_callbacks(source, &decoder, nullptr, 0, callbacks) != 0) {
+        callbacks.close_func(source);
+        LogPrintf("OGG file could not be decoded: %s", mFileName.c_str());
+        return true;  // silent: no PCM
+    }
+    const bool whole = DecodeWhole(&decoder, stop, pcm, pcmBytes);
+    if (!whole) {
+        bytes = std::move(source->bytes);
+        pcm = PcmBuffer();
+        pcmBytes = 0;
+    }
+    ov_clear(&decoder);
+    return whole;
+}
+
+bool TSoundData::DecodeWhole(OggVorbis_File* decoder, const std::atomic<bool>* stop, PcmBuffer& pcm,
+                             int64_t& pcmBytes) const {
     const int frameBytes = mChannels * 2;
     int64_t capacity = int64_t((mDuration + 0.1) * mChannels * mRate * 2);
     capacity -= capacity % frameBytes;
-    mPcm.resize(size_t(capacity) + 4);
-    mPcmBytes = 0;
+    pcm.resize(size_t(capacity) + 4);
+    pcmBytes = 0;
     int section = 0;
-    while (mPcmBytes < capacity) {
-        const long got = ov_read(mDecoder.get(), reinterpret_cast<char*>(mPcm.data()) + mPcmBytes,
-                                 int(capacity - mPcmBytes), 0, 2, 1, &section);
+    while (pcmBytes < capacity) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        const long got = ov_read(decoder, reinterpret_cast<char*>(pcm.data()) + pcmBytes, int(capacity - pcmBytes),
+                                 0, 2, 1, &section);
         if (got <= 0)
             break;
-        mPcmBytes += got;
+        pcmBytes += got;
     }
-    std::fill(mPcm.begin() + mPcmBytes, mPcm.end(), uint8_t(0));
-    CloseDecoder();
+    std::fill(pcm.begin() + pcmBytes, pcm.end(), uint8_t(0));
+    return true;
 }
 
 void TSoundData::OnStreamEnd(TSoundStream* stream) {

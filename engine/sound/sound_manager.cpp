@@ -1,6 +1,7 @@
 // Owns the sound device and every playing stream; see the header.
 #include "engine/sound/sound_manager.h"
 #include "engine/core/clock.h"
+#include "engine/sound/sound_data.h"
 #include "engine/sound/sound_stream.h"
 #include "platform/audio/sound_device.h"
 #include <algorithm>
@@ -31,6 +32,11 @@ TSoundManager::~TSoundManager() {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mStop = true;
     }
+    {
+        std::lock_guard<std::mutex> wake(mWakeMutex);
+        mWoken = true;
+    }
+    mWake.notify_one();
     if (mThread.joinable())
         mThread.join();
     // From here on the game hears of no more ends.
@@ -47,6 +53,11 @@ TSoundManager::~TSoundManager() {
         streams.clear();
         mRetired.clear();
         mGroupVolumes.clear();
+        // Decodes never run leave their sounds as they were: a later manager may decode them.
+        for (const auto& weak : mDecodes)
+            if (auto data = weak.lock())
+                data->CancelDecodeQueued();
+        mDecodes.clear();
     }
     mDevice.reset();
     if (gSoundManager == this)
@@ -175,6 +186,62 @@ void TSoundManager::SetActive(bool active) {
     }
 }
 
+void TSoundManager::RequestDecode(const std::shared_ptr<TSoundData>& data) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!data || !data->MarkDecodeQueued())
+        return;
+    mDecodes.push_back(data);
+    {
+        std::lock_guard<std::mutex> wake(mWakeMutex);
+        mWoken = true;
+    }
+    mWake.notify_one();
+}
+
+void TSoundManager::RunDecodes() {
+    while (!mStop) {
+        std::weak_ptr<TSoundData> weak;
+        std::shared_ptr<TSoundData> data;
+        std::vector<uint8_t> bytes;
+        {
+            std::lock_guard<std::recursive_mutex> lock(mMutex);
+            if (mDecodes.empty())
+                break;
+            weak = mDecodes.front();
+            mDecodes.pop_front();
+            data = weak.lock();
+            if (!data || !data->TakeForDecode(bytes))
+                continue;
+        }
+        // Decoded without the lock: the main thread plays and stops sounds meanwhile. A sound
+        // dropped meanwhile has its data freed here, after the decode.
+        PcmBuffer pcm;
+        int64_t pcmBytes = 0;
+        const bool whole = data->DecodeImage(bytes, &mStop, pcm, pcmBytes);
+        data.reset();
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        data = weak.lock();
+        if (!data)
+            continue;
+        if (whole)
+            data->FinishDecode(std::move(pcm), pcmBytes);
+        else
+            data->AbandonDecode(std::move(bytes));
+    }
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mStop && mDecodes.empty())
+        StartWaitingStreams();
+}
+
+void TSoundManager::StartWaitingStreams() {
+    std::vector<std::shared_ptr<TSoundStream>> waiting;
+    for (const auto& stream : mStreams)
+        if (stream->IsWaiting() && stream->IsReady())
+            waiting.push_back(stream);
+    for (const auto& stream : waiting)
+        stream->StartWaiting();
+}
+
 void TSoundManager::Update(bool retire) { ReapStreams(retire); }
 
 void TSoundManager::ReapStreams(bool retire) {
@@ -207,11 +274,15 @@ size_t TSoundManager::GetStreamCount() {
 
 void TSoundManager::ThreadProc() {
     while (!mStop) {
+        RunDecodes();
         Lock();
-        if (!mStop)
+        // A decode queued since: it goes first, so that no stream reads samples still missing.
+        if (!mStop && mDecodes.empty())
             Update(true);
         Unlock();
-        std::this_thread::sleep_for(kWorkerSleep);
+        std::unique_lock<std::mutex> wake(mWakeMutex);
+        mWake.wait_for(wake, kWorkerSleep, [this] { return mWoken; });
+        mWoken = false;
     }
 }
 

@@ -1,10 +1,13 @@
-// Owns the sound device and every playing stream; a worker thread refills the streams' buffers and
-// the main thread's notification pass destroys finished streams and runs end-of-sound callbacks.
+// Owns the sound device and every playing stream; a worker thread decodes short sounds at their
+// first play and refills the streams' buffers, and the main thread's notification pass destroys
+// finished streams and runs end-of-sound callbacks.
 #pragma once
 #include "engine/sound/sound_clock.h"
 #include "platform/audio/block_pool.h"
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -12,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+class TSoundData;
 class TSoundStream;
 namespace tw::platform {
 class SoundDevice;
@@ -22,7 +26,7 @@ struct TSoundSetup {
     // Called by Init; null result: no device, streams run silently on their clocks.
     std::function<std::unique_ptr<tw::platform::SoundDevice>()> openDevice;
     TSoundTimeSource clock;  // milliseconds; empty: the application clock
-    bool worker = true;      // false: the owner calls Update itself (tests)
+    bool worker = true;      // false: the owner calls Update and RunDecodes itself (tests)
 };
 
 class TSoundManager {
@@ -63,6 +67,14 @@ public:
     // Pauses every stream on the manager's behalf, or resumes just those it paused.
     void SetActive(bool active);
 
+    // Under the lock: queues a short sound's first decode for the worker (once). Streams that read
+    // it wait for it, and the worker services no stream while a decode is queued, so a sound
+    // queued behind a playing one is decoded before the switch to it.
+    void RequestDecode(const std::shared_ptr<TSoundData>& data);
+    // The worker's decoding: every queued decode, each outside the lock, then the waiting streams
+    // that can now be read start. The owner calls it when there is no worker.
+    void RunDecodes();
+
     // The worker's pass: services the streams at most every 500 ms.
     void Update(bool retire);
     void ReapStreams(bool retire);
@@ -73,6 +85,7 @@ public:
 
 private:
     void ThreadProc();
+    void StartWaitingStreams();
 
     TSoundSetup mSetup;
     TSoundTimeSource mTimeSource;
@@ -88,6 +101,10 @@ private:
     std::map<int, float> mGroupVolumes;
     std::thread mThread;
     std::atomic<bool> mStop{false};
+    std::deque<std::weak_ptr<TSoundData>> mDecodes;
+    std::mutex mWakeMutex;
+    std::condition_variable mWake;
+    bool mWoken = false;
     TSoundClock mReapClock;
     bool mStarted = false;
     bool mThreadStarted = false;

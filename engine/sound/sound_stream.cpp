@@ -4,6 +4,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/stream_spooler.h"
 #include "platform/audio/block_pool.h"
+#include "platform/audio/sound_buffer.h"
 #include "platform/audio/sound_device.h"
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,51 @@ void TSoundStream::Stop(bool retire) {
         mManager->DropStream(self);
 }
 
+void TSoundStream::WaitForSamples(int rate, int channels, float seconds, double length) {
+    TSoundLock lock(mManager);
+    mWaiting = true;
+    mWaitRate = rate;
+    mWaitChannels = channels;
+    mWaitSeconds = seconds;
+    mWaitLength = length;
+}
+
+bool TSoundStream::GetSampleFormat(int* rate, int* channels) const {
+    if (mBuffer) {
+        *rate = mBuffer->GetFormat().rate;
+        *channels = mBuffer->GetFormat().channels;
+        return true;
+    }
+    *rate = mWaitRate;
+    *channels = mWaitChannels;
+    return mWaiting;
+}
+
+bool TSoundStream::IsReady() const {
+    return (!mSpooler || mSpooler->IsReady()) && (!mQueuedSpooler || mQueuedSpooler->IsReady());
+}
+
+void TSoundStream::StartWaiting() {
+    TSoundLock lock(mManager);
+    if (!mWaiting)
+        return;
+    mWaiting = false;
+    // A sound queued behind it makes it an ordinary stream, as queuing does to a one-shot; the
+    // first fill may switch to it already.
+    const bool queued = mQueuedSpooler != nullptr;
+    const bool buffered = CreateBuffer(mWaitRate, mWaitChannels, 16, mWaitSeconds);
+    const bool oneShot = buffered && !mLoop && !queued && double(mSeconds) > mWaitLength;
+    if (!mPaused) {
+        Play(oneShot);
+        return;
+    }
+    // Paused before it sounded: resuming plays it.
+    if (oneShot)
+        mOneShot = true;
+    if (!buffered)
+        mClock.Stop();  // resuming starts it from 0
+}
+
 bool TSoundStream::Queue(std::weak_ptr<TStreamNotify> notify, std::unique_ptr<TStreamSpooler>& spooler) {
     TSoundLock lock(mManager);
     if (mBufferCreated && mEnded && mTail <= 0)
@@ -179,6 +225,8 @@ void TSoundStream::SwitchToNext() {
 
 bool TSoundStream::Service(bool initial) {
     TSoundLock lock(mManager);
+    if (mWaiting)
+        return true;
     return mBuffer ? ServiceBuffer(initial) : ServiceClock();
 }
 

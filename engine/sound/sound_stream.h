@@ -37,6 +37,18 @@ public:
     void SetVolume(float volume);
     void Stop(bool retire);
 
+    // A stream whose samples are still being decoded keeps silent, neither playing nor ending,
+    // until StartWaiting makes its buffer and plays it as Play would have (paused when paused
+    // meanwhile, once through when it fits the buffer and nothing was queued behind it).
+    void WaitForSamples(int rate, int channels, float seconds, double length);
+    bool IsWaiting() const { return mWaiting; }
+    // The rate and channel count its buffer has, or will have once its samples are ready; false
+    // when it has no buffer.
+    bool GetSampleFormat(int* rate, int* channels) const;
+    // Its source and the queued one can be read.
+    bool IsReady() const;
+    void StartWaiting();
+
     // Takes the spooler (leaving spooler empty) when the stream accepts it as the next source.
     bool Queue(std::weak_ptr<TStreamNotify> notify, std::unique_ptr<TStreamSpooler>& spooler);
     void SwitchToNext();
@@ -95,4 +107,9 @@ private:
     bool mBufferCreated = false;
     TSoundClock mClock;
     int mLastHalf = 0;  // 1 or 2; 0 before the first fill
+    bool mWaiting = false;
+    int mWaitRate = 0;
+    int mWaitChannels = 0;
+    float mWaitSeconds = 0.0f;
+    double mWaitLength = 0.0;
 };

@@ -79,6 +79,11 @@ double TMemSpooler::GetLength() {
     return data ? data->GetDuration() : 0.0;
 }
 
+bool TMemSpooler::IsReady() {
+    std::shared_ptr<TSoundData> data = mData.lock();
+    return !data || data->IsReady();
+}
+
 void TMemSpooler::Rewind() {
     mPosition = 0;
     std::shared_ptr<TSoundData> data = mData.lock();

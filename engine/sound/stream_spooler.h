@@ -19,6 +19,8 @@ public:
     virtual void Seek(float seconds) = 0;
     virtual double GetLength() = 0;
     virtual void Rewind() {}
+    // False while the samples are still being decoded.
+    virtual bool IsReady() { return true; }
 };
 
 // Reads a sound's decoded PCM or its Ogg decoder from its own position. Several spoolers may
@@ -30,6 +32,7 @@ public:
     void Seek(float seconds) override;
     double GetLength() override;
     void Rewind() override;
+    bool IsReady() override;
 
 private:
     // One pass from the position; true when the data ran out.
@@ -50,6 +53,7 @@ public:
     void Seek(float seconds) override;
     double GetLength() override;
     void Rewind() override;
+    bool IsReady() override { return mSource->IsReady(); }
 
 private:
     size_t FrameCount() const { return mFrames.size() / size_t(mFromChannels); }

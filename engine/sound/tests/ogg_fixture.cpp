@@ -136,6 +136,7 @@ SoundRig::~SoundRig() = default;
 void SoundRig::Run(int ms, bool notify) {
     constexpr int kStep = 10;
     for (int t = 0; t < ms; t += kStep) {
+        mManager->RunDecodes();
         if (mDevice) {
             mDevice->Render(mBlock.data(), 441);
             if (mRecording)

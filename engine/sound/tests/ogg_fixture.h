@@ -28,8 +28,8 @@ public:
     tw::platform::SoundDevice* Device() { return mDevice; }
     uint32_t Now() const { return mNow; }
 
-    // Renders ms milliseconds of audio (appended to Output), running the worker's pass every
-    // 50 ms and, when asked, the main thread's notification pass too.
+    // Renders ms milliseconds of audio (appended to Output), running the worker's decodes every
+    // 10 ms, its pass every 50 ms and, when asked, the main thread's notification pass too.
     void Run(int ms, bool notify = true);
     const std::vector<int16_t>& Output() const { return mOutput; }
     void ClearOutput() { mOutput.clear(); }

@@ -99,6 +99,7 @@ TEST_F(SoundFiles, ShortSoundsAreDecodedAtTheirFirstPlayAndLongOnesStream) {
         auto instance = sound->Play(false);
         ASSERT_TRUE(instance);
         EXPECT_FALSE(sound->GetData()->IsPending());
+        rig.Manager().RunDecodes();
         if (c.decoded) {
             const int64_t whole = int64_t(1.5 * 44100) * 2 * 2;
             EXPECT_NEAR(double(sound->GetData()->GetPcmBytes()), double(whole), 4 * 1024.0) << c.name.CStr();

@@ -39,7 +39,11 @@ TEST(TSoundLayer, PlaysThroughSdlAudio) {
     uint32_t play = 0;
     for (int i = 0; i < 200 && play == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        instance->GetStream()->GetBuffer()->GetCursors(&play, nullptr);
+        // A first play has its buffer once the worker decoded it.
+        TSoundLock lock;
+        auto stream = instance->GetStream();
+        if (stream && stream->GetBuffer())
+            stream->GetBuffer()->GetCursors(&play, nullptr);
     }
     EXPECT_GT(play, 0u);
     instance->Stop();

@@ -70,6 +70,7 @@ TEST(TSound, ChainedPiecesPlayGaplessAndCallBackAtEverySwitch) {
     };
     auto instance = a.sound->Play(false);
     ASSERT_TRUE(instance);
+    rig.Manager().RunDecodes();  // the first play starts once decoded
     EXPECT_TRUE(instance->GetStream()->IsOneShot());
     instance->SetCallBack(&callback, b.sound);
     EXPECT_EQ(instance->GetFollowing(), b.sound);
