@@ -98,12 +98,15 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop) {
     instance->SetSound(GetShared());
     mData->mInstances.insert(instance);
     stream->SetInstance(instance);
-    if (!mData->IsReady() && HasBuffers(manager)) {
-        // A first play: the worker decodes it, and the stream starts once it can be read. Without
-        // a device no stream reads samples, so nothing is decoded.
+    if (!mData->IsReady()) {
+        // A first play: the worker decodes it. Without a device no stream reads the samples, but
+        // the sound is decoded all the same, so that a run without one holds what the game holds.
         manager->RequestDecode(mData);
-        stream->WaitForSamples(mData->GetRate(), mData->GetChannels(), kBufferSeconds, mData->GetDuration());
-        return instance;
+        if (HasBuffers(manager)) {
+            // The stream starts once it can be read.
+            stream->WaitForSamples(mData->GetRate(), mData->GetChannels(), kBufferSeconds, mData->GetDuration());
+            return instance;
+        }
     }
     stream->CreateBuffer(mData->GetRate(), mData->GetChannels(), 16, kBufferSeconds);
     // A sound that fits the buffer whole plays it once; anything else loops it while refilling.
@@ -148,7 +151,7 @@ void TSound::SetInstanceCallback(const std::shared_ptr<TSoundInstance>& instance
     TSoundLock lock;
     if (next) {
         // Decoded before the stream switches to it: the worker services no stream meanwhile.
-        if (TSoundManager* manager = TSoundManager::Get(); manager && HasBuffers(manager))
+        if (TSoundManager* manager = TSoundManager::Get())
             manager->RequestDecode(next->mData);
         std::unique_ptr<TStreamSpooler> spooler = std::make_unique<TMemSpooler>(next->mData);
         std::shared_ptr<TSoundStream> stream = instance->GetStream();

@@ -223,8 +223,9 @@ TEST(FirstPlay, TeardownDuringPendingDecodesLeavesTheSoundsPlayable) {
     }
 }
 
-// Without a device nothing reads samples: the sound is never decoded and ends on its clock.
-TEST(FirstPlay, WithoutADeviceNothingIsDecoded) {
+// Without a device nothing reads samples, but the sound is decoded as it would be with one (what
+// a run without a device holds in memory is what the game holds), and it ends on its clock.
+TEST(FirstPlay, WithoutADeviceItIsDecodedAllTheSameAndEndsOnItsClock) {
     SoundRig rig(false);
     Tone a = MakeTone(0.9, 50);
     CountingCallBack callback;
@@ -235,7 +236,7 @@ TEST(FirstPlay, WithoutADeviceNothingIsDecoded) {
     EXPECT_EQ(callback.mCalls, 0);
     rig.Run(1000);
     EXPECT_EQ(callback.mCalls, 1);
-    EXPECT_TRUE(a.sound->GetData()->IsPending());
+    EXPECT_TRUE(a.sound->GetData()->IsReady());
 }
 
 }  // namespace
