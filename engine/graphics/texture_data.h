@@ -99,5 +99,5 @@ private:
     bool LoadOnce(const TString& path, const TString& options, const TString& alphaName);
     // A .png without a mask, its header already read and its size accepted.
     bool LoadPng(const TString& path, const TString& options, unsigned width, unsigned height, bool hasAlpha,
-                 unsigned surfaceHeight);
+                 unsigned surfaceWidth, unsigned surfaceHeight);
 };
