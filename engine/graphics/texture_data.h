@@ -81,6 +81,8 @@ public:
     TString mAlphaName;  // second image whose red channel gives the alpha
     unsigned mImageWidth = 0, mImageHeight = 0;
     unsigned mSurfaceWidth = 0, mSurfaceHeight = 0;
+    // The picture centred across its longest side's power of two (and its height's): the padded
+    // size particles and sliders are laid out by, whatever width the surface has.
     int mOffsetX = 0, mOffsetY = 0;
     uint8_t mOptions = 0;
 
