@@ -258,17 +258,21 @@ TEST_F(TextureTest, NarrowSurfacesDrawWhatSquareOnesDrew) {
                 texture.Draw(p);
             }
             EndFrame();
-            std::vector<uint32_t> pixels;
-            for (int y = 0; y < 600; ++y)
-                for (int x = 0; x < 800; ++x)
-                    pixels.push_back(Pixel(x, y));
-            return pixels;
+            // Row by row: a call per pixel is slow in a sanitised build.
+            const Surface& drawing = Drawing();
+            const size_t rowBytes = size_t(drawing.Width()) * drawing.FormatInfo().bytesPerPixel;
+            std::vector<uint8_t> bytes;
+            for (int y = 0; y < drawing.Height(); ++y)
+                bytes.insert(bytes.end(), drawing.Row(y), drawing.Row(y) + rowBytes);
+            return bytes;
         };
-        const std::vector<uint32_t> drawn = screen(*narrow);
-        EXPECT_EQ(drawn, screen(*square)) << c.width << " x " << c.height;
-        EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint32_t p) { return p != 0xFF000000u; }),
-                  3 * c.width * c.height / 2)
-            << "all three drawn";
+        const std::vector<uint8_t> drawn = screen(*narrow);
+        EXPECT_TRUE(drawn == screen(*square)) << c.width << " x " << c.height;
+        ASSERT_EQ(Drawing().FormatInfo().bytesPerPixel, 4);
+        int lit = 0;
+        for (size_t at = 0; at + 4 <= drawn.size(); at += 4)
+            lit += (drawn[at] | drawn[at + 1] | drawn[at + 2]) != 0;
+        EXPECT_GT(lit, 3 * c.width * c.height) << "all three drawn, none smaller than the picture";
     }
 }
 
