@@ -6,6 +6,7 @@
 //   taskset -c 2 build/release/bench/shop/shop_bench [ticks]
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     times.reserve(size_t(ticks));
     const int loadsBefore = w.GetParticlePool()->GetLoadCount();
+    const int buildsBefore = TLuaParticleSystem::GetProgramBuildCount();
     for (int t = 0; t < ticks; ++t) {
         const Clock::time_point start = Clock::now();
         for (FRCustomer* figure : figures)
@@ -102,9 +104,11 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < 5 && i < order.size(); ++i)
         std::printf(" %d (%.3f ms)", order[i], times[size_t(order[i])]);
     std::printf("\n");
-    std::printf("customers %zu, walk-outs %d, day finished %d, effect scripts loaded in ticks %d\n",
+    std::printf("customers %zu, walk-outs %d, day finished %d, effect scripts loaded in ticks %d, particle "
+                "programs made in ticks %d\n",
                 w.mCustomers.size(), w.GetWalkOuts(), int(w.IsDayFinished()),
-                w.GetParticlePool()->GetLoadCount() - loadsBefore);
+                w.GetParticlePool()->GetLoadCount() - loadsBefore,
+                TLuaParticleSystem::GetProgramBuildCount() - buildsBefore);
 
     // Frames of the shop as the tick left it, with ten HUD-sized text blocks until the HUD draws.
     std::vector<TTextBlock*> blocks;

@@ -30,6 +30,7 @@ namespace {
 constexpr int kMaxStride = 255;  // the stride is kept in 8 bits
 
 int gSystemCount = 0;
+int gProgramBuilds = 0;
 std::unique_ptr<TRandom> gRandom;
 
 struct TFactoryName {
@@ -110,6 +111,8 @@ void TLuaParticleSystem::SeedRandom(uint32_t seed) {
     if (gRandom != nullptr)
         gRandom->Seed(seed);
 }
+
+int TLuaParticleSystem::GetProgramBuildCount() { return gProgramBuilds; }
 
 int TLuaParticleSystem::GetLiveCount() const { return mCollection->GetLiveCount(); }
 
@@ -202,6 +205,9 @@ bool TLuaParticleSystem::Load(const TString& name) {
             mScript->RunFunction(0, 0);
         else
             LogPrintf("Lua error: %s", LuaToString(L, -1).CStr());
+        // A script file has laid down its streams now: made into programs here, while the owner
+        // is loading, rather than by the first particles, inside some later frame's update.
+        PreparePrograms();
     }
     mFinished = false;
     return true;
@@ -260,6 +266,7 @@ void TLuaParticleSystem::PreparePrograms() {
     if (!mProgramsStale)
         return;
     const bool hasParameters = !mParameterFunctions.empty();
+    ++gProgramBuilds;
     mInitProgram.Build(mInitStream, mStride, hasParameters);
     mAnimProgram.Build(mAnimStream, mStride, hasParameters);
     mProgramsStale = false;

@@ -63,6 +63,9 @@ public:
 
     // Tests: seeds the generator all live systems share (nothing while none lives).
     static void SeedRandom(uint32_t seed);
+    // How often any system has made its streams into programs (tests, benchmarks): a system
+    // loaded from a file has them made by Load, so emitting costs no compiling.
+    static int GetProgramBuildCount();
 
 private:
     void BuildEnvironment();

@@ -81,6 +81,8 @@ public:
     TString mAlphaName;  // second image whose red channel gives the alpha
     unsigned mImageWidth = 0, mImageHeight = 0;
     unsigned mSurfaceWidth = 0, mSurfaceHeight = 0;
+    // The picture centred across its longest side's power of two (and its height's): the padded
+    // size particles and sliders are laid out by, whatever width the surface has.
     int mOffsetX = 0, mOffsetY = 0;
     uint8_t mOptions = 0;
 
@@ -99,5 +101,5 @@ private:
     bool LoadOnce(const TString& path, const TString& options, const TString& alphaName);
     // A .png without a mask, its header already read and its size accepted.
     bool LoadPng(const TString& path, const TString& options, unsigned width, unsigned height, bool hasAlpha,
-                 unsigned surfaceHeight);
+                 unsigned surfaceWidth, unsigned surfaceHeight);
 };

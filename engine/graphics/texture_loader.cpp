@@ -91,6 +91,12 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
         return false;
     const unsigned headerSide = tw_power_of_two_above(std::max(image.width, image.height));
     const bool square = !HasOption(kTextureSimple) && TRenderFacade::Get()->RequiresSquareTextures();
+    // As narrow as the picture allows where the device takes any shape: a 100 x 180 figure frame
+    // takes 128 x 256, not 256 x 256. The picture stays in the top-left corner, so texture
+    // coordinates scale with the surface and every texel drawn is where it was. Filtering past the
+    // right edge must still meet transparent texels where the square surface had them: a picture
+    // exactly a power of two wide and taller than wide (a 512 x 600 floor half) keeps its square.
+    const unsigned surfaceWidth = square ? headerSide : std::min(headerSide, tw_power_of_two_above(image.width + 1));
     const unsigned surfaceHeight = square ? headerSide : tw_power_of_two_above(image.height);
     if ((headerSide > kLargestSurface || surfaceHeight > kLargestSurface) && !HasOption(kTextureSlow))
         return false;
@@ -101,7 +107,7 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
         if (HasOption(kTextureAlphaFromFile) && Contains(path, ".png"))
             SetOption(kTextureAlpha, image.hasAlpha);
         // The sizes the surface will have, which texture coordinates are taken from before it exists.
-        mSurfaceWidth = headerSide;
+        mSurfaceWidth = surfaceWidth;
         mSurfaceHeight = surfaceHeight;
         mOffsetX = int(headerSide - image.width) / 2;
         mOffsetY = int(surfaceHeight - image.height) / 2;
@@ -114,7 +120,7 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
         return true;
     }
     if (alphaName.IsEmpty() && Contains(path, ".png"))
-        return LoadPng(path, options, image.width, image.height, image.hasAlpha, surfaceHeight);
+        return LoadPng(path, options, image.width, image.height, image.hasAlpha, surfaceWidth, surfaceHeight);
     if (!image.Decode(path))
         return false;
     if (HasOption(kTextureAlphaFromFile) && Contains(path, ".png"))
@@ -142,7 +148,7 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
     }
 
     const unsigned side = image.side;
-    if (!CreateSurface(side, surfaceHeight, false))
+    if (!CreateSurface(surfaceWidth, surfaceHeight, false))
         return false;
     mOffsetX = int(side - image.width) / 2;
     mOffsetY = int(surfaceHeight - image.height) / 2;
@@ -158,7 +164,7 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
 }
 
 bool TTextureData::LoadPng(const TString& path, const TString& options, unsigned width, unsigned height, bool hasAlpha,
-                           unsigned surfaceHeight) {
+                           unsigned surfaceWidth, unsigned surfaceHeight) {
     // A file that turns out damaged leaves the texture as it was, without a surface.
     const uint8_t oldOptions = mOptions;
     const unsigned oldSizes[] = {mImageWidth, mImageHeight, mSurfaceWidth, mSurfaceHeight};
@@ -167,7 +173,7 @@ bool TTextureData::LoadPng(const TString& path, const TString& options, unsigned
     const unsigned side = tw_power_of_two_above(std::max(width, height));
     // The surface is made first so that the rows can be decoded straight into it: no second copy
     // of the picture, and its padding stays as the new surface has it (transparent black).
-    if (!CreateSurface(side, surfaceHeight, false))
+    if (!CreateSurface(surfaceWidth, surfaceHeight, false))
         return false;
     uint8_t* rows = nullptr;
     size_t pitch = 0;

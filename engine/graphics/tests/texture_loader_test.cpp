@@ -291,8 +291,8 @@ TEST_F(TextureLoaderTest, UnusedFilePicturesAreGivenBackAndDecodedAgainWhenUsed)
     };
     ASSERT_TRUE(deferred->GetData()->HasSurface());
     Case given[] = {{"eager", *eager, SurfaceBytes(*eager), 64, 32},
-                    {"masked", *masked, SurfaceBytes(*masked), 128, 128},
-                    {"deferred", *deferred, SurfaceBytes(*deferred), 128, 128}};
+                    {"masked", *masked, SurfaceBytes(*masked), 32, 128},
+                    {"deferred", *deferred, SurfaceBytes(*deferred), 32, 128}};
     uint32_t* pixels = nullptr;
     int pitch = 0;
     ASSERT_TRUE(written->Lock(&pixels, &pitch));

@@ -4,6 +4,7 @@
 #include "engine/core/system_cursor_image.h"
 #include "engine/graphics/dx_texture_data.h"
 #include "engine/graphics/graphics_link.h"
+#include "engine/graphics/image_decoder.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
@@ -11,9 +12,11 @@
 #include "engine/graphics/texture.h"
 #include "platform/display/display_device.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace tw::platform;
 
@@ -133,13 +136,18 @@ TEST_F(TextureTest, SizesAndTheLargeImageLimit) {
         int width, height;
         bool loads;
         unsigned surfaceWidth, surfaceHeight;
+        int offsetX;  // centred in the longest side's power of two, whatever the surface's width
     };
     const Case cases[] = {
-        {"wide.png", 1025, 10, false, 0, 0},
-        {"wide.png?slow", 1025, 10, true, 2048, 16},
-        {"full.png", 1024, 1024, true, 1024, 1024},
-        {"short.png", 300, 100, true, 512, 128},
-        {"dot.png", 1, 1, true, 1, 1},
+        {"wide.png", 1025, 10, false, 0, 0, 0},
+        {"wide.png?slow", 1025, 10, true, 2048, 16, 511},
+        {"full.png", 1024, 1024, true, 1024, 1024, 0},
+        {"short.png", 300, 100, true, 512, 128, 106},
+        {"dot.png", 1, 1, true, 1, 1, 0},
+        {"tall.png", 20, 70, true, 32, 128, 54},
+        // Exactly a power of two wide: the next column must stay transparent.
+        {"floor.png", 64, 100, true, 128, 128, 32},
+        {"square.png", 64, 64, true, 64, 64, 0},
     };
     for (const Case& c : cases) {
         const std::string file = std::string(c.name).substr(0, std::string(c.name).find('?'));
@@ -152,7 +160,7 @@ TEST_F(TextureTest, SizesAndTheLargeImageLimit) {
         EXPECT_EQ(texture->GetHeight(), c.height) << c.name;
         EXPECT_EQ(texture->GetData()->mSurfaceWidth, c.surfaceWidth) << c.name;
         EXPECT_EQ(texture->GetData()->mSurfaceHeight, c.surfaceHeight) << c.name;
-        EXPECT_EQ(texture->GetData()->mOffsetX, int(c.surfaceWidth - c.width) / 2) << c.name;
+        EXPECT_EQ(texture->GetData()->mOffsetX, c.offsetX) << c.name;
     }
 }
 
@@ -208,6 +216,64 @@ TEST_F(TextureTest, BuiltInArrowCursorIsA32BitSimpleTexture) {
     EXPECT_EQ(Texel(*arrow, 3, 8), 0xFFFFFFFFu);
     EXPECT_EQ(Texel(*arrow, 20, 3), 0x00FF00FFu);
     EXPECT_EQ(Texel(*arrow, 31, 31), 0x00FF00FFu);
+}
+
+TEST_F(TextureTest, NarrowSurfacesDrawWhatSquareOnesDrew) {
+    // Each picture beside the same pixels at the left of a file as wide as its tall side, whose
+    // surface is square, drawn through a source rectangle of the picture's size: scaled, turned and
+    // at a fraction of a pixel, linear filtering reads past every edge, and the screens must match.
+    auto picture = [](int width, int height, int fileWidth) {
+        PngFixture f;
+        f.width = fileWidth;
+        f.height = height;
+        f.colourType = 6;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < fileWidth; ++x) {
+                const uint32_t c = x < width ? TestColour(x, y) : 0;
+                for (int shift : {16, 8, 0, 24})
+                    f.samples.push_back(uint8_t(c >> shift));
+            }
+        return MakePng(f);
+    };
+    struct Case {
+        int width, height;
+        unsigned narrowSurface;
+    };
+    const Case cases[] = {{20, 70, 32}, {32, 70, 64}, {100, 180, 128}};
+    for (const Case& c : cases) {
+        const int side = int(tw_power_of_two_above(unsigned(c.height)));
+        WriteAsset("narrow.png", picture(c.width, c.height, c.width));
+        WriteAsset("square.png", picture(c.width, c.height, side));
+        std::shared_ptr<TTexture> narrow = TTexture::Get("narrow.png");
+        std::shared_ptr<TTexture> square = TTexture::Get("square.png");
+        ASSERT_TRUE(narrow && square);
+        ASSERT_EQ(narrow->GetData()->mSurfaceWidth, c.narrowSurface) << c.width;
+        ASSERT_EQ(square->GetData()->mSurfaceWidth, unsigned(side)) << c.width;
+        auto screen = [&](TTexture& texture) {
+            BeginFrame();
+            for (int i = 0; i < 3; ++i) {
+                DrawParams p(TVec2(150.37f + 250 * i, 200.61f), 1, 1.0f + 0.45f * i, kDrawSourceRect);
+                p.mSource = TRect(0, 0, c.width, c.height);
+                p.mTransform.Rotate(0.3f * i);
+                texture.Draw(p);
+            }
+            EndFrame();
+            // Row by row: a call per pixel is slow in a sanitised build.
+            const Surface& drawing = Drawing();
+            const size_t rowBytes = size_t(drawing.Width()) * drawing.FormatInfo().bytesPerPixel;
+            std::vector<uint8_t> bytes;
+            for (int y = 0; y < drawing.Height(); ++y)
+                bytes.insert(bytes.end(), drawing.Row(y), drawing.Row(y) + rowBytes);
+            return bytes;
+        };
+        const std::vector<uint8_t> drawn = screen(*narrow);
+        EXPECT_TRUE(drawn == screen(*square)) << c.width << " x " << c.height;
+        ASSERT_EQ(Drawing().FormatInfo().bytesPerPixel, 4);
+        int lit = 0;
+        for (size_t at = 0; at + 4 <= drawn.size(); at += 4)
+            lit += (drawn[at] | drawn[at + 1] | drawn[at + 2]) != 0;
+        EXPECT_GT(lit, 3 * c.width * c.height) << "all three drawn, none smaller than the picture";
+    }
 }
 
 TEST_F(TextureTest, ShortSurfaceLoadsEveryRow) {

@@ -105,6 +105,29 @@ TEST_F(EffectPoolTest, FiringReusesLoadedSystemsThatLookFresh) {
     EXPECT_EQ(pool.GetIdle(5).size(), 1u) << "the replaced sparkles wait";
 }
 
+TEST_F(EffectPoolTest, PreloadedKindsFireWithoutCompilingAnything) {
+    const char* const kinds[][2] = {{"ptcl_angry.lua", "angry.png"},     {"ptcl_bubbles.lua", "bubble.png"},
+                                    {"ptcl_coin.lua", "coin.png"},       {"ptcl_hearts.lua", "heart.png"},
+                                    {"ptcl_smileys.lua", "smiley.png"}, {"ptcl_sparkles.lua", "shiny.png"}};
+    for (const auto& files : kinds) {
+        CopyAsset(std::string("particles/") + files[0]);
+        CopyAsset(std::string("particles/") + files[1]);
+    }
+    EffectPool pool;
+    pool.Preload();
+    const int builtByPreload = TLuaParticleSystem::GetProgramBuildCount();
+    for (int kind = 0; kind < EffectPool::kKinds; ++kind) {
+        pool.Play(TVec3(), kind);
+        for (int t = 0; t < 10; ++t)
+            pool.Update();
+        const Effect* effect = pool.GetSlot((pool.GetNext() + EffectPool::kSlots - 1) % EffectPool::kSlots);
+        EXPECT_EQ(effect->GetKind(), kind) << "fired from the preloaded system";
+        EXPECT_GT(effect->mSystem->GetLiveCount(), 0) << "kind " << kind << " emits";
+    }
+    EXPECT_EQ(TLuaParticleSystem::GetProgramBuildCount(), builtByPreload)
+        << "the first particles of every kind ran programs made while the pool was preloaded";
+}
+
 TEST_F(EffectPoolTest, SleepingZsRiseAndFade) {
     SleepEmitter emitter;
     emitter.SetOrigin(100, 200);
