@@ -32,6 +32,11 @@ static inline void api_incr_top(lua_State* L) {
         int ref = LUA_REFINDEXBASE - idx;
         return const_cast<TObject*>(luaH_getnum(hvalue(registry(L)), ref));
     }
+    return NULL;  // upvalues are found by index2adr
+}
+
+// Address of upvalue LUA_GLOBALSINDEX - idx of the running native function; null past its last.
+static inline TObject* upvalue2adr(lua_State* L, int idx) {
     TObject* func = L->base - 1;
     if (!ttisfunction(func) || !clvalue(func)->c.isC)
         return NULL;
@@ -53,6 +58,8 @@ static inline TObject* index2adr(lua_State* L, int idx) {
             return NULL;
         return L->top + idx;
     }
+    if (idx < LUA_GLOBALSINDEX && idx >= LUA_REFINDEXBASE)  // a native function's upvalues
+        return upvalue2adr(L, idx);
     return pseudo2adr(L, idx);
 }
 
@@ -138,7 +145,9 @@ void lua_insert(lua_State* L, int idx) {
 void lua_replace(lua_State* L, int idx) {
     TObject* o = index2adr(L, idx);
     bool fits = (idx != LUA_GLOBALSINDEX && idx != LUA_REGISTRYINDEX) || ttistable(L->top - 1);  // stays a table
-    if (o != NULL && fits && idx >= LUA_REFINDEXBASE && iswritable(L, o))
+    // stack slots and upvalues are always writable; the registry's reference slots never are
+    bool direct = idx > LUA_REGISTRYINDEX || (idx < LUA_GLOBALSINDEX && idx >= LUA_REFINDEXBASE);
+    if (o != NULL && (direct || (fits && idx >= LUA_REFINDEXBASE && iswritable(L, o))))
         setobj(o, L->top - 1);
     L->top--;
 }
@@ -242,6 +251,19 @@ const lua_WChar* lua_towstring(lua_State* L, int idx) {
         return NULL;
     const lua_WChar* s = (luaV_towstring(L, o) ? wsvalue(o) : NULL);
     luaC_checkGC(L);
+    return s;
+}
+
+const char* lua_tolstring(lua_State* L, int idx, size_t* len) {
+    StkId o = index2adr(L, idx);
+    if (o != NULL && ttisstring(o)) {
+        if (len)
+            *len = tsvalue(o)->tsv.len;
+        return svalue(o);
+    }
+    const char* s = lua_tostring(L, idx);  // a number becomes its text in place
+    if (len)
+        *len = lua_strlen(L, idx);
     return s;
 }
 
@@ -412,6 +434,11 @@ void lua_rawgeti(lua_State* L, int idx, int n) {
                                                                                               : luaH_getnum(h, n);
     setobj2s(L->top, v);
     api_incr_top(L);
+}
+
+TObject* luaA_arrayslots(lua_State* L, int idx, int n) {
+    Table* h = hvalue(index2adr(L, idx));
+    return (n >= 0 && n <= h->sizearray) ? h->array : NULL;
 }
 
 bool luaA_rawmoveslots(lua_State* L, int idx, int from, int to, int count) {

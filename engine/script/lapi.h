@@ -6,3 +6,6 @@ void luaA_pushobject(lua_State* L, const TObject* o);
 // Moves count array slots of the table at idx from index from to index to (raw, overlaps allowed)
 // when both ranges lie in its array part, as the one-by-one raw moves would; false when they do not.
 bool luaA_rawmoveslots(lua_State* L, int idx, int from, int to, int count);
+// The array slots 1..n of the table at idx (slot k at [k - 1]) when all lie in its array part; null
+// when they do not. Valid until the table is next written through anything but these slots.
+TObject* luaA_arrayslots(lua_State* L, int idx, int n);

@@ -129,11 +129,9 @@ void luaL_checkany(lua_State* L, int narg) {
 }
 
 const char* luaL_checklstring(lua_State* L, int narg, size_t* len) {
-    const char* s = lua_tostring(L, narg);
+    const char* s = lua_tolstring(L, narg, len);
     if (!s)
         tag_error(L, narg, LUA_TSTRING);
-    if (len)
-        *len = lua_strlen(L, narg);
     return s;
 }
 

@@ -4,7 +4,6 @@
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
 
-#include <cctype>
 #include <cstring>
 
 #define uchar(c) ((unsigned char)(c))
@@ -39,13 +38,17 @@ static int str_sub(lua_State* L) {
     return 1;
 }
 
+// Case mapping of the C locale: ASCII letters only.
+static inline int ToLower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+static inline int ToUpper(int c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+
 static int str_lower(lua_State* L) {
     size_t l;
     luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
     luaL_buffinit(L, &b);
     for (size_t i = 0; i < l; i++)
-        luaL_putchar(&b, std::tolower(uchar(s[i])));
+        luaL_putchar(&b, ToLower(uchar(s[i])));
     luaL_pushresult(&b);
     return 1;
 }
@@ -56,7 +59,7 @@ static int str_upper(lua_State* L) {
     const char* s = luaL_checklstring(L, 1, &l);
     luaL_buffinit(L, &b);
     for (size_t i = 0; i < l; i++)
-        luaL_putchar(&b, std::toupper(uchar(s[i])));
+        luaL_putchar(&b, ToUpper(uchar(s[i])));
     luaL_pushresult(&b);
     return 1;
 }
@@ -174,24 +177,77 @@ static const char* classend(MatchState* ms, const char* p) {
     }
 }
 
-static int match_class(int c, int cl) {
-    int res;
-    switch (std::tolower(cl)) {
-    case 'a': res = std::isalpha(c); break;
-    case 'c': res = std::iscntrl(c); break;
-    case 'd': res = std::isdigit(c); break;
-    case 'l': res = std::islower(c); break;
-    case 'p': res = std::ispunct(c); break;
-    case 's': res = std::isspace(c); break;
-    case 'u': res = std::isupper(c); break;
-    case 'w': res = std::isalnum(c); break;
-    case 'x': res = std::isxdigit(c); break;
-    case 'z': res = (c == 0); break;
-    default: return (cl == c);
+namespace {
+
+// Character classes of the C locale, the only one the program runs in (it never calls setlocale):
+// a table lookup in place of a call through the locale for every subject character.
+enum : unsigned short {
+    kAlpha = 1 << 0,
+    kCntrl = 1 << 1,
+    kDigit = 1 << 2,
+    kLower = 1 << 3,
+    kPunct = 1 << 4,
+    kSpace = 1 << 5,
+    kUpper = 1 << 6,
+    kXdigit = 1 << 7,
+    kAlnum = kAlpha | kDigit,
+};
+
+struct CharClasses {
+    unsigned short of[256];
+    constexpr CharClasses() : of() {
+        for (int c = 0; c < 256; c++) {
+            unsigned short m = 0;
+            bool lower = c >= 'a' && c <= 'z';
+            bool upper = c >= 'A' && c <= 'Z';
+            bool digit = c >= '0' && c <= '9';
+            if (lower || upper)
+                m |= kAlpha;
+            if (lower)
+                m |= kLower;
+            if (upper)
+                m |= kUpper;
+            if (digit)
+                m |= kDigit;
+            if (c < 32 || c == 127)
+                m |= kCntrl;
+            if ((c >= 9 && c <= 13) || c == ' ')
+                m |= kSpace;
+            if (c > 32 && c < 127 && !lower && !upper && !digit)
+                m |= kPunct;
+            if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+                m |= kXdigit;
+            of[c] = m;
+        }
     }
-    if (std::islower(cl))
-        return res;
-    return !res;
+};
+
+constexpr CharClasses kClasses;
+
+inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// c is a subject character (0..255), cl the letter after '%'; an upper-case letter is the
+// complement of its class, any other character stands for itself.
+static inline int match_class(int c, int cl) {
+    unsigned mask;
+    switch (cl | 0x20) {  // letters only: other characters never land on a class letter
+    case 'a': mask = kAlpha; break;
+    case 'c': mask = kCntrl; break;
+    case 'd': mask = kDigit; break;
+    case 'l': mask = kLower; break;
+    case 'p': mask = kPunct; break;
+    case 's': mask = kSpace; break;
+    case 'u': mask = kUpper; break;
+    case 'w': mask = kAlnum; break;
+    case 'x': mask = kXdigit; break;
+    case 'z': return (c == 0) == (cl == 'z');
+    default: return cl == c;
+    }
+    if (cl >= 'a')  // a lower-case class letter ('Z' < 'a')
+        return (kClasses.of[c] & mask) != 0;
+    return (kClasses.of[c] & mask) == 0;
 }
 
 static int matchbracketclass(int c, const char* p, const char* ec) {
@@ -246,10 +302,37 @@ static const char* matchbalance(MatchState* ms, const char* s, const char* p) {
     return nullptr;  // the subject ends out of balance
 }
 
-static const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
+// How many characters from s on the single item at p matches; a class such as %a+ tests its
+// table bit in the loop instead of going through singlematch for every character.
+static sint32 count_matches(MatchState* ms, const char* s, const char* p, const char* ep) {
     sint32 i = 0;
-    while ((s + i) < ms->src_end && singlematch(uchar(*(s + i)), p, ep))
+    sint32 avail = ms->src_end - s;
+    if (*p == L_ESC) {
+        int cl = uchar(*(p + 1));
+        unsigned mask = 0;
+        switch (cl | 0x20) {
+        case 'a': mask = kAlpha; break;
+        case 'd': mask = kDigit; break;
+        case 'l': mask = kLower; break;
+        case 's': mask = kSpace; break;
+        case 'u': mask = kUpper; break;
+        case 'w': mask = kAlnum; break;
+        default: break;
+        }
+        if (mask != 0) {
+            bool want = cl >= 'a';  // an upper-case letter is the complement
+            while (i < avail && ((kClasses.of[uchar(s[i])] & mask) != 0) == want)
+                i++;
+            return i;
+        }
+    }
+    while (i < avail && singlematch(uchar(*(s + i)), p, ep))
         i++;
+    return i;
+}
+
+static const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
+    sint32 i = count_matches(ms, s, p, ep);
     while (i >= 0) {  // try the longest repetition first
         const char* res = match(ms, (s + i), ep + 1);
         if (res)
@@ -359,7 +442,7 @@ init:  // loops stand in for tail calls
             goto init;
         }
         default:
-            if (std::isdigit(uchar(*(p + 1)))) {  // back reference %1-%9
+            if (IsDigit(uchar(*(p + 1)))) {  // back reference %1-%9
                 s = match_capture(ms, s, uchar(*(p + 1)));
                 if (s == nullptr)
                     return nullptr;
@@ -477,8 +560,8 @@ static int str_find(lua_State* L) {
 
 static int gfind_aux(lua_State* L) {
     MatchState ms;
-    const char* s = lua_tostring(L, lua_upvalueindex(1));
-    size_t ls = lua_strlen(L, lua_upvalueindex(1));
+    size_t ls;
+    const char* s = lua_tolstring(L, lua_upvalueindex(1), &ls);
     const char* p = lua_tostring(L, lua_upvalueindex(2));
     ms.L = L;
     ms.src_init = s;
@@ -522,7 +605,7 @@ static void add_s(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) 
                 luaL_putchar(b, news[i]);
             } else {
                 i++;  // skip the escape
-                if (!std::isdigit(uchar(news[i]))) {
+                if (!IsDigit(uchar(news[i]))) {
                     luaL_putchar(b, news[i]);
                 } else {
                     int level = check_capture(ms, uchar(news[i]));

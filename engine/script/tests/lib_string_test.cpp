@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <random>
 #include <string>
@@ -96,6 +97,51 @@ TEST(StringLibrary, PatternMatching) {
         {"return string.gfind(L\"a\", \"a\")", "error: t:1: bad argument #1 to `gfind' (string expected, got wstring)"},
     };
     RunCases(cases);
+}
+
+// Pattern classes and case mapping are those of the C locale the program runs in: each class, and
+// its complement, through a single item, a set and a repetition, over every byte.
+TEST(StringLibrary, ClassesAreTheCLibrarysOverEveryByte) {
+    struct Class {
+        char letter;
+        int (*test)(int);
+    };
+    const Class classes[] = {
+        {'a', isalpha}, {'c', iscntrl}, {'d', isdigit}, {'l', islower},  {'p', ispunct},
+        {'s', isspace}, {'u', isupper}, {'w', isalnum}, {'x', isxdigit}, {'z', [](int c) { return c == 0 ? 1 : 0; }},
+    };
+    std::unique_ptr<lua_State, script_test::StateCloser> state(script_test::OpenState());
+    lua_State* L = state.get();
+    auto run = [L](const std::string& code) {
+        EXPECT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=t"), 0) << code;
+        EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0) << code;
+        std::string out(lua_tostring(L, -1), lua_strlen(L, -1));
+        lua_pop(L, 1);
+        return out;
+    };
+    const std::string every = "local all = \"\" for c = 0, 255 do all = all .. string.char(c) end ";
+    for (const Class& cl : classes) {
+        for (bool complement : {false, true}) {
+            std::string in, out;
+            for (int c = 0; c < 256; c++)
+                ((cl.test(c) != 0) != complement ? in : out) += static_cast<char>(c);
+            std::string item = std::string("%") + static_cast<char>(complement ? cl.letter - 32 : cl.letter);
+            SCOPED_TRACE(item);
+            EXPECT_EQ(run(every + "local s = \"\" for c = 0, 255 do local ch = string.char(c)"
+                                  " if string.find(ch, \"^" + item + "$\") then s = s .. ch end end return s"),
+                      in);
+            EXPECT_EQ(run(every + "return (string.gsub(all, \"[" + item + "]\", \"\"))"), out);
+            EXPECT_EQ(run(every + "return (string.gsub(all, \"" + item + "+\", \"\"))"), out);
+            EXPECT_EQ(run(every + "return (string.gsub(all, \"[^" + item + "]*\", \"\"))"), in);
+        }
+    }
+    std::string lower, upper;
+    for (int c = 0; c < 256; c++) {
+        lower += static_cast<char>(tolower(c));
+        upper += static_cast<char>(toupper(c));
+    }
+    EXPECT_EQ(run(every + "return string.lower(all)"), lower);
+    EXPECT_EQ(run(every + "return string.upper(all)"), upper);
 }
 
 // The matcher recurses once per quantified item or capture; past its depth limit a pattern is a

@@ -70,6 +70,31 @@ TEST(TableLibrary, Sort) {
     RunCases(cases);
 }
 
+// Arrays of numbers only or strings only sort in place without a comparison function; the result,
+// where equal elements end included (0 beside -0, NaN), must be the one of the compared sort.
+TEST(TableLibrary, SortWithoutAFunctionMatchesTheComparedSort) {
+    const Case cases[] = {
+        {"local function same(a, b) return (a ~= a and b ~= b) or (a == b and 1 / a == 1 / b) end"
+         " for _, n in ipairs({2, 3, 4, 7, 300}) do"
+         " local t, u = {}, {}"
+         " for i = 1, n do local v = ((i * 7919) & 31) - 16"
+         " if v == 0 and i & 1 == 1 then v = 0 * -1 end if i & 15 == 5 then v = 0 / 0 end t[i] = v u[i] = v end"
+         " table.sort(t) table.sort(u, function(a, b) return a < b end)"
+         " for i = 1, n do if not same(t[i], u[i]) then return n, i, t[i], u[i] end end end return true",
+         "true"},
+        {"for _, n in ipairs({2, 5, 200}) do local t, u = {}, {}"
+         " for i = 1, n do local v = string.char(65 + ((i * 7919) & 7), 0, (i * 31) & 3) t[i] = v u[i] = v end"
+         " table.sort(t) table.sort(u, function(a, b) return a < b end)"
+         " for i = 1, n do if t[i] ~= u[i] then return n, i end end end return true",
+         "true"},
+        // a mixed array still fails the comparison, and one past the array part still sorts
+        {"local t = {3, 1, 2, \"x\"} local ok = pcall(table.sort, t) return ok, t[4]", "false, \"x\""},
+        {"local t = {} for i = 10, 1, -1 do t[i] = i end table.sort(t) return table.concat(t, \",\")",
+         "\"1,2,3,4,5,6,7,8,9,10\""},
+    };
+    RunCases(cases);
+}
+
 TEST(MathLibrary, Functions) {
     const Case cases[] = {
         {"return math.max(3, 7, 5), math.min(3, 7, 5), math.mod(7, 3), math.mod(-7, 3)", "7, 3, 1, -1"},
