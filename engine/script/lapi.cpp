@@ -341,6 +341,15 @@ void lua_pushlstring(lua_State* L, const char* s, size_t len) {
     api_incr_top(L);
 }
 
+void luaA_checkgc(lua_State* L) { luaC_checkGC(L); }
+
+char* luaA_openstring(lua_State* L, size_t len, TString** block) { return luaS_reserve(L, len, block); }
+
+void luaA_pushopenstring(lua_State* L, TString* block) {
+    setsvalue2s(L->top, luaS_intern(L, block));
+    api_incr_top(L);
+}
+
 void lua_pushstring(lua_State* L, const char* s) {
     if (s == NULL)
         lua_pushnil(L);

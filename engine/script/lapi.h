@@ -9,3 +9,9 @@ bool luaA_rawmoveslots(lua_State* L, int idx, int from, int to, int count);
 // The array slots 1..n of the table at idx (slot k at [k - 1]) when all lie in its array part; null
 // when they do not. Valid until the table is next written through anything but these slots.
 TObject* luaA_arrayslots(lua_State* L, int idx, int n);
+// A narrow string written in place: luaA_checkgc first (what a push does before it allocates),
+// then luaA_openstring answers room for len bytes; fill all of them, then luaA_pushopenstring
+// pushes the string, with nothing allocated in between.
+void luaA_checkgc(lua_State* L);
+char* luaA_openstring(lua_State* L, size_t len, TString** block);
+void luaA_pushopenstring(lua_State* L, TString* block);

@@ -1,7 +1,9 @@
 // String library: the basic functions, pattern matching and the library as the string metatable.
 #include "engine/script/lstrlib.h"
 
+#include "engine/script/lapi.h"
 #include "engine/script/lauxlib.h"
+#include "engine/script/llimits.h"
 #include "engine/script/lualib.h"
 
 #include <cstring>
@@ -69,6 +71,21 @@ static int str_rep(lua_State* L) {
     luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
     int n = luaL_checkint(L, 2);
+    if (n > 0 && l > 0 && static_cast<double>(l) * n < LUA_MAXSTRLEN) {
+        // The length is known: written once into the result, each copy doubling what is there.
+        size_t total = l * static_cast<size_t>(n);
+        luaA_checkgc(L);  // s is argument 1, safe from it
+        TString* block;
+        char* out = luaA_openstring(L, total, &block);
+        std::memcpy(out, s, l);
+        for (size_t done = l; done < total;) {
+            size_t m = done < total - done ? done : total - done;
+            std::memcpy(out + done, out, m);
+            done += m;
+        }
+        luaA_pushopenstring(L, block);
+        return 1;
+    }
     luaL_buffinit(L, &b);
     while (n-- > 0)
         luaL_addlstring(&b, s, l);

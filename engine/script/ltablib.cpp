@@ -2,8 +2,10 @@
 #include "engine/script/lapi.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
+#include "engine/script/llimits.h"
 #include "engine/script/lvm.h"
 
+#include <cstring>
 #include <utility>
 
 #define aux_getn(L, n) (luaL_checktype(L, n, LUA_TTABLE), luaL_getn(L, n))
@@ -94,6 +96,37 @@ static int luaB_tremove(lua_State* L) {
     return 1;
 }
 
+// table.concat of array slots i..n that all hold narrow strings: the length is summed first and the
+// result written once. False (nothing pushed) when the slots are not all such strings.
+static bool concatslots(lua_State* L, const char* sep, size_t lsep, int i, int n) {
+    luaA_checkgc(L);  // before the slots are read: the table and sep are arguments, safe from it
+    TObject* slots = luaA_arrayslots(L, 1, n);
+    if (slots == nullptr || i < 1 || i > n)
+        return false;
+    double total = static_cast<double>(lsep) * (n - i);
+    for (int k = i; k <= n; k++) {
+        const TObject* o = &slots[k - 1];
+        if (!ttisstring(o))
+            return false;
+        total += static_cast<double>(tsvalue(o)->tsv.len);
+    }
+    if (total >= LUA_MAXSTRLEN)
+        return false;
+    TString* block;
+    char* out = luaA_openstring(L, static_cast<size_t>(total), &block);
+    for (int k = i;; k++) {
+        const TString* ts = tsvalue(&slots[k - 1]);
+        std::memcpy(out, getstr(ts), ts->tsv.len);
+        out += ts->tsv.len;
+        if (k == n)
+            break;
+        std::memcpy(out, sep, lsep);
+        out += lsep;
+    }
+    luaA_pushopenstring(L, block);
+    return true;
+}
+
 static int str_concat(lua_State* L) {
     luaL_Buffer b;
     size_t lsep;
@@ -103,6 +136,8 @@ static int str_concat(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     if (n == 0)
         n = luaL_getn(L, 1);
+    if (concatslots(L, sep, lsep, i, n))
+        return 1;
     luaL_buffinit(L, &b);
     for (; i <= n; i++) {
         lua_rawgeti(L, 1, i);

@@ -48,6 +48,17 @@ TEST(StringLibrary, BuiltStringsAreTheInternedStringOfTheirText) {
          "1, n)) "
          "then ok = false end end end return ok",
          "true"},
+        // string.rep and table.concat write their result whole: the same text as built piece by piece
+        {"local ok = true for _, p in ipairs({\"x\", \"abc\", string.rep(\"0123456789\", 70)}) do"
+         " for _, n in ipairs({1, 2, 3, 7, 100, 1000}) do local s = \"\" for i = 1, n do s = s .. p end"
+         " local k = {[s] = 1} local r = string.rep(p, n) if r ~= s or k[r] ~= 1 then ok = false end end end"
+         " return ok",
+         "true"},
+        {"local t = {} for i = 1, 300 do t[i] = string.rep(string.char(65 + (i & 15)), i & 7) end"
+         " local s = t[3] for i = 4, 290 do s = s .. \"<>\" .. t[i] end local k = {[s] = 1}"
+         " local c = table.concat(t, \"<>\", 3, 290) return c == s, k[c], table.concat(t, \"\", 5, 5) == t[5],"
+         " table.concat(t, \",\", 7, 6), table.concat({\"a\", 2, \"b\"}, \"\", 1, 3)",
+         "true, 1, true, \"\", \"a2b\""},
         {"local s = string.rep(\"ab\", 300) .. \"c\" return s == string.rep(\"ab\", 300) .. \"c\", string.len(s), "
          "string.sub(s, 599)",
          "true, 601, \"abc\""},
@@ -222,6 +233,8 @@ TEST(StringLibrary, Format) {
         {"return string.format(\"%g %e\", 0.1, 1)", "\"0.1 1.000000e+00\""},
         {"return string.format(\"%5s|%-5s|%.2s\", \"ab\", \"ab\", \"abc\")", "\"   ab|ab   |ab\""},
         {"return string.len(string.format(\"%s\", string.rep(\"a\", 300)))", "300"},
+        {"return string.format(\"%s|%s|%i|%d|%d\", \"a\\0b\", 1.5, 0 * -1, 2147483647, -2147483647)",
+         "\"a|1.5|0|2147483647|-2147483647\""},
         {"return string.format(\"%q\", \"a\\\"b\\n\\0\")", "\"\\x22a\\x5c\\x22b\\x5c\\x0a\\x5c000\\x22\""},
         {"return string.format(\"%B %B %B\", nil, true, false)", "\"false true false\""},
         {"return string.format(\"%B\", 0)", "error: t:1: bad argument #2 to `format' (boolean expected, got number)"},
