@@ -1,5 +1,6 @@
 // The native interface: stack access, values, tables, calls, loading, threads and collection.
 #include "engine/script/lapi.h"
+#include "engine/script/lapi_sizes.h"
 #include <cstring>
 #include "engine/script/ldebug.h"
 #include "engine/script/ldo.h"
@@ -443,6 +444,46 @@ void lua_rawgeti(lua_State* L, int idx, int n) {
                                                                                               : luaH_getnum(h, n);
     setobj2s(L->top, v);
     api_incr_top(L);
+}
+
+// A size as luaL_getn reads one: the value converted as lua_tonumber does, -1 when it does not.
+static int sizeof_value(const TObject* o) {
+    TObject n;
+    if (!tonumber(o, &n))
+        return -1;
+    return luaO_toint32(nvalue(o));
+}
+
+// The entry of the table t in the sizes table at registry slot sizesref; null without one.
+static TObject* sizes_entry(lua_State* L, StkId t, int sizesref) {
+    const TObject* sizes = luaH_getnum(hvalue(registry(L)), sizesref);
+    if (!ttistable(sizes))
+        return NULL;
+    const TObject* e = luaH_get(hvalue(sizes), t);
+    return ttisnil(e) ? NULL : const_cast<TObject*>(e);
+}
+
+int luaA_knownsize(lua_State* L, int idx, int sizesref) {
+    StkId t = index2adr(L, idx);
+    int n = sizeof_value(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    if (n >= 0)
+        return n;
+    const TObject* e = sizes_entry(L, t, sizesref);
+    return e ? sizeof_value(e) : -1;
+}
+
+bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n) {
+    StkId t = index2adr(L, idx);
+    TObject* field = const_cast<TObject*>(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    if (sizeof_value(field) >= 0) {
+        setnvalue(field, static_cast<lua_Number>(n));
+        return true;
+    }
+    TObject* e = sizes_entry(L, t, sizesref);
+    if (e == NULL)
+        return false;
+    setnvalue(e, static_cast<lua_Number>(n));
+    return true;
 }
 
 TObject* luaA_arrayslots(lua_State* L, int idx, int n) {

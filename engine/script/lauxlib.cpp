@@ -1,6 +1,7 @@
 #include "engine/script/lauxlib.h"
 
 #include "engine/core/file.h"
+#include "engine/script/lapi_sizes.h"
 #include "engine/script/llimits.h"
 
 #include <cctype>
@@ -247,6 +248,8 @@ static void getsizes(lua_State* L) {
 
 void luaL_setn(lua_State* L, int t, int n) {
     t = abs_index(L, t);
+    if (luaA_setknownsize(L, t, ARRAYSIZE_REF, n))
+        return;
     lua_pushliteral(L, "n");
     lua_rawget(L, t);
     if (checkint(L, 1) >= 0) {  // a numeric field "n" is kept up to date
@@ -265,6 +268,8 @@ void luaL_setn(lua_State* L, int t, int n) {
 int luaL_getn(lua_State* L, int t) {
     int n;
     t = abs_index(L, t);
+    if ((n = luaA_knownsize(L, t, ARRAYSIZE_REF)) >= 0)
+        return n;
     lua_pushliteral(L, "n");
     lua_rawget(L, t);
     if ((n = checkint(L, 1)) >= 0)

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 using script_test::Case;
 using script_test::RunCases;
@@ -45,6 +47,23 @@ TEST(TableLibrary, ConcatInsertRemove) {
         {"return table.foreachi({5, 6, 7}, function(i, v) if v == 6 then return i end end)", "2"},
         {"return table.foreach({k = \"v\"}, function(k, v) return k .. v end)", "\"kv\""},
         {"return table.foreach({}, print)", ""},
+    };
+    RunCases(cases);
+}
+
+// An array's size comes from its field "n" when that converts to a size, else from the size
+// table's entry, else from counting; setn and insert write it back where it was found.
+TEST(TableLibrary, SizesFromTheFieldNOrTheSizeTable) {
+    const Case cases[] = {
+        {"local t = {n = \"2\", \"a\", \"b\", \"c\"} local a = table.getn(t) table.insert(t, \"x\")"
+         " return a, t.n, type(t.n), t[3]",
+         "2, 3, \"number\", \"x\""},
+        {"local t = {n = -1, 1, 2} local a = table.getn(t) table.insert(t, 9) local b = table.getn(t)"
+         " table.setn(t, 10) return a, b, table.getn(t), t.n, t[3]",
+         "2, 3, 10, -1, 9"},
+        {"local t = {} table.setn(t, 5) table.insert(t, \"x\") local a = table.getn(t) t.n = 1"
+         " table.insert(t, \"y\") return a, t[6], table.getn(t), t.n, t[2]",
+         "6, \"x\", 2, 2, \"y\""},
     };
     RunCases(cases);
 }
@@ -120,6 +139,35 @@ TEST(MathLibrary, Functions) {
         {"return __pow == math.pow", "true"},
     };
     RunCases(cases, true);
+}
+
+// math.mod takes whole operands as integers; every result, zero signs and the non-finite cases
+// included, must be fmod's to the bit.
+TEST(MathLibrary, ModIsFmodToTheBit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0, -0.0, 1, -1, 2, -4, 7, -7, 3, 0.5, 2.5, -2.5, 1e15, -1e15 + 1, 9007199254740991.0,
+                             9007199254740992.0, -9007199254740992.0, 1152921504606846976.0, 1e300, inf, -inf,
+                             std::nan("")};
+    std::unique_ptr<lua_State, script_test::StateCloser> state(script_test::OpenState(true));
+    lua_State* L = state.get();
+    for (double a : values) {
+        for (double b : values) {
+            lua_pushstring(L, "math");
+            lua_gettable(L, LUA_GLOBALSINDEX);
+            lua_pushstring(L, "mod");
+            lua_gettable(L, -2);
+            lua_pushnumber(L, a);
+            lua_pushnumber(L, b);
+            ASSERT_EQ(lua_pcall(L, 2, 1, 0), 0);
+            double got = lua_tonumber(L, -1);
+            double want = std::fmod(a, b);
+            lua_settop(L, 0);
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(got)) << a << " " << b;
+            else
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a << " mod " << b << ": " << got << " " << want;
+        }
+    }
 }
 
 TEST(MathLibrary, PowerNeedsTheMathLibrary) {
