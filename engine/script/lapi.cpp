@@ -1,6 +1,6 @@
 // The native interface: stack access, values, tables, calls, loading, threads and collection.
 #include "engine/script/lapi.h"
-#include "engine/script/lapi_sizes.h"
+#include "engine/script/lapi_aux.h"
 #include <cstring>
 #include "engine/script/ldebug.h"
 #include "engine/script/ldo.h"
@@ -153,11 +153,13 @@ void lua_replace(lua_State* L, int idx) {
     L->top--;
 }
 
-void lua_pushvalue(lua_State* L, int idx) {
+static inline void pushcopy(lua_State* L, int idx) {
     const TObject* o = index2adr(L, idx);
     setobj2s(L->top, o ? o : &luaO_nilobject);
     api_incr_top(L);
 }
+
+void lua_pushvalue(lua_State* L, int idx) { pushcopy(L, idx); }
 
 // access functions (stack -> C)
 
@@ -612,6 +614,16 @@ void lua_settypemetatable(lua_State* L, int tag) {
 void lua_call(lua_State* L, int nargs, int nresults) {
     StkId func = L->top - (nargs + 1);
     luaD_call(L, func, nresults);
+}
+
+int luaA_callorder(lua_State* L, int f, int a, int b) {
+    pushcopy(L, f);
+    pushcopy(L, a - 1);
+    pushcopy(L, b - 2);
+    luaD_call(L, L->top - 3, 1);
+    int res = !l_isfalse(L->top - 1);
+    L->top--;
+    return res;
 }
 
 namespace {

@@ -15,3 +15,7 @@ TObject* luaA_arrayslots(lua_State* L, int idx, int n);
 void luaA_checkgc(lua_State* L);
 char* luaA_openstring(lua_State* L, size_t len, TString** block);
 void luaA_pushopenstring(lua_State* L, TString* block);
+// Calls the function at index f with copies of the values at a and b and answers whether its one
+// result is true: lua_pushvalue(f), lua_pushvalue(a - 1), lua_pushvalue(b - 2), lua_call(L, 2, 1),
+// lua_toboolean(L, -1) and lua_pop(L, 1) in one (a and b count as before the pushes).
+int luaA_callorder(lua_State* L, int f, int a, int b);

@@ -1,7 +1,7 @@
 #include "engine/script/lauxlib.h"
 
 #include "engine/core/file.h"
-#include "engine/script/lapi_sizes.h"
+#include "engine/script/lapi_aux.h"
 #include "engine/script/llimits.h"
 
 #include <cctype>

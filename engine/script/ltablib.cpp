@@ -162,15 +162,8 @@ static void set2(lua_State* L, int i, int j) {
 }
 
 static int sort_comp(lua_State* L, int a, int b) {
-    if (!lua_isnil(L, 2)) {  // a comparison function
-        lua_pushvalue(L, 2);
-        lua_pushvalue(L, a - 1);  // -1 for the function
-        lua_pushvalue(L, b - 2);  // -2 for the function and a
-        lua_call(L, 2, 1);
-        int res = lua_toboolean(L, -1);
-        lua_pop(L, 1);
-        return res;
-    }
+    if (!lua_isnil(L, 2))  // a comparison function
+        return luaA_callorder(L, 2, a, b);
     return lua_lessthan(L, a, b);
 }
 

@@ -1,5 +1,5 @@
-// Array sizes kept by the auxiliary library (luaL_getn/luaL_setn) read and written in place by the
-// native interface, without the stack.
+// What the auxiliary library asks of the native interface in one look-up where the plain calls
+// take several; declared without the value types, which the auxiliary library does not see.
 #pragma once
 #include "engine/script/lua.h"
 
