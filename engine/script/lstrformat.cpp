@@ -181,14 +181,27 @@ int str_format(lua_State* L) {
             if (std::isdigit(uchar(*strfrmt)) && *(strfrmt + 1) == '$')
                 return luaL_error(L, "obsolete option (d$) to `format'");
             arg++;
-            // The plain %d and %s, the common ones, without a round through snprintf.
+            // The plain %d, %x and %s, the common ones, without a round through snprintf.
             if (*strfrmt == 'd' || *strfrmt == 'i') {
                 strfrmt++;
                 luaL_checkpresent(L, arg, top, "number");
                 adddecimal(&b, luaO_toint32(luaL_checknumber(L, arg)));
                 continue;
             }
-            if (*strfrmt == 's') {
+            if (*strfrmt == 'x' || *strfrmt == 'X') {
+                const char* digits = *strfrmt++ == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+                luaL_checkpresent(L, arg, top, "number");
+                unsigned int v = static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg)));
+                char hex[8];
+                char* p = hex + sizeof hex;
+                do {
+                    *--p = digits[v & 15];
+                    v >>= 4;
+                } while (v != 0);
+                luaL_addlstring(&b, p, static_cast<size_t>(hex + sizeof hex - p));
+                continue;
+            }
+                        if (*strfrmt == 's') {
                 size_t l;
                 luaL_checkpresent(L, arg, top, "string");
                 const char* s = luaL_checklstring(L, arg, &l);
