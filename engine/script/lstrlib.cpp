@@ -499,6 +499,44 @@ init:  // loops stand in for tail calls
     }
 }
 
+// Where the first item of p ends when every match must start with one character that item
+// takes (a single item with no '*', '?' or '-' after it); null when a match may start anywhere.
+// The scanning loops skip the starts that character rules out without entering match. Called
+// where match would first look at p, so a malformed item fails at the same moment.
+static const char* first_item_end(MatchState* ms, const char* p) {
+    switch (*p) {
+    case '(':
+    case ')':
+    case '\0': return nullptr;
+    case '$':
+        if (*(p + 1) == '\0')
+            return nullptr;
+        break;
+    case L_ESC:
+        if (*(p + 1) == 'b' || *(p + 1) == 'f' || IsDigit(uchar(*(p + 1))))
+            return nullptr;
+        break;
+    default: break;
+    }
+    const char* ep = classend(ms, p);
+    return (*ep == '*' || *ep == '?' || *ep == '-') ? nullptr : ep;
+}
+
+// False when a match cannot start at s (see first_item_end).
+static inline bool may_start(MatchState* ms, const char* s, const char* p, const char* first) {
+    if (first == nullptr)
+        return true;
+    if (s >= ms->src_end)
+        return false;
+    int c = uchar(*s);
+    switch (*p) {  // singlematch, written out so the class test stays inline
+    case '.': return true;
+    case L_ESC: return match_class(c, uchar(*(p + 1)));
+    case '[': return matchbracketclass(c, p, first - 1);
+    default: return uchar(*p) == c;
+    }
+}
+
 static const char* lmemfind(const char* s1, size_t l1, const char* s2, size_t l2) {
     if (l2 == 0)
         return s1;  // the empty string is everywhere
@@ -561,8 +599,11 @@ static int str_find(lua_State* L) {
         ms.L = L;
         ms.src_init = s;
         ms.src_end = s + l1;
+        const char* first = first_item_end(&ms, p);
         do {
             const char* res;
+            if (!may_start(&ms, s1, p, first))
+                continue;
             prepstate(&ms);
             if ((res = match(&ms, s1, p)) != nullptr) {
                 lua_pushnumber(L, (lua_Number)(s1 - s + 1));
@@ -583,8 +624,12 @@ static int gfind_aux(lua_State* L) {
     ms.L = L;
     ms.src_init = s;
     ms.src_end = s + ls;
-    for (const char* src = s + (size_t)lua_tonumber(L, lua_upvalueindex(3)); src <= ms.src_end; src++) {
+    const char* src = s + (size_t)lua_tonumber(L, lua_upvalueindex(3));
+    const char* first = src <= ms.src_end ? first_item_end(&ms, p) : nullptr;
+    for (; src <= ms.src_end; src++) {
         const char* e;
+        if (!may_start(&ms, src, p, first))
+            continue;
         prepstate(&ms);
         if ((e = match(&ms, src, p)) != nullptr) {
             sint32 newstart = e - s;
@@ -656,10 +701,13 @@ static int str_gsub(lua_State* L) {
     ms.L = L;
     ms.src_init = src;
     ms.src_end = src + srcl;
+    const char* first = n < max_s ? first_item_end(&ms, p) : nullptr;
     while (n < max_s) {
-        const char* e;
-        prepstate(&ms);
-        e = match(&ms, src, p);
+        const char* e = nullptr;
+        if (may_start(&ms, src, p, first)) {
+            prepstate(&ms);
+            e = match(&ms, src, p);
+        }
         if (e) {
             n++;
             add_s(&ms, &b, src, e);

@@ -105,6 +105,17 @@ TEST(StringLibrary, PatternMatching) {
          " return table.concat(t, \";\")",
          "\"a1;b2\""},
         {"local n = 0 for w in string.gfind(\"abc\", \"\") do n = n + 1 end return n", "4"},
+        // starts the first item rules out are skipped; items that may match empty, anchors, captures
+        // and patterns never tried are not
+        {"return string.gsub(\"hello world\", \"o\", \"0\"), string.gsub(\"abc\", \"^b\", \"x\")",
+         "\"hell0 w0rld\", \"abc\", 0"},
+        {"return string.gsub(\"abc\", \"$\", \"!\"), string.gsub(\"a1b2\", \"%d?\", \"-\")",
+         "\"abc!\", \"-a--b--\", 5"},
+        {"return string.gsub(\"x$y\", \"$y\", \"Z\"), string.gsub(\"abc\", \"[\", \"x\", 0)",
+         "\"xZ\", \"abc\", 0"},
+        {"return string.find(\"xyz\", \"[yz]+\"), string.find(\"abc\", \"c\", 4), string.find(\"a.b\", \"%.%a\")",
+         "2, nil, 2, 3"},
+        {"return string.gsub(\"abc\", \"[\", \"x\")", "error: t:1: malformed pattern (missing `]')"},
         {"return string.gfind(L\"a\", \"a\")", "error: t:1: bad argument #1 to `gfind' (string expected, got wstring)"},
     };
     RunCases(cases);
