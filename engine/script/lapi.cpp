@@ -1,5 +1,6 @@
 // The native interface: stack access, values, tables, calls, loading, threads and collection.
 #include "engine/script/lapi.h"
+#include "engine/script/lapi_aux.h"
 #include <cstring>
 #include "engine/script/ldebug.h"
 #include "engine/script/ldo.h"
@@ -32,6 +33,11 @@ static inline void api_incr_top(lua_State* L) {
         int ref = LUA_REFINDEXBASE - idx;
         return const_cast<TObject*>(luaH_getnum(hvalue(registry(L)), ref));
     }
+    return NULL;  // upvalues are found by index2adr
+}
+
+// Address of upvalue LUA_GLOBALSINDEX - idx of the running native function; null past its last.
+static inline TObject* upvalue2adr(lua_State* L, int idx) {
     TObject* func = L->base - 1;
     if (!ttisfunction(func) || !clvalue(func)->c.isC)
         return NULL;
@@ -53,6 +59,8 @@ static inline TObject* index2adr(lua_State* L, int idx) {
             return NULL;
         return L->top + idx;
     }
+    if (idx < LUA_GLOBALSINDEX && idx >= LUA_REFINDEXBASE)  // a native function's upvalues
+        return upvalue2adr(L, idx);
     return pseudo2adr(L, idx);
 }
 
@@ -138,16 +146,20 @@ void lua_insert(lua_State* L, int idx) {
 void lua_replace(lua_State* L, int idx) {
     TObject* o = index2adr(L, idx);
     bool fits = (idx != LUA_GLOBALSINDEX && idx != LUA_REGISTRYINDEX) || ttistable(L->top - 1);  // stays a table
-    if (o != NULL && fits && idx >= LUA_REFINDEXBASE && iswritable(L, o))
+    // stack slots and upvalues are always writable; the registry's reference slots never are
+    bool direct = idx > LUA_REGISTRYINDEX || (idx < LUA_GLOBALSINDEX && idx >= LUA_REFINDEXBASE);
+    if (o != NULL && (direct || (fits && idx >= LUA_REFINDEXBASE && iswritable(L, o))))
         setobj(o, L->top - 1);
     L->top--;
 }
 
-void lua_pushvalue(lua_State* L, int idx) {
+static inline void pushcopy(lua_State* L, int idx) {
     const TObject* o = index2adr(L, idx);
     setobj2s(L->top, o ? o : &luaO_nilobject);
     api_incr_top(L);
 }
+
+void lua_pushvalue(lua_State* L, int idx) { pushcopy(L, idx); }
 
 // access functions (stack -> C)
 
@@ -245,6 +257,19 @@ const lua_WChar* lua_towstring(lua_State* L, int idx) {
     return s;
 }
 
+const char* lua_tolstring(lua_State* L, int idx, size_t* len) {
+    StkId o = index2adr(L, idx);
+    if (o != NULL && ttisstring(o)) {
+        if (len)
+            *len = tsvalue(o)->tsv.len;
+        return svalue(o);
+    }
+    const char* s = lua_tostring(L, idx);  // a number becomes its text in place
+    if (len)
+        *len = lua_strlen(L, idx);
+    return s;
+}
+
 size_t lua_strlen(lua_State* L, int idx) {
     StkId o = index2adr(L, idx);
     if (o == NULL)
@@ -316,6 +341,15 @@ void lua_pushnumber(lua_State* L, lua_Number n) {
 void lua_pushlstring(lua_State* L, const char* s, size_t len) {
     luaC_checkGC(L);
     setsvalue2s(L->top, luaS_newlstr(L, s, len));
+    api_incr_top(L);
+}
+
+void luaA_checkgc(lua_State* L) { luaC_checkGC(L); }
+
+char* luaA_openstring(lua_State* L, size_t len, TString** block) { return luaS_reserve(L, len, block); }
+
+void luaA_pushopenstring(lua_State* L, TString* block) {
+    setsvalue2s(L->top, luaS_intern(L, block));
     api_incr_top(L);
 }
 
@@ -412,6 +446,51 @@ void lua_rawgeti(lua_State* L, int idx, int n) {
                                                                                               : luaH_getnum(h, n);
     setobj2s(L->top, v);
     api_incr_top(L);
+}
+
+// A size as luaL_getn reads one: the value converted as lua_tonumber does, -1 when it does not.
+static int sizeof_value(const TObject* o) {
+    TObject n;
+    if (!tonumber(o, &n))
+        return -1;
+    return luaO_toint32(nvalue(o));
+}
+
+// The entry of the table t in the sizes table at registry slot sizesref; null without one.
+static TObject* sizes_entry(lua_State* L, StkId t, int sizesref) {
+    const TObject* sizes = luaH_getnum(hvalue(registry(L)), sizesref);
+    if (!ttistable(sizes))
+        return NULL;
+    const TObject* e = luaH_get(hvalue(sizes), t);
+    return ttisnil(e) ? NULL : const_cast<TObject*>(e);
+}
+
+int luaA_knownsize(lua_State* L, int idx, int sizesref) {
+    StkId t = index2adr(L, idx);
+    int n = sizeof_value(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    if (n >= 0)
+        return n;
+    const TObject* e = sizes_entry(L, t, sizesref);
+    return e ? sizeof_value(e) : -1;
+}
+
+bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n) {
+    StkId t = index2adr(L, idx);
+    TObject* field = const_cast<TObject*>(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    if (sizeof_value(field) >= 0) {
+        setnvalue(field, static_cast<lua_Number>(n));
+        return true;
+    }
+    TObject* e = sizes_entry(L, t, sizesref);
+    if (e == NULL)
+        return false;
+    setnvalue(e, static_cast<lua_Number>(n));
+    return true;
+}
+
+TObject* luaA_arrayslots(lua_State* L, int idx, int n) {
+    Table* h = hvalue(index2adr(L, idx));
+    return (n >= 0 && n <= h->sizearray) ? h->array : NULL;
 }
 
 bool luaA_rawmoveslots(lua_State* L, int idx, int from, int to, int count) {
@@ -535,6 +614,16 @@ void lua_settypemetatable(lua_State* L, int tag) {
 void lua_call(lua_State* L, int nargs, int nresults) {
     StkId func = L->top - (nargs + 1);
     luaD_call(L, func, nresults);
+}
+
+int luaA_callorder(lua_State* L, int f, int a, int b) {
+    pushcopy(L, f);
+    pushcopy(L, a - 1);
+    pushcopy(L, b - 2);
+    luaD_call(L, L->top - 3, 1);
+    int res = !l_isfalse(L->top - 1);
+    L->top--;
+    return res;
 }
 
 namespace {

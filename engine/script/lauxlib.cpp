@@ -1,6 +1,7 @@
 #include "engine/script/lauxlib.h"
 
 #include "engine/core/file.h"
+#include "engine/script/lapi_aux.h"
 #include "engine/script/llimits.h"
 
 #include <cctype>
@@ -129,11 +130,9 @@ void luaL_checkany(lua_State* L, int narg) {
 }
 
 const char* luaL_checklstring(lua_State* L, int narg, size_t* len) {
-    const char* s = lua_tostring(L, narg);
+    const char* s = lua_tolstring(L, narg, len);
     if (!s)
         tag_error(L, narg, LUA_TSTRING);
-    if (len)
-        *len = lua_strlen(L, narg);
     return s;
 }
 
@@ -249,6 +248,8 @@ static void getsizes(lua_State* L) {
 
 void luaL_setn(lua_State* L, int t, int n) {
     t = abs_index(L, t);
+    if (luaA_setknownsize(L, t, ARRAYSIZE_REF, n))
+        return;
     lua_pushliteral(L, "n");
     lua_rawget(L, t);
     if (checkint(L, 1) >= 0) {  // a numeric field "n" is kept up to date
@@ -267,6 +268,8 @@ void luaL_setn(lua_State* L, int t, int n) {
 int luaL_getn(lua_State* L, int t) {
     int n;
     t = abs_index(L, t);
+    if ((n = luaA_knownsize(L, t, ARRAYSIZE_REF)) >= 0)
+        return n;
     lua_pushliteral(L, "n");
     lua_rawget(L, t);
     if ((n = checkint(L, 1)) >= 0)

@@ -5,6 +5,7 @@
 #include "engine/script/script_text.h"
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,13 +66,37 @@ static bool DescribeReference(lua_State* L, int type, char* buff, size_t size) {
     }
 }
 
+// A whole number of at most 14 digits as "%.14g" writes it, without the round through printf;
+// false for any other number (-0 included, which prints as "-0").
+static bool PushWhole(lua_State* L, lua_Number n) {
+    if (!(n > -1e14 && n < 1e14) || n != static_cast<lua_Number>(static_cast<long long>(n)) ||
+        (n == 0 && std::signbit(n)))
+        return false;
+    long long v = static_cast<long long>(n);
+    unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *--p = '-';
+    lua_pushlstring(L, p, static_cast<size_t>(end - p));
+    return true;
+}
+
 static int luaB_tostring(lua_State* L) {
     char buff[128];
     luaL_checkany(L, 1);
     if (luaL_callmeta(L, 1, "__tostring"))
         return 1;
     switch (lua_type(L, 1)) {
-    case LUA_TNUMBER: lua_pushstring(L, lua_tostring(L, 1)); return 1;
+    case LUA_TNUMBER:
+        if (!PushWhole(L, lua_tonumber(L, 1)))
+            lua_pushstring(L, lua_tostring(L, 1));
+        return 1;
     case LUA_TSTRING: lua_pushvalue(L, 1); return 1;
     case LUA_TWSTRING: {
         // The low byte of each unit.

@@ -75,8 +75,23 @@ static int math_atan2(lua_State* L) {
     return 1;
 }
 
+// fmod, with whole operands below 2^53 (the common case, and exactly representable) taken as
+// integers: the remainder is the same, its sign the dividend's, a zero one included.
+static double Mod(double a, double b) {
+    const double kExact = 9007199254740992.0;
+    if (std::fabs(a) < kExact && std::fabs(b) < kExact && b != 0) {
+        long long ia = static_cast<long long>(a);
+        long long ib = static_cast<long long>(b);
+        if (static_cast<double>(ia) == a && static_cast<double>(ib) == b) {
+            long long r = ia % ib;
+            return r == 0 ? std::copysign(0.0, a) : static_cast<double>(r);
+        }
+    }
+    return std::fmod(a, b);
+}
+
 static int math_mod(lua_State* L) {
-    lua_pushnumber(L, std::fmod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    lua_pushnumber(L, Mod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
     return 1;
 }
 

@@ -146,6 +146,21 @@ static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int
     return p;
 }
 
+// The value in decimal, as %d writes it.
+static void adddecimal(luaL_Buffer* b, int v) {
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned int u = v < 0 ? 0u - static_cast<unsigned int>(v) : static_cast<unsigned int>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *--p = '-';
+    luaL_addlstring(b, p, static_cast<size_t>(end - p));
+}
+
 int str_format(lua_State* L) {
     int arg = 1;
     const int top = lua_gettop(L);
@@ -166,6 +181,39 @@ int str_format(lua_State* L) {
             if (std::isdigit(uchar(*strfrmt)) && *(strfrmt + 1) == '$')
                 return luaL_error(L, "obsolete option (d$) to `format'");
             arg++;
+            // The plain %d, %x and %s, the common ones, without a round through snprintf.
+            if (*strfrmt == 'd' || *strfrmt == 'i') {
+                strfrmt++;
+                luaL_checkpresent(L, arg, top, "number");
+                adddecimal(&b, luaO_toint32(luaL_checknumber(L, arg)));
+                continue;
+            }
+            if (*strfrmt == 'x' || *strfrmt == 'X') {
+                const char* digits = *strfrmt++ == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+                luaL_checkpresent(L, arg, top, "number");
+                unsigned int v = static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg)));
+                char hex[8];
+                char* p = hex + sizeof hex;
+                do {
+                    *--p = digits[v & 15];
+                    v >>= 4;
+                } while (v != 0);
+                luaL_addlstring(&b, p, static_cast<size_t>(hex + sizeof hex - p));
+                continue;
+            }
+                        if (*strfrmt == 's') {
+                size_t l;
+                luaL_checkpresent(L, arg, top, "string");
+                const char* s = luaL_checklstring(L, arg, &l);
+                strfrmt++;
+                if (l >= 100) {
+                    lua_pushvalue(L, arg);
+                    luaL_addvalue(&b);
+                } else {
+                    luaL_addlstring(&b, s, std::strlen(s));  // as %s would: up to a zero byte
+                }
+                continue;
+            }
             strfrmt = scanformat(L, strfrmt, form, &hasprecision);
             if (strfrmt >= strfrmt_end)
                 return luaL_error(L, "invalid option to `format'");

@@ -1,10 +1,11 @@
 // String library: the basic functions, pattern matching and the library as the string metatable.
 #include "engine/script/lstrlib.h"
 
+#include "engine/script/lapi.h"
 #include "engine/script/lauxlib.h"
+#include "engine/script/llimits.h"
 #include "engine/script/lualib.h"
 
-#include <cctype>
 #include <cstring>
 
 #define uchar(c) ((unsigned char)(c))
@@ -39,13 +40,17 @@ static int str_sub(lua_State* L) {
     return 1;
 }
 
+// Case mapping of the C locale: ASCII letters only.
+static inline int ToLower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+static inline int ToUpper(int c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+
 static int str_lower(lua_State* L) {
     size_t l;
     luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
     luaL_buffinit(L, &b);
     for (size_t i = 0; i < l; i++)
-        luaL_putchar(&b, std::tolower(uchar(s[i])));
+        luaL_putchar(&b, ToLower(uchar(s[i])));
     luaL_pushresult(&b);
     return 1;
 }
@@ -56,7 +61,7 @@ static int str_upper(lua_State* L) {
     const char* s = luaL_checklstring(L, 1, &l);
     luaL_buffinit(L, &b);
     for (size_t i = 0; i < l; i++)
-        luaL_putchar(&b, std::toupper(uchar(s[i])));
+        luaL_putchar(&b, ToUpper(uchar(s[i])));
     luaL_pushresult(&b);
     return 1;
 }
@@ -66,6 +71,21 @@ static int str_rep(lua_State* L) {
     luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
     int n = luaL_checkint(L, 2);
+    if (n > 0 && l > 0 && static_cast<double>(l) * n < LUA_MAXSTRLEN) {
+        // The length is known: written once into the result, each copy doubling what is there.
+        size_t total = l * static_cast<size_t>(n);
+        luaA_checkgc(L);  // s is argument 1, safe from it
+        TString* block;
+        char* out = luaA_openstring(L, total, &block);
+        std::memcpy(out, s, l);
+        for (size_t done = l; done < total;) {
+            size_t m = done < total - done ? done : total - done;
+            std::memcpy(out + done, out, m);
+            done += m;
+        }
+        luaA_pushopenstring(L, block);
+        return 1;
+    }
     luaL_buffinit(L, &b);
     while (n-- > 0)
         luaL_addlstring(&b, s, l);
@@ -174,24 +194,77 @@ static const char* classend(MatchState* ms, const char* p) {
     }
 }
 
-static int match_class(int c, int cl) {
-    int res;
-    switch (std::tolower(cl)) {
-    case 'a': res = std::isalpha(c); break;
-    case 'c': res = std::iscntrl(c); break;
-    case 'd': res = std::isdigit(c); break;
-    case 'l': res = std::islower(c); break;
-    case 'p': res = std::ispunct(c); break;
-    case 's': res = std::isspace(c); break;
-    case 'u': res = std::isupper(c); break;
-    case 'w': res = std::isalnum(c); break;
-    case 'x': res = std::isxdigit(c); break;
-    case 'z': res = (c == 0); break;
-    default: return (cl == c);
+namespace {
+
+// Character classes of the C locale, the only one the program runs in (it never calls setlocale):
+// a table lookup in place of a call through the locale for every subject character.
+enum : unsigned short {
+    kAlpha = 1 << 0,
+    kCntrl = 1 << 1,
+    kDigit = 1 << 2,
+    kLower = 1 << 3,
+    kPunct = 1 << 4,
+    kSpace = 1 << 5,
+    kUpper = 1 << 6,
+    kXdigit = 1 << 7,
+    kAlnum = kAlpha | kDigit,
+};
+
+struct CharClasses {
+    unsigned short of[256];
+    constexpr CharClasses() : of() {
+        for (int c = 0; c < 256; c++) {
+            unsigned short m = 0;
+            bool lower = c >= 'a' && c <= 'z';
+            bool upper = c >= 'A' && c <= 'Z';
+            bool digit = c >= '0' && c <= '9';
+            if (lower || upper)
+                m |= kAlpha;
+            if (lower)
+                m |= kLower;
+            if (upper)
+                m |= kUpper;
+            if (digit)
+                m |= kDigit;
+            if (c < 32 || c == 127)
+                m |= kCntrl;
+            if ((c >= 9 && c <= 13) || c == ' ')
+                m |= kSpace;
+            if (c > 32 && c < 127 && !lower && !upper && !digit)
+                m |= kPunct;
+            if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+                m |= kXdigit;
+            of[c] = m;
+        }
     }
-    if (std::islower(cl))
-        return res;
-    return !res;
+};
+
+constexpr CharClasses kClasses;
+
+inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// c is a subject character (0..255), cl the letter after '%'; an upper-case letter is the
+// complement of its class, any other character stands for itself.
+static inline int match_class(int c, int cl) {
+    unsigned mask;
+    switch (cl | 0x20) {  // letters only: other characters never land on a class letter
+    case 'a': mask = kAlpha; break;
+    case 'c': mask = kCntrl; break;
+    case 'd': mask = kDigit; break;
+    case 'l': mask = kLower; break;
+    case 'p': mask = kPunct; break;
+    case 's': mask = kSpace; break;
+    case 'u': mask = kUpper; break;
+    case 'w': mask = kAlnum; break;
+    case 'x': mask = kXdigit; break;
+    case 'z': return (c == 0) == (cl == 'z');
+    default: return cl == c;
+    }
+    if (cl >= 'a')  // a lower-case class letter ('Z' < 'a')
+        return (kClasses.of[c] & mask) != 0;
+    return (kClasses.of[c] & mask) == 0;
 }
 
 static int matchbracketclass(int c, const char* p, const char* ec) {
@@ -246,10 +319,37 @@ static const char* matchbalance(MatchState* ms, const char* s, const char* p) {
     return nullptr;  // the subject ends out of balance
 }
 
-static const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
+// How many characters from s on the single item at p matches; a class such as %a+ tests its
+// table bit in the loop instead of going through singlematch for every character.
+static sint32 count_matches(MatchState* ms, const char* s, const char* p, const char* ep) {
     sint32 i = 0;
-    while ((s + i) < ms->src_end && singlematch(uchar(*(s + i)), p, ep))
+    sint32 avail = ms->src_end - s;
+    if (*p == L_ESC) {
+        int cl = uchar(*(p + 1));
+        unsigned mask = 0;
+        switch (cl | 0x20) {
+        case 'a': mask = kAlpha; break;
+        case 'd': mask = kDigit; break;
+        case 'l': mask = kLower; break;
+        case 's': mask = kSpace; break;
+        case 'u': mask = kUpper; break;
+        case 'w': mask = kAlnum; break;
+        default: break;
+        }
+        if (mask != 0) {
+            bool want = cl >= 'a';  // an upper-case letter is the complement
+            while (i < avail && ((kClasses.of[uchar(s[i])] & mask) != 0) == want)
+                i++;
+            return i;
+        }
+    }
+    while (i < avail && singlematch(uchar(*(s + i)), p, ep))
         i++;
+    return i;
+}
+
+static const char* max_expand(MatchState* ms, const char* s, const char* p, const char* ep) {
+    sint32 i = count_matches(ms, s, p, ep);
     while (i >= 0) {  // try the longest repetition first
         const char* res = match(ms, (s + i), ep + 1);
         if (res)
@@ -359,7 +459,7 @@ init:  // loops stand in for tail calls
             goto init;
         }
         default:
-            if (std::isdigit(uchar(*(p + 1)))) {  // back reference %1-%9
+            if (IsDigit(uchar(*(p + 1)))) {  // back reference %1-%9
                 s = match_capture(ms, s, uchar(*(p + 1)));
                 if (s == nullptr)
                     return nullptr;
@@ -396,6 +496,44 @@ init:  // loops stand in for tail calls
             goto init;
         }
     }
+    }
+}
+
+// Where the first item of p ends when every match must start with one character that item
+// takes (a single item with no '*', '?' or '-' after it); null when a match may start anywhere.
+// The scanning loops skip the starts that character rules out without entering match. Called
+// where match would first look at p, so a malformed item fails at the same moment.
+static const char* first_item_end(MatchState* ms, const char* p) {
+    switch (*p) {
+    case '(':
+    case ')':
+    case '\0': return nullptr;
+    case '$':
+        if (*(p + 1) == '\0')
+            return nullptr;
+        break;
+    case L_ESC:
+        if (*(p + 1) == 'b' || *(p + 1) == 'f' || IsDigit(uchar(*(p + 1))))
+            return nullptr;
+        break;
+    default: break;
+    }
+    const char* ep = classend(ms, p);
+    return (*ep == '*' || *ep == '?' || *ep == '-') ? nullptr : ep;
+}
+
+// False when a match cannot start at s (see first_item_end).
+static inline bool may_start(MatchState* ms, const char* s, const char* p, const char* first) {
+    if (first == nullptr)
+        return true;
+    if (s >= ms->src_end)
+        return false;
+    int c = uchar(*s);
+    switch (*p) {  // singlematch, written out so the class test stays inline
+    case '.': return true;
+    case L_ESC: return match_class(c, uchar(*(p + 1)));
+    case '[': return matchbracketclass(c, p, first - 1);
+    default: return uchar(*p) == c;
     }
 }
 
@@ -461,8 +599,11 @@ static int str_find(lua_State* L) {
         ms.L = L;
         ms.src_init = s;
         ms.src_end = s + l1;
+        const char* first = first_item_end(&ms, p);
         do {
             const char* res;
+            if (!may_start(&ms, s1, p, first))
+                continue;
             prepstate(&ms);
             if ((res = match(&ms, s1, p)) != nullptr) {
                 lua_pushnumber(L, (lua_Number)(s1 - s + 1));
@@ -477,14 +618,18 @@ static int str_find(lua_State* L) {
 
 static int gfind_aux(lua_State* L) {
     MatchState ms;
-    const char* s = lua_tostring(L, lua_upvalueindex(1));
-    size_t ls = lua_strlen(L, lua_upvalueindex(1));
+    size_t ls;
+    const char* s = lua_tolstring(L, lua_upvalueindex(1), &ls);
     const char* p = lua_tostring(L, lua_upvalueindex(2));
     ms.L = L;
     ms.src_init = s;
     ms.src_end = s + ls;
-    for (const char* src = s + (size_t)lua_tonumber(L, lua_upvalueindex(3)); src <= ms.src_end; src++) {
+    const char* src = s + (size_t)lua_tonumber(L, lua_upvalueindex(3));
+    const char* first = src <= ms.src_end ? first_item_end(&ms, p) : nullptr;
+    for (; src <= ms.src_end; src++) {
         const char* e;
+        if (!may_start(&ms, src, p, first))
+            continue;
         prepstate(&ms);
         if ((e = match(&ms, src, p)) != nullptr) {
             sint32 newstart = e - s;
@@ -522,7 +667,7 @@ static void add_s(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) 
                 luaL_putchar(b, news[i]);
             } else {
                 i++;  // skip the escape
-                if (!std::isdigit(uchar(news[i]))) {
+                if (!IsDigit(uchar(news[i]))) {
                     luaL_putchar(b, news[i]);
                 } else {
                     int level = check_capture(ms, uchar(news[i]));
@@ -556,10 +701,13 @@ static int str_gsub(lua_State* L) {
     ms.L = L;
     ms.src_init = src;
     ms.src_end = src + srcl;
+    const char* first = n < max_s ? first_item_end(&ms, p) : nullptr;
     while (n < max_s) {
-        const char* e;
-        prepstate(&ms);
-        e = match(&ms, src, p);
+        const char* e = nullptr;
+        if (may_start(&ms, src, p, first)) {
+            prepstate(&ms);
+            e = match(&ms, src, p);
+        }
         if (e) {
             n++;
             add_s(&ms, &b, src, e);

@@ -2,6 +2,11 @@
 #include "engine/script/lapi.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
+#include "engine/script/llimits.h"
+#include "engine/script/lvm.h"
+
+#include <cstring>
+#include <utility>
 
 #define aux_getn(L, n) (luaL_checktype(L, n, LUA_TTABLE), luaL_getn(L, n))
 
@@ -91,6 +96,37 @@ static int luaB_tremove(lua_State* L) {
     return 1;
 }
 
+// table.concat of array slots i..n that all hold narrow strings: the length is summed first and the
+// result written once. False (nothing pushed) when the slots are not all such strings.
+static bool concatslots(lua_State* L, const char* sep, size_t lsep, int i, int n) {
+    luaA_checkgc(L);  // before the slots are read: the table and sep are arguments, safe from it
+    TObject* slots = luaA_arrayslots(L, 1, n);
+    if (slots == nullptr || i < 1 || i > n)
+        return false;
+    double total = static_cast<double>(lsep) * (n - i);
+    for (int k = i; k <= n; k++) {
+        const TObject* o = &slots[k - 1];
+        if (!ttisstring(o))
+            return false;
+        total += static_cast<double>(tsvalue(o)->tsv.len);
+    }
+    if (total >= LUA_MAXSTRLEN)
+        return false;
+    TString* block;
+    char* out = luaA_openstring(L, static_cast<size_t>(total), &block);
+    for (int k = i;; k++) {
+        const TString* ts = tsvalue(&slots[k - 1]);
+        std::memcpy(out, getstr(ts), ts->tsv.len);
+        out += ts->tsv.len;
+        if (k == n)
+            break;
+        std::memcpy(out, sep, lsep);
+        out += lsep;
+    }
+    luaA_pushopenstring(L, block);
+    return true;
+}
+
 static int str_concat(lua_State* L) {
     luaL_Buffer b;
     size_t lsep;
@@ -100,6 +136,8 @@ static int str_concat(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     if (n == 0)
         n = luaL_getn(L, 1);
+    if (concatslots(L, sep, lsep, i, n))
+        return 1;
     luaL_buffinit(L, &b);
     for (; i <= n; i++) {
         lua_rawgeti(L, 1, i);
@@ -124,15 +162,8 @@ static void set2(lua_State* L, int i, int j) {
 }
 
 static int sort_comp(lua_State* L, int a, int b) {
-    if (!lua_isnil(L, 2)) {  // a comparison function
-        lua_pushvalue(L, 2);
-        lua_pushvalue(L, a - 1);  // -1 for the function
-        lua_pushvalue(L, b - 2);  // -2 for the function and a
-        lua_call(L, 2, 1);
-        int res = lua_toboolean(L, -1);
-        lua_pop(L, 1);
-        return res;
-    }
+    if (!lua_isnil(L, 2))  // a comparison function
+        return luaA_callorder(L, 2, a, b);
     return lua_lessthan(L, a, b);
 }
 
@@ -203,12 +234,83 @@ static void auxsort(lua_State* L, int l, int u) {
     }
 }
 
+// The same quicksort on the table's array slots in place, for arrays of numbers only or strings
+// only with no comparison function: such a comparison runs no script code, allocates nothing and
+// raises no error, so the table cannot change under it and every step, the order of equal elements
+// included, is the one auxsort takes through the stack.
+template <typename Less>
+static void slotsort(lua_State* L, TObject* a, int l, int u, Less less) {
+    while (l < u) {
+        int i, j;
+        if (less(a[u], a[l]))
+            std::swap(a[l], a[u]);
+        if (u - l == 1)
+            break;
+        i = l + (u - l) / 2;
+        if (less(a[i], a[l]))
+            std::swap(a[i], a[l]);
+        else if (less(a[u], a[i]))
+            std::swap(a[i], a[u]);
+        if (u - l == 2)
+            break;
+        TObject pivot = a[i];
+        std::swap(a[i], a[u - 1]);
+        i = l;
+        j = u - 1;
+        for (;;) {
+            while (less(a[++i], pivot)) {
+                if (i >= u)  // a[u] >= pivot stops the scan first; an order that does not is refused
+                    luaL_error(L, "invalid order function for sorting");
+            }
+            while (less(pivot, a[--j])) {
+                if (j <= l)
+                    luaL_error(L, "invalid order function for sorting");
+            }
+            if (j < i)
+                break;
+            std::swap(a[i], a[j]);
+        }
+        std::swap(a[u - 1], a[i]);
+        if (i - l < u - i) {
+            j = l;
+            i = i - 1;
+            l = i + 2;
+        } else {
+            j = i + 1;
+            i = u;
+            u = j - 2;
+        }
+        slotsort(L, a, j, i, less);
+    }
+}
+
+// Sorts slots 1..n in place when they allow it (see slotsort); false leaves the table untouched.
+static bool sortslots(lua_State* L, int n) {
+    TObject* slots = luaA_arrayslots(L, 1, n);
+    if (slots == nullptr || n < 2)
+        return false;
+    TObject* a = slots - 1;  // a[1] is the first element
+    int kind = ttype(&a[1]);
+    if (kind != LUA_TNUMBER && kind != LUA_TSTRING)
+        return false;
+    for (int k = 2; k <= n; k++)
+        if (ttype(&a[k]) != kind)
+            return false;
+    if (kind == LUA_TNUMBER)
+        slotsort(L, a, 1, n, [](const TObject& x, const TObject& y) { return nvalue(&x) < nvalue(&y); });
+    else
+        slotsort(L, a, 1, n, [L](const TObject& x, const TObject& y) { return luaV_lessthan(L, &x, &y) != 0; });
+    return true;
+}
+
 static int luaB_sort(lua_State* L) {
     int n = aux_getn(L, 1);
     luaL_checkstack(L, 40, "");  // enough for arrays below 2^40
     if (!lua_isnoneornil(L, 2))
         luaL_checktype(L, 2, LUA_TFUNCTION);
     lua_settop(L, 2);
+    if (lua_isnil(L, 2) && sortslots(L, n))
+        return 0;
     auxsort(L, 1, n);
     return 0;
 }

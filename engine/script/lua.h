@@ -108,6 +108,8 @@ int lua_toboolean(lua_State* L, int idx);
 const char* lua_tostring(lua_State* L, int idx);
 const lua_WChar* lua_towstring(lua_State* L, int idx);
 size_t lua_strlen(lua_State* L, int idx);
+// lua_tostring and lua_strlen of one index in one look-up; len, when not null, gets the length.
+const char* lua_tolstring(lua_State* L, int idx, size_t* len);
 lua_CFunction lua_tocfunction(lua_State* L, int idx);
 void* lua_touserdata(lua_State* L, int idx);
 lua_State* lua_tothread(lua_State* L, int idx);

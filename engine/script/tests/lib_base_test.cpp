@@ -38,6 +38,12 @@ TEST(BaseLibrary, WideStringConversions) {
         {"return tonumber(\"inf\"), tonumber(\"-INF\"), tonumber(\"nan\"), tonumber(\"0x10\"), tonumber(\" 1e3 \")",
          "nil, nil, nil, nil, 1000"},
         {"return \"1e999\" + 0 == 1/0, tostring(1/0), tonumber(tostring(1/0))", "true, \"inf\", nil"},
+        // whole numbers are written without printf; every number must still read as "%.14g" writes it
+        {"for _, x in ipairs({0, 0 * -1, 1, -1, 7.5, 99999999999999, -99999999999999, 1e14, -1e14,"
+         " 123456789012345, 2147483648, -2147483649, 1e100, 1 / 0, -1 / 0, 0.1}) do"
+         " if tostring(x) ~= string.format(\"%.14g\", x) then return x, tostring(x) end end"
+         " return string.format(\"%x|%X|%x|%x\", 0, 1.9, 0 * -1, -2147483648)",
+         "\"0|1|0|80000000\""},
         {"return tonumber(L\"ff\", 16)", "255"},
         {"return tonumber(\"ffffffff\", 16)", "4294967295"},
         {"return tonumber(L\"1z\", 36)", "71"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <random>
 #include <string>
@@ -47,6 +48,17 @@ TEST(StringLibrary, BuiltStringsAreTheInternedStringOfTheirText) {
          "1, n)) "
          "then ok = false end end end return ok",
          "true"},
+        // string.rep and table.concat write their result whole: the same text as built piece by piece
+        {"local ok = true for _, p in ipairs({\"x\", \"abc\", string.rep(\"0123456789\", 70)}) do"
+         " for _, n in ipairs({1, 2, 3, 7, 100, 1000}) do local s = \"\" for i = 1, n do s = s .. p end"
+         " local k = {[s] = 1} local r = string.rep(p, n) if r ~= s or k[r] ~= 1 then ok = false end end end"
+         " return ok",
+         "true"},
+        {"local t = {} for i = 1, 300 do t[i] = string.rep(string.char(65 + (i & 15)), i & 7) end"
+         " local s = t[3] for i = 4, 290 do s = s .. \"<>\" .. t[i] end local k = {[s] = 1}"
+         " local c = table.concat(t, \"<>\", 3, 290) return c == s, k[c], table.concat(t, \"\", 5, 5) == t[5],"
+         " table.concat(t, \",\", 7, 6), table.concat({\"a\", 2, \"b\"}, \"\", 1, 3)",
+         "true, 1, true, \"\", \"a2b\""},
         {"local s = string.rep(\"ab\", 300) .. \"c\" return s == string.rep(\"ab\", 300) .. \"c\", string.len(s), "
          "string.sub(s, 599)",
          "true, 601, \"abc\""},
@@ -93,9 +105,65 @@ TEST(StringLibrary, PatternMatching) {
          " return table.concat(t, \";\")",
          "\"a1;b2\""},
         {"local n = 0 for w in string.gfind(\"abc\", \"\") do n = n + 1 end return n", "4"},
+        // starts the first item rules out are skipped; items that may match empty, anchors, captures
+        // and patterns never tried are not
+        {"return string.gsub(\"hello world\", \"o\", \"0\"), string.gsub(\"abc\", \"^b\", \"x\")",
+         "\"hell0 w0rld\", \"abc\", 0"},
+        {"return string.gsub(\"abc\", \"$\", \"!\"), string.gsub(\"a1b2\", \"%d?\", \"-\")",
+         "\"abc!\", \"-a--b--\", 5"},
+        {"return string.gsub(\"x$y\", \"$y\", \"Z\"), string.gsub(\"abc\", \"[\", \"x\", 0)",
+         "\"xZ\", \"abc\", 0"},
+        {"return string.find(\"xyz\", \"[yz]+\"), string.find(\"abc\", \"c\", 4), string.find(\"a.b\", \"%.%a\")",
+         "2, nil, 2, 3"},
+        {"return string.gsub(\"abc\", \"[\", \"x\")", "error: t:1: malformed pattern (missing `]')"},
         {"return string.gfind(L\"a\", \"a\")", "error: t:1: bad argument #1 to `gfind' (string expected, got wstring)"},
     };
     RunCases(cases);
+}
+
+// Pattern classes and case mapping are those of the C locale the program runs in: each class, and
+// its complement, through a single item, a set and a repetition, over every byte.
+TEST(StringLibrary, ClassesAreTheCLibrarysOverEveryByte) {
+    struct Class {
+        char letter;
+        int (*test)(int);
+    };
+    const Class classes[] = {
+        {'a', isalpha}, {'c', iscntrl}, {'d', isdigit}, {'l', islower},  {'p', ispunct},
+        {'s', isspace}, {'u', isupper}, {'w', isalnum}, {'x', isxdigit}, {'z', [](int c) { return c == 0 ? 1 : 0; }},
+    };
+    std::unique_ptr<lua_State, script_test::StateCloser> state(script_test::OpenState());
+    lua_State* L = state.get();
+    auto run = [L](const std::string& code) {
+        EXPECT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=t"), 0) << code;
+        EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0) << code;
+        std::string out(lua_tostring(L, -1), lua_strlen(L, -1));
+        lua_pop(L, 1);
+        return out;
+    };
+    const std::string every = "local all = \"\" for c = 0, 255 do all = all .. string.char(c) end ";
+    for (const Class& cl : classes) {
+        for (bool complement : {false, true}) {
+            std::string in, out;
+            for (int c = 0; c < 256; c++)
+                ((cl.test(c) != 0) != complement ? in : out) += static_cast<char>(c);
+            std::string item = std::string("%") + static_cast<char>(complement ? cl.letter - 32 : cl.letter);
+            SCOPED_TRACE(item);
+            EXPECT_EQ(run(every + "local s = \"\" for c = 0, 255 do local ch = string.char(c)"
+                                  " if string.find(ch, \"^" + item + "$\") then s = s .. ch end end return s"),
+                      in);
+            EXPECT_EQ(run(every + "return (string.gsub(all, \"[" + item + "]\", \"\"))"), out);
+            EXPECT_EQ(run(every + "return (string.gsub(all, \"" + item + "+\", \"\"))"), out);
+            EXPECT_EQ(run(every + "return (string.gsub(all, \"[^" + item + "]*\", \"\"))"), in);
+        }
+    }
+    std::string lower, upper;
+    for (int c = 0; c < 256; c++) {
+        lower += static_cast<char>(tolower(c));
+        upper += static_cast<char>(toupper(c));
+    }
+    EXPECT_EQ(run(every + "return string.lower(all)"), lower);
+    EXPECT_EQ(run(every + "return string.upper(all)"), upper);
 }
 
 // The matcher recurses once per quantified item or capture; past its depth limit a pattern is a
@@ -176,6 +244,8 @@ TEST(StringLibrary, Format) {
         {"return string.format(\"%g %e\", 0.1, 1)", "\"0.1 1.000000e+00\""},
         {"return string.format(\"%5s|%-5s|%.2s\", \"ab\", \"ab\", \"abc\")", "\"   ab|ab   |ab\""},
         {"return string.len(string.format(\"%s\", string.rep(\"a\", 300)))", "300"},
+        {"return string.format(\"%s|%s|%i|%d|%d\", \"a\\0b\", 1.5, 0 * -1, 2147483647, -2147483647)",
+         "\"a|1.5|0|2147483647|-2147483647\""},
         {"return string.format(\"%q\", \"a\\\"b\\n\\0\")", "\"\\x22a\\x5c\\x22b\\x5c\\x0a\\x5c000\\x22\""},
         {"return string.format(\"%B %B %B\", nil, true, false)", "\"false true false\""},
         {"return string.format(\"%B\", 0)", "error: t:1: bad argument #2 to `format' (boolean expected, got number)"},

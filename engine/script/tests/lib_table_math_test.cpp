@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 using script_test::Case;
 using script_test::RunCases;
@@ -49,6 +51,23 @@ TEST(TableLibrary, ConcatInsertRemove) {
     RunCases(cases);
 }
 
+// An array's size comes from its field "n" when that converts to a size, else from the size
+// table's entry, else from counting; setn and insert write it back where it was found.
+TEST(TableLibrary, SizesFromTheFieldNOrTheSizeTable) {
+    const Case cases[] = {
+        {"local t = {n = \"2\", \"a\", \"b\", \"c\"} local a = table.getn(t) table.insert(t, \"x\")"
+         " return a, t.n, type(t.n), t[3]",
+         "2, 3, \"number\", \"x\""},
+        {"local t = {n = -1, 1, 2} local a = table.getn(t) table.insert(t, 9) local b = table.getn(t)"
+         " table.setn(t, 10) return a, b, table.getn(t), t.n, t[3]",
+         "2, 3, 10, -1, 9"},
+        {"local t = {} table.setn(t, 5) table.insert(t, \"x\") local a = table.getn(t) t.n = 1"
+         " table.insert(t, \"y\") return a, t[6], table.getn(t), t.n, t[2]",
+         "6, \"x\", 2, 2, \"y\""},
+    };
+    RunCases(cases);
+}
+
 TEST(TableLibrary, Sort) {
     const Case cases[] = {
         {"local t = {5, 2, 8, 1, 9, 3, 7} table.sort(t) return table.concat(t, \",\")", "\"1,2,3,5,7,8,9\""},
@@ -66,6 +85,31 @@ TEST(TableLibrary, Sort) {
         {"local t = {} for i = 1, 30 do t[i] = i end local ok, e = pcall(table.sort, t, function() return true end)"
          " return ok, e",
          "false, \"invalid order function for sorting\""},
+    };
+    RunCases(cases);
+}
+
+// Arrays of numbers only or strings only sort in place without a comparison function; the result,
+// where equal elements end included (0 beside -0, NaN), must be the one of the compared sort.
+TEST(TableLibrary, SortWithoutAFunctionMatchesTheComparedSort) {
+    const Case cases[] = {
+        {"local function same(a, b) return (a ~= a and b ~= b) or (a == b and 1 / a == 1 / b) end"
+         " for _, n in ipairs({2, 3, 4, 7, 300}) do"
+         " local t, u = {}, {}"
+         " for i = 1, n do local v = ((i * 7919) & 31) - 16"
+         " if v == 0 and i & 1 == 1 then v = 0 * -1 end if i & 15 == 5 then v = 0 / 0 end t[i] = v u[i] = v end"
+         " table.sort(t) table.sort(u, function(a, b) return a < b end)"
+         " for i = 1, n do if not same(t[i], u[i]) then return n, i, t[i], u[i] end end end return true",
+         "true"},
+        {"for _, n in ipairs({2, 5, 200}) do local t, u = {}, {}"
+         " for i = 1, n do local v = string.char(65 + ((i * 7919) & 7), 0, (i * 31) & 3) t[i] = v u[i] = v end"
+         " table.sort(t) table.sort(u, function(a, b) return a < b end)"
+         " for i = 1, n do if t[i] ~= u[i] then return n, i end end end return true",
+         "true"},
+        // a mixed array still fails the comparison, and one past the array part still sorts
+        {"local t = {3, 1, 2, \"x\"} local ok = pcall(table.sort, t) return ok, t[4]", "false, \"x\""},
+        {"local t = {} for i = 10, 1, -1 do t[i] = i end table.sort(t) return table.concat(t, \",\")",
+         "\"1,2,3,4,5,6,7,8,9,10\""},
     };
     RunCases(cases);
 }
@@ -95,6 +139,35 @@ TEST(MathLibrary, Functions) {
         {"return __pow == math.pow", "true"},
     };
     RunCases(cases, true);
+}
+
+// math.mod takes whole operands as integers; every result, zero signs and the non-finite cases
+// included, must be fmod's to the bit.
+TEST(MathLibrary, ModIsFmodToTheBit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0, -0.0, 1, -1, 2, -4, 7, -7, 3, 0.5, 2.5, -2.5, 1e15, -1e15 + 1, 9007199254740991.0,
+                             9007199254740992.0, -9007199254740992.0, 1152921504606846976.0, 1e300, inf, -inf,
+                             std::nan("")};
+    std::unique_ptr<lua_State, script_test::StateCloser> state(script_test::OpenState(true));
+    lua_State* L = state.get();
+    for (double a : values) {
+        for (double b : values) {
+            lua_pushstring(L, "math");
+            lua_gettable(L, LUA_GLOBALSINDEX);
+            lua_pushstring(L, "mod");
+            lua_gettable(L, -2);
+            lua_pushnumber(L, a);
+            lua_pushnumber(L, b);
+            ASSERT_EQ(lua_pcall(L, 2, 1, 0), 0);
+            double got = lua_tonumber(L, -1);
+            double want = std::fmod(a, b);
+            lua_settop(L, 0);
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(got)) << a << " " << b;
+            else
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << a << " mod " << b << ": " << got << " " << want;
+        }
+    }
 }
 
 TEST(MathLibrary, PowerNeedsTheMathLibrary) {
