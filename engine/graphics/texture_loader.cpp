@@ -93,10 +93,11 @@ bool TTextureData::LoadOnce(const TString& path, const TString& options, const T
     const bool square = !HasOption(kTextureSimple) && TRenderFacade::Get()->RequiresSquareTextures();
     // As narrow as the picture allows where the device takes any shape: a 100 x 180 figure frame
     // takes 128 x 256, not 256 x 256. The picture stays in the top-left corner, so texture
-    // coordinates scale with the surface and every texel drawn is where it was. Filtering past the
-    // right edge must still meet transparent texels where the square surface had them: a picture
-    // exactly a power of two wide and taller than wide (a 512 x 600 floor half) keeps its square.
-    const unsigned surfaceWidth = square ? headerSide : std::min(headerSide, tw_power_of_two_above(image.width + 1));
+    // coordinates scale with the surface and every texel drawn is where it was. A picture exactly a
+    // power of two wide (a 512 x 600 floor half) fills its surface's width, so filtering past its
+    // right edge meets its own edge, as a square power-of-two picture's does, not transparent
+    // padding: an opaque floor at the screen's right edge no longer shows a see-through seam.
+    const unsigned surfaceWidth = square ? headerSide : tw_power_of_two_above(image.width);
     const unsigned surfaceHeight = square ? headerSide : tw_power_of_two_above(image.height);
     if ((headerSide > kLargestSurface || surfaceHeight > kLargestSurface) && !HasOption(kTextureSlow))
         return false;

@@ -145,8 +145,8 @@ TEST_F(TextureTest, SizesAndTheLargeImageLimit) {
         {"short.png", 300, 100, true, 512, 128, 106},
         {"dot.png", 1, 1, true, 1, 1, 0},
         {"tall.png", 20, 70, true, 32, 128, 54},
-        // Exactly a power of two wide: the next column must stay transparent.
-        {"floor.png", 64, 100, true, 128, 128, 32},
+        // Exactly a power of two wide: the surface is as wide as the picture.
+        {"floor.png", 64, 100, true, 64, 128, 32},
         {"square.png", 64, 64, true, 64, 64, 0},
     };
     for (const Case& c : cases) {
@@ -222,14 +222,18 @@ TEST_F(TextureTest, NarrowSurfacesDrawWhatSquareOnesDrew) {
     // Each picture beside the same pixels at the left of a file as wide as its tall side, whose
     // surface is square, drawn through a source rectangle of the picture's size: scaled, turned and
     // at a fraction of a pixel, linear filtering reads past every edge, and the screens must match.
-    auto picture = [](int width, int height, int fileWidth) {
+    // A picture exactly a power of two wide fills its surface's width, so filtering past its right
+    // edge meets its own last column, as a square power-of-two picture's always did, and not a
+    // transparent one (an opaque floor drawn to the screen's edge showed a see-through seam): its
+    // square twin repeats that column past the picture.
+    auto picture = [](int width, int height, int fileWidth, bool edgeRepeats) {
         PngFixture f;
         f.width = fileWidth;
         f.height = height;
         f.colourType = 6;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < fileWidth; ++x) {
-                const uint32_t c = x < width ? TestColour(x, y) : 0;
+                const uint32_t c = x < width ? TestColour(x, y) : edgeRepeats ? TestColour(width - 1, y) : 0;
                 for (int shift : {16, 8, 0, 24})
                     f.samples.push_back(uint8_t(c >> shift));
             }
@@ -238,12 +242,13 @@ TEST_F(TextureTest, NarrowSurfacesDrawWhatSquareOnesDrew) {
     struct Case {
         int width, height;
         unsigned narrowSurface;
+        bool edgeRepeats;
     };
-    const Case cases[] = {{20, 70, 32}, {32, 70, 64}, {100, 180, 128}};
+    const Case cases[] = {{20, 70, 32, false}, {32, 70, 32, true}, {100, 180, 128, false}};
     for (const Case& c : cases) {
         const int side = int(tw_power_of_two_above(unsigned(c.height)));
-        WriteAsset("narrow.png", picture(c.width, c.height, c.width));
-        WriteAsset("square.png", picture(c.width, c.height, side));
+        WriteAsset("narrow.png", picture(c.width, c.height, c.width, false));
+        WriteAsset("square.png", picture(c.width, c.height, side, c.edgeRepeats));
         std::shared_ptr<TTexture> narrow = TTexture::Get("narrow.png");
         std::shared_ptr<TTexture> square = TTexture::Get("square.png");
         ASSERT_TRUE(narrow && square);
