@@ -540,13 +540,43 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (b != 0)
                 L->top = ra + b;  // else previous instruction set top
             savepc();
+            if (ttisfunction(ra) && !clvalue(ra)->c.isC && !clvalue(ra)->l.p->is_vararg && !L->hookmask) {
+                // the common case inline: the callee takes this frame's place without a frame of its own
+                Proto* p = clvalue(ra)->l.p;
+                if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(base) <=
+                    static_cast<ptrdiff_t>(p->maxstacksize * sizeof(TObject))) {
+                    ptrdiff_t rar = savestack(L, ra);
+                    luaD_growstack(L, p->maxstacksize);
+                    ra = restorestack(L, rar);
+                    base = L->base;
+                }
+                if (L->openupval && gcotouv(L->openupval)->v >= base)
+                    luaF_close(L, base);
+                StkId func = base - 1;
+                StkId top = L->top;
+                if (top - ra > p->maxstacksize + 1)  // arguments past the callee's frame are dropped
+                    top = ra + p->maxstacksize + 1;
+                for (StkId from = ra; from < top; from++, func++)  // move callee and arguments down
+                    setobjs2s(func, from);
+                StkId ntop = base + p->maxstacksize;
+                for (; func < ntop; func++)
+                    setnilvalue(func);
+                CallInfo* ci = L->ci;
+                ci->top = L->top = ntop;
+                ci->savedpc = p->code;
+                ci->tailcalls++;  // one more call lost
+                cl = &clvalue(base - 1)->l;
+                k = p->k;
+                pc = p->code;
+                vmbreak;
+            }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult == NULL) {  // it is a Lua function
                 // tail call: put new frame in place of previous one
                 CallInfo* ci = L->ci - 1;  // previous frame
                 StkId func = ci->base - 1;
                 StkId pfunc = L->ci->base - 1;  // new function
-                if (L->openupval)
+                if (L->openupval && gcotouv(L->openupval)->v >= ci->base)
                     luaF_close(L, ci->base);
                 int aux;
                 for (aux = 0; pfunc + aux < L->top; aux++)  // move frame down

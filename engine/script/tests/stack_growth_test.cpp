@@ -57,6 +57,35 @@ TEST(StackGrowth, TailCallsIntoNativeFunctionsKeepTheirResults) {
         ExpectAtEveryDepth(kPoints, c);
 }
 
+// A script function tail-calling another takes over the caller's frame: the callee's frame may be
+// larger (the stack grows), the arguments may be fewer or more than its parameters, and locals of
+// the frame given up that a closure still sees keep their last values.
+TEST(StackGrowth, TailCallsBetweenScriptFunctions) {
+    const char* prelude =
+        "local big = loadstring('return function(n) local ' .. string.rep('a, ', 150) .. 'z z = n return z, a end')()"
+        " local function pair(a, b, c) local d return a, b, c, d end"
+        " local function first(a) local b return a, b end";
+    const Case cases[] = {
+        {"local function f(n) return big(n) end return f(5)", "5, nil"},
+        {"local function f(x) return pair(x, x + 1) end return f(1)", "1, 2, nil, nil"},
+        {"local function f() return first(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16) end return f()",
+         "1, nil"},
+        {"local function call(h) return h() end"
+         " local function f(x) local c = function() return x end x = x + 1 return call(c) end return f(1)",
+         "2"},
+        {"local function down(n, acc) if n == 0 then return acc end return down(n - 1, acc + n) end"
+         " return down(1000, 0)",
+         "500500"},
+        // the callee changes on the way: vararg and native functions take the general path
+        {"local function v(...) return arg.n, arg[2] end local function f(a, b) return v(a, b) end"
+         " local function g(n) return f(n, 'b') end local n, b = g(1) return n, b, string.rep('x', 3)",
+         "2, \"b\", \"xxx\""},
+        {"local function f(n) return big(n), first(n) end return f(3)", "3, 3, nil"},
+    };
+    for (const Case& c : cases)
+        ExpectAtEveryDepth(prelude, c);
+}
+
 TEST(StackGrowth, MetamethodsConcatenationAndConstructorsAcrossGrowth) {
     const char* prelude =
         "local mt = {}"
