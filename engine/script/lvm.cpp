@@ -337,7 +337,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_ADD) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) + nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_ADD));
@@ -347,7 +347,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_SUB) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) - nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_SUB));
@@ -357,7 +357,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_MUL) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) * nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_MUL));
@@ -367,7 +367,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_DIV) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) / nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_DIV));
@@ -377,7 +377,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_BAND) vmcase(OP_BOR) vmcase(OP_SHL) vmcase(OP_SHR) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, bitop(GET_OPCODE(i), nvalue(rb), nvalue(rc)));
             } else {
                 savepc();
@@ -388,7 +388,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_POW) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, bitop(OP_POW, nvalue(rb), nvalue(rc)));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_POW));
@@ -448,7 +448,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 res = nvalue(rb) < nvalue(rc);
             } else {
                 Protect(res = luaV_lessthan(L, rb, rc));
@@ -463,7 +463,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 res = nvalue(rb) <= nvalue(rc);
             } else {
                 Protect(res = luaV_lessequal(L, rb, rc));
@@ -639,7 +639,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             vmbreak;
         }
         vmcase(OP_FORLOOP) {
-            if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
+            if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) [[likely]] {
                 lua_Number step = nvalue(ra + 2);
                 lua_Number idx = nvalue(ra) + step;  // increment index
                 lua_Number limit = nvalue(ra + 1);
