@@ -502,6 +502,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 if (L->ci + 1 == L->end_ci)
                     luaD_growCI(L);
                 L->ci->state |= CI_CALLING;
+                L->ci->nresults = nresults;
                 CallInfo* nci = ++L->ci;
                 StkId nbase = ra + 1;
                 StkId ntop = nbase + p->maxstacksize;
@@ -533,6 +534,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 vmbreak;
             }
             (L->ci - 1)->state |= CI_CALLING;  // a Lua function: run it in this loop
+            (L->ci - 1)->nresults = nresults;
             goto newframe;
         }
         vmcase(OP_TAILCALL) {
@@ -610,7 +612,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (!(prev->state & CI_CALLING))
                 return ra;  // not run by this loop: return
             prev->state &= ~CI_CALLING;
-            int nresults = GETARG_C(*(prev->savedpc - 1)) - 1;
+            int nresults = prev->nresults;
             if (L->hookmask & LUA_MASKRET) {
                 luaD_poscall(L, nresults, ra);
                 if (nresults >= 0)
