@@ -521,6 +521,49 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 pc = p->code;
                 vmbreak;
             }
+            if (ttisfunction(ra) && clvalue(ra)->c.isC && !L->hookmask) {
+                // a native function without hooks: its frame and results handled here
+                lua_CFunction f = clvalue(ra)->c.f;
+                if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <=
+                    static_cast<ptrdiff_t>(LUA_MINSTACK * sizeof(TObject))) {
+                    ptrdiff_t rar = savestack(L, ra);
+                    luaD_growstack(L, LUA_MINSTACK);
+                    ra = restorestack(L, rar);
+                }
+                if (L->ci + 1 == L->end_ci)
+                    luaD_growCI(L);
+                CallInfo* nci = ++L->ci;
+                L->base = nci->base = ra + 1;
+                nci->top = L->top + LUA_MINSTACK;
+                nci->state = CI_C;
+                int n = f(L);
+                if (n < 0)
+                    return NULL;  // yield: the caller's pc is saved
+                if (L->hookmask) {  // set by the call itself: the return is hooked
+                    luaD_poscall(L, nresults, L->top - n);
+                } else {
+                    StkId from = L->top - n;
+                    StkId res = L->base - 1;
+                    CallInfo* ci = --L->ci;
+                    L->base = ci->base;
+                    StkId top = L->top;
+                    int wanted = nresults;
+                    while (wanted != 0 && from < top) {
+                        setobjs2s(res, from);
+                        res++;
+                        from++;
+                        wanted--;
+                    }
+                    while (wanted-- > 0)
+                        setnilvalue(res++);
+                    L->top = res;
+                }
+                if (nresults >= 0)
+                    L->top = L->ci->top;
+                base = L->base;
+                loaddisp();
+                vmbreak;
+            }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult) {
                 if (firstResult > L->top)

@@ -86,6 +86,23 @@ TEST(StackGrowth, TailCallsBetweenScriptFunctions) {
         ExpectAtEveryDepth(prelude, c);
 }
 
+// Native functions called from a script: fewer results than wanted are filled with nil, more are
+// dropped or all kept at the end of a list, and the caller's registers stay as they were.
+TEST(StackGrowth, NativeCallsKeepResultsAndRegisters) {
+    const char* prelude = "local t = {} for i = 1, 60 do t[i] = i end";
+    const Case cases[] = {
+        {"local a, b, c = math.floor(1.5) return a, b, c", "1, nil, nil"},
+        {"local x = 5 local y = math.max(1, 2) + x return x, y", "5, 7"},
+        {"local a, b = unpack(t) local u = {unpack(t)} return a, b, table.getn(u), u[60]", "1, 2, 60, 60"},
+        {"local s = string.format('%d %d', unpack({4, 5})) return s", "\"4 5\""},
+        {"local ok, e = pcall(error, 'boom') return ok, e", "false, \"boom\""},
+        {"local s = '' for i = 1, 3 do s = s .. string.rep('x', i) .. tostring(nil) end return s",
+         "\"xnilxxnilxxxnil\""},
+    };
+    for (const Case& c : cases)
+        ExpectAtEveryDepth(prelude, c);
+}
+
 TEST(StackGrowth, MetamethodsConcatenationAndConstructorsAcrossGrowth) {
     const char* prelude =
         "local mt = {}"
