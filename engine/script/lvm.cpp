@@ -112,6 +112,47 @@ getstrinherited(lua_State* L, Table* h, TString* key) {
     return NULL;
 }
 
+// A script's call of the native function at ra while no hook is set: its frame and its results
+// placed here rather than through the general call path. Answers false when the function yielded.
+static inline bool callnative(lua_State* L, StkId ra, int nresults) {
+    lua_CFunction f = clvalue(ra)->c.f;
+    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <=
+        static_cast<ptrdiff_t>(LUA_MINSTACK * sizeof(TObject))) {
+        ptrdiff_t rar = savestack(L, ra);
+        luaD_growstack(L, LUA_MINSTACK);
+        ra = restorestack(L, rar);
+    }
+    if (L->ci + 1 == L->end_ci)
+        luaD_growCI(L);
+    CallInfo* nci = ++L->ci;
+    L->base = nci->base = ra + 1;
+    nci->top = L->top + LUA_MINSTACK;
+    nci->state = CI_C;
+    int n = f(L);
+    if (n < 0)
+        return false;
+    if (L->hookmask) {  // set by the call itself: the return is hooked
+        luaD_poscall(L, nresults, L->top - n);
+        return true;
+    }
+    StkId from = L->top - n;
+    StkId res = L->base - 1;
+    CallInfo* ci = --L->ci;
+    L->base = ci->base;
+    StkId top = L->top;
+    int wanted = nresults;
+    while (wanted != 0 && from < top) {
+        setobjs2s(res, from);
+        res++;
+        from++;
+        wanted--;
+    }
+    while (wanted-- > 0)
+        setnilvalue(res++);
+    L->top = res;
+    return true;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 // Keep one indirect jump per instruction: merged jumps predict poorly.
 __attribute__((optimize("no-crossjumping", "no-gcse")))
@@ -522,42 +563,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 vmbreak;
             }
             if (ttisfunction(ra) && clvalue(ra)->c.isC && !L->hookmask) {
-                // a native function without hooks: its frame and results handled here
-                lua_CFunction f = clvalue(ra)->c.f;
-                if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <=
-                    static_cast<ptrdiff_t>(LUA_MINSTACK * sizeof(TObject))) {
-                    ptrdiff_t rar = savestack(L, ra);
-                    luaD_growstack(L, LUA_MINSTACK);
-                    ra = restorestack(L, rar);
-                }
-                if (L->ci + 1 == L->end_ci)
-                    luaD_growCI(L);
-                CallInfo* nci = ++L->ci;
-                L->base = nci->base = ra + 1;
-                nci->top = L->top + LUA_MINSTACK;
-                nci->state = CI_C;
-                int n = f(L);
-                if (n < 0)
+                if (!callnative(L, ra, nresults))
                     return NULL;  // yield: the caller's pc is saved
-                if (L->hookmask) {  // set by the call itself: the return is hooked
-                    luaD_poscall(L, nresults, L->top - n);
-                } else {
-                    StkId from = L->top - n;
-                    StkId res = L->base - 1;
-                    CallInfo* ci = --L->ci;
-                    L->base = ci->base;
-                    StkId top = L->top;
-                    int wanted = nresults;
-                    while (wanted != 0 && from < top) {
-                        setobjs2s(res, from);
-                        res++;
-                        from++;
-                        wanted--;
-                    }
-                    while (wanted-- > 0)
-                        setnilvalue(res++);
-                    L->top = res;
-                }
                 if (nresults >= 0)
                     L->top = L->ci->top;
                 base = L->base;
@@ -614,6 +621,15 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 k = p->k;
                 pc = p->code;
                 vmbreak;
+            }
+            if (ttisfunction(ra) && clvalue(ra)->c.isC && !L->hookmask) {
+                // its results become this function's results, found again from the base it may have moved
+                if (!callnative(L, ra, LUA_MULTRET))
+                    return NULL;  // yield
+                base = L->base;
+                loaddisp();
+                ra = RA(i);
+                goto doreturn;
             }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult == NULL) {  // it is a Lua function

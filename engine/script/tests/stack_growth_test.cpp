@@ -98,6 +98,11 @@ TEST(StackGrowth, NativeCallsKeepResultsAndRegisters) {
         {"local ok, e = pcall(error, 'boom') return ok, e", "false, \"boom\""},
         {"local s = '' for i = 1, 3 do s = s .. string.rep('x', i) .. tostring(nil) end return s",
          "\"xnilxxnilxxxnil\""},
+        // a yield in tail position: the resumed function returns what the resumer passed
+        {"local co = coroutine.wrap(function(a) local function w(x) return coroutine.yield(x + 1) end"
+         " local b = w(a) local c, d = w(b) return b, c, d end)"
+         " local x = co(1) local y = co(10) local z1, z2 = co(20, 30) return x, y, z1, z2",
+         "2, 11, 10, 20"},
     };
     for (const Case& c : cases)
         ExpectAtEveryDepth(prelude, c);
