@@ -683,16 +683,25 @@ newframe:  // entry point for a fresh or resumed Lua frame
             L->ci = prev;
             base = L->base = prev->base;
             StkId top = L->top;
-            int wanted = nresults;
-            while (wanted != 0 && ra < top) {
-                setobjs2s(res, ra);
-                res++;
-                ra++;
-                wanted--;
+            if (nresults == 1) {  // the usual call inside an expression
+                if (ra < top) {
+                    setobjs2s(res, ra);
+                } else {
+                    setnilvalue(res);
+                }
+                L->top = prev->top;
+            } else {
+                int wanted = nresults;
+                while (wanted != 0 && ra < top) {
+                    setobjs2s(res, ra);
+                    res++;
+                    ra++;
+                    wanted--;
+                }
+                while (wanted-- > 0)
+                    setnilvalue(res++);
+                L->top = (nresults >= 0) ? prev->top : res;
             }
-            while (wanted-- > 0)
-                setnilvalue(res++);
-            L->top = (nresults >= 0) ? prev->top : res;
             // straight back into the caller
             cl = &clvalue(base - 1)->l;
             k = cl->p->k;
