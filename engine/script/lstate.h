@@ -22,6 +22,7 @@ struct CallInfo {
     StkId base;                  // base for called function
     StkId top;                   // top for this function
     int state;                   // bit fields for the call's state
+    int nresults;                // results its call wants, while it is CI_CALLING a Lua function
     const Instruction* savedpc;  // next instruction of a Lua function (saved before calls)
     int tailcalls;               // number of tail calls lost under this entry
 };

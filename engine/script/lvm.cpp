@@ -112,6 +112,47 @@ getstrinherited(lua_State* L, Table* h, TString* key) {
     return NULL;
 }
 
+// A script's call of the native function at ra while no hook is set: its frame and its results
+// placed here rather than through the general call path. Answers false when the function yielded.
+static inline bool callnative(lua_State* L, StkId ra, int nresults) {
+    lua_CFunction f = clvalue(ra)->c.f;
+    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <=
+        static_cast<ptrdiff_t>(LUA_MINSTACK * sizeof(TObject))) {
+        ptrdiff_t rar = savestack(L, ra);
+        luaD_growstack(L, LUA_MINSTACK);
+        ra = restorestack(L, rar);
+    }
+    if (L->ci + 1 == L->end_ci)
+        luaD_growCI(L);
+    CallInfo* nci = ++L->ci;
+    L->base = nci->base = ra + 1;
+    nci->top = L->top + LUA_MINSTACK;
+    nci->state = CI_C;
+    int n = f(L);
+    if (n < 0)
+        return false;
+    if (L->hookmask) {  // set by the call itself: the return is hooked
+        luaD_poscall(L, nresults, L->top - n);
+        return true;
+    }
+    StkId from = L->top - n;
+    StkId res = L->base - 1;
+    CallInfo* ci = --L->ci;
+    L->base = ci->base;
+    StkId top = L->top;
+    int wanted = nresults;
+    while (wanted != 0 && from < top) {
+        setobjs2s(res, from);
+        res++;
+        from++;
+        wanted--;
+    }
+    while (wanted-- > 0)
+        setnilvalue(res++);
+    L->top = res;
+    return true;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 // Keep one indirect jump per instruction: merged jumps predict poorly.
 __attribute__((optimize("no-crossjumping", "no-gcse")))
@@ -337,7 +378,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_ADD) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) + nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_ADD));
@@ -347,7 +388,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_SUB) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) - nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_SUB));
@@ -357,7 +398,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_MUL) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) * nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_MUL));
@@ -367,7 +408,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_DIV) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) / nvalue(rc));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_DIV));
@@ -377,7 +418,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_BAND) vmcase(OP_BOR) vmcase(OP_SHL) vmcase(OP_SHR) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, bitop(GET_OPCODE(i), nvalue(rb), nvalue(rc)));
             } else {
                 savepc();
@@ -388,7 +429,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_POW) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, bitop(OP_POW, nvalue(rb), nvalue(rc)));
             } else {
                 Protect(Arith(L, ra, rb, rc, TM_POW));
@@ -448,7 +489,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 res = nvalue(rb) < nvalue(rc);
             } else {
                 Protect(res = luaV_lessthan(L, rb, rc));
@@ -463,7 +504,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) {
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 res = nvalue(rb) <= nvalue(rc);
             } else {
                 Protect(res = luaV_lessequal(L, rb, rc));
@@ -502,6 +543,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 if (L->ci + 1 == L->end_ci)
                     luaD_growCI(L);
                 L->ci->state |= CI_CALLING;
+                L->ci->nresults = nresults;
                 CallInfo* nci = ++L->ci;
                 StkId nbase = ra + 1;
                 StkId ntop = nbase + p->maxstacksize;
@@ -520,6 +562,15 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 pc = p->code;
                 vmbreak;
             }
+            if (ttisfunction(ra) && clvalue(ra)->c.isC && !L->hookmask) {
+                if (!callnative(L, ra, nresults))
+                    return NULL;  // yield: the caller's pc is saved
+                if (nresults >= 0)
+                    L->top = L->ci->top;
+                base = L->base;
+                loaddisp();
+                vmbreak;
+            }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult) {
                 if (firstResult > L->top)
@@ -533,6 +584,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 vmbreak;
             }
             (L->ci - 1)->state |= CI_CALLING;  // a Lua function: run it in this loop
+            (L->ci - 1)->nresults = nresults;
             goto newframe;
         }
         vmcase(OP_TAILCALL) {
@@ -540,13 +592,52 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (b != 0)
                 L->top = ra + b;  // else previous instruction set top
             savepc();
+            if (ttisfunction(ra) && !clvalue(ra)->c.isC && !clvalue(ra)->l.p->is_vararg && !L->hookmask) {
+                // the common case inline: the callee takes this frame's place without a frame of its own
+                Proto* p = clvalue(ra)->l.p;
+                if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(base) <=
+                    static_cast<ptrdiff_t>(p->maxstacksize * sizeof(TObject))) {
+                    ptrdiff_t rar = savestack(L, ra);
+                    luaD_growstack(L, p->maxstacksize);
+                    ra = restorestack(L, rar);
+                    base = L->base;
+                }
+                if (L->openupval && gcotouv(L->openupval)->v >= base)
+                    luaF_close(L, base);
+                StkId func = base - 1;
+                StkId top = L->top;
+                if (top - ra > p->maxstacksize + 1)  // arguments past the callee's frame are dropped
+                    top = ra + p->maxstacksize + 1;
+                for (StkId from = ra; from < top; from++, func++)  // move callee and arguments down
+                    setobjs2s(func, from);
+                StkId ntop = base + p->maxstacksize;
+                for (; func < ntop; func++)
+                    setnilvalue(func);
+                CallInfo* ci = L->ci;
+                ci->top = L->top = ntop;
+                ci->savedpc = p->code;
+                ci->tailcalls++;  // one more call lost
+                cl = &clvalue(base - 1)->l;
+                k = p->k;
+                pc = p->code;
+                vmbreak;
+            }
+            if (ttisfunction(ra) && clvalue(ra)->c.isC && !L->hookmask) {
+                // its results become this function's results, found again from the base it may have moved
+                if (!callnative(L, ra, LUA_MULTRET))
+                    return NULL;  // yield
+                base = L->base;
+                loaddisp();
+                ra = RA(i);
+                goto doreturn;
+            }
             StkId firstResult = luaD_precall(L, ra);
             if (firstResult == NULL) {  // it is a Lua function
                 // tail call: put new frame in place of previous one
                 CallInfo* ci = L->ci - 1;  // previous frame
                 StkId func = ci->base - 1;
                 StkId pfunc = L->ci->base - 1;  // new function
-                if (L->openupval)
+                if (L->openupval && gcotouv(L->openupval)->v >= ci->base)
                     luaF_close(L, ci->base);
                 int aux;
                 for (aux = 0; pfunc + aux < L->top; aux++)  // move frame down
@@ -580,7 +671,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (!(prev->state & CI_CALLING))
                 return ra;  // not run by this loop: return
             prev->state &= ~CI_CALLING;
-            int nresults = GETARG_C(*(prev->savedpc - 1)) - 1;
+            int nresults = prev->nresults;
             if (L->hookmask & LUA_MASKRET) {
                 luaD_poscall(L, nresults, ra);
                 if (nresults >= 0)
@@ -592,16 +683,25 @@ newframe:  // entry point for a fresh or resumed Lua frame
             L->ci = prev;
             base = L->base = prev->base;
             StkId top = L->top;
-            int wanted = nresults;
-            while (wanted != 0 && ra < top) {
-                setobjs2s(res, ra);
-                res++;
-                ra++;
-                wanted--;
+            if (nresults == 1) {  // the usual call inside an expression
+                if (ra < top) {
+                    setobjs2s(res, ra);
+                } else {
+                    setnilvalue(res);
+                }
+                L->top = prev->top;
+            } else {
+                int wanted = nresults;
+                while (wanted != 0 && ra < top) {
+                    setobjs2s(res, ra);
+                    res++;
+                    ra++;
+                    wanted--;
+                }
+                while (wanted-- > 0)
+                    setnilvalue(res++);
+                L->top = (nresults >= 0) ? prev->top : res;
             }
-            while (wanted-- > 0)
-                setnilvalue(res++);
-            L->top = (nresults >= 0) ? prev->top : res;
             // straight back into the caller
             cl = &clvalue(base - 1)->l;
             k = cl->p->k;
@@ -609,7 +709,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
             vmbreak;
         }
         vmcase(OP_FORLOOP) {
-            if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
+            if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) [[likely]] {
                 lua_Number step = nvalue(ra + 2);
                 lua_Number idx = nvalue(ra) + step;  // increment index
                 lua_Number limit = nvalue(ra + 1);

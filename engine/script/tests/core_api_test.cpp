@@ -535,6 +535,15 @@ TEST_F(CoreApi, HooksSetWhileRunningTakeEffectAtOnce) {
         lua_sethook(L, nullptr, 0, 0);
         EXPECT_GE(gCountHooks, 100) << c.source;
     }
+    // a return hook armed inside a native function sees that function's own return, then the chunk's
+    lua_register(L, "armreturn", [](lua_State* l) {
+        lua_sethook(l, [](lua_State*, lua_Debug*) { gCountHooks++; }, LUA_MASKRET, 0);
+        return 0;
+    });
+    gCountHooks = 0;
+    EXPECT_EQ(Run("armreturn() return 1"), "1");
+    lua_sethook(L, nullptr, 0, 0);
+    EXPECT_EQ(gCountHooks, 2);
     // a line hook that takes itself off after its third call is not called again
     gCountHooks = 0;
     lua_sethook(

@@ -57,6 +57,57 @@ TEST(StackGrowth, TailCallsIntoNativeFunctionsKeepTheirResults) {
         ExpectAtEveryDepth(kPoints, c);
 }
 
+// A script function tail-calling another takes over the caller's frame: the callee's frame may be
+// larger (the stack grows), the arguments may be fewer or more than its parameters, and locals of
+// the frame given up that a closure still sees keep their last values.
+TEST(StackGrowth, TailCallsBetweenScriptFunctions) {
+    const char* prelude =
+        "local big = loadstring('return function(n) local ' .. string.rep('a, ', 150) .. 'z z = n return z, a end')()"
+        " local function pair(a, b, c) local d return a, b, c, d end"
+        " local function first(a) local b return a, b end";
+    const Case cases[] = {
+        {"local function f(n) return big(n) end return f(5)", "5, nil"},
+        {"local function f(x) return pair(x, x + 1) end return f(1)", "1, 2, nil, nil"},
+        {"local function f() return first(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16) end return f()",
+         "1, nil"},
+        {"local function call(h) return h() end"
+         " local function f(x) local c = function() return x end x = x + 1 return call(c) end return f(1)",
+         "2"},
+        {"local function down(n, acc) if n == 0 then return acc end return down(n - 1, acc + n) end"
+         " return down(1000, 0)",
+         "500500"},
+        // the callee changes on the way: vararg and native functions take the general path
+        {"local function v(...) return arg.n, arg[2] end local function f(a, b) return v(a, b) end"
+         " local function g(n) return f(n, 'b') end local n, b = g(1) return n, b, string.rep('x', 3)",
+         "2, \"b\", \"xxx\""},
+        {"local function f(n) return big(n), first(n) end return f(3)", "3, 3, nil"},
+    };
+    for (const Case& c : cases)
+        ExpectAtEveryDepth(prelude, c);
+}
+
+// Native functions called from a script: fewer results than wanted are filled with nil, more are
+// dropped or all kept at the end of a list, and the caller's registers stay as they were.
+TEST(StackGrowth, NativeCallsKeepResultsAndRegisters) {
+    const char* prelude = "local t = {} for i = 1, 60 do t[i] = i end";
+    const Case cases[] = {
+        {"local a, b, c = math.floor(1.5) return a, b, c", "1, nil, nil"},
+        {"local x = 5 local y = math.max(1, 2) + x return x, y", "5, 7"},
+        {"local a, b = unpack(t) local u = {unpack(t)} return a, b, table.getn(u), u[60]", "1, 2, 60, 60"},
+        {"local s = string.format('%d %d', unpack({4, 5})) return s", "\"4 5\""},
+        {"local ok, e = pcall(error, 'boom') return ok, e", "false, \"boom\""},
+        {"local s = '' for i = 1, 3 do s = s .. string.rep('x', i) .. tostring(nil) end return s",
+         "\"xnilxxnilxxxnil\""},
+        // a yield in tail position: the resumed function returns what the resumer passed
+        {"local co = coroutine.wrap(function(a) local function w(x) return coroutine.yield(x + 1) end"
+         " local b = w(a) local c, d = w(b) return b, c, d end)"
+         " local x = co(1) local y = co(10) local z1, z2 = co(20, 30) return x, y, z1, z2",
+         "2, 11, 10, 20"},
+    };
+    for (const Case& c : cases)
+        ExpectAtEveryDepth(prelude, c);
+}
+
 TEST(StackGrowth, MetamethodsConcatenationAndConstructorsAcrossGrowth) {
     const char* prelude =
         "local mt = {}"
