@@ -55,6 +55,7 @@ ShopWorld::~ShopWorld() {
     // the cleaning sound's last piece must not queue another into a world that is going.
     mSweepLoop.Detach();
     StopMusic();
+    mSeasonMusic.reset();
     StopCleaningSound();
     mCustomers.clear();
     mMesses.clear();

@@ -323,6 +323,9 @@ public:
 
     // Music, leaves and sounds.
     void PlaySeasonMusic();
+    // Opens the music of the week's season without playing it, so that the tick that starts the
+    // music reads no file (opening one reads its headers and sets up its decoder).
+    void PrepareSeasonMusic();
     void SetMusic(std::shared_ptr<TSound> music);
     void PlayCreditsMusic();
     void StopMusic();
@@ -468,6 +471,9 @@ public:
     int mProfitToday = 0;
     int mDayEarnings = 0;
     std::shared_ptr<TSound> mMusic;  // the season music; replacing or dropping it stops it
+    std::shared_ptr<TSound> mSeasonMusic;  // opened ahead for the season below (null: file missing)
+    int mSeasonMusicSeason = -1;
+    bool mSeasonMusicTried = false;  // opened since the day started: a missing file is tried once a day
     int mSpawnSequence = 2;
     float mSpawnTimer = 0;
     int mSpawnCount = 0;

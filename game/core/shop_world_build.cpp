@@ -163,6 +163,7 @@ void ShopWorld::Build() {
     UpdatePopups();
     UpdateHud();
     mCalendar.Load(*this);
+    PrepareSeasonMusic();
 }
 
 void ShopWorld::ResetClockAndGenerators() {

@@ -118,6 +118,7 @@ void ShopWorld::StartDay() {
     // What opens once a day is armed again.
     mChoosePetAsked = false;
     mMusicTried = false;
+    mSeasonMusicTried = false;
     mEndCountdown = 0;
     mEndSoundThreshold = 0;
     mEndSoundPending = false;

@@ -168,15 +168,28 @@ void ShopWorld::ResumeMusic() {
         mMusic->PauseAll(false);
 }
 
+namespace {
+int MusicSeason(const ShopWorld& world) { return IsChallengeModeActive() ? world.SeasonOf() : world.GetWeek() % 4; }
+}  // namespace
+
+void ShopWorld::PrepareSeasonMusic() {
+    static const char* const kMusic[4] = {"audio/music/spring.ogg", "audio/music/summer.ogg", "audio/music/fall.ogg",
+                                          "audio/music/winter.ogg"};
+    const int season = MusicSeason(*this);
+    if (season == mSeasonMusicSeason && (mSeasonMusic || mSeasonMusicTried))
+        return;
+    mSeasonMusicSeason = season;
+    mSeasonMusicTried = true;
+    mSeasonMusic = season >= 0 && season <= 3 ? TSound::Get(TString(kMusic[season]), false, 1001) : nullptr;
+}
+
 void ShopWorld::PlaySeasonMusic() {
     if (mMusic)
         return;
-    static const char* const kMusic[4] = {"audio/music/spring.ogg", "audio/music/summer.ogg", "audio/music/fall.ogg",
-                                          "audio/music/winter.ogg"};
-    const int season = IsChallengeModeActive() ? SeasonOf() : GetWeek() % 4;
-    if (season < 0 || season > 3)
-        return;
-    SetMusic(TSound::Get(TString(kMusic[season]), false, 1001));
+    // Opened here only when the season changed since it was prepared, or on a later day when the
+    // file was missing then.
+    PrepareSeasonMusic();
+    SetMusic(mSeasonMusic);
     if (mMusic)
         mMusic->Play(true);
 }

@@ -187,6 +187,7 @@ void TGame::SkipTutorial() {
 void TGame::PrepareNextWeek() {
     mWorld.StartDay();
     mWorld.AdvanceWeek();
+    mWorld.PrepareSeasonMusic();
     mWorld.GetCatalog().CommitFlags();
     const int week = mWorld.GetWeek();
     if (week >= 1 && week <= kLastStoryWeek)

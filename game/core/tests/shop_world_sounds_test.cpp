@@ -87,6 +87,31 @@ TEST_F(SoundsTest, MusicIsStoppedWhenReplacedOrDropped) {
     week4.StopMusic();
 }
 
+TEST_F(SoundsTest, TheWeeksMusicIsOpenedBeforeTheTickThatPlaysIt) {
+    SoundRig rig;
+    Ogg("audio/music/summer.ogg");
+    Ogg("audio/music/fall.ogg");
+    ShopWorld& w = StoryWeek(1);
+    w.PrepareSeasonMusic();  // as the play window does when a week begins
+    // Held weakly here: only the world keeps it until the tick.
+    const std::weak_ptr<TSound> summer = w.mSeasonMusic;
+    ASSERT_FALSE(summer.expired());
+    EXPECT_FALSE(summer.lock()->PauseAll(false)) << "opened, not playing";
+    while (!w.mMusicTried)
+        w.Tick();
+    ASSERT_TRUE(w.mMusic);
+    EXPECT_EQ(w.mMusic, summer.lock()) << "the tick plays what was opened before it";
+    EXPECT_TRUE(w.mMusic->PauseAll(false));
+
+    // The next week's music is opened when that week begins; the day's music stops at its end.
+    w.StopMusic();
+    w.StartDay();
+    w.AdvanceWeek();
+    w.PrepareSeasonMusic();
+    EXPECT_EQ(w.mSeasonMusic, TSound::Get("audio/music/fall.ogg", false, 1001));
+    EXPECT_EQ(w.mMusic, nullptr);
+}
+
 TEST_F(SoundsTest, PetNamesAreOneWordALine) {
     const std::string text = "Biscuit\n\nSir Wags\r\nP\xe9pin\n\n\tZ\nLast";
     WriteAsset("pet_names.txt", std::vector<uint8_t>(text.begin(), text.end()));
