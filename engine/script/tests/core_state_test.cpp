@@ -205,8 +205,11 @@ TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
                 return false;
         return true;
     };
-    // Growing and shrinking through the classes, across the largest and back, within a class.
-    const size_t steps[] = {1, 16, 17, 100, 256, 257, 4000, 300, 255, 240, 33, 8};
+    // Growing and shrinking through the classes, across the largest and back, within a class, and
+    // through the sizes that get mappings of their own (grown, moved, cut back, back to the library).
+    const size_t steps[] = {
+        1,   16,  17,  100, 256, 257, 4000, (1u << 20), (3u << 20) + 5, (5u << 20) + 1, (2u << 20) + 3, (1u << 20) - 1,
+        300, 255, 240, 33,  8};
     void* b = nullptr;
     size_t size = 0;
     for (size_t next : steps) {
@@ -229,6 +232,14 @@ TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
     for (void* p : live)
         luaM_poolrealloc(pool, p, 48, 0);
     EXPECT_EQ(luaM_poolrealloc(pool, nullptr, 0, 40), last);  // the same class, the last freed
+    // Past a few MiB the pool's chunks get larger; their blocks stay distinct and whole.
+    live.clear();
+    for (unsigned k = 0; k < 24000; ++k) {
+        live.push_back(luaM_poolrealloc(pool, nullptr, 0, 256));
+        fill(live.back(), 256, k);
+    }
+    for (unsigned k = 0; k < live.size(); ++k)
+        ASSERT_TRUE(same(live[k], 256, k)) << k;
     luaM_freepool(pool);
 }
 
