@@ -362,8 +362,18 @@ TEST(CoreCollector, CountersAndThresholdInKilobytes) {
     EXPECT_EQ(lua_getgccount(l), static_cast<int>(G(l)->nblocks >> 10));
     lua_setgcthreshold(l, 4194304);  // no limit
     EXPECT_EQ(G(l)->GCthreshold, ~static_cast<lu_mem>(0));
-    lua_setgcthreshold(l, 0);  // collects now, then doubles what is in use
+    lua_setgcthreshold(l, 0);  // collects now; the next waits for what is in use to double, and a bit more
+    EXPECT_EQ(G(l)->GCthreshold, std::max(2 * G(l)->nblocks, G(l)->nblocks + luaC_minheadroom));
+    // with much in use, the next collection comes when it has doubled
+    lua_newtable(l);
+    for (int i = 1; i <= 10000; ++i) {
+        lua_pushfstring(l, "kept string %d", i);
+        lua_rawseti(l, -2, i);
+    }
+    lua_setgcthreshold(l, 0);
+    ASSERT_GT(G(l)->nblocks, luaC_minheadroom);
     EXPECT_EQ(G(l)->GCthreshold, 2 * G(l)->nblocks);
+    lua_settop(l, 0);
     EXPECT_EQ(lua_getgcthreshold(l), static_cast<int>(G(l)->GCthreshold >> 10));
     luaC_stressmode = stress;
 }
