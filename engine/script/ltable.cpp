@@ -239,7 +239,12 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
     t->gclist = NULL;
     const TObject* mt = &G(L)->mt[LUA_TTABLE];
     t->metatable = ttistable(mt) ? hvalue(mt) : NULL;
-    luaC_link(L, valtogco(t), LUA_TTABLE);
+    // luaC_link, in line: tables are the objects scripts make most
+    global_State* g = G(L);
+    t->next = g->rootgc;
+    g->rootgc = valtogco(t);
+    t->marked = 0;
+    t->tt = LUA_TTABLE;
     if (!inl) {
         if (narray > 0)
             setarrayvector(L, t, narray);
@@ -274,9 +279,8 @@ void luaH_free(lua_State* L, Table* t) {
     luaM_free(L, t, blocksize(t));
 }
 
-// Inserts a new key into a hash table; the key is known to be absent.
-static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
-    Node* mp = luaH_mainposition(t, key);
+// Inserts a new key into a hash table at its main position mp; the key is known to be absent.
+static TObject* newkeyat(lua_State* L, Table* t, const TObject* key, Node* mp) {
     if (!ttisnil(gval(mp))) {                           // main position is not free?
         Node* othern = luaH_mainposition(t, gkey(mp));  // `mp' of colliding node
         Node* n = t->firstfree;                         // get a free place
@@ -308,6 +312,10 @@ static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
     TObject* val = const_cast<TObject*>(luaH_get(t, key));  // get new position
     setnilvalue(val);
     return val;
+}
+
+static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
+    return newkeyat(L, t, key, luaH_mainposition(t, key));
 }
 
 static const TObject* luaH_getany(Table* t, const TObject* key) {
@@ -381,14 +389,14 @@ TObject* luaH_setstr(lua_State* L, Table* t, TString* key) {
         return const_cast<TObject*>(p);
     TObject k;
     setsvalue(&k, key);
-    return newkey(L, t, &k);
+    return newkeyat(L, t, &k, hashstr(t, key));
 }
 
 TObject* luaH_newstrkey(lua_State* L, Table* t, TString* key) {
     t->flags = 0;
     TObject k;
     setsvalue(&k, key);
-    return newkey(L, t, &k);
+    return newkeyat(L, t, &k, hashstr(t, key));
 }
 
 TObject* luaH_setnum(lua_State* L, Table* t, int key) {
