@@ -334,6 +334,10 @@ const TObject* luaH_getnum(Table* t, int key) {
     if (static_cast<unsigned>(key) - 1u < static_cast<unsigned>(t->sizearray))
         return &t->array[key - 1];
     lua_Number nk = static_cast<lua_Number>(key);
+    if (t->lsizenode == 0) {  // one node (often the shared empty one): nothing to hash
+        const Node* n = gnode(t, 0);
+        return ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk ? gval(n) : &luaO_nilobject;
+    }
     Node* n = hashnum(t, nk);
     do {  // check whether `key' is somewhere in the chain
         if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk)
