@@ -320,7 +320,12 @@ static void checkSizes(lua_State* L, size_t deadmem) {
         size_t newsize = luaZ_sizebuffer(&G(L)->buff) / 2;
         luaZ_resizebuffer(L, &G(L)->buff, newsize);
     }
-    G(L)->GCthreshold = 2 * G(L)->nblocks - deadmem;  // new threshold
+    // The next collection when what is in use has doubled, but never sooner than luaC_minheadroom more:
+    // a script with little in use that makes many short-lived objects otherwise pays a whole collection,
+    // with its fixed cost of marking the libraries and sweeping the string table, every few KiB.
+    const lu_mem inuse = G(L)->nblocks;
+    const lu_mem doubled = 2 * inuse - deadmem;
+    G(L)->GCthreshold = doubled < inuse + luaC_minheadroom ? inuse + luaC_minheadroom : doubled;
 }
 
 static void do1gcTM(lua_State* L, Udata* udata) {

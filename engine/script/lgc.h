@@ -15,6 +15,9 @@ struct GCState {
 // When set, every allocation check collects (a stress mode for tests; also TW_LUA_GCSTRESS).
 extern bool luaC_stressmode;
 
+// After a collection the next waits for at least this many more bytes in use.
+constexpr lu_mem luaC_minheadroom = 256 * 1024;
+
 #define luaC_checkGC(L)                                            \
     {                                                              \
         if (G(L)->nblocks >= G(L)->GCthreshold || luaC_stressmode) \

@@ -23,30 +23,47 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elems, int lim
     return newblock;
 }
 
-void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
+// Everything but the pool's two common requests; out of line, so that those two need no stack frame.
+[[gnu::noinline]] static void* reallocslow(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
     global_State* g = G(L);
-    // the pool's two common requests first: a new small object, the freeing of one
     if (SmallPool* pool = g->pool) {
-        if (oldsize == 0 && block == NULL && size - 1 < lpool::kLargest) {
-            void* result = luaM_pooltake(pool, size);
+        if (oldsize == 0 && block == NULL && size - 1 < lpool::kLargest) {  // a class with none free
+            void* result = luaM_poolcut(pool, size);
             if (result == NULL)
                 luaD_throw(L, LUA_ERRMEM);
             g->nblocks += size;
             return result;
         }
-        if (size == 0 && block != NULL && oldsize - 1 < lpool::kLargest) {
-            luaM_poolgive(pool, block, oldsize);
-            g->nblocks -= oldsize;
-            return NULL;
-        }
     }
     if (static_cast<double>(size) >= LUA_MAXBLOCK)
         luaG_runerror(L, "memory allocation error: block too big");
-    void* result =
-        g->pool ? luaM_poolrealloc(g->pool, block, oldsize, size) : g->alloc(g->allocud, block, oldsize, size, 0, L->allocflag);
+    void* result = g->pool ? luaM_poolrealloc(g->pool, block, oldsize, size)
+                           : g->alloc(g->allocud, block, oldsize, size, 0, L->allocflag);
     if (result == NULL && size > 0)
         luaD_throw(L, LUA_ERRMEM);
     g->nblocks += size;
     g->nblocks -= oldsize;
     return result;
+}
+
+void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
+    global_State* g = G(L);
+    // the pool's two common requests first: a new small object from its class's free blocks, the
+    // freeing of one
+    if (SmallPool* pool = g->pool) {
+        if (oldsize == 0 && block == NULL && size - 1 < lpool::kLargest) {
+            const size_t k = (size - 1) / lpool::kGrain;
+            if (lpool::FreeBlock* b = pool->free[k]) {
+                POOL_UNPOISON(b, (k + 1) * lpool::kGrain);
+                pool->free[k] = b->next;
+                g->nblocks += size;
+                return b;
+            }
+        } else if (size == 0 && block != NULL && oldsize - 1 < lpool::kLargest) {
+            luaM_poolgive(pool, block, oldsize);
+            g->nblocks -= oldsize;
+            return NULL;
+        }
+    }
+    return reallocslow(L, block, oldsize, size);
 }

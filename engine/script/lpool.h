@@ -34,6 +34,7 @@ struct SmallPool {
     lpool::Chunk* chunks = nullptr;
     unsigned char* cut = nullptr;  // the rest of the newest chunk
     unsigned char* end = nullptr;
+    size_t held = 0;  // bytes of every chunk
 };
 
 SmallPool* luaM_newpool();

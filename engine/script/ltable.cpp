@@ -239,7 +239,12 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
     t->gclist = NULL;
     const TObject* mt = &G(L)->mt[LUA_TTABLE];
     t->metatable = ttistable(mt) ? hvalue(mt) : NULL;
-    luaC_link(L, valtogco(t), LUA_TTABLE);
+    // luaC_link, in line: tables are the objects scripts make most
+    global_State* g = G(L);
+    t->next = g->rootgc;
+    g->rootgc = valtogco(t);
+    t->marked = 0;
+    t->tt = LUA_TTABLE;
     if (!inl) {
         if (narray > 0)
             setarrayvector(L, t, narray);
@@ -274,9 +279,8 @@ void luaH_free(lua_State* L, Table* t) {
     luaM_free(L, t, blocksize(t));
 }
 
-// Inserts a new key into a hash table; the key is known to be absent.
-static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
-    Node* mp = luaH_mainposition(t, key);
+// Inserts a new key into a hash table at its main position mp; the key is known to be absent.
+static TObject* newkeyat(lua_State* L, Table* t, const TObject* key, Node* mp) {
     if (!ttisnil(gval(mp))) {                           // main position is not free?
         Node* othern = luaH_mainposition(t, gkey(mp));  // `mp' of colliding node
         Node* n = t->firstfree;                         // get a free place
@@ -310,6 +314,10 @@ static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
     return val;
 }
 
+static TObject* newkey(lua_State* L, Table* t, const TObject* key) {
+    return newkeyat(L, t, key, luaH_mainposition(t, key));
+}
+
 static const TObject* luaH_getany(Table* t, const TObject* key) {
     if (ttisnil(key))
         return &luaO_nilobject;
@@ -326,6 +334,10 @@ const TObject* luaH_getnum(Table* t, int key) {
     if (static_cast<unsigned>(key) - 1u < static_cast<unsigned>(t->sizearray))
         return &t->array[key - 1];
     lua_Number nk = static_cast<lua_Number>(key);
+    if (t->lsizenode == 0) {  // one node (often the shared empty one): nothing to hash
+        const Node* n = gnode(t, 0);
+        return ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk ? gval(n) : &luaO_nilobject;
+    }
     Node* n = hashnum(t, nk);
     do {  // check whether `key' is somewhere in the chain
         if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk)
@@ -381,14 +393,14 @@ TObject* luaH_setstr(lua_State* L, Table* t, TString* key) {
         return const_cast<TObject*>(p);
     TObject k;
     setsvalue(&k, key);
-    return newkey(L, t, &k);
+    return newkeyat(L, t, &k, hashstr(t, key));
 }
 
 TObject* luaH_newstrkey(lua_State* L, Table* t, TString* key) {
     t->flags = 0;
     TObject k;
     setsvalue(&k, key);
-    return newkey(L, t, &k);
+    return newkeyat(L, t, &k, hashstr(t, key));
 }
 
 TObject* luaH_setnum(lua_State* L, Table* t, int key) {

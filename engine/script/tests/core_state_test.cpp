@@ -205,8 +205,11 @@ TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
                 return false;
         return true;
     };
-    // Growing and shrinking through the classes, across the largest and back, within a class.
-    const size_t steps[] = {1, 16, 17, 100, 256, 257, 4000, 300, 255, 240, 33, 8};
+    // Growing and shrinking through the classes, across the largest and back, within a class, and
+    // through the sizes that get mappings of their own (grown, moved, cut back, back to the library).
+    const size_t steps[] = {
+        1,   16,  17,  100, 256, 257, 4000, (1u << 20), (3u << 20) + 5, (5u << 20) + 1, (2u << 20) + 3, (1u << 20) - 1,
+        300, 255, 240, 33,  8};
     void* b = nullptr;
     size_t size = 0;
     for (size_t next : steps) {
@@ -229,6 +232,14 @@ TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
     for (void* p : live)
         luaM_poolrealloc(pool, p, 48, 0);
     EXPECT_EQ(luaM_poolrealloc(pool, nullptr, 0, 40), last);  // the same class, the last freed
+    // Past a few MiB the pool's chunks get larger; their blocks stay distinct and whole.
+    live.clear();
+    for (unsigned k = 0; k < 24000; ++k) {
+        live.push_back(luaM_poolrealloc(pool, nullptr, 0, 256));
+        fill(live.back(), 256, k);
+    }
+    for (unsigned k = 0; k < live.size(); ++k)
+        ASSERT_TRUE(same(live[k], 256, k)) << k;
     luaM_freepool(pool);
 }
 
@@ -351,8 +362,18 @@ TEST(CoreCollector, CountersAndThresholdInKilobytes) {
     EXPECT_EQ(lua_getgccount(l), static_cast<int>(G(l)->nblocks >> 10));
     lua_setgcthreshold(l, 4194304);  // no limit
     EXPECT_EQ(G(l)->GCthreshold, ~static_cast<lu_mem>(0));
-    lua_setgcthreshold(l, 0);  // collects now, then doubles what is in use
+    lua_setgcthreshold(l, 0);  // collects now; the next waits for what is in use to double, and a bit more
+    EXPECT_EQ(G(l)->GCthreshold, std::max(2 * G(l)->nblocks, G(l)->nblocks + luaC_minheadroom));
+    // with much in use, the next collection comes when it has doubled
+    lua_newtable(l);
+    for (int i = 1; i <= 10000; ++i) {
+        lua_pushfstring(l, "kept string %d", i);
+        lua_rawseti(l, -2, i);
+    }
+    lua_setgcthreshold(l, 0);
+    ASSERT_GT(G(l)->nblocks, luaC_minheadroom);
     EXPECT_EQ(G(l)->GCthreshold, 2 * G(l)->nblocks);
+    lua_settop(l, 0);
     EXPECT_EQ(lua_getgcthreshold(l), static_cast<int>(G(l)->GCthreshold >> 10));
     luaC_stressmode = stress;
 }
