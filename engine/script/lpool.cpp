@@ -109,7 +109,7 @@ void* RemapLarge(void* block, size_t oldsize, size_t newsize) {
 // A script that makes and drops a big table over and over (a fresh array each round) would map,
 // fill in and unmap the same pages each time: freed mappings under 2 MiB are kept, up to
 // kSpareBytes, and serve the next block of their length or less.
-constexpr size_t kSpareBytes = size_t{4} << 20;
+constexpr size_t kSpareBytes = size_t{1} << 20;
 
 // A kept mapping of at least length bytes (the smallest such), its surplus pages cut off; else
 // the largest kept one grown to length; else NULL.
