@@ -131,10 +131,14 @@ static void traversetable(GCState* st, Table* h) {
             *weaklist = valtogco(h);  // ... so put in the appropriate list
         }
     }
-    if (!weakvalue) {
-        int i = h->sizearray;
-        while (i--)
-            markobject(st, &h->array[i]);
+    if (!weakvalue) {  // a big array is mostly numbers or strings already marked: a tight walk
+        for (const TObject *o = h->array, *end = o + h->sizearray; o < end; o++) {
+            if (iscollectable(o)) {
+                GCObject* v = gcvalue(o);
+                if (!ismarked(v))
+                    reallymarkobject(st, v);
+            }
+        }
     }
     int i = sizenode(h);
     while (i--) {

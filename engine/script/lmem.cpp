@@ -23,8 +23,8 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elems, int lim
     return newblock;
 }
 
-// Everything but the pool's two common requests; out of line, so that those two need no stack frame.
-[[gnu::noinline]] static void* reallocslow(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
+// Everything but the pool's two common requests, which luaM_realloc takes in line.
+void* luaM_reallocslow(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
     global_State* g = G(L);
     if (SmallPool* pool = g->pool) {
         if (oldsize == 0 && block == NULL && size - 1 < lpool::kLargest) {  // a class with none free
@@ -44,26 +44,4 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elems, int lim
     g->nblocks += size;
     g->nblocks -= oldsize;
     return result;
-}
-
-void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
-    global_State* g = G(L);
-    // the pool's two common requests first: a new small object from its class's free blocks, the
-    // freeing of one
-    if (SmallPool* pool = g->pool) {
-        if (oldsize == 0 && block == NULL && size - 1 < lpool::kLargest) {
-            const size_t k = (size - 1) / lpool::kGrain;
-            if (lpool::FreeBlock* b = pool->free[k]) {
-                POOL_UNPOISON(b, (k + 1) * lpool::kGrain);
-                pool->free[k] = b->next;
-                g->nblocks += size;
-                return b;
-            }
-        } else if (size == 0 && block != NULL && oldsize - 1 < lpool::kLargest) {
-            luaM_poolgive(pool, block, oldsize);
-            g->nblocks -= oldsize;
-            return NULL;
-        }
-    }
-    return reallocslow(L, block, oldsize, size);
 }

@@ -1,10 +1,36 @@
 // The one path to memory: every block is made, resized and freed through luaM_realloc.
 #pragma once
 #include "engine/script/llimits.h"
+#include "engine/script/lpool.h"
+#include "engine/script/lstate.h"
 
 #define MEMERRMSG "not enough memory"
 
-void* luaM_realloc(lua_State* L, void* oldblock, lu_mem oldsize, lu_mem size);
+// Everything but the pool's two common requests.
+void* luaM_reallocslow(lua_State* L, void* oldblock, lu_mem oldsize, lu_mem size);
+
+// In line, so that a caller whose sizes are constants (a new closure, upvalue or table header, the
+// freeing of one) takes a block from its class's free list, or gives one back, in a few
+// instructions with no call.
+inline void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
+    global_State* g = G(L);
+    if (SmallPool* pool = g->pool) {
+        if (oldsize == 0 && block == NULL && size - 1 < lpool::kLargest) {
+            const size_t k = (size - 1) / lpool::kGrain;
+            if (lpool::FreeBlock* b = pool->free[k]) {
+                POOL_UNPOISON(b, (k + 1) * lpool::kGrain);
+                pool->free[k] = b->next;
+                g->nblocks += size;
+                return b;
+            }
+        } else if (size == 0 && block != NULL && oldsize - 1 < lpool::kLargest) {
+            luaM_poolgive(pool, block, oldsize);
+            g->nblocks -= oldsize;
+            return NULL;
+        }
+    }
+    return luaM_reallocslow(L, block, oldsize, size);
+}
 void* luaM_growaux(lua_State* L, void* block, int* size, int size_elem, int limit, const char* errormsg);
 
 #define luaM_free(L, b, s) luaM_realloc(L, (b), (s), 0)

@@ -27,6 +27,12 @@ struct FreeBlock {
     FreeBlock* next;
 };
 struct Chunk;
+// A freed mapping under 2 MiB, kept with its pages to serve a later large block.
+struct Spare {
+    void* block;
+    size_t length;
+};
+constexpr size_t kSpares = 8;
 }  // namespace lpool
 
 struct SmallPool {
@@ -35,6 +41,9 @@ struct SmallPool {
     unsigned char* cut = nullptr;  // the rest of the newest chunk
     unsigned char* end = nullptr;
     size_t held = 0;  // bytes of every chunk
+    lpool::Spare spares[lpool::kSpares] = {};
+    size_t nspares = 0;
+    size_t spareBytes = 0;
 };
 
 SmallPool* luaM_newpool();

@@ -280,7 +280,7 @@ void luaH_free(lua_State* L, Table* t) {
 }
 
 // Inserts a new key into a hash table at its main position mp; the key is known to be absent.
-static TObject* newkeyat(lua_State* L, Table* t, const TObject* key, Node* mp) {
+[[gnu::noinline]] static TObject* newkeyslow(lua_State* L, Table* t, const TObject* key, Node* mp) {
     if (!ttisnil(gval(mp))) {                           // main position is not free?
         Node* othern = luaH_mainposition(t, gkey(mp));  // `mp' of colliding node
         Node* n = t->firstfree;                         // get a free place
@@ -312,6 +312,16 @@ static TObject* newkeyat(lua_State* L, Table* t, const TObject* key, Node* mp) {
     TObject* val = const_cast<TObject*>(luaH_get(t, key));  // get new position
     setnilvalue(val);
     return val;
+}
+
+// The common case in line: the main position is free and the first free node stays free, so
+// there is no collision to move and no room to look for; anything else goes out of line.
+static inline TObject* newkeyat(lua_State* L, Table* t, const TObject* key, Node* mp) {
+    if (ttisnil(gval(mp)) && mp != t->firstfree && ttisnil(gkey(t->firstfree))) {
+        setobj2t(gkey(mp), key);
+        return gval(mp);
+    }
+    return newkeyslow(L, t, key, mp);
 }
 
 static TObject* newkey(lua_State* L, Table* t, const TObject* key) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -208,8 +209,8 @@ TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
     // Growing and shrinking through the classes, across the largest and back, within a class, and
     // through the sizes that get mappings of their own (grown, moved, cut back, back to the library).
     const size_t steps[] = {
-        1,   16,  17,  100, 256, 257, 4000, (1u << 20), (3u << 20) + 5, (5u << 20) + 1, (2u << 20) + 3, (1u << 20) - 1,
-        300, 255, 240, 33,  8};
+        1,   16,  17,  100, 256, 257, 4000, (130u << 10) + 1, (600u << 10) + 7, (1u << 20), (3u << 20) + 5,
+        (5u << 20) + 1, (2u << 20) + 3, (1u << 20) - 1, (200u << 10), 300, 255, 240, 33, 8};
     void* b = nullptr;
     size_t size = 0;
     for (size_t next : steps) {
@@ -240,6 +241,51 @@ TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
     }
     for (unsigned k = 0; k < live.size(); ++k)
         ASSERT_TRUE(same(live[k], 256, k)) << k;
+    luaM_freepool(pool);
+}
+
+TEST(CorePool, FreedLargeBlocksServeLaterOnesWithoutSharingPages) {
+    SmallPool* pool = luaM_newpool();
+    ASSERT_NE(pool, nullptr);
+    struct Live {
+        unsigned char* block;
+        size_t size;
+        unsigned char seed;
+    };
+    auto fill = [](const Live& b) { std::memset(b.block, b.seed, b.size); };
+    auto whole = [](const Live& b) {
+        for (size_t i = 0; i < b.size; i += 512)
+            if (b.block[i] != b.seed || b.block[b.size - 1] != b.seed)
+                return false;
+        return true;
+    };
+    std::vector<Live> live;
+    unsigned char seed = 1;
+    auto make = [&](size_t size) {
+        Live b{static_cast<unsigned char*>(luaM_poolrealloc(pool, nullptr, 0, size)), size, seed++};
+        ASSERT_NE(b.block, nullptr);
+        fill(b);
+        live.push_back(b);
+    };
+    // Freed mappings of several lengths, then requests larger than any (one kept block grows),
+    // smaller than some (kept blocks cut down) and new ones, one of them grown: every live block
+    // keeps its own bytes.
+    for (size_t kib : {140, 300, 520, 900, 1500})
+        make(kib << 10);
+    for (size_t i = 0; i < live.size(); i += 2)
+        luaM_poolrealloc(pool, live[i].block, live[i].size, 0);
+    live = {live[1], live[3]};
+    for (size_t kib : {1700, 135, 300, 160, 2500})
+        make((kib << 10) + 3);
+    Live& grown = live[live.size() - 2];  // the 160 KiB one
+    grown.block = static_cast<unsigned char*>(luaM_poolrealloc(pool, grown.block, grown.size, grown.size + (400u << 10)));
+    ASSERT_NE(grown.block, nullptr);
+    grown.size += 400u << 10;
+    fill(grown);
+    for (const Live& b : live)
+        EXPECT_TRUE(whole(b)) << b.size;
+    for (const Live& b : live)
+        luaM_poolrealloc(pool, b.block, b.size, 0);
     luaM_freepool(pool);
 }
 
