@@ -2,6 +2,7 @@
 #include "engine/script/lstrlib.h"
 
 #include "engine/script/lapi.h"
+#include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/llimits.h"
 #include "engine/script/lualib.h"
@@ -19,22 +20,22 @@ static sint32 posrelat(sint32 pos, size_t len) {
 
 static int str_len(lua_State* L) {
     size_t l;
-    luaL_checklstring(L, 1, &l);
-    lua_pushnumber(L, (lua_Number)l);
+    luaLF_checklstring(L, 1, &l);
+    luaLF_pushnumber(L, (lua_Number)l);
     return 1;
 }
 
 static int str_sub(lua_State* L) {
     size_t l;
-    const char* s = luaL_checklstring(L, 1, &l);
-    sint32 start = posrelat(luaL_checklong(L, 2), l);
-    sint32 end = posrelat(luaL_optlong(L, 3, -1), l);
+    const char* s = luaLF_checklstring(L, 1, &l);
+    sint32 start = posrelat(luaLF_checkint(L, 2), l);
+    sint32 end = posrelat(luaLF_optint(L, 3, -1), l);
     if (start < 1)
         start = 1;
     if (end > (sint32)l)
         end = (sint32)l;
     if (start <= end)
-        lua_pushlstring(L, s + start - 1, (size_t)(end - start + 1));
+        luaLF_pushlstring(L, s + start - 1, (size_t)(end - start + 1));
     else
         lua_pushliteral(L, "");
     return 1;
@@ -95,11 +96,11 @@ static int str_rep(lua_State* L) {
 
 static int str_byte(lua_State* L) {
     size_t l;
-    const char* s = luaL_checklstring(L, 1, &l);
-    sint32 pos = posrelat(luaL_optlong(L, 2, 1), l);
+    const char* s = luaLF_checklstring(L, 1, &l);
+    sint32 pos = posrelat(luaLF_optint(L, 2, 1), l);
     if (pos <= 0 || (size_t)pos > l)
         return 0;
-    lua_pushnumber(L, uchar(s[pos - 1]));
+    luaLF_pushnumber(L, uchar(s[pos - 1]));
     return 1;
 }
 
