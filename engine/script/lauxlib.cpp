@@ -382,6 +382,11 @@ void luaL_addlwstring(luaL_Buffer* B, const lua_WChar* s, size_t l) {
 void luaL_addstring(luaL_Buffer* B, const char* s) { luaL_addlstring(B, s, std::strlen(s)); }
 
 void luaL_pushresult(luaL_Buffer* B) {
+    if (B->lvl == 0 && !B->wide) {  // the whole result still in the buffer: one push, no join
+        lua_pushlstring(B->L, B->buffer, bufflen(B));
+        B->lvl = 1;
+        return;
+    }
     emptybuffer(B);
     if (B->lvl == 0) {  // nothing added: an empty string of the buffer's kind
         static const lua_WChar kEmpty[1] = {0};
