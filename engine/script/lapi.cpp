@@ -488,6 +488,18 @@ bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n) {
     return true;
 }
 
+int luaA_countslots(lua_State* L, int idx) {
+    Table* h = hvalue(index2adr(L, idx));
+    int n = 0;
+    while (n < h->sizearray && !ttisnil(&h->array[n]))
+        n++;
+    if (n < h->sizearray)
+        return n;
+    while (!ttisnil(luaH_getnum(h, n + 1)))
+        n++;
+    return n;
+}
+
 TObject* luaA_arrayslots(lua_State* L, int idx, int n) {
     Table* h = hvalue(index2adr(L, idx));
     return (n >= 0 && n <= h->sizearray) ? h->array : NULL;

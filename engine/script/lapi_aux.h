@@ -11,3 +11,6 @@ int luaA_knownsize(lua_State* L, int idx, int sizesref);
 // it holds a size (as above), else the table's entry in the sizes table when it has one. False,
 // with nothing written, when neither applies.
 bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n);
+// The count of slots 1, 2, ... of the table at idx up to the first nil (raw reads), the array part
+// walked in place.
+int luaA_countslots(lua_State* L, int idx);

@@ -279,14 +279,7 @@ int luaL_getn(lua_State* L, int t) {
     lua_rawget(L, -2);
     if ((n = checkint(L, 2)) >= 0)
         return n;
-    for (n = 1;; n++) {  // count up to the first nil
-        lua_rawgeti(L, t, n);
-        if (lua_isnil(L, -1))
-            break;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return n - 1;
+    return luaA_countslots(L, t);  // up to the first nil
 }
 
 // ---- String buffers ------------------------------------------------------------------------
