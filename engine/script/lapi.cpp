@@ -629,9 +629,19 @@ void lua_call(lua_State* L, int nargs, int nresults) {
 }
 
 int luaA_callorder(lua_State* L, int f, int a, int b) {
-    pushcopy(L, f);
-    pushcopy(L, a - 1);
-    pushcopy(L, b - 2);
+    StkId top = L->top;
+    int height = static_cast<int>(top - L->base);
+    if (top + 3 <= L->ci->top && f > 0 && f <= height && a < 0 && -a <= height && b < 0 && -b <= height) {
+        // the usual case, a sort's: stack slots only, and room in the frame
+        setobj2s(top, L->base + (f - 1));
+        setobj2s(top + 1, top + a);
+        setobj2s(top + 2, top + b);
+        L->top = top + 3;
+    } else {
+        pushcopy(L, f);
+        pushcopy(L, a - 1);
+        pushcopy(L, b - 2);
+    }
     luaD_call(L, L->top - 3, 1);
     int res = !l_isfalse(L->top - 1);
     L->top--;
