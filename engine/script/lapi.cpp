@@ -1,6 +1,7 @@
 // The native interface: stack access, values, tables, calls, loading, threads and collection.
 #include "engine/script/lapi.h"
 #include "engine/script/lapi_aux.h"
+#include <climits>
 #include <cstring>
 #include "engine/script/ldebug.h"
 #include "engine/script/ldo.h"
@@ -472,6 +473,20 @@ int luaA_knownsize(lua_State* L, int idx, int sizesref) {
         return n;
     const TObject* e = sizes_entry(L, t, sizesref);
     return e ? sizeof_value(e) : -1;
+}
+
+int luaA_growknownsize(lua_State* L, int idx, int sizesref) {
+    StkId t = index2adr(L, idx);
+    TObject* slot = const_cast<TObject*>(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    int n = sizeof_value(slot);
+    if (n < 0) {
+        slot = sizes_entry(L, t, sizesref);
+        n = slot ? sizeof_value(slot) : -1;
+    }
+    if (n < 0 || n == INT_MAX)
+        return -1;
+    setnvalue(slot, static_cast<lua_Number>(n + 1));
+    return n;
 }
 
 bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n) {

@@ -10,6 +10,10 @@
 #include "engine/script/lstate.h"
 #include "engine/script/lstring.h"
 
+// An append to the table at t whose size is kept (a field "n" or an entry in the sizes table): the
+// size n is raised to n + 1 and n answered. -1, with nothing changed, for a table without one.
+int luaL_growsize(lua_State* L, int t);
+
 // Argument narg (counted from 1) of the running native function; null past the last one.
 inline const TObject* luaLF_arg(lua_State* L, int narg) {
     const TObject* o = L->base + (narg - 1);

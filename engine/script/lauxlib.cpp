@@ -265,6 +265,8 @@ void luaL_setn(lua_State* L, int t, int n) {
     }
 }
 
+int luaL_growsize(lua_State* L, int t) { return luaA_growknownsize(L, abs_index(L, t), ARRAYSIZE_REF); }
+
 int luaL_getn(lua_State* L, int t) {
     int n;
     t = abs_index(L, t);

@@ -1,5 +1,6 @@
 // Table library: sizes through luaL_getn/luaL_setn, insertion, removal, joining and sorting.
 #include "engine/script/lapi.h"
+#include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
 #include "engine/script/llimits.h"
@@ -57,6 +58,14 @@ static int luaB_setn(lua_State* L) {
 
 static int luaB_tinsert(lua_State* L) {
     int v = lua_gettop(L);
+    if (v == 2 && lua_type(L, 1) == LUA_TTABLE) {  // an append to a table whose size is kept
+        int n = luaL_growsize(L, 1);
+        if (n >= 0) {
+            lua_pushvalue(L, 2);
+            lua_rawseti(L, 1, n + 1);
+            return 0;
+        }
+    }
     int n = aux_getn(L, 1) + 1;
     int pos;
     if (v == 2) {

@@ -34,6 +34,11 @@ TEST(TableLibrary, ConcatInsertRemove) {
         {"local t = {1, 2, 3} return table.remove(t), table.getn(t)", "3, 2"},
         {"return table.remove({})", ""},
         {"local t = {n = 2, \"a\", \"b\"} table.insert(t, \"c\") return t.n", "3"},
+        // an append raises the kept size where it is: a numeral field "n" becomes a number, a table
+        // counted once keeps its size in the sizes table
+        {"local t = {n = \"1\", \"a\"} table.insert(t, \"b\") return t.n, t[2], type(t.n)", "2, \"b\", \"number\""},
+        {"local t = {1, 2} table.insert(t, 3) t[5] = 5 table.insert(t, 4) return table.getn(t), t[4], t.n",
+         "4, 4, nil"},
         // shifts that start in the hash part and end in the array part, and holes that move along
         {"local t = {1, 2, 3, 4} t[5] = 5 t[6] = 6 table.insert(t, 2, \"x\") return table.concat(t, \",\")",
          "\"1,x,2,3,4,5,6\""},
