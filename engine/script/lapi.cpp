@@ -457,6 +457,14 @@ static int sizeof_value(const TObject* o) {
     return luaO_toint32(nvalue(o));
 }
 
+// The table's field "n"; nil without one. A table with no hash keys at all (most arrays) has none,
+// found without making the key.
+static TObject* sizefield(lua_State* L, Table* h) {
+    if (sizenode(h) == 1 && ttisnil(gkey(gnode(h, 0))))
+        return const_cast<TObject*>(&luaO_nilobject);
+    return const_cast<TObject*>(luaH_getstr(h, luaS_newliteral(L, "n")));
+}
+
 // The entry of the table t in the sizes table at registry slot sizesref; null without one.
 static TObject* sizes_entry(lua_State* L, StkId t, int sizesref) {
     const TObject* sizes = luaH_getnum(hvalue(registry(L)), sizesref);
@@ -468,7 +476,7 @@ static TObject* sizes_entry(lua_State* L, StkId t, int sizesref) {
 
 int luaA_knownsize(lua_State* L, int idx, int sizesref) {
     StkId t = index2adr(L, idx);
-    int n = sizeof_value(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    int n = sizeof_value(sizefield(L, hvalue(t)));
     if (n >= 0)
         return n;
     const TObject* e = sizes_entry(L, t, sizesref);
@@ -477,7 +485,7 @@ int luaA_knownsize(lua_State* L, int idx, int sizesref) {
 
 int luaA_growknownsize(lua_State* L, int idx, int sizesref) {
     StkId t = index2adr(L, idx);
-    TObject* slot = const_cast<TObject*>(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    TObject* slot = sizefield(L, hvalue(t));
     int n = sizeof_value(slot);
     if (n < 0) {
         slot = sizes_entry(L, t, sizesref);
@@ -491,7 +499,7 @@ int luaA_growknownsize(lua_State* L, int idx, int sizesref) {
 
 bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n) {
     StkId t = index2adr(L, idx);
-    TObject* field = const_cast<TObject*>(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    TObject* field = sizefield(L, hvalue(t));
     if (sizeof_value(field) >= 0) {
         setnvalue(field, static_cast<lua_Number>(n));
         return true;
