@@ -1,6 +1,7 @@
 // The native interface: stack access, values, tables, calls, loading, threads and collection.
 #include "engine/script/lapi.h"
 #include "engine/script/lapi_aux.h"
+#include <climits>
 #include <cstring>
 #include "engine/script/ldebug.h"
 #include "engine/script/ldo.h"
@@ -456,6 +457,14 @@ static int sizeof_value(const TObject* o) {
     return luaO_toint32(nvalue(o));
 }
 
+// The table's field "n"; nil without one. A table with no hash keys at all (most arrays) has none,
+// found without making the key.
+static TObject* sizefield(lua_State* L, Table* h) {
+    if (sizenode(h) == 1 && ttisnil(gkey(gnode(h, 0))))
+        return const_cast<TObject*>(&luaO_nilobject);
+    return const_cast<TObject*>(luaH_getstr(h, luaS_newliteral(L, "n")));
+}
+
 // The entry of the table t in the sizes table at registry slot sizesref; null without one.
 static TObject* sizes_entry(lua_State* L, StkId t, int sizesref) {
     const TObject* sizes = luaH_getnum(hvalue(registry(L)), sizesref);
@@ -467,16 +476,30 @@ static TObject* sizes_entry(lua_State* L, StkId t, int sizesref) {
 
 int luaA_knownsize(lua_State* L, int idx, int sizesref) {
     StkId t = index2adr(L, idx);
-    int n = sizeof_value(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    int n = sizeof_value(sizefield(L, hvalue(t)));
     if (n >= 0)
         return n;
     const TObject* e = sizes_entry(L, t, sizesref);
     return e ? sizeof_value(e) : -1;
 }
 
+int luaA_growknownsize(lua_State* L, int idx, int sizesref) {
+    StkId t = index2adr(L, idx);
+    TObject* slot = sizefield(L, hvalue(t));
+    int n = sizeof_value(slot);
+    if (n < 0) {
+        slot = sizes_entry(L, t, sizesref);
+        n = slot ? sizeof_value(slot) : -1;
+    }
+    if (n < 0 || n == INT_MAX)
+        return -1;
+    setnvalue(slot, static_cast<lua_Number>(n + 1));
+    return n;
+}
+
 bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n) {
     StkId t = index2adr(L, idx);
-    TObject* field = const_cast<TObject*>(luaH_getstr(hvalue(t), luaS_newliteral(L, "n")));
+    TObject* field = sizefield(L, hvalue(t));
     if (sizeof_value(field) >= 0) {
         setnvalue(field, static_cast<lua_Number>(n));
         return true;
@@ -486,6 +509,18 @@ bool luaA_setknownsize(lua_State* L, int idx, int sizesref, int n) {
         return false;
     setnvalue(e, static_cast<lua_Number>(n));
     return true;
+}
+
+int luaA_countslots(lua_State* L, int idx) {
+    Table* h = hvalue(index2adr(L, idx));
+    int n = 0;
+    while (n < h->sizearray && !ttisnil(&h->array[n]))
+        n++;
+    if (n < h->sizearray)
+        return n;
+    while (!ttisnil(luaH_getnum(h, n + 1)))
+        n++;
+    return n;
 }
 
 TObject* luaA_arrayslots(lua_State* L, int idx, int n) {
@@ -617,9 +652,19 @@ void lua_call(lua_State* L, int nargs, int nresults) {
 }
 
 int luaA_callorder(lua_State* L, int f, int a, int b) {
-    pushcopy(L, f);
-    pushcopy(L, a - 1);
-    pushcopy(L, b - 2);
+    StkId top = L->top;
+    int height = static_cast<int>(top - L->base);
+    if (top + 3 <= L->ci->top && f > 0 && f <= height && a < 0 && -a <= height && b < 0 && -b <= height) {
+        // the usual case, a sort's: stack slots only, and room in the frame
+        setobj2s(top, L->base + (f - 1));
+        setobj2s(top + 1, top + a);
+        setobj2s(top + 2, top + b);
+        L->top = top + 3;
+    } else {
+        pushcopy(L, f);
+        pushcopy(L, a - 1);
+        pushcopy(L, b - 2);
+    }
     luaD_call(L, L->top - 3, 1);
     int res = !l_isfalse(L->top - 1);
     L->top--;

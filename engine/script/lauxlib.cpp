@@ -265,6 +265,8 @@ void luaL_setn(lua_State* L, int t, int n) {
     }
 }
 
+int luaL_growsize(lua_State* L, int t) { return luaA_growknownsize(L, abs_index(L, t), ARRAYSIZE_REF); }
+
 int luaL_getn(lua_State* L, int t) {
     int n;
     t = abs_index(L, t);
@@ -279,14 +281,7 @@ int luaL_getn(lua_State* L, int t) {
     lua_rawget(L, -2);
     if ((n = checkint(L, 2)) >= 0)
         return n;
-    for (n = 1;; n++) {  // count up to the first nil
-        lua_rawgeti(L, t, n);
-        if (lua_isnil(L, -1))
-            break;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return n - 1;
+    return luaA_countslots(L, t);  // up to the first nil
 }
 
 // ---- String buffers ------------------------------------------------------------------------
@@ -382,6 +377,11 @@ void luaL_addlwstring(luaL_Buffer* B, const lua_WChar* s, size_t l) {
 void luaL_addstring(luaL_Buffer* B, const char* s) { luaL_addlstring(B, s, std::strlen(s)); }
 
 void luaL_pushresult(luaL_Buffer* B) {
+    if (B->lvl == 0 && !B->wide) {  // the whole result still in the buffer: one push, no join
+        lua_pushlstring(B->L, B->buffer, bufflen(B));
+        B->lvl = 1;
+        return;
+    }
     emptybuffer(B);
     if (B->lvl == 0) {  // nothing added: an empty string of the buffer's kind
         static const lua_WChar kEmpty[1] = {0};

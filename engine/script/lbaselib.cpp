@@ -1,5 +1,7 @@
 // Base library (global functions) and the coroutine library.
+#include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
+#include "engine/script/ltable.h"
 #include "engine/script/llimits.h"
 #include "engine/script/lualib.h"
 #include "engine/script/script_text.h"
@@ -342,6 +344,15 @@ static int luaB_type(lua_State* L) {
 }
 
 static int luaB_next(lua_State* L) {
+    StkId t = L->base;
+    if (L->top - t == 2 && ttistable(t)) [[likely]] {  // next(t, k), as a generic for calls it
+        if (luaH_next(L, hvalue(t), t + 1)) {  // the key and value replace k
+            L->top = t + 3;
+            return 2;
+        }
+        setnilvalue(t + 1);
+        return 1;
+    }
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 2);
     if (lua_next(L, 1))

@@ -1,4 +1,5 @@
 // Math library and the global __pow that gives ^ its power meaning on non-numbers.
+#include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
 #include "platform/random/crt_random.h"
@@ -10,68 +11,68 @@
 #define RAND_LIMIT tw::platform::kRandMax  // the runtime generator's largest value
 
 static int math_abs(lua_State* L) {
-    lua_pushnumber(L, std::fabs(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::fabs(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_sin(lua_State* L) {
-    lua_pushnumber(L, std::sin(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::sin(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_cos(lua_State* L) {
-    lua_pushnumber(L, std::cos(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::cos(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_tan(lua_State* L) {
-    lua_pushnumber(L, std::tan(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::tan(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_asin(lua_State* L) {
-    lua_pushnumber(L, std::asin(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::asin(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_acos(lua_State* L) {
-    lua_pushnumber(L, std::acos(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::acos(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_atan(lua_State* L) {
-    lua_pushnumber(L, std::atan(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::atan(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_ceil(lua_State* L) {
-    lua_pushnumber(L, std::ceil(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::ceil(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_floor(lua_State* L) {
-    lua_pushnumber(L, std::floor(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::floor(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_sqrt(lua_State* L) {
-    lua_pushnumber(L, std::sqrt(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::sqrt(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_log(lua_State* L) {
-    lua_pushnumber(L, std::log(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::log(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_log10(lua_State* L) {
-    lua_pushnumber(L, std::log10(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::log10(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_exp(lua_State* L) {
-    lua_pushnumber(L, std::exp(luaL_checknumber(L, 1)));
+    luaLF_pushnumber(L, std::exp(luaLF_checknumber(L, 1)));
     return 1;
 }
 static int math_deg(lua_State* L) {
-    lua_pushnumber(L, luaL_checknumber(L, 1) / RADIANS_PER_DEGREE);
+    luaLF_pushnumber(L, luaLF_checknumber(L, 1) / RADIANS_PER_DEGREE);
     return 1;
 }
 static int math_rad(lua_State* L) {
-    lua_pushnumber(L, luaL_checknumber(L, 1) * RADIANS_PER_DEGREE);
+    luaLF_pushnumber(L, luaLF_checknumber(L, 1) * RADIANS_PER_DEGREE);
     return 1;
 }
 
 static int math_atan2(lua_State* L) {
-    lua_pushnumber(L, std::atan2(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    luaLF_pushnumber(L, std::atan2(luaLF_checknumber(L, 1), luaLF_checknumber(L, 2)));
     return 1;
 }
 
@@ -91,66 +92,66 @@ static double Mod(double a, double b) {
 }
 
 static int math_mod(lua_State* L) {
-    lua_pushnumber(L, Mod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    luaLF_pushnumber(L, Mod(luaLF_checknumber(L, 1), luaLF_checknumber(L, 2)));
     return 1;
 }
 
 static int math_pow(lua_State* L) {
-    lua_pushnumber(L, std::pow(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    luaLF_pushnumber(L, std::pow(luaLF_checknumber(L, 1), luaLF_checknumber(L, 2)));
     return 1;
 }
 
 static int math_frexp(lua_State* L) {
     int e;
-    lua_pushnumber(L, std::frexp(luaL_checknumber(L, 1), &e));
-    lua_pushnumber(L, e);
+    luaLF_pushnumber(L, std::frexp(luaLF_checknumber(L, 1), &e));
+    luaLF_pushnumber(L, e);
     return 2;
 }
 
 static int math_ldexp(lua_State* L) {
-    lua_pushnumber(L, std::ldexp(luaL_checknumber(L, 1), luaL_checkint(L, 2)));
+    luaLF_pushnumber(L, std::ldexp(luaLF_checknumber(L, 1), luaLF_checkint(L, 2)));
     return 1;
 }
 
 static int math_min(lua_State* L) {
     int n = lua_gettop(L);
-    lua_Number dmin = luaL_checknumber(L, 1);
+    lua_Number dmin = luaLF_checknumber(L, 1);
     for (int i = 2; i <= n; i++) {
-        lua_Number d = luaL_checknumber(L, i);
+        lua_Number d = luaLF_checknumber(L, i);
         if (d < dmin)
             dmin = d;
     }
-    lua_pushnumber(L, dmin);
+    luaLF_pushnumber(L, dmin);
     return 1;
 }
 
 static int math_max(lua_State* L) {
     int n = lua_gettop(L);
-    lua_Number dmax = luaL_checknumber(L, 1);
+    lua_Number dmax = luaLF_checknumber(L, 1);
     for (int i = 2; i <= n; i++) {
-        lua_Number d = luaL_checknumber(L, i);
+        lua_Number d = luaLF_checknumber(L, i);
         if (d > dmax)
             dmax = d;
     }
-    lua_pushnumber(L, dmax);
+    luaLF_pushnumber(L, dmax);
     return 1;
 }
 
 static int math_random(lua_State* L) {
     lua_Number r = (lua_Number)(tw::platform::Rand() % RAND_LIMIT) / (lua_Number)RAND_LIMIT;
     switch (lua_gettop(L)) {
-    case 0: lua_pushnumber(L, r); break;
+    case 0: luaLF_pushnumber(L, r); break;
     case 1: {
-        int u = luaL_checkint(L, 1);
+        int u = luaLF_checkint(L, 1);
         luaL_argcheck(L, 1 <= u, 1, "interval is empty");
-        lua_pushnumber(L, std::floor(r * u) + 1);
+        luaLF_pushnumber(L, std::floor(r * u) + 1);
         break;
     }
     case 2: {
-        int l = luaL_checkint(L, 1);
-        int u = luaL_checkint(L, 2);
+        int l = luaLF_checkint(L, 1);
+        int u = luaLF_checkint(L, 2);
         luaL_argcheck(L, l <= u, 2, "interval is empty");
-        lua_pushnumber(L, std::floor(r * ((lua_Number)u - l + 1)) + l);
+        luaLF_pushnumber(L, std::floor(r * ((lua_Number)u - l + 1)) + l);
         break;
     }
     default: return luaL_error(L, "wrong number of arguments");
@@ -159,7 +160,7 @@ static int math_random(lua_State* L) {
 }
 
 static int math_randomseed(lua_State* L) {
-    tw::platform::SeedRand(static_cast<uint32_t>(luaL_checkint(L, 1)));
+    tw::platform::SeedRand(static_cast<uint32_t>(luaLF_checkint(L, 1)));
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // string.format (with the raw %b forms, %B and the dialect's quoting %Q) and string.lualex.
+#include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/llimits.h"
 #include "engine/script/lstrlib.h"
@@ -165,7 +166,7 @@ int str_format(lua_State* L) {
     int arg = 1;
     const int top = lua_gettop(L);
     size_t sfl;
-    const char* strfrmt = luaL_checklstring(L, arg, &sfl);
+    const char* strfrmt = luaLF_checklstring(L, arg, &sfl);
     const char* strfrmt_end = strfrmt + sfl;
     luaL_Buffer b;
     luaL_buffinit(L, &b);
@@ -185,13 +186,13 @@ int str_format(lua_State* L) {
             if (*strfrmt == 'd' || *strfrmt == 'i') {
                 strfrmt++;
                 luaL_checkpresent(L, arg, top, "number");
-                adddecimal(&b, luaO_toint32(luaL_checknumber(L, arg)));
+                adddecimal(&b, luaO_toint32(luaLF_checknumber(L, arg)));
                 continue;
             }
             if (*strfrmt == 'x' || *strfrmt == 'X') {
                 const char* digits = *strfrmt++ == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
                 luaL_checkpresent(L, arg, top, "number");
-                unsigned int v = static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg)));
+                unsigned int v = static_cast<unsigned int>(luaO_tobits32(luaLF_checknumber(L, arg)));
                 char hex[8];
                 char* p = hex + sizeof hex;
                 do {
@@ -204,7 +205,7 @@ int str_format(lua_State* L) {
                         if (*strfrmt == 's') {
                 size_t l;
                 luaL_checkpresent(L, arg, top, "string");
-                const char* s = luaL_checklstring(L, arg, &l);
+                const char* s = luaLF_checklstring(L, arg, &l);
                 strfrmt++;
                 if (l >= 100) {
                     lua_pushvalue(L, arg);
@@ -222,7 +223,7 @@ int str_format(lua_State* L) {
             case 'd':
             case 'i':
                 luaL_checkpresent(L, arg, top, "number");
-                std::snprintf(buff, sizeof buff, form, luaO_toint32(luaL_checknumber(L, arg)));
+                std::snprintf(buff, sizeof buff, form, luaO_toint32(luaLF_checknumber(L, arg)));
                 break;
             case 'o':
             case 'u':
@@ -230,7 +231,7 @@ int str_format(lua_State* L) {
             case 'X':
                 luaL_checkpresent(L, arg, top, "number");
                 std::snprintf(buff, sizeof buff, form,
-                              static_cast<unsigned int>(luaO_tobits32(luaL_checknumber(L, arg))));
+                              static_cast<unsigned int>(luaO_tobits32(luaLF_checknumber(L, arg))));
                 break;
             case 'e':
             case 'E':
@@ -238,7 +239,7 @@ int str_format(lua_State* L) {
             case 'g':
             case 'G':
                 luaL_checkpresent(L, arg, top, "number");
-                std::snprintf(buff, sizeof buff, form, luaL_checknumber(L, arg));
+                std::snprintf(buff, sizeof buff, form, luaLF_checknumber(L, arg));
                 break;
             case 'q':
                 luaL_checkpresent(L, arg, top, "string");
@@ -266,7 +267,7 @@ int str_format(lua_State* L) {
             case 's': {
                 size_t l;
                 luaL_checkpresent(L, arg, top, "string");
-                const char* s = luaL_checklstring(L, arg, &l);
+                const char* s = luaLF_checklstring(L, arg, &l);
                 if (!hasprecision && l >= 100) {
                     // Too long to format: kept whole.
                     lua_pushvalue(L, arg);

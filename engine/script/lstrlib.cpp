@@ -2,6 +2,7 @@
 #include "engine/script/lstrlib.h"
 
 #include "engine/script/lapi.h"
+#include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/llimits.h"
 #include "engine/script/lualib.h"
@@ -19,22 +20,22 @@ static sint32 posrelat(sint32 pos, size_t len) {
 
 static int str_len(lua_State* L) {
     size_t l;
-    luaL_checklstring(L, 1, &l);
-    lua_pushnumber(L, (lua_Number)l);
+    luaLF_checklstring(L, 1, &l);
+    luaLF_pushnumber(L, (lua_Number)l);
     return 1;
 }
 
 static int str_sub(lua_State* L) {
     size_t l;
-    const char* s = luaL_checklstring(L, 1, &l);
-    sint32 start = posrelat(luaL_checklong(L, 2), l);
-    sint32 end = posrelat(luaL_optlong(L, 3, -1), l);
+    const char* s = luaLF_checklstring(L, 1, &l);
+    sint32 start = posrelat(luaLF_checkint(L, 2), l);
+    sint32 end = posrelat(luaLF_optint(L, 3, -1), l);
     if (start < 1)
         start = 1;
     if (end > (sint32)l)
         end = (sint32)l;
     if (start <= end)
-        lua_pushlstring(L, s + start - 1, (size_t)(end - start + 1));
+        luaLF_pushlstring(L, s + start - 1, (size_t)(end - start + 1));
     else
         lua_pushliteral(L, "");
     return 1;
@@ -43,26 +44,44 @@ static int str_sub(lua_State* L) {
 // Case mapping of the C locale: ASCII letters only.
 static inline int ToLower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 static inline int ToUpper(int c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+// Case-mapped strings up to this long are built on the C stack.
+constexpr size_t kSmallCase = 128;
 
 static int str_lower(lua_State* L) {
     size_t l;
-    luaL_Buffer b;
-    const char* s = luaL_checklstring(L, 1, &l);
-    luaL_buffinit(L, &b);
+    const char* s = luaLF_checklstring(L, 1, &l);
+    if (l <= kSmallCase) {  // often already interned: mapped on the C stack, no block to free
+        char small[kSmallCase];
+        for (size_t i = 0; i < l; i++)
+            small[i] = static_cast<char>(ToLower(uchar(s[i])));
+        luaLF_pushlstring(L, small, l);
+        return 1;
+    }
+    luaA_checkgc(L);  // s is argument 1, safe from it
+    TString* block;
+    char* out = luaA_openstring(L, l, &block);
     for (size_t i = 0; i < l; i++)
-        luaL_putchar(&b, ToLower(uchar(s[i])));
-    luaL_pushresult(&b);
+        out[i] = static_cast<char>(ToLower(uchar(s[i])));
+    luaA_pushopenstring(L, block);
     return 1;
 }
 
 static int str_upper(lua_State* L) {
     size_t l;
-    luaL_Buffer b;
-    const char* s = luaL_checklstring(L, 1, &l);
-    luaL_buffinit(L, &b);
+    const char* s = luaLF_checklstring(L, 1, &l);
+    if (l <= kSmallCase) {  // often already interned: mapped on the C stack, no block to free
+        char small[kSmallCase];
+        for (size_t i = 0; i < l; i++)
+            small[i] = static_cast<char>(ToUpper(uchar(s[i])));
+        luaLF_pushlstring(L, small, l);
+        return 1;
+    }
+    luaA_checkgc(L);  // s is argument 1, safe from it
+    TString* block;
+    char* out = luaA_openstring(L, l, &block);
     for (size_t i = 0; i < l; i++)
-        luaL_putchar(&b, ToUpper(uchar(s[i])));
-    luaL_pushresult(&b);
+        out[i] = static_cast<char>(ToUpper(uchar(s[i])));
+    luaA_pushopenstring(L, block);
     return 1;
 }
 
@@ -95,11 +114,11 @@ static int str_rep(lua_State* L) {
 
 static int str_byte(lua_State* L) {
     size_t l;
-    const char* s = luaL_checklstring(L, 1, &l);
-    sint32 pos = posrelat(luaL_optlong(L, 2, 1), l);
+    const char* s = luaLF_checklstring(L, 1, &l);
+    sint32 pos = posrelat(luaLF_optint(L, 2, 1), l);
     if (pos <= 0 || (size_t)pos > l)
         return 0;
-    lua_pushnumber(L, uchar(s[pos - 1]));
+    luaLF_pushnumber(L, uchar(s[pos - 1]));
     return 1;
 }
 
@@ -562,15 +581,15 @@ static void push_onecapture(MatchState* ms, int i) {
     if (l == CAP_POSITION)
         lua_pushnumber(ms->L, (lua_Number)(ms->capture[i].init - ms->src_init + 1));
     else
-        lua_pushlstring(ms->L, ms->capture[i].init, (size_t)l);
+        luaLF_pushlstring(ms->L, ms->capture[i].init, (size_t)l);
 }
 
 static int push_captures(MatchState* ms, const char* s, const char* e) {
-    luaL_checkstack(ms->L, ms->level, "too many captures");
     if (ms->level == 0 && s) {  // no explicit captures: the whole match
-        lua_pushlstring(ms->L, s, (size_t)(e - s));
+        luaLF_pushlstring(ms->L, s, (size_t)(e - s));
         return 1;
     }
+    luaL_checkstack(ms->L, ms->level, "too many captures");
     for (int i = 0; i < ms->level; i++)
         push_onecapture(ms, i);
     return ms->level;
@@ -619,12 +638,26 @@ static int str_find(lua_State* L) {
 static int gfind_aux(lua_State* L) {
     MatchState ms;
     size_t ls;
-    const char* s = lua_tolstring(L, lua_upvalueindex(1), &ls);
-    const char* p = lua_tostring(L, lua_upvalueindex(2));
+    const char* s;
+    const char* p;
+    lua_Number start;
+    // The subject, the pattern and where to go on, read straight from the iterator's upvalues.
+    TObject* up = clvalue(L->base - 1)->c.upvalue;
+    bool plain = ttisstring(&up[0]) && ttisstring(&up[1]) && ttisnumber(&up[2]);
+    if (plain) [[likely]] {
+        s = svalue(&up[0]);
+        ls = tsvalue(&up[0])->tsv.len;
+        p = svalue(&up[1]);
+        start = nvalue(&up[2]);
+    } else {
+        s = lua_tolstring(L, lua_upvalueindex(1), &ls);
+        p = lua_tostring(L, lua_upvalueindex(2));
+        start = lua_tonumber(L, lua_upvalueindex(3));
+    }
     ms.L = L;
     ms.src_init = s;
     ms.src_end = s + ls;
-    const char* src = s + (size_t)lua_tonumber(L, lua_upvalueindex(3));
+    const char* src = s + (size_t)start;
     const char* first = src <= ms.src_end ? first_item_end(&ms, p) : nullptr;
     for (; src <= ms.src_end; src++) {
         const char* e;
@@ -635,8 +668,12 @@ static int gfind_aux(lua_State* L) {
             sint32 newstart = e - s;
             if (e == src)
                 newstart++;  // an empty match moves on by one
-            lua_pushnumber(L, (lua_Number)newstart);
-            lua_replace(L, lua_upvalueindex(3));
+            if (plain) {
+                setnvalue(&up[2], (lua_Number)newstart);
+            } else {
+                lua_pushnumber(L, (lua_Number)newstart);
+                lua_replace(L, lua_upvalueindex(3));
+            }
             return push_captures(&ms, src, e);
         }
     }

@@ -1,9 +1,12 @@
 // Table library: sizes through luaL_getn/luaL_setn, insertion, removal, joining and sorting.
 #include "engine/script/lapi.h"
+#include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lualib.h"
 #include "engine/script/llimits.h"
 #include "engine/script/lvm.h"
+#include "engine/script/lobject.h"
+#include "engine/script/lstate.h"
 
 #include <cstring>
 #include <utility>
@@ -55,6 +58,14 @@ static int luaB_setn(lua_State* L) {
 
 static int luaB_tinsert(lua_State* L) {
     int v = lua_gettop(L);
+    if (v == 2 && lua_type(L, 1) == LUA_TTABLE) {  // an append to a table whose size is kept
+        int n = luaL_growsize(L, 1);
+        if (n >= 0) {
+            lua_pushvalue(L, 2);
+            lua_rawseti(L, 1, n + 1);
+            return 0;
+        }
+    }
     int n = aux_getn(L, 1) + 1;
     int pos;
     if (v == 2) {
@@ -156,70 +167,95 @@ static int str_concat(lua_State* L) {
 
 // ---- Quicksort with median of three --------------------------------------------------------
 
-static void set2(lua_State* L, int i, int j) {
-    lua_rawseti(L, 1, i);
-    lua_rawseti(L, 1, j);
+// Raw reads and writes of the sorted table (argument 1) through the stack top, the array part
+// inline; the table is found anew each time, since a comparison may grow the stack or the table.
+static inline void getslot(lua_State* L, int n) {
+    Table* h = hvalue(L->base);
+    if (static_cast<unsigned>(n) - 1u < static_cast<unsigned>(h->sizearray) && L->top < L->ci->top) [[likely]] {
+        setobj2s(L->top, &h->array[n - 1]);
+        L->top++;
+        return;
+    }
+    lua_rawgeti(L, 1, n);
 }
 
-static int sort_comp(lua_State* L, int a, int b) {
-    if (!lua_isnil(L, 2))  // a comparison function
+static inline void setslot(lua_State* L, int n) {
+    Table* h = hvalue(L->base);
+    if (static_cast<unsigned>(n) - 1u < static_cast<unsigned>(h->sizearray)) [[likely]] {
+        setobj2t(&h->array[n - 1], L->top - 1);
+        L->top--;
+        return;
+    }
+    lua_rawseti(L, 1, n);
+}
+
+static inline void popslots(lua_State* L, int n) { L->top -= n; }
+
+static void set2(lua_State* L, int i, int j) {
+    setslot(L, i);
+    setslot(L, j);
+}
+
+// cmp: a comparison function stands at argument 2.
+static int sort_comp(lua_State* L, bool cmp, int a, int b) {
+    if (cmp)
         return luaA_callorder(L, 2, a, b);
     return lua_lessthan(L, a, b);
 }
 
-static void auxsort(lua_State* L, int l, int u) {
+static void auxsort(lua_State* L, bool cmp, int l, int u) {
     while (l < u) {  // the larger half loops, the smaller one recurses
         int i, j;
         // order a[l], a[(l+u)/2] and a[u]
-        lua_rawgeti(L, 1, l);
-        lua_rawgeti(L, 1, u);
-        if (sort_comp(L, -1, -2))  // a[u] < a[l]?
+        getslot(L, l);
+        getslot(L, u);
+        if (sort_comp(L, cmp, -1, -2))  // a[u] < a[l]?
             set2(L, l, u);
         else
-            lua_pop(L, 2);
+            popslots(L, 2);
         if (u - l == 1)
             break;
         i = l + (u - l) / 2;
-        lua_rawgeti(L, 1, i);
-        lua_rawgeti(L, 1, l);
-        if (sort_comp(L, -2, -1)) {  // a[i] < a[l]?
+        getslot(L, i);
+        getslot(L, l);
+        if (sort_comp(L, cmp, -2, -1)) {  // a[i] < a[l]?
             set2(L, i, l);
         } else {
-            lua_pop(L, 1);
-            lua_rawgeti(L, 1, u);
-            if (sort_comp(L, -1, -2))  // a[u] < a[i]?
+            popslots(L, 1);
+            getslot(L, u);
+            if (sort_comp(L, cmp, -1, -2))  // a[u] < a[i]?
                 set2(L, i, u);
             else
-                lua_pop(L, 2);
+                popslots(L, 2);
         }
         if (u - l == 2)
             break;
-        lua_rawgeti(L, 1, i);  // pivot
+        getslot(L, i);  // pivot
         lua_pushvalue(L, -1);
-        lua_rawgeti(L, 1, u - 1);
+        getslot(L, u - 1);
         set2(L, i, u - 1);
         // a[l] <= P == a[u-1] <= a[u]; sort a[l+1..u-2]
         i = l;
         j = u - 1;
         for (;;) {
-            while (lua_rawgeti(L, 1, ++i), sort_comp(L, -1, -2)) {
+            while (getslot(L, ++i), sort_comp(L, cmp, -1, -2)) {
                 if (i > u)
                     luaL_error(L, "invalid order function for sorting");
-                lua_pop(L, 1);
+                popslots(L, 1);
             }
-            while (lua_rawgeti(L, 1, --j), sort_comp(L, -3, -1)) {
+            while (getslot(L, --j), sort_comp(L, cmp, -3, -1)) {
                 if (j < l)
                     luaL_error(L, "invalid order function for sorting");
-                lua_pop(L, 1);
+                popslots(L, 1);
             }
             if (j < i) {
-                lua_pop(L, 3);  // pivot, a[i], a[j]
+                popslots(L, 3);  // pivot, a[i], a[j]
                 break;
             }
             set2(L, i, j);
         }
-        lua_rawgeti(L, 1, u - 1);
-        lua_rawgeti(L, 1, i);
+        getslot(L, u - 1);
+        getslot(L, i);
         set2(L, u - 1, i);  // the pivot goes to a[i]
         if (i - l < u - i) {
             j = l;
@@ -230,7 +266,7 @@ static void auxsort(lua_State* L, int l, int u) {
             i = u;
             u = j - 2;
         }
-        auxsort(L, j, i);
+        auxsort(L, cmp, j, i);
     }
 }
 
@@ -309,9 +345,10 @@ static int luaB_sort(lua_State* L) {
     if (!lua_isnoneornil(L, 2))
         luaL_checktype(L, 2, LUA_TFUNCTION);
     lua_settop(L, 2);
-    if (lua_isnil(L, 2) && sortslots(L, n))
+    bool cmp = !lua_isnil(L, 2);
+    if (!cmp && sortslots(L, n))
         return 0;
-    auxsort(L, 1, n);
+    auxsort(L, cmp, 1, n);
     return 0;
 }
 

@@ -29,6 +29,9 @@ TEST(StringLibrary, BasicFunctionsAndMethods) {
         {"return string.byte(L\"a\")", "error: t:1: bad argument #1 to `byte' (string expected, got wstring)"},
         {"return string.char(L\"65\")", "\"A\""},  // a wide numeral converts like a number
         {"return string.lower(12)", "\"12\""},
+        {"return string.sub(\"hello\", \"2\", \"3\"), string.sub(\"abc\", 2, nil), string.byte(\"abc\", nil)",
+         "\"el\", \"bc\", 97"},
+        {"return string.sub(\"abc\", {})", "error: t:1: bad argument #2 to `sub' (number expected, got table)"},
         {"return string.dump(print)", "error: t:1: unable to dump given function"},
         {"return string.dump(L\"x\")", "error: t:1: bad argument #1 to `dump' (function expected, got wstring)"},
         {"local f = loadstring(string.dump(function(a) return a * 3 end)) return f(5)", "15"},
@@ -105,6 +108,8 @@ TEST(StringLibrary, PatternMatching) {
          " return table.concat(t, \";\")",
          "\"a1;b2\""},
         {"local n = 0 for w in string.gfind(\"abc\", \"\") do n = n + 1 end return n", "4"},
+        {"local t = {} for w in string.gfind(12345, \"%d%d\") do table.insert(t, w) end return table.concat(t, \" \")",
+         "\"12 34\""},
         // starts the first item rules out are skipped; items that may match empty, anchors, captures
         // and patterns never tried are not
         {"return string.gsub(\"hello world\", \"o\", \"0\"), string.gsub(\"abc\", \"^b\", \"x\")",

@@ -24,6 +24,8 @@ TEST(TableLibrary, ConcatInsertRemove) {
         {"return string.len(table.concat({string.rep(\"x\", 700), string.rep(\"y\", 900)}, string.rep(\"-\", 600)))",
          "2200"},
         {"return table.getn({n = 3}), table.getn({1, 2, 3})", "3, 3"},
+        // counted up to the first nil, from the array part on into the hash part
+        {"local t = {1, 2, 3} t[4] = 4 t[5] = 5 t[7] = 7 return table.getn(t), table.getn({1, nil, 3})", "5, 1"},
         {"local t = {} table.insert(t, 1, \"x\") return t[1], table.getn(t)", "\"x\", 1"},
         {"local t = {1, 2} table.insert(t, 3) table.insert(t, 1, 0) return table.concat(t, \",\"), table.getn(t)",
          "\"0,1,2,3\", 4"},
@@ -32,6 +34,11 @@ TEST(TableLibrary, ConcatInsertRemove) {
         {"local t = {1, 2, 3} return table.remove(t), table.getn(t)", "3, 2"},
         {"return table.remove({})", ""},
         {"local t = {n = 2, \"a\", \"b\"} table.insert(t, \"c\") return t.n", "3"},
+        // an append raises the kept size where it is: a numeral field "n" becomes a number, a table
+        // counted once keeps its size in the sizes table
+        {"local t = {n = \"1\", \"a\"} table.insert(t, \"b\") return t.n, t[2], type(t.n)", "2, \"b\", \"number\""},
+        {"local t = {1, 2} table.insert(t, 3) t[5] = 5 table.insert(t, 4) return table.getn(t), t[4], t.n",
+         "4, 4, nil"},
         // shifts that start in the hash part and end in the array part, and holes that move along
         {"local t = {1, 2, 3, 4} t[5] = 5 t[6] = 6 table.insert(t, 2, \"x\") return table.concat(t, \",\")",
          "\"1,x,2,3,4,5,6\""},
@@ -85,6 +92,15 @@ TEST(TableLibrary, Sort) {
         {"local t = {} for i = 1, 30 do t[i] = i end local ok, e = pcall(table.sort, t, function() return true end)"
          " return ok, e",
          "false, \"invalid order function for sorting\""},
+        // a comparison that grows the table moves its array part while the sort goes on
+        {"local t = {} for i = 1, 50 do t[i] = 51 - i end local k = 50"
+         " table.sort(t, function(a, b) k = k + 1 t[k] = k return a < b end)"
+         " local ok = true for i = 1, 50 do if t[i] ~= i then ok = false end end return ok, k > 200",
+         "true, true"},
+        // elements in the hash part only, with a comparison function
+        {"local t = {} for i = 10, 1, -1 do t[i] = i end table.sort(t, function(a, b) return a > b end)"
+         " return table.concat(t, \",\")",
+         "\"10,9,8,7,6,5,4,3,2,1\""},
     };
     RunCases(cases);
 }
@@ -136,6 +152,10 @@ TEST(MathLibrary, Functions) {
          " return ok",
          "true"},
         {"return math.sqrt(L\"x\")", "error: t:1: bad argument #1 to `sqrt' (number expected, got wstring)"},
+        // arguments that are not numbers already take the converting path, or its error
+        {"return math.floor(\"2.5\"), math.sqrt(\" 16 \"), math.mod(\"7\", 3), math.ldexp(1, \"3\")", "2, 4, 1, 8"},
+        {"return math.sin()", "error: t:1: bad argument #1 to `sin' (number expected, got no value)"},
+        {"return math.mod(7, {})", "error: t:1: bad argument #2 to `mod' (number expected, got table)"},
         {"return __pow == math.pow", "true"},
     };
     RunCases(cases, true);
