@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "engine/script/ldebug.h"
 #include "engine/script/lfunc.h"
 #include "engine/script/lgc.h"
@@ -66,6 +69,16 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
 #define KBx(i) (k + GETARG_Bx(i))
 
 #define dojump(pc, i) ((pc) += (i))
+// A comparison's end: the JMP that follows is taken when the result matches A, else skipped.
+// Each comparison keeps its own copy, so every path ends in its own dispatch.
+#define condjump(res)                             \
+    {                                             \
+        if ((res) != GETARG_A(i))                 \
+            pc++;                                 \
+        else                                      \
+            dojump(pc, GETARG_sBx(*pc) + 1);      \
+        vmbreak;                                  \
+    }
 #define savepc() (L->ci->savedpc = pc)
 // Runs x, which may call out, raise or move the stack; reloads the frame base afterwards.
 #define Protect(x)      \
@@ -86,6 +99,32 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
     case OP_SHR: return static_cast<lua_Number>(x >> (y & 31));
     default: return static_cast<lua_Number>(x ^ y);
     }
+}
+
+// Whether number key n is in the array part, and its index there: keys 1..sizearray that are
+// integers. The truncation answers the lowest 64-bit integer for every number out of range (and
+// NaN), which then fails the round trip, so no range test comes first.
+static inline bool arrayindex(const Table* h, lua_Number n, unsigned long long& idx) {
+#if defined(__SSE2__)
+    long long k = _mm_cvttsd_si64(_mm_set_sd(n));
+#else
+    long long k = luaH_arrayindex(n);
+#endif
+    idx = static_cast<unsigned long long>(k) - 1u;
+    return static_cast<lua_Number>(k) == n && idx < static_cast<unsigned long long>(static_cast<unsigned>(h->sizearray));
+}
+
+// A numeric for loop's slots that are not all numbers: a limit or step given as a numeral string
+// is converted in place, anything else raised. Out of line: the loop's pass stays short.
+[[gnu::noinline]] static void fornumbers(lua_State* L, StkId ra) {
+    const TObject* plimit = ra + 1;
+    const TObject* pstep = ra + 2;
+    if (!ttisnumber(ra))
+        luaG_runerror(L, "`for' initial value must be a number");
+    if (!tonumber(plimit, ra + 1))
+        luaG_runerror(L, "`for' limit must be a number");
+    if (!tonumber(pstep, ra + 2))
+        luaG_runerror(L, "`for' step must be a number");
 }
 
 #if defined(__GNUC__)
@@ -284,10 +323,9 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (ttistable(rb)) {
                 Table* h = hvalue(rb);
                 const TObject* v;
+                unsigned long long idx;
                 if (ttisnumber(rc)) {
-                    lua_Number n = nvalue(rc);
-                    unsigned idx = static_cast<unsigned>(luaH_arrayindex(n)) - 1u;
-                    v = (idx < static_cast<unsigned>(h->sizearray)) ? &h->array[idx] : luaH_get(h, rc);
+                    v = arrayindex(h, nvalue(rc), idx) ? &h->array[idx] : luaH_get(h, rc);
                 } else if (ttisstring(rc)) {
                     v = luaH_getstr(h, tsvalue(rc));
                 } else {
@@ -322,9 +360,9 @@ newframe:  // entry point for a fresh or resumed Lua frame
             TObject* rc = RKC(i);
             if (ttistable(ra)) {
                 Table* h = hvalue(ra);
+                unsigned long long idx;
                 if (ttisnumber(rb)) {
-                    unsigned idx = static_cast<unsigned>(luaH_arrayindex(nvalue(rb))) - 1u;
-                    if (idx < static_cast<unsigned>(h->sizearray) && !ttisnil(&h->array[idx])) {
+                    if (arrayindex(h, nvalue(rb), idx) && !ttisnil(&h->array[idx])) {
                         setobj2t(&h->array[idx], rc);
                         vmbreak;
                     }
@@ -471,49 +509,33 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_EQ) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]]
+                condjump(nvalue(rb) == nvalue(rc));
             int res;
             if (ttype(rb) != ttype(rc)) {
                 res = 0;
-            } else if (ttisnumber(rb)) {
-                res = nvalue(rb) == nvalue(rc);
             } else {
                 Protect(res = luaV_equalval(L, rb, rc));
             }
-            if (res != GETARG_A(i))
-                pc++;
-            else
-                dojump(pc, GETARG_sBx(*pc) + 1);
-            vmbreak;
+            condjump(res);
         }
         vmcase(OP_LT) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]]
+                condjump(nvalue(rb) < nvalue(rc));
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
-                res = nvalue(rb) < nvalue(rc);
-            } else {
-                Protect(res = luaV_lessthan(L, rb, rc));
-            }
-            if (res != GETARG_A(i))
-                pc++;
-            else
-                dojump(pc, GETARG_sBx(*pc) + 1);
-            vmbreak;
+            Protect(res = luaV_lessthan(L, rb, rc));
+            condjump(res);
         }
         vmcase(OP_LE) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]]
+                condjump(nvalue(rb) <= nvalue(rc));
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
-                res = nvalue(rb) <= nvalue(rc);
-            } else {
-                Protect(res = luaV_lessequal(L, rb, rc));
-            }
-            if (res != GETARG_A(i))
-                pc++;
-            else
-                dojump(pc, GETARG_sBx(*pc) + 1);
-            vmbreak;
+            Protect(res = luaV_lessequal(L, rb, rc));
+            condjump(res);
         }
         vmcase(OP_TEST) {
             TObject* rb = RB(i);
@@ -709,31 +731,22 @@ newframe:  // entry point for a fresh or resumed Lua frame
             vmbreak;
         }
         vmcase(OP_FORLOOP) {
-            if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) [[likely]] {
-                lua_Number step = nvalue(ra + 2);
-                lua_Number idx = nvalue(ra) + step;  // increment index
-                lua_Number limit = nvalue(ra + 1);
-                if (step > 0 ? idx <= limit : idx >= limit) {
+            // the index, limit and step are ordinary slots a script may change: tested every pass
+            if (!(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2))) [[unlikely]] {
+                savepc();
+                fornumbers(L, ra);
+            }
+            lua_Number step = nvalue(ra + 2);
+            lua_Number idx = nvalue(ra) + step;  // increment index
+            lua_Number limit = nvalue(ra + 1);
+            if (__builtin_expect(step > 0, 1)) {
+                if (idx <= limit) {
                     dojump(pc, GETARG_sBx(i));  // jump back
                     chgnvalue(ra, idx);         // update index
                 }
-                vmbreak;
-            }
-            const TObject* plimit = ra + 1;
-            const TObject* pstep = ra + 2;
-            savepc();
-            if (!ttisnumber(ra))
-                luaG_runerror(L, "`for' initial value must be a number");
-            if (!tonumber(plimit, ra + 1))
-                luaG_runerror(L, "`for' limit must be a number");
-            if (!tonumber(pstep, ra + 2))
-                luaG_runerror(L, "`for' step must be a number");
-            lua_Number step = nvalue(pstep);
-            lua_Number idx = nvalue(ra) + step;  // increment index
-            lua_Number limit = nvalue(plimit);
-            if (step > 0 ? idx <= limit : idx >= limit) {
-                dojump(pc, GETARG_sBx(i));  // jump back
-                chgnvalue(ra, idx);         // update index
+            } else if (idx >= limit) {
+                dojump(pc, GETARG_sBx(i));
+                chgnvalue(ra, idx);
             }
             vmbreak;
         }
