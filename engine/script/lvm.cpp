@@ -205,35 +205,59 @@ StkId luaV_execute(lua_State* L) {
     StkId ra;
 
 #ifdef TW_COMPUTED_GOTO
-    static const void* const dispatch[NUM_OPCODES] = {
-        &&L_OP_MOVE,     &&L_OP_LOADK,     &&L_OP_LOADBOOL, &&L_OP_LOADNIL,  &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
-        &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
-        &&L_OP_ADD,      &&L_OP_SUB,       &&L_OP_MUL,      &&L_OP_DIV,      &&L_OP_BAND,     &&L_OP_BOR,
-        &&L_OP_SHL,      &&L_OP_SHR,       &&L_OP_POW,      &&L_OP_UNM,      &&L_OP_NOT,      &&L_OP_CONCAT,
-        &&L_OP_JMP,      &&L_OP_EQ,        &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_CALL,
-        &&L_OP_TAILCALL, &&L_OP_RETURN,    &&L_OP_FORLOOP,  &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
-        &&L_OP_SETLISTO, &&L_OP_CLOSE,     &&L_OP_CLOSURE};
+    unsigned op8;  // the instruction's low byte
+    // The tables are indexed by an instruction's low byte: the opcode and two bits of C, so the
+    // fetch reads that byte as it is. Bytes that hold no opcode lead to L_badop.
+#define OPLABELS                                                                                 \
+    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, \
+        &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE,      \
+        &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_BAND, &&L_OP_BOR,      \
+        &&L_OP_SHL, &&L_OP_SHR, &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP,     \
+        &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, \
+        &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST, &&L_OP_SETLISTO,         \
+        &&L_OP_CLOSE, &&L_OP_CLOSURE
+#define BD &&L_badop
+#define OPROW OPLABELS, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD
+    static const void* const dispatch[256] = {OPROW, OPROW, OPROW, OPROW};
+    static_assert(NUM_OPCODES == 39 && SIZE_OP == 6 && POS_C == 6, "a row of the table for every 6-bit opcode");
     // While a line or count hook is set every instruction first goes through L_hook: the hook
     // check costs nothing per instruction. Whatever may run outside code (and so set a hook)
     // reloads the table: every Protect, a C call, and every frame change.
 #define HK &&L_hook
-    static const void* const hooked[NUM_OPCODES] = {
-        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK,
-        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK};
+#define HK16 HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK
+#define HK64 HK16, HK16, HK16, HK16
+    static const void* const hooked[256] = {HK64, HK64, HK64, HK64};
+#undef HK64
+#undef HK16
 #undef HK
-    static_assert(NUM_OPCODES == 39, "one hook entry for every opcode");
+#undef OPROW
+#undef BD
+#undef OPLABELS
     const void* const* disp;
 #define loaddisp() (disp = (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) ? hooked : dispatch)
 #define vmdispatch(x) goto* disp[x];
 #define vmcase(l) L_##l:
 #define vmbreak \
     vmfetch();  \
-    vmdispatch(GET_OPCODE(i));
-#define vmfetch()    \
-    {                \
-        i = *pc++;   \
-        ra = RA(i);  \
+    vmdispatch(op8);
+    // The opcode byte and A (the word's top byte) are read as bytes: fewer steps than shifting
+    // and masking the word.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && POS_A == 24
+#define vmfetch()                                                        \
+    {                                                                    \
+        const unsigned char* ib = reinterpret_cast<const unsigned char*>(pc); \
+        op8 = ib[0];                                                     \
+        ra = base + ib[3];                                               \
+        i = *pc++;                                                       \
     }
+#else
+#define vmfetch()                            \
+    {                                        \
+        i = *pc++;                           \
+        op8 = static_cast<unsigned char>(i); \
+        ra = RA(i);                          \
+    }
+#endif
 #else
 #define loaddisp() ((void)0)
 #define vmdispatch(x) switch (x)
@@ -263,8 +287,11 @@ newframe:  // entry point for a fresh or resumed Lua frame
 
 #ifdef TW_COMPUTED_GOTO
     vmfetch();
-    vmdispatch(GET_OPCODE(i));
+    vmdispatch(op8);
     {
+    L_badop:  // no opcode: only a damaged chunk gets here
+        savepc();
+        luaG_runerror(L, "bad instruction");
     L_hook:  // the instruction just fetched, with a line or count hook set
         traceexec(L, pc);
         if (L->ci->state & CI_YIELD) {  // did hook yield?
