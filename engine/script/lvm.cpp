@@ -62,10 +62,16 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
 // some macros for common tasks in `luaV_execute'
 
 #define RA(i) (base + GETARG_A(i))
-#define RB(i) (base + GETARG_B(i))
-#define RC(i) (base + GETARG_C(i))
-#define RKB(i) ((GETARG_B(i) < MAXSTACK) ? RB(i) : k + GETARG_B(i) - MAXSTACK)
-#define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
+// B and C taken as byte offsets (the field times the size of a slot): one shift and one mask
+static_assert(sizeof(TObject) == 16 && POS_B >= 4 && POS_C >= 4, "operands scale by a shift");
+#define OFFB(i) ((static_cast<size_t>(i) >> (POS_B - 4)) & (static_cast<size_t>(MAXARG_B) << 4))
+#define OFFC(i) ((static_cast<size_t>(i) >> (POS_C - 4)) & (static_cast<size_t>(MAXARG_C) << 4))
+#define KOFF (MAXSTACK * sizeof(TObject))
+#define slotat(p, off) reinterpret_cast<TObject*>(reinterpret_cast<char*>(p) + (off))
+#define RB(i) slotat(base, OFFB(i))
+#define RC(i) slotat(base, OFFC(i))
+#define RKB(i) ((OFFB(i) < KOFF) ? RB(i) : slotat(k, OFFB(i) - KOFF))
+#define RKC(i) ((OFFC(i) < KOFF) ? RC(i) : slotat(k, OFFC(i) - KOFF))
 #define KBx(i) (k + GETARG_Bx(i))
 
 #define dojump(pc, i) ((pc) += (i))
@@ -201,7 +207,7 @@ StkId luaV_execute(lua_State* L) {
     TObject* k;
     StkId base;
     const Instruction* pc;
-    Instruction i;
+    size_t i;  // the instruction, zero-extended: operands become offsets without a further move
     StkId ra;
 
 #ifdef TW_COMPUTED_GOTO
