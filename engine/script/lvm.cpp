@@ -72,7 +72,7 @@ static_assert(sizeof(TObject) == 16 && POS_B >= 4 && POS_C >= 4, "operands scale
 #define RC(i) slotat(base, OFFC(i))
 #define RKB(i) ((OFFB(i) < KOFF) ? RB(i) : slotat(k, OFFB(i) - KOFF))
 #define RKC(i) ((OFFC(i) < KOFF) ? RC(i) : slotat(k, OFFC(i) - KOFF))
-#define KBx(i) (k + GETARG_Bx(i))
+#define KBx(i) slotat(k, (static_cast<size_t>(i) >> (POS_Bx - 4)) & (static_cast<size_t>(MAXARG_Bx) << 4))
 
 #define dojump(pc, i) ((pc) += (i))
 // A comparison's end: the JMP that follows is taken when the result matches A, else skipped.
