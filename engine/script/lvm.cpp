@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "engine/script/ldebug.h"
 #include "engine/script/lfunc.h"
 #include "engine/script/lgc.h"
@@ -59,13 +62,29 @@ static void Arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, 
 // some macros for common tasks in `luaV_execute'
 
 #define RA(i) (base + GETARG_A(i))
-#define RB(i) (base + GETARG_B(i))
-#define RC(i) (base + GETARG_C(i))
-#define RKB(i) ((GETARG_B(i) < MAXSTACK) ? RB(i) : k + GETARG_B(i) - MAXSTACK)
-#define RKC(i) ((GETARG_C(i) < MAXSTACK) ? RC(i) : k + GETARG_C(i) - MAXSTACK)
-#define KBx(i) (k + GETARG_Bx(i))
+// B and C taken as byte offsets (the field times the size of a slot): one shift and one mask
+static_assert(sizeof(TObject) == 16 && POS_B >= 4 && POS_C >= 4, "operands scale by a shift");
+#define OFFB(i) ((static_cast<size_t>(i) >> (POS_B - 4)) & (static_cast<size_t>(MAXARG_B) << 4))
+#define OFFC(i) ((static_cast<size_t>(i) >> (POS_C - 4)) & (static_cast<size_t>(MAXARG_C) << 4))
+#define KOFF (MAXSTACK * sizeof(TObject))
+#define slotat(p, off) reinterpret_cast<TObject*>(reinterpret_cast<char*>(p) + (off))
+#define RB(i) slotat(base, OFFB(i))
+#define RC(i) slotat(base, OFFC(i))
+#define RKB(i) ((OFFB(i) < KOFF) ? RB(i) : slotat(k, OFFB(i) - KOFF))
+#define RKC(i) ((OFFC(i) < KOFF) ? RC(i) : slotat(k, OFFC(i) - KOFF))
+#define KBx(i) slotat(k, (static_cast<size_t>(i) >> (POS_Bx - 4)) & (static_cast<size_t>(MAXARG_Bx) << 4))
 
 #define dojump(pc, i) ((pc) += (i))
+// A comparison's end: the JMP that follows is taken when the result matches A, else skipped.
+// Each comparison keeps its own copy, so every path ends in its own dispatch.
+#define condjump(res)                             \
+    {                                             \
+        if ((res) != GETARG_A(i))                 \
+            pc++;                                 \
+        else                                      \
+            dojump(pc, GETARG_sBx(*pc) + 1);      \
+        vmbreak;                                  \
+    }
 #define savepc() (L->ci->savedpc = pc)
 // Runs x, which may call out, raise or move the stack; reloads the frame base afterwards.
 #define Protect(x)      \
@@ -86,6 +105,32 @@ static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
     case OP_SHR: return static_cast<lua_Number>(x >> (y & 31));
     default: return static_cast<lua_Number>(x ^ y);
     }
+}
+
+// Whether number key n is in the array part, and its index there: keys 1..sizearray that are
+// integers. The truncation answers the lowest 64-bit integer for every number out of range (and
+// NaN), which then fails the round trip, so no range test comes first.
+static inline bool arrayindex(const Table* h, lua_Number n, unsigned long long& idx) {
+#if defined(__SSE2__)
+    long long k = _mm_cvttsd_si64(_mm_set_sd(n));
+#else
+    long long k = luaH_arrayindex(n);
+#endif
+    idx = static_cast<unsigned long long>(k) - 1u;
+    return static_cast<lua_Number>(k) == n && idx < static_cast<unsigned long long>(static_cast<unsigned>(h->sizearray));
+}
+
+// A numeric for loop's slots that are not all numbers: a limit or step given as a numeral string
+// is converted in place, anything else raised. Out of line: the loop's pass stays short.
+[[gnu::noinline]] static void fornumbers(lua_State* L, StkId ra) {
+    const TObject* plimit = ra + 1;
+    const TObject* pstep = ra + 2;
+    if (!ttisnumber(ra))
+        luaG_runerror(L, "`for' initial value must be a number");
+    if (!tonumber(plimit, ra + 1))
+        luaG_runerror(L, "`for' limit must be a number");
+    if (!tonumber(pstep, ra + 2))
+        luaG_runerror(L, "`for' step must be a number");
 }
 
 #if defined(__GNUC__)
@@ -162,39 +207,63 @@ StkId luaV_execute(lua_State* L) {
     TObject* k;
     StkId base;
     const Instruction* pc;
-    Instruction i;
+    size_t i;  // the instruction, zero-extended: operands become offsets without a further move
     StkId ra;
 
 #ifdef TW_COMPUTED_GOTO
-    static const void* const dispatch[NUM_OPCODES] = {
-        &&L_OP_MOVE,     &&L_OP_LOADK,     &&L_OP_LOADBOOL, &&L_OP_LOADNIL,  &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
-        &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
-        &&L_OP_ADD,      &&L_OP_SUB,       &&L_OP_MUL,      &&L_OP_DIV,      &&L_OP_BAND,     &&L_OP_BOR,
-        &&L_OP_SHL,      &&L_OP_SHR,       &&L_OP_POW,      &&L_OP_UNM,      &&L_OP_NOT,      &&L_OP_CONCAT,
-        &&L_OP_JMP,      &&L_OP_EQ,        &&L_OP_LT,       &&L_OP_LE,       &&L_OP_TEST,     &&L_OP_CALL,
-        &&L_OP_TAILCALL, &&L_OP_RETURN,    &&L_OP_FORLOOP,  &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
-        &&L_OP_SETLISTO, &&L_OP_CLOSE,     &&L_OP_CLOSURE};
+    unsigned op8;  // the instruction's low byte
+    // The tables are indexed by an instruction's low byte: the opcode and two bits of C, so the
+    // fetch reads that byte as it is. Bytes that hold no opcode lead to L_badop.
+#define OPLABELS                                                                                 \
+    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL, \
+        &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE,      \
+        &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_BAND, &&L_OP_BOR,      \
+        &&L_OP_SHL, &&L_OP_SHR, &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP,     \
+        &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, \
+        &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST, &&L_OP_SETLISTO,         \
+        &&L_OP_CLOSE, &&L_OP_CLOSURE
+#define BD &&L_badop
+#define OPROW OPLABELS, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD, BD
+    static const void* const dispatch[256] = {OPROW, OPROW, OPROW, OPROW};
+    static_assert(NUM_OPCODES == 39 && SIZE_OP == 6 && POS_C == 6, "a row of the table for every 6-bit opcode");
     // While a line or count hook is set every instruction first goes through L_hook: the hook
     // check costs nothing per instruction. Whatever may run outside code (and so set a hook)
     // reloads the table: every Protect, a C call, and every frame change.
 #define HK &&L_hook
-    static const void* const hooked[NUM_OPCODES] = {
-        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK,
-        HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK};
+#define HK16 HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK, HK
+#define HK64 HK16, HK16, HK16, HK16
+    static const void* const hooked[256] = {HK64, HK64, HK64, HK64};
+#undef HK64
+#undef HK16
 #undef HK
-    static_assert(NUM_OPCODES == 39, "one hook entry for every opcode");
+#undef OPROW
+#undef BD
+#undef OPLABELS
     const void* const* disp;
 #define loaddisp() (disp = (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) ? hooked : dispatch)
 #define vmdispatch(x) goto* disp[x];
 #define vmcase(l) L_##l:
 #define vmbreak \
     vmfetch();  \
-    vmdispatch(GET_OPCODE(i));
-#define vmfetch()    \
-    {                \
-        i = *pc++;   \
-        ra = RA(i);  \
+    vmdispatch(op8);
+    // The opcode byte and A (the word's top byte) are read as bytes: fewer steps than shifting
+    // and masking the word.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && POS_A == 24
+#define vmfetch()                                                        \
+    {                                                                    \
+        const unsigned char* ib = reinterpret_cast<const unsigned char*>(pc); \
+        op8 = ib[0];                                                     \
+        ra = base + ib[3];                                               \
+        i = *pc++;                                                       \
     }
+#else
+#define vmfetch()                            \
+    {                                        \
+        i = *pc++;                           \
+        op8 = static_cast<unsigned char>(i); \
+        ra = RA(i);                          \
+    }
+#endif
 #else
 #define loaddisp() ((void)0)
 #define vmdispatch(x) switch (x)
@@ -224,8 +293,11 @@ newframe:  // entry point for a fresh or resumed Lua frame
 
 #ifdef TW_COMPUTED_GOTO
     vmfetch();
-    vmdispatch(GET_OPCODE(i));
+    vmdispatch(op8);
     {
+    L_badop:  // no opcode: only a damaged chunk gets here
+        savepc();
+        luaG_runerror(L, "bad instruction");
     L_hook:  // the instruction just fetched, with a line or count hook set
         traceexec(L, pc);
         if (L->ci->state & CI_YIELD) {  // did hook yield?
@@ -284,10 +356,9 @@ newframe:  // entry point for a fresh or resumed Lua frame
             if (ttistable(rb)) {
                 Table* h = hvalue(rb);
                 const TObject* v;
+                unsigned long long idx;
                 if (ttisnumber(rc)) {
-                    lua_Number n = nvalue(rc);
-                    unsigned idx = static_cast<unsigned>(luaH_arrayindex(n)) - 1u;
-                    v = (idx < static_cast<unsigned>(h->sizearray)) ? &h->array[idx] : luaH_get(h, rc);
+                    v = arrayindex(h, nvalue(rc), idx) ? &h->array[idx] : luaH_get(h, rc);
                 } else if (ttisstring(rc)) {
                     v = luaH_getstr(h, tsvalue(rc));
                 } else {
@@ -322,9 +393,9 @@ newframe:  // entry point for a fresh or resumed Lua frame
             TObject* rc = RKC(i);
             if (ttistable(ra)) {
                 Table* h = hvalue(ra);
+                unsigned long long idx;
                 if (ttisnumber(rb)) {
-                    unsigned idx = static_cast<unsigned>(luaH_arrayindex(nvalue(rb))) - 1u;
-                    if (idx < static_cast<unsigned>(h->sizearray) && !ttisnil(&h->array[idx])) {
+                    if (arrayindex(h, nvalue(rb), idx) && !ttisnil(&h->array[idx])) {
                         setobj2t(&h->array[idx], rc);
                         vmbreak;
                     }
@@ -471,49 +542,33 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_EQ) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]]
+                condjump(nvalue(rb) == nvalue(rc));
             int res;
             if (ttype(rb) != ttype(rc)) {
                 res = 0;
-            } else if (ttisnumber(rb)) {
-                res = nvalue(rb) == nvalue(rc);
             } else {
                 Protect(res = luaV_equalval(L, rb, rc));
             }
-            if (res != GETARG_A(i))
-                pc++;
-            else
-                dojump(pc, GETARG_sBx(*pc) + 1);
-            vmbreak;
+            condjump(res);
         }
         vmcase(OP_LT) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]]
+                condjump(nvalue(rb) < nvalue(rc));
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
-                res = nvalue(rb) < nvalue(rc);
-            } else {
-                Protect(res = luaV_lessthan(L, rb, rc));
-            }
-            if (res != GETARG_A(i))
-                pc++;
-            else
-                dojump(pc, GETARG_sBx(*pc) + 1);
-            vmbreak;
+            Protect(res = luaV_lessthan(L, rb, rc));
+            condjump(res);
         }
         vmcase(OP_LE) {
             TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]]
+                condjump(nvalue(rb) <= nvalue(rc));
             int res;
-            if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
-                res = nvalue(rb) <= nvalue(rc);
-            } else {
-                Protect(res = luaV_lessequal(L, rb, rc));
-            }
-            if (res != GETARG_A(i))
-                pc++;
-            else
-                dojump(pc, GETARG_sBx(*pc) + 1);
-            vmbreak;
+            Protect(res = luaV_lessequal(L, rb, rc));
+            condjump(res);
         }
         vmcase(OP_TEST) {
             TObject* rb = RB(i);
@@ -709,31 +764,22 @@ newframe:  // entry point for a fresh or resumed Lua frame
             vmbreak;
         }
         vmcase(OP_FORLOOP) {
-            if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) [[likely]] {
-                lua_Number step = nvalue(ra + 2);
-                lua_Number idx = nvalue(ra) + step;  // increment index
-                lua_Number limit = nvalue(ra + 1);
-                if (step > 0 ? idx <= limit : idx >= limit) {
+            // the index, limit and step are ordinary slots a script may change: tested every pass
+            if (!(ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2))) [[unlikely]] {
+                savepc();
+                fornumbers(L, ra);
+            }
+            lua_Number step = nvalue(ra + 2);
+            lua_Number idx = nvalue(ra) + step;  // increment index
+            lua_Number limit = nvalue(ra + 1);
+            if (__builtin_expect(step > 0, 1)) {
+                if (idx <= limit) {
                     dojump(pc, GETARG_sBx(i));  // jump back
                     chgnvalue(ra, idx);         // update index
                 }
-                vmbreak;
-            }
-            const TObject* plimit = ra + 1;
-            const TObject* pstep = ra + 2;
-            savepc();
-            if (!ttisnumber(ra))
-                luaG_runerror(L, "`for' initial value must be a number");
-            if (!tonumber(plimit, ra + 1))
-                luaG_runerror(L, "`for' limit must be a number");
-            if (!tonumber(pstep, ra + 2))
-                luaG_runerror(L, "`for' step must be a number");
-            lua_Number step = nvalue(pstep);
-            lua_Number idx = nvalue(ra) + step;  // increment index
-            lua_Number limit = nvalue(plimit);
-            if (step > 0 ? idx <= limit : idx >= limit) {
-                dojump(pc, GETARG_sBx(i));  // jump back
-                chgnvalue(ra, idx);         // update index
+            } else if (idx >= limit) {
+                dojump(pc, GETARG_sBx(i));
+                chgnvalue(ra, idx);
             }
             vmbreak;
         }

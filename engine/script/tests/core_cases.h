@@ -37,6 +37,12 @@ inline const ScriptCase kLanguageCases[] = {
     {"local t = {a = {b = {c = 42}}}; return t.a.b.c", "42"},
     {"local function f() return 1, 2, 3 end; local t = {f()}; local u = {f(), f()}; return t[3], u[2], u[4]",
      "3, 1, 3"},
+    // number keys around an array part: only the integers 1..n are its slots
+    {"local t = {10, 20, 30}; t[0] = 'z'; t[1.5] = 'f'; t[9007199254740992] = 'b'; t[-9223372036854775808] = 'm'; "
+     "t[4294967297] = 'w'; t[3.0000000000000004] = 'n'; t[2] = 'two'; return t[0], t[-0], t[1.5], t[9007199254740992], "
+     "t[-9223372036854775808], t[9223372036854775808], t[3], t[4], t[3.0000000000000004], t[4294967297], t[2], "
+     "t[0/0], t[1/0], t[-1/0]",
+     "\"z\", \"z\", \"f\", \"b\", \"m\", nil, 30, nil, \"n\", \"w\", \"two\", nil, nil, nil"},
     {"local t = {}; t[nil] = 1", "error 1: t:1: table index is nil"},
     {"local t = {}; t[0/0] = 1", "error 1: t:1: table index is NaN"},
     {"local t = {10, 20, 30}; local n = 0; for k, v in t do n = n + k * v end; return n", "140"},
@@ -66,6 +72,10 @@ inline const ScriptCase kLanguageCases[] = {
     {"for i = 1, 0 do return 'ran' end; return 'skipped'", "\"skipped\""},
     {"local n = 0; for i = 1, 3 do i = i * 10; n = n + 1 end; return n", "1"},
     {"for i = 1, 'x' do end", "error 1: t:1: `for' limit must be a number"},
+    {"local r = ''; for i = 1, '3', '1' do r = r .. i end; return r", "\"123\""},
+    {"for i = 1, 10 do if i == 2 then i = 'x' end end", "error 1: t:1: `for' initial value must be a number"},
+    {"local c = 0; for i = 3, 1, -0.5 do c = c + 1 end; local d = 0; for i = 1, 0 / 0 do d = d + 1 end; return c, d",
+     "5, 0"},
     {"for i = 1, 2, {} do end", "error 1: t:1: attempt to perform arithmetic on a table value"},
     {"local i = 0; while true do i = i + 1; if i == 5 then break end end; return i", "5"},
     {"local i = 0; repeat local j = i; i = i + 1 until i >= 3; return i", "3"},
