@@ -10,15 +10,17 @@ too. Every difference is reduced to a small program and written to DIR (default:
 the system's temporary folder) as seed-<n>.lua, seed-<n>.min.lua and the two outputs.
 Exit status 0 when every program agreed, 1 otherwise.
 
-twlua runs up to B programs in one process (twlua --batch, each in a fresh state; stressed and
-unstressed programs in separate processes): under the sanitizers a process's start and its exit
-leak scan cost many times what a program does. Whatever a batch cannot pin on one program is
-taken again one process per program: every program of a batch that ended with a sanitizer report
-at exit (a leak) or an unexplained status; the program a batch crashed or hung on, the programs
-before it again in a batch (their leak check at exit never ran) and those after it; and every
-program that differed in a batch. What the single run shows is what is reported and reduced, as
-with --batch 1. A fault that a batch shows and no single run does (one program's state reaching
-the next) is reported as such, with the batch's seeds, and not reduced.
+Each interpreter runs up to B programs in one process, each as if alone: twlua --batch (a fresh
+state for each; stressed and unstressed programs in separate processes) and lua5.1 batch51.lua.
+Here starting a process costs more than running a generated program, and under the sanitizers
+its exit leak scan more again. Whatever a batch cannot pin on one program runs again one process
+per program: every program of a twlua batch that ended with a sanitizer report at exit (a leak)
+or an unexplained status; the program a batch crashed or hung on (the programs before it run
+again in a batch, since their leak check at exit never ran, and those after it); and every
+program whose two batch results differ, on both interpreters. What the single runs show is what
+is reported and reduced, as with --batch 1. A fault of twlua that a batch shows and no single
+run does (one program's state reaching the next) is reported as such, with the batch's seeds,
+and not reduced.
 """
 import argparse
 import concurrent.futures
@@ -200,6 +202,8 @@ class Tester:
                 return
             runs, tail = batch.run_batch(self.twlua, [paths[i] for i in idx], self.timeout, env)
             tail = from_run(tail)
+            if not runs and tail.status == 2 and tail.stderr.startswith("usage:"):
+                raise SystemExit("luadiff: %s runs no batches: pass --batch 1" % self.twlua[0])
             for i, r in zip(idx, runs):
                 results[i] = from_run(r)
             if len(runs) == len(idx) and tail.status == 0 and not tail.sanitizer():

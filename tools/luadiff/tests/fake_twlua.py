@@ -6,7 +6,6 @@ trigger: every script whose text holds the trigger gets the fault:
   crash    dies of SIGSEGV halfway through the script's output
   report   an UndefinedBehaviorSanitizer report, and the process stops (as under halt_on_error)
   leak     a LeakSanitizer report when the process ends
-  hang     never ends
   taint    no fault in the script itself, a wrong output line in every later script of the process
 A script run collecting at every allocation (TW_LUA_GCSTRESS) whose seed (its file name,
 s<seed>.lua) is not a multiple of four, or the other way round, gets a wrong line too: the tester
@@ -18,7 +17,6 @@ import re
 import signal
 import subprocess
 import sys
-import time
 
 LUA51 = os.environ.get("FAKE_LUA51", "lua5.1")
 
@@ -56,8 +54,6 @@ def main():
             err.write(b"lvm.cpp:1:1: runtime error: planted\n")
             err.flush()
             sys.exit(1)
-        if "hang" in hit:
-            time.sleep(60)
         out.write(text)
         status = 1 if p.returncode else 0
         if status:

@@ -94,22 +94,6 @@ class TesterWithPlantedFaults(unittest.TestCase):
             with open(os.path.join(self.out, "seed-%d.batch.txt" % seed)) as f:
                 self.assertIn(str(seed), f.read())
 
-    def test_batch_killed_at_a_hang_keeps_earlier_results(self):
-        work = tempfile.mkdtemp()
-        try:
-            paths = []
-            for i, text in enumerate(["print(1)", "print(2) -- hang", "print(3)"]):
-                paths.append(os.path.join(work, "x%d.lua" % i))
-                with open(paths[-1], "w") as f:
-                    f.write(text)
-            env = dict(os.environ, FAKE_FAULTS=json.dumps({"hang": "hang"}), FAKE_LUA51=LUA51)
-            runs, tail = batch.run_batch(FAKE, paths, 0.5, env)
-            self.assertEqual([(r.status, r.stdout) for r in runs], [(0, b"1\n")])
-            self.assertIsNone(tail.status)
-        finally:
-            shutil.rmtree(work)
-
-
 # Scripts that reach for what one script can leave to the next in a process.
 FIXTURES = [
     "x = 1 string.upper = nil setmetatable(_G, {__index = function(t, k) return k end}) print(math.random(1000))",
@@ -164,6 +148,13 @@ class BatchRunners(unittest.TestCase):
             single = self.tester.run_ours(p, False)
             self.assertEqual(seen(r), seen(single), p)
             self.assertEqual(r.stderr, single.stderr, p)
+
+    def test_batch_killed_at_a_hang_keeps_earlier_results(self):
+        # a batch runner whose second script never ends
+        stub = ["sh", "-c", 'mark=$2; echo 1; echo "$mark 0"; echo "$mark" >&2; echo 2; exec sleep 60', "sh"]
+        runs, tail = batch.run_batch(stub, ["a.lua", "b.lua"], 1.0, dict(os.environ))
+        self.assertEqual([(r.status, r.stdout, r.stderr) for r in runs], [(0, b"1\n", b"")])
+        self.assertEqual((tail.status, tail.stdout), (None, b"2\n"))
 
 
 if __name__ == "__main__":
