@@ -14,13 +14,13 @@ Each interpreter runs up to B programs in one process, each as if alone: twlua -
 state for each; stressed and unstressed programs in separate processes) and lua5.1 batch51.lua.
 Here starting a process costs more than running a generated program, and under the sanitizers
 its exit leak scan more again. Whatever a batch cannot pin on one program runs again one process
-per program: every program of a twlua batch that ended with a sanitizer report at exit (a leak)
-or an unexplained status; the program a batch crashed or hung on (the programs before it run
-again in a batch, since their leak check at exit never ran, and those after it); and every
-program whose two batch results differ, on both interpreters. What the single runs show is what
-is reported and reduced, as with --batch 1. A fault of twlua that a batch shows and no single
-run does (one program's state reaching the next) is reported as such, with the batch's seeds,
-and not reduced.
+per program: the program of a twlua batch that ended with a sanitizer report at exit (a leak) or
+an unexplained status (each half of the batch runs again, down to a program alone); the program
+a batch crashed or hung on (the programs before it run again in a batch, since their leak check
+at exit never ran, and those after it); and every program whose two batch results differ, on
+both interpreters. What the single runs show is what is reported and reduced, as with --batch 1.
+A fault of twlua that a batch shows and no single run does (one program's state reaching the
+next) is reported as such, with the batch's seeds, and not reduced.
 """
 import argparse
 import concurrent.futures
@@ -197,9 +197,17 @@ class Tester:
         alone = set()
         stops = {}
 
+        def alone_or_stop(i, tail):
+            results[i] = self.run_ours(paths[i], gcstress)
+            alone.add(i)
+            if not faulty(results[i]):
+                stops[i] = tail
+
         def go(idx):
+            """Runs the programs idx until each has a Result; True when a fault of twlua was
+            pinned on one of them (or on the batch)."""
             if not idx:
-                return
+                return False
             runs, tail = batch.run_batch(self.twlua, [paths[i] for i in idx], self.timeout, env)
             tail = from_run(tail)
             if not runs and tail.status == 2 and tail.stderr.startswith("usage:"):
@@ -207,23 +215,25 @@ class Tester:
             for i, r in zip(idx, runs):
                 results[i] = from_run(r)
             if len(runs) == len(idx) and tail.status == 0 and not tail.sanitizer():
-                return
+                return False
             if len(runs) == len(idx):
-                # It failed at exit (a leak report) with nothing to tell which program caused it.
-                for i in idx:
-                    results[i] = self.run_ours(paths[i], gcstress)
-                    alone.add(i)
-                if not any(faulty(results[i]) for i in idx):
+                # It failed at exit (a leak report) with nothing to tell which program caused it:
+                # each half again, down to a program alone.
+                if len(idx) == 1:
+                    alone_or_stop(idx[0], tail)
+                    return True
+                half = len(idx) // 2
+                found = go(idx[:half])
+                found = go(idx[half:]) or found
+                if not found:  # it takes programs of both halves
                     stops[idx[-1]] = tail
-                return
+                return True
             # Program k crashed, hung or stopped at a sanitizer report: it runs alone; the others
             # run again in a batch, those before it because their leak check at exit never ran.
             k = idx[len(runs)]
-            results[k] = self.run_ours(paths[k], gcstress)
-            alone.add(k)
-            if not faulty(results[k]):
-                stops[k] = tail
+            alone_or_stop(k, tail)
             go([i for i in idx if i != k])
+            return True
 
         go(list(range(len(paths))))
         return results, alone, stops
