@@ -1,11 +1,13 @@
 -- Runs Lua files one after another in this one lua5.1 process, each as `lua5.1 FILE` run alone
 -- would (a process costs more than a generated program here), and writes "MARK status" on
--- standard output and "MARK" on the error output after each:   lua5.1 batch51.lua MARK FILE...
+-- standard output and "MARK" on the error output after each:
+--   lua5.1 batch51.lua --batch MARK FILE...   (the arguments twlua takes for the same)
 -- Between two files everything a file can reach without the debug library is put back as a fresh
 -- interpreter has it. The differential tester runs alone again every file whose result here
 -- differs from twlua's, so a trace one file leaves for the next can cost time, not a false result.
 local args = arg
-local mark, progname = args[1], args[-1]
+assert(args[1] == "--batch" and args[2], "usage: lua5.1 batch51.lua --batch MARK FILE...")
+local mark, progname = args[2], args[-1]
 
 local pairs, next, type, tostring, rawset, loadfile, xpcall = pairs, next, type, tostring, rawset, loadfile, xpcall
 local setfenv, collectgarbage = setfenv, collectgarbage
@@ -69,7 +71,7 @@ local function handler(msg)
     return traceback(msg, 2)
 end
 
-for i = 2, table.getn(args) do
+for i = 3, table.getn(args) do
     local path = args[i]
     G.arg = {[-1] = progname, [0] = path}
     randomseed(1)  -- the C library's generator as a process starts it

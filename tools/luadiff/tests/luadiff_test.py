@@ -136,7 +136,7 @@ class BatchRunners(unittest.TestCase):
     def test_lua51_batch_gives_each_file_its_result_alone(self):
         paths = self.paths(FIXTURES[:4] + LUA51_ONLY + FIXTURES[4:])
         got, alone = self.tester.theirs_batched(paths)
-        self.assertIn(4, alone)  # os.exit ended the batch: that file ran alone
+        self.assertEqual(alone, {4})  # os.exit ended the batch: that file ran alone
         self.assertEqual([seen(r) for r in got], [seen(luadiff.run(self.tester.lua51, p, 20)) for p in paths])
 
     @unittest.skipUnless(os.environ.get("TWLUA"), "TWLUA names the twlua to test")
