@@ -555,7 +555,6 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 }
                 if (L->ci + 1 == L->end_ci)
                     luaD_growCI(L);
-                L->ci->state |= CI_CALLING;
                 L->ci->nresults = nresults;
                 CallInfo* nci = ++L->ci;
                 StkId nbase = ra + 1;
@@ -564,7 +563,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 nci->top = ntop;
                 nci->savedpc = p->code;
                 nci->tailcalls = 0;
-                nci->state = 0;
+                nci->state = CI_CALLED;  // its return comes back to this loop
                 // the frame's slots past the arguments, four at a time: the stack check leaves
                 // room, and slots past the frame's top are dead
                 static_assert(EXTRA_STACK >= 3, "room for three slots past a frame");
@@ -603,7 +602,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 loaddisp();
                 vmbreak;
             }
-            (L->ci - 1)->state |= CI_CALLING;  // a Lua function: run it in this loop
+            L->ci->state |= CI_CALLED;  // a Lua function: run it in this loop
             (L->ci - 1)->nresults = nresults;
             goto newframe;
         }
@@ -694,21 +693,19 @@ newframe:  // entry point for a fresh or resumed Lua frame
             // closing walks the open upvalues; most returns have none of their own
             if (L->openupval && gcotouv(L->openupval)->v >= base)
                 luaF_close(L, base);
-            CallInfo* prev = L->ci - 1;  // previous function frame
-            int prevstate = prev->state;
-            if (!(prevstate & CI_CALLING) || (L->hookmask & LUA_MASKRET)) [[unlikely]] {
+            CallInfo* ci = L->ci;
+            CallInfo* prev = ci - 1;  // previous function frame
+            if (!(ci->state & CI_CALLED) || (L->hookmask & LUA_MASKRET)) [[unlikely]] {
                 L->top = top;
                 savepc();
-                if (!(prevstate & CI_CALLING))
+                if (!(ci->state & CI_CALLED))
                     return ra;  // not run by this loop: return
-                prev->state = prevstate & ~CI_CALLING;
                 int nresults = prev->nresults;
                 luaD_poscall(L, nresults, ra);
                 if (nresults >= 0)
                     L->top = L->ci->top;
                 goto newframe;  // the hook may have set or cleared hooks
             }
-            prev->state = prevstate & ~CI_CALLING;
             int nresults = prev->nresults;
             // the results go where the function was; the returning frame's pc is not needed again
             StkId res = base - 1;
