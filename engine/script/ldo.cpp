@@ -62,7 +62,7 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
 }
 
 static void restore_stack_limit(lua_State* L) {
-    L->stack_last = L->stack + L->stacksize - 1;
+    L->stack_last = L->stack + L->stacksize - 1 - EXTRA_STACK;  // the spare slots stay spare
     if (L->size_ci > LUA_MAXCALLS) {  // there was an overflow?
         int inuse = static_cast<int>(L->ci - L->base_ci);
         if (inuse + 1 < LUA_MAXCALLS)

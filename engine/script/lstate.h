@@ -22,14 +22,14 @@ struct CallInfo {
     StkId base;                  // base for called function
     StkId top;                   // top for this function
     int state;                   // bit fields for the call's state
-    int nresults;                // results its call wants, while it is CI_CALLING a Lua function
+    int nresults;                // results wanted by its call of a CI_CALLED function
     const Instruction* savedpc;  // next instruction of a Lua function (saved before calls)
     int tailcalls;               // number of tail calls lost under this entry
 };
 
 #define CI_C (1 << 0)         // 1 if function is a C function
 #define CI_HASFRAME (1 << 1)  // 1 if Lua function is running in luaV_execute
-#define CI_CALLING (1 << 2)   // 1 if Lua function is calling another Lua function
+#define CI_CALLED (1 << 2)    // 1 if the loop running the caller (a Lua function) runs this one
 #define CI_SAVEDPC (1 << 3)   // 1 if savedpc is valid
 #define CI_YIELD (1 << 4)     // 1 if thread is suspended
 

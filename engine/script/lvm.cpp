@@ -142,8 +142,8 @@ static inline bool arrayindex(const Table* h, lua_Number n, unsigned long long& 
 // function handler or any other value takes over; the general path then starts again (the raw
 // lookups have no side effects). Kept out of line so the interpreter loop stays small.
 [[gnu::noinline]] static const TObject*
-getstrinherited(lua_State* L, Table* h, TString* key) {
-    for (int loop = 0; loop < MAXTAGLOOP; loop++) {
+getstrinherited(lua_State* L, Table* h, TString* key, int hops) {
+    for (int loop = 0; loop < hops; loop++) {  // no deeper than the general path looks
         const TObject* tm = fasttm(L, h->metatable, TM_INDEX);
         if (tm == NULL)
             return &luaO_nilobject;
@@ -435,9 +435,22 @@ newframe:  // entry point for a fresh or resumed Lua frame
             setobjs2s(ra + 1, rb);
             if (ttistable(rb) && ttisstring(rc)) {
                 Table* h = hvalue(rb);
-                const TObject* v = luaH_getstr(h, tsvalue(rc));
-                if (ttisnil(v))
-                    v = getstrinherited(L, h, tsvalue(rc));
+                TString* key = tsvalue(rc);
+                const TObject* v = luaH_getstr(h, key);
+                if (ttisnil(v)) {
+                    // the object's class, its metatable's `__index' table, looked at here; what
+                    // that class inherits is looked up out of line
+                    const TObject* tm = fasttm(L, h->metatable, TM_INDEX);
+                    if (tm == NULL) {
+                        v = &luaO_nilobject;
+                    } else if (ttistable(tm)) {
+                        v = luaH_getstr(hvalue(tm), key);
+                        if (ttisnil(v))
+                            v = getstrinherited(L, hvalue(tm), key, MAXTAGLOOP - 2);
+                    } else {
+                        v = NULL;
+                    }
+                }
                 if (v != NULL) {
                     setobj2s(ra, v);
                     vmbreak;
@@ -597,7 +610,6 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 }
                 if (L->ci + 1 == L->end_ci)
                     luaD_growCI(L);
-                L->ci->state |= CI_CALLING;
                 L->ci->nresults = nresults;
                 CallInfo* nci = ++L->ci;
                 StkId nbase = ra + 1;
@@ -606,9 +618,16 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 nci->top = ntop;
                 nci->savedpc = p->code;
                 nci->tailcalls = 0;
-                nci->state = 0;
-                for (StkId st = L->top; st < ntop; st++)
+                nci->state = CI_CALLED;  // its return comes back to this loop
+                // the frame's slots past the arguments, four at a time: the stack check leaves
+                // room, and slots past the frame's top are dead
+                static_assert(EXTRA_STACK >= 3, "room for three slots past a frame");
+                for (StkId st = L->top; st < ntop; st += 4) {
                     setnilvalue(st);
+                    setnilvalue(st + 1);
+                    setnilvalue(st + 2);
+                    setnilvalue(st + 3);
+                }
                 L->top = ntop;
                 // straight into the callee: its closure, constants and code are at hand
                 cl = &clvalue(ra)->l;
@@ -638,7 +657,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 loaddisp();
                 vmbreak;
             }
-            (L->ci - 1)->state |= CI_CALLING;  // a Lua function: run it in this loop
+            L->ci->state |= CI_CALLED;  // a Lua function: run it in this loop
             (L->ci - 1)->nresults = nresults;
             goto newframe;
         }
@@ -666,8 +685,12 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 for (StkId from = ra; from < top; from++, func++)  // move callee and arguments down
                     setobjs2s(func, from);
                 StkId ntop = base + p->maxstacksize;
-                for (; func < ntop; func++)
+                for (; func < ntop; func += 4) {  // four at a time, as a call does
                     setnilvalue(func);
+                    setnilvalue(func + 1);
+                    setnilvalue(func + 2);
+                    setnilvalue(func + 3);
+                }
                 CallInfo* ci = L->ci;
                 ci->top = L->top = ntop;
                 ci->savedpc = p->code;
@@ -715,29 +738,34 @@ newframe:  // entry point for a fresh or resumed Lua frame
             goto doreturn;
         }
         vmcase(OP_RETURN) {
-            if (GETARG_B(i) != 0)
-                L->top = ra + GETARG_B(i) - 1;
-        doreturn:
+            StkId top;  // past the last result
+            if (GETARG_B(i) != 0) {
+                top = ra + GETARG_B(i) - 1;
+            } else {
+            doreturn:  // a tail call's native callee left its results from ra to L->top
+                top = L->top;
+            }
             // closing walks the open upvalues; most returns have none of their own
             if (L->openupval && gcotouv(L->openupval)->v >= base)
                 luaF_close(L, base);
-            savepc();
-            CallInfo* prev = L->ci - 1;  // previous function frame
-            if (!(prev->state & CI_CALLING))
-                return ra;  // not run by this loop: return
-            prev->state &= ~CI_CALLING;
-            int nresults = prev->nresults;
-            if (L->hookmask & LUA_MASKRET) {
+            CallInfo* ci = L->ci;
+            CallInfo* prev = ci - 1;  // previous function frame
+            if (!(ci->state & CI_CALLED) || (L->hookmask & LUA_MASKRET)) [[unlikely]] {
+                L->top = top;
+                savepc();
+                if (!(ci->state & CI_CALLED))
+                    return ra;  // not run by this loop: return
+                int nresults = prev->nresults;
                 luaD_poscall(L, nresults, ra);
                 if (nresults >= 0)
                     L->top = L->ci->top;
                 goto newframe;  // the hook may have set or cleared hooks
             }
-            // the results go where the function was
+            int nresults = prev->nresults;
+            // the results go where the function was; the returning frame's pc is not needed again
             StkId res = base - 1;
             L->ci = prev;
             base = L->base = prev->base;
-            StkId top = L->top;
             if (nresults == 1) {  // the usual call inside an expression
                 if (ra < top) {
                     setobjs2s(res, ra);

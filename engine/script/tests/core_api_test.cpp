@@ -194,6 +194,15 @@ TEST_F(CoreApi, TableMetamethods) {
          "error 1: t:1: loop in gettable"},
         {"local t = {}; local mt = {}; mt.__newindex = t; setmetatable(t, mt); t.x = 1",
          "error 1: t:1: loop in settable"},
+        // a method call looks through as many `__index' tables as a field read, and no more
+        {"local function chain(n) local t = {m = function() return 'm' end}"
+         " for i = 2, n do t = setmetatable({}, {__index = t}) end return t end"
+         " local t = chain(100) return t:m(), t.m ~= nil",
+         "\"m\", true"},
+        {"local function chain(n) local t = {m = function() return 'm' end}"
+         " for i = 2, n do t = setmetatable({}, {__index = t}) end return t end"
+         " local t = chain(101) return t:m()",
+         "error 1: t:1: loop in gettable"},
     };
     for (const core_test::ScriptCase& c : cases)
         EXPECT_EQ(Run(c.source), c.expected) << c.source;

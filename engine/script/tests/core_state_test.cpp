@@ -193,6 +193,18 @@ TEST_F(CoreState, BlocksAreFreedWithTheSizeTheyWereMadeWith) {
     lua_settop(L.get(), 0);
 }
 
+// A metamethod call lays out its function and arguments past the top of a frame before it checks
+// the stack, so a frame may end no nearer the stack's end than its spare slots, also once an
+// error has been caught.
+TEST_F(CoreState, ACaughtErrorLeavesTheStackItsSpareSlots) {
+    lua_State* L = lua_open();
+    ASSERT_NE(L, nullptr);
+    ASSERT_EQ(L->stack_last, L->stack + L->stacksize - 1 - EXTRA_STACK);
+    EXPECT_EQ(core_test::Run(L, "local t = {} return t.x.y"), "error 1: t:1: attempt to index field `x' (a nil value)");
+    EXPECT_EQ(L->stack_last, L->stack + L->stacksize - 1 - EXTRA_STACK);
+    lua_close(L);
+}
+
 TEST(CorePool, BlocksKeepTheirBytesAcrossEverySizeAndFreedOnesAreTakenAgain) {
     SmallPool* pool = luaM_newpool();
     ASSERT_NE(pool, nullptr);
