@@ -28,16 +28,16 @@ run_once() {
     local out=$1; shift
     local start end
     if [ "$measure" = cpu ]; then
+        # Spawned without a fork of the measuring process, so the time counted is the program's
+        # own: a forked copy of Python touching its pages before the exec added some 15 ms a run.
         python3 -c 'import os, sys
-pid = os.fork()
-if pid == 0:
-    fd = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
-    os.dup2(fd, 1)
-    os.execvp(sys.argv[2], sys.argv[2:])
+os.sched_setaffinity(0, {int(sys.argv[2])})
+fd = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+pid = os.posix_spawnp(sys.argv[3], sys.argv[3:], os.environ, file_actions=[(os.POSIX_SPAWN_DUP2, fd, 1)])
 _, status, use = os.wait4(pid, 0)
 if status != 0:
-    sys.exit("run failed: " + " ".join(sys.argv[2:]))
-print(int((use.ru_utime + use.ru_stime) * 1e6))' "$out" taskset -c "$cpu" "$@"
+    sys.exit("run failed: " + " ".join(sys.argv[3:]))
+print(int((use.ru_utime + use.ru_stime) * 1e6))' "$out" "$cpu" "$@"
         return
     fi
     start=$(date +%s%N)
