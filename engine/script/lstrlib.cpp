@@ -47,13 +47,14 @@ static inline int ToUpper(int c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A
 // Case-mapped strings up to this long are built on the C stack.
 constexpr size_t kSmallCase = 128;
 
-static int str_lower(lua_State* L) {
+template <int (*Map)(int)>
+static int str_mapcase(lua_State* L) {
     size_t l;
     const char* s = luaLF_checklstring(L, 1, &l);
     if (l <= kSmallCase) {  // often already interned: mapped on the C stack, no block to free
         char small[kSmallCase];
         for (size_t i = 0; i < l; i++)
-            small[i] = static_cast<char>(ToLower(uchar(s[i])));
+            small[i] = static_cast<char>(Map(uchar(s[i])));
         luaLF_pushlstring(L, small, l);
         return 1;
     }
@@ -61,29 +62,13 @@ static int str_lower(lua_State* L) {
     TString* block;
     char* out = luaA_openstring(L, l, &block);
     for (size_t i = 0; i < l; i++)
-        out[i] = static_cast<char>(ToLower(uchar(s[i])));
+        out[i] = static_cast<char>(Map(uchar(s[i])));
     luaA_pushopenstring(L, block);
     return 1;
 }
 
-static int str_upper(lua_State* L) {
-    size_t l;
-    const char* s = luaLF_checklstring(L, 1, &l);
-    if (l <= kSmallCase) {  // often already interned: mapped on the C stack, no block to free
-        char small[kSmallCase];
-        for (size_t i = 0; i < l; i++)
-            small[i] = static_cast<char>(ToUpper(uchar(s[i])));
-        luaLF_pushlstring(L, small, l);
-        return 1;
-    }
-    luaA_checkgc(L);  // s is argument 1, safe from it
-    TString* block;
-    char* out = luaA_openstring(L, l, &block);
-    for (size_t i = 0; i < l; i++)
-        out[i] = static_cast<char>(ToUpper(uchar(s[i])));
-    luaA_pushopenstring(L, block);
-    return 1;
-}
+static int str_lower(lua_State* L) { return str_mapcase<ToLower>(L); }
+static int str_upper(lua_State* L) { return str_mapcase<ToUpper>(L); }
 
 static int str_rep(lua_State* L) {
     size_t l;
