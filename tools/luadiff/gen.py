@@ -29,6 +29,7 @@ local function nz(x)
 end
 local function tonum(s)
   if string.find(string.lower(s), "inf") or string.find(string.lower(s), "nan") then return nil end
+  if string.find(s, "^%s*[-+]?0[xX]") then return nil end  -- a hexadecimal spelling made by chance
   return tonumber(s)
 end
 local function show(v, depth)
