@@ -203,6 +203,20 @@ static int sort_comp(lua_State* L, bool cmp, int a, int b) {
     return lua_lessthan(L, a, b);
 }
 
+// After a partition around a[i]: [j, i] becomes the smaller part, sorted by recursion, and
+// [l, u] the larger one, sorted by the loop.
+static inline void smallerpart(int& l, int& u, int& i, int& j) {
+    if (i - l < u - i) {
+        j = l;
+        i = i - 1;
+        l = i + 2;
+    } else {
+        j = i + 1;
+        i = u;
+        u = j - 2;
+    }
+}
+
 static void auxsort(lua_State* L, bool cmp, int l, int u) {
     while (l < u) {  // the larger half loops, the smaller one recurses
         int i, j;
@@ -257,15 +271,7 @@ static void auxsort(lua_State* L, bool cmp, int l, int u) {
         getslot(L, u - 1);
         getslot(L, i);
         set2(L, u - 1, i);  // the pivot goes to a[i]
-        if (i - l < u - i) {
-            j = l;
-            i = i - 1;
-            l = i + 2;
-        } else {
-            j = i + 1;
-            i = u;
-            u = j - 2;
-        }
+        smallerpart(l, u, i, j);
         auxsort(L, cmp, j, i);
     }
 }
@@ -307,15 +313,7 @@ static void slotsort(lua_State* L, TObject* a, int l, int u, Less less) {
             std::swap(a[i], a[j]);
         }
         std::swap(a[u - 1], a[i]);
-        if (i - l < u - i) {
-            j = l;
-            i = i - 1;
-            l = i + 2;
-        } else {
-            j = i + 1;
-            i = u;
-            u = j - 2;
-        }
+        smallerpart(l, u, i, j);
         slotsort(L, a, j, i, less);
     }
 }
