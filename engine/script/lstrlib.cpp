@@ -249,23 +249,30 @@ inline bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+// The character-set bits of class letter cl, either case; 0 for a letter that names no set.
+static inline unsigned class_mask(int cl) {
+    switch (cl | 0x20) {  // letters only: other characters never land on a class letter
+    case 'a': return kAlpha;
+    case 'c': return kCntrl;
+    case 'd': return kDigit;
+    case 'l': return kLower;
+    case 'p': return kPunct;
+    case 's': return kSpace;
+    case 'u': return kUpper;
+    case 'w': return kAlnum;
+    case 'x': return kXdigit;
+    default: return 0;
+    }
+}
+
 // c is a subject character (0..255), cl the letter after '%'; an upper-case letter is the
 // complement of its class, any other character stands for itself.
 static inline int match_class(int c, int cl) {
-    unsigned mask;
-    switch (cl | 0x20) {  // letters only: other characters never land on a class letter
-    case 'a': mask = kAlpha; break;
-    case 'c': mask = kCntrl; break;
-    case 'd': mask = kDigit; break;
-    case 'l': mask = kLower; break;
-    case 'p': mask = kPunct; break;
-    case 's': mask = kSpace; break;
-    case 'u': mask = kUpper; break;
-    case 'w': mask = kAlnum; break;
-    case 'x': mask = kXdigit; break;
-    case 'z': return (c == 0) == (cl == 'z');
-    default: return cl == c;
-    }
+    if ((cl | 0x20) == 'z')
+        return (c == 0) == (cl == 'z');
+    unsigned mask = class_mask(cl);
+    if (mask == 0)
+        return cl == c;
     if (cl >= 'a')  // a lower-case class letter ('Z' < 'a')
         return (kClasses.of[c] & mask) != 0;
     return (kClasses.of[c] & mask) == 0;
@@ -330,16 +337,7 @@ static sint32 count_matches(MatchState* ms, const char* s, const char* p, const 
     sint32 avail = ms->src_end - s;
     if (*p == L_ESC) {
         int cl = uchar(*(p + 1));
-        unsigned mask = 0;
-        switch (cl | 0x20) {
-        case 'a': mask = kAlpha; break;
-        case 'd': mask = kDigit; break;
-        case 'l': mask = kLower; break;
-        case 's': mask = kSpace; break;
-        case 'u': mask = kUpper; break;
-        case 'w': mask = kAlnum; break;
-        default: break;
-        }
+        unsigned mask = class_mask(cl);
         if (mask != 0) {
             bool want = cl >= 'a';  // an upper-case letter is the complement
             while (i < avail && ((kClasses.of[uchar(s[i])] & mask) != 0) == want)

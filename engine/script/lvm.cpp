@@ -157,6 +157,20 @@ getstrinherited(lua_State* L, Table* h, TString* key, int hops) {
     return NULL;
 }
 
+// Moves a call's results from [from, top) down to res: as many as wanted (all of them for
+// LUA_MULTRET), the missing ones nil. Answers the slot after the last one written.
+static inline StkId copyresults(StkId res, StkId from, StkId top, int wanted) {
+    while (wanted != 0 && from < top) {
+        setobjs2s(res, from);
+        res++;
+        from++;
+        wanted--;
+    }
+    while (wanted-- > 0)
+        setnilvalue(res++);
+    return res;
+}
+
 // A script's call of the native function at ra while no hook is set: its frame and its results
 // placed here rather than through the general call path. Answers false when the function yielded.
 static inline bool callnative(lua_State* L, StkId ra, int nresults) {
@@ -184,17 +198,7 @@ static inline bool callnative(lua_State* L, StkId ra, int nresults) {
     StkId res = L->base - 1;
     CallInfo* ci = --L->ci;
     L->base = ci->base;
-    StkId top = L->top;
-    int wanted = nresults;
-    while (wanted != 0 && from < top) {
-        setobjs2s(res, from);
-        res++;
-        from++;
-        wanted--;
-    }
-    while (wanted-- > 0)
-        setnilvalue(res++);
-    L->top = res;
+    L->top = copyresults(res, from, L->top, nresults);
     return true;
 }
 
@@ -774,15 +778,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 }
                 L->top = prev->top;
             } else {
-                int wanted = nresults;
-                while (wanted != 0 && ra < top) {
-                    setobjs2s(res, ra);
-                    res++;
-                    ra++;
-                    wanted--;
-                }
-                while (wanted-- > 0)
-                    setnilvalue(res++);
+                res = copyresults(res, ra, top, nresults);
                 L->top = (nresults >= 0) ? prev->top : res;
             }
             // straight back into the caller
