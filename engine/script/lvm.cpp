@@ -95,6 +95,82 @@ static_assert(sizeof(TObject) == 16 && POS_B >= 4 && POS_C >= 4, "operands scale
         loaddisp();     \
     }
 
+// Loop-carried numbers in two SSE registers that nothing else in this file uses (gcc on x86-64,
+// where the build reserves them): the last accumulator's value (`x = x + y', `x = x - y') and the
+// last numeric for loop's index. A number stored to a slot and read back on the next pass waits
+// some ten cycles for the store to reach the load; taken from the register it waits for nothing.
+// The slot stays the truth: the register stands in for it only when the two hold the same bits,
+// so a slot changed by anything else, or a register a call has clobbered, costs a mispredicted
+// branch and never a wrong value.
+#if defined(TW_LUA_CARRY_REGS)
+#define CARRY_GET(reg, v)                      \
+    {                                          \
+        register lua_Number carry_ asm(reg);   \
+        asm volatile("" : "=x"(carry_));       \
+        (v) = carry_;                          \
+    }
+#define CARRY_SET(reg, v)                          \
+    {                                              \
+        register lua_Number carry_ asm(reg) = (v); \
+        asm volatile("" : : "x"(carry_));          \
+    }
+// Whether register reg holds the bits of slot o's number; if so v is that number.
+#define CARRY_HOLDS(reg, o, v)                                                    \
+    ({                                                                            \
+        CARRY_GET(reg, v);                                                        \
+        unsigned long long cbits_, obits_;                                        \
+        std::memcpy(&cbits_, &(v), sizeof cbits_);                                \
+        std::memcpy(&obits_, &nvalue(o), sizeof obits_);                          \
+        __builtin_expect(cbits_ == obits_, 1);                                    \
+    })
+#else
+#define CARRY_SET(reg, v) ((void)(v))
+#define CARRY_HOLDS(reg, o, v) false
+#endif
+#define ACC_REG "xmm15"
+#define FOR_REG "xmm14"
+
+// `x = x op y': B names A's own slot (a constant's B never equals a register's A).
+#define isaccumulator(i, ra, base) \
+    (OFFB(i) == static_cast<size_t>(reinterpret_cast<char*>(ra) - reinterpret_cast<char*>(base)))
+// An accumulator's step with its value carried from the last one; ends the instruction. A slot
+// the register does not hold has its own way out, so the usual path has no jump back to share.
+#define accumulate(op, event)                              \
+    {                                                      \
+        if (ttisnumber(ra) && ttisnumber(rc)) [[likely]] { \
+            lua_Number acc;                                \
+            if (CARRY_HOLDS(ACC_REG, ra, acc)) {           \
+                acc = acc op nvalue(rc);                   \
+                chgnvalue(ra, acc); /* a number already */ \
+                CARRY_SET(ACC_REG, acc);                   \
+                vmbreak;                                   \
+            }                                              \
+            acc = nvalue(ra) op nvalue(rc);                \
+            chgnvalue(ra, acc);                            \
+            CARRY_SET(ACC_REG, acc);                       \
+            vmbreak;                                       \
+        }                                                  \
+        Protect(Arith(L, ra, ra, rc, event));              \
+        vmbreak;                                           \
+    }
+
+// A numeric for loop's step from index idx: on to the next pass (back to the body) or out.
+#define forstep(idx, step, limit)                   \
+    {                                               \
+        idx += step;                                \
+        if (__builtin_expect(step > 0, 1)) {        \
+            if (idx <= limit) {                     \
+                dojump(pc, GETARG_sBx(i));          \
+                chgnvalue(ra, idx);                 \
+                CARRY_SET(FOR_REG, idx);            \
+            }                                       \
+        } else if (idx >= limit) {                  \
+            dojump(pc, GETARG_sBx(i));              \
+            chgnvalue(ra, idx);                     \
+            CARRY_SET(FOR_REG, idx);                \
+        }                                           \
+    }
+
 static inline lua_Number bitop(int op, lua_Number b, lua_Number c) {
     lu_int32 x = luaO_tobits32(b);
     lu_int32 y = luaO_tobits32(c);
@@ -256,9 +332,11 @@ StkId luaV_execute(lua_State* L) {
 #define vmfetch()                                                        \
     {                                                                    \
         const unsigned char* ib = reinterpret_cast<const unsigned char*>(pc); \
+        i = *pc;                                                         \
         op8 = ib[0];                                                     \
         ra = base + ib[3];                                               \
-        i = *pc++;                                                       \
+        asm("" : "+r"(pc)); /* the word is read at pc, not after the step */ \
+        pc++;                                                            \
     }
 #else
 #define vmfetch()                            \
@@ -464,8 +542,10 @@ newframe:  // entry point for a fresh or resumed Lua frame
             vmbreak;
         }
         vmcase(OP_ADD) {
-            TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (isaccumulator(i, ra, base))
+                accumulate(+, TM_ADD);
+            TObject* rb = RKB(i);
             if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) + nvalue(rc));
             } else {
@@ -474,8 +554,10 @@ newframe:  // entry point for a fresh or resumed Lua frame
             vmbreak;
         }
         vmcase(OP_SUB) {
-            TObject* rb = RKB(i);
             TObject* rc = RKC(i);
+            if (isaccumulator(i, ra, base))
+                accumulate(-, TM_SUB);
+            TObject* rb = RKB(i);
             if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) - nvalue(rc));
             } else {
@@ -794,17 +876,14 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 fornumbers(L, ra);
             }
             lua_Number step = nvalue(ra + 2);
-            lua_Number idx = nvalue(ra) + step;  // increment index
             lua_Number limit = nvalue(ra + 1);
-            if (__builtin_expect(step > 0, 1)) {
-                if (idx <= limit) {
-                    dojump(pc, GETARG_sBx(i));  // jump back
-                    chgnvalue(ra, idx);         // update index
-                }
-            } else if (idx >= limit) {
-                dojump(pc, GETARG_sBx(i));
-                chgnvalue(ra, idx);
+            lua_Number idx;
+            if (!CARRY_HOLDS(FOR_REG, ra, idx)) {
+                idx = nvalue(ra);  // a loop's first pass, or an index the body changed
+                forstep(idx, step, limit);
+                vmbreak;
             }
+            forstep(idx, step, limit);
             vmbreak;
         }
         vmcase(OP_TFORLOOP) {

@@ -77,6 +77,13 @@ inline const ScriptCase kLanguageCases[] = {
     {"local c = 0; for i = 3, 1, -0.5 do c = c + 1 end; local d = 0; for i = 1, 0 / 0 do d = d + 1 end; return c, d",
      "5, 0"},
     {"for i = 1, 2, {} do end", "error 1: t:1: attempt to perform arithmetic on a table value"},
+    // `x = x + y' and loop indexes whose slot something else changed between two passes
+    {"local x = 0; for i = 1, 3 do x = x + 1; x = 10 * i end; return x", "30"},
+    {"local a, b = 0, 100; for i = 1, 5 do a = a + i; b = b - i end; return a, b", "15, 85"},
+    {"local n = 0; for i = 1, 10 do n = n + 1; i = i + 3 end; return n", "3"},
+    {"local r = 0; for i = 10, 1, -1 do r = r + i; i = i - 5 end; return r", "14"},
+    {"local z, x = 0, 0; x = x + 0; x = -z; x = x + -z; return 1 / x < 0", "true"},
+    {"local x = '10'; x = x + 1; x = x - '4'; return x", "7"},
     {"local i = 0; while true do i = i + 1; if i == 5 then break end end; return i", "5"},
     {"local i = 0; repeat local j = i; i = i + 1 until i >= 3; return i", "3"},
     {"local j = 'outer'; repeat local j = 'inner' until j == 'outer'; return j", "\"outer\""},

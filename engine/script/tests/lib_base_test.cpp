@@ -193,6 +193,22 @@ TEST(BaseLibrary, Coroutines) {
     RunCases(cases);
 }
 
+// `x = x + y' keeps its last value between passes: calls, metamethods and other coroutines that
+// run in between must not leak a stale or foreign value into the sum.
+TEST(BaseLibrary, AccumulatorsAcrossCallsAndCoroutines) {
+    const Case cases[] = {
+        {"local s, t = 0, 0 for i = 1, 50 do s = s + math.sin(i) local v = math.sin(i) t = v + t end"
+         " return s == t",
+         "true"},
+        {"local x = setmetatable({}, {__add = function() return 'added' end}) x = x + 1 return x", "\"added\""},
+        {"local function gen(k) return coroutine.wrap(function() local s = 0 while true do s = s + k"
+         " coroutine.yield(s) end end) end"
+         " local a, b = gen(1), gen(100) local r for i = 1, 3 do r = a() + b() end return r",
+         "303"},
+    };
+    RunCases(cases, true);
+}
+
 namespace {
 
 // Runs print in a fresh state and captures what it writes.
