@@ -289,9 +289,8 @@ void FRCustomer::GetBounds(TRect& rect) {
 }
 
 bool FRCustomer::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
-    // The rectangles are the shop's; the point is on the screen, shifted by the view.
-    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
-    const int x = int(point.x - view.x), y = int(point.y - view.y);
+    // The point is a floor point (the world took the view off), as the rectangles are.
+    const int x = int(point.x), y = int(point.y);
     auto inside = [x, y](const TRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
     if (inside(GetBubbleRect()))
         return true;

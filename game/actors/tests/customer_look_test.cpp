@@ -229,6 +229,30 @@ TEST_F(CustomerTest, TheBubbleIsPartOfTheHitArea) {
     const TVec2 inside(float(rect.left + 2), float(rect.top + 2));
     EXPECT_TRUE(customer.HitTest(inside, mWorld->GetViewDrawParams(), 0));
     EXPECT_FALSE(customer.HitTest(inside + TVec2(300, 0), mWorld->GetViewDrawParams(), 0));
-    mWorld->mViewOffset = TVec2(-100.0f, 0.0f);
-    EXPECT_TRUE(customer.HitTest(inside + TVec2(-100, 0), mWorld->GetViewDrawParams(), 0)) << "through the view";
+}
+
+TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
+    // As a click finds him: a screen point through the world, at view 0 and at the pan limit.
+    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
+    WriteDadAnims(8, 0);
+    FRCustomer& customer = Waiting(0);
+    const TRect bubble = customer.GetBubbleRect();
+    TRect figure;
+    customer.GetBounds(figure);
+    ASSERT_GT(figure.right - figure.left, 0);
+    for (float view : {0.0f, -224.0f}) {
+        mWorld->mViewOffset = TVec2(view, 0.0f);
+        const int v = int(view);
+        auto found = [&](int floorX, int floorY) {
+            return mWorld->FindActorAt(TPoint(floorX + v, floorY), DrawParams(), 1, -1);
+        };
+        EXPECT_EQ(found(bubble.left + 2, bubble.top + 2), &customer) << "the bubble, view " << v;
+        EXPECT_EQ(found((figure.left + figure.right) / 2, figure.bottom - 2), &customer) << "the figure, view " << v;
+        EXPECT_EQ(found(figure.left - 30, figure.bottom - 2), nullptr) << "the bare floor left of him, view " << v;
+        if (v != 0) {
+            EXPECT_EQ(found((figure.left + figure.right) / 2 + v, figure.bottom - 2), nullptr)
+                << "as far left of him as the view is scrolled";
+        }
+        EXPECT_EQ(found(bubble.right + 30, bubble.top + 2), nullptr) << "right of the bubble, view " << v;
+    }
 }
