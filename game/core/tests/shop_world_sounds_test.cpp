@@ -187,3 +187,27 @@ TEST_F(SoundsTest, TheCleaningSoundRunsOnWhileScrubbingGoesOn) {
     detached.OnSoundEnd(w.mCleaningSound, nullptr);
     EXPECT_EQ(w.mCleaningSound->GetFollowing(), nullptr);
 }
+
+TEST_F(SoundsTest, PauseSilencesTheKeepersVoiceAndTheCleaning) {
+    SoundRig rig;
+    Ogg("audio/sfx/brisle/brisle_negative_8.ogg");
+    Ogg("audio/sfx/fish_bubbles.ogg");
+    ShopWorld& w = StoryWeek(2);
+    w.LoadVoiceTables();
+    // A third item in full hands: the keeper speaks a negative line.
+    FRShopKeeper& keeper = w.GetShopKeeper();
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[0], false));
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[1], false));
+    ASSERT_FALSE(keeper.PickUp(&w.mTools[2], false));
+    const std::shared_ptr<TSound> line = w.GetKeeperNegativeSound();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->PauseAll(false)) << "the line plays";
+    w.StartCleaningSound();
+    const std::shared_ptr<TSound> bubbles = w.mAssets.GetSound(TString("audio/sfx/fish_bubbles.ogg"));
+    ASSERT_TRUE(bubbles->PauseAll(false));
+
+    w.Pause();
+    EXPECT_FALSE(line->PauseAll(false)) << "the keeper falls silent with the pause";
+    EXPECT_FALSE(bubbles->PauseAll(false)) << "and so does the cleaning";
+    EXPECT_EQ(CountScripts("DoModal('scripts/pause.lua')"), 1);
+}
