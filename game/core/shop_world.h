@@ -83,6 +83,10 @@ struct BareWorld {};
 constexpr int kNewItemSlots = 41;  // slot 41 means "none"
 constexpr int kNoNewItem = 41;
 
+// The edges FindNeedyCagesOffscreen reports.
+constexpr int kNeedyCageLeft = 1;
+constexpr int kNeedyCageRight = 2;
+
 // Play states of the tick.
 constexpr int kPlayHalted = 0;
 constexpr int kPlayTutorial = 1;
@@ -227,6 +231,10 @@ public:
     void DrawPopups();
     void DrawCageOverlays();
     void DrawSideAlerts();
+    // Which screen edges a hungry or dirty cage lies wholly beyond: kNeedyCageLeft, kNeedyCageRight.
+    int FindNeedyCagesOffscreen();
+    // The cage of the escaped pet the player carries; null when none is carried.
+    FRPetCage* CageOfCarriedEscapee();
     void DrawGoalBanners();
     void DrawTutorialBubble();
     // The tutorial's message alone, moved by (dx, dy) (screens that draw their own bubble frame).

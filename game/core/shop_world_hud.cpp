@@ -1,5 +1,6 @@
 // The world's side of the HUD: its update and drawing, the goal banners, the popups, the
 // world's text blocks and the textures rendered from them.
+#include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "game/core/game_mode.h"
@@ -158,4 +159,23 @@ void ShopWorld::DrawGoalBanners() {
                                                                    : nullptr;
     if (banner)
         banner->DrawAt(400.0f, 300.0f, 1.0f, mGoalBannerLevel, 0.0f, 0);
+}
+
+int ShopWorld::FindNeedyCagesOffscreen() {
+    int needy = 0;
+    for (int id = 0; id < kUpgradeCount; ++id) {
+        FRActor* cage = GetCageByKind(id);
+        // Only cages an upgrade put on the floor (not one the ultra tank or the large bird cage
+        // replaced), and only those wanting food or cleaning.
+        if (!cage || cage->GetKind() != "a cage" || !cage->IsEnabled() || !cage->GetSprite())
+            continue;
+        if (static_cast<FRPetCage*>(cage)->IsFedAndClean())
+            continue;
+        const TRect bounds = cage->GetSprite()->GetBounds(DrawParams(), -1);
+        if (float(bounds.right) + mViewOffset.x <= 0.0f)
+            needy |= kNeedyCageLeft;
+        else if (float(bounds.left) + mViewOffset.x >= 800.0f)
+            needy |= kNeedyCageRight;
+    }
+    return needy;
 }
