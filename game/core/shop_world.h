@@ -311,6 +311,10 @@ public:
     // written or applied.
     bool SaveWeekSnapshot(int week);
     bool LoadWeekSnapshot(int week);
+    // A tutorial ended in the shop between weeks (done or skipped) stays ended: its flag goes
+    // into the snapshot this week starts from, which Continue and Retry load. False when there
+    // is no such snapshot or it was not written.
+    bool KeepTutorialFlags();
 
     // Visitors and escaped pets.
     void SpawnAntagonist();

@@ -260,3 +260,38 @@ bool ShopWorld::LoadWeekSnapshot(int week) {
     ApplyWeekSnapshot(*this, snapshot);
     return true;
 }
+
+bool ShopWorld::KeepTutorialFlags() {
+    const int week = GetWeek() - 1;
+    if (IsChallengeModeActive() || week < kFirstSnapshotWeek)
+        return false;
+    const TString name = WeekSnapshotFileName(CurrentPlayerStem(), week);
+    if (name.IsEmpty())
+        return false;
+    const TStoredFile stored = ReadStoredFile(name, kMaxSnapshotBytes);
+    WeekSnapshot snapshot;
+    if (stored.state != TStoredFileState::Read || !ParseWeekSnapshot(stored.bytes, &snapshot, nullptr))
+        return false;
+    // The tag and the seven flags are the file's first eight words: only they are written anew,
+    // a flag once set stays set, and the rest of the file is kept byte for byte.
+    const std::vector<uint8_t>& bytes = stored.bytes;
+    size_t at = 0;
+    for (int word = 0; word < 1 + Tutorial::kDoneFlagCount; ++word) {
+        while (at < bytes.size() && std::isspace(bytes[at]))
+            ++at;
+        while (at < bytes.size() && !std::isspace(bytes[at]))
+            ++at;
+    }
+    std::string text = std::string(kTag) + ' ';
+    for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
+        text += snapshot.tutorialDone[i] || mTutorial.IsDone(i) ? "1\n" : "0\n";
+    size_t rest = at;
+    while (rest < bytes.size() && std::isspace(bytes[rest]))
+        ++rest;
+    text.append(reinterpret_cast<const char*>(bytes.data()) + rest, bytes.size() - rest);
+    if (!WriteFileReplacing(name, text.data(), text.size())) {
+        LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated", name.CStr());
+        return false;
+    }
+    return true;
+}

@@ -122,6 +122,30 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(WeekSnapshotText(extra), savedText);
 }
 
+TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndContinue) {
+    // Week 1 ends and is saved; the shop before week 2 runs its tutorial, which the player ends.
+    ShopWorld& w = StoryWeek(1);
+    w.mTutorial.SetDone(0, true);
+    ASSERT_TRUE(w.SaveWeekSnapshot(1));
+    const std::string before = ReadText(SnapshotPath(1));
+    w.mProgress.At(ProgressRecord::kWeek) = 2;
+    w.mProgress.At(ProgressRecord::kCash) += 500;  // bought or sold in the shop: not the snapshot's business
+    w.mTutorial.SetDone(0, false);                 // a flag the shop cleared is not taken back
+    w.mTutorial.SetDone(1, true);
+    ASSERT_TRUE(w.KeepTutorialFlags());
+
+    const std::string after = ReadText(SnapshotPath(1));
+    EXPECT_EQ(after.substr(0, 21), "ver030 1\n1\n0\n0\n0\n0\n0\n") << "base and shop tutorials done";
+    EXPECT_EQ(after.substr(21), before.substr(21)) << "the rest of the week as it was saved";
+    ShopWorld& retried = Build(false, "5");
+    ASSERT_TRUE(retried.LoadWeekSnapshot(1));
+    EXPECT_TRUE(retried.IsTutorialDone(1)) << "the shop's tutorial does not come back";
+
+    // Nothing to keep without the snapshot the week starts from.
+    retried.mProgress.At(ProgressRecord::kWeek) = 5;
+    EXPECT_FALSE(retried.KeepTutorialFlags());
+}
+
 TEST_F(WeekSnapshotTest, APetTheKeeperCarriesIsSavedInTheStock) {
     ShopWorld& w = Build(false);
     FRSalePet* fish = w.GetSalePet(0, 2);

@@ -337,6 +337,10 @@ bool TShopping::OnTick() {
 
 void TShopping::TickTutorialButtons() {
     const bool running = mWorld->IsTutorialRunning();
+    // Followed to its end or skipped, the shop's tutorial is over for good: a Continue or a
+    // Retry of this week starts from a snapshot saved before the shop opened.
+    if (mTutorialWasRunning && !running)
+        mWorld->KeepTutorialFlags();
     if (mTicks <= 4 || running != mTutorialWasRunning) {
         PlaceContinueButton(!running);
         PlaceSkipTutorialButton(running);
