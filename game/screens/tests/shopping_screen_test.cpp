@@ -15,6 +15,7 @@
 #include "engine/ui/window_script.h"
 #include "game/actors/tests/world_fixture.h"
 #include "game/core/game_mode.h"
+#include "game/core/user_map.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,32 @@ TEST_F(ShoppingTest, StoryPlayStartsTheShoppingTutorialAndMovesTheButtons) {
     mWorld->StopTutorial(true);
     Ticks(1);
     EXPECT_FALSE(mWorld->IsTutorialRunning());  // done: not started again
+}
+
+TEST_F(ShoppingTest, ATutorialSkippedInTheShopStaysSkippedWhenTheWeekIsPlayedAgain) {
+    // Week 1's snapshot was saved before the shop opened; week 2's Retry and Continue start from it.
+    CopyAsset("tutorials/shopping.tut");
+    UserMap registry;
+    registry.AddUser("Anna");
+    SetCurrentPlayerQuery([] { return TString("Anna"); });
+    mWorld->mPlayState = kPlayStory;
+    mWorld->GetProgress().At(ProgressRecord::kWeek) = 1;
+    ASSERT_TRUE(mWorld->SaveWeekSnapshot(1));
+    mWorld->GetProgress().At(ProgressRecord::kWeek) = 2;
+    Open();
+    Ticks(1);
+    ASSERT_TRUE(mWorld->IsTutorialRunning());
+    mWorld->StopTutorial(true);  // Skip Tutorial
+    Ticks(1);
+
+    const bool loaded = mWorld->LoadWeekSnapshot(1);
+    SetCurrentPlayerQuery(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(mWorld->IsTutorialDone(1));
+    mWorld->mPlayState = kPlayStory;
+    Open();
+    Ticks(1);
+    EXPECT_FALSE(mWorld->IsTutorialRunning()) << "the shop opens again without its tutorial";
 }
 
 TEST_F(ShoppingTest, TheCheatRaisesTheCashInSteps) {
