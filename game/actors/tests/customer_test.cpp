@@ -195,6 +195,45 @@ TEST_F(CustomerTest, WishAvailability) {
     EXPECT_FALSE(kittenWish.IsWishAvailable()) << "a kitten is never a sale pet";
 }
 
+TEST_F(CustomerTest, AWishOutOfStockIsStillAvailableWhereverThePetIs) {
+    // No stock at all: the red fish is found in a hand, a held bowl, a station's bowl, the vet's
+    // table or loose on the floor, and only there.
+    FRSalePet& fish = Pet(0, 0);
+    FRCustomer& customer = Make(0, 0, 0);
+    ASSERT_FALSE(customer.IsWishAvailable());
+    FRShopKeeper& keeper = mWorld->mKeeper;
+    FRBowl bowl(mWorld.get());
+    bowl.AddWater();
+    ASSERT_TRUE(bowl.AddPet(&fish, false));
+
+    ASSERT_TRUE(keeper.PickUp(&fish, false));
+    EXPECT_TRUE(customer.IsWishAvailable()) << "in the keeper's hand";
+    ASSERT_TRUE(keeper.Drop(&fish));
+    ASSERT_FALSE(customer.IsWishAvailable());
+
+    ASSERT_TRUE(keeper.PickUp(&bowl, false));
+    EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl the keeper holds";
+    ASSERT_TRUE(keeper.Drop(&bowl));
+
+    for (FRFillStation* station : {static_cast<FRFillStation*>(&mWorld->mGravelDispenser),
+                                   static_cast<FRFillStation*>(&mWorld->mWaterDispenser)}) {
+        station->PlaceItem(&bowl);
+        EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl on " << station->GetKind().CStr();
+        station->PlaceItem(nullptr);
+        ASSERT_FALSE(customer.IsWishAvailable());
+    }
+
+    mWorld->mVetStation.SetPatient(&fish, false);
+    EXPECT_TRUE(customer.IsWishAvailable()) << "on the vet's table";
+    mWorld->mVetStation.SetPatient(nullptr, false);
+    ASSERT_FALSE(customer.IsWishAvailable());
+
+    mWorld->mEscapedPets[2] = FREscapedPet(&mWorld->mFloor, &fish, 2, 1.0f, mWorld.get(), 6, 7);
+    EXPECT_TRUE(customer.IsWishAvailable()) << "loose on the floor";
+    mWorld->mEscapedPets[2].SetActive(false);
+    EXPECT_FALSE(customer.IsWishAvailable()) << "a slot no longer active holds nothing";
+}
+
 TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     // The usage log, recording into a folder of its own, gets the wish the shop could not serve.
     const std::string folder = MakeTestFolder("nostock");
@@ -247,6 +286,7 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     const Case cases[] = {
         {"a dad", 0, false, false, false, false, false, 4.0f},
         {"the rival visitor", 0, true, false, false, false, false, 4.0f * 1.3f},
+        {"the celebrity", 0, false, true, false, false, false, 4.0f * 0.75f},
         {"everything that soothes", 0, false, true, true, true, true, 4.0f * 0.1f},
         {"a western", 4, false, false, false, false, false, 1.0f},
         {"a secret agent", 6, false, false, false, false, false, 10.0f},

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,40 @@ TEST_F(EventsTest, CustomerCommands) {
     EXPECT_EQ(c->GetState(), kCustomerWaiting);
     w.ScriptCommand("setcustomerstate 0 leave");
     EXPECT_EQ(c->GetState(), kCustomerLeaving);
+}
+
+TEST_F(EventsTest, RandomCustomerTypesComeFromTheirFirstWeek) {
+    // The businessman from week 11, the girl from 7, the granny from 20, the dude from 37; a
+    // challenge counts its weeks ten later. Men and women always; the western and the agent never.
+    const std::set<int> always = {kCustomerDad, kCustomerWoman};
+    struct Case {
+        bool challenge;
+        int week;
+        std::set<int> extra;
+    };
+    const Case cases[] = {
+        {false, 6, {}},
+        {false, 7, {kCustomerGirl}},
+        {false, 10, {kCustomerGirl}},
+        {false, 11, {kCustomerGirl, kCustomerBusinessman}},
+        {false, 19, {kCustomerGirl, kCustomerBusinessman}},
+        {false, 20, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny}},
+        {false, 36, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny}},
+        {false, 37, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny, kCustomerDude}},
+        {true, 16, {}},
+        {true, 17, {kCustomerGirl}},
+        {true, 21, {kCustomerGirl, kCustomerBusinessman}},
+    };
+    for (const Case& c : cases) {
+        ShopWorld& w = Build(c.challenge);
+        w.mProgress.At(ProgressRecord::kWeek) = c.week;
+        std::set<int> drawn;
+        for (int i = 0; i < 400; ++i)
+            drawn.insert(w.RandomCustomerType());
+        std::set<int> expected = always;
+        expected.insert(c.extra.begin(), c.extra.end());
+        EXPECT_EQ(drawn, expected) << (c.challenge ? "challenge" : "story") << " week " << c.week;
+    }
 }
 
 TEST_F(EventsTest, BadLinesChangeNothingAndAreLoggedOnce) {

@@ -10,6 +10,7 @@
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
+#include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -208,6 +210,45 @@ TEST_F(ProgressTest, EndPageButtonsInStoryAndChallengeMode) {
             EXPECT_EQ(mWorld->GetWeek(), c.week) << c.what;
         }
     }
+}
+
+TEST_F(ProgressTest, TheEndPageColumnsAreLabelledByMode) {
+    struct Case {
+        bool challenge;
+        const char* labels[3];
+    };
+    const Case cases[] = {
+        {false, {"goal", "expert", "earned"}},
+        {true, {"lowest", "highest", "score"}},
+    };
+    for (const Case& c : cases) {
+        mChallenge = c.challenge;
+        Week(3, 2);
+        TProgress& screen = Open("pass='yes', skipend='no'");
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(screen.GetColumnLabel(i)) << i;
+            EXPECT_STREQ(screen.GetColumnLabel(i)->GetText().CStr(), c.labels[i]) << "challenge " << c.challenge;
+        }
+    }
+}
+
+TEST_F(ProgressTest, AStampSwellsToHalfAgainItsSizeAtHalfTimeAndSettlesAtOne) {
+    Week(3, 2, 300);
+    TProgress& screen = Open("pass='yes', skipend='no'");
+    const TProgress::Stamp& stamp = screen.GetGoalStamp();
+    float atHalf = 0.0f, distance = 1.0f;
+    for (int tick = 0; tick < 25; ++tick) {
+        screen.OnTick();
+        const float from = std::fabs(stamp.mElapsed - stamp.mDuration / 2.0f);
+        if (from < distance) {
+            distance = from;
+            atHalf = stamp.mSprite->mParams.mTransform.m[0][0];
+        }
+    }
+    EXPECT_LE(distance, 0.011f);
+    EXPECT_NEAR(atHalf, 1.5f, 0.05f) << "half way through its time";
+    EXPECT_TRUE(stamp.IsFinished());
+    EXPECT_FLOAT_EQ(stamp.mSprite->mParams.mTransform.m[0][0], 1.0f);
 }
 
 TEST_F(ProgressTest, ClicksDuringTheWipeAreIgnoredAndTheTallyWaits) {

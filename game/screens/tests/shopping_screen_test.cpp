@@ -9,6 +9,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/script/lua.h"
 #include "engine/ui/asset_loaders.h"
+#include "engine/ui/button.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
@@ -21,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -350,13 +352,23 @@ TEST_F(ShoppingTest, StoryPlayStartsTheShoppingTutorialAndMovesTheButtons) {
     CopyAsset("tutorials/shopping.tut");
     mWorld->mPlayState = kPlayStory;
     TShopping& shop = Open();
+    TWindow* buttons[2] = {TButton::Create(), TButton::Create()};
+    buttons[0]->SetName("continue");
+    buttons[1]->SetName("skiptutorial");
+    for (TWindow* button : buttons)
+        shop.AddChild(button, false);
+    const auto at = [](TWindow* button) { return std::make_pair(button->GetRect().left, button->GetRect().top); };
     Ticks(1);
     ASSERT_TRUE(mWorld->IsTutorialRunning());
     EXPECT_EQ(mWorld->mPlayState, kPlayTutorial);
     EXPECT_EQ(shop.GetTicks(), 1u);
+    EXPECT_EQ(at(buttons[0]), std::make_pair(600, 750)) << "continue waits below the screen";
+    EXPECT_EQ(at(buttons[1]), std::make_pair(50, 440)) << "skip beside the tutorial's bubble";
     mWorld->StopTutorial(true);
     Ticks(1);
     EXPECT_FALSE(mWorld->IsTutorialRunning());  // done: not started again
+    EXPECT_EQ(at(buttons[0]), std::make_pair(600, 520));
+    EXPECT_EQ(at(buttons[1]), std::make_pair(100, 650)) << "skip below the screen";
 }
 
 TEST_F(ShoppingTest, ATutorialSkippedInTheShopStaysSkippedWhenTheWeekIsPlayedAgain) {
