@@ -276,6 +276,33 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     EXPECT_EQ(mWorld->GetWalkOuts(), 2);
 }
 
+TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
+    // Girls and grannies browse on a one-in-two roll; after closing nobody rolls: a browser whose
+    // wish is in stock heads for the counter, one whose wish is nowhere leaves, at the next think.
+    Pet(0, 0).SetCount(5);
+    std::vector<CellPos> free;
+    for (int x = 3; x < kFloorWidth && free.size() < 10; ++x)
+        for (int y = 3; y < kFloorHeight && free.size() < 10; y += 2)
+            if (!mWorld->mFloor.CellAt(x, y).IsBlocked(1))
+                free.push_back({x, y});
+    ASSERT_EQ(free.size(), 10u);
+    std::vector<FRCustomer*> stocked, unstocked;
+    for (size_t i = 0; i < 8; ++i)
+        stocked.push_back(&Make(i % 2 ? kCustomerGirl : kCustomerGranny, 0, 0, free[i]));
+    for (size_t i = 8; i < 10; ++i)
+        unstocked.push_back(&Make(kCustomerGranny, 1, 2, free[i]));
+    mWorld->mShiftTimeLeft = 0;
+    for (FRCustomer* c : stocked) {
+        ThinkStill(*c);
+        EXPECT_EQ(c->GetState(), kCustomerToCounter);
+    }
+    for (FRCustomer* c : unstocked) {
+        ThinkStill(*c);
+        EXPECT_EQ(c->GetState(), kCustomerLeaving);
+    }
+    EXPECT_EQ(mWorld->mUnservedWalkOuts, 2);
+}
+
 TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     struct Case {
         const char* name;
