@@ -30,6 +30,8 @@ constexpr int kMusicGroup = 1001;
 constexpr int kEffectsGroup = 1000;
 constexpr int kTargetAlphaMask = 4;  // the drawn image's alpha becomes the target's
 const char* const kCrossSellFile = "xsell/xsell.xml";
+// The welcome line shrinks down to this size to fit its box.
+constexpr int kSmallestWelcomeSize = 9;
 const char* const kLuaNames[] = {"SetWelcomeName", "SaveExists", "ValidateName"};
 
 struct ButtonSpec {
@@ -199,9 +201,33 @@ void TMainMenu::SetWelcomeName() {
     if (welcome->IsKindOf(TText::ClassId())) {
         // The name is the player's own text: it must show as typed, never as markup.
         const TString name = EscapeMarkup(context->GetCurrentUserName());
-        static_cast<TText*>(welcome)->SetLabel(TString::Format(
-            "<font color='683F91'><b>%s %s</b></font>", LabelText("welcome").CStr(), name.CStr()));
+        TText* text = static_cast<TText*>(welcome);
+        text->SetLabel(TString::Format("<font color='683F91'><b>%s %s</b></font>", LabelText("welcome").CStr(),
+                                       name.CStr()));
+        FitWelcome(text);
     }
+}
+
+void TMainMenu::FitWelcome(TText* welcome) {
+    TTextBlock* block = welcome->GetBlock();
+    if (!block)
+        return;
+    // A long name would run out of the plate over the sky: the line shrinks until it fits, and
+    // a shorter name gets the described size back.
+    if (mWelcomeSize == 0)
+        mWelcomeSize = block->GetFontSize();
+    int size = mWelcomeSize;
+    block->SetFontSize(size);
+    for (;;) {
+        TRect extent;
+        block->Measure(&extent, 1.0f);
+        const bool fits = extent.right - extent.left <= block->GetBoxWidth() &&
+                          extent.bottom - extent.top <= block->GetBoxHeight();
+        if (fits || size <= kSmallestWelcomeSize)
+            break;
+        block->SetFontSize(--size);
+    }
+    Invalidate();
 }
 
 bool TMainMenu::SaveExists() {
