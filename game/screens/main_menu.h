@@ -68,6 +68,8 @@ public:
                                                        int outlineSize, const TString& outlineColour);
     // The music stops when a play window opens over the menu, so that the game's music plays alone.
     void StopMusic();
+    // The game's own pointer, whatever the screen before showed.
+    void ShowPointer();
 
     float GetIntroTime() const { return mIntroTime; }
     const MenuButton& GetButton(int index) const { return mButtons[size_t(index)]; }

@@ -1,9 +1,11 @@
 // The game's own title screen and player list inside the engine on the headless back end, driven
 // by mouse and keyboard events as the player makes them: choosing between players by their rows,
-// the name prompt's Enter and its field after a refusal, and the greeting after the list closes
-// however it closes.
+// the name prompt's Enter and its field after a refusal, the greeting after the list closes
+// however it closes, the menu's buttons after the dialogs they open, and the menu's pointer.
 #include "engine/core/application.h"
 #include "engine/core/event.h"
+#include "engine/core/platform_shell.h"
+#include "engine/graphics/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/text.h"
@@ -24,11 +26,12 @@
 
 namespace {
 
-// Screen points: the menu's Change Player button; the list's rows (row i at y 100 + 38 i), New,
-// Delete, Play and Cancel; the name and delete panels' left button.
-constexpr int kChangePlayer[] = {704, 46};
+// Screen points: the menu's Change Player, Options and Quit buttons; the list's rows (row i at
+// y 100 + 38 i), New, Delete, Play and Cancel; the name and delete panels' left and right buttons;
+// the options' Cancel and the quit prompt's No.
+constexpr int kChangePlayer[] = {704, 46}, kOptions[] = {130, 436}, kQuit[] = {150, 488};
 constexpr int kNew[] = {245, 491}, kDelete[] = {555, 491}, kPlay[] = {321, 543}, kCancel[] = {479, 543};
-constexpr int kPanelLeft[] = {310, 343};
+constexpr int kPanelLeft[] = {310, 343}, kOptionsCancel[] = {495, 435}, kQuitNo[] = {490, 358};
 constexpr int kRowX = 400;
 int RowY(int row) { return 100 + 38 * row; }
 
@@ -215,6 +218,46 @@ TEST_F(PlayerListTest, TheGreetingFollowsTheCurrentPlayerWhenTheListIsCancelled)
                 EXPECT_EQ(Greeting(), "");
         }
         EXPECT_EQ(GameContext::Get()->GetNumUsers(), 0);
+    });
+}
+
+// A menu button lit under the pointer goes out when the dialog it opened closes (Options by
+// Cancel, Quit by No): the pointer is elsewhere by then. A menu made anew shows the game's
+// pointer, whatever the screen before it left (the shop's hand).
+TEST_F(PlayerListTest, MenuButtonsGoOutWithTheirDialogsAndANewMenuShowsThePointer) {
+    Start([this](TApplication* application) {
+        struct Case {
+            int button;
+            const int* at;
+            const char* dialog;
+            const int* close;
+        };
+        const Case cases[] = {{5, kOptions, "scripts/options.lua", kOptionsCancel},
+                              {6, kQuit, "scripts/quitdialog.lua", kQuitNo}};
+        for (const Case& c : cases) {
+            Send(kEventMouseMove, c.at[0], c.at[1]);
+            EXPECT_EQ(TMainMenu::GetCurrent()->GetButton(c.button).GetState(), 1) << c.dialog << ": lit";
+            Click(c.at);
+            ASSERT_TRUE(RunUntil([&] { return Showing(c.dialog); })) << c.dialog;
+            Click(c.close);
+            ASSERT_TRUE(RunUntil([&] { return !Showing(c.dialog); })) << c.dialog;
+            Settle();
+            for (int i = 0; i < TMainMenu::kButtonCount; ++i)
+                EXPECT_EQ(TMainMenu::GetCurrent()->GetButton(i).GetState(), 0) << c.dialog << ": button " << i;
+        }
+
+        const std::shared_ptr<TTexture> pointer = TTexture::GetSimple("cursor/cursor_h.png"),
+                                        hand = TTexture::GetSimple("cursor/grab_h.png");
+        ASSERT_TRUE(pointer && hand);
+        application->SetCursor(hand, 12, 18, false);
+        // Windows are told apart by their ids: a new menu may take the old one's memory.
+        const int old = TMainMenu::GetCurrent()->GetId();
+        TWindowManager::Get()->GetScript()->DoLuaString("QuitToMainMenu()");
+        ASSERT_TRUE(RunUntil([old] { return TMainMenu::GetCurrent() && TMainMenu::GetCurrent()->GetId() != old; }));
+        const TPlatformShell* shell = application->GetShell();
+        EXPECT_EQ(shell->GetCursorTexture(), pointer);
+        EXPECT_EQ(shell->GetCursorHotX(), 1);
+        EXPECT_EQ(shell->GetCursorHotY(), 1);
     });
 }
 
