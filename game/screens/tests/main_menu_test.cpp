@@ -356,7 +356,7 @@ TEST_F(MainMenuTest, ALongNameShrinksTheWelcomeIntoItsBox) {
     };
     const Case cases[] = {
         {"Ann", false},
-        {"Wilhelmina Jacqueline", true},  // two words, twenty characters
+        {"Wilhelmina Jacquelyn", true},   // two words, twenty characters
         {"WWWWWWWWWWWWWWWWWWWW", true},   // one word of the widest letter
         {"Bo", false},
     };
