@@ -11,7 +11,9 @@
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/tests/ogg_fixture.h"
+#include "engine/ui/font_layer.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_block.h"
 #include "game/core/game_mode.h"
 #include "game/screens/tests/screen_fixture.h"
 
@@ -333,6 +335,47 @@ TEST_F(MainMenuTest, WelcomeShowsTheCurrentPlayerAsTyped) {
         std::filesystem::remove(mRoot + "/user/prefs.dat");
         std::filesystem::remove(mRoot + "/common/usermap.dat");
     }
+}
+
+// The welcome line stays inside its box (the title's plate): the longest names a player can
+// type shrink it, and a short name that follows gets the described size back.
+TEST_F(MainMenuTest, ALongNameShrinksTheWelcomeIntoItsBox) {
+    TFontLayer fonts;
+    CopyAsset("fonts/arial.mvec", "fonts/arial.mvec");
+    Players({"Ann"});
+    Lua("MakeDialog { MainMenu { name = 'menu', x = 0, y = 0, w = 800, h = 600,"
+        "  Text { name = 'welcome', x = 612, y = 70, w = 178, h = 38, flags = kHAlignCenter + kVAlignCenter,"
+        "    font = { 'fonts/arial.mvec', 20, { 0.41, 0.25, 0.57, 1 } }, label = '#' } } }");
+    auto* menu = static_cast<TMainMenu*>(mScreen->FindChild("menu", 1));
+    ASSERT_NE(menu, nullptr);
+    TTextBlock* block = static_cast<TText*>(menu->FindChild("welcome", -1))->GetBlock();
+    ASSERT_NE(block, nullptr);
+    struct Case {
+        const char* name;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Ann", false},
+        {"Wilhelmina Jacquelyn", true},   // two words, twenty characters
+        {"WWWWWWWWWWWWWWWWWWWW", true},   // one word of the widest letter
+        {"Bo", false},
+    };
+    for (const Case& c : cases) {
+        GameContext* context = GameContext::Get();
+        if (!context->IsNameInUse(c.name))
+            context->CreateNewUser(c.name);
+        for (int i = 0; i < context->GetNumUsers(); ++i)
+            if (context->GetUserName(i) == c.name)
+                context->SetCurrentUser(i);
+        menu->SetWelcomeName();
+        TRect extent;
+        block->Measure(&extent, 1.0f);
+        EXPECT_LE(extent.right - extent.left, 178) << c.name;
+        EXPECT_LE(extent.bottom - extent.top, 38) << c.name;
+        EXPECT_EQ(block->GetFontSize() < 20, c.shrinks) << c.name << " at size " << block->GetFontSize();
+        EXPECT_NE(std::string(block->GetText().CStr()).find(c.name), std::string::npos) << "the whole name shows";
+    }
+    Remove(menu);
 }
 
 TEST_F(MainMenuTest, SaveExistsReadsTheFirstWordOfThePlayersFile) {
