@@ -56,6 +56,7 @@ gMessageQueue = {}
 gDialogTable = {}
 gCurID = 100
 gBeginGroup = 0
+_CloseRequests = 0
 
 -- Milliseconds since an earlier GetTimer value; the timer wraps at 2^32.
 local function ElapsedSince(started)
@@ -310,14 +311,16 @@ local function RunScreenScript(caller, script, chunk)
     return ok
 end
 
--- Builds a dialog in the modal just pushed. One whose script failed, or that built no window,
--- could never be closed: it is popped again, and false lets the screen below go on.
+-- Builds a dialog in the modal just pushed. One whose script failed, or that built no window
+-- (and did not close itself), could never be closed: it is popped again, and false lets the
+-- screen below go on.
 local function BuildDialog(caller, script, chunk, id)
+    local closes = _CloseRequests
     if not RunScreenScript(caller, script, chunk) then
         PopModal(id)
         return false
     end
-    if _CountModalWindows(id) == 0 then
+    if _CountModalWindows(id) == 0 and _CloseRequests == closes then
         _ALERT(caller .. ": " .. tostring(script) .. " built no window")
         PopModal(id)
         return false
@@ -403,6 +406,7 @@ function ModalReturn(value)
 end
 
 function CloseWindow(value)
+    _CloseRequests = _CloseRequests + 1
     PostMessage(CreateCloseMessage())
     if value ~= nil then
         ModalReturn(value)

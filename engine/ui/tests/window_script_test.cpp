@@ -124,6 +124,26 @@ TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
     EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
 }
 
+// A dialog that closes itself while it is read (a second pause asked for while one shows) builds
+// no window on purpose: it closes as it asked, and nothing is logged.
+TEST_F(WindowScriptTest, ADialogThatClosesItselfAtOnceIsNotTakenForAnEmptyOne) {
+    WriteAsset("once.lua", "if gShown then CloseWindow('again'); return end\n"
+                           "gShown = true\n"
+                           "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }");
+    Run("return function() gFirst = DoModal('once.lua') end");
+    ASSERT_NE(mManager->GetTopModal(), mScreen);
+    TModalWindow* first = mManager->GetTopModal();
+    Run("gSecond = DoModal('once.lua')");
+    Send(kEventIdle);
+    Send(kEventIdle);
+    EXPECT_EQ(Global("gSecond"), "again");
+    EXPECT_EQ(mManager->GetTopModal(), first) << "the first dialog stays";
+    ClickWindow(first->FindChild("ok", -1));
+    EXPECT_EQ(Global("gFirst"), "ok");
+    EXPECT_EQ(CountLogged("built no window"), 0) << LogText();
+    EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
+}
+
 // A main screen whose script cannot be read or fails still leaves its modal waiting: the loop
 // that opens the main screen neither spins nor ends, a command handed to the waiting script (the
 // close box's prompt) still runs, and closing the modal ends the wait as for any main screen.
