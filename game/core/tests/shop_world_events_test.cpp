@@ -3,6 +3,7 @@
 #include "game/core/tests/built_world.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -133,6 +134,24 @@ TEST_F(EventsTest, TheWeekFileIsReadFromItsNameAndOversizedFilesAreCut) {
     w.LoadWeekEvents();
     EXPECT_TRUE(w.mEvents.empty()) << "a missing file is an empty week";
     EXPECT_FALSE(Logged("events08"));
+    // A file that is there but gives nothing is an empty week too, named with the reason.
+    WriteAsset("events/events04.dat", {});
+    std::filesystem::create_directories(mRoot + "/assets/events/events05.dat");
+    const struct {
+        int week;
+        const char* logged;
+    } damaged[] = {
+        {4, "ShopWorld::LoadEventFile: events/events04.dat is empty; the week has no events"},
+        {5, "ShopWorld::LoadEventFile: events/events05.dat is a folder; the week has no events"},
+    };
+    for (const auto& d : damaged) {
+        w.mProgress.At(ProgressRecord::kWeek) = 7;
+        w.LoadWeekEvents();
+        w.mProgress.At(ProgressRecord::kWeek) = d.week;
+        w.LoadWeekEvents();
+        EXPECT_TRUE(w.mEvents.empty()) << d.week;
+        EXPECT_EQ(CountLogged(d.logged), 1) << d.week;
+    }
 
     // 5000 events: the first 4096 are kept.
     std::string many;

@@ -127,6 +127,13 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
     EXPECT_EQ(names.Pick(6), TString("Sir_Wags"));
     EXPECT_FALSE(names.Load("missing.txt"));
     EXPECT_EQ(names.Count(), 5) << "a failed load leaves the list";
+    EXPECT_EQ(CountLogged("PetNameList::Load: missing.txt is missing"), 2);
+    // A file without a name says so.
+    WriteAsset("empty_names.txt", {'\n', '\r', '\n'});
+    PetNameList none;
+    EXPECT_TRUE(none.Load("empty_names.txt"));
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_EQ(CountLogged("PetNameList::Load: empty_names.txt holds no names"), 1);
 
     ShopWorld& w = Build(false);
     EXPECT_EQ(w.mPetNames.Count(), 5) << "the world reads the names file";
