@@ -7,7 +7,9 @@
 TString ShopWorld::CurrentPlayerStem() {
     const UserMap* registry = UserMap::Get();
     const TString name = GetCurrentPlayerName();
-    return registry && !name.IsEmpty() ? registry->GetStem(name) : TString();
+    // While the saved players cannot be read, a stem given now could not be found again: the
+    // story is not saved (the player is told before it starts).
+    return registry && !registry->CouldNotBeRead() && !name.IsEmpty() ? registry->GetStem(name) : TString();
 }
 
 void ShopWorld::SavePlayerFile() {
