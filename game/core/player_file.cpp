@@ -5,6 +5,7 @@
 #include "engine/core/safe_write.h"
 #include "engine/core/stored_file.h"
 #include "game/core/user_map.h"
+#include "game/core/week_snapshot.h"
 
 #include <cctype>
 #include <cerrno>
@@ -137,4 +138,16 @@ bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged) {
     if (damaged)
         *damaged = !whole;
     return loaded;
+}
+
+bool HasSavedStory(const TString& stem) {
+    if (stem.IsEmpty() || !IsValidStem(stem))
+        return false;
+    auto there = [](const TString& name) { return ReadStoredFile(name, 0).state != TStoredFileState::Missing; };
+    if (there(FileNameFor(stem)))
+        return true;
+    for (int week = kFirstSnapshotWeek; week <= kLastSnapshotWeek; ++week)
+        if (there(WeekSnapshotFileName(stem, week)))
+            return true;
+    return false;
 }
