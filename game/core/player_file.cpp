@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/safe_write.h"
+#include "engine/core/save_failures.h"
 #include "engine/core/stored_file.h"
 #include "game/core/user_map.h"
 #include "game/core/week_snapshot.h"
@@ -89,6 +90,7 @@ bool KeepDamagedFile(const TString& name) {
         return true;
     if (stored.state == TStoredFileState::Unreadable) {
         LogPrintf("WritePlayerFile: %s could not be read (%s) and is not replaced", name.CStr(), stored.reason.CStr());
+        NoteSaveFailure(name, stored.error != 0 ? stored.error : EIO);
         return false;
     }
     PlayerFileData ignored;
