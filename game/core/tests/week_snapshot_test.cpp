@@ -301,6 +301,10 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
     std::string flipped = whole;
     for (size_t i = 40; i < flipped.size(); i += flipped.size() / 8)
         flipped[i] = char(flipped[i] ^ 0xFF);
+    std::string random(2000, '\0');
+    uint32_t seed = 9;
+    for (char& byte : random)
+        byte = char((seed = seed * 1103515245u + 12345u) >> 16);
     const std::string progress = "ver030 6 60 100 160 180 200 250 ";  // the rest reads 0
     struct Case {
         const char* what;
@@ -314,6 +318,7 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
         {"week 6 cut", progress.c_str(), cut, whole, 5, "weekunreadable"},
         {"week 6 with flipped bytes", progress.c_str(), flipped, whole, 5, "weekunreadable"},
         {"week 6 empty", progress.c_str(), "", whole, 5, "weekunreadable"},
+        {"week 6 random bytes", progress.c_str(), random, whole, 5, "weekunreadable"},
         {"week 6 larger than a week", progress.c_str(), std::string(100 * 1024, '7'), whole, 5, "weekunreadable"},
         {"week 6 a folder", progress.c_str(), "/", whole, 5, "weekunreadable"},
         {"week 6 never written", progress.c_str(), "-", whole, 5, "weekunreadable"},

@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -390,6 +391,9 @@ const ToldCase kTold[] = {
     {Harm::PlayersFolder, "players_folder"},
     {Harm::RegistryFolder, "registry_folder"},
 };
+
+// ctest's test names show the case by its name.
+void PrintTo(const ToldCase& told, std::ostream* out) { *out << told.name; }
 
 class WhatThePlayerIsTold : public DamagedFilesTest, public testing::WithParamInterface<ToldCase> {
 protected:
