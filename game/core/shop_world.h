@@ -315,6 +315,18 @@ public:
     // into the snapshot this week starts from, which Continue and Retry load. False when there
     // is no such snapshot or it was not written.
     bool KeepTutorialFlags();
+    // What a load found: the week applied, no player's story to read (challenge, no stem), no
+    // file, or a file that is there but could not be read whole (nothing applied).
+    enum class SnapshotRead { Loaded, NoPlayer, Missing, Damaged };
+    SnapshotRead ReadWeekSnapshot(int week);
+    // Whether story weeks are saved now: story mode, and a player whose files have a stem.
+    bool SavesStory() const;
+    // errno of the last SaveWeekSnapshot that failed to write, 0 after one that did not fail.
+    int GetLastSaveError() const { return mLastSaveError; }
+    // The saved story, opened for Continue: the player file, then the newest week whose snapshot
+    // loads whole, from the week the player file names (or the newest on the disk) down. What
+    // could not be read is told to the player; the weeks reached end at the week opened.
+    void OpenSavedStory();
 
     // Visitors and escaped pets.
     void SpawnAntagonist();
@@ -659,6 +671,7 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
+    int mLastSaveError = 0;
     TCalendar mCalendar;
     EffectPool mEffects;
     std::shared_ptr<TParticleSystemPool> mParticlePool = std::make_shared<TParticleSystemPool>();

@@ -19,6 +19,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/popup_text.h"
 #include "game/core/usage_metrics.h"
+#include "game/core/player_file.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
 
@@ -251,23 +252,10 @@ void TMainMenu::FitWelcome(TText* welcome) {
 }
 
 bool TMainMenu::SaveExists() {
+    // A damaged player file is still a story to continue from its intact weeks, never one to
+    // start over and write across.
     UserMap* users = UserMap::Get();
-    const TString stem = users ? users->GetStem(GetCurrentPlayerName()) : TString();
-    if (stem.IsEmpty())
-        return false;
-    TFile* file = FileOpen(TString::Format("user:%s.dat", stem.CStr()).CStr(), kFileReadText);
-    if (!file)
-        return false;
-    TString word;
-    int c = FileGetc(file);
-    while (c >= 0 && std::isspace(c))
-        c = FileGetc(file);
-    while (c >= 0 && !std::isspace(c) && word.Length() <= 6) {
-        word = word + char(c);
-        c = FileGetc(file);
-    }
-    FileClose(file);
-    return word == "ver030";
+    return users && HasSavedStory(users->GetStem(GetCurrentPlayerName()));
 }
 
 bool TMainMenu::ValidateName(TString name) { return IsValidPlayerName(name); }

@@ -9,10 +9,12 @@
 #include "engine/core/file.h"
 #include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
+#include "engine/core/save_failures.h"
 #include "engine/core/string_table.h"
 #include "engine/graphics/graphics_link.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
+#include "engine/script/lua.h"
 #include "engine/online/http_workers.h"
 #include "engine/online/xsell_window.h"
 #include "engine/sound/sound_layer.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/core/game_settings.h"
+#include "game/core/player_notices.h"
 #include "game/core/startup/main_loop.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/user_map.h"
@@ -131,6 +134,21 @@ public:
         if (TWindowManager* manager = TWindowManager::Get())
             manager->HandleEvent(&event);
     }
+    void ShowPlayerNotice() override {
+        // A message box waits inside the screen that waits now; with none waiting there is no
+        // screen to show it over.
+        TWindowScript* script = WindowScript();
+        lua_State* L = script ? script->GetState() : nullptr;
+        if (!L || !script->IsSuspended())
+            return;
+        lua_getglobal(L, "gNoticeOpen");
+        const bool open = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        PlayerNotice notice;
+        if (open || !TakePlayerNotice(&notice))
+            return;
+        script->DoLuaString(NoticeScript(notice).CStr());
+    }
 
 private:
     TApplication* mApplication;
@@ -145,6 +163,9 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     }
     // The recorder lives for the whole session; it records only with "usagemetrics" = 1.
     mMetrics = std::make_unique<UsageMetrics>();
+    // What this run has to tell the player is its own.
+    ClearSaveFailures();
+    ClearPlayerNotices();
     if (TStringTable* strings = application->GetStringTable())
         application->SetWindowTitle(strings->GetString("windowtitle", "", "", "", "", "").CStr());
 

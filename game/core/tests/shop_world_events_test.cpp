@@ -318,6 +318,11 @@ TEST_F(EventsTest, StagingCommands) {
     EXPECT_EQ(redFish->GetCount(), fish + 2);
     w.ScriptCommand("addpet -1 red fish");
     EXPECT_EQ(redFish->GetCount(), fish + 1);
+    // Amounts past the tank stop at empty or full: a negative stock could not be saved and read.
+    w.ScriptCommand("addpet -100 red fish");
+    EXPECT_EQ(redFish->GetCount(), 0);
+    w.ScriptCommand("addpet 2147483647 red fish");
+    EXPECT_EQ(redFish->GetCount(), 20);
 
     w.ScriptCommand("setshiftlength 75.5");
     EXPECT_FLOAT_EQ(w.mShiftLength, 75.5f);

@@ -378,31 +378,36 @@ TEST_F(MainMenuTest, ALongNameShrinksTheWelcomeIntoItsBox) {
     Remove(menu);
 }
 
-TEST_F(MainMenuTest, SaveExistsReadsTheFirstWordOfThePlayersFile) {
+// Any file of the player's story counts: a damaged player file or a week without one is still a
+// story to continue from its intact weeks, never one to start over and write across.
+TEST_F(MainMenuTest, SaveExistsForAnyFileOfThePlayersStory) {
     struct Case {
-        const char* content;  // nullptr: no file
+        const char* file;     // in the user folder, after the stem; nullptr: none
+        const char* content;
         bool save;
     };
     const Case cases[] = {
-        {nullptr, false},
-        {"ver030 1 60 0", true},
-        {" \n\t ver030\n1", true},
-        {"ver030", true},
-        {"ver0301 1 60", false},  // a longer first word
-        {"ver03", false},
-        {"", false},
-        {"xver030", false},
+        {nullptr, nullptr, false},
+        {".dat", "ver030 1 60 0", true},
+        {".dat", "ver03", true},  // a damaged tag
+        {".dat", "", true},
+        {"4.dat", "ver030 ", true},  // a week whose player file is gone
+        {"53.dat", "x", true},
+        {"54.dat", "x", false},  // no week of the story
+        {"_old.dat", "ver030 1", false},
     };
     Players({"Ann"});
     TMainMenu* menu = Menu();
     // The engine's user files are lower-case on disk.
-    const std::string file = mRoot + "/user/" + mUsers->GetStem("Ann").Lowered().CStr() + ".dat";
+    const std::string stem = mUsers->GetStem("Ann").Lowered().CStr();
     for (const Case& c : cases) {
-        std::filesystem::remove(file);
-        if (c.content)
-            std::ofstream(file, std::ios::binary) << c.content;
+        for (const auto& entry : std::filesystem::directory_iterator(mRoot + "/user"))
+            if (entry.path().filename().string().rfind(stem, 0) == 0)
+                std::filesystem::remove(entry.path());
+        if (c.file)
+            std::ofstream(mRoot + "/user/" + stem + c.file, std::ios::binary) << c.content;
         Lua("gSave = SaveExists()");
-        EXPECT_EQ(Global("gSave"), c.save ? "true" : "false") << (c.content ? c.content : "(no file)") << file;
+        EXPECT_EQ(Global("gSave"), c.save ? "true" : "false") << (c.file ? c.file : "(no file)");
     }
     GameContext::Destroy();
     Lua("gSave = SaveExists()");

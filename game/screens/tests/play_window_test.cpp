@@ -374,6 +374,7 @@ TEST_F(PlayWindowTest, TheSavedGameIsLoadedAndLeavingWritesThePlayerFile) {
     saved.bestEarnings[0] = 310;
     saved.bestEarnings[5] = 640;
     ASSERT_TRUE(WritePlayerFile(mRegistry->GetStem("Anna"), saved));
+    ASSERT_TRUE(mGame->GetWorld().SaveWeekSnapshot(6));  // the shop the story goes on from
 
     struct Case {
         bool challenge;
