@@ -1,0 +1,296 @@
+// The floor check over the committed data: every story week's fittings and each challenge level,
+// drawn by the game on the headless display and clicked through the world's own picking; and the
+// check itself shown to catch a stack hidden behind the counter, a stack that a cage's picking
+// swallows, and two footprints on one cell.
+#include "tools/assets/check/floor_check.h"
+#include "game/core/tests/drawn_world.h"
+#include "game/core/word_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
+
+class FloorCheckTest : public DrawnWorldTest {
+protected:
+    void SetUp() override {
+        DrawnWorldTest::SetUp();
+        mLoaders = std::make_unique<CommittedAssets>();
+    }
+    void TearDown() override {
+        mLoaders.reset();
+        DrawnWorldTest::TearDown();
+    }
+
+    // The game's frame, drawn and read only inside the region.
+    FloorFrameSource Source() {
+        return [this](const std::function<void()>& after, const TRect& region) {
+            std::vector<uint32_t> pixels(size_t(800 * 600));
+            if (!Facade().BeginDraw(false))
+                return pixels;
+            Facade().PushClipRect(region);
+            Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+            if (Facade().Begin2d()) {
+                mWorld->Draw();
+                if (after)
+                    after();
+                Facade().End2d();
+            }
+            Facade().PopClipRect();
+            Facade().EndDraw(true);
+            for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
+                for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x)
+                    pixels[size_t(y * 800 + x)] = Pixel(x, y);
+            return pixels;
+        };
+    }
+
+    // The shop's whole width as the two ends of the pan show it, into build/previews.
+    void WriteFloorPreview(ShopWorld& w, const std::string& setting) {
+        std::string file = "floor_" + setting + ".png";
+        for (char& c : file)
+            if (c == ' ' || c == '(' || c == ')' || c == ',')
+                c = '_';
+        const TVec2 view = w.mViewOffset;
+        w.mViewOffset = TVec2(0.0f, 0.0f);
+        const std::vector<uint32_t> left = Source()({}, TRect(0, 0, 800, 600));
+        w.mViewOffset = TVec2(-224.0f, 0.0f);
+        const std::vector<uint32_t> right = Source()({}, TRect(0, 0, 800, 600));
+        w.mViewOffset = view;
+        std::vector<uint8_t> rgba(size_t(1024 * 600 * 4));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const uint32_t argb = x < 800 ? left[size_t(y * 800 + x)] : right[size_t(y * 800 + x - 224)];
+                uint8_t* p = &rgba[size_t(y * 1024 + x) * 4];
+                p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
+            }
+        const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
+        std::filesystem::create_directories(folder);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 1024;
+        image.height = 600;
+        image.format = PNG_FORMAT_RGBA;
+        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + file).c_str(), 0, rgba.data(), 0, nullptr));
+    }
+
+    // Ticks the quiet world into a steady frame: depths refreshed, the draw list sorted and the
+    // HUD's boards slid in.
+    void Settle(ShopWorld& w) {
+        QuietFloor(w);
+        for (int i = 0; i < 100; ++i)
+            w.Tick();
+    }
+
+    std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting, bool preview = true) {
+        Settle(w);
+        if (preview)
+            WriteFloorPreview(w, setting);
+        // Pets move: three moments two seconds apart.
+        return MeasureFloor(w, Source(), setting, 3, 100);
+    }
+
+    // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
+    std::vector<FloorRow> StoryWeeks(int first, int last, bool older) {
+        std::vector<FloorRow> rows;
+        ShopWorld& w = StoryWeek(first);
+        std::string key;
+        size_t groupStart = 0;
+        int groupFirst = first;
+        const auto name = [&](int from, int to) {
+            std::string text = from == to ? "story week " + std::to_string(from)
+                                          : "story weeks " + std::to_string(from) + "-" + std::to_string(to);
+            return older ? text + " (fish tanks, bird cage)" : text;
+        };
+        const auto close = [&](int to) {
+            for (size_t i = groupStart; i < rows.size(); ++i)
+                rows[i].setting = name(groupFirst, to);
+        };
+        for (int week = first; week <= last; ++week) {
+            FurnishStoryWeek(w, week, older);
+            Settle(w);
+            const std::string now = StoryFloorKey(w);
+            if (now == key)
+                continue;
+            if (!key.empty())
+                close(week - 1);
+            key = now;
+            groupStart = rows.size();
+            groupFirst = week;
+            const std::vector<FloorRow> measured = Measure(w, name(week, week));
+            rows.insert(rows.end(), measured.begin(), measured.end());
+        }
+        close(last);
+        return rows;
+    }
+
+    // The difficulty panels choose levels 2, 1 and 3 in this order.
+    ShopWorld& ChallengeLevel(int level) {
+        ShopWorld& w = Build(true);
+        const int choice[4] = {0, 1, 0, 2};
+        w.ChooseStorePet(choice[level]);
+        EXPECT_EQ(w.mChallengeLevel, level);
+        return w;
+    }
+
+    // Prints the hidden things as a table (every row with TW_FLOOR_TABLE set), and per
+    // configuration its least visible thing.
+    static void Report(const std::vector<FloorRow>& rows) {
+        std::vector<FloorRow> hidden, least;
+        for (const FloorRow& r : rows) {
+            if (!r.Passes())
+                hidden.push_back(r);
+            if (least.empty() || least.back().setting != r.setting)
+                least.push_back(r);
+            else if (std::min(r.visible, r.clickable) < std::min(least.back().visible, least.back().clickable))
+                least.back() = r;
+        }
+        std::printf("floor check: %zu of %zu rows hidden\n%s", hidden.size(), rows.size(), FloorTable(std::getenv("TW_FLOOR_TABLE") ? rows : hidden).c_str());
+        std::printf("least visible thing of each configuration:\n%s", FloorTable(least).c_str());
+    }
+
+    static void ExpectAllShown(const std::vector<FloorRow>& rows) {
+        Report(rows);
+        for (const FloorRow& r : rows)
+            EXPECT_TRUE(r.Passes()) << r.setting << ", " << r.view << ": " << r.object << " covered by " << r.cover
+                                    << " (" << std::lround(100 * r.visible) << "% shown, "
+                                    << std::lround(100 * r.clickable) << "% clickable)";
+    }
+
+    static std::string SharedText(const std::vector<SharedCells>& shared) {
+        std::string text;
+        for (const SharedCells& s : shared) {
+            text += s.first + " and " + s.second + ":";
+            for (const CellPos& c : s.cells)
+                text += " " + std::to_string(c.x) + "," + std::to_string(c.y);
+            text += "; ";
+        }
+        return text;
+    }
+
+    std::unique_ptr<CommittedAssets> mLoaders;
+};
+
+// Each season's weeks, and the later ones again with the fittings that the ultra tank and the
+// exotic bird cage replace, as a player who never bought those has them.
+struct Weeks {
+    int first, last;
+    bool older;
+};
+
+class FloorCheckWeeksTest : public FloorCheckTest, public testing::WithParamInterface<Weeks> {};
+
+TEST_P(FloorCheckWeeksTest, EveryPickableThingIsShownAndClickable) {
+    const Weeks weeks = GetParam();
+    ExpectAllShown(StoryWeeks(weeks.first, weeks.last, weeks.older));
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, FloorCheckWeeksTest,
+                         testing::Values(Weeks{1, 13, false}, Weeks{14, 26, false}, Weeks{27, 39, false},
+                                         Weeks{40, 52, false}, Weeks{25, 52, true}),
+                         [](const testing::TestParamInfo<Weeks>& info) {
+                             return "Weeks" + std::to_string(info.param.first) + "To" +
+                                    std::to_string(info.param.last) + (info.param.older ? "Older" : "");
+                         });
+
+TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
+    std::vector<FloorRow> rows;
+    for (int level = 1; level <= 3; ++level) {
+        const std::vector<FloorRow> measured = Measure(ChallengeLevel(level), "challenge level " + std::to_string(level));
+        rows.insert(rows.end(), measured.begin(), measured.end());
+    }
+    ExpectAllShown(rows);
+}
+
+TEST_F(FloorCheckTest, NoTwoFootprintsShareACell) {
+    const std::vector<Footprint> movable = ReadMovableFootprints(kFootprints);
+    ASSERT_FALSE(movable.empty()) << kFootprints;
+    for (bool older : {false, true}) {
+        ShopWorld& w = StoryWeek(1);
+        for (int week = 1; week <= 52; ++week) {
+            FurnishStoryWeek(w, week, older);
+            const std::vector<SharedCells> shared = FindSharedCells(PresentFootprints(w, movable));
+            EXPECT_TRUE(shared.empty()) << "story week " << week << (older ? " (fish tanks, bird cage)" : "") << ": "
+                                        << SharedText(shared);
+        }
+    }
+    for (int level = 1; level <= 3; ++level) {
+        const std::vector<SharedCells> shared = FindSharedCells(PresentFootprints(ChallengeLevel(level), movable));
+        EXPECT_TRUE(shared.empty()) << "challenge level " << level << ": " << SharedText(shared);
+    }
+}
+
+// The cells listed for the check are the ones the layouts block and place the fittings on.
+TEST_F(FloorCheckTest, TheListedFootprintsAreTheLayoutsOwn) {
+    const std::vector<Footprint> movable = ReadMovableFootprints(kFootprints);
+    ASSERT_EQ(movable.size(), 15u) << kFootprints;
+    FloorGrid grid;
+    for (const Footprint& f : movable)
+        for (const CellPos& c : f.cells)
+            EXPECT_TRUE(grid.CellAt(c.x, c.y).mObstacle) << f.name << " at " << c.x << "," << c.y;
+
+    // Records 1, 4, 5, 6, 7..15, 16 and 18 of the floor layout, in the list's order.
+    const int records[15] = {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+    WordList words;
+    ASSERT_TRUE(words.ReadFile("layouts/shop01.lay"));
+    std::vector<TVec2> placed;
+    for (int record = 1; record <= 18; ++record) {
+        float x = 0, y = 0;
+        int cellX = 0, cellY = 0;
+        ASSERT_TRUE(words.NextFloat(x) && words.NextFloat(y) && words.NextInt(cellX) && words.NextInt(cellY));
+        placed.push_back(TVec2(x, y));
+    }
+    for (size_t i = 0; i < movable.size(); ++i) {
+        TVec2 mean;
+        for (const CellPos& c : movable[i].cells)
+            mean = mean + grid.CellAt(c.x, c.y).mPoint * (1.0f / float(movable[i].cells.size()));
+        const TVec2 at = placed[size_t(records[i] - 1)];
+        EXPECT_NEAR(at.x, mean.x, 0.1f) << movable[i].name;
+        EXPECT_NEAR(at.y, mean.y + 17.0f, 0.1f) << movable[i].name;
+    }
+}
+
+TEST_F(FloorCheckTest, FindsTwoFootprintsOnOneCellButNotACageOnItsCounter) {
+    const std::vector<Footprint> footprints = {
+        {"the gravel station", {{10, 6}, {11, 6}}},
+        {"the water station", {{9, 6}, {10, 6}}},
+        {"the bird cage", {{7, 12}, {8, 12}}},
+        {"the parrot counter's middle", {{7, 12}, {8, 12}, {9, 12}}},
+        {"fish food", {{14, 3}}},
+    };
+    const std::vector<SharedCells> shared = FindSharedCells(footprints);
+    EXPECT_EQ(SharedText(shared), "the gravel station and the water station: 10,6; ");
+}
+
+// A stack set down behind the sales counter is reported hidden by it; one set over the fish tank
+// shows but a click there finds the tank (cages are picked before stacks).
+TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
+    ShopWorld& w = StoryWeek(12);
+    FurnishStoryWeek(w, 12, false);
+    FRActor& counter = w.mScenery[9];
+    FRActor& food = *w.GetSupplyByKind(0);
+    FRActor& pump = *w.GetSupplyByKind(1);
+    food.SetPosition(counter.GetX(), counter.GetY() - 10.0f);
+    pump.SetPosition(w.mCages[0].GetX(), w.mCages[0].GetY());
+    const std::vector<FloorRow> rows = Measure(w, "moved stacks", false);
+    bool foodSeen = false, pumpSeen = false;
+    for (const FloorRow& r : rows) {
+        if (r.object == "fish food") {
+            foodSeen = true;
+            EXPECT_LT(r.visible, kFloorMinVisible) << r.view;
+            EXPECT_EQ(r.cover.rfind("the sales counter", 0), 0u) << r.view << ": " << r.cover;
+        }
+        if (r.object == "vacuum pump") {
+            pumpSeen = true;
+            EXPECT_GE(r.visible, kFloorMinVisible) << r.view;
+            EXPECT_LT(r.clickable, kFloorMinClickable) << r.view;
+        }
+    }
+    EXPECT_TRUE(foodSeen && pumpSeen);
+}
+
+}  // namespace
