@@ -268,7 +268,8 @@ std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
 }
 
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
-                                   int moments, int ticksBetween) {
+                                   int moments, int ticksBetween,
+                                   const std::function<bool(const std::string&)>& nameCovers) {
     const ViewSpot views[3] = {{"left end", world.mScrollMin.x},
                                {"middle", (world.mScrollMin.x + world.mScrollMax.x) * 0.5f},
                                {"right end", world.mScrollMax.x}};
@@ -328,7 +329,9 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                     }
                 // What covers a hidden thing: the drawings whose own pixels the frame shows there.
                 std::vector<uint8_t> explained(own.size());
-                if (m.own > 0 && float(m.visible) < kFloorMinVisible * float(m.own))
+                const bool name = m.own > 0 && float(m.visible) < kFloorMinVisible * float(m.own) &&
+                                  (!nameCovers || nameCovers(thing.name));
+                if (name)
                     for (const PickableThing& d : drawings) {
                         if (d.drawn == thing.drawn || !SpriteOf(d.drawn) ||
                             IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
@@ -346,7 +349,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 // Hidden pixels no picture explains lie under what a drawing draws besides its
                 // picture (a cage's front, a station's parts): named by the nearest-fronted
                 // drawing whose picture is there, or the pet's own cage.
-                if (m.own > 0 && float(m.visible) < kFloorMinVisible * float(m.own)) {
+                if (name) {
                     std::map<FRActor*, int> underFront;
                     FRActor* cage = pet ? static_cast<FRSalePet*>(thing.drawn)->GetCage() : nullptr;
                     for (int y = region.top; y < region.bottom; ++y)
@@ -483,7 +486,7 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
         FloorGrid grid;
         grid.ClearMarks();
         actor->StampFootprint(grid, 0);
-        Footprint f{name, {}};
+        Footprint f{name, {}, true};
         for (int x = 0; x < kFloorWidth; ++x)
             for (int y = 0; y < kFloorHeight; ++y)
                 if (grid.CellAt(x, y).mObstacle)
@@ -505,7 +508,7 @@ std::vector<SharedCells> FindSharedCells(const std::vector<Footprint>& footprint
             const Footprint &a = footprints[i], &b = footprints[j];
             if (standsOn(a.name, b.name) || standsOn(b.name, a.name))
                 continue;
-            SharedCells s{a.name, b.name, {}};
+            SharedCells s{a.name, b.name, {}, a.fixed && b.fixed};
             for (const CellPos& ca : a.cells)
                 for (const CellPos& cb : b.cells)
                     if (ca.x == cb.x && ca.y == cb.y)
@@ -517,7 +520,7 @@ std::vector<SharedCells> FindSharedCells(const std::vector<Footprint>& footprint
 }
 
 std::string FloorTable(const std::vector<FloorRow>& rows) {
-    size_t widths[4] = {13, 4, 6, 13};
+    size_t widths[4] = {13, 4, 6, 14};  // the headings
     for (const FloorRow& r : rows) {
         widths[0] = std::max(widths[0], r.setting.size());
         widths[1] = std::max(widths[1], r.view.size());

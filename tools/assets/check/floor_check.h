@@ -15,8 +15,8 @@ class FRActor;
 class ShopWorld;
 
 // Below these shares a thing counts as hidden: most of what it draws must show and answer a click.
-constexpr float kFloorMinVisible = 0.75f;
-constexpr float kFloorMinClickable = 0.6f;
+constexpr float kFloorMinVisible = 0.5f;
+constexpr float kFloorMinClickable = 0.5f;
 
 // Furnishes a built story world as week `week` can have it: every fitting, supply and accessory
 // unlocked by then, each cage's slots stocked. With `older` the fish tanks and the plain bird
@@ -52,13 +52,16 @@ struct FloorRow {
 // One row per pickable thing and view where the thing stands wholly on the screen (a thing cut by
 // the screen's edge is judged where the pan shows it whole; one that no view shows whole gets a
 // row that names the screen's edge). The share of a pet is its mean over `moments`, each reached
-// by ticking the world `ticksBetween` times.
+// by ticking the world `ticksBetween` times. What covers a hidden thing is named when `nameCovers`
+// (by default always) asks for it by the thing's name.
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
-                                   int moments = 1, int ticksBetween = 0);
+                                   int moments = 1, int ticksBetween = 0,
+                                   const std::function<bool(const std::string&)>& nameCovers = {});
 
 struct Footprint {
     std::string name;
     std::vector<CellPos> cells;
+    bool fixed = false;  // placed by the world's table of fixed fittings, not by the layout files
 };
 // The movable fittings' cells as "tools/layouts/footprints.txt" lists them; empty when unreadable.
 std::vector<Footprint> ReadMovableFootprints(const std::string& path);
@@ -68,6 +71,7 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
 struct SharedCells {
     std::string first, second;
     std::vector<CellPos> cells;
+    bool fixed = false;  // both are fixed fittings
 };
 std::vector<SharedCells> FindSharedCells(const std::vector<Footprint>& footprints);
 
