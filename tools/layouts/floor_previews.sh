@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Captures the shop floor of each challenge level as the real game shows it, into build/previews:
 # headless, at both ends of the view's pan (floor_challenge_N_left.png, floor_challenge_N_right.png),
-# and in a real window under Xvfb at 1024x768 full screen (floor_challenge_N_window.png). The story
-# weeks' floors are written by the floor check itself (build/previews/floor_*.png).
+# and in a real window on a 1024x768 Xvfb screen (floor_challenge_N_window.png; Xvfb cannot change
+# its mode, so the game's first start falls back to an 800x600 window at the screen's corner). The
+# story weeks' floors are written by the floor check itself (build/previews/floor_*.png).
 #   bash tools/layouts/floor_previews.sh [DISPLAY_NUMBER]      (needs xvfb, xdotool and imagemagick)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 display=${1:-57}
 game=build/release/furrowdale
 [ -x "$game" ] || bash tools/build.sh release furrowdale
-out=build/previews
-mkdir -p "$out"
+mkdir -p build/previews
+out=$(cd build/previews && pwd)
 # The challenge's difficulty panels (easy, medium, hard), on the 800x600 screen.
 panels=("250 280" "400 280" "550 280")
 
@@ -30,14 +31,17 @@ for level in 1 2 3; do
         echo "wait 2500"
         echo "capture $out/floor_challenge_${level}_right.png"
         echo "wait 300"
+        # Leave: the close button, then Enter answers the question.
+        echo "close"
+        echo "wait 500"
+        echo "key 13"
+        echo "wait 2000"
     } > "$script"
     HOME=$home XDG_DATA_HOME=$home/data TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT=$script \
         timeout 120 "$game" > "$home/out.txt" 2>&1 || true
     rm -rf "$home"
 done
 
-# A real window: the first start is full screen, 800x600 scaled up to the 1024x768 screen.
-scale() { awk -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", x * 1.28, y * 1.28 }'; }
 Xvfb ":$display" -screen 0 1024x768x24 > /dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
@@ -47,15 +51,12 @@ for level in 1 2 3; do
     HOME=$home XDG_DATA_HOME=$home/data DISPLAY=":$display" timeout 90 "$game" > "$home/out.txt" 2>&1 &
     pid=$!
     sleep 6
-    # shellcheck disable=SC2046
-    DISPLAY=":$display" xdotool mousemove $(scale 102 276) click 1
+    DISPLAY=":$display" xdotool mousemove 102 276 click 1
     sleep 5
     read -r px py <<< "${panels[level - 1]}"
-    # shellcheck disable=SC2046
-    DISPLAY=":$display" xdotool mousemove $(scale "$px" "$py") click 1
+    DISPLAY=":$display" xdotool mousemove "$px" "$py" click 1
     sleep 5
-    # shellcheck disable=SC2046
-    DISPLAY=":$display" xdotool mousemove $(scale 400 470)
+    DISPLAY=":$display" xdotool mousemove 400 470
     sleep 2
     DISPLAY=":$display" import -window root "$out/floor_challenge_${level}_window.png"
     kill "$pid" 2>/dev/null || true
