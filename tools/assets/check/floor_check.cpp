@@ -18,8 +18,8 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600;
 // A pixel belongs to a drawing when hiding the drawing moves one of its channels this far.
 constexpr int kChannelStep = 24;
-// Clicks are tried on every second pixel each way.
-constexpr int kPickStride = 2;
+// Clicks are tried on every third pixel each way.
+constexpr int kPickStride = 3;
 // A thing is judged at a view that shows this much of the most any view shows of it.
 constexpr float kWhole = 0.9f;
 

@@ -204,8 +204,8 @@ protected:
     std::unique_ptr<CommittedAssets> mLoaders;
 };
 
-// Each season's weeks, and the later ones again with the fittings that the ultra tank and the
-// exotic bird cage replace, as a player who never bought those has them.
+// The story's weeks, and those from the exotic bird cage's on again with the fittings that it and
+// the ultra tank replace, as a player who never bought those has them.
 struct Weeks {
     int first, last;
     bool older;
@@ -222,9 +222,12 @@ TEST_P(FloorCheckWeeksTest, EveryPickableThingIsShownAndClickable) {
     ExpectAllShown(StoryWeeks(weeks.first, weeks.last, weeks.older));
 }
 
+// Half-seasons, so that each test stays short under the sanitizers and they run side by side.
 INSTANTIATE_TEST_SUITE_P(Story, FloorCheckWeeksTest,
-                         testing::Values(Weeks{1, 13, false}, Weeks{14, 26, false}, Weeks{27, 39, false},
-                                         Weeks{40, 52, false}, Weeks{25, 38, true}, Weeks{39, 52, true}),
+                         testing::Values(Weeks{1, 7, false}, Weeks{8, 13, false}, Weeks{14, 20, false},
+                                         Weeks{21, 26, false}, Weeks{27, 33, false}, Weeks{34, 39, false},
+                                         Weeks{40, 46, false}, Weeks{47, 52, false}, Weeks{25, 31, true},
+                                         Weeks{32, 38, true}, Weeks{39, 45, true}, Weeks{46, 52, true}),
                          [](const testing::TestParamInfo<Weeks>& info) {
                              return "Weeks" + std::to_string(info.param.first) + "To" +
                                     std::to_string(info.param.last) + (info.param.older ? "Older" : "");
