@@ -159,18 +159,19 @@ def litter_card():
 
 
 def new_flag():
-    c = Canvas(64, 32)
-    c.polygon([(2, 4), (62, 4), (54, 16), (62, 28), (2, 28)], BERRY, outline=INK, width=1.6)
-    c.line([(6, 8), (54, 8)], rgba((240, 120, 140)), 1.5)
+    """The NEW! flag behind the game's tilted label: small enough to stay off a shop tab's word."""
+    c = Canvas(50, 24)
+    c.polygon([(2, 2), (48, 2), (42, 12), (48, 22), (2, 22)], BERRY, outline=INK, width=1.4)
     return c.image()
 
 
 def catalog_hilite():
-    """A warm glowing frame laid over a shop card: drawn centred on the 155 x 195 card, its
-    gold rim lies on the card's edge, the glow just outside."""
-    margin = 6
-    c = Canvas(155 + 2 * margin, 195 + 2 * margin)
-    c.rect((margin - 2, margin - 2, 155 + margin + 2, 195 + margin + 2), None, radius=12, outline=GOLD, width=6)
+    """A warm glowing frame laid over a shop card: drawn centred on the card's 155 x 195 area, its
+    gold rim lies on the edge of the card picture the shop draws there (8 and 3 pixels beyond the
+    area), the glow just outside."""
+    margin, w, h = 6, 155 + 2 * 8, 195 + 2 * 3
+    c = Canvas(w + 2 * margin, h + 2 * margin)
+    c.rect((margin - 2, margin - 2, w + margin + 2, h + margin + 2), None, radius=12, outline=GOLD, width=6)
     glow = c.image().filter(ImageFilter.GaussianBlur(3))
     glow.alpha_composite(c.image())
     return glow

@@ -116,6 +116,7 @@ def _images():
     add("calendar/calendarhighlight.png")
     # Shopping screen.
     add("backgrounds/shopping.png")
+    add("backgrounds/shopping_card.png")
     add("backgrounds/shopping_bars.png")
     for tab in ["fishtab", "rabbittab", "puppytab", "kittentab", "birdtab", "hedgehogtab", "hamstertab", "accessorytab",
                 "upgradestab"]:
