@@ -368,6 +368,7 @@ public:
     }
     int32_t* GetSupplyFlagAddress(int kind) { return kind >= 0 && kind < kSupplyCount ? &mProgress.Supply(kind) : nullptr; }
     HudBlock& GetHud() { return mHud; }
+    float GetHudBottomOver(float left, float right) const { return mHud.BottomOver(left, right); }
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
     TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
 

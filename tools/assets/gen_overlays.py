@@ -58,11 +58,16 @@ def box():
 
 
 def speech_bubble():
-    """The wish bubble: a round cloud with its tail down to the left; the wish's icons go right of centre."""
-    c = Canvas(150, 130)
-    c.polygon([(36, 92), (14, 126), (60, 100)], WHITE, outline=INK, width=2.2)
-    c.ellipse((10, 6, 142, 110), WHITE, outline=INK, width=2.4)
-    c.polygon([(38, 90), (20, 118), (58, 97)], WHITE)
+    """The wish bubble, drawn at half size centred on its point: a round cloud whose middle lies 15
+    pixels right of the point, where the game puts a lone wish icon (two icons stand 15 above and
+    below it), with its tail down to the left towards the customer's head."""
+    w, h = 200, 150
+    cx, cy, rx, ry = w // 2 + 30, h // 2, 64, 62
+    c = Canvas(w, h)
+    tail = [(cx - 44, cy + 36), (14, h - 4), (cx - 28, cy + 52)]
+    c.polygon(tail, WHITE, outline=INK, width=2.2)
+    c.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), WHITE, outline=INK, width=2.4)
+    c.polygon([(cx - 42, cy + 34), (20, h - 10), (cx - 30, cy + 48)], WHITE)
     return c.image()
 
 
@@ -178,13 +183,17 @@ def catalog_hilite():
 
 
 def silhouette(picture):
-    """The picture's shape in white (a wish of any colour); a thin dark edge keeps it visible on white."""
-    a = picture.getchannel("A")
-    white = Image.new("RGBA", picture.size, (255, 255, 255, 0))
-    white.putalpha(a)
-    edge = Image.new("RGBA", picture.size, (60, 60, 70, 0))
-    edge.putalpha(a.filter(ImageFilter.MaxFilter(3)).point(lambda v: v * 160 // 255))
-    edge.alpha_composite(white)
+    """The picture's shape, pale and edged in ink (a wish of any colour): it must read on the white
+    wish bubble at half size, and stay light enough for the game's tint to show."""
+    pad = 3   # room for the edge where the shape meets the picture's border
+    padded = Image.new("RGBA", (picture.width + 2 * pad, picture.height + 2 * pad), (0, 0, 0, 0))
+    padded.paste(picture, (pad, pad))
+    a = padded.getchannel("A").point(lambda v: 255 if v > 96 else v * 255 // 96)
+    fill = Image.new("RGBA", padded.size, (206, 216, 232, 0))
+    fill.putalpha(a)
+    edge = Image.new("RGBA", padded.size, rgba(PALETTE["ink"])[:3] + (0,))
+    edge.putalpha(a.filter(ImageFilter.MaxFilter(5)))
+    edge.alpha_composite(fill)
     return edge
 
 
