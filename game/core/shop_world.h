@@ -231,6 +231,9 @@ public:
     void DrawTutorialBubble();
     // The tutorial's message alone, moved by (dx, dy) (screens that draw their own bubble frame).
     void DrawTutorialText(float dx, float dy);
+    // "Click anywhere to continue" is true only while a tutorial waits for a click that no target
+    // or drop target narrows down.
+    bool IsContinuePromptShown() const;
     void DrawContinuePrompt(float dx, float dy);
 
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
