@@ -268,8 +268,8 @@ def dialogs():
 # screen's): the week text at (89, 71) and the weekday at (90, 86) on one plate, the time label
 # at (143, 71) on a tag of its own under the clock, and the goal icon or the challenge's walk-out
 # tokens around (674, 44) in a dark bezel on the right board.
-WEEK_PLATE = (45, 60, 127, 96)
-TIME_TAG = (129, 63, 159, 80)
+WEEK_PLATE = (45, 59, 126, 97)
+TIME_TAG = (128, 63, 159, 80)
 GOAL_BEZEL = (638, 12, 710, 78)
 
 
@@ -300,8 +300,8 @@ def board(challenge=False, right=False):
         plates.text(((WEEK_PLATE[0] + TIME_TAG[2]) / 2, (WEEK_PLATE[1] + WEEK_PLATE[3]) / 2), "CHALLENGE", 17,
                     CREAM)
     else:
-        plates.rect(WEEK_PLATE, CREAM, radius=9, outline=rgba(PALETTE["wood_dark"]), width=1.5)
-        plates.rect(TIME_TAG, CREAM, radius=7, outline=rgba(PALETTE["wood_dark"]), width=1.5)
+        plates.rect(WEEK_PLATE, CREAM, radius=9, outline=rgba(PALETTE["wood_dark"]), width=1)
+        plates.rect(TIME_TAG, CREAM, radius=7, outline=rgba(PALETTE["wood_dark"]), width=1)
     pic.alpha_composite(plates.image())
     return pic
 
