@@ -174,10 +174,11 @@ function PlayClicked()
     end
 end
 
+-- The rows start below the board's inner frame (its top edge at y 66) and end above the actions.
 local rows = {}
 for i = 0, kMaxPlayers - 1 do
     local index = i
-    rows[i + 1] = Button { name = RowName(i), type = kRadio, x = 125, y = 62 + 38 * i, graphics = rowgraphics,
+    rows[i + 1] = Button { name = RowName(i), type = kRadio, x = 125, y = 72 + 37 * i, graphics = rowgraphics,
         sound = click, command = function() PlayerRowClicked(index) end,
         Text { name = "label", x = 12, y = 0, w = 226, h = 36, flags = kVAlignCenter + kHAlignCenter, font = row,
             label = "#" } }

@@ -239,6 +239,9 @@ public:
     void DrawTutorialBubble();
     // The tutorial's message alone, moved by (dx, dy) (screens that draw their own bubble frame).
     void DrawTutorialText(float dx, float dy);
+    // "Click anywhere to continue" is true only while a tutorial waits for a click that no target
+    // or drop target narrows down.
+    bool IsContinuePromptShown() const;
     void DrawContinuePrompt(float dx, float dy);
 
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
@@ -392,6 +395,7 @@ public:
     }
     int32_t* GetSupplyFlagAddress(int kind) { return kind >= 0 && kind < kSupplyCount ? &mProgress.Supply(kind) : nullptr; }
     HudBlock& GetHud() { return mHud; }
+    float GetHudBottomOver(float left, float right) const { return mHud.BottomOver(left, right); }
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
     TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
 

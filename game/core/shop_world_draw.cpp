@@ -104,7 +104,7 @@ void ShopWorld::Draw() {
         DrawGoalBanners();
     if (IsTutorialRunning())
         DrawTutorialBubble();
-    if (mWaitForClick)
+    if (IsContinuePromptShown())
         DrawContinuePrompt(0.0f, 0.0f);
 }
 

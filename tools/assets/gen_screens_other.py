@@ -43,6 +43,7 @@ STRINGS = [
     ("submitsend", "Send"),
     ("submitconnecting", "Sending your score..."),
     ("nothingtosubmit", "There is no new score to send. Play a game first!"),
+    ("hiscorenone", "No scores yet. Finish a game and yours will be the first!"),
 ]
 
 CHOOSEPLAYER = r"""-- The player list: ten player rows (one radio group, "button0".."button9"), New, Rename, Delete
@@ -221,10 +222,11 @@ function PlayClicked()
     end
 end
 
+-- The rows start below the board's inner frame (its top edge at y 66) and end above the actions.
 local rows = {}
 for i = 0, kMaxPlayers - 1 do
     local index = i
-    rows[i + 1] = Button { name = RowName(i), type = kRadio, x = 125, y = 62 + 38 * i, graphics = rowgraphics,
+    rows[i + 1] = Button { name = RowName(i), type = kRadio, x = 125, y = 72 + 37 * i, graphics = rowgraphics,
         sound = click, command = function() PlayerRowClicked(index) end,
         Text { name = "label", x = 12, y = 0, w = 226, h = 36, flags = kVAlignCenter + kHAlignCenter, font = row,
             label = "#" } }
@@ -370,6 +372,7 @@ MakeDialog {
             Arrow("categoryleft", "left", 30, 36),
             Arrow("categoryright", "right", 354, 36),
             Group(rows),
+            Text { name = "noscores", x = 40, y = 150, w = 340, h = 120, flags = 5, font = panel, label = "hiscorenone" },
             Arrow("scrollup", "up", 160, 394),
             Arrow("scrolldown", "down", 224, 394),
         },

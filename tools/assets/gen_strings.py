@@ -53,7 +53,8 @@ STRINGS = [
     ("deleteplayerbody", "Delete %1% and all of %1%'s progress?"),
     ("cancel", "Cancel"),
     # Shop HUD.
-    ("time", "Time"),
+    # The clock's caption, small enough to keep clear of "Week 52" beside it.
+    ("time", "<font size='13'>Time</font>"),
     ("cash", "Cash"),
     ("goal", "Goal"),
     ("expert", "Expert"),

@@ -467,3 +467,26 @@ TEST_F(ShoppingTest, PriceBarsShowOnlyUnderTheCardsShown) {
     for (const auto& c : kCases)
         EXPECT_EQ((Pixel(c.x, c.y) & 0xffffff) != 0, c.bar) << c.x << ", " << c.y;
 }
+
+// A page lays out only the cards it has: the card picture goes under each shown card, centred on
+// its area (so it may reach past it), and an empty slot shows the wall.
+TEST_F(ShoppingTest, CardsAreDrawnOnlyInTheSlotsAPageFills) {
+    Picture("backgrounds/shopping_card.png", 171, 201, false);
+    OfferPet(0, 0, 0);
+    OfferPet(0, 2, 0);
+    Open();
+    ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
+    ASSERT_TRUE(Facade().BeginDraw(false));
+    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+    mShop->Draw();
+    Facade().EndDraw(true);
+    const struct {
+        int x, y;
+        bool card;
+        const char* what;
+    } kCases[] = {{117, 300, true, "first slot"},        {299, 120, true, "second slot"},
+                  {34, 200, true, "past the first area"}, {491, 300, false, "third slot, empty"},
+                  {117, 420, false, "fifth slot, empty"},   {20, 200, false, "the wall beside"}};
+    for (const auto& c : kCases)
+        EXPECT_EQ((Pixel(c.x, c.y) & 0xffffff) != 0, c.card) << c.what;
+}
