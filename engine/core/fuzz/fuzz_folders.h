@@ -16,7 +16,11 @@ namespace fuzz {
 // when the process ends.
 inline const std::string& ScratchFolders() {
     static const std::string root = [] {
-        std::filesystem::path base = std::filesystem::temp_directory_path() /
+        // In memory where the system has such a folder: the saves under test flush every file to
+        // the disk, which there costs nothing.
+        std::error_code noShm;
+        const bool shm = std::filesystem::is_directory("/dev/shm", noShm);
+        std::filesystem::path base = (shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
                                      ("tw-fuzz-" + std::to_string(getpid()));
         std::filesystem::remove_all(base);
         for (const char* sub : {"user", "common", "desktop", "assets", "log"})

@@ -53,19 +53,26 @@ inline std::unique_ptr<ShopWorld> NewStoryWeek(int week) {
 
 // The story world the inputs share, as the game plays every week in one world: building one
 // takes seconds under the sanitizers, a week a fraction of that. It is built again after every
-// kSharedWorldInputs inputs, so what a long run leaves in it stays bounded.
+// kSharedWorldInputs inputs, so what a long run leaves in it stays bounded. Never destroyed at
+// exit: the engine's globals it leans on may be gone by then.
 constexpr int kSharedWorldInputs = 200;
-inline ShopWorld& SharedWorldAtWeek(int week) {
-    // Never destroyed at exit: the engine's globals it leans on may be gone by then.
+inline ShopWorld*& SharedWorld() {
     static ShopWorld* world = nullptr;
+    return world;
+}
+// Builds the first shared world; called from LLVMFuzzerInitialize, so that its start-up (every
+// picture and effect loaded for the first time) is no input's time.
+inline void BuildSharedWorld() {
+    delete SharedWorld();
+    PrepareWorldProcess();
+    SharedWorld() = new ShopWorld();
+}
+inline ShopWorld& SharedWorldAtWeek(int week) {
     static int inputs = 0;
-    if (!world || ++inputs % kSharedWorldInputs == 0) {
-        delete world;
-        PrepareWorldProcess();
-        world = new ShopWorld();
-    }
-    StartWeek(*world, week);
-    return *world;
+    if (!SharedWorld() || ++inputs % kSharedWorldInputs == 0)
+        BuildSharedWorld();
+    StartWeek(*SharedWorld(), week);
+    return *SharedWorld();
 }
 
 }  // namespace fuzz

@@ -4,6 +4,13 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "game/core/fuzz/fuzz_world.h"
 
+// A first shop built before any input loads every picture and effect, which later shops find
+// loaded, so that an input's time is its own shop's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::NewStoryWeek(3);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fields = SplitFuzzInput(data, size, 2);
     TFuzzMemoryFile obstacles("layouts/obstacle_base.lay", fields[0].data(), fields[0].size());
