@@ -4,16 +4,13 @@
 // week-2 save she has (week 3 with $500), the day is ended by its key, and in the shop that opens
 // between weeks the tutorial is skipped and a red fish bought, $5 off her cash and one more in
 // stock. A story game leads back to the menu only by quitting, so the scores come first.
-#include "engine/core/global_settings.h"
-#include "engine/core/path_map.h"
-#include "engine/core/prefs.h"
 #include "engine/core/safe_write.h"
 #include "engine/online/qm_hiscores.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
-#include "game/core/user_map.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
+#include "game/core/startup/tests/stored_player.h"
 #include "platform/tests/temp_folder.h"
 #include "tools/score_server/score_server.h"
 
@@ -39,23 +36,8 @@ std::string UserFolder(const std::string& folder) { return folder + "/data/Quill
 // as the play window leaves it, and her story after week 2 (a player file and the week's
 // snapshot, $500 in cash and five red fish in stock).
 void LeaveAnnasFiles(const std::string& folder, int score) {
-    ClearGlobalSettings();
-    SetGameSettings();
-    const std::string user = UserFolder(folder);
-    const std::string common = folder + "/data/tanglewood-common/Quillbrook/furrowdale";
-    std::filesystem::create_directories(user);
-    std::filesystem::create_directories(common);
-    SetPathRoots(user.c_str(), common.c_str(), "");
-    {
-        // The preferences' section of the built game: its folder is its install key.
-        SetGlobalSetting(kSettingInstallKey,
-                         (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
-        TPrefs prefs(true);
-        prefs.SetString("name", "Anna", 0, false);
-        prefs.SetInt("curuser", 0, -1, true);
-        UserMap registry;
-        registry.AddUser("Anna");
-    }
+    StoredPlayerFolders folders(folder);
+    EXPECT_EQ(folders.LeaveCurrentPlayer("Anna"), "Anna");
     {
         TQmHiscores scores(true);
         scores.SetField(kHiscoreFieldPlayer, "Anna");
@@ -70,8 +52,6 @@ void LeaveAnnasFiles(const std::string& folder, int score) {
     const std::string snapshot = ReadAll(TW_TEST_DATA_DIR "/continued/week2.dat");
     EXPECT_EQ(snapshot.substr(0, 6), "ver030");
     EXPECT_TRUE(WriteFileReplacing("user:Anna2.dat", snapshot.data(), snapshot.size()));
-    SetPathRoots("", "", "");
-    ClearGlobalSettings();
 }
 
 

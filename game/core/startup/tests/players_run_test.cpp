@@ -12,7 +12,7 @@
 
 namespace {
 
-// The title's Change Player button; the list's New, Play and Cancel, row i at y 100 + 38 i, the
+// The title's Change Player button; the list's New, Play and Cancel, row i from y 100 + 37 i, the
 // name prompt's OK; the title's Story Mode; the pause dialog's Main Menu; the quit prompt's Yes.
 constexpr const char* kOpenList = "click 704 46\nwait 800\n";
 constexpr const char* kPlay = "click 321 543\nwait 800\n";
@@ -28,7 +28,7 @@ int GreetingChanged(const std::vector<png_byte>& a, const std::vector<png_byte>&
 }
 // A row's pixels in the teal of a row that is on (the others are cream).
 int RowOn(const std::vector<png_byte>& frame, int row) {
-    return PixelsNear(frame, 290, 90 + 38 * row, 510, 110 + 38 * row, 72, 163, 163);
+    return PixelsNear(frame, 290, 108 + 37 * row, 510, 128 + 37 * row, 72, 163, 163);
 }
 // The shop's pointing hand is yellow; the game's arrow is cream with a dark outline.
 int HandPixels(const std::vector<png_byte>& frame, int x, int y) {
@@ -46,7 +46,7 @@ TEST(FurrowdalePlayers, TwoPlayersAreChosenBetweenByTheirRows) {
     auto shot = [&](const char* name) { return "capture " + folder + "/" + name + ".png\n"; };
     const std::string script = "wait 3000\n" + std::string(kOpenList) + NewPlayer("Ann") + kCancel + shot("ann") +
                                kOpenList + NewPlayer("Bob") + kCancel + shot("bob") + kOpenList + shot("list") +
-                               "click 400 100\nwait 300\n" + shot("rows") + kPlay + "move 300 300\nwait 300\n" +
+                               "click 400 118\nwait 300\n" + shot("rows") + kPlay + "move 300 300\nwait 300\n" +
                                shot("chosen") + kQuit;
     ASSERT_EQ(RunScripted(folder, script, ""), 0) << ReadAll(folder + "/out.txt");
     auto frame = [&](const char* name) { return ReadCapture(folder + "/" + name + ".png"); };

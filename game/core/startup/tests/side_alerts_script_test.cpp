@@ -1,6 +1,6 @@
 // Out-of-view cages, a feeder bought between weeks and customers clicked at both ends of the view,
-// through `furrowdale` on an input script (stepped clock, world seed 7). Anna's saved week 2 is
-// left in her folder with every tutorial done, $5000, the puppy pen with its feeder for sale and
+// through `furrowdale` on an input script (stepped clock, world seed 7). Anna, the current player,
+// has her saved week 2 in her folder with every tutorial done, $5000, the puppy pen with its feeder for sale and
 // the bird cage holding 44 birds (they empty it in some 13 s). She continues into week 3's board
 // and the shop, buys the puppy feeder and opens the day: the feeder's presentation takes about a
 // second, not the 12 s of the old safety limit. At the left end of the view the hungry bird cage
@@ -9,6 +9,7 @@
 // his bubble, and not on the bare wall as far left of him as the view is scrolled.
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
+#include "game/core/startup/tests/stored_player.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,13 @@ namespace {
 // Anna's week-2 snapshot, made from the committed one: word positions of the tag, the seven
 // tutorial flags, cash, donations and week, 40 upgrade flags, 16 supply counters, 112 catalogue
 // entries of five words and then the stock of the sale pets.
-void LeaveAnnasWeek(const std::string& user) {
+void LeaveAnnasWeek(const std::string& folder) {
+    std::string user, stem;
+    {
+        StoredPlayerFolders folders(folder);
+        user = folders.User();
+        stem = folders.LeaveCurrentPlayer("Anna");
+    }
     std::istringstream in(ReadAll(TW_TEST_DATA_DIR "/continued/week2.dat"));
     std::vector<std::string> words;
     for (std::string word; in >> word;)
@@ -42,11 +49,10 @@ void LeaveAnnasWeek(const std::string& user) {
     words[feeder + 4] = "0";  // for sale from week 0
     for (int colour = 0; colour < 4; ++colour)
         words[size_t(67 + 5 * 112 + 5 + colour)] = "20";  // birds
-    std::filesystem::create_directories(user);
-    std::ofstream snapshot(user + "/anna2.dat");
+    std::ofstream snapshot(user + "/" + stem + "2.dat");
     for (const std::string& word : words)
         snapshot << word << ' ';
-    std::ofstream player(user + "/anna.dat");
+    std::ofstream player(user + "/" + stem + ".dat");
     player << "ver030 2 60 140 ";  // week 2 reached, the best takings of weeks 1 and 2
     for (int week = 3; week <= 52; ++week)
         player << "0 ";
@@ -62,16 +68,14 @@ constexpr int kPresentShots = 24, kAlertShots = 12;
 
 TEST(FurrowdaleSideAlerts, AnArrowForAHungryCageOutOfViewAQuickFeederAndCustomersFoundAtBothEnds) {
     const std::string folder = MakeTempFolder("sidealerts");
-    LeaveAnnasWeek(folder + "/data/Quillbrook/furrowdale");
+    LeaveAnnasWeek(folder);
     std::vector<std::string> shots;
     auto shot = [&](const std::string& name) {
         shots.push_back(folder + "/" + name + ".png");
         return "capture " + shots.back() + "\nwait 20\n";
     };
-    // Change Player, New Player "Anna" (her files are found), Play; Story: week 3's board.
-    std::string script = "wait 2500\nclick 704 46\nwait 1000\nclick 245 491\nwait 600\nchar A\nchar n\nchar n\n"
-                         "char a\nwait 300\nclick 310 343\nwait 600\nclick 321 543\nwait 1000\nclick 102 221\n"
-                         "wait 3500\nclick 659 475\nwait 1500\n";
+    // Story: week 3's board.
+    std::string script = "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1500\n";
     // The Puppies tab, the feeder's card, Continue: the day opens with the feeder's presentation.
     script += "click 240 76\nwait 500\nclick 100 170\nwait 500\nclick 675 543\n";
     for (int i = 0; i < kPresentShots; ++i)
