@@ -261,6 +261,11 @@ bool TMainMenu::SaveExists() {
 bool TMainMenu::ValidateName(TString name) { return IsValidPlayerName(name); }
 
 void TMainMenu::BuildButtonTextures() {
+    // The three pictures stay loaded while every button is made from them; each button would
+    // otherwise read and decode them again.
+    std::shared_ptr<TTexture> pictures[3];
+    for (int s = 0; s < 3; ++s)
+        pictures[s] = TTexture::Get(kStates[s].image);
     for (int i = 0; i < kButtonCount; ++i) {
         std::shared_ptr<TTexture> images[3];
         for (int s = 0; s < 3; ++s)

@@ -38,7 +38,9 @@ def menu_run():
     challenge chooser and a challenge day's HUD."""
     steps = [("wait", 3500), ("capture", "title")]
     steps += [("click",) + PLAYERS, ("wait", 1500)] + new_player("Ann") + new_player("Bob")
-    steps += [("move", 700, 300), ("wait", 300), ("capture", "players"), ("click", 480, 543), ("wait", 2000)]
+    # Bob, made last, is the one chosen; a click on Ann's row chooses her.
+    steps += [("move", 700, 300), ("wait", 300), ("capture", "players"), ("click", 400, 118), ("wait", 300),
+              ("move", 700, 300), ("wait", 300), ("capture", "players_chosen"), ("click", 480, 543), ("wait", 2000)]
     steps += [("click",) + SCORES, ("wait", 2000), ("move", 700, 300), ("wait", 300), ("capture", "scores_empty"),
               ("click", 105, 563), ("wait", 3000)]
     steps += [("click",) + HELP, ("wait", 1500)]
@@ -71,7 +73,66 @@ def story_run():
     return steps + quit_steps()
 
 
-RUNS = {"menus": menu_run, "story": story_run}
+def carry_to_bird_cage(stack, name):
+    """A supply held from its stack at the left end of the view across the floor (the view pans
+    while the pointer holds at the right edge) and let go on the bird cage's floor."""
+    cage = (690, 505)
+    return [("move", 2, 300), ("wait", 1500), ("down",) + stack, ("wait", 100), ("move", 400, 400), ("wait", 100),
+            ("move", 798, 400), ("wait", 1500), ("move",) + cage, ("wait", 100), ("capture", name),
+            ("up",) + cage, ("wait", 100)]
+
+
+def shop_run():
+    """A story player's week 3 (left by shop_player): the puppy pen's feeder bought between weeks
+    and presented as the day opens; the view at its left end with the hungry bird cage beyond the
+    right edge and its arrow there; the cage fed and cleaned at the right end and the arrow gone
+    back at the left end; a waiting customer's bubble clicked at each end of the view."""
+    steps = [("wait", 2500), ("click",) + STORY, ("wait", 3500), ("click", 659, 475), ("wait", 1500),
+             ("click", 240, 76), ("wait", 500), ("click", 100, 170), ("wait", 500), ("move", 780, 330),
+             ("wait", 300), ("capture", "shop_feeder_bought"), ("click", 675, 543), ("wait", 1200),
+             ("capture", "feeder_presented"), ("wait", 4500)]
+    steps += [("move", 2, 300), ("wait", 1500), ("move", 400, 590), ("wait", 12000), ("capture", "arrow_right_edge"),
+              ("move", 752, 140), ("wait", 300), ("capture", "bubble_left_end"), ("click", 752, 140), ("wait", 300)]
+    steps += carry_to_bird_cage((140, 470), "bird_seed_over_cage") + carry_to_bird_cage((110, 493), "newspaper_over_cage")
+    steps += [("move", 2, 300), ("wait", 1500), ("move", 400, 590), ("wait", 300), ("capture", "arrow_gone")]
+    steps += [("move", 798, 300), ("wait", 1500), ("move", 462, 138), ("wait", 300), ("capture", "bubble_right_end"),
+              ("click", 462, 138), ("wait", 300)]
+    return steps + quit_steps()
+
+
+def shop_player(game, folder):
+    """Anna, made through the game's own player list, left with a saved week 2: every tutorial
+    done, $5000, the bird cage full of birds (they empty it in some 13 s), the puppy pen with its
+    feeder for sale. The snapshot is the tests' committed week 2 with those words changed."""
+    make = [("wait", 3000), ("click",) + PLAYERS, ("wait", 1500)] + new_player("Anna") + [("click", 321, 543),
+                                                                                          ("wait", 800)]
+    if play_headless(game, folder, make + quit_steps(), folder, []) != 0:
+        sys.exit("screens.py: the player could not be made")
+    user = os.path.join(folder, "data", "Quillbrook", "furrowdale")
+    stem = "Anna"  # a plain name is its own file stem
+    with open(os.path.join(ROOT, "game", "core", "startup", "tests", "data", "continued", "week2.dat")) as f:
+        words = f.read().split()
+    # Word positions: the tag, seven tutorial flags, cash, donations and week, 40 upgrade flags,
+    # 16 supply counters, 112 catalogue entries of five words, then the sale pets' stock.
+    for i in range(1, 8):
+        words[i] = "1"
+    words[8] = "5000"
+    for upgrade in (2, 5):  # the bird cage, the puppy pen
+        words[11 + upgrade] = "1"
+    for supply in (2, 3, 5):
+        words[51 + supply] = "1"
+    feeder = 67 + 5 * (40 + 16 + 14)  # the puppy feeder, for sale from week 0
+    words[feeder], words[feeder + 4] = "1", "0"
+    for colour in range(4):
+        words[67 + 5 * 112 + 5 + colour] = "20"  # birds
+    with open(os.path.join(user, stem + "2.dat"), "w") as f:
+        f.write(" ".join(words) + " ")
+    with open(os.path.join(user, stem + ".dat"), "w") as f:
+        f.write("ver030 2 60 140 " + "0 " * 50)
+
+
+RUNS = {"menus": {"steps": menu_run}, "story": {"steps": story_run},
+        "shop": {"steps": shop_run, "prepare": shop_player, "args": ["options=worldseed=7"]}}
 
 
 def game_env(folder, extra):
@@ -85,8 +146,7 @@ def game_env(folder, extra):
     return env
 
 
-def headless(game, name, steps, out):
-    folder = tempfile.mkdtemp(prefix="previews-")
+def script_lines(steps, out):
     lines = []
     for step in steps:
         if step[0] == "capture":
@@ -94,28 +154,48 @@ def headless(game, name, steps, out):
             lines += ["capture %s" % os.path.join(out, step[1] + ".png"), "wait 400"]
         elif step[0] == "key":
             lines.append("key %s" % step[1])
+        elif step[0] in ("down", "up"):
+            lines.append("%s left %d %d" % step)
         else:
             lines.append(" ".join(str(part) for part in step))
+    return lines
+
+
+def play_headless(game, folder, steps, out, args):
+    """One run of the game on the stepped clock with its player folders in FOLDER; its exit status."""
     script = os.path.join(folder, "input.txt")
     with open(script, "w") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write("\n".join(script_lines(steps, out)) + "\n")
     env = game_env(folder, {"TW_PLATFORM": "headless", "TW_STEPPED_CLOCK": "1", "TW_INPUT_SCRIPT": script})
-    result = subprocess.run([game, "-wd=" + ROOT], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            timeout=600)
+    return subprocess.run([game, "-wd=" + ROOT] + args, env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, timeout=600).returncode
+
+
+def prepared_folder(game, run):
+    folder = tempfile.mkdtemp(prefix="previews-")
+    if run.get("prepare"):
+        run["prepare"](game, folder)
+    return folder
+
+
+def headless(game, name, run, out):
+    folder = prepared_folder(game, run)
+    code = play_headless(game, folder, run["steps"](), out, run.get("args", []))
     shutil.rmtree(folder, ignore_errors=True)
-    if result.returncode != 0:
-        sys.exit("screens.py: the %s run ended with %d" % (name, result.returncode))
+    if code != 0:
+        sys.exit("screens.py: the %s run ended with %d" % (name, code))
 
 
 XDO_KEYS = {"76 shift alt": "shift+alt+l"}
 
 
-def xvfb(game, name, steps, out, display):
+def xvfb(game, name, run, out, display):
     """The same steps in a real window filling a 1024 x 768 display, so a point of the 800 x 600
     frame is 1.28 times as far on the screen. The game asks for full screen on its first start; Xvfb
     has no window manager to carry that out, so the window is sized to the screen instead, and the
     game scales its frame to it as it does in full screen."""
-    folder = tempfile.mkdtemp(prefix="previews-")
+    folder = prepared_folder(game, run)
+    steps = run["steps"]()
     scale = 1024 / 800
     server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -124,7 +204,7 @@ def xvfb(game, name, steps, out, display):
         if server.poll() is not None:
             sys.exit("screens.py: Xvfb could not start on %s (pick another with --display)" % display)
         env = game_env(folder, {"DISPLAY": display, "TW_PLATFORM": "sdl", "SDL_AUDIODRIVER": "dummy"})
-        game_process = subprocess.Popen([game, "-wd=" + ROOT], env=env, stdout=subprocess.DEVNULL,
+        game_process = subprocess.Popen([game, "-wd=" + ROOT] + run.get("args", []), env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         xenv = dict(os.environ, DISPLAY=display)
 
@@ -145,6 +225,11 @@ def xvfb(game, name, steps, out, display):
                     if kind == "click":
                         time.sleep(0.1)
                         xdo("click", "1")
+                elif kind in ("down", "up"):
+                    fill_screen()
+                    xdo("mousemove", str(round(step[1] * scale)), str(round(step[2] * scale)))
+                    time.sleep(0.05)
+                    xdo("mousedown" if kind == "down" else "mouseup", "1")
                 elif kind == "char":
                     xdo("type", step[1])
                 elif kind == "key":
@@ -180,23 +265,24 @@ def main():
     parser.add_argument("--xvfb", action="store_true", help="also take the window screenshots under Xvfb")
     parser.add_argument("--display", default=":87", help="the first Xvfb display to use; each run takes the next")
     parser.add_argument("--only", choices=sorted(RUNS))
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "previews", "screens"))
     args = parser.parse_args()
     game = os.path.join(os.path.abspath(args.build), "furrowdale")
     if not os.path.exists(game):
         sys.exit("screens.py: no %s (build it: bash tools/build.sh release furrowdale)" % game)
-    out = os.path.join(ROOT, "build", "previews", "screens")
+    out = os.path.abspath(args.out)
     os.makedirs(out, exist_ok=True)
     if args.xvfb:
         subprocess.run(["bash", os.path.join(ROOT, "tools", "deps.sh"), "xvfb", "xdotool", "imagemagick"], check=True)
         os.makedirs(os.path.join(out, "xvfb"), exist_ok=True)
-    for index, (name, steps) in enumerate(RUNS.items()):
+    for index, (name, run) in enumerate(RUNS.items()):
         if args.only and name != args.only:
             continue
         display = ":%d" % (int(args.display.lstrip(":")) + index)
-        headless(game, name, steps(), out)
+        headless(game, name, run, out)
         print("screens.py: %s: headless captures in %s" % (name, out))
         if args.xvfb:
-            xvfb(game, name, steps(), os.path.join(out, "xvfb"), display)
+            xvfb(game, name, run, os.path.join(out, "xvfb"), display)
             print("screens.py: %s: window screenshots in %s" % (name, os.path.join(out, "xvfb")))
 
 

@@ -6,7 +6,10 @@
 // second, not the 12 s of the old safety limit. At the left end of the view the hungry bird cage
 // lies beyond the right edge: its arrow shows there, bobbing and flashing, and goes once the
 // cage is scrolled into view. At the right end a waiting customer lights up under the pointer on
-// his bubble, and not on the bare wall as far left of him as the view is scrolled.
+// his bubble, and not on the bare wall as far left of him as the view is scrolled. Back at the left
+// end the arrow shows again; bird seed and then newspaper are dragged from their stacks there onto
+// the cage (the view pans while the pointer holds at the right edge), and back at the left end the
+// arrow is gone: the cage is fed and clean, though still out of view.
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
@@ -62,7 +65,21 @@ void LeaveAnnasWeek(const std::string& folder) {
 int ArrowPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 700, 370, 800, 430, 250, 120, 60); }
 int HudPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 20, 30, 60, 70, 40, 150, 150); }
 
-constexpr int kPresentShots = 24, kAlertShots = 12;
+// Shots 100 ms apart over 0.6 s meet both halves of the arrow's 0.6 s blink.
+constexpr int kPresentShots = 24, kAlertShots = 12, kBlinkShots = 6;
+
+// Screen points at the left end of the view: the bird seed and newspaper stacks; at the right
+// end: the bird cage's floor (between its bars a drop would land on nothing).
+constexpr const char* kBirdSeed = "140 470";
+constexpr const char* kNewspaper = "110 493";
+constexpr const char* kBirdCage = "690 505";
+
+// Held from its stack at the left end of the view across the floor to the cage and let go there.
+std::string CarryToTheCage(const char* stack) {
+    return std::string("move 2 300\nwait 1500\ndown left ") + stack +
+           "\nwait 100\nmove 400 400\nwait 100\nmove 798 400\nwait 1500\nmove " + kBirdCage + "\nwait 100\nup left " +
+           kBirdCage + "\nwait 100\n";
+}
 
 }  // namespace
 
@@ -88,6 +105,16 @@ TEST(FurrowdaleSideAlerts, AnArrowForAHungryCageOutOfViewAQuickFeederAndCustomer
     // The view to its right end: the cage in view; the customer's bubble, then the wall beside it.
     script += "move 798 300\nwait 1500\nmove 400 590\nwait 300\n" + shot("right") + "move 462 138\nwait 300\n" +
               shot("bubble") + "move 238 140\nwait 300\n" + shot("wall") + "click 462 138\nwait 300\nmove 400 590\n";
+    // The left end again, the cage fed and cleaned from there, and the left end once more.
+    auto blinkShots = [&](const std::string& name) {
+        std::string text;
+        for (int i = 0; i < kBlinkShots; ++i)
+            text += "wait 80\n" + shot(name + std::to_string(i));
+        return text;
+    };
+    script += "move 2 300\nwait 1500\nmove 400 590\n" + blinkShots("hungry");
+    script += CarryToTheCage(kBirdSeed) + CarryToTheCage(kNewspaper);
+    script += "move 2 300\nwait 1500\nmove 400 590\n" + blinkShots("cared");
     script += "close\nwait 800\nclick 310 358\nwait 1000\n";
     ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
     KeepPreviews(shots, "side_alerts");
@@ -127,4 +154,13 @@ TEST(FurrowdaleSideAlerts, AnArrowForAHungryCageOutOfViewAQuickFeederAndCustomer
     const std::vector<png_byte> bubble = frame("bubble"), wall = frame("wall");
     EXPECT_GT(PixelsChanged(right, bubble, 395, 190, 475, 330), 1000) << "the customer under his bubble";
     EXPECT_LT(PixelsChanged(right, wall, 395, 190, 475, 330), 200) << "nobody found on the bare wall";
+
+    // Out of view and still hungry the cage has its arrow; fed and cleaned, it has none, in either
+    // half of the blink.
+    int hungryArrows = 0;
+    for (int i = 0; i < kBlinkShots; ++i)
+        hungryArrows += ArrowPixels(frame("hungry" + std::to_string(i))) > 400;
+    EXPECT_GE(hungryArrows, 1) << "the arrow while the cage out of view is hungry";
+    for (int i = 0; i < kBlinkShots; ++i)
+        EXPECT_LT(ArrowPixels(frame("cared" + std::to_string(i))), 100) << "no arrow once the cage is cared for, shot " << i;
 }
