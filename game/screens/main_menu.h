@@ -35,7 +35,6 @@ public:
     static constexpr double kIntroStep = 0.05;
     static constexpr float kIntroEnd = 3.25f;
     static constexpr float kPawsFrom = 8.0f;
-    static constexpr float kPawStep = 0.02f;
 
     TMainMenu();
     ~TMainMenu() override;

@@ -20,6 +20,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/player_notices.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/week_snapshot.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kMusicGroup = 1001;
 constexpr int kLastWeek = 52;
 constexpr float kWipeStep = 0.02f;
@@ -107,7 +107,7 @@ void TProgress::RunLua(const char* text) {
 }
 
 void TProgress::Init(TWindowStyle* style) {
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
