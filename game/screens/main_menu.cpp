@@ -105,20 +105,12 @@ bool IsValidPlayerName(const TString& name) {
     return sign;
 }
 
-bool MMTextureRefresh::Run() {
-    if (TMainMenu* menu = TMainMenu::GetCurrent())
-        menu->BuildButtonTextures();
-    return true;
-}
-
 TMainMenu* TMainMenu::GetCurrent() { return gCurrentMenu; }
 
 TWindow* TMainMenu::Create() { return new TMainMenu(); }
 
 TMainMenu::TMainMenu() {
     gCurrentMenu = this;
-    if (TApplication* application = TApplication::Get())
-        application->AddRestoreTask(&mTextureRefresh);
     if (UsageMetrics* metrics = UsageMetrics::Active())
         metrics->SetSection(kUsageTitle);
 
@@ -161,8 +153,6 @@ TMainMenu::TMainMenu() {
 }
 
 TMainMenu::~TMainMenu() {
-    if (TApplication* application = TApplication::Get())
-        application->RemoveRestoreTask(&mTextureRefresh);
     // Windows die late: the menu that replaced this one may already own the globals.
     if (mScript)
         for (const char* name : kLuaNames)

@@ -45,26 +45,11 @@ std::function<void(const char*)>& ScriptSink() {
 
 }  // namespace
 
-PrgTextureRefresh::PrgTextureRefresh(TProgress* screen) : mScreen(screen) {
-    if (TApplication* application = TApplication::Get())
-        application->AddRestoreTask(this);
-}
-
-PrgTextureRefresh::~PrgTextureRefresh() {
-    if (TApplication* application = TApplication::Get())
-        application->RemoveRestoreTask(this);
-}
-
-bool PrgTextureRefresh::Run() {
-    mScreen->RefreshNumberTextures();
-    return true;
-}
-
 void TProgress::SetScriptSink(std::function<void(const char*)> sink) { ScriptSink() = std::move(sink); }
 
 TWindow* TProgress::Create() { return new TProgress(); }
 
-TProgress::TProgress() : mWorld(ShopWorld::Get()), mTextureRefresh(this) {
+TProgress::TProgress() : mWorld(ShopWorld::Get()) {
     mChallenge = IsChallengeModeActive();
     if (UsageMetrics* metrics = UsageMetrics::Active())
         metrics->SetSection(kUsageMisc);
