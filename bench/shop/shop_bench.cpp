@@ -3,7 +3,7 @@
 // Then draws that shop on the software device at 800x600, the view at a fractional offset, with
 // ten HUD-sized text blocks over it, and prints the median frame.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/shop/shop_bench [ticks]
+//   taskset -c 2 build/release/bench/shop/bench_shop [ticks]
 #include "bench/support/bench_shop.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/render_facade.h"
