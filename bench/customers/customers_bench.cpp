@@ -11,7 +11,7 @@
 // neither plan a path nor react, which should be none, and times the pieces a slow tick may
 // hold: loading a reaction's effect, the door's sound, planning a walk.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/customers/customers_bench
+//   taskset -c 2 build/release/bench/customers/bench_customers
 #include "bench/support/bench_shop.h"
 #include "engine/core/asset_manager.h"
 #include "engine/core/global_settings.h"

@@ -10,12 +10,9 @@
 //                          same frame without them
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/events/bench_tutorial
-#include "engine/core/global_settings.h"
+#include "bench/support/bench_shop.h"
 #include "engine/core/path_map.h"
 #include "engine/graphics/render_facade.h"
-#include "engine/graphics/renderer.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
@@ -48,19 +45,12 @@ struct Shop {
         for (const char* sub : {"/user", "/common", "/desktop"})
             std::filesystem::create_directories(folder + sub);
         SetPathRoots((folder + "/user").c_str(), (folder + "/common").c_str(), (folder + "/desktop").c_str());
-        setenv("TW_PLATFORM", "headless", 1);
-        SetAssetFolder(TW_SOURCE_DIR "/assets");
-        ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-        SetDisplayHost(std::make_unique<TestDisplayHost>());
-        TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-        RegisterEngineAssetLoaders();
+        StartHeadlessShopEngine(false, "2024");
         fonts = std::make_unique<TFontLayer>();
         fonts->ProbeDevice();
         players = std::make_unique<UserMap>();
         players->AddUser("Bench");
         SetCurrentPlayerQuery([] { return TString("Bench"); });
-        SetChallengeModeQuery([] { return false; });
-        SetGlobalSetting(kSettingWorldSeed, "2024");
         world = std::make_unique<ShopWorld>();
         world->mProgress.At(ProgressRecord::kWeek) = 11;
         world->StartDay();

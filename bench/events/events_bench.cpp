@@ -4,7 +4,7 @@
 //   BM_WaitForCommand   another ("waitfor 50").
 //   BM_SetMoodCommand   a customer command ("setcustomermood 0 0.5") with one customer in.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/events/events_bench
+//   taskset -c 2 build/release/bench/events/bench_events
 #include "bench/support/bench_shop.h"
 #include "engine/core/asset_manager.h"
 #include "game/core/shop_world.h"

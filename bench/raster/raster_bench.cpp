@@ -1,7 +1,7 @@
 // Times the display device drawing the engine's 2D workloads on an 800x600 X8R8G8B8 target:
 // 500 soft-edged 64x64 sprites blended over (SRCALPHA/INVSRCALPHA) and 2,000 16x16 glows added
 // (SRCALPHA/ONE), each as a two-triangle fan in the 2D scope's states with the -0.5 pixel offset.
-// Usage: raster_bench [seconds] [sprites|particles]   (prints the median ms per frame of 7 rounds)
+// Usage: bench_raster [seconds] [sprites|particles]   (prints the median ms per frame of 7 rounds)
 #include "platform/display/display_device.h"
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/render_device.h"

@@ -105,7 +105,7 @@ void BM_FishPageFrame(benchmark::State& state) {
     for (int i = 0; i < page.Size(); ++i)
         shown += page.GridPosition(i).x < 800.0f;
     int tabs = 0;
-    for (int i = 0; i < TShopping::kPageCount; ++i)
+    for (int i = 0; i < kShopTabCount; ++i)
         tabs += !shop->GetPage(i).IsEmpty();
     if (Check(state, shop->GetCurrentPage() == 0 && shown == 8 && tabs == 9 && page.HasNew(),
               "not the fish page with eight cards, nine tabs and a new label") &&

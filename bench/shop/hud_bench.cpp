@@ -2,12 +2,8 @@
 // the cash counts, and one frame of the HUD against an empty frame.
 // Run pinned to one core:
 //   taskset -c 2 build/release/bench/shop/bench_hud
-#include "engine/core/global_settings.h"
-#include "engine/core/path_map.h"
+#include "bench/support/bench_shop.h"
 #include "engine/graphics/render_facade.h"
-#include "engine/graphics/renderer.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
@@ -24,16 +20,9 @@ struct Shop {
     std::unique_ptr<ShopWorld> world;
 
     Shop() {
-        setenv("TW_PLATFORM", "headless", 1);
-        SetAssetFolder(TW_SOURCE_DIR "/assets");
-        ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
-        SetDisplayHost(std::make_unique<TestDisplayHost>());
-        TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-        RegisterEngineAssetLoaders();
+        StartHeadlessShopEngine(false, "2024");
         fonts = std::make_unique<TFontLayer>();
         fonts->ProbeDevice();
-        SetChallengeModeQuery([] { return false; });
-        SetGlobalSetting(kSettingWorldSeed, "2024");
         world = std::make_unique<ShopWorld>();
         // Week 12 as "PrepareNextWeek" leaves it, the boards slid in.
         world->mProgress.At(ProgressRecord::kWeek) = 11;

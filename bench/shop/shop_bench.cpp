@@ -3,14 +3,11 @@
 // Then draws that shop on the software device at 800x600, the view at a fractional offset, with
 // ten HUD-sized text blocks over it, and prints the median frame.
 // Run pinned to one core:
-//   taskset -c 2 build/release/bench/shop/shop_bench [ticks]
-#include "engine/core/global_settings.h"
-#include "engine/core/path_map.h"
+//   taskset -c 2 build/release/bench/shop/bench_shop [ticks]
+#include "bench/support/bench_shop.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/render_facade.h"
-#include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/text_block.h"
 #include "game/core/game_mode.h"
@@ -25,17 +22,10 @@
 
 int main(int argc, char** argv) {
     const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
-    setenv("TW_PLATFORM", "headless", 1);
-    SetAssetFolder(TW_SOURCE_DIR "/assets");
-    ScanAssetFolder(TW_SOURCE_DIR "/assets", "");
     // The display comes first: the world loads its pictures while it is built.
-    SetDisplayHost(std::make_unique<TestDisplayHost>());
-    TRenderFacade::Get()->GetRenderer()->SetDisplay(800, 600, false, false, false, false);
-    RegisterEngineAssetLoaders();
+    StartHeadlessShopEngine(true, "2024");
     auto fonts = std::make_unique<TFontLayer>();
     fonts->ProbeDevice();
-    SetChallengeModeQuery([] { return true; });
-    SetGlobalSetting(kSettingWorldSeed, "2024");
 
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
@@ -79,6 +69,7 @@ int main(int argc, char** argv) {
             w.mEffects.Play(TVec3(float(200 + t % 400), 300.0f, 0.0f), (t / 50) % 6);
         w.Tick();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ServiceShopSound(20);  // sounds that are over retire, as between the game's ticks
     }
 
     double sum = 0;

@@ -1,7 +1,7 @@
 // Loading a texture's pixels from its file (and an optional alpha mask) into its surface.
 #include "engine/core/file.h"
 #include "engine/core/path_map.h"
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/texture_data.h"

@@ -19,15 +19,6 @@ static bool isdigitc(int c) { return c >= '0' && c <= '9'; }
 static bool isalphac(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 static bool isalnumc(int c) { return isdigitc(c) || isalphac(c); }
 static bool isspacec(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-static int hexvalue(int c) {
-    if (isdigitc(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void luaX_init(lua_State* L) {
     for (int i = 0; i < NUM_RESERVED; i++) {
@@ -169,8 +160,8 @@ static void read_numeral(LexState* LS, int comma, SemInfo* seminfo) {
         if (LS->current == 'x') {  // hexadecimal integer: at most 8 digits
             save_and_next(LS, l);
             lu_int32 value = 0;
-            for (int digits = 0; digits < 8 && hexvalue(LS->current) >= 0; digits++) {
-                value = (value << 4) | static_cast<lu_int32>(hexvalue(LS->current));
+            for (int digits = 0; digits < 8 && luaO_hexvalue(LS->current) >= 0; digits++) {
+                value = (value << 4) | static_cast<lu_int32>(luaO_hexvalue(LS->current));
                 save_and_next(LS, l);
             }
             save(LS, '\0', l);
@@ -297,13 +288,13 @@ static void read_string(LexState* LS, int del, SemInfo* seminfo, bool wide) {
             case EOZ: break;  // will raise an error next loop
             case 'x': {
                 next(LS);
-                if (hexvalue(LS->current) < 0) {
+                if (luaO_hexvalue(LS->current) < 0) {
                     save(LS, 'x', l);  // no digit: the character itself
                     break;
                 }
                 int c = 0;
-                for (int i = 0; i < maxhex && hexvalue(LS->current) >= 0; i++) {
-                    c = c * 16 + hexvalue(LS->current);
+                for (int i = 0; i < maxhex && luaO_hexvalue(LS->current) >= 0; i++) {
+                    c = c * 16 + luaO_hexvalue(LS->current);
                     next(LS);
                 }
                 save(LS, c, l);

@@ -65,7 +65,7 @@ int luaO_str2d(const char* s, lua_Number* result) {
     return 1;
 }
 
-static int hexdigit(int c) {
+int luaO_hexvalue(int c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -100,15 +100,15 @@ static bool readexponent(const lua_WChar*& s, int* exponent) {
 int luaO_wstr2d(const lua_WChar* s, lua_Number* result) {
     lua_Number value = 0;
     bool negative = false;
-    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && hexdigit(s[2]) >= 0) {
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && luaO_hexvalue(s[2]) >= 0) {
         s += 2;
-        while (hexdigit(*s) >= 0)
-            value = value * 16 + hexdigit(*s++);
+        while (luaO_hexvalue(*s) >= 0)
+            value = value * 16 + luaO_hexvalue(*s++);
         if (*s == '.') {
             s++;
             lua_Number scale = 1.0 / 16;
-            while (hexdigit(*s) >= 0) {
-                value += hexdigit(*s++) * scale;
+            while (luaO_hexvalue(*s) >= 0) {
+                value += luaO_hexvalue(*s++) * scale;
                 scale /= 16;
             }
         }

@@ -240,6 +240,8 @@ int luaO_int2fb(unsigned int x);
 #define fb2int(x) (((x)&7) << ((x) >> 3))
 
 int luaO_rawequalObj(const TObject* t1, const TObject* t2);
+// The value of a hexadecimal digit, or -1 for any other character.
+int luaO_hexvalue(int c);
 int luaO_str2d(const char* s, lua_Number* result);
 int luaO_wstr2d(const lua_WChar* s, lua_Number* result);
 

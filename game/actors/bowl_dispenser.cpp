@@ -21,7 +21,7 @@ constexpr int kCircle = 0, kSquare = 1, kCage = 2, kJunk = 3;
 constexpr int kLidTicks = 10;
 }  // namespace
 
-FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRActor(world, TString(), false) {
+FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRHotspotStation(world, TString(), false) {
     mKind = "the bowl dispenser";
     if (world) {
         TAssetMap& assets = world->GetAssets();
@@ -47,22 +47,8 @@ void FRBowlDispenser::LayoutHotspots() {
     mHotspots.Layout(corner, kSpots, 4);
 }
 
-TString FRBowlDispenser::GetHotspotAt(const TVec2& point) { return mHotspots.NameAt(point); }
-
 bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
     return mHotspots.IndexAt(point) >= 0 || FRActor::HitTest(point, params, threshold);
-}
-
-void FRBowlDispenser::GetAnchorPoint(TVec2& point, int horizontal, const TString& hotspot) {
-    if (!mHotspots.AnchorOf(point, horizontal, hotspot))
-        FRActor::GetAnchorPoint(point, horizontal, hotspot);
-}
-
-void FRBowlDispenser::GetScreenPosition(TVec2& point, int x, int y) {
-    const int index = mHotspots.IndexAt(TVec2(float(x), float(y)));
-    point = index >= 0 ? mHotspots.GetCentre(index) : SpritePosition();
-    if (mWorld)
-        point += mWorld->GetViewOffset();
 }
 
 bool FRBowlDispenser::IsEnabled() { return mWorld && mWorld->HasUpgrade(28); }

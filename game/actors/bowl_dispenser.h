@@ -1,15 +1,14 @@
 // The station that hands out fish bowls: a round bowl, a square bowl or a small cage from its
 // shelf, and a bin ("junk") that takes a bowl back.
 #pragma once
-#include "game/actors/actor.h"
-#include "game/actors/station_hotspots.h"
+#include "game/actors/hotspot_station.h"
 
 #include <memory>
 
 class TAnimatedTexture;
 class TTexture;
 
-class FRBowlDispenser : public FRActor {
+class FRBowlDispenser : public FRHotspotStation {
 public:
     FRBowlDispenser() = default;
     explicit FRBowlDispenser(ShopWorld* world);
@@ -17,12 +16,8 @@ public:
     // The hotspots from where the sprite stands; run again whenever it moves.
     void LayoutHotspots();
     void ComputeHotSpots() { LayoutHotspots(); }
-    const StationHotspots& GetHotspots() const { return mHotspots; }
 
-    TString GetHotspotAt(const TVec2& point) override;
     bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
-    void GetAnchorPoint(TVec2& point, int horizontal, const TString& hotspot) override;
-    void GetScreenPosition(TVec2& point, int x, int y) override;
     bool IsEnabled() override;
     bool CanInteract() override;
     void Draw() override;
@@ -34,7 +29,6 @@ public:
     int GetCounter() const { return mCounter; }
 
 private:
-    StationHotspots mHotspots;
     std::shared_ptr<TAnimatedTexture> mCounterAnim;
     std::shared_ptr<TTexture> mClosedImage;
     std::shared_ptr<TTexture> mBowlImages[3];

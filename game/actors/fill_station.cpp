@@ -21,7 +21,7 @@ constexpr int kFadeTicks = 20;
 
 FRFillStation::FRFillStation(ShopWorld* world, const char* kind, const char* image, int upgrade,
                              const HotspotSpec* spots, int spotCount, const TVec2& fillOffset)
-    : FRActor(world, TString(image), false),
+    : FRHotspotStation(world, TString(image), false),
       mSpotSpecs(spots),
       mSpotCount(spotCount),
       mFillOffset(fillOffset),
@@ -130,20 +130,6 @@ void FRFillStation::PauseSound() {
 void FRFillStation::ResumeSound() {
     if (mSoundInstance)
         mSoundInstance->Pause(false);
-}
-
-TString FRFillStation::GetHotspotAt(const TVec2& point) { return mHotspots.NameAt(point); }
-
-void FRFillStation::GetAnchorPoint(TVec2& point, int horizontal, const TString& hotspot) {
-    if (!mHotspots.AnchorOf(point, horizontal, hotspot))
-        FRActor::GetAnchorPoint(point, horizontal, hotspot);
-}
-
-void FRFillStation::GetScreenPosition(TVec2& point, int x, int y) {
-    const int index = mHotspots.IndexAt(TVec2(float(x), float(y)));
-    point = index >= 0 ? mHotspots.GetCentre(index) : SpritePosition();
-    if (mWorld)
-        point += mWorld->GetViewOffset();
 }
 
 bool FRFillStation::IsEnabled() { return mWorld && mUpgrade >= 0 && mWorld->HasUpgrade(mUpgrade); }

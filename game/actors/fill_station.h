@@ -2,8 +2,7 @@
 // raises a level of the bowl with a looping sound, a particle effect from the spout and a clock,
 // and the hotspots the keeper's click picks a filling from.
 #pragma once
-#include "game/actors/actor.h"
-#include "game/actors/station_hotspots.h"
+#include "game/actors/hotspot_station.h"
 
 #include <memory>
 
@@ -14,7 +13,7 @@ class TTexture;
 
 constexpr int kFillTicks = 240;
 
-class FRFillStation : public FRActor {
+class FRFillStation : public FRHotspotStation {
 public:
     FRFillStation() = default;
     // The station picture with the stations' shared aura; the hotspots and points are laid out
@@ -24,7 +23,6 @@ public:
 
     void LayoutHotspots();
     void ComputeHotSpots() { LayoutHotspots(); }
-    const StationHotspots& GetHotspots() const { return mHotspots; }
     const TVec2& GetFillPoint() const { return mFillPoint; }
     const TVec2& GetParticlePoint() const { return mParticlePoint; }
 
@@ -41,9 +39,6 @@ public:
     void ResumeSound();
     bool IsSoundPlaying() const { return mSoundInstance != nullptr; }
 
-    TString GetHotspotAt(const TVec2& point) override;
-    void GetAnchorPoint(TVec2& point, int horizontal, const TString& hotspot) override;
-    void GetScreenPosition(TVec2& point, int x, int y) override;
     bool IsEnabled() override;
     bool CanInteract() override;
     void Draw() override;
@@ -58,7 +53,6 @@ protected:
     FRBowl* mItem = nullptr;
     TVec2 mFillPoint;
     TVec2 mParticlePoint;
-    StationHotspots mHotspots;
     std::shared_ptr<TTexture> mTimerImages[8];
     std::shared_ptr<TTexture> mShineImage;
     int mFillTimer = 0;

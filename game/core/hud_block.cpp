@@ -263,8 +263,3 @@ void HudBlock::Draw(const ShopWorld& world) {
     DrawText(kTargetLabelText, target);
 }
 
-bool FRDTextureRefresh::Run() {
-    if (ShopWorld* world = ShopWorld::Get())
-        world->RenderTextTextures();
-    return true;
-}

@@ -4,8 +4,8 @@
 #pragma once
 #include "engine/core/point.h"
 #include "engine/core/rect.h"
+#include "engine/core/restore_task.h"
 #include "engine/core/string.h"
-#include "engine/core/task.h"
 #include "engine/core/vec.h"
 #include "game/core/popup_text.h"
 
@@ -106,8 +106,4 @@ private:
 };
 
 // Renders the world's text textures again once the display device is back.
-class FRDTextureRefresh : public TTask {
-public:
-    bool IsReady(int) override { return true; }
-    bool Run() override;
-};
+using FRDTextureRefresh = TRestoreTask;

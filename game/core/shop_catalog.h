@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+// The catalogue's pages, one per tab of the shopping screen.
+constexpr int kShopTabCount = 9;
+
 class ShopWorld;
 class TFile;
 class WordList;

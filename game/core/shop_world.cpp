@@ -42,9 +42,6 @@ void ShopWorld::RunLua(const char* text) {
 
 ShopWorld::ShopWorld(BareWorld) {
     gWorld = this;
-    // Rebuilds the world's text textures once a lost display device is back.
-    if (TApplication* application = TApplication::Get())
-        application->AddRestoreTask(&mTextureRefresh);
     // A fixed seed from the settings replays a run exactly; otherwise the time of day decides.
     const TString seed = GetGlobalSetting(kSettingWorldSeed);
     mRandom.Seed(seed.IsEmpty() ? uint32_t(std::time(nullptr)) : uint32_t(seed.ToInt()));
@@ -63,8 +60,6 @@ ShopWorld::~ShopWorld() {
     StopCleaningSound();
     mCustomers.clear();
     mMesses.clear();
-    if (TApplication* application = TApplication::Get())
-        application->RemoveRestoreTask(&mTextureRefresh);
     if (gWorld == this)
         gWorld = nullptr;
 }

@@ -679,7 +679,10 @@ public:
     TCalendar mCalendar;
     EffectPool mEffects;
     std::shared_ptr<TParticleSystemPool> mParticlePool = std::make_shared<TParticleSystemPool>();
-    FRDTextureRefresh mTextureRefresh;
+    FRDTextureRefresh mTextureRefresh{[] {
+        if (ShopWorld* world = ShopWorld::Get())
+            world->RenderTextTextures();
+    }};
     // Reveals of new scenery: hidden flags and tick countdowns of the door, the carpet, the paw
     // carpet and each season's decals (three or four spots).
     bool mDoorHidden = false;

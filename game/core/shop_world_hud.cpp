@@ -5,12 +5,12 @@
 #include "engine/graphics/texture.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr float kStep = 0.02f;
 constexpr float kBannerPhaseA = 0.6f;
 constexpr float kBannerFade = 0.6f;
 const char kFont[] = "fonts/kidprint.mvec";
@@ -22,8 +22,8 @@ constexpr int kContinuePromptX = 470, kContinuePromptY = 575;
 
 // A timer stepped by 0.02 that would stop a float's leftover short of 0 ends at 0.
 float CountDown(float timer) {
-    timer -= kStep;
-    return timer < kStep * 0.5f ? 0.0f : timer;
+    timer -= kStepSeconds;
+    return timer < kStepSeconds * 0.5f ? 0.0f : timer;
 }
 
 // A texture of the given size holding the block's text (over the picture, when there is one).

@@ -1,10 +1,10 @@
 // The tables that turn names of shop objects, colours, species, supplies, upgrades and
 // customer types into the world's objects and ids, and back.
+#include "game/core/event_language.h"
 #include "game/core/shop_world.h"
 
 namespace {
 
-const char* const kSpeciesNames[7] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
 const char* const kSupplyNames[16] = {"fish food",    "vacuum pump",     "bird seed",   "newspaper",
                                       "small food",   "dog food",        "cat food",    "shavings",
                                       "kitty litter", "super fish food", "bone",        "red collar",
@@ -141,14 +141,13 @@ FRActor* ShopWorld::GetSupplyByKind(int supplyKind) {
 }
 
 int ShopWorld::ColourFromName(const TString& name) {
-    static const char* const kColours[5] = {"red", "yellow", "green", "blue", "exotic"};
-    return IndexOf(kColours, 5, name, 5);
+    return IndexOf(kEventColours, 5, name, 5);
 }
 
-int ShopWorld::SpeciesFromName(const TString& name) { return IndexOf(kSpeciesNames, 7, name, 7); }
+int ShopWorld::SpeciesFromName(const TString& name) { return IndexOf(kEventSpecies, 7, name, 7); }
 
 TString ShopWorld::SpeciesName(int species) {
-    return species >= 0 && species < 7 ? TString(kSpeciesNames[species]) : TString();
+    return species >= 0 && species < 7 ? TString(kEventSpecies[species]) : TString();
 }
 
 TString ShopWorld::SupplyName(int kind) { return kind >= 0 && kind < 16 ? TString(kSupplyNames[kind]) : TString(); }

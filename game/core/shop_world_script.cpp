@@ -3,6 +3,7 @@
 // of range) is refused and logged, so no half-read command changes the shop.
 #include "engine/core/application.h"
 #include "engine/core/string_table.h"
+#include "game/core/event_language.h"
 #include "game/core/script_words.h"
 #include "game/core/shop_world.h"
 
@@ -10,9 +11,6 @@
 #include <cstring>
 
 namespace {
-constexpr float kMaxShiftLength = 3600.0f;
-constexpr int kMaxWaitTicks = 3000;
-constexpr int kShopTabs = 9;
 
 // The arguments of one command, taken off word by word; every refusal is logged with the
 // command's name.
@@ -228,7 +226,7 @@ void SetShopTarget(ShopWorld& w, Args& a) {
         return;
     const int code = Is(kind, "tab") ? 0 : Is(kind, "buy") ? 1 : Is(kind, "sell") ? 2 : -1;
     // A target the shopping screen cannot show would hold the tutorial for ever.
-    if (code < 0 || n < 0 || (code == 0 && n >= kShopTabs)) {
+    if (code < 0 || n < 0 || (code == 0 && n >= kShopTabCount)) {
         w.ScriptLog("%s: no shop target \"%s %d\"; refused", a.Command(), kind.CStr(), n);
         return;
     }
@@ -324,15 +322,15 @@ void SetCustomerState(ShopWorld& w, Args& a) {
     TString state;
     if (!a.Word(state, "state") || !customer)
         return;
-    if (Is(state, "roam")) {
+    if (Is(state, kCustomerStates[0])) {
         customer->SetState(kCustomerBrowsing);
         customer->Browse();
-    } else if (Is(state, "ready")) {
+    } else if (Is(state, kCustomerStates[1])) {
         customer->SetState(kCustomerToCounter);
         customer->GoToCounter();
-    } else if (Is(state, "requesting")) {
+    } else if (Is(state, kCustomerStates[2])) {
         customer->SetState(kCustomerWaiting);
-    } else if (Is(state, "leave")) {
+    } else if (Is(state, kCustomerStates[3])) {
         customer->SetState(kCustomerLeaving);
         customer->Leave();
     } else {
@@ -411,49 +409,27 @@ void WaitFor(ShopWorld& w, Args& a) {
     }
 }
 
-struct Command {
-    const char* name;
-    void (*run)(ShopWorld&, Args&);
-};
+using CommandRun = void (*)(ShopWorld&, Args&);
 
-const Command kCommands[] = {
-    {"setshiftlength", SetShiftLength},
-    {"showmessage", ShowMessage},
-    {"scrollto", ScrollTo},
-    {"addpet", AddPet},
-    {"showarrow", ShowArrow},
-    {"pointat", PointAt},
-    {"settarget", SetTarget},
-    {"settargetmodifier", SetTargetModifier},
-    {"setdroptarget", SetDropTarget},
-    {"setshoptarget", SetShopTarget},
-    {"nudgebrisle", NudgeBrisle},
-    {"escapewalk", EscapeWalk},
-    {"escapemess", EscapeMess},
-    {"escapestop", EscapeStop},
-    {"spawncustomer", SpawnCustomer},
-    {"spawnspecificcustomer", SpawnSpecificCustomer},
-    {"setcustomermood", SetCustomerMood},
-    {"setcustomerdesire", SetCustomerDesire},
-    {"setcustomerstate", SetCustomerState},
-    {"spawnantagonist", SpawnAntagonist},
-    {"spawncelebrity", SpawnCelebrity},
-    {"setescapetimer", SetEscapeTimer},
-    {"setmess", SetMess},
-    {"setfood", SetFood},
-    {"waitfor", WaitFor},
+// In the order of EventCommandId.
+const CommandRun kCommandRuns[] = {
+    SetShiftLength, ShowMessage,    ScrollTo,         AddPet,          ShowArrow,
+    PointAt,        SetTarget,      SetTargetModifier, SetDropTarget,  SetShopTarget,
+    NudgeBrisle,    EscapeWalk,     EscapeMess,       EscapeStop,      SpawnCustomer,
+    SpawnSpecificCustomer, SetCustomerMood, SetCustomerDesire, SetCustomerState, SpawnAntagonist,
+    SpawnCelebrity, SetEscapeTimer, SetMess,          SetFood,         WaitFor,
 };
+static_assert(std::size(kCommandRuns) == std::size(kEventCommands));
 }  // namespace
 
 void ShopWorld::ScriptCommand(const TString& line) {
     const auto [word, rest] = SplitFirstWord(line);
     if (word.IsEmpty())
         return;
-    for (const Command& command : kCommands)
-        if (Is(word, command.name)) {
-            Args args(*this, command.name, rest);
-            command.run(*this, args);
-            return;
-        }
+    if (const EventCommand* command = FindEventCommand(word.CStr())) {
+        Args args(*this, command->name, rest);
+        kCommandRuns[size_t(command->id)](*this, args);
+        return;
+    }
     ScriptLog("unknown command \"%s\" ignored", word.CStr());
 }

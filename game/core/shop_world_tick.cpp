@@ -6,13 +6,13 @@
 #include "engine/sound/sound.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-constexpr float kStep = 0.02f;
 constexpr float kEscapeStep = 0.05f;
 constexpr float kChallengeSeasonLength = 180.0f;
 constexpr int kSpawnCountCap = 85;
@@ -47,8 +47,8 @@ void ShopWorld::Tick() {
 void ShopWorld::TickEndCountdown() {
     if (mEndCountdownSet) {
         // Whole steps: 2.5 s is 125 ticks, not 126 for a float's leftover.
-        mEndCountdown -= kStep;
-        if (mEndCountdown < kStep * 0.5f)
+        mEndCountdown -= kStepSeconds;
+        if (mEndCountdown < kStepSeconds * 0.5f)
             mEndCountdown = 0;
         return;
     }
@@ -93,7 +93,7 @@ void ShopWorld::TickSimulation() {
     }
 
     const int k = int(mTicks % 100u);
-    mBobStep = kStep * float(k < 25 ? k : k < 75 ? 50 - k : k - 100);
+    mBobStep = kStepSeconds * float(k < 25 ? k : k < 75 ? 50 - k : k - 100);
     mBobPhase += mBobStep;
     mBlink = mTicks % 30u < 15u ? 0.0f : 1.0f;
     for (const std::shared_ptr<TLuaParticleSystem>& leaves : mLeaves)
@@ -197,7 +197,7 @@ void ShopWorld::TickDoghouse() {
     }
     if (mScenery[8].GetSprite())
         mScenery[8].GetSprite()->SetImage(mDoghouseImages[mDoghouseFrame]);
-    mSleepEmitter.Update(kStep);
+    mSleepEmitter.Update(kStepSeconds);
     mScenery[8].ApplyOffset();
 }
 
@@ -225,7 +225,7 @@ void ShopWorld::TickTutorialStarts() {
 void ShopWorld::TickClock() {
     const bool challenge = IsChallengeModeActive();
     if (mShiftTimeLeft > 0) {
-        mShiftTimeLeft -= kStep;
+        mShiftTimeLeft -= kStepSeconds;
         if (mShiftTimeLeft <= 0) {
             if (challenge) {
                 mChallengeSeason = (mChallengeSeason + 1) % 4;
@@ -254,7 +254,7 @@ void ShopWorld::TickClock() {
 
 void ShopWorld::TickChallengeGenerators() {
     if (mSpawnTimer > 0) {
-        mSpawnTimer -= kStep;
+        mSpawnTimer -= kStepSeconds;
         if (mSpawnTimer <= 0) {
             const int sum = mSpawnCount + mSpawnBonus + Rand() % 16 + Rand() % 16 + Rand() % 16;
             if (mSpawnCount < kSpawnCountCap)
@@ -272,7 +272,7 @@ void ShopWorld::TickChallengeGenerators() {
     }
 
     if (mRandomEventTimer > 0) {
-        mRandomEventTimer -= kStep;
+        mRandomEventTimer -= kStepSeconds;
         if (mRandomEventTimer <= 0) {
             const int r = Rand() % 12;
             if (r == 0)

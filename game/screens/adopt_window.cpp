@@ -8,10 +8,10 @@
 #include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 
 namespace {
 
-constexpr int kTickMs = 20;
 const char* const kFont = "fonts/kidprint.mvec";
 const TVec4 kBlack(0, 0, 0, 1);
 
@@ -67,7 +67,7 @@ AdoptWindow::~AdoptWindow() = default;
 
 void AdoptWindow::Init(TWindowStyle* style) {
     TWindow::Init(style);
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
 }
 
 void AdoptWindow::UpdateTexts() {

@@ -6,16 +6,11 @@
 #include "engine/script/lua.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
-
-namespace {
-
-constexpr int kTickMs = 20;
-
-}  // namespace
+#include "game/core/step_length.h"
 
 void TComicWindow::Init(TWindowStyle* style) {
     TWindow::Init(style);
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
 }
 
 void TComicWindow::Draw() {

@@ -15,6 +15,7 @@
 #include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 #include "game/screens/hiscore_submit.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kLeftPanelShift = 130;
 constexpr int kMessageBytes = 512;
 constexpr int kFieldBytes = 64;
@@ -133,7 +133,7 @@ void THiscore::SetText(const char* name, const TString& text) {
 
 void THiscore::PostInit(TWindowStyle* style) {
     TWindow::PostInit(style);
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
     char name[16];
     for (int i = 0; i < kRows; ++i) {
         std::snprintf(name, sizeof name, "name%d", i + 1);

@@ -12,12 +12,12 @@
 #include "engine/ui/text.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "game/core/step_length.h"
 #include "game/screens/game_context.h"
 #include "game/screens/hiscore_screen.h"
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kMessageBytes = 512;
 const char* const kSubmitToServer = "SubmitToServer";
 
@@ -124,7 +124,7 @@ void THiscoreSubmit::SubmitToServer(TString name, TString account, TString passw
         return;
     }
     mSubmitting = true;
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
 }
 
 void THiscoreSubmit::ShowError(const TString& text) {

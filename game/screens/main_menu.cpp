@@ -18,6 +18,7 @@
 #include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
 #include "game/core/popup_text.h"
+#include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/player_file.h"
 #include "game/core/user_map.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kMusicGroup = 1001;
 constexpr int kEffectsGroup = 1000;
 constexpr int kTargetAlphaMask = 4;  // the drawn image's alpha becomes the target's
@@ -105,20 +105,12 @@ bool IsValidPlayerName(const TString& name) {
     return sign;
 }
 
-bool MMTextureRefresh::Run() {
-    if (TMainMenu* menu = TMainMenu::GetCurrent())
-        menu->BuildButtonTextures();
-    return true;
-}
-
 TMainMenu* TMainMenu::GetCurrent() { return gCurrentMenu; }
 
 TWindow* TMainMenu::Create() { return new TMainMenu(); }
 
 TMainMenu::TMainMenu() {
     gCurrentMenu = this;
-    if (TApplication* application = TApplication::Get())
-        application->AddRestoreTask(&mTextureRefresh);
     if (UsageMetrics* metrics = UsageMetrics::Active())
         metrics->SetSection(kUsageTitle);
 
@@ -161,8 +153,6 @@ TMainMenu::TMainMenu() {
 }
 
 TMainMenu::~TMainMenu() {
-    if (TApplication* application = TApplication::Get())
-        application->RemoveRestoreTask(&mTextureRefresh);
     // Windows die late: the menu that replaced this one may already own the globals.
     if (mScript)
         for (const char* name : kLuaNames)
@@ -194,7 +184,7 @@ void TMainMenu::StopMusic() {
     mMusicInstance.reset();
 }
 
-void TMainMenu::Init(TWindowStyle*) { StartAnimation(kTickMs, true, true, false); }
+void TMainMenu::Init(TWindowStyle*) { StartAnimation(kStepMs, true, true, false); }
 
 void TMainMenu::PostInit(TWindowStyle* style) {
     SetWelcomeName();
@@ -362,12 +352,12 @@ bool TMainMenu::OnTick() {
 void TMainMenu::StepPawTrails() {
     for (PawTrail& trail : mTrails)
         if (trail.mAppearTime < trail.mTotal) {
-            trail.Update(kPawStep);
+            trail.Update(kStepSeconds);
             return;
         }
     for (PawTrail& trail : mTrails)
         if (!trail.IsDone()) {
-            trail.Update(kPawStep);
+            trail.Update(kStepSeconds);
             return;
         }
     for (PawTrail& trail : mTrails) {

@@ -3,8 +3,8 @@
 // the title music plays. The background, the "welcome" text and the "moregames" window are the
 // dialog table's children. Time runs on 20 ms ticks of the window animation only.
 #pragma once
+#include "engine/core/restore_task.h"
 #include "engine/core/string.h"
-#include "engine/core/task.h"
 #include "engine/core/vec.h"
 #include "engine/graphics/draw_params.h"
 #include "engine/ui/window.h"
@@ -21,11 +21,7 @@ class TText;
 class TTexture;
 
 // Rebuilds the current main menu's button pictures after the display device is restored.
-class MMTextureRefresh : public TTask {
-public:
-    bool IsReady(int) override { return true; }
-    bool Run() override;
-};
+using MMTextureRefresh = TRestoreTask;
 
 class TMainMenu : public TWindow {
 public:
@@ -35,7 +31,6 @@ public:
     static constexpr double kIntroStep = 0.05;
     static constexpr float kIntroEnd = 3.25f;
     static constexpr float kPawsFrom = 8.0f;
-    static constexpr float kPawStep = 0.02f;
 
     TMainMenu();
     ~TMainMenu() override;
@@ -74,6 +69,7 @@ public:
     float GetIntroTime() const { return mIntroTime; }
     const MenuButton& GetButton(int index) const { return mButtons[size_t(index)]; }
     const PawTrail& GetTrail(int index) const { return mTrails[index]; }
+    TTask& GetTextureRefresh() { return mTextureRefresh; }
     const DrawParams& GetLogoParams() const { return mLogoParams; }
     const std::shared_ptr<TSoundInstance>& GetMusicInstance() const { return mMusicInstance; }
     const std::shared_ptr<TSound>& GetRolloverSound() const { return mRollover; }
@@ -86,7 +82,10 @@ private:
     void StepPawTrails();
     void FitWelcome(TText* welcome);
 
-    MMTextureRefresh mTextureRefresh;
+    MMTextureRefresh mTextureRefresh{[] {
+        if (TMainMenu* menu = TMainMenu::GetCurrent())
+            menu->BuildButtonTextures();
+    }};
     PawTrail mTrails[3];
     float mIntroTime = 0.0f;
     int mTicks = 0;

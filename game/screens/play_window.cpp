@@ -16,6 +16,7 @@
 #include "engine/ui/window_style.h"
 #include "game/core/day_results.h"
 #include "game/core/game_mode.h"
+#include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kFirstJudgedTick = 5;
 constexpr int kLastStoryWeek = 52;
 constexpr uint8_t kKeyEscape = 27;
@@ -79,7 +79,7 @@ void TGame::Init(TWindowStyle* style) {
         BindLuaMember(L, kLuaNames[9], this, &TGame::ReplayLevel);
         BindLuaMember(L, kLuaNames[10], this, &TGame::ForceShoppingClose);
     }
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
     if (TModalWindow* modal = GetModalParent())
         modal->SetFocusWindow(this);
     if (style && style->GetString(TString("loadsaved"), TString()) == "yes") {

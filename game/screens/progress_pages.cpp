@@ -7,6 +7,7 @@
 #include "engine/script/script.h"
 #include "engine/sound/sound.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 #include "game/screens/markup_prefix.h"
 #include "game/screens/progress_screen.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 const char kFont[] = "fonts/kidprint.mvec";
 constexpr int kSoundGroup = 1000;
-constexpr float kStep = 0.02f;
 constexpr int kWeekTextLength = 240;
 const TVec4 kInk(0.25f, 0.25f, 1.0f, 1.0f);
 const TVec4 kNewsInk(0.12f, 0.2f, 0.9f, 1.0f);
@@ -308,7 +308,7 @@ void TProgress::AnimateStamp(Stamp& stamp) {
         return;
     RequestRedraw();
     const float d = stamp.mDuration;
-    stamp.mElapsed = std::min(stamp.mElapsed + kStep, d);
+    stamp.mElapsed = std::min(stamp.mElapsed + kStepSeconds, d);
     const float t = stamp.mElapsed;
     const float rise = (2.0f * t - d) / d;
     PlaceSprite(stamp.mSprite, stamp.mPosition, 1.0f - rise * rise + t / d);
@@ -319,7 +319,7 @@ void TProgress::AnimateDollarSigns() {
         return;
     RequestRedraw();
     const float d = mDollars.mDuration;
-    mDollars.mElapsed = std::min(mDollars.mElapsed + kStep, d);
+    mDollars.mElapsed = std::min(mDollars.mElapsed + kStepSeconds, d);
     const float t = mDollars.mElapsed;
     const float q = d / 4.0f;
     for (int k = 0; k < 4; ++k) {
@@ -336,7 +336,7 @@ void TProgress::AnimateArrow() {
     if (!mArrow.mActive || mArrow.mElapsed >= d + 1.0f)
         return;
     RequestRedraw();
-    mArrow.mElapsed = std::min(mArrow.mElapsed + kStep, d + 1.0f);
+    mArrow.mElapsed = std::min(mArrow.mElapsed + kStepSeconds, d + 1.0f);
     const float t = mArrow.mElapsed;
     if (t < d) {
         const float f = t / d;

@@ -20,6 +20,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/player_notices.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/week_snapshot.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kMusicGroup = 1001;
 constexpr int kLastWeek = 52;
 constexpr float kWipeStep = 0.02f;
@@ -45,26 +45,11 @@ std::function<void(const char*)>& ScriptSink() {
 
 }  // namespace
 
-PrgTextureRefresh::PrgTextureRefresh(TProgress* screen) : mScreen(screen) {
-    if (TApplication* application = TApplication::Get())
-        application->AddRestoreTask(this);
-}
-
-PrgTextureRefresh::~PrgTextureRefresh() {
-    if (TApplication* application = TApplication::Get())
-        application->RemoveRestoreTask(this);
-}
-
-bool PrgTextureRefresh::Run() {
-    mScreen->RefreshNumberTextures();
-    return true;
-}
-
 void TProgress::SetScriptSink(std::function<void(const char*)> sink) { ScriptSink() = std::move(sink); }
 
 TWindow* TProgress::Create() { return new TProgress(); }
 
-TProgress::TProgress() : mWorld(ShopWorld::Get()), mTextureRefresh(this) {
+TProgress::TProgress() : mWorld(ShopWorld::Get()) {
     mChallenge = IsChallengeModeActive();
     if (UsageMetrics* metrics = UsageMetrics::Active())
         metrics->SetSection(kUsageMisc);
@@ -107,7 +92,7 @@ void TProgress::RunLua(const char* text) {
 }
 
 void TProgress::Init(TWindowStyle* style) {
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();

@@ -4,8 +4,8 @@
 #pragma once
 #include "engine/core/point.h"
 #include "engine/core/rect.h"
+#include "engine/core/restore_task.h"
 #include "engine/core/string.h"
-#include "engine/core/task.h"
 #include "engine/core/vec.h"
 #include "engine/graphics/draw_params.h"
 #include "engine/ui/window.h"
@@ -23,18 +23,7 @@ class TProgress;
 struct lua_State;
 
 // Rebuilds the screen's number textures once a lost display device is back.
-class PrgTextureRefresh : public TTask {
-public:
-    explicit PrgTextureRefresh(TProgress* screen);
-    ~PrgTextureRefresh() override;
-    PrgTextureRefresh(const PrgTextureRefresh&) = delete;
-    PrgTextureRefresh& operator=(const PrgTextureRefresh&) = delete;
-    bool IsReady(int) override { return true; }
-    bool Run() override;
-
-private:
-    TProgress* mScreen;
-};
+using PrgTextureRefresh = TRestoreTask;
 
 class TProgress : public TWindow {
 public:
@@ -188,7 +177,7 @@ private:
     ShopWorld* mWorld = nullptr;  // the world at construction; none for a stray script
     TPoint mMouse{-1, -1};
     bool mButtonHeld = false;
-    PrgTextureRefresh mTextureRefresh;
+    PrgTextureRefresh mTextureRefresh{[this] { RefreshNumberTextures(); }};
     int mReplayWeek = -1;
     std::shared_ptr<TTexture> mCapture;
     TVec2 mBoardSize{730.0f, 477.0f};

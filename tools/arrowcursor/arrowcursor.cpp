@@ -1,6 +1,6 @@
 // Draws the engine's built-in arrow cursor (32 x 32, 32-bit with alpha) and writes it as a C++
 // source holding the PNG bytes: arrowcursor engine/core/system_cursor_image.cpp
-#include <png.h>
+#include "platform/display/png_writer.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,13 +30,6 @@ bool Covered(int x, int y) {
     return x >= 0 && y >= 0 && x < kSide && y < kSide && (Inside(x + 0.5, y + 0.5) || Inside(x + 0.01, y + 0.01));
 }
 
-void Append(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void Flush(png_structp) {}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,22 +53,13 @@ int main(int argc, char** argv) {
             p[3] = 255;
         }
 
+    using namespace tw::platform;
     std::vector<uint8_t> encoded;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
+    const PngLayout layout{kSide, kSide, true, PngPacking::kSmallest};
+    if (!EncodePng(layout, PackedRows(pixels.data(), layout), encoded)) {
         std::fprintf(stderr, "arrowcursor: PNG encoding failed\n");
         return 1;
     }
-    png_set_write_fn(png, &encoded, Append, Flush);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kSide; ++y)
-        png_write_row(png, &pixels[size_t(y) * kSide * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
 
     FILE* out = std::fopen(argv[1], "w");
     if (!out) {

@@ -9,8 +9,8 @@
 #include "game/actors/customer.h"
 #include "game/actors/shop_keeper.h"
 #include "game/core/shop_world.h"
+#include "platform/display/png_writer.h"
 
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -56,29 +56,6 @@ uint32_t CellColour(const FloorCell& cell) {
     if (cell.mFixedC)
         return 0xe6d23a;
     return 0xb8b8b8;
-}
-
-bool WritePng(const char* path, const Image& image) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < kHeight; ++y)
-        png_write_row(png, &image.rgb[size_t(y * kWidth * 3)]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
 }
 
 }  // namespace
@@ -141,7 +118,8 @@ int main(int argc, char** argv) {
             std::printf(" %d,%d", w.mX, w.mY);
         std::printf("\n");
     }
-    if (!WritePng(argv[1], image)) {
+    const tw::platform::PngLayout layout{kWidth, kHeight, false, tw::platform::PngPacking::kDefault};
+    if (!tw::platform::WritePngFile(argv[1], layout, tw::platform::PackedRows(image.rgb.data(), layout))) {
         std::fprintf(stderr, "floor_map: cannot write %s\n", argv[1]);
         return 1;
     }

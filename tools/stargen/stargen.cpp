@@ -1,7 +1,7 @@
 // Star picture generator: draws a soft star described by a source file (see shiny.star) and
 // writes it as an RGBA PNG, white with the star's shape in the alpha channel.
 //   stargen source.star output.png
-#include <png.h>
+#include "platform/display/png_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,28 +57,6 @@ double Intensity(const Settings& s, double x, double y) {
     return std::clamp(value, 0.0, 1.0);
 }
 
-bool WritePng(const char* path, int size, const std::vector<unsigned char>& rgba) {
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png != nullptr && info != nullptr;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < size; y++)
-            png_write_row(png, &rgba[size_t(y) * size_t(size) * 4]);
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +78,8 @@ int main(int argc, char** argv) {
             p[0] = p[1] = p[2] = 255;
             p[3] = (unsigned char)std::lround(255 * Intensity(settings, x + 0.5 - centre, y + 0.5 - centre));
         }
-    if (!WritePng(argv[2], size, rgba)) {
+    const tw::platform::PngLayout layout{size, size, true, tw::platform::PngPacking::kDefault};
+    if (!tw::platform::WritePngFile(argv[2], layout, tw::platform::PackedRows(rgba.data(), layout))) {
         std::fprintf(stderr, "stargen: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -1,6 +1,8 @@
 #include "engine/core/cipher.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
+#include "engine/core/restore_task.h"
+#include "engine/core/task_list.h"
 #include "recording_layers.h"
 
 #include <string>
@@ -135,4 +137,22 @@ TEST_F(Application, MemoryBudgetReachesTheLog) {
     EXPECT_EQ(GetLogMemoryMax(), 100000000);
     SetGlobalSetting("memorymax", "5000");
     EXPECT_EQ(GetLogMemoryMax(), 5000);
+}
+
+// A restore task runs at every restore for as long as it lives, and one that has gone is never run
+// (nor deleted by the application's list, which does not own it).
+TEST_F(Application, RestoreTaskRunsAtEveryRestoreWhileItLives) {
+    TTaskList* restore = mApplication->GetRestoreTaskList();
+    const int before = restore->Count();
+    int runs = 0;
+    {
+        TRestoreTask task([&runs] { ++runs; });
+        EXPECT_EQ(restore->Count(), before + 1);
+        restore->Run(0);
+        restore->Run(0);
+        EXPECT_EQ(runs, 2) << "the task stays registered";
+    }
+    EXPECT_EQ(restore->Count(), before);
+    restore->Run(0);
+    EXPECT_EQ(runs, 2);
 }

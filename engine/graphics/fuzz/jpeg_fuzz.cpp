@@ -1,6 +1,6 @@
 // Fuzz target: a ".jpg" file of the engine's file system through the JPEG decoder.
 #include "engine/core/fuzz/fuzz_input.h"
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/image_decoder.h"
 
 // As a caller that takes pictures up to 2048 pixels a side: bigger squares cost time, not coverage.

@@ -1,7 +1,7 @@
 // Fuzz target: a ".png" file of the engine's file system through the PNG decoder, into a buffer of its
 // own and straight into rows of a fixed size (as into a texture's surface).
 #include "engine/core/fuzz/fuzz_input.h"
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/image_decoder.h"
 
 // As a caller that takes pictures up to 2048 pixels a side: bigger squares cost time, not coverage.

@@ -1,5 +1,5 @@
 #include "engine/core/path_map.h"
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/tests/graphics_fixture.h"

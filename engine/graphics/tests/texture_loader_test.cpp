@@ -1,7 +1,7 @@
 // engine/graphics/tests/texture_loader_test.cpp
 #include "engine/core/path_map.h"
 #include "engine/graphics/dx_texture_data.h"
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/tests/anim_fixtures.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 #include "engine/graphics/tests/image_fixtures.h"

@@ -3,42 +3,10 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"
 #include "engine/sound/sound_instance.h"
+#include "engine/sound/tests/new_counter.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "platform/audio/block_pool.h"
 #include <gtest/gtest.h>
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TW_NO_NEW_COUNT 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define TW_NO_NEW_COUNT 1
-#endif
-
-namespace {
-std::atomic<long long> gNewCalls{0};
-}
-
-#ifndef TW_NO_NEW_COUNT
-// Counts operator new across this test program; the sanitizer builds keep their own.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    ++gNewCalls;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
@@ -75,13 +43,13 @@ TEST(SoundAllocation, ReplayingLoadedSoundsAllocatesNothing) {
         round();
         ASSERT_EQ(rig.Manager().GetStreamCount(), 0u) << c.name;
         EXPECT_TRUE(cry->GetData()->mInstances.empty()) << c.name;
-        const long long before = gNewCalls.load();
+        const long long before = NewCallCount();
         for (int i = 0; i < 5; ++i)
             round();
 #ifdef TW_NO_NEW_COUNT
         (void)before;
 #else
-        EXPECT_EQ(gNewCalls.load() - before, 0) << c.name;
+        EXPECT_EQ(NewCallCount() - before, 0) << c.name;
 #endif
         EXPECT_EQ(rig.Manager().GetStreamCount(), 0u) << c.name;
     }

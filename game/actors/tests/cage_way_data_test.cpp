@@ -1,7 +1,7 @@
 // The committed way maps of the pens: whole files of numbers, enough nodes for a full pen, a route
 // from every node to every other, hops only where kittens jump, and every node and every walk
 // between two nodes on the bedding drawn on the pen's floor (under the pets' paws).
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 
 #include <cmath>

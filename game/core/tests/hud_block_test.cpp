@@ -253,15 +253,12 @@ TEST_F(HudDrawTest, PauseButtonClockAndGoalIconByModeAndMouse) {
 }
 
 TEST_F(HudTest, TheTextTexturesAreRenderedAgainAfterADeviceLoss) {
-    FRDTextureRefresh task;
     ShopWorld& w = StoryWeek(1);
     ASSERT_NE(w.GetNewLabelTexture(), nullptr);
     const TTexture* before = w.GetNewLabelTexture().get();
-    EXPECT_TRUE(task.IsReady(0));
-    EXPECT_TRUE(task.Run()) << "the task stays registered";
+    EXPECT_TRUE(w.mTextureRefresh.IsReady(0));
+    EXPECT_TRUE(w.mTextureRefresh.Run()) << "the task stays registered";
     EXPECT_NE(w.GetNewLabelTexture().get(), before);
-    mWorld.reset();
-    EXPECT_TRUE(task.Run()) << "with no world it does nothing";
 }
 
 // The "new" label keeps its flag's shape: drawn over a tab or a card, nothing around the flag

@@ -2,7 +2,7 @@
 // and the clock's caption, laid out in the game's font where the HUD places them, stand on a plate
 // of the board (not on its planks or past its edge), and the week never runs into the caption.
 #include "engine/core/string_table.h"
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/text_block.h"

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
+#include "game/core/shop_catalog.h"
 
 #include <array>
 #include <memory>
@@ -23,8 +24,7 @@ public:
     virtual std::shared_ptr<TTexture> TabNewLabel() const = 0;
 };
 
-constexpr int kShopTabCount = 9;
-constexpr int kNoTab = 9;
+constexpr int kNoTab = kShopTabCount;
 
 // "tabs/fishtab" .. "tabs/upgradestab"; empty outside 0..8.
 TString TabImageName(int index);

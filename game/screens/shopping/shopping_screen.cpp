@@ -18,6 +18,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kTickMs = 20;
 constexpr int kMusicGroup = 1001;
 constexpr int kEffectsGroup = 1000;
 constexpr int kTargetTab = 0;
@@ -42,7 +42,7 @@ const TVec2 kOffScreen(800.0f, 600.0f);
 // Every week opens on the fish page.
 constexpr std::array<int, 53> kStartPages{};
 
-const TVec4 kPageTints[TShopping::kPageCount] = {
+const TVec4 kPageTints[kShopTabCount] = {
     TVec4(1.0f, 0.6f, 0.0f, 1.0f), TVec4(1.0f, 0.0f, 0.0f, 1.0f),  TVec4(0.6f, 0.2f, 1.0f, 1.0f),
     TVec4(0.0f, 0.2f, 1.0f, 1.0f), TVec4(0.0f, 0.6f, 1.0f, 1.0f),  TVec4(0.6f, 0.8f, 0.0f, 1.0f),
     TVec4(0.0f, 0.6f, 0.0f, 1.0f), TVec4(1.0f, 0.8f, 0.0f, 1.0f),  TVec4(0.64f, 0.33f, 0.18f, 1.0f)};
@@ -54,7 +54,7 @@ struct CardRef {
 };
 constexpr int kPet = CatalogItem::kPetKind, kSup = CatalogItem::kSupply, kUpg = CatalogItem::kUpgrade;
 constexpr int kChallengeUpgrade = -1, kAdoptables = -2;
-const std::vector<CardRef> kPageCards[TShopping::kPageCount] = {
+const std::vector<CardRef> kPageCards[kShopTabCount] = {
     {{kPet, 0, 0}, {kPet, 0, 2}, {kPet, 0, 3}, {kPet, 0, 1}, {kPet, 0, 4}, {kUpg, 1, 0}, {kSup, 9, 0}, {kUpg, 11, 0},
      {kChallengeUpgrade, 20, 0}, {kUpg, 21, 0}},
     {{kChallengeUpgrade, 8, 0}, {kPet, 5, 0}, {kPet, 5, 2}, {kPet, 5, 3}, {kUpg, 17, 0}, {kUpg, 38, 0}},
@@ -143,12 +143,12 @@ void TShopping::Init(TWindowStyle*) {
         BindLuaMember(mScript, kLuaName, this, &TShopping::LuaShowPage);
         gBoundScreen = this;
     }
-    StartAnimation(kTickMs, true, true, false);
+    StartAnimation(kStepMs, true, true, false);
     mTutorialWasRunning = false;
 }
 
 void TShopping::LuaShowPage(double page) {
-    if (!(page >= 0.0 && page < double(kPageCount)) || page != double(int(page))) {
+    if (!(page >= 0.0 && page < double(kShopTabCount)) || page != double(int(page))) {
         LogOnce("ShowPage: no page " + std::to_string(page));
         return;
     }
@@ -156,11 +156,11 @@ void TShopping::LuaShowPage(double page) {
 }
 
 TVec4 TShopping::PageTint(int page) {
-    return page >= 0 && page < kPageCount ? kPageTints[page] : TVec4(1.0f, 1.0f, 1.0f, 1.0f);
+    return page >= 0 && page < kShopTabCount ? kPageTints[page] : TVec4(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void TShopping::ShowPage(int page) {
-    if (page < 0 || page >= kPageCount) {
+    if (page < 0 || page >= kShopTabCount) {
         LogOnce("ShowPage: no page " + std::to_string(page));
         return;
     }
@@ -170,7 +170,7 @@ void TShopping::ShowPage(int page) {
     InvalidateAll();
 }
 
-const CatalogPage& TShopping::TabPage(int index) const { return mPages[size_t(std::clamp(index, 0, kPageCount - 1))]; }
+const CatalogPage& TShopping::TabPage(int index) const { return mPages[size_t(std::clamp(index, 0, kShopTabCount - 1))]; }
 
 TAssetMap& TShopping::TabAssets() { return mWorld->GetAssets(); }
 
@@ -228,7 +228,7 @@ void TShopping::BuildPages() {
             pet ? pet->GetTint() : white, CatalogItem::kAdoptable, slot, 0, pet ? pet->GetScale() : 0.0f));
     }
     const bool challenge = IsChallengeModeActive();
-    for (int page = 0; page < kPageCount; ++page) {
+    for (int page = 0; page < kShopTabCount; ++page) {
         CatalogPage& target = mPages[size_t(page)];
         target.Clear();
         for (const CardRef& ref : kPageCards[page]) {

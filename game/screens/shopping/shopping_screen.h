@@ -29,8 +29,6 @@ struct lua_State;
 
 class TShopping : public TWindow, public ShopTabOwner {
 public:
-    static constexpr int kPageCount = 9;
-
     // Null, logged, while no world exists: there is nothing to sell.
     static TWindow* Create();
     static TWindowFactory GetFactory() { return &TShopping::Create; }
@@ -98,7 +96,7 @@ private:
     DrawParams mBarsParams;
     std::unique_ptr<ShopTabStrip> mTabs;
     int mCurrentPage = 0;
-    std::array<CatalogPage, kPageCount> mPages;
+    std::array<CatalogPage, kShopTabCount> mPages;
     std::vector<std::unique_ptr<CatalogItem>> mCards;  // every card; the pages point into these
     std::shared_ptr<TSound> mMusic;
     std::shared_ptr<TSoundInstance> mMusicInstance;

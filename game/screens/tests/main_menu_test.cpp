@@ -296,8 +296,7 @@ TEST_F(MainMenuTest, RestoreRebuildsTheCurrentMenusPictures) {
     TMainMenu* menu = Menu();
     const std::shared_ptr<TTexture> before = menu->GetButton(3).GetImage(1);
     ASSERT_TRUE(before);
-    MMTextureRefresh refresh;
-    EXPECT_TRUE(refresh.Run()) << "the task stays registered";
+    EXPECT_TRUE(menu->GetTextureRefresh().Run()) << "the task stays registered";
     EXPECT_NE(menu->GetButton(3).GetImage(1), before);
     EXPECT_EQ(menu->GetButton(3).GetImage(1)->GetWidth(), 100);
 }

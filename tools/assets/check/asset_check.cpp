@@ -5,7 +5,7 @@
 #include "engine/core/string_table.h"
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/byte_reader.h"
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"

@@ -1,5 +1,8 @@
 #include "tools/assets/check/event_check.h"
 
+#include "game/core/event_language.h"
+#include "game/core/shop_catalog.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -28,17 +31,9 @@ bool IsFinite(const std::string& word) {
     return !word.empty() && *end == '\0' && std::isfinite(v);
 }
 
-const std::set<std::string> kCommands = {
-    "setshiftlength",  "showmessage",       "scrollto",         "addpet",          "showarrow",
-    "pointat",         "settarget",         "settargetmodifier", "setdroptarget",  "setshoptarget",
-    "nudgebrisle",     "escapewalk",        "escapemess",       "escapestop",      "spawncustomer",
-    "spawnspecificcustomer", "setcustomermood", "setcustomerdesire", "setcustomerstate", "spawnantagonist",
-    "spawncelebrity",  "setescapetimer",    "setmess",          "setfood",         "waitfor"};
-// Commands that only make sense while a tutorial holds the floor.
-const std::set<std::string> kTutorialOnly = {"showmessage", "waitfor", "settarget", "settargetmodifier",
-                                             "setdroptarget", "setshoptarget", "scrollto"};
-const std::set<std::string> kColours = {"red", "yellow", "green", "blue", "exotic"};
-const std::set<std::string> kSpecies = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
+const std::set<std::string> kColours(std::begin(kEventColours), std::end(kEventColours));
+const std::set<std::string> kSpecies(std::begin(kEventSpecies), std::end(kEventSpecies));
+const std::set<std::string> kStates(std::begin(kCustomerStates), std::end(kCustomerStates));
 // The week a customer type walks in unasked (0: named in any week).
 const std::map<std::string, int> kTypeWeek = {{"man", 0},  {"woman", 0},   {"businessman", 11}, {"girl", 7},
                                               {"western", 0}, {"granny", 20}, {"agent", 0},      {"dude", 37}};
@@ -53,7 +48,6 @@ const std::map<std::string, int> kKindWeek = {
 // The first week of a species in any colour.
 const std::map<std::string, int> kSpeciesWeek = {{"fish", 0},    {"bird", 19},    {"kitten", 15}, {"puppy", 12},
                                                  {"hamster", 42}, {"rabbit", 3},  {"hedgehog", 33}};
-constexpr long kMostOfAKind = 20;  // the stock a cage holds of one kind
 constexpr int kAccessoryWeek = 23, kBowlWeek = 5, kGravelWeek = 20, kVetWeek = 6, kEscapeWeek = 10;
 
 const std::set<std::string> kCages = {"fish tank",   "exotic fish tank", "ultra fish tank", "bird cage",
@@ -88,21 +82,22 @@ public:
         if (at >= w.size())
             return "time without a command";
         const std::string& c = w[at];
-        if (!kCommands.count(c))
+        const EventCommand* command = FindEventCommand(c);
+        if (!command)
             return "unknown command \"" + c + "\"";
-        if (!mTutorial && kTutorialOnly.count(c))
+        if (!mTutorial && command->tutorialOnly)
             return "\"" + c + "\" belongs in tutorials, not in a week";
         mArgs.assign(w.begin() + long(at) + 1, w.end());
-        return Arguments(c);
+        if (Count() < command->minWords || Count() > command->maxWords)
+            return Takes(*command) + ", not " + std::to_string(Count()) + " words";
+        return Arguments(*command);
     }
 
 private:
     size_t Count() const { return mArgs.size(); }
     const std::string& Arg(size_t i) const { return mArgs[i]; }
-    std::string Needs(const std::string& c, size_t low, size_t high, const char* form) const {
-        if (Count() < low || Count() > high)
-            return c + " takes " + form + ", not " + std::to_string(Count()) + " words";
-        return "";
+    static std::string Takes(const EventCommand& command) {
+        return std::string(command.name) + " takes " + command.arguments;
     }
     std::string NotBefore(int week, const std::string& what) const {
         if (mWeek > 0 && mWeek < week)
@@ -138,120 +133,111 @@ private:
         return "\"" + name + "\" names no object";
     }
 
-    std::string Arguments(const std::string& c) {
-        std::string p;
-        if (c == "setshiftlength") {
-            if (!(p = Needs(c, 1, 1, "seconds")).empty())
-                return p;
+    // The words of a command whose count is already in its bounds.
+    std::string Arguments(const EventCommand& command) {
+        switch (command.id) {
+        case EventCommandId::kSetShiftLength: {
             const double s = std::atof(Arg(0).c_str());
-            return IsFinite(Arg(0)) && s > 0 && s <= 3600 ? "" : "shift length \"" + Arg(0) + "\" is not 0..3600 s";
+            return IsFinite(Arg(0)) && s > 0 && s <= kMaxShiftLength
+                       ? ""
+                       : "shift length \"" + Arg(0) + "\" is not 0.." + std::to_string(int(kMaxShiftLength)) + " s";
         }
-        if (c == "showmessage") {
-            if (!(p = Needs(c, 3, 3, "x, y and a label")).empty())
-                return p;
+        case EventCommandId::kShowMessage:
             if (!IsInteger(Arg(0)) || !IsInteger(Arg(1)))
                 return "showmessage x and y are whole numbers";
             mLabels->push_back(Arg(2));
             return "";
-        }
-        if (c == "scrollto") {
-            if (Count() == 2 && Arg(0) == "escapee")
+        case EventCommandId::kScrollTo:
+            if (Arg(0) == "escapee")
                 return IsInteger(Arg(1)) ? "" : "escapee takes an index";
-            return Count() == 2 && IsFinite(Arg(0)) && IsFinite(Arg(1)) ? "" : "scrollto takes escapee n, or x y";
-        }
-        if (c == "addpet") {
-            if (Count() != 3 || !IsInteger(Arg(0)))
-                return "addpet takes a count, a colour and a species";
-            // A cage holds 20 of a kind: a larger amount is a slip of the pen.
+            return IsFinite(Arg(0)) && IsFinite(Arg(1)) ? "" : Takes(command);
+        case EventCommandId::kAddPet: {
+            if (!IsInteger(Arg(0)))
+                return Takes(command);
+            // A cage holds a limited number of a kind: a larger amount is a slip of the pen.
             const long count = std::strtol(Arg(0).c_str(), nullptr, 10);
-            if (count == 0 || count < -kMostOfAKind || count > kMostOfAKind)
-                return "addpet " + Arg(0) + " is not -20..20 without 0";
+            if (count == 0 || count < -kMostPetsOfAKind || count > kMostPetsOfAKind)
+                return "addpet " + Arg(0) + " is not -" + std::to_string(kMostPetsOfAKind) + ".." +
+                       std::to_string(kMostPetsOfAKind) + " without 0";
             return Pet(Arg(1) + " " + Arg(2));
         }
-        if (c == "showarrow") {
-            if (Count() != 2 || !IsFinite(Arg(0)) || !IsFinite(Arg(1)))
-                return "showarrow takes x y";
+        case EventCommandId::kShowArrow:
+            if (!IsFinite(Arg(0)) || !IsFinite(Arg(1)))
+                return Takes(command);
             mPointerShown = true;
             return "";
-        }
-        if (c == "pointat") {
+        case EventCommandId::kPointAt:
             if (Count() == 1 && Arg(0) == "nothing") {
                 mPointerShown = false;
                 return "";
             }
             mPointerShown = true;
             return Reference(0);
-        }
-        if (c == "settarget")
-            return Count() == 1 && Arg(0) == "anyfish" ? "" : Reference(0);
-        if (c == "settargetmodifier")
-            return Count() > 0 ? "" : "settargetmodifier takes a hotspot name";
-        if (c == "setdroptarget")
-            return Reference(0);
-        if (c == "setshoptarget") {
+        case EventCommandId::kSetTarget: return Count() == 1 && Arg(0) == "anyfish" ? "" : Reference(0);
+        case EventCommandId::kSetTargetModifier: return "";
+        case EventCommandId::kSetDropTarget: return Reference(0);
+        case EventCommandId::kSetShopTarget: {
             if (mName.find("shopping.tut") == std::string::npos)
                 return "setshoptarget belongs in the shopping tutorial";
-            if (Count() != 2 || !IsInteger(Arg(1)))
-                return "setshoptarget takes tab, buy or sell and an index";
+            if (!IsInteger(Arg(1)))
+                return Takes(command);
             const int n = std::atoi(Arg(1).c_str());
             if (Arg(0) == "tab")
-                return n >= 0 && n <= 8 ? "" : "tab " + Arg(1) + " is not 0..8";
+                return n >= 0 && n < kShopTabCount
+                           ? ""
+                           : "tab " + Arg(1) + " is not 0.." + std::to_string(kShopTabCount - 1);
             if (Arg(0) == "buy" || Arg(0) == "sell")
                 return n >= 0 ? "" : "card " + Arg(1) + " is below 0";
-            return "setshoptarget takes tab, buy or sell";
+            return Takes(command);
         }
-        if (c == "nudgebrisle" || c == "spawnantagonist" || c == "spawncelebrity")
-            return Needs(c, 0, 0, "no words");
-        if (c == "escapewalk" || c == "escapemess" || c == "escapestop") {
-            const bool walk = c == "escapewalk";
-            if ((Count() != 1 && !(walk && Count() == 3)) || !IsInteger(Arg(0)) ||
-                (Count() == 3 && (!IsInteger(Arg(1)) || !IsInteger(Arg(2)))))
-                return c + (walk ? " takes n, or n x y" : " takes n");
+        case EventCommandId::kNudgeBrisle:
+        case EventCommandId::kSpawnAntagonist:
+        case EventCommandId::kSpawnCelebrity: return "";
+        case EventCommandId::kEscapeWalk:
+        case EventCommandId::kEscapeMess:
+        case EventCommandId::kEscapeStop:
+            if (Count() == 2 || !IsInteger(Arg(0)) || (Count() == 3 && (!IsInteger(Arg(1)) || !IsInteger(Arg(2)))))
+                return Takes(command);
             return NotBefore(kEscapeWeek, "a loose pet");
-        }
-        if (c == "spawncustomer") {
-            if (!(p = Needs(c, 1, 1, "a type")).empty())
-                return p;
-            return Arg(0) == "random" ? "" : Type(Arg(0));
-        }
-        if (c == "spawnspecificcustomer")
-            return SpecificCustomer();
-        if (c == "setcustomermood") {
-            if (Count() != 2 || !IsInteger(Arg(0)) || !IsFinite(Arg(1)))
-                return "setcustomermood takes n and a fraction";
+        case EventCommandId::kSpawnCustomer: return Arg(0) == "random" ? "" : Type(Arg(0));
+        case EventCommandId::kSpawnSpecificCustomer: return SpecificCustomer();
+        case EventCommandId::kSetCustomerMood: {
+            if (!IsInteger(Arg(0)) || !IsFinite(Arg(1)))
+                return Takes(command);
             const double f = std::atof(Arg(1).c_str());
             return f >= 0 && f <= 1 ? "" : "mood " + Arg(1) + " is not 0..1";
         }
-        if (c == "setcustomerdesire") {
-            if (Count() != 3 || !IsInteger(Arg(0)))
-                return "setcustomerdesire takes n, a colour and a species";
+        case EventCommandId::kSetCustomerDesire:
+            if (!IsInteger(Arg(0)))
+                return Takes(command);
             return Wish(Arg(1), Arg(2));
-        }
-        if (c == "setcustomerstate") {
-            if (Count() != 2 || !IsInteger(Arg(0)))
-                return "setcustomerstate takes n and a state";
-            const std::string& s = Arg(1);
-            return s == "roam" || s == "ready" || s == "requesting" || s == "leave" ? "" : "no state \"" + s + "\"";
-        }
-        if (c == "setescapetimer") {
-            if (Count() != 2 || !IsFinite(Arg(0)) || !IsFinite(Arg(1)))
-                return "setescapetimer takes a base and a range";
+        case EventCommandId::kSetCustomerState:
+            if (!IsInteger(Arg(0)))
+                return Takes(command);
+            return kStates.count(Arg(1)) ? "" : "no state \"" + Arg(1) + "\"";
+        case EventCommandId::kSetEscapeTimer:
+            if (!IsFinite(Arg(0)) || !IsFinite(Arg(1)))
+                return Takes(command);
             return NotBefore(kEscapeWeek, "escapes");
-        }
-        if (c == "setmess" || c == "setfood") {
-            if (Count() < 2 || !IsFinite(Arg(0)))
-                return c + " takes a fraction and a cage";
+        case EventCommandId::kSetMess:
+        case EventCommandId::kSetFood: {
+            if (!IsFinite(Arg(0)))
+                return Takes(command);
             const double f = std::atof(Arg(0).c_str());
             if (f < 0 || f > 1)
                 return "fraction " + Arg(0) + " is not 0..1";
             return kCages.count(Join(mArgs, 1)) ? "" : "\"" + Join(mArgs, 1) + "\" names no cage";
         }
-        // waitfor
-        if (Count() == 0)
-            return "waitfor takes what to wait for";
+        case EventCommandId::kWaitFor: return WaitFor();
+        case EventCommandId::kCount: break;
+        }
+        return "";
+    }
+
+    std::string WaitFor() const {
         const std::string& what = Arg(0);
         if (what == "click" || what == "interact")
-            return Needs(c, 1, 1, "one word");
+            return Count() == 1 ? "" : "waitfor " + what + " takes no more words";
         if (what == "completion") {
             const std::string name = Join(mArgs, 1);
             return kCages.count(name) || kObjects.count(name) ? "" : "\"" + name + "\" names no object";
@@ -261,7 +247,9 @@ private:
         if (Count() != 1 || !IsInteger(what))
             return "waitfor \"" + what + "\" is neither an event nor a number";
         const int ticks = std::atoi(what.c_str());
-        return ticks >= 0 && ticks <= 3000 ? "" : "waitfor " + what + " is not 0..3000 ticks";
+        return ticks >= 0 && ticks <= kMaxWaitTicks
+                   ? ""
+                   : "waitfor " + what + " is not 0.." + std::to_string(kMaxWaitTicks) + " ticks";
     }
 
     std::string Type(const std::string& type) const {

@@ -1,5 +1,6 @@
-// The actor tests' counting operator new (one per test program): malloc and free underneath.
-#include "game/actors/tests/new_counter.h"
+// The counting operator new shared by the tests and benchmarks that measure allocations (one per
+// program): malloc and free underneath.
+#include "engine/sound/tests/new_counter.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Decoding engine files with the C decoders; their messages go to the log.
-#include "engine/graphics/image_decode.h"
+#include "engine/graphics/image_file_decode.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/graphics/image_decoder.h"
