@@ -30,8 +30,10 @@ FITTINGS = [
     ("unused", [], (0, 0)),
     ("unused", [], (0, 0)),
     ("doghouse", [(5, 11)], (6, 11)),
-    ("fish tank", [(6, 0), (7, 0)], (7, 1)),
-    ("exotic fish tank", [(8, 0)], (8, 1)),
+    # The tanks stand on the left wall between the front counter and the left parrot counter: on
+    # cell 6 the front counter would stand in front of the tank's right end.
+    ("fish tank", [(7, 0), (8, 0)], (7, 1)),
+    ("exotic fish tank", [(9, 0), (10, 0)], (9, 1)),
     # The four stacks by the left wall stand as a block one cell in from the wall's end, so the
     # pump at its far corner is wholly in the picture; their draw order holds for the block.
     ("fish food", [(14, 3)], (14, 2)),
@@ -48,7 +50,7 @@ FITTINGS = [
     # stack past the picture's right edge.
     ("small food", [(4, 10)], (5, 10)),
     # The ultra tank replaces both fish tanks, so it stands where they do.
-    ("ultra fish tank", [(6, 0), (7, 0), (8, 0)], (7, 1)),
+    ("ultra fish tank", [(7, 0), (8, 0), (9, 0), (10, 0)], (8, 1)),
     ("fish bowls", [], (8, 5)),
     ("rabbit pen", [(9, 14), (10, 14), (9, 15)], (8, 14)),
 ]
@@ -57,11 +59,11 @@ FITTINGS = [
 FURNITURE = [(12, 0), (0, 2), (0, 3)]
 
 # Cells that must stay free: doors, counter spots, the keeper's start and day spot, the cells
-# behind the counter, the cleanbot's home, the drop spots, the bowl cells and the use cells of
-# the fittings with fixed places.
+# behind the counter, the cleanbot's home, the bowl cells and the use cells of the fittings with
+# fixed places. (The floor's drop spots, (9..11, 0) and (10..12, 1), are consulted by nothing.)
 MUST_BE_FREE = {(1, 7), (1, 8), (2, 7), (2, 8), (3, 4), (4, 4), (5, 4), (6, 4), (1, 1), (3, 2),
                 (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1), (13, 0),
-                (9, 0), (10, 0), (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
+                (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
                 (7, 13), (6, 13), (11, 10), (13, 6), (12, 2), (8, 7), (2, 3), (8, 2), (9, 4), (8, 4),
                 (17, 4)}
 for name, cells, use in FITTINGS:

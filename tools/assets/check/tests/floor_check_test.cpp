@@ -21,13 +21,10 @@ const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/foo
 const char* const kStillHidden[] = {
     "puppy in the puppy pen",         // behind the parrot counter's middle and each other
     "kitten in the kitty pen",        // behind each other
-    "the bowl dispenser",             // behind the gravel station, its shelf's bowls over it
-    "fish in the fish tank",          // behind the bowl dispenser and the sales counter
-    "fish in the exotic fish tank",   // behind the bowl dispenser and the fish tank
-    "fish in the ultra fish tank",    // behind the bowl dispenser and the sales counter
+    "the bowl dispenser",             // behind the gravel station, its clicks taken by the fish tank
+    "fish in the fish tank",          // behind the bowl dispenser
     "rabbit in the rabbit pen",       // behind the bird cages and the parrot counter's middle
     "newspaper",                      // its clicks taken by the stacks behind it
-    "blue collar",                    // behind the pegboard's front
     "bird in the exotic bird cage",   // two birds on one perch
     "small food",                     // over the shavings, which take its clicks
     "shavings",                       // behind the small food and the exotic bird cage's birds
