@@ -36,10 +36,11 @@ FITTINGS = [
     ("exotic fish tank", [(9, 0), (10, 0)], (9, 1)),
     # The game draws the fish food, the pump, the small pets' supplies and the cat food and litter
     # before every fitting on the floor (the fitting in front of one hides it, and a cage or pen
-    # over one takes its clicks): they stand where no fitting stands in front, in the corner before
-    # the left parrot counter and along the wall by the door, off the pegboard's accessories.
+    # over one takes its clicks): they stand where no fitting stands in front, the fish food and the
+    # pump in the corner before the left parrot counter, in the first view beside the tanks they
+    # serve, the small food by the door.
     ("fish food", [(13, 1)], (13, 2)),
-    ("vacuum pump", [(0, 6)], (1, 6)),
+    ("vacuum pump", [(12, 2)], (12, 3)),
     # Bird seed and newspaper are drawn after the pens: behind the kitty pen's corners they stand in
     # front of nothing a player clicks.
     ("bird seed", [(12, 4)], (11, 4)),
@@ -49,7 +50,7 @@ FITTINGS = [
     # The dog food is drawn between the middle parrot counter and its top: it stands on the counter.
     ("dog food", [(8, 10)], (8, 9)),
     ("shavings", [(3, 9)], (4, 9)),
-    ("small food", [(14, 2)], (14, 3)),
+    ("small food", [(0, 6)], (1, 6)),
     # The ultra tank replaces both fish tanks, so it stands where they do.
     ("ultra fish tank", [(7, 0), (8, 0), (9, 0), (10, 0)], (8, 1)),
     ("fish bowls", [], (8, 5)),
