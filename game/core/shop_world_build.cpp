@@ -368,18 +368,20 @@ void ShopWorld::PlaceFixedFittings() {
         float x, y;
         int cellX, cellY, a, b, c, d, useX, useY, width, height;
     };
+    // Each footprint is the floor under its picture, and no two share a cell: the depth that orders
+    // the drawing is the footprint's, and the keeper walks around it.
     const Fixed fixed[] = {
         {&mCages[3], 921, 537, 7, 12, 10, 15, 2, 3, 7, 13, 3, 2},
         {&mCages[4], 933, 531, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
-        {&mCages[5], 616, 645, 11, 10, 16, 14, 4, 5, 11, 10, 5, 4},
-        {&mCages[6], 284, 635, 13, 6, 18, 10, 4, 5, 13, 6, 5, 4},
-        {&mCages[7], 155, 490, 11, 2, 15, 5, 3, 3, 12, 2, 3, 3},
-        {&mCages[8], 605, 507, 8, 6, 11, 10, 3, 3, 8, 7, 3, 3},
+        {&mCages[5], 528.5f, 632, 12, 10, 16, 14, 4, 5, 11, 10, 3, 2},
+        {&mCages[6], 303.5f, 632, 15, 8, 18, 10, 4, 5, 14, 8, 2, 2},
+        {&mCages[7], 703.5f, 462, 6, 7, 15, 5, 3, 3, 5, 7, 2, 2},
+        {&mCages[8], 553.5f, 547, 10, 8, 11, 10, 3, 3, 9, 8, 2, 2},
         {&mAccessoryStand, 785, 254, 3, 5, 3, 7, 4, 1, 2, 3, 1, 4},
-        {&mBowlDispenser, 336.1f, 405, 11, 3, 11, 4, 2, 3, 8, 2, 3, 2},
-        {&mGravelDispenser, 410.1f, 447, 10, 6, 11, 6, 2, 2, 9, 4, 2, 2},
-        {&mWaterDispenser, 462.1f, 429, 9, 6, 10, 6, 2, 2, 8, 4, 2, 2},
-        {&mVetStation, 65, 658, 16, 5, 19, 8, 4, 2, 17, 4, 2, 4},
+        {&mBowlDispenser, 278.5f, 445, 10, 3, 11, 4, 2, 3, 9, 3, 2, 1},
+        {&mGravelDispenser, 428.5f, 428, 8, 4, 11, 6, 2, 2, 7, 4, 2, 1},
+        {&mWaterDispenser, 528.5f, 428, 7, 5, 10, 6, 2, 2, 6, 5, 1, 1},
+        {&mVetStation, 65, 658, 17, 6, 19, 8, 4, 2, 16, 6, 2, 2},
         {&mScenery[9], 560.887f, 343, 3, 1, 7, 4, 2, 4, 3, 2, 4, 2},
         {&mScenery[3], 932, 594, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
     };
@@ -388,8 +390,6 @@ void ShopWorld::PlaceFixedFittings() {
         f.actor->SetCell(f.useX, f.useY);
         f.actor->SetFootprintSize(f.width, f.height);
     }
-    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{4, 0}, std::pair{4, 3}})
-        mCages[5].SetFootprintCell(dx, dy, false);
     RebuildObstacles();
 }
 

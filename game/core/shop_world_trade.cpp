@@ -313,8 +313,17 @@ void ShopWorld::ApplyUpgradeEffects() {
             pet->PutInCage(&cage, slot);
     };
     FRPetCage& birds = HasUpgrade(kExoticBirdCage) ? mCages[4] : mCages[3];
-    place(1, 0, birds, 0);
-    place(1, 3, birds, 1);
+    // A bird the cage already holds keeps its own perch: in the exotic cage perch 1 is the yellow
+    // bird's, and two birds drawn on one spot hide each other.
+    const auto perch = [&birds, this](int colour, int slot) {
+        FRSalePet* bird = GetSalePet(1, colour);
+        for (int held = 0; bird && held < FRPetCage::kSlots; ++held)
+            if (birds.GetPet(held) == bird)
+                return held;
+        return slot;
+    };
+    place(1, 0, birds, perch(0, 0));
+    place(1, 3, birds, perch(3, 1));
     if (HasUpgrade(kUltraFishTank)) {
         const int order[5] = {0, 2, 3, 4, 1};
         for (int slot = 0; slot < 5; ++slot)

@@ -118,10 +118,12 @@ TANK_THEMES = {
                    "plants": [(70, 170, 90), (236, 120, 130), (120, 196, 80)], "trim": PALETTE["gold"]},
 }
 
+# The long face holds the swim lines with the fish's width to spare on both ends: a small tank
+# stands on two cells along the left wall, the ultra tank on four.
 TANKS = {
-    "fishtank": Tank((110, 126), (40, 124), 40, 70, 86),
-    "fishtankexotic": Tank((110, 126), (40, 124), 40, 70, 86),
-    "ultra_tank": Tank((240, 158), (50, 156), 36, 190, 80),
+    "fishtank": Tank((138, 130), (34, 128), 34, 100, 88),
+    "fishtankexotic": Tank((138, 130), (34, 128), 34, 100, 88),
+    "ultra_tank": Tank((254, 158), (36, 156), 36, 214, 80),
 }
 
 

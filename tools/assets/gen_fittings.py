@@ -109,18 +109,20 @@ def accessories():
 def accessory_stand():
     """A pegboard on a foot; slots are peg points measured from the top-left corner."""
     c = Canvas(210, 170)
-    c.polygon([(20, 150), (105, 160), (190, 150), (105, 142)], rgba(PALETTE["shadow"], 60))
-    c.rect((96, 128, 114, 156), PALETTE["wood_dark"], outline=INK, width=1.2)
-    c.rect((8, 12, 202, 136), PALETTE["wood_light"], radius=8, outline=INK, width=2)
-    c.rect((16, 20, 194, 128), shade(PALETTE["wood_light"], 0.9), radius=5)
-    for y in range(28, 124, 12):
+    c.polygon([(20, 162), (105, 169), (190, 162), (105, 156)], rgba(PALETTE["shadow"], 60))
+    c.rect((96, 140, 114, 166), PALETTE["wood_dark"], outline=INK, width=1.2)
+    c.rect((8, 6, 202, 150), PALETTE["wood_light"], radius=8, outline=INK, width=2)
+    c.rect((16, 14, 194, 142), shade(PALETTE["wood_light"], 0.9), radius=5)
+    for y in range(22, 138, 12):
         for x in range(24, 190, 12):
             c.ellipse((x - 1.2, y - 1.2, x + 1.2, y + 1.2), shade(PALETTE["wood"], 0.8))
     for x, y in STAND_SLOTS:
         c.rect((x - 2, y - 12, x + 2, y - 4), rgba((150, 150, 160)), outline=INK, width=0.8)
     back = c.image()
+    # The ledge runs below the lowest hanging accessory (slot 5's collar reaches 20 below its peg
+    # point), so that nothing on the board is drawn behind it.
     f = Canvas(210, 170)
-    f.rect((4, 122, 206, 140), PALETTE["wood"], radius=4, outline=INK, width=1.6)
+    f.rect((4, 146, 206, 160), PALETTE["wood"], radius=4, outline=INK, width=1.6)
     return back, f.image()
 
 

@@ -30,40 +30,46 @@ FITTINGS = [
     ("unused", [], (0, 0)),
     ("unused", [], (0, 0)),
     ("doghouse", [(5, 11)], (6, 11)),
-    ("fish tank", [(6, 0), (7, 0)], (7, 1)),
-    ("exotic fish tank", [(8, 0)], (8, 1)),
-    # The four stacks by the left wall stand as a block one cell in from the wall's end, so the
-    # pump at its far corner is wholly in the picture; their draw order holds for the block.
-    ("fish food", [(14, 3)], (14, 2)),
-    ("vacuum pump", [(15, 3)], (16, 4)),
-    ("bird seed", [(14, 4)], (14, 5)),
-    ("newspaper", [(15, 4)], (15, 5)),
-    # Off the wall beside the pegboard: a stack there stands in front of its hooks and hides the
-    # accessories hanging on them.
-    ("cat food", [(4, 7)], (5, 7)),
+    # The tanks stand on the left wall between the front counter and the left parrot counter: on
+    # cell 6 the front counter would stand in front of the tank's right end.
+    ("fish tank", [(7, 0), (8, 0)], (7, 1)),
+    ("exotic fish tank", [(9, 0), (10, 0)], (9, 1)),
+    # The game draws the fish food, the pump, the small pets' supplies and the cat food and litter
+    # before every fitting on the floor (the fitting in front of one hides it, and a cage or pen
+    # over one takes its clicks): they stand where no fitting stands in front, the fish food and the
+    # pump in the corner before the left parrot counter, in the first view beside the tanks they
+    # serve, the small food by the door.
+    ("fish food", [(13, 1)], (13, 2)),
+    ("vacuum pump", [(12, 2)], (12, 3)),
+    # Bird seed and newspaper are drawn after the pens: behind the kitty pen's corners they stand in
+    # front of nothing a player clicks.
+    ("bird seed", [(12, 4)], (11, 4)),
+    ("newspaper", [(15, 6)], (14, 6)),
+    ("cat food", [(4, 8)], (5, 8)),
     ("kitty litter", [(4, 6)], (5, 6)),
-    ("dog food", [(0, 6)], (1, 6)),
+    # The dog food is drawn between the middle parrot counter and its top: it stands on the counter.
+    ("dog food", [(8, 10)], (8, 9)),
     ("shavings", [(3, 9)], (4, 9)),
-    # In front of the shavings rather than beside them: a cell further right would put half the
-    # stack past the picture's right edge.
-    ("small food", [(4, 10)], (5, 10)),
+    ("small food", [(0, 6)], (1, 6)),
     # The ultra tank replaces both fish tanks, so it stands where they do.
-    ("ultra fish tank", [(6, 0), (7, 0), (8, 0)], (7, 1)),
+    ("ultra fish tank", [(7, 0), (8, 0), (9, 0), (10, 0)], (8, 1)),
     ("fish bowls", [], (8, 5)),
-    ("rabbit pen", [(9, 14), (10, 14), (9, 15)], (8, 14)),
+    # The rabbit pen is drawn before every fitting on the floor: in the corner before the vet
+    # station nothing stands in front of it.
+    ("rabbit pen", [(15, 4), (16, 4), (15, 5)], (14, 5)),
 ]
 # Fixed furniture the game never stamps: the left end of the parrot counter, and the two cells
 # under the pegboard (the accessory stand) by the door, blocked from the start as before.
 FURNITURE = [(12, 0), (0, 2), (0, 3)]
 
 # Cells that must stay free: doors, counter spots, the keeper's start and day spot, the cells
-# behind the counter, the cleanbot's home, the drop spots, the bowl cells and the use cells of
-# the fittings with fixed places.
+# behind the counter, the cleanbot's home, the bowl cells and the use cells of the fittings with
+# fixed places (the world's table of fixed fittings names them). (The floor's drop spots, (9..11, 0) and (10..12, 1), are consulted by nothing.)
 MUST_BE_FREE = {(1, 7), (1, 8), (2, 7), (2, 8), (3, 4), (4, 4), (5, 4), (6, 4), (1, 1), (3, 2),
                 (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1), (13, 0),
-                (9, 0), (10, 0), (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
-                (7, 13), (6, 13), (11, 10), (13, 6), (12, 2), (8, 7), (2, 3), (8, 2), (9, 4), (8, 4),
-                (17, 4)}
+                (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
+                (7, 13), (6, 13), (11, 10), (14, 8), (5, 7), (9, 8), (2, 3), (9, 3), (7, 4), (6, 5),
+                (16, 6)}
 for name, cells, use in FITTINGS:
     if name != "unused":
         MUST_BE_FREE.add(use)

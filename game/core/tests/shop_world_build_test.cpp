@@ -48,8 +48,10 @@ TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
     w.SetUpgradeFlag(5, true, false);
     w.RebuildObstacles();
     const auto pen = Added(bare, Obstacles(w));
-    EXPECT_FALSE(pen.count({11, 10}) || pen.count({15, 10}) || pen.count({15, 13})) << "the pen's cleared corners";
-    EXPECT_TRUE(pen.count({12, 10}) && pen.count({13, 11}) && pen.count({12, 12}) && pen.count({11, 11}));
+    EXPECT_FALSE(pen.count({11, 10})) << "the pen's use cell before it";
+    EXPECT_TRUE(pen.count({12, 10}) && pen.count({14, 10}) && pen.count({12, 11}) && pen.count({13, 11}))
+        << "three cells wide, two deep";
+    EXPECT_FALSE(pen.count({15, 10}) || pen.count({12, 12})) << "and no more";
     w.SetUpgradeFlag(5, false, false);
     w.RebuildObstacles();
     EXPECT_EQ(Obstacles(w), bare);

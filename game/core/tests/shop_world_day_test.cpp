@@ -64,7 +64,7 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(w.mViewOffset, TVec2());
     // The fixed fittings stand where the floor expects them, and the bowls share one record.
     EXPECT_EQ(w.mScenery[9].GetCell(), (CellPos{3, 2})) << "the keeper's home spot";
-    EXPECT_EQ(w.mCages[5].GetFootprintCell(), (CellPos{11, 10}));
+    EXPECT_EQ(w.mCages[5].GetFootprintCell(), (CellPos{12, 10}));
     EXPECT_EQ(w.mBowls[0].GetCell(), w.mBowls[2].GetCell());
     EXPECT_EQ(w.mDrawList.size(), 11u);
     EXPECT_EQ(w.mCages[7].GetUpgradeId(), 7);

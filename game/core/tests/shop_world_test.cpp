@@ -337,7 +337,7 @@ TEST_F(ShopWorldTest, ADamagedShopLayoutIsNamedAndItsBadRecordsRefused) {
         {"nan", with(4 * 4 + 0, "nan"), "shop01.lay record 5 word 1 \"nan\" is not a finite number; 1 of 18", 5},
         {"infinite", with(4 * 4 + 1, "1e39"), "record 5 word 2 \"1e39\" is not a finite number", 5},
         {"far off", with(15 * 4 + 0, "-90000"), "record 16 word 1 \"-90000\" is out of range", 16},
-        {"off the floor", with(17 * 4 + 2, "19"), "record 18 cell (19, 14) is off the floor", 18},
+        {"off the floor", with(17 * 4 + 2, "19"), "record 18 cell (19, 5) is off the floor", 18},
         {"below the grid", with(17 * 4 + 3, "-2"), "record 18 word 4 \"-2\" is out of range", 18},
         {"a word", with(0 * 4 + 3, "one"), "record 1 word 4 \"one\" is not a whole number", 1},
     };

@@ -328,6 +328,23 @@ TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
     EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[3]);
 }
 
+// The exotic bird cage's four birds sit on its four perches: the red and blue birds moved in
+// from the plain cage keep the places the exotic cage holds for them.
+TEST_F(TradeTest, EachBirdOfTheExoticCageSitsOnAPerchOfItsOwn) {
+    ShopWorld& w = Shop();
+    w.SetUpgradeFlag(3, true, false);
+    FRPetCage& cage = w.mCages[4];
+    std::vector<TVec2> perches;
+    for (int colour : {0, 1, 3, 4}) {
+        FRSalePet* bird = w.GetSalePet(1, colour);
+        ASSERT_TRUE(bird && bird->GetCage() == &cage) << colour;
+        const TVec2 at = bird->GetPosition();
+        for (const TVec2& other : perches)
+            EXPECT_FALSE(at.x == other.x && at.y == other.y) << "bird " << colour << " shares a perch";
+        perches.push_back(at);
+    }
+}
+
 TEST_F(TradeTest, ABowlIsMadeIntoAFreeHandFromAFreePlace) {
     ShopWorld& w = Shop();
     for (int shape : {-1, 3}) {

@@ -50,7 +50,10 @@ FLOOR_HALVES = [((256.4, 300), "01"), ((767.6, 300), "02")]
 # it (bottom centre (560.887, 343)); the keeper's cells behind it and the queue's in front stay clear.
 FRONT_COUNTER = {"anchor": (560.887, 343), "box": (2.6, 6.4, 0.6, 2.4, 58)}
 BACK_COUNTER = {"anchor": (482, 285), "box": (2.2, 5.4, -0.5, -0.05, 70)}
-PARROT_COUNTER = {"anchor": (91, 392), "box": (8.5, 11.3, -0.5, 0.2, 72)}
+# The left parrot counter is a shallow cabinet at the wall's far end, so that the fish tanks fit
+# between it and the front counter (cells x 7..10 of the wall); nothing of it reaches below its
+# anchor.
+PARROT_COUNTER = {"anchor": (91, 392), "box": (10.45, 11.9, -0.5, -0.25, 72)}
 SECOND_PARROT_COUNTER = {"anchor": (1113, 560)}
 # The middle parrot counter (the bird cage stands on it) covers its fixed footprint, cells x 7..11
 # and y 12..13, from where the game places it (bottom centre (932, 594)). Its front corner lies

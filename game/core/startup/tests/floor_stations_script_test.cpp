@@ -26,23 +26,23 @@ namespace {
 
 // Screen points of the shop's first view (it pans only when the pointer nears the side edges).
 constexpr const char* kHardPanel = "550 280";
-constexpr const char* kRoundBowl = "325 274";      // the dispenser's circle
-constexpr const char* kGreenGravel = "416 408";    // the gravel station's green button
-constexpr const char* kWater = "460 374";          // the water station's tap
+constexpr const char* kRoundBowl = "267 314";      // the dispenser's circle
+constexpr const char* kGreenGravel = "434 389";    // the gravel station's green button
+constexpr const char* kWater = "526 373";          // the water station's tap
 constexpr const char* kMop = "674 223";
-constexpr const char* kWaterBowl = "465 370";      // the bowl under the tap
-constexpr const char* kRedFishFirst = "367 230";   // where a red fish swims at the first fish click
-constexpr const char* kRedFishSecond = "334 238";  // and at the second
+constexpr const char* kWaterBowl = "531 369";      // the bowl under the tap
+constexpr const char* kRedFishFirst = "317 247";   // where a red fish swims at the first fish click
+constexpr const char* kRedFishSecond = "284 255";  // and at the second
 constexpr const char* kFirstCustomer = "712 250";  // at the counter beside the pegboard
 constexpr const char* kVetStation = "70 570";
 
 constexpr const char* kAside = "move 600 470\n";   // the pointer off the stations, away from the edges
 
 // The bowl on the gravel station: its clock's face while filling, the bright green layer once full.
-int ClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 395, 360, 420, 392, 248, 244, 228); }
-int FullGreenPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 370, 390, 435, 405, 0, 205, 0); }
+int ClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 413, 341, 438, 373, 248, 244, 228); }
+int FullGreenPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 388, 371, 453, 386, 0, 205, 0); }
 // The bowl on the water station: its water (the station's own blue counts some 950 of these).
-int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 440, 335, 495, 390, 128, 180, 215); }
+int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 506, 334, 561, 389, 128, 180, 215); }
 // The cash box of the HUD (it shows the takings).
 constexpr int kCash[] = {700, 25, 790, 65};
 // The vet station's clock filling green while it treats, then the plus beside the patient.

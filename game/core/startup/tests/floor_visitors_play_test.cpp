@@ -336,7 +336,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // The cleanbot clears another mess and drives home.
             w.SetUpgradeFlag(kCleanBotUpgrade, true, false);
             Ticks(game, 2);
-            FRMess* second = w.AddMess(6, 8);
+            FRMess* second = w.AddMess(6, 9);
             ASSERT_NE(second, nullptr);
             const CellPos messCell = second->GetPositionCell();
             bool capturedBot = false;

@@ -34,20 +34,20 @@ constexpr const char* kIntoWeekOne =
 
 // Screen points of the first view under seed 7: the red fish as the day starts, a corner of the
 // tank where no fish swims, and the two supply stacks.
-constexpr const char* kRedFish = "365 232";
-constexpr const char* kTankCorner = "288 300";
-constexpr const char* kFishFood = "95 460";
-constexpr const char* kVacuumPump = "40 470";
+constexpr const char* kRedFish = "315 249";
+constexpr const char* kTankCorner = "238 317";
+constexpr const char* kFishFood = "45 409";
+constexpr const char* kVacuumPump = "140 402";
 constexpr const char* kAside = "move 600 470\n";  // the pointer off the floor's actors, away from the edges
 
 // The tank's water, blue while it is fed, grey once the food is gone; the red aura around it;
 // the orange ring of its status icon; the bag in the keeper's hands in front of it; sparkles above.
-int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 272, 190, 385, 318, 88, 152, 200); }
-int GreyPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 272, 190, 385, 318, 56, 88, 96); }
-int AuraPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 255, 180, 395, 330, 250, 10, 10); }
-int IconRingPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 295, 225, 345, 285, 240, 160, 40); }
-int BagPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 300, 235, 350, 295, 200, 225, 235); }
-int SparklePixels(const std::vector<png_byte>& f) { return PixelsNear(f, 272, 180, 335, 240, 250, 250, 250); }
+int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 222, 207, 335, 335, 88, 152, 200); }
+int GreyPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 222, 207, 335, 335, 56, 88, 96); }
+int AuraPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 205, 197, 345, 347, 250, 10, 10); }
+int IconRingPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 245, 242, 295, 302, 240, 160, 40); }
+int BagPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 300, 240, 355, 300, 200, 225, 235); }
+int SparklePixels(const std::vector<png_byte>& f) { return PixelsNear(f, 222, 197, 285, 257, 250, 250, 250); }
 
 constexpr int kWalkShots = 10, kBackShots = 6, kDecayShots = 6;
 
@@ -67,8 +67,8 @@ TEST(FurrowdaleKeeper, TakesARedFishPutsItBackAndTheStarvedTankIsFedAndCleanedBy
         return text;
     };
     auto drag = [&](const char* from, const std::string& name) {
-        return std::string("down left ") + from + "\nwait 100\nmove 200 400\nwait 100\nmove 300 290\nwait 100\n" +
-               shot(name) + "up left 300 290\nwait 40\n";
+        return std::string("down left ") + from + "\nwait 100\nmove 200 400\nwait 100\nmove 250 307\nwait 100\n" +
+               shot(name) + "up left 250 307\nwait 40\n";
     };
     std::string script = std::string(kIntoWeekOne) + kAside + "wait 200\n" + shot("full");
     script += std::string("click ") + kRedFish + "\n" + kAside + series("walk", kWalkShots, 250);

@@ -93,13 +93,13 @@ TEST(FurrowdaleTutorial, WeekOnesPointerIsFollowedByClicksAndSkipEndsItForGood) 
     const std::vector<png_byte> welcome = frame("welcome");
     EXPECT_GT(BubblePixels(welcome), 12000) << "the bubble";
     EXPECT_GT(SkipButtonPixels(welcome), 1500) << "Skip Tutorial";
-    // The arrow left of the tank, then right of the counter's end beside the customer: the keeper
+    // The arrow right of the tank, then right of the counter's end beside the customer: the keeper
     // followed the click on a fish.
     const std::vector<png_byte> tank = frame("tank"), customer = frame("customer");
-    EXPECT_GT(Near(tank, 220, 230, 275, 280, kArrow), 150) << "the arrow at the tank";
+    EXPECT_GT(Near(tank, 345, 245, 400, 295, kArrow), 150) << "the arrow at the tank";
     EXPECT_LT(Near(tank, 615, 220, 670, 265, kArrow), 20);
     EXPECT_GT(Near(customer, 615, 220, 670, 265, kArrow), 150) << "the arrow at the customer";
-    EXPECT_LT(Near(customer, 220, 230, 275, 280, kArrow), 20);
+    EXPECT_LT(Near(customer, 345, 245, 400, 295, kArrow), 20);
 
     // The sale's amount rises over the floor, none before the click.
     EXPECT_LT(SalePopupPixels(customer), 10);

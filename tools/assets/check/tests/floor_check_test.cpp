@@ -10,30 +10,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 
 namespace {
 
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
-// Things today's layouts and art still hide, as the check first found them: each is an open fault
-// to fix and strike off. Anything else found hidden fails the check.
+// Things the pens' art and the crowded corner by the parrot counter still hide, as the check finds
+// them: each is an open fault to fix and strike off. Anything else found hidden fails the check.
 const char* const kStillHidden[] = {
-    "puppy in the puppy pen",         // behind the parrot counter's middle and each other
-    "kitten in the kitty pen",        // behind each other
-    "the bowl dispenser",             // behind the gravel station, its shelf's bowls over it
-    "fish in the fish tank",          // behind the bowl dispenser and the sales counter
-    "fish in the exotic fish tank",   // behind the bowl dispenser and the fish tank
-    "fish in the ultra fish tank",    // behind the bowl dispenser and the sales counter
-    "rabbit in the rabbit pen",       // behind the bird cages and the parrot counter's middle
-    "newspaper",                      // its clicks taken by the stacks behind it
-    "blue collar",                    // behind the pegboard's front
-    "bird in the exotic bird cage",   // two birds on one perch
-    "small food",                     // over the shavings, which take its clicks
-    "shavings",                       // behind the small food and the exotic bird cage's birds
-    "fish food",                      // behind the stacks in front of it and the hedgehog pen
-    "hamster in the hamster pen",     // behind the pen's front and each other
-    "hedgehog in the hedgehog pen",   // behind each other
+    "puppy in the puppy pen",        // the pen's places put the puppies over each other
+    "kitten in the kitty pen",       // the same, for the kittens
+    "hamster in the hamster pen",    // behind the pen's front and each other
+    "hedgehog in the hedgehog pen",  // behind each other
+    "shavings",                      // behind the exotic bird cage's birds
 };
 
 bool StillHidden(const std::string& object) {
@@ -117,8 +106,8 @@ protected:
     std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
         Settle(w);
         WriteFloorPreview(w, setting);
-        // Pets move: three moments two seconds apart. Known hidden things are not traced again.
-        return MeasureFloor(w, Source(), setting, 3, 100, [](const std::string& object) { return !StillHidden(object); });
+        // Pets move: three moments two seconds apart.
+        return MeasureFloor(w, Source(), setting, 3, 100);
     }
 
     // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
@@ -242,22 +231,14 @@ TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
     ExpectAllShown(rows);
 }
 
-// The fixed fittings' own table puts several of their footprints on shared cells (and away from
-// where their pictures stand); those pairs are printed, and the layouts' fittings are held to
-// sharing none, with each other or with a fixed fitting.
+// No two fittings the floor has at once stand on one cell, whether the layout files or the world's
+// own table of fixed fittings place them.
 TEST_F(FloorCheckTest, NoTwoFootprintsShareACell) {
     const std::vector<Footprint> movable = ReadMovableFootprints(kFootprints);
     ASSERT_FALSE(movable.empty()) << kFootprints;
-    std::set<std::string> fixedPairs;
     const auto check = [&](ShopWorld& w, const std::string& setting) {
-        std::vector<SharedCells> layout;
-        for (const SharedCells& s : FindSharedCells(PresentFootprints(w, movable))) {
-            if (s.fixed)
-                fixedPairs.insert(SharedText({s}));
-            else
-                layout.push_back(s);
-        }
-        EXPECT_TRUE(layout.empty()) << setting << ": " << SharedText(layout);
+        const std::vector<SharedCells> shared = FindSharedCells(PresentFootprints(w, movable));
+        EXPECT_TRUE(shared.empty()) << setting << ": " << SharedText(shared);
     };
     for (bool older : {false, true}) {
         ShopWorld& w = StoryWeek(1);
@@ -268,9 +249,6 @@ TEST_F(FloorCheckTest, NoTwoFootprintsShareACell) {
     }
     for (int level = 1; level <= 3; ++level)
         check(ChallengeLevel(level), "challenge level " + std::to_string(level));
-    std::printf("fixed fittings that share cells:\n");
-    for (const std::string& pair : fixedPairs)
-        std::printf("  %s\n", pair.c_str());
 }
 
 // The cells listed for the check are the ones the layouts block and place the fittings on.
@@ -323,7 +301,7 @@ TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
     FRActor& food = *w.GetSupplyByKind(0);
     FRActor& seed = *w.GetSupplyByKind(2);
     FRActor& paper = *w.GetSupplyByKind(3);
-    food.SetPosition(500.0f, 330.0f);
+    food.SetPosition(600.0f, 260.0f);
     seed.SetPosition(800.0f, 300.0f);
     paper.SetPosition(800.0f, 320.0f);
     Settle(w);
