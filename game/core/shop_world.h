@@ -229,8 +229,6 @@ public:
     void DrawSideAlerts();
     void DrawGoalBanners();
     void DrawTutorialBubble();
-    // The tutorial's message alone, moved by (dx, dy) (screens that draw their own bubble frame).
-    void DrawTutorialText(float dx, float dy);
     void DrawContinuePrompt(float dx, float dy);
 
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
