@@ -87,6 +87,8 @@ function(tw_library)
             target_link_libraries(${target} PRIVATE ${A_NAME})
             target_link_options(${target} PRIVATE -fsanitize=fuzzer)
             set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+            # Targets that run the game read its committed assets.
+            target_compile_definitions(${target} PRIVATE TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
             add_dependencies(tw_fuzz_targets ${target})
         endforeach()
     endif()

@@ -1,6 +1,6 @@
--- The player list: ten player rows (toggle buttons "button0".."button9"), New, Rename, Delete
+-- The player list: ten player rows (one radio group, "button0".."button9"), New, Rename, Delete
 -- (asked first) and Play. The rows follow the profile store; the window hands them over through
--- UpdatePlayerChoices and reads back the row that is on.
+-- UpdatePlayerChoices and reads back the row that is on. A click turns a row on and it stays on.
 local title = { "fonts/arial.mvec", 26, { 1, 1, 1, 1 } }
 local body = { "fonts/arial.mvec", 20, { 0.24, 0.16, 0.1, 1 } }
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
@@ -70,13 +70,22 @@ function UpdatePlayerChoices(current, count, names)
 end
 
 function PlayerRowClicked(i)
-    for j = 0, kMaxPlayers - 1 do
-        if j ~= i then
-            SetButtonToggleState(RowName(j), false)
-        end
-    end
     SetButtonToggleState(RowName(i), true)
     UpdateButtons()
+end
+
+-- The players changed: the list shows them, and the menu behind greets the current one.
+local function PlayersChanged()
+    SetPlayerChoices()
+    if SetWelcomeName then
+        SetWelcomeName()
+    end
+end
+
+-- A refused name: the reason under the field, which keeps the typing (a click on OK took it).
+local function RefuseName(reason)
+    SetLabel("nameproblem", GetString(reason))
+    SetFocus("nameentry")
 end
 
 local function OpenNamePanel(kind, name)
@@ -110,19 +119,19 @@ end
 function NameOkClicked()
     local name = GetLabel("nameentry")
     if not NameIsValid(name) then
-        SetLabel("nameproblem", GetString("badname"))
+        RefuseName("badname")
         return
     end
     if editing == "new" then
         if IsNameInUse(name) then
-            SetLabel("nameproblem", GetString("nameinuse"))
+            RefuseName("nameinuse")
             return
         end
         CreateNewUser(name)
     elseif editing ~= nil then
         local i = editing
         if name ~= GetSelectedPlayerName() and IsNameInUse(name) then
-            SetLabel("nameproblem", GetString("nameinuse"))
+            RefuseName("nameinuse")
             return
         end
         SetCurrentUser(i)
@@ -131,7 +140,7 @@ function NameOkClicked()
         SetCurrentUser(i)
     end
     CloseNamePanel()
-    SetPlayerChoices()
+    PlayersChanged()
 end
 
 function DeletePlayerClicked()
@@ -151,7 +160,7 @@ function DeleteAnswered(yes)
         DeleteUser(i)
     end
     ShowList(true)
-    SetPlayerChoices()
+    PlayersChanged()
 end
 
 function PlayClicked()
@@ -165,10 +174,11 @@ function PlayClicked()
     end
 end
 
+-- The rows start below the board's inner frame (its top edge at y 66) and end above the actions.
 local rows = {}
 for i = 0, kMaxPlayers - 1 do
     local index = i
-    rows[i + 1] = Button { name = RowName(i), type = kToggle, x = 125, y = 62 + 38 * i, graphics = rowgraphics,
+    rows[i + 1] = Button { name = RowName(i), type = kRadio, x = 125, y = 72 + 37 * i, graphics = rowgraphics,
         sound = click, command = function() PlayerRowClicked(index) end,
         Text { name = "label", x = 12, y = 0, w = 226, h = 36, flags = kVAlignCenter + kHAlignCenter, font = row,
             label = "#" } }
@@ -179,7 +189,7 @@ MakeDialog {
         Bitmap { name = "playersback", x = 0, y = 0, image = "screens/players_board" },
         Text { name = "playerstitle", x = 20, y = 8, w = 460, h = 44, flags = 5, font = title,
             label = "playerstitle" },
-        Window { name = "playerlist", x = 0, y = 0, w = 500, h = 450, unpack(rows) },
+        Window { name = "playerlist", x = 0, y = 0, w = 500, h = 450, BeginGroup(), unpack(rows) },
         Window { name = "playeractions", x = 0, y = 440, w = 500, h = 120,
             Button { name = "newplayer", x = 20, y = 8, graphics = graphics, sound = click,
                 command = function() NewPlayerClicked() end,
@@ -207,7 +217,7 @@ MakeDialog {
             TextEdit { name = "nameentry", x = 92, y = 64, w = 236, h = 32, length = 20, font = body,
                 flags = kVAlignCenter, label = "#" },
             Text { name = "nameproblem", x = 20, y = 104, w = 380, h = 36, flags = 5, font = body, label = "#" },
-            Button { name = "nameok", x = 45, y = 150, graphics = graphics, sound = click,
+            Button { name = "nameok", x = 45, y = 150, graphics = graphics, default = true, sound = click,
                 command = function() NameOkClicked() end,
                 Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "ok" } },
             Button { name = "namecancel", x = 225, y = 150, graphics = graphics, sound = click,

@@ -4,8 +4,8 @@ local body = { "fonts/arial.mvec", 20, { 0.24, 0.16, 0.1, 1 } }
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
 local graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" }
 local click = "audio/sfx/click1.ogg"
-local pictures = { "screens/help1", "screens/help2", "screens/help3" }
-local texts = { "help1", "help2", "help3" }
+local pictures = { "screens/help1", "screens/help2", "screens/help3", "screens/help4" }
+local texts = { "help1", "help2", "help3", "help4" }
 local page = 1
 
 local function ShowHelpPage(n)

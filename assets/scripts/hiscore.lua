@@ -78,6 +78,7 @@ MakeDialog {
             Arrow("categoryleft", "left", 30, 36),
             Arrow("categoryright", "right", 354, 36),
             Group(rows),
+            Text { name = "noscores", x = 40, y = 150, w = 340, h = 120, flags = 5, font = panel, label = "hiscorenone" },
             Arrow("scrollup", "up", 160, 394),
             Arrow("scrolldown", "down", 224, 394),
         },

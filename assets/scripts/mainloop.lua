@@ -33,8 +33,21 @@ function RunStoryMode()
             return
         end
     end
+    -- A story that would not be saved is said before it starts.
+    local warning = StoryWarning and StoryWarning()
+    if warning then
+        DisplayDialog { 'scripts/ok.lua', title = 'storynotsaved', body = warning }
+    end
     local saved = SaveExists and SaveExists() and "yes" or "no"
     RunPlayScreen(saved)
+end
+
+-- Tells the player what became of their saved data (a save that failed, files that could not be
+-- read). The main loop calls it for each notice in turn, never while one shows.
+function ShowNotice(title, body)
+    gNoticeOpen = true
+    DisplayDialog { 'scripts/ok.lua', title = title, body = body }
+    gNoticeOpen = nil
 end
 
 -- A challenge: the shop reads the mode when it is built, so a challenge mode is set first; the

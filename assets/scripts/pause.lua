@@ -11,8 +11,11 @@ local body = { "fonts/arial.mvec", 18, { 0.24, 0.16, 0.1, 1 } }
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
 
 -- Over a game the player may also leave it: the play window saves and returns to the main menu
--- (a challenge's day ends first).
+-- (a challenge's day ends first). The game's music holds still while the dialog shows.
 local inGame = SendGameMessage ~= nil
+if inGame and PauseMusic then
+    PauseMusic()
+end
 local menuButton = inGame and Button { name = "quittomenu", x = 220, y = 150, sound = "audio/sfx/click1.ogg",
     graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
     command = function()
@@ -32,6 +35,9 @@ MakeDialog {
             command = function()
                 gPauseDepth = nil
                 CloseWindow()
+                if inGame and ResumeMusic then
+                    ResumeMusic()
+                end
             end,
             Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "resume" } },
         menuButton,

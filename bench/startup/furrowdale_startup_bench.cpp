@@ -1,6 +1,7 @@
 // Times the real game on the headless back end with the committed data: from starting the
 // process to the first presented frame that shows the title screen, as the median of 20 runs,
-// once with a fresh user folder and once with ten players in the registry and preferences.
+// once with a fresh user folder and once with ten players in the registry and preferences. A
+// run that never shows the title fails the bench (exit 1) and keeps its frames for a look.
 //
 //   build/release/bench/startup/bench_furrowdale_startup [runs]
 #include "engine/core/global_settings.h"
@@ -28,27 +29,44 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The title screen: sky blue at the top of the screen and the teal quit button on the board;
-// frames before it are black.
-bool ShowsTitle(const std::string& path) {
+using Picture = std::vector<png_byte>;
+
+// An 800 x 600 PNG as RGB bytes; empty when it is not one.
+Picture ReadRgb(const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
+        return {};
     image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (image.width != 800 || image.height != 600 ||
-        !png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+    Picture rgb(PNG_IMAGE_SIZE(image));
+    if (image.width != 800 || image.height != 600 || !png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    return rgb;
+}
+
+// The title screen is its own background picture with the menu drawn over it: at its first frame
+// the logo is still above the screen and the buttons have not popped in, and later they cover
+// a small part. Frames before it are black. Compared on a grid of every fourth pixel.
+bool ShowsTitle(const std::string& path, const Picture& background) {
+    const Picture frame = ReadRgb(path);
+    if (frame.empty() || frame.size() != background.size())
         return false;
-    auto near = [&](int x, int y, int r, int g, int b) {
-        const png_byte* p = &rgb[(size_t(y) * 800 + size_t(x)) * 3];
-        return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30;
-    };
-    return near(470, 15, 88, 172, 236) && near(120, 495, 47, 119, 123);
+    int same = 0, all = 0;
+    for (size_t y = 0; y < 600; y += 4)
+        for (size_t x = 0; x < 800; x += 4, ++all) {
+            const size_t at = (y * 800 + x) * 3;
+            bool near = true;
+            for (size_t c = 0; c < 3; ++c)
+                near = near && std::abs(int(frame[at + c]) - int(background[at + c])) < 24;
+            same += near;
+        }
+    return same * 10 >= all * 7;
 }
 
 // One run: milliseconds from the start of the process to the first title frame, -1 if none came.
-double TimeOneRun(const fs::path& data, const fs::path& captures) {
+double TimeOneRun(const fs::path& data, const fs::path& captures, const Picture& background) {
     fs::remove_all(captures);
     fs::create_directories(captures);
     const Clock::time_point start = Clock::now();
@@ -81,7 +99,7 @@ double TimeOneRun(const fs::path& data, const fs::path& captures) {
         if (!newestChecked && Clock::now() - lastAppeared > std::chrono::milliseconds(300)) {
             std::snprintf(name, sizeof name, "frame-%06zu.png", appeared.size());
             newestChecked = true;
-            if (ShowsTitle((captures / name).string()))
+            if (ShowsTitle((captures / name).string(), background))
                 break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -91,7 +109,7 @@ double TimeOneRun(const fs::path& data, const fs::path& captures) {
     for (size_t i = 0; i < appeared.size(); ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06zu.png", i + 1);
-        if (ShowsTitle((captures / name).string()))
+        if (ShowsTitle((captures / name).string(), background))
             return appeared[i];
     }
     return -1;
@@ -124,34 +142,55 @@ void AddTenPlayers(const fs::path& data) {
     ClearGlobalSettings();
 }
 
-void Report(const char* what, std::vector<double> times) {
+// Answers how many runs showed no title frame.
+size_t Report(const char* what, std::vector<double> times) {
     std::sort(times.begin(), times.end());
     const size_t failed = size_t(std::count(times.begin(), times.end(), -1.0));
     times.erase(times.begin(), times.begin() + long(failed));
     if (times.empty()) {
         std::printf("%-28s no run showed the title screen\n", what);
-        return;
+        return failed;
     }
     std::printf("%-28s median %6.1f ms   min %6.1f   max %6.1f   (%zu runs, %zu without a title frame)\n", what,
                 times[times.size() / 2], times.front(), times.back(), times.size(), failed);
+    return failed;
+}
+
+// Keeps a run's frames when it never showed the title, for a look.
+double Timed(const fs::path& data, const fs::path& root, const Picture& background, const std::string& name) {
+    const double ms = TimeOneRun(data, root / "captures", background);
+    if (ms < 0) {
+        fs::rename(root / "captures", root / name);
+        std::fprintf(stderr, "bench_furrowdale_startup: no title frame in %s\n", (root / name).c_str());
+    }
+    return ms;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const Picture background = ReadRgb(TW_TITLE_BACKGROUND);
+    if (background.empty()) {
+        std::fprintf(stderr, "bench_furrowdale_startup: cannot read the title's picture %s\n", TW_TITLE_BACKGROUND);
+        return 2;
+    }
     const fs::path root = fs::temp_directory_path() / ("tw_bench_furrowdale_" + std::to_string(getpid()));
     std::vector<double> fresh, tenPlayers;
     for (int i = 0; i < runs; ++i) {
         const fs::path data = root / ("fresh" + std::to_string(i));
-        fresh.push_back(TimeOneRun(data, root / "captures"));
+        fresh.push_back(Timed(data, root, background, "fresh-frames" + std::to_string(i)));
     }
     const fs::path players = root / "players";
     AddTenPlayers(players);
     for (int i = 0; i < runs; ++i)
-        tenPlayers.push_back(TimeOneRun(players, root / "captures"));
+        tenPlayers.push_back(Timed(players, root, background, "players-frames" + std::to_string(i)));
+    const size_t failed = Report("fresh user folder", fresh) + Report("ten players", tenPlayers);
+    if (failed > 0) {
+        std::fprintf(stderr, "bench_furrowdale_startup: %zu of %d runs never showed the title screen; their frames "
+                             "are kept under %s\n", failed, 2 * runs, root.c_str());
+        return 1;
+    }
     fs::remove_all(root);
-    Report("fresh user folder", fresh);
-    Report("ten players", tenPlayers);
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -120,6 +122,39 @@ bool ReadWholeFile(const TString& name, std::vector<uint8_t>* out, size_t limit,
         out->insert(out->end(), chunk, chunk + got);
     }
     return true;
+}
+
+TString DescribeReadFailure(const TString& name) {
+    TFile file;
+    if (file.Open(name, kFileRead))
+        return TString();
+    // The asset map lists files only: a folder or a file that vanished is looked for on disk.
+    TString path;
+    TPathTarget target;
+    if (ResolvePath(name, false, &target)) {
+        if (target.kind != TPathTarget::Kind::Disk)
+            return TString("cannot be opened");
+        path = target.path;
+    } else if (std::strncmp(name.CStr(), "::", 2) == 0) {
+        path = name.Substr(2);
+    } else if (name.Find(":") < 0) {
+        const TString lower = name.Lowered();
+        const bool prefixed = std::strncmp(lower.CStr(), "assets/", 7) == 0 || std::strncmp(lower.CStr(), "assets\\", 7) == 0;
+        path = GetAssetFolder() + "/" + (prefixed ? name.Substr(7) : name);
+    } else {
+        return TString("is missing");
+    }
+    struct stat info {};
+    if (stat(path.CStr(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TString("is missing")
+                                                   : TString::Format("cannot be read (%s)", std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        return TString("is a folder");
+    if (FILE* disk = std::fopen(path.CStr(), "rb")) {
+        std::fclose(disk);
+        return TString("cannot be opened");  // on disk, but not among the game's files (hidden)
+    }
+    return TString::Format("cannot be read (%s)", std::strerror(errno));
 }
 
 void FileClose(TFile* file) { delete file; }

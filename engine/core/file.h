@@ -35,6 +35,9 @@ private:
 TFile* FileOpen(const char* name, int mode);  // null when the name cannot be opened
 // The whole content of a file; false when it does not open, or (logged) holds more than `limit` bytes.
 bool ReadWholeFile(const TString& name, std::vector<uint8_t>* out, size_t limit = SIZE_MAX, int mode = kFileRead);
+// Why a name does not open for reading, for a log line that follows the name: "is missing",
+// "is a folder", "cannot be read (Permission denied)"; "" when it opens.
+TString DescribeReadFailure(const TString& name);
 void FileClose(TFile* file);
 int FileRead(TFile* file, void* buffer, int count);
 int FileWrite(TFile* file, const void* buffer, int count);

@@ -100,19 +100,29 @@ void LogPrintf(const char* format, ...) {
         return;
     }
     const std::string line = LocalTimeText() + ": " + message.CStr() + "\n";
+    // A full disk opens the file and takes the line into its buffer: only the flush and the
+    // close tell that nothing reached the disk.
+    bool written = true;
+    errno = 0;
     if (state.writePosition <= kWrapAt) {
         std::fseek(file, state.writePosition, SEEK_SET);
     } else {
         std::fseek(file, kWrapTo, SEEK_SET);
         state.writePosition = kWrapTo;
-        std::fputs(kWrapBanner, file);
+        written = std::fputs(kWrapBanner, file) >= 0;
     }
-    std::fputs(line.c_str(), file);
+    written = std::fputs(line.c_str(), file) >= 0 && written;
     const long position = std::ftell(file);
     if (position >= 0)
         state.writePosition = position;
-    std::fflush(file);
-    std::fclose(file);
+    written = std::fflush(file) == 0 && written;
+    int error = errno;
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+        if (error == 0)
+            error = errno != 0 ? errno : EIO;
+        ShowFailureOnce(state, "The log file " + state.path + " cannot be written (" + std::strerror(error) + ")");
+    }
 }
 
 TString GetLogPath() {

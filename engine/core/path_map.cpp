@@ -73,9 +73,19 @@ bool IsReadableAndWritable(const TString& path) { return access(path.CStr(), R_O
 
 void SetPathRoots(const TString& user, const TString& common, const TString& desktop) {
     PathState& state = State();
-    state.userFolder = WithoutTrailingSeparator(user);
-    state.commonFolder = WithoutTrailingSeparator(common);
-    state.desktopFolder = WithoutTrailingSeparator(desktop);
+    // Names translated under a root that moves would still lead into the old folder: they go.
+    auto move = [&state](TString& folder, const TString& to, const char* prefix) {
+        const TString now = WithoutTrailingSeparator(to);
+        if (now == folder)
+            return;
+        folder = now;
+        for (auto entry = state.map.lower_bound(TString(prefix));
+             entry != state.map.end() && StartsWith(entry->first, prefix);)
+            entry = state.map.erase(entry);
+    };
+    move(state.userFolder, user, "user:");
+    move(state.commonFolder, common, "common:");
+    move(state.desktopFolder, desktop, "desktop:");
 }
 
 TString GetUserFolder() { return State().userFolder; }

@@ -1,9 +1,12 @@
-// Temporary file, flushed to the disk, then renamed over the old one.
+// Temporary file, flushed to the disk, renamed over the old one, then the folder flushed so the
+// rename itself survives a power loss.
 #include "engine/core/safe_write.h"
 
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
+#include "engine/core/save_failures.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,16 +16,57 @@
 #include <filesystem>
 #include <string>
 
-bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool privateFile) {
+namespace {
+
+std::function<void(const char*, const std::string&)>& Observer() {
+    static std::function<void(const char*, const std::string&)> observer;
+    return observer;
+}
+
+void Step(const char* step, const std::string& path) {
+    if (Observer())
+        Observer()(step, path);
+}
+
+// A rename is an entry of the folder: only the folder's own flush makes it last.
+bool SyncFolder(const std::string& folder) {
+    Step("sync folder", folder);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
+}
+
+bool DiskPathOf(const TString& name, std::string* path) {
     TPathTarget target;
-    if (!ResolvePath(name, false, &target) || target.kind != TPathTarget::Kind::Disk) {
+    if (!ResolvePath(name, false, &target) || target.kind != TPathTarget::Kind::Disk)
+        return false;
+    *path = target.path.CStr();
+    return true;
+}
+
+}  // namespace
+
+void SetSaveStepObserver(std::function<void(const char* step, const std::string& path)> observer) {
+    Observer() = std::move(observer);
+}
+
+bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool privateFile, int* errorOut) {
+    std::string finalPath;
+    if (!DiskPathOf(name, &finalPath)) {
         LogPrintf("WriteFileReplacing: %s is not a disk file, nothing written", name.CStr());
+        if (errorOut)
+            *errorOut = EINVAL;
         return false;
     }
-    const std::string finalPath = target.path.CStr();
     const std::string tempPath = finalPath + ".tmp";
+    const std::string folder = std::filesystem::path(finalPath).parent_path().string();
     std::error_code folderError;
-    std::filesystem::create_directories(std::filesystem::path(finalPath).parent_path(), folderError);
+    std::filesystem::create_directories(folder, folderError);
     bool ok = false;
     int error = 0;
     auto note = [&error](bool step) {
@@ -32,19 +76,58 @@ bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool
     };
     errno = 0;
     if (FILE* file = std::fopen(tempPath.c_str(), "wb")) {
+        Step("write", tempPath);
         ok = note(!privateFile || fchmod(fileno(file), S_IRUSR | S_IWUSR) == 0);
         ok = note(size == 0 || std::fwrite(data, 1, size, file) == size) && ok;
         ok = note(std::fflush(file) == 0) && ok;
+        Step("sync file", tempPath);
         ok = note(fsync(fileno(file)) == 0) && ok;
         ok = note(std::fclose(file) == 0) && ok;
-        ok = ok && note(std::rename(tempPath.c_str(), finalPath.c_str()) == 0);
+        if (ok) {
+            Step("rename", finalPath);
+            ok = note(std::rename(tempPath.c_str(), finalPath.c_str()) == 0);
+        }
         if (!ok)
             std::remove(tempPath.c_str());
+        // The new file is in place; a folder that cannot be flushed only loses the power-loss
+        // guarantee, which is logged but is no failed save.
+        else if (!SyncFolder(folder))
+            LogPrintf("WriteFileReplacing: the folder of %s could not be flushed (%s)", name.CStr(),
+                      std::strerror(errno));
     } else {
         note(false);
     }
-    if (!ok)
+    if (!ok) {
         LogPrintf("WriteFileReplacing: writing %s failed (%s), the previous file is kept", name.CStr(),
                   std::strerror(error));
+        NoteSaveFailure(name, error);
+    }
+    if (errorOut)
+        *errorOut = ok ? 0 : error;
     return ok;
+}
+
+bool KeepDamagedFileAside(const TString& name) {
+    std::string path;
+    if (!DiskPathOf(name, &path))
+        return true;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(info.st_mode)) {
+        LogPrintf("KeepDamagedFileAside: %s is no plain file; it is left in place", name.CStr());
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
+        return false;
+    }
+    const std::string kept = path + ".bad";
+    if (std::rename(path.c_str(), kept.c_str()) != 0) {
+        const int error = errno;
+        LogPrintf("KeepDamagedFileAside: %s could not be kept as %s.bad (%s)", name.CStr(), name.CStr(),
+                  std::strerror(error));
+        errno = error;
+        return false;
+    }
+    SyncFolder(std::filesystem::path(path).parent_path().string());
+    LogPrintf("KeepDamagedFileAside: %s was damaged; it is kept as %s.bad", name.CStr(), name.CStr());
+    return true;
 }

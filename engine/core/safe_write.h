@@ -1,12 +1,27 @@
-// Writes a player's file through a temporary file renamed over the old one, so a crash or a
-// full disk never costs the previous content.
+// Writes a player's file through a temporary file renamed over the old one, so a crash, a power
+// loss or a full disk never costs the previous content.
 #pragma once
 #include "engine/core/string.h"
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 // Replaces the file behind a virtual name ("user:", "common:", "desktop:") with size bytes.
 // Only a disk file is written: a name served by a memory block or a pack entry is refused.
-// On failure the old file stays, a log line names the file, and the answer is false. A
-// private file can be read and written by its owner only.
-bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool privateFile = false);
+// On failure the old file stays, a log line names the file, the failure is noted for the
+// player and standard error (save_failures.h), error (when given) holds its errno, and the
+// answer is false. A private file can be read and written by its owner only.
+bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool privateFile = false,
+                        int* error = nullptr);
+
+// Moves a damaged file aside to "<name>.bad" (replacing an older one) so that what it held can
+// still be recovered once a new file takes its name. Only a plain file is moved. True when the
+// name is free afterwards (moved, or nothing was there); false, with a log line, when something
+// that is no plain file, or a file that could not be moved, stands in its place (errno then
+// says why: EISDIR for a folder).
+bool KeepDamagedFileAside(const TString& name);
+
+// Tests watch the system calls of a save: "write", "sync file", "rename" and "sync folder",
+// each with the path it acts on. Null stops watching.
+void SetSaveStepObserver(std::function<void(const char* step, const std::string& path)> observer);

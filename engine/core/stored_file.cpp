@@ -13,10 +13,11 @@
 
 namespace {
 
-TStoredFile Unreadable(const TString& reason) {
+TStoredFile Unreadable(const TString& reason, int error) {
     TStoredFile file;
     file.state = TStoredFileState::Unreadable;
     file.reason = reason;
+    file.error = error;
     return file;
 }
 
@@ -34,18 +35,21 @@ TStoredFile ReadStoredFile(const TString& name, size_t maxBytes) {
         return result;
     }
     const int fd = open(target.path.CStr(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? result : Unreadable(std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        return error == ENOENT ? result : Unreadable(std::strerror(error), error);
+    }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const bool folder = S_ISDIR(info.st_mode);
         close(fd);
-        return Unreadable(folder ? "a folder is in its place" : "it is not a plain file");
+        return Unreadable(folder ? "a folder is in its place" : "it is not a plain file", folder ? EISDIR : EINVAL);
     }
     if (uint64_t(info.st_size) > maxBytes) {
         close(fd);
         return Unreadable(TString::Format("it holds %lld bytes, more than the %zu it can hold", (long long)info.st_size,
-                                          maxBytes));
+                                          maxBytes),
+                          EFBIG);
     }
     result.bytes.reserve(size_t(info.st_size));
     // The size is only a hint: a file that grows meanwhile is still held to the limit.
@@ -57,13 +61,13 @@ TStoredFile ReadStoredFile(const TString& name, size_t maxBytes) {
         if (got < 0) {
             const int error = errno;
             close(fd);
-            return Unreadable(std::strerror(error));
+            return Unreadable(std::strerror(error), error);
         }
         if (got == 0)
             break;
         if (result.bytes.size() + size_t(got) > maxBytes) {
             close(fd);
-            return Unreadable(TString::Format("it holds more than the %zu bytes it can hold", maxBytes));
+            return Unreadable(TString::Format("it holds more than the %zu bytes it can hold", maxBytes), EFBIG);
         }
         result.bytes.insert(result.bytes.end(), chunk, chunk + got);
     }

@@ -13,6 +13,7 @@ struct TStoredFile {
     TStoredFileState state = TStoredFileState::Missing;
     std::vector<uint8_t> bytes;
     TString reason;  // why a file that is there could not be read
+    int error = 0;   // and as an errno: EISDIR for a folder, EFBIG for a file too large
 };
 
 // Reads the file behind a virtual name ("user:", "common:") whole. A file larger than maxBytes,

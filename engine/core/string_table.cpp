@@ -50,18 +50,24 @@ TStringTable::TStringTable() = default;
 TStringTable::~TStringTable() = default;
 
 bool TStringTable::ReadData(const char* data, size_t size) {
+    int rows = 0;
+    return ReadData(data, size, &rows);
+}
+
+bool TStringTable::ReadData(const char* data, size_t size, int* rows) {
     if (IsZxmlBlock(data, size)) {
         std::vector<char> plain;
         if (!UnpackZxml(data, size, plain, "TStringTable::ReadFile"))
             return false;
-        ReadRows(plain.data(), plain.size());
+        *rows = ReadRows(plain.data(), plain.size());
         return true;
     }
-    ReadRows(data, size);
+    *rows = ReadRows(data, size);
     return true;
 }
 
-void TStringTable::ReadRows(const char* data, size_t size) {
+int TStringTable::ReadRows(const char* data, size_t size) {
+    int rows = 0;
     const std::string_view text(data, size);
     size_t row = text.find("<Row");
     while (row != std::string_view::npos) {
@@ -74,9 +80,11 @@ void TStringTable::ReadRows(const char* data, size_t size) {
             size_t unused = 0;
             ReadCell(text, next, rowEnd, &value, &unused);
             mEntries[label] = value;
+            ++rows;
         }
         row = rowEnd < text.size() ? rowEnd : std::string_view::npos;
     }
+    return rows;
 }
 
 TString TStringTable::FormatString(const TString& label, unsigned count, const TString* arguments) const {
@@ -168,7 +176,17 @@ bool TStringTable::Load(const TString& file) {
 
 bool TStringTable::ReadFile(const TString& file) {
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(file, &data, kZxmlMaxPlainLength))
+    if (!ReadWholeFile(file, &data, kZxmlMaxPlainLength)) {
+        // Its texts would each show as "#####", every one logged without the file's name.
+        const TString why = DescribeReadFailure(file);
+        if (!why.IsEmpty())
+            LogPrintf("TStringTable::ReadFile: %s %s", file.CStr(), why.CStr());
         return false;
-    return ReadData(reinterpret_cast<const char*>(data.data()), data.size());
+    }
+    int rows = 0;
+    if (!ReadData(reinterpret_cast<const char*>(data.data()), data.size(), &rows))
+        return false;
+    if (rows == 0)
+        LogPrintf("TStringTable::ReadFile: %s %s", file.CStr(), data.empty() ? "is empty" : "holds no strings");
+    return true;
 }

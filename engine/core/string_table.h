@@ -14,7 +14,8 @@ public:
 
     // Clears the table, then reads the file.
     bool Load(const TString& file);
-    // Adds the rows of one file (plain or "ZXML"); false when it cannot be opened or read.
+    // Adds the rows of one file (plain or "ZXML"); false when it cannot be opened or read. A
+    // file that cannot be read, or holds no strings, is logged with the reason.
     bool ReadFile(const TString& file);
     // Adds the rows of a file's contents already in memory.
     bool ReadData(const char* data, size_t size);
@@ -32,7 +33,8 @@ public:
     void GetFlashVariables(std::vector<TString>& labels) const;
 
 private:
-    void ReadRows(const char* text, size_t size);
+    int ReadRows(const char* text, size_t size);  // answers the rows that gave an entry
+    bool ReadData(const char* data, size_t size, int* rows);
 
     std::map<TString, TString> mEntries;
 };

@@ -1,6 +1,7 @@
 // "common:display.xml": the remembered low-memory video setting.
 #include "engine/graphics/display_settings.h"
 #include "engine/core/file.h"
+#include "engine/core/safe_write.h"
 #include "engine/core/xml_node.h"
 
 namespace {
@@ -28,10 +29,6 @@ bool WriteLowMemoryVideoSetting() {
     TXmlNode settings("Settings");
     settings.SetAttribute("LowMemoryVideo", "1");
     const TString text = settings.ToString();
-    TFile* file = FileOpen(kDisplaySettingsFile, kFileWriteText);
-    if (!file)
-        return false;
-    const bool written = FileWrite(file, text.CStr(), text.Length()) == text.Length();
-    FileClose(file);
-    return written;
+    // Through a temporary file: a crash mid-write must not leave a cut file that reads as no setting.
+    return WriteFileReplacing(kDisplaySettingsFile, text.CStr(), size_t(text.Length()));
 }

@@ -58,11 +58,17 @@ public:
 
 }  // namespace
 
-TMouseCursor::TMouseCursor(TDXContext* context, TDisplayHost* host) : mContext(context), mHost(host) {}
+TMouseCursor::TMouseCursor(TDXContext* context, TDisplayHost* host) : mContext(context), mHost(host) {
+    // A capture between frames reads the front surface the cursor thread draws on.
+    tw::platform::DisplaySystem::Get().SetFrontGuard(&mMutex);
+}
 
 TDisplayHost& TMouseCursor::Host() { return mHost ? *mHost : GetDisplayHost(); }
 
 TMouseCursor::~TMouseCursor() {
+    tw::platform::DisplaySystem& display = tw::platform::DisplaySystem::Get();
+    if (display.GetFrontGuard() == &mMutex)
+        display.SetFrontGuard(nullptr);
     // The restore list owns the listener: detached, it removes itself on its next run.
     for (MouseTextureListener* listener : Listeners())
         if (listener->mCursor == this)

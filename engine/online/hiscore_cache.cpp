@@ -147,6 +147,13 @@ bool TQmHiscores::SaveCache() {
     if (bytes.empty() || sealedSum.size() != kBlock)
         return false;
     bytes.insert(bytes.end(), sealedSum.begin(), sealedSum.end());
+    // A cache that failed its check may still hold scores someone can recover: it goes aside
+    // first, and if it cannot, it is not written over.
+    if (c.cacheDamaged) {
+        if (!KeepDamagedFileAside(kCacheFile))
+            return false;
+        c.cacheDamaged = false;
+    }
     return WriteFileReplacing(kCacheFile, bytes.data(), bytes.size(), true);
 }
 
@@ -154,6 +161,7 @@ void TQmHiscores::LoadCache() {
     THiscoreClient& c = *mClient;
     const TStoredFile stored = ReadStoredFile(kCacheFile, kMaxCacheBytes);
     c.cacheHeld = false;
+    c.cacheDamaged = false;
     if (stored.state == TStoredFileState::Unreadable) {
         // It may hold scores intact: a new score must not replace them with just itself.
         c.cacheHeld = true;
@@ -166,6 +174,8 @@ void TQmHiscores::LoadCache() {
     const std::vector<uint8_t>& bytes = stored.bytes;
     const int size = int(bytes.size());
     if (size <= kBlock) {
+        // An empty file holds nothing to keep.
+        c.cacheDamaged = size > 0;
         LogPrintf("HiScores: %s is too short (%d bytes); ignoring saved score data.", kCacheFile, size);
         return;
     }
@@ -179,6 +189,7 @@ void TQmHiscores::LoadCache() {
     if (check.size() < 4 || !terminated ||
         (uint32_t(check[0]) | uint32_t(check[1]) << 8 | uint32_t(check[2]) << 16 | uint32_t(check[3]) << 24) != sum) {
         LogPrintf("HiScores: Checksum did not match! Ignoring saved score data.\n");
+        c.cacheDamaged = true;
         return;
     }
 

@@ -39,6 +39,7 @@ struct THiscoreClient {
     TCipher cipher;
     TString defaultError;
     bool saveEnabled;
-    bool cacheHeld = false;  // the cache is there but could not be read: never saved over
+    bool cacheHeld = false;     // the cache is there but could not be read: never saved over
+    bool cacheDamaged = false;  // the cache failed its check: kept as ".bad" before the next save
     std::unique_ptr<TLocalScoreServer> localServer;
 };

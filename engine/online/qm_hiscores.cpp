@@ -325,10 +325,15 @@ int TQmHiscores::Poll(char* message, int size, bool* scoreFlag) {
         CopyText(c.defaultError.IsEmpty() ? connection : c.defaultError, message, size);
         return kHiscorePollFailed;
     }
-    const char* contents = c.localServer ? c.localServer->GetContents() : c.http.GetData();
+    return ReadAnswer(c.requestKind, c.localServer ? c.localServer->GetContents() : c.http.GetData(), message, size,
+                      scoreFlag);
+}
+
+int TQmHiscores::ReadAnswer(int requestKind, const char* contents, char* message, int size, bool* scoreFlag) {
+    THiscoreClient& c = *mClient;
     c.responseText = contents ? contents : "";
 
-    switch (c.requestKind) {
+    switch (requestKind) {
     case kHiscoreScores:
         if (ReadScores())
             return kHiscorePollDone;

@@ -35,6 +35,9 @@ public:
     bool SubmitScore(const char* name, const char* password, bool remember);
     // 1 running, 0 done, 2 failed with a message for the player in the buffer.
     int Poll(char* message, int size, bool* scoreFlag);
+    // What Poll does with an answer that has arrived, for a request of the given kind (the
+    // client's request kinds): 0 done, 2 failed with a message for the player in the buffer.
+    int ReadAnswer(int requestKind, const char* contents, char* message, int size, bool* scoreFlag);
 
     int GetTableCount() const;
     bool GetTableName(int index, char* buffer, int size) const;

@@ -91,7 +91,8 @@ static int str_rep(lua_State* L) {
         return 1;
     }
     luaL_buffinit(L, &b);
-    while (n-- > 0)
+    // Copies of an empty string add nothing, however many are asked for.
+    for (; n > 0 && l > 0; n--)
         luaL_addlstring(&b, s, l);
     luaL_pushresult(&b);
     return 1;

@@ -8,6 +8,7 @@
 #include "engine/script/lobject.h"
 #include "engine/script/lstate.h"
 
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -56,6 +57,81 @@ static int luaB_setn(lua_State* L) {
     return 0;
 }
 
+// A size or position one past the int range wraps to the other end, as the stock library's int
+// arithmetic does: one past a size of 2147483647 is -2147483648.
+static int wrapint(long long n) { return static_cast<int>(static_cast<unsigned>(n)); }
+
+// Above this many moves, a shift moves only the slots that hold values: a position far outside
+// the table must not cost a step for every integer in between.
+constexpr long long kSparseShift = 4096;
+
+// Whether t[k] was nil before the shift, from the table of old values on the stack top.
+static bool wasempty(lua_State* L, long long k) {
+    lua_rawgeti(L, -1, int(k));
+    const bool empty = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return empty;
+}
+
+// t[k + step] = t[k] for every k in first..last (step 1 or -1), as if done one slot at a time
+// from the end the values move towards. Every key involved lies in the int range.
+static void shiftslots(lua_State* L, long long first, long long last, int step) {
+    if (first > last)
+        return;
+    const long long count = last - first + 1;
+    if (count <= kSparseShift) {
+        for (long long done = 0; done < count; done++) {
+            const long long k = step > 0 ? last - done : first + done;
+            // the rest of the shift in one move once it stays inside the array part
+            const int rest = int(count - done);
+            if (step > 0 ? luaA_rawmoveslots(L, 1, int(first), int(first + 1), rest)
+                         : luaA_rawmoveslots(L, 1, int(k), int(k - 1), rest))
+                return;
+            lua_rawgeti(L, 1, int(k));
+            lua_rawseti(L, 1, int(k + step));
+        }
+        return;
+    }
+    if (count <= INT_MAX && luaA_rawmoveslots(L, 1, int(first), int(first + step), int(count)))
+        return;
+    // The old values of the keys that move and of the keys they move onto, in a table of their own.
+    const long long low = step > 0 ? first : first - 1, high = step > 0 ? last + 1 : last;
+    lua_newtable(L);
+    const int old = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, 1)) {
+        const lua_Number key = lua_type(L, -2) == LUA_TNUMBER ? lua_tonumber(L, -2) : 0.5;
+        if (key >= static_cast<lua_Number>(low) && key <= static_cast<lua_Number>(high) &&
+            key == static_cast<lua_Number>(static_cast<long long>(key))) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, old);  // old[key] = value; the key stays for lua_next
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    // Only keys that held a value before can change: each gets the old value of k - step, or
+    // nil when none moves onto it, and passes its own value on to k + step.
+    lua_pushnil(L);
+    while (lua_next(L, old)) {
+        lua_pop(L, 1);
+        const long long k = static_cast<long long>(lua_tonumber(L, -1));
+        lua_pushvalue(L, old);
+        if (k >= first && k <= last) {
+            lua_rawgeti(L, -1, int(k));
+            lua_rawseti(L, 1, int(k + step));
+        }
+        const long long from = k - step;
+        const bool written = k >= first + step && k <= last + step;
+        if (written && (from < first || from > last || wasempty(L, from))) {
+            lua_pushnil(L);
+            lua_rawseti(L, 1, int(k));
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 static int luaB_tinsert(lua_State* L) {
     int v = lua_gettop(L);
     if (v == 2 && lua_type(L, 1) == LUA_TTABLE) {  // an append to a table whose size is kept
@@ -66,7 +142,7 @@ static int luaB_tinsert(lua_State* L) {
             return 0;
         }
     }
-    int n = aux_getn(L, 1) + 1;
+    int n = wrapint(static_cast<long long>(aux_getn(L, 1)) + 1);
     int pos;
     if (v == 2) {
         pos = n;  // append
@@ -77,13 +153,7 @@ static int luaB_tinsert(lua_State* L) {
         v = 3;
     }
     luaL_setn(L, 1, n);
-    while (--n >= pos) {
-        // the rest of the shift in one move once it stays inside the array part
-        if (luaA_rawmoveslots(L, 1, pos, pos + 1, n - pos + 1))
-            break;
-        lua_rawgeti(L, 1, n);
-        lua_rawseti(L, 1, n + 1);
-    }
+    shiftslots(L, pos, static_cast<long long>(n) - 1, 1);
     lua_pushvalue(L, v);
     lua_rawseti(L, 1, pos);
     return 0;
@@ -96,12 +166,7 @@ static int luaB_tremove(lua_State* L) {
         return 0;  // empty
     luaL_setn(L, 1, n - 1);
     lua_rawgeti(L, 1, pos);  // the result
-    for (; pos < n; pos++) {
-        if (luaA_rawmoveslots(L, 1, pos + 1, pos, n - pos))
-            break;
-        lua_rawgeti(L, 1, pos + 1);
-        lua_rawseti(L, 1, pos);
-    }
+    shiftslots(L, static_cast<long long>(pos) + 1, n, -1);
     lua_pushnil(L);
     lua_rawseti(L, 1, n);
     return 1;

@@ -127,6 +127,18 @@ static_assert(sizeof(TObject) == 16 && POS_B >= 4 && POS_C >= 4, "operands scale
 #define CARRY_SET(reg, v) ((void)(v))
 #define CARRY_HOLDS(reg, o, v) false
 #endif
+#if defined(TW_LUA_CARRY_REGS)
+// x + y keeping x's NaN when both are NaN, as the slot's own add does: x86 answers with the NaN of
+// the first operand, and gcc may swap the operands of an add it sees as commutative (it did, with
+// the carried register on the right). The sign of a NaN shows in print.
+static inline lua_Number acc_add(lua_Number x, lua_Number y) {
+    asm("addsd %1, %0" : "+x"(x) : "xm"(y));
+    return x;
+}
+#else
+static inline lua_Number acc_add(lua_Number x, lua_Number y) { return x + y; }
+#endif
+static inline lua_Number acc_sub(lua_Number x, lua_Number y) { return x - y; }
 #define ACC_REG "xmm15"
 #define FOR_REG "xmm14"
 
@@ -140,12 +152,12 @@ static_assert(sizeof(TObject) == 16 && POS_B >= 4 && POS_C >= 4, "operands scale
         if (ttisnumber(ra) && ttisnumber(rc)) [[likely]] { \
             lua_Number acc;                                \
             if (CARRY_HOLDS(ACC_REG, ra, acc)) {           \
-                acc = acc op nvalue(rc);                   \
+                acc = op(acc, nvalue(rc));                 \
                 chgnvalue(ra, acc); /* a number already */ \
                 CARRY_SET(ACC_REG, acc);                   \
                 vmbreak;                                   \
             }                                              \
-            acc = nvalue(ra) op nvalue(rc);                \
+            acc = op(nvalue(ra), nvalue(rc));              \
             chgnvalue(ra, acc);                            \
             CARRY_SET(ACC_REG, acc);                       \
             vmbreak;                                       \
@@ -544,7 +556,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_ADD) {
             TObject* rc = RKC(i);
             if (isaccumulator(i, ra, base))
-                accumulate(+, TM_ADD);
+                accumulate(acc_add, TM_ADD);
             TObject* rb = RKB(i);
             if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) + nvalue(rc));
@@ -556,7 +568,7 @@ newframe:  // entry point for a fresh or resumed Lua frame
         vmcase(OP_SUB) {
             TObject* rc = RKC(i);
             if (isaccumulator(i, ra, base))
-                accumulate(-, TM_SUB);
+                accumulate(acc_sub, TM_SUB);
             TObject* rb = RKB(i);
             if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
                 setnvalue(ra, nvalue(rb) - nvalue(rc));

@@ -47,15 +47,18 @@ const char kGetClosureText[] =
 // The registry key that keeps a deferred closure alive while it is handed over.
 char gDeferredClosureKey;
 
-int Alert(lua_State* L) {
-    LogPrintf("Lua error: %s", LuaToString(L, 1).CStr());
-    return 0;
-}
-
 // Debug output has no sink.
 void DebugOut(TString text) { (void)text; }
 
 }  // namespace
+
+int TScript::Alert(lua_State* L) {
+    const TString message = LuaToString(L, 1);
+    LogPrintf("Lua error: %s", message.CStr());
+    if (TScript* script = FromState(L))
+        script->mLastError = message;
+    return 0;
+}
 
 TScript::TScript(lua_State* state) : mState(state != nullptr ? state : lua_open()) {
     Cancel();
@@ -213,8 +216,10 @@ int TScript::RunFunction(int nargs, int nresults) {
     if (!IsSuspended() && nresults == 1 && lua_isfunction(mState, -1)) {
         if (!IsScheduled())
             Schedule(0, true, true, false);
-        if (lua_resume(mState, 0) != 0)
-            LogPrintf("lua_resume error: %s", LuaToString(mState, -1).CStr());
+        if (lua_resume(mState, 0) != 0) {
+            mLastError = LuaToString(mState, -1);
+            LogPrintf("lua_resume error: %s", mLastError.CStr());
+        }
     }
     return 0;
 }
@@ -223,7 +228,8 @@ int TScript::Resume(int nargs) {
     ReleasePending();
     const int status = lua_resume(mState, nargs);
     if (status != 0) {
-        LogPrintf("lua_resume ERROR: %s", LuaToString(mState, -1).CStr());
+        mLastError = LuaToString(mState, -1);
+        LogPrintf("lua_resume ERROR: %s", mLastError.CStr());
         lua_pop(mState, 1);
     }
     return status;

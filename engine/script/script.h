@@ -30,6 +30,9 @@ public:
     // False, with nothing run, where the global is no function.
     bool CallGlobal(const char* name, double argument);
     bool DoLuaFile(const TString& name);  // true when it ran without error; a missing file logs nothing
+    // The last error reported through _ALERT or a failed resume; "" when none since the clear.
+    const TString& GetLastError() const { return mLastError; }
+    void ClearLastError() { mLastError = TString(); }
     // Calls the function below the nargs arguments on top; results stay for the caller. A
     // function returned as the one result starts as the coroutine body. 0 or the error code.
     int RunFunction(int nargs, int nresults);
@@ -62,6 +65,10 @@ private:
     // Pushes the global _ALERT and moves it to `index`; answers that index.
     int InsertErrorHandler(int index);
 
+    // _ALERT: logs its argument and keeps it as the last error.
+    static int Alert(lua_State* L);
+
     lua_State* mState = nullptr;
     std::vector<std::unique_ptr<TLuaObjectWrapper>> mPendingRelease;
+    TString mLastError;
 };

@@ -272,6 +272,11 @@ size_t TSoundManager::GetStreamCount() {
     return mStreams.size();
 }
 
+size_t TSoundManager::GetRetiredCount() {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mRetired.size();
+}
+
 void TSoundManager::ThreadProc() {
     while (!mStop) {
         RunDecodes();

@@ -82,6 +82,8 @@ public:
     tw::platform::SoundDevice* GetDevice() const { return mDevice.get(); }
     const TSoundTimeSource* GetTimeSource() const { return &mTimeSource; }
     size_t GetStreamCount();
+    // Finished streams still waiting for the main thread's notification pass to free them.
+    size_t GetRetiredCount();
 
 private:
     void ThreadProc();

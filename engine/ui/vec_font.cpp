@@ -23,16 +23,30 @@ constexpr float kGlyphUnitsPerFontUnit = 128.0f;
 
 }  // namespace
 
-bool TVecFont::Load(std::vector<uint8_t> image) {
+bool TVecFont::Load(std::vector<uint8_t> image, const char** why) {
     mImage = std::move(image);
     mCodes.clear();
     mFitScales.clear();
     mAscent = mDescent = 0.0f;
-    if (mImage.size() < size_t(kVecFontHeaderSize) || std::memcmp(mImage.data(), "MVC4", 4) != 0)
+    mLostOutlines = 0;
+    const char* ignored = nullptr;
+    const char*& reason = why ? *why : ignored;
+    reason = nullptr;
+    if (mImage.empty()) {
+        reason = "is empty";
         return false;
+    }
+    if (mImage.size() < size_t(kVecFontHeaderSize) || std::memcmp(mImage.data(), "MVC4", 4) != 0) {
+        reason = "is not a vector font (no \"MVC4\" header)";
+        return false;
+    }
     const int count = mImage[4] | mImage[5] << 8;
+    if (count == 0) {
+        reason = "holds no glyphs";
+        return false;
+    }
     if (size_t(kVecFontHeaderSize) + size_t(count) * kVecFontRecordSize > mImage.size()) {
-        LogPrintf("TVecFont::Load: %d glyph records do not fit in %d bytes", count, int(mImage.size()));
+        reason = "is cut short inside its glyph records";
         return false;
     }
     mCodes.resize(count);
@@ -40,10 +54,12 @@ bool TVecFont::Load(std::vector<uint8_t> image) {
         mCodes[i] = ReadU32(&mImage[kVecFontHeaderSize + i * kVecFontRecordSize]);
     if (!std::is_sorted(mCodes.begin(), mCodes.end())) {
         // Look-up bisects the codes, so an unsorted table would hide glyphs at random.
-        LogPrintf("TVecFont::Load: glyph records are not sorted by code point");
+        reason = "has glyph records out of code point order";
         mCodes.clear();
         return false;
     }
+    for (int i = 0; i < count; ++i)
+        mLostOutlines += GlyphOutline(i) == nullptr;
 
     const int w = FindGlyph(kCodeW);
     mAscent = w >= 0 ? -GlyphTop(w) : 0.0f;
@@ -94,24 +110,38 @@ float TVecFont::Margin(bool top) const {
     return (mAscent + mDescent) * (top ? kTopMargin : kBottomMargin) / ContentFraction();
 }
 
+namespace {
+
+// Loads a font file into `font`; false, with nothing logged, when the file does not open, and
+// false with a line naming the file when it is damaged.
+bool LoadFontFile(TVecFont& font, const TString& name) {
+    TFile file;
+    if (!file.Open(name, kFileRead))
+        return false;
+    std::vector<uint8_t> image(size_t(std::max(file.GetSize(), 0)));
+    const char* why = nullptr;
+    if (!image.empty() && file.Read(image.data(), int(image.size())) != int(image.size()))
+        why = "cannot be read whole";
+    else if (font.Load(std::move(image), &why) && font.LostOutlineCount() > 0)
+        LogPrintf("TFontCache::Find: %s is damaged: %d of %d glyphs have no outline in the file", name.CStr(),
+                  font.LostOutlineCount(), font.GlyphCount());
+    if (why)
+        LogPrintf("TFontCache::Find: %s %s; another font stands in", name.CStr(), why);
+    return why == nullptr;
+}
+
+}  // namespace
+
 TVecFont* TFontCache::Find(const TString& name) {
     const auto found = mFonts.find(name);
     if (found != mFonts.end())
         return found->second.get();
 
-    std::vector<uint8_t> image;
-    if (!(name == TString("__DEFAULT"))) {
-        TFile file;
-        if (file.Open(name, kFileRead) || file.Open("fonts/default.mvec", kFileRead)) {
-            image.resize(size_t(std::max(file.GetSize(), 0)));
-            if (!image.empty() && file.Read(image.data(), int(image.size())) != int(image.size()))
-                image.clear();
-        }
-    }
-    if (image.empty())
-        image = BuiltInFontImage();
     auto font = std::make_unique<TVecFont>();
-    font->Load(std::move(image));
+    const bool loaded =
+        !(name == TString("__DEFAULT")) && (LoadFontFile(*font, name) || LoadFontFile(*font, "fonts/default.mvec"));
+    if (!loaded)
+        font->Load(BuiltInFontImage());
     TVecFont* answer = font.get();
     mFonts[name] = std::move(font);
     return answer;

@@ -31,8 +31,10 @@ struct TOutline {
 class TVecFont {
 public:
     // Takes the image over. A null image, one that is not "MVC4" or one too short for its glyph
-    // records leaves a font without glyphs; answers whether glyphs were loaded.
-    bool Load(std::vector<uint8_t> image);
+    // records leaves a font without glyphs; answers whether glyphs were loaded, and why not.
+    bool Load(std::vector<uint8_t> image, const char** why = nullptr);
+    // Glyphs whose outline starts outside the file (a file cut short): they draw nothing.
+    int LostOutlineCount() const { return mLostOutlines; }
 
     int GlyphCount() const { return static_cast<int>(mCodes.size()); }
     int FindGlyph(uint32_t code) const;            // -1 when missing
@@ -64,6 +66,7 @@ private:
     std::vector<float> mFitScales;
     float mAscent = 0.0f;
     float mDescent = 0.0f;
+    int mLostOutlines = 0;
 };
 
 // The bytes of the font the engine carries, for "__DEFAULT" and when no font file opens.
@@ -71,8 +74,8 @@ const std::vector<uint8_t>& BuiltInFontImage();
 
 class TFontCache {
 public:
-    // Loads on first use; a missing file is replaced by "fonts/default.mvec", then by the built-in
-    // font. The answer lives until Clear.
+    // Loads on first use; a missing or damaged file is replaced by "fonts/default.mvec", then by
+    // the built-in font (a damaged one is logged). The answer lives until Clear.
     TVecFont* Find(const TString& name);
     void Clear() { mFonts.clear(); }
     int Count() const { return static_cast<int>(mFonts.size()); }

@@ -56,6 +56,7 @@ gMessageQueue = {}
 gDialogTable = {}
 gCurID = 100
 gBeginGroup = 0
+_CloseRequests = 0
 
 -- Milliseconds since an earlier GetTimer value; the timer wraps at 2^32.
 local function ElapsedSince(started)
@@ -299,13 +300,43 @@ local function LoadScreenScript(caller, script)
     return chunk
 end
 
+-- Runs a screen script that was read. An error in it is logged with the script's name and
+-- answers false, so it does not end the waiting screen's coroutine with it. (A screen script
+-- builds windows; it cannot wait while it is read.)
+local function RunScreenScript(caller, script, chunk)
+    local ok, problem = pcall(chunk)
+    if not ok then
+        _ALERT(caller .. ": " .. tostring(script) .. " failed: " .. tostring(problem))
+    end
+    return ok
+end
+
+-- Builds a dialog in the modal just pushed. One whose script failed, or that built no window
+-- (and did not close itself), could never be closed: it is popped again, and false lets the
+-- screen below go on.
+local function BuildDialog(caller, script, chunk, id)
+    local closes = _CloseRequests
+    if not RunScreenScript(caller, script, chunk) then
+        PopModal(id)
+        return false
+    end
+    if _CountModalWindows(id) == 0 and _CloseRequests == closes then
+        _ALERT(caller .. ": " .. tostring(script) .. " built no window")
+        PopModal(id)
+        return false
+    end
+    return true
+end
+
 function DoModal(script)
     local chunk = LoadScreenScript("DoModal", script)
     if not chunk then
         return nil
     end
     local id = PushModal(script)
-    chunk()
+    if not BuildDialog("DoModal", script, chunk, id) then
+        return nil
+    end
     DoFitToChildren()
     WaitForCloseMessage(id)
     local value = gReturnValue
@@ -325,17 +356,24 @@ function DisplayDialog(t)
     end
     local id = PushModal(script)
     gDialogTable = t
-    chunk()
+    if not BuildDialog("DisplayDialog", script, chunk, id) then
+        return nil
+    end
     WaitForCloseMessage(id)
     local value = gReturnValue
     gReturnValue = nil
     return value
 end
 
+-- The screen's modal stays and waits even when its script cannot be read or fails: the loop
+-- that opens the main screen would otherwise open it again and again without ever waiting.
 function DoMainWindow(script)
     PushModal(script)
     local depth = GetWindowDepth()
-    ReadFile(script)
+    local chunk = LoadScreenScript("DoMainWindow", script)
+    if chunk then
+        RunScreenScript("DoMainWindow", script, chunk)
+    end
     DoFitToChildren()
     while true do
         local m = WaitForMessage()
@@ -355,7 +393,7 @@ function SwapToModal(script)
         return nil
     end
     ClearModalChildren()
-    chunk()
+    RunScreenScript("SwapToModal", script, chunk)
     DoFitToChildren()
 end
 
@@ -368,6 +406,7 @@ function ModalReturn(value)
 end
 
 function CloseWindow(value)
+    _CloseRequests = _CloseRequests + 1
     PostMessage(CreateCloseMessage())
     if value ~= nil then
         ModalReturn(value)

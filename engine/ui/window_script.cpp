@@ -119,6 +119,7 @@ void TWindowScript::BindFunctions() {
     BindLuaMember(L, "PushModal", this, &TWindowScript::PushModal);
     BindLuaMember(L, "ClearModalChildren", this, &TWindowScript::ClearModalChildren);
     BindLuaMember(L, "GetWindowDepth", this, &TWindowScript::GetWindowDepth);
+    BindLuaMember(L, "_CountModalWindows", this, &TWindowScript::CountModalWindows);
     BindLuaMember(L, "DoPopModal", this, &TWindowScript::DoPopModal);
     BindLuaRawMember(L, "HandleGetMessage", this, &TWindowScript::HandleGetMessage);
     BindLuaRawMember(L, "GenericCreate", this, &TWindowScript::GenericCreate);

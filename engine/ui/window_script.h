@@ -66,6 +66,9 @@ public:
     TString PushModal(TString name);
     void ClearModalChildren();
     int GetWindowDepth();
+    // The windows a dialog built in the modal of that id text (the modals above it not counted);
+    // -1 when that modal is not on the stack.
+    int CountModalWindows(TString id);
     void DoPopModal(TString name);
     int HandleGetMessage(lua_State* state);
     int GenericCreate(lua_State* state);

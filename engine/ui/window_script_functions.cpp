@@ -17,6 +17,8 @@
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 
+#include <algorithm>
+
 namespace {
 
 TWindowManager* Manager() { return TWindowManager::Get(); }
@@ -198,6 +200,21 @@ int TWindowScript::GetWindowDepth() {
     for (TWindow* w = TopModal(); w; w = w->GetParent())
         ++depth;
     return depth;
+}
+
+int TWindowScript::CountModalWindows(TString id) {
+    if (!Manager())
+        return -1;
+    const std::list<TModalWindow*>& stack = Manager()->GetModalStack();
+    for (TModalWindow* modal : stack) {
+        if (!(modal->GetIdText() == id))
+            continue;
+        int count = 0;
+        for (TWindow* child : modal->GetChildren())
+            count += std::find(stack.begin(), stack.end(), child) == stack.end();
+        return count;
+    }
+    return -1;
 }
 
 void TWindowScript::DoPopModal(TString name) {

@@ -5,6 +5,7 @@
 #include "platform/random/crt_random.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -27,6 +28,23 @@ std::vector<std::string> Tokens(const std::string& text) {
     return tokens;
 }
 
+// A node lies inside its cage's picture: no cage is near this size.
+constexpr float kMaxPointOffset = 1024.0f;
+
+// Why a node coordinate is refused, or null with the value read.
+const char* RefusePointToken(const std::string& token, float& value) {
+    char* end = nullptr;
+    const float read = std::strtof(token.c_str(), &end);
+    if (end == token.c_str() || *end != 0)
+        return "is not a number";
+    if (!std::isfinite(read))
+        return "is not a finite number";
+    if (std::fabs(read) > kMaxPointOffset)
+        return "is out of range";
+    value = read;
+    return nullptr;
+}
+
 // One line per bad file name for the whole run: the three pens that share a file, and every day's
 // rebuilt shop, would otherwise repeat it.
 void LogOnce(const char* name, const char* why) {
@@ -41,8 +59,10 @@ bool CageWayMap::Load(const TString& name, bool hops, bool required) {
     Clear();
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(name, &bytes, 1 << 20)) {
-        if (required)
-            LogOnce(name.CStr(), "cannot be read");
+        if (required) {
+            const TString why = DescribeReadFailure(name);
+            LogOnce(name.CStr(), why.IsEmpty() ? "cannot be read" : why.CStr());
+        }
         return false;
     }
     return LoadText(std::string(bytes.begin(), bytes.end()), name.CStr(), hops);
@@ -70,9 +90,19 @@ bool CageWayMap::LoadText(const std::string& text, const char* name, bool hops) 
             return false;
         }
     }
-    mPoints.resize(size_t(n));
-    for (size_t i = 0; i < size_t(n); ++i)
-        mPoints[i] = TVec2(float(std::atof(tokens[1 + i * 2].c_str())), float(std::atof(tokens[2 + i * 2].c_str())));
+    std::vector<TVec2> points(static_cast<size_t>(n));
+    for (size_t i = 0; i < points.size(); ++i) {
+        float xy[2] = {0, 0};
+        for (size_t k = 0; k < 2; ++k) {
+            const std::string& token = tokens[1 + i * 2 + k];
+            if (const char* why = RefusePointToken(token, xy[k])) {
+                LogOnce(name, TString::Format("node %zu: \"%s\" %s", i, token.c_str(), why).CStr());
+                return false;
+            }
+        }
+        points[i] = TVec2(xy[0], xy[1]);
+    }
+    mPoints = std::move(points);
     mOccupants.assign(size_t(n), nullptr);
     mRoute = std::move(route);
     // A partial last triple is dropped; a kind that names no jump is a plain move.

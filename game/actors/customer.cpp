@@ -326,13 +326,16 @@ void FRCustomer::Think() {
 
     const CellPos cell = mWalker.mPosition;
     switch (mState) {
-    case kCustomerBrowsing:
-        if (!w.IsTutorialRunning() && !IsInBackRow() && w.Rand() % kBrowseValue[mType] == 0) {
+    case kCustomerBrowsing: {
+        // Once the shop has closed nobody browses on: the day ends only when everyone is out,
+        // and a slow browser's rolls kept the player waiting a minute and more.
+        const bool closed = w.IsShiftOver();
+        if (!w.IsTutorialRunning() && !IsInBackRow() && (closed || w.Rand() % kBrowseValue[mType] == 0)) {
             if (IsWishAvailable()) {
                 mState = kCustomerToCounter;
                 ChooseAccessoryWish();
                 ChooseBowlWish();
-            } else if (--mPatience <= 0) {
+            } else if (--mPatience <= 0 || closed) {
                 WalkOut();
                 w.CountUnservedWalkOut();
                 if (UsageMetrics* metrics = UsageMetrics::Active())
@@ -340,6 +343,7 @@ void FRCustomer::Think() {
             }
         }
         break;
+    }
     case kCustomerToCounter:
         if (mWalker.mGrid->IsCounterSpot(cell.x, cell.y)) {
             ClearPath();

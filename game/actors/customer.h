@@ -143,6 +143,8 @@ private:
     void StepImpatient();
     void DrawBox();
     void DrawBubble();
+    // The bubble's point in screen pixels, lowered where the HUD's boards would cover the bubble.
+    TVec2 BubbleScreenPoint() const;
     void DrawWishIcons(const TVec2& point);
     void ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored);
 

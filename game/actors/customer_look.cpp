@@ -18,8 +18,11 @@ constexpr int kStandingFrame = 6;
 constexpr float kIconScale[8] = {0.5f, 0.5f, 0.75f, 0.75f, 1.0f, 1.0f, 0.8f, 1.0f};
 constexpr float kIconScaleInBowl[8] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f, 1.0f};
 constexpr float kBowlScale[3] = {0.95f, 0.87f, 0.9f};
+// The wish's icons stand one above the other right of the bubble's point; a lone pet icon (with its
+// bowl and vet mark) takes the middle of the bubble, between the two.
 const TVec2 kPetIconPoint(15.0f, -15.0f);
 const TVec2 kAccessoryIconPoint(15.0f, 15.0f);
+const TVec2 kLoneIconPoint(15.0f, 0.0f);
 
 int TypeOrDad(int type) { return type >= 0 && type < kCustomerTypes ? type : kCustomerDad; }
 
@@ -220,11 +223,23 @@ void FRCustomer::Draw() {
     DrawParticles();
 }
 
+TVec2 FRCustomer::BubbleScreenPoint() const {
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    TVec2 point = SpritePosition() - mDrawOffset + view + mBubbleAnchor;
+    if (mWorld && mBubble) {
+        // Drawn at half size: a customer at the back counter would otherwise wish under the HUD.
+        const float halfWidth = float(mBubble->GetWidth()) * 0.25f, halfHeight = float(mBubble->GetHeight()) * 0.25f;
+        const float below = mWorld->GetHudBottomOver(point.x - halfWidth, point.x + halfWidth);
+        if (point.y - halfHeight < below)
+            point.y = below + halfHeight;
+    }
+    return point;
+}
+
 void FRCustomer::DrawBubble() {
     if (!mBubble)
         return;
-    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
-    const TVec2 point = SpritePosition() - mDrawOffset + view + mBubbleAnchor;
+    const TVec2 point = BubbleScreenPoint();
     mBubble->DrawAt(point.x, point.y, 1.0f, 0.5f, 0.0f, 0);
 
     // The bubble again in red below the mood's share of its height.
@@ -258,7 +273,8 @@ void FRCustomer::DrawWishIcons(const TVec2& point) {
         icon = mIcons->silhouettes[species];
     else if (const size_t index = size_t(species * 5 + mColour); mColour >= 0 && index < mWorld->mSalePets.size())
         icon = mWorld->mSalePets[index].GetCarrySprite();
-    const TVec2 petPoint = point + kPetIconPoint;
+    const bool accessory = InsistsOnAccessory() && mAccessory >= 0 && mAccessory < 6;
+    const TVec2 petPoint = point + (accessory ? kPetIconPoint : kLoneIconPoint);
     float scale = kIconScale[species];
     if (mWantsBowl) {
         const int type = std::clamp(mBowl.mType, 0, 2);
@@ -270,14 +286,15 @@ void FRCustomer::DrawWishIcons(const TVec2& point) {
     DrawIcon(icon, petPoint, scale, PetTintColor(species, mColour));
     if (mWantsVetMark)
         DrawIcon(mVetIcon, petPoint, 0.75f, TVec4(1, 1, 1, 1));
-    if (InsistsOnAccessory() && mAccessory >= 0 && mAccessory < 6)
+    if (accessory)
         DrawIcon(mWorld->mAccessories[mAccessory].GetTexture(), point + kAccessoryIconPoint, 0.75f, TVec4(1, 1, 1, 1));
 }
 
 TRect FRCustomer::GetBubbleRect() {
     if (!mBubble)
         return TRect();
-    const TVec2 centre = SpritePosition() - mDrawOffset + mBubbleAnchor + TVec2(1.0f, -6.0f);
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    const TVec2 centre = BubbleScreenPoint() - view + TVec2(1.0f, -6.0f);
     const float halfWidth = float(mBubble->GetWidth()) * 0.4f * 0.5f, halfHeight = float(mBubble->GetHeight()) * 0.4f * 0.5f;
     return TRect(int(centre.x - halfWidth), int(centre.y - halfHeight), int(centre.x + halfWidth),
                  int(centre.y + halfHeight));
@@ -289,9 +306,8 @@ void FRCustomer::GetBounds(TRect& rect) {
 }
 
 bool FRCustomer::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
-    // The rectangles are the shop's; the point is on the screen, shifted by the view.
-    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
-    const int x = int(point.x - view.x), y = int(point.y - view.y);
+    // The point is a floor point (the world took the view off), as the rectangles are.
+    const int x = int(point.x), y = int(point.y);
     auto inside = [x, y](const TRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
     if (inside(GetBubbleRect()))
         return true;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -18,14 +20,22 @@ const TVec2 kAlongY(50.0f, 17.0f);
 // Key cells of the doorway: while one of them is taken the door stays busy.
 const CellPos kKeySpots[] = {{16, -1}, {17, -1}, {1, 7}, {1, 8}, {2, 7}, {2, 8}, {18, -1}};
 
-bool IsNumber(const std::string& token) {
+const char kNotNumber[] = "is not a number";
+const char kOutOfRange[] = "is out of range";
+
+// Why a layout token is not a plain whole number, or null when it is one.
+const char* RefuseToken(const std::string& token) {
     size_t i = (token[0] == '-' || token[0] == '+') ? 1 : 0;
     if (i == token.size())
-        return false;
+        return kNotNumber;
     for (; i < token.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(token[i])))
-            return false;
-    return true;
+            return kNotNumber;
+    errno = 0;
+    const long value = std::strtol(token.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return kOutOfRange;
+    return nullptr;
 }
 
 }  // namespace
@@ -200,21 +210,26 @@ void FloorGrid::ClearMarks() {
 void FloorGrid::LoadLayout(const TString& fileName) {
     TFile* file = FileOpen(fileName.CStr(), 1);
     if (!file) {
-        LogPrintf("FloorGrid::LoadLayout: cannot open %s", fileName.CStr());
+        LogPrintf("FloorGrid::LoadLayout: %s %s; the floor has no obstacles from it", fileName.CStr(),
+                  DescribeReadFailure(fileName).CStr());
         return;
     }
     int applied = 0;
     std::string token;
     std::string badToken;
+    const char* badWhy = nullptr;
     int badIndex = -1;
     auto apply = [&]() {
         if (token.empty() || applied >= kFloorCells)
             return;
-        if (badIndex < 0 && !IsNumber(token)) {
+        const char* why = RefuseToken(token);
+        if (badIndex < 0 && why) {
             badIndex = applied;
             badToken = token;
+            badWhy = why;
         }
-        if (TString(token.c_str()).ToInt() != 0)
+        // A value out of range is refused: the cell stays free.
+        if (why != kOutOfRange && TString(token.c_str()).ToInt() != 0)
             mFloor[applied].mObstacle = true;  // token k is floor cell k: column by column
         ++applied;
         token.clear();
@@ -233,8 +248,7 @@ void FloorGrid::LoadLayout(const TString& fileName) {
     apply();
     FileClose(file);
     if (badIndex >= 0)
-        LogPrintf("FloorGrid::LoadLayout: %s: value %d \"%s\" is not a number", fileName.CStr(), badIndex,
-                  badToken.c_str());
+        LogPrintf("FloorGrid::LoadLayout: %s: value %d \"%s\" %s", fileName.CStr(), badIndex, badToken.c_str(), badWhy);
     else if (applied < kFloorCells)
         LogPrintf("FloorGrid::LoadLayout: %s holds only %d of %d values", fileName.CStr(), applied, kFloorCells);
 }

@@ -95,10 +95,11 @@ bool FRShopKeeper::ArriveAtPet(FRActor& target, int, int) {
 }
 
 bool FRShopKeeper::ArriveAtTool(FRActor& target, int, int) {
-    // The mop shares the kind string but is carried by the mouse, never by the keeper.
-    auto* tool = dynamic_cast<FRTool*>(&target);
-    if (!tool)
+    // The mop shares the kind string but is carried by the mouse, never by the keeper: it is
+    // the world's one mop, told apart by being that object.
+    if (mWorld && &target == &mWorld->mMop)
         return true;
+    auto* tool = static_cast<FRTool*>(&target);
     if (Drop(tool))
         tool->PlayDropSound();
     else if (PickUp(tool, false))

@@ -13,6 +13,8 @@
 #include "game/core/shop_world.h"
 #include "game/core/word_list.h"
 
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -222,11 +224,15 @@ bool FRSalePet::ChangeStock(int delta) {
         return false;
     if (delta < 0 && GetAvailableCount() <= 0)
         return false;
-    mCount += delta;
+    // An event script may ask for any amount: the stock stays between none and what the cage
+    // holds (a negative count would be saved and refused when the week is read back).
+    const int64_t wanted = int64_t(mCount) + delta;
+    const int changed = int(delta > 0 ? std::min<int64_t>(wanted, limit) : std::max<int64_t>(wanted, 0)) - mCount;
+    mCount += changed;
     if (mWorld) {
         FRSalePet* record = mWorld->GetSalePet(mSpecies, mColour);
         if (record && record != this)
-            record->ChangeStock(delta);
+            record->ChangeStock(changed);
     }
     return true;
 }

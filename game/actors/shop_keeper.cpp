@@ -157,7 +157,7 @@ bool FRShopKeeper::HoldsPetOfKind(int species, int colour) {
     // A fish carried in a bowl goes back to its tank like one in the hand.
     FRActor* bowl = GetHeldBowl();
     const FRSalePet* fish = bowl ? GetLink().BowlPet(static_cast<FRBowl&>(*bowl)) : nullptr;
-    return fish && fish->GetSpecies() == species && fish->GetColour() == colour;
+    return fish && fish->GetSpecies() == 0 && species == 0 && fish->GetColour() == colour;
 }
 
 void FRShopKeeper::StopVoice() {

@@ -99,6 +99,24 @@ void HudBlock::Build(bool challenge) {
     mPauseRect = TRect(left, top, left + w, top + h);
 }
 
+float HudBlock::BottomOver(float left, float right) const {
+    float bottom = 0.0f;
+    const struct {
+        Picture picture;
+        TVec2 at, hidden;
+    } boards[] = {{kLeftBoard, kLeftBoardAt, TVec2(-400.0f, 0.0f)}, {kRightBoard, kRightBoardAt, TVec2(400.0f, 0.0f)}};
+    for (const auto& board : boards) {
+        const std::shared_ptr<TTexture>& picture = mPictures[board.picture];
+        if (!picture)
+            continue;
+        const TVec2 at = board.at + LerpPosition(board.hidden, TVec2(0.0f, 0.0f), mSlide, kSlideDuration);
+        const float halfWidth = float(picture->GetWidth()) * 0.5f, halfHeight = float(picture->GetHeight()) * 0.5f;
+        if (at.x - halfWidth < right && at.x + halfWidth > left)
+            bottom = std::max(bottom, at.y + halfHeight);
+    }
+    return bottom;
+}
+
 void HudBlock::Place(Text text, int x, int y, const TString& content) {
     if (mTexts[text])
         PlaceTextRect(*mTexts[text], mRects[text], x, y, content, 1, 1);

@@ -21,6 +21,9 @@ public:
     // One tick: the board and goal slides, weekday, week, cash counter, walk-outs, goal texts.
     void Update(const ShopWorld& world);
     void Draw(const ShopWorld& world);
+    // How far down the screen the boards reach over the columns left..right (0 where neither
+    // board is, or while they are slid away): what must stay visible is kept below it.
+    float BottomOver(float left, float right) const;
     // The pause button's rectangle, fixed on the screen.
     bool IsOnPauseButton(const TPoint& point) const { return mPauseRect.Contains(point); }
     const TRect& GetPauseRect() const { return mPauseRect; }

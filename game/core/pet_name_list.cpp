@@ -1,13 +1,18 @@
 // Pet names from their text file, and the upgrades' images.
 #include "game/core/pet_name_list.h"
 #include "engine/core/file.h"
+#include "engine/core/log.h"
 
 #include <string>
 
 bool PetNameList::Load(const TString& fileName) {
     TFile* file = FileOpen(fileName.CStr(), 1);
-    if (!file)
+    if (!file) {
+        LogPrintf("PetNameList::Load: %s %s; new pets have no names", fileName.CStr(),
+                  DescribeReadFailure(fileName).CStr());
         return false;
+    }
+    const size_t before = mNames.size();
     std::string line;
     auto flush = [&] {
         if (!line.empty())
@@ -29,6 +34,8 @@ bool PetNameList::Load(const TString& fileName) {
     }
     flush();
     FileClose(file);
+    if (mNames.size() == before)
+        LogPrintf("PetNameList::Load: %s holds no names; new pets have none", fileName.CStr());
     return true;
 }
 

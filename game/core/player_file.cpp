@@ -3,8 +3,10 @@
 
 #include "engine/core/log.h"
 #include "engine/core/safe_write.h"
+#include "engine/core/save_failures.h"
 #include "engine/core/stored_file.h"
 #include "game/core/user_map.h"
+#include "game/core/week_snapshot.h"
 
 #include <cctype>
 #include <cerrno>
@@ -88,6 +90,7 @@ bool KeepDamagedFile(const TString& name) {
         return true;
     if (stored.state == TStoredFileState::Unreadable) {
         LogPrintf("WritePlayerFile: %s could not be read (%s) and is not replaced", name.CStr(), stored.reason.CStr());
+        NoteSaveFailure(name, stored.error != 0 ? stored.error : EIO);
         return false;
     }
     PlayerFileData ignored;
@@ -137,4 +140,16 @@ bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged) {
     if (damaged)
         *damaged = !whole;
     return loaded;
+}
+
+bool HasSavedStory(const TString& stem) {
+    if (stem.IsEmpty() || !IsValidStem(stem))
+        return false;
+    auto there = [](const TString& name) { return ReadStoredFile(name, 0).state != TStoredFileState::Missing; };
+    if (there(FileNameFor(stem)))
+        return true;
+    for (int week = kFirstSnapshotWeek; week <= kLastSnapshotWeek; ++week)
+        if (there(WeekSnapshotFileName(stem, week)))
+            return true;
+    return false;
 }

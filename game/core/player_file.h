@@ -23,3 +23,6 @@ bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
 // logged in one line. The file itself is never changed. damaged, when given, tells that a file
 // is there but was not read whole.
 bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged = nullptr);
+// Whether the stem has a story on the disk to continue: its player file or any week snapshot,
+// whole or not (a damaged one is still the player's, to be opened from its intact weeks).
+bool HasSavedStory(const TString& stem);

@@ -1,6 +1,7 @@
 // The world's life, its random seed, its queries and the bookkeeping of the actors it owns.
 #include "game/core/shop_world.h"
 #include "engine/core/application.h"
+#include "engine/core/file.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
 #include "engine/ui/window_manager.h"
@@ -9,6 +10,9 @@
 #include "game/core/word_list.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -174,10 +178,49 @@ bool ActorDrawOrder(const FRActor* a, const FRActor* b) {
     return a->GetX() < b->GetX();
 }
 
+namespace {
+
+// A layout value is a whole word: a finite number inside the shop's 1024 x 600 picture and as
+// much again around it, or a cell column or row of the grid. Answers why it is refused.
+const char* RefuseLayoutWord(const TString& word, float low, float high, float& value) {
+    const char* text = word.CStr();
+    char* end = nullptr;
+    const float read = std::strtof(text, &end);
+    if (end == text || *end != 0)
+        return "is not a number";
+    if (!std::isfinite(read))
+        return "is not a finite number";
+    if (read < low || read > high)
+        return "is out of range";
+    value = read;
+    return nullptr;
+}
+
+const char* RefuseLayoutCell(const TString& word, bool column, int& value) {
+    const char* text = word.CStr();
+    char* end = nullptr;
+    errno = 0;
+    const long read = std::strtol(text, &end, 10);
+    if (end == text || *end != 0)
+        return "is not a whole number";
+    const bool inside = column ? read >= 0 && read < kBackRowCells : read >= -1 && read < kFloorHeight;
+    if (errno == ERANGE || !inside)
+        return "is out of range";
+    value = int(read);
+    return nullptr;
+}
+
+}  // namespace
+
 void ShopWorld::LoadShopLayout(const TString& fileName) {
     WordList words;
     if (!words.ReadFile(fileName.CStr())) {
-        LogPrintf("ShopWorld::LoadShopLayout: cannot open %s", fileName.CStr());
+        LogPrintf("ShopWorld::LoadShopLayout: %s %s; the fittings keep their places", fileName.CStr(),
+                  DescribeReadFailure(fileName).CStr());
+        return;
+    }
+    if (words.IsEmpty()) {
+        LogPrintf("ShopWorld::LoadShopLayout: %s is empty; the fittings keep their places", fileName.CStr());
         return;
     }
     // The actors of the records in file order; records 2 and 3 are read and not used.
@@ -201,14 +244,42 @@ void ShopWorld::LoadShopLayout(const TString& fileName) {
         {&mBowls[0], &mBowls[1], &mBowls[2]},
         {&mCages[9]},
     };
-    for (const std::vector<FRActor*>& actors : records) {
+    // One line for the file: its first fault and how many records it cost.
+    TString fault;
+    int unplaced = 0;
+    for (size_t r = 0; r < records.size(); ++r) {
+        TString word[4];
+        int got = 0;
+        while (got < 4 && words.Next(word[got]))
+            ++got;
+        if (got < 4) {
+            // An incomplete record places nothing, nor do the records after it.
+            unplaced += int(records.size() - r);
+            if (fault.IsEmpty())
+                fault = TString::Format("ends inside record %d", int(r) + 1);
+            break;
+        }
         float x = 0, y = 0;
         int cellX = 0, cellY = 0;
-        if (!words.NextFloat(x) || !words.NextFloat(y) || !words.NextInt(cellX) || !words.NextInt(cellY))
-            return;  // an incomplete record places nothing
-        for (FRActor* actor : actors) {
+        const char* why[4] = {RefuseLayoutWord(word[0], -1024.0f, 2048.0f, x),
+                              RefuseLayoutWord(word[1], -600.0f, 1200.0f, y), RefuseLayoutCell(word[2], true, cellX),
+                              RefuseLayoutCell(word[3], false, cellY)};
+        const int bad = int(std::find_if(why, why + 4, [](const char* w) { return w != nullptr; }) - why);
+        const bool onGrid = FloorGrid::IsOnGrid(cellX, cellY);
+        if (bad < 4 || !onGrid) {
+            ++unplaced;
+            if (fault.IsEmpty())
+                fault = bad < 4 ? TString::Format("record %d word %d \"%s\" %s", int(r) + 1, bad + 1, word[bad].CStr(),
+                                                  why[bad])
+                                : TString::Format("record %d cell (%d, %d) is off the floor", int(r) + 1, cellX, cellY);
+            continue;  // a refused value places nothing: the actor keeps its place
+        }
+        for (FRActor* actor : records[r]) {
             actor->SetPosition(x, y);
             actor->SetCell(cellX, cellY);
         }
     }
+    if (!fault.IsEmpty())
+        LogPrintf("ShopWorld::LoadShopLayout: %s %s; %d of %d records not placed", fileName.CStr(), fault.CStr(), unplaced,
+                  int(records.size()));
 }

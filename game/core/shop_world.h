@@ -83,6 +83,10 @@ struct BareWorld {};
 constexpr int kNewItemSlots = 41;  // slot 41 means "none"
 constexpr int kNoNewItem = 41;
 
+// The edges FindNeedyCagesOffscreen reports.
+constexpr int kNeedyCageLeft = 1;
+constexpr int kNeedyCageRight = 2;
+
 // Play states of the tick.
 constexpr int kPlayHalted = 0;
 constexpr int kPlayTutorial = 1;
@@ -227,8 +231,15 @@ public:
     void DrawPopups();
     void DrawCageOverlays();
     void DrawSideAlerts();
+    // Which screen edges a hungry or dirty cage lies wholly beyond: kNeedyCageLeft, kNeedyCageRight.
+    int FindNeedyCagesOffscreen();
+    // The cage of the escaped pet the player carries; null when none is carried.
+    FRPetCage* CageOfCarriedEscapee();
     void DrawGoalBanners();
     void DrawTutorialBubble();
+    // "Click anywhere to continue" is true only while a tutorial waits for a click that no target
+    // or drop target narrows down.
+    bool IsContinuePromptShown() const;
     void DrawContinuePrompt(float dx, float dy);
 
     // Places the movable fittings from a layout file of x, y, cell x, cell y records.
@@ -301,6 +312,22 @@ public:
     // written or applied.
     bool SaveWeekSnapshot(int week);
     bool LoadWeekSnapshot(int week);
+    // A tutorial ended in the shop between weeks (done or skipped) stays ended: its flag goes
+    // into the snapshot this week starts from, which Continue and Retry load. False when there
+    // is no such snapshot or it was not written.
+    bool KeepTutorialFlags();
+    // What a load found: the week applied, no player's story to read (challenge, no stem), no
+    // file, or a file that is there but could not be read whole (nothing applied).
+    enum class SnapshotRead { Loaded, NoPlayer, Missing, Damaged };
+    SnapshotRead ReadWeekSnapshot(int week);
+    // Whether story weeks are saved now: story mode, and a player whose files have a stem.
+    bool SavesStory() const;
+    // errno of the last SaveWeekSnapshot that failed to write, 0 after one that did not fail.
+    int GetLastSaveError() const { return mLastSaveError; }
+    // The saved story, opened for Continue: the player file, then the newest week whose snapshot
+    // loads whole, from the week the player file names (or the newest on the disk) down. What
+    // could not be read is told to the player; the weeks reached end at the week opened.
+    void OpenSavedStory();
 
     // Visitors and escaped pets.
     void SpawnAntagonist();
@@ -366,6 +393,7 @@ public:
     }
     int32_t* GetSupplyFlagAddress(int kind) { return kind >= 0 && kind < kSupplyCount ? &mProgress.Supply(kind) : nullptr; }
     HudBlock& GetHud() { return mHud; }
+    float GetHudBottomOver(float left, float right) const { return mHud.BottomOver(left, right); }
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
     TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
 
@@ -645,6 +673,7 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
+    int mLastSaveError = 0;
     TCalendar mCalendar;
     EffectPool mEffects;
     std::shared_ptr<TParticleSystemPool> mParticlePool = std::make_shared<TParticleSystemPool>();

@@ -4,6 +4,7 @@
 // the view; the screen-space extras (alerts, dragged image) are not.
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/lua_particle_system.h"
+#include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
@@ -103,7 +104,7 @@ void ShopWorld::Draw() {
         DrawGoalBanners();
     if (IsTutorialRunning())
         DrawTutorialBubble();
-    if (mWaitForClick)
+    if (IsContinuePromptShown())
         DrawContinuePrompt(0.0f, 0.0f);
 }
 
@@ -170,9 +171,11 @@ void ShopWorld::DrawTutorialPointer() {
     } else if (!escapeeCarried && mPointerTarget) {
         mPointerTarget->GetAnchorPoint(a, 2, mTargetModifier);
         mPointerTarget->GetAnchorPoint(b, 0, mTargetModifier);
+    } else if (FRPetCage* cage = escapeeCarried ? CageOfCarriedEscapee() : nullptr) {
+        // Carrying a loose pet: the arrow shows where it goes back.
+        cage->GetAnchorPoint(a, 2, mTargetModifier);
+        cage->GetAnchorPoint(b, 0, mTargetModifier);
     } else {
-        // The carried escaped pet's cage comes with the escaped pets; until then the arrow's
-        // own place.
         a = b = mArrowPos;
     }
     const float xA = a.x + 25.0f + mBobPhase + mViewOffset.x;
@@ -185,7 +188,33 @@ void ShopWorld::DrawTutorialPointer() {
     }
 }
 
-// Drawn by other parts of the game (cursor, keeper, HUD, popups); until they come these draw
-// nothing.
+FRPetCage* ShopWorld::CageOfCarriedEscapee() {
+    if (mCurrentEscapee < 0 || mCurrentEscapee > 3)
+        return nullptr;
+    const FRSalePet* pet = mEscapedPets[mCurrentEscapee].GetPet();
+    return pet ? pet->GetCage() : nullptr;
+}
+
+// Each cage draws its own gauge, dirt and status icon; nothing is left to draw over them here.
 void ShopWorld::DrawCageOverlays() {}
-void ShopWorld::DrawSideAlerts() {}
+
+// An arrow at the screen's edge for a hungry or dirty cage scrolled out of view on that side,
+// bobbing toward the edge and flashing on the blink.
+void ShopWorld::DrawSideAlerts() {
+    const int needy = FindNeedyCagesOffscreen();
+    if (needy == 0)
+        return;
+    TRenderFacade* facade = TRenderFacade::Get();
+    auto draw = [&](const std::shared_ptr<TTexture>& arrow, float x) {
+        if (!arrow)
+            return;
+        arrow->DrawAt(x, 400.0f, 1.0f, 1.0f, 0.0f, 0);
+        facade->SetBlendMode(kBlendAdditive);
+        arrow->DrawAt(x, 400.0f, mBlink, 1.0f, 0.0f, 0);
+        facade->SetBlendMode(kBlendNormal);
+    };
+    if (needy & kNeedyCageLeft)
+        draw(GetAlertLeftTexture(), 40.0f + mBobPhase);
+    if (needy & kNeedyCageRight)
+        draw(GetAlertRightTexture(), 760.0f - mBobPhase);
+}

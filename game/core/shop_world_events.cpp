@@ -21,13 +21,23 @@ void ShopWorld::LoadEventFile(const TString& fileName) {
     mEvents.clear();
     mScriptSource = fileName;
     TFile file;
-    if (!file.Open(fileName, kFileReadText))
-        return;  // a missing file is an empty week
+    if (!file.Open(fileName, kFileReadText)) {
+        // A week without a file is a week without events; one that is there but cannot be read
+        // is damage, and named.
+        const TString why = DescribeReadFailure(fileName);
+        if (!(why == TString("is missing")))
+            LogPrintf("ShopWorld::LoadEventFile: %s %s; the week has no events", fileName.CStr(), why.CStr());
+        return;
+    }
     std::vector<char> text;
     char chunk[16384];
     for (int got; text.size() <= kMaxEventFileBytes && (got = file.Read(chunk, int(sizeof chunk))) > 0;)
         text.insert(text.end(), chunk, chunk + got);
     size_t size = text.size();
+    if (size == 0) {
+        LogPrintf("ShopWorld::LoadEventFile: %s is empty; the week has no events", fileName.CStr());
+        return;
+    }
     if (size > kMaxEventFileBytes) {
         ScriptLog("holds more than %zu bytes; the rest is dropped", kMaxEventFileBytes);
         // Cut after the last whole line, so no command arrives in half.

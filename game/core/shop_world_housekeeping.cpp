@@ -254,6 +254,7 @@ void ShopWorld::Pause() {
     mSoundsPaused = true;
     mWaterDispenser.PauseSound();
     mGravelDispenser.PauseSound();
+    mKeeper.StopVoice();
     StopCleaningSound();
     PickAt(false);
     if (UsageMetrics* metrics = UsageMetrics::Active())

@@ -1,5 +1,6 @@
 // The world's side of the HUD: its update and drawing, the goal banners, the popups, the
 // world's text blocks and the textures rendered from them.
+#include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "game/core/game_mode.h"
@@ -17,6 +18,7 @@ const TVec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 constexpr int kBannerWidth = 512, kBannerHeight = 256;
 constexpr int kNewLabelWidth = 64, kNewLabelHeight = 64;
 constexpr int kTargetAlphaMask = 4;  // the drawn picture's alpha becomes the target's
+constexpr int kContinuePromptX = 470, kContinuePromptY = 575;
 
 // A timer stepped by 0.02 that would stop a float's leftover short of 0 ends at 0.
 float CountDown(float timer) {
@@ -78,6 +80,8 @@ void ShopWorld::DrawPopups() {
     mPopups.Draw(x, y);
 }
 
+bool ShopWorld::IsContinuePromptShown() const { return mWaitForClick && !mTutorialTarget && !mDropTarget; }
+
 void ShopWorld::DrawContinuePrompt(float dx, float dy) {
     if (!mContinuePrompt)
         return;
@@ -104,7 +108,9 @@ void ShopWorld::BuildTextBlocks() {
         banner.block->SetRotation(-15.0f, 100, 100);
     }
     mContinuePrompt.reset(TTextBlock::Create(TString(), 800, 600, 0, font, 24, kBlack));
-    PlaceTextRect(*mContinuePrompt, mContinuePromptRect, 400, 300,
+    // Along the bottom, under the tutorial's bubble and beside its skip button rather than across the
+    // scene; the shopping screen draws it 50 pixels higher, between its cards and its cash.
+    PlaceTextRect(*mContinuePrompt, mContinuePromptRect, kContinuePromptX, kContinuePromptY,
                   "<outline color='ffffff' size=2>~ click anywhere to continue ~</outline>", 1, 1);
     RenderTextTextures();
 }
@@ -158,4 +164,23 @@ void ShopWorld::DrawGoalBanners() {
                                                                    : nullptr;
     if (banner)
         banner->DrawAt(400.0f, 300.0f, 1.0f, mGoalBannerLevel, 0.0f, 0);
+}
+
+int ShopWorld::FindNeedyCagesOffscreen() {
+    int needy = 0;
+    for (int id = 0; id < kUpgradeCount; ++id) {
+        FRActor* cage = GetCageByKind(id);
+        // Only cages an upgrade put on the floor (not one the ultra tank or the large bird cage
+        // replaced), and only those wanting food or cleaning.
+        if (!cage || cage->GetKind() != "a cage" || !cage->IsEnabled() || !cage->GetSprite())
+            continue;
+        if (static_cast<FRPetCage*>(cage)->IsFedAndClean())
+            continue;
+        const TRect bounds = cage->GetSprite()->GetBounds(DrawParams(), -1);
+        if (float(bounds.right) + mViewOffset.x <= 0.0f)
+            needy |= kNeedyCageLeft;
+        else if (float(bounds.left) + mViewOffset.x >= 800.0f)
+            needy |= kNeedyCageRight;
+    }
+    return needy;
 }

@@ -383,9 +383,6 @@ void ShopWorld::TickCagesAndStations() {
             if (HasUpgrade(mCages[index].GetUpgradeId()))
                 mCages[index].Update();
     }
-    // Award sparkles and gauge fades run on during a tutorial, and on every cage.
-    for (int index : {2, 0, 1, 4, 3, 5, 6, 7, 8, 9})
-        mCages[index].TickEffects();
     if (HasUpgrade(28)) {
         mBowlDispenser.Update();
         mWaterDispenser.Update();

@@ -188,10 +188,12 @@ void ShopWorld::UpdateActors() {
     for (const auto& mess : mMesses)
         static_cast<FRActor&>(*mess).Update();
 
-    // Cages in the order ultra fish tank, fish tanks, bird cages, pens.
+    // Cages in the order ultra fish tank, fish tanks, bird cages, pens. A cage's own per-tick
+    // step (depth, an award's blink and sparkles, the fed and cleaned counters) runs here on
+    // all ten, once: it runs on while a presentation halts the rest of the tick, which is what
+    // ends the presentation of a feeder or a cleaner.
     for (int index : {2, 0, 1, 4, 3, 5, 6, 7, 8, 9})
-        if (HasUpgrade(mCages[index].GetUpgradeId()))
-            static_cast<FRActor&>(mCages[index]).Update();
+        mCages[index].TickEffects();
     for (FRActor* station : {static_cast<FRActor*>(&mBowlDispenser), static_cast<FRActor*>(&mWaterDispenser),
                              static_cast<FRActor*>(&mGravelDispenser), static_cast<FRActor*>(&mVetStation),
                              static_cast<FRActor*>(&mAccessoryStand)})

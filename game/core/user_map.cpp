@@ -6,9 +6,13 @@
 #include "engine/core/path_map.h"
 #include "engine/core/safe_write.h"
 #include "engine/core/stored_file.h"
+#include "game/core/week_snapshot.h"
 
 #include <cctype>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -17,7 +21,6 @@ constexpr const char* kRegistryFile = "common:usermap.dat";
 constexpr char kSeparator = '|';
 constexpr int kMaxStemBytes = 64;
 constexpr int kMaxStemNumber = 1000000;
-constexpr int kLastWeekFile = 52;
 // A registry of a thousand long names stays far below this; a larger file is not read.
 constexpr size_t kMaxRegistryBytes = 1 << 20;
 // The files the game keeps beside the players' own in the user and common folders.
@@ -75,6 +78,34 @@ bool IsReserved(const std::string& lowerStem) {
         if (lowerStem == reserved)
             return true;
     return false;
+}
+
+// The stems whose files are in the user folder, registered or not (a registry or preferences that
+// could not be read, a player forgotten without its files): "anna4.dat" may be Anna's week 4 or
+// the file of a player "anna4", so both are taken. Lower case.
+std::set<std::string> StemsOnDisk() {
+    std::set<std::string> stems;
+    const TString folder = GetUserFolder();
+    if (folder.IsEmpty())
+        return stems;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.CStr(), error)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* ending : {".dat", ".dat.bad"}) {
+            const size_t length = std::strlen(ending);
+            if (name.size() <= length || name.compare(name.size() - length, length, ending) != 0)
+                continue;
+            std::string stem = name.substr(0, name.size() - length);
+            stems.insert(stem);
+            while (!stem.empty() && stem.back() >= '0' && stem.back() <= '9')
+                stem.pop_back();
+            if (!stem.empty())
+                stems.insert(stem);
+        }
+    }
+    return stems;
 }
 
 }  // namespace
@@ -211,38 +242,45 @@ TString UserMap::GetStem(const TString& name) const {
     return found == mMap.end() ? TString("") : found->second;
 }
 
-bool UserMap::IsStemFree(const TString& candidate) const {
+bool UserMap::IsStemFree(const TString& candidate, const std::set<std::string>& taken) const {
     const std::string lower = LowerCopy(candidate);
     if (IsReserved(lower))
         return false;
     for (const auto& entry : mMap)
         if (StemsCollide(lower, LowerCopy(entry.second)))
             return false;
+    for (const std::string& stem : taken)
+        if (StemsCollide(lower, stem))
+            return false;
     return true;
 }
 
-bool UserMap::BlocksEveryNumber(const TString& base) const {
+bool UserMap::BlocksEveryNumber(const TString& base, const std::set<std::string>& taken) const {
     const std::string lowerBase = LowerCopy(base);
-    for (const auto& entry : mMap) {
-        const std::string stem = LowerCopy(entry.second);
-        if (lowerBase.compare(0, stem.size(), stem) == 0 &&
-            (lowerBase.size() == stem.size() || IsAllDigits(lowerBase.substr(stem.size()))))
+    auto blocks = [&lowerBase](const std::string& stem) {
+        return lowerBase.compare(0, stem.size(), stem) == 0 &&
+               (lowerBase.size() == stem.size() || IsAllDigits(lowerBase.substr(stem.size())));
+    };
+    for (const auto& entry : mMap)
+        if (blocks(LowerCopy(entry.second)))
             return true;
-    }
+    for (const std::string& stem : taken)
+        if (blocks(stem))
+            return true;
     return false;
 }
 
-TString UserMap::MakeStem(const TString& name, bool nameWasStem) const {
+TString UserMap::MakeStem(const TString& name, bool nameWasStem, const std::set<std::string>& taken) const {
     TString base = SanitizeStem(name).c_str();
-    if (!nameWasStem && IsStemFree(base))
+    if (!nameWasStem && IsStemFree(base, taken))
         return base;
     // Numbered candidates base2, base3 ... unless a stem blocks every one of them; then the
     // same after an underscore.
-    for (int tries = 0; tries < kMaxStemBytes && BlocksEveryNumber(base); ++tries)
+    for (int tries = 0; tries < kMaxStemBytes && BlocksEveryNumber(base, taken); ++tries)
         base = WithSuffix(base.CStr(), "_").c_str();
     for (int number = 2; number < kMaxStemNumber; ++number) {
         const TString candidate = WithSuffix(base.CStr(), std::to_string(number)).c_str();
-        if (IsStemFree(candidate))
+        if (IsStemFree(candidate, taken))
             return candidate;
     }
     // Only a registry of absurd size gets here; the player then has no saved files.
@@ -251,18 +289,33 @@ TString UserMap::MakeStem(const TString& name, bool nameWasStem) const {
 }
 
 void UserMap::AddUser(const TString& name) {
-    // Whether the name was some player's stem is settled before an old player of that name goes:
-    // a re-created player never gets the old player's stem back.
+    // The names are checked against the preferences: one registered already means they could not
+    // be read. Its old player's files stay, and are never the new player's: a new player's stem
+    // is free of every stem in the registry and on the disk.
     const std::string wanted = LowerCopy(SanitizeStem(name).c_str());
     bool nameWasStem = false;
     for (const auto& entry : mMap)
         nameWasStem = nameWasStem || LowerCopy(entry.second) == wanted;
-    Forget(name);
-    const TString stem = MakeStem(name, nameWasStem);
+    std::set<std::string> taken = StemsOnDisk();
+    const auto old = mMap.find(name);
+    if (old != mMap.end()) {
+        LogPrintf("UserMap::AddUser: \"%s\" is registered already; its files (\"%s\") are kept and the new player "
+                  "gets a stem of its own", name.CStr(), old->second.CStr());
+        taken.insert(LowerCopy(old->second));
+        mMap.erase(old);
+    }
+    const TString stem = MakeStem(name, nameWasStem, taken);
     if (!stem.IsEmpty())
         mMap[name] = stem;
     PlayerChanged();
     Save();
+}
+
+void UserMap::HoldForRun() {
+    if (mHold != Hold::ForRun)
+        LogPrintf("UserMap: the players' preferences could not be read, so %s is not saved over in this run",
+                  kRegistryFile);
+    mHold = Hold::ForRun;
 }
 
 void UserMap::AddMissingUser(const TString& name) {
@@ -284,7 +337,7 @@ void UserMap::Forget(const TString& name) {
     // Load and MakeStem keep stems valid; a stem that is not would delete a file that is no player's.
     if (IsValidStem(stem)) {
         FileDelete(TString::Format("user:%s.dat", stem.CStr()));
-        for (int week = 0; week <= kLastWeekFile; ++week)
+        for (int week = kFirstSnapshotWeek; week <= kLastSnapshotWeek; ++week)
             FileDelete(TString::Format("user:%s%d.dat", stem.CStr(), week));
     }
     mMap.erase(found);
@@ -309,7 +362,11 @@ void UserMap::RenameUser(const TString& oldName, const TString& newName) {
     }
     const TString stem = found->second;
     mMap.erase(found);
-    Forget(newName);
+    // The names are checked against the preferences: a registered new name means they could not
+    // be read, and its player's files are not the rename's to delete.
+    if (mMap.count(newName))
+        LogPrintf("UserMap::RenameUser: \"%s\" is registered already; its files (\"%s\") are kept",
+                  newName.CStr(), mMap[newName].CStr());
     mMap[newName] = stem;
     PlayerChanged();
     Save();

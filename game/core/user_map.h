@@ -4,6 +4,8 @@
 #include "engine/core/string.h"
 
 #include <map>
+#include <set>
+#include <string>
 
 class UserMap {
 public:
@@ -30,13 +32,18 @@ public:
     // stays as it is.
     void AddMissingUser(const TString& name);
 
+    // The preferences, which list the players, could not be read: whatever is added or renamed
+    // now could not be matched with them later, so nothing is saved over the file in this run.
+    void HoldForRun();
+
     TString GetStem(const TString& name) const;  // "" for a name not registered
-    // Registers the name with a stem no other player's files can collide with. A name that is
-    // already registered replaces its old player, whose files are deleted.
+    // Registers the name with a stem whose files no other player, registered or not, has on the
+    // disk. A name that is already registered gets a new stem; its old player's files stay.
     void AddUser(const TString& name);
     // Deletes the player's file and week snapshots and forgets the name.
     void RemoveUser(const TString& name);
-    // Gives the player a new display name, keeping its stem and so its saves.
+    // Gives the player a new display name, keeping its stem and so its saves. A player of the
+    // new name loses only its entry: its files stay.
     void RenameUser(const TString& oldName, const TString& newName);
 
     const std::map<TString, TString>& GetEntries() const { return mMap; }
@@ -44,10 +51,11 @@ public:
 private:
     void Forget(const TString& name);  // RemoveUser without saving
     void PlayerChanged();              // a damaged file may now be written
-    TString MakeStem(const TString& name, bool nameWasStem) const;
-    bool IsStemFree(const TString& candidate) const;
+    // A stem free of the registry's stems and of the others given (lower case).
+    TString MakeStem(const TString& name, bool nameWasStem, const std::set<std::string>& taken = {}) const;
+    bool IsStemFree(const TString& candidate, const std::set<std::string>& taken) const;
     // Some stem is base itself or base followed by digits: every base + number collides with it.
-    bool BlocksEveryNumber(const TString& base) const;
+    bool BlocksEveryNumber(const TString& base, const std::set<std::string>& taken) const;
 
     std::map<TString, TString> mMap;
     enum class Hold { None, UntilPlayerChange, ForRun };

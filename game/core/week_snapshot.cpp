@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/safe_write.h"
+#include "engine/core/save_failures.h"
 #include "engine/core/stored_file.h"
 #include "game/actors/pet_words.h"
 #include "game/core/game_mode.h"
@@ -11,6 +12,7 @@
 #include "game/core/word_list.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -216,7 +218,10 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     world.FlagCashRefresh();
 }
 
+bool ShopWorld::SavesStory() const { return !IsChallengeModeActive() && !CurrentPlayerStem().IsEmpty(); }
+
 bool ShopWorld::SaveWeekSnapshot(int week) {
+    mLastSaveError = 0;
     if (IsChallengeModeActive())
         return false;
     ReturnHeldItemsToStock();
@@ -226,42 +231,92 @@ bool ShopWorld::SaveWeekSnapshot(int week) {
     const TString name = WeekSnapshotFileName(stem, week);
     if (name.IsEmpty()) {
         LogPrintf("ShopWorld::SaveWeekSnapshot: no week %d to save", week);
+        mLastSaveError = EINVAL;
+        return false;
+    }
+    // A damaged week may still be recovered by hand: it is kept as "<name>.bad" before its name
+    // is written again. What cannot be moved aside (a folder) is not written over.
+    const TStoredFile old = ReadStoredFile(name, kMaxSnapshotBytes);
+    WeekSnapshot ignored;
+    const bool damaged = old.state == TStoredFileState::Unreadable ||
+                         (old.state == TStoredFileState::Read && !ParseWeekSnapshot(old.bytes, &ignored, nullptr));
+    if (damaged && !KeepDamagedFileAside(name)) {
+        mLastSaveError = errno != 0 ? errno : EIO;
+        NoteSaveFailure(name, mLastSaveError);
+        LogPrintf("ShopWorld::SaveWeekSnapshot: week %d was not saved; %s keeps what it held", week, name.CStr());
         return false;
     }
     const std::string text = WeekSnapshotText(*this);
-    if (!WriteFileReplacing(name, text.data(), text.size())) {
+    if (!WriteFileReplacing(name, text.data(), text.size(), false, &mLastSaveError)) {
         LogPrintf("ShopWorld::SaveWeekSnapshot: week %d was not saved; %s keeps what it held", week, name.CStr());
         return false;
     }
     return true;
 }
 
-bool ShopWorld::LoadWeekSnapshot(int week) {
+bool ShopWorld::LoadWeekSnapshot(int week) { return ReadWeekSnapshot(week) == SnapshotRead::Loaded; }
+
+ShopWorld::SnapshotRead ShopWorld::ReadWeekSnapshot(int week) {
     if (IsChallengeModeActive())
-        return false;
+        return SnapshotRead::NoPlayer;
     ReturnHeldItemsToStock();
     const TString stem = CurrentPlayerStem();
     if (stem.IsEmpty())
-        return false;
+        return SnapshotRead::NoPlayer;
     const TString name = WeekSnapshotFileName(stem, week);
     if (name.IsEmpty()) {
         LogPrintf("ShopWorld::LoadWeekSnapshot: no week %d to load", week);
-        return false;
+        return SnapshotRead::Missing;
     }
     const TStoredFile stored = ReadStoredFile(name, kMaxSnapshotBytes);
     if (stored.state == TStoredFileState::Missing)
-        return false;
+        return SnapshotRead::Missing;
     if (stored.state == TStoredFileState::Unreadable) {
         LogPrintf("ShopWorld::LoadWeekSnapshot: %s could not be read (%s)", name.CStr(), stored.reason.CStr());
-        return false;
+        return SnapshotRead::Damaged;
     }
     WeekSnapshot snapshot;
     std::string why;
     if (!ParseWeekSnapshot(stored.bytes, &snapshot, &why)) {
         LogPrintf("ShopWorld::LoadWeekSnapshot: %s is damaged (%s); the shop is left as it was", name.CStr(),
                   why.c_str());
-        return false;
+        return SnapshotRead::Damaged;
     }
     ApplyWeekSnapshot(*this, snapshot);
+    return SnapshotRead::Loaded;
+}
+
+bool ShopWorld::KeepTutorialFlags() {
+    const int week = GetWeek() - 1;
+    if (IsChallengeModeActive() || week < kFirstSnapshotWeek)
+        return false;
+    const TString name = WeekSnapshotFileName(CurrentPlayerStem(), week);
+    if (name.IsEmpty())
+        return false;
+    const TStoredFile stored = ReadStoredFile(name, kMaxSnapshotBytes);
+    WeekSnapshot snapshot;
+    if (stored.state != TStoredFileState::Read || !ParseWeekSnapshot(stored.bytes, &snapshot, nullptr))
+        return false;
+    // The tag and the seven flags are the file's first eight words: only they are written anew,
+    // a flag once set stays set, and the rest of the file is kept byte for byte.
+    const std::vector<uint8_t>& bytes = stored.bytes;
+    size_t at = 0;
+    for (int word = 0; word < 1 + Tutorial::kDoneFlagCount; ++word) {
+        while (at < bytes.size() && std::isspace(bytes[at]))
+            ++at;
+        while (at < bytes.size() && !std::isspace(bytes[at]))
+            ++at;
+    }
+    std::string text = std::string(kTag) + ' ';
+    for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
+        text += snapshot.tutorialDone[i] || mTutorial.IsDone(i) ? "1\n" : "0\n";
+    size_t rest = at;
+    while (rest < bytes.size() && std::isspace(bytes[rest]))
+        ++rest;
+    text.append(reinterpret_cast<const char*>(bytes.data()) + rest, bytes.size() - rest);
+    if (!WriteFileReplacing(name, text.data(), text.size())) {
+        LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated", name.CStr());
+        return false;
+    }
     return true;
 }

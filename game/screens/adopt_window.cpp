@@ -93,7 +93,7 @@ void AdoptWindow::UpdateTexts() {
     }
 }
 
-// A long pet name ("Blue Hedgehog") would run past its frame at the full size: the largest size
+// A long pet name ("Pink Hedgehog") would run past its frame at the full size: the largest size
 // at which the plain title fits is kept, so the hover outline does not change it.
 void AdoptWindow::FitTitle(int panel, const TString& title) {
     TTextBlock& block = *mTitles[panel];

@@ -13,6 +13,8 @@
 #include "game/core/game_mode.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
+#include "game/core/player_notices.h"
+#include "game/core/popup_text.h"
 #include "game/core/user_map.h"
 
 #include <climits>
@@ -51,6 +53,9 @@ const char* const kLuaNames[] = {"ToggleFullScreen",   "ToggleSoundMute", "SetCu
                                  "GetNumUsers",        "CreateNewUser",   "SetCurrentUser",     "ChangeCurrentUserName",
                                  "DeleteUser",         "IsNameInUse",     "QuitToMainMenu",     "EditUserName",
                                  "ToggleSmoothScroll", "EnableAutoPause", "DisableAutoPause",   "IsAutoPauseEnabled"};
+
+// Beside the sixteen: the story's own check before play starts.
+const char kStoryWarningName[] = "StoryWarning";
 
 }  // namespace
 
@@ -103,6 +108,7 @@ GameContext::GameContext(lua_State* script) : mScript(script) {
         BindLuaMember(L, kLuaNames[13], this, &GameContext::EnableAutoPause);
         BindLuaMember(L, kLuaNames[14], this, &GameContext::DisableAutoPause);
         BindLuaMember(L, kLuaNames[15], this, &GameContext::IsAutoPauseEnabled);
+        BindLuaRawMember(L, kStoryWarningName, this, &GameContext::LuaStoryWarning);
     }
     // The profile store and the score client refuse to work without the key.
     SetGlobalSetting("encryptionkey", kGameCipherKey);
@@ -116,9 +122,11 @@ GameContext::GameContext(lua_State* script) : mScript(script) {
 }
 
 GameContext::~GameContext() {
-    if (mScript)
+    if (mScript) {
         for (const char* name : kLuaNames)
             UnbindLuaFunction(mScript, name);
+        UnbindLuaFunction(mScript, kStoryWarningName);
+    }
     mPrefs.reset();
     mHiscores.reset();
 }
@@ -264,8 +272,15 @@ void GameContext::RegisterMissingPlayers() {
 
 void GameContext::ReconcilePlayers() {
     UserMap* registry = UserMap::Get();
-    if (!registry || registry->CouldNotBeRead() || mPrefs->CouldNotBeRead())
+    if (!registry)
         return;
+    if (registry->CouldNotBeRead() || mPrefs->CouldNotBeRead()) {
+        // What the two files hold cannot be matched: nothing may be saved over either.
+        if (mPrefs->CouldNotBeRead())
+            registry->HoldForRun();
+        PostPlayerNotice("playersunreadable", LabelText("playersunreadablebody"));
+        return;
+    }
     RegisterMissingPlayers();
     bool prefsChanged = false;
     for (const auto& [name, stem] : registry->GetEntries()) {
@@ -309,6 +324,27 @@ void GameContext::DeleteUser(double index) {
     if (next < 0)
         next = mPrefs->GetUserCount() - 1;
     SelectUser(next);
+}
+
+TString GameContext::StoryWarning() {
+    if (mGameMode != kGameModeStory)
+        return TString();
+    if (GetCurrentUserIndex() < 0)
+        return LabelText("storynoplayer");
+    const UserMap* registry = UserMap::Get();
+    if (!registry || registry->CouldNotBeRead() || mPrefs->CouldNotBeRead() ||
+        registry->GetStem(GetCurrentUserName()).IsEmpty())
+        return LabelText("storyunreadable");
+    return TString();
+}
+
+int GameContext::LuaStoryWarning(lua_State* L) {
+    const TString warning = StoryWarning();
+    if (warning.IsEmpty())
+        lua_pushnil(L);
+    else
+        lua_pushstring(L, (TString("#") + warning).CStr());  // "#": shown as it stands
+    return 1;
 }
 
 bool GameContext::IsNameInUse(TString name) {

@@ -57,6 +57,11 @@ public:
     void ChangeCurrentUserName(TString name);
     void DeleteUser(double index);
     bool IsNameInUse(TString name);
+    // Lua "StoryWarning": why a story started now would not be saved (no player chosen, or the
+    // player's saves could not be read), or "" when it will be; Lua gets the text as a label
+    // that shows as it stands, or nil.
+    TString StoryWarning();
+    int LuaStoryWarning(lua_State* L);
     void QuitToMainMenu();
     void EditUserName(double index, TString name);
     void ToggleSmoothScroll();

@@ -40,7 +40,7 @@ const char* const kLaunchPrivacyPolicy = "LaunchPrivacyPolicy";
 const char* const kStateWindows[] = {"eligible", "eligibleasterisk", "server",     "error",
                                      "info",     "category",         "local",      "global",
                                      "topplayers", "congratulations", "dnq",       "yourrank",
-                                     "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown"};
+                                     "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown", "noscores"};
 
 TString ScreenString(const char* label, const TString& argument = TString()) {
     TApplication* application = TApplication::Get();
@@ -240,6 +240,8 @@ void THiscore::FillRows() {
         Show("scrollup", mScroll > 0);
         Show("scrolldown", mScroll + kRows < count);
     }
+    // An empty table says so rather than showing ten blank rows.
+    Show("noscores", count <= 0);
     const bool markers = !LocalOnly() && !GetGlobalSettingBool("hiscoreanon");
     for (int i = 0; i < kRows && mScroll + i < count; ++i) {
         char name[kFieldBytes] = "";

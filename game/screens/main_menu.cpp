@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/file.h"
 #include "engine/core/path_map.h"
+#include "engine/core/platform_shell.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
@@ -18,6 +19,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/popup_text.h"
 #include "game/core/usage_metrics.h"
+#include "game/core/player_file.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
 
@@ -30,6 +32,11 @@ constexpr int kMusicGroup = 1001;
 constexpr int kEffectsGroup = 1000;
 constexpr int kTargetAlphaMask = 4;  // the drawn image's alpha becomes the target's
 const char* const kCrossSellFile = "xsell/xsell.xml";
+// The game's pointer, as start-up sets it.
+const char* const kPointerImage = "cursor/cursor_h.png";
+constexpr int kPointerHotSpot = 1;
+// The welcome line shrinks down to this size to fit its box.
+constexpr int kSmallestWelcomeSize = 9;
 const char* const kLuaNames[] = {"SetWelcomeName", "SaveExists", "ValidateName"};
 
 struct ButtonSpec {
@@ -146,6 +153,7 @@ TMainMenu::TMainMenu() {
         button.mDirty = true;
     }
     AnimateButtons();
+    ShowPointer();
     mLogoParams.mTransform.m[2][0] = mLogoStart.x;
     mLogoParams.mTransform.m[2][1] = mLogoStart.y;
     for (int i = 0; i < 3; ++i)
@@ -162,6 +170,21 @@ TMainMenu::~TMainMenu() {
     if (gCurrentMenu == this)
         gCurrentMenu = nullptr;
     StopMusic();
+}
+
+void TMainMenu::ShowPointer() {
+    TApplication* application = TApplication::Get();
+    if (!application)
+        return;
+    std::shared_ptr<TTexture> pointer = TTexture::GetSimple(kPointerImage);
+    if (!pointer)
+        return;
+    // The shop's hand, say, when the game returns here: the menu shows the game's own pointer.
+    const TPlatformShell* shell = application->GetShell();
+    if (shell && shell->GetCursorTexture() == pointer && shell->GetCursorHotX() == kPointerHotSpot &&
+        shell->GetCursorHotY() == kPointerHotSpot)
+        return;
+    application->SetCursor(pointer, kPointerHotSpot, kPointerHotSpot, false);
 }
 
 void TMainMenu::StopMusic() {
@@ -199,29 +222,40 @@ void TMainMenu::SetWelcomeName() {
     if (welcome->IsKindOf(TText::ClassId())) {
         // The name is the player's own text: it must show as typed, never as markup.
         const TString name = EscapeMarkup(context->GetCurrentUserName());
-        static_cast<TText*>(welcome)->SetLabel(TString::Format(
-            "<font color='683F91'><b>%s %s</b></font>", LabelText("welcome").CStr(), name.CStr()));
+        TText* text = static_cast<TText*>(welcome);
+        text->SetLabel(TString::Format("<font color='683F91'><b>%s %s</b></font>", LabelText("welcome").CStr(),
+                                       name.CStr()));
+        FitWelcome(text);
     }
 }
 
-bool TMainMenu::SaveExists() {
-    UserMap* users = UserMap::Get();
-    const TString stem = users ? users->GetStem(GetCurrentPlayerName()) : TString();
-    if (stem.IsEmpty())
-        return false;
-    TFile* file = FileOpen(TString::Format("user:%s.dat", stem.CStr()).CStr(), kFileReadText);
-    if (!file)
-        return false;
-    TString word;
-    int c = FileGetc(file);
-    while (c >= 0 && std::isspace(c))
-        c = FileGetc(file);
-    while (c >= 0 && !std::isspace(c) && word.Length() <= 6) {
-        word = word + char(c);
-        c = FileGetc(file);
+void TMainMenu::FitWelcome(TText* welcome) {
+    TTextBlock* block = welcome->GetBlock();
+    if (!block)
+        return;
+    // A long name would run out of the plate over the sky: the line shrinks until it fits, and
+    // a shorter name gets the described size back.
+    if (mWelcomeSize == 0)
+        mWelcomeSize = block->GetFontSize();
+    int size = mWelcomeSize;
+    block->SetFontSize(size);
+    for (;;) {
+        TRect extent;
+        block->Measure(&extent, 1.0f);
+        const bool fits = extent.right - extent.left <= block->GetBoxWidth() &&
+                          extent.bottom - extent.top <= block->GetBoxHeight();
+        if (fits || size <= kSmallestWelcomeSize)
+            break;
+        block->SetFontSize(--size);
     }
-    FileClose(file);
-    return word == "ver030";
+    Invalidate();
+}
+
+bool TMainMenu::SaveExists() {
+    // A damaged player file is still a story to continue from its intact weeks, never one to
+    // start over and write across.
+    UserMap* users = UserMap::Get();
+    return users && HasSavedStory(users->GetStem(GetCurrentPlayerName()));
 }
 
 bool TMainMenu::ValidateName(TString name) { return IsValidPlayerName(name); }
@@ -375,6 +409,13 @@ bool TMainMenu::OnMouseUp(const TPoint* point) {
         if (i == kHelpButton)
             if (UsageMetrics* metrics = UsageMetrics::Active())
                 metrics->SetSection(kUsageHelp);
+        // A dialog it opened has the pointer now: nothing stays lit under it, nor after it
+        // closes, until the pointer moves over the menu again.
+        if (manager && manager->GetTopModal() != GetModalParent()) {
+            mMouseX = -1;
+            mMouseY = -1;
+            UpdateButtonStates();
+        }
         break;
     }
     return true;

@@ -17,6 +17,7 @@ struct lua_State;
 class TMainMenu;
 class TSound;
 class TSoundInstance;
+class TText;
 class TTexture;
 
 // Rebuilds the current main menu's button pictures after the display device is restored.
@@ -67,6 +68,8 @@ public:
                                                        int outlineSize, const TString& outlineColour);
     // The music stops when a play window opens over the menu, so that the game's music plays alone.
     void StopMusic();
+    // The game's own pointer, whatever the screen before showed.
+    void ShowPointer();
 
     float GetIntroTime() const { return mIntroTime; }
     const MenuButton& GetButton(int index) const { return mButtons[size_t(index)]; }
@@ -81,6 +84,7 @@ private:
     void UpdateButtonStates();
     bool IsShown(int button) const;
     void StepPawTrails();
+    void FitWelcome(TText* welcome);
 
     MMTextureRefresh mTextureRefresh;
     PawTrail mTrails[3];
@@ -96,6 +100,7 @@ private:
     TVec3 mLogoStart{180, -204, 1}, mLogoEnd{180, 96, 1};
     std::vector<MenuButton> mButtons;
     bool mMoreGames = false;  // the cross-sell description exists
+    int mWelcomeSize = 0;     // the welcome line's described font size, once read
     lua_State* mScript = nullptr;
 };
 

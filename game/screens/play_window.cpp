@@ -83,8 +83,7 @@ void TGame::Init(TWindowStyle* style) {
     if (TModalWindow* modal = GetModalParent())
         modal->SetFocusWindow(this);
     if (style && style->GetString(TString("loadsaved"), TString()) == "yes") {
-        mWorld.LoadPlayerFile();
-        mWorld.LoadWeekSnapshot(mWorld.mWeekReached);
+        mWorld.OpenSavedStory();
         mWorld.mCalendar.Refresh();
     }
     mWorld.mCheat = false;

@@ -21,6 +21,7 @@ const TVec4 kNewsInk(0.12f, 0.2f, 0.9f, 1.0f);
 const TVec4 kLabelInk(0.2f, 0.8f, 1.0f, 1.0f);
 const TVec4 kColumnInk(0.0f, 0.2f, 1.0f, 1.0f);
 const TVec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const TVec4 kWarningInk(0.8f, 0.05f, 0.05f, 1.0f);
 const TVec2 kLabelOffset(-4.0f, 5.0f);
 
 TextBlockPtr MakeBlock(int size, int width, int height, const TVec4& colour) {
@@ -90,6 +91,15 @@ void TProgress::LoadTextBlocks() {
     }
     for (auto& label : mColumnLabels)
         label = MakeBlock(36, 200, 100, kColumnInk);
+}
+
+void TProgress::LayoutSaveFailure() {
+    // Between the retry and continue buttons, or over the stamps' empty frames on a board that
+    // shows nothing else.
+    const bool alone = mOpeningNotSaved;
+    mSaveFailureText.reset(TTextBlock::Create(TString(), alone ? 600 : 340, alone ? 110 : 80, kTextCentre,
+                                              TString(kFont), alone ? 28 : 20, kWarningInk));
+    Place(mSaveFailureText, mSaveFailureRect, 350, alone ? 80 : 416, mSaveFailure, 1, 1);
 }
 
 void TProgress::LayoutStatistics() {
@@ -371,13 +381,19 @@ void TProgress::DrawStartPage() {
 
 void TProgress::DrawEndPage() {
     DrawTexture(mEndBackground, TVec2(350.5f, 226.5f));
+    if (!mSaveFailure.IsEmpty())
+        DrawBlock(mSaveFailureText, mSaveFailureRect);
+    if (mOpeningNotSaved) {
+        DrawButton(mButtons[kEndContinue]);
+        return;
+    }
     DrawBlock(mTitle, mTitleRect);
     if (!mChallenge)
         DrawBlock(mMessageText, mMessageRect);
     if (mChallenge) {
         DrawButton(mButtons[kEndContinue]);
     } else {
-        if (mPassed)
+        if (mPassed || !mSaveFailure.IsEmpty())
             DrawButton(mButtons[kEndContinue]);
         DrawButton(mButtons[kRetry]);
     }

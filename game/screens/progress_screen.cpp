@@ -4,6 +4,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/save_failures.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
@@ -17,8 +18,10 @@
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 #include "game/core/game_mode.h"
+#include "game/core/player_notices.h"
 #include "game/core/shop_world.h"
 #include "game/core/usage_metrics.h"
+#include "game/core/week_snapshot.h"
 
 #include <algorithm>
 
@@ -180,14 +183,19 @@ bool TProgress::OnTick() {
         mWorld->mCalendar.Update();
         RequestRedraw();
     } else if (mSkipEnd) {
-        if (mRetry)
-            RestartWeek();
-        else
-            AdvanceWeek();
+        const bool advanced = mRetry ? (RestartWeek(), true) : AdvanceWeek();
         mSkipEnd = false;
-        ShowStartOfWeek();
+        if (advanced) {
+            ShowStartOfWeek();
+        } else {
+            // The skipped end page shows after all, with nothing but why the week is not saved.
+            mOpeningNotSaved = true;
+            LayoutSaveFailure();
+            if (!mEndBackground)
+                mEndBackground = mWorld->GetAssets().GetTexture(TString("backgrounds/eow"));
+        }
         RequestRedraw();
-    } else {
+    } else if (!mOpeningNotSaved) {
         TallyStep();
     }
     RunAnimators();
@@ -272,15 +280,14 @@ bool TProgress::OnMouseUp(const TPoint* point) {
         }
         return true;
     }
-    if (mButtons[kEndContinue].mHit.Contains(mMouse) && (mPassed || mChallenge)) {
+    if (mButtons[kEndContinue].mHit.Contains(mMouse) && (mPassed || mChallenge || !mSaveFailure.IsEmpty())) {
         if (mChallenge) {
             RunLua("CloseWindow(nil);");
-        } else {
+        } else if (AdvanceWeek()) {
             mCapturePending = true;
-            AdvanceWeek();
             ShowStartOfWeek();
         }
-    } else if (mButtons[kRetry].mHit.Contains(mMouse) && !mChallenge) {
+    } else if (mButtons[kRetry].mHit.Contains(mMouse) && !mChallenge && !mOpeningNotSaved) {
         mCapturePending = true;
         ReplayWeek(mWorld->GetWeek());
         ShowStartOfWeek();
@@ -288,9 +295,17 @@ bool TProgress::OnMouseUp(const TPoint* point) {
     return true;
 }
 
-void TProgress::AdvanceWeek() {
-    mWorld->BankDayEarnings();
-    mWorld->SaveWeekSnapshot(mWorld->GetWeek());
+bool TProgress::AdvanceWeek() {
+    mWorld->BankDayEarnings();  // banking again after a failed save adds nothing: the day is 0
+    const int week = mWorld->GetWeek();
+    // The player file moves on only past a week whose snapshot is on the disk whole: otherwise the
+    // next Continue would find a week that was never saved.
+    if (mWorld->SavesStory() && !mWorld->SaveWeekSnapshot(week)) {
+        ShowSaveFailure(week, mWorld->GetLastSaveError());
+        return false;
+    }
+    mSaveFailure = TString();
+    mOpeningNotSaved = false;
     const int s0 = mWorld->SeasonOf();
     RaiseProgressWeek();
     LoadSnapshot(mWorld->GetWeek());
@@ -299,6 +314,17 @@ void TProgress::AdvanceWeek() {
     const int s1 = mWorld->SeasonOf();
     if (!mChallenge && s1 != s0)
         ShowSeasonComic(s1);
+    return true;
+}
+
+void TProgress::ShowSaveFailure(int week, int error) {
+    // The board tells it: the same failure does not come up again as a message box.
+    if (const TString stem = ShopWorld::CurrentPlayerStem(); !stem.IsEmpty())
+        TakeSaveFailure(WeekSnapshotFileName(stem, week), nullptr);
+    mSaveFailure = LabelText("weeknotsaved", TString::Format("%d", week), SaveFailureReason(error));
+    LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try\n", week);
+    LayoutSaveFailure();
+    RequestRedraw();
 }
 
 void TProgress::ReplayWeek(int week) {
@@ -316,7 +342,9 @@ void TProgress::ReplayWeek(int week) {
 
 void TProgress::LoadSnapshot(int week) {
     mSnapshotAsked = week;
-    mWorld->LoadWeekSnapshot(week);
+    const ShopWorld::SnapshotRead read = mWorld->ReadWeekSnapshot(week);
+    if (read == ShopWorld::SnapshotRead::Damaged || (read == ShopWorld::SnapshotRead::Missing && week > 0))
+        PostPlayerNotice("weekunreadable", LabelText("replayunreadablebody", TString::Format("%d", week)));
 }
 
 void TProgress::RestartWeek() { ReplayWeek(mWorld->GetWeek()); }

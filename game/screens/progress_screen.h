@@ -117,6 +117,8 @@ public:
     int GetReplayWeek() const { return mReplayWeek; }
     int GetHoveredCell() const { return mHoveredCell; }
     int GetSnapshotAsked() const { return mSnapshotAsked; }  // -1 while none was loaded
+    // What the board says while the finished week could not be saved ("" once it was).
+    const TString& GetSaveFailure() const { return mSaveFailure; }
     const Stamp& GetGoalStamp() const { return mGoalStamp; }
     const Stamp& GetExpertStamp() const { return mExpertStamp; }
     const Stamp& GetEarningsStamp() const { return mEarningsStamp; }
@@ -138,7 +140,9 @@ public:
 private:
     void RunLua(const char* text);
     void UpdateHover();
-    void AdvanceWeek();
+    // False when the week could not be saved: nothing else changed, and the board says why.
+    bool AdvanceWeek();
+    void ShowSaveFailure(int week, int error);
     void ReplayWeek(int week);
     void RestartWeek();
     void ShowStartOfWeek();
@@ -156,6 +160,7 @@ private:
     void LoadTextBlocks();
     void FillTexts();
     void LayoutStatistics();
+    void LayoutSaveFailure();
     std::shared_ptr<TTexture> MakeTextTexture(const TString& text, int size, const TVec4& colour);
     void SetupGoalStamp();
     void SetupArrow();
@@ -207,10 +212,14 @@ private:
     TString mMessage;
     lua_State* mScript = nullptr;  // where SendProgressMessage was bound
     int mSnapshotAsked = -1;
+    // A week that could not be saved: the end page stays, says why, and its continue tries again.
+    TString mSaveFailure;
+    bool mOpeningNotSaved = false;  // the end page was skipped: it shows only the failure
 
     // Text blocks and where they were laid out.
-    TextBlockPtr mTitle, mNewsHeading, mWeekText, mGoalNumber, mExpertNumber, mMessageText;
-    TRect mTitleRect, mNewsHeadingRect, mWeekTextRect, mGoalNumberRect, mExpertNumberRect, mMessageRect;
+    TextBlockPtr mTitle, mNewsHeading, mWeekText, mGoalNumber, mExpertNumber, mMessageText, mSaveFailureText;
+    TRect mTitleRect, mNewsHeadingRect, mWeekTextRect, mGoalNumberRect, mExpertNumberRect, mMessageRect,
+        mSaveFailureRect;
     TextBlockPtr mStatValues[4], mStatLabels[4], mColumnLabels[3];
     TRect mStatValueRects[4], mStatLabelRects[4], mColumnLabelRects[3];
 

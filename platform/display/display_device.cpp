@@ -36,8 +36,7 @@ DisplaySystem& DisplaySystem::Get() {
 
 DisplaySystem::DisplaySystem() {
     mPresenter = std::make_shared<HeadlessPresenter>();
-    // Input scripts' "capture FILE" writes the next presented frame.
-    SetFrameCaptureHook([](const std::string& path) { DisplaySystem::Get().CaptureNextFrame(path); });
+    SetFrameCaptureHook([](const std::string& path) { DisplaySystem::Get().CaptureFrame(path); });
 }
 
 DesktopInfo DisplaySystem::GetDesktop() const {
@@ -84,6 +83,30 @@ void DisplaySystem::SetPresenter(std::shared_ptr<Presenter> presenter) {
 std::shared_ptr<Presenter> DisplaySystem::GetPresenter() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mPresenter;
+}
+
+void DisplaySystem::SetFrontGuard(std::recursive_timed_mutex* guard) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mFrontGuard = guard;
+}
+
+std::recursive_timed_mutex* DisplaySystem::GetFrontGuard() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mFrontGuard;
+}
+
+void DisplaySystem::CaptureFrame(const std::string& path) {
+    std::shared_ptr<Presenter> presenter = GetPresenter();
+    std::shared_ptr<DisplayDevice> device = CurrentDevice();
+    std::shared_ptr<Surface> front = device ? device->GetPrimary() : nullptr;
+    if (presenter && front) {
+        std::unique_lock<std::recursive_timed_mutex> guard;
+        if (std::recursive_timed_mutex* mutex = GetFrontGuard())
+            guard = std::unique_lock<std::recursive_timed_mutex>(*mutex);
+        if (presenter->CaptureNow(*front, path))
+            return;
+    }
+    CaptureNextFrame(path);
 }
 
 void DisplaySystem::CaptureNextFrame(const std::string& path) {

@@ -145,8 +145,15 @@ public:
 
     void SetPresenter(std::shared_ptr<Presenter> presenter);
     std::shared_ptr<Presenter> GetPresenter() const;
-    void CaptureNextFrame(const std::string& path);  // the input script's "capture FILE"
-    // True once after each capture request, so the engine can ask for a frame to capture.
+    // The input script's "capture FILE": the frame on the front surface as it stands now, or,
+    // before any frame was shown, the first one presented.
+    void CaptureFrame(const std::string& path);
+    void CaptureNextFrame(const std::string& path);
+    // The mutex under which the cursor thread draws on the front surface: a capture taken
+    // between frames holds it while it reads. Null for none.
+    void SetFrontGuard(std::recursive_timed_mutex* guard);
+    std::recursive_timed_mutex* GetFrontGuard() const;
+    // True once after each capture left waiting, so the engine can ask for a frame to capture.
     bool TakeCaptureRequest() { return mCaptureRequested.exchange(false); }
     void ServicePresenter();  // main thread, once per message-loop pass
 
@@ -167,6 +174,7 @@ private:
     std::shared_ptr<Presenter> mPresenter;
     std::atomic<bool> mScripted{false};  // the test control was touched: consult its queues
     std::atomic<bool> mCaptureRequested{false};
+    std::recursive_timed_mutex* mFrontGuard = nullptr;
     mutable std::mutex mMutex;
 };
 

@@ -1,6 +1,7 @@
 # The menus' data: the title screen's button backgrounds, paw print and background, the store
 # pet chooser's board, the comics' panels and the help pages, and the scripts that show them
 # (title, options, store pet choice, the five comics, help).
+from PIL import ImageChops
 from twassets.draw import Canvas, PALETTE, SEASONS, rgba, shade, emoji
 from twassets.png import save_png
 from twassets.text import write_text
@@ -25,7 +26,7 @@ COMICS = {
          "Furrowdale's old pet shop has a new keeper: you!"),
         ([("\U0001F415", 170, 210, 130), ("\U0001F408", 330, 220, 120), ("\U0001F439", 480, 250, 90)],
          "The pets are waiting for someone to look after them."),
-        ([("\U0001F9D1", 160, 200, 150), ("\U0001F4B0", 400, 230, 110), ("\U0001F4C5", 540, 200, 120)],
+        ([("\U0001F9D1", 120, 200, 150), ("\U0001F4B0", 300, 230, 110), ("\U0001F4C5", 450, 200, 120)],
          "Meet each week's goal and the shop will thrive."),
         ([("\U0001F31F", 330, 180, 180)],
          "Good luck, and have fun!"),
@@ -61,6 +62,8 @@ HELP_PAGES = [
                    "shop tidy or customers walk out."),
     ("\U0001F4C5", "Each week has a goal. Meet it to move on to the next week, beat the expert goal for a "
                    "bonus, and spend your takings on upgrades between weeks."),
+    ("\U0001F41F", "A hungry or dirty tank cannot sell its pets: the fish stay put until it is fed and clean. "
+                   "Drag food and the vacuum pump onto it. Cages and pens work the same way."),
 ]
 
 STRINGS = [
@@ -72,9 +75,10 @@ STRINGS = [
     ("easy", "Easy"),
     ("medium", "Medium"),
     ("hard", "Hard"),
-    ("bluepuppytitle", "Blue Puppy"),
-    ("bluekittentitle", "Blue Kitten"),
-    ("bluehedgehogtitle", "Blue Hedgehog"),
+    # The chooser's pictures: a sandy puppy, a grey kitten and a pink hedgehog.
+    ("bluepuppytitle", "Sandy Puppy"),
+    ("bluekittentitle", "Grey Kitten"),
+    ("bluehedgehogtitle", "Pink Hedgehog"),
     ("comicclick", "~ click to continue ~"),
     ("helptitle", "How to Play"),
     ("next", "Next"),
@@ -152,15 +156,24 @@ def adopt_board():
 def comic_panel(season, pictures):
     look = SEASONS[season]
     w, h = PANEL_SIZE
+    frame, radius = 6, 20
     c = Canvas(w, h, blend=True)
-    c.gradient_rect((0, 0, w, h), look["sky"][0], look["sky"][1], radius=20)
-    c.rect((0, h * 2 // 3, w, h), rgba(look["ground"]), radius=0)
+    c.gradient_rect((0, 0, w, h), look["sky"][0], look["sky"][1])
+    c.rect((0, h * 2 // 3, w, h), rgba(look["ground"]))
     for x in range(-30, w + 60, 90):
         c.ellipse((x, h * 2 // 3 - 40, x + 100, h * 2 // 3 + 30), rgba(shade(look["tree"], 0.95)))
-    c.rect((0, 0, w, h), None, radius=20, outline=INK, width=6)
     pic = c.image()
     for char, x, y, size in pictures:
+        if x < frame or y < frame or x + size > w - frame or y + size > h - frame:
+            raise ValueError("comic picture %r at (%d, %d) size %d leaves the panel's frame" % (char, x, y, size))
         pic.alpha_composite(emoji(char, size), (x, y))
+    # The scene is cut to the frame's rounded corners; the frame is drawn over its edge.
+    mask = Canvas(w, h)
+    mask.rect((0, 0, w, h), (255, 255, 255, 255), radius=radius)
+    pic.putalpha(ImageChops.multiply(pic.getchannel("A"), mask.image().getchannel("A")))
+    rim = Canvas(w, h)
+    rim.rect((0, 0, w, h), None, radius=radius, outline=INK, width=frame)
+    pic.alpha_composite(rim.image())
     return pic
 
 
@@ -176,12 +189,13 @@ def help_picture(char):
 
 TITLE = """-- The title screen: the shop front behind the main menu, which draws the logo, the buttons and
 -- the paw prints itself; the welcome line and the "moregames" window are the menu's own.
+-- The welcome line keeps to the plate under the player button; the menu shrinks a long one.
 local welcome = { "fonts/arial.mvec", 20, { 0.41, 0.25, 0.57, 1 } }
 
 MakeDialog {
     Bitmap { name = "background", x = 0, y = 0, image = "title/background" },
     MainMenu { name = "mainmenu", x = 0, y = 0, w = 800, h = 600,
-        Text { name = "welcome", x = 410, y = 76, w = 380, h = 34, flags = kHAlignRight + kVAlignCenter,
+        Text { name = "welcome", x = 612, y = 70, w = 178, h = 38, flags = kHAlignCenter + kVAlignCenter,
             font = welcome, label = "#" },
         Window { name = "moregames", x = 79, y = 520, w = 180, h = 46 },
     },

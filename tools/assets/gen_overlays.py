@@ -58,11 +58,16 @@ def box():
 
 
 def speech_bubble():
-    """The wish bubble: a round cloud with its tail down to the left; the wish's icons go right of centre."""
-    c = Canvas(150, 130)
-    c.polygon([(36, 92), (14, 126), (60, 100)], WHITE, outline=INK, width=2.2)
-    c.ellipse((10, 6, 142, 110), WHITE, outline=INK, width=2.4)
-    c.polygon([(38, 90), (20, 118), (58, 97)], WHITE)
+    """The wish bubble, drawn at half size centred on its point: a round cloud whose middle lies 15
+    pixels right of the point, where the game puts a lone wish icon (two icons stand 15 above and
+    below it), with its tail down to the left towards the customer's head."""
+    w, h = 200, 150
+    cx, cy, rx, ry = w // 2 + 30, h // 2, 64, 62
+    c = Canvas(w, h)
+    tail = [(cx - 44, cy + 36), (14, h - 4), (cx - 28, cy + 52)]
+    c.polygon(tail, WHITE, outline=INK, width=2.2)
+    c.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), WHITE, outline=INK, width=2.4)
+    c.polygon([(cx - 42, cy + 34), (20, h - 10), (cx - 30, cy + 48)], WHITE)
     return c.image()
 
 
@@ -159,31 +164,36 @@ def litter_card():
 
 
 def new_flag():
-    c = Canvas(64, 32)
-    c.polygon([(2, 4), (62, 4), (54, 16), (62, 28), (2, 28)], BERRY, outline=INK, width=1.6)
-    c.line([(6, 8), (54, 8)], rgba((240, 120, 140)), 1.5)
+    """The NEW! flag behind the game's tilted label: small enough to stay off a shop tab's word."""
+    c = Canvas(50, 24)
+    c.polygon([(2, 2), (48, 2), (42, 12), (48, 22), (2, 22)], BERRY, outline=INK, width=1.4)
     return c.image()
 
 
 def catalog_hilite():
-    """A warm glowing frame laid over a shop card: drawn centred on the 155 x 195 card, its
-    gold rim lies on the card's edge, the glow just outside."""
-    margin = 6
-    c = Canvas(155 + 2 * margin, 195 + 2 * margin)
-    c.rect((margin - 2, margin - 2, 155 + margin + 2, 195 + margin + 2), None, radius=12, outline=GOLD, width=6)
+    """A warm glowing frame laid over a shop card: drawn centred on the card's 155 x 195 area, its
+    gold rim lies on the edge of the card picture the shop draws there (8 and 3 pixels beyond the
+    area), the glow just outside."""
+    margin, w, h = 6, 155 + 2 * 8, 195 + 2 * 3
+    c = Canvas(w + 2 * margin, h + 2 * margin)
+    c.rect((margin - 2, margin - 2, w + margin + 2, h + margin + 2), None, radius=12, outline=GOLD, width=6)
     glow = c.image().filter(ImageFilter.GaussianBlur(3))
     glow.alpha_composite(c.image())
     return glow
 
 
 def silhouette(picture):
-    """The picture's shape in white (a wish of any colour); a thin dark edge keeps it visible on white."""
-    a = picture.getchannel("A")
-    white = Image.new("RGBA", picture.size, (255, 255, 255, 0))
-    white.putalpha(a)
-    edge = Image.new("RGBA", picture.size, (60, 60, 70, 0))
-    edge.putalpha(a.filter(ImageFilter.MaxFilter(3)).point(lambda v: v * 160 // 255))
-    edge.alpha_composite(white)
+    """The picture's shape, pale and edged in ink (a wish of any colour): it must read on the white
+    wish bubble at half size, and stay light enough for the game's tint to show."""
+    pad = 3   # room for the edge where the shape meets the picture's border
+    padded = Image.new("RGBA", (picture.width + 2 * pad, picture.height + 2 * pad), (0, 0, 0, 0))
+    padded.paste(picture, (pad, pad))
+    a = padded.getchannel("A").point(lambda v: 255 if v > 96 else v * 255 // 96)
+    fill = Image.new("RGBA", padded.size, (206, 216, 232, 0))
+    fill.putalpha(a)
+    edge = Image.new("RGBA", padded.size, rgba(PALETTE["ink"])[:3] + (0,))
+    edge.putalpha(a.filter(ImageFilter.MaxFilter(5)))
+    edge.alpha_composite(fill)
     return edge
 
 

@@ -31,6 +31,22 @@ def cell_rect(i):
     return (78 + 38 * c, 51 + 72 * r, 116 + 38 * c, 123 + 72 * r)
 
 
+# The game draws week i's mark centred on this point and its takings centred 2 pixels below it.
+def cell_centre(i):
+    return 97 + 37.9167 * (i % 13), 87 + 71.6667 * (i // 13)
+
+
+# A drawn cell reaches from 36 above its mark's centre to 22 below it: the four season rows stand
+# apart, and the bottom row ends above the "Furrowdale News" heading (centred at y 336).
+CELL_ABOVE, CELL_BELOW = 36, 22
+
+
+def drawn_cell(i):
+    left, _, right, _ = cell_rect(i)
+    y = cell_centre(i)[1]
+    return left, round(y - CELL_ABOVE), right, round(y + CELL_BELOW)
+
+
 def whiteboard(c, w, h, inset=0):
     c.rect((inset, inset, w - inset, h - inset), FRAME_DARK, radius=10)
     c.rect((inset + 4, inset + 4, w - inset - 4, h - inset - 4), FRAME, radius=8)
@@ -45,14 +61,14 @@ def start_board():
     # The week's title is written in white: a marker-blue banner carries it.
     c.rect((90, 14, 510, 46), rgba((70, 96, 200)), radius=12)
     for r in range(4):
-        left, top, _, bottom = cell_rect(r * 13)
-        right = cell_rect(r * 13 + 12)[2]
+        left, top, _, bottom = drawn_cell(r * 13)
+        right = drawn_cell(r * 13 + 12)[2]
         c.rect((left, top, right, bottom), rgba(SEASON_TINTS[r]))
         c.text((left - 32, (top + bottom) // 2), SEASONS[r][:3], 15, MARKER_BLUE)
     for i in range(52):
-        l, t, r, b = cell_rect(i)
+        l, t, r, b = drawn_cell(i)
         c.rect((l, t, r, b), None, outline=GRID, width=1.5)
-        c.text((l + 7, t + 8), "%d" % (i + 1), 10, rgba((120, 136, 180)))
+        c.text((l + 6, t + 7), "%d" % (i + 1), 9, rgba((120, 136, 180)))
     # The goals of the week, written beside the calendar.
     c.text((632, 62), "Goal", 22, MARKER_GREEN)
     c.text((634, 190), "Expert", 22, MARKER_RED)
@@ -146,9 +162,13 @@ def arrow(landed):
     return c.image().rotate(angle, resample=Image.BICUBIC, expand=True)
 
 
-# -- calendar marks: hand-drawn strokes shown part by part, within 36 x 70 -------------------------
+# -- calendar marks: hand-drawn strokes shown part by part ------------------------------------------
+# A mark's picture is centred on its cell's point, 36 pixels below the drawn cell's top; a passed or
+# expert week's takings are written across the middle (about 30 to 46 down the picture), so the
+# check and the star stand in the cell's upper part, clear of the figure.
 
 MARK_W, MARK_H = 36, 70
+TOP = MARK_H // 2 - CELL_ABOVE   # the drawn cell's top in the picture
 
 
 def stroke_prefix(points, fraction):
@@ -177,18 +197,19 @@ def mark(points, fraction, colour, width=3.5):
 
 
 def circle_points():
-    cx, cy, rx, ry = MARK_W / 2, MARK_H / 2, 15.5, 30
-    # A little more than one turn, as a pen circles a date.
+    # Round the whole drawn cell, as a pen circles a date.
+    cx, cy = MARK_W / 2, TOP + (CELL_ABOVE + CELL_BELOW) / 2
+    rx, ry = 15.5, (CELL_ABOVE + CELL_BELOW) / 2 - 2
     return [(cx + rx * math.cos(-2.0 + a / 40 * 2.15 * math.pi), cy + ry * math.sin(-2.0 + a / 40 * 2.15 * math.pi))
             for a in range(41)]
 
 
 def check_points():
-    return [(7, 38), (15, 50), (30, 20)]
+    return [(9, TOP + 17), (15, TOP + 24), (28, TOP + 5)]
 
 
 def star_points():
-    cx, cy, outer, inner = MARK_W / 2, MARK_H / 2, 16, 7
+    cx, cy, outer, inner = MARK_W / 2 + 2, TOP + 15, 11, 4.5   # clear of the week number top left
     pts = []
     for i in range(11):
         a = -math.pi / 2 + i * math.pi / 5
@@ -199,14 +220,18 @@ def star_points():
 
 def failed_cross():
     c = Canvas(MARK_W, MARK_H)
-    c.line([(6, 18), (30, 52)], MARKER_RED, width=3.5)
-    c.line([(30, 18), (6, 52)], MARKER_RED, width=3.5)
+    top, bottom = TOP + 10, TOP + CELL_ABOVE + CELL_BELOW - 8
+    c.line([(8, top), (28, bottom)], MARKER_RED, width=3.5)
+    c.line([(28, top), (8, bottom)], MARKER_RED, width=3.5)
     return c.image()
 
 
 def highlight():
+    # Drawn 5 pixels above the cell's point: the drawn cell is rows 6 to 64 of it.
     c = Canvas(40, 74)
-    c.rect((1, 1, 39, 73), rgba(PALETTE["gold"], 90), radius=5, outline=rgba(PALETTE["gold"], 220), width=2)
+    top = 74 // 2 + 5 - CELL_ABOVE
+    c.rect((1, top, 39, top + CELL_ABOVE + CELL_BELOW), rgba(PALETTE["gold"], 90), radius=5,
+           outline=rgba(PALETTE["gold"], 220), width=2)
     return c.image()
 
 

@@ -1,7 +1,7 @@
-# The shop between weeks: its background with the eight card frames, the price bars the game
-# tints per page, the nine tabs in three states, the cards' buy and sell buttons, the script
-# scripts/shopping.lua and the cards' texts (strings via gen_strings.py).
-from twassets.draw import Canvas, PALETTE, rgba, shade
+# The shop between weeks: its background, the card the game lays under each card a page shows, the
+# price bars the game tints per page, the nine tabs in three states, the cards' buy and sell
+# buttons, the script scripts/shopping.lua and the cards' texts (strings via gen_strings.py).
+from twassets.draw import Canvas, PALETTE, emoji, rgba, shade
 from twassets.png import save_png
 from twassets.text import write_text
 
@@ -14,13 +14,22 @@ CARD_RIM = rgba((196, 160, 112))
 SHADOW = rgba(PALETTE["shadow"], 70)
 
 CARD_W, CARD_H = 155, 195
-TAB_W, TAB_H = 90, 40
-# Page order; each tab's word and colour.
-TABS = [("fishtab", "Fish", (240, 150, 40)), ("rabbittab", "Rabbits", (226, 70, 70)),
-        ("puppytab", "Puppies", (150, 80, 220)), ("kittentab", "Kittens", (60, 100, 226)),
-        ("birdtab", "Birds", (40, 160, 226)), ("hedgehogtab", "Hedgehogs", (140, 180, 40)),
-        ("hamstertab", "Hamsters", (40, 150, 70)), ("accessorytab", "Extras", (230, 190, 30)),
-        ("upgradestab", "Upgrades", (160, 90, 50))]
+# The drawn card reaches past the card's area (whose left edge the description starts on) so that
+# its texts and buttons keep a margin; it is centred on the area.
+CARD_MARGIN_X, CARD_MARGIN_Y = 8, 3
+TAB_W, TAB_H = 90, 58
+# Page order; each tab's word, colour and picture.
+TABS = [("fishtab", "Fish", (240, 150, 40), "\U0001F41F"), ("rabbittab", "Rabbits", (226, 70, 70), "\U0001F430"),
+        ("puppytab", "Puppies", (150, 80, 220), "\U0001F436"), ("kittentab", "Kittens", (60, 100, 226), "\U0001F431"),
+        ("birdtab", "Birds", (40, 160, 226), "\U0001F99C"), ("hedgehogtab", "Hedgehogs", (140, 180, 40), "\U0001F994"),
+        ("hamstertab", "Hamsters", (40, 150, 70), "\U0001F439"), ("accessorytab", "Extras", (230, 190, 30), "\U0001F9B4"),
+        ("upgradestab", "Upgrades", (160, 90, 50), "\u2B50")]
+# A tab is drawn centred at y 74, so its picture's row 0 is screen row 45. The game draws a new
+# page's blinking NEW! flag centred 8 pixels left of the tab's centre at y 74 (rows 17 to 41 of the
+# tab): the tab's word sits below that band and its picture to the right of it.
+TAB_TOP = 74 - TAB_H // 2
+NEW_BAND = (17, 41)
+SHELF = (20, 97, 780, 105)
 
 
 def card_origin(k):
@@ -29,41 +38,56 @@ def card_origin(k):
 
 
 def background():
-    # Blending: the cards' shadows darken the wall; drawn over it they would cut translucent
-    # holes through which the shop floor behind the screen shows.
-    c = Canvas(800, 600, blend=True)
+    c = Canvas(800, 600)
     c.gradient_rect((0, 0, 800, 600), rgba(WALL_TOP), rgba(WALL_BOTTOM))
     # A shelf board under the tabs, the catalogue's spine.
-    c.rect((20, 92, 780, 104), rgba((170, 120, 70)), radius=4)
+    c.rect(SHELF, rgba((170, 120, 70)), radius=4)
     c.text((400, 24), "Furrowdale Pet Supply", 26, rgba((150, 90, 40)))
-    for k in range(8):
-        x, y = card_origin(k)
-        c.rect((x + 3, y + 4, x + CARD_W + 3, y + CARD_H + 4), SHADOW, radius=10)
-        c.rect((x, y, x + CARD_W, y + CARD_H), CARD, radius=10, outline=CARD_RIM, width=2)
     # The cash panel at (155, 555) and room for "continue" at (600, 520).
     c.rect((40, 528, 300, 582), rgba((255, 250, 236)), radius=14, outline=CARD_RIM, width=2)
     c.text((80, 555), "Cash", 18, rgba((150, 90, 40)))
     return c.image()
 
 
+def card():
+    """One card with its shadow, centred on the card's area (the game draws it at the area's centre)."""
+    w, h = CARD_W + 2 * CARD_MARGIN_X + 4, CARD_H + 2 * CARD_MARGIN_Y + 4
+    c = Canvas(w, h, origin=(-CARD_MARGIN_X - 2, -CARD_MARGIN_Y - 2))
+    box = (-CARD_MARGIN_X, -CARD_MARGIN_Y, CARD_W + CARD_MARGIN_X, CARD_H + CARD_MARGIN_Y)
+    c.rect((box[0] + 2, box[1] + 3, box[2] + 2, box[3] + 2), SHADOW, radius=10)
+    c.rect(box, CARD, radius=10, outline=CARD_RIM, width=2)
+    return c.image()
+
+
 def price_bars():
-    # Light grey so the page tint shows as its own colour.
+    # Light grey so the page tint shows as its own colour; the game shows each under its card only.
     c = Canvas(800, 600)
     for k in range(8):
         x, y = card_origin(k)
-        c.rect((x + 6, y + 99, x + CARD_W - 6, y + 121), rgba((236, 236, 236)), radius=8)
+        c.rect((x + 4, y + 99, x + CARD_W - 4, y + 121), rgba((236, 236, 236)), radius=8)
     return c.image()
 
 
-def tab(word, colour, state):
-    # Opaque only on the tab's shape: clicks test its pixels.
+def tab(word, colour, char, state):
+    # Opaque only on the tab's shape: clicks test its pixels. The page shown has the tallest, brightest
+    # tab with a white rim; the others are darker and lower.
     c = Canvas(TAB_W, TAB_H)
-    fill = {"off": shade(colour, 0.75), "on": colour, "over": shade(colour, 1.3)}[state]
-    rim = shade(colour, 0.5)
-    c.rect((2, 2, TAB_W - 2, TAB_H + 10), rgba(fill), radius=12, outline=rgba(rim), width=2)
+    fill = {"off": shade(colour, 0.7), "on": colour, "over": shade(colour, 1.25)}[state]
+    top = 3 if state == "on" else 9
+    bottom = SHELF[1] + 2 - TAB_TOP
+    c.rect((2, top, TAB_W - 2, bottom + 12), rgba(fill), radius=12, outline=rgba(shade(colour, 0.45)), width=2)
+    if state == "on":
+        c.rect((5, top + 3, TAB_W - 5, bottom + 12), None, radius=10, outline=rgba(PALETTE["white"], 230), width=2)
     size = 15 if len(word) <= 8 else 13
-    c.text((TAB_W // 2, TAB_H // 2 + 2), word, size, WHITE if state != "off" else rgba((240, 240, 240)))
-    return c.image()
+    c.text((TAB_W // 2, NEW_BAND[1] + 7), word, size, WHITE if state != "off" else rgba((236, 236, 236)))
+    pic = c.image()
+    # Below the shelf's top nothing of the tab shows: the shelf is drawn in the background, under it.
+    pic.paste((0, 0, 0, 0), (0, bottom, TAB_W, TAB_H))
+    icon = emoji(char, 20)
+    if state == "off":
+        icon.putalpha(icon.getchannel("A").point(lambda v: v * 3 // 4))
+    pic.alpha_composite(icon, (TAB_W - 28, top + 4 if state == "on" else top + 2))
+    return pic
 
 
 def small_button(colour, sign, state):
@@ -81,10 +105,11 @@ def small_button(colour, sign, state):
 
 def pictures():
     save_png("backgrounds/shopping.png", background())
+    save_png("backgrounds/shopping_card.png", card())
     save_png("backgrounds/shopping_bars.png", price_bars())
-    for name, word, colour in TABS:
+    for name, word, colour, char in TABS:
         for state in ["off", "on", "over"]:
-            save_png("tabs/%s_%s.png" % (name, state), tab(word, colour, state))
+            save_png("tabs/%s_%s.png" % (name, state), tab(word, colour, char, state))
     for name, colour, sign in [("buy", (50, 170, 70), "+"), ("sell", (220, 110, 40), "-")]:
         for state in ["normal", "hilite", "depress"]:
             save_png("buttons/%s_%s.png" % (name, state), small_button(colour, sign, state))
@@ -94,8 +119,8 @@ SHOPPING_LUA = """\
 -- The shop between weeks. The window places "continue" and "skiptutorial" itself (a hidden
 -- button sits below the screen) and passes every message on to this script.
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
--- "skiptutorial" shows at (50, 440) inside the lower left card frame, empty while the shop's
--- tutorial runs on the fish page: at 120 x 37 it stays within the frame.
+-- "skiptutorial" shows at (50, 440), where the fish page, which the shop's tutorial runs on, shows
+-- no card: at 120 x 37 it stays clear of the cards and the cash.
 local small = { "fonts/arial.mvec", 16, { 1, 1, 1, 1 } }
 local graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" }
 

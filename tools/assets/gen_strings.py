@@ -53,7 +53,8 @@ STRINGS = [
     ("deleteplayerbody", "Delete %1% and all of %1%'s progress?"),
     ("cancel", "Cancel"),
     # Shop HUD.
-    ("time", "Time"),
+    # The clock's caption, small enough to keep clear of "Week 52" beside it.
+    ("time", "<font size='13'>Time</font>"),
     ("cash", "Cash"),
     ("goal", "Goal"),
     ("expert", "Expert"),
@@ -108,6 +109,30 @@ STRINGS = [
     ("unavailablebody", "This item isn't available yet. Keep playing to unlock it."),
     ("nopetstosell", "No pets to sell"),
     ("nopetstosellbody", "You have none of these pets in the shop right now."),
+    # The player's saved data: what could not be saved or read, and what became of it.
+    ("storynotsaved", "Not saved"),
+    ("storynoplayer", "No player is chosen, so this story will not be saved. Choose one under Change Player to keep it."),
+    ("storyunreadable", "Your saved players could not be read, so this story will not be saved."),
+    ("playersunreadable", "Saved players"),
+    ("playersunreadablebody", "Your saved players could not be read. Nothing is saved over them while the game runs."),
+    ("savefailed", "Not saved"),
+    ("savefailedbody", "%1% could not be saved: %2%."),
+    ("savewhatprefs", "Your settings and players"),
+    ("savewhatplayers", "The player list"),
+    ("savewhatscores", "Your high scores"),
+    ("savewhatdisplay", "The display setting"),
+    ("savewhatstory", "Your story"),
+    ("savewhatfile", "A file"),
+    ("savewhydiskfull", "the disk is full"),
+    ("savewhynopermission", "the game may not write to its folder"),
+    ("savewhyfolder", "a folder stands in its place"),
+    ("savewhyother", "%1%"),
+    ("weeknotsaved", "Week %1% could not be saved: %2%. Press Continue to try again."),
+    ("weekunreadable", "Saved week damaged"),
+    ("weekunreadablebody", "Week %1% of your story could not be read, so it goes on from the end of week %2%. The damaged file is kept."),
+    ("weekunreadablestart", "Your saved story could not be read, so it starts again. The damaged files are kept."),
+    ("progressunreadablebody", "Your story's progress could not be read, so it goes on from the end of week %1%, the last week saved."),
+    ("replayunreadablebody", "Week %1% of your story could not be read, so this week starts from the shop as it is now."),
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages
 STRINGS += gen_screens.STRINGS   # the shop's cards

@@ -264,24 +264,45 @@ def dialogs():
 
 # -- HUD ---------------------------------------------------------------------------------------
 
-def board(challenge=False, mirror=False):
+# Where the HUD draws on its boards (each board's picture is centred so that its pixels are the
+# screen's): the week text at (89, 71) and the weekday at (90, 86) on one plate, the time label
+# at (143, 71) on a tag of its own under the clock, and the goal icon or the challenge's walk-out
+# tokens around (674, 44) in a dark bezel on the right board.
+WEEK_PLATE = (45, 59, 126, 97)
+TIME_TAG = (128, 63, 159, 80)
+GOAL_BEZEL = (638, 12, 710, 78)
+
+
+def board(challenge=False, right=False):
     w, h = 182, 107
-    c = Canvas(w, h)
+    # Blended: the grooves darken the planks instead of cutting see-through lines into them.
+    c = Canvas(w, h, blend=True)
     c.rect((4, -20, w - 4, h - 6), rgba(PALETTE["shadow"], 80), radius=22)
     c.gradient_rect((0, -24, w - 8, h - 10), PALETTE["wood_light"], PALETTE["wood"], radius=20)
     for y in range(10, h - 14, 14):
         c.line([(6, y), (w - 14, y)], rgba(PALETTE["wood_dark"], 60), width=1.5)
     c.rect((0, -24, w - 8, h - 10), None, radius=20, outline=INK, width=3)
-    if not mirror:
-        # The plate under the week and day texts (drawn at y 71 and 86).
-        plate = PALETTE["berry"] if challenge else PALETTE["cream"]
-        c.rect((36, h - 47, w - 44, h - 14), rgba(plate, 210), radius=9)
     pic = c.image()
-    if mirror:
+    if right:
         pic = pic.transpose(Image.FLIP_LEFT_RIGHT)
         paw = pawprint()
-        for x, y in [(24, 70), (56, 78), (150, 70)]:
-            pic.alpha_composite(paw, (x, y))
+        pic.alpha_composite(paw, (150, 70))
+        # The bezel behind the goal icon; in challenge mode the white tokens shine on it.
+        bezel = Canvas(w, h, origin=(618, 0))
+        bezel.rect(GOAL_BEZEL, rgba(PALETTE["teal_dark"]), radius=18, outline=INK, width=2)
+        pic.alpha_composite(bezel.image())
+        return pic
+    plates = Canvas(w, h)
+    if challenge:
+        # No clock, week or weekday in a challenge: the plate names the mode instead of standing empty.
+        plates.rect((WEEK_PLATE[0], WEEK_PLATE[1] + 4, TIME_TAG[2], WEEK_PLATE[3] - 4), rgba(PALETTE["berry"]),
+                    radius=9, outline=INK, width=1.5)
+        plates.text(((WEEK_PLATE[0] + TIME_TAG[2]) / 2, (WEEK_PLATE[1] + WEEK_PLATE[3]) / 2), "CHALLENGE", 17,
+                    CREAM)
+    else:
+        plates.rect(WEEK_PLATE, CREAM, radius=9, outline=rgba(PALETTE["wood_dark"]), width=1)
+        plates.rect(TIME_TAG, CREAM, radius=7, outline=rgba(PALETTE["wood_dark"]), width=1)
+    pic.alpha_composite(plates.image())
     return pic
 
 
@@ -382,7 +403,7 @@ def hud():
     # particles/shiny.png, the sparkle also used as the HUD's tokens, is drawn by tools/stargen.
     save_png("gui/guiboard_left.png", board())
     save_png("gui/guiboard_left_c.png", board(challenge=True))
-    save_png("gui/guiboard_right.png", board(mirror=True))
+    save_png("gui/guiboard_right.png", board(right=True))
     save_png("gui/clock.png", clock_face())
     save_png("gui/clockhand.png", clock_hand())
     for state in ["up", "hilite", "down"]:

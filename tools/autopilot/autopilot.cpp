@@ -7,6 +7,8 @@
 #include "engine/core/engine_main.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
+#include "engine/graphics/texture_data.h"
+#include "engine/sound/sound_manager.h"
 #include "game/actors/pet_accessory.h"
 #include "game/core/game_mode.h"
 #include "game/core/game_settings.h"
@@ -67,6 +69,16 @@ std::vector<std::string> ErrorLines(size_t from) {
 size_t LogSize() {
     std::ifstream file(GetLogPath().CStr(), std::ios::binary | std::ios::ate);
     return file ? size_t(file.tellg()) : 0;
+}
+
+// What the program's main loop does around each tick besides drawing: the event pump's idle
+// pass frees the sounds that have finished and runs their end callbacks, and the end of each
+// frame gives back the pictures decoded (for hit tests too) but unused for a while. A run that
+// skipped them kept every finished sound and every decoded picture for as long as it played.
+void EndFrame() {
+    if (TSoundManager* sound = TSoundManager::Get())
+        sound->ProcessNotifications();
+    TTextureData::EndFrame();
 }
 
 std::unique_ptr<TGame> NewGame() {
@@ -143,6 +155,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     auto tick = [&] {
         gNow += 1000 / kTicksPerSecond;
         game.OnTick();
+        EndFrame();
         ++ticks;
         const bool tutorial = world.IsTutorialRunning();
         if (tutorial && !tutorialWas)
@@ -271,6 +284,9 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     row.met = challenge ? row.earnings >= row.goal : world.IsGoalMet();
     row.expertMet = challenge ? row.earnings >= row.expert : world.IsExpertGoalMet();
     row.served = world.mCustomersServed;
+    row.pictureBytes = TTextureData::GetReloadableBytes();
+    if (TSoundManager* sound = TSoundManager::Get())
+        row.finishedSounds = sound->GetRetiredCount();
     row.walkOuts = world.GetWalkOuts();
     row.eventsDropped = int(world.mEvents.size());
     row.eventsFired = int(events) - row.eventsDropped;

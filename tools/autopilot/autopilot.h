@@ -2,6 +2,7 @@
 // committed data and a fixed world seed. It acts only through the play window's mouse calls,
 // one action every 20 ticks (0.4 s), and keeps a row of figures and faults for each week.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct WeekRow {
     bool met = false, expertMet = false;
     int served = 0, walkOuts = 0, messes = 0, escapes = 0, tutorials = 0;
     int eventsFired = 0, eventsDropped = 0;
+    // At the day's end: decoded pictures held (those that can be given back), and finished sounds
+    // not yet freed.
+    size_t pictureBytes = 0, finishedSounds = 0;
     std::vector<std::string> faults;
     bool Passed() const { return met && faults.empty(); }
 };

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Writes the shop's floor layouts from the table below:
 assets/layouts/obstacle_base.lay (323 numbers, column by column, 1 = obstacle) and
-assets/layouts/shop01.lay (18 records: x, y, cell x, cell y of the movable fittings).
-It refuses to write when a cell that must stay free is taken or the walkways fall apart.
+assets/layouts/shop01.lay (18 records: x, y, cell x, cell y of the movable fittings), and
+tools/layouts/footprints.txt (each movable fitting's cells, which the floor check reads).
+It refuses to write when a cell that must stay free is taken, two fittings that stand together
+share a cell, or the walkways fall apart.
 Run: python3 tools/layouts/make_layouts.py"""
 import os
 import sys
 
 W, H = 19, 17
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "layouts")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "assets", "layouts")
 
 
 def point(x, y):
@@ -82,7 +85,24 @@ def component(free, start):
     return seen
 
 
+# The ultra tank stands instead of both fish tanks, never beside them.
+ALTERNATIVES = {frozenset(("ultra fish tank", "fish tank")), frozenset(("ultra fish tank", "exotic fish tank"))}
+
+
+def shared_cells():
+    clashes = []
+    placed = [(name, set(cells)) for name, cells, use in FITTINGS if cells]
+    for i, (a, ca) in enumerate(placed):
+        for b, cb in placed[i + 1:]:
+            if ca & cb and frozenset((a, b)) not in ALTERNATIVES:
+                clashes.append("%s and %s: %s" % (a, b, sorted(ca & cb)))
+    return clashes
+
+
 def main():
+    clashes = shared_cells()
+    if clashes:
+        sys.exit("fittings share cells: %s" % "; ".join(clashes))
     blocked = {(x, y) for x in range(W) for y in range(H) if not in_picture(x, y)}
     for name, cells, use in FITTINGS:
         blocked.update(cells)
@@ -125,6 +145,11 @@ def main():
             if name == "unused":
                 px, py = 0.0, 0.0
             out.write("%.1f %.1f %d %d\n" % (px, py, use[0], use[1]))
+    with open(os.path.join(HERE, "footprints.txt"), "w", newline="\n") as out:
+        out.write("# Written by make_layouts.py: each movable fitting's floor cells, for the floor check.\n")
+        for name, cells, use in FITTINGS:
+            if cells:
+                out.write("%s\t%s\n" % (name, " ".join("%d,%d" % c for c in cells)))
     print("%d obstacles, %d cells for the keeper, %d for visitors" % (len(blocked), len(keeper), len(visitors)))
 
 

@@ -247,7 +247,7 @@ class Gen:
                  self.b_closures, self.b_varargs, self.b_tailcalls, self.b_recursion, self.b_index_chain,
                  self.b_newindex, self.b_arith_mt, self.b_compare_mt, self.b_concat_mt, self.b_call_mt,
                  self.b_errors, self.b_coroutines, self.b_dump, self.b_errors_runtime, self.b_loops,
-                 self.b_methods, self.b_upvalues]
+                 self.b_methods, self.b_upvalues, self.b_accumulators]
         self.nums, self.strs = [], []
         return self.r.choice(kinds)()
 
@@ -544,6 +544,61 @@ class Gen:
         lines.append("local m = 0 repeat m = m + 2 until m >= %d" % r.randint(0, 9))
         lines.append("local w = {} for k, v in ipairs({%s}) do w[v] = k end" % ", ".join(lit_str(r.choice(WORDS)) for _ in range(r.randint(0, 5))))
         return lines, ["acc", "n", "m", "w"]
+
+    # Sums and differences kept in a local across passes (`x = x + y', `x = x - y', and the
+    # operands the other way round), with NaNs of both signs, infinities and zeros among the
+    # operands: of two NaNs the result is the left operand's, so the order of the operands shows
+    # in the printed sign ("nan" or "-nan"). The specials are made at run time, so that neither
+    # dialect folds them.
+    def b_accumulators(self):
+        r = self.r
+        lines = ["local z = 0", "local nan = z / z", "local pnan = -nan", "local inf = 1 / z",
+                 "local ninf = -inf"]
+        specials = ["nan", "pnan", "inf", "ninf", "z", "(-z)"]
+
+        def special():
+            return r.choice(["nan", "pnan"]) if r.random() < 0.5 else r.choice(specials)
+
+        def operand(loop_var):
+            c = r.random()
+            if c < 0.6:
+                return special()
+            if c < 0.6 and loop_var:
+                return loop_var
+            return self.num_lit()
+
+        accs = []
+        for _ in range(r.randint(1, 3)):
+            a = self.name("x")
+            lines.append("local %s = %s" % (a, special() if r.random() < 0.8 else self.num_lit()))
+            accs.append(a)
+
+        def steps(loop_var):
+            out = []
+            for _ in range(r.choice([1, 1, 2, 3])):
+                a = r.choice(accs)
+                y = operand(loop_var)
+                form = r.randint(0, 3)
+                if form == 0:
+                    out.append("%s = %s + %s" % (a, a, y))
+                elif form == 1:
+                    out.append("%s = %s - %s" % (a, a, y))
+                elif form == 2:
+                    out.append("%s = %s + %s" % (a, y, a))
+                else:
+                    out.append("%s = %s - %s" % (a, y, a))
+            return " ".join(out)
+
+        kind = r.choice([0, 0, 0, 1, 2])
+        if kind == 0:
+            lines.append("for i = 1, %d do %s end" % (r.randint(1, 4), steps("i")))
+        elif kind == 1:
+            lines.append("local k = 0 while k < %d do k = k + 1 %s end" % (r.randint(1, 4), steps("k")))
+        else:
+            lines.append(steps(None))
+        while len(accs) < 4:
+            accs.append(r.choice(specials))
+        return lines, accs[:4]
 
     def b_methods(self):
         r = self.r

@@ -1,6 +1,8 @@
 // Fuzz target: "prefs.dat" through the preferences loader. An input starting with 'E' is a list
 // of records the target enciphers itself (tag choice, length, plain payload), so the fuzzer also
-// reaches what lies behind the cipher; any other input is the file as it stands.
+// reaches what lies behind the cipher; any other input is the file as it stands. An input
+// starting with 'I' first gives "install.txt" (up to a 0x1E byte; an empty one takes the install
+// key from the preferences), then the preferences input as above.
 #include "engine/core/cipher.h"
 #include "engine/core/fuzz/fuzz_input.h"
 #include "engine/core/global_settings.h"
@@ -45,11 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)settingsSet;
+    std::string install;
+    const bool haveInstall = size > 0 && data[0] == 'I';
+    if (haveInstall) {
+        const std::vector<std::string> fields = SplitFuzzInput(data + 1, size - 1, 2);
+        install = fields[0];
+        const size_t used = 1 + std::min(size - 1, install.size() + 1);
+        data += used;
+        size -= used;
+    }
     std::string file(reinterpret_cast<const char*>(data), size);
     if (size > 0 && data[0] == 'E')
         file = EncipherRecords(data + 1, size - 1);
     TFuzzMemoryFile prefsFile("user:prefs.dat", file.data(), file.size());
+    TFuzzMemoryFile installFile(haveInstall ? "install.txt" : "fuzz-no-install.txt", install.data(), install.size());
     TPrefs prefs(false);
+    prefs.GetInstallKey();
     prefs.GetUserCount();
     prefs.GetString("name", "", 0);
     prefs.GetInt("volume", 0, -1);

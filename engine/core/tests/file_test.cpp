@@ -2,8 +2,11 @@
 #include "engine/core/tests/file_fixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 using Files = FileFixture;
 
@@ -174,4 +177,38 @@ TEST_F(Files, ReadWholeFileUpToALimit) {
         EXPECT_EQ(ReadWholeFile(c.name, &bytes, c.limit, c.mode), c.read) << c.name << " " << c.limit;
         EXPECT_EQ(bytes.size(), c.size) << c.name << " " << c.limit;
     }
+}
+
+// A name that does not open is described for the log line that names it: a folder in a file's
+// place is told apart from a missing file, and a file the player may not read gives the reason.
+TEST_F(Files, ReadFailuresAreDescribed) {
+    WriteFile("user/data.bin", "abc");
+    WriteFile("assets/events/week.dat", "1 x");
+    WriteFile("assets/locked.txt", "secret");
+    std::filesystem::create_directories(mRoot + "/user/folder");
+    std::filesystem::create_directories(mRoot + "/assets/events/events04.dat");
+    ScanAssetFolder((mRoot + "/assets").c_str(), "");
+    std::filesystem::permissions(mRoot + "/assets/locked.txt", std::filesystem::perms::none);
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"user:data.bin", ""},
+        {"events/week.dat", ""},
+        {"user:missing.bin", "is missing"},
+        {"events/missing.dat", "is missing"},
+        {"user:folder", "is a folder"},
+        {"events/events04.dat", "is a folder"},
+        {"assets/events/events04.dat", "is a folder"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(DescribeReadFailure(c.name).CStr(), c.expected) << c.name;
+    // Root reads whatever the permission bits say: that look runs as an ordinary user.
+    const bool lowered = geteuid() == 0 && seteuid(65534) == 0;
+    const std::string locked = DescribeReadFailure("locked.txt").CStr();
+    if (lowered) {
+        EXPECT_EQ(seteuid(0), 0);
+    }
+    EXPECT_EQ(locked, "cannot be read (Permission denied)");
 }

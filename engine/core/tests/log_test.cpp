@@ -127,3 +127,19 @@ TEST(Log, ALogThatCannotBeWrittenIsReportedOnceOnStandardError) {
     EXPECT_EQ(std::string(GetLogPath().CStr()), "");
     SetLogFolder(nullptr);
 }
+
+// A full disk opens the log and takes the line into its buffer; the flush fails. That is said
+// once on standard error like any other log that cannot be written.
+TEST(Log, ALogOnAFullDiskIsReportedOnceOnStandardError) {
+    const std::string folder = MakeTestFolder();
+    SetLogFolder(folder.c_str());
+    std::filesystem::create_symlink("/dev/full", folder + "/logfile.txt");
+    testing::internal::CaptureStderr();
+    LogPrintf("first");
+    LogPrintf("second");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(folder + "/logfile.txt cannot be written (No space left on device)"), std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "once: " << errors;
+    SetLogFolder(nullptr);
+}

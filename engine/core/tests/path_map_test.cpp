@@ -73,6 +73,40 @@ TEST_F(PathMap, FolderNamesWithoutTheirFolderAreRefused) {
     EXPECT_EQ(std::string(TranslatePath("user:x", false).CStr()), mRoot + "/user/x");
 }
 
+// A second game in one process (the tests run several) sets other folders: what was translated
+// under the old ones must not lead back into them; names under a root that stays keep their target.
+TEST_F(PathMap, NewFolderRootsForgetWhatWasTranslatedUnderTheOldOnes) {
+    WriteFile("assets/fonts/a.mvec", "font");
+    WriteFile("old/user/prefs.dat", "old");
+    WriteFile("old/user/best.dat", "old");
+    std::filesystem::create_directories(mRoot + "/new/user");
+    SetPathRoots((mRoot + "/old/user").c_str(), (mRoot + "/common").c_str(), (mRoot + "/desktop").c_str());
+    BuildAssetNameMap();  // scans the old user folder: "user:best.dat"
+    for (const char* name : {"user:prefs.dat", "common:usermap.dat", "desktop:shot.png"})
+        ASSERT_STRNE(TranslatePath(name, false).CStr(), "") << name;
+
+    SetPathRoots((mRoot + "/new/user").c_str(), (mRoot + "/common").c_str(), (mRoot + "/elsewhere").c_str());
+    struct Case {
+        const char* name;
+        bool mustExist;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"user:prefs.dat", false, mRoot + "/new/user/prefs.dat"},
+        {"user:best.dat", true, ""},  // found by the scan, but only in the old folder
+        {"desktop:shot.png", false, mRoot + "/elsewhere/shot.png"},
+        {"common:usermap.dat", false, mRoot + "/common/usermap.dat"},
+        {"fonts/a.mvec", true, mRoot + "/assets/fonts/a.mvec"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(TranslatePath(c.name, c.mustExist).CStr()), c.expected) << c.name;
+    TFile* file = FileOpen("user:prefs.dat", kFileWrite);
+    ASSERT_NE(file, nullptr);
+    FileClose(file);
+    EXPECT_TRUE(Exists("new/user/prefs.dat"));
+    EXPECT_EQ(ReadFile("old/user/prefs.dat"), "old");
+}
+
 TEST_F(PathMap, LiteralPathsOnlyWhenTheFileExists) {
     WriteFile("here.txt", "x");
     EXPECT_STREQ(TranslatePath("::here.txt", false).CStr(), "here.txt");

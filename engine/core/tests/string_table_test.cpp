@@ -1,10 +1,15 @@
 // engine/core/tests/string_table_test.cpp
 #include "engine/core/string_table.h"
+#include "engine/core/log.h"
+#include "engine/core/tests/file_fixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,4 +144,52 @@ TEST(TStringTable, FlashVariablesPreferTheFlashPrefix) {
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_STREQ(labels[0].CStr(), "flash01_02");
     EXPECT_STREQ(labels[1].CStr(), "flash3_1");
+}
+
+namespace {
+
+std::string ReadLog(const std::string& folder) {
+    std::ifstream in(folder + "/logfile.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+using StringTableFiles = FileFixture;
+
+// Every text of a table whose file cannot be read shows as "#####": the file is named once,
+// with the reason, where the look-ups that fail name only their labels.
+TEST_F(StringTableFiles, AFileThatGivesNoStringsIsNamedWithTheReason) {
+    const std::string logFolder = mRoot + "/log";
+    SetLogFolder(logFolder.c_str());
+    WriteFile("assets/strings.xml", Sheet(Row("a", "one")));
+    WriteFile("assets/empty.xml", "");
+    WriteFile("assets/nothing.xml", "\x89PNG not a sheet");
+    std::filesystem::create_directories(mRoot + "/assets/folder.xml");
+    ScanAssetFolder((mRoot + "/assets").c_str(), "");
+    struct Case {
+        const char* name;
+        bool read;
+        const char* logged;  // "" for none
+    };
+    const Case cases[] = {
+        {"strings.xml", true, ""},
+        {"empty.xml", true, "TStringTable::ReadFile: empty.xml is empty"},
+        {"nothing.xml", true, "TStringTable::ReadFile: nothing.xml holds no strings"},
+        {"folder.xml", false, "TStringTable::ReadFile: folder.xml is a folder"},
+        {"missing.xml", false, "TStringTable::ReadFile: missing.xml is missing"},
+    };
+    for (const Case& c : cases) {
+        TStringTable table;
+        EXPECT_EQ(table.Load(c.name), c.read) << c.name;
+        const std::string log = ReadLog(logFolder);
+        if (*c.logged) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+        } else {
+            EXPECT_EQ(log.find(c.name), std::string::npos) << c.name << "\n" << log;
+        }
+    }
+    SetLogFolder(nullptr);
 }

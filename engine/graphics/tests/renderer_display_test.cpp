@@ -1,4 +1,5 @@
 // engine/graphics/tests/renderer_display_test.cpp
+#include "engine/core/safe_write.h"
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
@@ -7,6 +8,10 @@
 #include "platform/display/display_device.h"
 #include "platform/display/render_device.h"
 #include "platform/window/headless/headless_window.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace tw::platform;
 
@@ -207,6 +212,21 @@ TEST_F(RendererDisplay, OutOfVideoMemorySwitchesToSixteenBitsAndIsRemembered) {
     TRenderFacade::Get();
     EXPECT_TRUE(Logged("Low memory video card setting enabled!"));
     EXPECT_TRUE(Renderer().IsLowVideoMemory());
+}
+
+// The setting is written beside the old file and renamed over it: a crash never leaves it cut.
+TEST_F(RendererDisplay, TheLowMemorySettingReplacesItsFileWhole) {
+    ASSERT_TRUE(OpenDisplay(false));
+    std::vector<std::string> renamed;
+    SetSaveStepObserver([&](const char* step, const std::string& path) {
+        if (std::string(step) == "rename")
+            renamed.push_back(path);
+    });
+    Renderer().OutOfVideoMemory();
+    SetSaveStepObserver(nullptr);
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(renamed[0]).filename(), "display.xml");
+    EXPECT_NE(ReadFile("common/display.xml").find("LowMemoryVideo=\"1\""), std::string::npos);
 }
 
 TEST_F(RendererDisplay, DeviceCallsOutOfVideoMemoryReachTheApplication) {

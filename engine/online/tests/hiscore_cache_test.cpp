@@ -177,10 +177,18 @@ TEST_F(HiscoreCache, DamagedFilesAreIgnored) {
         EXPECT_EQ(LogText().find("HiScores: Checksum did not match! Ignoring saved score data.") != std::string::npos,
                   c.checksumLine)
             << c.why;
-        // The next save replaces the damaged file.
+        // The next save replaces the damaged file, keeping it beside as ".bad" (an empty one holds
+        // nothing to keep).
+        std::filesystem::remove(mFolder + "/user/hiscore.dat.bad");
         Client().AddLocalScore(10, true, nullptr, nullptr);
         Restart();
         EXPECT_EQ(Client().GetScoreCount(true), 1) << c.why;
+        if (c.bytes.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(mFolder + "/user/hiscore.dat.bad")) << c.why;
+        } else {
+            std::ifstream kept(mFolder + "/user/hiscore.dat.bad", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes) << c.why;
+        }
     }
 }
 

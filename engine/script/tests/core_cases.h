@@ -84,6 +84,8 @@ inline const ScriptCase kLanguageCases[] = {
     {"local r = 0; for i = 10, 1, -1 do r = r + i; i = i - 5 end; return r", "14"},
     {"local z, x = 0, 0; x = x + 0; x = -z; x = x + -z; return 1 / x < 0", "true"},
     {"local x = '10'; x = x + 1; x = x - '4'; return x", "7"},
+    // of two NaNs a sum keeps the left one's sign, carried or not (0/0 is the negative NaN here)
+    {"local n = 0 / 0; local x = -n; for i = 1, 2 do x = x + n end; return x, n + -n", "nan, -nan"},
     {"local i = 0; while true do i = i + 1; if i == 5 then break end end; return i", "5"},
     {"local i = 0; repeat local j = i; i = i + 1 until i >= 3; return i", "3"},
     {"local j = 'outer'; repeat local j = 'inner' until j == 'outer'; return j", "\"outer\""},

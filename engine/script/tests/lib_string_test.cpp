@@ -21,6 +21,9 @@ TEST(StringLibrary, BasicFunctionsAndMethods) {
         {"return string.char(256)", "error: t:1: bad argument #1 to `char' (invalid value)"},
         {"return string.rep(\"ab\", 0), string.rep(\"ab\", -1), string.len(string.rep(\"x\", 5000))",
          "\"\", \"\", 5000"},
+        // counts at the ends of the int range (2147483648 converts to the smallest int)
+        {"return string.rep(\"ab\", -2147483648), string.rep(\"ab\", 2147483648), string.rep(\"\", 2147483647)",
+         "\"\", \"\", \"\""},
         {"return type((\"x\").len), (\"x\").nothing", "\"function\", nil"},
         {"return string.len(L\"abc\")", "error: t:1: bad argument #1 to `len' (string expected, got wstring)"},
         {"return string.upper(L\"abc\")", "error: t:1: bad argument #1 to `upper' (string expected, got wstring)"},

@@ -75,6 +75,30 @@ TEST(TableLibrary, SizesFromTheFieldNOrTheSizeTable) {
     RunCases(cases);
 }
 
+// Sizes and positions at the ends of the int range: one past the largest size wraps to the
+// smallest int as the stock library has it, and a shift across the whole range moves only the
+// slots that hold values, so each answers at once.
+TEST(TableLibrary, PositionsAtTheEndsOfTheIntRange) {
+    const Case cases[] = {
+        {"local t = {} table.setn(t, 2147483647) table.insert(t, \"x\") return t[-2147483648], table.getn(t)",
+         "\"x\", 0"},
+        {"local t = {} table.insert(t, 2147483647, 1) table.insert(t, 2)"
+         " return t[2147483647], t[-2147483648], table.getn(t)",
+         "1, 2, 0"},
+        {"local t = {1, 2, 3} t[-5] = \"a\" t[-2147483647] = \"b\" local r = table.remove(t, -2147483648)"
+         " return r, t[-2147483648], t[-2147483647], t[-6], t[-5], t[0], t[1], t[2], t[3], table.getn(t)",
+         "nil, \"b\", nil, \"a\", nil, 1, 2, 3, nil, 2"},
+        {"local t = {1, 2} t[-3] = \"a\" table.insert(t, -2147483648, \"x\") return t[-2147483648],"
+         " t[-2147483647], t[-3], t[-2], t[0], t[1], t[2], t[3], table.getn(t)",
+         "\"x\", nil, nil, \"a\", nil, nil, 1, 2, 3"},
+        // a long shift through the hash part moves every value, holes included
+        {"local t = {} for i = -6000, -5990 do t[i] = i end t[-5995] = nil table.insert(t, -6000, 0)"
+         " return t[-6000], t[-5999], t[-5995], t[-5994], t[-5989], t[-5988]",
+         "0, -6000, -5996, nil, -5990, nil"},
+    };
+    RunCases(cases);
+}
+
 TEST(TableLibrary, Sort) {
     const Case cases[] = {
         {"local t = {5, 2, 8, 1, 9, 3, 7} table.sort(t) return table.concat(t, \",\")", "\"1,2,3,5,7,8,9\""},

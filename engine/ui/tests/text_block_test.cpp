@@ -318,23 +318,20 @@ TEST_F(TextBlockTest, NoFontLayerLogsAndTakesNoWidth) {
 }
 
 TEST_F(TextBlockTest, FontsWithoutALineBoxGiveScaleZero) {
-    // A font with glyphs but no "W" and nothing below the baseline, and a file that is not MVC4
-    // (also standing in as the default font, so nothing falls back to a real one).
+    // A font with glyphs but no "W" and nothing below the baseline. (A file that is not MVC4 never
+    // gets here: another font stands in for it.)
     WriteFont("fonts/flat.mvec", BuildFontImage({{'a', 0, 4096, -4096, 0, 4096, RectOutline(0, -4096, 4096, 0)}}));
-    WriteFont("fonts/broken.mvec", {'n', 'o', 'p', 'e'});
-    WriteFont("fonts/default.mvec", {'n', 'o', 'p', 'e'});
-    for (const char* face : {"fonts/flat.mvec", "fonts/broken.mvec"}) {
-        TTextBlock* b = TTextBlock::Create("aa", 200, 100, 0, face, 25, TVec4(0, 0, 0, 1));
-        ASSERT_EQ(b->LineCount(), 1) << face;
-        for (const TTextRun& run : b->GetLines()[0]->runs) {
-            EXPECT_EQ(run.scale, 0.0f) << face;
-            EXPECT_LE(run.endX, 1) << face;
-        }
-        TRect r;
-        b->Measure(&r, 1.0f);
-        EXPECT_LE(r.right, 2) << face;
-        TTextBlock::Destroy(b);
+    const char* face = "fonts/flat.mvec";
+    TTextBlock* b = TTextBlock::Create("aa", 200, 100, 0, face, 25, TVec4(0, 0, 0, 1));
+    ASSERT_EQ(b->LineCount(), 1);
+    for (const TTextRun& run : b->GetLines()[0]->runs) {
+        EXPECT_EQ(run.scale, 0.0f);
+        EXPECT_LE(run.endX, 1);
     }
+    TRect r;
+    b->Measure(&r, 1.0f);
+    EXPECT_LE(r.right, 2);
+    TTextBlock::Destroy(b);
 }
 
 TEST_F(TextBlockTest, ChangesLayOutAgain) {

@@ -142,3 +142,44 @@ TEST_F(TFontCacheTest, LoadsOnceAndStandsInForMissingFiles) {
     cache.Clear();
     EXPECT_EQ(cache.Count(), 0);
 }
+
+// A damaged font file is named in the log with what is wrong, and the default font draws its
+// text; a file cut inside its outlines keeps the glyphs that are whole.
+TEST_F(TFontCacheTest, DamagedFilesAreNamedAndStoodInFor) {
+    const std::vector<uint8_t> good = BoxFontImage();
+    std::vector<uint8_t> random(good.size());
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = uint8_t(i * 131 + 7);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"fonts/empty.mvec", {}, "fonts/empty.mvec is empty; another font stands in"},
+        {"fonts/random.mvec", random, "fonts/random.mvec is not a vector font"},
+        {"fonts/records.mvec", std::vector<uint8_t>(good.begin(), good.begin() + 40),
+         "fonts/records.mvec is cut short inside its glyph records"},
+    };
+    TFontCache cache;
+    for (const Case& c : cases) {
+        WriteFont(c.name, c.image);
+        TVecFont* font = cache.Find(c.name);
+        ASSERT_NE(font, nullptr) << c.name;
+        EXPECT_GE(font->FindGlyph('a'), 0) << c.name << ": the text still draws";
+        EXPECT_EQ(CountLogged(c.logged), 1) << c.name;
+    }
+    // Cut inside the outlines: the records load, the glyphs past the cut are named as lost.
+    TVecFont whole;
+    ASSERT_TRUE(whole.Load(good));
+    const int lost = whole.GlyphCount() - 1;
+    const size_t lastAt = 12 + size_t(lost) * 18 + 14;
+    const size_t lastOffset = good[lastAt] | good[lastAt + 1] << 8 | good[lastAt + 2] << 16 | size_t(good[lastAt + 3]) << 24;
+    WriteFont("fonts/cut.mvec", std::vector<uint8_t>(good.begin(), good.begin() + long(lastOffset)));
+    TVecFont* cut = cache.Find("fonts/cut.mvec");
+    EXPECT_EQ(cut->GlyphCount(), whole.GlyphCount());
+    EXPECT_EQ(cut->LostOutlineCount(), 1);
+    EXPECT_EQ(CountLogged("fonts/cut.mvec is damaged: 1 of " + std::to_string(whole.GlyphCount()) +
+                          " glyphs have no outline in the file"),
+              1);
+}

@@ -83,11 +83,14 @@ TEST_F(WindowScriptTest, SwapToModalReplacesTheTopModalsWindowsInPlace) {
     EXPECT_EQ(modal->GetRect().Height(), 40);
 }
 
-// A dialog or swap whose script cannot be read (missing, or not compiling) is logged by name and
-// answers nil; the modal stack and the screen's windows stay as they were, and the waiting screen
-// goes on: its button runs its command again.
+// A dialog or swap whose script cannot be read (missing, or not compiling), fails while it
+// builds or builds no window is logged by name and answers nil; the modal stack and the screen's
+// windows stay as they were, and the waiting screen goes on: its button runs its command again.
 TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
     WriteAsset("broken.lua", "MakeDialog { Button { name = 'half'");
+    WriteAsset("fails.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }\n"
+                            "NoSuchFunction()");
+    WriteAsset("empty.lua", "");
     Run("gRuns = 0; MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
         "  command = function() gAnswer = tostring(gOpen()); gRuns = gRuns + 1 end } }");
     Run("return function() while true do WaitForMessage() end end");
@@ -100,6 +103,10 @@ TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
         {"return DisplayDialog({'missing.lua'})", "DisplayDialog could not open missing.lua"},
         {"return SwapToModal('missing.lua')", "SwapToModal could not open missing.lua"},  // the screen is the top modal
         {"return DoModal('broken.lua')", "DoModal could not open broken.lua: assets/broken.lua:1:"},
+        {"return DoModal('fails.lua')", "DoModal: fails.lua failed: assets/fails.lua:2: attempt to call global"},
+        {"return DisplayDialog({'fails.lua'})", "DisplayDialog: fails.lua failed:"},
+        {"return DisplayDialog({'empty.lua'})", "DisplayDialog: empty.lua built no window"},
+        {"return DoModal('empty.lua')", "DoModal: empty.lua built no window"},
     };
     int runs = 0;
     for (const Case& c : cases) {
@@ -114,6 +121,67 @@ TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
         EXPECT_EQ(CountLogged(c.logged), 1) << LogText();
         EXPECT_TRUE(mScript->IsSuspended());
     }
+    EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
+}
+
+// A dialog that closes itself while it is read (a second pause asked for while one shows) builds
+// no window on purpose: it closes as it asked, and nothing is logged.
+TEST_F(WindowScriptTest, ADialogThatClosesItselfAtOnceIsNotTakenForAnEmptyOne) {
+    WriteAsset("once.lua", "if gShown then CloseWindow('again'); return end\n"
+                           "gShown = true\n"
+                           "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }");
+    Run("return function() gFirst = DoModal('once.lua') end");
+    ASSERT_NE(mManager->GetTopModal(), mScreen);
+    TModalWindow* first = mManager->GetTopModal();
+    Run("gSecond = DoModal('once.lua')");
+    Send(kEventIdle);
+    Send(kEventIdle);
+    EXPECT_EQ(Global("gSecond"), "again");
+    EXPECT_EQ(mManager->GetTopModal(), first) << "the first dialog stays";
+    ClickWindow(first->FindChild("ok", -1));
+    EXPECT_EQ(Global("gFirst"), "ok");
+    EXPECT_EQ(CountLogged("built no window"), 0) << LogText();
+    EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
+}
+
+// A main screen whose script cannot be read or fails still leaves its modal waiting: the loop
+// that opens the main screen neither spins nor ends, a command handed to the waiting script (the
+// close box's prompt) still runs, and closing the modal ends the wait as for any main screen.
+TEST_F(WindowScriptTest, AMainWindowWhoseScriptFailsStillWaits) {
+    WriteAsset("fails.lua", "MakeDialog { Bitmap { name = 'built', x = 0, y = 0, w = 10, h = 10 } }\nerror('late')");
+    struct Case {
+        const char* script;
+        const char* logged;
+        bool built;  // what the script built before it failed stays
+    };
+    const Case cases[] = {
+        {"missing.lua", "DoMainWindow could not open missing.lua", false},
+        {"fails.lua", "DoMainWindow: fails.lua failed: assets/fails.lua:2: late", true},
+    };
+    const size_t below = mManager->GetModalStack().size();
+    Run("gOpened = 0; return function() for _, s in ipairs({'missing.lua', 'fails.lua'}) do"
+        "  gOpened = gOpened + 1; DoMainWindow(s) end; gDone = 'yes' end");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        for (int i = 0; i < 3; ++i) {
+            sNow += 20;
+            Tick();
+        }
+        ASSERT_TRUE(mScript->IsSuspended()) << LogText();
+        EXPECT_EQ(Global("gOpened"), std::to_string(&c - cases + 1));
+        ASSERT_EQ(mManager->GetModalStack().size(), below + 1);
+        TModalWindow* screen = mManager->GetTopModal();
+        EXPECT_EQ(screen->FindChild("built", -1) != nullptr, c.built);
+        EXPECT_EQ(CountLogged(c.logged), 1) << LogText();
+        Run("gCommand = 'ran'");
+        Tick();
+        EXPECT_EQ(Global("gCommand"), "ran");
+        Run("gCommand = nil");
+        mManager->DoPopModal(screen->GetIdText());
+        Send(kEventMouseMove, 1, 1);
+        Tick();
+    }
+    EXPECT_EQ(Global("gDone"), "yes");
     EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
 }
 

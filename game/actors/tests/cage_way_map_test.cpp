@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // Three nodes in a row, every route direct, one hop up from 0 to 2 (kind 1).
@@ -54,17 +56,23 @@ TEST_F(CageWayMapTest, MalformedFilesLeaveTheMapEmptyAndAreLoggedOnce) {
     struct Case {
         const char* name;
         std::string text;
+        const char* reason;
     };
+    const char* const noCount = "has no usable node count";
     const Case cases[] = {
-        {"empty.way", ""},
-        {"zero.way", "0\n"},
-        {"negative.way", "-2 0 0 1 1 0 0 0 0"},
-        {"words.way", "three 0 0"},
-        {"huge.way", Ring(65)},
-        {"route_outside.way", "2  0 0  5 5  0 1  2 1"},
-        {"route_negative.way", "2  0 0  5 5  0 -1  0 1"},
-        {"short_routes.way", "2  0 0  5 5  0 1  0"},
-        {"short_points.way", "2  0 0  5"},
+        {"empty.way", "", noCount},
+        {"zero.way", "0\n", noCount},
+        {"negative.way", "-2 0 0 1 1 0 0 0 0", noCount},
+        {"words.way", "three 0 0", noCount},
+        {"huge.way", Ring(65), noCount},
+        {"route_outside.way", "2  0 0  5 5  0 1  2 1", "routes to a node it does not have"},
+        {"route_negative.way", "2  0 0  5 5  0 -1  0 1", "routes to a node it does not have"},
+        {"short_routes.way", "2  0 0  5 5  0 1  0", "is cut short"},
+        {"short_points.way", "2  0 0  5", "is cut short"},
+        {"nan_point.way", "2  0 nan  5 5  0 1  0 1", "node 0: \"nan\" is not a finite number"},
+        {"infinite_point.way", "2  0 0  1e39 5  0 1  0 1", "node 1: \"1e39\" is not a finite number"},
+        {"far_point.way", "2  0 0  5 -4000  0 1  0 1", "node 1: \"-4000\" is out of range"},
+        {"word_point.way", "2  0 0  5 5px  0 1  0 1", "node 1: \"5px\" is not a number"},
     };
     for (const Case& c : cases) {
         CageWayMap map;
@@ -74,6 +82,7 @@ TEST_F(CageWayMapTest, MalformedFilesLeaveTheMapEmptyAndAreLoggedOnce) {
         EXPECT_EQ(map.RouteNext(0, 0), -1) << c.name;
         EXPECT_FALSE(map.LoadText(c.text, c.name)) << c.name;
         EXPECT_EQ(CountLogged(c.name), 1) << c.name;
+        EXPECT_EQ(CountLogged(std::string(c.name) + " " + c.reason), 1) << c.name;
 
         // Pets on a refused map stand still and nothing divides by its node count.
         CageWalker walker;
@@ -99,7 +108,10 @@ TEST_F(CageWayMapTest, LoadsFilesAndReportsMissingOnesWhenAsked) {
     EXPECT_FALSE(Logged("cages/optional.way")) << "fish and birds do without a way map";
     EXPECT_FALSE(map.Load("cages/needed.way"));
     EXPECT_FALSE(map.Load("cages/needed.way"));
-    EXPECT_EQ(CountLogged("cages/needed.way"), 1);
+    EXPECT_EQ(CountLogged("cages/needed.way is missing"), 1);
+    std::filesystem::create_directories(mRoot + "/assets/cages/folder.way");
+    EXPECT_FALSE(map.Load("cages/folder.way"));
+    EXPECT_EQ(CountLogged("cages/folder.way is a folder"), 1);
 }
 
 TEST_F(CageWayMapTest, InitPlacesOnANodeWithoutTakingIt) {

@@ -200,24 +200,25 @@ TEST_F(CustomerTest, TheBubbleShowsTheWishReddensAndTheDenial) {
     auto at = [&](float dx, float dy) { return Pixel(int(point.x + dx), int(point.y + dy)) & 0xFFFFFF; };
 
     frame();
-    EXPECT_EQ(at(15, -15), kMarkGreen) << "any pet: the question mark";
+    EXPECT_EQ(at(15, 0), kMarkGreen) << "any pet: the question mark, alone in the bubble's middle";
+    EXPECT_NE(at(15, -15), kMarkGreen) << "not in the upper slot, which it shares only with an accessory";
     EXPECT_EQ(at(0, 7), kBubbleWhite) << "content: no red";
     customer.SetMood(0.0f);
     frame();
     EXPECT_GT(Red(at(0, 7)), 0xD0);
     EXPECT_LT(Green(at(0, 7)), 0x90) << "an unhappy customer's bubble is red";
-    EXPECT_NE(at(15, -15), kMarkGreen) << "and blinks";
+    EXPECT_NE(at(15, 0), kMarkGreen) << "and blinks";
 
     customer.SetMood(0.5f);
     customer.RejectOffer();
     frame();
     EXPECT_EQ(at(0, 0), kDenialBlue);
-    EXPECT_NE(at(15, -15), kMarkGreen) << "the denial replaces the wish";
+    EXPECT_NE(at(15, 0), kMarkGreen) << "the denial replaces the wish";
     EXPECT_EQ(Red(at(0, -7)), Green(at(0, -7))) << "the upper half stays white";
     for (int i = 0; i < 50; ++i)
         customer.Think();
     frame();
-    EXPECT_EQ(at(15, -15), kMarkGreen) << "after 50 thinks the wish is back";
+    EXPECT_EQ(at(15, 0), kMarkGreen) << "after 50 thinks the wish is back";
 }
 
 TEST_F(CustomerTest, TheBubbleIsPartOfTheHitArea) {
@@ -229,6 +230,63 @@ TEST_F(CustomerTest, TheBubbleIsPartOfTheHitArea) {
     const TVec2 inside(float(rect.left + 2), float(rect.top + 2));
     EXPECT_TRUE(customer.HitTest(inside, mWorld->GetViewDrawParams(), 0));
     EXPECT_FALSE(customer.HitTest(inside + TVec2(300, 0), mWorld->GetViewDrawParams(), 0));
-    mWorld->mViewOffset = TVec2(-100.0f, 0.0f);
-    EXPECT_TRUE(customer.HitTest(inside + TVec2(-100, 0), mWorld->GetViewDrawParams(), 0)) << "through the view";
+}
+
+TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
+    // As a click finds him: a screen point through the world, at view 0 and at the pan limit.
+    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
+    WriteDadAnims(8, 0);
+    FRCustomer& customer = Waiting(0);
+    const TRect bubble = customer.GetBubbleRect();
+    TRect figure;
+    customer.GetBounds(figure);
+    ASSERT_GT(figure.right - figure.left, 0);
+    for (float view : {0.0f, -224.0f}) {
+        mWorld->mViewOffset = TVec2(view, 0.0f);
+        const int v = int(view);
+        auto found = [&](int floorX, int floorY) {
+            return mWorld->FindActorAt(TPoint(floorX + v, floorY), DrawParams(), 1, -1);
+        };
+        EXPECT_EQ(found(bubble.left + 2, bubble.top + 2), &customer) << "the bubble, view " << v;
+        EXPECT_EQ(found((figure.left + figure.right) / 2, figure.bottom - 2), &customer) << "the figure, view " << v;
+        EXPECT_EQ(found(figure.left - 30, figure.bottom - 2), nullptr) << "the bare floor left of him, view " << v;
+        if (v != 0) {
+            EXPECT_EQ(found((figure.left + figure.right) / 2 + v, figure.bottom - 2), nullptr)
+                << "as far left of him as the view is scrolled";
+        }
+        EXPECT_EQ(found(bubble.right + 30, bubble.top + 2), nullptr) << "right of the bubble, view " << v;
+    }
+}
+
+// A customer waiting near the top of the screen keeps the whole bubble below the HUD's right board
+// (drawn after the figures, it would cover the wish), in its picture and in its hit area; with the
+// boards slid away the bubble stands where its anchor puts it.
+TEST_F(CustomerTest, TheBubbleStaysBelowTheHudBoards) {
+    Solid("images/speech_bubble.png", 40, 340, kBubbleWhite);  // tall: its top reaches y 95 at cell (0, 0)
+    Solid("gui/guiboard_right.png", 182, 107, 0x804020);
+    mWorld->GetHud().Build(false);
+    FRCustomer& customer = Make(0, 7, 5, {0, 0});
+    customer.SetState(kCustomerWaiting);
+    ThinkStill(customer);
+    customer.UpdateWalk();
+    const TRect hidden = customer.GetBubbleRect();
+    ASSERT_GT(hidden.right, 618) << "the bubble lies under the right board's columns";
+    // Drawn at half size the picture's top is 85 above the point, the hit area's 74 (6 + 0.4 x 170).
+    ASSERT_LT(hidden.top + 74 - 85, 107) << "and would reach under it";
+
+    mWorld->mTicks = 1;
+    for (int i = 0; i < 20; ++i)
+        mWorld->GetHud().Update(*mWorld);  // the boards slide in
+    const TRect shown = customer.GetBubbleRect();
+    EXPECT_EQ(shown.top + 74 - 85, 107) << "the picture's top at the board's bottom";
+    EXPECT_EQ(shown.left, hidden.left);
+    ASSERT_TRUE(Facade().BeginDraw(false));
+    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+    ASSERT_TRUE(Facade().Begin2d());
+    customer.Draw();
+    Facade().End2d();
+    Facade().EndDraw(true);
+    const int x = (shown.left + shown.right) / 2;
+    EXPECT_EQ(Pixel(x, 108) & 0xFFFFFF, kBubbleWhite) << "the bubble starts just below the board";
+    EXPECT_EQ(Pixel(x, 105) & 0xFFFFFF, 0u) << "nothing of it above";
 }

@@ -195,6 +195,45 @@ TEST_F(CustomerTest, WishAvailability) {
     EXPECT_FALSE(kittenWish.IsWishAvailable()) << "a kitten is never a sale pet";
 }
 
+TEST_F(CustomerTest, AWishOutOfStockIsStillAvailableWhereverThePetIs) {
+    // No stock at all: the red fish is found in a hand, a held bowl, a station's bowl, the vet's
+    // table or loose on the floor, and only there.
+    FRSalePet& fish = Pet(0, 0);
+    FRCustomer& customer = Make(0, 0, 0);
+    ASSERT_FALSE(customer.IsWishAvailable());
+    FRShopKeeper& keeper = mWorld->mKeeper;
+    FRBowl bowl(mWorld.get());
+    bowl.AddWater();
+    ASSERT_TRUE(bowl.AddPet(&fish, false));
+
+    ASSERT_TRUE(keeper.PickUp(&fish, false));
+    EXPECT_TRUE(customer.IsWishAvailable()) << "in the keeper's hand";
+    ASSERT_TRUE(keeper.Drop(&fish));
+    ASSERT_FALSE(customer.IsWishAvailable());
+
+    ASSERT_TRUE(keeper.PickUp(&bowl, false));
+    EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl the keeper holds";
+    ASSERT_TRUE(keeper.Drop(&bowl));
+
+    for (FRFillStation* station : {static_cast<FRFillStation*>(&mWorld->mGravelDispenser),
+                                   static_cast<FRFillStation*>(&mWorld->mWaterDispenser)}) {
+        station->PlaceItem(&bowl);
+        EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl on " << station->GetKind().CStr();
+        station->PlaceItem(nullptr);
+        ASSERT_FALSE(customer.IsWishAvailable());
+    }
+
+    mWorld->mVetStation.SetPatient(&fish, false);
+    EXPECT_TRUE(customer.IsWishAvailable()) << "on the vet's table";
+    mWorld->mVetStation.SetPatient(nullptr, false);
+    ASSERT_FALSE(customer.IsWishAvailable());
+
+    mWorld->mEscapedPets[2] = FREscapedPet(&mWorld->mFloor, &fish, 2, 1.0f, mWorld.get(), 6, 7);
+    EXPECT_TRUE(customer.IsWishAvailable()) << "loose on the floor";
+    mWorld->mEscapedPets[2].SetActive(false);
+    EXPECT_FALSE(customer.IsWishAvailable()) << "a slot no longer active holds nothing";
+}
+
 TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     // The usage log, recording into a folder of its own, gets the wish the shop could not serve.
     const std::string folder = MakeTestFolder("nostock");
@@ -237,6 +276,33 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     EXPECT_EQ(mWorld->GetWalkOuts(), 2);
 }
 
+TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
+    // Girls and grannies browse on a one-in-two roll; after closing nobody rolls: a browser whose
+    // wish is in stock heads for the counter, one whose wish is nowhere leaves, at the next think.
+    Pet(0, 0).SetCount(5);
+    std::vector<CellPos> free;
+    for (int x = 3; x < kFloorWidth && free.size() < 10; ++x)
+        for (int y = 3; y < kFloorHeight && free.size() < 10; y += 2)
+            if (!mWorld->mFloor.CellAt(x, y).IsBlocked(1))
+                free.push_back({x, y});
+    ASSERT_EQ(free.size(), 10u);
+    std::vector<FRCustomer*> stocked, unstocked;
+    for (size_t i = 0; i < 8; ++i)
+        stocked.push_back(&Make(i % 2 ? kCustomerGirl : kCustomerGranny, 0, 0, free[i]));
+    for (size_t i = 8; i < 10; ++i)
+        unstocked.push_back(&Make(kCustomerGranny, 1, 2, free[i]));
+    mWorld->mShiftTimeLeft = 0;
+    for (FRCustomer* c : stocked) {
+        ThinkStill(*c);
+        EXPECT_EQ(c->GetState(), kCustomerToCounter);
+    }
+    for (FRCustomer* c : unstocked) {
+        ThinkStill(*c);
+        EXPECT_EQ(c->GetState(), kCustomerLeaving);
+    }
+    EXPECT_EQ(mWorld->mUnservedWalkOuts, 2);
+}
+
 TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     struct Case {
         const char* name;
@@ -247,6 +313,7 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     const Case cases[] = {
         {"a dad", 0, false, false, false, false, false, 4.0f},
         {"the rival visitor", 0, true, false, false, false, false, 4.0f * 1.3f},
+        {"the celebrity", 0, false, true, false, false, false, 4.0f * 0.75f},
         {"everything that soothes", 0, false, true, true, true, true, 4.0f * 0.1f},
         {"a western", 4, false, false, false, false, false, 1.0f},
         {"a secret agent", 6, false, false, false, false, false, 10.0f},

@@ -4,6 +4,8 @@
 #include "engine/core/path_map.h"
 #include "game/actors/tests/world_fixture.h"
 
+#include <filesystem>
+
 namespace {
 
 std::string Text(const TVec2& v) {
@@ -146,6 +148,7 @@ TEST_F(FloorGridTest, LayoutFilesAreReadColumnByColumnAndTheirFaultsLogged) {
     const Case cases[] = {
         {"short", "0 1\n0\t0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 7", 2, "holds only 19 of 323 values"},
         {"not a number", "abc 1 2x", 2, "value 0 \"abc\" is not a number"},
+        {"beyond a whole number", "1 99999999999 1", 2, "value 1 \"99999999999\" is out of range"},
         {"ends at byte 255", "1 1 \xff 1 1", 2, "holds only 2 of 323 values"},
     };
     for (const Case& c : cases) {
@@ -177,7 +180,10 @@ TEST_F(FloorGridTest, LayoutFilesAreReadColumnByColumnAndTheirFaultsLogged) {
     grid.ClearMarks();
     grid.LoadLayout("layouts/missing.lay");
     EXPECT_EQ(CountObstacles(grid), 0) << "a missing layout leaves the floor free";
-    EXPECT_EQ(CountLogged("FloorGrid::LoadLayout: cannot open layouts/missing.lay"), 1);
+    EXPECT_EQ(CountLogged("FloorGrid::LoadLayout: layouts/missing.lay is missing"), 1);
+    std::filesystem::create_directories(mRoot + "/assets/layouts/folder.lay");
+    grid.LoadLayout("layouts/folder.lay");
+    EXPECT_EQ(CountLogged("FloorGrid::LoadLayout: layouts/folder.lay is a folder"), 1);
 }
 
 TEST_F(FloorGridTest, StampingMarksFootprintAndBehindCellsOnlyOnTheGrid) {

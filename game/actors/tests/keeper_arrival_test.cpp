@@ -4,6 +4,7 @@
 #include "game/actors/adoptable_pet.h"
 #include "game/actors/bowl_dispenser.h"
 #include "game/actors/gravel_dispenser.h"
+#include "game/actors/mop.h"
 #include "game/actors/vet_station.h"
 #include "game/actors/water_dispenser.h"
 #include "game/actors/bowl.h"
@@ -177,6 +178,11 @@ TEST_F(ArrivalTest, ToolsAndAccessoriesGoBetweenShelfAndHands) {
     EXPECT_EQ(Keeper().GetFirstHeldItem(), &food);
     Keeper().OnArrive(&food, 0, 0);
     EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr) << "a second visit puts it back";
+    // The mop is "a tool" too, but the keeper never takes it: the mouse carries it.
+    mWorld->mProgress.At(ProgressRecord::kWeek) = 10;
+    FRMop& mop = mWorld->mMop = FRMop(mWorld.get());
+    Keeper().OnArrive(&Beside(mop), 0, 0);
+    EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr) << "the mop stays where it is";
 
     FRPetAccessory& bone = mWorld->mAccessories[0];
     bone = FRPetAccessory(mWorld.get());

@@ -8,6 +8,8 @@
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/tests/image_fixtures.h"
 #include "engine/graphics/texture.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/tests/ogg_fixture.h"
 #include "game/actors/feeder_images.h"
 #include "game/actors/tests/world_fixture.h"
 #include "game/core/pet_name_list.h"
@@ -219,6 +221,33 @@ TEST_F(PetCageTest, FeedingOrCleaningANeedyCageSparklesUnlessSilent) {
         } else {
             EXPECT_EQ(cage.GetCleanliness(), 1000.0f) << c.what;
         }
+    }
+}
+
+TEST_F(PetCageTest, ANeedyCageCriesNowAndThenButThePensNever) {
+    SoundRig rig;
+    struct Case {
+        const char* what;
+        int kind, species;
+        const char* cry;
+        bool cries;
+    };
+    const Case cases[] = {
+        {"the hamster cage", 4, 4, "audio/sfx/hamster_cry.ogg", true},
+        {"the puppy pen", 5, 3, "audio/sfx/puppy_cry.ogg", false},
+        {"the kitty pen", 6, 2, "audio/sfx/kitten_cry.ogg", false},
+    };
+    for (const Case& c : cases) {
+        mWorld->mProgress.Clear();
+        Own({c.kind});
+        CopyAsset(c.cry);
+        mPetCount = 0;
+        FRPetCage cage = Cage(c.kind);
+        ASSERT_EQ(cage.AddPet(&Pet(c.species, 1)), 0) << c.what;
+        cage.SetCleanliness(0.1f);
+        ASSERT_TRUE(cage.NeedsCareSoon()) << c.what;
+        Ticks(cage, 1000);  // about ten cries at one chance in a hundred a tick
+        EXPECT_EQ(TSound::Get(TString(c.cry), true, 1000)->StopAll(), c.cries) << c.what;
     }
 }
 

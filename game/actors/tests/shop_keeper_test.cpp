@@ -99,6 +99,30 @@ TEST_F(KeeperTest, PickUpAndDropCases) {
     EXPECT_FALSE(mKeeper.IsHolding("a bowl"));
 }
 
+TEST_F(KeeperTest, HeldPetsOfAKindAreInTheHandsOrAFishInTheBowl) {
+    FRBowl bowl(mWorld.get());
+    FRSalePet fish = Pet(0, 2, 5), hamster = Pet(4, 2, 5), rabbit = Pet(5, 0, 5);
+    ASSERT_TRUE(mKeeper.PickUp(&bowl, false));
+    mLink.bowls[&bowl].accepts = false;  // the rabbit goes to a hand
+    ASSERT_TRUE(mKeeper.PickUp(&rabbit, false));
+    mLink.bowls[&bowl].pet = &fish;
+    struct Case {
+        int species, colour;
+        bool held;
+        const char* what;
+    };
+    const Case withFish[] = {{0, 2, true, "the fish in the bowl"},
+                             {0, 1, false, "a fish of another colour"},
+                             {5, 0, true, "the rabbit in a hand"},
+                             {4, 2, false, "nothing holds a hamster"}};
+    for (const Case& c : withFish)
+        EXPECT_EQ(mKeeper.HoldsPetOfKind(c.species, c.colour), c.held) << c.what;
+    // Only a fish counts in the bowl: whatever else it were given is not the keeper's to put back.
+    mLink.bowls[&bowl].pet = &hamster;
+    EXPECT_FALSE(mKeeper.HoldsPetOfKind(4, 2)) << "a hamster in the bowl";
+    EXPECT_FALSE(mKeeper.HoldsPetOfKind(0, 2)) << "no fish in the bowl now";
+}
+
 TEST_F(KeeperTest, PutBackRefusesAFullStockWhileOtherDropsAlwaysLeave) {
     struct Case {
         const char* what;

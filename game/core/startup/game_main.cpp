@@ -6,12 +6,15 @@
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/core/event.h"
+#include "engine/core/file.h"
 #include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
+#include "engine/core/save_failures.h"
 #include "engine/core/string_table.h"
 #include "engine/graphics/graphics_link.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
+#include "engine/script/lua.h"
 #include "engine/online/http_workers.h"
 #include "engine/online/xsell_window.h"
 #include "engine/sound/sound_layer.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/core/game_settings.h"
+#include "game/core/player_notices.h"
 #include "game/core/startup/main_loop.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/user_map.h"
@@ -40,21 +44,53 @@
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
 namespace {
 
 bool gStartFailed = false;
 
+const char kMainScript[] = "scripts/mainloop.lua";
+
 // Without its data the game shows a black screen that nothing ends: say where it looked instead.
 bool HasGameData(TApplication* application) {
-    for (const char* name : {"strings.xml", "scripts/mainloop.lua"}) {
-        if (FileExists(name))
+    for (const char* name : {"strings.xml", kMainScript}) {
+        const TString why = DescribeReadFailure(name);
+        if (why.IsEmpty())
             continue;
-        tw::platform::ReportLine("Cannot start: \"%s\" is missing from the game's data folder %s (start the game "
-                                 "from its own folder, or name the folder that holds \"assets\" with -wd=)",
-                                 name, application->GetShell()->GetAssetsFolder().CStr());
+        const TString folder = application->GetShell()->GetAssetsFolder();
+        if (why == TString("is missing"))
+            tw::platform::ReportLine("Cannot start: \"%s\" is missing from the game's data folder %s (start the game "
+                                     "from its own folder, or name the folder that holds \"assets\" with -wd=)",
+                                     name, folder.CStr());
+        else
+            tw::platform::ReportLine("Cannot start: \"%s\" in the game's data folder %s %s", name, folder.CStr(),
+                                     why.CStr());
         return false;
     }
     return true;
+}
+
+// The main script leaves its main function waiting on the first screen. One that fails, or
+// opens nothing, would leave a black screen whose close box calls a function never defined.
+bool RunMainScript(TWindowScript& script) {
+    script.ClearLastError();
+    if (script.DoLuaFile(kMainScript) && script.IsSuspended())
+        return true;
+    TString why;
+    std::vector<uint8_t> text;
+    if (!script.GetLastError().IsEmpty())
+        why = TString("cannot be run: ") + script.GetLastError();
+    else if (!ReadWholeFile(kMainScript, &text))
+        why = DescribeReadFailure(kMainScript);
+    else if (std::all_of(text.begin(), text.end(), [](uint8_t c) { return std::isspace(c) != 0; }))
+        why = "is empty";
+    else
+        why = "opened no screen: it returns no main function, or that function ended";
+    tw::platform::ReportLine("Cannot start: \"%s\" %s", kMainScript, why.CStr());
+    return false;
 }
 
 std::unique_ptr<TWindowManagerLink> MakeWindowManager() { return std::make_unique<TWindowManager>(); }
@@ -98,6 +134,21 @@ public:
         if (TWindowManager* manager = TWindowManager::Get())
             manager->HandleEvent(&event);
     }
+    void ShowPlayerNotice() override {
+        // A message box waits inside the screen that waits now; with none waiting there is no
+        // screen to show it over.
+        TWindowScript* script = WindowScript();
+        lua_State* L = script ? script->GetState() : nullptr;
+        if (!L || !script->IsSuspended())
+            return;
+        lua_getglobal(L, "gNoticeOpen");
+        const bool open = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        PlayerNotice notice;
+        if (open || !TakePlayerNotice(&notice))
+            return;
+        script->DoLuaString(NoticeScript(notice).CStr());
+    }
 
 private:
     TApplication* mApplication;
@@ -112,6 +163,9 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     }
     // The recorder lives for the whole session; it records only with "usagemetrics" = 1.
     mMetrics = std::make_unique<UsageMetrics>();
+    // What this run has to tell the player is its own.
+    ClearSaveFailures();
+    ClearPlayerNotices();
     if (TStringTable* strings = application->GetStringTable())
         application->SetWindowTitle(strings->GetString("windowtitle", "", "", "", "", "").CStr());
 
@@ -147,7 +201,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     GameContext::Get()->ReconcilePlayers();
 
     if (TWindowScript* script = WindowScript())
-        script->DoLuaFile("scripts/mainloop.lua");
+        mStarted = RunMainScript(*script);
 }
 
 TGameSession::~TGameSession() {
@@ -168,6 +222,10 @@ void GameMain(TApplication* application, const char*) {
         return;
     }
     TGameSession session(application);
+    if (!session.Started()) {
+        gStartFailed = true;
+        return;
+    }
     session.Run();
 }
 

@@ -19,11 +19,15 @@ public:
     TGameSession(const TGameSession&) = delete;
     TGameSession& operator=(const TGameSession&) = delete;
 
+    // Whether the main script opened its first screen (if not, standard error and the log say
+    // why, and the main loop must not run: nothing would end it).
+    bool Started() const { return mStarted; }
     // The main loop, until the quit event.
     void Run();
 
 private:
     TApplication* mApplication;
+    bool mStarted = false;
     std::unique_ptr<UsageMetrics> mMetrics;  // built first, destroyed last
     std::unique_ptr<UserMap> mUsers;
 };

@@ -21,6 +21,8 @@ void HandleMainLoopEvent(const TEvent& event, TMainLoopHost& host) {
         break;
     }
     host.HandToWindowManager(event);
+    if (event.code == kEventIdle)
+        host.ShowPlayerNotice();
 }
 
 void RunMainLoop(TMainLoopHost& host) {

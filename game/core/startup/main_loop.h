@@ -16,6 +16,9 @@ public:
     // Pauses the shop world when one runs; false when there is none to pause.
     virtual bool PauseShopWorld() = 0;
     virtual void HandToWindowManager(const TEvent& event) = 0;
+    // Shows the next notice for the player (a failed save, saved data that could not be read)
+    // when one waits and none shows.
+    virtual void ShowPlayerNotice() {}
 };
 
 // One event of the loop: the game's own handling, then the window manager's.

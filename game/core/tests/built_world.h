@@ -56,15 +56,25 @@ protected:
     }
 
     // Ticks until every announced new item has been presented (the world halts while one shows).
+    // Each presentation must end on its own, well before the world's 600-tick safety limit: the
+    // longest, a season's reveal, takes 150 ticks.
     void PresentAll() {
         const auto pending = [this] {
             return mWorld->mNewItemShowing != kNoNewItem ||
                    std::count(std::begin(mWorld->mNewItemFlags), std::end(mWorld->mNewItemFlags), 1) > 0;
         };
-        for (int i = 0; i < 5000 && pending(); ++i)
+        int shown = kNoNewItem, ticks = 0;
+        for (int i = 0; i < 5000 && pending(); ++i) {
             mWorld->Tick();
+            if (mWorld->mNewItemShowing != shown) {
+                shown = mWorld->mNewItemShowing;
+                ticks = 0;
+            }
+            ASSERT_LE(++ticks, kLongestPresentation) << "the presentation of new item " << shown << " does not end";
+        }
         ASSERT_FALSE(pending()) << "the new items were never all shown";
     }
+    static constexpr int kLongestPresentation = 200;
 
     std::vector<std::string> mScripts;
 };

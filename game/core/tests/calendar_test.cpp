@@ -145,7 +145,7 @@ TEST_F(CalendarTest, ARefreshWithoutNewBestsShowsPastMarksAtOnceAndCirclesTheWee
     EXPECT_FALSE(calendar.GetCell(1).mNumberShown) << "a failed week shows no number";
     EXPECT_EQ(calendar.GetScribbleCount(), scribbles) << "settled marks make no pen sound";
     EXPECT_EQ(TicksToFinish(calendar, 3), 41);
-    EXPECT_GT(calendar.GetScribbleCount(), scribbles) << "the circle is drawn with the pen";
+    EXPECT_EQ(calendar.GetScribbleCount() - scribbles, 1) << "the circle is drawn with one stroke of the pen";
     EXPECT_EQ(calendar.GetChimeCount(), chimes) << "no sparkles for weeks that did not grow";
 }
 

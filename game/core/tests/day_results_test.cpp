@@ -197,6 +197,14 @@ TEST_F(DayResultsTest, ScoreAndMedals) {
     EXPECT_EQ(report.score, 155000);
     EXPECT_EQ(std::string(report.medals.CStr()), all);
 
+    // A total of 154999 is one short of the score medal; the others stay.
+    Best(52, ShopWorld::ExpertGoalOfWeek(52) + 154999 - 148780);
+    ASSERT_EQ(mWorld->GetTotalScore(), 154999);
+    const std::string allButScore = std::string(all).replace(all.find("<medal name='furrowdale_totalscore'"),
+                                                             sizeof("<medal name='furrowdale_totalscore' per='type'/>") - 1,
+                                                             "");
+    EXPECT_EQ(std::string(ScoreAndMedals(*mWorld).medals.CStr()), allButScore);
+
     // One short of every threshold.
     Best(52, ShopWorld::ExpertGoalOfWeek(52) - 1);
     Best(51, ShopWorld::DayGoalOfWeek(51) - 1);

@@ -49,7 +49,9 @@ TEST(HudBlockRules, RingsAndStars) {
     const Case cases[] = {
         {15, 60, 80, 0, 0, "a quarter is not above a quarter"},
         {16, 60, 80, 1, 0, "above a quarter"},
+        {30, 60, 80, 1, 0, "half is not above half"},
         {31, 60, 80, 2, 0, "above half"},
+        {45, 60, 80, 2, 0, "three quarters is not above three quarters"},
         {46, 60, 80, 3, 0, "above three quarters"},
         {70, 60, 80, 3, 0, "half way to the expert goal"},
         {71, 60, 80, 3, 1, "past half way to the expert goal"},

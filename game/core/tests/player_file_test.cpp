@@ -1,6 +1,7 @@
 // game/core/tests/player_file_test.cpp
 #include "game/core/player_file.h"
 
+#include "engine/core/save_failures.h"
 #include "game/core/tests/player_folder.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,12 @@ TEST_F(PlayerFile, ADamagedFileIsKeptBeforeItIsReplaced) {
 
     std::filesystem::remove(UserFile("anna.dat"));
     std::filesystem::create_directories(UserFile("anna.dat"));
+    ClearSaveFailures();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(WritePlayerFile("Anna", data)) << "what cannot be read cannot be kept";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Saving user:Anna.dat failed: Is a directory\n");
+    EXPECT_TRUE(HasUnshownSaveFailures()) << "the player hears of it";
+    ClearSaveFailures();
     EXPECT_TRUE(std::filesystem::is_directory(UserFile("anna.dat")));
 }
 

@@ -135,6 +135,9 @@ TEST_F(PetTest, StockChangesWithinTheKindsLimitAndKeepsTheWorldRecordInStep) {
         {0, 0, 19, 1, true, 20},  {0, 0, 20, 1, false, 20}, {0, 0, 25, 1, false, 25},  // over the limit already
         {0, 2, 0, -1, false, 0},  {0, 2, 1, -1, true, 0},   {0, 3, -2, -1, false, -2},  // reserved below 0
         {0, 3, -2, 1, true, -1},  {4, 0, 5, 3, true, 8},
+        // An event script's amount of any size: the stock stays between none and the limit.
+        {0, 0, 2, -100, true, 0}, {0, 0, 2, 2147483647, true, 20}, {0, 0, 2, -2147483647 - 1, true, 0},
+        {0, 0, 18, 5, true, 20},
     };
     for (const Case& c : cases) {
         FRSalePet& record = *w.GetSalePet(c.species, c.colour);
@@ -149,6 +152,10 @@ TEST_F(PetTest, StockChangesWithinTheKindsLimitAndKeepsTheWorldRecordInStep) {
     EXPECT_TRUE(carried.ChangeStock(-1));
     EXPECT_EQ(carried.GetCount(), 4);
     EXPECT_EQ(red.GetCount(), 4);
+    // The record moves by what the copy took in, not by the amount asked.
+    EXPECT_TRUE(carried.ChangeStock(-100));
+    EXPECT_EQ(carried.GetCount(), 0);
+    EXPECT_EQ(red.GetCount(), 0);
     // A kitten or puppy kind holds one animal at most.
     FRAdoptablePet& pup = w.mAdoptablePets[0];
     pup.SetCount(0);

@@ -102,6 +102,37 @@ TEST_F(AwardsTest, APresentationThatNeverEndsIsEndedAfter600Ticks) {
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
 }
 
+TEST_F(AwardsTest, FeederAndCleanerPresentationsEndInSixtyTicksOfTheWorld) {
+    // Bought between weeks: the world halts for the pen's feeding or cleaning effect, whose
+    // counters must run down while it halts.
+    struct Case {
+        int upgrade, pen;
+        const char* what;
+    };
+    const Case cases[] = {{14, kCagePuppyPen, "puppy autofeeder"},
+                          {35, kCagePuppyPen, "puppy ultrafeeder"},
+                          {22, kCageKittyPen, "self-cleaning litter"},
+                          {11, kCageFishTank, "snails"}};
+    for (const Case& c : cases) {
+        ShopWorld& w = StoryWeek(3);
+        PresentAll();
+        w.SetUpgradeFlag(c.pen, true, false);
+        w.SetUpgradeFlag(c.upgrade, true, true);
+        w.Tick();
+        ASSERT_EQ(w.mNewItemShowing, ShopWorld::UpgradeNewItemSlot(c.upgrade)) << c.what;
+        EXPECT_EQ(w.mPlayState, kPlayHalted) << c.what;
+        int ticks = 0;
+        while (w.mNewItemShowing != kNoNewItem && ticks < 600) {
+            w.Tick();
+            ++ticks;
+        }
+        EXPECT_GE(ticks, 59) << c.what;
+        EXPECT_LE(ticks, 62) << c.what;
+        EXPECT_FALSE(Logged("did not end")) << c.what;
+        EXPECT_NE(w.mPlayState, kPlayHalted) << c.what << ": the shop runs again";
+    }
+}
+
 TEST_F(AwardsTest, ChallengeTitlesFloatOverTheObject) {
     ShopWorld& w = Build(true);
     w.ShowNewItem(35);  // the carpet: scenery, no object

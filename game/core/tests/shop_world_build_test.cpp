@@ -53,6 +53,23 @@ TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
     w.SetUpgradeFlag(5, false, false);
     w.RebuildObstacles();
     EXPECT_EQ(Obstacles(w), bare);
+
+    // Each station stands on cells of its own once bought, and only then.
+    const struct {
+        int upgrade;
+        const char* what;
+    } stations[] = {{28, "the bowl dispenser and the water station"},
+                    {31, "the gravel station"},
+                    {23, "the accessory stand"},
+                    {30, "the vet station"}};
+    for (const auto& station : stations) {
+        w.SetUpgradeFlag(station.upgrade, true, false);
+        w.RebuildObstacles();
+        EXPECT_FALSE(Added(bare, Obstacles(w)).empty()) << station.what;
+        w.SetUpgradeFlag(station.upgrade, false, false);
+        w.RebuildObstacles();
+        EXPECT_EQ(Obstacles(w), bare) << station.what;
+    }
 }
 
 TEST_F(BuildTest, CursorPicturesAreDecodedBeforeTheFirstMouseMove) {

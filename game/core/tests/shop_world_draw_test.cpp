@@ -1,5 +1,6 @@
 // The shop's frame on the headless display: which season pictures, which fittings and what of
 // the door are drawn, checked at known pixels with plain coloured test pictures.
+#include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/tests/image_fixtures.h"
 #include "engine/graphics/texture.h"
@@ -134,6 +135,94 @@ TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
         EXPECT_EQ(At(500, 295) == kRed, ticks >= 1) << "the back counter, tick " << ticks;
         EXPECT_EQ(At(600, 395) == kRed, ticks >= 1) << "the draw list, tick " << ticks;
     }
+}
+
+TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge) {
+    ShopWorld& w = Build(false);
+    FRPetCage& tank = w.mCages[0];
+    w.SetUpgradeFlag(0, true, false);
+    tank.GetSprite()->SetImage(Solid("tank.png", 100, 60, kGreen));
+    tank.CenterOnSprite();
+    w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
+    w.mOverlays[7] = Solid("right.png", 16, 16, kBlue);
+
+    // Scrolled so that the tank stands just beyond an edge (or one pixel inside it); cared for or not.
+    enum Side { kLeft, kRight };
+    auto needyAt = [&](Side side, int inside, bool dirty) {
+        tank.SetPosition(side == kLeft ? 100.0f : 900.0f, 300.0f);
+        tank.SetCleanliness(dirty ? 0.0f : 1.0f);
+        const TRect b = tank.GetSprite()->GetBounds(DrawParams(), -1);
+        const float view = side == kLeft ? float(inside - b.right) : float(800 - inside - b.left);
+        w.mViewOffset = TVec2(view, 0.0f);
+        return w.FindNeedyCagesOffscreen();
+    };
+    struct Case {
+        Side side;
+        int inside;
+        bool dirty;
+        int needy;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kLeft, 0, true, kNeedyCageLeft, "right edge at the screen's left edge"},
+        {kLeft, 1, true, 0, "one pixel still in view"},
+        {kLeft, 0, false, 0, "fed and clean"},
+        {kRight, 0, true, kNeedyCageRight, "left edge at the screen's right edge"},
+        {kRight, 1, true, 0, "one pixel in view on the right"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(needyAt(c.side, c.inside, c.dirty), c.needy) << c.what;
+    // A tank the ultra tank replaced is off the floor.
+    needyAt(kLeft, 0, true);
+    w.SetUpgradeFlag(20, true, false);
+    w.mCages[2].SetCleanliness(1.0f);
+    EXPECT_EQ(w.FindNeedyCagesOffscreen(), 0) << "a replaced tank";
+    w.SetUpgradeFlag(20, false, false);
+
+    // The arrows: bobbing toward the middle, flashing brighter on the blink, gone once cared for.
+    w.mTicks = 5;
+    needyAt(kLeft, 0, true);
+    w.mBobPhase = 3.0f;
+    w.mBlink = 0.0f;
+    Frame();
+    EXPECT_EQ(Pixel(49, 400), kRed) << "the left arrow at 40 + bob";
+    EXPECT_NE(Pixel(32, 400), kRed);
+    w.mBlink = 1.0f;
+    Frame();
+    EXPECT_EQ(Pixel(49, 400), 0xFFFF3C3Cu) << "drawn again additively with the blink as alpha";
+    tank.SetCleanliness(1.0f);
+    Frame();
+    EXPECT_NE(Pixel(45, 400) & 0xFFFFFF, kRed & 0xFFFFFF) << "no arrow for a cared-for cage";
+
+    needyAt(kRight, 0, true);
+    w.mBlink = 0.0f;
+    Frame();
+    EXPECT_EQ(Pixel(750, 400), kBlue) << "the right arrow at 760 - bob";
+    EXPECT_NE(Pixel(767, 400), kBlue);
+}
+
+TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
+    ShopWorld& w = Build(false);
+    FRPetCage& pen = w.mCages[8];  // the hamster pen
+    w.SetUpgradeFlag(kCageHamsterPen, true, false);
+    pen.GetSprite()->SetImage(Solid("pen.png", 100, 60, kGreen));
+    pen.CenterOnSprite();
+    pen.SetPosition(200.0f, 300.0f);
+    FRSalePet& hamster = *w.GetSalePet(4, 0);
+    hamster.PutInCage(&pen, pen.AddPet(&hamster));
+    const CellPos cell = pen.GetCell();
+    w.mEscapedPets[0] = FREscapedPet(&w.mFloor, &hamster, 0, 1.0f, &w, cell.x, cell.y);
+    w.mCurrentEscapee = 0;
+    w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
+    w.mOverlays[7] = Solid("right.png", 16, 16, kBlue);
+    w.mPointerShown = true;
+    w.mArrowPos = TVec2(600.0f, 100.0f);  // where the arrow stood before
+    w.mTicks = 5;
+    Frame();
+    TVec2 right;
+    pen.ComputeAnchor(right, 2, 1);
+    EXPECT_EQ(Pixel(int(right.x) + 25, int(right.y)), kRed) << "the left arrow beside the pen's right side";
+    EXPECT_NE(Pixel(575, 100), kBlue) << "not at the arrow's old place";
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "game/core/tests/built_world.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,24 @@ TEST_F(EventsTest, TheWeekFileIsReadFromItsNameAndOversizedFilesAreCut) {
     w.LoadWeekEvents();
     EXPECT_TRUE(w.mEvents.empty()) << "a missing file is an empty week";
     EXPECT_FALSE(Logged("events08"));
+    // A file that is there but gives nothing is an empty week too, named with the reason.
+    WriteAsset("events/events04.dat", {});
+    std::filesystem::create_directories(mRoot + "/assets/events/events05.dat");
+    const struct {
+        int week;
+        const char* logged;
+    } damaged[] = {
+        {4, "ShopWorld::LoadEventFile: events/events04.dat is empty; the week has no events"},
+        {5, "ShopWorld::LoadEventFile: events/events05.dat is a folder; the week has no events"},
+    };
+    for (const auto& d : damaged) {
+        w.mProgress.At(ProgressRecord::kWeek) = 7;
+        w.LoadWeekEvents();
+        w.mProgress.At(ProgressRecord::kWeek) = d.week;
+        w.LoadWeekEvents();
+        EXPECT_TRUE(w.mEvents.empty()) << d.week;
+        EXPECT_EQ(CountLogged(d.logged), 1) << d.week;
+    }
 
     // 5000 events: the first 4096 are kept.
     std::string many;
@@ -298,6 +318,11 @@ TEST_F(EventsTest, StagingCommands) {
     EXPECT_EQ(redFish->GetCount(), fish + 2);
     w.ScriptCommand("addpet -1 red fish");
     EXPECT_EQ(redFish->GetCount(), fish + 1);
+    // Amounts past the tank stop at empty or full: a negative stock could not be saved and read.
+    w.ScriptCommand("addpet -100 red fish");
+    EXPECT_EQ(redFish->GetCount(), 0);
+    w.ScriptCommand("addpet 2147483647 red fish");
+    EXPECT_EQ(redFish->GetCount(), 20);
 
     w.ScriptCommand("setshiftlength 75.5");
     EXPECT_FLOAT_EQ(w.mShiftLength, 75.5f);
@@ -418,6 +443,40 @@ TEST_F(EventsTest, CustomerCommands) {
     EXPECT_EQ(c->GetState(), kCustomerWaiting);
     w.ScriptCommand("setcustomerstate 0 leave");
     EXPECT_EQ(c->GetState(), kCustomerLeaving);
+}
+
+TEST_F(EventsTest, RandomCustomerTypesComeFromTheirFirstWeek) {
+    // The businessman from week 11, the girl from 7, the granny from 20, the dude from 37; a
+    // challenge counts its weeks ten later. Men and women always; the western and the agent never.
+    const std::set<int> always = {kCustomerDad, kCustomerWoman};
+    struct Case {
+        bool challenge;
+        int week;
+        std::set<int> extra;
+    };
+    const Case cases[] = {
+        {false, 6, {}},
+        {false, 7, {kCustomerGirl}},
+        {false, 10, {kCustomerGirl}},
+        {false, 11, {kCustomerGirl, kCustomerBusinessman}},
+        {false, 19, {kCustomerGirl, kCustomerBusinessman}},
+        {false, 20, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny}},
+        {false, 36, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny}},
+        {false, 37, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny, kCustomerDude}},
+        {true, 16, {}},
+        {true, 17, {kCustomerGirl}},
+        {true, 21, {kCustomerGirl, kCustomerBusinessman}},
+    };
+    for (const Case& c : cases) {
+        ShopWorld& w = Build(c.challenge);
+        w.mProgress.At(ProgressRecord::kWeek) = c.week;
+        std::set<int> drawn;
+        for (int i = 0; i < 400; ++i)
+            drawn.insert(w.RandomCustomerType());
+        std::set<int> expected = always;
+        expected.insert(c.extra.begin(), c.extra.end());
+        EXPECT_EQ(drawn, expected) << (c.challenge ? "challenge" : "story") << " week " << c.week;
+    }
 }
 
 TEST_F(EventsTest, BadLinesChangeNothingAndAreLoggedOnce) {

@@ -213,6 +213,18 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
         EXPECT_EQ(w.GetDayEarnings(), c.price);
         w.RemoveCustomer(&customer);
     }
+
+    // Straw is a small animal's bedding, not the finished home the bonus pays for.
+    FRSalePet& rabbit = *w.GetSalePet(kRabbit, kRed);  // 25 dollars
+    FRBowl straw(&w, kBowlSquare);
+    straw.SetSubstrate(kSubstrateStraw);
+    ASSERT_TRUE(straw.AddPet(&rabbit, false)) << "a rabbit goes into a square bowl with straw";
+    w.mSaleComboValue = -1;
+    w.mDayEarnings = 0;
+    FRCustomer& customer = Customer(w, kDad, false);
+    w.CompleteSale(&customer, &straw, nullptr, false);
+    EXPECT_EQ(w.GetDayEarnings(), 35) << "straw: 25 + 10, no bowl bonus";
+    w.RemoveCustomer(&customer);
 }
 
 TEST_F(SaleTest, AddCashKeepsTheSumInRangeAndRefreshesTheHud) {

@@ -127,6 +127,13 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
     EXPECT_EQ(names.Pick(6), TString("Sir_Wags"));
     EXPECT_FALSE(names.Load("missing.txt"));
     EXPECT_EQ(names.Count(), 5) << "a failed load leaves the list";
+    EXPECT_EQ(CountLogged("PetNameList::Load: missing.txt is missing"), 2);
+    // A file without a name says so.
+    WriteAsset("empty_names.txt", {'\n', '\r', '\n'});
+    PetNameList none;
+    EXPECT_TRUE(none.Load("empty_names.txt"));
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_EQ(CountLogged("PetNameList::Load: empty_names.txt holds no names"), 1);
 
     ShopWorld& w = Build(false);
     EXPECT_EQ(w.mPetNames.Count(), 5) << "the world reads the names file";
@@ -186,4 +193,28 @@ TEST_F(SoundsTest, TheCleaningSoundRunsOnWhileScrubbingGoesOn) {
     w.mCleaningSound->SetCallBack(nullptr, nullptr);
     detached.OnSoundEnd(w.mCleaningSound, nullptr);
     EXPECT_EQ(w.mCleaningSound->GetFollowing(), nullptr);
+}
+
+TEST_F(SoundsTest, PauseSilencesTheKeepersVoiceAndTheCleaning) {
+    SoundRig rig;
+    Ogg("audio/sfx/brisle/brisle_negative_8.ogg");
+    Ogg("audio/sfx/fish_bubbles.ogg");
+    ShopWorld& w = StoryWeek(2);
+    w.LoadVoiceTables();
+    // A third item in full hands: the keeper speaks a negative line.
+    FRShopKeeper& keeper = w.GetShopKeeper();
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[0], false));
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[1], false));
+    ASSERT_FALSE(keeper.PickUp(&w.mTools[2], false));
+    const std::shared_ptr<TSound> line = w.GetKeeperNegativeSound();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->PauseAll(false)) << "the line plays";
+    w.StartCleaningSound();
+    const std::shared_ptr<TSound> bubbles = w.mAssets.GetSound(TString("audio/sfx/fish_bubbles.ogg"));
+    ASSERT_TRUE(bubbles->PauseAll(false));
+
+    w.Pause();
+    EXPECT_FALSE(line->PauseAll(false)) << "the keeper falls silent with the pause";
+    EXPECT_FALSE(bubbles->PauseAll(false)) << "and so does the cleaning";
+    EXPECT_EQ(CountScripts("DoModal('scripts/pause.lua')"), 1);
 }

@@ -7,6 +7,10 @@
 #include "game/core/game_mode.h"
 #include "game/core/word_list.h"
 
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
 class ShopWorldTest : public WorldTest {
 protected:
     void TearDown() override {
@@ -295,4 +299,70 @@ TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings) {
     EXPECT_EQ(fresh.mMop.GetCell(), (CellPos{3, 4}));
     EXPECT_FLOAT_EQ(fresh.mMop.GetY(), 2.0f);
     EXPECT_EQ(fresh.mScenery[8].GetCell(), (CellPos{0, 0}));
+}
+
+// A layout that is empty, random, or holds a value that is no number, not finite or off the shop
+// is named with the first fault; a refused record leaves its actor where it was and the records
+// after it are still placed.
+TEST_F(ShopWorldTest, ADamagedShopLayoutIsNamedAndItsBadRecordsRefused) {
+    const std::string good = ReadFile("assets/layouts/shop01.lay");
+    std::vector<std::string> words;
+    {
+        std::istringstream in(good);
+        for (std::string word; in >> word;)
+            words.push_back(word);
+    }
+    ASSERT_EQ(words.size(), 72u);
+    // The committed layout with word `index` (record * 4 + field) replaced.
+    auto with = [&](size_t index, const std::string& word) {
+        std::vector<std::string> changed = words;
+        changed[index] = word;
+        std::string text;
+        for (const std::string& w : changed)
+            text += w + " ";
+        return text;
+    };
+    std::string random(300, ' ');
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = char(32 + (i * 7919) % 91);  // a blank every 91 bytes
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* logged;
+        int unplacedRecord;  // 1-based, 0 when every record is placed
+    };
+    const Case cases[] = {
+        {"empty", "", "shop01.lay is empty; the fittings keep their places", -1},
+        {"random", random, "shop01.lay record 1 word 1 ", -1},
+        {"nan", with(4 * 4 + 0, "nan"), "shop01.lay record 5 word 1 \"nan\" is not a finite number; 1 of 18", 5},
+        {"infinite", with(4 * 4 + 1, "1e39"), "record 5 word 2 \"1e39\" is not a finite number", 5},
+        {"far off", with(15 * 4 + 0, "-90000"), "record 16 word 1 \"-90000\" is out of range", 16},
+        {"off the floor", with(17 * 4 + 2, "19"), "record 18 cell (19, 14) is off the floor", 18},
+        {"below the grid", with(17 * 4 + 3, "-2"), "record 18 word 4 \"-2\" is out of range", 18},
+        {"a word", with(0 * 4 + 3, "one"), "record 1 word 4 \"one\" is not a whole number", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAsset("layouts/shop01.lay", std::vector<uint8_t>(c.text.begin(), c.text.end()));
+        ShopWorld& w = *mWorld;
+        w.mMop = FRMop(&w);
+        w.mCages[0] = FRPetCage(&w);
+        w.mCages[2] = FRPetCage(&w);
+        w.mCages[9] = FRPetCage(&w);
+        const std::vector<FRActor*> byRecord = {&w.mMop, &w.mCages[0], &w.mCages[2], &w.mCages[9]};
+        const int records[] = {1, 5, 16, 18};
+        for (FRActor* actor : byRecord)
+            actor->SetPosition(-7.0f, -7.0f);
+        w.LoadShopLayout("assets/layouts/shop01.lay");
+        EXPECT_EQ(CountLogged(c.logged), 1) << c.logged;
+        for (size_t i = 0; i < byRecord.size(); ++i) {
+            const bool placed = c.unplacedRecord >= 0 && c.unplacedRecord != records[i];
+            EXPECT_EQ(byRecord[i]->GetX() != -7.0f, placed) << "record " << records[i];
+            EXPECT_TRUE(std::isfinite(byRecord[i]->GetX()) && std::isfinite(byRecord[i]->GetY()));
+        }
+    }
+    std::filesystem::remove(mRoot + "/assets/layouts/shop01.lay");
+    std::filesystem::create_directories(mRoot + "/assets/layouts/shop01.lay");
+    mWorld->LoadShopLayout("assets/layouts/shop01.lay");
+    EXPECT_EQ(CountLogged("assets/layouts/shop01.lay is a folder; the fittings keep their places"), 1);
 }

@@ -80,6 +80,28 @@ TEST_F(TutorialTest, PendingInputAndTheShopTargetHoldTheLine) {
     }
 }
 
+// "Click anywhere to continue" shows while a tutorial waits for any click; a wait whose click must
+// land on a target, or that a drop target holds, does not claim that any click will do.
+TEST_F(TutorialTest, TheContinuePromptShowsOnlyWhileAnyClickWillDo) {
+    ShopWorld& w = Running("waitfor click\nsettarget fish tank\nwaitfor click\nsetdroptarget fish tank\n"
+                           "waitfor click\n");
+    struct Step {
+        int lines;  // lines to run, each answered click released first
+        bool shown;
+        const char* what;
+    };
+    const Step steps[] = {{1, true, "a click anywhere"},
+                          {2, false, "a click on the fish tank"},
+                          {2, false, "a drop onto the fish tank"}};
+    for (const Step& s : steps) {
+        w.mWaitForClick = false;
+        for (int i = 0; i < s.lines; ++i)
+            w.CheckTutorialStep();
+        ASSERT_TRUE(w.mWaitForClick) << s.what;
+        EXPECT_EQ(w.IsContinuePromptShown(), s.shown) << s.what;
+    }
+}
+
 TEST_F(TutorialTest, ACompletionObjectHoldsUntilItIsDone) {
     // The keeper holds the line while it walks; a cage is no kind the check knows: done at once.
     // The lines hold nothing themselves.

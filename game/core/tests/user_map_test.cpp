@@ -31,9 +31,10 @@ protected:
         for (int week = 0; week <= 52; ++week)
             Write(UserFile(stem + std::to_string(week) + ".dat"), "x");
     }
+    // Week 53, after the last week, is saved too.
     int CountSaves(const std::string& stem) const {
         int count = Exists(UserFile(stem + ".dat")) ? 1 : 0;
-        for (int week = 0; week <= 52; ++week)
+        for (int week = 0; week <= 53; ++week)
             count += Exists(UserFile(stem + std::to_string(week) + ".dat")) ? 1 : 0;
         return count;
     }
@@ -108,21 +109,69 @@ TEST_F(UserMapTest, LongNamesGetStemsOfAtMost64Bytes) {
     EXPECT_NE(second, std::string(64, 'x'));
 }
 
-TEST_F(UserMapTest, RecreatingAPlayerDeletesItsSavesAndTakesANewStem) {
+// The names are checked against the preferences: a registered name coming back means they could
+// not be read. The old player's files stay, and the new player's stem names none of them.
+TEST_F(UserMapTest, RecreatingAPlayerKeepsItsSavesAndTakesAStemOfItsOwn) {
     Registry("Anna|Anna|");
     MakeSaves("anna");
     UserMap map;
     map.AddUser("Anna");
-    EXPECT_EQ(CountSaves("anna"), 0);
-    EXPECT_EQ(EntriesOf(map), (Pairs{{"Anna", "Anna2"}}));
+    EXPECT_EQ(CountSaves("anna"), 54);
+    EXPECT_EQ(EntriesOf(map), (Pairs{{"Anna", "Anna_2"}})) << "Anna2 would be the old Anna's week 2";
     // Saved at once: a crash now must not separate the player from its files.
-    EXPECT_EQ(RegistryText(), "Anna|Anna2|");
+    EXPECT_EQ(RegistryText(), "Anna|Anna_2|");
+}
+
+// Files no registered player owns (a registry or preferences that could not be read, a player
+// forgotten elsewhere) are never a new player's.
+TEST_F(UserMapTest, ANewPlayerNeverTakesFilesOnTheDisk) {
+    struct Case {
+        std::vector<std::string> files;
+        const char* name;
+        const char* stem;
+    };
+    const Case cases[] = {
+        {{"anna.dat"}, "Anna", "Anna_2"},
+        {{"anna4.dat"}, "Anna", "Anna_2"},  // Anna's week 4, or a player "anna4"'s file
+        {{"anna4.dat"}, "Anna4", "Anna4_2"},
+        {{"anna53.dat"}, "Anna", "Anna_2"},
+        {{"bob.dat.bad"}, "Bob", "Bob_2"},  // a kept damaged file
+        {{"annabel.dat"}, "Anna", "Anna"},
+        {{"prefs.dat", "hiscore.dat", "logfile.txt"}, "Cy", "Cy"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(mRoot + "/user"))
+            std::filesystem::remove(entry.path());
+        for (const std::string& file : c.files)
+            Write(UserFile(file), "keep");
+        Registry("");
+        UserMap map;
+        map.AddUser(c.name);
+        EXPECT_EQ(std::string(map.GetStem(c.name).CStr()), c.stem) << c.files[0] << " + " << c.name;
+        for (const std::string& file : c.files)
+            EXPECT_EQ(Read(UserFile(file)), "keep") << file;
+    }
+}
+
+// While the preferences cannot be read, the registry changes in memory only.
+TEST_F(UserMapTest, AHeldRegistryIsNotSavedInTheRun) {
+    Registry("Anna|Anna|");
+    {
+        UserMap map;
+        map.HoldForRun();
+        map.AddUser("Ben");
+        map.RenameUser("Anna", "Ann");
+        EXPECT_EQ(EntriesOf(map), (Pairs{{"Ann", "Anna"}, {"Ben", "Ben"}}));
+        EXPECT_FALSE(map.Save());
+    }
+    EXPECT_EQ(RegistryText(), "Anna|Anna|");
 }
 
 TEST_F(UserMapTest, RemoveDeletesOnlyThatPlayersFiles) {
     Registry("Anna|Anna|Ben|Ben|");
     MakeSaves("anna");
     MakeSaves("ben");
+    Write(UserFile("anna53.dat"), "x");  // the shop after the last week
     UserMap map;
     map.RemoveUser("Anna");
     map.RemoveUser("Carl");
@@ -141,7 +190,7 @@ TEST_F(UserMapTest, Rename) {
     };
     const Case cases[] = {
         {"Anna|Anna|Ben|Ben|", "Anna", "Bob", {{"Ben", "Ben"}, {"Bob", "Anna"}}, 54},
-        {"Anna|Anna|Ben|Ben|", "Anna", "Ben", {{"Ben", "Anna"}}, 0},  // Ben's files go
+        {"Anna|Anna|Ben|Ben|", "Anna", "Ben", {{"Ben", "Anna"}}, 54},  // Ben's entry goes, not his files
         {"Anna|Anna|", "Anna", "Anna", {{"Anna", "Anna"}}, 54},
         {"", "Nobody", "Carl", {{"Carl", "Carl"}}, 54},
     };

@@ -2,12 +2,16 @@
 // changing nothing.
 #include "game/core/week_snapshot.h"
 
+#include "engine/core/save_failures.h"
 #include "engine/core/stored_file.h"
+#include "game/core/player_notices.h"
 #include "game/core/tests/built_world.h"
 #include "game/core/user_map.h"
 #include "game/core/word_list.h"
 
 #include <cctype>
+#include <cerrno>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +124,30 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     ShopWorld& extra = Build(false, "5");
     ASSERT_TRUE(extra.LoadWeekSnapshot(11));
     EXPECT_EQ(WeekSnapshotText(extra), savedText);
+}
+
+TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndContinue) {
+    // Week 1 ends and is saved; the shop before week 2 runs its tutorial, which the player ends.
+    ShopWorld& w = StoryWeek(1);
+    w.mTutorial.SetDone(0, true);
+    ASSERT_TRUE(w.SaveWeekSnapshot(1));
+    const std::string before = ReadText(SnapshotPath(1));
+    w.mProgress.At(ProgressRecord::kWeek) = 2;
+    w.mProgress.At(ProgressRecord::kCash) += 500;  // bought or sold in the shop: not the snapshot's business
+    w.mTutorial.SetDone(0, false);                 // a flag the shop cleared is not taken back
+    w.mTutorial.SetDone(1, true);
+    ASSERT_TRUE(w.KeepTutorialFlags());
+
+    const std::string after = ReadText(SnapshotPath(1));
+    EXPECT_EQ(after.substr(0, 21), "ver030 1\n1\n0\n0\n0\n0\n0\n") << "base and shop tutorials done";
+    EXPECT_EQ(after.substr(21), before.substr(21)) << "the rest of the week as it was saved";
+    ShopWorld& retried = Build(false, "5");
+    ASSERT_TRUE(retried.LoadWeekSnapshot(1));
+    EXPECT_TRUE(retried.IsTutorialDone(1)) << "the shop's tutorial does not come back";
+
+    // Nothing to keep without the snapshot the week starts from.
+    retried.mProgress.At(ProgressRecord::kWeek) = 5;
+    EXPECT_FALSE(retried.KeepTutorialFlags());
 }
 
 TEST_F(WeekSnapshotTest, APetTheKeeperCarriesIsSavedInTheStock) {
@@ -244,4 +272,124 @@ TEST_F(WeekSnapshotTest, TheWorldsPlayerFileKeepsADamagedFileAsideBeforeReplacin
     challenge.mWeekReached = 3;
     challenge.LoadPlayerFile();
     EXPECT_EQ(challenge.mWeekReached, 3) << "challenge play reads no player file";
+}
+
+// A damaged week may still be recovered by hand: before its name is written again it is kept as
+// "<name>.bad". A whole one is simply replaced; a folder in its place is not written over.
+TEST_F(WeekSnapshotTest, ADamagedWeekIsKeptAsideBeforeItsNameIsWrittenAgain) {
+    ShopWorld& w = Build(false);
+    const std::string whole = WeekSnapshotText(w);
+    struct Case {
+        const char* what;
+        std::string old;  // empty: a folder in its place
+        bool kept;
+    };
+    const Case cases[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2), true},
+        {"random bytes", std::string("\x93\x01ver\xff\x7f", 7), true},
+        {"larger than a week can be", std::string(100 * 1024, '1'), true},
+        {"whole", whole, false},
+        {"a folder", "", false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(SnapshotPath(4));
+        std::filesystem::remove(SnapshotPath(4) + ".bad");
+        if (c.old.empty())
+            std::filesystem::create_directories(SnapshotPath(4) + "/inside");
+        else
+            WriteText(SnapshotPath(4), c.old);
+        const bool saved = w.SaveWeekSnapshot(4);
+        EXPECT_EQ(saved, !c.old.empty()) << c.what;
+        EXPECT_EQ(std::filesystem::exists(SnapshotPath(4) + ".bad"), c.kept) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(ReadText(SnapshotPath(4) + ".bad"), c.old) << c.what;
+        }
+        if (saved) {
+            EXPECT_EQ(ReadText(SnapshotPath(4)), whole) << c.what;
+        } else {
+            EXPECT_TRUE(std::filesystem::exists(SnapshotPath(4) + "/inside")) << c.what;
+            EXPECT_EQ(w.GetLastSaveError(), EISDIR) << c.what;
+        }
+    }
+    std::filesystem::remove_all(SnapshotPath(4));
+}
+
+// Continue opens the newest week that loads whole, from the week the player file names down (or
+// the newest on the disk when the player file is gone); what could not be read is told once, and
+// the weeks reached end at the week opened.
+TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
+    ShopWorld& source = Build(false, "77");
+    Change(source);
+    const std::string whole = WeekSnapshotText(source);
+    const std::string cut = whole.substr(0, whole.size() - 40);
+    std::string flipped = whole;
+    for (size_t i = 40; i < flipped.size(); i += flipped.size() / 8)
+        flipped[i] = char(flipped[i] ^ 0xFF);
+    std::string random(2000, '\0');
+    uint32_t seed = 9;
+    for (char& byte : random)
+        byte = char((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::string progress = "ver030 6 60 100 160 180 200 250 ";  // the rest reads 0
+    struct Case {
+        const char* what;
+        const char* player;          // the player file; nullptr: none
+        std::string week6, week5;    // "-": none; "/": a folder
+        int opened;                  // the week reached after opening
+        const char* notice;          // nullptr: none
+    };
+    const Case cases[] = {
+        {"all whole", progress.c_str(), whole, whole, 6, nullptr},
+        {"week 6 cut", progress.c_str(), cut, whole, 5, "weekunreadable"},
+        {"week 6 with flipped bytes", progress.c_str(), flipped, whole, 5, "weekunreadable"},
+        {"week 6 empty", progress.c_str(), "", whole, 5, "weekunreadable"},
+        {"week 6 random bytes", progress.c_str(), random, whole, 5, "weekunreadable"},
+        {"week 6 larger than a week", progress.c_str(), std::string(100 * 1024, '7'), whole, 5, "weekunreadable"},
+        {"week 6 a folder", progress.c_str(), "/", whole, 5, "weekunreadable"},
+        {"week 6 never written", progress.c_str(), "-", whole, 5, "weekunreadable"},
+        {"the player file's tag damaged", "ver03O 6 60 100", whole, whole, 6, "weekunreadable"},
+        {"the player file gone", nullptr, whole, whole, 6, "weekunreadable"},
+        {"no week loads", progress.c_str(), cut, cut, 0, "weekunreadable"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(mRoot + "/user"))
+            std::filesystem::remove_all(entry.path());
+        const std::string stem = ShopWorld::CurrentPlayerStem().CStr();
+        if (c.player)
+            WriteText(UserPath(stem + ".dat"), c.player);
+        for (const auto& [week, text] : {std::pair{6, c.week6}, std::pair{5, c.week5}}) {
+            if (text == "/")
+                std::filesystem::create_directories(SnapshotPath(week));
+            else if (text != "-")
+                WriteText(SnapshotPath(week), text);
+        }
+        ClearPlayerNotices();
+        ShopWorld& w = Build(false, "5");
+        w.OpenSavedStory();
+        EXPECT_EQ(w.mWeekReached, c.opened) << c.what;
+        if (c.opened > 0) {
+            EXPECT_EQ(w.mProgress.At(ProgressRecord::kCash), 1234) << c.what << ": the week's shop is open";
+        }
+        PlayerNotice notice;
+        const bool told = TakePlayerNotice(&notice);
+        EXPECT_EQ(told, c.notice != nullptr) << c.what;
+        if (told && c.notice) {
+            EXPECT_STREQ(notice.title.CStr(), c.notice) << c.what;
+        }
+        EXPECT_FALSE(TakePlayerNotice(&notice)) << c.what << ": told once";
+        if (c.player && std::string(c.player) == progress) {
+            EXPECT_EQ(w.mProgress.BestEarnings(6), 250) << c.what << ": the best days are kept";
+        }
+    }
+}
+
+// A story left before its first week was saved has a player file and no week: it starts afresh
+// without a word, as a new story would.
+TEST_F(WeekSnapshotTest, AStoryWithNoWeekSavedYetStartsQuietly) {
+    WriteText(UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat"), "ver030 0 ");
+    ClearPlayerNotices();
+    ShopWorld& w = Build(false);
+    w.OpenSavedStory();
+    EXPECT_EQ(w.mWeekReached, 0);
+    PlayerNotice notice;
+    EXPECT_FALSE(TakePlayerNotice(&notice));
 }

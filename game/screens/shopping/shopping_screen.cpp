@@ -105,6 +105,7 @@ TShopping::TShopping() : mWorld(ShopWorld::Get()) {
     BuildPages();
     TAssetMap& assets = mWorld->GetAssets();
     mBackground = assets.GetTexture(TString("backgrounds/shopping"));
+    mCard = assets.GetTexture(TString("backgrounds/shopping_card.png"));
     mBars = assets.GetTexture(TString("backgrounds/shopping_bars.png"));
     mBarsParams = DrawParams(TVec2(399.0f, 300.5f), 1.0f);
     mCashBlock.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kFont), 42, kCashColour));
@@ -337,6 +338,10 @@ bool TShopping::OnTick() {
 
 void TShopping::TickTutorialButtons() {
     const bool running = mWorld->IsTutorialRunning();
+    // Followed to its end or skipped, the shop's tutorial is over for good: a Continue or a
+    // Retry of this week starts from a snapshot saved before the shop opened.
+    if (mTutorialWasRunning && !running)
+        mWorld->KeepTutorialFlags();
     if (mTicks <= 4 || running != mTutorialWasRunning) {
         PlaceContinueButton(!running);
         PlaceSkipTutorialButton(running);
@@ -382,6 +387,18 @@ void TShopping::PlaceArrow() {
     mArrowPlaced = true;
 }
 
+// A page lays out only the cards it has: an empty slot shows the wall, not a blank card.
+void TShopping::DrawCards() {
+    if (!mCard)
+        return;
+    const int shown = mPages[size_t(mCurrentPage)].ShownCount();
+    for (int slot = 0; slot < shown; ++slot) {
+        const TPoint corner = CatalogPage::SlotCorner(slot);
+        mCard->DrawAt(float(corner.x) + CatalogPage::kCardWidth * 0.5f, float(corner.y) + CatalogPage::kCardHeight * 0.5f,
+                      1.0f, 1.0f, 0.0f, 0);
+    }
+}
+
 void TShopping::DrawBars(TRenderFacade& renderer) {
     if (!mBars)
         return;
@@ -409,6 +426,7 @@ void TShopping::Draw() {
         return;
     if (mBackground)
         mBackground->DrawAt(399.0f, 300.5f, 1.0f, 1.0f, 0.0f, 0);
+    DrawCards();
     DrawBars(*renderer);
     mPages[size_t(mCurrentPage)].Draw(mMouseX, mMouseY, mButtonHeld);
     mTabs->Draw();

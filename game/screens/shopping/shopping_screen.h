@@ -41,6 +41,7 @@ public:
     void Init(TWindowStyle* style) override;
     void Draw() override;
     // The price bars under the cards the current page shows.
+    void DrawCards();
     void DrawBars(TRenderFacade& renderer);
     bool OnMessage(TMessage*) override { return false; }
     bool OnTick() override;
@@ -92,6 +93,7 @@ private:
     unsigned int mTicks = 0;
     ShopWorld* mWorld = nullptr;
     std::shared_ptr<TTexture> mBackground;
+    std::shared_ptr<TTexture> mCard;  // laid under each card the page shows
     std::shared_ptr<TTexture> mBars;
     DrawParams mBarsParams;
     std::unique_ptr<ShopTabStrip> mTabs;

@@ -124,7 +124,7 @@ TEST_F(ChoiceTest, HoverOutlinesOnePanelAndLaysOutOnlyOnChange) {
 }
 
 // Each pet's name fits inside its panel's frame at the largest size that fits (the keys stand
-// in for the names here, longer than "Blue Hedgehog"), and hovering outlines it at that size.
+// in for the names here, longer than "Pink Hedgehog"), and hovering outlines it at that size.
 TEST_F(ChoiceTest, TitlesFitTheirFramesAtTheLargestSizeThatFits) {
     TFontLayer fonts;
     std::ifstream font(std::string(TW_SOURCE_DIR) + "/assets/fonts/kidprint.mvec", std::ios::binary);
@@ -138,7 +138,7 @@ TEST_F(ChoiceTest, TitlesFitTheirFramesAtTheLargestSizeThatFits) {
     };
     const char* const titles[] = {"bluepuppytitle", "bluekittentitle", "bluehedgehogtitle"};
     ASSERT_GT(widthAt(titles[2], AdoptWindow::kTitleSize), AdoptWindow::kTitleWidth) << "too long at full size";
-    EXPECT_LE(widthAt("Blue Kitten", AdoptWindow::kTitleSize), AdoptWindow::kTitleWidth) << "a short name keeps it";
+    EXPECT_LE(widthAt("Grey Kitten", AdoptWindow::kTitleSize), AdoptWindow::kTitleWidth) << "a short name keeps it";
     for (int i = 0; i < AdoptWindow::kPanels; ++i) {
         const int size = chooser->GetTitleSize(i);
         EXPECT_GT(chooser->GetTitleWidth(i), 0) << titles[i];

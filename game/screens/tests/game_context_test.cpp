@@ -11,6 +11,9 @@
 #include "engine/script/script.h"
 #include "game/core/game_mode.h"
 #include "game/core/game_settings.h"
+#include "game/core/player_notices.h"
+#include "game/core/popup_text.h"
+#include "game/core/shop_world.h"
 #include "game/core/user_map.h"
 #include "tools/score_server/score_server.h"
 
@@ -245,6 +248,45 @@ TEST_F(GameContextTest, AStoredStemNeverReachesAnotherFile) {
         Lua(c.call);
         EXPECT_TRUE(UserFile(c.kept)) << c.registry << " " << c.call;
     }
+}
+
+// Preferences that cannot be read list no players, while the registry and the disk still hold
+// them: a new player of an old name must not delete or take over the old one's story, nothing
+// is saved over either file, and the player hears of it before play.
+TEST_F(GameContextTest, APlayerMadeWhileThePlayersCannotBeReadHarmsNoSavedStory) {
+    Lua("CreateNewUser('Autopilot')");
+    for (const char* file : {"autopilot.dat", "autopilot4.dat"})
+        std::ofstream(mFolder + "/user/" + file) << "ver030 4 ";
+    Stop();
+    std::filesystem::remove(mFolder + "/user/prefs.dat");
+    std::filesystem::create_directories(mFolder + "/user/prefs.dat");  // unreadable, even for root
+    ClearPlayerNotices();
+    Start();
+    GameContext::Get()->ReconcilePlayers();
+    PlayerNotice notice;
+    ASSERT_TRUE(TakePlayerNotice(&notice));
+    EXPECT_STREQ(notice.title.CStr(), "playersunreadable");
+    EXPECT_FALSE(TakePlayerNotice(&notice)) << "told once";
+
+    EXPECT_EQ(Lua("", "GetNumUsers()"), "0");
+    Lua("CreateNewUser('Autopilot')");
+    EXPECT_TRUE(UserFile("autopilot.dat"));
+    EXPECT_TRUE(UserFile("autopilot4.dat"));
+    EXPECT_EQ(Registry(), "Autopilot|Autopilot|") << "nothing saved over the registry";
+    EXPECT_TRUE(std::filesystem::is_directory(mFolder + "/user/prefs.dat"));
+    EXPECT_EQ(Lua("", "StoryWarning()"), "#" + std::string(LabelText("storyunreadable").CStr()));
+    EXPECT_TRUE(ShopWorld::CurrentPlayerStem().IsEmpty()) << "the story writes nothing";
+}
+
+// A story that would not be saved is said before it starts; one that will be, says nothing.
+TEST_F(GameContextTest, StoryWarningTellsWhyAStoryWouldNotBeSaved) {
+    EXPECT_EQ(Lua("", "StoryWarning()"), "#" + std::string(LabelText("storynoplayer").CStr()));
+    Lua("CreateNewUser('Anna')");
+    EXPECT_EQ(Lua("", "StoryWarning()"), "nil");
+    Lua("SetCurrentUser(-1)");
+    EXPECT_EQ(Lua("", "StoryWarning()"), "#" + std::string(LabelText("storynoplayer").CStr()));
+    Lua("SetCurrentGameMode(1)");
+    EXPECT_EQ(Lua("", "StoryWarning()"), "nil") << "a challenge saves no story";
 }
 
 TEST_F(GameContextTest, AStoredCurrentPlayerThatDoesNotExistReadsNone) {

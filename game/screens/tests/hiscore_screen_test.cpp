@@ -185,6 +185,7 @@ TEST_F(HiscoreScreenTest, TheLocalListShowsTheSavedRowsAndTheLocalOnlySettingHid
             EXPECT_EQ(Shown(("name" + std::to_string(i)).c_str()), i <= 3) << "row " << i;
         EXPECT_FALSE(Shown("scrollup"));
         EXPECT_FALSE(Shown("scrolldown"));
+        EXPECT_FALSE(Shown("noscores"));
         EXPECT_TRUE(Shown("local"));
         EXPECT_EQ(Shown("eligible"), !localOnly) << "an unsubmitted score is marked unless scores stay local";
         EXPECT_EQ(Shown("eligibleasterisk"), !localOnly);
@@ -197,6 +198,24 @@ TEST_F(HiscoreScreenTest, TheLocalListShowsTheSavedRowsAndTheLocalOnlySettingHid
         GameContext::Destroy();
         std::filesystem::remove(mRoot + "/user/hiscore.dat");
     }
+}
+
+// No saved score: the empty list says there are none yet instead of ten blank rows; the server's
+// table with rows drops the note, and the local list brings it back.
+TEST_F(HiscoreScreenTest, AnEmptyTableSaysThereAreNoScoresYet) {
+    ServerRows(2);
+    Players({"Anna"});
+    THiscore* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(Shown("noscores"));
+    EXPECT_FALSE(Shown("name1"));
+    Press("view");
+    ASSERT_TRUE(WaitForState(screen, THiscore::kServer)) << screen->GetErrorText().CStr();
+    EXPECT_FALSE(Shown("noscores"));
+    EXPECT_TRUE(Shown("name2"));
+    Press("viewlocal");
+    EXPECT_EQ(screen->GetState(), THiscore::kLocal);
+    EXPECT_TRUE(Shown("noscores"));
 }
 
 TEST_F(HiscoreScreenTest, ModeAndCategoryButtonsActOnlyWhereTheyCan) {

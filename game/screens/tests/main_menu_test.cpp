@@ -11,7 +11,9 @@
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/tests/ogg_fixture.h"
+#include "engine/ui/font_layer.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_block.h"
 #include "game/core/game_mode.h"
 #include "game/screens/tests/screen_fixture.h"
 
@@ -335,31 +337,77 @@ TEST_F(MainMenuTest, WelcomeShowsTheCurrentPlayerAsTyped) {
     }
 }
 
-TEST_F(MainMenuTest, SaveExistsReadsTheFirstWordOfThePlayersFile) {
+// The welcome line stays inside its box (the title's plate): the longest names a player can
+// type shrink it, and a short name that follows gets the described size back.
+TEST_F(MainMenuTest, ALongNameShrinksTheWelcomeIntoItsBox) {
+    TFontLayer fonts;
+    CopyAsset("fonts/arial.mvec", "fonts/arial.mvec");
+    Players({"Ann"});
+    Lua("MakeDialog { MainMenu { name = 'menu', x = 0, y = 0, w = 800, h = 600,"
+        "  Text { name = 'welcome', x = 612, y = 70, w = 178, h = 38, flags = kHAlignCenter + kVAlignCenter,"
+        "    font = { 'fonts/arial.mvec', 20, { 0.41, 0.25, 0.57, 1 } }, label = '#' } } }");
+    auto* menu = static_cast<TMainMenu*>(mScreen->FindChild("menu", 1));
+    ASSERT_NE(menu, nullptr);
+    TTextBlock* block = static_cast<TText*>(menu->FindChild("welcome", -1))->GetBlock();
+    ASSERT_NE(block, nullptr);
     struct Case {
-        const char* content;  // nullptr: no file
+        const char* name;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Ann", false},
+        {"Wilhelmina Jacquelyn", true},   // two words, twenty characters
+        {"WWWWWWWWWWWWWWWWWWWW", true},   // one word of the widest letter
+        {"Bo", false},
+    };
+    for (const Case& c : cases) {
+        GameContext* context = GameContext::Get();
+        if (!context->IsNameInUse(c.name))
+            context->CreateNewUser(c.name);
+        for (int i = 0; i < context->GetNumUsers(); ++i)
+            if (context->GetUserName(i) == c.name)
+                context->SetCurrentUser(i);
+        menu->SetWelcomeName();
+        TRect extent;
+        block->Measure(&extent, 1.0f);
+        EXPECT_LE(extent.right - extent.left, 178) << c.name;
+        EXPECT_LE(extent.bottom - extent.top, 38) << c.name;
+        EXPECT_EQ(block->GetFontSize() < 20, c.shrinks) << c.name << " at size " << block->GetFontSize();
+        EXPECT_NE(std::string(block->GetText().CStr()).find(c.name), std::string::npos) << "the whole name shows";
+    }
+    Remove(menu);
+}
+
+// Any file of the player's story counts: a damaged player file or a week without one is still a
+// story to continue from its intact weeks, never one to start over and write across.
+TEST_F(MainMenuTest, SaveExistsForAnyFileOfThePlayersStory) {
+    struct Case {
+        const char* file;     // in the user folder, after the stem; nullptr: none
+        const char* content;
         bool save;
     };
     const Case cases[] = {
-        {nullptr, false},
-        {"ver030 1 60 0", true},
-        {" \n\t ver030\n1", true},
-        {"ver030", true},
-        {"ver0301 1 60", false},  // a longer first word
-        {"ver03", false},
-        {"", false},
-        {"xver030", false},
+        {nullptr, nullptr, false},
+        {".dat", "ver030 1 60 0", true},
+        {".dat", "ver03", true},  // a damaged tag
+        {".dat", "", true},
+        {"4.dat", "ver030 ", true},  // a week whose player file is gone
+        {"53.dat", "x", true},
+        {"54.dat", "x", false},  // no week of the story
+        {"_old.dat", "ver030 1", false},
     };
     Players({"Ann"});
     TMainMenu* menu = Menu();
     // The engine's user files are lower-case on disk.
-    const std::string file = mRoot + "/user/" + mUsers->GetStem("Ann").Lowered().CStr() + ".dat";
+    const std::string stem = mUsers->GetStem("Ann").Lowered().CStr();
     for (const Case& c : cases) {
-        std::filesystem::remove(file);
-        if (c.content)
-            std::ofstream(file, std::ios::binary) << c.content;
+        for (const auto& entry : std::filesystem::directory_iterator(mRoot + "/user"))
+            if (entry.path().filename().string().rfind(stem, 0) == 0)
+                std::filesystem::remove(entry.path());
+        if (c.file)
+            std::ofstream(mRoot + "/user/" + stem + c.file, std::ios::binary) << c.content;
         Lua("gSave = SaveExists()");
-        EXPECT_EQ(Global("gSave"), c.save ? "true" : "false") << (c.content ? c.content : "(no file)") << file;
+        EXPECT_EQ(Global("gSave"), c.save ? "true" : "false") << (c.file ? c.file : "(no file)");
     }
     GameContext::Destroy();
     Lua("gSave = SaveExists()");

@@ -13,6 +13,7 @@
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 #include "game/core/player_file.h"
+#include "game/core/tutorial.h"
 #include "game/core/user_map.h"
 #include "game/core/tests/built_world.h"
 #include "game/screens/main_menu.h"
@@ -335,6 +336,23 @@ TEST_F(PlayWindowTest, TheSkipButtonWaitsBelowTheScreen) {
     EXPECT_EQ(button->GetRect().top, 650);
 }
 
+TEST_F(PlayWindowTest, TheSkipButtonRisesWhileATutorialRunsMidDay) {
+    CopyAsset(TutorialFileName(kTutorialBase).CStr());
+    TGame& game = Open(false, 5);
+    ShopWorld& w = game.GetWorld();
+    TWindow* button = TButton::Create();
+    button->SetName("skiptutorial");
+    game.AddChild(button, false);
+    GameTicks(10);
+    EXPECT_EQ(button->GetRect().top, 650) << "no tutorial: below the screen";
+    ASSERT_TRUE(w.StartTutorial(kTutorialBase));
+    GameTicks(1);
+    EXPECT_EQ(button->GetRect().top, 500) << "a tutorial began after the first ticks";
+    w.StopTutorial(false);
+    GameTicks(1);
+    EXPECT_EQ(button->GetRect().top, 650) << "and it went down when the tutorial ended";
+}
+
 TEST_F(PlayWindowTest, TheMouseReachesTheWorld) {
     TGame& game = Open(true);
     const TPoint point(795, 300);
@@ -356,6 +374,7 @@ TEST_F(PlayWindowTest, TheSavedGameIsLoadedAndLeavingWritesThePlayerFile) {
     saved.bestEarnings[0] = 310;
     saved.bestEarnings[5] = 640;
     ASSERT_TRUE(WritePlayerFile(mRegistry->GetStem("Anna"), saved));
+    ASSERT_TRUE(mGame->GetWorld().SaveWeekSnapshot(6));  // the shop the story goes on from
 
     struct Case {
         bool challenge;

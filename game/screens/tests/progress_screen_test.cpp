@@ -10,16 +10,24 @@
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
+#include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 #include "game/actors/tests/world_fixture.h"
+#include "engine/core/save_failures.h"
 #include "game/core/game_mode.h"
+#include "game/core/user_map.h"
+#include "platform/tests/small_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +216,45 @@ TEST_F(ProgressTest, EndPageButtonsInStoryAndChallengeMode) {
             EXPECT_EQ(mWorld->GetWeek(), c.week) << c.what;
         }
     }
+}
+
+TEST_F(ProgressTest, TheEndPageColumnsAreLabelledByMode) {
+    struct Case {
+        bool challenge;
+        const char* labels[3];
+    };
+    const Case cases[] = {
+        {false, {"goal", "expert", "earned"}},
+        {true, {"lowest", "highest", "score"}},
+    };
+    for (const Case& c : cases) {
+        mChallenge = c.challenge;
+        Week(3, 2);
+        TProgress& screen = Open("pass='yes', skipend='no'");
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(screen.GetColumnLabel(i)) << i;
+            EXPECT_STREQ(screen.GetColumnLabel(i)->GetText().CStr(), c.labels[i]) << "challenge " << c.challenge;
+        }
+    }
+}
+
+TEST_F(ProgressTest, AStampSwellsToHalfAgainItsSizeAtHalfTimeAndSettlesAtOne) {
+    Week(3, 2, 300);
+    TProgress& screen = Open("pass='yes', skipend='no'");
+    const TProgress::Stamp& stamp = screen.GetGoalStamp();
+    float atHalf = 0.0f, distance = 1.0f;
+    for (int tick = 0; tick < 25; ++tick) {
+        screen.OnTick();
+        const float from = std::fabs(stamp.mElapsed - stamp.mDuration / 2.0f);
+        if (from < distance) {
+            distance = from;
+            atHalf = stamp.mSprite->mParams.mTransform.m[0][0];
+        }
+    }
+    EXPECT_LE(distance, 0.011f);
+    EXPECT_NEAR(atHalf, 1.5f, 0.05f) << "half way through its time";
+    EXPECT_TRUE(stamp.IsFinished());
+    EXPECT_FLOAT_EQ(stamp.mSprite->mParams.mTransform.m[0][0], 1.0f);
 }
 
 TEST_F(ProgressTest, ClicksDuringTheWipeAreIgnoredAndTheTallyWaits) {
@@ -432,6 +479,67 @@ TEST_F(ProgressTest, WeekNumbersFromDamagedOrEarlyStatesStayInTheStory) {
     TProgress& early = Open("pass='no'");
     early.OnTick();
     EXPECT_EQ(early.GetSnapshotAsked(), -1);
+}
+
+// The week's snapshot is written before anything moves on: when it cannot be, the board stays,
+// says why, writes no player file, and its continue tries again. The skipped end page shows then
+// with nothing but the failure. A full disk and a folder in the file's place.
+TEST_F(ProgressTest, AWeekThatCannotBeSavedStaysOnTheBoardUntilItIs) {
+    UserMap registry;
+    registry.AddUser("Anna");
+    SetCurrentPlayerQuery([] { return TString("Anna"); });
+    const std::string user = mRoot + "/user/";
+    struct Case {
+        const char* what;
+        const char* keys;
+        bool fullDisk;
+        int error;
+    };
+    const Case cases[] = {
+        {"a folder in the week's place", "pass='yes', skipend='no'", false, EISDIR},
+        {"a folder, the end page skipped", "pass='yes'", false, EISDIR},
+        {"a full disk", "pass='yes', skipend='no'", true, ENOSPC},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SmallDisk> disk;
+        if (c.fullDisk) {
+            disk = std::make_unique<SmallDisk>(mRoot + "/user", 8);
+            if (!disk->IsMounted())
+                continue;  // no small disk here: the folder cases stand for it
+            std::ofstream(user + "filler", std::ios::binary) << std::string(8 * 1024, 'x');
+        } else {
+            std::filesystem::create_directories(user + "anna3.dat/inside");
+        }
+        ClearSaveFailures();
+        Week(3, 2, 500);
+        TProgress& screen = Open(c.keys);
+        if (std::string(c.keys).find("skipend") == std::string::npos)
+            screen.OnTick();
+        else
+            Click(screen, Button(screen, TProgress::kEndContinue));
+        EXPECT_FALSE(screen.GetSaveFailure().IsEmpty()) << c.what;
+        EXPECT_EQ(mWorld->GetLastSaveError(), c.error) << c.what;
+        EXPECT_EQ(mWorld->GetWeek(), 3) << c.what;
+        EXPECT_EQ(Count(kPrepare), 0) << c.what;
+        EXPECT_FALSE(screen.IsStartOfWeek()) << c.what;
+        EXPECT_FALSE(screen.IsCapturePending()) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(user + "anna.dat")) << c.what << ": no player file ahead of its week";
+        EXPECT_FALSE(HasUnshownSaveFailures()) << c.what << ": the board told it, no message box";
+
+        // Room again: the same continue saves the week and goes on.
+        disk.reset();
+        std::filesystem::remove_all(user + "anna3.dat");
+        Click(screen, Button(screen, TProgress::kEndContinue));
+        EXPECT_TRUE(screen.GetSaveFailure().IsEmpty()) << c.what;
+        EXPECT_EQ(mWorld->GetWeek(), 4) << c.what;
+        EXPECT_TRUE(screen.IsStartOfWeek()) << c.what;
+        EXPECT_EQ(mWorld->GetProgress().BestEarnings(3), 500) << c.what << ": banked once";
+        EXPECT_TRUE(std::filesystem::is_regular_file(user + "anna3.dat")) << c.what;
+        EXPECT_TRUE(std::filesystem::is_regular_file(user + "anna.dat")) << c.what;
+        for (const char* file : {"anna.dat", "anna3.dat", "anna4.dat"})
+            std::filesystem::remove(user + file);
+    }
+    SetCurrentPlayerQuery(nullptr);
 }
 
 TEST_F(ProgressTest, RestoredNumbersShowTheValuesOfTheFinishedDay) {

@@ -9,17 +9,20 @@
 #include "engine/graphics/texture.h"
 #include "engine/script/lua.h"
 #include "engine/ui/asset_loaders.h"
+#include "engine/ui/button.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/actors/tests/world_fixture.h"
 #include "game/core/game_mode.h"
+#include "game/core/user_map.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -349,13 +352,49 @@ TEST_F(ShoppingTest, StoryPlayStartsTheShoppingTutorialAndMovesTheButtons) {
     CopyAsset("tutorials/shopping.tut");
     mWorld->mPlayState = kPlayStory;
     TShopping& shop = Open();
+    TWindow* buttons[2] = {TButton::Create(), TButton::Create()};
+    buttons[0]->SetName("continue");
+    buttons[1]->SetName("skiptutorial");
+    for (TWindow* button : buttons)
+        shop.AddChild(button, false);
+    const auto at = [](TWindow* button) { return std::make_pair(button->GetRect().left, button->GetRect().top); };
     Ticks(1);
     ASSERT_TRUE(mWorld->IsTutorialRunning());
     EXPECT_EQ(mWorld->mPlayState, kPlayTutorial);
     EXPECT_EQ(shop.GetTicks(), 1u);
+    EXPECT_EQ(at(buttons[0]), std::make_pair(600, 750)) << "continue waits below the screen";
+    EXPECT_EQ(at(buttons[1]), std::make_pair(50, 440)) << "skip beside the tutorial's bubble";
     mWorld->StopTutorial(true);
     Ticks(1);
     EXPECT_FALSE(mWorld->IsTutorialRunning());  // done: not started again
+    EXPECT_EQ(at(buttons[0]), std::make_pair(600, 520));
+    EXPECT_EQ(at(buttons[1]), std::make_pair(100, 650)) << "skip below the screen";
+}
+
+TEST_F(ShoppingTest, ATutorialSkippedInTheShopStaysSkippedWhenTheWeekIsPlayedAgain) {
+    // Week 1's snapshot was saved before the shop opened; week 2's Retry and Continue start from it.
+    CopyAsset("tutorials/shopping.tut");
+    UserMap registry;
+    registry.AddUser("Anna");
+    SetCurrentPlayerQuery([] { return TString("Anna"); });
+    mWorld->mPlayState = kPlayStory;
+    mWorld->GetProgress().At(ProgressRecord::kWeek) = 1;
+    ASSERT_TRUE(mWorld->SaveWeekSnapshot(1));
+    mWorld->GetProgress().At(ProgressRecord::kWeek) = 2;
+    Open();
+    Ticks(1);
+    ASSERT_TRUE(mWorld->IsTutorialRunning());
+    mWorld->StopTutorial(true);  // Skip Tutorial
+    Ticks(1);
+
+    const bool loaded = mWorld->LoadWeekSnapshot(1);
+    SetCurrentPlayerQuery(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(mWorld->IsTutorialDone(1));
+    mWorld->mPlayState = kPlayStory;
+    Open();
+    Ticks(1);
+    EXPECT_FALSE(mWorld->IsTutorialRunning()) << "the shop opens again without its tutorial";
 }
 
 TEST_F(ShoppingTest, TheCheatRaisesTheCashInSteps) {
@@ -427,4 +466,27 @@ TEST_F(ShoppingTest, PriceBarsShowOnlyUnderTheCardsShown) {
                   {50, 425, false}, {232, 425, false}, {30, 220, false},  {208, 220, false}};
     for (const auto& c : kCases)
         EXPECT_EQ((Pixel(c.x, c.y) & 0xffffff) != 0, c.bar) << c.x << ", " << c.y;
+}
+
+// A page lays out only the cards it has: the card picture goes under each shown card, centred on
+// its area (so it may reach past it), and an empty slot shows the wall.
+TEST_F(ShoppingTest, CardsAreDrawnOnlyInTheSlotsAPageFills) {
+    Picture("backgrounds/shopping_card.png", 171, 201, false);
+    OfferPet(0, 0, 0);
+    OfferPet(0, 2, 0);
+    Open();
+    ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
+    ASSERT_TRUE(Facade().BeginDraw(false));
+    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+    mShop->Draw();
+    Facade().EndDraw(true);
+    const struct {
+        int x, y;
+        bool card;
+        const char* what;
+    } kCases[] = {{117, 300, true, "first slot"},        {299, 120, true, "second slot"},
+                  {34, 200, true, "past the first area"}, {491, 300, false, "third slot, empty"},
+                  {117, 420, false, "fifth slot, empty"},   {20, 200, false, "the wall beside"}};
+    for (const auto& c : kCases)
+        EXPECT_EQ((Pixel(c.x, c.y) & 0xffffff) != 0, c.card) << c.what;
 }

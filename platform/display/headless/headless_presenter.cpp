@@ -42,6 +42,17 @@ void HeadlessPresenter::CaptureNextFrame(const std::string& path) {
     mNextFramePath = path;
 }
 
+bool HeadlessPresenter::CaptureNow(const Surface& front, const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mFrameSeen)
+            return false;
+    }
+    if (!WriteSurfacePng(front, path))
+        std::fprintf(stderr, "HeadlessPresenter::CaptureNow: cannot write %s\n", path.c_str());
+    return true;
+}
+
 void HeadlessPresenter::FramePresented(const Surface& front) {
     std::string requested, numbered;
     {

@@ -14,6 +14,7 @@ public:
     void FramePresented(const Surface& front) override;
     void FrontChanged(const Surface&) override {}
     void CaptureNextFrame(const std::string& path) override;
+    bool CaptureNow(const Surface& front, const std::string& path) override;
     void FrontClosing(const Surface& front) override;  // takes the last frame for a waiting capture
     void SetCaptureDir(const std::string& dir);
 

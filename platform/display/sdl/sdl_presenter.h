@@ -21,6 +21,9 @@ public:
     void FramePresented(const Surface& front) override;
     void FrontChanged(const Surface& front) override;
     void CaptureNextFrame(const std::string& path) override { mCapture.CaptureNextFrame(path); }
+    bool CaptureNow(const Surface& front, const std::string& path) override {
+        return mCapture.CaptureNow(front, path);
+    }
     void FrontClosing(const Surface& front) override { mCapture.FrontClosing(front); }
     void Service() override;
 

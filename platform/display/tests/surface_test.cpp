@@ -497,16 +497,18 @@ TEST_F(SurfaceTest, WrittenPngHoldsTheSurfaceColoursInEveryFormat) {
     }
 }
 
+// A capture still waiting for a next frame when the display closes takes the last one; with no
+// frame ever presented there is nothing to take, and the end says so.
 TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {
     const std::string dir = MakeTempFolder("display_last");
     AttachDisplayToWindow(nullptr);
     std::shared_ptr<Surface> primary = PresentOneFrame();
     ASSERT_TRUE(primary);
-    ASSERT_TRUE(RequestFrameCapture(dir + "/last.png"));  // then the program ends
+    DisplaySystem::Get().CaptureNextFrame(dir + "/last.png");  // then the program ends
+    EXPECT_FALSE(IsPngFile(dir + "/last.png"));
     primary.reset();
     EXPECT_TRUE(IsPngFile(dir + "/last.png"));
 
-    // With no frame ever presented there is nothing to take: the end says so.
     ::testing::internal::CaptureStderr();
     {
         HeadlessPresenter presenter;
@@ -514,6 +516,44 @@ TEST_F(SurfaceTest, CaptureStillWaitingWhenTheDisplayClosesTakesTheLastFrame) {
     }
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("capture " + dir + "/never.png not taken"),
               std::string::npos);
+}
+
+// The input script's capture writes the front as it stands when the command runs: the frame
+// shown last with what the cursor drew on it since, not a frame presented later. Before any
+// frame was shown it takes the first one.
+TEST_F(SurfaceTest, CaptureWritesTheFrontAsItStandsWhenAsked) {
+    const std::string dir = MakeTempFolder("display_now");
+    AttachDisplayToWindow(nullptr);
+    ASSERT_TRUE(RequestFrameCapture(dir + "/first.png"));
+    EXPECT_FALSE(IsPngFile(dir + "/first.png")) << "nothing shown yet";
+    SurfaceDesc d;
+    d.kind = SurfaceKind::Primary;
+    d.width = 4;
+    d.height = 3;
+    std::shared_ptr<Surface> primary;
+    ASSERT_EQ(mDevice->CreateSurface(d, &primary), DisplayResult::Ok);
+    auto drawing = Make(SurfaceKind::Offscreen, 4, 3, PixelFormat::X8R8G8B8);
+    auto present = [&](uint32_t colour) {
+        drawing->ColorFill(nullptr, colour);
+        primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent);
+    };
+    present(0x00FF0000u);
+    present(0x0000FF00u);
+    primary->WriteArgb(3, 2, 0xFF0000FFu);  // the cursor, between frames
+    ASSERT_TRUE(RequestFrameCapture(dir + "/now.png"));
+    EXPECT_TRUE(IsPngFile(dir + "/now.png")) << "written when asked";
+    present(0x00FFFF00u);
+    struct Case {
+        const char* file;
+        uint32_t first, last;
+    };
+    const Case cases[] = {{"/first.png", 0xFFFF0000u, 0xFFFF0000u}, {"/now.png", 0xFF00FF00u, 0xFF0000FFu}};
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> pixels = ReadPngArgb(dir + c.file);
+        ASSERT_EQ(pixels.size(), 12u) << c.file;
+        EXPECT_EQ(pixels.front(), c.first) << c.file;
+        EXPECT_EQ(pixels.back(), c.last) << c.file;
+    }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ const std::map<std::string, int> kKindWeek = {
 // The first week of a species in any colour.
 const std::map<std::string, int> kSpeciesWeek = {{"fish", 0},    {"bird", 19},    {"kitten", 15}, {"puppy", 12},
                                                  {"hamster", 42}, {"rabbit", 3},  {"hedgehog", 33}};
+constexpr long kMostOfAKind = 20;  // the stock a cage holds of one kind
 constexpr int kAccessoryWeek = 23, kBowlWeek = 5, kGravelWeek = 20, kVetWeek = 6, kEscapeWeek = 10;
 
 const std::set<std::string> kCages = {"fish tank",   "exotic fish tank", "ultra fish tank", "bird cage",
@@ -162,6 +163,10 @@ private:
         if (c == "addpet") {
             if (Count() != 3 || !IsInteger(Arg(0)))
                 return "addpet takes a count, a colour and a species";
+            // A cage holds 20 of a kind: a larger amount is a slip of the pen.
+            const long count = std::strtol(Arg(0).c_str(), nullptr, 10);
+            if (count == 0 || count < -kMostOfAKind || count > kMostOfAKind)
+                return "addpet " + Arg(0) + " is not -20..20 without 0";
             return Pet(Arg(1) + " " + Arg(2));
         }
         if (c == "showarrow") {

@@ -116,6 +116,7 @@ def _images():
     add("calendar/calendarhighlight.png")
     # Shopping screen.
     add("backgrounds/shopping.png")
+    add("backgrounds/shopping_card.png")
     add("backgrounds/shopping_bars.png")
     for tab in ["fishtab", "rabbittab", "puppytab", "kittentab", "birdtab", "hedgehogtab", "hamstertab", "accessorytab",
                 "upgradestab"]:
@@ -141,7 +142,7 @@ def _images():
     for direction in ["left", "right", "up", "down"]:
         for state in ["normal", "hilite", "pressed"]:
             add("screens/arrow_%s_%s.png" % (direction, state))
-    for page in range(1, 4):
+    for page in range(1, 5):
         add("screens/help%d.png" % page)
     add("comics/comic_back.png", size="800x600")
     for comic, panels in [("intro", 4), ("summer", 3), ("fall", 3), ("winter", 3), ("finale", 3)]:

@@ -1,7 +1,8 @@
 // The player's data against damage: the game starts and quits over a registry, preferences,
 // player file or score cache that is missing, empty, cut off, random, huge, a folder, unreadable
-// or in a read-only folder, logs one line for it and leaves every good file as it was; and a
-// save killed at any moment leaves the old or the new file whole.
+// or in a read-only folder, logs one line for it and leaves every good file as it was; a save
+// killed at any moment leaves the old or the new file whole; and a damaged week, player file,
+// players' files or a full disk are told to the player on screen, as the captures show.
 #include "engine/core/engine_main.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
@@ -13,9 +14,13 @@
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
 #include "game/core/startup/game_main.h"
+#include "engine/core/safe_write.h"
+#include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/headless_game_test.h"
+#include "game/core/startup/tests/script_run.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
+#include "platform/tests/small_disk.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -66,6 +72,8 @@ private:
 };
 
 std::string ReadText(const fs::path& path) {
+    if (!fs::is_regular_file(path))
+        return "(none)";
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
@@ -226,8 +234,12 @@ TEST_F(DamagedFilesTest, TheGameStartsLogsOneLineAndKeepsEveryGoodFile) {
             }
             if (c.state == State::ReadOnlyFolder) {
                 // The folder holds the log too: a player who cannot be told in the log is told here.
+                // The registry, saved on the way out, fails in the log and on standard error.
                 const char* where = file.common ? "usermap.dat" : "logfile.txt";
-                EXPECT_EQ(CountLines(log, where), 1) << log;
+                EXPECT_EQ(CountLines(log, where), file.common ? 2 : 1) << log;
+                if (file.common) {
+                    EXPECT_EQ(CountLines(errors, "Saving common:usermap.dat failed: Permission denied"), 1) << errors;
+                }
             } else if (c.state == State::Missing) {
                 EXPECT_EQ(CountLines(log, file.mentioned), 0) << log;
             } else if (f == 0 && c.state == State::Empty) {
@@ -300,7 +312,9 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
          },
          [&] {
              const std::string text = ReadText(common + "/usermap.dat");
-             return text == "Anna|Anna|" || text == "Anna|Anna|Cy|Cy|";
+             // Anna's player file is on the disk already: her stem is one of her own.
+             const std::string anna = std::string("Anna|") + registry->GetStem("Anna").CStr() + "|";
+             return text == anna || text == anna + "Cy|Cy|";
          }},
         {"player file", [&](int i) { WritePlayerFile("Anna", i % 2 ? weekOne : weekTwo); },
          [&] {
@@ -359,5 +373,202 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     ClearAssetNameMap();
     SetPathRoots("", "", "");
 }
+
+// What the player is told. Anna's story (weeks 1 and 2 saved, her player file at week 2, a saved
+// score) is damaged one way a case; the built game then runs headless on an input script from
+// the menu, and each capture is kept in build/previews/damaged_told for a look.
+enum class Harm { WeekCut, WeekFolder, WeekHuge, ProgressTag, FullDisk, FinishedWeekFolder, PlayersFolder, RegistryFolder };
+
+struct ToldCase {
+    Harm harm;
+    const char* name;
+};
+
+const ToldCase kTold[] = {
+    {Harm::WeekCut, "week_cut"},           {Harm::WeekFolder, "week_folder"},
+    {Harm::WeekHuge, "week_50mb"},         {Harm::ProgressTag, "progress_tag"},
+    {Harm::FullDisk, "full_disk"},         {Harm::FinishedWeekFolder, "finished_week_folder"},
+    {Harm::PlayersFolder, "players_folder"},
+    {Harm::RegistryFolder, "registry_folder"},
+};
+
+// ctest's test names show the case by its name.
+void PrintTo(const ToldCase& told, std::ostream* out) { *out << told.name; }
+
+class WhatThePlayerIsTold : public DamagedFilesTest, public testing::WithParamInterface<ToldCase> {
+protected:
+    // Anna's story by the game's own code: week 2's shop is the committed fixture, week 1's the
+    // same shop a week earlier.
+    void MakeAnnasStory() {
+        const std::string week2 = ReadText(TW_TEST_DATA_DIR "/continued/week2.dat");
+        ASSERT_EQ(week2.substr(0, 6), "ver030");
+        std::string week1 = week2;
+        // The words: the tag, seven tutorial flags, cash, donations, then the week.
+        size_t at = 0;
+        for (int word = 0; word < 10; ++word)
+            at = week1.find_first_not_of(" \n", week1.find_first_of(" \n", at));
+        ASSERT_EQ(week1[at], '2');
+        week1[at] = '1';
+        StartAndQuit([&] {
+            // The preferences' section of the built game, which the runs below use.
+            SetGlobalSetting(kSettingInstallKey, (fs::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+            GameContext::Create();
+            GameContext::Get()->CreateNewUser("Anna");
+            PlayerFileData data;
+            data.highestWeek = 2;
+            data.bestEarnings[0] = 90;
+            data.bestEarnings[1] = 180;
+            ASSERT_TRUE(WritePlayerFile("Anna", data));
+            ASSERT_TRUE(WriteFileReplacing("user:Anna1.dat", week1.data(), week1.size()));
+            ASSERT_TRUE(WriteFileReplacing("user:Anna2.dat", week2.data(), week2.size()));
+            GameContext::Get()->GetHiscores()->AddLocalScore(1200, true, nullptr, nullptr);
+        });
+        fs::remove(UserFolder() / "logfile.txt");
+    }
+    // Runs the game on the script; the captures are named in it as "{name}".
+    std::string Run(const std::string& script) {
+        std::string text = script;
+        for (size_t at; (at = text.find("{")) != std::string::npos;) {
+            const size_t end = text.find("}", at);
+            const std::string name = text.substr(at + 1, end - at - 1);
+            mCaptures.push_back(mFolder + "/" + std::string(GetParam().name) + "_" + name + ".png");
+            text.replace(at, end - at + 1, mCaptures.back());
+        }
+        const int status = RunScripted(mFolder, text, "'-wd=" TW_SOURCE_DIR "' 'options=worldseed=7'");
+        const std::string out = ReadText(mFolder + "/out.txt");
+        EXPECT_EQ(status, 0) << out;
+        KeepPreviews(mCaptures, "damaged_told");
+        return out;
+    }
+    std::vector<png_byte> Capture(const std::string& name) const {
+        return ReadCapture(mFolder + "/" + std::string(GetParam().name) + "_" + name + ".png");
+    }
+    // The message box of ok.lua: its teal title band across the middle of the screen.
+    static bool ShowsMessageBox(const std::vector<png_byte>& frame) {
+        return !frame.empty() && PixelsNear(frame, 200, 192, 600, 240, 40, 125, 130) > 12000;
+    }
+    fs::path Player(const std::string& file) const { return UserFolder() / file; }
+
+    std::vector<std::string> mCaptures;
+};
+
+// A capture is the next frame drawn: a still screen is drawn again once the pointer then lights a
+// button (the message box's OK, the board's continue).
+constexpr const char* kFromMenuToStory = "wait 2500\nclick 102 221\nwait 3000\ncapture {told}\nmove 400 358\nwait 100\n";
+constexpr const char* kOkThenBoard = "click 400 358\nwait 3000\ncapture {board}\nmove 659 475\nwait 100\n";
+constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
+
+TEST_P(WhatThePlayerIsTold, OnScreen) {
+    MakeAnnasStory();
+    const std::string goodWeek1 = ReadText(Player("anna1.dat")), goodProgress = ReadText(Player("anna.dat"));
+    const std::string cut = ReadText(Player("anna2.dat")).substr(0, 900);
+    std::unique_ptr<SmallDisk> disk;
+    switch (GetParam().harm) {
+    case Harm::WeekCut: {
+        WriteText(Player("anna2.dat"), cut);
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        const std::string log = ReadText(Player("logfile.txt"));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "week 2 could not be read";
+        EXPECT_FALSE(ShowsMessageBox(Capture("board")));
+        EXPECT_EQ(CountLines(log, "OpenSavedStory: Anna's story goes on from the end of week 1"), 1) << log;
+        EXPECT_EQ(CountLines(log, "week 2 begins (story)"), 1) << log;
+        // The damaged week stays until week 2 is saved again, and then goes aside first.
+        EXPECT_EQ(ReadText(Player("anna2.dat")), cut);
+        EXPECT_EQ(ReadText(Player("anna.dat")).substr(0, 9), "ver030 1 ") << "the player file follows the week opened";
+        break;
+    }
+    case Harm::WeekFolder:
+    case Harm::WeekHuge: {
+        if (GetParam().harm == Harm::WeekFolder) {
+            fs::remove(Player("anna2.dat"));
+            fs::create_directories(Player("anna2.dat") / "inside");
+        } else {
+            fs::resize_file(Player("anna2.dat"), 50u << 20);
+        }
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        const std::string log = ReadText(Player("logfile.txt"));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        EXPECT_EQ(CountLines(log, "goes on from the end of week 1"), 1) << log;
+        EXPECT_EQ(CountLines(log, "week 2 begins (story)"), 1) << log;
+        break;
+    }
+    case Harm::ProgressTag: {
+        std::string damaged = goodProgress;
+        damaged[5] = 'O';  // "ver03O"
+        WriteText(Player("anna.dat"), damaged);
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        const std::string log = ReadText(Player("logfile.txt"));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the progress could not be read";
+        EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
+        // Week 2 was saved again on opening, and with it the player file, the damaged one kept aside.
+        EXPECT_EQ(ReadText(Player("anna.dat.bad")), damaged);
+        EXPECT_EQ(ReadText(Player("anna.dat")).substr(0, 9), "ver030 2 ");
+        break;
+    }
+    case Harm::FullDisk: {
+        const fs::path data = mFolder + "/data", full = mFolder + "/data_full";
+        fs::rename(data, full);
+        fs::create_directory(data);
+        disk = std::make_unique<SmallDisk>(data.string(), 64);
+        if (!disk->IsMounted())
+            GTEST_SKIP() << "no small disk can be mounted here (" << disk->Why() << ")";
+        fs::copy(full, data, fs::copy_options::recursive);
+        // Filled up to its last page.
+        for (int i = 0; std::ofstream(data / ("filler" + std::to_string(i))) << std::string(1024, 'x'); ++i)
+            if (fs::file_size(data / ("filler" + std::to_string(i))) < 1024)
+                break;
+        const std::string out =
+            Run("wait 2500\nclick 102 221\nwait 3000\ncapture {told}\nmove 645 477\nwait 100\n" + std::string(kQuit));
+        EXPECT_FALSE(ShowsMessageBox(Capture("told"))) << "the board tells it";
+        EXPECT_EQ(CountLines(out, "Saving user:Anna2.dat failed: No space left on device"), 1) << out;
+        EXPECT_EQ(CountLines(out, "logfile.txt cannot be written (No space left on device)"), 1) << out;
+        // The board's red words, alone on it.
+        EXPECT_GT(RedPixels(Capture("told"), 85, 90, 685, 200), 200);
+        EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress) << "no player file ahead of its week";
+        break;
+    }
+    case Harm::FinishedWeekFolder: {
+        // Week 3 is played to its end; a folder stands where it is saved.
+        fs::create_directories(Player("anna3.dat") / "inside");
+        Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 125 463\nwait 500\n"
+            "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {told}\n"
+            "move 600 300\nwait 100\n" + std::string(kQuit));
+        const std::string log = ReadText(Player("logfile.txt"));
+        EXPECT_EQ(CountLines(log, "week 3 could not be saved"), 1) << log;
+        EXPECT_EQ(CountLines(log, "week 4 begins (story)"), 0) << log;
+        // The board's red words, between retry and continue.
+        EXPECT_GT(RedPixels(Capture("told"), 215, 437, 555, 517), 100);
+        EXPECT_FALSE(ShowsMessageBox(Capture("told"))) << "the board tells it";
+        EXPECT_EQ(ReadText(Player("anna.dat")).substr(0, 9), "ver030 2 ") << "no player file ahead of its week";
+        break;
+    }
+    case Harm::PlayersFolder: {
+        fs::remove(Player("prefs.dat"));
+        fs::create_directories(Player("prefs.dat") / "inside");
+        Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {menu}\nmove 102 221\nwait 100\n" +
+            std::string(kQuit));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "saved players could not be read";
+        EXPECT_FALSE(ShowsMessageBox(Capture("menu")));
+        EXPECT_EQ(ReadText(CommonFolder() / "usermap.dat"), "Anna|Anna|");
+        break;
+    }
+    case Harm::RegistryFolder: {
+        fs::remove(CommonFolder() / "usermap.dat");
+        fs::create_directories(CommonFolder() / "usermap.dat" / "inside");
+        // The players' notice, then Story Mode's own before play starts.
+        Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 3000\nclick 102 221\n"
+            "wait 1500\ncapture {story}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\n" + std::string(kQuit));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        EXPECT_TRUE(ShowsMessageBox(Capture("story"))) << "this story will not be saved";
+        EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
+        EXPECT_EQ(ReadText(Player("anna1.dat")), goodWeek1);
+        EXPECT_FALSE(fs::exists(Player("anna0.dat"))) << "the unsaved story wrote nothing";
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhatThePlayerIsTold, testing::ValuesIn(kTold),
+                         [](const testing::TestParamInfo<ToldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,14 +1,29 @@
-// Helpers of the end-to-end tests: reading a captured 800x600 frame and counting its pixels, and
-// reading a whole text file.
+// Helpers of the end-to-end tests: reading a captured 800x600 frame and counting its pixels,
+// reading a whole text file, and a private copy of the game's asset tree.
 #pragma once
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The game's asset tree under `to`: folders made afresh, files linked, except `skipped`, which a
+// test writes itself.
+inline void MirrorAssets(const std::filesystem::path& from, const std::filesystem::path& to,
+                         const std::filesystem::path& skipped) {
+    std::filesystem::create_directories(to);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(from)) {
+        const std::filesystem::path target = to / entry.path().filename();
+        if (entry.is_directory())
+            MirrorAssets(entry.path(), target, skipped);
+        else if (entry.path() != skipped)
+            std::filesystem::create_symlink(entry.path(), target);
+    }
+}
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream file(path);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,12 +27,19 @@ struct GameRun {
     std::string Log() const { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
 };
 
+// Root reads past every permission bit: a game that must meet an unreadable file runs as "nobody".
+constexpr uid_t kNobody = 65534;
+
 // Starts the game in a fresh folder of its own, with the environment's variables replaced or
 // removed (an empty value removes one); standard output and error go to "out.txt".
 GameRun Start(const std::string& name, const std::vector<std::pair<std::string, std::string>>& variables,
-          const std::vector<std::string>& arguments = {}) {
+          const std::vector<std::string>& arguments = {}, bool asNobody = false) {
     GameRun run;
     run.folder = MakeTempFolder(name);
+    asNobody = asNobody && geteuid() == 0;
+    if (asNobody) {
+        EXPECT_EQ(chown(run.folder.c_str(), kNobody, gid_t(-1)), 0);
+    }
     std::vector<std::pair<std::string, std::string>> all = {
         {"XDG_DATA_HOME", run.folder + "/data"}, {"XDG_RUNTIME_DIR", run.folder + "/run"},
         {"XDG_DESKTOP_DIR", run.folder + "/desktop"}, {"TW_INPUT_SCRIPT", ""}};
@@ -63,6 +71,8 @@ GameRun Start(const std::string& name, const std::vector<std::pair<std::string, 
         const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(file, 1);
         dup2(file, 2);
+        if (asNobody && setuid(kNobody) != 0)
+            _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -135,6 +145,60 @@ TEST(FurrowdaleExit, AStartThatCannotGoOnSaysWhyAndExitsWithOne) {
         if (c.logged) {
             EXPECT_NE(runs[i].Log().find(c.expected), std::string::npos) << c.what << "\n" << runs[i].Log();
         }
+    }
+}
+
+// A main script or string table that is there but cannot serve (empty, cut, random bytes, a
+// folder, unreadable) ends the start as a missing one does: the reason on standard error and in
+// the log, exit status 1, instead of a black screen that the close box cannot end.
+TEST(FurrowdaleExit, ADamagedMainScriptOrStringTableSaysWhyAndExitsWithOne) {
+    const std::string mainScript = ReadAll(TW_SOURCE_DIR "/assets/scripts/mainloop.lua");
+    std::string random(4096, '\0');
+    for (size_t i = 0; i < random.size(); ++i)
+        random[i] = char((i * 2654435761u) >> 13);
+    enum class Damage { Text, Folder, Unreadable };
+    struct Case {
+        const char* what;
+        const char* file;  // in the asset folder
+        Damage damage;
+        std::string text;
+        std::string expected;  // on standard error and in the log
+    };
+    const Case cases[] = {
+        {"empty", "scripts/mainloop.lua", Damage::Text, "", "\"scripts/mainloop.lua\" is empty"},
+        {"cut in half", "scripts/mainloop.lua", Damage::Text, mainScript.substr(0, mainScript.size() / 2),
+         "\"scripts/mainloop.lua\" cannot be run: "},
+        {"random bytes", "scripts/mainloop.lua", Damage::Text, random, "\"scripts/mainloop.lua\" cannot be run: "},
+        {"returns nothing", "scripts/mainloop.lua", Damage::Text, "-- no main function\nx = 1\n",
+         "\"scripts/mainloop.lua\" opened no screen"},
+        {"a folder", "scripts/mainloop.lua", Damage::Folder, "", "is a folder"},
+        {"unreadable", "scripts/mainloop.lua", Damage::Unreadable, "", "cannot be read (Permission denied)"},
+        {"strings folder", "strings.xml", Damage::Folder, "", "is a folder"},
+        {"strings unreadable", "strings.xml", Damage::Unreadable, "", "cannot be read (Permission denied)"},
+    };
+    std::vector<GameRun> runs;
+    for (const Case& c : cases) {
+        const std::string data = MakeTempFolder("damagedstart" + std::to_string(runs.size()));
+        MirrorAssets(TW_SOURCE_DIR "/assets", data + "/assets", std::string(TW_SOURCE_DIR "/assets/") + c.file);
+        const std::string path = data + "/assets/" + c.file;
+        if (c.damage == Damage::Folder) {
+            std::filesystem::create_directories(path + "/inside");
+        } else {
+            std::ofstream(path, std::ios::binary) << c.text;
+            if (c.damage == Damage::Unreadable)
+                std::filesystem::permissions(path, std::filesystem::perms::none);
+        }
+        runs.push_back(Start("damagedstartrun" + std::to_string(runs.size()), {{"TW_PLATFORM", "headless"}},
+                             {"-wd=" + data}, c.damage == Damage::Unreadable));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(Finish(runs[i], 30s), 1) << c.what << "\n" << runs[i].Out();
+        EXPECT_NE(runs[i].Out().find(std::string("Cannot start: \"") + c.file + "\""), std::string::npos)
+            << c.what << "\n" << runs[i].Out();
+        EXPECT_NE(runs[i].Out().find(c.expected), std::string::npos) << c.what << "\n" << runs[i].Out();
+        EXPECT_NE(runs[i].Log().find(c.expected), std::string::npos) << c.what << "\n" << runs[i].Log();
+        EXPECT_EQ(runs[i].Out().find("is missing"), std::string::npos) << c.what << ": it is there\n" << runs[i].Out();
     }
 }
 

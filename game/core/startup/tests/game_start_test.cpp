@@ -150,6 +150,39 @@ TEST_F(GameStartTest, OnePauseAtATimeAndContinueClosesIt) {
     });
 }
 
+// Over a game (the play window's functions are there) the pause holds the game's music still and
+// Continue lets it play on; over the menus it leaves the music alone.
+TEST_F(GameStartTest, ThePauseOverAGameHoldsItsMusicUntilContinue) {
+    Start([](TApplication* application) {
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/title.lua") == 1; }));
+        TWindowScript* script = TWindowManager::Get()->GetScript();
+        script->DoLuaString("gMusic = 'playing'; function PauseMusic() gMusic = gMusic .. ', paused' end; "
+                            "function ResumeMusic() gMusic = gMusic .. ', resumed' end");
+        auto music = [script] {
+            lua_State* L = script->GetState();
+            lua_getglobal(L, "gMusic");
+            const std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+            lua_pop(L, 1);
+            return text;
+        };
+        script->DoLuaString("DoModal('scripts/pause.lua')");
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 1; }));
+        Click(400, 358);  // Continue, alone in the middle over the menus
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 0; }));
+        EXPECT_EQ(music(), "playing") << "no game: nothing to hold";
+
+        script->DoLuaString("function SendGameMessage() end");  // as a play window binds it
+        script->DoLuaString("DoModal('scripts/pause.lua')");
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 1; }));
+        script->DoLuaString("DoModal('scripts/pause.lua')");  // a second pause closes at once
+        EXPECT_TRUE(RunUntil(application, [] { return TWindowManager::Get()->GetModalStack().size() == 3; }));
+        EXPECT_EQ(music(), "playing, paused");
+        Click(315, 358);  // Continue, left of Main Menu over a game
+        ASSERT_TRUE(RunUntil(application, [] { return CountModals("scripts/pause.lua") == 0; }));
+        EXPECT_EQ(music(), "playing, paused, resumed");
+    });
+}
+
 // A refusal is a message box: the title and body labels' texts and an OK button that closes it.
 TEST_F(GameStartTest, TheMessageBoxShowsItsTextsAndOkClosesIt) {
     Start([](TApplication* application) {

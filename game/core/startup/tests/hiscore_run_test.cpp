@@ -1,17 +1,16 @@
-// One player's way through the built game, end to end: "Anna" is made in the player list; her
+// One player's way through the built game, end to end: "Anna" is chosen in the player list; her
 // saved score goes from the high-score screen to a score server on the loopback interface, and the
 // table that comes back shows her with the congratulations; then her story continues from the
 // week-2 save she has (week 3 with $500), the day is ended by its key, and in the shop that opens
 // between weeks the tutorial is skipped and a red fish bought, $5 off her cash and one more in
 // stock. A story game leads back to the menu only by quitting, so the scores come first.
-#include "engine/core/global_settings.h"
-#include "engine/core/path_map.h"
 #include "engine/core/safe_write.h"
 #include "engine/online/qm_hiscores.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
+#include "game/core/startup/tests/stored_player.h"
 #include "platform/tests/temp_folder.h"
 #include "tools/score_server/score_server.h"
 
@@ -32,16 +31,13 @@ constexpr const char* kStory = "furrowdale_story";
 
 std::string UserFolder(const std::string& folder) { return folder + "/data/Quillbrook/furrowdale"; }
 
-// What Anna left from earlier games, written by the game's own code into the user folder of a
-// player not yet in the registry (New Player then finds her files under her stem, "Anna"): her
-// saved score in the cache, as the play window leaves it, and her story after week 2 (a player
-// file and the week's snapshot, $500 in cash and five red fish in stock).
+// What Anna left from earlier games, written by the game's own code: her place in the
+// preferences (the current player) and the registry (stem "Anna"), her saved score in the cache,
+// as the play window leaves it, and her story after week 2 (a player file and the week's
+// snapshot, $500 in cash and five red fish in stock).
 void LeaveAnnasFiles(const std::string& folder, int score) {
-    ClearGlobalSettings();
-    SetGameSettings();
-    const std::string user = UserFolder(folder);
-    std::filesystem::create_directories(user);
-    SetPathRoots(user.c_str(), user.c_str(), "");
+    StoredPlayerFolders folders(folder);
+    EXPECT_EQ(folders.LeaveCurrentPlayer("Anna"), "Anna");
     {
         TQmHiscores scores(true);
         scores.SetField(kHiscoreFieldPlayer, "Anna");
@@ -56,8 +52,6 @@ void LeaveAnnasFiles(const std::string& folder, int score) {
     const std::string snapshot = ReadAll(TW_TEST_DATA_DIR "/continued/week2.dat");
     EXPECT_EQ(snapshot.substr(0, 6), "ver030");
     EXPECT_TRUE(WriteFileReplacing("user:Anna2.dat", snapshot.data(), snapshot.size()));
-    SetPathRoots("", "", "");
-    ClearGlobalSettings();
 }
 
 
@@ -104,11 +98,9 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
             text += "wait 400\n" + shot(name + std::to_string(i));
         return text;
     };
-    constexpr int kTableShots = 8, kSentShots = 6;
-    // Change Player, New Player, "Anna", OK, Play (back to the menu with her chosen).
-    std::string script = "wait 2500\nclick 704 46\nwait 1000\nclick 245 491\nwait 600\n"
-                         "char A\nchar n\nchar n\nchar a\nwait 300\nclick 310 343\nwait 600\n" +
-                         shot("players") + "click 321 543\nwait 1000\n";
+    constexpr int kTableShots = 8, kSentShots = 10;
+    // Change Player, where she is listed and chosen; Play (back to the menu with her chosen).
+    std::string script = "wait 2500\nclick 704 46\nwait 1000\n" + shot("players") + "click 321 543\nwait 1000\n";
     // High Scores; View (the server's tables); Submit; Send; Back to the menu.
     script += "click 102 331\nwait 1000\n" + shot("local") + "click 325 563\n" + shots("table", kTableShots) +
               "click 515 563\nwait 800\n" + shot("dialog") + "click 305 433\n" + shots("sent", kSentShots) +
@@ -161,6 +153,7 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
     EXPECT_GT(near(frame("players"), 280, 86, 520, 114, kSelected), 2000);
     // Her saved score is marked as one to send; the server's table lists Bo; the dialog.
     EXPECT_GT(near(frame("local"), 500, 336, 740, 406, kGood), 40) << "\"You have a new score to send!\"";
+    EXPECT_GT(near(frame("local"), 130, 176, 330, 206, kInk), 40) << "her row, read from the cache the game wrote";
     EXPECT_TRUE(seen("table", kTableShots, [&](const auto& f) { return near(f, 130, 176, 330, 206, kInk) > 40; }))
         << "Bo's row";
     EXPECT_GT(near(frame("dialog"), 170, 108, 620, 150, kTitleBand), 3000) << "the submit dialog";

@@ -1,11 +1,14 @@
-// The built game on the headless back end with screen scripts that cannot be read: the pause
-// dialog's script removed and the high-score button, whose screen swaps to a script that does not
-// exist yet. The title screen goes on working: its buttons, the close request and the quit prompt.
+// The built game on the headless back end with screen scripts that cannot be read or fail: the
+// pause dialog's script removed, the high-score screen's script missing, the title screen's
+// unreadable, the help dialog's failing while it builds. The game goes on working: its buttons,
+// the close request and the quit prompt.
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,18 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The game's asset tree: folders made afresh, files linked, except those the test writes itself.
-void MirrorAssets(const fs::path& from, const fs::path& to, const fs::path& skipped) {
-    fs::create_directories(to);
-    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-        const fs::path target = to / entry.path().filename();
-        if (entry.is_directory())
-            MirrorAssets(entry.path(), target, skipped);
-        else if (entry.path() != skipped)
-            fs::create_symlink(entry.path(), target);
-    }
-}
 
 // The title screen's quit button (by its colour) and the quit prompt's title band.
 int QuitButtonPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 60, 470, 240, 505, 47, 119, 123); }
@@ -78,4 +69,110 @@ TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
     EXPECT_GT(QuitButtonPixels(afterSwap), 3000) << "the title screen is kept";
     EXPECT_LT(PromptPixels(afterSwap), 100);
     EXPECT_GT(PromptPixels(ReadCapture(prompt)), 10000) << "the close request shows the prompt";
+}
+
+namespace {
+
+// Runs the game on a private asset tree and answers its exit status; as "nobody" when asked
+// (and run as root, whose reads pass every permission bit), so that an unreadable file is one.
+int RunOnTree(const std::string& folder, const fs::path& tree, const std::string& input, bool asNobody = false) {
+    std::ofstream(folder + "/input.txt") << input;
+    std::string user;
+    if (asNobody && geteuid() == 0) {
+        fs::create_directories(folder + "/data");
+        EXPECT_EQ(chown(folder.c_str(), 65534, gid_t(-1)), 0);
+        EXPECT_EQ(chown((folder + "/data").c_str(), 65534, gid_t(-1)), 0);
+        user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + folder +
+                                "/input.txt' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
+                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' timeout 240 " + user +
+                                "'" TW_FURROWDALE "' '-wd=" + tree.string() + "' > '" + folder + "/out.txt' 2>&1";
+    const int status = system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// The title screen's script unreadable: its modal still waits, so the loop that opens the title
+// neither spins nor ends and the close box still asks; a dialog (Help) whose script fails while
+// it builds is closed again and the title goes on. Each failure names its script once.
+TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
+    const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
+    struct Case {
+        const char* what;
+        const char* script;  // written in place of the committed one
+        std::string text;
+        bool unreadable;
+        std::string input;
+        const char* logged;
+        bool title;  // the title screen shows in the capture
+    };
+    const std::string help = ReadAll((source / "scripts/help.lua").string());
+    const Case cases[] = {
+        {"unreadable title", "scripts/title.lua", "-- unreadable", true, "wait 2000\nclose\nwait 800\n",
+         "DoMainWindow could not open scripts/title.lua: cannot read assets/scripts/title.lua: Permission denied",
+         false},
+        {"failing help", "scripts/help.lua", help + "\nNoSuchHelpFunction()\n", false,
+         "wait 2000\nclick 116 383\nwait 800\nmove 700 300\nwait 500\ncapture FRAME\nwait 300\nclose\nwait 800\n",
+         "DoModal: scripts/help.lua failed: ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = MakeTempFolder("failingscreen");
+        const fs::path tree = fs::path(folder) / "tree";
+        MirrorAssets(source, tree / "assets", source / c.script);
+        const fs::path written = tree / "assets" / c.script;
+        std::ofstream(written) << c.text;
+        if (c.unreadable)
+            fs::permissions(written, fs::perms::none);
+        const std::string frame = folder + "/frame.png", prompt = folder + "/prompt.png";
+        std::string input = c.input;
+        const size_t at = input.find("FRAME");
+        if (at != std::string::npos)
+            input.replace(at, 5, frame);
+        input += "capture " + prompt + "\nwait 300\nclick 310 358\nwait 5000\n";
+        const int status = RunOnTree(folder, tree, input, c.unreadable);
+        const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
+        EXPECT_EQ(status, 0) << "Yes at the quit prompt ends the game\n" << ReadAll(folder + "/out.txt") << log;
+        size_t count = 0;
+        for (size_t found = log.find(c.logged); found != std::string::npos; found = log.find(c.logged, found + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << log;
+        for (const char* mark : {"lua_resume", "Failed to run script", "yield across"})
+            EXPECT_EQ(log.find(mark), std::string::npos) << mark << " in\n" << log;
+        if (c.title) {
+            const std::vector<png_byte> shown = ReadCapture(frame);
+            ASSERT_EQ(shown.size(), 800u * 600u * 3u);
+            EXPECT_GT(QuitButtonPixels(shown), 3000) << "the title screen is kept";
+            KeepPreviews({frame}, "failing_screens");
+        }
+        EXPECT_GT(PromptPixels(ReadCapture(prompt)), 10000) << "the close request shows the prompt";
+        KeepPreviews({prompt}, std::string("failing_screens/") + (c.title ? "help" : "title"));
+    }
+}
+
+// An empty result board: the end of a challenge day opens it, it builds no window, so it is closed
+// again and named in the log (an empty dialog would wait for ever over a frozen shop); the
+// challenge then ends to the title screen as it does after its board.
+TEST(ScreenScripts, AnEmptyResultBoardDoesNotFreezeTheShop) {
+    const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
+    const std::string folder = MakeTempFolder("emptyboard");
+    const fs::path tree = fs::path(folder) / "tree";
+    MirrorAssets(source, tree / "assets", source / "scripts/progress.lua");
+    std::ofstream(tree / "assets/scripts/progress.lua") << "";
+    const std::string menu = folder + "/menu.png";
+    // The easy panel is clicked before each press, however slowly the shop builds.
+    std::string ending;
+    for (int i = 0; i < 6; ++i)
+        ending += "click 250 280\nkey 76 shift alt\nwait 1500\n";
+    const std::string input = "wait 3000\nclick 102 276\nwait 3000\n" + ending + "wait 5000\nmove 700 300\nwait 500\ncapture " +
+                              menu + "\nwait 300\nclose\nwait 800\nclick 310 358\nwait 5000\n";
+    EXPECT_EQ(RunOnTree(folder, tree, input), 0) << ReadAll(folder + "/out.txt");
+    const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
+    EXPECT_NE(log.find("DisplayDialog: scripts/progress.lua built no window"), std::string::npos) << log;
+    const std::vector<png_byte> shown = ReadCapture(menu);
+    ASSERT_EQ(shown.size(), 800u * 600u * 3u);
+    EXPECT_GT(QuitButtonPixels(shown), 3000) << "back on the title screen";
+    KeepPreviews({menu}, "failing_screens/empty_board");
 }

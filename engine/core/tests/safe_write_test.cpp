@@ -1,0 +1,98 @@
+#include "engine/core/safe_write.h"
+
+#include "engine/core/save_failures.h"
+#include "engine/core/tests/file_fixture.h"
+#include "platform/tests/small_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class SafeWriteTest : public FileFixture {
+protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        ClearSaveFailures();
+    }
+    void TearDown() override {
+        SetSaveStepObserver(nullptr);
+        ClearSaveFailures();
+        FileFixture::TearDown();
+    }
+};
+
+// Without the folder's flush a power loss can undo the rename and leave the old file, or none.
+TEST_F(SafeWriteTest, TheFolderIsFlushedAfterTheRename) {
+    std::vector<std::pair<std::string, std::string>> steps;
+    SetSaveStepObserver([&](const char* step, const std::string& path) { steps.emplace_back(step, path); });
+    ASSERT_TRUE(WriteFileReplacing("user:saves/anna.dat", "ver030 ", 7));
+    const std::string folder = mRoot + "/user/saves";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"write", folder + "/anna.dat.tmp"},
+        {"sync file", folder + "/anna.dat.tmp"},
+        {"rename", folder + "/anna.dat"},
+        {"sync folder", folder},
+    };
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(ReadFile("user/saves/anna.dat"), "ver030 ");
+}
+
+// Each failure is said on standard error and kept for the player once, with why it failed; the
+// same failure again says nothing more, another file's does.
+TEST_F(SafeWriteTest, AFailedSaveIsToldOnceWithItsReason) {
+    std::filesystem::create_directories(mRoot + "/user/anna4.dat");  // a folder where the file goes
+    testing::internal::CaptureStderr();
+    int error = 0;
+    EXPECT_FALSE(WriteFileReplacing("user:anna4.dat", "x", 1, false, &error));
+    EXPECT_FALSE(WriteFileReplacing("user:anna4.dat", "x", 1));
+    std::filesystem::create_directories(mRoot + "/user/prefs.dat");
+    EXPECT_FALSE(WriteFileReplacing("user:prefs.dat", "x", 1));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(errors, "Saving user:anna4.dat failed: Is a directory\nSaving user:prefs.dat failed: Is a directory\n");
+    EXPECT_FALSE(std::filesystem::exists(mRoot + "/user/anna4.dat.tmp"));
+
+    TSaveFailure mine;
+    ASSERT_TRUE(TakeSaveFailure("user:anna4.dat", &mine));
+    EXPECT_EQ(mine.error, EISDIR);
+    const std::vector<TSaveFailure> rest = TakeSaveFailures();
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(std::string(rest[0].name.CStr()), "user:prefs.dat");
+    EXPECT_FALSE(HasUnshownSaveFailures());
+}
+
+TEST_F(SafeWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
+    TW_SMALL_DISK(disk, mRoot + "/user", 8);
+    ASSERT_TRUE(WriteFileReplacing("user:anna.dat", "old", 3));
+    const std::string large(16 * 1024, 'x');
+    testing::internal::CaptureStderr();
+    int error = 0;
+    EXPECT_FALSE(WriteFileReplacing("user:anna.dat", large.data(), large.size(), false, &error));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(errors, "Saving user:anna.dat failed: No space left on device\n");
+    EXPECT_EQ(ReadFile("user/anna.dat"), "old");
+    EXPECT_FALSE(std::filesystem::exists(mRoot + "/user/anna.dat.tmp"));
+}
+
+TEST_F(SafeWriteTest, ADamagedFileIsMovedAsideOnlyWhenItIsAPlainFile) {
+    WriteFile("user/anna4.dat", "ver03");
+    WriteFile("user/anna4.dat.bad", "an older damaged copy");
+    EXPECT_TRUE(KeepDamagedFileAside("user:anna4.dat"));
+    EXPECT_FALSE(Exists("user/anna4.dat"));
+    EXPECT_EQ(ReadFile("user/anna4.dat.bad"), "ver03");
+
+    EXPECT_TRUE(KeepDamagedFileAside("user:anna5.dat")) << "nothing there: the name is free";
+    std::filesystem::create_directories(mRoot + "/user/anna6.dat/inside");
+    EXPECT_FALSE(KeepDamagedFileAside("user:anna6.dat"));
+    EXPECT_TRUE(Exists("user/anna6.dat/inside"));
+    EXPECT_FALSE(Exists("user/anna6.dat.bad"));
+}
+
+}  // namespace

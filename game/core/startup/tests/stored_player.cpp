@@ -1,0 +1,34 @@
+// A player left in a test's data folder: preferences and registry written by the game's code.
+#include "game/core/startup/tests/stored_player.h"
+
+#include "engine/core/global_settings.h"
+#include "engine/core/path_map.h"
+#include "engine/core/prefs.h"
+#include "game/core/game_settings.h"
+#include "game/core/user_map.h"
+
+#include <filesystem>
+
+StoredPlayerFolders::StoredPlayerFolders(const std::string& folder) : mUser(folder + "/data/Quillbrook/furrowdale") {
+    ClearGlobalSettings();
+    SetGameSettings();
+    const std::string common = folder + "/data/tanglewood-common/Quillbrook/furrowdale";
+    std::filesystem::create_directories(mUser);
+    std::filesystem::create_directories(common);
+    SetPathRoots(mUser.c_str(), common.c_str(), "");
+    SetGlobalSetting(kSettingInstallKey, (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+}
+
+StoredPlayerFolders::~StoredPlayerFolders() {
+    SetPathRoots("", "", "");
+    ClearGlobalSettings();
+}
+
+std::string StoredPlayerFolders::LeaveCurrentPlayer(const char* name) {
+    TPrefs prefs(true);
+    prefs.SetString("name", name, 0, false);
+    prefs.SetInt("curuser", 0, -1, true);
+    UserMap registry;
+    registry.AddUser(name);
+    return registry.GetStem(name).CStr();
+}

@@ -1,0 +1,541 @@
+// The floor check: furnishing, the pickable things, the frame-by-frame visibility and picking
+// measure, and the footprints.
+#include "tools/assets/check/floor_check.h"
+#include "engine/core/point.h"
+#include "engine/graphics/animated_sprite.h"
+#include "game/actors/adoptable_pet.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+// A pixel belongs to a drawing when hiding the drawing moves one of its channels this far.
+constexpr int kChannelStep = 24;
+// Clicks are tried on every third pixel each way.
+constexpr int kPickStride = 3;
+// A thing is judged at a view that shows this much of the most any view shows of it.
+constexpr float kWhole = 0.9f;
+
+const char* const kColourNames[5] = {"red", "yellow", "green", "blue", "exotic"};
+const char* const kSceneryNames[10] = {"the back counter",
+                                       "the left parrot counter",
+                                       "the right parrot counter",
+                                       "the parrot counter's middle",
+                                       "the back counter's top",
+                                       "the left parrot counter's top",
+                                       "the right parrot counter's top",
+                                       "the large bird cage's shadow",
+                                       "the doghouse",
+                                       "the sales counter"};
+
+bool Differs(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > kChannelStep || d < -kChannelStep)
+            return true;
+    }
+    return false;
+}
+
+std::vector<uint8_t> DiffMask(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    std::vector<uint8_t> mask(a.size());
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        mask[i] = Differs(a[i], b[i]) ? 1 : 0;
+    return mask;
+}
+
+TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
+
+// The frame with one drawing's picture hidden.
+std::vector<uint32_t> FrameWithout(FRActor* actor, const FloorFrameSource& frame, const TRect& region) {
+    TAnimatedSprite* sprite = SpriteOf(actor);
+    const bool was = sprite && sprite->IsVisible();
+    if (sprite)
+        sprite->SetVisible(false);
+    std::vector<uint32_t> pixels = frame({}, region);
+    if (sprite)
+        sprite->SetVisible(was);
+    return pixels;
+}
+
+// A drawing's picture on the screen.
+TRect ScreenBounds(ShopWorld& world, FRActor* actor) {
+    TAnimatedSprite* sprite = SpriteOf(actor);
+    return sprite ? sprite->GetBounds(world.GetViewDrawParams(), -1) : TRect();
+}
+
+TRect Grown(const TRect& r, int by) { return TRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
+
+TRect Overlap(const TRect& a, const TRect& b) {
+    TRect r;
+    r.Intersect(a, b);
+    return r;
+}
+
+bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+std::string CageName(const FRPetCage& cage) {
+    return "the " + std::string(ShopWorld::UpgradeName(cage.GetUpgradeId()).CStr());
+}
+
+std::string PetName(FRSalePet& pet, const FRPetCage& cage, int slot) {
+    std::string name;
+    const int colour = pet.GetColour();
+    if (pet.GetKind() == "an adoptable pet")
+        name = "adoptable (slot " + std::to_string(slot + 1) + ") ";
+    else if (colour >= 0 && colour < 5)
+        name = std::string(kColourNames[colour]) + " ";
+    return name + ShopWorld::SpeciesName(pet.GetSpecies()).CStr() + " in " + CageName(cage);
+}
+
+// The cages the world draws, in its own order of kinds.
+std::vector<FRPetCage*> PresentCages(ShopWorld& world) {
+    std::vector<FRPetCage*> cages;
+    for (FRPetCage& cage : world.mCages)
+        if (cage.IsEnabled())
+            cages.push_back(&cage);
+    return cages;
+}
+
+struct ViewSpot {
+    const char* name;
+    float x;
+};
+
+struct Measure {
+    int own = 0;        // pixels the thing's picture covers on the screen
+    int visible = 0;    // of them, those the frame shows
+    int clickable = 0;  // of those shown, sampled ones whose click picks the thing, scaled up
+    std::map<std::string, int> covers;
+    int uncovered = 0;  // hidden pixels that no listed drawing explains
+};
+
+std::string CoverText(const Measure& m) {
+    const int hidden = m.own - m.visible;
+    if (hidden <= 0)
+        return "-";
+    std::vector<std::pair<int, std::string>> byCount;
+    for (const auto& [name, count] : m.covers)
+        byCount.push_back({count, name});
+    if (m.uncovered > 0)
+        byCount.push_back({m.uncovered, "the HUD or a label"});
+    std::sort(byCount.rbegin(), byCount.rend());
+    std::string text;
+    for (size_t i = 0; i < byCount.size() && i < 2; ++i) {
+        if (byCount[i].first * 10 < hidden)
+            break;
+        if (!text.empty())
+            text += ", ";
+        text += byCount[i].second;
+    }
+    return text.empty() ? "-" : text;
+}
+
+}  // namespace
+
+void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
+    world.mProgress.At(ProgressRecord::kWeek) = week;
+    ShopCatalog& catalog = world.mCatalog;
+    for (int id = 0; id < 40; ++id) {
+        const bool replaced = older && (id == kCageUltraFishTank || id == kCageExoticBirdCage);
+        if (catalog.UpgradeEntry(id).mUnlockWeek <= week && !replaced && !world.HasUpgrade(id))
+            world.SetUpgradeFlag(id, true, false);
+    }
+    for (int kind = 0; kind <= 8; ++kind)
+        if (catalog.SupplyEntry(kind).mUnlockWeek <= week && !world.HasSupply(kind))
+            world.SetSupplyCount(kind, 1, false);
+    for (int kind = 10; kind <= 15; ++kind)
+        if (catalog.SupplyEntry(kind).mUnlockWeek <= week)
+            world.mAccessories[AccessoryTypeOfSupply(kind)].SetStock(5);
+
+    // Every slot of the pens for kittens and puppies holds a pet: the colours on sale, then
+    // animals up for adoption. The other cages keep the pets they were built with.
+    for (int species : {2, 3}) {
+        FRPetCage& pen = world.mCages[species == 2 ? 6 : 5];
+        if (!pen.IsEnabled())
+            continue;
+        for (int colour = 0; colour < 5; ++colour) {
+            FRSalePet* pet = world.GetSalePet(species, colour);
+            if (!pet || !IsPetKindBuilt(species, colour) || pen.Contains(pet))
+                continue;
+            if (catalog.PetEntry(species, colour).mUnlockWeek > week)
+                continue;
+            const int slot = pen.AddPet(pet);
+            if (slot >= 0)
+                pet->PutInCage(&pen, slot);
+        }
+        if (week >= catalog.AdoptableEntry(0).mUnlockWeek)
+            for (FRAdoptablePet& pet : world.mAdoptablePets) {
+                if (pet.GetSpecies() != species || pen.Contains(&pet))
+                    continue;
+                const int slot = pen.AddPet(&pet);
+                if (slot < 0)
+                    break;
+                pet.SetCount(1);
+                pet.SetAdoptState(kAdoptStore);
+                pet.PutInCage(&pen, slot);
+            }
+    }
+    for (FRPetCage* cage : PresentCages(world))
+        for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
+            if (FRSalePet* pet = cage->GetPet(slot); pet && pet->GetCount() <= 0)
+                pet->SetCount(3);
+    world.ApplyUpgradeEffects();
+    world.mAccessoryStand.PlaceAccessories();
+}
+
+std::string StoryFloorKey(ShopWorld& world) {
+    std::string key;
+    for (int id = 0; id < 40; ++id)
+        key += world.HasUpgrade(id) ? '1' : '0';
+    key += ' ';
+    for (int kind = 0; kind <= 15; ++kind) {
+        FRActor* supply = world.GetSupplyByKind(kind);
+        key += supply && supply->IsEnabled() ? '1' : '0';
+    }
+    key += ' ';
+    for (FRPetCage* cage : PresentCages(world))
+        for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
+            key += cage->GetPet(slot) ? '1' : '0';
+    key += " season " + std::to_string(world.SeasonOf());
+    key += world.IsAfterWeekNine() ? " store pet" : "";
+    return key;
+}
+
+void QuietFloor(ShopWorld& world) {
+    world.StopTutorial(false);
+    world.mEvents.clear();
+    world.RemoveCustomers(true);
+    world.mSpawnTimer = 1e9f;
+    world.mRandomEventTimer = 1e9f;
+    world.mEscapeTimer = 0;
+    world.mEscapeDelayMin = world.mEscapeDelayRange = -1;
+    world.mShiftTimeLeft = 1e6f;
+    world.mFocusActor = nullptr;
+}
+
+std::vector<PickableThing> PickableThings(ShopWorld& world) {
+    std::vector<PickableThing> things;
+    for (FRPetCage* cage : PresentCages(world))
+        for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
+            if (FRSalePet* pet = cage->GetPet(slot); pet && pet->IsEnabled())
+                things.push_back({PetName(*pet, *cage, slot), pet, pet});
+    for (int kind = 0; kind <= 15; ++kind) {
+        FRActor* supply = world.GetSupplyByKind(kind);
+        if (supply && supply->IsEnabled())
+            things.push_back({ShopWorld::SupplyName(kind).CStr(), supply, supply});
+    }
+    // The pegboard answers a click only while the keeper holds an accessory to hang back.
+    const std::pair<const char*, FRActor*> stations[] = {
+        {"the bowl dispenser", &world.mBowlDispenser}, {"the gravel station", &world.mGravelDispenser},
+        {"the water station", &world.mWaterDispenser}, {"the vet station", &world.mVetStation},
+        {"the mop", &world.mMop}};
+    for (const auto& [name, actor] : stations)
+        if (actor->IsEnabled())
+            things.push_back({name, actor, actor});
+    for (int i = 0; i < 3; ++i)
+        if (world.mBowls[i].IsEnabled())
+            things.push_back({"bowl " + std::to_string(i + 1), &world.mBowls[i], &world.mBowls[i]});
+    if (world.IsAfterWeekNine() && world.mStorePet.IsResting() && !world.mStorePet.IsBusy())
+        things.push_back({"the doghouse", &world.mScenery[8], &world.mStorePet});
+    return things;
+}
+
+std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
+    std::vector<PickableThing> drawings = PickableThings(world);
+    for (int i = 0; i < 10; ++i)
+        drawings.push_back({kSceneryNames[i], &world.mScenery[i], nullptr});
+    for (FRPetCage* cage : PresentCages(world))
+        drawings.push_back({CageName(*cage), cage, nullptr});
+    drawings.push_back({"the pegboard", &world.mAccessoryStand, nullptr});
+    drawings.push_back({"Brisle", &world.mKeeper, nullptr});
+    drawings.push_back({"the store pet", &world.mStorePet, nullptr});
+    drawings.push_back({"the cleanbot", &world.mCleanBot, nullptr});
+    // The doghouse is both a pickable thing and scenery: once is enough.
+    std::set<FRActor*> seen;
+    std::vector<PickableThing> unique;
+    for (const PickableThing& d : drawings)
+        if (seen.insert(d.drawn).second)
+            unique.push_back(d);
+    return unique;
+}
+
+std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
+                                   int moments, int ticksBetween,
+                                   const std::function<bool(const std::string&)>& nameCovers) {
+    const ViewSpot views[3] = {{"left end", world.mScrollMin.x},
+                               {"middle", (world.mScrollMin.x + world.mScrollMax.x) * 0.5f},
+                               {"right end", world.mScrollMax.x}};
+    const std::vector<PickableThing> things = PickableThings(world);
+    std::vector<std::vector<Measure>> measures(3, std::vector<Measure>(things.size()));
+    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
+    const TRect pause = world.GetPauseButtonRect();
+    const TRect screen(0, 0, kWidth, kHeight);
+
+    for (int moment = 0; moment < std::max(moments, 1); ++moment) {
+        if (moment > 0)
+            for (int i = 0; i < ticksBetween; ++i)
+                world.Tick();
+        const std::vector<PickableThing> drawings = FloorDrawings(world);
+        for (int v = 0; v < 3; ++v) {
+            world.mViewOffset = TVec2(views[v].x, 0.0f);
+            world.mScenery[8].ShowAura(false);
+            for (size_t t = 0; t < things.size(); ++t) {
+                const PickableThing& thing = things[t];
+                // Pets move: only they are measured again at the later moments.
+                const bool pet = thing.drawn->GetKind() == "a sellable pet" || thing.drawn->GetKind() == "an adoptable pet";
+                if (moment > 0 && !pet)
+                    continue;
+                TAnimatedSprite* sprite = SpriteOf(thing.drawn);
+                if (!sprite)
+                    continue;
+                const TRect region = Overlap(Grown(ScreenBounds(world, thing.drawn), 2), screen);
+                if (IsEmpty(region))
+                    continue;
+                const std::vector<uint32_t> full = frame({}, region);
+                const std::vector<uint32_t> without = FrameWithout(thing.drawn, frame, region);
+                sprite->SetVisible(false);
+                const std::vector<uint32_t> onTop = frame(
+                    [&] {
+                        sprite->SetVisible(true);
+                        sprite->Draw(world.GetViewDrawParams(), -1);
+                    },
+                    region);
+                sprite->SetVisible(true);
+                const std::vector<uint8_t> own = DiffMask(onTop, without);
+                const std::vector<uint8_t> seen = DiffMask(full, without);
+                Measure m;
+                for (int y = region.top; y < region.bottom; ++y)
+                    for (int x = region.left; x < region.right; ++x) {
+                        const size_t i = size_t(y * kWidth + x);
+                        if (!own[i])
+                            continue;
+                        ++m.own;
+                        if (!seen[i] || x % kPickStride != 0 || y % kPickStride != 0) {
+                            m.visible += seen[i];
+                            continue;
+                        }
+                        ++m.visible;
+                        const bool onPause = pause.left <= x && x < pause.right && pause.top <= y && y < pause.bottom;
+                        if (!onPause && world.FindActorAt(TPoint{x, y}, plain, 1, -1) == thing.picked)
+                            m.clickable += kPickStride * kPickStride;
+                    }
+                // What covers a hidden thing: the drawings whose own pixels the frame shows there.
+                std::vector<uint8_t> explained(own.size());
+                const bool name = m.own > 0 && float(m.visible) < kFloorMinVisible * float(m.own) &&
+                                  (!nameCovers || nameCovers(thing.name));
+                if (name)
+                    for (const PickableThing& d : drawings) {
+                        if (d.drawn == thing.drawn || !SpriteOf(d.drawn) ||
+                            IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
+                            continue;
+                        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region));
+                        int count = 0;
+                        for (size_t i = 0; i < shows.size(); ++i)
+                            if (own[i] && !seen[i] && shows[i] && !explained[i]) {
+                                explained[i] = 1;
+                                ++count;
+                            }
+                        if (count > 0)
+                            m.covers[d.name] += count;
+                    }
+                // Hidden pixels no picture explains lie under what a drawing draws besides its
+                // picture (a cage's front, a station's parts): named by the nearest-fronted
+                // drawing whose picture is there, or the pet's own cage.
+                if (name) {
+                    std::map<FRActor*, int> underFront;
+                    FRActor* cage = pet ? static_cast<FRSalePet*>(thing.drawn)->GetCage() : nullptr;
+                    for (int y = region.top; y < region.bottom; ++y)
+                        for (int x = region.left; x < region.right; ++x) {
+                            const size_t i = size_t(y * kWidth + x);
+                            if (!own[i] || seen[i] || explained[i])
+                                continue;
+                            const TVec2 floor = world.FloorPoint(TPoint{x, y});
+                            FRActor* front = nullptr;
+                            if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, DrawParams(), 1, -1)) {
+                                front = cage;
+                            } else {
+                                for (const PickableThing& d : drawings)
+                                    if (d.drawn != thing.drawn && SpriteOf(d.drawn) &&
+                                        SpriteOf(d.drawn)->HitTest(floor, DrawParams(), 1, -1) &&
+                                        (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
+                                        front = d.drawn;
+                            }
+                            if (front)
+                                ++underFront[front];
+                        }
+                    for (const auto& [actor, count] : underFront)
+                        for (const PickableThing& d : drawings)
+                            if (d.drawn == actor)
+                                m.covers[actor == cage ? d.name + "'s front" : d.name] += count;
+                }
+                Measure& total = measures[size_t(v)][t];
+                total.own += m.own;
+                total.visible += m.visible;
+                total.clickable += m.clickable;
+                int named = 0;
+                for (const auto& [name, count] : m.covers) {
+                    total.covers[name] += count;
+                    named += count;
+                }
+                total.uncovered += std::max(0, m.own - m.visible - named);
+            }
+            world.mScenery[8].ShowAura(false);
+        }
+    }
+
+    std::vector<FloorRow> rows;
+    for (size_t t = 0; t < things.size(); ++t) {
+        int most = 0;
+        for (int v = 0; v < 3; ++v)
+            most = std::max(most, measures[size_t(v)][t].own);
+        bool judged = false;
+        for (int v = 0; v < 3; ++v) {
+            const Measure& m = measures[size_t(v)][t];
+            if (m.own == 0 || float(m.own) < kWhole * float(most))
+                continue;
+            judged = true;
+            FloorRow row;
+            row.setting = setting;
+            row.view = views[v].name;
+            row.object = things[t].name;
+            row.visible = float(m.visible) / float(m.own);
+            row.clickable = std::min(1.0f, float(m.clickable) / float(m.own));
+            row.cover = CoverText(m);
+            rows.push_back(row);
+        }
+        if (!judged)
+            rows.push_back({setting, "any", things[t].name, "the screen's edges (drawn nowhere)", 0.0f, 0.0f});
+    }
+    return rows;
+}
+
+std::vector<Footprint> ReadMovableFootprints(const std::string& path) {
+    std::vector<Footprint> footprints;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        Footprint f;
+        f.name = line.substr(0, tab);
+        std::istringstream cells(line.substr(tab + 1));
+        std::string cell;
+        while (cells >> cell) {
+            CellPos c{};
+            if (std::sscanf(cell.c_str(), "%d,%d", &c.x, &c.y) == 2)
+                f.cells.push_back(c);
+        }
+        footprints.push_back(f);
+    }
+    return footprints;
+}
+
+std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Footprint>& movable) {
+    std::vector<Footprint> present;
+    // The movable fittings by their layout names, present when the world draws them.
+    const std::pair<const char*, FRActor*> byName[] = {
+        {"mop", &world.mMop},
+        {"doghouse", &world.mScenery[8]},
+        {"fish tank", &world.mCages[0]},
+        {"exotic fish tank", &world.mCages[1]},
+        {"ultra fish tank", &world.mCages[2]},
+        {"rabbit pen", &world.mCages[9]},
+        {"fish food", world.GetSupplyByKind(0)},
+        {"vacuum pump", world.GetSupplyByKind(1)},
+        {"bird seed", world.GetSupplyByKind(2)},
+        {"newspaper", world.GetSupplyByKind(3)},
+        {"small food", world.GetSupplyByKind(4)},
+        {"dog food", world.GetSupplyByKind(5)},
+        {"cat food", world.GetSupplyByKind(6)},
+        {"shavings", world.GetSupplyByKind(7)},
+        {"kitty litter", world.GetSupplyByKind(8)},
+    };
+    for (const Footprint& f : movable)
+        for (const auto& [name, actor] : byName)
+            if (f.name == name && actor && (actor == &world.mScenery[8] || actor->IsEnabled()))
+                present.push_back(f);
+
+    // The fixed fittings stamped as the world stamps them, one at a time on an empty floor.
+    std::vector<std::pair<std::string, FRActor*>> fixed = {{"the sales counter", &world.mScenery[9]},
+                                                           {"the parrot counter's middle", &world.mScenery[3]}};
+    for (FRPetCage* cage : PresentCages(world))
+        if (cage->GetUpgradeId() != kCageFishTank && cage->GetUpgradeId() != kCageExoticFishTank &&
+            cage->GetUpgradeId() != kCageUltraFishTank && cage->GetUpgradeId() != kCageRabbitPen)
+            fixed.push_back({CageName(*cage), cage});
+    const std::pair<const char*, FRActor*> stations[] = {{"the pegboard", &world.mAccessoryStand},
+                                                         {"the bowl dispenser", &world.mBowlDispenser},
+                                                         {"the water station", &world.mWaterDispenser},
+                                                         {"the gravel station", &world.mGravelDispenser},
+                                                         {"the vet station", &world.mVetStation}};
+    const int owner[] = {23, 28, 28, 31, 30};
+    for (int i = 0; i < 5; ++i)
+        if (world.HasUpgrade(owner[i]))
+            fixed.push_back({stations[i].first, stations[i].second});
+    for (const auto& [name, actor] : fixed) {
+        FloorGrid grid;
+        grid.ClearMarks();
+        actor->StampFootprint(grid, 0);
+        Footprint f{name, {}, true};
+        for (int x = 0; x < kFloorWidth; ++x)
+            for (int y = 0; y < kFloorHeight; ++y)
+                if (grid.CellAt(x, y).mObstacle)
+                    f.cells.push_back({x, y});
+        present.push_back(f);
+    }
+    return present;
+}
+
+std::vector<SharedCells> FindSharedCells(const std::vector<Footprint>& footprints) {
+    // A bird cage stands on the parrot counter's middle: those two share their cells by design.
+    const auto standsOn = [](const std::string& a, const std::string& b) {
+        const bool cage = a == "the bird cage" || a == "the exotic bird cage";
+        return cage && b == "the parrot counter's middle";
+    };
+    std::vector<SharedCells> shared;
+    for (size_t i = 0; i < footprints.size(); ++i)
+        for (size_t j = i + 1; j < footprints.size(); ++j) {
+            const Footprint &a = footprints[i], &b = footprints[j];
+            if (standsOn(a.name, b.name) || standsOn(b.name, a.name))
+                continue;
+            SharedCells s{a.name, b.name, {}, a.fixed && b.fixed};
+            for (const CellPos& ca : a.cells)
+                for (const CellPos& cb : b.cells)
+                    if (ca.x == cb.x && ca.y == cb.y)
+                        s.cells.push_back(ca);
+            if (!s.cells.empty())
+                shared.push_back(s);
+        }
+    return shared;
+}
+
+std::string FloorTable(const std::vector<FloorRow>& rows) {
+    size_t widths[4] = {13, 4, 6, 14};  // the headings
+    for (const FloorRow& r : rows) {
+        widths[0] = std::max(widths[0], r.setting.size());
+        widths[1] = std::max(widths[1], r.view.size());
+        widths[2] = std::max(widths[2], r.object.size());
+        widths[3] = std::max(widths[3], r.cover.size());
+    }
+    const auto cell = [](const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); };
+    std::string table = cell("configuration", widths[0]) + " | " + cell("view", widths[1]) + " | " +
+                        cell("object", widths[2]) + " | " + cell("what covers it", widths[3]) +
+                        " | visible | clickable\n";
+    for (const FloorRow& r : rows) {
+        char shares[32];
+        std::snprintf(shares, sizeof shares, " | %6.0f%% | %8.0f%%", 100.0 * r.visible, 100.0 * r.clickable);
+        table += cell(r.setting, widths[0]) + " | " + cell(r.view, widths[1]) + " | " + cell(r.object, widths[2]) +
+                 " | " + cell(r.cover, widths[3]) + shares + "\n";
+    }
+    return table;
+}

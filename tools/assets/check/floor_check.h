@@ -1,0 +1,79 @@
+// The shop floor held to what a player must see and click: a built world furnished as a story
+// week or a challenge level has it, each pickable thing's share of its drawn pixels that the
+// frame shows and that a click there picks (at both ends of the view's pan and in the middle),
+// and the cells that two fittings' footprints share.
+#pragma once
+#include "engine/core/rect.h"
+#include "game/actors/cell_pos.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FRActor;
+class ShopWorld;
+
+// Below these shares a thing counts as hidden: most of what it draws must show and answer a click.
+constexpr float kFloorMinVisible = 0.5f;
+constexpr float kFloorMinClickable = 0.5f;
+
+// Furnishes a built story world as week `week` can have it: every fitting, supply and accessory
+// unlocked by then, each cage's slots stocked. With `older` the fish tanks and the plain bird
+// cage stand instead of the fittings that replace them.
+void FurnishStoryWeek(ShopWorld& world, int week, bool older);
+// What decides the look of a furnished story week: its fittings, season and store pet.
+std::string StoryFloorKey(ShopWorld& world);
+// Stops what would walk in front of the fittings while the floor is measured: customers, visitors,
+// escapes and the tutorial.
+void QuietFloor(ShopWorld& world);
+
+struct PickableThing {
+    std::string name;
+    FRActor* drawn = nullptr;   // whose picture is measured
+    FRActor* picked = nullptr;  // what a click on it must find
+};
+// Every thing on the floor a player clicks: the pets in each cage's slots, the supply stacks,
+// accessories, stations, bowls in use, the mop and the doghouse with its resting pet.
+std::vector<PickableThing> PickableThings(ShopWorld& world);
+// The fittings and figures whose pictures may stand in front of a pickable thing, by name.
+std::vector<PickableThing> FloorDrawings(ShopWorld& world);
+
+// Draws the world's frame, then `after` on top, and returns its 800 x 600 ARGB pixels; only those in
+// `region` need be drawn (the others may stay 0).
+using FloorFrameSource =
+    std::function<std::vector<uint32_t>(const std::function<void()>& after, const TRect& region)>;
+
+struct FloorRow {
+    std::string setting, view, object, cover;
+    float visible = 0, clickable = 0;
+    bool Passes() const { return visible >= kFloorMinVisible && clickable >= kFloorMinClickable; }
+};
+// One row per pickable thing and view where the thing stands wholly on the screen (a thing cut by
+// the screen's edge is judged where the pan shows it whole; one that no view shows whole gets a
+// row that names the screen's edge). The share of a pet is its mean over `moments`, each reached
+// by ticking the world `ticksBetween` times. What covers a hidden thing is named when `nameCovers`
+// (by default always) asks for it by the thing's name.
+std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
+                                   int moments = 1, int ticksBetween = 0,
+                                   const std::function<bool(const std::string&)>& nameCovers = {});
+
+struct Footprint {
+    std::string name;
+    std::vector<CellPos> cells;
+    bool fixed = false;  // placed by the world's table of fixed fittings, not by the layout files
+};
+// The movable fittings' cells as "tools/layouts/footprints.txt" lists them; empty when unreadable.
+std::vector<Footprint> ReadMovableFootprints(const std::string& path);
+// The footprints of the fittings the world has: the fixed ones as the world stamps them, the
+// movable ones given.
+std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Footprint>& movable);
+struct SharedCells {
+    std::string first, second;
+    std::vector<CellPos> cells;
+    bool fixed = false;  // both are fixed fittings
+};
+std::vector<SharedCells> FindSharedCells(const std::vector<Footprint>& footprints);
+
+// The rows as a table, widest names first column.
+std::string FloorTable(const std::vector<FloorRow>& rows);

@@ -1,0 +1,347 @@
+// The floor check over the committed data: every story week's fittings and each challenge level,
+// drawn by the game on the headless display and clicked through the world's own picking; and the
+// check itself shown to catch a stack hidden behind the counter, a stack that a cage's picking
+// swallows, and two footprints on one cell.
+#include "tools/assets/check/floor_check.h"
+#include "game/core/tests/drawn_world.h"
+#include "game/core/word_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
+
+// Things today's layouts and art still hide, as the check first found them: each is an open fault
+// to fix and strike off. Anything else found hidden fails the check.
+const char* const kStillHidden[] = {
+    "puppy in the puppy pen",         // behind the parrot counter's middle and each other
+    "kitten in the kitty pen",        // behind each other
+    "the bowl dispenser",             // behind the gravel station, its shelf's bowls over it
+    "fish in the fish tank",          // behind the bowl dispenser and the sales counter
+    "fish in the exotic fish tank",   // behind the bowl dispenser and the fish tank
+    "fish in the ultra fish tank",    // behind the bowl dispenser and the sales counter
+    "rabbit in the rabbit pen",       // behind the bird cages and the parrot counter's middle
+    "newspaper",                      // its clicks taken by the stacks behind it
+    "blue collar",                    // behind the pegboard's front
+    "bird in the exotic bird cage",   // two birds on one perch
+    "small food",                     // over the shavings, which take its clicks
+    "shavings",                       // behind the small food and the exotic bird cage's birds
+    "fish food",                      // behind the stacks in front of it and the hedgehog pen
+    "hamster in the hamster pen",     // behind the pen's front and each other
+    "hedgehog in the hedgehog pen",   // behind each other
+};
+
+bool StillHidden(const std::string& object) {
+    for (const char* known : kStillHidden)
+        if (object.find(known) != std::string::npos)
+            return true;
+    return false;
+}
+
+class FloorCheckTest : public DrawnWorldTest {
+protected:
+    void SetUp() override {
+        DrawnWorldTest::SetUp();
+        mLoaders = std::make_unique<CommittedAssets>();
+    }
+    void TearDown() override {
+        mLoaders.reset();
+        DrawnWorldTest::TearDown();
+    }
+
+    // The game's frame, drawn and read only inside the region.
+    FloorFrameSource Source() {
+        return [this](const std::function<void()>& after, const TRect& region) {
+            std::vector<uint32_t> pixels(size_t(800 * 600));
+            if (!Facade().BeginDraw(false))
+                return pixels;
+            Facade().PushClipRect(region);
+            Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+            if (Facade().Begin2d()) {
+                mWorld->Draw();
+                if (after)
+                    after();
+                Facade().End2d();
+            }
+            Facade().PopClipRect();
+            Facade().EndDraw(true);
+            for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
+                for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x)
+                    pixels[size_t(y * 800 + x)] = Pixel(x, y);
+            return pixels;
+        };
+    }
+
+    // The shop's whole width as the two ends of the pan show it, into build/previews.
+    void WriteFloorPreview(ShopWorld& w, const std::string& setting) {
+        std::string file = "floor_" + setting + ".png";
+        for (char& c : file)
+            if (c == ' ' || c == '(' || c == ')' || c == ',')
+                c = '_';
+        const TVec2 view = w.mViewOffset;
+        w.mViewOffset = TVec2(0.0f, 0.0f);
+        const std::vector<uint32_t> left = Source()({}, TRect(0, 0, 800, 600));
+        w.mViewOffset = TVec2(-224.0f, 0.0f);
+        const std::vector<uint32_t> right = Source()({}, TRect(0, 0, 800, 600));
+        w.mViewOffset = view;
+        std::vector<uint8_t> rgba(size_t(1024 * 600 * 4));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const uint32_t argb = x < 800 ? left[size_t(y * 800 + x)] : right[size_t(y * 800 + x - 224)];
+                uint8_t* p = &rgba[size_t(y * 1024 + x) * 4];
+                p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
+            }
+        const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
+        std::filesystem::create_directories(folder);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 1024;
+        image.height = 600;
+        image.format = PNG_FORMAT_RGBA;
+        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + file).c_str(), 0, rgba.data(), 0, nullptr));
+    }
+
+    // Ticks the quiet world into a steady frame: depths refreshed, the draw list sorted and the
+    // HUD's boards slid in.
+    void Settle(ShopWorld& w) {
+        QuietFloor(w);
+        for (int i = 0; i < 100; ++i)
+            w.Tick();
+    }
+
+    std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
+        Settle(w);
+        WriteFloorPreview(w, setting);
+        // Pets move: three moments two seconds apart. Known hidden things are not traced again.
+        return MeasureFloor(w, Source(), setting, 3, 100, [](const std::string& object) { return !StillHidden(object); });
+    }
+
+    // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
+    std::vector<FloorRow> StoryWeeks(int first, int last, bool older) {
+        std::vector<FloorRow> rows;
+        ShopWorld& w = StoryWeek(first);
+        std::string key;
+        size_t groupStart = 0;
+        int groupFirst = first;
+        const auto name = [&](int from, int to) {
+            std::string text = from == to ? "story week " + std::to_string(from)
+                                          : "story weeks " + std::to_string(from) + "-" + std::to_string(to);
+            return older ? text + " (fish tanks, bird cage)" : text;
+        };
+        const auto close = [&](int to) {
+            for (size_t i = groupStart; i < rows.size(); ++i)
+                rows[i].setting = name(groupFirst, to);
+        };
+        for (int week = first; week <= last; ++week) {
+            FurnishStoryWeek(w, week, older);
+            Settle(w);
+            const std::string now = StoryFloorKey(w);
+            if (now == key)
+                continue;
+            if (!key.empty())
+                close(week - 1);
+            key = now;
+            groupStart = rows.size();
+            groupFirst = week;
+            const std::vector<FloorRow> measured = Measure(w, name(week, week));
+            rows.insert(rows.end(), measured.begin(), measured.end());
+        }
+        close(last);
+        return rows;
+    }
+
+    // The difficulty panels choose levels 2, 1 and 3 in this order.
+    ShopWorld& ChallengeLevel(int level) {
+        ShopWorld& w = Build(true);
+        const int choice[4] = {0, 1, 0, 2};
+        w.ChooseStorePet(choice[level]);
+        EXPECT_EQ(w.mChallengeLevel, level);
+        return w;
+    }
+
+    // Prints the hidden things as a table (every row with TW_FLOOR_TABLE set), those not yet
+    // known first, and per configuration its least visible thing.
+    static void Report(const std::vector<FloorRow>& rows) {
+        std::vector<FloorRow> hidden, known, least;
+        for (const FloorRow& r : rows) {
+            if (!r.Passes())
+                (StillHidden(r.object) ? known : hidden).push_back(r);
+            if (least.empty() || least.back().setting != r.setting)
+                least.push_back(r);
+            else if (std::min(r.visible, r.clickable) < std::min(least.back().visible, least.back().clickable))
+                least.back() = r;
+        }
+        std::printf("floor check: %zu of %zu rows hidden, %zu more known\n%s", hidden.size(), rows.size(),
+                    known.size(), FloorTable(std::getenv("TW_FLOOR_TABLE") ? rows : hidden).c_str());
+        std::printf("known, still to fix:\n%s", FloorTable(known).c_str());
+        std::printf("least visible thing of each configuration:\n%s", FloorTable(least).c_str());
+    }
+
+    static void ExpectAllShown(const std::vector<FloorRow>& rows) {
+        Report(rows);
+        for (const FloorRow& r : rows)
+            EXPECT_TRUE(r.Passes() || StillHidden(r.object)) << r.setting << ", " << r.view << ": " << r.object << " covered by " << r.cover
+                                    << " (" << std::lround(100 * r.visible) << "% shown, "
+                                    << std::lround(100 * r.clickable) << "% clickable)";
+    }
+
+    static std::string SharedText(const std::vector<SharedCells>& shared) {
+        std::string text;
+        for (const SharedCells& s : shared) {
+            text += s.first + " and " + s.second + ":";
+            for (const CellPos& c : s.cells)
+                text += " " + std::to_string(c.x) + "," + std::to_string(c.y);
+            text += "; ";
+        }
+        return text;
+    }
+
+    std::unique_ptr<CommittedAssets> mLoaders;
+};
+
+// The story's weeks, and those from the exotic bird cage's on again with the fittings that it and
+// the ultra tank replace, as a player who never bought those has them.
+struct Weeks {
+    int first, last;
+    bool older;
+};
+
+void PrintTo(const Weeks& weeks, std::ostream* out) {
+    *out << "weeks " << weeks.first << "-" << weeks.last << (weeks.older ? " (fish tanks, bird cage)" : "");
+}
+
+class FloorCheckWeeksTest : public FloorCheckTest, public testing::WithParamInterface<Weeks> {};
+
+TEST_P(FloorCheckWeeksTest, EveryPickableThingIsShownAndClickable) {
+    const Weeks weeks = GetParam();
+    ExpectAllShown(StoryWeeks(weeks.first, weeks.last, weeks.older));
+}
+
+// Half-seasons, so that each test stays short under the sanitizers and they run side by side.
+INSTANTIATE_TEST_SUITE_P(Story, FloorCheckWeeksTest,
+                         testing::Values(Weeks{1, 7, false}, Weeks{8, 13, false}, Weeks{14, 20, false},
+                                         Weeks{21, 26, false}, Weeks{27, 33, false}, Weeks{34, 39, false},
+                                         Weeks{40, 46, false}, Weeks{47, 52, false}, Weeks{25, 31, true},
+                                         Weeks{32, 38, true}, Weeks{39, 45, true}, Weeks{46, 52, true}),
+                         [](const testing::TestParamInfo<Weeks>& info) {
+                             return "Weeks" + std::to_string(info.param.first) + "To" +
+                                    std::to_string(info.param.last) + (info.param.older ? "Older" : "");
+                         });
+
+TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
+    std::vector<FloorRow> rows;
+    for (int level = 1; level <= 3; ++level) {
+        const std::vector<FloorRow> measured = Measure(ChallengeLevel(level), "challenge level " + std::to_string(level));
+        rows.insert(rows.end(), measured.begin(), measured.end());
+    }
+    ExpectAllShown(rows);
+}
+
+// The fixed fittings' own table puts several of their footprints on shared cells (and away from
+// where their pictures stand); those pairs are printed, and the layouts' fittings are held to
+// sharing none, with each other or with a fixed fitting.
+TEST_F(FloorCheckTest, NoTwoFootprintsShareACell) {
+    const std::vector<Footprint> movable = ReadMovableFootprints(kFootprints);
+    ASSERT_FALSE(movable.empty()) << kFootprints;
+    std::set<std::string> fixedPairs;
+    const auto check = [&](ShopWorld& w, const std::string& setting) {
+        std::vector<SharedCells> layout;
+        for (const SharedCells& s : FindSharedCells(PresentFootprints(w, movable))) {
+            if (s.fixed)
+                fixedPairs.insert(SharedText({s}));
+            else
+                layout.push_back(s);
+        }
+        EXPECT_TRUE(layout.empty()) << setting << ": " << SharedText(layout);
+    };
+    for (bool older : {false, true}) {
+        ShopWorld& w = StoryWeek(1);
+        for (int week = 1; week <= 52; ++week) {
+            FurnishStoryWeek(w, week, older);
+            check(w, "story week " + std::to_string(week) + (older ? " (fish tanks, bird cage)" : ""));
+        }
+    }
+    for (int level = 1; level <= 3; ++level)
+        check(ChallengeLevel(level), "challenge level " + std::to_string(level));
+    std::printf("fixed fittings that share cells:\n");
+    for (const std::string& pair : fixedPairs)
+        std::printf("  %s\n", pair.c_str());
+}
+
+// The cells listed for the check are the ones the layouts block and place the fittings on.
+TEST_F(FloorCheckTest, TheListedFootprintsAreTheLayoutsOwn) {
+    const std::vector<Footprint> movable = ReadMovableFootprints(kFootprints);
+    ASSERT_EQ(movable.size(), 15u) << kFootprints;
+    FloorGrid grid;
+    for (const Footprint& f : movable)
+        for (const CellPos& c : f.cells)
+            EXPECT_TRUE(grid.CellAt(c.x, c.y).mObstacle) << f.name << " at " << c.x << "," << c.y;
+
+    // Records 1, 4, 5, 6, 7..15, 16 and 18 of the floor layout, in the list's order.
+    const int records[15] = {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+    WordList words;
+    ASSERT_TRUE(words.ReadFile("layouts/shop01.lay"));
+    std::vector<TVec2> placed;
+    for (int record = 1; record <= 18; ++record) {
+        float x = 0, y = 0;
+        int cellX = 0, cellY = 0;
+        ASSERT_TRUE(words.NextFloat(x) && words.NextFloat(y) && words.NextInt(cellX) && words.NextInt(cellY));
+        placed.push_back(TVec2(x, y));
+    }
+    for (size_t i = 0; i < movable.size(); ++i) {
+        TVec2 mean;
+        for (const CellPos& c : movable[i].cells)
+            mean = mean + grid.CellAt(c.x, c.y).mPoint * (1.0f / float(movable[i].cells.size()));
+        const TVec2 at = placed[size_t(records[i] - 1)];
+        EXPECT_NEAR(at.x, mean.x, 0.1f) << movable[i].name;
+        EXPECT_NEAR(at.y, mean.y + 17.0f, 0.1f) << movable[i].name;
+    }
+}
+
+TEST_F(FloorCheckTest, FindsTwoFootprintsOnOneCellButNotACageOnItsCounter) {
+    const std::vector<Footprint> footprints = {
+        {"the gravel station", {{10, 6}, {11, 6}}},
+        {"the water station", {{9, 6}, {10, 6}}},
+        {"the bird cage", {{7, 12}, {8, 12}}},
+        {"the parrot counter's middle", {{7, 12}, {8, 12}, {9, 12}}},
+        {"fish food", {{14, 3}}},
+    };
+    const std::vector<SharedCells> shared = FindSharedCells(footprints);
+    EXPECT_EQ(SharedText(shared), "the gravel station and the water station: 10,6; ");
+}
+
+// A stack set down behind the sales counter is reported hidden by it; the newspaper set in front
+// of the bird seed shows, but a click on it finds the bird seed, which is picked first.
+TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
+    ShopWorld& w = StoryWeek(19);
+    FurnishStoryWeek(w, 19, false);
+    FRActor& food = *w.GetSupplyByKind(0);
+    FRActor& seed = *w.GetSupplyByKind(2);
+    FRActor& paper = *w.GetSupplyByKind(3);
+    food.SetPosition(500.0f, 330.0f);
+    seed.SetPosition(800.0f, 300.0f);
+    paper.SetPosition(800.0f, 320.0f);
+    Settle(w);
+    const std::vector<FloorRow> rows = MeasureFloor(w, Source(), "moved stacks");
+    bool foodSeen = false, paperSeen = false;
+    for (const FloorRow& r : rows) {
+        if (r.object == "fish food") {
+            foodSeen = true;
+            EXPECT_LT(r.visible, kFloorMinVisible) << r.view;
+            EXPECT_EQ(r.cover.rfind("the sales counter", 0), 0u) << r.view << ": " << r.cover;
+        }
+        if (r.object == "newspaper") {
+            paperSeen = true;
+            EXPECT_GE(r.visible, kFloorMinVisible) << r.view;
+            EXPECT_LT(r.clickable, kFloorMinClickable) << r.view;
+        }
+    }
+    EXPECT_TRUE(foodSeen && paperSeen);
+}
+
+}  // namespace
