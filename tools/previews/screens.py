@@ -93,7 +93,7 @@ def shop_run():
              ("capture", "feeder_presented"), ("wait", 4500)]
     steps += [("move", 2, 300), ("wait", 1500), ("move", 400, 590), ("wait", 12000), ("capture", "arrow_right_edge"),
               ("move", 752, 140), ("wait", 300), ("capture", "bubble_left_end"), ("click", 752, 140), ("wait", 300)]
-    steps += carry_to_bird_cage((140, 470), "bird_seed_over_cage") + carry_to_bird_cage((110, 493), "newspaper_over_cage")
+    steps += carry_to_bird_cage((247, 437), "bird_seed_over_cage") + carry_to_bird_cage((200, 517), "newspaper_over_cage")
     steps += [("move", 2, 300), ("wait", 1500), ("move", 400, 590), ("wait", 300), ("capture", "arrow_gone")]
     steps += [("move", 798, 300), ("wait", 1500), ("move", 462, 138), ("wait", 300), ("capture", "bubble_right_end"),
               ("click", 462, 138), ("wait", 300)]
