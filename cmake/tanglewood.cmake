@@ -76,6 +76,9 @@ function(tw_library)
         add_executable(${A_NAME}_tests ${tests})
         target_link_libraries(${A_NAME}_tests PRIVATE ${A_NAME} ${A_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
         tw_precompile_headers(TARGET ${A_NAME}_tests TESTS)
+        # The tests' own code is built unoptimised: it compiles in half the time, while the code under
+        # test keeps the flavour's optimisation (and the sanitizers).
+        target_compile_options(${A_NAME}_tests PRIVATE -O0)
         set_target_properties(${A_NAME}_tests PROPERTIES UNITY_BUILD ${TW_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH})
         foreach(file ${A_SEPARATE_TESTS})
             get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
