@@ -89,8 +89,8 @@ def shop_run():
     back at the left end; a waiting customer's bubble clicked at each end of the view."""
     steps = [("wait", 2500), ("click",) + STORY, ("wait", 3500), ("click", 659, 475), ("wait", 1500),
              ("click", 240, 76), ("wait", 500), ("click", 100, 170), ("wait", 500), ("move", 780, 330),
-             ("wait", 300), ("capture", "shop_feeder_bought"), ("click", 675, 543), ("wait", 1200),
-             ("capture", "feeder_presented"), ("wait", 4500)]
+             ("wait", 300), ("capture", "shop_feeder_bought"), ("click", 675, 543), ("wait", 1900),
+             ("capture", "feeder_presented"), ("wait", 3800)]
     steps += [("move", 2, 300), ("wait", 1500), ("move", 400, 590), ("wait", 12000), ("capture", "arrow_right_edge"),
               ("move", 752, 140), ("wait", 300), ("capture", "bubble_left_end"), ("click", 752, 140), ("wait", 300)]
     steps += carry_to_bird_cage((247, 437), "bird_seed_over_cage") + carry_to_bird_cage((200, 517), "newspaper_over_cage")
@@ -102,8 +102,9 @@ def shop_run():
 
 def shop_player(game, folder):
     """Anna, made through the game's own player list, left with a saved week 2: every tutorial
-    done, $5000, the bird cage full of birds (they empty it in some 13 s), the puppy pen with its
-    feeder for sale. The snapshot is the tests' committed week 2 with those words changed."""
+    done, $5000, the bird cage full of birds (they empty it in some 13 s), small food and shavings
+    held, the puppy pen with its feeder for sale. The snapshot is the tests' committed week 2 with
+    those words changed."""
     make = [("wait", 3000), ("click",) + PLAYERS, ("wait", 1500)] + new_player("Anna") + [("click", 321, 543),
                                                                                           ("wait", 800)]
     if play_headless(game, folder, make + quit_steps(), folder, []) != 0:
@@ -119,8 +120,12 @@ def shop_player(game, folder):
     words[8] = "5000"
     for upgrade in (2, 5):  # the bird cage, the puppy pen
         words[11 + upgrade] = "1"
-    for supply in (2, 3, 5):
+    # Small food and shavings, given with the rabbit pen as week 3 opens, are held already: their
+    # presentations would come before the feeder's and fill the frame meant for it.
+    for supply in (2, 3, 4, 5, 7):
         words[51 + supply] = "1"
+    for supply in (4, 7):
+        words[67 + 5 * (40 + supply)] = "0"
     feeder = 67 + 5 * (40 + 16 + 14)  # the puppy feeder, for sale from week 0
     words[feeder], words[feeder + 4] = "1", "0"
     for colour in range(4):

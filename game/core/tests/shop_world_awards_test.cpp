@@ -133,6 +133,37 @@ TEST_F(AwardsTest, FeederAndCleanerPresentationsEndInSixtyTicksOfTheWorld) {
     }
 }
 
+TEST_F(AwardsTest, EachFeederIsPresentedOnThePensItFeeds) {
+    // The feeder's slot picks the pens that sparkle; the pens themselves decide which feeder
+    // feeds them. The two must agree for every feeder, or the sparkles show on one pen while
+    // the feeder appears on another.
+    ShopWorld& w = StoryWeek(3);
+    PresentAll();
+    for (int pen : {kCageBirdCage, kCageExoticBirdCage, kCageHamsterPen, kCagePuppyPen, kCageKittyPen,
+                    kCageHedgehogPen, kCageRabbitPen})
+        w.SetUpgradeFlag(pen, true, false);
+    for (int feeder = 13; feeder <= 18; ++feeder) {
+        for (const bool ultra : {false, true}) {
+            const int id = ultra ? feeder + 21 : feeder;
+            for (int other = 13; other <= 39; other += other == 18 ? 16 : 1)
+                w.SetUpgradeFlag(other, false, false);
+            if (ultra)
+                w.SetUpgradeFlag(feeder, true, false);
+            w.SetUpgradeFlag(id, true, true);
+            w.Tick();
+            ASSERT_EQ(w.mNewItemShowing, ShopWorld::UpgradeNewItemSlot(id)) << "upgrade " << id;
+            int fed = 0;
+            for (FRPetCage& cage : w.mCages) {
+                const bool served = ultra ? cage.HasUltraFeeder() : cage.HasAutoFeeder();
+                EXPECT_EQ(!cage.IsFedEffectDone(), served) << "upgrade " << id << ", cage " << cage.GetUpgradeId();
+                fed += served ? 1 : 0;
+            }
+            EXPECT_GE(fed, 1) << "upgrade " << id << " feeds a pen";
+            PresentAll();
+        }
+    }
+}
+
 TEST_F(AwardsTest, ChallengeTitlesFloatOverTheObject) {
     ShopWorld& w = Build(true);
     w.ShowNewItem(35);  // the carpet: scenery, no object
