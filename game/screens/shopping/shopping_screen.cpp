@@ -110,8 +110,7 @@ TShopping::TShopping() : mWorld(ShopWorld::Get()) {
     mBarsParams = DrawParams(TVec2(399.0f, 300.5f), 1.0f);
     mCashBlock.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kFont), 42, kCashColour));
     LayoutCash();
-    const int week = std::clamp(mWorld->GetWeek(), 0, int(kStartPages.size()) - 1);
-    ShowPage(kStartPages[size_t(week)]);
+    ShowPage(StartPage());
     mMusic = TSound::Get(TString("audio/music/shopping.ogg"), false, kMusicGroup);
     if (mMusic)
         mMusicInstance = mMusic->Play(true);
@@ -157,6 +156,23 @@ void TShopping::LuaShowPage(double page) {
 
 TVec4 TShopping::PageTint(int page) {
     return page >= 0 && page < kShopTabCount ? kPageTints[page] : TVec4(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+int TShopping::StartPage() const {
+    const int week = std::clamp(mWorld->GetWeek(), 0, int(kStartPages.size()) - 1);
+    return kStartPages[size_t(week)];
+}
+
+// A page left without cards has lost its tab too: the player is not left facing an empty page
+// whose tab is gone, but moved to the page the shop opens on, or the first tab still in the row.
+void TShopping::LeaveEmptyPage() {
+    if (!mPages[size_t(mCurrentPage)].IsEmpty())
+        return;
+    if (const int start = StartPage(); !mPages[size_t(start)].IsEmpty())
+        return ShowPage(start);
+    for (int page = 0; page < kShopTabCount; ++page)
+        if (!mPages[size_t(page)].IsEmpty())
+            return ShowPage(page);
 }
 
 void TShopping::ShowPage(int page) {
@@ -471,6 +487,7 @@ void TShopping::AfterTrade() {
     mArrowPlaced = false;
     RebuildItemTexts();
     mTabs->Layout();
+    LeaveEmptyPage();
     InvalidateAll();
 }
 

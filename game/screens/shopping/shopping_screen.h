@@ -81,6 +81,9 @@ private:
     // False once another world replaced ours (or none is left): the screen then only closes.
     bool IsLive() const;
     void LuaShowPage(double page);
+    // The page the shop opens on in the current week.
+    int StartPage() const;
+    void LeaveEmptyPage();
     void LayoutCash();
     void TickTutorialButtons();
     void PlaceArrow();

@@ -279,6 +279,39 @@ TEST_F(ShoppingTest, BuyingAFishPaysAndCountsAndRemovesTheNewLabel) {
     EXPECT_TRUE(mScripts.empty());
 }
 
+// Buying a page's last card takes its tab away: the screen moves to the page it opens on, or,
+// when that one has nothing either, to the first tab left in the row.
+TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
+    const struct {
+        bool fish;
+        int page;
+    } kCases[] = {{true, 0}, {false, 8}};
+    for (const auto& c : kCases) {
+        Catalog().PetEntry(0, 0).mUnlockWeek = c.fish ? 0 : 99;
+        mWorld->GetProgress().Upgrade(0) = 1;
+        OfferUpgrade(12);  // upgrades page
+        OfferUpgrade(14);  // the puppy feeder: the puppies page's only card
+        mWorld->GetProgress().Upgrade(5) = 1;
+        mWorld->GetProgress().Upgrade(14) = 0;
+        mWorld->GetProgress().Supply(5) = 1;
+        Catalog().UpgradeEntry(14).mCount = 1;
+        Cash() = 5000;
+        TShopping& shop = Open();
+        ASSERT_EQ(shop.GetPage(2).ShownCount(), 1) << c.fish;
+        const float puppyTab = shop.GetTabStrip().GetTab(2)->GetPosition().x;
+        Click(int(puppyTab) + 5, 74);
+        ASSERT_EQ(shop.GetCurrentPage(), 2) << c.fish;
+        Click(100, 250);  // the feeder's picture
+        ASSERT_EQ(mWorld->GetProgress().Upgrade(14), 1) << c.fish;
+        EXPECT_TRUE(shop.GetPage(2).IsEmpty());
+        EXPECT_EQ(shop.GetCurrentPage(), c.page) << c.fish;
+        EXPECT_EQ(shop.GetTabStrip().GetSelected(), c.page) << c.fish;
+        EXPECT_EQ(shop.GetBarsParams().mColor.b, TShopping::PageTint(c.page).b) << c.fish;
+        EXPECT_EQ(shop.GetBarsParams().mColor.g, TShopping::PageTint(c.page).g) << c.fish;
+        EXPECT_GT(shop.GetPage(shop.GetCurrentPage()).ShownCount(), 0) << c.fish;
+    }
+}
+
 TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
     OfferPet(0, 0, 0);
     OfferSupply(2);
