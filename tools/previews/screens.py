@@ -84,7 +84,7 @@ def carry_to_bird_cage(stack, name):
 
 def shop_run():
     """A story player's week 3 (left by shop_player): the puppy pen's feeder bought between weeks
-    and presented as the day opens; the view at its left end with the hungry bird cage beyond the
+    (its page then empty, the shop is back on the fish page) and presented as the day opens; the view at its left end with the hungry bird cage beyond the
     right edge and its arrow there; the cage fed and cleaned at the right end and the arrow gone
     back at the left end; a waiting customer's bubble clicked at each end of the view."""
     steps = [("wait", 2500), ("click",) + STORY, ("wait", 3500), ("click", 659, 475), ("wait", 1500),
