@@ -12,6 +12,11 @@
 # asset map's TTexture would change what shared_ptr does with another file's texture) are named
 # in SEPARATE_TESTS, relative to tests/ (or, for a fixture of another folder that the tests also
 # compile, by its full path), and compiled on their own.
+# With TW_UNITY_LIBS the libraries are compiled the same way: gcc spends two thirds of a game
+# file's compile reading headers. File-local names therefore differ between a library's files
+# (a clash is a compile error, never a silent change); the interpreter's files, with their short
+# macros, are compiled one by one. The sanitizer build compiles every file on its own, which
+# keeps each file's includes complete.
 #
 # With clang every C++ target precompiles the standard headers most sources include (the
 # engine's headers are mostly those), and every test executable GoogleTest too: they are most of
@@ -92,6 +97,7 @@ function(tw_library)
         add_library(${A_NAME} STATIC ${srcs})
         target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
         tw_precompile_headers(TARGET ${A_NAME})
+        set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ${TW_UNITY_LIBS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH})
     else()
         add_library(${A_NAME} INTERFACE)
         target_link_libraries(${A_NAME} INTERFACE ${A_DEPS})
