@@ -12,6 +12,11 @@
 # asset map's TTexture would change what shared_ptr does with another file's texture) are named
 # in SEPARATE_TESTS, relative to tests/ (or, for a fixture of another folder that the tests also
 # compile, by its full path), and compiled on their own.
+# With TW_UNITY_LIBS the libraries are compiled the same way: gcc spends two thirds of a game
+# file's compile reading headers. File-local names therefore differ between a library's files
+# (a clash is a compile error, never a silent change); the interpreter's files, with their short
+# macros, are compiled one by one. The sanitizer build compiles every file on its own, which
+# keeps each file's includes complete.
 #
 # With clang every C++ target precompiles the standard headers most sources include (the
 # engine's headers are mostly those), and every test executable GoogleTest too: they are most of
@@ -44,6 +49,33 @@ function(tw_precompile_headers)
     target_precompile_headers(${A_TARGET} PRIVATE ${cxx})
 endfunction()
 
+# Registers a GoogleTest executable's cases with CTest, run headless in its build folder.
+# Normally each case is a CTest test of its own (one process each, so a case never depends on
+# another having run). With TW_TEST_SHARDS=N the executable runs as N processes, each taking every
+# Nth case (GoogleTest's sharding): under the sanitizers a process costs a tenth of a second of
+# start-up and leak scan, which over 1,400 cases was a third of CI's processor time.
+#   tw_add_gtests(target [TIMEOUT seconds])
+function(tw_add_gtests target)
+    cmake_parse_arguments(A "" "TIMEOUT" "" ${ARGN})
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 300)
+    endif()
+    if(TW_TEST_SHARDS GREATER 0)
+        math(EXPR last "${TW_TEST_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            set(name ${target}/shard${shard})
+            add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+            # A shard runs many cases: twice one case's budget, far above the slowest shard.
+            math(EXPR budget "${A_TIMEOUT} * 2")
+            set_tests_properties(${name} PROPERTIES TIMEOUT ${budget} ENVIRONMENT
+                "TW_PLATFORM=headless;GTEST_TOTAL_SHARDS=${TW_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    else()
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
+            PROPERTIES ENVIRONMENT "TW_PLATFORM=headless" TIMEOUT ${A_TIMEOUT})
+    endif()
+endfunction()
+
 # A developer or asset tool that no test runs: left out of the default build with TW_TOOLS=OFF.
 #   tw_tool(name)
 function(tw_tool name)
@@ -65,6 +97,7 @@ function(tw_library)
         add_library(${A_NAME} STATIC ${srcs})
         target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
         tw_precompile_headers(TARGET ${A_NAME})
+        set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD ${TW_UNITY_LIBS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH})
     else()
         add_library(${A_NAME} INTERFACE)
         target_link_libraries(${A_NAME} INTERFACE ${A_DEPS})
@@ -92,9 +125,7 @@ function(tw_library)
         target_compile_definitions(${A_NAME}_tests PRIVATE
             TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-        gtest_discover_tests(${A_NAME}_tests
-            DISCOVERY_TIMEOUT 120
-            PROPERTIES ENVIRONMENT "TW_PLATFORM=headless" TIMEOUT 300)
+        tw_add_gtests(${A_NAME}_tests)
     endif()
 
     if(TW_FUZZ)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour:  tools/build.sh release|asan [TARGET...]   (into build/<flavour>)
-#   release  gcc, optimised: the game, every tool, benchmark and test.
+#   release  gcc, optimised: the game, every tool, benchmark and test; libraries and tests
+#            compiled several files as one (unity build).
 #   asan     clang, -O1, ASan + UBSan, every library also instrumented for libFuzzer: one set of
 #            objects serves the tests and the fuzz targets (build/asan/fuzz). No benchmarks, and no
-#            tools that no test runs.
+#            tools that no test runs. Every library file compiled on its own. Each test executable
+#            runs under CTest as eight shards.
 #   fuzz     the asan flavour's fuzz targets only (what tools/fuzz.sh needs).
 # With TARGETs only those are built (and what they need).
 set -euo pipefail
@@ -21,7 +23,10 @@ case "$flavour" in
         flavour=asan
         # -O1 with line tables only: compiles about as fast as -O0 with full debug information,
         # runs the tests several times faster, and keeps file and line in every sanitizer report.
+        # Eight processes per test executable: a sanitized process costs a tenth of a second to
+        # start and to scan for leaks, which one process per test case paid 1,400 times.
         flags=(-DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_FUZZ=ON -DTW_BENCH=OFF -DTW_TOOLS=OFF
+               -DTW_TEST_SHARDS=8 -DTW_UNITY_LIBS=OFF
                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1") ;;
     *) echo "unknown flavour $flavour (release, asan or fuzz)" >&2; exit 2 ;;

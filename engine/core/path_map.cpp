@@ -30,7 +30,7 @@ struct PathState {
     TString assetFolder;
 };
 
-PathState& State() {
+PathState& Paths() {
     static PathState state;
     return state;
 }
@@ -72,7 +72,7 @@ bool IsReadableAndWritable(const TString& path) { return access(path.CStr(), R_O
 }  // namespace
 
 void SetPathRoots(const TString& user, const TString& common, const TString& desktop) {
-    PathState& state = State();
+    PathState& state = Paths();
     // Names translated under a root that moves would still lead into the old folder: they go.
     auto move = [&state](TString& folder, const TString& to, const char* prefix) {
         const TString now = WithoutTrailingSeparator(to);
@@ -88,25 +88,25 @@ void SetPathRoots(const TString& user, const TString& common, const TString& des
     move(state.desktopFolder, desktop, "desktop:");
 }
 
-TString GetUserFolder() { return State().userFolder; }
-TString GetCommonFolder() { return State().commonFolder; }
-TString GetDesktopFolderRoot() { return State().desktopFolder; }
+TString GetUserFolder() { return Paths().userFolder; }
+TString GetCommonFolder() { return Paths().commonFolder; }
+TString GetDesktopFolderRoot() { return Paths().desktopFolder; }
 
-void SetAssetFolder(const TString& folder) { State().assetFolder = WithoutTrailingSeparator(folder); }
+void SetAssetFolder(const TString& folder) { Paths().assetFolder = WithoutTrailingSeparator(folder); }
 
 TString GetAssetFolder() {
-    const TString& folder = State().assetFolder;
+    const TString& folder = Paths().assetFolder;
     return folder.IsEmpty() ? TString("assets") : folder;
 }
 
-void SetPathTarget(const TString& name, const TPathTarget& target) { State().map[name.Lowered()] = target; }
+void SetPathTarget(const TString& name, const TPathTarget& target) { Paths().map[name.Lowered()] = target; }
 
-void RemovePathTarget(const TString& name) { State().map.erase(name.Lowered()); }
+void RemovePathTarget(const TString& name) { Paths().map.erase(name.Lowered()); }
 
-void ClearAssetNameMap() { State().map.clear(); }
+void ClearAssetNameMap() { Paths().map.clear(); }
 
 bool ResolvePath(const TString& name, bool mustExist, TPathTarget* target) {
-    PathState& state = State();
+    PathState& state = Paths();
     const TString lower = name.Lowered();
     *target = TPathTarget();
 
@@ -200,7 +200,7 @@ bool FileDelete(const TString& name) {
 }
 
 bool FindNextAssetName(const TString& prefix, TString* cursor, bool recursive) {
-    const std::map<TString, TPathTarget>& map = State().map;
+    const std::map<TString, TPathTarget>& map = Paths().map;
     const TString lowerPrefix = prefix.Lowered();
     const TString start = cursor->IsEmpty() ? lowerPrefix : *cursor;
     auto it = map.lower_bound(start);
@@ -219,7 +219,7 @@ bool FindNextAssetName(const TString& prefix, TString* cursor, bool recursive) {
 }
 
 bool ParseHiddenAssetList(const char* text, bool add) {
-    std::set<TString>& hidden = State().hidden;
+    std::set<TString>& hidden = Paths().hidden;
     bool cleared = false;
     const char* p = text;
     while (p && *p) {
@@ -244,7 +244,7 @@ bool ParseHiddenAssetList(const char* text, bool add) {
     return cleared;
 }
 
-bool IsAssetVisible(const TString& name) { return State().hidden.count(name.Lowered()) == 0; }
+bool IsAssetVisible(const TString& name) { return Paths().hidden.count(name.Lowered()) == 0; }
 
 void ScanAssetFolder(const TString& folder, const TString& prefix) {
     // The folder is listed once; its packs are mounted first, so loose files of the same name
@@ -260,7 +260,7 @@ void ScanAssetFolder(const TString& folder, const TString& prefix) {
     for (const auto& [name, isFolder] : entries)
         if (!isFolder && name.Find(".qmp") >= 0)
             MountPackFile(TString("::") + folder + "/" + name);  // from where it lies
-    PathState& state = State();
+    PathState& state = Paths();
     const TString keyBase = prefix == "." ? TString("") : prefix.Lowered();
     for (const auto& [name, isFolder] : entries) {
         const TString key = keyBase + name.Lowered();
@@ -287,7 +287,7 @@ void BuildAssetNameMap() {
     ScanAssetFolder(GetAssetFolder(), "");
     if (GetGlobalSetting("activex") == "1")
         return;
-    PathState& state = State();
+    PathState& state = Paths();
     if (!state.userFolder.IsEmpty())
         ScanAssetFolder(state.userFolder, "user:");
     if (!state.commonFolder.IsEmpty())

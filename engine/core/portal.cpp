@@ -38,14 +38,14 @@ struct PortalState {
     TPortalTickSource tickSource = nullptr;
 };
 
-PortalState& State() {
+PortalState& Portal() {
     static PortalState state;
     return state;
 }
 
-bool Active() { return State().qeb || State().tarvo; }
+bool Active() { return Portal().qeb || Portal().tarvo; }
 
-uint32_t Ticks() { return State().tickSource ? State().tickSource() : tw::platform::Milliseconds(); }
+uint32_t Ticks() { return Portal().tickSource ? Portal().tickSource() : tw::platform::Milliseconds(); }
 
 TSoundManagerLink* Sound() {
     TApplication* application = TApplication::Get();
@@ -53,7 +53,7 @@ TSoundManagerLink* Sound() {
 }
 
 void UpdateVolume() {
-    PortalState& s = State();
+    PortalState& s = Portal();
     bool off = s.hostMuted || s.paused || s.suspended || s.gameMuted || (s.qeb && !s.inPlay);
     TSoundManagerLink* sound = Sound();
     if (!sound)
@@ -70,7 +70,7 @@ void UpdateVolume() {
 }
 
 void Suspend() {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (s.suspended)
         return;
     s.suspended = true;
@@ -83,7 +83,7 @@ void Suspend() {
 }
 
 void Resume() {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (!s.suspended)
         return;
     s.suspended = false;
@@ -99,7 +99,7 @@ void Resume() {
 }
 
 void HostMessage(int code) {
-    PortalState& s = State();
+    PortalState& s = Portal();
     switch (code) {
     case 1: s.jumpToMenuPending = true; break;
     case 2: s.hostMuted = true; break;
@@ -133,7 +133,7 @@ void HostMessage(int code) {
 }
 
 void SetPaused(bool paused) {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (paused == s.paused)
         return;
     s.paused = paused;
@@ -149,7 +149,7 @@ void SetPaused(bool paused) {
 }
 
 void ScoreBroadcast(long score) {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (!s.inPlay)
         return;
     const uint32_t now = Ticks();
@@ -162,7 +162,7 @@ void ScoreBroadcast(long score) {
 }
 
 bool TimeLimitReached() {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (s.playTimeThreshold == -1)
         return false;
     return static_cast<int>(s.playClock.GetTime()) / 1000 > s.playTimeThreshold;
@@ -170,10 +170,10 @@ bool TimeLimitReached() {
 
 }  // namespace
 
-void SetQebEdition() { State().qeb = true; }
-void SetTarvoEdition() { State().tarvo = true; }
-bool IsQebEdition() { return State().qeb; }
-bool IsTarvoEdition() { return State().tarvo; }
+void SetQebEdition() { Portal().qeb = true; }
+void SetTarvoEdition() { Portal().tarvo = true; }
+bool IsQebEdition() { return Portal().qeb; }
+bool IsTarvoEdition() { return Portal().tarvo; }
 
 void AddQebHandler() {
     SetQebEdition();
@@ -187,21 +187,21 @@ void AddTarvoHandler() {
         gameState->AddHandler(std::make_unique<TQebTarvoHandler>());
 }
 
-int PortalGetSuspendedTime() { return Active() ? static_cast<int>(State().suspendedTotal) : 0; }
+int PortalGetSuspendedTime() { return Active() ? static_cast<int>(Portal().suspendedTotal) : 0; }
 
-void PortalSetHostChannel(tw::platform::HostChannel* host) { State().host = host; }
-void PortalSetTickSource(TPortalTickSource source) { State().tickSource = source; }
+void PortalSetHostChannel(tw::platform::HostChannel* host) { Portal().host = host; }
+void PortalSetTickSource(TPortalTickSource source) { Portal().tickSource = source; }
 
 void PortalReset() {
-    tw::platform::HostChannel* host = State().host;
-    TPortalTickSource source = State().tickSource;
-    State() = PortalState();
-    State().host = host;
-    State().tickSource = source;
+    tw::platform::HostChannel* host = Portal().host;
+    TPortalTickSource source = Portal().tickSource;
+    Portal() = PortalState();
+    Portal().host = host;
+    Portal().tickSource = source;
 }
 
 void PortalPost(const char* text, bool suspend) {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (!Active())
         return;
     if (HasPqSwitch()) {
@@ -235,7 +235,7 @@ void PortalPost(const char* text, bool suspend) {
 bool TQebTarvoHandler::HandleMessage(const char* name, const char* value) {
     if (!Active())
         return false;
-    PortalState& s = State();
+    PortalState& s = Portal();
     const TString key = name;
     if (key == "windowmessage") {
         HostMessage(atoi(value));
@@ -280,7 +280,7 @@ bool TQebTarvoHandler::HandleMessage(const char* name, const char* value) {
 const char* TQebTarvoHandler::GetValue(const char* name, const char* value) {
     if (!Active())
         return value;
-    PortalState& s = State();
+    PortalState& s = Portal();
     const TString key = name;
     if (key == "systemmode")
         s.valueText = s.tarvo ? "tarvo" : "qeb";
@@ -292,7 +292,7 @@ const char* TQebTarvoHandler::GetValue(const char* name, const char* value) {
 }
 
 bool TQebTarvoHandler::QueryRestartMode() {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (!Active() || !s.restartPending)
         return false;
     s.restartPending = false;
@@ -302,7 +302,7 @@ bool TQebTarvoHandler::QueryRestartMode() {
 }
 
 bool TQebTarvoHandler::QueryJumpToMenu() {
-    PortalState& s = State();
+    PortalState& s = Portal();
     if (!Active() || !s.jumpToMenuPending)
         return false;
     s.jumpToMenuPending = false;
@@ -312,6 +312,6 @@ bool TQebTarvoHandler::QueryJumpToMenu() {
     return true;
 }
 
-bool TQebTarvoHandler::QueryMuteGame() { return Active() && State().gameMuted; }
+bool TQebTarvoHandler::QueryMuteGame() { return Active() && Portal().gameMuted; }
 
-bool TQebTarvoHandler::QuerySuspended() { return Active() && State().suspended; }
+bool TQebTarvoHandler::QuerySuspended() { return Active() && Portal().suspended; }

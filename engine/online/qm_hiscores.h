@@ -33,6 +33,8 @@ public:
     // Submits the player's first unsubmitted saved row of the current mode; false (nothing
     // sent) when there is none.
     bool SubmitScore(const char* name, const char* password, bool remember);
+    // Poll's message buffer: room for any message the client writes.
+    static constexpr int kMessageBytes = 512;
     // 1 running, 0 done, 2 failed with a message for the player in the buffer.
     int Poll(char* message, int size, bool* scoreFlag);
     // What Poll does with an answer that has arrived, for a request of the given kind (the

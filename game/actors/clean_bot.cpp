@@ -6,6 +6,7 @@
 #include "game/actors/facing_table.h"
 #include "game/actors/mess.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 constexpr int kCleanBotUpgrade = 19;
@@ -25,7 +26,7 @@ FRCleanBot::FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int start
         mSprite->SetImage(mImages[1]);
         mSprite->mParams.mTransform.Scale(0.6f);
     }
-    mClick = TSound::Get(TString("audio/sfx/click1.ogg"), true, 1000);
+    mClick = TSound::Get(TString("audio/sfx/click1.ogg"), true, kEffectsGroup);
     mUseCell = kHome;
     mCarried = false;
     if (grid)

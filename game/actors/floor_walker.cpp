@@ -2,6 +2,7 @@
 #include "game/actors/floor_walker.h"
 #include "engine/sound/sound.h"
 #include "game/actors/floor_grid.h"
+#include "game/core/sound_groups.h"
 
 int FacingOf(const TVec2& v) {
     if (v.y >= 0) {
@@ -92,7 +93,7 @@ bool FloorWalker::BeginStep(int x, int y, bool checkNeighbours) {
     if (checkNeighbours && !mGrid->IsStepAllowed(mPosition.x, mPosition.y, x, y))
         return false;
     if (IsDoorPassage(mPosition, target)) {
-        if (std::shared_ptr<TSound> sound = TSound::Get("audio/sfx/customer_enters_shop.ogg", true, 1000))
+        if (std::shared_ptr<TSound> sound = TSound::Get("audio/sfx/customer_enters_shop.ogg", true, kEffectsGroup))
             sound->Play(false);
     }
     ReleaseMark();

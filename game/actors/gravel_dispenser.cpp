@@ -3,6 +3,7 @@
 #include "engine/sound/sound.h"
 #include "game/actors/bowl.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 constexpr HotspotSpec kSpots[] = {
@@ -24,7 +25,7 @@ constexpr Gravel kGravels[3] = {
 
 FRGravelDispenser::FRGravelDispenser(ShopWorld* world)
     : FRFillStation(world, "the gravel dispenser", "fishbowls/gravel_station", 31, kSpots, 3, TVec2(65.0f, 100.0f)) {
-    mFillSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, 1000);
+    mFillSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }
 
 void FRGravelDispenser::Use(int x, int y) {

@@ -13,20 +13,20 @@ struct AccessoryLook {
     const char* image;
     int supplyKind;
 };
-const AccessoryLook kLooks[kAccessoryTypeCount] = {
+const AccessoryLook kAccessoryLooks[kAccessoryTypeCount] = {
     {"accessories/bone", 10},         {"accessories/diver", 13},        {"accessories/hamster_wheel", 15},
     {"accessories/collar_red", 11},   {"accessories/collar_black", 12}, {"accessories/collar_blue", 14},
 };
-const AccessoryLook kOther = {"accessories/NONE", 9};
+const AccessoryLook kOtherAccessory = {"accessories/NONE", 9};
 
-const AccessoryLook& LookOf(int type) { return type >= 0 && type < kAccessoryTypeCount ? kLooks[type] : kOther; }
+const AccessoryLook& AccessoryLookOf(int type) { return type >= 0 && type < kAccessoryTypeCount ? kAccessoryLooks[type] : kOtherAccessory; }
 
 const char kLabelFormat[] = "<outline color='ffffff' size=2>%d</outline>";
 
 }  // namespace
 
-const char* AccessoryImageName(int type) { return LookOf(type).image; }
-int AccessoryItemKind(int type) { return LookOf(type).supplyKind; }
+const char* AccessoryImageName(int type) { return AccessoryLookOf(type).image; }
+int AccessoryItemKind(int type) { return AccessoryLookOf(type).supplyKind; }
 
 FRPetAccessory::FRPetAccessory(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
     mKind = "an accessory";

@@ -25,7 +25,7 @@ struct CageLook {
     TVec2 overlayOffset;
     TVec2 feederOffset;
 };
-const CageLook kLooks[] = {
+const CageLook kCageLooks[] = {
     {kCageFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
     {kCageExoticFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
     {kCageUltraFishTank, "cages/ultra_tank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
@@ -38,8 +38,8 @@ const CageLook kLooks[] = {
     {kCageRabbitPen, "cages/bunny_pen", false, "bunny", "cages/hedge_cage.way", false, {0, 0}, {-37, 131}},
 };
 
-const CageLook* LookOf(int kind) {
-    for (const CageLook& look : kLooks)
+const CageLook* CageLookOf(int kind) {
+    for (const CageLook& look : kCageLooks)
         if (look.kind == kind)
             return &look;
     return nullptr;
@@ -119,7 +119,7 @@ FRPetCage::FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaning
     mUpgradeId = upgradeId;
     mFoodKind = foodKind;
     mCleaningKind = cleaningKind;
-    const CageLook* look = LookOf(upgradeId);
+    const CageLook* look = CageLookOf(upgradeId);
     if (!look || !world)
         return;
     const TString image = UpgradeImageName(upgradeId);
@@ -315,7 +315,7 @@ void FRPetCage::PlaceOverlays() {
     RefreshDepth();
     ComputeSnailRange();
     StepSnails();
-    if (const CageLook* look = LookOf(mUpgradeId))
+    if (const CageLook* look = CageLookOf(mUpgradeId))
         mFeederPoint = GetPosition() + look->feederOffset;
 }
 

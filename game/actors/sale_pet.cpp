@@ -12,6 +12,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/word_list.h"
+#include "game/core/sound_groups.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -172,7 +173,7 @@ void FRSalePet::LoadSounds() {
         return;
     std::shared_ptr<TSound>* slots[4] = {&mPickupSound, &mReplaceSound, &mHappySound, &mCrySound};
     for (int i = 0; i < 4; ++i)
-        *slots[i] = kSounds[mSpecies][i][0] ? TSound::Get(TString(kSounds[mSpecies][i]), true, 1000) : nullptr;
+        *slots[i] = kSounds[mSpecies][i][0] ? TSound::Get(TString(kSounds[mSpecies][i]), true, kEffectsGroup) : nullptr;
 }
 
 void FRSalePet::LoadAnimations() {

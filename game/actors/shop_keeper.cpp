@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kJumpTime = 20.0f;
 constexpr int kCheerFrames = 60;
 
 // The outfit's 22 animations: stills fetched through the asset map, then the four walk facings.

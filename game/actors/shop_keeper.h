@@ -36,6 +36,8 @@ class FRShopKeeper : public FRTileActor {
 public:
     static constexpr int kOutfits = 1;
     static constexpr int kAnimationsPerOutfit = 22;
+    // Ticks of a celebration's jump.
+    static constexpr float kJumpTime = 20.0f;
 
     FRShopKeeper();
     // Starts on cell (1, 1) unless told another.

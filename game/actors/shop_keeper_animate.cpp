@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kJumpTime = 20.0f;
 constexpr int kBlink = 0, kAkimbo = 2, kArmJump = 6, kIdle = 11, kPhew = 14, kFacings = 18;
 
 // How much smaller a carried pet of each species is drawn.

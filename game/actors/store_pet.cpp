@@ -8,6 +8,7 @@
 #include "game/actors/facing_table.h"
 #include "game/actors/floor_grid.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 
 #include <cmath>
 
@@ -59,8 +60,8 @@ void FRStorePet::LoadAnimations() {
 }
 
 void FRStorePet::LoadSounds() {
-    mPickupSound = TSound::Get(TString(kKinds[mPetKind].pickup), true, 1000);
-    mDropSound = TSound::Get(TString(kKinds[mPetKind].drop), true, 1000);
+    mPickupSound = TSound::Get(TString(kKinds[mPetKind].pickup), true, kEffectsGroup);
+    mDropSound = TSound::Get(TString(kKinds[mPetKind].drop), true, kEffectsGroup);
 }
 
 void FRStorePet::SetKind(int kind) {

@@ -4,6 +4,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const char kGeneralUp[] = "audio/sfx/general_pickup.ogg";
 const char kGeneralDown[] = "audio/sfx/general_replace.ogg";
 const char kShavingsUp[] = "audio/sfx/shavings_pickup.ogg";
 const char kShavingsDown[] = "audio/sfx/shavings_replace.ogg";
-const SupplyLook kLooks[16] = {
+const SupplyLook kSupplyLooks[16] = {
     {"food/fishfood", kFoodUp, kFoodDown},
     {"images/vacuumpump", kGeneralUp, kGeneralDown},
     {"food/birdfood", kFoodUp, kFoodDown},
@@ -38,23 +39,23 @@ const SupplyLook kLooks[16] = {
 };
 
 // A kind from data outside the table looks and sounds like a plain stack, never past the table.
-const SupplyLook kOther = {"food/fishfood", kGeneralUp, kGeneralDown};
+const SupplyLook kOtherSupply = {"food/fishfood", kGeneralUp, kGeneralDown};
 
-const SupplyLook& LookOf(int kind) { return kind >= 0 && kind < 16 ? kLooks[kind] : kOther; }
+const SupplyLook& SupplyLookOf(int kind) { return kind >= 0 && kind < 16 ? kSupplyLooks[kind] : kOtherSupply; }
 
 }  // namespace
 
-const char* SupplyImageName(int kind) { return LookOf(kind).image; }
-const char* ToolPickupSound(int kind) { return LookOf(kind).pickup; }
-const char* ToolReplaceSound(int kind) { return LookOf(kind).replace; }
+const char* SupplyImageName(int kind) { return SupplyLookOf(kind).image; }
+const char* ToolPickupSound(int kind) { return SupplyLookOf(kind).pickup; }
+const char* ToolReplaceSound(int kind) { return SupplyLookOf(kind).replace; }
 
 FRTool::FRTool(int supplyKind, ShopWorld* world) : FRTool(world) {
     mSupplyKind = supplyKind;
-    const SupplyLook* look = &LookOf(supplyKind);
+    const SupplyLook* look = &SupplyLookOf(supplyKind);
     if (world && mSprite)
         mSprite->SetImage(world->GetAssets().GetTexture(TString(look->image)));
-    mPickupSound = TSound::Get(TString(look->pickup), true, 1000);
-    mDropSound = TSound::Get(TString(look->replace), true, 1000);
+    mPickupSound = TSound::Get(TString(look->pickup), true, kEffectsGroup);
+    mDropSound = TSound::Get(TString(look->replace), true, kEffectsGroup);
 }
 
 bool FRTool::IsEnabled() {

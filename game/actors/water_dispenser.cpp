@@ -3,6 +3,7 @@
 #include "engine/sound/sound.h"
 #include "game/actors/bowl.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 constexpr HotspotSpec kSpots[] = {
@@ -14,8 +15,8 @@ constexpr int kWater = 0, kStraw = 1;
 
 FRWaterDispenser::FRWaterDispenser(ShopWorld* world)
     : FRFillStation(world, "the water dispenser", "fishbowls/water_station", 28, kSpots, 2, TVec2(64.0f, 104.0f)) {
-    mWaterSound = TSound::Get(TString("audio/sfx/faucet.ogg"), true, 1000);
-    mStrawSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, 1000);
+    mWaterSound = TSound::Get(TString("audio/sfx/faucet.ogg"), true, kEffectsGroup);
+    mStrawSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }
 
 void FRWaterDispenser::Use(int x, int y) {

@@ -7,6 +7,8 @@
 #include "engine/sound/sound.h"
 #include "engine/ui/window.h"
 #include "game/core/shop_world.h"
+#include "game/core/game_font.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 
@@ -15,8 +17,6 @@ constexpr int kSparkleEmitTicks = 25;
 constexpr int kSparkleMoveTicks = 60;
 constexpr int kScribbleCooldown = 35;
 constexpr float kAnimationStep = 0.05f;
-constexpr int kSoundGroup = 1000;
-const char kFont[] = "fonts/kidprint.mvec";
 const char kSparkleScript[] = "particles/ptcl_sparkles.lua";
 const TVec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -60,7 +60,7 @@ int CalendarFrameIndex(int state, float a) {
 }
 
 CalendarCell::CalendarCell()
-    : mNumberText(TTextBlock::Create(TString(), 200, 100, 0, TString(kFont), 20, kWhite)) {}
+    : mNumberText(TTextBlock::Create(TString(), 200, 100, 0, TString(kGameFont), 20, kWhite)) {}
 
 void CalendarCell::SetNumber(int n) {
     mNumber = n;
@@ -157,8 +157,8 @@ void TCalendar::Load(ShopWorld& world) {
     mHighlight = TTexture::Get(TString("calendar/calendarhighlight.png"));
 
     for (int i = 0; i < 3; ++i)
-        mPenSounds[i] = TSound::Get(TString::Format("audio/sfx/pen_scribble%d.ogg", i + 1), true, kSoundGroup);
-    mChime = TSound::Get(TString("audio/sfx/end_of_day_requirements_are_met.ogg"), true, kSoundGroup);
+        mPenSounds[i] = TSound::Get(TString::Format("audio/sfx/pen_scribble%d.ogg", i + 1), true, kEffectsGroup);
+    mChime = TSound::Get(TString("audio/sfx/end_of_day_requirements_are_met.ogg"), true, kEffectsGroup);
 
     mScribbleCooldown = 0;
     mSparklesActive = false;

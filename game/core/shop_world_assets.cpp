@@ -4,6 +4,7 @@
 #include "engine/sound/sound.h"
 #include "game/core/shop_world_assets.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 
 #include <iterator>
 
@@ -74,7 +75,7 @@ void ShopWorld::LoadSounds() {
     const ShopAssetTable& table = GetShopAssetTable();
     mAssets.SetAutoLoad(true);
     for (const TString& file : table.sounds)
-        if (std::shared_ptr<TSound> sound = TSound::Get(file, true, 1000))
+        if (std::shared_ptr<TSound> sound = TSound::Get(file, true, kEffectsGroup))
             mAssets.AddAsset(file, sound);
     for (const TString& name : table.firstImages)
         mAssets.AddAsset(name);

@@ -4,7 +4,7 @@
 #include <vector>
 
 struct ShopAssetTable {
-    std::vector<TString> sounds;        // effects, preloaded in group 1000
+    std::vector<TString> sounds;        // effects, preloaded in kEffectsGroup
     std::vector<TString> firstImages;   // bowls and feeders
     std::vector<TString> animations;    // pets in every facing, kitten jumps, doors
     std::vector<TString> secondImages;  // overlays, icons and the particles' textures (no extension)

@@ -7,6 +7,7 @@
 #include "engine/sound/sound.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ void ShopWorld::LoadOverlays() {
             mCursors[i]->GetData()->HasSurface();
     }
     for (int i = 0; i < 4; ++i)
-        mSaleSounds[i] = TSound::Get(TString(kSaleJingles[i]), true, 1000);
+        mSaleSounds[i] = TSound::Get(TString(kSaleJingles[i]), true, kEffectsGroup);
 }
 
 void ShopWorld::FillDrawList() {

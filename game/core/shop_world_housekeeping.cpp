@@ -9,6 +9,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/usage_metrics.h"
+#include "game/core/sound_groups.h"
 
 #include <algorithm>
 #include <cstring>
@@ -180,7 +181,7 @@ void ShopWorld::PrepareSeasonMusic() {
         return;
     mSeasonMusicSeason = season;
     mSeasonMusicTried = true;
-    mSeasonMusic = season >= 0 && season <= 3 ? TSound::Get(TString(kMusic[season]), false, 1001) : nullptr;
+    mSeasonMusic = season >= 0 && season <= 3 ? TSound::Get(TString(kMusic[season]), false, kMusicGroup) : nullptr;
 }
 
 void ShopWorld::PlaySeasonMusic() {
@@ -195,7 +196,7 @@ void ShopWorld::PlaySeasonMusic() {
 }
 
 void ShopWorld::PlayCreditsMusic() {
-    SetMusic(TSound::Get(TString("audio/music/credits.ogg"), false, 1001));
+    SetMusic(TSound::Get(TString("audio/music/credits.ogg"), false, kMusicGroup));
     if (mMusic)
         mMusic->Play(true);
 }
@@ -245,7 +246,7 @@ void SweepLoop::OnSoundEnd(std::shared_ptr<TSoundInstance> instance, std::shared
     if (!mWorld || !instance || !mWorld->mCleaningSoundOn)
         return;
     const char* name = mWorld->Rand() % 2 == 0 ? "audio/sfx/floor_mop1_loop.ogg" : "audio/sfx/floor_mop2_loop.ogg";
-    mQueued = TSound::Get(TString(name), true, 1000);
+    mQueued = TSound::Get(TString(name), true, kEffectsGroup);
     if (mQueued)
         instance->SetCallBack(this, mQueued);
 }

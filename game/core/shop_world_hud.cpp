@@ -6,6 +6,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/step_length.h"
+#include "game/core/game_font.h"
 
 #include <algorithm>
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr float kBannerPhaseA = 0.6f;
 constexpr float kBannerFade = 0.6f;
-const char kFont[] = "fonts/kidprint.mvec";
 const TVec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 constexpr int kBannerWidth = 512, kBannerHeight = 256;
 constexpr int kNewLabelWidth = 64, kNewLabelHeight = 64;
@@ -91,7 +91,7 @@ void ShopWorld::DrawContinuePrompt(float dx, float dy) {
 }
 
 void ShopWorld::BuildTextBlocks() {
-    const TString font(kFont);
+    const TString font(kGameFont);
     mTaskLabel.reset(TTextBlock::Create(TString(), 100, 100, 0, font, 18, kBlack));
     mGoalText.reset(TTextBlock::Create(TString(), 800, 200, 0, font, 36, kBlack));
     mExpertText.reset(TTextBlock::Create(TString(), 800, 200, 0, font, 36, kBlack));
@@ -119,7 +119,7 @@ void ShopWorld::RenderTextTextures() {
     mGoalBannerTexture = RenderText(mGoalText.get(), mGoalTextRect, kBannerWidth, kBannerHeight, nullptr);
     mExpertBannerTexture = RenderText(mExpertText.get(), mExpertTextRect, kBannerWidth, kBannerHeight, nullptr);
 
-    TextBlockPtr label(TTextBlock::Create(TString(), 200, 200, 0, TString(kFont), 14, kBlack));
+    TextBlockPtr label(TTextBlock::Create(TString(), 200, 200, 0, TString(kGameFont), 14, kBlack));
     TRect rect;
     PlaceTextRect(*label, rect, kNewLabelWidth / 2, kNewLabelHeight / 2,
                   TString::Format("<outline color='ffffff' size=2>%s</outline>", LabelText("new").CStr()), 1, 1);

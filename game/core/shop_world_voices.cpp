@@ -2,6 +2,7 @@
 #include "game/core/shop_world.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_instance.h"
+#include "game/core/sound_groups.h"
 
 #include <initializer_list>
 
@@ -28,7 +29,7 @@ const VoiceFiles kVoiceFiles[7] = {
     {"audio/sfx/woman/woman_", {1, 2, 3, 4}, {1, 2, 3, 4, 7}, {1, 2, 3, 6}, {1, 2, 3, 4}, "unhappy_5"},
 };
 
-std::shared_ptr<TSound> LoadLine(const TString& name) { return TSound::Get(name, true, 1000); }
+std::shared_ptr<TSound> LoadLine(const TString& name) { return TSound::Get(name, true, kEffectsGroup); }
 
 // A file that does not load is left out, so no list holds an empty sound.
 void AddLine(SoundList& list, const TString& name) {

@@ -9,10 +9,10 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/step_length.h"
+#include "game/core/game_font.h"
 
 namespace {
 
-const char* const kFont = "fonts/kidprint.mvec";
 const TVec4 kBlack(0, 0, 0, 1);
 
 struct Panel {
@@ -29,7 +29,7 @@ const Panel kPanelTable[AdoptWindow::kPanels] = {
     {TRect(465, 130, 565, 230), TVec2(515, 180), 2, "storehedgehogname", "hard", "bluehedgehogtitle"},
 };
 
-TextBlockPtr MakeBlock(int size) { return TextBlockPtr(TTextBlock::Create("", 415, 309, 0, kFont, size, kBlack)); }
+TextBlockPtr MakeBlock(int size) { return TextBlockPtr(TTextBlock::Create("", 415, 309, 0, kGameFont, size, kBlack)); }
 
 }  // namespace
 

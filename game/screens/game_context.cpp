@@ -16,6 +16,7 @@
 #include "game/core/player_notices.h"
 #include "game/core/popup_text.h"
 #include "game/core/user_map.h"
+#include "game/core/sound_groups.h"
 
 #include <climits>
 #include <cmath>
@@ -28,8 +29,6 @@ namespace {
 GameContext* gContext = nullptr;
 
 constexpr int kDefaultLevel = 750;
-constexpr int kEffectsGroup = 1000;
-constexpr int kMusicGroup = 1001;
 
 // Bytes the registry file can hold in a name: it separates at "|" and at bytes above 127.
 bool FitsTheRegistry(const TString& name) {
@@ -49,7 +48,7 @@ bool ToInt(double value, int* out) {
 }
 
 // The Lua functions, in the order they are registered.
-const char* const kLuaNames[] = {"ToggleFullScreen",   "ToggleSoundMute", "SetCurrentGameMode", "IsChallengeMode",
+const char* const kContextLuaNames[] = {"ToggleFullScreen",   "ToggleSoundMute", "SetCurrentGameMode", "IsChallengeMode",
                                  "GetNumUsers",        "CreateNewUser",   "SetCurrentUser",     "ChangeCurrentUserName",
                                  "DeleteUser",         "IsNameInUse",     "QuitToMainMenu",     "EditUserName",
                                  "ToggleSmoothScroll", "EnableAutoPause", "DisableAutoPause",   "IsAutoPauseEnabled"};
@@ -92,22 +91,22 @@ void GameContext::Destroy() {
 GameContext::GameContext(lua_State* script) : mScript(script) {
     if (mScript) {
         lua_State* L = mScript;
-        BindLuaMember(L, kLuaNames[0], this, &GameContext::ToggleFullScreen);
-        BindLuaMember(L, kLuaNames[1], this, &GameContext::ToggleSoundMute);
-        BindLuaMember(L, kLuaNames[2], this, &GameContext::SetCurrentGameMode);
-        BindLuaMember(L, kLuaNames[3], this, &GameContext::IsChallengeMode);
-        BindLuaMember(L, kLuaNames[4], this, &GameContext::GetNumUsers);
-        BindLuaMember(L, kLuaNames[5], this, &GameContext::CreateNewUser);
-        BindLuaMember(L, kLuaNames[6], this, &GameContext::SetCurrentUser);
-        BindLuaMember(L, kLuaNames[7], this, &GameContext::ChangeCurrentUserName);
-        BindLuaMember(L, kLuaNames[8], this, &GameContext::DeleteUser);
-        BindLuaMember(L, kLuaNames[9], this, &GameContext::IsNameInUse);
-        BindLuaMember(L, kLuaNames[10], this, &GameContext::QuitToMainMenu);
-        BindLuaMember(L, kLuaNames[11], this, &GameContext::EditUserName);
-        BindLuaMember(L, kLuaNames[12], this, &GameContext::ToggleSmoothScroll);
-        BindLuaMember(L, kLuaNames[13], this, &GameContext::EnableAutoPause);
-        BindLuaMember(L, kLuaNames[14], this, &GameContext::DisableAutoPause);
-        BindLuaMember(L, kLuaNames[15], this, &GameContext::IsAutoPauseEnabled);
+        BindLuaMember(L, kContextLuaNames[0], this, &GameContext::ToggleFullScreen);
+        BindLuaMember(L, kContextLuaNames[1], this, &GameContext::ToggleSoundMute);
+        BindLuaMember(L, kContextLuaNames[2], this, &GameContext::SetCurrentGameMode);
+        BindLuaMember(L, kContextLuaNames[3], this, &GameContext::IsChallengeMode);
+        BindLuaMember(L, kContextLuaNames[4], this, &GameContext::GetNumUsers);
+        BindLuaMember(L, kContextLuaNames[5], this, &GameContext::CreateNewUser);
+        BindLuaMember(L, kContextLuaNames[6], this, &GameContext::SetCurrentUser);
+        BindLuaMember(L, kContextLuaNames[7], this, &GameContext::ChangeCurrentUserName);
+        BindLuaMember(L, kContextLuaNames[8], this, &GameContext::DeleteUser);
+        BindLuaMember(L, kContextLuaNames[9], this, &GameContext::IsNameInUse);
+        BindLuaMember(L, kContextLuaNames[10], this, &GameContext::QuitToMainMenu);
+        BindLuaMember(L, kContextLuaNames[11], this, &GameContext::EditUserName);
+        BindLuaMember(L, kContextLuaNames[12], this, &GameContext::ToggleSmoothScroll);
+        BindLuaMember(L, kContextLuaNames[13], this, &GameContext::EnableAutoPause);
+        BindLuaMember(L, kContextLuaNames[14], this, &GameContext::DisableAutoPause);
+        BindLuaMember(L, kContextLuaNames[15], this, &GameContext::IsAutoPauseEnabled);
         BindLuaRawMember(L, kStoryWarningName, this, &GameContext::LuaStoryWarning);
     }
     // The profile store and the score client refuse to work without the key.
@@ -123,7 +122,7 @@ GameContext::GameContext(lua_State* script) : mScript(script) {
 
 GameContext::~GameContext() {
     if (mScript) {
-        for (const char* name : kLuaNames)
+        for (const char* name : kContextLuaNames)
             UnbindLuaFunction(mScript, name);
         UnbindLuaFunction(mScript, kStoryWarningName);
     }

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kLeftPanelShift = 130;
-constexpr int kMessageBytes = 512;
 constexpr int kFieldBytes = 64;
 constexpr int kGameModes = 4;
 
@@ -301,7 +300,7 @@ bool THiscore::OnTick() {
     TQmHiscores* hiscores = Hiscores();
     if (!hiscores)
         return true;
-    char message[kMessageBytes] = "";
+    char message[TQmHiscores::kMessageBytes] = "";
     const int result = hiscores->Poll(message, sizeof message, nullptr);
     if (result == kHiscorePollRunning)
         return true;

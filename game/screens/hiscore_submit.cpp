@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kMessageBytes = 512;
 const char* const kSubmitToServer = "SubmitToServer";
 
 void SetGlobalString(lua_State* L, const char* name, const TString& value) {
@@ -144,7 +143,7 @@ bool THiscoreSubmit::OnTick() {
         mSubmitting = false;
         return false;
     }
-    char message[kMessageBytes] = "";
+    char message[TQmHiscores::kMessageBytes] = "";
     bool scored = false;
     const int result = hiscores->Poll(message, sizeof message, &scored);
     if (result == kHiscorePollRunning)

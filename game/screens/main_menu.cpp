@@ -23,13 +23,12 @@
 #include "game/core/player_file.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
+#include "game/core/sound_groups.h"
 
 #include <cctype>
 
 namespace {
 
-constexpr int kMusicGroup = 1001;
-constexpr int kEffectsGroup = 1000;
 constexpr int kTargetAlphaMask = 4;  // the drawn image's alpha becomes the target's
 const char* const kCrossSellFile = "xsell/xsell.xml";
 // The game's pointer, as start-up sets it.
@@ -37,7 +36,7 @@ const char* const kPointerImage = "cursor/cursor_h.png";
 constexpr int kPointerHotSpot = 1;
 // The welcome line shrinks down to this size to fit its box.
 constexpr int kSmallestWelcomeSize = 9;
-const char* const kLuaNames[] = {"SetWelcomeName", "SaveExists", "ValidateName"};
+const char* const kMenuLuaNames[] = {"SetWelcomeName", "SaveExists", "ValidateName"};
 
 struct ButtonSpec {
     const char* label;
@@ -122,9 +121,9 @@ TMainMenu::TMainMenu() {
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
     if (lua_State* L = mScript) {
-        BindLuaMember(L, kLuaNames[0], this, &TMainMenu::SetWelcomeName);
-        BindLuaMember(L, kLuaNames[1], this, &TMainMenu::SaveExists);
-        BindLuaMember(L, kLuaNames[2], this, &TMainMenu::ValidateName);
+        BindLuaMember(L, kMenuLuaNames[0], this, &TMainMenu::SetWelcomeName);
+        BindLuaMember(L, kMenuLuaNames[1], this, &TMainMenu::SaveExists);
+        BindLuaMember(L, kMenuLuaNames[2], this, &TMainMenu::ValidateName);
     }
 
     mRollover = TSound::Get("audio/sfx/click1.ogg", true, kEffectsGroup);
@@ -155,7 +154,7 @@ TMainMenu::TMainMenu() {
 TMainMenu::~TMainMenu() {
     // Windows die late: the menu that replaced this one may already own the globals.
     if (mScript)
-        for (const char* name : kLuaNames)
+        for (const char* name : kMenuLuaNames)
             UnbindLuaMemberOf(mScript, name, this);
     if (gCurrentMenu == this)
         gCurrentMenu = nullptr;

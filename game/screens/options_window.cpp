@@ -11,11 +11,10 @@
 #include "engine/ui/window_script.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 
-constexpr int kEffectsGroup = 1000;
-constexpr int kMusicGroup = 1001;
 constexpr int kDefaultLevel = 750;
 const char* const kSaveVolumes = "SaveVolumes";
 

@@ -32,7 +32,7 @@ constexpr uint8_t kKeyEscape = 27;
 constexpr uint8_t kKeyC = 67;
 constexpr uint8_t kKeyL = 76;
 
-const char* const kLuaNames[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
+const char* const kWindowLuaNames[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
                                  "PlayGameMusic",   "SetRetryFlag", "SkipTutorial",      "PrepareNextWeek",
                                  "ShowIntros",      "ReplayLevel",  "ForceShoppingClose"};
 
@@ -47,7 +47,7 @@ TGame::TGame() {
 
 TGame::~TGame() {
     if (mScript)
-        for (const char* name : kLuaNames)
+        for (const char* name : kWindowLuaNames)
             UnbindLuaFunction(mScript, name);
 }
 
@@ -67,17 +67,17 @@ void TGame::Init(TWindowStyle* style) {
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
     if (lua_State* L = mScript) {
-        BindLuaMember(L, kLuaNames[0], this, &TGame::SendGameMessage);
-        BindLuaMember(L, kLuaNames[1], this, &TGame::StopMusic);
-        BindLuaMember(L, kLuaNames[2], this, &TGame::PauseMusic);
-        BindLuaMember(L, kLuaNames[3], this, &TGame::ResumeMusic);
-        BindLuaMember(L, kLuaNames[4], this, &TGame::PlayGameMusic);
-        BindLuaMember(L, kLuaNames[5], this, &TGame::SetRetryFlag);
-        BindLuaMember(L, kLuaNames[6], this, &TGame::SkipTutorial);
-        BindLuaMember(L, kLuaNames[7], this, &TGame::PrepareNextWeek);
-        BindLuaMember(L, kLuaNames[8], this, &TGame::ShowIntros);
-        BindLuaMember(L, kLuaNames[9], this, &TGame::ReplayLevel);
-        BindLuaMember(L, kLuaNames[10], this, &TGame::ForceShoppingClose);
+        BindLuaMember(L, kWindowLuaNames[0], this, &TGame::SendGameMessage);
+        BindLuaMember(L, kWindowLuaNames[1], this, &TGame::StopMusic);
+        BindLuaMember(L, kWindowLuaNames[2], this, &TGame::PauseMusic);
+        BindLuaMember(L, kWindowLuaNames[3], this, &TGame::ResumeMusic);
+        BindLuaMember(L, kWindowLuaNames[4], this, &TGame::PlayGameMusic);
+        BindLuaMember(L, kWindowLuaNames[5], this, &TGame::SetRetryFlag);
+        BindLuaMember(L, kWindowLuaNames[6], this, &TGame::SkipTutorial);
+        BindLuaMember(L, kWindowLuaNames[7], this, &TGame::PrepareNextWeek);
+        BindLuaMember(L, kWindowLuaNames[8], this, &TGame::ShowIntros);
+        BindLuaMember(L, kWindowLuaNames[9], this, &TGame::ReplayLevel);
+        BindLuaMember(L, kWindowLuaNames[10], this, &TGame::ForceShoppingClose);
     }
     StartAnimation(kStepMs, true, true, false);
     if (TModalWindow* modal = GetModalParent())

@@ -10,11 +10,11 @@
 #include "game/core/step_length.h"
 #include "game/screens/markup_prefix.h"
 #include "game/screens/progress_screen.h"
+#include "game/core/game_font.h"
+#include "game/core/sound_groups.h"
 
 namespace {
 
-const char kFont[] = "fonts/kidprint.mvec";
-constexpr int kSoundGroup = 1000;
 constexpr int kWeekTextLength = 240;
 const TVec4 kInk(0.25f, 0.25f, 1.0f, 1.0f);
 const TVec4 kNewsInk(0.12f, 0.2f, 0.9f, 1.0f);
@@ -25,7 +25,7 @@ const TVec4 kWarningInk(0.8f, 0.05f, 0.05f, 1.0f);
 const TVec2 kLabelOffset(-4.0f, 5.0f);
 
 TextBlockPtr MakeBlock(int size, int width, int height, const TVec4& colour) {
-    return TextBlockPtr(TTextBlock::Create(TString(), width, height, 0, TString(kFont), size, colour));
+    return TextBlockPtr(TTextBlock::Create(TString(), width, height, 0, TString(kGameFont), size, colour));
 }
 
 void Place(const TextBlockPtr& block, TRect& rect, int x, int y, const TString& text, int vertical,
@@ -40,7 +40,7 @@ void DrawBlock(const TextBlockPtr& block, const TRect& rect) {
 }
 
 void PlaySound(const char* name) {
-    if (std::shared_ptr<TSound> sound = TSound::Get(TString(name), true, kSoundGroup))
+    if (std::shared_ptr<TSound> sound = TSound::Get(TString(name), true, kEffectsGroup))
         sound->Play(false);
 }
 
@@ -71,7 +71,7 @@ void TProgress::LoadButton(Button& button, const TVec2& position, const char* la
     const int h = button.mTextures[0] ? button.mTextures[0]->GetHeight() : 0;
     const int x = int(position.x), y = int(position.y);
     button.mHit = TRect(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h);
-    button.mLabel.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kFont), 22, kWhite));
+    button.mLabel.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kGameFont), 22, kWhite));
     const TString text =
         TString::Format("<outline color='000000' size=1>%s</outline>", LabelText(TString(label)).CStr());
     Place(button.mLabel, button.mLabelRect, int(position.x - kLabelOffset.x), int(position.y - kLabelOffset.y), text,
@@ -98,7 +98,7 @@ void TProgress::LayoutSaveFailure() {
     // shows nothing else.
     const bool alone = mOpeningNotSaved;
     mSaveFailureText.reset(TTextBlock::Create(TString(), alone ? 600 : 340, alone ? 110 : 80, kTextCentre,
-                                              TString(kFont), alone ? 28 : 20, kWarningInk));
+                                              TString(kGameFont), alone ? 28 : 20, kWarningInk));
     Place(mSaveFailureText, mSaveFailureRect, 350, alone ? 80 : 416, mSaveFailure, 1, 1);
 }
 
@@ -151,7 +151,7 @@ void TProgress::FillTexts() {
 }
 
 std::shared_ptr<TTexture> TProgress::MakeTextTexture(const TString& text, int size, const TVec4& colour) {
-    TextBlockPtr block(TTextBlock::Create(TString(), 200, 100, 0, TString(kFont), size, colour));
+    TextBlockPtr block(TTextBlock::Create(TString(), 200, 100, 0, TString(kGameFont), size, colour));
     if (!block)
         return nullptr;
     TRect rect;

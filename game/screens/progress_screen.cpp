@@ -23,12 +23,12 @@
 #include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/week_snapshot.h"
+#include "game/core/sound_groups.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMusicGroup = 1001;
 constexpr int kLastWeek = 52;
 constexpr float kWipeStep = 0.02f;
 const char kLuaName[] = "SendProgressMessage";

@@ -16,11 +16,6 @@
 namespace tw::platform {
 namespace {
 
-Rgba Unpack(uint32_t argb) {
-    return Rgba{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-                static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
-}
-
 uint32_t Pack(const Rgba& c) {
     return (uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | uint32_t(c.b);
 }

@@ -15,6 +15,12 @@ struct Rgba {
     int r, g, b, a;
 };
 
+// An ARGB word's channels.
+inline Rgba Unpack(uint32_t argb) {
+    return Rgba{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
+}
+
 // Rounding to the nearest integer, halves away from zero, without a library call.
 // (Adding a half of v's sign is adding or subtracting 0.5 as the sign asks: no branch.)
 inline int64_t RoundToInt(double v) { return static_cast<int64_t>(v + __builtin_copysign(0.5, v)); }

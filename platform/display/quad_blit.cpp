@@ -24,11 +24,6 @@ int ToByte(float v) {
     return static_cast<int>(v + 0.5f);
 }
 
-Rgba Unpack(uint32_t argb) {
-    return Rgba{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-                static_cast<int>(argb & 0xFF), static_cast<int>(argb >> 24)};
-}
-
 // Where a quad of n x m pixels takes its texels from (false: not exactly, or not inside).
 bool TexelOrigin(const QuadCorner* c, bool horizontalFirst, const QuadCorner& l, const QuadCorner& r,
                  const QuadCorner& t, const QuadCorner& b, int w, int h, int n, int m, int* tx0, int* ty0) {

@@ -34,7 +34,6 @@
 namespace {
 
 constexpr int kTicksPerSecond = 50;
-constexpr int kActionTicks = 20;
 constexpr int kTutorialLimit = 120 * kTicksPerSecond;
 constexpr int kUnservableLimit = 30 * kTicksPerSecond;
 constexpr int kClosingLimit = 60 * kTicksPerSecond;
@@ -238,7 +237,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     while (!stop && !world.IsDayFinished()) {
         const int before = ticks;
         const int spent = pilot.Act();
-        for (int i = spent; i < kActionTicks && !stop && !world.IsDayFinished(); ++i)
+        for (int i = spent; i < Pilot::kActionTicks && !stop && !world.IsDayFinished(); ++i)
             tick();
         if (!trace)
             continue;

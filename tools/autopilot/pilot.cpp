@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kActionTicks = 20;
 constexpr int kHoldTicks = 150;
 constexpr float kThird = 1000.0f / 3.0f;
 

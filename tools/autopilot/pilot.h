@@ -21,6 +21,8 @@ class TGame;
 
 class Pilot {
 public:
+    // Ticks an action takes.
+    static constexpr int kActionTicks = 20;
     // tick advances the window one tick; an action may spend some of its 20 ticks holding the
     // mouse. Answers the ticks spent.
     Pilot(TGame& game, std::function<void()> tick) : mGame(game), mTick(std::move(tick)) {}

@@ -10,12 +10,12 @@
 #include "game/core/shop_world.h"
 #include "game/screens/markup_prefix.h"
 #include "game/screens/shopping/catalog_page.h"
+#include "game/core/game_font.h"
 
 #include <string>
 
 namespace {
 
-const char kFont[] = "fonts/kidprint.mvec";
 const TVec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const TPoint kTitlePoint(77, 10), kCountPoint(140, 60), kPricePoint(77, 110), kInfoPoint(0, 120);
 const TVec2 kIconPosition(62.0f, 60.0f);
@@ -159,7 +159,7 @@ TString CatalogItem::GetCountText() const { return mCount ? TString::Format("%d"
 void CatalogItem::LayoutTexts() {
     const auto make = [](TextBlockPtr& block, int width, int height, int size) {
         if (!block)
-            block.reset(TTextBlock::Create(TString("?"), width, height, 0, TString(kFont), size, kBlack));
+            block.reset(TTextBlock::Create(TString("?"), width, height, 0, TString(kGameFont), size, kBlack));
     };
     make(mTitleBlock, 155, 20, 24);
     make(mCountBlock, 30, 30, 24);

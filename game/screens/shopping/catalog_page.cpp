@@ -5,7 +5,6 @@
 
 namespace {
 
-const TVec2 kOffScreen(800.0f, 600.0f);
 
 TVec2 SlotPosition(int slot) {
     const TPoint corner = CatalogPage::SlotCorner(slot);
@@ -30,7 +29,7 @@ TVec2 CatalogPage::GridPosition(int card) const {
             return SlotPosition(slot);
         ++slot;
     }
-    return kOffScreen;
+    return TVec2(kOffScreenX, kOffScreenY);
 }
 
 bool CatalogPage::IsEmpty() const {

@@ -12,6 +12,8 @@ class CatalogPage {
 public:
     static constexpr int kShownCards = 8;
     static constexpr int kCardWidth = 155, kCardHeight = 195;
+    // Where a card not shown sits.
+    static constexpr float kOffScreenX = 800.0f, kOffScreenY = 600.0f;
 
     // The top-left corner of grid slot 0..7 (two rows of four).
     static TPoint SlotCorner(int slot) { return TPoint((slot % 4) * 182 + 40, (slot / 4) * 205 + 110); }

@@ -21,13 +21,13 @@
 #include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
+#include "game/core/sound_groups.h"
+#include "game/core/game_font.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMusicGroup = 1001;
-constexpr int kEffectsGroup = 1000;
 constexpr int kTargetTab = 0;
 constexpr int kTargetBuy = 1;
 constexpr int kTargetSell = 2;
@@ -35,9 +35,7 @@ constexpr int kTargetNone = 3;
 constexpr int kShoppingTutorial = 1;
 constexpr int kCashCeiling = 1000000;
 const char kLuaName[] = "ShowPage";
-const char kFont[] = "fonts/kidprint.mvec";
 const TVec4 kCashColour(0.4f, 0.0f, 1.0f, 1.0f);
-const TVec2 kOffScreen(800.0f, 600.0f);
 
 // Every week opens on the fish page.
 constexpr std::array<int, 53> kStartPages{};
@@ -108,7 +106,7 @@ TShopping::TShopping() : mWorld(ShopWorld::Get()) {
     mCard = assets.GetTexture(TString("backgrounds/shopping_card.png"));
     mBars = assets.GetTexture(TString("backgrounds/shopping_bars.png"));
     mBarsParams = DrawParams(TVec2(399.0f, 300.5f), 1.0f);
-    mCashBlock.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kFont), 42, kCashColour));
+    mCashBlock.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kGameFont), 42, kCashColour));
     LayoutCash();
     ShowPage(StartPage());
     mMusic = TSound::Get(TString("audio/music/shopping.ogg"), false, kMusicGroup);
@@ -388,7 +386,7 @@ void TShopping::PlaceArrow() {
         mArrowPosition = TVec2(tab->GetPosition().x + 75.0f, tab->GetPosition().y);
     } else if (kind == kTargetBuy || kind == kTargetSell) {
         const TVec2 grid = page.GridPosition(index);
-        if (index < 0 || index >= page.Size() || (grid.x == kOffScreen.x && grid.y == kOffScreen.y))
+        if (index < 0 || index >= page.Size() || (grid.x == CatalogPage::kOffScreenX && grid.y == CatalogPage::kOffScreenY))
             return drop("no such card shown");
         if (kind == kTargetBuy) {
             mArrowPosition = TVec2(grid.x, grid.y + 75.0f);
