@@ -49,7 +49,9 @@ FITTINGS = [
     ("kitty litter", [(4, 6)], (5, 6)),
     # The dog food is drawn between the middle parrot counter and its top: it stands on the counter.
     ("dog food", [(8, 10)], (8, 9)),
-    ("shavings", [(3, 9)], (4, 9)),
+    # The shavings stand on the rug between the small pets' pens and the bird cages, clear of the
+    # birds, the dog food and the pegboard.
+    ("shavings", [(6, 9)], (6, 8)),
     ("small food", [(0, 6)], (1, 6)),
     # The ultra tank replaces both fish tanks, so it stands where they do.
     ("ultra fish tank", [(7, 0), (8, 0), (9, 0), (10, 0)], (8, 1)),

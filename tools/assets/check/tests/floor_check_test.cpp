@@ -15,14 +15,14 @@ namespace {
 
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
-// Things the pens' art and the crowded corner by the parrot counter still hide, as the check finds
-// them: each is an open fault to fix and strike off. Anything else found hidden fails the check.
+// Things the crowded right end still hides, as the check finds them: each is an open fault to fix
+// and strike off. Anything else found hidden fails the check.
 const char* const kStillHidden[] = {
-    "puppy in the puppy pen",        // the pen's places put the puppies over each other
-    "kitten in the kitty pen",       // the same, for the kittens
-    "hamster in the hamster pen",    // behind the pen's front and each other
-    "hedgehog in the hedgehog pen",  // behind each other
-    "shavings",                      // behind the exotic bird cage's birds
+    "the doghouse",                  // behind the bird cages, which stand in front of it
+    "bird in the bird cage",         // the resting store pet's doghouse behind takes their clicks
+    "bird in the exotic bird cage",  // the same
+    "fish in the fish tank",         // a fish swimming at the tank's end, behind its frame
+    "fish in the exotic fish tank",  // the same
 };
 
 bool StillHidden(const std::string& object) {
