@@ -2,7 +2,16 @@
 # folders owned by a library of their own; its tests/ folder becomes one GoogleTest executable.
 # With TW_FUZZ each fuzz/<name>_fuzz.cpp below it becomes a libFuzzer executable in <build>/fuzz.
 #
-#   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...])
+#   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...]
+#              [SEPARATE_TESTS file ...])
+#
+# With TW_UNITY_TESTS a test executable's sources are compiled TW_UNITY_BATCH at a time as one
+# source, so GoogleTest and the engine's headers are read once for several files. Test files
+# whose file-local names clash with another's, that see the interpreter's own TString beside the
+# engine's, or that define a stand-in of an engine class the other files must not see (the
+# asset map's TTexture would change what shared_ptr does with another file's texture) are named
+# in SEPARATE_TESTS, relative to tests/ (or, for a fixture of another folder that the tests also
+# compile, by its full path), and compiled on their own.
 #
 # With clang every C++ target precompiles the standard headers most sources include (the
 # engine's headers are mostly those), and every test executable GoogleTest too: they are most of
@@ -44,7 +53,7 @@ function(tw_tool name)
 endfunction()
 
 function(tw_library)
-    cmake_parse_arguments(A "" "NAME" "DEPS;EXCLUDE;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME" "DEPS;EXCLUDE;TEST_DEPS;SEPARATE_TESTS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     list(FILTER srcs EXCLUDE REGEX "/tests/")
@@ -67,6 +76,19 @@ function(tw_library)
         add_executable(${A_NAME}_tests ${tests})
         target_link_libraries(${A_NAME}_tests PRIVATE ${A_NAME} ${A_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
         tw_precompile_headers(TARGET ${A_NAME}_tests TESTS)
+        # The tests' own code is built unoptimised: it compiles in half the time, while the code under
+        # test keeps the flavour's optimisation (and the sanitizers).
+        target_compile_options(${A_NAME}_tests PRIVATE -O0)
+        set_target_properties(${A_NAME}_tests PROPERTIES UNITY_BUILD ${TW_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH})
+        foreach(file ${A_SEPARATE_TESTS})
+            get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+            set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endforeach()
+        if(TW_UNITY_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # gcc takes a type of an included file's anonymous namespace, used in a class of that
+            # file, for one leaking into other files: true only of headers, not of these sources.
+            target_compile_options(${A_NAME}_tests PRIVATE -Wno-subobject-linkage)
+        endif()
         target_compile_definitions(${A_NAME}_tests PRIVATE
             TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

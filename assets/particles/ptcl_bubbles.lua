@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_particles.py (bash tools/assets/make.sh): edit that, not this file.
 -- Soap bubbles that swell and rise from a mess while it is scrubbed (kActive is 1), each
 -- popping (a quick fade) by 1.3 s: the mop's effect fades 80 ticks, 1.6 s.
 kActive = 0

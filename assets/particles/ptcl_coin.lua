@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_particles.py (bash tools/assets/make.sh): edit that, not this file.
 -- Gold coins tossed up from the point where the effect is drawn: they fly out, turn, fall
 -- back and fade while kActive is 1. Every coin is gone within 1.25 s (the effect fades 1.6 s).
 kActive = 0

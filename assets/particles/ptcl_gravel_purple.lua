@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_particles.py (bash tools/assets/make.sh): edit that, not this file.
 -- Purple gravel pouring from the station's spout: small pebbles that fall and scatter
 -- below the point where the effect is drawn while kActive is 1. Every pebble is gone within
 -- 0.4 s, the time a fill takes to fade.

@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_particles.py (bash tools/assets/make.sh): edit that, not this file.
 -- Straw shavings pouring into a bowl: short yellow bits that tumble and fall below the point
 -- where the effect is drawn while kActive is 1. Every bit is gone within 0.4 s, the time a fill
 -- takes to fade.

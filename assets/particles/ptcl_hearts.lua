@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_particles.py (bash tools/assets/make.sh): edit that, not this file.
 -- Hearts in pinks and reds that pop up and rise over a delighted customer's head while
 -- kActive is 1. Every heart is gone within 1.5 s (the effect fades 80 ticks, 1.6 s).
 kActive = 0

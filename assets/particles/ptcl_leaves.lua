@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_particles.py (bash tools/assets/make.sh): edit that, not this file.
 -- Autumn leaves drifting down from the top of the screen, rocking from side to side and
 -- turning as they fall, while kActive is 1 (all autumn long). The game draws two of these at the top
 -- edge; a leaf ends below the floor (660 pixels down) or after 15 s.

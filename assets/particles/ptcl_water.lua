@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_particles.py (bash tools/assets/make.sh): edit that, not this file.
 -- Water running from the station's tap: drops that fall and spread a little below the point
 -- where the effect is drawn while kActive is 1. Every drop is gone within 0.4 s, the time a fill
 -- takes to fade.

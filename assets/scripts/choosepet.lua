@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_menus.py (bash tools/assets/make.sh): edit that, not this file.
 -- The store pet (story) or difficulty (challenge) chooser: a modal named 'adoptmenu' that the
 -- chooser pops itself once a panel is clicked.
 MakeDialog {

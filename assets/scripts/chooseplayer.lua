@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_screens_other.py (bash tools/assets/make.sh): edit that, not this file.
 -- The player list: ten player rows (one radio group, "button0".."button9"), New, Rename, Delete
 -- (asked first) and Play. The rows follow the profile store; the window hands them over through
 -- UpdatePlayerChoices and reads back the row that is on. A click turns a row on and it stays on.

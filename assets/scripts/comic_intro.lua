@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_menus.py (bash tools/assets/make.sh): edit that, not this file.
 -- A comic of 4 panels: each click on the comic shows the next one; the last click closes it.
 local panels = { "comics/comic_intro1", "comics/comic_intro2", "comics/comic_intro3", "comics/comic_intro4" }
 local captions = { "comicintro1", "comicintro2", "comicintro3", "comicintro4" }

@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_menus.py (bash tools/assets/make.sh): edit that, not this file.
 -- A comic of 3 panels: each click on the comic shows the next one; the last click closes it.
 local panels = { "comics/comic_winter1", "comics/comic_winter2", "comics/comic_winter3" }
 local captions = { "comicwinter1", "comicwinter2", "comicwinter3" }

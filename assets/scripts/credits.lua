@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_screens_other.py (bash tools/assets/make.sh): edit that, not this file.
 -- The credits: credits.txt scrolling in a loop over the credits background, the version, and
 -- Close. Opened from the help pages and the finale.
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }

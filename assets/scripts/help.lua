@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_menus.py (bash tools/assets/make.sh): edit that, not this file.
 -- How to play: pages of pictures and text with Back and Next, a Credits button and Close.
 local title = { "fonts/arial.mvec", 26, { 1, 1, 1, 1 } }
 local body = { "fonts/arial.mvec", 20, { 0.24, 0.16, 0.1, 1 } }

@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_screens_other.py (bash tools/assets/make.sh): edit that, not this file.
 -- The high-score screen: the scores saved on this computer or the server's tables, ten rows a
 -- page, where the player ranks, and the way to send the saved score. The window fills the rows and
 -- shows each state's texts; UpdateButtons shows the buttons that can act in the state it is in.

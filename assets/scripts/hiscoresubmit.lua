@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_screens_other.py (bash tools/assets/make.sh): edit that, not this file.
 -- The submit dialog, run inside the dialog window the high-score screen opens: a name to show, or
 -- an account and its password, Remember, and Send. The presets arrive as globals; SwitchModes
 -- (the high-score screen's) turns the fields into the sending note, and the window shows an error

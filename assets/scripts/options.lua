@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_menus.py (bash tools/assets/make.sh): edit that, not this file.
 -- The options dialog: full screen, mute and smooth scrolling toggles and the two volume
 -- sliders. OK stores the volumes; closing without it puts the stored ones back.
 local title = { "fonts/arial.mvec", 26, { 1, 1, 1, 1 } }

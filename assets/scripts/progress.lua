@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_progress.py (bash tools/assets/make.sh): edit that, not this file.
 -- The board between weeks: DisplayDialog { 'scripts/progress.lua', pass=..., msg=..., skipend=..., ... }
 -- opens it. The window reads pass, msg and skipend; it runs the week changes itself and asks
 -- ReplayPrompt before replaying an earlier week.

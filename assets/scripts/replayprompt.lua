@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_progress.py (bash tools/assets/make.sh): edit that, not this file.
 -- The replay question of the progress board: Yes replays the chosen week; No and a close tell
 -- the board to drop the replay before the prompt goes.
 local title = { "fonts/arial.mvec", 24, { 1, 1, 1, 1 } }

@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_screens.py (bash tools/assets/make.sh): edit that, not this file.
 -- The shop between weeks. The window places "continue" and "skiptutorial" itself (a hidden
 -- button sits below the screen) and passes every message on to this script.
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }

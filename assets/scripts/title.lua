@@ -1,3 +1,4 @@
+-- Written by tools/assets/gen_menus.py (bash tools/assets/make.sh): edit that, not this file.
 -- The title screen: the shop front behind the main menu, which draws the logo, the buttons and
 -- the paw prints itself; the welcome line and the "moregames" window are the menu's own.
 -- The welcome line keeps to the plate under the player button; the menu shrinks a long one.

@@ -1,3 +1,4 @@
+// The application object: start-up and teardown of the engine, and its calls forwarded to the shell.
 #include "engine/core/application.h"
 
 #include "engine/core/asset_manager.h"

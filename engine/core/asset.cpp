@@ -1,3 +1,4 @@
+// The shared resource base: class identity and the device-data hooks a lost display calls.
 #include "engine/core/asset.h"
 
 // Only its address matters: distinct functions have distinct addresses.

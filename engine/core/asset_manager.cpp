@@ -1,3 +1,4 @@
+// The process-wide registry of live assets by cache key, and releasing and restoring them all.
 #include "engine/core/asset_manager.h"
 
 #include "engine/core/asset.h"

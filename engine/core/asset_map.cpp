@@ -1,3 +1,4 @@
+// A per-owner table of loaded assets by short name, and the loaders chosen by file extension.
 #include "engine/core/asset_map.h"
 
 #include "engine/core/log.h"

@@ -1,3 +1,4 @@
+// Base64 encoding and decoding with the standard alphabet and "=" fill.
 #include "engine/core/base64.h"
 
 namespace {

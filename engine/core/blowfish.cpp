@@ -1,3 +1,4 @@
+// The Blowfish block cipher and the engine's padding.
 #include "engine/core/blowfish.h"
 
 #include "engine/core/pi_digits.h"

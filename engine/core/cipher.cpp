@@ -1,3 +1,4 @@
+// Blowfish keyed from a short text, over byte buffers, strings and Base64 text.
 #include "engine/core/cipher.h"
 
 #include "engine/core/base64.h"

@@ -1,3 +1,4 @@
+// Reading the engine's switches out of its command-line text, and the "options=" settings.
 #include "engine/core/command_line.h"
 
 #include "engine/core/global_settings.h"

@@ -1,3 +1,4 @@
+// The computer id, derived from the first network adapter's hardware address.
 #include "engine/core/computer_id.h"
 
 #include "engine/core/guid.h"

@@ -1,3 +1,4 @@
+// A game-state handler loaded from a module in the asset folder.
 #include "engine/core/dll_game_state.h"
 
 TDllGameState::~TDllGameState() {

@@ -1,3 +1,4 @@
+// The engine entry: shell, application and game-state modules set up, the game run, all torn down.
 #include "engine/core/engine_main.h"
 
 #include "engine/core/application.h"

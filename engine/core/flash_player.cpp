@@ -1,3 +1,4 @@
+// The Flash movie host, which on this platform has no player: every movie fails to start.
 #include "engine/core/flash_player.h"
 
 #include "engine/core/application.h"

@@ -1,3 +1,4 @@
+// The hub of named game states and the chain of handlers that hosts attach to it.
 #include "engine/core/game_state.h"
 
 #include "engine/core/application.h"

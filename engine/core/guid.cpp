@@ -1,3 +1,4 @@
+// Random globally unique identifiers, as bytes and as text.
 #include "engine/core/guid.h"
 
 #include "platform/os/os.h"

@@ -1,3 +1,4 @@
+// The platform shell: window, clock, folders, instance lock, cursor thread and the layers above.
 #include "engine/core/platform_shell.h"
 
 #include "engine/core/asset_manager.h"

@@ -1,3 +1,4 @@
+// The games-portal glue: state reports posted to the host as texts, its control codes obeyed.
 #include "engine/core/portal.h"
 
 #include "engine/core/application.h"

@@ -1,3 +1,4 @@
+// The enciphered preferences file: reading, writing and the per-installation and per-user values.
 #include "engine/core/prefs.h"
 
 #include "engine/core/byte_order.h"

@@ -1,3 +1,4 @@
+// The stand-ins for unregistered layers above the core, and the registry of layer factories.
 #include "engine/core/stand_in_layers.h"
 
 #include "engine/core/log.h"
@@ -9,7 +10,7 @@ namespace {
 // Once per layer and run, so the log shows what was not really there.
 void SayOnce(std::atomic<bool>& said, const char* layer) {
     if (!said.exchange(true))
-        LogPrintf("%s: no %s yet; a stand-in takes its place", layer, layer);
+        LogPrintf("%s: no %s registered; a stand-in takes its place", layer, layer);
 }
 
 std::atomic<bool> gRendererSaid{false};

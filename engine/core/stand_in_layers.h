@@ -1,5 +1,6 @@
-// Stand-ins for the layers that are not built yet. Each says once in the log that it stands in
-// and does nothing it would have to claim, except what keeps the engine running: the display
+// Stand-ins for the layers above the core that a program has not registered (the core's own
+// tests, or the window tests, which run without sound). Each says once in the log that it stands
+// in and does nothing it would have to claim, except what keeps the engine running: the display
 // counts as ready, the shell shows the window itself, and the mouse position is kept for events.
 #pragma once
 #include "engine/core/engine_layers.h"

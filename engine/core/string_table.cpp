@@ -1,3 +1,4 @@
+// The label-to-text table: reading spreadsheet XML and expanding references on lookup.
 #include "engine/core/string_table.h"
 
 #include "engine/core/file.h"

@@ -1,3 +1,4 @@
+// The XML element tree: tokenising, building, searching and writing it back as text.
 #include "engine/core/xml_node.h"
 
 #include "engine/core/log.h"

@@ -1,3 +1,4 @@
+// The byte sources the XML reader pulls from: a text in memory or an engine file.
 #include "engine/core/xml_source.h"
 
 int TGetChar::ReadChar(unsigned char (&buffer)[4], int* length) {

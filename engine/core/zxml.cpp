@@ -1,3 +1,4 @@
+// Recognising and unpacking "ZXML" blocks (zlib-packed XML).
 #include "engine/core/zxml.h"
 
 #include "engine/core/byte_order.h"

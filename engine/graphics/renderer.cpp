@@ -202,11 +202,6 @@ void TRenderer::ReadDesktopMode() { mData->mContext->ReadDesktopMode(); }
 
 bool TRenderer::CheckWindowMoved() { return mData->mContext->CheckWindowMoved(); }
 
-void TRenderer::FlipToGDISurface() {
-    if (mData->mDirectDraw)
-        ReportOutOfVideoMemory(mData->mDirectDraw->FlipToDesktop());
-}
-
 void TRenderer::SetVSync(bool on) { mData->mContext->SetVSync(on); }
 
 bool TRenderer::SetFullScreen(bool fullScreen) {

@@ -83,7 +83,6 @@ public:
     TRect GetDisplayRect();
     void ReadDesktopMode();
     bool CheckWindowMoved();
-    void FlipToGDISurface();
     void SetVSync(bool on);
 
     void SetBroken();

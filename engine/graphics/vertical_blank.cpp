@@ -1,3 +1,4 @@
+// Waiting for a vertical blank, paced by the application clock at 60 Hz.
 #include "engine/graphics/vertical_blank.h"
 #include "engine/graphics/display_host.h"
 

@@ -1,3 +1,4 @@
+// The interpreter's auxiliary library: argument checks, buffers, chunk loading, references.
 #include "engine/script/lauxlib.h"
 
 #include "engine/core/file.h"

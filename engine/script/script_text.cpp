@@ -1,3 +1,4 @@
+// Wide-string units converted to UTF-8 for output.
 #include "engine/script/script_text.h"
 
 static void AppendCodePoint(std::string& out, uint32_t cp) {

@@ -169,12 +169,6 @@ void TWindow::ParentToLocal(TPoint* p) const {
     p->y -= mRect.top;
 }
 
-void TWindow::LocalToScreen(TPoint* p) const {
-    const TRect screen = GetScreenRect();
-    p->x += screen.left;
-    p->y += screen.top;
-}
-
 void TWindow::ScreenToLocal(TPoint* p) const {
     const TRect screen = GetScreenRect();
     p->x -= screen.left;

@@ -110,7 +110,6 @@ public:
     TRect GetScreenRect() const;
     void LocalToParent(TPoint* p) const;
     void ParentToLocal(TPoint* p) const;
-    void LocalToScreen(TPoint* p) const;
     void ScreenToLocal(TPoint* p) const;
     bool IsVisible() const;
     TModalWindow* GetModalParent() const;

@@ -82,11 +82,6 @@ void TWindowManager::AbortMovie() {
         mScript->AbortMovie();
 }
 
-void TWindowManager::SetMovieFlags(bool playing, bool blocksInput) {
-    mMoviePlaying = playing;
-    mMovieBlocksInput = blocksInput;
-}
-
 namespace {
 
 // The cross-sell window belongs to the online services above this layer; they hand in its
@@ -251,7 +246,7 @@ void TWindowManager::DispatchPointer(TModalWindow* top, const TEvent* event) {
 
 void TWindowManager::Draw() {
     mModalPopped = false;
-    if (mMoviePlaying.load() || !mRedrawNeeded)
+    if (!mRedrawNeeded)
         return;
     TApplication* application = TApplication::Get();
     if (application && !application->IsFullscreen() && !application->IsFlipDone())

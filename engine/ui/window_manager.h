@@ -7,7 +7,6 @@
 #include "engine/ui/window.h"
 #include "engine/ui/window_script.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -38,15 +37,16 @@ public:
     void CreateRootWindow(int width, int height) override;
     void ClearRootWindow() override;
     void Invalidate() override { mRedrawNeeded = true; }
-    bool IsMoviePlaying() override { return mMoviePlaying.load(); }
-    bool IsInputBlocked() override { return mMovieBlocksInput.load(); }
+    // A movie never plays here (TFlashPlayer has no player to start), so none stops the drawing
+    // or holds back the mouse.
+    bool IsMoviePlaying() override { return false; }
+    bool IsInputBlocked() override { return false; }
     void AbortMovie() override;
 
     void SetScript(std::unique_ptr<TWindowScript> script);
     bool RunWindowScript(TWindow* parent, const char* file);
     void RegisterWindowType(const TString& name, TWindowFactory factory);
     void SetTopModalOnly(bool on) { mTopModalOnly = on; }
-    void SetMovieFlags(bool playing, bool blocksInput);
     // Sets a string global of the script, when there is one.
     void SetScriptGlobalString(const TString& name, const TString& value);
 
@@ -96,8 +96,6 @@ private:
     bool mHaveDrawTime = false;
     std::list<TModalWindow*> mModalStack;
     std::list<TWindow*> mPendingDeletions;
-    std::atomic<bool> mMoviePlaying{false};
-    std::atomic<bool> mMovieBlocksInput{false};
     bool mTopModalOnly = false;
     bool mRedrawNeeded = true;
     std::list<TWindow*> mCaptures;

@@ -1,3 +1,4 @@
+// The game's own global settings, set before the engine starts.
 #include "game/core/game_settings.h"
 
 #include "engine/core/global_settings.h"

@@ -2,6 +2,7 @@
 #include "game/core/player_notices.h"
 
 #include "engine/core/save_failures.h"
+#include "engine/script/lua_quoted.h"
 #include "engine/ui/markup_escape.h"
 #include "game/core/popup_text.h"
 
@@ -23,23 +24,6 @@ std::mutex& NoticeMutex() {
 std::deque<PlayerNotice>& Notices() {
     static std::deque<PlayerNotice> notices;
     return notices;
-}
-
-// A Lua string literal: every byte that could end or escape it written as a decimal escape.
-TString LuaQuoted(const TString& text) {
-    std::string out = "'";
-    for (int i = 0; i < text.Length(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text.CharAt(i));
-        if (c < 32 || c > 126 || c == '\'' || c == '\\') {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\%03u", unsigned(c));
-            out += escape;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '\'';
-    return TString(out.c_str());
 }
 
 // "user:anna4.dat" -> "anna4": the file's own name without folder prefix and ".dat".
@@ -120,6 +104,6 @@ TString SaveFailureText(const TSaveFailure& failure) {
 TString NoticeScript(const PlayerNotice& notice) {
     // "#" shows the body as it stands instead of looking it up in the string table; a file name
     // or a system's words are no markup.
-    return TString::Format("ShowNotice(%s, %s)", LuaQuoted(notice.title).CStr(),
-                           LuaQuoted(TString("#") + EscapeMarkup(notice.body)).CStr());
+    return TString::Format("ShowNotice(%s, %s)", LuaQuoted(notice.title).c_str(),
+                           LuaQuoted(TString("#") + EscapeMarkup(notice.body)).c_str());
 }

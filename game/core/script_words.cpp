@@ -1,3 +1,4 @@
+// Splitting event-language lines into words and reading their numbers as the scripts expect.
 #include "game/core/script_words.h"
 
 #include <cerrno>

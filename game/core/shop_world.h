@@ -237,8 +237,6 @@ public:
     FRPetCage* CageOfCarriedEscapee();
     void DrawGoalBanners();
     void DrawTutorialBubble();
-    // The tutorial's message alone, moved by (dx, dy) (screens that draw their own bubble frame).
-    void DrawTutorialText(float dx, float dy);
     // "Click anywhere to continue" is true only while a tutorial waits for a click that no target
     // or drop target narrows down.
     bool IsContinuePromptShown() const;

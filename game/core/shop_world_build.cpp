@@ -288,12 +288,16 @@ void ShopWorld::StockStartingShop() {
     };
     const CagePets start[] = {{0, 0, {0, 2, 3}}, {1, 0, {4, 1}},       {2, 0, {0, 1, 2, 3, 4}}, {3, 1, {0, 3}},
                               {4, 1, {0, 1, 3, 4}}, {7, 6, {0, 2, 3}}, {8, 4, {0, 2, 3}},       {9, 5, {0, 2, 3}}};
-    for (const CagePets& c : start)
-        for (int colour : c.colours) {
-            const int slot = mCages[c.cage].AddPet(&pet(c.species, colour));
-            if (slot >= 0)
-                pet(c.species, colour).PutInCage(&mCages[c.cage], slot);
-        }
+    for (const CagePets& c : start) {
+        FRSalePet* slots[FRPetCage::kSlots] = {};
+        int count = 0;
+        for (int colour : c.colours)
+            slots[count++] = &pet(c.species, colour);
+        FRPetCage& cage = mCages[c.cage];
+        cage.SetPets(slots[0], slots[1], slots[2], slots[3], slots[4]);
+        for (int slot = 0; slot < count; ++slot)
+            slots[slot]->PutInCage(&cage, slot);
+    }
     SetSupplyCount(0, 1, false);
     SetSupplyCount(1, 1, false);
     SetUpgradeFlag(0, true, false);

@@ -11,6 +11,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// The stem of the story player's files; "" in challenge play, which keeps none, or without one.
+TString StoryPlayerStem() {
+    return IsChallengeModeActive() ? TString() : ShopWorld::CurrentPlayerStem();
+}
+
+// The file's progress taken into the world: the highest week reached and each week's best day.
+void TakeProgress(ShopWorld& world, const PlayerFileData& data) {
+    world.mWeekReached = data.highestWeek;
+    for (int week = 1; week <= kPlayerFileWeeks; ++week)
+        world.mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
+}
+
+}  // namespace
+
 TString ShopWorld::CurrentPlayerStem() {
     const UserMap* registry = UserMap::Get();
     const TString name = GetCurrentPlayerName();
@@ -20,9 +36,7 @@ TString ShopWorld::CurrentPlayerStem() {
 }
 
 void ShopWorld::SavePlayerFile() {
-    if (IsChallengeModeActive())
-        return;
-    const TString stem = CurrentPlayerStem();
+    const TString stem = StoryPlayerStem();
     if (stem.IsEmpty())
         return;
     PlayerFileData data;
@@ -38,15 +52,11 @@ void ShopWorld::LoadPlayerFile() {
     PlayerFileData data;
     if (!ReadPlayerFile(CurrentPlayerStem(), &data))
         return;
-    mWeekReached = data.highestWeek;
-    for (int week = 1; week <= kPlayerFileWeeks; ++week)
-        mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
+    TakeProgress(*this, data);
 }
 
 void ShopWorld::OpenSavedStory() {
-    if (IsChallengeModeActive())
-        return;
-    const TString stem = CurrentPlayerStem();
+    const TString stem = StoryPlayerStem();
     if (stem.IsEmpty())
         return;
     PlayerFileData data;
@@ -54,9 +64,7 @@ void ShopWorld::OpenSavedStory() {
     const bool progressRead = ReadPlayerFile(stem, &data, &progressDamaged);
     int newest = -1;
     if (progressRead) {
-        mWeekReached = data.highestWeek;
-        for (int week = 1; week <= kPlayerFileWeeks; ++week)
-            mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
+        TakeProgress(*this, data);
         newest = std::clamp(data.highestWeek, kFirstSnapshotWeek, kLastSnapshotWeek);
     } else {
         // Without the player file, the newest week on the disk says how far the story went.

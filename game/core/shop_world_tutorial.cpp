@@ -76,5 +76,3 @@ bool ShopWorld::StartTutorial(int index) {
 bool ShopWorld::IsTutorialDone(int index) const { return mTutorial.IsDone(index); }
 
 void ShopWorld::DrawTutorialBubble() { mTutorial.DrawBubble(); }
-
-void ShopWorld::DrawTutorialText(float dx, float dy) { mTutorial.DrawText(dx, dy); }

@@ -102,11 +102,6 @@ void Tutorial::DrawBubble() const {
         mBubble.Draw();
 }
 
-void Tutorial::DrawText(float dx, float dy) const {
-    if (mBubbleShown)
-        mBubble.DrawText(dx, dy);
-}
-
 void Tutorial::SaveDoneFlags(std::string& out) const {
     for (bool done : mDone)
         out += done ? "1\n" : "0\n";

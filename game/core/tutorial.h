@@ -45,7 +45,6 @@ public:
     // The label's text shown in the bubble, centred both ways on (x, y).
     void ShowMessage(const TString& text, int x, int y);
     void DrawBubble() const;
-    void DrawText(float dx, float dy) const;
 
     // The seven done flags as lines "1" or "0"; read back as seven words, true when not 0.
     void SaveDoneFlags(std::string& out) const;

@@ -52,14 +52,6 @@ void TutorialBubble::Layout(const TString& text, int x, int y, int vertical, int
 void TutorialBubble::Draw() const {
     if (mTexture)
         mTexture->DrawAt(mPosition.x, mPosition.y, 1.0f, mScale, 0.0f, 0);
-    DrawText(0.0f, 0.0f);
-}
-
-void TutorialBubble::DrawText(float dx, float dy) const {
-    const TextBlockPtr& block = mBlocks[mChosen];
-    if (!block)
-        return;
-    const int ix = int(dx), iy = int(dy);
-    block->Draw(TRect(mTextRect.left + ix, mTextRect.top + iy, mTextRect.right + ix, mTextRect.bottom + iy), 1.0f, 0.0f,
-                1.0f);
+    if (const TextBlockPtr& block = mBlocks[mChosen])
+        block->Draw(mTextRect, 1.0f, 0.0f, 1.0f);
 }

@@ -26,9 +26,8 @@ public:
     // Places the text in each box around (x, y) with the alignments (0 top/left, 1 centred,
     // other bottom/right) and chooses the first box whose text height fits.
     void Layout(const TString& text, int x, int y, int vertical, int horizontal);
+    // The picture, then the chosen text block in its rectangle.
     void Draw() const;
-    // Only the chosen text block, its rectangle moved by (dx, dy).
-    void DrawText(float dx, float dy) const;
 
     int GetChosenBox() const { return mChosen; }  // 0 A, 1 B, 2 C
     float GetScale() const { return mScale; }

@@ -177,8 +177,13 @@ bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std
 }
 
 void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
-    for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
-        world.mTutorial.SetDone(i, s.tutorialDone[i]);
+    // The tutorial's own reader takes the flags as the words they were saved as.
+    std::string flags;
+    for (bool done : s.tutorialDone)
+        flags += done ? "1 " : "0 ";
+    WordList flagWords;
+    flagWords.AddText(flags.c_str());
+    world.mTutorial.LoadDoneFlags(flagWords);
     ProgressRecord& progress = world.GetProgress();
     progress.At(ProgressRecord::kCash) = s.cash;
     progress.At(ProgressRecord::kDonations) = s.donations;

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/script/lua_binding.h"
+#include "engine/script/lua_quoted.h"
 #include "engine/ui/button.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
@@ -19,23 +20,6 @@ const char* const kGetCurrentSelectedUser = "GetCurrentSelectedUser";
 const char* const kGetSelectedPlayerName = "GetSelectedPlayerName";
 
 }  // namespace
-
-std::string LuaQuoted(const TString& text) {
-    std::string out = "'";
-    const char* bytes = text.CStr();
-    for (int i = 0; i < text.Length(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 32 || c > 126 || c == '\'' || c == '\\') {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\%03u", unsigned(c));
-            out += escape;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '\'';
-    return out;
-}
 
 TChoosePlayer::TChoosePlayer() {
     TWindowManager* manager = TWindowManager::Get();

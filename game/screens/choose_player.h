@@ -9,10 +9,6 @@
 
 struct lua_State;
 
-// A Lua single-quoted literal of the bytes: every byte below 32 or above 126, "'" and "\"
-// written as a decimal escape, so any name reaches the script unchanged and runs no code.
-std::string LuaQuoted(const TString& text);
-
 class TChoosePlayer : public TWindow {
 public:
     TChoosePlayer();

@@ -99,11 +99,6 @@ THiscore::~THiscore() {
     }
 }
 
-bool THiscore::GetDesignRect(TRect* rect) const {
-    *rect = TRect(0, 0, 800, 600);
-    return true;
-}
-
 TQmHiscores* THiscore::Hiscores() const {
     GameContext* context = GameContext::Get();
     return context ? context->GetHiscores() : nullptr;

@@ -43,7 +43,6 @@ public:
     void PostInit(TWindowStyle* style) override;
     bool OnTick() override;
     bool OnMessage(TMessage* message) override;
-    virtual bool GetDesignRect(TRect* rect) const;
 
     // The Lua functions.
     int GetState();

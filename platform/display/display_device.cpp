@@ -359,7 +359,6 @@ DisplayResult DisplayDevice::RestoreAllSurfaces() {
     return DisplayResult::Ok;
 }
 
-DisplayResult DisplayDevice::FlipToDesktop() { return DisplayResult::Ok; }
 
 void DisplayDevice::HoldFlipPending(bool pending) { mFlipPending.store(pending); }
 

@@ -93,7 +93,6 @@ public:
     DisplayResult CreateSurface(const SurfaceDesc& desc, std::shared_ptr<Surface>* out);
     std::shared_ptr<Surface> GetPrimary() const;
     DisplayResult RestoreAllSurfaces();
-    DisplayResult FlipToDesktop();
 
     std::vector<RenderDeviceCaps> EnumRenderDevices() const;
     std::vector<PixelFormat> EnumDepthFormats() const;

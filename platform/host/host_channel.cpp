@@ -1,3 +1,4 @@
+// Opening the link to a portal host window, through the factory a test or hosting program registers.
 #include "platform/host/host_channel.h"
 
 #include "platform/log/log_sink.h"

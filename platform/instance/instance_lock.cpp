@@ -1,3 +1,4 @@
+// The single-instance lock: an exclusive lock on a file named after the instance.
 #include "platform/instance/instance_lock.h"
 
 #include "platform/log/log_sink.h"

@@ -1,3 +1,4 @@
+// The platform layer's diagnostics: standard error until the engine's log takes over.
 #include "platform/log/log_sink.h"
 
 #include <atomic>

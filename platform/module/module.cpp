@@ -1,3 +1,4 @@
+// Shared libraries loaded at run time (dlopen) and their symbols.
 #include "platform/module/module.h"
 
 #include <dlfcn.h>

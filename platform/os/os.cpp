@@ -1,3 +1,4 @@
+// Operating-system services: clock, sleep, time text, folders, version and adapter address.
 #include "platform/os/os.h"
 
 #include "platform/os/stepped_clock.h"

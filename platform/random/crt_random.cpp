@@ -1,3 +1,4 @@
+// The 15-bit rand()/srand() generator the engine and the game expect.
 #include "platform/random/crt_random.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Opening a web page in a browser program, without a shell in between.
 #include "platform/url/url.h"
 
 #include "platform/log/log_sink.h"

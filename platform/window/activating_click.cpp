@@ -1,3 +1,4 @@
+// Telling the click that brought the window to the front from an ordinary one.
 #include "platform/window/activating_click.h"
 
 namespace tw::platform {

@@ -1,3 +1,4 @@
+// The main window's message queue: ordered messages, a posted quit, a timer and the key state.
 #include "platform/window/message_queue.h"
 
 namespace tw::platform {

@@ -1,3 +1,4 @@
+// Choosing the main window's back end (sdl or headless) from TW_PLATFORM, and frame capture.
 #include "platform/window/window.h"
 
 #include "platform/log/log_sink.h"

@@ -1,3 +1,4 @@
+// The autopilot's run: headless story weeks or a challenge level, one row of figures a week.
 #include "tools/autopilot/autopilot.h"
 
 #include "engine/core/application.h"

@@ -1,3 +1,4 @@
+// The autopilot's hands: one mouse action at a time on a play window.
 #include "tools/autopilot/pilot.h"
 
 #include "engine/graphics/animated_sprite.h"

@@ -1,3 +1,4 @@
+// The autopilot's planning rules: what to stock for the week and whom to serve first.
 #include "tools/autopilot/plan.h"
 
 #include <algorithm>

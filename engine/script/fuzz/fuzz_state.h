@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,18 @@ inline void PushValue(lua_State* L, const std::string& field) {
     case 'x': lua_pushnil(L); break;
     default: lua_pushlstring(L, field.data(), field.size()); break;
     }
+}
+
+// Runs a driver script in a fresh state with one argument a field (its "..."); any result or
+// error will do.
+inline void RunDriver(const char* driver, const std::vector<std::string>& fields) {
+    lua_State* L = OpenState();
+    if (luaL_loadbuffer(L, driver, std::strlen(driver), "=driver") == 0) {
+        for (const std::string& field : fields)
+            PushValue(L, field);
+        lua_pcall(L, int(fields.size()), 0, 0);
+    }
+    lua_close(L);
 }
 
 }  // namespace fuzz

@@ -32,12 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            [](char c) { return c == '*' || c == '+' || c == '-' || c == '?'; });
     if (fields[0].size() > kMaxSubject || quantifiers > kMaxQuantifiers)
         return 0;
-    lua_State* L = fuzz::OpenState();
-    if (luaL_loadbuffer(L, kDriver, sizeof kDriver - 1, "=driver") == 0) {
-        for (const std::string& field : fields)
-            fuzz::PushValue(L, field);
-        lua_pcall(L, 4, 0, 0);
-    }
-    lua_close(L);
+    fuzz::RunDriver(kDriver, fields);
     return 0;
 }

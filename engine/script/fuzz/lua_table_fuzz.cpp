@@ -34,12 +34,6 @@ const char kDriver[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fields = SplitFuzzInput(data, size, 4);
-    lua_State* L = fuzz::OpenState();
-    if (luaL_loadbuffer(L, kDriver, sizeof kDriver - 1, "=driver") == 0) {
-        for (const std::string& field : fields)
-            fuzz::PushValue(L, field);
-        lua_pcall(L, 4, 0, 0);
-    }
-    lua_close(L);
+    fuzz::RunDriver(kDriver, fields);
     return 0;
 }

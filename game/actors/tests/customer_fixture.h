@@ -2,6 +2,7 @@
 // animations and pictures, and customers placed and thinking on their own.
 #pragma once
 #include "engine/core/path_map.h"
+#include "engine/graphics/render_facade.h"
 #include "engine/graphics/tests/anim_fixtures.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/customer.h"
@@ -92,6 +93,15 @@ protected:
         c.GetWalker().FinishStep();
         c.ClearPath();
         c.Think();
+    }
+    // One frame of the customer alone, drawn over a black screen.
+    void DrawAlone(FRCustomer& c) {
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        ASSERT_TRUE(Facade().Begin2d());
+        c.Draw();
+        Facade().End2d();
+        Facade().EndDraw(true);
     }
 };
 

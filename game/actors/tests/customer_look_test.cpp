@@ -189,35 +189,27 @@ TEST_F(CustomerTest, TheBubbleShowsTheWishReddensAndTheDenial) {
     const TRect rect = customer.GetBubbleRect();
     const TVec2 point(float(rect.left + rect.right) * 0.5f - 1.0f, float(rect.top + rect.bottom) * 0.5f + 6.0f);
     ASSERT_TRUE(point.x > 40 && point.x < 760 && point.y > 40 && point.y < 560) << point.x << "," << point.y;
-    auto frame = [&] {
-        ASSERT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        ASSERT_TRUE(Facade().Begin2d());
-        customer.Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
-    };
     auto at = [&](float dx, float dy) { return Pixel(int(point.x + dx), int(point.y + dy)) & 0xFFFFFF; };
 
-    frame();
+    DrawAlone(customer);
     EXPECT_EQ(at(15, 0), kMarkGreen) << "any pet: the question mark, alone in the bubble's middle";
     EXPECT_NE(at(15, -15), kMarkGreen) << "not in the upper slot, which it shares only with an accessory";
     EXPECT_EQ(at(0, 7), kBubbleWhite) << "content: no red";
     customer.SetMood(0.0f);
-    frame();
+    DrawAlone(customer);
     EXPECT_GT(Red(at(0, 7)), 0xD0);
     EXPECT_LT(Green(at(0, 7)), 0x90) << "an unhappy customer's bubble is red";
     EXPECT_NE(at(15, 0), kMarkGreen) << "and blinks";
 
     customer.SetMood(0.5f);
     customer.RejectOffer();
-    frame();
+    DrawAlone(customer);
     EXPECT_EQ(at(0, 0), kDenialBlue);
     EXPECT_NE(at(15, 0), kMarkGreen) << "the denial replaces the wish";
     EXPECT_EQ(Red(at(0, -7)), Green(at(0, -7))) << "the upper half stays white";
     for (int i = 0; i < 50; ++i)
         customer.Think();
-    frame();
+    DrawAlone(customer);
     EXPECT_EQ(at(15, 0), kMarkGreen) << "after 50 thinks the wish is back";
 }
 
@@ -280,12 +272,7 @@ TEST_F(CustomerTest, TheBubbleStaysBelowTheHudBoards) {
     const TRect shown = customer.GetBubbleRect();
     EXPECT_EQ(shown.top + 74 - 85, 107) << "the picture's top at the board's bottom";
     EXPECT_EQ(shown.left, hidden.left);
-    ASSERT_TRUE(Facade().BeginDraw(false));
-    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-    ASSERT_TRUE(Facade().Begin2d());
-    customer.Draw();
-    Facade().End2d();
-    Facade().EndDraw(true);
+    ASSERT_NO_FATAL_FAILURE(DrawAlone(customer));
     const int x = (shown.left + shown.right) / 2;
     EXPECT_EQ(Pixel(x, 108) & 0xFFFFFF, kBubbleWhite) << "the bubble starts just below the board";
     EXPECT_EQ(Pixel(x, 105) & 0xFFFFFF, 0u) << "nothing of it above";

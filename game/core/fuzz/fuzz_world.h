@@ -1,6 +1,6 @@
 // Shared set-up of the fuzz targets that run the shop: the scratch folders, the committed assets,
-// the software display and a fixed world seed, made once per process, and the story worlds the
-// inputs play in.
+// the software display and a fixed world seed, made once per process, the story worlds the
+// inputs play in, and the targets' start-up hook.
 #pragma once
 #include "engine/core/asset_manager.h"
 #include "engine/core/fuzz/fuzz_folders.h"
@@ -75,4 +75,17 @@ inline ShopWorld& SharedWorldAtWeek(int week) {
     return *SharedWorld();
 }
 
+// Runs the world's day on for the number of ticks.
+inline void RunTicks(ShopWorld& world, int ticks) {
+    for (int i = 0; i < ticks; ++i)
+        world.Tick();
+}
+
 }  // namespace fuzz
+
+// A fuzz target is one source file, so this header is included once per target: every target
+// that plays in the shop builds the shared world before its first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::BuildSharedWorld();
+    return 0;
+}

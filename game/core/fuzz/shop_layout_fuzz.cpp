@@ -8,16 +8,7 @@
 #include "engine/core/fuzz/fuzz_input.h"
 #include "game/core/fuzz/fuzz_world.h"
 
-namespace {
-
 constexpr int kTicks = 300;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::BuildSharedWorld();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
@@ -26,15 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TFuzzMemoryFile obstacles("layouts/obstacle_base.lay", data + 1, size - 1);
         ShopWorld& world = fuzz::SharedWorldAtWeek(3);
         world.RebuildObstacles();
-        for (int i = 0; i < kTicks; ++i)
-            world.Tick();
+        fuzz::RunTicks(world, kTicks);
         return 0;
     }
     const std::vector<std::string> fields = SplitFuzzInput(data + 1, size - 1, 2);
     TFuzzMemoryFile obstacles("layouts/obstacle_base.lay", fields[0].data(), fields[0].size());
     TFuzzMemoryFile places("assets/layouts/shop01.lay", fields[1].data(), fields[1].size());
     std::unique_ptr<ShopWorld> world = fuzz::NewStoryWeek(3);
-    for (int i = 0; i < kTicks; ++i)
-        world->Tick();
+    fuzz::RunTicks(*world, kTicks);
     return 0;
 }

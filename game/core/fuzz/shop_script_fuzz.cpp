@@ -7,17 +7,8 @@
 #include "game/core/fuzz/fuzz_world.h"
 #include "game/core/tutorial.h"
 
-namespace {
-
 // About twelve seconds of the shop's day.
 constexpr int kTicks = 600;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::BuildSharedWorld();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
@@ -32,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ShopWorld& world = fuzz::SharedWorldAtWeek(week);
     if (tutorial)
         world.StartTutorial(number);
-    for (int i = 0; i < kTicks; ++i)
-        world.Tick();
+    fuzz::RunTicks(world, kTicks);
     world.StopTutorial(false);
     return 0;
 }

@@ -2,8 +2,10 @@
 // and the Lua texts the world runs collected instead of run.
 #pragma once
 #include "engine/core/global_settings.h"
+#include "engine/core/save_failures.h"
 #include "game/actors/tests/world_fixture.h"
 #include "game/core/game_mode.h"
+#include "game/core/player_notices.h"
 
 #include <algorithm>
 #include <iterator>
@@ -23,6 +25,9 @@ protected:
         SetLocalScoresQuery(nullptr);
         SetGameModeSetter(nullptr);
         SetGlobalSetting(kSettingWorldSeed, TString());
+        // A failed save is kept for the player and may become a notice; neither may reach the next test.
+        ClearSaveFailures();
+        ClearPlayerNotices();
         WorldTest::TearDown();
     }
     // Replaces the fixture's bare world by a built one.

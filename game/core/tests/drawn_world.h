@@ -5,11 +5,9 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/ui/asset_loaders.h"
 #include "game/core/tests/built_world.h"
-
-#include <png.h>
+#include "game/core/tests/preview_png.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,20 +45,6 @@ protected:
     }
     // The frame as build/previews/<file>.
     void WritePreview(const std::string& file) {
-        std::vector<uint8_t> rgba(size_t(800 * 600 * 4));
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t argb = Pixel(x, y);
-                uint8_t* p = &rgba[size_t(y * 800 + x) * 4];
-                p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
-            }
-        const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
-        std::filesystem::create_directories(folder);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 800;
-        image.height = 600;
-        image.format = PNG_FORMAT_RGBA;
-        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + file).c_str(), 0, rgba.data(), 0, nullptr));
+        EXPECT_TRUE(WritePreviewPng(file, 800, 600, [this](int x, int y) { return Pixel(x, y); }));
     }
 };

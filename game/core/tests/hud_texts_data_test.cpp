@@ -3,36 +3,22 @@
 // of the board (not on its planks or past its edge), and the week never runs into the caption.
 #include "engine/core/string_table.h"
 #include "engine/graphics/image_file_decode.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/font_layer.h"
 #include "engine/ui/text_block.h"
 #include "game/core/hud_block.h"
 #include "game/core/popup_text.h"
+#include "game/core/tests/committed_font_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> SourceFile(const std::string& name) {
-    std::ifstream file(std::string(TW_SOURCE_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-class HudTextsDataTest : public GraphicsTest {
+class HudTextsDataTest : public CommittedFontTest {
 protected:
     void SetUp() override {
-        GraphicsTest::SetUp();
-        ASSERT_TRUE(OpenDisplay(false));
-        mLayer = std::make_unique<TFontLayer>();
-        WriteAsset("fonts/kidprint.mvec", SourceFile("assets/fonts/kidprint.mvec"));
-        const std::vector<uint8_t> sheet = SourceFile("assets/strings.xml");
-        ASSERT_TRUE(mStrings.ReadData(reinterpret_cast<const char*>(sheet.data()), sheet.size()));
+        ASSERT_NO_FATAL_FAILURE(CommittedFontTest::SetUp());
         // The board is drawn centred at (91, 53.5): its pixels are the screen's.
         uint8_t* pixels = nullptr;
         bool alpha = false;
@@ -41,11 +27,6 @@ protected:
         mBoard.assign(pixels, pixels + size_t(mSide) * mSide * 4);
         FreeDecodedImage(pixels);
     }
-    void TearDown() override {
-        mLayer.reset();
-        GraphicsTest::TearDown();
-    }
-
     // The box a HUD text covers, centred on its point as the HUD places it.
     TRect Placed(const TString& text, int size, int x, int y) {
         TextBlockPtr block(
@@ -78,8 +59,6 @@ protected:
             }
     }
 
-    std::unique_ptr<TFontLayer> mLayer;
-    TStringTable mStrings;
     std::vector<uint8_t> mBoard;
     unsigned mWidth = 0, mHeight = 0, mSide = 0;
 };

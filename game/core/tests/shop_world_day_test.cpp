@@ -3,6 +3,7 @@
 #include "game/core/tests/built_world.h"
 
 #include <algorithm>
+#include <vector>
 
 using DayTest = BuiltWorldTest;
 
@@ -70,6 +71,27 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(w.mCages[7].GetUpgradeId(), 7);
     EXPECT_EQ(w.mTools[7].GetSupplyKind(), 4);
     EXPECT_EQ(w.mTools[5].GetSupplyKind(), 8);
+}
+
+TEST_F(DayTest, TheStartingPetsSitInTheirCagesSlotBySlot) {
+    struct Case {
+        int cage, species;
+        std::vector<int> colours;  // slot by slot; the slots after them are free
+    };
+    const Case cases[] = {
+        {0, 0, {0, 2, 3}}, {1, 0, {4, 1}},    {2, 0, {0, 1, 2, 3, 4}}, {3, 1, {0, 3}},    {4, 1, {0, 1, 3, 4}},
+        {5, 3, {}},        {6, 2, {}},        {7, 6, {0, 2, 3}},       {8, 4, {0, 2, 3}}, {9, 5, {0, 2, 3}},
+    };
+    ShopWorld& w = Build(false);
+    for (const Case& c : cases) {
+        FRPetCage& cage = w.mCages[c.cage];
+        for (int slot = 0; slot < FRPetCage::kSlots; ++slot) {
+            FRSalePet* expected = size_t(slot) < c.colours.size()
+                                      ? &w.mSalePets[size_t(c.species * 5 + c.colours[size_t(slot)])]
+                                      : nullptr;
+            EXPECT_EQ(cage.GetPet(slot), expected) << "cage " << c.cage << " slot " << slot;
+        }
+    }
 }
 
 TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {

@@ -232,8 +232,6 @@ TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
 // build/previews for a look. Both show the floor and the door from the committed pictures.
 TEST_F(DrawTest, CommittedShopPreviews) {
     CommittedAssets loaders;
-    const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
-    std::filesystem::create_directories(folder);
     struct Case {
         const char* file;
         bool challenge;
@@ -247,30 +245,20 @@ TEST_F(DrawTest, CommittedShopPreviews) {
             w.RebuildObstacles();
         }
         w.mTicks = 5;
-        std::vector<uint8_t> rgba(size_t(1024 * 600 * 4));
+        std::vector<uint32_t> argb(size_t(1024 * 600));
         for (float view : {0.0f, -224.0f}) {
             w.mViewOffset = TVec2(view, 0.0f);
             Frame();
             const int from = view == 0.0f ? 0 : 800;
             for (int y = 0; y < 600; ++y)
-                for (int x = from; x < (view == 0.0f ? 800 : 1024); ++x) {
-                    const uint32_t argb = Pixel(x + int(view), y);
-                    uint8_t* p = &rgba[size_t(y * 1024 + x) * 4];
-                    p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
-                }
+                for (int x = from; x < (view == 0.0f ? 800 : 1024); ++x)
+                    argb[size_t(y * 1024 + x)] = Pixel(x + int(view), y);
         }
-        auto opaque = [&](int x, int y) {
-            return (rgba[size_t(y * 1024 + x) * 4 + 0] | rgba[size_t(y * 1024 + x) * 4 + 1] |
-                    rgba[size_t(y * 1024 + x) * 4 + 2]) != 0;
-        };
+        auto at = [&](int x, int y) { return argb[size_t(y * 1024 + x)]; };
+        auto opaque = [&](int x, int y) { return (at(x, y) & 0xFFFFFFu) != 0; };
         EXPECT_TRUE(opaque(256, 450)) << c.file << ": the floor";
         EXPECT_TRUE(opaque(961, 252)) << c.file << ": the door frame";
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 1024;
-        image.height = 600;
-        image.format = PNG_FORMAT_RGBA;
-        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + c.file).c_str(), 0, rgba.data(), 0, nullptr));
+        EXPECT_TRUE(WritePreviewPng(c.file, 1024, 600, at));
     }
 }
 

@@ -3,46 +3,21 @@
 #include "game/core/tutorial.h"
 
 #include "engine/core/string_table.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/font_layer.h"
+#include "game/core/tests/committed_font_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> SourceFile(const std::string& name) {
-    std::ifstream file(std::string(TW_SOURCE_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-class TutorialDataTest : public GraphicsTest {
-protected:
-    void SetUp() override {
-        GraphicsTest::SetUp();
-        ASSERT_TRUE(OpenDisplay(false));
-        mLayer = std::make_unique<TFontLayer>();
-        WriteAsset("fonts/kidprint.mvec", SourceFile("assets/fonts/kidprint.mvec"));
-    }
-    void TearDown() override {
-        mLayer.reset();
-        GraphicsTest::TearDown();
-    }
-    std::unique_ptr<TFontLayer> mLayer;
-};
+class TutorialDataTest : public CommittedFontTest {};
 
 }  // namespace
 
 TEST_F(TutorialDataTest, EveryMessageHasATextThatFitsTheLargestBox) {
-    const std::vector<uint8_t> sheet = SourceFile("assets/strings.xml");
-    TStringTable strings;
-    ASSERT_TRUE(strings.ReadData(reinterpret_cast<const char*>(sheet.data()), sheet.size()));
     TutorialBubble bubble;
     bubble.Init();
     int messages = 0;
@@ -62,7 +37,7 @@ TEST_F(TutorialDataTest, EveryMessageHasATextThatFitsTheLargestBox) {
             if (!(words >> command) || command != "showmessage")
                 continue;
             ASSERT_TRUE(words >> x >> y >> label) << name << ":" << at;
-            const TString text = strings.GetString(TString(label.c_str()));
+            const TString text = mStrings.GetString(TString(label.c_str()));
             ASSERT_FALSE(text == TString("#####")) << name << ":" << at << ": no text for " << label;
             bubble.Layout(text, x, y, 1, 1);
             const TRect box = bubble.MeasureBox(2);

@@ -5,8 +5,8 @@
 #include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
 #include "game/core/tests/built_world.h"
+#include "game/core/tests/preview_png.h"
 
-#include <png.h>
 
 #include <filesystem>
 #include <memory>
@@ -87,16 +87,6 @@ TEST_F(TutorialDrawTest, TheBubbleAndItsTextShowOverTheShopWhileATutorialRuns) {
     w.mTutorial.Finish(true);
     EXPECT_EQ(CountDifferent(without, Frame(), still), 0) << "a finished tutorial shows no bubble";
 
-    const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
-    std::filesystem::create_directories(folder);
-    std::vector<uint8_t> rgba;
-    rgba.reserve(with.size() * 4);
-    for (uint32_t argb : with)
-        rgba.insert(rgba.end(), {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), 255});
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 800;
-    image.height = 600;
-    image.format = PNG_FORMAT_RGBA;
-    EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/tutorial_bubble.png").c_str(), 0, rgba.data(), 0, nullptr));
+    EXPECT_TRUE(WritePreviewPng("tutorial_bubble.png", 800, 600,
+                                [&](int x, int y) { return with[size_t(y * 800 + x)]; }));
 }

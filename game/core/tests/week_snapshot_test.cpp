@@ -371,7 +371,7 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
         }
         PlayerNotice notice;
         const bool told = TakePlayerNotice(&notice);
-        EXPECT_EQ(told, c.notice != nullptr) << c.what;
+        EXPECT_EQ(told, c.notice != nullptr) << c.what << ": " << notice.body.CStr();
         if (told && c.notice) {
             EXPECT_STREQ(notice.title.CStr(), c.notice) << c.what;
         }

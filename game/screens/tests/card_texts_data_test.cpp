@@ -5,43 +5,21 @@
 #include "game/screens/shopping/catalog_item.h"
 
 #include "engine/core/string_table.h"
-#include "engine/graphics/tests/graphics_fixture.h"
-#include "engine/ui/font_layer.h"
 #include "engine/ui/text_block.h"
 #include "game/core/popup_text.h"
+#include "game/core/tests/committed_font_fixture.h"
 #include "game/screens/markup_prefix.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> SourceFile(const std::string& name) {
-    std::ifstream file(std::string(TW_SOURCE_DIR) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-class CardTextsDataTest : public GraphicsTest {
+class CardTextsDataTest : public CommittedFontTest {
 protected:
-    void SetUp() override {
-        GraphicsTest::SetUp();
-        ASSERT_TRUE(OpenDisplay(false));
-        mLayer = std::make_unique<TFontLayer>();
-        WriteAsset("fonts/kidprint.mvec", SourceFile("assets/fonts/kidprint.mvec"));
-        const std::vector<uint8_t> sheet = SourceFile("assets/strings.xml");
-        ASSERT_TRUE(mStrings.ReadData(reinterpret_cast<const char*>(sheet.data()), sheet.size()));
-    }
-    void TearDown() override {
-        mLayer.reset();
-        GraphicsTest::TearDown();
-    }
-
     // The label's text laid out in a block of the card's size; fails on a missing text or one
     // that spills over the box.
     void ExpectFits(const std::string& label, int width, int height, int size, bool oneLine) {
@@ -66,8 +44,6 @@ protected:
         ExpectFits(info, 155, 70, 18, false);
     }
 
-    std::unique_ptr<TFontLayer> mLayer;
-    TStringTable mStrings;
     std::set<std::string> mChecked;
 };
 

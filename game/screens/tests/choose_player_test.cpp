@@ -3,6 +3,7 @@
 // registry lost, and a late deletion leaving a successor's functions bound.
 #include "game/screens/choose_player.h"
 
+#include "engine/script/lua_quoted.h"
 #include "engine/ui/button.h"
 #include "game/core/user_map.h"
 #include "game/screens/tests/screen_fixture.h"

@@ -87,6 +87,17 @@ protected:
             mShop->OnTick();
     }
     static std::string Text(const TString& text) { return text.CStr(); }
+    // Two pet cards on the first page (its first and second slots), drawn over a black screen.
+    void DrawTwoCardsOverBlack() {
+        OfferPet(0, 0, 0);
+        OfferPet(0, 2, 0);
+        Open();
+        ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        mShop->Draw();
+        Facade().EndDraw(true);
+    }
 
     std::unique_ptr<TFontLayer> mFonts;
     std::unique_ptr<TWindowManager> mManager;
@@ -451,14 +462,7 @@ TEST_F(ShoppingTest, ClosingPopsTheShopsOwnModalAndWhatIsAboveIt) {
 // The price bars' picture covers all eight slots; only the slots that hold a card show it.
 TEST_F(ShoppingTest, PriceBarsShowOnlyUnderTheCardsShown) {
     Picture("backgrounds/shopping_bars.png", 800, 600, false);  // bars everywhere, to see the clipping
-    OfferPet(0, 0, 0);
-    OfferPet(0, 2, 0);
-    Open();
-    ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
-    ASSERT_TRUE(Facade().BeginDraw(false));
-    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-    mShop->Draw();
-    Facade().EndDraw(true);
+    ASSERT_NO_FATAL_FAILURE(DrawTwoCardsOverBlack());
     const struct {
         int x, y;
         bool bar;
@@ -472,14 +476,7 @@ TEST_F(ShoppingTest, PriceBarsShowOnlyUnderTheCardsShown) {
 // its area (so it may reach past it), and an empty slot shows the wall.
 TEST_F(ShoppingTest, CardsAreDrawnOnlyInTheSlotsAPageFills) {
     Picture("backgrounds/shopping_card.png", 171, 201, false);
-    OfferPet(0, 0, 0);
-    OfferPet(0, 2, 0);
-    Open();
-    ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
-    ASSERT_TRUE(Facade().BeginDraw(false));
-    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-    mShop->Draw();
-    Facade().EndDraw(true);
+    ASSERT_NO_FATAL_FAILURE(DrawTwoCardsOverBlack());
     const struct {
         int x, y;
         bool card;

@@ -1,3 +1,4 @@
+// The window system's own mouse cursor over the SDL window.
 #include "platform/display/sdl/system_cursor.h"
 #include <SDL.h>
 

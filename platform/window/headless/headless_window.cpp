@@ -1,3 +1,4 @@
+// The window without a display, fed by tests or an input script.
 #include "platform/window/headless/headless_window.h"
 
 #include "platform/os/os.h"

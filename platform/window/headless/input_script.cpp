@@ -1,3 +1,4 @@
+// Input scripts: parsing the command file and playing it against the headless window.
 #include "platform/window/headless/input_script.h"
 
 #include "platform/window/key_codes.h"

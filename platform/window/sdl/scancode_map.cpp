@@ -1,3 +1,4 @@
+// SDL scancodes mapped to the engine's virtual-key codes and extended-key flag.
 #include "platform/window/key_codes.h"
 
 #include <SDL_scancode.h>

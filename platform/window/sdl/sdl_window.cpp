@@ -1,3 +1,4 @@
+// The window on a real display through SDL2: creation, placement and its events as messages.
 #include "platform/window/sdl/sdl_window.h"
 
 #include "platform/log/log_sink.h"

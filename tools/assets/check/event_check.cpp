@@ -1,3 +1,4 @@
+// The asset check's rules for the event language in week files and tutorials.
 #include "tools/assets/check/event_check.h"
 
 #include "game/core/event_language.h"

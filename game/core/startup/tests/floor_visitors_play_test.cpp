@@ -10,6 +10,7 @@
 #include "engine/graphics/renderer.h"
 #include "game/core/shop_world.h"
 #include "game/core/startup/tests/headless_game_test.h"
+#include "game/core/tests/preview_png.h"
 #include "game/screens/game_context.h"
 #include "game/screens/play_window.h"
 #include "platform/display/surface.h"
@@ -117,23 +118,13 @@ protected:
         game.Draw();
         // Read before the frame is presented: presenting swaps the drawing surface.
         const auto& surface = facade.GetRenderer()->GetDrawingSurface();
-        std::vector<uint8_t> rgba(size_t(800 * 600 * 4));
+        std::vector<uint32_t> argb(size_t(800 * 600));
         for (int y = 0; surface && y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                const uint32_t argb = surface->ReadArgb(x, y);
-                uint8_t* p = &rgba[size_t(y * 800 + x) * 4];
-                p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
-            }
+            for (int x = 0; x < 800; ++x)
+                argb[size_t(y * 800 + x)] = surface->ReadArgb(x, y);
         facade.EndDraw(true);
         ASSERT_TRUE(surface);
-        const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
-        std::filesystem::create_directories(folder);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 800;
-        image.height = 600;
-        image.format = PNG_FORMAT_RGBA;
-        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + file).c_str(), 0, rgba.data(), 0, nullptr));
+        EXPECT_TRUE(WritePreviewPng(file, 800, 600, [&](int x, int y) { return argb[size_t(y * 800 + x)]; }));
     }
 };
 

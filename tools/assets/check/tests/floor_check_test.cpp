@@ -78,21 +78,9 @@ protected:
         w.mViewOffset = TVec2(-224.0f, 0.0f);
         const std::vector<uint32_t> right = Source()({}, TRect(0, 0, 800, 600));
         w.mViewOffset = view;
-        std::vector<uint8_t> rgba(size_t(1024 * 600 * 4));
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 1024; ++x) {
-                const uint32_t argb = x < 800 ? left[size_t(y * 800 + x)] : right[size_t(y * 800 + x - 224)];
-                uint8_t* p = &rgba[size_t(y * 1024 + x) * 4];
-                p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
-            }
-        const std::string folder = std::string(TW_SOURCE_DIR) + "/build/previews";
-        std::filesystem::create_directories(folder);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 1024;
-        image.height = 600;
-        image.format = PNG_FORMAT_RGBA;
-        EXPECT_TRUE(png_image_write_to_file(&image, (folder + "/" + file).c_str(), 0, rgba.data(), 0, nullptr));
+        EXPECT_TRUE(WritePreviewPng(file, 1024, 600, [&](int x, int y) {
+            return x < 800 ? left[size_t(y * 800 + x)] : right[size_t(y * 800 + x - 224)];
+        }));
     }
 
     // Ticks the quiet world into a steady frame: depths refreshed, the draw list sorted and the
