@@ -46,7 +46,9 @@ SUPPLIES = {
     "images/vacuumpump": ((90, 160, 200), "\U0001FAE7", 1), "food/birdfood": ((240, 200, 90), pets.PARROT, 1),
     "images/newspaper": ((236, 232, 220), "\U0001F4F0", 1), "food/smallfeed": ((150, 200, 110), pets.HAMSTER_FACE, 1),
     "food/dogfood": ((196, 80, 60), pets.DOG_FACE, 1), "food/catfood": ((120, 110, 200), pets.CAT_FACE, 1),
-    "images/shavings": ((222, 190, 130), "\U0001FAB5", 1), "images/kittylitter": ((110, 170, 180), "\U0001F9F9", 1),
+    # Two packets of litter, none on top: beside the doghouse its stack keeps clear of the black
+    # collar's hook on the pegboard.
+    "images/shavings": ((222, 190, 130), "\U0001FAB5", 1), "images/kittylitter": ((110, 170, 180), "\U0001F9F9", 0),
 }
 
 
