@@ -468,8 +468,11 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
     case 0: {
         static const int kUltra[5][4] = {
             {56, 94, 130, 72}, {56, 122, 129, 91}, {56, 136, 130, 112}, {156, 63, 231, 40}, {156, 87, 233, 56}};
-        static const int kExotic[3][4] = {{57, 55, 104, 43}, {57, 80, 104, 68}, {57, 99, 104, 87}};
-        static const int kTank[3][4] = {{57, 51, 104, 39}, {57, 75, 104, 63}, {57, 100, 104, 88}};
+        // The lines keep the fish in glass a click reaches: the exotic tank's right end stands
+        // behind the fish tank beside it, and the bowl dispenser stands before the fish tank's
+        // lower edge.
+        static const int kExotic[3][4] = {{45, 58, 92, 46}, {45, 83, 92, 71}, {45, 102, 92, 90}};
+        static const int kTank[3][4] = {{57, 51, 104, 39}, {57, 75, 104, 63}, {57, 92, 104, 80}};
         const int(*lines)[4] = mUpgradeId == kCageUltraFishTank ? kUltra
                                : mUpgradeId == kCageExoticFishTank ? kExotic
                                                                    : kTank;

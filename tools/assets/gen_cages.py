@@ -640,16 +640,15 @@ def gauge(stem, level):
 # Nodes in picture coordinates: floor nodes as (u, v) on the pen's floor, raised ones as points.
 WAY_NODES = {
     # Only the back of the puppy pen is on screen (the shop picture ends 45 pixels above its bottom).
-    "puppypen": [("f", (0.15, 0.25)), ("f", (0.45, 0.15)), ("f", (0.75, 0.12)), ("f", (0.2, 0.65)),
-                 ("f", (0.5, 0.45)), ("f", (0.85, 0.3)), ("f", (0.35, 0.8))],
-    "kittykage": [("f", (0.25, 0.25)), ("f", (0.75, 0.25)), ("f", (0.5, 0.5)), ("f", (0.25, 0.75)),
-                  ("f", (0.75, 0.75)), ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0])],
-    "hedge_cage": [("f", (0.25, 0.25)), ("f", (0.75, 0.25)), ("f", (0.5, 0.5)), ("f", (0.25, 0.75)),
-                   ("f", (0.75, 0.75))],
+    "puppypen": [("f", (0.064, 0.709)), ("f", (0.401, 0.872)), ("f", (0.222, 0.066)), ("f", (0.678, 0.453)),
+                 ("f", (0.671, 0.052)), ("f", (0.928, 0.122))],
+    "kittykage": [("f", (0.15, 0.85)), ("f", (0.85, 0.15)), ("f", (0.2, 0.2)), ("f", (0.8, 0.8)),
+                  ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0])],
+    "hedge_cage": [("f", (0.158, 0.842)), ("f", (0.19, 0.19)), ("f", (0.842, 0.158)), ("f", (0.84, 0.84))],
 }
-LINK = {"puppypen": 95.0, "kittykage": 62.0, "hedge_cage": 75.0}   # longest walk between two nodes
+LINK = {"puppypen": 60.0, "kittykage": 85.0, "hedge_cage": 75.0}   # longest walk between two nodes
 # The kittens' shelves are reached by hops from the floor node nearest each.
-KITTY_HOPS = [(0, 5), (1, 6)]
+KITTY_HOPS = [(0, 4), (1, 5)]
 
 
 def way_points(name):

@@ -5,6 +5,9 @@ from twassets.draw import Canvas, PALETTE, rgba, shade, emoji
 from twassets.png import save_png
 
 INK = rgba(PALETTE["ink"])
+# The doghouse is drawn on a 140 x 130 plan and shown at this size: small enough to stand in the
+# corner by the door, clear of the pegboard's hooks and of the stack beside it.
+DOGHOUSE_SIZE = (100, 93)
 
 # Decal name: the sticker's picture and its size in pixels.
 DECALS = {
@@ -44,7 +47,7 @@ def doghouse(frame):
         c.ellipse((31, 104 - rise, 55, 124 - rise), rgba(PALETTE["wood_light"]), outline=INK, width=1.5)
     c.polygon([(14, 108), (70, 126), (126, 108), (126, 112), (70, 130), (14, 112)], rgba(PALETTE["shadow"], 90))
     c.rect((61, 58, 79, 66), rgba(PALETTE["gold"]), radius=2, outline=INK, width=1)
-    return c.image()
+    return c.big.resize(DOGHOUSE_SIZE, Image.LANCZOS)
 
 
 def main():

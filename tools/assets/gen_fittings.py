@@ -46,8 +46,21 @@ SUPPLIES = {
     "images/vacuumpump": ((90, 160, 200), "\U0001FAE7", 1), "food/birdfood": ((240, 200, 90), pets.PARROT, 1),
     "images/newspaper": ((236, 232, 220), "\U0001F4F0", 1), "food/smallfeed": ((150, 200, 110), pets.HAMSTER_FACE, 1),
     "food/dogfood": ((196, 80, 60), pets.DOG_FACE, 1), "food/catfood": ((120, 110, 200), pets.CAT_FACE, 1),
-    "images/shavings": ((222, 190, 130), "\U0001FAB5", 1), "images/kittylitter": ((110, 170, 180), "\U0001F9F9", 1),
+    # Two packets of litter, none on top: beside the doghouse its stack keeps clear of the black
+    # collar's hook on the pegboard.
+    "images/shavings": ((222, 190, 130), "\U0001FAB5", 1), "images/kittylitter": ((110, 170, 180), "\U0001F9F9", 0),
 }
+# Stacks drawn smaller in their frame, as the shop shows the shavings and the litter: the small food
+# stands before the pegboard with the hedgehog pen's back below it.
+SMALL_STACKS = {"food/smallfeed": 0.6}
+
+
+def smaller(picture, scale):
+    """The picture shrunk about its centre, on a clear frame of the same size."""
+    w, h = round(picture.width * scale), round(picture.height * scale)
+    out = Image.new("RGBA", picture.size, (0, 0, 0, 0))
+    out.alpha_composite(picture.resize((w, h), Image.LANCZOS), ((picture.width - w) // 2, (picture.height - h) // 2))
+    return out
 
 
 def supply(colour, char, count):
@@ -253,7 +266,10 @@ def dispenser_frames(count=6):
 
 def main():
     for name, (colour, char, count) in SUPPLIES.items():
-        save_png(name + ".png", supply(colour, char, count))
+        picture = supply(colour, char, count)
+        if name in SMALL_STACKS:
+            picture = smaller(picture, SMALL_STACKS[name])
+        save_png(name + ".png", picture)
     save_png("images/mop.png", mop())
     for name, picture in accessories().items():
         save_png("accessories/%s.png" % name, picture)

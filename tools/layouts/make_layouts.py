@@ -29,7 +29,10 @@ FITTINGS = [
     ("mop", [(0, 1)], (1, 1)),
     ("unused", [], (0, 0)),
     ("unused", [], (0, 0)),
-    ("doghouse", [(5, 11)], (6, 11)),
+    # The doghouse is drawn before every fitting and figure on the floor, and a click on it is
+    # looked at first: it stands in the corner by the door, where nothing stands in front of it
+    # and it covers no pet, stack or accessory. The store pet rests on its use cell.
+    ("doghouse", [(0, 6)], (1, 6)),
     # The tanks stand on the left wall between the front counter and the left parrot counter: on
     # cell 6 the front counter would stand in front of the tank's right end.
     ("fish tank", [(7, 0), (8, 0)], (7, 1)),
@@ -38,7 +41,7 @@ FITTINGS = [
     # before every fitting on the floor (the fitting in front of one hides it, and a cage or pen
     # over one takes its clicks): they stand where no fitting stands in front, the fish food and the
     # pump in the corner before the left parrot counter, in the first view beside the tanks they
-    # serve, the small food by the door.
+    # serve, the small food before the pegboard, the kitty litter by the doghouse.
     ("fish food", [(13, 1)], (13, 2)),
     ("vacuum pump", [(12, 2)], (12, 3)),
     # Bird seed and newspaper are drawn after the pens: behind the kitty pen's corners they stand in
@@ -46,11 +49,13 @@ FITTINGS = [
     ("bird seed", [(12, 4)], (11, 4)),
     ("newspaper", [(15, 6)], (14, 6)),
     ("cat food", [(4, 8)], (5, 8)),
-    ("kitty litter", [(4, 6)], (5, 6)),
+    ("kitty litter", [(0, 5)], (1, 5)),
     # The dog food is drawn between the middle parrot counter and its top: it stands on the counter.
     ("dog food", [(8, 10)], (8, 9)),
-    ("shavings", [(3, 9)], (4, 9)),
-    ("small food", [(0, 6)], (1, 6)),
+    # The shavings stand on the rug between the small pets' pens and the bird cages, clear of the
+    # birds, the dog food and the pegboard.
+    ("shavings", [(6, 9)], (6, 8)),
+    ("small food", [(4, 6)], (5, 6)),
     # The ultra tank replaces both fish tanks, so it stands where they do.
     ("ultra fish tank", [(7, 0), (8, 0), (9, 0), (10, 0)], (8, 1)),
     ("fish bowls", [], (8, 5)),

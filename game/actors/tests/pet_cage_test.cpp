@@ -528,7 +528,7 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
     };
     const Case cases[] = {
         {"fish tank", 0, 0, 0, 57, 51, 104, 39},
-        {"exotic fish tank", 1, 2, 0, 57, 99, 104, 87},
+        {"exotic fish tank", 1, 2, 0, 45, 102, 92, 90},
         {"ultra tank's fifth", 20, 4, 0, 156, 87, 233, 56},
         {"a small tank has three lines", 0, 3, 0, 0, 0, 0, 0},
         {"exotic bird cage's top perch", 3, 3, 1, 226, -10, 226, -10},

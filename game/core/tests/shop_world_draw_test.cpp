@@ -314,7 +314,7 @@ TEST_F(DrawTest, TheDoghouseStandsEmptyBeforeTheStorePetComes) {
         int pitch = 0;
         if (!picture->Lock(&pixels, &pitch))
             return -1;
-        const uint32_t argb = pixels[114 * pitch + 43];
+        const uint32_t argb = pixels[81 * pitch + 31];
         picture->Unlock();
         return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
     };

@@ -429,11 +429,15 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
         const std::string stem = std::string(name).substr(0, std::string(name).size() - 4);
         w.mAssets.AddAsset(stem.c_str(), TTexture::Get(name));
     }
-    // Drawn at full size, as large as any stack is shown.
+    // Drawn at the size the shop shows each: the newspaper at half, the shavings and the litter
+    // at 0.6, the others whole.
     for (int kind = 0; kind < 9; ++kind) {
         auto* stack = static_cast<FRTool*>(w.GetSupplyByKind(kind));
         *stack = FRTool(kind, &w);
         stack->CenterOnSprite();
+        const float scale = kind == 3 ? 0.5f : (kind == 7 || kind == 8) ? 0.6f : 1.0f;
+        if (scale != 1.0f && stack->GetSprite())
+            stack->GetSprite()->mParams.mTransform.Scale(scale);
         w.mProgress.Supply(kind) = 1;
     }
     w.mAccessoryStand = FRAccessoryStand(&w);

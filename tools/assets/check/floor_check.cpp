@@ -209,8 +209,24 @@ std::string StoryFloorKey(ShopWorld& world) {
     return key;
 }
 
+namespace {
+
+// Fed and clean, a cage shows its pets in colour, without dirt over them or a need's icon.
+void CareForCages(ShopWorld& world) {
+    for (FRPetCage* cage : PresentCages(world)) {
+        cage->SetFood(1.0f);
+        cage->SetCleanliness(1.0f);
+    }
+}
+
+}  // namespace
+
 void QuietFloor(ShopWorld& world) {
-    world.StopTutorial(false);
+    // Every tutorial counts as taken, or the next tick starts the first again and its bubble
+    // stands over the floor.
+    world.StopTutorial(true);
+    for (int tutorial = 0; tutorial < kTutorialCount; ++tutorial)
+        world.mTutorial.SetDone(tutorial, true);
     world.mEvents.clear();
     world.RemoveCustomers(true);
     world.mSpawnTimer = 1e9f;
@@ -219,6 +235,7 @@ void QuietFloor(ShopWorld& world) {
     world.mEscapeDelayMin = world.mEscapeDelayRange = -1;
     world.mShiftTimeLeft = 1e6f;
     world.mFocusActor = nullptr;
+    CareForCages(world);
 }
 
 std::vector<PickableThing> PickableThings(ShopWorld& world) {
@@ -283,6 +300,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
         if (moment > 0)
             for (int i = 0; i < ticksBetween; ++i)
                 world.Tick();
+        CareForCages(world);
         const std::vector<PickableThing> drawings = FloorDrawings(world);
         for (int v = 0; v < 3; ++v) {
             world.mViewOffset = TVec2(views[v].x, 0.0f);

@@ -134,7 +134,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             TGameSession session(application);
             ASSERT_NE(GameContext::Get(), nullptr);
             GameContext::Get()->SetCurrentGameMode(kGameModeChallengeHard);
-            SetGlobalSetting(kSettingWorldSeed, "7");
+            SetGlobalSetting(kSettingWorldSeed, "1");
             std::unique_ptr<TGame> owner(static_cast<TGame*>(TGame::Create()));
             TGame& game = *owner;
             game.Init(nullptr);
@@ -327,7 +327,8 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // The cleanbot clears another mess and drives home.
             w.SetUpgradeFlag(kCleanBotUpgrade, true, false);
             Ticks(game, 2);
-            FRMess* second = w.AddMess(6, 9);
+            // On a free cell by the small pets' pens, where no fitting stands.
+            FRMess* second = w.AddMess(3, 9);
             ASSERT_NE(second, nullptr);
             const CellPos messCell = second->GetPositionCell();
             bool capturedBot = false;

@@ -63,6 +63,17 @@ void LeaveAnnasWeek(const std::string& folder) {
 
 // The arrow's orange at the right edge of the screen, and the pause button's teal in the HUD.
 int ArrowPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 700, 370, 800, 430, 250, 120, 60); }
+// Only the arrow's flat orange fill: the hungry cage's red glow over the floor there shades
+// through orange too, but never lands on the fill's own colour.
+int ArrowFillPixels(const std::vector<png_byte>& f) {
+    int count = 0;
+    for (int y = 370; y < 430; ++y)
+        for (int x = 700; x < 800; ++x) {
+            const png_byte* p = &f[size_t(y * 800 + x) * 3];
+            count += std::abs(p[0] - 250) <= 6 && std::abs(p[1] - 120) <= 6 && std::abs(p[2] - 60) <= 6;
+        }
+    return count;
+}
 int HudPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 20, 30, 60, 70, 40, 150, 150); }
 
 // Shots 100 ms apart over 0.6 s meet both halves of the arrow's 0.6 s blink.
@@ -147,8 +158,9 @@ TEST(FurrowdaleSideAlerts, AnArrowForAHungryCageOutOfViewAQuickFeederAndCustomer
     ASSERT_GE(plain.size(), 2u) << "the arrow at the right edge while the cage is out of view";
     EXPECT_GE(bright, 1) << "the blink";
     EXPECT_GT(PixelsChanged(plain.front(), plain.back(), 700, 370, 800, 430), 20) << "the bob";
+    EXPECT_GT(ArrowFillPixels(plain.front()), 200) << "the arrow's fill";
     const std::vector<png_byte> right = frame("right");
-    EXPECT_LT(ArrowPixels(right), 100) << "no arrow once the cage is in view";
+    EXPECT_LT(ArrowFillPixels(right), 50) << "no arrow once the cage is in view";
 
     // Under the pointer on his bubble the customer lights up; on the wall beside him he does not.
     const std::vector<png_byte> bubble = frame("bubble"), wall = frame("wall");

@@ -15,23 +15,6 @@ namespace {
 
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
-// Things the pens' art and the crowded corner by the parrot counter still hide, as the check finds
-// them: each is an open fault to fix and strike off. Anything else found hidden fails the check.
-const char* const kStillHidden[] = {
-    "puppy in the puppy pen",        // the pen's places put the puppies over each other
-    "kitten in the kitty pen",       // the same, for the kittens
-    "hamster in the hamster pen",    // behind the pen's front and each other
-    "hedgehog in the hedgehog pen",  // behind each other
-    "shavings",                      // behind the exotic bird cage's birds
-};
-
-bool StillHidden(const std::string& object) {
-    for (const char* known : kStillHidden)
-        if (object.find(known) != std::string::npos)
-            return true;
-    return false;
-}
-
 class FloorCheckTest : public DrawnWorldTest {
 protected:
     void SetUp() override {
@@ -141,29 +124,28 @@ protected:
         return w;
     }
 
-    // Prints the hidden things as a table (every row with TW_FLOOR_TABLE set), those not yet
-    // known first, and per configuration its least visible thing.
+    // Prints the hidden things as a table (every row with TW_FLOOR_TABLE set), and per
+    // configuration its least visible thing.
     static void Report(const std::vector<FloorRow>& rows) {
-        std::vector<FloorRow> hidden, known, least;
+        std::vector<FloorRow> hidden, least;
         for (const FloorRow& r : rows) {
             if (!r.Passes())
-                (StillHidden(r.object) ? known : hidden).push_back(r);
+                hidden.push_back(r);
             if (least.empty() || least.back().setting != r.setting)
                 least.push_back(r);
             else if (std::min(r.visible, r.clickable) < std::min(least.back().visible, least.back().clickable))
                 least.back() = r;
         }
-        std::printf("floor check: %zu of %zu rows hidden, %zu more known\n%s", hidden.size(), rows.size(),
-                    known.size(), FloorTable(std::getenv("TW_FLOOR_TABLE") ? rows : hidden).c_str());
-        std::printf("known, still to fix:\n%s", FloorTable(known).c_str());
+        std::printf("floor check: %zu of %zu rows hidden\n%s", hidden.size(), rows.size(),
+                    FloorTable(std::getenv("TW_FLOOR_TABLE") ? rows : hidden).c_str());
         std::printf("least visible thing of each configuration:\n%s", FloorTable(least).c_str());
     }
 
     static void ExpectAllShown(const std::vector<FloorRow>& rows) {
         Report(rows);
         for (const FloorRow& r : rows)
-            EXPECT_TRUE(r.Passes() || StillHidden(r.object)) << r.setting << ", " << r.view << ": " << r.object << " covered by " << r.cover
-                                    << " (" << std::lround(100 * r.visible) << "% shown, "
+            EXPECT_TRUE(r.Passes()) << r.setting << ", " << r.view << ": " << r.object << " covered by "
+                                    << r.cover << " (" << std::lround(100 * r.visible) << "% shown, "
                                     << std::lround(100 * r.clickable) << "% clickable)";
     }
 
