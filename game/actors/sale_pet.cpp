@@ -11,8 +11,8 @@
 #include "game/actors/pet_words.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
-#include "game/core/word_list.h"
 #include "game/core/sound_groups.h"
+#include "game/core/word_list.h"
 
 #include <algorithm>
 #include <cstdint>

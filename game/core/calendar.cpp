@@ -6,8 +6,8 @@
 #include "engine/script/script.h"
 #include "engine/sound/sound.h"
 #include "engine/ui/window.h"
-#include "game/core/shop_world.h"
 #include "game/core/game_font.h"
+#include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
 
 namespace {

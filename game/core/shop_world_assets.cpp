@@ -2,8 +2,8 @@
 // name is loaded once at construction, so no file is read during play.
 #include "engine/graphics/animated_texture.h"
 #include "engine/sound/sound.h"
-#include "game/core/shop_world_assets.h"
 #include "game/core/shop_world.h"
+#include "game/core/shop_world_assets.h"
 #include "game/core/sound_groups.h"
 
 #include <iterator>

@@ -8,8 +8,8 @@
 #include "engine/sound/sound_instance.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
-#include "game/core/usage_metrics.h"
 #include "game/core/sound_groups.h"
+#include "game/core/usage_metrics.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,10 +3,10 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
+#include "game/core/game_font.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/step_length.h"
-#include "game/core/game_font.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "game/core/game_font.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/step_length.h"
-#include "game/core/game_font.h"
 
 namespace {
 

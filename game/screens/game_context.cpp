@@ -15,8 +15,8 @@
 #include "game/core/player_file.h"
 #include "game/core/player_notices.h"
 #include "game/core/popup_text.h"
-#include "game/core/user_map.h"
 #include "game/core/sound_groups.h"
+#include "game/core/user_map.h"
 
 #include <climits>
 #include <cmath>

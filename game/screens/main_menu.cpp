@@ -17,13 +17,13 @@
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
+#include "game/core/player_file.h"
 #include "game/core/popup_text.h"
+#include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
-#include "game/core/player_file.h"
 #include "game/core/user_map.h"
 #include "game/screens/game_context.h"
-#include "game/core/sound_groups.h"
 
 #include <cctype>
 

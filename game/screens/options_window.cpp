@@ -9,9 +9,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
+#include "game/core/sound_groups.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
-#include "game/core/sound_groups.h"
 
 namespace {
 

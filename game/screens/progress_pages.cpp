@@ -6,12 +6,12 @@
 #include "engine/graphics/texture.h"
 #include "engine/script/script.h"
 #include "engine/sound/sound.h"
+#include "game/core/game_font.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
 #include "game/screens/markup_prefix.h"
 #include "game/screens/progress_screen.h"
-#include "game/core/game_font.h"
-#include "game/core/sound_groups.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "game/core/game_mode.h"
 #include "game/core/player_notices.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/week_snapshot.h"
-#include "game/core/sound_groups.h"
 
 #include <algorithm>
 

@@ -6,11 +6,11 @@
 #include "engine/graphics/texture.h"
 #include "engine/ui/text_block.h"
 #include "game/actors/adoptable_pet.h"
+#include "game/core/game_font.h"
 #include "game/core/shop_catalog.h"
 #include "game/core/shop_world.h"
 #include "game/screens/markup_prefix.h"
 #include "game/screens/shopping/catalog_page.h"
-#include "game/core/game_font.h"
 
 #include <string>
 

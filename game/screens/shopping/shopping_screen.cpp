@@ -3,8 +3,8 @@
 
 #include "engine/core/asset_map.h"
 #include "engine/core/log.h"
-#include "engine/graphics/render_facade.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lua_binding.h"
@@ -15,14 +15,14 @@
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/actors/tool.h"
+#include "game/core/game_font.h"
 #include "game/core/game_mode.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
+#include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
-#include "game/core/sound_groups.h"
-#include "game/core/game_font.h"
 
 #include <algorithm>
 
