@@ -112,6 +112,12 @@ function(tw_library)
         # The tests' own code is built unoptimised: it compiles in half the time, while the code under
         # test keeps the flavour's optimisation (and the sanitizers).
         target_compile_options(${A_NAME}_tests PRIVATE -O0)
+        if(TW_FUZZ)
+            # No fuzz target links the tests' own code: it goes without the coverage counters,
+            # which were a third of its compile.
+            target_compile_options(${A_NAME}_tests PRIVATE
+                -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+        endif()
         set_target_properties(${A_NAME}_tests PROPERTIES UNITY_BUILD ${TW_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH})
         foreach(file ${A_SEPARATE_TESTS})
             get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
