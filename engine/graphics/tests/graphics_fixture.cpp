@@ -65,6 +65,19 @@ Surface& GraphicsTest::Drawing() { return *Renderer().GetDrawingSurface(); }
 
 uint32_t GraphicsTest::Pixel(int x, int y) { return Drawing().ReadArgb(x, y); }
 
+bool GraphicsTest::DrawOverBlack(const std::function<void()>& draw) {
+    if (!Facade().BeginDraw(false))
+        return false;
+    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+    const bool pass = Facade().Begin2d();
+    if (pass) {
+        draw();
+        Facade().End2d();
+    }
+    Facade().EndDraw(true);
+    return pass;
+}
+
 std::vector<std::string> GraphicsTest::LogLines() {
     std::ifstream in(mRoot + "/log/logfile.txt");
     std::vector<std::string> lines;

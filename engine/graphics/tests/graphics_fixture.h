@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ protected:
     TRenderFacade& Facade();
     tw::platform::Surface& Drawing();
     uint32_t Pixel(int x, int y);  // ARGB of the drawing surface
+    // One frame: the screen cleared to black, draw() inside a 2D pass, the frame presented.
+    // False when the device would not begin the frame or the pass.
+    bool DrawOverBlack(const std::function<void()>& draw);
 
     std::vector<std::string> LogLines();
     bool Logged(const std::string& text);

@@ -56,12 +56,7 @@ TEST_F(SparklesTest, SeededEffectMatchesTheGoldenPicture) {
     system.GetScript()->DoLuaString("kActive = 1;");
     Run(system, 40);
 
-    ASSERT_TRUE(Facade().BeginDraw(false));
-    Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-    ASSERT_TRUE(Facade().Begin2d());
-    system.Draw(kOrigin);
-    Facade().End2d();
-    Facade().EndDraw(true);
+    ASSERT_TRUE(DrawOverBlack([&] { system.Draw(kOrigin); }));
 
     if (std::getenv("TW_UPDATE_GOLDEN") != nullptr) {
         PngFixture png;

@@ -96,12 +96,7 @@ protected:
     }
     // One frame of the customer alone, drawn over a black screen.
     void DrawAlone(FRCustomer& c) {
-        ASSERT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        ASSERT_TRUE(Facade().Begin2d());
-        c.Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        ASSERT_TRUE(DrawOverBlack([&] { c.Draw(); }));
     }
 };
 

@@ -95,12 +95,7 @@ protected:
         }
     }
     void Frame(FRPetCage& cage) {
-        ASSERT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        ASSERT_TRUE(Facade().Begin2d());
-        cage.Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        ASSERT_TRUE(DrawOverBlack([&] { cage.Draw(); }));
     }
 
     FRSalePet mPets[8];

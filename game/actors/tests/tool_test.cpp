@@ -22,12 +22,7 @@ protected:
     }
     // Draws the actor alone on a black frame; the number of lit pixels.
     int DrawnPixels(FRActor& actor) {
-        EXPECT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        EXPECT_TRUE(Facade().Begin2d());
-        actor.Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        EXPECT_TRUE(DrawOverBlack([&] { actor.Draw(); }));
         int lit = 0;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)

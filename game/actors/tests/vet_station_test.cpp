@@ -140,12 +140,7 @@ TEST_F(VetTest, AFishPatientIsDrawnInItsBagAtAThird) {
     vet.GetSprite()->SetImage(nullptr);  // the patient alone is drawn
     vet.SetPatient(&fish, true);
     const auto lit = [&] {
-        EXPECT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        EXPECT_TRUE(Facade().Begin2d());
-        vet.Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        EXPECT_TRUE(DrawOverBlack([&] { vet.Draw(); }));
         int count = 0;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)

@@ -28,12 +28,7 @@ struct CommittedAssets {
 class DrawnWorldTest : public BuiltWorldTest {
 protected:
     void Frame() {
-        ASSERT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        ASSERT_TRUE(Facade().Begin2d());
-        mWorld->Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        ASSERT_TRUE(DrawOverBlack([&] { mWorld->Draw(); }));
     }
     // The frame's pixels around a screen point, to tell two frames apart there.
     std::vector<uint32_t> Patch(const TVec2& at, int half) {

@@ -196,12 +196,7 @@ protected:
         ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
     }
     void Frame(ShopWorld& w) {
-        ASSERT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        ASSERT_TRUE(Facade().Begin2d());
-        w.DrawHud();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        ASSERT_TRUE(DrawOverBlack([&] { w.DrawHud(); }));
     }
 };
 

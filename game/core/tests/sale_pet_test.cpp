@@ -863,12 +863,7 @@ TEST_F(PetTest, ANeglectedCagesPetIsDrawnGreyAndAHoveredFishGlows) {
     fish.PutInCage(&tank, tank.AddPet(&fish));
     fish.SetPosition(400, 300);
     auto pixelAt = [&](int x, int y) {
-        EXPECT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        EXPECT_TRUE(Facade().Begin2d());
-        fish.Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        EXPECT_TRUE(DrawOverBlack([&] { fish.Draw(); }));
         return Pixel(x, y) & 0xFFFFFFu;
     };
     EXPECT_EQ(pixelAt(400, 300), 0xC87828u) << "fed and clean: the picture as it is";

@@ -28,12 +28,7 @@ protected:
         return TTexture::Get(name.c_str());
     }
     uint32_t FrameAt(ShopWorld& w, void (ShopWorld::*draw)(), int x, int y) {
-        EXPECT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        EXPECT_TRUE(Facade().Begin2d());
-        (w.*draw)();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        EXPECT_TRUE(DrawOverBlack([&] { (w.*draw)(); }));
         return Pixel(x, y);
     }
 };

@@ -32,12 +32,7 @@ protected:
             RegisterAssetLoader(*extension, nullptr);
     }
     std::vector<uint32_t> Frame() {
-        EXPECT_TRUE(Facade().BeginDraw(false));
-        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
-        EXPECT_TRUE(Facade().Begin2d());
-        mWorld->Draw();
-        Facade().End2d();
-        Facade().EndDraw(true);
+        EXPECT_TRUE(DrawOverBlack([&] { mWorld->Draw(); }));
         std::vector<uint32_t> pixels;
         pixels.reserve(800 * 600);
         for (int y = 0; y < 600; ++y)
