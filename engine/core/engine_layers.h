@@ -36,7 +36,6 @@ public:
     // The mouse moved to a client position; answers the position the engine should use.
     virtual void MouseMoved(int& x, int& y) = 0;
     virtual void MouseLeft() = 0;
-    virtual void ResetMouseState() = 0;
 
     // A simple texture (the kind cursors use) loaded by name; null when it cannot be loaded.
     virtual std::shared_ptr<TTexture> LoadSimpleTexture(const char* name) {

@@ -26,7 +26,6 @@ public:
     void GetMousePosition(int& x, int& y) override;
     void MouseMoved(int& x, int& y) override;
     void MouseLeft() override {}
-    void ResetMouseState() override {}
     void SetCursor(const std::shared_ptr<TTexture>&, int, int, bool) override {}
     void ShowDrawnCursor(bool) override {}
     int RefreshCursor() override { return -1; }

@@ -134,13 +134,6 @@ void TGraphicsLink::MouseLeft() {
         cursor->HideCursor();
 }
 
-void TGraphicsLink::ResetMouseState() {
-    if (TRenderer* renderer = TRenderer::Get())
-        renderer->MouseLeft();
-    if (TMouseCursor* cursor = Cursor())
-        cursor->ResetMouse();
-}
-
 std::shared_ptr<TTexture> TGraphicsLink::LoadSimpleTexture(const char* name) { return TTexture::GetSimple(name); }
 
 void TGraphicsLink::SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) {

@@ -31,7 +31,6 @@ public:
     void GetMousePosition(int& x, int& y) override;
     void MouseMoved(int& x, int& y) override;
     void MouseLeft() override;
-    void ResetMouseState() override;
     std::shared_ptr<TTexture> LoadSimpleTexture(const char* name) override;
     void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal) override;
     void ShowDrawnCursor(bool shown) override;

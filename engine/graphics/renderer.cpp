@@ -248,7 +248,6 @@ const std::shared_ptr<Surface>& TRenderer::GetDrawingSurface() const { return mD
 
 const std::shared_ptr<Surface>& TRenderer::GetInitialRenderTarget() const { return mData->mInitialRenderTarget; }
 
-bool TRenderer::HasSeparateTextureMemories() const { return mData->mSeparateTextureMemories; }
 
 bool TRenderer::RequiresSquareTextures() const { return mData->mSquareTexturesOnly; }
 

@@ -154,7 +154,6 @@ public:
     const std::shared_ptr<tw::platform::DisplayDevice>& GetDisplayDevice() const;
     const std::shared_ptr<tw::platform::Surface>& GetDrawingSurface() const;
     const std::shared_ptr<tw::platform::Surface>& GetInitialRenderTarget() const;
-    bool HasSeparateTextureMemories() const;
     TPlatformData& GetPlatformData() { return *mData; }
 
 private:

@@ -71,7 +71,6 @@ public:
     // button off the screen.
     bool Press();
     // Turns off the buttons of this button's radio group.
-    void ClearRadioGroup();
 
 private:
     bool LeaveIfOutside(const TPoint* point);

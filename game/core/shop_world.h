@@ -708,8 +708,6 @@ private:
     void StockChallengeShop();
     void LoadOverlays();
     void FillDrawList();
-    void ChallengeSetUp();
-    void ResetChallengeFittings();
     void StoryWeekGifts();
     void ChallengeLevelFittings(int level);
     void ChallengeStock(int level);

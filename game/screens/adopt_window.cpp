@@ -44,7 +44,6 @@ const char* AdoptWindow::GetPetSpritePrefix(int kind) {
     }
 }
 
-int AdoptWindow::PanelKind(int panel) { return panel >= 0 && panel < kPanels ? kPanelTable[panel].kind : -1; }
 
 AdoptWindow::AdoptWindow() {
     if (!ShopWorld::Get())

@@ -29,7 +29,6 @@ public:
     // The sprite prefix of a store pet kind (0 kitten, 1 puppy, 2 hedgehog; others the kitten's).
     static const char* GetPetSpritePrefix(int kind);
     // The kind a panel chooses: the middle panel is the kitten.
-    static int PanelKind(int panel);
 
     const char* GetClassName() const override { return "AdoptWindow"; }
     bool IsKindOf(TWindowFactory id) const override { return id == GetFactory() || TWindow::IsKindOf(id); }

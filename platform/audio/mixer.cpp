@@ -14,12 +14,6 @@ void Mixer::Render(int16_t* out, int frames) {
         buffer->MixInto(mAccumulator.data(), frames);
     for (size_t i = 0; i < mAccumulator.size(); ++i)
         out[i] = int16_t(std::clamp(mAccumulator[i], -32768, 32767));
-    mFramesRendered += uint64_t(frames);
-}
-
-uint64_t Mixer::GetFramesRendered() const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    return mFramesRendered;
 }
 
 void Mixer::Add(SoundBuffer* buffer) { mBuffers.push_back(buffer); }

@@ -12,7 +12,6 @@ class Mixer {
 public:
     // Writes frames × 2 samples. Called from the audio device's thread, or by a test.
     void Render(int16_t* out, int frames);
-    uint64_t GetFramesRendered() const;
 
 private:
     friend class SoundBuffer;
@@ -23,7 +22,6 @@ private:
     mutable std::mutex mMutex;  // buffers take it for every call; never held while game code runs
     std::vector<SoundBuffer*> mBuffers;
     std::vector<int32_t> mAccumulator;
-    uint64_t mFramesRendered = 0;
 };
 
 }  // namespace tw::platform

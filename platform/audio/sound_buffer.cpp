@@ -51,11 +51,6 @@ bool SoundBuffer::IsPlaying() const {
     return mPlaying;
 }
 
-bool SoundBuffer::IsLooping() const {
-    std::lock_guard<std::mutex> lock(mMixer->mMutex);
-    return mLooping;
-}
-
 void SoundBuffer::GetCursors(uint32_t* play, uint32_t* write) const {
     std::lock_guard<std::mutex> lock(mMixer->mMutex);
     const uint32_t align = uint32_t(mFormat.BlockAlign());

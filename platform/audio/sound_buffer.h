@@ -29,7 +29,6 @@ public:
     bool Play(bool looping);
     void Stop();  // keeps the position
     bool IsPlaying() const;
-    bool IsLooping() const;
 
     // Byte offsets; while playing the write cursor runs 10 ms ahead of the play cursor.
     void GetCursors(uint32_t* play, uint32_t* write) const;

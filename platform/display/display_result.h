@@ -26,6 +26,5 @@ enum class DisplayResult {
 
 inline bool Succeeded(DisplayResult r) { return r == DisplayResult::Ok; }
 inline bool Failed(DisplayResult r) { return r != DisplayResult::Ok; }
-const char* DisplayResultName(DisplayResult r);
 
 }  // namespace tw::platform

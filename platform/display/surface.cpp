@@ -205,7 +205,6 @@ void Surface::SetSourceColorKey(uint32_t rawValue) {
     mKey = rawValue;
 }
 
-void Surface::ClearSourceColorKey() { mHasKey = false; }
 
 void Surface::SwapContents(Surface& other) {
     mPixels.swap(other.mPixels);

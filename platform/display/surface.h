@@ -75,7 +75,6 @@ public:
 
     // Source colour key: a raw value in this surface's format (compared on the colour and alpha bits).
     void SetSourceColorKey(uint32_t rawValue);
-    void ClearSourceColorKey();
     bool HasSourceColorKey() const { return mHasKey; }
     uint32_t SourceColorKey() const { return mKey; }
 

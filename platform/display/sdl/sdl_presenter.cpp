@@ -77,12 +77,4 @@ void SdlPresenter::Show() {
     SDL_UpdateWindowSurface(mWindow);
 }
 
-std::shared_ptr<Presenter> MakePresenter(SDL_Window* window) {
-    const char* platform = std::getenv("TW_PLATFORM");
-    const bool headless = platform && std::strcmp(platform, "headless") == 0;
-    if (window && !headless)
-        return std::make_shared<SdlPresenter>(window);
-    return std::make_shared<HeadlessPresenter>();
-}
-
 }  // namespace tw::platform

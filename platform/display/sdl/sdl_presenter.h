@@ -40,8 +40,5 @@ private:
     HeadlessPresenter mCapture;  // PNG capture works the same with a window
 };
 
-// The presenter for TW_PLATFORM: the window's when there is one and the platform is not
-// headless, else the headless one.
-std::shared_ptr<Presenter> MakePresenter(SDL_Window* window);
 
 }  // namespace tw::platform
