@@ -14,6 +14,9 @@
 #include <cstring>
 #include <vector>
 
+// gcc warns that 32-byte vector arguments are passed differently with and without AVX (an ABI
+// change of gcc 4.6). Every function here that takes one is file-local, so its callers are
+// compiled with it and no call can cross that difference.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace tw::platform {
