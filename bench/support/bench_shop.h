@@ -1,7 +1,7 @@
 // What the shop benchmarks share: the headless engine over the committed assets, and a count of
 // operator new for the benches that show what a tick allocates.
 #pragma once
-#include "engine/sound/tests/new_counter.h"
+#include "testing/new_counter.h"
 
 // Starts, once per process, the headless display at 800 x 600 and the loaders over the committed
 // assets, with the mode and the world seed the shops are built with.

@@ -3,7 +3,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"
 #include "engine/sound/sound_instance.h"
-#include "engine/sound/tests/new_counter.h"
+#include "testing/new_counter.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "platform/audio/block_pool.h"
 #include <gtest/gtest.h>

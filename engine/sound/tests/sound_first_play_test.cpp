@@ -1,4 +1,4 @@
-// engine/sound/tests/sound_first_play_test.cpp
+// A sound's first play: decoded on the worker, handles usable before it is heard, teardown.
 // A short sound's first play hands its decoding to the sound manager's worker: the play returns
 // at once, and the instance sounds once its samples are ready.
 #include "engine/sound/sound.h"

@@ -1,4 +1,4 @@
-// engine/sound/tests/sound_get_test.cpp
+// Sound files: names and options, decoding or streaming, and unreadable files.
 #include "engine/core/asset_manager.h"
 #include "engine/core/log.h"
 #include "engine/sound/sound.h"

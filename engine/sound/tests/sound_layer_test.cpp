@@ -1,4 +1,4 @@
-// engine/sound/tests/sound_layer_test.cpp
+// The sound layer: the core link and playing through SDL audio.
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"
 #include "engine/sound/sound_instance.h"

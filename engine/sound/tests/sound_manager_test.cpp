@@ -1,4 +1,4 @@
-// engine/sound/tests/sound_manager_test.cpp
+// The sound manager: volumes, deactivation, the worker thread, notifications and shutdown.
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/sound_stream.h"
 #include "engine/sound/stream_spooler.h"

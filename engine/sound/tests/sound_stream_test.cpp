@@ -1,4 +1,4 @@
-// engine/sound/tests/sound_stream_test.cpp
+// Sound streams: refilling halves, one-shots, loops and queued sources.
 #include "engine/sound/sound_data.h"
 #include "engine/sound/sound_stream.h"
 #include "engine/sound/stream_spooler.h"

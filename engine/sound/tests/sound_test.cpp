@@ -1,4 +1,4 @@
-// engine/sound/tests/sound_test.cpp
+// Sounds: chained pieces, format conversion, callbacks and stopping every instance.
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_call_back.h"
 #include "engine/sound/sound_data.h"

@@ -6,7 +6,7 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/actor_sparkles.h"
-#include "engine/sound/tests/new_counter.h"
+#include "testing/new_counter.h"
 #include "game/actors/tests/world_fixture.h"
 
 class ActorTest : public WorldTest {

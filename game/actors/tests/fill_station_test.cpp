@@ -11,7 +11,7 @@
 #include "game/actors/bowl_dispenser.h"
 #include "game/actors/gravel_dispenser.h"
 #include "game/actors/sale_pet.h"
-#include "engine/sound/tests/new_counter.h"
+#include "testing/new_counter.h"
 #include "game/actors/tests/world_fixture.h"
 #include "game/actors/water_dispenser.h"
 

@@ -2,7 +2,7 @@
 // floor has been moved over it allocates nothing.
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
-#include "engine/sound/tests/new_counter.h"
+#include "testing/new_counter.h"
 #include "game/actors/tests/world_fixture.h"
 
 using MouseMoveTest = WorldTest;

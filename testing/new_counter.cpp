@@ -1,6 +1,6 @@
 // The counting operator new shared by the tests and benchmarks that measure allocations (one per
 // program): malloc and free underneath.
-#include "engine/sound/tests/new_counter.h"
+#include "testing/new_counter.h"
 
 #include <atomic>
 #include <cstdlib>
