@@ -20,7 +20,6 @@
 #include "engine/sound/sound_layer.h"
 #include "engine/ui/asset_loaders.h"
 #include "engine/ui/font_layer.h"
-#include "engine/ui/slider.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/core/game_settings.h"
@@ -29,18 +28,9 @@
 #include "game/core/usage_metrics.h"
 #include "game/core/user_map.h"
 #include "game/core/shop_world.h"
-#include "game/screens/adopt_window.h"
-#include "game/screens/choose_player.h"
-#include "game/screens/comic_window.h"
-#include "game/screens/credits_window.h"
 #include "game/screens/custom_text_edit.h"
 #include "game/screens/game_context.h"
-#include "game/screens/hiscore_screen.h"
-#include "game/screens/main_menu.h"
-#include "game/screens/options_window.h"
-#include "game/screens/play_window.h"
-#include "game/screens/shopping/shopping_screen.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/window_types.h"
 #include "platform/log/log_sink.h"
 #include "platform/os/os.h"
 
@@ -181,19 +171,8 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     // The game's window types in their fixed order; a later registration of a name replaces the
     // factory. The game's screens add theirs around these as they come.
     TWindowManager* manager = TWindowManager::Get();
-    if (manager) {
-        manager->RegisterWindowType("GameWindow", TGame::GetFactory());
-        manager->RegisterWindowType("ShoppingWindow", TShopping::GetFactory());
-        manager->RegisterWindowType("AdoptWindow", AdoptWindow::GetFactory());
-        manager->RegisterWindowType("MainMenu", TMainMenu::GetFactory());
-        manager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
-        manager->RegisterWindowType("ProgressWindow", TProgress::GetFactory());
-        manager->RegisterWindowType("Slider", &TSlider::Create);
-        manager->RegisterWindowType("HiscoreWindow", THiscore::GetFactory());
-        manager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
-        manager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
-        manager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
-    }
+    if (manager)
+        RegisterGameWindowTypes(*manager);
     // The registry comes before the game's own text entry, the last type registered.
     mUsers = std::make_unique<UserMap>();
     if (manager)

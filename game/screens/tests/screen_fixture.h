@@ -19,6 +19,7 @@
 #include "game/screens/hiscore_screen.h"
 #include "game/screens/main_menu.h"
 #include "game/screens/options_window.h"
+#include "game/screens/window_types.h"
 
 #include <filesystem>
 #include <memory>
@@ -35,14 +36,7 @@ protected:
         mManager = std::make_unique<TWindowManager>();
         mManager->SetTimeSource(&Now);
         mManager->SetScript(std::make_unique<TWindowScript>());
-        mManager->RegisterWindowType("AdoptWindow", AdoptWindow::GetFactory());
-        mManager->RegisterWindowType("MainMenu", TMainMenu::GetFactory());
-        mManager->RegisterWindowType("OptionsWindow", TOptions::GetFactory());
-        mManager->RegisterWindowType("Slider", &TSlider::Create);
-        mManager->RegisterWindowType("HiscoreWindow", THiscore::GetFactory());
-        mManager->RegisterWindowType("ChoosePlayerWindow", TChoosePlayer::GetFactory());
-        mManager->RegisterWindowType("CreditsWindow", TCredits::GetFactory());
-        mManager->RegisterWindowType("TComicWindow", TComicWindow::GetFactory());
+        RegisterGameWindowTypes(*mManager);
         mScreen = new TScreen();
         mManager->SetRootWindow(mScreen);
         mScreen->SetSize(800, 600);
