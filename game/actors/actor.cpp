@@ -7,6 +7,7 @@
 #include "game/actors/actor_sparkles.h"
 #include "game/actors/floor_grid.h"
 #include "game/core/shop_world.h"
+#include "game/core/step_length.h"
 
 #include <algorithm>
 #include <cmath>
@@ -350,7 +351,7 @@ void FRActor::Update() {
 void FRActor::UpdateEffect() {
     if (!mEffectOn || !mEffect)
         return;
-    mEffect->Update(20);
+    mEffect->Update(kStepMs);
     if (mEmissionCounter >= 1) {
         if (--mEmissionCounter == 0)
             StopEmission();

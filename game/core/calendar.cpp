@@ -9,6 +9,7 @@
 #include "game/core/game_font.h"
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
+#include "game/core/step_length.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ bool TCalendar::Update() {
     if (mCursor >= 0)
         AnimateCell(mCursor);
     if (mSparklesActive) {
-        mSparkles->Update(20);
+        mSparkles->Update(kStepMs);
         RequestRedraw();
         if (mEmitterTicks > 0) {
             if (--mEmitterTicks == 0 && mSparkles->GetScript())

@@ -2,6 +2,7 @@
 #include "game/core/effect_pool.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/script/script.h"
+#include "game/core/step_length.h"
 
 namespace {
 struct EffectKind {
@@ -94,7 +95,7 @@ void EffectPool::Update() {
     for (auto& slot : mSlots) {
         if (!slot || !slot->mActive)
             continue;
-        slot->mSystem->Update(20);
+        slot->mSystem->Update(kStepMs);
         if (slot->mEmitTicks >= 1) {
             if (--slot->mEmitTicks == 0 && slot->mSystem->GetScript())
                 slot->mSystem->GetScript()->DoLuaString("kActive = 0;");

@@ -4,9 +4,8 @@
 #include "engine/core/file.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
-#include "engine/ui/window_manager.h"
-#include "engine/ui/window_script.h"
 #include "game/core/game_mode.h"
+#include "game/core/script_sink.h"
 #include "game/core/word_list.h"
 
 #include <algorithm>
@@ -22,23 +21,16 @@ ShopWorld* gWorld = nullptr;
 ShopWorld* ShopWorld::Get() { return gWorld; }
 
 namespace {
-std::function<void(const char*)>& ScriptSink() {
-    static std::function<void(const char*)> sink;
+// Tests catch the Lua lines here instead of running them.
+ScriptSink& LuaLines() {
+    static ScriptSink sink;
     return sink;
 }
 }  // namespace
 
-void ShopWorld::SetScriptSink(std::function<void(const char*)> sink) { ScriptSink() = std::move(sink); }
+void ShopWorld::SetScriptSink(std::function<void(const char*)> sink) { LuaLines().Set(std::move(sink)); }
 
-void ShopWorld::RunLua(const char* text) {
-    if (ScriptSink()) {
-        ScriptSink()(text);
-        return;
-    }
-    TWindowManager* manager = TWindowManager::Get();
-    if (manager && manager->GetScript())
-        manager->GetScript()->RunText(text);
-}
+void ShopWorld::RunLua(const char* text) { LuaLines().Run(text); }
 
 ShopWorld::ShopWorld(BareWorld) {
     gWorld = this;

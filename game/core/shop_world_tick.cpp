@@ -98,7 +98,7 @@ void ShopWorld::TickSimulation() {
     mBlink = mTicks % 30u < 15u ? 0.0f : 1.0f;
     for (const std::shared_ptr<TLuaParticleSystem>& leaves : mLeaves)
         if (leaves)
-            leaves->Update(20);
+            leaves->Update(kStepMs);
 
     TickDoor();
     UpdateActors();

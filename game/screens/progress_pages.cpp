@@ -349,7 +349,7 @@ void TProgress::AnimateSparkles() {
     if (!mSparkles.mActive || mSparkles.mUpdateTicks < 1)
         return;
     RequestRedraw();
-    mSparkles.mSystem->Update(20);
+    mSparkles.mSystem->Update(kStepMs);
     if (mSparkles.mEmitterTicks >= 1) {
         if (--mSparkles.mEmitterTicks == 0 && mSparkles.mSystem->GetScript())
             mSparkles.mSystem->GetScript()->DoLuaString("kActive = 0;");

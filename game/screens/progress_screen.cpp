@@ -18,6 +18,7 @@
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 #include "game/core/game_mode.h"
+#include "game/core/script_sink.h"
 #include "game/core/player_notices.h"
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kLastWeek = 52;
-constexpr float kWipeStep = 0.02f;
 const char kLuaName[] = "SendProgressMessage";
 
 // The screen whose member the Lua global calls now. A screen popped by a menu change is deleted
@@ -38,14 +38,15 @@ const char kLuaName[] = "SendProgressMessage";
 TProgress* gBoundScreen = nullptr;
 bool gNoWorldLogged = false;
 
-std::function<void(const char*)>& ScriptSink() {
-    static std::function<void(const char*)> sink;
+// Tests catch the Lua lines here instead of running them.
+ScriptSink& LuaLines() {
+    static ScriptSink sink;
     return sink;
 }
 
 }  // namespace
 
-void TProgress::SetScriptSink(std::function<void(const char*)> sink) { ScriptSink() = std::move(sink); }
+void TProgress::SetScriptSink(std::function<void(const char*)> sink) { LuaLines().Set(std::move(sink)); }
 
 TWindow* TProgress::Create() { return new TProgress(); }
 
@@ -81,15 +82,7 @@ TProgress::~TProgress() {
     }
 }
 
-void TProgress::RunLua(const char* text) {
-    if (ScriptSink()) {
-        ScriptSink()(text);
-        return;
-    }
-    TWindowManager* manager = TWindowManager::Get();
-    if (manager && manager->GetScript())
-        manager->GetScript()->RunText(text);
-}
+void TProgress::RunLua(const char* text) { LuaLines().Run(text); }
 
 void TProgress::Init(TWindowStyle* style) {
     StartAnimation(kStepMs, true, true, false);
@@ -151,7 +144,7 @@ bool TProgress::OnTick() {
     if (!mSkipEnd && !mStartOfWeek && !mWiping)
         LoadWipePart();
     if (mWiping) {
-        mWipeProgress += kWipeStep;
+        mWipeProgress += kStepSeconds;
         if (mWipeProgress >= 1.0f)
             mWiping = false;
         RequestRedraw();
