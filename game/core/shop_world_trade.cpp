@@ -87,6 +87,22 @@ void PlayTill(ShopWorld& world) {
         till->Play(false);
 }
 
+// A purchase of the catalogue, in the order its refusals are told: the cash, the limit of what
+// may be held, the catalogue's stock, then whether it is unlocked yet. Pays when nothing refuses.
+int PayForPurchase(ShopWorld& world, int price, bool atLimit, bool inStock, bool unlocked) {
+    if (CashOf(world) < price)
+        return kTradeLowCash;
+    if (atLimit)
+        return kTradePurchaseLimit;
+    if (!inStock)
+        return kTradeOutOfStock;
+    if (!unlocked)
+        return kTradeUnavailable;
+    PlayTill(world);
+    world.AddCash(-price);
+    return kTradeDone;
+}
+
 }  // namespace
 
 int PetCostToShop(int species, int colour) {
@@ -208,18 +224,12 @@ int ShopWorld::BuySupply(int kind) {
         return kTradeUnavailable;
     }
     const int price = kSupplyPrices[kind];
-    if (CashOf(*this) < price)
-        return kTradeLowCash;
     FRPetAccessory* accessory = IsAccessorySupply(kind) ? &mAccessories[AccessoryTypeOfSupply(kind)] : nullptr;
-    if (accessory ? accessory->GetStock() >= kStandLimit : mProgress.Supply(kind) != 0)
-        return kTradePurchaseLimit;
+    const bool atLimit = accessory ? accessory->GetStock() >= kStandLimit : mProgress.Supply(kind) != 0;
     CatalogEntry& entry = mCatalog.SupplyEntry(kind);
-    if (!entry.IsAvailable())
-        return kTradeOutOfStock;
-    if (!mCatalog.IsSupplyUnlocked(kind))
-        return kTradeUnavailable;
-    PlayTill(*this);
-    AddCash(-price);
+    const int paid = PayForPurchase(*this, price, atLimit, entry.IsAvailable(), mCatalog.IsSupplyUnlocked(kind));
+    if (paid != kTradeDone)
+        return paid;
     if (accessory) {
         accessory->AddStock(1);
         if (entry.mCount > 0)
@@ -237,16 +247,10 @@ int ShopWorld::BuyUpgrade(int id) {
         return kTradeUnavailable;
     }
     const int price = kUpgradePrices[id];
-    if (CashOf(*this) < price)
-        return kTradeLowCash;
-    if (HasUpgrade(id))
-        return kTradePurchaseLimit;
-    if (!mCatalog.UpgradeEntry(id).IsAvailable())
-        return kTradeOutOfStock;
-    if (!mCatalog.IsUpgradeUnlocked(id))
-        return kTradeUnavailable;
-    PlayTill(*this);
-    AddCash(-price);
+    const int paid = PayForPurchase(*this, price, HasUpgrade(id), mCatalog.UpgradeEntry(id).IsAvailable(),
+                                    mCatalog.IsUpgradeUnlocked(id));
+    if (paid != kTradeDone)
+        return paid;
     SetUpgradeFlag(id, true, true);
     ReportPurchase(*this, UpgradeName(id), HasUpgrade(id) ? 1 : 0, price);
     return kTradeDone;

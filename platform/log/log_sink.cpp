@@ -13,27 +13,32 @@ std::atomic<LogSink> gSink{nullptr};
 
 void SetLogSink(LogSink sink) { gSink.store(sink); }
 
-void LogLine(const char* format, ...) {
+namespace {
+// Formats one line and hands it to the sink; standard error gets it when there is no sink, or
+// always when the line is a report the player must see even with a log open.
+void Emit(bool alwaysToStderr, const char* format, va_list args) {
     char line[1024];
+    vsnprintf(line, sizeof line, format, args);
+    LogSink sink = gSink.load();
+    if (sink)
+        sink(line);
+    if (!sink || alwaysToStderr)
+        fprintf(stderr, "%s\n", line);
+}
+}  // namespace
+
+void LogLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
+    Emit(false, format, args);
     va_end(args);
-    if (LogSink sink = gSink.load())
-        sink(line);
-    else
-        fprintf(stderr, "%s\n", line);
 }
 
 void ReportLine(const char* format, ...) {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
+    Emit(true, format, args);
     va_end(args);
-    if (LogSink sink = gSink.load())
-        sink(line);
-    fprintf(stderr, "%s\n", line);
 }
 
 }  // namespace tw::platform
