@@ -1,3 +1,4 @@
+// The click that activates the window, swallowed only just after the focus arrives.
 #include "platform/window/activating_click.h"
 
 #include <gtest/gtest.h>

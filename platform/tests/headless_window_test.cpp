@@ -1,3 +1,4 @@
+// The headless window: keyboard state, activation, captures, key codes and quitting.
 #include "platform/window/headless/headless_window.h"
 #include "platform/window/key_codes.h"
 

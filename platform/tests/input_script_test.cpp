@@ -1,3 +1,4 @@
+// Input scripts: keys, typing, waits, the mouse and bad commands.
 #include "platform/window/headless/input_script.h"
 #include "platform/window/key_codes.h"
 

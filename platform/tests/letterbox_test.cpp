@@ -1,3 +1,4 @@
+// The letterbox: placing the picture in the window and mapping positions both ways.
 #include "platform/window/letterbox.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The OS layer: the runtime's rand(), local time, special folders, the executable and GUIDs.
 #include "platform/instance/instance_lock.h"
 #include "platform/os/os.h"
 #include "platform/random/crt_random.h"

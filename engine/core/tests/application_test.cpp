@@ -1,3 +1,4 @@
+// The application object: engine settings, vsync, cheat mode, cursor, display mode, clipboard and restore tasks.
 #include "engine/core/cipher.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"

@@ -1,4 +1,4 @@
-// engine/core/tests/asset_manager_test.cpp
+// The asset manager: class ids, weak entries, and releasing and restoring every live asset.
 #include "engine/core/asset.h"
 #include "engine/core/asset_manager.h"
 

@@ -1,4 +1,4 @@
-// engine/core/tests/asset_map_test.cpp
+// The asset map: loading by extension, failures logged, look-ups with and without loading.
 #include "engine/core/asset_map.h"
 
 #include "engine/core/log.h"

@@ -1,4 +1,4 @@
-// engine/core/tests/base64_test.cpp
+// Base64 coding: the published vectors, every byte value, and text outside the alphabet.
 #include "engine/core/base64.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// engine/core/tests/blowfish_test.cpp
+// Blowfish: its tables and published vectors, big-endian blocks and padding.
 #include "engine/core/blowfish.h"
 #include "engine/core/pi_digits.h"
 

@@ -1,4 +1,4 @@
-// engine/core/tests/cipher_test.cpp
+// The save cipher: sizes, keys, raw and Base64 round trips, and data it did not seal.
 #include "engine/core/cipher.h"
 #include "engine/core/base64.h"
 #include "engine/core/blowfish.h"

@@ -1,3 +1,4 @@
+// The command line: options become settings, the working folder, the host program and quoted values.
 #include "engine/core/command_line.h"
 #include "engine/core/global_settings.h"
 

@@ -1,4 +1,4 @@
-// engine/core/tests/computer_id_test.cpp
+// The computer id and GUID text.
 #include "engine/core/computer_id.h"
 #include "engine/core/guid.h"
 

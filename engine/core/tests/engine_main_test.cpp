@@ -1,3 +1,4 @@
+// The engine's entry: start-up and teardown order, a second instance, folders and the test hook.
 #include "engine/core/engine_main.h"
 #include "engine/core/game_state.h"
 #include "engine/core/log.h"

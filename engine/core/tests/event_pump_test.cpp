@@ -1,3 +1,4 @@
+// The event pump: idle passes, display service, minimising, activating clicks, buttons and keys.
 #include "engine/core/command_line.h"
 #include "engine/core/game_state.h"
 #include "engine/core/portal.h"

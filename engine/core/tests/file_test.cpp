@@ -1,3 +1,4 @@
+// Engine files: open modes, folders made on the way, reading, line ends and seeking.
 #include "engine/core/file.h"
 #include "engine/core/tests/file_fixture.h"
 

@@ -1,3 +1,4 @@
+// The Flash player stand-in: nothing plays, and the cursor is left as it was.
 #include "engine/core/flash_player.h"
 #include "recording_layers.h"
 

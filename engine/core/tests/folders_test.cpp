@@ -1,3 +1,4 @@
+// The game's folders: the application data folder and full paths from the working folder.
 #include "engine/core/folders.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/tests/test_folder.h"

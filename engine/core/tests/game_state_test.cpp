@@ -1,3 +1,4 @@
+// Game-state modules: the handler chain, stored numbers, mute, and loading modules.
 #include "engine/core/dll_game_state.h"
 #include "engine/core/game_state.h"
 #include "platform/module/module.h"

@@ -1,3 +1,4 @@
+// Global settings: stored values and defaults, cheat keys, line wrap and listeners.
 #include "engine/core/global_settings.h"
 
 #include "engine/core/application.h"

@@ -1,3 +1,4 @@
+// The log: line layout, the memory record, wrapping behind the banner, threads and write failures.
 #include "engine/core/log.h"
 #include "engine/core/tests/test_folder.h"
 

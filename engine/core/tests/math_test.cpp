@@ -1,3 +1,4 @@
+// Vectors, rectangles and matrices.
 #include "engine/core/mat3.h"
 #include "engine/core/mat4.h"
 #include "engine/core/rect.h"

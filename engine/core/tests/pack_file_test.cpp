@@ -1,3 +1,4 @@
+// Pack files: entries by name, damaged packs and entries refused, reads and memory blocks.
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "engine/core/memory_file.h"

@@ -1,3 +1,4 @@
+// The path map: prefixed names, folders a name may not leave, literal paths and the start-up scan.
 #include "engine/core/file.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"

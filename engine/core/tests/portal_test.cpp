@@ -1,3 +1,4 @@
+// The link to a portal window: texts, codes, score broadcasts, suspension and time limits.
 #include "engine/core/clock.h"
 #include "engine/core/command_line.h"
 #include "engine/core/portal.h"

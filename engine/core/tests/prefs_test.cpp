@@ -1,4 +1,4 @@
-// engine/core/tests/prefs_test.cpp
+// Preferences: the record layout, shared installations, faulty records and files not saved over.
 #include "engine/core/prefs.h"
 
 #include "engine/core/cipher.h"

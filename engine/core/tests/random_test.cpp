@@ -1,3 +1,4 @@
+// The engine's random generator against its published reference.
 #include "engine/core/random.h"
 
 #include <gtest/gtest.h>

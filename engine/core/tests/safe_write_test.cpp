@@ -1,3 +1,4 @@
+// Safe writes: the rename and folder flush, failures told once, full disks and damaged files kept.
 #include "engine/core/safe_write.h"
 
 #include "engine/core/save_failures.h"

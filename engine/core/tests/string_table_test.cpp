@@ -1,4 +1,4 @@
-// engine/core/tests/string_table_test.cpp
+// String tables: look-ups with arguments, later rows winning, and files that give no strings.
 #include "engine/core/string_table.h"
 #include "engine/core/log.h"
 #include "engine/core/tests/file_fixture.h"

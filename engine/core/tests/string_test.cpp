@@ -1,3 +1,4 @@
+// TString: construction, conversions, comparison, search, substrings and replacement.
 #include "engine/core/string.h"
 
 #include <gtest/gtest.h>

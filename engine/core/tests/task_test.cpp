@@ -1,3 +1,4 @@
+// The task list and animation tasks: removal during a pass, ownership and scheduling.
 #include "engine/core/anim_task.h"
 #include "engine/core/clock.h"
 #include "engine/core/task_list.h"

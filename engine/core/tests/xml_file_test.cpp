@@ -1,4 +1,4 @@
-// engine/core/tests/xml_file_test.cpp: XML and string tables read through engine files.
+// XML and string tables read through engine files, plain and packed.
 #include "engine/core/path_map.h"
 #include "engine/core/string_table.h"
 #include "engine/core/tests/test_folder.h"

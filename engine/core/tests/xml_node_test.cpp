@@ -1,4 +1,4 @@
-// engine/core/tests/xml_node_test.cpp
+// XML nodes: attributes, text forms, escaping, malformed input and writing.
 #include "engine/core/xml_node.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// engine/graphics/tests/image_decoder_test.cpp
+// PNG and JPEG decoding: formats, alpha, gamma, and damaged files.
 #include "engine/graphics/image_decoder.h"
 #include "engine/graphics/tests/image_fixtures.h"
 

@@ -1,3 +1,4 @@
+// Scripted particle systems: expressions, updates, creation and expiry, generators and restarts.
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/particle_collection.h"
 #include "engine/script/script.h"

@@ -1,3 +1,4 @@
+// Particle functions: arithmetic, time and random shapes, records and the stack's bounds.
 #include "engine/core/random.h"
 #include "engine/graphics/particle_function.h"
 

@@ -1,3 +1,4 @@
+// Particle programs: what each program's bits select, odd streams and remaking after changes.
 #include "engine/core/random.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/particle_collection.h"

@@ -1,3 +1,4 @@
+// The particle renderer: quads, alpha, capacity, pictures and animations.
 #include "engine/core/path_map.h"
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/particle_renderer.h"

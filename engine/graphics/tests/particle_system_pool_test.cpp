@@ -1,3 +1,4 @@
+// The particle system pool: second effects of a loaded script, preloading and failed scripts.
 #include "engine/graphics/particle_system_pool.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/particle_collection.h"

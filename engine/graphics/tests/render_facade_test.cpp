@@ -1,4 +1,4 @@
-// engine/graphics/tests/render_facade_test.cpp
+// The render facade: scopes, vertices, the clip stack, options, frame rate and statistics.
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"

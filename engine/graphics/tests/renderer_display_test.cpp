@@ -1,4 +1,4 @@
-// engine/graphics/tests/renderer_display_test.cpp
+// The renderer's display modes: windows on the desktop, full screen and their fallbacks.
 #include "engine/core/safe_write.h"
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/render_facade.h"

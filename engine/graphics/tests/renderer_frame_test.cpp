@@ -1,4 +1,4 @@
-// engine/graphics/tests/renderer_frame_test.cpp
+// The renderer's frames: presenting, flips, lost devices, viewports and render targets.
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/dx_texture_data.h"
 #include "engine/graphics/render_facade.h"

@@ -1,3 +1,4 @@
+// The sparkles effect: emission while active, particle lifetimes and the golden picture.
 #include "engine/core/path_map.h"
 #include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/lua_particle_system.h"

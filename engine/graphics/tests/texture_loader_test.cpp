@@ -1,4 +1,4 @@
-// engine/graphics/tests/texture_loader_test.cpp
+// Texture loading: committed pictures, deferred decoding, damaged files and restores.
 #include "engine/core/path_map.h"
 #include "engine/graphics/dx_texture_data.h"
 #include "engine/graphics/image_file_decode.h"

@@ -1,4 +1,4 @@
-// engine/graphics/tests/texture_test.cpp
+// Textures: cache keys, names and options, size limits and the built-in cursor.
 #include "engine/core/asset_manager.h"
 #include "engine/core/path_map.h"
 #include "engine/core/system_cursor_image.h"

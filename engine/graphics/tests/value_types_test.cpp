@@ -1,4 +1,4 @@
-// engine/graphics/tests/value_types_test.cpp
+// The graphics value types: packed colours, quads, vertex arrays, draw parameters and placing.
 #include "engine/graphics/draw_params.h"
 #include "engine/graphics/monitor_placement.h"
 #include "engine/graphics/packed_color.h"

@@ -1,4 +1,4 @@
-// engine/graphics/tests/vertical_blank_test.cpp
+// The vertical blank stand-in and presents that wait for it.
 #include "engine/graphics/vertical_blank.h"
 #include "engine/graphics/dx_context.h"
 #include "engine/graphics/render_facade.h"

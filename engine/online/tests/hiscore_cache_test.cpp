@@ -1,4 +1,4 @@
-// engine/online/tests/hiscore_cache_test.cpp
+// The local high-score cache: best rows, ranks, its sealed file, damage and failed writes.
 #include "engine/online/qm_hiscores.h"
 
 #include "engine/online/tests/hiscores_fixture.h"

@@ -1,4 +1,4 @@
-// engine/online/tests/qm_hiscores_test.cpp
+// The high-score client: servers, requests, answers and failure messages.
 #include "engine/online/qm_hiscores.h"
 
 #include "engine/online/tests/hiscores_fixture.h"

@@ -1,4 +1,4 @@
-// engine/online/tests/simple_http_test.cpp
+// The HTTP client: escaping, GET and POST, whole answers, abandoned requests and file answers.
 #include "engine/online/simple_http.h"
 
 #include "engine/online/http_request.h"

@@ -1,4 +1,4 @@
-// engine/online/tests/xsell_window_test.cpp
+// The cross-sell window: game slots, logos, the site link and its layout script.
 #include "engine/online/xsell_window.h"
 
 #include "engine/core/path_map.h"

@@ -1,3 +1,4 @@
+// Precompiled chunks: layout, byte order, truncated and damaged chunks, and what cannot be dumped.
 #include "engine/script/tests/script_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The auxiliary library: arguments, buffers, references, metatables and loading files.
 #include "engine/script/tests/script_test_util.h"
 #include "platform/tests/temp_folder.h"
 

@@ -1,3 +1,4 @@
+// The base library: conversions, errors, metatables, iteration, coroutines and print.
 #include "engine/script/tests/script_test_util.h"
 #include "platform/tests/temp_folder.h"
 

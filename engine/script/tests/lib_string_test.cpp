@@ -1,3 +1,4 @@
+// The string library: functions, patterns, gsub, format and the lexer.
 #include "engine/script/tests/script_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The table and math libraries.
 #include "engine/script/tests/script_test_util.h"
 
 #include "platform/random/crt_random.h"

@@ -1,3 +1,4 @@
+// Binding C++ functions to scripts: argument conversion, results, tables and user data.
 #include "engine/script/lua_binding.h"
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/script/script.h"

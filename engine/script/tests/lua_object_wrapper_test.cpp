@@ -1,3 +1,4 @@
+// Wrapped script values: collection, table getters and protected calls.
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/script/lua_stack_guard.h"
 #include "engine/script/lauxlib.h"

@@ -1,3 +1,4 @@
+// The script host: running strings and files, calling globals, errors and coroutine bodies.
 #include "engine/core/task_list.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua_stack_guard.h"

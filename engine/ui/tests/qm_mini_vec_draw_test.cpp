@@ -1,4 +1,4 @@
-// engine/ui/tests/qm_mini_vec_draw_test.cpp
+// The vector-font rasteriser: coverage, outlines, its cache and colour ramps.
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
 #include "engine/ui/qm_mini_vec_draw.h"

@@ -1,4 +1,4 @@
-// engine/ui/tests/text_block_draw_test.cpp
+// Drawing laid-out text: glyph positions, italics, links, underline and caret.
 #include "engine/core/global_settings.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/ui/tests/text_fixture.h"

@@ -1,4 +1,4 @@
-// engine/ui/tests/text_block_test.cpp
+// Laying out text: runs, alignment, wrapping, tags, links and missing characters.
 #include "engine/core/global_settings.h"
 #include "engine/ui/tests/text_fixture.h"
 #include "engine/ui/text_block.h"

@@ -1,4 +1,4 @@
-// engine/ui/tests/text_markup_test.cpp
+// Text markup: tag names, attributes, colours and the style stacks.
 #include "engine/ui/text_markup.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// engine/ui/tests/vec_font_test.cpp
+// Vector fonts: metrics, look-ups, damaged files and the font cache.
 #include "engine/ui/tests/text_fixture.h"
 #include "engine/ui/vec_font.h"
 

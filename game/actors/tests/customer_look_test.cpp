@@ -1,4 +1,4 @@
-// game/actors/tests/customer_look_test.cpp
+// How a customer looks: standing and walking frames, carried boxes, impatience and the bubble.
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/render_facade.h"

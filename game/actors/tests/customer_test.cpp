@@ -1,4 +1,4 @@
-// game/actors/tests/customer_test.cpp
+// Customers' wishes, their availability, walking out, and mood while waiting.
 #include "game/actors/customer.h"
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"

@@ -1,4 +1,4 @@
-// game/actors/tests/sound_queue_test.cpp
+// The keeper's voice queue: lines in order, resumed, stopped and queued.
 #include "game/actors/sound_queue.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_data.h"

@@ -1,4 +1,4 @@
-// game/core/tests/player_file_test.cpp
+// The player file: its tagged text, reading, huge and failed files, and damaged files kept.
 #include "game/core/player_file.h"
 
 #include "engine/core/save_failures.h"

@@ -1,4 +1,4 @@
-// game/core/tests/shop_world_events_test.cpp
+// Event files: their words and numbers, line forms, timing and the objects they name.
 #include "game/core/script_words.h"
 #include "game/core/tests/built_world.h"
 

@@ -1,4 +1,4 @@
-// game/core/tests/shop_world_traffic_test.cpp
+// Customer traffic: spawning, wishes by type and week, challenge stock and the queue.
 #include "game/core/tests/built_world.h"
 
 #include <algorithm>

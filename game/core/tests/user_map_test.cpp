@@ -1,4 +1,4 @@
-// game/core/tests/user_map_test.cpp
+// The player registry: its pairs, stems that never share files, and removing a player.
 #include "game/core/user_map.h"
 
 #include "engine/core/log.h"

@@ -1,4 +1,4 @@
-// game/screens/tests/game_context_test.cpp
+// The game context: players made, renamed and removed, game modes and toggles.
 #include "game/screens/game_context.h"
 
 #include "engine/core/global_settings.h"

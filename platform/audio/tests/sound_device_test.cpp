@@ -1,4 +1,4 @@
-// platform/audio/tests/sound_device_test.cpp
+// The sound device: cursors, one-shots and loops, volume, resampling, mixing and lost buffers.
 #include "platform/audio/sound_device.h"
 #include <gtest/gtest.h>
 #include <SDL.h>

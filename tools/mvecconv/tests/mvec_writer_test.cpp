@@ -1,4 +1,4 @@
-// tools/mvecconv/tests/mvec_writer_test.cpp
+// The TrueType to vector-font converter against the committed fonts and golden picture.
 #include "engine/graphics/texture.h"
 #include "engine/ui/tests/text_fixture.h"
 #include "engine/ui/text_block.h"

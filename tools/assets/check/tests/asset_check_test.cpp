@@ -1,4 +1,4 @@
-// tools/assets/check/tests/asset_check_test.cpp
+// The asset check: broken files, event scripts, figures, sounds and name resolution.
 #include "tools/assets/check/asset_check.h"
 #include "tools/assets/check/event_check.h"
 #include "engine/core/path_map.h"
