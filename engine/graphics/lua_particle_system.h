@@ -2,7 +2,7 @@
 // per-particle members and states, as expressions compiled once into streams of native
 // functions, how each member starts and changes; every update then runs the streams over the
 // live particles of a fixed pool without calling Lua per particle, and drawing hands them to a
-// renderer. Owners switch effects on and off by running Lua text ("kActive = 1;") in its script.
+// renderer. Owners switch effects on and off by running Lua text (kParticlesOn) in its script.
 #pragma once
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
@@ -13,6 +13,10 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+// The lines an owner runs in an effect's script to switch it on and off.
+inline constexpr char kParticlesOn[] = "kActive = 1;";
+inline constexpr char kParticlesOff[] = "kActive = 0;";
 
 class TParticleCollection;
 class TParticleRenderer;

@@ -1,6 +1,7 @@
 // Placement, depth, footprint, sparkles, blinking and drawing of a floor actor.
 #include "game/actors/actor.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
@@ -15,8 +16,6 @@
 
 namespace {
 const char kSparkleScript[] = "particles/ptcl_sparkles.lua";
-const char kEffectOn[] = "kActive = 1;";
-const char kEffectOff[] = "kActive = 0;";
 }  // namespace
 
 FRActor::FRActor() = default;
@@ -46,7 +45,7 @@ FRActor& FRActor::operator=(const FRActor& other) = default;
 
 FRActor::~FRActor() {
     if (mEffect)
-        mEffect->Run(kEffectOff);
+        mEffect->Run(kParticlesOff);
     mEmissionCounter = 0;
     mFadeCounter = 0;
 }
@@ -96,13 +95,17 @@ void FRActor::GetScreenPosition(TVec2& point, int, int) {
 }
 
 void FRActor::Draw() {
+    DrawBodyOrBlink();
+    DrawParticles();
+}
+
+bool FRActor::DrawBodyOrBlink() {
     if (mBlinkCounter > 0) {
         DrawBlinking();
-        DrawParticles();
-        return;
+        return false;
     }
     DrawSprites();
-    DrawParticles();
+    return true;
 }
 
 void FRActor::GetBounds(TRect& rect) { rect = mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect(); }
@@ -243,32 +246,41 @@ void FRActor::StartSparkles() {
     if (!mEffect)
         return;
     LoadEffect();
-    mEmissionCounter = 50;
-    mFadeCounter = 60;
-    mEffectOn = true;
-    mEffect->Run(kEffectOn);
+    BeginEffect(TimingOfEffect(kSparkleScript));
     mBlinkCounter = 60;
+}
+
+void FRActor::HoldEffect(const char* script) {
+    if (mEffect->GetScriptName() != TString(script))
+        mEffect->Load(script);
+}
+
+void FRActor::BeginEffect(EffectTiming timing) {
+    mEmissionCounter = timing.emit;
+    mFadeCounter = timing.fade;
+    mEffectOn = true;
+    mEffect->Run(kParticlesOn);
 }
 
 void FRActor::PreloadSparkles() {
     if (!mEffect)
         return;
     LoadEffect();
-    mEffect->Run(kEffectOn);
-    mEffect->Run(kEffectOff);
+    mEffect->Run(kParticlesOn);
+    mEffect->Run(kParticlesOff);
     mEffectOn = false;
 }
 
 void FRActor::StopSparkles() {
     if (mEffect)
-        mEffect->Run(kEffectOff);
+        mEffect->Run(kParticlesOff);
     mBlinkCounter = 0;
     mEmissionCounter = 0;
 }
 
 void FRActor::StopEffect() {
     if (mEffect)
-        mEffect->Run(kEffectOff);
+        mEffect->Run(kParticlesOff);
     mEffectOn = false;
     mEmissionCounter = 0;
     mFadeCounter = 0;
@@ -276,7 +288,7 @@ void FRActor::StopEffect() {
 
 void FRActor::StopEmission() {
     if (mEffect)
-        mEffect->Run(kEffectOff);
+        mEffect->Run(kParticlesOff);
 }
 
 void FRActor::DrawBlinking() {

@@ -6,6 +6,7 @@
 #include "engine/core/vec.h"
 #include "engine/graphics/draw_params.h"
 #include "game/actors/cell_pos.h"
+#include "game/core/effect_pool.h"
 
 #include <cstdint>
 #include <memory>
@@ -83,10 +84,17 @@ public:
     void StopEffect();
     void StopEmission();
     void PreloadSparkles();
+    // The effect holds the script, loaded only when it holds another (a load costs more than a tick).
+    void HoldEffect(const char* script);
+    // Switches the effect on for a burst: emitting for the timing's ticks, then fading.
+    void BeginEffect(EffectTiming timing);
 
     void DrawBlinking();
     void DrawHighlighted();
     void DrawSprites();
+    // A fitting's body: blinking while its blink counter runs (answers false: nothing goes on top),
+    // else its sprites (answers true: the caller draws its own parts over them).
+    bool DrawBodyOrBlink();
     void DrawParticles();
     void ComputeAnchor(TVec2& point, int horizontal, int vertical);
     // Alpha of the blinking draw for a blink counter; negative values are drawn as they are.

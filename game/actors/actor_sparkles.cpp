@@ -32,9 +32,9 @@ bool ActorSparkles::Load(const TString& scriptName) {
 }
 
 void ActorSparkles::Run(const TString& luaText) {
-    if (luaText == TString("kActive = 1;"))
+    if (luaText == TString(kParticlesOn))
         mActive = true;
-    else if (luaText == TString("kActive = 0;"))
+    else if (luaText == TString(kParticlesOff))
         mActive = false;
     else
         mReusable = false;  // the pool could not set back what this changes

@@ -100,13 +100,8 @@ void FRBowlDispenser::Update() {
 }
 
 void FRBowlDispenser::Draw() {
-    if (!IsEnabled())
+    if (!IsEnabled() || !DrawBodyOrBlink())
         return;
-    if (mBlinkCounter > 0) {
-        DrawBlinking();
-        return;
-    }
-    DrawSprites();
     const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
     // The small cage behind, then the round and the square bowl.
     const int shelf[3][2] = {{kCage, kBowlSmallCage}, {kCircle, kBowlRound}, {kSquare, kBowlSquare}};

@@ -2,6 +2,7 @@
 #include "game/actors/customer.h"
 #include "engine/core/log.h"
 #include "engine/graphics/animated_texture.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "game/actors/actor_sparkles.h"
 #include "game/actors/sound_queue.h"
 #include "game/core/shop_world.h"
@@ -426,20 +427,16 @@ void FRCustomer::StartReaction(const char* script) {
     for (const std::shared_ptr<ActorSparkles>& loaded : {mJoy, mAnger})
         if (loaded && loaded->GetScriptName() == name && mEffect != loaded) {
             if (mEffect)
-                mEffect->Run("kActive = 0;");
+                mEffect->Run(kParticlesOff);
             mEffect = loaded;
         }
     if (!mEffect)
         return;
     // A loaded effect is started again, not loaded again.
-    if (mEffect->GetScriptName() != name)
-        mEffect->Load(name);
-    mEmissionCounter = 50;
-    mFadeCounter = 80;
+    HoldEffect(script);
     mEffectAlignX = 1;
     mEffectAlignY = 0;
-    mEffectOn = true;
-    mEffect->Run("kActive = 1;");
+    BeginEffect(TimingOfEffect(script));
 }
 
 void FRCustomer::RejectOffer() {

@@ -1,6 +1,7 @@
 // The fill core of the gravel and water stations.
 #include "game/actors/fill_station.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-const char kEffectOn[] = "kActive = 1;";
-const char kEffectOff[] = "kActive = 0;";
 const TVec2 kSpoutOffset(64.0f, 39.0f);
 constexpr int kEmissionTicks = 220;
 constexpr int kFadeTicks = 20;
@@ -68,12 +67,8 @@ void FRFillStation::StartFill(const char* effectScript, const std::shared_ptr<TS
     mShineSpot = hotspot;
     mLevelIsWater = levelIsWater;
     if (mEffect) {
-        if (mEffect->GetScriptName() != TString(effectScript))
-            mEffect->Load(TString(effectScript));
-        mEmissionCounter = kEmissionTicks;
-        mFadeCounter = kFadeTicks;
-        mEffectOn = true;
-        mEffect->Run(kEffectOn);
+        HoldEffect(effectScript);
+        BeginEffect({kEmissionTicks, kFadeTicks});
     }
     if (!mSoundInstance && sound)
         mSoundInstance = sound->Play(true);
@@ -118,7 +113,7 @@ void FRFillStation::Reset() {
     mItem = nullptr;
     EndFill();
     if (mEffect)
-        mEffect->Run(kEffectOff);
+        mEffect->Run(kParticlesOff);
     mEmissionCounter = 0;
 }
 
@@ -142,13 +137,8 @@ void FRFillStation::DrawParticlesAtSpout() {
 }
 
 void FRFillStation::Draw() {
-    if (!IsEnabled())
+    if (!IsEnabled() || !DrawBodyOrBlink())
         return;
-    if (mBlinkCounter > 0) {
-        DrawBlinking();
-        return;
-    }
-    DrawSprites();
     const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
     auto drawAt = [&view](const std::shared_ptr<TTexture>& image, const TVec2& at) {
         if (image)

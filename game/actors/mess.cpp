@@ -34,14 +34,10 @@ void FRMess::Scrub(float amount) {
         return;
     }
     // The script stays loaded between scrubs: loading one costs more than a tick's budget.
-    if (mEffect->GetScriptName() != TString(kBubbles))
-        mEffect->Load(kBubbles);
-    mEmissionCounter = kBubbleTicks;
-    mFadeCounter = kBubbleFade;
+    HoldEffect(kBubbles);
     mEffectAlignX = 1;
     mEffectAlignY = 1;
-    mEffectOn = true;
-    mEffect->Run("kActive = 1;");
+    BeginEffect({kBubbleTicks, kBubbleFade});
 }
 
 void FRMess::Update() {

@@ -19,11 +19,8 @@ void FRMop::Draw() {
             image->DrawAt(float(mWorld->mMousePosition.x), float(mWorld->mMousePosition.y), 1.0f, 1.1f, 0.0f, 0);
         return;
     }
-    if (mBlinkCounter > 0) {
-        DrawBlinking();
+    if (!DrawBodyOrBlink())
         return;
-    }
-    DrawSprites();
     if (mWorld->mFocusActor == this)
         DrawHighlighted();
     DrawParticles();

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char kEffectOn[] = "kActive = 1;";
 
 // What each kind looks like and where its overlays go.
 struct CageLook {
@@ -241,10 +240,7 @@ void FRPetCage::StartSparklesOnly() {
     if (!mEffect)
         return;
     LoadEffect();
-    mEmissionCounter = 50;
-    mFadeCounter = 60;
-    mEffectOn = true;
-    mEffect->Run(kEffectOn);
+    BeginEffect(TimingOfEffect("particles/ptcl_sparkles.lua"));
 }
 
 void FRPetCage::StartFedEffect() {

@@ -2,6 +2,7 @@
 #include "game/actors/shop_keeper.h"
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_instance.h"
@@ -282,7 +283,7 @@ void FRShopKeeper::StopCelebrating() {
     mCheerCounter = 0;
     mSparklesStarted = false;
     if (mEffect)
-        mEffect->Run(TString("kActive = 0;"));
+        mEffect->Run(kParticlesOff);
     mEmissionCounter = 0;
     mFadeCounter = 0;
     mEffectOn = false;
@@ -303,11 +304,9 @@ void FRShopKeeper::UpdateCheer() {
             mWorld->GetAssets().GetSound(TString("audio/sfx/end_of_day_requirements_are_met.ogg")))
         sound->Play(false);
     if (mEffect) {
-        mEffect->Load(TString("particles/ptcl_sparkles.lua"));
-        mEmissionCounter = 50;
-        mFadeCounter = 60;
-        mEffectOn = true;
-        mEffect->Run(TString("kActive = 1;"));
+        const char sparkles[] = "particles/ptcl_sparkles.lua";
+        mEffect->Load(TString(sparkles));
+        BeginEffect(TimingOfEffect(sparkles));
     }
     mEffectAlignX = 1;
     mEffectAlignY = 2;

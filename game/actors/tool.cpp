@@ -89,13 +89,8 @@ bool FRTool::HitTest(const TVec2& point, const DrawParams& params, int threshold
 }
 
 void FRTool::Draw() {
-    if (!IsEnabled())
+    if (!IsEnabled() || !DrawBodyOrBlink())
         return;
-    if (mBlinkCounter > 0) {
-        DrawBlinking();
-        return;
-    }
-    DrawSprites();
     if (mWorld && mWorld->mFocusActor == this)
         DrawHighlighted();
     DrawParticles();

@@ -71,13 +71,8 @@ int FRVetStation::TimerImageIndex(int ticksLeft) {
 }
 
 void FRVetStation::Draw() {
-    if (!IsEnabled())
+    if (!IsEnabled() || !DrawBodyOrBlink())
         return;
-    if (mBlinkCounter > 0) {
-        DrawBlinking();
-        return;
-    }
-    DrawSprites();
     if (mWorld->mFocusActor == this)
         DrawHighlighted();
     const TVec2 point = mPatientPoint + mWorld->GetViewOffset();

@@ -77,14 +77,10 @@ void FRVisitor::StartEffect(const char* script) {
     if (!mEffect)
         return;
     // Loaded once: the same effect runs again on the next visit.
-    if (mEffect->GetScriptName() != TString(script))
-        mEffect->Load(script);
-    mEmissionCounter = 50;
-    mFadeCounter = 80;
+    HoldEffect(script);
     mEffectAlignX = 1;
     mEffectAlignY = 0;
-    mEffectOn = true;
-    mEffect->Run("kActive = 1;");
+    BeginEffect(TimingOfEffect(script));
 }
 
 void FRVisitor::Animate() {

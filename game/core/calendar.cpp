@@ -164,7 +164,7 @@ void TCalendar::Load(ShopWorld& world) {
     mScribbleCooldown = 0;
     mSparklesActive = false;
     if (mSparkles->Load(TString(kSparkleScript)) && mSparkles->GetScript())
-        mSparkles->GetScript()->DoLuaString("kActive = 1;");
+        mSparkles->GetScript()->DoLuaString(kParticlesOn);
     mEmitterTicks = kSparkleEmitTicks;
     mUpdateTicks = kSparkleMoveTicks;
 }
@@ -217,7 +217,7 @@ bool TCalendar::Update() {
         RequestRedraw();
         if (mEmitterTicks > 0) {
             if (--mEmitterTicks == 0 && mSparkles->GetScript())
-                mSparkles->GetScript()->DoLuaString("kActive = 0;");
+                mSparkles->GetScript()->DoLuaString(kParticlesOff);
         } else if (--mUpdateTicks <= 0) {
             mSparklesActive = false;
         }
@@ -255,7 +255,7 @@ void TCalendar::AnimateCell(int index) {
 void TCalendar::StartSparkles(const CalendarCell& cell) {
     mSparklePosition = TVec3(cell.mPosition.x, cell.mPosition.y, 0.0f);
     if (mSparkles->GetScript())
-        mSparkles->GetScript()->DoLuaString("kActive = 1;");
+        mSparkles->GetScript()->DoLuaString(kParticlesOn);
     mEmitterTicks = kSparkleEmitTicks;
     mUpdateTicks = kSparkleMoveTicks;
     mSparklesActive = true;

@@ -4,17 +4,25 @@
 #include "engine/script/script.h"
 #include "game/core/step_length.h"
 
+#include <cstring>
+
 namespace {
 struct EffectKind {
     const char* script;
-    int emit;
-    int fade;
+    EffectTiming timing;
 };
 const EffectKind kKindTable[EffectPool::kKinds] = {
-    {"particles/ptcl_angry.lua", 50, 80},   {"particles/ptcl_bubbles.lua", 5, 80},
-    {"particles/ptcl_coin.lua", 50, 80},    {"particles/ptcl_hearts.lua", 50, 80},
-    {"particles/ptcl_smileys.lua", 50, 80}, {"particles/ptcl_sparkles.lua", 50, 60}};
+    {"particles/ptcl_angry.lua", {50, 80}},   {"particles/ptcl_bubbles.lua", {5, 80}},
+    {"particles/ptcl_coin.lua", {50, 80}},    {"particles/ptcl_hearts.lua", {50, 80}},
+    {"particles/ptcl_smileys.lua", {50, 80}}, {"particles/ptcl_sparkles.lua", {50, 60}}};
 }  // namespace
+
+EffectTiming TimingOfEffect(const char* script) {
+    for (const EffectKind& kind : kKindTable)
+        if (std::strcmp(kind.script, script) == 0)
+            return kind.timing;
+    return {50, 80};
+}
 
 Effect::Effect() : mSystem(std::make_shared<TLuaParticleSystem>()) {
     if (mSystem->Load(kKindTable[5].script))
@@ -29,7 +37,7 @@ Effect::Effect(std::shared_ptr<TLuaParticleSystem> loaded, int kind) : mSystem(s
 
 void Effect::SetActive(bool on) {
     if (mSystem && mSystem->GetScript())
-        mSystem->GetScript()->DoLuaString(on ? "kActive = 1;" : "kActive = 0;");
+        mSystem->GetScript()->DoLuaString(on ? kParticlesOn : kParticlesOff);
 }
 
 void Effect::Start(int kind) {
@@ -48,8 +56,8 @@ void Effect::Start(int kind) {
     if (known) {
         if (!loaded && mSystem->Load(kKindTable[kind].script))
             mKind = kind;
-        mEmitTicks = kKindTable[kind].emit;
-        mFadeTicks = kKindTable[kind].fade;
+        mEmitTicks = kKindTable[kind].timing.emit;
+        mFadeTicks = kKindTable[kind].timing.fade;
     }
     mActive = true;
     SetActive(true);
@@ -98,7 +106,7 @@ void EffectPool::Update() {
         slot->mSystem->Update(kStepMs);
         if (slot->mEmitTicks >= 1) {
             if (--slot->mEmitTicks == 0 && slot->mSystem->GetScript())
-                slot->mSystem->GetScript()->DoLuaString("kActive = 0;");
+                slot->mSystem->GetScript()->DoLuaString(kParticlesOff);
         } else if (slot->mFadeTicks > 0) {
             if (--slot->mFadeTicks == 0)
                 slot->Stop();

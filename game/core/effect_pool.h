@@ -8,6 +8,14 @@
 
 class TLuaParticleSystem;
 
+// How long an effect emits and then fades, in ticks: the pool's own for its scripts, 50 and 80
+// for any other.
+struct EffectTiming {
+    int emit;
+    int fade;
+};
+EffectTiming TimingOfEffect(const char* script);
+
 class Effect {
 public:
     // A slot's effect: its system holds the sparkles script, switched on and at once off.

@@ -211,12 +211,12 @@ void RunInLeaves(const std::shared_ptr<TLuaParticleSystem> (&leaves)[2], const c
 
 void ShopWorld::StartLeaves() {
     mLeavesOn = true;
-    RunInLeaves(mLeaves, "kActive = 1;");
+    RunInLeaves(mLeaves, kParticlesOn);
 }
 
 void ShopWorld::StopLeaves() {
     mLeavesOn = false;
-    RunInLeaves(mLeaves, "kActive = 0;");
+    RunInLeaves(mLeaves, kParticlesOff);
 }
 
 void ShopWorld::PlayEndOfShift() {

@@ -227,7 +227,7 @@ void TProgress::SetupSparkles() {
     mSparkles.mSystem = std::make_unique<TLuaParticleSystem>();
     mSparkles.mSystem->Reset();
     if (mSparkles.mSystem->Load(TString("particles/ptcl_sparkles.lua")) && mSparkles.mSystem->GetScript())
-        mSparkles.mSystem->GetScript()->DoLuaString("kActive = 1;");
+        mSparkles.mSystem->GetScript()->DoLuaString(kParticlesOn);
     mSparkles.mEmitterTicks = 25;
     mSparkles.mUpdateTicks = 60;
     mSparkles.mPosition = TVec2(330.0f, 176.0f);
@@ -352,7 +352,7 @@ void TProgress::AnimateSparkles() {
     mSparkles.mSystem->Update(kStepMs);
     if (mSparkles.mEmitterTicks >= 1) {
         if (--mSparkles.mEmitterTicks == 0 && mSparkles.mSystem->GetScript())
-            mSparkles.mSystem->GetScript()->DoLuaString("kActive = 0;");
+            mSparkles.mSystem->GetScript()->DoLuaString(kParticlesOff);
     } else {
         --mSparkles.mUpdateTicks;
     }

@@ -63,7 +63,7 @@ bool DrawStrip(const Effect& effect, const std::string& path) {
         std::fprintf(stderr, "particle_strip: %s does not load\n", script.c_str());
         return false;
     }
-    system.GetScript()->DoLuaString("kActive = 1;");
+    system.GetScript()->DoLuaString(kParticlesOn);
     if (!facade->BeginDraw(false))
         return false;
     facade->PushClipRect(TRect(0, 0, width, height));
@@ -72,7 +72,7 @@ bool DrawStrip(const Effect& effect, const std::string& path) {
     for (int k = 0; k < frames; k++) {
         for (; tick < effect.ticks[size_t(k)]; tick++) {
             if (tick == effect.emitTicks)
-                system.GetScript()->DoLuaString("kActive = 0;");
+                system.GetScript()->DoLuaString(kParticlesOff);
             system.Update(20);
         }
         const int left = k * effect.cellWidth;
