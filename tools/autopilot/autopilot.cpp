@@ -37,6 +37,9 @@ constexpr int kTicksPerSecond = 50;
 constexpr int kTutorialLimit = 120 * kTicksPerSecond;
 constexpr int kUnservableLimit = 30 * kTicksPerSecond;
 constexpr int kClosingLimit = 60 * kTicksPerSecond;
+// Far past the longest shift with every tutorial run to its limit: a shift clock that stopped
+// would otherwise hold the run until the test's timeout, with no row to say which week.
+constexpr int kStoryDayLimit = 30 * 60 * kTicksPerSecond;
 
 // The application clock the play window reads: 20 ms a tick, never the wall clock.
 uint32_t gNow = 0;
@@ -205,6 +208,10 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
         if (!challenge && world.mShiftTimeLeft <= 0 && ++closedTicks > kClosingLimit) {
             if (!stop)
                 fault("the day was open 60 s after closing");
+            stop = true;
+        }
+        if (!challenge && ticks >= kStoryDayLimit && !stop) {
+            fault("the day was still open after 30 min");
             stop = true;
         }
         if (ticks >= tickLimit)

@@ -32,20 +32,20 @@ protected:
             mWorld->mAdoptablePets[i] = FRAdoptablePet(i % 2 == 0 ? 3 : 2, mWorld.get());
     }
 
-    // An animation of `frames` frames of 20 x 40 pixels (a sheet beside it).
-    void WriteAnim(const std::string& name, int frames) {
+    // An animation of `frames` frames of 20 x 40 pixels (a sheet of that alpha beside it).
+    void WriteAnim(const std::string& name, int frames, int alpha = 255) {
         AnmBytes anm;
         anm.Header(2, "sheet.png", "", uint32_t(frames));
         for (int i = 0; i < frames; ++i)
             anm.Frame(2, 10, 20, 20 * i, 0, 20, 40, 1.0f, {}, "f" + std::to_string(i));
         WriteAsset(name, anm.bytes);
         const std::string folder = name.substr(0, name.rfind('/') + 1);
-        WriteAsset(folder + "sheet.png", MakeSheetPng(20 * std::max(frames, 1), 40));
+        WriteAsset(folder + "sheet.png", MakeSheetPng(20 * std::max(frames, 1), 40, alpha));
     }
     // The four walk animations of the dad and his carry and impatient animations.
-    void WriteDadAnims(int walkFrames, int idleFrames) {
+    void WriteDadAnims(int walkFrames, int idleFrames, int alpha = 255) {
         for (const char* facing : {"ll", "lf", "ul", "ub"})
-            WriteAnim(std::string("customers/dad/dad_") + facing + ".anm", walkFrames);
+            WriteAnim(std::string("customers/dad/dad_") + facing + ".anm", walkFrames, alpha);
         WriteAnim("customers/dad_carry/dad_carry_ul.anm", walkFrames);
         WriteAnim("customers/dad_carry/dad_carry_ll.anm", walkFrames);
         if (idleFrames > 0)

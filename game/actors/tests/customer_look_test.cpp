@@ -225,9 +225,10 @@ TEST_F(CustomerTest, TheBubbleIsPartOfTheHitArea) {
 }
 
 TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
-    // As a click finds him: a screen point through the world, at view 0 and at the pan limit.
+    // As a click finds him: a screen point through the world, at view 0 and at the pan limit. His
+    // pictures are see-through: the figure's box is hit, as between his legs or arm and body.
     Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
-    WriteDadAnims(8, 0);
+    WriteDadAnims(8, 0, 0);
     FRCustomer& customer = Waiting(0);
     const TRect bubble = customer.GetBubbleRect();
     TRect figure;

@@ -190,6 +190,13 @@ TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge)
     w.mBlink = 1.0f;
     Frame();
     EXPECT_EQ(Pixel(49, 400), 0xFFFF3C3Cu) << "drawn again additively with the blink as alpha";
+    // What the frame draws after the arrows is blended normally again: the tutorial pointer laid
+    // over the flashing arrow shows its own red.
+    w.mPointerShown = true;
+    w.mArrowPos = TVec2(49.0f - 25.0f - w.mBobPhase - w.mViewOffset.x, 400.0f);
+    Frame();
+    EXPECT_EQ(Pixel(49, 400), kRed) << "the pointer over the arrow, not added to it";
+    w.mPointerShown = false;
     tank.SetCleanliness(1.0f);
     Frame();
     EXPECT_NE(Pixel(45, 400) & 0xFFFFFF, kRed & 0xFFFFFF) << "no arrow for a cared-for cage";
@@ -211,18 +218,23 @@ TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
     FRSalePet& hamster = *w.GetSalePet(4, 0);
     hamster.PutInCage(&pen, pen.AddPet(&hamster));
     const CellPos cell = pen.GetCell();
-    w.mEscapedPets[0] = FREscapedPet(&w.mFloor, &hamster, 0, 1.0f, &w, cell.x, cell.y);
-    w.mCurrentEscapee = 0;
     w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
     w.mOverlays[7] = Solid("right.png", 16, 16, kBlue);
     w.mPointerShown = true;
     w.mArrowPos = TVec2(600.0f, 100.0f);  // where the arrow stood before
     w.mTicks = 5;
-    Frame();
     TVec2 right;
     pen.ComputeAnchor(right, 2, 1);
-    EXPECT_EQ(Pixel(int(right.x) + 25, int(right.y)), kRed) << "the left arrow beside the pen's right side";
-    EXPECT_NE(Pixel(575, 100), kBlue) << "not at the arrow's old place";
+    // The first and the last of the four loose-pet slots.
+    for (int slot : {0, 3}) {
+        w.mEscapedPets[slot] = FREscapedPet(&w.mFloor, &hamster, slot, 1.0f, &w, cell.x, cell.y);
+        w.mCurrentEscapee = slot;
+        Frame();
+        EXPECT_EQ(Pixel(int(right.x) + 25, int(right.y)), kRed)
+            << "the left arrow beside the pen's right side, slot " << slot;
+        EXPECT_NE(Pixel(575, 100), kBlue) << "not at the arrow's old place, slot " << slot;
+        w.mEscapedPets[slot] = FREscapedPet();
+    }
 }
 
 }  // namespace
