@@ -211,6 +211,84 @@ TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog)
     EXPECT_EQ(Global("gInner"), "ok");
 }
 
+// A command that fails while the script waits ends only itself: the dialog whose loop ran it is
+// logged by its script and closed, the wait that opened it goes on with nil, and the script still
+// waits. A command failing in a main screen's loop leaves the screen; one in a dialog opened by a
+// dialog closes only the inner one; one failing after its own wait closes its own dialog.
+TEST_F(WindowScriptTest, ACommandThatFailsClosesItsDialogAndTheScreenBelowGoesOn) {
+    WriteAsset("dialog.lua", "MakeDialog { Button { name = 'go', x = 10, y = 10, w = 50, h = 20,"
+                             "  command = function() gGo() end } }");
+    WriteAsset("inner.lua", "MakeDialog { Button { name = 'in', x = 10, y = 10, w = 50, h = 20,"
+                            "  command = function() gIn() end } }");
+    WriteAsset("title.lua", "MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
+                            "  command = function() gAnswer = tostring(DoModal('dialog.lua')) end },"
+                            "  Button { name = 'bad', x = 400, y = 300, w = 40, h = 20,"
+                            "  command = function() error('screen', 0) end } }");
+    Run("return function() DoMainWindow('title.lua') end");
+    TModalWindow* screen = mManager->GetTopModal();
+    ASSERT_NE(screen->FindChild("open", -1), nullptr) << LogText();
+    struct Case {
+        const char* go;     // the dialog button's command
+        const char* inner;  // the inner dialog's button command, when go opens it
+        const char* logged;
+        const char* answer;  // what the screen's DoModal answered
+    };
+    const Case cases[] = {
+        {"ModalReturn('half'); NoSuchFunction()", "", "DoModal: dialog.lua failed: [string \"function gGo()", "nil"},
+        {"gInner = tostring(DoModal('inner.lua')); CloseWindow('kept')", "error('deep', 0)",
+         "DoModal: inner.lua failed: deep", "kept"},
+        {"gInner = DoModal('inner.lua'); error('after the wait', 0)", "CloseWindow('fine')",
+         "DoModal: dialog.lua failed: after the wait", "nil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        Run(std::string("function gGo() ") + c.go + " end; function gIn() " + c.inner + " end");
+        ClickWindow(screen->FindChild("open", -1));
+        TModalWindow* dialog = mManager->GetTopModal();
+        ASSERT_NE(dialog, screen);
+        ClickWindow(dialog->FindChild("go", -1));
+        if (*c.inner) {
+            TModalWindow* inner = mManager->GetTopModal();
+            ASSERT_NE(inner, dialog);
+            ClickWindow(inner->FindChild("in", -1));
+        }
+        Send(kEventIdle);
+        EXPECT_EQ(Global("gAnswer"), c.answer);
+        EXPECT_EQ(mManager->GetTopModal(), screen);
+        EXPECT_EQ(CountLogged(c.logged), 1) << LogText();
+        ASSERT_TRUE(mScript->IsSuspended());
+    }
+    EXPECT_EQ(Global("gInner"), "fine");
+    ClickWindow(screen->FindChild("bad", -1));
+    EXPECT_EQ(CountLogged("DoMainWindow: title.lua failed: screen"), 1) << LogText();
+    EXPECT_EQ(mManager->GetTopModal(), screen);
+    EXPECT_TRUE(mScript->IsSuspended());
+    EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
+}
+
+// A command runs in a coroutine of its own, which is collected once it ends: the windows it built
+// and the messages it posted still reach their commands afterwards.
+TEST_F(WindowScriptTest, WhatACommandLeftOutlivesItsCoroutine) {
+    WriteAsset("swapped.lua", "MakeDialog { Button { name = 'later', x = 10, y = 10, w = 50, h = 20,"
+                              "  command = function() gLater = 'ran'; CloseWindow('closed') end } }");
+    Run("MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
+        "  command = function() gAnswer = DoModal('first.lua') end } }");
+    WriteAsset("first.lua", "MakeDialog { Button { name = 'swap', x = 10, y = 10, w = 50, h = 20,"
+                            "  command = function() SwapToModal('swapped.lua') end } }");
+    Run("return function() while true do WaitForMessage(); collectgarbage() end end");
+    ClickWindow(mScreen->FindChild("open", -1));
+    TModalWindow* dialog = mManager->GetTopModal();
+    ASSERT_NE(dialog, mScreen);
+    ClickWindow(dialog->FindChild("swap", -1));
+    Run("collectgarbage()");
+    ASSERT_NE(dialog->FindChild("later", -1), nullptr);
+    ClickWindow(dialog->FindChild("later", -1));
+    Send(kEventIdle);
+    EXPECT_EQ(Global("gLater"), "ran");
+    EXPECT_EQ(Global("gAnswer"), "closed");
+    EXPECT_EQ(mManager->GetTopModal(), mScreen);
+}
+
 // A type whose factory makes nothing (the cross-sell window without the online services) builds
 // nothing: its contents are not built, and its parent keeps its name, place and place on the
 // parent stack, so the next sibling lands in that parent.

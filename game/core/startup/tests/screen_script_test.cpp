@@ -96,7 +96,8 @@ int RunOnTree(const std::string& folder, const fs::path& tree, const std::string
 
 // The title screen's script unreadable: its modal still waits, so the loop that opens the title
 // neither spins nor ends and the close box still asks; a dialog (Help) whose script fails while
-// it builds is closed again and the title goes on. Each failure names its script once.
+// it builds, or whose button's command fails (Next, then Close where the dialog was), is closed
+// again and the title goes on. Each failure names its script once, and Yes ends the game.
 TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
     const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
     struct Case {
@@ -106,16 +107,26 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
         bool unreadable;
         std::string input;
         const char* logged;
-        bool title;  // the title screen shows in the capture
+        bool title;           // the title screen shows in the capture
+        const char* preview;  // where the captures are kept for a look
     };
     const std::string help = ReadAll((source / "scripts/help.lua").string());
+    const std::string showPage = "local function ShowHelpPage(n)\n";
+    std::string failingPage = help;
+    ASSERT_NE(failingPage.find(showPage), std::string::npos);
+    failingPage.insert(failingPage.find(showPage) + showPage.size(), "    NoSuchHelpFunction()\n");
     const Case cases[] = {
         {"unreadable title", "scripts/title.lua", "-- unreadable", true, "wait 2000\nclose\nwait 800\n",
          "DoMainWindow could not open scripts/title.lua: cannot read assets/scripts/title.lua: Permission denied",
-         false},
+         false, "title"},
         {"failing help", "scripts/help.lua", help + "\nNoSuchHelpFunction()\n", false,
          "wait 2000\nclick 116 383\nwait 800\nmove 700 300\nwait 500\ncapture FRAME\nwait 300\nclose\nwait 800\n",
-         "DoModal: scripts/help.lua failed: ", true},
+         "DoModal: scripts/help.lua failed: ", true, "help"},
+        {"help page failing", "scripts/help.lua", failingPage, false,
+         "wait 2000\nclick 116 383\nwait 800\nclick 585 402\nwait 800\nclick 585 462\nwait 800\nmove 700 300\n"
+         "wait 500\ncapture FRAME\nwait 300\nclose\nwait 800\n",
+         "DoModal: scripts/help.lua failed: assets/scripts/help.lua:13: attempt to call global `NoSuchHelpFunction'",
+         true, "help_page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,10 +156,10 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
             const std::vector<png_byte> shown = ReadCapture(frame);
             ASSERT_EQ(shown.size(), 800u * 600u * 3u);
             EXPECT_GT(QuitButtonPixels(shown), 3000) << "the title screen is kept";
-            KeepPreviews({frame}, "failing_screens");
+            KeepPreviews({frame}, std::string("failing_screens/") + c.preview);
         }
         EXPECT_GT(PromptPixels(ReadCapture(prompt)), 10000) << "the close request shows the prompt";
-        KeepPreviews({prompt}, std::string("failing_screens/") + (c.title ? "help" : "title"));
+        KeepPreviews({prompt}, std::string("failing_screens/") + c.preview);
     }
 }
 
