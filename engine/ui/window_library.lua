@@ -376,14 +376,23 @@ local function BuildDialog(caller, script, chunk, id)
     return true
 end
 
+-- A dialog that could not be shown is handed to the game's DialogNotShown (script), when it has
+-- one, so that the player can be told; answers nil, as the dialog would have.
+local function NotShown(script)
+    if DialogNotShown then
+        DialogNotShown(script)
+    end
+    return nil
+end
+
 function DoModal(script)
     local chunk = LoadScreenScript("DoModal", script)
     if not chunk then
-        return nil
+        return NotShown(script)
     end
     local id = PushModal(script)
     if not BuildDialog("DoModal", script, chunk, id) then
-        return nil
+        return NotShown(script)
     end
     DoFitToChildren()
     BeginWait("DoModal", script, id)
@@ -402,12 +411,12 @@ function DisplayDialog(t)
     end
     local chunk = LoadScreenScript("DisplayDialog", script)
     if not chunk then
-        return nil
+        return NotShown(script)
     end
     local id = PushModal(script)
     gDialogTable = t
     if not BuildDialog("DisplayDialog", script, chunk, id) then
-        return nil
+        return NotShown(script)
     end
     BeginWait("DisplayDialog", script, id)
     WaitForCloseMessage(id)

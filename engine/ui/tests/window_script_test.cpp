@@ -86,6 +86,7 @@ TEST_F(WindowScriptTest, SwapToModalReplacesTheTopModalsWindowsInPlace) {
 // A dialog or swap whose script cannot be read (missing, or not compiling), fails while it
 // builds or builds no window is logged by name and answers nil; the modal stack and the screen's
 // windows stay as they were, and the waiting screen goes on: its button runs its command again.
+// A dialog not shown is handed to the game's DialogNotShown.
 TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
     WriteAsset("broken.lua", "MakeDialog { Button { name = 'half'");
     WriteAsset("fails.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }\n"
@@ -94,6 +95,7 @@ TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
     Run("gRuns = 0; MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
         "  command = function() gAnswer = tostring(gOpen()); gRuns = gRuns + 1 end } }");
     Run("return function() while true do WaitForMessage() end end");
+    Run("gNotShown = ''; function DialogNotShown(script) gNotShown = gNotShown .. script .. ';' end");
     struct Case {
         const char* call;  // gOpen's body
         const char* logged;
@@ -121,6 +123,8 @@ TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
         EXPECT_EQ(CountLogged(c.logged), 1) << LogText();
         EXPECT_TRUE(mScript->IsSuspended());
     }
+    // The game hears of each dialog that could not be shown; a swap is no dialog.
+    EXPECT_EQ(Global("gNotShown"), "missing.lua;missing.lua;broken.lua;fails.lua;fails.lua;empty.lua;empty.lua;");
     EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
 }
 
