@@ -163,64 +163,50 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
     }
 }
 
-// An empty result board: the end of a challenge day opens it, it builds no window, so it is closed
-// again and named in the log (an empty dialog would wait for ever over a frozen shop); the player
-// is told in a message box, and after its OK the challenge ends to the title screen as it does
-// after its board.
-TEST(ScreenScripts, AnEmptyResultBoardDoesNotFreezeTheShop) {
+// An empty board between weeks: the end of a challenge day or, in Story Mode, the intro comic
+// ending week 0's day opens it; it builds no window, so it is closed again and named in the log (an
+// empty dialog would wait for ever over a frozen shop). Without it play cannot go on: the player
+// is told in a message box that names the file, and after its OK play ends on the title screen.
+TEST(ScreenScripts, AnEmptyWeekBoardIsToldAndPlayEndsOnTheTitle) {
     const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
-    const std::string folder = MakeTempFolder("emptyboard");
-    const fs::path tree = fs::path(folder) / "tree";
-    MirrorAssets(source, tree / "assets", source / "scripts/progress.lua");
-    std::ofstream(tree / "assets/scripts/progress.lua") << "";
-    const std::string told = folder + "/told.png", menu = folder + "/menu.png";
-    // The easy panel is clicked before each press, however slowly the shop builds.
-    std::string ending;
+    // The challenge's easy panel is clicked before each press, however slowly the shop builds.
+    std::string challenge = "wait 3000\nclick 102 276\nwait 3000\n";
     for (int i = 0; i < 6; ++i)
-        ending += "click 250 280\nkey 76 shift alt\nwait 1500\n";
-    const std::string input = "wait 3000\nclick 102 276\nwait 3000\n" + ending + "wait 5000\ncapture " + told +
-                              "\nwait 300\nclick 400 358\nwait 3000\nmove 700 300\nwait 500\ncapture " + menu +
-                              "\nwait 300\nclose\nwait 800\nclick 310 358\nwait 5000\n";
-    EXPECT_EQ(RunOnTree(folder, tree, input), 0) << ReadAll(folder + "/out.txt");
-    const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
-    EXPECT_NE(log.find("DisplayDialog: scripts/progress.lua built no window"), std::string::npos) << log;
-    EXPECT_GT(PromptPixels(ReadCapture(told)), 10000) << "the message box";
-    const std::vector<png_byte> shown = ReadCapture(menu);
-    ASSERT_EQ(shown.size(), 800u * 600u * 3u);
-    EXPECT_GT(QuitButtonPixels(shown), 3000) << "back on the title screen";
-    KeepPreviews({told, menu}, "failing_screens/empty_board");
-}
-
-// An empty week board in Story Mode: the intro comic ends week 0's day, whose board cannot be
-// shown, so the story cannot go on. The player is told in a message box that names the file, and
-// OK leaves them on the title screen.
-TEST(ScreenScripts, AnEmptyWeekBoardIsToldToThePlayer) {
-    const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
-    const std::string folder = MakeTempFolder("emptyweekboard");
-    const fs::path tree = fs::path(folder) / "tree";
-    MirrorAssets(source, tree / "assets", source / "scripts/progress.lua");
-    std::ofstream(tree / "assets/scripts/progress.lua") << "";
-    const std::string told = folder + "/told.png", after = folder + "/after.png";
-    // Story Mode opens the player list first: New, "Ann", OK, Play. Then more clicks than the
+        challenge += "click 250 280\nkey 76 shift alt\nwait 1500\n";
+    challenge += "wait 4000\n";
+    // Story Mode opens the player list first: New, "Ann", OK, Play; then more clicks than the
     // comic has panels.
-    std::string input = "wait 3000\nclick 102 221\nwait 1500\nclick 245 491\nwait 600\nchar Ann\nwait 300\n"
+    std::string story = "wait 3000\nclick 102 221\nwait 1500\nclick 245 491\nwait 600\nchar Ann\nwait 300\n"
                         "click 310 343\nwait 600\nclick 321 543\nwait 8000\n";
     for (int i = 0; i < 8; ++i)
-        input += "click 400 300\nwait 600\n";
-    input += "wait 1000\ncapture " + told + "\nwait 300\nclick 400 358\nwait 3000\nmove 700 300\nwait 500\ncapture " +
-             after + "\nwait 300\nclose\nwait 800\nclick 310 358\nwait 5000\n";
-    EXPECT_EQ(RunOnTree(folder, tree, input), 0) << ReadAll(folder + "/out.txt");
-    const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
-    EXPECT_NE(log.find("DisplayDialog: scripts/progress.lua built no window"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Missing string"), std::string::npos) << log;
+        story += "click 400 300\nwait 600\n";
+    const struct {
+        const char* what;
+        std::string input;  // up to the message box
+    } cases[] = {{"challenge", challenge}, {"story", story}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = MakeTempFolder("emptyboard");
+        const fs::path tree = fs::path(folder) / "tree";
+        MirrorAssets(source, tree / "assets", source / "scripts/progress.lua");
+        std::ofstream(tree / "assets/scripts/progress.lua") << "";
+        const std::string told = folder + "/told.png", after = folder + "/after.png";
+        const std::string input = c.input + "wait 1000\ncapture " + told +
+                                  "\nwait 300\nclick 400 358\nwait 3000\nmove 700 300\nwait 500\ncapture " + after +
+                                  "\nwait 300\nclose\nwait 800\nclick 310 358\nwait 5000\n";
+        EXPECT_EQ(RunOnTree(folder, tree, input), 0) << ReadAll(folder + "/out.txt");
+        const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
+        EXPECT_NE(log.find("DisplayDialog: scripts/progress.lua built no window"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Missing string"), std::string::npos) << log;
 
-    const std::vector<png_byte> box = ReadCapture(told), title = ReadCapture(after);
-    ASSERT_EQ(box.size(), 800u * 600u * 3u);
-    ASSERT_EQ(title.size(), 800u * 600u * 3u);
-    EXPECT_GT(PromptPixels(box), 10000) << "the message box's title band";
-    // Three lines of the body's brown ink.
-    EXPECT_GT(PixelsNear(box, 220, 255, 580, 315, 61, 41, 25), 600);
-    EXPECT_LT(PromptPixels(title), 100) << "OK closed it";
-    EXPECT_GT(QuitButtonPixels(title), 3000) << "back on the title screen";
-    KeepPreviews({told, after}, "failing_screens/empty_week_board");
+        const std::vector<png_byte> box = ReadCapture(told), title = ReadCapture(after);
+        ASSERT_EQ(box.size(), 800u * 600u * 3u);
+        ASSERT_EQ(title.size(), 800u * 600u * 3u);
+        EXPECT_GT(PromptPixels(box), 10000) << "the message box's title band";
+        // Three lines of the body's brown ink.
+        EXPECT_GT(PixelsNear(box, 220, 255, 580, 315, 61, 41, 25), 600);
+        EXPECT_LT(PromptPixels(title), 100) << "OK closed it";
+        EXPECT_GT(QuitButtonPixels(title), 3000) << "back on the title screen";
+        KeepPreviews({told, after}, std::string("failing_screens/empty_board_") + c.what);
+    }
 }
