@@ -203,16 +203,28 @@ TEST_F(WindowScriptTest, DisplaySplashWithoutAPictureItCanShowEndsAtOnce) {
     }
 }
 
+// A button's command runs inside the waiting loop and may open a dialog. Each command runs in a
+// coroutine of its own, collected once it ends: the button a command built (swapped into the
+// dialog) and the message that button's command posts still work afterwards.
 TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog) {
-    WriteAsset("inner.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }");
+    WriteAsset("inner.lua", "MakeDialog { Button { name = 'swap', x = 0, y = 0, w = 40, h = 20,"
+                            "  command = function() SwapToModal('swapped.lua') end } }");
+    WriteAsset("swapped.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20,"
+                              "  command = function() CloseWindow('ok') end } }");
     Run("MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
         "  command = function() gInner = DoModal('inner.lua') end } }");
-    Run("return function() while true do local m = WaitForMessage(); if m then gLast = m.name end end end");
+    Run("return function() while true do local m = WaitForMessage(); if m then gLast = m.name end;"
+        "  collectgarbage() end end");
     ClickWindow(mScreen->FindChild("open", -1));
     TModalWindow* inner = mManager->GetTopModal();
     ASSERT_NE(inner, mScreen);
+    ClickWindow(inner->FindChild("swap", -1));
+    Run("collectgarbage()");
+    ASSERT_NE(inner->FindChild("ok", -1), nullptr);
     ClickWindow(inner->FindChild("ok", -1));
+    Send(kEventIdle);
     EXPECT_EQ(Global("gInner"), "ok");
+    EXPECT_EQ(mManager->GetTopModal(), mScreen);
 }
 
 // A command that fails while the script waits ends only itself: the dialog whose loop ran it is
@@ -268,29 +280,6 @@ TEST_F(WindowScriptTest, ACommandThatFailsClosesItsDialogAndTheScreenBelowGoesOn
     EXPECT_EQ(mManager->GetTopModal(), screen);
     EXPECT_TRUE(mScript->IsSuspended());
     EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
-}
-
-// A command runs in a coroutine of its own, which is collected once it ends: the windows it built
-// and the messages it posted still reach their commands afterwards.
-TEST_F(WindowScriptTest, WhatACommandLeftOutlivesItsCoroutine) {
-    WriteAsset("swapped.lua", "MakeDialog { Button { name = 'later', x = 10, y = 10, w = 50, h = 20,"
-                              "  command = function() gLater = 'ran'; CloseWindow('closed') end } }");
-    Run("MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
-        "  command = function() gAnswer = DoModal('first.lua') end } }");
-    WriteAsset("first.lua", "MakeDialog { Button { name = 'swap', x = 10, y = 10, w = 50, h = 20,"
-                            "  command = function() SwapToModal('swapped.lua') end } }");
-    Run("return function() while true do WaitForMessage(); collectgarbage() end end");
-    ClickWindow(mScreen->FindChild("open", -1));
-    TModalWindow* dialog = mManager->GetTopModal();
-    ASSERT_NE(dialog, mScreen);
-    ClickWindow(dialog->FindChild("swap", -1));
-    Run("collectgarbage()");
-    ASSERT_NE(dialog->FindChild("later", -1), nullptr);
-    ClickWindow(dialog->FindChild("later", -1));
-    Send(kEventIdle);
-    EXPECT_EQ(Global("gLater"), "ran");
-    EXPECT_EQ(Global("gAnswer"), "closed");
-    EXPECT_EQ(mManager->GetTopModal(), mScreen);
 }
 
 // A type whose factory makes nothing (the cross-sell window without the online services) builds
