@@ -50,6 +50,16 @@ function ShowNotice(title, body)
     gNoticeOpen = nil
 end
 
+-- A dialog whose script is missing or damaged could not be shown. The board between weeks is
+-- told to the player: without it the story cannot go on, and play ends on the title screen.
+function DialogNotShown(script)
+    if script == "scripts/progress.lua" then
+        -- "#": the text as it stands, not a label.
+        local body = "#" .. GetString("boarddamagedbody", "assets/" .. script)
+        DisplayDialog { 'scripts/ok.lua', title = 'filedamaged', body = body }
+    end
+end
+
 -- A challenge: the shop reads the mode when it is built, so a challenge mode is set first; the
 -- difficulty panels then set the level.
 function RunChallengeMode()

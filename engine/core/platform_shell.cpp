@@ -153,7 +153,10 @@ void TPlatformShell::SetupFolders() {
     }
     const TString& commandLine = GetEngineCommandLine();
     if (HasSwitch(commandLine, "-wd=")) {
-        const TString folder = ReadWorkingFolderSwitch(commandLine);
+        // A relative folder is the player's, meant from where the game was started.
+        TString folder = ReadWorkingFolderSwitch(commandLine);
+        if (!folder.IsEmpty() && folder.CharAt(0) != '/')
+            folder = mStartupFolder + folder;
         mEarlyLogLines.push_back(TString::Format("Switching current directory to: %s", folder.CStr()));
         if (!tw::platform::SetWorkingFolder(folder.CStr()))
             mEarlyLogLines.push_back(

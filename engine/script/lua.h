@@ -79,6 +79,9 @@ lua_State* lua_gcstatethread(GCState* st);  // the thread being traversed when t
 lua_State* lua_open(void);
 void lua_close(lua_State* L);
 lua_State* lua_newthread(lua_State* L);
+// The state's first thread, which lives as long as the state (any thread's values in the registry
+// are every thread's).
+lua_State* lua_mainthread(lua_State* L);
 lua_CFunction lua_atpanic(lua_State* L, lua_CFunction panicf);
 
 // Basic stack manipulation.

@@ -3,10 +3,12 @@
 
 #include "engine/script/lua_stack_guard.h"
 
-TLuaObjectWrapper::TLuaObjectWrapper(lua_State* state) : mState(state) {
-    lua_pushlightuserdata(mState, this);
-    lua_insert(mState, -2);
-    lua_settable(mState, LUA_REGISTRYINDEX);
+// Kept with the main thread: a value may come from a coroutine that ends (and is collected) while
+// the wrapper still holds it, such as a command's, and the registry is the same from every thread.
+TLuaObjectWrapper::TLuaObjectWrapper(lua_State* state) : mState(lua_mainthread(state)) {
+    lua_pushlightuserdata(state, this);
+    lua_insert(state, -2);
+    lua_settable(state, LUA_REGISTRYINDEX);
 }
 
 TLuaObjectWrapper::~TLuaObjectWrapper() {

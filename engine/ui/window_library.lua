@@ -223,6 +223,54 @@ end
 
 -- Messages and the wait loop -------------------------------------------------------------------
 
+-- The loops waiting now, the innermost last: each names its screen, and a dialog its modal's id.
+local waits = {}
+
+local function BeginWait(caller, script, id)
+    table.insert(waits, { caller = caller, script = script, id = id })
+end
+
+local function EndWait()
+    table.remove(waits)
+end
+
+-- A command that failed is logged with the screen of the loop that ran it (depth is the count of
+-- waiting loops then), and a dialog's modal is closed, so that its wait ends and the screen below
+-- goes on. Waits the command itself had begun end with it.
+local function CommandFailed(problem, depth)
+    while table.getn(waits) > depth do
+        EndWait()
+    end
+    local wait = waits[depth]
+    if not wait then
+        _ALERT("WaitForMessage: a command failed: " .. tostring(problem))
+        return
+    end
+    _ALERT(wait.caller .. ": " .. tostring(wait.script) .. " failed: " .. tostring(problem))
+    if wait.id then
+        gReturnValue = nil
+        PopModal(wait.id)
+    end
+end
+
+-- Runs a command in a coroutine of its own, so that an error ends the command and not the window
+-- script's coroutine, in which every open screen waits (a pcall cannot hold a command that waits).
+-- Each wait inside the command is passed up to the host, and the host's answer handed back down.
+-- Answers the command's first result.
+local function RunCommand(command)
+    local depth = table.getn(waits)
+    local co = coroutine.create(function() return command() end)
+    local ok, value = coroutine.resume(co)
+    while ok and coroutine.status(co) == "suspended" do
+        ok, value = coroutine.resume(co, coroutine.yield(value))
+    end
+    if not ok then
+        CommandFailed(value, depth)
+        return nil
+    end
+    return value
+end
+
 function WaitForMessage(timeout, skipQueue)
     if skipQueue ~= true then
         local count = table.getn(gMessageQueue)
@@ -234,13 +282,13 @@ function WaitForMessage(timeout, skipQueue)
     end
     local m, command = HandleGetMessage(timeout or 0)
     if command then
-        gYieldResult = command()
+        gYieldResult = RunCommand(command)
     else
         local count = table.getn(gCommandQueue)
         if count > 0 then
             local queued = gCommandQueue[count]
             table.remove(gCommandQueue, count)
-            gYieldResult = queued()
+            gYieldResult = RunCommand(queued)
         end
     end
     return m
@@ -328,17 +376,28 @@ local function BuildDialog(caller, script, chunk, id)
     return true
 end
 
+-- A dialog that could not be shown is handed to the game's DialogNotShown (script), when it has
+-- one, so that the player can be told; answers nil, as the dialog would have.
+local function NotShown(script)
+    if DialogNotShown then
+        DialogNotShown(script)
+    end
+    return nil
+end
+
 function DoModal(script)
     local chunk = LoadScreenScript("DoModal", script)
     if not chunk then
-        return nil
+        return NotShown(script)
     end
     local id = PushModal(script)
     if not BuildDialog("DoModal", script, chunk, id) then
-        return nil
+        return NotShown(script)
     end
     DoFitToChildren()
+    BeginWait("DoModal", script, id)
     WaitForCloseMessage(id)
+    EndWait()
     local value = gReturnValue
     gReturnValue = nil
     return value
@@ -352,14 +411,16 @@ function DisplayDialog(t)
     end
     local chunk = LoadScreenScript("DisplayDialog", script)
     if not chunk then
-        return nil
+        return NotShown(script)
     end
     local id = PushModal(script)
     gDialogTable = t
     if not BuildDialog("DisplayDialog", script, chunk, id) then
-        return nil
+        return NotShown(script)
     end
+    BeginWait("DisplayDialog", script, id)
     WaitForCloseMessage(id)
+    EndWait()
     local value = gReturnValue
     gReturnValue = nil
     return value
@@ -375,11 +436,14 @@ function DoMainWindow(script)
         RunScreenScript("DoMainWindow", script, chunk)
     end
     DoFitToChildren()
+    -- A command that fails here leaves the screen as it is.
+    BeginWait("DoMainWindow", script, nil)
     while true do
         local m = WaitForMessage()
         if m then
             gLastMessage = m
             if GetWindowDepth() < depth then
+                EndWait()
                 return
             end
         end

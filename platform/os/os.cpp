@@ -99,6 +99,17 @@ std::string WorkingFolder() {
 bool SetWorkingFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 
 namespace {
+// Taken while the program starts, before anything can change the working folder.
+const std::string gStartFolder = WorkingFolder();
+}  // namespace
+
+std::string StartFolder() { return gStartFolder; }
+
+std::string FromStartFolder(const std::string& path) {
+    return path.empty() || path.front() == '/' ? path : gStartFolder + path;
+}
+
+namespace {
 
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/')

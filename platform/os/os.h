@@ -20,6 +20,11 @@ std::string ExecutablePath();
 std::string ExecutableFolder();
 std::string WorkingFolder();
 bool SetWorkingFolder(const std::string& folder);
+// The working folder the program was started in (the game then moves into its own): a relative
+// path the player gave (an input script, a capture) is read from there, as the player meant it.
+std::string StartFolder();
+// The path itself when it is absolute or empty, else the path inside StartFolder().
+std::string FromStartFolder(const std::string& path);
 
 // Per-user application-data root ($XDG_DATA_HOME, else ~/.local/share), the all-users root
 // (a folder under the per-user root: Linux has no writable shared one) and the desktop. The

@@ -2,6 +2,7 @@
 #include "platform/window/window.h"
 
 #include "platform/log/log_sink.h"
+#include "platform/os/os.h"
 #include "platform/window/headless/headless_window.h"
 #include "platform/window/sdl/sdl_window.h"
 
@@ -28,7 +29,7 @@ std::unique_ptr<Window> MakeWindow() {
     if (strcmp(name, "headless") == 0) {
         auto window = std::make_unique<HeadlessWindow>();
         const char* script = getenv("TW_INPUT_SCRIPT");
-        if (script && *script && !window->LoadInputScript(script))
+        if (script && *script && !window->LoadInputScript(FromStartFolder(script)))
             return nullptr;
         return window;
     }

@@ -109,6 +109,9 @@ STRINGS = [
     ("unavailablebody", "This item isn't available yet. Keep playing to unlock it."),
     ("nopetstosell", "No pets to sell"),
     ("nopetstosellbody", "You have none of these pets in the shop right now."),
+    # A game file the story cannot go on without, missing or damaged.
+    ("filedamaged", "Game file damaged"),
+    ("boarddamagedbody", "The board between weeks cannot be shown: %1% is missing or damaged. Reinstalling the game mends it."),
     # The player's saved data: what could not be saved or read, and what became of it.
     ("storynotsaved", "Not saved"),
     ("storynoplayer", "No player is chosen, so this story will not be saved. Choose one under Change Player to keep it."),

@@ -86,6 +86,7 @@ TEST_F(WindowScriptTest, SwapToModalReplacesTheTopModalsWindowsInPlace) {
 // A dialog or swap whose script cannot be read (missing, or not compiling), fails while it
 // builds or builds no window is logged by name and answers nil; the modal stack and the screen's
 // windows stay as they were, and the waiting screen goes on: its button runs its command again.
+// A dialog not shown is handed to the game's DialogNotShown.
 TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
     WriteAsset("broken.lua", "MakeDialog { Button { name = 'half'");
     WriteAsset("fails.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }\n"
@@ -94,6 +95,7 @@ TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
     Run("gRuns = 0; MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
         "  command = function() gAnswer = tostring(gOpen()); gRuns = gRuns + 1 end } }");
     Run("return function() while true do WaitForMessage() end end");
+    Run("gNotShown = ''; function DialogNotShown(script) gNotShown = gNotShown .. script .. ';' end");
     struct Case {
         const char* call;  // gOpen's body
         const char* logged;
@@ -121,6 +123,8 @@ TEST_F(WindowScriptTest, ScriptThatCannotBeReadLeavesTheWaitingScreenAsItWas) {
         EXPECT_EQ(CountLogged(c.logged), 1) << LogText();
         EXPECT_TRUE(mScript->IsSuspended());
     }
+    // The game hears of each dialog that could not be shown; a swap is no dialog.
+    EXPECT_EQ(Global("gNotShown"), "missing.lua;missing.lua;broken.lua;fails.lua;fails.lua;empty.lua;empty.lua;");
     EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
 }
 
@@ -199,16 +203,83 @@ TEST_F(WindowScriptTest, DisplaySplashWithoutAPictureItCanShowEndsAtOnce) {
     }
 }
 
+// A button's command runs inside the waiting loop and may open a dialog. Each command runs in a
+// coroutine of its own, collected once it ends: the button a command built (swapped into the
+// dialog) and the message that button's command posts still work afterwards.
 TEST_F(WindowScriptTest, ButtonCommandRunsInsideTheWaitingLoopAndMayOpenADialog) {
-    WriteAsset("inner.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20, close = true } }");
+    WriteAsset("inner.lua", "MakeDialog { Button { name = 'swap', x = 0, y = 0, w = 40, h = 20,"
+                            "  command = function() SwapToModal('swapped.lua') end } }");
+    WriteAsset("swapped.lua", "MakeDialog { Button { name = 'ok', x = 0, y = 0, w = 40, h = 20,"
+                              "  command = function() CloseWindow('ok') end } }");
     Run("MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
         "  command = function() gInner = DoModal('inner.lua') end } }");
-    Run("return function() while true do local m = WaitForMessage(); if m then gLast = m.name end end end");
+    Run("return function() while true do local m = WaitForMessage(); if m then gLast = m.name end;"
+        "  collectgarbage() end end");
     ClickWindow(mScreen->FindChild("open", -1));
     TModalWindow* inner = mManager->GetTopModal();
     ASSERT_NE(inner, mScreen);
+    ClickWindow(inner->FindChild("swap", -1));
+    Run("collectgarbage()");
+    ASSERT_NE(inner->FindChild("ok", -1), nullptr);
     ClickWindow(inner->FindChild("ok", -1));
+    Send(kEventIdle);
     EXPECT_EQ(Global("gInner"), "ok");
+    EXPECT_EQ(mManager->GetTopModal(), mScreen);
+}
+
+// A command that fails while the script waits ends only itself: the dialog whose loop ran it is
+// logged by its script and closed, the wait that opened it goes on with nil, and the script still
+// waits. A command failing in a main screen's loop leaves the screen; one in a dialog opened by a
+// dialog closes only the inner one; one failing after its own wait closes its own dialog.
+TEST_F(WindowScriptTest, ACommandThatFailsClosesItsDialogAndTheScreenBelowGoesOn) {
+    WriteAsset("dialog.lua", "MakeDialog { Button { name = 'go', x = 10, y = 10, w = 50, h = 20,"
+                             "  command = function() gGo() end } }");
+    WriteAsset("inner.lua", "MakeDialog { Button { name = 'in', x = 10, y = 10, w = 50, h = 20,"
+                            "  command = function() gIn() end } }");
+    WriteAsset("title.lua", "MakeDialog { Button { name = 'open', x = 300, y = 300, w = 40, h = 20,"
+                            "  command = function() gAnswer = tostring(DoModal('dialog.lua')) end },"
+                            "  Button { name = 'bad', x = 400, y = 300, w = 40, h = 20,"
+                            "  command = function() error('screen', 0) end } }");
+    Run("return function() DoMainWindow('title.lua') end");
+    TModalWindow* screen = mManager->GetTopModal();
+    ASSERT_NE(screen->FindChild("open", -1), nullptr) << LogText();
+    struct Case {
+        const char* go;     // the dialog button's command
+        const char* inner;  // the inner dialog's button command, when go opens it
+        const char* logged;
+        const char* answer;  // what the screen's DoModal answered
+    };
+    const Case cases[] = {
+        {"ModalReturn('half'); NoSuchFunction()", "", "DoModal: dialog.lua failed: [string \"function gGo()", "nil"},
+        {"gInner = tostring(DoModal('inner.lua')); CloseWindow('kept')", "error('deep', 0)",
+         "DoModal: inner.lua failed: deep", "kept"},
+        {"gInner = DoModal('inner.lua'); error('after the wait', 0)", "CloseWindow('fine')",
+         "DoModal: dialog.lua failed: after the wait", "nil"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        Run(std::string("function gGo() ") + c.go + " end; function gIn() " + c.inner + " end");
+        ClickWindow(screen->FindChild("open", -1));
+        TModalWindow* dialog = mManager->GetTopModal();
+        ASSERT_NE(dialog, screen);
+        ClickWindow(dialog->FindChild("go", -1));
+        if (*c.inner) {
+            TModalWindow* inner = mManager->GetTopModal();
+            ASSERT_NE(inner, dialog);
+            ClickWindow(inner->FindChild("in", -1));
+        }
+        Send(kEventIdle);
+        EXPECT_EQ(Global("gAnswer"), c.answer);
+        EXPECT_EQ(mManager->GetTopModal(), screen);
+        EXPECT_EQ(CountLogged(c.logged), 1) << LogText();
+        ASSERT_TRUE(mScript->IsSuspended());
+    }
+    EXPECT_EQ(Global("gInner"), "fine");
+    ClickWindow(screen->FindChild("bad", -1));
+    EXPECT_EQ(CountLogged("DoMainWindow: title.lua failed: screen"), 1) << LogText();
+    EXPECT_EQ(mManager->GetTopModal(), screen);
+    EXPECT_TRUE(mScript->IsSuspended());
+    EXPECT_EQ(CountLogged("lua_resume"), 0) << LogText();
 }
 
 // A type whose factory makes nothing (the cross-sell window without the online services) builds

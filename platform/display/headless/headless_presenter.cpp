@@ -2,6 +2,7 @@
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/png_writer.h"
 #include "platform/display/surface.h"
+#include "platform/os/os.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ namespace tw::platform {
 
 HeadlessPresenter::HeadlessPresenter() {
     if (const char* dir = std::getenv("TW_CAPTURE_DIR"); dir && *dir)
-        mCaptureDir = dir;
+        mCaptureDir = FromStartFolder(dir);
 }
 
 HeadlessPresenter::~HeadlessPresenter() {

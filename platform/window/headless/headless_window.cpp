@@ -42,7 +42,7 @@ void HeadlessWindow::PlayScript() {
     InputScript::Player player;
     player.emit = [this](const Message& message) { mQueue.Push(message); };
     player.activate = [this](bool active) { mForeground = active; };
-    player.capture = [](const std::string& path) { RequestFrameCapture(path); };
+    player.capture = [](const std::string& path) { RequestFrameCapture(FromStartFolder(path)); };
     mScript.Play(Milliseconds(), player);
 }
 

@@ -186,6 +186,31 @@ TEST(Furrowdale, TitleScreenQuitsOnlyWhenThePromptIsAnsweredYes) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/data/Quillbrook/furrowdale/metrics.txt")) << "no usage log by default";
 }
 
+// The paths a player gives as they stand (the input script, its capture, the frames' folder, the
+// data folder of -wd=) are read from the folder the game was started in, though the game then
+// moves into its own folder.
+TEST(Furrowdale, RelativePathsAreReadFromTheFolderTheGameWasStartedIn) {
+    namespace fs = std::filesystem;
+    const std::string folder = TestFolder(), start = folder + "/start";
+    fs::create_directories(start + "/frames");
+    fs::create_directories(start + "/copy");
+    fs::create_directory_symlink(TW_SOURCE_DIR "/assets", start + "/copy/assets");
+    std::ofstream(start + "/script.txt") << "wait 3000\ncapture shot.png\nwait 300\nclose\nwait 800\n" << kClickYes
+                                         << "wait 3000\n";
+    const std::string command = "cd '" + start +
+                                "' && env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT=script.txt "
+                                "TW_CAPTURE_DIR=frames XDG_DATA_HOME='" +
+                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
+                                "/desktop' timeout " + std::to_string(kSteppedRunLimitSeconds) +
+                                " '" TW_FURROWDALE "' -wd=copy > '" + folder + "/out.txt' 2>&1";
+    const int status = system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
+    ExpectTitleScreen(ReadCapture(start + "/shot.png"));
+    EXPECT_TRUE(fs::exists(start + "/frames/frame-000001.png"));
+    EXPECT_NE(GameLog(folder).find("Switching current directory to: " + start + "/copy\n"), std::string::npos)
+        << GameLog(folder);
+}
+
 // A second close request while the prompt shows opens no second prompt: one No clears it. The
 // quit button on the title screen asks the same question.
 TEST(Furrowdale, OnePromptAtATimeAndTheQuitButtonAsksToo) {

@@ -96,7 +96,8 @@ int RunOnTree(const std::string& folder, const fs::path& tree, const std::string
 
 // The title screen's script unreadable: its modal still waits, so the loop that opens the title
 // neither spins nor ends and the close box still asks; a dialog (Help) whose script fails while
-// it builds is closed again and the title goes on. Each failure names its script once.
+// it builds, or whose button's command fails (Next, then Close where the dialog was), is closed
+// again and the title goes on. Each failure names its script once, and Yes ends the game.
 TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
     const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
     struct Case {
@@ -106,16 +107,26 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
         bool unreadable;
         std::string input;
         const char* logged;
-        bool title;  // the title screen shows in the capture
+        bool title;           // the title screen shows in the capture
+        const char* preview;  // where the captures are kept for a look
     };
     const std::string help = ReadAll((source / "scripts/help.lua").string());
+    const std::string showPage = "local function ShowHelpPage(n)\n";
+    std::string failingPage = help;
+    ASSERT_NE(failingPage.find(showPage), std::string::npos);
+    failingPage.insert(failingPage.find(showPage) + showPage.size(), "    NoSuchHelpFunction()\n");
     const Case cases[] = {
         {"unreadable title", "scripts/title.lua", "-- unreadable", true, "wait 2000\nclose\nwait 800\n",
          "DoMainWindow could not open scripts/title.lua: cannot read assets/scripts/title.lua: Permission denied",
-         false},
+         false, "title"},
         {"failing help", "scripts/help.lua", help + "\nNoSuchHelpFunction()\n", false,
          "wait 2000\nclick 116 383\nwait 800\nmove 700 300\nwait 500\ncapture FRAME\nwait 300\nclose\nwait 800\n",
-         "DoModal: scripts/help.lua failed: ", true},
+         "DoModal: scripts/help.lua failed: ", true, "help"},
+        {"help page failing", "scripts/help.lua", failingPage, false,
+         "wait 2000\nclick 116 383\nwait 800\nclick 585 402\nwait 800\nclick 585 462\nwait 800\nmove 700 300\n"
+         "wait 500\ncapture FRAME\nwait 300\nclose\nwait 800\n",
+         "DoModal: scripts/help.lua failed: assets/scripts/help.lua:13: attempt to call global `NoSuchHelpFunction'",
+         true, "help_page"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,34 +156,57 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
             const std::vector<png_byte> shown = ReadCapture(frame);
             ASSERT_EQ(shown.size(), 800u * 600u * 3u);
             EXPECT_GT(QuitButtonPixels(shown), 3000) << "the title screen is kept";
-            KeepPreviews({frame}, "failing_screens");
+            KeepPreviews({frame}, std::string("failing_screens/") + c.preview);
         }
         EXPECT_GT(PromptPixels(ReadCapture(prompt)), 10000) << "the close request shows the prompt";
-        KeepPreviews({prompt}, std::string("failing_screens/") + (c.title ? "help" : "title"));
+        KeepPreviews({prompt}, std::string("failing_screens/") + c.preview);
     }
 }
 
-// An empty result board: the end of a challenge day opens it, it builds no window, so it is closed
-// again and named in the log (an empty dialog would wait for ever over a frozen shop); the
-// challenge then ends to the title screen as it does after its board.
-TEST(ScreenScripts, AnEmptyResultBoardDoesNotFreezeTheShop) {
+// An empty board between weeks: the end of a challenge day or, in Story Mode, the intro comic
+// ending week 0's day opens it; it builds no window, so it is closed again and named in the log (an
+// empty dialog would wait for ever over a frozen shop). Without it play cannot go on: the player
+// is told in a message box that names the file, and after its OK play ends on the title screen.
+TEST(ScreenScripts, AnEmptyWeekBoardIsToldAndPlayEndsOnTheTitle) {
     const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
-    const std::string folder = MakeTempFolder("emptyboard");
-    const fs::path tree = fs::path(folder) / "tree";
-    MirrorAssets(source, tree / "assets", source / "scripts/progress.lua");
-    std::ofstream(tree / "assets/scripts/progress.lua") << "";
-    const std::string menu = folder + "/menu.png";
-    // The easy panel is clicked before each press, however slowly the shop builds.
-    std::string ending;
+    // The challenge's easy panel is clicked before each press, however slowly the shop builds.
+    std::string challenge = "wait 3000\nclick 102 276\nwait 3000\n";
     for (int i = 0; i < 6; ++i)
-        ending += "click 250 280\nkey 76 shift alt\nwait 1500\n";
-    const std::string input = "wait 3000\nclick 102 276\nwait 3000\n" + ending + "wait 5000\nmove 700 300\nwait 500\ncapture " +
-                              menu + "\nwait 300\nclose\nwait 800\nclick 310 358\nwait 5000\n";
-    EXPECT_EQ(RunOnTree(folder, tree, input), 0) << ReadAll(folder + "/out.txt");
-    const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
-    EXPECT_NE(log.find("DisplayDialog: scripts/progress.lua built no window"), std::string::npos) << log;
-    const std::vector<png_byte> shown = ReadCapture(menu);
-    ASSERT_EQ(shown.size(), 800u * 600u * 3u);
-    EXPECT_GT(QuitButtonPixels(shown), 3000) << "back on the title screen";
-    KeepPreviews({menu}, "failing_screens/empty_board");
+        challenge += "click 250 280\nkey 76 shift alt\nwait 1500\n";
+    challenge += "wait 4000\n";
+    // Story Mode opens the player list first: New, "Ann", OK, Play; then more clicks than the
+    // comic has panels.
+    std::string story = "wait 3000\nclick 102 221\nwait 1500\nclick 245 491\nwait 600\nchar Ann\nwait 300\n"
+                        "click 310 343\nwait 600\nclick 321 543\nwait 8000\n";
+    for (int i = 0; i < 8; ++i)
+        story += "click 400 300\nwait 600\n";
+    const struct {
+        const char* what;
+        std::string input;  // up to the message box
+    } cases[] = {{"challenge", challenge}, {"story", story}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = MakeTempFolder("emptyboard");
+        const fs::path tree = fs::path(folder) / "tree";
+        MirrorAssets(source, tree / "assets", source / "scripts/progress.lua");
+        std::ofstream(tree / "assets/scripts/progress.lua") << "";
+        const std::string told = folder + "/told.png", after = folder + "/after.png";
+        const std::string input = c.input + "wait 1000\ncapture " + told +
+                                  "\nwait 300\nclick 400 358\nwait 3000\nmove 700 300\nwait 500\ncapture " + after +
+                                  "\nwait 300\nclose\nwait 800\nclick 310 358\nwait 5000\n";
+        EXPECT_EQ(RunOnTree(folder, tree, input), 0) << ReadAll(folder + "/out.txt");
+        const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
+        EXPECT_NE(log.find("DisplayDialog: scripts/progress.lua built no window"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Missing string"), std::string::npos) << log;
+
+        const std::vector<png_byte> box = ReadCapture(told), title = ReadCapture(after);
+        ASSERT_EQ(box.size(), 800u * 600u * 3u);
+        ASSERT_EQ(title.size(), 800u * 600u * 3u);
+        EXPECT_GT(PromptPixels(box), 10000) << "the message box's title band";
+        // Three lines of the body's brown ink.
+        EXPECT_GT(PixelsNear(box, 220, 255, 580, 315, 61, 41, 25), 600);
+        EXPECT_LT(PromptPixels(title), 100) << "OK closed it";
+        EXPECT_GT(QuitButtonPixels(title), 3000) << "back on the title screen";
+        KeepPreviews({told, after}, std::string("failing_screens/empty_board_") + c.what);
+    }
 }
