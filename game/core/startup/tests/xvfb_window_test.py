@@ -138,13 +138,19 @@ class Session:
         self.alt_enter()
         self.alt_enter()
         self.wait_for(self.faces_shown, 10, "after Alt+Enter twice the title's buttons are not all in the window")
-        self.click(QUIT)
-        time.sleep(0.6)
-        self.click(QUIT_YES)
-        try:
-            code = self.game_process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            raise Failure("clicks at Quit and Yes did not end the game")
+        # The title takes no clicks while its sign still drops in (long under the sanitizers): the
+        # two clicks are tried again until then. Aimed wrong, they never end the game.
+        deadline = time.monotonic() + 30
+        while True:
+            self.click(QUIT)
+            time.sleep(0.8)
+            self.click(QUIT_YES)
+            try:
+                code = self.game_process.wait(timeout=3)
+                break
+            except subprocess.TimeoutExpired:
+                if time.monotonic() > deadline:
+                    raise Failure("clicks at Quit and Yes did not end the game")
         if code != 0:
             raise Failure("the game ended with %d" % code)
 
