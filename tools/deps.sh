@@ -7,7 +7,8 @@ packages=(cmake ninja-build g++ pkg-config clang libclang-rt-dev lld
           libgtest-dev libgmock-dev libbenchmark-dev
           lua5.1 python3
           libfreetype-dev fonts-dejavu-core fonts-comic-neue
-          libcurl4-openssl-dev libssl-dev openssl)
+          libcurl4-openssl-dev libssl-dev openssl
+          xvfb xdotool imagemagick openbox)
 missing=()
 for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -103,18 +103,23 @@ void TDisplayHost::SetResetPending() {
 
 tw::platform::Window* TDisplayHost::GetMainWindow() { return MainWindow(); }
 
-void TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height) {
+bool TDisplayHost::ShowMainWindow(bool fullScreen, int width, int height) {
     tw::platform::Window* window = GetMainWindow();
     if (!window)
-        return;
+        return true;
     window->SetClientSize(width, height);
-    window->SetFullscreen(fullScreen);
-    if (!fullScreen) {
-        const tw::platform::ScreenRect frame = window->GetFrameRect();
-        if (frame.left == 0 && frame.top == 0)
-            PlaceWindowOnMonitor(*window, kPlaceCentre);
+    if (fullScreen) {
+        // Shown first: only a shown window is made full screen, and only then is it known whether
+        // it was.
+        window->Show(true);
+        return window->SetFullscreen(true);
     }
+    window->SetFullscreen(false);
+    const tw::platform::ScreenRect frame = window->GetFrameRect();
+    if (frame.left == 0 && frame.top == 0)
+        PlaceWindowOnMonitor(*window, kPlaceCentre);
     window->Show(true);
+    return true;
 }
 
 void TDisplayHost::GetMainWindowPosition(int& x, int& y) {

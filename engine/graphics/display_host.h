@@ -41,8 +41,9 @@ public:
     // The main window; none in tools and in tests that give none.
     virtual tw::platform::Window* GetMainWindow();
     // Sizes the main window for the new mode and shows it; a window still at the desktop's corner,
-    // where it was created, is first centred on its monitor.
-    virtual void ShowMainWindow(bool fullScreen, int width, int height);
+    // where it was created, is first centred on its monitor. False when the window could not be
+    // made full screen (it is left shown as a window).
+    virtual bool ShowMainWindow(bool fullScreen, int width, int height);
     // The main window's client area top-left on the desktop; (0, 0) without a window.
     virtual void GetMainWindowPosition(int& x, int& y);
 

@@ -204,16 +204,20 @@ bool TRenderer::CheckWindowMoved() { return mData->mContext->CheckWindowMoved();
 
 void TRenderer::SetVSync(bool on) { mData->mContext->SetVSync(on); }
 
+bool TRenderer::CanRunInAWindow() const {
+    const TPlatformData& d = *mData;
+    const TDXContext& context = *d.mContext;
+    return context.GetDesktopColourCount() == -1 && d.mWidth < context.GetDesktopWidth() &&
+           d.mHeight < context.GetDesktopHeight() && !context.WindowDoesNotFit() && !d.mLowVideoMemory;
+}
+
 bool TRenderer::SetFullScreen(bool fullScreen) {
     TPlatformData& d = *mData;
-    const TDXContext& context = *d.mContext;
-    if (!fullScreen) {
-        if (context.GetDesktopColourCount() != -1 || d.mWidth >= context.GetDesktopWidth() ||
-            d.mHeight >= context.GetDesktopHeight() || context.WindowDoesNotFit() || d.mLowVideoMemory)
-            return false;
-    }
+    if (!fullScreen && !CanRunInAWindow())
+        return false;
     SetDisplay(d.mWidth, d.mHeight, fullScreen, false, false, false);
-    return true;
+    // A window that cannot go full screen leaves the display windowed.
+    return d.mFullScreen == fullScreen;
 }
 
 // ---- mouse ----

@@ -77,6 +77,7 @@ public:
 
     // ---- display modes and device loss ----
     void SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded);
+    // True when the display is in the mode asked for afterwards.
     bool SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
     void GetDisplayInfo(int* width, int* height, bool* fullScreen) const;
@@ -163,6 +164,8 @@ private:
 
     void SetDisplayUnguarded(int width, int height, bool fullScreen, bool force, bool quiet, bool embedded);
     bool DisplayCreated(bool fullScreen, int width, int height);
+    // Whether the current mode's size can be shown as a window on this desktop.
+    bool CanRunInAWindow() const;
     void DisplayFailed(int width, int height, bool fullScreen, bool quiet);
     void ApplyInitialStates();
     void ApplyTextureStages();

@@ -162,7 +162,15 @@ bool TRenderer::DisplayCreated(bool fullScreen, int width, int height) {
     TDXContext& context = *d.mContext;
     d.mFallbackTried = false;
     if (!host.HasHost()) {
-        host.ShowMainWindow(fullScreen, width, height);
+        if (!host.ShowMainWindow(fullScreen, width, height) && CanRunInAWindow()) {
+            // Nothing on this desktop makes the window full screen (a bare X server has no window
+            // manager to do it): the game runs in a window, and says so wherever it shows the mode.
+            LogPrintf("SetDisplay: the window cannot go full screen, running in a window");
+            d.mFullScreen = false;
+            d.mInSetDisplay = false;
+            SetDisplay(width, height, false, true, true, false);
+            return false;
+        }
         context.CheckWindowMoved();  // the window may have been centred since the display took its place
     }
 

@@ -175,11 +175,10 @@ bool GameContext::ToggleFullScreen() {
     TApplication* application = TApplication::Get();
     if (!application)
         return false;
-    const bool next = !application->IsFullscreen();
-    if (!application->SetFullscreen(next))
-        return false;
-    mPrefs->SetInt("fullscreen", next ? 1 : 0, -1, true);
-    return true;
+    const bool switched = application->SetFullscreen(!application->IsFullscreen());
+    // The mode the game is really in: a refused switch leaves it as it was.
+    StoreFullScreenPref();
+    return switched;
 }
 
 void GameContext::ToggleSoundMute() {

@@ -197,8 +197,8 @@ XDO_KEYS = {"76 shift alt": "shift+alt+l"}
 def xvfb(game, name, run, out, display):
     """The same steps in a real window filling a 1024 x 768 display, so a point of the 800 x 600
     frame is 1.28 times as far on the screen. The game asks for full screen on its first start; Xvfb
-    has no window manager to carry that out, so the window is sized to the screen instead, and the
-    game scales its frame to it as it does in full screen."""
+    has no window manager to carry that out, so the game opens a centred window, which is moved to
+    the corner and sized to the screen instead; the game scales its frame to the window's size."""
     folder = prepared_folder(game, run)
     steps = run["steps"]()
     scale = 1024 / 800
@@ -217,7 +217,7 @@ def xvfb(game, name, run, out, display):
             subprocess.run(["xdotool"] + list(args), env=xenv, check=False)
         def fill_screen():
             # Again before each pointer step: the game sets its window's size as it starts up.
-            xdo("search", "--sync", "--name", "Furrowdale", "windowsize", "1024", "768")
+            xdo("search", "--sync", "--name", "Furrowdale", "windowmove", "0", "0", "windowsize", "1024", "768")
         try:
             for step in steps:
                 kind = step[0]

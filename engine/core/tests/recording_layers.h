@@ -16,6 +16,7 @@
 struct LayerRecord {
     std::vector<std::string> calls;
     bool fullscreen = false;
+    bool fullscreenRefused = false;  // as on a desktop where nothing makes a window full screen
     bool deviceReady = true;
     int statisticsToggles = 0;
     int invalidations = 0;
@@ -54,6 +55,8 @@ public:
     }
     bool IsFullscreen() override { return LayerRecord::Get().fullscreen; }
     bool SetFullscreen(bool on) override {
+        if (on && LayerRecord::Get().fullscreenRefused)
+            return false;
         LayerRecord::Get().fullscreen = on;
         return true;
     }

@@ -141,6 +141,47 @@ TEST_F(RendererDisplay, FailedFullScreenFallsBackToAWindow) {
     EXPECT_FALSE(Renderer().GetPlatformData().mFallbackTried) << "the fallback worked";
 }
 
+// A window that nothing makes full screen, as on an X server without a window manager.
+class WindowWithoutFullScreen : public HeadlessWindow {
+public:
+    bool SetFullscreen(bool on) override { return !on && HeadlessWindow::SetFullscreen(false); }
+};
+
+// The display takes the mode the window really shows. Refused full screen, the game runs in a
+// window centred on the desktop, at the start and on Alt+Enter alike; where no window fits on the
+// desktop the display stays full screen (the window is then as large as the screen anyway).
+TEST_F(RendererDisplay, FullScreenTheWindowRefusesRunsInAWindow) {
+    struct Case {
+        int desktopWidth, desktopHeight;
+        bool fullScreen;
+    };
+    for (const Case c : {Case{800, 600, true}, Case{1024, 768, false}}) {
+        Control().desktop.width = c.desktopWidth;
+        Control().desktop.height = c.desktopHeight;
+        WindowWithoutFullScreen window;
+        window.Create(WindowOptions{"Furrowdale", 480, 360});
+        mHost->window = &window;
+        ASSERT_TRUE(OpenDisplay(true)) << c.desktopWidth;
+        EXPECT_EQ(Renderer().IsFullScreen(), c.fullScreen) << c.desktopWidth;
+        EXPECT_EQ(Renderer().GetContext()->IsWindowed(), !c.fullScreen) << c.desktopWidth;
+        EXPECT_EQ(Logged("SetDisplay: the window cannot go full screen, running in a window"), !c.fullScreen);
+        EXPECT_TRUE(window.IsShown());
+        if (!c.fullScreen) {
+            int x = -1, y = -1;
+            window.GetClientPosition(x, y);
+            EXPECT_EQ(x, 112);
+            EXPECT_EQ(y, 84);
+            EXPECT_FALSE(Renderer().SetFullScreen(true)) << "Alt+Enter: the switch did not happen";
+            EXPECT_FALSE(Renderer().IsFullScreen());
+            EXPECT_TRUE(Renderer().GetContext()->IsWindowed());
+            EXPECT_TRUE(Renderer().IsDeviceReady());
+        }
+        EXPECT_TRUE(mHost->boxes.empty());
+        TRenderFacade::Destroy();
+        mHost->window = nullptr;
+    }
+}
+
 TEST_F(RendererDisplay, FullScreenTriesSecondaryDisplays) {
     Control().adapterCount = 2;
     Control().failingAdapters = {0};

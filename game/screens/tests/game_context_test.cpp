@@ -4,6 +4,7 @@
 #include "engine/core/global_settings.h"
 #include "engine/core/path_map.h"
 #include "engine/core/prefs.h"
+#include "engine/core/tests/recording_layers.h"
 #include "engine/core/tests/test_folder.h"
 #include "engine/online/http_options.h"
 #include "engine/online/http_workers.h"
@@ -207,6 +208,28 @@ TEST_F(GameContextTest, TogglesAndNames) {
     prefs->SetInt("soundlevel", 300, 0, true);
     Lua("CreateNewUser('Bob')");
     EXPECT_EQ(prefs->GetInt("soundlevel", 0, 1), 300);
+}
+
+// Options' full-screen box stores the mode the game is really in: a switch the desktop refuses
+// leaves the stored mode windowed, whatever was stored before.
+TEST_F(GameContextTest, FullScreenSwitchStoresTheModeReached) {
+    setenv("TW_PLATFORM", "headless", 1);
+    RegisterRecordingLayers();
+    auto shell = std::make_unique<TPlatformShell>("", 1, true);
+    shell->CreateRenderer();
+    auto application = std::make_unique<TApplication>(std::move(shell));
+    TPrefs* prefs = GameContext::Get()->GetPrefs();
+    ASSERT_EQ(prefs->GetInt("fullscreen", 1, -1), 1) << "full screen is asked for on a first start";
+
+    LayerRecord::Get().fullscreenRefused = true;
+    EXPECT_EQ(Lua("", "ToggleFullScreen()"), "false");
+    EXPECT_EQ(prefs->GetInt("fullscreen", 1, -1), 0);
+
+    LayerRecord::Get().fullscreenRefused = false;
+    EXPECT_EQ(Lua("", "ToggleFullScreen()"), "true");
+    EXPECT_EQ(prefs->GetInt("fullscreen", 0, -1), 1);
+    application.reset();
+    SetEngineLayers(TEngineLayers());
 }
 
 // A run killed between saving the preferences and the registry leaves a player in one of

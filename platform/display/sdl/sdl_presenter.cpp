@@ -2,6 +2,7 @@
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/display/surface.h"
 #include "platform/window/letterbox.h"
+#include "platform/window/sdl/window_geometry.h"
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
@@ -63,8 +64,12 @@ void SdlPresenter::Show() {
         SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), mWidth, mHeight, 32, mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!picture)
         return;
-    // The window maps the mouse through the same placement.
-    const Letterbox box(target->w, target->h, mWidth, mHeight);
+    // The window maps the mouse through the same placement. Only the part of SDL's surface that
+    // the window really has is seen: after a full-screen request no window manager carried out,
+    // SDL's surface is the monitor's size while the window kept its own.
+    int shownWidth = 0, shownHeight = 0;
+    MeasureWindow(mWindow, shownWidth, shownHeight);
+    const Letterbox box(std::min(target->w, shownWidth), std::min(target->h, shownHeight), mWidth, mHeight);
     const int dw = box.Width(), dh = box.Height();
     SDL_Rect dst{box.Left(), box.Top(), dw, dh};
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));

@@ -3,6 +3,7 @@
 #include "platform/module/system_library.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -57,6 +58,7 @@ TW_SDL(int, SDL_GetWindowDisplayIndex, (SDL_Window * window), (window), -1)
 TW_SDL(int, SDL_GetDesktopDisplayMode, (int display, SDL_DisplayMode* mode), (display, mode), -1)
 TW_SDL(int, SDL_GetDisplayBounds, (int display, SDL_Rect* rect), (display, rect), -1)
 TW_SDL(int, SDL_GetDisplayUsableBounds, (int display, SDL_Rect* rect), (display, rect), -1)
+TW_SDL(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info), SDL_FALSE)
 
 // Surfaces.
 TW_SDL(SDL_Surface*, SDL_CreateRGBSurfaceWithFormat, (Uint32 flags, int width, int height, int depth, Uint32 format),

@@ -5,6 +5,7 @@
 #include "platform/os/os.h"
 #include "platform/window/key_codes.h"
 #include "platform/window/letterbox.h"
+#include "platform/window/sdl/window_geometry.h"
 
 #include <SDL.h>
 
@@ -16,6 +17,8 @@ namespace tw::platform {
 namespace {
 
 constexpr uint32_t kHoverDelayMs = 400;
+// How long a window manager gets to carry out a full-screen request before it counts as refused.
+constexpr uint32_t kFullscreenWaitMs = 500;
 
 int MouseKeys() {
     SDL_Keymod mods = SDL_GetModState();
@@ -120,11 +123,7 @@ void SdlWindow::ToPicture(int& x, int& y) const {
     Letterbox(width, height, mPictureWidth, mPictureHeight).ToPicture(x, y);
 }
 
-void SdlWindow::GetClientSize(int& width, int& height) const {
-    width = height = 0;
-    if (mWindow)
-        SDL_GetWindowSize(mWindow, &width, &height);
-}
+void SdlWindow::GetClientSize(int& width, int& height) const { MeasureWindow(mWindow, width, height); }
 
 void SdlWindow::GetClientPosition(int& x, int& y) const {
     x = y = 0;
@@ -185,11 +184,26 @@ bool SdlWindow::IsShown() const {
 }
 
 bool SdlWindow::SetFullscreen(bool on) {
-    return mWindow && SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!mWindow || SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    // A hidden window goes full screen when shown; a shown one when the window manager carries the
+    // request out, which takes a moment, and with no window manager (a bare X server) never.
+    if (!on || !IsShown())
+        return true;
+    const uint32_t asked = Milliseconds();
+    while (!CoversItsMonitor(mWindow)) {
+        if (Milliseconds() - asked >= kFullscreenWaitMs) {
+            SDL_SetWindowFullscreen(mWindow, 0);
+            ReportLine("The window could not be made full screen (no window manager did it): it stays a window");
+            return false;
+        }
+        SleepMilliseconds(10);
+    }
+    return true;
 }
 
 bool SdlWindow::IsFullscreen() const {
-    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) && CoversItsMonitor(mWindow);
 }
 
 bool SdlWindow::IsForeground() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS); }

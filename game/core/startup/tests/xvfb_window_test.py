@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""The real furrowdale in a window under Xvfb, on a bare X server and with a window manager
+(openbox, when installed): after Alt+Enter twice the whole title screen shows in the window, and a
+click at Quit and then at Yes on the prompt, aimed through the picture's place in the window, ends
+the game. Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
+
+    python3 xvfb_window_test.py FURROWDALE SOURCE_ROOT"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+SKIP = 77
+# Title screen points (800 x 600 picture): both ends of Change Player and of Quit, then Quit's
+# middle and the prompt's Yes.
+BUTTON_FACES = [(640, 46), (770, 46), (80, 488), (220, 488)]
+QUIT, QUIT_YES = (151, 488), (310, 358)
+
+
+class Failure(Exception):
+    pass
+
+
+def is_button_face(rgb):
+    """The title's buttons are a dark teal (60, 135, 138) however the picture is scaled."""
+    r, g, b = rgb
+    return r < 90 and 110 <= g <= 160 and 110 <= b <= 165 and abs(g - b) < 20
+
+
+def letterbox(width, height):
+    """The 800 x 600 picture's place in a window: as large as fits, centred (left, top, scale)."""
+    scale = min(width / 800, height / 600)
+    return (width - round(800 * scale)) // 2, (height - round(600 * scale)) // 2, scale
+
+
+def read_ppm(data):
+    """Width, height and RGB rows of a binary PPM."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos + 1:]
+
+
+class Session:
+    def __init__(self, game, root, with_manager):
+        self.game, self.root, self.with_manager = game, root, with_manager
+        self.folder = tempfile.mkdtemp(prefix="xvfb-window-")
+        self.processes = []
+
+    def start(self, args, **kwargs):
+        process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def x(self, *args, timeout=10):
+        return subprocess.run(list(args), env=self.xenv, capture_output=True, timeout=timeout, check=False)
+
+    def start_display(self):
+        read, write = os.pipe()
+        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                   pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.xenv = dict(os.environ, DISPLAY=":" + number)
+        if self.with_manager:
+            ready = os.path.join(self.folder, "manager-ready")
+            self.start(["openbox", "--startup", "touch " + ready], env=self.xenv)
+            self.wait_for(lambda: os.path.exists(ready), 10, "openbox did not start")
+
+    def start_game(self):
+        env = dict(self.xenv, TW_PLATFORM="sdl", SDL_AUDIODRIVER="dummy",
+                   XDG_DATA_HOME=os.path.join(self.folder, "data"), XDG_RUNTIME_DIR=os.path.join(self.folder, "run"),
+                   XDG_DESKTOP_DIR=os.path.join(self.folder, "desktop"),
+                   ASAN_OPTIONS="detect_leaks=0")  # the X and SDL libraries keep their caches
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        for key in ("TW_INPUT_SCRIPT", "TW_STEPPED_CLOCK", "SDL_VIDEODRIVER"):
+            env.pop(key, None)
+        self.game_process = self.start([self.game, "-wd=" + self.root], env=env)
+        found = self.x("xdotool", "search", "--sync", "--name", "^Furrowdale$", timeout=30)
+        if found.returncode != 0 or not found.stdout.split():
+            raise Failure("the game's window did not appear")
+        self.window = found.stdout.split()[0].decode()
+
+    def wait_for(self, check, seconds, what):
+        deadline = time.monotonic() + seconds
+        while not check():
+            if time.monotonic() > deadline:
+                raise Failure(what)
+            time.sleep(0.1)
+
+    def screenshot(self):
+        shot = self.x("import", "-window", self.window, "-depth", "8", "ppm:-")
+        return read_ppm(shot.stdout) if shot.returncode == 0 and shot.stdout else (0, 0, b"")
+
+    def faces_shown(self):
+        """Whether every button face shows at its place in the picture as the window has it."""
+        width, height, pixels = self.screenshot()
+        if width == 0:
+            return False
+        left, top, scale = letterbox(width, height)
+        for x, y in BUTTON_FACES:
+            at = 3 * ((top + int(y * scale)) * width + left + int(x * scale))
+            if at + 3 > len(pixels) or not is_button_face(tuple(pixels[at:at + 3])):
+                return False
+        return True
+
+    def click(self, point):
+        width, height, _ = self.screenshot()
+        left, top, scale = letterbox(width, height)
+        self.x("xdotool", "mousemove", "--window", self.window, str(left + round(point[0] * scale)),
+               str(top + round(point[1] * scale)))
+        time.sleep(0.2)
+        self.x("xdotool", "click", "1")
+
+    def alt_enter(self):
+        # Keys go to the window under the pointer on a bare server, to the focused one under openbox.
+        self.x("xdotool", "mousemove", "--window", self.window, "400", "300")
+        self.x("xdotool", "key", "alt+Return")
+        time.sleep(0.8)
+
+    def run(self):
+        self.start_display()
+        self.start_game()
+        self.wait_for(self.faces_shown, 30, "the title screen did not show")
+        self.alt_enter()
+        self.alt_enter()
+        self.wait_for(self.faces_shown, 10, "after Alt+Enter twice the title's buttons are not all in the window")
+        # The title takes no clicks while its sign still drops in (long under the sanitizers): the
+        # two clicks are tried again until then. Aimed wrong, they never end the game.
+        deadline = time.monotonic() + 30
+        while True:
+            self.click(QUIT)
+            time.sleep(0.8)
+            self.click(QUIT_YES)
+            try:
+                code = self.game_process.wait(timeout=3)
+                break
+            except subprocess.TimeoutExpired:
+                if time.monotonic() > deadline:
+                    raise Failure("clicks at Quit and Yes did not end the game")
+        if code != 0:
+            raise Failure("the game ended with %d" % code)
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def main():
+    game, root = sys.argv[1], sys.argv[2]
+    missing = [tool for tool in ("Xvfb", "xdotool", "import") if not shutil.which(tool)]
+    if missing:
+        print("skipped: %s not installed (bash tools/deps.sh installs them)" % ", ".join(missing))
+        return SKIP
+    variants = [("a bare X server", False)]
+    if shutil.which("openbox"):
+        variants.append(("openbox", True))
+    else:
+        print("openbox is not installed: only the bare X server is tried")
+    def attempt(variant):
+        name, with_manager = variant
+        session = Session(game, root, with_manager)
+        try:
+            session.run()
+            return "%s: passed" % name, True
+        except (Failure, subprocess.TimeoutExpired) as failure:
+            return "%s: FAILED: %s" % (name, failure), False
+        finally:
+            session.close()
+
+    # Each on a display of its own, side by side.
+    with ThreadPoolExecutor(len(variants)) as pool:
+        results = list(pool.map(attempt, variants))
+    for line, _ in results:
+        print(line)
+    failed = sum(1 for _, passed in results if not passed)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
