@@ -586,8 +586,10 @@ def credits_text():
     lines = ["[Furrowdale]", "", "A pet shop game", "", "[Made with]", ""]
     for heading, works in CREDITS:
         lines.append("[%s]" % heading)
+        # One centred line a work: the window centres each of its two columns on its own half, so
+        # pairs of different lengths would stand ragged.
         for what, whose, licence in works:
-            lines.append("%s|%s" % (what, whose))
+            lines.append("%s (%s)" % (what, whose))
             lines.append("  %s  " % licence)
         lines.append("")
     lines.append("Thank you for playing!")
