@@ -1,7 +1,8 @@
 // Every kind of pet told apart at a glance by its committed art: the picture the shop's card and
 // the customer's bubble show (the sale pet's carry picture) and each picture of it on the floor
 // (its walk in every facing, or its whole-body loop) differ in colour from the same species'
-// other kinds.
+// other kinds. The tests also write build/previews/pet_kinds_card.png (every kind as the card shows
+// it) and pet_kinds_floor.png (each walker in its four facings on the floor's colour), to look at.
 #include "engine/graphics/animated_texture.h"
 #include "game/actors/sale_pet.h"
 #include "game/core/tests/drawn_world.h"
@@ -107,6 +108,17 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// The card's scale of each species' picture (fish, bird, kitten, puppy, hamster, rabbit, hedgehog)
+// and the floor's.
+const float kCardScales[7] = {1.0f, 1.0f, 1.4f, 1.4f, 2.0f, 1.6f, 1.6f};
+const float kFloorScales[7] = {0.4f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
+// A pet's room on the sheets.
+constexpr float kCell = 64.0f;
+
+}  // namespace
+
 TEST_F(PetKindsLookTest, EachKindOnTheCardAndInTheBubbleDiffersFromItsSiblings) {
     // Fish, birds and rabbits show this picture on the floor too.
     for (int species : {kFish, kBird, kHamster, kRabbit, kHedgehog}) {
@@ -121,6 +133,27 @@ TEST_F(PetKindsLookTest, EachKindOnTheCardAndInTheBubbleDiffersFromItsSiblings) 
         EXPECT_GE(kinds.size(), species == kFish ? 5u : species == kBird ? 4u : 3u) << "species " << species;
         ExpectApart(kinds, "on the card and in the bubble");
     }
+    // The sheet to look at: a row a species, each kind on a card-coloured square at the card's scale.
+    ASSERT_TRUE(DrawOverBlack([&] {
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0.87f, 0.67f, 0.44f, 1.0f));
+        const int rows[5] = {kFish, kBird, kHamster, kRabbit, kHedgehog};
+        for (int r = 0; r < 5; ++r) {
+            const int species = rows[r];
+            int column = 0;
+            for (int colour : kAllColours) {
+                FRSalePet* pet = mWorld->GetSalePet(species, colour);
+                std::shared_ptr<TTexture> picture = pet ? pet->GetCarrySprite() : nullptr;
+                if (!picture)
+                    continue;
+                if (const std::shared_ptr<TAnimatedTexture> animation = TAnimatedTexture::Cast(picture))
+                    animation->SetFrame(0);
+                const float x = 60.0f + 122.0f * float(column++), y = 58.0f + 120.0f * float(r);
+                Facade().FillRect(TRect(int(x) - 58, int(y) - 58, int(x) + 58, int(y) + 58), TVec4(1, 0.99f, 0.96f, 1));
+                picture->DrawAt(x, y, 1.0f, kCardScales[species], 0.0f, 0);
+            }
+        }
+    }));
+    WritePreview("pet_kinds_card.png");
 }
 
 TEST_F(PetKindsLookTest, EachKindOnTheFloorDiffersFromItsSiblingsInEveryFacing) {
@@ -135,4 +168,18 @@ TEST_F(PetKindsLookTest, EachKindOnTheFloorDiffersFromItsSiblingsInEveryFacing) 
             }
             ExpectApart(kinds, "walking on the floor");
         }
+    ASSERT_TRUE(DrawOverBlack([&] {
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0.87f, 0.67f, 0.44f, 1.0f));
+        const int rows[4] = {kKitten, kPuppy, kHamster, kHedgehog};
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 3; ++k)
+                for (int facing = 0; facing < 4; ++facing)
+                    if (std::shared_ptr<TTexture> walk = Walk(rows[r], k == 0 ? 0 : k + 1, facing)) {
+                        if (const std::shared_ptr<TAnimatedTexture> animation = TAnimatedTexture::Cast(walk))
+                            animation->SetFrame(0);
+                        walk->DrawAt(40.0f + kCell * float(4 * k + facing), 60.0f + 110.0f * float(r), 1.0f,
+                                     kFloorScales[rows[r]], 0.0f, 0);
+                    }
+    }));
+    WritePreview("pet_kinds_floor.png");
 }
