@@ -268,10 +268,11 @@ def boards():
                                                      pressed=True))
 
 
-# The boards' buttons stand at fixed points, the nearest 15 pixels inside the board's frame, and
-# the game writes their labels 4 right of and 5 above the point: a pill 104 wide keeps clear of the
-# frame, and it sits that far right and up in its picture so the label lands in its middle.
-BOARD_BUTTON_W, BOARD_BUTTON_H = 104, 40
+# The boards' buttons stand at fixed points near the board's sides (the start-of-week Continue 65
+# pixels from its inner right edge), and the game writes their labels 4 right of and 5 above the
+# point: a pill 112 wide keeps clear of the frame, and it sits that far right and up in its picture
+# so the label lands in its middle.
+BOARD_BUTTON_W, BOARD_BUTTON_H = 112, 40
 LABEL_SHIFT = (4, -5)
 
 
