@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/core/string_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,11 +74,23 @@ void PopupTextList::Update() {
     }
 }
 
-void PopupTextList::Draw(int viewX, int viewY) const {
-    for (const PopupText& popup : mPopups)
-        popup.mBlock->Draw(
-            TRect(popup.mRect.left + viewX, popup.mRect.top + viewY, viewX + kFrameWidth, viewY + kFrameHeight), 1.0f,
-            0.0f, 1.0f);
+TRect PopupTextList::ScreenRect(const PopupText& popup, int viewX, int viewY, const CoveredBottom& covered) {
+    // A sale at the view's edge or under the HUD would rise off the screen or over the HUD's
+    // labels: the text stops at the edge instead.
+    const int left = std::clamp(popup.mRect.left + viewX, 0, std::max(0, kFrameWidth - popup.mWidth));
+    int top = popup.mRect.top + viewY;
+    if (covered)
+        top = std::max(top, int(std::ceil(covered(float(left), float(left + popup.mWidth)))));
+    top = std::clamp(top, 0, std::max(0, kFrameHeight - popup.mHeight));
+    return TRect(left, top, left + popup.mWidth, top + popup.mHeight);
+}
+
+void PopupTextList::Draw(int viewX, int viewY, const CoveredBottom& covered) const {
+    for (const PopupText& popup : mPopups) {
+        const TRect at = ScreenRect(popup, viewX, viewY, covered);
+        // The block lays its text out from the corner to the frame's right and bottom edges.
+        popup.mBlock->Draw(TRect(at.left, at.top, kFrameWidth, kFrameHeight), 1.0f, 0.0f, 1.0f);
+    }
 }
 
 TString LabelText(const TString& label, const TString& a1, const TString& a2) {

@@ -6,6 +6,7 @@
 #include "engine/core/vec.h"
 #include "engine/ui/text_block.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,8 +35,13 @@ public:
     void Add(const TString& text, int boxWidth, int fontSize, const TVec4& colour, const TVec2& position,
              const TVec2& velocity, float duration);
     void Update();
+    // How far down the screen something covers the columns left..right (the HUD's boards).
+    using CoveredBottom = std::function<float(float left, float right)>;
+    // Where a popup shows on the 800x600 frame: over its place on the floor through the view
+    // offset, moved back inside the frame and below what covers its columns.
+    static TRect ScreenRect(const PopupText& popup, int viewX, int viewY, const CoveredBottom& covered);
     // Drawn through the view offset, so the texts stay over the floor as the view pans.
-    void Draw(int viewX, int viewY) const;
+    void Draw(int viewX, int viewY, const CoveredBottom& covered) const;
     void Clear() { mPopups.clear(); }
     const std::vector<PopupText>& GetPopups() const { return mPopups; }
 

@@ -394,6 +394,8 @@ public:
     int32_t* GetSupplyFlagAddress(int kind) { return kind >= 0 && kind < kSupplyCount ? &mProgress.Supply(kind) : nullptr; }
     HudBlock& GetHud() { return mHud; }
     float GetHudBottomOver(float left, float right) const { return mHud.BottomOver(left, right); }
+    // Where a popup text shows on the screen: inside it, and below the HUD's boards while they show.
+    TRect PopupScreenRect(const PopupText& popup) const;
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
     TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
 
@@ -696,6 +698,8 @@ public:
 private:
     void Build();
     void BuildTextBlocks();
+    // The HUD's boards, which popup texts stay below.
+    PopupTextList::CoveredBottom PopupCover() const;
     // One step of a goal banner's three timers; false once they have run out.
     bool RunBanner(float* timers, bool& reached);
     void StartSeasonReveal(int season);

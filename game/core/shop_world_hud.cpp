@@ -74,10 +74,20 @@ void ShopWorld::UpdatePopups() { mPopups.Update(); }
 
 void ShopWorld::ClearPopups() { mPopups.Clear(); }
 
+PopupTextList::CoveredBottom ShopWorld::PopupCover() const {
+    return [this](float left, float right) { return IsHudShown() ? mHud.BottomOver(left, right) : 0.0f; };
+}
+
+TRect ShopWorld::PopupScreenRect(const PopupText& popup) const {
+    int x = 0, y = 0;
+    GetViewOffsetInt(x, y);
+    return PopupTextList::ScreenRect(popup, x, y, PopupCover());
+}
+
 void ShopWorld::DrawPopups() {
     int x = 0, y = 0;
     GetViewOffsetInt(x, y);
-    mPopups.Draw(x, y);
+    mPopups.Draw(x, y, PopupCover());
 }
 
 bool ShopWorld::IsContinuePromptShown() const { return mWaitForClick && !mTutorialTarget && !mDropTarget; }

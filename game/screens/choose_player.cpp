@@ -5,16 +5,18 @@
 #include "engine/script/lua_binding.h"
 #include "engine/script/lua_quoted.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "game/screens/game_context.h"
+#include "game/screens/one_line_fit.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kMaxListed = 10;
 const char* const kSetPlayerChoices = "SetPlayerChoices";
 const char* const kGetCurrentSelectedUser = "GetCurrentSelectedUser";
 const char* const kGetSelectedPlayerName = "GetSelectedPlayerName";
@@ -69,6 +71,19 @@ void TChoosePlayer::SetPlayerChoices() {
         return;
     const std::string call = PlayerChoicesCall();
     script->DoLuaString(call.c_str());
+    // Each row's name on one line of its button, shrunk only as far as a long name needs.
+    char name[16];
+    for (int i = 0; i < kMaxListed; ++i) {
+        std::snprintf(name, sizeof name, "button%d", i);
+        TWindow* row = FindChild(name, -1);
+        TWindow* label = row ? row->FindChild("label", -1) : nullptr;
+        if (!label || !label->IsKindOf(TText::ClassId()))
+            continue;
+        TText* text = static_cast<TText*>(label);
+        if (mRowSizes[i] == 0 && text->GetBlock())
+            mRowSizes[i] = text->GetBlock()->GetFontSize();
+        FitOnOneLine(*text, mRowSizes[i]);
+    }
 }
 
 int TChoosePlayer::GetCurrentSelectedUser() {

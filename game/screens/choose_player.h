@@ -29,6 +29,9 @@ public:
     // The text SetPlayerChoices runs.
     static std::string PlayerChoicesCall();
 
+    static constexpr int kMaxListed = 10;
+
 private:
     lua_State* mScript = nullptr;
+    int mRowSizes[kMaxListed] = {};  // the row labels' font sizes as laid out, before any fitting
 };

@@ -3,8 +3,10 @@
 
 #include "engine/sound/sound.h"
 #include "engine/ui/modal_window.h"
+#include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_style.h"
+#include "game/screens/one_line_fit.h"
 
 #include <cstdio>
 
@@ -56,6 +58,7 @@ bool TCustomTextEdit::OnMouseUp(const TPoint* point) {
 bool TCustomTextEdit::OnChar(uint8_t ch) {
     ClearInitial();
     const bool handled = TTextEdit::OnChar(ch);
+    FitText();
     UpdateEnableWindow();
     return handled;
 }
@@ -63,8 +66,20 @@ bool TCustomTextEdit::OnChar(uint8_t ch) {
 bool TCustomTextEdit::OnKeyDown(uint8_t key, int modifiers) {
     ClearInitial();
     const bool handled = TTextEdit::OnKeyDown(key, modifiers);
+    FitText();
     UpdateEnableWindow();
     return handled;
+}
+
+void TCustomTextEdit::SetLabel(const TString& text) {
+    TTextEdit::SetLabel(text);
+    FitText();
+}
+
+void TCustomTextEdit::FitText() {
+    if (mFontSize == 0 && GetBlock())
+        mFontSize = GetBlock()->GetFontSize();
+    FitOnOneLine(*this, mFontSize);
 }
 
 bool TCustomTextEdit::AcceptEdit(int kind, int ch) {

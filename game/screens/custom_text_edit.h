@@ -21,6 +21,7 @@ public:
     bool OnChar(uint8_t ch) override;
     bool OnKeyDown(uint8_t key, int modifiers) override;
     bool AcceptEdit(int kind, int ch) override;
+    void SetLabel(const TString& text) override;
 
     bool IsCleared() const { return mCleared; }
     // The number of the last typing sound picked (1..4), 0 before any, and how many were.
@@ -33,6 +34,8 @@ private:
     void ClearInitial();
     // Shown while the field holds text, whatever changed it.
     void UpdateEnableWindow();
+    // The text on one line of the field: a long name shrinks rather than wrapping out of sight.
+    void FitText();
 
     TAssetMap mSounds;
     TRandom mRandom;
@@ -40,4 +43,5 @@ private:
     bool mCleared = true;
     int mLastSound = 0;
     int mSoundCount = 0;
+    int mFontSize = 0;  // as laid out, before any fitting
 };

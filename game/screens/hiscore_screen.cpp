@@ -179,12 +179,14 @@ void THiscore::UpdateText() {
     Show("rightpanel", !localOnly && mState == kLocal);
     Show("rightpanelsmall", !localOnly && mState != kLocal);
 
+    bool starred = false;
     if (mState == kLocal || mState == kServer)
-        FillRows();
+        starred = FillRows();
     if (mState == kLocal) {
         if (ScoreAvailable()) {
             Show("eligible", true);
-            Show("eligibleasterisk", true);
+            // The star explains a starred row: without one in the list it would stand alone.
+            Show("eligibleasterisk", starred);
         }
         Show("info", true);
     }
@@ -222,10 +224,15 @@ void THiscore::UpdateText() {
     RequestRedraw();
 }
 
-void THiscore::FillRows() {
+bool THiscore::FillRows() {
     TQmHiscores* hiscores = Hiscores();
     const bool local = mState == kLocal;
     int count = 0;
+    // The player's best score not yet sent: its row in the local list carries the star.
+    int unsentRank = 0;
+    if (!local || LocalOnly() || !hiscores || !hiscores->GetPlayerScore(0, nullptr, &unsentRank, nullptr, 0))
+        unsentRank = 0;
+    bool starred = false;
     if (local) {
         count = hiscores ? hiscores->GetScoreCount(true) : 0;
         Show("local", true);
@@ -250,8 +257,10 @@ void THiscore::FillRows() {
         bool anonymous = true;
         if (!hiscores->GetScore(local, mScroll + i, &rank, name, sizeof name, &anonymous, &score, data, sizeof data))
             continue;
+        const bool star = unsentRank > 0 && rank == unsentRank;
+        starred = starred || star;
         if (TText* window = mNameWindows[i]) {
-            window->SetLabel(EscapeMarkup(name));
+            window->SetLabel(star ? EscapeMarkup(name) + " *" : EscapeMarkup(name));
             FitName(window);
             window->SetFlags(window->GetFlags() | kWindowVisible);
         }
@@ -266,6 +275,7 @@ void THiscore::FillRows() {
         if (TImage* marker = mMarkerWindows[i]; marker && markers && !anonymous)
             marker->SetFlags(marker->GetFlags() | kWindowVisible);
     }
+    return starred;
 }
 
 void THiscore::FitName(TText* window) {

@@ -61,7 +61,9 @@ private:
     TQmHiscores* Hiscores() const;
     void RequestTables();
     void RequestScores();
-    void FillRows();
+    // Fills the rows shown; true when one of them is the player's unsubmitted score, which is
+    // starred.
+    bool FillRows();
     void FitName(TText* window);
     void ChangeGameMode(int step);
     void ChangeCategory(int step);

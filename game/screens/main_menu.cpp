@@ -38,6 +38,21 @@ constexpr int kPointerHotSpot = 1;
 constexpr int kSmallestWelcomeSize = 9;
 const char* const kMenuLuaNames[] = {"SetWelcomeName", "SaveExists", "ValidateName"};
 
+// A line of the laid-out block that starts in the middle of a word: a name too wide for the line
+// is cut in two rather than moved whole onto the next.
+bool BreaksInsideAWord(const TTextBlock& block) {
+    const char* text = block.GetText().CStr();
+    const auto& lines = block.GetLines();
+    for (size_t i = 1; i < lines.size(); ++i)
+        for (const TTextRun& run : lines[i]->runs)
+            if (run.HasText()) {
+                if (run.first > 0 && text[run.first - 1] != ' ')
+                    return true;
+                break;
+            }
+    return false;
+}
+
 struct ButtonSpec {
     const char* label;
     const char* lua;
@@ -232,7 +247,7 @@ void TMainMenu::FitWelcome(TText* welcome) {
         TRect extent;
         block->Measure(&extent, 1.0f);
         const bool fits = extent.right - extent.left <= block->GetBoxWidth() &&
-                          extent.bottom - extent.top <= block->GetBoxHeight();
+                          extent.bottom - extent.top <= block->GetBoxHeight() && !BreaksInsideAWord(*block);
         if (fits || size <= kSmallestWelcomeSize)
             break;
         block->SetFontSize(--size);

@@ -146,14 +146,18 @@ def arrow(landed):
     w, h = 150, 60
     c = Canvas(w, h)
     shaft_end = w - 30
+    if landed:
+        # The game draws the landed arrow centred on the goal badge's upper-left rim: the head is
+        # buried there, and the shaft stays off the goal's amount written across the badge.
+        shaft_end = w // 2 + 2
     c.line([(8, 30), (shaft_end, 30)], rgba(PALETTE["wood"]), width=6)
     # Fletching at the tail.
     for dy in (-1, 1):
         c.polygon([(6, 30), (26, 30), (14, 30 + dy * 16), (0, 30 + dy * 16)], MARKER_RED)
     if landed:
         # The head is buried in the badge; a small quiver line shows the hit.
-        c.line([(shaft_end - 4, 14), (shaft_end + 6, 6)], INK, width=2)
-        c.line([(shaft_end - 4, 46), (shaft_end + 6, 54)], INK, width=2)
+        c.line([(shaft_end - 6, 20), (shaft_end, 14)], INK, width=2)
+        c.line([(shaft_end - 6, 40), (shaft_end, 46)], INK, width=2)
     else:
         c.polygon([(shaft_end - 4, 16), (w - 4, 30), (shaft_end - 4, 44)], rgba((130, 136, 148)), outline=INK,
                   width=1.5)
@@ -257,12 +261,26 @@ def boards():
         save_png("backgrounds/dollarsign%d.png" % (k + 1), dollar_sign(tilt))
     save_png("backgrounds/arrow1.png", arrow(False))
     save_png("backgrounds/arrow2.png", arrow(True))
-    w, h = 150, 46
     blue = PALETTE["teal"]
-    save_png("buttons/continue2_n.png", pill_button(w, h, shade(blue, 1.25), PALETTE["teal_dark"], INK))
-    save_png("buttons/continue2_m.png", pill_button(w, h, shade(blue, 1.45), blue, INK, glow=True))
-    save_png("buttons/continue2_d.png", pill_button(w, h, PALETTE["teal_dark"], shade(PALETTE["teal_dark"], 0.8), INK,
-                                                    pressed=True))
+    save_png("buttons/continue2_n.png", board_button(shade(blue, 1.25), PALETTE["teal_dark"]))
+    save_png("buttons/continue2_m.png", board_button(shade(blue, 1.45), blue, glow=True))
+    save_png("buttons/continue2_d.png", board_button(PALETTE["teal_dark"], shade(PALETTE["teal_dark"], 0.8),
+                                                     pressed=True))
+
+
+# The boards' buttons stand at fixed points near the board's sides (the start-of-week Continue 65
+# pixels from its inner right edge), and the game writes their labels 4 right of and 5 above the
+# point: a pill 112 wide keeps clear of the frame, and it sits that far right and up in its picture
+# so the label lands in its middle.
+BOARD_BUTTON_W, BOARD_BUTTON_H = 112, 40
+LABEL_SHIFT = (4, -5)
+
+
+def board_button(top, bottom, glow=False, pressed=False):
+    pill = pill_button(BOARD_BUTTON_W, BOARD_BUTTON_H, top, bottom, INK, glow=glow, pressed=pressed)
+    pic = Image.new("RGBA", (BOARD_BUTTON_W + 2 * LABEL_SHIFT[0], BOARD_BUTTON_H - 2 * LABEL_SHIFT[1]), (0, 0, 0, 0))
+    pic.alpha_composite(pill, (2 * LABEL_SHIFT[0], 0))
+    return pic
 
 
 PROGRESS_LUA = """\

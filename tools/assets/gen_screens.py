@@ -83,10 +83,11 @@ def tab(word, colour, char, state):
     pic = c.image()
     # Below the shelf's top nothing of the tab shows: the shelf is drawn in the background, under it.
     pic.paste((0, 0, 0, 0), (0, bottom, TAB_W, TAB_H))
-    icon = emoji(char, 20)
+    # In the tab's top right corner, clear of the tilted NEW! flag, which reaches 66 pixels in.
+    icon = emoji(char, 18)
     if state == "off":
         icon.putalpha(icon.getchannel("A").point(lambda v: v * 3 // 4))
-    pic.alpha_composite(icon, (TAB_W - 28, top + 4 if state == "on" else top + 2))
+    pic.alpha_composite(icon, (TAB_W - 23, top + 2 if state == "on" else top + 1))
     return pic
 
 
@@ -137,16 +138,18 @@ MakeDialog {
 """
 
 # Card titles fit one kidprint line of 155 pixels at 24 points, the descriptions four lines at 18.
+# Each names the colour its kind is drawn in (figures/pets.py); the blue kitten, puppy and
+# hedgehog, which are also the store pets, are named in gen_menus.py.
 PET_TITLES = [
     ("redfishtitle", "Red Fish"), ("yellowfishtitle", "Yellow Fish"), ("greenfishtitle", "Green Fish"),
     ("bluefishtitle", "Blue Fish"), ("rainbowfishtitle", "Rainbow Fish"),
     ("redbirdtitle", "Red Parrot"), ("yellowbirdtitle", "Yellow Parrot"), ("bluebirdtitle", "Blue Parrot"),
     ("rainbowbirdtitle", "Rainbow Bird"),
-    ("redkittentitle", "Red Kitten"), ("greenkittentitle", "Green Kitten"),
-    ("redpuppytitle", "Red Puppy"), ("greenpuppytitle", "Green Puppy"),
-    ("redhamstertitle", "Red Hamster"), ("greenhamstertitle", "Green Hamster"), ("bluehamstertitle", "Blue Hamster"),
-    ("redrabbittitle", "Red Rabbit"), ("greenrabbittitle", "Green Rabbit"), ("bluerabbittitle", "Blue Rabbit"),
-    ("redhedgehogtitle", "Red Hedgehog"), ("greenhedgehogtitle", "Green Hedgie"),
+    ("redkittentitle", "White Kitten"), ("greenkittentitle", "Black Kitten"),
+    ("redpuppytitle", "Brown Puppy"), ("greenpuppytitle", "White Puppy"),
+    ("redhamstertitle", "Gold Hamster"), ("greenhamstertitle", "Brown Hamster"), ("bluehamstertitle", "Blue Hamster"),
+    ("redrabbittitle", "White Rabbit"), ("greenrabbittitle", "Brown Rabbit"), ("bluerabbittitle", "Black Rabbit"),
+    ("redhedgehogtitle", "Tan Hedgehog"), ("greenhedgehogtitle", "Black Hedgehog"),
 ]
 PET_INFOS = [
     ("fishinfo", "Happy swimmers for the tank. Keep them fed!"),

@@ -497,8 +497,9 @@ STRIPE = tuple((a * 3 + b) // 4 for a, b in zip(PALETTE["cream"], PALETTE["wood_
 
 
 def card(w, h):
-    """A cream card with a rounded ink rim over a soft shadow."""
-    c = Canvas(w, h)
+    """A cream card with a rounded ink rim over a soft shadow; translucent lines drawn on it blend
+    into the card rather than leaving see-through gaps."""
+    c = Canvas(w, h, blend=True)
     c.rect((6, 8, w, h), rgba(PALETTE["shadow"], 70), radius=20)
     c.gradient_rect((2, 2, w - 6, h - 6), shade(PALETTE["cream"], 1.05), shade(PALETTE["cream"], 0.93), radius=18)
     c.rect((2, 2, w - 6, h - 6), None, radius=18, outline=rgba(PALETTE["ink"]), width=3)
@@ -585,8 +586,10 @@ def credits_text():
     lines = ["[Furrowdale]", "", "A pet shop game", "", "[Made with]", ""]
     for heading, works in CREDITS:
         lines.append("[%s]" % heading)
+        # One centred line a work: the window centres each of its two columns on its own half, so
+        # pairs of different lengths would stand ragged.
         for what, whose, licence in works:
-            lines.append("%s|%s" % (what, whose))
+            lines.append("%s (%s)" % (what, whose))
             lines.append("  %s  " % licence)
         lines.append("")
     lines.append("Thank you for playing!")

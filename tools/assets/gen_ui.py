@@ -193,7 +193,9 @@ def menu_background():
 
 
 def dialog(w, h, title_band=True):
-    c = Canvas(w, h)
+    # Blended: the translucent inner rim tints the cream under it instead of cutting a see-through
+    # line into the dialog.
+    c = Canvas(w, h, blend=True)
     c.rect((10, 14, w - 4, h - 2), rgba(PALETTE["shadow"], 90), radius=26)
     c.gradient_rect((4, 4, w - 10, h - 10), shade(PALETTE["cream"], 1.06), shade(PALETTE["cream"], 0.9), radius=24)
     if title_band:

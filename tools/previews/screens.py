@@ -34,8 +34,8 @@ def quit_steps():
 
 
 def menu_run():
-    """The title, Change Player with two players, empty High Scores, the four help pages, the
-    challenge chooser and a challenge day's HUD."""
+    """The title, Change Player with two players, empty High Scores, the four help pages and the
+    credits, the challenge chooser and a challenge day's HUD."""
     steps = [("wait", 3500), ("capture", "title")]
     steps += [("click",) + PLAYERS, ("wait", 1500)] + new_player("Ann") + new_player("Bob")
     # Bob, made last, is the one chosen; a click on Ann's row chooses her.
@@ -46,6 +46,9 @@ def menu_run():
     steps += [("click",) + HELP, ("wait", 1500)]
     for page in range(1, 5):
         steps += [("move", 700, 560), ("wait", 300), ("capture", "help%d" % page), ("click", 585, 403), ("wait", 400)]
+    # The help's Credits, scrolled a while past their pause, then Close back to the help.
+    steps += [("click", 215, 463), ("wait", 6000), ("move", 700, 300), ("wait", 300), ("capture", "credits"),
+              ("click", 400, 558), ("wait", 1000)]
     steps += [("click", 585, 463), ("wait", 1000)]
     steps += [("click",) + CHALLENGE, ("wait", 8000), ("move", 700, 560), ("wait", 500), ("capture", "challenge_chooser"),
               ("click", 250, 280), ("wait", 9000), ("capture", "challenge_day")]
@@ -84,12 +87,14 @@ def carry_to_bird_cage(stack, name):
 
 def shop_run():
     """A story player's week 3 (left by shop_player): the puppy pen's feeder bought between weeks
-    (its page then empty, the shop is back on the fish page) and presented as the day opens; the view at its left end with the hungry bird cage beyond the
+    (its page then empty, the shop is back on the fish page), the rabbits' page, and the feeder
+    presented as the day opens; the view at its left end with the hungry bird cage beyond the
     right edge and its arrow there; the cage fed and cleaned at the right end and the arrow gone
     back at the left end; a waiting customer's bubble clicked at each end of the view."""
     steps = [("wait", 2500), ("click",) + STORY, ("wait", 3500), ("click", 659, 475), ("wait", 1500),
              ("click", 240, 76), ("wait", 500), ("click", 100, 170), ("wait", 500), ("move", 780, 330),
-             ("wait", 300), ("capture", "shop_feeder_bought"), ("click", 675, 543), ("wait", 1900),
+             ("wait", 300), ("capture", "shop_feeder_bought"), ("click", 162, 76), ("wait", 500), ("move", 780, 330),
+             ("wait", 300), ("capture", "shop_rabbits"), ("click", 675, 543), ("wait", 1900),
              ("capture", "feeder_presented"), ("wait", 3800)]
     steps += [("move", 2, 300), ("wait", 1500), ("move", 400, 590), ("wait", 12000), ("capture", "arrow_right_edge"),
               ("move", 752, 140), ("wait", 300), ("capture", "bubble_left_end"), ("click", 752, 140), ("wait", 300)]

@@ -1,6 +1,7 @@
 // Rising popup texts over the shop floor and the placing of texts in the frame.
 #include "game/core/popup_text.h"
 
+#include "engine/graphics/tests/image_fixtures.h"
 #include "game/core/tests/hud_text_world.h"
 
 namespace {
@@ -83,4 +84,57 @@ TEST_F(PopupTextTest, DeletingPopupsSkipsNoneAfterThem) {
     ASSERT_EQ(popups.GetPopups().size(), 1u) << "all three that ran out are gone";
     EXPECT_FLOAT_EQ(popups.GetPopups()[0].mPosition.x, 500.0f);
     EXPECT_FLOAT_EQ(popups.GetPopups()[0].mPosition.y, 298.0f) << "moved on both updates";
+}
+
+TEST_F(PopupTextTest, PopupsShowInsideTheFrameAndBelowWhatCoversThem) {
+    // A sale at the shop's right end seen from its left end, one at its left end seen from its
+    // right end, and one risen under a 107-pixel board over columns 618..800.
+    PopupTextList popups;
+    popups.Add("ABCDEFGHIJ", 200, 25, kGreen, TVec2(900.0f, 300.0f), TVec2(0.0f, 0.0f), 100.0f);
+    popups.Add("ABCDEFGHIJ", 200, 25, kGreen, TVec2(60.0f, 300.0f), TVec2(0.0f, 0.0f), 100.0f);
+    popups.Add("ABCDEFGHIJ", 200, 25, kGreen, TVec2(700.0f, 30.0f), TVec2(0.0f, 0.0f), 100.0f);
+    popups.Add("ABCDEFGHIJ", 200, 25, kGreen, TVec2(400.0f, 30.0f), TVec2(0.0f, 0.0f), 100.0f);
+    const auto board = [](float left, float right) { return left < 800.0f && right > 618.0f ? 107.0f : 0.0f; };
+    const std::vector<PopupText>& p = popups.GetPopups();
+    struct Case {
+        size_t popup;
+        int viewX;
+        int left, top;
+    };
+    const Case cases[] = {
+        {0, 0, 699, 288},     // would run past the right edge
+        {1, -224, 0, 288},    // would run past the left edge
+        {2, 0, 650, 107},     // would rise over the board's labels
+        {3, 0, 350, 18},      // nothing covers the middle: it rises on
+        {0, -224, 626, 288},  // in view: where its place on the floor is
+    };
+    for (const Case& c : cases) {
+        const TRect at = PopupTextList::ScreenRect(p[c.popup], c.viewX, 0, board);
+        EXPECT_EQ(at.left, c.left) << "popup " << c.popup << " view " << c.viewX;
+        EXPECT_EQ(at.top, c.top) << "popup " << c.popup << " view " << c.viewX;
+        EXPECT_EQ(at.Width(), 101);
+        EXPECT_LE(at.right, 800);
+    }
+}
+
+TEST_F(PopupTextTest, SaleAmountsRiseNoHigherThanTheHudsBoards) {
+    // A text that rose to the top of the screen under the right board stops below it while the
+    // HUD shows.
+    ShopWorld& w = StoryWeek(1);
+    PngFixture picture;
+    picture.width = 182;
+    picture.height = 107;
+    picture.colourType = 6;
+    picture.samples.assign(size_t(182 * 107 * 4), 255);
+    WriteAsset("gui/guiboard_right.png", MakePng(picture));
+    w.GetHud().Build(false);
+    Ticks(120);
+    ASSERT_TRUE(w.IsHudShown());
+    w.mPopups.Add("+$15", 100, 24, kGreen, TVec2(700.0f, 20.0f), TVec2(0.0f, -1.0f), 100.0f);
+    const TRect at = w.PopupScreenRect(w.mPopups.GetPopups().back());
+    const float board = w.GetHudBottomOver(float(at.left), float(at.right));
+    EXPECT_GT(board, 90.0f) << "the right board hangs over these columns";
+    EXPECT_GE(at.top, int(board));
+    EXPECT_GE(at.left, 0);
+    EXPECT_LE(at.right, 800);
 }

@@ -2,9 +2,13 @@
 // name arriving unchanged and running no code), the selected button, a listed player the
 // registry lost, and a late deletion leaving a successor's functions bound.
 #include "game/screens/choose_player.h"
+#include "game/screens/custom_text_edit.h"
 
 #include "engine/script/lua_quoted.h"
 #include "engine/ui/button.h"
+#include "engine/ui/font_layer.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_block.h"
 #include "game/core/user_map.h"
 #include "game/screens/tests/screen_fixture.h"
 
@@ -158,3 +162,46 @@ TEST_F(ChoosePlayerTest, ALateDeathLeavesTheSuccessorItsFunctions) {
 }
 
 }  // namespace
+
+// The committed list: a name of twenty of the widest letter shows whole on one line of its row
+// and of the name field, inside them (not pushed above their top), while a short name keeps the
+// laid-out size.
+TEST_F(ChoosePlayerTest, TheWidestNameShowsWholeOnOneLine) {
+    TFontLayer fonts;
+    for (const char* file : {"scripts/chooseplayer.lua", "fonts/arial.mvec"})
+        CopyAsset(file, file);
+    mManager->RegisterWindowType("TextEdit", TCustomTextEdit::GetFactory());  // as the game does
+    const std::string wide(20, 'W');
+    OnlyPlayers({"Ann", wide.c_str()});
+    Lua("SwapToModal('scripts/chooseplayer.lua')");
+    mManager->RunDeferredDeletes();
+    TWindow* list = mManager->GetTopModal();
+    ASSERT_NE(list, nullptr);
+    const auto expectOneLine = [](TText* text, const std::string& what) {
+        ASSERT_NE(text, nullptr) << what;
+        TTextBlock* block = text->GetBlock();
+        ASSERT_NE(block, nullptr) << what;
+        const TRect extent = text->GetTextExtent();
+        EXPECT_EQ(block->LineCount(), 1) << what;
+        EXPECT_GE(extent.top, 0) << what << ": its top cut off";
+        EXPECT_LE(extent.bottom, text->GetHeight()) << what;
+        EXPECT_LE(extent.Width(), text->GetWidth()) << what;
+    };
+    const auto rowLabel = [&](int i) {
+        TWindow* row = list->FindChild(("button" + std::to_string(i)).c_str(), -1);
+        return row ? static_cast<TText*>(row->FindChild("label", -1)) : nullptr;
+    };
+    expectOneLine(rowLabel(0), "Ann's row");
+    expectOneLine(rowLabel(1), "the wide name's row");
+    ASSERT_NE(rowLabel(0), nullptr);
+    ASSERT_NE(rowLabel(1), nullptr);
+    EXPECT_EQ(rowLabel(0)->GetBlock()->GetFontSize(), 20) << "a short name keeps its size";
+    EXPECT_LT(rowLabel(1)->GetBlock()->GetFontSize(), 20);
+
+    auto* field = static_cast<TText*>(list->FindChild("nameentry", -1));
+    ASSERT_NE(field, nullptr);
+    field->SetLabel(wide.c_str());  // as Rename fills it
+    expectOneLine(field, "the name field");
+    field->SetLabel("Ann");
+    EXPECT_EQ(field->GetBlock()->GetFontSize(), 20) << "and gets its size back";
+}

@@ -179,7 +179,8 @@ TEST_F(HiscoreScreenTest, TheLocalListShowsTheSavedRowsAndTheLocalOnlySettingHid
         THiscore* screen = OpenScreen();
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->GetState(), THiscore::kLocal);
-        EXPECT_EQ(Label("name1"), "Anna");
+        EXPECT_EQ(Label("name1"), localOnly ? "Anna" : "Anna *") << "her best, unsent, is starred where it can be sent";
+        EXPECT_EQ(Label("name2"), "Anna");
         EXPECT_EQ(Label("score3"), "500");
         for (int i = 1; i <= THiscore::kRows; ++i)
             EXPECT_EQ(Shown(("name" + std::to_string(i)).c_str()), i <= 3) << "row " << i;
@@ -198,6 +199,32 @@ TEST_F(HiscoreScreenTest, TheLocalListShowsTheSavedRowsAndTheLocalOnlySettingHid
         GameContext::Destroy();
         std::filesystem::remove(mRoot + "/user/hiscore.dat");
     }
+}
+
+// The legend's star explains a starred row: the player's best score not yet sent. When that row
+// is not among the ten shown, the note to send it stays and its star goes.
+TEST_F(HiscoreScreenTest, TheStarLegendShowsOnlyWithItsStarredRow) {
+    Players({"Anna"});
+    Scores()->SetField(kHiscoreFieldPlayer, "Bob");
+    for (int i = 0; i < 10; ++i)
+        Scores()->AddLocalScore(1000 + i, false, nullptr, nullptr);
+    Scores()->SetField(kHiscoreFieldPlayer, "Anna");
+    Scores()->AddLocalScore(500, false, nullptr, nullptr);
+    THiscore* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    for (int i = 1; i <= THiscore::kRows; ++i)
+        EXPECT_EQ(Label(("name" + std::to_string(i)).c_str()), "Bob") << "row " << i;
+    EXPECT_TRUE(Shown("eligible")) << "Anna has a score to send";
+    EXPECT_FALSE(Shown("eligibleasterisk")) << "with no starred row to explain";
+
+    Scores()->AddLocalScore(1005, false, nullptr, nullptr);  // now among the ten
+    screen->UpdateText();
+    int starred = 0;
+    for (int i = 1; i <= THiscore::kRows; ++i)
+        starred += Label(("name" + std::to_string(i)).c_str()) == "Anna *";
+    EXPECT_EQ(starred, 1);
+    EXPECT_TRUE(Shown("eligible"));
+    EXPECT_TRUE(Shown("eligibleasterisk"));
 }
 
 // No saved score: the empty list says there are none yet instead of ten blank rows; the server's

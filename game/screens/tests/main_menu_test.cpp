@@ -337,7 +337,7 @@ TEST_F(MainMenuTest, WelcomeShowsTheCurrentPlayerAsTyped) {
 }
 
 // The welcome line stays inside its box (the title's plate): the longest names a player can
-// type shrink it, and a short name that follows gets the described size back.
+// type shrink it, whole words to a line, and a short name that follows gets the described size back.
 TEST_F(MainMenuTest, ALongNameShrinksTheWelcomeIntoItsBox) {
     TFontLayer fonts;
     CopyAsset("fonts/arial.mvec", "fonts/arial.mvec");
@@ -373,6 +373,14 @@ TEST_F(MainMenuTest, ALongNameShrinksTheWelcomeIntoItsBox) {
         EXPECT_LE(extent.bottom - extent.top, 38) << c.name;
         EXPECT_EQ(block->GetFontSize() < 20, c.shrinks) << c.name << " at size " << block->GetFontSize();
         EXPECT_NE(std::string(block->GetText().CStr()).find(c.name), std::string::npos) << "the whole name shows";
+        // A line may begin only where a word does: the name is never split across two.
+        const std::string text = block->GetText().CStr();
+        for (size_t i = 1; i < block->GetLines().size(); ++i)
+            for (const TTextRun& run : block->GetLines()[i]->runs)
+                if (run.HasText()) {
+                    EXPECT_EQ(text[size_t(run.first) - 1], ' ') << c.name << ": line " << i << " of " << text;
+                    break;
+                }
     }
     Remove(menu);
 }

@@ -209,6 +209,8 @@ def drawn_body(size, feet, fur, kind, view, tall, phase=0.0, head_lift=0.0, face
                       outline=INK, width=OUTLINE)
     if face is not None and view == "lf":
         pic = fit(face, head_r * 2.5, head_r * 2.3)
+        if kind == "hamster":
+            pic = _inked(pic)
         c.paste(pic, (hx - pic.width / 2, head_y - pic.height / 2 - head_r * 0.1))
         return c.image()
     c.ellipse((hx - head_r, head_y - head_r, hx + head_r, head_y + head_r), fur, outline=INK, width=OUTLINE)
@@ -224,6 +226,17 @@ def drawn_body(size, feet, fur, kind, view, tall, phase=0.0, head_lift=0.0, face
     # Fur markings down the back of the head.
     c.line([(hx, head_y - head_r * 0.7), (hx, head_y - head_r * 0.2)], dark, 1.4)
     return c.image()
+
+
+def _inked(picture):
+    """The picture sharpened inside an ink rim like the drawn bodies' outline: a soft emoji face
+    alone turns to a blur where the shop's card shows the small pet at twice its size."""
+    pad = Image.new("RGBA", (picture.width + 4, picture.height + 4), (0, 0, 0, 0))
+    pad.alpha_composite(picture.filter(ImageFilter.UnsharpMask(radius=1, percent=90, threshold=2)), (2, 2))
+    rim = Image.new("RGBA", pad.size, tuple(INK[:3]) + (255,))
+    rim.putalpha(pad.getchannel("A").point(lambda v: 255 if v > 96 else 0).filter(ImageFilter.MaxFilter(3)))
+    rim.alpha_composite(pad)
+    return rim
 
 
 def aura(picture, colour=(255, 244, 170)):

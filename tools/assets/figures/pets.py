@@ -43,7 +43,9 @@ class Beast:
 
     def tall(self):
         if self.kind == "hamster":   # the drawn round body stands in for every view
-            return self.feet_row * 0.78
+            # Nearly the frame's height: the shop's card shows it at twice its size, where a
+            # smaller drawing comes out a blur.
+            return self.feet_row * 0.95
         return self.side_picture().height
 
     @functools.lru_cache(maxsize=None)
@@ -57,27 +59,34 @@ class Beast:
 CAT, BLACK_CAT, DOG, MOUSE, HEDGEHOG = "\U0001F408", "\U0001F408\u200d\u2b1b", "\U0001F415", "\U0001F401", "\U0001F994"
 CAT_FACE, CAT_GRIN, DOG_FACE, HAMSTER_FACE = "\U0001F431", "\U0001F63A", "\U0001F436", "\U0001F439"
 KITTEN, PUPPY, HAMSTER, HEDGE = (96, 80), (104, 88), (64, 56), (72, 60)
+# The shop's card draws a hamster twice its size about the frame's centre: paws any lower would
+# stand on the card's price bar.
+HAMSTER_FEET = 0.84
 
+# Each kind's fur, far enough from its siblings' to tell them apart at a glance; the card titles
+# (gen_screens.py, gen_menus.py) name these colours. The blue kitten, puppy and hedgehog are also
+# the store pets, so the store kitten wears the blue kitten's grey.
+GREY_KITTEN = (160, 168, 192)
 KITTENS = {
     "kw": Beast("cat", CAT, CAT_FACE, (246, 240, 228), KITTEN, call_face=CAT_GRIN),
     "kb": Beast("cat", BLACK_CAT, CAT_FACE, (70, 70, 78), KITTEN, call_face=CAT_GRIN),
-    "kt": Beast("cat", CAT, CAT_FACE, None, KITTEN, call_face=CAT_GRIN),
+    "kt": Beast("cat", CAT, CAT_FACE, GREY_KITTEN, KITTEN, call_face=CAT_GRIN),
 }
-STORE_KITTEN = Beast("cat", CAT, CAT_FACE, (170, 176, 196), KITTEN, call_face=CAT_GRIN)
+STORE_KITTEN = Beast("cat", CAT, CAT_FACE, GREY_KITTEN, KITTEN, call_face=CAT_GRIN)
 PUPPIES = {
-    "pup_b": Beast("dog", DOG, DOG_FACE, (176, 112, 62), PUPPY),
-    "pup_l": Beast("dog", DOG, DOG_FACE, None, PUPPY, drawn=(244, 226, 196)),
-    "pup_s": Beast("dog", DOG, DOG_FACE, (214, 200, 176), PUPPY),
+    "pup_b": Beast("dog", DOG, DOG_FACE, (150, 92, 50), PUPPY),
+    "pup_l": Beast("dog", DOG, DOG_FACE, (250, 248, 244), PUPPY),
+    "pup_s": Beast("dog", DOG, DOG_FACE, (228, 184, 110), PUPPY),
 }
 HAMSTERS = {
-    "hamo": Beast("hamster", MOUSE, HAMSTER_FACE, (236, 168, 86), HAMSTER),
-    "hamb": Beast("hamster", MOUSE, HAMSTER_FACE, (150, 100, 66), HAMSTER),
-    "hamblue": Beast("hamster", MOUSE, HAMSTER_FACE, (150, 170, 206), HAMSTER),
+    "hamo": Beast("hamster", MOUSE, HAMSTER_FACE, (240, 172, 80), HAMSTER, feet=HAMSTER_FEET),
+    "hamb": Beast("hamster", MOUSE, HAMSTER_FACE, (118, 78, 54), HAMSTER, feet=HAMSTER_FEET),
+    "hamblue": Beast("hamster", MOUSE, HAMSTER_FACE, (128, 160, 226), HAMSTER, feet=HAMSTER_FEET),
 }
 HEDGEHOGS = {
-    "hh": Beast("hedgehog", HEDGEHOG, "", None, HEDGE),
-    "hhb": Beast("hedgehog", HEDGEHOG, "", (110, 76, 54), HEDGE),
-    "hhp": Beast("hedgehog", HEDGEHOG, "", (232, 196, 190), HEDGE),
+    "hh": Beast("hedgehog", HEDGEHOG, "", (200, 136, 72), HEDGE),
+    "hhb": Beast("hedgehog", HEDGEHOG, "", (72, 68, 72), HEDGE),
+    "hhp": Beast("hedgehog", HEDGEHOG, "", (236, 190, 196), HEDGE),
 }
 
 
@@ -139,7 +148,7 @@ def jump(beast, down):
 
 # -- birds, rabbits, fish ------------------------------------------------------------------------------
 PARROT, RABBIT, FISH = "\U0001F99C", "\U0001F407", "\U0001F41F"
-BIRDS = {"r": (222, 60, 52), "y": (250, 210, 60), "b": (70, 130, 230), "m": None}
+BIRDS = {"r": (222, 60, 52), "y": (250, 210, 60), "b": (70, 130, 230), "m": "rainbow"}
 RABBITS = {"wht": None, "brn": (164, 112, 72), "blk": (64, 60, 66)}
 FISH_COLOURS = {"red": (230, 70, 60), "yellow": (250, 206, 60), "green": (80, 190, 90), "blue": None,
                 "rainbow": "rainbow"}
@@ -151,10 +160,18 @@ def idle(char, colour, size, hop):
     """A whole-body loop that starts and ends at rest: a bob and tilt (birds) or a hop (rabbits)."""
     if char == RABBIT:
         pic = beasts.recolour(emoji(char, 128), colour, greys=True)
+    elif colour == "rainbow":
+        pic = beasts.rainbow(emoji(char, 128))
     else:   # the bird's green body and wings
         pic = beasts.recolour(emoji(char, 128), colour, hue=0.3, hue_range=0.14)
-    pic = beasts.fit(pic, size[0] * 0.9, size[1] * 0.82)
-    feet = size[1] * 0.92
+    if char == RABBIT:
+        # Close about the frame's centre: the shop's card draws it 1.6 times as large about that
+        # centre, between the card's title and its price bar.
+        pic = beasts.fit(pic, size[0] * 0.6, size[1] * 0.5)
+        feet = size[1] * 0.76
+    else:
+        pic = beasts.fit(pic, size[0] * 0.9, size[1] * 0.82)
+        feet = size[1] * 0.92
     out = []
     for k in range(IDLE_FRAMES):
         s = math.sin(math.pi * k / IDLE_FRAMES)
