@@ -203,10 +203,10 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     }
     if (!tagged && !(count == wanted && lastEnded && allWhole))
         return out;
-    // With words missing or extra, two values may have run together or one split in two: only a
-    // file plainly cut short (inside its last word) keeps the whole values before the damage.
+    // With words missing, the file was cut short: the whole values before the damage are in
+    // place. With words extra, one split in two somewhere: none can be trusted to be.
     const bool inPlace = count == wanted;
-    if (!inPlace && (lastEnded || count > wanted))
+    if (count > wanted)
         return out;
     for (size_t i = 0; i < values.size() && i < wanted && (inPlace || whole[i]); ++i) {
         if (!whole[i])

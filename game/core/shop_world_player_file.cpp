@@ -83,7 +83,8 @@ void ShopWorld::OpenSavedStory() {
     const RecoveredPlayerFile recovered = progressWhole ? RecoveredPlayerFile() : RecoverPlayerFile(stem);
     TakeProgress(*this, progressWhole ? data : recovered.data);
     int newest = -1;
-    if (progressWhole || recovered.weekKnown) {
+    const bool weekRead = progressWhole || recovered.weekKnown;
+    if (weekRead) {
         newest = std::clamp(progressWhole ? data.highestWeek : recovered.data.highestWeek, kFirstSnapshotWeek,
                             kLastSnapshotWeek);
     } else {
@@ -114,15 +115,13 @@ void ShopWorld::OpenSavedStory() {
     const TString openedText = TString::Format("%d", opened);
     if (unread >= 0 && opened >= 0)
         PostPlayerNotice("weekunreadable", LabelText("weekunreadablebody", TString::Format("%d", unread), openedText));
-    else if (opened < 0 && (unread >= 0 || progressDamaged || (!progressWhole && newest >= 0)))
+    else if (opened < 0 && (unread >= 0 || (!weekRead && (progressDamaged || newest >= 0))))
         PostPlayerNotice("weekunreadable", LabelText("weekunreadablestart"));
     if (opened >= 0 && recovered.unreadable)
         PostPlayerNotice("progressunreadable", LabelText("progressunreadablebody", openedText, recovered.reason));
     else if (opened >= 0 && !lost.empty())
         PostPlayerNotice("progressdamaged", LabelText(lost.size() == 1 ? "progresslostweek" : "progresslostweeks",
                                                       openedText, WeekList(lost)));
-    else if (opened >= 0 && progressDamaged)
-        PostPlayerNotice("progressdamaged", LabelText("progressrecoveredbody"));
     // The calendar and the next week follow the week opened, not a later one that did not load.
     mWeekReached = std::max(0, opened);
 }

@@ -140,7 +140,6 @@ STRINGS = [
     ("progressdamaged", "Saved progress damaged"),
     ("progressunreadable", "Saved progress unreadable"),
     ("progressunreadablebody", "Your progress file may not be read (%2%), so nothing is saved over it. The story goes on from the end of week %1%."),
-    ("progressrecoveredbody", "Your progress file was damaged, but all of it could be recovered. The damaged file is kept."),
     ("progresslostweek", "Your progress file was damaged. The story goes on from the end of week %1%, but the result of week %2% is lost."),
     ("progresslostweeks", "Your progress file was damaged. The story goes on from the end of week %1%, but the results of weeks %2% are lost."),
     ("replayunreadablebody", "Week %1% of your story could not be read, so this week starts from the shop as it is now."),

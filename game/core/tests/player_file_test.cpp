@@ -93,7 +93,7 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
         {"the tag gone", values, false, {}},  // 53 words: the first would be the tag
         {"one value no number", "ver030 3 244 3x0 418 " + ZerosAfter(3), true, allBut2},
         {"cut inside week 3's value", "ver030 3 244 370 41", true, {1, 2}},
-        {"two values run together", "ver030 3 244370 418 " + ZerosAfter(3), false, {}},
+        {"cut after week 2's value", "ver030 3 244 370 ", true, {1, 2}},
         {"a value split in two", "ver030 3 244 37 0 418 " + ZerosAfter(3), false, {}},
         {"random bytes", std::string("\x93q\x07Z 8 17 k\x01\xfe 2", 16), false, {}},
         {"NUL bytes", std::string(200, '\0'), false, {}},

@@ -373,6 +373,29 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     SetPathRoots("", "", "");
 }
 
+// Two copies of the game run side by side (--multiple) on the same player's folder: the second
+// keeps the first one's log lines, and each copy's lines reach the log.
+TEST_F(DamagedFilesTest, CopiesRunSideBySideKeepEachOthersLogLines) {
+    const std::string first = mFolder + "/first", second = mFolder + "/second";
+    fs::create_directories(first + "/data");
+    fs::create_directories(second + "/run");
+    fs::create_directories(first + "/run");
+    fs::create_symlink(first + "/data", second + "/data");  // one player's folder for both
+    const std::string arguments = "--multiple '-wd=" TW_SOURCE_DIR "'";
+    const fs::path log = first + "/data/Quillbrook/furrowdale/logfile.txt";
+    int firstStatus = -1;
+    std::thread firstCopy([&] { firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n", arguments); });
+    // The second starts once the first has begun its log, and ends while the first still runs.
+    for (int i = 0; i < 600 && CountLines(ReadText(log), "furrowdale, version") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(RunScripted(second, "wait 500\nclose\nwait 800\nkey 13\nwait 1000\n", arguments), 0);
+    firstCopy.join();
+    EXPECT_EQ(firstStatus, 0);
+    const std::string text = ReadText(log);
+    EXPECT_EQ(CountLines(text, "furrowdale, version"), 2) << text;
+    EXPECT_EQ(CountLines(text, "Switching current directory"), 2) << text;
+}
+
 // What the player is told. Anna's story (weeks 1 and 2 saved, her player file at week 2, a saved
 // score) is damaged one way a case; the built game then runs headless on an input script from
 // the menu, and each capture is kept in build/previews/damaged_told for a look.
@@ -524,10 +547,12 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         WriteText(Player("anna.dat"), damaged);
         Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
         const std::string log = ReadText(Player("logfile.txt"));
-        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the progress was damaged";
+        // Every value behind the tag read whole: nothing was lost, so there is nothing to tell.
+        EXPECT_FALSE(ShowsMessageBox(Capture("told")));
         EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
+        EXPECT_EQ(CountLines(log, "goes on from the end of week 2"), 1) << log;
         EXPECT_EQ(CountLines(log, "lost the results"), 0) << log;
-        // Every value behind the tag read whole: the player file is whole again, the damaged one kept aside.
+        // The player file is whole again, the damaged one kept aside.
         EXPECT_EQ(ReadText(Player("anna.dat.bad")), damaged);
         EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
         break;
