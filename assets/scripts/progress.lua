@@ -8,6 +8,11 @@ function ReplayPrompt()
     DoModal("scripts/replayprompt.lua")
 end
 
+-- A week that could not be saved: try again, or play on without saving.
+function SaveFailedPrompt(body)
+    DisplayDialog { 'scripts/savefailed.lua', body = body }
+end
+
 MakeDialog {
     ProgressWindow { name = "progress", x = 35, y = 61, w = 730, h = 477,
         pass = gDialogTable.pass, msg = gDialogTable.msg, skipend = gDialogTable.skipend },

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/platform_shell.h"
 #include "engine/core/portal.h"
+#include "engine/core/safe_write.h"
 #include "platform/log/log_sink.h"
 #include "platform/module/module.h"
 #include "platform/os/os.h"
@@ -121,9 +122,13 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     shell->SetupFolders();
     const bool logging = !embedded || HasPqSwitch();
     if (logging) {
-        SetLogFolder(shell->GetUserFolder().CStr());
+        SetLogFolder(shell->GetUserFolder().CStr(), several);
         tw::platform::SetLogSink(ForwardPlatformLine);
         shell->WriteEarlyLogLines();
+    }
+    if (!several) {
+        RemoveStaleTemporaries(shell->GetUserFolder());
+        RemoveStaleTemporaries(shell->GetCommonFolder());
     }
 
     // From here a termination signal ends the run as a confirmed quit does, saves written.

@@ -3,9 +3,11 @@
 
 #include "platform/os/os.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -33,6 +35,7 @@ struct LogState {
     long writePosition = 0;
     int memoryMax = 0;
     bool failureShown = false;  // a log that cannot be written is reported once, on standard error
+    bool wrapped = false;       // past the wrap, the lines beyond the write position are old ones
 };
 
 // Nothing else would tell the player why nothing is logged.
@@ -57,7 +60,7 @@ std::string LocalTimeText() {
 
 }  // namespace
 
-void SetLogFolder(const char* folder) {
+void SetLogFolder(const char* folder, bool shared) {
     std::lock_guard<std::mutex> lock(LogMutex());
     LogState& state = State();
     if (folder && std::strncmp(folder, kMemoryMaxPrefix, 13) == 0) {
@@ -78,8 +81,10 @@ void SetLogFolder(const char* folder) {
     if (access(folder, F_OK) != 0)
         mkdir(folder, 0755);
     state.path = std::string(folder) + "/logfile.txt";
-    unlink(state.path.c_str());
+    if (!shared)
+        unlink(state.path.c_str());
     state.writePosition = 0;
+    state.wrapped = false;
 }
 
 void LogPrintf(const char* format, ...) {
@@ -104,11 +109,17 @@ void LogPrintf(const char* format, ...) {
     // close tell that nothing reached the disk.
     bool written = true;
     errno = 0;
+    // Another copy of the program may have written lines behind this one's: they are kept, the
+    // file locked while the line goes at its end.
+    flock(fileno(file), LOCK_EX);
+    if (!state.wrapped && std::fseek(file, 0, SEEK_END) == 0)
+        state.writePosition = std::max(state.writePosition, std::ftell(file));
     if (state.writePosition <= kWrapAt) {
         std::fseek(file, state.writePosition, SEEK_SET);
     } else {
         std::fseek(file, kWrapTo, SEEK_SET);
         state.writePosition = kWrapTo;
+        state.wrapped = true;
         written = std::fputs(kWrapBanner, file) >= 0;
     }
     written = std::fputs(line.c_str(), file) >= 0 && written;

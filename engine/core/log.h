@@ -4,8 +4,9 @@
 #include "engine/core/string.h"
 
 // A folder turns logging on (the folder is made, the old log deleted); null turns it off;
-// "__MEMORYMAX__=<n>" only records the memory budget.
-void SetLogFolder(const char* folder);
+// "__MEMORYMAX__=<n>" only records the memory budget. Shared: other copies of the program may be
+// writing the same log, so it is not deleted, and each line goes at its end.
+void SetLogFolder(const char* folder, bool shared = false);
 
 // Appends "<ctime text>: <message>\n". Safe to call from any thread.
 void LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -41,6 +41,25 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
+// The file already holds exactly these bytes (and, for a private file, only its owner may read
+// it): writing it again would change nothing, and on a full or read-only disk would fail for
+// nothing.
+bool HoldsAlready(const std::string& path, const void* data, size_t size, bool privateFile) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != off_t(size))
+        return false;
+    if (privateFile && (info.st_mode & 0077) != 0)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string held(size, '\0');
+    const bool same = std::fread(held.data(), 1, size, file) == size && std::fgetc(file) == EOF &&
+                      (size == 0 || std::memcmp(held.data(), data, size) == 0);
+    std::fclose(file);
+    return same;
+}
+
 bool DiskPathOf(const TString& name, std::string* path) {
     TPathTarget target;
     if (!ResolvePath(name, false, &target) || target.kind != TPathTarget::Kind::Disk)
@@ -62,6 +81,11 @@ bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool
         if (errorOut)
             *errorOut = EINVAL;
         return false;
+    }
+    if (HoldsAlready(finalPath, data, size, privateFile)) {
+        if (errorOut)
+            *errorOut = 0;
+        return true;
     }
     const std::string tempPath = finalPath + ".tmp";
     const std::string folder = std::filesystem::path(finalPath).parent_path().string();
@@ -105,6 +129,17 @@ bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool
     if (errorOut)
         *errorOut = ok ? 0 : error;
     return ok;
+}
+
+void RemoveStaleTemporaries(const TString& folder) {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder.CStr(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0 || !entry.is_regular_file(error))
+            continue;
+        if (std::filesystem::remove(entry.path(), error))
+            LogPrintf("RemoveStaleTemporaries: removed %s, left by a save that was cut short", name.c_str());
+    }
 }
 
 bool KeepDamagedFileAside(const TString& name) {

@@ -11,7 +11,8 @@
 // Only a disk file is written: a name served by a memory block or a pack entry is refused.
 // On failure the old file stays, a log line names the file, the failure is noted for the
 // player and standard error (save_failures.h), error (when given) holds its errno, and the
-// answer is false. A private file can be read and written by its owner only.
+// answer is false. A private file can be read and written by its owner only. A file that already
+// holds exactly these bytes is left as it is: nothing unchanged is written again.
 bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool privateFile = false,
                         int* error = nullptr);
 
@@ -21,6 +22,10 @@ bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool
 // that is no plain file, or a file that could not be moved, stands in its place (errno then
 // says why: EISDIR for a folder).
 bool KeepDamagedFileAside(const TString& name);
+
+// Removes the temporary files ("<name>.tmp") that a save killed before its rename left in the
+// folder. Only while no other copy of the game runs: another's save may be under way.
+void RemoveStaleTemporaries(const TString& folder);
 
 // Tests watch the system calls of a save: "write", "sync file", "rename" and "sync folder",
 // each with the path it acts on. Null stops watching.

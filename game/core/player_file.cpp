@@ -40,6 +40,35 @@ bool ParseInt(const std::string& token, int* value) {
     return true;
 }
 
+// The file's words, and whether the last one ended at a separator (else it may have been cut).
+std::vector<std::string> SplitWords(const std::vector<uint8_t>& bytes, bool* lastEnded) {
+    std::vector<std::string> words;
+    std::string word;
+    for (uint8_t byte : bytes) {
+        if (!IsSeparator(byte)) {
+            word += static_cast<char>(byte);
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    *lastEnded = word.empty();
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// Only a sign and digits: a damaged file's other words, read as atoi would, could be anything.
+bool ParseWholeNumber(const std::string& word, int* value) {
+    const size_t first = word[0] == '-' || word[0] == '+' ? 1 : 0;
+    if (first >= word.size())
+        return false;
+    for (size_t i = first; i < word.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(word[i])))
+            return false;
+    return ParseInt(word, value);
+}
+
 // Splits the file's bytes and fills data. False, data untouched, for a file without the tag;
 // whole tells whether every value was there and a number. What is wrong is logged when asked.
 bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, PlayerFileData* data, bool* whole,
@@ -90,7 +119,10 @@ bool KeepDamagedFile(const TString& name) {
         return true;
     if (stored.state == TStoredFileState::Unreadable) {
         LogPrintf("WritePlayerFile: %s could not be read (%s) and is not replaced", name.CStr(), stored.reason.CStr());
-        NoteSaveFailure(name, stored.error != 0 ? stored.error : EIO);
+        // A file the system refuses to read was told when the story opened; the folder itself
+        // may well be writable, so it is no failed save to report.
+        if (stored.error != EACCES && stored.error != EPERM)
+            NoteSaveFailure(name, stored.error != 0 ? stored.error : EIO);
         return false;
     }
     PlayerFileData ignored;
@@ -140,6 +172,55 @@ bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged) {
     if (damaged)
         *damaged = !whole;
     return loaded;
+}
+
+RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
+    RecoveredPlayerFile out;
+    if (stem.IsEmpty() || !IsValidStem(stem))
+        return out;
+    const TStoredFile stored = ReadStoredFile(FileNameFor(stem), kMaxPlayerFileBytes);
+    if (stored.state == TStoredFileState::Unreadable) {
+        out.unreadable = true;
+        out.reason = stored.reason;
+    }
+    if (stored.state != TStoredFileState::Read)
+        return out;
+    bool lastEnded = true;
+    std::vector<std::string> words = SplitWords(stored.bytes, &lastEnded);
+    if (words.empty())
+        return out;
+    const bool tagged = words[0] == kTag;
+    const size_t wanted = 1 + kPlayerFileWeeks;
+    const size_t count = words.size() - 1;
+    if (!lastEnded)
+        words.pop_back();
+    std::vector<int> values(words.empty() ? 0 : words.size() - 1, 0);
+    std::vector<bool> whole(values.size(), false);
+    bool allWhole = true;
+    for (size_t i = 0; i < values.size(); ++i) {
+        whole[i] = ParseWholeNumber(words[i + 1], &values[i]);
+        allWhole = allWhole && whole[i];
+    }
+    if (!tagged && !(count == wanted && lastEnded && allWhole))
+        return out;
+    // With words missing, the file was cut short: the whole values before the damage are in
+    // place. With words extra, one split in two somewhere: none can be trusted to be.
+    const bool inPlace = count == wanted;
+    if (count > wanted)
+        return out;
+    for (size_t i = 0; i < values.size() && i < wanted && (inPlace || whole[i]); ++i) {
+        if (!whole[i])
+            continue;
+        if (i == 0) {
+            out.weekKnown = values[0] >= 0 && values[0] <= kLastSnapshotWeek;
+            if (out.weekKnown)
+                out.data.highestWeek = values[0];
+        } else {
+            out.data.bestEarnings[i - 1] = values[i];
+            out.known[i - 1] = true;
+        }
+    }
+    return out;
 }
 
 bool HasSavedStory(const TString& stem) {

@@ -23,6 +23,19 @@ bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
 // logged in one line. The file itself is never changed. damaged, when given, tells that a file
 // is there but was not read whole.
 bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged = nullptr);
+// What a damaged player file still holds: each value that reads whole where it stands. With the
+// tag intact a value that is no number loses only its own place, unless words are missing or
+// extra (then only those before the first damaged word are trusted); without the tag the file
+// counts only when every other word is a whole number, all 53 of them. A last word that runs to
+// the end of the file may be cut and is not taken.
+struct RecoveredPlayerFile {
+    PlayerFileData data;                            // 0 where nothing was recovered
+    bool weekKnown = false;                         // data.highestWeek was recovered
+    std::array<bool, kPlayerFileWeeks> known{};     // each week's best day was recovered
+    bool unreadable = false;                        // there, but the system refused to read it
+    TString reason;                                 // why, when unreadable
+};
+RecoveredPlayerFile RecoverPlayerFile(const TString& stem);
 // Whether the stem has a story on the disk to continue: its player file or any week snapshot,
 // whole or not (a damaged one is still the player's, to be opened from its intact weeks).
 bool HasSavedStory(const TString& stem);

@@ -320,8 +320,13 @@ public:
     // file, or a file that is there but could not be read whole (nothing applied).
     enum class SnapshotRead { Loaded, NoPlayer, Missing, Damaged };
     SnapshotRead ReadWeekSnapshot(int week);
-    // Whether story weeks are saved now: story mode, and a player whose files have a stem.
+    // Whether story weeks are saved now: story mode, a player whose files have a stem, and the
+    // player has not chosen to play on unsaved after a save failed.
     bool SavesStory() const;
+    // The player plays on without saving after a week could not be saved: nothing of the story
+    // is written again while this world lasts, so no later save can name a week that is not there.
+    void PlayOnUnsaved() { mPlayingUnsaved = true; }
+    bool IsPlayingUnsaved() const { return mPlayingUnsaved; }
     // errno of the last SaveWeekSnapshot that failed to write, 0 after one that did not fail.
     int GetLastSaveError() const { return mLastSaveError; }
     // The saved story, opened for Continue: the player file, then the newest week whose snapshot
@@ -676,6 +681,7 @@ public:
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
     int mLastSaveError = 0;
+    bool mPlayingUnsaved = false;
     TCalendar mCalendar;
     EffectPool mEffects;
     std::shared_ptr<TParticleSystemPool> mParticlePool = std::make_shared<TParticleSystemPool>();

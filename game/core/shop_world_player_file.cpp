@@ -10,6 +10,8 @@
 #include "game/core/week_snapshot.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,21 @@ void TakeProgress(ShopWorld& world, const PlayerFileData& data) {
         world.mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
 }
 
+// "1-3, 5": the weeks whose results were lost, runs of them joined.
+TString WeekList(const std::vector<int>& weeks) {
+    std::string text;
+    for (size_t i = 0; i < weeks.size();) {
+        size_t end = i;
+        while (end + 1 < weeks.size() && weeks[end + 1] == weeks[end] + 1)
+            ++end;
+        text += (text.empty() ? "" : ", ") + std::to_string(weeks[i]);
+        if (end > i)
+            text += "-" + std::to_string(weeks[end]);
+        i = end + 1;
+    }
+    return TString(text.c_str());
+}
+
 }  // namespace
 
 TString ShopWorld::CurrentPlayerStem() {
@@ -37,7 +54,7 @@ TString ShopWorld::CurrentPlayerStem() {
 
 void ShopWorld::SavePlayerFile() {
     const TString stem = StoryPlayerStem();
-    if (stem.IsEmpty())
+    if (stem.IsEmpty() || mPlayingUnsaved)
         return;
     PlayerFileData data;
     data.highestWeek = mWeekReached;
@@ -61,13 +78,17 @@ void ShopWorld::OpenSavedStory() {
         return;
     PlayerFileData data;
     bool progressDamaged = false;
-    const bool progressRead = ReadPlayerFile(stem, &data, &progressDamaged);
+    const bool progressWhole = ReadPlayerFile(stem, &data, &progressDamaged) && !progressDamaged;
+    // A damaged player file gives up what still reads whole; the rest reads 0.
+    const RecoveredPlayerFile recovered = progressWhole ? RecoveredPlayerFile() : RecoverPlayerFile(stem);
+    TakeProgress(*this, progressWhole ? data : recovered.data);
     int newest = -1;
-    if (progressRead) {
-        TakeProgress(*this, data);
-        newest = std::clamp(data.highestWeek, kFirstSnapshotWeek, kLastSnapshotWeek);
+    const bool weekRead = progressWhole || recovered.weekKnown;
+    if (weekRead) {
+        newest = std::clamp(progressWhole ? data.highestWeek : recovered.data.highestWeek, kFirstSnapshotWeek,
+                            kLastSnapshotWeek);
     } else {
-        // Without the player file, the newest week on the disk says how far the story went.
+        // Without the player file's week, the newest week on the disk says how far the story went.
         for (int week = kLastSnapshotWeek; week >= kFirstSnapshotWeek && newest < 0; --week)
             if (ReadStoredFile(WeekSnapshotFileName(stem, week), 0).state != TStoredFileState::Missing)
                 newest = week;
@@ -82,17 +103,25 @@ void ShopWorld::OpenSavedStory() {
         else if (unread < 0 && (read == SnapshotRead::Damaged || week > kFirstSnapshotWeek))
             unread = week;
     }
-    // A player file that is damaged, or gone while weeks are there, takes the best days with it.
-    const bool progressLost = !progressRead && (progressDamaged || newest >= 0);
-    if (opened >= 0 && (unread >= 0 || progressLost))
-        LogPrintf("ShopWorld::OpenSavedStory: %s's story goes on from the end of week %d", stem.CStr(), opened);
-    if (progressLost && opened >= 0)
-        PostPlayerNotice("weekunreadable", LabelText("progressunreadablebody", TString::Format("%d", opened)));
-    else if (unread >= 0 && opened >= 0)
-        PostPlayerNotice("weekunreadable", LabelText("weekunreadablebody", TString::Format("%d", unread),
-                                                     TString::Format("%d", opened)));
-    else if (unread >= 0 || progressLost)
+    // The weeks played whose best days the player file no longer holds.
+    std::vector<int> lost;
+    if (!progressWhole)
+        for (int week = 1; week <= opened && week <= kPlayerFileWeeks; ++week)
+            if (!recovered.known[size_t(week) - 1])
+                lost.push_back(week);
+    if (opened >= 0 && (unread >= 0 || !lost.empty() || !progressWhole))
+        LogPrintf("ShopWorld::OpenSavedStory: %s's story goes on from the end of week %d%s%s", stem.CStr(), opened,
+                  lost.empty() ? "" : "; lost the results of weeks ", WeekList(lost).CStr());
+    const TString openedText = TString::Format("%d", opened);
+    if (unread >= 0 && opened >= 0)
+        PostPlayerNotice("weekunreadable", LabelText("weekunreadablebody", TString::Format("%d", unread), openedText));
+    else if (opened < 0 && (unread >= 0 || (!weekRead && (progressDamaged || newest >= 0))))
         PostPlayerNotice("weekunreadable", LabelText("weekunreadablestart"));
+    if (opened >= 0 && recovered.unreadable)
+        PostPlayerNotice("progressunreadable", LabelText("progressunreadablebody", openedText, recovered.reason));
+    else if (opened >= 0 && !lost.empty())
+        PostPlayerNotice("progressdamaged", LabelText(lost.size() == 1 ? "progresslostweek" : "progresslostweeks",
+                                                      openedText, WeekList(lost)));
     // The calendar and the next week follow the week opened, not a later one that did not load.
     mWeekReached = std::max(0, opened);
 }

@@ -218,7 +218,9 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     world.FlagCashRefresh();
 }
 
-bool ShopWorld::SavesStory() const { return !IsChallengeModeActive() && !CurrentPlayerStem().IsEmpty(); }
+bool ShopWorld::SavesStory() const {
+    return !mPlayingUnsaved && !IsChallengeModeActive() && !CurrentPlayerStem().IsEmpty();
+}
 
 bool ShopWorld::SaveWeekSnapshot(int week) {
     mLastSaveError = 0;
@@ -288,7 +290,7 @@ ShopWorld::SnapshotRead ShopWorld::ReadWeekSnapshot(int week) {
 
 bool ShopWorld::KeepTutorialFlags() {
     const int week = GetWeek() - 1;
-    if (IsChallengeModeActive() || week < kFirstSnapshotWeek)
+    if (!SavesStory() || week < kFirstSnapshotWeek)
         return false;
     const TString name = WeekSnapshotFileName(CurrentPlayerStem(), week);
     if (name.IsEmpty())

@@ -279,6 +279,11 @@ void GameContext::ReconcilePlayers() {
         PostPlayerNotice("playersunreadable", LabelText("playersunreadablebody"));
         return;
     }
+    // Damaged preferences lose whatever they held past the damage, the chosen player perhaps too:
+    // the player hears of it once at start, and where the saved players are.
+    if (!mPrefs->LoadedWhole())
+        PostPlayerNotice("prefsdamaged",
+                         LabelText(GetCurrentUserName().IsEmpty() ? "prefsdamagednoplayer" : "prefsdamagedbody"));
     RegisterMissingPlayers();
     bool prefsChanged = false;
     for (const auto& [name, stem] : registry->GetEntries()) {

@@ -216,7 +216,8 @@ void TMainMenu::SetWelcomeName() {
     if (!welcome)
         return;
     GameContext* context = GameContext::Get();
-    if (!context || context->GetNumUsers() == 0) {
+    // Nobody is welcomed back while no player is chosen.
+    if (!context || context->GetNumUsers() == 0 || context->GetCurrentUserName().IsEmpty()) {
         welcome->SetFlags(welcome->GetFlags() & ~kWindowVisible);
         Invalidate();
         return;

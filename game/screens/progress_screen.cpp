@@ -11,8 +11,10 @@
 #include "engine/graphics/texture.h"
 #include "engine/script/lua.h"
 #include "engine/script/lua_binding.h"
+#include "engine/script/lua_quoted.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_instance.h"
+#include "engine/ui/markup_escape.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
@@ -120,6 +122,10 @@ void TProgress::Init(TWindowStyle* style) {
 void TProgress::SendProgressMessage(TString message) {
     if (message == "cancelreplay")
         mReplayWeek = -1;
+    else if (message == "trysaveagain")
+        mSaveAnswer = SaveAnswer::TryAgain;
+    else if (message == "playonunsaved")
+        mSaveAnswer = SaveAnswer::PlayOnUnsaved;
 }
 
 int TProgress::WeekReached() const { return std::clamp(mWorld->mWeekReached, 0, kLastWeek); }
@@ -137,6 +143,12 @@ bool TProgress::OnTick() {
         LeaveScreen();
         mReplayWeek = -1;
         return true;
+    }
+    if (mSaveAnswer != SaveAnswer::None) {
+        if (mSaveAnswer == SaveAnswer::PlayOnUnsaved)
+            mWorld->PlayOnUnsaved();
+        mSaveAnswer = SaveAnswer::None;
+        ContinueToNextWeek();
     }
     if (mCapturePending)
         CaptureForWipe();
@@ -259,12 +271,10 @@ bool TProgress::OnMouseUp(const TPoint* point) {
         return true;
     }
     if (mButtons[kEndContinue].mHit.Contains(mMouse) && (mPassed || mChallenge || !mSaveFailure.IsEmpty())) {
-        if (mChallenge) {
+        if (mChallenge)
             RunLua("CloseWindow(nil);");
-        } else if (AdvanceWeek()) {
-            mCapturePending = true;
-            ShowStartOfWeek();
-        }
+        else
+            ContinueToNextWeek();
     } else if (mButtons[kRetry].mHit.Contains(mMouse) && !mChallenge && !mOpeningNotSaved) {
         mCapturePending = true;
         ReplayWeek(mWorld->GetWeek());
@@ -286,13 +296,25 @@ bool TProgress::AdvanceWeek() {
     mOpeningNotSaved = false;
     const int s0 = mWorld->SeasonOf();
     RaiseProgressWeek();
-    LoadSnapshot(mWorld->GetWeek());
+    // Played on unsaved, the shop goes on as it stands: a file of this week on the disk is an
+    // older story's.
+    if (mWorld->IsPlayingUnsaved())
+        mWorld->ReturnHeldItemsToStock();
+    else
+        LoadSnapshot(mWorld->GetWeek());
     RunLua("PrepareNextWeek();");
     mWorld->SavePlayerFile();
     const int s1 = mWorld->SeasonOf();
     if (!mChallenge && s1 != s0)
         ShowSeasonComic(s1);
     return true;
+}
+
+void TProgress::ContinueToNextWeek() {
+    if (AdvanceWeek()) {
+        mCapturePending = true;
+        ShowStartOfWeek();
+    }
 }
 
 void TProgress::ShowSaveFailure(int week, int error) {
@@ -303,6 +325,10 @@ void TProgress::ShowSaveFailure(int week, int error) {
     LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try\n", week);
     LayoutSaveFailure();
     RequestRedraw();
+    // The player is never held here: the prompt offers to try again or to play on unsaved.
+    const TString body = TString("#") + EscapeMarkup(LabelText("weeknotsavedprompt", TString::Format("%d", week),
+                                                               SaveFailureReason(error)));
+    RunLua(TString::Format("SaveFailedPrompt(%s);", LuaQuoted(body).c_str()).CStr());
 }
 
 void TProgress::ReplayWeek(int week) {

@@ -132,6 +132,8 @@ private:
     // False when the week could not be saved: nothing else changed, and the board says why.
     bool AdvanceWeek();
     void ShowSaveFailure(int week, int error);
+    // The end page's continue: the week saved (or not, as the player chose) and the next begun.
+    void ContinueToNextWeek();
     void ReplayWeek(int week);
     void RestartWeek();
     void ShowStartOfWeek();
@@ -204,6 +206,9 @@ private:
     // A week that could not be saved: the end page stays, says why, and its continue tries again.
     TString mSaveFailure;
     bool mOpeningNotSaved = false;  // the end page was skipped: it shows only the failure
+    // The player's answer to the failed save's prompt, taken on the next tick.
+    enum class SaveAnswer { None, TryAgain, PlayOnUnsaved };
+    SaveAnswer mSaveAnswer = SaveAnswer::None;
 
     // Text blocks and where they were laid out.
     TextBlockPtr mTitle, mNewsHeading, mWeekText, mGoalNumber, mExpertNumber, mMessageText, mSaveFailureText;

@@ -1,6 +1,7 @@
 # The whiteboard between weeks: its two boards (the start-of-week board with the 52-week calendar
 # grid, the end-of-week board), the eraser wipe, its buttons, badges, dollar signs and arrow, the
-# calendar's hand-drawn marks, and the scripts scripts/progress.lua and scripts/replayprompt.lua.
+# calendar's hand-drawn marks, and the scripts scripts/progress.lua, scripts/replayprompt.lua and
+# scripts/savefailed.lua.
 import math
 from PIL import Image
 from twassets.draw import Canvas, PALETTE, rgba, shade
@@ -293,6 +294,11 @@ function ReplayPrompt()
     DoModal("scripts/replayprompt.lua")
 end
 
+-- A week that could not be saved: try again, or play on without saving.
+function SaveFailedPrompt(body)
+    DisplayDialog { 'scripts/savefailed.lua', body = body }
+end
+
 MakeDialog {
     ProgressWindow { name = "progress", x = 35, y = 61, w = 730, h = 477,
         pass = gDialogTable.pass, msg = gDialogTable.msg, skipend = gDialogTable.skipend },
@@ -329,9 +335,42 @@ MakeDialog {
 }
 """
 
+SAVE_FAILED_LUA = """\
+-- A week the board could not save: Try Again saves it again, Play On Unsaved goes on to the next
+-- week saving nothing more of this story; a close leaves the board, whose continue tries again.
+local title = { "fonts/arial.mvec", 24, { 1, 1, 1, 1 } }
+local body = { "fonts/arial.mvec", 18, { 0.24, 0.16, 0.1, 1 } }
+local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
+local graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" }
+
+local function Answer(message)
+    if SendProgressMessage then
+        SendProgressMessage(message)
+    end
+    CloseWindow(nil)
+end
+
+MakeDialog {
+    Window { name = "savefailedframe", x = 190, y = 185, w = 420, h = 230,
+        Bitmap { name = "savefailedback", x = 0, y = 0, image = "screens/dialog_small" },
+        Text { name = "savefailedtitle", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title, label = "savefailed" },
+        Text { name = "savefailedbody", x = 30, y = 66, w = 360, h = 70, flags = 5, font = body,
+            label = gDialogTable.body or "" },
+        Button { name = "tryagain", x = 45, y = 150, graphics = graphics, default = true, sound = "audio/sfx/click1.ogg",
+            command = function() Answer("trysaveagain") end,
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "trysaveagain" } },
+        Button { name = "playon", x = 225, y = 150, graphics = graphics, sound = "audio/sfx/click1.ogg",
+            command = function() Answer("playonunsaved") end,
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "playonunsaved" } },
+    },
+}
+"""
+
+
 def scripts():
     write_text("scripts/progress.lua", PROGRESS_LUA)
     write_text("scripts/replayprompt.lua", REPLAY_PROMPT_LUA)
+    write_text("scripts/savefailed.lua", SAVE_FAILED_LUA)
 
 
 def main():

@@ -3,6 +3,8 @@
 #include "engine/core/tests/test_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,33 @@ TEST(Log, WrapsBackBehindTheBannerKeepingTheStart) {
     EXPECT_EQ(next.find(kBanner, 51200 + 1), std::string::npos);
     EXPECT_NE(next.find("after the wrap\n"), std::string::npos);
     EXPECT_NE(next.find("next\n"), std::string::npos);
+}
+
+// Copies run side by side (--multiple) share the log: a copy started later keeps the lines of
+// the one running, and each line of either goes at the end, none over another's.
+TEST(Log, CopiesSideBySideKeepEachOthersLines) {
+    const std::string folder = MakeTestFolder();
+    SetLogFolder(folder.c_str(), true);
+    LogPrintf("first copy starts");
+    const pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        SetLogFolder(folder.c_str(), true);
+        LogPrintf("second copy starts");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    LogPrintf("first copy goes on");
+    const std::string text = ReadAll(folder + "/logfile.txt");
+    std::vector<std::string> messages;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        messages.push_back(line.size() > 26 ? line.substr(26) : line);
+    const std::vector<std::string> expected = {"first copy starts", "second copy starts", "first copy goes on"};
+    EXPECT_EQ(messages, expected) << text;
+    SetLogFolder(nullptr);
 }
 
 TEST(Log, LinesFromManyThreadsStayWhole) {

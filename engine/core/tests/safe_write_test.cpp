@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,41 @@ TEST_F(SafeWriteTest, AFullDiskKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(errors, "Saving user:anna.dat failed: No space left on device\n");
     EXPECT_EQ(ReadFile("user/anna.dat"), "old");
     EXPECT_FALSE(std::filesystem::exists(mRoot + "/user/anna.dat.tmp"));
+}
+
+// A save of what the file already holds writes nothing, so a full disk is no failure for it; a
+// change of one byte, or of a private file's mode, is written.
+TEST_F(SafeWriteTest, UnchangedBytesAreNotWrittenAgain) {
+    TW_SMALL_DISK(disk, mRoot + "/user", 8);
+    const std::string text(3000, 'a');
+    ASSERT_TRUE(WriteFileReplacing("user:anna.dat", text.data(), text.size()));
+    ASSERT_TRUE(WriteFileReplacing("user:hiscore.dat", "s", 1, true));
+    for (int i = 0; std::ofstream(mRoot + "/user/filler" + std::to_string(i)) << std::string(1024, 'x'); ++i)
+        if (std::filesystem::file_size(mRoot + "/user/filler" + std::to_string(i)) < 1024)
+            break;
+    std::vector<std::string> steps;
+    SetSaveStepObserver([&](const char* step, const std::string&) { steps.emplace_back(step); });
+    testing::internal::CaptureStderr();
+    int error = -1;
+    EXPECT_TRUE(WriteFileReplacing("user:anna.dat", text.data(), text.size(), false, &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(WriteFileReplacing("user:hiscore.dat", "s", 1, true));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(HasUnshownSaveFailures());
+
+    std::string changed = text;
+    changed[2999] = 'b';
+    std::filesystem::permissions(mRoot + "/user/hiscore.dat", std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteFileReplacing("user:anna.dat", changed.data(), changed.size())) << "the disk is full";
+    testing::internal::GetCapturedStderr();
+    ClearSaveFailures();
+    EXPECT_FALSE(steps.empty());
+    steps.clear();
+    WriteFileReplacing("user:hiscore.dat", "s", 1, true);
+    EXPECT_FALSE(steps.empty()) << "a private file readable by others is written again";
 }
 
 TEST_F(SafeWriteTest, ADamagedFileIsMovedAsideOnlyWhenItIsAPlainFile) {

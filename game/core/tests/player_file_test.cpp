@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,50 @@ TEST_F(PlayerFile, Reading) {
         EXPECT_EQ(read.bestEarnings[0], c.first) << c.why;
         EXPECT_EQ(read.bestEarnings[51], c.last) << c.why;
         EXPECT_EQ(Read(UserFile("anna.dat")), c.text) << "reading never changes the file: " << c.why;
+    }
+}
+
+// A damaged file gives up each value that still reads whole in its own place, and nothing that
+// could stand in another's.
+TEST_F(PlayerFile, RecoveringADamagedFile) {
+    const std::string values = "3 244 370 418 " + ZerosAfter(3);
+    struct Case {
+        const char* why;
+        std::string text;
+        bool weekKnown;
+        std::vector<int> known;  // the weeks whose best day was recovered
+    };
+    std::vector<int> all;
+    for (int week = 1; week <= kPlayerFileWeeks; ++week)
+        all.push_back(week);
+    std::vector<int> allBut2 = all;
+    allBut2.erase(allBut2.begin() + 1);
+    const Case cases[] = {
+        {"only the tag flipped", "ver03O " + values, true, all},
+        {"the tag gone", values, false, {}},  // 53 words: the first would be the tag
+        {"one value no number", "ver030 3 244 3x0 418 " + ZerosAfter(3), true, allBut2},
+        {"cut inside week 3's value", "ver030 3 244 370 41", true, {1, 2}},
+        {"cut after week 2's value", "ver030 3 244 370 ", true, {1, 2}},
+        {"a value split in two", "ver030 3 244 37 0 418 " + ZerosAfter(3), false, {}},
+        {"random bytes", std::string("\x93q\x07Z 8 17 k\x01\xfe 2", 16), false, {}},
+        {"NUL bytes", std::string(200, '\0'), false, {}},
+        {"empty", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        Write(UserFile("anna.dat"), c.text);
+        const RecoveredPlayerFile recovered = RecoverPlayerFile("Anna");
+        EXPECT_EQ(recovered.weekKnown, c.weekKnown) << c.why;
+        EXPECT_EQ(recovered.data.highestWeek, c.weekKnown ? 3 : 0) << c.why;
+        std::vector<int> known;
+        for (int week = 1; week <= kPlayerFileWeeks; ++week)
+            if (recovered.known[size_t(week) - 1])
+                known.push_back(week);
+        EXPECT_EQ(known, c.known) << c.why;
+        if (!known.empty() && known[0] == 1) {
+            EXPECT_EQ(recovered.data.bestEarnings[0], 244) << c.why;
+        }
+        EXPECT_EQ(recovered.data.bestEarnings[2], recovered.known[2] ? 418 : 0) << c.why;
+        EXPECT_FALSE(recovered.unreadable) << c.why;
     }
 }
 

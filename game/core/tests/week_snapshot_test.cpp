@@ -346,8 +346,8 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
         {"week 6 larger than a week", progress.c_str(), std::string(100 * 1024, '7'), whole, 5, "weekunreadable"},
         {"week 6 a folder", progress.c_str(), "/", whole, 5, "weekunreadable"},
         {"week 6 never written", progress.c_str(), "-", whole, 5, "weekunreadable"},
-        {"the player file's tag damaged", "ver03O 6 60 100", whole, whole, 6, "weekunreadable"},
-        {"the player file gone", nullptr, whole, whole, 6, "weekunreadable"},
+        {"the player file's tag damaged", "ver03O 6 60 100", whole, whole, 6, "progressdamaged"},
+        {"the player file gone", nullptr, whole, whole, 6, "progressdamaged"},
         {"no week loads", progress.c_str(), cut, cut, 0, "weekunreadable"},
     };
     for (const Case& c : cases) {

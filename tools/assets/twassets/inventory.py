@@ -290,7 +290,8 @@ def _sounds():
 
 
 SCRIPTS = ["mainloop", "title", "quitprompt", "quitdialog", "pause", "ok", "progress", "play", "shopping", "choosepet", "comic_intro", "comic_summer",
-           "comic_fall", "comic_winter", "comic_finale", "chooseplayer", "options", "help", "hiscore", "hiscoresubmit", "replayprompt", "credits"]
+           "comic_fall", "comic_winter", "comic_finale", "chooseplayer", "options", "help", "hiscore", "hiscoresubmit", "replayprompt", "savefailed",
+           "credits"]
 PARTICLE_SCRIPTS = ["sparkles", "bubbles", "smileys", "hearts", "angry", "coin", "water", "gravel_brown",
                     "gravel_purple", "gravel_green", "gravel_straw", "leaves"]
 TUTORIALS = ["base", "shopping", "bowls", "gravel", "vet", "mop"]

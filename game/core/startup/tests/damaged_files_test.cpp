@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,12 +235,10 @@ TEST_F(DamagedFilesTest, TheGameStartsLogsOneLineAndKeepsEveryGoodFile) {
             }
             if (c.state == State::ReadOnlyFolder) {
                 // The folder holds the log too: a player who cannot be told in the log is told here.
-                // The registry, saved on the way out, fails in the log and on standard error.
+                // The registry, unchanged on the way out, is not written again, so nothing failed.
                 const char* where = file.common ? "usermap.dat" : "logfile.txt";
-                EXPECT_EQ(CountLines(log, where), file.common ? 2 : 1) << log;
-                if (file.common) {
-                    EXPECT_EQ(CountLines(errors, "Saving common:usermap.dat failed: Permission denied"), 1) << errors;
-                }
+                EXPECT_EQ(CountLines(log, where), file.common ? 0 : 1) << log;
+                EXPECT_EQ(CountLines(errors, "Saving"), 0) << errors;
             } else if (c.state == State::Missing) {
                 EXPECT_EQ(CountLines(log, file.mentioned), 0) << log;
             } else if (f == 0 && c.state == State::Empty) {
@@ -374,10 +373,37 @@ TEST_F(DamagedFilesTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     SetPathRoots("", "", "");
 }
 
+// Two copies of the game run side by side (--multiple) on the same player's folder: the second
+// keeps the first one's log lines, and each copy's lines reach the log.
+TEST_F(DamagedFilesTest, CopiesRunSideBySideKeepEachOthersLogLines) {
+    const std::string first = mFolder + "/first", second = mFolder + "/second";
+    fs::create_directories(first + "/data");
+    fs::create_directories(second + "/run");
+    fs::create_directories(first + "/run");
+    fs::create_symlink(first + "/data", second + "/data");  // one player's folder for both
+    const std::string arguments = "--multiple '-wd=" TW_SOURCE_DIR "'";
+    const fs::path log = first + "/data/Quillbrook/furrowdale/logfile.txt";
+    int firstStatus = -1;
+    std::thread firstCopy([&] { firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n", arguments); });
+    // The second starts once the first has begun its log, and ends while the first still runs.
+    for (int i = 0; i < 600 && CountLines(ReadText(log), "furrowdale, version") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(RunScripted(second, "wait 500\nclose\nwait 800\nkey 13\nwait 1000\n", arguments), 0);
+    firstCopy.join();
+    EXPECT_EQ(firstStatus, 0);
+    const std::string text = ReadText(log);
+    EXPECT_EQ(CountLines(text, "furrowdale, version"), 2) << text;
+    EXPECT_EQ(CountLines(text, "Switching current directory"), 2) << text;
+}
+
 // What the player is told. Anna's story (weeks 1 and 2 saved, her player file at week 2, a saved
 // score) is damaged one way a case; the built game then runs headless on an input script from
 // the menu, and each capture is kept in build/previews/damaged_told for a look.
-enum class Harm { WeekCut, WeekFolder, WeekHuge, ProgressTag, FullDisk, FinishedWeekFolder, PlayersFolder, RegistryFolder };
+enum class Harm {
+    WeekCut, WeekFolder, WeekHuge, ProgressTag, ProgressEmpty, ProgressRandom, ProgressNul, ProgressUnreadable,
+    FullDisk, ReadOnlyDisk, FinishedWeekFolder, PlayersFolder, RegistryFolder, PrefsEmpty, PrefsCut, PrefsRandom,
+    PrefsNul, PrefsFlipped, StaleTemporaries
+};
 
 struct ToldCase {
     Harm harm;
@@ -385,11 +411,25 @@ struct ToldCase {
 };
 
 const ToldCase kTold[] = {
-    {Harm::WeekCut, "week_cut"},           {Harm::WeekFolder, "week_folder"},
-    {Harm::WeekHuge, "week_50mb"},         {Harm::ProgressTag, "progress_tag"},
-    {Harm::FullDisk, "full_disk"},         {Harm::FinishedWeekFolder, "finished_week_folder"},
+    {Harm::WeekCut, "week_cut"},
+    {Harm::WeekFolder, "week_folder"},
+    {Harm::WeekHuge, "week_50mb"},
+    {Harm::ProgressTag, "progress_tag"},
+    {Harm::ProgressEmpty, "progress_empty"},
+    {Harm::ProgressRandom, "progress_random"},
+    {Harm::ProgressNul, "progress_nul"},
+    {Harm::ProgressUnreadable, "progress_unreadable"},
+    {Harm::FullDisk, "full_disk"},
+    {Harm::ReadOnlyDisk, "read_only_disk"},
+    {Harm::FinishedWeekFolder, "finished_week_folder"},
     {Harm::PlayersFolder, "players_folder"},
     {Harm::RegistryFolder, "registry_folder"},
+    {Harm::PrefsEmpty, "prefs_empty"},
+    {Harm::PrefsCut, "prefs_cut"},
+    {Harm::PrefsRandom, "prefs_random"},
+    {Harm::PrefsNul, "prefs_nul"},
+    {Harm::PrefsFlipped, "prefs_flipped"},
+    {Harm::StaleTemporaries, "stale_temporaries"},
 };
 
 // ctest's test names show the case by its name.
@@ -425,8 +465,9 @@ protected:
         });
         fs::remove(UserFolder() / "logfile.txt");
     }
-    // Runs the game on the script; the captures are named in it as "{name}".
-    std::string Run(const std::string& script) {
+    // Runs the game on the script; the captures are named in it as "{name}". As a player, when
+    // root: root reads and writes past every permission bit.
+    std::string Run(const std::string& script, bool asPlayer = false) {
         std::string text = script;
         for (size_t at; (at = text.find("{")) != std::string::npos;) {
             const size_t end = text.find("}", at);
@@ -434,7 +475,15 @@ protected:
             mCaptures.push_back(mFolder + "/" + std::string(GetParam().name) + "_" + name + ".png");
             text.replace(at, end - at + 1, mCaptures.back());
         }
-        const int status = RunScripted(mFolder, text, "'-wd=" TW_SOURCE_DIR "' 'options=worldseed=7'");
+        std::string runner;
+        if (asPlayer && geteuid() == 0) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mFolder))
+                EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+            EXPECT_EQ(lchown(mFolder.c_str(), kNobody, kNobody), 0);
+            runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        }
+        const int status =
+            RunScripted(mFolder, text, "'-wd=" TW_SOURCE_DIR "' 'options=worldseed=7'", 600, runner);
         const std::string out = ReadText(mFolder + "/out.txt");
         EXPECT_EQ(status, 0) << out;
         KeepPreviews(mCaptures, "damaged_told");
@@ -498,14 +547,54 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         WriteText(Player("anna.dat"), damaged);
         Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
         const std::string log = ReadText(Player("logfile.txt"));
-        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the progress could not be read";
+        // Every value behind the tag read whole: nothing was lost, so there is nothing to tell.
+        EXPECT_FALSE(ShowsMessageBox(Capture("told")));
         EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
-        // Week 2 was saved again on opening, and with it the player file, the damaged one kept aside.
+        EXPECT_EQ(CountLines(log, "goes on from the end of week 2"), 1) << log;
+        EXPECT_EQ(CountLines(log, "lost the results"), 0) << log;
+        // The player file is whole again, the damaged one kept aside.
         EXPECT_EQ(ReadText(Player("anna.dat.bad")), damaged);
-        EXPECT_EQ(ReadText(Player("anna.dat")).substr(0, 9), "ver030 2 ");
+        EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
         break;
     }
-    case Harm::FullDisk: {
+    case Harm::ProgressEmpty:
+    case Harm::ProgressRandom:
+    case Harm::ProgressNul: {
+        std::string damaged;
+        if (GetParam().harm == Harm::ProgressRandom) {
+            std::mt19937 generator(3);
+            for (size_t i = 0; i < goodProgress.size(); ++i)
+                damaged += char(generator());
+        } else if (GetParam().harm == Harm::ProgressNul) {
+            damaged.assign(goodProgress.size(), '\0');
+        }
+        WriteText(Player("anna.dat"), damaged);
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        const std::string log = ReadText(Player("logfile.txt"));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        EXPECT_FALSE(ShowsMessageBox(Capture("board")));
+        // The story goes on from week 2, and the player is told that the results of weeks 1 and 2 are lost.
+        EXPECT_EQ(CountLines(log, "goes on from the end of week 2; lost the results of weeks 1-2"), 1) << log;
+        EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
+        EXPECT_EQ(ReadText(Player("anna.dat.bad")), damaged);
+        break;
+    }
+    case Harm::ProgressUnreadable: {
+        chmod(Player("anna.dat").c_str(), 0);
+        const std::string out = Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit, true);
+        chmod(Player("anna.dat").c_str(), 0644);
+        const std::string log = ReadText(Player("logfile.txt"));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the progress file may not be read";
+        EXPECT_FALSE(ShowsMessageBox(Capture("board"))) << "and nothing else is told";
+        EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
+        // The folder is writable: no save failed, the file is left as it is.
+        EXPECT_EQ(CountLines(out, "failed"), 0) << out;
+        EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
+        EXPECT_FALSE(fs::exists(Player("anna.dat.bad")));
+        break;
+    }
+    case Harm::FullDisk:
+    case Harm::ReadOnlyDisk: {
         const fs::path data = mFolder + "/data", full = mFolder + "/data_full";
         fs::rename(data, full);
         fs::create_directory(data);
@@ -513,33 +602,45 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         if (!disk->IsMounted())
             GTEST_SKIP() << "no small disk can be mounted here (" << disk->Why() << ")";
         fs::copy(full, data, fs::copy_options::recursive);
-        // Filled up to its last page.
-        for (int i = 0; std::ofstream(data / ("filler" + std::to_string(i))) << std::string(1024, 'x'); ++i)
-            if (fs::file_size(data / ("filler" + std::to_string(i))) < 1024)
-                break;
-        const std::string out =
-            Run("wait 2500\nclick 102 221\nwait 3000\ncapture {told}\nmove 645 477\nwait 100\n" + std::string(kQuit));
-        EXPECT_FALSE(ShowsMessageBox(Capture("told"))) << "the board tells it";
-        EXPECT_EQ(CountLines(out, "Saving user:Anna2.dat failed: No space left on device"), 1) << out;
-        EXPECT_EQ(CountLines(out, "logfile.txt cannot be written (No space left on device)"), 1) << out;
-        // The board's red words, alone on it.
-        EXPECT_GT(RedPixels(Capture("told"), 85, 90, 685, 200), 200);
-        EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress) << "no player file ahead of its week";
+        if (GetParam().harm == Harm::FullDisk) {
+            // Filled up to its last page.
+            for (int i = 0; std::ofstream(data / ("filler" + std::to_string(i))) << std::string(1024, 'x'); ++i)
+                if (fs::file_size(data / ("filler" + std::to_string(i))) < 1024)
+                    break;
+        } else if (mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            GTEST_SKIP() << "the small disk cannot be made read-only here";
+        }
+        const std::string week2 = ReadText(Player("anna2.dat"));
+        // The saved week 2 opens; its board's continue leads to the shop, nothing written.
+        const std::string out = Run("wait 2500\nclick 102 221\nwait 3000\ncapture {told}\nmove 645 477\nwait 100\n"
+                                    "click 645 477\nwait 3000\ncapture {shop}\nmove 400 300\nwait 100\n" +
+                                    std::string(kQuit));
+        EXPECT_FALSE(ShowsMessageBox(Capture("told")));
+        EXPECT_LT(RedPixels(Capture("told"), 85, 90, 685, 200), 20) << "no week failed to save";
+        EXPECT_EQ(CountLines(out, "Saving"), 0) << out << "nothing unchanged is written again, the registry neither";
+        EXPECT_FALSE(ShowsMessageBox(Capture("shop")));
+        EXPECT_EQ(ReadText(Player("anna2.dat")), week2);
+        EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
         break;
     }
     case Harm::FinishedWeekFolder: {
-        // Week 3 is played to its end; a folder stands where it is saved.
+        // Week 3 is played to its end; a folder stands where it is saved. The player tries again,
+        // then plays on unsaved.
         fs::create_directories(Player("anna3.dat") / "inside");
         Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 125 463\nwait 500\n"
             "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {told}\n"
-            "move 600 300\nwait 100\n" + std::string(kQuit));
+            "move 310 358\nwait 100\nclick 310 358\nwait 1000\ncapture {again}\nmove 490 358\nwait 100\n"
+            "click 490 358\nwait 3000\ncapture {next}\nmove 600 300\nwait 100\n" + std::string(kQuit));
         const std::string log = ReadText(Player("logfile.txt"));
-        EXPECT_EQ(CountLines(log, "week 3 could not be saved"), 1) << log;
-        EXPECT_EQ(CountLines(log, "week 4 begins (story)"), 0) << log;
-        // The board's red words, between retry and continue.
+        EXPECT_EQ(CountLines(log, "week 3 could not be saved"), 2) << log;
+        // The board's red words under the prompt, which offers to try again or play on unsaved.
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        EXPECT_TRUE(ShowsMessageBox(Capture("again"))) << "tried again, failed again";
         EXPECT_GT(RedPixels(Capture("told"), 215, 437, 555, 517), 100);
-        EXPECT_FALSE(ShowsMessageBox(Capture("told"))) << "the board tells it";
+        EXPECT_EQ(CountLines(log, "week 4 begins (story)"), 1) << log;
+        EXPECT_FALSE(ShowsMessageBox(Capture("next"))) << "told once";
         EXPECT_EQ(ReadText(Player("anna.dat")).substr(0, 9), "ver030 2 ") << "no player file ahead of its week";
+        EXPECT_FALSE(fs::exists(Player("anna4.dat"))) << "nothing more of the story is saved";
         break;
     }
     case Harm::PlayersFolder: {
@@ -563,6 +664,45 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
         EXPECT_EQ(ReadText(Player("anna1.dat")), goodWeek1);
         EXPECT_FALSE(fs::exists(Player("anna0.dat"))) << "the unsaved story wrote nothing";
+        break;
+    }
+    case Harm::PrefsEmpty:
+    case Harm::PrefsCut:
+    case Harm::PrefsRandom:
+    case Harm::PrefsNul:
+    case Harm::PrefsFlipped: {
+        const std::string good = ReadText(Player("prefs.dat"));
+        std::string damaged;
+        if (GetParam().harm == Harm::PrefsCut) {
+            damaged = good.substr(0, good.size() / 2);
+        } else if (GetParam().harm == Harm::PrefsRandom) {
+            std::mt19937 generator(9);
+            for (size_t i = 0; i < good.size(); ++i)
+                damaged += char(generator());
+        } else if (GetParam().harm == Harm::PrefsNul) {
+            damaged.assign(good.size(), '\0');
+        } else if (GetParam().harm == Harm::PrefsFlipped) {
+            damaged = good;
+            damaged[good.size() / 2] = char(damaged[good.size() / 2] ^ 0x10);
+        }
+        WriteText(Player("prefs.dat"), damaged);
+        Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {menu}\n"
+            "move 10 590\nwait 100\n" + std::string(kQuit));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the settings could not be read";
+        EXPECT_FALSE(ShowsMessageBox(Capture("menu")));
+        // The welcome line's purple words under the player button: nobody is welcomed back.
+        EXPECT_LT(PixelsNear(Capture("menu"), 612, 70, 790, 108, 0x68, 0x3F, 0x91), 20);
+        EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
+        break;
+    }
+    case Harm::StaleTemporaries: {
+        // A save killed before its rename left these.
+        WriteText(Player("anna3.dat.tmp"), "ver030 0");
+        WriteText(CommonFolder() / "usermap.dat.tmp", "Anna|");
+        Run("wait 2500\n" + std::string(kQuit));
+        EXPECT_FALSE(fs::exists(Player("anna3.dat.tmp")));
+        EXPECT_FALSE(fs::exists(CommonFolder() / "usermap.dat.tmp"));
+        EXPECT_EQ(ReadText(Player("anna1.dat")), goodWeek1);
         break;
     }
     }

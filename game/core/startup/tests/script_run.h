@@ -12,14 +12,15 @@
 
 // The exit status, -1 when it did not exit. `arguments` follow the program's path as they stand
 // (quoted by the caller). The limit only catches a hang: under the sanitizers on a loaded machine
-// a run takes several times its game time.
+// a run takes several times its game time. The runner, when given, starts the program (another
+// user's, say).
 inline int RunScripted(const std::string& folder, const std::string& script, const std::string& arguments,
-                       int timeoutSeconds = 600) {
+                       int timeoutSeconds = 600, const std::string& runner = "") {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
     const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + scriptPath +
                                 "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
-                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' timeout " +
+                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' " + runner + " timeout " +
                                 std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' " + arguments + " > '" +
                                 folder + "/out.txt' 2>&1";
     const int status = system(command.c_str());
