@@ -168,7 +168,7 @@ lua_Number luaL_optnumber(lua_State* L, int narg, lua_Number def) {
     return luaL_checknumber(L, narg);
 }
 
-int luaL_checkint(lua_State* L, int narg) { return luaO_toint32(luaL_checknumber(L, narg)); }
+int luaL_checkint(lua_State* L, int narg) { return luaO_toint(luaL_checknumber(L, narg)); }
 
 int luaL_optint(lua_State* L, int narg, int def) {
     if (lua_isnoneornil(L, narg))
