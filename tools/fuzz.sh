@@ -25,6 +25,10 @@ build_fuzz_targets() {
 }
 ( flock 9; build_fuzz_targets >build/fuzz-build.log 2>&1 || { cat build/fuzz-build.log; exit 1; } ) 9>build/fuzz.lock
 bin=build/asan/fuzz
+# Per-input limits catch hangs, not slowness: on a loaded machine a sanitized input that takes a
+# second when idle has taken half a minute, and a seed must pass there too.
+check_timeout=300
+fuzz_timeout=120
 # Leaks inside system libraries that no caller can free are listed there.
 export LSAN_OPTIONS="suppressions=$PWD/engine/sound/fuzz/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
@@ -34,7 +38,7 @@ if [ "${1:-}" = "--check-corpora" ]; then
         name=$(basename "$target")
         seeds=$(seed_folder "$name") || { echo "$name: no seed corpus"; failed=1; continue; }
         # Given files, libFuzzer runs each once; any crash, leak or sanitizer report fails it.
-        if "$target" -timeout=20 -rss_limit_mb=2048 "$seeds"/* >"build/fuzz-$name.log" 2>&1; then
+        if "$target" -timeout=$check_timeout -rss_limit_mb=2048 "$seeds"/* >"build/fuzz-$name.log" 2>&1; then
             echo "$name: $(ls "$seeds" | wc -l) seed inputs pass"
         else
             echo "$name: FAILED"
@@ -56,5 +60,5 @@ shift 2
 [ -x "$bin/$name" ] || { echo "no fuzz target $name; targets: $(cd "$bin" && echo *_fuzz)" >&2; exit 2; }
 seeds=$(seed_folder "$name") || { echo "$name has no seed corpus" >&2; exit 2; }
 mkdir -p "build/fuzz/corpus/$name" "build/fuzz/artifacts/$name"
-exec nice "$bin/$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+exec nice "$bin/$name" -max_total_time="$seconds" -timeout=$fuzz_timeout -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/artifacts/$name/" "$@" "build/fuzz/corpus/$name" "$seeds"

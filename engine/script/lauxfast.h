@@ -30,7 +30,7 @@ inline lua_Number luaLF_checknumber(lua_State* L, int narg) {
 inline int luaLF_checkint(lua_State* L, int narg) {
     const TObject* o = luaLF_arg(L, narg);
     if (o != nullptr && ttisnumber(o)) [[likely]]
-        return luaO_toint32(nvalue(o));
+        return luaO_toint(nvalue(o));
     return luaL_checkint(L, narg);
 }
 
@@ -39,7 +39,7 @@ inline int luaLF_optint(lua_State* L, int narg, int def) {
     if (o == nullptr || ttisnil(o))
         return def;
     if (ttisnumber(o)) [[likely]]
-        return luaO_toint32(nvalue(o));
+        return luaO_toint(nvalue(o));
     return luaL_checkint(L, narg);
 }
 

@@ -168,7 +168,7 @@ lua_Number luaL_optnumber(lua_State* L, int narg, lua_Number def) {
     return luaL_checknumber(L, narg);
 }
 
-int luaL_checkint(lua_State* L, int narg) { return luaO_toint32(luaL_checknumber(L, narg)); }
+int luaL_checkint(lua_State* L, int narg) { return luaO_toint(luaL_checknumber(L, narg)); }
 
 int luaL_optint(lua_State* L, int narg, int def) {
     if (lua_isnoneornil(L, narg))
@@ -289,7 +289,12 @@ int luaL_getn(lua_State* L, int t) {
 
 #define bufflen(B) ((size_t)((B)->p - (B)->buffer))
 #define bufffree(B) ((size_t)(LUAL_BUFFERSIZE - bufflen(B)))
-#define LIMIT (LUA_MINSTACK / 2)
+// Pieces on the stack past which the top ones are joined whatever their lengths. Joining only
+// while the top ones are longer than the piece below keeps at most 2 + log2(length / 512) of
+// them, 25 for the largest string. A limit below that (the stock library's ten) forced joins
+// into the long pieces at the bottom over and over: building a result cost time growing with its
+// square, minutes for 1 GB. Pushes grow the stack as far as needed.
+#define LIMIT 40
 
 static int emptybuffer(luaL_Buffer* B) {
     size_t l = bufflen(B);
@@ -307,7 +312,7 @@ static int emptybuffer(luaL_Buffer* B) {
     return 1;
 }
 
-// Keeps the pieces on the stack few: joins the top ones while they are shorter than the one below.
+// Keeps the pieces on the stack few: joins the top ones while they are longer than the one below.
 static void adjuststack(luaL_Buffer* B) {
     if (B->lvl > 1) {
         lua_State* L = B->L;

@@ -38,11 +38,20 @@ typedef uint32_t Instruction;
 #define UNUSED(x) ((void)(x))
 
 // Truncates toward zero into 64 bits and keeps the low 32 bits; magnitudes of 2^63 or more,
-// infinities and NaN give 0. Read the result unsigned for bit operators, as int32_t for %d,
-// %c and size hints. Every double-to-integer conversion of the dialect goes through here.
+// infinities and NaN give 0. Read the result unsigned for bit operators and the unsigned
+// formats, as int32_t for size hints and sizes found in tables.
 inline uint32_t luaO_tobits32(double n) {
     if (!(n > -9223372036854775808.0 && n < 9223372036854775808.0))
         return 0;
     return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(n)));
 }
 inline int32_t luaO_toint32(double n) { return static_cast<int32_t>(luaO_tobits32(n)); }
+
+// The libraries' counts, positions and %d: truncated toward zero, and every value outside the
+// int range (NaN included) the smallest int, as the stock library's conversion gives. Wrapping
+// would turn a count past the range back into a large one: -2147483649 copies into 2147483647.
+inline int luaO_toint(double n) {
+    if (!(n > -2147483649.0 && n < 2147483648.0))
+        return INT_MIN;
+    return static_cast<int>(n);
+}

@@ -186,7 +186,7 @@ int str_format(lua_State* L) {
             if (*strfrmt == 'd' || *strfrmt == 'i') {
                 strfrmt++;
                 luaL_checkpresent(L, arg, top, "number");
-                adddecimal(&b, luaO_toint32(luaLF_checknumber(L, arg)));
+                adddecimal(&b, luaO_toint(luaLF_checknumber(L, arg)));
                 continue;
             }
             if (*strfrmt == 'x' || *strfrmt == 'X') {
@@ -223,7 +223,7 @@ int str_format(lua_State* L) {
             case 'd':
             case 'i':
                 luaL_checkpresent(L, arg, top, "number");
-                std::snprintf(buff, sizeof buff, form, luaO_toint32(luaLF_checknumber(L, arg)));
+                std::snprintf(buff, sizeof buff, form, luaO_toint(luaLF_checknumber(L, arg)));
                 break;
             case 'o':
             case 'u':

@@ -4,6 +4,7 @@
 #include "engine/script/lapi.h"
 #include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
+#include "engine/script/ldebug.h"
 #include "engine/script/llimits.h"
 #include "engine/script/lualib.h"
 
@@ -72,29 +73,28 @@ static int str_upper(lua_State* L) { return str_mapcase<ToUpper>(L); }
 
 static int str_rep(lua_State* L) {
     size_t l;
-    luaL_Buffer b;
     const char* s = luaL_checklstring(L, 1, &l);
     int n = luaL_checkint(L, 2);
-    if (n > 0 && l > 0 && static_cast<double>(l) * n < LUA_MAXSTRLEN) {
-        // The length is known: written once into the result, each copy doubling what is there.
-        size_t total = l * static_cast<size_t>(n);
-        luaA_checkgc(L);  // s is argument 1, safe from it
-        TString* block;
-        char* out = luaA_openstring(L, total, &block);
-        std::memcpy(out, s, l);
-        for (size_t done = l; done < total;) {
-            size_t m = done < total - done ? done : total - done;
-            std::memcpy(out + done, out, m);
-            done += m;
-        }
-        luaA_pushopenstring(L, block);
+    // Copies of an empty string add nothing, however many are asked for.
+    if (n <= 0 || l == 0) {
+        lua_pushlstring(L, "", 0);
         return 1;
     }
-    luaL_buffinit(L, &b);
-    // Copies of an empty string add nothing, however many are asked for.
-    for (; n > 0 && l > 0; n--)
-        luaL_addlstring(&b, s, l);
-    luaL_pushresult(&b);
+    // A result past the largest string fails at once, not after building what fits.
+    if (static_cast<double>(l) * n >= LUA_MAXSTRLEN)
+        luaG_runerror(L, "string size overflow");
+    // The length is known: written once into the result, each copy doubling what is there.
+    size_t total = l * static_cast<size_t>(n);
+    luaA_checkgc(L);  // s is argument 1, safe from it
+    TString* block;
+    char* out = luaA_openstring(L, total, &block);
+    std::memcpy(out, s, l);
+    for (size_t done = l; done < total;) {
+        size_t m = done < total - done ? done : total - done;
+        std::memcpy(out + done, out, m);
+        done += m;
+    }
+    luaA_pushopenstring(L, block);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/script/lapi.h"
 #include "engine/script/lauxfast.h"
 #include "engine/script/lauxlib.h"
+#include "engine/script/ldebug.h"
 #include "engine/script/lualib.h"
 #include "engine/script/llimits.h"
 #include "engine/script/lvm.h"
@@ -186,8 +187,9 @@ static bool concatslots(lua_State* L, const char* sep, size_t lsep, int i, int n
             return false;
         total += static_cast<double>(tsvalue(o)->tsv.len);
     }
+    // Too long for a string: the piecewise join would fail the same way, only minutes later.
     if (total >= LUA_MAXSTRLEN)
-        return false;
+        luaG_runerror(L, "string size overflow");
     TString* block;
     char* out = luaA_openstring(L, static_cast<size_t>(total), &block);
     for (int k = i;; k++) {
@@ -203,6 +205,27 @@ static bool concatslots(lua_State* L, const char* sep, size_t lsep, int i, int n
     return true;
 }
 
+// The slots' types and the result's length before the piecewise join: a slot that is no string or
+// number fails as the join would, and a result past the largest string fails now, not after
+// minutes of joining gigabytes. Numbers count as no text, their length unknown until converted.
+static void checkconcat(lua_State* L, size_t lsep, int i, int n) {
+    if (i > n)
+        return;
+    double total = static_cast<double>(lsep) * (static_cast<double>(n) - i);
+    for (int k = i;; k++) {
+        lua_rawgeti(L, 1, k);
+        int t = lua_type(L, -1);
+        luaL_argcheck(L, t == LUA_TSTRING || t == LUA_TNUMBER, 1, "table contains non-strings");
+        if (t == LUA_TSTRING)
+            total += static_cast<double>(lua_strlen(L, -1));
+        lua_pop(L, 1);
+        if (k == n)
+            break;  // n may be the largest int
+    }
+    if (total >= LUA_MAXSTRLEN)
+        luaG_runerror(L, "string size overflow");
+}
+
 static int str_concat(lua_State* L) {
     luaL_Buffer b;
     size_t lsep;
@@ -214,6 +237,7 @@ static int str_concat(lua_State* L) {
         n = luaL_getn(L, 1);
     if (concatslots(L, sep, lsep, i, n))
         return 1;
+    checkconcat(L, lsep, i, n);
     luaL_buffinit(L, &b);
     for (; i <= n; i++) {
         lua_rawgeti(L, 1, i);

@@ -792,7 +792,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 CallInfo* ci = L->ci;
                 ci->top = L->top = ntop;
                 ci->savedpc = p->code;
-                ci->tailcalls++;  // one more call lost
+                if (ci->tailcalls < INT_MAX)  // counted up to the largest int, never wrapped
+                    ci->tailcalls++;  // one more call lost
                 cl = &clvalue(base - 1)->l;
                 k = p->k;
                 pc = p->code;
@@ -821,7 +822,8 @@ newframe:  // entry point for a fresh or resumed Lua frame
                 L->base = ci->base = func + 1;
                 ci->top = L->top = func + aux;  // correct top
                 ci->savedpc = L->ci->savedpc;
-                ci->tailcalls++;  // one more call lost
+                if (ci->tailcalls < INT_MAX)
+                    ci->tailcalls++;  // one more call lost
                 L->ci--;          // remove new frame
                 goto newframe;
             }

@@ -64,10 +64,13 @@ std::string ErrorText(lua_State* L) {
     return std::string("(error object is a ") + lua_typename(L, t) + " value)";
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: twlua [--math] [script | -]\n"
-                         "       twlua [--math] --batch MARK script...\n");
-    return 2;
+// Asked for (--help), the usage goes to standard output and the run succeeds; after a wrong
+// command line, to the error output with status 2.
+int Usage(FILE* to = stderr) {
+    std::fprintf(to, "usage: twlua [--math] [script | -]\n"
+                     "       twlua [--math] --batch MARK script...\n"
+                     "       twlua --help\n");
+    return to == stderr ? 2 : 0;
 }
 
 // Runs one script (null: standard input) in a new state; the exit status a process running
@@ -106,6 +109,8 @@ int main(int argc, char** argv) {
     const char* mark = nullptr;
     std::vector<const char*> scripts;
     for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return Usage(stdout);
         if (std::strcmp(argv[i], "--math") == 0)
             math = true;
         else if (std::strcmp(argv[i], "--batch") == 0) {

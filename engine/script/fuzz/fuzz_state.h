@@ -106,15 +106,20 @@ inline void PushValue(lua_State* L, const std::string& field) {
     }
 }
 
-// Runs a driver script in a fresh state with one argument a field (its "..."); any result or
-// error will do.
+// Runs a driver script in a fresh state with one argument a field; any result or error will do.
+// The driver is the body of a vararg function, on the same lines: it finds the fields in "arg".
+// A driver that does not compile would leave every input untried, so that aborts.
 inline void RunDriver(const char* driver, const std::vector<std::string>& fields) {
     lua_State* L = OpenState();
-    if (luaL_loadbuffer(L, driver, std::strlen(driver), "=driver") == 0) {
-        for (const std::string& field : fields)
-            PushValue(L, field);
-        lua_pcall(L, int(fields.size()), 0, 0);
+    const std::string chunk = std::string("return function(...) ") + driver + "\nend";
+    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "=driver") != 0) {
+        std::fprintf(stderr, "the driver does not load: %s\n", lua_tostring(L, -1));
+        std::abort();
     }
+    lua_call(L, 0, 1);
+    for (const std::string& field : fields)
+        PushValue(L, field);
+    lua_pcall(L, int(fields.size()), 0, 0);
     lua_close(L);
 }
 

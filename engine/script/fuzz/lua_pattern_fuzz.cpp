@@ -8,7 +8,7 @@
 namespace {
 
 const char kDriver[] =
-    "local s, p, r, init = ...\n"
+    "local s, p, r, init = unpack(arg)\n"
     "string.find(s, p, init)\n"
     "string.find(s, p, init, true)\n"
     "string.gsub(s, p, r)\n"

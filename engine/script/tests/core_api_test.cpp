@@ -1,8 +1,10 @@
 // The native interface: values, per-type metatables, metamethods, calls, errors and coroutines.
 #include <gtest/gtest.h>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
+#include "engine/script/lstate.h"
 #include "engine/script/tests/core_cases.h"
 #include "engine/script/tests/core_test_util.h"
 
@@ -567,20 +569,24 @@ TEST_F(CoreApi, HooksSetWhileRunningTakeEffectAtOnce) {
     EXPECT_EQ(lua_gethookmask(L), 0);
 }
 
+// levelfunc(level): the type of the level's function, how many values "f" pushed and its kind;
+// nothing when there is no such level.
+int LevelFunction(lua_State* l) {
+    lua_Debug ar;
+    int level = static_cast<int>(lua_tonumber(l, 1));
+    if (!lua_getstack(l, level, &ar))
+        return 0;
+    int top = lua_gettop(l);
+    lua_getinfo(l, "fS", &ar);
+    lua_pushstring(l, lua_typename(l, lua_type(l, -1)));
+    lua_pushnumber(l, lua_gettop(l) - 1 - top);
+    lua_pushstring(l, ar.what);
+    return 3;
+}
+
 // "f" always pushes one value: the function of the level, or nil where a tail call lost it.
 TEST_F(CoreApi, FunctionOfALevelIsNilForALostTailCall) {
-    lua_register(L, "levelfunc", [](lua_State* l) {
-        lua_Debug ar;
-        int level = static_cast<int>(lua_tonumber(l, 1));
-        if (!lua_getstack(l, level, &ar))
-            return 0;
-        int top = lua_gettop(l);
-        lua_getinfo(l, "fS", &ar);
-        lua_pushstring(l, lua_typename(l, lua_type(l, -1)));
-        lua_pushnumber(l, lua_gettop(l) - 1 - top);
-        lua_pushstring(l, ar.what);
-        return 3;
-    });
+    lua_register(L, "levelfunc", LevelFunction);
     EXPECT_EQ(
         Run("local function f() return levelfunc(2) end local function g() local a, b, c = f() return a, b, c end "
             "local a, b, c = g() return a, b, c"),
@@ -589,6 +595,29 @@ TEST_F(CoreApi, FunctionOfALevelIsNilForALostTailCall) {
         Run("local function f() local a, b, c = levelfunc(2) return a, b, c end local function g() return f() end "
             "local a, b, c = g() return a, b, c"),
         "\"nil\", 1, \"tail\"");
+}
+
+// A frame counts the calls its tail calls lost up to the largest int and stays there: a count
+// that wrapped negative would hide the lost calls from the levels below. The caller's count is
+// set near the end, as 2^31 tail calls in one frame would leave it; the tail calls go the direct
+// way, and through __call.
+TEST_F(CoreApi, LostTailCallCountStopsAtTheLargestInt) {
+    lua_register(L, "levelfunc", LevelFunction);
+    lua_register(L, "nearlimit", [](lua_State* l) {
+        (l->ci - 1)->tailcalls = INT_MAX - 1;
+        return 0;
+    });
+    const char* const scripts[] = {
+        "local function leaf() local a, b, c = levelfunc(2) return a, b, c end "
+        "local function f(k) if k == 0 then return leaf() end return f(k - 1) end "
+        "local function start() nearlimit() return f(3) end local a, b, c = start() return a, b, c",
+        "local function leaf() local a, b, c = levelfunc(2) return a, b, c end "
+        "local callable = setmetatable({}, {__call = function(self, k) if k == 0 then return leaf() end"
+        " return self(k - 1) end}) "
+        "local function start() nearlimit() return callable(3) end local a, b, c = start() return a, b, c",
+    };
+    for (const char* script : scripts)
+        EXPECT_EQ(Run(script), "\"nil\", 1, \"tail\"") << script;
 }
 
 }  // namespace

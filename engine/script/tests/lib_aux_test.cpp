@@ -86,6 +86,11 @@ TEST(AuxLibrary, WideArgumentsAndBuffers) {
          "true"},
         {"return addvalues(\"a\", 1, L\"w\", \"b\")", "\"a1b\""},  // a wide value adds nothing
         {"return string.len(addvalues(string.rep(\"x\", 600), L\"w\", string.rep(\"y\", 700)))", "1300"},
+        // results of thousands of pieces, more levels of them on the stack than a C function starts with
+        {"local s = string.gsub(string.rep(\"ab\", 1048576), \"a\", \"xyz\") return string.len(s),"
+         " s == string.rep(\"xyzb\", 1048576)",
+         "4194304, true"},
+        {"local w = wbuild(1048576) return string.len(tostring(w)), string.sub(tostring(w), -3)", "1048576, \"tuv\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(L, c.code), c.expected) << c.code;

@@ -45,6 +45,46 @@ TEST(StringLibrary, BasicFunctionsAndMethods) {
 
 // Concatenation and the string buffer write their text in pieces; the results must still be the
 // one interned string of their text, whatever the piece sizes and buffer boundaries.
+// Counts, positions and %d outside the int range are the smallest int, as the stock library has
+// them: no count past the range wraps back into a large one, or a small one.
+TEST(StringLibrary, NumbersOutsideTheIntRangeAreTheSmallestInt) {
+    const Case cases[] = {
+        {"return string.rep(\"x\", -2147483649), string.rep(\"ab\", 4294967297), string.rep(\"ab\", 1e300),"
+         " string.rep(\"ab\", 0 / 0), string.rep(\"ab\", 2147483647.5 - 2147483646)",
+         "\"\", \"\", \"\", \"\", \"ab\""},
+        {"return string.char(1e300)", "error: t:1: bad argument #1 to `char' (invalid value)"},
+        {"return string.char(4294967361)", "error: t:1: bad argument #1 to `char' (invalid value)"},
+        {"return string.format(\"%d|%5i|%d|%d\", 1e300, -1e300, -2147483649, 2147483647.9)",
+         "\"-2147483648|-2147483648|-2147483648|2147483647\""},
+        {"return string.sub(\"hello\", 4294967298), string.byte(\"hello\", 4294967298)", "\"hello\""},
+    };
+    RunCases(cases);
+}
+
+// A result longer than the largest string fails at once with the join's own error, before anything
+// is built: no test here may allocate the gigabytes the piecewise paths went through first.
+TEST(StringLibrary, ResultsPastTheLargestStringFailAtOnce) {
+    const Case cases[] = {
+        {"return string.rep(\"ab\", 2147483647)", "error: string size overflow"},
+        {"return pcall(string.rep, string.rep(\"x\", 65536), 65536)", "false, \"string size overflow\""},
+        {"local t = {} for i = 1, 43000 do t[i] = \"\" end"
+         " return pcall(table.concat, t, string.rep(\"-\", 100000))",
+         "false, \"string size overflow\""},
+        // the piecewise join, taken for numbers among the strings, fails as early
+        {"local t = {} for i = 43000, 1, -1 do t[i] = \"\" end t[7] = 7"
+         " return pcall(table.concat, t, string.rep(\"-\", 100000))",
+         "false, \"string size overflow\""},
+        {"local s, t = string.rep(\"-\", 100000), {} for i = 1, 43000 do t[i] = s end t[1] = 1"
+         " return pcall(table.concat, t)",
+         "false, \"string size overflow\""},
+        // a slot that is no string is the fault reported, wherever it is
+        {"local t = {} for i = 1, 43000 do t[i] = \"\" end t[43000] = {}"
+         " return pcall(table.concat, t, string.rep(\"-\", 100000))",
+         "false, \"bad argument #1 to `?' (table contains non-strings)\""},
+    };
+    RunCases(cases);
+}
+
 TEST(StringLibrary, BuiltStringsAreTheInternedStringOfTheirText) {
     const Case cases[] = {
         {"local t = {abcabc = 1} local a = \"abc\" return t[a .. a], rawequal(a .. a, \"abcabc\")", "1, true"},
@@ -248,7 +288,8 @@ TEST(StringLibrary, Format) {
     const Case cases[] = {
         {"return string.format(\"%5.2f|%-3d|%c|%s|%%\", 3.14159, 7, 65, \"s\")", "\" 3.14|7  |A|s|%\""},
         {"return string.format(\"%x %X %o %u\", -1, 255, 8, 3.9)", "\"ffffffff FF 10 3\""},
-        {"return string.format(\"%d %d %d %i\", 4294967295, 1e300, -3.9, 2147483648)", "\"-1 0 -3 -2147483648\""},
+        {"return string.format(\"%d %d %d %i\", 4294967295, 1e300, -3.9, 2147483648)",
+         "\"-2147483648 -2147483648 -3 -2147483648\""},
         {"return string.format(\"%x\", 4294967296 + 17)", "\"11\""},  // low 32 bits
         {"return string.format(\"%g %e\", 0.1, 1)", "\"0.1 1.000000e+00\""},
         {"return string.format(\"%5s|%-5s|%.2s\", \"ab\", \"ab\", \"abc\")", "\"   ab|ab   |ab\""},

@@ -95,6 +95,20 @@ TEST_F(ScriptRunnerTest, ReadsStandardInput) {
     EXPECT_EQ(err, "twlua: stdin:2: in\n");
 }
 
+// Asked for, the usage is the answer, never a script to look for; a wrong command line gets it
+// on the error output.
+TEST_F(ScriptRunnerTest, HelpPrintsTheUsage) {
+    std::string out, err;
+    for (const char* asked : {" --help", " -h", " --math --help", " --help none.lua"}) {
+        EXPECT_EQ(Exec(std::string(TWLUA_PATH) + asked, &out, &err), 0) << asked;
+        EXPECT_EQ(out.rfind("usage: twlua ", 0), 0u) << asked << ": " << out;
+        EXPECT_EQ(err, "") << asked;
+    }
+    EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " a.lua b.lua", &out, &err), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("usage: twlua ", 0), 0u) << err;
+}
+
 TEST_F(ScriptRunnerTest, EmptyScriptsRunAndSucceed) {
     std::string out, err;
     EXPECT_EQ(Exec(std::string(TWLUA_PATH) + " '" + Write("empty.lua", "") + "'", &out, &err), 0);
