@@ -363,6 +363,7 @@ public:
     void StopCleaningSound();
     void RebuildObstacles();
     void ClearTutorialTarget();
+    void ClearTutorialTargetOf(const FRActor& reached);
     void Pause();
 
     // Scheduled events.
