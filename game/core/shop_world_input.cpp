@@ -141,12 +141,14 @@ void ShopWorld::SetCurrentEscapedPet(FREscapedPet* pet) {
 
 FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, int flag, int) {
     const TVec2 floor = FloorPoint(point);
+    FRActor& doghouse = mScenery[8];
     // What the tutorial asks for takes the point before whatever stands under it (a loose pet
     // over its pen's puppies).
     if (mPlayState == kPlayTutorial && mTutorialTarget &&
-        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : flag))
+        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : flag)) {
+        doghouse.ShowAura(false);
         return mTutorialTarget;
-    FRActor& doghouse = mScenery[8];
+    }
     if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() && doghouse.HitTest(floor, params, flag)) {
         doghouse.SetAuraColor(1.0f, 1.0f, 0.0f, 1.0f);
         doghouse.ShowAura(true);
