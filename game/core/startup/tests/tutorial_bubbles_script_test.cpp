@@ -13,7 +13,6 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,16 +22,8 @@ namespace {
 // snapshot: the tutorials in `done` finished, the upgrades in `owned` bought and `cash` in hand.
 void LeaveAnnsWeek(const std::string& folder, int week, const std::vector<int>& done, const std::vector<int>& owned,
                    int cash) {
-    std::string user, stem;
-    {
-        StoredPlayerFolders folders(folder);
-        user = folders.User();
-        stem = folders.LeaveCurrentPlayer("Ann");
-    }
-    std::istringstream in(ReadAll(TW_TEST_DATA_DIR "/continued/week2.dat"));
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    const auto [user, stem] = LeaveCurrentPlayerIn(folder, "Ann");
+    std::vector<std::string> words = WeekTwoSnapshotWords();
     ASSERT_GE(words.size(), 51u);
     // Words 1..7 the tutorial flags, 8 the cash, 10 the week, 11.. the upgrade flags.
     for (int i = 1; i <= 7; ++i)
