@@ -60,7 +60,7 @@ void FRShopKeeper::OnArrive(FRActor* target, int x, int y) {
     for (const Row& row : kRows)
         if (target->GetKind() == row.kind) {
             if ((this->*row.act)(*target, x, y))
-                GetLink().ClearTutorialTarget();
+                GetLink().ClearTutorialTarget(*target);
             return;
         }
 }

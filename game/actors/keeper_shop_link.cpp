@@ -127,7 +127,7 @@ void WorldKeeperShopLink::KeeperPutDownItem() {
         mWorld->KeeperPutDownItem();
 }
 
-void WorldKeeperShopLink::ClearTutorialTarget() {
+void WorldKeeperShopLink::ClearTutorialTarget(FRActor& reached) {
     if (mWorld)
-        mWorld->ClearTutorialTarget();
+        mWorld->ClearTutorialTargetOf(reached);
 }

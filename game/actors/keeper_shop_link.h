@@ -63,7 +63,8 @@ public:
     // The world's own keeper operations and tutorial.
     virtual void KeeperTakeFromStation(int station) = 0;
     virtual void KeeperPutDownItem() = 0;
-    virtual void ClearTutorialTarget() = 0;
+    // The keeper has done his part on `reached`: the tutorial's target goes when it is that.
+    virtual void ClearTutorialTarget(FRActor& reached) = 0;
 };
 
 // The link to the world the keeper lives in.
@@ -106,7 +107,7 @@ public:
     void CountDelivery() override;
     void KeeperTakeFromStation(int station) override;
     void KeeperPutDownItem() override;
-    void ClearTutorialTarget() override;
+    void ClearTutorialTarget(FRActor& reached) override;
 
 private:
     ShopWorld* mWorld;

@@ -368,6 +368,7 @@ public:
     void StopCleaningSound();
     void RebuildObstacles();
     void ClearTutorialTarget();
+    void ClearTutorialTargetOf(const FRActor& reached);
     void Pause();
 
     // Scheduled events.

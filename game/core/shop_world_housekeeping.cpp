@@ -305,6 +305,13 @@ void ShopWorld::ClearTutorialTarget() {
     mPointerTarget = nullptr;
 }
 
+// Only what the tutorial names: a keeper finishing an errand of his own leaves a step that waits
+// for the player, and its pointer, alone.
+void ShopWorld::ClearTutorialTargetOf(const FRActor& reached) {
+    if (&reached == mTutorialTarget || &reached == mDropTarget || &reached == mPointerTarget)
+        ClearTutorialTarget();
+}
+
 int ShopWorld::PickPasserbyType() {
     static const int kFirstWeek[8] = {0, 0, 11, 7, 99, 20, 99, 37};
     // Compared unsigned: early challenge weeks (week less 10 below 0) let every type but the

@@ -142,6 +142,13 @@ void ShopWorld::SetCurrentEscapedPet(FREscapedPet* pet) {
 FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, int flag, int) {
     const TVec2 floor = FloorPoint(point);
     FRActor& doghouse = mScenery[8];
+    // What the tutorial asks for takes the point before whatever stands under it (a loose pet
+    // over its pen's puppies).
+    if (mPlayState == kPlayTutorial && mTutorialTarget &&
+        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : flag)) {
+        doghouse.ShowAura(false);
+        return mTutorialTarget;
+    }
     if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() && doghouse.HitTest(floor, params, flag)) {
         doghouse.SetAuraColor(1.0f, 1.0f, 0.0f, 1.0f);
         doghouse.ShowAura(true);
@@ -293,12 +300,21 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int f
         }
         if (!acceptable)
             return false;
+        if (!mDropTarget && !mTutorialTarget) {
+            // Only a click the step waits for takes its pointer away.
+            if (mWaitForClick)
+                mWaitForClick = mPointerShown = false;
+            return true;
+        }
         if (!mDropTarget) {
-            mWaitForClick = mPointerShown = false;
-            if (!mTutorialTarget)
-                return true;
-            mTutorialTarget = nullptr;
-            mTargetModifier = TString();
+            mWaitForClick = false;
+            // What the mouse carries stays the target while the step lasts: let go of, it is
+            // taken up again, and the pointer stays on it (or on where it goes).
+            if (!IsCarriable(mTutorialTarget)) {
+                mPointerShown = false;
+                mTutorialTarget = nullptr;
+                mTargetModifier = TString();
+            }
         }
     }
 

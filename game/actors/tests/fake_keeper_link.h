@@ -110,7 +110,7 @@ public:
     void CountDelivery() override { log.push_back("delivery"); }
     void KeeperTakeFromStation(int station) override { log.push_back("take from " + std::to_string(station)); }
     void KeeperPutDownItem() override { log.push_back("put down"); }
-    void ClearTutorialTarget() override { log.push_back("tutorial cleared"); }
+    void ClearTutorialTarget(FRActor&) override { log.push_back("tutorial cleared"); }
 
     std::string Log() const {
         std::string text;

@@ -211,6 +211,89 @@ TEST_F(InputTest, TutorialClicksAreFilteredByTarget) {
     EXPECT_TRUE(w.mKeeper.GetPath().empty());
 }
 
+TEST_F(InputTest, ATutorialsLoosePetAndMopAreTakenUpAgainAfterAPlainClick) {
+    ShopWorld& w = *mWorld;
+    SetObstacles({});
+    w.mPlayState = kPlayTutorial;
+    // The loose red fish stands over a fish of the tank that also answers the mouse.
+    FREscapedPet& pet = w.mEscapedPets[0];
+    pet = FREscapedPet(&w.mFloor, &Fish(0), 0, 1.0f, &w, 4, 4);
+    Put(pet, 300, 300);
+    Put(Fish(1), 300, 300);
+    Put(w.mCages[0], 600, 300);
+    w.mTutorialTarget = w.mPointerTarget = &pet;
+    w.mPointerShown = w.mWaitForInteract = true;
+    Move(300, 300);
+    EXPECT_EQ(w.mFocusActor, &pet) << "the target before the fish under it";
+
+    // A click (press and release where it stands) catches it and sets it down again; the step
+    // still names it and points at it, and the next press takes it up again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Click(300, 300);
+        ASSERT_EQ(w.GetCurrentEscapedPet(), &pet) << "attempt " << attempt;
+        w.PickAt(false);
+        EXPECT_EQ(w.GetCurrentEscapedPet(), nullptr);
+        EXPECT_EQ(w.mTutorialTarget, &pet);
+        EXPECT_TRUE(w.mPointerShown);
+        EXPECT_TRUE(w.mWaitForInteract);
+        Put(pet, 300, 300);
+    }
+    // Dragged onto its tank, it is back and the step is done.
+    Click(300, 300);
+    Move(600, 300);
+    w.PickAt(false);
+    EXPECT_FALSE(pet.IsActive());
+    EXPECT_FALSE(w.mWaitForInteract);
+    EXPECT_EQ(w.mTutorialTarget, nullptr);
+
+    // The mop: the press answers the wait for a click, the mop stays the target while the step
+    // goes on to the mess, and let go of it is taken up again.
+    w.mProgress.At(ProgressRecord::kWeek) = 10;  // the mop's first week
+    Put(w.mMop, 100, 400);
+    w.mTutorialTarget = w.mPointerTarget = &w.mMop;
+    w.mPointerShown = w.mWaitForClick = true;
+    Click(100, 400);
+    EXPECT_TRUE(w.mMopInHand);
+    EXPECT_FALSE(w.mWaitForClick);
+    w.PickAt(false);
+    EXPECT_FALSE(w.mMopInHand);
+    FRMess mess(&w.mFloor, &w, 1.0f, 5, 5);
+    w.mPointerTarget = &mess;  // pointat mess 0
+    Click(100, 400);
+    EXPECT_TRUE(w.mMopInHand) << "taken up again";
+    EXPECT_TRUE(w.mPointerShown);
+    w.PickAt(false);
+
+    // A click that answers nothing leaves the pointer where it is; one the step waits for takes it.
+    w.mTutorialTarget = nullptr;
+    Click(500, 500);
+    EXPECT_TRUE(w.mPointerShown) << "a click on the floor while the step waits for the mess";
+    w.mWaitForClick = true;
+    Click(500, 500);
+    EXPECT_FALSE(w.mPointerShown);
+    EXPECT_FALSE(w.mWaitForClick);
+}
+
+TEST_F(InputTest, TheKeepersArrivalClearsOnlyTheTutorialsOwnTarget) {
+    ShopWorld& w = *mWorld;
+    FRCustomer& customer = Customer(200, 200);
+    WorldKeeperShopLink link(&w);
+    w.mTutorialTarget = &w.mMop;
+    w.mPointerTarget = &w.mCages[0];
+    w.mPointerShown = true;
+    link.ClearTutorialTarget(customer);
+    EXPECT_EQ(w.mTutorialTarget, &w.mMop) << "an errand of his own";
+    EXPECT_TRUE(w.mPointerShown);
+    for (FRActor* own : {static_cast<FRActor*>(&w.mCages[0]), static_cast<FRActor*>(&w.mMop)}) {
+        w.mTutorialTarget = &w.mMop;
+        w.mPointerTarget = &w.mCages[0];
+        w.mPointerShown = true;
+        link.ClearTutorialTarget(*own);
+        EXPECT_EQ(w.mTutorialTarget, nullptr);
+        EXPECT_FALSE(w.mPointerShown);
+    }
+}
+
 TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
     ShopWorld& w = *mWorld;
     Put(w.mTools[0], 100, 100);

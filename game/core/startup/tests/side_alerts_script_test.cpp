@@ -19,26 +19,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Anna's week-2 snapshot, made from the committed one: word positions of the tag, the seven
-// tutorial flags, cash, donations and week, 40 upgrade flags, 16 supply counters, 112 catalogue
-// entries of five words and then the stock of the sale pets.
+// Anna's week-2 snapshot, made from the committed one.
 void LeaveAnnasWeek(const std::string& folder) {
-    std::string user, stem;
-    {
-        StoredPlayerFolders folders(folder);
-        user = folders.User();
-        stem = folders.LeaveCurrentPlayer("Anna");
-    }
-    std::istringstream in(ReadAll(TW_TEST_DATA_DIR "/continued/week2.dat"));
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    const auto [user, stem] = LeaveCurrentPlayerIn(folder, "Anna");
+    std::vector<std::string> words = WeekTwoSnapshotWords();
     ASSERT_GE(words.size(), 775u);
     for (int i = 1; i <= 7; ++i)
         words[size_t(i)] = "1";

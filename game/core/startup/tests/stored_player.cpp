@@ -8,6 +8,7 @@
 #include "game/core/user_map.h"
 
 #include <filesystem>
+#include <fstream>
 
 StoredPlayerFolders::StoredPlayerFolders(const std::string& folder) : mUser(folder + "/data/Quillbrook/furrowdale") {
     ClearGlobalSettings();
@@ -31,4 +32,17 @@ std::string StoredPlayerFolders::LeaveCurrentPlayer(const char* name) {
     UserMap registry;
     registry.AddUser(name);
     return registry.GetStem(name).CStr();
+}
+
+std::pair<std::string, std::string> LeaveCurrentPlayerIn(const std::string& folder, const char* name) {
+    StoredPlayerFolders folders(folder);
+    return {folders.User(), folders.LeaveCurrentPlayer(name)};
+}
+
+std::vector<std::string> WeekTwoSnapshotWords() {
+    std::ifstream in(TW_TEST_DATA_DIR "/continued/week2.dat");
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }

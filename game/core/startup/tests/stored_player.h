@@ -1,6 +1,8 @@
 // A player left in a test's data folder by the game's own code, as an earlier game leaves one.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 // While it lives, the game's settings and its user and common folders under FOLDER/data are the
 // built game's own (its folder is its install key, as the preferences' section is chosen), so
@@ -19,3 +21,11 @@ public:
 private:
     std::string mUser;
 };
+
+// NAME left as the current player in FOLDER's data; answers its user folder and file stem.
+std::pair<std::string, std::string> LeaveCurrentPlayerIn(const std::string& folder, const char* name);
+
+// The words of the committed week-2 snapshot, for a test to change and leave as a saved week: the
+// tag, the seven tutorial flags, cash, donations and week, 40 upgrade flags, 16 supply counters,
+// 112 catalogue entries of five words and then the stock of the sale pets.
+std::vector<std::string> WeekTwoSnapshotWords();

@@ -1,0 +1,221 @@
+// Each of the six tutorials played through `furrowdale` on an input script (stepped clock, world
+// seed 7) the way its bubbles say: a click is a press and a release where the pointer shows, a
+// drag holds the button from the thing to where it goes. The week-12 loose puppy stands over its
+// pen's puppies; it is dragged off and let go on the floor, and taken up again; the mop is let go
+// mid-rub and taken up again. Each run reaches the tutorial's last bubble, and its Skip Tutorial
+// button is gone after the last click; the three tutorials with a customer end with a sale.
+#include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
+#include "game/core/startup/tests/stored_player.h"
+#include "platform/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Leaves Ann as the current player with her week `week` saved, made from the committed week-2
+// snapshot: the tutorials in `done` finished, the upgrades in `owned` bought and `cash` in hand.
+void LeaveAnnsWeek(const std::string& folder, int week, const std::vector<int>& done, const std::vector<int>& owned,
+                   int cash) {
+    const auto [user, stem] = LeaveCurrentPlayerIn(folder, "Ann");
+    std::vector<std::string> words = WeekTwoSnapshotWords();
+    ASSERT_GE(words.size(), 51u);
+    // Words 1..7 the tutorial flags, 8 the cash, 10 the week, 11.. the upgrade flags.
+    for (int i = 1; i <= 7; ++i)
+        words[size_t(i)] = "0";
+    for (int tutorial : done)
+        words[size_t(1 + tutorial)] = "1";
+    words[8] = std::to_string(cash);
+    words[10] = std::to_string(week);
+    for (int id : owned)
+        words[size_t(11 + id)] = "1";
+    std::ofstream snapshot(user + "/" + stem + std::to_string(week) + ".dat");
+    for (const std::string& word : words)
+        snapshot << word << ' ';
+    std::ofstream player(user + "/" + stem + ".dat");
+    player << "ver030 " << week << ' ';  // the week reached, then the takings of the 52 weeks
+    for (int each = 1; each <= 52; ++each)
+        player << (each <= week ? "60 " : "0 ");
+}
+
+// Colours: the Skip Tutorial button, the tutorial's arrow.
+constexpr int kSkipButton[] = {174, 66, 83}, kArrow[] = {250, 120, 60};
+int Near(const std::vector<png_byte>& f, const int* rect, const int* colour) {
+    return PixelsNear(f, rect[0], rect[1], rect[2], rect[3], colour[0], colour[1], colour[2]);
+}
+// Where the button stands: on the shop floor, and on the shopping screen between weeks.
+constexpr int kFloorSkip[] = {662, 508, 792, 538}, kShopSkip[] = {55, 445, 165, 470};
+// The cash in the HUD.
+constexpr int kCash[] = {728, 32, 790, 66};
+
+constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
+constexpr const char* kAside = "move 400 500\n";
+
+// Clicks over a grid of points, each a press and a release, a little apart in time: over a tank
+// they reach a swimming fish while the tutorial refuses the glass.
+std::string ClickGrid(int left, int right, int top, int bottom, int step, int wait) {
+    std::string text;
+    for (int y = top; y <= bottom; y += step)
+        for (int x = left; x <= right; x += step)
+            text += "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait " + std::to_string(wait) + "\n";
+    return text;
+}
+
+// A held button moved to and fro over the mess: the mop scrubs it with its head.
+std::string Rub(int strokes) {
+    std::string text;
+    for (int i = 0; i < strokes; ++i)
+        text += "move 470 505\nwait 20\nmove 500 510\nwait 20\n";
+    return text;
+}
+
+class TutorialBubblesTest : public testing::Test {
+protected:
+    void SetUp() override { mFolder = MakeTempFolder("tutorialbubbles"); }
+
+    // The line that captures the screen as NAME.
+    std::string Shot(const std::string& name) { return "capture " + Path(name) + "\n"; }
+    std::string Path(const std::string& name) const { return mFolder + "/" + name + ".png"; }
+    std::vector<png_byte> Frame(const std::string& name) const { return ReadCapture(Path(name)); }
+
+    void Play(const std::string& script, const std::vector<std::string>& shots, const std::string& previews) {
+        ASSERT_EQ(RunScripted(mFolder, script, "options=worldseed=7"), 0) << ReadAll(mFolder + "/out.txt");
+        std::vector<std::string> paths;
+        for (const std::string& shot : shots)
+            paths.push_back(Path(shot));
+        KeepPreviews(paths, previews);
+    }
+
+    // The last bubble shows with the Skip Tutorial button, which is gone after its click.
+    void ExpectEnded(const int* skip) {
+        const int running = Near(Frame("done"), skip, kSkipButton);
+        EXPECT_GT(running, 1000) << "the last bubble, the tutorial still running";
+        // What stays there is the floor's own (a counter's red panels).
+        EXPECT_LT(Near(Frame("after"), skip, kSkipButton), running / 10) << "the tutorial over after the last click";
+    }
+    void ExpectSale(const std::string& before) {
+        EXPECT_GT(PixelsChanged(Frame(before), Frame("done"), kCash[0], kCash[1], kCash[2], kCash[3]), 20)
+            << "the customer paid";
+    }
+
+    std::string mFolder;
+};
+
+// Story mode from the title with Ann's saved week: the board of the next week, its shop and the day.
+std::string OpenDay(bool choosePet) {
+    std::string text = "wait 2500\nclick 102 221\nwait 3500\n";
+    if (choosePet)  // the first week past the ninth asks for the shop pet
+        text += "click 250 280\nwait 4000\n";
+    return text + "click 659 475\nwait 2500\nclick 675 543\nwait 4000\n";
+}
+
+}  // namespace
+
+TEST_F(TutorialBubblesTest, WeekOneFishFeedingAndCleaningPlayedAsTheBubblesSay) {
+    // A new player: New, "Ann", OK, Play; the intro comic clicked through; week 1's board.
+    std::string script = "wait 2500\nclick 102 221\nwait 1000\nclick 245 491\nwait 600\nchar A\nchar n\nchar n\n"
+                         "wait 300\nclick 310 343\nwait 600\nclick 321 543\n";
+    for (int i = 0; i < 8; ++i)
+        script += "wait 600\nclick 400 300\n";
+    script += "wait 1500\nclick 659 475\nwait 2000\n" + Shot("welcome") + "click 400 420\nwait 4000\n" + Shot("tank");
+    // "Click a fish in the tank", "click the customer".
+    script += ClickGrid(300, 360, 230, 290, 20, 50) + "move 500 450\nwait 6000\n" + Shot("customer");
+    script += "click 712 250\nmove 500 450\nwait 8000\n" + Shot("feed");
+    // "Drag the fish food onto the tank".
+    script += "down left 45 410\nwait 100\nmove 200 350\nwait 100\nmove 270 290\nwait 100\nup left 270 290\nwait 1500\n" +
+              Shot("clean");
+    // The vacuum pump clicked (taken and let go where it lies), then dragged onto the tank.
+    script += "click 145 410\nwait 300\ndown left 145 410\nwait 100\nmove 200 350\nwait 100\nmove 270 290\nwait 100\n"
+              "up left 270 290\nwait 1500\n" +
+              Shot("done") + "click 400 420\nwait 1500\n" + Shot("after") + kQuit;
+    Play(script, {"welcome", "tank", "customer", "feed", "clean", "done", "after"}, "tutorial_base");
+    ExpectEnded(kFloorSkip);
+    ExpectSale("tank");
+}
+
+TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBubblesSay) {
+    LeaveAnnsWeek(mFolder, 1, {0}, {}, 500);
+    std::string script = "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 2500\n" + Shot("welcome");
+    script += "click 400 400\nwait 1500\n" + Shot("tab") + "click 83 75\nwait 1500\n" + Shot("buy") +
+              "click 120 170\nwait 1500\n" + Shot("sell") + "click 180 197\nwait 1500\n" + Shot("done") +
+              "click 400 400\nwait 1500\n" + Shot("after") + kQuit;
+    Play(script, {"welcome", "tab", "buy", "sell", "done", "after"}, "tutorial_shopping");
+    ExpectEnded(kShopSkip);
+}
+
+TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
+    LeaveAnnsWeek(mFolder, 4, {0, 1}, {}, 500);
+    std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
+    script += "click 225 335\n" + std::string(kAside) + "wait 5000\n" + Shot("fill");
+    script += "click 463 380\n" + std::string(kAside) + "wait 6000\n" + Shot("fetch");
+    script += "click 455 360\n" + std::string(kAside) + "wait 5000\n" + Shot("fish");
+    script += ClickGrid(190, 265, 235, 280, 15, 40) + kAside + "wait 6000\n" + Shot("serve");
+    script += "click 650 240\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+              Shot("after") + kQuit;
+    Play(script, {"intro", "take", "fill", "fetch", "fish", "serve", "done", "after"}, "tutorial_bowls");
+    ExpectEnded(kFloorSkip);
+    ExpectSale("serve");
+}
+
+TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
+    LeaveAnnsWeek(mFolder, 19, {0, 1, 2, 4, 5}, {28}, 500);
+    std::string script = OpenDay(true) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
+    script += "click 187 325\n" + std::string(kAside) + "wait 5000\n" + Shot("pick");
+    script += "click 350 376\n" + std::string(kAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+              Shot("after") + kQuit;
+    Play(script, {"intro", "take", "pick", "done", "after"}, "tutorial_gravel");
+    ExpectEnded(kFloorSkip);
+}
+
+TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesSay) {
+    LeaveAnnsWeek(mFolder, 6, {0, 1, 2}, {30}, 500);
+    std::string script = OpenDay(false) + "click 400 420\nwait 4000\n" + Shot("pick");
+    script += ClickGrid(250, 325, 240, 285, 15, 40) + kAside + "wait 6000\n" + Shot("place");
+    script += "click 70 580\n" + std::string(kAside) + "wait 8000\n" + Shot("fetch");
+    // The checked fish stays on the station until the keeper takes it back.
+    script += "move 60 560\nwait 200\nclick 60 560\n" + std::string(kAside) + "wait 5000\n" + Shot("serve");
+    script += "click 712 250\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+              Shot("after") + kQuit;
+    Play(script, {"pick", "place", "fetch", "serve", "done", "after"}, "tutorial_vet");
+    ExpectEnded(kFloorSkip);
+    ExpectSale("serve");
+}
+
+TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
+    LeaveAnnsWeek(mFolder, 11, {0, 1, 2, 4}, {}, 2000);
+    // Story mode, the shop pet, the board; the Puppies tab: the pen and two puppies to adopt.
+    std::string script = "wait 2500\nclick 102 221\nwait 3500\nclick 250 280\nwait 4000\nclick 659 475\nwait 2500\n"
+                         "click 160 80\nwait 1000\nclick 120 170\nwait 1000\nclick 300 170\nwait 1000\nclick 480 170\n"
+                         "wait 1000\nclick 675 543\nmove 400 300\nwait 25000\n" +
+                         Shot("loose");
+    // "Drag it back into its cage": the puppy that got out stands over the pen's puppies. Held,
+    // carried off the pen and let go on the floor; then taken up again and dragged in.
+    script += "move 471 550\nwait 100\ndown left 471 550\nwait 100\nmove 471 500\nwait 100\nmove 471 450\nwait 100\n" +
+              Shot("carried") + "up left 471 450\nwait 500\n" + Shot("dropped");
+    script += "move 470 445\nwait 100\ndown left 470 445\nwait 100\nmove 400 500\nwait 100\nmove 330 560\nwait 100\n"
+              "up left 330 560\nwait 1500\n" +
+              Shot("grab");
+    // "Hold the mouse button on the mop", "hold the mop down and rub it over the mess": let go
+    // halfway, and taken up again.
+    const std::string takeMop = "move 576 110\nwait 100\ndown left 576 110\nwait 100\nmove 520 300\nwait 100\n";
+    script += takeMop + Rub(15) + Shot("rub") + "up left 500 510\nwait 300\n" + Shot("letgo");
+    script += takeMop + Rub(60) + "up left 500 510\nwait 1000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+              Shot("after") + kQuit;
+    Play(script, {"loose", "carried", "dropped", "grab", "rub", "letgo", "done", "after"}, "tutorial_mop");
+
+    // Let go of, the puppy and the mess keep the pointer: the step still waits for them. It
+    // stands left of the pen (the puppy's place, later the mess beside it) and, once the puppy
+    // is set down, left of it; while the step wants the mop it is up at the mop.
+    constexpr int kBesideThePen[] = {350, 515, 430, 575}, kBesideTheFloor[] = {360, 420, 440, 470};
+    EXPECT_GT(Near(Frame("loose"), kBesideThePen, kArrow), 200) << "the pointer at the loose puppy";
+    EXPECT_GT(Near(Frame("dropped"), kBesideTheFloor, kArrow), 200) << "the pointer at the puppy set down";
+    EXPECT_LT(Near(Frame("grab"), kBesideThePen, kArrow), 50) << "the pointer at the mop";
+    EXPECT_GT(Near(Frame("letgo"), kBesideThePen, kArrow), 200) << "the pointer at the mess";
+    EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
+    ExpectEnded(kFloorSkip);
+}
