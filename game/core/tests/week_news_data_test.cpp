@@ -42,7 +42,8 @@ TEST_F(WeekNewsDataTest, TheNewsCountsTheShopsTanks) {
                                                                                   number) - std::begin(kNumbers));
             EXPECT_EQ(told, tanks) << "week " << week << ": " << news;
         }
-        if (tanks == 1)
+        if (tanks == 1) {
             EXPECT_FALSE(std::regex_search(news, plural)) << "week " << week << " has one tank: " << news;
+        }
     }
 }
