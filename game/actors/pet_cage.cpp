@@ -499,7 +499,7 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
     case 5: {
         static const int kPoints[3][3][2] = {{{54, 75}, {109, 154}, {150, 58}},   // kittens
                                              {{107, 46}, {161, 75}, {240, 57}},   // puppies
-                                             {{80, 105}, {118, 94}, {123, 46}}};  // rabbits
+                                             {{38, 109}, {98, 101}, {76, 116}}};  // rabbits, on the floor
         const int row = species == 2 ? 0 : species == 3 ? 1 : 2;
         if (known && slot < 3)
             point(kPoints[row][slot][0], kPoints[row][slot][1]);

@@ -81,7 +81,7 @@ CAGES = [
     ("hedge_cage", (155, 490), "hedge_cage", ("hedgehogs/hh_ll.anm", 0.75)),
     ("hamster_cage", (605, 507), "hedge_cage", ("hamster/hamb_ll.anm", 1.0)),
     ("birdcage", (921, 537), None, ("bird", [(74, 91), (109, 79)])),
-    ("bunny_pen", (903.5, 609.6), None, ("bunny", [(80, 105), (118, 94), (123, 46)])),
+    ("bunny_pen", (903.5, 609.6), None, ("bunny", [(38, 109), (98, 101), (76, 116)])),
     # Kittens and puppies in the pens are adoptable ones, drawn at 62.5-87.5 %.
     ("kittykage", (284, 635), "kittykage", ("kittens/kb_ll.anm", 0.75)),
     ("puppypen", (616, 645), "puppypen", ("puppies/pup_b_ll.anm", 0.75)),
@@ -117,6 +117,7 @@ def pet_picture(what, scale):
         scale = 0.75
     elif what == "bunny":
         pic = load("bunny/bunny_brn_ll_sheet.png").crop((0, 0, 96, 80))
+        scale = 0.6
     else:
         pic, _ = anim_frame(what, 0)
     pic = pic.resize((max(1, round(pic.width * scale)), max(1, round(pic.height * scale))), Image.LANCZOS)

@@ -531,7 +531,7 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
         {"bird cage has two perches", 2, 2, 1, 0, 0, 0, 0},
         {"kitten", 6, 1, 2, 109, 154, 109, 154},
         {"puppy", 5, 2, 3, 240, 57, 240, 57},
-        {"rabbit", 8, 0, 5, 80, 105, 80, 105},
+        {"rabbit", 8, 0, 5, 38, 109, 38, 109},
         {"hamster by thirds", 4, 2, 4, 249, 100, 249, 100},
         {"hedgehog by thirds", 7, 0, 6, 49, 100, 49, 100},
     };

@@ -20,9 +20,8 @@ constexpr int kWidth = 800, kHeight = 600;
 constexpr int kChannelStep = 24;
 // Clicks are tried on every third pixel each way.
 constexpr int kPickStride = 3;
-// A thing is judged at a view that shows this much of the most any view shows of it.
-constexpr float kWhole = 0.9f;
 
+constexpr int kCleanBotUpgrade = 19;
 const char* const kColourNames[5] = {"red", "yellow", "green", "blue", "exotic"};
 const char* const kSceneryNames[10] = {"the back counter",
                                        "the left parrot counter",
@@ -114,7 +113,6 @@ struct Measure {
     int visible = 0;    // of them, those the frame shows
     int clickable = 0;  // of those shown, sampled ones whose click picks the thing, scaled up
     std::map<std::string, int> covers;
-    int uncovered = 0;  // hidden pixels that no listed drawing explains
 };
 
 std::string CoverText(const Measure& m) {
@@ -124,8 +122,6 @@ std::string CoverText(const Measure& m) {
     std::vector<std::pair<int, std::string>> byCount;
     for (const auto& [name, count] : m.covers)
         byCount.push_back({count, name});
-    if (m.uncovered > 0)
-        byCount.push_back({m.uncovered, "the HUD or a label"});
     std::sort(byCount.rbegin(), byCount.rend());
     std::string text;
     for (size_t i = 0; i < byCount.size() && i < 2; ++i) {
@@ -262,6 +258,9 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
             things.push_back({"bowl " + std::to_string(i + 1), &world.mBowls[i], &world.mBowls[i]});
     if (world.IsAfterWeekNine() && world.mStorePet.IsResting() && !world.mStorePet.IsBusy())
         things.push_back({"the doghouse", &world.mScenery[8], &world.mStorePet});
+    // The cleanbot is not clicked, but the player follows it at its work.
+    if (world.HasUpgrade(kCleanBotUpgrade) && !world.mCleanBot.IsCarried())
+        things.push_back({"the cleanbot", &world.mCleanBot, nullptr});
     return things;
 }
 
@@ -284,6 +283,149 @@ std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
     return unique;
 }
 
+namespace {
+
+bool IsPet(FRActor* actor) {
+    return actor->GetKind() == "a sellable pet" || actor->GetKind() == "an adoptable pet";
+}
+
+// Where a thing must stand whole to be judged in a view: inside the screen and below the HUD's
+// boards over its columns; empty when nothing is wrong, else what cuts it.
+std::string WhatCuts(ShopWorld& world, const TRect& bounds) {
+    if (IsEmpty(bounds))
+        return "drawn nowhere";
+    if (bounds.left < 0 || bounds.right > kWidth || bounds.top < 0 || bounds.bottom > kHeight) {
+        const char* edge = bounds.bottom > kHeight ? "bottom"
+                           : bounds.top < 0       ? "top"
+                           : bounds.left < 0      ? "left"
+                                                  : "right";
+        return std::string("the screen's ") + edge + " edge" + "[" + std::to_string(bounds.left) + "," + std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," + std::to_string(bounds.bottom) + "]";
+    }
+    if (float(bounds.top) < world.GetHudBottomOver(float(bounds.left), float(bounds.right)))
+        return "the HUD";
+    return {};
+}
+
+// A pet stands in its own cage: its picture within the cage's from side to side and not below
+// it, and its paws on the cage's picture with the cage drawn just above them too (paws on a
+// rim have the shop behind them).
+std::string WherePetStands(ShopWorld& world, FRActor* pet) {
+    FRPetCage* cage = static_cast<FRSalePet*>(pet)->GetCage();
+    if (!cage || !SpriteOf(cage))
+        return {};
+    const TRect own = ScreenBounds(world, pet), home = ScreenBounds(world, cage);
+    constexpr int kSlack = 3;
+    const std::string outside = "stands outside " + CageName(*cage);
+    if (own.left < home.left - kSlack || own.right > home.right + kSlack || own.bottom > home.bottom + kSlack)
+        return outside;
+    const int paws = own.bottom - std::max(2, (own.bottom - own.top) / 12);
+    const int middle = (own.left + own.right) / 2;
+    for (int y : {paws, paws - 8}) {
+        const TVec2 floor = world.FloorPoint(TPoint{middle, y});
+        if (!SpriteOf(cage)->HitTest(floor, DrawParams(), 1, -1))
+            return y == paws ? outside : "stands on the rim of " + CageName(*cage);
+    }
+    return {};
+}
+
+// One thing in one view at one moment.
+Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::vector<PickableThing>& drawings,
+                     const FloorFrameSource& frame, const TRect& region, bool nameCovers) {
+    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
+    const TRect pause = world.GetPauseButtonRect();
+    TAnimatedSprite* sprite = SpriteOf(thing.drawn);
+    const std::vector<uint32_t> full = frame({}, region);
+    const std::vector<uint32_t> without = FrameWithout(thing.drawn, frame, region);
+    sprite->SetVisible(false);
+    const std::vector<uint32_t> onTop = frame(
+        [&] {
+            sprite->SetVisible(true);
+            sprite->Draw(world.GetViewDrawParams(), -1);
+        },
+        region);
+    sprite->SetVisible(true);
+    const std::vector<uint8_t> own = DiffMask(onTop, without);
+    const std::vector<uint8_t> seen = DiffMask(full, without);
+    Measure m;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (!own[i])
+                continue;
+            ++m.own;
+            if (!thing.picked || !seen[i] || x % kPickStride != 0 || y % kPickStride != 0) {
+                m.visible += seen[i];
+                if (!thing.picked)
+                    m.clickable += seen[i];
+                continue;
+            }
+            ++m.visible;
+            const bool onPause = pause.left <= x && x < pause.right && pause.top <= y && y < pause.bottom;
+            if (!onPause && world.FindActorAt(TPoint{x, y}, plain, 1, -1) == thing.picked)
+                m.clickable += kPickStride * kPickStride;
+        }
+    if (!nameCovers || m.own == 0 || m.visible == m.own)
+        return m;
+    // What covers a hidden thing: the drawings whose own pixels the frame shows there.
+    std::vector<uint8_t> explained(own.size());
+    for (const PickableThing& d : drawings) {
+        if (d.drawn == thing.drawn || !SpriteOf(d.drawn) || IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
+            continue;
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region));
+        int count = 0;
+        for (size_t i = 0; i < shows.size(); ++i)
+            if (own[i] && !seen[i] && shows[i] && !explained[i]) {
+                explained[i] = 1;
+                ++count;
+            }
+        if (count > 0)
+            m.covers[d.name] += count;
+    }
+    // Hidden pixels no picture explains lie under what a drawing draws besides its picture (a
+    // cage's front, a station's parts), under the HUD's boards, or under a label.
+    FRActor* cage = IsPet(thing.drawn) ? static_cast<FRSalePet*>(thing.drawn)->GetCage() : nullptr;
+    std::map<FRActor*, int> underFront;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (!own[i] || seen[i] || explained[i])
+                continue;
+            if (float(y) < world.GetHudBottomOver(float(x), float(x + 1))) {
+                ++m.covers["the HUD"];
+                continue;
+            }
+            const TVec2 floor = world.FloorPoint(TPoint{x, y});
+            FRActor* front = nullptr;
+            if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, DrawParams(), 1, -1)) {
+                front = cage;
+            } else {
+                for (const PickableThing& d : drawings)
+                    if (d.drawn != thing.drawn && SpriteOf(d.drawn) &&
+                        SpriteOf(d.drawn)->HitTest(floor, DrawParams(), 1, -1) &&
+                        (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
+                        front = d.drawn;
+            }
+            if (front)
+                ++underFront[front];
+            else
+                ++m.covers["a label"];
+        }
+    for (const auto& [actor, count] : underFront)
+        for (const PickableThing& d : drawings)
+            if (d.drawn == actor)
+                m.covers[actor == cage ? d.name + "'s front" : d.name] += count;
+    return m;
+}
+
+float Worst(const Measure& m, bool pickable) {
+    if (m.own == 0)
+        return 0.0f;
+    const float visible = float(m.visible) / float(m.own);
+    return pickable ? std::min(visible, float(m.clickable) / float(m.own)) : visible;
+}
+
+}  // namespace
+
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
                                    int moments, int ticksBetween,
                                    const std::function<bool(const std::string&)>& nameCovers) {
@@ -291,9 +433,11 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                                {"middle", (world.mScrollMin.x + world.mScrollMax.x) * 0.5f},
                                {"right end", world.mScrollMax.x}};
     const std::vector<PickableThing> things = PickableThings(world);
-    std::vector<std::vector<Measure>> measures(3, std::vector<Measure>(things.size()));
-    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
-    const TRect pause = world.GetPauseButtonRect();
+    // Per thing and view its worst moment among those that show it whole there.
+    std::vector<std::vector<Measure>> worst(3, std::vector<Measure>(things.size()));
+    std::vector<std::vector<bool>> judged(3, std::vector<bool>(things.size()));
+    // Per thing the first fault that no view mends: cut at every view, or standing out of its cage.
+    std::vector<std::string> fault(things.size());
     const TRect screen(0, 0, kWidth, kHeight);
 
     for (int moment = 0; moment < std::max(moments, 1); ++moment) {
@@ -302,124 +446,53 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 world.Tick();
         CareForCages(world);
         const std::vector<PickableThing> drawings = FloorDrawings(world);
+        std::vector<std::string> cut(things.size());
+        std::vector<bool> wholeSomewhere(things.size());
         for (int v = 0; v < 3; ++v) {
             world.mViewOffset = TVec2(views[v].x, 0.0f);
             world.mScenery[8].ShowAura(false);
             for (size_t t = 0; t < things.size(); ++t) {
                 const PickableThing& thing = things[t];
                 // Pets move: only they are measured again at the later moments.
-                const bool pet = thing.drawn->GetKind() == "a sellable pet" || thing.drawn->GetKind() == "an adoptable pet";
-                if (moment > 0 && !pet)
+                const bool pet = IsPet(thing.drawn);
+                if ((moment > 0 && !pet) || !SpriteOf(thing.drawn))
                     continue;
-                TAnimatedSprite* sprite = SpriteOf(thing.drawn);
-                if (!sprite)
+                const TRect bounds = ScreenBounds(world, thing.drawn);
+                if (pet && v == 0 && fault[t].empty())
+                    if (const std::string where = WherePetStands(world, thing.drawn); !where.empty())
+                        fault[t] = where + " (moment " + std::to_string(moment + 1) + ")";
+                if (const std::string cuts = WhatCuts(world, bounds); !cuts.empty()) {
+                    cut[t] = cuts;
                     continue;
-                const TRect region = Overlap(Grown(ScreenBounds(world, thing.drawn), 2), screen);
-                if (IsEmpty(region))
-                    continue;
-                const std::vector<uint32_t> full = frame({}, region);
-                const std::vector<uint32_t> without = FrameWithout(thing.drawn, frame, region);
-                sprite->SetVisible(false);
-                const std::vector<uint32_t> onTop = frame(
-                    [&] {
-                        sprite->SetVisible(true);
-                        sprite->Draw(world.GetViewDrawParams(), -1);
-                    },
-                    region);
-                sprite->SetVisible(true);
-                const std::vector<uint8_t> own = DiffMask(onTop, without);
-                const std::vector<uint8_t> seen = DiffMask(full, without);
-                Measure m;
-                for (int y = region.top; y < region.bottom; ++y)
-                    for (int x = region.left; x < region.right; ++x) {
-                        const size_t i = size_t(y * kWidth + x);
-                        if (!own[i])
-                            continue;
-                        ++m.own;
-                        if (!seen[i] || x % kPickStride != 0 || y % kPickStride != 0) {
-                            m.visible += seen[i];
-                            continue;
-                        }
-                        ++m.visible;
-                        const bool onPause = pause.left <= x && x < pause.right && pause.top <= y && y < pause.bottom;
-                        if (!onPause && world.FindActorAt(TPoint{x, y}, plain, 1, -1) == thing.picked)
-                            m.clickable += kPickStride * kPickStride;
-                    }
-                // What covers a hidden thing: the drawings whose own pixels the frame shows there.
-                std::vector<uint8_t> explained(own.size());
-                const bool name = m.own > 0 && float(m.visible) < kFloorMinVisible * float(m.own) &&
-                                  (!nameCovers || nameCovers(thing.name));
-                if (name)
-                    for (const PickableThing& d : drawings) {
-                        if (d.drawn == thing.drawn || !SpriteOf(d.drawn) ||
-                            IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
-                            continue;
-                        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region));
-                        int count = 0;
-                        for (size_t i = 0; i < shows.size(); ++i)
-                            if (own[i] && !seen[i] && shows[i] && !explained[i]) {
-                                explained[i] = 1;
-                                ++count;
-                            }
-                        if (count > 0)
-                            m.covers[d.name] += count;
-                    }
-                // Hidden pixels no picture explains lie under what a drawing draws besides its
-                // picture (a cage's front, a station's parts): named by the nearest-fronted
-                // drawing whose picture is there, or the pet's own cage.
-                if (name) {
-                    std::map<FRActor*, int> underFront;
-                    FRActor* cage = pet ? static_cast<FRSalePet*>(thing.drawn)->GetCage() : nullptr;
-                    for (int y = region.top; y < region.bottom; ++y)
-                        for (int x = region.left; x < region.right; ++x) {
-                            const size_t i = size_t(y * kWidth + x);
-                            if (!own[i] || seen[i] || explained[i])
-                                continue;
-                            const TVec2 floor = world.FloorPoint(TPoint{x, y});
-                            FRActor* front = nullptr;
-                            if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, DrawParams(), 1, -1)) {
-                                front = cage;
-                            } else {
-                                for (const PickableThing& d : drawings)
-                                    if (d.drawn != thing.drawn && SpriteOf(d.drawn) &&
-                                        SpriteOf(d.drawn)->HitTest(floor, DrawParams(), 1, -1) &&
-                                        (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
-                                        front = d.drawn;
-                            }
-                            if (front)
-                                ++underFront[front];
-                        }
-                    for (const auto& [actor, count] : underFront)
-                        for (const PickableThing& d : drawings)
-                            if (d.drawn == actor)
-                                m.covers[actor == cage ? d.name + "'s front" : d.name] += count;
                 }
-                Measure& total = measures[size_t(v)][t];
-                total.own += m.own;
-                total.visible += m.visible;
-                total.clickable += m.clickable;
-                int named = 0;
-                for (const auto& [name, count] : m.covers) {
-                    total.covers[name] += count;
-                    named += count;
-                }
-                total.uncovered += std::max(0, m.own - m.visible - named);
+                wholeSomewhere[t] = true;
+                const TRect region = Overlap(Grown(bounds, 2), screen);
+                Measure m = MeasureThing(world, thing, drawings, frame, region, false);
+                Measure& kept = worst[size_t(v)][t];
+                if (m.own == 0 || (judged[size_t(v)][t] && Worst(m, thing.picked) >= Worst(kept, thing.picked)))
+                    continue;
+                // A new worst moment: measured again to name what covers it.
+                if (m.visible < m.own && (!nameCovers || nameCovers(thing.name)))
+                    m = MeasureThing(world, thing, drawings, frame, region, true);
+                kept = m;
+                judged[size_t(v)][t] = true;
             }
             world.mScenery[8].ShowAura(false);
         }
+        for (size_t t = 0; t < things.size(); ++t)
+            if (!cut[t].empty() && !wholeSomewhere[t] && fault[t].empty())
+                fault[t] = "cut by " + cut[t] + " in every view" +
+                           (moment > 0 ? " (moment " + std::to_string(moment + 1) + ")" : "");
     }
 
     std::vector<FloorRow> rows;
     for (size_t t = 0; t < things.size(); ++t) {
-        int most = 0;
-        for (int v = 0; v < 3; ++v)
-            most = std::max(most, measures[size_t(v)][t].own);
-        bool judged = false;
+        if (!fault[t].empty())
+            rows.push_back({setting, "any", things[t].name, fault[t], 0.0f, 0.0f});
         for (int v = 0; v < 3; ++v) {
-            const Measure& m = measures[size_t(v)][t];
-            if (m.own == 0 || float(m.own) < kWhole * float(most))
+            if (!judged[size_t(v)][t])
                 continue;
-            judged = true;
+            const Measure& m = worst[size_t(v)][t];
             FloorRow row;
             row.setting = setting;
             row.view = views[v].name;
@@ -429,8 +502,6 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             row.cover = CoverText(m);
             rows.push_back(row);
         }
-        if (!judged)
-            rows.push_back({setting, "any", things[t].name, "the screen's edges (drawn nowhere)", 0.0f, 0.0f});
     }
     return rows;
 }

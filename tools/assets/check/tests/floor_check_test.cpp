@@ -13,6 +13,7 @@
 
 namespace {
 
+constexpr int kMoments = 12, kTicksBetween = 50;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
 class FloorCheckTest : public DrawnWorldTest {
@@ -77,8 +78,9 @@ protected:
     std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
         Settle(w);
         WriteFloorPreview(w, setting);
-        // Pets move: three moments two seconds apart.
-        return MeasureFloor(w, Source(), setting, 3, 100);
+        // Pets move: their worst of twelve moments a second apart, long enough for each to walk
+        // its pen.
+        return MeasureFloor(w, Source(), setting, kMoments, kTicksBetween);
     }
 
     // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
