@@ -618,6 +618,9 @@ public:
     FRActor* mPointerTarget = nullptr;
     bool mPointerShown = false;
     TVec2 mArrowPos;
+    // The side the pointer stands on, kept for its target while no other side is clearly freer.
+    int mPointerSide = -1;
+    const FRActor* mPointerSideFor = nullptr;
     FRActor* mCompletionObject = nullptr;
     int mWaitCounter = 0;
     bool mWaitForClick = false;
@@ -730,6 +733,9 @@ private:
     void DrawFittingsInFront();
     void DrawCarried();
     void DrawTutorialPointer();
+    // The side of `target` (on the screen) whose pointer covers least of the other things a
+    // player picks and stays on the screen below the HUD: 0 right, 1 left, 2 above, 3 below.
+    int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor);
     void DrawDraggedImage();
     void DropDraggedTool(const TVec2& floor);
     void ClearTutorialPointer();

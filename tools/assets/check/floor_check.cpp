@@ -299,7 +299,7 @@ std::string WhatCuts(ShopWorld& world, const TRect& bounds) {
                            : bounds.top < 0       ? "top"
                            : bounds.left < 0      ? "left"
                                                   : "right";
-        return std::string("the screen's ") + edge + " edge" + "[" + std::to_string(bounds.left) + "," + std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," + std::to_string(bounds.bottom) + "]";
+        return std::string("the screen's ") + edge + " edge";
     }
     if (float(bounds.top) < world.GetHudBottomOver(float(bounds.left), float(bounds.right)))
         return "the HUD";
@@ -307,7 +307,7 @@ std::string WhatCuts(ShopWorld& world, const TRect& bounds) {
 }
 
 // A pet stands in its own cage: its picture within the cage's from side to side and not below
-// it, and its paws on the cage's picture with the cage drawn just above them too (paws on a
+// it, and in a pen its paws on the pen's picture with the cage drawn just above them too (paws on a
 // rim have the shop behind them).
 std::string WherePetStands(ShopWorld& world, FRActor* pet) {
     FRPetCage* cage = static_cast<FRSalePet*>(pet)->GetCage();
@@ -318,6 +318,10 @@ std::string WherePetStands(ShopWorld& world, FRActor* pet) {
     const std::string outside = "stands outside " + CageName(*cage);
     if (own.left < home.left - kSlack || own.right > home.right + kSlack || own.bottom > home.bottom + kSlack)
         return outside;
+    // Fish and birds are seen through glass and bars: their cage's picture is not under them.
+    const int species = static_cast<FRSalePet*>(pet)->GetSpecies();
+    if (species == 0 || species == 1)
+        return {};
     const int paws = own.bottom - std::max(2, (own.bottom - own.top) / 12);
     const int middle = (own.left + own.right) / 2;
     for (int y : {paws, paws - 8}) {
@@ -502,6 +506,87 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             row.cover = CoverText(m);
             rows.push_back(row);
         }
+    }
+    return rows;
+}
+
+std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting) {
+    // What the tutorials point at, with the part of a station each step names.
+    const std::pair<const char*, const char*> steps[] = {
+        {"fish tank", ""},         {"fish food", ""},           {"vacuum pump", ""},
+        {"mop", ""},               {"bowl station", "circle"},  {"water station", "water"},
+        {"bowl water station", "water"}, {"gravel station", "brown"}, {"vet station", ""}};
+    const ViewSpot views[3] = {{"left end", world.mScrollMin.x},
+                               {"middle", (world.mScrollMin.x + world.mScrollMax.x) * 0.5f},
+                               {"right end", world.mScrollMax.x}};
+    const std::vector<PickableThing> things = PickableThings(world);
+    const TRect screen(0, 0, kWidth, kHeight);
+    std::vector<PointerRow> rows;
+    for (const auto& [reference, modifier] : steps) {
+        FRActor* target = world.FindScriptObject(TString(reference));
+        if (!target || !target->IsEnabled() || !SpriteOf(target))
+            continue;
+        PointerRow row;
+        row.setting = setting;
+        row.target = reference;
+        for (const ViewSpot& view : views) {
+            world.mViewOffset = TVec2(view.x, 0.0f);
+            const TRect bounds = ScreenBounds(world, target);
+            if (!WhatCuts(world, bounds).empty())
+                continue;
+            row.view = view.name;
+            world.mPointerTarget = target;
+            world.mTargetModifier = TString(modifier);
+            world.mPointerShown = true;
+            world.mBobPhase = 0;  // the pointer at rest; its bob swings it away from the target
+            const std::vector<uint32_t> with = frame({}, screen);
+            world.mPointerShown = false;
+            const std::vector<uint32_t> without = frame({}, screen);
+            world.mPointerTarget = nullptr;
+            world.mTargetModifier = TString();
+            const std::vector<uint8_t> pointer = DiffMask(with, without);
+            TRect drawn(kWidth, kHeight, 0, 0);
+            int pixels = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if (pointer[size_t(y * kWidth + x)]) {
+                        ++pixels;
+                        drawn = TRect(std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
+                                      std::max(drawn.bottom, y + 1));
+                    }
+            row.shown = pixels > 0;
+            if (!row.shown)
+                break;
+            row.gap = std::max({0, bounds.left - drawn.right, drawn.left - bounds.right, bounds.top - drawn.bottom,
+                                drawn.top - bounds.bottom});
+            // The pointer's pixels over what another thing shows of itself.
+            std::vector<uint8_t> covered(pointer.size());
+            int onOthers = 0;
+            for (const PickableThing& thing : things) {
+                FRSalePet* pet = IsPet(thing.drawn) ? static_cast<FRSalePet*>(thing.drawn) : nullptr;
+                if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
+                    IsEmpty(Overlap(ScreenBounds(world, thing.drawn), drawn)))
+                    continue;
+                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing.drawn, frame, drawn));
+                int count = 0;
+                for (int y = drawn.top; y < drawn.bottom; ++y)
+                    for (int x = drawn.left; x < drawn.right; ++x) {
+                        const size_t i = size_t(y * kWidth + x);
+                        if (pointer[i] && shows[i] && !covered[i]) {
+                            covered[i] = 1;
+                            ++count;
+                        }
+                    }
+                if (count > 0) {
+                    onOthers += count;
+                    row.standsOn += (row.standsOn.empty() ? "" : ", ") + thing.name;
+                }
+            }
+            row.onOthers = float(onOthers) / float(pixels);
+            break;
+        }
+        if (!row.view.empty())
+            rows.push_back(row);
     }
     return rows;
 }

@@ -60,6 +60,20 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                                    int moments = 1, int ticksBetween = 0,
                                    const std::function<bool(const std::string&)>& nameCovers = {});
 
+// The tutorial's pointer at each thing a tutorial step points at: drawn within this many pixels
+// of its target, and with at most this share of its pixels on another thing the player picks.
+constexpr int kPointerMaxGap = 8;
+constexpr float kPointerMaxOnOthers = 0.02f;
+struct PointerRow {
+    std::string setting, target, view, standsOn;
+    int gap = 0;            // pixels between the pointer and its target's picture
+    float onOthers = 0;     // share of the pointer's pixels over other pickable things
+    bool shown = false;
+    bool Passes() const { return shown && gap <= kPointerMaxGap && onOthers <= kPointerMaxOnOthers; }
+};
+// The pointer at each tutorial target the world has, in the first view that shows the target whole.
+std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting);
+
 struct Footprint {
     std::string name;
     std::vector<CellPos> cells;

@@ -78,6 +78,8 @@ protected:
     std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
         Settle(w);
         WriteFloorPreview(w, setting);
+        const std::vector<PointerRow> pointers = MeasurePointers(w, Source(), setting);
+        mPointers.insert(mPointers.end(), pointers.begin(), pointers.end());
         // Pets move: their worst of twelve moments a second apart, long enough for each to walk
         // its pen.
         return MeasureFloor(w, Source(), setting, kMoments, kTicksBetween);
@@ -143,8 +145,16 @@ protected:
         std::printf("least visible thing of each configuration:\n%s", FloorTable(least).c_str());
     }
 
-    static void ExpectAllShown(const std::vector<FloorRow>& rows) {
+    void ExpectAllShown(const std::vector<FloorRow>& rows) {
         Report(rows);
+        std::printf("tutorial pointers:\n");
+        for (const PointerRow& p : mPointers) {
+            std::printf("%s | %s | %s | %d px from it | %.0f%% on %s\n", p.setting.c_str(), p.view.c_str(),
+                        p.target.c_str(), p.gap, 100.0 * p.onOthers, p.standsOn.empty() ? "nothing" : p.standsOn.c_str());
+            EXPECT_TRUE(p.Passes()) << p.setting << ", " << p.view << ": the pointer at " << p.target << " is "
+                                    << (p.shown ? "" : "not drawn, ") << p.gap << " px from it and "
+                                    << std::lround(100 * p.onOthers) << "% on " << p.standsOn;
+        }
         for (const FloorRow& r : rows)
             EXPECT_TRUE(r.Passes()) << r.setting << ", " << r.view << ": " << r.object << " covered by "
                                     << r.cover << " (" << std::lround(100 * r.visible) << "% shown, "
@@ -163,6 +173,7 @@ protected:
     }
 
     std::unique_ptr<CommittedAssets> mLoaders;
+    std::vector<PointerRow> mPointers;
 };
 
 // The story's weeks, and those from the exotic bird cage's on again with the fittings that it and
