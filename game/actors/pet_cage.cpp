@@ -484,8 +484,9 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
         break;
     }
     case 1: {
-        static const int kExotic[4][2] = {{74, 38}, {125, 22}, {175, 6}, {226, -10}};
-        static const int kCage[2][2] = {{74, 91}, {109, 79}};
+        // On the perches inside the cages, the birds' feet 27 pixels below their places.
+        static const int kExotic[4][2] = {{58, 83}, {100, 70}, {142, 57}, {184, 43}};
+        static const int kCage[2][2] = {{70, 92}, {100, 82}};
         if (mUpgradeId == kCageExoticBirdCage && known && slot < 4)
             point(kExotic[slot][0], kExotic[slot][1]);
         else if (mUpgradeId != kCageExoticBirdCage && known && slot < 2)

@@ -396,6 +396,10 @@ public:
     float GetHudBottomOver(float left, float right) const { return mHud.BottomOver(left, right); }
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
     TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
+    // Chooses the side of its target the tutorial's pointer stands on: as the world ticks, for
+    // a new target at once and then a few times a second (to follow the pets walking by), or
+    // now.
+    void PlaceTutorialPointer(bool now = true);
 
     // Announcements of new items. A slot is the kind of announcement: 0..40, 41 none.
     static int UpgradeNewItemSlot(int upgradeId);
@@ -733,6 +737,8 @@ private:
     void DrawFittingsInFront();
     void DrawCarried();
     void DrawTutorialPointer();
+    // What the pointer points at, its anchors on the screen (right and left) and its extent.
+    FRActor* PointerTarget(TVec2& right, TVec2& left, TRect& extent);
     // The side of `target` (on the screen) whose pointer covers least of the other things a
     // player picks and stays on the screen below the HUD: 0 right, 1 left, 2 above, 3 below.
     int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor);

@@ -12,9 +12,9 @@ namespace {
 constexpr float kArrowHalf = 28.0f;   // the arrows are 56 pixels square
 constexpr float kArrowReach = 25.0f;  // from the target's edge to the arrow's middle: the tip touches it
 constexpr float kPi = 3.14159265f;
-// Another side must be freer by this many pixels before the pointer moves there, so that it does
-// not hop about as pets walk by.
-constexpr int kSideHysteresis = 300;
+// Another side must be freer by this many sampled points before the pointer moves there, so that
+// it does not hop about as pets walk by.
+constexpr int kSideHysteresis = 12;
 
 int Area(const TRect& a, const TRect& b) {
     const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
@@ -41,15 +41,12 @@ TVec2 SideCentre(int side, const TRect& target, const TVec2& right, const TVec2&
 }  // namespace
 
 int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor) {
-    // What a player clicks, on the screen: pets in their cages, cages, stacks, accessories,
-    // stations, bowls, the mop and the customers; not the target nor what stands inside it.
-    std::vector<TRect> others;
+    // What a player clicks, on the screen: pets in their cages, stacks, accessories, stations,
+    // bowls, the mop and the customers; not the target nor what stands inside it.
+    std::vector<FRActor*> others;
     const auto add = [&](FRActor* other) {
-        if (other == actor || !other->IsEnabled() || !other->GetSprite())
-            return;
-        const TRect r = other->GetSprite()->GetBounds(DrawParams(), -1);
-        others.push_back(TRect(r.left + int(mViewOffset.x), r.top + int(mViewOffset.y), r.right + int(mViewOffset.x),
-                               r.bottom + int(mViewOffset.y)));
+        if (other != actor && other->IsEnabled() && other->GetSprite())
+            others.push_back(other);
     };
     for (FRSalePet& pet : mSalePets)
         if (pet.GetCage() && pet.GetCage() != actor)
@@ -57,8 +54,6 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     for (FRAdoptablePet& pet : mAdoptablePets)
         if (pet.GetCage() && pet.GetCage() != actor)
             add(&pet);
-    for (FRPetCage& cage : mCages)
-        add(&cage);
     for (int kind = 0; kind < 16; ++kind)
         if (FRActor* supply = GetSupplyByKind(kind))
             add(supply);
@@ -71,14 +66,36 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     for (const auto& customer : mCustomers)
         add(customer.get());
 
+    // Each side's cost: the sampled points of the arrow's square where another thing's picture
+    // is drawn, and four times those off the screen or under the HUD.
+    constexpr int kStride = 4;
+    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f);
     int cost[4];
     for (int side = 0; side < 4; ++side) {
         const TRect arrow = ArrowRect(SideCentre(side, target, right, left, 0.0f));
-        const TRect onScreen(0, int(GetHudBottomOver(float(arrow.left), float(arrow.right))), 800, 600);
-        const int size = (arrow.right - arrow.left) * (arrow.bottom - arrow.top);
-        cost[side] = 4 * (size - Area(arrow, onScreen));
-        for (const TRect& other : others)
-            cost[side] += Area(arrow, other);
+        const int hud = int(GetHudBottomOver(float(arrow.left), float(arrow.right)));
+        std::vector<FRActor*> near;
+        for (FRActor* other : others) {
+            TRect r = other->GetSprite()->GetBounds(DrawParams(), -1);
+            r = TRect(r.left + int(mViewOffset.x), r.top + int(mViewOffset.y), r.right + int(mViewOffset.x),
+                      r.bottom + int(mViewOffset.y));
+            if (Area(arrow, r) > 0)
+                near.push_back(other);
+        }
+        cost[side] = 0;
+        for (int y = arrow.top; y < arrow.bottom; y += kStride)
+            for (int x = arrow.left; x < arrow.right; x += kStride) {
+                if (x < 0 || x >= 800 || y < hud || y >= 600) {
+                    cost[side] += 4;
+                    continue;
+                }
+                const TVec2 floor = FloorPoint(TPoint{x, y});
+                for (FRActor* other : near)
+                    if (other->HitTest(floor, plain, 1)) {
+                        ++cost[side];
+                        break;
+                    }
+            }
     }
     // Ties go to the side facing the screen's middle, then to the sides of the target's height.
     const float middle = float(target.left + target.right) * 0.5f;
@@ -94,8 +111,7 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     return best;
 }
 
-void ShopWorld::DrawTutorialPointer() {
-    TVec2 a, b;
+FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
     FRActor* target = nullptr;
     const bool escapeeCarried = mCurrentEscapee >= 0 && mCurrentEscapee < 4;
     if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mMopInHand)) {
@@ -118,14 +134,31 @@ void ShopWorld::DrawTutorialPointer() {
     b += mViewOffset;
     // The target's extent on the screen: its picture's height, and its width from anchor to
     // anchor (a station's anchors mark the part the step is about).
-    TRect bounds(int(b.x), int(a.y) - 20, int(a.x), int(a.y) + 20);
+    extent = TRect(int(b.x), int(a.y) - 20, int(a.x), int(a.y) + 20);
     if (target && target->GetSprite()) {
         const TRect picture = target->GetSprite()->GetBounds(DrawParams(), -1);
-        bounds.top = std::min(bounds.top, picture.top + int(mViewOffset.y));
-        bounds.bottom = std::max(bounds.bottom, picture.bottom + int(mViewOffset.y));
+        extent.top = std::min(extent.top, picture.top + int(mViewOffset.y));
+        extent.bottom = std::max(extent.bottom, picture.bottom + int(mViewOffset.y));
     }
-    const int side = PointerSide(bounds, a, b, target);
-    const TVec2 at = SideCentre(side, bounds, a, b, mBobPhase);
+    return target;
+}
+
+void ShopWorld::PlaceTutorialPointer(bool now) {
+    TVec2 a, b;
+    TRect extent;
+    FRActor* target = PointerTarget(a, b, extent);
+    if (now || target != mPointerSideFor || mTicks % 10u == 0u)
+        PointerSide(extent, a, b, target);
+}
+
+void ShopWorld::DrawTutorialPointer() {
+    TVec2 a, b;
+    TRect extent;
+    const FRActor* target = PointerTarget(a, b, extent);
+    // Until the world has chosen a side for this target, the side facing the screen's middle.
+    const bool chosen = mPointerSideFor == target && mPointerSide >= 0;
+    const int side = chosen ? mPointerSide : (extent.left + extent.right) / 2 < 400 ? 0 : 1;
+    const TVec2 at = SideCentre(side, extent, a, b, mBobPhase);
     const std::shared_ptr<TTexture>& arrow = side == 1 ? mOverlays[7] : mOverlays[6];
     // The left-pointing arrow turned to point down from above or up from below.
     const float turn = side == 2 ? -0.5f * kPi : side == 3 ? 0.5f * kPi : 0.0f;

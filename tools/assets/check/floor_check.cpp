@@ -4,6 +4,7 @@
 #include "engine/core/point.h"
 #include "engine/graphics/animated_sprite.h"
 #include "game/actors/adoptable_pet.h"
+#include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ constexpr int kChannelStep = 24;
 constexpr int kPickStride = 3;
 
 constexpr int kCleanBotUpgrade = 19;
+// Pictures are hit-tested as the world's picking does, at no offset and full alpha.
+const DrawParams kPlain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
 const char* const kColourNames[5] = {"red", "yellow", "green", "blue", "exotic"};
 const char* const kSceneryNames[10] = {"the back counter",
                                        "the left parrot counter",
@@ -113,6 +116,7 @@ struct Measure {
     int visible = 0;    // of them, those the frame shows
     int clickable = 0;  // of those shown, sampled ones whose click picks the thing, scaled up
     std::map<std::string, int> covers;
+    TRect drawn{0, 0, 0, 0};  // the extent of the pixels the picture covers
 };
 
 std::string CoverText(const Measure& m) {
@@ -290,8 +294,19 @@ bool IsPet(FRActor* actor) {
 }
 
 // Where a thing must stand whole to be judged in a view: inside the screen and below the HUD's
-// boards over its columns; empty when nothing is wrong, else what cuts it.
-std::string WhatCuts(ShopWorld& world, const TRect& bounds) {
+// boards over its columns; empty when nothing is wrong, else what cuts it. With an actor, only
+// the pixels its picture draws count, not the empty margins of its frame.
+std::string WhatCuts(ShopWorld& world, const TRect& frame, FRActor* actor = nullptr) {
+    TRect bounds = frame;
+    if (actor && !IsEmpty(frame)) {
+        TRect drawn(frame.right, frame.bottom, frame.left, frame.top);
+        for (int y = frame.top; y < frame.bottom; ++y)
+            for (int x = frame.left; x < frame.right; ++x)
+                if (SpriteOf(actor)->HitTest(world.FloorPoint(TPoint{x, y}), kPlain, 1, -1))
+                    drawn = TRect(std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
+                                  std::max(drawn.bottom, y + 1));
+        bounds = drawn;
+    }
     if (IsEmpty(bounds))
         return "drawn nowhere";
     if (bounds.left < 0 || bounds.right > kWidth || bounds.top < 0 || bounds.bottom > kHeight) {
@@ -309,11 +324,11 @@ std::string WhatCuts(ShopWorld& world, const TRect& bounds) {
 // A pet stands in its own cage: its picture within the cage's from side to side and not below
 // it, and in a pen its paws on the pen's picture with the cage drawn just above them too (paws on a
 // rim have the shop behind them).
-std::string WherePetStands(ShopWorld& world, FRActor* pet) {
+std::string WherePetStands(ShopWorld& world, FRActor* pet, const TRect& own) {
     FRPetCage* cage = static_cast<FRSalePet*>(pet)->GetCage();
-    if (!cage || !SpriteOf(cage))
+    if (!cage || !SpriteOf(cage) || IsEmpty(own))
         return {};
-    const TRect own = ScreenBounds(world, pet), home = ScreenBounds(world, cage);
+    const TRect home = ScreenBounds(world, cage);
     constexpr int kSlack = 3;
     const std::string outside = "stands outside " + CageName(*cage);
     if (own.left < home.left - kSlack || own.right > home.right + kSlack || own.bottom > home.bottom + kSlack)
@@ -326,10 +341,23 @@ std::string WherePetStands(ShopWorld& world, FRActor* pet) {
     const int middle = (own.left + own.right) / 2;
     for (int y : {paws, paws - 8}) {
         const TVec2 floor = world.FloorPoint(TPoint{middle, y});
-        if (!SpriteOf(cage)->HitTest(floor, DrawParams(), 1, -1))
+        if (!SpriteOf(cage)->HitTest(floor, kPlain, 1, -1))
             return y == paws ? outside : "stands on the rim of " + CageName(*cage);
     }
     return {};
+}
+
+// A pet's stock number, where the story shows one (not for kittens and puppies, whose pens show
+// the pets themselves), must stand whole on the screen below the HUD wherever the pet does.
+std::string WhatCutsStockNumber(ShopWorld& world, FRActor* actor) {
+    auto* pet = static_cast<FRSalePet*>(actor);
+    if (IsChallengeModeActive() || pet->GetKind() != "a sellable pet" || pet->GetSpecies() == 2 ||
+        pet->GetSpecies() == 3)
+        return {};
+    const TVec2 centre = pet->StockLabelCentre() + world.GetViewOffset();
+    const int half = FRSalePet::kStockLabelHalfHeight;
+    return WhatCuts(world, TRect(int(centre.x) - 2 * half, int(centre.y) - half, int(centre.x) + 2 * half,
+                                 int(centre.y) + half));
 }
 
 // One thing in one view at one moment.
@@ -356,7 +384,9 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             const size_t i = size_t(y * kWidth + x);
             if (!own[i])
                 continue;
-            ++m.own;
+            if (m.own++ == 0)
+                m.drawn = TRect(x, y, x + 1, y + 1);
+            m.drawn = TRect(std::min(m.drawn.left, x), m.drawn.top, std::max(m.drawn.right, x + 1), y + 1);
             if (!thing.picked || !seen[i] || x % kPickStride != 0 || y % kPickStride != 0) {
                 m.visible += seen[i];
                 if (!thing.picked)
@@ -400,12 +430,12 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             }
             const TVec2 floor = world.FloorPoint(TPoint{x, y});
             FRActor* front = nullptr;
-            if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, DrawParams(), 1, -1)) {
+            if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, kPlain, 1, -1)) {
                 front = cage;
             } else {
                 for (const PickableThing& d : drawings)
                     if (d.drawn != thing.drawn && SpriteOf(d.drawn) &&
-                        SpriteOf(d.drawn)->HitTest(floor, DrawParams(), 1, -1) &&
+                        SpriteOf(d.drawn)->HitTest(floor, kPlain, 1, -1) &&
                         (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
                         front = d.drawn;
             }
@@ -450,8 +480,8 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 world.Tick();
         CareForCages(world);
         const std::vector<PickableThing> drawings = FloorDrawings(world);
-        std::vector<std::string> cut(things.size());
-        std::vector<bool> wholeSomewhere(things.size());
+        std::vector<std::string> cut(things.size()), numberCut(things.size());
+        std::vector<bool> wholeSomewhere(things.size()), numberWhole(things.size());
         for (int v = 0; v < 3; ++v) {
             world.mViewOffset = TVec2(views[v].x, 0.0f);
             world.mScenery[8].ShowAura(false);
@@ -462,16 +492,23 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 if ((moment > 0 && !pet) || !SpriteOf(thing.drawn))
                     continue;
                 const TRect bounds = ScreenBounds(world, thing.drawn);
-                if (pet && v == 0 && fault[t].empty())
-                    if (const std::string where = WherePetStands(world, thing.drawn); !where.empty())
-                        fault[t] = where + " (moment " + std::to_string(moment + 1) + ")";
-                if (const std::string cuts = WhatCuts(world, bounds); !cuts.empty()) {
+                if (const std::string cuts = WhatCuts(world, bounds, thing.drawn); !cuts.empty()) {
                     cut[t] = cuts;
                     continue;
                 }
                 wholeSomewhere[t] = true;
+                if (pet) {
+                    const std::string cuts = WhatCutsStockNumber(world, thing.drawn);
+                    if (cuts.empty())
+                        numberWhole[t] = true;
+                    else
+                        numberCut[t] = cuts;
+                }
                 const TRect region = Overlap(Grown(bounds, 2), screen);
                 Measure m = MeasureThing(world, thing, drawings, frame, region, false);
+                if (pet && fault[t].empty())
+                    if (const std::string where = WherePetStands(world, thing.drawn, m.drawn); !where.empty())
+                        fault[t] = where + " (" + views[v].name + ", moment " + std::to_string(moment + 1) + ")";
                 Measure& kept = worst[size_t(v)][t];
                 if (m.own == 0 || (judged[size_t(v)][t] && Worst(m, thing.picked) >= Worst(kept, thing.picked)))
                     continue;
@@ -483,6 +520,10 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             }
             world.mScenery[8].ShowAura(false);
         }
+        for (size_t t = 0; t < things.size(); ++t)
+            if (wholeSomewhere[t] && !numberWhole[t] && !numberCut[t].empty() && fault[t].empty())
+                fault[t] = "its stock number cut by " + numberCut[t] + " in every view (moment " +
+                           std::to_string(moment + 1) + ")";
         for (size_t t = 0; t < things.size(); ++t)
             if (!cut[t].empty() && !wholeSomewhere[t] && fault[t].empty())
                 fault[t] = "cut by " + cut[t] + " in every view" +
@@ -532,12 +573,13 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
         for (const ViewSpot& view : views) {
             world.mViewOffset = TVec2(view.x, 0.0f);
             const TRect bounds = ScreenBounds(world, target);
-            if (!WhatCuts(world, bounds).empty())
+            if (!WhatCuts(world, bounds, target).empty())
                 continue;
             row.view = view.name;
             world.mPointerTarget = target;
             world.mTargetModifier = TString(modifier);
             world.mPointerShown = true;
+            world.PlaceTutorialPointer();
             world.mBobPhase = 0;  // the pointer at rest; its bob swings it away from the target
             const std::vector<uint32_t> with = frame({}, screen);
             world.mPointerShown = false;

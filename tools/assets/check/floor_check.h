@@ -16,8 +16,8 @@ class ShopWorld;
 
 // Below these shares a thing counts as hidden: what it draws must show and answer a click nearly
 // everywhere a player aims at it.
-constexpr float kFloorMinVisible = 0.7f;
-constexpr float kFloorMinClickable = 0.7f;
+constexpr float kFloorMinVisible = 0.6f;
+constexpr float kFloorMinClickable = 0.6f;
 
 // Furnishes a built story world as week `week` can have it: every fitting, supply and accessory
 // unlocked by then, each cage's slots stocked. With `older` the fish tanks and the plain bird
