@@ -295,29 +295,29 @@ bool IsPet(FRActor* actor) {
 
 // Where a thing must stand whole to be judged in a view: inside the screen and below the HUD's
 // boards over its columns; empty when nothing is wrong, else what cuts it. With an actor, only
-// the pixels its picture draws count, not the empty margins of its frame.
+// the pixels its picture draws count, not the empty margins of its frame: those of the frame
+// outside that place are picked (every second one each way, as picking is slow).
 std::string WhatCuts(ShopWorld& world, const TRect& frame, FRActor* actor = nullptr) {
-    TRect bounds = frame;
-    if (actor && !IsEmpty(frame)) {
-        TRect drawn(frame.right, frame.bottom, frame.left, frame.top);
-        for (int y = frame.top; y < frame.bottom; ++y)
-            for (int x = frame.left; x < frame.right; ++x)
-                if (SpriteOf(actor)->HitTest(world.FloorPoint(TPoint{x, y}), kPlain, 1, -1))
-                    drawn = TRect(std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
-                                  std::max(drawn.bottom, y + 1));
-        bounds = drawn;
-    }
-    if (IsEmpty(bounds))
+    if (IsEmpty(frame))
         return "drawn nowhere";
-    if (bounds.left < 0 || bounds.right > kWidth || bounds.top < 0 || bounds.bottom > kHeight) {
-        const char* edge = bounds.bottom > kHeight ? "bottom"
-                           : bounds.top < 0       ? "top"
-                           : bounds.left < 0      ? "left"
-                                                  : "right";
-        return std::string("the screen's ") + edge + " edge";
-    }
-    if (float(bounds.top) < world.GetHudBottomOver(float(bounds.left), float(bounds.right)))
-        return "the HUD";
+    const auto where = [&](int x, int y) -> const char* {
+        if (y >= kHeight)
+            return "the screen's bottom edge";
+        if (y < 0)
+            return "the screen's top edge";
+        if (x < 0)
+            return "the screen's left edge";
+        if (x >= kWidth)
+            return "the screen's right edge";
+        if (float(y) < world.GetHudBottomOver(float(x), float(x + 1)))
+            return "the HUD";
+        return nullptr;
+    };
+    for (int y = frame.top; y < frame.bottom; y += actor ? 2 : 1)
+        for (int x = frame.left; x < frame.right; x += actor ? 2 : 1)
+            if (const char* cut = where(x, y))
+                if (!actor || actor->HitTest(world.FloorPoint(TPoint{x, y}), kPlain, 1))
+                    return cut;
     return {};
 }
 

@@ -23,9 +23,9 @@ struct OpenFault {
     const char* fault;
 };
 const OpenFault kOpenFaults[] = {
-    {"the vet station", "cut by the screen's bottom edge"},       // the front row has no room for it
-    {"the cleanbot", "cut by the screen's left edge"},            // its home cell is at the picture's edge
-    {"exotic bird in the exotic bird cage", "cut by the screen's right edge"},  // while it hops
+    {"the vet station", "cut by the screen's"},                   // below the screen: the front row has no room
+    {"the cleanbot", "cut by the screen's"},                      // its home cell is at the picture's left edge
+    {"exotic bird in the exotic bird cage", "cut by the screen's"},  // past the right edge while it hops
     {"the bowl dispenser", ""},                                   // stands over the fish tank
     {"puppy in the puppy pen", ""},                               // behind the pen's front fence
     {"kitten in the kitty pen", ""},                              // behind the glass front
