@@ -54,6 +54,9 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     for (FRAdoptablePet& pet : mAdoptablePets)
         if (pet.GetCage() && pet.GetCage() != actor)
             add(&pet);
+    // The cages too: their pets walk, swim and fly all over them.
+    for (FRPetCage& cage : mCages)
+        add(&cage);
     for (int kind = 0; kind < 16; ++kind)
         if (FRActor* supply = GetSupplyByKind(kind))
             add(supply);

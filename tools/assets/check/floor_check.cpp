@@ -46,10 +46,15 @@ bool Differs(uint32_t a, uint32_t b) {
     return false;
 }
 
-std::vector<uint8_t> DiffMask(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+// Where two frames differ inside `region` (outside it the mask stays 0).
+std::vector<uint8_t> DiffMask(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const TRect& region) {
     std::vector<uint8_t> mask(a.size());
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        mask[i] = Differs(a[i], b[i]) ? 1 : 0;
+    for (int y = std::max(region.top, 0); y < std::min(region.bottom, kHeight); ++y)
+        for (int x = std::max(region.left, 0); x < std::min(region.right, kWidth); ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (i < b.size())
+                mask[i] = Differs(a[i], b[i]) ? 1 : 0;
+        }
     return mask;
 }
 
@@ -376,8 +381,8 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
         },
         region);
     sprite->SetVisible(true);
-    const std::vector<uint8_t> own = DiffMask(onTop, without);
-    const std::vector<uint8_t> seen = DiffMask(full, without);
+    const std::vector<uint8_t> own = DiffMask(onTop, without, region);
+    const std::vector<uint8_t> seen = DiffMask(full, without, region);
     Measure m;
     for (int y = region.top; y < region.bottom; ++y)
         for (int x = region.left; x < region.right; ++x) {
@@ -405,12 +410,15 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     for (const PickableThing& d : drawings) {
         if (d.drawn == thing.drawn || !SpriteOf(d.drawn) || IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
             continue;
-        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region));
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region), region);
         int count = 0;
-        for (size_t i = 0; i < shows.size(); ++i)
-            if (own[i] && !seen[i] && shows[i] && !explained[i]) {
-                explained[i] = 1;
-                ++count;
+        for (int y = region.top; y < region.bottom; ++y)
+            for (int x = region.left; x < region.right; ++x) {
+                const size_t i = size_t(y * kWidth + x);
+                if (own[i] && !seen[i] && shows[i] && !explained[i]) {
+                    explained[i] = 1;
+                    ++count;
+                }
             }
         if (count > 0)
             m.covers[d.name] += count;
@@ -586,7 +594,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
             const std::vector<uint32_t> without = frame({}, screen);
             world.mPointerTarget = nullptr;
             world.mTargetModifier = TString();
-            const std::vector<uint8_t> pointer = DiffMask(with, without);
+            const std::vector<uint8_t> pointer = DiffMask(with, without, screen);
             TRect drawn(kWidth, kHeight, 0, 0);
             int pixels = 0;
             for (int y = 0; y < kHeight; ++y)
@@ -609,7 +617,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
                 if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
                     IsEmpty(Overlap(ScreenBounds(world, thing.drawn), drawn)))
                     continue;
-                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing.drawn, frame, drawn));
+                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing.drawn, frame, drawn), drawn);
                 int count = 0;
                 for (int y = drawn.top; y < drawn.bottom; ++y)
                     for (int x = drawn.left; x < drawn.right; ++x) {
