@@ -58,6 +58,22 @@ std::vector<uint8_t> DiffMask(const std::vector<uint32_t>& a, const std::vector<
     return mask;
 }
 
+// Marks in `claimed` the pixels of `region` set in both `wanted` and `shows` and not claimed
+// before; how many.
+int Claim(const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& shows, std::vector<uint8_t>& claimed,
+          const TRect& region) {
+    int count = 0;
+    for (int y = std::max(region.top, 0); y < std::min(region.bottom, kHeight); ++y)
+        for (int x = std::max(region.left, 0); x < std::min(region.right, kWidth); ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (wanted[i] && shows[i] && !claimed[i]) {
+                claimed[i] = 1;
+                ++count;
+            }
+        }
+    return count;
+}
+
 TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
 
 // The frame with one drawing's picture hidden.
@@ -406,20 +422,14 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     if (!nameCovers || m.own == 0 || m.visible == m.own)
         return m;
     // What covers a hidden thing: the drawings whose own pixels the frame shows there.
-    std::vector<uint8_t> explained(own.size());
+    std::vector<uint8_t> explained(own.size()), hidden(own.size());
+    for (size_t i = 0; i < own.size(); ++i)
+        hidden[i] = own[i] && !seen[i];
     for (const PickableThing& d : drawings) {
         if (d.drawn == thing.drawn || !SpriteOf(d.drawn) || IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
             continue;
         const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region), region);
-        int count = 0;
-        for (int y = region.top; y < region.bottom; ++y)
-            for (int x = region.left; x < region.right; ++x) {
-                const size_t i = size_t(y * kWidth + x);
-                if (own[i] && !seen[i] && shows[i] && !explained[i]) {
-                    explained[i] = 1;
-                    ++count;
-                }
-            }
+        const int count = Claim(hidden, shows, explained, region);
         if (count > 0)
             m.covers[d.name] += count;
     }
@@ -618,15 +628,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
                     IsEmpty(Overlap(ScreenBounds(world, thing.drawn), drawn)))
                     continue;
                 const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing.drawn, frame, drawn), drawn);
-                int count = 0;
-                for (int y = drawn.top; y < drawn.bottom; ++y)
-                    for (int x = drawn.left; x < drawn.right; ++x) {
-                        const size_t i = size_t(y * kWidth + x);
-                        if (pointer[i] && shows[i] && !covered[i]) {
-                            covered[i] = 1;
-                            ++count;
-                        }
-                    }
+                const int count = Claim(pointer, shows, covered, drawn);
                 if (count > 0) {
                     onOthers += count;
                     row.standsOn += (row.standsOn.empty() ? "" : ", ") + thing.name;
