@@ -480,8 +480,9 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
         break;
     }
     case 1: {
-        static const int kExotic[4][2] = {{74, 38}, {125, 22}, {175, 6}, {226, -10}};
-        static const int kCage[2][2] = {{74, 91}, {109, 79}};
+        // On the perches inside the cages, the birds' feet 27 pixels below their places.
+        static const int kExotic[4][2] = {{58, 83}, {100, 70}, {142, 57}, {184, 43}};
+        static const int kCage[2][2] = {{70, 92}, {100, 82}};
         if (mUpgradeId == kCageExoticBirdCage && known && slot < 4)
             point(kExotic[slot][0], kExotic[slot][1]);
         else if (mUpgradeId != kCageExoticBirdCage && known && slot < 2)
@@ -495,7 +496,7 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
     case 5: {
         static const int kPoints[3][3][2] = {{{54, 75}, {109, 154}, {150, 58}},   // kittens
                                              {{107, 46}, {161, 75}, {240, 57}},   // puppies
-                                             {{80, 105}, {118, 94}, {123, 46}}};  // rabbits
+                                             {{38, 109}, {98, 101}, {76, 116}}};  // rabbits, on the floor
         const int row = species == 2 ? 0 : species == 3 ? 1 : 2;
         if (known && slot < 3)
             point(kPoints[row][slot][0], kPoints[row][slot][1]);

@@ -149,5 +149,11 @@ protected:
 
 public:
     int GetLabelLayouts() const { return mLabel.layouts; }
+    // The stock number's size on the screen, and its middle in shop pixels: at the pet's lower
+    // right, kept inside its cage's picture so that it reads as that cage's number and shows
+    // wherever the cage does.
+    static constexpr float kStockLabelScale = 0.8f;
+    static constexpr int kStockLabelHalfHeight = 12;
+    TVec2 StockLabelCentre();
 };
 

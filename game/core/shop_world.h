@@ -404,6 +404,10 @@ public:
     TRect PopupScreenRect(const PopupText& popup) const;
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.
     TRect GetPauseButtonRect() const { return mHud.GetPauseRect(); }
+    // Chooses the side of its target the tutorial's pointer stands on: as the world ticks, for
+    // a new target at once and then a few times a second (to follow the pets walking by), or
+    // now.
+    void PlaceTutorialPointer(bool now = true);
 
     // Announcements of new items. A slot is the kind of announcement: 0..40, 41 none.
     static int UpgradeNewItemSlot(int upgradeId);
@@ -626,6 +630,9 @@ public:
     FRActor* mPointerTarget = nullptr;
     bool mPointerShown = false;
     TVec2 mArrowPos;
+    // The side the pointer stands on, kept for its target while no other side is clearly freer.
+    int mPointerSide = -1;
+    const FRActor* mPointerSideFor = nullptr;
     FRActor* mCompletionObject = nullptr;
     int mWaitCounter = 0;
     bool mWaitForClick = false;
@@ -739,6 +746,11 @@ private:
     void DrawFittingsInFront();
     void DrawCarried();
     void DrawTutorialPointer();
+    // What the pointer points at, its anchors on the screen (right and left) and its extent.
+    FRActor* PointerTarget(TVec2& right, TVec2& left, TRect& extent);
+    // The side of `target` (on the screen) whose pointer covers least of the other things a
+    // player picks and stays on the screen below the HUD: 0 right, 1 left, 2 above, 3 below.
+    int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor);
     void DrawDraggedImage();
     void DropDraggedTool(const TVec2& floor);
     void ClearTutorialPointer();

@@ -162,32 +162,6 @@ void ShopWorld::DrawCarried() {
     DrawDraggedImage();
 }
 
-void ShopWorld::DrawTutorialPointer() {
-    TVec2 a, b;
-    const bool escapeeCarried = mCurrentEscapee >= 0 && mCurrentEscapee < 4;
-    if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mMopInHand)) {
-        mDropTarget->ComputeAnchor(a, 2, 1);
-        mDropTarget->ComputeAnchor(b, 0, 1);
-    } else if (!escapeeCarried && mPointerTarget) {
-        mPointerTarget->GetAnchorPoint(a, 2, mTargetModifier);
-        mPointerTarget->GetAnchorPoint(b, 0, mTargetModifier);
-    } else if (FRPetCage* cage = escapeeCarried ? CageOfCarriedEscapee() : nullptr) {
-        // Carrying a loose pet: the arrow shows where it goes back.
-        cage->GetAnchorPoint(a, 2, mTargetModifier);
-        cage->GetAnchorPoint(b, 0, mTargetModifier);
-    } else {
-        a = b = mArrowPos;
-    }
-    const float xA = a.x + 25.0f + mBobPhase + mViewOffset.x;
-    const float xB = b.x - 25.0f - mBobPhase + mViewOffset.x;
-    if (xA < 400.0f) {
-        if (mOverlays[6])
-            mOverlays[6]->DrawAt(xA, a.y, 1.0f, 1.0f, 0.0f, 0);
-    } else if (mOverlays[7]) {
-        mOverlays[7]->DrawAt(xB, b.y, 1.0f, 1.0f, 0.0f, 0);
-    }
-}
-
 FRPetCage* ShopWorld::CageOfCarriedEscapee() {
     if (mCurrentEscapee < 0 || mCurrentEscapee > 3)
         return nullptr;

@@ -96,6 +96,9 @@ void ShopWorld::TickSimulation() {
     mBobStep = kStepSeconds * float(k < 25 ? k : k < 75 ? 50 - k : k - 100);
     mBobPhase += mBobStep;
     mBlink = mTicks % 30u < 15u ? 0.0f : 1.0f;
+    // The pointer's side is chosen by picking pictures, which cannot be done while drawing.
+    if (mPointerShown)
+        PlaceTutorialPointer(false);
     for (const std::shared_ptr<TLuaParticleSystem>& leaves : mLeaves)
         if (leaves)
             leaves->Update(kStepMs);

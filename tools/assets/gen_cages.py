@@ -250,7 +250,7 @@ def aviary_body(name):
     if name == "birdcage":
         perches = [((46, 127.5), (126, 100.3))]
     else:
-        perches = [((60, 69.4), (236, 13.8))]
+        perches = [((56, 110.7), (232, 55.1))]
     for p0, p1 in perches:
         c.line([p0, p1], INK, 5)
         c.line([p0, p1], rgba(WOOD), 3.4)

@@ -80,8 +80,8 @@ CAGES = [
     ("fishtank", (328.5, 317.8), None, ("fish", [((57, 51), (104, 39)), ((57, 75), (104, 63)), ((57, 100), (104, 88))])),
     ("hedge_cage", (155, 490), "hedge_cage", ("hedgehogs/hh_ll.anm", 0.75)),
     ("hamster_cage", (605, 507), "hedge_cage", ("hamster/hamb_ll.anm", 1.0)),
-    ("birdcage", (921, 537), None, ("bird", [(74, 91), (109, 79)])),
-    ("bunny_pen", (903.5, 609.6), None, ("bunny", [(80, 105), (118, 94), (123, 46)])),
+    ("birdcage", (921, 537), None, ("bird", [(70, 92), (100, 82)])),
+    ("bunny_pen", (903.5, 609.6), None, ("bunny", [(38, 109), (98, 101), (76, 116)])),
     # Kittens and puppies in the pens are adoptable ones, drawn at 62.5-87.5 %.
     ("kittykage", (284, 635), "kittykage", ("kittens/kb_ll.anm", 0.75)),
     ("puppypen", (616, 645), "puppypen", ("puppies/pup_b_ll.anm", 0.75)),
@@ -89,7 +89,7 @@ CAGES = [
 # The other tank and cage that replace these when bought.
 UPGRADED = [("ultra_tank", (303.5, 326.3), None, ("fish", [((56, 94), (130, 72)), ((56, 122), (129, 91)),
              ((56, 136), (130, 112)), ((156, 63), (231, 40)), ((156, 87), (233, 56))])),
-            ("large_birdcage", (933, 531), None, ("bird", [(74, 38), (125, 22), (175, 6), (226, -10)]))]
+            ("large_birdcage", (933, 531), None, ("bird", [(58, 83), (100, 70), (142, 57), (184, 43)]))]
 OVERLAYS = {"fishtankexotic": "fishtank", "hamster_cage": "hedge_cage"}
 FEEDERS = {"fishtank": ((-42, 65), "food/fishfeeder_03.png", None), "fishtankexotic": ((-42, 65), "food/fishfeeder_02.png", None),
            "birdcage": ((30, 140), "food/bird_bowl_03.png", "food/bird_feeder_02.png"),
@@ -117,6 +117,7 @@ def pet_picture(what, scale):
         scale = 0.75
     elif what == "bunny":
         pic = load("bunny/bunny_brn_ll_sheet.png").crop((0, 0, 96, 80))
+        scale = 0.6
     else:
         pic, _ = anim_frame(what, 0)
     pic = pic.resize((max(1, round(pic.width * scale)), max(1, round(pic.height * scale))), Image.LANCZOS)

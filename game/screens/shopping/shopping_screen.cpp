@@ -34,6 +34,10 @@ constexpr int kTargetSell = 2;
 constexpr int kTargetNone = 3;
 constexpr int kShoppingTutorial = 1;
 constexpr int kCashCeiling = 1000000;
+// The tab's arrow: from the tab's middle up past its top half (58 pixels tall) to the arrow's
+// middle, and its size, so that it fits between the screen's top and the tab.
+constexpr float kTabArrowRise = 49.0f;
+constexpr float kTabArrowScale = 0.8f;
 const char kLuaName[] = "ShowPage";
 const TVec4 kCashColour(0.4f, 0.0f, 1.0f, 1.0f);
 
@@ -383,7 +387,8 @@ void TShopping::PlaceArrow() {
         const ShopTab* tab = mTabs->GetTab(index);
         if (!tab || mPages[size_t(index)].IsEmpty())
             return drop("no such tab shown");
-        mArrowPosition = TVec2(tab->GetPosition().x + 75.0f, tab->GetPosition().y);
+        // Above the tab, pointing down at it: beside it would stand on the next tab.
+        mArrowPosition = TVec2(tab->GetPosition().x, tab->GetPosition().y - kTabArrowRise);
     } else if (kind == kTargetBuy || kind == kTargetSell) {
         const TVec2 grid = page.GridPosition(index);
         if (index < 0 || index >= page.Size() || (grid.x == CatalogPage::kOffScreenX && grid.y == CatalogPage::kOffScreenY))
@@ -452,7 +457,10 @@ void TShopping::Draw() {
         std::shared_ptr<TTexture> arrow = kind == kTargetTab    ? world.GetAlertLeftTexture()
                                           : kind == kTargetNone ? nullptr
                                                                 : world.GetAlertRightTexture();
-        if (arrow && mArrowPlaced)
+        // The tab's arrow is turned to point down and drawn smaller, to fit above the tabs.
+        if (arrow && mArrowPlaced && kind == kTargetTab)
+            arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kTabArrowScale, -0.5f * 3.14159265f, 0);
+        else if (arrow && mArrowPlaced)
             arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, 1.0f, 0.0f, 0);
         world.DrawTutorialBubble();
         if (world.mWaitForClick)

@@ -358,7 +358,9 @@ TEST_F(ShoppingTest, TutorialTargetsLimitClicksAndUnusableOnesAreDropped) {
     mWorld->mShopTargetIndex = 4;
     Ticks(1);
     ASSERT_TRUE(shop.IsArrowPlaced());
-    EXPECT_FLOAT_EQ(shop.GetArrowPosition().x, shop.GetTabStrip().GetTab(4)->GetPosition().x + 75.0f);
+    // Above the tab: beside it the arrow stood on the next tab.
+    EXPECT_FLOAT_EQ(shop.GetArrowPosition().x, shop.GetTabStrip().GetTab(4)->GetPosition().x);
+    EXPECT_FLOAT_EQ(shop.GetArrowPosition().y, shop.GetTabStrip().GetTab(4)->GetPosition().y - 49.0f);
     Click(60, 74);
     EXPECT_EQ(shop.GetCurrentPage(), 0);
     EXPECT_EQ(mWorld->mShopTargetKind, 0);

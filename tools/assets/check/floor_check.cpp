@@ -4,6 +4,7 @@
 #include "engine/core/point.h"
 #include "engine/graphics/animated_sprite.h"
 #include "game/actors/adoptable_pet.h"
+#include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -20,9 +21,10 @@ constexpr int kWidth = 800, kHeight = 600;
 constexpr int kChannelStep = 24;
 // Clicks are tried on every third pixel each way.
 constexpr int kPickStride = 3;
-// A thing is judged at a view that shows this much of the most any view shows of it.
-constexpr float kWhole = 0.9f;
 
+constexpr int kCleanBotUpgrade = 19;
+// Pictures are hit-tested as the world's picking does, at no offset and full alpha.
+const DrawParams kPlain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
 const char* const kColourNames[5] = {"red", "yellow", "green", "blue", "exotic"};
 const char* const kSceneryNames[10] = {"the back counter",
                                        "the left parrot counter",
@@ -44,11 +46,32 @@ bool Differs(uint32_t a, uint32_t b) {
     return false;
 }
 
-std::vector<uint8_t> DiffMask(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+// Where two frames differ inside `region` (outside it the mask stays 0).
+std::vector<uint8_t> DiffMask(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const TRect& region) {
     std::vector<uint8_t> mask(a.size());
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        mask[i] = Differs(a[i], b[i]) ? 1 : 0;
+    for (int y = std::max(region.top, 0); y < std::min(region.bottom, kHeight); ++y)
+        for (int x = std::max(region.left, 0); x < std::min(region.right, kWidth); ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (i < b.size())
+                mask[i] = Differs(a[i], b[i]) ? 1 : 0;
+        }
     return mask;
+}
+
+// Marks in `claimed` the pixels of `region` set in both `wanted` and `shows` and not claimed
+// before; how many.
+int Claim(const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& shows, std::vector<uint8_t>& claimed,
+          const TRect& region) {
+    int count = 0;
+    for (int y = std::max(region.top, 0); y < std::min(region.bottom, kHeight); ++y)
+        for (int x = std::max(region.left, 0); x < std::min(region.right, kWidth); ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (wanted[i] && shows[i] && !claimed[i]) {
+                claimed[i] = 1;
+                ++count;
+            }
+        }
+    return count;
 }
 
 TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
@@ -114,7 +137,7 @@ struct Measure {
     int visible = 0;    // of them, those the frame shows
     int clickable = 0;  // of those shown, sampled ones whose click picks the thing, scaled up
     std::map<std::string, int> covers;
-    int uncovered = 0;  // hidden pixels that no listed drawing explains
+    TRect drawn{0, 0, 0, 0};  // the extent of the pixels the picture covers
 };
 
 std::string CoverText(const Measure& m) {
@@ -124,8 +147,6 @@ std::string CoverText(const Measure& m) {
     std::vector<std::pair<int, std::string>> byCount;
     for (const auto& [name, count] : m.covers)
         byCount.push_back({count, name});
-    if (m.uncovered > 0)
-        byCount.push_back({m.uncovered, "the HUD or a label"});
     std::sort(byCount.rbegin(), byCount.rend());
     std::string text;
     for (size_t i = 0; i < byCount.size() && i < 2; ++i) {
@@ -262,6 +283,9 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
             things.push_back({"bowl " + std::to_string(i + 1), &world.mBowls[i], &world.mBowls[i]});
     if (world.IsAfterWeekNine() && world.mStorePet.IsResting() && !world.mStorePet.IsBusy())
         things.push_back({"the doghouse", &world.mScenery[8], &world.mStorePet});
+    // The cleanbot is not clicked, but the player follows it at its work.
+    if (world.HasUpgrade(kCleanBotUpgrade) && !world.mCleanBot.IsCarried())
+        things.push_back({"the cleanbot", &world.mCleanBot, nullptr});
     return things;
 }
 
@@ -284,6 +308,176 @@ std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
     return unique;
 }
 
+namespace {
+
+bool IsPet(FRActor* actor) {
+    return actor->GetKind() == "a sellable pet" || actor->GetKind() == "an adoptable pet";
+}
+
+// Where a thing must stand whole to be judged in a view: inside the screen and below the HUD's
+// boards over its columns; empty when nothing is wrong, else what cuts it. With an actor, only
+// the pixels its picture draws count, not the empty margins of its frame: those of the frame
+// outside that place are picked (every second one each way, as picking is slow).
+std::string WhatCuts(ShopWorld& world, const TRect& frame, FRActor* actor = nullptr) {
+    if (IsEmpty(frame))
+        return "drawn nowhere";
+    const auto where = [&](int x, int y) -> const char* {
+        if (y >= kHeight)
+            return "the screen's bottom edge";
+        if (y < 0)
+            return "the screen's top edge";
+        if (x < 0)
+            return "the screen's left edge";
+        if (x >= kWidth)
+            return "the screen's right edge";
+        if (float(y) < world.GetHudBottomOver(float(x), float(x + 1)))
+            return "the HUD";
+        return nullptr;
+    };
+    for (int y = frame.top; y < frame.bottom; y += actor ? 2 : 1)
+        for (int x = frame.left; x < frame.right; x += actor ? 2 : 1)
+            if (const char* cut = where(x, y))
+                if (!actor || actor->HitTest(world.FloorPoint(TPoint{x, y}), kPlain, 1))
+                    return cut;
+    return {};
+}
+
+// A pet stands in its own cage: its picture within the cage's from side to side and not below
+// it, and in a pen its paws on the pen's picture with the cage drawn just above them too (paws on a
+// rim have the shop behind them).
+std::string WherePetStands(ShopWorld& world, FRActor* pet, const TRect& own) {
+    FRPetCage* cage = static_cast<FRSalePet*>(pet)->GetCage();
+    if (!cage || !SpriteOf(cage) || IsEmpty(own))
+        return {};
+    const TRect home = ScreenBounds(world, cage);
+    constexpr int kSlack = 3;
+    const std::string outside = "stands outside " + CageName(*cage);
+    if (own.left < home.left - kSlack || own.right > home.right + kSlack || own.bottom > home.bottom + kSlack)
+        return outside;
+    // Fish and birds are seen through glass and bars: their cage's picture is not under them.
+    const int species = static_cast<FRSalePet*>(pet)->GetSpecies();
+    if (species == 0 || species == 1)
+        return {};
+    const int paws = own.bottom - std::max(2, (own.bottom - own.top) / 12);
+    const int middle = (own.left + own.right) / 2;
+    for (int y : {paws, paws - 8}) {
+        const TVec2 floor = world.FloorPoint(TPoint{middle, y});
+        if (!SpriteOf(cage)->HitTest(floor, kPlain, 1, -1))
+            return y == paws ? outside : "stands on the rim of " + CageName(*cage);
+    }
+    return {};
+}
+
+// A pet's stock number, where the story shows one (not for kittens and puppies, whose pens show
+// the pets themselves), must stand whole on the screen below the HUD wherever the pet does.
+std::string WhatCutsStockNumber(ShopWorld& world, FRActor* actor) {
+    auto* pet = static_cast<FRSalePet*>(actor);
+    if (IsChallengeModeActive() || pet->GetKind() != "a sellable pet" || pet->GetSpecies() == 2 ||
+        pet->GetSpecies() == 3)
+        return {};
+    const TVec2 centre = pet->StockLabelCentre() + world.GetViewOffset();
+    const int half = FRSalePet::kStockLabelHalfHeight;
+    return WhatCuts(world, TRect(int(centre.x) - 2 * half, int(centre.y) - half, int(centre.x) + 2 * half,
+                                 int(centre.y) + half));
+}
+
+// One thing in one view at one moment.
+Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::vector<PickableThing>& drawings,
+                     const FloorFrameSource& frame, const TRect& region, bool nameCovers) {
+    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
+    const TRect pause = world.GetPauseButtonRect();
+    TAnimatedSprite* sprite = SpriteOf(thing.drawn);
+    const std::vector<uint32_t> full = frame({}, region);
+    const std::vector<uint32_t> without = FrameWithout(thing.drawn, frame, region);
+    sprite->SetVisible(false);
+    const std::vector<uint32_t> onTop = frame(
+        [&] {
+            sprite->SetVisible(true);
+            sprite->Draw(world.GetViewDrawParams(), -1);
+        },
+        region);
+    sprite->SetVisible(true);
+    const std::vector<uint8_t> own = DiffMask(onTop, without, region);
+    const std::vector<uint8_t> seen = DiffMask(full, without, region);
+    Measure m;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (!own[i])
+                continue;
+            if (m.own++ == 0)
+                m.drawn = TRect(x, y, x + 1, y + 1);
+            m.drawn = TRect(std::min(m.drawn.left, x), m.drawn.top, std::max(m.drawn.right, x + 1), y + 1);
+            if (!thing.picked || !seen[i] || x % kPickStride != 0 || y % kPickStride != 0) {
+                m.visible += seen[i];
+                if (!thing.picked)
+                    m.clickable += seen[i];
+                continue;
+            }
+            ++m.visible;
+            const bool onPause = pause.left <= x && x < pause.right && pause.top <= y && y < pause.bottom;
+            if (!onPause && world.FindActorAt(TPoint{x, y}, plain, 1, -1) == thing.picked)
+                m.clickable += kPickStride * kPickStride;
+        }
+    if (!nameCovers || m.own == 0 || m.visible == m.own)
+        return m;
+    // What covers a hidden thing: the drawings whose own pixels the frame shows there.
+    std::vector<uint8_t> explained(own.size()), hidden(own.size());
+    for (size_t i = 0; i < own.size(); ++i)
+        hidden[i] = own[i] && !seen[i];
+    for (const PickableThing& d : drawings) {
+        if (d.drawn == thing.drawn || !SpriteOf(d.drawn) || IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
+            continue;
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region), region);
+        const int count = Claim(hidden, shows, explained, region);
+        if (count > 0)
+            m.covers[d.name] += count;
+    }
+    // Hidden pixels no picture explains lie under what a drawing draws besides its picture (a
+    // cage's front, a station's parts), under the HUD's boards, or under a label.
+    FRActor* cage = IsPet(thing.drawn) ? static_cast<FRSalePet*>(thing.drawn)->GetCage() : nullptr;
+    std::map<FRActor*, int> underFront;
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (!own[i] || seen[i] || explained[i])
+                continue;
+            if (float(y) < world.GetHudBottomOver(float(x), float(x + 1))) {
+                ++m.covers["the HUD"];
+                continue;
+            }
+            const TVec2 floor = world.FloorPoint(TPoint{x, y});
+            FRActor* front = nullptr;
+            if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, kPlain, 1, -1)) {
+                front = cage;
+            } else {
+                for (const PickableThing& d : drawings)
+                    if (d.drawn != thing.drawn && SpriteOf(d.drawn) &&
+                        SpriteOf(d.drawn)->HitTest(floor, kPlain, 1, -1) &&
+                        (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
+                        front = d.drawn;
+            }
+            if (front)
+                ++underFront[front];
+            else
+                ++m.covers["a label"];
+        }
+    for (const auto& [actor, count] : underFront)
+        for (const PickableThing& d : drawings)
+            if (d.drawn == actor)
+                m.covers[actor == cage ? d.name + "'s front" : d.name] += count;
+    return m;
+}
+
+float Worst(const Measure& m, bool pickable) {
+    if (m.own == 0)
+        return 0.0f;
+    const float visible = float(m.visible) / float(m.own);
+    return pickable ? std::min(visible, float(m.clickable) / float(m.own)) : visible;
+}
+
+}  // namespace
+
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
                                    int moments, int ticksBetween,
                                    const std::function<bool(const std::string&)>& nameCovers) {
@@ -291,9 +485,11 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                                {"middle", (world.mScrollMin.x + world.mScrollMax.x) * 0.5f},
                                {"right end", world.mScrollMax.x}};
     const std::vector<PickableThing> things = PickableThings(world);
-    std::vector<std::vector<Measure>> measures(3, std::vector<Measure>(things.size()));
-    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
-    const TRect pause = world.GetPauseButtonRect();
+    // Per thing and view its worst moment among those that show it whole there.
+    std::vector<std::vector<Measure>> worst(3, std::vector<Measure>(things.size()));
+    std::vector<std::vector<bool>> judged(3, std::vector<bool>(things.size()));
+    // Per thing the first fault that no view mends: cut at every view, or standing out of its cage.
+    std::vector<std::string> fault(things.size());
     const TRect screen(0, 0, kWidth, kHeight);
 
     for (int moment = 0; moment < std::max(moments, 1); ++moment) {
@@ -302,124 +498,64 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 world.Tick();
         CareForCages(world);
         const std::vector<PickableThing> drawings = FloorDrawings(world);
+        std::vector<std::string> cut(things.size()), numberCut(things.size());
+        std::vector<bool> wholeSomewhere(things.size()), numberWhole(things.size());
         for (int v = 0; v < 3; ++v) {
             world.mViewOffset = TVec2(views[v].x, 0.0f);
             world.mScenery[8].ShowAura(false);
             for (size_t t = 0; t < things.size(); ++t) {
                 const PickableThing& thing = things[t];
                 // Pets move: only they are measured again at the later moments.
-                const bool pet = thing.drawn->GetKind() == "a sellable pet" || thing.drawn->GetKind() == "an adoptable pet";
-                if (moment > 0 && !pet)
+                const bool pet = IsPet(thing.drawn);
+                if ((moment > 0 && !pet) || !SpriteOf(thing.drawn))
                     continue;
-                TAnimatedSprite* sprite = SpriteOf(thing.drawn);
-                if (!sprite)
+                const TRect bounds = ScreenBounds(world, thing.drawn);
+                if (const std::string cuts = WhatCuts(world, bounds, thing.drawn); !cuts.empty()) {
+                    cut[t] = cuts;
                     continue;
-                const TRect region = Overlap(Grown(ScreenBounds(world, thing.drawn), 2), screen);
-                if (IsEmpty(region))
-                    continue;
-                const std::vector<uint32_t> full = frame({}, region);
-                const std::vector<uint32_t> without = FrameWithout(thing.drawn, frame, region);
-                sprite->SetVisible(false);
-                const std::vector<uint32_t> onTop = frame(
-                    [&] {
-                        sprite->SetVisible(true);
-                        sprite->Draw(world.GetViewDrawParams(), -1);
-                    },
-                    region);
-                sprite->SetVisible(true);
-                const std::vector<uint8_t> own = DiffMask(onTop, without);
-                const std::vector<uint8_t> seen = DiffMask(full, without);
-                Measure m;
-                for (int y = region.top; y < region.bottom; ++y)
-                    for (int x = region.left; x < region.right; ++x) {
-                        const size_t i = size_t(y * kWidth + x);
-                        if (!own[i])
-                            continue;
-                        ++m.own;
-                        if (!seen[i] || x % kPickStride != 0 || y % kPickStride != 0) {
-                            m.visible += seen[i];
-                            continue;
-                        }
-                        ++m.visible;
-                        const bool onPause = pause.left <= x && x < pause.right && pause.top <= y && y < pause.bottom;
-                        if (!onPause && world.FindActorAt(TPoint{x, y}, plain, 1, -1) == thing.picked)
-                            m.clickable += kPickStride * kPickStride;
-                    }
-                // What covers a hidden thing: the drawings whose own pixels the frame shows there.
-                std::vector<uint8_t> explained(own.size());
-                const bool name = m.own > 0 && float(m.visible) < kFloorMinVisible * float(m.own) &&
-                                  (!nameCovers || nameCovers(thing.name));
-                if (name)
-                    for (const PickableThing& d : drawings) {
-                        if (d.drawn == thing.drawn || !SpriteOf(d.drawn) ||
-                            IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
-                            continue;
-                        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region));
-                        int count = 0;
-                        for (size_t i = 0; i < shows.size(); ++i)
-                            if (own[i] && !seen[i] && shows[i] && !explained[i]) {
-                                explained[i] = 1;
-                                ++count;
-                            }
-                        if (count > 0)
-                            m.covers[d.name] += count;
-                    }
-                // Hidden pixels no picture explains lie under what a drawing draws besides its
-                // picture (a cage's front, a station's parts): named by the nearest-fronted
-                // drawing whose picture is there, or the pet's own cage.
-                if (name) {
-                    std::map<FRActor*, int> underFront;
-                    FRActor* cage = pet ? static_cast<FRSalePet*>(thing.drawn)->GetCage() : nullptr;
-                    for (int y = region.top; y < region.bottom; ++y)
-                        for (int x = region.left; x < region.right; ++x) {
-                            const size_t i = size_t(y * kWidth + x);
-                            if (!own[i] || seen[i] || explained[i])
-                                continue;
-                            const TVec2 floor = world.FloorPoint(TPoint{x, y});
-                            FRActor* front = nullptr;
-                            if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, DrawParams(), 1, -1)) {
-                                front = cage;
-                            } else {
-                                for (const PickableThing& d : drawings)
-                                    if (d.drawn != thing.drawn && SpriteOf(d.drawn) &&
-                                        SpriteOf(d.drawn)->HitTest(floor, DrawParams(), 1, -1) &&
-                                        (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
-                                        front = d.drawn;
-                            }
-                            if (front)
-                                ++underFront[front];
-                        }
-                    for (const auto& [actor, count] : underFront)
-                        for (const PickableThing& d : drawings)
-                            if (d.drawn == actor)
-                                m.covers[actor == cage ? d.name + "'s front" : d.name] += count;
                 }
-                Measure& total = measures[size_t(v)][t];
-                total.own += m.own;
-                total.visible += m.visible;
-                total.clickable += m.clickable;
-                int named = 0;
-                for (const auto& [name, count] : m.covers) {
-                    total.covers[name] += count;
-                    named += count;
+                wholeSomewhere[t] = true;
+                if (pet) {
+                    const std::string cuts = WhatCutsStockNumber(world, thing.drawn);
+                    if (cuts.empty())
+                        numberWhole[t] = true;
+                    else
+                        numberCut[t] = cuts;
                 }
-                total.uncovered += std::max(0, m.own - m.visible - named);
+                const TRect region = Overlap(Grown(bounds, 2), screen);
+                Measure m = MeasureThing(world, thing, drawings, frame, region, false);
+                if (pet && fault[t].empty())
+                    if (const std::string where = WherePetStands(world, thing.drawn, m.drawn); !where.empty())
+                        fault[t] = where + " (" + views[v].name + ", moment " + std::to_string(moment + 1) + ")";
+                Measure& kept = worst[size_t(v)][t];
+                if (m.own == 0 || (judged[size_t(v)][t] && Worst(m, thing.picked) >= Worst(kept, thing.picked)))
+                    continue;
+                // A new worst moment: measured again to name what covers it.
+                if (m.visible < m.own && (!nameCovers || nameCovers(thing.name)))
+                    m = MeasureThing(world, thing, drawings, frame, region, true);
+                kept = m;
+                judged[size_t(v)][t] = true;
             }
             world.mScenery[8].ShowAura(false);
         }
+        for (size_t t = 0; t < things.size(); ++t)
+            if (wholeSomewhere[t] && !numberWhole[t] && !numberCut[t].empty() && fault[t].empty())
+                fault[t] = "its stock number cut by " + numberCut[t] + " in every view (moment " +
+                           std::to_string(moment + 1) + ")";
+        for (size_t t = 0; t < things.size(); ++t)
+            if (!cut[t].empty() && !wholeSomewhere[t] && fault[t].empty())
+                fault[t] = "cut by " + cut[t] + " in every view" +
+                           (moment > 0 ? " (moment " + std::to_string(moment + 1) + ")" : "");
     }
 
     std::vector<FloorRow> rows;
     for (size_t t = 0; t < things.size(); ++t) {
-        int most = 0;
-        for (int v = 0; v < 3; ++v)
-            most = std::max(most, measures[size_t(v)][t].own);
-        bool judged = false;
+        if (!fault[t].empty())
+            rows.push_back({setting, "any", things[t].name, fault[t], 0.0f, 0.0f});
         for (int v = 0; v < 3; ++v) {
-            const Measure& m = measures[size_t(v)][t];
-            if (m.own == 0 || float(m.own) < kWhole * float(most))
+            if (!judged[size_t(v)][t])
                 continue;
-            judged = true;
+            const Measure& m = worst[size_t(v)][t];
             FloorRow row;
             row.setting = setting;
             row.view = views[v].name;
@@ -429,8 +565,80 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             row.cover = CoverText(m);
             rows.push_back(row);
         }
-        if (!judged)
-            rows.push_back({setting, "any", things[t].name, "the screen's edges (drawn nowhere)", 0.0f, 0.0f});
+    }
+    return rows;
+}
+
+std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting) {
+    // What the tutorials point at, with the part of a station each step names.
+    const std::pair<const char*, const char*> steps[] = {
+        {"fish tank", ""},         {"fish food", ""},           {"vacuum pump", ""},
+        {"mop", ""},               {"bowl station", "circle"},  {"water station", "water"},
+        {"bowl water station", "water"}, {"gravel station", "brown"}, {"vet station", ""}};
+    const ViewSpot views[3] = {{"left end", world.mScrollMin.x},
+                               {"middle", (world.mScrollMin.x + world.mScrollMax.x) * 0.5f},
+                               {"right end", world.mScrollMax.x}};
+    const std::vector<PickableThing> things = PickableThings(world);
+    const TRect screen(0, 0, kWidth, kHeight);
+    std::vector<PointerRow> rows;
+    for (const auto& [reference, modifier] : steps) {
+        FRActor* target = world.FindScriptObject(TString(reference));
+        if (!target || !target->IsEnabled() || !SpriteOf(target))
+            continue;
+        PointerRow row;
+        row.setting = setting;
+        row.target = reference;
+        for (const ViewSpot& view : views) {
+            world.mViewOffset = TVec2(view.x, 0.0f);
+            const TRect bounds = ScreenBounds(world, target);
+            if (!WhatCuts(world, bounds, target).empty())
+                continue;
+            row.view = view.name;
+            world.mPointerTarget = target;
+            world.mTargetModifier = TString(modifier);
+            world.mPointerShown = true;
+            world.PlaceTutorialPointer();
+            world.mBobPhase = 0;  // the pointer at rest; its bob swings it away from the target
+            const std::vector<uint32_t> with = frame({}, screen);
+            world.mPointerShown = false;
+            const std::vector<uint32_t> without = frame({}, screen);
+            world.mPointerTarget = nullptr;
+            world.mTargetModifier = TString();
+            const std::vector<uint8_t> pointer = DiffMask(with, without, screen);
+            TRect drawn(kWidth, kHeight, 0, 0);
+            int pixels = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if (pointer[size_t(y * kWidth + x)]) {
+                        ++pixels;
+                        drawn = TRect(std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
+                                      std::max(drawn.bottom, y + 1));
+                    }
+            row.shown = pixels > 0;
+            if (!row.shown)
+                break;
+            row.gap = std::max({0, bounds.left - drawn.right, drawn.left - bounds.right, bounds.top - drawn.bottom,
+                                drawn.top - bounds.bottom});
+            // The pointer's pixels over what another thing shows of itself.
+            std::vector<uint8_t> covered(pointer.size());
+            int onOthers = 0;
+            for (const PickableThing& thing : things) {
+                FRSalePet* pet = IsPet(thing.drawn) ? static_cast<FRSalePet*>(thing.drawn) : nullptr;
+                if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
+                    IsEmpty(Overlap(ScreenBounds(world, thing.drawn), drawn)))
+                    continue;
+                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing.drawn, frame, drawn), drawn);
+                const int count = Claim(pointer, shows, covered, drawn);
+                if (count > 0) {
+                    onOthers += count;
+                    row.standsOn += (row.standsOn.empty() ? "" : ", ") + thing.name;
+                }
+            }
+            row.onOthers = float(onOthers) / float(pixels);
+            break;
+        }
+        if (!row.view.empty())
+            rows.push_back(row);
     }
     return rows;
 }

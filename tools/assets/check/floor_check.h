@@ -14,9 +14,10 @@
 class FRActor;
 class ShopWorld;
 
-// Below these shares a thing counts as hidden: most of what it draws must show and answer a click.
-constexpr float kFloorMinVisible = 0.5f;
-constexpr float kFloorMinClickable = 0.5f;
+// Below these shares a thing counts as hidden: what it draws must show and answer a click nearly
+// everywhere a player aims at it.
+constexpr float kFloorMinVisible = 0.6f;
+constexpr float kFloorMinClickable = 0.6f;
 
 // Furnishes a built story world as week `week` can have it: every fitting, supply and accessory
 // unlocked by then, each cage's slots stocked. With `older` the fish tanks and the plain bird
@@ -31,10 +32,11 @@ void QuietFloor(ShopWorld& world);
 struct PickableThing {
     std::string name;
     FRActor* drawn = nullptr;   // whose picture is measured
-    FRActor* picked = nullptr;  // what a click on it must find
+    FRActor* picked = nullptr;  // what a click on it must find; none for a thing only watched
 };
 // Every thing on the floor a player clicks: the pets in each cage's slots, the supply stacks,
-// accessories, stations, bowls in use, the mop and the doghouse with its resting pet.
+// accessories, stations, bowls in use, the mop and the doghouse with its resting pet; and the
+// cleanbot, watched but not clicked.
 std::vector<PickableThing> PickableThings(ShopWorld& world);
 // The fittings and figures whose pictures may stand in front of a pickable thing, by name.
 std::vector<PickableThing> FloorDrawings(ShopWorld& world);
@@ -49,14 +51,28 @@ struct FloorRow {
     float visible = 0, clickable = 0;
     bool Passes() const { return visible >= kFloorMinVisible && clickable >= kFloorMinClickable; }
 };
-// One row per pickable thing and view where the thing stands wholly on the screen (a thing cut by
-// the screen's edge is judged where the pan shows it whole; one that no view shows whole gets a
-// row that names the screen's edge). The share of a pet is its mean over `moments`, each reached
-// by ticking the world `ticksBetween` times. What covers a hidden thing is named when `nameCovers`
-// (by default always) asks for it by the thing's name.
+// One row per pickable thing and view where the thing stands wholly on the screen below the HUD;
+// a thing that no view shows whole gets a failing row that names what cuts it, and a pet outside
+// its own cage one that says so. A pet is measured at `moments` moments, each reached by ticking
+// the world `ticksBetween` times, and its row is its worst moment. What covers a hidden thing is
+// named when `nameCovers` (by default always) asks for it by the thing's name.
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
                                    int moments = 1, int ticksBetween = 0,
                                    const std::function<bool(const std::string&)>& nameCovers = {});
+
+// The tutorial's pointer at each thing a tutorial step points at: drawn within this many pixels
+// of its target, and with at most this share of its pixels on another thing the player picks.
+constexpr int kPointerMaxGap = 8;
+constexpr float kPointerMaxOnOthers = 0.02f;
+struct PointerRow {
+    std::string setting, target, view, standsOn;
+    int gap = 0;            // pixels between the pointer and its target's picture
+    float onOthers = 0;     // share of the pointer's pixels over other pickable things
+    bool shown = false;
+    bool Passes() const { return shown && gap <= kPointerMaxGap && onOthers <= kPointerMaxOnOthers; }
+};
+// The pointer at each tutorial target the world has, in the first view that shows the target whole.
+std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting);
 
 struct Footprint {
     std::string name;

@@ -1,0 +1,170 @@
+// The tutorial's pointer: an arrow beside what the step asks for, on the side where it stands on
+// no other thing the player might click instead.
+#include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "game/core/shop_world.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr float kArrowHalf = 28.0f;   // the arrows are 56 pixels square
+constexpr float kArrowReach = 25.0f;  // from the target's edge to the arrow's middle: the tip touches it
+constexpr float kPi = 3.14159265f;
+// Another side must be freer by this many sampled points before the pointer moves there, so that
+// it does not hop about as pets walk by.
+constexpr int kSideHysteresis = 12;
+
+int Area(const TRect& a, const TRect& b) {
+    const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const int h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+TRect ArrowRect(const TVec2& centre) {
+    // Grown by the bob's swing.
+    const int half = int(kArrowHalf) + 6;
+    return TRect(int(centre.x) - half, int(centre.y) - half, int(centre.x) + half, int(centre.y) + half);
+}
+
+TVec2 SideCentre(int side, const TRect& target, const TVec2& right, const TVec2& left, float bob) {
+    const float middle = float(target.left + target.right) * 0.5f;
+    switch (side) {
+    case 0: return TVec2(right.x + kArrowReach + bob, right.y);
+    case 1: return TVec2(left.x - kArrowReach - bob, left.y);
+    case 2: return TVec2(middle, float(target.top) - kArrowReach - bob);
+    default: return TVec2(middle, float(target.bottom) + kArrowReach + bob);
+    }
+}
+
+}  // namespace
+
+int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor) {
+    // What a player clicks, on the screen: pets in their cages, stacks, accessories, stations,
+    // bowls, the mop and the customers; not the target nor what stands inside it.
+    std::vector<FRActor*> others;
+    const auto add = [&](FRActor* other) {
+        if (other != actor && other->IsEnabled() && other->GetSprite())
+            others.push_back(other);
+    };
+    for (FRSalePet& pet : mSalePets)
+        if (pet.GetCage() && pet.GetCage() != actor)
+            add(&pet);
+    for (FRAdoptablePet& pet : mAdoptablePets)
+        if (pet.GetCage() && pet.GetCage() != actor)
+            add(&pet);
+    // The cages too: their pets walk, swim and fly all over them.
+    for (FRPetCage& cage : mCages)
+        add(&cage);
+    for (int kind = 0; kind < 16; ++kind)
+        if (FRActor* supply = GetSupplyByKind(kind))
+            add(supply);
+    for (FRBowl& bowl : mBowls)
+        add(&bowl);
+    for (FRActor* station : {static_cast<FRActor*>(&mMop), static_cast<FRActor*>(&mBowlDispenser),
+                             static_cast<FRActor*>(&mGravelDispenser), static_cast<FRActor*>(&mWaterDispenser),
+                             static_cast<FRActor*>(&mVetStation)})
+        add(station);
+    for (const auto& customer : mCustomers)
+        add(customer.get());
+
+    // Each side's cost: the sampled points of the arrow's square where another thing's picture
+    // is drawn, and four times those off the screen or under the HUD.
+    constexpr int kStride = 4;
+    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f);
+    int cost[4];
+    for (int side = 0; side < 4; ++side) {
+        const TRect arrow = ArrowRect(SideCentre(side, target, right, left, 0.0f));
+        const int hud = int(GetHudBottomOver(float(arrow.left), float(arrow.right)));
+        std::vector<FRActor*> near;
+        for (FRActor* other : others) {
+            TRect r = other->GetSprite()->GetBounds(DrawParams(), -1);
+            r = TRect(r.left + int(mViewOffset.x), r.top + int(mViewOffset.y), r.right + int(mViewOffset.x),
+                      r.bottom + int(mViewOffset.y));
+            if (Area(arrow, r) > 0)
+                near.push_back(other);
+        }
+        cost[side] = 0;
+        for (int y = arrow.top; y < arrow.bottom; y += kStride)
+            for (int x = arrow.left; x < arrow.right; x += kStride) {
+                if (x < 0 || x >= 800 || y < hud || y >= 600) {
+                    cost[side] += 4;
+                    continue;
+                }
+                const TVec2 floor = FloorPoint(TPoint{x, y});
+                for (FRActor* other : near)
+                    if (other->HitTest(floor, plain, 1)) {
+                        ++cost[side];
+                        break;
+                    }
+            }
+    }
+    // Ties go to the side facing the screen's middle, then to the sides of the target's height.
+    const float middle = float(target.left + target.right) * 0.5f;
+    const int order[4] = {middle < 400.0f ? 0 : 1, middle < 400.0f ? 1 : 0, 2, 3};
+    int best = order[0];
+    for (int side : order)
+        if (cost[side] < cost[best])
+            best = side;
+    if (mPointerSideFor == actor && mPointerSide >= 0 && cost[mPointerSide] <= cost[best] + kSideHysteresis)
+        return mPointerSide;
+    mPointerSideFor = actor;
+    mPointerSide = best;
+    return best;
+}
+
+FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
+    FRActor* target = nullptr;
+    const bool escapeeCarried = mCurrentEscapee >= 0 && mCurrentEscapee < 4;
+    if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mMopInHand)) {
+        target = mDropTarget;
+        mDropTarget->ComputeAnchor(a, 2, 1);
+        mDropTarget->ComputeAnchor(b, 0, 1);
+    } else if (!escapeeCarried && mPointerTarget) {
+        target = mPointerTarget;
+        mPointerTarget->GetAnchorPoint(a, 2, mTargetModifier);
+        mPointerTarget->GetAnchorPoint(b, 0, mTargetModifier);
+    } else if (FRPetCage* cage = escapeeCarried ? CageOfCarriedEscapee() : nullptr) {
+        // Carrying a loose pet: the arrow shows where it goes back.
+        target = cage;
+        cage->GetAnchorPoint(a, 2, mTargetModifier);
+        cage->GetAnchorPoint(b, 0, mTargetModifier);
+    } else {
+        a = b = mArrowPos;
+    }
+    a += mViewOffset;
+    b += mViewOffset;
+    // The target's extent on the screen: its picture's height, and its width from anchor to
+    // anchor (a station's anchors mark the part the step is about).
+    extent = TRect(int(b.x), int(a.y) - 20, int(a.x), int(a.y) + 20);
+    if (target && target->GetSprite()) {
+        const TRect picture = target->GetSprite()->GetBounds(DrawParams(), -1);
+        extent.top = std::min(extent.top, picture.top + int(mViewOffset.y));
+        extent.bottom = std::max(extent.bottom, picture.bottom + int(mViewOffset.y));
+    }
+    return target;
+}
+
+void ShopWorld::PlaceTutorialPointer(bool now) {
+    TVec2 a, b;
+    TRect extent;
+    FRActor* target = PointerTarget(a, b, extent);
+    if (now || target != mPointerSideFor || mTicks % 10u == 0u)
+        PointerSide(extent, a, b, target);
+}
+
+void ShopWorld::DrawTutorialPointer() {
+    TVec2 a, b;
+    TRect extent;
+    const FRActor* target = PointerTarget(a, b, extent);
+    // Until the world has chosen a side for this target, the side facing the screen's middle.
+    const bool chosen = mPointerSideFor == target && mPointerSide >= 0;
+    const int side = chosen ? mPointerSide : (extent.left + extent.right) / 2 < 400 ? 0 : 1;
+    const TVec2 at = SideCentre(side, extent, a, b, mBobPhase);
+    const std::shared_ptr<TTexture>& arrow = side == 1 ? mOverlays[7] : mOverlays[6];
+    // The left-pointing arrow turned to point down from above or up from below.
+    const float turn = side == 2 ? -0.5f * kPi : side == 3 ? 0.5f * kPi : 0.0f;
+    if (arrow)
+        arrow->DrawAt(at.x, at.y, 1.0f, 1.0f, turn, 0);
+}
