@@ -209,13 +209,19 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     Play(script, {"loose", "carried", "dropped", "grab", "rub", "letgo", "done", "after"}, "tutorial_mop");
 
     // Let go of, the puppy and the mess keep the pointer: the step still waits for them. It
-    // stands left of the pen (the puppy's place, later the mess beside it) and, once the puppy
-    // is set down, left of it; while the step wants the mop it is up at the mop.
-    constexpr int kBesideThePen[] = {350, 515, 430, 575}, kBesideTheFloor[] = {360, 420, 440, 470};
-    EXPECT_GT(Near(Frame("loose"), kBesideThePen, kArrow), 200) << "the pointer at the loose puppy";
-    EXPECT_GT(Near(Frame("dropped"), kBesideTheFloor, kArrow), 200) << "the pointer at the puppy set down";
-    EXPECT_LT(Near(Frame("grab"), kBesideThePen, kArrow), 50) << "the pointer at the mop";
-    EXPECT_GT(Near(Frame("letgo"), kBesideThePen, kArrow), 200) << "the pointer at the mess";
+    // stands beside the pen (the puppy's place, later the mess beside it) and, once the puppy is
+    // set down, beside it, on whichever side covers least else a player clicks; while the step
+    // wants the mop it is up at the mop.
+    constexpr int kLeftOfThePen[] = {350, 515, 430, 575}, kRightOfThePen[] = {520, 515, 600, 575};
+    constexpr int kLeftOfTheFloor[] = {360, 420, 440, 470}, kRightOfTheFloor[] = {500, 420, 580, 470};
+    auto besideThePen = [&](const char* shot) {
+        return Near(Frame(shot), kLeftOfThePen, kArrow) + Near(Frame(shot), kRightOfThePen, kArrow);
+    };
+    EXPECT_GT(besideThePen("loose"), 200) << "the pointer at the loose puppy";
+    EXPECT_GT(Near(Frame("dropped"), kLeftOfTheFloor, kArrow) + Near(Frame("dropped"), kRightOfTheFloor, kArrow), 200)
+        << "the pointer at the puppy set down";
+    EXPECT_LT(besideThePen("grab"), 50) << "the pointer at the mop";
+    EXPECT_GT(besideThePen("letgo"), 200) << "the pointer at the mess";
     EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
     ExpectEnded(kFloorSkip);
 }
