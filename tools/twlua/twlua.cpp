@@ -8,10 +8,10 @@
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"
 #include "engine/script/lualib.h"
+#include "engine/script/path_chunk.h"
 #include "engine/script/script_text.h"
 #include "platform/random/crt_random.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,36 +19,9 @@
 
 namespace {
 
-struct StreamReader {
-    FILE* stream;
-    char buffer[4096];
-};
-
-const char* ReadStream(lua_State*, void* ud, size_t* size) {
-    StreamReader* reader = static_cast<StreamReader*>(ud);
-    size_t n = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->stream);
-    if (n == 0)
-        return nullptr;
-    *size = n;
-    return reader->buffer;
-}
-
 // Loads standard input (null path) or the file as a chunk; pushes the function or a message.
 int LoadScript(lua_State* L, const char* path) {
-    StreamReader reader;
-    if (path == nullptr) {
-        reader.stream = stdin;
-        return lua_load(L, ReadStream, &reader, "=stdin");
-    }
-    reader.stream = std::fopen(path, "rb");
-    if (reader.stream == nullptr) {
-        lua_pushfstring(L, "cannot read %s: %s", path, std::strerror(errno));
-        return LUA_ERRFILE;
-    }
-    std::string chunkname = std::string("@") + path;
-    int status = lua_load(L, ReadStream, &reader, chunkname.c_str());
-    std::fclose(reader.stream);
-    return status;
+    return path == nullptr ? LoadChunkFromStdin(L) : LoadChunkFromPath(L, path);
 }
 
 // The error value on top as text; wide messages as UTF-8.

@@ -2,45 +2,15 @@
 // like source.
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"
+#include "engine/script/path_chunk.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
 int WriteChunk(lua_State*, const void* p, size_t size, void* ud) {
     return std::fwrite(p, 1, size, static_cast<FILE*>(ud)) == size ? 0 : 1;
-}
-
-struct FileReader {
-    FILE* stream;
-    char buffer[4096];
-};
-
-const char* ReadFile(lua_State*, void* ud, size_t* size) {
-    FileReader* reader = static_cast<FileReader*>(ud);
-    size_t n = std::fread(reader->buffer, 1, sizeof reader->buffer, reader->stream);
-    if (n == 0)
-        return nullptr;
-    *size = n;
-    return reader->buffer;
-}
-
-// Compiles the file named by an ordinary path; pushes the function or a message. The chunk
-// carries sourceName, or "@path" when none is given.
-int LoadScript(lua_State* L, const char* path, const char* sourceName) {
-    FileReader reader;
-    reader.stream = std::fopen(path, "rb");
-    if (reader.stream == nullptr) {
-        lua_pushfstring(L, "cannot read %s: %s", path, std::strerror(errno));
-        return LUA_ERRFILE;
-    }
-    std::string chunkname = sourceName != nullptr ? std::string(sourceName) : std::string("@") + path;
-    int status = lua_load(L, ReadFile, &reader, chunkname.c_str());
-    std::fclose(reader.stream);
-    return status;
 }
 
 int Usage() {
@@ -77,7 +47,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int result = 0;
-    if (LoadScript(L, input, sourceName) != 0) {
+    if (LoadChunkFromPath(L, input, sourceName) != 0) {
         const char* msg = lua_tostring(L, -1);
         std::fprintf(stderr, "twluac: %s\n", msg != nullptr ? msg : "cannot load the script");
         result = 1;
