@@ -33,31 +33,22 @@ void FRAntagonist::Think() {
         Halt();
     }
 
-    const CellPos cell = mWalker.mPosition;
-    switch (mState) {
-    case kVisitorLooking:
-        if (IsInShop() && w.Rand() % 2 == 0)
-            mState = kVisitorToCounter;
-        break;
-    case kVisitorToCounter:
-        if (mWalker.mGrid->IsCounterSpot(cell.x, cell.y))
-            mState = kVisitorStaying;
-        break;
-    case kVisitorStaying:
-        if (!w.IsTutorialRunning()) {
-            if (mStayTimer < 1)
-                mState = kVisitorLeaving;
-            else
-                --mStayTimer;
+    if (!ArriveAtCounterOrExit()) {
+        switch (mState) {
+        case kVisitorLooking:
+            if (IsInShop() && w.Rand() % 2 == 0)
+                mState = kVisitorToCounter;
+            break;
+        case kVisitorStaying:
+            if (!w.IsTutorialRunning()) {
+                if (mStayTimer < 1)
+                    mState = kVisitorLeaving;
+                else
+                    --mStayTimer;
+            }
+            break;
+        default: break;
         }
-        break;
-    case kVisitorLeaving:
-        if (IsAtExit()) {
-            mState = kVisitorGone;
-            mStayTimer = kStay;
-        }
-        break;
-    default: break;
     }
 
     switch (mState) {

@@ -47,31 +47,22 @@ void FRCelebrity::Think() {
         return;
     }
 
-    const CellPos cell = mWalker.mPosition;
-    switch (mState) {
-    case kVisitorLooking:
-        if (IsInShop()) {
-            if (mStayTimer > 0)
-                Wander();
-            else
-                mState = kVisitorToCounter;
+    if (!ArriveAtCounterOrExit()) {
+        switch (mState) {
+        case kVisitorLooking:
+            if (IsInShop()) {
+                if (mStayTimer > 0)
+                    Wander();
+                else
+                    mState = kVisitorToCounter;
+            }
+            break;
+        case kVisitorStaying:
+            Tip();
+            mState = kVisitorLeaving;
+            break;
+        default: break;
         }
-        break;
-    case kVisitorToCounter:
-        if (mWalker.mGrid->IsCounterSpot(cell.x, cell.y))
-            mState = kVisitorStaying;
-        break;
-    case kVisitorStaying:
-        Tip();
-        mState = kVisitorLeaving;
-        break;
-    case kVisitorLeaving:
-        if (IsAtExit()) {
-            mState = kVisitorGone;
-            mStayTimer = kStay;
-        }
-        break;
-    default: break;
     }
 
     switch (mState) {

@@ -30,12 +30,29 @@ FRVisitor::FRVisitor(FloorGrid* grid, ShopWorld* world, float speed, int startX,
     }
     mState = kVisitorGone;
     mStayTimer = look.stay;
+    mStayAfterVisit = look.stay;
     mCounterSpot = -1;
 }
 
 void FRVisitor::GoToCounter() { GoToCounterSpot(mCounterSpot); }
 
 void FRVisitor::Leave() { LeaveCounterSpot(mCounterSpot); }
+
+bool FRVisitor::ArriveAtCounterOrExit() {
+    if (mState == kVisitorToCounter) {
+        if (mWalker.mGrid->IsCounterSpot(mWalker.mPosition.x, mWalker.mPosition.y))
+            mState = kVisitorStaying;
+        return true;
+    }
+    if (mState == kVisitorLeaving) {
+        if (IsAtExit()) {
+            mState = kVisitorGone;
+            mStayTimer = mStayAfterVisit;
+        }
+        return true;
+    }
+    return false;
+}
 
 bool FRVisitor::IsAtExit() const {
     const CellPos cell = mWalker.mPosition;

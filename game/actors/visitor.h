@@ -52,6 +52,9 @@ protected:
     bool MeetsStorePet() const;
     bool IsInShop() const { return mWalker.mPosition.y >= 0; }
     bool IsAtExit() const;
+    // The two arrivals every visitor takes alike: on a counter spot it stays; at the exit it is
+    // gone, its stay timer set again for the next visit. False in the other states.
+    bool ArriveAtCounterOrExit();
     void Halt();  // path cleared, step finished
     void WalkToCageOrFreeCell();
     void StartEffect(const char* script);
@@ -62,5 +65,6 @@ protected:
     int mState = kVisitorGone;
     int mCounterSpot = -1;
     int mStayTimer = 0;
+    int mStayAfterVisit = 0;
     float mWalkStride = 5.0f;
 };
