@@ -29,7 +29,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     ShopWorld& w = *world;
     w.mChallengeSeason = 3;  // winter: six messes and four loose pets at most
     w.ChooseStorePet(1);
-    w.SetUpgradeFlag(19, true, false);
+    w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
     for (int id : {4, 7})
         w.SetUpgradeFlag(id, true, false);
     w.mShiftTimeLeft = 1e6f;

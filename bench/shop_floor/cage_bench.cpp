@@ -21,7 +21,8 @@ namespace {
 std::unique_ptr<ShopWorld> gWorld;
 
 // The cages of a full shop that update together, in the tick's order.
-constexpr int kStanding[8] = {0, 1, 4, 5, 6, 7, 8, 9};
+constexpr int kStanding[8] = {kCageSlotFishTank, kCageSlotExoticFishTank, kCageSlotExoticBirdCage, kCageSlotPuppyPen,
+                              kCageSlotKittyPen, kCageSlotHedgehogPen,    kCageSlotHamsterPen,     kCageSlotRabbitPen};
 
 ShopWorld& FullShop() {
     if (gWorld)

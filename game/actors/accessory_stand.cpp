@@ -64,7 +64,7 @@ void FRAccessoryStand::UpdateAura() {
 }
 
 bool FRAccessoryStand::IsEnabled() {
-    if (!mWorld || !mWorld->HasUpgrade(23))
+    if (!mWorld || !mWorld->HasUpgrade(kUpgradePegboard))
         return false;
     for (FRPetAccessory* accessory : mSlots)
         if (accessory)

@@ -51,7 +51,7 @@ bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int 
     return mHotspots.IndexAt(point) >= 0 || FRActor::HitTest(point, params, threshold);
 }
 
-bool FRBowlDispenser::IsEnabled() { return mWorld && mWorld->HasUpgrade(28); }
+bool FRBowlDispenser::IsEnabled() { return mWorld && mWorld->HasUpgrade(kUpgradeWaterStation); }
 
 bool FRBowlDispenser::CanInteract() { return IsEnabled(); }
 

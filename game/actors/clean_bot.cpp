@@ -9,7 +9,6 @@
 #include "game/core/sound_groups.h"
 
 namespace {
-constexpr int kCleanBotUpgrade = 19;
 constexpr float kScrubPerTick = 2.0f;
 const char* const kImageNames[4] = {"cleanbot/bot_ul", "cleanbot/bot_lf", "cleanbot/bot_ll", "cleanbot/bot_ub"};
 // The walk pictures (ll, lf, ul, ub) among the four images.
@@ -33,7 +32,7 @@ FRCleanBot::FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int start
         PlaceOnCell(kHome.x, kHome.y);
 }
 
-bool FRCleanBot::CanInteract() { return mWorld && mWorld->HasUpgrade(kCleanBotUpgrade); }
+bool FRCleanBot::CanInteract() { return mWorld && mWorld->HasUpgrade(kUpgradeCleanBot); }
 
 void FRCleanBot::PlayClick() {
     if (mClick)
@@ -73,7 +72,7 @@ void FRCleanBot::Think() {
 }
 
 void FRCleanBot::Draw() {
-    if (!mWorld || !mSprite || !mWorld->HasUpgrade(kCleanBotUpgrade))
+    if (!mWorld || !mSprite || !mWorld->HasUpgrade(kUpgradeCleanBot))
         return;
     if (mCarried) {
         if (const std::shared_ptr<TTexture>& image = GetTexture())

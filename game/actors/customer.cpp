@@ -17,12 +17,6 @@ constexpr float kMoodRate[kCustomerTypes] = {4.0f, 5.0f, 8.0f, 7.0f, 1.0f, 5.0f,
 constexpr float kMaxMood = 1000.0f;
 constexpr int kDenialTicks = 50;
 constexpr float kCounterWait = 10.0f;
-constexpr int kWaterStation = 28;
-constexpr int kVetStation = 30;
-constexpr int kGravelStation = 31;
-constexpr int kCarpet = 32;
-constexpr int kPawCarpet = 33;
-constexpr int kFirstDecal = 24;
 
 const char kSmileys[] = "particles/ptcl_smileys.lua";
 const char kHearts[] = "particles/ptcl_hearts.lua";
@@ -196,7 +190,7 @@ bool FRCustomer::IsWishAvailable() const {
     if (!mWorld)
         return false;
     ShopWorld& w = *mWorld;
-    if (mWantsVetMark && !w.HasUpgrade(kVetStation))
+    if (mWantsVetMark && !w.HasUpgrade(kUpgradeVetStation))
         return false;
     if (mSpecies == 2 || mSpecies == 3) {
         for (const FRAdoptablePet& pet : w.mAdoptablePets)
@@ -242,14 +236,14 @@ void FRCustomer::ChooseBowlWish() {
     if (!mWantsBowl)
         return;
     mWantsBowl = false;
-    if (!mWorld || mWorld->IsTutorialRunning() || !mWorld->HasUpgrade(kWaterStation))
+    if (!mWorld || mWorld->IsTutorialRunning() || !mWorld->HasUpgrade(kUpgradeWaterStation))
         return;
     ShopWorld& w = *mWorld;
     BowlWish bowl;
     switch (mSpecies) {
     case 0:
         bowl.mType = w.Rand() % 2;
-        if (mWantsGravel && w.HasUpgrade(kGravelStation)) {
+        if (mWantsGravel && w.HasUpgrade(kUpgradeGravelStation)) {
             const int r = w.Rand() % 3;
             bowl.mSubstrate = r == 0 ? 3 : r == 1 ? 1 : 2;
         }
@@ -283,9 +277,9 @@ float FRCustomer::MoodFactor() const {
         factor -= 0.25f;
     if (mWantsBowl)
         factor -= 0.3f;
-    if (w.HasUpgrade(kFirstDecal + std::clamp(w.SeasonOf(), 0, 3)))
+    if (w.HasUpgrade(kUpgradeSpringDecals + std::clamp(w.SeasonOf(), 0, 3)))
         factor -= 0.2f;
-    if (w.HasUpgrade(kCarpet) || w.HasUpgrade(kPawCarpet))
+    if (w.HasUpgrade(kUpgradeCarpet) || w.HasUpgrade(kUpgradePawCarpet))
         factor -= 0.2f;
     return std::max(factor, 0.1f);
 }

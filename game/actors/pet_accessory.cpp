@@ -117,7 +117,7 @@ void FRPetAccessory::UpdateLook() {
     ++mLabelLayouts;
 }
 
-bool FRPetAccessory::IsEnabled() { return mWorld && mWorld->HasUpgrade(23) && GetStock() > 0; }
+bool FRPetAccessory::IsEnabled() { return mWorld && mWorld->HasUpgrade(kUpgradePegboard) && GetStock() > 0; }
 
 CellPos FRPetAccessory::GetCell() { return mStand ? mStand->GetCell() : CellPos{-1, -1}; }
 

@@ -328,7 +328,7 @@ void FRPetCage::Update() {
         ComputeSnailRange();
     const bool ultra = HasUltraFeeder();
     const bool superFood = mWorld->HasSupply(9);
-    const bool snails = mWorld->HasUpgrade(11);
+    const bool snails = mWorld->HasUpgrade(kUpgradeSnails);
     float foodDecay = 0, cleanDecay = 0;
     for (FRSalePet* pet : mPets) {
         if (!pet)
@@ -349,7 +349,7 @@ void FRPetCage::Update() {
         else
             TakeDecay(mFood, foodDecay);
     }
-    const bool selfCleaning = mUpgradeId == kCageKittyPen && mWorld->HasUpgrade(22);
+    const bool selfCleaning = mUpgradeId == kCageKittyPen && mWorld->HasUpgrade(kUpgradeSelfCleaningLitter);
     if (mUpgradeId != kCageUltraFishTank && !selfCleaning)
         TakeDecay(mCleanliness, cleanDecay);
 

@@ -4,23 +4,25 @@
 #pragma once
 #include "game/actors/actor.h"
 #include "game/actors/cage_way_map.h"
+#include "game/core/upgrade_ids.h"
 
 #include <memory>
 
 class FRSalePet;
 class TTexture;
 
-// Cage kinds are the ids of the upgrades that provide them.
-constexpr int kCageFishTank = 0;
-constexpr int kCageExoticFishTank = 1;
-constexpr int kCageBirdCage = 2;
-constexpr int kCageExoticBirdCage = 3;
-constexpr int kCageHamsterPen = 4;
-constexpr int kCagePuppyPen = 5;
-constexpr int kCageKittyPen = 6;
-constexpr int kCageHedgehogPen = 7;
-constexpr int kCageRabbitPen = 8;
-constexpr int kCageUltraFishTank = 20;
+// Cage kinds are the ids of the upgrades that provide them; the world's cage slots (kCageSlot*
+// in game/core/shop_slots.h) follow another order.
+constexpr int kCageFishTank = kUpgradeFishTank;
+constexpr int kCageExoticFishTank = kUpgradeExoticFishTank;
+constexpr int kCageBirdCage = kUpgradeBirdCage;
+constexpr int kCageExoticBirdCage = kUpgradeExoticBirdCage;
+constexpr int kCageHamsterPen = kUpgradeHamsterPen;
+constexpr int kCagePuppyPen = kUpgradePuppyPen;
+constexpr int kCageKittyPen = kUpgradeKittyPen;
+constexpr int kCageHedgehogPen = kUpgradeHedgehogPen;
+constexpr int kCageRabbitPen = kUpgradeRabbitPen;
+constexpr int kCageUltraFishTank = kUpgradeUltraFishTank;
 
 // The aura picture of a cage or station kind ("" for a kind without one).
 const char* CageAuraImageName(int kind);

@@ -99,7 +99,7 @@ void FRPetCage::DrawBody() {
 }
 
 void FRPetCage::DrawSnails() {
-    if (!IsFish() || !mWorld || !mWorld->HasUpgrade(11))
+    if (!IsFish() || !mWorld || !mWorld->HasUpgrade(kUpgradeSnails))
         return;
     const TRect b = SpriteBounds();
     if (b.right - b.left <= 0 || mSnailRight - mSnailLeft <= 0)

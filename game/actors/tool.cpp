@@ -64,12 +64,12 @@ bool FRTool::IsEnabled() {
     // An owned upgrade that does the stack's work takes it off the shelf.
     switch (mSupplyKind) {
     case 0:
-    case 1: return !mWorld->HasUpgrade(20);
-    case 2: return !mWorld->HasUpgrade(34);
-    case 5: return !mWorld->HasUpgrade(35);
-    case 6: return !(mWorld->HasUpgrade(36) && mWorld->HasUpgrade(39));
-    case 4: return !(mWorld->HasUpgrade(37) && mWorld->HasUpgrade(38));
-    case 8: return !mWorld->HasUpgrade(22);
+    case 1: return !mWorld->HasUpgrade(kUpgradeUltraFishTank);
+    case 2: return !mWorld->HasUpgrade(kUpgradeBirdUltraFeeder);
+    case 5: return !mWorld->HasUpgrade(kUpgradePuppyUltraFeeder);
+    case 6: return !(mWorld->HasUpgrade(kUpgradeKittenUltraFeeder) && mWorld->HasUpgrade(kUpgradeHedgehogUltraFeeder));
+    case 4: return !(mWorld->HasUpgrade(kUpgradeHamsterUltraFeeder) && mWorld->HasUpgrade(kUpgradeRabbitUltraFeeder));
+    case 8: return !mWorld->HasUpgrade(kUpgradeSelfCleaningLitter);
     default: return true;
     }
 }

@@ -56,7 +56,7 @@ void FRVetStation::Update() {
         SetAuraColor(1, 1, 0, 1);
 }
 
-bool FRVetStation::IsEnabled() { return mWorld && mWorld->HasUpgrade(30); }
+bool FRVetStation::IsEnabled() { return mWorld && mWorld->HasUpgrade(kUpgradeVetStation); }
 
 bool FRVetStation::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
     if (IsEnabled() && mPatient)

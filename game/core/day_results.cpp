@@ -119,7 +119,7 @@ TString WeekResultScript(const ShopWorld& world, bool skipEnd) {
     text += TString::Format("walkouts='%d', messes='%d', bestsale='$%d', dontoday='$%d', ", world.mWalkOuts,
                             world.mMessesCleanedToday, world.mBiggestSaleToday, world.mDonationsToday);
     text += !challenge && skipEnd ? "skipend='yes', " : "skipend='no', ";
-    text += TString::Format("showdonations=%d };", world.HasUpgrade(9) && !challenge ? 1 : 0);
+    text += TString::Format("showdonations=%d };", world.HasUpgrade(kUpgradeDonationBox) && !challenge ? 1 : 0);
     return text;
 }
 

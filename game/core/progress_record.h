@@ -1,6 +1,8 @@
 // The player's progress in 151 ints: cash, donations, week, upgrade flags, supply counters and
 // the best day earnings of every week.
 #pragma once
+#include "game/core/upgrade_ids.h"
+
 #include <cstdint>
 
 class TFile;

@@ -165,9 +165,9 @@ bool ShopCatalog::IsPetUnlocked(int species, int colour) const {
         return mWorld->HasUpgrade(kSpeciesPen[species]);
     if (colour == 1 || colour == 4) {
         if (species == 0)
-            return mWorld->HasUpgrade(1);
+            return mWorld->HasUpgrade(kUpgradeExoticFishTank);
         if (species == 1)
-            return mWorld->HasUpgrade(3);
+            return mWorld->HasUpgrade(kUpgradeExoticBirdCage);
     }
     return true;
 }
@@ -178,7 +178,7 @@ bool ShopCatalog::IsSupplyUnlocked(int kind) const {
     if (kind == 9)
         return mWorld->HasSupply(0);
     if (kind >= 10)
-        return mWorld->HasUpgrade(23);
+        return mWorld->HasUpgrade(kUpgradePegboard);
     return true;
 }
 
@@ -189,28 +189,28 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const {
     switch (id) {
     case 1:
     case 2:
-    case 11: return w.HasUpgrade(0);
-    case 3: return w.HasUpgrade(2);
-    case 13: return w.HasUpgrade(2) && w.HasSupply(2);
-    case 14: return w.HasUpgrade(5) && w.HasSupply(5);
-    case 15: return w.HasUpgrade(6) && w.HasSupply(6);
-    case 16: return w.HasUpgrade(4) && w.HasSupply(4);
-    case 17: return w.HasUpgrade(8) && w.HasSupply(4);
-    case 18: return w.HasUpgrade(7) && w.HasSupply(6);
+    case 11: return w.HasUpgrade(kUpgradeFishTank);
+    case 3: return w.HasUpgrade(kUpgradeBirdCage);
+    case 13: return w.HasUpgrade(kUpgradeBirdCage) && w.HasSupply(2);
+    case 14: return w.HasUpgrade(kUpgradePuppyPen) && w.HasSupply(5);
+    case 15: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(6);
+    case 16: return w.HasUpgrade(kUpgradeHamsterPen) && w.HasSupply(4);
+    case 17: return w.HasUpgrade(kUpgradeRabbitPen) && w.HasSupply(4);
+    case 18: return w.HasUpgrade(kUpgradeHedgehogPen) && w.HasSupply(6);
     case 19: return w.IsAfterWeekNine();
-    case 20: return w.HasUpgrade(1) && w.HasUpgrade(11) && w.HasSupply(9);
-    case 22: return w.HasUpgrade(6) && w.HasSupply(8);
+    case 20: return w.HasUpgrade(kUpgradeExoticFishTank) && w.HasUpgrade(kUpgradeSnails) && w.HasSupply(9);
+    case 22: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(8);
     case 24:
     case 25:
     case 26:
     case 27: return w.SeasonOf() == id - 24;
-    case 33: return w.HasUpgrade(32);
+    case 33: return w.HasUpgrade(kUpgradeCarpet);
     case 34:
     case 35:
     case 36:
     case 37:
     case 38:
-    case 39: return w.HasUpgrade(id - 21);
+    case 39: return w.HasUpgrade(id - (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder));
     default: return true;
     }
 }
@@ -224,9 +224,9 @@ bool ShopCatalog::IsAdoptableUnlocked(int slot) const {
     // A puppy needs the puppy pen, a kitten the kitty pen.
     const int species = mWorld->mAdoptablePets[size_t(slot)].GetSpecies();
     if (species == 3)
-        return mWorld->HasUpgrade(5);
+        return mWorld->HasUpgrade(kUpgradePuppyPen);
     if (species == 2)
-        return mWorld->HasUpgrade(6);
+        return mWorld->HasUpgrade(kUpgradeKittyPen);
     return true;
 }
 

@@ -215,9 +215,9 @@ void ShopWorld::LoadShopLayout(const TString& fileName) {
         {&mMop},
         {},
         {},
-        {&mScenery[8]},
-        {&mCages[0]},
-        {&mCages[1]},
+        {&mScenery[kSceneryDoghouse]},
+        {&mCages[kCageSlotFishTank]},
+        {&mCages[kCageSlotExoticFishTank]},
         {&mTools[0]},
         {&mTools[1]},
         {&mTools[2]},
@@ -227,9 +227,9 @@ void ShopWorld::LoadShopLayout(const TString& fileName) {
         {&mTools[6]},
         {&mTools[8]},
         {&mTools[7]},
-        {&mCages[2]},
+        {&mCages[kCageSlotUltraFishTank]},
         {&mBowls[0], &mBowls[1], &mBowls[2]},
-        {&mCages[9]},
+        {&mCages[kCageSlotRabbitPen]},
     };
     // One line for the file: its first fault and how many records it cost.
     TString fault;

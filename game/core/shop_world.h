@@ -34,6 +34,7 @@
 #include "game/actors/water_dispenser.h"
 #include "game/core/progress_record.h"
 #include "game/core/shop_catalog.h"
+#include "game/core/shop_slots.h"
 #include "platform/random/crt_random.h"
 
 #include "game/actors/passerby.h"
@@ -528,7 +529,7 @@ public:
     FRShopKeeper mKeeper;
     FRStorePet mStorePet;
     FRCleanBot mCleanBot;
-    FRPetCage mCages[10];
+    FRPetCage mCages[kCageSlotCount];
     FRAccessoryStand mAccessoryStand;
     FRPetAccessory mAccessories[6];
     FRBowlDispenser mBowlDispenser;
@@ -594,7 +595,7 @@ public:
     std::shared_ptr<TLuaParticleSystem> mLeaves[2];
     TVec2 mLeafPositions[2] = {TVec2(840.0f, 0.0f), TVec2(220.0f, 0.0f)};
     bool mLeavesOn = false;
-    FRActor mScenery[10];
+    FRActor mScenery[kScenerySlotCount];
     std::shared_ptr<TTexture> mDoorLayer;
     TVec2 mDoorLayerPosition = TVec2(965.0f, 187.5f);
     std::shared_ptr<TTexture> mDoghouseImages[3];

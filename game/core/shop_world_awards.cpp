@@ -128,16 +128,16 @@ namespace {
 // The floor objects a slot presents (kinds 11 and 12 both dispensers); empty for scenery.
 std::vector<FRActor*> ObjectsOf(ShopWorld& w, int slot) {
     switch (slot) {
-    case 0: return {&w.mCages[1]};
-    case 1: return {&w.mCages[3]};
-    case 2: return {&w.mCages[4]};
-    case 3: return {&w.mCages[8]};
-    case 4: return {&w.mCages[5]};
-    case 5: return {&w.mCages[6]};
-    case 6: return {&w.mCages[7]};
-    case 7: return {&w.mCages[9]};
+    case 0: return {&w.mCages[kCageSlotExoticFishTank]};
+    case 1: return {&w.mCages[kCageSlotBirdCage]};
+    case 2: return {&w.mCages[kCageSlotExoticBirdCage]};
+    case 3: return {&w.mCages[kCageSlotHamsterPen]};
+    case 4: return {&w.mCages[kCageSlotPuppyPen]};
+    case 5: return {&w.mCages[kCageSlotKittyPen]};
+    case 6: return {&w.mCages[kCageSlotHedgehogPen]};
+    case 7: return {&w.mCages[kCageSlotRabbitPen]};
     case 8: return {&w.mCleanBot};
-    case 9: return {&w.mCages[2]};
+    case 9: return {&w.mCages[kCageSlotUltraFishTank]};
     case 10: return {&w.mAccessoryStand};
     case 11:
     case 12: return {&w.mBowlDispenser, &w.mWaterDispenser};
@@ -154,14 +154,15 @@ std::vector<FRActor*> ObjectsOf(ShopWorld& w, int slot) {
 // The pens whose feeding or cleaning effect presents a slot.
 std::vector<FRPetCage*> PensOf(ShopWorld& w, int slot) {
     switch (slot) {
-    case 25: return {&w.mCages[5]};
+    case 25: return {&w.mCages[kCageSlotPuppyPen]};
     case 26:
-    case 27: return {&w.mCages[6]};
-    case 32: return {&w.mCages[0], &w.mCages[1], &w.mCages[2]};
-    case 33: return {&w.mCages[8]};
-    case 36: return {&w.mCages[7]};
-    case 37: return {&w.mCages[9]};
-    case 39: return {&w.mCages[3], &w.mCages[4]};
+    case 27: return {&w.mCages[kCageSlotKittyPen]};
+    case 32:
+        return {&w.mCages[kCageSlotFishTank], &w.mCages[kCageSlotExoticFishTank], &w.mCages[kCageSlotUltraFishTank]};
+    case 33: return {&w.mCages[kCageSlotHamsterPen]};
+    case 36: return {&w.mCages[kCageSlotHedgehogPen]};
+    case 37: return {&w.mCages[kCageSlotRabbitPen]};
+    case 39: return {&w.mCages[kCageSlotBirdCage], &w.mCages[kCageSlotExoticBirdCage]};
     default: return {};
     }
 }
@@ -396,7 +397,7 @@ void ShopWorld::DrawFloorLook() {
         look(1, c);
         look(2, 1.0f - c);
     } else {
-        look(HasUpgrade(33) ? 2 : HasUpgrade(32) ? 1 : 0, 1.0f);
+        look(HasUpgrade(kUpgradePawCarpet) ? 2 : HasUpgrade(kUpgradeCarpet) ? 1 : 0, 1.0f);
     }
 }
 
@@ -409,12 +410,12 @@ void ShopWorld::DrawDoorLook() {
         DrawAnimFrame(mDoorAnim, mDoorAnimFrame, at, c);
         DrawAnimFrame(mGlassDoorAnim, mDoorAnimFrame, at, 1.0f - c);
     } else {
-        DrawAnimFrame(HasUpgrade(29) ? mGlassDoorAnim : mDoorAnim, mDoorAnimFrame, at, 1.0f);
+        DrawAnimFrame(HasUpgrade(kUpgradeSlidingDoor) ? mGlassDoorAnim : mDoorAnim, mDoorAnimFrame, at, 1.0f);
     }
 }
 
 void ShopWorld::DrawSeasonDecals(int season) {
-    if (season < 0 || season > 3 || !HasUpgrade(24 + season) || mDecalsHidden[season])
+    if (season < 0 || season > 3 || !HasUpgrade(kUpgradeSpringDecals + season) || mDecalsHidden[season])
         return;
     const SeasonSpots& spots = kSeasonSpots[season];
     for (int i = 0; i < spots.count; ++i) {

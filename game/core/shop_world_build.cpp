@@ -36,16 +36,21 @@ struct Scenery {
     const char* image;
     float x, y;
 };
-const Scenery kScenery[9] = {
-    {9, "counters/counter", 559, 313},           {2, "counters/parrot_counter", 1113, 560},
-    {3, "counters/parrot_counter_mid", 931, 584}, {6, "counters/parrot_countertop", 931, 584},
-    {7, "cages/large_birdcage_shadow", 925, 601}, {1, "counters/parrot_counter", 91, 392},
-    {5, "counters/parrot_countertop", 91, 392},  {0, "counters/back_counter", 482, 285},
-    {4, "counters/back_counter_top", 482, 285}};
+const Scenery kScenery[9] = {{kSceneryCounter, "counters/counter", 559, 313},
+                             {kSceneryRightParrotCounter, "counters/parrot_counter", 1113, 560},
+                             {kSceneryMidParrotCounter, "counters/parrot_counter_mid", 931, 584},
+                             {kSceneryMidParrotCountertop, "counters/parrot_countertop", 931, 584},
+                             {kSceneryBirdCageShadow, "cages/large_birdcage_shadow", 925, 601},
+                             {kSceneryLeftParrotCounter, "counters/parrot_counter", 91, 392},
+                             {kSceneryLeftParrotCountertop, "counters/parrot_countertop", 91, 392},
+                             {kSceneryBackCounter, "counters/back_counter", 482, 285},
+                             {kSceneryBackCounterTop, "counters/back_counter_top", 482, 285}};
 
-// Cages by index: upgrade, food supply, cleaning supply.
-const int kCageArgs[10][3] = {{0, 0, 1}, {1, 0, 1}, {20, 0, 1}, {2, 2, 3}, {3, 2, 3},
-                              {5, 5, 3}, {6, 6, 8}, {7, 6, 7}, {4, 4, 7}, {8, 4, 7}};
+// Cages by slot: kind (upgrade), food supply, cleaning supply.
+const int kCageArgs[kCageSlotCount][3] = {
+    {kCageFishTank, 0, 1},       {kCageExoticFishTank, 0, 1}, {kCageUltraFishTank, 0, 1}, {kCageBirdCage, 2, 3},
+    {kCageExoticBirdCage, 2, 3}, {kCagePuppyPen, 5, 3},       {kCageKittyPen, 6, 8},      {kCageHedgehogPen, 6, 7},
+    {kCageHamsterPen, 4, 7},     {kCageRabbitPen, 4, 7}};
 
 // Supply stacks: slot of each kind 0..8.
 const int kToolSlotOfKind[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
@@ -127,8 +132,8 @@ void ShopWorld::Build() {
     mWaterDispenser.ComputeHotSpots();
     mVetStation.ComputeLayout();
     TVec2 left, right;
-    mScenery[8].ComputeAnchor(left, 1, 1);
-    mScenery[8].ComputeAnchor(right, 2, 1);
+    mScenery[kSceneryDoghouse].ComputeAnchor(left, 1, 1);
+    mScenery[kSceneryDoghouse].ComputeAnchor(right, 2, 1);
     mSleepEmitter.SetOrigin((left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f);
     mSleepEmitter.SetImage(mAssets.GetTexture(TString("images/z")));
 
@@ -244,15 +249,15 @@ void ShopWorld::CreateScenery() {
     for (const Scenery& s : kScenery) {
         mScenery[s.index] = FRActor(this, TString(s.image), false);
         mScenery[s.index].CenterOnSprite();
-        if (s.index == 9)
+        if (s.index == kSceneryCounter)
             mScenery[s.index].SetPlacement(s.x, s.y, 0, 0);
         else
             mScenery[s.index].SetPosition(s.x, s.y);
     }
     for (int i = 0; i < 3; ++i)
         mDoghouseImages[i] = mAssets.GetTexture(TString::Format("backgrounds/doghouse%d.png", i));
-    mScenery[8] = FRActor(this, TString("backgrounds/doghouse0.png"), false);
-    mScenery[8].CenterOnSprite();
+    mScenery[kSceneryDoghouse] = FRActor(this, TString("backgrounds/doghouse0.png"), false);
+    mScenery[kSceneryDoghouse].CenterOnSprite();
 }
 
 void ShopWorld::CreateFittings() {
@@ -264,7 +269,7 @@ void ShopWorld::CreateFittings() {
         if (scale != 1.0f && tool.GetSprite())
             tool.GetSprite()->mParams.mTransform.Scale(scale);
     }
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kCageSlotCount; ++i)
         mCages[i] = FRPetCage(this, kCageArgs[i][0], kCageArgs[i][1], kCageArgs[i][2]);
     mAccessoryStand = FRAccessoryStand(this);
     for (int slot = 0; slot < 6; ++slot) {
@@ -287,8 +292,14 @@ void ShopWorld::StockStartingShop() {
         int cage, species;
         std::initializer_list<int> colours;
     };
-    const CagePets start[] = {{0, 0, {0, 2, 3}}, {1, 0, {4, 1}},       {2, 0, {0, 1, 2, 3, 4}}, {3, 1, {0, 3}},
-                              {4, 1, {0, 1, 3, 4}}, {7, 6, {0, 2, 3}}, {8, 4, {0, 2, 3}},       {9, 5, {0, 2, 3}}};
+    const CagePets start[] = {{kCageSlotFishTank, 0, {0, 2, 3}},
+                              {kCageSlotExoticFishTank, 0, {4, 1}},
+                              {kCageSlotUltraFishTank, 0, {0, 1, 2, 3, 4}},
+                              {kCageSlotBirdCage, 1, {0, 3}},
+                              {kCageSlotExoticBirdCage, 1, {0, 1, 3, 4}},
+                              {kCageSlotHedgehogPen, 6, {0, 2, 3}},
+                              {kCageSlotHamsterPen, 4, {0, 2, 3}},
+                              {kCageSlotRabbitPen, 5, {0, 2, 3}}};
     for (const CagePets& c : start) {
         FRSalePet* slots[FRPetCage::kSlots] = {};
         int count = 0;
@@ -301,8 +312,8 @@ void ShopWorld::StockStartingShop() {
     }
     SetSupplyCount(0, 1, false);
     SetSupplyCount(1, 1, false);
-    SetUpgradeFlag(0, true, false);
-    SetUpgradeFlag(10, true, false);
+    SetUpgradeFlag(kUpgradeFishTank, true, false);
+    SetUpgradeFlag(kUpgradeCashRegister, true, false);
     for (int colour : {0, 2, 3})
         pet(0, colour).SetCount(5);
 }
@@ -310,7 +321,7 @@ void ShopWorld::StockStartingShop() {
 void ShopWorld::StockChallengeShop() {
     for (int id : {28, 31, 1, 2, 3, 4, 5, 6, 7, 8, 23, 30})
         SetUpgradeFlag(id, true, false);
-    SetUpgradeFlag(12, false, false);
+    SetUpgradeFlag(kUpgradeSpeed, false, false);
     auto pet = [&](int species, int colour) -> FRSalePet& { return mSalePets[size_t(species * 5 + colour)]; };
     for (int colour : {0, 2, 3, 1, 4})
         pet(0, colour).SetCount(3);
@@ -323,7 +334,9 @@ void ShopWorld::StockChallengeShop() {
         accessory.SetStock(5);
     for (int i = 0; i < 10; ++i) {
         FRAdoptablePet& adoptable = mAdoptablePets[size_t(i)];
-        FRPetCage* pen = adoptable.GetSpecies() == 3 ? &mCages[5] : adoptable.GetSpecies() == 2 ? &mCages[6] : nullptr;
+        FRPetCage* pen = adoptable.GetSpecies() == 3   ? &mCages[kCageSlotPuppyPen]
+                         : adoptable.GetSpecies() == 2 ? &mCages[kCageSlotKittyPen]
+                                                       : nullptr;
         if (!pen)
             continue;
         const int slot = pen->AddPet(&adoptable);
@@ -355,9 +368,10 @@ void ShopWorld::LoadOverlays() {
 
 void ShopWorld::FillDrawList() {
     mDrawList.clear();
-    for (FRActor* actor : {static_cast<FRActor*>(&mScenery[9]), static_cast<FRActor*>(&mBowlDispenser),
-                           static_cast<FRActor*>(&mWaterDispenser), static_cast<FRActor*>(&mGravelDispenser),
-                           static_cast<FRActor*>(&mCages[7]), static_cast<FRActor*>(&mCages[8])})
+    for (FRActor* actor :
+         {static_cast<FRActor*>(&mScenery[kSceneryCounter]), static_cast<FRActor*>(&mBowlDispenser),
+          static_cast<FRActor*>(&mWaterDispenser), static_cast<FRActor*>(&mGravelDispenser),
+          static_cast<FRActor*>(&mCages[kCageSlotHedgehogPen]), static_cast<FRActor*>(&mCages[kCageSlotHamsterPen])})
         AddToDrawList(actor);
     SortDrawList();
     for (FRActor* actor : {static_cast<FRActor*>(&mKeeper), static_cast<FRActor*>(&mStorePet),
@@ -376,19 +390,19 @@ void ShopWorld::PlaceFixedFittings() {
     // Each footprint is the floor under its picture, and no two share a cell: the depth that orders
     // the drawing is the footprint's, and the keeper walks around it.
     const Fixed fixed[] = {
-        {&mCages[3], 921, 537, 7, 12, 10, 15, 2, 3, 7, 13, 3, 2},
-        {&mCages[4], 933, 531, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
-        {&mCages[5], 528.5f, 632, 12, 10, 16, 14, 4, 5, 11, 10, 3, 2},
-        {&mCages[6], 303.5f, 632, 15, 8, 18, 10, 4, 5, 14, 8, 2, 2},
-        {&mCages[7], 703.5f, 462, 6, 7, 15, 5, 3, 3, 5, 7, 2, 2},
-        {&mCages[8], 553.5f, 547, 10, 8, 11, 10, 3, 3, 9, 8, 2, 2},
+        {&mCages[kCageSlotBirdCage], 921, 537, 7, 12, 10, 15, 2, 3, 7, 13, 3, 2},
+        {&mCages[kCageSlotExoticBirdCage], 933, 531, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
+        {&mCages[kCageSlotPuppyPen], 528.5f, 632, 12, 10, 16, 14, 4, 5, 11, 10, 3, 2},
+        {&mCages[kCageSlotKittyPen], 303.5f, 632, 15, 8, 18, 10, 4, 5, 14, 8, 2, 2},
+        {&mCages[kCageSlotHedgehogPen], 703.5f, 462, 6, 7, 15, 5, 3, 3, 5, 7, 2, 2},
+        {&mCages[kCageSlotHamsterPen], 553.5f, 547, 10, 8, 11, 10, 3, 3, 9, 8, 2, 2},
         {&mAccessoryStand, 785, 254, 3, 5, 3, 7, 4, 1, 2, 3, 1, 4},
         {&mBowlDispenser, 278.5f, 445, 10, 3, 11, 4, 2, 3, 9, 3, 2, 1},
         {&mGravelDispenser, 428.5f, 428, 8, 4, 11, 6, 2, 2, 7, 4, 2, 1},
         {&mWaterDispenser, 528.5f, 428, 7, 5, 10, 6, 2, 2, 6, 5, 1, 1},
         {&mVetStation, 65, 658, 17, 6, 19, 8, 4, 2, 16, 6, 2, 2},
-        {&mScenery[9], 560.887f, 343, 3, 1, 7, 4, 2, 4, 3, 2, 4, 2},
-        {&mScenery[3], 932, 594, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
+        {&mScenery[kSceneryCounter], 560.887f, 343, 3, 1, 7, 4, 2, 4, 3, 2, 4, 2},
+        {&mScenery[kSceneryMidParrotCounter], 932, 594, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
     };
     for (const Fixed& f : fixed) {
         f.actor->SetPlacement(f.x, f.y, f.cellX, f.cellY, f.a, f.b, f.c, f.d);
@@ -401,28 +415,28 @@ void ShopWorld::PlaceFixedFittings() {
 void ShopWorld::RebuildObstacles() {
     mFloor.ClearMarks();
     mFloor.LoadLayout("layouts/obstacle_base.lay");
-    mScenery[9].StampFootprint(mFloor, 2);
-    mScenery[3].StampFootprint(mFloor, 2);
-    if (HasUpgrade(3))
-        mCages[4].StampFootprint(mFloor, 2);
-    else if (HasUpgrade(2))
-        mCages[3].StampFootprint(mFloor, 2);
-    if (HasUpgrade(5))
-        mCages[5].StampFootprint(mFloor, 0);
-    if (HasUpgrade(6))
-        mCages[6].StampFootprint(mFloor, 0);
-    if (HasUpgrade(7))
-        mCages[7].StampFootprint(mFloor, 1);
-    if (HasUpgrade(4))
-        mCages[8].StampFootprint(mFloor, 1);
-    if (HasUpgrade(28)) {
+    mScenery[kSceneryCounter].StampFootprint(mFloor, 2);
+    mScenery[kSceneryMidParrotCounter].StampFootprint(mFloor, 2);
+    if (HasUpgrade(kUpgradeExoticBirdCage))
+        mCages[kCageSlotExoticBirdCage].StampFootprint(mFloor, 2);
+    else if (HasUpgrade(kUpgradeBirdCage))
+        mCages[kCageSlotBirdCage].StampFootprint(mFloor, 2);
+    if (HasUpgrade(kUpgradePuppyPen))
+        mCages[kCageSlotPuppyPen].StampFootprint(mFloor, 0);
+    if (HasUpgrade(kUpgradeKittyPen))
+        mCages[kCageSlotKittyPen].StampFootprint(mFloor, 0);
+    if (HasUpgrade(kUpgradeHedgehogPen))
+        mCages[kCageSlotHedgehogPen].StampFootprint(mFloor, 1);
+    if (HasUpgrade(kUpgradeHamsterPen))
+        mCages[kCageSlotHamsterPen].StampFootprint(mFloor, 1);
+    if (HasUpgrade(kUpgradeWaterStation)) {
         mBowlDispenser.StampFootprint(mFloor, 1);
         mWaterDispenser.StampFootprint(mFloor, 1);
     }
-    if (HasUpgrade(31))
+    if (HasUpgrade(kUpgradeGravelStation))
         mGravelDispenser.StampFootprint(mFloor, 1);
-    if (HasUpgrade(23))
+    if (HasUpgrade(kUpgradePegboard))
         mAccessoryStand.StampFootprint(mFloor, 0);
-    if (HasUpgrade(30))
+    if (HasUpgrade(kUpgradeVetStation))
         mVetStation.StampFootprint(mFloor, 1);
 }

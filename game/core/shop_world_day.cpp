@@ -134,8 +134,8 @@ void ShopWorld::StartDay() {
             ApplyUpgradeEffects();
         }
         mNewItemFlags[28] = mNewItemFlags[29] = 0;
-        SetUpgradeFlag(26, false, false);
-        SetUpgradeFlag(27, false, false);
+        SetUpgradeFlag(kUpgradeFallDecals, false, false);
+        SetUpgradeFlag(kUpgradeWinterDecals, false, false);
         SetSupplyCount(9, 0, false);
         for (int id : {29, 15, 22, 14, 24, 11, 16, 32, 33, 18, 19, 17, 12, 13, 20, 34, 35, 36, 37, 38, 39})
             SetUpgradeFlag(id, false, false);
@@ -221,15 +221,9 @@ void ShopWorld::StoryWeekGifts() {
         mNewItemFlags[11] = 1;
         AnnounceNewItem(11);
         break;
-    case 9:
-        SetUpgradeFlag(9, true, true);
-        break;
-    case 20:
-        SetUpgradeFlag(31, true, true);
-        break;
-    case 27:
-        SetUpgradeFlag(20, true, true);
-        break;
+    case 9: SetUpgradeFlag(kUpgradeDonationBox, true, true); break;
+    case 20: SetUpgradeFlag(kUpgradeGravelStation, true, true); break;
+    case 27: SetUpgradeFlag(kUpgradeUltraFishTank, true, true); break;
     default:
         break;
     }
@@ -252,7 +246,7 @@ void ShopWorld::PrepareWeek() {
         StartLeaves();
     else
         StopLeaves();
-    if (HasUpgrade(21))
+    if (HasUpgrade(kUpgradeFishBreeder))
         AddNewFish();
     FlagCashRefresh();
 }
@@ -308,7 +302,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     GiveSupply(8, kitty);
     mNewItemFlags[5] = kitty ? 2 : 0;
     ApplyUpgradeEffects();
-    SetUpgradeFlag(23, level >= 2, false);
+    SetUpgradeFlag(kUpgradePegboard, level >= 2, false);
 
     const bool hedgehog = level >= 3;
     OwnDirectly(7, hedgehog);
@@ -316,10 +310,10 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     GiveSupply(7, hedgehog);
     mNewItemFlags[6] = hedgehog ? 2 : 0;
     ApplyUpgradeEffects();
-    SetUpgradeFlag(31, level >= 3, false);
+    SetUpgradeFlag(kUpgradeGravelStation, level >= 3, false);
 
-    SetUpgradeFlag(3, false, false);
-    SetUpgradeFlag(1, false, false);
+    SetUpgradeFlag(kUpgradeExoticBirdCage, false, false);
+    SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
 
     OwnDirectly(4, false);
     GiveSupply(4, false);
@@ -327,7 +321,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     mNewItemFlags[3] = 0;
     ApplyUpgradeEffects();
 
-    SetUpgradeFlag(12, false, false);
+    SetUpgradeFlag(kUpgradeSpeed, false, false);
 }
 
 void ShopWorld::ChallengeStock(int level) {
@@ -337,12 +331,12 @@ void ShopWorld::ChallengeStock(int level) {
             mSalePets[size_t(species * 5 + colour)].SetCount(owned ? stock : 0);
     };
     set(0, {0, 2, 3}, true);
-    set(0, {1, 4}, HasUpgrade(1) || HasUpgrade(20));
-    set(1, {0, 3}, HasUpgrade(2) || HasUpgrade(3));
-    set(1, {1, 4}, HasUpgrade(3));
-    set(4, {0, 2, 3}, HasUpgrade(4));
-    set(5, {0, 2, 3}, HasUpgrade(8));
-    set(6, {0, 2, 3}, HasUpgrade(7));
+    set(0, {1, 4}, HasUpgrade(kUpgradeExoticFishTank) || HasUpgrade(kUpgradeUltraFishTank));
+    set(1, {0, 3}, HasUpgrade(kUpgradeBirdCage) || HasUpgrade(kUpgradeExoticBirdCage));
+    set(1, {1, 4}, HasUpgrade(kUpgradeExoticBirdCage));
+    set(4, {0, 2, 3}, HasUpgrade(kUpgradeHamsterPen));
+    set(5, {0, 2, 3}, HasUpgrade(kUpgradeRabbitPen));
+    set(6, {0, 2, 3}, HasUpgrade(kUpgradeHedgehogPen));
 
     const int accessoryStock[6] = {0, 5, 5, 0, 5, 0};
     for (int slot = 0; slot < 6; ++slot)
@@ -352,7 +346,9 @@ void ShopWorld::ChallengeStock(int level) {
     for (int i = 0; i < 10 && i < int(mAdoptablePets.size()); ++i) {
         FRAdoptablePet& pet = mAdoptablePets[size_t(i)];
         const int species = pet.GetSpecies();
-        FRPetCage* pen = species == 3 ? &mCages[5] : species == 2 ? &mCages[6] : nullptr;
+        FRPetCage* pen = species == 3   ? &mCages[kCageSlotPuppyPen]
+                         : species == 2 ? &mCages[kCageSlotKittyPen]
+                                        : nullptr;
         if (!pen)
             continue;
         pen->RemovePet(&pet);

@@ -115,40 +115,40 @@ void ShopWorld::DrawFitting(FRActor& fitting) {
 }
 
 void ShopWorld::DrawFittingsBehind() {
-    DrawFitting(mScenery[0]);  // back counter
+    DrawFitting(mScenery[kSceneryBackCounter]);  // back counter
     DrawFitting(mTools[0]);    // fish food
-    DrawFitting(mScenery[4]);  // back counter top
-    if (HasUpgrade(20)) {
-        DrawFitting(mCages[2]);
+    DrawFitting(mScenery[kSceneryBackCounterTop]);  // back counter top
+    if (HasUpgrade(kUpgradeUltraFishTank)) {
+        DrawFitting(mCages[kCageSlotUltraFishTank]);
     } else {
-        DrawFitting(mCages[1]);
-        DrawFitting(mCages[0]);
+        DrawFitting(mCages[kCageSlotExoticFishTank]);
+        DrawFitting(mCages[kCageSlotFishTank]);
     }
     DrawFitting(mTools[1]);    // vacuum pumps
-    DrawFitting(mScenery[8]);  // doghouse
+    DrawFitting(mScenery[kSceneryDoghouse]);  // doghouse
     mSleepEmitter.Draw(GetViewDrawParams());
     if (!mMopInHand)
         DrawFitting(mMop);
-    DrawFitting(mScenery[1]);      // parrot counter at the left wall
+    DrawFitting(mScenery[kSceneryLeftParrotCounter]);  // parrot counter at the left wall
     for (int slot : {8, 7, 5, 4})  // shavings, small food, kitty litter, cat food
         DrawFitting(mTools[slot]);
-    DrawFitting(mScenery[5]);  // its top
-    if (HasUpgrade(8))
-        DrawFitting(mCages[9]);
+    DrawFitting(mScenery[kSceneryLeftParrotCountertop]);  // its top
+    if (HasUpgrade(kUpgradeRabbitPen))
+        DrawFitting(mCages[kCageSlotRabbitPen]);
 }
 
 void ShopWorld::DrawFittingsInFront() {
-    DrawFitting(mCages[5]);  // puppy pen
-    DrawFitting(mCages[6]);  // kitty pen
-    if (HasUpgrade(3))
-        DrawFitting(mScenery[7]);  // the large bird cage's shadow
-    DrawFitting(mScenery[2]);      // parrot counter at the right
+    DrawFitting(mCages[kCageSlotPuppyPen]);  // puppy pen
+    DrawFitting(mCages[kCageSlotKittyPen]);  // kitty pen
+    if (HasUpgrade(kUpgradeExoticBirdCage))
+        DrawFitting(mScenery[kSceneryBirdCageShadow]);  // the large bird cage's shadow
+    DrawFitting(mScenery[kSceneryRightParrotCounter]);  // parrot counter at the right
     DrawFitting(mTools[2]);        // bird seed
     DrawFitting(mTools[3]);        // newspaper
-    DrawFitting(mScenery[3]);      // parrot counter middle
+    DrawFitting(mScenery[kSceneryMidParrotCounter]);  // parrot counter middle
     DrawFitting(mTools[6]);        // dog food
-    DrawFitting(mScenery[6]);      // parrot counter top
-    DrawFitting(HasUpgrade(3) ? mCages[4] : mCages[3]);
+    DrawFitting(mScenery[kSceneryMidParrotCountertop]);  // parrot counter top
+    DrawFitting(HasUpgrade(kUpgradeExoticBirdCage) ? mCages[kCageSlotExoticBirdCage] : mCages[kCageSlotBirdCage]);
     DrawFitting(mVetStation);
 }
 

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kPawCarpet = 33;
 constexpr float kMoodToCheer = 800.0f;
 
 // At most 3, 4, 5, 6 messes on the floor in spring, summer, fall and winter.
@@ -21,7 +20,7 @@ FRMess* ShopWorld::AddMess(int x, int y) {
     const int season = SeasonOf();
     if (GetMessCount() >= MessLimit(season < 0 ? 0 : season))
         return nullptr;
-    if (!IsTutorialRunning() && HasUpgrade(kPawCarpet) && Rand() % 2 == 0)
+    if (!IsTutorialRunning() && HasUpgrade(kUpgradePawCarpet) && Rand() % 2 == 0)
         return nullptr;
     for (const auto& mess : mMesses)
         if (mess->GetPositionCell() == CellPos{x, y})
@@ -61,7 +60,7 @@ FRCustomer* ShopWorld::FindWaitingCustomer() {
     return found;
 }
 
-CellPos ShopWorld::GetDoghouseCell() { return mScenery[8].GetCell(); }
+CellPos ShopWorld::GetDoghouseCell() { return mScenery[kSceneryDoghouse].GetCell(); }
 
 bool ShopWorld::LetPetEscape(FRSalePet* pet) {
     if (!pet || pet->GetCount() == 0)

@@ -50,7 +50,7 @@ void ShopWorld::ReturnHeldItemsToStock() {
     }
     mKeeper.ResetState();
     mKeeper.ClearPath();
-    mKeeper.PlaceOnCell(mScenery[9].GetCell().x, mScenery[9].GetCell().y);
+    mKeeper.PlaceOnCell(mScenery[kSceneryCounter].GetCell().x, mScenery[kSceneryCounter].GetCell().y);
     mKeeper.Update();
     mVetStation.Reset();
     mGravelDispenser.Reset();

@@ -141,7 +141,7 @@ void ShopWorld::SetCurrentEscapedPet(FREscapedPet* pet) {
 
 FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, int flag, int) {
     const TVec2 floor = FloorPoint(point);
-    FRActor& doghouse = mScenery[8];
+    FRActor& doghouse = mScenery[kSceneryDoghouse];
     // What the tutorial asks for takes the point before whatever stands under it (a loose pet
     // over its pen's puppies).
     if (mPlayState == kPlayTutorial && mTutorialTarget &&
@@ -198,7 +198,7 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
             return supply;
     }
     for (FRActor* fitting : {static_cast<FRActor*>(&mAccessoryStand), static_cast<FRActor*>(&mGravelDispenser),
-                             static_cast<FRActor*>(&mWaterDispenser), &mScenery[9]})
+                             static_cast<FRActor*>(&mWaterDispenser), &mScenery[kSceneryCounter]})
         if (Hits(*fitting, floor, params, flag))
             return fitting;
     return nullptr;
@@ -329,7 +329,7 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int f
         BeginDrag(focus);
     } else if (kind == "the accessory station" || kind == "an accessory" || kind == "a cage" || kind == "a bowl" ||
                kind == "the bowl dispenser" || kind == "the gravel dispenser" || kind == "the water dispenser" ||
-               kind == "the vet station" || focus == &mScenery[9]) {
+               kind == "the vet station" || focus == &mScenery[kSceneryCounter]) {
         QueueKeeperObjectTask(focus, x, y);
     } else if (kind == "a customer") {
         QueueKeeperCustomerTask(focus, x, y);
@@ -366,7 +366,7 @@ void ShopWorld::OnMouseMove(const TPoint& point) {
     const DrawParams plain;
     FRActor* focus = mFocusActor;
     const bool keep = focus && focus->GetKind() != Kinds().customer && focus->GetKind() != Kinds().cage &&
-                      focus != &mScenery[9] && focus->CanInteract() && focus->HitTest(floor, plain, 1);
+                      focus != &mScenery[kSceneryCounter] && focus->CanInteract() && focus->HitTest(floor, plain, 1);
     if (!keep)
         mFocusActor = FindActorAt(point, plain, 1, -1);
     UpdateCursor();

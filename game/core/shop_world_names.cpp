@@ -65,17 +65,17 @@ FRActor* ShopWorld::FindObjectByName(const TString& name) {
         FRActor* object;
     };
     const Entry table[] = {
-        {"fish tank", &mCages[0]},
-        {"exotic fish tank", &mCages[1]},
-        {"ultra fish tank", &mCages[2]},
-        {"bird cage", &mCages[3]},
-        {"exotic bird cage", &mCages[4]},
-        {"hamster pen", &mCages[8]},
-        {"rabbit pen", &mCages[9]},
-        {"rabbit cage", &mCages[9]},
-        {"puppy pen", &mCages[5]},
-        {"kitty pen", &mCages[6]},
-        {"hedgehog pen", &mCages[7]},
+        {"fish tank", &mCages[kCageSlotFishTank]},
+        {"exotic fish tank", &mCages[kCageSlotExoticFishTank]},
+        {"ultra fish tank", &mCages[kCageSlotUltraFishTank]},
+        {"bird cage", &mCages[kCageSlotBirdCage]},
+        {"exotic bird cage", &mCages[kCageSlotExoticBirdCage]},
+        {"hamster pen", &mCages[kCageSlotHamsterPen]},
+        {"rabbit pen", &mCages[kCageSlotRabbitPen]},
+        {"rabbit cage", &mCages[kCageSlotRabbitPen]},
+        {"puppy pen", &mCages[kCageSlotPuppyPen]},
+        {"kitty pen", &mCages[kCageSlotKittyPen]},
+        {"hedgehog pen", &mCages[kCageSlotHedgehogPen]},
         {"fish food", GetSupplyByKind(0)},
         {"vacuum pump", GetSupplyByKind(1)},
         {"bird seed", GetSupplyByKind(2)},
@@ -112,20 +112,20 @@ FRActor* ShopWorld::FindObjectByName(const TString& name) {
 
 FRActor* ShopWorld::GetCageByKind(int upgradeId) {
     switch (upgradeId) {
-    case 0: return &mCages[0];
-    case 1: return &mCages[1];
-    case 2: return &mCages[3];
-    case 3: return &mCages[4];
-    case 4: return &mCages[8];
-    case 5: return &mCages[5];
-    case 6: return &mCages[6];
-    case 7: return &mCages[7];
-    case 8: return &mCages[9];
-    case 19: return &mCleanBot;
-    case 20: return &mCages[2];
-    case 28: return &mBowlDispenser;
-    case 30: return &mVetStation;
-    case 31: return &mGravelDispenser;
+    case kCageFishTank: return &mCages[kCageSlotFishTank];
+    case kCageExoticFishTank: return &mCages[kCageSlotExoticFishTank];
+    case kCageBirdCage: return &mCages[kCageSlotBirdCage];
+    case kCageExoticBirdCage: return &mCages[kCageSlotExoticBirdCage];
+    case kCageHamsterPen: return &mCages[kCageSlotHamsterPen];
+    case kCagePuppyPen: return &mCages[kCageSlotPuppyPen];
+    case kCageKittyPen: return &mCages[kCageSlotKittyPen];
+    case kCageHedgehogPen: return &mCages[kCageSlotHedgehogPen];
+    case kCageRabbitPen: return &mCages[kCageSlotRabbitPen];
+    case kUpgradeCleanBot: return &mCleanBot;
+    case kCageUltraFishTank: return &mCages[kCageSlotUltraFishTank];
+    case kUpgradeWaterStation: return &mBowlDispenser;
+    case kUpgradeVetStation: return &mVetStation;
+    case kUpgradeGravelStation: return &mGravelDispenser;
     default: return nullptr;
     }
 }

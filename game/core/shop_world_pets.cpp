@@ -29,7 +29,9 @@ void ShopWorld::UpdateAdoptablePets() {
     for (int i = 0; i < kAdoptablePetCount; ++i) {
         FRAdoptablePet& pet = mAdoptablePets[size_t(i)];
         const int species = pet.GetSpecies();
-        FRPetCage* pen = species == 2 ? &mCages[6] : species == 3 ? &mCages[5] : nullptr;
+        FRPetCage* pen = species == 2   ? &mCages[kCageSlotKittyPen]
+                         : species == 3 ? &mCages[kCageSlotPuppyPen]
+                                        : nullptr;
         if (pen)
             pen->RemovePet(&pet);
         if (pet.GetAdoptState() == kAdoptStore && !pet.GetCage()) {

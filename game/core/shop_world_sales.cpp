@@ -14,7 +14,6 @@ constexpr int kAgentType = 6;
 constexpr int kAgentBonus = 500;
 constexpr int kSpeedBonusPerStep = 7;
 constexpr int kBowlSaleExtra = 10;
-constexpr int kDonationBox = 9;
 constexpr int kStrawSubstrate = 4;
 constexpr int kNoSubstrateInBowl = 5;
 
@@ -115,7 +114,7 @@ void ShopWorld::CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* acces
         rise(TString::Format("<center><outline color='ffffff' size=2>+$%d Agent!</outline></center>", agentBonus), 175,
              26, TVec4(0.6f, 0.0f, 0.6f, 1.0f));
 
-    if (bonus > 0 && HasUpgrade(kDonationBox))
+    if (bonus > 0 && HasUpgrade(kUpgradeDonationBox))
         AddDonation(Saturate(bonus));
     FlagCashRefresh();
 }

@@ -140,7 +140,7 @@ void ShopWorld::TickSimulation() {
         }
     }
     UpdateGoalBanners();
-    mScenery[9].ApplyOffset();
+    mScenery[kSceneryCounter].ApplyOffset();
     if (IsShiftOver()) {
         if (mAntagonistPresent)
             mAntagonist.Leave();
@@ -166,7 +166,7 @@ void ShopWorld::TickSimulation() {
 }
 
 void ShopWorld::TickDoor() {
-    const bool sliding = HasUpgrade(29);
+    const bool sliding = HasUpgrade(kUpgradeSlidingDoor);
     const bool someone = sliding ? mFloor.FindBlockedKeySpot() >= 0 : mFloor.KeySpotBlocked();
     const int step = sliding ? 2 : 1;
     mDoorCounter = std::clamp(mDoorCounter + (someone ? step : -step), 0, 60);
@@ -198,10 +198,10 @@ void ShopWorld::TickDoghouse() {
     } else {
         mDoghouseFrame = 0;
     }
-    if (mScenery[8].GetSprite())
-        mScenery[8].GetSprite()->SetImage(mDoghouseImages[mDoghouseFrame]);
+    if (mScenery[kSceneryDoghouse].GetSprite())
+        mScenery[kSceneryDoghouse].GetSprite()->SetImage(mDoghouseImages[mDoghouseFrame]);
     mSleepEmitter.Update(kStepSeconds);
-    mScenery[8].ApplyOffset();
+    mScenery[kSceneryDoghouse].ApplyOffset();
 }
 
 void ShopWorld::TickTutorialStarts() {
@@ -213,7 +213,11 @@ void ShopWorld::TickTutorialStarts() {
     const struct {
         int index;
         bool wanted;
-    } starts[] = {{0, true}, {2, HasUpgrade(28)}, {3, HasUpgrade(31)}, {4, HasUpgrade(30)}, {5, escaped}};
+    } starts[] = {{0, true},
+                  {2, HasUpgrade(kUpgradeWaterStation)},
+                  {3, HasUpgrade(kUpgradeGravelStation)},
+                  {4, HasUpgrade(kUpgradeVetStation)},
+                  {5, escaped}};
     for (const auto& s : starts) {
         if (!s.wanted || IsTutorialDone(s.index))
             continue;
@@ -344,7 +348,7 @@ void ShopWorld::TickWalkers() {
             mEscapedPets[slot].Think();
         mEscapedPets[slot].Animate();
     }
-    if (HasUpgrade(19) && !mCleanBot.IsCarried()) {
+    if (HasUpgrade(kUpgradeCleanBot) && !mCleanBot.IsCarried()) {
         mCleanBot.UpdateWalk();
         if (!tutorial)
             mCleanBot.Think();
@@ -370,34 +374,34 @@ void ShopWorld::TickWalkers() {
 
 void ShopWorld::TickCagesAndStations() {
     if (!IsTutorialRunning()) {
-        if (HasUpgrade(20)) {
-            mCages[2].Update();
+        if (HasUpgrade(kUpgradeUltraFishTank)) {
+            mCages[kCageSlotUltraFishTank].Update();
         } else {
-            if (HasUpgrade(0))
-                mCages[0].Update();
-            if (HasUpgrade(1))
-                mCages[1].Update();
+            if (HasUpgrade(kUpgradeFishTank))
+                mCages[kCageSlotFishTank].Update();
+            if (HasUpgrade(kUpgradeExoticFishTank))
+                mCages[kCageSlotExoticFishTank].Update();
         }
-        if (HasUpgrade(3))
-            mCages[4].Update();
-        else if (HasUpgrade(2))
-            mCages[3].Update();
+        if (HasUpgrade(kUpgradeExoticBirdCage))
+            mCages[kCageSlotExoticBirdCage].Update();
+        else if (HasUpgrade(kUpgradeBirdCage))
+            mCages[kCageSlotBirdCage].Update();
         for (int index : {5, 6, 7, 8, 9})
             if (HasUpgrade(mCages[index].GetUpgradeId()))
                 mCages[index].Update();
     }
-    if (HasUpgrade(28)) {
+    if (HasUpgrade(kUpgradeWaterStation)) {
         mBowlDispenser.Update();
         mWaterDispenser.Update();
     }
-    if (HasUpgrade(30))
+    if (HasUpgrade(kUpgradeVetStation))
         mVetStation.Update();
-    if (HasUpgrade(23)) {
+    if (HasUpgrade(kUpgradePegboard)) {
         mAccessoryStand.UpdateAura();
         // Cheap every tick: a label is laid out again only when its stock or place changed.
         mAccessoryStand.PlaceAccessories();
     }
-    if (HasUpgrade(31))
+    if (HasUpgrade(kUpgradeGravelStation))
         mGravelDispenser.Update();
     for (int species : {0, 1, 4, 5, 6})
         for (int colour = 0; colour < 5; ++colour)

@@ -22,10 +22,6 @@ constexpr int kAdoptionPrice = 100;
 constexpr int kStandLimit = 20;  // accessories of one kind on the stand
 constexpr int kFishFoodKind = 0;
 constexpr int kSuperFishFoodKind = 9;
-constexpr int kDonationBox = 9;
-constexpr int kSpeedUpgrade = 12;
-constexpr int kExoticBirdCage = 3;
-constexpr int kUltraFishTank = 20;
 constexpr float kFastKeeperSpeed = 12.0f;
 constexpr float kKeeperSpeed = 9.0f;
 constexpr char kTillSound[] = "audio/sfx/cash_register.ogg";
@@ -121,7 +117,7 @@ void ShopWorld::AddCash(int amount) {
 }
 
 void ShopWorld::AddDonation(int amount) {
-    if (!HasUpgrade(kDonationBox))
+    if (!HasUpgrade(kUpgradeDonationBox))
         return;
     int32_t& total = mProgress.At(ProgressRecord::kDonations);
     total = int32_t(std::clamp<int64_t>(int64_t(total) + amount, INT32_MIN, INT32_MAX));
@@ -198,7 +194,9 @@ int ShopWorld::AdoptPet(int index) {
         return kTradeOutOfStock;
     if (!mCatalog.IsAdoptableUnlocked(index))
         return kTradeUnavailable;
-    FRPetCage* pen = pet->GetSpecies() == 2 ? &mCages[6] : pet->GetSpecies() == 3 ? &mCages[5] : nullptr;
+    FRPetCage* pen = pet->GetSpecies() == 2   ? &mCages[kCageSlotKittyPen]
+                     : pet->GetSpecies() == 3 ? &mCages[kCageSlotPuppyPen]
+                                              : nullptr;
     if (!pen)
         return kTradeFullCapacity;
     const int slot = pen->AddPet(pet);
@@ -310,13 +308,13 @@ void ShopWorld::ApplyUpgradeEffects() {
         const int look = HasSupply(kSuperFishFoodKind) ? kSuperFishFoodKind : kFishFoodKind;
         fishFood->GetSprite()->SetImage(mAssets.GetTexture(TString(SupplyImageName(look))));
     }
-    mKeeper.SetSpeed(HasUpgrade(kSpeedUpgrade) ? kFastKeeperSpeed : kKeeperSpeed);
+    mKeeper.SetSpeed(HasUpgrade(kUpgradeSpeed) ? kFastKeeperSpeed : kKeeperSpeed);
 
     auto place = [this](int species, int colour, FRPetCage& cage, int slot) {
         if (FRSalePet* pet = GetSalePet(species, colour))
             pet->PutInCage(&cage, slot);
     };
-    FRPetCage& birds = HasUpgrade(kExoticBirdCage) ? mCages[4] : mCages[3];
+    FRPetCage& birds = HasUpgrade(kUpgradeExoticBirdCage) ? mCages[kCageSlotExoticBirdCage] : mCages[kCageSlotBirdCage];
     // A bird the cage already holds keeps its own perch: in the exotic cage perch 1 is the yellow
     // bird's, and two birds drawn on one spot hide each other.
     const auto perch = [&birds, this](int colour, int slot) {
@@ -328,16 +326,16 @@ void ShopWorld::ApplyUpgradeEffects() {
     };
     place(1, 0, birds, perch(0, 0));
     place(1, 3, birds, perch(3, 1));
-    if (HasUpgrade(kUltraFishTank)) {
+    if (HasUpgrade(kUpgradeUltraFishTank)) {
         const int order[5] = {0, 2, 3, 4, 1};
         for (int slot = 0; slot < 5; ++slot)
-            place(0, order[slot], mCages[2], slot);
+            place(0, order[slot], mCages[kCageSlotUltraFishTank], slot);
     } else {
-        place(0, 0, mCages[0], 0);
-        place(0, 2, mCages[0], 1);
-        place(0, 3, mCages[0], 2);
-        place(0, 4, mCages[1], 0);
-        place(0, 1, mCages[1], 1);
+        place(0, 0, mCages[kCageSlotFishTank], 0);
+        place(0, 2, mCages[kCageSlotFishTank], 1);
+        place(0, 3, mCages[kCageSlotFishTank], 2);
+        place(0, 4, mCages[kCageSlotExoticFishTank], 0);
+        place(0, 1, mCages[kCageSlotExoticFishTank], 1);
     }
     RebuildObstacles();
 }

@@ -51,7 +51,7 @@ FRCustomer* ShopWorld::SpawnCustomer(int type, int colour, int secondColour, int
         return nullptr;
     auto customer = std::make_unique<FRCustomer>(type, mFloor, this, colour, secondColour, species, wantsAccessory,
                                                  wantsBowl, wantsGravel, wantsVetCheck, mSpawnSequence > 0);
-    const CellPos counter = mScenery[9].GetCell();
+    const CellPos counter = mScenery[kSceneryCounter].GetCell();
     customer->SetCell(counter.x, counter.y);
     --mSpawnSequence;
     return AddCustomer(std::move(customer));
@@ -138,28 +138,28 @@ void ShopWorld::ChooseWish(int customerType, int& colour, int& secondColour, int
     wantsGravel = Rand() % 100 < kGravelChance[type];
     wantsVetCheck = Rand() % 100 < kVetChance[type];
     if (challenge) {
-        wantsAccessory = wantsAccessory && HasUpgrade(23);
-        wantsBowl = wantsBowl && HasUpgrade(28);
-        wantsGravel = wantsGravel && HasUpgrade(31);
-        wantsVetCheck = wantsVetCheck && HasUpgrade(30);
+        wantsAccessory = wantsAccessory && HasUpgrade(kUpgradePegboard);
+        wantsBowl = wantsBowl && HasUpgrade(kUpgradeWaterStation);
+        wantsGravel = wantsGravel && HasUpgrade(kUpgradeGravelStation);
+        wantsVetCheck = wantsVetCheck && HasUpgrade(kUpgradeVetStation);
     }
 }
 
 FRActor* ShopWorld::PickRandomCage() {
     FRActor* cages[10];
     int count = 0;
-    if (HasUpgrade(20)) {
-        cages[count++] = &mCages[2];
+    if (HasUpgrade(kUpgradeUltraFishTank)) {
+        cages[count++] = &mCages[kCageSlotUltraFishTank];
     } else {
-        if (HasUpgrade(0))
-            cages[count++] = &mCages[0];
-        if (HasUpgrade(1))
-            cages[count++] = &mCages[1];
+        if (HasUpgrade(kUpgradeFishTank))
+            cages[count++] = &mCages[kCageSlotFishTank];
+        if (HasUpgrade(kUpgradeExoticFishTank))
+            cages[count++] = &mCages[kCageSlotExoticFishTank];
     }
-    if (HasUpgrade(3))
-        cages[count++] = &mCages[4];
-    else if (HasUpgrade(2))
-        cages[count++] = &mCages[3];
+    if (HasUpgrade(kUpgradeExoticBirdCage))
+        cages[count++] = &mCages[kCageSlotExoticBirdCage];
+    else if (HasUpgrade(kUpgradeBirdCage))
+        cages[count++] = &mCages[kCageSlotBirdCage];
     for (int index : {8, 9, 5, 6, 7})  // hamster, rabbit, puppy, kitty, hedgehog
         if (HasUpgrade(mCages[index].GetUpgradeId()))
             cages[count++] = &mCages[index];
@@ -173,7 +173,7 @@ void ShopWorld::AddMeanSample(float value) {
 
 void ShopWorld::UpdateActors() {
     // The base update (depth, blinking, sparkles) of every actor; behaviour runs in the tick.
-    mScenery[9].Update();
+    mScenery[kSceneryCounter].Update();
     static_cast<FRActor&>(mKeeper).Update();
     mKeeper.UpdateCheer();
     static_cast<FRActor&>(mStorePet).Update();

@@ -93,12 +93,30 @@ std::unique_ptr<TGame> NewGame() {
 // The cages, pens and floor stations, in the order they are bought: the fittings no week's
 // customers can be served without come first, then the keeper's speed (the later weeks' crowds
 // are served in time only at his faster walk).
-constexpr int kFittings[] = {0, 8, 2, 4, 5, 6, 7, 3, 1, 9, 10, 28, 30, 23, 31, 12};
+constexpr int kFittings[] = {kUpgradeFishTank,       kUpgradeRabbitPen,   kUpgradeBirdCage,      kUpgradeHamsterPen,
+                             kUpgradePuppyPen,       kUpgradeKittyPen,    kUpgradeHedgehogPen,   kUpgradeExoticBirdCage,
+                             kUpgradeExoticFishTank, kUpgradeDonationBox, kUpgradeCashRegister,  kUpgradeWaterStation,
+                             kUpgradeVetStation,     kUpgradePegboard,    kUpgradeGravelStation, kUpgradeSpeed};
 // Then, while the cash lasts, what spares the keeper walks: feeders and snails (a cage fed or
 // cleaned half as often), the litter that cleans itself, the faster door, and the ultrafeeders
 // (a cage never fed again). Decor is not bought: with the carpet and the decals the autopilot
 // met fewer weeks (customers who lose mood slower also stay longer at a counter it cannot serve).
-constexpr int kHelpers[] = {13, 14, 15, 16, 17, 18, 11, 22, 29, 20, 34, 35, 36, 37, 38, 39};
+constexpr int kHelpers[] = {kUpgradeBirdAutoFeeder,
+                            kUpgradePuppyAutoFeeder,
+                            kUpgradeKittenAutoFeeder,
+                            kUpgradeHamsterAutoFeeder,
+                            kUpgradeRabbitAutoFeeder,
+                            kUpgradeHedgehogAutoFeeder,
+                            kUpgradeSnails,
+                            kUpgradeSelfCleaningLitter,
+                            kUpgradeSlidingDoor,
+                            kUpgradeUltraFishTank,
+                            kUpgradeBirdUltraFeeder,
+                            kUpgradePuppyUltraFeeder,
+                            kUpgradeKittenUltraFeeder,
+                            kUpgradeHamsterUltraFeeder,
+                            kUpgradeRabbitUltraFeeder,
+                            kUpgradeHedgehogUltraFeeder};
 constexpr int kAccessoryStock = 20;  // what the stand holds of a kind
 // Pets kept in stock beyond the week's wishes: a loose pet is out of its cage a while.
 constexpr int kSpareStock = 2;

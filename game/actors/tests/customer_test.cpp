@@ -133,8 +133,8 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         {"no water station", 0, false, false, true, false, {}, {}, false},
     };
     for (const BowlCase& c : bowlCases) {
-        mWorld->SetUpgradeFlag(28, c.waterStation, false);
-        mWorld->SetUpgradeFlag(31, c.gravelStation, false);
+        mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.waterStation, false);
+        mWorld->SetUpgradeFlag(kUpgradeGravelStation, c.gravelStation, false);
         std::set<int> types, substrates;
         bool wanted = false, water = false;
         for (uint32_t seed = 1; seed <= 60; ++seed) {
@@ -176,7 +176,7 @@ TEST_F(CustomerTest, WishAvailability) {
         for (FRSalePet& pet : mWorld->mSalePets)
             pet.SetCount(0);
         Pet(c.stockSpecies, c.stockColour).SetCount(1);
-        mWorld->SetUpgradeFlag(30, c.vetStation, false);
+        mWorld->SetUpgradeFlag(kUpgradeVetStation, c.vetStation, false);
         FRCustomer& customer = Make(0, c.species, c.colour, {6, 6}, c.vet);
         EXPECT_EQ(customer.IsWishAvailable(), c.available) << c.name;
         mWorld->RemoveCustomers(true);
@@ -322,9 +322,9 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     for (const Case& c : cases) {
         mWorld->mAntagonistPresent = c.rival;
         mWorld->mCelebrityPresent = c.celebrity;
-        mWorld->SetUpgradeFlag(28, c.bowl, false);
-        mWorld->SetUpgradeFlag(24, c.decor, false);  // spring's decor; week 0 is spring
-        mWorld->SetUpgradeFlag(32, c.carpet, false);
+        mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.bowl, false);
+        mWorld->SetUpgradeFlag(kUpgradeSpringDecals, c.decor, false);  // spring's decor; week 0 is spring
+        mWorld->SetUpgradeFlag(kUpgradeCarpet, c.carpet, false);
         FRCustomer* customer = mWorld->SpawnCustomer(c.type, 0, 5, 0, false, c.bowl, false, false);
         Pet(0, 0).SetCount(1);
         ASSERT_TRUE(customer->PlaceOnCell(mWorld->mFloor.GetCounterSpot(0).x, mWorld->mFloor.GetCounterSpot(0).y));

@@ -18,7 +18,7 @@ protected:
         SetObstacles({});
         // Week 10: the store pet and the mop are out; spring keeps at most 3 messes.
         mWorld->GetProgress().At(ProgressRecord::kWeek) = 10;
-        mWorld->mScenery[8].SetCell(kHome.x, kHome.y);  // the doghouse
+        mWorld->mScenery[kSceneryDoghouse].SetCell(kHome.x, kHome.y);  // the doghouse
     }
 
     // A store pet of a kind let out and standing still on a cell.
@@ -302,7 +302,7 @@ TEST_F(FloorPetsTest, MessesKeepToTheSeasonsLimitAndOneACell) {
     EXPECT_EQ(mWorld->FindNearestMess(3, 3), nullptr);
 
     // The paw carpet keeps about half of them off the floor (outside a tutorial).
-    mWorld->SetUpgradeFlag(33, true, false);
+    mWorld->SetUpgradeFlag(kUpgradePawCarpet, true, false);
     int made = 0;
     for (int i = 0; i < 200; ++i) {
         if (FRMess* mess = mWorld->AddMess(i % 19, 5)) {
@@ -360,7 +360,7 @@ TEST_F(FloorPetsTest, TheCleanbotScrubsTheNearestMessAwayAndDrivesHome) {
     bot = FRCleanBot(&mWorld->mFloor, mWorld.get(), 3.0f, 7, 7);
     EXPECT_EQ(bot.GetPositionCell(), FRCleanBot::kHome) << "it starts at home whatever it is given";
     EXPECT_FALSE(bot.CanInteract()) << "not without its upgrade";
-    mWorld->SetUpgradeFlag(19, true, false);
+    mWorld->SetUpgradeFlag(kUpgradeCleanBot, true, false);
     EXPECT_TRUE(bot.CanInteract());
     MessAt(13, 9);  // far
     MessAt(12, 3);  // near

@@ -105,7 +105,7 @@ TEST_F(VisitorsTest, TheStorePetDrivesTheRivalOutAndCharmsTheCelebrity) {
 
 TEST_F(VisitorsTest, TheCelebrityTipsOncePerVisit) {
     for (bool box : {false, true}) {
-        mWorld->SetUpgradeFlag(9, box, false);
+        mWorld->SetUpgradeFlag(kUpgradeDonationBox, box, false);
         const int cash = mWorld->GetProgress().At(ProgressRecord::kCash);
         const int donations = mWorld->GetProgress().At(ProgressRecord::kDonations);
         const size_t popups = mWorld->mPopups.GetPopups().size();
@@ -206,12 +206,12 @@ TEST_F(VisitorsTest, TwoWorldsWithOneSeedEndAlike) {
         w.mDoorCounter = 60;
         w.GetProgress().At(ProgressRecord::kWeek) = 40;
         SetObstacles({});
-        w.mScenery[8].SetCell(15, 2);
+        w.mScenery[kSceneryDoghouse].SetCell(15, 2);
         for (int colour : {0, 2, 3})
             w.mSalePets[size_t(30 + colour)] = FRSalePet(6, colour, &w);
         for (int colour : {0, 2, 3})
             w.mSalePets[size_t(30 + colour)].SetCount(2);
-        w.SetUpgradeFlag(19, true, false);
+        w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
         w.mCleanBot = FRCleanBot(&w.mFloor, &w, 3.0f);
         w.mStorePet = FRStorePet(&w.mFloor, &w, 1.0f);
         w.mStorePet.SetKind(1);

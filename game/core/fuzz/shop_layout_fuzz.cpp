@@ -26,8 +26,8 @@ void PlaceFittings(ShopWorld& world) {
     world.mWaterDispenser.ComputeHotSpots();
     world.mVetStation.ComputeLayout();
     TVec2 left, right;
-    world.mScenery[8].ComputeAnchor(left, 1, 1);
-    world.mScenery[8].ComputeAnchor(right, 2, 1);
+    world.mScenery[kSceneryDoghouse].ComputeAnchor(left, 1, 1);
+    world.mScenery[kSceneryDoghouse].ComputeAnchor(right, 2, 1);
     world.mSleepEmitter.SetOrigin((left.x + right.x) * 0.5f, (left.y + right.y) * 0.5f);
 }
 

@@ -27,8 +27,8 @@ protected:
 TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
     CommittedAssets loaders;
     ShopWorld& w = StoryWeek(12);
-    w.SetUpgradeFlag(23, true, false);
-    w.SetUpgradeFlag(30, true, false);
+    w.SetUpgradeFlag(kUpgradePegboard, true, false);
+    w.SetUpgradeFlag(kUpgradeVetStation, true, false);
     const int stock[6] = {3, 0, 5, 1, 2, 4};
     for (int slot = 0; slot < 6; ++slot)
         w.mAccessories[slot].SetStock(stock[slot]);
@@ -74,7 +74,7 @@ TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
 
 TEST_F(StationsWorldTest, TheTickHangsTheAccessoriesAndRelabelsOnlyOnChange) {
     ShopWorld& w = StoryWeek(12);
-    w.SetUpgradeFlag(23, true, false);
+    w.SetUpgradeFlag(kUpgradePegboard, true, false);
     FRPetAccessory& wheel = w.mAccessories[2];
     wheel.SetStock(2);
     Ticks(10);

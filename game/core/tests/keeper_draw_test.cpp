@@ -53,11 +53,11 @@ TEST_F(KeeperDrawTest, TaskNumbersAreKeptPerOrderAndTooManyAreFlagged) {
     ShopWorld& w = StoryWeek(1);
     w.mTicks = 5;
     for (int i = 0; i < 5; ++i)
-        w.QueueKeeperTask(&w.mCages[0], 10, 10);
+        w.QueueKeeperTask(&w.mCages[kCageSlotFishTank], 10, 10);
     Frame();
     EXPECT_EQ(w.mTaskLabels.size(), 5u);
     EXPECT_FALSE(w.mTooManyTasks);
-    w.QueueKeeperTask(&w.mCages[1], 10, 10);
+    w.QueueKeeperTask(&w.mCages[kCageSlotExoticFishTank], 10, 10);
     Frame();
     EXPECT_EQ(w.mTaskLabels.size(), 6u);
     ASSERT_TRUE(w.mTaskLabels[5]);

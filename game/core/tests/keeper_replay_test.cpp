@@ -16,7 +16,7 @@ protected:
             if (tick == 3)
                 w.QueueKeeperTask(w.GetSupplyByKind(0), 200, 300);
             if (tick == 40)
-                w.QueueKeeperTask(&w.mCages[0], 100, 200);
+                w.QueueKeeperTask(&w.mCages[kCageSlotFishTank], 100, 200);
             if (tick == 300)
                 w.GetShopKeeper().RequestCheer();
             w.Tick();

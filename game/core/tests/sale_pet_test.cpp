@@ -650,7 +650,7 @@ TEST_F(PetTest, TheWeekTurnsAdoptablePetsOverAndBreedsFish) {
         EXPECT_EQ(pet.GetSpecies(), AdoptableSlotSpecies(i)) << "a replacement keeps the species";
     }
     EXPECT_NE(gone.GetAdoptState(), kAdoptGone) << "a gone pet is replaced by a shelter pet";
-    FRPetCage& pen = w.mCages[AdoptableSlotSpecies(4) == 3 ? 5 : 6];
+    FRPetCage& pen = w.mCages[AdoptableSlotSpecies(4) == 3 ? kCageSlotPuppyPen : kCageSlotKittyPen];
     EXPECT_EQ(stayed.GetAdoptState(), kAdoptStore) << "a store pet with room in its pen stays";
     EXPECT_EQ(stayed.GetCage(), &pen);
     EXPECT_TRUE(pen.Contains(&stayed));

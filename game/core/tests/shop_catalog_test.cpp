@@ -44,8 +44,8 @@ protected:
     }
     void StoryStart() {
         mWorld->mCatalog = ShopCatalog(mWorld.get());
-        mWorld->SetUpgradeFlag(0, true, false);
-        mWorld->SetUpgradeFlag(10, true, false);
+        mWorld->SetUpgradeFlag(kUpgradeFishTank, true, false);
+        mWorld->SetUpgradeFlag(kUpgradeCashRegister, true, false);
         mWorld->SetSupplyCount(0, 1, false);
         mWorld->SetSupplyCount(1, 1, false);
     }
@@ -111,17 +111,17 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     // Accessories (10..15), past their weeks, wait for the pegboard; other supplies do not.
     mWorld->mProgress.At(ProgressRecord::kWeek) = 40;
     for (bool pegboard : {false, true}) {
-        mWorld->SetUpgradeFlag(23, pegboard, false);
+        mWorld->SetUpgradeFlag(kUpgradePegboard, pegboard, false);
         for (int kind : {10, 11, 15})
             EXPECT_EQ(catalog.IsSupplyUnlocked(kind), pegboard) << "accessory " << kind << " pegboard " << pegboard;
         EXPECT_TRUE(catalog.IsSupplyUnlocked(8)) << "pegboard " << pegboard;
     }
     mWorld->mProgress.At(ProgressRecord::kWeek) = 39;
     EXPECT_FALSE(catalog.IsSupplyUnlocked(15)) << "the pegboard does not bring week 40 forward";
-    mWorld->SetUpgradeFlag(23, false, false);
+    mWorld->SetUpgradeFlag(kUpgradePegboard, false, false);
     mWorld->mProgress.At(ProgressRecord::kWeek) = 30;
     EXPECT_FALSE(catalog.IsPetUnlocked(1, 4)) << "rainbow birds need the exotic cage";
-    mWorld->SetUpgradeFlag(3, true, false);
+    mWorld->SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
     EXPECT_FALSE(catalog.IsPetUnlocked(1, 4)) << "and week 34";
     mWorld->mProgress.At(ProgressRecord::kWeek) = 34;
     EXPECT_TRUE(catalog.IsPetUnlocked(1, 4));
@@ -140,7 +140,7 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
     catalog.CommitFlags();
     EXPECT_FALSE(catalog.AdoptableEntry(0).mSeen);
 
-    mWorld->SetUpgradeFlag(0, false, false);           // the fish tank sold off
+    mWorld->SetUpgradeFlag(kUpgradeFishTank, false, false);  // the fish tank sold off
     mWorld->mProgress.At(ProgressRecord::kWeek) = 20;  // summer
     catalog.Refresh();
     EXPECT_TRUE(catalog.PetEntry(0, 0).mOffered) << "offers stay";

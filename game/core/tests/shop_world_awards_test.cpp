@@ -60,7 +60,7 @@ TEST_F(AwardsTest, SlotsOfUpgradesAndSupplies) {
 
 TEST_F(AwardsTest, AnObjectHidesUntilItSparklesAndIsDoneWhenTheBlinkEnds) {
     ShopWorld& w = StoryWeek(1);
-    FRActor& pen = w.mCages[9];  // the rabbit pen
+    FRActor& pen = w.mCages[kCageSlotRabbitPen];  // the rabbit pen
     w.AnnounceNewItem(7);
     EXPECT_FLOAT_EQ(pen.GetSprite()->mParams.mAlpha, 0.0f);
 
@@ -78,7 +78,7 @@ TEST_F(AwardsTest, AnObjectHidesUntilItSparklesAndIsDoneWhenTheBlinkEnds) {
 
     // The puppy ultrafeeder is presented as the pen's feeding, not as a sparkle.
     w.ShowNewItem(ShopWorld::UpgradeNewItemSlot(35));
-    EXPECT_FALSE(w.mCages[5].IsBlinking());
+    EXPECT_FALSE(w.mCages[kCageSlotPuppyPen].IsBlinking());
 }
 
 TEST_F(AwardsTest, APresentationThatNeverEndsIsEndedAfter600Ticks) {
@@ -260,11 +260,11 @@ TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {
         std::function<bool(ShopWorld&)> hidden;
     };
     const Case cases[] = {
-        {"a bird cage", 2, [](ShopWorld& w) { return w.mCages[3].GetSprite()->mParams.mAlpha < 1.0f; }},
+        {"a bird cage", 2, [](ShopWorld& w) { return w.mCages[kCageSlotBirdCage].GetSprite()->mParams.mAlpha < 1.0f; }},
         {"the sliding door", 29, [](ShopWorld& w) { return w.mDoorHidden; }},
         {"the carpet", 32, [](ShopWorld& w) { return w.mCarpetHidden; }},
         {"the spring decals", 24, [](ShopWorld& w) { return w.mDecalsHidden[0]; }},
-        {"the puppy autofeeder", 14, [](ShopWorld& w) { return w.mCages[5].IsFeedGaugeHidden(); }},
+        {"the puppy autofeeder", 14, [](ShopWorld& w) { return w.mCages[kCageSlotPuppyPen].IsFeedGaugeHidden(); }},
     };
     ShopWorld& w = StoryWeek(30);
     for (const Case& c : cases) {

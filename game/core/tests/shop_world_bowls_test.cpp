@@ -19,7 +19,7 @@ protected:
 TEST_F(BowlLineTest, ARoundBowlGetsGravelThenWaterThenAFish) {
     ShopWorld& w = Build(true);
     PresentAll();
-    ASSERT_TRUE(w.HasUpgrade(28) && w.HasUpgrade(31));
+    ASSERT_TRUE(w.HasUpgrade(kUpgradeWaterStation) && w.HasUpgrade(kUpgradeGravelStation));
     FRShopKeeper& keeper = w.GetShopKeeper();
 
     UseSpot(w.mBowlDispenser, "circle");

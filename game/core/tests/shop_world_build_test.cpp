@@ -32,10 +32,10 @@ TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
     EXPECT_TRUE(bare.count({3, 1}) && bare.count({6, 2})) << "the front counter stands on 3..6, 1..2";
     EXPECT_TRUE(bare.count({7, 12}) && bare.count({11, 13})) << "the middle parrot counter on 7..11, 12..13";
 
-    w.SetUpgradeFlag(2, true, false);
+    w.SetUpgradeFlag(kUpgradeBirdCage, true, false);
     w.RebuildObstacles();
     const auto birdCage = Added(bare, Obstacles(w));
-    w.SetUpgradeFlag(3, true, false);
+    w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
     w.RebuildObstacles();
     const auto both = Obstacles(w);
     EXPECT_FALSE(birdCage.count({10, 12}));
@@ -43,16 +43,16 @@ TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
     for (const auto& cell : birdCage)
         EXPECT_TRUE(both.count(cell)) << cell.first << "," << cell.second;
 
-    w.SetUpgradeFlag(2, false, false);
-    w.SetUpgradeFlag(3, false, false);
-    w.SetUpgradeFlag(5, true, false);
+    w.SetUpgradeFlag(kUpgradeBirdCage, false, false);
+    w.SetUpgradeFlag(kUpgradeExoticBirdCage, false, false);
+    w.SetUpgradeFlag(kUpgradePuppyPen, true, false);
     w.RebuildObstacles();
     const auto pen = Added(bare, Obstacles(w));
     EXPECT_FALSE(pen.count({11, 10})) << "the pen's use cell before it";
     EXPECT_TRUE(pen.count({12, 10}) && pen.count({14, 10}) && pen.count({12, 11}) && pen.count({13, 11}))
         << "three cells wide, two deep";
     EXPECT_FALSE(pen.count({15, 10}) || pen.count({12, 12})) << "and no more";
-    w.SetUpgradeFlag(5, false, false);
+    w.SetUpgradeFlag(kUpgradePuppyPen, false, false);
     w.RebuildObstacles();
     EXPECT_EQ(Obstacles(w), bare);
 

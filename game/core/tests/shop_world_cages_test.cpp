@@ -32,12 +32,12 @@ TEST_F(CagesInTheWorldTest, TwoWorldsOfOneSeedKeepTheirCagesAlike) {
     std::vector<float> runs[2];
     for (std::vector<float>& run : runs) {
         ShopWorld& w = Build(true, "5");
-        w.SetUpgradeFlag(11, true, false);  // snails, which draw from the world's generator
+        w.SetUpgradeFlag(kUpgradeSnails, true, false);  // snails, which draw from the world's generator
         for (FRSalePet& pet : w.mSalePets)
             pet.SetCount(20);
         Ticks(3000);
-        EXPECT_LT(w.mCages[0].GetFood(), 1000.0f) << "the fish ate";
-        EXPECT_LT(w.mCages[8].GetCleanliness(), 1000.0f) << "the hamsters made a mess";
+        EXPECT_LT(w.mCages[kCageSlotFishTank].GetFood(), 1000.0f) << "the fish ate";
+        EXPECT_LT(w.mCages[kCageSlotHamsterPen].GetCleanliness(), 1000.0f) << "the hamsters made a mess";
         run = CageState(w);
     }
     EXPECT_EQ(runs[0], runs[1]);
@@ -61,14 +61,14 @@ TEST_F(CagesInTheWorldTest, TheDayStartRefillsEveryCageQuietly) {
 
 TEST_F(CagesInTheWorldTest, AwardEffectsRunDownOnCagesNotKept) {
     ShopWorld& w = Build(false);
-    ASSERT_FALSE(w.HasUpgrade(2));
-    w.mCages[3].StartFedEffect();  // the bird cage, not owned: its upkeep does not run
-    w.mCages[5].StartCleanEffect();
+    ASSERT_FALSE(w.HasUpgrade(kUpgradeBirdCage));
+    w.mCages[kCageSlotBirdCage].StartFedEffect();  // the bird cage, not owned: its upkeep does not run
+    w.mCages[kCageSlotPuppyPen].StartCleanEffect();
     Ticks(59);
-    EXPECT_FALSE(w.mCages[3].IsFedEffectDone());
+    EXPECT_FALSE(w.mCages[kCageSlotBirdCage].IsFedEffectDone());
     Ticks(1);
-    EXPECT_TRUE(w.mCages[3].IsFedEffectDone());
-    EXPECT_TRUE(w.mCages[5].IsCleanEffectDone());
+    EXPECT_TRUE(w.mCages[kCageSlotBirdCage].IsFedEffectDone());
+    EXPECT_TRUE(w.mCages[kCageSlotPuppyPen].IsCleanEffectDone());
     EXPECT_TRUE(w.mFeederImages.IsLoaded()) << "the world keeps the gauge pictures in its member";
 }
 
@@ -82,7 +82,7 @@ TEST_F(CagesInTheWorldTest, FeedingAndCleaningByHandPlayTheirSoundsTheMorningsRe
     }
     ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
     ShopWorld& w = Build(false);
-    FRPetCage& tank = w.mCages[0];
+    FRPetCage& tank = w.mCages[kCageSlotFishTank];
     const size_t quiet = rig.Manager().GetStreamCount();
     tank.Feed(true);
     tank.Clean(true);

@@ -64,11 +64,11 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_LE(w.mRandomEventTimer, 45.0f);
     EXPECT_EQ(w.mViewOffset, TVec2());
     // The fixed fittings stand where the floor expects them, and the bowls share one record.
-    EXPECT_EQ(w.mScenery[9].GetCell(), (CellPos{3, 2})) << "the keeper's home spot";
-    EXPECT_EQ(w.mCages[5].GetFootprintCell(), (CellPos{12, 10}));
+    EXPECT_EQ(w.mScenery[kSceneryCounter].GetCell(), (CellPos{3, 2})) << "the keeper's home spot";
+    EXPECT_EQ(w.mCages[kCageSlotPuppyPen].GetFootprintCell(), (CellPos{12, 10}));
     EXPECT_EQ(w.mBowls[0].GetCell(), w.mBowls[2].GetCell());
     EXPECT_EQ(w.mDrawList.size(), 11u);
-    EXPECT_EQ(w.mCages[7].GetUpgradeId(), 7);
+    EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), 7);
     EXPECT_EQ(w.mTools[7].GetSupplyKind(), 4);
     EXPECT_EQ(w.mTools[5].GetSupplyKind(), 8);
 }
@@ -215,12 +215,15 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_FLOAT_EQ(w.mSpawnIntervalFloor, c.floor);
         EXPECT_FLOAT_EQ(w.mSpawnInterval, c.interval);
         EXPECT_FLOAT_EQ(w.mSpawnTimer, 0.0f);
-        EXPECT_TRUE(w.HasUpgrade(8) && w.HasUpgrade(5) && w.HasUpgrade(2) && w.HasUpgrade(28) && w.HasUpgrade(30));
-        EXPECT_EQ(w.HasUpgrade(6), c.kitty) << c.choice;
-        EXPECT_EQ(w.HasUpgrade(23), c.kitty) << c.choice;
-        EXPECT_EQ(w.HasUpgrade(7), c.hedgehog) << c.choice;
-        EXPECT_EQ(w.HasUpgrade(31), c.hedgehog) << c.choice;
-        EXPECT_FALSE(w.HasUpgrade(4) || w.HasUpgrade(3) || w.HasUpgrade(1) || w.HasUpgrade(12));
+        EXPECT_TRUE(w.HasUpgrade(kUpgradeRabbitPen) && w.HasUpgrade(kUpgradePuppyPen) &&
+                    w.HasUpgrade(kUpgradeBirdCage) && w.HasUpgrade(kUpgradeWaterStation) &&
+                    w.HasUpgrade(kUpgradeVetStation));
+        EXPECT_EQ(w.HasUpgrade(kUpgradeKittyPen), c.kitty) << c.choice;
+        EXPECT_EQ(w.HasUpgrade(kUpgradePegboard), c.kitty) << c.choice;
+        EXPECT_EQ(w.HasUpgrade(kUpgradeHedgehogPen), c.hedgehog) << c.choice;
+        EXPECT_EQ(w.HasUpgrade(kUpgradeGravelStation), c.hedgehog) << c.choice;
+        EXPECT_FALSE(w.HasUpgrade(kUpgradeHamsterPen) || w.HasUpgrade(kUpgradeExoticBirdCage) ||
+                     w.HasUpgrade(kUpgradeExoticFishTank) || w.HasUpgrade(kUpgradeSpeed));
         EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1) << "the hamster pen is for sale";
         EXPECT_EQ(w.mNewItemFlags[7], 2) << "the rabbit pen is held";
         EXPECT_EQ(w.mNewItemFlags[3], 0);
@@ -244,7 +247,7 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
     story.ChooseStorePet(2);
     EXPECT_EQ(story.mStorePet.GetPetKind(), 2);
     EXPECT_EQ(story.mChallengeLevel, 0);
-    EXPECT_FALSE(story.HasUpgrade(7));
+    EXPECT_FALSE(story.HasUpgrade(kUpgradeHedgehogPen));
 }
 
 TEST_F(DayTest, StartDayResetsTheDay) {

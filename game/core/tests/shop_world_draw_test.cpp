@@ -109,10 +109,10 @@ TEST_F(DrawTest, TheUltraTankReplacesBothFishTanks) {
         Solid("tank.png", 20, 20, kGreen);
         Solid("exotic.png", 20, 20, kBlue);
         Solid("ultra.png", 20, 20, kRed);
-        Dress(w.mCages[0], "tank.png", 300, 300);
-        Dress(w.mCages[1], "exotic.png", 400, 300);
-        Dress(w.mCages[2], "ultra.png", 500, 300);
-        w.SetUpgradeFlag(20, ultra, false);
+        Dress(w.mCages[kCageSlotFishTank], "tank.png", 300, 300);
+        Dress(w.mCages[kCageSlotExoticFishTank], "exotic.png", 400, 300);
+        Dress(w.mCages[kCageSlotUltraFishTank], "ultra.png", 500, 300);
+        w.SetUpgradeFlag(kUpgradeUltraFishTank, ultra, false);
         w.mTicks = 5;
         Frame();
         EXPECT_EQ(At(300, 295) == kGreen, !ultra) << "ultra " << ultra;
@@ -127,8 +127,8 @@ TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
         Solid("floor.png", 40, 40, kGrey);
         Solid("counter.png", 20, 20, kRed);
         w.mFloorTextures[0] = TTexture::Get("floor.png");
-        Dress(w.mScenery[0], "counter.png", 500, 300);
-        Dress(w.mScenery[9], "counter.png", 600, 400);  // an actor of the draw list
+        Dress(w.mScenery[kSceneryBackCounter], "counter.png", 500, 300);
+        Dress(w.mScenery[kSceneryCounter], "counter.png", 600, 400);  // an actor of the draw list
         w.mTicks = ticks;
         Frame();
         EXPECT_EQ(At(w.mFloorHalfPositions[0].x, w.mFloorHalfPositions[0].y), kGrey) << "the floor, tick " << ticks;
@@ -139,8 +139,8 @@ TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
 
 TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge) {
     ShopWorld& w = Build(false);
-    FRPetCage& tank = w.mCages[0];
-    w.SetUpgradeFlag(0, true, false);
+    FRPetCage& tank = w.mCages[kCageSlotFishTank];
+    w.SetUpgradeFlag(kUpgradeFishTank, true, false);
     tank.GetSprite()->SetImage(Solid("tank.png", 100, 60, kGreen));
     tank.CenterOnSprite();
     w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
@@ -174,10 +174,10 @@ TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge)
         EXPECT_EQ(needyAt(c.side, c.inside, c.dirty), c.needy) << c.what;
     // A tank the ultra tank replaced is off the floor.
     needyAt(kLeft, 0, true);
-    w.SetUpgradeFlag(20, true, false);
-    w.mCages[2].SetCleanliness(1.0f);
+    w.SetUpgradeFlag(kUpgradeUltraFishTank, true, false);
+    w.mCages[kCageSlotUltraFishTank].SetCleanliness(1.0f);
     EXPECT_EQ(w.FindNeedyCagesOffscreen(), 0) << "a replaced tank";
-    w.SetUpgradeFlag(20, false, false);
+    w.SetUpgradeFlag(kUpgradeUltraFishTank, false, false);
 
     // The arrows: bobbing toward the middle, flashing brighter on the blink, gone once cared for.
     w.mTicks = 5;
@@ -210,7 +210,7 @@ TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge)
 
 TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
     ShopWorld& w = Build(false);
-    FRPetCage& pen = w.mCages[8];  // the hamster pen
+    FRPetCage& pen = w.mCages[kCageSlotHamsterPen];  // the hamster pen
     w.SetUpgradeFlag(kCageHamsterPen, true, false);
     pen.GetSprite()->SetImage(Solid("pen.png", 100, 60, kGreen));
     pen.CenterOnSprite();
@@ -286,10 +286,10 @@ TEST_F(DrawTest, FixedCountersCoverTheirFootprintCells) {
         CellPos beyond;  // a cell whose centre lies below the picture's bottom edge at its place
     };
     const Case cases[] = {
-        {"front counter", w.mScenery[9], 3, 1, 4, 2, {-1, -1}},
+        {"front counter", w.mScenery[kSceneryCounter], 3, 1, 4, 2, {-1, -1}},
         // Placed with its bottom edge at y 594, the counter cannot reach the centre of its front
         // cell (y 598): that corner of the picture is cut off at the edge.
-        {"middle parrot counter", w.mScenery[3], 7, 12, 5, 2, {11, 13}},
+        {"middle parrot counter", w.mScenery[kSceneryMidParrotCounter], 7, 12, 5, 2, {11, 13}},
     };
     const DrawParams view = w.GetViewDrawParams();
     for (const Case& c : cases) {
@@ -315,7 +315,7 @@ TEST_F(DrawTest, TheDoghouseStandsEmptyBeforeTheStorePetComes) {
     CommittedAssets loaders;
     ShopWorld& w = StoryWeek(1);
     Ticks(300);
-    FRActor& doghouse = w.mScenery[8];
+    FRActor& doghouse = w.mScenery[kSceneryDoghouse];
     EXPECT_TRUE(doghouse.IsEnabled());
     ASSERT_TRUE(w.mDoghouseImages[0] && w.mDoghouseImages[1]);
     EXPECT_EQ(doghouse.GetTexture(), w.mDoghouseImages[0]) << "it does not stir before week 10";

@@ -224,8 +224,8 @@ TEST_F(EventsTest, ReferencesNameTheirObjects) {
         {"exotic fish", w.GetSalePet(0, 4)},
         {"blue hedgehog ", w.GetSalePet(6, 3)},
         {"green kitten", nullptr},
-        {"fish tank", &w.mCages[0]},
-        {"rabbit cage", &w.mCages[9]},
+        {"fish tank", &w.mCages[kCageSlotFishTank]},
+        {"rabbit cage", &w.mCages[kCageSlotRabbitPen]},
         {"water station", &w.mWaterDispenser},
         {"bowl station", &w.mBowlDispenser},
         {"shopkeeper", &w.mKeeper},
@@ -275,8 +275,9 @@ TEST_F(EventsTest, TutorialControlCommands) {
         {"settarget mop", [&] { return w.mTutorialTarget == &w.mMop; }},
         {"settarget red fish", [&] { return w.mTutorialTarget == w.GetSalePet(0, 0); }},
         {"settargetmodifier circle ", [&] { return w.mTargetModifier == TString("circle"); }},
-        {"setdroptarget fish tank", [&] { return w.mDropTarget == &w.mCages[0]; }},
-        {"setdroptarget mess 4", [&] { return w.mDropTarget == &w.mCages[0]; }},  // none there: unchanged
+        {"setdroptarget fish tank", [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},
+        {"setdroptarget mess 4",
+         [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},  // none there: unchanged
         {"setshoptarget tab 8", [&] { return w.mShopTargetKind == 0 && w.mShopTargetIndex == 8; }},
         {"setshoptarget buy 3", [&] { return w.mShopTargetKind == 1 && w.mShopTargetIndex == 3; }},
         {"setshoptarget sell 0", [&] { return w.mShopTargetKind == 2 && w.mShopTargetIndex == 0; }},
@@ -338,9 +339,9 @@ TEST_F(EventsTest, StagingCommands) {
     w.ScriptCommand("setfood 1.5 puppy pen");
     FRPetCage probe;
     probe.SetCleanliness(0.25f);
-    EXPECT_FLOAT_EQ(w.mCages[0].GetCleanliness(), probe.GetCleanliness());
+    EXPECT_FLOAT_EQ(w.mCages[kCageSlotFishTank].GetCleanliness(), probe.GetCleanliness());
     probe.SetFood(1.0f);
-    EXPECT_FLOAT_EQ(w.mCages[5].GetFood(), probe.GetFood()) << "a fraction above 1 is clamped";
+    EXPECT_FLOAT_EQ(w.mCages[kCageSlotPuppyPen].GetFood(), probe.GetFood()) << "a fraction above 1 is clamped";
 
     w.mPlayState = kPlayHalted;  // the view follows scripts while the play is halted
     w.ScriptCommand("scrollto 512 0");
@@ -387,7 +388,7 @@ TEST_F(EventsTest, StagingCommands) {
 
 TEST_F(EventsTest, CustomerCommands) {
     ShopWorld& w = StoryWeek(20);
-    w.SetUpgradeFlag(28, true, false);  // bowls are wished only with the water station
+    w.SetUpgradeFlag(kUpgradeWaterStation, true, false);  // bowls are wished only with the water station
     w.ScriptCommand("spawncustomer granny");
     ASSERT_EQ(w.mCustomers.size(), 1u);
     EXPECT_EQ(w.mCustomers[0]->GetCustomerType(), kCustomerGranny);

@@ -15,20 +15,20 @@ protected:
         for (int species = 0; species < 7; ++species)
             for (int colour = 0; colour < 5; ++colour)
                 w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
-        w.mCages[0] = FRPetCage(&w, 0, 0, 1);
-        w.mCages[1] = FRPetCage(&w, 1, 0, 1);
+        w.mCages[kCageSlotFishTank] = FRPetCage(&w, 0, 0, 1);
+        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, 1, 0, 1);
         w.mProgress.Upgrade(0) = w.mProgress.Upgrade(1) = 1;
         // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
         // others in the exotic one. Only those a test gives a picture are under the mouse.
         for (int colour = 0; colour < 5; ++colour) {
-            FRPetCage& tank = w.mCages[colour < 2 ? 0 : 1];
+            FRPetCage& tank = w.mCages[colour < 2 ? kCageSlotFishTank : kCageSlotExoticFishTank];
             Fish(colour).SetCount(5);
             Fish(colour).PutInCage(&tank, tank.AddPet(&Fish(colour)));
         }
         w.mTools[0] = FRTool(0, &w);
         w.mProgress.Supply(0) = 1;
-        w.mScenery[9] = FRActor(&w, TString(), false);
-        w.mScenery[8] = FRActor(&w, TString(), false);
+        w.mScenery[kSceneryCounter] = FRActor(&w, TString(), false);
+        w.mScenery[kSceneryDoghouse] = FRActor(&w, TString(), false);
         w.mMop = FRMop(&w);
         w.mKeeper = FRShopKeeper(&w.mFloor, &w, 9.0f);
         w.mKeeper.SetLink(&mLink);
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     ShopWorld& w = *mWorld;
-    Put(w.mScenery[9], 200, 200);  // the sales counter, picked last
+    Put(w.mScenery[kSceneryCounter], 200, 200);  // the sales counter, picked last
     Put(w.mTools[0], 200, 200);
     FRCustomer& customer = Customer(200, 200);
     // Only a customer waiting on a counter spot answers the mouse.
@@ -75,7 +75,7 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     ASSERT_TRUE(customer.PlaceOnCell(spot.x, spot.y));
     customer.SetState(kCustomerWaiting);
     Put(customer, 200, 200);
-    Put(w.mCages[1], 200, 200);
+    Put(w.mCages[kCageSlotExoticFishTank], 200, 200);
     Put(Fish(2), 200, 200);
     Carry(2);
     struct Step {
@@ -85,10 +85,10 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     };
     const Step steps[] = {
         {"a pet over its tank", &Fish(2), &Fish(2)},
-        {"the tank over a customer", &w.mCages[1], &w.mCages[1]},
+        {"the tank over a customer", &w.mCages[kCageSlotExoticFishTank], &w.mCages[kCageSlotExoticFishTank]},
         {"a customer over the supplies", &customer, &customer},
         {"a supply over the counter", &w.mTools[0], &w.mTools[0]},
-        {"the counter last", &w.mScenery[9], &w.mScenery[9]},
+        {"the counter last", &w.mScenery[kSceneryCounter], &w.mScenery[kSceneryCounter]},
         {"nothing", nullptr, nullptr},
     };
     for (const Step& s : steps) {
@@ -131,11 +131,11 @@ TEST_F(InputTest, TheNearerOfTwoOverlappingCustomersIsPicked) {
 
 TEST_F(InputTest, DoghouseNeverPicksTheStorePetBeforeWeekTen) {
     ShopWorld& w = *mWorld;
-    Put(w.mScenery[8], 400, 400);
+    Put(w.mScenery[kSceneryDoghouse], 400, 400);
     w.mProgress.At(ProgressRecord::kWeek) = 9;
-    w.mScenery[8].ShowAura(true);
+    w.mScenery[kSceneryDoghouse].ShowAura(true);
     EXPECT_NE(At(400, 400), &w.mStorePet);
-    EXPECT_FALSE(w.mScenery[8].GetAura()->IsVisible()) << "its aura is switched off";
+    EXPECT_FALSE(w.mScenery[kSceneryDoghouse].GetAura()->IsVisible()) << "its aura is switched off";
 }
 
 TEST_F(InputTest, CursorFollowsWhatIsUnderTheMouse) {
@@ -195,7 +195,7 @@ TEST_F(InputTest, TutorialClicksAreFilteredByTarget) {
     Put(Fish(1), 100, 100);  // yellow
     Put(Fish(2), 200, 100);  // green
     w.mTargetModifier = "anyfish";
-    w.mTutorialTarget = &w.mCages[0];
+    w.mTutorialTarget = &w.mCages[kCageSlotFishTank];
     w.mPointerShown = w.mWaitForClick = true;
     EXPECT_FALSE(w.ClickObject(TPoint(100, 100), DrawParams(), 1, -1)) << "a yellow fish is not any fish";
     EXPECT_TRUE(w.mPointerShown);
@@ -220,7 +220,7 @@ TEST_F(InputTest, ATutorialsLoosePetAndMopAreTakenUpAgainAfterAPlainClick) {
     pet = FREscapedPet(&w.mFloor, &Fish(0), 0, 1.0f, &w, 4, 4);
     Put(pet, 300, 300);
     Put(Fish(1), 300, 300);
-    Put(w.mCages[0], 600, 300);
+    Put(w.mCages[kCageSlotFishTank], 600, 300);
     w.mTutorialTarget = w.mPointerTarget = &pet;
     w.mPointerShown = w.mWaitForInteract = true;
     Move(300, 300);
@@ -279,14 +279,14 @@ TEST_F(InputTest, TheKeepersArrivalClearsOnlyTheTutorialsOwnTarget) {
     FRCustomer& customer = Customer(200, 200);
     WorldKeeperShopLink link(&w);
     w.mTutorialTarget = &w.mMop;
-    w.mPointerTarget = &w.mCages[0];
+    w.mPointerTarget = &w.mCages[kCageSlotFishTank];
     w.mPointerShown = true;
     link.ClearTutorialTarget(customer);
     EXPECT_EQ(w.mTutorialTarget, &w.mMop) << "an errand of his own";
     EXPECT_TRUE(w.mPointerShown);
-    for (FRActor* own : {static_cast<FRActor*>(&w.mCages[0]), static_cast<FRActor*>(&w.mMop)}) {
+    for (FRActor* own : {static_cast<FRActor*>(&w.mCages[kCageSlotFishTank]), static_cast<FRActor*>(&w.mMop)}) {
         w.mTutorialTarget = &w.mMop;
-        w.mPointerTarget = &w.mCages[0];
+        w.mPointerTarget = &w.mCages[kCageSlotFishTank];
         w.mPointerShown = true;
         link.ClearTutorialTarget(*own);
         EXPECT_EQ(w.mTutorialTarget, nullptr);
@@ -297,8 +297,8 @@ TEST_F(InputTest, TheKeepersArrivalClearsOnlyTheTutorialsOwnTarget) {
 TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
     ShopWorld& w = *mWorld;
     Put(w.mTools[0], 100, 100);
-    Put(w.mCages[0], 400, 300);
-    Put(w.mCages[1], 600, 300);
+    Put(w.mCages[kCageSlotFishTank], 400, 300);
+    Put(w.mCages[kCageSlotExoticFishTank], 600, 300);
     struct Case {
         const char* what;
         int x;
@@ -310,10 +310,10 @@ TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
         {"dropped on the target tank", 400, true, true},
     };
     for (const Case& c : cases) {
-        w.mCages[0].SetFood(0.5f);
-        w.mCages[1].SetFood(0.5f);
+        w.mCages[kCageSlotFishTank].SetFood(0.5f);
+        w.mCages[kCageSlotExoticFishTank].SetFood(0.5f);
         w.mPlayState = kPlayTutorial;
-        w.mDropTarget = &w.mCages[0];
+        w.mDropTarget = &w.mCages[kCageSlotFishTank];
         w.mTutorialTarget = nullptr;
         w.mPointerShown = true;
         w.mDragged = nullptr;
@@ -329,8 +329,8 @@ TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
         EXPECT_EQ(w.mTools[0].GetSprite()->mParams.mAlpha, 1.0f) << c.what;
         EXPECT_EQ(!w.mPointerShown, c.pointerCleared) << c.what;
         EXPECT_EQ(w.mDropTarget == nullptr, c.pointerCleared) << c.what;
-        EXPECT_EQ(w.mCages[0].GetFood(), c.targetFed ? 1000.0f : 500.0f) << c.what;
-        EXPECT_EQ(w.mCages[1].GetFood(), 500.0f) << c.what << ": only the drop target is fed";
+        EXPECT_EQ(w.mCages[kCageSlotFishTank].GetFood(), c.targetFed ? 1000.0f : 500.0f) << c.what;
+        EXPECT_EQ(w.mCages[kCageSlotExoticFishTank].GetFood(), 500.0f) << c.what << ": only the drop target is fed";
     }
 }
 
@@ -490,10 +490,10 @@ TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
 
     // A cage (and a customer, and the counter) is picked afresh on every move.
     Carry(1);
-    Put(w.mCages[0], 400, 200);
+    Put(w.mCages[kCageSlotFishTank], 400, 200);
     Put(Fish(1), 415, 200);
     Move(390, 200);
-    ASSERT_EQ(w.mFocusActor, &w.mCages[0]);
+    ASSERT_EQ(w.mFocusActor, &w.mCages[kCageSlotFishTank]);
     Move(410, 200);
     EXPECT_EQ(w.mFocusActor, &Fish(1));
 }

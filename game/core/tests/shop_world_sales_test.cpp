@@ -134,7 +134,7 @@ TEST_F(SaleTest, PricesBonusesAndTheirTexts) {
 
 TEST_F(SaleTest, TheDaysBookingsAddUpAndTheBiggestSaleStays) {
     ShopWorld& w = Shop();
-    w.SetUpgradeFlag(9, true, false);  // the donation box
+    w.SetUpgradeFlag(kUpgradeDonationBox, true, false);  // the donation box
     w.mProgress.At(ProgressRecord::kDonations) = 40;
     const int cash = w.mProgress.At(ProgressRecord::kCash);
     FRCustomer& first = Customer(w, kAgent, true);
@@ -152,7 +152,7 @@ TEST_F(SaleTest, TheDaysBookingsAddUpAndTheBiggestSaleStays) {
     EXPECT_EQ(w.mProgress.At(ProgressRecord::kCash), cash) << "takings reach the cash when the day is banked";
 
     // Without the box no donation counts.
-    w.SetUpgradeFlag(9, false, false);
+    w.SetUpgradeFlag(kUpgradeDonationBox, false, false);
     FRCustomer& third = Customer(w, kDad, true);
     w.CompleteSale(&third, w.GetSalePet(kFish, kRed), nullptr, false);
     EXPECT_EQ(w.mDonationsToday, 512);

@@ -86,15 +86,15 @@ TEST_F(ShopWorldTest, TheShiftEndsByTimeOrInChallengeModeByWalkOuts) {
 }
 
 TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord) {
-    mWorld->SetUpgradeFlag(23, true, false);
+    mWorld->SetUpgradeFlag(kUpgradePegboard, true, false);
     mWorld->SetSupplyCount(15, 3, false);
-    EXPECT_TRUE(mWorld->HasUpgrade(23));
+    EXPECT_TRUE(mWorld->HasUpgrade(kUpgradePegboard));
     EXPECT_EQ(mWorld->mProgress.At(3 + 23), 1);
     EXPECT_EQ(mWorld->mProgress.At(43 + 15), 3);
     EXPECT_TRUE(mWorld->HasSupply(15));
     EXPECT_FALSE(mWorld->HasSupply(14));
-    EXPECT_FALSE(mWorld->HasUpgrade(40));
-    mWorld->SetUpgradeFlag(40, true, false);
+    EXPECT_FALSE(mWorld->HasUpgrade(kUpgradeCount));
+    mWorld->SetUpgradeFlag(kUpgradeCount, true, false);
     EXPECT_EQ(mWorld->mProgress.At(ProgressRecord::kFirstSupply), 0) << "id 40 is not supply 0";
     EXPECT_EQ(CountLogged("ShopWorld::SetUpgradeFlag: no upgrade 40"), 1);
 
@@ -110,7 +110,7 @@ TEST_F(ShopWorldTest, SwitchingFittingsBringsSuppliesAndAnnouncesOrHoldsTheirNew
     ShopWorld& w = *mWorld;
     // The kitty pen (6) brings cat food (6) and kitty litter (8); the litter is already held.
     w.SetSupplyCount(8, 1, false);
-    w.SetUpgradeFlag(6, true, true);
+    w.SetUpgradeFlag(kUpgradeKittyPen, true, true);
     EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 0) << "owned: no longer on offer";
     EXPECT_EQ(w.mProgress.Supply(6), 1);
     EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 0);
@@ -119,13 +119,13 @@ TEST_F(ShopWorldTest, SwitchingFittingsBringsSuppliesAndAnnouncesOrHoldsTheirNew
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(8)], 2) << "the held litter is not announced again";
 
     // Taken away, the pen leaves the supplies it brought as they are.
-    w.SetUpgradeFlag(6, false, false);
+    w.SetUpgradeFlag(kUpgradeKittyPen, false, false);
     EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 1);
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(6)], 0);
     EXPECT_TRUE(w.HasSupply(6) && w.HasSupply(8));
 
     // Without an announcement an owned fitting is held at once; a supply set to 0 is offered again.
-    w.SetUpgradeFlag(31, true, false);
+    w.SetUpgradeFlag(kUpgradeGravelStation, true, false);
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(31)], 2);
     w.SetSupplyCount(6, 0, true);
     EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 1);
@@ -139,12 +139,12 @@ TEST_F(ShopWorldTest, NameTables) {
     };
     ShopWorld& w = *mWorld;
     const Named objects[] = {
-        {"fish tank", &w.mCages[0]},
-        {"ultra fish tank", &w.mCages[2]},
-        {"bird cage", &w.mCages[3]},
-        {"rabbit cage", &w.mCages[9]},
-        {"hamster pen", &w.mCages[8]},
-        {"kitty pen", &w.mCages[6]},
+        {"fish tank", &w.mCages[kCageSlotFishTank]},
+        {"ultra fish tank", &w.mCages[kCageSlotUltraFishTank]},
+        {"bird cage", &w.mCages[kCageSlotBirdCage]},
+        {"rabbit cage", &w.mCages[kCageSlotRabbitPen]},
+        {"hamster pen", &w.mCages[kCageSlotHamsterPen]},
+        {"kitty pen", &w.mCages[kCageSlotKittyPen]},
         {"cat food", &w.mTools[4]},
         {"small food", &w.mTools[7]},
         {"shavings", &w.mTools[8]},
@@ -171,11 +171,17 @@ TEST_F(ShopWorldTest, NameTables) {
         int id;
         FRActor* cage;
     };
-    const Kind kinds[] = {{0, &w.mCages[0]},  {2, &w.mCages[3]},       {4, &w.mCages[8]},         {9, nullptr},
-                          {19, &w.mCleanBot}, {28, &w.mBowlDispenser}, {31, &w.mGravelDispenser}, {32, nullptr}};
+    const Kind kinds[] = {{0, &w.mCages[kCageSlotFishTank]},
+                          {2, &w.mCages[kCageSlotBirdCage]},
+                          {4, &w.mCages[kCageSlotHamsterPen]},
+                          {9, nullptr},
+                          {19, &w.mCleanBot},
+                          {28, &w.mBowlDispenser},
+                          {31, &w.mGravelDispenser},
+                          {32, nullptr}};
     for (const Kind& k : kinds)
         EXPECT_EQ(w.GetCageByKind(k.id), k.cage) << k.id;
-    EXPECT_NE(w.GetCageByKind(28), w.FindObjectByName("water station"));
+    EXPECT_NE(w.GetCageByKind(kUpgradeWaterStation), w.FindObjectByName("water station"));
     EXPECT_EQ(w.GetSupplyByKind(9), nullptr);
     EXPECT_EQ(w.GetSupplyByKind(16), nullptr);
     for (int kind : {0, 3, 4, 8, 10, 11, 15})
@@ -204,8 +210,8 @@ TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld) {
     progress.At(ProgressRecord::kCash) = 1234;
     progress.At(ProgressRecord::kDonations) = -5;
     progress.At(ProgressRecord::kWeek) = 17;
-    mWorld->SetUpgradeFlag(3, true, false);
-    mWorld->SetUpgradeFlag(39, true, false);
+    mWorld->SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
+    mWorld->SetUpgradeFlag(kUpgradeHedgehogUltraFeeder, true, false);
     mWorld->SetSupplyCount(2, 4, false);
     progress.BestEarnings(52) = 900;
     TFile* file = FileOpen("user:progress.txt", 3);
@@ -223,7 +229,8 @@ TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld) {
     EXPECT_EQ(progress.At(ProgressRecord::kCash), 1234);
     EXPECT_EQ(progress.At(ProgressRecord::kDonations), -5);
     EXPECT_EQ(mWorld->GetWeek(), 17);
-    EXPECT_TRUE(mWorld->HasUpgrade(3) && mWorld->HasUpgrade(39) && !mWorld->HasUpgrade(4));
+    EXPECT_TRUE(mWorld->HasUpgrade(kUpgradeExoticBirdCage) && mWorld->HasUpgrade(kUpgradeHedgehogUltraFeeder) &&
+                !mWorld->HasUpgrade(kUpgradeHamsterPen));
     EXPECT_EQ(progress.At(ProgressRecord::kFirstSupply + 2), 4);
     EXPECT_EQ(progress.BestEarnings(52), 0) << "best earnings live in the player file";
     EXPECT_EQ(progress.At(150), 0);
@@ -233,8 +240,8 @@ TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld) {
     progress.Clear();
     EXPECT_FALSE(progress.Load(shortList));
     EXPECT_EQ(progress.At(ProgressRecord::kCash), 10) << "what was read stays applied";
-    EXPECT_TRUE(mWorld->HasUpgrade(1));
-    EXPECT_FALSE(mWorld->HasUpgrade(2));
+    EXPECT_TRUE(mWorld->HasUpgrade(kUpgradeExoticFishTank));
+    EXPECT_FALSE(mWorld->HasUpgrade(kUpgradeBirdCage));
 }
 
 TEST_F(ShopWorldTest, WordsAreCutAtWhiteSpaceAndHighBytes) {
@@ -259,8 +266,8 @@ TEST_F(ShopWorldTest, WordsAreCutAtWhiteSpaceAndHighBytes) {
 TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings) {
     ShopWorld& w = *mWorld;
     w.mMop = FRMop(&w);
-    w.mScenery[8] = FRActor(&w, TString(), false);
-    for (int i : {0, 1, 2, 9})
+    w.mScenery[kSceneryDoghouse] = FRActor(&w, TString(), false);
+    for (int i : {kCageSlotFishTank, kCageSlotExoticFishTank, kCageSlotUltraFishTank, kCageSlotRabbitPen})
         w.mCages[i] = FRPetCage(&w);
     for (FRTool& tool : w.mTools)
         tool = FRTool(&w);
@@ -278,9 +285,18 @@ TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings) {
         int record;
         FRActor* actor;
     };
-    const Placed placed[] = {{0, &w.mMop},       {3, &w.mScenery[8]}, {4, &w.mCages[0]},  {5, &w.mCages[1]},
-                             {6, &w.mTools[0]},  {12, &w.mTools[6]},  {13, &w.mTools[8]}, {14, &w.mTools[7]},
-                             {15, &w.mCages[2]}, {16, &w.mBowls[0]},  {16, &w.mBowls[2]}, {17, &w.mCages[9]}};
+    const Placed placed[] = {{0, &w.mMop},
+                             {3, &w.mScenery[kSceneryDoghouse]},
+                             {4, &w.mCages[kCageSlotFishTank]},
+                             {5, &w.mCages[kCageSlotExoticFishTank]},
+                             {6, &w.mTools[0]},
+                             {12, &w.mTools[6]},
+                             {13, &w.mTools[8]},
+                             {14, &w.mTools[7]},
+                             {15, &w.mCages[kCageSlotUltraFishTank]},
+                             {16, &w.mBowls[0]},
+                             {16, &w.mBowls[2]},
+                             {17, &w.mCages[kCageSlotRabbitPen]}};
     for (const Placed& p : placed) {
         EXPECT_FLOAT_EQ(p.actor->GetX(), record(p.record, 0)) << p.record;
         EXPECT_FLOAT_EQ(p.actor->GetY(), record(p.record, 1)) << p.record;
@@ -294,11 +310,11 @@ TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings) {
     fresh.LoadShopLayout("layouts/short.lay");
     EXPECT_FLOAT_EQ(fresh.mMop.GetX(), 0.0f) << "default actors have no sprite to place";
     fresh.mMop = FRMop(&fresh);
-    fresh.mScenery[8] = FRActor(&fresh, TString(), false);
+    fresh.mScenery[kSceneryDoghouse] = FRActor(&fresh, TString(), false);
     fresh.LoadShopLayout("layouts/short.lay");
     EXPECT_EQ(fresh.mMop.GetCell(), (CellPos{3, 4}));
     EXPECT_FLOAT_EQ(fresh.mMop.GetY(), 2.0f);
-    EXPECT_EQ(fresh.mScenery[8].GetCell(), (CellPos{0, 0}));
+    EXPECT_EQ(fresh.mScenery[kSceneryDoghouse].GetCell(), (CellPos{0, 0}));
 }
 
 // A layout that is empty, random, or holds a value that is no number, not finite or off the shop
@@ -346,10 +362,11 @@ TEST_F(ShopWorldTest, ADamagedShopLayoutIsNamedAndItsBadRecordsRefused) {
         WriteAsset("layouts/shop01.lay", std::vector<uint8_t>(c.text.begin(), c.text.end()));
         ShopWorld& w = *mWorld;
         w.mMop = FRMop(&w);
-        w.mCages[0] = FRPetCage(&w);
-        w.mCages[2] = FRPetCage(&w);
-        w.mCages[9] = FRPetCage(&w);
-        const std::vector<FRActor*> byRecord = {&w.mMop, &w.mCages[0], &w.mCages[2], &w.mCages[9]};
+        w.mCages[kCageSlotFishTank] = FRPetCage(&w);
+        w.mCages[kCageSlotUltraFishTank] = FRPetCage(&w);
+        w.mCages[kCageSlotRabbitPen] = FRPetCage(&w);
+        const std::vector<FRActor*> byRecord = {&w.mMop, &w.mCages[kCageSlotFishTank],
+                                                &w.mCages[kCageSlotUltraFishTank], &w.mCages[kCageSlotRabbitPen]};
         const int records[] = {1, 5, 16, 18};
         for (FRActor* actor : byRecord)
             actor->SetPosition(-7.0f, -7.0f);

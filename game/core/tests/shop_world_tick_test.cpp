@@ -105,7 +105,7 @@ TEST_F(TickTest, TheDoorOpensForSomeoneAtTheDoor) {
     };
     const Case cases[] = {{10, false, 10}, {29, false, 39}, {40, false, 60}, {5, true, 60}};
     for (const Case& c : cases) {
-        w.SetUpgradeFlag(29, c.sliding, false);
+        w.SetUpgradeFlag(kUpgradeSlidingDoor, c.sliding, false);
         Ticks(c.ticks);
         EXPECT_EQ(w.mDoorCounter, c.counter);
         EXPECT_EQ(w.IsDoorOpen(), c.counter >= 30);
@@ -114,7 +114,7 @@ TEST_F(TickTest, TheDoorOpensForSomeoneAtTheDoor) {
     w.mFloor.CellAt(1, 7).mFixedA = false;
     w.Tick();
     EXPECT_EQ(w.mDoorCounter, 58) << "the sliding door moves two a tick";
-    w.SetUpgradeFlag(29, false, false);
+    w.SetUpgradeFlag(kUpgradeSlidingDoor, false, false);
     Ticks(70);
     EXPECT_EQ(w.mDoorCounter, 0);
     EXPECT_EQ(w.mDoorAnimFrame, 0);

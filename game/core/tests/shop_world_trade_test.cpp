@@ -52,7 +52,7 @@ protected:
         ShopWorld& w = StoryWeek(45);
         for (int id = 0; id <= 8; ++id)
             w.SetUpgradeFlag(id, true, false);
-        w.SetUpgradeFlag(23, true, false);
+        w.SetUpgradeFlag(kUpgradePegboard, true, false);
         w.mProgress.At(ProgressRecord::kCash) = 0;
         for (int i = 0; i < ShopCatalog::kEntryCount; ++i)
             w.mCatalog.EntryAt(i).mUnlockWeek = 0;
@@ -86,12 +86,13 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
              w.mProgress.At(ProgressRecord::kCash) = 4;
              w.mCatalog.PetEntry(0, 0).mUnlimited = false;
              w.mCatalog.PetEntry(0, 0).mCount = 0;
-             w.SetUpgradeFlag(0, false, false);
+             w.SetUpgradeFlag(kUpgradeFishTank, false, false);
          },
          [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeLowCash},
         {"an adoption costs 100", [](ShopWorld& w) { w.mProgress.At(ProgressRecord::kCash) = 99; },
          [&](ShopWorld& w) { return w.AdoptPet(ShelterPet(2)); }, kTradeLowCash},
-        {"a full tank", [&](ShopWorld& w) {
+        {"a full tank",
+         [&](ShopWorld& w) {
              w.mProgress.At(ProgressRecord::kCash) = 500;
              fish(w).SetCount(20);
          },
@@ -99,24 +100,24 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
         {"free fish food already held: the limit, not the cash", [](ShopWorld&) {},
          [](ShopWorld& w) { return w.BuySupply(0); }, kTradePurchaseLimit},
         {"an owned upgrade", [](ShopWorld& w) { w.mProgress.At(ProgressRecord::kCash) = 5000; },
-         [](ShopWorld& w) { return w.BuyUpgrade(4); }, kTradePurchaseLimit},
+         [](ShopWorld& w) { return w.BuyUpgrade(kUpgradeHamsterPen); }, kTradePurchaseLimit},
         {"none left before not offered",
          [](ShopWorld& w) {
              w.mProgress.At(ProgressRecord::kCash) = 500;
              w.mCatalog.PetEntry(0, 0).mUnlimited = false;
              w.mCatalog.PetEntry(0, 0).mCount = 0;
-             w.SetUpgradeFlag(0, false, false);
+             w.SetUpgradeFlag(kUpgradeFishTank, false, false);
          },
          [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeOutOfStock},
         {"an exotic fish without the exotic tank",
          [](ShopWorld& w) {
              w.mProgress.At(ProgressRecord::kCash) = 500;
-             w.SetUpgradeFlag(1, false, false);
+             w.SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
          },
          [](ShopWorld& w) { return w.BuyPet(0, 4); }, kTradeUnavailable},
         {"selling a kind not offered, even with stock",
          [&](ShopWorld& w) {
-             w.SetUpgradeFlag(1, false, false);
+             w.SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
              w.GetSalePet(0, 4)->SetCount(3);
          },
          [](ShopWorld& w) { return w.SellPet(0, 4); }, kTradeUnavailable},
@@ -179,7 +180,7 @@ TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
         const int index = ShelterPet(species);
         ASSERT_GE(index, 0);
         FRAdoptablePet& pet = w.mAdoptablePets[size_t(index)];
-        FRPetCage& pen = species == 2 ? w.mCages[6] : w.mCages[5];
+        FRPetCage& pen = species == 2 ? w.mCages[kCageSlotKittyPen] : w.mCages[kCageSlotPuppyPen];
         SetCash(150);
         EXPECT_EQ(w.AdoptPet(index), kTradeDone) << species;
         EXPECT_EQ(Cash(), 50);
@@ -203,21 +204,21 @@ TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
     pet.SetCount(1);
     const ShopState before(w);
     EXPECT_EQ(w.AdoptPet(index), kTradeFullCapacity);
-    EXPECT_FALSE(w.mCages[6].Contains(&pet));
+    EXPECT_FALSE(w.mCages[kCageSlotKittyPen].Contains(&pet));
     EXPECT_EQ(pet.GetCage(), nullptr);
     EXPECT_TRUE(ShopState(w) == before);
 }
 
 TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
     ShopWorld& w = Shop();
-    w.SetUpgradeFlag(4, false, false);
+    w.SetUpgradeFlag(kUpgradeHamsterPen, false, false);
     w.SetSupplyCount(4, 0, false);
     w.SetSupplyCount(7, 1, false);
     w.mCatalog.UpgradeEntry(4).mCount = 1;
     SetCash(200);
-    EXPECT_EQ(w.BuyUpgrade(4), kTradeDone);
+    EXPECT_EQ(w.BuyUpgrade(kUpgradeHamsterPen), kTradeDone);
     EXPECT_EQ(Cash(), 0);
-    EXPECT_TRUE(w.HasUpgrade(4));
+    EXPECT_TRUE(w.HasUpgrade(kUpgradeHamsterPen));
     EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 0) << "no longer on offer";
     EXPECT_EQ(w.mProgress.Supply(4), 1) << "small food comes with the pen";
     EXPECT_EQ(w.mCatalog.SupplyEntry(4).mCount, 0);
@@ -227,7 +228,7 @@ TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
 
     // Taking the pen away leaves every supply as it was.
     w.SetSupplyCount(7, 0, false);
-    w.SetUpgradeFlag(4, false, false);
+    w.SetUpgradeFlag(kUpgradeHamsterPen, false, false);
     EXPECT_EQ(w.mProgress.Supply(4), 1);
     EXPECT_EQ(w.mProgress.Supply(7), 0);
     EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1);
@@ -306,34 +307,35 @@ TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
     EXPECT_EQ(w.mCatalog.SupplyEntry(9).mCount, 1);
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(9)], 0);
 
-    w.SetUpgradeFlag(12, true, false);
+    w.SetUpgradeFlag(kUpgradeSpeed, true, false);
     EXPECT_FLOAT_EQ(w.mKeeper.GetWalker().mSpeed, 12.0f);
-    w.SetUpgradeFlag(12, false, false);
+    w.SetUpgradeFlag(kUpgradeSpeed, false, false);
     EXPECT_FLOAT_EQ(w.mKeeper.GetWalker().mSpeed, 9.0f);
 
-    w.SetUpgradeFlag(20, true, false);
+    w.SetUpgradeFlag(kUpgradeUltraFishTank, true, false);
     for (int colour = 0; colour < 5; ++colour)
-        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[2]) << "ultra tank, fish " << colour;
-    w.SetUpgradeFlag(20, false, false);
+        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[kCageSlotUltraFishTank])
+            << "ultra tank, fish " << colour;
+    w.SetUpgradeFlag(kUpgradeUltraFishTank, false, false);
     for (int colour : {0, 2, 3})
-        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[0]) << colour;
+        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[kCageSlotFishTank]) << colour;
     for (int colour : {1, 4})
-        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[1]) << colour;
+        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[kCageSlotExoticFishTank]) << colour;
 
-    w.SetUpgradeFlag(3, true, false);
-    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[4]);
-    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[4]);
-    w.SetUpgradeFlag(3, false, false);
-    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[3]);
-    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[3]);
+    w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
+    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[kCageSlotExoticBirdCage]);
+    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[kCageSlotExoticBirdCage]);
+    w.SetUpgradeFlag(kUpgradeExoticBirdCage, false, false);
+    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[kCageSlotBirdCage]);
+    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[kCageSlotBirdCage]);
 }
 
 // The exotic bird cage's four birds sit on its four perches: the red and blue birds moved in
 // from the plain cage keep the places the exotic cage holds for them.
 TEST_F(TradeTest, EachBirdOfTheExoticCageSitsOnAPerchOfItsOwn) {
     ShopWorld& w = Shop();
-    w.SetUpgradeFlag(3, true, false);
-    FRPetCage& cage = w.mCages[4];
+    w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
+    FRPetCage& cage = w.mCages[kCageSlotExoticBirdCage];
     std::vector<TVec2> perches;
     for (int colour : {0, 1, 3, 4}) {
         FRSalePet* bird = w.GetSalePet(1, colour);
@@ -417,9 +419,9 @@ TEST_F(TradeTest, PurchasesReachTheUsageLogOnlyWhileItRecords) {
     auto buyBoth = [&] {
         ShopWorld& w = Shop();
         w.mProgress.At(ProgressRecord::kWeek) = 3;
-        w.SetUpgradeFlag(1, false, false);  // the exotic fish tank, 500
+        w.SetUpgradeFlag(kUpgradeExoticFishTank, false, false);  // the exotic fish tank, 500
         SetCash(1200);
-        EXPECT_EQ(w.BuyUpgrade(1), kTradeDone);
+        EXPECT_EQ(w.BuyUpgrade(kUpgradeExoticFishTank), kTradeDone);
         EXPECT_EQ(w.BuyPet(0, 0), kTradeDone);
         return w.GetSalePet(0, 0)->GetCount();
     };

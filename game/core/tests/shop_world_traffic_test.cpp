@@ -43,7 +43,7 @@ TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
         spawned.push_back(c);
         EXPECT_EQ(w.mCustomers.front().get(), c) << "the newest is customer 0";
         EXPECT_EQ(w.mDrawList.back(), c);
-        EXPECT_EQ(c->GetCell(), w.mScenery[9].GetCell()) << "served across the sales counter";
+        EXPECT_EQ(c->GetCell(), w.mScenery[kSceneryCounter].GetCell()) << "served across the sales counter";
     }
     // The first two of a day come from the far end of the street.
     EXPECT_EQ(spawned[0]->GetPositionCell(), kSecondStartCell);

@@ -58,7 +58,7 @@ TEST_F(TutorialDrawTest, TheBubbleAndItsTextShowOverTheShopWhileATutorialRuns) {
     ASSERT_TRUE(w.StartTutorial(0));
     w.mPlayState = kPlayTutorial;
     w.mPointerShown = true;
-    w.mPointerTarget = &w.mCages[0];
+    w.mPointerTarget = &w.mCages[kCageSlotFishTank];
     const std::vector<uint32_t> without = Frame();
     w.mTutorial.ShowMessage("Click a fish in the tank to pick it up.", 400, 220);
     ASSERT_EQ(w.mTutorial.GetBubble().GetChosenBox(), 1);

@@ -122,7 +122,7 @@ TEST_F(TutorialTest, ACompletionObjectHoldsUntilItIsDone) {
     EXPECT_EQ(w.mCompletionObject, nullptr);
     EXPECT_EQ(w.mTutorial.GetLineIndex(), 1u) << "the line comes with the check that finds it stopped";
 
-    w.mCompletionObject = &w.mCages[0];
+    w.mCompletionObject = &w.mCages[kCageSlotFishTank];
     w.CheckTutorialStep();
     EXPECT_EQ(w.mCompletionObject, nullptr);
     EXPECT_EQ(w.mTutorial.GetLineIndex(), 2u);

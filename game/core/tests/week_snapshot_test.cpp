@@ -70,8 +70,8 @@ protected:
         w.mProgress.At(ProgressRecord::kCash) = 1234;
         w.mProgress.At(ProgressRecord::kDonations) = 56;
         w.mProgress.At(ProgressRecord::kWeek) = 11;
-        w.SetUpgradeFlag(3, true, false);
-        w.SetUpgradeFlag(28, true, false);
+        w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
+        w.SetUpgradeFlag(kUpgradeWaterStation, true, false);
         w.SetSupplyCount(2, 7, false);
         CatalogEntry& entry = w.mCatalog.PetEntry(1, 4);
         entry.mCount = 9;
@@ -109,7 +109,7 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(WeekSnapshotText(loaded), savedText);
     EXPECT_EQ(loaded.mProgress.At(ProgressRecord::kCash), 1234);
     EXPECT_EQ(loaded.GetWeek(), 11);
-    EXPECT_TRUE(loaded.HasUpgrade(28));
+    EXPECT_TRUE(loaded.HasUpgrade(kUpgradeWaterStation));
     EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(28)], 2) << "owned, not announced again";
     EXPECT_EQ(loaded.mProgress.Supply(2), 7) << "the saved counter wins over the upgrade's supplies";
     EXPECT_TRUE(loaded.IsTutorialDone(4));

@@ -26,16 +26,16 @@ constexpr int kCleanBotUpgrade = 19;
 // Pictures are hit-tested as the world's picking does, at no offset and full alpha.
 const DrawParams kPlain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
 const char* const kColourNames[5] = {"red", "yellow", "green", "blue", "exotic"};
-const char* const kSceneryNames[10] = {"the back counter",
-                                       "the left parrot counter",
-                                       "the right parrot counter",
-                                       "the parrot counter's middle",
-                                       "the back counter's top",
-                                       "the left parrot counter's top",
-                                       "the right parrot counter's top",
-                                       "the large bird cage's shadow",
-                                       "the doghouse",
-                                       "the sales counter"};
+const char* const kSceneryNames[kScenerySlotCount] = {"the back counter",
+                                                      "the left parrot counter",
+                                                      "the right parrot counter",
+                                                      "the parrot counter's middle",
+                                                      "the back counter's top",
+                                                      "the left parrot counter's top",
+                                                      "the right parrot counter's top",
+                                                      "the large bird cage's shadow",
+                                                      "the doghouse",
+                                                      "the sales counter"};
 
 bool Differs(uint32_t a, uint32_t b) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -179,7 +179,7 @@ void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
     // Every slot of the pens for kittens and puppies holds a pet: the colours on sale, then
     // animals up for adoption. The other cages keep the pets they were built with.
     for (int species : {2, 3}) {
-        FRPetCage& pen = world.mCages[species == 2 ? 6 : 5];
+        FRPetCage& pen = world.mCages[species == 2 ? kCageSlotKittyPen : kCageSlotPuppyPen];
         if (!pen.IsEnabled())
             continue;
         for (int colour = 0; colour < 5; ++colour) {
@@ -282,7 +282,7 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
         if (world.mBowls[i].IsEnabled())
             things.push_back({"bowl " + std::to_string(i + 1), &world.mBowls[i], &world.mBowls[i]});
     if (world.IsAfterWeekNine() && world.mStorePet.IsResting() && !world.mStorePet.IsBusy())
-        things.push_back({"the doghouse", &world.mScenery[8], &world.mStorePet});
+        things.push_back({"the doghouse", &world.mScenery[kSceneryDoghouse], &world.mStorePet});
     // The cleanbot is not clicked, but the player follows it at its work.
     if (world.HasUpgrade(kCleanBotUpgrade) && !world.mCleanBot.IsCarried())
         things.push_back({"the cleanbot", &world.mCleanBot, nullptr});
@@ -291,7 +291,7 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
 
 std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
     std::vector<PickableThing> drawings = PickableThings(world);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kScenerySlotCount; ++i)
         drawings.push_back({kSceneryNames[i], &world.mScenery[i], nullptr});
     for (FRPetCage* cage : PresentCages(world))
         drawings.push_back({CageName(*cage), cage, nullptr});
@@ -502,7 +502,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
         std::vector<bool> wholeSomewhere(things.size()), numberWhole(things.size());
         for (int v = 0; v < 3; ++v) {
             world.mViewOffset = TVec2(views[v].x, 0.0f);
-            world.mScenery[8].ShowAura(false);
+            world.mScenery[kSceneryDoghouse].ShowAura(false);
             for (size_t t = 0; t < things.size(); ++t) {
                 const PickableThing& thing = things[t];
                 // Pets move: only they are measured again at the later moments.
@@ -536,7 +536,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 kept = m;
                 judged[size_t(v)][t] = true;
             }
-            world.mScenery[8].ShowAura(false);
+            world.mScenery[kSceneryDoghouse].ShowAura(false);
         }
         for (size_t t = 0; t < things.size(); ++t)
             if (wholeSomewhere[t] && !numberWhole[t] && !numberCut[t].empty() && fault[t].empty())
@@ -672,11 +672,11 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
     // The movable fittings by their layout names, present when the world draws them.
     const std::pair<const char*, FRActor*> byName[] = {
         {"mop", &world.mMop},
-        {"doghouse", &world.mScenery[8]},
-        {"fish tank", &world.mCages[0]},
-        {"exotic fish tank", &world.mCages[1]},
-        {"ultra fish tank", &world.mCages[2]},
-        {"rabbit pen", &world.mCages[9]},
+        {"doghouse", &world.mScenery[kSceneryDoghouse]},
+        {"fish tank", &world.mCages[kCageSlotFishTank]},
+        {"exotic fish tank", &world.mCages[kCageSlotExoticFishTank]},
+        {"ultra fish tank", &world.mCages[kCageSlotUltraFishTank]},
+        {"rabbit pen", &world.mCages[kCageSlotRabbitPen]},
         {"fish food", world.GetSupplyByKind(0)},
         {"vacuum pump", world.GetSupplyByKind(1)},
         {"bird seed", world.GetSupplyByKind(2)},
@@ -689,12 +689,13 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
     };
     for (const Footprint& f : movable)
         for (const auto& [name, actor] : byName)
-            if (f.name == name && actor && (actor == &world.mScenery[8] || actor->IsEnabled()))
+            if (f.name == name && actor && (actor == &world.mScenery[kSceneryDoghouse] || actor->IsEnabled()))
                 present.push_back(f);
 
     // The fixed fittings stamped as the world stamps them, one at a time on an empty floor.
-    std::vector<std::pair<std::string, FRActor*>> fixed = {{"the sales counter", &world.mScenery[9]},
-                                                           {"the parrot counter's middle", &world.mScenery[3]}};
+    std::vector<std::pair<std::string, FRActor*>> fixed = {
+        {"the sales counter", &world.mScenery[kSceneryCounter]},
+        {"the parrot counter's middle", &world.mScenery[kSceneryMidParrotCounter]}};
     for (FRPetCage* cage : PresentCages(world))
         if (cage->GetUpgradeId() != kCageFishTank && cage->GetUpgradeId() != kCageExoticFishTank &&
             cage->GetUpgradeId() != kCageUltraFishTank && cage->GetUpgradeId() != kCageRabbitPen)

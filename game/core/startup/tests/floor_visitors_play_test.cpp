@@ -31,7 +31,6 @@ namespace {
 constexpr int kGreen = 2;
 constexpr int kHedgehog = 6;
 constexpr int kHard = 2;
-constexpr int kCleanBotUpgrade = 19;
 
 uint32_t gNow = 1000;
 uint32_t Now() { return gNow; }
@@ -155,7 +154,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // let out yet.
             EXPECT_EQ(w.mStorePet.GetPetKind(), kHard);
             EXPECT_TRUE(w.mStorePet.IsResting() && w.mStorePet.IsBusy());
-            EXPECT_FALSE(PointOver(w, w.mScenery[8], &w.mStorePet)) << "a resting pet does not answer";
+            EXPECT_FALSE(PointOver(w, w.mScenery[kSceneryDoghouse], &w.mStorePet)) << "a resting pet does not answer";
             auto heldBowl = [&] { return static_cast<FRBowl*>(keeper.GetHeldBowl()); };
 
             // A man who wants a green fish in a round bowl on green gravel: he settles his bowl
@@ -325,7 +324,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             w.RemoveMesses(true);
 
             // The cleanbot clears another mess and drives home.
-            w.SetUpgradeFlag(kCleanBotUpgrade, true, false);
+            w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
             Ticks(game, 2);
             // On a free cell by the small pets' pens, where no fitting stands.
             FRMess* second = w.AddMess(3, 9);
@@ -354,7 +353,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             FRAntagonist& rival = w.mAntagonist;
             ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == kVisitorStaying; }))
                 << "the rival stands at a counter";
-            std::optional<TPoint> doghouse = PointOver(w, w.mScenery[8], &storePet);
+            std::optional<TPoint> doghouse = PointOver(w, w.mScenery[kSceneryDoghouse], &storePet);
             ASSERT_TRUE(doghouse) << "the rested pet answers at the doghouse";
             Click(game, *doghouse);
             EXPECT_FALSE(storePet.IsResting());

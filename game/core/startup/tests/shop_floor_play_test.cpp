@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kFishTank = 0;
 constexpr int kRed = 0;
 constexpr int kFishFood = 0, kVacuumPump = 1;
 
@@ -72,7 +71,7 @@ protected:
     }
     // A point over the tank's picture where the mouse finds the tank itself, not a fish.
     static std::optional<TPoint> TankPoint(ShopWorld& world) {
-        FRPetCage& tank = world.mCages[kFishTank];
+        FRPetCage& tank = world.mCages[kCageSlotFishTank];
         const TRect bounds = tank.GetSprite()->GetBounds(DrawParams(), -1);
         const TVec2 view = world.GetViewOffset();
         for (int y = bounds.bottom - 1; y > bounds.top; y -= 4)
@@ -95,7 +94,7 @@ TEST_F(ShopFloorPlayTest, TheKeeperTakesAFishAndPutsItBackAndANeglectedTankIsFed
     PlayWeekOne([](TGame& game) {
         ShopWorld& w = game.GetWorld();
         FRShopKeeper& keeper = w.mKeeper;
-        FRPetCage& tank = w.mCages[kFishTank];
+        FRPetCage& tank = w.mCages[kCageSlotFishTank];
         FRSalePet* red = w.GetSalePet(0, kRed);
         ASSERT_NE(red, nullptr);
         ASSERT_EQ(red->GetCage(), &tank) << "the red fish swims in the fish tank";

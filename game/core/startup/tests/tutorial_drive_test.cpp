@@ -23,7 +23,6 @@ namespace {
 constexpr int kStartBudget = 4000;  // ticks for the tutorial to start once the week begins
 constexpr int kTickBudget = 12000;  // ticks from its start to its end
 constexpr int kTicksPerAction = 4;  // the player acts once every few ticks, as a person would
-constexpr int kUpgradePuppyPen = 5, kUpgradeVetStation = 30;
 
 class TutorialDriveTest : public HeadlessGameTest {
 protected:

@@ -1,0 +1,43 @@
+// The upgrade ids: the index of each upgrade's flag in the progress record, its price and its card.
+#pragma once
+
+constexpr int kUpgradeFishTank = 0;
+constexpr int kUpgradeExoticFishTank = 1;
+constexpr int kUpgradeBirdCage = 2;
+constexpr int kUpgradeExoticBirdCage = 3;
+constexpr int kUpgradeHamsterPen = 4;
+constexpr int kUpgradePuppyPen = 5;
+constexpr int kUpgradeKittyPen = 6;
+constexpr int kUpgradeHedgehogPen = 7;
+constexpr int kUpgradeRabbitPen = 8;
+constexpr int kUpgradeDonationBox = 9;
+constexpr int kUpgradeCashRegister = 10;
+constexpr int kUpgradeSnails = 11;
+constexpr int kUpgradeSpeed = 12;
+constexpr int kUpgradeBirdAutoFeeder = 13;
+constexpr int kUpgradePuppyAutoFeeder = 14;
+constexpr int kUpgradeKittenAutoFeeder = 15;
+constexpr int kUpgradeHamsterAutoFeeder = 16;
+constexpr int kUpgradeRabbitAutoFeeder = 17;
+constexpr int kUpgradeHedgehogAutoFeeder = 18;
+constexpr int kUpgradeCleanBot = 19;
+constexpr int kUpgradeUltraFishTank = 20;
+constexpr int kUpgradeFishBreeder = 21;
+constexpr int kUpgradeSelfCleaningLitter = 22;
+constexpr int kUpgradePegboard = 23;
+constexpr int kUpgradeSpringDecals = 24;
+constexpr int kUpgradeSummerDecals = 25;
+constexpr int kUpgradeFallDecals = 26;
+constexpr int kUpgradeWinterDecals = 27;
+constexpr int kUpgradeWaterStation = 28;
+constexpr int kUpgradeSlidingDoor = 29;
+constexpr int kUpgradeVetStation = 30;
+constexpr int kUpgradeGravelStation = 31;
+constexpr int kUpgradeCarpet = 32;
+constexpr int kUpgradePawCarpet = 33;
+constexpr int kUpgradeBirdUltraFeeder = 34;
+constexpr int kUpgradePuppyUltraFeeder = 35;
+constexpr int kUpgradeKittenUltraFeeder = 36;
+constexpr int kUpgradeHamsterUltraFeeder = 37;
+constexpr int kUpgradeRabbitUltraFeeder = 38;
+constexpr int kUpgradeHedgehogUltraFeeder = 39;
