@@ -400,7 +400,9 @@ void ShopWorld::PlaceFixedFittings() {
         {&mBowlDispenser, 278.5f, 445, 10, 3, 11, 4, 2, 3, 9, 3, 2, 1},
         {&mGravelDispenser, 428.5f, 428, 8, 4, 11, 6, 2, 2, 7, 4, 2, 1},
         {&mWaterDispenser, 528.5f, 428, 7, 5, 10, 6, 2, 2, 6, 5, 1, 1},
-        {&mVetStation, 65, 658, 17, 6, 19, 8, 4, 2, 16, 6, 2, 2},
+        // The vet station stands on the open floor between the dispensers and the puppy pen, whole
+        // on the screen below the HUD; the front row has no room for it.
+        {&mVetStation, 525, 516, 10, 6, 12, 8, 4, 2, 9, 7, 2, 2},
         {&mScenery[kSceneryCounter], 560.887f, 343, 3, 1, 7, 4, 2, 4, 3, 2, 4, 2},
         {&mScenery[kSceneryMidParrotCounter], 932, 594, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
     };

@@ -176,9 +176,9 @@ TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesS
     LeaveAnnsWeek(mFolder, 6, {0, 1, 2}, {30}, 500);
     std::string script = OpenDay(false) + "click 400 420\nwait 4000\n" + Shot("pick");
     script += ClickGrid(250, 325, 240, 285, 15, 40) + kAside + "wait 6000\n" + Shot("place");
-    script += "click 70 580\n" + std::string(kAside) + "wait 8000\n" + Shot("fetch");
+    script += "click 530 438\n" + std::string(kAside) + "wait 8000\n" + Shot("fetch");
     // The checked fish stays on the station until the keeper takes it back.
-    script += "move 60 560\nwait 200\nclick 60 560\n" + std::string(kAside) + "wait 5000\n" + Shot("serve");
+    script += "move 520 418\nwait 200\nclick 520 418\n" + std::string(kAside) + "wait 5000\n" + Shot("serve");
     script += "click 712 250\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuit;
     Play(script, {"pick", "place", "fetch", "serve", "done", "after"}, "tutorial_vet");

@@ -23,7 +23,6 @@ struct OpenFault {
     const char* fault;
 };
 const OpenFault kOpenFaults[] = {
-    {"the vet station", "cut by the screen's"},                   // below the screen: the front row has no room
     {"the cleanbot", "cut by the screen's"},                      // its home cell is at the picture's left edge
     {"exotic bird in the exotic bird cage", "cut by the screen's"},  // past the right edge while it hops
     {"the bowl dispenser", ""},                                   // stands over the fish tank
