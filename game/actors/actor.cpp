@@ -262,6 +262,15 @@ void FRActor::BeginEffect(EffectTiming timing) {
     mEffect->Run(kParticlesOn);
 }
 
+void FRActor::BurstOverHead(const char* script) {
+    if (!mEffect)
+        return;
+    HoldEffect(script);
+    mEffectAlignX = 1;
+    mEffectAlignY = 0;
+    BeginEffect(TimingOfEffect(script));
+}
+
 void FRActor::PreloadSparkles() {
     if (!mEffect)
         return;

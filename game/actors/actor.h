@@ -88,6 +88,8 @@ public:
     void HoldEffect(const char* script);
     // Switches the effect on for a burst: emitting for the timing's ticks, then fading.
     void BeginEffect(EffectTiming timing);
+    // A burst of the script's effect over the actor's head, at the script's own timing.
+    void BurstOverHead(const char* script);
 
     void DrawBlinking();
     void DrawHighlighted();

@@ -10,7 +10,7 @@ const VisitorLook kLook{"Miss Vask", "msvask/evil", 1.5f, 5.0f, FRAntagonist::kS
 FRAntagonist::FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRVisitor(grid, world, speed, startX, startY, secondStart, kLook) {}
 
-void FRAntagonist::ShowAnger() { StartEffect("particles/ptcl_angry.lua"); }
+void FRAntagonist::ShowAnger() { BurstOverHead("particles/ptcl_angry.lua"); }
 
 void FRAntagonist::Wander() {
     if (!mWorld || !mWalker.mGrid)

@@ -11,7 +11,7 @@ const char kTipText[] = "<center><outline color='ffffff' size=2>+$%d</outline></
 FRCelebrity::FRCelebrity(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRVisitor(grid, world, speed, startX, startY, secondStart, kLook) {}
 
-void FRCelebrity::ShowDelight() { StartEffect("particles/ptcl_hearts.lua"); }
+void FRCelebrity::ShowDelight() { BurstOverHead("particles/ptcl_hearts.lua"); }
 
 void FRCelebrity::Tip() {
     if (!mWorld)

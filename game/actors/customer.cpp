@@ -424,13 +424,8 @@ void FRCustomer::StartReaction(const char* script) {
                 mEffect->Run(kParticlesOff);
             mEffect = loaded;
         }
-    if (!mEffect)
-        return;
     // A loaded effect is started again, not loaded again.
-    HoldEffect(script);
-    mEffectAlignX = 1;
-    mEffectAlignY = 0;
-    BeginEffect(TimingOfEffect(script));
+    BurstOverHead(script);
 }
 
 void FRCustomer::RejectOffer() {

@@ -90,16 +90,6 @@ void FRVisitor::WalkToCageOrFreeCell() {
     WalkTo(target.x, target.y, false);
 }
 
-void FRVisitor::StartEffect(const char* script) {
-    if (!mEffect)
-        return;
-    // Loaded once: the same effect runs again on the next visit.
-    HoldEffect(script);
-    mEffectAlignX = 1;
-    mEffectAlignY = 0;
-    BeginEffect(TimingOfEffect(script));
-}
-
 void FRVisitor::Animate() {
     if (!mSprite)
         return;

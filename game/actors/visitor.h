@@ -57,7 +57,6 @@ protected:
     bool ArriveAtCounterOrExit();
     void Halt();  // path cleared, step finished
     void WalkToCageOrFreeCell();
-    void StartEffect(const char* script);
     // Whether she stands in her pose at the counter while she stays there.
     virtual bool StandsWhileStaying() const { return false; }
 
