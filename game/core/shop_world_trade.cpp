@@ -83,6 +83,14 @@ void PlayTill(ShopWorld& world) {
         till->Play(false);
 }
 
+// An id outside its catalogue table: logged as the method's, and refused.
+bool IsOutOfTable(const char* method, const char* what, int id, int count) {
+    if (id >= 0 && id < count)
+        return false;
+    LogPrintf("ShopWorld::%s: no %s %d", method, what, id);
+    return true;
+}
+
 // A purchase of the catalogue, in the order its refusals are told: the cash, the limit of what
 // may be held, the catalogue's stock, then whether it is unlocked yet. Pays when nothing refuses.
 int PayForPurchase(ShopWorld& world, int price, bool atLimit, bool inStock, bool unlocked) {
@@ -217,10 +225,8 @@ int ShopWorld::AdoptPet(int index) {
 }
 
 int ShopWorld::BuySupply(int kind) {
-    if (kind < 0 || kind >= kSupplyCount) {
-        LogPrintf("ShopWorld::BuySupply: no supply %d", kind);
+    if (IsOutOfTable("BuySupply", "supply", kind, kSupplyCount))
         return kTradeUnavailable;
-    }
     const int price = kSupplyPrices[kind];
     FRPetAccessory* accessory = IsAccessorySupply(kind) ? &mAccessories[AccessoryTypeOfSupply(kind)] : nullptr;
     const bool atLimit = accessory ? accessory->GetStock() >= kStandLimit : mProgress.Supply(kind) != 0;
@@ -240,10 +246,8 @@ int ShopWorld::BuySupply(int kind) {
 }
 
 int ShopWorld::BuyUpgrade(int id) {
-    if (id < 0 || id >= kUpgradeCount) {
-        LogPrintf("ShopWorld::BuyUpgrade: no upgrade %d", id);
+    if (IsOutOfTable("BuyUpgrade", "upgrade", id, kUpgradeCount))
         return kTradeUnavailable;
-    }
     const int price = kUpgradePrices[id];
     const int paid = PayForPurchase(*this, price, HasUpgrade(id), mCatalog.UpgradeEntry(id).IsAvailable(),
                                     mCatalog.IsUpgradeUnlocked(id));
