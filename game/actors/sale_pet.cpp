@@ -316,8 +316,6 @@ void FRSalePet::Draw() {
     if (mWorld && mWorld->mFocusActor == this)
         DrawHighlighted();
     DrawParticles();
-    if (!mCage && ShowsStockLabel())
-        DrawStockLabel();
 }
 
 void FRSalePet::DrawStockLabel() {

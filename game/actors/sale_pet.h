@@ -157,8 +157,7 @@ public:
     // The story shows a number under each drawn pet of a fed, clean cage, but not for kittens and
     // puppies, whose pens show the pets themselves.
     bool ShowsStockLabel();
-    // A caged pet's number is drawn by its cage, over the cage's front; a pet out of a cage draws
-    // its own.
+    // Drawn by the pet's cage over the cage's front (a pet out of a cage shows none).
     void DrawStockLabel();
 
 private:
