@@ -34,6 +34,19 @@ bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int flag
     return actor.CanInteract() && actor.HitTest(floor, params, flag);
 }
 
+// Of the pets of one cage under the point, the one the cage draws on top: a click lands on the
+// pet the player sees there, not on one standing behind it.
+FRActor* TopPetAt(FRSalePet& hit, const TVec2& floor, const DrawParams& params, int flag) {
+    FRPetCage* cage = hit.GetCage();
+    if (!cage || !cage->Contains(&hit))
+        return &hit;
+    FRSalePet* order[FRPetCage::kSlots];
+    for (int i = cage->GetPetsInDrawOrder(order) - 1; i >= 0; --i)
+        if (order[i] == &hit || Hits(*order[i], floor, params, flag))
+            return order[i];
+    return &hit;
+}
+
 }  // namespace
 
 TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor) {
@@ -161,14 +174,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         for (int colour = 0; colour < 5; ++colour) {
             const size_t index = size_t(species * 5 + colour);
             if (index < mSalePets.size() && Hits(mSalePets[index], floor, params, flag))
-                return &mSalePets[index];
+                return TopPetAt(mSalePets[index], floor, params, flag);
         }
     for (FRBowl& bowl : mBowls)
         if (Hits(bowl, floor, params, flag))
             return &bowl;
     for (FRAdoptablePet& pet : mAdoptablePets)
         if (Hits(pet, floor, params, flag))
-            return &pet;
+            return TopPetAt(pet, floor, params, flag);
     for (int slot = 0; slot < 4; ++slot)
         if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, flag))
             return &mEscapedPets[slot];

@@ -107,6 +107,23 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     EXPECT_EQ(At(600, 200), nullptr);
 }
 
+// Where two pets of one tank overlap, the one drawn on top (further down the floor) takes the
+// click, whichever comes first in the world's lists.
+TEST_F(InputTest, OfTwoOverlappingPetsTheOneDrawnOnTopIsPicked) {
+    // Fish draw the 40 pixel box at 0.4: 16 pixels across.
+    Put(Fish(2), 200, 200);
+    Put(Fish(3), 206, 206);
+    struct Case {
+        int x, y;
+        FRActor* expected;
+    };
+    const Case cases[] = {{194, 194, &Fish(2)}, {204, 204, &Fish(3)}, {212, 212, &Fish(3)}};
+    for (const Case& c : cases)
+        EXPECT_EQ(At(c.x, c.y), c.expected) << c.x << "," << c.y;
+    Put(Fish(3), 206, 194);
+    EXPECT_EQ(At(204, 198), &Fish(2)) << "now behind";
+}
+
 TEST_F(InputTest, TheNearerOfTwoOverlappingCustomersIsPicked) {
     // Only customers waiting on a counter spot can be picked.
     auto waiting = [this](float x, float y, int spot) -> FRCustomer& {
