@@ -8,6 +8,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,17 +35,26 @@ bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int flag
     return actor.CanInteract() && actor.HitTest(floor, params, flag);
 }
 
-// Of the pets of one cage under the point, the one the cage draws on top: a click lands on the
-// pet the player sees there, not on one standing behind it.
+// Of the pets of one cage under the point, the one the player sees there: the topmost that the
+// cage draws solid at the point (a pet behind shows through another's soft edge), else the
+// topmost that draws there at all.
 FRActor* TopPetAt(FRSalePet& hit, const TVec2& floor, const DrawParams& params, int flag) {
     FRPetCage* cage = hit.GetCage();
     if (!cage || !cage->Contains(&hit))
         return &hit;
+    constexpr int kSolid = 128;
     FRSalePet* order[FRPetCage::kSlots];
-    for (int i = cage->GetPetsInDrawOrder(order) - 1; i >= 0; --i)
-        if (order[i] == &hit || Hits(*order[i], floor, params, flag))
+    const int count = cage->GetPetsInDrawOrder(order);
+    FRSalePet* top = nullptr;
+    for (int i = count - 1; i >= 0; --i) {
+        if (order[i] != &hit && !Hits(*order[i], floor, params, flag))
+            continue;
+        if (!top)
+            top = order[i];
+        if (order[i]->HitTest(floor, params, std::max(flag, kSolid)))
             return order[i];
-    return &hit;
+    }
+    return top ? top : &hit;
 }
 
 }  // namespace

@@ -122,6 +122,14 @@ TEST_F(InputTest, OfTwoOverlappingPetsTheOneDrawnOnTopIsPicked) {
         EXPECT_EQ(At(c.x, c.y), c.expected) << c.x << "," << c.y;
     Put(Fish(3), 206, 194);
     EXPECT_EQ(At(204, 198), &Fish(2)) << "now behind";
+    // Through the soft left half of the fish in front the one behind shows, and takes the click;
+    // where nothing solid lies under the soft half, the soft half still picks its own fish.
+    Put(Fish(3), 206, 206);
+    Fish(3).GetSprite()->SetImage(PictureWithLeftHalf("soft.png", 40, 40, 60));
+    Fish(3).GetSprite()->mParams.mFlags &= ~kDrawMirrorX;
+    EXPECT_EQ(At(204, 204), &Fish(2));
+    EXPECT_EQ(At(207, 204), &Fish(3));
+    EXPECT_EQ(At(204, 210), &Fish(3));
 }
 
 TEST_F(InputTest, TheNearerOfTwoOverlappingCustomersIsPicked) {
