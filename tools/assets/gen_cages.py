@@ -334,7 +334,8 @@ PEN_LOOK = {
 # drawn under the paws.
 PAWS = {"puppypen": 36, "kittykage": 31, "hedge_cage": 19, "bunny_pen": 30}
 # Kitten shelves: the kitten's place on each, the wall it hangs on (toward L or toward R).
-KITTY_SHELVES = [((54, 75), "L"), ((150, 58), "R")]
+KITTY_SHELVES = [((40, 76), "L"), ((165, 62), "R"), ((92, 54), "L")]
+KITTY_SHELF_LENGTH = 36   # short enough for two shelves on the left wall, clear of the cat tree
 BUNNY_DECK = (123, 46)
 
 
@@ -393,7 +394,7 @@ def pen_body(name):
         c.ellipse((x - 24, y - 112, x + 24, y - 96), rgba(PALETTE["berry"]), outline=INK, width=1)
         c.ellipse((x - 17, y - 109, x + 17, y - 99), rgba((236, 196, 206)))
         for point, side in KITTY_SHELVES:
-            q = shelf_quad(paws(name, point), side)
+            q = shelf_quad(paws(name, point), side, KITTY_SHELF_LENGTH)
             c.polygon([q[2], q[3], add(q[3], (0, 6)), add(q[2], (0, 6))], rgba(WOOD_DARK), outline=INK, width=1)
             c.polygon(q, rgba(WOOD_LIGHT), outline=INK, width=1)
             c.line([lerp(q[2], q[3], 0.5), add(lerp(q[0], q[1], 0.5), (0, 16))], rgba(WOOD_DARK), 2.4)
@@ -476,7 +477,7 @@ def bedding_quads(name):
     f = PENS[name].floor
     out = [f.quad(0.02)]
     if name == "kittykage":
-        out += [shelf_quad(paws(name, point), side, 38, 14) for point, side in KITTY_SHELVES]
+        out += [shelf_quad(paws(name, point), side, KITTY_SHELF_LENGTH - 6, 14) for point, side in KITTY_SHELVES]
     return out
 
 
@@ -641,19 +642,19 @@ def gauge(stem, level):
 # -- way maps ---------------------------------------------------------------------------------------
 # Nodes in picture coordinates: floor nodes as (u, v) on the pen's floor, raised ones as points.
 WAY_NODES = {
-    # Puppies: one place each along the floor's long middle line, clear of the fences and a grown
-    # puppy's width apart, so that none stands in front of another (a full pen stands still).
-    "puppypen": [("f", (0.12 + 0.19 * k, 0.77 - 0.13 * k)) for k in range(5)],
+    # Puppies: six places along the floor's long middle line, clear of the fences and far enough
+    # apart that a puppy walking to the free one never stands in front of another.
+    "puppypen": [("f", (0.14 + 0.149 * k, 0.745 - 0.1 * k)) for k in range(6)],
     # Kittens: three places across the litter, a kitten's width apart and clear of the walls, the
-    # two outer ones below the shelves, and one on each shelf.
+    # two outer ones and the middle one below a shelf each, and one on each shelf.
     "kittykage": [("f", (0.30, 0.72)), ("f", (0.78, 0.21)), ("f", (0.54, 0.46)),
-                  ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0])],
+                  ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0]), ("p", KITTY_SHELVES[2][0])],
     "hedge_cage": [("f", (0.158, 0.842)), ("f", (0.19, 0.19)), ("f", (0.842, 0.158)), ("f", (0.84, 0.84))],
 }
 # Longest walk between two nodes: along the lines only to the next place, never through a pet.
 LINK = {"puppypen": 50.0, "kittykage": 55.0, "hedge_cage": 75.0}
 # The kittens' shelves are reached by hops from the floor node nearest each.
-KITTY_HOPS = [(0, 3), (1, 4)]
+KITTY_HOPS = [(0, 3), (1, 4), (2, 5)]
 
 
 def way_points(name):

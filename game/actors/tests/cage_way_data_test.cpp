@@ -1,7 +1,7 @@
 // The committed way maps of the pens: whole files of numbers, enough nodes for a full pen, a route
 // from every node to every other, hops only where kittens jump, every node and every walk between
 // two nodes on the bedding drawn on the pen's floor (under the pets' paws) and clear of its rims,
-// and in the kitten and puppy pens no two places nearer than a pet is wide.
+// and in the kitten and puppy pens no two places so near that one pet would hide another.
 #include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 
@@ -152,19 +152,19 @@ TEST_F(CageWayDataTest, EveryPenWalksFromEachNodeToEveryOtherOnItsFloor) {
         const char* way;
         const char* picture;  // a pen that walks this map; its bedding is the floor
         const char* bedding;
-        int leastNodes;  // at least one for each pet the pen holds
+        int leastNodes;  // one more than the pets the pen holds
         bool hops;
         float paws;     // pets are drawn centred on a node: their paws rest this far below it
-        float spacing;  // least distance between two places: a grown pet's width
+        float spacing;  // least distance between two places, so that one pet hides little of another
     } pens[] = {
-        {"cages/puppypen.way", "cages/puppypen.png", "cages/puppypen_clean.png", 5, false, 36, 40},
-        {"cages/kittykage.way", "cages/kittykage.png", "cages/kittykage_clean.png", 5, true, 31, 40},
+        {"cages/puppypen.way", "cages/puppypen.png", "cages/puppypen_clean.png", 6, false, 36, 32},
+        {"cages/kittykage.way", "cages/kittykage.png", "cages/kittykage_clean.png", 6, true, 31, 40},
         {"cages/hedge_cage.way", "cages/hedge_cage.png", "cages/hedge_cage_clean.png", 4, false, 19, 0},
         {"cages/hedge_cage.way", "cages/hamster_cage.png", "cages/hedge_cage_clean.png", 4, false, 19, 0},
     };
     // The pen's picture also lies this far above the paws: a pet whose paws stood nearer a back
     // fence would stand on its rim, the shop seen between its feet.
-    constexpr float kRimClearance = 10.0f;
+    constexpr float kRimClearance = 14.0f;
     for (const auto& pen : pens) {
         SCOPED_TRACE(pen.picture);
         const WayFile way = ParseWay(ReadText(pen.way));
