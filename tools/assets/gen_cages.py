@@ -334,7 +334,7 @@ PEN_LOOK = {
 # drawn under the paws.
 PAWS = {"puppypen": 36, "kittykage": 31, "hedge_cage": 19, "bunny_pen": 30}
 # Kitten shelves: the kitten's place on each, the wall it hangs on (toward L or toward R).
-KITTY_SHELVES = [((40, 76), "L"), ((165, 62), "R"), ((92, 54), "L")]
+KITTY_SHELVES = [((40, 76), "L"), ((92, 54), "L"), ((165, 62), "R")]
 KITTY_SHELF_LENGTH = 36   # short enough for two shelves on the left wall, clear of the cat tree
 BUNNY_DECK = (123, 46)
 
@@ -644,10 +644,10 @@ def gauge(stem, level):
 WAY_NODES = {
     # Puppies: six places along the floor's long middle line, clear of the fences and far enough
     # apart that a puppy walking to the free one never stands in front of another.
-    "puppypen": [("f", (0.14 + 0.149 * k, 0.745 - 0.1 * k)) for k in range(6)],
+    "puppypen": [("f", (0.145 + 0.148 * k, 0.745 - 0.1 * k)) for k in range(6)],
     # Kittens: three places across the litter, a kitten's width apart and clear of the walls, the
     # two outer ones and the middle one below a shelf each, and one on each shelf.
-    "kittykage": [("f", (0.30, 0.72)), ("f", (0.78, 0.21)), ("f", (0.54, 0.46)),
+    "kittykage": [("f", (0.30, 0.72)), ("f", (0.54, 0.46)), ("f", (0.78, 0.21)),
                   ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0]), ("p", KITTY_SHELVES[2][0])],
     "hedge_cage": [("f", (0.158, 0.842)), ("f", (0.19, 0.19)), ("f", (0.842, 0.158)), ("f", (0.84, 0.84))],
 }

@@ -31,8 +31,8 @@ constexpr const char* kGreenGravel = "434 389";    // the gravel station's green
 constexpr const char* kWater = "526 373";          // the water station's tap
 constexpr const char* kMop = "674 223";
 constexpr const char* kWaterBowl = "531 369";      // the bowl under the tap
-constexpr const char* kBlueFish = "310 288";  // where the blue fish swims at the first fish click
-constexpr const char* kRedFish = "305 246";   // where the red fish swims at the second
+constexpr const char* kBlueFish = "278 290";  // where the blue fish swims at the first fish click
+constexpr const char* kRedFish = "302 246";   // where the red fish swims at the second
 constexpr const char* kFirstCustomer = "650 262";  // at the counter next to the one beside the pegboard
 constexpr const char* kVetStation = "530 428";
 
