@@ -29,7 +29,8 @@ const CageLook kCageLooks[] = {
     {kCageExoticFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
     {kCageUltraFishTank, "cages/ultra_tank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
     {kCageBirdCage, "cages/birdcage", false, "bird", nullptr, false, {0, 0}, {30, 140}},
-    {kCageExoticBirdCage, "cages/large_birdcage", false, "bird", nullptr, false, {-30, -37}, {0, 80}},
+    // The big cage's bowl and hopper stand on the tray's right end, before no bird's perch place.
+    {kCageExoticBirdCage, "cages/large_birdcage", false, "bird", nullptr, false, {-30, -37}, {80, 108}},
     {kCageHamsterPen, "cages/hedge_cage", true, "hamster", "cages/hedge_cage.way", true, {0, 30}, {40, 65}},
     {kCagePuppyPen, "cages/puppypen", true, "puppy", nullptr, true, {0, 0}, {-74, 63}},
     {kCageKittyPen, "cages/kittykage", true, "kitty", nullptr, true, {0, 0}, {-95, 141}},

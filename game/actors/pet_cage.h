@@ -49,6 +49,8 @@ public:
     bool RemovePet(FRSalePet* pet);
     FRSalePet* GetPet(int slot) const { return slot >= 0 && slot < kSlots ? mPets[slot] : nullptr; }
     bool Contains(const FRSalePet* pet) const;
+    // Its pets back to front as it draws them (by their floor y); returns how many.
+    int GetPetsInDrawOrder(FRSalePet* order[kSlots]) const;
 
     // Levels.
     void SetFood(float fraction);

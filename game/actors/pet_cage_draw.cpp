@@ -138,9 +138,8 @@ void FRPetCage::DrawDirt() {
     }
 }
 
-void FRPetCage::DrawPets() {
-    // Back to front by the pets' floor y; five slots, so a plain insertion sort.
-    FRSalePet* order[kSlots];
+int FRPetCage::GetPetsInDrawOrder(FRSalePet* order[kSlots]) const {
+    // Five slots, so a plain insertion sort; a tie keeps the slots' order.
     int count = 0;
     for (FRSalePet* pet : mPets) {
         if (!pet)
@@ -152,6 +151,12 @@ void FRPetCage::DrawPets() {
         }
         order[i] = pet;
     }
+    return count;
+}
+
+void FRPetCage::DrawPets() {
+    FRSalePet* order[kSlots];
+    const int count = GetPetsInDrawOrder(order);
     for (int i = 0; i < count; ++i)
         order[i]->Draw();
 }

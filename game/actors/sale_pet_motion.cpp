@@ -11,6 +11,10 @@ namespace {
 
 bool Walks(int species) { return species == 2 || species == 3 || species == 4 || species == 6; }
 
+// How far below the middle of a kitten's and a puppy's picture its paws are at the species' own
+// size: the pens' floors and shelves lie that far under the places of their way maps.
+constexpr float kPawsBelowMiddle[2] = {31.0f, 36.0f};
+
 int FrameCount(const std::shared_ptr<TAnimatedTexture>& animation) {
     return animation ? animation->GetFrameCount() : 0;
 }
@@ -41,7 +45,7 @@ void FRSalePet::PutInCage(FRPetCage* cage, int slot) {
         const int nodes = map ? map->GetCount() : 0;
         if (Walks(mSpecies) && nodes > 0) {
             mWalker.PlaceAt((slot % nodes + nodes) % nodes);
-            point = cage->GetPosition() + mWalker.GetPosition();
+            point = WalkerPlace();
         }
     }
     if (mSprite) {
@@ -120,10 +124,21 @@ void FRSalePet::UpdateWalker() {
 void FRSalePet::FollowWalker() {
     // Without a usable way map the pet stays on its perch point.
     if (HasWayMap()) {
-        const TVec2 at = mCage->GetPosition() + mWalker.GetPosition();
+        const TVec2 at = WalkerPlace();
         SetPosition(at.x, at.y);
     }
     UpdateAnimation();
+}
+
+TVec2 FRSalePet::WalkerPlace() const {
+    TVec2 at = mCage->GetPosition() + mWalker.GetPosition();
+    // A picture shrinks about its middle: a kitten or puppy drawn smaller than its species (an
+    // adopted one's own size) stands lower, its paws on the same floor spot.
+    if ((mSpecies == 2 || mSpecies == 3) && mSprite) {
+        const float shrink = 1.0f - mSprite->mParams.mTransform.m[1][1] / PetSpriteScale(mSpecies);
+        at.y += kPawsBelowMiddle[mSpecies - 2] * shrink;
+    }
+    return at;
 }
 
 void FRSalePet::UpdateIdle() {

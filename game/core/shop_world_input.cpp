@@ -8,6 +8,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,6 +33,28 @@ const MoveKinds& Kinds() {
 
 bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int flag) {
     return actor.CanInteract() && actor.HitTest(floor, params, flag);
+}
+
+// Of the pets of one cage under the point, the one the player sees there: the topmost that the
+// cage draws solid at the point (a pet behind shows through another's soft edge), else the
+// topmost that draws there at all.
+FRActor* TopPetAt(FRSalePet& hit, const TVec2& floor, const DrawParams& params, int flag) {
+    FRPetCage* cage = hit.GetCage();
+    if (!cage || !cage->Contains(&hit))
+        return &hit;
+    constexpr int kSolid = 128;
+    FRSalePet* order[FRPetCage::kSlots];
+    const int count = cage->GetPetsInDrawOrder(order);
+    FRSalePet* top = nullptr;
+    for (int i = count - 1; i >= 0; --i) {
+        if (order[i] != &hit && !Hits(*order[i], floor, params, flag))
+            continue;
+        if (!top)
+            top = order[i];
+        if (order[i]->HitTest(floor, params, std::max(flag, kSolid)))
+            return order[i];
+    }
+    return top ? top : &hit;
 }
 
 }  // namespace
@@ -161,14 +184,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         for (int colour = 0; colour < 5; ++colour) {
             const size_t index = size_t(species * 5 + colour);
             if (index < mSalePets.size() && Hits(mSalePets[index], floor, params, flag))
-                return &mSalePets[index];
+                return TopPetAt(mSalePets[index], floor, params, flag);
         }
     for (FRBowl& bowl : mBowls)
         if (Hits(bowl, floor, params, flag))
             return &bowl;
     for (FRAdoptablePet& pet : mAdoptablePets)
         if (Hits(pet, floor, params, flag))
-            return &pet;
+            return TopPetAt(pet, floor, params, flag);
     for (int slot = 0; slot < 4; ++slot)
         if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, flag))
             return &mEscapedPets[slot];

@@ -310,9 +310,10 @@ class Pen:
 
 
 PENS = {
-    # Puppies: a low picket pen, newspaper on the floor. The keeper stands behind its back corner
-    # (its use cell lies at (117, 62) of the picture), the dog bowl inside the back-left fence.
-    "puppypen": Pen((260, 160), Floor((90, 56), 160, 85), 20, 26, 7),
+    # Puppies: a picket pen, newspaper on the floor. The keeper stands behind its back corner
+    # (its use cell lies at (117, 62) of the picture), the dog bowl inside the back-left fence. The
+    # front pickets are low, so that they hide no more than the paws of a puppy standing behind.
+    "puppypen": Pen((260, 160), Floor((90, 56), 160, 85), 20, 16, 7),
     # Kittens: tall back walls with two shelves, a glass front, litter on the floor.
     "kittykage": Pen((210, 220), Floor((116, 120), 89, 111), 80, 22, 7),
     # Hamsters and hedgehogs (one geometry, two looks): a low box pen with shavings.
@@ -328,11 +329,13 @@ PEN_LOOK = {
     "hamster_cage": {"back": (120, 180, 226), "floor": (206, 184, 150), "base": (70, 120, 190)},
     "bunny_pen": {"back": (176, 120, 80), "floor": (150, 190, 100), "base": WOOD_DARK},
 }
-# Pets are drawn centred on their place, so their paws rest this far below it (the frame's lower
-# eighth-and-a-half at the pen's usual scale); floors and shelves are drawn under the paws.
-PAWS = {"puppypen": 25, "kittykage": 22, "hedge_cage": 19, "bunny_pen": 30}
+# Pets are drawn centred on their place, so their paws rest this far below it at their species'
+# own size (the game lowers a smaller kitten or puppy by the difference); floors and shelves are
+# drawn under the paws.
+PAWS = {"puppypen": 36, "kittykage": 31, "hedge_cage": 19, "bunny_pen": 30}
 # Kitten shelves: the kitten's place on each, the wall it hangs on (toward L or toward R).
-KITTY_SHELVES = [((54, 75), "L"), ((150, 58), "R")]
+KITTY_SHELVES = [((40, 76), "L"), ((92, 54), "L"), ((165, 62), "R")]
+KITTY_SHELF_LENGTH = 36   # short enough for two shelves on the left wall, clear of the cat tree
 BUNNY_DECK = (123, 46)
 
 
@@ -391,7 +394,7 @@ def pen_body(name):
         c.ellipse((x - 24, y - 112, x + 24, y - 96), rgba(PALETTE["berry"]), outline=INK, width=1)
         c.ellipse((x - 17, y - 109, x + 17, y - 99), rgba((236, 196, 206)))
         for point, side in KITTY_SHELVES:
-            q = shelf_quad(paws(name, point), side)
+            q = shelf_quad(paws(name, point), side, KITTY_SHELF_LENGTH)
             c.polygon([q[2], q[3], add(q[3], (0, 6)), add(q[2], (0, 6))], rgba(WOOD_DARK), outline=INK, width=1)
             c.polygon(q, rgba(WOOD_LIGHT), outline=INK, width=1)
             c.line([lerp(q[2], q[3], 0.5), add(lerp(q[0], q[1], 0.5), (0, 16))], rgba(WOOD_DARK), 2.4)
@@ -430,17 +433,17 @@ def pen_front(name):
     fronts = [(f.L, f.B), (f.B, f.R)]
     if name == "puppypen":
         for a, b in fronts:
-            c.line([up(a, pen.front - 6), up(b, pen.front - 6)], INK, 3.6)
-            c.line([up(a, pen.front - 6), up(b, pen.front - 6)], rgba(look["back"]), 2.4)
-            c.line([up(a, 6), up(b, 6)], INK, 3.6)
-            c.line([up(a, 6), up(b, 6)], rgba(look["back"]), 2.4)
+            c.line([up(a, pen.front - 5), up(b, pen.front - 5)], INK, 3.6)
+            c.line([up(a, pen.front - 5), up(b, pen.front - 5)], rgba(look["back"]), 2.4)
+            c.line([up(a, 4), up(b, 4)], INK, 3.6)
+            c.line([up(a, 4), up(b, 4)], rgba(look["back"]), 2.4)
             n = int(abs(b[0] - a[0]) / 12)
             for k in range(n + 1):
                 p = lerp(a, b, k / n)
                 c.polygon([p, add(p, (5, 0)), up(add(p, (5, 0)), pen.front), up(add(p, (2.5, 0)), pen.front + 3),
                            up(p, pen.front)], rgba(shade(look["back"], 1.1)), outline=INK, width=0.8)
-        # A gate: a sign on the front corner.
-        sign = up(lerp(f.B, f.R, 0.5), pen.front - 2)
+        # A sign on the front corner post, clear of the puppies' places.
+        sign = up(f.B, pen.front - 2)
         c.rect((sign[0] - 14, sign[1] - 12, sign[0] + 14, sign[1] + 2), rgba(PALETTE["cream"]), radius=3,
                outline=INK, width=1)
         c.paste(emoji(pets.DOG_FACE, 12), (sign[0] - 6, sign[1] - 11))
@@ -474,7 +477,7 @@ def bedding_quads(name):
     f = PENS[name].floor
     out = [f.quad(0.02)]
     if name == "kittykage":
-        out += [shelf_quad(paws(name, point), side, 38, 14) for point, side in KITTY_SHELVES]
+        out += [shelf_quad(paws(name, point), side, KITTY_SHELF_LENGTH - 6, 14) for point, side in KITTY_SHELVES]
     return out
 
 
@@ -639,16 +642,19 @@ def gauge(stem, level):
 # -- way maps ---------------------------------------------------------------------------------------
 # Nodes in picture coordinates: floor nodes as (u, v) on the pen's floor, raised ones as points.
 WAY_NODES = {
-    # Only the back of the puppy pen is on screen (the shop picture ends 45 pixels above its bottom).
-    "puppypen": [("f", (0.064, 0.709)), ("f", (0.401, 0.872)), ("f", (0.222, 0.066)), ("f", (0.678, 0.453)),
-                 ("f", (0.671, 0.052)), ("f", (0.928, 0.122))],
-    "kittykage": [("f", (0.15, 0.85)), ("f", (0.85, 0.15)), ("f", (0.2, 0.2)), ("f", (0.8, 0.8)),
-                  ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0])],
+    # Puppies: six places along the floor's long middle line, clear of the fences and far enough
+    # apart that a puppy walking to the free one never stands in front of another.
+    "puppypen": [("f", (0.145 + 0.148 * k, 0.745 - 0.1 * k)) for k in range(6)],
+    # Kittens: three places across the litter, a kitten's width apart and clear of the walls, the
+    # two outer ones and the middle one below a shelf each, and one on each shelf.
+    "kittykage": [("f", (0.30, 0.72)), ("f", (0.54, 0.46)), ("f", (0.78, 0.21)),
+                  ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0]), ("p", KITTY_SHELVES[2][0])],
     "hedge_cage": [("f", (0.158, 0.842)), ("f", (0.19, 0.19)), ("f", (0.842, 0.158)), ("f", (0.84, 0.84))],
 }
-LINK = {"puppypen": 60.0, "kittykage": 85.0, "hedge_cage": 75.0}   # longest walk between two nodes
+# Longest walk between two nodes: along the lines only to the next place, never through a pet.
+LINK = {"puppypen": 50.0, "kittykage": 55.0, "hedge_cage": 75.0}
 # The kittens' shelves are reached by hops from the floor node nearest each.
-KITTY_HOPS = [(0, 4), (1, 5)]
+KITTY_HOPS = [(0, 3), (1, 4), (2, 5)]
 
 
 def way_points(name):

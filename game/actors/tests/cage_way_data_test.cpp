@@ -1,6 +1,7 @@
 // The committed way maps of the pens: whole files of numbers, enough nodes for a full pen, a route
-// from every node to every other, hops only where kittens jump, and every node and every walk
-// between two nodes on the bedding drawn on the pen's floor (under the pets' paws).
+// from every node to every other, hops only where kittens jump, every node and every walk between
+// two nodes on the bedding drawn on the pen's floor (under the pets' paws) and clear of its rims,
+// and in the kitten and puppy pens no two places so near that one pet would hide another.
 #include "engine/graphics/image_file_decode.h"
 #include "engine/graphics/tests/graphics_fixture.h"
 
@@ -153,13 +154,17 @@ TEST_F(CageWayDataTest, EveryPenWalksFromEachNodeToEveryOtherOnItsFloor) {
         const char* bedding;
         int leastNodes;  // one more than the pets the pen holds
         bool hops;
-        float paws;  // pets are drawn centred on a node: their paws rest this far below it
+        float paws;     // pets are drawn centred on a node: their paws rest this far below it
+        float spacing;  // least distance between two places, so that one pet hides little of another
     } pens[] = {
-        {"cages/puppypen.way", "cages/puppypen.png", "cages/puppypen_clean.png", 6, false, 25},
-        {"cages/kittykage.way", "cages/kittykage.png", "cages/kittykage_clean.png", 6, true, 22},
-        {"cages/hedge_cage.way", "cages/hedge_cage.png", "cages/hedge_cage_clean.png", 4, false, 19},
-        {"cages/hedge_cage.way", "cages/hamster_cage.png", "cages/hedge_cage_clean.png", 4, false, 19},
+        {"cages/puppypen.way", "cages/puppypen.png", "cages/puppypen_clean.png", 6, false, 36, 32},
+        {"cages/kittykage.way", "cages/kittykage.png", "cages/kittykage_clean.png", 6, true, 31, 40},
+        {"cages/hedge_cage.way", "cages/hedge_cage.png", "cages/hedge_cage_clean.png", 4, false, 19, 0},
+        {"cages/hedge_cage.way", "cages/hamster_cage.png", "cages/hedge_cage_clean.png", 4, false, 19, 0},
     };
+    // The pen's picture also lies this far above the paws: a pet whose paws stood nearer a back
+    // fence would stand on its rim, the shop seen between its feet.
+    constexpr float kRimClearance = 14.0f;
     for (const auto& pen : pens) {
         SCOPED_TRACE(pen.picture);
         const WayFile way = ParseWay(ReadText(pen.way));
@@ -193,6 +198,12 @@ TEST_F(CageWayDataTest, EveryPenWalksFromEachNodeToEveryOtherOnItsFloor) {
             const auto [x, y] = way.points[size_t(i)];
             EXPECT_GE(bedding.Alpha(left + x, y + pen.paws), 128)
                 << "node " << i << " at " << x << "," << y << " stands off the floor";
+            EXPECT_GE(body.Alpha(left + x, y + pen.paws - kRimClearance), 128)
+                << "node " << i << " at " << x << "," << y << " stands on the rim";
+            for (int j = i + 1; j < way.nodes; ++j) {
+                const auto [jx, jy] = way.points[size_t(j)];
+                EXPECT_GE(std::hypot(jx - x, jy - y), pen.spacing) << "nodes " << i << " and " << j;
+            }
         }
         // A walk is a straight line: all of it stays on the floor (a hop flies over whatever lies between).
         for (const auto& [a, b] : steps) {
@@ -201,12 +212,15 @@ TEST_F(CageWayDataTest, EveryPenWalksFromEachNodeToEveryOtherOnItsFloor) {
             const auto [ax, ay] = way.points[size_t(a)];
             const auto [bx, by] = way.points[size_t(b)];
             const int samples = int(std::hypot(bx - ax, by - ay)) + 1;
-            int off = 0;
+            int off = 0, rim = 0;
             for (int s = 0; s <= samples; ++s) {
                 const float t = float(s) / float(samples);
-                off += bedding.Alpha(left + ax + (bx - ax) * t, ay + (by - ay) * t + pen.paws) < 128;
+                const float x = left + ax + (bx - ax) * t, y = ay + (by - ay) * t + pen.paws;
+                off += bedding.Alpha(x, y) < 128;
+                rim += body.Alpha(x, y - kRimClearance) < 128;
             }
             EXPECT_EQ(off, 0) << "the walk " << a << "-" << b << " leaves the floor";
+            EXPECT_EQ(rim, 0) << "the walk " << a << "-" << b << " crosses the rim";
         }
     }
 }

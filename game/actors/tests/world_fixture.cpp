@@ -33,6 +33,11 @@ void WorldTest::CopyAsset(const std::string& name) {
 }
 
 std::shared_ptr<TTexture> WorldTest::Picture(const std::string& name, int width, int height, bool clearLeftHalf) {
+    return PictureWithLeftHalf(name, width, height, clearLeftHalf ? 0 : 255);
+}
+
+std::shared_ptr<TTexture> WorldTest::PictureWithLeftHalf(const std::string& name, int width, int height,
+                                                         int leftAlpha) {
     PngFixture f;
     f.width = width;
     f.height = height;
@@ -40,7 +45,7 @@ std::shared_ptr<TTexture> WorldTest::Picture(const std::string& name, int width,
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             f.samples.insert(f.samples.end(), {200, 120, 40});
-            f.samples.push_back(clearLeftHalf && x < width / 2 ? 0 : 255);
+            f.samples.push_back(uint8_t(x < width / 2 ? leftAlpha : 255));
         }
     WriteFile("assets/" + name, MakePng(f));
     ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");

@@ -22,6 +22,8 @@ protected:
     void CopyAsset(const std::string& name);
     // A picture of the given size: opaque, with its left half clear when asked.
     std::shared_ptr<TTexture> Picture(const std::string& name, int width, int height, bool clearLeftHalf);
+    // The same with its left half of the given opacity (0..255), as a soft edge draws.
+    std::shared_ptr<TTexture> PictureWithLeftHalf(const std::string& name, int width, int height, int leftAlpha);
     // A grid with a cell map: '#' obstacle, '.' free, one row per y; rows shorter than 19 fill free.
     void SetObstacles(const std::vector<std::string>& rows);
     std::string PathText(FRTileActor& walker);

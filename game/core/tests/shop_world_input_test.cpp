@@ -107,6 +107,31 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     EXPECT_EQ(At(600, 200), nullptr);
 }
 
+// Where two pets of one tank overlap, the one drawn on top (further down the floor) takes the
+// click, whichever comes first in the world's lists.
+TEST_F(InputTest, OfTwoOverlappingPetsTheOneDrawnOnTopIsPicked) {
+    // Fish draw the 40 pixel box at 0.4: 16 pixels across.
+    Put(Fish(2), 200, 200);
+    Put(Fish(3), 206, 206);
+    struct Case {
+        int x, y;
+        FRActor* expected;
+    };
+    const Case cases[] = {{194, 194, &Fish(2)}, {204, 204, &Fish(3)}, {212, 212, &Fish(3)}};
+    for (const Case& c : cases)
+        EXPECT_EQ(At(c.x, c.y), c.expected) << c.x << "," << c.y;
+    Put(Fish(3), 206, 194);
+    EXPECT_EQ(At(204, 198), &Fish(2)) << "now behind";
+    // Through the soft left half of the fish in front the one behind shows, and takes the click;
+    // where nothing solid lies under the soft half, the soft half still picks its own fish.
+    Put(Fish(3), 206, 206);
+    Fish(3).GetSprite()->SetImage(PictureWithLeftHalf("soft.png", 40, 40, 60));
+    Fish(3).GetSprite()->mParams.mFlags &= ~kDrawMirrorX;
+    EXPECT_EQ(At(204, 204), &Fish(2));
+    EXPECT_EQ(At(207, 204), &Fish(3));
+    EXPECT_EQ(At(204, 210), &Fish(3));
+}
+
 TEST_F(InputTest, TheNearerOfTwoOverlappingCustomersIsPicked) {
     // Only customers waiting on a counter spot can be picked.
     auto waiting = [this](float x, float y, int spot) -> FRCustomer& {

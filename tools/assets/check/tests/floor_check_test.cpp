@@ -26,14 +26,7 @@ const OpenFault kOpenFaults[] = {
     {"the cleanbot", "cut by the screen's"},                      // its home cell is at the picture's left edge
     {"exotic bird in the exotic bird cage", "cut by the screen's"},  // past the right edge while it hops
     {"the bowl dispenser", ""},                                   // stands over the fish tank
-    {"puppy in the puppy pen", ""},                               // behind the pen's front fence
-    {"kitten in the kitty pen", ""},                              // behind the glass front
-    {"kitten in the kitty pen", "stands"},                        // on the back rim
-    {"puppy in the puppy pen", "stands"},                         // on the fence
-    {"hamster in the hamster pen", ""},                           // behind the pen's front wall
-    {"hedgehog in the hedgehog pen", ""},                         // behind the hut and front wall
-    {"blue fish in the fish tank", ""},                           // behind the tank's front at the bottom
-    {"bird in the exotic bird cage", ""},                         // behind the cage's front bars
+    {"hamster in the hamster pen", "the vet station"},            // the station stands before the pen
 };
 // Tutorial targets whose pointer finds no free side yet: the vacuum pump stands between the fish
 // food, the bowl dispenser, the exotic tank and the rabbit pen.
