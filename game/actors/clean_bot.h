@@ -10,9 +10,10 @@ class TTexture;
 
 class FRCleanBot : public FRTileActor {
 public:
-    // Home is the open floor before the fish tanks, beside the pump and whole in the first
-    // view; the corner cell behind the fish food lies on the picture's left edge.
-    static constexpr CellPos kHome{11, 2};
+    // Home is the corner before the left parrot counter, between the fish food and the pump and
+    // whole in the first view; the corner cell behind the fish food lies on the picture's left
+    // edge.
+    static constexpr CellPos kHome{12, 1};
 
     FRCleanBot() = default;
     // Stands at home whatever the start cell.

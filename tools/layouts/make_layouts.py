@@ -44,11 +44,10 @@ FITTINGS = [
     # serve, the small food before the pegboard, the kitty litter by the doghouse.
     ("fish food", [(13, 1)], (13, 2)),
     ("vacuum pump", [(12, 2)], (12, 3)),
-    # Bird seed and newspaper are drawn after the pens, so they stand clear of the kitty pen, whose
-    # kittens walk up to its corners: the bird seed before the pump, the newspaper by the rabbit
-    # pen's front corner.
-    ("bird seed", [(13, 4)], (13, 5)),
-    ("newspaper", [(16, 6)], (15, 6)),
+    # Bird seed and newspaper are drawn after the pens: behind the kitty pen's corners they stand in
+    # front of nothing a player clicks.
+    ("bird seed", [(12, 4)], (11, 4)),
+    ("newspaper", [(15, 6)], (14, 6)),
     ("cat food", [(4, 8)], (5, 8)),
     ("kitty litter", [(0, 5)], (1, 5)),
     # The dog food is drawn between the middle parrot counter and its top: it stands on the counter.
@@ -72,7 +71,7 @@ FURNITURE = [(12, 0), (0, 2), (0, 3)]
 # behind the counter, the cleanbot's home, the bowl cells and the use cells of the fittings with
 # fixed places (the world's table of fixed fittings names them). (The floor's drop spots, (9..11, 0) and (10..12, 1), are consulted by nothing.)
 MUST_BE_FREE = {(1, 7), (1, 8), (2, 7), (2, 8), (3, 4), (4, 4), (5, 4), (6, 4), (1, 1), (3, 2),
-                (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1), (11, 2),
+                (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1),
                 (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
                 (7, 13), (6, 13), (11, 10), (14, 8), (5, 7), (9, 8), (2, 3), (9, 3), (7, 4), (6, 5),
                 (9, 7)}

@@ -70,8 +70,8 @@ constexpr int kPresentShots = 24, kAlertShots = 12, kBlinkShots = 6;
 
 // Screen points at the left end of the view: the bird seed and newspaper stacks; at the right
 // end: the bird cage's floor (between its bars a drop would land on nothing).
-constexpr const char* kBirdSeed = "197 454";
-constexpr const char* kNewspaper = "150 534";
+constexpr const char* kBirdSeed = "247 437";
+constexpr const char* kNewspaper = "200 517";
 constexpr const char* kBirdCage = "690 505";
 
 // Held from its stack at the left end of the view across the floor to the cage and let go there.
