@@ -1,5 +1,5 @@
-// The cleaning robot (upgrade 19): drives to the nearest mess, scrubs it away and drives home
-// to (13, 0). The player may carry it with the mouse; it does nothing while carried.
+// The cleaning robot (upgrade 19): drives to the nearest mess, scrubs it away and drives home.
+// The player may carry it with the mouse; it does nothing while carried.
 #pragma once
 #include "game/actors/tile_actor.h"
 
@@ -10,7 +10,10 @@ class TTexture;
 
 class FRCleanBot : public FRTileActor {
 public:
-    static constexpr CellPos kHome{13, 0};
+    // Home is the corner before the left parrot counter, between the fish food and the pump and
+    // whole in the first view; the corner cell behind the fish food lies on the picture's left
+    // edge.
+    static constexpr CellPos kHome{12, 1};
 
     FRCleanBot() = default;
     // Stands at home whatever the start cell.

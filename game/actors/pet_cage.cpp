@@ -481,8 +481,9 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
         break;
     }
     case 1: {
-        // On the perches inside the cages, the birds' feet 27 pixels below their places.
-        static const int kExotic[4][2] = {{58, 83}, {100, 70}, {142, 57}, {184, 43}};
+        // On the perches inside the cages, the birds' feet 27 pixels below their places. The
+        // large cage overhangs the picture's right edge: its far bird perches short of it.
+        static const int kExotic[4][2] = {{58, 83}, {100, 70}, {142, 57}, {164, 49}};
         static const int kCage[2][2] = {{70, 92}, {100, 82}};
         if (mUpgradeId == kCageExoticBirdCage && known && slot < 4)
             point(kExotic[slot][0], kExotic[slot][1]);

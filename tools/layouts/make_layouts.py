@@ -71,7 +71,7 @@ FURNITURE = [(12, 0), (0, 2), (0, 3)]
 # behind the counter, the cleanbot's home, the bowl cells and the use cells of the fittings with
 # fixed places (the world's table of fixed fittings names them). (The floor's drop spots, (9..11, 0) and (10..12, 1), are consulted by nothing.)
 MUST_BE_FREE = {(1, 7), (1, 8), (2, 7), (2, 8), (3, 4), (4, 4), (5, 4), (6, 4), (1, 1), (3, 2),
-                (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1), (13, 0),
+                (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1),
                 (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
                 (7, 13), (6, 13), (11, 10), (14, 8), (5, 7), (9, 8), (2, 3), (9, 3), (7, 4), (6, 5),
                 (9, 7)}

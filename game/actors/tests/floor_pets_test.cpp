@@ -355,6 +355,20 @@ TEST_F(FloorPetsTest, AMessFadesWithItsAmountAndBubblesWhileScrubbed) {
     EXPECT_EQ(mess->GetSparkles()->GetScriptName(), TString("particles/ptcl_bubbles.lua"));
 }
 
+// At home the cleanbot stands whole inside the shop's picture, where a player can pick it up: its
+// pictures are 80 by 60 pixels, drawn at 0.6 about its cell's point.
+TEST_F(FloorPetsTest, TheCleanbotsHomeIsInsideThePicture) {
+    FRCleanBot& bot = mWorld->mCleanBot;
+    bot = FRCleanBot(&mWorld->mFloor, mWorld.get(), 3.0f);
+    ASSERT_EQ(bot.GetPositionCell(), FRCleanBot::kHome);
+    const TVec2 at = mWorld->mFloor.CellAt(FRCleanBot::kHome.x, FRCleanBot::kHome.y).mPoint;
+    constexpr float kHalfWidth = 0.6f * 80.0f / 2.0f, kHeight = 0.6f * 60.0f;
+    EXPECT_GE(at.x - kHalfWidth, 0.0f);
+    EXPECT_LE(at.x + kHalfWidth, 1024.0f);
+    EXPECT_GE(at.y - kHeight, 0.0f);
+    EXPECT_LE(at.y + kHeight, 600.0f);
+}
+
 TEST_F(FloorPetsTest, TheCleanbotScrubsTheNearestMessAwayAndDrivesHome) {
     FRCleanBot& bot = mWorld->mCleanBot;
     bot = FRCleanBot(&mWorld->mFloor, mWorld.get(), 3.0f, 7, 7);

@@ -410,7 +410,7 @@ std::string CheckObstacleLayout(const std::string& text) {
     auto at = [&](int x, int y) { return blocked[size_t(x * kRows + y)]; };
     const std::vector<std::pair<int, int>> mustBeFree = {
         {1, 7},  {1, 8}, {2, 7}, {2, 8},  {3, 4}, {4, 4},  {5, 4}, {6, 4}, {1, 1}, {3, 2}, {3, 0},
-        {4, 0},  {5, 0}, {3, 1}, {4, 1},  {5, 1}, {13, 0}, {11, 0}, {10, 1}, {11, 1},
+        {4, 0},  {5, 0}, {3, 1}, {4, 1},  {5, 1}, {11, 0}, {10, 1}, {11, 1},
         {12, 1}, {8, 5}, {9, 6}, {5, 7}, {9, 8}, {2, 3},  {9, 3}, {7, 4},  {6, 5}};
     for (auto [x, y] : mustBeFree)
         if (at(x, y))

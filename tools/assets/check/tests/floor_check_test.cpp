@@ -23,8 +23,6 @@ struct OpenFault {
     const char* fault;
 };
 const OpenFault kOpenFaults[] = {
-    {"the cleanbot", "cut by the screen's"},                      // its home cell is at the picture's left edge
-    {"exotic bird in the exotic bird cage", "cut by the screen's"},  // past the right edge while it hops
     {"the bowl dispenser", ""},                                   // stands over the fish tank
     {"hamster in the hamster pen", "the vet station"},            // the station stands before the pen
 };
