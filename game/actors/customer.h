@@ -85,6 +85,8 @@ public:
     int GetDenialTimer() const { return mDenialTimer; }
     int GetSpeedCounter() const { return mSpeedCounter; }
     bool IsWaiting() const { return mWaiting; }
+    // Waiting shows the wish bubble; the next Think sets it from the customer's state again.
+    void SetWaiting(bool waiting) { mWaiting = waiting; }
     bool IsServed() const { return mServed; }
     int GetCounterSpot() const { return mCounterSpot; }
     TSoundQueue* GetSpeech() const { return mSpeech.get(); }
@@ -130,6 +132,12 @@ public:
     bool AreBubbleContentsShown() const;
     // Where the box goes this frame: behind the figure (facing away) or in front.
     bool IsBoxBehind() const;
+    void DrawBubble();
+    // The bubble's centre in screen pixels, lowered where the HUD's boards would cover the bubble;
+    // the rectangle it is drawn in, and where its tail ends.
+    TVec2 BubbleScreenPoint() const;
+    TRect GetBubbleScreenRect() const;
+    TVec2 BubbleTailEnd() const;
 
     // Carry offsets of a walk cycle of n frames; fewer than 4 frames give none.
     static void BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec2& secondKey, std::vector<TVec2>& out);
@@ -142,9 +150,6 @@ private:
     float MoodFactor() const;
     void StepImpatient();
     void DrawBox();
-    void DrawBubble();
-    // The bubble's point in screen pixels, lowered where the HUD's boards would cover the bubble.
-    TVec2 BubbleScreenPoint() const;
     void DrawWishIcons(const TVec2& point);
     void ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored);
 

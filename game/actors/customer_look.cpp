@@ -9,6 +9,7 @@
 #include "game/core/shop_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr float kWalkerSpeed[kCustomerTypes] = {2.25f, 2.0f, 2.25f, 1.5f, 1.75f, 1.5f, 2.0f, 2.25f};
@@ -23,6 +24,14 @@ constexpr float kBowlScale[3] = {0.95f, 0.87f, 0.9f};
 const TVec2 kPetIconPoint(15.0f, -15.0f);
 const TVec2 kAccessoryIconPoint(15.0f, 15.0f);
 const TVec2 kLoneIconPoint(15.0f, 0.0f);
+// The bubble is drawn at half size; its tail ends at this share of the picture's width and height.
+constexpr float kBubbleScale = 0.5f;
+const TVec2 kBubbleTailEnd(0.06f, 0.98f);
+
+TVec2 TailFromCentre(const TTexture& bubble) {
+    return TVec2((kBubbleTailEnd.x - 0.5f) * float(bubble.GetWidth()), (kBubbleTailEnd.y - 0.5f) * float(bubble.GetHeight())) *
+           kBubbleScale;
+}
 
 int TypeOrDad(int type) { return type >= 0 && type < kCustomerTypes ? type : kCustomerDad; }
 
@@ -228,7 +237,8 @@ TVec2 FRCustomer::BubbleScreenPoint() const {
     TVec2 point = SpritePosition() - mDrawOffset + view + mBubbleAnchor;
     if (mWorld && mBubble) {
         // Drawn at half size: a customer at the back counter would otherwise wish under the HUD.
-        const float halfWidth = float(mBubble->GetWidth()) * 0.25f, halfHeight = float(mBubble->GetHeight()) * 0.25f;
+        const float halfWidth = float(mBubble->GetWidth()) * kBubbleScale * 0.5f;
+        const float halfHeight = float(mBubble->GetHeight()) * kBubbleScale * 0.5f;
         const float below = mWorld->GetHudBottomOver(point.x - halfWidth, point.x + halfWidth);
         if (point.y - halfHeight < below)
             point.y = below + halfHeight;
@@ -236,17 +246,31 @@ TVec2 FRCustomer::BubbleScreenPoint() const {
     return point;
 }
 
+TRect FRCustomer::GetBubbleScreenRect() const {
+    if (!mBubble)
+        return TRect();
+    const TVec2 centre = BubbleScreenPoint();
+    const float halfWidth = float(mBubble->GetWidth()) * kBubbleScale * 0.5f;
+    const float halfHeight = float(mBubble->GetHeight()) * kBubbleScale * 0.5f;
+    return TRect(int(std::floor(centre.x - halfWidth)), int(std::floor(centre.y - halfHeight)),
+                 int(std::ceil(centre.x + halfWidth)), int(std::ceil(centre.y + halfHeight)));
+}
+
+TVec2 FRCustomer::BubbleTailEnd() const {
+    return mBubble ? BubbleScreenPoint() + TailFromCentre(*mBubble) : BubbleScreenPoint();
+}
+
 void FRCustomer::DrawBubble() {
     if (!mBubble)
         return;
     const TVec2 point = BubbleScreenPoint();
-    mBubble->DrawAt(point.x, point.y, 1.0f, 0.5f, 0.0f, 0);
+    mBubble->DrawAt(point.x, point.y, 1.0f, kBubbleScale, 0.0f, 0);
 
     // The bubble again in red below the mood's share of its height.
     const int width = mBubble->GetWidth(), height = mBubble->GetHeight();
     const int top = std::clamp(int(float(height) * mMood / 1000.0f), 0, height);
     if (top < height) {
-        DrawParams red(point, 0.5f, 0.5f, kDrawSourceRect | kDrawCentre);
+        DrawParams red(point, kBubbleScale, kBubbleScale, kDrawSourceRect | kDrawCentre);
         red.mSource = TRect(0, top, width, height);
         red.mCentre = TVec2(float(width) * 0.5f, float(height) * 0.5f - float(top));
         red.mColor = TVec4(1.0f, 0.0f, 0.0f, 1.0f);

@@ -34,6 +34,15 @@ const OpenFault kOpenFaults[] = {
     {"hedgehog in the hedgehog pen", ""},                         // behind the hut and front wall
     {"blue fish in the fish tank", ""},                           // behind the tank's front at the bottom
     {"bird in the exotic bird cage", ""},                         // behind the cage's front bars
+    // Customers waiting at the counter: the spots and the bubble's placement wait on mending.
+    {"customer at counter spot 4", ""},                           // behind the water station
+    {"customer at counter spot 1", ""},                           // under the next customer's bubble
+    {"customer at counter spot 3", ""},                           // under the next customer's bubble
+    {"wish bubble of the customer", "its tail ends off"},         // up and right of the head, tail on the floor
+    {"wish bubble of the customer", ""},                          // the next customer's picking takes its clicks
+    {", customers at their spots", ""},                           // counter spot 1 stands before the pegboard
+    {"the water station", ""},                                    // the bowl on it and the vet station before it
+    {"the gravel station", ""},                                   // the bowl on it takes its clicks
 };
 // Tutorial targets whose pointer finds no free side yet: the vacuum pump stands between the fish
 // food, the bowl dispenser, the exotic tank and the rabbit pen.
@@ -113,12 +122,30 @@ protected:
 
     std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
         Settle(w);
+        PutBowlsInUse(w);
         WriteFloorPreview(w, setting);
         const std::vector<PointerRow> pointers = MeasurePointers(w, Source(), setting);
         mPointers.insert(mPointers.end(), pointers.begin(), pointers.end());
         // Pets move: their worst of twelve moments a second apart, long enough for each to walk
         // its pen.
-        return MeasureFloor(w, Source(), setting, kMoments, kTicksBetween);
+        std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting, kMoments, kTicksBetween);
+        const std::vector<FloorRow> busy = MeasureBusy(w, setting);
+        rows.insert(rows.end(), busy.begin(), busy.end());
+        return rows;
+    }
+
+    // The floor again with a customer at every spot customers stand at, those at the counter
+    // waiting with their wishes: they stand still, so one moment is enough. The things measured
+    // before are named again with the customers in front of them.
+    std::vector<FloorRow> MeasureBusy(ShopWorld& w, const std::string& setting) {
+        FillCustomerSpots(w);
+        WriteFloorPreview(w, setting + " customers");
+        std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting);
+        for (FloorRow& r : rows)
+            if (r.object.rfind("customer at ", 0) != 0 && r.object.rfind("wish bubble ", 0) != 0)
+                r.object += ", customers at their spots";
+        w.RemoveCustomers(true);
+        return rows;
     }
 
     // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
@@ -384,6 +411,42 @@ TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
         }
     }
     EXPECT_TRUE(foodSeen && paperSeen);
+}
+
+// A waiting customer set down behind the water station is reported hidden by it, and a bubble
+// pushed past the screen's right edge in every view is reported cut by it.
+TEST_F(FloorCheckTest, NamesWhatHidesAWaitingCustomerAndCutsItsBubble) {
+    ShopWorld& w = StoryWeek(47);
+    FurnishStoryWeek(w, 47, false);
+    Settle(w);
+    FillCustomerSpots(w);
+    ASSERT_EQ(w.mCustomers.size(), 4u);
+    // The newest customer stands at the last spot: moved behind the water station, and another's
+    // bubble nudged right until no view of the pan holds it.
+    FRCustomer& hidden = *w.mCustomers.front();
+    ASSERT_TRUE(hidden.PlaceOnCell(6, 4));
+    hidden.UpdateWalk();
+    hidden.RefreshDepth();
+    FRCustomer& edge = *w.mCustomers.back();
+    ASSERT_TRUE(edge.PlaceOnCell(1, 8));
+    edge.UpdateWalk();
+    edge.RefreshDepth();
+    w.SortDrawList();
+    const std::vector<FloorRow> rows = MeasureFloor(w, Source(), "moved customers");
+    bool hiddenSeen = false, cutSeen = false;
+    for (const FloorRow& r : rows) {
+        if (r.object == "customer at counter spot 4") {
+            hiddenSeen = true;
+            EXPECT_LT(r.visible, kFloorMinVisible) << r.view;
+            EXPECT_EQ(r.cover.rfind("the water station", 0), 0u) << r.view << ": " << r.cover;
+        }
+        if (r.object == "wish bubble of the customer at cell 1,8") {
+            cutSeen = true;
+            EXPECT_EQ(r.view, "any");
+            EXPECT_EQ(r.cover.rfind("cut by the screen's right edge", 0), 0u) << r.cover;
+        }
+    }
+    EXPECT_TRUE(hiddenSeen && cutSeen);
 }
 
 }  // namespace
