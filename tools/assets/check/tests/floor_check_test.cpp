@@ -122,15 +122,17 @@ protected:
 
     std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
         Settle(w);
-        PutBowlsInUse(w);
-        WriteFloorPreview(w, setting);
         const std::vector<PointerRow> pointers = MeasurePointers(w, Source(), setting);
         mPointers.insert(mPointers.end(), pointers.begin(), pointers.end());
+        PutBowlsInUse(w);
+        WriteFloorPreview(w, setting);
         // Pets move: their worst of twelve moments a second apart, long enough for each to walk
         // its pen.
         std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting, kMoments, kTicksBetween);
         const std::vector<FloorRow> busy = MeasureBusy(w, setting);
         rows.insert(rows.end(), busy.begin(), busy.end());
+        // The next week's pointers are measured on stations without bowls, as its tutorial has them.
+        w.ReturnHeldItemsToStock();
         return rows;
     }
 
