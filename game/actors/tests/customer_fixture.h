@@ -94,9 +94,14 @@ protected:
         c.ClearPath();
         c.Think();
     }
-    // One frame of the customer alone, drawn over a black screen.
+    // One frame of the customer alone, drawn over a black screen as the world draws it: the
+    // figure, then its bubble while it waits.
     void DrawAlone(FRCustomer& c) {
-        ASSERT_TRUE(DrawOverBlack([&] { c.Draw(); }));
+        ASSERT_TRUE(DrawOverBlack([&] {
+            c.Draw();
+            if (c.IsWaiting())
+                c.DrawBubble();
+        }));
     }
 };
 

@@ -34,15 +34,7 @@ const OpenFault kOpenFaults[] = {
     {"hedgehog in the hedgehog pen", ""},                         // behind the hut and front wall
     {"blue fish in the fish tank", ""},                           // behind the tank's front at the bottom
     {"bird in the exotic bird cage", ""},                         // behind the cage's front bars
-    // Customers waiting at the counter: the spots and the bubble's placement wait on mending.
-    {"customer at counter spot 4", ""},                           // behind the water station
-    {"customer at counter spot 1", ""},                           // under the next customer's bubble
-    {"customer at counter spot 3", ""},                           // under the next customer's bubble
-    {"wish bubble of the customer", "its tail ends off"},         // up and right of the head, tail on the floor
-    {"wish bubble of the customer", ""},                          // the next customer's picking takes its clicks
-    {", customers at their spots", ""},                           // counter spot 1 stands before the pegboard
-    {"the water station", ""},                                    // the bowl on it and the vet station before it
-    {"the gravel station", ""},                                   // the bowl on it takes its clicks
+    {"the water station", ""},                                    // vet station in front
 };
 // Tutorial targets whose pointer finds no free side yet: the vacuum pump stands between the fish
 // food, the bowl dispenser, the exotic tank and the rabbit pen.
