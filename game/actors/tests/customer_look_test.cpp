@@ -231,12 +231,7 @@ TEST_F(CustomerTest, TheBubbleIsPartOfTheHitAreaWhileItWaits) {
 
 TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
     // As a click finds him: a screen point through the world, at view 0 and at the pan limit.
-    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
-    WriteDadAnims(8, 0);
-    FRCustomer& customer = Waiting(0);
-    ThinkStill(customer);
-    customer.UpdateWalk();
-    ASSERT_TRUE(customer.IsWaiting());
+    FRCustomer& customer = WaitingWithBubble(kBubbleWhite);
     const TRect bubble = customer.GetBubbleRect();
     TRect figure;
     customer.GetBounds(figure);
@@ -310,12 +305,7 @@ TEST_F(CustomerTest, TheBubbleStaysBelowTheHudBoards) {
 // The bubble's tail ends on the waiting customer's head, its round part up and to the left, away
 // from the customer queued behind him along the counter.
 TEST_F(CustomerTest, TheBubblesTailEndsOnTheHeadItsRoundPartUpAndLeft) {
-    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
-    WriteDadAnims(8, 0);
-    FRCustomer& customer = Waiting(0);
-    ThinkStill(customer);
-    customer.UpdateWalk();
-    ASSERT_TRUE(customer.IsWaiting());
+    FRCustomer& customer = WaitingWithBubble(kBubbleWhite);
     const TVec2 tail = customer.BubbleTailEnd() - mWorld->GetViewOffset();
     EXPECT_TRUE(customer.HitsFigure(tail, DrawParams(), 1)) << "on the figure: " << tail.x << "," << tail.y;
     EXPECT_FALSE(customer.HitsFigure(tail - TVec2(0.0f, 6.0f), DrawParams(), 1)) << "at its top";
@@ -327,11 +317,7 @@ TEST_F(CustomerTest, TheBubblesTailEndsOnTheHeadItsRoundPartUpAndLeft) {
 // The bubbles are drawn over everything on the floor: a fitting drawn in front of the figures (the
 // parrot counter's middle) does not hide a wish.
 TEST_F(CustomerTest, TheBubbleIsDrawnOverTheFittingsInFront) {
-    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
-    WriteDadAnims(8, 0);
-    FRCustomer& customer = Waiting(0);
-    ThinkStill(customer);
-    customer.UpdateWalk();
+    FRCustomer& customer = WaitingWithBubble(kBubbleWhite);
     const TRect bubble = customer.GetBubbleRect();
     const TVec2 middle(float(bubble.left + bubble.right) / 2, float(bubble.top + bubble.bottom) / 2);
     FRActor& counter = mWorld->mScenery[kSceneryMidParrotCounter];

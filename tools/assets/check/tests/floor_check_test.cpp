@@ -35,6 +35,9 @@ const OpenFault kOpenFaults[] = {
     {"blue fish in the fish tank", ""},                           // behind the tank's front at the bottom
     {"bird in the exotic bird cage", ""},                         // behind the cage's front bars
     {"the water station", ""},                                    // vet station in front
+    // Measured later than the quiet floor's first moment: a kitten of the kitty pen then stands
+    // before the stack's corner and takes its clicks.
+    {"newspaper, customers at their spots", ""},
 };
 // Tutorial targets whose pointer finds no free side yet: the vacuum pump stands between the fish
 // food, the bowl dispenser, the exotic tank and the rabbit pen.
@@ -408,36 +411,36 @@ TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
 }
 
 // A waiting customer set down behind the water station is reported hidden by it, and a bubble
-// pushed past the screen's right edge in every view is reported cut by it.
+// pushed past the screen's left edge in every view is reported cut by it.
 TEST_F(FloorCheckTest, NamesWhatHidesAWaitingCustomerAndCutsItsBubble) {
     ShopWorld& w = StoryWeek(47);
     FurnishStoryWeek(w, 47, false);
     Settle(w);
     FillCustomerSpots(w);
     ASSERT_EQ(w.mCustomers.size(), 4u);
-    // The newest customer stands at the last spot: moved behind the water station, and another's
-    // bubble nudged right until no view of the pan holds it.
+    // The newest customer stands at the last spot: moved off it behind the water station, and
+    // another set down by the left wall, where no view of the pan holds the bubble left of him.
     FRCustomer& hidden = *w.mCustomers.front();
-    ASSERT_TRUE(hidden.PlaceOnCell(6, 4));
+    ASSERT_TRUE(hidden.PlaceOnCell(6, 3));
     hidden.UpdateWalk();
     hidden.RefreshDepth();
     FRCustomer& edge = *w.mCustomers.back();
-    ASSERT_TRUE(edge.PlaceOnCell(1, 8));
+    ASSERT_TRUE(edge.PlaceOnCell(14, 2));
     edge.UpdateWalk();
     edge.RefreshDepth();
     w.SortDrawList();
     const std::vector<FloorRow> rows = MeasureFloor(w, Source(), "moved customers");
     bool hiddenSeen = false, cutSeen = false;
     for (const FloorRow& r : rows) {
-        if (r.object == "customer at counter spot 4") {
+        if (r.object == "customer at cell 6,3") {
             hiddenSeen = true;
             EXPECT_LT(r.visible, kFloorMinVisible) << r.view;
             EXPECT_EQ(r.cover.rfind("the water station", 0), 0u) << r.view << ": " << r.cover;
         }
-        if (r.object == "wish bubble of the customer at cell 1,8") {
+        if (r.object == "wish bubble of the customer at cell 14,2") {
             cutSeen = true;
             EXPECT_EQ(r.view, "any");
-            EXPECT_EQ(r.cover.rfind("cut by the screen's right edge", 0), 0u) << r.cover;
+            EXPECT_EQ(r.cover.rfind("cut by the screen's left edge", 0), 0u) << r.cover;
         }
     }
     EXPECT_TRUE(hiddenSeen && cutSeen);
