@@ -85,6 +85,8 @@ public:
     int GetDenialTimer() const { return mDenialTimer; }
     int GetSpeedCounter() const { return mSpeedCounter; }
     bool IsWaiting() const { return mWaiting; }
+    // Waiting shows the wish bubble; the next Think sets it from the customer's state again.
+    void SetWaiting(bool waiting) { mWaiting = waiting; }
     bool IsServed() const { return mServed; }
     int GetCounterSpot() const { return mCounterSpot; }
     TSoundQueue* GetSpeech() const { return mSpeech.get(); }
@@ -117,6 +119,7 @@ public:
     // The look (customer_look.cpp).
     void SetUpLook(int type);
     void Animate(bool advance = true);
+    // The rectangle the wish bubble is drawn in, in floor pixels.
     TRect GetBubbleRect();
     bool IsImpatientPlaying() const { return mImpatientPlaying; }
     int GetImpatientFrame() const { return mImpatientFrame; }
@@ -130,6 +133,16 @@ public:
     bool AreBubbleContentsShown() const;
     // Where the box goes this frame: behind the figure (facing away) or in front.
     bool IsBoxBehind() const;
+    // The world draws the bubbles of those waiting over everything on the floor.
+    void DrawBubble();
+    // Whether a floor point lies on the drawn pixels of the bubble (while waiting) or the figure.
+    bool HitsBubble(const TVec2& point, int threshold);
+    bool HitsFigure(const TVec2& point, const DrawParams& params, int threshold);
+    // The bubble's centre in screen pixels: its tail on the head, lowered where the HUD's boards
+    // would cover the bubble; the rectangle it is drawn in, and where its tail ends.
+    TVec2 BubbleScreenPoint() const;
+    TRect GetBubbleScreenRect() const;
+    TVec2 BubbleTailEnd() const;
 
     // Carry offsets of a walk cycle of n frames; fewer than 4 frames give none.
     static void BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec2& secondKey, std::vector<TVec2>& out);
@@ -142,10 +155,9 @@ private:
     float MoodFactor() const;
     void StepImpatient();
     void DrawBox();
-    void DrawBubble();
-    // The bubble's point in screen pixels, lowered where the HUD's boards would cover the bubble.
-    TVec2 BubbleScreenPoint() const;
     void DrawWishIcons(const TVec2& point);
+    // Where the standing figure's head is drawn, from its sprite position.
+    TVec2 FindHeadPoint();
     void ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored);
 
     bool mPlainWalker = true;  // walks where it is sent, thinks and shows nothing of its own
@@ -177,7 +189,8 @@ private:
     const CustomerIcons* mIcons = nullptr;  // the world's, shared by every customer
     std::shared_ptr<TTexture> mVetIcon;
     std::shared_ptr<TTexture> mBubble;
-    TVec2 mBubbleAnchor;
+    TVec2 mHeadPoint;
+    std::shared_ptr<TSprite> mBubbleSprite;  // the bubble as drawn, for picking
     TVec2 mBoxPositions[6];
     std::shared_ptr<TAnimatedTexture> mWalkAnims[4];  // ll, lf, ul, ub
     std::shared_ptr<TAnimatedTexture> mImpatient;

@@ -9,6 +9,7 @@
 #include "game/core/shop_world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr float kWalkerSpeed[kCustomerTypes] = {2.25f, 2.0f, 2.25f, 1.5f, 1.75f, 1.5f, 2.0f, 2.25f};
@@ -18,11 +19,23 @@ constexpr int kStandingFrame = 6;
 constexpr float kIconScale[8] = {0.5f, 0.5f, 0.75f, 0.75f, 1.0f, 1.0f, 0.8f, 1.0f};
 constexpr float kIconScaleInBowl[8] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f, 1.0f};
 constexpr float kBowlScale[3] = {0.95f, 0.87f, 0.9f};
-// The wish's icons stand one above the other right of the bubble's point; a lone pet icon (with its
-// bowl and vet mark) takes the middle of the bubble, between the two.
-const TVec2 kPetIconPoint(15.0f, -15.0f);
-const TVec2 kAccessoryIconPoint(15.0f, 15.0f);
-const TVec2 kLoneIconPoint(15.0f, 0.0f);
+// The bubble is drawn at half size and mirrored: its round part stands up and left of its tail,
+// away from the customer queued behind, who stands up and right along the counter. Its tail ends at
+// this share of the mirrored picture's width and height.
+constexpr float kBubbleScale = 0.5f;
+const TVec2 kBubbleTailEnd(0.94f, 0.98f);
+// The wish's icons stand one above the other in the round part, left of the bubble's point; a lone
+// pet icon (with its bowl and vet mark) takes the middle, between the two.
+const TVec2 kPetIconPoint(-15.0f, -15.0f);
+const TVec2 kAccessoryIconPoint(-15.0f, 15.0f);
+const TVec2 kLoneIconPoint(-15.0f, 0.0f);
+// The tail ends this far inside the top of the head.
+constexpr int kTailDepth = 3;
+
+TVec2 TailFromCentre(const TTexture& bubble) {
+    return TVec2((kBubbleTailEnd.x - 0.5f) * float(bubble.GetWidth()), (kBubbleTailEnd.y - 0.5f) * float(bubble.GetHeight())) *
+           kBubbleScale;
+}
 
 int TypeOrDad(int type) { return type >= 0 && type < kCustomerTypes ? type : kCustomerDad; }
 
@@ -88,7 +101,8 @@ void FRCustomer::SetUpLook(int type) {
         mBubble = mIcons->bubble;
         mVetIcon = mIcons->vetPlus;
     }
-    mBubbleAnchor = TVec2(25.0f, -10.0f - 0.25f * height);
+    if (mSprite)
+        mHeadPoint = FindHeadPoint();
     const TVec2 boxes[6] = {{20, 0}, {0, 10}, {-20, 0}, {-20, -20}, {0, -30}, {20, -20}};
     std::copy(std::begin(boxes), std::end(boxes), mBoxPositions);
     mMood = 1000.0f;
@@ -218,17 +232,33 @@ void FRCustomer::Draw() {
         DrawHighlighted();
     if (mServed && !IsBoxBehind())
         DrawBox();
-    if (mWaiting)
-        DrawBubble();
     DrawParticles();
+}
+
+TVec2 FRCustomer::FindHeadPoint() {
+    // The standing figure's middle column from the top down, to its first drawn pixel; as picked,
+    // so a hat or hair counts as the head.
+    const TRect b = mSprite->GetBounds(DrawParams(), -1);
+    const TVec2 at = SpritePosition();
+    const float x = float((b.left + b.right) / 2);
+    for (int y = b.top; y < b.bottom; y += 2)
+        if (mSprite->HitTest(TVec2(x, float(y)), DrawParams(), 1, -1))
+            return TVec2(x, float(y + kTailDepth)) - at;
+    // Nothing drawn to find (no picture, or no display to pick on): the picture's top middle.
+    if (b.right <= b.left || b.bottom <= b.top)
+        return TVec2(0.0f, -2.0f * mDrawOffset.y);
+    return TVec2(x, float(b.top + kTailDepth)) - at;
 }
 
 TVec2 FRCustomer::BubbleScreenPoint() const {
     const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
-    TVec2 point = SpritePosition() - mDrawOffset + view + mBubbleAnchor;
+    TVec2 point = SpritePosition() + view + mHeadPoint;
+    if (mBubble)
+        point -= TailFromCentre(*mBubble);
     if (mWorld && mBubble) {
         // Drawn at half size: a customer at the back counter would otherwise wish under the HUD.
-        const float halfWidth = float(mBubble->GetWidth()) * 0.25f, halfHeight = float(mBubble->GetHeight()) * 0.25f;
+        const float halfWidth = float(mBubble->GetWidth()) * kBubbleScale * 0.5f;
+        const float halfHeight = float(mBubble->GetHeight()) * kBubbleScale * 0.5f;
         const float below = mWorld->GetHudBottomOver(point.x - halfWidth, point.x + halfWidth);
         if (point.y - halfHeight < below)
             point.y = below + halfHeight;
@@ -236,17 +266,45 @@ TVec2 FRCustomer::BubbleScreenPoint() const {
     return point;
 }
 
+TRect FRCustomer::GetBubbleScreenRect() const {
+    if (!mBubble)
+        return TRect();
+    const TVec2 centre = BubbleScreenPoint();
+    const float halfWidth = float(mBubble->GetWidth()) * kBubbleScale * 0.5f;
+    const float halfHeight = float(mBubble->GetHeight()) * kBubbleScale * 0.5f;
+    return TRect(int(std::floor(centre.x - halfWidth)), int(std::floor(centre.y - halfHeight)),
+                 int(std::ceil(centre.x + halfWidth)), int(std::ceil(centre.y + halfHeight)));
+}
+
+TVec2 FRCustomer::BubbleTailEnd() const {
+    return mBubble ? BubbleScreenPoint() + TailFromCentre(*mBubble) : BubbleScreenPoint();
+}
+
+bool FRCustomer::HitsBubble(const TVec2& point, int threshold) {
+    if (!mWaiting || !mBubble)
+        return false;
+    if (!mBubbleSprite)
+        mBubbleSprite = TSprite::Create(0, mBubble);
+    const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
+    mBubbleSprite->mParams = DrawParams(BubbleScreenPoint() - view, 1.0f, kBubbleScale, kDrawMirrorX);
+    return mBubbleSprite->HitTest(point, DrawParams(), threshold, 0);
+}
+
+bool FRCustomer::HitsFigure(const TVec2& point, const DrawParams& params, int threshold) {
+    return mSprite && mSprite->HitTest(point, params, threshold, -1);
+}
+
 void FRCustomer::DrawBubble() {
     if (!mBubble)
         return;
     const TVec2 point = BubbleScreenPoint();
-    mBubble->DrawAt(point.x, point.y, 1.0f, 0.5f, 0.0f, 0);
+    mBubble->DrawAt(point.x, point.y, 1.0f, kBubbleScale, 0.0f, kDrawMirrorX);
 
     // The bubble again in red below the mood's share of its height.
     const int width = mBubble->GetWidth(), height = mBubble->GetHeight();
     const int top = std::clamp(int(float(height) * mMood / 1000.0f), 0, height);
     if (top < height) {
-        DrawParams red(point, 0.5f, 0.5f, kDrawSourceRect | kDrawCentre);
+        DrawParams red(point, kBubbleScale, kBubbleScale, kDrawSourceRect | kDrawCentre | kDrawMirrorX);
         red.mSource = TRect(0, top, width, height);
         red.mCentre = TVec2(float(width) * 0.5f, float(height) * 0.5f - float(top));
         red.mColor = TVec4(1.0f, 0.0f, 0.0f, 1.0f);
@@ -291,13 +349,10 @@ void FRCustomer::DrawWishIcons(const TVec2& point) {
 }
 
 TRect FRCustomer::GetBubbleRect() {
-    if (!mBubble)
-        return TRect();
+    const TRect screen = GetBubbleScreenRect();
     const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
-    const TVec2 centre = BubbleScreenPoint() - view + TVec2(1.0f, -6.0f);
-    const float halfWidth = float(mBubble->GetWidth()) * 0.4f * 0.5f, halfHeight = float(mBubble->GetHeight()) * 0.4f * 0.5f;
-    return TRect(int(centre.x - halfWidth), int(centre.y - halfHeight), int(centre.x + halfWidth),
-                 int(centre.y + halfHeight));
+    const int dx = int(std::lround(view.x)), dy = int(std::lround(view.y));
+    return TRect(screen.left - dx, screen.top - dy, screen.right - dx, screen.bottom - dy);
 }
 
 void FRCustomer::GetBounds(TRect& rect) {
@@ -306,14 +361,7 @@ void FRCustomer::GetBounds(TRect& rect) {
 }
 
 bool FRCustomer::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
-    // The point is a floor point (the world took the view off), as the rectangles are.
-    const int x = int(point.x), y = int(point.y);
-    auto inside = [x, y](const TRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
-    if (inside(GetBubbleRect()))
-        return true;
-    TRect bounds;
-    GetBounds(bounds);
-    if (inside(bounds))
-        return true;
-    return mSprite && mSprite->HitTest(point, params, threshold, -1);
+    // The point is a floor point (the world took the view off). Picked where it is drawn, as a
+    // player aims: the empty corners of its pictures belong to whatever shows through them.
+    return HitsBubble(point, threshold) || HitsFigure(point, params, threshold);
 }

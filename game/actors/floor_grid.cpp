@@ -51,11 +51,14 @@ FloorGrid::FloorGrid() {
     mBackRow[18].mPoint = p16 + kAlongY;
     mBackRow[19].mPoint = p16 + kAlongY - kAlongX;
 
+    // The queue stands closer than the cells lie, shifted back along the counter: between the
+    // water station and the pegboard's hooks every waiting customer shows whole, and the last one
+    // stands clear of the station in front of its cell.
     const CellPos counters[4] = {{3, 4}, {4, 4}, {5, 4}, {6, 4}};
-    const TVec2 nudges[4] = {{10, -4}, {0, 0}, {-10, 4}, {-20, 8}};
+    const float back[4] = {0.38f, 0.62f, 0.86f, 1.1f};
     for (int i = 0; i < 4; ++i) {
         mCounterSpots[i] = counters[i];
-        CellAt(counters[i].x, counters[i].y).mPoint += nudges[i];
+        CellAt(counters[i].x, counters[i].y).mPoint -= kAlongX * back[i];
     }
     const CellPos drops[6] = {{9, 0}, {10, 0}, {11, 0}, {10, 1}, {11, 1}, {12, 1}};
     for (int i = 0; i < 6; ++i)

@@ -238,6 +238,9 @@ public:
     FRPetCage* CageOfCarriedEscapee();
     void DrawGoalBanners();
     void DrawTutorialBubble();
+    // Over the floor the bubble's tail points toward the step's subject (its screen middle).
+    void DrawFloorTutorialBubble();
+    TVec2 TutorialSubjectPoint();
     // "Click anywhere to continue" is true only while a tutorial waits for a click that no target
     // or drop target narrows down.
     bool IsContinuePromptShown() const;
@@ -745,6 +748,9 @@ private:
     void DrawFitting(FRActor& fitting);
     void DrawFittingsBehind();
     void DrawFittingsInFront();
+    void DrawCustomerBubbles();
+    // The customer an actor of the draw list is, when it waits on the floor with its bubble shown.
+    static FRCustomer* WaitingCustomerOnFloor(FRActor* actor);
     void DrawCarried();
     void DrawTutorialPointer();
     // What the pointer points at, its anchors on the screen (right and left) and its extent.

@@ -91,6 +91,7 @@ void ShopWorld::Draw() {
         actor->Draw();
     }
     DrawFittingsInFront();
+    DrawCustomerBubbles();
     DrawCarried();
     DrawKeeperTaskLabels();
     mEffects.Draw(view);
@@ -103,7 +104,7 @@ void ShopWorld::Draw() {
     if (!IsChallengeModeActive())
         DrawGoalBanners();
     if (IsTutorialRunning())
-        DrawTutorialBubble();
+        DrawFloorTutorialBubble();
     if (IsContinuePromptShown())
         DrawContinuePrompt(0.0f, 0.0f);
 }
@@ -150,6 +151,25 @@ void ShopWorld::DrawFittingsInFront() {
     DrawFitting(mScenery[kSceneryMidParrotCountertop]);  // parrot counter top
     DrawFitting(HasUpgrade(kUpgradeExoticBirdCage) ? mCages[kCageSlotExoticBirdCage] : mCages[kCageSlotBirdCage]);
     DrawFitting(mVetStation);
+}
+
+// Over every fitting and figure on the floor, front figures' last: a wish is never hidden, and
+// where two bubbles meet the one picked is the one seen.
+void ShopWorld::DrawCustomerBubbles() {
+    for (FRActor* actor : mDrawList)
+        if (FRCustomer* customer = WaitingCustomerOnFloor(actor))
+            customer->DrawBubble();
+}
+
+FRCustomer* ShopWorld::WaitingCustomerOnFloor(FRActor* actor) {
+    // Made once: a literal would become a new string each compare, on every mouse move.
+    static const TString kCustomer("a customer");
+    if (actor->GetKind() != kCustomer)
+        return nullptr;
+    auto* customer = static_cast<FRCustomer*>(actor);
+    if (!customer->IsWaiting() || customer->IsInBackRow() || customer->IsOnDoorwaySpot())
+        return nullptr;
+    return customer;
 }
 
 void ShopWorld::DrawCarried() {

@@ -172,6 +172,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         doghouse.ShowAura(false);
         return mTutorialTarget;
     }
+    // The wish bubbles are drawn over everything on the floor, the front customers' last.
+    for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it) {
+        FRCustomer* customer = WaitingCustomerOnFloor(*it);
+        if (customer && customer->CanInteract() && customer->HitsBubble(floor, flag)) {
+            doghouse.ShowAura(false);
+            return customer;
+        }
+    }
     if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() && doghouse.HitTest(floor, params, flag)) {
         doghouse.SetAuraColor(1.0f, 1.0f, 0.0f, 1.0f);
         doghouse.ShowAura(true);
@@ -200,21 +208,11 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         if (cage && Hits(*cage, floor, params, flag))
             return cage;
     }
-    // Of the customers under the point the one standing nearest; the later one on a tie.
-    FRCustomer* nearest = nullptr;
-    float best = 0;
-    for (const auto& customer : mCustomers) {
-        if (!Hits(*customer, floor, params, flag))
-            continue;
-        const float dx = customer->GetX() - floor.x, dy = customer->GetY() - floor.y;
-        const float distance = std::sqrt(dx * dx + dy * dy);
-        if (!nearest || distance <= best) {
-            nearest = customer.get();
-            best = distance;
-        }
-    }
-    if (nearest)
-        return nearest;
+    // A figure as drawn: of two, the one in front.
+    for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it)
+        if ((*it)->GetKind() == Kinds().customer && (*it)->CanInteract() &&
+            static_cast<FRCustomer*>(*it)->HitsFigure(floor, params, flag))
+            return *it;
     for (int kind = 0; kind < 16; ++kind) {
         FRActor* supply = GetSupplyByKind(kind);
         if (supply && Hits(*supply, floor, params, flag))

@@ -1,5 +1,6 @@
 // The world's side of the tutorials: feeding the running tutorial a line at a time while
 // nothing holds it back, and drawing its bubble.
+#include "engine/graphics/animated_sprite.h"
 #include "game/core/shop_world.h"
 #include "game/core/usage_metrics.h"
 
@@ -76,3 +77,16 @@ bool ShopWorld::StartTutorial(int index) {
 bool ShopWorld::IsTutorialDone(int index) const { return mTutorial.IsDone(index); }
 
 void ShopWorld::DrawTutorialBubble() { mTutorial.DrawBubble(); }
+
+void ShopWorld::DrawFloorTutorialBubble() {
+    const TVec2 toward = TutorialSubjectPoint();
+    mTutorial.DrawBubble(&toward);
+}
+
+TVec2 ShopWorld::TutorialSubjectPoint() {
+    // What the step points at, else the keeper, who speaks.
+    FRActor* subject = mPointerShown && mPointerTarget ? mPointerTarget : &mKeeper;
+    const std::shared_ptr<TAnimatedSprite>& sprite = subject->GetSprite();
+    const TRect b = sprite ? sprite->GetBounds(GetViewDrawParams(), -1) : TRect();
+    return TVec2(float(b.left + b.right) * 0.5f, float(b.top + b.bottom) * 0.5f);
+}

@@ -97,9 +97,9 @@ void Tutorial::ShowMessage(const TString& text, int x, int y) {
     mBubbleShown = true;
 }
 
-void Tutorial::DrawBubble() const {
+void Tutorial::DrawBubble(const TVec2* toward) const {
     if (mBubbleShown)
-        mBubble.Draw();
+        mBubble.Draw(toward);
 }
 
 void Tutorial::SaveDoneFlags(std::string& out) const {

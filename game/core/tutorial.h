@@ -44,7 +44,8 @@ public:
 
     // The label's text shown in the bubble, centred both ways on (x, y).
     void ShowMessage(const TString& text, int x, int y);
-    void DrawBubble() const;
+    // The bubble while shown, its tail toward the screen point it speaks of when one is given.
+    void DrawBubble(const TVec2* toward = nullptr) const;
 
     // The seven done flags as lines "1" or "0"; read back as seven words, true when not 0.
     void SaveDoneFlags(std::string& out) const;

@@ -8,6 +8,9 @@ namespace {
 const char kBubbleTexture[] = "images/tutorial_bubble";
 const char kBubbleFont[] = "fonts/kidprint.mvec";
 constexpr int kBubbleFontSize = 24;
+// The picture's round part stands this share of its height above the picture's middle: the tail
+// takes the rest below it.
+constexpr float kRoundPartLift = 0.0525f;
 }  // namespace
 
 void TutorialBubble::Init() {
@@ -49,9 +52,17 @@ void TutorialBubble::Layout(const TString& text, int x, int y, int vertical, int
                       float(mTextRect.top + measured[mChosen].Height() / 2));
 }
 
-void TutorialBubble::Draw() const {
-    if (mTexture)
-        mTexture->DrawAt(mPosition.x, mPosition.y, 1.0f, mScale, 0.0f, 0);
+uint32_t TutorialBubble::TailFlags(const TVec2& toward) const {
+    return (toward.x > mPosition.x ? kDrawMirrorX : 0u) | (toward.y < mPosition.y ? kDrawMirrorY : 0u);
+}
+
+void TutorialBubble::Draw(const TVec2* toward) const {
+    if (mTexture) {
+        const uint32_t flags = toward ? TailFlags(*toward) : 0u;
+        // Mirrored upside down, the round part would drop below the text: lifted back over it.
+        const float lift = flags & kDrawMirrorY ? 2.0f * kRoundPartLift * float(mTexture->GetHeight()) * mScale : 0.0f;
+        mTexture->DrawAt(mPosition.x, mPosition.y - lift, 1.0f, mScale, 0.0f, flags);
+    }
     if (const TextBlockPtr& block = mBlocks[mChosen])
         block->Draw(mTextRect, 1.0f, 0.0f, 1.0f);
 }

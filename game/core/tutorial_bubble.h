@@ -6,6 +6,7 @@
 #include "engine/core/vec.h"
 #include "game/core/popup_text.h"
 
+#include <cstdint>
 #include <memory>
 
 class TTexture;
@@ -26,8 +27,12 @@ public:
     // Places the text in each box around (x, y) with the alignments (0 top/left, 1 centred,
     // other bottom/right) and chooses the first box whose text height fits.
     void Layout(const TString& text, int x, int y, int vertical, int horizontal);
-    // The picture, then the chosen text block in its rectangle.
-    void Draw() const;
+    // The picture, then the chosen text block in its rectangle. Given a screen point the bubble
+    // speaks of, the picture is mirrored so that its tail (at the lower left as drawn) points that
+    // way, its round part kept where the text is.
+    void Draw(const TVec2* toward = nullptr) const;
+    // The picture's mirror flags for a tail that points toward the screen point.
+    uint32_t TailFlags(const TVec2& toward) const;
 
     int GetChosenBox() const { return mChosen; }  // 0 A, 1 B, 2 C
     float GetScale() const { return mScale; }

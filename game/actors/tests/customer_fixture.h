@@ -80,6 +80,17 @@ protected:
         c.SetState(kCustomerWaiting);
         return c;
     }
+    // A dad with an opaque figure waiting at counter spot 0, his wish bubble a 40-pixel square of
+    // one colour, stood still as a tick leaves him.
+    FRCustomer& WaitingWithBubble(uint32_t bubbleRgb) {
+        Solid("images/speech_bubble.png", 40, 40, bubbleRgb);
+        WriteDadAnims(8, 0);
+        FRCustomer& c = Waiting(0);
+        ThinkStill(c);
+        c.UpdateWalk();
+        EXPECT_TRUE(c.IsWaiting());
+        return c;
+    }
     // Walks until the walker steps onto the cell (turning first where it must).
     void StepTo(FRCustomer& c, int x, int y) {
         c.AddWaypoint(kWaypointMove, x, y, nullptr, false);
@@ -94,9 +105,14 @@ protected:
         c.ClearPath();
         c.Think();
     }
-    // One frame of the customer alone, drawn over a black screen.
+    // One frame of the customer alone, drawn over a black screen as the world draws it: the
+    // figure, then its bubble while it waits.
     void DrawAlone(FRCustomer& c) {
-        ASSERT_TRUE(DrawOverBlack([&] { c.Draw(); }));
+        ASSERT_TRUE(DrawOverBlack([&] {
+            c.Draw();
+            if (c.IsWaiting())
+                c.DrawBubble();
+        }));
     }
 };
 

@@ -187,49 +187,51 @@ TEST_F(CustomerTest, TheBubbleShowsTheWishReddensAndTheDenial) {
     ASSERT_TRUE(customer.IsWaiting());
     customer.UpdateWalk();  // the sprite follows the walker
     const TRect rect = customer.GetBubbleRect();
-    const TVec2 point(float(rect.left + rect.right) * 0.5f - 1.0f, float(rect.top + rect.bottom) * 0.5f + 6.0f);
+    const TVec2 point(float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f);
     ASSERT_TRUE(point.x > 40 && point.x < 760 && point.y > 40 && point.y < 560) << point.x << "," << point.y;
     auto at = [&](float dx, float dy) { return Pixel(int(point.x + dx), int(point.y + dy)) & 0xFFFFFF; };
 
     DrawAlone(customer);
-    EXPECT_EQ(at(15, 0), kMarkGreen) << "any pet: the question mark, alone in the bubble's middle";
-    EXPECT_NE(at(15, -15), kMarkGreen) << "not in the upper slot, which it shares only with an accessory";
+    EXPECT_EQ(at(-15, 0), kMarkGreen) << "any pet: the question mark, alone in the bubble's middle";
+    EXPECT_NE(at(-15, -15), kMarkGreen) << "not in the upper slot, which it shares only with an accessory";
     EXPECT_EQ(at(0, 7), kBubbleWhite) << "content: no red";
     customer.SetMood(0.0f);
     DrawAlone(customer);
     EXPECT_GT(Red(at(0, 7)), 0xD0);
     EXPECT_LT(Green(at(0, 7)), 0x90) << "an unhappy customer's bubble is red";
-    EXPECT_NE(at(15, 0), kMarkGreen) << "and blinks";
+    EXPECT_NE(at(-15, 0), kMarkGreen) << "and blinks";
 
     customer.SetMood(0.5f);
     customer.RejectOffer();
     DrawAlone(customer);
     EXPECT_EQ(at(0, 0), kDenialBlue);
-    EXPECT_NE(at(15, 0), kMarkGreen) << "the denial replaces the wish";
+    EXPECT_NE(at(-15, 0), kMarkGreen) << "the denial replaces the wish";
     EXPECT_EQ(Red(at(0, -7)), Green(at(0, -7))) << "the upper half stays white";
     for (int i = 0; i < 50; ++i)
         customer.Think();
     DrawAlone(customer);
-    EXPECT_EQ(at(15, 0), kMarkGreen) << "after 50 thinks the wish is back";
+    EXPECT_EQ(at(-15, 0), kMarkGreen) << "after 50 thinks the wish is back";
 }
 
-TEST_F(CustomerTest, TheBubbleIsPartOfTheHitArea) {
+TEST_F(CustomerTest, TheBubbleIsPartOfTheHitAreaWhileItWaits) {
     Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
     FRCustomer& customer = Make(0, 0, 0);
+    customer.SetState(kCustomerWaiting);
+    ThinkStill(customer);
+    ASSERT_TRUE(customer.IsWaiting());
     const TRect rect = customer.GetBubbleRect();
-    EXPECT_EQ(rect.right - rect.left, 16);
-    EXPECT_EQ(rect.bottom - rect.top, 16);
+    EXPECT_NEAR(rect.right - rect.left, 20, 1) << "drawn at half size";
+    EXPECT_NEAR(rect.bottom - rect.top, 20, 1);
     const TVec2 inside(float(rect.left + 2), float(rect.top + 2));
-    EXPECT_TRUE(customer.HitTest(inside, mWorld->GetViewDrawParams(), 0));
-    EXPECT_FALSE(customer.HitTest(inside + TVec2(300, 0), mWorld->GetViewDrawParams(), 0));
+    EXPECT_TRUE(customer.HitTest(inside, mWorld->GetViewDrawParams(), 1));
+    EXPECT_FALSE(customer.HitTest(inside + TVec2(300, 0), mWorld->GetViewDrawParams(), 1));
+    customer.SetWaiting(false);
+    EXPECT_FALSE(customer.HitTest(inside, mWorld->GetViewDrawParams(), 1)) << "no bubble, nothing to click there";
 }
 
 TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
-    // As a click finds him: a screen point through the world, at view 0 and at the pan limit. His
-    // pictures are see-through: the figure's box is hit, as between his legs or arm and body.
-    Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
-    WriteDadAnims(8, 0, 0);
-    FRCustomer& customer = Waiting(0);
+    // As a click finds him: a screen point through the world, at view 0 and at the pan limit.
+    FRCustomer& customer = WaitingWithBubble(kBubbleWhite);
     const TRect bubble = customer.GetBubbleRect();
     TRect figure;
     customer.GetBounds(figure);
@@ -240,7 +242,8 @@ TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
         auto found = [&](int floorX, int floorY) {
             return mWorld->FindActorAt(TPoint(floorX + v, floorY), DrawParams(), 1, -1);
         };
-        EXPECT_EQ(found(bubble.left + 2, bubble.top + 2), &customer) << "the bubble, view " << v;
+        EXPECT_EQ(found((bubble.left + bubble.right) / 2, (bubble.top + bubble.bottom) / 2), &customer)
+            << "the bubble, view " << v;
         EXPECT_EQ(found((figure.left + figure.right) / 2, figure.bottom - 2), &customer) << "the figure, view " << v;
         EXPECT_EQ(found(figure.left - 30, figure.bottom - 2), nullptr) << "the bare floor left of him, view " << v;
         if (v != 0) {
@@ -249,6 +252,27 @@ TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
         }
         EXPECT_EQ(found(bubble.right + 30, bubble.top + 2), nullptr) << "right of the bubble, view " << v;
     }
+}
+
+// A customer's see-through pixels are not his: a click there finds the supply stack that shows
+// through them, as a player aims, though customers are looked for before stacks.
+TEST_F(CustomerTest, AClickOnACustomersSeeThroughPixelsFindsWhatShowsThere) {
+    WriteDadAnims(8, 0, 0);
+    FRCustomer& customer = Make(0, 0, 0);
+    customer.UpdateWalk();
+    TRect figure;
+    customer.GetBounds(figure);
+    ASSERT_GT(figure.right - figure.left, 0);
+    const TVec2 middle(float(figure.left + figure.right) / 2, float(figure.top + figure.bottom) / 2);
+    FRTool& stack = mWorld->mTools[0];
+    stack = FRTool(0, mWorld.get());
+    mWorld->mProgress.Supply(0) = 1;
+    stack.GetSprite()->SetImage(Solid("images/stack.png", 60, 60, 0x00FF00));
+    stack.GetSprite()->mParams.mTransform.m[2][0] = middle.x;
+    stack.GetSprite()->mParams.mTransform.m[2][1] = middle.y;
+    const TPoint at(int(middle.x), int(middle.y));
+    EXPECT_EQ(mWorld->FindActorAt(at, DrawParams(), 1, -1), &stack);
+    EXPECT_FALSE(customer.HitTest(middle, DrawParams(), 1));
 }
 
 // A customer waiting near the top of the screen keeps the whole bubble below the HUD's right board
@@ -264,17 +288,46 @@ TEST_F(CustomerTest, TheBubbleStaysBelowTheHudBoards) {
     customer.UpdateWalk();
     const TRect hidden = customer.GetBubbleRect();
     ASSERT_GT(hidden.right, 618) << "the bubble lies under the right board's columns";
-    // Drawn at half size the picture's top is 85 above the point, the hit area's 74 (6 + 0.4 x 170).
-    ASSERT_LT(hidden.top + 74 - 85, 107) << "and would reach under it";
+    ASSERT_LT(hidden.top, 107) << "and would reach under it";
 
     mWorld->mTicks = 1;
     for (int i = 0; i < 20; ++i)
         mWorld->GetHud().Update(*mWorld);  // the boards slide in
     const TRect shown = customer.GetBubbleRect();
-    EXPECT_EQ(shown.top + 74 - 85, 107) << "the picture's top at the board's bottom";
+    EXPECT_EQ(shown.top, 107) << "the picture's top at the board's bottom";
     EXPECT_EQ(shown.left, hidden.left);
     ASSERT_NO_FATAL_FAILURE(DrawAlone(customer));
     const int x = (shown.left + shown.right) / 2;
     EXPECT_EQ(Pixel(x, 108) & 0xFFFFFF, kBubbleWhite) << "the bubble starts just below the board";
     EXPECT_EQ(Pixel(x, 105) & 0xFFFFFF, 0u) << "nothing of it above";
+}
+
+// The bubble's tail ends on the waiting customer's head, its round part up and to the left, away
+// from the customer queued behind him along the counter.
+TEST_F(CustomerTest, TheBubblesTailEndsOnTheHeadItsRoundPartUpAndLeft) {
+    FRCustomer& customer = WaitingWithBubble(kBubbleWhite);
+    const TVec2 tail = customer.BubbleTailEnd() - mWorld->GetViewOffset();
+    EXPECT_TRUE(customer.HitsFigure(tail, DrawParams(), 1)) << "on the figure: " << tail.x << "," << tail.y;
+    EXPECT_FALSE(customer.HitsFigure(tail - TVec2(0.0f, 6.0f), DrawParams(), 1)) << "at its top";
+    const TRect bubble = customer.GetBubbleRect();
+    EXPECT_LE(bubble.right, int(tail.x) + 2) << "the round part left of the tail";
+    EXPECT_LE(bubble.bottom, int(tail.y) + 2) << "and above it";
+}
+
+// The bubbles are drawn over everything on the floor: a fitting drawn in front of the figures (the
+// parrot counter's middle) does not hide a wish.
+TEST_F(CustomerTest, TheBubbleIsDrawnOverTheFittingsInFront) {
+    FRCustomer& customer = WaitingWithBubble(kBubbleWhite);
+    const TRect bubble = customer.GetBubbleRect();
+    const TVec2 middle(float(bubble.left + bubble.right) / 2, float(bubble.top + bubble.bottom) / 2);
+    FRActor& counter = mWorld->mScenery[kSceneryMidParrotCounter];
+    counter = FRActor(mWorld.get(), TString(), false);
+    counter.GetSprite()->SetImage(Solid("images/counter_cover.png", 80, 80, 0x0000FF));
+    counter.GetSprite()->mParams.mTransform.m[2][0] = middle.x;
+    counter.GetSprite()->mParams.mTransform.m[2][1] = middle.y;
+    mWorld->mTicks = 5;
+    ASSERT_TRUE(DrawOverBlack([&] { mWorld->Draw(); }));
+    const TVec2 view = mWorld->GetViewOffset();
+    EXPECT_EQ(Pixel(int(middle.x + view.x), int(middle.y + view.y)) & 0xFFFFFF, kBubbleWhite);
+    EXPECT_EQ(Pixel(int(middle.x + view.x) + 30, int(middle.y + view.y)) & 0xFFFFFF, 0x0000FFu) << "the counter around it";
 }

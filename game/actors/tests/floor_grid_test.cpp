@@ -40,8 +40,8 @@ TEST_F(FloorGridTest, CellsHaveTheirScreenPoints) {
         {16, -1, "959.00,283.00"},                               // door outside
         {17, -1, "1059.00,317.00"},                              // exit outside: two steps on from 16
         {18, -1, "1009.00,300.00"}, {19, -1, "1059.00,283.00"},  // the second start, beside the door
-        {3, 4, "713.50,305.27"},                                 // counter spots are nudged
-        {4, 4, "653.50,326.27"},    {5, 4, "593.50,347.27"},    {6, 4, "533.50,368.27"},
+        {3, 4, "722.50,302.81"},                                 // counter spots are nudged
+        {4, 4, "684.50,315.73"},    {5, 4, "646.50,328.65"},    {6, 4, "608.50,341.57"},
     };
     const FloorGrid& grid = mWorld->mFloor;
     for (const Case& c : cases)

@@ -132,26 +132,29 @@ TEST_F(InputTest, OfTwoOverlappingPetsTheOneDrawnOnTopIsPicked) {
     EXPECT_EQ(At(204, 210), &Fish(3));
 }
 
-TEST_F(InputTest, TheNearerOfTwoOverlappingCustomersIsPicked) {
-    // Only customers waiting on a counter spot can be picked.
-    auto waiting = [this](float x, float y, int spot) -> FRCustomer& {
-        FRCustomer& c = Customer(x, y);
-        const CellPos cell = mWorld->mFloor.GetCounterSpot(spot);
-        EXPECT_TRUE(c.PlaceOnCell(cell.x, cell.y));
-        c.SetState(kCustomerWaiting);
-        return c;
-    };
-    FRCustomer& left = waiting(300, 300, 0);
-    FRCustomer& right = waiting(320, 300, 1);
-    struct Case {
-        int x;
-        FRCustomer* expected;
-    };
-    // The list holds the newest first, so on a tie the earlier arrival, later in the list, wins.
-    ASSERT_EQ(mWorld->mCustomers.back().get(), &left);
-    const Case cases[] = {{305, &left}, {318, &right}, {310, &left} /* a tie */, {285, &left}};
-    for (const Case& c : cases)
-        EXPECT_EQ(At(c.x, 300), c.expected) << c.x;
+TEST_F(InputTest, OfTwoOverlappingCustomersTheOneDrawnInFrontIsPicked) {
+    // Two 40-pixel boxes 20 apart, waiting on neighbouring counter spots: where both are drawn the
+    // click goes to the one standing lower, drawn over the other, whichever stands nearer the point.
+    for (const bool leftInFront : {false, true}) {
+        auto waiting = [this](float x, float y, int spot) -> FRCustomer& {
+            FRCustomer& c = Customer(x, y);
+            const CellPos cell = mWorld->mFloor.GetCounterSpot(spot);
+            EXPECT_TRUE(c.PlaceOnCell(cell.x, cell.y));
+            c.SetState(kCustomerWaiting);
+            c.SetPosition(x, y);
+            c.RefreshDepth();
+            return c;
+        };
+        FRCustomer& left = waiting(300, leftInFront ? 302 : 300, 0);
+        FRCustomer& right = waiting(320, leftInFront ? 300 : 302, 1);
+        mWorld->SortDrawList();
+        FRCustomer* front = leftInFront ? &left : &right;
+        EXPECT_EQ(At(285, 301), &left) << "left alone";
+        EXPECT_EQ(At(305, 301), front) << "both, nearer the left one's middle";
+        EXPECT_EQ(At(318, 301), front) << "both, nearer the right one's middle";
+        EXPECT_EQ(At(335, 301), &right) << "right alone";
+        mWorld->RemoveCustomers(true);
+    }
 }
 
 TEST_F(InputTest, DoghouseNeverPicksTheStorePetBeforeWeekTen) {

@@ -1,6 +1,7 @@
 // The tutorial runner and the world's tutorial step: lines held back by waits, the ways a
 // tutorial ends, which tutorial starts, and the bubble's choice of box.
 #include "game/core/tutorial.h"
+#include "engine/graphics/animated_sprite.h"
 
 #include "game/core/tests/hud_text_world.h"
 
@@ -297,4 +298,45 @@ TEST_F(TutorialTest, ATutorialLinesFaultIsLoggedOnceUnderItsOwnFile) {
     EXPECT_EQ(w.mScriptSource, TString("events/events07.dat")) << "the week's commands are logged under the week";
     w.ScriptCommand("dance");
     EXPECT_EQ(CountLogged("events/events07.dat: unknown command \"dance\" ignored"), 1);
+}
+
+// Over the floor the bubble's tail points toward what the step speaks of: the thing the pointer
+// stands at, else the keeper. The tail is drawn at the bubble's lower left as the picture has it,
+// and mirrored to the upper right for a subject up and to the right, the round part kept on the text.
+TEST_F(TutorialTest, TheBubblesTailPointsTowardWhatTheStepSpeaksOf) {
+    CopyAsset("images/tutorial_bubble.png");
+    ShopWorld& w = Running(LongTutorial());
+    w.mTutorial.ShowMessage("AB<br>CD", 400, 300);
+    const TVec2 at = w.mTutorial.GetBubble().GetPosition();
+    ASSERT_FLOAT_EQ(w.mTutorial.GetBubble().GetScale(), 0.3333f);
+    // Bright pixels of the frame in a 7 x 5 patch around a point given from the bubble's middle.
+    const auto drawnNear = [&](float dx, float dy) {
+        int count = 0;
+        for (int y = -2; y <= 2; ++y)
+            for (int x = -3; x <= 3; ++x)
+                count += (Pixel(int(at.x + dx) + x, int(at.y + dy) + y) & 0xFF) > 0x80;
+        return count;
+    };
+    const auto drawn = [&] {
+        EXPECT_TRUE(DrawOverBlack([&] { w.DrawFloorTutorialBubble(); }));
+    };
+    // The keeper stands below and left of the bubble: the tail stays where the picture has it.
+    w.mKeeper.GetSprite()->SetImage(Picture("images/keeper.png", 20, 40, false));
+    w.mKeeper.GetSprite()->mParams.mTransform.m[2][0] = at.x - 200 - w.GetViewOffset().x;
+    w.mKeeper.GetSprite()->mParams.mTransform.m[2][1] = at.y + 150 - w.GetViewOffset().y;
+    drawn();
+    EXPECT_GT(drawnNear(-40, 29), 10) << "the tail at the lower left, toward the keeper";
+    EXPECT_EQ(drawnNear(40, -36), 0);
+    // The pointer at a stack up and to the right: the tail turns to it, the round part stays put.
+    FRActor& stack = w.mTools[0];
+    stack.GetSprite()->SetImage(Picture("images/stack.png", 30, 30, false));
+    stack.GetSprite()->mParams.mTransform.m[2][0] = at.x + 200 - w.GetViewOffset().x;
+    stack.GetSprite()->mParams.mTransform.m[2][1] = at.y - 150 - w.GetViewOffset().y;
+    w.mPointerTarget = &stack;
+    w.mPointerShown = true;
+    drawn();
+    EXPECT_GT(drawnNear(40, -36), 10) << "the tail at the upper right, toward the stack";
+    EXPECT_EQ(drawnNear(-40, 29), 0);
+    for (const TVec2& inside : {TVec2(0, -30), TVec2(-44, 0), TVec2(44, 0)})
+        EXPECT_GT(drawnNear(inside.x, inside.y), 20) << "the round part where it was: " << inside.x << "," << inside.y;
 }

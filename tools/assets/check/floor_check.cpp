@@ -4,6 +4,7 @@
 #include "engine/core/point.h"
 #include "engine/graphics/animated_sprite.h"
 #include "game/actors/adoptable_pet.h"
+#include "game/actors/customer.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
@@ -78,8 +79,14 @@ int Claim(const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& shows,
 TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
 
 // The frame with one drawing's picture hidden.
-std::vector<uint32_t> FrameWithout(FRActor* actor, const FloorFrameSource& frame, const TRect& region) {
-    TAnimatedSprite* sprite = SpriteOf(actor);
+std::vector<uint32_t> FrameWithout(const PickableThing& thing, const FloorFrameSource& frame, const TRect& region) {
+    if (thing.show) {
+        thing.show(false);
+        std::vector<uint32_t> pixels = frame({}, region);
+        thing.show(true);
+        return pixels;
+    }
+    TAnimatedSprite* sprite = SpriteOf(thing.drawn);
     const bool was = sprite && sprite->IsVisible();
     if (sprite)
         sprite->SetVisible(false);
@@ -93,6 +100,10 @@ std::vector<uint32_t> FrameWithout(FRActor* actor, const FloorFrameSource& frame
 TRect ScreenBounds(ShopWorld& world, FRActor* actor) {
     TAnimatedSprite* sprite = SpriteOf(actor);
     return sprite ? sprite->GetBounds(world.GetViewDrawParams(), -1) : TRect();
+}
+
+TRect ThingBounds(ShopWorld& world, const PickableThing& thing) {
+    return thing.bounds ? thing.bounds() : ScreenBounds(world, thing.drawn);
 }
 
 TRect Grown(const TRect& r, int by) { return TRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
@@ -117,6 +128,17 @@ std::string PetName(FRSalePet& pet, const FRPetCage& cage, int slot) {
     else if (colour >= 0 && colour < 5)
         name = std::string(kColourNames[colour]) + " ";
     return name + ShopWorld::SpeciesName(pet.GetSpecies()).CStr() + " in " + CageName(cage);
+}
+
+std::string StationName(int place) { return place == 1 ? "the gravel station" : "the water station"; }
+
+// A customer's spot: the counter spot it stands at, or its cell.
+std::string CustomerSpotName(ShopWorld& world, FRCustomer& customer) {
+    const CellPos cell = customer.GetPositionCell();
+    for (int i = 0; i < 4; ++i)
+        if (world.mFloor.GetCounterSpot(i) == cell)
+            return "counter spot " + std::to_string(i + 1);
+    return "cell " + std::to_string(cell.x) + "," + std::to_string(cell.y);
 }
 
 // The cages the world draws, in its own order of kinds.
@@ -260,6 +282,39 @@ void QuietFloor(ShopWorld& world) {
     CareForCages(world);
 }
 
+void PutBowlsInUse(ShopWorld& world) {
+    // A round and a square bowl, as the keeper leaves them to be filled.
+    const std::pair<int, FRFillStation*> stations[] = {{1, &world.mGravelDispenser}, {2, &world.mWaterDispenser}};
+    const int types[] = {kBowlRound, kBowlSquare};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [place, station] = stations[i];
+        if (!station->IsEnabled() || station->GetItem())
+            continue;
+        FRBowl& bowl = world.mBowls[i];
+        bowl = FRBowl(&world, types[i]);
+        station->PlaceItem(&bowl);
+        bowl.SetPlace(place);
+    }
+}
+
+void FillCustomerSpots(ShopWorld& world) {
+    // Each kind of customer in turn: they differ in height and width.
+    for (int spot = 0; spot < 4; ++spot) {
+        FRCustomer* customer = world.SpawnCustomer(spot * 3 % 8, 0, 0, 2, false, false, false, false);
+        if (!customer)
+            return;
+        const CellPos cell = world.mFloor.GetCounterSpot(spot);
+        customer->PlaceOnCell(cell.x, cell.y);
+        customer->SetState(kCustomerWaiting);
+        customer->SetWaiting(true);
+        // Stood on its cell as a tick leaves it: its picture there and its depth from it.
+        customer->UpdateWalk();
+        customer->Animate(false);
+        customer->RefreshDepth();
+    }
+    world.SortDrawList();
+}
+
 std::vector<PickableThing> PickableThings(ShopWorld& world) {
     std::vector<PickableThing> things;
     for (FRPetCage* cage : PresentCages(world))
@@ -279,14 +334,38 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
     for (const auto& [name, actor] : stations)
         if (actor->IsEnabled())
             things.push_back({name, actor, actor});
-    for (int i = 0; i < 3; ++i)
-        if (world.mBowls[i].IsEnabled())
-            things.push_back({"bowl " + std::to_string(i + 1), &world.mBowls[i], &world.mBowls[i]});
+    // A bowl in use is drawn by the station that holds it.
+    for (int i = 0; i < 3; ++i) {
+        FRBowl* bowl = &world.mBowls[i];
+        if (!bowl->IsEnabled())
+            continue;
+        FRFillStation* station = bowl->GetPlace() == 1 ? static_cast<FRFillStation*>(&world.mGravelDispenser)
+                                                       : static_cast<FRFillStation*>(&world.mWaterDispenser);
+        PickableThing thing{"bowl " + std::to_string(i + 1) + " on " + StationName(bowl->GetPlace()), bowl, bowl};
+        thing.show = [station, bowl](bool shown) { station->PlaceItem(shown ? bowl : nullptr); };
+        thing.drawAlone = [bowl] { bowl->Draw(); };
+        things.push_back(thing);
+    }
     if (world.IsAfterWeekNine() && world.mStorePet.IsResting() && !world.mStorePet.IsBusy())
         things.push_back({"the doghouse", &world.mScenery[kSceneryDoghouse], &world.mStorePet});
     // The cleanbot is not clicked, but the player follows it at its work.
     if (world.HasUpgrade(kCleanBotUpgrade) && !world.mCleanBot.IsCarried())
         things.push_back({"the cleanbot", &world.mCleanBot, nullptr});
+    for (const std::unique_ptr<FRCustomer>& owned : world.mCustomers) {
+        FRCustomer* customer = owned.get();
+        if (!customer->IsEnabled() || customer->GetState() == kCustomerGone)
+            continue;
+        const std::string spot = CustomerSpotName(world, *customer);
+        things.push_back({"customer at " + spot, customer, customer});
+        if (!customer->IsWaiting())
+            continue;
+        PickableThing bubble{"wish bubble of the customer at " + spot, customer, customer};
+        bubble.show = [customer](bool shown) { customer->SetWaiting(shown); };
+        bubble.drawAlone = [customer] { customer->DrawBubble(); };
+        bubble.bounds = [customer] { return customer->GetBubbleScreenRect(); };
+        bubble.tailEnd = [customer] { return customer->BubbleTailEnd(); };
+        things.push_back(bubble);
+    }
     return things;
 }
 
@@ -300,11 +379,12 @@ std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
     drawings.push_back({"Brisle", &world.mKeeper, nullptr});
     drawings.push_back({"the store pet", &world.mStorePet, nullptr});
     drawings.push_back({"the cleanbot", &world.mCleanBot, nullptr});
-    // The doghouse is both a pickable thing and scenery: once is enough.
+    // The doghouse is both a pickable thing and scenery: once is enough. A picture drawn besides
+    // its actor's sprite is a drawing of its own.
     std::set<FRActor*> seen;
     std::vector<PickableThing> unique;
     for (const PickableThing& d : drawings)
-        if (seen.insert(d.drawn).second)
+        if (d.show || seen.insert(d.drawn).second)
             unique.push_back(d);
     return unique;
 }
@@ -369,6 +449,20 @@ std::string WherePetStands(ShopWorld& world, FRActor* pet, const TRect& own) {
     return {};
 }
 
+// A bubble's tail ends on its speaker's figure: a pixel the figure draws lies this near its end.
+constexpr int kTailReach = 3;
+bool TailTouches(ShopWorld& world, const PickableThing& thing) {
+    TAnimatedSprite* figure = SpriteOf(thing.drawn);
+    const TVec2 end = thing.tailEnd();
+    for (int dy = -kTailReach; dy <= kTailReach; ++dy)
+        for (int dx = -kTailReach; dx <= kTailReach; ++dx) {
+            const TPoint at{int(std::lround(end.x)) + dx, int(std::lround(end.y)) + dy};
+            if (figure && figure->HitTest(world.FloorPoint(at), kPlain, 1, -1))
+                return true;
+        }
+    return false;
+}
+
 // A pet's stock number, where the story shows one (not for kittens and puppies, whose pens show
 // the pets themselves), must stand whole on the screen below the HUD wherever the pet does.
 std::string WhatCutsStockNumber(ShopWorld& world, FRActor* actor) {
@@ -410,15 +504,22 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     const TRect pause = world.GetPauseButtonRect();
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
     const std::vector<uint32_t> full = frame({}, region);
-    const std::vector<uint32_t> without = FrameWithout(thing.drawn, frame, region);
-    sprite->SetVisible(false);
-    const std::vector<uint32_t> onTop = frame(
-        [&] {
-            sprite->SetVisible(true);
-            sprite->Draw(world.GetViewDrawParams(), -1);
-        },
-        region);
-    sprite->SetVisible(true);
+    const std::vector<uint32_t> without = FrameWithout(thing, frame, region);
+    std::vector<uint32_t> onTop;
+    if (thing.show) {
+        thing.show(false);
+        onTop = frame(thing.drawAlone, region);
+        thing.show(true);
+    } else {
+        sprite->SetVisible(false);
+        onTop = frame(
+            [&] {
+                sprite->SetVisible(true);
+                sprite->Draw(world.GetViewDrawParams(), -1);
+            },
+            region);
+        sprite->SetVisible(true);
+    }
     const std::vector<uint8_t> own = DiffMask(onTop, without, region);
     const std::vector<uint8_t> seen = DiffMask(full, without, region);
     Measure m;
@@ -448,9 +549,9 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     for (size_t i = 0; i < own.size(); ++i)
         hidden[i] = own[i] && !seen[i];
     for (const PickableThing& d : drawings) {
-        if (d.drawn == thing.drawn || !SpriteOf(d.drawn) || IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
+        if (d.name == thing.name || !SpriteOf(d.drawn) || IsEmpty(Overlap(ThingBounds(world, d), region)))
             continue;
-        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region), region);
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d, frame, region), region);
         const int count = Claim(hidden, shows, explained, region);
         if (count > 0)
             m.covers[d.name] += count;
@@ -474,7 +575,7 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
                 front = cage;
             } else {
                 for (const PickableThing& d : drawings)
-                    if (d.drawn != thing.drawn && SpriteOf(d.drawn) &&
+                    if (d.drawn != thing.drawn && !d.show && SpriteOf(d.drawn) &&
                         SpriteOf(d.drawn)->HitTest(floor, kPlain, 1, -1) &&
                         (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
                         front = d.drawn;
@@ -531,8 +632,9 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 const bool pet = IsPet(thing.drawn);
                 if ((moment > 0 && !pet) || !SpriteOf(thing.drawn))
                     continue;
-                const TRect bounds = ScreenBounds(world, thing.drawn);
-                if (const std::string cuts = WhatCuts(world, bounds, thing.drawn); !cuts.empty()) {
+                const TRect bounds = ThingBounds(world, thing);
+                if (const std::string cuts = WhatCuts(world, bounds, thing.bounds ? nullptr : thing.drawn);
+                    !cuts.empty()) {
                     cut[t] = cuts;
                     continue;
                 }
@@ -553,6 +655,8 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 if (pet && fault[t].empty())
                     if (const std::string where = WherePetStands(world, thing.drawn, m.drawn); !where.empty())
                         fault[t] = where + " (" + views[v].name + ", moment " + std::to_string(moment + 1) + ")";
+                if (thing.tailEnd && fault[t].empty() && !TailTouches(world, thing))
+                    fault[t] = "its tail ends off its customer (" + std::string(views[v].name) + ")";
                 Measure& kept = worst[size_t(v)][t];
                 if (m.own == 0 || (judged[size_t(v)][t] && Worst(m, thing.picked) >= Worst(kept, thing.picked)))
                     continue;
@@ -651,9 +755,9 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
             for (const PickableThing& thing : things) {
                 FRSalePet* pet = IsPet(thing.drawn) ? static_cast<FRSalePet*>(thing.drawn) : nullptr;
                 if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
-                    IsEmpty(Overlap(ScreenBounds(world, thing.drawn), drawn)))
+                    IsEmpty(Overlap(ThingBounds(world, thing), drawn)))
                     continue;
-                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing.drawn, frame, drawn), drawn);
+                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing, frame, drawn), drawn);
                 const int count = Claim(pointer, shows, covered, drawn);
                 if (count > 0) {
                     onOthers += count;

@@ -4,11 +4,13 @@
 // and the cells that two fittings' footprints share.
 #pragma once
 #include "engine/core/rect.h"
+#include "engine/core/vec.h"
 #include "game/actors/cell_pos.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FRActor;
@@ -29,14 +31,30 @@ std::string StoryFloorKey(ShopWorld& world);
 // escapes and the tutorial.
 void QuietFloor(ShopWorld& world);
 
+// Puts a bowl on each fill station the world has, as the keeper leaves them there to fill.
+void PutBowlsInUse(ShopWorld& world);
+// Fills the spots customers wait at as in a busy shop: one customer waiting with its wish at
+// each counter spot, each of another kind.
+void FillCustomerSpots(ShopWorld& world);
+
 struct PickableThing {
+    PickableThing(std::string thingName, FRActor* drawnBy, FRActor* pickedAs)
+        : name(std::move(thingName)), drawn(drawnBy), picked(pickedAs) {}
     std::string name;
     FRActor* drawn = nullptr;   // whose picture is measured
     FRActor* picked = nullptr;  // what a click on it must find; none for a thing only watched
+    // A picture drawn besides `drawn`'s sprite (a bowl its station holds, a customer's wish
+    // bubble): how the frame leaves it out or shows it, how it is drawn alone on top, and the
+    // rectangle it is drawn in on the screen.
+    std::function<void(bool)> show;
+    std::function<void()> drawAlone;
+    std::function<TRect()> bounds;
+    // Where a bubble's tail ends, which must touch `drawn`'s figure; none for other things.
+    std::function<TVec2()> tailEnd;
 };
 // Every thing on the floor a player clicks: the pets in each cage's slots, the supply stacks,
-// accessories, stations, bowls in use, the mop and the doghouse with its resting pet; and the
-// cleanbot, watched but not clicked.
+// accessories, stations, bowls in use, the mop, the doghouse with its resting pet, and the
+// customers with the wish bubbles of those who wait; and the cleanbot, watched but not clicked.
 std::vector<PickableThing> PickableThings(ShopWorld& world);
 // The fittings and figures whose pictures may stand in front of a pickable thing, by name.
 std::vector<PickableThing> FloorDrawings(ShopWorld& world);
@@ -52,8 +70,8 @@ struct FloorRow {
     bool Passes() const { return visible >= kFloorMinVisible && clickable >= kFloorMinClickable; }
 };
 // One row per pickable thing and view where the thing stands wholly on the screen below the HUD;
-// a thing that no view shows whole gets a failing row that names what cuts it, and a pet outside
-// its own cage one that says so. A pet is measured at `moments` moments, each reached by ticking
+// a thing that no view shows whole gets a failing row that names what cuts it, a pet outside
+// its own cage one that says so, and a wish bubble whose tail ends off its customer one too. A pet is measured at `moments` moments, each reached by ticking
 // the world `ticksBetween` times, and its row is its worst moment. What covers a hidden thing is
 // named when `nameCovers` (by default always) asks for it by the thing's name.
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,

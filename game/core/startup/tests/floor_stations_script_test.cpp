@@ -1,9 +1,9 @@
 // The floor stations in the built game, driven by an input script through `furrowdale`: a
 // challenge day of the hard level (the hedgehog, so the gravel station is owned), two round bowls
 // made at the dispenser and filled at once, one with green gravel and one with water, and the mop
-// carried over the floor; then the water bowl is taken, a blue fish put into it and the bowl sold
-// to the customer at the counter who wants a fish (world seed 4), and a red fish is treated at the
-// vet station. The seeded run on the stepped clock is the same every time, so the points
+// carried over the floor; then the water bowl is taken, a red fish put into it and the bowl sold
+// to a customer at the counter who wants any fish (world seed 6), and another red fish is treated at
+// the vet station. The seeded run on the stepped clock is the same every time, so the points
 // clicked (the fish swim) are fixed; each state is still looked for in a run of captures, so that
 // a change in the keeper's pace moves no check; the amounts themselves are checked in process
 // (floor_visitors_play_test).
@@ -31,9 +31,9 @@ constexpr const char* kGreenGravel = "434 389";    // the gravel station's green
 constexpr const char* kWater = "526 373";          // the water station's tap
 constexpr const char* kMop = "674 223";
 constexpr const char* kWaterBowl = "531 369";      // the bowl under the tap
-constexpr const char* kBlueFish = "278 290";  // where the blue fish swims at the first fish click
-constexpr const char* kRedFish = "302 246";   // where the red fish swims at the second
-constexpr const char* kFirstCustomer = "650 262";  // at the counter next to the one beside the pegboard
+constexpr const char* kRedFishFirst = "302 247";   // where a red fish swims at the first fish click
+constexpr const char* kRedFishSecond = "316 240";  // and at the second
+constexpr const char* kFirstCustomer = "722 262";  // at the counter beside the pegboard
 constexpr const char* kVetStation = "530 428";
 
 constexpr const char* kAside = "move 600 470\n";   // the pointer off the stations, away from the edges
@@ -50,7 +50,7 @@ int VetClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 525, 3
 int VetPlusPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 545, 328, 585, 368, 230, 40, 40); }
 // Captures a fill is looked for in, 0.6 s apart (the fills take 4.8 s); the keeper's errands
 // afterwards, 0.3 s apart; the treatment (4.8 s, once the keeper is there), 0.4 s apart.
-constexpr int kFillShots = 20, kErrandShots = 6, kSaleShots = 14, kVetShots = 14;
+constexpr int kFillShots = 20, kErrandShots = 6, kSaleShots = 8, kVetShots = 14;
 
 }  // namespace
 
@@ -84,16 +84,16 @@ TEST(FurrowdaleFloor, BowlsAreFilledAndOneIsSoldWithAFishAFishIsTreatedAndTheMop
         return text;
     };
     script += series("fill", kFillShots, 600);
-    // The water bowl taken, the blue fish into it, and the bowl handed to the first customer.
+    // The water bowl taken, a red fish into it, and the bowl handed to the first customer.
     auto click = [](const char* spot) { return std::string("click ") + spot + "\n" + kAside; };
     script += click(kWaterBowl) + series("take", kErrandShots, 300);
-    script += click(kBlueFish) + series("fish", kErrandShots, 300);
+    script += click(kRedFishFirst) + series("fish", kErrandShots, 300);
     script += click(kFirstCustomer) + series("sale", kSaleShots, 300);
-    // The red fish to the vet station, on the open floor before the dispensers.
-    script += click(kRedFish) + series("patient", kErrandShots, 300);
+    // Another red fish to the vet station, on the open floor before the dispensers.
+    script += click(kRedFishSecond) + series("patient", kErrandShots, 300);
     script += click(kVetStation) + "wait 1500\n" + series("vet", kVetShots, 400);
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=4"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=6"), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     KeepPreviews(shots, "floor_script");
@@ -148,7 +148,7 @@ TEST(FurrowdaleFloor, BowlsAreFilledAndOneIsSoldWithAFishAFishIsTreatedAndTheMop
     EXPECT_FALSE(firstOf("sale", kSaleShots, [&](const std::vector<png_byte>& f) {
                      return PixelsChanged(filled, f, kCash[0], kCash[1], kCash[2], kCash[3]) > 200;
                  }).empty())
-        << "the bowl with the blue fish is sold";
+        << "the bowl with the red fish is sold";
 
     // The patient: the clock fills while it is treated, then the plus shows.
     const std::vector<png_byte> treating =

@@ -101,10 +101,10 @@ TEST(FurrowdaleSideAlerts, AnArrowForAHungryCageOutOfViewAQuickFeederAndCustomer
     script += "move 2 300\nwait 1500\nmove 400 590\nwait 12000\n";
     for (int i = 0; i < kAlertShots; ++i)
         script += "wait 280\n" + shot("alert" + std::to_string(i));
-    script += "click 686 138\nwait 300\n";  // a waiting customer's bubble
+    script += "click 619 160\nwait 300\n";  // a waiting customer's bubble
     // The view to its right end: the cage in view; the customer's bubble, then the wall beside it.
-    script += "move 798 300\nwait 1500\nmove 400 590\nwait 300\n" + shot("right") + "move 462 138\nwait 300\n" +
-              shot("bubble") + "move 238 140\nwait 300\n" + shot("wall") + "click 462 138\nwait 300\nmove 400 590\n";
+    script += "move 798 300\nwait 1500\nmove 400 590\nwait 300\n" + shot("right") + "move 395 160\nwait 300\n" +
+              shot("bubble") + "move 171 160\nwait 300\n" + shot("wall") + "click 395 160\nwait 300\nmove 400 590\n";
     // The left end again, the cage fed and cleaned from there, and the left end once more.
     auto blinkShots = [&](const std::string& name) {
         std::string text;

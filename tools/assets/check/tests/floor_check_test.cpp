@@ -25,6 +25,10 @@ struct OpenFault {
 const OpenFault kOpenFaults[] = {
     {"the bowl dispenser", ""},                                   // stands over the fish tank
     {"hamster in the hamster pen", "the vet station"},            // the station stands before the pen
+    {"the water station", ""},                                    // vet station in front
+    // Measured later than the quiet floor's first moment: a kitten of the kitty pen then stands
+    // before the stack's corner and takes its clicks.
+    {"newspaper, customers at their spots", ""},
 };
 // Tutorial targets whose pointer finds no free side yet: the vacuum pump stands between the fish
 // food, the bowl dispenser, the exotic tank and the rabbit pen.
@@ -104,12 +108,32 @@ protected:
 
     std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
         Settle(w);
-        WriteFloorPreview(w, setting);
         const std::vector<PointerRow> pointers = MeasurePointers(w, Source(), setting);
         mPointers.insert(mPointers.end(), pointers.begin(), pointers.end());
+        PutBowlsInUse(w);
+        WriteFloorPreview(w, setting);
         // Pets move: their worst of twelve moments a second apart, long enough for each to walk
         // its pen.
-        return MeasureFloor(w, Source(), setting, kMoments, kTicksBetween);
+        std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting, kMoments, kTicksBetween);
+        const std::vector<FloorRow> busy = MeasureBusy(w, setting);
+        rows.insert(rows.end(), busy.begin(), busy.end());
+        // The next week's pointers are measured on stations without bowls, as its tutorial has them.
+        w.ReturnHeldItemsToStock();
+        return rows;
+    }
+
+    // The floor again with a customer at every spot customers stand at, those at the counter
+    // waiting with their wishes: they stand still, so one moment is enough. The things measured
+    // before are named again with the customers in front of them.
+    std::vector<FloorRow> MeasureBusy(ShopWorld& w, const std::string& setting) {
+        FillCustomerSpots(w);
+        WriteFloorPreview(w, setting + " customers");
+        std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting);
+        for (FloorRow& r : rows)
+            if (r.object.rfind("customer at ", 0) != 0 && r.object.rfind("wish bubble ", 0) != 0)
+                r.object += ", customers at their spots";
+        w.RemoveCustomers(true);
+        return rows;
     }
 
     // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
@@ -375,6 +399,42 @@ TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
         }
     }
     EXPECT_TRUE(foodSeen && paperSeen);
+}
+
+// A waiting customer set down behind the water station is reported hidden by it, and a bubble
+// pushed past the screen's left edge in every view is reported cut by it.
+TEST_F(FloorCheckTest, NamesWhatHidesAWaitingCustomerAndCutsItsBubble) {
+    ShopWorld& w = StoryWeek(47);
+    FurnishStoryWeek(w, 47, false);
+    Settle(w);
+    FillCustomerSpots(w);
+    ASSERT_EQ(w.mCustomers.size(), 4u);
+    // The newest customer stands at the last spot: moved off it behind the water station, and
+    // another set down by the left wall, where no view of the pan holds the bubble left of him.
+    FRCustomer& hidden = *w.mCustomers.front();
+    ASSERT_TRUE(hidden.PlaceOnCell(6, 3));
+    hidden.UpdateWalk();
+    hidden.RefreshDepth();
+    FRCustomer& edge = *w.mCustomers.back();
+    ASSERT_TRUE(edge.PlaceOnCell(14, 2));
+    edge.UpdateWalk();
+    edge.RefreshDepth();
+    w.SortDrawList();
+    const std::vector<FloorRow> rows = MeasureFloor(w, Source(), "moved customers");
+    bool hiddenSeen = false, cutSeen = false;
+    for (const FloorRow& r : rows) {
+        if (r.object == "customer at cell 6,3") {
+            hiddenSeen = true;
+            EXPECT_LT(r.visible, kFloorMinVisible) << r.view;
+            EXPECT_EQ(r.cover.rfind("the water station", 0), 0u) << r.view << ": " << r.cover;
+        }
+        if (r.object == "wish bubble of the customer at cell 14,2") {
+            cutSeen = true;
+            EXPECT_EQ(r.view, "any");
+            EXPECT_EQ(r.cover.rfind("cut by the screen's left edge", 0), 0u) << r.cover;
+        }
+    }
+    EXPECT_TRUE(hiddenSeen && cutSeen);
 }
 
 }  // namespace
