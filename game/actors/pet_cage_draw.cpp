@@ -78,6 +78,10 @@ void FRPetCage::Draw() {
             DrawFeeder();
             break;
         }
+    // The pets' stock numbers over the front, which would hide those of pets near the rim.
+    for (FRSalePet* pet : mPets)
+        if (pet && pet->ShowsStockLabel())
+            pet->DrawStockLabel();
     DrawStatusIcon();
     DrawParticles();
 }

@@ -38,7 +38,6 @@ const int kPrices[kPetSpeciesCount][kPetColourCount] = {
 };
 
 // Rabbits are drawn small enough for three to sit on their pen's floor.
-constexpr float kShopPictureWidth = 1024.0f;
 const float kScales[kPetSpeciesCount] = {0.4f, 0.75f, 1.0f, 1.0f, 1.0f, 0.6f, 0.75f};
 
 // Pickup, put back, happy, cry.
@@ -317,8 +316,6 @@ void FRSalePet::Draw() {
     if (mWorld && mWorld->mFocusActor == this)
         DrawHighlighted();
     DrawParticles();
-    if (!IsChallengeModeActive() && mSpecies != 2 && mSpecies != 3)
-        DrawStockLabel();
 }
 
 void FRSalePet::DrawStockLabel() {
@@ -343,24 +340,6 @@ void FRSalePet::DrawStockLabel() {
     const TVec2 at = StockLabelCentre() - TVec2(50.0f, 50.0f) * kStockLabelScale;
     const int x = int(at.x) + dx, y = int(at.y) + dy;
     mLabel.block->Draw(TRect(x, y, x + 100, y + 100), kStockLabelScale, 0.0f, 1.0f);
-}
-
-TVec2 FRSalePet::StockLabelCentre() {
-    if (!mSprite)
-        return GetPosition();
-    const TRect own = mSprite->GetBounds(DrawParams(), -1);
-    TVec2 centre(float(own.right), float(own.bottom));
-    if (mCage && mCage->GetSprite()) {
-        // Room for two digits inside the cage's picture, clear of the front rim along its bottom.
-        const TRect cage = mCage->GetSprite()->GetBounds(DrawParams(), -1);
-        const float half = float(kStockLabelHalfHeight);
-        const float left = float(cage.left) + 2.0f * half, top = float(cage.top) + half + 2.0f;
-        centre.x = std::clamp(centre.x, left, std::max(left, float(cage.right) - 2.0f * half));
-        centre.y = std::clamp(centre.y, top, std::max(top, float(cage.bottom) - 2.5f * half));
-    }
-    // And on the shop's picture, which a cage at its edge may overhang.
-    centre.x = std::clamp(centre.x, 2.0f * float(kStockLabelHalfHeight), kShopPictureWidth - 2.0f * float(kStockLabelHalfHeight));
-    return centre;
 }
 
 void FRSalePet::Save(TFile* file) const { WriteFileText(file, "%d ", mCount); }

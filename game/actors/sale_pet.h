@@ -111,7 +111,6 @@ protected:
     void ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, int facing, unsigned int frame);
     void ShowFrame(const std::shared_ptr<TAnimatedTexture>& animation, unsigned int frame, bool mirrored);
     bool CageFedAndClean() const;
-    void DrawStockLabel();
 
     FRPetCage* mCage = nullptr;
     PerchLine mPerchLine;
@@ -153,9 +152,17 @@ public:
     int GetLabelLayouts() const { return mLabel.layouts; }
     // The stock number's size on the screen, and its middle in shop pixels: at the pet's lower
     // right, kept inside its cage's picture so that it reads as that cage's number and shows
-    // wherever the cage does.
+    // wherever the cage does, and stepped clear of the numbers of pets before it in the cage.
     static constexpr float kStockLabelScale = 0.8f;
     static constexpr int kStockLabelHalfHeight = 12;
     TVec2 StockLabelCentre();
+    // The story shows a number under each drawn pet of a fed, clean cage, but not for kittens and
+    // puppies, whose pens show the pets themselves.
+    bool ShowsStockLabel();
+    // Drawn by the pet's cage over the cage's front (a pet out of a cage shows none).
+    void DrawStockLabel();
+
+private:
+    TVec2 WantedStockLabelCentre();
 };
 

@@ -824,7 +824,7 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
     auto frame = [&] {
         ASSERT_TRUE(Facade().BeginDraw(false));
         ASSERT_TRUE(Facade().Begin2d());
-        fish.Draw();
+        tank.Draw();  // the cage draws its pets and their numbers
         Facade().End2d();
         Facade().EndDraw(true);
     };
@@ -848,6 +848,51 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
         frame();
         EXPECT_EQ(fish.GetLabelLayouts(), s.layouts) << s.what;
     }
+}
+
+// Fish swim past each other: three in one spot keep three numbers a player can read apart, each
+// inside the tank, and a fish alone keeps its number where it was.
+TEST_F(PetTest, StockNumbersOfCageMatesStepApartInsideTheCage) {
+    Art({"fish/fish_red.png", "fish/fish_green.png", "fish/fish_blue.png"});
+    Picture("cages/fishtank.png", 200, 150, false);
+    mWorld->mProgress.Upgrade(0) = 1;
+    FRPetCage tank(mWorld.get(), 0, 0, 1);
+    tank.SetPosition(300, 300);
+    FRSalePet* fish[3];
+    for (int colour = 0; colour < 3; ++colour) {
+        fish[colour] = &(mWorld->mSalePets[size_t(colour)] = FRSalePet(0, colour, mWorld.get()));
+        fish[colour]->SetCount(5);
+        fish[colour]->PutInCage(&tank, tank.AddPet(fish[colour]));
+    }
+    const TRect cage = tank.GetSprite()->GetBounds(DrawParams(), -1);
+    const float half = float(FRSalePet::kStockLabelHalfHeight);
+    for (const TVec2 spot : {TVec2(300, 300), TVec2(cage.left + 5.0f, cage.bottom - 5.0f), TVec2(cage.right - 5.0f, cage.top + 5.0f)}) {
+        for (FRSalePet* f : fish)
+            f->SetPosition(spot.x, spot.y);
+        TVec2 at[3];
+        for (int i = 0; i < 3; ++i) {
+            at[i] = fish[i]->StockLabelCentre();
+            EXPECT_GE(at[i].y - half, float(cage.top)) << i << " at " << spot.x << "," << spot.y;
+            EXPECT_LE(at[i].y + half, float(cage.bottom)) << i << " at " << spot.x << "," << spot.y;
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j)
+                EXPECT_TRUE(std::fabs(at[i].x - at[j].x) >= 4 * half || std::fabs(at[i].y - at[j].y) >= 2 * half)
+                    << i << " and " << j << " at " << spot.x << "," << spot.y;
+    }
+    // Sold out, the others' numbers are no longer in the way.
+    fish[0]->SetPosition(300, 300);
+    const TVec2 alone = fish[0]->StockLabelCentre();
+    fish[1]->SetPosition(300, 300);
+    fish[2]->SetCount(0);
+    fish[1]->SetCount(0);
+    EXPECT_EQ(fish[0]->StockLabelCentre().y, alone.y);
+    fish[2]->SetPosition(300, 300);
+    fish[2]->SetCount(5);
+    const TVec2 stepped = fish[2]->StockLabelCentre();
+    EXPECT_TRUE((stepped.x == alone.x && stepped.y == alone.y - 2 * half) ||
+                (stepped.y == alone.y && std::fabs(stepped.x - alone.x) == 4 * half))
+        << "one row up or a column aside from the first: " << stepped.x - alone.x << "," << stepped.y - alone.y;
 }
 
 TEST_F(PetTest, ANeglectedCagesPetIsDrawnGreyAndAHoveredFishGlows) {

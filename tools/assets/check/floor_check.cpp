@@ -8,6 +8,7 @@
 #include "game/core/shop_world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -381,6 +382,27 @@ std::string WhatCutsStockNumber(ShopWorld& world, FRActor* actor) {
                                  int(centre.y) + half));
 }
 
+// The cage-mate, by name, whose stock number a pet's own overlaps: two numbers drawn over each
+// other read as neither.
+std::string StockNumberRunsInto(const std::vector<PickableThing>& things, FRActor* actor) {
+    auto* pet = static_cast<FRSalePet*>(actor);
+    if (!pet->GetCage() || !pet->ShowsStockLabel())
+        return {};
+    const TVec2 mine = pet->StockLabelCentre();
+    const float half = float(FRSalePet::kStockLabelHalfHeight);
+    for (int slot = 0; slot < FRPetCage::kSlots; ++slot) {
+        FRSalePet* other = pet->GetCage()->GetPet(slot);
+        if (!other || other == pet || !other->ShowsStockLabel())
+            continue;
+        const TVec2 theirs = other->StockLabelCentre();
+        if (std::fabs(mine.x - theirs.x) < 4.0f * half && std::fabs(mine.y - theirs.y) < 2.0f * half)
+            for (const PickableThing& t : things)
+                if (t.drawn == other)
+                    return t.name;
+    }
+    return {};
+}
+
 // One thing in one view at one moment.
 Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::vector<PickableThing>& drawings,
                      const FloorFrameSource& frame, const TRect& region, bool nameCovers) {
@@ -521,6 +543,10 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                         numberWhole[t] = true;
                     else
                         numberCut[t] = cuts;
+                    if (const std::string mate = StockNumberRunsInto(things, thing.drawn);
+                        !mate.empty() && fault[t].empty())
+                        fault[t] = "its stock number runs into that of " + mate + " (moment " +
+                                   std::to_string(moment + 1) + ")";
                 }
                 const TRect region = Overlap(Grown(bounds, 2), screen);
                 Measure m = MeasureThing(world, thing, drawings, frame, region, false);
