@@ -53,6 +53,9 @@ private:
     // Takes from the stand an accessory the customer takes with a pet of the species; false when
     // none can be clicked.
     bool TakeAccessory(const FRCustomer& customer, int species);
+    // Takes off the vet station a patient no waiting customer wants (its customer walked out):
+    // it covers the water tap, and goes back to its cage from the hand. True when it clicked.
+    bool VacateVetStation(const std::vector<FRCustomer*>& waiting);
     // Clears the hands of what the customer's order (none: any order) cannot use; true when it clicked.
     bool ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& waiting);
     bool ClickOn(FRActor& actor);

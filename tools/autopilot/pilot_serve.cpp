@@ -247,6 +247,8 @@ bool Pilot::ServeCustomer() {
             mTarget = customer;
             return true;
         }
+    if (VacateVetStation(waiting))
+        return true;
     ++mServeCalls;
     // (A customer gone frees its address for the next.)
     for (auto it = mSetAside.begin(); it != mSetAside.end();)
@@ -282,6 +284,19 @@ bool Pilot::ServeCustomer() {
             NextStep(*customer) == Step::kClicked)
             return true;
     return false;
+}
+
+bool Pilot::VacateVetStation(const std::vector<FRCustomer*>& waiting) {
+    ShopWorld& world = mGame.GetWorld();
+    FRVetStation& vet = world.mVetStation;
+    FRSalePet* patient = vet.GetPatient();
+    const FRShopKeeper& keeper = world.mKeeper;
+    if (!patient || vet.IsTreating() || keeper.GetFirstHeldItem() || keeper.GetSecondHeldItem())
+        return false;
+    for (const FRCustomer* customer : waiting)
+        if (customer->MatchesWish(patient))
+            return false;
+    return ClickOn(vet);
 }
 
 bool Pilot::ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& waiting) {
@@ -451,7 +466,11 @@ Pilot::Step Pilot::BowlStep(FRCustomer& customer) {
             return ClickOn(*bowl) ? Step::kClicked : Step::kWaiting;  // taken on to the other station
         if (!on && fill->GetItem())
             return fill->IsFilling() ? Step::kWaiting : (ClickOn(*fill->GetItem()) ? Step::kClicked : Step::kWaiting);
-        return ClickSpot(*fill, fill->GetHotspots(), spot) ? Step::kClicked : Step::kWaiting;
+        if (ClickSpot(*fill, fill->GetHotspots(), spot))
+            return Step::kClicked;
+        // A patient on the vet station takes the clicks over the water tap: the order waits
+        // while the others (the patient's own customer among them) are served.
+        return world.mVetStation.GetPatient() ? Step::kStuck : Step::kWaiting;
     }
     // Filled: the pet goes in.
     if (customer.WantsVetMark()) {
