@@ -76,8 +76,39 @@ int Claim(const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& shows,
 
 TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
 
-// The frame with one drawing's picture hidden.
-std::vector<uint32_t> FrameWithout(FRActor* actor, const FloorFrameSource& frame, const TRect& region) {
+// A drawing whose Draw puts more than its picture on the floor owns all of it: the bowl dispenser
+// draws the bowls on its own shelf over its body.
+bool DrawsBesidesItsPicture(ShopWorld& world, FRActor* actor) { return actor == &world.mBowlDispenser; }
+
+// Takes a drawing out of the world's draw list while it lives, a blank in its place.
+class LeftOutOfTheDrawList {
+public:
+    LeftOutOfTheDrawList(ShopWorld& world, FRActor* actor)
+        : mList(world.mDrawList), mActor(actor), mAt(std::find(mList.begin(), mList.end(), actor)) {
+        if (mAt != mList.end())
+            *mAt = &mBlank;
+    }
+    ~LeftOutOfTheDrawList() {
+        if (mAt != mList.end())
+            *mAt = mActor;
+    }
+    LeftOutOfTheDrawList(const LeftOutOfTheDrawList&) = delete;
+    LeftOutOfTheDrawList& operator=(const LeftOutOfTheDrawList&) = delete;
+
+private:
+    std::vector<FRActor*>& mList;
+    FRActor* mActor;
+    std::vector<FRActor*>::iterator mAt;
+    FRActor mBlank;
+};
+
+// The frame with one drawing hidden: its picture, or everything it draws when it draws more.
+std::vector<uint32_t> FrameWithout(ShopWorld& world, FRActor* actor, const FloorFrameSource& frame,
+                                   const TRect& region) {
+    if (DrawsBesidesItsPicture(world, actor)) {
+        const LeftOutOfTheDrawList away(world, actor);
+        return frame({}, region);
+    }
     TAnimatedSprite* sprite = SpriteOf(actor);
     const bool was = sprite && sprite->IsVisible();
     if (sprite)
@@ -388,15 +419,22 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     const TRect pause = world.GetPauseButtonRect();
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
     const std::vector<uint32_t> full = frame({}, region);
-    const std::vector<uint32_t> without = FrameWithout(thing.drawn, frame, region);
-    sprite->SetVisible(false);
-    const std::vector<uint32_t> onTop = frame(
-        [&] {
-            sprite->SetVisible(true);
-            sprite->Draw(world.GetViewDrawParams(), -1);
-        },
-        region);
-    sprite->SetVisible(true);
+    const std::vector<uint32_t> without = FrameWithout(world, thing.drawn, frame, region);
+    std::vector<uint32_t> onTop;
+    if (DrawsBesidesItsPicture(world, thing.drawn)) {
+        // Left out where the world draws it, then drawn whole on top.
+        const LeftOutOfTheDrawList away(world, thing.drawn);
+        onTop = frame([&] { thing.drawn->Draw(); }, region);
+    } else {
+        sprite->SetVisible(false);
+        onTop = frame(
+            [&] {
+                sprite->SetVisible(true);
+                sprite->Draw(world.GetViewDrawParams(), -1);
+            },
+            region);
+        sprite->SetVisible(true);
+    }
     const std::vector<uint8_t> own = DiffMask(onTop, without, region);
     const std::vector<uint8_t> seen = DiffMask(full, without, region);
     Measure m;
@@ -428,7 +466,7 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     for (const PickableThing& d : drawings) {
         if (d.drawn == thing.drawn || !SpriteOf(d.drawn) || IsEmpty(Overlap(ScreenBounds(world, d.drawn), region)))
             continue;
-        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d.drawn, frame, region), region);
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(world, d.drawn, frame, region), region);
         const int count = Claim(hidden, shows, explained, region);
         if (count > 0)
             m.covers[d.name] += count;
@@ -627,7 +665,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
                 if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
                     IsEmpty(Overlap(ScreenBounds(world, thing.drawn), drawn)))
                     continue;
-                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing.drawn, frame, drawn), drawn);
+                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(world, thing.drawn, frame, drawn), drawn);
                 const int count = Claim(pointer, shows, covered, drawn);
                 if (count > 0) {
                     onOthers += count;

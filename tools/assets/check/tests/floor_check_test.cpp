@@ -23,7 +23,6 @@ struct OpenFault {
     const char* fault;
 };
 const OpenFault kOpenFaults[] = {
-    {"the bowl dispenser", ""},                                   // stands over the fish tank
     {"puppy in the puppy pen", ""},                               // behind the pen's front fence
     {"kitten in the kitty pen", ""},                              // behind the glass front
     {"kitten in the kitty pen", "stands"},                        // on the back rim
