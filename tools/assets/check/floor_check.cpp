@@ -762,10 +762,13 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
 }
 
 std::vector<SharedCells> FindSharedCells(const std::vector<Footprint>& footprints) {
-    // A bird cage stands on the parrot counter's middle: those two share their cells by design.
-    const auto standsOn = [](const std::string& a, const std::string& b) {
-        const bool cage = a == "the bird cage" || a == "the exotic bird cage";
-        return cage && b == "the parrot counter's middle";
+    // A bird cage and the dog food stand on the parrot counter's middle: they share its cells,
+    // and the large cage's, by design.
+    const auto onCounter = [](const std::string& a) {
+        return a == "the bird cage" || a == "the exotic bird cage" || a == "dog food";
+    };
+    const auto standsOn = [&](const std::string& a, const std::string& b) {
+        return onCounter(a) && (b == "the parrot counter's middle" || onCounter(b));
     };
     std::vector<SharedCells> shared;
     for (size_t i = 0; i < footprints.size(); ++i)

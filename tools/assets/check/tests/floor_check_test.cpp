@@ -27,7 +27,7 @@ const OpenFault kOpenFaults[] = {
     {"kitten in the kitty pen", ""},                              // behind the glass front
     {"kitten in the kitty pen", "stands"},                        // on the back rim
     {"puppy in the puppy pen", "stands"},                         // on the fence
-    {"hamster in the hamster pen", ""},                           // behind the pen's front wall
+    {"hamster in the hamster pen", ""},                           // behind the pen's front wall and each other
     {"hedgehog in the hedgehog pen", ""},                         // behind the hut and front wall
     {"blue fish in the fish tank", ""},                           // behind the tank's front at the bottom
     {"bird in the exotic bird cage", ""},                         // behind the cage's front bars
