@@ -395,14 +395,15 @@ void ShopWorld::PlaceFixedFittings() {
         {&mCages[kCageSlotPuppyPen], 528.5f, 632, 12, 10, 16, 14, 4, 5, 11, 10, 3, 2},
         {&mCages[kCageSlotKittyPen], 303.5f, 632, 15, 8, 18, 10, 4, 5, 14, 8, 2, 2},
         {&mCages[kCageSlotHedgehogPen], 703.5f, 462, 6, 7, 15, 5, 3, 3, 5, 7, 2, 2},
-        {&mCages[kCageSlotHamsterPen], 553.5f, 547, 10, 8, 11, 10, 3, 3, 9, 8, 2, 2},
+        {&mCages[kCageSlotHamsterPen], 503.5f, 530, 10, 7, 11, 10, 3, 3, 9, 8, 2, 2},
         {&mAccessoryStand, 785, 254, 3, 5, 3, 7, 4, 1, 2, 3, 1, 4},
         {&mBowlDispenser, 278.5f, 445, 10, 3, 11, 4, 2, 3, 9, 3, 2, 1},
         {&mGravelDispenser, 428.5f, 428, 8, 4, 11, 6, 2, 2, 7, 4, 2, 1},
         {&mWaterDispenser, 528.5f, 428, 7, 5, 10, 6, 2, 2, 6, 5, 1, 1},
-        // The vet station stands on the open floor between the dispensers and the puppy pen, whole
-        // on the screen below the HUD; the front row has no room for it.
-        {&mVetStation, 525, 516, 10, 6, 12, 8, 4, 2, 9, 7, 2, 2},
+        // The hamster pen stands on the rug before the dispensers, the vet station beside it
+        // before the hedgehog pen, at the parrot counter's end: whole on the screen below the
+        // HUD in every view, and over no pen. The front row has no room for it.
+        {&mVetStation, 705, 541, 8, 9, 12, 8, 4, 2, 7, 9, 2, 2},
         {&mScenery[kSceneryCounter], 560.887f, 343, 3, 1, 7, 4, 2, 4, 3, 2, 4, 2},
         {&mScenery[kSceneryMidParrotCounter], 932, 594, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
     };

@@ -50,8 +50,9 @@ FITTINGS = [
     ("newspaper", [(15, 6)], (14, 6)),
     ("cat food", [(4, 8)], (5, 8)),
     ("kitty litter", [(0, 5)], (1, 5)),
-    # The dog food is drawn between the middle parrot counter and its top: it stands on the counter.
-    ("dog food", [(8, 10)], (8, 9)),
+    # The dog food is drawn between the middle parrot counter and its top: it stands on the
+    # counter's front end, before the vet station.
+    ("dog food", [(11, 12)], (11, 11)),
     # The shavings stand on the rug between the small pets' pens and the bird cages, clear of the
     # birds, the dog food and the pegboard.
     ("shavings", [(6, 9)], (6, 8)),
@@ -74,7 +75,7 @@ MUST_BE_FREE = {(1, 7), (1, 8), (2, 7), (2, 8), (3, 4), (4, 4), (5, 4), (6, 4), 
                 (3, 0), (4, 0), (5, 0), (3, 1), (4, 1), (5, 1),
                 (11, 0), (10, 1), (11, 1), (12, 1), (8, 5), (9, 6),
                 (7, 13), (6, 13), (11, 10), (14, 8), (5, 7), (9, 8), (2, 3), (9, 3), (7, 4), (6, 5),
-                (9, 7)}
+                (7, 9)}
 for name, cells, use in FITTINGS:
     if name != "unused":
         MUST_BE_FREE.add(use)

@@ -78,13 +78,45 @@ int Claim(const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& shows,
 
 TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
 
-// The frame with one drawing's picture hidden.
-std::vector<uint32_t> FrameWithout(const PickableThing& thing, const FloorFrameSource& frame, const TRect& region) {
+// A drawing whose Draw puts more than its picture on the floor owns all of it: the bowl dispenser
+// draws the bowls on its own shelf over its body.
+bool DrawsBesidesItsPicture(ShopWorld& world, FRActor* actor) { return actor == &world.mBowlDispenser; }
+
+// Takes a drawing out of the world's draw list while it lives, a blank in its place.
+class LeftOutOfTheDrawList {
+public:
+    LeftOutOfTheDrawList(ShopWorld& world, FRActor* actor)
+        : mList(world.mDrawList), mActor(actor), mAt(std::find(mList.begin(), mList.end(), actor)) {
+        if (mAt != mList.end())
+            *mAt = &mBlank;
+    }
+    ~LeftOutOfTheDrawList() {
+        if (mAt != mList.end())
+            *mAt = mActor;
+    }
+    LeftOutOfTheDrawList(const LeftOutOfTheDrawList&) = delete;
+    LeftOutOfTheDrawList& operator=(const LeftOutOfTheDrawList&) = delete;
+
+private:
+    std::vector<FRActor*>& mList;
+    FRActor* mActor;
+    std::vector<FRActor*>::iterator mAt;
+    FRActor mBlank;
+};
+
+// The frame with one drawing hidden: its picture, everything it draws when it draws more, or
+// what the thing's own switch hides.
+std::vector<uint32_t> FrameWithout(ShopWorld& world, const PickableThing& thing, const FloorFrameSource& frame,
+                                   const TRect& region) {
     if (thing.show) {
         thing.show(false);
         std::vector<uint32_t> pixels = frame({}, region);
         thing.show(true);
         return pixels;
+    }
+    if (DrawsBesidesItsPicture(world, thing.drawn)) {
+        const LeftOutOfTheDrawList away(world, thing.drawn);
+        return frame({}, region);
     }
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
     const bool was = sprite && sprite->IsVisible();
@@ -504,12 +536,16 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     const TRect pause = world.GetPauseButtonRect();
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
     const std::vector<uint32_t> full = frame({}, region);
-    const std::vector<uint32_t> without = FrameWithout(thing, frame, region);
+    const std::vector<uint32_t> without = FrameWithout(world, thing, frame, region);
     std::vector<uint32_t> onTop;
     if (thing.show) {
         thing.show(false);
         onTop = frame(thing.drawAlone, region);
         thing.show(true);
+    } else if (DrawsBesidesItsPicture(world, thing.drawn)) {
+        // Left out where the world draws it, then drawn whole on top.
+        const LeftOutOfTheDrawList away(world, thing.drawn);
+        onTop = frame([&] { thing.drawn->Draw(); }, region);
     } else {
         sprite->SetVisible(false);
         onTop = frame(
@@ -551,7 +587,7 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     for (const PickableThing& d : drawings) {
         if (d.name == thing.name || !SpriteOf(d.drawn) || IsEmpty(Overlap(ThingBounds(world, d), region)))
             continue;
-        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d, frame, region), region);
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(world, d, frame, region), region);
         const int count = Claim(hidden, shows, explained, region);
         if (count > 0)
             m.covers[d.name] += count;
@@ -757,7 +793,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
                 if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
                     IsEmpty(Overlap(ThingBounds(world, thing), drawn)))
                     continue;
-                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing, frame, drawn), drawn);
+                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(world, thing, frame, drawn), drawn);
                 const int count = Claim(pointer, shows, covered, drawn);
                 if (count > 0) {
                     onOthers += count;
@@ -854,10 +890,13 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
 }
 
 std::vector<SharedCells> FindSharedCells(const std::vector<Footprint>& footprints) {
-    // A bird cage stands on the parrot counter's middle: those two share their cells by design.
-    const auto standsOn = [](const std::string& a, const std::string& b) {
-        const bool cage = a == "the bird cage" || a == "the exotic bird cage";
-        return cage && b == "the parrot counter's middle";
+    // A bird cage and the dog food stand on the parrot counter's middle: they share its cells,
+    // and the large cage's, by design.
+    const auto onCounter = [](const std::string& a) {
+        return a == "the bird cage" || a == "the exotic bird cage" || a == "dog food";
+    };
+    const auto standsOn = [&](const std::string& a, const std::string& b) {
+        return onCounter(a) && (b == "the parrot counter's middle" || onCounter(b));
     };
     std::vector<SharedCells> shared;
     for (size_t i = 0; i < footprints.size(); ++i)

@@ -34,7 +34,7 @@ constexpr const char* kWaterBowl = "531 369";      // the bowl under the tap
 constexpr const char* kRedFishFirst = "302 247";   // where a red fish swims at the first fish click
 constexpr const char* kRedFishSecond = "316 240";  // and at the second
 constexpr const char* kFirstCustomer = "722 262";  // at the counter beside the pegboard
-constexpr const char* kVetStation = "530 428";
+constexpr const char* kVetStation = "700 470";
 
 constexpr const char* kAside = "move 600 470\n";   // the pointer off the stations, away from the edges
 
@@ -46,8 +46,8 @@ int WaterPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 506, 334,
 // The cash box of the HUD (it shows the takings).
 constexpr int kCash[] = {700, 25, 790, 65};
 // The vet station's clock filling green while it treats, then the plus beside the patient.
-int VetClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 525, 360, 575, 397, 120, 200, 120); }
-int VetPlusPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 545, 328, 585, 368, 230, 40, 40); }
+int VetClockPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 710, 405, 755, 442, 120, 200, 120); }
+int VetPlusPixels(const std::vector<png_byte>& f) { return PixelsNear(f, 725, 350, 765, 390, 230, 40, 40); }
 // Captures a fill is looked for in, 0.6 s apart (the fills take 4.8 s); the keeper's errands
 // afterwards, 0.3 s apart; the treatment (4.8 s, once the keeper is there), 0.4 s apart.
 constexpr int kFillShots = 20, kErrandShots = 6, kSaleShots = 8, kVetShots = 14;
@@ -89,7 +89,7 @@ TEST(FurrowdaleFloor, BowlsAreFilledAndOneIsSoldWithAFishAFishIsTreatedAndTheMop
     script += click(kWaterBowl) + series("take", kErrandShots, 300);
     script += click(kRedFishFirst) + series("fish", kErrandShots, 300);
     script += click(kFirstCustomer) + series("sale", kSaleShots, 300);
-    // Another red fish to the vet station, on the open floor before the dispensers.
+    // Another red fish to the vet station, on the open floor before the hedgehog pen.
     script += click(kRedFishSecond) + series("patient", kErrandShots, 300);
     script += click(kVetStation) + "wait 1500\n" + series("vet", kVetShots, 400);
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";

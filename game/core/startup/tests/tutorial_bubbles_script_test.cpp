@@ -176,9 +176,9 @@ TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesS
     LeaveAnnsWeek(mFolder, 6, {0, 1, 2}, {30}, 500);
     std::string script = OpenDay(false) + "click 400 420\nwait 4000\n" + Shot("pick");
     script += ClickGrid(250, 325, 240, 285, 15, 40) + kAside + "wait 6000\n" + Shot("place");
-    script += "click 530 438\n" + std::string(kAside) + "wait 8000\n" + Shot("fetch");
+    script += "click 700 470\n" + std::string(kAside) + "wait 8000\n" + Shot("fetch");
     // The checked fish stays on the station until the keeper takes it back.
-    script += "move 520 418\nwait 200\nclick 520 418\n" + std::string(kAside) + "wait 5000\n" + Shot("serve");
+    script += "move 708 402\nwait 200\nclick 708 402\n" + std::string(kAside) + "wait 5000\n" + Shot("serve");
     script += "click 712 250\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuit;
     Play(script, {"pick", "place", "fetch", "serve", "done", "after"}, "tutorial_vet");
@@ -210,18 +210,21 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
 
     // Let go of, the puppy and the mess keep the pointer: the step still waits for them. It
     // stands beside the pen (the puppy's place, later the mess beside it) and, once the puppy is
-    // set down, beside it, on whichever side covers least else a player clicks; while the step
-    // wants the mop it is up at the mop.
-    constexpr int kLeftOfThePen[] = {350, 515, 430, 575}, kRightOfThePen[] = {520, 515, 600, 575};
-    constexpr int kLeftOfTheFloor[] = {360, 420, 440, 470}, kRightOfTheFloor[] = {500, 420, 580, 470};
-    auto besideThePen = [&](const char* shot) {
-        return Near(Frame(shot), kLeftOfThePen, kArrow) + Near(Frame(shot), kRightOfThePen, kArrow);
+    // set down, beside it, on whichever side covers least else a player clicks (left, right or
+    // above: the dog food stands at the pen's right end); while the step wants the mop it is up
+    // at the mop.
+    constexpr int kBesideThePen[][4] = {{350, 515, 430, 575}, {520, 515, 600, 575}, {430, 440, 510, 500}};
+    constexpr int kBesideTheFloor[][4] = {{360, 420, 440, 470}, {500, 420, 580, 470}, {430, 350, 510, 410}};
+    auto arrowIn = [&](const char* shot, const int (&sides)[3][4]) {
+        int pixels = 0;
+        for (const int* side : sides)
+            pixels += Near(Frame(shot), side, kArrow);
+        return pixels;
     };
-    EXPECT_GT(besideThePen("loose"), 200) << "the pointer at the loose puppy";
-    EXPECT_GT(Near(Frame("dropped"), kLeftOfTheFloor, kArrow) + Near(Frame("dropped"), kRightOfTheFloor, kArrow), 200)
-        << "the pointer at the puppy set down";
-    EXPECT_LT(besideThePen("grab"), 50) << "the pointer at the mop";
-    EXPECT_GT(besideThePen("letgo"), 200) << "the pointer at the mess";
+    EXPECT_GT(arrowIn("loose", kBesideThePen), 200) << "the pointer at the loose puppy";
+    EXPECT_GT(arrowIn("dropped", kBesideTheFloor), 200) << "the pointer at the puppy set down";
+    EXPECT_LT(arrowIn("grab", kBesideThePen), 50) << "the pointer at the mop";
+    EXPECT_GT(arrowIn("letgo", kBesideThePen), 200) << "the pointer at the mess";
     EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
     ExpectEnded(kFloorSkip);
 }

@@ -23,8 +23,6 @@ struct OpenFault {
     const char* fault;
 };
 const OpenFault kOpenFaults[] = {
-    {"the bowl dispenser", ""},                                   // stands over the fish tank
-    {"hamster in the hamster pen", "the vet station"},            // the station stands before the pen
     {"the water station", ""},                                    // vet station in front
     // Measured later than the quiet floor's first moment: a kitten of the kitty pen then stands
     // before the stack's corner and takes its clicks.
