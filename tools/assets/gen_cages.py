@@ -334,7 +334,8 @@ PEN_LOOK = {
 # drawn under the paws.
 PAWS = {"puppypen": 36, "kittykage": 31, "hedge_cage": 19, "bunny_pen": 30}
 # Kitten shelves: the kitten's place on each, the wall it hangs on (toward L or toward R).
-KITTY_SHELVES = [((40, 76), "L"), ((92, 54), "L"), ((165, 62), "R")]
+# The low left shelf stands high enough that a large kitten below it hides no more than its paws.
+KITTY_SHELVES = [((40, 70), "L"), ((92, 54), "L"), ((165, 62), "R")]
 KITTY_SHELF_LENGTH = 36   # short enough for two shelves on the left wall, clear of the cat tree
 BUNNY_DECK = (123, 46)
 
@@ -645,14 +646,15 @@ WAY_NODES = {
     # Puppies: six places along the floor's long middle line, clear of the fences and far enough
     # apart that a puppy walking to the free one never stands in front of another.
     "puppypen": [("f", (0.145 + 0.148 * k, 0.745 - 0.1 * k)) for k in range(6)],
-    # Kittens: three places across the litter, a kitten's width apart and clear of the walls, the
-    # two outer ones and the middle one below a shelf each, and one on each shelf.
-    "kittykage": [("f", (0.30, 0.72)), ("f", (0.54, 0.46)), ("f", (0.78, 0.21)),
+    # Kittens: three places across the litter, clear of the walls and more than a large kitten's
+    # width apart (one leaving a place still stands beside the one landing there), the two outer ones
+    # and the middle one below a shelf each, and one on each shelf.
+    "kittykage": [("f", (0.28, 0.745)), ("f", (0.56, 0.45)), ("f", (0.82, 0.165)),
                   ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0]), ("p", KITTY_SHELVES[2][0])],
     "hedge_cage": [("f", (0.158, 0.842)), ("f", (0.19, 0.19)), ("f", (0.842, 0.158)), ("f", (0.84, 0.84))],
 }
 # Longest walk between two nodes: along the lines only to the next place, never through a pet.
-LINK = {"puppypen": 50.0, "kittykage": 55.0, "hedge_cage": 75.0}
+LINK = {"puppypen": 50.0, "kittykage": 60.0, "hedge_cage": 75.0}
 # The kittens' shelves are reached by hops from the floor node nearest each.
 KITTY_HOPS = [(0, 3), (1, 4), (2, 5)]
 
