@@ -316,9 +316,10 @@ PENS = {
     "puppypen": Pen((260, 160), Floor((90, 56), 160, 85), 20, 16, 7),
     # Kittens: tall back walls with two shelves, a glass front, litter on the floor.
     "kittykage": Pen((210, 220), Floor((116, 120), 89, 111), 80, 22, 7),
-    # Hamsters and hedgehogs (one geometry, two looks): a low box pen with shavings.
-    "hedge_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 24, 7),
-    "hamster_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 24, 7),
+    # Hamsters and hedgehogs (one geometry, two looks): a low box pen with shavings, its front
+    # lower still, so that it hides no more than the feet of a hamster at the front place.
+    "hedge_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 16, 7),
+    "hamster_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 16, 7),
     # Rabbits: a low-walled run with a deck on posts at the back right, and a ramp up to it.
     "bunny_pen": Pen((150, 160), Floor((100, 100), 45, 95), 34, 30, 8),
 }
