@@ -5,6 +5,7 @@
 #include "game/core/shop_world.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -12,9 +13,9 @@ namespace {
 constexpr float kArrowHalf = 28.0f;   // the arrows are 56 pixels square
 constexpr float kArrowReach = 25.0f;  // from the target's edge to the arrow's middle: the tip touches it
 constexpr float kPi = 3.14159265f;
-// Another side must be freer by this many sampled points before the pointer moves there, so that
-// it does not hop about as pets walk by.
-constexpr int kSideHysteresis = 12;
+// Another side must be freer by this much (twelve sampled points on a stack) before the pointer
+// moves there, so that it does not hop about as pets walk by.
+constexpr int kSideHysteresis = 24;
 
 int Area(const TRect& a, const TRect& b) {
     const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
@@ -41,12 +42,15 @@ TVec2 SideCentre(int side, const TRect& target, const TVec2& right, const TVec2&
 }  // namespace
 
 int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor) {
-    // What a player clicks, on the screen: pets in their cages, stacks, accessories, stations,
-    // bowls, the mop and the customers; not the target nor what stands inside it.
-    std::vector<FRActor*> others;
-    const auto add = [&](FRActor* other) {
+    // What a player clicks or watches, on the screen: pets in their cages, stacks, accessories,
+    // stations, bowls, the mop, the customers and the cleanbot; not the target nor what stands
+    // inside it.
+    // Each with the cost of a sampled point on it: a cage's point where no pet stands now costs
+    // half what a point on a pet, a stack or a station does, where a click picks another thing.
+    std::vector<std::pair<FRActor*, int>> others;
+    const auto add = [&](FRActor* other, int weight = 2) {
         if (other != actor && other->IsEnabled() && other->GetSprite())
-            others.push_back(other);
+            others.emplace_back(other, weight);
     };
     for (FRSalePet& pet : mSalePets)
         if (pet.GetCage() && pet.GetCage() != actor)
@@ -56,7 +60,7 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
             add(&pet);
     // The cages too: their pets walk, swim and fly all over them.
     for (FRPetCage& cage : mCages)
-        add(&cage);
+        add(&cage, 1);
     for (int kind = 0; kind < 16; ++kind)
         if (FRActor* supply = GetSupplyByKind(kind))
             add(supply);
@@ -68,18 +72,22 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
         add(station);
     for (const auto& customer : mCustomers)
         add(customer.get());
+    // The cleanbot is not clicked, but the player follows it at its work.
+    if (HasUpgrade(kUpgradeCleanBot) && !mCleanBot.IsCarried())
+        add(&mCleanBot);
 
     // Each side's cost: the sampled points of the arrow's square where another thing's picture
-    // is drawn, and four times those off the screen or under the HUD.
+    // is drawn, by their weight, and four times a full point for those off the screen or under
+    // the HUD.
     constexpr int kStride = 4;
     const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f);
     int cost[4];
     for (int side = 0; side < 4; ++side) {
         const TRect arrow = ArrowRect(SideCentre(side, target, right, left, 0.0f));
         const int hud = int(GetHudBottomOver(float(arrow.left), float(arrow.right)));
-        std::vector<FRActor*> near;
-        for (FRActor* other : others) {
-            TRect r = other->GetSprite()->GetBounds(DrawParams(), -1);
+        std::vector<std::pair<FRActor*, int>> near;
+        for (const auto& other : others) {
+            TRect r = other.first->GetSprite()->GetBounds(DrawParams(), -1);
             r = TRect(r.left + int(mViewOffset.x), r.top + int(mViewOffset.y), r.right + int(mViewOffset.x),
                       r.bottom + int(mViewOffset.y));
             if (Area(arrow, r) > 0)
@@ -89,13 +97,13 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
         for (int y = arrow.top; y < arrow.bottom; y += kStride)
             for (int x = arrow.left; x < arrow.right; x += kStride) {
                 if (x < 0 || x >= 800 || y < hud || y >= 600) {
-                    cost[side] += 4;
+                    cost[side] += 8;
                     continue;
                 }
                 const TVec2 floor = FloorPoint(TPoint{x, y});
-                for (FRActor* other : near)
+                for (const auto& [other, weight] : near)
                     if (other->HitTest(floor, plain, 1)) {
-                        ++cost[side];
+                        cost[side] += weight;
                         break;
                     }
             }

@@ -526,7 +526,7 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
         {"exotic fish tank", 1, 2, 0, 45, 102, 92, 90},
         {"ultra tank's fifth", 20, 4, 0, 156, 87, 233, 56},
         {"a small tank has three lines", 0, 3, 0, 0, 0, 0, 0},
-        {"exotic bird cage's top perch", 3, 3, 1, 164, 49, 164, 49},
+        {"exotic bird cage's top perch, short of the picture's right edge", 3, 3, 1, 164, 49, 164, 49},
         {"bird cage", 2, 1, 1, 100, 82, 100, 82},
         {"bird cage has two perches", 2, 2, 1, 0, 0, 0, 0},
         {"kitten", 6, 1, 2, 109, 154, 109, 154},

@@ -28,14 +28,6 @@ const OpenFault kOpenFaults[] = {
     // before the stack's corner and takes its clicks.
     {"newspaper, customers at their spots", ""},
 };
-// Tutorial targets whose pointer finds no free side yet: the vacuum pump stands between the fish
-// food, the bowl dispenser, the exotic tank and the rabbit pen.
-const char* const kOpenPointers[] = {"vacuum pump"};
-
-bool IsOpenPointer(const PointerRow& p) {
-    return std::any_of(std::begin(kOpenPointers), std::end(kOpenPointers),
-                       [&](const char* target) { return p.target == target && p.shown && p.gap <= kPointerMaxGap; });
-}
 
 bool IsOpenFault(const FloorRow& r) {
     for (const OpenFault& f : kOpenFaults)
@@ -220,7 +212,7 @@ protected:
         for (const PointerRow& p : mPointers) {
             std::printf("%s | %s | %s | %d px from it | %.0f%% on %s\n", p.setting.c_str(), p.view.c_str(),
                         p.target.c_str(), p.gap, 100.0 * p.onOthers, p.standsOn.empty() ? "nothing" : p.standsOn.c_str());
-            EXPECT_TRUE(p.Passes() || IsOpenPointer(p)) << p.setting << ", " << p.view << ": the pointer at " << p.target << " is "
+            EXPECT_TRUE(p.Passes()) << p.setting << ", " << p.view << ": the pointer at " << p.target << " is "
                                     << (p.shown ? "" : "not drawn, ") << p.gap << " px from it and "
                                     << std::lround(100 * p.onOthers) << "% on " << p.standsOn;
         }
