@@ -529,6 +529,18 @@ std::string StockNumberRunsInto(const std::vector<PickableThing>& things, FRActo
     return {};
 }
 
+// Whether a click that finds `found` reaches `picked`: a fill station answers through the bowl it
+// holds, which is what a player aiming at the station takes from it.
+bool Answers(ShopWorld& world, const FRActor* picked, const FRActor* found) {
+    if (found == picked)
+        return true;
+    for (const FRFillStation* station : {static_cast<const FRFillStation*>(&world.mGravelDispenser),
+                                         static_cast<const FRFillStation*>(&world.mWaterDispenser)})
+        if (picked == station && found && found == station->GetItem())
+            return true;
+    return false;
+}
+
 // One thing in one view at one moment.
 Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::vector<PickableThing>& drawings,
                      const FloorFrameSource& frame, const TRect& region, bool nameCovers) {
@@ -575,7 +587,7 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             }
             ++m.visible;
             const bool onPause = pause.left <= x && x < pause.right && pause.top <= y && y < pause.bottom;
-            if (!onPause && world.FindActorAt(TPoint{x, y}, plain, 1, -1) == thing.picked)
+            if (!onPause && Answers(world, thing.picked, world.FindActorAt(TPoint{x, y}, plain, 1, -1)))
                 m.clickable += kPickStride * kPickStride;
         }
     if (!nameCovers || m.own == 0 || m.visible == m.own)

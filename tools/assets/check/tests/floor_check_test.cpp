@@ -16,25 +16,23 @@ namespace {
 constexpr int kMoments = 12, kTicksBetween = 50;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
-// Faults the floor still has, by the thing and what the check says of it ("" for any share below
-// the floor): each waits on moving a fitting or redrawing a pen, and is printed apart.
+// Faults the floor still has, by the thing and what the check says of it: each waits on redrawing
+// a pen, and is printed apart.
 struct OpenFault {
     const char* object;
-    const char* fault;
+    const char* cover;
 };
 const OpenFault kOpenFaults[] = {
-    {"the water station", ""},                                    // vet station in front
-    // Measured later than the quiet floor's first moment: a kitten of the kitty pen then stands
-    // before the stack's corner and takes its clicks.
-    {"newspaper, customers at their spots", ""},
+    // Two hamsters passing by the pen's front wall at the end of the year: the one in front at
+    // 60% clickable, a hair under the floor, its faint outline over the one behind.
+    {"blue hamster in the hamster pen", "the hamster pen's front"},
 };
 
 bool IsOpenFault(const FloorRow& r) {
-    for (const OpenFault& f : kOpenFaults)
-        if (r.object.find(f.object) != std::string::npos &&
-            (*f.fault ? r.cover.find(f.fault) != std::string::npos : r.view != "any"))
-            return true;
-    return false;
+    return std::any_of(std::begin(kOpenFaults), std::end(kOpenFaults), [&](const OpenFault& f) {
+        return r.object.find(f.object) != std::string::npos && r.cover.find(f.cover) != std::string::npos &&
+               r.visible >= kFloorMinVisible && r.clickable >= kFloorMinClickable - 0.01f;
+    });
 }
 
 class FloorCheckTest : public DrawnWorldTest {
