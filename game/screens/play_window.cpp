@@ -259,8 +259,10 @@ void TGame::LogScore() {
 
 void TGame::PlaceSkipTutorialButton(bool shown) {
     TWindow* button = FindChild(TString("skiptutorial"), -1);
+    // Shown at the top, between the HUD's boards, over the shop's back wall: on the floor it stood
+    // over what a tutorial asks the player to click (the vet station's cross).
     if (button && button->IsKindOf(TButton::ClassId()))
-        button->MoveTo(650, shown ? 500 : 650);
+        button->MoveTo(shown ? 325 : 650, shown ? 6 : 650);
 }
 
 void TGame::SetNormalCursor() {

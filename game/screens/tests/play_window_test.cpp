@@ -347,7 +347,7 @@ TEST_F(PlayWindowTest, TheSkipButtonRisesWhileATutorialRunsMidDay) {
     EXPECT_EQ(button->GetRect().top, 650) << "no tutorial: below the screen";
     ASSERT_TRUE(w.StartTutorial(kTutorialBase));
     GameTicks(1);
-    EXPECT_EQ(button->GetRect().top, 500) << "a tutorial began after the first ticks";
+    EXPECT_EQ(button->GetRect().top, 6) << "a tutorial began after the first ticks";
     w.StopTutorial(false);
     GameTicks(1);
     EXPECT_EQ(button->GetRect().top, 650) << "and it went down when the tutorial ended";

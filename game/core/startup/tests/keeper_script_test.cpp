@@ -30,7 +30,7 @@ constexpr const char* kIntoWeekOne =
     "click 310 343\nwait 600\nclick 321 543\nwait 3000\n"
     "click 400 300\nwait 600\nclick 400 300\nwait 600\nclick 400 300\nwait 600\nclick 400 300\nwait 600\n"
     "click 400 300\nwait 600\nclick 400 300\nwait 600\nclick 400 300\nwait 600\nclick 400 300\nwait 600\n"
-    "wait 1500\nclick 659 475\nwait 1000\nclick 725 521\nwait 300\n";
+    "wait 1500\nclick 659 475\nwait 1000\nclick 400 27\nwait 300\n";
 
 // Screen points of the first view under seed 7: the red fish as the day starts, a corner of the
 // tank where no fish swims, and the two supply stacks.

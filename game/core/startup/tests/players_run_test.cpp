@@ -74,7 +74,7 @@ TEST(FurrowdalePlayers, TheTitleShowsThePointerAfterThePauseDialogsMainMenu) {
         pages += "click 400 300\nwait 600\n";
     const std::string script = "wait 3000\n" + std::string(kOpenList) + NewPlayer("Ann") + kCancel +
                                "click 102 221\nwait 3000\n" + pages + "wait 1500\nclick 659 475\nwait 3000\n" +
-                               "click 725 521\nwait 1000\nmove 57 407\nwait 100\nmove 60 410\nwait 300\n" +
+                               "click 400 27\nwait 1000\nmove 57 407\nwait 100\nmove 60 410\nwait 300\n" +
                                shot("shop") + "key 27\nwait 800\nclick 485 358\nwait 3000\nmove 450 20\nwait 300\n" +
                                shot("title") + kQuit;
     ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");

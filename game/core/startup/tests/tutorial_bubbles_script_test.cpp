@@ -49,7 +49,7 @@ int Near(const std::vector<png_byte>& f, const int* rect, const int* colour) {
     return PixelsNear(f, rect[0], rect[1], rect[2], rect[3], colour[0], colour[1], colour[2]);
 }
 // Where the button stands: on the shop floor, and on the shopping screen between weeks.
-constexpr int kFloorSkip[] = {662, 508, 792, 538}, kShopSkip[] = {55, 445, 165, 470};
+constexpr int kFloorSkip[] = {337, 14, 467, 44}, kShopSkip[] = {55, 445, 165, 470};
 // The cash in the HUD.
 constexpr int kCash[] = {728, 32, 790, 66};
 

@@ -27,7 +27,7 @@ int Near(const std::vector<png_byte>& f, int l, int t, int r, int b, const int* 
     return PixelsNear(f, l, t, r, b, c[0], c[1], c[2]);
 }
 int BubblePixels(const std::vector<png_byte>& f) { return Near(f, 340, 405, 520, 515, kPaper); }
-int SkipButtonPixels(const std::vector<png_byte>& f) { return Near(f, 662, 508, 792, 538, kSkipButton); }
+int SkipButtonPixels(const std::vector<png_byte>& f) { return Near(f, 337, 14, 467, 44, kSkipButton); }
 // The sale's amounts rise from the customer at the counter's right end, below the cash box.
 int SalePopupPixels(const std::vector<png_byte>& f) { return Near(f, 600, 95, 800, 260, kSaleGreen); }
 
@@ -64,7 +64,7 @@ TEST(FurrowdaleTutorial, WeekOnesPointerIsFollowedByClicksAndSkipEndsItForGood) 
     for (int i = 0; i < kSaleShots; ++i)
         script += "wait 300\n" + shot("sale" + std::to_string(i));
     // Skip Tutorial; the week goes on without it.
-    script += "click 725 523\n" + std::string(kAside);
+    script += "click 400 29\n" + std::string(kAside);
     for (int i = 0; i < kAfterSkipShots; ++i)
         script += "wait 900\n" + shot("skipped" + std::to_string(i));
     // Stepping away pauses the day; the pause dialog's Main Menu leaves the game for the title.
@@ -115,7 +115,8 @@ TEST(FurrowdaleTutorial, WeekOnesPointerIsFollowedByClicksAndSkipEndsItForGood) 
     // in at the counter's end where the tutorial's customer stood.
     const auto skipped = frames("skipped", kAfterSkipShots);
     for (int i = 0; i < kAfterSkipShots; ++i) {
-        EXPECT_LT(SkipButtonPixels(skipped[size_t(i)]), 50) << "skipped" << i;
+        // (Passers-by in red walk behind the window where the button stood.)
+        EXPECT_LT(SkipButtonPixels(skipped[size_t(i)]), 300) << "skipped" << i;
         EXPECT_LT(BubblePixels(skipped[size_t(i)]), 500) << "skipped" << i;
     }
     bool customerCame = false;
