@@ -156,6 +156,8 @@ public:
     static constexpr float kStockLabelScale = 0.8f;
     static constexpr int kStockLabelHalfHeight = 12;
     TVec2 StockLabelCentre();
+    // Whether two numbers stand close enough to run into each other.
+    static bool StockLabelsOverlap(const TVec2& a, const TVec2& b);
     // The story shows a number under each drawn pet of a fed, clean cage, but not for kittens and
     // puppies, whose pens show the pets themselves.
     bool ShowsStockLabel();
@@ -164,5 +166,6 @@ public:
 
 private:
     TVec2 WantedStockLabelCentre();
+    TVec2 StockLabelCentreClearOf(const TVec2* taken, int count);
 };
 

@@ -5,20 +5,41 @@
 #include "game/core/game_mode.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace {
 
 constexpr float kShopPictureWidth = 1024.0f;
 constexpr float kHalf = float(FRSalePet::kStockLabelHalfHeight);
 
-// Two numbers of up to two digits side by side or one over the other.
-bool Overlap(const TVec2& a, const TVec2& b) {
-    return std::fabs(a.x - b.x) < 4.0f * kHalf && std::fabs(a.y - b.y) < 2.0f * kHalf;
+// Steps of whole columns (four half-heights, two digits wide) and rows (two half-heights) from
+// where a number wants to stand, nearest first (a row counting twice a column).
+struct Step {
+    int column, row;
+};
+constexpr int kColumnReach = 2, kRowReach = FRPetCage::kSlots;
+using Steps = std::array<Step, (2 * kColumnReach + 1) * (2 * kRowReach + 1)>;
+
+const Steps& NearestSteps() {
+    static const Steps steps = [] {
+        Steps all{};
+        size_t i = 0;
+        for (int column = -kColumnReach; column <= kColumnReach; ++column)
+            for (int row = -kRowReach; row <= kRowReach; ++row)
+                all[i++] = {column, row};
+        const auto far = [](const Step& s) { return 4 * std::abs(s.column) + 4 * std::abs(s.row); };
+        std::stable_sort(all.begin(), all.end(), [&](const Step& a, const Step& b) { return far(a) < far(b); });
+        return all;
+    }();
+    return steps;
 }
 
 }  // namespace
+
+bool FRSalePet::StockLabelsOverlap(const TVec2& a, const TVec2& b) {
+    return std::fabs(a.x - b.x) < 4.0f * kHalf && std::fabs(a.y - b.y) < 2.0f * kHalf;
+}
 
 bool FRSalePet::ShowsStockLabel() {
     return IsEnabled() && mSprite && CageFedAndClean() && !IsChallengeModeActive() && mSpecies != 2 &&
@@ -43,42 +64,41 @@ TVec2 FRSalePet::WantedStockLabelCentre() {
 }
 
 TVec2 FRSalePet::StockLabelCentre() {
-    const TVec2 wanted = WantedStockLabelCentre();
     if (!mCage)
-        return wanted;
-    // Pets swim and walk past each other; the earlier slot keeps its place and this number steps
-    // a whole row or column to the nearest place inside the cage where it reads apart from the others.
-    std::vector<TVec2> taken;
+        return WantedStockLabelCentre();
+    // Pets swim and walk past each other: the earlier slot keeps its place, and each number after
+    // it steps clear of the numbers placed before it.
+    std::array<TVec2, FRPetCage::kSlots> taken;
+    int count = 0;
     for (int slot = 0; slot < FRPetCage::kSlots; ++slot) {
-        FRSalePet* other = mCage->GetPet(slot);
-        if (other == this)
-            break;
-        if (other && other->ShowsStockLabel())
-            taken.push_back(other->StockLabelCentre());
+        FRSalePet* pet = mCage->GetPet(slot);
+        if (pet != this && !(pet && pet->ShowsStockLabel()))
+            continue;
+        const TVec2 at = pet->StockLabelCentreClearOf(taken.data(), count);
+        if (pet == this)
+            return at;
+        taken[size_t(count++)] = at;
     }
+    return StockLabelCentreClearOf(taken.data(), count);
+}
+
+TVec2 FRSalePet::StockLabelCentreClearOf(const TVec2* taken, int count) {
+    const TVec2 wanted = WantedStockLabelCentre();
+    // A whole row up or a column aside, inside the cage: below the pet lie the cage's front rim and
+    // base, drawn over the number.
     TRect room(int(wanted.x), int(wanted.y), int(wanted.x), int(wanted.y));
-    if (mCage->GetSprite()) {
+    if (mCage && mCage->GetSprite()) {
         const TRect cage = mCage->GetSprite()->GetBounds(DrawParams(), -1);
         room = TRect(std::min(int(wanted.x), cage.left + int(2.0f * kHalf)),
                      std::min(int(wanted.y), cage.top + int(kHalf) + 2),
                      std::max(int(wanted.x), cage.right - int(2.0f * kHalf)), int(wanted.y));
     }
-    // The nearest free place a whole row up or a column aside, inside the cage: below the pet lie
-    // the cage's front rim and base, drawn over the number.
-    std::vector<TVec2> places;
-    for (int column = -2; column <= 2; ++column)
-        for (int row = -FRPetCage::kSlots; row <= FRPetCage::kSlots; ++row) {
-            const TVec2 at(wanted.x + 4.0f * kHalf * float(column), wanted.y + 2.0f * kHalf * float(row));
-            if (at.x >= float(room.left) && at.x <= float(room.right) && at.y >= float(room.top) &&
-                at.y <= float(room.bottom))
-                places.push_back(at);
-        }
-    std::stable_sort(places.begin(), places.end(), [&](const TVec2& a, const TVec2& b) {
-        const auto far = [&](const TVec2& p) { return std::fabs(p.x - wanted.x) + 2.0f * std::fabs(p.y - wanted.y); };
-        return far(a) < far(b);
-    });
-    for (const TVec2& at : places)
-        if (std::none_of(taken.begin(), taken.end(), [&](const TVec2& t) { return Overlap(at, t); }))
+    for (const Step& step : NearestSteps()) {
+        const TVec2 at(wanted.x + 4.0f * kHalf * float(step.column), wanted.y + 2.0f * kHalf * float(step.row));
+        if (at.x < float(room.left) || at.x > float(room.right) || at.y < float(room.top) || at.y > float(room.bottom))
+            continue;
+        if (std::none_of(taken, taken + count, [&](const TVec2& t) { return StockLabelsOverlap(at, t); }))
             return at;
+    }
     return wanted;
 }

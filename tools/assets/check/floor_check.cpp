@@ -515,13 +515,11 @@ std::string StockNumberRunsInto(const std::vector<PickableThing>& things, FRActo
     if (!pet->GetCage() || !pet->ShowsStockLabel())
         return {};
     const TVec2 mine = pet->StockLabelCentre();
-    const float half = float(FRSalePet::kStockLabelHalfHeight);
     for (int slot = 0; slot < FRPetCage::kSlots; ++slot) {
         FRSalePet* other = pet->GetCage()->GetPet(slot);
         if (!other || other == pet || !other->ShowsStockLabel())
             continue;
-        const TVec2 theirs = other->StockLabelCentre();
-        if (std::fabs(mine.x - theirs.x) < 4.0f * half && std::fabs(mine.y - theirs.y) < 2.0f * half)
+        if (FRSalePet::StockLabelsOverlap(mine, other->StockLabelCentre()))
             for (const PickableThing& t : things)
                 if (t.drawn == other)
                     return t.name;
