@@ -37,8 +37,9 @@ const int kPrices[kPetSpeciesCount][kPetColourCount] = {
     {20, 1, 20, 20, 1, 0},    {25, 1, 25, 25, 1, 0},    {50, 1, 50, 50, 1, 0},
 };
 
-// Rabbits are drawn small enough for three to sit on their pen's floor.
-const float kScales[kPetSpeciesCount] = {0.4f, 0.75f, 1.0f, 1.0f, 1.0f, 0.6f, 0.75f};
+// Rabbits are drawn small enough for three to sit on their pen's floor, and hamsters for three to
+// walk theirs, passing one another without one hiding most of another.
+const float kScales[kPetSpeciesCount] = {0.4f, 0.75f, 1.0f, 1.0f, 0.8f, 0.6f, 0.75f};
 
 // Pickup, put back, happy, cry.
 const char* const kSounds[kPetSpeciesCount][4] = {

@@ -652,10 +652,14 @@ WAY_NODES = {
     # and the middle one below a shelf each, and one on each shelf.
     "kittykage": [("f", (0.28, 0.745)), ("f", (0.56, 0.45)), ("f", (0.82, 0.165)),
                   ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0]), ("p", KITTY_SHELVES[2][0])],
-    "hedge_cage": [("f", (0.158, 0.842)), ("f", (0.19, 0.19)), ("f", (0.842, 0.158)), ("f", (0.84, 0.84))],
+    # Hamsters and hedgehogs: four places for three pets, all left of the feeder. Its bowl and hopper
+    # stand by the back-right wall and are drawn over the pets, so no place or walk lies below them;
+    # the places are far enough apart that one pet passing another hides little of it, and clear of
+    # the low front wall. The left place is reached from the middle one only.
+    "hedge_cage": [("f", (0.05, 0.75)), ("f", (0.2, 0.05)), ("f", (0.25, 0.55)), ("f", (0.75, 0.6))],
 }
 # Longest walk between two nodes: along the lines only to the next place, never through a pet.
-LINK = {"puppypen": 50.0, "kittykage": 60.0, "hedge_cage": 75.0}
+LINK = {"puppypen": 50.0, "kittykage": 60.0, "hedge_cage": 60.0}
 # The kittens' shelves are reached by hops from the floor node nearest each.
 KITTY_HOPS = [(0, 3), (1, 4), (2, 5)]
 

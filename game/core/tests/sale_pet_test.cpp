@@ -92,7 +92,7 @@ TEST(PetTables, PricesTintsPicturesAndScalesWithTheirOtherValues) {
         {1, 2, 35, white, "images/question_mark", 0.75f},     // no green bird picture
         {2, 1, 1, white, "kittens/kt_", 1.0f},                // kittens are never tinted
         {3, 1, 1, yellow, "puppies/pup_b_", 1.0f},            // yellow puppies, hamsters ... are
-        {4, 1, 1, yellow, "images/question_mark", 1.0f},
+        {4, 1, 1, yellow, "images/question_mark", 0.8f},
         {6, 3, 50, white, "hedgehogs/hhp_", 0.75f},
         {3, 5, 0, white, "puppies/puppy", 1.0f},              // "any" colour costs nothing
         {7, 0, 0, TVec4(1, 0, 0, 1), "images/question_mark", 1.0f},  // beyond the species: tinted by colour

@@ -2,7 +2,7 @@
 // challenge day of the hard level (the hedgehog, so the gravel station is owned), two round bowls
 // made at the dispenser and filled at once, one with green gravel and one with water, and the mop
 // carried over the floor; then the water bowl is taken, a red fish put into it and the bowl sold
-// to a customer at the counter who wants any fish (world seed 6), and another red fish is treated at
+// to a customer at the counter who will take any pet (world seed 7), and another red fish is treated at
 // the vet station. The seeded run on the stepped clock is the same every time, so the points
 // clicked (the fish swim) are fixed; each state is still looked for in a run of captures, so that
 // a change in the keeper's pace moves no check; the amounts themselves are checked in process
@@ -31,9 +31,9 @@ constexpr const char* kGreenGravel = "434 389";    // the gravel station's green
 constexpr const char* kWater = "526 373";          // the water station's tap
 constexpr const char* kMop = "674 223";
 constexpr const char* kWaterBowl = "531 369";      // the bowl under the tap
-constexpr const char* kRedFishFirst = "302 247";   // where a red fish swims at the first fish click
-constexpr const char* kRedFishSecond = "316 240";  // and at the second
-constexpr const char* kFirstCustomer = "722 262";  // at the counter beside the pegboard
+constexpr const char* kRedFishFirst = "277 252";   // where a red fish swims at the first fish click
+constexpr const char* kRedFishSecond = "270 255";  // and at the second
+constexpr const char* kAnyPetCustomer = "683 262";  // second at the counter; it will take any pet
 constexpr const char* kVetStation = "700 470";
 
 constexpr const char* kAside = "move 600 470\n";   // the pointer off the stations, away from the edges
@@ -88,12 +88,12 @@ TEST(FurrowdaleFloor, BowlsAreFilledAndOneIsSoldWithAFishAFishIsTreatedAndTheMop
     auto click = [](const char* spot) { return std::string("click ") + spot + "\n" + kAside; };
     script += click(kWaterBowl) + series("take", kErrandShots, 300);
     script += click(kRedFishFirst) + series("fish", kErrandShots, 300);
-    script += click(kFirstCustomer) + series("sale", kSaleShots, 300);
+    script += click(kAnyPetCustomer) + series("sale", kSaleShots, 300);
     // Another red fish to the vet station, on the open floor before the hedgehog pen.
     script += click(kRedFishSecond) + series("patient", kErrandShots, 300);
     script += click(kVetStation) + "wait 1500\n" + series("vet", kVetShots, 400);
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=6"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     KeepPreviews(shots, "floor_script");

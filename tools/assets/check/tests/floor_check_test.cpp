@@ -16,25 +16,6 @@ namespace {
 constexpr int kMoments = 12, kTicksBetween = 50;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
-// Faults the floor still has, by the thing and what the check says of it: each waits on redrawing
-// a pen, and is printed apart.
-struct OpenFault {
-    const char* object;
-    const char* cover;
-};
-const OpenFault kOpenFaults[] = {
-    // Two hamsters passing by the pen's front wall at the end of the year: the one in front at
-    // 60% clickable, a hair under the floor, its faint outline over the one behind.
-    {"blue hamster in the hamster pen", "the hamster pen's front"},
-};
-
-bool IsOpenFault(const FloorRow& r) {
-    return std::any_of(std::begin(kOpenFaults), std::end(kOpenFaults), [&](const OpenFault& f) {
-        return r.object.find(f.object) != std::string::npos && r.cover.find(f.cover) != std::string::npos &&
-               r.visible >= kFloorMinVisible && r.clickable >= kFloorMinClickable - 0.01f;
-    });
-}
-
 class FloorCheckTest : public DrawnWorldTest {
 protected:
     void SetUp() override {
@@ -200,12 +181,6 @@ protected:
 
     void ExpectAllShown(const std::vector<FloorRow>& rows) {
         Report(rows);
-        std::string open;
-        for (const FloorRow& r : rows)
-            if (!r.Passes() && IsOpenFault(r))
-                open += "  " + r.setting + ", " + r.view + ": " + r.object + " (" + r.cover + ")\n";
-        if (!open.empty())
-            std::printf("open faults, not yet mended:\n%s", open.c_str());
         std::printf("tutorial pointers:\n");
         for (const PointerRow& p : mPointers) {
             std::printf("%s | %s | %s | %d px from it | %.0f%% on %s\n", p.setting.c_str(), p.view.c_str(),
@@ -215,7 +190,7 @@ protected:
                                     << std::lround(100 * p.onOthers) << "% on " << p.standsOn;
         }
         for (const FloorRow& r : rows)
-            EXPECT_TRUE(r.Passes() || IsOpenFault(r)) << r.setting << ", " << r.view << ": " << r.object << " covered by "
+            EXPECT_TRUE(r.Passes()) << r.setting << ", " << r.view << ": " << r.object << " covered by "
                                     << r.cover << " (" << std::lround(100 * r.visible) << "% shown, "
                                     << std::lround(100 * r.clickable) << "% clickable)";
     }
