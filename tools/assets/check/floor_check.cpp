@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -78,45 +79,13 @@ int Claim(const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& shows,
 
 TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
 
-// A drawing whose Draw puts more than its picture on the floor owns all of it: the bowl dispenser
-// draws the bowls on its own shelf over its body.
-bool DrawsBesidesItsPicture(ShopWorld& world, FRActor* actor) { return actor == &world.mBowlDispenser; }
-
-// Takes a drawing out of the world's draw list while it lives, a blank in its place.
-class LeftOutOfTheDrawList {
-public:
-    LeftOutOfTheDrawList(ShopWorld& world, FRActor* actor)
-        : mList(world.mDrawList), mActor(actor), mAt(std::find(mList.begin(), mList.end(), actor)) {
-        if (mAt != mList.end())
-            *mAt = &mBlank;
-    }
-    ~LeftOutOfTheDrawList() {
-        if (mAt != mList.end())
-            *mAt = mActor;
-    }
-    LeftOutOfTheDrawList(const LeftOutOfTheDrawList&) = delete;
-    LeftOutOfTheDrawList& operator=(const LeftOutOfTheDrawList&) = delete;
-
-private:
-    std::vector<FRActor*>& mList;
-    FRActor* mActor;
-    std::vector<FRActor*>::iterator mAt;
-    FRActor mBlank;
-};
-
-// The frame with one drawing hidden: its picture, everything it draws when it draws more, or
-// what the thing's own switch hides.
-std::vector<uint32_t> FrameWithout(ShopWorld& world, const PickableThing& thing, const FloorFrameSource& frame,
-                                   const TRect& region) {
+// The frame with one drawing hidden: its picture, or what the thing's own switch hides.
+std::vector<uint32_t> FrameWithout(const PickableThing& thing, const FloorFrameSource& frame, const TRect& region) {
     if (thing.show) {
         thing.show(false);
         std::vector<uint32_t> pixels = frame({}, region);
         thing.show(true);
         return pixels;
-    }
-    if (DrawsBesidesItsPicture(world, thing.drawn)) {
-        const LeftOutOfTheDrawList away(world, thing.drawn);
-        return frame({}, region);
     }
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
     const bool was = sprite && sprite->IsVisible();
@@ -366,6 +335,24 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
     for (const auto& [name, actor] : stations)
         if (actor->IsEnabled())
             things.push_back({name, actor, actor});
+    for (PickableThing& thing : things)
+        if (thing.drawn == &world.mBowlDispenser) {
+            // The dispenser draws the bowls on its own shelf over its body: all of it is its picture,
+            // taken out of the draw list (a blank in its place) and drawn whole on top.
+            auto blank = std::make_shared<FRActor>();
+            std::vector<FRActor*>* list = &world.mDrawList;
+            FRActor* dispenser = thing.drawn;
+            thing.show = [list, dispenser, blank](bool shown) {
+                const auto at = std::find(list->begin(), list->end(), shown ? blank.get() : dispenser);
+                if (at != list->end())
+                    *at = shown ? dispenser : blank.get();
+            };
+            thing.drawAlone = [dispenser] { dispenser->Draw(); };
+        } else if (thing.drawn == &world.mGravelDispenser || thing.drawn == &world.mWaterDispenser) {
+            // What a player aiming at a fill station takes from it is the bowl it holds.
+            const FRFillStation* station = static_cast<const FRFillStation*>(thing.drawn);
+            thing.heldItem = [station]() -> const FRActor* { return station->GetItem(); };
+        }
     // A bowl in use is drawn by the station that holds it.
     for (int i = 0; i < 3; ++i) {
         FRBowl* bowl = &world.mBowls[i];
@@ -527,16 +514,9 @@ std::string StockNumberRunsInto(const std::vector<PickableThing>& things, FRActo
     return {};
 }
 
-// Whether a click that finds `found` reaches `picked`: a fill station answers through the bowl it
-// holds, which is what a player aiming at the station takes from it.
-bool Answers(ShopWorld& world, const FRActor* picked, const FRActor* found) {
-    if (found == picked)
-        return true;
-    for (const FRFillStation* station : {static_cast<const FRFillStation*>(&world.mGravelDispenser),
-                                         static_cast<const FRFillStation*>(&world.mWaterDispenser)})
-        if (picked == station && found && found == station->GetItem())
-            return true;
-    return false;
+// Whether a click that finds `found` takes the thing.
+bool Answers(const PickableThing& thing, const FRActor* found) {
+    return found && (found == thing.picked || (thing.heldItem && found == thing.heldItem()));
 }
 
 // One thing in one view at one moment.
@@ -546,16 +526,12 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     const TRect pause = world.GetPauseButtonRect();
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
     const std::vector<uint32_t> full = frame({}, region);
-    const std::vector<uint32_t> without = FrameWithout(world, thing, frame, region);
+    const std::vector<uint32_t> without = FrameWithout(thing, frame, region);
     std::vector<uint32_t> onTop;
     if (thing.show) {
         thing.show(false);
         onTop = frame(thing.drawAlone, region);
         thing.show(true);
-    } else if (DrawsBesidesItsPicture(world, thing.drawn)) {
-        // Left out where the world draws it, then drawn whole on top.
-        const LeftOutOfTheDrawList away(world, thing.drawn);
-        onTop = frame([&] { thing.drawn->Draw(); }, region);
     } else {
         sprite->SetVisible(false);
         onTop = frame(
@@ -585,7 +561,7 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             }
             ++m.visible;
             const bool onPause = pause.left <= x && x < pause.right && pause.top <= y && y < pause.bottom;
-            if (!onPause && Answers(world, thing.picked, world.FindActorAt(TPoint{x, y}, plain, 1, -1)))
+            if (!onPause && Answers(thing, world.FindActorAt(TPoint{x, y}, plain, 1, -1)))
                 m.clickable += kPickStride * kPickStride;
         }
     if (!nameCovers || m.own == 0 || m.visible == m.own)
@@ -597,7 +573,7 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     for (const PickableThing& d : drawings) {
         if (d.name == thing.name || !SpriteOf(d.drawn) || IsEmpty(Overlap(ThingBounds(world, d), region)))
             continue;
-        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(world, d, frame, region), region);
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d, frame, region), region);
         const int count = Claim(hidden, shows, explained, region);
         if (count > 0)
             m.covers[d.name] += count;
@@ -620,8 +596,10 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             if (cage && cage->GetSprite() && cage->GetSprite()->HitTest(floor, kPlain, 1, -1)) {
                 front = cage;
             } else {
+                // Of the drawings whose sprite is their picture (not a bubble, drawn by its
+                // customer), the one in front.
                 for (const PickableThing& d : drawings)
-                    if (d.drawn != thing.drawn && !d.show && SpriteOf(d.drawn) &&
+                    if (d.drawn != thing.drawn && !d.bounds && SpriteOf(d.drawn) &&
                         SpriteOf(d.drawn)->HitTest(floor, kPlain, 1, -1) &&
                         (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front).bottom))
                         front = d.drawn;
@@ -803,7 +781,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
                 if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
                     IsEmpty(Overlap(ThingBounds(world, thing), drawn)))
                     continue;
-                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(world, thing, frame, drawn), drawn);
+                const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing, frame, drawn), drawn);
                 const int count = Claim(pointer, shows, covered, drawn);
                 if (count > 0) {
                     onOthers += count;

@@ -44,11 +44,13 @@ struct PickableThing {
     FRActor* drawn = nullptr;   // whose picture is measured
     FRActor* picked = nullptr;  // what a click on it must find; none for a thing only watched
     // A picture drawn besides `drawn`'s sprite (a bowl its station holds, a customer's wish
-    // bubble): how the frame leaves it out or shows it, how it is drawn alone on top, and the
-    // rectangle it is drawn in on the screen.
+    // bubble, the bowls on the dispenser's shelf): how the frame leaves it out or shows it, how it
+    // is drawn alone on top, and the rectangle it is drawn in on the screen.
     std::function<void(bool)> show;
     std::function<void()> drawAlone;
     std::function<TRect()> bounds;
+    // What else a click may find and still take it: the bowl a fill station holds.
+    std::function<const FRActor*()> heldItem;
     // Where a bubble's tail ends, which must touch `drawn`'s figure; none for other things.
     std::function<TVec2()> tailEnd;
 };
