@@ -332,27 +332,29 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
         {"the bowl dispenser", &world.mBowlDispenser}, {"the gravel station", &world.mGravelDispenser},
         {"the water station", &world.mWaterDispenser}, {"the vet station", &world.mVetStation},
         {"the mop", &world.mMop}};
-    for (const auto& [name, actor] : stations)
-        if (actor->IsEnabled())
-            things.push_back({name, actor, actor});
-    for (PickableThing& thing : things)
-        if (thing.drawn == &world.mBowlDispenser) {
+    for (const auto& [name, fitting] : stations) {
+        FRActor* const actor = fitting;  // a plain variable, for the lambdas to capture
+        if (!actor->IsEnabled())
+            continue;
+        PickableThing thing{name, actor, actor};
+        if (actor == &world.mBowlDispenser) {
             // The dispenser draws the bowls on its own shelf over its body: all of it is its picture,
             // taken out of the draw list (a blank in its place) and drawn whole on top.
             auto blank = std::make_shared<FRActor>();
             std::vector<FRActor*>* list = &world.mDrawList;
-            FRActor* dispenser = thing.drawn;
-            thing.show = [list, dispenser, blank](bool shown) {
-                const auto at = std::find(list->begin(), list->end(), shown ? blank.get() : dispenser);
+            thing.show = [list, actor, blank](bool shown) {
+                const auto at = std::find(list->begin(), list->end(), shown ? blank.get() : actor);
                 if (at != list->end())
-                    *at = shown ? dispenser : blank.get();
+                    *at = shown ? actor : blank.get();
             };
-            thing.drawAlone = [dispenser] { dispenser->Draw(); };
-        } else if (thing.drawn == &world.mGravelDispenser || thing.drawn == &world.mWaterDispenser) {
+            thing.drawAlone = [actor] { actor->Draw(); };
+        } else if (actor == &world.mGravelDispenser || actor == &world.mWaterDispenser) {
             // What a player aiming at a fill station takes from it is the bowl it holds.
-            const FRFillStation* station = static_cast<const FRFillStation*>(thing.drawn);
+            const auto* station = static_cast<const FRFillStation*>(actor);
             thing.heldItem = [station]() -> const FRActor* { return station->GetItem(); };
         }
+        things.push_back(thing);
+    }
     // A bowl in use is drawn by the station that holds it.
     for (int i = 0; i < 3; ++i) {
         FRBowl* bowl = &world.mBowls[i];

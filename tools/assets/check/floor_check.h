@@ -72,10 +72,11 @@ struct FloorRow {
     bool Passes() const { return visible >= kFloorMinVisible && clickable >= kFloorMinClickable; }
 };
 // One row per pickable thing and view where the thing stands wholly on the screen below the HUD;
-// a thing that no view shows whole gets a failing row that names what cuts it, a pet outside
-// its own cage one that says so, and a wish bubble whose tail ends off its customer one too. A pet is measured at `moments` moments, each reached by ticking
-// the world `ticksBetween` times, and its row is its worst moment. What covers a hidden thing is
-// named when `nameCovers` (by default always) asks for it by the thing's name.
+// a thing that no view shows whole gets a failing row that names what cuts it, a pet outside its
+// own cage one that says so, and a wish bubble whose tail ends off its customer one too. A pet is
+// measured at `moments` moments, each reached by ticking the world `ticksBetween` times, and its
+// row is its worst moment. What covers a hidden thing is named when `nameCovers` (by default
+// always) asks for it by the thing's name.
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
                                    int moments = 1, int ticksBetween = 0,
                                    const std::function<bool(const std::string&)>& nameCovers = {});
