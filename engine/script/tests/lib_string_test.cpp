@@ -83,8 +83,10 @@ TEST(StringLibrary, PositionsPastTheIntRangeKeepTheirSize) {
 }
 
 // A result longer than the largest string fails at once with the join's own error, before anything
-// is built: no test here may allocate the gigabytes the piecewise paths went through first.
+// is built. The states here may hold 64 MB: a missing check shows at once as another error, not as
+// gigabytes joined over minutes first.
 TEST(StringLibrary, ResultsPastTheLargestStringFailAtOnce) {
+    script_test::StateMemoryCap cap(64 << 20);
     const Case cases[] = {
         {"return string.rep(\"ab\", 2147483647)", "error: string size overflow"},
         {"return pcall(string.rep, string.rep(\"x\", 65536), 65536)", "false, \"string size overflow\""},
