@@ -46,5 +46,6 @@ inline int luaD_callnative(lua_State* L, lua_CFunction f) {
     }
     luaD_throw(L, LUA_ERRMEM);  // outside the handler: the C++ exception is gone by then
 }
+
 int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud);
 void luaD_seterrorobj(lua_State* L, int errcode, StkId oldtop);
