@@ -1,5 +1,5 @@
-// The counting operator new shared by the tests and benchmarks that measure allocations (one per
-// program): malloc and free underneath.
+// The counting operator new shared by the tests and benchmarks that measure allocations or make
+// them fail (one per program): malloc and free underneath.
 #include "testing/new_counter.h"
 
 #include <atomic>
@@ -8,6 +8,7 @@
 
 namespace {
 std::atomic<long long> gNewCalls{0};
+std::atomic<std::size_t> gFailFrom{0};
 }  // namespace
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -16,6 +17,9 @@ std::atomic<long long> gNewCalls{0};
 
 __attribute__((noinline)) void* operator new(std::size_t size) {
     ++gNewCalls;
+    const std::size_t failFrom = gFailFrom.load(std::memory_order_relaxed);
+    if (failFrom != 0 && size >= failFrom)
+        throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -37,3 +41,5 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { 
 __attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 long long NewCallCount() { return gNewCalls.load(); }
+
+void FailNewFrom(std::size_t bytes) { gFailFrom.store(bytes); }

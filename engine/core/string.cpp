@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -31,8 +32,12 @@ TStringRep* TStringRep::Allocate(int capacity) {
         capacity = 1;
     auto* rep = new TStringRep;
     rep->mText = static_cast<char*>(std::calloc(static_cast<size_t>(capacity), 1));
-    if (!rep->mText)
-        std::abort();
+    if (!rep->mText) {
+        // As operator new reports it: a script whose text a binding cannot copy gets the
+        // interpreter's "not enough memory" rather than ending the process.
+        delete rep;
+        throw std::bad_alloc();
+    }
     rep->mCapacity = capacity;
     return rep;
 }

@@ -451,12 +451,13 @@ void lua_rawgeti(lua_State* L, int idx, int n) {
     api_incr_top(L);
 }
 
-// A size as luaL_getn reads one: the value converted as lua_tonumber does, -1 when it does not.
+// A size as luaL_getn reads one: the value converted as lua_tonumber does, -1 when it does not,
+// negative (so not taken) outside the int range.
 static int sizeof_value(const TObject* o) {
     TObject n;
     if (!tonumber(o, &n))
         return -1;
-    return luaO_toint32(nvalue(o));
+    return luaO_toint(nvalue(o));
 }
 
 // The table's field "n"; nil without one. A table with no hash keys at all (most arrays) has none,

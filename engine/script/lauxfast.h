@@ -43,6 +43,22 @@ inline int luaLF_optint(lua_State* L, int narg, int def) {
     return luaL_checkint(L, narg);
 }
 
+inline long luaLF_checklong(lua_State* L, int narg) {
+    const TObject* o = luaLF_arg(L, narg);
+    if (o != nullptr && ttisnumber(o)) [[likely]]
+        return luaO_tolong(nvalue(o));
+    return luaL_checklong(L, narg);
+}
+
+inline long luaLF_optlong(lua_State* L, int narg, long def) {
+    const TObject* o = luaLF_arg(L, narg);
+    if (o == nullptr || ttisnil(o))
+        return def;
+    if (ttisnumber(o)) [[likely]]
+        return luaO_tolong(nvalue(o));
+    return luaL_checklong(L, narg);
+}
+
 inline const char* luaLF_checklstring(lua_State* L, int narg, size_t* len) {
     const TObject* o = luaLF_arg(L, narg);
     if (o != nullptr && ttisstring(o)) [[likely]] {

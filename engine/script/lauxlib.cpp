@@ -176,6 +176,14 @@ int luaL_optint(lua_State* L, int narg, int def) {
     return luaL_checkint(L, narg);
 }
 
+long luaL_checklong(lua_State* L, int narg) { return luaO_tolong(luaL_checknumber(L, narg)); }
+
+long luaL_optlong(lua_State* L, int narg, long def) {
+    if (lua_isnoneornil(L, narg))
+        return def;
+    return luaL_checklong(L, narg);
+}
+
 int luaL_getmetafield(lua_State* L, int obj, const char* event) {
     if (!lua_getmetatable(L, obj))
         return 0;
@@ -224,8 +232,9 @@ void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup)
 
 // ---- Array sizes ---------------------------------------------------------------------------
 
+// A size found in a table; -1 for one that is no number, negative for one outside the int range.
 static int checkint(lua_State* L, int topop) {
-    int n = luaO_toint32(lua_tonumber(L, -1));
+    int n = luaO_toint(lua_tonumber(L, -1));
     if (n == 0 && !lua_isnumber(L, -1))
         n = -1;
     lua_pop(L, topop);

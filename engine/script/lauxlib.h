@@ -49,11 +49,12 @@ void luaL_setn(lua_State* L, int t, int n);
 int luaL_loadfile(lua_State* L, const char* filename);
 int luaL_loadbuffer(lua_State* L, const char* buff, size_t sz, const char* name);
 
-// Integer arguments: the number truncated toward zero, low 32 bits (signed).
+// Integer arguments: the number truncated toward zero; outside the int range (long range) the
+// smallest int (long). Counts are ints, positions in a string longs.
 int luaL_checkint(lua_State* L, int numArg);
 int luaL_optint(lua_State* L, int numArg, int def);
-#define luaL_checklong(L, n) ((long)luaL_checkint(L, (n)))
-#define luaL_optlong(L, n, d) ((long)luaL_optint(L, (n), (int)(d)))
+long luaL_checklong(lua_State* L, int numArg);
+long luaL_optlong(lua_State* L, int numArg, long def);
 
 #define luaL_argcheck(L, cond, numarg, extramsg) \
     if (!(cond))                                 \

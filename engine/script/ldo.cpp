@@ -207,8 +207,8 @@ StkId luaD_precall(lua_State* L, StkId func) {
         ci->state = CI_C;  // a C function
         if (L->hookmask & LUA_MASKCALL)
             luaD_callhook(L, LUA_HOOKCALL, -1);
-        int n = (*clvalue(L->base - 1)->c.f)(L);  // do the actual call
-        return L->top - n;                        // n == -1 (a yield) answers a pointer past the top
+        int n = luaD_callnative(L, clvalue(L->base - 1)->c.f);
+        return L->top - n;  // n == -1 (a yield) answers a pointer past the top
     }
 }
 

@@ -1,5 +1,6 @@
 // Calls, returns, protected execution, error unwinding, stack growth and coroutines.
 #pragma once
+#include <new>
 #include "engine/script/lobject.h"
 #include "engine/script/lstate.h"
 #include "engine/script/lzio.h"
@@ -34,5 +35,17 @@ void luaD_reallocstack(lua_State* L, int newsize);
 void luaD_growstack(lua_State* L, int n);
 void luaD_growCI(lua_State* L);  // one more call record, or "stack overflow"
 [[noreturn]] void luaD_throw(lua_State* L, int errcode);
+
+// Runs the native function of the frame just entered. Memory that it, or a library or host
+// binding under it, fails to get from the C++ runtime is the interpreter's own out-of-memory
+// error, as when the interpreter's allocator fails: catchable, the state left usable.
+inline int luaD_callnative(lua_State* L, lua_CFunction f) {
+    try {
+        return f(L);
+    } catch (const std::bad_alloc&) {
+    }
+    luaD_throw(L, LUA_ERRMEM);  // outside the handler: the C++ exception is gone by then
+}
+
 int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud);
 void luaD_seterrorobj(lua_State* L, int errcode, StkId oldtop);

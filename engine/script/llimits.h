@@ -47,11 +47,21 @@ inline uint32_t luaO_tobits32(double n) {
 }
 inline int32_t luaO_toint32(double n) { return static_cast<int32_t>(luaO_tobits32(n)); }
 
-// The libraries' counts, positions and %d: truncated toward zero, and every value outside the
-// int range (NaN included) the smallest int, as the stock library's conversion gives. Wrapping
-// would turn a count past the range back into a large one: -2147483649 copies into 2147483647.
+// The libraries' counts, %d and sizes read from a table: truncated toward zero, and every value
+// outside the int range (NaN included) the smallest int, as the stock library's conversion gives.
+// Wrapping would turn a count past the range back into a large one: -2147483649 copies into
+// 2147483647, and a size field n = 2^32 + 1 into 1.
 inline int luaO_toint(double n) {
     if (!(n > -2147483649.0 && n < 2147483648.0))
         return INT_MIN;
     return static_cast<int>(n);
+}
+
+// Positions in a string: the stock library reads them as a long, so past the int range they keep
+// their size (string.sub(s, 2, 2^31) runs to the end); beyond the long range, the smallest long.
+inline long luaO_tolong(double n) {
+    constexpr double kLowest = static_cast<double>(LONG_MIN);  // a power of two, exact
+    if (!(n >= kLowest && n < -kLowest))
+        return LONG_MIN;
+    return static_cast<long>(n);
 }

@@ -29,8 +29,8 @@ static int str_len(lua_State* L) {
 static int str_sub(lua_State* L) {
     size_t l;
     const char* s = luaLF_checklstring(L, 1, &l);
-    sint32 start = posrelat(luaLF_checkint(L, 2), l);
-    sint32 end = posrelat(luaLF_optint(L, 3, -1), l);
+    sint32 start = posrelat(luaLF_checklong(L, 2), l);
+    sint32 end = posrelat(luaLF_optlong(L, 3, -1), l);
     if (start < 1)
         start = 1;
     if (end > (sint32)l)
@@ -101,7 +101,7 @@ static int str_rep(lua_State* L) {
 static int str_byte(lua_State* L) {
     size_t l;
     const char* s = luaLF_checklstring(L, 1, &l);
-    sint32 pos = posrelat(luaLF_optint(L, 2, 1), l);
+    sint32 pos = posrelat(luaLF_optlong(L, 2, 1), l);
     if (pos <= 0 || (size_t)pos > l)
         return 0;
     luaLF_pushnumber(L, uchar(s[pos - 1]));

@@ -261,7 +261,9 @@ static inline StkId copyresults(StkId res, StkId from, StkId top, int wanted) {
 
 // A script's call of the native function at ra while no hook is set: its frame and its results
 // placed here rather than through the general call path. Answers false when the function yielded.
-static inline bool callnative(lua_State* L, StkId ra, int nresults) {
+// Forced inline: with the handler of luaD_callnative gcc made it a call of its own, some twenty
+// instructions more for each native call.
+__attribute__((always_inline)) static inline bool callnative(lua_State* L, StkId ra, int nresults) {
     lua_CFunction f = clvalue(ra)->c.f;
     if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <=
         static_cast<ptrdiff_t>(LUA_MINSTACK * sizeof(TObject))) {
@@ -275,7 +277,7 @@ static inline bool callnative(lua_State* L, StkId ra, int nresults) {
     L->base = nci->base = ra + 1;
     nci->top = L->top + LUA_MINSTACK;
     nci->state = CI_C;
-    int n = f(L);
+    int n = luaD_callnative(L, f);
     if (n < 0)
         return false;
     if (L->hookmask) {  // set by the call itself: the return is hooked

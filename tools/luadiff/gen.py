@@ -66,6 +66,11 @@ PATTERNS = ["a", "%a+", "%d+", "%s", "(%a)(%a)", "(%d)", "%w+", "[abc]", "[^%s]+
             "%u", "%l+", "()a", "a-b", ".-", "^%a", "%a$", "(%w+),", "%p", "[%d%.]+", "%b()",
             "(h)(e)", "l+", "%S+"]
 CAPTURING = {"(%a)(%a)", "(%d)", "()a", "(%w+),", "(h)(e)"}
+# Positions and sizes past the int range, where stock Lua 5.0.2 and 5.1 agree: a string position
+# is read as a long (past the long range, the smallest long), and a table's field n that is not
+# an int is no size.
+FAR_POSITIONS = ["2147483648", "-2147483649", "4294967297", "-4294967298", "1e15", "-1e15", "1e300", "-1e300"]
+FAR_SIZES = ["2147483648", "-2147483649", "4294967297", "1e300", "-1e300"]
 FORMATS = [("%d", "n"), ("%5d", "n"), ("%-4d|", "n"), ("%s", "s"), ("%10s|", "s"), ("%-6s|", "s"),
            ("%.2f", "f"), ("%g", "f"), ("%5.1f", "f"), ("%x", "n"), ("%X", "n"), ("%c", "c"),
            ("%o", "n"), ("%e", "f"), ("[%s=%d]", "sn"), ("%3s:%03d", "sn"), ("%q", "s"), ("%5.2s|", "s")]
@@ -137,7 +142,7 @@ class Gen:
             return "(tonum(%s) or -1)" % self.str(d + 1)
         if c == 8:
             s = r.choice(WORDS[1:])
-            return "(string.byte(%s, %d) or 0)" % (lit_str(s), r.randint(1, len(s)))
+            return "(string.byte(%s, %s) or 0)" % (lit_str(s), self.pos(1, len(s)))
         if c == 9 and self.math:
             f = r.choice(["floor", "abs", "ceil"])
             return "math.%s(%s)" % (f, self.num(d + 1))
@@ -146,6 +151,12 @@ class Gen:
         if c == 11:
             return "(%s and %s or %s)" % (self.boolean(d + 1), self.num(d + 1), self.num(d + 1))
         return self.num_lit()
+
+    # A position in a string: mostly in [lo, hi], now and then one past the int range.
+    def pos(self, lo, hi):
+        if self.r.random() < 0.15:
+            return self.r.choice(FAR_POSITIONS)
+        return str(self.r.randint(lo, hi))
 
     # A number about to become text or table content: a signed zero reads as zero, since Lua 5.1
     # folds constant arithmetic and merges the constants 0 and -0 where Lua 5.0 computes at run time.
@@ -164,7 +175,7 @@ class Gen:
         if c == 3:
             return "(%s .. %s)" % (self.numv(d + 1), self.str(d + 1))
         if c == 4:
-            return "string.sub(%s, %d, %d)" % (self.str(d + 1), r.randint(-6, 6), r.randint(-6, 8))
+            return "string.sub(%s, %s, %s)" % (self.str(d + 1), self.pos(-6, 6), self.pos(-6, 8))
         if c == 5:
             return "string.rep(%s, %d)" % (self.str(d + 1), r.randint(0, 3))
         if c == 6:
@@ -280,15 +291,18 @@ class Gen:
         s = lit_str(r.choice(WORDS[1:]) + r.choice(WORDS) + r.choice(WORDS))
         pattern = r.choice(PATTERNS)
         p = lit_str(pattern)
-        init = r.choice(["", ", %d" % r.randint(-12, 12)])
+        init = r.choice(["", ", " + self.pos(-12, 12)])
         lines = ["local t = {string.find(%s, %s%s)}" % (s, p, init),
                  "local g, n = string.gsub(%s, %s, %s%s)" % (s, p, self.repl(pattern),
                                                              r.choice(["", ", %d" % r.randint(0, 3)]))]
-        return lines, ["t", "g", "n", "string.find(%s, %s, %d, true)" % (s, lit_str(r.choice(WORDS)), r.randint(1, 5))]
+        return lines, ["t", "g", "n", "string.find(%s, %s, %s, true)" % (s, lit_str(r.choice(WORDS)), self.pos(1, 5))]
 
     def b_list(self):
         r = self.r
-        lines = ["local t = {%s}" % ", ".join(self.num_lit() for _ in range(r.randint(0, 6)))]
+        items = [self.num_lit() for _ in range(r.randint(0, 6))]
+        if r.random() < 0.2:
+            items.append("n = " + r.choice(FAR_SIZES))
+        lines = ["local t = {%s}" % ", ".join(items)]
         for _ in range(r.randint(1, 8)):
             c = r.randint(0, 5)
             if c <= 1:

@@ -1,6 +1,7 @@
 // The base library: conversions, errors, metatables, iteration, coroutines and print.
 #include "engine/script/tests/script_test_util.h"
 #include "platform/tests/temp_folder.h"
+#include "testing/new_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,51 @@ TEST(BaseLibrary, PrintWritesWideTextAsUtf8) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrintOutput(c.code), c.expected) << c.code;
+}
+
+// Memory a library function fails to get from the C++ runtime: operator new here refuses every
+// request of a megabyte or more, as an exhausted address space refuses print's copy of a string
+// of that size. It is the interpreter's own "not enough memory", caught where any error is
+// caught, and the state goes on.
+TEST(BaseLibrary, OutOfMemoryInsideALibraryFunctionIsTheInterpretersMemoryError) {
+    const Case cases[] = {
+        // called through the protected call, and straight from a script
+        {"local s = string.rep(\"x\", 2000000) return pcall(print, s)", "false, \"not enough memory\""},
+        {"local s = string.rep(\"x\", 2000000) return pcall(function() print(\"a\", s) end)",
+         "false, \"not enough memory\""},
+        {"local w = L\"x\" for i = 1, 21 do w = w .. w end return pcall(function() return tostring(w) end)",
+         "false, \"not enough memory\""},
+        {"return pcall(towstring, string.rep(\"x\", 2000000))", "false, \"not enough memory\""},
+        // the error handler is not called for it, as for the interpreter's own allocations
+        {"local s = string.rep(\"x\", 2000000)"
+         " return xpcall(function() print(s) end, function(e) return \"handled\" end)",
+         "false, \"not enough memory\""},
+        // it ends the coroutine it happens in; the caller and the state go on
+        {"local co = coroutine.create(function() print(string.rep(\"x\", 2000000)) end)"
+         " local ok, e = coroutine.resume(co) return ok, e, coroutine.status(co), tostring(towstring(\"ok\"))",
+         "false, \"not enough memory\", \"dead\", \"ok\""},
+        // no count of nested calls is left behind by a failure
+        {"local s = string.rep(\"x\", 2000000)"
+         " for i = 1, 300 do pcall(print, s) pcall(function() print(s) end) end"
+         " return pcall(function() return string.rep(\"ab\", 2) .. tostring(1) end)",
+         "true, \"abab1\""},
+    };
+    NewFailsFrom failing(1 << 20);
+    RunCases(cases);
+}
+
+// Outside any protected call it ends the process as every such error does, through the panic
+// function, never as a C++ exception escaping into the host.
+TEST(BaseLibrary, OutOfMemoryOutsideAProtectedCallEndsTheProcessAsAnyError) {
+    EXPECT_EXIT(
+        {
+            lua_State* L = script_test::OpenState();
+            const std::string code = "print(string.rep(\"x\", 2000000))";
+            luaL_loadbuffer(L, code.data(), code.size(), "=t");
+            NewFailsFrom failing(1 << 20);
+            lua_call(L, 0, 0);
+        },
+        testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
 TEST(BaseLibrary, RegistryHoldsPerTypeMetatables) {

@@ -45,9 +45,9 @@ TEST(StringLibrary, BasicFunctionsAndMethods) {
 
 // Concatenation and the string buffer write their text in pieces; the results must still be the
 // one interned string of their text, whatever the piece sizes and buffer boundaries.
-// Counts, positions and %d outside the int range are the smallest int, as the stock library has
-// them: no count past the range wraps back into a large one, or a small one.
-TEST(StringLibrary, NumbersOutsideTheIntRangeAreTheSmallestInt) {
+// Counts and %d outside the int range are the smallest int, as the stock library has them: no
+// count past the range wraps back into a large one, or a small one.
+TEST(StringLibrary, CountsOutsideTheIntRangeAreTheSmallestInt) {
     const Case cases[] = {
         {"return string.rep(\"x\", -2147483649), string.rep(\"ab\", 4294967297), string.rep(\"ab\", 1e300),"
          " string.rep(\"ab\", 0 / 0), string.rep(\"ab\", 2147483647.5 - 2147483646)",
@@ -56,14 +56,37 @@ TEST(StringLibrary, NumbersOutsideTheIntRangeAreTheSmallestInt) {
         {"return string.char(4294967361)", "error: t:1: bad argument #1 to `char' (invalid value)"},
         {"return string.format(\"%d|%5i|%d|%d\", 1e300, -1e300, -2147483649, 2147483647.9)",
          "\"-2147483648|-2147483648|-2147483648|2147483647\""},
-        {"return string.sub(\"hello\", 4294967298), string.byte(\"hello\", 4294967298)", "\"hello\""},
+    };
+    RunCases(cases);
+}
+
+// Positions are read as the stock library reads them, as a long: past the int range they keep
+// their size, and only past the long range (or NaN) they are the smallest long.
+TEST(StringLibrary, PositionsPastTheIntRangeKeepTheirSize) {
+    const Case cases[] = {
+        {"return string.sub(\"hello\", 2, 2147483648), string.sub(\"hello\", 2147483648)", "\"ello\", \"\""},
+        {"return string.find(\"hello\", \"l\", 2147483648)", "nil"},
+        {"return string.find(\"hello\", \"l\", 4294967298, true), string.find(\"hello\", \"\", 4294967298)",
+         "nil, 6, 5"},
+        {"return string.sub(\"hello\", -4294967298), string.sub(\"hello\", 1, -4294967298),"
+         " string.find(\"hello\", \"l\", -4294967298)",
+         "\"hello\", \"\", 3, 3"},
+        {"return string.byte(\"hello\", 4294967298), string.byte(\"hello\", -4294967298)", "nil"},
+        // past the long range: the smallest long, a position before the string
+        {"return string.sub(\"hello\", 1e300), string.sub(\"hello\", 2, 1e300), string.sub(\"hello\", 0 / 0, 2),"
+         " string.find(\"hello\", \"l\", 1e300)",
+         "\"hello\", \"\", \"he\", 3, 3"},
+        {"return string.sub(\"hello\", 9223372036854775807), string.sub(\"hello\", -9223372036854775808, 3)",
+         "\"hello\", \"hel\""},
     };
     RunCases(cases);
 }
 
 // A result longer than the largest string fails at once with the join's own error, before anything
-// is built: no test here may allocate the gigabytes the piecewise paths went through first.
+// is built. The states here may hold 64 MB: a missing check shows at once as another error, not as
+// gigabytes joined over minutes first.
 TEST(StringLibrary, ResultsPastTheLargestStringFailAtOnce) {
+    script_test::StateMemoryCap cap(64 << 20);
     const Case cases[] = {
         {"return string.rep(\"ab\", 2147483647)", "error: string size overflow"},
         {"return pcall(string.rep, string.rep(\"x\", 65536), 65536)", "false, \"string size overflow\""},

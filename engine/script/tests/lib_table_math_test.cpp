@@ -72,6 +72,13 @@ TEST(TableLibrary, SizesFromTheFieldNOrTheSizeTable) {
         {"local t = {} table.setn(t, 5) table.insert(t, \"x\") local a = table.getn(t) t.n = 1"
          " table.insert(t, \"y\") return a, t[6], table.getn(t), t.n, t[2]",
          "6, \"x\", 2, 2, \"y\""},
+        // a field "n" outside the int range is no size: it is left alone and the table counted
+        {"return table.getn({\"a\", \"b\", \"c\", n = 4294967297}), table.getn({\"a\", \"b\", \"c\", n = 1e300}),"
+         " table.getn({\"a\", n = 2147483648}), table.getn({\"a\", n = -2147483649}), table.getn({\"a\", n = 0 / 0})",
+         "3, 3, 1, 1, 1"},
+        {"local t = {\"a\", \"b\", \"c\", n = 4294967297} table.insert(t, \"x\") table.insert(t, 1, \"y\")"
+         " return table.getn(t), t.n, t[1], t[5]",
+         "5, 4294967297, \"y\", \"x\""},
     };
     RunCases(cases);
 }

@@ -3,6 +3,7 @@
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/script/script.h"
 #include "engine/script/tests/script_host_fixture.h"
+#include "testing/new_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,12 @@ public:
         area = rect ? rect->GetNumber(3, 0) * rect->GetNumber(4, 0) : -2;
         (void)colour;
     }
+    TString Repeat(TString text, int times) {
+        std::string out;
+        for (int i = 0; i < times; i++)
+            out += text.CStr();
+        return TString(out.c_str());
+    }
     int Raw(lua_State* L) {
         rawState = L;
         lua_pushnumber(L, lua_gettop(L));
@@ -60,6 +67,7 @@ protected:
         BindLuaMember(L, "IsEnabled", &mBoard, &Board::IsEnabled);
         BindLuaMember(L, "GetTimer", &mBoard, &Board::GetTimer);
         BindLuaMember(L, "FillRect", &mBoard, &Board::FillRect);
+        BindLuaMember(L, "Repeat", &mBoard, &Board::Repeat);
         BindLuaRawMember(L, "Raw", &mBoard, &Board::Raw);
         BindLuaFunction(L, "GetConfig", JoinConfig);
     }
@@ -143,4 +151,16 @@ TEST_F(LuaBindingTest, UserDataArgumentsReadBoxedPointers) {
     EXPECT_EQ(LuaToUserData(L, -1), nullptr);
     EXPECT_EQ(LuaToUserData(L, 10), nullptr);
     lua_settop(L, 0);
+}
+
+// A bound function whose own allocation fails (operator new refuses a megabyte or more here) gives
+// the script the interpreter's memory error, and the host reports it as any script error.
+TEST_F(LuaBindingTest, OutOfMemoryInABoundFunctionIsTheScriptsMemoryError) {
+    NewFailsFrom failing(1 << 20);
+    mScript->DoLuaString("local ok, e = pcall(Repeat, 'ab', 1000000) r = tostring(ok) .. ' ' .. e");
+    EXPECT_EQ(Global("r"), "false not enough memory");
+    mScript->DoLuaString("Repeat('ab', 1000000)");
+    EXPECT_EQ(CountLogged("not enough memory"), 1);
+    mScript->DoLuaString("r = Repeat('ab', 3)");
+    EXPECT_EQ(Global("r"), "ababab");
 }

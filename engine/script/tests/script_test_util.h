@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace script_test {
@@ -26,6 +27,35 @@ inline lua_State* OpenState(bool math = false) {
 
 struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
+};
+
+// While it lives, the states opened hold at most `limit` bytes: a fault that would build
+// gigabytes before it fails meets the limit within a fraction of a second instead, as "not
+// enough memory".
+class StateMemoryCap {
+public:
+    explicit StateMemoryCap(size_t limit) : mLimit(limit) { lua_setdefaultallocator(Alloc, this); }
+    ~StateMemoryCap() { lua_setdefaultallocator(nullptr, nullptr); }
+    StateMemoryCap(const StateMemoryCap&) = delete;
+    StateMemoryCap& operator=(const StateMemoryCap&) = delete;
+
+private:
+    static void* Alloc(void* ud, void* block, size_t oldsize, size_t newsize, int, int) {
+        StateMemoryCap* cap = static_cast<StateMemoryCap*>(ud);
+        if (newsize == 0) {
+            std::free(block);
+            cap->mInUse -= oldsize;
+            return nullptr;
+        }
+        if (newsize > oldsize && cap->mInUse - oldsize + newsize > cap->mLimit)
+            return nullptr;
+        void* p = std::realloc(block, newsize);
+        if (p != nullptr)
+            cap->mInUse = cap->mInUse - oldsize + newsize;
+        return p;
+    }
+    size_t mLimit;
+    size_t mInUse = 0;  // of all states open, which the tests open one at a time
 };
 
 inline std::string Hex2(unsigned int c) {
