@@ -412,6 +412,8 @@ public:
     // a new target at once and then a few times a second (to follow the pets walking by), or
     // now.
     void PlaceTutorialPointer(bool now = true);
+    // The square the pointer's arrow covers on the screen at rest, on the side it stands now.
+    TRect TutorialPointerRect();
 
     // Announcements of new items. A slot is the kind of announcement: 0..40, 41 none.
     static int UpgradeNewItemSlot(int upgradeId);
@@ -758,6 +760,8 @@ private:
     // The side of `target` (on the screen) whose pointer covers least of the other things a
     // player picks and stays on the screen below the HUD: 0 right, 1 left, 2 above, 3 below.
     int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor);
+    // The side chosen for the target, or the one facing the screen's middle until one is.
+    int CurrentPointerSide(const FRActor* target, const TRect& extent) const;
     void DrawDraggedImage();
     void DropDraggedTool(const TVec2& floor);
     void ClearTutorialPointer();

@@ -56,6 +56,17 @@ uint32_t TutorialBubble::TailFlags(const TVec2& toward) const {
     return (toward.x > mPosition.x ? kDrawMirrorX : 0u) | (toward.y < mPosition.y ? kDrawMirrorY : 0u);
 }
 
+TRect TutorialBubble::GetPictureRect() const {
+    if (!mTexture)
+        return TRect();
+    const float halfWidth = 0.5f * float(mTexture->GetWidth()) * mScale;
+    const float height = float(mTexture->GetHeight()) * mScale;
+    // Mirrored upside down the picture is drawn lifted by its round part's share: both placings.
+    const float lift = 2.0f * kRoundPartLift * height;
+    return TRect(int(mPosition.x - halfWidth), int(mPosition.y - 0.5f * height - lift), int(mPosition.x + halfWidth + 1.0f),
+                 int(mPosition.y + 0.5f * height + 1.0f));
+}
+
 void TutorialBubble::Draw(const TVec2* toward) const {
     if (mTexture) {
         const uint32_t flags = toward ? TailFlags(*toward) : 0u;

@@ -182,6 +182,10 @@ TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesS
     script += "click 712 250\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuit;
     Play(script, {"pick", "place", "fetch", "serve", "done", "after"}, "tutorial_vet");
+    // Only the marked fish takes the click that fetches it: the pointer is beside the fish, not
+    // at the station's picture below it.
+    constexpr int kBesideTheFish[] = {585, 360, 680, 450};
+    EXPECT_GT(Near(Frame("fetch"), kBesideTheFish, kArrow), 200) << "the pointer at the marked fish";
     ExpectEnded(kFloorSkip);
     ExpectSale("serve");
 }

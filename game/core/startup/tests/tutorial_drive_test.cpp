@@ -67,9 +67,31 @@ class Player {
 public:
     explicit Player(TGame& game) : mGame(game), w(game.GetWorld()) {}
 
+    // While the pointer shows, its arrow stands clear of the bubble, with the view where it is
+    // and scrolled to either end of the floor, as a player may scroll it while the step waits.
+    void LookAtThePointer() {
+        if (!w.mPointerShown || !w.mTutorial.IsBubbleShown())
+            return;
+        const TRect bubble = w.mTutorial.GetBubble().GetPictureRect();
+        const TVec2 view = w.mViewOffset;
+        for (const float x : {view.x, w.mScrollMin.x, w.mScrollMax.x}) {
+            w.mViewOffset.x = x;
+            w.PlaceTutorialPointer(true);
+            const TRect arrow = w.TutorialPointerRect();
+            TRect both;
+            both.Intersect(arrow, bubble);
+            if (both.right > both.left && both.bottom > both.top)
+                mHidden.push_back("on the bubble at line " + std::to_string(w.mTutorial.GetLineIndex()) +
+                                  " with the view at " + std::to_string(int(x)));
+        }
+        w.mViewOffset = view;
+        w.PlaceTutorialPointer(true);
+    }
+
     // Answers a description of what could not be done, or "" when the action went well or
     // nothing was to be done.
     std::string Act() {
+        LookAtThePointer();
         if (w.mMopInHand) {
             FRActor* mess = w.mPointerShown ? w.mPointerTarget : nullptr;
             if (!mess || mess->GetKind() != "a mess") {
@@ -163,6 +185,8 @@ public:
 
     // The targets found under the bubble's text.
     std::vector<std::string> mCovered;
+    // Where the pointer's arrow was hidden.
+    std::vector<std::string> mHidden;
 
 private:
     void Move(const TPoint& point) {
@@ -228,6 +252,11 @@ int PlayTutorial(const TutorialCase& c) {
     EXPECT_TRUE(w.IsTutorialDone(c.number)) << "tutorial " << c.number;
     for (const std::string& covered : player.mCovered)
         ADD_FAILURE() << "tutorial " << c.number << ": the bubble covers " << covered;
+    // Once per place is enough to read.
+    std::sort(player.mHidden.begin(), player.mHidden.end());
+    player.mHidden.erase(std::unique(player.mHidden.begin(), player.mHidden.end()), player.mHidden.end());
+    for (const std::string& hidden : player.mHidden)
+        ADD_FAILURE() << "tutorial " << c.number << ": the pointer's arrow is " << hidden;
     EXPECT_EQ(w.mTutorialResult, 0) << "tutorial " << c.number << " finished, not skipped";
     return w.IsTutorialRunning() ? -1 : ticks;
 }
