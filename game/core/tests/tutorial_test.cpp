@@ -325,7 +325,7 @@ TEST_F(TutorialTest, TheBubblesTailPointsTowardWhatTheStepSpeaksOf) {
     w.mKeeper.GetSprite()->mParams.mTransform.m[2][0] = at.x - 200 - w.GetViewOffset().x;
     w.mKeeper.GetSprite()->mParams.mTransform.m[2][1] = at.y + 150 - w.GetViewOffset().y;
     drawn();
-    EXPECT_GT(drawnNear(-40, 29), 10) << "the tail at the lower left, toward the keeper";
+    EXPECT_GT(drawnNear(-40, 35), 10) << "the tail at the lower left, toward the keeper";
     EXPECT_EQ(drawnNear(40, -36), 0);
     // The pointer at a stack up and to the right: the tail turns to it, the round part stays put.
     FRActor& stack = w.mTools[0];
@@ -336,7 +336,7 @@ TEST_F(TutorialTest, TheBubblesTailPointsTowardWhatTheStepSpeaksOf) {
     w.mPointerShown = true;
     drawn();
     EXPECT_GT(drawnNear(40, -36), 10) << "the tail at the upper right, toward the stack";
-    EXPECT_EQ(drawnNear(-40, 29), 0);
+    EXPECT_EQ(drawnNear(-40, 35), 0);
     for (const TVec2& inside : {TVec2(0, -30), TVec2(-44, 0), TVec2(44, 0)})
         EXPECT_GT(drawnNear(inside.x, inside.y), 20) << "the round part where it was: " << inside.x << "," << inside.y;
 }
