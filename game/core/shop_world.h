@@ -241,6 +241,8 @@ public:
     // Over the floor the bubble's tail points toward the step's subject (its screen middle).
     void DrawFloorTutorialBubble();
     TVec2 TutorialSubjectPoint();
+    // The tutorial's arrow beside what the step points at, its tip toward it.
+    void DrawTutorialPointer();
     // "Click anywhere to continue" is true only while a tutorial waits for a click that no target
     // or drop target narrows down.
     bool IsContinuePromptShown() const;
@@ -754,7 +756,6 @@ private:
     // The customer an actor of the draw list is, when it waits on the floor with its bubble shown.
     static FRCustomer* WaitingCustomerOnFloor(FRActor* actor);
     void DrawCarried();
-    void DrawTutorialPointer();
     // What the pointer points at, its anchors on the screen (right and left) and its extent.
     FRActor* PointerTarget(TVec2& right, TVec2& left, TRect& extent);
     // The side of `target` (on the screen) whose pointer covers least of the other things a

@@ -145,6 +145,18 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
               "click 120 170\nwait 1500\n" + Shot("sell") + "click 180 197\nwait 1500\n" + Shot("done") +
               "click 400 400\nwait 1500\n" + Shot("after") + kQuit;
     Play(script, {"welcome", "tab", "buy", "sell", "done", "after"}, "tutorial_shopping");
+    // The arrow in sight where each step points, against the first bubble's frame, which has
+    // none: above the fish tab, left of the red fish card's picture, left of its sell button.
+    const struct {
+        const char* shot;
+        int rect[4];
+    } kArrows[] = {{"tab", {55, 0, 115, 45}}, {"buy", {10, 160, 65, 205}}, {"sell", {100, 175, 150, 207}}};
+    for (const auto& arrow : kArrows) {
+        const int* r = arrow.rect;
+        EXPECT_GT(PixelsChanged(Frame("welcome"), Frame(arrow.shot), r[0], r[1], r[2], r[3]), 300)
+            << "the arrow of the " << arrow.shot << " step";
+    }
+    EXPECT_LT(PixelsChanged(Frame("welcome"), Frame("buy"), 55, 0, 115, 45), 30) << "the arrow gone from the tab";
     ExpectEnded(kShopSkip);
 }
 
