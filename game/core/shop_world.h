@@ -241,6 +241,8 @@ public:
     // Over the floor the bubble's tail points toward the step's subject (its screen middle).
     void DrawFloorTutorialBubble();
     TVec2 TutorialSubjectPoint();
+    // The tutorial's arrow beside what the step points at, its tip toward it.
+    void DrawTutorialPointer();
     // "Click anywhere to continue" is true only while a tutorial waits for a click that no target
     // or drop target narrows down.
     bool IsContinuePromptShown() const;
@@ -412,6 +414,8 @@ public:
     // a new target at once and then a few times a second (to follow the pets walking by), or
     // now.
     void PlaceTutorialPointer(bool now = true);
+    // The square the pointer's arrow covers on the screen at rest, on the side it stands now.
+    TRect TutorialPointerRect();
 
     // Announcements of new items. A slot is the kind of announcement: 0..40, 41 none.
     static int UpgradeNewItemSlot(int upgradeId);
@@ -752,12 +756,13 @@ private:
     // The customer an actor of the draw list is, when it waits on the floor with its bubble shown.
     static FRCustomer* WaitingCustomerOnFloor(FRActor* actor);
     void DrawCarried();
-    void DrawTutorialPointer();
     // What the pointer points at, its anchors on the screen (right and left) and its extent.
     FRActor* PointerTarget(TVec2& right, TVec2& left, TRect& extent);
     // The side of `target` (on the screen) whose pointer covers least of the other things a
     // player picks and stays on the screen below the HUD: 0 right, 1 left, 2 above, 3 below.
     int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor);
+    // The side chosen for the target, or the one facing the screen's middle until one is.
+    int CurrentPointerSide(const FRActor* target, const TRect& extent) const;
     void DrawDraggedImage();
     void DropDraggedTool(const TVec2& floor);
     void ClearTutorialPointer();

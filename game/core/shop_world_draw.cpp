@@ -99,12 +99,13 @@ void ShopWorld::Draw() {
     DrawPopups();
     DrawCageOverlays();
     DrawSideAlerts();
-    if (mPointerShown)
-        DrawTutorialPointer();
     if (!IsChallengeModeActive())
         DrawGoalBanners();
     if (IsTutorialRunning())
         DrawFloorTutorialBubble();
+    // Over the bubble: the pointer keeps clear of it where it can, and is never hidden by it.
+    if (mPointerShown)
+        DrawTutorialPointer();
     if (IsContinuePromptShown())
         DrawContinuePrompt(0.0f, 0.0f);
 }

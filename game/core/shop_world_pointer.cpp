@@ -76,9 +76,12 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     if (HasUpgrade(kUpgradeCleanBot) && !mCleanBot.IsCarried())
         add(&mCleanBot);
 
+    // The step's speech bubble hides an arrow drawn under it, and one drawn over it hides words.
+    const TRect bubble = mTutorial.IsBubbleShown() ? mTutorial.GetBubble().GetPictureRect() : TRect();
+
     // Each side's cost: the sampled points of the arrow's square where another thing's picture
-    // is drawn, by their weight, and four times a full point for those off the screen or under
-    // the HUD.
+    // is drawn, by their weight, and four times a full point for those off the screen, under
+    // the HUD or on the bubble.
     constexpr int kStride = 4;
     const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f);
     int cost[4];
@@ -96,7 +99,7 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
         cost[side] = 0;
         for (int y = arrow.top; y < arrow.bottom; y += kStride)
             for (int x = arrow.left; x < arrow.right; x += kStride) {
-                if (x < 0 || x >= 800 || y < hud || y >= 600) {
+                if (x < 0 || x >= 800 || y < hud || y >= 600 || bubble.Contains(TPoint{x, y})) {
                     cost[side] += 8;
                     continue;
                 }
@@ -146,7 +149,15 @@ FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
     // The target's extent on the screen: its picture's height, and its width from anchor to
     // anchor (a station's anchors mark the part the step is about).
     extent = TRect(int(b.x), int(a.y) - 20, int(a.x), int(a.y) + 20);
-    if (target && target->GetSprite()) {
+    if (target == &mVetStation && mVetStation.GetPatient()) {
+        // A patient on the station: only the patient, where it lies, takes the click.
+        const TRect use = mVetStation.GetUseRect();
+        extent = TRect(use.left + int(mViewOffset.x), use.top + int(mViewOffset.y), use.right + int(mViewOffset.x),
+                       use.bottom + int(mViewOffset.y));
+        const float middle = float(extent.top + extent.bottom) * 0.5f;
+        a = TVec2(float(extent.right), middle);
+        b = TVec2(float(extent.left), middle);
+    } else if (target && target->GetSprite()) {
         const TRect picture = target->GetSprite()->GetBounds(DrawParams(), -1);
         extent.top = std::min(extent.top, picture.top + int(mViewOffset.y));
         extent.bottom = std::max(extent.bottom, picture.bottom + int(mViewOffset.y));
@@ -162,13 +173,25 @@ void ShopWorld::PlaceTutorialPointer(bool now) {
         PointerSide(extent, a, b, target);
 }
 
+int ShopWorld::CurrentPointerSide(const FRActor* target, const TRect& extent) const {
+    // Until the world has chosen a side for this target, the side facing the screen's middle.
+    const bool chosen = mPointerSideFor == target && mPointerSide >= 0;
+    return chosen ? mPointerSide : (extent.left + extent.right) / 2 < 400 ? 0 : 1;
+}
+
+TRect ShopWorld::TutorialPointerRect() {
+    TVec2 a, b;
+    TRect extent;
+    const FRActor* target = PointerTarget(a, b, extent);
+    const TVec2 at = SideCentre(CurrentPointerSide(target, extent), extent, a, b, 0.0f);
+    return TRect(int(at.x - kArrowHalf), int(at.y - kArrowHalf), int(at.x + kArrowHalf), int(at.y + kArrowHalf));
+}
+
 void ShopWorld::DrawTutorialPointer() {
     TVec2 a, b;
     TRect extent;
     const FRActor* target = PointerTarget(a, b, extent);
-    // Until the world has chosen a side for this target, the side facing the screen's middle.
-    const bool chosen = mPointerSideFor == target && mPointerSide >= 0;
-    const int side = chosen ? mPointerSide : (extent.left + extent.right) / 2 < 400 ? 0 : 1;
+    const int side = CurrentPointerSide(target, extent);
     const TVec2 at = SideCentre(side, extent, a, b, mBobPhase);
     const std::shared_ptr<TTexture>& arrow = side == 1 ? mOverlays[7] : mOverlays[6];
     // The left-pointing arrow turned to point down from above or up from below.

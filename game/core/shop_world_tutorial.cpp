@@ -86,6 +86,8 @@ void ShopWorld::DrawFloorTutorialBubble() {
 TVec2 ShopWorld::TutorialSubjectPoint() {
     // What the step points at, else the keeper, who speaks.
     FRActor* subject = mPointerShown && mPointerTarget ? mPointerTarget : &mKeeper;
+    if (subject == &mVetStation && mVetStation.GetPatient())
+        return mVetStation.GetPatientPoint() + mViewOffset;  // only the patient takes the click
     const std::shared_ptr<TAnimatedSprite>& sprite = subject->GetSprite();
     const TRect b = sprite ? sprite->GetBounds(GetViewDrawParams(), -1) : TRect();
     return TVec2(float(b.left + b.right) * 0.5f, float(b.top + b.bottom) * 0.5f);

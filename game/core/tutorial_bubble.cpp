@@ -8,9 +8,6 @@ namespace {
 const char kBubbleTexture[] = "images/tutorial_bubble";
 const char kBubbleFont[] = "fonts/kidprint.mvec";
 constexpr int kBubbleFontSize = 24;
-// The picture's round part stands this share of its height above the picture's middle: the tail
-// takes the rest below it.
-constexpr float kRoundPartLift = 0.0525f;
 }  // namespace
 
 void TutorialBubble::Init() {
@@ -56,12 +53,19 @@ uint32_t TutorialBubble::TailFlags(const TVec2& toward) const {
     return (toward.x > mPosition.x ? kDrawMirrorX : 0u) | (toward.y < mPosition.y ? kDrawMirrorY : 0u);
 }
 
+TRect TutorialBubble::GetPictureRect() const {
+    if (!mTexture)
+        return TRect();
+    const float halfWidth = 0.5f * float(mTexture->GetWidth()) * mScale;
+    const float halfHeight = 0.5f * float(mTexture->GetHeight()) * mScale;
+    return TRect(int(mPosition.x - halfWidth), int(mPosition.y - halfHeight), int(mPosition.x + halfWidth + 1.0f),
+                 int(mPosition.y + halfHeight + 1.0f));
+}
+
 void TutorialBubble::Draw(const TVec2* toward) const {
     if (mTexture) {
-        const uint32_t flags = toward ? TailFlags(*toward) : 0u;
-        // Mirrored upside down, the round part would drop below the text: lifted back over it.
-        const float lift = flags & kDrawMirrorY ? 2.0f * kRoundPartLift * float(mTexture->GetHeight()) * mScale : 0.0f;
-        mTexture->DrawAt(mPosition.x, mPosition.y - lift, 1.0f, mScale, 0.0f, flags);
+        // The picture's round part is centred in it, so mirrored either way it stays on the text.
+        mTexture->DrawAt(mPosition.x, mPosition.y, 1.0f, mScale, 0.0f, toward ? TailFlags(*toward) : 0u);
     }
     if (const TextBlockPtr& block = mBlocks[mChosen])
         block->Draw(mTextRect, 1.0f, 0.0f, 1.0f);

@@ -34,6 +34,10 @@ public:
     // The picture's mirror flags for a tail that points toward the screen point.
     uint32_t TailFlags(const TVec2& toward) const;
 
+    // The screen rectangle the bubble's picture may cover, its tail either way up; empty before
+    // the picture is loaded.
+    TRect GetPictureRect() const;
+
     int GetChosenBox() const { return mChosen; }  // 0 A, 1 B, 2 C
     float GetScale() const { return mScale; }
     TVec2 GetPosition() const { return mPosition; }

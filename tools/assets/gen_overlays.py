@@ -72,11 +72,14 @@ def speech_bubble():
 
 
 def tutorial_bubble():
-    c = Canvas(300, 200)
-    c.polygon([(40, 166), (16, 198), (84, 172)], CREAM, outline=INK, width=2.4)
-    c.rect((4, 4, 296, 176), CREAM, radius=30, outline=INK, width=2.6)
-    c.polygon([(44, 170), (22, 193), (80, 174)], CREAM)
-    c.rect((12, 12, 288, 168), None, radius=24, outline=rgba(PALETTE["teal_light"]), width=1.5)
+    """The tutorial's bubble, drawn centred on its text: the round part is centred in the picture
+    (the tail below it, the same room left clear above), and its inner line holds the largest text
+    box at each of the game's three scales with room to spare."""
+    c = Canvas(300, 240)
+    c.polygon([(40, 206), (16, 238), (84, 212)], CREAM, outline=INK, width=2.4)
+    c.rect((4, 24, 296, 216), CREAM, radius=30, outline=INK, width=2.6)
+    c.polygon([(44, 210), (22, 233), (80, 214)], CREAM)
+    c.rect((12, 32, 288, 208), None, radius=24, outline=rgba(PALETTE["teal_light"]), width=1.5)
     return c.image()
 
 

@@ -29,7 +29,7 @@ TABS = [("fishtab", "Fish", (240, 150, 40), "\U0001F41F"), ("rabbittab", "Rabbit
 # tab): the tab's word sits below that band and its picture to the right of it.
 TAB_TOP = 74 - TAB_H // 2
 NEW_BAND = (17, 41)
-SHELF = (20, 97, 780, 105)
+SHELF = (20, 100, 780, 107)
 
 
 def card_origin(k):
@@ -79,7 +79,8 @@ def tab(word, colour, char, state):
     if state == "on":
         c.rect((5, top + 3, TAB_W - 5, bottom + 12), None, radius=10, outline=rgba(PALETTE["white"], 230), width=2)
     size = 15 if len(word) <= 8 else 13
-    c.text((TAB_W // 2, NEW_BAND[1] + 7), word, size, WHITE if state != "off" else rgba((236, 236, 236)))
+    # Low enough to clear the NEW! band, high enough that the shelf hides no descender ("Upgrades").
+    c.text((TAB_W // 2, NEW_BAND[1] + 5), word, size, WHITE if state != "off" else rgba((236, 236, 236)))
     pic = c.image()
     # Below the shelf's top nothing of the tab shows: the shelf is drawn in the background, under it.
     pic.paste((0, 0, 0, 0), (0, bottom, TAB_W, TAB_H))

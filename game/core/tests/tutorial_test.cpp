@@ -1,10 +1,12 @@
 // The tutorial runner and the world's tutorial step: lines held back by waits, the ways a
 // tutorial ends, which tutorial starts, and the bubble's choice of box.
 #include "game/core/tutorial.h"
+#include "engine/graphics/texture.h"
 #include "engine/graphics/animated_sprite.h"
 
 #include "game/core/tests/hud_text_world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -325,7 +327,7 @@ TEST_F(TutorialTest, TheBubblesTailPointsTowardWhatTheStepSpeaksOf) {
     w.mKeeper.GetSprite()->mParams.mTransform.m[2][0] = at.x - 200 - w.GetViewOffset().x;
     w.mKeeper.GetSprite()->mParams.mTransform.m[2][1] = at.y + 150 - w.GetViewOffset().y;
     drawn();
-    EXPECT_GT(drawnNear(-40, 29), 10) << "the tail at the lower left, toward the keeper";
+    EXPECT_GT(drawnNear(-40, 35), 10) << "the tail at the lower left, toward the keeper";
     EXPECT_EQ(drawnNear(40, -36), 0);
     // The pointer at a stack up and to the right: the tail turns to it, the round part stays put.
     FRActor& stack = w.mTools[0];
@@ -336,7 +338,57 @@ TEST_F(TutorialTest, TheBubblesTailPointsTowardWhatTheStepSpeaksOf) {
     w.mPointerShown = true;
     drawn();
     EXPECT_GT(drawnNear(40, -36), 10) << "the tail at the upper right, toward the stack";
-    EXPECT_EQ(drawnNear(-40, 29), 0);
+    EXPECT_EQ(drawnNear(-40, 35), 0);
     for (const TVec2& inside : {TVec2(0, -30), TVec2(-44, 0), TVec2(44, 0)})
         EXPECT_GT(drawnNear(inside.x, inside.y), 20) << "the round part where it was: " << inside.x << "," << inside.y;
+}
+
+// On each side of its target the pointer's arrow points at it: its tip, the narrow end, is the
+// end nearer the target, with the committed arrow pictures.
+TEST_F(TutorialTest, ThePointersArrowPointsAtItsTargetFromEverySide) {
+    CopyAsset("images/alert_left.png");
+    CopyAsset("images/alert_right.png");
+    ShopWorld& w = Running(LongTutorial());
+    w.mOverlays[6] = TTexture::Get(TString("images/alert_left"));
+    w.mOverlays[7] = TTexture::Get(TString("images/alert_right"));
+    ASSERT_TRUE(w.mOverlays[6] && w.mOverlays[7]);
+    FRActor& stack = w.mTools[0];
+    stack.GetSprite()->SetImage(Picture("images/stack.png", 40, 40, false));
+    stack.GetSprite()->mParams.mTransform.m[2][0] = 400.0f - w.GetViewOffset().x;
+    stack.GetSprite()->mParams.mTransform.m[2][1] = 300.0f - w.GetViewOffset().y;
+    w.mPointerTarget = &stack;
+    w.mPointerShown = true;
+    w.mBobPhase = 0.0f;
+    const char* const kSides[4] = {"right of", "left of", "above", "below"};
+    for (int side = 0; side < 4; ++side) {
+        w.mPointerSideFor = &stack;
+        w.mPointerSide = side;
+        EXPECT_TRUE(DrawOverBlack([&] { w.DrawTutorialPointer(); }));
+        // The arrow's drawn box, and its pixels in the third of it nearest the target and farthest.
+        TRect box(800, 600, 0, 0);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (Pixel(x, y) & 0xFFFFFF)
+                    box = TRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                                std::max(box.bottom, y + 1));
+        ASSERT_GT(box.Width(), 20) << kSides[side];
+        const bool across = side < 2;  // the arrow lies left-right beside the target
+        const int length = across ? box.Width() : box.Height();
+        // Whether a point lies in the near or the far third, the target being left, right, up or down.
+        const int start = across ? box.left : box.top;
+        const bool targetBefore = side == 0 || side == 3;  // left of the arrow, or above it
+        int nearEnd = 0, farEnd = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                if (!(Pixel(x, y) & 0xFFFFFF))
+                    continue;
+                const int along = (across ? x : y) - start;
+                const int third = along * 3 / length;
+                if (third == (targetBefore ? 0 : 2))
+                    ++nearEnd;
+                else if (third == (targetBefore ? 2 : 0))
+                    ++farEnd;
+            }
+        EXPECT_LT(nearEnd, farEnd) << "the arrow " << kSides[side] << " its target points away from it";
+    }
 }

@@ -20,6 +20,9 @@ const TVec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const TPoint kTitlePoint(77, 10), kCountPoint(140, 60), kPricePoint(77, 110), kInfoPoint(0, 120);
 const TVec2 kIconPosition(62.0f, 60.0f);
 const TVec2 kNewLabelOffset(70.0f, 0.0f);
+// On a card with a stock count the flag would cover the count, which stands where the offset
+// puts it: it goes over the picture's top left corner instead, below the title.
+const TVec2 kNewLabelBesideCount(28.0f, 34.0f);
 
 const char* const kColourWords[5] = {"red", "yellow", "green", "blue", "rainbow"};
 const char* const kSpeciesWords[7] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
@@ -102,7 +105,9 @@ float CatalogItem::DefaultScale(int category, int index) {
         case 2: case 3:
             return 1.4f;
         case 4:
-            return 2.0f;
+            // The hamster's pictures are drawn at the size the card shows them: enlarged they
+            // blur and reach the title.
+            return 1.0f;
         case 5: case 6:
             return 1.6f;
         default:
@@ -255,7 +260,8 @@ void CatalogItem::Draw(float gx, float gy, int mouseX, int mouseY, bool held) {
             sell->DrawAt(mSellCentre.x + gx, mSellCentre.y + gy, 1.0f, 1.0f, 0.0f, 0);
     }
     if (IsNew())
-        if (const std::shared_ptr<TTexture>& label = mWorld.GetNewLabelTexture())
-            label->DrawAt(kIconPosition.x + kNewLabelOffset.x + gx, kIconPosition.y + kNewLabelOffset.y + gy, 1.0f,
-                          1.0f, 0.0f, 0);
+        if (const std::shared_ptr<TTexture>& label = mWorld.GetNewLabelTexture()) {
+            const TVec2 at = mCount ? kNewLabelBesideCount : kIconPosition + kNewLabelOffset;
+            label->DrawAt(at.x + gx, at.y + gy, 1.0f, 1.0f, 0.0f, 0);
+        }
 }

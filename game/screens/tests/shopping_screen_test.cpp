@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -157,7 +158,7 @@ TEST_F(ShoppingTest, CardsTakeDefaultTextsAndScales) {
         float scale;
     } kScales[] = {{CatalogItem::kUpgrade, 12, 1.0f}, {CatalogItem::kUpgrade, 32, 0.1f}, {CatalogItem::kUpgrade, 5, 0.2f},
                    {CatalogItem::kUpgrade, 29, 0.3f}, {CatalogItem::kUpgrade, 16, 0.75f}, {CatalogItem::kUpgrade, 37, 0.75f},
-                   {CatalogItem::kUpgrade, 21, 0.5f}, {CatalogItem::kPetKind, 2, 1.4f}, {CatalogItem::kPetKind, 4, 2.0f},
+                   {CatalogItem::kUpgrade, 21, 0.5f}, {CatalogItem::kPetKind, 2, 1.4f}, {CatalogItem::kPetKind, 4, 1.0f},
                    {CatalogItem::kPetKind, 6, 1.6f}, {CatalogItem::kPetKind, 1, 1.0f}, {CatalogItem::kSupply, 3, 1.0f}};
     for (const auto& c : kScales)
         EXPECT_FLOAT_EQ(CatalogItem::DefaultScale(c.category, c.index), c.scale) << c.category << " " << c.index;
@@ -521,4 +522,33 @@ TEST_F(ShoppingTest, CardsAreDrawnOnlyInTheSlotsAPageFills) {
                   {117, 420, false, "fifth slot, empty"},   {20, 200, false, "the wall beside"}};
     for (const auto& c : kCases)
         EXPECT_EQ((Pixel(c.x, c.y) & 0xffffff) != 0, c.card) << c.what;
+}
+
+// A card still marked NEW! shows its stock count whole: the flag stands clear of it.
+TEST_F(ShoppingTest, ANewCardsFlagLeavesItsStockCountInSight) {
+    CopyAsset("images/newflag.png");
+    mWorld->RenderTextTextures();
+    ASSERT_TRUE(mWorld->GetNewLabelTexture());
+    OfferPet(0, 0, 0);
+    Open();
+    CatalogItem& fish = *mShop->GetPage(0).At(0);
+    // The first slot's count, between its buy and sell buttons, on a white screen.
+    const auto countPixels = [&] {
+        EXPECT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), TVec4(1, 1, 1, 1));
+        mShop->Draw();
+        Facade().EndDraw(true);
+        std::vector<uint32_t> pixels;
+        for (int y = 110 + 46; y < 110 + 74; ++y)
+            for (int x = 40 + 125; x < 40 + 155; ++x)
+                pixels.push_back(Pixel(x, y) & 0xFFFFFF);
+        return pixels;
+    };
+    ASSERT_TRUE(fish.IsNew());
+    const std::vector<uint32_t> marked = countPixels();
+    fish.GetEntry()->mSeen = true;
+    ASSERT_FALSE(fish.IsNew());
+    const std::vector<uint32_t> seen = countPixels();
+    EXPECT_EQ(marked, seen) << "the NEW! flag is drawn over the count";
+    EXPECT_GT(std::count(seen.begin(), seen.end(), 0u), 10) << "the count is drawn there";
 }

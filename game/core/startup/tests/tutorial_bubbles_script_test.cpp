@@ -145,6 +145,18 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
               "click 120 170\nwait 1500\n" + Shot("sell") + "click 180 197\nwait 1500\n" + Shot("done") +
               "click 400 400\nwait 1500\n" + Shot("after") + kQuit;
     Play(script, {"welcome", "tab", "buy", "sell", "done", "after"}, "tutorial_shopping");
+    // The arrow in sight where each step points, against the first bubble's frame, which has
+    // none: above the fish tab, left of the red fish card's picture, left of its sell button.
+    const struct {
+        const char* shot;
+        int rect[4];
+    } kArrows[] = {{"tab", {55, 0, 115, 45}}, {"buy", {10, 160, 65, 205}}, {"sell", {100, 175, 150, 207}}};
+    for (const auto& arrow : kArrows) {
+        const int* r = arrow.rect;
+        EXPECT_GT(PixelsChanged(Frame("welcome"), Frame(arrow.shot), r[0], r[1], r[2], r[3]), 300)
+            << "the arrow of the " << arrow.shot << " step";
+    }
+    EXPECT_LT(PixelsChanged(Frame("welcome"), Frame("buy"), 55, 0, 115, 45), 30) << "the arrow gone from the tab";
     ExpectEnded(kShopSkip);
 }
 
@@ -182,6 +194,10 @@ TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesS
     script += "click 712 250\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuit;
     Play(script, {"pick", "place", "fetch", "serve", "done", "after"}, "tutorial_vet");
+    // Only the marked fish takes the click that fetches it: the pointer is beside the fish, not
+    // at the station's picture below it.
+    constexpr int kBesideTheFish[] = {585, 360, 680, 450};
+    EXPECT_GT(Near(Frame("fetch"), kBesideTheFish, kArrow), 200) << "the pointer at the marked fish";
     ExpectEnded(kFloorSkip);
     ExpectSale("serve");
 }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@ namespace {
 constexpr int kStartBudget = 4000;  // ticks for the tutorial to start once the week begins
 constexpr int kTickBudget = 12000;  // ticks from its start to its end
 constexpr int kTicksPerAction = 4;  // the player acts once every few ticks, as a person would
+constexpr int kPointerGap = 8;      // pixels from the arrow at rest to what it points at
 
 class TutorialDriveTest : public HeadlessGameTest {
 protected:
@@ -67,9 +70,70 @@ class Player {
 public:
     explicit Player(TGame& game) : mGame(game), w(game.GetWorld()) {}
 
+    // While the pointer shows, its arrow stands clear of the bubble, with the view where it is
+    // and scrolled to either end of the floor, as a player may scroll it while the step waits.
+    void LookAtThePointer() {
+        if (!w.mPointerShown)
+            return;
+        MeasureThePointer();
+        if (!w.mTutorial.IsBubbleShown())
+            return;
+        const TRect bubble = w.mTutorial.GetBubble().GetPictureRect();
+        const TVec2 view = w.mViewOffset;
+        for (const float x : {view.x, w.mScrollMin.x, w.mScrollMax.x}) {
+            w.mViewOffset.x = x;
+            w.PlaceTutorialPointer(true);
+            const TRect arrow = w.TutorialPointerRect();
+            TRect both;
+            both.Intersect(arrow, bubble);
+            if (both.right > both.left && both.bottom > both.top)
+                mHidden.push_back("on the bubble at line " + std::to_string(w.mTutorial.GetLineIndex()) +
+                                  " with the view at " + std::to_string(int(x)));
+        }
+        w.mViewOffset = view;
+        w.PlaceTutorialPointer(true);
+    }
+
+    // Where the step shows it, the arrow at rest touches what it points at (a customer, the loose
+    // pet, the mess, a stack or station, or a point of the floor) and stands on the screen below
+    // the HUD whenever that thing does.
+    void MeasureThePointer() {
+        const TVec2 view = w.GetViewOffset();
+        TRect target;
+        std::string what;
+        if (FRActor* actor = w.mPointerTarget; actor && actor->GetSprite() && w.mCurrentEscapee < 0 &&
+                                               !w.mDropTarget) {
+            actor->GetBounds(target);
+            if (actor == &w.mVetStation && w.mVetStation.GetPatient())
+                target = w.mVetStation.GetUseRect();
+            what = actor->GetKind().CStr();
+        } else if (!w.mPointerTarget && w.mCurrentEscapee < 0 && !w.mDropTarget) {
+            target = TRect(int(w.mArrowPos.x), int(w.mArrowPos.y), int(w.mArrowPos.x) + 1, int(w.mArrowPos.y) + 1);
+            what = "a point of the floor";
+        } else {
+            return;  // a drop: the pointer is at the cage the carried thing goes to
+        }
+        target = TRect(target.left + int(view.x), target.top + int(view.y), target.right + int(view.x),
+                       target.bottom + int(view.y));
+        const bool targetInSight = target.left >= 0 && target.right <= 800 && target.bottom <= 600 &&
+                                   target.top >= int(w.GetHudBottomOver(float(target.left), float(target.right)));
+        const TRect arrow = w.TutorialPointerRect();
+        const int gap = std::max({0, target.left - arrow.right, arrow.left - target.right, target.top - arrow.bottom,
+                                  arrow.top - target.bottom});
+        const bool arrowInSight = arrow.left >= 0 && arrow.right <= 800 && arrow.bottom <= 600 &&
+                                  arrow.top >= int(w.GetHudBottomOver(float(arrow.left), float(arrow.right)));
+        const std::string where = " (" + what + ", line " + std::to_string(w.mTutorial.GetLineIndex()) + ")";
+        if (gap > kPointerGap)
+            mHidden.push_back(std::to_string(gap) + " px from what it points at" + where);
+        if (targetInSight && !arrowInSight)
+            mHidden.push_back("off the screen or under the HUD" + where);
+        ++mMeasured[what];
+    }
+
     // Answers a description of what could not be done, or "" when the action went well or
     // nothing was to be done.
     std::string Act() {
+        LookAtThePointer();
         if (w.mMopInHand) {
             FRActor* mess = w.mPointerShown ? w.mPointerTarget : nullptr;
             if (!mess || mess->GetKind() != "a mess") {
@@ -163,6 +227,10 @@ public:
 
     // The targets found under the bubble's text.
     std::vector<std::string> mCovered;
+    // Where the pointer's arrow was hidden or astray.
+    std::vector<std::string> mHidden;
+    // How often the pointer was measured at each kind of thing.
+    std::map<std::string, int> mMeasured;
 
 private:
     void Move(const TPoint& point) {
@@ -228,6 +296,16 @@ int PlayTutorial(const TutorialCase& c) {
     EXPECT_TRUE(w.IsTutorialDone(c.number)) << "tutorial " << c.number;
     for (const std::string& covered : player.mCovered)
         ADD_FAILURE() << "tutorial " << c.number << ": the bubble covers " << covered;
+    // Once per place is enough to read.
+    std::sort(player.mHidden.begin(), player.mHidden.end());
+    player.mHidden.erase(std::unique(player.mHidden.begin(), player.mHidden.end()), player.mHidden.end());
+    for (const std::string& hidden : player.mHidden)
+        ADD_FAILURE() << "tutorial " << c.number << ": the pointer's arrow is " << hidden;
+    std::string measured;
+    for (const auto& [what, times] : player.mMeasured)
+        measured += (measured.empty() ? "" : ", ") + what + " " + std::to_string(times);
+    testing::Test::RecordProperty("pointer" + std::to_string(c.number), measured);
+    std::cout << "tutorial " << c.number << ": the pointer measured at " << measured << "\n";
     EXPECT_EQ(w.mTutorialResult, 0) << "tutorial " << c.number << " finished, not skipped";
     return w.IsTutorialRunning() ? -1 : ticks;
 }
