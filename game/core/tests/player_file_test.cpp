@@ -153,6 +153,23 @@ TEST_F(PlayerFile, AHugeFileIsRefusedAtOnce) {
     }
 }
 
+// A file far larger than a player file can be is damaged, not withheld, and too large to copy:
+// it is moved aside whole and the new file written, with no failed save to tell.
+TEST_F(PlayerFile, AFileTooLargeToCopyIsMovedAside) {
+    const std::string huge(2 << 20, '1');
+    Write(UserFile("anna.dat"), huge);
+    const RecoveredPlayerFile recovered = RecoverPlayerFile("Anna");
+    EXPECT_FALSE(recovered.unreadable);
+    EXPECT_FALSE(recovered.weekKnown);
+    ClearSaveFailures();
+    PlayerFileData data;
+    data.highestWeek = 2;
+    ASSERT_TRUE(WritePlayerFile("Anna", data));
+    EXPECT_FALSE(HasUnshownSaveFailures());
+    EXPECT_EQ(Read(UserFile("anna.dat.bad")), huge);
+    EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 2 " + ZerosAfter(0));
+}
+
 TEST_F(PlayerFile, AnEmptyStemReadsAndWritesNothing) {
     PlayerFileData data;
     EXPECT_FALSE(WritePlayerFile("", data));
