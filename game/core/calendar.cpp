@@ -65,10 +65,14 @@ CalendarCell::CalendarCell()
 
 void CalendarCell::SetNumber(int n) {
     mNumber = n;
+    SetLabel(TString::Format("%d", n));
+}
+
+void CalendarCell::SetLabel(const TString& text) {
     if (!mNumberText)
         return;
     mNumberText->SetText(
-        TString::Format("<font color='#ffffff'><outline width=1 color='#000000'>%d</outline></font>", n));
+        TString::Format("<font color='#ffffff'><outline width=1 color='#000000'>%s</outline></font>", text.CStr()));
     TRect size;
     mNumberText->Measure(&size, 1.0f);
     const int x = int(mPosition.x), y = int(mPosition.y);
@@ -188,6 +192,14 @@ void TCalendar::Refresh() {
         } else if (i >= reached) {
             cell.mVisible = false;
             cell.mNumberShown = false;
+        } else if (mWorld->mResultUnknown[size_t(i)]) {
+            // A cross would say the week failed; its result is only not known.
+            cell.SetLabel("?");
+            cell.mNumber = best;
+            cell.mState = kCellIdle;
+            cell.mMark = nullptr;
+            cell.mVisible = true;
+            cell.mSettled = cell.mNumberShown = true;
         } else {
             // The story tables by week: the mode's own goals would judge a challenge's weeks.
             const auto earned = unsigned(best);

@@ -1,5 +1,6 @@
 // The 52-week calendar of story mode: a cell per week (13 columns by 4 season rows) marked failed,
-// passed, expert or current, with the week's best earnings under passed and expert marks. A
+// passed, expert or current, with the week's best earnings under passed and expert marks, or a
+// "?" for a week whose result is not known. A
 // refresh draws the marks in again one cell at a time, with pen sounds and a sparkle for a week
 // whose best grew to a goal. The shop world owns it; the progress screen ticks, draws and
 // hit-tests it on its start-of-week page.
@@ -33,6 +34,8 @@ int CalendarFrameIndex(int state, float a);
 struct CalendarCell {
     CalendarCell();
     void SetNumber(int n);
+    // The text shown where the number stands, centred on the cell.
+    void SetLabel(const TString& text);
     void SetState(int kind);
     void Draw() const;
 

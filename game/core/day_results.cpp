@@ -75,8 +75,12 @@ void ShopWorld::BankDayEarnings() {
         int32_t& best = mProgress.BestEarnings(week);
         if (mCheat)
             best = 0;
-        if (uint32_t(best) < uint32_t(mDayEarnings))
+        // A week whose result was not known has one once a day of it earns something; a day
+        // banked without takings (the board passed on continuing) tells nothing.
+        if (uint32_t(best) < uint32_t(mDayEarnings)) {
             best = mDayEarnings;
+            mResultUnknown[size_t(week) - 1] = false;
+        }
     }
     AddCash(mDayEarnings);
     mDayEarnings = 0;

@@ -58,6 +58,21 @@ std::vector<std::string> SplitWords(const std::vector<uint8_t>& bytes, bool* las
     return words;
 }
 
+// The tag with at most two of its bytes changed, which a damaged player file still begins with.
+// Another version's tag ("ver" and three digits) marks another format, not damage.
+bool LooksLikeTag(const std::string& word) {
+    const std::string tag = kTag;
+    if (word.size() != tag.size())
+        return false;
+    if (word.compare(0, 3, "ver") == 0 && std::isdigit(static_cast<unsigned char>(word[3])) &&
+        std::isdigit(static_cast<unsigned char>(word[4])) && std::isdigit(static_cast<unsigned char>(word[5])))
+        return false;
+    int changed = 0;
+    for (size_t i = 0; i < tag.size(); ++i)
+        changed += word[i] != tag[i];
+    return changed <= 2;
+}
+
 // Only a sign and digits: a damaged file's other words, read as atoi would, could be anything.
 bool ParseWholeNumber(const std::string& word, int* value) {
     const size_t first = word[0] == '-' || word[0] == '+' ? 1 : 0;
@@ -117,6 +132,13 @@ bool KeepDamagedFile(const TString& name) {
     const TStoredFile stored = ReadStoredFile(name, kMaxKeptBytes);
     if (stored.state == TStoredFileState::Missing)
         return true;
+    // Too large to be a player file, and to copy: moved aside whole instead.
+    if (stored.state == TStoredFileState::Unreadable && stored.error == EFBIG) {
+        if (KeepDamagedFileAside(name))
+            return true;
+        NoteSaveFailure(name, errno != 0 ? errno : EIO);
+        return false;
+    }
     if (stored.state == TStoredFileState::Unreadable) {
         LogPrintf("WritePlayerFile: %s could not be read (%s) and is not replaced", name.CStr(), stored.reason.CStr());
         // A file the system refuses to read was told when the story opened; the folder itself
@@ -179,7 +201,8 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     if (stem.IsEmpty() || !IsValidStem(stem))
         return out;
     const TStoredFile stored = ReadStoredFile(FileNameFor(stem), kMaxPlayerFileBytes);
-    if (stored.state == TStoredFileState::Unreadable) {
+    // A file too large to be a player file is damaged, not withheld: nothing in it is recovered.
+    if (stored.state == TStoredFileState::Unreadable && stored.error != EFBIG) {
         out.unreadable = true;
         out.reason = stored.reason;
     }
@@ -189,26 +212,36 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     std::vector<std::string> words = SplitWords(stored.bytes, &lastEnded);
     if (words.empty())
         return out;
-    const bool tagged = words[0] == kTag;
     const size_t wanted = 1 + kPlayerFileWeeks;
     const size_t count = words.size() - 1;
-    if (!lastEnded)
-        words.pop_back();
-    std::vector<int> values(words.empty() ? 0 : words.size() - 1, 0);
-    std::vector<bool> whole(values.size(), false);
-    bool allWhole = true;
-    for (size_t i = 0; i < values.size(); ++i) {
-        whole[i] = ParseWholeNumber(words[i + 1], &values[i]);
-        allWhole = allWhole && whole[i];
-    }
-    if (!tagged && !(count == wanted && lastEnded && allWhole))
-        return out;
-    // With words missing, the file was cut short: the whole values before the damage are in
-    // place. With words extra, one split in two somewhere: none can be trusted to be.
-    const bool inPlace = count == wanted;
+    // With words extra, one was split in two somewhere: none can be trusted to be in place.
     if (count > wanted)
         return out;
-    for (size_t i = 0; i < values.size() && i < wanted && (inPlace || whole[i]); ++i) {
+    // A damaged tag still marks a player file when all its values are there; a word unlike the
+    // tag, or a damaged tag with words missing too, marks nothing that can be trusted.
+    const bool tagged = words[0] == kTag;
+    if (!tagged && !(LooksLikeTag(words[0]) && count == wanted))
+        return out;
+    if (!lastEnded)
+        words.pop_back();
+    if (words.empty())
+        return out;
+    std::vector<int> values(words.size() - 1, 0);
+    std::vector<bool> whole(values.size(), false);
+    size_t firstDamaged = values.size();
+    for (size_t i = 0; i < values.size(); ++i) {
+        whole[i] = ParseWholeNumber(words[i + 1], &values[i]);
+        if (!whole[i] && firstDamaged == values.size())
+            firstDamaged = i;
+    }
+    // With words missing, only values before the place they went missing stand in their own. That
+    // place shows as a word that is no number (two run together) or as a file ending inside a word
+    // (cut short; the game ends every file with a blank). A file of whole words that ends at a
+    // blank may have lost its word anywhere: every later week would read the next one's value.
+    size_t inPlace = values.size();
+    if (count < wanted)
+        inPlace = !lastEnded || firstDamaged < values.size() ? firstDamaged : 0;
+    for (size_t i = 0; i < inPlace; ++i) {
         if (!whole[i])
             continue;
         if (i == 0) {

@@ -14,7 +14,8 @@ struct PlayerFileData {
 
 // Writes the file through a temporary file; an empty stem writes nothing. A file there that is
 // not a whole player file (another tag, short, a value no number) is first copied to
-// "user:<stem>.dat.bad"; one that cannot be read or kept is not replaced. False when nothing
+// "user:<stem>.dat.bad", one too large to copy moved there; one that cannot be read or kept is
+// not replaced. False when nothing
 // was written (the old file then stays).
 bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
 // Reads the file into data. False, data untouched, for an empty stem, a missing file, another
@@ -23,11 +24,14 @@ bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
 // logged in one line. The file itself is never changed. damaged, when given, tells that a file
 // is there but was not read whole.
 bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged = nullptr);
-// What a damaged player file still holds: each value that reads whole where it stands. With the
-// tag intact a value that is no number loses only its own place, unless words are missing or
-// extra (then only those before the first damaged word are trusted); without the tag the file
-// counts only when every other word is a whole number, all 53 of them. A last word that runs to
-// the end of the file may be cut and is not taken.
+// What a damaged player file still holds: each value that reads whole in its own place, and
+// nothing that could stand in another's. With all 53 values there (behind the tag, or the tag
+// with at most two bytes changed into no other version's tag) each whole one is kept. With
+// values missing (never behind a damaged tag) only those before the place they went missing are
+// kept: the first word that is no number, or the end of a file cut inside a word; a file of
+// whole words that ends at a blank keeps none. With words extra none is kept. A last word that
+// runs to the end of the file may be cut and is not taken. A file too large to be a player file
+// holds nothing and is not unreadable: it is damaged.
 struct RecoveredPlayerFile {
     PlayerFileData data;                            // 0 where nothing was recovered
     bool weekKnown = false;                         // data.highestWeek was recovered

@@ -696,6 +696,9 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
+    // Weeks whose best day the player file was there to tell but could not be read: the calendar
+    // shows them as not known, not as failed, until a day of the week earns something again.
+    std::array<bool, kWeekCount> mResultUnknown{};
     int mLastSaveError = 0;
     bool mPlayingUnsaved = false;
     TCalendar mCalendar;

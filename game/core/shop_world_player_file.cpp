@@ -117,6 +117,10 @@ void ShopWorld::OpenSavedStory() {
         PostPlayerNotice("weekunreadable", LabelText("weekunreadablebody", TString::Format("%d", unread), openedText));
     else if (opened < 0 && (unread >= 0 || (!weekRead && (progressDamaged || newest >= 0))))
         PostPlayerNotice("weekunreadable", LabelText("weekunreadablestart"));
+    mResultUnknown.fill(false);
+    if (recovered.unreadable)
+        for (int week : lost)
+            mResultUnknown[size_t(week) - 1] = true;
     if (opened >= 0 && recovered.unreadable)
         PostPlayerNotice("progressunreadable", LabelText("progressunreadablebody", openedText, recovered.reason));
     else if (opened >= 0 && !lost.empty())

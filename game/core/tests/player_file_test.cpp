@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,17 +87,36 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
     std::vector<int> all;
     for (int week = 1; week <= kPlayerFileWeeks; ++week)
         all.push_back(week);
-    std::vector<int> allBut2 = all;
-    allBut2.erase(allBut2.begin() + 1);
+    auto allBut = [&all](std::vector<int> lost) {
+        std::vector<int> weeks;
+        for (int week : all)
+            if (std::find(lost.begin(), lost.end(), week) == lost.end())
+                weeks.push_back(week);
+        return weeks;
+    };
+    // A byte changed in the tag, in week 1's value and in the empty weeks 20 and 40.
+    std::string damaged = "ve\x11" "030 3 24' 370 418";
+    for (int week = 4; week <= kPlayerFileWeeks; ++week)
+        damaged += week == 20 ? " ?" : week == 40 ? " \x7f" : " 0";
+    damaged += " ";
     const Case cases[] = {
         {"only the tag flipped", "ver03O " + values, true, all},
+        {"the tag and values damaged in place", damaged, true, allBut({1, 20, 40})},
+        {"another version's tag", "ver031 " + values, false, {}},
+        {"a word unlike the tag", "hello! " + values, false, {}},
         {"the tag gone", values, false, {}},  // 53 words: the first would be the tag
-        {"one value no number", "ver030 3 244 3x0 418 " + ZerosAfter(3), true, allBut2},
+        {"the tag damaged and the file cut", "ver03O 3 244 370 41", false, {}},
+        {"one value no number", "ver030 3 244 3x0 418 " + ZerosAfter(3), true, allBut({2})},
         {"cut inside week 3's value", "ver030 3 244 370 41", true, {1, 2}},
-        {"cut after week 2's value", "ver030 3 244 370 ", true, {1, 2}},
+        {"two values run together", "ver030 3 244 370x418 " + ZerosAfter(3), true, {1}},
+        // These may as well have lost a word anywhere: every later week would read the next one's value.
+        {"two values run together into a number", "ver030 3 244 3707418 " + ZerosAfter(3), false, {}},
+        {"a word lost mid-file", "ver030 3 244 418 " + ZerosAfter(3), false, {}},
+        {"cut after week 2's value", "ver030 3 244 370 ", false, {}},
         {"a value split in two", "ver030 3 244 37 0 418 " + ZerosAfter(3), false, {}},
         {"random bytes", std::string("\x93q\x07Z 8 17 k\x01\xfe 2", 16), false, {}},
         {"NUL bytes", std::string(200, '\0'), false, {}},
+        {"the tag alone, cut", "ver030", false, {}},
         {"empty", "", false, {}},
     };
     for (const Case& c : cases) {
@@ -109,10 +129,12 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
             if (recovered.known[size_t(week) - 1])
                 known.push_back(week);
         EXPECT_EQ(known, c.known) << c.why;
-        if (!known.empty() && known[0] == 1) {
-            EXPECT_EQ(recovered.data.bestEarnings[0], 244) << c.why;
-        }
-        EXPECT_EQ(recovered.data.bestEarnings[2], recovered.known[2] ? 418 : 0) << c.why;
+        // Each week kept holds its own value; the others read 0.
+        const int expected[] = {244, 370, 418};
+        for (int week = 1; week <= 3; ++week)
+            EXPECT_EQ(recovered.data.bestEarnings[size_t(week) - 1],
+                      recovered.known[size_t(week) - 1] ? expected[week - 1] : 0)
+                << c.why << ", week " << week;
         EXPECT_FALSE(recovered.unreadable) << c.why;
     }
 }
@@ -129,6 +151,23 @@ TEST_F(PlayerFile, AHugeFileIsRefusedAtOnce) {
         EXPECT_FALSE(ReadPlayerFile("Anna", &read));
         EXPECT_EQ(read.highestWeek, 9);
     }
+}
+
+// A file far larger than a player file can be is damaged, not withheld, and too large to copy:
+// it is moved aside whole and the new file written, with no failed save to tell.
+TEST_F(PlayerFile, AFileTooLargeToCopyIsMovedAside) {
+    const std::string huge(2 << 20, '1');
+    Write(UserFile("anna.dat"), huge);
+    const RecoveredPlayerFile recovered = RecoverPlayerFile("Anna");
+    EXPECT_FALSE(recovered.unreadable);
+    EXPECT_FALSE(recovered.weekKnown);
+    ClearSaveFailures();
+    PlayerFileData data;
+    data.highestWeek = 2;
+    ASSERT_TRUE(WritePlayerFile("Anna", data));
+    EXPECT_FALSE(HasUnshownSaveFailures());
+    EXPECT_EQ(Read(UserFile("anna.dat.bad")), huge);
+    EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 2 " + ZerosAfter(0));
 }
 
 TEST_F(PlayerFile, AnEmptyStemReadsAndWritesNothing) {

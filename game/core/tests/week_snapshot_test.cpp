@@ -329,7 +329,9 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
     uint32_t seed = 9;
     for (char& byte : random)
         byte = char((seed = seed * 1103515245u + 12345u) >> 16);
-    const std::string progress = "ver030 6 60 100 160 180 200 250 ";  // the rest reads 0
+    std::string progress = "ver030 6 60 100 160 180 200 250 ";
+    for (int week = 7; week <= 52; ++week)
+        progress += "0 ";
     struct Case {
         const char* what;
         const char* player;          // the player file; nullptr: none
@@ -385,7 +387,10 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
 // A story left before its first week was saved has a player file and no week: it starts afresh
 // without a word, as a new story would.
 TEST_F(WeekSnapshotTest, AStoryWithNoWeekSavedYetStartsQuietly) {
-    WriteText(UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat"), "ver030 0 ");
+    std::string progress = "ver030 0 ";
+    for (int week = 1; week <= 52; ++week)
+        progress += "0 ";
+    WriteText(UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat"), progress);
     ClearPlayerNotices();
     ShopWorld& w = Build(false);
     w.OpenSavedStory();

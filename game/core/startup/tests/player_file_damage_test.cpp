@@ -1,0 +1,238 @@
+// A damaged player file as the player meets it. Anna's story (weeks 1 to 3 saved, her player file
+// at week 3 with best days of 244, 370 and 418) is damaged one way a case; the built game then
+// continues it headless on an input script from the menu. The message box it tells, and week 4's
+// board with the calendar behind it, are captured and kept in build/previews/player_file_damage.
+#include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
+#include "game/core/startup/tests/stored_player.h"
+#include "platform/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Root reads past every permission bit: run as root, the game runs as "nobody".
+constexpr uid_t kNobody = 65534;
+
+std::string ReadText(const fs::path& path) {
+    if (!fs::is_regular_file(path))
+        return "(none)";
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+int CountLines(const std::string& text, const std::string& part) {
+    int count = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(part) != std::string::npos;
+    return count;
+}
+
+// The player file as the game writes it: the highest week, then the best days of weeks 1 to 52.
+std::string PlayerFileText(int week, const std::vector<std::string>& best) {
+    std::string text = "ver030 " + std::to_string(week) + " ";
+    for (size_t i = 0; i < 52; ++i)
+        text += (i < best.size() ? best[i] : "0") + " ";
+    return text;
+}
+
+enum class Harm { DamagedInPlace, WordLost, Unreadable, Huge };
+
+struct HarmCase {
+    Harm harm;
+    const char* name;
+};
+
+const HarmCase kHarms[] = {
+    {Harm::DamagedInPlace, "damaged_in_place"},
+    {Harm::WordLost, "word_lost"},
+    {Harm::Unreadable, "unreadable"},
+    {Harm::Huge, "huge"},
+};
+
+void PrintTo(const HarmCase& harm, std::ostream* out) { *out << harm.name; }
+
+class PlayerFileDamage : public testing::TestWithParam<HarmCase> {
+protected:
+    void SetUp() override {
+        mFolder = MakeTempFolder("playerfiledamage");
+        fs::create_directories(mFolder + "/run");
+        chmod((mFolder + "/run").c_str(), 0700);
+        const auto [user, stem] = LeaveCurrentPlayerIn(mFolder, "Anna");
+        mUser = user;
+        mStem = stem;
+        // Weeks 1 to 3 are the committed week-2 shop with its week word set.
+        std::vector<std::string> words = WeekTwoSnapshotWords();
+        ASSERT_GE(words.size(), 775u);
+        for (int week = 1; week <= 3; ++week) {
+            words[10] = std::to_string(week);  // the tag, seven tutorial flags, cash, donations, the week
+            std::string text;
+            for (const std::string& word : words)
+                text += word + " ";
+            WriteText(Player(std::to_string(week) + ".dat"), text);
+        }
+        WriteText(Player(".dat"), PlayerFileText(3, {"244", "370", "418"}));
+    }
+
+    // The player's file of that suffix; the game may write a new one's name in lower case.
+    fs::path Player(const std::string& suffix) const {
+        const std::string name = mStem + suffix;
+        for (const fs::directory_entry& entry : fs::directory_iterator(mUser))
+            if (strcasecmp(entry.path().filename().c_str(), name.c_str()) == 0)
+                return entry.path();
+        return fs::path(mUser) / name;
+    }
+
+    // Continues the story from the menu: the message box, then week 4's board, then quits.
+    // Answers the program's output. As "nobody" when root and asked.
+    std::string Continue(bool asPlayer = false) {
+        const std::string told = Shot("told"), board = Shot("board");
+        const std::string script = "wait 2500\nclick 102 221\nwait 3000\ncapture " + told +
+                                   "\nmove 400 358\nwait 100\nclick 400 358\nwait 3000\ncapture " + board +
+                                   "\nmove 659 475\nwait 100\nclose\nwait 800\nclick 310 358\nwait 1000\n";
+        std::string runner;
+        if (asPlayer && geteuid() == 0) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mFolder))
+                EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+            EXPECT_EQ(lchown(mFolder.c_str(), kNobody, kNobody), 0);
+            runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        }
+        const int status = RunScripted(mFolder, script, "'options=worldseed=7'", 600, runner);
+        const std::string out = ReadText(mFolder + "/out.txt");
+        EXPECT_EQ(status, 0) << out;
+        KeepPreviews(mShots, "player_file_damage");
+        mLog = ReadText(fs::path(mUser) / "logfile.txt");
+        return out;
+    }
+    std::vector<png_byte> Capture(const std::string& name) const {
+        return ReadCapture(mFolder + "/" + GetParam().name + "_" + name + ".png");
+    }
+    // The message box of ok.lua: its teal title band across the middle of the screen.
+    static bool ShowsMessageBox(const std::vector<png_byte>& frame) {
+        return !frame.empty() && PixelsNear(frame, 200, 192, 600, 240, 40, 125, 130) > 12000;
+    }
+    // The red of a failed week's cross in week n's cell of the calendar's first row on the board.
+    static int CrossPixels(const std::vector<png_byte>& frame, int week) {
+        const int left = 114 + 38 * (week - 1);
+        int count = 0;
+        for (int y = 118; y < 168; ++y)
+            for (int x = left + 2; x < left + 34; ++x) {
+                const png_byte* p = &frame[size_t(y * 800 + x) * 3];
+                count += p[0] > 180 && p[1] < 130 && p[2] < 130 && p[0] - p[1] > 90;
+            }
+        return count;
+    }
+    // The black outline of the white figures written in a cell: the best day, or a "?".
+    static int WrittenPixels(const std::vector<png_byte>& frame, int week) {
+        const int left = 114 + 38 * (week - 1);
+        return PixelsNear(frame, left + 2, 118, left + 34, 168, 0, 0, 0);
+    }
+
+    std::string mFolder, mUser, mStem, mLog;
+
+private:
+    std::string Shot(const std::string& name) {
+        mShots.push_back(mFolder + "/" + GetParam().name + "_" + name + ".png");
+        return mShots.back();
+    }
+    std::vector<std::string> mShots;
+};
+
+TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
+    const std::string good = ReadText(Player(".dat"));
+    switch (GetParam().harm) {
+    case Harm::DamagedInPlace: {
+        // Four bytes changed: the tag, week 1's 244, and the empty weeks 20 and 40.
+        std::string damaged = good;
+        damaged[2] = '\x11';
+        damaged[11] = '\'';
+        const size_t week4 = good.find(" 0 ") + 1;
+        damaged[week4 + 2 * (20 - 4)] = '?';
+        damaged[week4 + 2 * (40 - 4)] = '\x7f';
+        ASSERT_EQ(damaged.substr(0, 21), "ve\x11" "030 3 24' 370 418 ");
+        WriteText(Player(".dat"), damaged);
+        Continue();
+        // Only week 1's result went: weeks 2 and 3 keep theirs, in the message and on the calendar.
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        EXPECT_EQ(CountLines(mLog, "story goes on from the end of week 3; lost the results of weeks 1"), 1) << mLog;
+        EXPECT_EQ(CountLines(mLog, "weeks 1-"), 0) << mLog;
+        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
+        const std::vector<png_byte> board = Capture("board");
+        EXPECT_FALSE(ShowsMessageBox(board));
+        EXPECT_GT(CrossPixels(board, 1), 100) << "week 1's result is lost";
+        EXPECT_LT(CrossPixels(board, 2), 20) << "week 2's 370 is kept";
+        EXPECT_LT(CrossPixels(board, 3), 20) << "week 3's 418 is kept";
+        EXPECT_GT(WrittenPixels(board, 2), 20) << "its best day written under the mark";
+        // Saved whole again with what was kept, the damaged file aside.
+        EXPECT_EQ(ReadText(Player(".dat")), PlayerFileText(3, {"0", "370", "418"}));
+        EXPECT_EQ(ReadText(Player(".dat.bad")), damaged);
+        break;
+    }
+    case Harm::WordLost: {
+        // Week 2's value gone, blank and all: week 3's 418 and every later week move up by one.
+        std::string damaged = good;
+        damaged.erase(good.find("370 "), 4);
+        WriteText(Player(".dat"), damaged);
+        Continue();
+        // Nothing after the lost word stands in its own place, and where it was lost is not known.
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        EXPECT_EQ(CountLines(mLog, "goes on from the end of week 3; lost the results of weeks 1-3"), 1) << mLog;
+        const std::vector<png_byte> board = Capture("board");
+        EXPECT_FALSE(ShowsMessageBox(board));
+        EXPECT_GT(CrossPixels(board, 2), 100) << "week 2 does not take week 3's 418";
+        EXPECT_EQ(ReadText(Player(".dat")), PlayerFileText(3, {}));
+        break;
+    }
+    case Harm::Unreadable: {
+        chmod(Player(".dat").c_str(), 0);
+        const std::string out = Continue(true);
+        chmod(Player(".dat").c_str(), 0644);
+        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the file may not be read";
+        const std::vector<png_byte> board = Capture("board");
+        EXPECT_FALSE(ShowsMessageBox(board));
+        // Their results are not known, not failed: no cross, a "?" in each cell.
+        for (int week = 1; week <= 3; ++week) {
+            EXPECT_LT(CrossPixels(board, week), 20) << "week " << week;
+            EXPECT_GT(WrittenPixels(board, week), 20) << "week " << week;
+        }
+        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
+        EXPECT_EQ(CountLines(out, "failed"), 0) << out;
+        EXPECT_EQ(ReadText(Player(".dat")), good) << "nothing is saved over it";
+        break;
+    }
+    case Harm::Huge: {
+        fs::resize_file(Player(".dat"), 50u << 20);
+        const std::string out = Continue();
+        // A file far larger than a player file is damaged, not a full disk: one box, then the board.
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        EXPECT_EQ(CountLines(mLog, "goes on from the end of week 3; lost the results of weeks 1-3"), 1) << mLog;
+        EXPECT_FALSE(ShowsMessageBox(Capture("board"))) << "no save failed";
+        EXPECT_EQ(CountLines(out, "Saving"), 0) << out;
+        EXPECT_EQ(fs::file_size(Player(".dat.bad")), 50u << 20) << "the damaged file is kept aside";
+        EXPECT_EQ(ReadText(Player(".dat")), PlayerFileText(3, {}));
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerFileDamage, testing::ValuesIn(kHarms),
+                         [](const testing::TestParamInfo<HarmCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
