@@ -73,8 +73,6 @@ static void reallymarkobject(GCState* st, GCObject* o) {
     }
 }
 
-void luaC_markvalue(GCState* st, const TObject* o) { markobject(st, o); }
-
 static void marktmu(GCState* st) {
     for (GCObject* u = st->g->tmudata; u; u = u->gch.next) {
         unmark(u);  // may be marked, if left from previous GC

@@ -507,6 +507,14 @@ TButton* CastToButton(TWindow* window) {
     return window && window->IsKindOf(TButton::ClassId()) ? static_cast<TButton*>(window) : nullptr;
 }
 
+void SetWindowShown(TWindow& window, bool on) {
+    const uint32_t flags = window.GetFlags();
+    window.SetFlags(on ? (flags | kWindowVisible) : (flags & ~kWindowVisible));
+    if (!on)
+        if (TButton* button = CastToButton(&window))
+            button->OnMouseLeave();
+}
+
 bool TModalPoppedSpider::Visit(TWindow* window) {
     window->WalkTree(this, false);
     window->OnModalPopped();

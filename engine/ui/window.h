@@ -161,6 +161,9 @@ bool IsPointerEvent(int code);
 
 // The window as a button, or null.
 TButton* CastToButton(TWindow* window);
+// Shows or hides the window; a button hidden under the mouse lets go of its hover, or it would
+// come back lit.
+void SetWindowShown(TWindow& window, bool on);
 
 // Spiders used by the window classes.
 class TModalPoppedSpider : public TWindowSpider {

@@ -49,6 +49,11 @@ TWindowManager::~TWindowManager() {
 
 TWindowManager* TWindowManager::Get() { return gManager; }
 
+void TWindowManager::RunScript(const char* text) {
+    if (gManager && gManager->mScript)
+        gManager->mScript->RunText(text);
+}
+
 void TWindowManager::InstallScript() { SetScript(std::make_unique<TWindowScript>()); }
 
 bool TWindowManager::SetScriptFlag(bool on) {

@@ -32,6 +32,8 @@ public:
     // TWindowManagerLink
     void InstallScript() override;
     TWindowScript* GetScript() override { return mScript.get(); }
+    // Runs a Lua text in the current manager's script; nothing when there is none.
+    static void RunScript(const char* text);
     bool SetScriptFlag(bool on) override;
     bool HasRootWindow() override { return mRoot != nullptr; }
     void CreateRootWindow(int width, int height) override;

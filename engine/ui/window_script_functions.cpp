@@ -127,11 +127,7 @@ bool TWindowScript::EnableWindow(TString name, bool on) {
         TWindow* window = level->FindChild(name, -1);
         if (!window)
             continue;
-        const uint32_t flags = window->GetFlags();
-        window->SetFlags(on ? (flags | kWindowVisible) : (flags & ~kWindowVisible));
-        if (!on)
-            if (TButton* button = CastToButton(window))
-                button->OnMouseLeave();
+        SetWindowShown(*window, on);
         Manager()->Invalidate();
         return true;
     }

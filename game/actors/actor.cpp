@@ -14,10 +14,6 @@
 #include <cmath>
 #include <string>
 
-namespace {
-const char kSparkleScript[] = "particles/ptcl_sparkles.lua";
-}  // namespace
-
 FRActor::FRActor() = default;
 
 FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld(world), mKind("an actor") {
@@ -281,23 +277,18 @@ void FRActor::PreloadSparkles() {
 }
 
 void FRActor::StopSparkles() {
-    if (mEffect)
-        mEffect->Run(kParticlesOff);
+    StopEffect();
     mBlinkCounter = 0;
-    mEmissionCounter = 0;
 }
 
-void FRActor::StopEffect() {
+void FRActor::StopEffect(bool letFade) {
     if (mEffect)
         mEffect->Run(kParticlesOff);
+    mEmissionCounter = 0;
+    if (letFade)
+        return;
     mEffectOn = false;
-    mEmissionCounter = 0;
     mFadeCounter = 0;
-}
-
-void FRActor::StopEmission() {
-    if (mEffect)
-        mEffect->Run(kParticlesOff);
 }
 
 void FRActor::DrawBlinking() {
@@ -375,7 +366,7 @@ void FRActor::UpdateEffect() {
     mEffect->Update(kStepMs);
     if (mEmissionCounter >= 1) {
         if (--mEmissionCounter == 0)
-            StopEmission();
+            StopEffect(true);
     } else if (mFadeCounter >= 1) {
         if (--mFadeCounter == 0)
             StopEffect();

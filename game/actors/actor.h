@@ -79,10 +79,12 @@ public:
     CellPos GetFootprintCell() const { return mFootprintCell; }
     void StampFootprint(FloorGrid& grid, int behindDepth) const;
 
+    // The announcement's sparkles with the blink, and both stopped.
     void StartSparkles();
     void StopSparkles();
-    void StopEffect();
-    void StopEmission();
+    // Turns the effect's emitter off and clears what would run it on. Let fade, what it has sent
+    // out flies on until it dies; else the effect ends at once.
+    void StopEffect(bool letFade = false);
     void PreloadSparkles();
     // The effect holds the script, loaded only when it holds another (a load costs more than a tick).
     void HoldEffect(const char* script);

@@ -74,9 +74,5 @@ void FREscapedPet::Draw() {
         SetSpritePosition(kept);
         return;
     }
-    SetSpritePosition(mWalker.CurrentPoint() - mDrawOffset);
-    DrawSprites();
-    if (mWorld->mFocusActor == this)
-        DrawHighlighted();
-    DrawParticles();
+    DrawWhereWalked();
 }

@@ -112,9 +112,7 @@ void FRFillStation::StopSound() {
 void FRFillStation::Reset() {
     mItem = nullptr;
     EndFill();
-    if (mEffect)
-        mEffect->Run(kParticlesOff);
-    mEmissionCounter = 0;
+    StopEffect(true);
 }
 
 void FRFillStation::PauseSound() {

@@ -35,7 +35,6 @@ void WorldKeeperShopLink::BowlClearPet(FRBowl& bowl) { bowl.ClearPet(); }
 
 int WorldKeeperShopLink::BowlSubstrate(FRBowl& bowl) { return bowl.GetSubstrate(); }
 
-bool WorldKeeperShopLink::BowlIsEmpty(FRBowl& bowl) { return bowl.IsEmpty(); }
 
 void WorldKeeperShopLink::AddAccessoryStock(FRPetAccessory& accessory, int n) { accessory.AddStock(n); }
 

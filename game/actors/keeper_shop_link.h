@@ -33,7 +33,6 @@ public:
     virtual bool BowlVetMark(FRBowl& bowl) = 0;
     virtual void BowlClearPet(FRBowl& bowl) = 0;
     virtual int BowlSubstrate(FRBowl& bowl) = 0;  // 5: none
-    virtual bool BowlIsEmpty(FRBowl& bowl) = 0;
 
     // Accessories and the fill stations (1 gravel, 2 water).
     virtual void AddAccessoryStock(FRPetAccessory& accessory, int n) = 0;
@@ -85,7 +84,6 @@ public:
     bool BowlVetMark(FRBowl& bowl) override;
     void BowlClearPet(FRBowl& bowl) override;
     int BowlSubstrate(FRBowl& bowl) override;
-    bool BowlIsEmpty(FRBowl& bowl) override;
     void AddAccessoryStock(FRPetAccessory& accessory, int n) override;
     void UseBowlDispenser(int x, int y) override;
     bool IsStationFilling(int station) override;

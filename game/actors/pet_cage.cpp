@@ -241,7 +241,7 @@ void FRPetCage::StartSparklesOnly() {
     if (!mEffect)
         return;
     LoadEffect();
-    BeginEffect(TimingOfEffect("particles/ptcl_sparkles.lua"));
+    BeginEffect(TimingOfEffect(kSparkleScript));
 }
 
 void FRPetCage::StartFedEffect() {

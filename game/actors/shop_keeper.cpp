@@ -282,11 +282,7 @@ void FRShopKeeper::Celebrate() {
 void FRShopKeeper::StopCelebrating() {
     mCheerCounter = 0;
     mSparklesStarted = false;
-    if (mEffect)
-        mEffect->Run(kParticlesOff);
-    mEmissionCounter = 0;
-    mFadeCounter = 0;
-    mEffectOn = false;
+    StopEffect();
 }
 
 void FRShopKeeper::UpdateCheer() {
@@ -304,9 +300,8 @@ void FRShopKeeper::UpdateCheer() {
             mWorld->GetAssets().GetSound(TString("audio/sfx/end_of_day_requirements_are_met.ogg")))
         sound->Play(false);
     if (mEffect) {
-        const char sparkles[] = "particles/ptcl_sparkles.lua";
-        mEffect->Load(TString(sparkles));
-        BeginEffect(TimingOfEffect(sparkles));
+        mEffect->Load(TString(kSparkleScript));
+        BeginEffect(TimingOfEffect(kSparkleScript));
     }
     mEffectAlignX = 1;
     mEffectAlignY = 2;

@@ -194,11 +194,7 @@ void FRStorePet::Draw() {
         DrawBlinking();
         return;
     }
-    SetSpritePosition(mWalker.CurrentPoint() - mDrawOffset);
-    DrawSprites();
-    if (mWorld->mFocusActor == this)
-        DrawHighlighted();
-    DrawParticles();
+    DrawWhereWalked();
 }
 
 void FRStorePet::GetBounds(TRect& rect) {

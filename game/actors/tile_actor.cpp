@@ -143,3 +143,11 @@ std::vector<Waypoint> SelectTargetWaypoints(const std::vector<Waypoint>& path) {
             actions.push_back(waypoint);
     return actions;
 }
+
+void FRTileActor::DrawWhereWalked() {
+    SetSpritePosition(mWalker.CurrentPoint() - mDrawOffset);
+    DrawSprites();
+    if (mWorld && mWorld->mFocusActor == this)
+        DrawHighlighted();
+    DrawParticles();
+}

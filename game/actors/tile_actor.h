@@ -59,6 +59,8 @@ protected:
     // leaving forgets the spot and walks out of the shop.
     void GoToCounterSpot(int& spot);
     void LeaveCounterSpot(int& spot);
+    // A walker's picture where its walk has got to, lit while under the mouse, with its particles.
+    void DrawWhereWalked();
 
     FloorWalker mWalker;
     std::vector<Waypoint> mPath;

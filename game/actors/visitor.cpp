@@ -110,9 +110,5 @@ void FRVisitor::Animate() {
 void FRVisitor::Draw() {
     if (!IsEnabled() || !mSprite || !mWorld)
         return;
-    SetSpritePosition(mWalker.CurrentPoint() - mDrawOffset);
-    DrawSprites();
-    if (mWorld->mFocusActor == this)
-        DrawHighlighted();
-    DrawParticles();
+    DrawWhereWalked();
 }

@@ -1,5 +1,6 @@
 // The calendar: loading, refreshing from the world, the drawing-in animation and hit tests.
 #include "game/core/calendar.h"
+#include "game/core/effect_pool.h"
 
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/texture.h"
@@ -18,7 +19,6 @@ constexpr int kSparkleEmitTicks = 25;
 constexpr int kSparkleMoveTicks = 60;
 constexpr int kScribbleCooldown = 35;
 constexpr float kAnimationStep = 0.05f;
-const char kSparkleScript[] = "particles/ptcl_sparkles.lua";
 const TVec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 int FrameCount(int state) {

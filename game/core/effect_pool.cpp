@@ -14,7 +14,7 @@ struct EffectKind {
 const EffectKind kKindTable[EffectPool::kKinds] = {
     {"particles/ptcl_angry.lua", {50, 80}},   {"particles/ptcl_bubbles.lua", {5, 80}},
     {"particles/ptcl_coin.lua", {50, 80}},    {"particles/ptcl_hearts.lua", {50, 80}},
-    {"particles/ptcl_smileys.lua", {50, 80}}, {"particles/ptcl_sparkles.lua", {50, 60}}};
+    {"particles/ptcl_smileys.lua", {50, 80}}, {kSparkleScript, {50, 60}}};
 }  // namespace
 
 EffectTiming TimingOfEffect(const char* script) {

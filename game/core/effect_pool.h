@@ -8,6 +8,10 @@
 
 class TLuaParticleSystem;
 
+// The sparkles: an announced new item, a pen fed or cleaned, the keeper's cheer, the calendar's
+// and the board's stars.
+inline constexpr char kSparkleScript[] = "particles/ptcl_sparkles.lua";
+
 // How long an effect emits and then fades, in ticks: the pool's own for its scripts, 50 and 80
 // for any other.
 struct EffectTiming {

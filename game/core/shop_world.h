@@ -422,6 +422,9 @@ public:
     static int SupplyNewItemSlot(int supplyKind);
     // Hides the slot's object (or marks its scenery hidden) until it is presented.
     void AnnounceNewItem(int slot);
+    // A slot's flag as its item comes or goes: 0 not held, 1 held and announced now, 2 held
+    // quietly (no announcement). kNoNewItem does nothing.
+    void MarkNewItem(int slot, bool held, bool announce);
     // Presents the slot: chime, sparkles or effect, scroll, and in challenge mode a title.
     void ShowNewItem(int slot);
     bool IsNewItemShowDone(int slot);

@@ -353,10 +353,8 @@ bool ShopWorld::IsNewItemShowDone(int slot) {
 void ShopWorld::StopAnnouncement(int slot) {
     if (IsObjectSlot(slot)) {
         for (FRActor* object : ObjectsOf(*this, slot))
-            if (object) {
+            if (object)
                 object->StopSparkles();
-                object->StopEffect();
-            }
     } else if (IsFeederSlot(slot) || IsCleanerSlot(slot)) {
         for (FRPetCage* pen : PensOf(*this, slot)) {
             pen->StopFedEffect();

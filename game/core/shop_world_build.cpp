@@ -1,6 +1,7 @@
 // Building the shop: images, sounds, actors and their places, the starting stock of each mode,
 // and the first day.
 #include "engine/graphics/animated_sprite.h"
+#include "game/core/effect_pool.h"
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/texture.h"
@@ -211,7 +212,7 @@ void ShopWorld::PreloadActorEffects() {
         const char* script;
         int count;
     } kPreloads[] = {
-        {"particles/ptcl_sparkles.lua", 4},     {"particles/ptcl_bubbles.lua", 6},
+        {kSparkleScript, 4},     {"particles/ptcl_bubbles.lua", 6},
         {"particles/ptcl_angry.lua", 3},        {"particles/ptcl_hearts.lua", 3},
         {"particles/ptcl_smileys.lua", 3},      {"particles/ptcl_gravel_brown.lua", 1},
         {"particles/ptcl_gravel_purple.lua", 1}, {"particles/ptcl_gravel_green.lua", 1},

@@ -268,17 +268,7 @@ void ShopWorld::SetSupplyCount(int kind, int count, bool announce) {
     mCatalog.SupplyEntry(kind).mCount = count == 0 ? 1 : 0;
     if (kind == kSuperFishFoodKind)
         ApplyUpgradeEffects();
-    const int slot = SupplyNewItemSlot(kind);
-    if (slot == kNoNewItem)
-        return;
-    if (count == 0) {
-        mNewItemFlags[slot] = 0;
-    } else if (announce) {
-        mNewItemFlags[slot] = 1;
-        AnnounceNewItem(slot);
-    } else {
-        mNewItemFlags[slot] = 2;
-    }
+    MarkNewItem(SupplyNewItemSlot(kind), count != 0, announce);
 }
 
 void ShopWorld::SetUpgradeFlag(int id, bool owned, bool announce) {
@@ -294,10 +284,13 @@ void ShopWorld::SetUpgradeFlag(int id, bool owned, bool announce) {
             if (mProgress.Supply(supply) == 0)
                 SetSupplyCount(supply, owned ? 1 : 0, announce);
     ApplyUpgradeEffects();
-    const int slot = UpgradeNewItemSlot(id);
+    MarkNewItem(UpgradeNewItemSlot(id), owned, announce);
+}
+
+void ShopWorld::MarkNewItem(int slot, bool held, bool announce) {
     if (slot == kNoNewItem)
         return;
-    if (!owned) {
+    if (!held) {
         mNewItemFlags[slot] = 0;
     } else if (announce) {
         mNewItemFlags[slot] = 1;

@@ -111,13 +111,8 @@ TText* THiscore::FindText(const char* name) {
 }
 
 void THiscore::Show(const char* name, bool on) {
-    TWindow* window = Find(name);
-    if (!window)
-        return;
-    window->SetFlags(on ? (window->GetFlags() | kWindowVisible) : (window->GetFlags() & ~kWindowVisible));
-    if (!on)
-        if (TButton* button = CastToButton(window))
-            button->OnMouseLeave();
+    if (TWindow* window = Find(name))
+        SetWindowShown(*window, on);
 }
 
 void THiscore::SetText(const char* name, const TString& text) {
@@ -146,7 +141,7 @@ void THiscore::PostInit(TWindowStyle* style) {
             panel->MoveTo(panel->GetRect().left + kLeftPanelShift, panel->GetRect().top);
     mTitle = FindText("gamemode");
     UpdateText();
-    RunLua("UpdateButtons();");
+    TWindowManager::RunScript("UpdateButtons();");
 }
 
 int THiscore::GetState() { return mState; }
@@ -325,7 +320,7 @@ bool THiscore::OnTick() {
         mState = kServer;
     }
     UpdateText();
-    RunLua("UpdateButtons();");
+    TWindowManager::RunScript("UpdateButtons();");
     RequestRedraw();
     return true;
 }
@@ -383,7 +378,7 @@ bool THiscore::OnMessage(TMessage* message) {
         return false;
     }
     UpdateText();
-    RunLua("UpdateButtons();");
+    TWindowManager::RunScript("UpdateButtons();");
     return handled;
 }
 
@@ -392,7 +387,7 @@ void THiscore::OnSubmitted(bool ranked) {
     RequestTables();
     mResult = ranked ? kResultRanked : kResultNotRanked;
     UpdateText();
-    RunLua("UpdateButtons();");
+    TWindowManager::RunScript("UpdateButtons();");
 }
 
 void THiscore::OpenSubmitDialog() {
@@ -411,10 +406,4 @@ void THiscore::OpenSubmitDialog() {
     manager->GetScript()->DoLuaString("SwitchModes(false)");
     dialog->UpdateSubmitButton();
     manager->SetFocus(dialog);
-}
-
-void THiscore::RunLua(const char* text) {
-    TWindowManager* manager = TWindowManager::Get();
-    if (manager && manager->GetScript())
-        manager->GetScript()->DoLuaString(text);
 }

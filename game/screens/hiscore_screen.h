@@ -68,7 +68,6 @@ private:
     void ChangeGameMode(int step);
     void ChangeCategory(int step);
     void OpenSubmitDialog();
-    void RunLua(const char* text);
     // The window of that name inside the screen, or null.
     TWindow* Find(const char* name);
     TText* FindText(const char* name);

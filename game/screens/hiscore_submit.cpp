@@ -74,13 +74,8 @@ void THiscoreSubmit::SetPresets() {
 }
 
 void THiscoreSubmit::Show(const char* name, bool on) {
-    TWindow* window = FindChild(name, -1);
-    if (!window)
-        return;
-    window->SetFlags(on ? (window->GetFlags() | kWindowVisible) : (window->GetFlags() & ~kWindowVisible));
-    if (!on)
-        if (TButton* button = CastToButton(window))
-            button->OnMouseLeave();
+    if (TWindow* window = FindChild(name, -1))
+        SetWindowShown(*window, on);
 }
 
 void THiscoreSubmit::UpdateSubmitButton() {
@@ -112,7 +107,7 @@ void THiscoreSubmit::SubmitToServer(TString name, TString account, TString passw
         else
             sent = hiscores->SubmitScore(name.CStr(), nullptr, remember);
     }
-    RunLua("SwitchModes(true)");
+    TWindowManager::RunScript("SwitchModes(true)");
     if (TWindowManager* manager = TWindowManager::Get())
         manager->SetFocus(this);
     if (!sent) {
@@ -160,10 +155,4 @@ bool THiscoreSubmit::OnTick() {
     if (screen)
         screen->OnSubmitted(scored);
     return false;
-}
-
-void THiscoreSubmit::RunLua(const char* text) {
-    TWindowManager* manager = TWindowManager::Get();
-    if (manager && manager->GetScript())
-        manager->GetScript()->DoLuaString(text);
 }

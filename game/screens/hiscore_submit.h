@@ -34,7 +34,6 @@ private:
     THiscore* Screen() const;
     void ShowError(const TString& text);
     void Show(const char* name, bool on);
-    void RunLua(const char* text);
 
     int mScreenId;
     lua_State* mScript = nullptr;

@@ -1,6 +1,7 @@
 // The progress screen's two pages: their texts, buttons and drawing, and the end-of-week tally of
 // stamps, dollar signs, arrow and sparkles.
 #include "engine/graphics/lua_particle_system.h"
+#include "game/core/effect_pool.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
@@ -226,7 +227,7 @@ void TProgress::SetupExpertStamp() {
 void TProgress::SetupSparkles() {
     mSparkles.mSystem = std::make_unique<TLuaParticleSystem>();
     mSparkles.mSystem->Reset();
-    if (mSparkles.mSystem->Load(TString("particles/ptcl_sparkles.lua")) && mSparkles.mSystem->GetScript())
+    if (mSparkles.mSystem->Load(TString(kSparkleScript)) && mSparkles.mSystem->GetScript())
         mSparkles.mSystem->GetScript()->DoLuaString(kParticlesOn);
     mSparkles.mEmitterTicks = 25;
     mSparkles.mUpdateTicks = 60;

@@ -71,7 +71,6 @@ public:
     bool BowlVetMark(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].vetMark; }
     void BowlClearPet(FRBowl& bowl) override { bowls[static_cast<const FRActor*>(&bowl)].pet = nullptr; }
     int BowlSubstrate(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].substrate; }
-    bool BowlIsEmpty(FRBowl& bowl) override { return !BowlPet(bowl) && BowlSubstrate(bowl) == 5; }
     void AddAccessoryStock(FRPetAccessory& accessory, int n) override {
         accessoryStock[static_cast<const FRActor*>(&accessory)] += n;
     }

@@ -43,14 +43,6 @@ inline void StartWeek(ShopWorld& world, int week) {
     world.PrepareWeek();
 }
 
-// A freshly built story world at the start of a week.
-inline std::unique_ptr<ShopWorld> NewStoryWeek(int week) {
-    PrepareWorldProcess();
-    auto world = std::make_unique<ShopWorld>();
-    StartWeek(*world, week);
-    return world;
-}
-
 // The story world the inputs share, as the game plays every week in one world: building one
 // takes seconds under the sanitizers, a week a fraction of that. It is built again after every
 // kSharedWorldInputs inputs, so what a long run leaves in it stays bounded. Never destroyed at
