@@ -322,12 +322,17 @@ bool ShopWorld::KeepTutorialFlags() {
         ++rest;
     text.append(reinterpret_cast<const char*>(bytes.data()) + rest, bytes.size() - rest);
     if (!WriteFileReplacing(name, text.data(), text.size())) {
-        LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated", name.CStr());
         // The saved story is whole on the disk: only the tutorial's end is lost, and the player
         // is told just that, not that the story was not saved.
         TSaveFailure failure;
-        if (TakeSaveFailure(name, &failure))
-            PostPlayerNotice("savefailed", LabelText("tutorialnotkept", SaveFailureReason(failure.error)));
+        if (TakeSaveFailure(name, &failure)) {
+            const TString told = LabelText("tutorialnotkept", SaveFailureReason(failure.error));
+            LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated; the player is told: %s", name.CStr(),
+                      told.CStr());
+            PostPlayerNotice("savefailed", told);
+        } else {
+            LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated", name.CStr());
+        }
         return false;
     }
     return true;

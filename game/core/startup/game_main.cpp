@@ -7,7 +7,6 @@
 #include "engine/core/engine_main.h"
 #include "engine/core/event.h"
 #include "engine/core/file.h"
-#include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
 #include "engine/core/save_failures.h"
@@ -138,7 +137,6 @@ public:
         PlayerNotice notice;
         if (open || !TakePlayerNotice(&notice))
             return;
-        LogPrintf("ShowPlayerNotice: %s", notice.body.CStr());
         script->DoLuaString(NoticeScript(notice).CStr());
     }
 

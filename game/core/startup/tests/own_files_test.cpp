@@ -209,7 +209,7 @@ TEST_F(OwnFilesTest, AFullDiskThatCannotKeepASkippedTutorialSaysOnlyThat) {
     EXPECT_FALSE(ShowsMessageBox(Capture("shop_tutorial")));
     EXPECT_TRUE(ShowsMessageBox(Capture("tutorial_not_kept")));
     EXPECT_FALSE(ShowsMessageBox(Capture("shop_after"))) << "told once";
-    EXPECT_EQ(CountLines(text, "ShowPlayerNotice: The tutorial's end could not be saved: the disk is full. Your saved "
+    EXPECT_EQ(CountLines(text, "the player is told: The tutorial's end could not be saved: the disk is full. Your saved "
                                "story is whole, but the tutorial comes back if you play this week again."),
               1)
         << text;
