@@ -165,7 +165,8 @@ TEST(RunningCopies, OnlyACopyWithNoOtherRunningIsAloneAndOthersWaitForItsStart) 
     EXPECT_EQ(secondAlone.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
         << "the lone copy is still starting";
     first->EndStart();
-    ASSERT_EQ(secondAlone.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "let go by the end of the start";
+    ASSERT_EQ(secondAlone.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "let go by the end of the start";
     EXPECT_FALSE(secondAlone.get());
     second.EndStart();
 

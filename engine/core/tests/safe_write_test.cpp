@@ -144,8 +144,8 @@ TEST_F(SafeWriteTest, OnlyTheTemporariesOfDeclaredNamesAreRemoved) {
         bool removed;
     };
     const Case cases[] = {
-        {"anna.sav.tmp", true},   {"anna-4_b.sav.tmp", true}, {"ledger.db.tmp", true},
-        {"notes.tmp", false},     {"anna.sav", false},        {".sav.tmp", false},
+        {"anna.sav.tmp", true},      {"anna-4_b.sav.tmp", true},  {"ledger.db.tmp", true},
+        {"notes.tmp", false},        {"anna.sav", false},         {".sav.tmp", false},
         {"my notes.sav.tmp", false}, {"anna.sav.old.tmp", false}, {"xledger.db.tmp", false},
     };
     for (const Case& c : cases)
@@ -157,9 +157,9 @@ TEST_F(SafeWriteTest, OnlyTheTemporariesOfDeclaredNamesAreRemoved) {
     const std::string log = ReadFile("logs/logfile.txt");
     for (const Case& c : cases) {
         EXPECT_EQ(Exists(std::string("user/") + c.name), !c.removed) << c.name;
-        EXPECT_EQ(log.find(std::string("removed ") + c.name + ", left by a save that was cut short") != std::string::npos,
-                  c.removed)
-            << c.name << "\n" << log;
+        const bool named = log.find(std::string("removed ") + c.name + ", left by a save that was cut short") !=
+                           std::string::npos;
+        EXPECT_EQ(named, c.removed) << c.name << "\n" << log;
     }
     EXPECT_TRUE(std::filesystem::is_directory(mRoot + "/user/folder.sav.tmp"));
 }

@@ -25,7 +25,6 @@ namespace own_files {
 
 namespace fs = std::filesystem;
 
-
 constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
 
 std::string ReadText(const fs::path& path) {
@@ -145,8 +144,10 @@ TEST_F(OwnFilesTest, APlainStartBesideACopyWithMultipleKeepsThatCopysLogAndTempo
     const fs::path user = UserFolder(first), log = user / "logfile.txt";
 
     int firstStatus = -1;
-    std::thread firstCopy(
-        [&] { firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n", "--multiple '-wd=" TW_SOURCE_DIR "'"); });
+    std::thread firstCopy([&] {
+        firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n",
+                                  "--multiple '-wd=" TW_SOURCE_DIR "'");
+    });
     for (int i = 0; i < 600 && CountLines(ReadText(log), "furrowdale, version") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(CountLines(ReadText(log), "furrowdale, version"), 1);
@@ -201,7 +202,8 @@ TEST_F(OwnFilesTest, AFullDiskThatCannotKeepASkippedTutorialSaysOnlyThat) {
                            "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 2500\ncapture {shop_tutorial}\n"
                            "move 110 457\nwait 100\nclick 110 457\nwait 1500\ncapture {tutorial_not_kept}\n"
                            "move 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {shop_after}\nmove 400 300\n"
-                           "wait 100\n" + std::string(kQuit),
+                           "wait 100\n" +
+                               std::string(kQuit),
                            "--multiple");
     const std::string out = ReadText(mFolder + "/out.txt"), text = ReadText(log);
     EXPECT_EQ(status, 0) << out;
@@ -209,8 +211,9 @@ TEST_F(OwnFilesTest, AFullDiskThatCannotKeepASkippedTutorialSaysOnlyThat) {
     EXPECT_FALSE(ShowsMessageBox(Capture("shop_tutorial")));
     EXPECT_TRUE(ShowsMessageBox(Capture("tutorial_not_kept")));
     EXPECT_FALSE(ShowsMessageBox(Capture("shop_after"))) << "told once";
-    EXPECT_EQ(CountLines(text, "the player is told: The tutorial's end could not be saved: the disk is full. Your saved "
-                               "story is whole, but the tutorial comes back if you play this week again."),
+    EXPECT_EQ(CountLines(text,
+                         "the player is told: The tutorial's end could not be saved: the disk is full. Your saved "
+                         "story is whole, but the tutorial comes back if you play this week again."),
               1)
         << text;
     EXPECT_EQ(CountLines(text, "Your story could not be saved"), 0) << text;
