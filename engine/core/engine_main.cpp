@@ -120,16 +120,20 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     if (HasSwitch(commandLine, "--axtest"))
         shell->SetAxTest(true);
     shell->SetupFolders();
+    // Only a plain start with no other copy running, of any kind, starts the log afresh and
+    // removes what cut-short saves left: another copy may be writing both.
+    const bool tidy = !several && shell->IsOnlyCopy();
     const bool logging = !embedded || HasPqSwitch();
     if (logging) {
-        SetLogFolder(shell->GetUserFolder().CStr(), several);
+        SetLogFolder(shell->GetUserFolder().CStr(), !tidy);
         tw::platform::SetLogSink(ForwardPlatformLine);
         shell->WriteEarlyLogLines();
     }
-    if (!several) {
+    if (tidy) {
         RemoveStaleTemporaries(shell->GetUserFolder());
         RemoveStaleTemporaries(shell->GetCommonFolder());
     }
+    shell->EndStart();
 
     // From here a termination signal ends the run as a confirmed quit does, saves written.
     tw::platform::QuitSignalScope quitSignals;

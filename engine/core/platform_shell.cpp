@@ -63,6 +63,7 @@ TPlatformShell::TPlatformShell(const TString& commandLine, int showCommand, bool
             return;
         }
     }
+    mOnlyCopy = mRunningCopies.Join(mGameName.CStr());
 
     mAssetsFolder = mExecutableFolder + "assets/";
     mClockStart = tw::platform::Milliseconds();

@@ -9,6 +9,7 @@
 #include "engine/core/task_list.h"
 #include "platform/host/host_channel.h"
 #include "platform/instance/instance_lock.h"
+#include "platform/instance/running_copies.h"
 #include "platform/window/window.h"
 
 #include <condition_variable>
@@ -30,6 +31,10 @@ public:
 
     // Another instance holds the single-instance lock: the engine entry exits at once.
     bool IsAlreadyRunning() const { return mAlreadyRunning; }
+    // No other copy of the game, of any kind, ran when this one started. Until EndStart no other
+    // copy gets past its own start, so a lone copy may tidy up after earlier runs first.
+    bool IsOnlyCopy() const { return mOnlyCopy; }
+    void EndStart() { mRunningCopies.EndStart(); }
 
     bool CreateMainWindow();
     void SetDisplayMode(int width, int height, bool fullscreen);
@@ -176,6 +181,8 @@ private:
     std::unique_ptr<tw::platform::HostChannel> mHost;
     tw::platform::InstanceLock mInstanceLock;
     bool mAlreadyRunning = false;
+    tw::platform::RunningCopies mRunningCopies;
+    bool mOnlyCopy = false;
 
     std::thread mCursorThread;
     std::mutex mCursorMutex;

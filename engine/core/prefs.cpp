@@ -20,6 +20,7 @@ constexpr uint32_t kMaxRecordLength = 4194304;
 // Far beyond what a thousand players' values take; a larger file is not read.
 constexpr size_t kMaxPrefsBytes = 8 << 20;
 const char kPrefsFile[] = "user:prefs.dat";
+[[maybe_unused]] const bool kPrefsFileDeclared = DeclareSavedFile("prefs.dat");
 
 std::vector<uint8_t> StringToBytes(const TString& text) {
     const char* bytes = text.CStr();

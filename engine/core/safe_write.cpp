@@ -10,11 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,35 @@ bool HoldsAlready(const std::string& path, const void* data, size_t size, bool p
                       (size == 0 || std::memcmp(held.data(), data, size) == 0);
     std::fclose(file);
     return same;
+}
+
+std::vector<std::string>& SavedFilePatterns() {
+    static std::vector<std::string> patterns;
+    return patterns;
+}
+
+bool IsStemCharacter(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x80 && (std::isalnum(u) || c == '-' || c == '_');
+}
+
+// "*" takes one or more stem characters; every other character stands for itself.
+bool Matches(const char* pattern, const char* name) {
+    if (*pattern == '\0')
+        return *name == '\0';
+    if (*pattern != '*')
+        return *pattern == *name && Matches(pattern + 1, name + 1);
+    for (const char* end = name; IsStemCharacter(*end);)
+        if (Matches(pattern + 1, ++end))
+            return true;
+    return false;
+}
+
+bool IsDeclaredSavedFile(const std::string& name) {
+    for (const std::string& pattern : SavedFilePatterns())
+        if (Matches(pattern.c_str(), name.c_str()))
+            return true;
+    return false;
 }
 
 bool DiskPathOf(const TString& name, std::string* path) {
@@ -131,11 +162,17 @@ bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool
     return ok;
 }
 
+bool DeclareSavedFile(const char* pattern) {
+    SavedFilePatterns().emplace_back(pattern);
+    return true;
+}
+
 void RemoveStaleTemporaries(const TString& folder) {
     std::error_code error;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder.CStr(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0 || !entry.is_regular_file(error))
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0 ||
+            !IsDeclaredSavedFile(name.substr(0, name.size() - 4)) || !entry.is_regular_file(error))
             continue;
         if (std::filesystem::remove(entry.path(), error))
             LogPrintf("RemoveStaleTemporaries: removed %s, left by a save that was cut short", name.c_str());

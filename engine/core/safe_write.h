@@ -23,8 +23,15 @@ bool WriteFileReplacing(const TString& name, const void* data, size_t size, bool
 // says why: EISDIR for a folder).
 bool KeepDamagedFileAside(const TString& name);
 
+// Declares a file name the program saves through WriteFileReplacing, where the name is defined:
+//     [[maybe_unused]] const bool kDeclared = DeclareSavedFile("prefs.dat");
+// "*" stands for a run of letters, digits, "-" and "_" (a player's stem, a week number). Answers
+// true, so that the declaration runs once as the program loads.
+bool DeclareSavedFile(const char* pattern);
+
 // Removes the temporary files ("<name>.tmp") that a save killed before its rename left in the
-// folder. Only while no other copy of the game runs: another's save may be under way.
+// folder, for declared names only: any other file ending in ".tmp" is not the program's own. Only
+// while no other copy of the game runs: another's save may be under way.
 void RemoveStaleTemporaries(const TString& folder);
 
 // Tests watch the system calls of a save: "write", "sync file", "rename" and "sync folder",

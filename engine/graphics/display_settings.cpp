@@ -7,6 +7,7 @@
 namespace {
 
 const char kDisplaySettingsFile[] = "common:display.xml";
+[[maybe_unused]] const bool kDisplaySettingsDeclared = DeclareSavedFile("display.xml");
 constexpr size_t kMaxSettingsBytes = 65536;  // the file holds one element
 
 }  // namespace

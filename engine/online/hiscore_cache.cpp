@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kCacheFile = "user:hiscore.dat";
+[[maybe_unused]] const bool kCacheFileDeclared = DeclareSavedFile("hiscore.dat");
 constexpr int kBlock = 8;
 constexpr int kMaxCacheBytes = 16 << 20;
 

@@ -26,6 +26,8 @@ constexpr size_t kMaxPlayerFileBytes = 4096;
 constexpr size_t kMaxKeptBytes = 1 << 20;
 
 TString FileNameFor(const TString& stem) { return TString::Format("user:%s.dat", stem.CStr()); }
+// The player file, and the damaged one kept beside it.
+[[maybe_unused]] const bool kPlayerFileDeclared = DeclareSavedFile("*.dat") && DeclareSavedFile("*.dat.bad");
 
 bool IsSeparator(int c) { return c >= 0x80 || std::isspace(c); }
 

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kRegistryFile = "common:usermap.dat";
+[[maybe_unused]] const bool kRegistryFileDeclared = DeclareSavedFile("usermap.dat");
 constexpr char kSeparator = '|';
 constexpr int kMaxStemBytes = 64;
 constexpr int kMaxStemNumber = 1000000;

@@ -7,6 +7,8 @@
 #include "engine/core/stored_file.h"
 #include "game/actors/pet_words.h"
 #include "game/core/game_mode.h"
+#include "game/core/player_notices.h"
+#include "game/core/popup_text.h"
 #include "game/core/shop_world.h"
 #include "game/core/user_map.h"
 #include "game/core/word_list.h"
@@ -102,6 +104,9 @@ private:
 
 constexpr long kIntMax = 2147483647L;
 constexpr long kIntMin = -kIntMax - 1;
+
+// "<stem><week>.dat".
+[[maybe_unused]] const bool kSnapshotFileDeclared = DeclareSavedFile("*.dat");
 
 }  // namespace
 
@@ -317,7 +322,17 @@ bool ShopWorld::KeepTutorialFlags() {
         ++rest;
     text.append(reinterpret_cast<const char*>(bytes.data()) + rest, bytes.size() - rest);
     if (!WriteFileReplacing(name, text.data(), text.size())) {
-        LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated", name.CStr());
+        // The saved story is whole on the disk: only the tutorial's end is lost, and the player
+        // is told just that, not that the story was not saved.
+        TSaveFailure failure;
+        if (TakeSaveFailure(name, &failure)) {
+            const TString told = LabelText("tutorialnotkept", SaveFailureReason(failure.error));
+            LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated; the player is told: %s", name.CStr(),
+                      told.CStr());
+            PostPlayerNotice("savefailed", told);
+        } else {
+            LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated", name.CStr());
+        }
         return false;
     }
     return true;

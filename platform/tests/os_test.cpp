@@ -1,5 +1,6 @@
 // The OS layer: the runtime's rand(), local time, special folders, the executable and GUIDs.
 #include "platform/instance/instance_lock.h"
+#include "platform/instance/running_copies.h"
 #include "platform/os/os.h"
 #include "platform/random/crt_random.h"
 #include "platform/tests/temp_folder.h"
@@ -144,6 +145,35 @@ TEST(InstanceLock, SecondHolderOfTheSameNameIsAlreadyRunning) {
     EXPECT_EQ(first.Acquire("game"), InstanceLock::Result::Acquired);
     EXPECT_EQ(second.Acquire("game"), InstanceLock::Result::AlreadyRunning);
     EXPECT_EQ(other.Acquire("another"), InstanceLock::Result::Acquired);
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Copies of every kind are counted, each lock its own even within one process. A lone copy keeps
+// others waiting until its start is done; after that they join as not alone, and a copy that
+// starts while any other runs, whatever the order they came and went in, is not alone.
+TEST(RunningCopies, OnlyACopyWithNoOtherRunningIsAloneAndOthersWaitForItsStart) {
+    std::string runtime = TempFolder("copies");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    auto first = std::make_unique<RunningCopies>();
+    ASSERT_TRUE(first->Join("game"));
+    RunningCopies other;
+    EXPECT_TRUE(other.Join("another game"));
+    other.EndStart();
+
+    RunningCopies second;
+    std::future<bool> secondAlone = std::async(std::launch::async, [&] { return second.Join("game"); });
+    EXPECT_EQ(secondAlone.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the lone copy is still starting";
+    first->EndStart();
+    ASSERT_EQ(secondAlone.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "let go by the end of the start";
+    EXPECT_FALSE(secondAlone.get());
+    second.EndStart();
+
+    first.reset();  // the copy that started alone ends; the second still runs
+    RunningCopies third;
+    EXPECT_FALSE(third.Join("game"));
+    third.EndStart();
     unsetenv("XDG_RUNTIME_DIR");
 }
 

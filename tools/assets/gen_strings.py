@@ -130,6 +130,7 @@ STRINGS = [
     ("savewhynopermission", "the game may not write to its folder"),
     ("savewhyfolder", "a folder stands in its place"),
     ("savewhyother", "%1%"),
+    ("tutorialnotkept", "The tutorial's end could not be saved: %1%. Your saved story is whole, but the tutorial comes back if you play this week again."),
     ("weeknotsaved", "Week %1% could not be saved: %2%. Press Continue to try again."),
     ("weeknotsavedprompt", "Week %1% could not be saved: %2%. Try again, or play on without saving this story any more."),
     ("trysaveagain", "Try Again"),

@@ -1,6 +1,7 @@
 // Safe writes: the rename and folder flush, failures told once, full disks and damaged files kept.
 #include "engine/core/safe_write.h"
 
+#include "engine/core/log.h"
 #include "engine/core/save_failures.h"
 #include "engine/core/tests/file_fixture.h"
 #include "platform/tests/small_disk.h"
@@ -130,6 +131,37 @@ TEST_F(SafeWriteTest, ADamagedFileIsMovedAsideOnlyWhenItIsAPlainFile) {
     EXPECT_FALSE(KeepDamagedFileAside("user:anna6.dat"));
     EXPECT_TRUE(Exists("user/anna6.dat/inside"));
     EXPECT_FALSE(Exists("user/anna6.dat.bad"));
+}
+
+// The names of this test's saves; "*" one or more letters, digits, "-" or "_".
+[[maybe_unused]] const bool kDeclared = DeclareSavedFile("*.sav") && DeclareSavedFile("ledger.db");
+
+// Only a temporary of a declared name is the program's own: a player's file that merely ends in
+// ".tmp" stays, and is not named in the log.
+TEST_F(SafeWriteTest, OnlyTheTemporariesOfDeclaredNamesAreRemoved) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"anna.sav.tmp", true},      {"anna-4_b.sav.tmp", true},  {"ledger.db.tmp", true},
+        {"notes.tmp", false},        {"anna.sav", false},         {".sav.tmp", false},
+        {"my notes.sav.tmp", false}, {"anna.sav.old.tmp", false}, {"xledger.db.tmp", false},
+    };
+    for (const Case& c : cases)
+        WriteFile(std::string("user/") + c.name, "x");
+    std::filesystem::create_directories(mRoot + "/user/folder.sav.tmp");
+    SetLogFolder((mRoot + "/logs").c_str());
+    RemoveStaleTemporaries((mRoot + "/user").c_str());
+    SetLogFolder(nullptr);
+    const std::string log = ReadFile("logs/logfile.txt");
+    for (const Case& c : cases) {
+        EXPECT_EQ(Exists(std::string("user/") + c.name), !c.removed) << c.name;
+        const bool named = log.find(std::string("removed ") + c.name + ", left by a save that was cut short") !=
+                           std::string::npos;
+        EXPECT_EQ(named, c.removed) << c.name << "\n" << log;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(mRoot + "/user/folder.sav.tmp"));
 }
 
 }  // namespace
