@@ -27,7 +27,7 @@ new_home() {
 
 # Stops the script, naming what went wrong and showing the end of the game's output and log.
 fail() {
-    echo "floor_previews.sh: $1" >&2
+    echo "floor_previews.sh: $*" >&2
     tail -n 5 "$home/out.txt" "$home/data/Quillbrook/furrowdale/logfile.txt" >&2 2>/dev/null || true
     [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     exit 1
@@ -70,12 +70,15 @@ Xvfb ":$display" -screen 0 1024x768x24 > /dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 2
-kill -0 "$xvfb" 2>/dev/null || { echo "floor_previews.sh: Xvfb could not start on :$display (give another number)" >&2; exit 1; }
+if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "floor_previews.sh: Xvfb could not start on :$display (give another number)" >&2
+    exit 1
+fi
 for level in 1 2 3; do
     new_home
     shot=$out/floor_challenge_${level}_window.png
     rm -f "$shot"
-    env "${game_env[@]}" DISPLAY=":$display" timeout 90 "$game" > "$home/out.txt" 2>&1 &
+    env "${game_env[@]}" DISPLAY=":$display" SDL_AUDIODRIVER=dummy timeout 90 "$game" > "$home/out.txt" 2>&1 &
     pid=$!
     window=$(DISPLAY=":$display" timeout 30 xdotool search --sync --name '^Furrowdale$' | head -n 1) ||
         fail "challenge level $level: the game's window did not appear"
@@ -98,7 +101,8 @@ for level in 1 2 3; do
     difference=$( (compare -metric RMSE "$home/window.ppm" "$home/headless.ppm" null: 2>&1 || true) |
                  sed -n 's/.*(\(.*\)).*/\1/p')
     awk -v d="${difference:-1}" 'BEGIN { exit !(d < 0.15) }' ||
-        fail "challenge level $level: the window does not show the floor (RMSE ${difference:-unknown} from the headless capture); see $shot"
+        fail "challenge level $level: the window does not show the floor" \
+             "(RMSE ${difference:-unknown} from the headless capture); see $shot"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     pid=
