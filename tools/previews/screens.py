@@ -7,8 +7,11 @@ xdotool (xvfb, xdotool and imagemagick are installed when missing).
     python3 tools/previews/screens.py [--build build/release] [--xvfb] [--only RUN]
 
 Each run starts the game afresh with its own player folder and walks to its screens; a step list
-serves both ways of running it, so the two sets of pictures show the same moments."""
+serves both ways of running it, so the two sets of pictures show the same moments. In the window
+each screenshot waits until the window shows the screen its headless frame shows; a screen not
+reached (a click missed on a loaded machine) stops the script with an error."""
 import argparse
+import math
 import os
 import shutil
 import subprocess
@@ -59,8 +62,8 @@ def story_run():
     """A new player's story: the intro comic, week 1's board, the first day with its tutorial (the
     welcome with its prompt, then the first customer's wish), the end of the week, week 2's board
     and the shop between weeks with its tutorial, then its pages."""
-    steps = [("wait", 3500), ("click",) + STORY, ("wait", 1500)] + new_player("Ann") + [("click", 321, 543),
-                                                                                        ("wait", 6000)]
+    steps = [("wait", 3100), ("reach", "title"), ("click",) + STORY, ("wait", 1500)] + new_player("Ann")
+    steps += [("click", 321, 543), ("wait", 6000)]
     for page in range(1, 5):
         steps += [("move", 700, 300), ("wait", 300), ("capture", "comic%d" % page), ("click", 400, 300), ("wait", 700)]
     steps += [("wait", 7000), ("move", 170, 150), ("wait", 500), ("capture", "board_week1"), ("click", 659, 475),
@@ -91,8 +94,8 @@ def shop_run():
     presented as the day opens; the view at its left end with the hungry bird cage beyond the
     right edge and its arrow there; the cage fed and cleaned at the right end and the arrow gone
     back at the left end; a waiting customer's bubble clicked at each end of the view."""
-    steps = [("wait", 2500), ("click",) + STORY, ("wait", 3500), ("click", 659, 475), ("wait", 1500),
-             ("click", 240, 76), ("wait", 500), ("click", 100, 170), ("wait", 500), ("move", 780, 330),
+    steps = [("wait", 2100), ("reach", "title"), ("click",) + STORY, ("wait", 3500), ("click", 659, 475),
+             ("wait", 1500), ("click", 240, 76), ("wait", 500), ("click", 100, 170), ("wait", 500), ("move", 780, 330),
              ("wait", 300), ("capture", "shop_feeder_bought"), ("click", 162, 76), ("wait", 500), ("move", 780, 330),
              ("wait", 300), ("capture", "shop_rabbits"), ("click", 675, 543), ("wait", 1900),
              ("capture", "feeder_presented"), ("wait", 3800)]
@@ -156,12 +159,13 @@ def game_env(folder, extra):
     return env
 
 
-def script_lines(steps, out):
+def script_lines(steps, out, frames):
     lines = []
     for step in steps:
-        if step[0] == "capture":
+        if step[0] in ("capture", "reach"):
             # The frame is written when it is next presented: the steps after it wait for that.
-            lines += ["capture %s" % os.path.join(out, step[1] + ".png"), "wait 400"]
+            path = os.path.join(out if step[0] == "capture" else frames, step[1] + ".png")
+            lines += ["capture %s" % path, "wait 400"]
         elif step[0] == "key":
             lines.append("key %s" % step[1])
         elif step[0] in ("down", "up"):
@@ -171,11 +175,12 @@ def script_lines(steps, out):
     return lines
 
 
-def play_headless(game, folder, steps, out, args):
-    """One run of the game on the stepped clock with its player folders in FOLDER; its exit status."""
+def play_headless(game, folder, steps, out, args, frames=None):
+    """One run of the game on the stepped clock with its player folders in FOLDER; its exit status.
+    The frames of "reach" steps go to FRAMES."""
     script = os.path.join(folder, "input.txt")
     with open(script, "w") as f:
-        f.write("\n".join(script_lines(steps, out)) + "\n")
+        f.write("\n".join(script_lines(steps, out, frames or folder)) + "\n")
     env = game_env(folder, {"TW_PLATFORM": "headless", "TW_STEPPED_CLOCK": "1", "TW_INPUT_SCRIPT": script})
     return subprocess.run([game, "-wd=" + ROOT] + args, env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL, timeout=600).returncode
@@ -188,24 +193,83 @@ def prepared_folder(game, run):
     return folder
 
 
-def headless(game, name, run, out):
+def frame_paths(steps, out, frames):
+    """Each captured or reached screen's name and the path of its headless frame."""
+    return {step[1]: os.path.join(out if step[0] == "capture" else frames, step[1] + ".png")
+            for step in steps if step[0] in ("capture", "reach")}
+
+
+def headless(game, name, run, out, frames):
+    """The run on the headless back end: its captures in OUT, the frames of its "reach" steps in
+    FRAMES."""
     folder = prepared_folder(game, run)
-    code = play_headless(game, folder, run["steps"](), out, run.get("args", []))
+    steps = run["steps"]()
+    paths = frame_paths(steps, out, frames)
+    for path in paths.values():
+        if os.path.exists(path):
+            os.remove(path)
+    code = play_headless(game, folder, steps, out, run.get("args", []), frames)
     shutil.rmtree(folder, ignore_errors=True)
     if code != 0:
         sys.exit("screens.py: the %s run ended with %d" % (name, code))
+    missing = [screen for screen, path in paths.items() if not os.path.exists(path)]
+    if missing:
+        sys.exit("screens.py: the %s run captured no %s" % (name, ", ".join(missing)))
+
+
+# Screenshots are told apart at 100 x 75 pixels by the root mean square of their differences (0 to
+# 1). Two screens lie 0.19 apart and more (a dialog over the title), or as little as 0.02 (a bubble
+# under the pointer); one screen in the window and headless, where pets and customers have moved or
+# the view has panned further, up to 0.2.
+THUMBNAIL = (100, 75)
+FAR = 0.25
+MARGIN = 0.01
+REACH_SECONDS = 30
+
+
+def thumbnail(path):
+    """The picture at PATH shrunk to THUMBNAIL as RGB bytes, or None where it cannot be read."""
+    result = subprocess.run(["convert", path, "-resize", "%dx%d!" % THUMBNAIL, "-depth", "8", "rgb:-"],
+                            capture_output=True, check=False)
+    size = THUMBNAIL[0] * THUMBNAIL[1] * 3
+    return result.stdout if result.returncode == 0 and len(result.stdout) == size else None
+
+
+def difference(a, b):
+    return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)) / len(a)) / 255
+
+
+def nearest_screen(shot, references):
+    """How far SHOT lies from each screen's headless frame: (distance, name) pairs, nearest first."""
+    return sorted((difference(shot, frame), screen) for screen, frame in references.items())
+
+
+def shows(shot, screen, references):
+    """Whether a screenshot shows SCREEN: near its headless frame, and no other screen's frame of
+    the run is clearly nearer (a missed click leaves the screen before)."""
+    ranked = nearest_screen(shot, references)
+    own = difference(shot, references[screen])
+    return own <= FAR and own <= ranked[0][0] + MARGIN
 
 
 XDO_KEYS = {"76 shift alt": "shift+alt+l"}
 
 
-def xvfb(game, name, run, out, display):
+def xvfb(game, name, run, out, frames, display):
     """The same steps in a real window filling a 1024 x 768 display, so a point of the 800 x 600
     frame is 1.28 times as far on the screen. The game asks for full screen on its first start; Xvfb
     has no window manager to carry that out, so the game opens a centred window, which is moved to
-    the corner and sized to the screen instead; the game scales its frame to the window's size."""
+    the corner and sized to the screen instead; the game scales its frame to the window's size.
+    Each screenshot is taken once the window shows its screen (the headless frames in OUT and
+    FRAMES tell), into OUT/xvfb."""
     folder = prepared_folder(game, run)
     steps = run["steps"]()
+    references = {}
+    for screen, path in frame_paths(steps, out, frames).items():
+        references[screen] = thumbnail(path)
+        if references[screen] is None:
+            sys.exit("screens.py: %s: the headless frame %s cannot be read" % (name, path))
+    shots = os.path.join(out, "xvfb")
     scale = 1024 / 800
     server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -246,15 +310,34 @@ def xvfb(game, name, run, out, display):
                     xdo("key", XDO_KEYS[step[1]])
                 elif kind == "close":
                     break   # the screenshots are taken: the game is ended below
-                elif kind == "capture":
+                elif kind in ("capture", "reach"):
                     fill_screen()
-                    subprocess.run(["import", "-window", "root", os.path.join(out, step[1] + ".png")], env=xenv,
-                                   check=False)
+                    shot = os.path.join(shots if kind == "capture" else folder, step[1] + ".png")
+                    reach(name, step[1], shot, references, xenv)
         finally:
             stop(game_process)
     finally:
         stop(server)
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def reach(name, screen, shot, references, xenv):
+    """Takes screenshots into SHOT until one shows SCREEN; ends the script when none does within
+    REACH_SECONDS (the steps before it went astray)."""
+    deadline = time.monotonic() + REACH_SECONDS
+    while True:
+        taken = subprocess.run(["import", "-window", "root", shot], env=xenv, check=False).returncode == 0
+        small = thumbnail(shot) if taken else None
+        if small is not None and shows(small, screen, references):
+            return
+        if time.monotonic() > deadline:
+            if small is None:
+                sys.exit("screens.py: %s: no screenshot of the window could be taken for %s" % (name, screen))
+            distance, nearest = nearest_screen(small, references)[0]
+            sys.exit("screens.py: %s: the window did not reach %s within %d s: its screenshot lies %.2f from that "
+                     "screen's headless frame and %.2f from %s's (%s)" %
+                     (name, screen, REACH_SECONDS, difference(small, references[screen]), distance, nearest, shot))
+        time.sleep(0.3)
 
 
 def stop(process):
@@ -289,11 +372,15 @@ def main():
         if args.only and name != args.only:
             continue
         display = ":%d" % (int(args.display.lstrip(":")) + index)
-        headless(game, name, run, out)
-        print("screens.py: %s: headless captures in %s" % (name, out))
-        if args.xvfb:
-            xvfb(game, name, run, os.path.join(out, "xvfb"), display)
-            print("screens.py: %s: window screenshots in %s" % (name, os.path.join(out, "xvfb")))
+        frames = tempfile.mkdtemp(prefix="previews-frames-")
+        try:
+            headless(game, name, run, out, frames)
+            print("screens.py: %s: headless captures in %s" % (name, out))
+            if args.xvfb:
+                xvfb(game, name, run, out, frames, display)
+                print("screens.py: %s: window screenshots in %s" % (name, os.path.join(out, "xvfb")))
+        finally:
+            shutil.rmtree(frames, ignore_errors=True)
 
 
 if __name__ == "__main__":

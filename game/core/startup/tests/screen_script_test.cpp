@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 // The title screen's quit button (by its colour) and the quit prompt's title band.
 int QuitButtonPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 60, 470, 240, 505, 47, 119, 123); }
 int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 210, 195, 590, 235, 50, 130, 130); }
+// The help dialog's paper, left of its text, where the title screen shows the menu's edge and the shop.
+int HelpBoardPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 150, 170, 310, 370, 245, 235, 211); }
 
 }  // namespace
 
@@ -96,8 +98,8 @@ int RunOnTree(const std::string& folder, const fs::path& tree, const std::string
 
 // The title screen's script unreadable: its modal still waits, so the loop that opens the title
 // neither spins nor ends and the close box still asks; a dialog (Help) whose script fails while
-// it builds, or whose button's command fails (Next, then Close where the dialog was), is closed
-// again and the title goes on. Each failure names its script once, and Yes ends the game.
+// it builds, or whose button's command fails (Next), is closed again at once, and the title goes on
+// (a click where the dialog's Close was finds the title). Each failure names its script once, and Yes ends the game.
 TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
     const fs::path source = fs::path(TW_SOURCE_DIR) / "assets";
     struct Case {
@@ -123,8 +125,8 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
          "wait 2000\nclick 116 383\nwait 800\nmove 700 300\nwait 500\ncapture FRAME\nwait 300\nclose\nwait 800\n",
          "DoModal: scripts/help.lua failed: ", true, "help"},
         {"help page failing", "scripts/help.lua", failingPage, false,
-         "wait 2000\nclick 116 383\nwait 800\nclick 585 402\nwait 800\nclick 585 462\nwait 800\nmove 700 300\n"
-         "wait 500\ncapture FRAME\nwait 300\nclose\nwait 800\n",
+         "wait 2000\nclick 116 383\nwait 800\nclick 585 402\nwait 800\nmove 700 300\nwait 500\ncapture FRAME\n"
+         "wait 300\nclick 585 462\nwait 800\nclose\nwait 800\n",
          "DoModal: scripts/help.lua failed: assets/scripts/help.lua:13: attempt to call global `NoSuchHelpFunction'",
          true, "help_page"},
     };
@@ -156,6 +158,7 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
             const std::vector<png_byte> shown = ReadCapture(frame);
             ASSERT_EQ(shown.size(), 800u * 600u * 3u);
             EXPECT_GT(QuitButtonPixels(shown), 3000) << "the title screen is kept";
+            EXPECT_LT(HelpBoardPixels(shown), 2000) << "the failed dialog is closed";
             KeepPreviews({frame}, std::string("failing_screens/") + c.preview);
         }
         EXPECT_GT(PromptPixels(ReadCapture(prompt)), 10000) << "the close request shows the prompt";
