@@ -36,7 +36,6 @@ namespace {
 constexpr int kTicksPerSecond = 50;
 constexpr int kTutorialLimit = 120 * kTicksPerSecond;
 constexpr int kUnservableLimit = 30 * kTicksPerSecond;
-constexpr int kClosingLimit = 60 * kTicksPerSecond;
 // Far past the longest shift with every tutorial run to its limit: a shift clock that stopped
 // would otherwise hold the run until the test's timeout, with no row to say which week.
 constexpr int kStoryDayLimit = 30 * 60 * kTicksPerSecond;
@@ -81,6 +80,23 @@ void EndFrame() {
     if (TSoundManager* sound = TSoundManager::Get())
         sound->ProcessNotifications();
     TTextureData::EndFrame();
+}
+
+// Who is still in a shop that has closed: the customers (those at a counter among them) and the
+// two visitors.
+std::string WhoIsStillIn(ShopWorld& world) {
+    int inside = 0, waiting = 0;
+    for (const auto& customer : world.mCustomers)
+        if (!customer->IsInBackRow()) {
+            ++inside;
+            waiting += customer->CanInteract() ? 1 : 0;
+        }
+    std::string text = std::to_string(inside) + " customers in, " + std::to_string(waiting) + " at a counter";
+    if (world.IsAntagonistPresent() && !world.mAntagonist.IsInBackRow())
+        text += ", the rival";
+    if (world.IsCelebrityPresent() && !world.mCelebrity.IsInBackRow())
+        text += ", the celebrity";
+    return text;
 }
 
 std::unique_ptr<TGame> NewGame() {
@@ -170,6 +186,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     std::map<const FRCustomer*, int> waits;
     std::set<const FRCustomer*> unservable;
     const int tickLimit = challenge ? gOptions->challengeSeconds * kTicksPerSecond : 1 << 30;
+    const int closingLimit = gOptions->closingSeconds * kTicksPerSecond;
     auto fault = [&](const std::string& text) { row.faults.push_back(text); };
 
     auto tick = [&] {
@@ -223,9 +240,10 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
             }
         }
         waits = std::move(still);
-        if (!challenge && world.mShiftTimeLeft <= 0 && ++closedTicks > kClosingLimit) {
+        if (!challenge && world.mShiftTimeLeft <= 0 && !world.IsDayFinished() && ++closedTicks > closingLimit) {
             if (!stop)
-                fault("the day was open 60 s after closing");
+                fault("the day was open " + std::to_string(gOptions->closingSeconds) + " s after closing (" +
+                      WhoIsStillIn(world) + ")");
             stop = true;
         }
         if (!challenge && ticks >= kStoryDayLimit && !stop) {

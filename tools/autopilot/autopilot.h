@@ -14,6 +14,7 @@ struct AutopilotOptions {
     int challenge = 0;    // 1..3 plays that challenge level instead of story weeks
     uint32_t seed = 7;
     int challengeSeconds = 720;
+    int closingSeconds = 60;  // a story day still open this long after closing is a fault
 };
 
 struct WeekRow {
