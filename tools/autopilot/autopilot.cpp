@@ -91,7 +91,8 @@ std::string WhoIsStillIn(ShopWorld& world) {
             ++inside;
             waiting += customer->CanInteract() ? 1 : 0;
         }
-    std::string text = std::to_string(inside) + " customers in, " + std::to_string(waiting) + " at a counter";
+    std::string text = std::to_string(inside) + (inside == 1 ? " customer in, " : " customers in, ") +
+                       std::to_string(waiting) + " at a counter";
     if (world.IsAntagonistPresent() && !world.mAntagonist.IsInBackRow())
         text += ", the rival";
     if (world.IsCelebrityPresent() && !world.mCelebrity.IsInBackRow())
