@@ -46,6 +46,7 @@ uint32_t FakeTime() { return gNow; }
 
 const AutopilotOptions* gOptions = nullptr;
 std::vector<WeekRow>* gRows = nullptr;
+const std::function<void(TGame&, const std::function<void()>&)>* gScene = nullptr;
 
 // The log's lines that report an error, from a byte offset on (the log wraps: a shorter file
 // is read from its start).
@@ -80,6 +81,13 @@ void EndFrame() {
     if (TSoundManager* sound = TSoundManager::Get())
         sound->ProcessNotifications();
     TTextureData::EndFrame();
+}
+
+// One tick of the game on the application clock, with the main loop's work around it.
+void TickGame(TGame& game) {
+    gNow += 1000 / kTicksPerSecond;
+    game.OnTick();
+    EndFrame();
 }
 
 // Who is still in a shop that has closed: the customers (those at a counter among them) and the
@@ -191,9 +199,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     auto fault = [&](const std::string& text) { row.faults.push_back(text); };
 
     auto tick = [&] {
-        gNow += 1000 / kTicksPerSecond;
-        game.OnTick();
-        EndFrame();
+        TickGame(game);
         ++ticks;
         const bool tutorial = world.IsTutorialRunning();
         if (tutorial && !tutorialWas)
@@ -407,14 +413,26 @@ void InsideTheEngine(TApplication* application, const char*) {
                 context->SetCurrentUser(i);
     }
     SetApplicationTimeSource(&FakeTime);
-    if (gOptions->challenge > 0)
+    if (gScene) {
+        if (std::unique_ptr<TGame> game = NewGame())
+            (*gScene)(*game, [&game] { TickGame(*game); });
+    } else if (gOptions->challenge > 0) {
         PlayChallenge(*gOptions, *gRows);
-    else
+    } else {
         PlayStory(*gOptions, *gRows);
+    }
     SetApplicationTimeSource(nullptr);
 }
 
 }  // namespace
+
+bool RunScene(const AutopilotOptions& options, const std::function<void(TGame&, const std::function<void()>&)>& scene) {
+    std::vector<WeekRow> rows;
+    gScene = &scene;
+    const bool started = RunAutopilot(options, rows);
+    gScene = nullptr;
+    return started;
+}
 
 bool RunAutopilot(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
     gOptions = &options;

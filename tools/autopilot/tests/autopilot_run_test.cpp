@@ -128,7 +128,10 @@ TEST(AutopilotRun, ADayStillOpenAfterClosingOrAMissedGoalExitsWithOne) {
     };
     const Case cases[] = {
         // Week 1's last customers are still walking out a second after closing.
-        {"a met day still open past the limit", {"1", "--closing-limit", "1"}, "W1", true,
+        {"a met day still open past the limit",
+         {"1", "--closing-limit", "1"},
+         "W1",
+         true,
          "the day was open 1 s after closing"},
         // A new shop's starting cash buys too little for the last week's crowd.
         {"week 52 played by a new shop", {"52"}, "W52", false, nullptr},
