@@ -36,7 +36,6 @@ namespace {
 constexpr int kTicksPerSecond = 50;
 constexpr int kTutorialLimit = 120 * kTicksPerSecond;
 constexpr int kUnservableLimit = 30 * kTicksPerSecond;
-constexpr int kClosingLimit = 60 * kTicksPerSecond;
 // Far past the longest shift with every tutorial run to its limit: a shift clock that stopped
 // would otherwise hold the run until the test's timeout, with no row to say which week.
 constexpr int kStoryDayLimit = 30 * 60 * kTicksPerSecond;
@@ -47,6 +46,7 @@ uint32_t FakeTime() { return gNow; }
 
 const AutopilotOptions* gOptions = nullptr;
 std::vector<WeekRow>* gRows = nullptr;
+const std::function<void(TGame&, const std::function<void()>&)>* gScene = nullptr;
 
 // The log's lines that report an error, from a byte offset on (the log wraps: a shorter file
 // is read from its start).
@@ -81,6 +81,31 @@ void EndFrame() {
     if (TSoundManager* sound = TSoundManager::Get())
         sound->ProcessNotifications();
     TTextureData::EndFrame();
+}
+
+// One tick of the game on the application clock, with the main loop's work around it.
+void TickGame(TGame& game) {
+    gNow += 1000 / kTicksPerSecond;
+    game.OnTick();
+    EndFrame();
+}
+
+// Who is still in a shop that has closed: the customers (those at a counter among them) and the
+// two visitors.
+std::string WhoIsStillIn(ShopWorld& world) {
+    int inside = 0, waiting = 0;
+    for (const auto& customer : world.mCustomers)
+        if (!customer->IsInBackRow()) {
+            ++inside;
+            waiting += customer->CanInteract() ? 1 : 0;
+        }
+    std::string text = std::to_string(inside) + (inside == 1 ? " customer in, " : " customers in, ") +
+                       std::to_string(waiting) + " at a counter";
+    if (world.IsAntagonistPresent() && !world.mAntagonist.IsInBackRow())
+        text += ", the rival";
+    if (world.IsCelebrityPresent() && !world.mCelebrity.IsInBackRow())
+        text += ", the celebrity";
+    return text;
 }
 
 std::unique_ptr<TGame> NewGame() {
@@ -170,12 +195,11 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     std::map<const FRCustomer*, int> waits;
     std::set<const FRCustomer*> unservable;
     const int tickLimit = challenge ? gOptions->challengeSeconds * kTicksPerSecond : 1 << 30;
+    const int closingLimit = gOptions->closingSeconds * kTicksPerSecond;
     auto fault = [&](const std::string& text) { row.faults.push_back(text); };
 
     auto tick = [&] {
-        gNow += 1000 / kTicksPerSecond;
-        game.OnTick();
-        EndFrame();
+        TickGame(game);
         ++ticks;
         const bool tutorial = world.IsTutorialRunning();
         if (tutorial && !tutorialWas)
@@ -223,9 +247,10 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
             }
         }
         waits = std::move(still);
-        if (!challenge && world.mShiftTimeLeft <= 0 && ++closedTicks > kClosingLimit) {
+        if (!challenge && world.mShiftTimeLeft <= 0 && !world.IsDayFinished() && ++closedTicks > closingLimit) {
             if (!stop)
-                fault("the day was open 60 s after closing");
+                fault("the day was open " + std::to_string(gOptions->closingSeconds) + " s after closing (" +
+                      WhoIsStillIn(world) + ")");
             stop = true;
         }
         if (!challenge && ticks >= kStoryDayLimit && !stop) {
@@ -388,14 +413,26 @@ void InsideTheEngine(TApplication* application, const char*) {
                 context->SetCurrentUser(i);
     }
     SetApplicationTimeSource(&FakeTime);
-    if (gOptions->challenge > 0)
+    if (gScene) {
+        if (std::unique_ptr<TGame> game = NewGame())
+            (*gScene)(*game, [&game] { TickGame(*game); });
+    } else if (gOptions->challenge > 0) {
         PlayChallenge(*gOptions, *gRows);
-    else
+    } else {
         PlayStory(*gOptions, *gRows);
+    }
     SetApplicationTimeSource(nullptr);
 }
 
 }  // namespace
+
+bool RunScene(const AutopilotOptions& options, const std::function<void(TGame&, const std::function<void()>&)>& scene) {
+    std::vector<WeekRow> rows;
+    gScene = &scene;
+    const bool started = RunAutopilot(options, rows);
+    gScene = nullptr;
+    return started;
+}
 
 bool RunAutopilot(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
     gOptions = &options;

@@ -4,8 +4,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class TGame;
 
 struct AutopilotOptions {
     int first = 1;  // story weeks first..last
@@ -14,6 +17,7 @@ struct AutopilotOptions {
     int challenge = 0;    // 1..3 plays that challenge level instead of story weeks
     uint32_t seed = 7;
     int challengeSeconds = 720;
+    int closingSeconds = 60;  // a story day still open this long after closing is a fault
 };
 
 struct WeekRow {
@@ -33,6 +37,10 @@ struct WeekRow {
 // Runs the engine headless around the plays; the rows in order. Answers false when the engine
 // could not start.
 bool RunAutopilot(const AutopilotOptions& options, std::vector<WeekRow>& rows);
+
+// Runs the engine as the plays do and hands a new story game to the scene, with the tick the
+// plays advance it by (a test sets a shop up and lets a Pilot act in it). False as above.
+bool RunScene(const AutopilotOptions& options, const std::function<void(TGame&, const std::function<void()>&)>& scene);
 
 std::string AutopilotHeader();
 std::string FormatWeekRow(const WeekRow& row);

@@ -1,5 +1,6 @@
-// The autopilot program: autopilot_run FIRST LAST [--reload] [--challenge LEVEL] [--seed N].
-// Prints a row per week; exits 0 only when every goal was met with no fault.
+// The autopilot program: autopilot_run FIRST LAST [--reload] [--challenge LEVEL] [--seed N]
+// [--closing-limit SECONDS]. Prints a row per week; exits 0 only when every goal was met with no
+// fault (a story day still open SECONDS after closing, 60 by default, is one).
 #include "tools/autopilot/autopilot.h"
 
 #include <cstdio>
@@ -19,7 +20,9 @@ bool ReadInt(const char* text, int low, int high, int& out) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: autopilot_run [FIRST LAST] [--reload] [--challenge 1..3] [--seed N]\n");
+    std::fprintf(
+        stderr,
+        "usage: autopilot_run [FIRST LAST] [--reload] [--challenge 1..3] [--seed N] [--closing-limit SECONDS]\n");
     return 2;
 }
 
@@ -39,6 +42,9 @@ int main(int argc, char** argv) {
             if (!ReadInt(argv[++i], 0, 1 << 30, seed))
                 return Usage();
             options.seed = uint32_t(seed);
+        } else if (!std::strcmp(argv[i], "--closing-limit") && i + 1 < argc) {
+            if (!ReadInt(argv[++i], 0, 3600, options.closingSeconds))
+                return Usage();
         } else if (numbers < 2 && ReadInt(argv[i], 1, 52, numbers == 0 ? options.first : options.last)) {
             ++numbers;
         } else {

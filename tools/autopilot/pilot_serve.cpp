@@ -494,6 +494,10 @@ Pilot::Step Pilot::FetchPet(FRCustomer& customer) {
     const Hands hands = ReadHands(world.mKeeper);
     if (hands.free == 0 && !hands.bowl)
         return Step::kStuck;
+    // The vet station takes its patient from the first hand only: with that hand taken (a pet
+    // kept for another customer), the pet would land in the second, out of the station's reach.
+    if (customer.WantsVetMark() && world.mKeeper.GetFirstHeldItem())
+        return Step::kStuck;
     FRSalePet* pet = StockPetFor(world, customer);
     if (!pet)
         return Step::kStuck;
