@@ -337,8 +337,12 @@ void FRSalePet::DrawStockLabel() {
     int dx = 0, dy = 0;
     if (mWorld)
         mWorld->GetViewOffsetInt(dx, dy);
-    // The block is laid out centred in 100 x 100 and scaled about its corner.
-    const TVec2 at = StockLabelCentre() - TVec2(50.0f, 50.0f) * kStockLabelScale;
+    // The block is laid out centred in 100 x 100 and scaled about its corner; the digits' own
+    // width is what stands centred on the number's place (the line's height already is).
+    TRect extent;
+    mLabel.block->Measure(&extent, kStockLabelScale);
+    const float middle = extent.right > extent.left ? float(extent.left + extent.right) * 0.5f : 50.0f * kStockLabelScale;
+    const TVec2 at = StockLabelCentre() - TVec2(middle, 50.0f * kStockLabelScale);
     const int x = int(at.x) + dx, y = int(at.y) + dy;
     mLabel.block->Draw(TRect(x, y, x + 100, y + 100), kStockLabelScale, 0.0f, 1.0f);
 }

@@ -150,9 +150,10 @@ protected:
 
 public:
     int GetLabelLayouts() const { return mLabel.layouts; }
-    // The stock number's size on the screen, and its middle in shop pixels: at the pet's lower
-    // right, kept inside its cage's picture so that it reads as that cage's number and shows
-    // wherever the cage does, and stepped clear of the numbers of pets before it in the cage.
+    // The stock number's size on the screen, and its middle in shop pixels: touching the pet's
+    // picture (at its lower right when there is room), inside its cage's picture so that it reads
+    // as that cage's number and shows wherever the cage does, clear of the numbers of pets before it
+    // in the cage and, where it can, off the other pets.
     static constexpr float kStockLabelScale = 0.8f;
     static constexpr int kStockLabelHalfHeight = 12;
     TVec2 StockLabelCentre();
@@ -165,7 +166,8 @@ public:
     void DrawStockLabel();
 
 private:
-    TVec2 WantedStockLabelCentre();
+    // Where a number's middle may stand: inside the cage's picture and on the shop's.
+    TRect StockLabelRoom();
     TVec2 StockLabelCentreClearOf(const TVec2* taken, int count);
 };
 

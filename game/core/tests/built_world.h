@@ -40,8 +40,8 @@ protected:
         return *mWorld;
     }
     // The story world at the start of a week, as "PrepareNextWeek" leaves it.
-    ShopWorld& StoryWeek(int week) {
-        ShopWorld& w = Build(false);
+    ShopWorld& StoryWeek(int week, const char* seed = "77") {
+        ShopWorld& w = Build(false, seed);
         w.mProgress.At(ProgressRecord::kWeek) = week - 1;
         w.StartDay();
         w.AdvanceWeek();

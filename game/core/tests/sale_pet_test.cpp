@@ -851,7 +851,7 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
 }
 
 // Fish swim past each other: three in one spot keep three numbers a player can read apart, each
-// inside the tank, and a fish alone keeps its number where it was.
+// inside the tank; a fish alone has its number touching its body, whichever wall it swims by.
 TEST_F(PetTest, StockNumbersOfCageMatesStepApartInsideTheCage) {
     Art({"fish/fish_red.png", "fish/fish_green.png", "fish/fish_blue.png"});
     Picture("cages/fishtank.png", 200, 150, false);
@@ -877,22 +877,26 @@ TEST_F(PetTest, StockNumbersOfCageMatesStepApartInsideTheCage) {
         }
         for (int i = 0; i < 3; ++i)
             for (int j = i + 1; j < 3; ++j)
-                EXPECT_TRUE(std::fabs(at[i].x - at[j].x) >= 4 * half || std::fabs(at[i].y - at[j].y) >= 2 * half)
+                EXPECT_TRUE(std::fabs(at[i].x - at[j].x) >= 32 || std::fabs(at[i].y - at[j].y) >= 2 * half)
                     << i << " and " << j << " at " << spot.x << "," << spot.y;
     }
-    // Sold out, the others' numbers are no longer in the way.
-    fish[0]->SetPosition(300, 300);
-    const TVec2 alone = fish[0]->StockLabelCentre();
-    fish[1]->SetPosition(300, 300);
-    fish[2]->SetCount(0);
+    // Alone, by the middle and by each wall: beside the body, within a digit's width of it.
     fish[1]->SetCount(0);
-    EXPECT_EQ(fish[0]->StockLabelCentre().y, alone.y);
-    fish[2]->SetPosition(300, 300);
-    fish[2]->SetCount(5);
-    const TVec2 stepped = fish[2]->StockLabelCentre();
-    EXPECT_TRUE((stepped.x == alone.x && stepped.y == alone.y - 2 * half) ||
-                (stepped.y == alone.y && std::fabs(stepped.x - alone.x) == 4 * half))
-        << "one row up or a column aside from the first: " << stepped.x - alone.x << "," << stepped.y - alone.y;
+    fish[2]->SetCount(0);
+    for (const TVec2 spot : {TVec2(300, 300), TVec2(cage.left + 30.0f, 300), TVec2(cage.right - 30.0f, 300),
+                             TVec2(300, cage.bottom - 20.0f)}) {
+        fish[0]->SetPosition(spot.x, spot.y);
+        TRect body;
+        fish[0]->GetBounds(body);
+        const TVec2 at = fish[0]->StockLabelCentre();
+        const float gapX = std::max({0.0f, float(body.left) - (at.x + 8), (at.x - 8) - float(body.right)});
+        const float gapY = std::max({0.0f, float(body.top) - (at.y + half), (at.y - half) - float(body.bottom)});
+        EXPECT_LE(std::max(gapX, gapY), 2.0f) << "at " << spot.x << "," << spot.y << ": number at " << at.x << ","
+                                              << at.y;
+        EXPECT_TRUE(at.x + 8 <= float(body.left) + 1 || at.x - 8 >= float(body.right) - 1 ||
+                    at.y + half <= float(body.top) + 1 || at.y - half >= float(body.bottom) - 1)
+            << "not over the fish, at " << spot.x << "," << spot.y;
+    }
 }
 
 TEST_F(PetTest, ANeglectedCagesPetIsDrawnGreyAndAHoveredFishGlows) {

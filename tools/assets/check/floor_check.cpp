@@ -456,10 +456,35 @@ std::string WherePetStands(ShopWorld& world, FRActor* pet, const TRect& own) {
     const std::string outside = "stands outside " + CageName(*cage);
     if (own.left < home.left - kSlack || own.right > home.right + kSlack || own.bottom > home.bottom + kSlack)
         return outside;
-    // Fish and birds are seen through glass and bars: their cage's picture is not under them.
+    // Fish and birds are seen through glass and bars: their cage's picture need not be under
+    // them. A tank's picture is its glass, which must close round a fish, on each side of each
+    // corner of the fish's middle; a bird cage's bars are drawn apart from its picture.
     const int species = static_cast<FRSalePet*>(pet)->GetSpecies();
-    if (species == 0 || species == 1)
+    if (species == 1)
         return {};
+    if (species == 0) {
+        const auto cageAt = [&](int x, int y) {
+            return SpriteOf(cage)->HitTest(world.FloorPoint(TPoint{x, y}), kPlain, 1, -1);
+        };
+        const auto reaches = [&](int x, int y, int dx, int dy) {
+            for (; x >= home.left && x < home.right && y >= home.top && y < home.bottom; x += dx, y += dy)
+                if (cageAt(x, y))
+                    return true;
+            return false;
+        };
+        // The corners of the picture's middle: a crest or a tail tip may reach over a rail.
+        const int insetX = std::max(2, (own.right - own.left) / 6), insetY = std::max(2, (own.bottom - own.top) / 6);
+        const TPoint corners[4] = {{own.left + insetX, own.top + insetY},
+                                   {own.right - 1 - insetX, own.top + insetY},
+                                   {own.left + insetX, own.bottom - 1 - insetY},
+                                   {own.right - 1 - insetX, own.bottom - 1 - insetY}};
+        for (int i = 0; i < 4; ++i) {
+            const int dx = i % 2 == 0 ? -1 : 1, dy = i < 2 ? -1 : 1;
+            if (!reaches(corners[i].x, corners[i].y, dx, 0) || !reaches(corners[i].x, corners[i].y, 0, dy))
+                return outside;
+        }
+        return {};
+    }
     const int paws = own.bottom - std::max(2, (own.bottom - own.top) / 12);
     const int middle = (own.left + own.right) / 2;
     for (int y : {paws, paws - 8}) {
@@ -514,6 +539,11 @@ std::string StockNumberRunsInto(const std::vector<PickableThing>& things, FRActo
                     return t.name;
     }
     return {};
+}
+
+// Pixels between two boxes on the screen; 0 when they touch or overlap.
+int Gap(const TRect& a, const TRect& b) {
+    return std::max({0, a.left - b.right, b.left - a.right, a.top - b.bottom, b.top - a.bottom});
 }
 
 // Whether a click that finds `found` takes the thing.
@@ -639,6 +669,12 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
     std::vector<std::vector<bool>> judged(3, std::vector<bool>(things.size()));
     // Per thing the first fault that no view mends: cut at every view, or standing out of its cage.
     std::vector<std::string> fault(things.size());
+    // Per pet its stock number's widest gap from the pet, and where.
+    std::vector<int> numberGap(things.size());
+    std::vector<std::string> numberGapWhere(things.size());
+    // Whether a thing drew a pixel in a view that shows it whole: one that never does is no less
+    // missing to the player than one hidden.
+    std::vector<bool> drew(things.size());
     const TRect screen(0, 0, kWidth, kHeight);
 
     for (int moment = 0; moment < std::max(moments, 1); ++moment) {
@@ -654,10 +690,16 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             world.mScenery[kSceneryDoghouse].ShowAura(false);
             for (size_t t = 0; t < things.size(); ++t) {
                 const PickableThing& thing = things[t];
-                // Pets move: only they are measured again at the later moments.
+                // Pets and the cleanbot move: only they are measured again at the later moments.
                 const bool pet = IsPet(thing.drawn);
-                if ((moment > 0 && !pet) || !SpriteOf(thing.drawn))
+                const bool moves = pet || thing.drawn == &world.mCleanBot;
+                if (moment > 0 && !moves)
                     continue;
+                if (!SpriteOf(thing.drawn)) {
+                    if (fault[t].empty())
+                        fault[t] = "has no picture";
+                    continue;
+                }
                 const TRect bounds = ThingBounds(world, thing);
                 if (const std::string cuts = WhatCuts(world, bounds, thing.bounds ? nullptr : thing.drawn);
                     !cuts.empty()) {
@@ -678,11 +720,26 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 }
                 const TRect region = Overlap(Grown(bounds, 2), screen);
                 Measure m = MeasureThing(world, thing, drawings, frame, region, false);
+                const std::string when = std::string(views[v].name) + ", moment " + std::to_string(moment + 1);
                 if (pet && fault[t].empty())
                     if (const std::string where = WherePetStands(world, thing.drawn, m.drawn); !where.empty())
-                        fault[t] = where + " (" + views[v].name + ", moment " + std::to_string(moment + 1) + ")";
+                        fault[t] = where + " (" + when + ")";
+                if (pet && m.own > 0 && static_cast<FRSalePet*>(thing.drawn)->ShowsStockLabel() &&
+                    WhatCutsStockNumber(world, thing.drawn).empty()) {
+                    // The number's place, a digit or two wide, against the pixels its pet draws.
+                    const TVec2 at = static_cast<FRSalePet*>(thing.drawn)->StockLabelCentre() + world.GetViewOffset();
+                    const int half = FRSalePet::kStockLabelHalfHeight;
+                    const int gap = Gap(TRect(int(at.x) - half, int(at.y) - half, int(at.x) + half, int(at.y) + half),
+                                        m.drawn);
+                    if (gap > numberGap[t]) {
+                        numberGap[t] = gap;
+                        numberGapWhere[t] = when;
+                    }
+                }
                 if (thing.tailEnd && fault[t].empty() && !TailTouches(world, thing))
                     fault[t] = "its tail ends off its customer (" + std::string(views[v].name) + ")";
+                if (m.own > 0)
+                    drew[t] = true;
                 Measure& kept = worst[size_t(v)][t];
                 if (m.own == 0 || (judged[size_t(v)][t] && Worst(m, thing.picked) >= Worst(kept, thing.picked)))
                     continue;
@@ -704,10 +761,17 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                            (moment > 0 ? " (moment " + std::to_string(moment + 1) + ")" : "");
     }
 
+    for (size_t t = 0; t < things.size(); ++t)
+        if (!drew[t] && fault[t].empty())
+            fault[t] = "draws nothing where it stands whole";
     std::vector<FloorRow> rows;
     for (size_t t = 0; t < things.size(); ++t) {
         if (!fault[t].empty())
             rows.push_back({setting, "any", things[t].name, fault[t], 0.0f, 0.0f});
+        if (numberGap[t] > kStockNumberMaxGap)
+            rows.push_back({setting, "any", "the stock number of the " + things[t].name,
+                            "stands " + std::to_string(numberGap[t]) + " px from its pet (" + numberGapWhere[t] + ")",
+                            0.0f, 0.0f});
         for (int v = 0; v < 3; ++v) {
             if (!judged[size_t(v)][t])
                 continue;

@@ -66,6 +66,10 @@ std::vector<PickableThing> FloorDrawings(ShopWorld& world);
 using FloorFrameSource =
     std::function<std::vector<uint32_t>(const std::function<void()>& after, const TRect& region)>;
 
+// A pet's stock number stands within this many pixels of the pixels its pet draws: a number away
+// from its pet reads as another's.
+constexpr int kStockNumberMaxGap = 12;
+
 struct FloorRow {
     std::string setting, view, object, cover;
     float visible = 0, clickable = 0;

@@ -4,6 +4,7 @@
 // swallows, and two footprints on one cell.
 #include "tools/assets/check/floor_check.h"
 #include "game/core/tests/drawn_world.h"
+#include "engine/graphics/animated_sprite.h"
 #include "game/core/word_list.h"
 
 #include <algorithm>
@@ -14,6 +15,12 @@
 namespace {
 
 constexpr int kMoments = 12, kTicksBetween = 50;
+// The busy shop's customers stand still, but the pets behind them move.
+constexpr int kBusyMoments = 4;
+// The world's seed decides where the pets swim and walk: a second seed has them elsewhere, at
+// fewer moments and without the busy pass, which the first seed's run already covers.
+const char* const kSeeds[2] = {"77", "4242"};
+constexpr int kSecondSeedMoments = 6;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
 class FloorCheckTest : public DrawnWorldTest {
@@ -75,8 +82,16 @@ protected:
             w.Tick();
     }
 
-    std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting) {
+    // The floor as the seed `seed` (0 or 1 in kSeeds) moves its pets.
+    std::vector<FloorRow> Measure(ShopWorld& w, const std::string& setting, int seed = 0) {
         Settle(w);
+        if (seed > 0) {
+            PutBowlsInUse(w);
+            std::vector<FloorRow> rows =
+                MeasureFloor(w, Source(), setting + ", seed " + kSeeds[seed], kSecondSeedMoments, kTicksBetween);
+            w.ReturnHeldItemsToStock();
+            return rows;
+        }
         const std::vector<PointerRow> pointers = MeasurePointers(w, Source(), setting);
         mPointers.insert(mPointers.end(), pointers.begin(), pointers.end());
         PutBowlsInUse(w);
@@ -92,12 +107,12 @@ protected:
     }
 
     // The floor again with a customer at every spot customers stand at, those at the counter
-    // waiting with their wishes: they stand still, so one moment is enough. The things measured
+    // waiting with their wishes, and the pets behind them at several moments. The things measured
     // before are named again with the customers in front of them.
     std::vector<FloorRow> MeasureBusy(ShopWorld& w, const std::string& setting) {
         FillCustomerSpots(w);
         WriteFloorPreview(w, setting + " customers");
-        std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting);
+        std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting, kBusyMoments, kTicksBetween);
         for (FloorRow& r : rows)
             if (r.object.rfind("customer at ", 0) != 0 && r.object.rfind("wish bubble ", 0) != 0)
                 r.object += ", customers at their spots";
@@ -106,9 +121,9 @@ protected:
     }
 
     // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
-    std::vector<FloorRow> StoryWeeks(int first, int last, bool older) {
+    std::vector<FloorRow> StoryWeeks(int first, int last, bool older, int seed = 0) {
         std::vector<FloorRow> rows;
-        ShopWorld& w = StoryWeek(first);
+        ShopWorld& w = StoryWeek(first, kSeeds[seed]);
         std::string key;
         size_t groupStart = 0;
         int groupFirst = first;
@@ -119,7 +134,7 @@ protected:
         };
         const auto close = [&](int to) {
             for (size_t i = groupStart; i < rows.size(); ++i)
-                rows[i].setting = name(groupFirst, to);
+                rows[i].setting = name(groupFirst, to) + (seed > 0 ? ", seed " + std::string(kSeeds[seed]) : "");
         };
         for (int week = first; week <= last; ++week) {
             FurnishStoryWeek(w, week, older);
@@ -132,7 +147,7 @@ protected:
             key = now;
             groupStart = rows.size();
             groupFirst = week;
-            const std::vector<FloorRow> measured = Measure(w, name(week, week));
+            const std::vector<FloorRow> measured = Measure(w, name(week, week), seed);
             rows.insert(rows.end(), measured.begin(), measured.end());
         }
         close(last);
@@ -140,8 +155,8 @@ protected:
     }
 
     // The difficulty panels choose levels 2, 1 and 3 in this order.
-    ShopWorld& ChallengeLevel(int level) {
-        ShopWorld& w = Build(true);
+    ShopWorld& ChallengeLevel(int level, int seed = 0) {
+        ShopWorld& w = Build(true, kSeeds[seed]);
         const int choice[4] = {0, 1, 0, 2};
         w.ChooseStorePet(choice[level]);
         EXPECT_EQ(w.mChallengeLevel, level);
@@ -215,17 +230,19 @@ protected:
 struct Weeks {
     int first, last;
     bool older;
+    int seed = 0;
 };
 
 void PrintTo(const Weeks& weeks, std::ostream* out) {
-    *out << "weeks " << weeks.first << "-" << weeks.last << (weeks.older ? " (fish tanks, bird cage)" : "");
+    *out << "weeks " << weeks.first << "-" << weeks.last << (weeks.older ? " (fish tanks, bird cage)" : "")
+         << ", seed " << kSeeds[weeks.seed];
 }
 
 class FloorCheckWeeksTest : public FloorCheckTest, public testing::WithParamInterface<Weeks> {};
 
 TEST_P(FloorCheckWeeksTest, EveryPickableThingIsShownAndClickable) {
     const Weeks weeks = GetParam();
-    ExpectAllShown(StoryWeeks(weeks.first, weeks.last, weeks.older));
+    ExpectAllShown(StoryWeeks(weeks.first, weeks.last, weeks.older, weeks.seed));
 }
 
 // Half-seasons, so that each test stays short under the sanitizers and they run side by side.
@@ -238,13 +255,23 @@ INSTANTIATE_TEST_SUITE_P(Story, FloorCheckWeeksTest,
                              return "Weeks" + std::to_string(info.param.first) + "To" +
                                     std::to_string(info.param.last) + (info.param.older ? "Older" : "");
                          });
+// Under the second seed a season at a time: the runs are shorter.
+INSTANTIATE_TEST_SUITE_P(SecondSeed, FloorCheckWeeksTest,
+                         testing::Values(Weeks{1, 13, false, 1}, Weeks{14, 26, false, 1}, Weeks{27, 39, false, 1},
+                                         Weeks{40, 52, false, 1}, Weeks{25, 38, true, 1}, Weeks{39, 52, true, 1}),
+                         [](const testing::TestParamInfo<Weeks>& info) {
+                             return "Weeks" + std::to_string(info.param.first) + "To" +
+                                    std::to_string(info.param.last) + (info.param.older ? "Older" : "");
+                         });
 
 TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
     std::vector<FloorRow> rows;
-    for (int level = 1; level <= 3; ++level) {
-        const std::vector<FloorRow> measured = Measure(ChallengeLevel(level), "challenge level " + std::to_string(level));
-        rows.insert(rows.end(), measured.begin(), measured.end());
-    }
+    for (int seed = 0; seed < 2; ++seed)
+        for (int level = 1; level <= 3; ++level) {
+            const std::vector<FloorRow> measured =
+                Measure(ChallengeLevel(level, seed), "challenge level " + std::to_string(level), seed);
+            rows.insert(rows.end(), measured.begin(), measured.end());
+        }
     ExpectAllShown(rows);
 }
 
@@ -362,6 +389,48 @@ TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
         }
     }
     EXPECT_TRUE(foodSeen && paperSeen);
+}
+
+// A thing half hidden fails: a plain board drawn over the fish food's picture from the left, in
+// front of everything but what the check draws on top, moved until about half of it shows.
+TEST_F(FloorCheckTest, AThingHalfHiddenFails) {
+    ShopWorld& w = StoryWeek(1);
+    FurnishStoryWeek(w, 1, false);
+    Settle(w);
+    FRActor& food = *w.GetSupplyByKind(0);
+    TRect board;
+    const FloorFrameSource boarded = [&](const std::function<void()>& after, const TRect& region) {
+        return Source()(
+            [&] {
+                Facade().FillRect(board, TVec4(0.2f, 0.6f, 0.3f, 1.0f));
+                if (after)
+                    after();
+            },
+            region);
+    };
+    const auto measure = [&]() -> FloorRow {
+        for (const FloorRow& r : MeasureFloor(w, boarded, "half hidden"))
+            if (r.object == "fish food" && r.view == "left end")
+                return r;
+        return {};
+    };
+    w.mViewOffset = TVec2(w.mScrollMin.x, 0.0f);
+    const TRect picture = food.GetSprite()->GetBounds(w.GetViewDrawParams(), -1);
+    // The board's right edge, found by halves between the picture's sides.
+    int from = picture.left, to = picture.right;
+    FloorRow row;
+    for (int i = 0; i < 8; ++i) {
+        const int edge = (from + to) / 2;
+        board = TRect(picture.left - 10, picture.top - 10, edge, picture.bottom + 10);
+        row = measure();
+        ASSERT_EQ(row.object, "fish food");
+        if (std::fabs(row.visible - 0.5f) < 0.05f)
+            break;
+        (row.visible > 0.5f ? from : to) = edge;
+    }
+    EXPECT_NEAR(row.visible, 0.5f, 0.05f);
+    EXPECT_FALSE(row.Passes()) << std::lround(100 * row.visible) << "% shown, " << std::lround(100 * row.clickable)
+                               << "% clickable";
 }
 
 // A waiting customer set down behind the water station is reported hidden by it, and a bubble
