@@ -290,10 +290,11 @@ TEST_F(FloorCheckTest, TheTutorialPointerStandsBesideTheStackItAsksFor) {
                                     << "% on " << r.standsOn;
         }
     EXPECT_EQ(stacks, 2);
-    // The pointer at the fish food, for a look.
+    // The pointer at the fish food, for a look, on the side the game chooses for it.
     w.mViewOffset = TVec2(0.0f, 0.0f);
     w.mPointerTarget = w.GetSupplyByKind(0);
     w.mPointerShown = true;
+    w.PlaceTutorialPointer();
     const std::vector<uint32_t> frame = Source()({}, TRect(0, 0, 800, 600));
     w.mPointerShown = false;
     EXPECT_TRUE(WritePreviewPng("floor_pointer_fish_food.png", 800, 600,
