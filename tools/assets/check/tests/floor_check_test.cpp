@@ -6,6 +6,8 @@
 #include "game/core/tests/drawn_world.h"
 #include "game/core/word_list.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,11 @@ const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/foo
 class FloorCheckTest : public DrawnWorldTest {
 protected:
     void SetUp() override {
+        // Every frame measured is a fresh 2 MB vector, tens of thousands of them: freed ones stay in
+        // the heap for the next, where returning them to the system and faulting the pages in again
+        // was a fifth of the check's processor time.
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
         DrawnWorldTest::SetUp();
         mLoaders = std::make_unique<CommittedAssets>();
     }
