@@ -49,7 +49,9 @@ protected:
                 Facade().End2d();
             }
             Facade().PopClipRect();
-            Facade().EndDraw(true);
+            // Read from the drawing surface: presenting would copy the whole frame to the screen
+            // for nothing, once for each of the check's tens of thousands of frames.
+            Facade().EndDraw(false);
             for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
                 for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x)
                     pixels[size_t(y * 800 + x)] = Pixel(x, y);
