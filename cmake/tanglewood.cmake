@@ -76,6 +76,16 @@ function(tw_add_gtests target)
     endif()
 endfunction()
 
+# Code no fuzz target links (tests, tools) goes without libFuzzer's coverage counters, which only
+# a fuzzer reads and which were a third of such a file's compile.
+#   tw_no_fuzz_coverage(target)
+function(tw_no_fuzz_coverage target)
+    if(TW_FUZZ)
+        target_compile_options(${target} PRIVATE
+            -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
+    endif()
+endfunction()
+
 # A developer or asset tool that no test runs: left out of the default build with TW_TOOLS=OFF.
 #   tw_tool(name)
 function(tw_tool name)
@@ -112,12 +122,7 @@ function(tw_library)
         # The tests' own code is built unoptimised: it compiles in half the time, while the code under
         # test keeps the flavour's optimisation (and the sanitizers).
         target_compile_options(${A_NAME}_tests PRIVATE -O0)
-        if(TW_FUZZ)
-            # No fuzz target links the tests' own code: it goes without the coverage counters,
-            # which were a third of its compile.
-            target_compile_options(${A_NAME}_tests PRIVATE
-                -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
-        endif()
+        tw_no_fuzz_coverage(${A_NAME}_tests)
         set_target_properties(${A_NAME}_tests PROPERTIES UNITY_BUILD ${TW_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH})
         foreach(file ${A_SEPARATE_TESTS})
             get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)

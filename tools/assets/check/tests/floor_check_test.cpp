@@ -7,6 +7,8 @@
 #include "engine/graphics/animated_sprite.h"
 #include "game/core/word_list.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +28,11 @@ const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/foo
 class FloorCheckTest : public DrawnWorldTest {
 protected:
     void SetUp() override {
+        // Every frame measured is a fresh 2 MB vector, tens of thousands of them: freed ones stay in
+        // the heap for the next, where returning them to the system and faulting the pages in again
+        // was a fifth of the check's processor time.
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
         DrawnWorldTest::SetUp();
         mLoaders = std::make_unique<CommittedAssets>();
     }
@@ -49,7 +56,9 @@ protected:
                 Facade().End2d();
             }
             Facade().PopClipRect();
-            Facade().EndDraw(true);
+            // Read from the drawing surface: presenting would copy the whole frame to the screen
+            // for nothing, once for each of the check's tens of thousands of frames.
+            Facade().EndDraw(false);
             for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
                 for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x)
                     pixels[size_t(y * 800 + x)] = Pixel(x, y);
