@@ -387,7 +387,7 @@ TEST_F(DamagedFilesTest, CopiesRunSideBySideKeepEachOthersLogLines) {
     fs::create_directories(second + "/run");
     fs::create_directories(first + "/run");
     fs::create_symlink(first + "/data", second + "/data");  // one player's folder for both
-    const std::string arguments = "--multiple '-wd=" TW_SOURCE_DIR "'";
+    const std::vector<std::string> arguments = {"--multiple", "-wd=" TW_SOURCE_DIR};
     const fs::path log = first + "/data/Quillbrook/furrowdale/logfile.txt";
     int firstStatus = -1;
     std::thread firstCopy([&] { firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n", arguments); });
@@ -511,15 +511,15 @@ protected:
             mCaptures.push_back(mFolder + "/" + std::string(GetParam().name) + "_" + name + ".png");
             text.replace(at, end - at + 1, mCaptures.back());
         }
-        std::string runner;
+        std::vector<std::string> runner;
         if (asPlayer && geteuid() == 0) {
             for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mFolder))
                 EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
             EXPECT_EQ(lchown(mFolder.c_str(), kNobody, kNobody), 0);
-            runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+            runner = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         }
         const int status =
-            RunScripted(mFolder, text, "'-wd=" TW_SOURCE_DIR "' 'options=worldseed=7'", 600, runner);
+            RunScripted(mFolder, text, {"-wd=" TW_SOURCE_DIR, "options=worldseed=7"}, 600, runner);
         const std::string out = ReadText(mFolder + "/out.txt");
         EXPECT_EQ(status, 0) << out;
         KeepPreviews(mCaptures, "damaged_told");
