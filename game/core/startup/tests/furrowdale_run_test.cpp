@@ -39,6 +39,9 @@ std::string TestFolder() { return MakeTempFolder("furrowdale"); }
 std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
 
 constexpr int kSteppedRunLimitSeconds = 240;
+// Runs that play in the shop fix its seed, which is otherwise the time of day: the same run then
+// meets the same customers at every start.
+constexpr const char* kFixedSeed = "options=worldseed=7";
 
 // The game's run on the script: headless, the script's waits count on the stepped clock, so the
 // same frames come at the same times however loaded the machine is. Its output goes to out.txt.
@@ -71,9 +74,11 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutSec
 }
 
 // Starts the game headless on the script (on the stepped clock) without waiting for it; its
-// output goes to out.txt.
+// output goes to out.txt. Its shop's seed is fixed, not the time of day.
 pid_t SpawnGame(const std::string& folder, const std::string& script) {
-    const pid_t game = StartProgram(GameRun(folder, script));
+    ProgramRun run = GameRun(folder, script);
+    run.arguments.push_back(kFixedSeed);
+    const pid_t game = StartProgram(run);
     return game < 0 ? 0 : game;
 }
 
@@ -533,7 +538,7 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
                               shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
                               "click 125 463\nwait 1000\nclick 180 142\nwait 500\nclick 675 543\nwait 3000\n" +
                               shot("day2") + quit;
-    ASSERT_EQ(RunGame(folder, story, 120, "headless", {}, {"options=usagemetrics=1"}), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunGame(folder, story, 120, "headless", {}, {"options=worldseed=7&usagemetrics=1"}), 0) << ReadAll(folder + "/out.txt");
     const std::string metricsPath = folder + "/data/Quillbrook/furrowdale/metrics.txt";
     const std::string metrics = ReadAll(metricsPath);
     const std::string log = GameLog(folder);
@@ -544,7 +549,7 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     std::string challenge = "wait 3000\nclick 102 276\n";
     for (int i = 0; i < 15; ++i)
         challenge += "wait 1000\n" + shot(("panels" + std::to_string(i)).c_str());
-    ASSERT_EQ(RunGame(folder, challenge + quit, 90), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunGame(folder, challenge + quit, 90, "headless", {}, {kFixedSeed}), 0) << ReadAll(folder + "/out.txt");
     ExpectNoScriptError(GameLog(folder));
     EXPECT_EQ(ReadAll(metricsPath), metrics) << "without the switch nothing is recorded";
 

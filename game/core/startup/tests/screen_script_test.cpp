@@ -37,7 +37,9 @@ int RunOnTree(const std::string& folder, const fs::path& tree, const std::string
     run.environment = {"TW_PLATFORM=headless", "TW_STEPPED_CLOCK=1", "TW_INPUT_SCRIPT=" + folder + "/input.txt",
                        "XDG_DATA_HOME=" + folder + "/data", "XDG_RUNTIME_DIR=" + folder + "/run",
                        "XDG_DESKTOP_DIR=" + folder + "/desktop"};
-    run.arguments.insert(run.arguments.end(), {"timeout", "240", TW_FURROWDALE, "-wd=" + tree.string()});
+    // A shop's seed is otherwise the time of day.
+    run.arguments.insert(run.arguments.end(),
+                         {"timeout", "240", TW_FURROWDALE, "-wd=" + tree.string(), "options=worldseed=7"});
     run.output = folder + "/out.txt";
     return RunProgram(run);
 }
