@@ -123,21 +123,30 @@ void TPrefs::Load() {
     TString filling = TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())).Lowered();
     if (installFromPrefs)
         SelectSection(filling);
+    // A save writes the installation it names first among the others too: when none matches it,
+    // either record is damaged, and with it perhaps the key a section is looked up by.
+    const TString lastWriter = filling;
+    bool lastWriterFound = false;
     Section* section = &mSections[filling];
     int user = 0;
+    int usersSeen = 0;      // a save numbers an installation's user records 0, 1, 2 ...
     bool haveUser = false;  // a "KVPR" needs a "USER" before it in its installation
 
     while (offset < bytes.size()) {
+        const size_t at = offset;
         if (!ReadRecord(bytes, &offset, payload, tag, &reason))
             break;
-        if (tag[0] != 'I' && tag[0] != 'K' && tag[0] != 'U') {
-            reason = TString::Format("an unknown record at byte %zu", offset);
+        // A damaged tag that still begins like a known one would drop its record unnoticed.
+        if (std::strcmp(tag, "IKEY") != 0 && std::strcmp(tag, "USER") != 0 && std::strcmp(tag, "KVPR") != 0) {
+            reason = TString::Format("an unknown record at byte %zu", at);
             break;
         }
         if (std::strcmp(tag, "IKEY") == 0) {
             filling = TString(reinterpret_cast<const char*>(payload.data()), int(payload.size())).Lowered();
             section = &mSections[filling];
+            lastWriterFound = lastWriterFound || filling == lastWriter;
             haveUser = false;
+            usersSeen = 0;
         } else if (std::strcmp(tag, "USER") == 0) {
             if (payload.size() != 2) {
                 reason = TString::Format("a user record of %zu bytes", payload.size());
@@ -148,6 +157,12 @@ void TPrefs::Load() {
                 reason = TString::Format("user index %d is too large", user);
                 break;
             }
+            // A changed index would move a player's values to another player, or to none.
+            if (user != usersSeen) {
+                reason = TString::Format("user index %d at byte %zu where %d belongs", user, at, usersSeen);
+                break;
+            }
+            ++usersSeen;
             if (int(section->size()) < user + 1)
                 section->resize(size_t(user) + 1);
             haveUser = true;
@@ -167,6 +182,8 @@ void TPrefs::Load() {
             (*section)[size_t(user)][key] = value;
         }
     }
+    if (reason.IsEmpty() && !lastWriterFound)
+        reason = "the first install record names no installation in the file";
     if (!reason.IsEmpty())
         damaged(reason);
 }
@@ -194,7 +211,9 @@ bool TPrefs::ReadRecord(const std::vector<uint8_t>& bytes, size_t* offset, std::
     if (tag[0] == 'U')
         return true;
     const int plainLength = mCipher.Decrypt(payload.data(), int(length), payload.data(), int(length), false);
-    if (plainLength != 0 || mCipher.GetOutputLength() < 1) {
+    // A save pads with 1 to 8 bytes: another amount is a damaged last block.
+    const int64_t padding = int64_t(length) - mCipher.GetOutputLength();
+    if (plainLength != 0 || mCipher.GetOutputLength() < 1 || padding < 1 || padding > 8) {
         *reason = TString::Format("a record at byte %zu does not decipher", at);
         return false;
     }

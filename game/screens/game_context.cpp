@@ -115,6 +115,9 @@ GameContext::GameContext(lua_State* script) : mScript(script) {
     mHiscores = std::make_unique<TQmHiscores>(true);
     mGameMode = kGameModeStory;
     mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[kGameModeStory]);
+    mPrefsDamaged = !mPrefs->LoadedWhole();
+    if (!mPrefs->CouldNotBeRead() && DropPlayersNobodyHas())
+        mPrefsDamaged = true;
     // Stored in memory only: starting the game writes nothing, so a damaged file stays as it is.
     SelectUser(GetCurrentUserIndex(), false);
     mAutoPause = false;
@@ -253,6 +256,32 @@ void GameContext::SelectUser(int index, bool save) {
     ApplyVolumes();
 }
 
+bool GameContext::DropPlayersNobodyHas() {
+    bool found = false;
+    int chosen = mPrefs->GetInt("curuser", -1, -1);
+    const TString chosenText = mPrefs->GetString("curuser", "-1", -1);
+    if (chosenText != TString::Format("%d", chosen) || chosen < -1 || chosen >= mPrefs->GetUserCount()) {
+        LogPrintf("GameContext::DropPlayersNobodyHas: the chosen player \"%s\" is none of the %d players",
+                  chosenText.CStr(), mPrefs->GetUserCount());
+        found = true;
+        chosen = -1;
+    }
+    for (int i = mPrefs->GetUserCount() - 1; i >= 0; --i) {
+        if (FitsTheRegistry(GetUserName(i)))
+            continue;
+        LogPrintf("GameContext::DropPlayersNobodyHas: player %d has no name a player can have; left out", i);
+        mPrefs->RemoveUser(i);
+        found = true;
+        if (i == chosen)
+            chosen = -1;
+        else if (i < chosen)
+            --chosen;
+    }
+    if (found)
+        mPrefs->SetInt("curuser", chosen, -1, false);
+    return found;
+}
+
 void GameContext::RegisterMissingPlayers() {
     UserMap* registry = UserMap::Get();
     // A file that did not load says nothing about who is missing from it.
@@ -281,7 +310,7 @@ void GameContext::ReconcilePlayers() {
     }
     // Damaged preferences lose whatever they held past the damage, the chosen player perhaps too:
     // the player hears of it once at start, and where the saved players are.
-    if (!mPrefs->LoadedWhole())
+    if (mPrefsDamaged)
         PostPlayerNotice("prefsdamaged",
                          LabelText(GetCurrentUserName().IsEmpty() ? "prefsdamagednoplayer" : "prefsdamagedbody"));
     RegisterMissingPlayers();
@@ -295,7 +324,7 @@ void GameContext::ReconcilePlayers() {
                   name.CStr());
     }
     // A damaged preferences file is written only once the player changes something.
-    if (prefsChanged && mPrefs->LoadedWhole())
+    if (prefsChanged && !mPrefsDamaged)
         mPrefs->Save();
     // A damaged save is reported at start, not first when the player opens it.
     for (const auto& [name, stem] : registry->GetEntries()) {

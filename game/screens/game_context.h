@@ -80,10 +80,15 @@ private:
     // Whether a name can be a player's: not empty, no "|", control byte or byte above 127 (the
     // registry file cannot hold them), and no other player's (index `self` may keep its own).
     bool IsNameAcceptable(const TString& name, int self, const char* caller);
+    // A damaged value can decipher to something no player has: a name no player can be given,
+    // or a chosen player past the list. Such players are left out in memory, the choice with
+    // them; true when there were any.
+    bool DropPlayersNobodyHas();
 
     lua_State* mScript = nullptr;
     std::unique_ptr<TPrefs> mPrefs;
     std::unique_ptr<TQmHiscores> mHiscores;
     int mGameMode = kGameModeStory;
     bool mAutoPause = false;
+    bool mPrefsDamaged = false;  // told at start; the file is written only once the player changes something
 };

@@ -124,7 +124,9 @@ TEST(InputScript, WaitsInRealTimeThenDeliversNothingMore) {
 
 TEST(InputScript, MouseWheelCharActivateAndCapture) {
     InputScript script;
-    script.Parse("down right 5 6\nup middle 7 8\nwheel -2\nchar \\x41\\n\nactivate 0\ncapture shot.png\n");
+    // A capture's file is the rest of its line, spaces and all.
+    script.Parse("down right 5 6\nup middle 7 8\nwheel -2\nchar \\x41\\n\nactivate 0\ncapture shot.png\n"
+                 "capture  /my games/a  b.png \t# a comment\n");
     Recorded out;
     script.Play(0, out.player);
     std::vector<MessageKind> kinds;
@@ -142,7 +144,7 @@ TEST(InputScript, MouseWheelCharActivateAndCapture) {
     EXPECT_EQ(out.messages[6].character, static_cast<uint32_t>('\n'));
     EXPECT_FALSE(out.messages[7].active);
     EXPECT_EQ(out.activations, std::vector<bool>{false});
-    EXPECT_EQ(out.captures, std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(out.captures, (std::vector<std::string>{"shot.png", "/my games/a  b.png"}));
 }
 
 TEST(InputScript, BadCommandStopsTheScriptAtItsLine) {
@@ -153,6 +155,7 @@ TEST(InputScript, BadCommandStopsTheScriptAtItsLine) {
         "close\nchar \\q\nclose\n",      // bad escape
         "close\nwheel 274\nclose\n",     // more notches than a wheel message holds
         "close\nwheel -33333332\nclose\n",
+        "close\ncapture\nclose\n",    // no file
     };
     for (const char* text : cases) {
         InputScript script;

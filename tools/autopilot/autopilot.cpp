@@ -3,6 +3,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/clock.h"
+#include "engine/core/command_line.h"
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/core/global_settings.h"
@@ -440,7 +441,9 @@ bool RunAutopilot(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
     ClearGlobalSettings();
     SetGameSettings();
     RegisterGameLayers();
-    const int status = EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false);
+    // As the game's own entry joins its arguments: the folder may hold spaces.
+    const char* const arguments[] = {"autopilot", "-wd=" TW_SOURCE_DIR};
+    const int status = EngineMain(JoinArguments(2, arguments).CStr(), 1, InsideTheEngine, false);
     ClearGlobalSettings();
     SetEngineLayers(TEngineLayers());
     gOptions = nullptr;

@@ -156,7 +156,7 @@ TEST_F(EngineEntry, AssetTreeAndHiddenListFollowTheSwitchedFolder) {
     std::vector<std::string> calls, seen;
     gGameMainCalls = &calls;
     gAssetsSeen = &seen;
-    EXPECT_EQ(EngineMain(("-wd=" + work).c_str(), 1, AssetCheckingGameMain, false), 0);
+    EXPECT_EQ(EngineMain(("-wd=\"" + work + "\"").c_str(), 1, AssetCheckingGameMain, false), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"marker.txt", "-"}));
     const std::string log = ReadText(mFolder + "/data/Quillbrook/entrytest/logfile.txt");
     EXPECT_NE(log.find("Switching current directory to: " + work), std::string::npos) << log;

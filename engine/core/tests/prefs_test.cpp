@@ -232,6 +232,41 @@ TEST_F(Prefs, FaultyRecordsEndOrSkip) {
     EXPECT_EQ(TPrefs(false).GetUserCount(), 0);
 }
 
+// A byte flipped anywhere in a saved file is noticed, whether it hits a record's frame (a tag
+// that still begins like a known one, a user index) or an enciphered install key, which would
+// leave the values under a name no installation looks up; or it changed nothing the file says
+// (a pad byte), and saving what was read gives the file back. Here every value and the other
+// installation's key are shorter than a cipher block, whose padding then shows any change.
+TEST_F(Prefs, EveryByteFlippedInASavedFileIsNoticed) {
+    RecordWriter file;
+    file.Ikey("/opt/games/shop")
+        .Ikey("/opt/games/shop")
+        .User(0)
+        .Kvpr("curuser", "1")
+        .Kvpr("volume", "80")
+        .User(1)
+        .Kvpr("name", "Ann")
+        .User(2)
+        .Kvpr("name", "Bob")
+        .Ikey("other")
+        .User(0)
+        .Kvpr("k", "v");
+    WriteFile(file.bytes());
+    ASSERT_TRUE(TPrefs(false).LoadedWhole());
+    for (size_t at = 0; at < file.bytes().size(); ++at) {
+        for (const uint8_t bit : {0x01, 0x10, 0x80}) {
+            Bytes flipped = file.bytes();
+            flipped[at] ^= bit;
+            WriteFile(flipped);
+            TPrefs prefs(true);
+            if (!prefs.LoadedWhole())
+                continue;
+            ASSERT_TRUE(prefs.Save());
+            EXPECT_EQ(ReadFile(), file.bytes()) << "byte " << at << " bit " << int(bit) << " changed the file unnoticed";
+        }
+    }
+}
+
 TEST_F(Prefs, NotAPrefsFileStartsEmpty) {
     const char* contents[] = {"", "garbage that is no record", "USER\x02\0\0\0\0\0"};
     for (const char* text : contents) {

@@ -4,10 +4,10 @@
 #include "engine/online/http_request.h"
 #include "engine/online/tests/online_fixture.h"
 #include "engine/online/url_escape.h"
+#include "testing/run_program.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -216,11 +216,12 @@ TEST_F(SimpleHttp, OnlyLoopbackHostsAreReachedInTests) {
 
 // A self-signed certificate for 127.0.0.1, made by the openssl program.
 bool MakeCertificate(const std::string& folder) {
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-        folder + "/key.pem' -out '" + folder + "/cert.pem' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+    ProgramRun run;
+    run.arguments = {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                     "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                     "-keyout", folder + "/key.pem", "-out", folder + "/cert.pem"};
+    run.output = "/dev/null";
+    return RunProgram(run) == 0;
 }
 
 TEST_F(SimpleHttp, TlsNeedsATrustedCertificate) {

@@ -76,8 +76,9 @@ protected:
             list += std::string(context->GetUserName(i).CStr()) + ",";
         return list + " current " + std::to_string(context->GetCurrentUserIndex());
     }
-    std::string Registry() const {
-        std::ifstream file(mFolder + "/common/usermap.dat");
+    std::string Registry() const { return ReadText(mFolder + "/common/usermap.dat"); }
+    static std::string ReadText(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
@@ -318,6 +319,53 @@ TEST_F(GameContextTest, AStoredCurrentPlayerThatDoesNotExistReadsNone) {
     EXPECT_EQ(GameContext::Get()->GetCurrentUserIndex(), -1);
     Lua("ToggleSmoothScroll()");
     EXPECT_EQ(GameContext::Get()->GetPrefs()->GetUserCount(), 1) << "no section for a player that is not there";
+}
+
+// A damaged value can decipher to a player nobody has while the file reads whole: the player is
+// told once at start, the saved players are listed again from the registry, and nothing blames
+// them. The file is written only once the player changes something.
+TEST_F(GameContextTest, APreferenceThatNamesNoPlayerIsDamageToldOnce) {
+    struct Case {
+        const char* what;
+        int user;  // whose value, -1 the global one
+        const char* key;
+        const char* value;
+        const char* players;  // as listed after the start
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the chosen player's name", 1, "name", "B\x93\x07n", "Anna,Ben, current -1", "prefsdamagednoplayer"},
+        {"another player's name", 0, "name", "\xd1nna", "Ben,Anna, current 0", "prefsdamagedbody"},
+        {"a chosen player past the list", -1, "curuser", "7", "Anna,Ben, current -1", "prefsdamagednoplayer"},
+        {"a chosen player that is no number", -1, "curuser", "1\x0e", "Anna,Ben, current -1", "prefsdamagednoplayer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lua("while GetNumUsers() > 0 do DeleteUser(0) end CreateNewUser('Anna') CreateNewUser('Ben')");
+        Stop();
+        {
+            TPrefs prefs(true);
+            prefs.SetString(c.key, c.value, c.user, true);
+        }
+        const std::string damaged = ReadText(mFolder + "/user/prefs.dat");
+        ClearPlayerNotices();
+        Start();
+        GameContext::Get()->ReconcilePlayers();
+        PlayerNotice notice;
+        ASSERT_TRUE(TakePlayerNotice(&notice));
+        EXPECT_STREQ(notice.title.CStr(), "prefsdamaged");
+        EXPECT_STREQ(notice.body.CStr(), LabelText(c.told).CStr());
+        EXPECT_FALSE(TakePlayerNotice(&notice)) << "told once";
+        EXPECT_EQ(Players(), c.players);
+        EXPECT_EQ(Registry(), "Anna|Anna|Ben|Ben|");
+        const std::string warning = Lua("", "StoryWarning()");
+        EXPECT_NE(warning, "#" + std::string(LabelText("storyunreadable").CStr())) << "the saved players are whole";
+        EXPECT_EQ(ReadText(mFolder + "/user/prefs.dat"), damaged) << "kept until the player changes something";
+        Lua("SetCurrentUser(1)");
+        Stop();
+        Start();
+        EXPECT_EQ(Players(), std::string(c.players).substr(0, 9) + " current 1") << "saved whole";
+    }
 }
 
 TEST_F(GameContextTest, DestroyTakesTheLuaFunctionsAway) {

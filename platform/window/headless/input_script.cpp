@@ -106,8 +106,9 @@ char TypedCharacter(int key, bool shift) {
     return 0;
 }
 
-// Parses one command's words; false for an unknown command or bad arguments.
-bool ParseCommand(const std::vector<std::string>& words, InputScript::Command& command) {
+// Parses one command's words; false for an unknown command or bad arguments. `rest` is the line
+// after the command's name, trimmed.
+bool ParseCommand(const std::vector<std::string>& words, const std::string& rest, InputScript::Command& command) {
     using Kind = InputScript::Command::Kind;
     const std::string& name = words[0];
     size_t count = words.size() - 1;
@@ -162,9 +163,10 @@ bool ParseCommand(const std::vector<std::string>& words, InputScript::Command& c
         return count == 0;
     }
     if (name == "capture") {
+        // The file is the rest of the line: folders are often named with spaces.
         command.kind = Kind::Capture;
-        command.text = count == 1 ? arg(0) : std::string();
-        return count == 1;
+        command.text = rest;
+        return count >= 1;
     }
     return false;
 }
@@ -189,9 +191,14 @@ void InputScript::Parse(const std::string& text) {
             words.push_back(word);
         if (words.empty())
             continue;
+        const char* const space = " \t\v\f";
+        const size_t restBegin = line.find_first_not_of(space, line.find(words[0]) + words[0].size());
+        const std::string rest =
+            restBegin == std::string::npos ? std::string()
+                                           : line.substr(restBegin, line.find_last_not_of(space) + 1 - restBegin);
         Command command{};
         command.line = number;
-        if (!ParseCommand(words, command)) {
+        if (!ParseCommand(words, rest, command)) {
             fprintf(stderr, "input script line %d: bad command \"%s\"; the script stops here\n", number,
                     words[0].c_str());
             return;

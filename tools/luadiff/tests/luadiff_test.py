@@ -6,6 +6,7 @@ program what a process of its own would.
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -48,7 +49,7 @@ class TesterWithPlantedFaults(unittest.TestCase):
     def setUp(self):
         self.fake = tempfile.mktemp(prefix="fake-twlua-")
         with open(self.fake, "w") as f:  # the tester takes one executable path
-            f.write("#!/bin/sh\nexec %s \"$@\"\n" % " ".join(FAKE))
+            f.write("#!/bin/sh\nexec %s \"$@\"\n" % " ".join(shlex.quote(word) for word in FAKE))
         os.chmod(self.fake, 0o755)
         self.texts = {s: gen.program(s) for s in range(1, COUNT + 1)}
         self.out = None

@@ -3,6 +3,7 @@
 // or in a read-only folder, logs one line for it and leaves every good file as it was; a save
 // killed at any moment leaves the old or the new file whole; and a damaged week, player file,
 // players' files or a full disk are told to the player on screen, as the captures show.
+#include "engine/core/cipher.h"
 #include "engine/core/engine_main.h"
 #include "engine/core/global_settings.h"
 #include "engine/core/log.h"
@@ -134,6 +135,11 @@ const StoredFile kFiles[] = {
 
 enum class State { Missing, Empty, Truncated, Random, Huge, Folder, Unreadable, ReadOnlyFolder };
 
+// About half a file's length, and odd: every record of the preferences is an even number of bytes
+// long, so the cut falls inside one whatever the length of the install key (the game's folder)
+// the file holds; cut between two records, the file would read whole with fewer records.
+size_t CutInsideARecord(const std::string& file) { return (file.size() / 2) | 1; }
+
 struct StateCase {
     State state;
     const char* what;
@@ -157,7 +163,7 @@ void Damage(const fs::path& file, State state) {
     switch (state) {
     case State::Missing: fs::remove(file); break;
     case State::Empty: WriteText(file, ""); break;
-    case State::Truncated: WriteText(file, good.substr(0, good.size() / 2)); break;
+    case State::Truncated: WriteText(file, good.substr(0, CutInsideARecord(good))); break;
     case State::Random:
         for (char& byte : random)
             byte = char(generator());
@@ -381,7 +387,7 @@ TEST_F(DamagedFilesTest, CopiesRunSideBySideKeepEachOthersLogLines) {
     fs::create_directories(second + "/run");
     fs::create_directories(first + "/run");
     fs::create_symlink(first + "/data", second + "/data");  // one player's folder for both
-    const std::string arguments = "--multiple '-wd=" TW_SOURCE_DIR "'";
+    const std::vector<std::string> arguments = {"--multiple", "-wd=" TW_SOURCE_DIR};
     const fs::path log = first + "/data/Quillbrook/furrowdale/logfile.txt";
     int firstStatus = -1;
     std::thread firstCopy([&] { firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n", arguments); });
@@ -396,13 +402,41 @@ TEST_F(DamagedFilesTest, CopiesRunSideBySideKeepEachOthersLogLines) {
     EXPECT_EQ(CountLines(text, "Switching current directory"), 2) << text;
 }
 
+// A record of a preferences file: where it begins, its tag and its payload, deciphered where the
+// file enciphers it.
+struct PrefsRecord {
+    size_t at;
+    std::string tag;
+    std::string plain;
+};
+
+std::vector<PrefsRecord> ReadPrefsRecords(const std::string& file) {
+    TCipher cipher(kGameCipherKey);
+    std::vector<PrefsRecord> records;
+    for (size_t at = 0; at + 8 <= file.size();) {
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= uint32_t(uint8_t(file[at + 4 + size_t(i)])) << (8 * i);
+        PrefsRecord record{at, file.substr(at, 4), file.substr(at + 8, length)};
+        if (record.tag != "USER") {
+            std::string plain(record.plain.size(), '\0');
+            EXPECT_EQ(cipher.Decrypt(record.plain.data(), int(length), plain.data(), int(plain.size()), false), 0);
+            plain.resize(size_t(cipher.GetOutputLength()));
+            record.plain = plain;
+        }
+        records.push_back(record);
+        at += 8 + length;
+    }
+    return records;
+}
+
 // What the player is told. Anna's story (weeks 1 and 2 saved, her player file at week 2, a saved
 // score) is damaged one way a case; the built game then runs headless on an input script from
 // the menu, and each capture is kept in build/previews/damaged_told for a look.
 enum class Harm {
     WeekCut, WeekFolder, WeekHuge, ProgressTag, ProgressEmpty, ProgressRandom, ProgressNul, ProgressUnreadable,
     FullDisk, ReadOnlyDisk, FinishedWeekFolder, PlayersFolder, RegistryFolder, PrefsEmpty, PrefsCut, PrefsRandom,
-    PrefsNul, PrefsFlipped, StaleTemporaries
+    PrefsNul, PrefsFrameFlipped, PrefsValueFlipped, StaleTemporaries
 };
 
 struct ToldCase {
@@ -428,7 +462,8 @@ const ToldCase kTold[] = {
     {Harm::PrefsCut, "prefs_cut"},
     {Harm::PrefsRandom, "prefs_random"},
     {Harm::PrefsNul, "prefs_nul"},
-    {Harm::PrefsFlipped, "prefs_flipped"},
+    {Harm::PrefsFrameFlipped, "prefs_frame_flipped"},
+    {Harm::PrefsValueFlipped, "prefs_value_flipped"},
     {Harm::StaleTemporaries, "stale_temporaries"},
 };
 
@@ -438,8 +473,8 @@ void PrintTo(const ToldCase& told, std::ostream* out) { *out << told.name; }
 class WhatThePlayerIsTold : public DamagedFilesTest, public testing::WithParamInterface<ToldCase> {
 protected:
     // Anna's story by the game's own code: week 2's shop is the committed fixture, week 1's the
-    // same shop a week earlier.
-    void MakeAnnasStory() {
+    // same shop a week earlier. Another name gives her story to another player.
+    void MakeAnnasStory(const std::string& name = "Anna") {
         const std::string week2 = ReadText(TW_TEST_DATA_DIR "/continued/week2.dat");
         ASSERT_EQ(week2.substr(0, 6), "ver030");
         std::string week1 = week2;
@@ -453,14 +488,15 @@ protected:
             // The preferences' section of the built game, which the runs below use.
             SetGlobalSetting(kSettingInstallKey, (fs::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
             GameContext::Create();
-            GameContext::Get()->CreateNewUser("Anna");
+            GameContext::Get()->CreateNewUser(name.c_str());
+            const std::string stem = UserMap::Get()->GetStem(name.c_str()).CStr();
             PlayerFileData data;
             data.highestWeek = 2;
             data.bestEarnings[0] = 90;
             data.bestEarnings[1] = 180;
-            ASSERT_TRUE(WritePlayerFile("Anna", data));
-            ASSERT_TRUE(WriteFileReplacing("user:Anna1.dat", week1.data(), week1.size()));
-            ASSERT_TRUE(WriteFileReplacing("user:Anna2.dat", week2.data(), week2.size()));
+            ASSERT_TRUE(WritePlayerFile(stem.c_str(), data));
+            ASSERT_TRUE(WriteFileReplacing(("user:" + stem + "1.dat").c_str(), week1.data(), week1.size()));
+            ASSERT_TRUE(WriteFileReplacing(("user:" + stem + "2.dat").c_str(), week2.data(), week2.size()));
             GameContext::Get()->GetHiscores()->AddLocalScore(1200, true, nullptr, nullptr);
         });
         fs::remove(UserFolder() / "logfile.txt");
@@ -475,15 +511,15 @@ protected:
             mCaptures.push_back(mFolder + "/" + std::string(GetParam().name) + "_" + name + ".png");
             text.replace(at, end - at + 1, mCaptures.back());
         }
-        std::string runner;
+        std::vector<std::string> runner;
         if (asPlayer && geteuid() == 0) {
             for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mFolder))
                 EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
             EXPECT_EQ(lchown(mFolder.c_str(), kNobody, kNobody), 0);
-            runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+            runner = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         }
         const int status =
-            RunScripted(mFolder, text, "'-wd=" TW_SOURCE_DIR "' 'options=worldseed=7'", 600, runner);
+            RunScripted(mFolder, text, {"-wd=" TW_SOURCE_DIR, "options=worldseed=7"}, 600, runner);
         const std::string out = ReadText(mFolder + "/out.txt");
         EXPECT_EQ(status, 0) << out;
         KeepPreviews(mCaptures, "damaged_told");
@@ -495,6 +531,24 @@ protected:
     // The message box of ok.lua: its teal title band across the middle of the screen.
     static bool ShowsMessageBox(const std::vector<png_byte>& frame) {
         return !frame.empty() && PixelsNear(frame, 200, 192, 600, 240, 40, 125, 130) > 12000;
+    }
+    // Lines of dark text in the message box's body, above its OK button.
+    static int TextLinesInBox(const std::vector<png_byte>& frame) {
+        int lines = 0, rowsOfText = 0;
+        for (int y = 250; y < 335 && !frame.empty(); ++y) {
+            int dark = 0;
+            for (int x = 210; x < 590; ++x) {
+                const png_byte* p = &frame[size_t(y * 800 + x) * 3];
+                dark += p[0] + p[1] + p[2] < 300;
+            }
+            rowsOfText = dark > 3 ? rowsOfText + 1 : 0;
+            lines += rowsOfText == 6;  // taller than a descender's or a stroke's rows
+        }
+        return lines;
+    }
+    // The welcome line's purple words under the player button.
+    static bool ShowsGreeting(const std::vector<png_byte>& frame) {
+        return PixelsNear(frame, 612, 70, 790, 108, 0x68, 0x3F, 0x91) >= 20;
     }
     fs::path Player(const std::string& file) const { return UserFolder() / file; }
 
@@ -508,7 +562,8 @@ constexpr const char* kOkThenBoard = "click 400 358\nwait 3000\ncapture {board}\
 constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
 
 TEST_P(WhatThePlayerIsTold, OnScreen) {
-    MakeAnnasStory();
+    // The flipped name needs a name longer than one cipher block.
+    MakeAnnasStory(GetParam().harm == Harm::PrefsValueFlipped ? "Annabelle" : "Anna");
     const std::string goodWeek1 = ReadText(Player("anna1.dat")), goodProgress = ReadText(Player("anna.dat"));
     const std::string cut = ReadText(Player("anna2.dat")).substr(0, 900);
     std::unique_ptr<SmallDisk> disk;
@@ -661,6 +716,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
             "wait 1500\ncapture {story}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\n" + std::string(kQuit));
         EXPECT_TRUE(ShowsMessageBox(Capture("told")));
         EXPECT_TRUE(ShowsMessageBox(Capture("story"))) << "this story will not be saved";
+        EXPECT_EQ(TextLinesInBox(Capture("story")), 2) << "your saved players could not be read";
         EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
         EXPECT_EQ(ReadText(Player("anna1.dat")), goodWeek1);
         EXPECT_FALSE(fs::exists(Player("anna0.dat"))) << "the unsaved story wrote nothing";
@@ -670,29 +726,65 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
     case Harm::PrefsCut:
     case Harm::PrefsRandom:
     case Harm::PrefsNul:
-    case Harm::PrefsFlipped: {
+    case Harm::PrefsFrameFlipped: {
         const std::string good = ReadText(Player("prefs.dat"));
         std::string damaged;
         if (GetParam().harm == Harm::PrefsCut) {
-            damaged = good.substr(0, good.size() / 2);
+            damaged = good.substr(0, CutInsideARecord(good));
         } else if (GetParam().harm == Harm::PrefsRandom) {
             std::mt19937 generator(9);
             for (size_t i = 0; i < good.size(); ++i)
                 damaged += char(generator());
         } else if (GetParam().harm == Harm::PrefsNul) {
             damaged.assign(good.size(), '\0');
-        } else if (GetParam().harm == Harm::PrefsFlipped) {
+        } else if (GetParam().harm == Harm::PrefsFrameFlipped) {
+            // Anna's user record (index 1: the global values are 0) says 17: her values would
+            // go to a player that does not exist.
             damaged = good;
-            damaged[good.size() / 2] = char(damaged[good.size() / 2] ^ 0x10);
+            size_t flipped = 0;
+            for (const PrefsRecord& record : ReadPrefsRecords(good))
+                if (record.tag == "USER" && record.plain == std::string("\1\0", 2))
+                    flipped = record.at + 8;
+            ASSERT_NE(flipped, 0u) << "Anna's user record";
+            damaged[flipped] = char(damaged[flipped] ^ 0x10);
         }
         WriteText(Player("prefs.dat"), damaged);
         Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {menu}\n"
             "move 10 590\nwait 100\n" + std::string(kQuit));
         EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the settings could not be read";
         EXPECT_FALSE(ShowsMessageBox(Capture("menu")));
-        // The welcome line's purple words under the player button: nobody is welcomed back.
-        EXPECT_LT(PixelsNear(Capture("menu"), 612, 70, 790, 108, 0x68, 0x3F, 0x91), 20);
+        EXPECT_FALSE(ShowsGreeting(Capture("menu"))) << "nobody is welcomed back";
         EXPECT_EQ(ReadText(Player("anna.dat")), goodProgress);
+        break;
+    }
+    case Harm::PrefsValueFlipped: {
+        // A block of the chosen player's enciphered name that holds only letters of it: it
+        // deciphers to other bytes, and the file still reads whole.
+        const std::string good = ReadText(Player("prefs.dat"));
+        std::string damaged = good;
+        size_t flipped = 0;
+        for (const PrefsRecord& record : ReadPrefsRecords(good)) {
+            const std::string nameValue = std::string("\5\0name\0Annabelle", 16);
+            if (record.tag == "KVPR" && record.plain.compare(0, nameValue.size(), nameValue) == 0)
+                flipped = record.at + 8 + 8;  // the second block: bytes 8-15, "nnabelle"
+        }
+        ASSERT_NE(flipped, 0u) << "Annabelle's name";
+        damaged[flipped] = char(damaged[flipped] ^ 0x10);
+        WriteText(Player("prefs.dat"), damaged);
+        // Told at start; then Story Mode, which a story not saved for want of a player is said before.
+        Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {menu}\n"
+            "move 102 221\nwait 100\nclick 102 221\nwait 1500\ncapture {story}\nmove 400 358\nwait 100\n"
+            "click 400 358\nwait 1500\n" + std::string(kQuit));
+        const std::string log = ReadText(Player("logfile.txt"));
+        EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the settings could not be read";
+        EXPECT_FALSE(ShowsMessageBox(Capture("menu")));
+        EXPECT_FALSE(ShowsGreeting(Capture("menu"))) << "nobody is welcomed back";
+        // "No player is chosen, so this story will not be saved. Choose one under Change Player
+        // to keep it." in three lines, not the two of "Your saved players could not be read".
+        EXPECT_TRUE(ShowsMessageBox(Capture("story")));
+        EXPECT_EQ(TextLinesInBox(Capture("story")), 3) << "no player is chosen";
+        EXPECT_EQ(CountLines(log, "player 0 has no name a player can have"), 1) << log;
+        EXPECT_EQ(CountLines(log, "\"Annabelle\" was missing from the preferences; added back"), 1) << log;
         break;
     }
     case Harm::StaleTemporaries: {

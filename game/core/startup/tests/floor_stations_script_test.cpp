@@ -93,7 +93,7 @@ TEST(FurrowdaleFloor, BowlsAreFilledAndOneIsSoldWithAFishAFishIsTreatedAndTheMop
     script += click(kRedFishSecond) + series("patient", kErrandShots, 300);
     script += click(kVetStation) + "wait 1500\n" + series("vet", kVetShots, 400);
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     KeepPreviews(shots, "floor_script");

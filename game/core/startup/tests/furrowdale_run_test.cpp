@@ -13,12 +13,11 @@
 #include "platform/display/headless/headless_presenter.h"
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/tests/temp_folder.h"
+#include "testing/run_program.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,50 +39,47 @@ std::string TestFolder() { return MakeTempFolder("furrowdale"); }
 std::string GameLog(const std::string& folder) { return ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt"); }
 
 constexpr int kSteppedRunLimitSeconds = 240;
+// Runs that play in the shop fix its seed, which is otherwise the time of day: the same run then
+// meets the same customers at every start.
+constexpr const char* kFixedSeed = "options=worldseed=7";
 
-// Runs the game with the environment given; returns its exit status (-1 when it did not exit).
-// Headless, the script's waits count on the stepped clock: the same frames come at the same
-// times however loaded the machine is.
-int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60,
-            const std::string& platform = "headless", const std::string& environment = "",
-            const std::string& arguments = "") {
+// The game's run on the script: headless, the script's waits count on the stepped clock, so the
+// same frames come at the same times however loaded the machine is. Its output goes to out.txt.
+ProgramRun GameRun(const std::string& folder, const std::string& script, const std::string& platform = "headless") {
     const std::string scriptPath = folder + "/input.txt";
     std::ofstream(scriptPath) << script;
-    const std::string clock = platform == "headless" ? " TW_STEPPED_CLOCK=1" : "";
+    ProgramRun run;
+    run.environment = {"TW_PLATFORM=" + platform, "TW_INPUT_SCRIPT=" + scriptPath, "XDG_DATA_HOME=" + folder + "/data",
+                       "XDG_RUNTIME_DIR=" + folder + "/run", "XDG_DESKTOP_DIR=" + folder + "/desktop"};
+    if (platform == "headless")
+        run.environment.push_back("TW_STEPPED_CLOCK=1");
+    run.arguments = {TW_FURROWDALE};
+    run.output = folder + "/out.txt";
+    return run;
+}
+
+// Runs the game with the environment given; returns its exit status (-1 when it did not exit).
+int RunGame(const std::string& folder, const std::string& script, int timeoutSeconds = 60,
+            const std::string& platform = "headless", const std::vector<std::string>& environment = {},
+            const std::vector<std::string>& arguments = {}) {
+    ProgramRun run = GameRun(folder, script, platform);
+    run.environment.insert(run.environment.end(), environment.begin(), environment.end());
     // A stepped run takes as long as its frames take to draw: on a loaded machine under the
     // sanitizers, several times its game time. The limit only catches a run that hangs.
     if (platform == "headless")
         timeoutSeconds = std::max(timeoutSeconds, kSteppedRunLimitSeconds);
-    const std::string command = "env TW_PLATFORM=" + platform + clock + " TW_INPUT_SCRIPT='" + scriptPath +
-                                "' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
-                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' " + environment + " timeout " +
-                                std::to_string(timeoutSeconds) + " '" TW_FURROWDALE "' " + arguments + " > '" + folder +
-                                "/out.txt' 2>&1";
-    const int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.arguments.insert(run.arguments.begin(), {"timeout", std::to_string(timeoutSeconds)});
+    run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
+    return RunProgram(run);
 }
 
 // Starts the game headless on the script (on the stepped clock) without waiting for it; its
-// output goes to out.txt.
+// output goes to out.txt. Its shop's seed is fixed, not the time of day.
 pid_t SpawnGame(const std::string& folder, const std::string& script) {
-    const std::string scriptPath = folder + "/input.txt", outPath = folder + "/out.txt";
-    std::ofstream(scriptPath) << script;
-    const std::vector<std::string> words = {
-        "env", "TW_PLATFORM=headless", "TW_STEPPED_CLOCK=1", "TW_INPUT_SCRIPT=" + scriptPath, "XDG_DATA_HOME=" + folder + "/data",
-        "XDG_RUNTIME_DIR=" + folder + "/run", "XDG_DESKTOP_DIR=" + folder + "/desktop", TW_FURROWDALE};
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t game = 0;
-    if (posix_spawnp(&game, "env", &actions, nullptr, argv.data(), environ) != 0)
-        game = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return game;
+    ProgramRun run = GameRun(folder, script);
+    run.arguments.push_back(kFixedSeed);
+    const pid_t game = StartProgram(run);
+    return game < 0 ? 0 : game;
 }
 
 // Waits until the file holds the text (true), the game ends or a minute passes; however slowly a
@@ -197,14 +193,13 @@ TEST(Furrowdale, RelativePathsAreReadFromTheFolderTheGameWasStartedIn) {
     fs::create_directory_symlink(TW_SOURCE_DIR "/assets", start + "/copy/assets");
     std::ofstream(start + "/script.txt") << "wait 3000\ncapture shot.png\nwait 300\nclose\nwait 800\n" << kClickYes
                                          << "wait 3000\n";
-    const std::string command = "cd '" + start +
-                                "' && env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT=script.txt "
-                                "TW_CAPTURE_DIR=frames XDG_DATA_HOME='" +
-                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' timeout " + std::to_string(kSteppedRunLimitSeconds) +
-                                " '" TW_FURROWDALE "' -wd=copy > '" + folder + "/out.txt' 2>&1";
-    const int status = system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
+    ProgramRun run = GameRun(folder, "");
+    run.folder = start;
+    run.environment.push_back("TW_INPUT_SCRIPT=script.txt");
+    run.environment.push_back("TW_CAPTURE_DIR=frames");
+    run.arguments = {"timeout", std::to_string(kSteppedRunLimitSeconds), TW_FURROWDALE, "-wd=copy"};
+    const int status = RunProgram(run);
+    ASSERT_EQ(status, 0) << ReadAll(folder + "/out.txt");
     ExpectTitleScreen(ReadCapture(start + "/shot.png"));
     EXPECT_TRUE(fs::exists(start + "/frames/frame-000001.png"));
     EXPECT_NE(GameLog(folder).find("Switching current directory to: " + start + "/copy\n"), std::string::npos)
@@ -307,7 +302,7 @@ TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
 TEST(Furrowdale, AHeadlessRunLoadsNeitherSdlNorTheHttpLibrary) {
     const std::string folder = TestFolder();
     ASSERT_EQ(RunGame(folder, "wait 1500\nclose\nwait 800\n" + std::string(kClickYes) + "wait 5000\n", 60, "headless",
-                      "LD_DEBUG=files"),
+                      {"LD_DEBUG=files"}),
               0)
         << ReadAll(folder + "/out.txt");
     const std::string loaded = ReadAll(folder + "/out.txt");
@@ -543,7 +538,7 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
                               shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
                               "click 125 463\nwait 1000\nclick 180 142\nwait 500\nclick 675 543\nwait 3000\n" +
                               shot("day2") + quit;
-    ASSERT_EQ(RunGame(folder, story, 120, "headless", "", "options=usagemetrics=1"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunGame(folder, story, 120, "headless", {}, {"options=worldseed=7&usagemetrics=1"}), 0) << ReadAll(folder + "/out.txt");
     const std::string metricsPath = folder + "/data/Quillbrook/furrowdale/metrics.txt";
     const std::string metrics = ReadAll(metricsPath);
     const std::string log = GameLog(folder);
@@ -554,7 +549,7 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     std::string challenge = "wait 3000\nclick 102 276\n";
     for (int i = 0; i < 15; ++i)
         challenge += "wait 1000\n" + shot(("panels" + std::to_string(i)).c_str());
-    ASSERT_EQ(RunGame(folder, challenge + quit, 90), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunGame(folder, challenge + quit, 90, "headless", {}, {kFixedSeed}), 0) << ReadAll(folder + "/out.txt");
     ExpectNoScriptError(GameLog(folder));
     EXPECT_EQ(ReadAll(metricsPath), metrics) << "without the switch nothing is recorded";
 

@@ -2,6 +2,7 @@
 // with the committed data and a folder of their own for the player's data.
 #pragma once
 #include "engine/core/application.h"
+#include "engine/core/command_line.h"
 #include "engine/core/engine_layers.h"
 #include "engine/core/engine_main.h"
 #include "engine/core/global_settings.h"
@@ -43,7 +44,9 @@ protected:
         SetGameSettings();
         RegisterGameLayers();
         Inside() = inside;
-        return EngineMain("-wd=" TW_SOURCE_DIR, 1, InsideTheEngine, false);
+        // As the game's own entry joins its arguments: the folder may hold spaces.
+        const char* const arguments[] = {"furrowdale", "-wd=" TW_SOURCE_DIR};
+        return EngineMain(JoinArguments(2, arguments).CStr(), 1, InsideTheEngine, false);
     }
 
     std::string mFolder;

@@ -77,7 +77,7 @@ TEST(FurrowdaleKeeper, TakesARedFishPutsItBackAndTheStarvedTankIsFedAndCleanedBy
     script += "wait 27000\n" + series("decay", kDecayShots, 500);
     script += drag(kFishFood, "food") + drag(kVacuumPump, "pump") + shot("cared") + kAside;
     script += "close\nwait 800\nclick 310 358\nwait 3000\n";
-    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     KeepPreviews(shots, "keeper_script");

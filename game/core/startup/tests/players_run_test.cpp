@@ -48,7 +48,7 @@ TEST(FurrowdalePlayers, TwoPlayersAreChosenBetweenByTheirRows) {
                                kOpenList + NewPlayer("Bob") + kCancel + shot("bob") + kOpenList + shot("list") +
                                "click 400 118\nwait 300\n" + shot("rows") + kPlay + "move 300 300\nwait 300\n" +
                                shot("chosen") + kQuit;
-    ASSERT_EQ(RunScripted(folder, script, ""), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, {}), 0) << ReadAll(folder + "/out.txt");
     auto frame = [&](const char* name) { return ReadCapture(folder + "/" + name + ".png"); };
     const std::vector<png_byte> ann = frame("ann"), bob = frame("bob"), list = frame("list"), rows = frame("rows"),
                                 chosen = frame("chosen");
@@ -77,7 +77,7 @@ TEST(FurrowdalePlayers, TheTitleShowsThePointerAfterThePauseDialogsMainMenu) {
                                "click 400 27\nwait 1000\nmove 57 407\nwait 100\nmove 60 410\nwait 300\n" +
                                shot("shop") + "key 27\nwait 800\nclick 485 358\nwait 3000\nmove 450 20\nwait 300\n" +
                                shot("title") + kQuit;
-    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
     const std::vector<png_byte> shop = ReadCapture(folder + "/shop.png"), title = ReadCapture(folder + "/title.png");
     ASSERT_GT(HandPixels(shop, 60, 410), 30) << "the hand over the supply boxes";
     EXPECT_EQ(HandPixels(title, 450, 20), 0) << "no hand on the title";

@@ -5,12 +5,11 @@
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "platform/tests/temp_folder.h"
+#include "testing/run_program.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +24,27 @@ int QuitButtonPixels(const std::vector<png_byte>& frame) { return PixelsNear(fra
 int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 210, 195, 590, 235, 50, 130, 130); }
 // The help dialog's paper, left of its text, where the title screen shows the menu's edge and the shop.
 int HelpBoardPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 150, 170, 310, 370, 245, 235, 211); }
+
+// Runs the game on a private asset tree and answers its exit status; as "nobody" when asked
+// (and run as root, whose reads pass every permission bit), so that an unreadable file is one.
+int RunOnTree(const std::string& folder, const fs::path& tree, const std::string& input, bool asNobody = false) {
+    std::ofstream(folder + "/input.txt") << input;
+    ProgramRun run;
+    if (asNobody && geteuid() == 0) {
+        fs::create_directories(folder + "/data");
+        EXPECT_EQ(chown(folder.c_str(), 65534, gid_t(-1)), 0);
+        EXPECT_EQ(chown((folder + "/data").c_str(), 65534, gid_t(-1)), 0);
+        run.arguments = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    run.environment = {"TW_PLATFORM=headless", "TW_STEPPED_CLOCK=1", "TW_INPUT_SCRIPT=" + folder + "/input.txt",
+                       "XDG_DATA_HOME=" + folder + "/data", "XDG_RUNTIME_DIR=" + folder + "/run",
+                       "XDG_DESKTOP_DIR=" + folder + "/desktop"};
+    // A shop's seed is otherwise the time of day.
+    run.arguments.insert(run.arguments.end(),
+                         {"timeout", "240", TW_FURROWDALE, "-wd=" + tree.string(), "options=worldseed=7"});
+    run.output = folder + "/out.txt";
+    return RunProgram(run);
+}
 
 }  // namespace
 
@@ -50,14 +70,9 @@ TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
                               "move 700 300\nwait 500\ncapture " +
                               swapped + "\nwait 300\nclose\nwait 800\ncapture " + prompt +
                               "\nwait 300\nclick 310 358\nwait 5000\n";
-    std::ofstream(folder + "/input.txt") << input;
-    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + folder + "/input.txt' XDG_DATA_HOME='" +
-                                folder + "/data' XDG_RUNTIME_DIR='" + folder + "/run' XDG_DESKTOP_DIR='" + folder +
-                                "/desktop' timeout 240 '" TW_FURROWDALE "' '-wd=" + tree.string() + "' > '" + folder +
-                                "/out.txt' 2>&1";
-    const int status = system(command.c_str());
+    const int status = RunOnTree(folder, tree, input);
     const std::string log = ReadAll(folder + "/data/Quillbrook/furrowdale/logfile.txt");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Yes at the quit prompt ends the game\n" << log;
+    ASSERT_EQ(status, 0) << "Yes at the quit prompt ends the game\n" << log;
 
     EXPECT_NE(log.find("DoModal could not open scripts/pause.lua: cannot read assets/scripts/pause.lua"),
               std::string::npos)
@@ -73,28 +88,6 @@ TEST(ScreenScripts, ScriptsThatCannotBeReadLeaveTheScreenWorking) {
     EXPECT_GT(PromptPixels(ReadCapture(prompt)), 10000) << "the close request shows the prompt";
 }
 
-namespace {
-
-// Runs the game on a private asset tree and answers its exit status; as "nobody" when asked
-// (and run as root, whose reads pass every permission bit), so that an unreadable file is one.
-int RunOnTree(const std::string& folder, const fs::path& tree, const std::string& input, bool asNobody = false) {
-    std::ofstream(folder + "/input.txt") << input;
-    std::string user;
-    if (asNobody && geteuid() == 0) {
-        fs::create_directories(folder + "/data");
-        EXPECT_EQ(chown(folder.c_str(), 65534, gid_t(-1)), 0);
-        EXPECT_EQ(chown((folder + "/data").c_str(), 65534, gid_t(-1)), 0);
-        user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    }
-    const std::string command = "env TW_PLATFORM=headless TW_STEPPED_CLOCK=1 TW_INPUT_SCRIPT='" + folder +
-                                "/input.txt' XDG_DATA_HOME='" + folder + "/data' XDG_RUNTIME_DIR='" + folder +
-                                "/run' XDG_DESKTOP_DIR='" + folder + "/desktop' timeout 240 " + user +
-                                "'" TW_FURROWDALE "' '-wd=" + tree.string() + "' > '" + folder + "/out.txt' 2>&1";
-    const int status = system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 // The title screen's script unreadable: its modal still waits, so the loop that opens the title
 // neither spins nor ends and the close box still asks; a dialog (Help) whose script fails while

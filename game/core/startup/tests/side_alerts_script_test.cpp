@@ -116,7 +116,7 @@ TEST(FurrowdaleSideAlerts, AnArrowForAHungryCageOutOfViewAQuickFeederAndCustomer
     script += CarryToTheCage(kBirdSeed) + CarryToTheCage(kNewspaper);
     script += "move 2 300\nwait 1500\nmove 400 590\n" + blinkShots("cared");
     script += "close\nwait 800\nclick 310 358\nwait 1000\n";
-    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
     KeepPreviews(shots, "side_alerts");
     auto frame = [&](const std::string& name) { return ReadCapture(folder + "/" + name + ".png"); };
 

@@ -84,7 +84,7 @@ protected:
     std::vector<png_byte> Frame(const std::string& name) const { return ReadCapture(Path(name)); }
 
     void Play(const std::string& script, const std::vector<std::string>& shots, const std::string& previews) {
-        ASSERT_EQ(RunScripted(mFolder, script, "options=worldseed=7"), 0) << ReadAll(mFolder + "/out.txt");
+        ASSERT_EQ(RunScripted(mFolder, script, {"options=worldseed=7"}), 0) << ReadAll(mFolder + "/out.txt");
         std::vector<std::string> paths;
         for (const std::string& shot : shots)
             paths.push_back(Path(shot));

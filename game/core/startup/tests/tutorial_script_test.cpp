@@ -71,7 +71,7 @@ TEST(FurrowdaleTutorial, WeekOnesPointerIsFollowedByClicksAndSkipEndsItForGood) 
     script += "activate 0\nwait 300\nactivate 1\nwait 300\n" + shot("paused") + "click 485 358\nwait 1500\n" +
               shot("menu");
     script += "close\nwait 800\nclick 310 358\nwait 1000\n";
-    ASSERT_EQ(RunScripted(folder, script, "options=worldseed=7"), 0) << ReadAll(folder + "/out.txt");
+    ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
 
     // Kept in build/previews for a look.
     std::vector<std::string> paths;

@@ -2,6 +2,7 @@
 // entry with the game's layers on the headless back end and driven by input scripts as a player
 // would: clicks, typing, a drag, a dialog, sparkles at the pointer and the statistics overlay.
 #include "engine/core/application.h"
+#include "engine/core/command_line.h"
 #include "engine/core/engine_main.h"
 #include "engine/core/event.h"
 #include "engine/core/global_settings.h"
@@ -84,8 +85,9 @@ protected:
         ClearGlobalSettings();
         SetGameSettings();
         RegisterGameLayers();
-        const std::string commandLine = "-wd=" + mFolder + "/tree";
-        const int code = EngineMain(commandLine.c_str(), 1, DemoMain, false);
+        const std::string folder = "-wd=" + mFolder + "/tree";
+        const char* const arguments[] = {"furrowdale", folder.c_str()};
+        const int code = EngineMain(JoinArguments(2, arguments).CStr(), 1, DemoMain, false);
         unsetenv("TW_INPUT_SCRIPT");
         return code;
     }

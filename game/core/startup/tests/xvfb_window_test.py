@@ -6,6 +6,7 @@ the game. Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missi
 
     python3 xvfb_window_test.py FURROWDALE SOURCE_ROOT"""
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -77,7 +78,8 @@ class Session:
         self.xenv = dict(os.environ, DISPLAY=":" + number)
         if self.with_manager:
             ready = os.path.join(self.folder, "manager-ready")
-            self.start(["openbox", "--startup", "touch " + ready], env=self.xenv)
+            # openbox runs its start-up command through a shell: the folder may hold spaces.
+            self.start(["openbox", "--startup", "touch " + shlex.quote(ready)], env=self.xenv)
             self.wait_for(lambda: os.path.exists(ready), 10, "openbox did not start")
 
     def start_game(self):
