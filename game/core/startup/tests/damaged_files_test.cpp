@@ -16,6 +16,7 @@
 #include "game/core/player_file.h"
 #include "game/core/startup/game_main.h"
 #include "engine/core/safe_write.h"
+#include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/headless_game_test.h"
 #include "game/core/startup/tests/script_run.h"
@@ -72,25 +73,6 @@ public:
 private:
     bool mLowered;
 };
-
-std::string ReadText(const fs::path& path) {
-    if (!fs::is_regular_file(path))
-        return "(none)";
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-int CountLines(const std::string& text, const std::string& part) {
-    int count = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        count += line.find(part) != std::string::npos;
-    return count;
-}
 
 class DamagedFilesTest : public HeadlessGameTest {
 protected:

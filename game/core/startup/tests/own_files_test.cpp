@@ -4,6 +4,7 @@
 // with --multiple keeps that copy's log lines and the temporaries it may be writing; and a full
 // disk that cannot keep a skipped shop tutorial says so, not that the story was lost. Captures go
 // to build/previews/own_files for a look.
+#include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
@@ -27,25 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
 
-std::string ReadText(const fs::path& path) {
-    if (!fs::is_regular_file(path))
-        return "(none)";
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-int CountLines(const std::string& text, const std::string& part) {
-    int count = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        count += line.find(part) != std::string::npos;
-    return count;
-}
-
 // The message box of ok.lua: its teal title band across the middle of the screen.
 bool ShowsMessageBox(const std::vector<png_byte>& frame) {
     return !frame.empty() && PixelsNear(frame, 200, 192, 600, 240, 40, 125, 130) > 12000;
@@ -61,16 +43,19 @@ protected:
         return folder + "/data/tanglewood-common/Quillbrook/furrowdale";
     }
 
-    // Runs the game in FOLDER on the script, its captures named there as "{name}"; answers its
-    // exit status.
-    int Run(const std::string& folder, const std::string& script, const std::string& arguments = "") {
+    // Runs the game in FOLDER on the script, its captures named there as "{name}", with one more
+    // argument when one is given; answers its exit status.
+    int Run(const std::string& folder, const std::string& script, const std::string& argument = "") {
         std::string text = script;
         for (size_t at; (at = text.find('{')) != std::string::npos;) {
             const size_t end = text.find('}', at);
             mCaptures.push_back(mFolder + "/" + text.substr(at + 1, end - at - 1) + ".png");
             text.replace(at, end - at + 1, mCaptures.back());
         }
-        const int status = RunScripted(folder, text, "'-wd=" TW_SOURCE_DIR "' 'options=worldseed=7' " + arguments);
+        std::vector<std::string> arguments = {"-wd=" TW_SOURCE_DIR, "options=worldseed=7"};
+        if (!argument.empty())
+            arguments.push_back(argument);
+        const int status = RunScripted(folder, text, arguments);
         KeepPreviews(mCaptures, "own_files");
         return status;
     }
@@ -146,7 +131,7 @@ TEST_F(OwnFilesTest, APlainStartBesideACopyWithMultipleKeepsThatCopysLogAndTempo
     int firstStatus = -1;
     std::thread firstCopy([&] {
         firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n",
-                                  "--multiple '-wd=" TW_SOURCE_DIR "'");
+                                  {"--multiple", "-wd=" TW_SOURCE_DIR});
     });
     for (int i = 0; i < 600 && CountLines(ReadText(log), "furrowdale, version") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

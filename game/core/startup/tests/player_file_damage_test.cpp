@@ -2,6 +2,7 @@
 // at week 3 with best days of 244, 370 and 418) is damaged one way a case; the built game then
 // continues it headless on an input script from the menu. The message box it tells, and week 4's
 // board with the calendar behind it, are captured and kept in build/previews/player_file_damage.
+#include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
@@ -25,25 +26,6 @@ namespace {
 
 // Root reads past every permission bit: run as root, the game runs as "nobody".
 constexpr uid_t kNobody = 65534;
-
-std::string ReadText(const fs::path& path) {
-    if (!fs::is_regular_file(path))
-        return "(none)";
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-int CountLines(const std::string& text, const std::string& part) {
-    int count = 0;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        count += line.find(part) != std::string::npos;
-    return count;
-}
 
 // The player file as the game writes it: the highest week, then the best days of weeks 1 to 52.
 std::string PlayerFileText(int week, const std::vector<std::string>& best) {
@@ -107,14 +89,14 @@ protected:
         const std::string script = "wait 2500\nclick 102 221\nwait 3000\ncapture " + told +
                                    "\nmove 400 358\nwait 100\nclick 400 358\nwait 3000\ncapture " + board +
                                    "\nmove 659 475\nwait 100\nclose\nwait 800\nclick 310 358\nwait 1000\n";
-        std::string runner;
+        std::vector<std::string> runner;
         if (asPlayer && geteuid() == 0) {
             for (const fs::directory_entry& entry : fs::recursive_directory_iterator(mFolder))
                 EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
             EXPECT_EQ(lchown(mFolder.c_str(), kNobody, kNobody), 0);
-            runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+            runner = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
         }
-        const int status = RunScripted(mFolder, script, "'options=worldseed=7'", 600, runner);
+        const int status = RunScripted(mFolder, script, {"options=worldseed=7"}, 600, runner);
         const std::string out = ReadText(mFolder + "/out.txt");
         EXPECT_EQ(status, 0) << out;
         KeepPreviews(mShots, "player_file_damage");
