@@ -54,17 +54,17 @@ int AutoFeederOf(int kind) {
     switch (kind) {
     case kCageBirdCage:
     case kCageExoticBirdCage:
-        return 13;
+        return kUpgradeBirdAutoFeeder;
     case kCagePuppyPen:
-        return 14;
+        return kUpgradePuppyAutoFeeder;
     case kCageKittyPen:
-        return 15;
+        return kUpgradeKittenAutoFeeder;
     case kCageHedgehogPen:
-        return 18;
+        return kUpgradeHedgehogAutoFeeder;
     case kCageHamsterPen:
-        return 16;
+        return kUpgradeHamsterAutoFeeder;
     case kCageRabbitPen:
-        return 17;
+        return kUpgradeRabbitAutoFeeder;
     default:
         return -1;
     }
@@ -72,7 +72,8 @@ int AutoFeederOf(int kind) {
 
 int UltraFeederOf(int kind) {
     const int autoFeeder = AutoFeederOf(kind);
-    return autoFeeder < 0 ? -1 : autoFeeder + 21;  // 34..39 follow 13..18 in the same order
+    // The ultrafeeders follow the auto-feeders in the same order.
+    return autoFeeder < 0 ? -1 : autoFeeder + (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder);
 }
 
 std::shared_ptr<TTexture> Texture(ShopWorld* world, const TString& name) {

@@ -141,7 +141,7 @@ ScoreReport ScoreAndMedals(const ShopWorld& world) {
     earned[0] = world.IsAfterWeekNine();
     bool allUpgrades = world.HasSupply(9);
     for (int id = 0; id < kUpgradeCount && allUpgrades; ++id)
-        if (id != 9 && id != 10)
+        if (id != kUpgradeDonationBox && id != kUpgradeCashRegister)
             allUpgrades = world.HasUpgrade(id);
     earned[1] = allUpgrades;
     earned[2] = report.score > kTotalScoreMedal;

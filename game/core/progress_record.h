@@ -8,7 +8,6 @@
 class TFile;
 class WordList;
 
-constexpr int kUpgradeCount = 40;
 constexpr int kSupplyCount = 16;
 constexpr int kWeekCount = 52;
 

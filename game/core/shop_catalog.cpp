@@ -187,30 +187,31 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const {
         return false;
     const ShopWorld& w = *mWorld;
     switch (id) {
-    case 1:
-    case 2:
-    case 11: return w.HasUpgrade(kUpgradeFishTank);
-    case 3: return w.HasUpgrade(kUpgradeBirdCage);
-    case 13: return w.HasUpgrade(kUpgradeBirdCage) && w.HasSupply(2);
-    case 14: return w.HasUpgrade(kUpgradePuppyPen) && w.HasSupply(5);
-    case 15: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(6);
-    case 16: return w.HasUpgrade(kUpgradeHamsterPen) && w.HasSupply(4);
-    case 17: return w.HasUpgrade(kUpgradeRabbitPen) && w.HasSupply(4);
-    case 18: return w.HasUpgrade(kUpgradeHedgehogPen) && w.HasSupply(6);
-    case 19: return w.IsAfterWeekNine();
-    case 20: return w.HasUpgrade(kUpgradeExoticFishTank) && w.HasUpgrade(kUpgradeSnails) && w.HasSupply(9);
-    case 22: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(8);
-    case 24:
-    case 25:
-    case 26:
-    case 27: return w.SeasonOf() == id - 24;
-    case 33: return w.HasUpgrade(kUpgradeCarpet);
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: return w.HasUpgrade(id - (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder));
+    case kUpgradeExoticFishTank:
+    case kUpgradeBirdCage:
+    case kUpgradeSnails: return w.HasUpgrade(kUpgradeFishTank);
+    case kUpgradeExoticBirdCage: return w.HasUpgrade(kUpgradeBirdCage);
+    case kUpgradeBirdAutoFeeder: return w.HasUpgrade(kUpgradeBirdCage) && w.HasSupply(2);
+    case kUpgradePuppyAutoFeeder: return w.HasUpgrade(kUpgradePuppyPen) && w.HasSupply(5);
+    case kUpgradeKittenAutoFeeder: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(6);
+    case kUpgradeHamsterAutoFeeder: return w.HasUpgrade(kUpgradeHamsterPen) && w.HasSupply(4);
+    case kUpgradeRabbitAutoFeeder: return w.HasUpgrade(kUpgradeRabbitPen) && w.HasSupply(4);
+    case kUpgradeHedgehogAutoFeeder: return w.HasUpgrade(kUpgradeHedgehogPen) && w.HasSupply(6);
+    case kUpgradeCleanBot: return w.IsAfterWeekNine();
+    case kUpgradeUltraFishTank:
+        return w.HasUpgrade(kUpgradeExoticFishTank) && w.HasUpgrade(kUpgradeSnails) && w.HasSupply(9);
+    case kUpgradeSelfCleaningLitter: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(8);
+    case kUpgradeSpringDecals:
+    case kUpgradeSummerDecals:
+    case kUpgradeFallDecals:
+    case kUpgradeWinterDecals: return w.SeasonOf() == id - kUpgradeSpringDecals;
+    case kUpgradePawCarpet: return w.HasUpgrade(kUpgradeCarpet);
+    case kUpgradeBirdUltraFeeder:
+    case kUpgradePuppyUltraFeeder:
+    case kUpgradeKittenUltraFeeder:
+    case kUpgradeHamsterUltraFeeder:
+    case kUpgradeRabbitUltraFeeder:
+    case kUpgradeHedgehogUltraFeeder: return w.HasUpgrade(id - (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder));
     default: return true;
     }
 }

@@ -128,7 +128,7 @@ void ShopWorld::StartDay() {
     if (challenge) {
         mStorePet.SetKind(FRStorePet::kNoStorePet);
         mShiftLength = mShiftTimeLeft = 180.0f;
-        for (int id : {24, 25}) {
+        for (int id : {kUpgradeSpringDecals, kUpgradeSummerDecals}) {
             mProgress.Upgrade(id) = 0;
             mCatalog.UpgradeEntry(id).mCount = 1;
             ApplyUpgradeEffects();
@@ -137,7 +137,27 @@ void ShopWorld::StartDay() {
         SetUpgradeFlag(kUpgradeFallDecals, false, false);
         SetUpgradeFlag(kUpgradeWinterDecals, false, false);
         SetSupplyCount(9, 0, false);
-        for (int id : {29, 15, 22, 14, 24, 11, 16, 32, 33, 18, 19, 17, 12, 13, 20, 34, 35, 36, 37, 38, 39})
+        for (int id : {kUpgradeSlidingDoor,
+                       kUpgradeKittenAutoFeeder,
+                       kUpgradeSelfCleaningLitter,
+                       kUpgradePuppyAutoFeeder,
+                       kUpgradeSpringDecals,
+                       kUpgradeSnails,
+                       kUpgradeHamsterAutoFeeder,
+                       kUpgradeCarpet,
+                       kUpgradePawCarpet,
+                       kUpgradeHedgehogAutoFeeder,
+                       kUpgradeCleanBot,
+                       kUpgradeRabbitAutoFeeder,
+                       kUpgradeSpeed,
+                       kUpgradeBirdAutoFeeder,
+                       kUpgradeUltraFishTank,
+                       kUpgradeBirdUltraFeeder,
+                       kUpgradePuppyUltraFeeder,
+                       kUpgradeKittenUltraFeeder,
+                       kUpgradeHamsterUltraFeeder,
+                       kUpgradeRabbitUltraFeeder,
+                       kUpgradeHedgehogUltraFeeder})
             SetUpgradeFlag(id, false, false);
         mChallengeSeason = 0;
         ApplyUpgradeEffects();
@@ -201,8 +221,8 @@ void ShopWorld::StoryWeekGifts() {
         AddCash(250);
         break;
     case 3:
-        mProgress.Upgrade(8) = 1;
-        mCatalog.UpgradeEntry(8).mCount = 0;
+        mProgress.Upgrade(kUpgradeRabbitPen) = 1;
+        mCatalog.UpgradeEntry(kUpgradeRabbitPen).mCount = 0;
         for (int kind : {4, 7})
             if (mProgress.Supply(kind) == 0) {
                 mProgress.Supply(kind) = 1;
@@ -215,8 +235,8 @@ void ShopWorld::StoryWeekGifts() {
         AnnounceNewItem(7);
         break;
     case 5:
-        mProgress.Upgrade(28) = 1;
-        mCatalog.UpgradeEntry(28).mCount = 0;
+        mProgress.Upgrade(kUpgradeWaterStation) = 1;
+        mCatalog.UpgradeEntry(kUpgradeWaterStation).mCount = 0;
         ApplyUpgradeEffects();
         mNewItemFlags[11] = 1;
         AnnounceNewItem(11);
@@ -281,23 +301,23 @@ void ShopWorld::ChooseStorePet(int choice) {
 }
 
 void ShopWorld::ChallengeLevelFittings(int level) {
-    OwnDirectly(8, true);
+    OwnDirectly(kUpgradeRabbitPen, true);
     GiveSupply(4, true);
     GiveSupply(7, true);
     mNewItemFlags[7] = 2;
     ApplyUpgradeEffects();
 
-    OwnDirectly(5, true);
+    OwnDirectly(kUpgradePuppyPen, true);
     GiveSupply(5, true);
     GiveSupply(3, true);
     mNewItemFlags[4] = 2;
     ApplyUpgradeEffects();
 
-    for (int id : {2, 28, 30})
+    for (int id : {kUpgradeBirdCage, kUpgradeWaterStation, kUpgradeVetStation})
         SetUpgradeFlag(id, level >= 1, false);
 
     const bool kitty = level >= 2;
-    OwnDirectly(6, kitty);
+    OwnDirectly(kUpgradeKittyPen, kitty);
     GiveSupply(6, kitty);
     GiveSupply(8, kitty);
     mNewItemFlags[5] = kitty ? 2 : 0;
@@ -305,7 +325,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     SetUpgradeFlag(kUpgradePegboard, level >= 2, false);
 
     const bool hedgehog = level >= 3;
-    OwnDirectly(7, hedgehog);
+    OwnDirectly(kUpgradeHedgehogPen, hedgehog);
     GiveSupply(6, hedgehog);
     GiveSupply(7, hedgehog);
     mNewItemFlags[6] = hedgehog ? 2 : 0;
@@ -315,7 +335,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     SetUpgradeFlag(kUpgradeExoticBirdCage, false, false);
     SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
 
-    OwnDirectly(4, false);
+    OwnDirectly(kUpgradeHamsterPen, false);
     GiveSupply(4, false);
     GiveSupply(7, false);
     mNewItemFlags[3] = 0;

@@ -9,7 +9,7 @@ const char* const kSupplyNames[16] = {"fish food",    "vacuum pump",     "bird s
                                       "small food",   "dog food",        "cat food",    "shavings",
                                       "kitty litter", "super fish food", "bone",        "red collar",
                                       "black collar", "diver",           "blue collar", "hamster wheel"};
-const char* const kUpgradeNames[40] = {"fish tank",
+const char* const kUpgradeNames[kUpgradeCount] = {"fish tank",
                                        "exotic fish tank",
                                        "bird cage",
                                        "exotic bird cage",
@@ -152,7 +152,7 @@ TString ShopWorld::SpeciesName(int species) {
 
 TString ShopWorld::SupplyName(int kind) { return kind >= 0 && kind < 16 ? TString(kSupplyNames[kind]) : TString(); }
 
-TString ShopWorld::UpgradeName(int id) { return id >= 0 && id < 40 ? TString(kUpgradeNames[id]) : TString(); }
+TString ShopWorld::UpgradeName(int id) { return id >= 0 && id < kUpgradeCount ? TString(kUpgradeNames[id]) : TString(); }
 
 int ShopWorld::CustomerTypeFromName(const TString& name) {
     static const char* const kTypes[8] = {"man", "woman", "businessman", "girl", "western", "granny", "agent", "dude"};

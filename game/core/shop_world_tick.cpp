@@ -428,12 +428,12 @@ void ShopWorld::TriggerRandomEscape() {
 
 void ShopWorld::AwardChallengeUpgrade() {
     bool decalsOffered = false, allDecals = true;
-    for (int id = 24; id <= 27; ++id) {
+    for (int id = kUpgradeSpringDecals; id <= kUpgradeWinterDecals; ++id) {
         decalsOffered = decalsOffered || mCatalog.IsUpgradeUnlocked(id);
         allDecals = allDecals && HasUpgrade(id);
     }
     if (decalsOffered && !allDecals) {
-        for (int id = 24; id <= 27; ++id) {
+        for (int id = kUpgradeSpringDecals; id <= kUpgradeWinterDecals; ++id) {
             mProgress.Upgrade(id) = 1;
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
@@ -449,10 +449,10 @@ void ShopWorld::AwardChallengeUpgrade() {
         }
         return;
     }
-    for (int id : {32, 29, 19, 12, 33}) {
+    for (int id : {kUpgradeCarpet, kUpgradeSlidingDoor, kUpgradeCleanBot, kUpgradeSpeed, kUpgradePawCarpet}) {
         if (!mCatalog.IsUpgradeUnlocked(id) || HasUpgrade(id))
             continue;
-        if (id == 32) {
+        if (id == kUpgradeCarpet) {
             mProgress.Upgrade(id) = 1;
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();

@@ -40,8 +40,8 @@ const int kUpgradePrices[kUpgradeCount] = {
     200,  1000, 250,  2000, 250,  2000, 2500, 2500, 2500, 2500, 2500, 2500,
 };
 
-// The two supplies that come with each cage or pen, upgrades 0..8.
-const int kCageSupplies[9][2] = {{0, 1}, {0, 1}, {2, 3}, {2, 3}, {4, 7}, {5, 3}, {6, 8}, {6, 7}, {4, 7}};
+// The two supplies that come with each cage or pen, upgrades kUpgradeFishTank..kUpgradeRabbitPen.
+const int kCageSupplies[kUpgradeRabbitPen + 1][2] = {{0, 1}, {0, 1}, {2, 3}, {2, 3}, {4, 7}, {5, 3}, {6, 8}, {6, 7}, {4, 7}};
 
 // Kinds the catalogue prices: species 0..6 with colours 0..5 within the catalogue's pet table.
 bool IsTradedPetKind(int species, int colour) {
@@ -279,7 +279,7 @@ void ShopWorld::SetUpgradeFlag(int id, bool owned, bool announce) {
     mProgress.Upgrade(id) = owned ? 1 : 0;
     mCatalog.UpgradeEntry(id).mCount = owned ? 0 : 1;
     // A cage brings its supplies; a supply already held stays, also when the cage goes.
-    if (id < 9)
+    if (id <= kUpgradeRabbitPen)
         for (int supply : kCageSupplies[id])
             if (mProgress.Supply(supply) == 0)
                 SetSupplyCount(supply, owned ? 1 : 0, announce);

@@ -26,11 +26,11 @@ protected:
         ASSERT_TRUE(Keeper().PlaceOnCell(5, 5));
         // The bare world's fittings are empty: give them their kinds, and own the pegboard and
         // the vet station.
-        mWorld->mProgress.Upgrade(23) = mWorld->mProgress.Upgrade(30) = 1;
+        mWorld->mProgress.Upgrade(kUpgradePegboard) = mWorld->mProgress.Upgrade(kUpgradeVetStation) = 1;
         mWorld->mAccessoryStand = FRAccessoryStand(mWorld.get());
         mWorld->mVetStation = FRVetStation(mWorld.get());
-        mWorld->mProgress.Upgrade(28) = 1;  // the bowl dispenser and the water station
-        mWorld->mProgress.Upgrade(31) = 1;  // the gravel station
+        mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 1;  // the bowl dispenser and the water station
+        mWorld->mProgress.Upgrade(kUpgradeGravelStation) = 1;
         mWorld->mBowlDispenser = FRBowlDispenser(mWorld.get());
         mWorld->mGravelDispenser = FRGravelDispenser(mWorld.get());
         mWorld->mWaterDispenser = FRWaterDispenser(mWorld.get());

@@ -17,7 +17,7 @@ class AccessoryTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mWorld->mProgress.Upgrade(23) = 1;
+        mWorld->mProgress.Upgrade(kUpgradePegboard) = 1;
     }
     void TearDown() override {
         SetChallengeModeQuery(nullptr);
@@ -86,7 +86,7 @@ TEST_F(AccessoryTest, OutOfStockAccessoriesHideButTheStandStaysWhileASlotIsFille
     bone.SetStock(1);
     EXPECT_TRUE(bone.IsEnabled());
     EXPECT_TRUE(bone.CanInteract());
-    mWorld->mProgress.Upgrade(23) = 0;
+    mWorld->mProgress.Upgrade(kUpgradePegboard) = 0;
     EXPECT_FALSE(bone.IsEnabled()) << "without the pegboard";
     EXPECT_FALSE(stand.IsEnabled());
 }

@@ -319,7 +319,7 @@ TEST_F(PetCageTest, OnlyItsOwnSuppliesCanBeDroppedOnACage) {
     }
     mWorld->mTools[0] = FRTool(6, mWorld.get());
     mWorld->mDragged = &mWorld->mTools[0];
-    mWorld->mProgress.Upgrade(6) = 0;
+    mWorld->mProgress.Upgrade(kUpgradeKittyPen) = 0;
     EXPECT_FALSE(cage.CanInteract()) << "a pen not owned takes nothing";
     mWorld->mDragged = nullptr;
 }

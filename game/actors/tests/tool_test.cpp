@@ -82,7 +82,7 @@ TEST_F(ToolTest, TheShelfOffersAStockedSupplyUntilItsUpgradesReplaceIt) {
     };
     ShopWorld& w = *mWorld;
     for (const Case& c : cases) {
-        for (int id = 0; id < 40; ++id)
+        for (int id = 0; id < kUpgradeCount; ++id)
             w.mProgress.Upgrade(id) = 0;
         for (int id : c.upgrades)
             w.mProgress.Upgrade(id) = 1;

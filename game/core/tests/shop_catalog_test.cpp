@@ -132,9 +132,9 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
     ShopCatalog& catalog = mWorld->mCatalog;
     mWorld->mProgress.At(ProgressRecord::kWeek) = 5;
     catalog.Refresh();
-    ASSERT_TRUE(catalog.UpgradeEntry(24).mOffered);
+    ASSERT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mOffered);
     catalog.CommitFlags();
-    EXPECT_TRUE(catalog.UpgradeEntry(24).mSeen);
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mSeen);
     EXPECT_FALSE(catalog.AdoptableEntry(0).mSeen) << "adoptable slots are not committed";
     catalog.AdoptableEntry(0).mOffered = true;
     catalog.CommitFlags();
@@ -144,11 +144,11 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
     mWorld->mProgress.At(ProgressRecord::kWeek) = 20;  // summer
     catalog.Refresh();
     EXPECT_TRUE(catalog.PetEntry(0, 0).mOffered) << "offers stay";
-    EXPECT_TRUE(catalog.UpgradeEntry(24).mOffered);
-    EXPECT_FALSE(catalog.UpgradeEntry(24).mSeen) << "spring decals out of season lose the seen flag";
-    EXPECT_TRUE(catalog.UpgradeEntry(25).mOffered);
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mOffered);
+    EXPECT_FALSE(catalog.UpgradeEntry(kUpgradeSpringDecals).mSeen) << "spring decals out of season lose the seen flag";
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSummerDecals).mOffered);
     catalog.CommitFlags();
-    EXPECT_TRUE(catalog.UpgradeEntry(24).mSeen);
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mSeen);
 }
 
 TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator) {
@@ -164,7 +164,7 @@ TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator) {
         EXPECT_EQ(catalog.SupplyEntry(kind).mCount, reference.Next() % 5 + 1) << kind;
     EXPECT_EQ(catalog.SupplyEntry(15).mCount, 1) << "the hamster wheel is left alone";
     EXPECT_FALSE(catalog.SupplyEntry(12).mUnlimited);
-    EXPECT_TRUE(catalog.IsUpgradeUnlocked(19)) << "challenge mode skips the week test";
+    EXPECT_TRUE(catalog.IsUpgradeUnlocked(kUpgradeCleanBot)) << "challenge mode skips the week test";
 }
 
 TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry) {

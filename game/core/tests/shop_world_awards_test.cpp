@@ -77,7 +77,7 @@ TEST_F(AwardsTest, AnObjectHidesUntilItSparklesAndIsDoneWhenTheBlinkEnds) {
     EXPECT_TRUE(w.IsNewItemShowDone(41)) << "no slot is always done";
 
     // The puppy ultrafeeder is presented as the pen's feeding, not as a sparkle.
-    w.ShowNewItem(ShopWorld::UpgradeNewItemSlot(35));
+    w.ShowNewItem(ShopWorld::UpgradeNewItemSlot(kUpgradePuppyUltraFeeder));
     EXPECT_FALSE(w.mCages[kCageSlotPuppyPen].IsBlinking());
 }
 
@@ -198,7 +198,7 @@ TEST_F(AwardsTest, DoorAndCarpetRevealOverSixtyTicks) {
 
 TEST_F(AwardsTest, SeasonDecalsRevealSpotBySpot) {
     ShopWorld& w = StoryWeek(1);
-    w.mProgress.Upgrade(25) = 1;
+    w.mProgress.Upgrade(kUpgradeSummerDecals) = 1;
     w.AnnounceNewItem(29);  // summer: four spots
     EXPECT_TRUE(w.mDecalsHidden[1]);
     w.mNewItemShowing = 29;
@@ -226,7 +226,7 @@ TEST_F(AwardsTest, TheFloorFadesFromOneLookToTheNext) {
     w.mFloorHalfPositions[0] = TVec2(100.0f, 100.0f);
     w.mFloorHalfPositions[1] = TVec2(300.0f, 100.0f);
     w.mViewOffset = TVec2();
-    w.mProgress.Upgrade(32) = 1;
+    w.mProgress.Upgrade(kUpgradeCarpet) = 1;
     w.AnnounceNewItem(35);
     EXPECT_EQ(FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100), red) << "hidden: the plain floor";
     w.ShowNewItem(35);

@@ -163,7 +163,7 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
     ShopWorld& w = StoryWeek(3);
     EXPECT_EQ(w.mProgress.Supply(4), 1);
     EXPECT_EQ(w.mProgress.Supply(7), 1);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(8).mCount, 0);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeRabbitPen).mCount, 0);
     EXPECT_EQ(w.mCatalog.SupplyEntry(7).mCount, 0);
 }
 
@@ -224,7 +224,7 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_EQ(w.HasUpgrade(kUpgradeGravelStation), c.hedgehog) << c.choice;
         EXPECT_FALSE(w.HasUpgrade(kUpgradeHamsterPen) || w.HasUpgrade(kUpgradeExoticBirdCage) ||
                      w.HasUpgrade(kUpgradeExoticFishTank) || w.HasUpgrade(kUpgradeSpeed));
-        EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1) << "the hamster pen is for sale";
+        EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1) << "the hamster pen is for sale";
         EXPECT_EQ(w.mNewItemFlags[7], 2) << "the rabbit pen is held";
         EXPECT_EQ(w.mNewItemFlags[3], 0);
         EXPECT_EQ(w.mProgress.Supply(8), c.kitty ? 1 : 0) << "kitty litter";

@@ -17,7 +17,7 @@ protected:
                 w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
         w.mCages[kCageSlotFishTank] = FRPetCage(&w, 0, 0, 1);
         w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, 1, 0, 1);
-        w.mProgress.Upgrade(0) = w.mProgress.Upgrade(1) = 1;
+        w.mProgress.Upgrade(kUpgradeFishTank) = w.mProgress.Upgrade(kUpgradeExoticFishTank) = 1;
         // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
         // others in the exotic one. Only those a test gives a picture are under the mouse.
         for (int colour = 0; colour < 5; ++colour) {
@@ -557,7 +557,7 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
         w.mAccessoryStand.SetAccessory(type, &w.mAccessories[type]);
         w.mProgress.Supply(AccessoryItemKind(type)) = 5;
     }
-    w.mProgress.Upgrade(23) = 1;
+    w.mProgress.Upgrade(kUpgradePegboard) = 1;
     w.LoadShopLayout("assets/layouts/shop01.lay");
     w.PlaceFixedFittings();
     w.mAccessoryStand.PlaceAccessories();

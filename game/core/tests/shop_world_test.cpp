@@ -111,22 +111,22 @@ TEST_F(ShopWorldTest, SwitchingFittingsBringsSuppliesAndAnnouncesOrHoldsTheirNew
     // The kitty pen (6) brings cat food (6) and kitty litter (8); the litter is already held.
     w.SetSupplyCount(8, 1, false);
     w.SetUpgradeFlag(kUpgradeKittyPen, true, true);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 0) << "owned: no longer on offer";
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeKittyPen).mCount, 0) << "owned: no longer on offer";
     EXPECT_EQ(w.mProgress.Supply(6), 1);
     EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(6)], 1) << "announced";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], 1) << "announced";
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(6)], 1) << "its food with it";
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(8)], 2) << "the held litter is not announced again";
 
     // Taken away, the pen leaves the supplies it brought as they are.
     w.SetUpgradeFlag(kUpgradeKittyPen, false, false);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(6)], 0);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeKittyPen).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], 0);
     EXPECT_TRUE(w.HasSupply(6) && w.HasSupply(8));
 
     // Without an announcement an owned fitting is held at once; a supply set to 0 is offered again.
     w.SetUpgradeFlag(kUpgradeGravelStation, true, false);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(31)], 2);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeGravelStation)], 2);
     w.SetSupplyCount(6, 0, true);
     EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 1);
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(6)], 0);
@@ -193,7 +193,7 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_EQ(ShopWorld::SpeciesFromName("Fish"), 7);
     EXPECT_EQ(ShopWorld::SpeciesName(2), TString("kitten"));
     EXPECT_TRUE(ShopWorld::SpeciesName(7).IsEmpty());
-    EXPECT_EQ(ShopWorld::UpgradeName(22), TString("self cleaning litter"));
+    EXPECT_EQ(ShopWorld::UpgradeName(kUpgradeSelfCleaningLitter), TString("self cleaning litter"));
     EXPECT_TRUE(ShopWorld::UpgradeName(40).IsEmpty());
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), 7);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), 0);

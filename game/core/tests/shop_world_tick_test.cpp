@@ -248,7 +248,7 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
     }
     EXPECT_EQ(w.mNewItemFlags[29], 2) << "the other seasons' decals are held unshown";
     EXPECT_EQ(w.mNewItemFlags[31], 2);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(32).mCount, 0);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeCarpet).mCount, 0);
     w.mDayEarnings = 19999;
     w.Tick();
     EXPECT_EQ(w.mNextOfferCash, 20000);

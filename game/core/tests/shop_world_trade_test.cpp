@@ -214,25 +214,25 @@ TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
     w.SetUpgradeFlag(kUpgradeHamsterPen, false, false);
     w.SetSupplyCount(4, 0, false);
     w.SetSupplyCount(7, 1, false);
-    w.mCatalog.UpgradeEntry(4).mCount = 1;
+    w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount = 1;
     SetCash(200);
     EXPECT_EQ(w.BuyUpgrade(kUpgradeHamsterPen), kTradeDone);
     EXPECT_EQ(Cash(), 0);
     EXPECT_TRUE(w.HasUpgrade(kUpgradeHamsterPen));
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 0) << "no longer on offer";
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 0) << "no longer on offer";
     EXPECT_EQ(w.mProgress.Supply(4), 1) << "small food comes with the pen";
     EXPECT_EQ(w.mCatalog.SupplyEntry(4).mCount, 0);
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(4)], 1) << "announced";
     EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(7)], 2) << "shavings were held already";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(4)], 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], 1);
 
     // Taking the pen away leaves every supply as it was.
     w.SetSupplyCount(7, 0, false);
     w.SetUpgradeFlag(kUpgradeHamsterPen, false, false);
     EXPECT_EQ(w.mProgress.Supply(4), 1);
     EXPECT_EQ(w.mProgress.Supply(7), 0);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(4)], 0);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], 0);
 }
 
 TEST_F(TradeTest, AnUnlimitedKindIsBoughtPastItsCountWhichStaysAtZero) {

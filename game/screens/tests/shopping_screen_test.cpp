@@ -221,7 +221,7 @@ TEST_F(ShoppingTest, TabsLineUpOverTheNonEmptyPagesAndKeepTheHover) {
     EXPECT_EQ(shop.GetCurrentPage(), 4);
     EXPECT_EQ(shop.GetBarsParams().mColor.g, 0.6f);
     // Once the bird page is empty its tab is gone from the row and from clicks.
-    Catalog().UpgradeEntry(2).mUnlockWeek = 99;
+    Catalog().UpgradeEntry(kUpgradeBirdCage).mUnlockWeek = 99;
     shop.BuildPages();
     EXPECT_NEAR(strip.GetTab(8)->GetPosition().x, 161.89f, 0.01f);
     Click(0, 0);
@@ -295,7 +295,7 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
         mWorld->GetProgress().Upgrade(5) = 1;
         mWorld->GetProgress().Upgrade(14) = 0;
         mWorld->GetProgress().Supply(5) = 1;
-        Catalog().UpgradeEntry(14).mCount = 1;
+        Catalog().UpgradeEntry(kUpgradePuppyAutoFeeder).mCount = 1;
         Cash() = 5000;
         TShopping& shop = Open();
         ASSERT_EQ(shop.GetPage(2).ShownCount(), 1) << c.fish;
