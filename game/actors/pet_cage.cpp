@@ -83,31 +83,31 @@ std::shared_ptr<TTexture> Texture(ShopWorld* world, const TString& name) {
 
 const char* CageAuraImageName(int kind) {
     switch (kind) {
-    case 0:
-    case 1:
+    case kCageFishTank:
+    case kCageExoticFishTank:
         return "cages/fishtankaura";
-    case 2:
+    case kCageBirdCage:
         return "cages/birdcageaura";
-    case 3:
+    case kCageExoticBirdCage:
         return "cages/large_birdcageaura";
-    case 4:
-    case 7:
+    case kCageHamsterPen:
+    case kCageHedgehogPen:
         return "cages/ham_hedge_cageaura";
-    case 5:
+    case kCagePuppyPen:
         return "cages/puppypenaura";
-    case 6:
+    case kCageKittyPen:
         return "cages/kittykageaura";
-    case 8:
+    case kCageRabbitPen:
         return "cages/bunny_penaura";
-    case 20:
+    case kCageUltraFishTank:
         return "cages/ultra_tankaura";
-    case 23:
+    case kUpgradePegboard:
         return "accessories/accessory_standaura";
-    case 28:
+    case kUpgradeWaterStation:
         return "fishbowls/bowl_station_closedaura";
-    case 30:
+    case kUpgradeVetStation:
         return "counters/vet_stationaura";
-    case 31:
+    case kUpgradeGravelStation:
         return "fishbowls/gravel_stationaura";
     default:
         return "";

@@ -98,7 +98,7 @@ TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
 }
 
 TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
-    FRPetCage cage = Cage(0, 0, 1);
+    FRPetCage cage = Cage(kCageFishTank, 0, 1);
     FRSalePet red = Pet(0, 0, 18), blue = Pet(0, 3, 20);
     FRSalePet carriedRed = Pet(0, 0, 0), alsoRed = Pet(0, 0, 0);
     Seat(cage, blue);
@@ -153,7 +153,7 @@ TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) 
         {"challenge mode", 1.0f, 1.0f, true, true, 5},
     };
     for (const Case& c : cases) {
-        FRPetCage cage = Cage(4, 4, 7);
+        FRPetCage cage = Cage(kCageHamsterPen, 4, 7);
         FRSalePet pet = Pet(4, 2, 5);
         Seat(Beside(cage), pet);
         cage.SetFood(c.food);

@@ -68,7 +68,7 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(w.mCages[kCageSlotPuppyPen].GetFootprintCell(), (CellPos{12, 10}));
     EXPECT_EQ(w.mBowls[0].GetCell(), w.mBowls[2].GetCell());
     EXPECT_EQ(w.mDrawList.size(), 11u);
-    EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), 7);
+    EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), kCageHedgehogPen);
     EXPECT_EQ(w.mTools[7].GetSupplyKind(), 4);
     EXPECT_EQ(w.mTools[5].GetSupplyKind(), 8);
 }

@@ -15,8 +15,8 @@ protected:
         for (int species = 0; species < 7; ++species)
             for (int colour = 0; colour < 5; ++colour)
                 w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
-        w.mCages[kCageSlotFishTank] = FRPetCage(&w, 0, 0, 1);
-        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, 1, 0, 1);
+        w.mCages[kCageSlotFishTank] = FRPetCage(&w, kCageFishTank, 0, 1);
+        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, kCageExoticFishTank, 0, 1);
         w.mProgress.Upgrade(kUpgradeFishTank) = w.mProgress.Upgrade(kUpgradeExoticFishTank) = 1;
         // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
         // others in the exotic one. Only those a test gives a picture are under the mouse.

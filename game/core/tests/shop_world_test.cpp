@@ -171,14 +171,14 @@ TEST_F(ShopWorldTest, NameTables) {
         int id;
         FRActor* cage;
     };
-    const Kind kinds[] = {{0, &w.mCages[kCageSlotFishTank]},
-                          {2, &w.mCages[kCageSlotBirdCage]},
-                          {4, &w.mCages[kCageSlotHamsterPen]},
-                          {9, nullptr},
-                          {19, &w.mCleanBot},
-                          {28, &w.mBowlDispenser},
-                          {31, &w.mGravelDispenser},
-                          {32, nullptr}};
+    const Kind kinds[] = {{kCageFishTank, &w.mCages[kCageSlotFishTank]},
+                          {kCageBirdCage, &w.mCages[kCageSlotBirdCage]},
+                          {kCageHamsterPen, &w.mCages[kCageSlotHamsterPen]},
+                          {kUpgradeDonationBox, nullptr},
+                          {kUpgradeCleanBot, &w.mCleanBot},
+                          {kUpgradeWaterStation, &w.mBowlDispenser},
+                          {kUpgradeGravelStation, &w.mGravelDispenser},
+                          {kUpgradeCarpet, nullptr}};
     for (const Kind& k : kinds)
         EXPECT_EQ(w.GetCageByKind(k.id), k.cage) << k.id;
     EXPECT_NE(w.GetCageByKind(kUpgradeWaterStation), w.FindObjectByName("water station"));
