@@ -32,7 +32,7 @@ ShopWorld& FullShop() {
     ShopWorld& w = *gWorld;
     for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 13, 14, 15, 16, 17, 18})
         w.SetUpgradeFlag(id, true, false);
-    w.SetSupplyCount(9, 1, false);
+    w.SetSupplyCount(kSupplySuperFishFood, 1, false);
     for (FRSalePet& pet : w.mSalePets)
         pet.SetCount(20);
     return w;

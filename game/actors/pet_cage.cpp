@@ -329,7 +329,7 @@ void FRPetCage::Update() {
     if (mSnailLeft < 0 || mSnailRight < 0)
         ComputeSnailRange();
     const bool ultra = HasUltraFeeder();
-    const bool superFood = mWorld->HasSupply(9);
+    const bool superFood = mWorld->HasSupply(kSupplySuperFishFood);
     const bool snails = mWorld->HasUpgrade(kUpgradeSnails);
     float foodDecay = 0, cleanDecay = 0;
     for (FRSalePet* pet : mPets) {

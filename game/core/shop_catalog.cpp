@@ -60,7 +60,7 @@ ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world) {
     for (int kind = 0; kind < kSupplyEntries; ++kind) {
         CatalogEntry& entry = mEntries[kSupplyBase + kind];
         entry.mCount = 1;
-        entry.mUnlimited = !challenge && kind >= 10;
+        entry.mUnlimited = !challenge && kind >= kSupplyBone;
         entry.mSeen = entry.mOffered = false;
         entry.mUnlockWeek = kSupplyUnlockWeeks[kind];
     }
@@ -115,7 +115,7 @@ void ShopCatalog::RandomizeStock() {
     }
     for (int i = 0; i < kPetEntries; ++i)
         mEntries[kPetBase + i].mCount = mWorld->Rand() % 10 + 1;
-    for (int kind = 10; kind <= 14; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyBlueCollar; ++kind)
         mEntries[kSupplyBase + kind].mCount = mWorld->Rand() % 5 + 1;
 }
 
@@ -175,9 +175,9 @@ bool ShopCatalog::IsPetUnlocked(int species, int colour) const {
 bool ShopCatalog::IsSupplyUnlocked(int kind) const {
     if (kind < 0 || kind >= kSupplyEntries || !mWorld || !PassesWeek(mEntries[kSupplyBase + kind].mUnlockWeek))
         return false;
-    if (kind == 9)
-        return mWorld->HasSupply(0);
-    if (kind >= 10)
+    if (kind == kSupplySuperFishFood)
+        return mWorld->HasSupply(kSupplyFishFood);
+    if (kind >= kSupplyBone)
         return mWorld->HasUpgrade(kUpgradePegboard);
     return true;
 }
@@ -191,16 +191,17 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const {
     case kUpgradeBirdCage:
     case kUpgradeSnails: return w.HasUpgrade(kUpgradeFishTank);
     case kUpgradeExoticBirdCage: return w.HasUpgrade(kUpgradeBirdCage);
-    case kUpgradeBirdAutoFeeder: return w.HasUpgrade(kUpgradeBirdCage) && w.HasSupply(2);
-    case kUpgradePuppyAutoFeeder: return w.HasUpgrade(kUpgradePuppyPen) && w.HasSupply(5);
-    case kUpgradeKittenAutoFeeder: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(6);
-    case kUpgradeHamsterAutoFeeder: return w.HasUpgrade(kUpgradeHamsterPen) && w.HasSupply(4);
-    case kUpgradeRabbitAutoFeeder: return w.HasUpgrade(kUpgradeRabbitPen) && w.HasSupply(4);
-    case kUpgradeHedgehogAutoFeeder: return w.HasUpgrade(kUpgradeHedgehogPen) && w.HasSupply(6);
+    case kUpgradeBirdAutoFeeder: return w.HasUpgrade(kUpgradeBirdCage) && w.HasSupply(kSupplyBirdSeed);
+    case kUpgradePuppyAutoFeeder: return w.HasUpgrade(kUpgradePuppyPen) && w.HasSupply(kSupplyDogFood);
+    case kUpgradeKittenAutoFeeder: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(kSupplyCatFood);
+    case kUpgradeHamsterAutoFeeder: return w.HasUpgrade(kUpgradeHamsterPen) && w.HasSupply(kSupplySmallFood);
+    case kUpgradeRabbitAutoFeeder: return w.HasUpgrade(kUpgradeRabbitPen) && w.HasSupply(kSupplySmallFood);
+    case kUpgradeHedgehogAutoFeeder: return w.HasUpgrade(kUpgradeHedgehogPen) && w.HasSupply(kSupplyCatFood);
     case kUpgradeCleanBot: return w.IsAfterWeekNine();
     case kUpgradeUltraFishTank:
-        return w.HasUpgrade(kUpgradeExoticFishTank) && w.HasUpgrade(kUpgradeSnails) && w.HasSupply(9);
-    case kUpgradeSelfCleaningLitter: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(8);
+        return w.HasUpgrade(kUpgradeExoticFishTank) && w.HasUpgrade(kUpgradeSnails) &&
+               w.HasSupply(kSupplySuperFishFood);
+    case kUpgradeSelfCleaningLitter: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(kSupplyKittyLitter);
     case kUpgradeSpringDecals:
     case kUpgradeSummerDecals:
     case kUpgradeFallDecals:

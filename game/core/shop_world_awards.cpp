@@ -143,7 +143,7 @@ std::vector<FRActor*> ObjectsOf(ShopWorld& w, int slot) {
     case 12: return {&w.mBowlDispenser, &w.mWaterDispenser};
     case 13: return {&w.mGravelDispenser};
     case 14: return {&w.mVetStation};
-    case 34: return {w.GetSupplyByKind(0)};
+    case 34: return {w.GetSupplyByKind(kSupplyFishFood)};
     default:
         if (slot >= 15 && slot <= 23)
             return {w.GetSupplyByKind(slot - 15)};

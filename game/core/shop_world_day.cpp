@@ -136,7 +136,7 @@ void ShopWorld::StartDay() {
         mNewItemFlags[28] = mNewItemFlags[29] = 0;
         SetUpgradeFlag(kUpgradeFallDecals, false, false);
         SetUpgradeFlag(kUpgradeWinterDecals, false, false);
-        SetSupplyCount(9, 0, false);
+        SetSupplyCount(kSupplySuperFishFood, 0, false);
         for (int id : {kUpgradeSlidingDoor,
                        kUpgradeKittenAutoFeeder,
                        kUpgradeSelfCleaningLitter,
@@ -223,7 +223,7 @@ void ShopWorld::StoryWeekGifts() {
     case 3:
         mProgress.Upgrade(kUpgradeRabbitPen) = 1;
         mCatalog.UpgradeEntry(kUpgradeRabbitPen).mCount = 0;
-        for (int kind : {4, 7})
+        for (int kind : {kSupplySmallFood, kSupplyShavings})
             if (mProgress.Supply(kind) == 0) {
                 mProgress.Supply(kind) = 1;
                 mCatalog.SupplyEntry(kind).mCount = 0;
@@ -290,7 +290,8 @@ void ShopWorld::ChooseStorePet(int choice) {
     mSpawnInterval = level.interval;
     mSpawnTimer = 0;
     SetChallengeGoals(GetLocalModeScores());
-    for (int kind : {2, 6, 5, 8, 3, 7, 4}) {
+    for (int kind : {kSupplyBirdSeed, kSupplyCatFood, kSupplyDogFood, kSupplyKittyLitter, kSupplyNewspaper,
+                     kSupplyShavings, kSupplySmallFood}) {
         mProgress.Supply(kind) = 0;
         mCatalog.SupplyEntry(kind).mCount = 1;
         mNewItemFlags[kind + 15] = 0;
@@ -302,14 +303,14 @@ void ShopWorld::ChooseStorePet(int choice) {
 
 void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeRabbitPen, true);
-    GiveSupply(4, true);
-    GiveSupply(7, true);
+    GiveSupply(kSupplySmallFood, true);
+    GiveSupply(kSupplyShavings, true);
     mNewItemFlags[7] = 2;
     ApplyUpgradeEffects();
 
     OwnDirectly(kUpgradePuppyPen, true);
-    GiveSupply(5, true);
-    GiveSupply(3, true);
+    GiveSupply(kSupplyDogFood, true);
+    GiveSupply(kSupplyNewspaper, true);
     mNewItemFlags[4] = 2;
     ApplyUpgradeEffects();
 
@@ -318,16 +319,16 @@ void ShopWorld::ChallengeLevelFittings(int level) {
 
     const bool kitty = level >= 2;
     OwnDirectly(kUpgradeKittyPen, kitty);
-    GiveSupply(6, kitty);
-    GiveSupply(8, kitty);
+    GiveSupply(kSupplyCatFood, kitty);
+    GiveSupply(kSupplyKittyLitter, kitty);
     mNewItemFlags[5] = kitty ? 2 : 0;
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradePegboard, level >= 2, false);
 
     const bool hedgehog = level >= 3;
     OwnDirectly(kUpgradeHedgehogPen, hedgehog);
-    GiveSupply(6, hedgehog);
-    GiveSupply(7, hedgehog);
+    GiveSupply(kSupplyCatFood, hedgehog);
+    GiveSupply(kSupplyShavings, hedgehog);
     mNewItemFlags[6] = hedgehog ? 2 : 0;
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradeGravelStation, level >= 3, false);
@@ -336,8 +337,8 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
 
     OwnDirectly(kUpgradeHamsterPen, false);
-    GiveSupply(4, false);
-    GiveSupply(7, false);
+    GiveSupply(kSupplySmallFood, false);
+    GiveSupply(kSupplyShavings, false);
     mNewItemFlags[3] = 0;
     ApplyUpgradeEffects();
 

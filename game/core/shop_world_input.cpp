@@ -213,7 +213,7 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         if ((*it)->GetKind() == Kinds().customer && (*it)->CanInteract() &&
             static_cast<FRCustomer*>(*it)->HitsFigure(floor, params, flag))
             return *it;
-    for (int kind = 0; kind < 16; ++kind) {
+    for (int kind = 0; kind < kSupplyCount; ++kind) {
         FRActor* supply = GetSupplyByKind(kind);
         if (supply && Hits(*supply, floor, params, flag))
             return supply;

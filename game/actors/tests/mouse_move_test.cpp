@@ -15,8 +15,8 @@ TEST_F(MouseMoveTest, MovesOverFiguresSuppliesAndTheBareFloorAllocateNothing) {
         actor.GetSprite()->mParams.mTransform.m[2][0] = x;
         actor.GetSprite()->mParams.mTransform.m[2][1] = 100;
     };
-    w.mTools[0] = FRTool(0, &w);
-    w.mProgress.Supply(0) = 1;
+    w.mTools[0] = FRTool(kSupplyFishFood, &w);
+    w.mProgress.Supply(kSupplyFishFood) = 1;
     put(w.mTools[0], 100);
     put(*w.AddCustomer(std::make_unique<FRCustomer>(&w.mFloor, &w, 1.0f)), 300);
     // A supply (kept while the mouse stays on it), a customer (picked again every move), nothing.

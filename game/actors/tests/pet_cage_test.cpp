@@ -28,14 +28,13 @@ struct Supplies {
 Supplies SuppliesOf(int kind) {
     switch (kind) {
     case kCageBirdCage:
-    case kCageExoticBirdCage: return {2, 3};
-    case kCagePuppyPen: return {5, 3};
-    case kCageKittyPen: return {6, 8};
-    case kCageHedgehogPen: return {6, 7};
+    case kCageExoticBirdCage: return {kSupplyBirdSeed, kSupplyNewspaper};
+    case kCagePuppyPen: return {kSupplyDogFood, kSupplyNewspaper};
+    case kCageKittyPen: return {kSupplyCatFood, kSupplyKittyLitter};
+    case kCageHedgehogPen: return {kSupplyCatFood, kSupplyShavings};
     case kCageHamsterPen:
-    case kCageRabbitPen: return {4, 7};
-    default:
-        return {0, 1};
+    case kCageRabbitPen: return {kSupplySmallFood, kSupplyShavings};
+    default: return {kSupplyFishFood, kSupplyVacuumPump};
     }
 }
 
@@ -107,7 +106,15 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
     const Case cases[] = {
         {"a puppy", kCagePuppyPen, 3, 1, {kUpgradePuppyPen}, {}, 993, 1000, 997.5f},
         {"five fish", kCageFishTank, 0, 5, {kUpgradeFishTank}, {}, 980, 1000, 992.5f},
-        {"super fish food halves the fish's food", kCageFishTank, 0, 5, {kUpgradeFishTank}, {9}, 990, 1000, 992.5f},
+        {"super fish food halves the fish's food",
+         kCageFishTank,
+         0,
+         5,
+         {kUpgradeFishTank},
+         {kSupplySuperFishFood},
+         990,
+         1000,
+         992.5f},
         {"snails halve the fish's dirt",
          kCageFishTank,
          0,
@@ -117,7 +124,15 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          980,
          1000,
          996.25f},
-        {"super fish food is for fish only", kCageBirdCage, 1, 2, {kUpgradeBirdCage}, {9}, 993, 1000, 995},
+        {"super fish food is for fish only",
+         kCageBirdCage,
+         1,
+         2,
+         {kUpgradeBirdCage},
+         {kSupplySuperFishFood},
+         993,
+         1000,
+         995},
         {"the ultra tank keeps itself", kCageUltraFishTank, 0, 5, {kUpgradeUltraFishTank}, {}, 1000, 1000, 1000},
         {"the auto-feeder's reserve goes first",
          kCagePuppyPen,
@@ -336,21 +351,23 @@ TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
 
 TEST_F(PetCageTest, OnlyItsOwnSuppliesCanBeDroppedOnACage) {
     Own({kUpgradeKittyPen});
-    FRPetCage cage = Cage(kCageKittyPen);  // kitty pen: cat food 6, kitty litter 8
+    FRPetCage cage = Cage(kCageKittyPen);
     struct Case {
         const char* what;
         int supplyKind;  // -1: the mop
         bool interacts;
     };
-    const Case cases[] = {
-        {"cat food", 6, true}, {"kitty litter", 8, true}, {"bird seed", 2, false}, {"the mop", -1, false}};
+    const Case cases[] = {{"cat food", kSupplyCatFood, true},
+                          {"kitty litter", kSupplyKittyLitter, true},
+                          {"bird seed", kSupplyBirdSeed, false},
+                          {"the mop", -1, false}};
     for (const Case& c : cases) {
         mWorld->mTools[0] = FRTool(c.supplyKind, mWorld.get());
         mWorld->mMop = FRMop(mWorld.get());
         mWorld->mDragged = c.supplyKind >= 0 ? static_cast<FRActor*>(&mWorld->mTools[0]) : &mWorld->mMop;
         EXPECT_EQ(cage.CanInteract(), c.interacts) << c.what;
     }
-    mWorld->mTools[0] = FRTool(6, mWorld.get());
+    mWorld->mTools[0] = FRTool(kSupplyCatFood, mWorld.get());
     mWorld->mDragged = &mWorld->mTools[0];
     mWorld->mProgress.Upgrade(kUpgradeKittyPen) = 0;
     EXPECT_FALSE(cage.CanInteract()) << "a pen not owned takes nothing";

@@ -161,10 +161,10 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         EXPECT_EQ(w.mLeavesOn, c.leaves) << c.week;
     }
     ShopWorld& w = StoryWeek(3);
-    EXPECT_EQ(w.mProgress.Supply(4), 1);
-    EXPECT_EQ(w.mProgress.Supply(7), 1);
+    EXPECT_EQ(w.mProgress.Supply(kSupplySmallFood), 1);
+    EXPECT_EQ(w.mProgress.Supply(kSupplyShavings), 1);
     EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeRabbitPen).mCount, 0);
-    EXPECT_EQ(w.mCatalog.SupplyEntry(7).mCount, 0);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyShavings).mCount, 0);
 }
 
 TEST_F(DayTest, ChallengeGoalsComeFromTheSavedScores) {
@@ -227,8 +227,8 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1) << "the hamster pen is for sale";
         EXPECT_EQ(w.mNewItemFlags[7], 2) << "the rabbit pen is held";
         EXPECT_EQ(w.mNewItemFlags[3], 0);
-        EXPECT_EQ(w.mProgress.Supply(8), c.kitty ? 1 : 0) << "kitty litter";
-        EXPECT_EQ(w.mProgress.Supply(2), 1) << "the bird cage brings its seed";
+        EXPECT_EQ(w.mProgress.Supply(kSupplyKittyLitter), c.kitty ? 1 : 0) << "kitty litter";
+        EXPECT_EQ(w.mProgress.Supply(kSupplyBirdSeed), 1) << "the bird cage brings its seed";
         EXPECT_EQ(w.mSalePets[0].GetCount(), c.level + 1);
         EXPECT_EQ(w.mSalePets[1].GetCount(), 0) << "no exotic fish tank";
         EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 3)].GetCount(), c.level + 1) << "blue birds in the bird cage";

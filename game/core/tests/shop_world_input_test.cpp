@@ -15,8 +15,8 @@ protected:
         for (int species = 0; species < 7; ++species)
             for (int colour = 0; colour < 5; ++colour)
                 w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
-        w.mCages[kCageSlotFishTank] = FRPetCage(&w, kCageFishTank, 0, 1);
-        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, kCageExoticFishTank, 0, 1);
+        w.mCages[kCageSlotFishTank] = FRPetCage(&w, kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
+        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, kCageExoticFishTank, kSupplyFishFood, kSupplyVacuumPump);
         w.mProgress.Upgrade(kUpgradeFishTank) = w.mProgress.Upgrade(kUpgradeExoticFishTank) = 1;
         // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
         // others in the exotic one. Only those a test gives a picture are under the mouse.
@@ -25,8 +25,8 @@ protected:
             Fish(colour).SetCount(5);
             Fish(colour).PutInCage(&tank, tank.AddPet(&Fish(colour)));
         }
-        w.mTools[0] = FRTool(0, &w);
-        w.mProgress.Supply(0) = 1;
+        w.mTools[0] = FRTool(kSupplyFishFood, &w);
+        w.mProgress.Supply(kSupplyFishFood) = 1;
         w.mScenery[kSceneryCounter] = FRActor(&w, TString(), false);
         w.mScenery[kSceneryDoghouse] = FRActor(&w, TString(), false);
         w.mMop = FRMop(&w);
@@ -98,7 +98,7 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     }
     // A supply that is not stocked answers no clicks.
     w.mTools[0].GetSprite()->mParams.mTransform.m[2][0] = 200;
-    w.mProgress.Supply(0) = 0;
+    w.mProgress.Supply(kSupplyFishFood) = 0;
     EXPECT_EQ(At(200, 200), nullptr);
 
     // Points are screen points: with the view scrolled the floor point is 224 further right.

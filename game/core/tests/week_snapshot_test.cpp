@@ -72,7 +72,7 @@ protected:
         w.mProgress.At(ProgressRecord::kWeek) = 11;
         w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
         w.SetUpgradeFlag(kUpgradeWaterStation, true, false);
-        w.SetSupplyCount(2, 7, false);
+        w.SetSupplyCount(kSupplyBirdSeed, 7, false);
         CatalogEntry& entry = w.mCatalog.PetEntry(1, 4);
         entry.mCount = 9;
         entry.mSeen = true;
@@ -111,7 +111,7 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(loaded.GetWeek(), 11);
     EXPECT_TRUE(loaded.HasUpgrade(kUpgradeWaterStation));
     EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeWaterStation)], 2) << "owned, not announced again";
-    EXPECT_EQ(loaded.mProgress.Supply(2), 7) << "the saved counter wins over the upgrade's supplies";
+    EXPECT_EQ(loaded.mProgress.Supply(kSupplyBirdSeed), 7) << "the saved counter wins over the upgrade's supplies";
     EXPECT_TRUE(loaded.IsTutorialDone(4));
     EXPECT_EQ(loaded.mStorePet.GetPetKind(), 1);
     EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), kAdoptStore);

@@ -142,7 +142,7 @@ TString CatalogItem::PetInfoLabel(int species, int colour) {
                                                            : TString::Format("%sinfo", kSpeciesWords[species]);
 }
 
-const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < 16 ? kSupplyNames[kind] : ""; }
+const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyNames[kind] : ""; }
 
 const char* CatalogItem::UpgradeCardName(int id) { return id >= 0 && id < kUpgradeCount ? kUpgradeNames[id] : ""; }
 

@@ -132,7 +132,7 @@ TEST_F(ShoppingTest, OnlyTheFirstEightOfferedCardsTakeGridSlots) {
     EXPECT_EQ(page.AreaHitCard(TPoint(740, 509), false), 7);
     EXPECT_EQ(page.AreaHitCard(TPoint(741, 510), false), -1);
     // A card no longer offered (the super fish food sold out) gives its slot to the next one.
-    CatalogEntry& food = Catalog().SupplyEntry(9);
+    CatalogEntry& food = Catalog().SupplyEntry(kSupplySuperFishFood);
     food.mUnlimited = false;
     food.mCount = 0;
     EXPECT_EQ(page.GridPosition(6).x, 800.0f);
@@ -331,8 +331,8 @@ TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
     EXPECT_TRUE(page.HasNew());
     // A held supply is not bought twice, whatever the cash.
     Cash() = 1000;
-    CatalogItem newspaper(*mWorld, 50, nullptr, mWorld->GetSupplyFlagAddress(2), &Catalog().SupplyEntry(2),
-                          TVec4(1, 1, 1, 1), CatalogItem::kSupply, 2, 0, 0.0f);
+    CatalogItem newspaper(*mWorld, 50, nullptr, mWorld->GetSupplyFlagAddress(kSupplyBirdSeed),
+                          &Catalog().SupplyEntry(kSupplyBirdSeed), TVec4(1, 1, 1, 1), CatalogItem::kSupply, 2, 0, 0.0f);
     shop.BuyItem(newspaper);
     ASSERT_EQ(mScripts.size(), 2u);
     EXPECT_EQ(mScripts[1], kLimit);
