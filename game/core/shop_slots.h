@@ -1,5 +1,6 @@
 // The slots of the shop world's cage and scenery arrays, so fittings are named rather than counted.
 #pragma once
+#include "game/core/supply_kinds.h"
 
 // Slots of ShopWorld::mCages. They follow the floor, not the upgrade ids: a cage's kind (kCage*,
 // its upgrade id) sits beside each slot.
@@ -14,6 +15,23 @@ constexpr int kCageSlotHedgehogPen = 7;     // kind kCageHedgehogPen (7)
 constexpr int kCageSlotHamsterPen = 8;      // kind kCageHamsterPen (4)
 constexpr int kCageSlotRabbitPen = 9;       // kind kCageRabbitPen (8)
 constexpr int kCageSlotCount = 10;
+
+// Slots of ShopWorld::mTools: the supply stacks, in the order the floor lists them.
+constexpr int kToolSlotFishFood = 0;
+constexpr int kToolSlotVacuumPump = 1;
+constexpr int kToolSlotBirdSeed = 2;
+constexpr int kToolSlotNewspaper = 3;
+constexpr int kToolSlotCatFood = 4;
+constexpr int kToolSlotKittyLitter = 5;
+constexpr int kToolSlotDogFood = 6;
+constexpr int kToolSlotSmallFood = 7;
+constexpr int kToolSlotShavings = 8;
+constexpr int kToolSlotCount = 9;
+
+// The stack slot of each supply kind kSupplyFishFood..kSupplyKittyLitter (the kinds with a stack).
+constexpr int kToolSlotOfSupply[kSupplyKittyLitter + 1] = {
+    kToolSlotFishFood, kToolSlotVacuumPump, kToolSlotBirdSeed, kToolSlotNewspaper, kToolSlotSmallFood,
+    kToolSlotDogFood,  kToolSlotCatFood,    kToolSlotShavings, kToolSlotKittyLitter};
 
 // Slots of ShopWorld::mScenery: the counters, countertops and shadows drawn with the floor.
 constexpr int kSceneryBackCounter = 0;

@@ -558,7 +558,7 @@ public:
     float mEscapeDelayRange = -1;
     FREscapedPet mEscapedPets[4];  // each slot's active and carried flags are its pet's
     int mCurrentEscapee = -1;
-    FRTool mTools[9];
+    FRTool mTools[kToolSlotCount];
     FRActor* mDragged = nullptr;
     bool mMopInHand = false;
     bool mMouseDown = false;

@@ -55,9 +55,6 @@ const int kCageArgs[kCageSlotCount][3] = {
     {kCageKittyPen, kSupplyCatFood, kSupplyKittyLitter},      {kCageHedgehogPen, kSupplyCatFood, kSupplyShavings},
     {kCageHamsterPen, kSupplySmallFood, kSupplyShavings},     {kCageRabbitPen, kSupplySmallFood, kSupplyShavings}};
 
-// Supply stacks: slot of each kind 0..8.
-const int kToolSlotOfKind[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
-
 }  // namespace
 
 void ShopWorld::Build() {
@@ -264,8 +261,8 @@ void ShopWorld::CreateScenery() {
 }
 
 void ShopWorld::CreateFittings() {
-    for (int kind = 0; kind < 9; ++kind) {
-        FRTool& tool = mTools[kToolSlotOfKind[kind]];
+    for (int kind = 0; kind <= kSupplyKittyLitter; ++kind) {
+        FRTool& tool = mTools[kToolSlotOfSupply[kind]];
         tool = FRTool(kind, this);
         tool.CenterOnSprite();
         const float scale = kind == kSupplyNewspaper                                  ? 0.5f

@@ -131,10 +131,9 @@ FRActor* ShopWorld::GetCageByKind(int upgradeId) {
 }
 
 FRActor* ShopWorld::GetSupplyByKind(int supplyKind) {
-    // Tool slot of each supply kind 0..8; an accessory sits in the stand slot of its type.
-    static const int kToolSlot[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
-    if (supplyKind >= 0 && supplyKind <= 8)
-        return &mTools[kToolSlot[supplyKind]];
+    // A stacked supply sits in its tool slot, an accessory in the stand slot of its type.
+    if (supplyKind >= 0 && supplyKind <= kSupplyKittyLitter)
+        return &mTools[kToolSlotOfSupply[supplyKind]];
     if (supplyKind >= kSupplyBone && supplyKind <= kSupplyHamsterWheel)
         return &mAccessories[AccessoryTypeOfSupply(supplyKind)];
     return nullptr;

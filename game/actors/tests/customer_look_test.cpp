@@ -264,7 +264,7 @@ TEST_F(CustomerTest, AClickOnACustomersSeeThroughPixelsFindsWhatShowsThere) {
     customer.GetBounds(figure);
     ASSERT_GT(figure.right - figure.left, 0);
     const TVec2 middle(float(figure.left + figure.right) / 2, float(figure.top + figure.bottom) / 2);
-    FRTool& stack = mWorld->mTools[0];
+    FRTool& stack = mWorld->mTools[kToolSlotFishFood];
     stack = FRTool(kSupplyFishFood, mWorld.get());
     mWorld->mProgress.Supply(kSupplyFishFood) = 1;
     stack.GetSprite()->SetImage(Solid("images/stack.png", 60, 60, 0x00FF00));

@@ -362,13 +362,14 @@ TEST_F(PetCageTest, OnlyItsOwnSuppliesCanBeDroppedOnACage) {
                           {"bird seed", kSupplyBirdSeed, false},
                           {"the mop", -1, false}};
     for (const Case& c : cases) {
-        mWorld->mTools[0] = FRTool(c.supplyKind, mWorld.get());
+        mWorld->mTools[kToolSlotFishFood] = FRTool(c.supplyKind, mWorld.get());
         mWorld->mMop = FRMop(mWorld.get());
-        mWorld->mDragged = c.supplyKind >= 0 ? static_cast<FRActor*>(&mWorld->mTools[0]) : &mWorld->mMop;
+        mWorld->mDragged =
+            c.supplyKind >= 0 ? static_cast<FRActor*>(&mWorld->mTools[kToolSlotFishFood]) : &mWorld->mMop;
         EXPECT_EQ(cage.CanInteract(), c.interacts) << c.what;
     }
-    mWorld->mTools[0] = FRTool(kSupplyCatFood, mWorld.get());
-    mWorld->mDragged = &mWorld->mTools[0];
+    mWorld->mTools[kToolSlotFishFood] = FRTool(kSupplyCatFood, mWorld.get());
+    mWorld->mDragged = &mWorld->mTools[kToolSlotFishFood];
     mWorld->mProgress.Upgrade(kUpgradeKittyPen) = 0;
     EXPECT_FALSE(cage.CanInteract()) << "a pen not owned takes nothing";
     mWorld->mDragged = nullptr;

@@ -69,8 +69,8 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(w.mBowls[0].GetCell(), w.mBowls[2].GetCell());
     EXPECT_EQ(w.mDrawList.size(), 11u);
     EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), kCageHedgehogPen);
-    EXPECT_EQ(w.mTools[7].GetSupplyKind(), 4);
-    EXPECT_EQ(w.mTools[5].GetSupplyKind(), 8);
+    EXPECT_EQ(w.mTools[kToolSlotSmallFood].GetSupplyKind(), kSupplySmallFood);
+    EXPECT_EQ(w.mTools[kToolSlotKittyLitter].GetSupplyKind(), kSupplyKittyLitter);
 }
 
 TEST_F(DayTest, TheStartingPetsSitInTheirCagesSlotBySlot) {

@@ -203,9 +203,9 @@ TEST_F(SoundsTest, PauseSilencesTheKeepersVoiceAndTheCleaning) {
     w.LoadVoiceTables();
     // A third item in full hands: the keeper speaks a negative line.
     FRShopKeeper& keeper = w.GetShopKeeper();
-    ASSERT_TRUE(keeper.PickUp(&w.mTools[0], false));
-    ASSERT_TRUE(keeper.PickUp(&w.mTools[1], false));
-    ASSERT_FALSE(keeper.PickUp(&w.mTools[2], false));
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[kToolSlotFishFood], false));
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[kToolSlotVacuumPump], false));
+    ASSERT_FALSE(keeper.PickUp(&w.mTools[kToolSlotBirdSeed], false));
     const std::shared_ptr<TSound> line = w.GetKeeperNegativeSound();
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(line->PauseAll(false)) << "the line plays";

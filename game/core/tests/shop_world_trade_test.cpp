@@ -50,7 +50,7 @@ protected:
     // A story shop late in the year with every cage and pen, everything on offer and no cash.
     ShopWorld& Shop() {
         ShopWorld& w = StoryWeek(45);
-        for (int id = 0; id <= 8; ++id)
+        for (int id = kUpgradeFishTank; id <= kUpgradeRabbitPen; ++id)
             w.SetUpgradeFlag(id, true, false);
         w.SetUpgradeFlag(kUpgradePegboard, true, false);
         w.mProgress.At(ProgressRecord::kCash) = 0;

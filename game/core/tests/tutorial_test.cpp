@@ -330,7 +330,7 @@ TEST_F(TutorialTest, TheBubblesTailPointsTowardWhatTheStepSpeaksOf) {
     EXPECT_GT(drawnNear(-40, 35), 10) << "the tail at the lower left, toward the keeper";
     EXPECT_EQ(drawnNear(40, -36), 0);
     // The pointer at a stack up and to the right: the tail turns to it, the round part stays put.
-    FRActor& stack = w.mTools[0];
+    FRActor& stack = w.mTools[kToolSlotFishFood];
     stack.GetSprite()->SetImage(Picture("images/stack.png", 30, 30, false));
     stack.GetSprite()->mParams.mTransform.m[2][0] = at.x + 200 - w.GetViewOffset().x;
     stack.GetSprite()->mParams.mTransform.m[2][1] = at.y - 150 - w.GetViewOffset().y;
@@ -352,7 +352,7 @@ TEST_F(TutorialTest, ThePointersArrowPointsAtItsTargetFromEverySide) {
     w.mOverlays[6] = TTexture::Get(TString("images/alert_left"));
     w.mOverlays[7] = TTexture::Get(TString("images/alert_right"));
     ASSERT_TRUE(w.mOverlays[6] && w.mOverlays[7]);
-    FRActor& stack = w.mTools[0];
+    FRActor& stack = w.mTools[kToolSlotFishFood];
     stack.GetSprite()->SetImage(Picture("images/stack.png", 40, 40, false));
     stack.GetSprite()->mParams.mTransform.m[2][0] = 400.0f - w.GetViewOffset().x;
     stack.GetSprite()->mParams.mTransform.m[2][1] = 300.0f - w.GetViewOffset().y;
