@@ -213,11 +213,11 @@ void ShopWorld::TickTutorialStarts() {
     const struct {
         int index;
         bool wanted;
-    } starts[] = {{0, true},
-                  {2, HasUpgrade(kUpgradeWaterStation)},
-                  {3, HasUpgrade(kUpgradeGravelStation)},
-                  {4, HasUpgrade(kUpgradeVetStation)},
-                  {5, escaped}};
+    } starts[] = {{kTutorialBase, true},
+                  {kTutorialBowls, HasUpgrade(kUpgradeWaterStation)},
+                  {kTutorialGravel, HasUpgrade(kUpgradeGravelStation)},
+                  {kTutorialVet, HasUpgrade(kUpgradeVetStation)},
+                  {kTutorialMop, escaped}};
     for (const auto& s : starts) {
         if (!s.wanted || IsTutorialDone(s.index))
             continue;

@@ -437,7 +437,7 @@ TEST_F(ShoppingTest, ATutorialSkippedInTheShopStaysSkippedWhenTheWeekIsPlayedAga
     const bool loaded = mWorld->LoadWeekSnapshot(1);
     SetCurrentPlayerQuery(nullptr);
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(mWorld->IsTutorialDone(1));
+    EXPECT_TRUE(mWorld->IsTutorialDone(kTutorialShopping));
     mWorld->mPlayState = kPlayStory;
     Open();
     Ticks(1);
