@@ -81,9 +81,6 @@ constexpr size_t kMaxEvents = 4096;
 // that lay out their own floor).
 struct BareWorld {};
 
-constexpr int kNewItemSlots = 41;  // slot 41 means "none"
-constexpr int kNoNewItem = 41;
-
 // The edges FindNeedyCagesOffscreen reports.
 constexpr int kNeedyCageLeft = 1;
 constexpr int kNeedyCageRight = 2;

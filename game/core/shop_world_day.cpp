@@ -133,7 +133,7 @@ void ShopWorld::StartDay() {
             mCatalog.UpgradeEntry(id).mCount = 1;
             ApplyUpgradeEffects();
         }
-        mNewItemFlags[28] = mNewItemFlags[29] = 0;
+        mNewItemFlags[kNewItemSpringDecals] = mNewItemFlags[kNewItemSummerDecals] = 0;
         SetUpgradeFlag(kUpgradeFallDecals, false, false);
         SetUpgradeFlag(kUpgradeWinterDecals, false, false);
         SetSupplyCount(kSupplySuperFishFood, 0, false);
@@ -211,7 +211,7 @@ void ShopWorld::GiveSupply(int kind, bool owned) {
     if (mProgress.Supply(kind) == 0) {
         SetSupplyCount(kind, owned ? 1 : 0, false);
         mCatalog.SupplyEntry(kind).mCount = owned ? 0 : 1;
-        mNewItemFlags[kind + 15] = owned ? 2 : 0;
+        mNewItemFlags[kNewItemFishFood + kind] = owned ? 2 : 0;
     }
 }
 
@@ -227,19 +227,19 @@ void ShopWorld::StoryWeekGifts() {
             if (mProgress.Supply(kind) == 0) {
                 mProgress.Supply(kind) = 1;
                 mCatalog.SupplyEntry(kind).mCount = 0;
-                mNewItemFlags[kind + 15] = 1;
-                AnnounceNewItem(kind + 15);
+                mNewItemFlags[kNewItemFishFood + kind] = 1;
+                AnnounceNewItem(kNewItemFishFood + kind);
             }
         ApplyUpgradeEffects();
-        mNewItemFlags[7] = 1;
-        AnnounceNewItem(7);
+        mNewItemFlags[kNewItemRabbitPen] = 1;
+        AnnounceNewItem(kNewItemRabbitPen);
         break;
     case 5:
         mProgress.Upgrade(kUpgradeWaterStation) = 1;
         mCatalog.UpgradeEntry(kUpgradeWaterStation).mCount = 0;
         ApplyUpgradeEffects();
-        mNewItemFlags[11] = 1;
-        AnnounceNewItem(11);
+        mNewItemFlags[kNewItemWaterStation] = 1;
+        AnnounceNewItem(kNewItemWaterStation);
         break;
     case 9: SetUpgradeFlag(kUpgradeDonationBox, true, true); break;
     case 20: SetUpgradeFlag(kUpgradeGravelStation, true, true); break;
@@ -294,7 +294,7 @@ void ShopWorld::ChooseStorePet(int choice) {
                      kSupplyShavings, kSupplySmallFood}) {
         mProgress.Supply(kind) = 0;
         mCatalog.SupplyEntry(kind).mCount = 1;
-        mNewItemFlags[kind + 15] = 0;
+        mNewItemFlags[kNewItemFishFood + kind] = 0;
     }
     ChallengeLevelFittings(level.level);
     ChallengeStock(level.level);
@@ -305,13 +305,13 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeRabbitPen, true);
     GiveSupply(kSupplySmallFood, true);
     GiveSupply(kSupplyShavings, true);
-    mNewItemFlags[7] = 2;
+    mNewItemFlags[kNewItemRabbitPen] = 2;
     ApplyUpgradeEffects();
 
     OwnDirectly(kUpgradePuppyPen, true);
     GiveSupply(kSupplyDogFood, true);
     GiveSupply(kSupplyNewspaper, true);
-    mNewItemFlags[4] = 2;
+    mNewItemFlags[kNewItemPuppyPen] = 2;
     ApplyUpgradeEffects();
 
     for (int id : {kUpgradeBirdCage, kUpgradeWaterStation, kUpgradeVetStation})
@@ -321,7 +321,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeKittyPen, kitty);
     GiveSupply(kSupplyCatFood, kitty);
     GiveSupply(kSupplyKittyLitter, kitty);
-    mNewItemFlags[5] = kitty ? 2 : 0;
+    mNewItemFlags[kNewItemKittyPen] = kitty ? 2 : 0;
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradePegboard, level >= 2, false);
 
@@ -329,7 +329,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeHedgehogPen, hedgehog);
     GiveSupply(kSupplyCatFood, hedgehog);
     GiveSupply(kSupplyShavings, hedgehog);
-    mNewItemFlags[6] = hedgehog ? 2 : 0;
+    mNewItemFlags[kNewItemHedgehogPen] = hedgehog ? 2 : 0;
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradeGravelStation, level >= 3, false);
 
@@ -339,7 +339,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeHamsterPen, false);
     GiveSupply(kSupplySmallFood, false);
     GiveSupply(kSupplyShavings, false);
-    mNewItemFlags[3] = 0;
+    mNewItemFlags[kNewItemHamsterPen] = 0;
     ApplyUpgradeEffects();
 
     SetUpgradeFlag(kUpgradeSpeed, false, false);

@@ -439,7 +439,7 @@ void ShopWorld::AwardChallengeUpgrade() {
             ApplyUpgradeEffects();
         }
         for (int season = 0; season < 4; ++season) {
-            const int slot = 28 + season;
+            const int slot = kNewItemSpringDecals + season;
             if (season == SeasonOf()) {
                 mNewItemFlags[slot] = 1;
                 AnnounceNewItem(slot);
@@ -456,8 +456,8 @@ void ShopWorld::AwardChallengeUpgrade() {
             mProgress.Upgrade(id) = 1;
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
-            mNewItemFlags[35] = 1;
-            AnnounceNewItem(35);
+            mNewItemFlags[kNewItemCarpet] = 1;
+            AnnounceNewItem(kNewItemCarpet);
         } else {
             SetUpgradeFlag(id, true, true);
         }

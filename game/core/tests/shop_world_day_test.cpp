@@ -136,12 +136,12 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
     const Case cases[] = {
         {1, {}, {}, 0, false},
         {2, {}, {}, 250, false},
-        {3, {8}, {7, 19, 22}, 0, false},
+        {3, {kUpgradeRabbitPen}, {kNewItemRabbitPen, kNewItemSmallFood, kNewItemShavings}, 0, false},
         {4, {}, {}, 0, false},
-        {5, {28}, {11}, 0, false},
-        {9, {9}, {}, 0, false},
-        {20, {31}, {13}, 0, false},
-        {27, {20}, {9}, 0, true},
+        {5, {kUpgradeWaterStation}, {kNewItemWaterStation}, 0, false},
+        {9, {kUpgradeDonationBox}, {}, 0, false},
+        {20, {kUpgradeGravelStation}, {kNewItemGravelStation}, 0, false},
+        {27, {kUpgradeUltraFishTank}, {kNewItemUltraFishTank}, 0, true},
         {39, {}, {}, 0, true},
         {40, {}, {}, 0, false},
     };
@@ -225,8 +225,8 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_FALSE(w.HasUpgrade(kUpgradeHamsterPen) || w.HasUpgrade(kUpgradeExoticBirdCage) ||
                      w.HasUpgrade(kUpgradeExoticFishTank) || w.HasUpgrade(kUpgradeSpeed));
         EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1) << "the hamster pen is for sale";
-        EXPECT_EQ(w.mNewItemFlags[7], 2) << "the rabbit pen is held";
-        EXPECT_EQ(w.mNewItemFlags[3], 0);
+        EXPECT_EQ(w.mNewItemFlags[kNewItemRabbitPen], 2) << "the rabbit pen is held";
+        EXPECT_EQ(w.mNewItemFlags[kNewItemHamsterPen], 0);
         EXPECT_EQ(w.mProgress.Supply(kSupplyKittyLitter), c.kitty ? 1 : 0) << "kitty litter";
         EXPECT_EQ(w.mProgress.Supply(kSupplyBirdSeed), 1) << "the bird cage brings its seed";
         EXPECT_EQ(w.mSalePets[0].GetCount(), c.level + 1);
@@ -256,9 +256,9 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     w.mRetry = true;
     w.mDayEarnings = 700;
     w.mWalkOuts = 3;
-    w.mNewItemFlags[4] = 1;
-    w.mNewItemFlags[5] = 2;
-    w.mNewItemShowing = 4;
+    w.mNewItemFlags[kNewItemPuppyPen] = 1;
+    w.mNewItemFlags[kNewItemKittyPen] = 2;
+    w.mNewItemShowing = kNewItemPuppyPen;
     w.mEvents.push_back({10.0f, "spawncustomer man"});
     w.mEscapeDelayMin = w.mEscapeDelayRange = 5;
     w.mEscapedPets[2].SetActive(true);
@@ -275,8 +275,8 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     EXPECT_FALSE(w.mRetry);
     EXPECT_EQ(w.mDayEarnings, 0);
     EXPECT_EQ(w.mWalkOuts, 0);
-    EXPECT_EQ(w.mNewItemFlags[4], 2) << "yesterday's new item is now held";
-    EXPECT_EQ(w.mNewItemFlags[5], 2);
+    EXPECT_EQ(w.mNewItemFlags[kNewItemPuppyPen], 2) << "yesterday's new item is now held";
+    EXPECT_EQ(w.mNewItemFlags[kNewItemKittyPen], 2);
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
     EXPECT_TRUE(w.mEvents.empty());
     EXPECT_FLOAT_EQ(w.mEscapeDelayMin, -1.0f);
