@@ -23,9 +23,10 @@ const int kPetUnlockWeeks[7 * 7] = {
     3,  0,  3,  3,  0,  3,  0,  // rabbit
     33, 0,  33, 33, 0,  0,  0,  // hedgehog
 };
-const int kSupplyUnlockWeeks[16] = {0, 0, 19, 12, 3, 12, 15, 3, 15, 4, 38, 23, 40, 23, 38, 40};
-const int kUpgradeUnlockWeeks[40] = {0,  8, 19, 25, 42, 12, 15, 33, 3, 9, 0, 21, 16, 32, 28, 35, 44, 18, 36, 22,
-                                     27, 1, 29, 23, 4,  1,  1,  1,  5, 1, 6, 20, 1,  10, 27, 31, 35, 40, 45, 50};
+const int kSupplyUnlockWeeks[kSupplyCount] = {0, 0, 19, 12, 3, 12, 15, 3, 15, 4, 38, 23, 40, 23, 38, 40};
+const int kUpgradeUnlockWeeks[kUpgradeCount] = {0,  8,  19, 25, 42, 12, 15, 33, 3,  9,  0,  21, 16, 32,
+                                                28, 35, 44, 18, 36, 22, 27, 1,  29, 23, 4,  1,  1,  1,
+                                                5,  1,  6,  20, 1,  10, 27, 31, 35, 40, 45, 50};
 constexpr int kAdoptableUnlockWeek = 11;
 
 // The cage that each species' common colours (0, 2, 3) need.

@@ -321,7 +321,9 @@ void ShopWorld::StockStartingShop() {
 }
 
 void ShopWorld::StockChallengeShop() {
-    for (int id : {28, 31, 1, 2, 3, 4, 5, 6, 7, 8, 23, 30})
+    for (int id : {kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank, kUpgradeBirdCage,
+                   kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen,
+                   kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
         SetUpgradeFlag(id, true, false);
     SetUpgradeFlag(kUpgradeSpeed, false, false);
     auto pet = [&](int species, int colour) -> FRSalePet& { return mSalePets[size_t(species * 5 + colour)]; };

@@ -188,7 +188,7 @@ TEST_F(DayResultsTest, ScoreAndMedals) {
     for (int week = 1; week <= 52; ++week)
         Best(week, ShopWorld::ExpertGoalOfWeek(week));
     for (int id = 0; id < kUpgradeCount; ++id)
-        mWorld->mProgress.Upgrade(id) = id == 9 || id == 10 ? 0 : 1;
+        mWorld->mProgress.Upgrade(id) = id == kUpgradeDonationBox || id == kUpgradeCashRegister ? 0 : 1;
     mWorld->mProgress.Supply(kSupplySuperFishFood) = 1;
     Best(52, ShopWorld::ExpertGoalOfWeek(52) + 155000 - 148780);  // the expert goals sum to 148780
     ASSERT_EQ(mWorld->GetTotalScore(), 155000);

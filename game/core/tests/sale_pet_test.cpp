@@ -706,7 +706,7 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
         ShopWorld& w = Build(false, seed);
         w.mProgress.At(ProgressRecord::kWeek) = 12;
         w.mShiftTimeLeft = 100;
-        for (int id : {1, 5, 6, 7})
+        for (int id : {kUpgradeExoticFishTank, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen})
             w.SetUpgradeFlag(id, true, false);
         for (int colour : {0, 2, 3})
             w.GetSalePet(6, colour)->SetCount(4);

@@ -132,7 +132,7 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     mWorld->mProgress.At(ProgressRecord::kWeek) = 40;
     for (bool pegboard : {false, true}) {
         mWorld->SetUpgradeFlag(kUpgradePegboard, pegboard, false);
-        for (int kind : {10, 11, 15})
+        for (int kind : {kSupplyBone, kSupplyRedCollar, kSupplyHamsterWheel})
             EXPECT_EQ(catalog.IsSupplyUnlocked(kind), pegboard) << "accessory " << kind << " pegboard " << pegboard;
         EXPECT_TRUE(catalog.IsSupplyUnlocked(kSupplyKittyLitter)) << "pegboard " << pegboard;
     }
@@ -180,7 +180,7 @@ TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator) {
         EXPECT_FALSE(catalog.EntryAt(i).mUnlimited);
         EXPECT_EQ(catalog.EntryAt(i).mCount, reference.Next() % 10 + 1) << i;
     }
-    for (int kind = 10; kind <= 14; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyBlueCollar; ++kind)
         EXPECT_EQ(catalog.SupplyEntry(kind).mCount, reference.Next() % 5 + 1) << kind;
     EXPECT_EQ(catalog.SupplyEntry(kSupplyHamsterWheel).mCount, 1) << "the hamster wheel is left alone";
     EXPECT_FALSE(catalog.SupplyEntry(kSupplyBlackCollar).mUnlimited);

@@ -188,7 +188,7 @@ TEST_F(AwardsTest, ChallengeTitlesFloatOverTheObject) {
 
 TEST_F(AwardsTest, DoorAndCarpetRevealOverSixtyTicks) {
     ShopWorld& w = StoryWeek(1);
-    for (int slot : {24, 35, 40}) {
+    for (int slot : {kNewItemSlidingDoor, kNewItemCarpet, kNewItemPawCarpet}) {
         w.AnnounceNewItem(slot);
         w.mNewItemShowing = slot;
         w.ShowNewItem(slot);

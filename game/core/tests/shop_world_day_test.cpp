@@ -43,9 +43,9 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(ShopWorld::Get(), &w);
     EXPECT_EQ(w.GetWeek(), 0);
     for (int id = 0; id < kUpgradeCount; ++id)
-        EXPECT_EQ(w.HasUpgrade(id), id == 0 || id == 10) << id;
+        EXPECT_EQ(w.HasUpgrade(id), id == kUpgradeFishTank || id == kUpgradeCashRegister) << id;
     for (int kind = 0; kind < kSupplyCount; ++kind)
-        EXPECT_EQ(w.mProgress.Supply(kind), kind <= 1 ? 1 : 0) << kind;
+        EXPECT_EQ(w.mProgress.Supply(kind), kind <= kSupplyVacuumPump ? 1 : 0) << kind;
     ASSERT_EQ(w.mSalePets.size(), 35u);
     for (int colour = 0; colour < 5; ++colour)
         EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), colour == 1 || colour == 4 ? 0 : 5) << colour;
@@ -79,8 +79,16 @@ TEST_F(DayTest, TheStartingPetsSitInTheirCagesSlotBySlot) {
         std::vector<int> colours;  // slot by slot; the slots after them are free
     };
     const Case cases[] = {
-        {0, 0, {0, 2, 3}}, {1, 0, {4, 1}},    {2, 0, {0, 1, 2, 3, 4}}, {3, 1, {0, 3}},    {4, 1, {0, 1, 3, 4}},
-        {5, 3, {}},        {6, 2, {}},        {7, 6, {0, 2, 3}},       {8, 4, {0, 2, 3}}, {9, 5, {0, 2, 3}},
+        {kCageSlotFishTank, 0, {0, 2, 3}},
+        {kCageSlotExoticFishTank, 0, {4, 1}},
+        {kCageSlotUltraFishTank, 0, {0, 1, 2, 3, 4}},
+        {kCageSlotBirdCage, 1, {0, 3}},
+        {kCageSlotExoticBirdCage, 1, {0, 1, 3, 4}},
+        {kCageSlotPuppyPen, 3, {}},
+        {kCageSlotKittyPen, 2, {}},
+        {kCageSlotHedgehogPen, 6, {0, 2, 3}},
+        {kCageSlotHamsterPen, 4, {0, 2, 3}},
+        {kCageSlotRabbitPen, 5, {0, 2, 3}},
     };
     ShopWorld& w = Build(false);
     for (const Case& c : cases) {
@@ -101,9 +109,13 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
     EXPECT_EQ(w.mPlayState, kPlayChallenge);
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 180.0f);
     EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet) << "the difficulty is asked by the tick";
-    for (int id : {0, 10, 28, 31, 1, 2, 3, 4, 5, 6, 7, 8, 23, 30})
+    for (int id :
+         {kUpgradeFishTank, kUpgradeCashRegister, kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank,
+          kUpgradeBirdCage, kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen,
+          kUpgradeHedgehogPen, kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
         EXPECT_TRUE(w.HasUpgrade(id)) << id;
-    for (int id : {12, 19, 20, 24, 25, 29, 32, 33})
+    for (int id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeUltraFishTank, kUpgradeSpringDecals, kUpgradeSummerDecals,
+                   kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
         EXPECT_FALSE(w.HasUpgrade(id)) << id;
     for (int colour = 0; colour < 5; ++colour)
         EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), 3) << colour;
@@ -150,7 +162,8 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         EXPECT_EQ(w.GetWeek(), c.week);
         EXPECT_FLOAT_EQ(w.mShiftTimeLeft, ShopWorld::ShiftLengthOfWeek(c.week)) << "the new week's shift " << c.week;
         for (int id = 0; id < kUpgradeCount; ++id) {
-            const bool expected = id == 0 || id == 10 || std::count(c.owned.begin(), c.owned.end(), id);
+            const bool expected =
+                id == kUpgradeFishTank || id == kUpgradeCashRegister || std::count(c.owned.begin(), c.owned.end(), id);
             EXPECT_EQ(w.HasUpgrade(id), expected) << "week " << c.week << " upgrade " << id;
         }
         for (int slot = 0; slot < kNewItemSlots; ++slot) {

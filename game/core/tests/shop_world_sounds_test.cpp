@@ -142,9 +142,15 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
         int id;
         const char* name;
     };
-    const Image images[] = {{0, "cages/fishtank"}, {21, "cages/fishtank"}, {9, ""},  {10, ""},
-                            {28, ""},               {33, "floors/floor_paw_01"}, {39, "food/cat_feeder04.png"},
-                            {40, ""},               {-1, ""}};
+    const Image images[] = {{kUpgradeFishTank, "cages/fishtank"},
+                            {kUpgradeFishBreeder, "cages/fishtank"},
+                            {kUpgradeDonationBox, ""},
+                            {kUpgradeCashRegister, ""},
+                            {kUpgradeWaterStation, ""},
+                            {kUpgradePawCarpet, "floors/floor_paw_01"},
+                            {kUpgradeHedgehogUltraFeeder, "food/cat_feeder04.png"},
+                            {40, ""},
+                            {-1, ""}};
     for (const Image& i : images)
         EXPECT_EQ(UpgradeImageName(i.id), TString(i.name)) << i.id;
 }

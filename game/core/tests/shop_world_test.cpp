@@ -185,7 +185,8 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_NE(w.GetCageByKind(kUpgradeWaterStation), w.FindObjectByName("water station"));
     EXPECT_EQ(w.GetSupplyByKind(kSupplySuperFishFood), nullptr);
     EXPECT_EQ(w.GetSupplyByKind(16), nullptr);
-    for (int kind : {0, 3, 4, 8, 10, 11, 15})
+    for (int kind : {kSupplyFishFood, kSupplyNewspaper, kSupplySmallFood, kSupplyKittyLitter, kSupplyBone,
+                     kSupplyRedCollar, kSupplyHamsterWheel})
         EXPECT_EQ(w.GetSupplyByKind(kind), w.FindObjectByName(ShopWorld::SupplyName(kind))) << kind;
 
     EXPECT_EQ(ShopWorld::ColourFromName("exotic"), 4);
@@ -199,10 +200,10 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), 7);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), 0);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), 0);
-    for (int kind = 0; kind < 16; ++kind)
+    for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), 7);
     const int accessoryTypes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 1, 5, 2};
-    for (int kind = 0; kind < 16; ++kind)
+    for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(AccessoryTypeOfSupply(kind), accessoryTypes[kind]) << kind;
 }
 

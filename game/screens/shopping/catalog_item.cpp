@@ -26,10 +26,10 @@ const TVec2 kNewLabelBesideCount(28.0f, 34.0f);
 
 const char* const kColourWords[5] = {"red", "yellow", "green", "blue", "rainbow"};
 const char* const kSpeciesWords[7] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
-const char* const kSupplyNames[16] = {"",          "tidytank",    "birdseed",   "newspaper",  "smallanimalfeed",
-                                      "puppyfood", "catfood",     "shavings",   "kittylitter", "superfishfood",
-                                      "bone",      "redcollar",   "blackcollar", "diver",     "bluecollar",
-                                      "hamsterwheel"};
+const char* const kSupplyNames[kSupplyCount] = {
+    "",           "tidytank",    "birdseed",      "newspaper", "smallanimalfeed", "puppyfood",   "catfood",
+    "shavings",   "kittylitter", "superfishfood", "bone",      "redcollar",       "blackcollar", "diver",
+    "bluecollar", "hamsterwheel"};
 const char* const kUpgradeNames[kUpgradeCount] = {
     "",                "exoticfishtank",  "birdcage",          "largebirdcage",    "hamstercage",
     "puppypen",        "kittypen",        "hedgehogcage",      "rabbitcage",       "",

@@ -111,10 +111,10 @@ TEST_F(ShoppingTest, OnlyTheFirstEightOfferedCardsTakeGridSlots) {
     // In challenge play the fish page holds ten cards; with every one offered the last two are
     // off the screen.
     mChallenge = true;
-    for (int id : {0, 1, 11})
+    for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeSnails})
         mWorld->GetProgress().Upgrade(id) = 1;
-    mWorld->GetProgress().Supply(0) = 1;
-    mWorld->GetProgress().Supply(9) = 1;
+    mWorld->GetProgress().Supply(kSupplyFishFood) = 1;
+    mWorld->GetProgress().Supply(kSupplySuperFishFood) = 1;
     TShopping& shop = Open();
     const CatalogPage& page = shop.GetPage(0);
     ASSERT_EQ(page.Size(), 10);
@@ -166,7 +166,7 @@ TEST_F(ShoppingTest, CardsTakeDefaultTextsAndScales) {
     const CatalogItem& speed = *shop.GetPage(8).At(0);
     EXPECT_EQ(Text(speed.GetTitle()), "shoes1title");
     EXPECT_EQ(Text(speed.GetInfo()), "shoes1info");
-    mWorld->GetProgress().Upgrade(12) = 1;
+    mWorld->GetProgress().Upgrade(kUpgradeSpeed) = 1;
     EXPECT_EQ(Text(speed.GetCountText()), "1");
 }
 
@@ -192,7 +192,7 @@ TEST_F(ShoppingTest, PetCardButtonsFollowTheMouse) {
 TEST_F(ShoppingTest, TabsLineUpOverTheNonEmptyPagesAndKeepTheHover) {
     OfferUpgrade(21);                 // fish page
     OfferUpgrade(2);                  // birds page (needs the fish tank)
-    mWorld->GetProgress().Upgrade(0) = 1;
+    mWorld->GetProgress().Upgrade(kUpgradeFishTank) = 1;
     OfferUpgrade(12);                 // upgrades page
     TShopping& shop = Open();
     const ShopTabStrip& strip = shop.GetTabStrip();
@@ -289,12 +289,12 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
     } kCases[] = {{true, 0}, {false, 8}};
     for (const auto& c : kCases) {
         Catalog().PetEntry(0, 0).mUnlockWeek = c.fish ? 0 : 99;
-        mWorld->GetProgress().Upgrade(0) = 1;
+        mWorld->GetProgress().Upgrade(kUpgradeFishTank) = 1;
         OfferUpgrade(12);  // upgrades page
         OfferUpgrade(14);  // the puppy feeder: the puppies page's only card
-        mWorld->GetProgress().Upgrade(5) = 1;
-        mWorld->GetProgress().Upgrade(14) = 0;
-        mWorld->GetProgress().Supply(5) = 1;
+        mWorld->GetProgress().Upgrade(kUpgradePuppyPen) = 1;
+        mWorld->GetProgress().Upgrade(kUpgradePuppyAutoFeeder) = 0;
+        mWorld->GetProgress().Supply(kSupplyDogFood) = 1;
         Catalog().UpgradeEntry(kUpgradePuppyAutoFeeder).mCount = 1;
         Cash() = 5000;
         TShopping& shop = Open();
@@ -303,7 +303,7 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
         Click(int(puppyTab) + 5, 74);
         ASSERT_EQ(shop.GetCurrentPage(), 2) << c.fish;
         Click(100, 250);  // the feeder's picture
-        ASSERT_EQ(mWorld->GetProgress().Upgrade(14), 1) << c.fish;
+        ASSERT_EQ(mWorld->GetProgress().Upgrade(kUpgradePuppyAutoFeeder), 1) << c.fish;
         EXPECT_TRUE(shop.GetPage(2).IsEmpty());
         EXPECT_EQ(shop.GetCurrentPage(), c.page) << c.fish;
         EXPECT_EQ(shop.GetTabStrip().GetSelected(), c.page) << c.fish;
@@ -316,7 +316,7 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
 TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
     OfferPet(0, 0, 0);
     OfferSupply(2);
-    mWorld->GetProgress().Supply(2) = 1;  // held already
+    mWorld->GetProgress().Supply(kSupplyBirdSeed) = 1;  // held already
     OfferUpgrade(21);
     Cash() = 1;
     TShopping& shop = Open();
@@ -337,7 +337,7 @@ TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
     ASSERT_EQ(mScripts.size(), 2u);
     EXPECT_EQ(mScripts[1], kLimit);
     EXPECT_EQ(Cash(), 1000);
-    EXPECT_EQ(mWorld->GetProgress().Supply(2), 1);
+    EXPECT_EQ(mWorld->GetProgress().Supply(kSupplyBirdSeed), 1);
     // Selling a kind with none in stock.
     Click(180, 195);
     ASSERT_EQ(mScripts.size(), 3u);
