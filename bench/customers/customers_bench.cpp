@@ -48,7 +48,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     w.PrepareWeek();
     w.mEvents.clear();
     w.mShiftTimeLeft = 1e6f;
-    for (int id : {0, 2, 8})
+    for (int id : {kUpgradeFishTank, kUpgradeBirdCage, kUpgradeRabbitPen})
         w.SetUpgradeFlag(id, true, false);
     for (FRSalePet& pet : w.mSalePets)
         pet.SetCount(pet.GetSpecies() == 0 || pet.GetSpecies() == 1 || pet.GetSpecies() == 5 ? 20 : 0);

@@ -60,7 +60,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
     for (int id = 0; id < kUpgradeCount; ++id)
-        if (id != 20)
+        if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
     w.mChallengeSeason = 3;
     w.mRandomEventTimer = 1e9f;

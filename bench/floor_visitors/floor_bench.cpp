@@ -51,7 +51,7 @@ Floor MakeFloor() {
     Floor floor{std::make_unique<ShopWorld>()};
     ShopWorld& w = *floor.world;
     for (int id = 0; id < kUpgradeCount; ++id)
-        if (id != 20)
+        if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
     w.mChallengeSeason = 3;  // winter: six messes and four loose pets at most
     w.mRandomEventTimer = 1e9f;

@@ -30,7 +30,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     w.mChallengeSeason = 3;  // winter: six messes and four loose pets at most
     w.ChooseStorePet(1);
     w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
-    for (int id : {4, 7})
+    for (int id : {kUpgradeHamsterPen, kUpgradeHedgehogPen})
         w.SetUpgradeFlag(id, true, false);
     w.mShiftTimeLeft = 1e6f;
     for (int species : {4, 6})

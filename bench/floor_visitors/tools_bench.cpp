@@ -28,9 +28,9 @@ ShopWorld& ToolsShop() {
     StartHeadlessShopEngine(true, "7");
     world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
-    for (int kind = 0; kind < 9; ++kind)
+    for (int kind = 0; kind <= kSupplyKittyLitter; ++kind)
         w.SetSupplyCount(kind, 1, false);
-    for (int id : {23, 30})
+    for (int id : {kUpgradePegboard, kUpgradeVetStation})
         w.SetUpgradeFlag(id, true, false);
     for (FRPetAccessory& accessory : w.mAccessories)
         accessory.SetStock(5);

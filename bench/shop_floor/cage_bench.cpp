@@ -30,9 +30,12 @@ ShopWorld& FullShop() {
     StartHeadlessShopEngine(true, "2024");
     gWorld = std::make_unique<ShopWorld>();
     ShopWorld& w = *gWorld;
-    for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 13, 14, 15, 16, 17, 18})
+    for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeBirdCage, kUpgradeExoticBirdCage,
+                   kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen,
+                   kUpgradeSnails, kUpgradeBirdAutoFeeder, kUpgradePuppyAutoFeeder, kUpgradeKittenAutoFeeder,
+                   kUpgradeHamsterAutoFeeder, kUpgradeRabbitAutoFeeder, kUpgradeHedgehogAutoFeeder})
         w.SetUpgradeFlag(id, true, false);
-    w.SetSupplyCount(9, 1, false);
+    w.SetSupplyCount(kSupplySuperFishFood, 1, false);
     for (FRSalePet& pet : w.mSalePets)
         pet.SetCount(20);
     return w;

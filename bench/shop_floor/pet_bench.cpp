@@ -25,7 +25,8 @@ ShopWorld& FullShop() {
     StartHeadlessShopEngine(true, "2024");
     gWorld = std::make_unique<ShopWorld>();
     ShopWorld& w = *gWorld;
-    for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 8})
+    for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeBirdCage, kUpgradeExoticBirdCage,
+                   kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen})
         w.SetUpgradeFlag(id, true, false);
     for (int species : {0, 1, 4, 5, 6})
         for (int colour = 0; colour < 5; ++colour)

@@ -61,7 +61,7 @@ ShopWorld& Shop() {
     gWorld = std::make_unique<ShopWorld>();
     ShopWorld& w = *gWorld;
     for (int id = 0; id < kUpgradeCount; ++id)
-        if (id != 20)  // the ultra tank replaces the two fish tanks: keep those
+        if (id != kUpgradeUltraFishTank)  // the ultra tank replaces the two fish tanks: keep those
             w.SetUpgradeFlag(id, true, false);
     for (FRSalePet& pet : w.mSalePets)
         pet.SetCount(20);

@@ -27,7 +27,9 @@ struct AccessorySupply {
     int type;
     int supply;
 };
-constexpr AccessorySupply kAccessoryOrder[6] = {{0, 10}, {1, 13}, {2, 15}, {4, 12}, {5, 14}, {3, 11}};
+constexpr AccessorySupply kAccessoryOrder[6] = {{0, kSupplyBone},         {1, kSupplyDiver},
+                                                {2, kSupplyHamsterWheel}, {4, kSupplyBlackCollar},
+                                                {5, kSupplyBlueCollar},   {3, kSupplyRedCollar}};
 
 bool IsPetKind(const FRActor* actor) {
     const TString& kind = actor->GetKind();

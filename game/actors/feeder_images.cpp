@@ -49,18 +49,18 @@ FeederImages::FeederImages(ShopWorld* world) : mWorld(world) {
 
 int FeederImages::FeederSetOf(int cageKind) {
     switch (cageKind) {
-    case 0:
-    case 1:
-    case 20:
+    case kCageFishTank:
+    case kCageExoticFishTank:
+    case kCageUltraFishTank:
         return 0;
-    case 2:
-    case 3:
+    case kCageBirdCage:
+    case kCageExoticBirdCage:
         return 1;
-    case 6:
+    case kCageKittyPen:
         return 2;
-    case 5:
+    case kCagePuppyPen:
         return 3;
-    case 7:
+    case kCageHedgehogPen:
         return 5;
     default:
         return 4;

@@ -110,7 +110,7 @@ bool FRShopKeeper::ArriveAtTool(FRActor& target, int, int) {
 bool FRShopKeeper::ArriveAtAccessoryStation(FRActor&, int, int) {
     if (!mWorld)
         return true;
-    for (int kind = 10; kind <= 15; ++kind) {
+    for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind) {
         FRActor* accessory = mWorld->GetSupplyByKind(kind);
         while (accessory && Drop(accessory))
             GetLink().AddAccessoryStock(static_cast<FRPetAccessory&>(*accessory), 1);

@@ -14,10 +14,14 @@ struct AccessoryLook {
     int supplyKind;
 };
 const AccessoryLook kAccessoryLooks[kAccessoryTypeCount] = {
-    {"accessories/bone", 10},         {"accessories/diver", 13},        {"accessories/hamster_wheel", 15},
-    {"accessories/collar_red", 11},   {"accessories/collar_black", 12}, {"accessories/collar_blue", 14},
+    {"accessories/bone", kSupplyBone},
+    {"accessories/diver", kSupplyDiver},
+    {"accessories/hamster_wheel", kSupplyHamsterWheel},
+    {"accessories/collar_red", kSupplyRedCollar},
+    {"accessories/collar_black", kSupplyBlackCollar},
+    {"accessories/collar_blue", kSupplyBlueCollar},
 };
-const AccessoryLook kOtherAccessory = {"accessories/NONE", 9};
+const AccessoryLook kOtherAccessory = {"accessories/NONE", kSupplySuperFishFood};
 
 const AccessoryLook& AccessoryLookOf(int type) { return type >= 0 && type < kAccessoryTypeCount ? kAccessoryLooks[type] : kOtherAccessory; }
 

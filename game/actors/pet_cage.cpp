@@ -54,17 +54,17 @@ int AutoFeederOf(int kind) {
     switch (kind) {
     case kCageBirdCage:
     case kCageExoticBirdCage:
-        return 13;
+        return kUpgradeBirdAutoFeeder;
     case kCagePuppyPen:
-        return 14;
+        return kUpgradePuppyAutoFeeder;
     case kCageKittyPen:
-        return 15;
+        return kUpgradeKittenAutoFeeder;
     case kCageHedgehogPen:
-        return 18;
+        return kUpgradeHedgehogAutoFeeder;
     case kCageHamsterPen:
-        return 16;
+        return kUpgradeHamsterAutoFeeder;
     case kCageRabbitPen:
-        return 17;
+        return kUpgradeRabbitAutoFeeder;
     default:
         return -1;
     }
@@ -72,7 +72,8 @@ int AutoFeederOf(int kind) {
 
 int UltraFeederOf(int kind) {
     const int autoFeeder = AutoFeederOf(kind);
-    return autoFeeder < 0 ? -1 : autoFeeder + 21;  // 34..39 follow 13..18 in the same order
+    // The ultrafeeders follow the auto-feeders in the same order.
+    return autoFeeder < 0 ? -1 : autoFeeder + (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder);
 }
 
 std::shared_ptr<TTexture> Texture(ShopWorld* world, const TString& name) {
@@ -82,31 +83,31 @@ std::shared_ptr<TTexture> Texture(ShopWorld* world, const TString& name) {
 
 const char* CageAuraImageName(int kind) {
     switch (kind) {
-    case 0:
-    case 1:
+    case kCageFishTank:
+    case kCageExoticFishTank:
         return "cages/fishtankaura";
-    case 2:
+    case kCageBirdCage:
         return "cages/birdcageaura";
-    case 3:
+    case kCageExoticBirdCage:
         return "cages/large_birdcageaura";
-    case 4:
-    case 7:
+    case kCageHamsterPen:
+    case kCageHedgehogPen:
         return "cages/ham_hedge_cageaura";
-    case 5:
+    case kCagePuppyPen:
         return "cages/puppypenaura";
-    case 6:
+    case kCageKittyPen:
         return "cages/kittykageaura";
-    case 8:
+    case kCageRabbitPen:
         return "cages/bunny_penaura";
-    case 20:
+    case kCageUltraFishTank:
         return "cages/ultra_tankaura";
-    case 23:
+    case kUpgradePegboard:
         return "accessories/accessory_standaura";
-    case 28:
+    case kUpgradeWaterStation:
         return "fishbowls/bowl_station_closedaura";
-    case 30:
+    case kUpgradeVetStation:
         return "counters/vet_stationaura";
-    case 31:
+    case kUpgradeGravelStation:
         return "fishbowls/gravel_stationaura";
     default:
         return "";
@@ -328,7 +329,7 @@ void FRPetCage::Update() {
     if (mSnailLeft < 0 || mSnailRight < 0)
         ComputeSnailRange();
     const bool ultra = HasUltraFeeder();
-    const bool superFood = mWorld->HasSupply(9);
+    const bool superFood = mWorld->HasSupply(kSupplySuperFishFood);
     const bool snails = mWorld->HasUpgrade(kUpgradeSnails);
     float foodDecay = 0, cleanDecay = 0;
     for (FRSalePet* pet : mPets) {

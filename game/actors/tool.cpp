@@ -19,7 +19,7 @@ const char kGeneralUp[] = "audio/sfx/general_pickup.ogg";
 const char kGeneralDown[] = "audio/sfx/general_replace.ogg";
 const char kShavingsUp[] = "audio/sfx/shavings_pickup.ogg";
 const char kShavingsDown[] = "audio/sfx/shavings_replace.ogg";
-const SupplyLook kSupplyLooks[16] = {
+const SupplyLook kSupplyLooks[kSupplyCount] = {
     {"food/fishfood", kFoodUp, kFoodDown},
     {"images/vacuumpump", kGeneralUp, kGeneralDown},
     {"food/birdfood", kFoodUp, kFoodDown},
@@ -41,7 +41,9 @@ const SupplyLook kSupplyLooks[16] = {
 // A kind from data outside the table looks and sounds like a plain stack, never past the table.
 const SupplyLook kOtherSupply = {"food/fishfood", kGeneralUp, kGeneralDown};
 
-const SupplyLook& SupplyLookOf(int kind) { return kind >= 0 && kind < 16 ? kSupplyLooks[kind] : kOtherSupply; }
+const SupplyLook& SupplyLookOf(int kind) {
+    return kind >= 0 && kind < kSupplyCount ? kSupplyLooks[kind] : kOtherSupply;
+}
 
 }  // namespace
 
@@ -63,13 +65,15 @@ bool FRTool::IsEnabled() {
         return false;
     // An owned upgrade that does the stack's work takes it off the shelf.
     switch (mSupplyKind) {
-    case 0:
-    case 1: return !mWorld->HasUpgrade(kUpgradeUltraFishTank);
-    case 2: return !mWorld->HasUpgrade(kUpgradeBirdUltraFeeder);
-    case 5: return !mWorld->HasUpgrade(kUpgradePuppyUltraFeeder);
-    case 6: return !(mWorld->HasUpgrade(kUpgradeKittenUltraFeeder) && mWorld->HasUpgrade(kUpgradeHedgehogUltraFeeder));
-    case 4: return !(mWorld->HasUpgrade(kUpgradeHamsterUltraFeeder) && mWorld->HasUpgrade(kUpgradeRabbitUltraFeeder));
-    case 8: return !mWorld->HasUpgrade(kUpgradeSelfCleaningLitter);
+    case kSupplyFishFood:
+    case kSupplyVacuumPump: return !mWorld->HasUpgrade(kUpgradeUltraFishTank);
+    case kSupplyBirdSeed: return !mWorld->HasUpgrade(kUpgradeBirdUltraFeeder);
+    case kSupplyDogFood: return !mWorld->HasUpgrade(kUpgradePuppyUltraFeeder);
+    case kSupplyCatFood:
+        return !(mWorld->HasUpgrade(kUpgradeKittenUltraFeeder) && mWorld->HasUpgrade(kUpgradeHedgehogUltraFeeder));
+    case kSupplySmallFood:
+        return !(mWorld->HasUpgrade(kUpgradeHamsterUltraFeeder) && mWorld->HasUpgrade(kUpgradeRabbitUltraFeeder));
+    case kSupplyKittyLitter: return !mWorld->HasUpgrade(kUpgradeSelfCleaningLitter);
     default: return true;
     }
 }
@@ -77,7 +81,7 @@ bool FRTool::IsEnabled() {
 bool FRTool::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
     if (!mSprite)
         return false;
-    if (mSupplyKind == 3) {
+    if (mSupplyKind == kSupplyNewspaper) {
         // The newspaper stack's left quarter is the shelf's edge, not paper.
         TRect bounds = mSprite->GetBounds(params, -1);
         bounds.left += (bounds.right - bounds.left) / 4;

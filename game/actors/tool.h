@@ -2,6 +2,7 @@
 // cage to feed or clean it, and the keeper can carry it.
 #pragma once
 #include "game/actors/actor.h"
+#include "game/core/supply_kinds.h"
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 #include "game/core/pet_name_list.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
+#include "game/core/upgrade_ids.h"
 
 #include <string>
 
@@ -46,7 +47,7 @@ TString PetNameList::Pick(int randomValue) const {
 }
 
 TString UpgradeImageName(int id) {
-    static const char* const kImages[40] = {
+    static const char* const kImages[kUpgradeCount] = {
         "cages/fishtank",         "cages/fishtankexotic",   "cages/birdcage",          "cages/large_birdcage",
         "cages/hamster_cage",     "cages/puppypen",         "cages/kittykage",         "cages/hedge_cage",
         "cages/bunny_pen",        "",                       "",                        "images/snails",
@@ -57,7 +58,7 @@ TString UpgradeImageName(int id) {
         "",                       "doors/glass_door0000",   "counters/vet_station",    "fishbowls/gravel_station",
         "floors/floor_carpet_01", "floors/floor_paw_01",    "food/bird_feeder_04.png", "food/dog_feeder04.png",
         "food/cat_feeder04.png",  "food/sa_feeder04.png",   "food/sa_feeder04.png",    "food/cat_feeder04.png"};
-    if (id < 0 || id >= 40)
+    if (id < 0 || id >= kUpgradeCount)
         return TString();
     return TString(kImages[id]);
 }

@@ -23,9 +23,10 @@ const int kPetUnlockWeeks[7 * 7] = {
     3,  0,  3,  3,  0,  3,  0,  // rabbit
     33, 0,  33, 33, 0,  0,  0,  // hedgehog
 };
-const int kSupplyUnlockWeeks[16] = {0, 0, 19, 12, 3, 12, 15, 3, 15, 4, 38, 23, 40, 23, 38, 40};
-const int kUpgradeUnlockWeeks[40] = {0,  8, 19, 25, 42, 12, 15, 33, 3, 9, 0, 21, 16, 32, 28, 35, 44, 18, 36, 22,
-                                     27, 1, 29, 23, 4,  1,  1,  1,  5, 1, 6, 20, 1,  10, 27, 31, 35, 40, 45, 50};
+const int kSupplyUnlockWeeks[kSupplyCount] = {0, 0, 19, 12, 3, 12, 15, 3, 15, 4, 38, 23, 40, 23, 38, 40};
+const int kUpgradeUnlockWeeks[kUpgradeCount] = {0,  8,  19, 25, 42, 12, 15, 33, 3,  9,  0,  21, 16, 32,
+                                                28, 35, 44, 18, 36, 22, 27, 1,  29, 23, 4,  1,  1,  1,
+                                                5,  1,  6,  20, 1,  10, 27, 31, 35, 40, 45, 50};
 constexpr int kAdoptableUnlockWeek = 11;
 
 // The cage that each species' common colours (0, 2, 3) need.
@@ -60,7 +61,7 @@ ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world) {
     for (int kind = 0; kind < kSupplyEntries; ++kind) {
         CatalogEntry& entry = mEntries[kSupplyBase + kind];
         entry.mCount = 1;
-        entry.mUnlimited = !challenge && kind >= 10;
+        entry.mUnlimited = !challenge && kind >= kSupplyBone;
         entry.mSeen = entry.mOffered = false;
         entry.mUnlockWeek = kSupplyUnlockWeeks[kind];
     }
@@ -115,7 +116,7 @@ void ShopCatalog::RandomizeStock() {
     }
     for (int i = 0; i < kPetEntries; ++i)
         mEntries[kPetBase + i].mCount = mWorld->Rand() % 10 + 1;
-    for (int kind = 10; kind <= 14; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyBlueCollar; ++kind)
         mEntries[kSupplyBase + kind].mCount = mWorld->Rand() % 5 + 1;
 }
 
@@ -175,9 +176,9 @@ bool ShopCatalog::IsPetUnlocked(int species, int colour) const {
 bool ShopCatalog::IsSupplyUnlocked(int kind) const {
     if (kind < 0 || kind >= kSupplyEntries || !mWorld || !PassesWeek(mEntries[kSupplyBase + kind].mUnlockWeek))
         return false;
-    if (kind == 9)
-        return mWorld->HasSupply(0);
-    if (kind >= 10)
+    if (kind == kSupplySuperFishFood)
+        return mWorld->HasSupply(kSupplyFishFood);
+    if (kind >= kSupplyBone)
         return mWorld->HasUpgrade(kUpgradePegboard);
     return true;
 }
@@ -187,30 +188,32 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const {
         return false;
     const ShopWorld& w = *mWorld;
     switch (id) {
-    case 1:
-    case 2:
-    case 11: return w.HasUpgrade(kUpgradeFishTank);
-    case 3: return w.HasUpgrade(kUpgradeBirdCage);
-    case 13: return w.HasUpgrade(kUpgradeBirdCage) && w.HasSupply(2);
-    case 14: return w.HasUpgrade(kUpgradePuppyPen) && w.HasSupply(5);
-    case 15: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(6);
-    case 16: return w.HasUpgrade(kUpgradeHamsterPen) && w.HasSupply(4);
-    case 17: return w.HasUpgrade(kUpgradeRabbitPen) && w.HasSupply(4);
-    case 18: return w.HasUpgrade(kUpgradeHedgehogPen) && w.HasSupply(6);
-    case 19: return w.IsAfterWeekNine();
-    case 20: return w.HasUpgrade(kUpgradeExoticFishTank) && w.HasUpgrade(kUpgradeSnails) && w.HasSupply(9);
-    case 22: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(8);
-    case 24:
-    case 25:
-    case 26:
-    case 27: return w.SeasonOf() == id - 24;
-    case 33: return w.HasUpgrade(kUpgradeCarpet);
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-    case 39: return w.HasUpgrade(id - (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder));
+    case kUpgradeExoticFishTank:
+    case kUpgradeBirdCage:
+    case kUpgradeSnails: return w.HasUpgrade(kUpgradeFishTank);
+    case kUpgradeExoticBirdCage: return w.HasUpgrade(kUpgradeBirdCage);
+    case kUpgradeBirdAutoFeeder: return w.HasUpgrade(kUpgradeBirdCage) && w.HasSupply(kSupplyBirdSeed);
+    case kUpgradePuppyAutoFeeder: return w.HasUpgrade(kUpgradePuppyPen) && w.HasSupply(kSupplyDogFood);
+    case kUpgradeKittenAutoFeeder: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(kSupplyCatFood);
+    case kUpgradeHamsterAutoFeeder: return w.HasUpgrade(kUpgradeHamsterPen) && w.HasSupply(kSupplySmallFood);
+    case kUpgradeRabbitAutoFeeder: return w.HasUpgrade(kUpgradeRabbitPen) && w.HasSupply(kSupplySmallFood);
+    case kUpgradeHedgehogAutoFeeder: return w.HasUpgrade(kUpgradeHedgehogPen) && w.HasSupply(kSupplyCatFood);
+    case kUpgradeCleanBot: return w.IsAfterWeekNine();
+    case kUpgradeUltraFishTank:
+        return w.HasUpgrade(kUpgradeExoticFishTank) && w.HasUpgrade(kUpgradeSnails) &&
+               w.HasSupply(kSupplySuperFishFood);
+    case kUpgradeSelfCleaningLitter: return w.HasUpgrade(kUpgradeKittyPen) && w.HasSupply(kSupplyKittyLitter);
+    case kUpgradeSpringDecals:
+    case kUpgradeSummerDecals:
+    case kUpgradeFallDecals:
+    case kUpgradeWinterDecals: return w.SeasonOf() == id - kUpgradeSpringDecals;
+    case kUpgradePawCarpet: return w.HasUpgrade(kUpgradeCarpet);
+    case kUpgradeBirdUltraFeeder:
+    case kUpgradePuppyUltraFeeder:
+    case kUpgradeKittenUltraFeeder:
+    case kUpgradeHamsterUltraFeeder:
+    case kUpgradeRabbitUltraFeeder:
+    case kUpgradeHedgehogUltraFeeder: return w.HasUpgrade(id - (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder));
     default: return true;
     }
 }

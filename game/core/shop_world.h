@@ -81,9 +81,6 @@ constexpr size_t kMaxEvents = 4096;
 // that lay out their own floor).
 struct BareWorld {};
 
-constexpr int kNewItemSlots = 41;  // slot 41 means "none"
-constexpr int kNoNewItem = 41;
-
 // The edges FindNeedyCagesOffscreen reports.
 constexpr int kNeedyCageLeft = 1;
 constexpr int kNeedyCageRight = 2;
@@ -558,7 +555,7 @@ public:
     float mEscapeDelayRange = -1;
     FREscapedPet mEscapedPets[4];  // each slot's active and carried flags are its pet's
     int mCurrentEscapee = -1;
-    FRTool mTools[9];
+    FRTool mTools[kToolSlotCount];
     FRActor* mDragged = nullptr;
     bool mMopInHand = false;
     bool mMouseDown = false;

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr int kDoorSlot = 24;
-constexpr int kCarpetSlot = 35;
-constexpr int kPawCarpetSlot = 40;
-constexpr int kFirstDecalSlot = 28;
-constexpr int kShoesSlot = 38;
 constexpr int kRevealTicks = 60;
 constexpr int kSeasonStepTicks = 30;
 // A presentation that has not finished after this many ticks is ended: the world halts while
@@ -28,52 +23,47 @@ constexpr int kRevealEffect = 5;
 const char kChime[] = "audio/sfx/end_of_day_requirements_are_met.ogg";
 
 // String-table keys of the slots (none for the tools).
-const char* const kSlotKeys[41] = {"exoticfishtank",
-                                   "birdcage",
-                                   "largebirdcage",
-                                   "hamstercage",
-                                   "puppypen",
-                                   "kittypen",
-                                   "hedgehogcage",
-                                   "rabbitcage",
-                                   "cleanbot",
-                                   "ultratank",
-                                   "pegboard",
-                                   "bowlstation",
-                                   "bowlstation",
-                                   "gravelstation",
-                                   "vetstation",
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   "slidingdoor",
-                                   "puppyautofeed",
-                                   "kittenautofeed",
-                                   "selfcleanlitter",
-                                   "springdecor",
-                                   "summerdecor",
-                                   "falldecor",
-                                   "winterdecor",
-                                   "snails",
-                                   "hamsterautofeed",
-                                   nullptr,
-                                   "carpet",
-                                   "hedgehogautofeed",
-                                   "rabbitautofeed",
-                                   "shoes1",
-                                   "birdautofeed",
-                                   "carpet2"};
-
-// Upgrade id -> slot; the ultrafeeders share their species' autofeeder.
-const int kUpgradeSlots[kUpgradeCount] = {41, 0,  1,  2,  3,  4,  5,  6,  7,  41, 41, 32, 38, 39,
-                                          25, 26, 33, 37, 36, 8,  9,  41, 27, 10, 28, 29, 30, 31,
-                                          11, 24, 14, 13, 35, 40, 39, 25, 26, 33, 37, 36};
+const char* const kSlotKeys[kNewItemSlots] = {"exoticfishtank",
+                                              "birdcage",
+                                              "largebirdcage",
+                                              "hamstercage",
+                                              "puppypen",
+                                              "kittypen",
+                                              "hedgehogcage",
+                                              "rabbitcage",
+                                              "cleanbot",
+                                              "ultratank",
+                                              "pegboard",
+                                              "bowlstation",
+                                              "bowlstation",
+                                              "gravelstation",
+                                              "vetstation",
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr,
+                                              "slidingdoor",
+                                              "puppyautofeed",
+                                              "kittenautofeed",
+                                              "selfcleanlitter",
+                                              "springdecor",
+                                              "summerdecor",
+                                              "falldecor",
+                                              "winterdecor",
+                                              "snails",
+                                              "hamsterautofeed",
+                                              nullptr,
+                                              "carpet",
+                                              "hedgehogautofeed",
+                                              "rabbitautofeed",
+                                              "shoes1",
+                                              "birdautofeed",
+                                              "carpet2"};
 
 struct SeasonSpots {
     int count;
@@ -99,10 +89,13 @@ const DecalPicture kDecalPictures[4][4] = {
     {{6, true}, {6, false}, {7, false}, {-1, false}},
 };
 
-bool IsObjectSlot(int slot) { return (slot >= 0 && slot <= 23) || slot == 34; }
-bool IsFeederSlot(int slot) { return slot == 25 || slot == 26 || slot == 33 || slot == 36 || slot == 37 || slot == 39; }
-bool IsCleanerSlot(int slot) { return slot == 27 || slot == 32; }
-bool IsDecalSlot(int slot) { return slot >= kFirstDecalSlot && slot < kFirstDecalSlot + 4; }
+bool IsObjectSlot(int slot) { return (slot >= 0 && slot <= kNewItemKittyLitter) || slot == kNewItemSuperFishFood; }
+bool IsFeederSlot(int slot) {
+    return slot == kNewItemPuppyFeeder || slot == kNewItemKittenFeeder || slot == kNewItemHamsterFeeder ||
+           slot == kNewItemHedgehogFeeder || slot == kNewItemRabbitFeeder || slot == kNewItemBirdFeeder;
+}
+bool IsCleanerSlot(int slot) { return slot == kNewItemSelfCleaningLitter || slot == kNewItemSnails; }
+bool IsDecalSlot(int slot) { return slot >= kNewItemSpringDecals && slot <= kNewItemWinterDecals; }
 
 void DrawAnimFrame(const std::shared_ptr<TAnimatedTexture>& anim, int frame, const TVec2& at, float alpha) {
     if (!anim || anim->GetFrameCount() <= 0 || alpha <= 0.0f)
@@ -113,40 +106,79 @@ void DrawAnimFrame(const std::shared_ptr<TAnimatedTexture>& anim, int frame, con
 
 }  // namespace
 
+// The ultrafeeders share their species' autofeeder slot.
 int ShopWorld::UpgradeNewItemSlot(int upgradeId) {
-    return upgradeId >= 0 && upgradeId < kUpgradeCount ? kUpgradeSlots[upgradeId] : kNoNewItem;
+    switch (upgradeId) {
+    case kUpgradeExoticFishTank: return kNewItemExoticFishTank;
+    case kUpgradeBirdCage: return kNewItemBirdCage;
+    case kUpgradeExoticBirdCage: return kNewItemExoticBirdCage;
+    case kUpgradeHamsterPen: return kNewItemHamsterPen;
+    case kUpgradePuppyPen: return kNewItemPuppyPen;
+    case kUpgradeKittyPen: return kNewItemKittyPen;
+    case kUpgradeHedgehogPen: return kNewItemHedgehogPen;
+    case kUpgradeRabbitPen: return kNewItemRabbitPen;
+    case kUpgradeSnails: return kNewItemSnails;
+    case kUpgradeSpeed: return kNewItemSpeed;
+    case kUpgradeBirdAutoFeeder: return kNewItemBirdFeeder;
+    case kUpgradePuppyAutoFeeder: return kNewItemPuppyFeeder;
+    case kUpgradeKittenAutoFeeder: return kNewItemKittenFeeder;
+    case kUpgradeHamsterAutoFeeder: return kNewItemHamsterFeeder;
+    case kUpgradeRabbitAutoFeeder: return kNewItemRabbitFeeder;
+    case kUpgradeHedgehogAutoFeeder: return kNewItemHedgehogFeeder;
+    case kUpgradeCleanBot: return kNewItemCleanBot;
+    case kUpgradeUltraFishTank: return kNewItemUltraFishTank;
+    case kUpgradeSelfCleaningLitter: return kNewItemSelfCleaningLitter;
+    case kUpgradePegboard: return kNewItemPegboard;
+    case kUpgradeSpringDecals: return kNewItemSpringDecals;
+    case kUpgradeSummerDecals: return kNewItemSummerDecals;
+    case kUpgradeFallDecals: return kNewItemFallDecals;
+    case kUpgradeWinterDecals: return kNewItemWinterDecals;
+    case kUpgradeWaterStation: return kNewItemWaterStation;
+    case kUpgradeSlidingDoor: return kNewItemSlidingDoor;
+    case kUpgradeVetStation: return kNewItemVetStation;
+    case kUpgradeGravelStation: return kNewItemGravelStation;
+    case kUpgradeCarpet: return kNewItemCarpet;
+    case kUpgradePawCarpet: return kNewItemPawCarpet;
+    case kUpgradeBirdUltraFeeder: return kNewItemBirdFeeder;
+    case kUpgradePuppyUltraFeeder: return kNewItemPuppyFeeder;
+    case kUpgradeKittenUltraFeeder: return kNewItemKittenFeeder;
+    case kUpgradeHamsterUltraFeeder: return kNewItemHamsterFeeder;
+    case kUpgradeRabbitUltraFeeder: return kNewItemRabbitFeeder;
+    case kUpgradeHedgehogUltraFeeder: return kNewItemHedgehogFeeder;
+    default: return kNoNewItem;
+    }
 }
 
 int ShopWorld::SupplyNewItemSlot(int supplyKind) {
-    if (supplyKind >= 0 && supplyKind <= 8)
-        return supplyKind + 15;
-    return supplyKind == 9 ? 34 : kNoNewItem;
+    if (supplyKind >= 0 && supplyKind <= kSupplyKittyLitter)
+        return kNewItemFishFood + supplyKind;
+    return supplyKind == kSupplySuperFishFood ? kNewItemSuperFishFood : kNoNewItem;
 }
 
 namespace {
 
-// The floor objects a slot presents (kinds 11 and 12 both dispensers); empty for scenery.
+// The floor objects a slot presents (the water and bowl stations both dispensers); empty for scenery.
 std::vector<FRActor*> ObjectsOf(ShopWorld& w, int slot) {
     switch (slot) {
-    case 0: return {&w.mCages[kCageSlotExoticFishTank]};
-    case 1: return {&w.mCages[kCageSlotBirdCage]};
-    case 2: return {&w.mCages[kCageSlotExoticBirdCage]};
-    case 3: return {&w.mCages[kCageSlotHamsterPen]};
-    case 4: return {&w.mCages[kCageSlotPuppyPen]};
-    case 5: return {&w.mCages[kCageSlotKittyPen]};
-    case 6: return {&w.mCages[kCageSlotHedgehogPen]};
-    case 7: return {&w.mCages[kCageSlotRabbitPen]};
-    case 8: return {&w.mCleanBot};
-    case 9: return {&w.mCages[kCageSlotUltraFishTank]};
-    case 10: return {&w.mAccessoryStand};
-    case 11:
-    case 12: return {&w.mBowlDispenser, &w.mWaterDispenser};
-    case 13: return {&w.mGravelDispenser};
-    case 14: return {&w.mVetStation};
-    case 34: return {w.GetSupplyByKind(0)};
+    case kNewItemExoticFishTank: return {&w.mCages[kCageSlotExoticFishTank]};
+    case kNewItemBirdCage: return {&w.mCages[kCageSlotBirdCage]};
+    case kNewItemExoticBirdCage: return {&w.mCages[kCageSlotExoticBirdCage]};
+    case kNewItemHamsterPen: return {&w.mCages[kCageSlotHamsterPen]};
+    case kNewItemPuppyPen: return {&w.mCages[kCageSlotPuppyPen]};
+    case kNewItemKittyPen: return {&w.mCages[kCageSlotKittyPen]};
+    case kNewItemHedgehogPen: return {&w.mCages[kCageSlotHedgehogPen]};
+    case kNewItemRabbitPen: return {&w.mCages[kCageSlotRabbitPen]};
+    case kNewItemCleanBot: return {&w.mCleanBot};
+    case kNewItemUltraFishTank: return {&w.mCages[kCageSlotUltraFishTank]};
+    case kNewItemPegboard: return {&w.mAccessoryStand};
+    case kNewItemWaterStation:
+    case kNewItemBowlStation: return {&w.mBowlDispenser, &w.mWaterDispenser};
+    case kNewItemGravelStation: return {&w.mGravelDispenser};
+    case kNewItemVetStation: return {&w.mVetStation};
+    case kNewItemSuperFishFood: return {w.GetSupplyByKind(kSupplyFishFood)};
     default:
-        if (slot >= 15 && slot <= 23)
-            return {w.GetSupplyByKind(slot - 15)};
+        if (slot >= kNewItemFishFood && slot <= kNewItemKittyLitter)
+            return {w.GetSupplyByKind(slot - kNewItemFishFood)};
         return {};
     }
 }
@@ -154,15 +186,15 @@ std::vector<FRActor*> ObjectsOf(ShopWorld& w, int slot) {
 // The pens whose feeding or cleaning effect presents a slot.
 std::vector<FRPetCage*> PensOf(ShopWorld& w, int slot) {
     switch (slot) {
-    case 25: return {&w.mCages[kCageSlotPuppyPen]};
-    case 26:
-    case 27: return {&w.mCages[kCageSlotKittyPen]};
-    case 32:
+    case kNewItemPuppyFeeder: return {&w.mCages[kCageSlotPuppyPen]};
+    case kNewItemKittenFeeder:
+    case kNewItemSelfCleaningLitter: return {&w.mCages[kCageSlotKittyPen]};
+    case kNewItemSnails:
         return {&w.mCages[kCageSlotFishTank], &w.mCages[kCageSlotExoticFishTank], &w.mCages[kCageSlotUltraFishTank]};
-    case 33: return {&w.mCages[kCageSlotHamsterPen]};
-    case 36: return {&w.mCages[kCageSlotHedgehogPen]};
-    case 37: return {&w.mCages[kCageSlotRabbitPen]};
-    case 39: return {&w.mCages[kCageSlotBirdCage], &w.mCages[kCageSlotExoticBirdCage]};
+    case kNewItemHamsterFeeder: return {&w.mCages[kCageSlotHamsterPen]};
+    case kNewItemHedgehogFeeder: return {&w.mCages[kCageSlotHedgehogPen]};
+    case kNewItemRabbitFeeder: return {&w.mCages[kCageSlotRabbitPen]};
+    case kNewItemBirdFeeder: return {&w.mCages[kCageSlotBirdCage], &w.mCages[kCageSlotExoticBirdCage]};
     default: return {};
     }
 }
@@ -179,14 +211,14 @@ void ShopWorld::AnnounceNewItem(int slot) {
         for (FRActor* object : ObjectsOf(*this, slot))
             if (object && object->GetSprite())
                 object->GetSprite()->mParams.mAlpha = 0.0f;
-    } else if (slot == kDoorSlot) {
+    } else if (slot == kNewItemSlidingDoor) {
         mDoorHidden = true;
-    } else if (slot == kCarpetSlot) {
+    } else if (slot == kNewItemCarpet) {
         mCarpetHidden = true;
-    } else if (slot == kPawCarpetSlot) {
+    } else if (slot == kNewItemPawCarpet) {
         mPawCarpetHidden = true;
     } else if (IsDecalSlot(slot)) {
-        mDecalsHidden[slot - kFirstDecalSlot] = true;
+        mDecalsHidden[slot - kNewItemSpringDecals] = true;
     } else if (IsFeederSlot(slot)) {
         for (FRPetCage* pen : PensOf(*this, slot))
             pen->HideFeedGauge();
@@ -203,14 +235,14 @@ void ShopWorld::RestoreNewItemFittings() {
             for (FRActor* object : ObjectsOf(*this, slot))
                 if (object && object->GetSprite() && !object->IsBlinking())
                     object->GetSprite()->mParams.mAlpha = 1.0f;
-        } else if (slot == kDoorSlot) {
+        } else if (slot == kNewItemSlidingDoor) {
             mDoorHidden = false;
-        } else if (slot == kCarpetSlot) {
+        } else if (slot == kNewItemCarpet) {
             mCarpetHidden = false;
-        } else if (slot == kPawCarpetSlot) {
+        } else if (slot == kNewItemPawCarpet) {
             mPawCarpetHidden = false;
         } else if (IsDecalSlot(slot)) {
-            mDecalsHidden[slot - kFirstDecalSlot] = false;
+            mDecalsHidden[slot - kNewItemSpringDecals] = false;
         } else if (IsFeederSlot(slot)) {
             for (FRPetCage* pen : PensOf(*this, slot))
                 pen->ShowFeedGauge();
@@ -255,22 +287,22 @@ void ShopWorld::ShowNewItem(int slot) {
         }
         titleAt = pens.front()->GetPosition();
         ScrollViewTo(titleAt);
-    } else if (slot == kShoesSlot) {
+    } else if (slot == kNewItemSpeed) {
         mKeeper.Celebrate();
         titleAt = mKeeper.GetPosition();
         ScrollViewTo(titleAt);
-    } else if (slot == kDoorSlot) {
+    } else if (slot == kNewItemSlidingDoor) {
         PlayChime(*this);
         mDoorHidden = false;
         mDoorReveal = kRevealTicks;
         mEffects.Play(TVec3(mDoorAnimPosition.x, mDoorAnimPosition.y, 1.0f), kRevealEffect);
         ScrollViewTo(mDoorAnimPosition);
-    } else if (slot == kCarpetSlot || slot == kPawCarpetSlot) {
+    } else if (slot == kNewItemCarpet || slot == kNewItemPawCarpet) {
         PlayChime(*this);
-        (slot == kCarpetSlot ? mCarpetHidden : mPawCarpetHidden) = false;
-        (slot == kCarpetSlot ? mCarpetReveal : mPawCarpetReveal) = kRevealTicks;
+        (slot == kNewItemCarpet ? mCarpetHidden : mPawCarpetHidden) = false;
+        (slot == kNewItemCarpet ? mCarpetReveal : mPawCarpetReveal) = kRevealTicks;
     } else if (IsDecalSlot(slot)) {
-        StartSeasonReveal(slot - kFirstDecalSlot);
+        StartSeasonReveal(slot - kNewItemSpringDecals);
     }
     if (!title.IsEmpty())
         mPopups.Add(title, 300, 30, TVec4(0.2f, 1.0f, 0.3f, 1.0f), titleAt, TVec2(0.0f, -1.0f), 125.0f);
@@ -329,14 +361,14 @@ bool ShopWorld::IsNewItemShowDone(int slot) {
                 return false;
         return true;
     }
-    if (slot == kDoorSlot)
+    if (slot == kNewItemSlidingDoor)
         return mDoorReveal <= 0;
-    if (slot == kCarpetSlot)
+    if (slot == kNewItemCarpet)
         return mCarpetReveal <= 0;
-    if (slot == kPawCarpetSlot)
+    if (slot == kNewItemPawCarpet)
         return mPawCarpetReveal <= 0;
     if (IsDecalSlot(slot)) {
-        const int season = slot - kFirstDecalSlot;
+        const int season = slot - kNewItemSpringDecals;
         return mDecalReveal[season][kSeasonSpots[season].count - 1] <= 0;
     }
     if (IsFeederSlot(slot) || IsCleanerSlot(slot)) {
@@ -345,7 +377,7 @@ bool ShopWorld::IsNewItemShowDone(int slot) {
                 return false;
         return true;
     }
-    if (slot == kShoesSlot)
+    if (slot == kNewItemSpeed)
         return !mKeeper.IsCelebrating();
     return true;
 }
@@ -360,15 +392,16 @@ void ShopWorld::StopAnnouncement(int slot) {
             pen->StopFedEffect();
             pen->StopCleanEffect();
         }
-    } else if (slot == kDoorSlot) {
+    } else if (slot == kNewItemSlidingDoor) {
         mDoorReveal = 0;
-    } else if (slot == kCarpetSlot) {
+    } else if (slot == kNewItemCarpet) {
         mCarpetReveal = 0;
-    } else if (slot == kPawCarpetSlot) {
+    } else if (slot == kNewItemPawCarpet) {
         mPawCarpetReveal = 0;
     } else if (IsDecalSlot(slot)) {
-        std::fill(std::begin(mDecalReveal[slot - kFirstDecalSlot]), std::end(mDecalReveal[slot - kFirstDecalSlot]), 0);
-    } else if (slot == kShoesSlot) {
+        std::fill(std::begin(mDecalReveal[slot - kNewItemSpringDecals]),
+                  std::end(mDecalReveal[slot - kNewItemSpringDecals]), 0);
+    } else if (slot == kNewItemSpeed) {
         mKeeper.StopCelebrating();
     }
 }

@@ -49,12 +49,11 @@ const Scenery kScenery[9] = {{kSceneryCounter, "counters/counter", 559, 313},
 
 // Cages by slot: kind (upgrade), food supply, cleaning supply.
 const int kCageArgs[kCageSlotCount][3] = {
-    {kCageFishTank, 0, 1},       {kCageExoticFishTank, 0, 1}, {kCageUltraFishTank, 0, 1}, {kCageBirdCage, 2, 3},
-    {kCageExoticBirdCage, 2, 3}, {kCagePuppyPen, 5, 3},       {kCageKittyPen, 6, 8},      {kCageHedgehogPen, 6, 7},
-    {kCageHamsterPen, 4, 7},     {kCageRabbitPen, 4, 7}};
-
-// Supply stacks: slot of each kind 0..8.
-const int kToolSlotOfKind[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
+    {kCageFishTank, kSupplyFishFood, kSupplyVacuumPump},      {kCageExoticFishTank, kSupplyFishFood, kSupplyVacuumPump},
+    {kCageUltraFishTank, kSupplyFishFood, kSupplyVacuumPump}, {kCageBirdCage, kSupplyBirdSeed, kSupplyNewspaper},
+    {kCageExoticBirdCage, kSupplyBirdSeed, kSupplyNewspaper}, {kCagePuppyPen, kSupplyDogFood, kSupplyNewspaper},
+    {kCageKittyPen, kSupplyCatFood, kSupplyKittyLitter},      {kCageHedgehogPen, kSupplyCatFood, kSupplyShavings},
+    {kCageHamsterPen, kSupplySmallFood, kSupplyShavings},     {kCageRabbitPen, kSupplySmallFood, kSupplyShavings}};
 
 }  // namespace
 
@@ -262,11 +261,13 @@ void ShopWorld::CreateScenery() {
 }
 
 void ShopWorld::CreateFittings() {
-    for (int kind = 0; kind < 9; ++kind) {
-        FRTool& tool = mTools[kToolSlotOfKind[kind]];
+    for (int kind = 0; kind <= kSupplyKittyLitter; ++kind) {
+        FRTool& tool = mTools[kToolSlotOfSupply[kind]];
         tool = FRTool(kind, this);
         tool.CenterOnSprite();
-        const float scale = kind == 3 ? 0.5f : (kind == 8 || kind == 7) ? 0.6f : 1.0f;
+        const float scale = kind == kSupplyNewspaper                                  ? 0.5f
+                            : (kind == kSupplyKittyLitter || kind == kSupplyShavings) ? 0.6f
+                                                                                      : 1.0f;
         if (scale != 1.0f && tool.GetSprite())
             tool.GetSprite()->mParams.mTransform.Scale(scale);
     }
@@ -311,8 +312,8 @@ void ShopWorld::StockStartingShop() {
         for (int slot = 0; slot < count; ++slot)
             slots[slot]->PutInCage(&cage, slot);
     }
-    SetSupplyCount(0, 1, false);
-    SetSupplyCount(1, 1, false);
+    SetSupplyCount(kSupplyFishFood, 1, false);
+    SetSupplyCount(kSupplyVacuumPump, 1, false);
     SetUpgradeFlag(kUpgradeFishTank, true, false);
     SetUpgradeFlag(kUpgradeCashRegister, true, false);
     for (int colour : {0, 2, 3})
@@ -320,7 +321,9 @@ void ShopWorld::StockStartingShop() {
 }
 
 void ShopWorld::StockChallengeShop() {
-    for (int id : {28, 31, 1, 2, 3, 4, 5, 6, 7, 8, 23, 30})
+    for (int id : {kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank, kUpgradeBirdCage,
+                   kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen,
+                   kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
         SetUpgradeFlag(id, true, false);
     SetUpgradeFlag(kUpgradeSpeed, false, false);
     auto pet = [&](int species, int colour) -> FRSalePet& { return mSalePets[size_t(species * 5 + colour)]; };

@@ -128,16 +128,36 @@ void ShopWorld::StartDay() {
     if (challenge) {
         mStorePet.SetKind(FRStorePet::kNoStorePet);
         mShiftLength = mShiftTimeLeft = 180.0f;
-        for (int id : {24, 25}) {
+        for (int id : {kUpgradeSpringDecals, kUpgradeSummerDecals}) {
             mProgress.Upgrade(id) = 0;
             mCatalog.UpgradeEntry(id).mCount = 1;
             ApplyUpgradeEffects();
         }
-        mNewItemFlags[28] = mNewItemFlags[29] = 0;
+        mNewItemFlags[kNewItemSpringDecals] = mNewItemFlags[kNewItemSummerDecals] = 0;
         SetUpgradeFlag(kUpgradeFallDecals, false, false);
         SetUpgradeFlag(kUpgradeWinterDecals, false, false);
-        SetSupplyCount(9, 0, false);
-        for (int id : {29, 15, 22, 14, 24, 11, 16, 32, 33, 18, 19, 17, 12, 13, 20, 34, 35, 36, 37, 38, 39})
+        SetSupplyCount(kSupplySuperFishFood, 0, false);
+        for (int id : {kUpgradeSlidingDoor,
+                       kUpgradeKittenAutoFeeder,
+                       kUpgradeSelfCleaningLitter,
+                       kUpgradePuppyAutoFeeder,
+                       kUpgradeSpringDecals,
+                       kUpgradeSnails,
+                       kUpgradeHamsterAutoFeeder,
+                       kUpgradeCarpet,
+                       kUpgradePawCarpet,
+                       kUpgradeHedgehogAutoFeeder,
+                       kUpgradeCleanBot,
+                       kUpgradeRabbitAutoFeeder,
+                       kUpgradeSpeed,
+                       kUpgradeBirdAutoFeeder,
+                       kUpgradeUltraFishTank,
+                       kUpgradeBirdUltraFeeder,
+                       kUpgradePuppyUltraFeeder,
+                       kUpgradeKittenUltraFeeder,
+                       kUpgradeHamsterUltraFeeder,
+                       kUpgradeRabbitUltraFeeder,
+                       kUpgradeHedgehogUltraFeeder})
             SetUpgradeFlag(id, false, false);
         mChallengeSeason = 0;
         ApplyUpgradeEffects();
@@ -191,7 +211,7 @@ void ShopWorld::GiveSupply(int kind, bool owned) {
     if (mProgress.Supply(kind) == 0) {
         SetSupplyCount(kind, owned ? 1 : 0, false);
         mCatalog.SupplyEntry(kind).mCount = owned ? 0 : 1;
-        mNewItemFlags[kind + 15] = owned ? 2 : 0;
+        mNewItemFlags[kNewItemFishFood + kind] = owned ? 2 : 0;
     }
 }
 
@@ -201,25 +221,25 @@ void ShopWorld::StoryWeekGifts() {
         AddCash(250);
         break;
     case 3:
-        mProgress.Upgrade(8) = 1;
-        mCatalog.UpgradeEntry(8).mCount = 0;
-        for (int kind : {4, 7})
+        mProgress.Upgrade(kUpgradeRabbitPen) = 1;
+        mCatalog.UpgradeEntry(kUpgradeRabbitPen).mCount = 0;
+        for (int kind : {kSupplySmallFood, kSupplyShavings})
             if (mProgress.Supply(kind) == 0) {
                 mProgress.Supply(kind) = 1;
                 mCatalog.SupplyEntry(kind).mCount = 0;
-                mNewItemFlags[kind + 15] = 1;
-                AnnounceNewItem(kind + 15);
+                mNewItemFlags[kNewItemFishFood + kind] = 1;
+                AnnounceNewItem(kNewItemFishFood + kind);
             }
         ApplyUpgradeEffects();
-        mNewItemFlags[7] = 1;
-        AnnounceNewItem(7);
+        mNewItemFlags[kNewItemRabbitPen] = 1;
+        AnnounceNewItem(kNewItemRabbitPen);
         break;
     case 5:
-        mProgress.Upgrade(28) = 1;
-        mCatalog.UpgradeEntry(28).mCount = 0;
+        mProgress.Upgrade(kUpgradeWaterStation) = 1;
+        mCatalog.UpgradeEntry(kUpgradeWaterStation).mCount = 0;
         ApplyUpgradeEffects();
-        mNewItemFlags[11] = 1;
-        AnnounceNewItem(11);
+        mNewItemFlags[kNewItemWaterStation] = 1;
+        AnnounceNewItem(kNewItemWaterStation);
         break;
     case 9: SetUpgradeFlag(kUpgradeDonationBox, true, true); break;
     case 20: SetUpgradeFlag(kUpgradeGravelStation, true, true); break;
@@ -270,10 +290,11 @@ void ShopWorld::ChooseStorePet(int choice) {
     mSpawnInterval = level.interval;
     mSpawnTimer = 0;
     SetChallengeGoals(GetLocalModeScores());
-    for (int kind : {2, 6, 5, 8, 3, 7, 4}) {
+    for (int kind : {kSupplyBirdSeed, kSupplyCatFood, kSupplyDogFood, kSupplyKittyLitter, kSupplyNewspaper,
+                     kSupplyShavings, kSupplySmallFood}) {
         mProgress.Supply(kind) = 0;
         mCatalog.SupplyEntry(kind).mCount = 1;
-        mNewItemFlags[kind + 15] = 0;
+        mNewItemFlags[kNewItemFishFood + kind] = 0;
     }
     ChallengeLevelFittings(level.level);
     ChallengeStock(level.level);
@@ -281,44 +302,44 @@ void ShopWorld::ChooseStorePet(int choice) {
 }
 
 void ShopWorld::ChallengeLevelFittings(int level) {
-    OwnDirectly(8, true);
-    GiveSupply(4, true);
-    GiveSupply(7, true);
-    mNewItemFlags[7] = 2;
+    OwnDirectly(kUpgradeRabbitPen, true);
+    GiveSupply(kSupplySmallFood, true);
+    GiveSupply(kSupplyShavings, true);
+    mNewItemFlags[kNewItemRabbitPen] = 2;
     ApplyUpgradeEffects();
 
-    OwnDirectly(5, true);
-    GiveSupply(5, true);
-    GiveSupply(3, true);
-    mNewItemFlags[4] = 2;
+    OwnDirectly(kUpgradePuppyPen, true);
+    GiveSupply(kSupplyDogFood, true);
+    GiveSupply(kSupplyNewspaper, true);
+    mNewItemFlags[kNewItemPuppyPen] = 2;
     ApplyUpgradeEffects();
 
-    for (int id : {2, 28, 30})
+    for (int id : {kUpgradeBirdCage, kUpgradeWaterStation, kUpgradeVetStation})
         SetUpgradeFlag(id, level >= 1, false);
 
     const bool kitty = level >= 2;
-    OwnDirectly(6, kitty);
-    GiveSupply(6, kitty);
-    GiveSupply(8, kitty);
-    mNewItemFlags[5] = kitty ? 2 : 0;
+    OwnDirectly(kUpgradeKittyPen, kitty);
+    GiveSupply(kSupplyCatFood, kitty);
+    GiveSupply(kSupplyKittyLitter, kitty);
+    mNewItemFlags[kNewItemKittyPen] = kitty ? 2 : 0;
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradePegboard, level >= 2, false);
 
     const bool hedgehog = level >= 3;
-    OwnDirectly(7, hedgehog);
-    GiveSupply(6, hedgehog);
-    GiveSupply(7, hedgehog);
-    mNewItemFlags[6] = hedgehog ? 2 : 0;
+    OwnDirectly(kUpgradeHedgehogPen, hedgehog);
+    GiveSupply(kSupplyCatFood, hedgehog);
+    GiveSupply(kSupplyShavings, hedgehog);
+    mNewItemFlags[kNewItemHedgehogPen] = hedgehog ? 2 : 0;
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradeGravelStation, level >= 3, false);
 
     SetUpgradeFlag(kUpgradeExoticBirdCage, false, false);
     SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
 
-    OwnDirectly(4, false);
-    GiveSupply(4, false);
-    GiveSupply(7, false);
-    mNewItemFlags[3] = 0;
+    OwnDirectly(kUpgradeHamsterPen, false);
+    GiveSupply(kSupplySmallFood, false);
+    GiveSupply(kSupplyShavings, false);
+    mNewItemFlags[kNewItemHamsterPen] = 0;
     ApplyUpgradeEffects();
 
     SetUpgradeFlag(kUpgradeSpeed, false, false);

@@ -118,7 +118,7 @@ void ShopWorld::DrawFitting(FRActor& fitting) {
 
 void ShopWorld::DrawFittingsBehind() {
     DrawFitting(mScenery[kSceneryBackCounter]);  // back counter
-    DrawFitting(mTools[0]);    // fish food
+    DrawFitting(mTools[kToolSlotFishFood]);
     DrawFitting(mScenery[kSceneryBackCounterTop]);  // back counter top
     if (HasUpgrade(kUpgradeUltraFishTank)) {
         DrawFitting(mCages[kCageSlotUltraFishTank]);
@@ -126,13 +126,13 @@ void ShopWorld::DrawFittingsBehind() {
         DrawFitting(mCages[kCageSlotExoticFishTank]);
         DrawFitting(mCages[kCageSlotFishTank]);
     }
-    DrawFitting(mTools[1]);    // vacuum pumps
+    DrawFitting(mTools[kToolSlotVacuumPump]);
     DrawFitting(mScenery[kSceneryDoghouse]);  // doghouse
     mSleepEmitter.Draw(GetViewDrawParams());
     if (!mMopInHand)
         DrawFitting(mMop);
     DrawFitting(mScenery[kSceneryLeftParrotCounter]);  // parrot counter at the left wall
-    for (int slot : {8, 7, 5, 4})  // shavings, small food, kitty litter, cat food
+    for (int slot : {kToolSlotShavings, kToolSlotSmallFood, kToolSlotKittyLitter, kToolSlotCatFood})
         DrawFitting(mTools[slot]);
     DrawFitting(mScenery[kSceneryLeftParrotCountertop]);  // its top
     if (HasUpgrade(kUpgradeRabbitPen))
@@ -145,10 +145,10 @@ void ShopWorld::DrawFittingsInFront() {
     if (HasUpgrade(kUpgradeExoticBirdCage))
         DrawFitting(mScenery[kSceneryBirdCageShadow]);  // the large bird cage's shadow
     DrawFitting(mScenery[kSceneryRightParrotCounter]);  // parrot counter at the right
-    DrawFitting(mTools[2]);        // bird seed
-    DrawFitting(mTools[3]);        // newspaper
+    DrawFitting(mTools[kToolSlotBirdSeed]);
+    DrawFitting(mTools[kToolSlotNewspaper]);
     DrawFitting(mScenery[kSceneryMidParrotCounter]);  // parrot counter middle
-    DrawFitting(mTools[6]);        // dog food
+    DrawFitting(mTools[kToolSlotDogFood]);
     DrawFitting(mScenery[kSceneryMidParrotCountertop]);  // parrot counter top
     DrawFitting(HasUpgrade(kUpgradeExoticBirdCage) ? mCages[kCageSlotExoticBirdCage] : mCages[kCageSlotBirdCage]);
     DrawFitting(mVetStation);

@@ -203,8 +203,8 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     for (int slot = 0; slot < 4; ++slot)
         if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, flag))
             return &mEscapedPets[slot];
-    for (int id = 0; id < 40; ++id) {
-        FRActor* cage = id == 9 ? nullptr : GetCageByKind(id);
+    for (int id = 0; id < kUpgradeCount; ++id) {
+        FRActor* cage = id == kUpgradeDonationBox ? nullptr : GetCageByKind(id);
         if (cage && Hits(*cage, floor, params, flag))
             return cage;
     }
@@ -213,7 +213,7 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         if ((*it)->GetKind() == Kinds().customer && (*it)->CanInteract() &&
             static_cast<FRCustomer*>(*it)->HitsFigure(floor, params, flag))
             return *it;
-    for (int kind = 0; kind < 16; ++kind) {
+    for (int kind = 0; kind < kSupplyCount; ++kind) {
         FRActor* supply = GetSupplyByKind(kind);
         if (supply && Hits(*supply, floor, params, flag))
             return supply;
@@ -235,7 +235,7 @@ void ShopWorld::DropDraggedTool(const TVec2& floor) {
     auto* tool = static_cast<FRTool*>(mDragged);
     const int kind = tool->GetSupplyKind();
     const DrawParams plain;
-    for (int id = 0; id < 40; ++id) {
+    for (int id = 0; id < kUpgradeCount; ++id) {
         FRActor* actor = GetCageByKind(id);
         if (!actor || actor->GetKind() != "a cage")
             continue;

@@ -5,11 +5,11 @@
 
 namespace {
 
-const char* const kSupplyNames[16] = {"fish food",    "vacuum pump",     "bird seed",   "newspaper",
-                                      "small food",   "dog food",        "cat food",    "shavings",
-                                      "kitty litter", "super fish food", "bone",        "red collar",
-                                      "black collar", "diver",           "blue collar", "hamster wheel"};
-const char* const kUpgradeNames[40] = {"fish tank",
+const char* const kSupplyNames[kSupplyCount] = {"fish food",    "vacuum pump",     "bird seed",   "newspaper",
+                                                "small food",   "dog food",        "cat food",    "shavings",
+                                                "kitty litter", "super fish food", "bone",        "red collar",
+                                                "black collar", "diver",           "blue collar", "hamster wheel"};
+const char* const kUpgradeNames[kUpgradeCount] = {"fish tank",
                                        "exotic fish tank",
                                        "bird cage",
                                        "exotic bird cage",
@@ -76,23 +76,23 @@ FRActor* ShopWorld::FindObjectByName(const TString& name) {
         {"puppy pen", &mCages[kCageSlotPuppyPen]},
         {"kitty pen", &mCages[kCageSlotKittyPen]},
         {"hedgehog pen", &mCages[kCageSlotHedgehogPen]},
-        {"fish food", GetSupplyByKind(0)},
-        {"vacuum pump", GetSupplyByKind(1)},
-        {"bird seed", GetSupplyByKind(2)},
-        {"newspaper", GetSupplyByKind(3)},
-        {"dog food", GetSupplyByKind(5)},
-        {"cat food", GetSupplyByKind(6)},
-        {"shavings", GetSupplyByKind(7)},
-        {"kitty litter", GetSupplyByKind(8)},
-        {"small food", GetSupplyByKind(4)},
+        {"fish food", GetSupplyByKind(kSupplyFishFood)},
+        {"vacuum pump", GetSupplyByKind(kSupplyVacuumPump)},
+        {"bird seed", GetSupplyByKind(kSupplyBirdSeed)},
+        {"newspaper", GetSupplyByKind(kSupplyNewspaper)},
+        {"dog food", GetSupplyByKind(kSupplyDogFood)},
+        {"cat food", GetSupplyByKind(kSupplyCatFood)},
+        {"shavings", GetSupplyByKind(kSupplyShavings)},
+        {"kitty litter", GetSupplyByKind(kSupplyKittyLitter)},
+        {"small food", GetSupplyByKind(kSupplySmallFood)},
         {"cleanbot", &mCleanBot},
         {"mop", &mMop},
-        {"bone", GetSupplyByKind(10)},
-        {"red collar", GetSupplyByKind(11)},
-        {"black collar", GetSupplyByKind(12)},
-        {"diver", GetSupplyByKind(13)},
-        {"blue collar", GetSupplyByKind(14)},
-        {"hamster wheel", GetSupplyByKind(15)},
+        {"bone", GetSupplyByKind(kSupplyBone)},
+        {"red collar", GetSupplyByKind(kSupplyRedCollar)},
+        {"black collar", GetSupplyByKind(kSupplyBlackCollar)},
+        {"diver", GetSupplyByKind(kSupplyDiver)},
+        {"blue collar", GetSupplyByKind(kSupplyBlueCollar)},
+        {"hamster wheel", GetSupplyByKind(kSupplyHamsterWheel)},
         {"antagonist", &mAntagonist},
         {"celebrity", &mCelebrity},
         {"store pet", &mStorePet},
@@ -131,11 +131,10 @@ FRActor* ShopWorld::GetCageByKind(int upgradeId) {
 }
 
 FRActor* ShopWorld::GetSupplyByKind(int supplyKind) {
-    // Tool slot of each supply kind 0..8; an accessory sits in the stand slot of its type.
-    static const int kToolSlot[9] = {0, 1, 2, 3, 7, 6, 4, 8, 5};
-    if (supplyKind >= 0 && supplyKind <= 8)
-        return &mTools[kToolSlot[supplyKind]];
-    if (supplyKind >= 10 && supplyKind <= 15)
+    // A stacked supply sits in its tool slot, an accessory in the stand slot of its type.
+    if (supplyKind >= 0 && supplyKind <= kSupplyKittyLitter)
+        return &mTools[kToolSlotOfSupply[supplyKind]];
+    if (supplyKind >= kSupplyBone && supplyKind <= kSupplyHamsterWheel)
         return &mAccessories[AccessoryTypeOfSupply(supplyKind)];
     return nullptr;
 }
@@ -150,9 +149,11 @@ TString ShopWorld::SpeciesName(int species) {
     return species >= 0 && species < 7 ? TString(kEventSpecies[species]) : TString();
 }
 
-TString ShopWorld::SupplyName(int kind) { return kind >= 0 && kind < 16 ? TString(kSupplyNames[kind]) : TString(); }
+TString ShopWorld::SupplyName(int kind) {
+    return kind >= 0 && kind < kSupplyCount ? TString(kSupplyNames[kind]) : TString();
+}
 
-TString ShopWorld::UpgradeName(int id) { return id >= 0 && id < 40 ? TString(kUpgradeNames[id]) : TString(); }
+TString ShopWorld::UpgradeName(int id) { return id >= 0 && id < kUpgradeCount ? TString(kUpgradeNames[id]) : TString(); }
 
 int ShopWorld::CustomerTypeFromName(const TString& name) {
     static const char* const kTypes[8] = {"man", "woman", "businessman", "girl", "western", "granny", "agent", "dude"};
@@ -161,11 +162,11 @@ int ShopWorld::CustomerTypeFromName(const TString& name) {
 
 int AccessoryTypeOfSupply(int supplyKind) {
     switch (supplyKind) {
-    case 11: return 3;
-    case 12: return 4;
-    case 13: return 1;
-    case 14: return 5;
-    case 15: return 2;
+    case kSupplyRedCollar: return 3;
+    case kSupplyBlackCollar: return 4;
+    case kSupplyDiver: return 1;
+    case kSupplyBlueCollar: return 5;
+    case kSupplyHamsterWheel: return 2;
     default: return 0;
     }
 }

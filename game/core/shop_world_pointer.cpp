@@ -61,7 +61,7 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     // The cages too: their pets walk, swim and fly all over them.
     for (FRPetCage& cage : mCages)
         add(&cage, 1);
-    for (int kind = 0; kind < 16; ++kind)
+    for (int kind = 0; kind < kSupplyCount; ++kind)
         if (FRActor* supply = GetSupplyByKind(kind))
             add(supply);
     for (FRBowl& bowl : mBowls)

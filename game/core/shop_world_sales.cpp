@@ -24,7 +24,7 @@ int ComboStep(int combo) { return std::clamp(combo, 0, 4) * 5; }
 int AccessoryCost(FRActor& accessory) {
     auto* item = dynamic_cast<FRPetAccessory*>(&accessory);
     const int type = item ? item->GetType() : -1;
-    for (int kind = 10; kind <= 15; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
         if (AccessoryTypeOfSupply(kind) == type)
             return SupplyCostToShop(kind);
     return 1;

@@ -213,11 +213,11 @@ void ShopWorld::TickTutorialStarts() {
     const struct {
         int index;
         bool wanted;
-    } starts[] = {{0, true},
-                  {2, HasUpgrade(kUpgradeWaterStation)},
-                  {3, HasUpgrade(kUpgradeGravelStation)},
-                  {4, HasUpgrade(kUpgradeVetStation)},
-                  {5, escaped}};
+    } starts[] = {{kTutorialBase, true},
+                  {kTutorialBowls, HasUpgrade(kUpgradeWaterStation)},
+                  {kTutorialGravel, HasUpgrade(kUpgradeGravelStation)},
+                  {kTutorialVet, HasUpgrade(kUpgradeVetStation)},
+                  {kTutorialMop, escaped}};
     for (const auto& s : starts) {
         if (!s.wanted || IsTutorialDone(s.index))
             continue;
@@ -428,18 +428,18 @@ void ShopWorld::TriggerRandomEscape() {
 
 void ShopWorld::AwardChallengeUpgrade() {
     bool decalsOffered = false, allDecals = true;
-    for (int id = 24; id <= 27; ++id) {
+    for (int id = kUpgradeSpringDecals; id <= kUpgradeWinterDecals; ++id) {
         decalsOffered = decalsOffered || mCatalog.IsUpgradeUnlocked(id);
         allDecals = allDecals && HasUpgrade(id);
     }
     if (decalsOffered && !allDecals) {
-        for (int id = 24; id <= 27; ++id) {
+        for (int id = kUpgradeSpringDecals; id <= kUpgradeWinterDecals; ++id) {
             mProgress.Upgrade(id) = 1;
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
         }
         for (int season = 0; season < 4; ++season) {
-            const int slot = 28 + season;
+            const int slot = kNewItemSpringDecals + season;
             if (season == SeasonOf()) {
                 mNewItemFlags[slot] = 1;
                 AnnounceNewItem(slot);
@@ -449,15 +449,15 @@ void ShopWorld::AwardChallengeUpgrade() {
         }
         return;
     }
-    for (int id : {32, 29, 19, 12, 33}) {
+    for (int id : {kUpgradeCarpet, kUpgradeSlidingDoor, kUpgradeCleanBot, kUpgradeSpeed, kUpgradePawCarpet}) {
         if (!mCatalog.IsUpgradeUnlocked(id) || HasUpgrade(id))
             continue;
-        if (id == 32) {
+        if (id == kUpgradeCarpet) {
             mProgress.Upgrade(id) = 1;
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
-            mNewItemFlags[35] = 1;
-            AnnounceNewItem(35);
+            mNewItemFlags[kNewItemCarpet] = 1;
+            AnnounceNewItem(kNewItemCarpet);
         } else {
             SetUpgradeFlag(id, true, true);
         }

@@ -20,8 +20,6 @@ constexpr int kSpeciesCount = 7;  // fish .. hedgehog
 constexpr int kColourCount = 6;   // red .. rainbow, then "any"
 constexpr int kAdoptionPrice = 100;
 constexpr int kStandLimit = 20;  // accessories of one kind on the stand
-constexpr int kFishFoodKind = 0;
-constexpr int kSuperFishFoodKind = 9;
 constexpr float kFastKeeperSpeed = 12.0f;
 constexpr float kKeeperSpeed = 9.0f;
 constexpr char kTillSound[] = "audio/sfx/cash_register.ogg";
@@ -40,8 +38,11 @@ const int kUpgradePrices[kUpgradeCount] = {
     200,  1000, 250,  2000, 250,  2000, 2500, 2500, 2500, 2500, 2500, 2500,
 };
 
-// The two supplies that come with each cage or pen, upgrades 0..8.
-const int kCageSupplies[9][2] = {{0, 1}, {0, 1}, {2, 3}, {2, 3}, {4, 7}, {5, 3}, {6, 8}, {6, 7}, {4, 7}};
+// The two supplies that come with each cage or pen, upgrades kUpgradeFishTank..kUpgradeRabbitPen.
+const int kCageSupplies[kUpgradeRabbitPen + 1][2] = {
+    {kSupplyFishFood, kSupplyVacuumPump}, {kSupplyFishFood, kSupplyVacuumPump}, {kSupplyBirdSeed, kSupplyNewspaper},
+    {kSupplyBirdSeed, kSupplyNewspaper},  {kSupplySmallFood, kSupplyShavings},  {kSupplyDogFood, kSupplyNewspaper},
+    {kSupplyCatFood, kSupplyKittyLitter}, {kSupplyCatFood, kSupplyShavings},    {kSupplySmallFood, kSupplyShavings}};
 
 // Kinds the catalogue prices: species 0..6 with colours 0..5 within the catalogue's pet table.
 bool IsTradedPetKind(int species, int colour) {
@@ -49,7 +50,7 @@ bool IsTradedPetKind(int species, int colour) {
            species * kColourCount + colour < ShopCatalog::kPetEntries;
 }
 
-bool IsAccessorySupply(int kind) { return kind >= 10 && kind <= 15; }
+bool IsAccessorySupply(int kind) { return kind >= kSupplyBone && kind <= kSupplyHamsterWheel; }
 
 int CashOf(ShopWorld& world) { return world.GetProgress().At(ProgressRecord::kCash); }
 
@@ -266,7 +267,7 @@ void ShopWorld::SetSupplyCount(int kind, int count, bool announce) {
     mProgress.Supply(kind) = count;
     // A held supply is no longer on offer.
     mCatalog.SupplyEntry(kind).mCount = count == 0 ? 1 : 0;
-    if (kind == kSuperFishFoodKind)
+    if (kind == kSupplySuperFishFood)
         ApplyUpgradeEffects();
     MarkNewItem(SupplyNewItemSlot(kind), count != 0, announce);
 }
@@ -279,7 +280,7 @@ void ShopWorld::SetUpgradeFlag(int id, bool owned, bool announce) {
     mProgress.Upgrade(id) = owned ? 1 : 0;
     mCatalog.UpgradeEntry(id).mCount = owned ? 0 : 1;
     // A cage brings its supplies; a supply already held stays, also when the cage goes.
-    if (id < 9)
+    if (id <= kUpgradeRabbitPen)
         for (int supply : kCageSupplies[id])
             if (mProgress.Supply(supply) == 0)
                 SetSupplyCount(supply, owned ? 1 : 0, announce);
@@ -301,8 +302,8 @@ void ShopWorld::MarkNewItem(int slot, bool held, bool announce) {
 }
 
 void ShopWorld::ApplyUpgradeEffects() {
-    if (FRActor* fishFood = GetSupplyByKind(kFishFoodKind); fishFood && fishFood->GetSprite()) {
-        const int look = HasSupply(kSuperFishFoodKind) ? kSuperFishFoodKind : kFishFoodKind;
+    if (FRActor* fishFood = GetSupplyByKind(kSupplyFishFood); fishFood && fishFood->GetSprite()) {
+        const int look = HasSupply(kSupplySuperFishFood) ? kSupplySuperFishFood : kSupplyFishFood;
         fishFood->GetSprite()->SetImage(mAssets.GetTexture(TString(SupplyImageName(look))));
     }
     mKeeper.SetSpeed(HasUpgrade(kUpgradeSpeed) ? kFastKeeperSpeed : kKeeperSpeed);

@@ -41,3 +41,4 @@ constexpr int kUpgradeKittenUltraFeeder = 36;
 constexpr int kUpgradeHamsterUltraFeeder = 37;
 constexpr int kUpgradeRabbitUltraFeeder = 38;
 constexpr int kUpgradeHedgehogUltraFeeder = 39;
+constexpr int kUpgradeCount = 40;

@@ -5,6 +5,8 @@
 #pragma once
 #include "engine/core/string.h"
 #include "game/core/shop_catalog.h"
+#include "game/core/supply_kinds.h"
+#include "game/core/upgrade_ids.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +28,8 @@ struct SnapshotAdoptable {
 struct WeekSnapshot {
     bool tutorialDone[7] = {};
     int cash = 0, donations = 0, week = 0;
-    int upgrades[40] = {};
-    int supplies[16] = {};
+    int upgrades[kUpgradeCount] = {};
+    int supplies[kSupplyCount] = {};
     CatalogEntry catalog[ShopCatalog::kEntryCount];
     int stock[35] = {};
     SnapshotAdoptable adoptables[16];

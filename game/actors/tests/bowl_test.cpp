@@ -117,7 +117,7 @@ class BowlDispenserTest : public BowlTest {
 protected:
     void SetUp() override {
         BowlTest::SetUp();
-        mWorld->mProgress.Upgrade(28) = 1;
+        mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 1;
         FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
         dispenser = FRBowlDispenser(mWorld.get());
         dispenser.SetPlacement(336.1f, 405, 11, 3, 11, 4, 2, 3);
@@ -203,6 +203,6 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->GetType(), kBowlSquare);
 
-    mWorld->mProgress.Upgrade(28) = 0;
+    mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 0;
     EXPECT_FALSE(dispenser.CanInteract()) << "without its upgrade";
 }

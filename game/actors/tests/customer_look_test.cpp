@@ -264,9 +264,9 @@ TEST_F(CustomerTest, AClickOnACustomersSeeThroughPixelsFindsWhatShowsThere) {
     customer.GetBounds(figure);
     ASSERT_GT(figure.right - figure.left, 0);
     const TVec2 middle(float(figure.left + figure.right) / 2, float(figure.top + figure.bottom) / 2);
-    FRTool& stack = mWorld->mTools[0];
-    stack = FRTool(0, mWorld.get());
-    mWorld->mProgress.Supply(0) = 1;
+    FRTool& stack = mWorld->mTools[kToolSlotFishFood];
+    stack = FRTool(kSupplyFishFood, mWorld.get());
+    mWorld->mProgress.Supply(kSupplyFishFood) = 1;
     stack.GetSprite()->SetImage(Solid("images/stack.png", 60, 60, 0x00FF00));
     stack.GetSprite()->mParams.mTransform.m[2][0] = middle.x;
     stack.GetSprite()->mParams.mTransform.m[2][1] = middle.y;

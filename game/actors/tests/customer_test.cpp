@@ -78,7 +78,7 @@ TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
         EXPECT_EQ(any->AcceptsAccessory(c.type, c.otherSpecies), c.accepted) << c.type << " with " << c.otherSpecies;
 
     // A particular accessory, once wished, is the only one taken, whatever the pet.
-    for (int kind = 10; kind <= 15; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
         mWorld->SetSupplyCount(kind, 1, false);
     for (uint32_t seed = 1; seed < 50 && any->GetWishedAccessory() == kAnyAccessory; ++seed) {
         mWorld->SeedRandom(seed);
@@ -92,9 +92,9 @@ TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
 }
 
 TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
-    for (int kind = 10; kind <= 15; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
         mWorld->SetSupplyCount(kind, 1, false);
-    mWorld->SetSupplyCount(13, 0, false);  // no divers
+    mWorld->SetSupplyCount(kSupplyDiver, 0, false);  // no divers
     // A puppy's wish is any accessory, the bone or a collar; a kitten's never the bone; a fish's
     // only "any" without divers in stock.
     struct AccessoryCase {

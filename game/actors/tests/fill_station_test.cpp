@@ -32,8 +32,8 @@ protected:
         ASSERT_TRUE(mNegative->GetData()->LoadOggImage(EncodeTone(0.3, 22050, 1, 4)));
         mWorld->mVoices.mKeeperNegative = {mNegative};
         mWorld->GetAssets().SetAutoLoad(true);
-        mWorld->mProgress.Upgrade(28) = 1;
-        mWorld->mProgress.Upgrade(31) = 1;
+        mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 1;
+        mWorld->mProgress.Upgrade(kUpgradeGravelStation) = 1;
         mWorld->mGravelDispenser = FRGravelDispenser(mWorld.get());
         mWorld->mGravelDispenser.SetPlacement(410.1f, 447, 10, 6, 11, 6, 2, 2);
         mWorld->mGravelDispenser.LayoutHotspots();
@@ -217,7 +217,7 @@ TEST_F(FillStationTest, ResetMidFillStopsEverything) {
     water.Reset();
     EXPECT_EQ(water.GetItem(), nullptr);
 
-    mWorld->mProgress.Upgrade(28) = 0;
+    mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 0;
     EXPECT_FALSE(water.CanInteract()) << "without its upgrade";
     EXPECT_TRUE(mWorld->mGravelDispenser.CanInteract()) << "which the gravel station does not need";
 }

@@ -26,11 +26,11 @@ protected:
         ASSERT_TRUE(Keeper().PlaceOnCell(5, 5));
         // The bare world's fittings are empty: give them their kinds, and own the pegboard and
         // the vet station.
-        mWorld->mProgress.Upgrade(23) = mWorld->mProgress.Upgrade(30) = 1;
+        mWorld->mProgress.Upgrade(kUpgradePegboard) = mWorld->mProgress.Upgrade(kUpgradeVetStation) = 1;
         mWorld->mAccessoryStand = FRAccessoryStand(mWorld.get());
         mWorld->mVetStation = FRVetStation(mWorld.get());
-        mWorld->mProgress.Upgrade(28) = 1;  // the bowl dispenser and the water station
-        mWorld->mProgress.Upgrade(31) = 1;  // the gravel station
+        mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 1;  // the bowl dispenser and the water station
+        mWorld->mProgress.Upgrade(kUpgradeGravelStation) = 1;
         mWorld->mBowlDispenser = FRBowlDispenser(mWorld.get());
         mWorld->mGravelDispenser = FRGravelDispenser(mWorld.get());
         mWorld->mWaterDispenser = FRWaterDispenser(mWorld.get());
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
     FRTool food(0, mWorld.get());
-    mWorld->mProgress.Supply(0) = 1;
+    mWorld->mProgress.Supply(kSupplyFishFood) = 1;
     food.SetCell(6, 6);  // diagonal: two steps in cells
     Keeper().OnArrive(&food, 40, 50);
     EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
@@ -83,7 +83,7 @@ TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
     // A far target makes the keeper sigh at the start of the long walk.
     Keeper().ClearPath();
     FRTool seed(2, mWorld.get());
-    mWorld->mProgress.Supply(2) = 1;
+    mWorld->mProgress.Supply(kSupplyBirdSeed) = 1;
     seed.SetCell(15, 12);
     Keeper().OnArrive(&seed, 0, 0);
     EXPECT_GT(Keeper().GetPath().size(), 5u);
@@ -98,7 +98,7 @@ TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
 }
 
 TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
-    FRPetCage cage = Cage(0, 0, 1);
+    FRPetCage cage = Cage(kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
     FRSalePet red = Pet(0, 0, 18), blue = Pet(0, 3, 20);
     FRSalePet carriedRed = Pet(0, 0, 0), alsoRed = Pet(0, 0, 0);
     Seat(cage, blue);
@@ -153,7 +153,7 @@ TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) 
         {"challenge mode", 1.0f, 1.0f, true, true, 5},
     };
     for (const Case& c : cases) {
-        FRPetCage cage = Cage(4, 4, 7);
+        FRPetCage cage = Cage(kCageHamsterPen, kSupplySmallFood, kSupplyShavings);
         FRSalePet pet = Pet(4, 2, 5);
         Seat(Beside(cage), pet);
         cage.SetFood(c.food);
@@ -173,7 +173,7 @@ TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) 
 
 TEST_F(ArrivalTest, ToolsAndAccessoriesGoBetweenShelfAndHands) {
     FRTool food(0, mWorld.get());
-    mWorld->mProgress.Supply(0) = 1;
+    mWorld->mProgress.Supply(kSupplyFishFood) = 1;
     Keeper().OnArrive(&Beside(food), 0, 0);
     EXPECT_EQ(Keeper().GetFirstHeldItem(), &food);
     Keeper().OnArrive(&food, 0, 0);

@@ -15,9 +15,9 @@ TEST_F(MouseMoveTest, MovesOverFiguresSuppliesAndTheBareFloorAllocateNothing) {
         actor.GetSprite()->mParams.mTransform.m[2][0] = x;
         actor.GetSprite()->mParams.mTransform.m[2][1] = 100;
     };
-    w.mTools[0] = FRTool(0, &w);
-    w.mProgress.Supply(0) = 1;
-    put(w.mTools[0], 100);
+    w.mTools[kToolSlotFishFood] = FRTool(kSupplyFishFood, &w);
+    w.mProgress.Supply(kSupplyFishFood) = 1;
+    put(w.mTools[kToolSlotFishFood], 100);
     put(*w.AddCustomer(std::make_unique<FRCustomer>(&w.mFloor, &w, 1.0f)), 300);
     // A supply (kept while the mouse stays on it), a customer (picked again every move), nothing.
     const int xs[] = {100, 105, 300, 305, 500, 100};
@@ -26,7 +26,7 @@ TEST_F(MouseMoveTest, MovesOverFiguresSuppliesAndTheBareFloorAllocateNothing) {
             w.OnMouseMove(TPoint(x, 100));
     };
     moves();
-    ASSERT_EQ(w.mFocusActor, &w.mTools[0]) << "the last move is over the supply";
+    ASSERT_EQ(w.mFocusActor, &w.mTools[kToolSlotFishFood]) << "the last move is over the supply";
     const long long before = NewCallCount();
     moves();
     EXPECT_EQ(NewCallCount() - before, 0);

@@ -17,7 +17,7 @@ class AccessoryTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mWorld->mProgress.Upgrade(23) = 1;
+        mWorld->mProgress.Upgrade(kUpgradePegboard) = 1;
     }
     void TearDown() override {
         SetChallengeModeQuery(nullptr);
@@ -33,9 +33,14 @@ TEST(AccessoryTables, EveryTypeHasItsPictureAndKindAndOthersNone) {
         int kind;
     };
     const Case cases[] = {
-        {0, "accessories/bone", 10},       {1, "accessories/diver", 13},        {2, "accessories/hamster_wheel", 15},
-        {3, "accessories/collar_red", 11}, {4, "accessories/collar_black", 12}, {5, "accessories/collar_blue", 14},
-        {6, "accessories/NONE", 9},        {-1, "accessories/NONE", 9},
+        {0, "accessories/bone", kSupplyBone},
+        {1, "accessories/diver", kSupplyDiver},
+        {2, "accessories/hamster_wheel", kSupplyHamsterWheel},
+        {3, "accessories/collar_red", kSupplyRedCollar},
+        {4, "accessories/collar_black", kSupplyBlackCollar},
+        {5, "accessories/collar_blue", kSupplyBlueCollar},
+        {6, "accessories/NONE", kSupplySuperFishFood},
+        {-1, "accessories/NONE", kSupplySuperFishFood},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(AccessoryImageName(c.type), c.image) << c.type;
@@ -44,13 +49,13 @@ TEST(AccessoryTables, EveryTypeHasItsPictureAndKindAndOthersNone) {
 }
 
 TEST_F(AccessoryTest, TheStockIsTheSupplyCounterOfTheAccessorysKind) {
-    mWorld->mProgress.Supply(11) = 4;
+    mWorld->mProgress.Supply(kSupplyRedCollar) = 4;
     FRPetAccessory collar(mWorld.get(), 3);
     EXPECT_EQ(Counter(11), 0) << "a new accessory starts the counter at 0";
     EXPECT_EQ(collar.GetPrice(), 5);
     collar.SetStock(3);
     EXPECT_EQ(Counter(11), 3);
-    mWorld->mProgress.Supply(11) = 2;
+    mWorld->mProgress.Supply(kSupplyRedCollar) = 2;
     EXPECT_EQ(collar.GetStock(), 2) << "read back from the counter";
     collar.AddStock(2);
     EXPECT_EQ(Counter(11), 4);
@@ -66,7 +71,7 @@ TEST_F(AccessoryTest, TheStockIsTheSupplyCounterOfTheAccessorysKind) {
 
     // An unknown type has no counter: super fish food's stays as it is.
     SetChallengeModeQuery(nullptr);
-    mWorld->mProgress.Supply(9) = 1;
+    mWorld->mProgress.Supply(kSupplySuperFishFood) = 1;
     FRPetAccessory odd(mWorld.get(), 6);
     odd.SetStock(5);
     odd.AddStock(1);
@@ -86,7 +91,7 @@ TEST_F(AccessoryTest, OutOfStockAccessoriesHideButTheStandStaysWhileASlotIsFille
     bone.SetStock(1);
     EXPECT_TRUE(bone.IsEnabled());
     EXPECT_TRUE(bone.CanInteract());
-    mWorld->mProgress.Upgrade(23) = 0;
+    mWorld->mProgress.Upgrade(kUpgradePegboard) = 0;
     EXPECT_FALSE(bone.IsEnabled()) << "without the pegboard";
     EXPECT_FALSE(stand.IsEnabled());
 }
@@ -132,7 +137,7 @@ TEST_F(AccessoryTest, TheLabelIsLaidOutAgainOnlyWhenStockOrPlaceChange) {
     for (int tick = 0; tick < 1000; ++tick)
         stand.PlaceAccessories();
     EXPECT_EQ(diver.GetLabelLayouts(), layouts) << "1,000 ticks of unchanged stock";
-    mWorld->mProgress.Supply(13) = 4;  // a sale through the counter
+    mWorld->mProgress.Supply(kSupplyDiver) = 4;  // a sale through the counter
     stand.PlaceAccessories();
     EXPECT_EQ(diver.GetLabelLayouts(), layouts + 1);
     EXPECT_STREQ(diver.GetLabel()->GetText().CStr(), "<outline color='ffffff' size=2>4</outline>");

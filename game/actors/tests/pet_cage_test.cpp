@@ -27,20 +27,14 @@ struct Supplies {
 };
 Supplies SuppliesOf(int kind) {
     switch (kind) {
-    case 2:
-    case 3:
-        return {2, 3};
-    case 5:
-        return {5, 3};
-    case 6:
-        return {6, 8};
-    case 7:
-        return {6, 7};
-    case 4:
-    case 8:
-        return {4, 7};
-    default:
-        return {0, 1};
+    case kCageBirdCage:
+    case kCageExoticBirdCage: return {kSupplyBirdSeed, kSupplyNewspaper};
+    case kCagePuppyPen: return {kSupplyDogFood, kSupplyNewspaper};
+    case kCageKittyPen: return {kSupplyCatFood, kSupplyKittyLitter};
+    case kCageHedgehogPen: return {kSupplyCatFood, kSupplyShavings};
+    case kCageHamsterPen:
+    case kCageRabbitPen: return {kSupplySmallFood, kSupplyShavings};
+    default: return {kSupplyFishFood, kSupplyVacuumPump};
     }
 }
 
@@ -110,20 +104,68 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
         float food, reserve, clean;  // after 100 ticks
     };
     const Case cases[] = {
-        {"a puppy", 5, 3, 1, {5}, {}, 993, 1000, 997.5f},
-        {"five fish", 0, 0, 5, {0}, {}, 980, 1000, 992.5f},
-        {"super fish food halves the fish's food", 0, 0, 5, {0}, {9}, 990, 1000, 992.5f},
-        {"snails halve the fish's dirt", 0, 0, 5, {0, 11}, {}, 980, 1000, 996.25f},
-        {"super fish food is for fish only", 2, 1, 2, {2}, {9}, 993, 1000, 995},
-        {"the ultra tank keeps itself", 20, 0, 5, {20}, {}, 1000, 1000, 1000},
-        {"the auto-feeder's reserve goes first", 5, 3, 1, {5, 14}, {}, 1000, 993, 997.5f},
-        {"the ultrafeeder never empties", 5, 3, 1, {5, 35}, {}, 1000, 1000, 997.5f},
-        {"a kitten", 6, 2, 1, {6}, {}, 995, 1000, 998},
-        {"self cleaning litter", 6, 2, 1, {6, 22}, {}, 995, 1000, 1000},
-        {"three hamsters", 4, 4, 3, {4}, {}, 992.5f, 1000, 997},
-        {"two rabbits", 8, 5, 2, {8}, {}, 991, 1000, 996},
-        {"a hedgehog", 7, 6, 1, {7}, {}, 996, 1000, 998},
-        {"reserved pets do not eat", 4, 4, -3, {4}, {}, 1000, 1000, 1000},
+        {"a puppy", kCagePuppyPen, 3, 1, {kUpgradePuppyPen}, {}, 993, 1000, 997.5f},
+        {"five fish", kCageFishTank, 0, 5, {kUpgradeFishTank}, {}, 980, 1000, 992.5f},
+        {"super fish food halves the fish's food",
+         kCageFishTank,
+         0,
+         5,
+         {kUpgradeFishTank},
+         {kSupplySuperFishFood},
+         990,
+         1000,
+         992.5f},
+        {"snails halve the fish's dirt",
+         kCageFishTank,
+         0,
+         5,
+         {kUpgradeFishTank, kUpgradeSnails},
+         {},
+         980,
+         1000,
+         996.25f},
+        {"super fish food is for fish only",
+         kCageBirdCage,
+         1,
+         2,
+         {kUpgradeBirdCage},
+         {kSupplySuperFishFood},
+         993,
+         1000,
+         995},
+        {"the ultra tank keeps itself", kCageUltraFishTank, 0, 5, {kUpgradeUltraFishTank}, {}, 1000, 1000, 1000},
+        {"the auto-feeder's reserve goes first",
+         kCagePuppyPen,
+         3,
+         1,
+         {kUpgradePuppyPen, kUpgradePuppyAutoFeeder},
+         {},
+         1000,
+         993,
+         997.5f},
+        {"the ultrafeeder never empties",
+         kCagePuppyPen,
+         3,
+         1,
+         {kUpgradePuppyPen, kUpgradePuppyUltraFeeder},
+         {},
+         1000,
+         1000,
+         997.5f},
+        {"a kitten", kCageKittyPen, 2, 1, {kUpgradeKittyPen}, {}, 995, 1000, 998},
+        {"self cleaning litter",
+         kCageKittyPen,
+         2,
+         1,
+         {kUpgradeKittyPen, kUpgradeSelfCleaningLitter},
+         {},
+         995,
+         1000,
+         1000},
+        {"three hamsters", kCageHamsterPen, 4, 3, {kUpgradeHamsterPen}, {}, 992.5f, 1000, 997},
+        {"two rabbits", kCageRabbitPen, 5, 2, {kUpgradeRabbitPen}, {}, 991, 1000, 996},
+        {"a hedgehog", kCageHedgehogPen, 6, 1, {kUpgradeHedgehogPen}, {}, 996, 1000, 998},
+        {"reserved pets do not eat", kCageHamsterPen, 4, -3, {kUpgradeHamsterPen}, {}, 1000, 1000, 1000},
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -139,8 +181,8 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
 }
 
 TEST_F(PetCageTest, TheReserveEmptiesBeforeTheBowlAndNeverSpillsIntoIt) {
-    Own({5, 14});
-    FRPetCage cage = Cage(5);
+    Own({kUpgradePuppyPen, kUpgradePuppyAutoFeeder});
+    FRPetCage cage = Cage(kCagePuppyPen);
     cage.AddPet(&Pet(3, 1));
     cage.SetFood(0.5001f);  // a full bowl and 0.2 in the feeder
     ASSERT_NEAR(cage.GetReserve(), 0.2f, 1e-3f);
@@ -172,22 +214,22 @@ TEST_F(PetCageTest, SetFoodFillsTheBowlBeforeTheFeeder) {
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
-        Own({5});
+        Own({kUpgradePuppyPen});
         if (c.autoFeeder)
-            Own({14});
-        FRPetCage cage = Cage(5);
+            Own({kUpgradePuppyAutoFeeder});
+        FRPetCage cage = Cage(kCagePuppyPen);
         cage.SetFood(c.fraction);
         EXPECT_FLOAT_EQ(cage.GetFood(), c.food) << c.fraction;
         EXPECT_FLOAT_EQ(cage.GetReserve(), c.reserve) << c.fraction;
         EXPECT_FLOAT_EQ(cage.GetFoodTotal(), c.autoFeeder ? c.food + c.reserve : c.food) << c.fraction;
     }
-    FRPetCage cage = Cage(5);
+    FRPetCage cage = Cage(kCagePuppyPen);
     cage.SetCleanliness(0.25f);
     EXPECT_FLOAT_EQ(cage.GetCleanliness(), 250.0f);
 }
 
 TEST_F(PetCageTest, FeedingOrCleaningANeedyCageSparklesUnlessSilent) {
-    Own({2});
+    Own({kUpgradeBirdCage});
     struct Case {
         const char* what;
         float food, clean;
@@ -201,7 +243,7 @@ TEST_F(PetCageTest, FeedingOrCleaningANeedyCageSparklesUnlessSilent) {
         {"cleaned but still hungry", 0.1f, 0.0f, false, false, false},
     };
     for (const Case& c : cases) {
-        FRPetCage cage = Cage(2);
+        FRPetCage cage = Cage(kCageBirdCage);
         cage.SetFood(c.food);
         cage.SetCleanliness(c.clean);
         if (c.byFeeding)
@@ -228,9 +270,9 @@ TEST_F(PetCageTest, ANeedyCageCriesNowAndThenButThePensNever) {
         bool cries;
     };
     const Case cases[] = {
-        {"the hamster cage", 4, 4, "audio/sfx/hamster_cry.ogg", true},
-        {"the puppy pen", 5, 3, "audio/sfx/puppy_cry.ogg", false},
-        {"the kitty pen", 6, 2, "audio/sfx/kitten_cry.ogg", false},
+        {"the hamster cage", kCageHamsterPen, 4, "audio/sfx/hamster_cry.ogg", true},
+        {"the puppy pen", kCagePuppyPen, 3, "audio/sfx/puppy_cry.ogg", false},
+        {"the kitty pen", kCageKittyPen, 2, "audio/sfx/kitten_cry.ogg", false},
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -247,8 +289,8 @@ TEST_F(PetCageTest, ANeedyCageCriesNowAndThenButThePensNever) {
 }
 
 TEST_F(PetCageTest, AwardEffectsCountDownAndFadeTheGaugeIn) {
-    Own({2});
-    FRPetCage cage = Cage(2);
+    Own({kUpgradeBirdCage});
+    FRPetCage cage = Cage(kCageBirdCage);
     cage.HideFeedGauge();
     EXPECT_TRUE(cage.IsFeedGaugeHidden());
     cage.StartFedEffect();
@@ -289,8 +331,14 @@ TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
         bool enabled;
     };
     const Case cases[] = {
-        {2, {2}, true},  {2, {2, 3}, false}, {3, {2, 3}, true}, {0, {0}, true},
-        {0, {0, 20}, false}, {1, {1, 20}, false}, {20, {20}, true}, {5, {}, false},
+        {kCageBirdCage, {kUpgradeBirdCage}, true},
+        {kCageBirdCage, {kUpgradeBirdCage, kUpgradeExoticBirdCage}, false},
+        {kCageExoticBirdCage, {kUpgradeBirdCage, kUpgradeExoticBirdCage}, true},
+        {kCageFishTank, {kUpgradeFishTank}, true},
+        {kCageFishTank, {kUpgradeFishTank, kUpgradeUltraFishTank}, false},
+        {kCageExoticFishTank, {kUpgradeExoticFishTank, kUpgradeUltraFishTank}, false},
+        {kCageUltraFishTank, {kUpgradeUltraFishTank}, true},
+        {kCagePuppyPen, {}, false},
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -302,24 +350,27 @@ TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
 }
 
 TEST_F(PetCageTest, OnlyItsOwnSuppliesCanBeDroppedOnACage) {
-    Own({6});
-    FRPetCage cage = Cage(6);  // kitty pen: cat food 6, kitty litter 8
+    Own({kUpgradeKittyPen});
+    FRPetCage cage = Cage(kCageKittyPen);
     struct Case {
         const char* what;
         int supplyKind;  // -1: the mop
         bool interacts;
     };
-    const Case cases[] = {
-        {"cat food", 6, true}, {"kitty litter", 8, true}, {"bird seed", 2, false}, {"the mop", -1, false}};
+    const Case cases[] = {{"cat food", kSupplyCatFood, true},
+                          {"kitty litter", kSupplyKittyLitter, true},
+                          {"bird seed", kSupplyBirdSeed, false},
+                          {"the mop", -1, false}};
     for (const Case& c : cases) {
-        mWorld->mTools[0] = FRTool(c.supplyKind, mWorld.get());
+        mWorld->mTools[kToolSlotFishFood] = FRTool(c.supplyKind, mWorld.get());
         mWorld->mMop = FRMop(mWorld.get());
-        mWorld->mDragged = c.supplyKind >= 0 ? static_cast<FRActor*>(&mWorld->mTools[0]) : &mWorld->mMop;
+        mWorld->mDragged =
+            c.supplyKind >= 0 ? static_cast<FRActor*>(&mWorld->mTools[kToolSlotFishFood]) : &mWorld->mMop;
         EXPECT_EQ(cage.CanInteract(), c.interacts) << c.what;
     }
-    mWorld->mTools[0] = FRTool(6, mWorld.get());
-    mWorld->mDragged = &mWorld->mTools[0];
-    mWorld->mProgress.Upgrade(6) = 0;
+    mWorld->mTools[kToolSlotFishFood] = FRTool(kSupplyCatFood, mWorld.get());
+    mWorld->mDragged = &mWorld->mTools[kToolSlotFishFood];
+    mWorld->mProgress.Upgrade(kUpgradeKittyPen) = 0;
     EXPECT_FALSE(cage.CanInteract()) << "a pen not owned takes nothing";
     mWorld->mDragged = nullptr;
 }
@@ -332,9 +383,11 @@ TEST_F(PetCageTest, ClickAreasByKind) {
         bool hitOnClearHalf;
     };
     const Case cases[] = {
-        {2, {292, 220, 508, 380}, false}, {3, {280, 220, 550, 380}, true},  {4, {292, 220, 520, 380}, false},
-        {7, {292, 220, 520, 380}, false}, {8, {292, 220, 520, 380}, false}, {5, {280, 228, 535, 400}, true},
-        {6, {250, 266, 550, 400}, true},  {0, {250, 200, 550, 400}, false}, {20, {250, 200, 550, 400}, false},
+        {kCageBirdCage, {292, 220, 508, 380}, false},      {kCageExoticBirdCage, {280, 220, 550, 380}, true},
+        {kCageHamsterPen, {292, 220, 520, 380}, false},    {kCageHedgehogPen, {292, 220, 520, 380}, false},
+        {kCageRabbitPen, {292, 220, 520, 380}, false},     {kCagePuppyPen, {280, 228, 535, 400}, true},
+        {kCageKittyPen, {250, 266, 550, 400}, true},       {kCageFishTank, {250, 200, 550, 400}, false},
+        {kCageUltraFishTank, {250, 200, 550, 400}, false},
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind, true);
@@ -352,8 +405,8 @@ TEST_F(PetCageTest, ClickAreasByKind) {
 }
 
 TEST_F(PetCageTest, TheAuraWarnsOfNeglectAndGreetsTheHover) {
-    Own({8});
-    FRPetCage cage = Cage(8);
+    Own({kUpgradeRabbitPen});
+    FRPetCage cage = Cage(kCageRabbitPen);
     struct Case {
         const char* what;
         float food;
@@ -379,8 +432,8 @@ TEST_F(PetCageTest, TheAuraWarnsOfNeglectAndGreetsTheHover) {
 }
 
 TEST_F(PetCageTest, SnailsCrawlTheTankGlassAndNeedRoomToDoSo) {
-    Own({0, 11});
-    FRPetCage tank = Cage(0);
+    Own({kUpgradeFishTank, kUpgradeSnails});
+    FRPetCage tank = Cage(kCageFishTank);
     const int left = 250, bottom = 400;
     EXPECT_EQ(tank.GetSnailLeft(), left + 108);
     EXPECT_EQ(tank.GetSnailRight(), left + 285);
@@ -396,9 +449,9 @@ TEST_F(PetCageTest, SnailsCrawlTheTankGlassAndNeedRoomToDoSo) {
     }
 
     // A picture one pixel wide, or none at all, leaves no room: no snails, no division by zero.
-    FRPetCage narrow = Cage(0);
+    FRPetCage narrow = Cage(kCageFishTank);
     narrow.GetSprite()->SetImage(Solid("images/dot", 1, 1, kGrey));
-    FRPetCage bare = Cage(0);
+    FRPetCage bare = Cage(kCageFishTank);
     bare.GetSprite()->SetImage(nullptr);
     for (FRPetCage* cage : {&narrow, &bare}) {
         cage->PlaceOverlays();
@@ -434,11 +487,21 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         TVec2 feeder;      // where the feeder stands from the bowl, when one is owned
     };
     const Case cases[] = {
-        {5, {5}, kRed, kGreen, kWhite, {}},                  // dirt, feeder, pets, foreground
-        {6, {6}, kBlue, kGreen, kWhite, {}},                 // dirt, pets, feeder, foreground
-        {20, {20}, kRed, kGreen, kGrey, {}},                 // pets, foreground: no gauge, no dirt
-        {8, {8, 17}, kBlue, kGreen, kGrey, {-16, -32}},      // the rabbit pen's feeder stands left
-        {7, {7, 18}, kGreen, kGreen, kWhite, {}},            // its bowl stands behind the glass
+        {kCagePuppyPen, {kUpgradePuppyPen}, kRed, kGreen, kWhite, {}},           // dirt, feeder, pets, foreground
+        {kCageKittyPen, {kUpgradeKittyPen}, kBlue, kGreen, kWhite, {}},          // dirt, pets, feeder, foreground
+        {kCageUltraFishTank, {kUpgradeUltraFishTank}, kRed, kGreen, kGrey, {}},  // pets, foreground: no gauge, no dirt
+        {kCageRabbitPen,
+         {kUpgradeRabbitPen, kUpgradeRabbitAutoFeeder},
+         kBlue,
+         kGreen,
+         kGrey,
+         {-16, -32}},  // the rabbit pen's feeder stands left
+        {kCageHedgehogPen,
+         {kUpgradeHedgehogPen, kUpgradeHedgehogAutoFeeder},
+         kGreen,
+         kGreen,
+         kWhite,
+         {}},  // its bowl stands behind the glass
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -455,7 +518,7 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         onBowl.SetPosition(bowl.x, bowl.y);
         behindGlass.GetSprite()->SetImage(red);
         behindGlass.SetPosition(500, 300);
-        if (c.kind == 20)
+        if (c.kind == kCageUltraFishTank)
             cage.SetCleanliness(0.5f);  // the ultra tank shows no dirt even when it has some
         Frame(cage);
         EXPECT_EQ(Pixel(int(bowl.x), int(bowl.y)), c.atBowl) << c.kind;
@@ -468,7 +531,7 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
 }
 
 TEST_F(PetCageTest, NeglectedCagesGreyOutAndShowTheirStatusIcon) {
-    Own({7});
+    Own({kUpgradeHedgehogPen});
     Solid("feedclean/hedgehogfeed", 10, 10, kYellow);
     Solid("feedclean/hedgehogclean", 10, 10, kBlue);
     Solid("feedclean/hedgehogboth", 10, 10, kRed);
@@ -480,7 +543,7 @@ TEST_F(PetCageTest, NeglectedCagesGreyOutAndShowTheirStatusIcon) {
     const Case cases[] = {
         {"hungry", 0, 1, kYellow}, {"dirty", 1, 0, kBlue}, {"both", 0, 0, kRed}, {"kept", 1, 1, kGrey}};
     for (const Case& c : cases) {
-        FRPetCage cage = Cage(7);
+        FRPetCage cage = Cage(kCageHedgehogPen);
         cage.SetFood(c.food);
         cage.SetCleanliness(c.clean);
         Frame(cage);
@@ -522,18 +585,19 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
         float x0, y0, x1, y1;  // from the picture's corner
     };
     const Case cases[] = {
-        {"fish tank", 0, 0, 0, 57, 51, 104, 39},
-        {"exotic fish tank", 1, 2, 0, 45, 102, 92, 90},
-        {"ultra tank's fifth", 20, 4, 0, 156, 87, 233, 56},
-        {"a small tank has three lines", 0, 3, 0, 0, 0, 0, 0},
-        {"exotic bird cage's top perch, short of the picture's right edge", 3, 3, 1, 164, 49, 164, 49},
-        {"bird cage", 2, 1, 1, 100, 82, 100, 82},
-        {"bird cage has two perches", 2, 2, 1, 0, 0, 0, 0},
-        {"kitten", 6, 1, 2, 109, 154, 109, 154},
-        {"puppy", 5, 2, 3, 240, 57, 240, 57},
-        {"rabbit", 8, 0, 5, 38, 109, 38, 109},
-        {"hamster by thirds", 4, 2, 4, 249, 100, 249, 100},
-        {"hedgehog by thirds", 7, 0, 6, 49, 100, 49, 100},
+        {"fish tank", kCageFishTank, 0, 0, 57, 51, 104, 39},
+        {"exotic fish tank", kCageExoticFishTank, 2, 0, 45, 102, 92, 90},
+        {"ultra tank's fifth", kCageUltraFishTank, 4, 0, 156, 87, 233, 56},
+        {"a small tank has three lines", kCageFishTank, 3, 0, 0, 0, 0, 0},
+        {"exotic bird cage's top perch, short of the picture's right edge", kCageExoticBirdCage, 3, 1, 164, 49, 164,
+         49},
+        {"bird cage", kCageBirdCage, 1, 1, 100, 82, 100, 82},
+        {"bird cage has two perches", kCageBirdCage, 2, 1, 0, 0, 0, 0},
+        {"kitten", kCageKittyPen, 1, 2, 109, 154, 109, 154},
+        {"puppy", kCagePuppyPen, 2, 3, 240, 57, 240, 57},
+        {"rabbit", kCageRabbitPen, 0, 5, 38, 109, 38, 109},
+        {"hamster by thirds", kCageHamsterPen, 2, 4, 249, 100, 249, 100},
+        {"hedgehog by thirds", kCageHedgehogPen, 0, 6, 49, 100, 49, 100},
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind);
@@ -553,12 +617,11 @@ TEST_F(PetCageTest, CagesReadTheirWayFilesAndOnlyKittensHop) {
         int kind, nodes, hop;
     };
     const Case cases[] = {
-        {6, 3, 0},   // the kitty pen keeps its hops
-        {5, 3, -1},  // a puppy's hop is a plain walk
-        {7, 3, 0},
-        {4, 3, 0},   // the hamster pen reads the hedgehog pen's file
-        {8, 3, 0},   // and so does the rabbit pen
-        {0, 0, -1},  // fish swim on lines: no file, no nodes, nothing logged
+        {kCageKittyPen, 3, 0},                              // the kitty pen keeps its hops
+        {kCagePuppyPen, 3, -1},                             // a puppy's hop is a plain walk
+        {kCageHedgehogPen, 3, 0}, {kCageHamsterPen, 3, 0},  // the hamster pen reads the hedgehog pen's file
+        {kCageRabbitPen, 3, 0},                             // and so does the rabbit pen
+        {kCageFishTank, 0, -1},                             // fish swim on lines: no file, no nodes, nothing logged
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind);

@@ -40,14 +40,14 @@ TEST(SupplyTables, EveryKindHasItsPictureAndSoundsAndOthersAPlainStack) {
     const char* general[2] = {"audio/sfx/general_pickup.ogg", "audio/sfx/general_replace.ogg"};
     const char* shavings[2] = {"audio/sfx/shavings_pickup.ogg", "audio/sfx/shavings_replace.ogg"};
     const Case cases[] = {
-        {0, "food/fishfood", food[0], food[1]},
-        {1, "images/vacuumpump", general[0], general[1]},
-        {3, "images/newspaper", "audio/sfx/newspaper_pickup.ogg", "audio/sfx/newspaper_replace.ogg"},
-        {6, "food/catfood", food[0], food[1]},
-        {8, "images/kittylitter", shavings[0], shavings[1]},
-        {9, "food/2xfishfood", food[0], food[1]},
-        {13, "accessories/diver", general[0], general[1]},
-        {15, "accessories/hamster_wheel", general[0], general[1]},
+        {kSupplyFishFood, "food/fishfood", food[0], food[1]},
+        {kSupplyVacuumPump, "images/vacuumpump", general[0], general[1]},
+        {kSupplyNewspaper, "images/newspaper", "audio/sfx/newspaper_pickup.ogg", "audio/sfx/newspaper_replace.ogg"},
+        {kSupplyCatFood, "food/catfood", food[0], food[1]},
+        {kSupplyKittyLitter, "images/kittylitter", shavings[0], shavings[1]},
+        {kSupplySuperFishFood, "food/2xfishfood", food[0], food[1]},
+        {kSupplyDiver, "accessories/diver", general[0], general[1]},
+        {kSupplyHamsterWheel, "accessories/hamster_wheel", general[0], general[1]},
         {16, "food/fishfood", general[0], general[1]},  // past the table
         {-1, "food/fishfood", general[0], general[1]},
     };
@@ -67,22 +67,36 @@ TEST_F(ToolTest, TheShelfOffersAStockedSupplyUntilItsUpgradesReplaceIt) {
         bool offered;
     };
     const Case cases[] = {
-        {"cat food with the kitten ultrafeeder alone", 6, true, {36}, true},
-        {"cat food with the hedgehog ultrafeeder alone", 6, true, {39}, true},
-        {"cat food with both ultrafeeders", 6, true, {36, 39}, false},
-        {"small food with the hamster ultrafeeder alone", 4, true, {37}, true},
-        {"small food with both small-pet ultrafeeders", 4, true, {37, 38}, false},
-        {"fish food with the ultra fish tank", 0, true, {20}, false},
-        {"the vacuum pump with the ultra fish tank", 1, true, {20}, false},
-        {"bird seed with the bird ultrafeeder", 2, true, {34}, false},
-        {"dog food with the puppy ultrafeeder", 5, true, {35}, false},
-        {"kitty litter with self cleaning litter", 8, true, {22}, false},
-        {"shavings replaced by nothing", 7, true, {20, 22, 34, 35, 36, 37, 38, 39}, true},
-        {"bird seed not stocked", 2, false, {}, false},
+        {"cat food with the kitten ultrafeeder alone", kSupplyCatFood, true, {kUpgradeKittenUltraFeeder}, true},
+        {"cat food with the hedgehog ultrafeeder alone", kSupplyCatFood, true, {kUpgradeHedgehogUltraFeeder}, true},
+        {"cat food with both ultrafeeders",
+         kSupplyCatFood,
+         true,
+         {kUpgradeKittenUltraFeeder, kUpgradeHedgehogUltraFeeder},
+         false},
+        {"small food with the hamster ultrafeeder alone", kSupplySmallFood, true, {kUpgradeHamsterUltraFeeder}, true},
+        {"small food with both small-pet ultrafeeders",
+         kSupplySmallFood,
+         true,
+         {kUpgradeHamsterUltraFeeder, kUpgradeRabbitUltraFeeder},
+         false},
+        {"fish food with the ultra fish tank", kSupplyFishFood, true, {kUpgradeUltraFishTank}, false},
+        {"the vacuum pump with the ultra fish tank", kSupplyVacuumPump, true, {kUpgradeUltraFishTank}, false},
+        {"bird seed with the bird ultrafeeder", kSupplyBirdSeed, true, {kUpgradeBirdUltraFeeder}, false},
+        {"dog food with the puppy ultrafeeder", kSupplyDogFood, true, {kUpgradePuppyUltraFeeder}, false},
+        {"kitty litter with self cleaning litter", kSupplyKittyLitter, true, {kUpgradeSelfCleaningLitter}, false},
+        {"shavings replaced by nothing",
+         kSupplyShavings,
+         true,
+         {kUpgradeUltraFishTank, kUpgradeSelfCleaningLitter, kUpgradeBirdUltraFeeder, kUpgradePuppyUltraFeeder,
+          kUpgradeKittenUltraFeeder, kUpgradeHamsterUltraFeeder, kUpgradeRabbitUltraFeeder,
+          kUpgradeHedgehogUltraFeeder},
+         true},
+        {"bird seed not stocked", kSupplyBirdSeed, false, {}, false},
     };
     ShopWorld& w = *mWorld;
     for (const Case& c : cases) {
-        for (int id = 0; id < 40; ++id)
+        for (int id = 0; id < kUpgradeCount; ++id)
             w.mProgress.Upgrade(id) = 0;
         for (int id : c.upgrades)
             w.mProgress.Upgrade(id) = 1;

@@ -25,7 +25,7 @@ class VetTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        mWorld->mProgress.Upgrade(30) = 1;
+        mWorld->mProgress.Upgrade(kUpgradeVetStation) = 1;
     }
     void TearDown() override {
         SetChallengeModeQuery(nullptr);
@@ -173,7 +173,7 @@ TEST_F(VetTest, TheUseRectangleHitsOnlyWithAPatientAndNothingWithoutTheUpgrade) 
     EXPECT_TRUE(vet.HitTest(clear, plain, 1));
     EXPECT_FALSE(vet.HitTest(TVec2(float(use.right + 1), float(use.top + 5)), plain, 1));
     EXPECT_TRUE(vet.CanInteract());
-    mWorld->mProgress.Upgrade(30) = 0;
+    mWorld->mProgress.Upgrade(kUpgradeVetStation) = 0;
     EXPECT_FALSE(vet.IsEnabled());
     EXPECT_FALSE(vet.CanInteract());
     EXPECT_FALSE(vet.HitTest(clear, plain, 1));

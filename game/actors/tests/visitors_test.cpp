@@ -59,7 +59,7 @@ TEST_F(VisitorsTest, TheRivalStaysAHundredThinksAtTheCounterThenLeaves) {
 // only once it is over.
 TEST_F(VisitorsTest, ATutorialFreezesTheRivalsStay) {
     FRAntagonist& rival = Rival(mWorld->mFloor.GetCounterSpot(0), kVisitorStaying);
-    ASSERT_TRUE(mWorld->StartTutorial(0));
+    ASSERT_TRUE(mWorld->StartTutorial(kTutorialBase));
     ASSERT_TRUE(mWorld->IsTutorialRunning());
     for (int think = 0; think < 3 * FRAntagonist::kStay; ++think)
         Still(rival);

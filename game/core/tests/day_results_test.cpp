@@ -146,7 +146,7 @@ TEST_F(DayResultsTest, StoryDayResultTextByteForByte) {
                  "skipend='yes', showdonations=0 };");
 
     Week(12);
-    mWorld->mProgress.Upgrade(9) = 1;  // the donation box
+    mWorld->mProgress.Upgrade(kUpgradeDonationBox) = 1;  // the donation box
     mWorld->mProgress.At(ProgressRecord::kDonations) = 40;
     mWorld->mDonationsToday = 5;
     mWorld->mDayEarnings = 1100;
@@ -167,7 +167,7 @@ TEST_F(DayResultsTest, ResultTextOfWeekZeroAndOfAChallengeDay) {
     mWorld->mChallengeDayGoal = mWorld->mChallengeExpertGoal = 500;
     mWorld->mWalkOuts = 5;
     mWorld->mDayEarnings = 900;
-    mWorld->mProgress.Upgrade(9) = 1;
+    mWorld->mProgress.Upgrade(kUpgradeDonationBox) = 1;
     text = WeekResultScript(*mWorld, true).CStr();
     EXPECT_NE(text.find("pass='no', msg='fail7', title='gamemode2', retrylabel='done', normal='$500', "
                         "expert='$500', score='$900'"),
@@ -188,8 +188,8 @@ TEST_F(DayResultsTest, ScoreAndMedals) {
     for (int week = 1; week <= 52; ++week)
         Best(week, ShopWorld::ExpertGoalOfWeek(week));
     for (int id = 0; id < kUpgradeCount; ++id)
-        mWorld->mProgress.Upgrade(id) = id == 9 || id == 10 ? 0 : 1;
-    mWorld->mProgress.Supply(9) = 1;
+        mWorld->mProgress.Upgrade(id) = id == kUpgradeDonationBox || id == kUpgradeCashRegister ? 0 : 1;
+    mWorld->mProgress.Supply(kSupplySuperFishFood) = 1;
     Best(52, ShopWorld::ExpertGoalOfWeek(52) + 155000 - 148780);  // the expert goals sum to 148780
     ASSERT_EQ(mWorld->GetTotalScore(), 155000);
     ScoreReport report = ScoreAndMedals(*mWorld);
@@ -208,7 +208,7 @@ TEST_F(DayResultsTest, ScoreAndMedals) {
     // One short of every threshold.
     Best(52, ShopWorld::ExpertGoalOfWeek(52) - 1);
     Best(51, ShopWorld::DayGoalOfWeek(51) - 1);
-    mWorld->mProgress.Upgrade(39) = 0;
+    mWorld->mProgress.Upgrade(kUpgradeHedgehogUltraFeeder) = 0;
     Week(9);
     report = ScoreAndMedals(*mWorld);
     EXPECT_LE(report.score, 154999);

@@ -26,7 +26,7 @@ TEST_F(KeeperDrawTest, CarriedItemsAreDrawnAtTheHandsUnlessCheering) {
     ASSERT_TRUE(w.GetBagTexture());
 
     ASSERT_TRUE(keeper.PickUp(&w.mSalePets[0], false));  // a red fish: drawn in its bag
-    ASSERT_TRUE(keeper.PickUp(w.GetSupplyByKind(0), false));
+    ASSERT_TRUE(keeper.PickUp(w.GetSupplyByKind(kSupplyFishFood), false));
     keeper.Update();
     const std::vector<uint32_t> emptyFirst = Patch(figure + keeper.GetFirstHandPosition() + TVec2(0, -10), 3);
     const std::vector<uint32_t> emptySecond = Patch(figure + keeper.GetSecondHandPosition(), 3);
@@ -43,7 +43,7 @@ TEST_F(KeeperDrawTest, CarriedItemsAreDrawnAtTheHandsUnlessCheering) {
     const TVec2 hand = keeper.GetFigurePoint() + view + keeper.GetSecondHandPosition();
     const std::vector<uint32_t> carrying = Patch(hand, 6);
     keeper.Drop(&w.mSalePets[0]);
-    keeper.Drop(w.GetSupplyByKind(0));
+    keeper.Drop(w.GetSupplyByKind(kSupplyFishFood));
     Frame();
     EXPECT_EQ(Patch(hand, 6), carrying);
 }

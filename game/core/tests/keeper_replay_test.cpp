@@ -14,7 +14,7 @@ protected:
         std::vector<std::string> trace;
         for (int tick = 0; tick < 1800; ++tick) {
             if (tick == 3)
-                w.QueueKeeperTask(w.GetSupplyByKind(0), 200, 300);
+                w.QueueKeeperTask(w.GetSupplyByKind(kSupplyFishFood), 200, 300);
             if (tick == 40)
                 w.QueueKeeperTask(&w.mCages[kCageSlotFishTank], 100, 200);
             if (tick == 300)

@@ -706,7 +706,7 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
         ShopWorld& w = Build(false, seed);
         w.mProgress.At(ProgressRecord::kWeek) = 12;
         w.mShiftTimeLeft = 100;
-        for (int id : {1, 5, 6, 7})
+        for (int id : {kUpgradeExoticFishTank, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen})
             w.SetUpgradeFlag(id, true, false);
         for (int colour : {0, 2, 3})
             w.GetSalePet(6, colour)->SetCount(4);
@@ -815,7 +815,7 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
     CopyAsset("fonts/kidprint.mvec");
     Art({"fish/fish_red.png"});
     Picture("cages/fishtank.png", 200, 150, false);
-    mWorld->mProgress.Upgrade(0) = 1;
+    mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
     FRPetCage tank(mWorld.get(), 0, 0, 1);
     tank.SetPosition(300, 300);
     FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(0, 0, mWorld.get());
@@ -855,7 +855,7 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
 TEST_F(PetTest, StockNumbersOfCageMatesStepApartInsideTheCage) {
     Art({"fish/fish_red.png", "fish/fish_green.png", "fish/fish_blue.png"});
     Picture("cages/fishtank.png", 200, 150, false);
-    mWorld->mProgress.Upgrade(0) = 1;
+    mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
     FRPetCage tank(mWorld.get(), 0, 0, 1);
     tank.SetPosition(300, 300);
     FRSalePet* fish[3];
@@ -904,7 +904,7 @@ TEST_F(PetTest, ANeglectedCagesPetIsDrawnGreyAndAHoveredFishGlows) {
     const std::string aura = "fish/fish_red_aura.png";
     Picture(aura, 60, 60, false);
     Picture("cages/fishtank.png", 200, 150, false);
-    mWorld->mProgress.Upgrade(0) = 1;
+    mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
     FRPetCage tank(mWorld.get(), 0, 0, 1);
     tank.SetPosition(300, 300);
     FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(0, 0, mWorld.get());

@@ -28,7 +28,7 @@ std::set<std::string> Offered(ShopCatalog& catalog) {
     for (int k = 0; k < 16; ++k)
         if (catalog.SupplyEntry(k).mOffered)
             names.insert(Name('s', k));
-    for (int u = 0; u < 40; ++u)
+    for (int u = 0; u < kUpgradeCount; ++u)
         if (catalog.UpgradeEntry(u).mOffered)
             names.insert(Name('u', u));
     return names;
@@ -46,8 +46,8 @@ protected:
         mWorld->mCatalog = ShopCatalog(mWorld.get());
         mWorld->SetUpgradeFlag(kUpgradeFishTank, true, false);
         mWorld->SetUpgradeFlag(kUpgradeCashRegister, true, false);
-        mWorld->SetSupplyCount(0, 1, false);
-        mWorld->SetSupplyCount(1, 1, false);
+        mWorld->SetSupplyCount(kSupplyFishFood, 1, false);
+        mWorld->SetSupplyCount(kSupplyVacuumPump, 1, false);
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(ShopCatalogTest, AFreshStoryShopOffersOnlyWeekZeroEntriesWhoseConditionsH
         "p2.1", "p2.4", "p3.1", "p3.4", "p4.1", "p4.4", "p5.1", "p5.4", "p6.1", "s0", "s1", "u0", "u10",
     };
     EXPECT_EQ(Offered(catalog), expected);
-    EXPECT_TRUE(catalog.SupplyEntry(10).mUnlimited && !catalog.SupplyEntry(10).mOffered)
+    EXPECT_TRUE(catalog.SupplyEntry(kSupplyBone).mUnlimited && !catalog.SupplyEntry(kSupplyBone).mOffered)
         << "accessories are unlimited but wait for the pegboard";
     EXPECT_TRUE(catalog.PetEntry(0, 0).mUnlimited);
     EXPECT_EQ(catalog.AdoptableEntry(3).mUnlockWeek, 11);
@@ -77,27 +77,47 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
         bool unlocked;
     };
     const Case cases[] = {
-        {"bird cage needs the fish tank", 19, {0}, {}, 2, true},
-        {"bird cage too early", 18, {0}, {}, 2, false},
-        {"bird autofeeder needs the seed", 32, {2}, {}, 13, false},
-        {"bird autofeeder", 32, {2}, {2}, 13, true},
-        {"rabbit autofeeder eats small food", 36, {8}, {4}, 17, true},
-        {"ultra tank needs three things", 30, {1, 11}, {}, 20, false},
-        {"ultra tank", 30, {1, 11}, {9}, 20, true},
-        {"cleanbot after week nine", 22, {}, {}, 19, true},
-        {"paw carpet needs the carpet", 40, {}, {}, 33, false},
-        {"hedgehog ultrafeeder needs its autofeeder", 50, {18}, {}, 39, true},
-        {"spring decals in spring", 4, {}, {}, 24, true},
-        {"summer decals not in spring", 4, {}, {}, 25, false},
-        {"winter decals in winter", 45, {}, {}, 27, true},
+        {"bird cage needs the fish tank", 19, {kUpgradeFishTank}, {}, kUpgradeBirdCage, true},
+        {"bird cage too early", 18, {kUpgradeFishTank}, {}, kUpgradeBirdCage, false},
+        {"bird autofeeder needs the seed", 32, {kUpgradeBirdCage}, {}, kUpgradeBirdAutoFeeder, false},
+        {"bird autofeeder", 32, {kUpgradeBirdCage}, {kSupplyBirdSeed}, kUpgradeBirdAutoFeeder, true},
+        {"rabbit autofeeder eats small food",
+         36,
+         {kUpgradeRabbitPen},
+         {kSupplySmallFood},
+         kUpgradeRabbitAutoFeeder,
+         true},
+        {"ultra tank needs three things",
+         30,
+         {kUpgradeExoticFishTank, kUpgradeSnails},
+         {},
+         kUpgradeUltraFishTank,
+         false},
+        {"ultra tank",
+         30,
+         {kUpgradeExoticFishTank, kUpgradeSnails},
+         {kSupplySuperFishFood},
+         kUpgradeUltraFishTank,
+         true},
+        {"cleanbot after week nine", 22, {}, {}, kUpgradeCleanBot, true},
+        {"paw carpet needs the carpet", 40, {}, {}, kUpgradePawCarpet, false},
+        {"hedgehog ultrafeeder needs its autofeeder",
+         50,
+         {kUpgradeHedgehogAutoFeeder},
+         {},
+         kUpgradeHedgehogUltraFeeder,
+         true},
+        {"spring decals in spring", 4, {}, {}, kUpgradeSpringDecals, true},
+        {"summer decals not in spring", 4, {}, {}, kUpgradeSummerDecals, false},
+        {"winter decals in winter", 45, {}, {}, kUpgradeWinterDecals, true},
     };
     for (const Case& c : cases) {
-        for (int u = 0; u < 40; ++u)
+        for (int u = 0; u < kUpgradeCount; ++u)
             mWorld->SetUpgradeFlag(u, false, false);
         for (int u : c.upgrades)
             mWorld->SetUpgradeFlag(u, true, false);
         // Cages bring their supplies: only the case's own supplies are held.
-        for (int s = 0; s < 16; ++s)
+        for (int s = 0; s < kSupplyCount; ++s)
             mWorld->SetSupplyCount(s, 0, false);
         for (int s : c.supplies)
             mWorld->SetSupplyCount(s, 1, false);
@@ -105,19 +125,19 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
         EXPECT_EQ(catalog.IsUpgradeUnlocked(c.id), c.unlocked) << c.what;
     }
     mWorld->mProgress.At(ProgressRecord::kWeek) = 30;
-    EXPECT_FALSE(catalog.IsSupplyUnlocked(9)) << "super fish food needs fish food";
-    mWorld->SetSupplyCount(0, 2, false);
-    EXPECT_TRUE(catalog.IsSupplyUnlocked(9));
+    EXPECT_FALSE(catalog.IsSupplyUnlocked(kSupplySuperFishFood)) << "super fish food needs fish food";
+    mWorld->SetSupplyCount(kSupplyFishFood, 2, false);
+    EXPECT_TRUE(catalog.IsSupplyUnlocked(kSupplySuperFishFood));
     // Accessories (10..15), past their weeks, wait for the pegboard; other supplies do not.
     mWorld->mProgress.At(ProgressRecord::kWeek) = 40;
     for (bool pegboard : {false, true}) {
         mWorld->SetUpgradeFlag(kUpgradePegboard, pegboard, false);
-        for (int kind : {10, 11, 15})
+        for (int kind : {kSupplyBone, kSupplyRedCollar, kSupplyHamsterWheel})
             EXPECT_EQ(catalog.IsSupplyUnlocked(kind), pegboard) << "accessory " << kind << " pegboard " << pegboard;
-        EXPECT_TRUE(catalog.IsSupplyUnlocked(8)) << "pegboard " << pegboard;
+        EXPECT_TRUE(catalog.IsSupplyUnlocked(kSupplyKittyLitter)) << "pegboard " << pegboard;
     }
     mWorld->mProgress.At(ProgressRecord::kWeek) = 39;
-    EXPECT_FALSE(catalog.IsSupplyUnlocked(15)) << "the pegboard does not bring week 40 forward";
+    EXPECT_FALSE(catalog.IsSupplyUnlocked(kSupplyHamsterWheel)) << "the pegboard does not bring week 40 forward";
     mWorld->SetUpgradeFlag(kUpgradePegboard, false, false);
     mWorld->mProgress.At(ProgressRecord::kWeek) = 30;
     EXPECT_FALSE(catalog.IsPetUnlocked(1, 4)) << "rainbow birds need the exotic cage";
@@ -132,9 +152,9 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
     ShopCatalog& catalog = mWorld->mCatalog;
     mWorld->mProgress.At(ProgressRecord::kWeek) = 5;
     catalog.Refresh();
-    ASSERT_TRUE(catalog.UpgradeEntry(24).mOffered);
+    ASSERT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mOffered);
     catalog.CommitFlags();
-    EXPECT_TRUE(catalog.UpgradeEntry(24).mSeen);
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mSeen);
     EXPECT_FALSE(catalog.AdoptableEntry(0).mSeen) << "adoptable slots are not committed";
     catalog.AdoptableEntry(0).mOffered = true;
     catalog.CommitFlags();
@@ -144,11 +164,11 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
     mWorld->mProgress.At(ProgressRecord::kWeek) = 20;  // summer
     catalog.Refresh();
     EXPECT_TRUE(catalog.PetEntry(0, 0).mOffered) << "offers stay";
-    EXPECT_TRUE(catalog.UpgradeEntry(24).mOffered);
-    EXPECT_FALSE(catalog.UpgradeEntry(24).mSeen) << "spring decals out of season lose the seen flag";
-    EXPECT_TRUE(catalog.UpgradeEntry(25).mOffered);
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mOffered);
+    EXPECT_FALSE(catalog.UpgradeEntry(kUpgradeSpringDecals).mSeen) << "spring decals out of season lose the seen flag";
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSummerDecals).mOffered);
     catalog.CommitFlags();
-    EXPECT_TRUE(catalog.UpgradeEntry(24).mSeen);
+    EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mSeen);
 }
 
 TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator) {
@@ -160,11 +180,11 @@ TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator) {
         EXPECT_FALSE(catalog.EntryAt(i).mUnlimited);
         EXPECT_EQ(catalog.EntryAt(i).mCount, reference.Next() % 10 + 1) << i;
     }
-    for (int kind = 10; kind <= 14; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyBlueCollar; ++kind)
         EXPECT_EQ(catalog.SupplyEntry(kind).mCount, reference.Next() % 5 + 1) << kind;
-    EXPECT_EQ(catalog.SupplyEntry(15).mCount, 1) << "the hamster wheel is left alone";
-    EXPECT_FALSE(catalog.SupplyEntry(12).mUnlimited);
-    EXPECT_TRUE(catalog.IsUpgradeUnlocked(19)) << "challenge mode skips the week test";
+    EXPECT_EQ(catalog.SupplyEntry(kSupplyHamsterWheel).mCount, 1) << "the hamster wheel is left alone";
+    EXPECT_FALSE(catalog.SupplyEntry(kSupplyBlackCollar).mUnlimited);
+    EXPECT_TRUE(catalog.IsUpgradeUnlocked(kUpgradeCleanBot)) << "challenge mode skips the week test";
 }
 
 TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry) {

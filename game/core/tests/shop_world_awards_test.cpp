@@ -41,19 +41,29 @@ TEST_F(AwardsTest, SlotsOfUpgradesAndSupplies) {
         const char* what;
     };
     const Case upgrades[] = {
-        {1, 0, "exotic fish tank"},   {8, 7, "rabbit pen"},         {11, 32, "snails"},
-        {12, 38, "speed shoes"},      {14, 25, "puppy autofeeder"}, {35, 25, "puppy ultrafeeder shares it"},
-        {34, 39, "bird ultrafeeder"}, {29, 24, "sliding door"},     {33, 40, "paw carpet"},
-        {0, 41, "fish tank"},         {9, 41, "donation box"},      {10, 41, "cash register"},
-        {21, 41, "fish breeder"},     {-1, 41, "below the table"},  {40, 41, "past the table"},
+        {kUpgradeExoticFishTank, kNewItemExoticFishTank, "exotic fish tank"},
+        {kUpgradeRabbitPen, kNewItemRabbitPen, "rabbit pen"},
+        {kUpgradeSnails, kNewItemSnails, "snails"},
+        {kUpgradeSpeed, kNewItemSpeed, "speed shoes"},
+        {kUpgradePuppyAutoFeeder, kNewItemPuppyFeeder, "puppy autofeeder"},
+        {kUpgradePuppyUltraFeeder, kNewItemPuppyFeeder, "puppy ultrafeeder shares it"},
+        {kUpgradeBirdUltraFeeder, kNewItemBirdFeeder, "bird ultrafeeder"},
+        {kUpgradeSlidingDoor, kNewItemSlidingDoor, "sliding door"},
+        {kUpgradePawCarpet, kNewItemPawCarpet, "paw carpet"},
+        {kUpgradeFishTank, kNoNewItem, "fish tank"},
+        {kUpgradeDonationBox, kNoNewItem, "donation box"},
+        {kUpgradeCashRegister, kNoNewItem, "cash register"},
+        {kUpgradeFishBreeder, kNoNewItem, "fish breeder"},
+        {-1, kNoNewItem, "below the table"},
+        {40, kNoNewItem, "past the table"},
     };
     for (const Case& c : upgrades)
         EXPECT_EQ(ShopWorld::UpgradeNewItemSlot(c.id), c.slot) << c.what;
-    const Case supplies[] = {{0, 15, "fish food"},
-                             {8, 23, "kitty litter"},
-                             {9, 34, "super fish food"},
-                             {10, 41, "an accessory"},
-                             {-3, 41, "no supply"}};
+    const Case supplies[] = {{kSupplyFishFood, kNewItemFishFood, "fish food"},
+                             {kSupplyKittyLitter, kNewItemKittyLitter, "kitty litter"},
+                             {kSupplySuperFishFood, kNewItemSuperFishFood, "super fish food"},
+                             {kSupplyBone, kNoNewItem, "an accessory"},
+                             {-3, kNoNewItem, "no supply"}};
     for (const Case& c : supplies)
         EXPECT_EQ(ShopWorld::SupplyNewItemSlot(c.id), c.slot) << c.what;
 }
@@ -61,35 +71,35 @@ TEST_F(AwardsTest, SlotsOfUpgradesAndSupplies) {
 TEST_F(AwardsTest, AnObjectHidesUntilItSparklesAndIsDoneWhenTheBlinkEnds) {
     ShopWorld& w = StoryWeek(1);
     FRActor& pen = w.mCages[kCageSlotRabbitPen];  // the rabbit pen
-    w.AnnounceNewItem(7);
+    w.AnnounceNewItem(kNewItemRabbitPen);
     EXPECT_FLOAT_EQ(pen.GetSprite()->mParams.mAlpha, 0.0f);
 
-    w.mNewItemShowing = 7;
-    w.ShowNewItem(7);
+    w.mNewItemShowing = kNewItemRabbitPen;
+    w.ShowNewItem(kNewItemRabbitPen);
     EXPECT_EQ(w.mPlayState, kPlayHalted) << "the view follows the presentation";
     EXPECT_TRUE(pen.IsBlinking());
-    EXPECT_FALSE(w.IsNewItemShowDone(7));
+    EXPECT_FALSE(w.IsNewItemShowDone(kNewItemRabbitPen));
     EXPECT_TRUE(w.mPopups.GetPopups().empty()) << "no title in story mode";
     while (pen.IsBlinking())
         pen.Update();
-    EXPECT_TRUE(w.IsNewItemShowDone(7));
+    EXPECT_TRUE(w.IsNewItemShowDone(kNewItemRabbitPen));
     EXPECT_FLOAT_EQ(pen.GetSprite()->mParams.mAlpha, 1.0f) << "the pen shows again";
-    EXPECT_TRUE(w.IsNewItemShowDone(41)) << "no slot is always done";
+    EXPECT_TRUE(w.IsNewItemShowDone(kNoNewItem)) << "no slot is always done";
 
     // The puppy ultrafeeder is presented as the pen's feeding, not as a sparkle.
-    w.ShowNewItem(ShopWorld::UpgradeNewItemSlot(35));
+    w.ShowNewItem(ShopWorld::UpgradeNewItemSlot(kUpgradePuppyUltraFeeder));
     EXPECT_FALSE(w.mCages[kCageSlotPuppyPen].IsBlinking());
 }
 
 TEST_F(AwardsTest, APresentationThatNeverEndsIsEndedAfter600Ticks) {
     ShopWorld& w = StoryWeek(1);
-    w.mNewItemShowing = 10;  // the accessory stand, which nothing stops blinking here
-    w.ShowNewItem(10);
+    w.mNewItemShowing = kNewItemPegboard;  // the accessory stand, which nothing stops blinking here
+    w.ShowNewItem(kNewItemPegboard);
     PresentTicks(w, 599);
-    EXPECT_FALSE(w.IsNewItemShowDone(10));
+    EXPECT_FALSE(w.IsNewItemShowDone(kNewItemPegboard));
     EXPECT_FALSE(Logged("did not end"));
     PresentTicks(w, 1);
-    EXPECT_TRUE(w.IsNewItemShowDone(10));
+    EXPECT_TRUE(w.IsNewItemShowDone(kNewItemPegboard));
     EXPECT_EQ(CountLogged("ShopWorld::UpdateReveals: the presentation of new item 10 did not end in 600 ticks"), 1);
 
     w.StartDay();
@@ -104,10 +114,10 @@ TEST_F(AwardsTest, FeederAndCleanerPresentationsEndInSixtyTicksOfTheWorld) {
         int upgrade, pen;
         const char* what;
     };
-    const Case cases[] = {{14, kCagePuppyPen, "puppy autofeeder"},
-                          {35, kCagePuppyPen, "puppy ultrafeeder"},
-                          {22, kCageKittyPen, "self-cleaning litter"},
-                          {11, kCageFishTank, "snails"}};
+    const Case cases[] = {{kUpgradePuppyAutoFeeder, kCagePuppyPen, "puppy autofeeder"},
+                          {kUpgradePuppyUltraFeeder, kCagePuppyPen, "puppy ultrafeeder"},
+                          {kUpgradeSelfCleaningLitter, kCageKittyPen, "self-cleaning litter"},
+                          {kUpgradeSnails, kCageFishTank, "snails"}};
     for (const Case& c : cases) {
         ShopWorld& w = StoryWeek(3);
         PresentAll();
@@ -161,7 +171,7 @@ TEST_F(AwardsTest, EachFeederIsPresentedOnThePensItFeeds) {
 
 TEST_F(AwardsTest, ChallengeTitlesFloatOverTheObject) {
     ShopWorld& w = Build(true);
-    w.ShowNewItem(35);  // the carpet: scenery, no object
+    w.ShowNewItem(kNewItemCarpet);  // scenery, no object
     ASSERT_EQ(w.mPopups.GetPopups().size(), 1u);
     const PopupText& title = w.mPopups.GetPopups()[0];
     EXPECT_STREQ(title.mBlock->GetText().CStr(), "<outline color='000000' size=2>carpettitle earned!</outline>");
@@ -169,16 +179,16 @@ TEST_F(AwardsTest, ChallengeTitlesFloatOverTheObject) {
     EXPECT_FLOAT_EQ(title.mDuration, 125.0f);
     EXPECT_FLOAT_EQ(title.mVelocity.y, -1.0f);
 
-    w.ShowNewItem(15);  // a tool has no title even in challenge mode
+    w.ShowNewItem(kNewItemFishFood);  // a tool has no title even in challenge mode
     EXPECT_EQ(w.mPopups.GetPopups().size(), 1u);
-    w.ShowNewItem(13);  // the gravel station: over it
+    w.ShowNewItem(kNewItemGravelStation);  // over it
     ASSERT_EQ(w.mPopups.GetPopups().size(), 2u);
     EXPECT_FLOAT_EQ(w.mPopups.GetPopups()[1].mPosition.y, w.mGravelDispenser.GetPosition().y);
 }
 
 TEST_F(AwardsTest, DoorAndCarpetRevealOverSixtyTicks) {
     ShopWorld& w = StoryWeek(1);
-    for (int slot : {24, 35, 40}) {
+    for (int slot : {kNewItemSlidingDoor, kNewItemCarpet, kNewItemPawCarpet}) {
         w.AnnounceNewItem(slot);
         w.mNewItemShowing = slot;
         w.ShowNewItem(slot);
@@ -191,29 +201,29 @@ TEST_F(AwardsTest, DoorAndCarpetRevealOverSixtyTicks) {
     EXPECT_FALSE(w.mDoorHidden || w.mCarpetHidden || w.mPawCarpetHidden);
     EXPECT_NE(w.mEffects.GetSlot(0), nullptr) << "the door's reveal effect";
 
-    w.ShowNewItem(24);
+    w.ShowNewItem(kNewItemSlidingDoor);
     w.StopAnnouncement(24);
-    EXPECT_TRUE(w.IsNewItemShowDone(24)) << "stopping ends the countdown";
+    EXPECT_TRUE(w.IsNewItemShowDone(kNewItemSlidingDoor)) << "stopping ends the countdown";
 }
 
 TEST_F(AwardsTest, SeasonDecalsRevealSpotBySpot) {
     ShopWorld& w = StoryWeek(1);
-    w.mProgress.Upgrade(25) = 1;
-    w.AnnounceNewItem(29);  // summer: four spots
+    w.mProgress.Upgrade(kUpgradeSummerDecals) = 1;
+    w.AnnounceNewItem(kNewItemSummerDecals);  // summer: four spots
     EXPECT_TRUE(w.mDecalsHidden[1]);
-    w.mNewItemShowing = 29;
-    w.ShowNewItem(29);
+    w.mNewItemShowing = kNewItemSummerDecals;
+    w.ShowNewItem(kNewItemSummerDecals);
     EXPECT_FALSE(w.mDecalsHidden[1]);
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 49.0f / 1024.0f) << "the view goes to the first spot";
     PresentTicks(w, 30);
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 418.0f / 1024.0f) << "then to the second";
     PresentTicks(w, 60);
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 957.0f / 1024.0f) << "then to the last";
-    EXPECT_FALSE(w.IsNewItemShowDone(29));
+    EXPECT_FALSE(w.IsNewItemShowDone(kNewItemSummerDecals));
     PresentTicks(w, 59);
-    EXPECT_FALSE(w.IsNewItemShowDone(29));
+    EXPECT_FALSE(w.IsNewItemShowDone(kNewItemSummerDecals));
     PresentTicks(w, 1);
-    EXPECT_TRUE(w.IsNewItemShowDone(29)) << "30 + 30 + 30 + 60 ticks";
+    EXPECT_TRUE(w.IsNewItemShowDone(kNewItemSummerDecals)) << "30 + 30 + 30 + 60 ticks";
 }
 
 TEST_F(AwardsTest, TheFloorFadesFromOneLookToTheNext) {
@@ -226,10 +236,10 @@ TEST_F(AwardsTest, TheFloorFadesFromOneLookToTheNext) {
     w.mFloorHalfPositions[0] = TVec2(100.0f, 100.0f);
     w.mFloorHalfPositions[1] = TVec2(300.0f, 100.0f);
     w.mViewOffset = TVec2();
-    w.mProgress.Upgrade(32) = 1;
-    w.AnnounceNewItem(35);
+    w.mProgress.Upgrade(kUpgradeCarpet) = 1;
+    w.AnnounceNewItem(kNewItemCarpet);
     EXPECT_EQ(FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100), red) << "hidden: the plain floor";
-    w.ShowNewItem(35);
+    w.ShowNewItem(kNewItemCarpet);
     EXPECT_EQ(FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100), red) << "the fade starts from the plain floor";
     PresentTicks(w, 30);
     const uint32_t mixed = FrameAt(w, &ShopWorld::DrawFloorLook, 100, 100);
@@ -260,11 +270,13 @@ TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {
         std::function<bool(ShopWorld&)> hidden;
     };
     const Case cases[] = {
-        {"a bird cage", 2, [](ShopWorld& w) { return w.mCages[kCageSlotBirdCage].GetSprite()->mParams.mAlpha < 1.0f; }},
-        {"the sliding door", 29, [](ShopWorld& w) { return w.mDoorHidden; }},
-        {"the carpet", 32, [](ShopWorld& w) { return w.mCarpetHidden; }},
-        {"the spring decals", 24, [](ShopWorld& w) { return w.mDecalsHidden[0]; }},
-        {"the puppy autofeeder", 14, [](ShopWorld& w) { return w.mCages[kCageSlotPuppyPen].IsFeedGaugeHidden(); }},
+        {"a bird cage", kUpgradeBirdCage,
+         [](ShopWorld& w) { return w.mCages[kCageSlotBirdCage].GetSprite()->mParams.mAlpha < 1.0f; }},
+        {"the sliding door", kUpgradeSlidingDoor, [](ShopWorld& w) { return w.mDoorHidden; }},
+        {"the carpet", kUpgradeCarpet, [](ShopWorld& w) { return w.mCarpetHidden; }},
+        {"the spring decals", kUpgradeSpringDecals, [](ShopWorld& w) { return w.mDecalsHidden[0]; }},
+        {"the puppy autofeeder", kUpgradePuppyAutoFeeder,
+         [](ShopWorld& w) { return w.mCages[kCageSlotPuppyPen].IsFeedGaugeHidden(); }},
     };
     ShopWorld& w = StoryWeek(30);
     for (const Case& c : cases) {

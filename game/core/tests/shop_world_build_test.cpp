@@ -60,10 +60,10 @@ TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
     const struct {
         int upgrade;
         const char* what;
-    } stations[] = {{28, "the bowl dispenser and the water station"},
-                    {31, "the gravel station"},
-                    {23, "the accessory stand"},
-                    {30, "the vet station"}};
+    } stations[] = {{kUpgradeWaterStation, "the bowl dispenser and the water station"},
+                    {kUpgradeGravelStation, "the gravel station"},
+                    {kUpgradePegboard, "the accessory stand"},
+                    {kUpgradeVetStation, "the vet station"}};
     for (const auto& station : stations) {
         w.SetUpgradeFlag(station.upgrade, true, false);
         w.RebuildObstacles();

@@ -43,9 +43,9 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(ShopWorld::Get(), &w);
     EXPECT_EQ(w.GetWeek(), 0);
     for (int id = 0; id < kUpgradeCount; ++id)
-        EXPECT_EQ(w.HasUpgrade(id), id == 0 || id == 10) << id;
+        EXPECT_EQ(w.HasUpgrade(id), id == kUpgradeFishTank || id == kUpgradeCashRegister) << id;
     for (int kind = 0; kind < kSupplyCount; ++kind)
-        EXPECT_EQ(w.mProgress.Supply(kind), kind <= 1 ? 1 : 0) << kind;
+        EXPECT_EQ(w.mProgress.Supply(kind), kind <= kSupplyVacuumPump ? 1 : 0) << kind;
     ASSERT_EQ(w.mSalePets.size(), 35u);
     for (int colour = 0; colour < 5; ++colour)
         EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), colour == 1 || colour == 4 ? 0 : 5) << colour;
@@ -68,9 +68,9 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(w.mCages[kCageSlotPuppyPen].GetFootprintCell(), (CellPos{12, 10}));
     EXPECT_EQ(w.mBowls[0].GetCell(), w.mBowls[2].GetCell());
     EXPECT_EQ(w.mDrawList.size(), 11u);
-    EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), 7);
-    EXPECT_EQ(w.mTools[7].GetSupplyKind(), 4);
-    EXPECT_EQ(w.mTools[5].GetSupplyKind(), 8);
+    EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), kCageHedgehogPen);
+    EXPECT_EQ(w.mTools[kToolSlotSmallFood].GetSupplyKind(), kSupplySmallFood);
+    EXPECT_EQ(w.mTools[kToolSlotKittyLitter].GetSupplyKind(), kSupplyKittyLitter);
 }
 
 TEST_F(DayTest, TheStartingPetsSitInTheirCagesSlotBySlot) {
@@ -79,8 +79,16 @@ TEST_F(DayTest, TheStartingPetsSitInTheirCagesSlotBySlot) {
         std::vector<int> colours;  // slot by slot; the slots after them are free
     };
     const Case cases[] = {
-        {0, 0, {0, 2, 3}}, {1, 0, {4, 1}},    {2, 0, {0, 1, 2, 3, 4}}, {3, 1, {0, 3}},    {4, 1, {0, 1, 3, 4}},
-        {5, 3, {}},        {6, 2, {}},        {7, 6, {0, 2, 3}},       {8, 4, {0, 2, 3}}, {9, 5, {0, 2, 3}},
+        {kCageSlotFishTank, 0, {0, 2, 3}},
+        {kCageSlotExoticFishTank, 0, {4, 1}},
+        {kCageSlotUltraFishTank, 0, {0, 1, 2, 3, 4}},
+        {kCageSlotBirdCage, 1, {0, 3}},
+        {kCageSlotExoticBirdCage, 1, {0, 1, 3, 4}},
+        {kCageSlotPuppyPen, 3, {}},
+        {kCageSlotKittyPen, 2, {}},
+        {kCageSlotHedgehogPen, 6, {0, 2, 3}},
+        {kCageSlotHamsterPen, 4, {0, 2, 3}},
+        {kCageSlotRabbitPen, 5, {0, 2, 3}},
     };
     ShopWorld& w = Build(false);
     for (const Case& c : cases) {
@@ -101,9 +109,13 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
     EXPECT_EQ(w.mPlayState, kPlayChallenge);
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 180.0f);
     EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet) << "the difficulty is asked by the tick";
-    for (int id : {0, 10, 28, 31, 1, 2, 3, 4, 5, 6, 7, 8, 23, 30})
+    for (int id :
+         {kUpgradeFishTank, kUpgradeCashRegister, kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank,
+          kUpgradeBirdCage, kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen,
+          kUpgradeHedgehogPen, kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
         EXPECT_TRUE(w.HasUpgrade(id)) << id;
-    for (int id : {12, 19, 20, 24, 25, 29, 32, 33})
+    for (int id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeUltraFishTank, kUpgradeSpringDecals, kUpgradeSummerDecals,
+                   kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
         EXPECT_FALSE(w.HasUpgrade(id)) << id;
     for (int colour = 0; colour < 5; ++colour)
         EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), 3) << colour;
@@ -136,12 +148,12 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
     const Case cases[] = {
         {1, {}, {}, 0, false},
         {2, {}, {}, 250, false},
-        {3, {8}, {7, 19, 22}, 0, false},
+        {3, {kUpgradeRabbitPen}, {kNewItemRabbitPen, kNewItemSmallFood, kNewItemShavings}, 0, false},
         {4, {}, {}, 0, false},
-        {5, {28}, {11}, 0, false},
-        {9, {9}, {}, 0, false},
-        {20, {31}, {13}, 0, false},
-        {27, {20}, {9}, 0, true},
+        {5, {kUpgradeWaterStation}, {kNewItemWaterStation}, 0, false},
+        {9, {kUpgradeDonationBox}, {}, 0, false},
+        {20, {kUpgradeGravelStation}, {kNewItemGravelStation}, 0, false},
+        {27, {kUpgradeUltraFishTank}, {kNewItemUltraFishTank}, 0, true},
         {39, {}, {}, 0, true},
         {40, {}, {}, 0, false},
     };
@@ -150,7 +162,8 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         EXPECT_EQ(w.GetWeek(), c.week);
         EXPECT_FLOAT_EQ(w.mShiftTimeLeft, ShopWorld::ShiftLengthOfWeek(c.week)) << "the new week's shift " << c.week;
         for (int id = 0; id < kUpgradeCount; ++id) {
-            const bool expected = id == 0 || id == 10 || std::count(c.owned.begin(), c.owned.end(), id);
+            const bool expected =
+                id == kUpgradeFishTank || id == kUpgradeCashRegister || std::count(c.owned.begin(), c.owned.end(), id);
             EXPECT_EQ(w.HasUpgrade(id), expected) << "week " << c.week << " upgrade " << id;
         }
         for (int slot = 0; slot < kNewItemSlots; ++slot) {
@@ -161,10 +174,10 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         EXPECT_EQ(w.mLeavesOn, c.leaves) << c.week;
     }
     ShopWorld& w = StoryWeek(3);
-    EXPECT_EQ(w.mProgress.Supply(4), 1);
-    EXPECT_EQ(w.mProgress.Supply(7), 1);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(8).mCount, 0);
-    EXPECT_EQ(w.mCatalog.SupplyEntry(7).mCount, 0);
+    EXPECT_EQ(w.mProgress.Supply(kSupplySmallFood), 1);
+    EXPECT_EQ(w.mProgress.Supply(kSupplyShavings), 1);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeRabbitPen).mCount, 0);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyShavings).mCount, 0);
 }
 
 TEST_F(DayTest, ChallengeGoalsComeFromTheSavedScores) {
@@ -224,11 +237,11 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_EQ(w.HasUpgrade(kUpgradeGravelStation), c.hedgehog) << c.choice;
         EXPECT_FALSE(w.HasUpgrade(kUpgradeHamsterPen) || w.HasUpgrade(kUpgradeExoticBirdCage) ||
                      w.HasUpgrade(kUpgradeExoticFishTank) || w.HasUpgrade(kUpgradeSpeed));
-        EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1) << "the hamster pen is for sale";
-        EXPECT_EQ(w.mNewItemFlags[7], 2) << "the rabbit pen is held";
-        EXPECT_EQ(w.mNewItemFlags[3], 0);
-        EXPECT_EQ(w.mProgress.Supply(8), c.kitty ? 1 : 0) << "kitty litter";
-        EXPECT_EQ(w.mProgress.Supply(2), 1) << "the bird cage brings its seed";
+        EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1) << "the hamster pen is for sale";
+        EXPECT_EQ(w.mNewItemFlags[kNewItemRabbitPen], 2) << "the rabbit pen is held";
+        EXPECT_EQ(w.mNewItemFlags[kNewItemHamsterPen], 0);
+        EXPECT_EQ(w.mProgress.Supply(kSupplyKittyLitter), c.kitty ? 1 : 0) << "kitty litter";
+        EXPECT_EQ(w.mProgress.Supply(kSupplyBirdSeed), 1) << "the bird cage brings its seed";
         EXPECT_EQ(w.mSalePets[0].GetCount(), c.level + 1);
         EXPECT_EQ(w.mSalePets[1].GetCount(), 0) << "no exotic fish tank";
         EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 3)].GetCount(), c.level + 1) << "blue birds in the bird cage";
@@ -256,9 +269,9 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     w.mRetry = true;
     w.mDayEarnings = 700;
     w.mWalkOuts = 3;
-    w.mNewItemFlags[4] = 1;
-    w.mNewItemFlags[5] = 2;
-    w.mNewItemShowing = 4;
+    w.mNewItemFlags[kNewItemPuppyPen] = 1;
+    w.mNewItemFlags[kNewItemKittyPen] = 2;
+    w.mNewItemShowing = kNewItemPuppyPen;
     w.mEvents.push_back({10.0f, "spawncustomer man"});
     w.mEscapeDelayMin = w.mEscapeDelayRange = 5;
     w.mEscapedPets[2].SetActive(true);
@@ -275,8 +288,8 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     EXPECT_FALSE(w.mRetry);
     EXPECT_EQ(w.mDayEarnings, 0);
     EXPECT_EQ(w.mWalkOuts, 0);
-    EXPECT_EQ(w.mNewItemFlags[4], 2) << "yesterday's new item is now held";
-    EXPECT_EQ(w.mNewItemFlags[5], 2);
+    EXPECT_EQ(w.mNewItemFlags[kNewItemPuppyPen], 2) << "yesterday's new item is now held";
+    EXPECT_EQ(w.mNewItemFlags[kNewItemKittyPen], 2);
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
     EXPECT_TRUE(w.mEvents.empty());
     EXPECT_FLOAT_EQ(w.mEscapeDelayMin, -1.0f);

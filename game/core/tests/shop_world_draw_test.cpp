@@ -252,7 +252,7 @@ TEST_F(DrawTest, CommittedShopPreviews) {
         ShopWorld& w = c.challenge ? Build(true) : StoryWeek(1);
         if (c.challenge) {
             w.mChallengeSeason = 3;
-            for (int id = 0; id < 40; ++id)
+            for (int id = 0; id < kUpgradeCount; ++id)
                 w.SetUpgradeFlag(id, true, false);
             w.RebuildObstacles();
         }

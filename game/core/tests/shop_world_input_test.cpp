@@ -15,9 +15,9 @@ protected:
         for (int species = 0; species < 7; ++species)
             for (int colour = 0; colour < 5; ++colour)
                 w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
-        w.mCages[kCageSlotFishTank] = FRPetCage(&w, 0, 0, 1);
-        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, 1, 0, 1);
-        w.mProgress.Upgrade(0) = w.mProgress.Upgrade(1) = 1;
+        w.mCages[kCageSlotFishTank] = FRPetCage(&w, kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
+        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, kCageExoticFishTank, kSupplyFishFood, kSupplyVacuumPump);
+        w.mProgress.Upgrade(kUpgradeFishTank) = w.mProgress.Upgrade(kUpgradeExoticFishTank) = 1;
         // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
         // others in the exotic one. Only those a test gives a picture are under the mouse.
         for (int colour = 0; colour < 5; ++colour) {
@@ -25,8 +25,8 @@ protected:
             Fish(colour).SetCount(5);
             Fish(colour).PutInCage(&tank, tank.AddPet(&Fish(colour)));
         }
-        w.mTools[0] = FRTool(0, &w);
-        w.mProgress.Supply(0) = 1;
+        w.mTools[kToolSlotFishFood] = FRTool(kSupplyFishFood, &w);
+        w.mProgress.Supply(kSupplyFishFood) = 1;
         w.mScenery[kSceneryCounter] = FRActor(&w, TString(), false);
         w.mScenery[kSceneryDoghouse] = FRActor(&w, TString(), false);
         w.mMop = FRMop(&w);
@@ -68,7 +68,7 @@ protected:
 TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     ShopWorld& w = *mWorld;
     Put(w.mScenery[kSceneryCounter], 200, 200);  // the sales counter, picked last
-    Put(w.mTools[0], 200, 200);
+    Put(w.mTools[kToolSlotFishFood], 200, 200);
     FRCustomer& customer = Customer(200, 200);
     // Only a customer waiting on a counter spot answers the mouse.
     const CellPos spot = w.mFloor.GetCounterSpot(0);
@@ -87,7 +87,7 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
         {"a pet over its tank", &Fish(2), &Fish(2)},
         {"the tank over a customer", &w.mCages[kCageSlotExoticFishTank], &w.mCages[kCageSlotExoticFishTank]},
         {"a customer over the supplies", &customer, &customer},
-        {"a supply over the counter", &w.mTools[0], &w.mTools[0]},
+        {"a supply over the counter", &w.mTools[kToolSlotFishFood], &w.mTools[kToolSlotFishFood]},
         {"the counter last", &w.mScenery[kSceneryCounter], &w.mScenery[kSceneryCounter]},
         {"nothing", nullptr, nullptr},
     };
@@ -97,8 +97,8 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
             s.thenHidden->GetSprite()->mParams.mTransform.m[2][0] = 600;
     }
     // A supply that is not stocked answers no clicks.
-    w.mTools[0].GetSprite()->mParams.mTransform.m[2][0] = 200;
-    w.mProgress.Supply(0) = 0;
+    w.mTools[kToolSlotFishFood].GetSprite()->mParams.mTransform.m[2][0] = 200;
+    w.mProgress.Supply(kSupplyFishFood) = 0;
     EXPECT_EQ(At(200, 200), nullptr);
 
     // Points are screen points: with the view scrolled the floor point is 224 further right.
@@ -169,7 +169,7 @@ TEST_F(InputTest, DoghouseNeverPicksTheStorePetBeforeWeekTen) {
 TEST_F(InputTest, CursorFollowsWhatIsUnderTheMouse) {
     ShopWorld& w = *mWorld;
     Put(Fish(0), 100, 100);
-    Put(w.mTools[0], 300, 100);
+    Put(w.mTools[kToolSlotFishFood], 300, 100);
     struct Case {
         const char* what;
         int x;
@@ -186,7 +186,7 @@ TEST_F(InputTest, CursorFollowsWhatIsUnderTheMouse) {
         {"the day is over", 100, false, false, true, 0},
     };
     for (const Case& c : cases) {
-        w.mDragged = c.dragging ? &w.mTools[0] : nullptr;
+        w.mDragged = c.dragging ? &w.mTools[kToolSlotFishFood] : nullptr;
         w.mShiftTimeLeft = c.dayOver ? 0.0f : 300.0f;
         w.mMouseDown = c.down;
         Move(c.x, 100);
@@ -324,7 +324,7 @@ TEST_F(InputTest, TheKeepersArrivalClearsOnlyTheTutorialsOwnTarget) {
 
 TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
     ShopWorld& w = *mWorld;
-    Put(w.mTools[0], 100, 100);
+    Put(w.mTools[kToolSlotFishFood], 100, 100);
     Put(w.mCages[kCageSlotFishTank], 400, 300);
     Put(w.mCages[kCageSlotExoticFishTank], 600, 300);
     struct Case {
@@ -346,15 +346,15 @@ TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
         w.mPointerShown = true;
         w.mDragged = nullptr;
         Click(100, 100);
-        ASSERT_EQ(w.GetDraggedObject(), &w.mTools[0]) << c.what;
+        ASSERT_EQ(w.GetDraggedObject(), &w.mTools[kToolSlotFishFood]) << c.what;
         EXPECT_TRUE(w.IsPlayerBusy()) << c.what;
-        EXPECT_EQ(w.mTools[0].GetSprite()->mParams.mAlpha, 0.25f) << c.what;
+        EXPECT_EQ(w.mTools[kToolSlotFishFood].GetSprite()->mParams.mAlpha, 0.25f) << c.what;
         EXPECT_EQ(w.UpdateCursor(), 4) << c.what;
         Move(c.x, 300);
         w.PickAt(false);
         EXPECT_EQ(w.GetDraggedObject(), nullptr) << c.what;
         EXPECT_FALSE(w.IsPlayerBusy()) << c.what;
-        EXPECT_EQ(w.mTools[0].GetSprite()->mParams.mAlpha, 1.0f) << c.what;
+        EXPECT_EQ(w.mTools[kToolSlotFishFood].GetSprite()->mParams.mAlpha, 1.0f) << c.what;
         EXPECT_EQ(!w.mPointerShown, c.pointerCleared) << c.what;
         EXPECT_EQ(w.mDropTarget == nullptr, c.pointerCleared) << c.what;
         EXPECT_EQ(w.mCages[kCageSlotFishTank].GetFood(), c.targetFed ? 1000.0f : 500.0f) << c.what;
@@ -368,9 +368,9 @@ TEST_F(InputTest, OnlySupplyStacksAreDraggedAndTheMopIsCarried) {
     EXPECT_EQ(w.GetDraggedObject(), nullptr) << "the mop shares the kind string but is not dragged";
     w.BeginDrag(&Fish(0));
     EXPECT_EQ(w.GetDraggedObject(), nullptr);
-    w.BeginDrag(&w.mTools[0]);
-    w.BeginDrag(&w.mTools[1]);
-    EXPECT_EQ(w.GetDraggedObject(), &w.mTools[0]) << "one drag at a time";
+    w.BeginDrag(&w.mTools[kToolSlotFishFood]);
+    w.BeginDrag(&w.mTools[kToolSlotVacuumPump]);
+    EXPECT_EQ(w.GetDraggedObject(), &w.mTools[kToolSlotFishFood]) << "one drag at a time";
     w.PickAt(false);
 
     w.mProgress.At(ProgressRecord::kWeek) = 10;
@@ -507,12 +507,13 @@ TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
 
 TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
     ShopWorld& w = *mWorld;
-    Put(w.mTools[0], 200, 200);
+    Put(w.mTools[kToolSlotFishFood], 200, 200);
     Put(Fish(0), 222, 200);  // a fish is drawn at 40 %: it covers the supply's right edge, and is picked first
     Move(190, 200);
-    ASSERT_EQ(w.mFocusActor, &w.mTools[0]);
+    ASSERT_EQ(w.mFocusActor, &w.mTools[kToolSlotFishFood]);
     Move(216, 200);
-    EXPECT_EQ(w.mFocusActor, &w.mTools[0]) << "the hovered supply keeps the focus while the mouse is on it";
+    EXPECT_EQ(w.mFocusActor, &w.mTools[kToolSlotFishFood])
+        << "the hovered supply keeps the focus while the mouse is on it";
     Move(226, 200);
     EXPECT_EQ(w.mFocusActor, &Fish(0));
 
@@ -542,11 +543,13 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
     }
     // Drawn at the size the shop shows each: the newspaper at half, the shavings and the litter
     // at 0.6, the others whole.
-    for (int kind = 0; kind < 9; ++kind) {
+    for (int kind = 0; kind <= kSupplyKittyLitter; ++kind) {
         auto* stack = static_cast<FRTool*>(w.GetSupplyByKind(kind));
         *stack = FRTool(kind, &w);
         stack->CenterOnSprite();
-        const float scale = kind == 3 ? 0.5f : (kind == 7 || kind == 8) ? 0.6f : 1.0f;
+        const float scale = kind == kSupplyNewspaper                                  ? 0.5f
+                            : (kind == kSupplyShavings || kind == kSupplyKittyLitter) ? 0.6f
+                                                                                      : 1.0f;
         if (scale != 1.0f && stack->GetSprite())
             stack->GetSprite()->mParams.mTransform.Scale(scale);
         w.mProgress.Supply(kind) = 1;
@@ -557,7 +560,7 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
         w.mAccessoryStand.SetAccessory(type, &w.mAccessories[type]);
         w.mProgress.Supply(AccessoryItemKind(type)) = 5;
     }
-    w.mProgress.Upgrade(23) = 1;
+    w.mProgress.Upgrade(kUpgradePegboard) = 1;
     w.LoadShopLayout("assets/layouts/shop01.lay");
     w.PlaceFixedFittings();
     w.mAccessoryStand.PlaceAccessories();

@@ -142,9 +142,15 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
         int id;
         const char* name;
     };
-    const Image images[] = {{0, "cages/fishtank"}, {21, "cages/fishtank"}, {9, ""},  {10, ""},
-                            {28, ""},               {33, "floors/floor_paw_01"}, {39, "food/cat_feeder04.png"},
-                            {40, ""},               {-1, ""}};
+    const Image images[] = {{kUpgradeFishTank, "cages/fishtank"},
+                            {kUpgradeFishBreeder, "cages/fishtank"},
+                            {kUpgradeDonationBox, ""},
+                            {kUpgradeCashRegister, ""},
+                            {kUpgradeWaterStation, ""},
+                            {kUpgradePawCarpet, "floors/floor_paw_01"},
+                            {kUpgradeHedgehogUltraFeeder, "food/cat_feeder04.png"},
+                            {40, ""},
+                            {-1, ""}};
     for (const Image& i : images)
         EXPECT_EQ(UpgradeImageName(i.id), TString(i.name)) << i.id;
 }
@@ -203,9 +209,9 @@ TEST_F(SoundsTest, PauseSilencesTheKeepersVoiceAndTheCleaning) {
     w.LoadVoiceTables();
     // A third item in full hands: the keeper speaks a negative line.
     FRShopKeeper& keeper = w.GetShopKeeper();
-    ASSERT_TRUE(keeper.PickUp(&w.mTools[0], false));
-    ASSERT_TRUE(keeper.PickUp(&w.mTools[1], false));
-    ASSERT_FALSE(keeper.PickUp(&w.mTools[2], false));
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[kToolSlotFishFood], false));
+    ASSERT_TRUE(keeper.PickUp(&w.mTools[kToolSlotVacuumPump], false));
+    ASSERT_FALSE(keeper.PickUp(&w.mTools[kToolSlotBirdSeed], false));
     const std::shared_ptr<TSound> line = w.GetKeeperNegativeSound();
     ASSERT_NE(line, nullptr);
     ASSERT_TRUE(line->PauseAll(false)) << "the line plays";

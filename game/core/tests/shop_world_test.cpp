@@ -87,12 +87,12 @@ TEST_F(ShopWorldTest, TheShiftEndsByTimeOrInChallengeModeByWalkOuts) {
 
 TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord) {
     mWorld->SetUpgradeFlag(kUpgradePegboard, true, false);
-    mWorld->SetSupplyCount(15, 3, false);
+    mWorld->SetSupplyCount(kSupplyHamsterWheel, 3, false);
     EXPECT_TRUE(mWorld->HasUpgrade(kUpgradePegboard));
     EXPECT_EQ(mWorld->mProgress.At(3 + 23), 1);
     EXPECT_EQ(mWorld->mProgress.At(43 + 15), 3);
-    EXPECT_TRUE(mWorld->HasSupply(15));
-    EXPECT_FALSE(mWorld->HasSupply(14));
+    EXPECT_TRUE(mWorld->HasSupply(kSupplyHamsterWheel));
+    EXPECT_FALSE(mWorld->HasSupply(kSupplyBlueCollar));
     EXPECT_FALSE(mWorld->HasUpgrade(kUpgradeCount));
     mWorld->SetUpgradeFlag(kUpgradeCount, true, false);
     EXPECT_EQ(mWorld->mProgress.At(ProgressRecord::kFirstSupply), 0) << "id 40 is not supply 0";
@@ -109,27 +109,28 @@ TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord) {
 TEST_F(ShopWorldTest, SwitchingFittingsBringsSuppliesAndAnnouncesOrHoldsTheirNewItems) {
     ShopWorld& w = *mWorld;
     // The kitty pen (6) brings cat food (6) and kitty litter (8); the litter is already held.
-    w.SetSupplyCount(8, 1, false);
+    w.SetSupplyCount(kSupplyKittyLitter, 1, false);
     w.SetUpgradeFlag(kUpgradeKittyPen, true, true);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 0) << "owned: no longer on offer";
-    EXPECT_EQ(w.mProgress.Supply(6), 1);
-    EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(6)], 1) << "announced";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(6)], 1) << "its food with it";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(8)], 2) << "the held litter is not announced again";
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeKittyPen).mCount, 0) << "owned: no longer on offer";
+    EXPECT_EQ(w.mProgress.Supply(kSupplyCatFood), 1);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyCatFood).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], 1) << "announced";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyCatFood)], 1) << "its food with it";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyKittyLitter)], 2)
+        << "the held litter is not announced again";
 
     // Taken away, the pen leaves the supplies it brought as they are.
     w.SetUpgradeFlag(kUpgradeKittyPen, false, false);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(6).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(6)], 0);
-    EXPECT_TRUE(w.HasSupply(6) && w.HasSupply(8));
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeKittyPen).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], 0);
+    EXPECT_TRUE(w.HasSupply(kSupplyCatFood) && w.HasSupply(kSupplyKittyLitter));
 
     // Without an announcement an owned fitting is held at once; a supply set to 0 is offered again.
     w.SetUpgradeFlag(kUpgradeGravelStation, true, false);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(31)], 2);
-    w.SetSupplyCount(6, 0, true);
-    EXPECT_EQ(w.mCatalog.SupplyEntry(6).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(6)], 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeGravelStation)], 2);
+    w.SetSupplyCount(kSupplyCatFood, 0, true);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyCatFood).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyCatFood)], 0);
 }
 
 TEST_F(ShopWorldTest, NameTables) {
@@ -145,11 +146,11 @@ TEST_F(ShopWorldTest, NameTables) {
         {"rabbit cage", &w.mCages[kCageSlotRabbitPen]},
         {"hamster pen", &w.mCages[kCageSlotHamsterPen]},
         {"kitty pen", &w.mCages[kCageSlotKittyPen]},
-        {"cat food", &w.mTools[4]},
-        {"small food", &w.mTools[7]},
-        {"shavings", &w.mTools[8]},
-        {"kitty litter", &w.mTools[5]},
-        {"dog food", &w.mTools[6]},
+        {"cat food", &w.mTools[kToolSlotCatFood]},
+        {"small food", &w.mTools[kToolSlotSmallFood]},
+        {"shavings", &w.mTools[kToolSlotShavings]},
+        {"kitty litter", &w.mTools[kToolSlotKittyLitter]},
+        {"dog food", &w.mTools[kToolSlotDogFood]},
         {"diver", &w.mAccessories[1]},
         {"hamster wheel", &w.mAccessories[2]},
         {"blue collar", &w.mAccessories[5]},
@@ -171,20 +172,21 @@ TEST_F(ShopWorldTest, NameTables) {
         int id;
         FRActor* cage;
     };
-    const Kind kinds[] = {{0, &w.mCages[kCageSlotFishTank]},
-                          {2, &w.mCages[kCageSlotBirdCage]},
-                          {4, &w.mCages[kCageSlotHamsterPen]},
-                          {9, nullptr},
-                          {19, &w.mCleanBot},
-                          {28, &w.mBowlDispenser},
-                          {31, &w.mGravelDispenser},
-                          {32, nullptr}};
+    const Kind kinds[] = {{kCageFishTank, &w.mCages[kCageSlotFishTank]},
+                          {kCageBirdCage, &w.mCages[kCageSlotBirdCage]},
+                          {kCageHamsterPen, &w.mCages[kCageSlotHamsterPen]},
+                          {kUpgradeDonationBox, nullptr},
+                          {kUpgradeCleanBot, &w.mCleanBot},
+                          {kUpgradeWaterStation, &w.mBowlDispenser},
+                          {kUpgradeGravelStation, &w.mGravelDispenser},
+                          {kUpgradeCarpet, nullptr}};
     for (const Kind& k : kinds)
         EXPECT_EQ(w.GetCageByKind(k.id), k.cage) << k.id;
     EXPECT_NE(w.GetCageByKind(kUpgradeWaterStation), w.FindObjectByName("water station"));
-    EXPECT_EQ(w.GetSupplyByKind(9), nullptr);
+    EXPECT_EQ(w.GetSupplyByKind(kSupplySuperFishFood), nullptr);
     EXPECT_EQ(w.GetSupplyByKind(16), nullptr);
-    for (int kind : {0, 3, 4, 8, 10, 11, 15})
+    for (int kind : {kSupplyFishFood, kSupplyNewspaper, kSupplySmallFood, kSupplyKittyLitter, kSupplyBone,
+                     kSupplyRedCollar, kSupplyHamsterWheel})
         EXPECT_EQ(w.GetSupplyByKind(kind), w.FindObjectByName(ShopWorld::SupplyName(kind))) << kind;
 
     EXPECT_EQ(ShopWorld::ColourFromName("exotic"), 4);
@@ -193,15 +195,15 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_EQ(ShopWorld::SpeciesFromName("Fish"), 7);
     EXPECT_EQ(ShopWorld::SpeciesName(2), TString("kitten"));
     EXPECT_TRUE(ShopWorld::SpeciesName(7).IsEmpty());
-    EXPECT_EQ(ShopWorld::UpgradeName(22), TString("self cleaning litter"));
+    EXPECT_EQ(ShopWorld::UpgradeName(kUpgradeSelfCleaningLitter), TString("self cleaning litter"));
     EXPECT_TRUE(ShopWorld::UpgradeName(40).IsEmpty());
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), 7);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), 0);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), 0);
-    for (int kind = 0; kind < 16; ++kind)
+    for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), 7);
     const int accessoryTypes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 1, 5, 2};
-    for (int kind = 0; kind < 16; ++kind)
+    for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(AccessoryTypeOfSupply(kind), accessoryTypes[kind]) << kind;
 }
 
@@ -212,7 +214,7 @@ TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld) {
     progress.At(ProgressRecord::kWeek) = 17;
     mWorld->SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
     mWorld->SetUpgradeFlag(kUpgradeHedgehogUltraFeeder, true, false);
-    mWorld->SetSupplyCount(2, 4, false);
+    mWorld->SetSupplyCount(kSupplyBirdSeed, 4, false);
     progress.BestEarnings(52) = 900;
     TFile* file = FileOpen("user:progress.txt", 3);
     ASSERT_NE(file, nullptr);
@@ -289,10 +291,10 @@ TEST_F(ShopWorldTest, TheShopLayoutPlacesTheMovableFittings) {
                              {3, &w.mScenery[kSceneryDoghouse]},
                              {4, &w.mCages[kCageSlotFishTank]},
                              {5, &w.mCages[kCageSlotExoticFishTank]},
-                             {6, &w.mTools[0]},
-                             {12, &w.mTools[6]},
-                             {13, &w.mTools[8]},
-                             {14, &w.mTools[7]},
+                             {6, &w.mTools[kToolSlotFishFood]},
+                             {12, &w.mTools[kToolSlotDogFood]},
+                             {13, &w.mTools[kToolSlotShavings]},
+                             {14, &w.mTools[kToolSlotSmallFood]},
                              {15, &w.mCages[kCageSlotUltraFishTank]},
                              {16, &w.mBowls[0]},
                              {16, &w.mBowls[2]},

@@ -51,8 +51,8 @@ TEST_F(TickTest, AHaltedWorldStopsAfterTheActors) {
     w.mTicks = 0;
     w.mPasserbyCountdown = 0;
     // The carpet, announced: its presentation halts the world until its reveal has run.
-    w.mNewItemFlags[35] = 1;
-    w.AnnounceNewItem(35);
+    w.mNewItemFlags[kNewItemCarpet] = 1;
+    w.AnnounceNewItem(kNewItemCarpet);
     const float left = w.mShiftTimeLeft;
     Ticks(3);
     EXPECT_EQ(w.mNewItemShowing, 35);
@@ -68,7 +68,7 @@ TEST_F(TickTest, AHaltedWorldStopsAfterTheActors) {
     }
     EXPECT_EQ(w.mPlayState, kPlayStory) << "the world moves on once the carpet is shown";
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
-    EXPECT_EQ(w.mNewItemFlags[35], 2) << "and the carpet is held";
+    EXPECT_EQ(w.mNewItemFlags[kNewItemCarpet], 2) << "and the carpet is held";
     EXPECT_GT(halted, 30) << "the reveal takes its time";
     EXPECT_LT(w.mShiftTimeLeft, left);
     EXPECT_EQ(w.mPasserbyCountdown, 100);
@@ -218,13 +218,14 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
         int nextOffer;
         std::vector<int> owned;
     };
-    const Case cases[] = {{kNoNewItem, 1000, {24, 25, 26, 27}},
-                          {28, 2000, {32}} /* the spring decals, in spring */,
-                          {35, 3000, {29}} /* the carpet */,
-                          {24, 5000, {19}} /* the sliding door */,
-                          {8, 10000, {12}} /* the cleanbot */,
-                          {38, 15000, {33}} /* the keeper's shoes */,
-                          {40, 20000, {}} /* the paw carpet */};
+    const Case cases[] = {
+        {kNoNewItem, 1000, {kUpgradeSpringDecals, kUpgradeSummerDecals, kUpgradeFallDecals, kUpgradeWinterDecals}},
+        {kNewItemSpringDecals, 2000, {kUpgradeCarpet}} /* in spring */,
+        {kNewItemCarpet, 3000, {kUpgradeSlidingDoor}},
+        {kNewItemSlidingDoor, 5000, {kUpgradeCleanBot}},
+        {kNewItemCleanBot, 10000, {kUpgradeSpeed}},
+        {kNewItemSpeed, 15000, {kUpgradePawCarpet}} /* the keeper's shoes */,
+        {kNewItemPawCarpet, 20000, {}}};
     std::vector<int> owned;
     for (const Case& c : cases) {
         const int offer = w.mNextOfferCash;
@@ -242,13 +243,14 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
         }
         EXPECT_EQ(w.mNextOfferCash, c.nextOffer);
         owned.insert(owned.end(), c.owned.begin(), c.owned.end());
-        for (int id : {12, 19, 24, 25, 26, 27, 29, 32, 33})
+        for (int id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeSpringDecals, kUpgradeSummerDecals, kUpgradeFallDecals,
+                       kUpgradeWinterDecals, kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
             EXPECT_EQ(w.HasUpgrade(id), std::count(owned.begin(), owned.end(), id) > 0)
                 << "upgrade " << id << " before " << c.nextOffer;
     }
-    EXPECT_EQ(w.mNewItemFlags[29], 2) << "the other seasons' decals are held unshown";
-    EXPECT_EQ(w.mNewItemFlags[31], 2);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(32).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[kNewItemSummerDecals], 2) << "the other seasons' decals are held unshown";
+    EXPECT_EQ(w.mNewItemFlags[kNewItemWinterDecals], 2);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeCarpet).mCount, 0);
     w.mDayEarnings = 19999;
     w.Tick();
     EXPECT_EQ(w.mNextOfferCash, 20000);

@@ -50,7 +50,7 @@ protected:
     // A story shop late in the year with every cage and pen, everything on offer and no cash.
     ShopWorld& Shop() {
         ShopWorld& w = StoryWeek(45);
-        for (int id = 0; id <= 8; ++id)
+        for (int id = kUpgradeFishTank; id <= kUpgradeRabbitPen; ++id)
             w.SetUpgradeFlag(id, true, false);
         w.SetUpgradeFlag(kUpgradePegboard, true, false);
         w.mProgress.At(ProgressRecord::kCash) = 0;
@@ -98,7 +98,7 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
          },
          [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeFullCapacity},
         {"free fish food already held: the limit, not the cash", [](ShopWorld&) {},
-         [](ShopWorld& w) { return w.BuySupply(0); }, kTradePurchaseLimit},
+         [](ShopWorld& w) { return w.BuySupply(kSupplyFishFood); }, kTradePurchaseLimit},
         {"an owned upgrade", [](ShopWorld& w) { w.mProgress.At(ProgressRecord::kCash) = 5000; },
          [](ShopWorld& w) { return w.BuyUpgrade(kUpgradeHamsterPen); }, kTradePurchaseLimit},
         {"none left before not offered",
@@ -212,27 +212,27 @@ TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
 TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
     ShopWorld& w = Shop();
     w.SetUpgradeFlag(kUpgradeHamsterPen, false, false);
-    w.SetSupplyCount(4, 0, false);
-    w.SetSupplyCount(7, 1, false);
-    w.mCatalog.UpgradeEntry(4).mCount = 1;
+    w.SetSupplyCount(kSupplySmallFood, 0, false);
+    w.SetSupplyCount(kSupplyShavings, 1, false);
+    w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount = 1;
     SetCash(200);
     EXPECT_EQ(w.BuyUpgrade(kUpgradeHamsterPen), kTradeDone);
     EXPECT_EQ(Cash(), 0);
     EXPECT_TRUE(w.HasUpgrade(kUpgradeHamsterPen));
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 0) << "no longer on offer";
-    EXPECT_EQ(w.mProgress.Supply(4), 1) << "small food comes with the pen";
-    EXPECT_EQ(w.mCatalog.SupplyEntry(4).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(4)], 1) << "announced";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(7)], 2) << "shavings were held already";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(4)], 1);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 0) << "no longer on offer";
+    EXPECT_EQ(w.mProgress.Supply(kSupplySmallFood), 1) << "small food comes with the pen";
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplySmallFood).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySmallFood)], 1) << "announced";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyShavings)], 2) << "shavings were held already";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], 1);
 
     // Taking the pen away leaves every supply as it was.
-    w.SetSupplyCount(7, 0, false);
+    w.SetSupplyCount(kSupplyShavings, 0, false);
     w.SetUpgradeFlag(kUpgradeHamsterPen, false, false);
-    EXPECT_EQ(w.mProgress.Supply(4), 1);
-    EXPECT_EQ(w.mProgress.Supply(7), 0);
-    EXPECT_EQ(w.mCatalog.UpgradeEntry(4).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(4)], 0);
+    EXPECT_EQ(w.mProgress.Supply(kSupplySmallFood), 1);
+    EXPECT_EQ(w.mProgress.Supply(kSupplyShavings), 0);
+    EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], 0);
 }
 
 TEST_F(TradeTest, AnUnlimitedKindIsBoughtPastItsCountWhichStaysAtZero) {
@@ -249,43 +249,43 @@ TEST_F(TradeTest, AnUnlimitedKindIsBoughtPastItsCountWhichStaysAtZero) {
     }
     EXPECT_EQ(pet.GetCount(), 3);
 
-    w.mAccessories[AccessoryTypeOfSupply(10)].SetStock(0);
-    CatalogEntry& bones = w.mCatalog.SupplyEntry(10);
+    w.mAccessories[AccessoryTypeOfSupply(kSupplyBone)].SetStock(0);
+    CatalogEntry& bones = w.mCatalog.SupplyEntry(kSupplyBone);
     bones.mCount = 0;
     bones.mUnlimited = true;
     SetCash(2);
-    EXPECT_EQ(w.BuySupply(10), kTradeDone);
-    EXPECT_EQ(w.BuySupply(10), kTradeDone);
+    EXPECT_EQ(w.BuySupply(kSupplyBone), kTradeDone);
+    EXPECT_EQ(w.BuySupply(kSupplyBone), kTradeDone);
     EXPECT_EQ(bones.mCount, 0);
 }
 
 TEST_F(TradeTest, SuppliesAreHeldOnceAndTheStandTakesTwentyOfAKind) {
     ShopWorld& w = Shop();
-    w.SetSupplyCount(2, 0, false);
+    w.SetSupplyCount(kSupplyBirdSeed, 0, false);
     SetCash(50);
-    EXPECT_EQ(w.BuySupply(2), kTradeDone);
+    EXPECT_EQ(w.BuySupply(kSupplyBirdSeed), kTradeDone);
     EXPECT_EQ(Cash(), 0);
-    EXPECT_EQ(w.mProgress.Supply(2), 1);
-    EXPECT_EQ(w.mCatalog.SupplyEntry(2).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(2)], 1);
+    EXPECT_EQ(w.mProgress.Supply(kSupplyBirdSeed), 1);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyBirdSeed).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyBirdSeed)], 1);
     SetCash(50);
-    EXPECT_EQ(w.BuySupply(2), kTradePurchaseLimit);
+    EXPECT_EQ(w.BuySupply(kSupplyBirdSeed), kTradePurchaseLimit);
 
-    FRPetAccessory& bone = w.mAccessories[AccessoryTypeOfSupply(10)];
-    CatalogEntry& bones = w.mCatalog.SupplyEntry(10);
+    FRPetAccessory& bone = w.mAccessories[AccessoryTypeOfSupply(kSupplyBone)];
+    CatalogEntry& bones = w.mCatalog.SupplyEntry(kSupplyBone);
     bones.mCount = 3;
     bone.SetStock(19);
     SetCash(1);
-    EXPECT_EQ(w.BuySupply(10), kTradeDone) << "the twentieth bone";
+    EXPECT_EQ(w.BuySupply(kSupplyBone), kTradeDone) << "the twentieth bone";
     EXPECT_EQ(Cash(), 0);
     EXPECT_EQ(bones.mCount, 2);
     bone.SetStock(20);
     SetCash(1);
-    EXPECT_EQ(w.BuySupply(10), kTradePurchaseLimit) << "the twenty-first";
+    EXPECT_EQ(w.BuySupply(kSupplyBone), kTradePurchaseLimit) << "the twenty-first";
     EXPECT_EQ(Cash(), 1);
     // The limit is per kind: the diver goes on another hook.
-    w.mAccessories[AccessoryTypeOfSupply(13)].SetStock(0);
-    EXPECT_EQ(w.BuySupply(13), kTradeDone);
+    w.mAccessories[AccessoryTypeOfSupply(kSupplyDiver)].SetStock(0);
+    EXPECT_EQ(w.BuySupply(kSupplyDiver), kTradeDone);
 }
 
 TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
@@ -295,17 +295,17 @@ TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
     const std::shared_ptr<TTexture> plain = w.GetAssets().GetTexture(TString("food/fishfood"));
     const std::shared_ptr<TTexture> super = w.GetAssets().GetTexture(TString("food/2xfishfood"));
     ASSERT_TRUE(plain && super);
-    FRActor* food = w.GetSupplyByKind(0);
+    FRActor* food = w.GetSupplyByKind(kSupplyFishFood);
     ASSERT_TRUE(food && food->GetSprite());
 
-    w.SetSupplyCount(9, 1, false);
+    w.SetSupplyCount(kSupplySuperFishFood, 1, false);
     EXPECT_EQ(food->GetSprite()->GetTexture(), super);
-    EXPECT_EQ(w.mCatalog.SupplyEntry(9).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(9)], 2) << "held without an announcement";
-    w.SetSupplyCount(9, 0, true);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplySuperFishFood).mCount, 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySuperFishFood)], 2) << "held without an announcement";
+    w.SetSupplyCount(kSupplySuperFishFood, 0, true);
     EXPECT_EQ(food->GetSprite()->GetTexture(), plain);
-    EXPECT_EQ(w.mCatalog.SupplyEntry(9).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(9)], 0);
+    EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplySuperFishFood).mCount, 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySuperFishFood)], 0);
 
     w.SetUpgradeFlag(kUpgradeSpeed, true, false);
     EXPECT_FLOAT_EQ(w.mKeeper.GetWalker().mSpeed, 12.0f);

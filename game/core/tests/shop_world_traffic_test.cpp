@@ -108,7 +108,7 @@ TEST_F(TrafficTest, ChallengeWishesNeedStockAndFittings) {
         pet.SetCount(0);
     for (FRAdoptablePet& pet : w.mAdoptablePets)
         pet.SetCount(0);
-    for (int id : {23, 28, 30, 31})
+    for (int id : {kUpgradePegboard, kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation})
         w.SetUpgradeFlag(id, false, false);
     for (int i = 0; i < 100; ++i) {
         const Wish wish = Choose(5);
@@ -126,12 +126,12 @@ TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
     ShopWorld& w = StoryWeek(12);
     struct Case {
         int species;
-        int pen;  // -1: none needed
+        int pen;
     };
-    const Case cases[] = {{3, 5}, {2, 6}};
+    const Case cases[] = {{3, kUpgradePuppyPen}, {2, kUpgradeKittyPen}};
     for (const Case& c : cases) {
         w.mAdoptablePets[0] = FRAdoptablePet(c.species, &w);
-        for (int pen : {5, 6})
+        for (int pen : {kUpgradePuppyPen, kUpgradeKittyPen})
             w.SetUpgradeFlag(pen, false, false);
         EXPECT_FALSE(w.mCatalog.IsAdoptableUnlocked(16)) << "slot 16 is slot 0, species " << c.species;
         w.SetUpgradeFlag(c.pen, true, false);

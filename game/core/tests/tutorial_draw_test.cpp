@@ -55,7 +55,7 @@ protected:
 TEST_F(TutorialDrawTest, TheBubbleAndItsTextShowOverTheShopWhileATutorialRuns) {
     ShopWorld& w = StoryWeek(1);
     w.mTicks = 5;
-    ASSERT_TRUE(w.StartTutorial(0));
+    ASSERT_TRUE(w.StartTutorial(kTutorialBase));
     w.mPlayState = kPlayTutorial;
     w.mPointerShown = true;
     w.mPointerTarget = &w.mCages[kCageSlotFishTank];

@@ -173,11 +173,11 @@ TEST_F(TutorialTest, StartAndIsDoneRefuseNumbersOutOfRange) {
         EXPECT_FALSE(w.IsTutorialRunning()) << number;
     }
     w.mTutorial.Finish(true);  // none runs: flag 6
-    EXPECT_TRUE(w.IsTutorialDone(6));
+    EXPECT_TRUE(w.IsTutorialDone(kNoTutorial));
     for (int number : {-1, 7, 1 << 30})
         EXPECT_FALSE(w.IsTutorialDone(number)) << number;
-    EXPECT_TRUE(TutorialFileName(6).IsEmpty());
-    EXPECT_EQ(TutorialFileName(5), "tutorials/mop.tut");
+    EXPECT_TRUE(TutorialFileName(kTutorialCount).IsEmpty());
+    EXPECT_EQ(TutorialFileName(kTutorialMop), "tutorials/mop.tut");
 }
 
 TEST_F(TutorialTest, ASkipCountsAsDoneAndDoesNotRestart) {
@@ -215,12 +215,37 @@ TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
         int expected;  // kNoTutorial for none
     };
     const Case cases[] = {
-        {"the base tutorial first", {}, {28, 30, 31}, true, false, kTutorialBase},
-        {"the bowls with the water station", {0}, {28, 30, 31}, true, false, kTutorialBowls},
-        {"no station, no station tutorial", {0}, {}, false, false, kNoTutorial},
-        {"the gravel before the vet", {0, 2}, {30, 31}, false, false, kTutorialGravel},
-        {"the vet", {0, 2, 3}, {28, 30, 31}, false, false, kTutorialVet},
-        {"the mop with a pet loose", {0, 2, 3, 4}, {28, 30, 31}, true, false, kTutorialMop},
+        {"the base tutorial first",
+         {},
+         {kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation},
+         true,
+         false,
+         kTutorialBase},
+        {"the bowls with the water station",
+         {kTutorialBase},
+         {kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation},
+         true,
+         false,
+         kTutorialBowls},
+        {"no station, no station tutorial", {kTutorialBase}, {}, false, false, kNoTutorial},
+        {"the gravel before the vet",
+         {kTutorialBase, kTutorialBowls},
+         {kUpgradeVetStation, kUpgradeGravelStation},
+         false,
+         false,
+         kTutorialGravel},
+        {"the vet",
+         {kTutorialBase, kTutorialBowls, kTutorialGravel},
+         {kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation},
+         false,
+         false,
+         kTutorialVet},
+        {"the mop with a pet loose",
+         {kTutorialBase, kTutorialBowls, kTutorialGravel, kTutorialVet},
+         {kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation},
+         true,
+         false,
+         kTutorialMop},
         {"never in challenge play", {}, {}, false, true, kNoTutorial},
     };
     for (int number = 0; number < kTutorialCount; ++number)
@@ -237,7 +262,7 @@ TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
             w.mTutorial.SetDone(number, false);
         for (int number : c.done)
             w.mTutorial.SetDone(number, true);
-        for (int id : {28, 30, 31})
+        for (int id : {kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation})
             w.mProgress.Upgrade(id) = 0;
         for (int id : c.owned)
             w.mProgress.Upgrade(id) = 1;
@@ -330,7 +355,7 @@ TEST_F(TutorialTest, TheBubblesTailPointsTowardWhatTheStepSpeaksOf) {
     EXPECT_GT(drawnNear(-40, 35), 10) << "the tail at the lower left, toward the keeper";
     EXPECT_EQ(drawnNear(40, -36), 0);
     // The pointer at a stack up and to the right: the tail turns to it, the round part stays put.
-    FRActor& stack = w.mTools[0];
+    FRActor& stack = w.mTools[kToolSlotFishFood];
     stack.GetSprite()->SetImage(Picture("images/stack.png", 30, 30, false));
     stack.GetSprite()->mParams.mTransform.m[2][0] = at.x + 200 - w.GetViewOffset().x;
     stack.GetSprite()->mParams.mTransform.m[2][1] = at.y - 150 - w.GetViewOffset().y;
@@ -352,7 +377,7 @@ TEST_F(TutorialTest, ThePointersArrowPointsAtItsTargetFromEverySide) {
     w.mOverlays[6] = TTexture::Get(TString("images/alert_left"));
     w.mOverlays[7] = TTexture::Get(TString("images/alert_right"));
     ASSERT_TRUE(w.mOverlays[6] && w.mOverlays[7]);
-    FRActor& stack = w.mTools[0];
+    FRActor& stack = w.mTools[kToolSlotFishFood];
     stack.GetSprite()->SetImage(Picture("images/stack.png", 40, 40, false));
     stack.GetSprite()->mParams.mTransform.m[2][0] = 400.0f - w.GetViewOffset().x;
     stack.GetSprite()->mParams.mTransform.m[2][1] = 300.0f - w.GetViewOffset().y;

@@ -65,14 +65,14 @@ protected:
     }
     // A shop far from its start: every kind of value the snapshot holds changed.
     static void Change(ShopWorld& w) {
-        w.mTutorial.SetDone(0, true);
-        w.mTutorial.SetDone(4, true);
+        w.mTutorial.SetDone(kTutorialBase, true);
+        w.mTutorial.SetDone(kTutorialVet, true);
         w.mProgress.At(ProgressRecord::kCash) = 1234;
         w.mProgress.At(ProgressRecord::kDonations) = 56;
         w.mProgress.At(ProgressRecord::kWeek) = 11;
         w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
         w.SetUpgradeFlag(kUpgradeWaterStation, true, false);
-        w.SetSupplyCount(2, 7, false);
+        w.SetSupplyCount(kSupplyBirdSeed, 7, false);
         CatalogEntry& entry = w.mCatalog.PetEntry(1, 4);
         entry.mCount = 9;
         entry.mSeen = true;
@@ -110,9 +110,9 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(loaded.mProgress.At(ProgressRecord::kCash), 1234);
     EXPECT_EQ(loaded.GetWeek(), 11);
     EXPECT_TRUE(loaded.HasUpgrade(kUpgradeWaterStation));
-    EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(28)], 2) << "owned, not announced again";
-    EXPECT_EQ(loaded.mProgress.Supply(2), 7) << "the saved counter wins over the upgrade's supplies";
-    EXPECT_TRUE(loaded.IsTutorialDone(4));
+    EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeWaterStation)], 2) << "owned, not announced again";
+    EXPECT_EQ(loaded.mProgress.Supply(kSupplyBirdSeed), 7) << "the saved counter wins over the upgrade's supplies";
+    EXPECT_TRUE(loaded.IsTutorialDone(kTutorialVet));
     EXPECT_EQ(loaded.mStorePet.GetPetKind(), 1);
     EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), kAdoptStore);
     EXPECT_STREQ(loaded.mAdoptablePets[5].GetName().CStr(), "Pepper");
@@ -129,13 +129,13 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
 TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndContinue) {
     // Week 1 ends and is saved; the shop before week 2 runs its tutorial, which the player ends.
     ShopWorld& w = StoryWeek(1);
-    w.mTutorial.SetDone(0, true);
+    w.mTutorial.SetDone(kTutorialBase, true);
     ASSERT_TRUE(w.SaveWeekSnapshot(1));
     const std::string before = ReadText(SnapshotPath(1));
     w.mProgress.At(ProgressRecord::kWeek) = 2;
     w.mProgress.At(ProgressRecord::kCash) += 500;  // bought or sold in the shop: not the snapshot's business
-    w.mTutorial.SetDone(0, false);                 // a flag the shop cleared is not taken back
-    w.mTutorial.SetDone(1, true);
+    w.mTutorial.SetDone(kTutorialBase, false);     // a flag the shop cleared is not taken back
+    w.mTutorial.SetDone(kTutorialShopping, true);
     ASSERT_TRUE(w.KeepTutorialFlags());
 
     const std::string after = ReadText(SnapshotPath(1));
@@ -143,7 +143,7 @@ TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndCon
     EXPECT_EQ(after.substr(21), before.substr(21)) << "the rest of the week as it was saved";
     ShopWorld& retried = Build(false, "5");
     ASSERT_TRUE(retried.LoadWeekSnapshot(1));
-    EXPECT_TRUE(retried.IsTutorialDone(1)) << "the shop's tutorial does not come back";
+    EXPECT_TRUE(retried.IsTutorialDone(kTutorialShopping)) << "the shop's tutorial does not come back";
 
     // Nothing to keep without the snapshot the week starts from.
     retried.mProgress.At(ProgressRecord::kWeek) = 5;

@@ -26,11 +26,11 @@ const TVec2 kNewLabelBesideCount(28.0f, 34.0f);
 
 const char* const kColourWords[5] = {"red", "yellow", "green", "blue", "rainbow"};
 const char* const kSpeciesWords[7] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
-const char* const kSupplyNames[16] = {"",          "tidytank",    "birdseed",   "newspaper",  "smallanimalfeed",
-                                      "puppyfood", "catfood",     "shavings",   "kittylitter", "superfishfood",
-                                      "bone",      "redcollar",   "blackcollar", "diver",     "bluecollar",
-                                      "hamsterwheel"};
-const char* const kUpgradeNames[40] = {
+const char* const kSupplyNames[kSupplyCount] = {
+    "",           "tidytank",    "birdseed",      "newspaper", "smallanimalfeed", "puppyfood",   "catfood",
+    "shavings",   "kittylitter", "superfishfood", "bone",      "redcollar",       "blackcollar", "diver",
+    "bluecollar", "hamsterwheel"};
+const char* const kUpgradeNames[kUpgradeCount] = {
     "",                "exoticfishtank",  "birdcage",          "largebirdcage",    "hamstercage",
     "puppypen",        "kittypen",        "hedgehogcage",      "rabbitcage",       "",
     "",                "snails",          "shoes1",            "birdautofeed",     "puppyautofeed",
@@ -85,18 +85,30 @@ CatalogItem::~CatalogItem() = default;
 float CatalogItem::DefaultScale(int category, int index) {
     if (category == kUpgrade) {
         switch (index) {
-        case 2: case 3: case 4: case 7: case 20: case 23: case 28: case 29: case 30: case 31:
+        case kUpgradeBirdCage:
+        case kUpgradeExoticBirdCage:
+        case kUpgradeHamsterPen:
+        case kUpgradeHedgehogPen:
+        case kUpgradeUltraFishTank:
+        case kUpgradePegboard:
+        case kUpgradeWaterStation:
+        case kUpgradeSlidingDoor:
+        case kUpgradeVetStation:
+        case kUpgradeGravelStation:
             return 0.3f;
-        case 5: case 6:
+        case kUpgradePuppyPen:
+        case kUpgradeKittyPen:
             return 0.2f;
-        case 12:
+        case kUpgradeSpeed:
             return 1.0f;
-        case 32: case 33:
+        case kUpgradeCarpet:
+        case kUpgradePawCarpet:
             return 0.1f;
         default:
             break;
         }
-        if ((index >= 13 && index <= 18) || (index >= 34 && index <= 39))
+        if ((index >= kUpgradeBirdAutoFeeder && index <= kUpgradeHedgehogAutoFeeder) ||
+            (index >= kUpgradeBirdUltraFeeder && index <= kUpgradeHedgehogUltraFeeder))
             return 0.75f;
         return 0.5f;
     }
@@ -130,9 +142,9 @@ TString CatalogItem::PetInfoLabel(int species, int colour) {
                                                            : TString::Format("%sinfo", kSpeciesWords[species]);
 }
 
-const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < 16 ? kSupplyNames[kind] : ""; }
+const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyNames[kind] : ""; }
 
-const char* CatalogItem::UpgradeCardName(int id) { return id >= 0 && id < 40 ? kUpgradeNames[id] : ""; }
+const char* CatalogItem::UpgradeCardName(int id) { return id >= 0 && id < kUpgradeCount ? kUpgradeNames[id] : ""; }
 
 void CatalogItem::BuildTexts() {
     if (mCategory == kPetKind) {

@@ -32,7 +32,6 @@ constexpr int kTargetTab = 0;
 constexpr int kTargetBuy = 1;
 constexpr int kTargetSell = 2;
 constexpr int kTargetNone = 3;
-constexpr int kShoppingTutorial = 1;
 constexpr int kCashCeiling = 1000000;
 // The tab's arrow: from the tab's middle up past its top half (58 pixels tall) to the arrow's
 // middle, and its size, so that it fits between the screen's top and the tab.
@@ -56,18 +55,69 @@ struct CardRef {
 };
 constexpr int kPet = CatalogItem::kPetKind, kSup = CatalogItem::kSupply, kUpg = CatalogItem::kUpgrade;
 constexpr int kChallengeUpgrade = -1, kAdoptables = -2;
-const std::vector<CardRef> kPageCards[kShopTabCount] = {
-    {{kPet, 0, 0}, {kPet, 0, 2}, {kPet, 0, 3}, {kPet, 0, 1}, {kPet, 0, 4}, {kUpg, 1, 0}, {kSup, 9, 0}, {kUpg, 11, 0},
-     {kChallengeUpgrade, 20, 0}, {kUpg, 21, 0}},
-    {{kChallengeUpgrade, 8, 0}, {kPet, 5, 0}, {kPet, 5, 2}, {kPet, 5, 3}, {kUpg, 17, 0}, {kUpg, 38, 0}},
-    {{kUpg, 5, 0}, {kUpg, 14, 0}, {kUpg, 35, 0}, {kAdoptables, 3, 0}},
-    {{kUpg, 6, 0}, {kUpg, 15, 0}, {kUpg, 36, 0}, {kUpg, 22, 0}, {kAdoptables, 2, 0}},
-    {{kUpg, 2, 0}, {kPet, 1, 0}, {kPet, 1, 3}, {kUpg, 3, 0}, {kPet, 1, 1}, {kPet, 1, 4}, {kUpg, 13, 0}, {kUpg, 34, 0}},
-    {{kUpg, 7, 0}, {kPet, 6, 0}, {kPet, 6, 2}, {kPet, 6, 3}, {kUpg, 18, 0}, {kUpg, 39, 0}},
-    {{kUpg, 4, 0}, {kPet, 4, 0}, {kPet, 4, 2}, {kPet, 4, 3}, {kUpg, 16, 0}, {kUpg, 37, 0}},
-    {{kUpg, 23, 0}, {kSup, 10, 0}, {kSup, 12, 0}, {kSup, 14, 0}, {kSup, 11, 0}, {kSup, 13, 0}, {kSup, 15, 0}},
-    {{kUpg, 12, 0}, {kUpg, 19, 0}, {kUpg, 30, 0}, {kUpg, 24, 0}, {kUpg, 25, 0}, {kUpg, 26, 0}, {kUpg, 27, 0},
-     {kChallengeUpgrade, 31, 0}, {kUpg, 29, 0}, {kUpg, 32, 0}, {kUpg, 33, 0}}};
+const std::vector<CardRef> kPageCards[kShopTabCount] = {{{kPet, 0, 0},
+                                                         {kPet, 0, 2},
+                                                         {kPet, 0, 3},
+                                                         {kPet, 0, 1},
+                                                         {kPet, 0, 4},
+                                                         {kUpg, kUpgradeExoticFishTank, 0},
+                                                         {kSup, kSupplySuperFishFood, 0},
+                                                         {kUpg, kUpgradeSnails, 0},
+                                                         {kChallengeUpgrade, kUpgradeUltraFishTank, 0},
+                                                         {kUpg, kUpgradeFishBreeder, 0}},
+                                                        {{kChallengeUpgrade, kUpgradeRabbitPen, 0},
+                                                         {kPet, 5, 0},
+                                                         {kPet, 5, 2},
+                                                         {kPet, 5, 3},
+                                                         {kUpg, kUpgradeRabbitAutoFeeder, 0},
+                                                         {kUpg, kUpgradeRabbitUltraFeeder, 0}},
+                                                        {{kUpg, kUpgradePuppyPen, 0},
+                                                         {kUpg, kUpgradePuppyAutoFeeder, 0},
+                                                         {kUpg, kUpgradePuppyUltraFeeder, 0},
+                                                         {kAdoptables, 3, 0}},
+                                                        {{kUpg, kUpgradeKittyPen, 0},
+                                                         {kUpg, kUpgradeKittenAutoFeeder, 0},
+                                                         {kUpg, kUpgradeKittenUltraFeeder, 0},
+                                                         {kUpg, kUpgradeSelfCleaningLitter, 0},
+                                                         {kAdoptables, 2, 0}},
+                                                        {{kUpg, kUpgradeBirdCage, 0},
+                                                         {kPet, 1, 0},
+                                                         {kPet, 1, 3},
+                                                         {kUpg, kUpgradeExoticBirdCage, 0},
+                                                         {kPet, 1, 1},
+                                                         {kPet, 1, 4},
+                                                         {kUpg, kUpgradeBirdAutoFeeder, 0},
+                                                         {kUpg, kUpgradeBirdUltraFeeder, 0}},
+                                                        {{kUpg, kUpgradeHedgehogPen, 0},
+                                                         {kPet, 6, 0},
+                                                         {kPet, 6, 2},
+                                                         {kPet, 6, 3},
+                                                         {kUpg, kUpgradeHedgehogAutoFeeder, 0},
+                                                         {kUpg, kUpgradeHedgehogUltraFeeder, 0}},
+                                                        {{kUpg, kUpgradeHamsterPen, 0},
+                                                         {kPet, 4, 0},
+                                                         {kPet, 4, 2},
+                                                         {kPet, 4, 3},
+                                                         {kUpg, kUpgradeHamsterAutoFeeder, 0},
+                                                         {kUpg, kUpgradeHamsterUltraFeeder, 0}},
+                                                        {{kUpg, kUpgradePegboard, 0},
+                                                         {kSup, kSupplyBone, 0},
+                                                         {kSup, kSupplyBlackCollar, 0},
+                                                         {kSup, kSupplyBlueCollar, 0},
+                                                         {kSup, kSupplyRedCollar, 0},
+                                                         {kSup, kSupplyDiver, 0},
+                                                         {kSup, kSupplyHamsterWheel, 0}},
+                                                        {{kUpg, kUpgradeSpeed, 0},
+                                                         {kUpg, kUpgradeCleanBot, 0},
+                                                         {kUpg, kUpgradeVetStation, 0},
+                                                         {kUpg, kUpgradeSpringDecals, 0},
+                                                         {kUpg, kUpgradeSummerDecals, 0},
+                                                         {kUpg, kUpgradeFallDecals, 0},
+                                                         {kUpg, kUpgradeWinterDecals, 0},
+                                                         {kChallengeUpgrade, kUpgradeGravelStation, 0},
+                                                         {kUpg, kUpgradeSlidingDoor, 0},
+                                                         {kUpg, kUpgradeCarpet, 0},
+                                                         {kUpg, 33, 0}}};
 
 // The screen whose member the Lua global calls now: a successor may have bound it already when
 // this one is deleted.
@@ -332,8 +382,8 @@ bool TShopping::OnTick() {
         if (!context->IsAutoPauseEnabled())
             context->EnableAutoPause();
     LayoutCash();
-    if (world.mPlayState != kPlayChallenge && !world.IsTutorialRunning() && !world.IsTutorialDone(kShoppingTutorial)) {
-        world.StartTutorial(kShoppingTutorial);
+    if (world.mPlayState != kPlayChallenge && !world.IsTutorialRunning() && !world.IsTutorialDone(kTutorialShopping)) {
+        world.StartTutorial(kTutorialShopping);
         world.mPlayState = kPlayTutorial;
     }
     world.CheckTutorialStep();

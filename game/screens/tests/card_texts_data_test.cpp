@@ -7,7 +7,9 @@
 #include "engine/core/string_table.h"
 #include "engine/ui/text_block.h"
 #include "game/core/popup_text.h"
+#include "game/core/supply_kinds.h"
 #include "game/core/tests/committed_font_fixture.h"
+#include "game/core/upgrade_ids.h"
 #include "game/screens/markup_prefix.h"
 
 #include <gtest/gtest.h>
@@ -59,12 +61,12 @@ TEST_F(CardTextsDataTest, EveryCardTextFitsItsBlock) {
             ExpectCard(title.CStr(), CatalogItem::PetInfoLabel(species, colour).CStr());
             ++pets;
         }
-    for (int kind = 0; kind < 16; ++kind)
+    for (int kind = 0; kind < kSupplyCount; ++kind)
         if (const std::string name = CatalogItem::SupplyCardName(kind); !name.empty()) {
             ExpectCard(name + "title", name + "info");
             ++supplies;
         }
-    for (int id = 0; id < 40; ++id)
+    for (int id = 0; id < kUpgradeCount; ++id)
         if (const std::string name = CatalogItem::UpgradeCardName(id); !name.empty()) {
             ExpectCard(name + "title", name + "info");
             ++upgrades;

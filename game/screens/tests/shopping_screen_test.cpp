@@ -111,10 +111,10 @@ TEST_F(ShoppingTest, OnlyTheFirstEightOfferedCardsTakeGridSlots) {
     // In challenge play the fish page holds ten cards; with every one offered the last two are
     // off the screen.
     mChallenge = true;
-    for (int id : {0, 1, 11})
+    for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeSnails})
         mWorld->GetProgress().Upgrade(id) = 1;
-    mWorld->GetProgress().Supply(0) = 1;
-    mWorld->GetProgress().Supply(9) = 1;
+    mWorld->GetProgress().Supply(kSupplyFishFood) = 1;
+    mWorld->GetProgress().Supply(kSupplySuperFishFood) = 1;
     TShopping& shop = Open();
     const CatalogPage& page = shop.GetPage(0);
     ASSERT_EQ(page.Size(), 10);
@@ -132,7 +132,7 @@ TEST_F(ShoppingTest, OnlyTheFirstEightOfferedCardsTakeGridSlots) {
     EXPECT_EQ(page.AreaHitCard(TPoint(740, 509), false), 7);
     EXPECT_EQ(page.AreaHitCard(TPoint(741, 510), false), -1);
     // A card no longer offered (the super fish food sold out) gives its slot to the next one.
-    CatalogEntry& food = Catalog().SupplyEntry(9);
+    CatalogEntry& food = Catalog().SupplyEntry(kSupplySuperFishFood);
     food.mUnlimited = false;
     food.mCount = 0;
     EXPECT_EQ(page.GridPosition(6).x, 800.0f);
@@ -166,7 +166,7 @@ TEST_F(ShoppingTest, CardsTakeDefaultTextsAndScales) {
     const CatalogItem& speed = *shop.GetPage(8).At(0);
     EXPECT_EQ(Text(speed.GetTitle()), "shoes1title");
     EXPECT_EQ(Text(speed.GetInfo()), "shoes1info");
-    mWorld->GetProgress().Upgrade(12) = 1;
+    mWorld->GetProgress().Upgrade(kUpgradeSpeed) = 1;
     EXPECT_EQ(Text(speed.GetCountText()), "1");
 }
 
@@ -192,7 +192,7 @@ TEST_F(ShoppingTest, PetCardButtonsFollowTheMouse) {
 TEST_F(ShoppingTest, TabsLineUpOverTheNonEmptyPagesAndKeepTheHover) {
     OfferUpgrade(21);                 // fish page
     OfferUpgrade(2);                  // birds page (needs the fish tank)
-    mWorld->GetProgress().Upgrade(0) = 1;
+    mWorld->GetProgress().Upgrade(kUpgradeFishTank) = 1;
     OfferUpgrade(12);                 // upgrades page
     TShopping& shop = Open();
     const ShopTabStrip& strip = shop.GetTabStrip();
@@ -221,7 +221,7 @@ TEST_F(ShoppingTest, TabsLineUpOverTheNonEmptyPagesAndKeepTheHover) {
     EXPECT_EQ(shop.GetCurrentPage(), 4);
     EXPECT_EQ(shop.GetBarsParams().mColor.g, 0.6f);
     // Once the bird page is empty its tab is gone from the row and from clicks.
-    Catalog().UpgradeEntry(2).mUnlockWeek = 99;
+    Catalog().UpgradeEntry(kUpgradeBirdCage).mUnlockWeek = 99;
     shop.BuildPages();
     EXPECT_NEAR(strip.GetTab(8)->GetPosition().x, 161.89f, 0.01f);
     Click(0, 0);
@@ -289,13 +289,13 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
     } kCases[] = {{true, 0}, {false, 8}};
     for (const auto& c : kCases) {
         Catalog().PetEntry(0, 0).mUnlockWeek = c.fish ? 0 : 99;
-        mWorld->GetProgress().Upgrade(0) = 1;
+        mWorld->GetProgress().Upgrade(kUpgradeFishTank) = 1;
         OfferUpgrade(12);  // upgrades page
         OfferUpgrade(14);  // the puppy feeder: the puppies page's only card
-        mWorld->GetProgress().Upgrade(5) = 1;
-        mWorld->GetProgress().Upgrade(14) = 0;
-        mWorld->GetProgress().Supply(5) = 1;
-        Catalog().UpgradeEntry(14).mCount = 1;
+        mWorld->GetProgress().Upgrade(kUpgradePuppyPen) = 1;
+        mWorld->GetProgress().Upgrade(kUpgradePuppyAutoFeeder) = 0;
+        mWorld->GetProgress().Supply(kSupplyDogFood) = 1;
+        Catalog().UpgradeEntry(kUpgradePuppyAutoFeeder).mCount = 1;
         Cash() = 5000;
         TShopping& shop = Open();
         ASSERT_EQ(shop.GetPage(2).ShownCount(), 1) << c.fish;
@@ -303,7 +303,7 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
         Click(int(puppyTab) + 5, 74);
         ASSERT_EQ(shop.GetCurrentPage(), 2) << c.fish;
         Click(100, 250);  // the feeder's picture
-        ASSERT_EQ(mWorld->GetProgress().Upgrade(14), 1) << c.fish;
+        ASSERT_EQ(mWorld->GetProgress().Upgrade(kUpgradePuppyAutoFeeder), 1) << c.fish;
         EXPECT_TRUE(shop.GetPage(2).IsEmpty());
         EXPECT_EQ(shop.GetCurrentPage(), c.page) << c.fish;
         EXPECT_EQ(shop.GetTabStrip().GetSelected(), c.page) << c.fish;
@@ -316,7 +316,7 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
 TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
     OfferPet(0, 0, 0);
     OfferSupply(2);
-    mWorld->GetProgress().Supply(2) = 1;  // held already
+    mWorld->GetProgress().Supply(kSupplyBirdSeed) = 1;  // held already
     OfferUpgrade(21);
     Cash() = 1;
     TShopping& shop = Open();
@@ -331,13 +331,13 @@ TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
     EXPECT_TRUE(page.HasNew());
     // A held supply is not bought twice, whatever the cash.
     Cash() = 1000;
-    CatalogItem newspaper(*mWorld, 50, nullptr, mWorld->GetSupplyFlagAddress(2), &Catalog().SupplyEntry(2),
-                          TVec4(1, 1, 1, 1), CatalogItem::kSupply, 2, 0, 0.0f);
+    CatalogItem newspaper(*mWorld, 50, nullptr, mWorld->GetSupplyFlagAddress(kSupplyBirdSeed),
+                          &Catalog().SupplyEntry(kSupplyBirdSeed), TVec4(1, 1, 1, 1), CatalogItem::kSupply, 2, 0, 0.0f);
     shop.BuyItem(newspaper);
     ASSERT_EQ(mScripts.size(), 2u);
     EXPECT_EQ(mScripts[1], kLimit);
     EXPECT_EQ(Cash(), 1000);
-    EXPECT_EQ(mWorld->GetProgress().Supply(2), 1);
+    EXPECT_EQ(mWorld->GetProgress().Supply(kSupplyBirdSeed), 1);
     // Selling a kind with none in stock.
     Click(180, 195);
     ASSERT_EQ(mScripts.size(), 3u);
@@ -437,7 +437,7 @@ TEST_F(ShoppingTest, ATutorialSkippedInTheShopStaysSkippedWhenTheWeekIsPlayedAga
     const bool loaded = mWorld->LoadWeekSnapshot(1);
     SetCurrentPlayerQuery(nullptr);
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(mWorld->IsTutorialDone(1));
+    EXPECT_TRUE(mWorld->IsTutorialDone(kTutorialShopping));
     mWorld->mPlayState = kPlayStory;
     Open();
     Ticks(1);

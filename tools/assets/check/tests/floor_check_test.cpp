@@ -301,7 +301,7 @@ TEST_F(FloorCheckTest, TheTutorialPointerStandsBesideTheStackItAsksFor) {
     EXPECT_EQ(stacks, 2);
     // The pointer at the fish food, for a look, on the side the game chooses for it.
     w.mViewOffset = TVec2(0.0f, 0.0f);
-    w.mPointerTarget = w.GetSupplyByKind(0);
+    w.mPointerTarget = w.GetSupplyByKind(kSupplyFishFood);
     w.mPointerShown = true;
     w.PlaceTutorialPointer();
     const std::vector<uint32_t> frame = Source()({}, TRect(0, 0, 800, 600));
@@ -377,9 +377,9 @@ TEST_F(FloorCheckTest, FindsTwoFootprintsOnOneCellButNotACageOnItsCounter) {
 TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
     ShopWorld& w = StoryWeek(19);
     FurnishStoryWeek(w, 19, false);
-    FRActor& food = *w.GetSupplyByKind(0);
-    FRActor& seed = *w.GetSupplyByKind(2);
-    FRActor& paper = *w.GetSupplyByKind(3);
+    FRActor& food = *w.GetSupplyByKind(kSupplyFishFood);
+    FRActor& seed = *w.GetSupplyByKind(kSupplyBirdSeed);
+    FRActor& paper = *w.GetSupplyByKind(kSupplyNewspaper);
     food.SetPosition(600.0f, 260.0f);
     seed.SetPosition(800.0f, 300.0f);
     paper.SetPosition(800.0f, 320.0f);
