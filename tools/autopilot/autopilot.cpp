@@ -266,7 +266,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
     if (trace) {
         std::fprintf(stderr, "  week %d cash %d upgrades", number, world.mProgress.At(ProgressRecord::kCash));
-        for (int id = 0; id < 40; ++id)
+        for (int id = 0; id < kUpgradeCount; ++id)
             if (world.HasUpgrade(id))
                 std::fprintf(stderr, " %d", id);
         std::fprintf(stderr, "; supplies");

@@ -209,7 +209,7 @@ bool Pilot::TendCage(FRPetCage& cage) {
 
 bool Pilot::CareForCages() {
     ShopWorld& world = mGame.GetWorld();
-    for (int id = 0; id < 40; ++id) {
+    for (int id = 0; id < kUpgradeCount; ++id) {
         FRActor* actor = world.GetCageByKind(id);
         // A cage answers the mouse only while its supply is dragged: not asked before.
         if (actor && actor->GetKind() == "a cage" && actor->IsEnabled() && TendCage(*static_cast<FRPetCage*>(actor)))

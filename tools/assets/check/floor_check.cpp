@@ -7,6 +7,8 @@
 #include "game/actors/customer.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
+#include "game/core/supply_kinds.h"
+#include "game/core/upgrade_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,15 +190,15 @@ std::string CoverText(const Measure& m) {
 void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
     world.mProgress.At(ProgressRecord::kWeek) = week;
     ShopCatalog& catalog = world.mCatalog;
-    for (int id = 0; id < 40; ++id) {
+    for (int id = 0; id < kUpgradeCount; ++id) {
         const bool replaced = older && (id == kCageUltraFishTank || id == kCageExoticBirdCage);
         if (catalog.UpgradeEntry(id).mUnlockWeek <= week && !replaced && !world.HasUpgrade(id))
             world.SetUpgradeFlag(id, true, false);
     }
-    for (int kind = 0; kind <= 8; ++kind)
+    for (int kind = kSupplyFishFood; kind <= kSupplyKittyLitter; ++kind)
         if (catalog.SupplyEntry(kind).mUnlockWeek <= week && !world.HasSupply(kind))
             world.SetSupplyCount(kind, 1, false);
-    for (int kind = 10; kind <= 15; ++kind)
+    for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
         if (catalog.SupplyEntry(kind).mUnlockWeek <= week)
             world.mAccessories[AccessoryTypeOfSupply(kind)].SetStock(5);
 
@@ -238,10 +240,10 @@ void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
 
 std::string StoryFloorKey(ShopWorld& world) {
     std::string key;
-    for (int id = 0; id < 40; ++id)
+    for (int id = 0; id < kUpgradeCount; ++id)
         key += world.HasUpgrade(id) ? '1' : '0';
     key += ' ';
-    for (int kind = 0; kind <= 15; ++kind) {
+    for (int kind = 0; kind < kSupplyCount; ++kind) {
         FRActor* supply = world.GetSupplyByKind(kind);
         key += supply && supply->IsEnabled() ? '1' : '0';
     }
@@ -322,7 +324,7 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
         for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
             if (FRSalePet* pet = cage->GetPet(slot); pet && pet->IsEnabled())
                 things.push_back({PetName(*pet, *cage, slot), pet, pet});
-    for (int kind = 0; kind <= 15; ++kind) {
+    for (int kind = 0; kind < kSupplyCount; ++kind) {
         FRActor* supply = world.GetSupplyByKind(kind);
         if (supply && supply->IsEnabled())
             things.push_back({ShopWorld::SupplyName(kind).CStr(), supply, supply});
@@ -897,15 +899,15 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
         {"exotic fish tank", &world.mCages[kCageSlotExoticFishTank]},
         {"ultra fish tank", &world.mCages[kCageSlotUltraFishTank]},
         {"rabbit pen", &world.mCages[kCageSlotRabbitPen]},
-        {"fish food", world.GetSupplyByKind(0)},
-        {"vacuum pump", world.GetSupplyByKind(1)},
-        {"bird seed", world.GetSupplyByKind(2)},
-        {"newspaper", world.GetSupplyByKind(3)},
-        {"small food", world.GetSupplyByKind(4)},
-        {"dog food", world.GetSupplyByKind(5)},
-        {"cat food", world.GetSupplyByKind(6)},
-        {"shavings", world.GetSupplyByKind(7)},
-        {"kitty litter", world.GetSupplyByKind(8)},
+        {"fish food", world.GetSupplyByKind(kSupplyFishFood)},
+        {"vacuum pump", world.GetSupplyByKind(kSupplyVacuumPump)},
+        {"bird seed", world.GetSupplyByKind(kSupplyBirdSeed)},
+        {"newspaper", world.GetSupplyByKind(kSupplyNewspaper)},
+        {"small food", world.GetSupplyByKind(kSupplySmallFood)},
+        {"dog food", world.GetSupplyByKind(kSupplyDogFood)},
+        {"cat food", world.GetSupplyByKind(kSupplyCatFood)},
+        {"shavings", world.GetSupplyByKind(kSupplyShavings)},
+        {"kitty litter", world.GetSupplyByKind(kSupplyKittyLitter)},
     };
     for (const Footprint& f : movable)
         for (const auto& [name, actor] : byName)
