@@ -15,7 +15,6 @@ public:
     explicit TByteReader(const std::vector<uint8_t>& bytes) : mData(bytes.data()), mSize(bytes.size()) {}
 
     size_t Remaining() const { return mSize - mPos; }
-    bool AtEnd() const { return mPos == mSize; }
 
     bool Tag(const char tag[4]) {
         if (Remaining() < 4 || std::memcmp(mData + mPos, tag, 4) != 0)

@@ -71,7 +71,6 @@ public:
     const std::shared_ptr<tw::platform::DisplayDevice>& GetDisplayDevice() const { return mDisplay.GetDevice(); }
     const std::shared_ptr<tw::platform::Surface>& GetDrawingSurface() const { return mDisplay.GetDrawingSurface(); }
     const std::shared_ptr<tw::platform::Surface>& GetVisibleSurface() const { return mDisplay.GetVisibleSurface(); }
-    const tw::platform::DisplayMode& GetDisplayMode() const { return mDisplayMode; }
     const tw::platform::RenderDeviceCaps& GetDeviceCaps() const { return mDeviceCaps; }
     bool IsHardwareDevice() const { return mHardwareDevice; }
     bool IsWindowed() const { return mDisplay.IsWindowed(); }
@@ -79,7 +78,6 @@ public:
     // Refreshes the window rectangle; when the window moved, the cursor drawn at the old place is
     // forgotten and the mouse position read again. True when it moved.
     bool CheckWindowMoved();
-    const TString& GetInfo() const { return mInfo; }
 
     void SetDesktopMode(int colourCount, int width, int height);
     int GetDesktopColourCount() const { return mDesktopColours; }
@@ -88,8 +86,6 @@ public:
     bool IsPalettisedPrimary() const { return mPalettisedPrimary; }
     bool WindowDoesNotFit() const { return mWindowDoesNotFit; }
     void SetVSync(bool on) { mVSync = on; }
-    bool GetVSync() const { return mVSync; }
-    uint32_t GetCursorColourKey() const { return mCursorColourKey; }
 
     // The mouse position in game coordinates, as the shell last reported it.
     // The cursor thread reads it too.

@@ -29,7 +29,6 @@ public:
         MakePixels();
         return mSurface;
     }
-    bool IsLibraryMade() const { return mLibraryMade; }
 
     // The display changed: the alpha format chosen for the old one no longer applies.
     static void ForgetAlphaFormat();

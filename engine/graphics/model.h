@@ -27,7 +27,6 @@ public:
     uint16_t GetVertexCount() const { return mMesh ? mMesh->vertexCount : 0; }
     const uint16_t* GetIndices() const { return mMesh ? mMesh->indices.data() : nullptr; }
     int GetIndexCount() const { return mMesh ? mMesh->indexCount : 0; }
-    const TString& GetFileName() const { return mFileName; }
 
 private:
     struct Mesh {

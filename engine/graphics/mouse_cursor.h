@@ -58,9 +58,7 @@ public:
     bool IsDrawn() const { return mDrawn; }
     bool AreSurfacesLost() const { return mSurfacesLost; }
     bool HasSystemCursor() const { return mHasSystemCursor; }
-    TPoint GetLastDrawnPosition() const { return mLastDrawn; }
     uint32_t GetColourKey() const { return mColourKey; }
-    const std::shared_ptr<tw::platform::Surface>& GetCursorSurface() const { return mCursorSurface; }
 
 private:
     bool SetSystemCursorFrom(const std::shared_ptr<TTexture>& texture, int hotX, int hotY);

@@ -21,7 +21,6 @@ public:
     int GetStride() const { return mStride; }  // floats
     int GetLiveCount() const { return mLiveCount; }
     const TRecordList& GetActive() const { return mActive; }
-    bool HasFree() const { return !mFree.empty(); }
 
     // Moves the first free record to the end of the live list; null when none is free.
     float* Activate();

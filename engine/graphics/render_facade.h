@@ -77,8 +77,6 @@ public:
     void SetOption(const TString& name, const TString& value);
     bool ToggleStats();
     float GetFramesPerSecond() const { return mState->mFramesPerSecond; }
-    // Application time at the end of the last frame (0 before the first).
-    uint32_t GetLastFrameTime() const { return mState->mFrameTimes[(mState->mRingIndex + 14) % 15]; }
     bool IsReportingFrameRate() const { return mState->mReportFrameRate; }
 
     // The text layer draws the overlay's text once it exists; until then the box is drawn alone.

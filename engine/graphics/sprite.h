@@ -35,8 +35,6 @@ public:
 
     void SetVisible(bool visible) { mVisible = visible; }
     bool IsVisible() const { return mVisible; }
-    int GetLayer() const { return mLayer; }
-    void SetLayer(int layer) { mLayer = layer; }  // the parent's SortChildren re-orders
     const std::shared_ptr<TTexture>& GetTexture() const { return mTexture; }
     TSprite* GetParent() const { return mParent; }
     const std::vector<std::shared_ptr<TSprite>>& GetChildren() const { return mChildren; }

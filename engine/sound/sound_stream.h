@@ -69,7 +69,6 @@ public:
     float GetSeconds() const { return mSeconds; }
     bool IsOneShot() const { return mOneShot; }
     bool IsPaused() const { return mPaused; }
-    bool HasQueued() const { return mQueuedSpooler != nullptr; }
     tw::platform::SoundBuffer* GetBuffer() const { return mBuffer.get(); }
 
 private:

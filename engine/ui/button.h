@@ -54,12 +54,10 @@ public:
     virtual void OnStateChanged(int newState, int oldState);
     virtual void SetState(int state);
 
-    int GetType() const { return mType; }
     int GetState() const { return mState; }
     void SetType(int type);
     void SetOptions(int bits);
     bool IsDefault() const { return mDefault; }
-    bool IsClose() const { return mClose; }
     bool IsOn() const { return mOn; }
     void SetToggleState(bool on);
     void SetAction(Action* action);

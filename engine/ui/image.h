@@ -22,7 +22,6 @@ public:
     const std::shared_ptr<TTexture>& GetTexture() const { return mTexture; }
     void SetMirror(int bits);
     void SetRotated(bool rotated);
-    void SetAlpha(float alpha) { mAlpha = alpha; }
 
 private:
     void SizeToTexture();

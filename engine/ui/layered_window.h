@@ -18,7 +18,6 @@ public:
 
     // -1 shows layer 0 and puts windows added later into every layer.
     void SetLayer(int layer);
-    int GetLayer() const { return mLayer; }
 
 private:
     int mLayer = 0;

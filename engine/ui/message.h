@@ -35,10 +35,7 @@ public:
 
     int GetType() const { return mType; }
     const TString& GetName() const { return mName; }
-    TWindow* GetTarget() const { return mTarget; }
     void SetTarget(TWindow* target);
-    // The unique id of the target when it was set; the manager checks it is still alive.
-    int GetTargetId() const { return mTargetId; }
     // The target while it is still alive, else null.
     TWindow* GetLiveTarget() const;
 

@@ -31,12 +31,10 @@ public:
     void AddTask(TTask* task) { mTasks->Add(task); }
     void ClearTasks() { mTasks->Clear(); }
     void RunTasks(int kind) { mTasks->Run(kind); }
-    TTaskList* GetTasks() { return mTasks.get(); }
     TClock* GetClock() { return &mClock; }
     void SetFocusWindow(TWindow* window);
     TWindow* GetFocusWindow() const { return mFocusWindow; }
     void SetCovered(TWindow* window, bool covers);
-    bool IsCoveredBy(TWindow* window) const { return mCovering.count(window) != 0; }
 
 private:
     std::unique_ptr<TTaskList> mTasks;
@@ -54,9 +52,6 @@ public:
     const char* GetClassName() const override { return "TScreen"; }
     bool IsKindOf(TWindowFactory id) const override { return id == ClassId() || TModalWindow::IsKindOf(id); }
     void Draw() override;
-
-    void SetClearColor(const TVec4& colour) { mClearColor = colour; }
-    const TVec4& GetClearColor() const { return mClearColor; }
 
 private:
     TVec4 mClearColor;

@@ -29,7 +29,6 @@ public:
     void SetRail(const std::shared_ptr<TTexture>& start, const std::shared_ptr<TTexture>& middle,
                  const std::shared_ptr<TTexture>& end);
     void SetThumb(const std::shared_ptr<TTexture>& image, const std::shared_ptr<TTexture>& rollover);
-    bool IsHorizontal() const { return mHorizontal; }
     TImage* GetThumb() const { return mThumb; }
 
 private:

@@ -87,10 +87,7 @@ public:
 
     int GetBoxWidth() const { return mWidth; }
     int GetBoxHeight() const { return mHeight; }
-    int GetLeftEdge() const { return mLeftEdge; }
     int GetTotalHeight() const { return mTotalHeight; }
-    int GetVerticalAnchor() const { return mVerticalAnchor; }
-    float GetVerticalOffset() const { return mVerticalOffset; }
     bool IsTextSpriteMode() const { return mTextSprite; }
 
 private:

@@ -36,10 +36,7 @@ public:
     virtual bool AcceptEdit(int kind, int ch);
 
     void SetPassword(bool on);
-    void SetMaxLength(int length) { mMaxLength = length; }
-    void SetIgnored(const TString& characters) { mIgnored = characters; }
     int GetCaret() const { return mCaret; }
-    bool IsInRing() const { return mRing != nullptr; }
     // The markup the field shows now (caret included while it blinks on).
     TString GetShownMarkup();
 

@@ -35,7 +35,6 @@ public:
     bool QueueMessage(TMessage* message, TLuaFunction* command);
     void AbortMovie();
     bool DeferCall() override;
-    bool IsWaiting() const { return mWaiting; }
 
     // The current-parent stack.
     TWindow* GetCurrentParent() const;

@@ -24,7 +24,6 @@ public:
     // New wrappers owned by the caller; null when the key is absent.
     TLuaTable* GetTable(const TString& key);
     TLuaFunction* GetFunction(const TString& key);
-    TLuaTable* GetLuaTable() const { return mTable; }
 
 private:
     // Pushes the value found under key and answers true; pushes nothing when absent.

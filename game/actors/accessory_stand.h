@@ -17,8 +17,6 @@ public:
     FRPetAccessory* GetAccessory(int slot) const;
     // A slot outside 0..5 is refused (logged).
     void SetAccessory(int slot, FRPetAccessory* accessory);
-    // From the stand's position to slot i's accessory; (0, 0) when i names no slot.
-    TVec2 GetSlotOffset(int slot) const { return slot >= 0 && slot < kSlotCount ? mSlotOffsets[slot] : TVec2(); }
 
     // Hangs each accessory on its slot; its label follows only when stock or place changed, so
     // this may run every tick.

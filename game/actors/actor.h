@@ -70,7 +70,6 @@ public:
 
     void ShowAura(bool show);
     void SetAuraColor(float r, float g, float b, float a);
-    void SetDrift(const TVec3& drift) { mDrift = drift; }
     void ApplyOffset();
 
     void SetFootprintSize(int extentX, int extentY);

@@ -76,7 +76,6 @@ public:
     bool IsHopping() const { return mHop; }
     float GetHopHeight() const { return mHopHeight; }
     float GetDuration() const { return mDuration; }
-    float GetElapsed() const { return mElapsed; }
     float GetDistance() const { return mDistance; }
     CageWayMap* GetMap() const { return mMap; }
 
@@ -105,7 +104,6 @@ public:
     bool IsLeftOf(float x) const { return mLeft > x; }
     bool IsRightOf(float x) const { return mRight < x; }
     float GetSlope() const { return mSlope; }
-    float GetIntercept() const { return mIntercept; }
     float GetLeft() const { return mLeft; }
     float GetRight() const { return mRight; }
     const TVec2& GetMidpoint() const { return mMidpoint; }

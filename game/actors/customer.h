@@ -88,8 +88,6 @@ public:
     // Waiting shows the wish bubble; the next Think sets it from the customer's state again.
     void SetWaiting(bool waiting) { mWaiting = waiting; }
     bool IsServed() const { return mServed; }
-    int GetCounterSpot() const { return mCounterSpot; }
-    TSoundQueue* GetSpeech() const { return mSpeech.get(); }
 
     // The wish tests.
     bool InsistsOnAccessory() const { return mWantsAccessory && mAccessory != kAnyAccessory; }
@@ -123,11 +121,9 @@ public:
     TRect GetBubbleRect();
     bool IsImpatientPlaying() const { return mImpatientPlaying; }
     int GetImpatientFrame() const { return mImpatientFrame; }
-    int GetImpatientDirection() const { return mImpatientDirection; }
     const std::shared_ptr<TAnimatedTexture>& GetWalkAnim(int facing) const { return mWalkAnims[facing & 3]; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimUl() const { return mCarryUl; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimLl() const { return mCarryLl; }
-    TVec2 GetCarryOffset() const { return mCarryOffset; }
     TVec2 GetBoxPosition(int facing) const { return mBoxPositions[facing < 0 || facing > 5 ? 0 : facing]; }
     // Whether the bubble's contents show on this tick (they blink when mood or patience run low).
     bool AreBubbleContentsShown() const;

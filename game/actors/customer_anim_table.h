@@ -47,7 +47,6 @@ public:
 
     // Loads the animations of every type; a missing file leaves its handle empty.
     void Preload();
-    bool IsLoaded() const { return mLoaded; }
     // The animations of a type, loaded on first use; a type outside 0..7 reads type 0's.
     const CustomerAnims& Get(int type);
     const CustomerIcons& GetIcons();  // loaded on first use

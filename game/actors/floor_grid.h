@@ -54,7 +54,6 @@ public:
     int LeastBusyCounter() const;
     CellPos GetCounterSpot(int index) const { return mCounterSpots[index & 3]; }
     CellPos GetDropSpot(int index) const { return mDropSpots[index]; }
-    int GetCounterUse(int index) const { return mCounterUse[index & 3]; }
     void AddCounterUse(int index) { ++mCounterUse[index & 3]; }
 
     void ClearMarks();

@@ -5,7 +5,7 @@
 
 Passerby::Passerby(ShopWorld* world, const TString& animationName, float frameLength, const TVec2& start,
                    const TVec2& end, float speed, bool flip, float scale)
-    : mWorld(world), mFrameLength(frameLength), mStart(start), mEnd(end), mSpeed(speed) {
+    : mWorld(world), mFrameLength(frameLength), mStart(start) {
     if (world)
         mAnimation = AssetCast<TAnimatedTexture>(world->GetAssets().Find(animationName));
     if (!mAnimation)

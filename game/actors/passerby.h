@@ -28,9 +28,6 @@ public:
     void Draw();
 
     int GetFrame() const { return mFrame; }
-    float GetSpeed() const { return mSpeed; }
-    const TVec2& GetEnd() const { return mEnd; }
-    float GetStepsDone() const { return mStepsDone; }
     float GetTotalSteps() const { return mTotalSteps; }
     TVec2 GetWalked() const { return mWalked; }
     const DrawParams& GetDrawParams() const { return mParams; }
@@ -43,9 +40,7 @@ private:
     int mFrame = 0;
     float mFrameLength = 0;
     TVec2 mStart;
-    TVec2 mEnd;
     TVec2 mWalked;
-    float mSpeed = 0;
     float mStepsDone = 0;
     float mTotalSteps = 0;
     TVec2 mStepVector;

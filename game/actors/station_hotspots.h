@@ -23,7 +23,6 @@ public:
     int IndexAt(const TVec2& point) const;
     // The hotspot of that name, or -1.
     int IndexOf(const TString& name) const;
-    const char* GetName(int index) const { return mNames[index]; }
     const TRect& GetRect(int index) const { return mRects[index]; }
     const TVec2& GetCentre(int index) const { return mCentres[index]; }
 

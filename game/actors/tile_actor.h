@@ -31,7 +31,6 @@ public:
     void ReleaseCell();
     bool IsStopped() const { return mHeld || (mWalker.IsStepOver() && mPath.empty()); }
     void SetHeld(bool held) { mHeld = held; }
-    bool IsHeld() const { return mHeld; }
     void DrawShadow();
 
     void WalkTo(int x, int y, bool inFront);

@@ -39,7 +39,6 @@ public:
     void SetState(int state) { mState = state; }
     int GetCounterSpot() const { return mCounterSpot; }
     int GetStayTimer() const { return mStayTimer; }
-    void SetStayTimer(int ticks) { mStayTimer = ticks; }
 
     void GoToCounter();
     void Leave();

@@ -19,7 +19,6 @@ public:
 
     void SetImage(std::shared_ptr<TTexture> image) { mImage = std::move(image); }
     void SetOrigin(float x, float y) { mOrigin = TVec2(x, y); }
-    const TVec2& GetOrigin() const { return mOrigin; }
     float GetRate() const { return mRate; }
     void SetRate(float rate) { mRate = rate; }
     void Reset();

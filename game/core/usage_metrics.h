@@ -68,9 +68,6 @@ public:
     bool WriteProgress(int minute, int week);
 
     float GetSeconds(int section) const;
-    int GetTutorialSteps() const { return mTutorialSteps; }
-    int GetTutorialSkips() const { return mTutorialSkips; }
-    const TString& GetLabel() const { return mLabel; }
 
     // Tests fix the local time the lines are stamped with (null: the system's).
     static void SetWallClock(TWallClock clock);

@@ -41,7 +41,6 @@ public:
     TPrefs* GetPrefs() const { return mPrefs.get(); }
     TQmHiscores* GetHiscores() const { return mHiscores.get(); }
     int GetGameMode() const { return mGameMode; }
-    bool IsAutoPauseOn() const { return mAutoPause; }
 
     // The Lua functions. Numbers arrive as they were given: one that is not finite or not in the
     // int range makes the call do nothing.

@@ -53,7 +53,6 @@ public:
     void LogDayMetrics();
 
     ShopWorld& GetWorld() { return mWorld; }
-    int GetTickCount() const { return mTickCount; }
     bool IsQuitRequested() const { return mQuitRequested; }
     bool GetSkipEnd() const { return mSkipEnd; }
     bool GetIntros() const { return mIntros; }

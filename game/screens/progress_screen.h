@@ -102,9 +102,7 @@ public:
     bool IsWiping() const { return mWiping; }
     const std::shared_ptr<TTexture>& GetWipePicture(int index) const { return mWipeFrames[index]; }
     const std::shared_ptr<TTexture>& GetStartBackground() const { return mStartBackground; }
-    float GetWipeProgress() const { return mWipeProgress; }
     int GetReplayWeek() const { return mReplayWeek; }
-    int GetHoveredCell() const { return mHoveredCell; }
     int GetSnapshotAsked() const { return mSnapshotAsked; }  // -1 while none was loaded
     // What the board says while the finished week could not be saved ("" once it was).
     const TString& GetSaveFailure() const { return mSaveFailure; }
@@ -115,8 +113,6 @@ public:
     const Arrow& GetArrow() const { return mArrow; }
     const Sparkles& GetSparkles() const { return mSparkles; }
     const Button& GetButton(int index) const { return mButtons[index]; }
-    const TTextBlock* GetTitleBlock() const { return mTitle.get(); }
-    const TTextBlock* GetWeekTextBlock() const { return mWeekText.get(); }
     const TTextBlock* GetColumnLabel(int index) const { return mColumnLabels[index].get(); }
     // The wipe frame drawn now: 0..5, or -1 for none.
     int GetWipeFrame() const;

@@ -30,7 +30,6 @@ public:
 
     // Kept for the record: the mix is always 44.1 kHz stereo.
     void SetPrimaryFormat(const PcmFormat& format) { mPrimaryFormat = format; }
-    const PcmFormat& GetPrimaryFormat() const { return mPrimaryFormat; }
 
     // Manual devices: mixes the next frames (× 2 samples) into out.
     void Render(int16_t* out, int frames);

@@ -78,7 +78,6 @@ public:
     ~DisplayDevice();
 
     DisplayResult SetCooperativeLevel(CooperativeLevel level);
-    CooperativeLevel GetCooperativeLevel() const { return mLevel; }
     DisplayResult TestCooperativeLevel();
 
     std::vector<DisplayMode> EnumDisplayModes() const;

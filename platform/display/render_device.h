@@ -30,7 +30,6 @@ public:
 
     DisplayResult BeginScene();
     DisplayResult EndScene();
-    bool InScene() const { return mInScene; }
 
     // Clears the viewport (the target with kClearTarget, the depth buffer with kClearDepth).
     DisplayResult Clear(uint32_t flags, uint32_t argb, float z);
@@ -44,12 +43,10 @@ public:
     std::shared_ptr<Surface> GetTexture() const { return mTexture; }
 
     DisplayResult SetTransform(TransformKind kind, const Matrix4& matrix);
-    const Matrix4& GetTransform(TransformKind kind) const { return mTransforms[static_cast<size_t>(kind)]; }
     // Refused (InvalidParams) when the viewport reaches outside the render target.
     DisplayResult SetViewport(const Viewport& viewport);
     const Viewport& GetViewport() const { return mViewport; }
     DisplayResult SetMaterial(const Material& material);
-    const Material& GetMaterial() const { return mMaterial; }
 
     // Zero or degenerate primitives succeed and draw nothing.
     DisplayResult DrawPrimitive(PrimitiveType type, VertexFormat format, const void* vertices, uint32_t count);

@@ -75,8 +75,6 @@ public:
 
     // Source colour key: a raw value in this surface's format (compared on the colour and alpha bits).
     void SetSourceColorKey(uint32_t rawValue);
-    bool HasSourceColorKey() const { return mHasKey; }
-    uint32_t SourceColorKey() const { return mKey; }
 
     // Full-screen flip chain (called on the primary): the back buffer and the primary swap
     // contents, so the back buffer then holds the frame before last.

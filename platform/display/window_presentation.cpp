@@ -32,7 +32,7 @@ void AttachDisplayToWindow(Window* window) {
     auto* sdl = dynamic_cast<SdlWindow*>(window);
     if (sdl && sdl->GetSdlWindow() && !IsHeadless()) {
         ReadDesktopOf(sdl->GetSdlWindow());
-        DisplaySystem::Get().SetPresenter(std::make_shared<SdlPresenter>(sdl->GetSdlWindow()));
+        DisplaySystem::Get().SetPresenter(std::make_shared<SdlPresenter>(*sdl));
     } else {
         DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
     }

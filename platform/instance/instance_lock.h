@@ -15,7 +15,6 @@ public:
 
     // Locks "<name>.lock" in $XDG_RUNTIME_DIR, else in /tmp/tanglewood-<uid>; held until destruction.
     Result Acquire(const std::string& name);
-    bool IsHeld() const { return mFd >= 0; }
 
 private:
     int mFd = -1;

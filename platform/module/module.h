@@ -13,7 +13,6 @@ public:
 
     bool Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return mHandle != nullptr; }
     // The address of an exported symbol, or null.
     void* Find(const char* symbol) const;
     // Text of the last loader error (empty when none).

@@ -17,7 +17,6 @@ public:
             mHeld.reset(static_cast<size_t>(message.key));
     }
     bool IsHeld(int key) const { return key > 0 && key < 256 && mHeld.test(static_cast<size_t>(key)); }
-    void Clear() { mHeld.reset(); }
 
 private:
     std::bitset<256> mHeld;

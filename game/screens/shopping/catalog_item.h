@@ -52,7 +52,6 @@ public:
                                                  bool held) const;
 
     void SetPage(CatalogPage* page) { mPage = page; }
-    CatalogPage* GetPage() const { return mPage; }
     int GetCategory() const { return mCategory; }
     int GetIndex() const { return mIndex; }
     int GetColour() const { return mColour; }
@@ -61,8 +60,6 @@ public:
     const TString& GetInfo() const { return mInfo; }
     const TString& GetPriceText() const { return mPriceText; }
     TString GetCountText() const;
-    const std::shared_ptr<TSprite>& GetIcon() const { return mIcon; }
-    float GetIconScale() const { return mIconScale; }
 
     // The icon's default scale for a category and index.
     static float DefaultScale(int category, int index);

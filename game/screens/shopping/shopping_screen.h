@@ -70,9 +70,7 @@ public:
     const DrawParams& GetBarsParams() const { return mBarsParams; }
     bool IsArrowPlaced() const { return mArrowPlaced; }
     const TVec2& GetArrowPosition() const { return mArrowPosition; }
-    const TTextBlock* GetCashBlock() const { return mCashBlock.get(); }
     unsigned int GetTicks() const { return mTicks; }
-    ShopWorld* GetWorld() const { return mWorld; }
     // The page tint: the colour of the price bars.
     static TVec4 PageTint(int page);
 

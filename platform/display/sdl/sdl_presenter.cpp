@@ -2,7 +2,7 @@
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/display/surface.h"
 #include "platform/window/letterbox.h"
-#include "platform/window/sdl/window_geometry.h"
+#include "platform/window/sdl/sdl_window.h"
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 namespace tw::platform {
 
-SdlPresenter::SdlPresenter(SDL_Window* window) : mWindow(window), mMainThread(std::this_thread::get_id()) {
+SdlPresenter::SdlPresenter(const SdlWindow& window) : mWindow(window), mMainThread(std::this_thread::get_id()) {
     // The picture is finished in software: the window's plain framebuffer is all it needs. SDL's
     // default, a GL texture behind the window surface, stays empty under some X servers (Xvfb).
     // The environment variable still overrides this.
@@ -54,21 +54,22 @@ void SdlPresenter::Service() {
 
 void SdlPresenter::Show() {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (!mPending || !mWindow || mWidth <= 0 || mHeight <= 0)
+    SDL_Window* window = mWindow.GetSdlWindow();
+    if (!mPending || !window || mWidth <= 0 || mHeight <= 0)
         return;
     mPending = false;
-    SDL_Surface* target = SDL_GetWindowSurface(mWindow);
+    SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target)
         return;
     SDL_Surface* picture =
         SDL_CreateRGBSurfaceWithFormatFrom(mPixels.data(), mWidth, mHeight, 32, mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!picture)
         return;
-    // The window maps the mouse through the same placement. Only the part of SDL's surface that
-    // the window really has is seen: after a full-screen request no window manager carried out,
-    // SDL's surface is the monitor's size while the window kept its own.
+    // The window maps the mouse through the same placement and size. Only the part of SDL's
+    // surface that the window really has is seen: after a full-screen request no window manager
+    // carried out, SDL's surface is the monitor's size while the window kept its own.
     int shownWidth = 0, shownHeight = 0;
-    MeasureWindow(mWindow, shownWidth, shownHeight);
+    mWindow.GetClientSize(shownWidth, shownHeight);
     const Letterbox box(std::min(target->w, shownWidth), std::min(target->h, shownHeight), mWidth, mHeight);
     const int dw = box.Width(), dh = box.Height();
     SDL_Rect dst{box.Left(), box.Top(), dw, dh};
@@ -79,7 +80,7 @@ void SdlPresenter::Show() {
     else
         SDL_BlitScaled(picture, nullptr, target, &dst);
     SDL_FreeSurface(picture);
-    SDL_UpdateWindowSurface(mWindow);
+    SDL_UpdateWindowSurface(window);
 }
 
 }  // namespace tw::platform

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-struct SDL_Window;
-
 namespace tw::platform {
+
+class SdlWindow;
 
 class SdlPresenter : public Presenter {
 public:
-    explicit SdlPresenter(SDL_Window* window);  // constructed on the main thread
+    explicit SdlPresenter(const SdlWindow& window);  // constructed on the main thread
     void FramePresented(const Surface& front) override;
     void FrontChanged(const Surface& front) override;
     void CaptureNextFrame(const std::string& path) override { mCapture.CaptureNextFrame(path); }
@@ -31,7 +31,7 @@ private:
     void Stage(const Surface& front);
     void Show();
 
-    SDL_Window* mWindow;
+    const SdlWindow& mWindow;
     std::thread::id mMainThread;
     std::mutex mMutex;
     std::vector<uint32_t> mPixels;  // the staged picture, 0xAARRGGBB
@@ -39,6 +39,5 @@ private:
     bool mPending = false;
     HeadlessPresenter mCapture;  // PNG capture works the same with a window
 };
-
 
 }  // namespace tw::platform

@@ -26,22 +26,18 @@ protected:
     void SetUp() override {
         DisplayFixture::SetUp();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        mWindow = SDL_CreateWindow("test", 0, 0, 100, 100, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(mWindow, nullptr) << SDL_GetError();
+        ASSERT_TRUE(mWindow.Create(WindowOptions{"test", 100, 100}));
     }
     void TearDown() override {
         DisplaySystem::Get().SetPresenter(std::make_shared<HeadlessPresenter>());
-        if (mWindow)
-            SDL_DestroyWindow(mWindow);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         DisplayFixture::TearDown();
     }
-    SDL_Window* mWindow = nullptr;
+    SdlWindow mWindow;
 };
 
 TEST_F(SdlPresenterTest, FramesFillTheWindowKeepingTheirShape) {
     auto presenter = std::make_shared<SdlPresenter>(mWindow);
+    SDL_Window* window = mWindow.GetSdlWindow();
     DisplaySystem::Get().SetPresenter(presenter);
     SurfaceDesc d;
     d.kind = SurfaceKind::Primary;
@@ -52,16 +48,16 @@ TEST_F(SdlPresenterTest, FramesFillTheWindowKeepingTheirShape) {
     auto drawing = Make(SurfaceKind::Offscreen, 40, 20, PixelFormat::X8R8G8B8);
     drawing->ColorFill(nullptr, 0xFF0000);
     ASSERT_EQ(primary->Blit(nullptr, drawing.get(), nullptr, kBlitPresent), DisplayResult::Ok);
-    EXPECT_EQ(WindowPixel(mWindow, 50, 10), 0x000000u);  // bar above: 40 x 20 shows as 100 x 50
-    EXPECT_EQ(WindowPixel(mWindow, 0, 25), 0xFF0000u);
-    EXPECT_EQ(WindowPixel(mWindow, 99, 74), 0xFF0000u);
-    EXPECT_EQ(WindowPixel(mWindow, 50, 75), 0x000000u);
+    EXPECT_EQ(WindowPixel(window, 50, 10), 0x000000u);  // bar above: 40 x 20 shows as 100 x 50
+    EXPECT_EQ(WindowPixel(window, 0, 25), 0xFF0000u);
+    EXPECT_EQ(WindowPixel(window, 99, 74), 0xFF0000u);
+    EXPECT_EQ(WindowPixel(window, 50, 75), 0x000000u);
 
     // Another thread (the cursor) changes the front: shown at the next service call.
     std::thread([&] { primary->ColorFill(nullptr, 0x0000FF); }).join();
-    EXPECT_EQ(WindowPixel(mWindow, 50, 50), 0xFF0000u);
+    EXPECT_EQ(WindowPixel(window, 50, 50), 0xFF0000u);
     DisplaySystem::Get().ServicePresenter();
-    EXPECT_EQ(WindowPixel(mWindow, 50, 50), 0x0000FFu);
+    EXPECT_EQ(WindowPixel(window, 50, 50), 0x0000FFu);
 }
 
 // A real window measures display set-up against the screen it lies on, not the stand-in's default.

@@ -49,14 +49,11 @@ public:
     void SetInputScript(const std::string& text);
 
     // For tests.
-    void SetForeground(bool foreground) { mForeground = foreground; }
     void SetClientPosition(int x, int y) {
         mX = x;
         mY = y;
     }
     const std::string& GetTitle() const { return mTitle; }
-    bool IsCreated() const { return mCreated; }
-    bool IsMouseCaptured() const { return mCaptured; }
 
 private:
     void PlayScript();

@@ -101,6 +101,7 @@ bool SdlWindow::Create(const WindowOptions& options) {
         ReportLine("Cannot open the game's window: %s", SDL_GetError());
         return false;
     }
+    Measure();
     SDL_StartTextInput();
     return true;
 }
@@ -115,15 +116,19 @@ void SdlWindow::SetClientSize(int width, int height) {
     mPictureHeight = height;
     if (mWindow)
         SDL_SetWindowSize(mWindow, width, height);
+    Measure();
 }
+
+void SdlWindow::Measure() { MeasureWindow(mWindow, mWidth, mHeight); }
 
 void SdlWindow::ToPicture(int& x, int& y) const {
-    int width = 0, height = 0;
-    GetClientSize(width, height);
-    Letterbox(width, height, mPictureWidth, mPictureHeight).ToPicture(x, y);
+    Letterbox(mWidth, mHeight, mPictureWidth, mPictureHeight).ToPicture(x, y);
 }
 
-void SdlWindow::GetClientSize(int& width, int& height) const { MeasureWindow(mWindow, width, height); }
+void SdlWindow::GetClientSize(int& width, int& height) const {
+    width = mWidth;
+    height = mHeight;
+}
 
 void SdlWindow::GetClientPosition(int& x, int& y) const {
     x = y = 0;
@@ -176,6 +181,8 @@ void SdlWindow::Show(bool shown) {
         SDL_ShowWindow(mWindow);
     else
         SDL_HideWindow(mWindow);
+    // Showing carries out a full-screen request made while hidden.
+    Measure();
 }
 
 bool SdlWindow::IsShown() const {
@@ -188,17 +195,19 @@ bool SdlWindow::SetFullscreen(bool on) {
         return false;
     // A hidden window goes full screen when shown; a shown one when the window manager carries the
     // request out, which takes a moment, and with no window manager (a bare X server) never.
-    if (!on || !IsShown())
-        return true;
-    const uint32_t asked = Milliseconds();
-    while (!CoversItsMonitor(mWindow)) {
-        if (Milliseconds() - asked >= kFullscreenWaitMs) {
-            SDL_SetWindowFullscreen(mWindow, 0);
-            ReportLine("The window could not be made full screen (no window manager did it): it stays a window");
-            return false;
+    if (on && IsShown()) {
+        const uint32_t asked = Milliseconds();
+        while (!CoversItsMonitor(mWindow)) {
+            if (Milliseconds() - asked >= kFullscreenWaitMs) {
+                SDL_SetWindowFullscreen(mWindow, 0);
+                Measure();
+                ReportLine("The window could not be made full screen (no window manager did it): it stays a window");
+                return false;
+            }
+            SleepMilliseconds(10);
         }
-        SleepMilliseconds(10);
     }
+    Measure();
     return true;
 }
 
@@ -230,6 +239,8 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch) {
         }
         break;
     case SDL_WINDOWEVENT:
+        // Resizes, moves, showing and restoring come as window events, however they were caused.
+        Measure();
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: message.kind = MessageKind::Close; break;
         case SDL_WINDOWEVENT_SHOWN:

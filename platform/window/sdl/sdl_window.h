@@ -50,6 +50,9 @@ public:
     SDL_Window* GetSdlWindow() const { return mWindow; }
 
 private:
+    // Asks the display for the window's size, one round trip under X: done on the window's own
+    // events and after the requests that change it, never per present or mouse event.
+    void Measure();
     // A window position as a position in the picture, which scaled full screen letterboxes.
     void ToPicture(int& x, int& y) const;
     // Appends the messages an SDL event makes to `batch`.
@@ -62,6 +65,7 @@ private:
     uint32_t mLastMoveAt = 0;
     int mMouseX = 0, mMouseY = 0;  // in the picture
     int mPictureWidth = 0, mPictureHeight = 0;  // the client size asked for: the game's picture
+    int mWidth = 0, mHeight = 0;                // the client size as last measured
 };
 
 }  // namespace tw::platform
