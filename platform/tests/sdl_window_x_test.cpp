@@ -2,28 +2,14 @@
 // full-screen request no window manager carries out is refused and undone, or, made while hidden,
 // never reported as reached; the size reported is the window's real one, not SDL's idea of it.
 // Skipped where Xvfb (or, for its cases, openbox) is not installed.
-#include "platform/tests/temp_folder.h"
+#include "platform/tests/private_x_server.h"
 #include "platform/window/sdl/sdl_window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
-
-extern char** environ;
 
 // SDL opens D-Bus with its X11 driver and leaves it open until a full SDL_Quit, which the window
 // (ending only its video subsystem) does not make: D-Bus's buffers are no leak of ours.
@@ -32,124 +18,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace tw::platform {
 namespace {
 
+using testing_support::PollUntil;
+using testing_support::PrivateXServer;
+using testing_support::ScopedEnv;
+
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kWindowWidth = 480, kWindowHeight = 360;
-
-// Polls `done` until it holds or `seconds` pass: a loaded machine may take long to answer.
-bool PollUntil(const std::function<bool()>& done, double seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// An Xvfb of the test's own, with openbox on it when asked; both ended with the test.
-class PrivateXServer {
-public:
-    ~PrivateXServer() {
-        for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it)
-            Stop(*it);
-    }
-
-    // Starts the server (and the window manager); answers why it could not, or "" once ready.
-    std::string Start(bool withManager) {
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return "no pipe";
-        // Xvfb picks a free display and writes its number to the descriptor.
-        const pid_t server =
-            Spawn({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                   std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
-                  environ);
-        close(pipe[1]);
-        if (server <= 0) {
-            close(pipe[0]);
-            return "Xvfb is not installed (bash tools/deps.sh installs it)";
-        }
-        std::string number;
-        pollfd wait{pipe[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&wait, 1, 30000) > 0 && read(pipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipe[0]);
-        if (number.empty())
-            return "Xvfb did not start";
-        mDisplay = ":" + number;
-        if (withManager) {
-            const std::string ready = MakeTempFolder("openbox") + "/ready";
-            std::vector<std::string> env;
-            for (char** entry = environ; *entry; ++entry)
-                if (std::string(*entry).rfind("DISPLAY=", 0) != 0)
-                    env.push_back(*entry);
-            env.push_back("DISPLAY=" + mDisplay);
-            std::vector<char*> envp;
-            for (std::string& entry : env)
-                envp.push_back(entry.data());
-            envp.push_back(nullptr);
-            if (Spawn({"openbox", "--startup", "touch '" + ready + "'"}, envp.data()) <= 0)
-                return "openbox is not installed (bash tools/deps.sh installs it)";
-            if (!PollUntil([&] { return std::filesystem::exists(ready); }, 30))
-                return "openbox did not start";
-        }
-        return "";
-    }
-
-    const std::string& Display() const { return mDisplay; }
-
-private:
-    pid_t Spawn(std::vector<std::string> args, char** envp) {
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0)
-            return 0;
-        mChildren.push_back(pid);
-        return pid;
-    }
-
-    static void Stop(pid_t pid) {
-        kill(pid, SIGTERM);
-        int status = 0;
-        if (!PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-    }
-
-    std::vector<pid_t> mChildren;
-    std::string mDisplay;
-};
-
-// Sets an environment variable for the test's length.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : mName(name) {
-        if (const char* old = std::getenv(name))
-            mOld = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (mOld)
-            setenv(mName, mOld->c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-private:
-    const char* mName;
-    std::optional<std::string> mOld;
-};
 
 class SdlWindowOnX : public testing::Test {
 protected:
@@ -173,7 +47,7 @@ protected:
     }
     uint32_t SdlFlags() const { return SDL_GetWindowFlags(mWindow->GetSdlWindow()); }
 
-    PrivateXServer mServer;
+    PrivateXServer mServer{kScreenWidth, kScreenHeight};
     std::optional<ScopedEnv> mDisplay, mDriver;
     std::optional<SdlWindow> mWindow;  // closed before the server ends
 };
