@@ -1,6 +1,7 @@
 // The SDL presenter letterboxes the front surface into the window (SDL's dummy video driver).
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/display/tests/display_test_support.h"
+#include "platform/display/tests/window_pixel.h"
 #include "platform/display/window_presentation.h"
 #include "platform/window/sdl/sdl_window.h"
 #include <SDL.h>
@@ -10,16 +11,6 @@
 
 namespace tw::platform::testing {
 namespace {
-
-uint32_t WindowPixel(SDL_Window* window, int x, int y) {
-    SDL_Surface* s = SDL_GetWindowSurface(window);
-    uint32_t raw = 0;
-    std::memcpy(&raw, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-                s->format->BytesPerPixel);
-    uint8_t r, g, b;
-    SDL_GetRGB(raw, s->format, &r, &g, &b);
-    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-}
 
 class SdlPresenterTest : public DisplayFixture {
 protected:

@@ -5,6 +5,7 @@
 // presents.
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/display/tests/display_test_support.h"
+#include "platform/display/tests/window_pixel.h"
 #include "platform/module/system_library.h"
 #include "platform/tests/private_x_server.h"
 #include "platform/window/sdl/sdl_window.h"
@@ -111,17 +112,7 @@ protected:
     }
 
     // A pixel of what the window shows, 0xRRGGBB.
-    uint32_t Shown(int x, int y) const {
-        SDL_Surface* s = SDL_GetWindowSurface(mWindow->GetSdlWindow());
-        if (!s || x >= s->w || y >= s->h)
-            return 0xFFFFFFFF;
-        uint32_t raw = 0;
-        std::memcpy(&raw, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-                    s->format->BytesPerPixel);
-        uint8_t r, g, b;
-        SDL_GetRGB(raw, s->format, &r, &g, &b);
-        return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-    }
+    uint32_t Shown(int x, int y) const { return WindowPixel(mWindow->GetSdlWindow(), x, y); }
 
     PrivateXServer mServer{kScreenWidth, kScreenHeight};
     std::optional<ScopedEnv> mDisplayVariable, mDriver;
