@@ -2,7 +2,6 @@
 #include "game/core/calendar.h"
 #include "game/core/effect_pool.h"
 
-#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/script.h"
 #include "engine/sound/sound.h"
@@ -15,8 +14,6 @@
 namespace {
 
 constexpr int kColumns = 13;
-constexpr int kSparkleEmitTicks = 25;
-constexpr int kSparkleMoveTicks = 60;
 constexpr int kScribbleCooldown = 35;
 constexpr float kAnimationStep = 0.05f;
 const TVec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -109,7 +106,7 @@ void CalendarCell::Draw() const {
         mNumberText->Draw(mNumberRect, 1.0f, 0.0f, 1.0f);
 }
 
-TCalendar::TCalendar() : mSparkles(std::make_unique<TLuaParticleSystem>()) {}
+TCalendar::TCalendar() = default;
 
 TCalendar::~TCalendar() = default;
 
@@ -166,11 +163,7 @@ void TCalendar::Load(ShopWorld& world) {
     mChime = TSound::Get(TString("audio/sfx/end_of_day_requirements_are_met.ogg"), true, kEffectsGroup);
 
     mScribbleCooldown = 0;
-    mSparklesActive = false;
-    if (mSparkles->Load(TString(kSparkleScript)) && mSparkles->GetScript())
-        mSparkles->GetScript()->DoLuaString(kParticlesOn);
-    mEmitterTicks = kSparkleEmitTicks;
-    mUpdateTicks = kSparkleMoveTicks;
+    mSparkles.Prepare();
 }
 
 void TCalendar::Refresh() {
@@ -219,21 +212,13 @@ void TCalendar::Refresh() {
 bool TCalendar::Update() {
     if (mScribbleCooldown > 0)
         --mScribbleCooldown;
-    while (!mSparklesActive && mCursor >= 0 && mCells[size_t(mCursor)].mState == kCellIdle)
+    while (!mSparkles.IsRunning() && mCursor >= 0 && mCells[size_t(mCursor)].mState == kCellIdle)
         if (++mCursor == kCalendarWeeks)
             mCursor = -1;
     if (mCursor >= 0)
         AnimateCell(mCursor);
-    if (mSparklesActive) {
-        mSparkles->Update(kStepMs);
+    if (mSparkles.Update())
         RequestRedraw();
-        if (mEmitterTicks > 0) {
-            if (--mEmitterTicks == 0 && mSparkles->GetScript())
-                mSparkles->GetScript()->DoLuaString(kParticlesOff);
-        } else if (--mUpdateTicks <= 0) {
-            mSparklesActive = false;
-        }
-    }
     return true;
 }
 
@@ -265,12 +250,7 @@ void TCalendar::AnimateCell(int index) {
 }
 
 void TCalendar::StartSparkles(const CalendarCell& cell) {
-    mSparklePosition = TVec3(cell.mPosition.x, cell.mPosition.y, 0.0f);
-    if (mSparkles->GetScript())
-        mSparkles->GetScript()->DoLuaString(kParticlesOn);
-    mEmitterTicks = kSparkleEmitTicks;
-    mUpdateTicks = kSparkleMoveTicks;
-    mSparklesActive = true;
+    mSparkles.Start(TVec3(cell.mPosition.x, cell.mPosition.y, 0.0f));
 }
 
 void TCalendar::PlayScribble() {
@@ -289,8 +269,7 @@ void TCalendar::Draw() {
         const TVec2& at = mCells[size_t(mHovered)].mPosition;
         mHighlight->DrawAt(at.x, at.y - 5.0f, 1.0f, 1.0f, 0.0f, 0);
     }
-    if (mSparklesActive)
-        mSparkles->Draw(mSparklePosition);
+    mSparkles.Draw();
 }
 
 int TCalendar::HitTest(const TPoint& point) {

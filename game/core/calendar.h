@@ -8,13 +8,13 @@
 #include "engine/core/rect.h"
 #include "engine/core/vec.h"
 #include "game/core/popup_text.h"
+#include "game/core/sparkle_burst.h"
 #include "platform/random/crt_random.h"
 
 #include <array>
 #include <memory>
 
 class ShopWorld;
-class TLuaParticleSystem;
 class TSound;
 class TTexture;
 
@@ -75,7 +75,7 @@ public:
     const CalendarCell& GetCell(int index) const { return mCells[size_t(index)]; }
     int GetCursor() const { return mCursor; }
     int GetHovered() const { return mHovered; }
-    bool AreSparklesActive() const { return mSparklesActive; }
+    bool AreSparklesActive() const { return mSparkles.IsRunning(); }
     int GetScribbleCooldown() const { return mScribbleCooldown; }
     const TRect& GetCellRect(int index) const { return mCellRects[size_t(index)]; }
     // The frame pictures of a state, in order (tests compare the shown mark against them).
@@ -99,11 +99,7 @@ private:
     std::shared_ptr<TTexture> mHighlight;
     TVec2 mOrigin;
     TVec2 mStep;
-    std::unique_ptr<TLuaParticleSystem> mSparkles;
-    TVec3 mSparklePosition;
-    int mEmitterTicks = 0;
-    int mUpdateTicks = 0;
-    bool mSparklesActive = false;
+    SparkleBurst mSparkles;
     std::array<CalendarCell, kCalendarWeeks> mCells;
     std::array<TRect, kCalendarWeeks> mCellRects;
     TRect mSeasonRects[4];

@@ -1,6 +1,5 @@
 // The progress screen's two pages: their texts, buttons and drawing, and the end-of-week tally of
 // stamps, dollar signs, arrow and sparkles.
-#include "engine/graphics/lua_particle_system.h"
 #include "game/core/effect_pool.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
@@ -225,14 +224,8 @@ void TProgress::SetupExpertStamp() {
 }
 
 void TProgress::SetupSparkles() {
-    mSparkles.mSystem = std::make_unique<TLuaParticleSystem>();
-    mSparkles.mSystem->Reset();
-    if (mSparkles.mSystem->Load(TString(kSparkleScript)) && mSparkles.mSystem->GetScript())
-        mSparkles.mSystem->GetScript()->DoLuaString(kParticlesOn);
-    mSparkles.mEmitterTicks = 25;
-    mSparkles.mUpdateTicks = 60;
-    mSparkles.mPosition = TVec2(330.0f, 176.0f);
-    mSparkles.mActive = false;
+    mSparkles.Prepare();
+    mSparklesStarted = false;
 }
 
 void TProgress::SetupEarningsStamp() {
@@ -270,7 +263,9 @@ void TProgress::StartArrow() {
 }
 
 void TProgress::StartSparkles() {
-    mSparkles.mActive = true;
+    // Over the expert stamp, in front of the board.
+    mSparkles.Start(TVec3(330.0f, 176.0f, 1.0f));
+    mSparklesStarted = true;
     if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString("audio/sfx/ta_da.ogg")))
         sound->Play(false);
 }
@@ -288,7 +283,7 @@ void TProgress::TallyStep() {
         if (!mArrow.mActive && mDollars.mElapsed >= mDollars.mDuration)
             StartArrow();
     }
-    if (mExpert && !mSparkles.mActive && mArrow.mElapsed >= mArrow.mDuration + 1.0f)
+    if (mExpert && !mSparklesStarted && mArrow.mElapsed >= mArrow.mDuration + 1.0f)
         StartSparkles();
 }
 
@@ -347,16 +342,8 @@ void TProgress::AnimateArrow() {
 }
 
 void TProgress::AnimateSparkles() {
-    if (!mSparkles.mActive || mSparkles.mUpdateTicks < 1)
-        return;
-    RequestRedraw();
-    mSparkles.mSystem->Update(kStepMs);
-    if (mSparkles.mEmitterTicks >= 1) {
-        if (--mSparkles.mEmitterTicks == 0 && mSparkles.mSystem->GetScript())
-            mSparkles.mSystem->GetScript()->DoLuaString(kParticlesOff);
-    } else {
-        --mSparkles.mUpdateTicks;
-    }
+    if (mSparkles.Update())
+        RequestRedraw();
 }
 
 void TProgress::DrawButton(const Button& button) const {
@@ -410,12 +397,11 @@ void TProgress::DrawEndPage() {
         DrawSprite(mGoalStamp.mSprite);
     if (mArrow.mActive)
         DrawTexture(mArrow.mElapsed >= mArrow.mDuration ? mArrow.mLanded : mArrow.mFlying, mArrow.mPosition);
-    if (mSparkles.mActive)
+    if (mSparklesStarted)
         DrawTexture(mExpertStamp.mBadge, mExpertStamp.mBadgePosition);
     if (mExpertStamp.mActive)
         DrawSprite(mExpertStamp.mSprite);
-    if (mSparkles.mActive)
-        mSparkles.mSystem->Draw(TVec3(mSparkles.mPosition.x, mSparkles.mPosition.y, 1.0f));
+    mSparkles.Draw();
     if (mEarningsStamp.mActive)
         DrawSprite(mEarningsStamp.mSprite);
     if (mDollars.mActive)

@@ -5,7 +5,6 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/save_failures.h"
-#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"

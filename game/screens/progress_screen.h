@@ -10,12 +10,12 @@
 #include "engine/graphics/draw_params.h"
 #include "engine/ui/window.h"
 #include "game/core/popup_text.h"
+#include "game/core/sparkle_burst.h"
 
 #include <functional>
 #include <memory>
 
 class ShopWorld;
-class TLuaParticleSystem;
 class TSoundInstance;
 class TSprite;
 class TTexture;
@@ -63,13 +63,6 @@ public:
         float mDuration = 0.2f;
         bool mActive = false;
     };
-    struct Sparkles {
-        std::unique_ptr<TLuaParticleSystem> mSystem;
-        TVec2 mPosition;
-        int mEmitterTicks = 0;
-        int mUpdateTicks = 0;
-        bool mActive = false;
-    };
 
     TProgress();
     ~TProgress() override;
@@ -111,7 +104,8 @@ public:
     const Stamp& GetEarningsStamp() const { return mEarningsStamp; }
     const DollarSigns& GetDollarSigns() const { return mDollars; }
     const Arrow& GetArrow() const { return mArrow; }
-    const Sparkles& GetSparkles() const { return mSparkles; }
+    // The expert's sparkles have started: the expert badge shows from then on.
+    bool AreSparklesStarted() const { return mSparklesStarted; }
     const Button& GetButton(int index) const { return mButtons[index]; }
     const TTextBlock* GetColumnLabel(int index) const { return mColumnLabels[index].get(); }
     // The wipe frame drawn now: 0..5, or -1 for none.
@@ -216,5 +210,6 @@ private:
     Stamp mGoalStamp, mExpertStamp, mEarningsStamp;
     DollarSigns mDollars;
     Arrow mArrow;
-    Sparkles mSparkles;
+    SparkleBurst mSparkles;
+    bool mSparklesStarted = false;
 };

@@ -434,7 +434,7 @@ TEST_F(ProgressTest, TheTallyStartsEachRecordOnItsTick) {
                                  screen.GetDollarSigns().mActive,
                                  screen.GetArrow().mActive,
                                  screen.GetArrow().mElapsed >= screen.GetArrow().mDuration,
-                                 screen.GetSparkles().mActive};
+                                 screen.AreSparklesStarted()};
             for (int k = 0; k < 7; ++k)
                 if (now[k] && seen[k] == 0)
                     seen[k] = tick;
