@@ -108,7 +108,7 @@ void BM_EndPageMidTally(benchmark::State& state) {
     for (int i = 0; i < 210; ++i)
         board->OnTick();
     Frame();
-    if (Check(state, board->GetSparkles().mActive && board->GetDollarSigns().mActive, "the tally is not at the sparkles") &&
+    if (Check(state, board->AreSparklesStarted() && board->GetDollarSigns().mActive, "the tally is not at the sparkles") &&
         Check(state, PixelsNear(70, 140, 560, 260, 0x4040ff, 40) > 200, "no stamp numbers drawn")) {
         for (auto _ : state)
             Frame();
