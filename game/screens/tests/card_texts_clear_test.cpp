@@ -73,6 +73,18 @@ protected:
         ASSERT_TRUE(mApplication->GetStringTable()->ReadData(text.data(), text.size()));
         mLoaders = std::make_unique<CommittedAssets>();
         mFonts = std::make_unique<TFontLayer>();
+    }
+    void TearDown() override {
+        mShop.reset();
+        mWorld.reset();
+        mFonts.reset();
+        mLoaders.reset();
+        mApplication.reset();
+        BuiltWorldTest::TearDown();
+    }
+
+    // A challenge shop with everything owned and every entry for sale: every card is offered.
+    void OpenEverythingOffered() {
         ShopWorld& w = Build(true);
         for (int id = 0; id < kUpgradeCount; ++id)
             w.mProgress.Upgrade(id) = 1;
@@ -87,14 +99,6 @@ protected:
         ASSERT_TRUE(w.GetNewLabelTexture());
         mShop.reset(static_cast<TShopping*>(TShopping::Create()));
         ASSERT_TRUE(mShop);
-    }
-    void TearDown() override {
-        mShop.reset();
-        mWorld.reset();
-        mFonts.reset();
-        mLoaders.reset();
-        mApplication.reset();
-        BuiltWorldTest::TearDown();
     }
 
     // What one drawing changes within a region of the frame, cleared to magenta.
@@ -177,22 +181,58 @@ protected:
                 mShop->RebuildItemTexts();
                 const std::string state =
                     std::string(fresh ? "NEW!" : "seen") + " with its stock " + (full ? "full" : "empty");
-                std::vector<std::vector<Ink>> inks(shown.size());
-                for (size_t c = 0; c < shown.size(); ++c) {
-                    CatalogItem& card = *cards.At(shown[c]);
-                    const TVec2 grid = cards.GridPosition(shown[c]);
-                    // Far enough round the card to see a part reach well into the next card.
-                    const TRect region(int(grid.x) - kReach, int(grid.y) - kReach,
-                                       int(grid.x) + CatalogPage::kCardWidth + kReach,
-                                       int(grid.y) + CatalogPage::kCardHeight + kReach);
-                    // The highlight, under the texts, shows only with the mouse on the card.
-                    inks[c].emplace_back();
-                    for (int part = CatalogItem::kHighlightPart + 1; part < CatalogItem::kPartCount; ++part)
-                        inks[c].push_back(InkOf(region, [&] { card.DrawPart(part, grid.x, grid.y, 0, 0, false); }));
-                }
+                std::vector<std::vector<Ink>> inks;
+                for (int i : shown)
+                    inks.push_back(PartInks(cards, i));
                 for (size_t c = 0; c < shown.size(); ++c)
                     CheckCard(page, shown, c, inks, fresh, state);
             }
+    }
+
+    // Each part of a shown card drawn alone where the page puts the card.
+    std::vector<Ink> PartInks(const CatalogPage& cards, int i) {
+        CatalogItem& card = *cards.At(i);
+        const TVec2 grid = cards.GridPosition(i);
+        // Far enough round the card to see a part reach well into the next card.
+        const TRect region(int(grid.x) - kReach, int(grid.y) - kReach, int(grid.x) + CatalogPage::kCardWidth + kReach,
+                           int(grid.y) + CatalogPage::kCardHeight + kReach);
+        // The highlight, under the texts, shows only with the mouse on the card.
+        std::vector<Ink> inks(1);
+        for (int part = CatalogItem::kHighlightPart + 1; part < CatalogItem::kPartCount; ++part)
+            inks.push_back(InkOf(region, [&] { card.DrawPart(part, grid.x, grid.y, 0, 0, false); }));
+        return inks;
+    }
+
+    // What the tutorial draws at one of its steps against the texts of the cards the page shows.
+    void CheckTutorialOverCards(const std::string& step) {
+        const int page = mShop->GetCurrentPage();
+        const CatalogPage& cards = mShop->GetPage(page);
+        const Ink tutorial = InkOf(TRect(0, 0, 800, 600), [&] { mShop->DrawTutorial(); });
+        if (tutorial.Empty())
+            Find("the tutorial draws nothing at " + step, "the story's shop tutorial");
+        for (int i = 0; i < cards.Size(); ++i) {
+            if (cards.GridPosition(i).x == CatalogPage::kOffScreenX)
+                continue;
+            const std::vector<Ink> inks = PartInks(cards, i);
+            for (int part : kTextParts) {
+                const int covered = PixelsIn(tutorial, inks[size_t(part)].box);
+                if (covered > 0 && !PartText(*cards.At(i), part).empty())
+                    Find(std::string(kPageNames[page]) + " page, card " + CardName(*cards.At(i)) + ": its " +
+                             kPartNames[part] + " '" + PartText(*cards.At(i), part) +
+                             "' is crossed by the tutorial at " + step,
+                         "the story's shop tutorial",
+                         std::to_string(covered) + " pixels in the text's box " + BoxText(inks[size_t(part)].box));
+            }
+        }
+    }
+
+    void ReportFaults() {
+        for (const auto& [fault, seen] : mFaults) {
+            std::string states;
+            for (const std::string& state : seen.states)
+                states += (states.empty() ? "" : "; ") + state;
+            ADD_FAILURE() << fault << (seen.measured.empty() ? "" : " (" + seen.measured + ")") << ", when " << states;
+        }
     }
 
     void CheckCard(int page, const std::vector<int>& shown, size_t c, const std::vector<std::vector<Ink>>& inks,
@@ -294,6 +334,7 @@ protected:
 TEST_F(CardTextsClearTest, EveryCardsTextsStandWholeAndClearOfWhatElseTheCardDraws) {
     // The labels' own names would stand in for texts the string table lacks.
     ASSERT_NE(std::string(LabelText("redfishtitle").CStr()), "redfishtitle");
+    ASSERT_NO_FATAL_FAILURE(OpenEverythingOffered());
     std::set<std::pair<int, int>> everShown;
     for (int page = 0; page < kShopTabCount; ++page) {
         mShop->ShowPage(page);
@@ -341,12 +382,46 @@ TEST_F(CardTextsClearTest, EveryCardsTextsStandWholeAndClearOfWhatElseTheCardDra
             EXPECT_TRUE(everShown.count({page, i}) > 0)
                 << kPageNames[page] << " page: card " << CardName(*cards.At(i)) << " never had a slot";
     }
-    for (const auto& [fault, seen] : mFaults) {
-        std::string states;
-        for (const std::string& state : seen.states)
-            states += (states.empty() ? "" : "; ") + state;
-        ADD_FAILURE() << fault << (seen.measured.empty() ? "" : " (" + seen.measured + ")") << ", when " << states;
-    }
+    ReportFaults();
     RecordProperty("cards", int(everShown.size()));
     RecordProperty("texts", mTextsChecked);
+}
+
+// The shop's tutorial as a story player meets it between weeks 1 and 2, followed click by click:
+// at each of its steps its arrow, bubble and prompt leave every text of the page's cards in sight.
+TEST_F(CardTextsClearTest, TheShopTutorialLeavesTheCardsTextsInSight) {
+    StoryWeek(2);
+    mShop.reset(static_cast<TShopping*>(TShopping::Create()));
+    ASSERT_TRUE(mShop);
+    const char* const kTargets[3] = {"tab", "buy", "sell"};
+    std::set<std::string> steps;
+    for (int tick = 0; tick < 3000; ++tick) {
+        mShop->OnTick();
+        if (tick > 0 && !mWorld->IsTutorialRunning())
+            break;
+        const bool waits = mWorld->mWaitForClick;
+        const int kind = mWorld->mShopTargetKind, index = mWorld->mShopTargetIndex;
+        if (!waits && !(mShop->IsArrowPlaced() && kind >= 0 && kind < 3))
+            continue;
+        const std::string step =
+            waits ? "its bubble waiting for a click" : std::string("its ") + kTargets[kind] + " arrow";
+        steps.insert(step);
+        CheckTutorialOverCards(step);
+        // The player's click: anywhere on the wall, or on what the arrow points at.
+        TPoint at(780, 330);
+        if (!waits && kind == 0) {
+            const TVec2 tab = mShop->GetTabStrip().GetTab(index)->GetPosition();
+            at = TPoint(int(tab.x), int(tab.y));
+        } else if (!waits) {
+            const TVec2 grid = mShop->GetPage(mShop->GetCurrentPage()).GridPosition(index);
+            at = TPoint(int(grid.x) + 140, int(grid.y) + (kind == 1 ? 32 : 87));
+        }
+        mShop->OnMouseMove(&at);
+        mShop->OnMouseDown(&at);
+        mShop->OnMouseUp(&at);
+    }
+    EXPECT_FALSE(mWorld->IsTutorialRunning()) << "the tutorial is played to its end";
+    EXPECT_EQ(steps, (std::set<std::string>{"its bubble waiting for a click", "its tab arrow", "its buy arrow",
+                                            "its sell arrow"}));
+    ReportFaults();
 }
