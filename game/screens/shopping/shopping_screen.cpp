@@ -41,6 +41,9 @@ constexpr float kTabArrowScale = 0.8f;
 // drawn smaller and a little higher, still pointing at the button.
 constexpr float kSellArrowScale = 0.7f;
 constexpr float kSellArrowRise = 6.5f;
+// The click prompt stands a little above its place on the floor, beside the cash: 50 pixels up
+// the tail of the tutorial's bubble (placed below the cards) ran into it.
+constexpr float kPromptRise = 25.0f;
 const char kLuaName[] = "ShowPage";
 const TVec4 kCashColour(0.4f, 0.0f, 1.0f, 1.0f);
 
@@ -524,7 +527,7 @@ void TShopping::DrawTutorial() {
         arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == kTargetSell ? kSellArrowScale : 1.0f, 0.0f, 0);
     world.DrawTutorialBubble();
     if (world.mWaitForClick)
-        world.DrawContinuePrompt(0.0f, -50.0f);
+        world.DrawContinuePrompt(0.0f, -kPromptRise);
 }
 
 bool TShopping::OnMouseDown(const TPoint*) {

@@ -5,7 +5,9 @@
 // a card is drawn alone over magenta, which none of the art wears: a text's box is the box of the
 // pixels it changed, and any other part that changes a pixel in it (the card's picture, buttons,
 // ribbon, another text, a neighbouring card) is named with the card and the text. Each page is
-// also written whole as build/previews/shop_cards_<page>.png, to look at.
+// also written whole as build/previews/shop_cards_<page>.png, to look at. The shop's tutorial,
+// played as a story player meets it, is held to the same: its arrows, bubbles and prompt leave
+// the cards' texts in sight, and its bubbles leave its prompt in sight.
 #include "engine/core/application.h"
 #include "engine/core/platform_shell.h"
 #include "engine/core/string_table.h"
@@ -226,6 +228,48 @@ protected:
         }
     }
 
+    // The whole frame, cleared to magenta, after a drawing: its pixels (0xRRGGBB).
+    std::vector<uint32_t> FrameOf(const std::function<void()>& draw) {
+        EXPECT_TRUE(Facade().BeginDraw(false));
+        Facade().FillRect(TRect(0, 0, 800, 600), kMagenta);
+        if (Facade().Begin2d()) {
+            draw();
+            Facade().End2d();
+        }
+        Facade().EndDraw(false);
+        std::vector<uint32_t> pixels(800 * 600);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                pixels[size_t(y * 800 + x)] = Pixel(x, y) & 0xFFFFFF;
+        return pixels;
+    }
+
+    // The prompt under a bubble that waits for a click: its pixels are those that change when it
+    // is taken away; nothing else the tutorial draws may stand in its box.
+    void CheckPromptClearOfBubble(const std::string& step) {
+        const std::vector<uint32_t> with = FrameOf([&] { mShop->DrawTutorial(); });
+        mWorld->mWaitForClick = false;
+        const std::vector<uint32_t> without = FrameOf([&] { mShop->DrawTutorial(); });
+        mWorld->mWaitForClick = true;
+        TRect prompt(800, 600, 0, 0);
+        for (int p = 0; p < 800 * 600; ++p)
+            if (with[size_t(p)] != without[size_t(p)])
+                prompt = TRect(std::min(prompt.left, p % 800), std::min(prompt.top, p / 800),
+                               std::max(prompt.right, p % 800 + 1), std::max(prompt.bottom, p / 800 + 1));
+        if (prompt.right <= prompt.left) {
+            Find("no prompt shows at " + step, "the story's shop tutorial");
+            return;
+        }
+        int covered = 0;
+        for (int y = prompt.top; y < prompt.bottom; ++y)
+            for (int x = prompt.left; x < prompt.right; ++x)
+                covered += without[size_t(y * 800 + x)] != 0xFF00FF ? 1 : 0;
+        if (covered > 0)
+            Find("the prompt to click is crossed by the rest of the tutorial's drawing at " + step,
+                 "the story's shop tutorial",
+                 std::to_string(covered) + " pixels in the prompt's box " + BoxText(prompt));
+    }
+
     void ReportFaults() {
         for (const auto& [fault, seen] : mFaults) {
             std::string states;
@@ -395,6 +439,7 @@ TEST_F(CardTextsClearTest, TheShopTutorialLeavesTheCardsTextsInSight) {
     ASSERT_TRUE(mShop);
     const char* const kTargets[3] = {"tab", "buy", "sell"};
     std::set<std::string> steps;
+    int clicks = 0;
     for (int tick = 0; tick < 3000; ++tick) {
         mShop->OnTick();
         if (tick > 0 && !mWorld->IsTutorialRunning())
@@ -403,10 +448,12 @@ TEST_F(CardTextsClearTest, TheShopTutorialLeavesTheCardsTextsInSight) {
         const int kind = mWorld->mShopTargetKind, index = mWorld->mShopTargetIndex;
         if (!waits && !(mShop->IsArrowPlaced() && kind >= 0 && kind < 3))
             continue;
-        const std::string step =
-            waits ? "its bubble waiting for a click" : std::string("its ") + kTargets[kind] + " arrow";
+        const std::string step = waits ? "its bubble waiting for click " + std::to_string(++clicks)
+                                       : std::string("its ") + kTargets[kind] + " arrow";
         steps.insert(step);
         CheckTutorialOverCards(step);
+        if (waits)
+            CheckPromptClearOfBubble(step);
         // The player's click: anywhere on the wall, or on what the arrow points at.
         TPoint at(780, 330);
         if (!waits && kind == 0) {
@@ -421,7 +468,7 @@ TEST_F(CardTextsClearTest, TheShopTutorialLeavesTheCardsTextsInSight) {
         mShop->OnMouseUp(&at);
     }
     EXPECT_FALSE(mWorld->IsTutorialRunning()) << "the tutorial is played to its end";
-    EXPECT_EQ(steps, (std::set<std::string>{"its bubble waiting for a click", "its tab arrow", "its buy arrow",
-                                            "its sell arrow"}));
+    EXPECT_EQ(steps, (std::set<std::string>{"its bubble waiting for click 1", "its tab arrow", "its buy arrow",
+                                            "its sell arrow", "its bubble waiting for click 2"}));
     ReportFaults();
 }
