@@ -119,7 +119,7 @@ void ShopWorld::BuildTextBlocks() {
     }
     mContinuePrompt.reset(TTextBlock::Create(TString(), 800, 600, 0, font, 24, kBlack));
     // Along the bottom, under the tutorial's bubble and beside its skip button rather than across the
-    // scene; the shopping screen draws it 50 pixels higher, between its cards and its cash.
+    // scene; the shopping screen draws it a little higher, beside its cash.
     PlaceTextRect(*mContinuePrompt, mContinuePromptRect, kContinuePromptX, kContinuePromptY,
                   "<outline color='ffffff' size=2>~ click anywhere to continue ~</outline>", 1, 1);
     RenderTextTextures();

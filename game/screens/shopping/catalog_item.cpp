@@ -9,6 +9,7 @@
 #include "game/core/game_font.h"
 #include "game/core/shop_catalog.h"
 #include "game/core/shop_world.h"
+#include "game/core/supply_kinds.h"
 #include "game/screens/markup_prefix.h"
 #include "game/screens/shopping/catalog_page.h"
 
@@ -126,6 +127,10 @@ float CatalogItem::DefaultScale(int category, int index) {
             return 1.0f;
         }
     }
+    // The super food's picture is the tall double stack the floor shows: at full size it reaches
+    // into the card's title and its price.
+    if (category == kSupply && index == kSupplySuperFishFood)
+        return 0.8f;
     return 1.0f;
 }
 
@@ -244,36 +249,62 @@ const std::shared_ptr<TTexture>& CatalogItem::ButtonImage(bool sell, const TVec2
 }
 
 void CatalogItem::Draw(float gx, float gy, int mouseX, int mouseY, bool held) {
+    for (int part = 0; part < kPartCount; ++part)
+        DrawPart(part, gx, gy, mouseX, mouseY, held);
+}
+
+void CatalogItem::DrawPart(int part, float gx, float gy, int mouseX, int mouseY, bool held) {
     if (!IsOffered())
         return;
     if (!mTitleBlock || !mCountBlock || !mPriceBlock || !mInfoBlock)
         LayoutTexts();
     const TVec2 grid(gx, gy);
-    if (InRect(mArea, grid, mouseX, mouseY)) {
-        const TRect area = Moved(mArea, gx, gy);
-        const std::shared_ptr<TTexture>& hilite = mWorld.GetCatalogHiliteTexture();
-        if (hilite && area.left >= 0 && area.right <= 800 && area.top >= 0 && area.bottom <= 600)
-            hilite->DrawAt(float(area.left + area.right) / 2.0f, float(area.top + area.bottom) / 2.0f, 1.0f, 1.0f,
-                           0.0f, 0);
-    }
-    const std::pair<TTextBlock*, const TRect*> blocks[4] = {{mTitleBlock.get(), &mTitleRect},
-                                                            {mCountBlock.get(), &mCountRect},
-                                                            {mPriceBlock.get(), &mPriceRect},
-                                                            {mInfoBlock.get(), &mInfoRect}};
-    for (const auto& [block, rect] : blocks)
+    const auto drawText = [&](const TextBlockPtr& block, const TRect& rect) {
         if (block)
-            block->Draw(Moved(*rect, gx, gy), 1.0f, 0.0f, 1.0f);
-    if (mIcon && mIcon->GetTexture())
-        mIcon->Draw(DrawParams(grid, 1.0f), 0);
-    if (HasBuySellButtons()) {
-        if (const auto& buy = ButtonImage(false, grid, mouseX, mouseY, held))
-            buy->DrawAt(mBuyCentre.x + gx, mBuyCentre.y + gy, 1.0f, 1.0f, 0.0f, 0);
-        if (const auto& sell = ButtonImage(true, grid, mouseX, mouseY, held))
-            sell->DrawAt(mSellCentre.x + gx, mSellCentre.y + gy, 1.0f, 1.0f, 0.0f, 0);
-    }
-    if (IsNew())
-        if (const std::shared_ptr<TTexture>& label = mWorld.GetNewLabelTexture()) {
-            const TVec2 at = mCount ? kNewLabelBesideCount : kIconPosition + kNewLabelOffset;
-            label->DrawAt(at.x + gx, at.y + gy, 1.0f, 1.0f, 0.0f, 0);
+            block->Draw(Moved(rect, gx, gy), 1.0f, 0.0f, 1.0f);
+    };
+    switch (part) {
+    case kHighlightPart:
+        if (InRect(mArea, grid, mouseX, mouseY)) {
+            const TRect area = Moved(mArea, gx, gy);
+            const std::shared_ptr<TTexture>& hilite = mWorld.GetCatalogHiliteTexture();
+            if (hilite && area.left >= 0 && area.right <= 800 && area.top >= 0 && area.bottom <= 600)
+                hilite->DrawAt(float(area.left + area.right) / 2.0f, float(area.top + area.bottom) / 2.0f, 1.0f,
+                               1.0f, 0.0f, 0);
         }
+        break;
+    case kTitlePart:
+        drawText(mTitleBlock, mTitleRect);
+        break;
+    case kCountPart:
+        drawText(mCountBlock, mCountRect);
+        break;
+    case kPricePart:
+        drawText(mPriceBlock, mPriceRect);
+        break;
+    case kInfoPart:
+        drawText(mInfoBlock, mInfoRect);
+        break;
+    case kPicturePart:
+        if (mIcon && mIcon->GetTexture())
+            mIcon->Draw(DrawParams(grid, 1.0f), 0);
+        break;
+    case kButtonsPart:
+        if (HasBuySellButtons()) {
+            if (const auto& buy = ButtonImage(false, grid, mouseX, mouseY, held))
+                buy->DrawAt(mBuyCentre.x + gx, mBuyCentre.y + gy, 1.0f, 1.0f, 0.0f, 0);
+            if (const auto& sell = ButtonImage(true, grid, mouseX, mouseY, held))
+                sell->DrawAt(mSellCentre.x + gx, mSellCentre.y + gy, 1.0f, 1.0f, 0.0f, 0);
+        }
+        break;
+    case kNewLabelPart:
+        if (IsNew())
+            if (const std::shared_ptr<TTexture>& label = mWorld.GetNewLabelTexture()) {
+                const TVec2 at = mCount ? kNewLabelBesideCount : kIconPosition + kNewLabelOffset;
+                label->DrawAt(at.x + gx, at.y + gy, 1.0f, 1.0f, 0.0f, 0);
+            }
+        break;
+    default:
+        break;
+    }
 }

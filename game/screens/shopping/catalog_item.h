@@ -24,6 +24,9 @@ public:
     static constexpr int kAdoptable = 3;
     // How much of a card's description shows.
     static constexpr int kInfoCharacters = 105;
+    // What a card draws, in the order it draws them.
+    enum Part { kHighlightPart, kTitlePart, kCountPart, kPricePart, kInfoPart, kPicturePart, kButtonsPart,
+                kNewLabelPart, kPartCount };
 
     // A scale of 0 or less takes the category's default for the icon.
     CatalogItem(ShopWorld& world, int price, const std::shared_ptr<TTexture>& icon, const int* count,
@@ -35,6 +38,8 @@ public:
     void BuildTexts();
     void LayoutTexts();
     void Draw(float gx, float gy, int mouseX, int mouseY, bool held);
+    // One part as Draw draws it, alone: the shop's checks see what is drawn over each text.
+    void DrawPart(int part, float gx, float gy, int mouseX, int mouseY, bool held);
 
     bool IsUnlocked() const;
     bool IsOffered() const;

@@ -37,6 +37,13 @@ constexpr int kCashCeiling = 1000000;
 // middle, and its size, so that it fits between the screen's top and the tab.
 constexpr float kTabArrowRise = 49.0f;
 constexpr float kTabArrowScale = 0.8f;
+// The sell button's arrow, beside the button, would cross the price below it at full size: it is
+// drawn smaller and a little higher, still pointing at the button.
+constexpr float kSellArrowScale = 0.7f;
+constexpr float kSellArrowRise = 6.5f;
+// The click prompt stands a little above its place on the floor, beside the cash: 50 pixels up
+// the tail of the tutorial's bubble (placed below the cards) ran into it.
+constexpr float kPromptRise = 25.0f;
 const char kLuaName[] = "ShowPage";
 const TVec4 kCashColour(0.4f, 0.0f, 1.0f, 1.0f);
 
@@ -448,7 +455,7 @@ void TShopping::PlaceArrow() {
         } else {
             if (!page.At(index)->HasBuySellButtons())
                 return drop("the card has no sell button");
-            mArrowPosition = TVec2(grid.x + 140.0f - 50.0f, grid.y + 87.5f);
+            mArrowPosition = TVec2(grid.x + 140.0f - 50.0f, grid.y + 87.5f - kSellArrowRise);
         }
     } else {
         return drop("no such target kind");
@@ -501,22 +508,26 @@ void TShopping::Draw() {
     mTabs->Draw();
     if (mCashBlock)
         mCashBlock->Draw(mCashRect, 1.0f, 0.0f, 1.0f);
-    ShopWorld& world = *mWorld;
-    if (world.IsTutorialRunning()) {
-        const int kind = world.mShopTargetKind;
-        std::shared_ptr<TTexture> arrow = kind == kTargetTab    ? world.GetAlertLeftTexture()
-                                          : kind == kTargetNone ? nullptr
-                                                                : world.GetAlertRightTexture();
-        // The tab's arrow is turned to point down and drawn smaller, to fit above the tabs.
-        if (arrow && mArrowPlaced && kind == kTargetTab)
-            arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kTabArrowScale, -0.5f * 3.14159265f, 0);
-        else if (arrow && mArrowPlaced)
-            arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, 1.0f, 0.0f, 0);
-        world.DrawTutorialBubble();
-        if (world.mWaitForClick)
-            world.DrawContinuePrompt(0.0f, -50.0f);
-    }
+    DrawTutorial();
     renderer->End2d();
+}
+
+void TShopping::DrawTutorial() {
+    if (!IsLive() || !mWorld->IsTutorialRunning())
+        return;
+    ShopWorld& world = *mWorld;
+    const int kind = world.mShopTargetKind;
+    std::shared_ptr<TTexture> arrow = kind == kTargetTab    ? world.GetAlertLeftTexture()
+                                      : kind == kTargetNone ? nullptr
+                                                            : world.GetAlertRightTexture();
+    // The tab's arrow is turned to point down and drawn smaller, to fit above the tabs.
+    if (arrow && mArrowPlaced && kind == kTargetTab)
+        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kTabArrowScale, -0.5f * 3.14159265f, 0);
+    else if (arrow && mArrowPlaced)
+        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == kTargetSell ? kSellArrowScale : 1.0f, 0.0f, 0);
+    world.DrawTutorialBubble();
+    if (world.mWaitForClick)
+        world.DrawContinuePrompt(0.0f, -kPromptRise);
 }
 
 bool TShopping::OnMouseDown(const TPoint*) {

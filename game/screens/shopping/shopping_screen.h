@@ -41,6 +41,8 @@ public:
     // The price bars under the cards the current page shows.
     void DrawCards();
     void DrawBars(TRenderFacade& renderer);
+    // While the tutorial runs: its arrow, its bubble and its prompt, over the rest of the screen.
+    void DrawTutorial();
     bool OnMessage(TMessage*) override { return false; }
     bool OnTick() override;
     bool OnMouseDown(const TPoint* point) override;
