@@ -5,7 +5,7 @@
 #   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...]
 #              [SEPARATE_TESTS file ...])
 #
-# With TW_UNITY_TESTS a test executable's sources are compiled TW_UNITY_BATCH at a time as one
+# With TW_UNITY_TESTS a test executable's sources are compiled TW_UNITY_TEST_BATCH at a time as one
 # source, so GoogleTest and the engine's headers are read once for several files. Test files
 # whose file-local names clash with another's, that see the interpreter's own TString beside the
 # engine's, or that define a stand-in of an engine class the other files must not see (the
@@ -123,7 +123,7 @@ function(tw_library)
         # test keeps the flavour's optimisation (and the sanitizers).
         target_compile_options(${A_NAME}_tests PRIVATE -O0)
         tw_no_fuzz_coverage(${A_NAME}_tests)
-        set_target_properties(${A_NAME}_tests PROPERTIES UNITY_BUILD ${TW_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH})
+        set_target_properties(${A_NAME}_tests PROPERTIES UNITY_BUILD ${TW_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${TW_UNITY_TEST_BATCH})
         foreach(file ${A_SEPARATE_TESTS})
             get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
             set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

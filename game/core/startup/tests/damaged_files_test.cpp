@@ -50,7 +50,6 @@ namespace {
 
 // Root reads and writes past every permission bit. Run as root, the game runs as "nobody" so
 // that an unreadable file or a read-only folder is what it is for a player.
-constexpr uid_t kNobody = 65534;
 
 class AsPlayer {
 public:
@@ -541,7 +540,6 @@ protected:
 // button (the message box's OK, the board's continue).
 constexpr const char* kFromMenuToStory = "wait 2500\nclick 102 221\nwait 3000\ncapture {told}\nmove 400 358\nwait 100\n";
 constexpr const char* kOkThenBoard = "click 400 358\nwait 3000\ncapture {board}\nmove 659 475\nwait 100\n";
-constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
 
 TEST_P(WhatThePlayerIsTold, OnScreen) {
     // The flipped name needs a name longer than one cipher block.
@@ -552,7 +550,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
     switch (GetParam().harm) {
     case Harm::WeekCut: {
         WriteText(Player("anna2.dat"), cut);
-        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt);
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "week 2 could not be read";
         EXPECT_FALSE(ShowsMessageBox(Capture("board")));
@@ -571,7 +569,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         } else {
             fs::resize_file(Player("anna2.dat"), 50u << 20);
         }
-        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt);
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_TRUE(ShowsMessageBox(Capture("told")));
         EXPECT_EQ(CountLines(log, "goes on from the end of week 1"), 1) << log;
@@ -582,7 +580,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         std::string damaged = goodProgress;
         damaged[5] = 'O';  // "ver03O"
         WriteText(Player("anna.dat"), damaged);
-        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt);
         const std::string log = ReadText(Player("logfile.txt"));
         // Every value behind the tag read whole: nothing was lost, so there is nothing to tell.
         EXPECT_FALSE(ShowsMessageBox(Capture("told")));
@@ -606,7 +604,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
             damaged.assign(goodProgress.size(), '\0');
         }
         WriteText(Player("anna.dat"), damaged);
-        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit);
+        Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt);
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_TRUE(ShowsMessageBox(Capture("told")));
         EXPECT_FALSE(ShowsMessageBox(Capture("board")));
@@ -618,7 +616,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
     }
     case Harm::ProgressUnreadable: {
         chmod(Player("anna.dat").c_str(), 0);
-        const std::string out = Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuit, true);
+        const std::string out = Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt, true);
         chmod(Player("anna.dat").c_str(), 0644);
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the progress file may not be read";
@@ -651,7 +649,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         // The saved week 2 opens; its board's continue leads to the shop, nothing written.
         const std::string out = Run("wait 2500\nclick 102 221\nwait 3000\ncapture {told}\nmove 645 477\nwait 100\n"
                                     "click 645 477\nwait 3000\ncapture {shop}\nmove 400 300\nwait 100\n" +
-                                    std::string(kQuit));
+                                    std::string(kQuitThroughPrompt));
         EXPECT_FALSE(ShowsMessageBox(Capture("told")));
         EXPECT_LT(RedPixels(Capture("told"), 85, 90, 685, 200), 20) << "no week failed to save";
         EXPECT_EQ(CountLines(out, "Saving"), 0) << out << "nothing unchanged is written again, the registry neither";
@@ -667,7 +665,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 125 463\nwait 500\n"
             "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {told}\n"
             "move 310 358\nwait 100\nclick 310 358\nwait 1000\ncapture {again}\nmove 490 358\nwait 100\n"
-            "click 490 358\nwait 3000\ncapture {next}\nmove 600 300\nwait 100\n" + std::string(kQuit));
+            "click 490 358\nwait 3000\ncapture {next}\nmove 600 300\nwait 100\n" + std::string(kQuitThroughPrompt));
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_EQ(CountLines(log, "week 3 could not be saved"), 2) << log;
         // The board's red words under the prompt, which offers to try again or play on unsaved.
@@ -684,7 +682,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         fs::remove(Player("prefs.dat"));
         fs::create_directories(Player("prefs.dat") / "inside");
         Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {menu}\nmove 102 221\nwait 100\n" +
-            std::string(kQuit));
+            std::string(kQuitThroughPrompt));
         EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "saved players could not be read";
         EXPECT_FALSE(ShowsMessageBox(Capture("menu")));
         EXPECT_EQ(ReadText(CommonFolder() / "usermap.dat"), "Anna|Anna|");
@@ -695,7 +693,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         fs::create_directories(CommonFolder() / "usermap.dat" / "inside");
         // The players' notice, then Story Mode's own before play starts.
         Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 3000\nclick 102 221\n"
-            "wait 1500\ncapture {story}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\n" + std::string(kQuit));
+            "wait 1500\ncapture {story}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\n" + std::string(kQuitThroughPrompt));
         EXPECT_TRUE(ShowsMessageBox(Capture("told")));
         EXPECT_TRUE(ShowsMessageBox(Capture("story"))) << "this story will not be saved";
         EXPECT_EQ(TextLinesInBox(Capture("story")), 2) << "your saved players could not be read";
@@ -732,7 +730,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         }
         WriteText(Player("prefs.dat"), damaged);
         Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {menu}\n"
-            "move 10 590\nwait 100\n" + std::string(kQuit));
+            "move 10 590\nwait 100\n" + std::string(kQuitThroughPrompt));
         EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the settings could not be read";
         EXPECT_FALSE(ShowsMessageBox(Capture("menu")));
         EXPECT_FALSE(ShowsGreeting(Capture("menu"))) << "nobody is welcomed back";
@@ -756,7 +754,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         // Told at start; then Story Mode, which a story not saved for want of a player is said before.
         Run("wait 2500\ncapture {told}\nmove 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {menu}\n"
             "move 102 221\nwait 100\nclick 102 221\nwait 1500\ncapture {story}\nmove 400 358\nwait 100\n"
-            "click 400 358\nwait 1500\n" + std::string(kQuit));
+            "click 400 358\nwait 1500\n" + std::string(kQuitThroughPrompt));
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_TRUE(ShowsMessageBox(Capture("told"))) << "the settings could not be read";
         EXPECT_FALSE(ShowsMessageBox(Capture("menu")));
@@ -773,7 +771,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         // A save killed before its rename left these.
         WriteText(Player("anna3.dat.tmp"), "ver030 0");
         WriteText(CommonFolder() / "usermap.dat.tmp", "Anna|");
-        Run("wait 2500\n" + std::string(kQuit));
+        Run("wait 2500\n" + std::string(kQuitThroughPrompt));
         EXPECT_FALSE(fs::exists(Player("anna3.dat.tmp")));
         EXPECT_FALSE(fs::exists(CommonFolder() / "usermap.dat.tmp"));
         EXPECT_EQ(ReadText(Player("anna1.dat")), goodWeek1);

@@ -26,7 +26,6 @@ namespace own_files {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
 
 // The message box of ok.lua: its teal title band across the middle of the screen.
 bool ShowsMessageBox(const std::vector<png_byte>& frame) {
@@ -99,7 +98,7 @@ TEST_F(OwnFilesTest, AStartRemovesOnlyTheTemporariesOfTheGamesOwnSaves) {
             WriteText(common / name, "<display/>");
 
         const std::string title = std::string("title_") + start.name;
-        EXPECT_EQ(Run(folder, "wait 2500\ncapture {" + title + "}\n" + kQuit, start.arguments), 0)
+        EXPECT_EQ(Run(folder, "wait 2500\ncapture {" + title + "}\n" + kQuitThroughPrompt, start.arguments), 0)
             << ReadText(folder + "/out.txt");
         EXPECT_FALSE(ShowsMessageBox(Capture(title))) << "nothing to tell";
         const std::string log = ReadText(user / "logfile.txt");
@@ -138,7 +137,7 @@ TEST_F(OwnFilesTest, APlainStartBesideACopyWithMultipleKeepsThatCopysLogAndTempo
     ASSERT_EQ(CountLines(ReadText(log), "furrowdale, version"), 1);
     WriteText(user / "anna.dat.tmp", "ver030 1 ");  // the first copy's save under way
 
-    const int secondStatus = Run(second, "wait 2500\ncapture {beside_multiple}\n" + std::string(kQuit));
+    const int secondStatus = Run(second, "wait 2500\ncapture {beside_multiple}\n" + std::string(kQuitThroughPrompt));
     const std::string text = ReadText(log);
     const bool temporaryKept = fs::exists(user / "anna.dat.tmp");
     firstCopy.join();
@@ -188,7 +187,7 @@ TEST_F(OwnFilesTest, AFullDiskThatCannotKeepASkippedTutorialSaysOnlyThat) {
                            "move 110 457\nwait 100\nclick 110 457\nwait 1500\ncapture {tutorial_not_kept}\n"
                            "move 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {shop_after}\nmove 400 300\n"
                            "wait 100\n" +
-                               std::string(kQuit),
+                               std::string(kQuitThroughPrompt),
                            "--multiple");
     const std::string out = ReadText(mFolder + "/out.txt"), text = ReadText(log);
     EXPECT_EQ(status, 0) << out;

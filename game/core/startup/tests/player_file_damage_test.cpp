@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // Root reads past every permission bit: run as root, the game runs as "nobody".
-constexpr uid_t kNobody = 65534;
 
 // The player file as the game writes it: the highest week, then the best days of weeks 1 to 52.
 std::string PlayerFileText(int week, const std::vector<std::string>& best) {
@@ -35,18 +34,18 @@ std::string PlayerFileText(int week, const std::vector<std::string>& best) {
     return text;
 }
 
-enum class Harm { DamagedInPlace, WordLost, Unreadable, Huge };
+enum class FileHarm { DamagedInPlace, WordLost, Unreadable, Huge };
 
 struct HarmCase {
-    Harm harm;
+    FileHarm harm;
     const char* name;
 };
 
 const HarmCase kHarms[] = {
-    {Harm::DamagedInPlace, "damaged_in_place"},
-    {Harm::WordLost, "word_lost"},
-    {Harm::Unreadable, "unreadable"},
-    {Harm::Huge, "huge"},
+    {FileHarm::DamagedInPlace, "damaged_in_place"},
+    {FileHarm::WordLost, "word_lost"},
+    {FileHarm::Unreadable, "unreadable"},
+    {FileHarm::Huge, "huge"},
 };
 
 void PrintTo(const HarmCase& harm, std::ostream* out) { *out << harm.name; }
@@ -140,7 +139,7 @@ private:
 TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
     const std::string good = ReadText(Player(".dat"));
     switch (GetParam().harm) {
-    case Harm::DamagedInPlace: {
+    case FileHarm::DamagedInPlace: {
         // Four bytes changed: the tag, week 1's 244, and the empty weeks 20 and 40.
         std::string damaged = good;
         damaged[2] = '\x11';
@@ -167,7 +166,7 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_EQ(ReadText(Player(".dat.bad")), damaged);
         break;
     }
-    case Harm::WordLost: {
+    case FileHarm::WordLost: {
         // Week 2's value gone, blank and all: week 3's 418 and every later week move up by one.
         std::string damaged = good;
         damaged.erase(good.find("370 "), 4);
@@ -182,7 +181,7 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_EQ(ReadText(Player(".dat")), PlayerFileText(3, {}));
         break;
     }
-    case Harm::Unreadable: {
+    case FileHarm::Unreadable: {
         chmod(Player(".dat").c_str(), 0);
         const std::string out = Continue(true);
         chmod(Player(".dat").c_str(), 0644);
@@ -199,7 +198,7 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_EQ(ReadText(Player(".dat")), good) << "nothing is saved over it";
         break;
     }
-    case Harm::Huge: {
+    case FileHarm::Huge: {
         fs::resize_file(Player(".dat"), 50u << 20);
         const std::string out = Continue();
         // A file far larger than a player file is damaged, not a full disk: one box, then the board.

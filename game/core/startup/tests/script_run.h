@@ -4,10 +4,17 @@
 #pragma once
 #include "testing/run_program.h"
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+// The user the tests hand files to, or run the game as, to see it meet files it may not touch.
+constexpr uid_t kNobody = 65534;
+// Ends a run through the quit prompt: the close box, then the prompt's Yes.
+constexpr const char* kQuitThroughPrompt = "close\nwait 800\nclick 310 358\nwait 1000\n";
 
 // The exit status, -1 when it did not exit. `arguments` follow the program's path, each as it
 // stands. The limit only catches a hang: under the sanitizers on a loaded machine a run takes

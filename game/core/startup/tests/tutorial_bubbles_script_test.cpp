@@ -51,10 +51,9 @@ int Near(const std::vector<png_byte>& f, const int* rect, const int* colour) {
 // Where the button stands: on the shop floor, and on the shopping screen between weeks.
 constexpr int kFloorSkip[] = {337, 14, 467, 44}, kShopSkip[] = {55, 445, 165, 470};
 // The cash in the HUD.
-constexpr int kCash[] = {728, 32, 790, 66};
+constexpr int kHudCash[] = {728, 32, 790, 66};
 
-constexpr const char* kQuit = "close\nwait 800\nclick 310 358\nwait 1000\n";
-constexpr const char* kAside = "move 400 500\n";
+constexpr const char* kPointerAside = "move 400 500\n";
 
 // Clicks over a grid of points, each a press and a release, a little apart in time: over a tank
 // they reach a swimming fish while the tutorial refuses the glass.
@@ -99,7 +98,7 @@ protected:
         EXPECT_LT(Near(Frame("after"), skip, kSkipButton), running / 10) << "the tutorial over after the last click";
     }
     void ExpectSale(const std::string& before) {
-        EXPECT_GT(PixelsChanged(Frame(before), Frame("done"), kCash[0], kCash[1], kCash[2], kCash[3]), 20)
+        EXPECT_GT(PixelsChanged(Frame(before), Frame("done"), kHudCash[0], kHudCash[1], kHudCash[2], kHudCash[3]), 20)
             << "the customer paid";
     }
 
@@ -132,7 +131,7 @@ TEST_F(TutorialBubblesTest, WeekOneFishFeedingAndCleaningPlayedAsTheBubblesSay) 
     // The vacuum pump clicked (taken and let go where it lies), then dragged onto the tank.
     script += "click 145 410\nwait 300\ndown left 145 410\nwait 100\nmove 200 350\nwait 100\nmove 270 290\nwait 100\n"
               "up left 270 290\nwait 1500\n" +
-              Shot("done") + "click 400 420\nwait 1500\n" + Shot("after") + kQuit;
+              Shot("done") + "click 400 420\nwait 1500\n" + Shot("after") + kQuitThroughPrompt;
     Play(script, {"welcome", "tank", "customer", "feed", "clean", "done", "after"}, "tutorial_base");
     ExpectEnded(kFloorSkip);
     ExpectSale("tank");
@@ -143,7 +142,7 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
     std::string script = "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 2500\n" + Shot("welcome");
     script += "click 400 400\nwait 1500\n" + Shot("tab") + "click 83 75\nwait 1500\n" + Shot("buy") +
               "click 120 170\nwait 1500\n" + Shot("sell") + "click 180 197\nwait 1500\n" + Shot("done") +
-              "click 400 400\nwait 1500\n" + Shot("after") + kQuit;
+              "click 400 400\nwait 1500\n" + Shot("after") + kQuitThroughPrompt;
     Play(script, {"welcome", "tab", "buy", "sell", "done", "after"}, "tutorial_shopping");
     // The arrow in sight where each step points, against the first bubble's frame, which has
     // none: above the fish tab, left of the red fish card's picture, left of its sell button.
@@ -163,12 +162,12 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
 TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
     LeaveAnnsWeek(mFolder, 4, {0, 1}, {}, 500);
     std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 225 335\n" + std::string(kAside) + "wait 5000\n" + Shot("fill");
-    script += "click 463 380\n" + std::string(kAside) + "wait 6000\n" + Shot("fetch");
-    script += "click 455 360\n" + std::string(kAside) + "wait 5000\n" + Shot("fish");
-    script += ClickGrid(190, 265, 235, 280, 15, 40) + kAside + "wait 6000\n" + Shot("serve");
-    script += "click 650 240\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
-              Shot("after") + kQuit;
+    script += "click 225 335\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
+    script += "click 463 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
+    script += "click 455 360\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fish");
+    script += ClickGrid(190, 265, 235, 280, 15, 40) + kPointerAside + "wait 6000\n" + Shot("serve");
+    script += "click 650 240\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+              Shot("after") + kQuitThroughPrompt;
     Play(script, {"intro", "take", "fill", "fetch", "fish", "serve", "done", "after"}, "tutorial_bowls");
     ExpectEnded(kFloorSkip);
     ExpectSale("serve");
@@ -177,9 +176,9 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
 TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
     LeaveAnnsWeek(mFolder, 19, {0, 1, 2, 4, 5}, {28}, 500);
     std::string script = OpenDay(true) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 187 325\n" + std::string(kAside) + "wait 5000\n" + Shot("pick");
-    script += "click 350 376\n" + std::string(kAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
-              Shot("after") + kQuit;
+    script += "click 187 325\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");
+    script += "click 350 376\n" + std::string(kPointerAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+              Shot("after") + kQuitThroughPrompt;
     Play(script, {"intro", "take", "pick", "done", "after"}, "tutorial_gravel");
     ExpectEnded(kFloorSkip);
 }
@@ -187,12 +186,12 @@ TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
 TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesSay) {
     LeaveAnnsWeek(mFolder, 6, {0, 1, 2}, {30}, 500);
     std::string script = OpenDay(false) + "click 400 420\nwait 4000\n" + Shot("pick");
-    script += ClickGrid(250, 325, 240, 285, 15, 40) + kAside + "wait 6000\n" + Shot("place");
-    script += "click 700 470\n" + std::string(kAside) + "wait 8000\n" + Shot("fetch");
+    script += ClickGrid(250, 325, 240, 285, 15, 40) + kPointerAside + "wait 6000\n" + Shot("place");
+    script += "click 700 470\n" + std::string(kPointerAside) + "wait 8000\n" + Shot("fetch");
     // The checked fish stays on the station until the keeper takes it back.
-    script += "move 708 402\nwait 200\nclick 708 402\n" + std::string(kAside) + "wait 5000\n" + Shot("serve");
-    script += "click 712 250\n" + std::string(kAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
-              Shot("after") + kQuit;
+    script += "move 708 402\nwait 200\nclick 708 402\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("serve");
+    script += "click 712 250\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+              Shot("after") + kQuitThroughPrompt;
     Play(script, {"pick", "place", "fetch", "serve", "done", "after"}, "tutorial_vet");
     // Only the marked fish takes the click that fetches it: the pointer is beside the fish, not
     // at the station's picture below it.
@@ -221,7 +220,7 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     const std::string takeMop = "move 576 110\nwait 100\ndown left 576 110\nwait 100\nmove 520 300\nwait 100\n";
     script += takeMop + Rub(15) + Shot("rub") + "up left 500 510\nwait 300\n" + Shot("letgo");
     script += takeMop + Rub(60) + "up left 500 510\nwait 1000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
-              Shot("after") + kQuit;
+              Shot("after") + kQuitThroughPrompt;
     Play(script, {"loose", "carried", "dropped", "grab", "rub", "letgo", "done", "after"}, "tutorial_mop");
 
     // Let go of, the puppy and the mess keep the pointer: the step still waits for them. It
