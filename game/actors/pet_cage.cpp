@@ -31,11 +31,17 @@ const CageLook kCageLooks[] = {
     {kCageBirdCage, "cages/birdcage", false, "bird", nullptr, false, {0, 0}, {30, 140}},
     // The big cage's bowl and hopper stand on the tray's right end, before no bird's perch place.
     {kCageExoticBirdCage, "cages/large_birdcage", false, "bird", nullptr, false, {-30, -37}, {80, 108}},
-    {kCageHamsterPen, "cages/hedge_cage", true, "hamster", "cages/hedge_cage.way", true, {0, 30}, {40, 65}},
-    {kCagePuppyPen, "cages/puppypen", true, "puppy", nullptr, true, {0, 0}, {-74, 63}},
-    {kCageKittyPen, "cages/kittykage", true, "kitty", nullptr, true, {0, 0}, {-95, 141}},
-    {kCageHedgehogPen, "cages/hedge_cage", true, "hedgehog", nullptr, true, {0, 30}, {40, 65}},
-    {kCageRabbitPen, "cages/bunny_pen", false, "bunny", "cages/hedge_cage.way", false, {0, 0}, {-37, 131}},
+    // The small pens' bowl and hopper stand on the floor's right end, the hopper's foot clear of
+    // the back-right wall; the puppies' bowl and hopper stand inside the back-left fence.
+    {kCageHamsterPen, "cages/hedge_cage", true, "hamster", "cages/hedge_cage.way", true, {0, 30}, {38, 98}},
+    {kCagePuppyPen, "cages/puppypen", true, "puppy", nullptr, true, {0, 0}, {-50, 74}},
+    // The dish, and the hopper right of and behind it, stand in the litter's left corner inside the
+    // glass: the kittens' places keep to its right part.
+    {kCageKittyPen, "cages/kittykage", true, "kitty", nullptr, true, {0, 0}, {-57, 156}},
+    {kCageHedgehogPen, "cages/hedge_cage", true, "hedgehog", nullptr, true, {0, 30}, {38, 98}},
+    // The dish stands in the middle of the floor, its hopper (drawn left of it) behind it: between
+    // the rabbits' two left places and their right one, below the deck.
+    {kCageRabbitPen, "cages/bunny_pen", false, "bunny", "cages/hedge_cage.way", false, {0, 0}, {-1, 136}},
 };
 
 const CageLook* CageLookOf(int kind) {
@@ -499,7 +505,7 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
     case 5: {
         static const int kPoints[3][3][2] = {{{54, 75}, {109, 154}, {150, 58}},   // kittens
                                              {{107, 46}, {161, 75}, {240, 57}},   // puppies
-                                             {{38, 109}, {98, 101}, {76, 116}}};  // rabbits, on the floor
+                                             {{24, 111}, {40, 117}, {104, 115}}};  // rabbits, on the floor
         const int row = species == 2 ? 0 : species == 3 ? 1 : 2;
         if (known && slot < 3)
             point(kPoints[row][slot][0], kPoints[row][slot][1]);

@@ -84,6 +84,10 @@ public:
     PerchLine GetSlotLine(int slot, int species);
     CageWayMap& GetWayMap() { return mWayMap; }
     const TVec2& GetFeederPoint() const { return mFeederPoint; }
+    // The pictures drawn over the pets and as the dirt on the floor: the floor check reads the
+    // cage's walls and floor from them.
+    const std::shared_ptr<TTexture>& GetForegroundImage() const { return mForeground; }
+    const std::shared_ptr<TTexture>& GetMessImage() const { return mMessImage; }
 
     struct Snail {
         int x = 0, y = 0;

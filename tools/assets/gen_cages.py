@@ -320,8 +320,11 @@ PENS = {
     # lower still, so that it hides no more than the feet of a hamster at the front place.
     "hedge_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 16, 7),
     "hamster_cage": Pen((200, 150), Floor((100, 90 - 95 * S), 95, 95), 44, 16, 7),
-    # Rabbits: a low-walled run with a deck on posts at the back right, and a ramp up to it.
-    "bunny_pen": Pen((150, 160), Floor((100, 100), 45, 95), 34, 30, 8),
+    # Rabbits: a low-walled run with a deck on posts at the back right, and a ramp up to it. The
+    # front wall is low, so that its rail crosses no more than the feet of a rabbit on the floor:
+    # higher, a rabbit's legs stand behind the mesh and its body over the rail. The floor is deep
+    # enough from front to back for the dish and, behind it to the left, the auto-feeder's hopper.
+    "bunny_pen": Pen((150, 160), Floor((85, 100), 64, 80), 34, 14, 8),
 }
 PEN_LOOK = {
     "puppypen": {"back": WOOD_LIGHT, "floor": (200, 190, 170), "base": WOOD},
@@ -334,10 +337,11 @@ PEN_LOOK = {
 # own size (the game lowers a smaller kitten or puppy by the difference); floors and shelves are
 # drawn under the paws.
 PAWS = {"puppypen": 36, "kittykage": 31, "hedge_cage": 19, "bunny_pen": 30}
-# Kitten shelves: the kitten's place on each, the wall it hangs on (toward L or toward R).
-# The low left shelf stands high enough that a large kitten below it hides no more than its paws.
-KITTY_SHELVES = [((40, 70), "L"), ((92, 54), "L"), ((165, 62), "R")]
-KITTY_SHELF_LENGTH = 36   # short enough for two shelves on the left wall, clear of the cat tree
+# Kitten shelves: the kitten's place on each, the wall it hangs on (toward L or toward R). The left
+# corner's floor holds the food dish and its hopper, so one shelf hangs on the left wall and two on
+# the right, each a short hop above a floor place.
+KITTY_SHELVES = [((92, 54), "L"), ((132, 50), "R"), ((180, 66), "R")]
+KITTY_SHELF_LENGTH = 36   # short enough for two shelves on the right wall, clear of the cat tree
 BUNNY_DECK = (123, 46)
 
 
@@ -647,21 +651,25 @@ WAY_NODES = {
     # Puppies: six places along the floor's long middle line, clear of the fences and far enough
     # apart that a puppy walking to the free one never stands in front of another.
     "puppypen": [("f", (0.145 + 0.148 * k, 0.745 - 0.1 * k)) for k in range(6)],
-    # Kittens: three places across the litter, clear of the walls and more than a large kitten's
-    # width apart (one leaving a place still stands beside the one landing there), the two outer ones
-    # and the middle one below a shelf each, and one on each shelf.
-    "kittykage": [("f", (0.28, 0.745)), ("f", (0.56, 0.45)), ("f", (0.82, 0.165)),
+    # Kittens: three places on the litter's right part, two toward the front and one at the cat
+    # tree's foot, far enough back that the glass's rail crosses no more than their paws and far
+    # enough apart that one hides little of another, and one on each shelf. The shelves are reached
+    # by short hops from the back place and the right one, whose walks to the others lead down and
+    # away from the hops. The left corner is the food dish's: it and its hopper are drawn over the
+    # kittens, so none stands, walks or leaps behind them.
+    "kittykage": [("f", (0.726, 0.69)), ("f", (0.738, 0.177)), ("f", (0.089, 0.035)),
                   ("p", KITTY_SHELVES[0][0]), ("p", KITTY_SHELVES[1][0]), ("p", KITTY_SHELVES[2][0])],
     # Hamsters and hedgehogs: four places for three pets, all left of the feeder. Its bowl and hopper
-    # stand by the back-right wall and are drawn over the pets, so no place or walk lies below them;
+    # stand on the floor's right end and are drawn over the pets, so no place or walk lies below them;
     # the places are far enough apart that one pet passing another hides little of it, and clear of
-    # the low front wall. The left place is reached from the middle one only.
-    "hedge_cage": [("f", (0.05, 0.75)), ("f", (0.2, 0.05)), ("f", (0.25, 0.55)), ("f", (0.75, 0.6))],
+    # the low front wall and of the back walls' feet (a hamster's paws stand a little above its
+    # place's floor spot). The left place is reached from the middle one only.
+    "hedge_cage": [("f", (0.12, 0.75)), ("f", (0.2, 0.12)), ("f", (0.25, 0.55)), ("f", (0.62, 0.6))],
 }
 # Longest walk between two nodes: along the lines only to the next place, never through a pet.
 LINK = {"puppypen": 50.0, "kittykage": 60.0, "hedge_cage": 60.0}
-# The kittens' shelves are reached by hops from the floor node nearest each.
-KITTY_HOPS = [(0, 3), (1, 4), (2, 5)]
+# The kittens' shelves, by the floor node each is reached from.
+KITTY_HOPS = [(2, 3), (2, 4), (1, 5)]
 
 
 def way_points(name):

@@ -81,7 +81,7 @@ CAGES = [
     ("hedge_cage", (155, 490), "hedge_cage", ("hedgehogs/hh_ll.anm", 0.75)),
     ("hamster_cage", (605, 507), "hedge_cage", ("hamster/hamb_ll.anm", 1.0)),
     ("birdcage", (921, 537), None, ("bird", [(70, 92), (100, 82)])),
-    ("bunny_pen", (903.5, 609.6), None, ("bunny", [(38, 109), (98, 101), (76, 116)])),
+    ("bunny_pen", (903.5, 609.6), None, ("bunny", [(24, 111), (40, 117), (104, 115)])),
     # Kittens and puppies in the pens are adoptable ones, drawn at 62.5-87.5 %.
     ("kittykage", (284, 635), "kittykage", ("kittens/kb_ll.anm", 0.75)),
     ("puppypen", (616, 645), "puppypen", ("puppies/pup_b_ll.anm", 0.75)),
@@ -94,10 +94,10 @@ OVERLAYS = {"fishtankexotic": "fishtank", "hamster_cage": "hedge_cage"}
 FEEDERS = {"fishtank": ((-42, 65), "food/fishfeeder_03.png", None), "fishtankexotic": ((-42, 65), "food/fishfeeder_02.png", None),
            "birdcage": ((30, 140), "food/bird_bowl_03.png", "food/bird_feeder_02.png"),
            "large_birdcage": ((0, 80), "food/bird_bowl_02.png", "food/bird_feeder_04.png"),
-           "hedge_cage": ((40, 65), "food/catbowl_03.png", None), "hamster_cage": ((40, 65), "food/sa_bowl_01.png", "food/sa_feeder03.png"),
-           "puppypen": ((-74, 63), "food/dogbowl_03.png", "food/dog_feeder01.png"),
-           "kittykage": ((-95, 141), "food/catbowl_02.png", "food/cat_feeder04.png"),
-           "bunny_pen": ((-37, 131), "food/sa_bowl_03.png", "food/sa_feeder02.png")}
+           "hedge_cage": ((38, 98), "food/catbowl_03.png", None), "hamster_cage": ((38, 98), "food/sa_bowl_01.png", "food/sa_feeder03.png"),
+           "puppypen": ((-50, 74), "food/dogbowl_03.png", "food/dog_feeder01.png"),
+           "kittykage": ((-57, 156), "food/catbowl_02.png", "food/cat_feeder04.png"),
+           "bunny_pen": ((-1, 136), "food/sa_bowl_03.png", "food/sa_feeder02.png")}
 
 
 def read_way(name):

@@ -595,7 +595,7 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
         {"bird cage has two perches", kCageBirdCage, 2, 1, 0, 0, 0, 0},
         {"kitten", kCageKittyPen, 1, 2, 109, 154, 109, 154},
         {"puppy", kCagePuppyPen, 2, 3, 240, 57, 240, 57},
-        {"rabbit", kCageRabbitPen, 0, 5, 38, 109, 38, 109},
+        {"rabbit", kCageRabbitPen, 0, 5, 24, 111, 24, 111},
         {"hamster by thirds", kCageHamsterPen, 2, 4, 249, 100, 249, 100},
         {"hedgehog by thirds", kCageHedgehogPen, 0, 6, 49, 100, 49, 100},
     };

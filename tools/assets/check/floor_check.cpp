@@ -1,6 +1,7 @@
 // The floor check: furnishing, the pickable things, the frame-by-frame visibility and picking
 // measure, and the footprints.
 #include "tools/assets/check/floor_check.h"
+#include "tools/assets/check/floor_shapes.h"
 #include "engine/core/point.h"
 #include "engine/graphics/animated_sprite.h"
 #include "game/actors/adoptable_pet.h"
@@ -164,6 +165,7 @@ struct Measure {
     int clickable = 0;  // of those shown, sampled ones whose click picks the thing, scaled up
     std::map<std::string, int> covers;
     TRect drawn{0, 0, 0, 0};  // the extent of the pixels the picture covers
+    DrawnPixels pixels;       // those pixels
 };
 
 std::string CoverText(const Measure& m) {
@@ -446,57 +448,6 @@ std::string WhatCuts(ShopWorld& world, const TRect& frame, FRActor* actor = null
     return {};
 }
 
-// A pet stands in its own cage: its picture within the cage's from side to side and not below
-// it, and in a pen its paws on the pen's picture with the cage drawn just above them too (paws on a
-// rim have the shop behind them).
-std::string WherePetStands(ShopWorld& world, FRActor* pet, const TRect& own) {
-    FRPetCage* cage = static_cast<FRSalePet*>(pet)->GetCage();
-    if (!cage || !SpriteOf(cage) || IsEmpty(own))
-        return {};
-    const TRect home = ScreenBounds(world, cage);
-    constexpr int kSlack = 3;
-    const std::string outside = "stands outside " + CageName(*cage);
-    if (own.left < home.left - kSlack || own.right > home.right + kSlack || own.bottom > home.bottom + kSlack)
-        return outside;
-    // Fish and birds are seen through glass and bars: their cage's picture need not be under
-    // them. A tank's picture is its glass, which must close round a fish, on each side of each
-    // corner of the fish's middle; a bird cage's bars are drawn apart from its picture.
-    const int species = static_cast<FRSalePet*>(pet)->GetSpecies();
-    if (species == 1)
-        return {};
-    if (species == 0) {
-        const auto cageAt = [&](int x, int y) {
-            return SpriteOf(cage)->HitTest(world.FloorPoint(TPoint{x, y}), kPlain, 1, -1);
-        };
-        const auto reaches = [&](int x, int y, int dx, int dy) {
-            for (; x >= home.left && x < home.right && y >= home.top && y < home.bottom; x += dx, y += dy)
-                if (cageAt(x, y))
-                    return true;
-            return false;
-        };
-        // The corners of the picture's middle: a crest or a tail tip may reach over a rail.
-        const int insetX = std::max(2, (own.right - own.left) / 6), insetY = std::max(2, (own.bottom - own.top) / 6);
-        const TPoint corners[4] = {{own.left + insetX, own.top + insetY},
-                                   {own.right - 1 - insetX, own.top + insetY},
-                                   {own.left + insetX, own.bottom - 1 - insetY},
-                                   {own.right - 1 - insetX, own.bottom - 1 - insetY}};
-        for (int i = 0; i < 4; ++i) {
-            const int dx = i % 2 == 0 ? -1 : 1, dy = i < 2 ? -1 : 1;
-            if (!reaches(corners[i].x, corners[i].y, dx, 0) || !reaches(corners[i].x, corners[i].y, 0, dy))
-                return outside;
-        }
-        return {};
-    }
-    const int paws = own.bottom - std::max(2, (own.bottom - own.top) / 12);
-    const int middle = (own.left + own.right) / 2;
-    for (int y : {paws, paws - 8}) {
-        const TVec2 floor = world.FloorPoint(TPoint{middle, y});
-        if (!SpriteOf(cage)->HitTest(floor, kPlain, 1, -1))
-            return y == paws ? outside : "stands on the rim of " + CageName(*cage);
-    }
-    return {};
-}
-
 // A bubble's tail ends on its speaker's figure: a pixel the figure draws lies this near its end.
 constexpr int kTailReach = 3;
 bool TailTouches(ShopWorld& world, const PickableThing& thing) {
@@ -598,6 +549,12 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             if (!onPause && Answers(thing, world.FindActorAt(TPoint{x, y}, plain, 1, -1)))
                 m.clickable += kPickStride * kPickStride;
         }
+    m.pixels.box = m.drawn;
+    m.pixels.mask.assign(size_t((m.drawn.right - m.drawn.left) * (m.drawn.bottom - m.drawn.top)), 0);
+    for (int y = m.drawn.top; y < m.drawn.bottom; ++y)
+        for (int x = m.drawn.left; x < m.drawn.right; ++x)
+            m.pixels.mask[size_t((y - m.drawn.top) * (m.drawn.right - m.drawn.left) + x - m.drawn.left)] =
+                own[size_t(y * kWidth + x)];
     if (!nameCovers || m.own == 0 || m.visible == m.own)
         return m;
     // What covers a hidden thing: the drawings whose own pixels the frame shows there.
@@ -648,6 +605,22 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             if (d.drawn == actor)
                 m.covers[actor == cage ? d.name + "'s front" : d.name] += count;
     return m;
+}
+
+// A pen's food gauge stands on its floor: judged in each view, its first fault reported.
+std::vector<FloorRow> GaugeRows(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
+                                const ViewSpot (&views)[3]) {
+    std::vector<FloorRow> rows;
+    for (FRPetCage* cage : PresentCages(world))
+        for (const ViewSpot& view : views) {
+            world.mViewOffset = TVec2(view.x, 0.0f);
+            if (const std::string where = WhereGaugeStands(world, *cage, frame); !where.empty()) {
+                rows.push_back({setting, "any", "the food gauge of " + CageName(*cage),
+                                where + " (" + view.name + ")", 0.0f, 0.0f});
+                break;
+            }
+        }
+    return rows;
 }
 
 float Worst(const Measure& m, bool pickable) {
@@ -724,7 +697,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                 Measure m = MeasureThing(world, thing, drawings, frame, region, false);
                 const std::string when = std::string(views[v].name) + ", moment " + std::to_string(moment + 1);
                 if (pet && fault[t].empty())
-                    if (const std::string where = WherePetStands(world, thing.drawn, m.drawn); !where.empty())
+                    if (const std::string where = WherePetStands(world, thing.drawn, m.pixels); !where.empty())
                         fault[t] = where + " (" + when + ")";
                 if (pet && m.own > 0 && static_cast<FRSalePet*>(thing.drawn)->ShowsStockLabel() &&
                     WhatCutsStockNumber(world, thing.drawn).empty()) {
@@ -766,6 +739,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
     for (size_t t = 0; t < things.size(); ++t)
         if (!drew[t] && fault[t].empty())
             fault[t] = "draws nothing where it stands whole";
+    const std::vector<FloorRow> gauges = GaugeRows(world, frame, setting, views);
     std::vector<FloorRow> rows;
     for (size_t t = 0; t < things.size(); ++t) {
         if (!fault[t].empty())
@@ -788,6 +762,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             rows.push_back(row);
         }
     }
+    rows.insert(rows.end(), gauges.begin(), gauges.end());
     return rows;
 }
 

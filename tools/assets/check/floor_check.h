@@ -76,8 +76,9 @@ struct FloorRow {
     bool Passes() const { return visible >= kFloorMinVisible && clickable >= kFloorMinClickable; }
 };
 // One row per pickable thing and view where the thing stands wholly on the screen below the HUD;
-// a thing that no view shows whole gets a failing row that names what cuts it, a pet outside its
-// own cage one that says so, and a wish bubble whose tail ends off its customer one too. A pet is
+// a thing that no view shows whole gets a failing row that names what cuts it, a pet outside the
+// shape its own cage draws one that says so, a pen's food gauge off the pen's floor one too, and a
+// wish bubble whose tail ends off its customer one too. A pet is
 // measured at `moments` moments, each reached by ticking the world `ticksBetween` times, and its
 // row is its worst moment. What covers a hidden thing is named when `nameCovers` (by default
 // always) asks for it by the thing's name.

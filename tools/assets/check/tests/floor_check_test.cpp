@@ -5,6 +5,8 @@
 #include "tools/assets/check/floor_check.h"
 #include "game/core/tests/drawn_world.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/texture.h"
+#include "game/core/shop_slots.h"
 #include "game/core/word_list.h"
 
 #include <malloc.h>
@@ -441,6 +443,60 @@ TEST_F(FloorCheckTest, AThingHalfHiddenFails) {
     EXPECT_NEAR(row.visible, 0.5f, 0.05f);
     EXPECT_FALSE(row.Passes()) << std::lround(100 * row.visible) << "% shown, " << std::lround(100 * row.clickable)
                                << "% clickable";
+}
+
+// What a cage holds stands in the shape its pictures draw, not merely in their box: a bird moved up
+// between the bars to the roof's corner, a fish moved above the water, a rabbit moved to the front
+// wall and a dish drawn on the kitty pen's back wall are each reported.
+TEST_F(FloorCheckTest, FindsWhatStandsOutsideTheShapeOfItsCage) {
+    ShopWorld& w = StoryWeek(25);
+    FurnishStoryWeek(w, 25, true);
+    Settle(w);
+    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
+    const auto picture = [&](int slot) { return w.mCages[slot].GetSprite()->GetBounds(plain, -1); };
+    // Points of the cages' pictures, from their top-left corners.
+    const auto moveTo = [&](int slot, int x, int y) {
+        FRSalePet* pet = w.mCages[slot].GetPet(0);
+        const TRect at = picture(slot);
+        pet->SetPosition(float(at.left + x), float(at.top + y));
+        return pet;
+    };
+    // Above the bird cage's roof, right of its back corner; above the fish tank's left face; the
+    // rabbit's paws on the hutch's front corner.
+    moveTo(kCageSlotBirdCage, 95, 14);
+    moveTo(kCageSlotFishTank, 22, 14);
+    moveTo(kCageSlotRabbitPen, 65, 132);
+    // A dish on the kitty pen's left wall, drawn with the pen's own gauge.
+    FRPetCage& kitty = w.mCages[kCageSlotKittyPen];
+    const std::shared_ptr<TTexture> dish = w.GetAssets().GetTexture(TString("food/catbowl_03"));
+    ASSERT_TRUE(dish);
+    const TRect pen = picture(kCageSlotKittyPen);
+    const FloorFrameSource dished = [&](const std::function<void()>& after, const TRect& region) {
+        return Source()(
+            [&] {
+                if (!kitty.IsFeedGaugeHidden()) {
+                    const TVec2 view = w.GetViewOffset();
+                    dish->DrawAt(float(pen.left + 40) + view.x, float(pen.top + 110) + view.y, 1.0f, 1.0f, 0.0f, 0);
+                }
+                if (after)
+                    after();
+            },
+            region);
+    };
+    const std::vector<FloorRow> rows = MeasureFloor(w, dished, "moved out");
+    const std::pair<std::string, std::string> expected[] = {
+        {"in the bird cage", "perches outside the bars of the bird cage"},
+        {"in the fish tank", "swims outside the water and glass of the fish tank"},
+        {"in the rabbit pen", "stands with "},
+        {"the food gauge of the kitty pen", "stands off the floor of the kitty pen"},
+    };
+    for (const auto& [object, fault] : expected) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const FloorRow& r) {
+            return r.object.find(object) != std::string::npos && r.cover.rfind(fault, 0) == 0;
+        });
+        ASSERT_NE(row, rows.end()) << object << ": " << fault;
+        EXPECT_FALSE(row->Passes()) << row->cover;
+    }
 }
 
 // A waiting customer set down behind the water station is reported hidden by it, and a bubble
