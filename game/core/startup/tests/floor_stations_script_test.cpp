@@ -32,7 +32,7 @@ constexpr const char* kWater = "526 373";          // the water station's tap
 constexpr const char* kMop = "674 223";
 constexpr const char* kWaterBowl = "531 369";      // the bowl under the tap
 constexpr const char* kRedFishFirst = "277 252";   // where a red fish swims at the first fish click
-constexpr const char* kRedFishSecond = "270 255";  // and at the second
+constexpr const char* kRedFishSecond = "300 245";  // and at the second
 constexpr const char* kAnyPetCustomer = "683 262";  // second at the counter; it will take any pet
 constexpr const char* kVetStation = "700 470";
 
