@@ -53,7 +53,7 @@ bool Differs(uint32_t a, uint32_t b) {
 }
 
 // Where two frames differ inside `region` (outside it the mask stays 0).
-std::vector<uint8_t> DiffMask(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const TRect& region) {
+std::vector<uint8_t> DiffMask(const FloorPixels& a, const FloorPixels& b, const TRect& region) {
     std::vector<uint8_t> mask(a.size());
     for (int y = std::max(region.top, 0); y < std::min(region.bottom, kHeight); ++y)
         for (int x = std::max(region.left, 0); x < std::min(region.right, kWidth); ++x) {
@@ -83,10 +83,10 @@ int Claim(const std::vector<uint8_t>& wanted, const std::vector<uint8_t>& shows,
 TAnimatedSprite* SpriteOf(FRActor* actor) { return actor ? actor->GetSprite().get() : nullptr; }
 
 // The frame with one drawing hidden: its picture, or what the thing's own switch hides.
-std::vector<uint32_t> FrameWithout(const PickableThing& thing, const FloorFrameSource& frame, const TRect& region) {
+FloorPixels FrameWithout(const PickableThing& thing, const FloorFrameSource& frame, const TRect& region) {
     if (thing.show) {
         thing.show(false);
-        std::vector<uint32_t> pixels = frame({}, region);
+        FloorPixels pixels = frame({}, region);
         thing.show(true);
         return pixels;
     }
@@ -94,7 +94,7 @@ std::vector<uint32_t> FrameWithout(const PickableThing& thing, const FloorFrameS
     const bool was = sprite && sprite->IsVisible();
     if (sprite)
         sprite->SetVisible(false);
-    std::vector<uint32_t> pixels = frame({}, region);
+    FloorPixels pixels = frame({}, region);
     if (sprite)
         sprite->SetVisible(was);
     return pixels;
@@ -510,9 +510,9 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
     const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
     const TRect pause = world.GetPauseButtonRect();
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
-    const std::vector<uint32_t> full = frame({}, region);
-    const std::vector<uint32_t> without = FrameWithout(thing, frame, region);
-    std::vector<uint32_t> onTop;
+    const FloorPixels full = frame({}, region);
+    const FloorPixels without = FrameWithout(thing, frame, region);
+    FloorPixels onTop;
     if (thing.show) {
         thing.show(false);
         onTop = frame(thing.drawAlone, region);
@@ -796,9 +796,9 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
             world.mPointerShown = true;
             world.PlaceTutorialPointer();
             world.mBobPhase = 0;  // the pointer at rest; its bob swings it away from the target
-            const std::vector<uint32_t> with = frame({}, screen);
+            const FloorPixels with = frame({}, screen);
             world.mPointerShown = false;
-            const std::vector<uint32_t> without = frame({}, screen);
+            const FloorPixels without = frame({}, screen);
             world.mPointerTarget = nullptr;
             world.mTargetModifier = TString();
             const std::vector<uint8_t> pointer = DiffMask(with, without, screen);

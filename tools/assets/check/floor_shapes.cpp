@@ -217,9 +217,9 @@ std::string WhereGaugeStands(ShopWorld& world, FRPetCage& cage, const FloorFrame
             pets.push_back({pet->GetSprite().get(), pet->GetSprite()->IsVisible()});
             pet->GetSprite()->SetVisible(false);
         }
-    const std::vector<uint32_t> with = frame({}, region);
+    const FloorPixels with = frame({}, region);
     cage.HideFeedGauge();
-    const std::vector<uint32_t> without = frame({}, region);
+    const FloorPixels without = frame({}, region);
     cage.ShowFeedGauge();
     for (const auto& [sprite, visible] : pets)
         sprite->SetVisible(visible);

@@ -46,9 +46,9 @@ protected:
     // The game's frame, drawn and read only inside the region.
     FloorFrameSource Source() {
         return [this](const std::function<void()>& after, const TRect& region) {
-            std::vector<uint32_t> pixels(size_t(800 * 600));
+            FloorPixels pixels(size_t(800 * 600));
             if (!Facade().BeginDraw(false))
-                return pixels;
+                return FloorPixels(pixels.size(), 0);
             Facade().PushClipRect(region);
             Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
             if (Facade().Begin2d()) {
@@ -76,9 +76,9 @@ protected:
                 c = '_';
         const TVec2 view = w.mViewOffset;
         w.mViewOffset = TVec2(0.0f, 0.0f);
-        const std::vector<uint32_t> left = Source()({}, TRect(0, 0, 800, 600));
+        const FloorPixels left = Source()({}, TRect(0, 0, 800, 600));
         w.mViewOffset = TVec2(-224.0f, 0.0f);
-        const std::vector<uint32_t> right = Source()({}, TRect(0, 0, 800, 600));
+        const FloorPixels right = Source()({}, TRect(0, 0, 800, 600));
         w.mViewOffset = view;
         EXPECT_TRUE(WritePreviewPng(file, 1024, 600, [&](int x, int y) {
             return x < 800 ? left[size_t(y * 800 + x)] : right[size_t(y * 800 + x - 224)];
@@ -306,7 +306,7 @@ TEST_F(FloorCheckTest, TheTutorialPointerStandsBesideTheStackItAsksFor) {
     w.mPointerTarget = w.GetSupplyByKind(kSupplyFishFood);
     w.mPointerShown = true;
     w.PlaceTutorialPointer();
-    const std::vector<uint32_t> frame = Source()({}, TRect(0, 0, 800, 600));
+    const FloorPixels frame = Source()({}, TRect(0, 0, 800, 600));
     w.mPointerShown = false;
     EXPECT_TRUE(WritePreviewPng("floor_pointer_fish_food.png", 800, 600,
                                 [&](int x, int y) { return frame[size_t(y * 800 + x)]; }));
