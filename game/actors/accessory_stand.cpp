@@ -10,9 +10,11 @@
 
 namespace {
 
-// Where each slot's accessory hangs, from the stand picture's top-left corner.
-const TVec2 kSlotPoints[FRAccessoryStand::kSlotCount] = {{68, 88}, {152, 58}, {69, 35},
-                                                         {143, 116}, {180, 73}, {179, 123}};
+// Where each slot's accessory hangs, from the stand picture's top-left corner. A customer at the
+// counter's first spot stands before the stand's left end: the red collar hangs low there, its
+// number in its ring, and the bone, which its number half covers, hangs clear of him.
+const TVec2 kSlotPoints[FRAccessoryStand::kSlotCount] = {{143, 116}, {152, 58}, {69, 35},
+                                                         {68, 88}, {180, 73}, {179, 123}};
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include "engine/graphics/texture.h"
 #include "game/core/shop_world.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const char* const kLevelFormats[9] = {"food/fishfeeder_%02d", "food/bird_feeder_%02d", "food/bird_bowl_%02d",
@@ -120,4 +123,31 @@ void FeederImages::Draw(int set, const TVec2& position, float food, float reserv
         DrawLevels(feederLower, feederUpper, feederBlend, x, position.y + dy, alpha, gauge.feederScale, blink);
     }
     DrawLevels(bowlLower, bowlUpper, bowlBlend, position.x, position.y, alpha, gauge.bowlScale, blink);
+}
+
+TRect FeederImages::Extent(int set, const TVec2& position, bool hasAutoFeeder, bool hasUltraFeeder,
+                           bool mirrored) const {
+    TRect extent(0, 0, 0, 0);
+    if (set < 0 || set > 5)
+        return extent;
+    const GaugeSet& gauge = kSets[set];
+    // Each picture centred on its point, at its scale.
+    const auto add = [&](const std::shared_ptr<TTexture>& picture, float x, float y, float scale) {
+        if (!picture)
+            return;
+        const float halfWidth = 0.5f * scale * float(picture->GetWidth());
+        const float halfHeight = 0.5f * scale * float(picture->GetHeight());
+        const TRect r(int(std::floor(x - halfWidth)), int(std::floor(y - halfHeight)), int(std::ceil(x + halfWidth)),
+                      int(std::ceil(y + halfHeight)));
+        extent = extent.right > extent.left ? TRect(std::min(extent.left, r.left), std::min(extent.top, r.top),
+                                                    std::max(extent.right, r.right), std::max(extent.bottom, r.bottom))
+                                            : r;
+    };
+    add(mLevels[gauge.bowl][kLevels - 1], position.x, position.y, gauge.bowlScale);
+    if (hasAutoFeeder || hasUltraFeeder) {
+        const float dx = mFeederOffset.x * gauge.bowlScale, dy = mFeederOffset.y * gauge.bowlScale;
+        add(hasUltraFeeder ? mFull[set] : mLevels[gauge.feeder][kLevels - 1], mirrored ? position.x - dx : position.x + dx,
+            position.y + dy, gauge.feederScale);
+    }
+    return extent;
 }

@@ -1,6 +1,7 @@
 // The level pictures of every cage's feeder and bowl gauge, and how a level blends between them.
 // The world owns the one set; cages reach it through the world's member.
 #pragma once
+#include "engine/core/rect.h"
 #include "engine/core/vec.h"
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
               bool mirrored, float alpha) const;
 
     const std::shared_ptr<TTexture>& GetLevel(int array, int level) const { return mLevels[array][level]; }
+    // The rectangle the gauge's pictures cover when drawn at `position`, in its coordinates.
+    TRect Extent(int set, const TVec2& position, bool hasAutoFeeder, bool hasUltraFeeder, bool mirrored) const;
     bool IsLoaded() const { return mWorld != nullptr; }
 
 private:

@@ -135,17 +135,24 @@ void FRPetAccessory::Draw() {
         mSprite->Draw(view, -1);
     if (mWorld->mFocusActor == this)
         DrawHighlighted();
-    if (!IsChallengeModeActive()) {
-        if (!mLabel)
-            UpdateLook();
-        int dx = 0, dy = 0;
-        mWorld->GetViewOffsetInt(dx, dy);
-        TRect rect = mLabelRect;
-        rect.left += dx;
-        rect.right += dx;
-        rect.top += dy;
-        rect.bottom += dy;
-        mLabel->Draw(rect, 1.0f, 0.0f, 1.0f);
-    }
+    if (!IsChallengeModeActive())
+        DrawStockLabel();
     DrawParticles();
+}
+
+void FRPetAccessory::DrawStockLabel() {
+    if (!mWorld)
+        return;
+    if (!mLabel)
+        UpdateLook();
+    if (!mLabel)
+        return;
+    int dx = 0, dy = 0;
+    mWorld->GetViewOffsetInt(dx, dy);
+    TRect rect = mLabelRect;
+    rect.left += dx;
+    rect.right += dx;
+    rect.top += dy;
+    rect.bottom += dy;
+    mLabel->Draw(rect, 1.0f, 0.0f, 1.0f);
 }

@@ -39,6 +39,8 @@ public:
     bool CanInteract() override { return IsEnabled(); }
     CellPos GetCell() override;
     void Draw() override;
+    // The stock number, drawn over the accessory in the story.
+    void DrawStockLabel();
 
     FRAccessoryStand* GetStand() const { return mStand; }
     void SetStand(FRAccessoryStand* stand) { mStand = stand; }

@@ -319,7 +319,7 @@ void FRSalePet::Draw() {
     DrawParticles();
 }
 
-void FRSalePet::DrawStockLabel() {
+TTextBlock& FRSalePet::LayOutStockLabel(TPoint& corner) {
     const int count = GetAvailableCount();
     const TString text = TString::Format("<outline color='ffffff' size=2>%d</outline>", count);
     if (!mLabel.block) {
@@ -343,8 +343,26 @@ void FRSalePet::DrawStockLabel() {
     mLabel.block->Measure(&extent, kStockLabelScale);
     const float middle = extent.right > extent.left ? float(extent.left + extent.right) * 0.5f : 50.0f * kStockLabelScale;
     const TVec2 at = StockLabelCentre() - TVec2(middle, 50.0f * kStockLabelScale);
-    const int x = int(at.x) + dx, y = int(at.y) + dy;
-    mLabel.block->Draw(TRect(x, y, x + 100, y + 100), kStockLabelScale, 0.0f, 1.0f);
+    corner = TPoint{int(at.x) + dx, int(at.y) + dy};
+    return *mLabel.block;
+}
+
+void FRSalePet::DrawStockLabel() {
+    TPoint corner{};
+    TTextBlock& block = LayOutStockLabel(corner);
+    block.Draw(TRect(corner.x, corner.y, corner.x + 100, corner.y + 100), kStockLabelScale, 0.0f, 1.0f);
+}
+
+TRect FRSalePet::StockLabelScreenRect() {
+    TPoint corner{};
+    const TTextBlock& block = LayOutStockLabel(corner);
+    // Scaled about its corner, the block keeps its lines' horizontal anchor but scales their
+    // vertical one with them: across as measured at the scale, down as measured unscaled, scaled.
+    TRect across, down;
+    block.Measure(&across, kStockLabelScale);
+    block.Measure(&down, 1.0f);
+    return TRect(corner.x + across.left, corner.y + int(std::floor(kStockLabelScale * float(down.top))),
+                 corner.x + across.right, corner.y + int(std::ceil(kStockLabelScale * float(down.bottom))));
 }
 
 void FRSalePet::Save(TFile* file) const { WriteFileText(file, "%d ", mCount); }

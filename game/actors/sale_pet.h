@@ -1,6 +1,7 @@
 // One kind of pet for sale (a species and a colour) with the number the shop holds: it sits in a
 // cage slot, swims, perches or walks the cage's way map, idles, jumps, and shows its stock.
 #pragma once
+#include "engine/core/point.h"
 #include "engine/core/vec.h"
 #include "game/actors/actor.h"
 #include "game/actors/cage_way_map.h"
@@ -164,8 +165,13 @@ public:
     bool ShowsStockLabel();
     // Drawn by the pet's cage over the cage's front (a pet out of a cage shows none).
     void DrawStockLabel();
+    // The digits' box on the screen as the font lays them out (their outline reaches a little
+    // past it).
+    TRect StockLabelScreenRect();
 
 private:
+    // The number laid out for the pet's count, and where its block's corner stands on the screen.
+    TTextBlock& LayOutStockLabel(TPoint& corner);
     // Where a number's middle may stand: inside the cage's picture and on the shop's.
     TRect StockLabelRoom();
     TVec2 StockLabelCentreClearOf(const TVec2* taken, int count);

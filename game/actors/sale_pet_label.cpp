@@ -3,6 +3,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "game/actors/pet_cage.h"
 #include "game/core/game_mode.h"
+#include "game/core/shop_world.h"
 
 #include <algorithm>
 #include <array>
@@ -124,10 +125,23 @@ TVec2 FRSalePet::StockLabelCentreClearOf(const TVec2* taken, int count) {
     const auto hidesMate = [&](const TVec2& at) {
         return std::any_of(mates.begin(), mates.begin() + mateCount, [&](const TRect& m) { return Covers(at, m); });
     };
-    // Touching the picture: at its lower right, else its lower left, its upper corners, below and
-    // above it; slid along the picture's side to stay in the cage. A number that stands away from
-    // its pet reads as another's.
+    // A fitting drawn over part of the cage hides a number there: where it answers a click on or
+    // near the number (a picture reaches a little past what answers a click, a bowl past its spot).
     const float halfWidth = kDigitHalfWidth * (GetAvailableCount() >= 10 ? 2.0f : 1.0f);
+    const auto behind = [&](const TVec2& at) {
+        constexpr float kReach = 8.0f;
+        if (!mWorld || !mCage)
+            return false;
+        for (int i = 0; i < 9; ++i) {
+            const TVec2 point(at.x + float(i % 3 - 1) * (halfWidth + kReach), at.y + float(i / 3 - 1) * (kHalf + kReach));
+            if (mWorld->IsDrawnOverCage(*mCage, point))
+                return true;
+        }
+        return false;
+    };
+    // Touching the picture: at its lower right, else its lower left, its upper corners, below and
+    // above it; slid along the picture's side to stay in the cage and off what is drawn over it. A
+    // number that stands away from its pet reads as another's.
     const float midX = float(own.left + own.right) / 2.0f;
     const float lower = float(own.bottom) - kHalf, upper = float(own.top) + kHalf;
     const float right = float(own.right) + halfWidth, left = float(own.left) - halfWidth;
@@ -144,9 +158,11 @@ TVec2 FRSalePet::StockLabelCentreClearOf(const TVec2* taken, int count) {
                                          TVec2(slidX(midX), float(own.top) - kHalf)};
     for (const bool spareMates : {true, false})
         for (const TVec2& at : beside)
-            if (Inside(at, room, halfWidth) && clear(at) && !(spareMates && hidesMate(at)))
+            if (Inside(at, room, halfWidth) && clear(at) && !(spareMates && hidesMate(at)) && !behind(at))
                 return at;
-    // Crowded: of the free places a few steps from each first choice, the nearest the body.
+    // Crowded: of the free places a few steps from each first choice, the nearest the body; one
+    // behind a fitting counts as a digit and a half further off (a number further than that from
+    // its pet reads as another's).
     const TVec2 wanted(std::clamp(beside[0].x, float(room.left), float(room.right)),
                        std::clamp(beside[0].y, float(room.top), float(room.bottom)));
     TVec2 best = wanted;
@@ -156,7 +172,7 @@ TVec2 FRSalePet::StockLabelCentreClearOf(const TVec2* taken, int count) {
             const TVec2 at(from.x + 4.0f * kDigitHalfWidth * float(step.column), from.y + 2.0f * kHalf * float(step.row));
             if (!Inside(at, room, halfWidth) || !clear(at))
                 continue;
-            const float gap = GapTo(at, own);
+            const float gap = GapTo(at, own) + (behind(at) ? 1.5f * kDigitHalfWidth : 0.0f);
             if (bestGap < 0.0f || gap < bestGap) {
                 best = at;
                 bestGap = gap;

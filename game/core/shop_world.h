@@ -403,6 +403,9 @@ public:
     int32_t* GetSupplyFlagAddress(int kind) { return kind >= 0 && kind < kSupplyCount ? &mProgress.Supply(kind) : nullptr; }
     HudBlock& GetHud() { return mHud; }
     float GetHudBottomOver(float left, float right) const { return mHud.BottomOver(left, right); }
+    // Whether a fitting drawn after a cage covers a point of its picture (shop pixels): its pets'
+    // stock numbers keep off such points.
+    bool IsDrawnOverCage(const FRPetCage& cage, const TVec2& point);
     // Where a popup text shows on the screen: inside it, and below the HUD's boards while they show.
     TRect PopupScreenRect(const PopupText& popup) const;
     // The HUD's pause button on the screen, where a click pauses instead of reaching the floor.

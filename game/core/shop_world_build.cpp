@@ -401,7 +401,10 @@ void ShopWorld::PlaceFixedFittings() {
         {&mCages[kCageSlotHedgehogPen], 703.5f, 462, 6, 7, 15, 5, 3, 3, 5, 7, 2, 2},
         {&mCages[kCageSlotHamsterPen], 503.5f, 530, 10, 7, 11, 10, 3, 3, 9, 8, 2, 2},
         {&mAccessoryStand, 785, 254, 3, 5, 3, 7, 4, 1, 2, 3, 1, 4},
-        {&mBowlDispenser, 278.5f, 445, 10, 3, 11, 4, 2, 3, 9, 3, 2, 1},
+        // The bowl dispenser stands right of the fish tank's front, on the rug's corner, its picture
+        // a little low on its cells: straight before the tank its shelf and bowls stood over the
+        // tank's lower half, and here its bowls would touch the tank's lower right corner.
+        {&mBowlDispenser, 328.5f, 472, 10, 4, 11, 5, 2, 3, 9, 3, 2, 1},
         {&mGravelDispenser, 428.5f, 428, 8, 4, 11, 6, 2, 2, 7, 4, 2, 1},
         {&mWaterDispenser, 528.5f, 428, 7, 5, 10, 6, 2, 2, 6, 5, 1, 1},
         // The hamster pen stands on the rug before the dispensers, the vet station beside it

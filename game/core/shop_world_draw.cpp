@@ -139,6 +139,31 @@ void ShopWorld::DrawFittingsBehind() {
         DrawFitting(mCages[kCageSlotRabbitPen]);
 }
 
+bool ShopWorld::IsDrawnOverCage(const FRPetCage& cage, const TVec2& point) {
+    // The tanks are drawn before every fitting on the floor, the fish tank after the exotic tank:
+    // it stands before the exotic tank's right end, and the bowl dispenser's bowls reach up over
+    // the lower right corner of the fish tank or the ultra tank. The pens are drawn after every
+    // fitting: the puppy pen's back and its feeder's gauge stand over the hamster pen's front.
+    const auto inside = [&](const TRect& r) {
+        return point.x >= float(r.left) && point.x < float(r.right) && point.y >= float(r.top) && point.y < float(r.bottom);
+    };
+    if (&cage == &mCages[kCageSlotExoticFishTank] && mCages[kCageSlotFishTank].IsEnabled() &&
+        mCages[kCageSlotFishTank].HitTest(point, DrawParams(), 1))
+        return true;
+    if ((&cage == &mCages[kCageSlotFishTank] || &cage == &mCages[kCageSlotUltraFishTank]) &&
+        mBowlDispenser.IsEnabled() && mBowlDispenser.HitTest(point, DrawParams(), 1))
+        return true;
+    if (FRPetCage& pen = mCages[kCageSlotPuppyPen]; &cage == &mCages[kCageSlotHamsterPen] && pen.IsEnabled()) {
+        if (pen.HitTest(point, DrawParams(), 1))
+            return true;
+        const TRect gauge = mFeederImages.Extent(FeederImages::FeederSetOf(pen.GetUpgradeId()), pen.GetFeederPoint(),
+                                                 pen.HasAutoFeeder(), pen.HasUltraFeeder(), false);
+        if (inside(gauge))
+            return true;
+    }
+    return false;
+}
+
 void ShopWorld::DrawFittingsInFront() {
     DrawFitting(mCages[kCageSlotPuppyPen]);  // puppy pen
     DrawFitting(mCages[kCageSlotKittyPen]);  // kitty pen

@@ -46,7 +46,8 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     // stations, bowls, the mop, the customers and the cleanbot; not the target nor what stands
     // inside it.
     // Each with the cost of a sampled point on it: a cage's point where no pet stands now costs
-    // half what a point on a pet, a stack or a station does, where a click picks another thing.
+    // half what a point on a pet or a station does, where a click picks another thing, and a
+    // stack's a half more.
     std::vector<std::pair<FRActor*, int>> others;
     const auto add = [&](FRActor* other, int weight = 2) {
         if (other != actor && other->IsEnabled() && other->GetSprite())
@@ -61,9 +62,10 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     // The cages too: their pets walk, swim and fly all over them.
     for (FRPetCage& cage : mCages)
         add(&cage, 1);
+    // A stack stands still: a point on it is surely hidden, where a pet may swim or walk away.
     for (int kind = 0; kind < kSupplyCount; ++kind)
         if (FRActor* supply = GetSupplyByKind(kind))
-            add(supply);
+            add(supply, 3);
     for (FRBowl& bowl : mBowls)
         add(&bowl);
     for (FRActor* station : {static_cast<FRActor*>(&mMop), static_cast<FRActor*>(&mBowlDispenser),

@@ -45,8 +45,9 @@ FITTINGS = [
     ("fish food", [(13, 1)], (13, 2)),
     ("vacuum pump", [(12, 2)], (12, 3)),
     # Bird seed and newspaper are drawn after the pens: behind the kitty pen's corners they stand in
-    # front of nothing a player clicks.
-    ("bird seed", [(12, 4)], (11, 4)),
+    # front of nothing a player clicks. The bird seed is taken from before it: behind it stands
+    # the bowl dispenser.
+    ("bird seed", [(12, 4)], (12, 5)),
     ("newspaper", [(15, 6)], (14, 6)),
     ("cat food", [(4, 8)], (5, 8)),
     ("kitty litter", [(0, 5)], (1, 5)),

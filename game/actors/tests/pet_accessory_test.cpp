@@ -116,7 +116,7 @@ TEST_F(AccessoryTest, SlotsHangTheirAccessoriesAndRefuseOtherIndices) {
         int slot;
         float x, y;  // the stand's position, less half the picture, plus the slot's point
     };
-    const Case cases[] = {{0, 400 - 100 + 68, 300 - 80 + 88}, {1, 400 - 100 + 152, 300 - 80 + 58},
+    const Case cases[] = {{0, 400 - 100 + 143, 300 - 80 + 116}, {1, 400 - 100 + 152, 300 - 80 + 58},
                           {5, 400 - 100 + 179, 300 - 80 + 123}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(accessories[c.slot].GetX(), c.x) << c.slot;

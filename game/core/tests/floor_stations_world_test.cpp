@@ -50,18 +50,19 @@ TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
         const TRect& r = w.mAccessories[slot].GetLabelRect();
         return TVec2(float(r.left + dx + 4), float(r.top + dy + 8));
     };
-    const std::vector<uint32_t> boneLabel = Patch(labelPoint(0), 4);
+    const std::vector<uint32_t> collarLabel = Patch(labelPoint(3), 4);
     const TVec2 clockPoint = vet.GetPatientPoint() + w.GetViewOffset() + TVec2(20, 20);
     const std::vector<uint32_t> clockTreating = Patch(clockPoint, 4);
     const TVec2 plusPoint = vet.GetPatientPoint() + w.GetViewOffset() + TVec2(35, -35);
     const std::vector<uint32_t> noPlus = Patch(plusPoint, 3);
 
-    // Sold out, the bone and its number are gone; the diver at 0 was never shown.
-    w.mAccessories[0].SetStock(0);
+    // Sold out, the red collar (in the first view, low at the stand's left) and its number are
+    // gone; the diver at 0 was never shown.
+    w.mAccessories[3].SetStock(0);
     for (int tick = 0; tick < 140; ++tick)
         vet.Update();
     Frame();
-    EXPECT_NE(Patch(labelPoint(0), 4), boneLabel) << "no number once sold out";
+    EXPECT_NE(Patch(labelPoint(3), 4), collarLabel) << "no number once sold out";
     EXPECT_NE(Patch(plusPoint, 3), noPlus) << "the plus once treated";
     EXPECT_NE(Patch(clockPoint, 4), clockTreating) << "the clock is gone";
     WritePreview("floor_stations_treated.png");

@@ -4,8 +4,11 @@
 #include "tools/assets/check/floor_shapes.h"
 #include "engine/core/point.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/ui/text_block.h"
 #include "game/actors/adoptable_pet.h"
 #include "game/actors/customer.h"
+#include "game/actors/pet_accessory.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/supply_kinds.h"
@@ -632,6 +635,183 @@ float Worst(const Measure& m, bool pickable) {
 
 }  // namespace
 
+namespace {
+
+struct NumberMeasure {
+    int own = 0;    // pixels the number draws
+    int shown = 0;  // of them, those the frame shows
+    std::map<std::string, int> covers;
+    // A number that draws nothing shows nothing.
+    float Share() const { return own > 0 ? float(shown) / float(own) : 0.0f; }
+};
+
+// Whether a pixel the number draws on a mid-grey ground is solid: its black digits or its white
+// outline, not an edge blended with the ground (which drawn twice would darken or lighten).
+bool Solid(uint32_t pixel) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int c = int((pixel >> shift) & 0xFF);
+        if (c > 8 && c < 247)
+            return false;
+    }
+    return true;
+}
+
+// How much of a stock number the frame shows. Its own pixels are those it draws solidly on
+// a plain grey ground; the frame shows one where drawing the number again on top of the frame
+// changes nothing there (a solid pixel drawn twice is the same pixel). What covers the others is
+// named by the drawings whose hiding changes them.
+// A thing's stock number: how it is drawn, and its text's box on the screen as the font lays it out.
+struct StockNumber {
+    std::function<void()> draw;
+    TRect box;
+};
+
+// A pet's number where the story shows one whole on the screen, and an accessory's on the
+// pegboard; none for other things.
+bool StockNumberOf(ShopWorld& world, FRActor* actor, StockNumber& number) {
+    if (IsChallengeModeActive() || !actor->IsEnabled())
+        return false;
+    if (actor->GetKind() == "a sellable pet" || actor->GetKind() == "an adoptable pet") {
+        auto* pet = static_cast<FRSalePet*>(actor);
+        if (!pet->ShowsStockLabel() || !WhatCutsStockNumber(world, actor).empty())
+            return false;
+        number = {[pet] { pet->DrawStockLabel(); }, pet->StockLabelScreenRect()};
+        return true;
+    }
+    if (actor->GetKind() == "an accessory") {
+        auto* accessory = static_cast<FRPetAccessory*>(actor);
+        if (!accessory->GetLabel())
+            accessory->UpdateLook();
+        if (!accessory->GetLabel())
+            return false;
+        // The label is drawn unscaled from its rectangle's corner.
+        int dx = 0, dy = 0;
+        world.GetViewOffsetInt(dx, dy);
+        const TRect& at = accessory->GetLabelRect();
+        TRect text;
+        accessory->GetLabel()->Measure(&text, 1.0f);
+        number = {[accessory] { accessory->DrawStockLabel(); },
+                  TRect(at.left + dx + text.left, at.top + dy + text.top, at.left + dx + text.right,
+                        at.top + dy + text.bottom)};
+        return true;
+    }
+    return false;
+}
+
+NumberMeasure MeasureStockNumber(ShopWorld& world, const StockNumber& number, const std::vector<PickableThing>& drawings,
+                                 const FloorFrameSource& frame, bool nameCovers) {
+    NumberMeasure m;
+    // The outline reaches past the digits' box.
+    const TRect region = Overlap(Grown(number.box, 4), TRect(0, 0, kWidth, kHeight));
+    if (IsEmpty(region))
+        return m;
+    const FloorPixels alone = frame(
+        [&] {
+            TRenderFacade::Get()->FillRect(region, TVec4(0.5f, 0.5f, 0.5f, 1.0f));
+            number.draw();
+        },
+        region);
+    std::vector<uint8_t> own(alone.size());
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x)
+            own[size_t(y * kWidth + x)] = Solid(alone[size_t(y * kWidth + x)]) ? 1 : 0;
+    const FloorPixels full = frame({}, region);
+    const std::vector<uint8_t> covered = DiffMask(full, frame(number.draw, region), region);
+    std::vector<uint8_t> hidden(own.size());
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (!own[i])
+                continue;
+            ++m.own;
+            if (covered[i])
+                hidden[i] = 1;
+            else
+                ++m.shown;
+        }
+    if (!nameCovers || m.shown == m.own)
+        return m;
+    std::vector<uint8_t> explained(own.size());
+    for (const PickableThing& d : drawings) {
+        // A picture drawn besides a sprite (the bowls on the dispenser's shelf) may reach past it.
+        if (!SpriteOf(d.drawn) || (!d.show && IsEmpty(Overlap(ThingBounds(world, d), region))))
+            continue;
+        const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d, frame, region), region);
+        if (const int count = Claim(hidden, shows, explained, region); count > 0)
+            m.covers[d.name] += count;
+    }
+    // What no picture explains lies under what a drawing draws besides its picture (a pen's
+    // front, its pets), the front one whose picture is there; else under the HUD or a label.
+    for (int y = region.top; y < region.bottom; ++y)
+        for (int x = region.left; x < region.right; ++x) {
+            const size_t i = size_t(y * kWidth + x);
+            if (!hidden[i] || explained[i])
+                continue;
+            if (float(y) < world.GetHudBottomOver(float(x), float(x + 1))) {
+                ++m.covers["the HUD"];
+                continue;
+            }
+            const TVec2 floor = world.FloorPoint(TPoint{x, y});
+            const PickableThing* front = nullptr;
+            for (const PickableThing& d : drawings)
+                if (!d.bounds && SpriteOf(d.drawn) && SpriteOf(d.drawn)->HitTest(floor, kPlain, 1, -1) &&
+                    (!front || ScreenBounds(world, d.drawn).bottom > ScreenBounds(world, front->drawn).bottom))
+                    front = &d;
+            ++m.covers[front ? front->name : "a label"];
+        }
+    return m;
+}
+
+// A thing's stock number over the moments: at each, its best view among those that judge the
+// thing; kept is the worst such moment.
+struct NumberWatch {
+    float best = -1.0f;
+    int bestView = -1;
+    bool kept = false;
+    int keptView = 0;
+    NumberMeasure worst;
+
+    // The number seen in view `view`, where its thing is judged.
+    void See(ShopWorld& world, FRActor* actor, const FloorFrameSource& frame, int view) {
+        StockNumber number;
+        if (!StockNumberOf(world, actor, number))
+            return;
+        // A number whose glyphs the text layer leaves undrawn in the measuring frame (it happens
+        // after an earlier test's frames) says nothing of what covers it.
+        const NumberMeasure m = MeasureStockNumber(world, number, {}, frame, false);
+        if (m.own == 0)
+            return;
+        const float share = m.Share();
+        if (share > best) {
+            best = share;
+            bestView = view;
+        }
+    }
+    // The moment over, its best view kept when it is the worst yet, measured again there to name
+    // what covers the number.
+    void EndMoment(ShopWorld& world, FRActor* actor, const std::vector<PickableThing>& drawings,
+                   const FloorFrameSource& frame, float viewX, bool nameCovers) {
+        if (bestView >= 0 && (!kept || best < worst.Share())) {
+            const TVec2 was = world.mViewOffset;
+            world.mViewOffset = TVec2(viewX, 0.0f);
+            StockNumber number;
+            NumberMeasure m;
+            if (StockNumberOf(world, actor, number))
+                m = MeasureStockNumber(world, number, drawings, frame, nameCovers);
+            world.mViewOffset = was;
+            if (m.own > 0) {
+                worst = m;
+                keptView = bestView;
+                kept = true;
+            }
+        }
+        best = -1.0f;
+        bestView = -1;
+    }
+};
+
+}  // namespace
+
 std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
                                    int moments, int ticksBetween,
                                    const std::function<bool(const std::string&)>& nameCovers) {
@@ -650,6 +830,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
     // Whether a thing drew a pixel in a view that shows it whole: one that never does is no less
     // missing to the player than one hidden.
     std::vector<bool> drew(things.size());
+    std::vector<NumberWatch> numbers(things.size());
     const TRect screen(0, 0, kWidth, kHeight);
 
     for (int moment = 0; moment < std::max(moments, 1); ++moment) {
@@ -715,6 +896,8 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                     fault[t] = "its tail ends off its customer (" + std::string(views[v].name) + ")";
                 if (m.own > 0)
                     drew[t] = true;
+                if (m.own > 0 && !thing.show)
+                    numbers[t].See(world, thing.drawn, frame, v);
                 Measure& kept = worst[size_t(v)][t];
                 if (m.own == 0 || (judged[size_t(v)][t] && Worst(m, thing.picked) >= Worst(kept, thing.picked)))
                     continue;
@@ -726,6 +909,10 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             }
             world.mScenery[kSceneryDoghouse].ShowAura(false);
         }
+        for (size_t t = 0; t < things.size(); ++t)
+            if (numbers[t].bestView >= 0)
+                numbers[t].EndMoment(world, things[t].drawn, drawings, frame, views[numbers[t].bestView].x,
+                                     !nameCovers || nameCovers(things[t].name));
         for (size_t t = 0; t < things.size(); ++t)
             if (wholeSomewhere[t] && !numberWhole[t] && !numberCut[t].empty() && fault[t].empty())
                 fault[t] = "its stock number cut by " + numberCut[t] + " in every view (moment " +
@@ -748,6 +935,17 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             rows.push_back({setting, "any", "the stock number of the " + things[t].name,
                             "stands " + std::to_string(numberGap[t]) + " px from its pet (" + numberGapWhere[t] + ")",
                             0.0f, 0.0f});
+        if (numbers[t].kept) {
+            const NumberMeasure& n = numbers[t].worst;
+            Measure shown;
+            shown.own = n.own;
+            shown.visible = n.shown;
+            shown.covers = n.covers;
+            FloorRow row{setting, views[numbers[t].keptView].name, "the stock number of the " + things[t].name,
+                         CoverText(shown), n.Share(), n.Share()};
+            row.minVisible = kStockNumberMinShown;
+            rows.push_back(row);
+        }
         for (int v = 0; v < 3; ++v) {
             if (!judged[size_t(v)][t])
                 continue;

@@ -94,13 +94,18 @@ using FloorFrameSource = std::function<FloorPixels(const std::function<void()>& 
 // A pet's stock number stands within this many pixels of the pixels its pet draws: a number away
 // from its pet reads as another's.
 constexpr int kStockNumberMaxGap = 12;
+// And nearly all the pixels it draws show, in some view where its pet is judged, at its worst
+// moment: a digit partly behind a fitting or a customer reads as another or not at all.
+constexpr float kStockNumberMinShown = 0.95f;
 
 struct FloorRow {
     std::string setting, view, object, cover;
     float visible = 0, clickable = 0;
-    bool Passes() const { return visible >= kFloorMinVisible && clickable >= kFloorMinClickable; }
+    float minVisible = kFloorMinVisible;  // a stock number's row asks for more
+    bool Passes() const { return visible >= minVisible && clickable >= kFloorMinClickable; }
 };
-// One row per pickable thing and view where the thing stands wholly on the screen below the HUD;
+// One row per pickable thing and view where the thing stands wholly on the screen below the HUD,
+// and one per shown stock number: its share shown in its best view at its worst moment;
 // a thing that no view shows whole gets a failing row that names what cuts it, a pet outside the
 // shape its own cage draws one that says so, a pen's food gauge off the pen's floor one too, and a
 // wish bubble whose tail ends off its customer one too. A pet is

@@ -26,7 +26,7 @@ namespace {
 
 // Screen points of the shop's first view (it pans only when the pointer nears the side edges).
 constexpr const char* kHardPanel = "550 280";
-constexpr const char* kRoundBowl = "267 314";      // the dispenser's circle
+constexpr const char* kRoundBowl = "317 341";      // the dispenser's circle
 constexpr const char* kGreenGravel = "434 389";    // the gravel station's green button
 constexpr const char* kWater = "526 373";          // the water station's tap
 constexpr const char* kMop = "674 223";

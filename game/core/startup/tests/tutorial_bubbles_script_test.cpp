@@ -162,9 +162,9 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
 TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
     LeaveAnnsWeek(mFolder, 4, {0, 1}, {}, 500);
     std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 225 335\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
-    script += "click 463 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
-    script += "click 455 360\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fish");
+    script += "click 258 358\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
+    script += "click 452 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
+    script += "click 444 360\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fish");
     script += ClickGrid(190, 265, 235, 280, 15, 40) + kPointerAside + "wait 6000\n" + Shot("serve");
     script += "click 650 240\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
@@ -176,7 +176,7 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
 TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
     LeaveAnnsWeek(mFolder, 19, {0, 1, 2, 4, 5}, {28}, 500);
     std::string script = OpenDay(true) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 187 325\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");
+    script += "click 237 352\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");
     script += "click 350 376\n" + std::string(kPointerAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
     Play(script, {"intro", "take", "pick", "done", "after"}, "tutorial_gravel");

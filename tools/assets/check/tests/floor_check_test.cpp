@@ -7,6 +7,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
 #include "game/core/shop_slots.h"
+#include "engine/ui/font_layer.h"
 #include "game/core/word_list.h"
 
 #include <malloc.h>
@@ -18,6 +19,7 @@
 
 namespace {
 
+const char* const kColourNames[5] = {"red", "yellow", "green", "blue", "exotic"};
 constexpr int kMoments = 12, kTicksBetween = 50;
 // The busy shop's customers stand still, but the pets behind them move.
 constexpr int kBusyMoments = 4;
@@ -37,10 +39,15 @@ protected:
         mallopt(M_TRIM_THRESHOLD, 512 << 20);
         DrawnWorldTest::SetUp();
         mLoaders = std::make_unique<CommittedAssets>();
+        // The game's font: the stock numbers and the HUD's texts drawn as a player sees them, by
+        // a text layer that has measured this test's display.
+        mFonts = std::make_unique<TFontLayer>();
+        mFonts->ProbeDevice();
     }
     void TearDown() override {
         mLoaders.reset();
         DrawnWorldTest::TearDown();
+        mFonts.reset();
     }
 
     // The game's frame, drawn and read only inside the region.
@@ -203,6 +210,13 @@ protected:
                                                     [&](const FloorRow& t) { return t.object == r.object; }))
                 thinnest.push_back(r);
         std::printf("thinnest passes:\n%s", FloorTable(thinnest).c_str());
+        // And of the stock numbers, which pass only nearly whole.
+        std::vector<FloorRow> numbers;
+        for (const FloorRow& r : passes)
+            if (r.minVisible == kStockNumberMinShown && r.visible < 1.0f && numbers.size() < 8 &&
+                std::none_of(numbers.begin(), numbers.end(), [&](const FloorRow& t) { return t.object == r.object; }))
+                numbers.push_back(r);
+        std::printf("thinnest stock number passes:\n%s", FloorTable(numbers).c_str());
     }
 
     void ExpectAllShown(const std::vector<FloorRow>& rows) {
@@ -233,6 +247,7 @@ protected:
     }
 
     std::unique_ptr<CommittedAssets> mLoaders;
+    std::unique_ptr<TFontLayer> mFonts;
     std::vector<PointerRow> mPointers;
 };
 
@@ -401,6 +416,49 @@ TEST_F(FloorCheckTest, NamesWhatHidesAThingAndWhatSwallowsItsClicks) {
         }
     }
     EXPECT_TRUE(foodSeen && paperSeen);
+}
+
+// A stack set down over a fish's stock number and drawn in front of the tank hides the number:
+// its row fails and names the stack. Without it the same number shows whole.
+TEST_F(FloorCheckTest, NamesWhatCoversAStockNumber) {
+    ShopWorld& w = StoryWeek(1);
+    FurnishStoryWeek(w, 1, false);
+    Settle(w);
+    FRSalePet* fish = nullptr;
+    for (int slot = 0; slot < FRPetCage::kSlots && !fish; ++slot)
+        if (FRSalePet* pet = w.mCages[kCageSlotFishTank].GetPet(slot); pet && pet->ShowsStockLabel())
+            fish = pet;
+    ASSERT_NE(fish, nullptr);
+    const std::string object = "the stock number of the " + std::string(kColourNames[fish->GetColour()]) + " " +
+                               ShopWorld::SpeciesName(fish->GetSpecies()).CStr() + " in the fish tank";
+    const auto numberRow = [&]() -> FloorRow {
+        for (const FloorRow& r : MeasureFloor(w, Source(), "covered number"))
+            if (r.object == object)
+                return r;
+        return {};
+    };
+    const FloorRow clear = numberRow();
+    ASSERT_EQ(clear.object, object);
+    EXPECT_TRUE(clear.Passes()) << std::lround(100 * clear.visible) << "% shown, under " << clear.cover;
+
+    // The vacuum pump, drawn just after the tank, with its picture centred on the number.
+    FRActor& pump = *w.GetSupplyByKind(kSupplyVacuumPump);
+    const TRect number = fish->StockLabelScreenRect();
+    // Set again where it lands: a stack's picture stands off the position it is given.
+    TVec2 at = pump.GetPosition();
+    for (int i = 0; i < 2; ++i) {
+        const TRect picture = pump.GetSprite()->GetBounds(w.GetViewDrawParams(), -1);
+        at = at + TVec2(float(number.left + number.right - picture.left - picture.right) / 2.0f,
+                        float(number.top + number.bottom - picture.top - picture.bottom) / 2.0f);
+        pump.SetPosition(at.x, at.y);
+    }
+    const FloorRow covered = numberRow();
+    const FloorPixels frame = Source()({}, TRect(0, 0, 800, 600));
+    EXPECT_TRUE(WritePreviewPng("floor_covered_stock_number.png", 800, 600,
+                                [&](int x, int y) { return frame[size_t(y * 800 + x)]; }));
+    ASSERT_EQ(covered.object, object);
+    EXPECT_FALSE(covered.Passes()) << std::lround(100 * covered.visible) << "% shown";
+    EXPECT_EQ(covered.cover.rfind(ShopWorld::SupplyName(kSupplyVacuumPump).CStr(), 0), 0u) << covered.cover;
 }
 
 // A thing half hidden fails: a plain board drawn over the fish food's picture from the left, in
