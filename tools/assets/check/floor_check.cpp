@@ -507,13 +507,19 @@ bool Answers(const PickableThing& thing, const FRActor* found) {
     return found && (found == thing.picked || (thing.heldItem && found == thing.heldItem()));
 }
 
-// One thing in one view at one moment.
-Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::vector<PickableThing>& drawings,
-                     const FloorFrameSource& frame, const TRect& region, bool nameCovers) {
+// What one measure of a thing drew, kept for naming what covers it without drawing it all again.
+struct ThingFrames {
+    FloorPixels full;
+    std::vector<uint8_t> own, seen;
+};
+
+// One thing in one view at one moment; its frames are left in `frames`.
+Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const FloorFrameSource& frame,
+                     const TRect& region, ThingFrames& frames) {
     const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
     const TRect pause = world.GetPauseButtonRect();
     TAnimatedSprite* sprite = SpriteOf(thing.drawn);
-    const FloorPixels full = frame({}, region);
+    FloorPixels full = frame({}, region);
     const FloorPixels without = FrameWithout(thing, frame, region);
     FloorPixels onTop;
     if (thing.show) {
@@ -530,8 +536,10 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
             region);
         sprite->SetVisible(true);
     }
-    const std::vector<uint8_t> own = DiffMask(onTop, without, region);
-    const std::vector<uint8_t> seen = DiffMask(full, without, region);
+    frames.own = DiffMask(onTop, without, region);
+    frames.seen = DiffMask(full, without, region);
+    const std::vector<uint8_t>& own = frames.own;
+    const std::vector<uint8_t>& seen = frames.seen;
     Measure m;
     for (int y = region.top; y < region.bottom; ++y)
         for (int x = region.left; x < region.right; ++x) {
@@ -558,8 +566,18 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
         for (int x = m.drawn.left; x < m.drawn.right; ++x)
             m.pixels.mask[size_t((y - m.drawn.top) * (m.drawn.right - m.drawn.left) + x - m.drawn.left)] =
                 own[size_t(y * kWidth + x)];
-    if (!nameCovers || m.own == 0 || m.visible == m.own)
-        return m;
+    frames.full = std::move(full);
+    return m;
+}
+
+// Names in `m` what covers the thing where its measure's frames show it hidden, in the same state.
+void NameCovers(ShopWorld& world, const PickableThing& thing, const std::vector<PickableThing>& drawings,
+                const FloorFrameSource& frame, const TRect& region, const ThingFrames& frames, Measure& m) {
+    if (m.own == 0 || m.visible == m.own)
+        return;
+    const FloorPixels& full = frames.full;
+    const std::vector<uint8_t>& own = frames.own;
+    const std::vector<uint8_t>& seen = frames.seen;
     // What covers a hidden thing: the drawings whose own pixels the frame shows there.
     std::vector<uint8_t> explained(own.size()), hidden(own.size());
     for (size_t i = 0; i < own.size(); ++i)
@@ -607,7 +625,6 @@ Measure MeasureThing(ShopWorld& world, const PickableThing& thing, const std::ve
         for (const PickableThing& d : drawings)
             if (d.drawn == actor)
                 m.covers[actor == cage ? d.name + "'s front" : d.name] += count;
-    return m;
 }
 
 // A pen's food gauge stands on its floor: judged in each view, its first fault reported.
@@ -875,7 +892,8 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                                    std::to_string(moment + 1) + ")";
                 }
                 const TRect region = Overlap(Grown(bounds, 2), screen);
-                Measure m = MeasureThing(world, thing, drawings, frame, region, false);
+                ThingFrames frames;
+                Measure m = MeasureThing(world, thing, frame, region, frames);
                 const std::string when = std::string(views[v].name) + ", moment " + std::to_string(moment + 1);
                 if (pet && fault[t].empty())
                     if (const std::string where = WherePetStands(world, thing.drawn, m.pixels); !where.empty())
@@ -903,7 +921,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                     continue;
                 // A new worst moment: measured again to name what covers it.
                 if (m.visible < m.own && (!nameCovers || nameCovers(thing.name)))
-                    m = MeasureThing(world, thing, drawings, frame, region, true);
+                    NameCovers(world, thing, drawings, frame, region, frames, m);
                 kept = m;
                 judged[size_t(v)][t] = true;
             }
