@@ -13,12 +13,12 @@
 #include "engine/sound/sound_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <queue>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -240,9 +240,23 @@ std::string CheckSound(const AssetEntry& entry, const std::string& file, double*
 // A voice line "audio/sfx/<voice>/<prefix><kind>_<n>.ogg" belongs to the list of its voice and
 // kind, from which the game picks at random; "" for other names.
 std::string VoiceList(const std::string& name) {
-    static const std::regex pattern(R"(^(audio/sfx/[^/]+/.+)_[0-9]+\.ogg$)");
-    std::smatch match;
-    return std::regex_match(name, match, pattern) ? match[1].str() : "";
+    const std::string prefix = "audio/sfx/", suffix = ".ogg";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return "";
+    // "_<n>" just before the suffix.
+    const size_t digitsEnd = name.size() - suffix.size();
+    size_t digits = digitsEnd;
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1])))
+        --digits;
+    if (digits == digitsEnd || digits == 0 || name[digits - 1] != '_')
+        return "";
+    // Before it a voice folder and a name, neither empty.
+    const std::string list = name.substr(0, digits - 1);
+    const size_t slash = list.find('/', prefix.size());
+    if (slash == std::string::npos || slash == prefix.size() || slash + 1 >= list.size())
+        return "";
+    return list;
 }
 
 // Figures: every picture of one figure (all facings, all poses) has one frame size, so that the
@@ -526,10 +540,46 @@ std::string CheckCredits(const std::string& text) {
 }
 
 // Labels a screen script shows: label='x' keys and GetString('x') calls.
+size_t SkipSpaces(const std::string& text, size_t at) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    return at;
+}
+
+// A quoted label that starts at `at`: its text, and where its closing quote ends (npos when there
+// is none, or the label is empty).
+size_t QuotedLabel(const std::string& text, size_t at, std::string* label) {
+    if (at >= text.size() || (text[at] != '\'' && text[at] != '"'))
+        return std::string::npos;
+    const size_t close = text.find_first_of("'\"", at + 1);
+    if (close == std::string::npos || close == at + 1)
+        return std::string::npos;
+    *label = text.substr(at + 1, close - at - 1);
+    return close + 1;
+}
+
 void CollectScriptLabels(const std::string& text, std::vector<std::string>* labels) {
-    static const std::regex pattern(R"((?:\blabel\s*=\s*|GetString\s*\(\s*)['"]([^'"]+)['"])");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
-        labels->push_back((*it)[1].str());
+    const auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = std::string::npos;
+        std::string label;
+        if (text.compare(at, 5, "label") == 0 && (at == 0 || !wordChar(text[at - 1]))) {
+            const size_t sign = SkipSpaces(text, at + 5);
+            if (sign < text.size() && text[sign] == '=')
+                end = QuotedLabel(text, SkipSpaces(text, sign + 1), &label);
+        } else if (text.compare(at, 9, "GetString") == 0) {
+            const size_t open = SkipSpaces(text, at + 9);
+            if (open < text.size() && text[open] == '(')
+                end = QuotedLabel(text, SkipSpaces(text, open + 1), &label);
+        }
+        if (end == std::string::npos) {
+            ++at;
+            continue;
+        }
+        labels->push_back(label);
+        at = end;
+    }
 }
 
 // A label a text window shows as it stands: "#..." and numbers.
