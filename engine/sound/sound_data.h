@@ -1,6 +1,7 @@
 // The audio behind a sound: decoded PCM for short sounds, an open Ogg decoder for long ones, the
 // set of its playing instances, and the end-of-stream handling that calls the game back.
 #pragma once
+#include "engine/core/uninitialised_allocator.h"
 #include "engine/sound/ogg_io.h"
 #include "engine/sound/sound_stream.h"
 #include "platform/audio/block_pool.h"
@@ -15,26 +16,7 @@
 class TFile;
 class TSound;
 
-// Bytes that a resize leaves unwritten: the decoder writes them next, so zeroing them first
-// would only cost a pass over every sound's memory.
-template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
-    UninitialisedAllocator() = default;
-    template <typename U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* where) noexcept {
-        ::new (static_cast<void*>(where)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* where, Args&&... args) {
-        ::new (static_cast<void*>(where)) U(std::forward<Args>(args)...);
-    }
-};
+// Bytes that a resize leaves unwritten: the decoder writes them next.
 using PcmBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 class TSoundInstance;
 

@@ -4,13 +4,12 @@
 // and the cells that two fittings' footprints share.
 #pragma once
 #include "engine/core/rect.h"
+#include "engine/core/uninitialised_allocator.h"
 #include "engine/core/vec.h"
 #include "game/actors/cell_pos.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,29 +62,10 @@ std::vector<PickableThing> PickableThings(ShopWorld& world);
 // The fittings and figures whose pictures may stand in front of a pickable thing, by name.
 std::vector<PickableThing> FloorDrawings(ShopWorld& world);
 
-// Leaves the elements of a vector it grows as they come, not zeroed: the check takes tens of
-// thousands of 2 MB frames and reads only the region each was drawn in, and zeroing them was a
-// sixth of its time.
-template <class T>
-struct UnzeroedAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UnzeroedAllocator<U>;
-    };
-    UnzeroedAllocator() = default;
-    template <class U>
-    UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* place) noexcept {
-        ::new (static_cast<void*>(place)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* place, Args&&... args) {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
-};
-// A frame's 800 x 600 ARGB pixels; those outside the region it was drawn in hold anything.
-using FloorPixels = std::vector<uint32_t, UnzeroedAllocator<uint32_t>>;
+// A frame's 800 x 600 ARGB pixels; those outside the region it was drawn in hold anything. Not
+// zeroed when made: the check takes tens of thousands of 2 MB frames and reads only the region each
+// was drawn in, and zeroing them was a tenth of its time.
+using FloorPixels = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
 
 // Draws the world's frame, then `after` on top, and returns its pixels; only those in `region`
 // need be drawn.
