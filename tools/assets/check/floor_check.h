@@ -15,6 +15,7 @@
 #include <vector>
 
 class FRActor;
+class FRPetCage;
 class ShopWorld;
 
 // Below these shares a thing counts as hidden: what it draws must show and answer a click nearly
@@ -109,6 +110,10 @@ struct PointerRow {
 };
 // The pointer at each tutorial target the world has, in the first view that shows the target whole.
 std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting);
+
+// A cage by name ("the fish tank"), and the cages the world draws, in its own order of kinds.
+std::string CageName(const FRPetCage& cage);
+std::vector<FRPetCage*> PresentCages(ShopWorld& world);
 
 struct Footprint {
     std::string name;

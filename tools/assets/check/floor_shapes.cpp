@@ -31,10 +31,6 @@ bool IsPen(int kind) {
            kind == kCageRabbitPen;
 }
 
-std::string CageName(const FRPetCage& cage) {
-    return "the " + std::string(ShopWorld::UpgradeName(cage.GetUpgradeId()).CStr());
-}
-
 // A picture's alpha, read once per file.
 struct Alpha {
     int width = 0, height = 0;
