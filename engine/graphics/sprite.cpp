@@ -126,14 +126,36 @@ TRect TSprite::GetBounds(const DrawParams& parent, int depth) {
     return bounds;
 }
 
+void TSprite::DrawNearHitPixel(const DrawParams& parent, int depth) {
+    if (!mVisible)
+        return;
+    const DrawParams p = mParams.Combine(parent);
+    size_t next = 0;
+    if (depth != 0)
+        for (; next < mChildren.size() && mChildren[next]->mLayer < 0; ++next)
+            mChildren[next]->DrawNearHitPixel(p, depth - 1);
+    if (mTexture) {
+        // Bounds are whole pixels cut toward zero; a pixel's margin keeps every picture whose
+        // edge or filtering could touch the tested pixel.
+        const TRect b = GetBounds(parent, 0);
+        if (b.left - 2 <= 1 && 1 < b.right + 2 && b.top - 2 <= 1 && 1 < b.bottom + 2)
+            Draw(parent, 0);
+    }
+    if (depth != 0)
+        for (; next < mChildren.size(); ++next)
+            mChildren[next]->DrawNearHitPixel(p, depth - 1);
+}
+
 bool TSprite::HitTest(const TVec2& point, const DrawParams& parent, int threshold, int depth) {
     if (!mTexture || !mVisible)
         return false;
     const TRect b = GetBounds(parent, depth);
-    if (!(b.left <= point.x && point.x < b.right && b.top <= point.y && point.y < b.bottom))
-        return false;
     if (threshold < 0)
-        return true;
+        return b.left <= point.x && point.x < b.right && b.top <= point.y && point.y < b.bottom;
+    // The bounds cut a picture's edges to whole pixels; a pixel it half covers past them is
+    // still drawn, so the drawing below decides there.
+    if (!(b.left - 1 <= point.x && point.x < b.right + 1 && b.top - 1 <= point.y && point.y < b.bottom + 1))
+        return false;
 
     if (!gHitTarget)
         gHitTarget = TTexture::Create(4, 4, true);
@@ -148,7 +170,7 @@ bool TSprite::HitTest(const TVec2& point, const DrawParams& parent, int threshol
         DrawParams shifted(parent);
         shifted.mTransform.m[2][0] -= point.x - 1;
         shifted.mTransform.m[2][1] -= point.y - 1;
-        Draw(shifted, depth);
+        DrawNearHitPixel(shifted, depth);
         facade->End2d();
     }
     facade->EndRenderTarget();

@@ -47,6 +47,9 @@ protected:
     explicit TSprite(int layer);
 
 private:
+    // Draws only the pictures that can reach the pixel at (1, 1): what a hit test reads.
+    void DrawNearHitPixel(const DrawParams& parent, int depth);
+
     TSprite* mParent = nullptr;
     bool mVisible = true;
     int mLayer = 0;

@@ -107,8 +107,11 @@ void Pilot::Drag(const TPoint& from, const TPoint& to, FRActor* dropOn, const st
 
 std::optional<TPoint> Pilot::CagePoint(FRPetCage& cage) {
     ShopWorld& world = mGame.GetWorld();
-    if (std::optional<TPoint> point = PointOn(world, cage))
-        return point;
+    // The floor gives a cage the mouse only while it can be used (something it takes is held or
+    // dragged); before that, a search of its box through the floor's picking cannot succeed.
+    if (cage.CanInteract())
+        if (std::optional<TPoint> point = PointOn(world, cage))
+            return point;
     // A cage covered by its pets: any point of its picture its own hit test takes.
     if (!cage.GetSprite())
         return std::nullopt;

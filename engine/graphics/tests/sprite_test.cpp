@@ -181,6 +181,29 @@ TEST_F(SpriteTest, OverlappingChildrenAddUpInTheHitTest) {
     EXPECT_EQ(Pixel(100, 100), drawn);
 }
 
+TEST_F(SpriteTest, TheHitTestTakesWhatTheTreeDrawsAtEveryPixel) {
+    // Pictures apart from each other, their edges between pixels; one a level deeper, behind,
+    // mirrored and half size. Every pixel of the tree's box hits exactly where the tree draws.
+    std::shared_ptr<TTexture> solid = Picture("solid.png", SolidPng(6, 5, 0xFFFFFF));
+    std::shared_ptr<TSprite> root = TSprite::Create(0, solid);
+    root->mParams = DrawParams(TVec2(20, 20), 1);
+    std::shared_ptr<TSprite> right = TSprite::Create(1, solid);
+    right->mParams = DrawParams(TVec2(17.6f, 3.3f), 1);
+    root->AddChild(right);
+    std::shared_ptr<TSprite> deeper = TSprite::Create(-1, solid);
+    deeper->mParams = DrawParams(TVec2(-9.5f, 14.7f), 1, 0.5f, kDrawMirrorX);
+    right->AddChild(deeper);
+    DrawTree(*root);
+    int drawn = 0;
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 50; ++x) {
+            const bool shows = (Pixel(x, y) & 0xFFFFFFu) != 0;
+            drawn += shows;
+            EXPECT_EQ(root->HitTest(TVec2(float(x), float(y)), DrawParams(), 1, -1), shows) << x << "," << y;
+        }
+    EXPECT_GE(drawn, 30 + 30 + 6) << "all three pictures are on screen";
+}
+
 TEST_F(SpriteTest, LiveCountIsPublished) {
     const int before = TSprite::GetLiveCount();
     {

@@ -15,6 +15,8 @@ inline bool WritePreviewPng(const std::string& file, int width, int height,
     tw::platform::PngLayout layout;
     layout.width = width;
     layout.height = height;
+    // Previews are looked at, not kept: the fast packing spares every test that writes them.
+    layout.packing = tw::platform::PngPacking::kFast;
     return tw::platform::WritePngFile(folder + "/" + file, layout, [&](int y, uint8_t* row) {
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = argb(x, y);
