@@ -342,7 +342,7 @@ TTextBlock& FRSalePet::LayOutStockLabel(TPoint& corner) {
     TRect extent;
     mLabel.block->Measure(&extent, kStockLabelScale);
     const float middle = extent.right > extent.left ? float(extent.left + extent.right) * 0.5f : 50.0f * kStockLabelScale;
-    const TVec2 at = StockLabelCentre() - TVec2(middle, 50.0f * kStockLabelScale);
+    const TVec2 at = PlacedStockLabelCentre() - TVec2(middle, 50.0f * kStockLabelScale);
     corner = TPoint{int(at.x) + dx, int(at.y) + dy};
     return *mLabel.block;
 }

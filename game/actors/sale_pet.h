@@ -146,6 +146,10 @@ protected:
         std::shared_ptr<TTextBlock> block;
         int count = -1;
         int layouts = 0;  // times laid out
+        // Where the world's tick placed the number, and at which tick.
+        TVec2 centre;
+        unsigned placedAt = 0;
+        bool placed = false;
     };
     StockLabel mLabel;
 
@@ -158,6 +162,11 @@ public:
     static constexpr float kStockLabelScale = 0.8f;
     static constexpr int kStockLabelHalfHeight = 12;
     TVec2 StockLabelCentre();
+    // Fixes the places of a cage's numbers for the world's current tick. A place is found by
+    // picking the fittings drawn over the cage, which cannot be done while a frame is drawn: the
+    // frames of that tick show each number where it was placed. A number not placed for the
+    // tick is placed as it is drawn, without those fittings.
+    static void PlaceStockLabels(FRPetCage& cage);
     // Whether two numbers stand close enough to run into each other.
     static bool StockLabelsOverlap(const TVec2& a, const TVec2& b);
     // The story shows a number under each drawn pet of a fed, clean cage, but not for kittens and
@@ -175,5 +184,7 @@ private:
     // Where a number's middle may stand: inside the cage's picture and on the shop's.
     TRect StockLabelRoom();
     TVec2 StockLabelCentreClearOf(const TVec2* taken, int count);
+    // The place of the tick, found now when outside a frame and not yet placed.
+    TVec2 PlacedStockLabelCentre();
 };
 

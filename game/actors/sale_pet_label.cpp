@@ -1,6 +1,7 @@
 // Where a sale pet's stock number stands: beside the pet, inside its cage, clear of its cage-mates'.
 #include "game/actors/sale_pet.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
 #include "game/actors/pet_cage.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
@@ -104,6 +105,30 @@ TVec2 FRSalePet::StockLabelCentre() {
         taken[size_t(count++)] = at;
     }
     return StockLabelCentreClearOf(taken.data(), count);
+}
+
+void FRSalePet::PlaceStockLabels(FRPetCage& cage) {
+    // As StockLabelCentre has them, in one pass: each number clear of those placed before it.
+    std::array<TVec2, FRPetCage::kSlots> taken;
+    int count = 0;
+    for (int slot = 0; slot < FRPetCage::kSlots; ++slot) {
+        FRSalePet* pet = cage.GetPet(slot);
+        if (!pet || !pet->ShowsStockLabel() || !pet->mWorld)
+            continue;
+        const TVec2 at = pet->StockLabelCentreClearOf(taken.data(), count);
+        taken[size_t(count++)] = at;
+        pet->mLabel.centre = at;
+        pet->mLabel.placedAt = pet->mWorld->GetTicks();
+        pet->mLabel.placed = true;
+    }
+}
+
+TVec2 FRSalePet::PlacedStockLabelCentre() {
+    const auto placed = [this] { return mLabel.placed && mWorld && mLabel.placedAt == mWorld->GetTicks(); };
+    // Outside a frame the place can be found in full and kept for the tick's frames.
+    if (!placed() && mCage && TRenderFacade::Get() && !TRenderFacade::Get()->IsDrawing())
+        PlaceStockLabels(*mCage);
+    return placed() ? mLabel.centre : StockLabelCentre();
 }
 
 TVec2 FRSalePet::StockLabelCentreClearOf(const TVec2* taken, int count) {

@@ -680,6 +680,7 @@ public:
     float mBobStep = 0;
     float mBlink = 0;
     unsigned int mTicks = 0;
+    bool mFloorDrawn = false;  // since the last tick; the stock numbers are placed for drawn floors
     int mPlayState = kPlayHalted;
     bool mCheat = false;
     FRActor* mHoverPick = nullptr;

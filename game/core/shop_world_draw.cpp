@@ -27,6 +27,7 @@ void ShopWorld::DrawTextureAt(const std::shared_ptr<TTexture>& texture, const TV
 }
 
 void ShopWorld::Draw() {
+    mFloorDrawn = true;
     if (mTicks < 2)
         std::stable_sort(mDrawList.begin(), mDrawList.end(), ActorDrawOrder);
     const int season = std::clamp(SeasonOf(), 0, 3);

@@ -41,6 +41,14 @@ const char* CustomerTypeForSum(int sum) {
 
 void ShopWorld::Tick() {
     TickSimulation();
+    // Once everything has moved, and only while the floor is drawn: the tick's frames draw the
+    // stock numbers where they are placed here.
+    if (mFloorDrawn) {
+        mFloorDrawn = false;
+        for (FRPetCage& cage : mCages)
+            if (cage.IsEnabled())
+                FRSalePet::PlaceStockLabels(cage);
+    }
     TickEndCountdown();
 }
 

@@ -789,6 +789,7 @@ struct NumberWatch {
     float best = -1.0f;
     int bestView = -1;
     bool kept = false;
+    bool placed = false;  // the game places a number for the thing in some judged view
     int keptView = 0;
     NumberMeasure worst;
 
@@ -797,6 +798,7 @@ struct NumberWatch {
         StockNumber number;
         if (!StockNumberOf(world, actor, number))
             return;
+        placed = true;
         // A number whose glyphs the text layer leaves undrawn in the measuring frame (it happens
         // after an earlier test's frames) says nothing of what covers it.
         const NumberMeasure m = MeasureStockNumber(world, number, {}, frame, false);
@@ -957,6 +959,9 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
             rows.push_back({setting, "any", "the stock number of the " + things[t].name,
                             "stands " + std::to_string(numberGap[t]) + " px from its pet (" + numberGapWhere[t] + ")",
                             0.0f, 0.0f});
+        if (numbers[t].placed && !numbers[t].kept)
+            rows.push_back({setting, "any", "the stock number of the " + things[t].name,
+                            "draws nothing at any moment where its pet stands whole", 0.0f, 0.0f});
         if (numbers[t].kept) {
             const NumberMeasure& n = numbers[t].worst;
             Measure shown;
