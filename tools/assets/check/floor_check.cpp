@@ -790,6 +790,7 @@ struct NumberWatch {
     int bestView = -1;
     bool kept = false;
     bool placed = false;  // the game places a number for the thing in some judged view
+    int blank = 0;        // views where the pet stands whole and its number draws nothing
     int keptView = 0;
     NumberMeasure worst;
 
@@ -799,11 +800,11 @@ struct NumberWatch {
         if (!StockNumberOf(world, actor, number))
             return;
         placed = true;
-        // A number whose glyphs the text layer leaves undrawn in the measuring frame (it happens
-        // after an earlier test's frames) says nothing of what covers it.
         const NumberMeasure m = MeasureStockNumber(world, number, {}, frame, false);
-        if (m.own == 0)
+        if (m.own == 0) {
+            ++blank;
             return;
+        }
         const float share = m.Share();
         if (share > best) {
             best = share;
@@ -962,6 +963,11 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
         if (numbers[t].placed && !numbers[t].kept)
             rows.push_back({setting, "any", "the stock number of the " + things[t].name,
                             "draws nothing at any moment where its pet stands whole", 0.0f, 0.0f});
+        else if (numbers[t].blank > 0)
+            rows.push_back({setting, "any", "the stock number of the " + things[t].name,
+                            "draws nothing in " + std::to_string(numbers[t].blank) +
+                                " views where its pet stands whole",
+                            0.0f, 0.0f});
         if (numbers[t].kept) {
             const NumberMeasure& n = numbers[t].worst;
             Measure shown;
