@@ -79,19 +79,28 @@ void TSprite::SortChildren() {
         [](const std::shared_ptr<TSprite>& a, const std::shared_ptr<TSprite>& b) { return a->mLayer < b->mLayer; });
 }
 
+template <typename Child, typename Own>
+void TSprite::InDrawOrder(int depth, const Child& child, const Own& own) {
+    size_t next = 0;
+    if (depth != 0)
+        for (; next < mChildren.size() && mChildren[next]->mLayer < 0; ++next)
+            child(*mChildren[next]);
+    own();
+    if (depth != 0)
+        for (; next < mChildren.size(); ++next)
+            child(*mChildren[next]);
+}
+
 void TSprite::Draw(const DrawParams& parent, int depth) {
     if (!mVisible)
         return;
     const DrawParams p = mParams.Combine(parent);
-    size_t next = 0;
-    if (depth != 0)
-        for (; next < mChildren.size() && mChildren[next]->mLayer < 0; ++next)
-            mChildren[next]->Draw(p, depth - 1);
-    if (mTexture)
-        mTexture->Draw(p);
-    if (depth != 0)
-        for (; next < mChildren.size(); ++next)
-            mChildren[next]->Draw(p, depth - 1);
+    InDrawOrder(
+        depth, [&](TSprite& child) { child.Draw(p, depth - 1); },
+        [&] {
+            if (mTexture)
+                mTexture->Draw(p);
+        });
 }
 
 TRect TSprite::GetBounds(const DrawParams& parent, int depth) {
@@ -130,20 +139,17 @@ void TSprite::DrawNearHitPixel(const DrawParams& parent, int depth) {
     if (!mVisible)
         return;
     const DrawParams p = mParams.Combine(parent);
-    size_t next = 0;
-    if (depth != 0)
-        for (; next < mChildren.size() && mChildren[next]->mLayer < 0; ++next)
-            mChildren[next]->DrawNearHitPixel(p, depth - 1);
-    if (mTexture) {
-        // Bounds are whole pixels cut toward zero; a pixel's margin keeps every picture whose
-        // edge or filtering could touch the tested pixel.
-        const TRect b = GetBounds(parent, 0);
-        if (b.left - 2 <= 1 && 1 < b.right + 2 && b.top - 2 <= 1 && 1 < b.bottom + 2)
-            Draw(parent, 0);
-    }
-    if (depth != 0)
-        for (; next < mChildren.size(); ++next)
-            mChildren[next]->DrawNearHitPixel(p, depth - 1);
+    InDrawOrder(
+        depth, [&](TSprite& child) { child.DrawNearHitPixel(p, depth - 1); },
+        [&] {
+            if (!mTexture)
+                return;
+            // Bounds are whole pixels cut toward zero; a pixel's margin keeps every picture whose
+            // edge or filtering could touch the tested pixel.
+            const TRect b = GetBounds(parent, 0);
+            if (b.left - 2 <= 1 && 1 < b.right + 2 && b.top - 2 <= 1 && 1 < b.bottom + 2)
+                Draw(parent, 0);
+        });
 }
 
 bool TSprite::HitTest(const TVec2& point, const DrawParams& parent, int threshold, int depth) {

@@ -47,6 +47,9 @@ protected:
     explicit TSprite(int layer);
 
 private:
+    // The children behind (negative layers), then own(), then the children in front.
+    template <typename Child, typename Own>
+    void InDrawOrder(int depth, const Child& child, const Own& own);
     // Draws only the pictures that can reach the pixel at (1, 1): what a hit test reads.
     void DrawNearHitPixel(const DrawParams& parent, int depth);
 
