@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/particle_collection.h"
+#include "engine/graphics/particle_prelude.h"
 #include "engine/graphics/particle_renderer.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua_binding.h"
@@ -32,33 +33,6 @@ constexpr int kMaxStride = 255;  // the stride is kept in 8 bits
 int gSystemCount = 0;
 int gProgramBuilds = 0;
 std::unique_ptr<TRandom> gRandom;
-
-struct TFactoryName {
-    const char* mName;
-    TParticleFunctionFactory mFactory;
-};
-
-const TFactoryName kOperators[] = {
-    {"assign", &FAssign::Create},     {"lt", &FLt::Create},   {"le", &FLe::Create},
-    {"add", &FAdd::Create},           {"unm", &FUnm::Create}, {"mul", &FMul::Create},
-    {"div", &FDiv::Create},           {"sub", &FSub::Create}, {"index", &FIndex::Create},
-    {"newindex", &FNewIndex::Create},
-};
-
-// Also defined in Lua as functions that build a value of that name.
-const TFactoryName kFunctions[] = {
-    {"fTimeScale", &FTimeScale::Create},
-    {"fAge", &FAge::Create},
-    {"fPick", &FPick::Create},
-    {"fFade", &FFade::Create},
-    {"f2dRadius", &F2dRadius::Create},
-    {"f2dRotation", &F2dRotation::Create},
-    {"fVec", &FVec::Create},
-    {"fRange", &FRange::Create},
-    {"fExpire", &FExpire::Create},
-    {"fLess", &FLt::Create},
-    {"fLessEqual", &FLe::Create},
-};
 
 // A member travels through Lua as a boxed 32-bit value: the base in the low 16 bits (signed),
 // the size in the high 16.
@@ -154,14 +128,7 @@ void TLuaParticleSystem::BuildEnvironment() {
         LuaStackGuard guard(L);
         luaopen_math(L);
     }
-    mFactories.clear();
-    for (const TFactoryName& entry : kOperators)
-        mFactories[entry.mName] = entry.mFactory;
-    for (const TFactoryName& entry : kFunctions) {
-        mFactories[entry.mName] = entry.mFactory;
-        mScript->DoLuaString(
-            TString::Format("function %s(...) return CreateValue('%s',arg); end", entry.mName, entry.mName));
-    }
+    TParticlePrelude::Get().DefineHelpers(*mScript);
     lua_newtable(L);
     lua_setglobal(L, "ParticleMemberMT");
 
@@ -499,8 +466,8 @@ int TLuaParticleSystem::LuaCompileParam(lua_State* L) {
     lua_settop(L, 1);
 
     std::shared_ptr<TParticleFunction> function;
-    if (auto factory = mFactories.find(name); factory != mFactories.end())
-        function = factory->second();
+    if (const TParticleFunctionFactory factory = TParticlePrelude::Get().FindFactory(name))
+        function = factory();
     else if (auto named = mNamedFunctions.find(name); named != mNamedFunctions.end())
         function = named->second;
     if (!function) {

@@ -103,7 +103,6 @@ private:
     bool mPoolSized = false;  // members can no longer be added: records have their size
     std::vector<uint8_t> mMemberSizes;
     std::vector<std::shared_ptr<TParticleFunction>> mParameterFunctions;
-    std::map<TString, TParticleFunctionFactory> mFactories;
     std::map<TString, std::shared_ptr<TParticleFunction>> mNamedFunctions;
     TParticleStream mInitStream;
     TParticleStream mAnimStream;

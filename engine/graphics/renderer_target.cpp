@@ -25,7 +25,7 @@ std::shared_ptr<Surface> SurfaceOf(const std::shared_ptr<TTexture>& texture) {
     return data->GetSurface();
 }
 
-TRect IntersectRects(const TRect& a, const TRect& b) {
+TRect OverlapOfRects(const TRect& a, const TRect& b) {
     TRect r;
     r.Intersect(a, b);
     return r;
@@ -83,17 +83,17 @@ void TRenderer::ColourFill(const TRect& rect, const TVec4& colour, const std::sh
         bounds = TRect(0, 0, texture->GetWidth(), texture->GetHeight());
     } else {
         target = d.mDrawingSurface;
-        bounds = IntersectRects(TRenderFacade::Get()->GetClipRect(), d.mTargetRect);
+        bounds = OverlapOfRects(TRenderFacade::Get()->GetClipRect(), d.mTargetRect);
     }
     if (!target)
         return;
-    TRect area = IntersectRects(rect, bounds);
+    TRect area = OverlapOfRects(rect, bounds);
     TDisplayHost& host = GetDisplayHost();
     if (!texture && host.IsEmbedded()) {
         const float zoom = host.GetZoom();
         area = TRect(int(area.left * zoom), int(area.top * zoom), int(area.right * zoom), int(area.bottom * zoom));
     }
-    area = IntersectRects(area, TRect(0, 0, target->Width(), target->Height()));
+    area = OverlapOfRects(area, TRect(0, 0, target->Width(), target->Height()));
     if (area.right <= area.left || area.bottom <= area.top)
         return;
     const Rect fill{area.left, area.top, area.right, area.bottom};

@@ -8,6 +8,7 @@
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/script/lua_stack_guard.h"
 #include "engine/script/lualib.h"
+#include "engine/script/precompiled_text.h"
 #include "engine/script/script_code.h"
 
 #include <cstring>
@@ -78,7 +79,9 @@ void TScript::InitState() {
     lua_settop(mState, guard.GetTop());
     lua_register(mState, "_ALERT", Alert);
     BindLuaFunction(mState, "DebugOut", DebugOut);
-    if (luaL_loadbuffer(mState, kDumpTableText, sizeof kDumpTableText - 1, "DumpTable") == 0)
+    // Every state runs it: compiled once for all of them.
+    static const TPrecompiledText dumpTable(kDumpTableText, "DumpTable");
+    if (dumpTable.Load(mState) == 0)
         lua_pcall(mState, 0, 0, 0);
     lua_pushlightuserdata(mState, this);
     lua_setglobal(mState, "_SCRIPT");

@@ -1,6 +1,7 @@
 // Scripted particle systems: expressions, updates, creation and expiry, generators and restarts.
 #include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/particle_collection.h"
+#include "engine/graphics/particle_prelude.h"
 #include "engine/script/script.h"
 #include "engine/script/tests/script_host_fixture.h"
 
@@ -290,4 +291,43 @@ TEST_F(ParticleSystemTest, TheSharedGeneratorIsSeededByTheHook) {
     EXPECT_EQ(first, second);
     EXPECT_GE(first, 0);
     EXPECT_LT(first, 1);
+}
+
+// Every system's state gets the compiled helpers of its own: one script's systems build the same
+// streams, and what one does (switched on, a helper replaced) is not seen by the other.
+TEST_F(ParticleSystemTest, SystemsOfOneScriptShareTheCompiledPreludeAndRunApart) {
+    ASSERT_TRUE(TParticlePrelude::Get().IsCompiled());
+    WriteAsset("fx/spray.lua", R"(
+kActive = 0
+pVelocity = Allocate(2)
+SetNumParticles(8)
+pPosition:Init(Vec2(fRange(-4, 4), 0))
+pVelocity:Init(fVec(1, 2))
+function Update(seconds)
+    if kActive == 1 then CreateParticles(2) end
+end
+)");
+    TLuaParticleSystem first;
+    TLuaParticleSystem second;
+    ASSERT_TRUE(first.Load("fx/spray.lua"));
+    ASSERT_TRUE(second.Load("fx/spray.lua"));
+    EXPECT_EQ(Dump(second.GetInitStream()), Dump(first.GetInitStream()));
+    EXPECT_NE(Dump(first.GetInitStream()).find("FRange/2"), std::string::npos);
+
+    first.GetScript()->DoLuaString("kActive = 1; fRange = nil");
+    first.Update(30);
+    second.Update(30);
+    EXPECT_EQ(first.GetLiveCount(), 2);
+    EXPECT_EQ(second.GetLiveCount(), 0);
+
+    // The helpers keep the source their text gave them.
+    lua_State* L = second.GetScript()->GetState();
+    lua_getglobal(L, "fRange");
+    ASSERT_TRUE(lua_isfunction(L, -1));
+    lua_Debug ar;
+    lua_getinfo(L, ">S", &ar);
+    EXPECT_STREQ(ar.source, "function fRange(...) return CreateValue('fRange',arg); end");
+    TLuaParticleSystem third;
+    ASSERT_TRUE(third.Load("fx/spray.lua"));
+    EXPECT_EQ(Dump(third.GetInitStream()), Dump(first.GetInitStream()));
 }
