@@ -28,3 +28,9 @@ void TRect::Intersect(const TRect& a, const TRect& b) {
     FromEdges(std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom));
 }
+
+TRect IntersectRects(const TRect& a, const TRect& b) {
+    TRect r;
+    r.Intersect(a, b);
+    return r;
+}

@@ -18,8 +18,12 @@ struct TRect {
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
     bool Contains(const TPoint& p) const;
     void Union(const TRect& a, const TRect& b);
     // An empty overlap leaves right < left or bottom < top, not normalised.
     void Intersect(const TRect& a, const TRect& b);
 };
+
+// The overlap of two rectangles, as TRect::Intersect leaves it.
+TRect IntersectRects(const TRect& a, const TRect& b);

@@ -23,14 +23,6 @@ constexpr uint32_t kRefreshIntervalMs = 16;
 constexpr auto kThreadLockWait = std::chrono::milliseconds(5);
 constexpr int kSystemCursorSide = 32;
 
-TRect Intersect(const TRect& a, const TRect& b) {
-    TRect r;
-    r.Intersect(a, b);
-    return r;
-}
-
-bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 Rect ToRect(const TRect& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 class MouseTextureListener;
@@ -184,14 +176,14 @@ TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::share
     if (force) {
         const TRect screen = Host().GetScreenRect(mContext);
         bounds =
-            Intersect(bounds, TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
+            IntersectRects(bounds, TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
                                     int(float(screen.right) * zoom + 0.5f), int(float(screen.bottom) * zoom + 0.5f)));
     }
     // The cursor's rectangle on the target, clipped together with its source rectangle.
     const TRect whole(scaled.x + mHotOffset.x, scaled.y + mHotOffset.y, scaled.x + mHotOffset.x + mWidth,
                       scaled.y + mHotOffset.y + mHeight);
-    const TRect onTarget = Intersect(whole, bounds);
-    if (IsEmpty(onTarget)) {
+    const TRect onTarget = IntersectRects(whole, bounds);
+    if (onTarget.IsEmpty()) {
         if (mDrawn && mDrawnOn == target)
             PutBackSaved(target);
         mDrawn = false;
@@ -216,8 +208,8 @@ TPoint TMouseCursor::DrawAt(const TPoint& position, bool force, const std::share
     if (putBack) {
         // The fresh save was taken with the old cursor still there: mend the overlap from the
         // old save so the saved picture never holds a cursor.
-        const TRect overlap = Intersect(mDrawnRect, onTarget);
-        if (!IsEmpty(overlap)) {
+        const TRect overlap = IntersectRects(mDrawnRect, onTarget);
+        if (!overlap.IsEmpty()) {
             const Rect to{overlap.left - onTarget.left + local.left, overlap.top - onTarget.top + local.top,
                           overlap.right - onTarget.left + local.left, overlap.bottom - onTarget.top + local.top};
             const Rect from{
@@ -272,11 +264,11 @@ void TMouseCursor::EraseCursorFromDrawingSurface() {
         const float zoom = Host().GetZoom();
         const TRect screen = Host().GetScreenRect(mContext);
         const TRect bounds =
-            Intersect(TRect(0, 0, drawing->Width(), drawing->Height()),
+            IntersectRects(TRect(0, 0, drawing->Width(), drawing->Height()),
                       TRect(int(float(screen.left) * zoom + 0.5f), int(float(screen.top) * zoom + 0.5f),
                             int(float(screen.right) * zoom + 0.5f), int(float(screen.bottom) * zoom + 0.5f)));
-        const TRect area = Intersect(mDrawnRect, bounds);
-        if (!IsEmpty(area)) {
+        const TRect area = IntersectRects(mDrawnRect, bounds);
+        if (!area.IsEmpty()) {
             const Rect dst = ToRect(area);
             const Rect src{area.left - mDrawnRect.left + mDrawnLocal.left, area.top - mDrawnRect.top + mDrawnLocal.top,
                            area.right - mDrawnRect.left + mDrawnLocal.left,

@@ -43,12 +43,6 @@ VertexFormat DeviceFormat(const TVertexArray& vertices) {
     return vertices.IsTransformed() ? VertexFormat::Transformed : VertexFormat::Unlit;
 }
 
-TRect IntersectRects(const TRect& a, const TRect& b) {
-    TRect r;
-    r.Intersect(a, b);
-    return r;
-}
-
 }  // namespace
 
 bool TRenderer::Check(DisplayResult result) {

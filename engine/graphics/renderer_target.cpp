@@ -25,12 +25,6 @@ std::shared_ptr<Surface> SurfaceOf(const std::shared_ptr<TTexture>& texture) {
     return data->GetSurface();
 }
 
-TRect OverlapOfRects(const TRect& a, const TRect& b) {
-    TRect r;
-    r.Intersect(a, b);
-    return r;
-}
-
 // The fill value of a colour in a surface format: each component scaled by its mask.
 uint32_t FillValue(const PixelFormatInfo& info, const TVec4& colour) {
     const auto part = [](float c, uint32_t mask) -> uint32_t {
@@ -83,18 +77,18 @@ void TRenderer::ColourFill(const TRect& rect, const TVec4& colour, const std::sh
         bounds = TRect(0, 0, texture->GetWidth(), texture->GetHeight());
     } else {
         target = d.mDrawingSurface;
-        bounds = OverlapOfRects(TRenderFacade::Get()->GetClipRect(), d.mTargetRect);
+        bounds = IntersectRects(TRenderFacade::Get()->GetClipRect(), d.mTargetRect);
     }
     if (!target)
         return;
-    TRect area = OverlapOfRects(rect, bounds);
+    TRect area = IntersectRects(rect, bounds);
     TDisplayHost& host = GetDisplayHost();
     if (!texture && host.IsEmbedded()) {
         const float zoom = host.GetZoom();
         area = TRect(int(area.left * zoom), int(area.top * zoom), int(area.right * zoom), int(area.bottom * zoom));
     }
-    area = OverlapOfRects(area, TRect(0, 0, target->Width(), target->Height()));
-    if (area.right <= area.left || area.bottom <= area.top)
+    area = IntersectRects(area, TRect(0, 0, target->Width(), target->Height()));
+    if (area.IsEmpty())
         return;
     const Rect fill{area.left, area.top, area.right, area.bottom};
     ReportOutOfVideoMemory(target->ColorFill(&fill, FillValue(target->FormatInfo(), colour)));
