@@ -1,27 +1,21 @@
-// The floor check: furnishing, the pickable things, and the frame-by-frame visibility and picking
-// measure.
+// The floor check: the pickable things, and the frame-by-frame visibility and picking measure.
 #include "tools/assets/check/floor_check.h"
 #include "tools/assets/check/floor_shapes.h"
 #include "engine/core/point.h"
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/render_facade.h"
-#include "engine/ui/text_block.h"
-#include "game/actors/adoptable_pet.h"
 #include "game/actors/customer.h"
 #include "game/actors/pet_accessory.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/supply_kinds.h"
-#include "game/core/upgrade_ids.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -115,14 +109,6 @@ TRect ThingBounds(ShopWorld& world, const PickableThing& thing) {
 
 TRect Grown(const TRect& r, int by) { return TRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
 
-TRect Overlap(const TRect& a, const TRect& b) {
-    TRect r;
-    r.Intersect(a, b);
-    return r;
-}
-
-bool IsEmpty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 }  // namespace
 
 std::string CageName(const FRPetCage& cage) {
@@ -195,137 +181,6 @@ std::string CoverText(const Measure& m) {
 }
 
 }  // namespace
-
-void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
-    world.mProgress.At(ProgressRecord::kWeek) = week;
-    ShopCatalog& catalog = world.mCatalog;
-    for (int id = 0; id < kUpgradeCount; ++id) {
-        const bool replaced = older && (id == kCageUltraFishTank || id == kCageExoticBirdCage);
-        if (catalog.UpgradeEntry(id).mUnlockWeek <= week && !replaced && !world.HasUpgrade(id))
-            world.SetUpgradeFlag(id, true, false);
-    }
-    for (int kind = kSupplyFishFood; kind <= kSupplyKittyLitter; ++kind)
-        if (catalog.SupplyEntry(kind).mUnlockWeek <= week && !world.HasSupply(kind))
-            world.SetSupplyCount(kind, 1, false);
-    for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
-        if (catalog.SupplyEntry(kind).mUnlockWeek <= week)
-            world.mAccessories[AccessoryTypeOfSupply(kind)].SetStock(5);
-
-    // Every slot of the pens for kittens and puppies holds a pet: the colours on sale, then
-    // animals up for adoption. The other cages keep the pets they were built with.
-    for (int species : {2, 3}) {
-        FRPetCage& pen = world.mCages[species == 2 ? kCageSlotKittyPen : kCageSlotPuppyPen];
-        if (!pen.IsEnabled())
-            continue;
-        for (int colour = 0; colour < 5; ++colour) {
-            FRSalePet* pet = world.GetSalePet(species, colour);
-            if (!pet || !IsPetKindBuilt(species, colour) || pen.Contains(pet))
-                continue;
-            if (catalog.PetEntry(species, colour).mUnlockWeek > week)
-                continue;
-            const int slot = pen.AddPet(pet);
-            if (slot >= 0)
-                pet->PutInCage(&pen, slot);
-        }
-        if (week >= catalog.AdoptableEntry(0).mUnlockWeek)
-            for (FRAdoptablePet& pet : world.mAdoptablePets) {
-                if (pet.GetSpecies() != species || pen.Contains(&pet))
-                    continue;
-                const int slot = pen.AddPet(&pet);
-                if (slot < 0)
-                    break;
-                pet.SetCount(1);
-                pet.SetAdoptState(kAdoptStore);
-                pet.PutInCage(&pen, slot);
-            }
-    }
-    for (FRPetCage* cage : PresentCages(world))
-        for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
-            if (FRSalePet* pet = cage->GetPet(slot); pet && pet->GetCount() <= 0)
-                pet->SetCount(3);
-    world.ApplyUpgradeEffects();
-    world.mAccessoryStand.PlaceAccessories();
-}
-
-std::string StoryFloorKey(ShopWorld& world) {
-    std::string key;
-    for (int id = 0; id < kUpgradeCount; ++id)
-        key += world.HasUpgrade(id) ? '1' : '0';
-    key += ' ';
-    for (int kind = 0; kind < kSupplyCount; ++kind) {
-        FRActor* supply = world.GetSupplyByKind(kind);
-        key += supply && supply->IsEnabled() ? '1' : '0';
-    }
-    key += ' ';
-    for (FRPetCage* cage : PresentCages(world))
-        for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
-            key += cage->GetPet(slot) ? '1' : '0';
-    key += " season " + std::to_string(world.SeasonOf());
-    key += world.IsAfterWeekNine() ? " store pet" : "";
-    return key;
-}
-
-namespace {
-
-// Fed and clean, a cage shows its pets in colour, without dirt over them or a need's icon.
-void CareForCages(ShopWorld& world) {
-    for (FRPetCage* cage : PresentCages(world)) {
-        cage->SetFood(1.0f);
-        cage->SetCleanliness(1.0f);
-    }
-}
-
-}  // namespace
-
-void QuietFloor(ShopWorld& world) {
-    // Every tutorial counts as taken, or the next tick starts the first again and its bubble
-    // stands over the floor.
-    world.StopTutorial(true);
-    for (int tutorial = 0; tutorial < kTutorialCount; ++tutorial)
-        world.mTutorial.SetDone(tutorial, true);
-    world.mEvents.clear();
-    world.RemoveCustomers(true);
-    world.mSpawnTimer = 1e9f;
-    world.mRandomEventTimer = 1e9f;
-    world.mEscapeTimer = 0;
-    world.mEscapeDelayMin = world.mEscapeDelayRange = -1;
-    world.mShiftTimeLeft = 1e6f;
-    world.mFocusActor = nullptr;
-    CareForCages(world);
-}
-
-void PutBowlsInUse(ShopWorld& world) {
-    // A round and a square bowl, as the keeper leaves them to be filled.
-    const std::pair<int, FRFillStation*> stations[] = {{1, &world.mGravelDispenser}, {2, &world.mWaterDispenser}};
-    const int types[] = {kBowlRound, kBowlSquare};
-    for (int i = 0; i < 2; ++i) {
-        const auto& [place, station] = stations[i];
-        if (!station->IsEnabled() || station->GetItem())
-            continue;
-        FRBowl& bowl = world.mBowls[i];
-        bowl = FRBowl(&world, types[i]);
-        station->PlaceItem(&bowl);
-        bowl.SetPlace(place);
-    }
-}
-
-void FillCustomerSpots(ShopWorld& world) {
-    // Each kind of customer in turn: they differ in height and width.
-    for (int spot = 0; spot < 4; ++spot) {
-        FRCustomer* customer = world.SpawnCustomer(spot * 3 % 8, 0, 0, 2, false, false, false, false);
-        if (!customer)
-            return;
-        const CellPos cell = world.mFloor.GetCounterSpot(spot);
-        customer->PlaceOnCell(cell.x, cell.y);
-        customer->SetState(kCustomerWaiting);
-        customer->SetWaiting(true);
-        // Stood on its cell as a tick leaves it: its picture there and its depth from it.
-        customer->UpdateWalk();
-        customer->Animate(false);
-        customer->RefreshDepth();
-    }
-    world.SortDrawList();
-}
 
 std::vector<PickableThing> PickableThings(ShopWorld& world) {
     std::vector<PickableThing> things;
@@ -432,7 +287,7 @@ bool IsPet(FRActor* actor) {
 // the pixels its picture draws count, not the empty margins of its frame: those of the frame
 // outside that place are picked (every second one each way, as picking is slow).
 std::string WhatCuts(ShopWorld& world, const TRect& frame, FRActor* actor = nullptr) {
-    if (IsEmpty(frame))
+    if (frame.IsEmpty())
         return "drawn nowhere";
     const auto where = [&](int x, int y) -> const char* {
         if (y >= kHeight)
@@ -587,7 +442,7 @@ void NameCovers(ShopWorld& world, const PickableThing& thing, const std::vector<
     for (size_t i = 0; i < own.size(); ++i)
         hidden[i] = own[i] && !seen[i];
     for (const PickableThing& d : drawings) {
-        if (d.name == thing.name || !SpriteOf(d.drawn) || IsEmpty(Overlap(ThingBounds(world, d), region)))
+        if (d.name == thing.name || !SpriteOf(d.drawn) || IntersectRects(ThingBounds(world, d), region).IsEmpty())
             continue;
         const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d, frame, region), region);
         const int count = Claim(hidden, shows, explained, region);
@@ -723,8 +578,8 @@ NumberMeasure MeasureStockNumber(ShopWorld& world, const StockNumber& number, co
                                  const FloorFrameSource& frame, bool nameCovers) {
     NumberMeasure m;
     // The outline reaches past the digits' box.
-    const TRect region = Overlap(Grown(number.box, 4), TRect(0, 0, kWidth, kHeight));
-    if (IsEmpty(region))
+    const TRect region = IntersectRects(Grown(number.box, 4), TRect(0, 0, kWidth, kHeight));
+    if (region.IsEmpty())
         return m;
     const FloorPixels alone = frame(
         [&] {
@@ -755,7 +610,7 @@ NumberMeasure MeasureStockNumber(ShopWorld& world, const StockNumber& number, co
     std::vector<uint8_t> explained(own.size());
     for (const PickableThing& d : drawings) {
         // A picture drawn besides a sprite (the bowls on the dispenser's shelf) may reach past it.
-        if (!SpriteOf(d.drawn) || (!d.show && IsEmpty(Overlap(ThingBounds(world, d), region))))
+        if (!SpriteOf(d.drawn) || (!d.show && IntersectRects(ThingBounds(world, d), region).IsEmpty()))
             continue;
         const std::vector<uint8_t> shows = DiffMask(full, FrameWithout(d, frame, region), region);
         if (const int count = Claim(hidden, shows, explained, region); count > 0)
@@ -898,7 +753,7 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
                         fault[t] = "its stock number runs into that of " + mate + " (moment " +
                                    std::to_string(moment + 1) + ")";
                 }
-                const TRect region = Overlap(Grown(bounds, 2), screen);
+                const TRect region = IntersectRects(Grown(bounds, 2), screen);
                 ThingFrames frames;
                 Measure m = MeasureThing(world, thing, frame, region, frames);
                 const std::string when = std::string(views[v].name) + ", moment " + std::to_string(moment + 1);
@@ -1053,7 +908,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
             for (const PickableThing& thing : things) {
                 FRSalePet* pet = IsPet(thing.drawn) ? static_cast<FRSalePet*>(thing.drawn) : nullptr;
                 if (thing.drawn == target || (pet && pet->GetCage() == target) || !SpriteOf(thing.drawn) ||
-                    IsEmpty(Overlap(ThingBounds(world, thing), drawn)))
+                    IntersectRects(ThingBounds(world, thing), drawn).IsEmpty())
                     continue;
                 const std::vector<uint8_t> shows = DiffMask(without, FrameWithout(thing, frame, drawn), drawn);
                 const int count = Claim(pointer, shows, covered, drawn);

@@ -32,6 +32,9 @@ std::string StoryFloorKey(ShopWorld& world);
 // Stops what would walk in front of the fittings while the floor is measured: customers, visitors,
 // escapes and the tutorial.
 void QuietFloor(ShopWorld& world);
+// Feeds and cleans every cage: fed and clean, a cage shows its pets in colour, without dirt over
+// them or a need's icon.
+void CareForCages(ShopWorld& world);
 
 // Puts a bowl on each fill station the world has, as the keeper leaves them there to fill.
 void PutBowlsInUse(ShopWorld& world);

@@ -1,0 +1,137 @@
+// The floor check's furnishing: a story week's fittings and pets, a quiet floor with its cages
+// cared for, bowls in use at the stations and customers at the counter.
+#include "tools/assets/check/floor_check.h"
+#include "game/actors/adoptable_pet.h"
+#include "game/actors/customer.h"
+#include "game/core/shop_world.h"
+#include "game/core/supply_kinds.h"
+#include "game/core/upgrade_ids.h"
+
+#include <string>
+#include <utility>
+
+void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
+    world.mProgress.At(ProgressRecord::kWeek) = week;
+    ShopCatalog& catalog = world.mCatalog;
+    for (int id = 0; id < kUpgradeCount; ++id) {
+        const bool replaced = older && (id == kCageUltraFishTank || id == kCageExoticBirdCage);
+        if (catalog.UpgradeEntry(id).mUnlockWeek <= week && !replaced && !world.HasUpgrade(id))
+            world.SetUpgradeFlag(id, true, false);
+    }
+    for (int kind = kSupplyFishFood; kind <= kSupplyKittyLitter; ++kind)
+        if (catalog.SupplyEntry(kind).mUnlockWeek <= week && !world.HasSupply(kind))
+            world.SetSupplyCount(kind, 1, false);
+    for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
+        if (catalog.SupplyEntry(kind).mUnlockWeek <= week)
+            world.mAccessories[AccessoryTypeOfSupply(kind)].SetStock(5);
+
+    // Every slot of the pens for kittens and puppies holds a pet: the colours on sale, then
+    // animals up for adoption. The other cages keep the pets they were built with.
+    for (int species : {2, 3}) {
+        FRPetCage& pen = world.mCages[species == 2 ? kCageSlotKittyPen : kCageSlotPuppyPen];
+        if (!pen.IsEnabled())
+            continue;
+        for (int colour = 0; colour < 5; ++colour) {
+            FRSalePet* pet = world.GetSalePet(species, colour);
+            if (!pet || !IsPetKindBuilt(species, colour) || pen.Contains(pet))
+                continue;
+            if (catalog.PetEntry(species, colour).mUnlockWeek > week)
+                continue;
+            const int slot = pen.AddPet(pet);
+            if (slot >= 0)
+                pet->PutInCage(&pen, slot);
+        }
+        if (week >= catalog.AdoptableEntry(0).mUnlockWeek)
+            for (FRAdoptablePet& pet : world.mAdoptablePets) {
+                if (pet.GetSpecies() != species || pen.Contains(&pet))
+                    continue;
+                const int slot = pen.AddPet(&pet);
+                if (slot < 0)
+                    break;
+                pet.SetCount(1);
+                pet.SetAdoptState(kAdoptStore);
+                pet.PutInCage(&pen, slot);
+            }
+    }
+    for (FRPetCage* cage : PresentCages(world))
+        for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
+            if (FRSalePet* pet = cage->GetPet(slot); pet && pet->GetCount() <= 0)
+                pet->SetCount(3);
+    world.ApplyUpgradeEffects();
+    world.mAccessoryStand.PlaceAccessories();
+}
+
+std::string StoryFloorKey(ShopWorld& world) {
+    std::string key;
+    for (int id = 0; id < kUpgradeCount; ++id)
+        key += world.HasUpgrade(id) ? '1' : '0';
+    key += ' ';
+    for (int kind = 0; kind < kSupplyCount; ++kind) {
+        FRActor* supply = world.GetSupplyByKind(kind);
+        key += supply && supply->IsEnabled() ? '1' : '0';
+    }
+    key += ' ';
+    for (FRPetCage* cage : PresentCages(world))
+        for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
+            key += cage->GetPet(slot) ? '1' : '0';
+    key += " season " + std::to_string(world.SeasonOf());
+    key += world.IsAfterWeekNine() ? " store pet" : "";
+    return key;
+}
+
+void CareForCages(ShopWorld& world) {
+    for (FRPetCage* cage : PresentCages(world)) {
+        cage->SetFood(1.0f);
+        cage->SetCleanliness(1.0f);
+    }
+}
+
+void QuietFloor(ShopWorld& world) {
+    // Every tutorial counts as taken, or the next tick starts the first again and its bubble
+    // stands over the floor.
+    world.StopTutorial(true);
+    for (int tutorial = 0; tutorial < kTutorialCount; ++tutorial)
+        world.mTutorial.SetDone(tutorial, true);
+    world.mEvents.clear();
+    world.RemoveCustomers(true);
+    world.mSpawnTimer = 1e9f;
+    world.mRandomEventTimer = 1e9f;
+    world.mEscapeTimer = 0;
+    world.mEscapeDelayMin = world.mEscapeDelayRange = -1;
+    world.mShiftTimeLeft = 1e6f;
+    world.mFocusActor = nullptr;
+    CareForCages(world);
+}
+
+void PutBowlsInUse(ShopWorld& world) {
+    // A round and a square bowl, as the keeper leaves them to be filled.
+    const std::pair<int, FRFillStation*> stations[] = {{1, &world.mGravelDispenser}, {2, &world.mWaterDispenser}};
+    const int types[] = {kBowlRound, kBowlSquare};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [place, station] = stations[i];
+        if (!station->IsEnabled() || station->GetItem())
+            continue;
+        FRBowl& bowl = world.mBowls[i];
+        bowl = FRBowl(&world, types[i]);
+        station->PlaceItem(&bowl);
+        bowl.SetPlace(place);
+    }
+}
+
+void FillCustomerSpots(ShopWorld& world) {
+    // Each kind of customer in turn: they differ in height and width.
+    for (int spot = 0; spot < 4; ++spot) {
+        FRCustomer* customer = world.SpawnCustomer(spot * 3 % 8, 0, 0, 2, false, false, false, false);
+        if (!customer)
+            return;
+        const CellPos cell = world.mFloor.GetCounterSpot(spot);
+        customer->PlaceOnCell(cell.x, cell.y);
+        customer->SetState(kCustomerWaiting);
+        customer->SetWaiting(true);
+        // Stood on its cell as a tick leaves it: its picture there and its depth from it.
+        customer->UpdateWalk();
+        customer->Animate(false);
+        customer->RefreshDepth();
+    }
+    world.SortDrawList();
+}
