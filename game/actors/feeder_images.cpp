@@ -4,7 +4,6 @@
 #include "engine/graphics/texture.h"
 #include "game/core/shop_world.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -139,9 +138,10 @@ TRect FeederImages::Extent(int set, const TVec2& position, bool hasAutoFeeder, b
         const float halfHeight = 0.5f * scale * float(picture->GetHeight());
         const TRect r(int(std::floor(x - halfWidth)), int(std::floor(y - halfHeight)), int(std::ceil(x + halfWidth)),
                       int(std::ceil(y + halfHeight)));
-        extent = extent.right > extent.left ? TRect(std::min(extent.left, r.left), std::min(extent.top, r.top),
-                                                    std::max(extent.right, r.right), std::max(extent.bottom, r.bottom))
-                                            : r;
+        if (extent.IsEmpty())
+            extent = r;
+        else
+            extent.Union(TRect(extent), r);
     };
     add(mLevels[gauge.bowl][kLevels - 1], position.x, position.y, gauge.bowlScale);
     if (hasAutoFeeder || hasUltraFeeder) {
