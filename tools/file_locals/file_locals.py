@@ -10,7 +10,9 @@ one of those files defines for itself: in an anonymous namespace, static, const 
 variables, inline and template functions, types, type aliases, unscoped enumerators, and macros
 left defined at the end of the file. Functions with external linkage may share a name (overloads
 a header declares); any other shared name is a clash, even where the two would overload, since
-then a call in one file could silently take the other file's function.
+then a call in one file could silently take the other file's function. So is a file's own name
+that a project header declares in the same namespace, when another file of the library includes
+that header and this one does not, or when another file's "using namespace" brings it in.
 
     python3 file_locals.py BUILD_DIR SOURCE_DIR   exit 0: no clash; 1: clashes, listed; 2: nothing to check
 """
@@ -47,6 +49,7 @@ CLASS_KEYS = {'class', 'struct', 'union', 'enum'}
 # may share.
 EXTERNAL_FUNCTION = 'external function'
 DEFINED_TWICE = 'is defined by more than one of its files, which a unity batch may put together'
+INCLUDED = "is one file's own name, and a header another file includes declares it"
 BROUGHT_IN = ("is one file's own name, and another's \"using namespace\" brings a header's name "
               'beside it in a unity batch')
 
@@ -59,10 +62,11 @@ class Token:
 
 
 def split_preprocessor(source):
-    """Returns the source with directive lines blanked (line numbers kept) and the macros the
-    file leaves defined."""
+    """Returns the source with directive lines blanked (line numbers kept), the macros the file
+    leaves defined and the files it includes in quotes."""
     lines = source.split('\n')
     defined = {}
+    includes = []
     out = []
     i = 0
     while i < len(lines):
@@ -73,6 +77,9 @@ def split_preprocessor(source):
                 i += 1
                 directive.append(lines[i])
             text = ' '.join(d.rstrip('\\') for d in directive)
+            include = re.match(r'\s*#\s*include\s*"([^"]+)"', text)
+            if include:
+                includes.append(include.group(1))
             m = re.match(r'\s*#\s*(define|undef)\s+([A-Za-z_][A-Za-z_0-9]*)', text)
             if m and m.group(1) == 'define':
                 defined.setdefault(m.group(2), len(out) + 1)
@@ -82,7 +89,7 @@ def split_preprocessor(source):
         else:
             out.append(line)
         i += 1
-    return '\n'.join(out), defined
+    return '\n'.join(out), defined, includes
 
 
 def tokenize(source):
@@ -204,7 +211,7 @@ class FileScanner:
                 texts = [h.text for h in head]
                 key = next((k for k in texts if k in CLASS_KEYS), None)
                 if key and '(' not in texts and '=' not in texts and not body_seen:
-                    self.class_definition(head, texts, key, i, namespace, anonymous, tokens[start])
+                    self.class_definition(head, texts, key, i, namespace)
                     i = skip_group(tokens, i)
                     head.append(Token('punct', '{}', t.line))
                     body_seen = True
@@ -233,18 +240,24 @@ class FileScanner:
     def specifiers(head):
         return [h for h in head if h.text in ('typedef', 'static', 'const', 'constexpr', 'inline', 'extern')]
 
-    def class_definition(self, head, texts, key, brace, namespace, anonymous, first):
+    def class_definition(self, head, texts, key, brace, namespace):
         k = texts.index(key)
         scoped = key == 'enum' and k + 1 < len(texts) and texts[k + 1] in ('class', 'struct')
         name = None
-        for h in head[k + 1:]:
+        arguments = ''
+        for j in range(k + 1, len(head)):
+            h = head[j]
             if h.text in (':', '{'):
+                break
+            if h.text == '<' and name is not None:   # a specialization: the template and its arguments
+                end = skip_angles(head, j)
+                arguments = ''.join(a.text for a in head[j:end])
                 break
             if h.kind == 'ident' and h.text not in KEYWORDS:
                 name = h
         qualified = name is not None and head.index(name) > 0 and head[head.index(name) - 1].text == '::'
         if name is not None and not qualified:
-            self.add(namespace, name.text, 'type', name.line)
+            self.add(namespace, name.text + arguments, 'specialization' if arguments else 'type', name.line)
         if key == 'enum' and not scoped:
             end = skip_group(self.tokens, brace) - 1
             j = brace + 1
@@ -354,7 +367,7 @@ class FileScanner:
 class SourceFile:
     def __init__(self, path):
         with open(path, encoding='utf-8', errors='replace') as f:
-            source, self.macros = split_preprocessor(f.read())
+            source, self.macros, self.includes = split_preprocessor(f.read())
         scanner = FileScanner(tokenize(source))
         scanner.scan()
         self.path = path
@@ -380,22 +393,49 @@ def library_files(build_dir):
     return libraries
 
 
-def header_names(source_dir):
-    """namespace -> {name: (header, line)} for what the project's headers declare."""
-    names = defaultdict(dict)
-    for root, dirs, files in os.walk(source_dir):
-        dirs[:] = [d for d in dirs if not d.startswith('.') and d != 'build']
-        for name in files:
-            if name.endswith('.h'):
-                header = SourceFile(os.path.join(root, name))
-                for (namespace, declared), (_, line) in header.names.items():
-                    names[namespace].setdefault(declared, (header.path, line))
-    return names
+class Headers:
+    """The project's headers: what each declares and includes."""
+
+    def __init__(self, source_dir):
+        self.source_dir = source_dir
+        self.files = {}
+        self.names = defaultdict(dict)   # namespace -> {name: (header, line)}
+        for root, dirs, files in os.walk(source_dir):
+            dirs[:] = [d for d in dirs if not d.startswith('.') and d != 'build']
+            for name in files:
+                if name.endswith('.h'):
+                    header = SourceFile(os.path.join(root, name))
+                    self.files[os.path.normpath(header.path)] = header
+                    for (namespace, declared), (_, line) in header.names.items():
+                        self.names[namespace].setdefault(declared, (header.path, line))
+        self.closures = {}
+
+    def resolve(self, include, folder):
+        for base in (self.source_dir, folder):
+            path = os.path.normpath(os.path.join(base, include))
+            if path in self.files:
+                return path
+        return None
+
+    def included(self, source):
+        """Every project header a file includes, directly or through another."""
+        found = set()
+        pending = [(include, os.path.dirname(source.path)) for include in source.includes]
+        while pending:
+            include, folder = pending.pop()
+            path = self.resolve(include, folder)
+            if path is None or path in found:
+                continue
+            found.add(path)
+            header = self.files[path]
+            pending.extend((i, os.path.dirname(path)) for i in header.includes)
+        return found
 
 
-def clashes(files, headers=None):
-    """[(name, [(file, line, kind)...], how)] for the names more than one of the files defines, and for
-    a file's own name that another file's "using namespace" brings a header's name beside."""
+def clashes(files, headers):
+    """[(name, [(file, line, kind)...], how)] for the names more than one of the files defines, for
+    a file's own name that a header another file includes declares, and for one that another file's
+    "using namespace" brings a header's name beside."""
     sources = [SourceFile(path) for path in files if os.path.exists(path)]   # some are generated
     by_name = defaultdict(list)
     macros = defaultdict(list)
@@ -413,12 +453,26 @@ def clashes(files, headers=None):
                   if w[0] not in {m[0] for m in where}]
         if len(where) > 1 or others:
             found.append((name, where + others, DEFINED_TWICE))
+    included = {source.path: headers.included(source) for source in sources}
+    reported = set()
+    for other in sources:
+        for header in sorted(included[other.path]):
+            for (namespace, name), (_, header_line) in headers.files[header].names.items():
+                for path, own_line, kind in by_name.get((namespace, name), []):
+                    if path != other.path and kind != EXTERNAL_FUNCTION and header not in included[path] \
+                            and os.path.splitext(header)[0] != os.path.splitext(path)[0] \
+                            and (path, name, header) not in reported:
+                        reported.add((path, name, header))
+                        found.append((f'{namespace}::{name}' if namespace else name,
+                                      [(path, own_line, kind),
+                                       (other.path, 0, 'includes ' + os.path.relpath(header, headers.source_dir)),
+                                       (header, header_line, 'declared')], INCLUDED))
     for source in sources:
         for scope, named, line in source.directives:
             # The namespace named, looked for from the directive's scope outwards.
             for depth in range(len(scope), -1, -1):
                 imported = scope[:depth] + named
-                if '::'.join(imported) in (headers or {}):
+                if '::'.join(imported) in headers.names:
                     break
             else:
                 continue
@@ -429,7 +483,7 @@ def clashes(files, headers=None):
                     break
                 common.append(a)
             into = '::'.join(common)
-            for name, (header, header_line) in sorted(headers['::'.join(imported)].items()):
+            for name, (header, header_line) in sorted(headers.names['::'.join(imported)].items()):
                 for path, own_line, kind in by_name.get((into, name), []):
                     if path != source.path and kind != EXTERNAL_FUNCTION:
                         found.append((f'{into}::{name}' if into else name,
@@ -446,14 +500,14 @@ def main(argv):
     if not libraries:
         print(f'file_locals: no unity batches under {argv[1]}', file=sys.stderr)
         return 2
-    headers = header_names(argv[2])
+    headers = Headers(argv[2])
     failed = False
     for (target, _), files in sorted(libraries.items()):
         for name, where, how in clashes(files, headers):
             failed = True
             print(f'{target}: "{name}" {how}:')
             for path, line, kind in where:
-                print(f'    {os.path.relpath(path, argv[2])}:{line}: {kind}')
+                print(f'    {os.path.relpath(path, argv[2])}' + (f':{line}' if line else '') + f': {kind}')
     if failed:
         print('Give a value one home (a header the files include) and a file\'s own name a name of its own.')
         return 1

@@ -10,12 +10,12 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 import file_locals  # noqa: E402
 
-# A header both files could include: what a "using namespace" brings in.
-HEADER = '''
-namespace tw::avx2 {
-inline int Lerp(int a, int b) { return a + b; }
+# Headers the files could include.
+HEADERS = {
+    'avx2.h': 'namespace tw::avx2 {\ninline int Lerp(int a, int b) { return a + b; }\n}\n',
+    'clamp.h': '#pragma once\n#include "limits.h"\n',
+    'limits.h': 'namespace tw {\nint Clamp(int v);\n}\n',
 }
-'''
 
 # (what the case is, first file, second file, the names found twice)
 CASES = [
@@ -52,6 +52,12 @@ CASES = [
     ('names in one named namespace',
      'namespace tw::platform {\nnamespace {\nstruct ClipVertex {};\n}\n}\n',
      'namespace tw {\nnamespace platform {\nnamespace {\nint ClipVertex = 0;\n}\n}\n}\n', {'tw::platform::ClipVertex'}),
+    ('a file\'s own name that a header the other includes declares',
+     '#include "clamp.h"\n',
+     'namespace tw {\nnamespace {\nint Clamp(int v) { return v; }\n}\n}\n', {'tw::Clamp'}),
+    ('one specialization twice',
+     'template <>\nstruct LuaResult<TMessage*> {};\n',
+     'template <>\nstruct LuaResult<TMessage*> {\n    int a;\n};\n', {'LuaResult<TMessage*>'}),
     ('a header\'s name brought in beside a file\'s own',
      'namespace tw {\nusing namespace avx2;\nint Mix(int a) { return Lerp(a, a); }\n}\n',
      'namespace tw {\nnamespace {\ndouble Lerp(double a) { return a; }\n}\n}\n', {'tw::Lerp'}),
@@ -63,6 +69,9 @@ CASES = [
      'namespace {\nint gShared = 1;\n}\n',
      'namespace {\nint gShared = 2;\n}\n', {'gShared'}),
     # Names that may be shared.
+    ('specializations for two types',
+     'template <>\nstruct LuaResult<TMessage*> {};\n',
+     'template <>\nstruct LuaResult<TWindow*> {};\n', set()),
     ('the same name in two namespaces',
      'namespace a {\nnamespace {\nint k = 1;\n}\n}\n',
      'namespace b {\nnamespace {\nint k = 2;\n}\n}\n', set()),
@@ -87,10 +96,10 @@ CASES = [
 class ClashTest(unittest.TestCase):
     def test_names_two_files_define(self):
         with tempfile.TemporaryDirectory() as folder:
-            header = os.path.join(folder, 'avx2.h')
-            with open(header, 'w') as f:
-                f.write(HEADER)
-            headers = file_locals.header_names(folder)
+            for name, text in HEADERS.items():
+                with open(os.path.join(folder, name), 'w') as f:
+                    f.write(text)
+            headers = file_locals.Headers(folder)
             for what, first, second, expected in CASES:
                 with self.subTest(what):
                     paths = []
@@ -107,7 +116,7 @@ class ClashTest(unittest.TestCase):
             path = os.path.join(folder, 'a.cpp')
             with open(path, 'w') as f:
                 f.write('namespace {\nint Helper(int);\nint Helper(int v) { return v; }\n}\n#define X 1\n')
-            self.assertEqual(file_locals.clashes([path], {}), [])
+            self.assertEqual(file_locals.clashes([path], file_locals.Headers(folder)), [])
 
 
 class BatchTest(unittest.TestCase):
