@@ -14,8 +14,9 @@
 # compile, by its full path), and compiled on their own.
 # With TW_UNITY_LIBS the libraries are compiled the same way: gcc spends two thirds of a game
 # file's compile reading headers. File-local names therefore differ between a library's files
-# (a clash is a compile error, never a silent change); the interpreter's files, with their short
-# macros, are compiled one by one. The sanitizer build compiles every file on its own, which
+# (a clash is a compile error, never a silent change), in every file, not only in those that share
+# a batch today: a new file shifts the batches. tools/file_locals checks it over every batch; the
+# interpreter's files, with their short macros, are compiled one by one. The sanitizer build compiles every file on its own, which
 # keeps each file's includes complete.
 #
 # With clang every C++ target precompiles the standard headers most sources include (the

@@ -15,7 +15,7 @@ struct SettingsState {
 };
 
 // A function-local object: the game writes settings before anything else runs.
-SettingsState& State() {
+SettingsState& TheSettings() {
     static SettingsState state;
     return state;
 }
@@ -23,7 +23,7 @@ SettingsState& State() {
 }  // namespace
 
 void SetGlobalSetting(const TString& key, const TString& value) {
-    SettingsState& state = State();
+    SettingsState& state = TheSettings();
     state.map[key] = value;
     if ((key == kSettingEncryptionKey || key == kSettingCheatCode) && state.cheatModeUpdater)
         state.cheatModeUpdater();
@@ -37,19 +37,19 @@ void SetGlobalSetting(const TString& key, const TString& value) {
 }
 
 TString GetGlobalSetting(const TString& key, const TString& defaultValue) {
-    const TGlobalSettingsMap& map = State().map;
+    const TGlobalSettingsMap& map = TheSettings().map;
     const auto found = map.find(key);
     return found == map.end() ? defaultValue : found->second;
 }
 
 bool GetGlobalSettingBool(const TString& key) { return GetGlobalSetting(key, "").ToInt() != 0; }
 
-TGlobalSettingsMap& GetGlobalSettingsMap() { return State().map; }
+TGlobalSettingsMap& GetGlobalSettingsMap() { return TheSettings().map; }
 
-void ClearGlobalSettings() { State().map.clear(); }
+void ClearGlobalSettings() { TheSettings().map.clear(); }
 
-bool IsLegacyLineWrapRequested() { return State().legacyLineWrap; }
+bool IsLegacyLineWrapRequested() { return TheSettings().legacyLineWrap; }
 
-void SetGlobalSettingListener(TGlobalSettingListener listener) { State().listener = listener; }
+void SetGlobalSettingListener(TGlobalSettingListener listener) { TheSettings().listener = listener; }
 
-void SetCheatModeUpdater(TCheatModeUpdater updater) { State().cheatModeUpdater = updater; }
+void SetCheatModeUpdater(TCheatModeUpdater updater) { TheSettings().cheatModeUpdater = updater; }

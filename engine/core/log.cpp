@@ -46,7 +46,7 @@ void ShowFailureOnce(LogState& state, const std::string& what) {
     std::fprintf(stderr, "%s: nothing is logged in this run\n", what.c_str());
 }
 
-LogState& State() {
+LogState& TheLog() {
     static LogState state;
     return state;
 }
@@ -62,7 +62,7 @@ std::string LocalTimeText() {
 
 void SetLogFolder(const char* folder, bool shared) {
     std::lock_guard<std::mutex> lock(LogMutex());
-    LogState& state = State();
+    LogState& state = TheLog();
     if (folder && std::strncmp(folder, kMemoryMaxPrefix, 13) == 0) {
         state.memoryMax = std::strlen(folder) > 14 ? std::atoi(folder + 14) : 0;
         return;
@@ -94,7 +94,7 @@ void LogPrintf(const char* format, ...) {
     va_end(args);
 
     std::lock_guard<std::mutex> lock(LogMutex());
-    LogState& state = State();
+    LogState& state = TheLog();
     if (state.path.empty())
         return;
     FILE* file = std::fopen(state.path.c_str(), "r+");
@@ -138,12 +138,12 @@ void LogPrintf(const char* format, ...) {
 
 TString GetLogPath() {
     std::lock_guard<std::mutex> lock(LogMutex());
-    return TString(State().path.c_str());
+    return TString(TheLog().path.c_str());
 }
 
 int GetMemoryInUse() { return 0; }
 
 int GetLogMemoryMax() {
     std::lock_guard<std::mutex> lock(LogMutex());
-    return State().memoryMax;
+    return TheLog().memoryMax;
 }

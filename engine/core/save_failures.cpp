@@ -18,7 +18,7 @@ struct Failures {
     std::atomic<bool> anyUnshown{false};
 };
 
-Failures& State() {
+Failures& TheFailures() {
     static Failures failures;
     return failures;
 }
@@ -26,7 +26,7 @@ Failures& State() {
 }  // namespace
 
 void NoteSaveFailure(const TString& name, int error) {
-    Failures& f = State();
+    Failures& f = TheFailures();
     std::lock_guard<std::mutex> lock(f.mutex);
     if (!f.seen.insert({name.CStr(), error}).second)
         return;
@@ -38,7 +38,7 @@ void NoteSaveFailure(const TString& name, int error) {
 }
 
 std::vector<TSaveFailure> TakeSaveFailures() {
-    Failures& f = State();
+    Failures& f = TheFailures();
     std::lock_guard<std::mutex> lock(f.mutex);
     std::vector<TSaveFailure> taken;
     taken.swap(f.unshown);
@@ -47,7 +47,7 @@ std::vector<TSaveFailure> TakeSaveFailures() {
 }
 
 bool TakeSaveFailure(const TString& name, TSaveFailure* failure) {
-    Failures& f = State();
+    Failures& f = TheFailures();
     std::lock_guard<std::mutex> lock(f.mutex);
     for (auto it = f.unshown.begin(); it != f.unshown.end(); ++it) {
         if (it->name == name) {
@@ -61,10 +61,10 @@ bool TakeSaveFailure(const TString& name, TSaveFailure* failure) {
     return false;
 }
 
-bool HasUnshownSaveFailures() { return State().anyUnshown; }
+bool HasUnshownSaveFailures() { return TheFailures().anyUnshown; }
 
 void ClearSaveFailures() {
-    Failures& f = State();
+    Failures& f = TheFailures();
     std::lock_guard<std::mutex> lock(f.mutex);
     f.seen.clear();
     f.unshown.clear();

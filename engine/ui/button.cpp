@@ -44,8 +44,6 @@ private:
     TButton* mButton;
 };
 
-TWindowManager* Manager() { return TWindowManager::Get(); }
-
 }  // namespace
 
 TButton::TButton() : TLayeredWindow(kButtonLayers) {}
@@ -152,7 +150,7 @@ void TButton::SetType(int type) {
     if (bits & 0x8)
         bits -= 16;
     mType = bits;
-    if (TWindowManager* manager = Manager())
+    if (TWindowManager* manager = TWindowManager::Get())
         manager->Invalidate();
 }
 
@@ -242,7 +240,7 @@ bool TButton::OnMouseMove(const TPoint* point) {
         return false;
     if (mState == kButtonIdle) {
         SetState(kButtonHovered);
-        if (TWindowManager* manager = Manager())
+        if (TWindowManager* manager = TWindowManager::Get())
             manager->AddCapture(this);
     }
     return true;
@@ -250,7 +248,7 @@ bool TButton::OnMouseMove(const TPoint* point) {
 
 bool TButton::OnMouseDown(const TPoint* point) {
     if (mState == kButtonIdle)
-        if (TWindowManager* manager = Manager())
+        if (TWindowManager* manager = TWindowManager::Get())
             manager->AddCapture(this);
     SetState(kButtonPressed);
     LeaveIfOutside(point);
@@ -259,7 +257,7 @@ bool TButton::OnMouseDown(const TPoint* point) {
 
 bool TButton::OnMouseLeave() {
     if (mState != kButtonIdle)
-        if (TWindowManager* manager = Manager())
+        if (TWindowManager* manager = TWindowManager::Get())
             manager->RemoveCapture(this);
     SetState(kButtonIdle);
     return true;
@@ -280,7 +278,7 @@ bool TButton::OnMouseUp(const TPoint* point) {
             OnMouseLeave();
             return true;
         }
-        TWindowManager* manager = Manager();
+        TWindowManager* manager = TWindowManager::Get();
         underPointer = manager && GetModalParent() == manager->GetTopModal();
         if (mType == kButtonRadio)
             SetToggleState(true);
@@ -295,7 +293,7 @@ bool TButton::OnMouseUp(const TPoint* point) {
 }
 
 bool TButton::Press() {
-    TWindowManager* manager = Manager();
+    TWindowManager* manager = TWindowManager::Get();
     if (!manager)
         return false;
     if (mClose) {
@@ -328,6 +326,6 @@ bool TButton::Press() {
 TButton::LuaAction::~LuaAction() { delete mFunction; }
 
 void TButton::LuaAction::Execute(TButton* button) {
-    if (TWindowManager* manager = Manager())
+    if (TWindowManager* manager = TWindowManager::Get())
         manager->SendToScript(new TMessage(kLuaCommand, TString("LuaAction:") + button->GetName(), nullptr), mFunction);
 }

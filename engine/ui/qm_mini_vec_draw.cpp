@@ -16,8 +16,6 @@ namespace {
 
 int FloorDiv4(int v) { return v >> 2; }  // rounds toward minus infinity
 
-int ReadS16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-
 constexpr int kQuarterRowLimit = TQmMiniVecDraw::kRowHalfWidth * 4;
 constexpr int kRowCells = TQmMiniVecDraw::kRowHalfWidth * 2 + 2;
 constexpr int kMaxLayer = 255;
@@ -262,8 +260,8 @@ void TQmMiniVecDraw::Rasterise(const TOutline& outline, int phaseX, int phaseY, 
                 done = true;
                 break;
             }
-            penX = float(ReadS16(p));
-            penY = float(ReadS16(p + 2));
+            penX = float(ReadVecFontS16(p));
+            penY = float(ReadVecFontS16(p + 2));
             p += 4;
             break;
         case kOutlineLine: {
@@ -271,7 +269,7 @@ void TQmMiniVecDraw::Rasterise(const TOutline& outline, int phaseX, int phaseY, 
                 done = true;
                 break;
             }
-            const float x = float(ReadS16(p)), y = float(ReadS16(p + 2));
+            const float x = float(ReadVecFontS16(p)), y = float(ReadVecFontS16(p + 2));
             p += 4;
             AddSegment(penX, penY, x, y, left ? left : right, uint8_t(layer));
             penX = x, penY = y;
@@ -282,8 +280,8 @@ void TQmMiniVecDraw::Rasterise(const TOutline& outline, int phaseX, int phaseY, 
                 done = true;
                 break;
             }
-            const float cx = float(ReadS16(p)), cy = float(ReadS16(p + 2));
-            const float ex = float(ReadS16(p + 4)), ey = float(ReadS16(p + 6));
+            const float cx = float(ReadVecFontS16(p)), cy = float(ReadVecFontS16(p + 2));
+            const float ex = float(ReadVecFontS16(p + 4)), ey = float(ReadVecFontS16(p + 6));
             p += 8;
             float fromX = penX, fromY = penY;
             for (int k = 1; k <= 3; ++k) {

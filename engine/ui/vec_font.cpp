@@ -15,7 +15,6 @@ namespace {
 uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-int ReadS16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
 constexpr uint32_t kCodeW = 87;
 constexpr uint32_t kCodeUnderscore = 95;
@@ -101,7 +100,8 @@ const uint8_t* TVecFont::GlyphOutline(int index) const { return GlyphOutlineByte
 float TVecFont::Field(int index, int offset) const {
     if (index < 0 || index >= GlyphCount())
         return 0.0f;
-    return float(ReadS16(&mImage[kVecFontHeaderSize + index * kVecFontRecordSize + offset])) / kGlyphUnitsPerFontUnit;
+    return float(ReadVecFontS16(&mImage[kVecFontHeaderSize + index * kVecFontRecordSize + offset])) /
+           kGlyphUnitsPerFontUnit;
 }
 
 float TVecFont::GlyphFitScale(int index) const { return index >= 0 && index < GlyphCount() ? mFitScales[index] : 1.0f; }

@@ -10,6 +10,8 @@
 // File layout.
 constexpr int kVecFontHeaderSize = 12;
 constexpr int kVecFontRecordSize = 18;
+// Coordinates are little-endian signed 16-bit numbers.
+inline int ReadVecFontS16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 
 // Outline commands.
 constexpr uint8_t kOutlineNewLayer = 1;

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <string>
 
+bool IsPetKind(const TString& kind) { return kind == "a sellable pet" || kind == "an adoptable pet"; }
+
 FRActor::FRActor() = default;
 
 FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld(world), mKind("an actor") {

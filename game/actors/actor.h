@@ -19,6 +19,9 @@ class TAnimatedSprite;
 class TSprite;
 class TTexture;
 
+// Whether an actor of this kind is a pet: one for sale or one for adoption.
+bool IsPetKind(const TString& kind);
+
 class FRActor {
 public:
     FRActor();

@@ -1,16 +1,17 @@
 // The rival's visit.
 #include "game/actors/antagonist.h"
 #include "game/actors/floor_grid.h"
+#include "game/core/effect_pool.h"
 #include "game/core/shop_world.h"
 
 namespace {
-const VisitorLook kLook{"Miss Vask", "msvask/evil", 1.5f, 5.0f, FRAntagonist::kStay};
+const VisitorLook kVaskLook{"Miss Vask", "msvask/evil", 1.5f, 5.0f, FRAntagonist::kStay};
 }  // namespace
 
 FRAntagonist::FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
-    : FRVisitor(grid, world, speed, startX, startY, secondStart, kLook) {}
+    : FRVisitor(grid, world, speed, startX, startY, secondStart, kVaskLook) {}
 
-void FRAntagonist::ShowAnger() { BurstOverHead("particles/ptcl_angry.lua"); }
+void FRAntagonist::ShowAnger() { BurstOverHead(kAngryScript); }
 
 void FRAntagonist::Wander() {
     if (!mWorld || !mWalker.mGrid)

@@ -7,11 +7,12 @@
 #include "engine/sound/sound.h"
 #include "game/actors/bowl.h"
 #include "game/actors/sale_pet.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 namespace {
 // In the order they are tested.
-constexpr HotspotSpec kSpots[] = {
+constexpr HotspotSpec kBowlSpots[] = {
     {"circle", 63, 100, -2, 31},
     {"square", 12, 67, 0, 44},
     {"cage", 89, 136, -20, 24},
@@ -44,7 +45,7 @@ FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRHotspotStation(world, TSt
 void FRBowlDispenser::LayoutHotspots() {
     TVec2 corner;
     ComputeAnchor(corner, 0, 0);
-    mHotspots.Layout(corner, kSpots, 4);
+    mHotspots.Layout(corner, kBowlSpots, 4);
 }
 
 bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
@@ -62,7 +63,7 @@ void FRBowlDispenser::Use(int x, int y) {
     if (spot == kCircle || spot == kSquare || spot == kCage) {
         const int type = spot == kCircle ? kBowlRound : spot == kSquare ? kBowlSquare : kBowlSmallCage;
         if (mWorld->MakeBowl(type))
-            if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString("audio/sfx/general_pickup.ogg")))
+            if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString(kPickUpSound)))
                 sound->Play(false);
         return;
     }

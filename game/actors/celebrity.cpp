@@ -1,17 +1,18 @@
 // The celebrity's visit and her tip.
 #include "game/actors/celebrity.h"
 #include "game/actors/floor_grid.h"
+#include "game/core/effect_pool.h"
 #include "game/core/shop_world.h"
 
 namespace {
-const VisitorLook kLook{"Zel", "zel/zel", 2.0f, 5.5f, FRCelebrity::kStay};
+const VisitorLook kZelLook{"Zel", "zel/zel", 2.0f, 5.5f, FRCelebrity::kStay};
 const char kTipText[] = "<center><outline color='ffffff' size=2>+$%d</outline></center>";
 }  // namespace
 
 FRCelebrity::FRCelebrity(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
-    : FRVisitor(grid, world, speed, startX, startY, secondStart, kLook) {}
+    : FRVisitor(grid, world, speed, startX, startY, secondStart, kZelLook) {}
 
-void FRCelebrity::ShowDelight() { BurstOverHead("particles/ptcl_hearts.lua"); }
+void FRCelebrity::ShowDelight() { BurstOverHead(kHeartsScript); }
 
 void FRCelebrity::Tip() {
     if (!mWorld)

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr float kScrubPerTick = 2.0f;
-const char* const kImageNames[4] = {"cleanbot/bot_ul", "cleanbot/bot_lf", "cleanbot/bot_ll", "cleanbot/bot_ub"};
+const char* const kBotImageNames[4] = {"cleanbot/bot_ul", "cleanbot/bot_lf", "cleanbot/bot_ll", "cleanbot/bot_ub"};
 // The walk pictures (ll, lf, ul, ub) among the four images.
 const int kImageOfPicture[4] = {2, 1, 0, 3};
 }  // namespace
@@ -20,7 +20,7 @@ FRCleanBot::FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int start
     mKind = "the cleanbot";
     if (world)
         for (int i = 0; i < 4; ++i)
-            mImages[i] = world->GetAssets().GetTexture(TString(kImageNames[i]));
+            mImages[i] = world->GetAssets().GetTexture(TString(kBotImageNames[i]));
     if (mSprite) {
         mSprite->SetImage(mImages[1]);
         mSprite->mParams.mTransform.Scale(0.6f);

@@ -5,6 +5,7 @@
 #include "engine/graphics/lua_particle_system.h"
 #include "game/actors/actor_sparkles.h"
 #include "game/actors/sound_queue.h"
+#include "game/core/effect_pool.h"
 #include "game/core/shop_world.h"
 #include "game/core/usage_metrics.h"
 
@@ -19,8 +20,6 @@ constexpr int kDenialTicks = 50;
 constexpr float kCounterWait = 10.0f;
 
 const char kSmileys[] = "particles/ptcl_smileys.lua";
-const char kHearts[] = "particles/ptcl_hearts.lua";
-const char kAngry[] = "particles/ptcl_angry.lua";
 
 // Accessory types in the order a wish picks among them, with the supply that holds each.
 struct AccessorySupply {
@@ -31,13 +30,8 @@ constexpr AccessorySupply kAccessoryOrder[6] = {{0, kSupplyBone},         {1, kS
                                                 {2, kSupplyHamsterWheel}, {4, kSupplyBlackCollar},
                                                 {5, kSupplyBlueCollar},   {3, kSupplyRedCollar}};
 
-bool IsPetKind(const FRActor* actor) {
-    const TString& kind = actor->GetKind();
-    return kind == "a sellable pet" || kind == "an adoptable pet";
-}
-
 const FRSalePet* AsPet(const FRActor* actor) {
-    return actor && IsPetKind(actor) ? dynamic_cast<const FRSalePet*>(actor) : nullptr;
+    return actor && IsPetKind(actor->GetKind()) ? dynamic_cast<const FRSalePet*>(actor) : nullptr;
 }
 }  // namespace
 
@@ -74,9 +68,9 @@ FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, 
     SetUpLook(type);
     ChooseBowlWish();
     mJoy = std::make_shared<ActorSparkles>(mWorld ? mWorld->GetParticlePool() : nullptr);
-    mJoy->Load(mType % 2 == 0 ? kSmileys : kHearts);
+    mJoy->Load(mType % 2 == 0 ? kSmileys : kHeartsScript);
     mAnger = std::make_shared<ActorSparkles>(mWorld ? mWorld->GetParticlePool() : nullptr);
-    mAnger->Load(kAngry);
+    mAnger->Load(kAngryScript);
 }
 
 FRCustomer::~FRCustomer() {
@@ -175,7 +169,7 @@ bool FRCustomer::AcceptsItem(FRActor* item, float& score, bool certified, int ot
     if (!item)
         return false;
     const TString& kind = item->GetKind();
-    if (IsPetKind(item))
+    if (IsPetKind(item->GetKind()))
         return !mWantsBowl && AcceptsPet(AsPet(item), score, certified);
     if (kind == "a bowl") {
         const auto* bowl = dynamic_cast<const FRBowl*>(item);
@@ -306,7 +300,7 @@ void FRCustomer::Think() {
 
     if (IsOnStorePetCell() && !w.mStorePet.IsResting()) {
         if (!mEffectOn)
-            StartReaction(mType % 2 == 0 ? kSmileys : kHearts);
+            StartReaction(mType % 2 == 0 ? kSmileys : kHeartsScript);
         if (mSpeech && !mSpeech->IsPlaying())
             Say(w.GetCustomerImpressedSound(mType), false);
         StopImpatience();
@@ -446,7 +440,7 @@ void FRCustomer::OnServed() {
     mServed = true;
     ClearPath();
     mWalker.FinishStep();
-    StartReaction(mType % 2 == 0 ? kSmileys : kHearts);
+    StartReaction(mType % 2 == 0 ? kSmileys : kHeartsScript);
 }
 
 void FRCustomer::WalkOut() {
@@ -460,11 +454,11 @@ void FRCustomer::WalkOut() {
     mWalker.FinishStep();
     if (mWorld)
         mWorld->CountWalkOut();
-    StartReaction(kAngry);
+    StartReaction(kAngryScript);
 }
 
 void FRCustomer::BecomeImpatient() {
-    StartReaction(kAngry);
+    StartReaction(kAngryScript);
     if (mWorld)
         Say(mWorld->GetCustomerUnhappySound(mType), true);
     if (!mImpatient || !mWorld)

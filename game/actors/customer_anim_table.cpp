@@ -2,6 +2,8 @@
 #include "game/actors/customer_anim_table.h"
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/texture.h"
+#include "game/actors/facing_table.h"
+#include "game/core/shared_assets.h"
 
 namespace {
 struct TypeNames {
@@ -19,7 +21,6 @@ const TypeNames kTypeNames[kCustomerTypes] = {
     {"customers/secret_agent/bm", "", "customers/sa_carry/bm_carry"},
     {"customers/dude/dude", "customers/dude_impatient/dude_impatient.anm", "customers/dude_carry/dude_carry"},
 };
-const char* const kFacingSuffix[4] = {"ll", "lf", "ul", "ub"};
 
 bool IsType(int type) { return type >= 0 && type < kCustomerTypes; }
 
@@ -42,7 +43,7 @@ CustomerAnims CustomerAnimTable::Load(int type) {
         return anims;
     const TString sprite = CustomerSpriteName(type), carry = CustomerCarrySpriteName(type);
     for (int facing = 0; facing < 4; ++facing)
-        anims.walk[facing] = LoadAnim(TString::Format("%s_%s.anm", sprite.CStr(), kFacingSuffix[facing]));
+        anims.walk[facing] = LoadAnim(TString::Format("%s_%s.anm", sprite.CStr(), kFacingSuffixes[facing]));
     anims.impatient = LoadAnim(CustomerIdleAnimName(type));
     anims.carryUl = LoadAnim(TString::Format("%s_ul.anm", carry.CStr()));
     anims.carryLl = LoadAnim(TString::Format("%s_ll.anm", carry.CStr()));
@@ -67,7 +68,7 @@ const CustomerIcons& CustomerAnimTable::GetIcons() {
     static const char* const kBowls[3] = {"fishbowls/bowl_round.png", "fishbowls/bowl_square.png",
                                           "fishbowls/smallcage.png"};
     mIcons.box = TTexture::Get("images/box.png");
-    mIcons.bubble = TTexture::Get("images/speech_bubble.png");
+    mIcons.bubble = TTexture::Get(kSpeechBubble);
     mIcons.vetPlus = TTexture::Get("images/vet_plus.png");
     mIcons.denial = TTexture::Get("images/denial.png");
     mIcons.questionMark = TTexture::Get("whites/question_mark00.png");

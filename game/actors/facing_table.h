@@ -10,6 +10,8 @@ constexpr int kWalkLl = 0;
 constexpr int kWalkLf = 1;
 constexpr int kWalkUl = 2;
 constexpr int kWalkUb = 3;
+// The four pictures' name endings, by kWalkLl .. kWalkUb.
+inline constexpr const char* kFacingSuffixes[4] = {"ll", "lf", "ul", "ub"};
 
 struct FacingImage {
     int picture;    // kWalkLl .. kWalkUb

@@ -6,7 +6,7 @@
 #include "game/core/sound_groups.h"
 
 namespace {
-constexpr HotspotSpec kSpots[] = {
+constexpr HotspotSpec kGravelSpots[] = {
     {"brown", 76, 94, 109, 129},
     {"purple", 57, 76, 114, 134},
     {"green", 67, 85, 130, 149},
@@ -24,7 +24,8 @@ constexpr Gravel kGravels[3] = {
 }  // namespace
 
 FRGravelDispenser::FRGravelDispenser(ShopWorld* world)
-    : FRFillStation(world, "the gravel dispenser", "fishbowls/gravel_station", 31, kSpots, 3, TVec2(65.0f, 100.0f)) {
+    : FRFillStation(world, "the gravel dispenser", "fishbowls/gravel_station", 31, kGravelSpots, 3,
+                    TVec2(65.0f, 100.0f)) {
     mFillSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }
 

@@ -9,6 +9,7 @@
 #include "game/actors/sale_pet.h"
 #include "game/actors/shop_keeper.h"
 #include "game/actors/tool.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 #include <cstdlib>
@@ -123,7 +124,7 @@ bool FRShopKeeper::ArriveAtAccessory(FRActor& target, int, int) {
         return true;
     GetLink().AddAccessoryStock(static_cast<FRPetAccessory&>(target), -1);
     if (mWorld)
-        if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString("audio/sfx/general_pickup.ogg")))
+        if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString(kPickUpSound)))
             sound->Play(false);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/accessory_stand.h"
+#include "game/core/game_font.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
@@ -38,7 +39,7 @@ FRPetAccessory::FRPetAccessory(ShopWorld* world, int type) : FRActor(world, TStr
         LogPrintf("FRPetAccessory::FRPetAccessory: no accessory type %d", type);
     if (mWorld && mSprite)
         mSprite->SetImage(mWorld->GetAssets().GetTexture(TString(AccessoryImageName(type))));
-    mLabel.reset(TTextBlock::Create(TString::Format(kLabelFormat, 0), 100, 100, 0, TString("fonts/kidprint.mvec"), 16,
+    mLabel.reset(TTextBlock::Create(TString::Format(kLabelFormat, 0), 100, 100, 0, TString(kGameFont), 16,
                                     TVec4(0, 0, 0, 1)));
     SetStock(0);
 }
@@ -114,7 +115,7 @@ void FRPetAccessory::UpdateLook() {
         return;
     const TString text = TString::Format(kLabelFormat, stock);
     if (!mLabel)
-        mLabel.reset(TTextBlock::Create(text, 100, 100, 0, TString("fonts/kidprint.mvec"), 16, TVec4(0, 0, 0, 1)));
+        mLabel.reset(TTextBlock::Create(text, 100, 100, 0, TString(kGameFont), 16, kBlack));
     PlaceTextRect(*mLabel, mLabelRect, int(at.x), int(at.y), text, 1, 1);
     mLabelStock = stock;
     mLabelAt = at;

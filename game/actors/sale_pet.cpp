@@ -9,6 +9,7 @@
 #include "engine/ui/text_block.h"
 #include "game/actors/pet_cage.h"
 #include "game/actors/pet_words.h"
+#include "game/core/game_font.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
@@ -324,7 +325,7 @@ TTextBlock& FRSalePet::LayOutStockLabel(TPoint& corner) {
     const TString text = TString::Format("<outline color='ffffff' size=2>%d</outline>", count);
     if (!mLabel.block) {
         mLabel.block = std::shared_ptr<TTextBlock>(
-            TTextBlock::Create(text, 100, 100, kTextCentre | kTextMiddle, TString("fonts/kidprint.mvec"), 30,
+            TTextBlock::Create(text, 100, 100, kTextCentre | kTextMiddle, TString(kGameFont), 30,
                                TVec4(0, 0, 0, 1)),
             TTextBlock::Destroy);
         mLabel.count = count;

@@ -8,6 +8,7 @@
 #include "engine/sound/sound_instance.h"
 #include "game/actors/actor_sparkles.h"
 #include "game/actors/bowl.h"
+#include "game/actors/facing_table.h"
 #include "game/actors/sale_pet.h"
 #include "game/core/shop_world.h"
 
@@ -23,14 +24,12 @@ const char* const kStills[18] = {
     "brisle/animations/armjump3", "brisle/animations/armjump4", "brisle/animations/idle0",
     "brisle/animations/idle1",   "brisle/animations/idle2",   "brisle/animations/phew0",
     "brisle/animations/phew1",   "brisle/animations/phew2",   "brisle/animations/phew3"};
-const char* const kFacingSuffixes[4] = {"ll", "lf", "ul", "ub"};
 const char* const kOutfitFolders[FRShopKeeper::kOutfits] = {"brisle/purple"};
 
 const TVec2 kOneHandOffsets[4] = {TVec2(19, 8), TVec2(30, 9), TVec2(-24, 9), TVec2(-29, -1)};
 const TVec2 kTwoHandOffsets[8] = {TVec2(21, 14),  TVec2(-31, -2), TVec2(37, 11), TVec2(-37, 10),
                                   TVec2(-30, 7),  TVec2(26, -9),  TVec2(-36, -4), TVec2(37, -5)};
 
-bool IsPetKind(const TString& kind) { return kind == "a sellable pet" || kind == "an adoptable pet"; }
 
 }  // namespace
 

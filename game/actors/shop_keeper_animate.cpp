@@ -238,7 +238,7 @@ void FRShopKeeper::DrawHeld(FRActor* item, bool vetMark, const TVec2& handPositi
     const TVec2 point = GetFigurePoint() + (mWorld ? mWorld->GetViewOffset() : TVec2()) + handPosition;
     DrawParams params(point, 1.0f, 1.0f, 0);
     const TString& kind = item->GetKind();
-    const bool pet = kind == "a sellable pet" || kind == "an adoptable pet";
+    const bool pet = IsPetKind(kind);
     if (kind == "a sellable pet") {
         auto& salePet = static_cast<FRSalePet&>(*item);
         float scale = 1.0f;

@@ -25,7 +25,6 @@ const KindLook kKinds[4] = {
     {"hedgehogs/hhp", "audio/sfx/hedgehog_pickup.ogg", "audio/sfx/hedgehog_replace.ogg"},
     {"shop_cat/sc", "audio/sfx/kitten_meow.ogg", "audio/sfx/kitten_replace.ogg"},
 };
-const char* const kFacingSuffix[4] = {"%s_ll", "%s_lf", "%s_ul", "%s_ub"};
 constexpr float kMoodToCheer = 800.0f;
 
 bool IsKind(int kind) { return kind >= 0 && kind <= FRStorePet::kNoStorePet; }
@@ -56,7 +55,8 @@ FRStorePet::FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int start
 void FRStorePet::LoadAnimations() {
     for (int kind = 0; kind < 4; ++kind)
         for (int facing = 0; facing < 4; ++facing)
-            mAnims[kind][facing] = TAnimatedTexture::Get(TString::Format(kFacingSuffix[facing], kKinds[kind].prefix));
+            mAnims[kind][facing] =
+                TAnimatedTexture::Get(TString::Format("%s_%s", kKinds[kind].prefix, kFacingSuffixes[facing]));
 }
 
 void FRStorePet::LoadSounds() {

@@ -3,6 +3,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
 
@@ -15,13 +16,12 @@ struct SupplyLook {
 };
 const char kFoodUp[] = "audio/sfx/food_pickup.ogg";
 const char kFoodDown[] = "audio/sfx/food_replace.ogg";
-const char kGeneralUp[] = "audio/sfx/general_pickup.ogg";
 const char kGeneralDown[] = "audio/sfx/general_replace.ogg";
 const char kShavingsUp[] = "audio/sfx/shavings_pickup.ogg";
 const char kShavingsDown[] = "audio/sfx/shavings_replace.ogg";
 const SupplyLook kSupplyLooks[kSupplyCount] = {
     {"food/fishfood", kFoodUp, kFoodDown},
-    {"images/vacuumpump", kGeneralUp, kGeneralDown},
+    {"images/vacuumpump", kPickUpSound, kGeneralDown},
     {"food/birdfood", kFoodUp, kFoodDown},
     {"images/newspaper", "audio/sfx/newspaper_pickup.ogg", "audio/sfx/newspaper_replace.ogg"},
     {"food/smallfeed", kFoodUp, kFoodDown},
@@ -30,16 +30,16 @@ const SupplyLook kSupplyLooks[kSupplyCount] = {
     {"images/shavings", kShavingsUp, kShavingsDown},
     {"images/kittylitter", kShavingsUp, kShavingsDown},
     {"food/2xfishfood", kFoodUp, kFoodDown},
-    {"accessories/bone", kGeneralUp, kGeneralDown},
-    {"accessories/collar_red", kGeneralUp, kGeneralDown},
-    {"accessories/collar_black", kGeneralUp, kGeneralDown},
-    {"accessories/diver", kGeneralUp, kGeneralDown},
-    {"accessories/collar_blue", kGeneralUp, kGeneralDown},
-    {"accessories/hamster_wheel", kGeneralUp, kGeneralDown},
+    {"accessories/bone", kPickUpSound, kGeneralDown},
+    {"accessories/collar_red", kPickUpSound, kGeneralDown},
+    {"accessories/collar_black", kPickUpSound, kGeneralDown},
+    {"accessories/diver", kPickUpSound, kGeneralDown},
+    {"accessories/collar_blue", kPickUpSound, kGeneralDown},
+    {"accessories/hamster_wheel", kPickUpSound, kGeneralDown},
 };
 
 // A kind from data outside the table looks and sounds like a plain stack, never past the table.
-const SupplyLook kOtherSupply = {"food/fishfood", kGeneralUp, kGeneralDown};
+const SupplyLook kOtherSupply = {"food/fishfood", kPickUpSound, kGeneralDown};
 
 const SupplyLook& SupplyLookOf(int kind) {
     return kind >= 0 && kind < kSupplyCount ? kSupplyLooks[kind] : kOtherSupply;

@@ -9,16 +9,12 @@
 
 #include <algorithm>
 
-namespace {
-const char* const kFacingSuffix[4] = {"%s_ll", "%s_lf", "%s_ul", "%s_ub"};
-}  // namespace
-
 FRVisitor::FRVisitor(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart,
                      const VisitorLook& look)
     : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
     mKind = look.kind;
     for (int i = 0; i < 4; ++i)
-        mAnims[i] = TAnimatedTexture::Get(TString::Format(kFacingSuffix[i], look.folder));
+        mAnims[i] = TAnimatedTexture::Get(TString::Format("%s_%s", look.folder, kFacingSuffixes[i]));
     SetSpeed(look.speed);
     mWalkStride = look.stride;
     if (mSprite) {

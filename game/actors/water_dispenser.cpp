@@ -6,7 +6,7 @@
 #include "game/core/sound_groups.h"
 
 namespace {
-constexpr HotspotSpec kSpots[] = {
+constexpr HotspotSpec kWaterSpots[] = {
     {"water", 57, 76, 114, 134},
     {"straw", 76, 95, 109, 129},
 };
@@ -14,7 +14,7 @@ constexpr int kWater = 0, kStraw = 1;
 }  // namespace
 
 FRWaterDispenser::FRWaterDispenser(ShopWorld* world)
-    : FRFillStation(world, "the water dispenser", "fishbowls/water_station", 28, kSpots, 2, TVec2(64.0f, 104.0f)) {
+    : FRFillStation(world, "the water dispenser", "fishbowls/water_station", 28, kWaterSpots, 2, TVec2(64.0f, 104.0f)) {
     mWaterSound = TSound::Get(TString("audio/sfx/faucet.ogg"), true, kEffectsGroup);
     mStrawSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }

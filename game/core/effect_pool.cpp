@@ -12,8 +12,8 @@ struct EffectKind {
     EffectTiming timing;
 };
 const EffectKind kKindTable[EffectPool::kKinds] = {
-    {"particles/ptcl_angry.lua", {50, 80}},   {"particles/ptcl_bubbles.lua", {5, 80}},
-    {"particles/ptcl_coin.lua", {50, 80}},    {"particles/ptcl_hearts.lua", {50, 80}},
+    {kAngryScript, {50, 80}},   {"particles/ptcl_bubbles.lua", {5, 80}},
+    {"particles/ptcl_coin.lua", {50, 80}},    {kHeartsScript, {50, 80}},
     {"particles/ptcl_smileys.lua", {50, 80}}, {kSparkleScript, {50, 60}}};
 }  // namespace
 

@@ -11,6 +11,9 @@ class TLuaParticleSystem;
 // The sparkles: an announced new item, a pen fed or cleaned, the keeper's cheer, the calendar's
 // and the board's stars.
 inline constexpr char kSparkleScript[] = "particles/ptcl_sparkles.lua";
+// A customer's (or the celebrity's) delight, and a customer's (or the antagonist's) anger.
+inline constexpr char kHeartsScript[] = "particles/ptcl_hearts.lua";
+inline constexpr char kAngryScript[] = "particles/ptcl_angry.lua";
 
 // How long an effect emits and then fades, in ticks: the pool's own for its scripts, 50 and 80
 // for any other.

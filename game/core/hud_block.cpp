@@ -2,20 +2,20 @@
 #include "game/core/hud_block.h"
 
 #include "engine/graphics/texture.h"
+#include "game/core/game_font.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
 
 constexpr float kSlideStep = 0.05f;
 constexpr float kSlideDuration = 1.0f;
-const char kHudFont[] = "fonts/kidprint.mvec";
 const TVec4 kHudColour(0.2f, 0.2f, 1.0f, 1.0f);
-constexpr float kPi = 3.14159265358979f;
 
 const char* const kPictureNames[] = {"gui/guiboard_left.png", "gui/guiboard_right.png", "images/closed.png",
                                      "gui/clock.png",         "gui/clockhand.png",      "particles/shiny.png",
@@ -58,7 +58,7 @@ const char* HudBlock::WeekdayName(int index) {
 float HudBlock::ClockHandAngle(float timeLeft, float shiftLength) {
     if (!(shiftLength > 0.0f))
         return 0.0f;
-    return (shiftLength - timeLeft) / shiftLength * 2.0f * kPi;
+    return (shiftLength - timeLeft) / shiftLength * 2.0f * std::numbers::pi_v<float>;
 }
 
 int HudBlock::GoalRings(int earnings, int goal) {
@@ -81,7 +81,7 @@ void HudBlock::Build(bool challenge) {
         mPictures[i] = TTexture::Get(TString(name));
     }
     for (int i = 0; i < kTextCount; ++i)
-        mTexts[i].reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kHudFont), kTextSizes[i], kHudColour));
+        mTexts[i].reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kGameFont), kTextSizes[i], kHudColour));
     mWeekday = -1;
     mShownWeek = -1;
     mShownGoalMet = -1;

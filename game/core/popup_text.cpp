@@ -2,6 +2,8 @@
 #include "game/core/popup_text.h"
 #include "engine/core/application.h"
 #include "engine/core/string_table.h"
+#include "game/core/game_font.h"
+#include "game/core/shop_width.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +12,6 @@ namespace {
 
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
-constexpr float kShopWidth = 1024.0f;
-const char kPopupFont[] = "fonts/kidprint.mvec";
 
 int AlignOffset(int alignment, int extent) {
     if (alignment == 0)
@@ -40,7 +40,7 @@ void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& 
 void PopupTextList::Add(const TString& text, int boxWidth, int fontSize, const TVec4& colour, const TVec2& position,
                         const TVec2& velocity, float duration) {
     PopupText popup;
-    popup.mBlock.reset(TTextBlock::Create(text, boxWidth, 800, 0, kPopupFont, fontSize, colour));
+    popup.mBlock.reset(TTextBlock::Create(text, boxWidth, 800, 0, kGameFont, fontSize, colour));
     popup.mPosition = position;
     popup.mVelocity = velocity;
     popup.mTimer = popup.mDuration = duration;

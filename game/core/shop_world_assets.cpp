@@ -2,6 +2,7 @@
 // name is loaded once at construction, so no file is read during play.
 #include "engine/graphics/animated_texture.h"
 #include "engine/sound/sound.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 #include "game/core/shop_world_assets.h"
 #include "game/core/sound_groups.h"
@@ -35,7 +36,7 @@ const char* const kSecondImages[] = {
     "images/cash_icon.png",  "images/catbox.png",      "images/checkmark.png",  "images/closed.png",
     "images/denial.png",     "images/dirt.png",        "images/kittylitter.png", "images/mop.png",
     "images/newflag.png",    "images/newspaper.png",   "images/shadow.png",     "images/shavings.png",
-    "images/snails.png",     "images/speech_bubble.png", "images/speed.png",    "images/tutorial_bubble.png",
+    "images/snails.png",     kSpeechBubble,              "images/speed.png",    "images/tutorial_bubble.png",
     "images/vacuumpump.png", "images/vet_plus.png",    "images/z.png",          "particles/angry",
     "particles/bubble",      "particles/coin",         "particles/drop",        "particles/heart",
     "particles/leaf",        "particles/shiny",        "particles/smiley",      "particles/sphere"};

@@ -7,6 +7,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "game/core/game_mode.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
 
@@ -19,14 +20,14 @@ const char* const kDecals[8] = {"decals/fall1.png",    "decals/fall3.png",    "d
                                 "decals/spring1.png",  "decals/summer1.png",  "decals/summer3.png",
                                 "decals/winter1.png",  "decals/winter3.png"};
 const char* const kOverlays[20] = {
-    "images/speech_bubble.png", "images/cash_icon.png",       "images/bag.png",
+    kSpeechBubble,              "images/cash_icon.png",       "images/bag.png",
     "images/checkmark.png",     "images/newspaper.png",       "images/dirt.png",
     "images/alert_left.png",    "images/alert_right.png",     "buttons/catalog_hilite.png",
     "images/box.png",           "whites/question_mark00.png", "whites/fish_white.png",
     "whites/ham_white.png",     "whites/rabbit_white.png",    "whites/hedge_white.png",
     "whites/parrot_white.png",  "images/vet_plus.png",        "whites/white_pup.png",
     "whites/white_kitten.png",  "gui/goal_reached.png"};
-const char* const kCursors[5] = {"cursor/cursor_h.png", "cursor/grab_h.png", "cursor/open_h.png",
+const char* const kCursors[5] = {kPointerCursor, "cursor/grab_h.png", "cursor/open_h.png",
                                  "cursor/click_h.png", "cursor/click2_h.png"};
 const char* const kSaleJingles[4] = {"audio/sfx/sale_success.ogg", "audio/sfx/sale_success_x2.ogg",
                                      "audio/sfx/sale_success_x3.ogg", "audio/sfx/sale_success_x4.ogg"};
@@ -212,7 +213,7 @@ void ShopWorld::PreloadActorEffects() {
         int count;
     } kPreloads[] = {
         {kSparkleScript, 4},     {"particles/ptcl_bubbles.lua", 6},
-        {"particles/ptcl_angry.lua", 3},        {"particles/ptcl_hearts.lua", 3},
+        {kAngryScript, 3},                      {kHeartsScript, 3},
         {"particles/ptcl_smileys.lua", 3},      {"particles/ptcl_gravel_brown.lua", 1},
         {"particles/ptcl_gravel_purple.lua", 1}, {"particles/ptcl_gravel_green.lua", 1},
         {"particles/ptcl_gravel_straw.lua", 1}, {"particles/ptcl_water.lua", 1},

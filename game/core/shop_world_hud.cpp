@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kBannerPhaseA = 0.6f;
 constexpr float kBannerFade = 0.6f;
-const TVec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 constexpr int kBannerWidth = 512, kBannerHeight = 256;
 constexpr int kNewLabelWidth = 64, kNewLabelHeight = 64;
 constexpr int kTargetAlphaMask = 4;  // the drawn picture's alpha becomes the target's

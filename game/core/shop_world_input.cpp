@@ -6,6 +6,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "game/core/game_mode.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ void ShopWorld::BeginDrag(FRActor* actor) {
 void ShopWorld::ToggleMop() {
     mMopInHand = !mMopInHand;
     mMop.SetInUse(mMopInHand);
-    const char* name = mMopInHand ? "audio/sfx/general_pickup.ogg" : "audio/sfx/general_replace.ogg";
+    const char* name = mMopInHand ? kPickUpSound : "audio/sfx/general_replace.ogg";
     if (std::shared_ptr<TSound> sound = mAssets.GetSound(TString(name)))
         sound->Play(false);
 }

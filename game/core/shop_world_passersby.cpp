@@ -19,7 +19,7 @@ const Lane kUpperLane{TVec2(1060.0f, 280.0f), TVec2(260.0f, 10.0f), "_ul.anm"};
 // By customer type 0..7: pixels walked per animation frame and per step.
 constexpr float kFrameLength[kCustomerTypes] = {7, 4, 7, 4, 6, 6, 4, 7};
 constexpr float kSpeed[kCustomerTypes] = {2.25f, 2.0f, 2.25f, 1.5f, 1.75f, 1.5f, 2.0f, 2.25f};
-constexpr int kGirl = 3;
+constexpr int kGirlType = 3;
 }  // namespace
 
 void ShopWorld::StartPasserby(int customerType, bool leftward) {
@@ -38,7 +38,7 @@ void ShopWorld::StartPasserby(int customerType, bool leftward) {
             mAssets.AddAsset(animation, walk);
     }
     mPassersby.emplace_back(this, animation, kFrameLength[customerType], lane.start, lane.end, kSpeed[customerType],
-                            lower, customerType == kGirl ? 0.7f : 0.85f);
+                            lower, customerType == kGirlType ? 0.7f : 0.85f);
 }
 
 void ShopWorld::UpdatePassersby() {

@@ -5,6 +5,7 @@
 #include "game/core/shop_world.h"
 
 #include <algorithm>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr float kArrowHalf = 28.0f;   // the arrows are 56 pixels square
 constexpr float kArrowReach = 25.0f;  // from the target's edge to the arrow's middle: the tip touches it
-constexpr float kPi = 3.14159265f;
 // Another side must be freer by this much (twelve sampled points on a stack) before the pointer
 // moves there, so that it does not hop about as pets walk by.
 constexpr int kSideHysteresis = 24;
@@ -197,7 +197,8 @@ void ShopWorld::DrawTutorialPointer() {
     const TVec2 at = SideCentre(side, extent, a, b, mBobPhase);
     const std::shared_ptr<TTexture>& arrow = side == 1 ? mOverlays[7] : mOverlays[6];
     // The left-pointing arrow turned to point down from above or up from below.
-    const float turn = side == 2 ? -0.5f * kPi : side == 3 ? 0.5f * kPi : 0.0f;
+    const float quarterTurn = 0.5f * std::numbers::pi_v<float>;
+    const float turn = side == 2 ? -quarterTurn : side == 3 ? quarterTurn : 0.0f;
     if (arrow)
         arrow->DrawAt(at.x, at.y, 1.0f, 1.0f, turn, 0);
 }

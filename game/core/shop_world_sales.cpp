@@ -1,6 +1,7 @@
 // Completing a sale: the price of what the customer takes, the quick-service, combo and agent
 // bonuses, the day's takings and profit, and the amounts that rise over the pet.
 #include "engine/sound/sound.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr char kTillSound[] = "audio/sfx/cash_register.ogg";
 constexpr int kAgentType = 6;
 constexpr int kAgentBonus = 500;
 constexpr int kSpeedBonusPerStep = 7;

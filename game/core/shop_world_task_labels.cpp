@@ -1,5 +1,6 @@
 // The order numbers of the keeper's queued tasks, over their targets.
 #include "engine/ui/text_block.h"
+#include "game/core/game_font.h"
 #include "game/core/shop_world.h"
 
 namespace {
@@ -17,7 +18,7 @@ void ShopWorld::DrawKeeperTaskLabels() {
         while (int(mTaskLabels.size()) < number) {
             const TString text = TString::Format("<outline color='ffffff' size=1>%d</outline>", number);
             mTaskLabels.emplace_back(
-                TTextBlock::Create(text, kLabelBox, kLabelBox, 5, TString("fonts/kidprint.mvec"), 20, TVec4(0, 0, 0, 1)),
+                TTextBlock::Create(text, kLabelBox, kLabelBox, 5, TString(kGameFont), 20, kBlack),
                 &TTextBlock::Destroy);
         }
         TTextBlock* label = mTaskLabels[size_t(number - 1)].get();

@@ -7,6 +7,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 #include "game/core/usage_metrics.h"
 
@@ -22,7 +23,6 @@ constexpr int kAdoptionPrice = 100;
 constexpr int kStandLimit = 20;  // accessories of one kind on the stand
 constexpr float kFastKeeperSpeed = 12.0f;
 constexpr float kKeeperSpeed = 9.0f;
-constexpr char kTillSound[] = "audio/sfx/cash_register.ogg";
 
 // What the shop pays for one animal and credits for one sold back, by species and colour.
 const int kTradePrices[kSpeciesCount][kColourCount] = {

@@ -1,6 +1,7 @@
 // Scrolling the shop view: toward a target in the scripted states, by the screen edges in free
 // play, either smoothly or by eased moves across the whole floor.
 #include "game/core/game_mode.h"
+#include "game/core/shop_width.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 namespace {
 constexpr float kPanSeconds = 0.8f;
-constexpr float kShopWidth = 1024.0f;
 }  // namespace
 
 float Ease(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }

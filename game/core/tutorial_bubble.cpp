@@ -3,10 +3,10 @@
 
 #include "engine/graphics/texture.h"
 #include "engine/ui/text_block.h"
+#include "game/core/game_font.h"
 
 namespace {
 const char kBubbleTexture[] = "images/tutorial_bubble";
-const char kBubbleFont[] = "fonts/kidprint.mvec";
 constexpr int kBubbleFontSize = 24;
 }  // namespace
 
@@ -16,7 +16,7 @@ void TutorialBubble::Init() {
     mTexture = TTexture::Get(TString(kBubbleTexture));
     const TVec4 black(0.0f, 0.0f, 0.0f, 1.0f);
     for (int box = 0; box < kBoxCount; ++box)
-        mBlocks[box].reset(TTextBlock::Create(TString(), kBoxWidths[box], kBoxHeights[box], 0, TString(kBubbleFont),
+        mBlocks[box].reset(TTextBlock::Create(TString(), kBoxWidths[box], kBoxHeights[box], 0, TString(kGameFont),
                                               kBubbleFontSize, black));
     mScale = 1.0f;
 }

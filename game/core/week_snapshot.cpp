@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char kTag[] = "ver030";
+constexpr const char kSnapshotTag[] = "ver030";
 // 775 words of at most a dozen characters and their separators: anything much larger is no
 // snapshot, and is not read whole into memory.
 constexpr size_t kMaxSnapshotBytes = 64 * 1024;
@@ -119,7 +119,7 @@ TString WeekSnapshotFileName(const TString& stem, int week) {
 std::string WeekSnapshotText(ShopWorld& world) {
     std::string out;
     out.reserve(4096);
-    out += kTag;
+    out += kSnapshotTag;
     out += ' ';
     world.mTutorial.SaveDoneFlags(out);
     ProgressRecord& progress = world.GetProgress();
@@ -145,9 +145,9 @@ bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std
     WordList words;
     words.AddBytes(bytes.data(), bytes.size());
     TString tag;
-    if (!words.Next(tag) || tag != kTag) {
+    if (!words.Next(tag) || tag != kSnapshotTag) {
         if (why)
-            *why = std::string("it does not begin with \"") + kTag + "\"";
+            *why = std::string("it does not begin with \"") + kSnapshotTag + "\"";
         return false;
     }
     SnapshotReader r(words);
@@ -314,7 +314,7 @@ bool ShopWorld::KeepTutorialFlags() {
         while (at < bytes.size() && !std::isspace(bytes[at]))
             ++at;
     }
-    std::string text = std::string(kTag) + ' ';
+    std::string text = std::string(kSnapshotTag) + ' ';
     for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
         text += snapshot.tutorialDone[i] || mTutorial.IsDone(i) ? "1\n" : "0\n";
     size_t rest = at;

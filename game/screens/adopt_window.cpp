@@ -13,7 +13,6 @@
 
 namespace {
 
-const TVec4 kBlack(0, 0, 0, 1);
 
 struct Panel {
     TRect rect;  // right and bottom exclusive
@@ -29,7 +28,9 @@ const Panel kPanelTable[AdoptWindow::kPanels] = {
     {TRect(465, 130, 565, 230), TVec2(515, 180), 2, "storehedgehogname", "hard", "bluehedgehogtitle"},
 };
 
-TextBlockPtr MakeBlock(int size) { return TextBlockPtr(TTextBlock::Create("", 415, 309, 0, kGameFont, size, kBlack)); }
+TextBlockPtr MakeAdoptBlock(int size) {
+    return TextBlockPtr(TTextBlock::Create("", 415, 309, 0, kGameFont, size, kBlack));
+}
 
 }  // namespace
 
@@ -50,10 +51,10 @@ AdoptWindow::AdoptWindow() {
         LogPrintf("AdoptWindow: no shop world is running; a click only closes the choice\n");
     for (int i = 0; i < kPanels; ++i) {
         mPets[i] = TAnimatedTexture::Get(TString::Format("%s_ll", GetPetSpritePrefix(kPanelTable[i].kind)));
-        mNames[i] = MakeBlock(30);
-        mTitles[i] = MakeBlock(kTitleSize);
+        mNames[i] = MakeAdoptBlock(30);
+        mTitles[i] = MakeAdoptBlock(kTitleSize);
     }
-    mHeading = MakeBlock(36);
+    mHeading = MakeAdoptBlock(36);
     UpdateTexts();
     mHeadingText = TString::Format("<outline color='ffffff' size=3>%s</outline>",
                                    LabelText(IsChallengeModeActive() ? "challengemode" : "chooseyourpet").CStr());

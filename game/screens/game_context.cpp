@@ -28,7 +28,6 @@ namespace {
 
 GameContext* gContext = nullptr;
 
-constexpr int kDefaultLevel = 750;
 
 // Bytes the registry file can hold in a name: it separates at "|" and at bytes above 127.
 bool FitsTheRegistry(const TString& name) {

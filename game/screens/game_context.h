@@ -14,6 +14,8 @@ class TQmHiscores;
 constexpr int kGameModeStory = 0;
 constexpr int kGameModeChallengeHard = 3;
 extern const char* const kGameModeIds[4];
+// The sound and music levels (of 1000) of a player who has set none.
+constexpr int kDefaultLevel = 750;
 
 class GameContext {
 public:

@@ -19,6 +19,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/player_file.h"
 #include "game/core/popup_text.h"
+#include "game/core/shared_assets.h"
 #include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int kTargetAlphaMask = 4;  // the drawn image's alpha becomes the target's
 const char* const kCrossSellFile = "xsell/xsell.xml";
 // The game's pointer, as start-up sets it.
-const char* const kPointerImage = "cursor/cursor_h.png";
 constexpr int kPointerHotSpot = 1;
 // The welcome line shrinks down to this size to fit its box.
 constexpr int kSmallestWelcomeSize = 9;
@@ -180,7 +180,7 @@ void TMainMenu::ShowPointer() {
     TApplication* application = TApplication::Get();
     if (!application)
         return;
-    std::shared_ptr<TTexture> pointer = TTexture::GetSimple(kPointerImage);
+    std::shared_ptr<TTexture> pointer = TTexture::GetSimple(kPointerCursor);
     if (!pointer)
         return;
     // The shop's hand, say, when the game returns here: the menu shows the game's own pointer.

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kDefaultLevel = 750;
 const char* const kSaveVolumes = "SaveVolumes";
 
 TPrefs* Prefs() {

@@ -16,6 +16,7 @@
 #include "engine/ui/window_style.h"
 #include "game/core/day_results.h"
 #include "game/core/game_mode.h"
+#include "game/core/shared_assets.h"
 #include "game/core/step_length.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
@@ -269,7 +270,7 @@ void TGame::SetNormalCursor() {
     TApplication* application = TApplication::Get();
     if (!application)
         return;
-    if (std::shared_ptr<TTexture> cursor = mWorld.GetAssets().GetTexture(TString("cursor/cursor_h.png")))
+    if (std::shared_ptr<TTexture> cursor = mWorld.GetAssets().GetTexture(TString(kPointerCursor)))
         application->SetCursor(cursor, 0, 0, false);
 }
 

@@ -32,11 +32,11 @@
 namespace {
 
 constexpr int kLastWeek = 52;
-const char kLuaName[] = "SendProgressMessage";
+const char kProgressLuaName[] = "SendProgressMessage";
 
 // The screen whose member the Lua global calls now. A screen popped by a menu change is deleted
 // later, possibly after its successor bound the global: only the screen named here unbinds it.
-TProgress* gBoundScreen = nullptr;
+TProgress* gBoundProgress = nullptr;
 bool gNoWorldLogged = false;
 
 // Tests catch the Lua lines here instead of running them.
@@ -76,10 +76,10 @@ TProgress::TProgress() : mWorld(ShopWorld::Get()) {
 }
 
 TProgress::~TProgress() {
-    if (gBoundScreen == this) {
+    if (gBoundProgress == this) {
         if (mScript)
-            UnbindLuaFunction(mScript, kLuaName);
-        gBoundScreen = nullptr;
+            UnbindLuaFunction(mScript, kProgressLuaName);
+        gBoundProgress = nullptr;
     }
 }
 
@@ -91,8 +91,8 @@ void TProgress::Init(TWindowStyle* style) {
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
     if (mScript) {
-        BindLuaMember(mScript, kLuaName, this, &TProgress::SendProgressMessage);
-        gBoundScreen = this;
+        BindLuaMember(mScript, kProgressLuaName, this, &TProgress::SendProgressMessage);
+        gBoundProgress = this;
     }
     const TString pass = style ? style->GetString(TString("pass"), TString()) : TString();
     mPassed = mExpert = false;

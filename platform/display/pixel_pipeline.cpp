@@ -24,7 +24,7 @@ uint32_t Pack(const Rgba& c) {
 }
 
 // round(t / 255) for any non-negative t.
-uint32_t Div255(uint32_t t) { return (2 * t + 255) / 510; }
+uint32_t WideDiv255(uint32_t t) { return (2 * t + 255) / 510; }
 
 uint32_t Factor(BlendFactor f, int channel, uint32_t s, uint32_t d) {
     const int shift = channel * 8;
@@ -71,7 +71,7 @@ uint32_t BlendPixel(BlendFactor src, BlendFactor dst, uint32_t s, uint32_t d) {
         const int shift = channel * 8;
         const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
         const uint32_t t = sc * Factor(src, channel, s, d) + dc * Factor(dst, channel, s, d);
-        out |= std::min<uint32_t>(255, Div255(t)) << shift;
+        out |= std::min<uint32_t>(255, WideDiv255(t)) << shift;
     }
     return out;
 }

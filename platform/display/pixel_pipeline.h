@@ -6,6 +6,9 @@
 #include "platform/display/surface.h"
 #include <cstdint>
 
+// The per-pixel loops' helpers, which the compiler would otherwise leave as calls.
+#define TW_ALWAYS_INLINE inline __attribute__((always_inline))
+
 namespace tw::platform {
 
 class RenderDevice;

@@ -23,7 +23,7 @@ struct ClipVertex {
     bool screen;  // x, y, z, rhw are screen values
 };
 
-ClipVertex Lerp(const ClipVertex& p, const ClipVertex& q, double t) {
+ClipVertex LerpClip(const ClipVertex& p, const ClipVertex& q, double t) {
     auto f = [&](float a, float b) { return static_cast<float>(a + t * (b - a)); };
     return ClipVertex{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y),
                       p.z + t * (q.z - p.z), p.w + t * (q.w - p.w),
@@ -303,7 +303,7 @@ void DrawClippedTriangle(const DrawContext& ctx, Rasterizer& raster, const ClipV
             if (dp >= 0)
                 next.push_back(p);
             if ((dp >= 0) != (dq >= 0))
-                next.push_back(Lerp(p, q, dp / (dp - dq)));
+                next.push_back(LerpClip(p, q, dp / (dp - dq)));
         }
         poly.swap(next);
     }
@@ -329,9 +329,9 @@ void DrawClippedLine(const DrawContext& ctx, Rasterizer& raster, const ClipVerte
             if (dp < 0 && dq < 0)
                 return;
             if (dp < 0)
-                p = Lerp(p, q, dp / (dp - dq));
+                p = LerpClip(p, q, dp / (dp - dq));
             else if (dq < 0)
-                q = Lerp(q, p, dq / (dq - dp));
+                q = LerpClip(q, p, dq / (dq - dp));
         }
         p.w = std::max(p.w, kNearW);
         q.w = std::max(q.w, kNearW);

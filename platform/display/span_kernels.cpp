@@ -28,8 +28,6 @@ typedef int32_t I32x8 __attribute__((vector_size(32)));
 typedef int16_t I16x16 __attribute__((vector_size(32)));
 typedef uint8_t U8x32 __attribute__((vector_size(32)));
 
-#define TW_ALWAYS_INLINE inline __attribute__((always_inline))
-
 TW_ALWAYS_INLINE U16x16 Div255x(U16x16 t) {
     t += 128;
     return (t + (t >> 8)) >> 8;

@@ -23,8 +23,6 @@ void LoadWords(const void* vertices, uint64_t* words) {
         std::memcpy(words + 2 * i, bytes + 32 * i + 16, 16);
 }
 
-#define TW_ALWAYS_INLINE inline __attribute__((always_inline))
-
 typedef float F32x4 __attribute__((vector_size(16)));
 typedef int32_t I32x4 __attribute__((vector_size(16)));
 typedef uint64_t U64x2 __attribute__((vector_size(16)));

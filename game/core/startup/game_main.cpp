@@ -24,6 +24,7 @@
 #include "engine/ui/window_script.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_notices.h"
+#include "game/core/shared_assets.h"
 #include "game/core/startup/main_loop.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/user_map.h"
@@ -163,7 +164,7 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     GameContext::Get()->ApplyDisplayMode();
 
     // A missing cursor picture leaves the default cursor.
-    if (std::shared_ptr<TTexture> cursor = TTexture::GetSimple("cursor/cursor_h.png"))
+    if (std::shared_ptr<TTexture> cursor = TTexture::GetSimple(kPointerCursor))
         application->SetCursor(cursor, 1, 1, false);
     if (UsageMetrics::Active())
         application->AddTask(new MetricTimer());  // the frame task list owns it

@@ -17,7 +17,6 @@
 
 namespace {
 
-const TVec4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const TPoint kTitlePoint(77, 10), kCountPoint(140, 60), kPricePoint(77, 110), kInfoPoint(0, 120);
 const TVec2 kIconPosition(62.0f, 60.0f);
 const TVec2 kNewLabelOffset(70.0f, 0.0f);

@@ -17,7 +17,7 @@ constexpr float kTabLeft = 83.0f;
 constexpr float kTabTop = 74.0f;
 constexpr float kLabelShift = 8.0f;
 // Clicks count where the tab picture is drawn at half opacity or more.
-constexpr int kHitAlpha = 128;
+constexpr int kTabHitAlpha = 128;
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void ShopTab::SetState(bool hovered, bool selected) {
 }
 
 bool ShopTab::HitTest(int x, int y) const {
-    return mSprite->GetTexture() && mSprite->HitTest(TVec2(float(x), float(y)), DrawParams(), kHitAlpha, 0);
+    return mSprite->GetTexture() && mSprite->HitTest(TVec2(float(x), float(y)), DrawParams(), kTabHitAlpha, 0);
 }
 
 void ShopTab::Draw() const {
