@@ -44,8 +44,9 @@ constexpr float kSellArrowRise = 6.5f;
 // The click prompt stands a little above its place on the floor, beside the cash: 50 pixels up
 // the tail of the tutorial's bubble (placed below the cards) ran into it.
 constexpr float kPromptRise = 25.0f;
-// Skip Tutorial stands where Continue does, below every page's cards and right of the click prompt.
-const TPoint kSkipButtonAt(640, 530);
+// Skip Tutorial stands at the top right, beside the title and above the tabs: clear of the cards
+// of every page, of the cash and of the click prompt.
+const TPoint kSkipButtonAt(660, 6);
 // The room the tutorial's bubble may take: below the upper row of cards (their frames reach 5
 // pixels past the card), above the click prompt; a card's frame reaches 10 pixels left of it.
 constexpr int kBubbleRoomLeft = 30, kBubbleRoomRight = 800, kBubbleRoomTop = 310, kBubbleRoomBottom = 530;
@@ -474,15 +475,14 @@ void TShopping::PlaceArrow() {
 
 // The bubble stands clear of the cards, in the room the lower row leaves right of its last card
 // (the whole row when it is empty), between the upper row and the click prompt. A page of eight
-// cards leaves no such room: the bubble stays where the tutorial put it.
+// cards leaves no such room: the bubble then covers the last card alone, the one furthest from
+// the red fish the tutorial is about.
 void TShopping::PlaceTutorialBubble() {
     Tutorial& tutorial = mWorld->mTutorial;
     if (!tutorial.IsRunning() || !tutorial.IsBubbleShown())
         return;
-    const int shown = mPages[size_t(mCurrentPage)].ShownCount();
+    const int shown = std::min(mPages[size_t(mCurrentPage)].ShownCount(), CatalogPage::kShownCards - 1);
     constexpr int kRowCards = CatalogPage::kShownCards / 2;
-    if (shown >= CatalogPage::kShownCards)
-        return;
     const int left = shown <= kRowCards ? kBubbleRoomLeft : CatalogPage::SlotCorner(shown).x - kCardFrameMargin;
     const TutorialBubble& bubble = tutorial.GetBubble();
     const TRect picture = bubble.GetPictureRect();
