@@ -85,8 +85,9 @@ void ShopWorld::Draw() {
     }
     // Once no one may come in, the door says so, with the sign the clock shows.
     if (IsShiftOver() && mDoorClosedSign)
-        mDoorClosedSign->DrawAt(mDoorLayerPosition.x + mViewOffset.x, mDoorLayerPosition.y + kClosedSignDrop + mViewOffset.y,
-                                1.0f, kClosedSignScale, 0.0f, 0);
+        mDoorClosedSign->DrawAt(mDoorLayerPosition.x + mViewOffset.x,
+                                mDoorLayerPosition.y + kClosedSignDrop + mViewOffset.y, 1.0f, kClosedSignScale, 0.0f,
+                                0);
     else
         DrawTextureAt(mDoorLayer, mDoorLayerPosition);
     DrawSeasonDecals(season);

@@ -119,8 +119,8 @@ TEST_F(HudTextsDataTest, EveryGoalAmountStandsInsideItsCircle) {
                 in = inside(x, midY);
             for (int y = box.top + 4; y < box.bottom - 4 && in; ++y)
                 in = inside(midX, y);
-            EXPECT_TRUE(in) << circle << ": week " << week << "'s " << text.CStr() << " at size " << block->GetFontSize()
-                            << " leaves the circle";
+            EXPECT_TRUE(in) << circle << ": week " << week << "'s " << text.CStr() << " at size "
+                            << block->GetFontSize() << " leaves the circle";
         }
     }
 }

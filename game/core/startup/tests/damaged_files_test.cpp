@@ -665,7 +665,8 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 720 24\nwait 500\n"
             "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {told}\n"
             "move 310 358\nwait 100\nclick 310 358\nwait 1000\ncapture {again}\nmove 490 358\nwait 100\n"
-            "click 490 358\nwait 3000\ncapture {next}\nmove 600 300\nwait 100\n" + std::string(kQuitThroughPrompt));
+            "click 490 358\nwait 3000\ncapture {next}\nmove 600 300\nwait 100\n" +
+            std::string(kQuitThroughPrompt));
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_EQ(CountLines(log, "week 3 could not be saved"), 2) << log;
         // The board's red words under the prompt, which offers to try again or play on unsaved.

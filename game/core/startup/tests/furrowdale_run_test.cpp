@@ -532,12 +532,11 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     std::string wipes;
     for (int i = 0; i < kWipeShots; ++i)
         wipes += shot(("wipe" + std::to_string(i)).c_str()) + "wait 100\n";
-    const std::string story = "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" +
-                              shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 6000\n" + tally +
-                              "click 652 476\nwait 200\n" + wipes + "wait 4000\n" +
-                              shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
-                              "click 720 24\nwait 1000\nclick 180 142\nwait 500\nclick 675 543\nwait 3000\n" +
-                              shot("day2") + quit;
+    const std::string story =
+        "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" + shot("start1") +
+        "click 659 475\nwait 5000\nkey 76 shift alt\nwait 6000\n" + tally + "click 652 476\nwait 200\n" + wipes +
+        "wait 4000\n" + shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
+        "click 720 24\nwait 1000\nclick 180 142\nwait 500\nclick 675 543\nwait 3000\n" + shot("day2") + quit;
     ASSERT_EQ(RunGame(folder, story, 120, "headless", {}, {"options=worldseed=7&usagemetrics=1"}), 0) << ReadAll(folder + "/out.txt");
     const std::string metricsPath = folder + "/data/Quillbrook/furrowdale/metrics.txt";
     const std::string metrics = ReadAll(metricsPath);

@@ -113,7 +113,8 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
     script += "click 102 221\nwait 3500\n" + shot("board3") + "click 659 475\nwait 1000\n" + shot("shop") +
               "click 720 24\nwait 500\n" + kAside + shot("skipped") + "click 180 142\nwait 300\n" + kAside +
               shot("bought") + "click 675 543\nwait 1500\n" + shot("day3") + "key 76 shift alt\nwait 6500\n" +
-              shot("end3") + "click 652 476\nwait 2000\n" + shot("board4") + "close\nwait 800\nclick 310 358\nwait 1000\n";
+              shot("end3") + "click 652 476\nwait 2000\n" + shot("board4") +
+              "close\nwait 800\nclick 310 358\nwait 1000\n";
     ASSERT_EQ(RunScripted(folder, script, {"-wd=" + folder, "options=worldseed=7&usagemetrics=1"}), 0)
         << ReadAll(folder + "/out.txt");
     server.Stop();

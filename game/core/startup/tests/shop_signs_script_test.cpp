@@ -30,12 +30,15 @@ std::string Capture(const std::string& folder, const std::string& name) {
 // reads OPEN while the shift runs and, once it is over, shows the closed sign the clock shows.
 TEST(ShopSigns, TheDoorSaysClosedWhenTheClockDoes) {
     const std::string folder = MakeTempFolder("shopsigns");
-    std::string script = "wait 3000\nclick 102 221\nwait 1500\nclick 245 491\nwait 600\nchar Ann\nwait 300\n"
-                         "click 310 343\nwait 600\nclick 321 543\nwait 3000\n";
+    std::string script =
+        "wait 3000\nclick 102 221\nwait 1500\nclick 245 491\nwait 600\nchar Ann\nwait 300\n"
+        "click 310 343\nwait 600\nclick 321 543\nwait 3000\n";
     for (int panel = 0; panel < 8; ++panel)
         script += "click 400 300\nwait 600\n";
-    script += "wait 1500\nclick 659 475\nwait 1000\nclick 400 27\nwait 300\nmove 799 300\nwait 3000\nmove 600 470\n"
-              "wait 200\n" + Capture(folder, "open") + "wait 45000\n" + Capture(folder, "closed") + kQuitThroughPrompt;
+    script +=
+        "wait 1500\nclick 659 475\nwait 1000\nclick 400 27\nwait 300\nmove 799 300\nwait 3000\nmove 600 470\n"
+        "wait 200\n" +
+        Capture(folder, "open") + "wait 45000\n" + Capture(folder, "closed") + kQuitThroughPrompt;
     ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
     KeepPreviews({folder + "/open.png", folder + "/closed.png"}, "shop_signs");
 
@@ -55,9 +58,10 @@ TEST(ShopSigns, TheGoalAmountStandsInsideItsCircle) {
         const std::string folder = MakeTempFolder("goalcircle");
         ASSERT_TRUE(LeaveWeek(folder, "Ann", week - 1, {0, 1, 2, 3, 4, 5, 6}, {}, 5000));
         // Story Mode, the shop pet, the board, the shop between weeks, and the day.
-        const std::string script = "wait 2500\nclick 102 221\nwait 3500\nclick 250 280\nwait 4000\nclick 659 475\n"
-                                   "wait 2500\nclick 675 543\nwait 4000\nmove 400 500\nwait 2000\n" +
-                                   Capture(folder, "hud") + kQuitThroughPrompt;
+        const std::string script =
+            "wait 2500\nclick 102 221\nwait 3500\nclick 250 280\nwait 4000\nclick 659 475\n"
+            "wait 2500\nclick 675 543\nwait 4000\nmove 400 500\nwait 2000\n" +
+            Capture(folder, "hud") + kQuitThroughPrompt;
         ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
         const std::string name = "hud_week" + std::to_string(week);
         std::filesystem::copy_file(folder + "/hud.png", folder + "/" + name + ".png");

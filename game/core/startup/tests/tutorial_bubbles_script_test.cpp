@@ -253,8 +253,10 @@ TEST_F(TutorialBubblesTest, TheShopsBubblesAndSkipButtonStandClearOfTheCards) {
         for (const char* step : {"welcome", "tab"}) {
             const std::vector<png_byte> shown = ReadCapture(folder + "/" + step + ".png");
             ASSERT_FALSE(shown.empty());
-            EXPECT_GT(Near(shown, kShopSkip, kSkipButton), 1000) << page.cards << " cards, " << step << ": Skip Tutorial";
-            EXPECT_GT(PixelsChanged(shown, skipped, 0, 0, 800, 600), 5000) << page.cards << " cards, " << step << ": a bubble";
+            EXPECT_GT(Near(shown, kShopSkip, kSkipButton), 1000)
+                << page.cards << " cards, " << step << ": Skip Tutorial";
+            EXPECT_GT(PixelsChanged(shown, skipped, 0, 0, 800, 600), 5000)
+                << page.cards << " cards, " << step << ": a bubble";
             for (int card = 0; card < page.cards; ++card) {
                 // Two rows of four cards, 155 x 195, from (40, 110), 182 apart across and 205 down.
                 const int left = (card % 4) * 182 + 40, top = (card / 4) * 205 + 110;
