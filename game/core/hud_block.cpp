@@ -26,7 +26,7 @@ const char* const kPictureNames[] = {"gui/guiboard_left.png", "gui/guiboard_righ
 const int kTextSizes[] = {16, 20, 18, 24, 18, 18, 24, 18};
 // The goal's circle holds an amount this wide across the rows its text takes ("$5500" at 24
 // would stand on the rim); smaller sizes are tried down to the smallest.
-constexpr int kGoalTextWidth = 38;
+constexpr int kGoalTextWidth = 42;
 constexpr int kLargestGoalSize = 24, kSmallestGoalSize = 12;
 
 // The position between start and end after `elapsed` of a slide of `duration`, clamped.
