@@ -2,8 +2,8 @@
 -- The shop between weeks. The window places "continue" and "skiptutorial" itself (a hidden
 -- button sits below the screen) and passes every message on to this script.
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
--- "skiptutorial" shows at (50, 440), where the fish page, which the shop's tutorial runs on, shows
--- no card: at 120 x 37 it stays clear of the cards and the cash.
+-- "skiptutorial" shows at (660, 6), beside the title and above the tabs: at 120 x 37 it stays
+-- clear of the cards of every page, of the cash and of the click prompt.
 local small = { "fonts/arial.mvec", 16, { 1, 1, 1, 1 } }
 local graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" }
 

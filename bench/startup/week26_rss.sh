@@ -18,7 +18,7 @@ export TW_PLATFORM=headless XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/ru
 {
     # Story mode, the store pet, the week's board, the supply shop (its tutorial skipped), the day.
     printf 'wait 3000\nclick 102 221\nwait 6000\nclick 250 290\nwait 5000\nclick 660 470\nwait 3000\n'
-    printf 'click 660 470\nwait 6000\nclick 400 300\nwait 1000\nclick 125 462\nwait 2000\nclick 675 542\nwait 6000\n'
+    printf 'click 660 470\nwait 6000\nclick 400 300\nwait 1000\nclick 720 24\nwait 2000\nclick 675 542\nwait 6000\n'
     for _ in $(seq 15); do
         printf 'move 795 300\nwait 1500\nmove 400 300\nwait 500\nmove 5 300\nwait 1500\nmove 400 300\nwait 500\n'
     done

@@ -23,7 +23,11 @@ const char* const kPictureNames[] = {"gui/guiboard_left.png", "gui/guiboard_righ
                                      "gui/goal_1_ring.png",   "gui/goal_2_rings.png",   "gui/goal_3_rings.png",
                                      "gui/expert_1_star.png", "gui/expert_2_stars.png", "gui/pause_up.png",
                                      "gui/pause_down.png",    "gui/pause_hilite.png"};
-const int kTextSizes[] = {16, 20, 18, 24, 18, 18, 20, 24, 18};
+const int kTextSizes[] = {16, 20, 18, 24, 18, 18, 24, 18};
+// The goal's circle holds an amount this wide across the rows its text takes ("$5500" at 24
+// would stand on the rim); smaller sizes are tried down to the smallest.
+constexpr int kGoalTextWidth = 42;
+constexpr int kLargestGoalSize = 24, kSmallestGoalSize = 12;
 
 // The position between start and end after `elapsed` of a slide of `duration`, clamped.
 TVec2 LerpPosition(const TVec2& start, const TVec2& end, float elapsed, float duration) {
@@ -66,6 +70,18 @@ int HudBlock::GoalRings(int earnings, int goal) {
         return 0;
     const float progress = float(earnings) / float(goal);
     return progress > 0.75f ? 3 : progress > 0.5f ? 2 : progress > 0.25f ? 1 : 0;
+}
+
+int HudBlock::FitGoalText(TTextBlock& block, const TString& text) {
+    block.SetText(text);
+    int size = kLargestGoalSize;
+    for (;; --size) {
+        block.SetFontSize(size);
+        TRect measured;
+        block.Measure(&measured, 1.0f);
+        if (measured.Width() <= kGoalTextWidth || size == kSmallestGoalSize)
+            return size;
+    }
 }
 
 int HudBlock::ExpertStars(int earnings, int goal, int expertGoal) {
@@ -150,9 +166,10 @@ void HudBlock::UpdateGoalText(const ShopWorld& world, bool met) {
     mShownTarget = target;
     mTargetText = TString::Format("$%d", target);
     mTargetLabel = LabelText(met ? "expert" : "goal");
-    Place(kTarget20, 673, 47, mTargetText);
-    Place(kTarget24, 673, 47, mTargetText);
-    Place(kTargetLabelText, 673, 84, mTargetLabel);
+    if (mTexts[kTarget])
+        FitGoalText(*mTexts[kTarget], mTargetText);
+    Place(kTarget, kGoalTextX, kGoalTextY, mTargetText);
+    Place(kTargetLabelText, kGoalTextX, 84, mTargetLabel);
 }
 
 void HudBlock::Update(const ShopWorld& world) {
@@ -259,7 +276,7 @@ void HudBlock::Draw(const ShopWorld& world) {
             DrawPicture(Picture(kStar1 + stars - 1), kGoalIconAt, expertGroup);
     }
     const TVec2& target = met ? expertGroup : goalGroup;
-    DrawText(goal >= 1000 ? kTarget24 : kTarget20, target);
+    DrawText(kTarget, target);
     DrawText(kTargetLabelText, target);
 }
 

@@ -37,6 +37,10 @@ public:
     // goal of 0 or less has no rings, an expert goal not above the goal no stars.
     static int GoalRings(int earnings, int goal);
     static int ExpertStars(int earnings, int goal, int expertGoal);
+    // Sets the block to the largest font size, down from 24, at which the goal's amount stands
+    // inside the goal's circle; answers that size.
+    static int FitGoalText(TTextBlock& block, const TString& text);
+    static constexpr int kGoalTextX = 673, kGoalTextY = 47;
 
     int GetDisplayedCash() const { return mDisplayedCash; }
     int GetWeekday() const { return mWeekday; }
@@ -75,8 +79,7 @@ private:
         kCash24,
         kCash18,
         kCashLabel,
-        kTarget20,
-        kTarget24,
+        kTarget,
         kTargetLabelText,
         kTextCount
     };

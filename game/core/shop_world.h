@@ -607,6 +607,7 @@ public:
     bool mLeavesOn = false;
     FRActor mScenery[kScenerySlotCount];
     std::shared_ptr<TTexture> mDoorLayer;
+    std::shared_ptr<TTexture> mDoorClosedSign;  // hung in the door sign's place once the shift is over
     TVec2 mDoorLayerPosition = TVec2(965.0f, 187.5f);
     std::shared_ptr<TTexture> mDoghouseImages[3];
     int mDoghouseStep = 0;

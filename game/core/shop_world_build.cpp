@@ -235,6 +235,7 @@ void ShopWorld::LoadBackgrounds() {
     mDoorFrames[0] = mAssets.GetTexture(TString("backgrounds/door_multiseason.png"));
     mDoorFrames[1] = mAssets.GetTexture(TString("backgrounds/door_winter.png"));
     mDoorLayer = mAssets.GetTexture(TString("backgrounds/door_layer.png"));
+    mDoorClosedSign = mAssets.GetTexture(TString("images/closed.png"));
     mDoorAnim = TAnimatedTexture::Get(TString("doors/door.anm"));
     mGlassDoorAnim = TAnimatedTexture::Get(TString("doors/glass_door.anm"));
     for (int i = 0; i < 8; ++i)

@@ -13,6 +13,10 @@
 
 namespace {
 
+// The clock's closed sign at the open sign's width, its board where that sign's board hangs.
+constexpr float kClosedSignScale = 0.75f;
+constexpr float kClosedSignDrop = 3.0f;
+
 // Walking visitors that may stand in the back row (behind the window) or on a doorway cell.
 bool IsWalkingVisitor(const FRActor* actor) {
     const TString& kind = actor->GetKind();
@@ -79,7 +83,13 @@ void ShopWorld::Draw() {
             walker->Draw();
         }
     }
-    DrawTextureAt(mDoorLayer, mDoorLayerPosition);
+    // Once no one may come in, the door says so, with the sign the clock shows.
+    if (IsShiftOver() && mDoorClosedSign)
+        mDoorClosedSign->DrawAt(mDoorLayerPosition.x + mViewOffset.x,
+                                mDoorLayerPosition.y + kClosedSignDrop + mViewOffset.y, 1.0f, kClosedSignScale, 0.0f,
+                                0);
+    else
+        DrawTextureAt(mDoorLayer, mDoorLayerPosition);
     DrawSeasonDecals(season);
     DrawFittingsBehind();
 

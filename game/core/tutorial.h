@@ -44,6 +44,8 @@ public:
 
     // The label's text shown in the bubble, centred both ways on (x, y).
     void ShowMessage(const TString& text, int x, int y);
+    // Moves the shown message's bubble to stand around (x, y): a screen places it clear of its own parts.
+    void MoveBubble(int x, int y) { mBubble.MoveTo(x, y); }
     // The bubble while shown, its tail toward the screen point it speaks of when one is given.
     void DrawBubble(const TVec2* toward = nullptr) const;
 

@@ -49,6 +49,17 @@ void TutorialBubble::Layout(const TString& text, int x, int y, int vertical, int
                       float(mTextRect.top + measured[mChosen].Height() / 2));
 }
 
+void TutorialBubble::MoveTo(int x, int y) {
+    const int dx = x - mAnchorX, dy = y - mAnchorY;
+    mAnchorX = x;
+    mAnchorY = y;
+    // As laid out, a box's right and bottom are the frame's: only its corner moves.
+    for (TRect& placed : mPlaced)
+        placed = TRect(placed.left + dx, placed.top + dy, placed.right, placed.bottom);
+    mTextRect = mPlaced[mChosen];
+    mPosition = TVec2(mPosition.x + float(dx), mPosition.y + float(dy));
+}
+
 uint32_t TutorialBubble::TailFlags(const TVec2& toward) const {
     return (toward.x > mPosition.x ? kDrawMirrorX : 0u) | (toward.y < mPosition.y ? kDrawMirrorY : 0u);
 }

@@ -1,6 +1,7 @@
 // The tutorial's speech bubble: the smallest of three text boxes that holds the message, and the
 // bubble picture scaled to match it.
 #pragma once
+#include "engine/core/point.h"
 #include "engine/core/rect.h"
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
@@ -27,6 +28,9 @@ public:
     // Places the text in each box around (x, y) with the alignments (0 top/left, 1 centred,
     // other bottom/right) and chooses the first box whose text height fits.
     void Layout(const TString& text, int x, int y, int vertical, int horizontal);
+    // Moves the laid-out bubble so that the point it was laid out around becomes (x, y).
+    void MoveTo(int x, int y);
+    TPoint GetAnchor() const { return TPoint(mAnchorX, mAnchorY); }
     // The picture, then the chosen text block in its rectangle. Given a screen point the bubble
     // speaks of, the picture is mirrored so that its tail (at the lower left as drawn) points that
     // way, its round part kept where the text is.

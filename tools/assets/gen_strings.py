@@ -12,7 +12,7 @@ STRINGS = [
     # Window and main menu.
     ("windowtitle", "Furrowdale"),
     ("version", "Version"),
-    ("welcome", "Welcome back,"),
+    ("welcome", "Welcome,"),
     ("gamemode1", "Story Mode"),
     ("challengemain", "Challenge"),
     ("changemain", "Change Player"),

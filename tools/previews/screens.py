@@ -74,7 +74,7 @@ def story_run():
               ("capture", "shop_tutorial"), ("click", 400, 300), ("wait", 1500), ("capture", "shop_tutorial_tabs"),
               # The pointer parks on the wall right of the cards: over the Continue button the shop
               # would not see it leave a tab, which would keep its hover look.
-              ("click", 125, 463), ("wait", 1000), ("move", 780, 330), ("wait", 300), ("capture", "shop_fish"),
+              ("click", 720, 24), ("wait", 1000), ("move", 780, 330), ("wait", 300), ("capture", "shop_fish"),
               ("click", 162, 74), ("wait", 600), ("move", 780, 330), ("wait", 300), ("capture", "shop_upgrades")]
     return steps + quit_steps()
 

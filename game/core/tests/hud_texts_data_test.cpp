@@ -1,11 +1,13 @@
-// The committed HUD texts on the committed left board: every week's "Week N", the weekday names
+// The committed HUD texts on the committed pictures: every week's "Week N", the weekday names
 // and the clock's caption, laid out in the game's font where the HUD places them, stand on a plate
-// of the board (not on its planks or past its edge), and the week never runs into the caption.
+// of the left board (not on its planks or past its edge), and the week never runs into the
+// caption; every week's goal and expert goal stand inside their circle.
 #include "engine/core/string_table.h"
 #include "engine/graphics/image_file_decode.h"
 #include "engine/ui/text_block.h"
 #include "game/core/hud_block.h"
 #include "game/core/popup_text.h"
+#include "game/core/shop_world.h"
 #include "game/core/tests/committed_font_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +22,18 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CommittedFontTest::SetUp());
         // The board is drawn centred at (91, 53.5): its pixels are the screen's.
+        ASSERT_TRUE(Decode("guiboard_left.png", mBoard, mWidth, mHeight, mSide));
+    }
+    static bool Decode(const char* name, std::vector<uint8_t>& picture, unsigned& width, unsigned& height,
+                       unsigned& side) {
         uint8_t* pixels = nullptr;
         bool alpha = false;
-        const std::string path = "::" + std::string(TW_SOURCE_DIR) + "/assets/gui/guiboard_left.png";
-        ASSERT_TRUE(DecodePng(path.c_str(), &pixels, &mWidth, &mHeight, &mSide, &alpha));
-        mBoard.assign(pixels, pixels + size_t(mSide) * mSide * 4);
+        const std::string path = "::" + std::string(TW_SOURCE_DIR) + "/assets/gui/" + name;
+        if (!DecodePng(path.c_str(), &pixels, &width, &height, &side, &alpha))
+            return false;
+        picture.assign(pixels, pixels + size_t(side) * side * 4);
         FreeDecodedImage(pixels);
+        return true;
     }
     // The box a HUD text covers, centred on its point as the HUD places it.
     TRect Placed(const TString& text, int size, int x, int y) {
@@ -77,4 +85,42 @@ TEST_F(HudTextsDataTest, WeekWeekdayAndTimeStandOnTheirPlatesApart) {
     }
     for (int day = 0; day < 6; ++day)
         ExpectOnAPlate(Placed(TString(HudBlock::WeekdayName(day)), 16, 90, 86), HudBlock::WeekdayName(day));
+}
+
+// The goal's amount is centred on (673, 47) over its circle, drawn centred at (674, 44): along the
+// amount's middle row and down its middle column (but for the spacing) it stands on the circle's
+// light face, never on its dark rim or past it. "$5500" at the largest size stood on the rim.
+TEST_F(HudTextsDataTest, EveryGoalAmountStandsInsideItsCircle) {
+    for (const char* circle : {"goal.png", "expert.png"}) {
+        std::vector<uint8_t> picture;
+        unsigned width = 0, height = 0, side = 0;
+        ASSERT_TRUE(Decode(circle, picture, width, height, side)) << circle;
+        const auto inside = [&](int x, int y) {
+            const int px = x - 674 + int(width) / 2, py = y - 44 + int(height) / 2;
+            if (px < 0 || py < 0 || px >= int(width) || py >= int(height))
+                return false;
+            const uint8_t* p = &picture[(size_t(py) * side + size_t(px)) * 4];  // B, G, R, A
+            return p[3] == 255 && p[1] > 150;
+        };
+        TextBlockPtr block(
+            TTextBlock::Create(TString(), 200, 200, 0, TString("fonts/kidprint.mvec"), 24, TVec4(0.2f, 0.2f, 1, 1)));
+        for (int week = 1; week <= 52; ++week) {
+            const int amount =
+                std::string(circle) == "goal.png" ? ShopWorld::DayGoalOfWeek(week) : ShopWorld::ExpertGoalOfWeek(week);
+            const TString text = TString::Format("$%d", amount);
+            HudBlock::FitGoalText(*block, text);
+            TRect rect, measured;
+            PlaceTextRect(*block, rect, HudBlock::kGoalTextX, HudBlock::kGoalTextY, text, 1, 1);
+            block->Measure(&measured, 1.0f);
+            const TRect box(rect.left, rect.top, rect.left + measured.Width(), rect.top + measured.Height());
+            const int midY = (box.top + box.bottom) / 2, midX = (box.left + box.right) / 2;
+            bool in = true;
+            for (int x = box.left; x < box.right && in; ++x)
+                in = inside(x, midY);
+            for (int y = box.top + 4; y < box.bottom - 4 && in; ++y)
+                in = inside(midX, y);
+            EXPECT_TRUE(in) << circle << ": week " << week << "'s " << text.CStr() << " at size "
+                            << block->GetFontSize() << " leaves the circle";
+        }
+    }
 }

@@ -44,7 +44,16 @@ constexpr float kSellArrowRise = 6.5f;
 // The click prompt stands a little above its place on the floor, beside the cash: 50 pixels up
 // the tail of the tutorial's bubble (placed below the cards) ran into it.
 constexpr float kPromptRise = 25.0f;
+// Skip Tutorial stands at the top right, beside the title and above the tabs: clear of the cards
+// of every page, of the cash and of the click prompt.
+const TPoint kSkipButtonAt(660, 6);
+// The room the tutorial's bubble may take: below the upper row of cards (their frames reach 5
+// pixels past the card), above the click prompt; a card's frame reaches 10 pixels left of it.
+constexpr int kBubbleRoomLeft = 30, kBubbleRoomRight = 800, kBubbleRoomTop = 310, kBubbleRoomBottom = 530;
+constexpr int kCardFrameMargin = 10;
 const char kLuaName[] = "ShowPage";
+// The 800 x 600 background's centre: it covers the screen from column 0 to column 799.
+const TVec2 kBackgroundAt(400.0f, 300.5f);
 const TVec4 kCashColour(0.4f, 0.0f, 1.0f, 1.0f);
 
 // Every week opens on the fish page.
@@ -351,7 +360,7 @@ void TShopping::PlaceContinueButton(bool show) { MoveChild("continue", 600, show
 
 void TShopping::PlaceSkipTutorialButton(bool show) {
     if (show)
-        MoveChild("skiptutorial", 50, 440);
+        MoveChild("skiptutorial", kSkipButtonAt.x, kSkipButtonAt.y);
     else
         MoveChild("skiptutorial", 100, 650);
 }
@@ -396,6 +405,7 @@ bool TShopping::OnTick() {
     world.CheckTutorialStep();
     TickTutorialButtons();
     PlaceArrow();
+    PlaceTutorialBubble();
     if (world.mCheat) {
         int32_t& cash = world.GetProgress().At(ProgressRecord::kCash);
         if (cash < kCashCeiling) {
@@ -463,6 +473,28 @@ void TShopping::PlaceArrow() {
     mArrowPlaced = true;
 }
 
+// The bubble stands clear of the cards, in the room the lower row leaves right of its last card
+// (the whole row when it is empty), between the upper row and the click prompt. A page of eight
+// cards leaves no such room: the bubble then covers the last card alone, the one furthest from
+// the red fish the tutorial is about.
+void TShopping::PlaceTutorialBubble() {
+    Tutorial& tutorial = mWorld->mTutorial;
+    if (!tutorial.IsRunning() || !tutorial.IsBubbleShown())
+        return;
+    const int shown = std::min(mPages[size_t(mCurrentPage)].ShownCount(), CatalogPage::kShownCards - 1);
+    constexpr int kRowCards = CatalogPage::kShownCards / 2;
+    const int left = shown <= kRowCards ? kBubbleRoomLeft : CatalogPage::SlotCorner(shown).x - kCardFrameMargin;
+    const TutorialBubble& bubble = tutorial.GetBubble();
+    const TRect picture = bubble.GetPictureRect();
+    if (picture.Width() > kBubbleRoomRight - left || picture.Height() > kBubbleRoomBottom - kBubbleRoomTop)
+        return;
+    const TPoint anchor = bubble.GetAnchor();
+    const int dx = (left + kBubbleRoomRight - picture.Width()) / 2 - picture.left;
+    const int dy = (kBubbleRoomTop + kBubbleRoomBottom - picture.Height()) / 2 - picture.top;
+    if (dx != 0 || dy != 0)
+        tutorial.MoveBubble(anchor.x + dx, anchor.y + dy);
+}
+
 // A page lays out only the cards it has: an empty slot shows the wall, not a blank card.
 void TShopping::DrawCards() {
     if (!mCard)
@@ -501,7 +533,7 @@ void TShopping::Draw() {
     if (!renderer || !renderer->Begin2d())
         return;
     if (mBackground)
-        mBackground->DrawAt(399.0f, 300.5f, 1.0f, 1.0f, 0.0f, 0);
+        mBackground->DrawAt(kBackgroundAt.x, kBackgroundAt.y, 1.0f, 1.0f, 0.0f, 0);
     DrawCards();
     DrawBars(*renderer);
     mPages[size_t(mCurrentPage)].Draw(mMouseX, mMouseY, mButtonHeld);

@@ -87,6 +87,7 @@ private:
     void LayoutCash();
     void TickTutorialButtons();
     void PlaceArrow();
+    void PlaceTutorialBubble();
     void AfterTrade();
     void LogOnce(const std::string& message);
     void MoveChild(const char* name, int x, int y);

@@ -410,7 +410,7 @@ TEST_F(ShoppingTest, StoryPlayStartsTheShoppingTutorialAndMovesTheButtons) {
     EXPECT_EQ(mWorld->mPlayState, kPlayTutorial);
     EXPECT_EQ(shop.GetTicks(), 1u);
     EXPECT_EQ(at(buttons[0]), std::make_pair(600, 750)) << "continue waits below the screen";
-    EXPECT_EQ(at(buttons[1]), std::make_pair(50, 440)) << "skip beside the tutorial's bubble";
+    EXPECT_EQ(at(buttons[1]), std::make_pair(660, 6)) << "skip at the top right, clear of the cards";
     mWorld->StopTutorial(true);
     Ticks(1);
     EXPECT_FALSE(mWorld->IsTutorialRunning());  // done: not started again

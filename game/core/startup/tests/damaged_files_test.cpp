@@ -662,10 +662,11 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         // Week 3 is played to its end; a folder stands where it is saved. The player tries again,
         // then plays on unsaved.
         fs::create_directories(Player("anna3.dat") / "inside");
-        Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 125 463\nwait 500\n"
+        Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 720 24\nwait 500\n"
             "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {told}\n"
             "move 310 358\nwait 100\nclick 310 358\nwait 1000\ncapture {again}\nmove 490 358\nwait 100\n"
-            "click 490 358\nwait 3000\ncapture {next}\nmove 600 300\nwait 100\n" + std::string(kQuitThroughPrompt));
+            "click 490 358\nwait 3000\ncapture {next}\nmove 600 300\nwait 100\n" +
+            std::string(kQuitThroughPrompt));
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_EQ(CountLines(log, "week 3 could not be saved"), 2) << log;
         // The board's red words under the prompt, which offers to try again or play on unsaved.

@@ -466,7 +466,7 @@ TEST(FurrowdaleAnn, TheMenuGreetsHerAndHerOptionsOutlastARestart) {
     const std::vector<png_byte> menuFrame = ReadCapture(menu), beforeFrame = ReadCapture(before),
                                 afterFrame = ReadCapture(after);
     ExpectTitleScreen(menuFrame);
-    // "Welcome back, Ann" in the corner board's purple ink.
+    // "Welcome, Ann" in the corner board's purple ink.
     EXPECT_GT(PixelsNear(menuFrame, 615, 80, 795, 105, 104, 63, 145), 300) << "the welcome line";
     // The later frames have the pointer elsewhere: only the hovered button differs.
     EXPECT_GT(PixelsChanged(menuFrame, afterFrame, 18, 205, 186, 238), 2000) << "Story Mode lit under the pointer";
@@ -532,12 +532,11 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
     std::string wipes;
     for (int i = 0; i < kWipeShots; ++i)
         wipes += shot(("wipe" + std::to_string(i)).c_str()) + "wait 100\n";
-    const std::string story = "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" +
-                              shot("start1") + "click 659 475\nwait 5000\nkey 76 shift alt\nwait 6000\n" + tally +
-                              "click 652 476\nwait 200\n" + wipes + "wait 4000\n" +
-                              shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
-                              "click 125 463\nwait 1000\nclick 180 142\nwait 500\nclick 675 543\nwait 3000\n" +
-                              shot("day2") + quit;
+    const std::string story =
+        "wait 3000\nclick 102 221\nwait 8000\n" + shot("comic") + pages + "wait 1500\n" + shot("start1") +
+        "click 659 475\nwait 5000\nkey 76 shift alt\nwait 6000\n" + tally + "click 652 476\nwait 200\n" + wipes +
+        "wait 4000\n" + shot("start2") + "click 659 475\nwait 2000\n" + shot("shopping") +
+        "click 720 24\nwait 1000\nclick 180 142\nwait 500\nclick 675 543\nwait 3000\n" + shot("day2") + quit;
     ASSERT_EQ(RunGame(folder, story, 120, "headless", {}, {"options=worldseed=7&usagemetrics=1"}), 0) << ReadAll(folder + "/out.txt");
     const std::string metricsPath = folder + "/data/Quillbrook/furrowdale/metrics.txt";
     const std::string metrics = ReadAll(metricsPath);
@@ -634,8 +633,8 @@ TEST(FurrowdaleAnn, HerStoryRunsFromTheComicIntoWeekTwoAndAChallengeAsksTheDiffi
 
     const std::vector<png_byte> shopping = frame("shopping"), day2 = frame("day2");
     EXPECT_LT(near(shopping, 130, 78, 540, 102, kBand), 100) << "the board closed";
-    EXPECT_GT(PixelsNear(shopping, 55, 445, 195, 480, 178, 70, 87), 300) << "the shop's tutorial and its skip button";
-    EXPECT_GT(PixelsChanged(shopping, day2, 55, 445, 195, 480), 2000) << "skipped, continued: the shop closed";
+    EXPECT_GT(PixelsNear(shopping, 665, 10, 775, 40, 178, 70, 87), 300) << "the shop's tutorial and its skip button";
+    EXPECT_GT(PixelsChanged(shopping, day2, 665, 10, 775, 40), 2000) << "skipped, continued: the shop closed";
     EXPECT_GT(PixelsNear(day2, 650, 20, 700, 70, 158, 218, 210), 400) << "week 2's shop with its goal";
 
     // The adoption board's three difficulty panels.

@@ -111,9 +111,10 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
     // banks the day, saves the week and shows week 4's board. Then quit.
     constexpr const char* kAside = "move 400 580\nwait 200\n";
     script += "click 102 221\nwait 3500\n" + shot("board3") + "click 659 475\nwait 1000\n" + shot("shop") +
-              "click 125 463\nwait 500\n" + kAside + shot("skipped") + "click 180 142\nwait 300\n" + kAside +
+              "click 720 24\nwait 500\n" + kAside + shot("skipped") + "click 180 142\nwait 300\n" + kAside +
               shot("bought") + "click 675 543\nwait 1500\n" + shot("day3") + "key 76 shift alt\nwait 6500\n" +
-              shot("end3") + "click 652 476\nwait 2000\n" + shot("board4") + "close\nwait 800\nclick 310 358\nwait 1000\n";
+              shot("end3") + "click 652 476\nwait 2000\n" + shot("board4") +
+              "close\nwait 800\nclick 310 358\nwait 1000\n";
     ASSERT_EQ(RunScripted(folder, script, {"-wd=" + folder, "options=worldseed=7&usagemetrics=1"}), 0)
         << ReadAll(folder + "/out.txt");
     server.Stop();
@@ -177,8 +178,8 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
     // The shop between weeks with its tutorial; skipped, its button is gone. The red fish costs
     // $5: the cash box and the card's count change, nothing else on the card.
     const std::vector<png_byte> shop = frame("shop"), skipped = frame("skipped"), bought = frame("bought");
-    EXPECT_GT(near(shop, 55, 445, 195, 480, kSkipButton), 300) << "the tutorial's skip button";
-    EXPECT_LT(near(skipped, 55, 445, 195, 480, kSkipButton), 30) << "skipped";
+    EXPECT_GT(near(shop, 665, 10, 775, 40, kSkipButton), 300) << "the tutorial's skip button";
+    EXPECT_LT(near(skipped, 665, 10, 775, 40, kSkipButton), 30) << "skipped";
     EXPECT_GT(PixelsChanged(skipped, bought, 100, 535, 260, 580), 50) << "the cash shown changed";
     EXPECT_GT(PixelsChanged(skipped, bought, 165, 155, 200, 190), 20) << "the red fish's count changed";
     EXPECT_LT(PixelsChanged(skipped, bought, 270, 60, 780, 300), 50) << "the other cards stay";

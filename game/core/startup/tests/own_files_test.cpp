@@ -184,7 +184,7 @@ TEST_F(OwnFilesTest, AFullDiskThatCannotKeepASkippedTutorialSaysOnlyThat) {
     // message box's OK.
     const int status = Run(mFolder,
                            "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 2500\ncapture {shop_tutorial}\n"
-                           "move 110 457\nwait 100\nclick 110 457\nwait 1500\ncapture {tutorial_not_kept}\n"
+                           "move 720 24\nwait 100\nclick 720 24\nwait 1500\ncapture {tutorial_not_kept}\n"
                            "move 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {shop_after}\nmove 400 300\n"
                            "wait 100\n" +
                                std::string(kQuitThroughPrompt),

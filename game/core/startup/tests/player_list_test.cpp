@@ -139,7 +139,9 @@ protected:
             return "";
         return welcome->GetBlock()->GetText().CStr();
     }
-    static bool Greets(const std::string& name) { return Greeting().find("Welcome back, " + name + "<") != std::string::npos; }
+    static bool Greets(const std::string& name) {
+        return Greeting().find("Welcome, " + name + "<") != std::string::npos;
+    }
 
     TApplication* mApplication = nullptr;
 };

@@ -46,3 +46,28 @@ std::vector<std::string> WeekTwoSnapshotWords() {
         words.push_back(word);
     return words;
 }
+
+bool LeaveWeek(const std::string& folder, const char* name, int week, const std::vector<int>& done,
+               const std::vector<int>& owned, int cash) {
+    const auto [user, stem] = LeaveCurrentPlayerIn(folder, name);
+    std::vector<std::string> words = WeekTwoSnapshotWords();
+    if (words.size() < 51)
+        return false;
+    // Words 1..7 the tutorial flags, 8 the cash, 10 the week, 11.. the upgrade flags.
+    for (int i = 1; i <= 7; ++i)
+        words[size_t(i)] = "0";
+    for (int tutorial : done)
+        words[size_t(1 + tutorial)] = "1";
+    words[8] = std::to_string(cash);
+    words[10] = std::to_string(week);
+    for (int id : owned)
+        words[size_t(11 + id)] = "1";
+    std::ofstream snapshot(user + "/" + stem + std::to_string(week) + ".dat");
+    for (const std::string& word : words)
+        snapshot << word << ' ';
+    std::ofstream player(user + "/" + stem + ".dat");
+    player << "ver030 " << week << ' ';  // the week reached, then the takings of the 52 weeks
+    for (int each = 1; each <= 52; ++each)
+        player << (each <= week ? "60 " : "0 ");
+    return bool(snapshot) && bool(player);
+}

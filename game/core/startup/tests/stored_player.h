@@ -25,6 +25,12 @@ private:
 // NAME left as the current player in FOLDER's data; answers its user folder and file stem.
 std::pair<std::string, std::string> LeaveCurrentPlayerIn(const std::string& folder, const char* name);
 
+// NAME left as the current player in FOLDER's data with the week `week` saved, made from the
+// committed week-2 snapshot: the tutorials in `done` finished, the upgrades in `owned` bought and
+// `cash` in hand; false when the snapshot could not be read.
+bool LeaveWeek(const std::string& folder, const char* name, int week, const std::vector<int>& done,
+               const std::vector<int>& owned, int cash);
+
 // The words of the committed week-2 snapshot, for a test to change and leave as a saved week: the
 // tag, the seven tutorial flags, cash, donations and week, 40 upgrade flags, 16 supply counters,
 // 112 catalogue entries of five words and then the stock of the sale pets.

@@ -11,37 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Leaves Ann as the current player with her week `week` saved, made from the committed week-2
-// snapshot: the tutorials in `done` finished, the upgrades in `owned` bought and `cash` in hand.
-void LeaveAnnsWeek(const std::string& folder, int week, const std::vector<int>& done, const std::vector<int>& owned,
-                   int cash) {
-    const auto [user, stem] = LeaveCurrentPlayerIn(folder, "Ann");
-    std::vector<std::string> words = WeekTwoSnapshotWords();
-    ASSERT_GE(words.size(), 51u);
-    // Words 1..7 the tutorial flags, 8 the cash, 10 the week, 11.. the upgrade flags.
-    for (int i = 1; i <= 7; ++i)
-        words[size_t(i)] = "0";
-    for (int tutorial : done)
-        words[size_t(1 + tutorial)] = "1";
-    words[8] = std::to_string(cash);
-    words[10] = std::to_string(week);
-    for (int id : owned)
-        words[size_t(11 + id)] = "1";
-    std::ofstream snapshot(user + "/" + stem + std::to_string(week) + ".dat");
-    for (const std::string& word : words)
-        snapshot << word << ' ';
-    std::ofstream player(user + "/" + stem + ".dat");
-    player << "ver030 " << week << ' ';  // the week reached, then the takings of the 52 weeks
-    for (int each = 1; each <= 52; ++each)
-        player << (each <= week ? "60 " : "0 ");
-}
 
 // Colours: the Skip Tutorial button, the tutorial's arrow.
 constexpr int kSkipButton[] = {174, 66, 83}, kArrow[] = {250, 120, 60};
@@ -49,7 +25,7 @@ int Near(const std::vector<png_byte>& f, const int* rect, const int* colour) {
     return PixelsNear(f, rect[0], rect[1], rect[2], rect[3], colour[0], colour[1], colour[2]);
 }
 // Where the button stands: on the shop floor, and on the shopping screen between weeks.
-constexpr int kFloorSkip[] = {337, 14, 467, 44}, kShopSkip[] = {55, 445, 165, 470};
+constexpr int kFloorSkip[] = {337, 14, 467, 44}, kShopSkip[] = {665, 10, 775, 40};
 // The cash in the HUD.
 constexpr int kHudCash[] = {728, 32, 790, 66};
 
@@ -138,7 +114,7 @@ TEST_F(TutorialBubblesTest, WeekOneFishFeedingAndCleaningPlayedAsTheBubblesSay) 
 }
 
 TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBubblesSay) {
-    LeaveAnnsWeek(mFolder, 1, {0}, {}, 500);
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 1, {0}, {}, 500));
     std::string script = "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 2500\n" + Shot("welcome");
     script += "click 400 400\nwait 1500\n" + Shot("tab") + "click 83 75\nwait 1500\n" + Shot("buy") +
               "click 120 170\nwait 1500\n" + Shot("sell") + "click 180 197\nwait 1500\n" + Shot("done") +
@@ -160,7 +136,7 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
 }
 
 TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
-    LeaveAnnsWeek(mFolder, 4, {0, 1}, {}, 500);
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 4, {0, 1}, {}, 500));
     std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
     script += "click 258 358\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
     script += "click 452 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
@@ -174,7 +150,7 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
 }
 
 TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
-    LeaveAnnsWeek(mFolder, 19, {0, 1, 2, 4, 5}, {28}, 500);
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 19, {0, 1, 2, 4, 5}, {28}, 500));
     std::string script = OpenDay(true) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
     script += "click 237 352\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");
     script += "click 350 376\n" + std::string(kPointerAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
@@ -184,7 +160,7 @@ TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
 }
 
 TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesSay) {
-    LeaveAnnsWeek(mFolder, 6, {0, 1, 2}, {30}, 500);
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 6, {0, 1, 2}, {30}, 500));
     std::string script = OpenDay(false) + "click 400 420\nwait 4000\n" + Shot("pick");
     script += ClickGrid(250, 325, 240, 285, 15, 40) + kPointerAside + "wait 6000\n" + Shot("place");
     script += "click 700 470\n" + std::string(kPointerAside) + "wait 8000\n" + Shot("fetch");
@@ -202,7 +178,7 @@ TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesS
 }
 
 TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
-    LeaveAnnsWeek(mFolder, 11, {0, 1, 2, 4}, {}, 2000);
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 11, {0, 1, 2, 4}, {}, 2000));
     // Story mode, the shop pet, the board; the Puppies tab: the pen and two puppies to adopt.
     std::string script = "wait 2500\nclick 102 221\nwait 3500\nclick 250 280\nwait 4000\nclick 659 475\nwait 2500\n"
                          "click 160 80\nwait 1000\nclick 120 170\nwait 1000\nclick 300 170\nwait 1000\nclick 480 170\n"
@@ -242,4 +218,59 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     EXPECT_GT(arrowIn("letgo", kBesideThePen), 200) << "the pointer at the mess";
     EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
     ExpectEnded(kFloorSkip);
+}
+
+// Late weeks fill the fish page's lower row: six cards (the exotic tank offered, not bought) and
+// seven (bought: the green fish come). Each bubble and the Skip Tutorial button stand clear of
+// every card: the cards look the same with the tutorial on as after it is skipped. The shop's
+// background reaches the screen's last column.
+TEST_F(TutorialBubblesTest, TheShopsBubblesAndSkipButtonStandClearOfTheCards) {
+    const struct {
+        int week;
+        std::vector<int> owned;
+        const char* pet;  // the first week past the ninth asks for the shop pet
+        int cards;
+    } kPages[] = {{8, {}, "", 6}, {10, {1}, "click 250 280\nwait 4000\n", 7}};
+    for (const auto& page : kPages) {
+        const std::string folder = MakeTempFolder("shopbubbles");
+        ASSERT_TRUE(LeaveWeek(folder, "Ann", page.week, {0}, page.owned, 5000));
+        // Each frame with the pointer off the cards, in the screen's corner.
+        const auto shot = [&](const std::string& name) {
+            return "move 795 595\nwait 100\ncapture " + folder + "/" + name + ".png\n";
+        };
+        const std::string script = "wait 2500\nclick 102 221\nwait 3500\n" + std::string(page.pet) +
+                                   "click 659 475\nwait 2500\n" + shot("welcome") + "click 400 400\nwait 1500\n" +
+                                   shot("tab") + "click 720 24\nwait 1000\n" + shot("skipped") + kQuitThroughPrompt;
+        ASSERT_EQ(RunScripted(folder, script, {"options=worldseed=7"}), 0) << ReadAll(folder + "/out.txt");
+        const std::string cards = std::to_string(page.cards) + "cards_";
+        for (const char* name : {"welcome", "tab", "skipped"})
+            std::filesystem::copy_file(folder + "/" + name + ".png", folder + "/" + cards + name + ".png");
+        KeepPreviews({folder + "/" + cards + "welcome.png", folder + "/" + cards + "tab.png"}, "tutorial_shopping");
+
+        const std::vector<png_byte> skipped = ReadCapture(folder + "/skipped.png");
+        ASSERT_FALSE(skipped.empty());
+        EXPECT_LT(Near(skipped, kShopSkip, kSkipButton), 30) << page.cards << " cards: skipped";
+        for (const char* step : {"welcome", "tab"}) {
+            const std::vector<png_byte> shown = ReadCapture(folder + "/" + step + ".png");
+            ASSERT_FALSE(shown.empty());
+            EXPECT_GT(Near(shown, kShopSkip, kSkipButton), 1000)
+                << page.cards << " cards, " << step << ": Skip Tutorial";
+            EXPECT_GT(PixelsChanged(shown, skipped, 0, 0, 800, 600), 5000)
+                << page.cards << " cards, " << step << ": a bubble";
+            for (int card = 0; card < page.cards; ++card) {
+                // Two rows of four cards, 155 x 195, from (40, 110), 182 apart across and 205 down.
+                const int left = (card % 4) * 182 + 40, top = (card / 4) * 205 + 110;
+                EXPECT_LT(PixelsChanged(shown, skipped, left, top, left + 155, top + 195), 10)
+                    << page.cards << " cards, " << step << ": card " << card << " covered";
+            }
+            int uncovered = 0;  // rows where the last column differs from the one before it
+            for (int y = 0; y < 600; ++y)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(shown[size_t(y * 800 + 799) * 3 + c] - shown[size_t(y * 800 + 798) * 3 + c]) > 24) {
+                        ++uncovered;
+                        break;
+                    }
+            EXPECT_LT(uncovered, 10) << page.cards << " cards, " << step << ": the background's last column";
+        }
+    }
 }
