@@ -2,12 +2,17 @@
 """Differential tester: runs generated programs on twlua and Debian's lua5.1 and compares them.
 
   luadiff.py --twlua PATH [--lua51 PATH] [--count N] [--seed S] [--jobs J] [--out DIR] [--batch B]
+             [--max-differences M] [--no-reduce]
 
 Program k of a run uses seed S + k; every fourth seed runs twlua with the collector running at
 every allocation check (TW_LUA_GCSTRESS=1). Outputs are compared after normalising what the two
 versions word differently; a sanitizer report, a crash or a hang of twlua counts as a difference
-too. Every difference is reduced to a small program and written to DIR (default: a folder under
-the system's temporary folder) as seed-<n>.lua, seed-<n>.min.lua and the two outputs.
+too. A program hangs when it uses more than --cpu-limit processor seconds (a spinning loop,
+stopped as soon on a busy machine as on a free one) or, starved of processor time, runs past
+--timeout wall-clock seconds twice, the second time with five times as long. Every difference is
+reduced to a small program and written to DIR (default: a folder under the system's temporary
+folder) as seed-<n>.lua, seed-<n>.min.lua and the two outputs. With M, no program starts once M
+differences are found: a broken interpreter differs on most programs, and a few tell as much.
 Exit status 0 when every program agreed, 1 otherwise.
 
 Each interpreter runs up to B programs in one process, each as if alone: twlua --batch (a fresh
@@ -31,20 +36,23 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import batch  # noqa: E402
 import gen  # noqa: E402
+import limits  # noqa: E402
 
 SANITIZER_MARKS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:")
 
 
 class Result:
-    def __init__(self, status, stdout, stderr):
+    def __init__(self, status, stdout, stderr, spun=False):
         self.status = status      # exit status, or None after a time-out
         self.stdout = stdout
         self.stderr = stderr
+        self.spun = spun          # killed for its processor time: a runaway, whatever the machine's load
 
     def sanitizer(self):
         return any(m in self.stderr for m in SANITIZER_MARKS)
@@ -58,16 +66,14 @@ def run_env(extra_env=None):
 
 
 def from_run(r):
-    return Result(r.status, r.stdout.decode("latin-1"), r.stderr.decode("latin-1"))
+    return Result(r.status, r.stdout.decode("latin-1"), r.stderr.decode("latin-1"), r.spun)
 
 
-def run(cmd, path, timeout, extra_env=None):
-    env = run_env(extra_env)
-    try:
-        p = subprocess.run(cmd + [path], capture_output=True, timeout=timeout, env=env)
-        return Result(p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1"))
-    except subprocess.TimeoutExpired as e:
-        return Result(None, (e.stdout or b"").decode("latin-1"), "time-out")
+def run(cmd, path, timeout, extra_env=None, cpu=None):
+    status, out, err, spun = limits.run(cmd + [path], timeout, cpu, run_env(extra_env))
+    if status is None:
+        err = b"time-out"
+    return Result(status, out.decode("latin-1"), err.decode("latin-1"), spun)
 
 
 def faulty(r):
@@ -126,8 +132,20 @@ class Tester:
         self.lua51 = [args.lua51]
         self.driver51 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "batch51.lua")
         self.timeout = args.timeout
+        self.cpu = args.cpu_limit
         self.reduce_seconds = args.reduce_seconds
         self.work = tempfile.mkdtemp(prefix="luadiff-")
+        # Once this many differences are found, no more programs are started (0: no limit).
+        self.max_differences = args.max_differences
+        self.found = 0
+        self.lock = threading.Lock()
+        self.enough = threading.Event()
+
+    def tally(self, count):
+        with self.lock:
+            self.found += count
+            if self.max_differences and self.found >= self.max_differences:
+                self.enough.set()
 
     def close(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -140,16 +158,16 @@ class Tester:
 
     def run_ours(self, path, gcstress):
         stress = {"TW_LUA_GCSTRESS": "1"} if gcstress else None
-        ours = run(self.twlua, path, self.timeout, stress)
-        if ours.status is None:  # a starved machine can look like a hang: once more, with time
-            ours = run(self.twlua, path, self.timeout * 5, stress)
+        ours = run(self.twlua, path, self.timeout, stress, self.cpu)
+        if ours.status is None and not ours.spun:  # starved of processor time, not spinning: once more, with time
+            ours = run(self.twlua, path, self.timeout * 5, stress, self.cpu)
         return ours
 
     def compare(self, text, tag, gcstress=False):
         path = self.write(text, tag)
         try:
             ours = self.run_ours(path, gcstress)
-            theirs = run(self.lua51, path, self.timeout)
+            theirs = run(self.lua51, path, self.timeout, cpu=self.cpu)
         finally:
             os.unlink(path)
         return verdict(ours, theirs), ours, theirs
@@ -157,7 +175,9 @@ class Tester:
     def compare_batch(self, programs, gcstress):
         """Compares (seed, text) programs with each interpreter running many in one process; a
         Finding for each difference, found and shown as compare() would, and for each fault of
-        twlua that only a batch shows."""
+        twlua that only a batch shows. Nothing runs once enough differences are found elsewhere."""
+        if self.enough.is_set():
+            return []
         paths = [self.write(text, "s%d" % seed) for seed, text in programs]
         try:
             return self._compare_batch(programs, paths, gcstress)
@@ -171,12 +191,17 @@ class Tester:
         theirs, theirs_alone = self.theirs_batched(paths)
         findings = []
         for i, (seed, text) in enumerate(programs):
+            if ours[i] is None:  # not run: enough differences were found
+                continue
             stop = stops.get(i)
             if verdict(ours[i], theirs[i]) is None and stop is None:
                 continue
+            pinned = i in alone and faulty(ours[i])  # a fault of twlua alone, counted when found
+            if self.enough.is_set() and not pinned:
+                continue
             # What is shown is what the program does alone, on both sides.
             mine = ours[i] if i in alone else self.run_ours(paths[i], gcstress)
-            stock = theirs[i] if i in theirs_alone else run(self.lua51, paths[i], self.timeout)
+            stock = theirs[i] if i in theirs_alone else run(self.lua51, paths[i], self.timeout, cpu=self.cpu)
             reason = verdict(mine, stock)
             if reason:
                 findings.append(Finding(seed, text, reason, mine, stock))
@@ -186,6 +211,9 @@ class Tester:
             else:
                 print("luadiff: seed %d: lua5.1 gave another result in a batch than alone (not a difference)" % seed,
                       file=sys.stderr, flush=True)
+                continue
+            if not pinned:
+                self.tally(1)
         return findings
 
     def ours_batched(self, paths, gcstress):
@@ -200,15 +228,17 @@ class Tester:
         def alone_or_stop(i, tail):
             results[i] = self.run_ours(paths[i], gcstress)
             alone.add(i)
-            if not faulty(results[i]):
+            if faulty(results[i]):
+                self.tally(1)
+            else:
                 stops[i] = tail
 
         def go(idx):
             """Runs the programs idx until each has a Result; True when a fault of twlua was
             pinned on one of them (or on the batch)."""
-            if not idx:
+            if not idx or self.enough.is_set():
                 return False
-            runs, tail = batch.run_batch(self.twlua, [paths[i] for i in idx], self.timeout, env)
+            runs, tail = batch.run_batch(self.twlua, [paths[i] for i in idx], self.timeout, env, self.cpu)
             tail = from_run(tail)
             if not runs and tail.status == 2 and tail.stderr.startswith("usage:"):
                 raise SystemExit("luadiff: %s runs no batches: pass --batch 1" % self.twlua[0])
@@ -246,17 +276,17 @@ class Tester:
         idx = list(range(len(paths)))
         cmd = self.lua51 + [self.driver51]
         while idx:
-            runs, tail = batch.run_batch(cmd, [paths[i] for i in idx], self.timeout, run_env())
+            runs, tail = batch.run_batch(cmd, [paths[i] for i in idx], self.timeout, run_env(), self.cpu)
             for i, r in zip(idx, runs):
                 results[i] = from_run(r)
             if len(runs) == len(idx):
                 if tail.status != 0 or tail.stderr:
                     for i in idx:  # the process failed after its last program: trust none of it
-                        results[i] = run(self.lua51, paths[i], self.timeout)
+                        results[i] = run(self.lua51, paths[i], self.timeout, cpu=self.cpu)
                         alone.add(i)
                 break
             k = idx[len(runs)]
-            results[k] = run(self.lua51, paths[k], self.timeout)
+            results[k] = run(self.lua51, paths[k], self.timeout, cpu=self.cpu)
             alone.add(k)
             idx = idx[len(runs) + 1:]
         return results, alone
@@ -333,9 +363,14 @@ class Finding:
 
 
 def check_one(tester, args, seed):
+    if tester.enough.is_set():
+        return []
     text = gen.program(seed)
     reason, ours, theirs = tester.compare(text, "s%d" % seed, stressed(args, seed))
-    return [Finding(seed, text, reason, ours, theirs)] if reason else []
+    if not reason:
+        return []
+    tester.tally(1)
+    return [Finding(seed, text, reason, ours, theirs)]
 
 
 def check_batch(tester, args, seeds):
@@ -378,7 +413,12 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--batch", type=int, default=50,
                     help="programs run in one twlua process at most (1: one process per program)")
-    ap.add_argument("--timeout", type=float, default=20.0)
+    ap.add_argument("--timeout", type=float, default=20.0,
+                    help="wall-clock seconds a program may take (twice that and more on a starved machine)")
+    ap.add_argument("--cpu-limit", type=float, default=2.0,
+                    help="processor seconds a program may use: past them it spins, whatever the machine's load")
+    ap.add_argument("--max-differences", type=int, default=0,
+                    help="start no more programs once this many differences are found (0: run them all)")
     ap.add_argument("--out", default=None)
     ap.add_argument("--no-reduce", action="store_true")
     ap.add_argument("--gcstress-every", type=int, default=4,
@@ -405,6 +445,8 @@ def main():
                     failures.append(f)
                     print("luadiff: seed %d: %s" % (f.seed, f.reason), flush=True)
         failures.sort(key=lambda f: f.seed)
+        if tester.enough.is_set():
+            print("luadiff: stopped looking after %d differences (--max-differences)" % len(failures), flush=True)
         if failures:
             out = args.out or tempfile.mkdtemp(prefix="luadiff-found-")
             os.makedirs(out, exist_ok=True)
@@ -419,6 +461,9 @@ def main():
                 with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
                     list(pool.map(reduce_one, [f for f in failures if not f.batch]))
             print("luadiff: differences written to %s" % out)
+            if args.no_reduce:
+                print("luadiff: to reduce seed N: %s --twlua %s --lua51 %s --seed N --count 1"
+                      % (os.path.abspath(__file__), args.twlua, args.lua51))
     finally:
         tester.close()
     print("luadiff: %d programs from seed %d, %d differences" % (args.count, args.seed, len(failures)))

@@ -112,6 +112,26 @@ TEST(PetTables, PricesTintsPicturesAndScalesWithTheirOtherValues) {
     }
 }
 
+// What a sale of each kind brings, as the sale reads it from the pet: the whole price list,
+// species by colour (red, yellow, green, blue, rainbow, any).
+TEST_F(PetTest, EveryKindSellsAtItsListedPrice) {
+    const int kListed[kPetSpeciesCount][kPetColourCount] = {
+        {15, 10, 15, 15, 75, 0},      // fish
+        {35, 25, 35, 35, 300, 0},     // bird
+        {110, 1, 110, 110, 1, 0},     // kitten
+        {120, 1, 120, 120, 1, 0},     // puppy
+        {20, 1, 20, 20, 1, 0},        // hamster
+        {25, 1, 25, 25, 1, 0},        // rabbit
+        {50, 1, 50, 50, 1, 0},        // hedgehog
+    };
+    for (int species = 0; species < kPetSpeciesCount; ++species)
+        for (int colour = 0; colour < kPetColourCount; ++colour) {
+            FRSalePet pet(species, colour, mWorld.get());
+            FRActor& sold = pet;
+            EXPECT_EQ(sold.GetPrice(), kListed[species][colour]) << "species " << species << " colour " << colour;
+        }
+}
+
 TEST_F(PetTest, OnlyKindsWithPicturesAreBuilt) {
     FRSalePet greenBird(1, 2, mWorld.get()), blueBird(1, 3, mWorld.get()), empty;
     EXPECT_TRUE(greenBird.GetKind().IsEmpty());

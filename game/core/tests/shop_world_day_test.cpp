@@ -370,6 +370,22 @@ TEST_F(DayTest, AStoryDayEndsOnceEveryoneIsOutside) {
     EXPECT_TRUE(w.IsDayFinished());
 }
 
+// The last seconds of the shift still belong to the day: it is over on the tick the clock runs out.
+TEST_F(DayTest, AStoryDayRunsToTheLastTickOfItsShift) {
+    ShopWorld& w = StoryWeek(4);
+    w.mTutorial.SetDone(kTutorialBase, true);
+    w.mShiftTimeLeft = 3.0f;
+    int ticks = 0;
+    while (!w.IsDayFinished() && ticks < 1000) {
+        w.Tick();
+        ++ticks;
+    }
+    EXPECT_GE(ticks, 149) << "3 s of 20 ms ticks, give or take the float's leftover";
+    EXPECT_LE(ticks, 151);
+    EXPECT_LE(w.mShiftTimeLeft, 0.0f);
+    EXPECT_TRUE(w.mCustomers.empty()) << "nobody came in to hold the day open";
+}
+
 TEST_F(DayTest, AdvancingTheWeekKeepsTheHighestWeekReached) {
     ShopWorld& w = *mWorld;
     w.mProgress.At(ProgressRecord::kWeek) = 52;

@@ -73,6 +73,8 @@ TEST_F(SaleTest, PricesBonusesAndTheirTexts) {
         {"a plain red fish", 1, kDad, false, -1, 0, kFish, kRed, false, false, 15, 0, 5, 0, {Popup("+$15")}, {100}},
         {"the vet mark: 10 x 1.25 truncated, and the quick service", 1, kDad, true, -1, 0, kFish, kYellow, true,
          false, 12, 7, 4, 0, {Popup("+$12"), Popup("+$7 Speed!")}, {100, 150}},
+        {"the vet mark on a bird: 35 x 1.25 = 43.75 truncated (x 1.2 would give 42)", 1, kDad, false, -1, 0, kBird,
+         kRed, true, false, 43, 0, 20, 0, {Popup("+$43")}, {100}},
         {"an accessory adds its price and costs the shop 1", 1, kDad, false, -1, 0, kFish, kRed, false, true, 20, 0,
          6, 0, {Popup("+$20")}, {100}},
         {"yesterday's fish is no combo: the day starts at no species", 1, kDad, false, -1, 3, kFish, kRed, false,

@@ -85,3 +85,30 @@ TEST_F(TutorialDrawTest, TheBubbleAndItsTextShowOverTheShopWhileATutorialRuns) {
     EXPECT_TRUE(WritePreviewPng("tutorial_bubble.png", 800, 600,
                                 [&](int x, int y) { return with[size_t(y * 800 + x)]; }));
 }
+
+// Where the pointer has no side clear of the bubble, it is drawn over the bubble, not hidden by it.
+TEST_F(TutorialDrawTest, ThePointerShowsOverTheBubbleItLandsOn) {
+    ShopWorld& w = StoryWeek(1);
+    w.mTicks = 5;
+    ASSERT_TRUE(w.StartTutorial(kTutorialBase));
+    w.mPlayState = kPlayTutorial;
+    w.mTutorial.ShowMessage("Click a fish in the tank to pick it up.", 400, 220);
+    const TRect bubble = w.mTutorial.GetBubble().GetPictureRect();
+    // A pointer at a place of the screen, its arrow in the bubble's middle.
+    w.mBobPhase = 0.0f;
+    w.mPointerTarget = nullptr;
+    w.mPointerShown = true;
+    w.mPointerSideFor = nullptr;
+    w.mPointerSide = 0;  // the arrow right of the point, pointing left at it
+    const TVec2 middle(float(bubble.left + bubble.right) * 0.5f, float(bubble.top + bubble.bottom) * 0.5f);
+    w.mArrowPos = TVec2(0.0f, 0.0f);
+    const TRect origin = w.TutorialPointerRect();
+    w.mArrowPos = middle - TVec2(float(origin.left + origin.right) * 0.5f, float(origin.top + origin.bottom) * 0.5f);
+    const TRect arrow = w.TutorialPointerRect();
+    ASSERT_TRUE(bubble.Contains(TPoint{arrow.left, arrow.top}) && bubble.Contains(TPoint{arrow.right - 1, arrow.bottom - 1}))
+        << "the arrow lies wholly on the bubble";
+    const std::vector<uint32_t> with = Frame();
+    w.mPointerShown = false;
+    const std::vector<uint32_t> without = Frame();
+    EXPECT_GT(CountDifferent(without, with, arrow), 500) << "the arrow's pixels over the bubble";
+}

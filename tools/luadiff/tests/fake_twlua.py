@@ -6,6 +6,7 @@ trigger: every script whose text holds the trigger gets the fault:
   crash    dies of SIGSEGV halfway through the script's output
   report   an UndefinedBehaviorSanitizer report, and the process stops (as under halt_on_error)
   leak     a LeakSanitizer report when the process ends
+  spin     never ends, busy all the while (a loop the interpreter fails to leave)
   taint    no fault in the script itself, a wrong output line in every later script of the process
 A script run collecting at every allocation (TW_LUA_GCSTRESS) whose seed (its file name,
 s<seed>.lua) is not a multiple of four, or the other way round, gets a wrong line too: the tester
@@ -44,6 +45,9 @@ def main():
             text += b"left by an earlier script\n"
         if "wrong" in hit:
             text += b"planted\n"
+        if "spin" in hit:
+            while True:
+                pass
         if "crash" in hit:
             out.write(text[:len(text) // 2])
             out.flush()

@@ -8,6 +8,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -30,14 +31,22 @@ REASONS = [("crash", "twlua died of signal 11"), ("report", "sanitizer report"),
 BATCH_ONLY = "twlua failed only after other programs in one process"
 
 
-def run_tester(twlua, *extra, env=None):
+def run_tester(twlua, *extra, env=None, timeout=None):
     """The seeds the tester reports, with their reasons, and the folder of the files written."""
     out = tempfile.mkdtemp(prefix="luadiff-test-")
-    p = subprocess.run([sys.executable, os.path.join(os.path.dirname(HERE), "luadiff.py"),
-                        "--twlua", twlua, "--lua51", LUA51, "--out", out, "--no-reduce",
-                        "--count", str(COUNT), "--seed", "1", "--jobs", "2"] + list(extra),
-                       capture_output=True, text=True, env=dict(os.environ, **(env or {})))
-    found = dict((int(s), r) for s, r in re.findall(r"^luadiff: seed (\d+): (.*)$", p.stdout, re.M))
+    # A group of its own: past `timeout` the tester goes with every program it started.
+    p = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(HERE), "luadiff.py"),
+                          "--twlua", twlua, "--lua51", LUA51, "--out", out, "--no-reduce",
+                          "--count", str(COUNT), "--seed", "1", "--jobs", "2"] + list(extra),
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                         env=dict(os.environ, **(env or {})), start_new_session=True)
+    try:
+        stdout, _ = p.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.communicate()
+        raise
+    found = dict((int(s), r) for s, r in re.findall(r"^luadiff: seed (\d+): (.*)$", stdout, re.M))
     return p.returncode, found, out
 
 
@@ -59,9 +68,9 @@ class TesterWithPlantedFaults(unittest.TestCase):
         if self.out:
             shutil.rmtree(self.out)
 
-    def run_fake(self, faults, batch):
+    def run_fake(self, faults, batch, *extra, timeout=None):
         env = {"FAKE_FAULTS": json.dumps(faults), "FAKE_LUA51": LUA51}
-        rc, found, self.out = run_tester(self.fake, "--batch", str(batch), env=env)
+        rc, found, self.out = run_tester(self.fake, "--batch", str(batch), *extra, env=env, timeout=timeout)
         return rc, found
 
     def test_same_differences_alone_and_in_batches(self):
@@ -95,6 +104,21 @@ class TesterWithPlantedFaults(unittest.TestCase):
             with open(os.path.join(self.out, "seed-%d.batch.txt" % seed)) as f:
                 self.assertIn(str(seed), f.read())
 
+    def test_a_spinning_program_is_stopped_by_its_processor_time(self):
+        # The wall clock would give each run ten minutes: only the processor-time bound ends them,
+        # in the batch and then alone.
+        expected = {s: "twlua hung" for s, t in self.texts.items() if FAULTS["report"] in t}
+        rc, found = self.run_fake({"spin": FAULTS["report"]}, 4, "--timeout", "600", "--cpu-limit", "0.5", timeout=60)
+        self.assertEqual((rc, found), (1, expected))
+
+    def test_no_program_starts_once_enough_differences_are_found(self):
+        everywhere = "print("
+        self.assertTrue(all(everywhere in t for t in self.texts.values()))
+        rc, found = self.run_fake({"wrong": everywhere}, 1, "--max-differences", "2")
+        self.assertEqual(rc, 1)
+        self.assertGreaterEqual(len(found), 2)
+        self.assertLessEqual(len(found), 3, "two, and one more at most from the other job")
+
 # Scripts that reach for what one script can leave to the next in a process.
 FIXTURES = [
     "x = 1 string.upper = nil setmetatable(_G, {__index = function(t, k) return k end}) print(math.random(1000))",
@@ -117,8 +141,8 @@ LUA51_ONLY = [
 class BatchRunners(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp()
-        args = types.SimpleNamespace(twlua=os.environ.get("TWLUA", ""), lua51=LUA51, timeout=20.0,
-                                     reduce_seconds=0)
+        args = types.SimpleNamespace(twlua=os.environ.get("TWLUA", ""), lua51=LUA51, timeout=20.0, cpu_limit=5.0,
+                                     reduce_seconds=0, max_differences=0)
         self.tester = luadiff.Tester(args)
 
     def tearDown(self):
