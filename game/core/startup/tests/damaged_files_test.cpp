@@ -572,7 +572,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt);
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_TRUE(ShowsMessageBox(Capture("told")));
-        EXPECT_EQ(CountLines(log, "goes on from the end of week 1"), 1) << log;
+        EXPECT_EQ(CountLines(log, "OpenSavedStory: Anna's story goes on from the end of week 1"), 1) << log;
         EXPECT_EQ(CountLines(log, "week 2 begins (story)"), 1) << log;
         break;
     }
@@ -585,7 +585,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         // Every value behind the tag read whole: nothing was lost, so there is nothing to tell.
         EXPECT_FALSE(ShowsMessageBox(Capture("told")));
         EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
-        EXPECT_EQ(CountLines(log, "goes on from the end of week 2"), 1) << log;
+        EXPECT_EQ(CountLines(log, "OpenSavedStory: Anna's story goes on from the end of week 2"), 1) << log;
         EXPECT_EQ(CountLines(log, "lost the results"), 0) << log;
         // The player file is whole again, the damaged one kept aside.
         EXPECT_EQ(ReadText(Player("anna.dat.bad")), damaged);
