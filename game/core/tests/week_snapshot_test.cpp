@@ -4,13 +4,17 @@
 
 #include "engine/core/save_failures.h"
 #include "engine/core/stored_file.h"
+#include "game/core/player_file.h"
 #include "game/core/player_notices.h"
 #include "game/core/tests/built_world.h"
 #include "game/core/user_map.h"
 #include "game/core/word_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <filesystem>
 #include <fstream>
@@ -50,11 +54,18 @@ protected:
     static void WriteText(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
+    // The words as the game cuts them: white space and bytes above 0x7F separate them.
     static std::vector<std::string> Words(const std::string& text) {
-        std::istringstream in(text);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
+        std::vector<std::string> words(1);
+        for (const char c : text) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (byte < 0x80 && !std::isspace(byte))
+                words.back() += c;
+            else if (!words.back().empty())
+                words.emplace_back();
+        }
+        if (words.back().empty())
+            words.pop_back();
         return words;
     }
     static std::string Join(const std::vector<std::string>& words) {
@@ -126,6 +137,23 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(WeekSnapshotText(extra), savedText);
 }
 
+// However long a name the file held, the week saved after it is read holds it whole, as one word,
+// and the next pet's fields where they belong.
+TEST_F(WeekSnapshotTest, ALongPetNameIsSavedWhole) {
+    ShopWorld& w = Build(false, "77");
+    const std::string name = "Bonn" + std::string(150, 'M') + "feedclean/pup";
+    WordList pet;
+    pet.AddText(("3 3 0.700000 1.000000 1.000000 0 " + name).c_str());
+    w.mAdoptablePets[5].Load(pet);
+    ASSERT_TRUE(w.SaveWeekSnapshot(3));
+    const std::string text = ReadText(SnapshotPath(3));
+    EXPECT_EQ(Words(text).size(), size_t(kSnapshotWordCount));
+    ShopWorld& loaded = Build(false, "5");
+    ASSERT_TRUE(loaded.LoadWeekSnapshot(3));
+    EXPECT_EQ(loaded.mAdoptablePets[5].GetName().CStr(), name);
+    EXPECT_EQ(WeekSnapshotText(loaded), text);
+}
+
 TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndContinue) {
     // Week 1 ends and is saved; the shop before week 2 runs its tutorial, which the player ends.
     ShopWorld& w = StoryWeek(1);
@@ -170,7 +198,7 @@ TEST_F(WeekSnapshotTest, ADamagedOrForeignFileChangesNothing) {
     Change(source);
     const std::vector<std::string> good = Words(WeekSnapshotText(source));
     ASSERT_EQ(good.size(), size_t(kSnapshotWordCount));
-    auto with = [&good](size_t index, const char* word) {
+    auto with = [&good](size_t index, const std::string& word) {
         std::vector<std::string> words = good;
         words.at(index) = word;
         return Join(words);
@@ -198,6 +226,13 @@ TEST_F(WeekSnapshotTest, ADamagedOrForeignFileChangesNothing) {
         {"a tint above 1", with(firstPet + 3, "1.5")},
         {"an upgrade flag 2", with(1 + 7 + 3 + 5, "2")},
         {"a negative stock", with(firstPet - 1, "-3")},
+        // A word is cut at a NUL when it is kept: the week read would not be the week saved.
+        {"a NUL after a value's digits", with(week, std::string("2\0\x01", 3))},
+        {"a NUL in a pet's name", with(firstPet + 6, std::string("Bon\0nie", 7))},
+        {"a pet's name that is a NUL", with(firstPet + 6, std::string(1, '\0'))},
+        // One blank between words is all the game writes: a longer run may hold a lost digit.
+        {"a number's last digit turned into a blank", with(week - 1, "5 ")},
+        {"a number's first digit turned into a blank", with(week - 1, "\xb5" "6")},
     };
     // One world for every case: a refused file leaves it as it was for the next.
     ShopWorld& w = Build(false, "5");
