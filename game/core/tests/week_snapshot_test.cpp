@@ -295,13 +295,17 @@ TEST_F(WeekSnapshotTest, TheWorldsPlayerFileKeepsADamagedFileAsideBeforeReplacin
     const std::string path = UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat");
     WriteText(path, "ver030 9 10 20");
     w.mWeekReached = 1;
+    w.mProgress.BestEarnings(1) = 75;
     w.LoadPlayerFile();
-    EXPECT_EQ(w.mWeekReached, 9) << "a short file loads what it holds";
-    EXPECT_EQ(w.mProgress.BestEarnings(2), 20);
+    EXPECT_EQ(w.mWeekReached, 1) << "a damaged file holds less than the world that saved it";
+    EXPECT_EQ(w.mProgress.BestEarnings(1), 75);
     EXPECT_FALSE(std::filesystem::exists(path + ".bad")) << "reading writes nothing";
     w.SavePlayerFile();
     EXPECT_EQ(ReadText(path + ".bad"), "ver030 9 10 20");
     EXPECT_EQ(Words(ReadText(path)).size(), 54u);
+    w.mWeekReached = 0;
+    w.LoadPlayerFile();
+    EXPECT_EQ(w.mWeekReached, 1) << "a whole file is taken";
 
     ShopWorld& challenge = Build(true);
     challenge.mWeekReached = 3;
@@ -367,6 +371,8 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
     std::string progress = "ver030 6 60 100 160 180 200 250 ";
     for (int week = 7; week <= 52; ++week)
         progress += "0 ";
+    auto reaching = [&progress](const char* week) { return "ver030 " + std::string(week) + progress.substr(8); };
+    const std::string reaching9 = reaching("9"), reaching60 = reaching("60");
     struct Case {
         const char* what;
         const char* player;          // the player file; nullptr: none
@@ -382,7 +388,11 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
         {"week 6 random bytes", progress.c_str(), random, whole, 5, "weekunreadable"},
         {"week 6 larger than a week", progress.c_str(), std::string(100 * 1024, '7'), whole, 5, "weekunreadable"},
         {"week 6 a folder", progress.c_str(), "/", whole, 5, "weekunreadable"},
-        {"week 6 never written", progress.c_str(), "-", whole, 5, "weekunreadable"},
+        {"week 6 never written", progress.c_str(), "-", whole, 5, "weekmissing"},
+        {"the player file reaches past the weeks saved", reaching9.c_str(), whole, whole, 6, "weekmissing"},
+        // No story has a week 60: the weeks on the disk tell how far it went, and nothing was lost.
+        {"the player file's week out of range", reaching60.c_str(), whole, whole, 6, nullptr},
+        {"no week saved at all", progress.c_str(), "-", "-", 0, "weekmissing"},
         {"the player file's tag damaged", "ver03O 6 60 100", whole, whole, 6, "progressdamaged"},
         {"the player file gone", nullptr, whole, whole, 6, "progressdamaged"},
         {"no week loads", progress.c_str(), cut, cut, 0, "weekunreadable"},
