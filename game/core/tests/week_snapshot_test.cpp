@@ -443,3 +443,137 @@ TEST_F(WeekSnapshotTest, AStoryWithNoWeekSavedYetStartsQuietly) {
     PlayerNotice notice;
     EXPECT_FALSE(TakePlayerNotice(&notice));
 }
+
+// A bit flipped anywhere in a saved player file, met by Continue: the player is told what it
+// cost, from the week the story goes on from; or the file saved again is the file before; or the
+// flip turned a digit into another digit, which no reader can see. Whatever the player file held
+// that was not read whole is kept beside it.
+TEST_F(WeekSnapshotTest, EveryBitFlippedInAPlayerFileIsToldOrChangesNothing) {
+    ShopWorld& w = Build(false, "77");
+    Change(w);
+    for (int week = 1; week <= 3; ++week) {
+        w.mProgress.At(ProgressRecord::kWeek) = week;
+        ASSERT_TRUE(w.SaveWeekSnapshot(week));
+    }
+    std::string good = "ver030 3 244 370 418 ";
+    for (int week = 4; week <= 52; ++week)
+        good += "0 ";
+    const std::string path = UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat");
+    int told = 0, unchanged = 0, digits = 0;
+    // Each byte with a low bit (a digit into another, or not a digit), 0x10 (a "0" into a blank)
+    // and 0x80 (into a byte that separates words): every save is a file written and synced.
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (int bit : {0, 1, 4, 7}) {
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            const std::string where = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+            std::filesystem::remove(path + ".bad");
+            WriteText(path, flipped);
+            PlayerFileData read;
+            bool damaged = false;
+            ReadPlayerFile(ShopWorld::CurrentPlayerStem(), &read, &damaged);
+            ClearPlayerNotices();
+            w.OpenSavedStory();
+            std::vector<PlayerNotice> notices;
+            for (PlayerNotice notice; TakePlayerNotice(&notice);)
+                notices.push_back(notice);
+            w.SavePlayerFile();
+            const std::string saved = ReadText(path);
+            const int opened = w.mWeekReached;
+            bool resultsKept = true;
+            for (int week = 1; week <= opened; ++week)
+                resultsKept = resultsKept && w.mProgress.BestEarnings(week) == (week == 1 ? 244 : week == 2 ? 370 : 418);
+            auto toldOf = [&notices](const char* title) {
+                return std::any_of(notices.begin(), notices.end(),
+                                   [title](const PlayerNotice& notice) { return notice.title == title; });
+            };
+            if (!notices.empty()) {
+                ++told;
+                // What it cost: the results lost, or the week the story goes on from.
+                EXPECT_EQ(toldOf("progressdamaged"), !resultsKept) << where;
+                EXPECT_TRUE(opened == 3 || toldOf("weekmissing") || toldOf("weekunreadable")) << where;
+            } else if (saved == good) {
+                ++unchanged;
+                EXPECT_EQ(opened, 3) << where;
+            } else {
+                ++digits;
+                EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(good[at])) &&
+                            std::isdigit(static_cast<unsigned char>(flipped[at])))
+                    << where << " changed the file unnoticed: " << saved.substr(0, 30);
+            }
+            if (damaged) {
+                EXPECT_EQ(ReadText(path + ".bad"), flipped) << where << ": the damaged file is kept";
+            }
+        }
+    }
+    std::printf("player file: %d flips told, %d changing nothing, %d digit to digit\n", told, unchanged, digits);
+    EXPECT_GT(told, 0);
+    EXPECT_GT(unchanged, 0);
+}
+
+// A bit flipped anywhere in a saved week: the week does not read whole (and Continue tells it,
+// AContinuedStoryOpensTheNewestWeekThatLoadsWhole); or it loads, and the week saved again is the
+// week before; or one byte of a word turned into another that no reader can tell from it (a
+// digit into another digit, a letter of a name into another), which the world keeps and saves
+// back as it read it.
+TEST_F(WeekSnapshotTest, EveryBitFlippedInASavedWeekIsNoticedOrKeptAsRead) {
+    ShopWorld& source = Build(false, "77");
+    Change(source);
+    ASSERT_TRUE(source.SaveWeekSnapshot(3));
+    const std::string good = ReadText(SnapshotPath(3));
+    const std::vector<std::string> goodWords = Words(good);
+    ShopWorld& w = Build(false, "5");
+    ASSERT_TRUE(w.LoadWeekSnapshot(3));
+    EXPECT_EQ(WeekSnapshotText(w), good);
+    int noticed = 0, unchanged = 0, oneWord = 0;
+    size_t word = 0;  // the word of good that the byte is in or follows
+    for (size_t at = 0; at < good.size(); ++at) {
+        if (at > 0 && std::isspace(static_cast<unsigned char>(good[at - 1])) &&
+            !std::isspace(static_cast<unsigned char>(good[at])))
+            ++word;
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            const std::string where = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+            // The load's own steps, without the disk: a week that does not read whole is damaged.
+            WeekSnapshot read;
+            if (!ParseWeekSnapshot(std::vector<uint8_t>(flipped.begin(), flipped.end()), &read, nullptr)) {
+                ++noticed;
+                continue;
+            }
+            // Every value a week holds is set by loading it: the next flip starts from its own file.
+            ApplyWeekSnapshot(w, read);
+            const std::string saved = WeekSnapshotText(w);
+            if (saved == good) {
+                ++unchanged;
+                continue;
+            }
+            ++oneWord;
+            auto wordByte = [](char c) {
+                const unsigned char byte = static_cast<unsigned char>(c);
+                return byte < 0x80 && !std::isspace(byte);
+            };
+            EXPECT_TRUE(wordByte(good[at]) && wordByte(flipped[at])) << where << ": a blank came or went unnoticed";
+            const std::vector<std::string> savedWords = Words(saved), flippedWords = Words(flipped);
+            ASSERT_EQ(savedWords.size(), goodWords.size()) << where;
+            for (size_t i = 0; i < goodWords.size(); ++i)
+                if (i != word) {
+                    EXPECT_EQ(savedWords[i], goodWords[i]) << where << ": word " << i << " changed too";
+                }
+            // A number is kept as its value ("0234" is saved as 234), anything else as it stands.
+            char *savedEnd = nullptr, *flippedEnd = nullptr;
+            const float savedValue = std::strtof(savedWords[word].c_str(), &savedEnd);
+            const float flippedValue = std::strtof(flippedWords.at(word).c_str(), &flippedEnd);
+            if (word + 1 == goodWords.size() && flippedWords[word] == "3") {
+                // No store pet chosen: the world keeps its own.
+            } else if (*savedEnd == '\0' && *flippedEnd == '\0') {
+                EXPECT_EQ(savedValue, flippedValue) << where << ": kept as read";
+            } else {
+                EXPECT_EQ(savedWords[word], flippedWords.at(word)) << where << ": kept as read";
+            }
+        }
+    }
+    std::printf("week snapshot: %d flips noticed, %d changing nothing, %d one word read as another value\n",
+                noticed, unchanged, oneWord);
+    EXPECT_GT(noticed, 0);
+}
