@@ -111,6 +111,9 @@ private:
     std::string mWhy;
 };
 
+// A byte that separates words, as the reader cuts them.
+bool IsBlank(uint8_t byte) { return byte >= 0x80 || std::isspace(byte); }
+
 // What of the snapshot's 775 words the game could not have written, which reading would take as
 // another value: a NUL byte in a word (a word is kept only up to one, so "12<NUL>7" would read as
 // 12 and a name be cut short), or more than one blank between two words (the game writes one, so
@@ -121,7 +124,7 @@ std::string DoubtfulWord(const std::vector<uint8_t>& bytes) {
     size_t run = 0, runStart = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const uint8_t byte = bytes[i];
-        if (byte >= 0x80 || std::isspace(byte)) {
+        if (IsBlank(byte)) {
             if (run++ == 0)
                 runStart = i;
             continue;
@@ -353,16 +356,16 @@ bool ShopWorld::KeepTutorialFlags() {
     const std::vector<uint8_t>& bytes = stored.bytes;
     size_t at = 0;
     for (int word = 0; word < 1 + Tutorial::kDoneFlagCount; ++word) {
-        while (at < bytes.size() && std::isspace(bytes[at]))
+        while (at < bytes.size() && IsBlank(bytes[at]))
             ++at;
-        while (at < bytes.size() && !std::isspace(bytes[at]))
+        while (at < bytes.size() && !IsBlank(bytes[at]))
             ++at;
     }
     std::string text = std::string(kTag) + ' ';
     for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
         text += snapshot.tutorialDone[i] || mTutorial.IsDone(i) ? "1\n" : "0\n";
     size_t rest = at;
-    while (rest < bytes.size() && std::isspace(bytes[rest]))
+    while (rest < bytes.size() && IsBlank(bytes[rest]))
         ++rest;
     text.append(reinterpret_cast<const char*>(bytes.data()) + rest, bytes.size() - rest);
     if (!WriteFileReplacing(name, text.data(), text.size())) {

@@ -173,6 +173,15 @@ TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndCon
     ASSERT_TRUE(retried.LoadWeekSnapshot(1));
     EXPECT_TRUE(retried.IsTutorialDone(kTutorialShopping)) << "the shop's tutorial does not come back";
 
+    // A byte above 0x7F separates words as a blank does: the flags found are the flags read.
+    std::string highSeparated = after;
+    highSeparated[6] = '\xa0';
+    WriteText(SnapshotPath(1), highSeparated);
+    retried.mProgress.At(ProgressRecord::kWeek) = 2;
+    ASSERT_TRUE(retried.KeepTutorialFlags());
+    EXPECT_TRUE(retried.LoadWeekSnapshot(1)) << "no word of the week lost";
+    EXPECT_EQ(ReadText(SnapshotPath(1)), after);
+
     // Nothing to keep without the snapshot the week starts from.
     retried.mProgress.At(ProgressRecord::kWeek) = 5;
     EXPECT_FALSE(retried.KeepTutorialFlags());
