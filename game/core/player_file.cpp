@@ -259,8 +259,11 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     std::vector<bool> whole(values.size(), false);
     size_t firstDamaged = values.size();
     for (size_t i = 0; i < values.size(); ++i) {
-        whole[i] = !words[i + 1].blurred && ParseWholeNumber(words[i + 1].text, &values[i]);
-        if (!whole[i] && firstDamaged == values.size())
+        const bool number = ParseWholeNumber(words[i + 1].text, &values[i]);
+        whole[i] = number && !words[i + 1].blurred;
+        // A word that is no number shows where two ran together; a run of blanks shows a digit
+        // lost at a word's edge, not where a word went.
+        if (!number && firstDamaged == values.size())
             firstDamaged = i;
     }
     // With words missing, only values before the place they went missing stand in their own. That
