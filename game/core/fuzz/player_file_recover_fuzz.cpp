@@ -123,10 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (wholeFile) {
+        // The week as the file holds it: a week no story has reads 0 and is not recovered.
+        int week = -1;
+        WholeNumber(words[1], &week);
+        if (week >= 0 && week <= kLastSnapshotWeek && !recovered.weekKnown)
+            Fail("a whole file's week is not recovered", 0);
         PlayerFileData read;
         ReadPlayerFile("fuzz", &read);
-        if (read.highestWeek >= 0 && read.highestWeek <= kLastSnapshotWeek && !recovered.weekKnown)
-            Fail("a whole file's week is not recovered", 0);
         for (int week = 0; week < kPlayerFileWeeks; ++week)
             if (!recovered.known[size_t(week)] || recovered.data.bestEarnings[size_t(week)] != read.bestEarnings[size_t(week)])
                 Fail("a whole file's value is not recovered", size_t(week) + 1);
