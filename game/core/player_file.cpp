@@ -8,6 +8,7 @@
 #include "game/core/user_map.h"
 #include "game/core/week_snapshot.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -42,21 +43,44 @@ bool ParseInt(const std::string& token, int* value) {
     return true;
 }
 
+// A word of the file, and whether a digit at its edge may have turned into a blank: the game
+// writes one blank between words, so a longer run of them beside a word (a line end "\r\n"
+// aside) may hold a digit lost there, "244" read as "24".
+struct FileWord {
+    std::string text;
+    bool blurred = false;
+};
+
 // The file's words, and whether the last one ended at a separator (else it may have been cut).
-std::vector<std::string> SplitWords(const std::vector<uint8_t>& bytes, bool* lastEnded) {
-    std::vector<std::string> words;
-    std::string word;
-    for (uint8_t byte : bytes) {
-        if (!IsSeparator(byte)) {
-            word += static_cast<char>(byte);
-        } else if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
+std::vector<FileWord> SplitWords(const std::vector<uint8_t>& bytes, bool* lastEnded) {
+    std::vector<FileWord> words;
+    FileWord word;
+    size_t runStart = 0, run = 0;
+    auto irregular = [&bytes, &runStart, &run] {
+        return run > 1 && !(run == 2 && bytes[runStart] == '\r' && bytes[runStart + 1] == '\n');
+    };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!IsSeparator(bytes[i])) {
+            if (word.text.empty() && !words.empty() && irregular()) {
+                words.back().blurred = true;
+                word.blurred = true;
+            }
+            word.text += static_cast<char>(bytes[i]);
+            run = 0;
+            continue;
         }
+        if (!word.text.empty()) {
+            words.push_back(word);
+            word = FileWord();
+        }
+        if (run++ == 0)
+            runStart = i;
     }
-    *lastEnded = word.empty();
-    if (!word.empty())
+    *lastEnded = word.text.empty();
+    if (!word.text.empty())
         words.push_back(word);
+    else if (!words.empty() && irregular())
+        words.back().blurred = true;
     return words;
 }
 
@@ -90,18 +114,10 @@ bool ParseWholeNumber(const std::string& word, int* value) {
 // whole tells whether every value was there and a number. What is wrong is logged when asked.
 bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, PlayerFileData* data, bool* whole,
                      bool log) {
-    size_t at = 0;
-    auto nextToken = [&bytes, &at](std::string* token) {
-        token->clear();
-        while (at < bytes.size() && IsSeparator(bytes[at]))
-            ++at;
-        while (at < bytes.size() && !IsSeparator(bytes[at]))
-            *token += static_cast<char>(bytes[at++]);
-        return !token->empty();
-    };
     *whole = false;
-    std::string token;
-    if (!nextToken(&token) || token != kTag) {
+    bool lastEnded = true;
+    const std::vector<FileWord> words = SplitWords(bytes, &lastEnded);
+    if (words.empty() || words[0].text != kTag) {
         if (log)
             LogPrintf("ReadPlayerFile: %s is no player file (it does not begin with \"%s\")", name.CStr(), kTag);
         return false;
@@ -109,21 +125,32 @@ bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, Pla
 
     const size_t wanted = 1 + kPlayerFileWeeks;
     PlayerFileData loaded;
-    size_t count = 0;
-    std::string notNumbers;
-    for (; count < wanted && nextToken(&token); ++count) {
+    const size_t count = std::min(words.size() - 1, wanted);
+    std::string damagedValues;
+    for (size_t i = 0; i < count; ++i) {
         int value = 0;
-        if (!ParseInt(token, &value))
-            notNumbers += (notNumbers.empty() ? "" : ", ") + std::to_string(count + 1);
-        if (count == 0)
+        // A value is its digits and nothing else: "2x4" or "24$" is a damaged 244, not a 2 or a 24.
+        // The game never writes a week it has no snapshot place for.
+        const FileWord& word = words[i + 1];
+        const bool number = !word.blurred && ParseWholeNumber(word.text, &value) &&
+                            (i > 0 || (value >= kFirstSnapshotWeek && value <= kLastSnapshotWeek));
+        if (!number) {
+            damagedValues += (damagedValues.empty() ? "" : ", ") + std::to_string(i + 1);
+            value = 0;
+        }
+        if (i == 0)
             loaded.highestWeek = value;
         else
-            loaded.bestEarnings[count - 1] = value;
+            loaded.bestEarnings[i - 1] = value;
     }
-    *whole = count == wanted && notNumbers.empty();
+    // A word beyond the last value means one was split in two: every value after the split stands
+    // in the next one's place.
+    const bool extra = words.size() - 1 > wanted;
+    *whole = count == wanted && damagedValues.empty() && !extra;
     if (!*whole && log)
-        LogPrintf("ReadPlayerFile: %s is damaged (%zu of %zu values%s%s); what is missing reads 0", name.CStr(), count,
-                  wanted, notNumbers.empty() ? "" : ", no number at ", notNumbers.c_str());
+        LogPrintf("ReadPlayerFile: %s is damaged (%zu%s of %zu values%s%s); what is missing reads 0", name.CStr(),
+                  count, extra ? " and more" : "", wanted, damagedValues.empty() ? "" : ", damaged at ",
+                  damagedValues.c_str());
     *data = loaded;
     return true;
 }
@@ -211,7 +238,7 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     if (stored.state != TStoredFileState::Read)
         return out;
     bool lastEnded = true;
-    std::vector<std::string> words = SplitWords(stored.bytes, &lastEnded);
+    std::vector<FileWord> words = SplitWords(stored.bytes, &lastEnded);
     if (words.empty())
         return out;
     const size_t wanted = 1 + kPlayerFileWeeks;
@@ -221,8 +248,8 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
         return out;
     // A damaged tag still marks a player file when all its values are there; a word unlike the
     // tag, or a damaged tag with words missing too, marks nothing that can be trusted.
-    const bool tagged = words[0] == kTag;
-    if (!tagged && !(LooksLikeTag(words[0]) && count == wanted))
+    const bool tagged = words[0].text == kTag;
+    if (!tagged && !(LooksLikeTag(words[0].text) && count == wanted))
         return out;
     if (!lastEnded)
         words.pop_back();
@@ -232,8 +259,11 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     std::vector<bool> whole(values.size(), false);
     size_t firstDamaged = values.size();
     for (size_t i = 0; i < values.size(); ++i) {
-        whole[i] = ParseWholeNumber(words[i + 1], &values[i]);
-        if (!whole[i] && firstDamaged == values.size())
+        const bool number = ParseWholeNumber(words[i + 1].text, &values[i]);
+        whole[i] = number && !words[i + 1].blurred;
+        // A word that is no number shows where two ran together; a run of blanks shows a digit
+        // lost at a word's edge, not where a word went.
+        if (!number && firstDamaged == values.size())
             firstDamaged = i;
     }
     // With words missing, only values before the place they went missing stand in their own. That

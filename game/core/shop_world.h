@@ -706,6 +706,9 @@ public:
     std::array<bool, kWeekCount> mResultUnknown{};
     int mLastSaveError = 0;
     bool mPlayingUnsaved = false;
+    // The player file could not be read when the story opened, and the player was told that
+    // nothing is saved over it: no later save tries and fails on it again.
+    bool mPlayerFileWithheld = false;
     TCalendar mCalendar;
     EffectPool mEffects;
     std::shared_ptr<TParticleSystemPool> mParticlePool = std::make_shared<TParticleSystemPool>();

@@ -54,7 +54,7 @@ TString ShopWorld::CurrentPlayerStem() {
 
 void ShopWorld::SavePlayerFile() {
     const TString stem = StoryPlayerStem();
-    if (stem.IsEmpty() || mPlayingUnsaved)
+    if (stem.IsEmpty() || mPlayingUnsaved || mPlayerFileWithheld)
         return;
     PlayerFileData data;
     data.highestWeek = mWeekReached;
@@ -67,7 +67,9 @@ void ShopWorld::LoadPlayerFile() {
     if (IsChallengeModeActive())
         return;
     PlayerFileData data;
-    if (!ReadPlayerFile(CurrentPlayerStem(), &data))
+    bool damaged = false;
+    // A file damaged since the world saved it holds less than the world itself.
+    if (!ReadPlayerFile(CurrentPlayerStem(), &data, &damaged) || damaged)
         return;
     TakeProgress(*this, data);
 }
@@ -93,15 +95,20 @@ void ShopWorld::OpenSavedStory() {
             if (ReadStoredFile(WeekSnapshotFileName(stem, week), 0).state != TStoredFileState::Missing)
                 newest = week;
     }
-    // The newest week that loads whole; a damaged one is never replaced by starting over.
-    int opened = -1, unread = -1;
+    // The newest week that loads whole; a damaged one is never replaced by starting over. A week
+    // the player file names that is not on the disk was never saved, or went: it is told apart
+    // from one that is there but damaged, which is kept.
+    int opened = -1, damagedWeek = -1;
+    bool weekMissing = false;
     for (int week = newest; week >= kFirstSnapshotWeek && opened < 0; --week) {
         const SnapshotRead read = ReadWeekSnapshot(week);
         if (read == SnapshotRead::Loaded)
             opened = week;
+        else if (read == SnapshotRead::Damaged && damagedWeek < 0)
+            damagedWeek = week;
         // A story left before its first week was saved has no week 0 yet: nothing is lost.
-        else if (unread < 0 && (read == SnapshotRead::Damaged || week > kFirstSnapshotWeek))
-            unread = week;
+        else if (read == SnapshotRead::Missing && week > kFirstSnapshotWeek && weekRead)
+            weekMissing = true;
     }
     // The weeks played whose best days the player file no longer holds.
     std::vector<int> lost;
@@ -109,18 +116,24 @@ void ShopWorld::OpenSavedStory() {
         for (int week = 1; week <= opened && week <= kPlayerFileWeeks; ++week)
             if (!recovered.known[size_t(week) - 1])
                 lost.push_back(week);
-    if (opened >= 0 && (unread >= 0 || !lost.empty() || !progressWhole))
+    if (opened >= 0 && (damagedWeek >= 0 || weekMissing || !lost.empty() || !progressWhole))
         LogPrintf("ShopWorld::OpenSavedStory: %s's story goes on from the end of week %d%s%s", stem.CStr(), opened,
                   lost.empty() ? "" : "; lost the results of weeks ", WeekList(lost).CStr());
     const TString openedText = TString::Format("%d", opened);
-    if (unread >= 0 && opened >= 0)
-        PostPlayerNotice("weekunreadable", LabelText("weekunreadablebody", TString::Format("%d", unread), openedText));
-    else if (opened < 0 && (unread >= 0 || (!weekRead && (progressDamaged || newest >= 0))))
+    if (damagedWeek >= 0 && opened >= 0)
+        PostPlayerNotice("weekunreadable",
+                         LabelText("weekunreadablebody", TString::Format("%d", damagedWeek), openedText));
+    else if (weekMissing && opened >= 0)
+        PostPlayerNotice("weekmissing", LabelText("weekmissingbody", TString::Format("%d", newest), openedText));
+    else if (opened < 0 && (damagedWeek >= 0 || (!weekRead && (progressDamaged || newest >= 0))))
         PostPlayerNotice("weekunreadable", LabelText("weekunreadablestart"));
+    else if (opened < 0 && weekMissing)
+        PostPlayerNotice("weekmissing", LabelText("weekmissingstart", TString::Format("%d", newest)));
     mResultUnknown.fill(false);
     if (recovered.unreadable)
         for (int week : lost)
             mResultUnknown[size_t(week) - 1] = true;
+    mPlayerFileWithheld = recovered.unreadable && opened >= 0;
     if (opened >= 0 && recovered.unreadable)
         PostPlayerNotice("progressunreadable", LabelText("progressunreadablebody", openedText, recovered.reason));
     else if (opened >= 0 && !lost.empty())

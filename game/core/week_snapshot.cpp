@@ -26,20 +26,29 @@ constexpr const char kSnapshotTag[] = "ver030";
 // snapshot, and is not read whole into memory.
 constexpr size_t kMaxSnapshotBytes = 64 * 1024;
 
+// Appends the whole text, however long: a field cut short would run into the next one's word.
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Append(std::string& out, const char* format, ...) {
-    char buffer[128];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    if (n > 0)
-        out.append(buffer, size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1);
+    if (n > 0) {
+        const size_t at = out.size();
+        out.resize(at + size_t(n) + 1);
+        std::vsnprintf(out.data() + at, size_t(n) + 1, format, again);
+        out.resize(at + size_t(n));
+    }
+    va_end(again);
 }
 
-// A pet's name as one word of the file: white space and bytes above 0x7F would split or end it.
+// A pet's name as one word of the file, never none: white space and bytes above 0x7F would split
+// or end it.
 std::string NameWord(const TString& name) {
-    std::string word = name.IsEmpty() ? std::string("Ben") : std::string(name.CStr());
+    std::string word = name.CStr();
+    if (word.empty())
+        word = "Ben";
     for (char& c : word)
         if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
             c = '_';
@@ -102,6 +111,39 @@ private:
     std::string mWhy;
 };
 
+// A byte that separates words, as the reader cuts them.
+bool IsBlank(uint8_t byte) { return byte >= 0x80 || std::isspace(byte); }
+
+// What of the snapshot's 775 words the game could not have written, which reading would take as
+// another value: a NUL byte in a word (a word is kept only up to one, so "12<NUL>7" would read as
+// 12 and a name be cut short), or more than one blank between two words (the game writes one, so
+// a longer run may hold a digit lost at a word's edge, "10" read as "1"; a line end "\r\n" aside).
+// Empty when there is none; the tag is word 0.
+std::string DoubtfulWord(const std::vector<uint8_t>& bytes) {
+    int word = -1;
+    size_t run = 0, runStart = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const uint8_t byte = bytes[i];
+        if (IsBlank(byte)) {
+            if (run++ == 0)
+                runStart = i;
+            continue;
+        }
+        if (run > 0 && word >= 0) {
+            if (word + 1 >= kSnapshotWordCount)
+                return "";  // words after the last are not read
+            if (run > 1 && !(run == 2 && bytes[runStart] == '\r' && bytes[runStart + 1] == '\n'))
+                return "word " + std::to_string(word + 1) + " follows " + std::to_string(run) + " blanks";
+        }
+        if (run > 0 || word < 0)
+            ++word;
+        run = 0;
+        if (byte == 0)
+            return "word " + std::to_string(word) + " holds a NUL byte";
+    }
+    return "";
+}
+
 constexpr long kIntMax = 2147483647L;
 constexpr long kIntMin = -kIntMax - 1;
 
@@ -148,6 +190,11 @@ bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std
     if (!words.Next(tag) || tag != kSnapshotTag) {
         if (why)
             *why = std::string("it does not begin with \"") + kSnapshotTag + "\"";
+        return false;
+    }
+    if (const std::string doubt = DoubtfulWord(bytes); !doubt.empty()) {
+        if (why)
+            *why = doubt;
         return false;
     }
     SnapshotReader r(words);
@@ -309,16 +356,16 @@ bool ShopWorld::KeepTutorialFlags() {
     const std::vector<uint8_t>& bytes = stored.bytes;
     size_t at = 0;
     for (int word = 0; word < 1 + Tutorial::kDoneFlagCount; ++word) {
-        while (at < bytes.size() && std::isspace(bytes[at]))
+        while (at < bytes.size() && IsBlank(bytes[at]))
             ++at;
-        while (at < bytes.size() && !std::isspace(bytes[at]))
+        while (at < bytes.size() && !IsBlank(bytes[at]))
             ++at;
     }
     std::string text = std::string(kSnapshotTag) + ' ';
     for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
         text += snapshot.tutorialDone[i] || mTutorial.IsDone(i) ? "1\n" : "0\n";
     size_t rest = at;
-    while (rest < bytes.size() && std::isspace(bytes[rest]))
+    while (rest < bytes.size() && IsBlank(bytes[rest]))
         ++rest;
     text.append(reinterpret_cast<const char*>(bytes.data()) + rest, bytes.size() - rest);
     if (!WriteFileReplacing(name, text.data(), text.size())) {

@@ -40,8 +40,9 @@ struct WeekSnapshot {
 TString WeekSnapshotFileName(const TString& stem, int week);
 // The world's snapshot text (nothing is changed in the world).
 std::string WeekSnapshotText(ShopWorld& world);
-// Reads a whole snapshot file. False, out untouched, unless every one of the 775 words is there
-// and in range; why then tells what is wrong. Words after the last are ignored.
+// Reads a whole snapshot file. False, out untouched, unless every one of the 775 words is there,
+// in range, free of NUL bytes and one blank (or a line end) from the next; why then tells what is
+// wrong. Words after the last are ignored.
 bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std::string* why);
 // Puts a checked snapshot into the world, upgrades and supplies through the world's setters.
 void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& snapshot);

@@ -49,21 +49,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (recovered.unreadable)
         Fail("a plain file the game may read is told as unreadable", 0);
 
-    // The file's words, cut as the game cuts them, and whether the last one ended at a blank.
+    // The file's words, cut as the game cuts them, and whether the last one ended at a blank. The
+    // game writes one blank between words: a word beside a longer run (a line end "\r\n" aside)
+    // may have lost a digit to it.
     std::vector<std::string> words;
-    std::string word;
+    std::vector<bool> besideRun;
+    std::string word, run;
+    bool afterRun = false;
+    auto longRun = [&run] { return run.size() > 1 && run != "\r\n"; };
     for (size_t i = 0; i < size; ++i) {
         if (data[i] >= 0x80 || std::isspace(data[i])) {
-            if (!word.empty())
+            if (!word.empty()) {
                 words.push_back(word);
-            word.clear();
-        } else {
-            word += char(data[i]);
+                besideRun.push_back(afterRun);
+                word.clear();
+                run.clear();
+            }
+            run += char(data[i]);
+            continue;
         }
+        if (word.empty()) {
+            afterRun = !words.empty() && longRun();
+            if (afterRun)
+                besideRun.back() = true;
+        }
+        word += char(data[i]);
     }
     const bool lastEnded = word.empty();
-    if (!lastEnded)
+    if (!lastEnded) {
         words.push_back(word);
+        besideRun.push_back(afterRun);
+    } else if (!words.empty() && longRun()) {
+        besideRun.back() = true;
+    }
 
     const size_t wanted = 1 + kPlayerFileWeeks;
     bool wholeFile = size <= 4096 && words.size() == 1 + wanted && words[0] == "ver030" && lastEnded;
@@ -72,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int got = place == 0 ? recovered.data.highestWeek : recovered.data.bestEarnings[place - 1];
         int value = 0;
         const bool whole = place + 1 < words.size() && WholeNumber(words[place + 1], &value);
-        wholeFile = wholeFile && whole;
+        wholeFile = wholeFile && whole && !besideRun[place + 1];
         if (!known) {
             if (got != 0)
                 Fail("a value not recovered does not read 0", place);
@@ -80,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!whole || got != value)
             Fail("a recovered value is not the whole number in its own place", place);
+        if (besideRun[place + 1])
+            Fail("a value beside a longer run of blanks than the game writes is recovered", place);
         if (words.size() > 1 + wanted)
             Fail("a value is recovered from a file with words extra", place);
         if (!lastEnded && place + 2 == words.size())
@@ -103,10 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (wholeFile) {
+        // The week as the file holds it: a week no story has reads 0 and is not recovered.
+        int week = -1;
+        WholeNumber(words[1], &week);
+        if (week >= 0 && week <= kLastSnapshotWeek && !recovered.weekKnown)
+            Fail("a whole file's week is not recovered", 0);
         PlayerFileData read;
         ReadPlayerFile("fuzz", &read);
-        if (read.highestWeek >= 0 && read.highestWeek <= kLastSnapshotWeek && !recovered.weekKnown)
-            Fail("a whole file's week is not recovered", 0);
         for (int week = 0; week < kPlayerFileWeeks; ++week)
             if (!recovered.known[size_t(week)] || recovered.data.bestEarnings[size_t(week)] != read.bestEarnings[size_t(week)])
                 Fail("a whole file's value is not recovered", size_t(week) + 1);

@@ -7,6 +7,7 @@
 #include "engine/core/engine_main.h"
 #include "engine/core/event.h"
 #include "engine/core/file.h"
+#include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
 #include "engine/core/save_failures.h"
@@ -138,6 +139,8 @@ public:
         PlayerNotice notice;
         if (open || !TakePlayerNotice(&notice))
             return;
+        // The log says what the player read, for whoever helps them with their files.
+        LogPrintf("The player is told: %s", notice.body.CStr());
         script->DoLuaString(NoticeScript(notice).CStr());
     }
 

@@ -45,28 +45,38 @@ TEST_F(PlayerFile, Reading) {
         const char* why;
         std::string text;
         bool loads;
+        bool damaged;
         int week;
         int first;
         int last;
     };
     const Case cases[] = {
-        {"whole file", "ver030 4 10 " + ZerosAfter(2) + "52 ", true, 4, 10, 52},
-        {"carriage returns and tabs", "ver030\r\n4\t10 " + ZerosAfter(1), true, 4, 10, 0},
-        {"another tag", "ver031 4 10 " + ZerosAfter(1), false, 9, 9, 9},
-        {"tag differs in case", "VER030 4 10 " + ZerosAfter(1), false, 9, 9, 9},
-        {"empty", "", false, 9, 9, 9},
-        {"short file reads the rest as 0", "ver030 4 10", true, 4, 10, 0},
-        {"overflowing number reads 0", "ver030 99999999999 10 " + ZerosAfter(1), true, 0, 10, 0},
-        {"not a number reads 0", "ver030 x 7abc " + ZerosAfter(1), true, 0, 7, 0},
-        {"high bytes separate values", "ver030\xA0" "4\xFF" "10\x80" + ZerosAfter(1), true, 4, 10, 0},
-        {"larger than a player file can be", "ver030 4 10 " + std::string(4096, ' '), false, 9, 9, 9},
+        {"whole file", "ver030 4 10 " + ZerosAfter(2) + "52 ", true, false, 4, 10, 52},
+        {"carriage returns and tabs", "ver030\r\n4\t10 " + ZerosAfter(1), true, false, 4, 10, 0},
+        {"another tag", "ver031 4 10 " + ZerosAfter(1), false, true, 9, 9, 9},
+        {"tag differs in case", "VER030 4 10 " + ZerosAfter(1), false, true, 9, 9, 9},
+        {"empty", "", false, true, 9, 9, 9},
+        {"short file reads the rest as 0", "ver030 4 10", true, true, 4, 10, 0},
+        {"overflowing number reads 0", "ver030 99999999999 10 " + ZerosAfter(1), true, true, 0, 10, 0},
+        {"not a number reads 0", "ver030 x 7abc " + ZerosAfter(1), true, true, 0, 0, 0},
+        {"bytes after a value's digits", "ver030 4 2x4 " + ZerosAfter(2) + "24$ ", true, true, 4, 0, 0},
+        {"a NUL after a value's digits", "ver030 4 10" + std::string(1, '\0') + " " + ZerosAfter(1), true, true, 4, 0, 0},
+        {"a value split in two", "ver030 4 1 0 " + ZerosAfter(1), true, true, 4, 1, 0},
+        {"a value's last digit turned into a blank", "ver030 4 24\xb4 " + ZerosAfter(1), true, true, 4, 0, 0},
+        {"a word beyond the last value", "ver030 4 10 " + ZerosAfter(2) + "52 7 ", true, true, 4, 10, 52},
+        {"a week no snapshot can have", "ver030 60 10 " + ZerosAfter(1), true, true, 0, 10, 0},
+        {"a week below the first", "ver030 -1 10 " + ZerosAfter(1), true, true, 0, 10, 0},
+        {"high bytes separate values", "ver030\xA0" "4\xFF" "10\x80" + ZerosAfter(1), true, false, 4, 10, 0},
+        {"larger than a player file can be", "ver030 4 10 " + std::string(4096, ' '), false, true, 9, 9, 9},
     };
     for (const Case& c : cases) {
         Write(UserFile("anna.dat"), c.text);
         PlayerFileData read;
         read.highestWeek = 9;
         read.bestEarnings.fill(9);
-        EXPECT_EQ(ReadPlayerFile("Anna", &read), c.loads) << c.why;
+        bool damaged = !c.damaged;
+        EXPECT_EQ(ReadPlayerFile("Anna", &read, &damaged), c.loads) << c.why;
+        EXPECT_EQ(damaged, c.damaged) << c.why;
         EXPECT_EQ(read.highestWeek, c.week) << c.why;
         EXPECT_EQ(read.bestEarnings[0], c.first) << c.why;
         EXPECT_EQ(read.bestEarnings[51], c.last) << c.why;
@@ -114,6 +124,10 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
         {"a word lost mid-file", "ver030 3 244 418 " + ZerosAfter(3), false, {}},
         {"cut after week 2's value", "ver030 3 244 370 ", false, {}},
         {"a value split in two", "ver030 3 244 37 0 418 " + ZerosAfter(3), false, {}},
+        // The game writes one blank between values: beside a longer run a digit may be gone.
+        {"a value's last digit turned into a blank", "ver030 3 244 37  418 " + ZerosAfter(3), true, allBut({2, 3})},
+        {"a value's first digit turned into a blank", "ver030 3 244 370 \xb4" "18 " + ZerosAfter(3), true, allBut({2, 3})},
+        {"a line end is one blank", "ver030\r\n3 244\r\n370 418 " + ZerosAfter(3), true, all},
         {"random bytes", std::string("\x93q\x07Z 8 17 k\x01\xfe 2", 16), false, {}},
         {"NUL bytes", std::string(200, '\0'), false, {}},
         {"the tag alone, cut", "ver030", false, {}},
@@ -197,6 +211,8 @@ TEST_F(PlayerFile, ADamagedFileIsKeptBeforeItIsReplaced) {
         {"another tag", "ver031 4 10 " + ZerosAfter(1)},
         {"short", "ver030 4 10"},
         {"a value no number", "ver030 4 x " + ZerosAfter(1)},
+        {"bytes after a value's digits", "ver030 4 2x4 " + ZerosAfter(1)},
+        {"a value split by a high byte", "ver030 4 3\xb7" "0 " + ZerosAfter(1)},
         {"larger than a player file", "ver030 4 10 " + ZerosAfter(1) + std::string(5000, ' ')},
     };
     PlayerFileData data;

@@ -4,13 +4,17 @@
 
 #include "engine/core/save_failures.h"
 #include "engine/core/stored_file.h"
+#include "game/core/player_file.h"
 #include "game/core/player_notices.h"
 #include "game/core/tests/built_world.h"
 #include "game/core/user_map.h"
 #include "game/core/word_list.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <filesystem>
 #include <fstream>
@@ -50,11 +54,18 @@ protected:
     static void WriteText(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary) << text;
     }
+    // The words as the game cuts them: white space and bytes above 0x7F separate them.
     static std::vector<std::string> Words(const std::string& text) {
-        std::istringstream in(text);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
+        std::vector<std::string> words(1);
+        for (const char c : text) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (byte < 0x80 && !std::isspace(byte))
+                words.back() += c;
+            else if (!words.back().empty())
+                words.emplace_back();
+        }
+        if (words.back().empty())
+            words.pop_back();
         return words;
     }
     static std::string Join(const std::vector<std::string>& words) {
@@ -126,6 +137,23 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(WeekSnapshotText(extra), savedText);
 }
 
+// However long a name the file held, the week saved after it is read holds it whole, as one word,
+// and the next pet's fields where they belong.
+TEST_F(WeekSnapshotTest, ALongPetNameIsSavedWhole) {
+    ShopWorld& w = Build(false, "77");
+    const std::string name = "Bonn" + std::string(150, 'M') + "feedclean/pup";
+    WordList pet;
+    pet.AddText(("3 3 0.700000 1.000000 1.000000 0 " + name).c_str());
+    w.mAdoptablePets[5].Load(pet);
+    ASSERT_TRUE(w.SaveWeekSnapshot(3));
+    const std::string text = ReadText(SnapshotPath(3));
+    EXPECT_EQ(Words(text).size(), size_t(kSnapshotWordCount));
+    ShopWorld& loaded = Build(false, "5");
+    ASSERT_TRUE(loaded.LoadWeekSnapshot(3));
+    EXPECT_EQ(loaded.mAdoptablePets[5].GetName().CStr(), name);
+    EXPECT_EQ(WeekSnapshotText(loaded), text);
+}
+
 TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndContinue) {
     // Week 1 ends and is saved; the shop before week 2 runs its tutorial, which the player ends.
     ShopWorld& w = StoryWeek(1);
@@ -144,6 +172,15 @@ TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndCon
     ShopWorld& retried = Build(false, "5");
     ASSERT_TRUE(retried.LoadWeekSnapshot(1));
     EXPECT_TRUE(retried.IsTutorialDone(kTutorialShopping)) << "the shop's tutorial does not come back";
+
+    // A byte above 0x7F separates words as a blank does: the flags found are the flags read.
+    std::string highSeparated = after;
+    highSeparated[6] = '\xa0';
+    WriteText(SnapshotPath(1), highSeparated);
+    retried.mProgress.At(ProgressRecord::kWeek) = 2;
+    ASSERT_TRUE(retried.KeepTutorialFlags());
+    EXPECT_TRUE(retried.LoadWeekSnapshot(1)) << "no word of the week lost";
+    EXPECT_EQ(ReadText(SnapshotPath(1)), after);
 
     // Nothing to keep without the snapshot the week starts from.
     retried.mProgress.At(ProgressRecord::kWeek) = 5;
@@ -170,7 +207,7 @@ TEST_F(WeekSnapshotTest, ADamagedOrForeignFileChangesNothing) {
     Change(source);
     const std::vector<std::string> good = Words(WeekSnapshotText(source));
     ASSERT_EQ(good.size(), size_t(kSnapshotWordCount));
-    auto with = [&good](size_t index, const char* word) {
+    auto with = [&good](size_t index, const std::string& word) {
         std::vector<std::string> words = good;
         words.at(index) = word;
         return Join(words);
@@ -198,6 +235,13 @@ TEST_F(WeekSnapshotTest, ADamagedOrForeignFileChangesNothing) {
         {"a tint above 1", with(firstPet + 3, "1.5")},
         {"an upgrade flag 2", with(1 + 7 + 3 + 5, "2")},
         {"a negative stock", with(firstPet - 1, "-3")},
+        // A word is cut at a NUL when it is kept: the week read would not be the week saved.
+        {"a NUL after a value's digits", with(week, std::string("2\0\x01", 3))},
+        {"a NUL in a pet's name", with(firstPet + 6, std::string("Bon\0nie", 7))},
+        {"a pet's name that is a NUL", with(firstPet + 6, std::string(1, '\0'))},
+        // One blank between words is all the game writes: a longer run may hold a lost digit.
+        {"a number's last digit turned into a blank", with(week - 1, "5 ")},
+        {"a number's first digit turned into a blank", with(week - 1, "\xb5" "6")},
     };
     // One world for every case: a refused file leaves it as it was for the next.
     ShopWorld& w = Build(false, "5");
@@ -260,13 +304,17 @@ TEST_F(WeekSnapshotTest, TheWorldsPlayerFileKeepsADamagedFileAsideBeforeReplacin
     const std::string path = UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat");
     WriteText(path, "ver030 9 10 20");
     w.mWeekReached = 1;
+    w.mProgress.BestEarnings(1) = 75;
     w.LoadPlayerFile();
-    EXPECT_EQ(w.mWeekReached, 9) << "a short file loads what it holds";
-    EXPECT_EQ(w.mProgress.BestEarnings(2), 20);
+    EXPECT_EQ(w.mWeekReached, 1) << "a damaged file holds less than the world that saved it";
+    EXPECT_EQ(w.mProgress.BestEarnings(1), 75);
     EXPECT_FALSE(std::filesystem::exists(path + ".bad")) << "reading writes nothing";
     w.SavePlayerFile();
     EXPECT_EQ(ReadText(path + ".bad"), "ver030 9 10 20");
     EXPECT_EQ(Words(ReadText(path)).size(), 54u);
+    w.mWeekReached = 0;
+    w.LoadPlayerFile();
+    EXPECT_EQ(w.mWeekReached, 1) << "a whole file is taken";
 
     ShopWorld& challenge = Build(true);
     challenge.mWeekReached = 3;
@@ -332,6 +380,8 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
     std::string progress = "ver030 6 60 100 160 180 200 250 ";
     for (int week = 7; week <= 52; ++week)
         progress += "0 ";
+    auto reaching = [&progress](const char* week) { return "ver030 " + std::string(week) + progress.substr(8); };
+    const std::string reaching9 = reaching("9"), reaching60 = reaching("60");
     struct Case {
         const char* what;
         const char* player;          // the player file; nullptr: none
@@ -347,7 +397,11 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
         {"week 6 random bytes", progress.c_str(), random, whole, 5, "weekunreadable"},
         {"week 6 larger than a week", progress.c_str(), std::string(100 * 1024, '7'), whole, 5, "weekunreadable"},
         {"week 6 a folder", progress.c_str(), "/", whole, 5, "weekunreadable"},
-        {"week 6 never written", progress.c_str(), "-", whole, 5, "weekunreadable"},
+        {"week 6 never written", progress.c_str(), "-", whole, 5, "weekmissing"},
+        {"the player file reaches past the weeks saved", reaching9.c_str(), whole, whole, 6, "weekmissing"},
+        // No story has a week 60: the weeks on the disk tell how far it went, and nothing was lost.
+        {"the player file's week out of range", reaching60.c_str(), whole, whole, 6, nullptr},
+        {"no week saved at all", progress.c_str(), "-", "-", 0, "weekmissing"},
         {"the player file's tag damaged", "ver03O 6 60 100", whole, whole, 6, "progressdamaged"},
         {"the player file gone", nullptr, whole, whole, 6, "progressdamaged"},
         {"no week loads", progress.c_str(), cut, cut, 0, "weekunreadable"},
@@ -397,4 +451,138 @@ TEST_F(WeekSnapshotTest, AStoryWithNoWeekSavedYetStartsQuietly) {
     EXPECT_EQ(w.mWeekReached, 0);
     PlayerNotice notice;
     EXPECT_FALSE(TakePlayerNotice(&notice));
+}
+
+// A bit flipped anywhere in a saved player file, met by Continue: the player is told what it
+// cost, from the week the story goes on from; or the file saved again is the file before; or the
+// flip turned a digit into another digit, which no reader can see. Whatever the player file held
+// that was not read whole is kept beside it.
+TEST_F(WeekSnapshotTest, EveryBitFlippedInAPlayerFileIsToldOrChangesNothing) {
+    ShopWorld& w = Build(false, "77");
+    Change(w);
+    for (int week = 1; week <= 3; ++week) {
+        w.mProgress.At(ProgressRecord::kWeek) = week;
+        ASSERT_TRUE(w.SaveWeekSnapshot(week));
+    }
+    std::string good = "ver030 3 244 370 418 ";
+    for (int week = 4; week <= 52; ++week)
+        good += "0 ";
+    const std::string path = UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat");
+    int told = 0, unchanged = 0, digits = 0;
+    // Each byte with a low bit (a digit into another, or not a digit), 0x10 (a "0" into a blank)
+    // and 0x80 (into a byte that separates words): every save is a file written and synced.
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (int bit : {0, 1, 4, 7}) {
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            const std::string where = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+            std::filesystem::remove(path + ".bad");
+            WriteText(path, flipped);
+            PlayerFileData read;
+            bool damaged = false;
+            ReadPlayerFile(ShopWorld::CurrentPlayerStem(), &read, &damaged);
+            ClearPlayerNotices();
+            w.OpenSavedStory();
+            std::vector<PlayerNotice> notices;
+            for (PlayerNotice notice; TakePlayerNotice(&notice);)
+                notices.push_back(notice);
+            w.SavePlayerFile();
+            const std::string saved = ReadText(path);
+            const int opened = w.mWeekReached;
+            bool resultsKept = true;
+            for (int week = 1; week <= opened; ++week)
+                resultsKept = resultsKept && w.mProgress.BestEarnings(week) == (week == 1 ? 244 : week == 2 ? 370 : 418);
+            auto toldOf = [&notices](const char* title) {
+                return std::any_of(notices.begin(), notices.end(),
+                                   [title](const PlayerNotice& notice) { return notice.title == title; });
+            };
+            if (!notices.empty()) {
+                ++told;
+                // What it cost: the results lost, or the week the story goes on from.
+                EXPECT_EQ(toldOf("progressdamaged"), !resultsKept) << where;
+                EXPECT_TRUE(opened == 3 || toldOf("weekmissing") || toldOf("weekunreadable")) << where;
+            } else if (saved == good) {
+                ++unchanged;
+                EXPECT_EQ(opened, 3) << where;
+            } else {
+                ++digits;
+                EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(good[at])) &&
+                            std::isdigit(static_cast<unsigned char>(flipped[at])))
+                    << where << " changed the file unnoticed: " << saved.substr(0, 30);
+            }
+            if (damaged) {
+                EXPECT_EQ(ReadText(path + ".bad"), flipped) << where << ": the damaged file is kept";
+            }
+        }
+    }
+    std::printf("player file: %d flips told, %d changing nothing, %d digit to digit\n", told, unchanged, digits);
+    EXPECT_GT(told, 0);
+    EXPECT_GT(unchanged, 0);
+}
+
+// A bit flipped anywhere in a saved week: the week does not read whole (and Continue tells it,
+// AContinuedStoryOpensTheNewestWeekThatLoadsWhole); or it loads, and the week saved again is the
+// week before; or one byte of a word turned into another that no reader can tell from it (a
+// digit into another digit, a letter of a name into another), which the world keeps and saves
+// back as it read it.
+TEST_F(WeekSnapshotTest, EveryBitFlippedInASavedWeekIsNoticedOrKeptAsRead) {
+    ShopWorld& source = Build(false, "77");
+    Change(source);
+    ASSERT_TRUE(source.SaveWeekSnapshot(3));
+    const std::string good = ReadText(SnapshotPath(3));
+    const std::vector<std::string> goodWords = Words(good);
+    ShopWorld& w = Build(false, "5");
+    ASSERT_TRUE(w.LoadWeekSnapshot(3));
+    EXPECT_EQ(WeekSnapshotText(w), good);
+    int noticed = 0, unchanged = 0, oneWord = 0;
+    size_t word = 0;  // the word of good that the byte is in or follows
+    for (size_t at = 0; at < good.size(); ++at) {
+        if (at > 0 && std::isspace(static_cast<unsigned char>(good[at - 1])) &&
+            !std::isspace(static_cast<unsigned char>(good[at])))
+            ++word;
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            const std::string where = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+            // The load's own steps, without the disk: a week that does not read whole is damaged.
+            WeekSnapshot read;
+            if (!ParseWeekSnapshot(std::vector<uint8_t>(flipped.begin(), flipped.end()), &read, nullptr)) {
+                ++noticed;
+                continue;
+            }
+            // Every value a week holds is set by loading it: the next flip starts from its own file.
+            ApplyWeekSnapshot(w, read);
+            const std::string saved = WeekSnapshotText(w);
+            if (saved == good) {
+                ++unchanged;
+                continue;
+            }
+            ++oneWord;
+            auto wordByte = [](char c) {
+                const unsigned char byte = static_cast<unsigned char>(c);
+                return byte < 0x80 && !std::isspace(byte);
+            };
+            EXPECT_TRUE(wordByte(good[at]) && wordByte(flipped[at])) << where << ": a blank came or went unnoticed";
+            const std::vector<std::string> savedWords = Words(saved), flippedWords = Words(flipped);
+            ASSERT_EQ(savedWords.size(), goodWords.size()) << where;
+            for (size_t i = 0; i < goodWords.size(); ++i)
+                if (i != word) {
+                    EXPECT_EQ(savedWords[i], goodWords[i]) << where << ": word " << i << " changed too";
+                }
+            // A number is kept as its value ("0234" is saved as 234), anything else as it stands.
+            char *savedEnd = nullptr, *flippedEnd = nullptr;
+            const float savedValue = std::strtof(savedWords[word].c_str(), &savedEnd);
+            const float flippedValue = std::strtof(flippedWords.at(word).c_str(), &flippedEnd);
+            if (word + 1 == goodWords.size() && flippedWords[word] == "3") {
+                // No store pet chosen: the world keeps its own.
+            } else if (*savedEnd == '\0' && *flippedEnd == '\0') {
+                EXPECT_EQ(savedValue, flippedValue) << where << ": kept as read";
+            } else {
+                EXPECT_EQ(savedWords[word], flippedWords.at(word)) << where << ": kept as read";
+            }
+        }
+    }
+    std::printf("week snapshot: %d flips noticed, %d changing nothing, %d one word read as another value\n",
+                noticed, unchanged, oneWord);
+    EXPECT_GT(noticed, 0);
 }

@@ -21,6 +21,7 @@
 #include "game/core/startup/tests/headless_game_test.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/user_map.h"
+#include "game/core/week_snapshot.h"
 #include "game/screens/game_context.h"
 #include "platform/tests/small_disk.h"
 #include "platform/tests/temp_folder.h"
@@ -417,7 +418,7 @@ std::vector<PrefsRecord> ReadPrefsRecords(const std::string& file) {
 enum class Harm {
     WeekCut, WeekFolder, WeekHuge, ProgressTag, ProgressEmpty, ProgressRandom, ProgressNul, ProgressUnreadable,
     FullDisk, ReadOnlyDisk, FinishedWeekFolder, PlayersFolder, RegistryFolder, PrefsEmpty, PrefsCut, PrefsRandom,
-    PrefsNul, PrefsFrameFlipped, PrefsValueFlipped, StaleTemporaries
+    PrefsNul, PrefsFrameFlipped, PrefsValueFlipped, StaleTemporaries, WeekNul, WeekLongName
 };
 
 struct ToldCase {
@@ -446,6 +447,8 @@ const ToldCase kTold[] = {
     {Harm::PrefsFrameFlipped, "prefs_frame_flipped"},
     {Harm::PrefsValueFlipped, "prefs_value_flipped"},
     {Harm::StaleTemporaries, "stale_temporaries"},
+    {Harm::WeekNul, "week_nul"},
+    {Harm::WeekLongName, "week_long_name"},
 };
 
 // ctest's test names show the case by its name.
@@ -572,7 +575,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt);
         const std::string log = ReadText(Player("logfile.txt"));
         EXPECT_TRUE(ShowsMessageBox(Capture("told")));
-        EXPECT_EQ(CountLines(log, "goes on from the end of week 1"), 1) << log;
+        EXPECT_EQ(CountLines(log, "OpenSavedStory: Anna's story goes on from the end of week 1"), 1) << log;
         EXPECT_EQ(CountLines(log, "week 2 begins (story)"), 1) << log;
         break;
     }
@@ -585,7 +588,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         // Every value behind the tag read whole: nothing was lost, so there is nothing to tell.
         EXPECT_FALSE(ShowsMessageBox(Capture("told")));
         EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
-        EXPECT_EQ(CountLines(log, "goes on from the end of week 2"), 1) << log;
+        EXPECT_EQ(CountLines(log, "OpenSavedStory: Anna's story goes on from the end of week 2"), 1) << log;
         EXPECT_EQ(CountLines(log, "lost the results"), 0) << log;
         // The player file is whole again, the damaged one kept aside.
         EXPECT_EQ(ReadText(Player("anna.dat.bad")), damaged);
@@ -766,6 +769,48 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
         EXPECT_EQ(TextLinesInBox(Capture("story")), 3) << "no player is chosen";
         EXPECT_EQ(CountLines(log, "player 0 has no name a player can have"), 1) << log;
         EXPECT_EQ(CountLines(log, "\"Annabelle\" was missing from the preferences; added back"), 1) << log;
+        break;
+    }
+    case Harm::WeekNul:
+    case Harm::WeekLongName: {
+        // Week 2's words: the tag, seven tutorial flags, cash, ..., then the adoptable pets from
+        // word 662 in seven words each, the name last.
+        std::istringstream in(ReadText(Player("anna2.dat")));
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        ASSERT_EQ(words.size(), 775u);
+        const std::string name = "Bonn" + std::string(150, 'M') + "feedclean/pup";
+        if (GetParam().harm == Harm::WeekNul)
+            words[8] += std::string(1, '\0');  // cash, its digits whole before the NUL
+        else
+            words[662 + 5 * 7 + 6] = name;
+        std::string damaged;
+        for (const std::string& word : words)
+            damaged += word + " ";
+        WriteText(Player("anna2.dat"), damaged);
+        if (GetParam().harm == Harm::WeekNul) {
+            Run(std::string(kFromMenuToStory) + kOkThenBoard + kQuitThroughPrompt);
+            const std::string log = ReadText(Player("logfile.txt"));
+            EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+            EXPECT_EQ(CountLines(log, "The player is told: Week 2 of your story could not be read, so it goes on from "
+                                      "the end of week 1. The damaged file is kept."),
+                      1)
+                << log;
+            EXPECT_EQ(CountLines(log, "week 2 begins (story)"), 1) << log;
+            EXPECT_EQ(ReadText(Player("anna2.dat")), damaged) << "kept until week 2 is saved again";
+            break;
+        }
+        // Week 3 is played to its end and saved: the name goes into it whole, one word.
+        Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 125 463\nwait 500\n"
+            "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {saved}\n"
+            "move 600 300\nwait 100\n" + std::string(kQuitThroughPrompt));
+        const std::string week3 = ReadText(Player("anna3.dat"));
+        WeekSnapshot saved;
+        std::string why;
+        EXPECT_TRUE(ParseWeekSnapshot(std::vector<uint8_t>(week3.begin(), week3.end()), &saved, &why)) << why;
+        EXPECT_STREQ(saved.adoptables[5].name.CStr(), name.c_str());
+        EXPECT_FALSE(ShowsMessageBox(Capture("saved")));
         break;
     }
     case Harm::StaleTemporaries: {

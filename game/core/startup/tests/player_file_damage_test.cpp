@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -34,7 +35,9 @@ std::string PlayerFileText(int week, const std::vector<std::string>& best) {
     return text;
 }
 
-enum class FileHarm { DamagedInPlace, WordLost, Unreadable, Huge };
+enum class FileHarm {
+    DamagedInPlace, WordLost, Unreadable, Huge, BytesAfterDigits, WordSplit, WeekPastTheSaved, WeekOutOfRange, Folder
+};
 
 struct HarmCase {
     FileHarm harm;
@@ -46,6 +49,11 @@ const HarmCase kHarms[] = {
     {FileHarm::WordLost, "word_lost"},
     {FileHarm::Unreadable, "unreadable"},
     {FileHarm::Huge, "huge"},
+    {FileHarm::BytesAfterDigits, "bytes_after_digits"},
+    {FileHarm::WordSplit, "word_split"},
+    {FileHarm::WeekPastTheSaved, "week_past_the_saved"},
+    {FileHarm::WeekOutOfRange, "week_out_of_range"},
+    {FileHarm::Folder, "folder"},
 };
 
 void PrintTo(const HarmCase& harm, std::ostream* out) { *out << harm.name; }
@@ -124,6 +132,15 @@ protected:
     static int WrittenPixels(const std::vector<png_byte>& frame, int week) {
         const int left = 114 + 38 * (week - 1);
         return PixelsNear(frame, left + 2, 118, left + 34, 168, 0, 0, 0);
+    }
+
+    // What the player read in message boxes, as the log tells it.
+    std::vector<std::string> Told() const {
+        std::vector<std::string> told;
+        const std::string mark = "The player is told: ";
+        for (size_t at = mLog.find(mark); at != std::string::npos; at = mLog.find(mark, at + 1))
+            told.push_back(mLog.substr(at + mark.size(), mLog.find('\n', at) - at - mark.size()));
+        return told;
     }
 
     std::string mFolder, mUser, mStem, mLog;
@@ -208,6 +225,84 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_EQ(CountLines(out, "Saving"), 0) << out;
         EXPECT_EQ(fs::file_size(Player(".dat.bad")), 50u << 20) << "the damaged file is kept aside";
         EXPECT_EQ(ReadText(Player(".dat")), PlayerFileText(3, {}));
+        break;
+    }
+    case FileHarm::BytesAfterDigits:
+    case FileHarm::WordSplit: {
+        // One bit flipped: week 1's "244" reads "24$"; or week 2's "370" is split by a byte above
+        // 0x7F, and every later week would read the next one's value.
+        std::string damaged = good;
+        const bool split = GetParam().harm == FileHarm::WordSplit;
+        const size_t at = split ? good.find("370") + 1 : good.find("244") + 2;
+        damaged[at] = char(damaged[at] ^ (split ? 0x80 : 0x10));
+        ASSERT_EQ(damaged.substr(0, 21), split ? "ver030 3 244 3\xb7" "0 418 " : "ver030 3 24$ 370 418 ");
+        WriteText(Player(".dat"), damaged);
+        Continue();
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        const std::vector<std::string> told = {
+            split ? "Your progress file was damaged. The story goes on from the end of week 3, but the results of "
+                    "weeks 1-3 are lost."
+                  : "Your progress file was damaged. The story goes on from the end of week 3, but the result of "
+                    "week 1 is lost."};
+        EXPECT_EQ(Told(), told) << mLog;
+        const std::vector<png_byte> board = Capture("board");
+        EXPECT_FALSE(ShowsMessageBox(board));
+        EXPECT_GT(CrossPixels(board, 1), 100) << "week 1's result is lost, not read as 24";
+        EXPECT_EQ(CrossPixels(board, 3) > 100, split) << "week 3 does not take the split word's 0";
+        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
+        EXPECT_EQ(ReadText(Player(".dat")), PlayerFileText(3, {"0", split ? "0" : "370", split ? "0" : "418"}));
+        EXPECT_EQ(ReadText(Player(".dat.bad")), damaged);
+        break;
+    }
+    case FileHarm::WeekPastTheSaved: {
+        // Week 3's digit flipped to 7: weeks 4 to 7 were never saved, and none is there to keep.
+        std::string damaged = good;
+        damaged[7] = '7';
+        WriteText(Player(".dat"), damaged);
+        Continue();
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        const std::vector<std::string> told = {
+            "Your progress file reaches week 7, but no week after 3 is saved, so the story goes on from the end of "
+            "week 3."};
+        EXPECT_EQ(Told(), told) << mLog;
+        EXPECT_FALSE(ShowsMessageBox(Capture("board")));
+        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
+        EXPECT_EQ(ReadText(Player(".dat")), good) << "the story goes on from week 3, its best days kept";
+        break;
+    }
+    case FileHarm::WeekOutOfRange: {
+        // No story has a week 60: the weeks saved say how far it went, and nothing of it is lost.
+        std::string damaged = good;
+        damaged.replace(7, 1, "60");
+        WriteText(Player(".dat"), damaged);
+        Continue();
+        EXPECT_FALSE(ShowsMessageBox(Capture("told")));
+        EXPECT_EQ(Told(), std::vector<std::string>{}) << mLog;
+        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
+        EXPECT_LT(CrossPixels(Capture("board"), 1), 20) << "week 1's 244 is kept";
+        EXPECT_EQ(ReadText(Player(".dat")), good);
+        EXPECT_EQ(ReadText(Player(".dat.bad")), damaged);
+        break;
+    }
+    case FileHarm::Folder: {
+        // In the name the game writes a new file under.
+        fs::remove(Player(".dat"));
+        std::string lower = mStem + ".dat";
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const fs::path file = fs::path(mUser) / lower;
+        fs::create_directories(file / "inside");
+        const std::string out = Continue();
+        // Told once that nothing is saved over it; no later save tries and fails on it again.
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        const std::vector<std::string> told = {
+            "Your progress file may not be read (a folder is in its place), so nothing is saved over it. The story "
+            "goes on from the end of week 3."};
+        EXPECT_EQ(Told(), told) << mLog;
+        EXPECT_FALSE(ShowsMessageBox(Capture("board")));
+        EXPECT_EQ(CountLines(out, "failed"), 0) << out;
+        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
+        EXPECT_TRUE(fs::is_directory(file / "inside"));
         break;
     }
     }
