@@ -50,10 +50,10 @@ TEST_F(UserMapTest, LoadsPairsOfTokens) {
         {"A|x|B|", {{"A", "x"}}},                // a lone last token is ignored
         {"|||Anna||Anna|", {{"Anna", "Anna"}}},  // empty tokens are skipped
         {"A|x|A|y|", {{"A", "y"}}},              // a later pair replaces an earlier one
-        {"Jo\xE9|x|", {{"Jo", "x"}}},            // a high byte separates tokens
+        {"Jo\xE9|x|Al|y|", {{"Al", "y"}}},        // a name with a byte the game never writes is none
         {"A|x|\xFF"
          "B|y|",
-         {{"A", "x"}}},  // 0xFF ends the reading
+         {{"A", "x"}}},
     };
     for (const Case& c : cases) {
         Registry(c.text);
@@ -274,7 +274,7 @@ TEST_F(UserMapTest, ARegistryThatDidNotLoadWholeIsNotSavedOver) {
     const Pairs none, anna = {{"Anna", "Anna"}};
     const Case cases[] = {
         {"random bytes", random, false, nullptr},
-        {"control bytes", "Anna|Anna|Bob|B\nb|", false, &none},
+        {"control bytes", "Anna|Anna|B\nb|Bob|", false, &anna},
         {"cut off inside an entry", "Anna|Anna|Ben|Be", false, &anna},
         {"a name without a stem", "Anna|Anna|Ben|", false, &anna},
         {"larger than a registry can be", std::string((1 << 20) + 1, 'x') + "|", true, &none},
@@ -329,6 +329,67 @@ TEST_F(UserMapTest, AFailedWriteKeepsTheOldFile) {
     std::filesystem::remove_all(CommonFile("usermap.dat.tmp"));
     EXPECT_TRUE(map.Save());
     EXPECT_EQ(RegistryText(), "Anna|Anna|Ben|Ben|");
+}
+
+// The registry has no check of its own: Mend holds it against the players the preferences list
+// and the player files on the disk, keeps a file it changes as ".bad" and says what it did.
+TEST_F(UserMapTest, MendHoldsTheRegistryAgainstThePlayersAndTheirFiles) {
+    struct Case {
+        const char* what;
+        std::string registry;
+        std::vector<TString> players;
+        std::vector<std::string> files;  // player files and weeks, by stem
+        Pairs mended;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a stem one byte off, an unclaimed file fits", "Autopilot|Qutopilot|", {"Autopilot"},
+         {"autopilot", "autopilot3"}, {{"Autopilot", "autopilot"}}, true},
+        {"a name one byte off a player's", "AutopOlot|Autopilot|", {"Autopilot"}, {"autopilot"},
+         {{"Autopilot", "Autopilot"}}, true},
+        {"a stem turned into no stem", "Autopilot|Aut/pilot|", {"Autopilot"}, {"autopilot"},
+         {{"Autopilot", "autopilot"}}, true},
+        {"a separator turned into a letter", "Autopilot|AutopilotlBob|Bob|", {"Autopilot", "Bob"},
+         {"autopilot", "bob"}, {{"Autopilot", "autopilot"}}, true},
+        {"a letter turned into a separator", "Au|opilot|Autopilot|Bob|Bob|", {"Autopilot", "Bob"},
+         {"autopilot", "bob"}, {{"Bob", "Bob"}}, true},
+        {"two unclaimed files fit: both listed", "Bob|Bog|", {"Bob"}, {"bob", "boh"},
+         {{"Bob", "Bog"}, {"bob", "bob"}, {"boh", "boh"}}, true},
+        {"a control byte in a name nobody has", "Anna|Anna|X\x01|Bob|", {"Anna"}, {"anna"}, {{"Anna", "Anna"}},
+         true},
+        {"a player who has not played yet", "Anna|Anna|Bob|Bob|", {"Anna", "Bob"}, {"anna"},
+         {{"Anna", "Anna"}, {"Bob", "Bob"}}, false},
+        {"a player the preferences lost", "Anna|Anna|Cy|Cy|", {"Anna"}, {"anna", "cy"},
+         {{"Anna", "Anna"}, {"Cy", "Cy"}}, false},
+        {"an unclaimed file one byte off a sound stem", "Anna|Anna|", {"Anna"}, {"anna", "anne"},
+         {{"Anna", "Anna"}}, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(mRoot + "/user");
+        std::filesystem::remove_all(mRoot + "/common");
+        std::filesystem::create_directories(mRoot + "/user");
+        std::filesystem::create_directories(mRoot + "/common");
+        Registry(c.registry);
+        for (const std::string& stem : c.files)
+            Write(UserFile(stem + ".dat"), "ver030 ");
+        {
+            UserMap map;
+            const TString told = map.Mend(c.players);
+            EXPECT_EQ(!told.IsEmpty(), c.told) << c.what << ": " << told.CStr();
+            EXPECT_EQ(EntriesOf(map), c.mended) << c.what;
+        }
+        // What was changed is saved, the file as it was kept aside; nothing else is written.
+        EXPECT_EQ(Exists(CommonFile("usermap.dat.bad")), c.told) << c.what;
+        if (c.told) {
+            EXPECT_EQ(Read(CommonFile("usermap.dat.bad")), c.registry) << c.what;
+            UserMap again;
+            EXPECT_EQ(EntriesOf(again), c.mended) << c.what << ": read back";
+        } else {
+            EXPECT_EQ(RegistryText(), c.registry) << c.what;
+        }
+        for (const std::string& stem : c.files)
+            EXPECT_TRUE(Exists(UserFile(stem + ".dat"))) << c.what << ": " << stem;
+    }
 }
 
 }  // namespace
