@@ -306,6 +306,9 @@ public:
     // The story player's saved progress: the highest completed week and the best day earnings
     // of each week. Nothing in challenge mode or without a player.
     void SavePlayerFile();
+    // Another copy of the game (run with --multiple) has saved a later week of this story than
+    // this one has reached: a save from here would take the story back.
+    bool AnotherCopySavedLater() const;
     void LoadPlayerFile();
     // The stem of the current player's files ("" for none).
     static TString CurrentPlayerStem();

@@ -52,9 +52,19 @@ TString ShopWorld::CurrentPlayerStem() {
     return registry && !registry->CouldNotBeRead() && !name.IsEmpty() ? registry->GetStem(name) : TString();
 }
 
+bool ShopWorld::AnotherCopySavedLater() const {
+    const TString stem = StoryPlayerStem();
+    PlayerFileData onDisk;
+    if (stem.IsEmpty() || mPlayingUnsaved || !ReadPlayerFile(stem, &onDisk) || onDisk.highestWeek <= mWeekReached)
+        return false;
+    LogPrintf("ShopWorld: %s's story was saved up to week %d by another copy of the game; this one reached week %d",
+              stem.CStr(), onDisk.highestWeek, mWeekReached);
+    return true;
+}
+
 void ShopWorld::SavePlayerFile() {
     const TString stem = StoryPlayerStem();
-    if (stem.IsEmpty() || mPlayingUnsaved)
+    if (stem.IsEmpty() || mPlayingUnsaved || AnotherCopySavedLater())
         return;
     PlayerFileData data;
     data.highestWeek = mWeekReached;
