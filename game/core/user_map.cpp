@@ -590,16 +590,21 @@ TString UserMap::Mend(const std::vector<TString>& players) {
 
     // The damaged file is kept for whoever wants to look; it is never written over with what
     // could not be mended.
-    TString told = LabelText("playersmendedbody");
-    if (KeepDamagedFileAside(kRegistryFile)) {
+    const bool kept = KeepDamagedFileAside(kRegistryFile);
+    if (kept) {
         mHold = Hold::None;
         mChanged = true;
         Save();
-        told += TString(" ") + LabelText("playerskeptbad");
     } else {
         mHold = Hold::UntilPlayerChange;
     }
+    // The message box holds three lines: what became of a player's story comes before where the
+    // old file went.
+    TString told = LabelText("playersmendedbody");
     for (const TString& name : foundAgain)
         told += TString(" ") + LabelText("playersstoryback", name);
-    return told + listedText;
+    told += listedText;
+    if (kept && foundAgain.empty() && listedText.IsEmpty())
+        told += TString(" ") + LabelText("playerskeptbad");
+    return told;
 }

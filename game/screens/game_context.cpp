@@ -318,8 +318,10 @@ void GameContext::ReconcilePlayers() {
     for (int i = 0; i < mPrefs->GetUserCount(); ++i)
         players.push_back(GetUserName(i));
     const TString mended = registry->Mend(players);
-    if (!mended.IsEmpty())
+    if (!mended.IsEmpty()) {
+        LogPrintf("GameContext::ReconcilePlayers: the player is told: %s", mended.CStr());
         PostPlayerNotice("playersunreadable", mended);
+    }
     RegisterMissingPlayers();
     bool prefsChanged = false;
     for (const auto& [name, stem] : registry->GetEntries()) {

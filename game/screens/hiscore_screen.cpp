@@ -254,8 +254,14 @@ bool THiscore::FillRows() {
     // An empty table says so rather than showing ten blank rows; saved scores that could not be
     // read are not "no scores".
     Show("noscores", count <= 0);
-    if (count <= 0)
-        SetText("noscores", local && hiscores ? NoScoresText(hiscores->GetCacheRead()) : ScreenString("hiscorenone"));
+    if (count <= 0) {
+        const bool unread = local && hiscores && hiscores->GetCacheRead() != THiscoreCacheRead::Whole;
+        const TString text = unread ? NoScoresText(hiscores->GetCacheRead()) : ScreenString("hiscorenone");
+        SetText("noscores", text);
+        if (unread && !mUnreadTold)
+            LogPrintf("THiscore::FillRows: the player is told: %s", text.CStr());
+        mUnreadTold = mUnreadTold || unread;
+    }
     const bool markers = !LocalOnly() && !GetGlobalSettingBool("hiscoreanon");
     for (int i = 0; i < kRows && mScroll + i < count; ++i) {
         char name[kFieldBytes] = "";
