@@ -24,6 +24,7 @@ constexpr const char* kRegistryFile = "common:usermap.dat";
 constexpr char kSeparator = '|';
 constexpr int kMaxStemBytes = 64;
 constexpr int kMaxStemNumber = 1000000;
+constexpr int kMaxNumberRoom = 8;  // an underscore and the digits of a number below kMaxStemNumber
 // A registry of a thousand long names stays far below this; a larger file is not read.
 constexpr size_t kMaxRegistryBytes = 1 << 20;
 // The files the game keeps beside the players' own in the user and common folders.
@@ -309,7 +310,10 @@ TString UserMap::MakeStem(const TString& name, bool nameWasStem, const std::set<
     if (!nameWasStem && IsStemFree(base, taken))
         return base;
     // Numbered candidates base2, base3 ... unless a stem blocks every one of them; then the
-    // same after an underscore.
+    // same after an underscore. The base leaves room for the number: cut for each number
+    // instead, "D99...9" + n would be "D" + digits again, a million tries that all collide.
+    if (base.Length() > kMaxStemBytes - kMaxNumberRoom)
+        base = base.Substr(0, kMaxStemBytes - kMaxNumberRoom);
     for (int tries = 0; tries < kMaxStemBytes && BlocksEveryNumber(base, taken); ++tries)
         base = WithSuffix(base.CStr(), "_").c_str();
     for (int number = 2; number < kMaxStemNumber; ++number) {

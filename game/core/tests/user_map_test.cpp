@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -390,6 +391,52 @@ TEST_F(UserMapTest, MendHoldsTheRegistryAgainstThePlayersAndTheirFiles) {
         for (const std::string& stem : c.files)
             EXPECT_TRUE(Exists(UserFile(stem + ".dat"))) << c.what << ": " << stem;
     }
+}
+
+// A bit flipped anywhere in a registry the game saved, in each of the eight places of every byte,
+// then the start-up's mending and its registering of players missing from the registry: every
+// player keeps the files of his story and no player appears that the preferences do not list.
+// The player is told where the file changed what it says; where it did not (a letter of a stem
+// in the other case names the same files), nothing is told and nothing needs to be.
+TEST_F(UserMapTest, EveryBitFlippedInASavedRegistryKeepsEachPlayersStory) {
+    const std::vector<TString> players = {"Autopilot", "Bob"};
+    {
+        UserMap map;
+        for (const TString& name : players)
+            map.AddUser(name);
+    }
+    const std::string good = RegistryText();
+    ASSERT_EQ(good, "Autopilot|Autopilot|Bob|Bob|");
+    int told = 0, unchanged = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::filesystem::remove_all(mRoot + "/user");
+            std::filesystem::create_directories(mRoot + "/user");
+            for (const char* file : {"autopilot.dat", "autopilot1.dat", "autopilot2.dat", "bob.dat"})
+                Write(UserFile(file), "ver030 ");
+            std::filesystem::remove(CommonFile("usermap.dat.bad"));
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            Registry(flipped);
+            const std::string where = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+            UserMap map;
+            const bool mended = !map.Mend(players).IsEmpty();
+            for (const TString& name : players)
+                map.AddMissingUser(name);
+            Pairs stems;
+            for (const auto& [name, stem] : map.GetEntries())
+                stems.emplace_back(name.CStr(), stem.Lowered().CStr());
+            EXPECT_EQ(stems, (Pairs{{"Autopilot", "autopilot"}, {"Bob", "bob"}})) << where;
+            if (mended) {
+                ++told;
+                EXPECT_EQ(Read(CommonFile("usermap.dat.bad")), flipped) << where;
+            } else {
+                ++unchanged;
+            }
+        }
+    }
+    EXPECT_GT(told, 0);
+    std::printf("usermap.dat, %zu bytes: %d flips noticed and told, %d unchanged\n", good.size(), told, unchanged);
 }
 
 }  // namespace
