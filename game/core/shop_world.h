@@ -703,6 +703,7 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
+    int mWeekOnDisk = -1;  // the player file's week when this copy last read or wrote it; -1 none
     // Weeks whose best day the player file was there to tell but could not be read: the calendar
     // shows them as not known, not as failed, until a day of the week earns something again.
     std::array<bool, kWeekCount> mResultUnknown{};
