@@ -123,6 +123,7 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     // Only a plain start with no other copy running, of any kind, starts the log afresh and
     // removes what cut-short saves left: another copy may be writing both.
     const bool tidy = !several && shell->IsOnlyCopy();
+    SetStartIsOnlyCopy(tidy);
     const bool logging = !embedded || HasPqSwitch();
     if (logging) {
         SetLogFolder(shell->GetUserFolder().CStr(), !tidy);

@@ -72,24 +72,27 @@ bool IsStemCharacter(char c) {
     return u < 0x80 && (std::isalnum(u) || c == '-' || c == '_');
 }
 
-// "*" takes one or more stem characters; every other character stands for itself.
-bool Matches(const char* pattern, const char* name) {
+// "*" takes one or more stem characters, which owns must accept (none without it); every other
+// character stands for itself.
+bool Matches(const char* pattern, const char* name, const std::function<bool(const std::string&)>& owns) {
     if (*pattern == '\0')
         return *name == '\0';
     if (*pattern != '*')
-        return *pattern == *name && Matches(pattern + 1, name + 1);
+        return *pattern == *name && Matches(pattern + 1, name + 1, owns);
     for (const char* end = name; IsStemCharacter(*end);)
-        if (Matches(pattern + 1, ++end))
+        if (Matches(pattern + 1, ++end, owns) && owns && owns(std::string(name, end)))
             return true;
     return false;
 }
 
-bool IsDeclaredSavedFile(const std::string& name) {
+bool IsDeclaredSavedFile(const std::string& name, const std::function<bool(const std::string&)>& owns) {
     for (const std::string& pattern : SavedFilePatterns())
-        if (Matches(pattern.c_str(), name.c_str()))
+        if (Matches(pattern.c_str(), name.c_str(), owns))
             return true;
     return false;
 }
+
+bool gOnlyCopy = false;
 
 bool DiskPathOf(const TString& name, std::string* path) {
     TPathTarget target;
@@ -167,12 +170,16 @@ bool DeclareSavedFile(const char* pattern) {
     return true;
 }
 
-void RemoveStaleTemporaries(const TString& folder) {
+void SetStartIsOnlyCopy(bool only) { gOnlyCopy = only; }
+
+bool StartIsOnlyCopy() { return gOnlyCopy; }
+
+void RemoveStaleTemporaries(const TString& folder, const std::function<bool(const std::string& stem)>& owns) {
     std::error_code error;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder.CStr(), error)) {
         const std::string name = entry.path().filename().string();
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0 ||
-            !IsDeclaredSavedFile(name.substr(0, name.size() - 4)) || !entry.is_regular_file(error))
+            !IsDeclaredSavedFile(name.substr(0, name.size() - 4), owns) || !entry.is_regular_file(error))
             continue;
         if (std::filesystem::remove(entry.path(), error))
             LogPrintf("RemoveStaleTemporaries: removed %s, left by a save that was cut short", name.c_str());

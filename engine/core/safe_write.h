@@ -30,9 +30,16 @@ bool KeepDamagedFileAside(const TString& name);
 bool DeclareSavedFile(const char* pattern);
 
 // Removes the temporary files ("<name>.tmp") that a save killed before its rename left in the
-// folder, for declared names only: any other file ending in ".tmp" is not the program's own. Only
-// while no other copy of the game runs: another's save may be under way.
-void RemoveStaleTemporaries(const TString& folder);
+// folder, for declared names only: any other file ending in ".tmp" is not the program's own. A
+// name declared with "*" is removed only when owns accepts what "*" stands for (a registered
+// player's stem, say): "todo.dat.tmp" is nobody's save. Only while no other copy of the program
+// runs: another's save may be under way.
+void RemoveStaleTemporaries(const TString& folder,
+                            const std::function<bool(const std::string& stem)>& owns = nullptr);
+// The start says whether no other copy runs; the program asks before it removes the temporaries
+// of the names it knows only later (its players' stems).
+void SetStartIsOnlyCopy(bool only);
+bool StartIsOnlyCopy();
 
 // Tests watch the system calls of a save: "write", "sync file", "rename" and "sync folder",
 // each with the path it acts on. Null stops watching.

@@ -158,14 +158,18 @@ bool TQmHiscores::SaveCache() {
     return WriteFileReplacing(kCacheFile, bytes.data(), bytes.size(), true);
 }
 
+THiscoreCacheRead TQmHiscores::GetCacheRead() const { return mClient->cacheRead; }
+
 void TQmHiscores::LoadCache() {
     THiscoreClient& c = *mClient;
     const TStoredFile stored = ReadStoredFile(kCacheFile, kMaxCacheBytes);
     c.cacheHeld = false;
     c.cacheDamaged = false;
+    c.cacheRead = THiscoreCacheRead::Whole;
     if (stored.state == TStoredFileState::Unreadable) {
         // It may hold scores intact: a new score must not replace them with just itself.
         c.cacheHeld = true;
+        c.cacheRead = THiscoreCacheRead::Unreadable;
         LogPrintf("HiScores: %s could not be read (%s); ignoring saved score data, and not saving over it in this run",
                   kCacheFile, stored.reason.CStr());
         return;
@@ -177,6 +181,7 @@ void TQmHiscores::LoadCache() {
     if (size <= kBlock) {
         // An empty file holds nothing to keep.
         c.cacheDamaged = size > 0;
+        c.cacheRead = size > 0 ? THiscoreCacheRead::Damaged : THiscoreCacheRead::Empty;
         LogPrintf("HiScores: %s is too short (%d bytes); ignoring saved score data.", kCacheFile, size);
         return;
     }
@@ -191,6 +196,7 @@ void TQmHiscores::LoadCache() {
         (uint32_t(check[0]) | uint32_t(check[1]) << 8 | uint32_t(check[2]) << 16 | uint32_t(check[3]) << 24) != sum) {
         LogPrintf("HiScores: Checksum did not match! Ignoring saved score data.\n");
         c.cacheDamaged = true;
+        c.cacheRead = THiscoreCacheRead::Damaged;
         return;
     }
 

@@ -41,5 +41,6 @@ struct THiscoreClient {
     bool saveEnabled;
     bool cacheHeld = false;     // the cache is there but could not be read: never saved over
     bool cacheDamaged = false;  // the cache failed its check: kept as ".bad" before the next save
+    THiscoreCacheRead cacheRead = THiscoreCacheRead::Whole;  // how it read at load, for the player
     std::unique_ptr<TLocalScoreServer> localServer;
 };

@@ -35,3 +35,12 @@ struct HiscoreLogin {
     TString account;  // the account on the server
     TString password;
 };
+
+// How the saved scores read at load: whole (or there were none), or what kept them from the
+// player and became of the file.
+enum class THiscoreCacheRead {
+    Whole,
+    Empty,       // an empty file: nothing in it to keep
+    Damaged,     // failed its check, or cut: kept as "hiscore.dat.bad" before the next save
+    Unreadable,  // could not be read at all: left as it is and never saved over in the run
+};

@@ -3,6 +3,7 @@
 // "user:hiscore.dat". Every request is asynchronous: send it, then Poll once a frame.
 #pragma once
 #include "engine/core/string.h"
+#include "engine/online/hiscore_types.h"
 
 #include <memory>
 #include <string>
@@ -55,6 +56,7 @@ public:
     bool GetUserLogin(TString* account, TString* password) const;
     void LoadCache();
     bool SaveCache();
+    THiscoreCacheRead GetCacheRead() const;
 
     // The endpoint requests go to (the default, or the first line of "hiscoreserver.txt").
     const TString& GetServerUrl() const;

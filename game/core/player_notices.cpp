@@ -78,6 +78,8 @@ TString SaveFailureReason(int error) {
     case EISDIR:
     case ENOTDIR:
         return LabelText("savewhyfolder");
+    case kSaveErrorLaterWeek:
+        return LabelText("savewhylaterweek");
     default:
         return LabelText("savewhyother", std::strerror(error));
     }

@@ -306,6 +306,9 @@ public:
     // The story player's saved progress: the highest completed week and the best day earnings
     // of each week. Nothing in challenge mode or without a player.
     void SavePlayerFile();
+    // Another copy of the game (run with --multiple) has saved a later week of this story than
+    // this one has reached: a save from here would take the story back.
+    bool AnotherCopySavedLater() const;
     void LoadPlayerFile();
     // The stem of the current player's files ("" for none).
     static TString CurrentPlayerStem();
@@ -701,6 +704,7 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
+    int mWeekOnDisk = -1;  // the player file's week when this copy last read or wrote it; -1 none
     // Weeks whose best day the player file was there to tell but could not be read: the calendar
     // shows them as not known, not as failed, until a day of the week earns something again.
     std::array<bool, kWeekCount> mResultUnknown{};

@@ -27,6 +27,12 @@ void TakeProgress(ShopWorld& world, const PlayerFileData& data) {
         world.mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
 }
 
+// The week the player file says as it reads now; -1 without a file that reads.
+int WeekOnDisk(const TString& stem) {
+    PlayerFileData data;
+    return !stem.IsEmpty() && ReadPlayerFile(stem, &data) ? data.highestWeek : -1;
+}
+
 // "1-3, 5": the weeks whose results were lost, runs of them joined.
 TString WeekList(const std::vector<int>& weeks) {
     std::string text;
@@ -52,15 +58,30 @@ TString ShopWorld::CurrentPlayerStem() {
     return registry && !registry->CouldNotBeRead() && !name.IsEmpty() ? registry->GetStem(name) : TString();
 }
 
+bool ShopWorld::AnotherCopySavedLater() const {
+    const TString stem = StoryPlayerStem();
+    if (stem.IsEmpty() || mPlayingUnsaved)
+        return false;
+    // Only a week beyond what this copy read or wrote there, and beyond its own: a story that
+    // opened at an earlier week because a later one could not be read goes on saving.
+    const int onDisk = WeekOnDisk(stem);
+    if (onDisk <= mWeekOnDisk || onDisk <= mWeekReached)
+        return false;
+    LogPrintf("ShopWorld: %s's story was saved up to week %d by another copy of the game; this one reached week %d",
+              stem.CStr(), onDisk, mWeekReached);
+    return true;
+}
+
 void ShopWorld::SavePlayerFile() {
     const TString stem = StoryPlayerStem();
-    if (stem.IsEmpty() || mPlayingUnsaved || mPlayerFileWithheld)
+    if (stem.IsEmpty() || mPlayingUnsaved || mPlayerFileWithheld || AnotherCopySavedLater())
         return;
     PlayerFileData data;
     data.highestWeek = mWeekReached;
     for (int week = 1; week <= kPlayerFileWeeks; ++week)
         data.bestEarnings[week - 1] = mProgress.BestEarnings(week);
-    WritePlayerFile(stem, data);
+    if (WritePlayerFile(stem, data))
+        mWeekOnDisk = data.highestWeek;
 }
 
 void ShopWorld::LoadPlayerFile() {
@@ -72,6 +93,7 @@ void ShopWorld::LoadPlayerFile() {
     if (!ReadPlayerFile(CurrentPlayerStem(), &data, &damaged) || damaged)
         return;
     TakeProgress(*this, data);
+    mWeekOnDisk = data.highestWeek;
 }
 
 void ShopWorld::OpenSavedStory() {
@@ -80,7 +102,9 @@ void ShopWorld::OpenSavedStory() {
         return;
     PlayerFileData data;
     bool progressDamaged = false;
-    const bool progressWhole = ReadPlayerFile(stem, &data, &progressDamaged) && !progressDamaged;
+    const bool progressRead = ReadPlayerFile(stem, &data, &progressDamaged);
+    const bool progressWhole = progressRead && !progressDamaged;
+    mWeekOnDisk = progressRead ? data.highestWeek : -1;
     // A damaged player file gives up what still reads whole; the rest reads 0.
     const RecoveredPlayerFile recovered = progressWhole ? RecoveredPlayerFile() : RecoverPlayerFile(stem);
     TakeProgress(*this, progressWhole ? data : recovered.data);

@@ -6,8 +6,10 @@
 #include "engine/core/path_map.h"
 #include "engine/core/safe_write.h"
 #include "engine/core/stored_file.h"
+#include "game/core/popup_text.h"
 #include "game/core/week_snapshot.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,7 @@ constexpr const char* kRegistryFile = "common:usermap.dat";
 constexpr char kSeparator = '|';
 constexpr int kMaxStemBytes = 64;
 constexpr int kMaxStemNumber = 1000000;
+constexpr int kMaxNumberRoom = 8;  // an underscore and the digits of a number below kMaxStemNumber
 // A registry of a thousand long names stays far below this; a larger file is not read.
 constexpr size_t kMaxRegistryBytes = 1 << 20;
 // The files the game keeps beside the players' own in the user and common folders.
@@ -109,6 +112,16 @@ std::set<std::string> StemsOnDisk() {
     return stems;
 }
 
+// A name as the game writes it: printable, without the separator.
+bool IsWrittenName(const TString& name) {
+    for (int i = 0; i < name.Length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name.CharAt(i));
+        if (c < 0x20 || c >= 0x7F || c == kSeparator)
+            return false;
+    }
+    return !name.IsEmpty();
+}
+
 }  // namespace
 
 bool IsValidStem(const TString& stem) {
@@ -137,6 +150,10 @@ UserMap* UserMap::Get() { return gUserMap; }
 
 void UserMap::Load() {
     mMap.clear();
+    mTokens.clear();
+    mFilePairs.clear();
+    mDamaged = false;
+    mShifted = false;
     mHold = Hold::None;
     mChanged = false;
     mRefusalLogged = false;
@@ -155,23 +172,20 @@ void UserMap::Load() {
     int last = -1;
     const char* damage = nullptr;
     for (uint8_t c : stored.bytes) {
-        if (c == 0xFF)
-            break;
-        // The game never writes these: such a file is no registry, and its "names" no players.
-        if (c < 0x20 || c == 0x7F) {
-            damage = "it holds control bytes";
-            tokens.clear();
-            break;
-        }
+        // The game writes printable ASCII only: anything else is damage, kept in its token so
+        // that the pairs around it stay in step.
+        if (!damage && (c < 0x20 || c >= 0x7F))
+            damage = "it holds bytes the game never writes there";
         last = c;
-        if (c == kSeparator || c >= 0x80) {
+        if (c == kSeparator) {
             if (!token.empty())
                 tokens.emplace_back(token.c_str());
             token.clear();
             continue;
         }
-        token += static_cast<char>(c);
+        token += static_cast<char>(c == 0 ? 0x7F : c);  // a NUL would end the token's text
     }
+    const bool shifted = (last >= 0 && last != kSeparator) || tokens.size() % 2 != 0;
     if (!damage && last >= 0 && last != kSeparator)
         damage = "it ends inside an entry";
     if (!damage && tokens.size() % 2 != 0)
@@ -181,8 +195,17 @@ void UserMap::Load() {
         LogPrintf("UserMap::Load: %s is damaged (%s); it is kept as it is until a player is added, removed or "
                   "renamed", kRegistryFile, damage);
     }
+    mTokens = tokens;
+    if (!token.empty())
+        mTokens.emplace_back(token.c_str());  // cut off: only Mend may find its player
+    mDamaged = damage != nullptr;
+    mShifted = shifted;
+    mFilePairs.clear();
     for (size_t i = 0; i + 1 < tokens.size(); i += 2)
-        mMap[tokens[i]] = tokens[i + 1];
+        mFilePairs.emplace_back(tokens[i], tokens[i + 1]);
+    for (size_t i = 0; i + 1 < tokens.size(); i += 2)
+        if (IsWrittenName(tokens[i]))
+            mMap[tokens[i]] = tokens[i + 1];
 
     // Stems name files that get deleted: one that could name another file, or another
     // player's, is dropped and its player given a fresh one.
@@ -196,8 +219,9 @@ void UserMap::Load() {
             ++entry;
             continue;
         }
-        LogPrintf("UserMap::Load: %s: the stem \"%s\" of \"%s\" %s; the player gets a new one", kRegistryFile,
-                  stem.CStr(), entry->first.CStr(), clash ? "names another player's files" : "is not a valid stem");
+        if (!mDamaged)  // a damaged file's damage is logged once
+            LogPrintf("UserMap::Load: %s: the stem \"%s\" of \"%s\" %s; the player gets a new one", kRegistryFile,
+                      stem.CStr(), entry->first.CStr(), clash ? "names another player's files" : "is not a valid stem");
         dropped.push_back(entry->first);
         entry = mMap.erase(entry);
     }
@@ -238,6 +262,16 @@ void UserMap::PlayerChanged() {
         mHold = Hold::None;
 }
 
+bool UserMap::OwnsStem(const std::string& lowerStem) const {
+    for (const auto& entry : mMap) {
+        const std::string stem = LowerCopy(entry.second);
+        if (lowerStem.compare(0, stem.size(), stem) == 0 &&
+            (lowerStem.size() == stem.size() || IsAllDigits(lowerStem.substr(stem.size()))))
+            return true;
+    }
+    return false;
+}
+
 TString UserMap::GetStem(const TString& name) const {
     const auto found = mMap.find(name);
     return found == mMap.end() ? TString("") : found->second;
@@ -276,7 +310,10 @@ TString UserMap::MakeStem(const TString& name, bool nameWasStem, const std::set<
     if (!nameWasStem && IsStemFree(base, taken))
         return base;
     // Numbered candidates base2, base3 ... unless a stem blocks every one of them; then the
-    // same after an underscore.
+    // same after an underscore. The base leaves room for the number: cut for each number
+    // instead, "D99...9" + n would be "D" + digits again, a million tries that all collide.
+    if (base.Length() > kMaxStemBytes - kMaxNumberRoom)
+        base = base.Substr(0, kMaxStemBytes - kMaxNumberRoom);
     for (int tries = 0; tries < kMaxStemBytes && BlocksEveryNumber(base, taken); ++tries)
         base = WithSuffix(base.CStr(), "_").c_str();
     for (int number = 2; number < kMaxStemNumber; ++number) {
@@ -371,4 +408,207 @@ void UserMap::RenameUser(const TString& oldName, const TString& newName) {
     mMap[newName] = stem;
     PlayerChanged();
     Save();
+}
+
+namespace {
+
+// One byte changed, left out or put in: what one damaged byte makes of a name or a stem.
+bool OneByteApart(const std::string& a, const std::string& b) {
+    if (a == b)
+        return false;
+    if (a.size() == b.size()) {
+        int differ = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            differ += a[i] != b[i];
+        return differ == 1;
+    }
+    const std::string& longer = a.size() > b.size() ? a : b;
+    const std::string& shorter = a.size() > b.size() ? b : a;
+    if (longer.size() != shorter.size() + 1)
+        return false;
+    size_t same = 0;
+    while (same < shorter.size() && shorter[same] == longer[same])
+        ++same;
+    return longer.compare(same + 1, std::string::npos, shorter, same, std::string::npos) == 0;
+}
+
+// The stems of the ".dat" files in the user folder, lower case; the players' among them leave
+// out what is another's week ("anna4" beside "anna").
+struct DatFiles {
+    std::set<std::string> all;
+    std::set<std::string> players;
+};
+
+DatFiles DatFilesOnDisk() {
+    DatFiles files;
+    const TString folder = GetUserFolder();
+    std::error_code error;
+    if (folder.IsEmpty())
+        return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.CStr(), error)) {
+        const std::string name = LowerCopy(entry.path().filename().string().c_str());
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0 && entry.is_regular_file(error) &&
+            IsValidStem(name.substr(0, name.size() - 4).c_str()))
+            files.all.insert(name.substr(0, name.size() - 4));
+    }
+    for (const std::string& stem : files.all) {
+        std::string base = stem;
+        while (!base.empty() && base.back() >= '0' && base.back() <= '9')
+            base.pop_back();
+        if (base.empty() || base == stem || !files.all.count(base))
+            files.players.insert(stem);
+    }
+    return files;
+}
+
+}  // namespace
+
+TString UserMap::Mend(const std::vector<TString>& players) {
+    const std::set<TString> listed(players.begin(), players.end());
+    // Listed players the file names as they are: no other name is theirs. Out of step, any
+    // token may be a name.
+    std::set<TString> named;
+    if (mShifted) {
+        for (const TString& token : mTokens)
+            if (listed.count(token))
+                named.insert(token);
+    } else {
+        for (const auto& pair : mFilePairs)
+            if (listed.count(pair.first))
+                named.insert(pair.first);
+    }
+    std::map<TString, TString> entries;
+    bool changed = mDamaged;
+    // The one listed player, not named in the file and not taken, whose name is one byte off.
+    auto ownerOf = [&](const TString& name) -> TString {
+        if (listed.count(name))
+            return entries.count(name) ? TString() : name;
+        TString found;
+        int count = 0;
+        for (const TString& player : players)
+            if (!named.count(player) && !entries.count(player) && OneByteApart(name.CStr(), player.CStr())) {
+                found = player;
+                ++count;
+            }
+        return count == 1 ? found : TString();
+    };
+    auto take = [&](const TString& name, const TString& stem) {
+        const TString owner = ownerOf(name);
+        if (!owner.IsEmpty() && !(owner == name)) {
+            LogPrintf("UserMap::Mend: \"%s\" is \"%s\", one byte off", name.CStr(), owner.CStr());
+            changed = true;
+        }
+        if (!owner.IsEmpty())
+            entries[owner] = stem;
+        return !owner.IsEmpty();
+    };
+    if (mShifted) {
+        // A token too many or too few puts the pairs out of step at the damage: they are read
+        // from the front and from the back up to the first that names no player, and what lies
+        // between is nobody's (the players it held get their files back by their names).
+        size_t front = 0, back = mTokens.size();
+        while (front + 1 < back && take(mTokens[front], mTokens[front + 1]))
+            front += 2;
+        while (back >= front + 2 && take(mTokens[back - 2], mTokens[back - 1]))
+            back -= 2;
+        for (size_t i = front; i < back; ++i)
+            LogPrintf("UserMap::Mend: \"%s\" is out of step after the damage; left out", mTokens[i].CStr());
+    } else {
+        for (const auto& [name, stem] : mFilePairs)
+            if (listed.count(name))
+                entries[name] = stem;
+        for (const auto& [name, stem] : mFilePairs) {
+            if (listed.count(name) || take(name, stem))
+                continue;
+            // A name no player has: the preferences may have lost the player, unless the file
+            // shows damage, whose leftovers are nobody.
+            if (mDamaged || !IsWrittenName(name)) {
+                LogPrintf("UserMap::Mend: \"%s\" is no player's; left out", name.CStr());
+                changed = true;
+                continue;
+            }
+            entries[name] = stem;
+        }
+    }
+    mMap = entries;
+
+    // Stems: one that could name another's files, or whose player file is gone while an
+    // unclaimed player file fits it, is mended.
+    const DatFiles files = DatFilesOnDisk();
+    std::vector<TString> foundAgain;
+    TString listedText;
+    std::vector<TString> newPlayers;
+    for (auto& [name, stem] : mMap) {
+        const std::string lower = LowerCopy(stem);
+        bool valid = IsValidStem(stem);
+        for (const auto& other : mMap)
+            valid = valid && (&other.second == &stem || !StemsCollide(lower, LowerCopy(other.second)));
+        if (valid && files.all.count(lower))
+            continue;
+        std::vector<std::string> fits;
+        for (const std::string& file : files.players) {
+            bool claimed = std::find(newPlayers.begin(), newPlayers.end(), TString(file.c_str())) != newPlayers.end();
+            for (const auto& other : mMap)
+                claimed = claimed || (&other.second != &stem && StemsCollide(file, LowerCopy(other.second)));
+            const bool fitsName = mDamaged && file == LowerCopy(SanitizeStem(name).c_str());
+            if (!claimed && (OneByteApart(file, lower) || fitsName))
+                fits.push_back(file);
+        }
+        if (fits.size() == 1) {
+            LogPrintf("UserMap::Mend: the files of \"%s\" are \"%s\", not \"%s\"", name.CStr(), fits[0].c_str(),
+                      stem.CStr());
+            stem = fits[0].c_str();
+            foundAgain.push_back(name);
+            changed = true;
+            continue;
+        }
+        if (fits.size() > 1) {
+            std::string list;
+            for (const std::string& file : fits) {
+                list += (list.empty() ? "\"" : ", \"") + file + "\"";
+                newPlayers.push_back(file.c_str());
+            }
+            LogPrintf("UserMap::Mend: the files of \"%s\" could be any of %s; each is listed as a player",
+                      name.CStr(), list.c_str());
+            listedText += TString(" ") + LabelText("playerslisted", name, list.c_str());
+            changed = true;
+        }
+        if (!valid) {
+            LogPrintf("UserMap::Mend: the stem \"%s\" of \"%s\" cannot be its; the player gets a new one",
+                      stem.CStr(), name.CStr());
+            stem = "";
+            changed = true;
+        }
+    }
+    for (auto entry = mMap.begin(); entry != mMap.end();)
+        entry = entry->second.IsEmpty() ? mMap.erase(entry) : std::next(entry);
+    for (const TString& file : newPlayers) {
+        bool claimed = mMap.count(file) > 0;
+        for (const auto& entry : mMap)
+            claimed = claimed || StemsCollide(LowerCopy(file), LowerCopy(entry.second));
+        if (!claimed)
+            mMap[file] = file;
+    }
+    if (!changed)
+        return TString();
+
+    // The damaged file is kept for whoever wants to look; it is never written over with what
+    // could not be mended.
+    const bool kept = KeepDamagedFileAside(kRegistryFile);
+    if (kept) {
+        mHold = Hold::None;
+        mChanged = true;
+        Save();
+    } else {
+        mHold = Hold::UntilPlayerChange;
+    }
+    // The message box holds three lines: what became of a player's story comes before where the
+    // old file went.
+    TString told = LabelText("playersmendedbody");
+    for (const TString& name : foundAgain)
+        told += TString(" ") + LabelText("playersstoryback", name);
+    told += listedText;
+    if (kept && foundAgain.empty() && listedText.IsEmpty())
+        told += TString(" ") + LabelText("playerskeptbad");
+    return told;
 }

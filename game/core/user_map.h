@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class UserMap {
 public:
@@ -18,10 +20,20 @@ public:
 
     // Replaces the map with the file's pairs; a missing file gives an empty registry. A file
     // that is there but cannot be read loads nothing and is never saved over until a later
-    // Load reads it; a damaged one keeps the pairs that could be read and is saved again only
-    // once the player adds, removes or renames a player. Both are logged. Entries whose stem
-    // could name another file are dropped (logged): their players get fresh stems.
+    // Load reads it; a damaged one (bytes the game never writes there, an entry cut off) keeps
+    // the pairs that could be read and is saved again only once Mend or the player changes it.
+    // Both are logged. Entries whose stem could name another file are dropped (logged): their
+    // players get fresh stems.
     void Load();
+    // Puts the registry right against the players the preferences list, whose names its names
+    // are, and the player files on the disk (user_map_mend.cpp): a name one byte off a listed
+    // player's is that player's, a stem whose player file is gone while one unclaimed player file
+    // is one byte off it is that file's, several such files become players of their own, and a
+    // damaged file's leftovers are nobody's. What it changed is saved, the old file kept as
+    // "usermap.dat.bad" first. Answers what the player is to be told, "" when nothing changed.
+    TString Mend(const std::vector<TString>& players);
+    // A lower-case stem is a registered player's, or one of its weeks' ("anna4" for "anna").
+    bool OwnsStem(const std::string& lowerStem) const;
     // Writes the file through a temporary file; false (and a log line) when it failed or the
     // file may not be written (see Load).
     bool Save();
@@ -58,6 +70,12 @@ private:
     bool BlocksEveryNumber(const TString& base, const std::set<std::string>& taken) const;
 
     std::map<TString, TString> mMap;
+    // The file as read, for Mend: its tokens in order, its pairs, and whether pairs past some
+    // damage are shifted.
+    std::vector<TString> mTokens;
+    std::vector<std::pair<TString, TString>> mFilePairs;
+    bool mDamaged = false;
+    bool mShifted = false;
     enum class Hold { None, UntilPlayerChange, ForRun };
     Hold mHold = Hold::None;
     bool mChanged = false;  // the map differs from the file

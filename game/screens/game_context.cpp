@@ -312,6 +312,15 @@ void GameContext::ReconcilePlayers() {
     if (mPrefsDamaged)
         PostPlayerNotice("prefsdamaged",
                          LabelText(GetCurrentUserName().IsEmpty() ? "prefsdamagednoplayer" : "prefsdamagedbody"));
+    // The registry has no check of its own: what it says is held against the players and their files.
+    std::vector<TString> players;
+    for (int i = 0; i < mPrefs->GetUserCount(); ++i)
+        players.push_back(GetUserName(i));
+    const TString mended = registry->Mend(players);
+    if (!mended.IsEmpty()) {
+        LogPrintf("GameContext::ReconcilePlayers: the player is told: %s", mended.CStr());
+        PostPlayerNotice("playersunreadable", mended);
+    }
     RegisterMissingPlayers();
     bool prefsChanged = false;
     for (const auto& [name, stem] : registry->GetEntries()) {

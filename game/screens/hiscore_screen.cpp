@@ -49,6 +49,16 @@ TString ScreenString(const char* label, const TString& argument = TString()) {
 
 bool LocalOnly() { return GetGlobalSettingBool("hiscorelocal"); }
 
+TString NoScoresText(THiscoreCacheRead read) {
+    switch (read) {
+    case THiscoreCacheRead::Whole: break;
+    case THiscoreCacheRead::Empty: return ScreenString("hiscoreemptybody");
+    case THiscoreCacheRead::Damaged: return ScreenString("hiscoredamagedbody");
+    case THiscoreCacheRead::Unreadable: return ScreenString("hiscorekeptbody");
+    }
+    return ScreenString("hiscorenone");
+}
+
 }  // namespace
 
 TString PrivacyPolicyUrl(const TString& serverUrl) {
@@ -241,8 +251,17 @@ bool THiscore::FillRows() {
         Show("scrollup", mScroll > 0);
         Show("scrolldown", mScroll + kRows < count);
     }
-    // An empty table says so rather than showing ten blank rows.
+    // An empty table says so rather than showing ten blank rows; saved scores that could not be
+    // read are not "no scores".
     Show("noscores", count <= 0);
+    if (count <= 0) {
+        const bool unread = local && hiscores && hiscores->GetCacheRead() != THiscoreCacheRead::Whole;
+        const TString text = unread ? NoScoresText(hiscores->GetCacheRead()) : ScreenString("hiscorenone");
+        SetText("noscores", text);
+        if (unread && !mUnreadTold)
+            LogPrintf("THiscore::FillRows: the player is told: %s", text.CStr());
+        mUnreadTold = mUnreadTold || unread;
+    }
     const bool markers = !LocalOnly() && !GetGlobalSettingBool("hiscoreanon");
     for (int i = 0; i < kRows && mScroll + i < count; ++i) {
         char name[kFieldBytes] = "";

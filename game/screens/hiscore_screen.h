@@ -85,5 +85,6 @@ private:
     TImage* mMarkerWindows[kRows] = {};
     int mNameSizes[kRows] = {};  // the names' font sizes as laid out, before any fitting
     TText* mTitle = nullptr;
+    bool mUnreadTold = false;  // the saved scores that could not be read, in the log once
     lua_State* mScript = nullptr;
 };

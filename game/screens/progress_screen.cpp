@@ -287,6 +287,11 @@ bool TProgress::AdvanceWeek() {
     const int week = mWorld->GetWeek();
     // The player file moves on only past a week whose snapshot is on the disk whole: otherwise the
     // next Continue would find a week that was never saved.
+    // Nor does a save take back a story that another copy has saved further.
+    if (mWorld->SavesStory() && mWorld->AnotherCopySavedLater()) {
+        ShowSaveFailure(week, kSaveErrorLaterWeek);
+        return false;
+    }
     if (mWorld->SavesStory() && !mWorld->SaveWeekSnapshot(week)) {
         ShowSaveFailure(week, mWorld->GetLastSaveError());
         return false;

@@ -150,6 +150,14 @@ STRINGS = [
     ("progresslostweek", "Your progress file was damaged. The story goes on from the end of week %1%, but the result of week %2% is lost."),
     ("progresslostweeks", "Your progress file was damaged. The story goes on from the end of week %1%, but the results of weeks %2% are lost."),
     ("replayunreadablebody", "Week %1% of your story could not be read, so this week starts from the shop as it is now."),
+    ("playersmendedbody", "Your player list was damaged and has been mended."),
+    ("playerskeptbad", "The old one is kept as usermap.dat.bad."),
+    ("playersstoryback", "%1%'s story was found again."),
+    ("playerslisted", "Stories that may be %1%'s are listed under Change Player: %2%."),
+    ("hiscorekeptbody", "Your saved high scores could not be read. Their file is kept as it is, and nothing is saved over it while the game runs."),
+    ("hiscoredamagedbody", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad when a new score is saved."),
+    ("hiscoreemptybody", "Your saved high scores could not be read: their file is empty."),
+    ("savewhylaterweek", "another copy of the game saved a later week"),
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages
 STRINGS += gen_screens.STRINGS   # the shop's cards

@@ -136,8 +136,9 @@ TEST_F(SafeWriteTest, ADamagedFileIsMovedAsideOnlyWhenItIsAPlainFile) {
 // The names of this test's saves; "*" one or more letters, digits, "-" or "_".
 [[maybe_unused]] const bool kDeclared = DeclareSavedFile("*.sav") && DeclareSavedFile("ledger.db");
 
-// Only a temporary of a declared name is the program's own: a player's file that merely ends in
-// ".tmp" stays, and is not named in the log.
+// Only a temporary of a declared name is the program's own, and of a "*" name only where the
+// program owns the stem: a player's file that merely ends in ".tmp" stays, and is not named in
+// the log.
 TEST_F(SafeWriteTest, OnlyTheTemporariesOfDeclaredNamesAreRemoved) {
     struct Case {
         const char* name;
@@ -147,12 +148,14 @@ TEST_F(SafeWriteTest, OnlyTheTemporariesOfDeclaredNamesAreRemoved) {
         {"anna.sav.tmp", true},      {"anna-4_b.sav.tmp", true},  {"ledger.db.tmp", true},
         {"notes.tmp", false},        {"anna.sav", false},         {".sav.tmp", false},
         {"my notes.sav.tmp", false}, {"anna.sav.old.tmp", false}, {"xledger.db.tmp", false},
+        {"todo.sav.tmp", false},     // nobody's stem
     };
     for (const Case& c : cases)
         WriteFile(std::string("user/") + c.name, "x");
     std::filesystem::create_directories(mRoot + "/user/folder.sav.tmp");
     SetLogFolder((mRoot + "/logs").c_str());
-    RemoveStaleTemporaries((mRoot + "/user").c_str());
+    RemoveStaleTemporaries((mRoot + "/user").c_str(),
+                           [](const std::string& stem) { return stem == "anna" || stem == "anna-4_b"; });
     SetLogFolder(nullptr);
     const std::string log = ReadFile("logs/logfile.txt");
     for (const Case& c : cases) {

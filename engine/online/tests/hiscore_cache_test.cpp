@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -190,6 +191,44 @@ TEST_F(HiscoreCache, DamagedFilesAreIgnored) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes) << c.why;
         }
     }
+}
+
+// A bit flipped anywhere in a saved cache, in each of the eight places of every byte: the load
+// says the scores could not be read (the screen tells the player so), or reads every row as it
+// was saved. None reads other scores as if they were whole.
+TEST_F(HiscoreCache, EveryBitFlippedInASavedCacheIsNoticed) {
+    Client().AddLocalScore(5000, true, "d", nullptr);
+    Client().SetField(kHiscoreFieldPlayer, "Bob");
+    Client().AddLocalScore(5500, true, nullptr, nullptr);
+    Restart();
+    const std::string good = CacheBytes();
+    ASSERT_EQ(Client().GetCacheRead(), THiscoreCacheRead::Whole);
+    const auto rowsOf = [](TQmHiscores& client) {
+        std::vector<std::pair<int, std::string>> rows;
+        for (const Row& row : LocalRows(client))
+            rows.emplace_back(row.score, row.name);
+        return rows;
+    };
+    const auto saved = rowsOf(Client());
+    ASSERT_EQ(saved.size(), 2u);
+    int noticed = 0, unchanged = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            WriteCache(flipped);
+            Restart();
+            if (Client().GetCacheRead() != THiscoreCacheRead::Whole) {
+                ++noticed;
+                EXPECT_EQ(Client().GetScoreCount(true), 0);
+            } else {
+                ++unchanged;
+                EXPECT_EQ(rowsOf(Client()), saved) << "byte " << at << " bit " << bit << " read unnoticed";
+            }
+        }
+    }
+    EXPECT_EQ(noticed + unchanged, int(good.size()) * 8);
+    std::printf("hiscore.dat, %zu bytes: %d flips noticed, %d unchanged\n", good.size(), noticed, unchanged);
 }
 
 // A cache that is there but cannot be read may hold every saved score: a new score is kept in

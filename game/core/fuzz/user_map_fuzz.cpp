@@ -1,5 +1,6 @@
 // Fuzz target: the player registry "common:usermap.dat" as the game meets it: loaded at start-up,
-// then a player added, renamed and removed. A registry that was saved must read back the same.
+// mended against the players the preferences list and the files on the disk, then a player
+// added, renamed and removed. A registry that was saved must read back the same.
 #include "engine/core/fuzz/fuzz_folders.h"
 #include "game/core/user_map.h"
 
@@ -16,11 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Files of the stems the registry names, which adding or removing a player may delete.
     std::ofstream(root + "/user/autopilot.dat") << "ver030\n";
     std::ofstream(root + "/user/autopilot4.dat") << "ver030\n";
+    std::ofstream(root + "/user/bob.dat") << "ver030\n";
+    std::ofstream(root + "/user/bod.dat") << "ver030\n";
 
     std::map<TString, TString> saved;
     bool wasSaved = false;
     {
         UserMap users;
+        users.Mend({"Autopilot", "Bob", "Cy"});
         for (const auto& [name, stem] : users.GetEntries())
             if (!IsValidStem(stem) || users.GetStem(name) != stem)
                 std::abort();  // a stem that could name another file reached the game

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include "engine/core/platform_shell.h"
+#include "engine/core/safe_write.h"
 #include "engine/core/save_failures.h"
 #include "engine/core/string_table.h"
 #include "engine/graphics/graphics_link.h"
@@ -182,6 +183,15 @@ TGameSession::TGameSession(TApplication* application) : mApplication(application
     if (manager)
         manager->RegisterWindowType("TextEdit", TCustomTextEdit::GetFactory());
     GameContext::Get()->ReconcilePlayers();
+    // Only now are the players' stems known: the temporaries of their saves, and no other
+    // "<letters>.dat.tmp", are what a cut-short save left.
+    if (StartIsOnlyCopy() && !mUsers->CouldNotBeRead())
+        RemoveStaleTemporaries(GetUserFolder(),
+                               [this](std::string stem) {
+                                   for (char& c : stem)
+                                       c = char(std::tolower(static_cast<unsigned char>(c)));
+                                   return mUsers->OwnsStem(stem);
+                               });
 
     if (TWindowScript* script = WindowScript())
         mStarted = RunMainScript(*script);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,10 +51,10 @@ TEST_F(UserMapTest, LoadsPairsOfTokens) {
         {"A|x|B|", {{"A", "x"}}},                // a lone last token is ignored
         {"|||Anna||Anna|", {{"Anna", "Anna"}}},  // empty tokens are skipped
         {"A|x|A|y|", {{"A", "y"}}},              // a later pair replaces an earlier one
-        {"Jo\xE9|x|", {{"Jo", "x"}}},            // a high byte separates tokens
+        {"Jo\xE9|x|Al|y|", {{"Al", "y"}}},        // a name with a byte the game never writes is none
         {"A|x|\xFF"
          "B|y|",
-         {{"A", "x"}}},  // 0xFF ends the reading
+         {{"A", "x"}}},
     };
     for (const Case& c : cases) {
         Registry(c.text);
@@ -274,7 +275,7 @@ TEST_F(UserMapTest, ARegistryThatDidNotLoadWholeIsNotSavedOver) {
     const Pairs none, anna = {{"Anna", "Anna"}};
     const Case cases[] = {
         {"random bytes", random, false, nullptr},
-        {"control bytes", "Anna|Anna|Bob|B\nb|", false, &none},
+        {"control bytes", "Anna|Anna|B\nb|Bob|", false, &anna},
         {"cut off inside an entry", "Anna|Anna|Ben|Be", false, &anna},
         {"a name without a stem", "Anna|Anna|Ben|", false, &anna},
         {"larger than a registry can be", std::string((1 << 20) + 1, 'x') + "|", true, &none},
@@ -329,6 +330,113 @@ TEST_F(UserMapTest, AFailedWriteKeepsTheOldFile) {
     std::filesystem::remove_all(CommonFile("usermap.dat.tmp"));
     EXPECT_TRUE(map.Save());
     EXPECT_EQ(RegistryText(), "Anna|Anna|Ben|Ben|");
+}
+
+// The registry has no check of its own: Mend holds it against the players the preferences list
+// and the player files on the disk, keeps a file it changes as ".bad" and says what it did.
+TEST_F(UserMapTest, MendHoldsTheRegistryAgainstThePlayersAndTheirFiles) {
+    struct Case {
+        const char* what;
+        std::string registry;
+        std::vector<TString> players;
+        std::vector<std::string> files;  // player files and weeks, by stem
+        Pairs mended;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a stem one byte off, an unclaimed file fits", "Autopilot|Qutopilot|", {"Autopilot"},
+         {"autopilot", "autopilot3"}, {{"Autopilot", "autopilot"}}, true},
+        {"a name one byte off a player's", "AutopOlot|Autopilot|", {"Autopilot"}, {"autopilot"},
+         {{"Autopilot", "Autopilot"}}, true},
+        {"a stem turned into no stem", "Autopilot|Aut/pilot|", {"Autopilot"}, {"autopilot"},
+         {{"Autopilot", "autopilot"}}, true},
+        {"a separator turned into a letter", "Autopilot|AutopilotlBob|Bob|", {"Autopilot", "Bob"},
+         {"autopilot", "bob"}, {{"Autopilot", "autopilot"}}, true},
+        {"a letter turned into a separator", "Au|opilot|Autopilot|Bob|Bob|", {"Autopilot", "Bob"},
+         {"autopilot", "bob"}, {{"Bob", "Bob"}}, true},
+        {"two unclaimed files fit: both listed", "Bob|Bog|", {"Bob"}, {"bob", "boh"},
+         {{"Bob", "Bog"}, {"bob", "bob"}, {"boh", "boh"}}, true},
+        {"a control byte in a name nobody has", "Anna|Anna|X\x01|Bob|", {"Anna"}, {"anna"}, {{"Anna", "Anna"}},
+         true},
+        {"a player who has not played yet", "Anna|Anna|Bob|Bob|", {"Anna", "Bob"}, {"anna"},
+         {{"Anna", "Anna"}, {"Bob", "Bob"}}, false},
+        {"a player the preferences lost", "Anna|Anna|Cy|Cy|", {"Anna"}, {"anna", "cy"},
+         {{"Anna", "Anna"}, {"Cy", "Cy"}}, false},
+        {"an unclaimed file one byte off a sound stem", "Anna|Anna|", {"Anna"}, {"anna", "anne"},
+         {{"Anna", "Anna"}}, false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(mRoot + "/user");
+        std::filesystem::remove_all(mRoot + "/common");
+        std::filesystem::create_directories(mRoot + "/user");
+        std::filesystem::create_directories(mRoot + "/common");
+        Registry(c.registry);
+        for (const std::string& stem : c.files)
+            Write(UserFile(stem + ".dat"), "ver030 ");
+        {
+            UserMap map;
+            const TString told = map.Mend(c.players);
+            EXPECT_EQ(!told.IsEmpty(), c.told) << c.what << ": " << told.CStr();
+            EXPECT_EQ(EntriesOf(map), c.mended) << c.what;
+        }
+        // What was changed is saved, the file as it was kept aside; nothing else is written.
+        EXPECT_EQ(Exists(CommonFile("usermap.dat.bad")), c.told) << c.what;
+        if (c.told) {
+            EXPECT_EQ(Read(CommonFile("usermap.dat.bad")), c.registry) << c.what;
+            UserMap again;
+            EXPECT_EQ(EntriesOf(again), c.mended) << c.what << ": read back";
+        } else {
+            EXPECT_EQ(RegistryText(), c.registry) << c.what;
+        }
+        for (const std::string& stem : c.files)
+            EXPECT_TRUE(Exists(UserFile(stem + ".dat"))) << c.what << ": " << stem;
+    }
+}
+
+// A bit flipped anywhere in a registry the game saved, in each of the eight places of every byte,
+// then the start-up's mending and its registering of players missing from the registry: every
+// player keeps the files of his story and no player appears that the preferences do not list.
+// The player is told where the file changed what it says; where it did not (a letter of a stem
+// in the other case names the same files), nothing is told and nothing needs to be.
+TEST_F(UserMapTest, EveryBitFlippedInASavedRegistryKeepsEachPlayersStory) {
+    const std::vector<TString> players = {"Autopilot", "Bob"};
+    {
+        UserMap map;
+        for (const TString& name : players)
+            map.AddUser(name);
+    }
+    const std::string good = RegistryText();
+    ASSERT_EQ(good, "Autopilot|Autopilot|Bob|Bob|");
+    int told = 0, unchanged = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::filesystem::remove_all(mRoot + "/user");
+            std::filesystem::create_directories(mRoot + "/user");
+            for (const char* file : {"autopilot.dat", "autopilot1.dat", "autopilot2.dat", "bob.dat"})
+                Write(UserFile(file), "ver030 ");
+            std::filesystem::remove(CommonFile("usermap.dat.bad"));
+            std::string flipped = good;
+            flipped[at] = char(flipped[at] ^ (1 << bit));
+            Registry(flipped);
+            const std::string where = "byte " + std::to_string(at) + " bit " + std::to_string(bit);
+            UserMap map;
+            const bool mended = !map.Mend(players).IsEmpty();
+            for (const TString& name : players)
+                map.AddMissingUser(name);
+            Pairs stems;
+            for (const auto& [name, stem] : map.GetEntries())
+                stems.emplace_back(name.CStr(), stem.Lowered().CStr());
+            EXPECT_EQ(stems, (Pairs{{"Autopilot", "autopilot"}, {"Bob", "bob"}})) << where;
+            if (mended) {
+                ++told;
+                EXPECT_EQ(Read(CommonFile("usermap.dat.bad")), flipped) << where;
+            } else {
+                ++unchanged;
+            }
+        }
+    }
+    EXPECT_GT(told, 0);
+    std::printf("usermap.dat, %zu bytes: %d flips noticed and told, %d unchanged\n", good.size(), told, unchanged);
 }
 
 }  // namespace

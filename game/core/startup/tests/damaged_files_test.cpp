@@ -214,8 +214,10 @@ TEST_F(DamagedFilesTest, TheGameStartsLogsOneLineAndKeepsEveryGoodFile) {
             const std::string log = ReadText(UserFolder() / "logfile.txt") + errors;
 
             const std::vector<std::string> after = Snapshot(paths);
-            // A missing registry or preferences file, or an empty registry, is made afresh from the other.
-            const bool remade = (c.state == State::Missing && f < 2) || (c.state == State::Empty && f == 0);
+            // A missing registry or preferences file, or an empty registry, is made afresh from the other;
+            // a damaged registry is mended from the players and their files, the damaged one kept aside.
+            const bool mended = f == 0 && (c.state == State::Truncated || c.state == State::Random);
+            const bool remade = (c.state == State::Missing && f < 2) || (c.state == State::Empty && f == 0) || mended;
             for (size_t other = 0; other < paths.size(); ++other) {
                 if (other != f || !remade) {
                     EXPECT_EQ(after[other], before[other]) << kFiles[other].what << " changed";
@@ -232,6 +234,11 @@ TEST_F(DamagedFilesTest, TheGameStartsLogsOneLineAndKeepsEveryGoodFile) {
             } else if (f == 0 && c.state == State::Empty) {
                 // An empty registry is a registry without players: the preferences' player goes back in.
                 EXPECT_EQ(CountLines(log, "\"Anna\" was missing from the registry"), 1) << log;
+            } else if (mended) {
+                EXPECT_EQ(CountLines(log, "UserMap::Load: common:usermap.dat is damaged"), 1) << log;
+                EXPECT_EQ(CountLines(log, "the player is told: Your player list was damaged and has been mended."), 1)
+                    << log;
+                EXPECT_EQ(ReadText(paths[f].string() + ".bad"), before[f]);
             } else {
                 EXPECT_EQ(CountLines(log, file.mentioned), 1) << log;
             }

@@ -64,12 +64,15 @@ protected:
     std::vector<std::string> mCaptures;
 };
 
-// What cut-short saves of the game leave, by the names its saves write (none the run saves again:
-// a save goes through its own temporary), and files of the player's own that merely end in ".tmp".
+// What cut-short saves of the game leave, by the names its saves write for its own files and for
+// the registered player Anna (none the run saves again: a save goes through its own temporary),
+// and files of the player's own that merely end in ".tmp", some of them shaped like a save's of
+// a player nobody registered.
 const char* const kOwnUserTemporaries[] = {"prefs.dat.tmp", "hiscore.dat.tmp", "anna.dat.tmp", "anna3.dat.tmp",
                                            "anna.dat.bad.tmp"};
 const char* const kOwnCommonTemporaries[] = {"display.xml.tmp"};
-const char* const kPlayersFiles[] = {"notes.tmp", "draft.txt.tmp", "my notes.dat.tmp"};
+const char* const kPlayersFiles[] = {"notes.tmp",    "draft.txt.tmp",  "my notes.dat.tmp",
+                                     "todo.dat.tmp", "notes.dat.tmp", "my-list.dat.bad.tmp"};
 
 struct StartCase {
     const char* name;
@@ -87,8 +90,7 @@ TEST_F(OwnFilesTest, AStartRemovesOnlyTheTemporariesOfTheGamesOwnSaves) {
         SCOPED_TRACE(start.name);
         const std::string folder = mFolder + "/" + start.name;
         const fs::path user = UserFolder(folder), common = CommonFolder(folder);
-        fs::create_directories(user);
-        fs::create_directories(common);
+        LeaveCurrentPlayerIn(folder, "Anna");
         for (const fs::path& where : {user, common})
             for (const char* name : kPlayersFiles)
                 WriteText(where / name, "the player's own");
