@@ -27,10 +27,12 @@ void TakeProgress(ShopWorld& world, const PlayerFileData& data) {
         world.mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
 }
 
-// The week the player file says as it reads now; -1 without a file that reads.
+// The week the player file says as it reads now; -1 without a file that reads whole (a damaged
+// one is no other copy's later save: it is kept aside and replaced).
 int WeekOnDisk(const TString& stem) {
     PlayerFileData data;
-    return !stem.IsEmpty() && ReadPlayerFile(stem, &data) ? data.highestWeek : -1;
+    bool damaged = false;
+    return !stem.IsEmpty() && ReadPlayerFile(stem, &data, &damaged) && !damaged ? data.highestWeek : -1;
 }
 
 // "1-3, 5": the weeks whose results were lost, runs of them joined.

@@ -432,8 +432,10 @@ bool OneByteApart(const std::string& a, const std::string& b) {
     return longer.compare(same + 1, std::string::npos, shorter, same, std::string::npos) == 0;
 }
 
-// The stems of the ".dat" files in the user folder, lower case; the players' among them leave
-// out what is another's week ("anna4" beside "anna").
+// The stems of the ".dat" names in the user folder, lower case; the players' among them leave
+// out what is another's week ("anna4" beside "anna"). A folder standing in a player file's place
+// counts as that file: the player file is there but unreadable, not lost, and the weeks beside it
+// stay its weeks.
 struct DatFiles {
     std::set<std::string> all;
     std::set<std::string> players;
@@ -441,17 +443,21 @@ struct DatFiles {
 
 DatFiles DatFilesOnDisk() {
     DatFiles files;
+    std::set<std::string> regular;
     const TString folder = GetUserFolder();
     std::error_code error;
     if (folder.IsEmpty())
         return files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.CStr(), error)) {
         const std::string name = LowerCopy(entry.path().filename().string().c_str());
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0 && entry.is_regular_file(error) &&
-            IsValidStem(name.substr(0, name.size() - 4).c_str()))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0 &&
+            IsValidStem(name.substr(0, name.size() - 4).c_str())) {
             files.all.insert(name.substr(0, name.size() - 4));
+            if (entry.is_regular_file(error))
+                regular.insert(name.substr(0, name.size() - 4));
+        }
     }
-    for (const std::string& stem : files.all) {
+    for (const std::string& stem : regular) {
         std::string base = stem;
         while (!base.empty() && base.back() >= '0' && base.back() <= '9')
             base.pop_back();

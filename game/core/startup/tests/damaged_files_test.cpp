@@ -809,7 +809,7 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
             break;
         }
         // Week 3 is played to its end and saved: the name goes into it whole, one word.
-        Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 125 463\nwait 500\n"
+        Run("wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 720 24\nwait 500\n"
             "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {saved}\n"
             "move 600 300\nwait 100\n" + std::string(kQuitThroughPrompt));
         const std::string week3 = ReadText(Player("anna3.dat"));

@@ -231,7 +231,7 @@ TEST_F(SavedListsTest, ACopyDoesNotTakeBackAStoryAnotherCopySavedFurther) {
     // B: Story Mode, week 3's board, the shop between weeks with its tutorial skipped; a while
     // there, then the day, ended by its key; the end page's continue saves the week.
     const std::string script =
-        "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 125 463\nwait 30000\n"
+        "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 720 24\nwait 30000\n"
         "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {refused}\n"
         "move 490 358\nwait 100\nclick 490 358\nwait 3000\ncapture {unsaved}\nmove 400 300\nwait 100\n" +
         std::string(kQuitThroughPrompt);
