@@ -158,6 +158,9 @@ function(tw_library)
     endif()
 endfunction()
 
+# The custom commands here are VERBATIM: CMake then quotes each argument for the shell, so a folder
+# name holding an apostrophe or a space reaches the command whole.
+
 # Links a file's bytes into the target as
 #   extern const unsigned char SYMBOL[]; extern const std::size_t SYMBOLSize;
 #
@@ -170,7 +173,8 @@ function(tw_embed_file)
                        COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output} -DSYMBOL=${A_SYMBOL}
                                -P ${TW_EMBED_BYTES_SCRIPT}
                        DEPENDS ${source} ${TW_EMBED_BYTES_SCRIPT}
-                       COMMENT "Embedding ${A_SOURCE} as ${A_SYMBOL}")
+                       COMMENT "Embedding ${A_SOURCE} as ${A_SYMBOL}"
+                       VERBATIM)
     target_sources(${A_TARGET} PRIVATE ${output})
 endfunction()
 
@@ -191,7 +195,8 @@ function(tw_embed_lua_chunk)
                        COMMAND ${CMAKE_COMMAND} -DINPUT=${chunk} -DOUTPUT=${output} -DSYMBOL=${A_SYMBOL}
                                -P ${TW_EMBED_BYTES_SCRIPT}
                        DEPENDS twluac ${source} ${TW_EMBED_BYTES_SCRIPT}
-                       COMMENT "Compiling ${A_SOURCE} into ${A_SYMBOL}")
+                       COMMENT "Compiling ${A_SOURCE} into ${A_SYMBOL}"
+                       VERBATIM)
     target_sources(${A_TARGET} PRIVATE ${output})
 endfunction()
 set(TW_EMBED_BYTES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_bytes.cmake)
