@@ -159,6 +159,9 @@ function(tw_library)
     endif()
 endfunction()
 
+# The custom commands here are VERBATIM: CMake then quotes each argument for the shell, so a folder
+# name holding an apostrophe or a space reaches the command whole.
+
 # Links a file's bytes into the target as
 #   extern const unsigned char SYMBOL[]; extern const std::size_t SYMBOLSize;
 #
@@ -171,7 +174,8 @@ function(tw_embed_file)
                        COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output} -DSYMBOL=${A_SYMBOL}
                                -P ${TW_EMBED_BYTES_SCRIPT}
                        DEPENDS ${source} ${TW_EMBED_BYTES_SCRIPT}
-                       COMMENT "Embedding ${A_SOURCE} as ${A_SYMBOL}")
+                       COMMENT "Embedding ${A_SOURCE} as ${A_SYMBOL}"
+                       VERBATIM)
     target_sources(${A_TARGET} PRIVATE ${output})
 endfunction()
 
@@ -192,7 +196,33 @@ function(tw_embed_lua_chunk)
                        COMMAND ${CMAKE_COMMAND} -DINPUT=${chunk} -DOUTPUT=${output} -DSYMBOL=${A_SYMBOL}
                                -P ${TW_EMBED_BYTES_SCRIPT}
                        DEPENDS twluac ${source} ${TW_EMBED_BYTES_SCRIPT}
-                       COMMENT "Compiling ${A_SOURCE} into ${A_SYMBOL}")
+                       COMMENT "Compiling ${A_SOURCE} into ${A_SYMBOL}"
+                       VERBATIM)
     target_sources(${A_TARGET} PRIVATE ${output})
 endfunction()
 set(TW_EMBED_BYTES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_bytes.cmake)
+
+# Makes every C and C++ compile rewrite its dependency list so that the files under the build
+# folder's parents are named relative to the build folder, where Ninja runs the compiles: one sed
+# over the list, its script written here. The compilers escape a space as "\ ", a hash as "\#" and
+# a dollar as "$$"; the deepest folder comes first, so a name takes the shortest relative path.
+function(tw_relative_dependencies)
+    set(folder "${CMAKE_BINARY_DIR}")
+    set(up "")
+    set(script "")
+    while(NOT folder STREQUAL "/" AND NOT folder STREQUAL "")
+        string(REPLACE "$" "$$" escaped "${folder}")
+        string(REPLACE "#" "\\#" escaped "${escaped}")
+        string(REPLACE " " "\\ " escaped "${escaped}")
+        string(REGEX REPLACE "([][\\\\.*^$|])" "\\\\\\1" escaped "${escaped}")
+        string(APPEND script "s| ${escaped}/| ${up}|g\n")
+        get_filename_component(folder "${folder}" DIRECTORY)
+        string(APPEND up "../")
+    endwhile()
+    # Relative to the build folder, where the compile runs: the command quotes no path.
+    set(sed CMakeFiles/tw_relative_dependencies.sed)
+    file(WRITE "${CMAKE_BINARY_DIR}/${sed}" "${script}")
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_COMPILE_OBJECT "${CMAKE_${lang}_COMPILE_OBJECT} && sed -i -f ${sed} <DEP_FILE>" PARENT_SCOPE)
+    endforeach()
+endfunction()

@@ -31,16 +31,25 @@ case "$flavour" in
                "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1") ;;
     *) echo "unknown flavour $flavour (release, asan or fuzz)" >&2; exit 2 ;;
 esac
+# The build folder's name holds a space, an apostrophe and a non-ASCII letter, so that a command
+# that quotes a path by hand fails in every build, CI's included, and not first in a player's folder
+# so named. build/<flavour> links to it.
+folder="build/l'atelier de Zoé/$flavour"
+link=build/$flavour
+# A build folder from before the link was configured under its own name: it is started afresh.
+[ -d "$link" ] && [ ! -L "$link" ] && rm -rf "$link"
+mkdir -p "$folder"
+ln -sfn "l'atelier de Zoé/$flavour" "$link"
 # A build folder configured with the other compiler is started afresh.
-cache=build/$flavour/CMakeCache.txt
+cache=$folder/CMakeCache.txt
 if [ "$flavour" = asan ] && [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$cache"; then
-    rm -rf "build/$flavour"
+    rm -rf "$folder"
 fi
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-cmake -S . -B "build/$flavour" -G Ninja -DTW_WERROR=$werror "${flags[@]}" >/dev/null
+cmake -S . -B "$folder" -G Ninja -DTW_WERROR=$werror "${flags[@]}" >/dev/null
 if [ ${#targets[@]} -gt 0 ]; then
-    cmake --build "build/$flavour" --target "${targets[@]}"
+    cmake --build "$folder" --target "${targets[@]}"
 else
-    cmake --build "build/$flavour"
+    cmake --build "$folder"
 fi

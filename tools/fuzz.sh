@@ -29,9 +29,10 @@ bin=build/asan/fuzz
 # second when idle has taken half a minute, and a seed must pass there too.
 check_timeout=300
 fuzz_timeout=120
-# Leaks inside system libraries that no caller can free are listed there. The path is quoted for
-# the sanitizers' own option parser, which would end it at a space of the folder's name.
-export LSAN_OPTIONS="suppressions='$PWD/engine/sound/fuzz/lsan.supp':print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Leaks inside system libraries that no caller can free are listed there. The path is relative to
+# this folder, where every target runs: the sanitizers' option parser ends an unquoted value at a
+# space and has no escape for a quote, which a full path may hold.
+export LSAN_OPTIONS="suppressions=engine/sound/fuzz/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 if [ "${1:-}" = "--check-corpora" ]; then
     failed=0
