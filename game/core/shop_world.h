@@ -774,8 +774,9 @@ private:
     // What the pointer points at, its anchors on the screen (right and left) and its extent.
     FRActor* PointerTarget(TVec2& right, TVec2& left, TRect& extent);
     // The side of `target` (on the screen) whose pointer covers least of the other things a
-    // player picks and stays on the screen below the HUD: 0 right, 1 left, 2 above, 3 below.
-    int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor);
+    // player picks and stays on the screen below the HUD, its tip on no part of `actor` the step
+    // refuses nor on another thing a click picks: 0 right, 1 left, 2 above, 3 below.
+    int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, FRActor* actor);
     // The side chosen for the target, or the one facing the screen's middle until one is.
     int CurrentPointerSide(const FRActor* target, const TRect& extent) const;
     void DrawDraggedImage();

@@ -1,7 +1,8 @@
 // The tutorial's pointer: an arrow beside what the step asks for, on the side where it stands on
-// no other thing the player might click instead.
+// no other thing the player might click instead and its tip on no other part of the target.
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
+#include "game/actors/hotspot_station.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -16,6 +17,21 @@ constexpr float kArrowReach = 25.0f;  // from the target's edge to the arrow's m
 // Another side must be freer by this much (twelve sampled points on a stack) before the pointer
 // moves there, so that it does not hop about as pets walk by.
 constexpr int kSideHysteresis = 24;
+// The arrow's picture ends this far inside its square at the tip.
+constexpr float kTipInset = 4.0f;
+// The bob swings the arrow up to this far out from rest (the tick's swing summed over its rise).
+constexpr int kBobSwing = 13;
+// A player reads the pixels just past the tip as what the arrow names, and clicks where the
+// thing named begins not much further on.
+constexpr int kPastTip = 4;
+constexpr int kTipReach = 28;
+// A side whose tip rests on a part the step refuses, or on another thing that takes a click,
+// costs more than one whose named part begins far past the tip, and that more than an arrow
+// over other things (at most three for each of its 289 sampled points); an arrow mostly off the
+// screen, under the HUD or on the bubble costs more than any of them.
+constexpr int kTipOnAnother = 2000;
+constexpr int kTipAstray = 1000;
+constexpr int kMostlyHidden = 4000;
 
 int Area(const TRect& a, const TRect& b) {
     const int w = std::min(a.right, b.right) - std::max(a.left, b.left);
@@ -39,15 +55,33 @@ TVec2 SideCentre(int side, const TRect& target, const TVec2& right, const TVec2&
     }
 }
 
+// The way the arrow of a side points, on the screen.
+TVec2 SideDirection(int side) {
+    switch (side) {
+    case 0: return TVec2(-1.0f, 0.0f);
+    case 1: return TVec2(1.0f, 0.0f);
+    case 2: return TVec2(0.0f, 1.0f);
+    default: return TVec2(0.0f, -1.0f);
+    }
+}
+
+// The click area of a station that the step names, on the floor; null for any other target.
+const TRect* NamedPart(FRActor* target, const TString& name) {
+    const auto* station = name.IsEmpty() ? nullptr : dynamic_cast<const FRHotspotStation*>(target);
+    const int index = station ? station->GetHotspots().IndexOf(name) : -1;
+    return index >= 0 ? &station->GetHotspots().GetRect(index) : nullptr;
+}
+
 }  // namespace
 
-int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2& left, const FRActor* actor) {
+int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2& left, FRActor* actor) {
     // What a player clicks or watches, on the screen: pets in their cages, stacks, accessories,
     // stations, bowls, the mop, the customers and the cleanbot; not the target nor what stands
     // inside it.
     // Each with the cost of a sampled point on it: a cage's point where no pet stands now costs
     // half what a point on a pet or a station does, where a click picks another thing, and a
     // stack's a half more.
+    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f);
     std::vector<std::pair<FRActor*, int>> others;
     const auto add = [&](FRActor* other, int weight = 2) {
         if (other != actor && other->IsEnabled() && other->GetSprite())
@@ -78,6 +112,42 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     if (HasUpgrade(kUpgradeCleanBot) && !mCleanBot.IsCarried())
         add(&mCleanBot);
 
+    // What the tip rests on as the arrow bobs, and a few pixels past it: another named part of the
+    // target, which the step refuses, or another thing a click would pick. And whether the part
+    // the step names begins just past the tip, where a player clicks.
+    // Any fish of a tank is taken: no part of the tank is named.
+    const TString named = mTargetModifier == "anyfish" ? TString() : mTargetModifier;
+    const auto tipCost = [&](int side) {
+        const TVec2 way = SideDirection(side);
+        const TVec2 rest = SideCentre(side, target, right, left, 0.0f) + way * (kArrowHalf - kTipInset);
+        bool reached = false;
+        for (int along = -kBobSwing; along <= kTipReach; ++along) {
+            const TVec2 at = rest + way * float(along);
+            const TPoint point{int(at.x), int(at.y)};
+            if (point.x < 0 || point.x >= 800 || point.y < 0 || point.y >= 600)
+                continue;
+            const TVec2 floor = FloorPoint(point);
+            // The mop is picked by its whole picture, as a click picks it.
+            if (actor && actor->CanInteract() && actor->HitTest(floor, plain, actor == &mMop ? 0 : 1)) {
+                const TString part = actor->GetHotspotAt(floor);
+                if (part == named)
+                    reached = true;
+                else if (!part.IsEmpty() && along <= kPastTip)
+                    return kTipOnAnother;
+                continue;
+            }
+            if (along > kPastTip)
+                continue;
+            for (const auto& other : others)
+                if (other.first != &mCleanBot && other.first->CanInteract() && other.first->HitTest(floor, plain, 1))
+                    return kTipOnAnother;
+            for (FREscapedPet& pet : mEscapedPets)
+                if (pet.IsActive() && &pet != actor && pet.HitTest(floor, plain, 1))
+                    return kTipOnAnother;
+        }
+        return reached ? 0 : kTipAstray;
+    };
+
     // The step's speech bubble hides an arrow drawn under it, and one drawn over it hides words.
     const TRect bubble = mTutorial.IsBubbleShown() ? mTutorial.GetBubble().GetPictureRect() : TRect();
 
@@ -85,7 +155,6 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     // is drawn, by their weight, and four times a full point for those off the screen, under
     // the HUD or on the bubble.
     constexpr int kStride = 4;
-    const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f);
     int cost[4];
     for (int side = 0; side < 4; ++side) {
         const TRect arrow = ArrowRect(SideCentre(side, target, right, left, 0.0f));
@@ -98,11 +167,14 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
             if (Area(arrow, r) > 0)
                 near.push_back(other);
         }
-        cost[side] = 0;
+        cost[side] = tipCost(side);
+        int points = 0, hidden = 0;
         for (int y = arrow.top; y < arrow.bottom; y += kStride)
             for (int x = arrow.left; x < arrow.right; x += kStride) {
+                ++points;
                 if (x < 0 || x >= 800 || y < hud || y >= 600 || bubble.Contains(TPoint{x, y})) {
                     cost[side] += 8;
+                    ++hidden;
                     continue;
                 }
                 const TVec2 floor = FloorPoint(TPoint{x, y});
@@ -112,6 +184,8 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
                         break;
                     }
             }
+        if (2 * hidden > points)
+            cost[side] += kMostlyHidden;
     }
     // Ties go to the side facing the screen's middle, then to the sides of the target's height.
     const float middle = float(target.left + target.right) * 0.5f;
@@ -159,6 +233,10 @@ FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
         const float middle = float(extent.top + extent.bottom) * 0.5f;
         a = TVec2(float(extent.right), middle);
         b = TVec2(float(extent.left), middle);
+    } else if (const TRect* part = NamedPart(target, mTargetModifier)) {
+        // From above or below too, the arrow points at the part the step names.
+        extent.top = part->top + int(mViewOffset.y);
+        extent.bottom = part->bottom + int(mViewOffset.y);
     } else if (target && target->GetSprite()) {
         const TRect picture = target->GetSprite()->GetBounds(DrawParams(), -1);
         extent.top = std::min(extent.top, picture.top + int(mViewOffset.y));

@@ -192,6 +192,8 @@ void PointAt(ShopWorld& w, Args& a) {
     if (FRActor* target = w.FindScriptObject(reference)) {
         w.mPointerTarget = target;
         w.mPointerShown = true;
+        // A new step may name another part of the same thing: its side is chosen afresh.
+        w.mPointerSideFor = nullptr;
     }
 }
 

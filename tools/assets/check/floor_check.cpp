@@ -854,10 +854,20 @@ std::vector<FloorRow> MeasureFloor(ShopWorld& world, const FloorFrameSource& fra
 
 std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting) {
     // What the tutorials point at, with the part of a station each step names.
-    const std::pair<const char*, const char*> steps[] = {
-        {"fish tank", ""},         {"fish food", ""},           {"vacuum pump", ""},
-        {"mop", ""},               {"bowl station", "circle"},  {"water station", "water"},
-        {"bowl water station", "water"}, {"gravel station", "brown"}, {"vet station", ""}};
+    return MeasurePointers(world, frame, setting,
+                           {{"fish tank", ""},
+                            {"fish food", ""},
+                            {"vacuum pump", ""},
+                            {"mop", ""},
+                            {"bowl station", "circle"},
+                            {"water station", "water"},
+                            {"bowl water station", "water"},
+                            {"gravel station", "brown"},
+                            {"vet station", ""}});
+}
+
+std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
+                                        const std::vector<std::pair<std::string, std::string>>& steps) {
     const ViewSpot views[3] = {{"left end", world.mScrollMin.x},
                                {"middle", (world.mScrollMin.x + world.mScrollMax.x) * 0.5f},
                                {"right end", world.mScrollMax.x}};
@@ -865,7 +875,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
     const TRect screen(0, 0, kWidth, kHeight);
     std::vector<PointerRow> rows;
     for (const auto& [reference, modifier] : steps) {
-        FRActor* target = world.FindScriptObject(TString(reference));
+        FRActor* target = world.FindScriptObject(TString(reference.c_str()));
         if (!target || !target->IsEnabled() || !SpriteOf(target))
             continue;
         PointerRow row;
@@ -878,7 +888,7 @@ std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource
                 continue;
             row.view = view.name;
             world.mPointerTarget = target;
-            world.mTargetModifier = TString(modifier);
+            world.mTargetModifier = TString(modifier.c_str());
             world.mPointerShown = true;
             world.PlaceTutorialPointer();
             world.mBobPhase = 0;  // the pointer at rest; its bob swings it away from the target

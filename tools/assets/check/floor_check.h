@@ -39,8 +39,8 @@ void CareForCages(ShopWorld& world);
 // Puts a bowl on each fill station the world has, as the keeper leaves them there to fill.
 void PutBowlsInUse(ShopWorld& world);
 // Fills the spots customers wait at as in a busy shop: one customer waiting with its wish at
-// each counter spot, each of another kind.
-void FillCustomerSpots(ShopWorld& world);
+// each counter spot, each of another kind; or, given a spot, only that spot's.
+void FillCustomerSpots(ShopWorld& world, int onlySpot = -1);
 
 struct PickableThing {
     PickableThing(std::string thingName, FRActor* drawnBy, FRActor* pickedAs)
@@ -113,6 +113,10 @@ struct PointerRow {
 };
 // The pointer at each tutorial target the world has, in the first view that shows the target whole.
 std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting);
+// The pointer at each of the world's things named as a tutorial names them ("customer 0",
+// "escapee 0", "mess 0"), with the part named.
+std::vector<PointerRow> MeasurePointers(ShopWorld& world, const FloorFrameSource& frame, const std::string& setting,
+                                        const std::vector<std::pair<std::string, std::string>>& steps);
 
 // A cage by name ("the fish tank"), and the cages the world draws, in its own order of kinds.
 std::string CageName(const FRPetCage& cage);

@@ -118,9 +118,11 @@ void PutBowlsInUse(ShopWorld& world) {
     }
 }
 
-void FillCustomerSpots(ShopWorld& world) {
+void FillCustomerSpots(ShopWorld& world, int onlySpot) {
     // Each kind of customer in turn: they differ in height and width.
     for (int spot = 0; spot < 4; ++spot) {
+        if (onlySpot >= 0 && spot != onlySpot)
+            continue;
         FRCustomer* customer = world.SpawnCustomer(spot * 3 % 8, 0, 0, 2, false, false, false, false);
         if (!customer)
             return;

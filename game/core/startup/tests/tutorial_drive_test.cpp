@@ -1,22 +1,28 @@
 // Each committed tutorial played to its end in the real game with the committed data, the way a
-// player does it: clicks at the object the pointer names (at the part the target asks for), drags
-// onto the drop target, a loose pet carried back to its cage, the mop rubbed over the mess. The
-// shopping tutorial runs against a stand-in for the shopping screen.
+// player does it: clicks where the pointer's arrow points (else at the part the target asks for),
+// drags onto the drop target, a loose pet carried back to its cage, the mop rubbed over the mess.
+// What the arrow's tip rests on, as drawn, is picked in every view of every step. The shopping
+// tutorial runs against a stand-in for the shopping screen.
 #include "engine/core/global_settings.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/render_facade.h"
+#include "engine/graphics/renderer.h"
 #include "game/core/game_settings.h"
 #include "game/core/shop_world.h"
 #include "game/core/startup/tests/headless_game_test.h"
 #include "game/screens/play_window.h"
+#include "platform/display/surface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +32,9 @@ constexpr int kStartBudget = 4000;  // ticks for the tutorial to start once the 
 constexpr int kTickBudget = 12000;  // ticks from its start to its end
 constexpr int kTicksPerAction = 4;  // the player acts once every few ticks, as a person would
 constexpr int kPointerGap = 8;      // pixels from the arrow at rest to what it points at
+constexpr float kBobFar = 12.5f;    // the bob's furthest swing from rest
+constexpr int kPastTip = 4;         // pixels past the tip a player reads as what it names
+constexpr int kAimReach = 28;       // pixels past the tip within which the named thing begins (half an arrow)
 
 class TutorialDriveTest : public HeadlessGameTest {
 protected:
@@ -70,19 +79,19 @@ class Player {
 public:
     explicit Player(TGame& game) : mGame(game), w(game.GetWorld()) {}
 
-    // While the pointer shows, its arrow stands clear of the bubble, with the view where it is
-    // and scrolled to either end of the floor, as a player may scroll it while the step waits.
+    // While the pointer shows, its arrow stands clear of the bubble and its tip on nothing the step
+    // refuses, with the view where it is and scrolled to either end of the floor, as a player may
+    // scroll it while the step waits.
     void LookAtThePointer() {
         if (!w.mPointerShown)
             return;
         MeasureThePointer();
-        if (!w.mTutorial.IsBubbleShown())
-            return;
-        const TRect bubble = w.mTutorial.GetBubble().GetPictureRect();
+        const TRect bubble = w.mTutorial.IsBubbleShown() ? w.mTutorial.GetBubble().GetPictureRect() : TRect();
         const TVec2 view = w.mViewOffset;
         for (const float x : {view.x, w.mScrollMin.x, w.mScrollMax.x}) {
             w.mViewOffset.x = x;
             w.PlaceTutorialPointer(true);
+            LookAtTheTip(x == view.x);
             const TRect arrow = w.TutorialPointerRect();
             TRect both;
             both.Intersect(arrow, bubble);
@@ -92,6 +101,171 @@ public:
         }
         w.mViewOffset = view;
         w.PlaceTutorialPointer(true);
+    }
+
+    // What the arrow's tip rests on as drawn (the tip as it bobs, and a few pixels past it), picked
+    // as a click there would be: never a part of the target the step refuses, nor another thing
+    // that takes a click. In the view the player has, the point where the thing it names begins
+    // past the tip is where the player clicks.
+    void LookAtTheTip(bool playersView) {
+        if (playersView)
+            mAim.reset();
+        FRActor* target = w.mPointerTarget;
+        if (!target || w.mCurrentEscapee >= 0 || w.mDropTarget || w.mPointerSideFor != target)
+            return;
+        const TRect box = w.TutorialPointerRect();
+        const int hud = int(w.GetHudBottomOver(float(box.left), float(box.right)));
+        if (box.left < 0 || box.right > 800 || box.top < hud || box.bottom > 600)
+            return;  // the step does not show its arrow in this view
+        const int side = w.mPointerSide;
+        const TPoint way = side == 0 ? TPoint(-1, 0) : side == 1 ? TPoint(1, 0) : side == 2 ? TPoint(0, 1) : TPoint(0, -1);
+        const std::optional<std::pair<TPoint, TPoint>> tips = DrawnTips(box, side, way);
+        const std::string where = "line " + std::to_string(w.mTutorial.GetLineIndex()) + " (" +
+                                  target->GetKind().CStr() +
+                                  (w.mTargetModifier.IsEmpty() ? "" : std::string(" ") + w.mTargetModifier.CStr()) +
+                                  ", view at " + std::to_string(int(w.mViewOffset.x)) + ", side " +
+                                  std::to_string(side) + ")";
+        if (!tips) {
+            mHidden.push_back("not drawn at " + where);
+            return;
+        }
+        const auto [rest, far] = *tips;
+        const int swing = std::abs(far.x - rest.x) + std::abs(far.y - rest.y);
+        std::string restsOn;
+        for (int k = -swing; k <= kPastTip; ++k) {
+            const TPoint at(rest.x + way.x * k, rest.y + way.y * k);
+            const std::string wrong = Refused(target, at, where);
+            if (!wrong.empty())
+                mTipFaults.push_back(where + ": the tip rests on " + wrong);
+            if (k == 0)
+                restsOn = What(at);
+        }
+        // How far past the tip at rest the thing the step names begins: the first point a click
+        // picks it or (the mess the mop rubs, which no click picks) it draws. The player clicks
+        // at the first point that picks it.
+        int reach = -1;
+        for (int k = 0; k <= kAimReach; ++k) {
+            const TPoint at(rest.x + way.x * k, rest.y + way.y * k);
+            const TVec2 floor = w.FloorPoint(at);
+            if (target->GetHotspotAt(floor) != Named())
+                continue;
+            const bool picked = w.FindActorAt(at, DrawParams(), 1, -1) == target;
+            if (reach < 0 && (picked || target->HitTest(floor, DrawParams(), 1)))
+                reach = k;
+            if (picked) {
+                if (playersView)
+                    mAim = at;
+                break;
+            }
+        }
+        mTips.insert(where + ": tip on " + restsOn + ", " +
+                     (reach < 0 ? "nothing it names within " + std::to_string(kAimReach) + " px"
+                                : "what it names " + std::to_string(reach) + " px past it"));
+    }
+
+    // The arrow's tip at rest and at the bob's far end: of the pixels the arrow changes, the one
+    // furthest the way it points (the middle of a flat tip). None when the arrow draws nothing.
+    std::optional<std::pair<TPoint, TPoint>> DrawnTips(const TRect& box, int side, const TPoint& way) {
+        const std::string key = std::to_string(box.left) + "," + std::to_string(box.top) + "," + std::to_string(side);
+        if (const auto known = mTipCache.find(key); known != mTipCache.end())
+            return known->second;
+        const TRect region(box.left - 16, box.top - 16, box.right + 16, box.bottom + 16);
+        const float bob = w.mBobPhase;
+        w.mPointerShown = false;
+        const std::vector<uint32_t> without = Frame(region);
+        w.mPointerShown = true;
+        w.mBobPhase = 0.0f;
+        const std::vector<uint32_t> atRest = Frame(region);
+        w.mBobPhase = kBobFar;
+        const std::vector<uint32_t> atFar = Frame(region);
+        w.mBobPhase = bob;
+        const auto tipOf = [&](const std::vector<uint32_t>& with) -> std::optional<TPoint> {
+            int best = -1 << 30, sumX = 0, sumY = 0, count = 0;
+            for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
+                for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x) {
+                    const size_t i = size_t((y - region.top) * region.Width() + x - region.left);
+                    if (with[i] == without[i])
+                        continue;
+                    const int along = x * way.x + y * way.y;
+                    if (along > best) {
+                        best = along;
+                        sumX = sumY = count = 0;
+                    }
+                    if (along == best) {
+                        sumX += x;
+                        sumY += y;
+                        ++count;
+                    }
+                }
+            if (count == 0)
+                return std::nullopt;
+            return TPoint(sumX / count, sumY / count);
+        };
+        std::optional<std::pair<TPoint, TPoint>> tips;
+        const std::optional<TPoint> rest = tipOf(atRest), far = tipOf(atFar);
+        if (rest && far)
+            tips = std::pair(*rest, *far);
+        mTipCache[key] = tips;
+        return tips;
+    }
+
+    // The world drawn as the play window draws it, read inside the region (row by row).
+    std::vector<uint32_t> Frame(const TRect& region) {
+        std::vector<uint32_t> pixels(size_t(region.Width() * region.Height()), 0u);
+        TRenderFacade& facade = *TRenderFacade::Get();
+        if (!facade.BeginDraw(false))
+            return pixels;
+        facade.PushClipRect(region);
+        facade.FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        if (facade.Begin2d()) {
+            w.Draw();
+            facade.End2d();
+        }
+        facade.PopClipRect();
+        facade.EndDraw(false);
+        const tw::platform::Surface& surface = *facade.GetRenderer()->GetDrawingSurface();
+        for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
+            for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x)
+                pixels[size_t((y - region.top) * region.Width() + x - region.left)] = surface.ReadArgb(x, y);
+        return pixels;
+    }
+
+    // What a click at the point picks that the step refuses while the arrow names the target:
+    // another named part of the target, or another thing that takes a click; "" for none.
+    std::string Refused(FRActor* target, const TPoint& at, const std::string& where) {
+        FRActor* picked = w.FindActorAt(at, DrawParams(), 1, -1);
+        if (!picked || picked == &w.mScenery[kSceneryCounter])
+            return "";
+        if (picked == target) {
+            const TString part = target->GetHotspotAt(w.FloorPoint(at));
+            return part.IsEmpty() || part == Named() ? "" : What(at);
+        }
+        // A bowl at a station stands on it all round: no side of it is clear of the station.
+        const auto* bowl = dynamic_cast<const FRBowl*>(target);
+        if (bowl && ((bowl->GetPlace() == 1 && picked == &w.mGravelDispenser) ||
+                     (bowl->GetPlace() == 2 && picked == &w.mWaterDispenser))) {
+            mUnclear.insert(where + ": the tip on " + What(at) + ", where the bowl stands");
+            return "";
+        }
+        // A pet inside the cage named is the cage's.
+        const auto* pet = dynamic_cast<const FRSalePet*>(picked);
+        if (pet && pet->GetCage() == target)
+            return "";
+        return What(at);
+    }
+
+    // The part of the target the step names; any fish of a tank names no part of the tank.
+    TString Named() const { return w.mTargetModifier == "anyfish" ? TString() : w.mTargetModifier; }
+
+    // What a click at the point picks, in words.
+    std::string What(const TPoint& at) {
+        FRActor* picked = w.FindActorAt(at, DrawParams(), 1, -1);
+        if (!picked)
+            return "the floor";
+        if (picked == &w.mScenery[kSceneryCounter])
+            return "the counter";
+        const TString part = picked->GetHotspotAt(w.FloorPoint(at));
+        return std::string(picked->GetKind().CStr()) + (part.IsEmpty() ? "" : std::string(" (") + part.CStr() + ")");
     }
 
     // Where the step shows it, the arrow at rest touches what it points at (a customer, the loose
@@ -203,7 +377,20 @@ public:
             if (!target)
                 return "no fish to pick";
         }
-        const std::optional<TPoint> at = PointOn(w, *target, hotspot);
+        // Where the arrow points at the target, the player clicks there; else where it shows.
+        const bool aimed = w.mPointerShown && w.mPointerTarget == target && w.mPointerSideFor == target &&
+                           !w.mDropTarget && w.mCurrentEscapee < 0;
+        // A figure on its way is clicked once it stands where the arrow points.
+        const auto* walker = dynamic_cast<const FRTileActor*>(target);
+        if (aimed && !mAim && walker && !walker->IsStopped())
+            return "";
+        if (aimed && !mAim) {
+            mTipFaults.push_back("line " + std::to_string(w.mTutorial.GetLineIndex()) + ": nothing of " +
+                                 target->GetKind().CStr() + " the step takes within " + std::to_string(kAimReach) +
+                                 " px past the arrow's tip");
+            return "the arrow points at nothing the step takes";
+        }
+        const std::optional<TPoint> at = aimed ? mAim : PointOn(w, *target, hotspot);
         if (!at)
             return std::string("no point on ") + target->GetKind().CStr() + " with hot spot \"" + hotspot.CStr() + "\"";
         // The player has to see what the pointer names: the bubble's text does not cover it.
@@ -222,6 +409,11 @@ public:
         const bool hold = target == &w.mMop || target->GetKind() == "an escaped pet" || w.GetDraggedObject();
         if (!hold)
             Release(*at);
+        // The click where the arrow points goes on: the step waits for it no more.
+        if (aimed && !hold && w.mTutorialTarget == target && (w.mWaitForClick || w.mWaitForInteract) &&
+            !w.GetDraggedObject())
+            mTipFaults.push_back("line " + std::to_string(w.mTutorial.GetLineIndex()) + ": a click where the arrow " +
+                                 "points at " + target->GetKind().CStr() + " does not go on");
         return "";
     }
 
@@ -231,6 +423,12 @@ public:
     std::vector<std::string> mHidden;
     // How often the pointer was measured at each kind of thing.
     std::map<std::string, int> mMeasured;
+    // Where the arrow's tip rested on what the step refuses, or its click did not go on.
+    std::vector<std::string> mTipFaults;
+    // What the tip rested on at each step and view, and how far past it the thing named begins.
+    std::set<std::string> mTips;
+    // Where no side of the target leaves the tip clear.
+    std::set<std::string> mUnclear;
 
 private:
     void Move(const TPoint& point) {
@@ -244,6 +442,9 @@ private:
     ShopWorld& w;
     TPoint mAt;
     int mRub = 0;
+    // Where the thing the arrow names begins past its tip, in the player's view.
+    std::optional<TPoint> mAim;
+    std::map<std::string, std::optional<std::pair<TPoint, TPoint>>> mTipCache;
 };
 
 struct TutorialCase {
@@ -301,6 +502,14 @@ int PlayTutorial(const TutorialCase& c) {
     player.mHidden.erase(std::unique(player.mHidden.begin(), player.mHidden.end()), player.mHidden.end());
     for (const std::string& hidden : player.mHidden)
         ADD_FAILURE() << "tutorial " << c.number << ": the pointer's arrow is " << hidden;
+    std::sort(player.mTipFaults.begin(), player.mTipFaults.end());
+    player.mTipFaults.erase(std::unique(player.mTipFaults.begin(), player.mTipFaults.end()), player.mTipFaults.end());
+    for (const std::string& fault : player.mTipFaults)
+        ADD_FAILURE() << "tutorial " << c.number << ", " << fault;
+    for (const std::string& tip : player.mTips)
+        std::cout << "tutorial " << c.number << ", " << tip << "\n";
+    for (const std::string& unclear : player.mUnclear)
+        std::cout << "tutorial " << c.number << ", neither side clear at " << unclear << "\n";
     std::string measured;
     for (const auto& [what, times] : player.mMeasured)
         measured += (measured.empty() ? "" : ", ") + what + " " + std::to_string(times);

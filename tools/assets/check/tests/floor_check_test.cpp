@@ -128,6 +128,17 @@ protected:
     // waiting with their wishes, and the pets behind them at several moments. The things measured
     // before are named again with the customers in front of them.
     std::vector<FloorRow> MeasureBusy(ShopWorld& w, const std::string& setting) {
+        // The pointer at a customer waiting alone at each counter spot, as a tutorial points at
+        // the one it serves. The world's random numbers are kept: they move the pets measured after.
+        const tw::platform::RandGenerator random = w.GetRandom();
+        for (int spot = 0; spot < 4; ++spot) {
+            FillCustomerSpots(w, spot);
+            const std::vector<PointerRow> pointers =
+                MeasurePointers(w, Source(), setting + ", counter spot " + std::to_string(spot), {{"customer 0", ""}});
+            mPointers.insert(mPointers.end(), pointers.begin(), pointers.end());
+            w.RemoveCustomers(true);
+        }
+        w.GetRandom() = random;
         FillCustomerSpots(w);
         WriteFloorPreview(w, setting + " customers");
         std::vector<FloorRow> rows = MeasureFloor(w, Source(), setting, kBusyMoments, kTicksBetween);
@@ -136,6 +147,39 @@ protected:
                 r.object += ", customers at their spots";
         w.RemoveCustomers(true);
         return rows;
+    }
+
+    // A pet that gets out, where it stands outside its cage, and a mess left there: the pointer
+    // at each, as the loose pet's tutorial has it. The pet goes back and the mess is gone after,
+    // but the pen's pets then stand elsewhere: a world measured on afterwards would differ.
+    void MeasureLoosePetPointers(ShopWorld& w, const std::string& setting) {
+        // The pets that get out: the adopted ones, and the puppies and kittens for sale (chosen
+        // without the world's random numbers, which move the pets measured after).
+        FRSalePet* pet = nullptr;
+        for (FRAdoptablePet& adopted : w.mAdoptablePets)
+            if (!pet && adopted.CanInteract())
+                pet = &adopted;
+        for (int species : {6, 4})
+            for (int colour : {0, 2, 3})
+                if (FRSalePet* forSale = w.GetSalePet(species, colour); !pet && forSale && forSale->CanInteract())
+                    pet = forSale;
+        FREscapedPet* loose = pet && w.LetPetEscape(pet) ? w.FindEscapedPet(0) : nullptr;
+        if (!loose)
+            return;  // no pet here gets out
+        // Its place and picture, as its first tick gives them.
+        loose->UpdateWalk();
+        loose->Animate();
+        loose->RefreshDepth();
+        const CellPos cell = loose->GetCell();
+        if (FRMess* mess = w.AddMess(cell.x, cell.y))
+            mess->RefreshDepth();
+        w.SortDrawList();
+        const std::vector<PointerRow> pointers =
+            MeasurePointers(w, Source(), setting, {{"escapee 0", ""}, {"mess 0", ""}});
+        mPointers.insert(mPointers.end(), pointers.begin(), pointers.end());
+        w.ReturnEscapedPets(0, true);
+        w.RemoveMesses(true);
+        w.SortDrawList();
     }
 
     // Story weeks first..last, each distinct set of fittings measured once, named by its weeks.
@@ -294,9 +338,12 @@ TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
     std::vector<FloorRow> rows;
     for (int seed = 0; seed < 2; ++seed)
         for (int level = 1; level <= 3; ++level) {
-            const std::vector<FloorRow> measured =
-                Measure(ChallengeLevel(level, seed), "challenge level " + std::to_string(level), seed);
+            ShopWorld& w = ChallengeLevel(level, seed);
+            const std::string setting = "challenge level " + std::to_string(level);
+            const std::vector<FloorRow> measured = Measure(w, setting, seed);
             rows.insert(rows.end(), measured.begin(), measured.end());
+            if (seed == 0)
+                MeasureLoosePetPointers(w, setting);
         }
     ExpectAllShown(rows);
 }
