@@ -56,7 +56,7 @@ bool ShopWorld::IsGoalMet() const {
     if (mCheat)
         return true;
     if (IsChallengeModeActive())
-        return mWalkOuts < 5;
+        return !AreWalkOutsUsedUp();
     return mDayEarnings >= GetDayGoal();
 }
 
@@ -64,7 +64,7 @@ bool ShopWorld::IsExpertGoalMet() const {
     if (mCheat)
         return true;
     if (IsChallengeModeActive())
-        return mWalkOuts < 5;
+        return !AreWalkOutsUsedUp();
     return mDayEarnings >= GetExpertGoal();
 }
 

@@ -40,6 +40,7 @@
 #include "game/actors/passerby.h"
 #include "game/core/calendar.h"
 #include "game/core/effect_pool.h"
+#include "game/core/game_mode.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/popup_text.h"
@@ -149,6 +150,7 @@ public:
     void AddDonation(int amount);
     int GetDayEarnings() const { return mDayEarnings; }
     int GetWalkOuts() const { return mWalkOuts; }
+    bool AreWalkOutsUsedUp() const { return mWalkOuts >= kChallengeWalkOutLimit; }
     float GetCustomerSpeed() const { return mCustomerSpeed; }
     // Day counters the customers and the keeper's hand-over keep.
     void CountDelivery() { ++mDeliveries; }

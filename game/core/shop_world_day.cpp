@@ -397,7 +397,7 @@ void ShopWorld::EndDay(bool forced) {
     RemoveCelebrity();
     if (IsChallengeModeActive()) {
         if (forced)
-            mWalkOuts = 5;
+            mWalkOuts = kChallengeWalkOutLimit;
         else
             StartDay();
         return;
@@ -409,7 +409,7 @@ void ShopWorld::EndDay(bool forced) {
 
 bool ShopWorld::IsDayFinished() const {
     if (IsChallengeModeActive())
-        return !mCheat && mWalkOuts > 4;
+        return !mCheat && AreWalkOutsUsedUp();
     if (mShiftTimeLeft > 0)
         return false;
     for (const auto& customer : mCustomers)

@@ -217,7 +217,7 @@ void TGame::ShowWeekResult() {
     if (auto* vet = dynamic_cast<FRVetStation*>(mWorld.FindObjectByName(TString("vet station"))))
         vet->Reset();
     // A challenge day that did not end by walk-outs has no result: back to the menu.
-    if (!challenge || mWorld.GetWalkOuts() >= 5) {
+    if (!challenge || mWorld.AreWalkOutsUsedUp()) {
         const TString script = WeekResultScript(mWorld, mSkipEnd);
         mSkipEnd = false;
         mWorld.StopMusic();
