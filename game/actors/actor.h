@@ -122,8 +122,7 @@ protected:
     int32_t mBlinkCounter = 0;
     std::shared_ptr<ActorSparkles> mEffect;
     bool mEffectOn = false;
-    int32_t mEmissionCounter = 0;
-    int32_t mFadeCounter = 0;
+    EffectLife mEffectLife;
     int32_t mEffectAlignX = 0;
     int32_t mEffectAlignY = 0;
     TVec2 mDrawOffset;
