@@ -143,12 +143,7 @@ FRSalePet::FRSalePet(int species, int colour, ShopWorld* world) : FRActor(world,
     mDrift = RandomSwimDirection();
     mCount = 0;
     LoadAnimations();
-    mIdle = false;
-    mIdleCountdown = ResetIdleTimer();
-    mFrame = 0;
-    mFrameStep = 1;
-    mJumpState = 0;
-    mJumpKind = -1;
+    ResetIdleAndJump();
     if (species == 0)
         mSprite->SetImage(mFishImage);
     else

@@ -99,6 +99,8 @@ protected:
     TVec3 RandomSwimDirection() const;
     int ResetIdleTimer() const { return Random() % 1000 + 1000; }
     int ResetIdleTimerShort() const { return Random() % 100 + 100; }
+    // Not idling, a new idle countdown, the first frame, and no jump.
+    void ResetIdleAndJump();
     void LoadSounds();
     void UpdateFish();
     void UpdateWalker();
