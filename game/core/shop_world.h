@@ -298,6 +298,8 @@ public:
     // The result dialog opens once a day; the day's start arms it again.
     bool TakeResultTurn();
     void ReturnHeldItemsToStock();
+    // The vet's patient back in stock, the bowl stations emptied.
+    void ResetStations();
 
     // Day results: the goals met today, the banking of the takings and the total score.
     bool IsGoalMet() const;

@@ -52,6 +52,10 @@ void ShopWorld::ReturnHeldItemsToStock() {
     mKeeper.ClearPath();
     mKeeper.PlaceOnCell(mScenery[kSceneryCounter].GetCell().x, mScenery[kSceneryCounter].GetCell().y);
     mKeeper.Update();
+    ResetStations();
+}
+
+void ShopWorld::ResetStations() {
     mVetStation.Reset();
     mGravelDispenser.Reset();
     mWaterDispenser.Reset();
