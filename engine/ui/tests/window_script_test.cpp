@@ -374,6 +374,21 @@ TEST_F(WindowScriptTest, OnlyMessageObjectsArePostedOrCollectedAsMessages) {
     EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);
 }
 
+TEST_F(WindowScriptTest, TheLibraryNamesEveryMessageTypeAsTheEngineNumbersIt) {
+    struct Case {
+        const char* name;
+        TMessageType type;
+    };
+    const Case cases[] = {
+        {"kCloseWindow", kCloseWindow},     {"kDefaultAction", kDefaultAction}, {"kButtonPress", kButtonPress},
+        {"kPressAnyKey", kPressAnyKey},     {"kQuitNow", kQuitNow},             {"kModalClosed", kModalClosed},
+        {"kTextChanged", kTextChanged},     {"kLuaCommand", kLuaCommand},       {"kSliderChanged", kSliderChanged},
+        {"kSliderReleased", kSliderReleased}, {"kSliderBefore", kSliderBefore}, {"kSliderAfter", kSliderAfter},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Global(c.name), std::to_string(int(c.type))) << c.name;
+}
+
 TEST_F(WindowScriptTest, LookupsAnswerTheirFixedTexts) {
     Run("MakeDialog { Bitmap { name = 'pic', x = 0, y = 0, w = 10, h = 10 } }");
     Run("gMissing = GetLabel('nothing'); gWrong = GetLabel('pic')");
