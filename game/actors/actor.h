@@ -37,7 +37,8 @@ public:
     virtual void GetBounds(TRect& rect);
     virtual bool HitTest(const TVec2& point, const DrawParams& params, int threshold);
     virtual TString GetHotspotAt(const TVec2& point);
-    virtual void OnArrive(FRActor* target, int cellX, int cellY);
+    // At the end of a walk to act on `target`; x and y are the floor point that was clicked.
+    virtual void OnArrive(FRActor* target, int x, int y);
     virtual void SetDimmed(bool dimmed);
     virtual int GetPrice();
     virtual bool IsEnabled();

@@ -492,11 +492,11 @@ public:
     void ToggleCleanBot();
     std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[2]; }
 
-    // The mouse on the floor: the actor under a screen point (the flag is each hit test's
+    // The mouse on the floor: the actor under a screen point (the threshold is each hit test's
     // alpha threshold), a button press or release, a click and a move; the cursor follows.
-    FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int flag, int value);
+    FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int threshold, int value);
     void PickAt(bool down);
-    bool ClickObject(const TPoint& point, const DrawParams& params, int flag, int value);
+    bool ClickObject(const TPoint& point, const DrawParams& params, int threshold, int value);
     void OnMouseMove(const TPoint& point);
     int UpdateCursor();
     // A screen point on the floor: less the view, truncated.
