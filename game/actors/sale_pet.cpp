@@ -320,7 +320,7 @@ TTextBlock& FRSalePet::LayOutStockLabel(TPoint& corner) {
     const TString text = TString::Format("<outline color='ffffff' size=2>%d</outline>", count);
     if (!mLabel.block) {
         mLabel.block = std::shared_ptr<TTextBlock>(
-            TTextBlock::Create(text, 100, 100, kTextCentre | kTextMiddle, TString(kGameFont), 30,
+            TTextBlock::Create(text, 100, 100, kAlignHCenter | kAlignVCenter, TString(kGameFont), 30,
                                TVec4(0, 0, 0, 1)),
             TTextBlock::Destroy);
         mLabel.count = count;

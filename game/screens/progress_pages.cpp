@@ -97,7 +97,7 @@ void TProgress::LayoutSaveFailure() {
     // Between the retry and continue buttons, or over the stamps' empty frames on a board that
     // shows nothing else.
     const bool alone = mOpeningNotSaved;
-    mSaveFailureText.reset(TTextBlock::Create(TString(), alone ? 600 : 340, alone ? 110 : 80, kTextCentre,
+    mSaveFailureText.reset(TTextBlock::Create(TString(), alone ? 600 : 340, alone ? 110 : 80, kAlignHCenter,
                                               TString(kGameFont), alone ? 28 : 20, kWarningInk));
     Place(mSaveFailureText, mSaveFailureRect, 350, alone ? 80 : 416, mSaveFailure, 1, 1);
 }
