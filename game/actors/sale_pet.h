@@ -89,9 +89,7 @@ public:
     bool IsIdling() const { return mIdle; }
     int GetIdleCountdown() const { return mIdleCountdown; }
     int GetJumpState() const { return mJumpState; }
-    int GetJumpKind() const { return mJumpKind; }
     TVec2 GetSwimDirection() const { return TVec2(mDrift.x, mDrift.y); }
-    const PerchLine& GetPerchLine() const { return mPerchLine; }
     const CageWalker& GetWalker() const { return mWalker; }
 
 protected:
