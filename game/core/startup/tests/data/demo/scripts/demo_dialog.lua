@@ -6,7 +6,7 @@ local graphics = { "images/ui/button_idle", "images/ui/button_pressed", "images/
 MakeDialog {
     Window { name = "dialogframe", x = 220, y = 190, w = 360, h = 220,
         Bitmap { name = "dialogback", image = "images/ui/dialog", alpha = true },
-        Text { name = "question", x = 20, y = 30, w = 320, h = 60, flags = 1, font = font,
+        Text { name = "question", x = 20, y = 30, w = 320, h = 60, flags = kHAlignCenter, font = font,
             label = "#Do you like the window system?" },
         Button { name = "yes", x = 20, y = 150, close = true, graphics = graphics,
             Text { name = "label", x = 0, y = 0, w = 160, h = 40, label = "#Yes", flags = kHAlignCenter + kVAlignCenter, font = light } },
