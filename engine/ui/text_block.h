@@ -14,7 +14,6 @@
 class TTexture;
 class TVecFont;
 
-
 // One stretch of text in one style.
 struct TTextRun {
     TVecFont* font = nullptr;

@@ -251,8 +251,9 @@ void HudBlock::Draw(const ShopWorld& world) {
         if (!token)
             return;
         const float a = float(token->GetWidth() / 2), b = float(token->GetHeight() / 2 + 2);
-        const TVec2 spots[kChallengeWalkOutLimit] = {TVec2(674 + 2 * a, 53 - b), TVec2(674 + a, 53 + b), TVec2(674, 53 - b),
-                                TVec2(674 - a, 53 + b), TVec2(674 - 2 * a, 53 - b)};
+        const TVec2 spots[kChallengeWalkOutLimit] = {TVec2(674 + 2 * a, 53 - b), TVec2(674 + a, 53 + b),
+                                                     TVec2(674, 53 - b), TVec2(674 - a, 53 + b),
+                                                     TVec2(674 - 2 * a, 53 - b)};
         for (int i = 0; i < kChallengeWalkOutLimit; ++i) {
             const float excess = mWalkOutValue - float(i);
             if (excess > 0.0f)

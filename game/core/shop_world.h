@@ -426,8 +426,8 @@ public:
     static int SupplyNewItemSlot(int supplyKind);
     // Hides the slot's object (or marks its scenery hidden) until it is presented.
     void AnnounceNewItem(int slot);
-    // A slot's flag as its item comes or goes: 0 not held, 1 held and announced now, 2 held
-    // quietly (no announcement). kNoNewItem does nothing.
+    // A slot's flag as its item comes or goes: not held, held and announced now, or held quietly
+    // (no announcement). kNoNewItem does nothing.
     void MarkNewItem(int slot, bool held, bool announce);
     // Presents the slot: chime, sparkles or effect, scroll, and in challenge mode a title.
     void ShowNewItem(int slot);
@@ -577,7 +577,7 @@ public:
     FloorGrid mFloor;
     std::vector<Passerby> mPassersby;
     int mPasserbyCountdown = 0;
-    int mNewItemFlags[kNewItemSlots] = {};
+    NewItemFlag mNewItemFlags[kNewItemSlots] = {};
     int mNewItemShowing = kNoNewItem;
     TVec2 mViewOffset;
     // In the scripted play states the offset's target; in smooth free play the pan velocity.

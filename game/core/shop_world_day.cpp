@@ -76,9 +76,9 @@ void ShopWorld::StartDay() {
     mRetry = false;
     StopAnnouncement(mNewItemShowing);
     mNewItemShowing = kNoNewItem;
-    for (int& flag : mNewItemFlags)
-        if (flag == 1)
-            flag = 2;
+    for (NewItemFlag& flag : mNewItemFlags)
+        if (flag == NewItemFlag::kAnnounced)
+            flag = NewItemFlag::kHeld;
 
     mTicks = 0;
     mTutorialResult = -1;

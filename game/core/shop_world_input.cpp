@@ -181,7 +181,8 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
             return customer;
         }
     }
-    if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() && doghouse.HitTest(floor, params, threshold)) {
+    if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() &&
+        doghouse.HitTest(floor, params, threshold)) {
         doghouse.SetAuraColor(1.0f, 1.0f, 0.0f, 1.0f);
         doghouse.ShowAura(true);
         return &mStorePet;

@@ -64,10 +64,10 @@ TEST_F(TextBlockTest, AlignmentFlagsPlaceTheLines) {
         TRect measured;
     };
     const Case cases[] = {
-        {0, 0, 1.5f, TRect(1, 0, 22, 25)},                  // left: the first-glyph shift + 0.5
-        {kAlignHCenter, 100, -9.0f, TRect(91, 0, 112, 25)},   // half the box, minus half the width
+        {0, 0, 1.5f, TRect(1, 0, 22, 25)},                   // left: the first-glyph shift + 0.5
+        {kAlignHCenter, 100, -9.0f, TRect(91, 0, 112, 25)},  // half the box, minus half the width
         {kAlignRight, 199, -19.5f, TRect(179, 0, 200, 25)},  // box width - 1, minus the width
-        {kAlignVCenter, 0, 1.5f, TRect(1, 38, 22, 63)},       // anchor 50, offset -12.5
+        {kAlignVCenter, 0, 1.5f, TRect(1, 38, 22, 63)},      // anchor 50, offset -12.5
         {kAlignBottom, 0, 1.5f, TRect(1, 75, 22, 100)},      // anchor 100, offset -25
         {kAlignHCenter | kAlignBottom, 100, -9.0f, TRect(91, 75, 112, 100)},
     };

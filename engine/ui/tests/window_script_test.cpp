@@ -381,11 +381,21 @@ TEST_F(WindowScriptTest, TheLibraryNamesMessageTypesAndAlignmentsAsTheEngineNumb
         int value;
     };
     const Case cases[] = {
-        {"kCloseWindow", kCloseWindow},     {"kDefaultAction", kDefaultAction}, {"kButtonPress", kButtonPress},
-        {"kPressAnyKey", kPressAnyKey},     {"kQuitNow", kQuitNow},             {"kModalClosed", kModalClosed},
-        {"kTextChanged", kTextChanged},     {"kLuaCommand", kLuaCommand},       {"kSliderChanged", kSliderChanged},
-        {"kSliderReleased", kSliderReleased}, {"kSliderBefore", kSliderBefore}, {"kSliderAfter", kSliderAfter},
-        {"kHAlignCenter", kAlignHCenter},   {"kHAlignRight", kAlignRight},      {"kVAlignCenter", kAlignVCenter},
+        {"kCloseWindow", kCloseWindow},
+        {"kDefaultAction", kDefaultAction},
+        {"kButtonPress", kButtonPress},
+        {"kPressAnyKey", kPressAnyKey},
+        {"kQuitNow", kQuitNow},
+        {"kModalClosed", kModalClosed},
+        {"kTextChanged", kTextChanged},
+        {"kLuaCommand", kLuaCommand},
+        {"kSliderChanged", kSliderChanged},
+        {"kSliderReleased", kSliderReleased},
+        {"kSliderBefore", kSliderBefore},
+        {"kSliderAfter", kSliderAfter},
+        {"kHAlignCenter", kAlignHCenter},
+        {"kHAlignRight", kAlignRight},
+        {"kVAlignCenter", kAlignVCenter},
         {"kVAlignBottom", kAlignBottom},
     };
     for (const Case& c : cases)
