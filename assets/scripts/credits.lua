@@ -12,10 +12,10 @@ MakeDialog {
             fontsize = 20, fontcolor = { 0.24, 0.16, 0.1, 1 }, headercolor = { 0.1, 0.45, 0.5, 1 },
             -- Inside the window, or it would be cut away: a band the lines scroll under.
             Bitmap { name = "versionband", x = 0, y = 436, image = "screens/credits_band" },
-            Text { name = "version", x = 0, y = 437, w = 600, h = 28, flags = 5, font = small, label = "#" } },
+            Text { name = "version", x = 0, y = 437, w = 600, h = 28, flags = kHAlignCenter + kVAlignCenter, font = small, label = "#" } },
         Button { name = "creditsclose", x = 325, y = 535, default = true, sound = "audio/sfx/click1.ogg",
             graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
             command = function() CloseWindow() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "close" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "close" } },
     },
 }

@@ -7,13 +7,13 @@ local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
 MakeDialog {
     Window { name = "okframe", x = 190, y = 185, w = 420, h = 230,
         Bitmap { name = "okback", x = 0, y = 0, image = "screens/dialog_small" },
-        Text { name = "oktitle", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title,
+        Text { name = "oktitle", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title,
             label = gDialogTable.title or "" },
-        Text { name = "okbody", x = 30, y = 66, w = 360, h = 70, flags = 5, font = body,
+        Text { name = "okbody", x = 30, y = 66, w = 360, h = 70, flags = kHAlignCenter + kVAlignCenter, font = body,
             label = gDialogTable.body or "" },
         Button { name = "ok", x = 135, y = 150, default = true, sound = "audio/sfx/click1.ogg",
             graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
             command = function() CloseWindow() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "ok" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "ok" } },
     },
 }

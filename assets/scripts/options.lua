@@ -18,7 +18,7 @@ end
 MakeDialog {
     OptionsWindow { name = "options", x = 170, y = 130, w = 460, h = 340,
         Bitmap { name = "optionsback", x = 0, y = 0, image = "screens/dialog_large" },
-        Text { name = "optionstitle", x = 20, y = 8, w = 420, h = 44, flags = 5, font = title, label = "optionstitle" },
+        Text { name = "optionstitle", x = 20, y = 8, w = 420, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "optionstitle" },
         Button { name = "fullscreen", type = kToggle, x = 50, y = 70, graphics = toggle, sound = click,
             command = function() OptionsFullScreenClicked() end },
         Text { name = "fullscreenlabel", x = 100, y = 72, w = 300, h = 32, flags = kVAlignCenter, font = body,
@@ -46,9 +46,9 @@ MakeDialog {
                 end
                 CloseWindow()
             end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "ok" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "ok" } },
         Button { name = "cancel", x = 250, y = 282, graphics = graphics, sound = click,
             command = function() CloseWindow() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "cancel" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "cancel" } },
     },
 }

@@ -23,13 +23,13 @@ local menuButton = inGame and Button { name = "quittomenu", x = 220, y = 150, so
         CloseWindow()
         SendGameMessage("quit")
     end,
-    Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "quittomenu" } } or nil
+    Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "quittomenu" } } or nil
 
 MakeDialog {
     Window { name = "pauseframe", x = 190, y = 185, w = 420, h = 230,
         Bitmap { name = "pauseback", x = 0, y = 0, image = "screens/dialog_small" },
-        Text { name = "paused", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title, label = "paused" },
-        Text { name = "pausebody", x = 30, y = 66, w = 360, h = 70, flags = 5, font = body, label = "pausebody" },
+        Text { name = "paused", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "paused" },
+        Text { name = "pausebody", x = 30, y = 66, w = 360, h = 70, flags = kHAlignCenter + kVAlignCenter, font = body, label = "pausebody" },
         Button { name = "resume", x = inGame and 50 or 135, y = 150, default = true, sound = "audio/sfx/click1.ogg",
             graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
             command = function()
@@ -39,7 +39,7 @@ MakeDialog {
                     ResumeMusic()
                 end
             end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "resume" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "resume" } },
         menuButton,
     },
 }

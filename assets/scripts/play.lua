@@ -8,6 +8,6 @@ MakeDialog {
         Button { name = "skiptutorial", x = 650, y = 650, sound = "audio/sfx/click1.ogg",
             graphics = { "screens/button_normal", "screens/button_pressed", "screens/button_hilite" },
             command = function() SkipTutorial() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "skiptutorial" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "skiptutorial" } },
     },
 }

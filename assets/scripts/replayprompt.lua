@@ -16,13 +16,13 @@ end
 MakeDialog {
     Window { name = "replayframe", x = 190, y = 185, w = 420, h = 230,
         Bitmap { name = "replayback", x = 0, y = 0, image = "screens/dialog_small" },
-        Text { name = "replaytitle", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title, label = "replaytitle" },
-        Text { name = "replaybody", x = 30, y = 66, w = 360, h = 70, flags = 5, font = body, label = "replaybody" },
+        Text { name = "replaytitle", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "replaytitle" },
+        Text { name = "replaybody", x = 30, y = 66, w = 360, h = 70, flags = kHAlignCenter + kVAlignCenter, font = body, label = "replaybody" },
         Button { name = "yes", x = 45, y = 150, graphics = graphics, default = true, sound = "audio/sfx/click1.ogg",
             command = function() CloseWindow("yes") end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "yes" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "yes" } },
         Button { name = "no", x = 225, y = 150, graphics = graphics, sound = "audio/sfx/click1.ogg",
             command = Decline,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "no" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "no" } },
     },
 }

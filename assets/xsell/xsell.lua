@@ -11,23 +11,23 @@ local function Slot(n)
         -- Buttons are placed by their centres; SetupXSell moves them to their corners.
         Button { name = "xsellbutton" .. n, x = 680, y = y + 20, graphics = graphics,
             command = function() LaunchGameLink(n) end,
-            Text { name = "label", x = 0, y = 0, w = 160, h = 40, flags = 5, font = font, label = "#Play" } },
+            Text { name = "label", x = 0, y = 0, w = 160, h = 40, flags = kHAlignCenter + kVAlignCenter, font = font, label = "#Play" } },
     }
 end
 
 MakeDialog {
     XSellWindow { name = "xsell", x = 0, y = 0, w = 800, h = 600,
         Bitmap { name = "xsellback", image = "images/ui/background" },
-        Text { name = "centertext1", x = 100, y = 20, w = 600, h = 30, flags = 1, font = title, label = "#" },
-        Text { name = "centertext2", x = 100, y = 55, w = 600, h = 30, flags = 1, font = font, label = "#" },
+        Text { name = "centertext1", x = 100, y = 20, w = 600, h = 30, flags = kHAlignCenter, font = title, label = "#" },
+        Text { name = "centertext2", x = 100, y = 55, w = 600, h = 30, flags = kHAlignCenter, font = font, label = "#" },
         Slot(1), Slot(2), Slot(3), Slot(4), Slot(5), Slot(6), Slot(7), Slot(8),
         Bitmap { name = "sitelogo", x = 110, y = 560, image = "images/ui/picture" },
         Bitmap { name = "quillbrooklogo", x = 690, y = 560, image = "images/ui/picture" },
         Button { name = "gamesite", x = 400, y = 560, graphics = graphics,
             command = function() LaunchGameLink(0) end,
-            Text { name = "label", x = 0, y = 0, w = 160, h = 40, flags = 5, font = font, label = "#More games" } },
+            Text { name = "label", x = 0, y = 0, w = 160, h = 40, flags = kHAlignCenter + kVAlignCenter, font = font, label = "#More games" } },
         Button { name = "close", x = 620, y = 20, close = true, graphics = graphics,
-            Text { name = "label", x = 0, y = 0, w = 160, h = 40, flags = 5, font = font, label = "#Back" } },
+            Text { name = "label", x = 0, y = 0, w = 160, h = 40, flags = kHAlignCenter + kVAlignCenter, font = font, label = "#Back" } },
     },
 }
 SetupXSell()

@@ -54,7 +54,6 @@ public:
     bool IsFlipDone();
     void CreateGuid(TGuid* guid);
     TAssetManager* GetAssetManager() const;
-    int GetMouseMode() const { return 0; }
     void SetDisplayMode(int width, int height, bool fullscreen);
     void SetCursor(const std::shared_ptr<TTexture>& texture, int hotX, int hotY, bool internal);
 

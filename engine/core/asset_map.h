@@ -37,7 +37,6 @@ public:
     TAssetMap& operator=(const TAssetMap&) = delete;
 
     void SetAutoLoad(bool autoLoad) { mAutoLoad = autoLoad; }
-    bool GetAutoLoad() const { return mAutoLoad; }
 
     // With an asset, stores it under the name; otherwise loads the file the name (with a
     // standard extension added when needed) points to.

@@ -50,7 +50,6 @@ public:
     bool HasHost() const { return mHost != nullptr; }
     tw::platform::HostChannel* GetHost() const { return mHost.get(); }
     void NotifyHostFullscreen(bool fullscreen);
-    bool GetHostFullscreen() const { return mHostFullscreen; }
     void SendToHost(uint32_t code, uint32_t first, uint32_t second);
 
     // Folders (each ends with '/').

@@ -34,15 +34,6 @@ inline int luaLF_checkint(lua_State* L, int narg) {
     return luaL_checkint(L, narg);
 }
 
-inline int luaLF_optint(lua_State* L, int narg, int def) {
-    const TObject* o = luaLF_arg(L, narg);
-    if (o == nullptr || ttisnil(o))
-        return def;
-    if (ttisnumber(o)) [[likely]]
-        return luaO_toint(nvalue(o));
-    return luaL_checkint(L, narg);
-}
-
 inline long luaLF_checklong(lua_State* L, int narg) {
     const TObject* o = luaLF_arg(L, narg);
     if (o != nullptr && ttisnumber(o)) [[likely]]

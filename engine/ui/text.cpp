@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/core/string_table.h"
+#include "engine/ui/alignment.h"
 #include "engine/ui/button.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/text_block.h"

@@ -258,7 +258,7 @@ void TTextBlock::Layout() {
         line->height += pad;
         int align = alignment;
         if (align < 0)
-            align = (mFlags & kTextCentre) ? 1 : (mFlags & kTextRight) ? 2 : 0;
+            align = (mFlags & kAlignHCenter) ? 1 : (mFlags & kAlignRight) ? 2 : 0;
         const int w = Round(pen / 4.0f);
         if (align == 1) {
             line->anchorX = mWidth / 2;
@@ -276,10 +276,10 @@ void TTextBlock::Layout() {
         mLines.push_back(std::move(line));
     }
 
-    if (mFlags & kTextMiddle) {
+    if (mFlags & kAlignVCenter) {
         mVerticalAnchor = mHeight / 2;
         mVerticalOffset = -float(mTotalHeight) / 2.0f;
-    } else if (mFlags & kTextBottom) {
+    } else if (mFlags & kAlignBottom) {
         mVerticalAnchor = mHeight;
         mVerticalOffset = -float(mTotalHeight);
     }

@@ -6,18 +6,13 @@
 #include "engine/core/rect.h"
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
+#include "engine/ui/alignment.h"
 #include "engine/ui/text_markup.h"
 #include <memory>
 #include <vector>
 
 class TTexture;
 class TVecFont;
-
-// Layout flags.
-constexpr int kTextCentre = 1;
-constexpr int kTextRight = 2;
-constexpr int kTextMiddle = 4;  // centred vertically
-constexpr int kTextBottom = 8;
 
 // One stretch of text in one style.
 struct TTextRun {

@@ -4,6 +4,7 @@
 #include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/graphics/render_facade.h"
+#include "engine/ui/alignment.h"
 #include "engine/ui/button.h"
 #include "engine/ui/message.h"
 #include "engine/ui/modal_window.h"

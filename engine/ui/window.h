@@ -30,11 +30,6 @@ constexpr uint32_t kWindowCovers = 0x800;
 // Layout values of descriptions: exact centring and the far edge.
 constexpr int kLayoutCenter = 80000;
 constexpr int kLayoutMax = 160000;
-// "align" bits.
-constexpr int kAlignHCenter = 1;
-constexpr int kAlignRight = 2;
-constexpr int kAlignVCenter = 4;
-constexpr int kAlignBottom = 8;
 
 // Visits windows; Visit answers false to stop the walk.
 class TWindowSpider {

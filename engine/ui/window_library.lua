@@ -20,6 +20,12 @@ kButtonPress = kDefaultAction + 1
 kPressAnyKey = kButtonPress + 1
 kQuitNow = kPressAnyKey + 1
 kModalClosed = kQuitNow + 1
+kTextChanged = kModalClosed + 1
+kLuaCommand = kTextChanged + 1
+kSliderChanged = kLuaCommand + 1
+kSliderReleased = kSliderChanged + 1
+kSliderBefore = kSliderReleased + 1
+kSliderAfter = kSliderBefore + 1
 kAllLayers = -1
 kCenter = 80000
 kMax = 160000
@@ -385,6 +391,16 @@ local function NotShown(script)
     return nil
 end
 
+-- Waits while the dialog shows; answers the value it was closed with.
+local function WaitForDialog(caller, script, id)
+    BeginWait(caller, script, id)
+    WaitForCloseMessage(id)
+    EndWait()
+    local value = gReturnValue
+    gReturnValue = nil
+    return value
+end
+
 function DoModal(script)
     local chunk = LoadScreenScript("DoModal", script)
     if not chunk then
@@ -395,12 +411,7 @@ function DoModal(script)
         return NotShown(script)
     end
     DoFitToChildren()
-    BeginWait("DoModal", script, id)
-    WaitForCloseMessage(id)
-    EndWait()
-    local value = gReturnValue
-    gReturnValue = nil
-    return value
+    return WaitForDialog("DoModal", script, id)
 end
 
 function DisplayDialog(t)
@@ -418,12 +429,7 @@ function DisplayDialog(t)
     if not BuildDialog("DisplayDialog", script, chunk, id) then
         return NotShown(script)
     end
-    BeginWait("DisplayDialog", script, id)
-    WaitForCloseMessage(id)
-    EndWait()
-    local value = gReturnValue
-    gReturnValue = nil
-    return value
+    return WaitForDialog("DisplayDialog", script, id)
 end
 
 -- The screen's modal stays and waits even when its script cannot be read or fails: the loop

@@ -44,8 +44,6 @@ FRActor& FRActor::operator=(const FRActor& other) = default;
 FRActor::~FRActor() {
     if (mEffect)
         mEffect->Run(kParticlesOff);
-    mEmissionCounter = 0;
-    mFadeCounter = 0;
 }
 
 TVec2 FRActor::SpritePosition() const {
@@ -233,8 +231,7 @@ void FRActor::StampFootprint(FloorGrid& grid, int behindDepth) const {
 }
 
 void FRActor::LoadEffect() {
-    mEmissionCounter = 0;
-    mFadeCounter = 0;
+    mEffectLife.Clear();
     mEffect->Load(kSparkleScript);
     mEffectAlignX = 1;
     mEffectAlignY = 1;
@@ -254,8 +251,7 @@ void FRActor::HoldEffect(const char* script) {
 }
 
 void FRActor::BeginEffect(EffectTiming timing) {
-    mEmissionCounter = timing.emit;
-    mFadeCounter = timing.fade;
+    mEffectLife.Begin(timing);
     mEffectOn = true;
     mEffect->Run(kParticlesOn);
 }
@@ -286,11 +282,12 @@ void FRActor::StopSparkles() {
 void FRActor::StopEffect(bool letFade) {
     if (mEffect)
         mEffect->Run(kParticlesOff);
-    mEmissionCounter = 0;
-    if (letFade)
+    if (letFade) {
+        mEffectLife.StopEmitting();
         return;
+    }
     mEffectOn = false;
-    mFadeCounter = 0;
+    mEffectLife.Clear();
 }
 
 void FRActor::DrawBlinking() {
@@ -366,12 +363,10 @@ void FRActor::UpdateEffect() {
     if (!mEffectOn || !mEffect)
         return;
     mEffect->Update(kStepMs);
-    if (mEmissionCounter >= 1) {
-        if (--mEmissionCounter == 0)
-            StopEffect(true);
-    } else if (mFadeCounter >= 1) {
-        if (--mFadeCounter == 0)
-            StopEffect();
+    switch (mEffectLife.Tick()) {
+    case EffectLife::Step::kGoing: break;
+    case EffectLife::Step::kEmissionEnds: StopEffect(true); break;
+    case EffectLife::Step::kEnds: StopEffect(); break;
     }
 }
 

@@ -37,7 +37,8 @@ public:
     virtual void GetBounds(TRect& rect);
     virtual bool HitTest(const TVec2& point, const DrawParams& params, int threshold);
     virtual TString GetHotspotAt(const TVec2& point);
-    virtual void OnArrive(FRActor* target, int cellX, int cellY);
+    // At the end of a walk to act on `target`; x and y are the floor point that was clicked.
+    virtual void OnArrive(FRActor* target, int x, int y);
     virtual void SetDimmed(bool dimmed);
     virtual int GetPrice();
     virtual bool IsEnabled();
@@ -122,8 +123,7 @@ protected:
     int32_t mBlinkCounter = 0;
     std::shared_ptr<ActorSparkles> mEffect;
     bool mEffectOn = false;
-    int32_t mEmissionCounter = 0;
-    int32_t mFadeCounter = 0;
+    EffectLife mEffectLife;
     int32_t mEffectAlignX = 0;
     int32_t mEffectAlignY = 0;
     TVec2 mDrawOffset;

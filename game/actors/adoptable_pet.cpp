@@ -63,12 +63,7 @@ void FRAdoptablePet::ApplySize() {
 }
 
 void FRAdoptablePet::ResetIdle() {
-    mIdle = false;
-    mIdleCountdown = ResetIdleTimer();
-    mFrame = 0;
-    mFrameStep = 1;
-    mJumpState = 0;
-    mJumpKind = -1;
+    ResetIdleAndJump();
     if (!mSprite)
         return;
     ShowFrame(mWalk[1], 0, false);

@@ -172,7 +172,7 @@ private:
     int mCounterSpot = -1;
     float mMood = 1000.0f;
     int mDenialTimer = 0;
-    int mPatience = 3;
+    int mPatience = 3;  // offers refused and looks at an empty stock it bears before it walks out
     bool mServed = false;
     bool mLogged = false;   // one log line for the scripts' bad values
     bool mSampled = false;  // its mood went into the day's mean

@@ -105,15 +105,8 @@ void FRCustomer::SetUpLook(int type) {
         mHeadPoint = FindHeadPoint();
     const TVec2 boxes[6] = {{20, 0}, {0, 10}, {-20, 0}, {-20, -20}, {0, -30}, {20, -20}};
     std::copy(std::begin(boxes), std::end(boxes), mBoxPositions);
-    mMood = 1000.0f;
-    mState = kCustomerBrowsing;
-    mDenialTimer = 0;
-    mPatience = 3;
-    mServed = false;
-    mCounterSpot = -1;
     Browse();
     mWalkStride = kWalkStride[mType];
-    mImpatientPlaying = false;
 }
 
 void FRCustomer::ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored) {

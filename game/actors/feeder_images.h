@@ -24,7 +24,6 @@ public:
     void Draw(int set, const TVec2& position, float food, float reserve, bool hasAutoFeeder, bool hasUltraFeeder,
               bool mirrored, float alpha) const;
 
-    const std::shared_ptr<TTexture>& GetLevel(int array, int level) const { return mLevels[array][level]; }
     // The rectangle the gauge's pictures cover when drawn at `position`, in its coordinates.
     TRect Extent(int set, const TVec2& position, bool hasAutoFeeder, bool hasUltraFeeder, bool mirrored) const;
     bool IsLoaded() const { return mWorld != nullptr; }

@@ -29,8 +29,8 @@ void FRMess::Scrub(float amount) {
     mAmount -= amount;
     if (!mEffect)
         return;
-    if (mEffectOn && mEmissionCounter > 0 && mFadeCounter > 0) {
-        mEmissionCounter = kBubbleTicks;
+    if (mEffectOn && mEffectLife.IsEmitting()) {
+        mEffectLife.EmitFor(kBubbleTicks);
         return;
     }
     // The script stays loaded between scrubs: loading one costs more than a tick's budget.

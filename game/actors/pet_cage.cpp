@@ -239,7 +239,7 @@ void FRPetCage::CheerUp(bool wasLow, bool silent) {
             pet->PlayHappySound();
             break;
         }
-    const bool running = mEffectOn && mEmissionCounter >= 1 && mFadeCounter >= 1;
+    const bool running = mEffectOn && mEffectLife.IsEmitting();
     if (!running)
         StartSparklesOnly();
 }

@@ -41,8 +41,6 @@ public:
     int GetUpgradeId() const { return mUpgradeId; }
     int GetFoodKind() const { return mFoodKind; }
     int GetCleaningKind() const { return mCleaningKind; }
-    int GetFoodItem() const { return mFoodKind; }
-    int GetCleanItem() const { return mCleaningKind; }
 
     void SetPets(FRSalePet* p0, FRSalePet* p1, FRSalePet* p2, FRSalePet* p3, FRSalePet* p4);
     int AddPet(FRSalePet* pet);  // the slot the pet took, -1 when none is free

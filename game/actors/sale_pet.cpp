@@ -143,12 +143,7 @@ FRSalePet::FRSalePet(int species, int colour, ShopWorld* world) : FRActor(world,
     mDrift = RandomSwimDirection();
     mCount = 0;
     LoadAnimations();
-    mIdle = false;
-    mIdleCountdown = ResetIdleTimer();
-    mFrame = 0;
-    mFrameStep = 1;
-    mJumpState = 0;
-    mJumpKind = -1;
+    ResetIdleAndJump();
     if (species == 0)
         mSprite->SetImage(mFishImage);
     else
@@ -324,10 +319,9 @@ TTextBlock& FRSalePet::LayOutStockLabel(TPoint& corner) {
     const int count = GetAvailableCount();
     const TString text = TString::Format("<outline color='ffffff' size=2>%d</outline>", count);
     if (!mLabel.block) {
-        mLabel.block = std::shared_ptr<TTextBlock>(
-            TTextBlock::Create(text, 100, 100, kTextCentre | kTextMiddle, TString(kGameFont), 30,
-                               TVec4(0, 0, 0, 1)),
-            TTextBlock::Destroy);
+        mLabel.block = std::shared_ptr<TTextBlock>(TTextBlock::Create(text, 100, 100, kAlignHCenter | kAlignVCenter,
+                                                                      TString(kGameFont), 30, TVec4(0, 0, 0, 1)),
+                                                   TTextBlock::Destroy);
         mLabel.count = count;
         ++mLabel.layouts;
     } else if (mLabel.count != count) {

@@ -89,9 +89,7 @@ public:
     bool IsIdling() const { return mIdle; }
     int GetIdleCountdown() const { return mIdleCountdown; }
     int GetJumpState() const { return mJumpState; }
-    int GetJumpKind() const { return mJumpKind; }
     TVec2 GetSwimDirection() const { return TVec2(mDrift.x, mDrift.y); }
-    const PerchLine& GetPerchLine() const { return mPerchLine; }
     const CageWalker& GetWalker() const { return mWalker; }
 
 protected:
@@ -99,6 +97,8 @@ protected:
     TVec3 RandomSwimDirection() const;
     int ResetIdleTimer() const { return Random() % 1000 + 1000; }
     int ResetIdleTimerShort() const { return Random() % 100 + 100; }
+    // Not idling, a new idle countdown, the first frame, and no jump.
+    void ResetIdleAndJump();
     void LoadSounds();
     void UpdateFish();
     void UpdateWalker();

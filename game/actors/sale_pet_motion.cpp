@@ -141,6 +141,15 @@ TVec2 FRSalePet::WalkerPlace() const {
     return at;
 }
 
+void FRSalePet::ResetIdleAndJump() {
+    mIdle = false;
+    mIdleCountdown = ResetIdleTimer();
+    mFrame = 0;
+    mFrameStep = 1;
+    mJumpState = 0;
+    mJumpKind = -1;
+}
+
 void FRSalePet::UpdateIdle() {
     if (mJumpState != 1 && mJumpState != 3)
         mWalker.Advance(1.0f);

@@ -45,7 +45,6 @@ public:
     void ForgetTarget(const FRActor* actor);
     bool LastQueuedCell(CellPos& cell) const;
     bool PopWaypoint(Waypoint& waypoint);
-    void InsertWaypointFront(const Waypoint& waypoint) { mPath.insert(mPath.begin(), waypoint); }
 
     void PlanPath(CellPos from, CellPos to, std::vector<CellPos>& cells);
     void PlanGridPath(CellPos from, CellPos to, std::vector<CellPos>& cells);

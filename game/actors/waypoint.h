@@ -9,6 +9,7 @@ constexpr int32_t kWaypointAction = 1;
 
 struct Waypoint {
     int32_t mKind = kWaypointMove;
+    // A move's cell; an action's floor point, where the player clicked its target.
     int32_t mX = 0;
     int32_t mY = 0;
     FRActor* mTarget = nullptr;

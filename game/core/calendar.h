@@ -76,7 +76,6 @@ public:
     int GetCursor() const { return mCursor; }
     int GetHovered() const { return mHovered; }
     bool AreSparklesActive() const { return mSparkles.IsRunning(); }
-    int GetScribbleCooldown() const { return mScribbleCooldown; }
     const TRect& GetCellRect(int index) const { return mCellRects[size_t(index)]; }
     // The frame pictures of a state, in order (tests compare the shown mark against them).
     const std::shared_ptr<TTexture>& GetFrame(int state, int index) const;

@@ -56,7 +56,7 @@ bool ShopWorld::IsGoalMet() const {
     if (mCheat)
         return true;
     if (IsChallengeModeActive())
-        return mWalkOuts < 5;
+        return !AreWalkOutsUsedUp();
     return mDayEarnings >= GetDayGoal();
 }
 
@@ -64,7 +64,7 @@ bool ShopWorld::IsExpertGoalMet() const {
     if (mCheat)
         return true;
     if (IsChallengeModeActive())
-        return mWalkOuts < 5;
+        return !AreWalkOutsUsedUp();
     return mDayEarnings >= GetExpertGoal();
 }
 
@@ -100,6 +100,10 @@ TString WeekResultScript(const ShopWorld& world, bool skipEnd) {
     const int expert = world.GetExpertGoal();
     const ProgressRecord& progress = world.mProgress;
 
+    // The board's script reads pass, msg and skipend alone, and the shop between weeks, which is
+    // handed the same table, reads none of it. The fifteen other values (title to showdonations)
+    // are written all the same: the board's table has this form, each value named as a board
+    // script would ask for it.
     TString text("DisplayDialog { 'scripts/progress.lua', ");
     if (world.IsExpertGoalMet()) {
         text += "pass='expert', ";

@@ -51,13 +51,11 @@ void Effect::Start(int kind) {
         mKind = -1;
     }
     mFresh = false;
-    mEmitTicks = 0;
-    mFadeTicks = 0;
+    mLife.Clear();
     if (known) {
         if (!loaded && mSystem->Load(kKindTable[kind].script))
             mKind = kind;
-        mEmitTicks = kKindTable[kind].timing.emit;
-        mFadeTicks = kKindTable[kind].timing.fade;
+        mLife.Begin(kKindTable[kind].timing);
     }
     mActive = true;
     SetActive(true);
@@ -65,9 +63,8 @@ void Effect::Start(int kind) {
 
 void Effect::Stop() {
     SetActive(false);
-    mEmitTicks = 0;
+    mLife.Clear();
     mActive = false;
-    mFadeTicks = 0;
 }
 
 void EffectPool::Preload() {
@@ -104,12 +101,13 @@ void EffectPool::Update() {
         if (!slot || !slot->mActive)
             continue;
         slot->mSystem->Update(kStepMs);
-        if (slot->mEmitTicks >= 1) {
-            if (--slot->mEmitTicks == 0 && slot->mSystem->GetScript())
+        switch (slot->mLife.Tick()) {
+        case EffectLife::Step::kGoing: break;
+        case EffectLife::Step::kEmissionEnds:
+            if (slot->mSystem->GetScript())
                 slot->mSystem->GetScript()->DoLuaString(kParticlesOff);
-        } else if (slot->mFadeTicks > 0) {
-            if (--slot->mFadeTicks == 0)
-                slot->Stop();
+            break;
+        case EffectLife::Step::kEnds: slot->Stop(); break;
         }
     }
 }
@@ -123,6 +121,6 @@ void EffectPool::Draw(const TVec3& view) {
 
 void EffectPool::StopAll() {
     for (auto& slot : mSlots)
-        if (slot && slot->mActive && slot->mEmitTicks > 0 && slot->mFadeTicks > 0)
+        if (slot && slot->mActive && slot->mLife.IsEmitting())
             slot->Stop();
 }

@@ -2,6 +2,7 @@
 // bubbles, coins, hearts, smileys, sparkles); each emits for a while and then fades out.
 #pragma once
 #include "engine/core/vec.h"
+#include "game/core/effect_life.h"
 
 #include <memory>
 #include <vector>
@@ -17,10 +18,6 @@ inline constexpr char kAngryScript[] = "particles/ptcl_angry.lua";
 
 // How long an effect emits and then fades, in ticks: the pool's own for its scripts, 50 and 80
 // for any other.
-struct EffectTiming {
-    int emit;
-    int fade;
-};
 EffectTiming TimingOfEffect(const char* script);
 
 class Effect {
@@ -38,13 +35,12 @@ public:
     int GetKind() const { return mKind; }
     void Stop();
     bool IsActive() const { return mActive; }
-    int GetEmitTicks() const { return mEmitTicks; }
-    int GetFadeTicks() const { return mFadeTicks; }
+    int GetEmitTicks() const { return mLife.GetEmitTicks(); }
+    int GetFadeTicks() const { return mLife.GetFadeTicks(); }
 
     std::shared_ptr<TLuaParticleSystem> mSystem;
     bool mActive = false;
-    int mEmitTicks = 0;
-    int mFadeTicks = 0;
+    EffectLife mLife;
     TVec3 mPlacement;
 
 private:

@@ -7,6 +7,8 @@
 #include <vector>
 
 bool IsChallengeModeActive();
+// A challenge day is lost at this many walk-outs; the HUD shows a token for each one left.
+constexpr int kChallengeWalkOutLimit = 5;
 // The game context registers its mode query here at start-up; an empty function unregisters.
 void SetChallengeModeQuery(std::function<bool()> query);
 

@@ -104,7 +104,7 @@ void HudBlock::Build(bool challenge) {
     mShownTarget = -1;
     mCashOutline = -1;
     mDisplayedCash = 0;
-    mWalkOutValue = 5.0f;
+    mWalkOutValue = float(kChallengeWalkOutLimit);
     Place(kTimeLabel, 143, 71, LabelText("time"));
     Place(kCashLabel, 746, 84, LabelText("cash"));
     UpdateCash(0, true);
@@ -192,7 +192,7 @@ void HudBlock::Update(const ShopWorld& world) {
     UpdateCash(world.GetDayEarnings(), world.mCashTextDirty);
 
     if (IsChallengeModeActive()) {
-        const float target = float(5 - world.GetWalkOuts());
+        const float target = float(kChallengeWalkOutLimit - world.GetWalkOuts());
         if (mWalkOutValue > target)
             mWalkOutValue = std::max(target, mWalkOutValue - 0.03f);
         else if (mWalkOutValue < target)
@@ -251,9 +251,10 @@ void HudBlock::Draw(const ShopWorld& world) {
         if (!token)
             return;
         const float a = float(token->GetWidth() / 2), b = float(token->GetHeight() / 2 + 2);
-        const TVec2 spots[5] = {TVec2(674 + 2 * a, 53 - b), TVec2(674 + a, 53 + b), TVec2(674, 53 - b),
-                                TVec2(674 - a, 53 + b), TVec2(674 - 2 * a, 53 - b)};
-        for (int i = 0; i < 5; ++i) {
+        const TVec2 spots[kChallengeWalkOutLimit] = {TVec2(674 + 2 * a, 53 - b), TVec2(674 + a, 53 + b),
+                                                     TVec2(674, 53 - b), TVec2(674 - a, 53 + b),
+                                                     TVec2(674 - 2 * a, 53 - b)};
+        for (int i = 0; i < kChallengeWalkOutLimit; ++i) {
             const float excess = mWalkOutValue - float(i);
             if (excess > 0.0f)
                 token->DrawAt(spots[i].x, spots[i].y, 1.0f, std::min(excess, 1.0f), 0.0f, 0);

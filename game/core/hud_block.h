@@ -7,6 +7,7 @@
 #include "engine/core/restore_task.h"
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
+#include "game/core/game_mode.h"
 #include "game/core/popup_text.h"
 
 #include <memory>
@@ -98,7 +99,7 @@ private:
     TString mCashText;
     int mWeekday = -1;
     int mShownWeek = -1;
-    float mWalkOutValue = 5.0f;
+    float mWalkOutValue = float(kChallengeWalkOutLimit);
     TRect mPauseRect;
     float mSlide = 0;       // the boards' slide timer, 0 hidden .. 1 shown
     float mGoalSwitch = 0;  // 0 goal shown .. 1 expert shown

@@ -95,3 +95,7 @@ constexpr int kNewItemBirdFeeder = 39;
 constexpr int kNewItemPawCarpet = 40;
 constexpr int kNewItemSlots = 41;
 constexpr int kNoNewItem = 41;
+
+// A slot's flag: its item not held, held and waiting for its presentation, or held (shown, or
+// never to be announced).
+enum class NewItemFlag { kNotHeld, kAnnounced, kHeld };

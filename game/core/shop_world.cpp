@@ -68,7 +68,7 @@ bool ShopWorld::IsAfterWeekNine() const { return GetWeek() > 9 || IsChallengeMod
 
 bool ShopWorld::IsShiftOver() const {
     if (IsChallengeModeActive())
-        return !mCheat && mWalkOuts > 4;
+        return !mCheat && AreWalkOutsUsedUp();
     return mShiftTimeLeft <= 0;
 }
 

@@ -40,6 +40,7 @@
 #include "game/actors/passerby.h"
 #include "game/core/calendar.h"
 #include "game/core/effect_pool.h"
+#include "game/core/game_mode.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/popup_text.h"
@@ -149,6 +150,7 @@ public:
     void AddDonation(int amount);
     int GetDayEarnings() const { return mDayEarnings; }
     int GetWalkOuts() const { return mWalkOuts; }
+    bool AreWalkOutsUsedUp() const { return mWalkOuts >= kChallengeWalkOutLimit; }
     float GetCustomerSpeed() const { return mCustomerSpeed; }
     // Day counters the customers and the keeper's hand-over keep.
     void CountDelivery() { ++mDeliveries; }
@@ -296,6 +298,8 @@ public:
     // The result dialog opens once a day; the day's start arms it again.
     bool TakeResultTurn();
     void ReturnHeldItemsToStock();
+    // The vet's patient back in stock, the bowl stations emptied.
+    void ResetStations();
 
     // Day results: the goals met today, the banking of the takings and the total score.
     bool IsGoalMet() const;
@@ -425,8 +429,8 @@ public:
     static int SupplyNewItemSlot(int supplyKind);
     // Hides the slot's object (or marks its scenery hidden) until it is presented.
     void AnnounceNewItem(int slot);
-    // A slot's flag as its item comes or goes: 0 not held, 1 held and announced now, 2 held
-    // quietly (no announcement). kNoNewItem does nothing.
+    // A slot's flag as its item comes or goes: not held, held and announced now, or held quietly
+    // (no announcement). kNoNewItem does nothing.
     void MarkNewItem(int slot, bool held, bool announce);
     // Presents the slot: chime, sparkles or effect, scroll, and in challenge mode a title.
     void ShowNewItem(int slot);
@@ -491,11 +495,11 @@ public:
     void ToggleCleanBot();
     std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[2]; }
 
-    // The mouse on the floor: the actor under a screen point (the flag is each hit test's
+    // The mouse on the floor: the actor under a screen point (the threshold is each hit test's
     // alpha threshold), a button press or release, a click and a move; the cursor follows.
-    FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int flag, int value);
+    FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int threshold, int value);
     void PickAt(bool down);
-    bool ClickObject(const TPoint& point, const DrawParams& params, int flag, int value);
+    bool ClickObject(const TPoint& point, const DrawParams& params, int threshold, int value);
     void OnMouseMove(const TPoint& point);
     int UpdateCursor();
     // A screen point on the floor: less the view, truncated.
@@ -576,7 +580,7 @@ public:
     FloorGrid mFloor;
     std::vector<Passerby> mPassersby;
     int mPasserbyCountdown = 0;
-    int mNewItemFlags[kNewItemSlots] = {};
+    NewItemFlag mNewItemFlags[kNewItemSlots] = {};
     int mNewItemShowing = kNoNewItem;
     TVec2 mViewOffset;
     // In the scripted play states the offset's target; in smooth free play the pan velocity.

@@ -229,7 +229,7 @@ void ShopWorld::AnnounceNewItem(int slot) {
 // gone) is simply there: otherwise it would stay hidden for good.
 void ShopWorld::RestoreNewItemFittings() {
     for (int slot = 0; slot < kNewItemSlots; ++slot) {
-        if (mNewItemFlags[slot] == 1)
+        if (mNewItemFlags[slot] == NewItemFlag::kAnnounced)
             continue;
         if (IsObjectSlot(slot)) {
             for (FRActor* object : ObjectsOf(*this, slot))

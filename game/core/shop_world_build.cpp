@@ -66,7 +66,7 @@ void ShopWorld::Build() {
     SetMusic(nullptr);
     mCloseShopping = false;
     mTutorialResult = -1;
-    std::fill(std::begin(mNewItemFlags), std::end(mNewItemFlags), 0);
+    std::fill(std::begin(mNewItemFlags), std::end(mNewItemFlags), NewItemFlag::kNotHeld);
     mNewItemShowing = kNoNewItem;
     ResetClockAndGenerators();
     SetChallengeGoals(GetLocalModeScores());

@@ -76,9 +76,9 @@ void ShopWorld::StartDay() {
     mRetry = false;
     StopAnnouncement(mNewItemShowing);
     mNewItemShowing = kNoNewItem;
-    for (int& flag : mNewItemFlags)
-        if (flag == 1)
-            flag = 2;
+    for (NewItemFlag& flag : mNewItemFlags)
+        if (flag == NewItemFlag::kAnnounced)
+            flag = NewItemFlag::kHeld;
 
     mTicks = 0;
     mTutorialResult = -1;
@@ -133,7 +133,8 @@ void ShopWorld::StartDay() {
             mCatalog.UpgradeEntry(id).mCount = 1;
             ApplyUpgradeEffects();
         }
-        mNewItemFlags[kNewItemSpringDecals] = mNewItemFlags[kNewItemSummerDecals] = 0;
+        MarkNewItem(kNewItemSpringDecals, false, false);
+        MarkNewItem(kNewItemSummerDecals, false, false);
         SetUpgradeFlag(kUpgradeFallDecals, false, false);
         SetUpgradeFlag(kUpgradeWinterDecals, false, false);
         SetSupplyCount(kSupplySuperFishFood, 0, false);
@@ -210,8 +211,6 @@ void ShopWorld::OwnDirectly(int id, bool owned) {
 void ShopWorld::GiveSupply(int kind, bool owned) {
     if (mProgress.Supply(kind) == 0) {
         SetSupplyCount(kind, owned ? 1 : 0, false);
-        mCatalog.SupplyEntry(kind).mCount = owned ? 0 : 1;
-        mNewItemFlags[kNewItemFishFood + kind] = owned ? 2 : 0;
     }
 }
 
@@ -227,19 +226,16 @@ void ShopWorld::StoryWeekGifts() {
             if (mProgress.Supply(kind) == 0) {
                 mProgress.Supply(kind) = 1;
                 mCatalog.SupplyEntry(kind).mCount = 0;
-                mNewItemFlags[kNewItemFishFood + kind] = 1;
-                AnnounceNewItem(kNewItemFishFood + kind);
+                MarkNewItem(SupplyNewItemSlot(kind), true, true);
             }
         ApplyUpgradeEffects();
-        mNewItemFlags[kNewItemRabbitPen] = 1;
-        AnnounceNewItem(kNewItemRabbitPen);
+        MarkNewItem(kNewItemRabbitPen, true, true);
         break;
     case 5:
         mProgress.Upgrade(kUpgradeWaterStation) = 1;
         mCatalog.UpgradeEntry(kUpgradeWaterStation).mCount = 0;
         ApplyUpgradeEffects();
-        mNewItemFlags[kNewItemWaterStation] = 1;
-        AnnounceNewItem(kNewItemWaterStation);
+        MarkNewItem(kNewItemWaterStation, true, true);
         break;
     case 9: SetUpgradeFlag(kUpgradeDonationBox, true, true); break;
     case 20: SetUpgradeFlag(kUpgradeGravelStation, true, true); break;
@@ -294,7 +290,7 @@ void ShopWorld::ChooseStorePet(int choice) {
                      kSupplyShavings, kSupplySmallFood}) {
         mProgress.Supply(kind) = 0;
         mCatalog.SupplyEntry(kind).mCount = 1;
-        mNewItemFlags[kNewItemFishFood + kind] = 0;
+        MarkNewItem(SupplyNewItemSlot(kind), false, false);
     }
     ChallengeLevelFittings(level.level);
     ChallengeStock(level.level);
@@ -305,13 +301,13 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeRabbitPen, true);
     GiveSupply(kSupplySmallFood, true);
     GiveSupply(kSupplyShavings, true);
-    mNewItemFlags[kNewItemRabbitPen] = 2;
+    MarkNewItem(kNewItemRabbitPen, true, false);
     ApplyUpgradeEffects();
 
     OwnDirectly(kUpgradePuppyPen, true);
     GiveSupply(kSupplyDogFood, true);
     GiveSupply(kSupplyNewspaper, true);
-    mNewItemFlags[kNewItemPuppyPen] = 2;
+    MarkNewItem(kNewItemPuppyPen, true, false);
     ApplyUpgradeEffects();
 
     for (int id : {kUpgradeBirdCage, kUpgradeWaterStation, kUpgradeVetStation})
@@ -321,7 +317,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeKittyPen, kitty);
     GiveSupply(kSupplyCatFood, kitty);
     GiveSupply(kSupplyKittyLitter, kitty);
-    mNewItemFlags[kNewItemKittyPen] = kitty ? 2 : 0;
+    MarkNewItem(kNewItemKittyPen, kitty, false);
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradePegboard, level >= 2, false);
 
@@ -329,7 +325,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeHedgehogPen, hedgehog);
     GiveSupply(kSupplyCatFood, hedgehog);
     GiveSupply(kSupplyShavings, hedgehog);
-    mNewItemFlags[kNewItemHedgehogPen] = hedgehog ? 2 : 0;
+    MarkNewItem(kNewItemHedgehogPen, hedgehog, false);
     ApplyUpgradeEffects();
     SetUpgradeFlag(kUpgradeGravelStation, level >= 3, false);
 
@@ -339,7 +335,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     OwnDirectly(kUpgradeHamsterPen, false);
     GiveSupply(kSupplySmallFood, false);
     GiveSupply(kSupplyShavings, false);
-    mNewItemFlags[kNewItemHamsterPen] = 0;
+    MarkNewItem(kNewItemHamsterPen, false, false);
     ApplyUpgradeEffects();
 
     SetUpgradeFlag(kUpgradeSpeed, false, false);
@@ -397,7 +393,7 @@ void ShopWorld::EndDay(bool forced) {
     RemoveCelebrity();
     if (IsChallengeModeActive()) {
         if (forced)
-            mWalkOuts = 5;
+            mWalkOuts = kChallengeWalkOutLimit;
         else
             StartDay();
         return;
@@ -409,7 +405,7 @@ void ShopWorld::EndDay(bool forced) {
 
 bool ShopWorld::IsDayFinished() const {
     if (IsChallengeModeActive())
-        return !mCheat && mWalkOuts > 4;
+        return !mCheat && AreWalkOutsUsedUp();
     if (mShiftTimeLeft > 0)
         return false;
     for (const auto& customer : mCustomers)

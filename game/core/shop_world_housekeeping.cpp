@@ -52,6 +52,10 @@ void ShopWorld::ReturnHeldItemsToStock() {
     mKeeper.ClearPath();
     mKeeper.PlaceOnCell(mScenery[kSceneryCounter].GetCell().x, mScenery[kSceneryCounter].GetCell().y);
     mKeeper.Update();
+    ResetStations();
+}
+
+void ShopWorld::ResetStations() {
     mVetStation.Reset();
     mGravelDispenser.Reset();
     mWaterDispenser.Reset();
@@ -356,8 +360,8 @@ uint64_t ShopWorld::StateDigest() const {
                   int(mEvents.size()), mStorePet.GetPetKind()})
         d.Add(v);
     d.Add(mTicks);
-    for (int flag : mNewItemFlags)
-        d.Add(flag);
+    for (NewItemFlag flag : mNewItemFlags)
+        d.Add(int(flag));
     for (const FRSalePet& pet : mSalePets)
         d.Add(pet.GetCount());
     const CellPos keeper = mKeeper.GetPositionCell();

@@ -32,14 +32,14 @@ const MoveKinds& Kinds() {
     return kinds;
 }
 
-bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int flag) {
-    return actor.CanInteract() && actor.HitTest(floor, params, flag);
+bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int threshold) {
+    return actor.CanInteract() && actor.HitTest(floor, params, threshold);
 }
 
 // Of the pets of one cage under the point, the one the player sees there: the topmost that the
 // cage draws solid at the point (a pet behind shows through another's soft edge), else the
 // topmost that draws there at all.
-FRActor* TopPetAt(FRSalePet& hit, const TVec2& floor, const DrawParams& params, int flag) {
+FRActor* TopPetAt(FRSalePet& hit, const TVec2& floor, const DrawParams& params, int threshold) {
     FRPetCage* cage = hit.GetCage();
     if (!cage || !cage->Contains(&hit))
         return &hit;
@@ -48,11 +48,11 @@ FRActor* TopPetAt(FRSalePet& hit, const TVec2& floor, const DrawParams& params, 
     const int count = cage->GetPetsInDrawOrder(order);
     FRSalePet* top = nullptr;
     for (int i = count - 1; i >= 0; --i) {
-        if (order[i] != &hit && !Hits(*order[i], floor, params, flag))
+        if (order[i] != &hit && !Hits(*order[i], floor, params, threshold))
             continue;
         if (!top)
             top = order[i];
-        if (order[i]->HitTest(floor, params, std::max(flag, kSolid)))
+        if (order[i]->HitTest(floor, params, std::max(threshold, kSolid)))
             return order[i];
     }
     return top ? top : &hit;
@@ -163,25 +163,26 @@ void ShopWorld::SetCurrentEscapedPet(FREscapedPet* pet) {
 
 // The mouse.
 
-FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, int flag, int) {
+FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, int threshold, int) {
     const TVec2 floor = FloorPoint(point);
     FRActor& doghouse = mScenery[kSceneryDoghouse];
     // What the tutorial asks for takes the point before whatever stands under it (a loose pet
     // over its pen's puppies).
     if (mPlayState == kPlayTutorial && mTutorialTarget &&
-        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : flag)) {
+        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : threshold)) {
         doghouse.ShowAura(false);
         return mTutorialTarget;
     }
     // The wish bubbles are drawn over everything on the floor, the front customers' last.
     for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it) {
         FRCustomer* customer = WaitingCustomerOnFloor(*it);
-        if (customer && customer->CanInteract() && customer->HitsBubble(floor, flag)) {
+        if (customer && customer->CanInteract() && customer->HitsBubble(floor, threshold)) {
             doghouse.ShowAura(false);
             return customer;
         }
     }
-    if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() && doghouse.HitTest(floor, params, flag)) {
+    if (IsAfterWeekNine() && mStorePet.IsResting() && !mStorePet.IsBusy() &&
+        doghouse.HitTest(floor, params, threshold)) {
         doghouse.SetAuraColor(1.0f, 1.0f, 0.0f, 1.0f);
         doghouse.ShowAura(true);
         return &mStorePet;
@@ -192,36 +193,36 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     for (int species : {0, 1, 4, 5, 6})
         for (int colour = 0; colour < 5; ++colour) {
             const size_t index = size_t(species * 5 + colour);
-            if (index < mSalePets.size() && Hits(mSalePets[index], floor, params, flag))
-                return TopPetAt(mSalePets[index], floor, params, flag);
+            if (index < mSalePets.size() && Hits(mSalePets[index], floor, params, threshold))
+                return TopPetAt(mSalePets[index], floor, params, threshold);
         }
     for (FRBowl& bowl : mBowls)
-        if (Hits(bowl, floor, params, flag))
+        if (Hits(bowl, floor, params, threshold))
             return &bowl;
     for (FRAdoptablePet& pet : mAdoptablePets)
-        if (Hits(pet, floor, params, flag))
-            return TopPetAt(pet, floor, params, flag);
+        if (Hits(pet, floor, params, threshold))
+            return TopPetAt(pet, floor, params, threshold);
     for (int slot = 0; slot < 4; ++slot)
-        if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, flag))
+        if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, threshold))
             return &mEscapedPets[slot];
     for (int id = 0; id < kUpgradeCount; ++id) {
         FRActor* cage = id == kUpgradeDonationBox ? nullptr : GetCageByKind(id);
-        if (cage && Hits(*cage, floor, params, flag))
+        if (cage && Hits(*cage, floor, params, threshold))
             return cage;
     }
     // A figure as drawn: of two, the one in front.
     for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it)
         if ((*it)->GetKind() == Kinds().customer && (*it)->CanInteract() &&
-            static_cast<FRCustomer*>(*it)->HitsFigure(floor, params, flag))
+            static_cast<FRCustomer*>(*it)->HitsFigure(floor, params, threshold))
             return *it;
     for (int kind = 0; kind < kSupplyCount; ++kind) {
         FRActor* supply = GetSupplyByKind(kind);
-        if (supply && Hits(*supply, floor, params, flag))
+        if (supply && Hits(*supply, floor, params, threshold))
             return supply;
     }
     for (FRActor* fitting : {static_cast<FRActor*>(&mAccessoryStand), static_cast<FRActor*>(&mGravelDispenser),
                              static_cast<FRActor*>(&mWaterDispenser), &mScenery[kSceneryCounter]})
-        if (Hits(*fitting, floor, params, flag))
+        if (Hits(*fitting, floor, params, threshold))
             return fitting;
     return nullptr;
 }
@@ -303,13 +304,13 @@ void ShopWorld::PickAt(bool down) {
     UpdateCursor();
 }
 
-bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int flag, int value) {
+bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int threshold, int value) {
     const TRect pause = GetPauseButtonRect();
     if (mPlayState == kPlayHalted ||
         (pause.left <= point.x && point.x < pause.right && pause.top <= point.y && point.y < pause.bottom))
         return false;
     const TVec2 floor = FloorPoint(point);
-    mFocusActor = FindActorAt(point, params, flag, value);
+    mFocusActor = FindActorAt(point, params, threshold, value);
     mClickedName = mFocusActor ? mFocusActor->GetHotspotAt(floor) : TString();
 
     if (mPlayState == kPlayTutorial) {

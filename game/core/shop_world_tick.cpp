@@ -447,13 +447,7 @@ void ShopWorld::AwardChallengeUpgrade() {
             ApplyUpgradeEffects();
         }
         for (int season = 0; season < 4; ++season) {
-            const int slot = kNewItemSpringDecals + season;
-            if (season == SeasonOf()) {
-                mNewItemFlags[slot] = 1;
-                AnnounceNewItem(slot);
-            } else {
-                mNewItemFlags[slot] = 2;
-            }
+            MarkNewItem(kNewItemSpringDecals + season, true, season == SeasonOf());
         }
         return;
     }
@@ -464,8 +458,7 @@ void ShopWorld::AwardChallengeUpgrade() {
             mProgress.Upgrade(id) = 1;
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
-            mNewItemFlags[kNewItemCarpet] = 1;
-            AnnounceNewItem(kNewItemCarpet);
+            MarkNewItem(kNewItemCarpet, true, true);
         } else {
             SetUpgradeFlag(id, true, true);
         }

@@ -17,17 +17,15 @@
 
 namespace {
 
-constexpr int kSpeciesCount = 7;  // fish .. hedgehog
-constexpr int kColourCount = 6;   // red .. rainbow, then "any"
 constexpr int kAdoptionPrice = 100;
 constexpr int kStandLimit = 20;  // accessories of one kind on the stand
 constexpr float kFastKeeperSpeed = 12.0f;
 constexpr float kKeeperSpeed = 9.0f;
 
 // What the shop pays for one animal and credits for one sold back, by species and colour.
-const int kTradePrices[kSpeciesCount][kColourCount] = {
-    {5, 4, 5, 5, 50, 0},   {20, 15, 20, 20, 250, 0}, {80, 1, 80, 80, 1, 0}, {100, 1, 100, 100, 1, 0},
-    {3, 1, 3, 3, 1, 0},    {10, 1, 10, 10, 1, 0},    {30, 1, 30, 30, 1, 0},
+const int kTradePrices[kPetSpeciesCount][kPetColourCount] = {
+    {5, 4, 5, 5, 50, 0}, {20, 15, 20, 20, 250, 0}, {80, 1, 80, 80, 1, 0}, {100, 1, 100, 100, 1, 0},
+    {3, 1, 3, 3, 1, 0},  {10, 1, 10, 10, 1, 0},    {30, 1, 30, 30, 1, 0},
 };
 
 const int kSupplyPrices[kSupplyCount] = {0, 0, 50, 50, 50, 50, 50, 50, 50, 50, 1, 1, 1, 1, 1, 1};
@@ -46,8 +44,8 @@ const int kCageSupplies[kUpgradeRabbitPen + 1][2] = {
 
 // Kinds the catalogue prices: species 0..6 with colours 0..5 within the catalogue's pet table.
 bool IsTradedPetKind(int species, int colour) {
-    return species >= 0 && species < kSpeciesCount && colour >= 0 && colour < kColourCount &&
-           species * kColourCount + colour < ShopCatalog::kPetEntries;
+    return species >= 0 && species < kPetSpeciesCount && colour >= 0 && colour < kPetColourCount &&
+           species * kPetColourCount + colour < ShopCatalog::kPetEntries;
 }
 
 bool IsAccessorySupply(int kind) { return kind >= kSupplyBone && kind <= kSupplyHamsterWheel; }
@@ -111,8 +109,9 @@ int PayForPurchase(ShopWorld& world, int price, bool atLimit, bool inStock, bool
 }  // namespace
 
 int PetCostToShop(int species, int colour) {
-    return species >= 0 && species < kSpeciesCount && colour >= 0 && colour < kColourCount ? kTradePrices[species][colour]
-                                                                                         : 0;
+    return species >= 0 && species < kPetSpeciesCount && colour >= 0 && colour < kPetColourCount
+               ? kTradePrices[species][colour]
+               : 0;
 }
 
 int SupplyCostToShop(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyPrices[kind] : 0; }
@@ -292,12 +291,12 @@ void ShopWorld::MarkNewItem(int slot, bool held, bool announce) {
     if (slot == kNoNewItem)
         return;
     if (!held) {
-        mNewItemFlags[slot] = 0;
+        mNewItemFlags[slot] = NewItemFlag::kNotHeld;
     } else if (announce) {
-        mNewItemFlags[slot] = 1;
+        mNewItemFlags[slot] = NewItemFlag::kAnnounced;
         AnnounceNewItem(slot);
     } else {
-        mNewItemFlags[slot] = 2;
+        mNewItemFlags[slot] = NewItemFlag::kHeld;
     }
 }
 

@@ -219,12 +219,12 @@ void ShopWorld::PresentNewItems() {
     if (mNewItemShowing != kNoNewItem) {
         if (!IsNewItemShowDone(mNewItemShowing))
             return;
-        mNewItemFlags[mNewItemShowing] = 2;
+        mNewItemFlags[mNewItemShowing] = NewItemFlag::kHeld;
         from = mNewItemShowing + 1;
         mNewItemShowing = kNoNewItem;
     }
     for (int slot = from; slot < kNewItemSlots; ++slot)
-        if (mNewItemFlags[slot] == 1) {
+        if (mNewItemFlags[slot] == NewItemFlag::kAnnounced) {
             mNewItemShowing = slot;
             ShowNewItem(slot);
             if (!IsChallengeModeActive())

@@ -20,8 +20,7 @@ void SparkleBurst::Start(const TVec3& at) {
     mAt = at;
     if (mSystem->GetScript())
         mSystem->GetScript()->DoLuaString(kParticlesOn);
-    mEmitTicks = kEmitTicks;
-    mMoveTicks = kMoveTicks;
+    mLife.Begin(kTiming);
     mRunning = true;
 }
 
@@ -29,11 +28,13 @@ bool SparkleBurst::Update() {
     if (!mRunning)
         return false;
     mSystem->Update(kStepMs);
-    if (mEmitTicks > 0) {
-        if (--mEmitTicks == 0 && mSystem->GetScript())
+    switch (mLife.Tick()) {
+    case EffectLife::Step::kGoing: break;
+    case EffectLife::Step::kEmissionEnds:
+        if (mSystem->GetScript())
             mSystem->GetScript()->DoLuaString(kParticlesOff);
-    } else if (--mMoveTicks <= 0) {
-        mRunning = false;
+        break;
+    case EffectLife::Step::kEnds: mRunning = false; break;
     }
     return true;
 }

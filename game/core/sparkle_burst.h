@@ -3,6 +3,7 @@
 // burst is spent.
 #pragma once
 #include "engine/core/vec.h"
+#include "game/core/effect_life.h"
 
 #include <memory>
 
@@ -10,8 +11,7 @@ class TLuaParticleSystem;
 
 class SparkleBurst {
 public:
-    static constexpr int kEmitTicks = 25;
-    static constexpr int kMoveTicks = 60;
+    static constexpr EffectTiming kTiming = {25, 60};
 
     SparkleBurst();
     ~SparkleBurst();
@@ -30,7 +30,6 @@ public:
 private:
     std::unique_ptr<TLuaParticleSystem> mSystem;
     TVec3 mAt;
-    int mEmitTicks = 0;
-    int mMoveTicks = 0;
+    EffectLife mLife;
     bool mRunning = false;
 };

@@ -246,9 +246,7 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     for (int id = 0; id < kUpgradeCount; ++id) {
         const bool owned = s.upgrades[id] != 0;
         progress.Upgrade(id) = owned ? 1 : 0;
-        const int slot = ShopWorld::UpgradeNewItemSlot(id);
-        if (slot != kNoNewItem)
-            world.mNewItemFlags[slot] = owned ? 2 : 0;
+        world.MarkNewItem(ShopWorld::UpgradeNewItemSlot(id), owned, false);
     }
     for (int kind = 0; kind < kSupplyCount; ++kind)
         world.SetSupplyCount(kind, s.supplies[kind], false);

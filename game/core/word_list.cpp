@@ -4,8 +4,11 @@
 
 #include <cctype>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 bool IsWordByte(int c) { return c >= 0 && c < 0x80 && !std::isspace(c); }
@@ -13,46 +16,20 @@ bool IsWordByte(int c) { return c >= 0 && c < 0x80 && !std::isspace(c); }
 
 bool WordList::ReadFile(const char* name) {
     mWords.clear();
-    TFile* file = FileOpen(name, 1);
-    if (!file)
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(TString(name), &bytes, SIZE_MAX, kFileReadText))
         return false;
-    std::string word;
-    for (int c = FileGetc(file);; c = FileGetc(file)) {
-        if (c >= 0 && IsWordByte(c)) {
-            word.push_back(char(c));
-            continue;
-        }
-        if (!word.empty())
-            mWords.emplace_back(word.c_str());
-        word.clear();
-        if (c < 0)
-            break;
-    }
-    FileClose(file);
+    AddBytes(bytes.data(), bytes.size());
     return true;
 }
 
-void WordList::AddText(const char* text) {
-    std::string word;
-    for (const char* p = text;; ++p) {
-        const int c = static_cast<unsigned char>(*p);
-        if (c != 0 && IsWordByte(c)) {
-            word.push_back(char(c));
-            continue;
-        }
-        if (!word.empty())
-            mWords.emplace_back(word.c_str());
-        word.clear();
-        if (c == 0)
-            break;
-    }
-}
+void WordList::AddText(const char* text) { AddBytes(reinterpret_cast<const uint8_t*>(text), std::strlen(text)); }
 
 void WordList::AddBytes(const uint8_t* bytes, size_t size) {
     std::string word;
     for (size_t i = 0; i <= size; ++i) {
         const int c = i < size ? bytes[i] : -1;
-        if (c >= 0 && IsWordByte(c)) {
+        if (IsWordByte(c)) {
             word.push_back(char(c));
             continue;
         }

@@ -215,7 +215,7 @@ void THiscore::UpdateText() {
             Show("yourrankglobalinfo", false);
         }
     }
-    if (mState == kWaitTables || mState == kWaitScores || mState == 3)
+    if (mState == kWaitTables || mState == kWaitScores)
         Show("server", true);
     if (mState == kError) {
         SetText("error", EscapeMarkup(mErrorText));

@@ -210,14 +210,9 @@ void TGame::ShowWeekResult() {
         LogDayMetrics();
     SetNormalCursor();
     mWorld.StopCleaningSound();
-    if (auto* gravel = dynamic_cast<FRGravelDispenser*>(mWorld.FindObjectByName(TString("gravel station"))))
-        gravel->Reset();
-    if (auto* water = dynamic_cast<FRWaterDispenser*>(mWorld.FindObjectByName(TString("water station"))))
-        water->Reset();
-    if (auto* vet = dynamic_cast<FRVetStation*>(mWorld.FindObjectByName(TString("vet station"))))
-        vet->Reset();
+    mWorld.ResetStations();
     // A challenge day that did not end by walk-outs has no result: back to the menu.
-    if (!challenge || mWorld.GetWalkOuts() >= 5) {
+    if (!challenge || mWorld.AreWalkOutsUsedUp()) {
         const TString script = WeekResultScript(mWorld, mSkipEnd);
         mSkipEnd = false;
         mWorld.StopMusic();

@@ -97,7 +97,7 @@ void TProgress::LayoutSaveFailure() {
     // Between the retry and continue buttons, or over the stamps' empty frames on a board that
     // shows nothing else.
     const bool alone = mOpeningNotSaved;
-    mSaveFailureText.reset(TTextBlock::Create(TString(), alone ? 600 : 340, alone ? 110 : 80, kTextCentre,
+    mSaveFailureText.reset(TTextBlock::Create(TString(), alone ? 600 : 340, alone ? 110 : 80, kAlignHCenter,
                                               TString(kGameFont), alone ? 28 : 20, kWarningInk));
     Place(mSaveFailureText, mSaveFailureRect, 350, alone ? 80 : 416, mSaveFailure, 1, 1);
 }
@@ -195,14 +195,15 @@ void TProgress::RefreshNumberTextures() {
     }
 }
 
-void TProgress::SetupGoalStamp() {
-    mGoalStamp.mSprite = TSprite::Create(0);
-    mGoalStamp.mValue = mWorld->GetDayGoal();
-    mGoalStamp.mSize = 36;
-    mGoalStamp.mPosition = TVec2(188.0f, 183.0f);
-    mGoalStamp.mBadge = TTexture::Get(TString("backgrounds/eow_normal.png"));
-    mGoalStamp.mBadgePosition = TVec2(188.0f, 182.0f);
-    mGoalStamp.mDuration = 0.5f;
+void TProgress::SetupGoalStamp(Stamp& stamp, int goal, const TVec2& position, const char* badge,
+                               const TVec2& badgePosition) {
+    stamp.mSprite = TSprite::Create(0);
+    stamp.mValue = goal;
+    stamp.mSize = 36;
+    stamp.mPosition = position;
+    stamp.mBadge = TTexture::Get(TString(badge));
+    stamp.mBadgePosition = badgePosition;
+    stamp.mDuration = 0.5f;
 }
 
 void TProgress::SetupArrow() {
@@ -211,16 +212,6 @@ void TProgress::SetupArrow() {
     mArrow.mStart = mArrow.mPosition = TVec2(-167.0f, 72.0f);
     mArrow.mEnd = TVec2(145.0f, 150.0f);
     mArrow.mDuration = 0.2f;
-}
-
-void TProgress::SetupExpertStamp() {
-    mExpertStamp.mSprite = TSprite::Create(0);
-    mExpertStamp.mValue = mWorld->GetExpertGoal();
-    mExpertStamp.mSize = 36;
-    mExpertStamp.mPosition = TVec2(330.0f, 182.0f);
-    mExpertStamp.mBadge = TTexture::Get(TString("backgrounds/eow_expert.png"));
-    mExpertStamp.mBadgePosition = TVec2(330.0f, 176.0f);
-    mExpertStamp.mDuration = 0.5f;
 }
 
 void TProgress::SetupSparkles() {

@@ -66,9 +66,11 @@ TProgress::TProgress() : mWorld(ShopWorld::Get()) {
     LoadButton(mButtons[kEndContinue], TVec2(610.0f, 416.0f), "continue");
     LoadButton(mButtons[kRetry], TVec2(90.0f, 416.0f), "retry");
     LoadTextBlocks();
-    SetupGoalStamp();
+    SetupGoalStamp(mGoalStamp, mWorld->GetDayGoal(), TVec2(188.0f, 183.0f), "backgrounds/eow_normal.png",
+                   TVec2(188.0f, 182.0f));
     SetupArrow();
-    SetupExpertStamp();
+    SetupGoalStamp(mExpertStamp, mWorld->GetExpertGoal(), TVec2(330.0f, 182.0f), "backgrounds/eow_expert.png",
+                   TVec2(330.0f, 176.0f));
     SetupSparkles();
     SetupEarningsStamp();
     SetupDollarSigns();

@@ -143,9 +143,9 @@ private:
     void LayoutStatistics();
     void LayoutSaveFailure();
     std::shared_ptr<TTexture> MakeTextTexture(const TString& text, int size, const TVec4& colour);
-    void SetupGoalStamp();
+    // A goal's stamp (the normal or the expert one) with its badge.
+    void SetupGoalStamp(Stamp& stamp, int goal, const TVec2& position, const char* badge, const TVec2& badgePosition);
     void SetupArrow();
-    void SetupExpertStamp();
     void SetupSparkles();
     void SetupEarningsStamp();
     void SetupDollarSigns();

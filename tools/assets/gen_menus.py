@@ -221,7 +221,7 @@ end
 MakeDialog {
     OptionsWindow { name = "options", x = 170, y = 130, w = 460, h = 340,
         Bitmap { name = "optionsback", x = 0, y = 0, image = "screens/dialog_large" },
-        Text { name = "optionstitle", x = 20, y = 8, w = 420, h = 44, flags = 5, font = title, label = "optionstitle" },
+        Text { name = "optionstitle", x = 20, y = 8, w = 420, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "optionstitle" },
         Button { name = "fullscreen", type = kToggle, x = 50, y = 70, graphics = toggle, sound = click,
             command = function() OptionsFullScreenClicked() end },
         Text { name = "fullscreenlabel", x = 100, y = 72, w = 300, h = 32, flags = kVAlignCenter, font = body,
@@ -249,10 +249,10 @@ MakeDialog {
                 end
                 CloseWindow()
             end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "ok" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "ok" } },
         Button { name = "cancel", x = 250, y = 282, graphics = graphics, sound = click,
             command = function() CloseWindow() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "cancel" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "cancel" } },
     },
 }
 """
@@ -288,9 +288,9 @@ MakeDialog {
     Window { name = "comicframe", x = 0, y = 0, w = 800, h = 600,
         Bitmap { name = "comicback", x = 0, y = 0, image = "comics/comic_back" },
         Bitmap { name = "comicpanel", x = 80, y = 30, image = panels[1] },
-        Text { name = "comiccaption", x = 60, y = 462, w = 680, h = 80, flags = 5, font = caption,
+        Text { name = "comiccaption", x = 60, y = 462, w = 680, h = 80, flags = kHAlignCenter + kVAlignCenter, font = caption,
             label = captions[1] },
-        Text { name = "comicprompt", x = 200, y = 548, w = 400, h = 30, flags = 5, font = prompt,
+        Text { name = "comicprompt", x = 200, y = 548, w = 400, h = 30, flags = kHAlignCenter + kVAlignCenter, font = prompt,
             label = "comicclick" },
         TComicWindow { name = "comic", x = 0, y = 0, w = 800, h = 600 },
     },
@@ -327,22 +327,22 @@ end
 MakeDialog {
     Window { name = "helpframe", x = 120, y = 90, w = 560, h = 420,
         Bitmap { name = "helpback", x = 0, y = 0, image = "screens/help_board" },
-        Text { name = "helptitle", x = 20, y = 10, w = 520, h = 44, flags = 5, font = title, label = "helptitle" },
+        Text { name = "helptitle", x = 20, y = 10, w = 520, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "helptitle" },
         Bitmap { name = "helppicture", x = 30, y = 90, image = pictures[1] },
         Text { name = "helptext", x = 205, y = 80, w = 320, h = 190, flags = kVAlignCenter, font = body,
             label = texts[1] },
         Button { name = "helpback", x = 20, y = 290, graphics = graphics, sound = click,
             command = function() ShowHelpPage(page - 1) end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "back" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "back" } },
         Button { name = "helpnext", x = 390, y = 290, graphics = graphics, sound = click,
             command = function() ShowHelpPage(page + 1) end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "next" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "next" } },
         Button { name = "helpcredits", x = 20, y = 350, graphics = graphics, sound = click,
             command = function() DoModal("scripts/credits.lua") end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "credits" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "credits" } },
         Button { name = "helpclose", x = 390, y = 350, graphics = graphics, default = true, sound = click,
             command = function() CloseWindow() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "close" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "close" } },
     },
 }
 """

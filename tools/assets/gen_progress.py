@@ -323,14 +323,14 @@ end
 MakeDialog {
     Window { name = "replayframe", x = 190, y = 185, w = 420, h = 230,
         Bitmap { name = "replayback", x = 0, y = 0, image = "screens/dialog_small" },
-        Text { name = "replaytitle", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title, label = "replaytitle" },
-        Text { name = "replaybody", x = 30, y = 66, w = 360, h = 70, flags = 5, font = body, label = "replaybody" },
+        Text { name = "replaytitle", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "replaytitle" },
+        Text { name = "replaybody", x = 30, y = 66, w = 360, h = 70, flags = kHAlignCenter + kVAlignCenter, font = body, label = "replaybody" },
         Button { name = "yes", x = 45, y = 150, graphics = graphics, default = true, sound = "audio/sfx/click1.ogg",
             command = function() CloseWindow("yes") end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "yes" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "yes" } },
         Button { name = "no", x = 225, y = 150, graphics = graphics, sound = "audio/sfx/click1.ogg",
             command = Decline,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "no" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "no" } },
     },
 }
 """
@@ -353,15 +353,15 @@ end
 MakeDialog {
     Window { name = "savefailedframe", x = 190, y = 185, w = 420, h = 230,
         Bitmap { name = "savefailedback", x = 0, y = 0, image = "screens/dialog_small" },
-        Text { name = "savefailedtitle", x = 20, y = 8, w = 380, h = 44, flags = 5, font = title, label = "savefailed" },
-        Text { name = "savefailedbody", x = 30, y = 66, w = 360, h = 70, flags = 5, font = body,
+        Text { name = "savefailedtitle", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "savefailed" },
+        Text { name = "savefailedbody", x = 30, y = 66, w = 360, h = 70, flags = kHAlignCenter + kVAlignCenter, font = body,
             label = gDialogTable.body or "" },
         Button { name = "tryagain", x = 45, y = 150, graphics = graphics, default = true, sound = "audio/sfx/click1.ogg",
             command = function() Answer("trysaveagain") end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "trysaveagain" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "trysaveagain" } },
         Button { name = "playon", x = 225, y = 150, graphics = graphics, sound = "audio/sfx/click1.ogg",
             command = function() Answer("playonunsaved") end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "playonunsaved" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "playonunsaved" } },
     },
 }
 """

@@ -130,10 +130,10 @@ MakeDialog {
     ShoppingWindow { name = "shopping", x = 0, y = 0, w = 800, h = 600,
         Button { name = "continue", x = 600, y = 520, default = true, sound = "audio/sfx/click1.ogg",
             graphics = graphics, command = function() CloseWindow() end,
-            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = 5, font = label, label = "continue" } },
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "continue" } },
         Button { name = "skiptutorial", x = 100, y = 650, scale = 0.8, sound = "audio/sfx/click1.ogg",
             graphics = graphics, command = function() SkipTutorial() end,
-            Text { name = "label", x = 0, y = 0, w = 120, h = 37, flags = 5, font = small, label = "skiptutorial" } },
+            Text { name = "label", x = 0, y = 0, w = 120, h = 37, flags = kHAlignCenter + kVAlignCenter, font = small, label = "skiptutorial" } },
     },
 }
 """

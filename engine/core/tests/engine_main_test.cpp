@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include "platform/instance/instance_lock.h"
+#include "platform/tests/headless_sandbox.h"
 #include "recording_layers.h"
 #include "test_folder.h"
 
@@ -17,11 +18,7 @@ class EngineEntry : public testing::Test {
 protected:
     void SetUp() override {
         mFolder = MakeTestFolder();
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
+        UseHeadlessSandbox(mFolder);
         RegisterRecordingLayers();
         ClearGlobalSettings();
         SetGlobalSetting("gamename", "entrytest");

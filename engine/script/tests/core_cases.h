@@ -24,8 +24,8 @@ inline const ScriptCase kLanguageCases[] = {
     {"local x = 5; return x > 3 and 'big' or 'small'", "\"big\""},
     {"local s = 'a'; for i = 1, 3 do s = s .. i end; return s", "\"a123\""},
     // strings and escapes
-    {"return '\\65\\066\\t|', \"\\\"q\\\"\", 'a\\\nb'", "\"AB\\x09|\", \"\"q\"\", \"a\\x0Ab\""},
-    {"return [[a\n[[b]]c]], [[\nx]]", "\"a\\x0A[[b]]c\", \"x\""},
+    {"return '\\65\\066\\t|', \"\\\"q\\\"\", 'a\\\nb'", "\"AB\\x09|\", \"\\x22q\\x22\", \"a\\x0ab\""},
+    {"return [[a\n[[b]]c]], [[\nx]]", "\"a\\x0a[[b]]c\", \"x\""},
     {"return #!x", "error 3: t:1: unexpected symbol near `#'"},
     {"#!shebang line\nreturn 1", "1"},
     // tables
@@ -188,7 +188,7 @@ inline const ScriptCase kExtensionCases[] = {
     {"return L'x'", "error 1: t:1: attempt to call global `L' (a nil value)"},
     {"L = 1; return L", "1"},
     {"local Lx = 2; return Lx", "2"},
-    {"return L\"abc\", L\"\", L\"\\x20AC\\65\"", "L\"abc\", L\"\", L\"\\x20ACA\""},
+    {"return L\"abc\", L\"\", L\"\\x20AC\\65\"", "L\"abc\", L\"\", L\"\\x{20ac}A\""},
     {"return L\"ab\" == L\"ab\", L\"ab\" == \"ab\", L\"a\" ~= L\"b\"", "true, false, true"},
     {"return L\"a\" .. 1, 1 .. L\"a\", L\"a\" .. L\"b\" .. 2.5", "L\"a1\", L\"1a\", L\"ab2.5\""},
     {"return 'a' .. L\"b\"", "error 1: t:1: attempt to concatenate a wstring value"},

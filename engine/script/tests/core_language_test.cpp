@@ -54,10 +54,10 @@ TEST_F(CoreScripts, WideSourceText) {
         const char* expected;
     };
     const Case cases[] = {
-        {u"return L\"\u00e9\", \"\u00e9\"", "L\"\\x00E9\", \"\\xE9\""},
-        {u"x = \"\u20ac\"; return x, L\"\u20ac\"", "\"\\xAC\", L\"\\x20AC\""},  // narrow keeps the low byte
+        {u"return L\"\u00e9\", \"\u00e9\"", "L\"\\x{00e9}\", \"\\xe9\""},
+        {u"x = \"\u20ac\"; return x, L\"\u20ac\"", "\"\\xac\", L\"\\x{20ac}\""},  // narrow keeps the low byte
         {u"#first line skipped\nreturn 1 + 1", "2"},
-        {u"return [[\u20ac]]", "\"\\xAC\""},
+        {u"return [[\u20ac]]", "\"\\xac\""},
         {u"return \u0100", "error 3: t:1: invalid wide char near `char(256)'"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include "engine/script/lua.h"
+#include "engine/script/tests/value_text.h"
 
 namespace core_test {
 
@@ -37,44 +38,7 @@ inline const char* ReadChunkBytewise(lua_State* L, void* ud, size_t* size) {
     return p;
 }
 
-inline std::string Describe(lua_State* L, int idx) {
-    char b[64];
-    switch (lua_type(L, idx)) {
-    case LUA_TNIL: return "nil";
-    case LUA_TBOOLEAN: return lua_toboolean(L, idx) ? "true" : "false";
-    case LUA_TNUMBER: snprintf(b, sizeof b, "%.14g", lua_tonumber(L, idx)); return b;
-    case LUA_TSTRING: {
-        std::string out = "\"";
-        const char* s = lua_tostring(L, idx);
-        size_t n = lua_strlen(L, idx);
-        for (size_t i = 0; i < n; i++) {
-            unsigned char c = static_cast<unsigned char>(s[i]);
-            if (c >= 32 && c < 127) {
-                out += static_cast<char>(c);
-            } else {
-                snprintf(b, sizeof b, "\\x%02X", c);
-                out += b;
-            }
-        }
-        return out + "\"";
-    }
-    case LUA_TWSTRING: {
-        std::string out = "L\"";
-        const lua_WChar* w = lua_towstring(L, idx);
-        size_t n = lua_strlen(L, idx);
-        for (size_t i = 0; i < n; i++) {
-            if (w[i] >= 32 && w[i] < 127) {
-                out += static_cast<char>(w[i]);
-            } else {
-                snprintf(b, sizeof b, "\\x%04X", w[i]);
-                out += b;
-            }
-        }
-        return out + "\"";
-    }
-    default: return lua_typename(L, lua_type(L, idx));
-    }
-}
+using script_test::Describe;
 
 // Loads and runs source in L; answers its results joined by ", ", or "error N: message".
 inline std::string Run(lua_State* L, const std::string& source, bool bytewise = false) {

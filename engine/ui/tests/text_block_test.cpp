@@ -64,12 +64,12 @@ TEST_F(TextBlockTest, AlignmentFlagsPlaceTheLines) {
         TRect measured;
     };
     const Case cases[] = {
-        {0, 0, 1.5f, TRect(1, 0, 22, 25)},                  // left: the first-glyph shift + 0.5
-        {kTextCentre, 100, -9.0f, TRect(91, 0, 112, 25)},   // half the box, minus half the width
-        {kTextRight, 199, -19.5f, TRect(179, 0, 200, 25)},  // box width - 1, minus the width
-        {kTextMiddle, 0, 1.5f, TRect(1, 38, 22, 63)},       // anchor 50, offset -12.5
-        {kTextBottom, 0, 1.5f, TRect(1, 75, 22, 100)},      // anchor 100, offset -25
-        {kTextCentre | kTextBottom, 100, -9.0f, TRect(91, 75, 112, 100)},
+        {0, 0, 1.5f, TRect(1, 0, 22, 25)},                   // left: the first-glyph shift + 0.5
+        {kAlignHCenter, 100, -9.0f, TRect(91, 0, 112, 25)},  // half the box, minus half the width
+        {kAlignRight, 199, -19.5f, TRect(179, 0, 200, 25)},  // box width - 1, minus the width
+        {kAlignVCenter, 0, 1.5f, TRect(1, 38, 22, 63)},      // anchor 50, offset -12.5
+        {kAlignBottom, 0, 1.5f, TRect(1, 75, 22, 100)},      // anchor 100, offset -25
+        {kAlignHCenter | kAlignBottom, 100, -9.0f, TRect(91, 75, 112, 100)},
     };
     for (const Case& c : cases) {
         Block b("ab", 200, 100, c.flags);
@@ -81,7 +81,7 @@ TEST_F(TextBlockTest, AlignmentFlagsPlaceTheLines) {
         EXPECT_EQ(m.right, c.measured.right) << "flags " << c.flags;
         EXPECT_EQ(m.bottom, c.measured.bottom) << "flags " << c.flags;
     }
-    Block scaled("ab", 200, 100, kTextBottom);
+    Block scaled("ab", 200, 100, kAlignBottom);
     const TRect half = scaled.Measured(0.5f);
     EXPECT_EQ(half.top, 100 - 12);
     EXPECT_EQ(half.bottom, 100 - 12 + 12);

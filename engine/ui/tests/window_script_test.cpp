@@ -1,6 +1,7 @@
 // The window script and the built-in library: building from descriptions, the message loop,
 // modal dialogs, pauses and message objects.
 #include "engine/script/lua_stack_guard.h"
+#include "engine/ui/alignment.h"
 #include "engine/ui/button.h"
 #include "engine/ui/message.h"
 #include "engine/ui/tests/ui_fixture.h"
@@ -372,6 +373,33 @@ TEST_F(WindowScriptTest, OnlyMessageObjectsArePostedOrCollectedAsMessages) {
     Run("setmetatable = nil; collectgarbage()");
     mManager->ProcessMessages();  // the copy still reads the message the script made
     EXPECT_EQ(mManager->GetQueuedMessageCount(), 0u);
+}
+
+TEST_F(WindowScriptTest, TheLibraryNamesMessageTypesAndAlignmentsAsTheEngineNumbersThem) {
+    struct Case {
+        const char* name;
+        int value;
+    };
+    const Case cases[] = {
+        {"kCloseWindow", kCloseWindow},
+        {"kDefaultAction", kDefaultAction},
+        {"kButtonPress", kButtonPress},
+        {"kPressAnyKey", kPressAnyKey},
+        {"kQuitNow", kQuitNow},
+        {"kModalClosed", kModalClosed},
+        {"kTextChanged", kTextChanged},
+        {"kLuaCommand", kLuaCommand},
+        {"kSliderChanged", kSliderChanged},
+        {"kSliderReleased", kSliderReleased},
+        {"kSliderBefore", kSliderBefore},
+        {"kSliderAfter", kSliderAfter},
+        {"kHAlignCenter", kAlignHCenter},
+        {"kHAlignRight", kAlignRight},
+        {"kVAlignCenter", kAlignVCenter},
+        {"kVAlignBottom", kAlignBottom},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Global(c.name), std::to_string(c.value)) << c.name;
 }
 
 TEST_F(WindowScriptTest, LookupsAnswerTheirFixedTexts) {

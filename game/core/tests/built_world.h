@@ -66,7 +66,8 @@ protected:
     void PresentAll() {
         const auto pending = [this] {
             return mWorld->mNewItemShowing != kNoNewItem ||
-                   std::count(std::begin(mWorld->mNewItemFlags), std::end(mWorld->mNewItemFlags), 1) > 0;
+                   std::count(std::begin(mWorld->mNewItemFlags), std::end(mWorld->mNewItemFlags),
+                              NewItemFlag::kAnnounced) > 0;
         };
         int shown = kNoNewItem, ticks = 0;
         for (int i = 0; i < 5000 && pending(); ++i) {

@@ -285,6 +285,6 @@ TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {
         ASSERT_TRUE(c.hidden(w)) << "hidden until presented";
         w.StartDay();
         EXPECT_FALSE(c.hidden(w));
-        EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(c.upgrade)], 2);
+        EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(c.upgrade)], NewItemFlag::kHeld);
     }
 }

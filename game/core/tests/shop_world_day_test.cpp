@@ -168,7 +168,8 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         }
         for (int slot = 0; slot < kNewItemSlots; ++slot) {
             const bool expected = std::count(c.announced.begin(), c.announced.end(), slot) > 0;
-            EXPECT_EQ(w.mNewItemFlags[slot] == 1, expected) << "week " << c.week << " slot " << slot;
+            EXPECT_EQ(w.mNewItemFlags[slot] == NewItemFlag::kAnnounced, expected)
+                << "week " << c.week << " slot " << slot;
         }
         EXPECT_EQ(w.mProgress.At(ProgressRecord::kCash), c.cash) << c.week;
         EXPECT_EQ(w.mLeavesOn, c.leaves) << c.week;
@@ -238,8 +239,8 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_FALSE(w.HasUpgrade(kUpgradeHamsterPen) || w.HasUpgrade(kUpgradeExoticBirdCage) ||
                      w.HasUpgrade(kUpgradeExoticFishTank) || w.HasUpgrade(kUpgradeSpeed));
         EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1) << "the hamster pen is for sale";
-        EXPECT_EQ(w.mNewItemFlags[kNewItemRabbitPen], 2) << "the rabbit pen is held";
-        EXPECT_EQ(w.mNewItemFlags[kNewItemHamsterPen], 0);
+        EXPECT_EQ(w.mNewItemFlags[kNewItemRabbitPen], NewItemFlag::kHeld) << "the rabbit pen is held";
+        EXPECT_EQ(w.mNewItemFlags[kNewItemHamsterPen], NewItemFlag::kNotHeld);
         EXPECT_EQ(w.mProgress.Supply(kSupplyKittyLitter), c.kitty ? 1 : 0) << "kitty litter";
         EXPECT_EQ(w.mProgress.Supply(kSupplyBirdSeed), 1) << "the bird cage brings its seed";
         EXPECT_EQ(w.mSalePets[0].GetCount(), c.level + 1);
@@ -269,8 +270,8 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     w.mRetry = true;
     w.mDayEarnings = 700;
     w.mWalkOuts = 3;
-    w.mNewItemFlags[kNewItemPuppyPen] = 1;
-    w.mNewItemFlags[kNewItemKittyPen] = 2;
+    w.mNewItemFlags[kNewItemPuppyPen] = NewItemFlag::kAnnounced;
+    w.mNewItemFlags[kNewItemKittyPen] = NewItemFlag::kHeld;
     w.mNewItemShowing = kNewItemPuppyPen;
     w.mEvents.push_back({10.0f, "spawncustomer man"});
     w.mEscapeDelayMin = w.mEscapeDelayRange = 5;
@@ -288,8 +289,8 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     EXPECT_FALSE(w.mRetry);
     EXPECT_EQ(w.mDayEarnings, 0);
     EXPECT_EQ(w.mWalkOuts, 0);
-    EXPECT_EQ(w.mNewItemFlags[kNewItemPuppyPen], 2) << "yesterday's new item is now held";
-    EXPECT_EQ(w.mNewItemFlags[kNewItemKittyPen], 2);
+    EXPECT_EQ(w.mNewItemFlags[kNewItemPuppyPen], NewItemFlag::kHeld) << "yesterday's new item is now held";
+    EXPECT_EQ(w.mNewItemFlags[kNewItemKittyPen], NewItemFlag::kHeld);
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
     EXPECT_TRUE(w.mEvents.empty());
     EXPECT_FLOAT_EQ(w.mEscapeDelayMin, -1.0f);

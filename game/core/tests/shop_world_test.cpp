@@ -114,23 +114,24 @@ TEST_F(ShopWorldTest, SwitchingFittingsBringsSuppliesAndAnnouncesOrHoldsTheirNew
     EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeKittyPen).mCount, 0) << "owned: no longer on offer";
     EXPECT_EQ(w.mProgress.Supply(kSupplyCatFood), 1);
     EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyCatFood).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], 1) << "announced";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyCatFood)], 1) << "its food with it";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyKittyLitter)], 2)
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], NewItemFlag::kAnnounced) << "announced";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyCatFood)], NewItemFlag::kAnnounced)
+        << "its food with it";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyKittyLitter)], NewItemFlag::kHeld)
         << "the held litter is not announced again";
 
     // Taken away, the pen leaves the supplies it brought as they are.
     w.SetUpgradeFlag(kUpgradeKittyPen, false, false);
     EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeKittyPen).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeKittyPen)], NewItemFlag::kNotHeld);
     EXPECT_TRUE(w.HasSupply(kSupplyCatFood) && w.HasSupply(kSupplyKittyLitter));
 
     // Without an announcement an owned fitting is held at once; a supply set to 0 is offered again.
     w.SetUpgradeFlag(kUpgradeGravelStation, true, false);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeGravelStation)], 2);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeGravelStation)], NewItemFlag::kHeld);
     w.SetSupplyCount(kSupplyCatFood, 0, true);
     EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyCatFood).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyCatFood)], 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyCatFood)], NewItemFlag::kNotHeld);
 }
 
 TEST_F(ShopWorldTest, NameTables) {

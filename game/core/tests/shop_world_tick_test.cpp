@@ -51,7 +51,7 @@ TEST_F(TickTest, AHaltedWorldStopsAfterTheActors) {
     w.mTicks = 0;
     w.mPasserbyCountdown = 0;
     // The carpet, announced: its presentation halts the world until its reveal has run.
-    w.mNewItemFlags[kNewItemCarpet] = 1;
+    w.mNewItemFlags[kNewItemCarpet] = NewItemFlag::kAnnounced;
     w.AnnounceNewItem(kNewItemCarpet);
     const float left = w.mShiftTimeLeft;
     Ticks(3);
@@ -68,7 +68,7 @@ TEST_F(TickTest, AHaltedWorldStopsAfterTheActors) {
     }
     EXPECT_EQ(w.mPlayState, kPlayStory) << "the world moves on once the carpet is shown";
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
-    EXPECT_EQ(w.mNewItemFlags[kNewItemCarpet], 2) << "and the carpet is held";
+    EXPECT_EQ(w.mNewItemFlags[kNewItemCarpet], NewItemFlag::kHeld) << "and the carpet is held";
     EXPECT_GT(halted, 30) << "the reveal takes its time";
     EXPECT_LT(w.mShiftTimeLeft, left);
     EXPECT_EQ(w.mPasserbyCountdown, 100);
@@ -239,7 +239,7 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
         }
         EXPECT_EQ(shown, c.shownBefore) << "before " << c.nextOffer;
         if (c.shownBefore != kNoNewItem) {
-            EXPECT_EQ(w.mNewItemFlags[c.shownBefore], 2) << "held once shown";
+            EXPECT_EQ(w.mNewItemFlags[c.shownBefore], NewItemFlag::kHeld) << "held once shown";
         }
         EXPECT_EQ(w.mNextOfferCash, c.nextOffer);
         owned.insert(owned.end(), c.owned.begin(), c.owned.end());
@@ -248,8 +248,9 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
             EXPECT_EQ(w.HasUpgrade(id), std::count(owned.begin(), owned.end(), id) > 0)
                 << "upgrade " << id << " before " << c.nextOffer;
     }
-    EXPECT_EQ(w.mNewItemFlags[kNewItemSummerDecals], 2) << "the other seasons' decals are held unshown";
-    EXPECT_EQ(w.mNewItemFlags[kNewItemWinterDecals], 2);
+    EXPECT_EQ(w.mNewItemFlags[kNewItemSummerDecals], NewItemFlag::kHeld)
+        << "the other seasons' decals are held unshown";
+    EXPECT_EQ(w.mNewItemFlags[kNewItemWinterDecals], NewItemFlag::kHeld);
     EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeCarpet).mCount, 0);
     w.mDayEarnings = 19999;
     w.Tick();

@@ -23,7 +23,7 @@ struct ShopState {
     std::vector<int32_t> catalogue;
     std::vector<int> stock;
     std::vector<int> adoptStates;
-    std::vector<int> newItems;
+    std::vector<NewItemFlag> newItems;
 
     explicit ShopState(ShopWorld& w) {
         for (int i = 0; i < ProgressRecord::kValueCount; ++i)
@@ -222,9 +222,10 @@ TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
     EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 0) << "no longer on offer";
     EXPECT_EQ(w.mProgress.Supply(kSupplySmallFood), 1) << "small food comes with the pen";
     EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplySmallFood).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySmallFood)], 1) << "announced";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyShavings)], 2) << "shavings were held already";
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySmallFood)], NewItemFlag::kAnnounced) << "announced";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyShavings)], NewItemFlag::kHeld)
+        << "shavings were held already";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], NewItemFlag::kAnnounced);
 
     // Taking the pen away leaves every supply as it was.
     w.SetSupplyCount(kSupplyShavings, 0, false);
@@ -232,7 +233,7 @@ TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
     EXPECT_EQ(w.mProgress.Supply(kSupplySmallFood), 1);
     EXPECT_EQ(w.mProgress.Supply(kSupplyShavings), 0);
     EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeHamsterPen)], NewItemFlag::kNotHeld);
 }
 
 TEST_F(TradeTest, AnUnlimitedKindIsBoughtPastItsCountWhichStaysAtZero) {
@@ -267,7 +268,7 @@ TEST_F(TradeTest, SuppliesAreHeldOnceAndTheStandTakesTwentyOfAKind) {
     EXPECT_EQ(Cash(), 0);
     EXPECT_EQ(w.mProgress.Supply(kSupplyBirdSeed), 1);
     EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplyBirdSeed).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyBirdSeed)], 1);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplyBirdSeed)], NewItemFlag::kAnnounced);
     SetCash(50);
     EXPECT_EQ(w.BuySupply(kSupplyBirdSeed), kTradePurchaseLimit);
 
@@ -301,11 +302,12 @@ TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
     w.SetSupplyCount(kSupplySuperFishFood, 1, false);
     EXPECT_EQ(food->GetSprite()->GetTexture(), super);
     EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplySuperFishFood).mCount, 0);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySuperFishFood)], 2) << "held without an announcement";
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySuperFishFood)], NewItemFlag::kHeld)
+        << "held without an announcement";
     w.SetSupplyCount(kSupplySuperFishFood, 0, true);
     EXPECT_EQ(food->GetSprite()->GetTexture(), plain);
     EXPECT_EQ(w.mCatalog.SupplyEntry(kSupplySuperFishFood).mCount, 1);
-    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySuperFishFood)], 0);
+    EXPECT_EQ(w.mNewItemFlags[ShopWorld::SupplyNewItemSlot(kSupplySuperFishFood)], NewItemFlag::kNotHeld);
 
     w.SetUpgradeFlag(kUpgradeSpeed, true, false);
     EXPECT_FLOAT_EQ(w.mKeeper.GetWalker().mSpeed, 12.0f);

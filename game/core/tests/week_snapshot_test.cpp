@@ -121,7 +121,8 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(loaded.mProgress.At(ProgressRecord::kCash), 1234);
     EXPECT_EQ(loaded.GetWeek(), 11);
     EXPECT_TRUE(loaded.HasUpgrade(kUpgradeWaterStation));
-    EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeWaterStation)], 2) << "owned, not announced again";
+    EXPECT_EQ(loaded.mNewItemFlags[ShopWorld::UpgradeNewItemSlot(kUpgradeWaterStation)], NewItemFlag::kHeld)
+        << "owned, not announced again";
     EXPECT_EQ(loaded.mProgress.Supply(kSupplyBirdSeed), 7) << "the saved counter wins over the upgrade's supplies";
     EXPECT_TRUE(loaded.IsTutorialDone(kTutorialVet));
     EXPECT_EQ(loaded.mStorePet.GetPetKind(), 1);

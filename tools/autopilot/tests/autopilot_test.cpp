@@ -2,6 +2,7 @@
 // files the first saved, as Continue does; and weeks played on in one process.
 #include "tools/autopilot/autopilot.h"
 #include "engine/graphics/texture_data.h"
+#include "platform/tests/headless_sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,7 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         mFolder = name;
         mOldFolder = std::filesystem::current_path();
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
+        UseHeadlessSandbox(mFolder);
     }
     void TearDown() override {
         std::filesystem::current_path(mOldFolder);

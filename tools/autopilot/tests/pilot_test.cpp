@@ -6,6 +6,7 @@
 #include "game/actors/pet_accessory.h"
 #include "game/core/shop_world.h"
 #include "game/screens/play_window.h"
+#include "platform/tests/headless_sandbox.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,7 @@ constexpr int kFish = 0, kHamster = 4;
 // go on: the station takes no patient from it, and no hand is free for the accessory.
 TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPet) {
     const std::string home = MakeTempFolder("pilot_hands");
-    setenv("TW_PLATFORM", "headless", 1);
-    unsetenv("TW_INPUT_SCRIPT");
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
-    setenv("XDG_DESKTOP_DIR", (home + "/desktop").c_str(), 1);
+    UseHeadlessSandbox(home);
 
     bool played = false;
     const bool started = RunScene(AutopilotOptions(), [&](TGame& game, const std::function<void()>& tick) {

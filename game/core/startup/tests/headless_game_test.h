@@ -8,6 +8,7 @@
 #include "engine/core/global_settings.h"
 #include "game/core/game_settings.h"
 #include "game/core/startup/game_main.h"
+#include "platform/tests/headless_sandbox.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,7 @@ protected:
     void SetUp() override {
         mFolder = MakeTempFolder(mFolderName);
         mOldFolder = std::filesystem::current_path();
-        setenv("TW_PLATFORM", "headless", 1);
-        unsetenv("TW_INPUT_SCRIPT");
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
+        UseHeadlessSandbox(mFolder);
     }
     void TearDown() override {
         std::filesystem::current_path(mOldFolder);

@@ -13,6 +13,7 @@
 #include "game/core/startup/game_main.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/mouse_sparkles.h"
+#include "platform/tests/headless_sandbox.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -77,11 +78,8 @@ protected:
     int Run(const std::string& script) {
         const std::string scriptPath = mFolder + "/input.txt";
         std::ofstream(scriptPath) << script;
-        setenv("TW_PLATFORM", "headless", 1);
+        UseHeadlessSandbox(mFolder);
         setenv("TW_INPUT_SCRIPT", scriptPath.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mFolder + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-        setenv("XDG_DESKTOP_DIR", (mFolder + "/desktop").c_str(), 1);
         ClearGlobalSettings();
         SetGameSettings();
         RegisterGameLayers();

@@ -6,11 +6,11 @@ local graphics = { "images/ui/button_idle", "images/ui/button_pressed", "images/
 MakeDialog {
     Window { name = "dialogframe", x = 220, y = 190, w = 360, h = 220,
         Bitmap { name = "dialogback", image = "images/ui/dialog", alpha = true },
-        Text { name = "question", x = 20, y = 30, w = 320, h = 60, flags = 1, font = font,
+        Text { name = "question", x = 20, y = 30, w = 320, h = 60, flags = kHAlignCenter, font = font,
             label = "#Do you like the window system?" },
         Button { name = "yes", x = 20, y = 150, close = true, graphics = graphics,
-            Text { name = "label", x = 0, y = 0, w = 160, h = 40, label = "#Yes", flags = 5, font = light } },
+            Text { name = "label", x = 0, y = 0, w = 160, h = 40, label = "#Yes", flags = kHAlignCenter + kVAlignCenter, font = light } },
         Button { name = "no", x = 180, y = 150, close = true, graphics = graphics,
-            Text { name = "label", x = 0, y = 0, w = 160, h = 40, label = "#No", flags = 5, font = light } },
+            Text { name = "label", x = 0, y = 0, w = 160, h = 40, label = "#No", flags = kHAlignCenter + kVAlignCenter, font = light } },
     },
 }

@@ -8,7 +8,7 @@ local pushes = 0
 
 local function PushButton(t)
     t.graphics = pushGraphics
-    table.insert(t, Text { name = "label", x = 0, y = 0, w = 160, h = 40, label = t.caption, flags = 5, font = font })
+    table.insert(t, Text { name = "label", x = 0, y = 0, w = 160, h = 40, label = t.caption, flags = kHAlignCenter + kVAlignCenter, font = font })
     return Button(t)
 end
 
