@@ -246,8 +246,8 @@ protected:
             if (r.Passes())
                 passes.push_back(r);
         const auto thinness = [](const FloorRow& r) { return std::min(r.visible, r.clickable); };
-        std::sort(passes.begin(), passes.end(),
-                  [&](const FloorRow& a, const FloorRow& b) { return thinness(a) < thinness(b); });
+        std::stable_sort(passes.begin(), passes.end(),
+                     [&](const FloorRow& a, const FloorRow& b) { return thinness(a) < thinness(b); });
         std::vector<FloorRow> thinnest;
         for (const FloorRow& r : passes)
             if (thinnest.size() < 8 && std::none_of(thinnest.begin(), thinnest.end(),
