@@ -220,17 +220,19 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     ExpectEnded(kFloorSkip);
 }
 
-// Late weeks fill the fish page's lower row: six cards (the exotic tank offered, not bought) and
-// seven (bought: the green fish come). Each bubble and the Skip Tutorial button stand clear of
-// every card: the cards look the same with the tutorial on as after it is skipped. The shop's
-// background reaches the screen's last column.
+// Late weeks fill the fish page's lower row: six cards (the exotic tank offered, not bought), seven
+// (bought: the green fish come) and, by week 30, all eight. Each bubble and the Skip Tutorial
+// button stand clear of every card: the cards look the same with the tutorial on as after it is
+// skipped. The shop's background reaches the screen's last column.
 TEST_F(TutorialBubblesTest, TheShopsBubblesAndSkipButtonStandClearOfTheCards) {
     const struct {
         int week;
         std::vector<int> owned;
         const char* pet;  // the first week past the ninth asks for the shop pet
         int cards;
-    } kPages[] = {{8, {}, "", 6}, {10, {1}, "click 250 280\nwait 4000\n", 7}};
+    } kPages[] = {{8, {}, "", 6},
+                  {10, {1}, "click 250 280\nwait 4000\n", 7},
+                  {30, {1}, "click 250 280\nwait 4000\n", 8}};
     for (const auto& page : kPages) {
         const std::string folder = MakeTempFolder("shopbubbles");
         ASSERT_TRUE(LeaveWeek(folder, "Ann", page.week, {0}, page.owned, 5000));
