@@ -38,9 +38,13 @@ constexpr int kCashCeiling = 1000000;
 constexpr float kTabArrowRise = 49.0f;
 constexpr float kTabArrowScale = 0.8f;
 // The sell button's arrow, beside the button, would cross the price below it at full size: it is
-// drawn smaller and a little higher, still pointing at the button.
+// drawn smaller and a little higher, still pointing at the button. Its tip reaches a little into
+// the button: short of it, the tip would rest on the card, where a click buys.
 constexpr float kSellArrowScale = 0.7f;
 constexpr float kSellArrowRise = 6.5f;
+constexpr float kSellArrowTipInside = 3.0f;
+// The arrow picture's tip, from its middle, at full size.
+constexpr float kArrowTipReach = 24.0f;
 // The click prompt stands a little above its place on the floor, beside the cash: 50 pixels up
 // the tail of the tutorial's bubble (placed below the cards) ran into it.
 constexpr float kPromptRise = 25.0f;
@@ -469,7 +473,9 @@ void TShopping::PlaceArrow() {
         } else {
             if (!page.At(index)->HasBuySellButtons())
                 return drop("the card has no sell button");
-            mArrowPosition = TVec2(grid.x + 140.0f - 50.0f, grid.y + 87.5f - kSellArrowRise);
+            const TRect& sell = page.At(index)->GetSellRect();
+            mArrowPosition = TVec2(grid.x + float(sell.left) + kSellArrowTipInside - kArrowTipReach * kSellArrowScale,
+                                   grid.y + float(sell.top + sell.bottom) * 0.5f - kSellArrowRise);
         }
     } else {
         return drop("no such target kind");
