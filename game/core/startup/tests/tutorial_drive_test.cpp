@@ -115,7 +115,7 @@ public:
         if (playersView)
             mAim.reset();
         FRActor* target = w.mPointerTarget;
-        if (!target || w.mCurrentEscapee >= 0 || w.mDropTarget || w.mPointerSideFor != target)
+        if (!target || w.mCurrentEscapee >= 0 || PointsAtDrop() || w.mPointerSideFor != target)
             return;
         const TRect box = w.TutorialPointerRect();
         const int hud = int(w.GetHudBottomOver(float(box.left), float(box.right)));
@@ -138,7 +138,7 @@ public:
         std::string restsOn;
         for (int k = -swing; k <= kPastTip; ++k) {
             const TPoint at(rest.x + way.x * k, rest.y + way.y * k);
-            const std::string wrong = Refused(target, at, where);
+            const std::string wrong = Refused(target, at);
             if (!wrong.empty())
                 mTipFaults.push_back(where + ": the tip rests on " + wrong);
             if (k == 0)
@@ -236,7 +236,7 @@ public:
 
     // What a click at the point picks that the step refuses while the arrow names the target:
     // another named part of the target, or another thing that takes a click; "" for none.
-    std::string Refused(FRActor* target, const TPoint& at, const std::string& where) {
+    std::string Refused(FRActor* target, const TPoint& at) {
         FRActor* picked = w.FindActorAt(at, DrawParams(), 1, -1);
         if (!picked || picked == &w.mScenery[kSceneryCounter])
             return "";
@@ -244,19 +244,16 @@ public:
             const TString part = target->GetHotspotAt(w.FloorPoint(at));
             return part.IsEmpty() || part == Named() ? "" : What(at);
         }
-        // A bowl at a station stands on it all round: no side of it is clear of the station.
-        const auto* bowl = dynamic_cast<const FRBowl*>(target);
-        if (bowl && ((bowl->GetPlace() == 1 && picked == &w.mGravelDispenser) ||
-                     (bowl->GetPlace() == 2 && picked == &w.mWaterDispenser))) {
-            mUnclear.insert(where + ": the tip on " + What(at) + ", where the bowl stands");
-            return "";
-        }
         // A pet inside the cage named is the cage's.
         const auto* pet = dynamic_cast<const FRSalePet*>(picked);
         if (pet && pet->GetCage() == target)
             return "";
         return What(at);
     }
+
+    // Whether the pointer shows where the thing in hand goes: until it is taken up, it is at the
+    // thing to drag.
+    bool PointsAtDrop() const { return w.mDropTarget && (w.GetDraggedObject() || w.mMopInHand); }
 
     // The part of the target the step names; any fish of a tank names no part of the tank.
     TString Named() const { return w.mTargetModifier == "anyfish" ? TString() : w.mTargetModifier; }
@@ -280,12 +277,12 @@ public:
         TRect target;
         std::string what;
         if (FRActor* actor = w.mPointerTarget; actor && actor->GetSprite() && w.mCurrentEscapee < 0 &&
-                                               !w.mDropTarget) {
+                                               !PointsAtDrop()) {
             actor->GetBounds(target);
             if (actor == &w.mVetStation && w.mVetStation.GetPatient())
                 target = w.mVetStation.GetUseRect();
             what = actor->GetKind().CStr();
-        } else if (!w.mPointerTarget && w.mCurrentEscapee < 0 && !w.mDropTarget) {
+        } else if (!w.mPointerTarget && w.mCurrentEscapee < 0 && !PointsAtDrop()) {
             target = TRect(int(w.mArrowPos.x), int(w.mArrowPos.y), int(w.mArrowPos.x) + 1, int(w.mArrowPos.y) + 1);
             what = "a point of the floor";
         } else {
@@ -383,7 +380,7 @@ public:
         }
         // Where the arrow points at the target, the player clicks there; else where it shows.
         const bool aimed = w.mPointerShown && w.mPointerTarget == target && w.mPointerSideFor == target &&
-                           !w.mDropTarget && w.mCurrentEscapee < 0;
+                           !PointsAtDrop() && w.mCurrentEscapee < 0;
         // A figure on its way is clicked once it stands where the arrow points.
         const auto* walker = dynamic_cast<const FRTileActor*>(target);
         if (aimed && !mAim && walker && !walker->IsStopped())
@@ -431,8 +428,6 @@ public:
     std::vector<std::string> mTipFaults;
     // What the tip rested on at each step and view, and how far past it the thing named begins.
     std::set<std::string> mTips;
-    // Where no side of the target leaves the tip clear.
-    std::set<std::string> mUnclear;
 
 private:
     void Move(const TPoint& point) {
@@ -512,8 +507,6 @@ int PlayTutorial(const TutorialCase& c) {
         ADD_FAILURE() << "tutorial " << c.number << ", " << fault;
     for (const std::string& tip : player.mTips)
         std::cout << "tutorial " << c.number << ", " << tip << "\n";
-    for (const std::string& unclear : player.mUnclear)
-        std::cout << "tutorial " << c.number << ", neither side clear at " << unclear << "\n";
     std::string measured;
     for (const auto& [what, times] : player.mMeasured)
         measured += (measured.empty() ? "" : ", ") + what + " " + std::to_string(times);
