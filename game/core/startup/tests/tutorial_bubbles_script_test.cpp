@@ -140,7 +140,9 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
     std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
     script += "click 258 358\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
     script += "click 452 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
-    script += "click 444 360\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fish");
+    // The full bowl is taken by a click on the station's base just past the arrow's tip, left of
+    // the bowl: the station rings the bowl all round.
+    script += "click 410 368\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fish");
     script += ClickGrid(190, 265, 235, 280, 15, 40) + kPointerAside + "wait 6000\n" + Shot("serve");
     script += "click 650 240\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
