@@ -33,9 +33,8 @@ public:
     void MoveTo(int x, int y);
     TPoint GetAnchor() const { return TPoint(mAnchorX, mAnchorY); }
     // Lays the message out again on one line across `room`, its picture stretched over the room
-    // (its tail at the lower left).
-    // False, the bubble left as it was, when the line is wider than the room holds. A new
-    // message goes back into the boxes.
+    // (its tail at the lower left). False, the bubble left as it was, when the line is wider than
+    // the room holds. A new message goes back into the boxes.
     bool FitStrip(const TRect& room);
     bool IsStrip() const { return mStrip; }
     // The picture, then the chosen text block in its rectangle. Given a screen point the bubble
