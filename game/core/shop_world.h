@@ -498,6 +498,9 @@ public:
     // The mouse on the floor: the actor under a screen point (the threshold is each hit test's
     // alpha threshold), a button press or release, a click and a move; the cursor follows.
     FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int threshold, int value);
+    // The fill station a bowl stands on, or null. Its picture rings the bowl all round: while a
+    // tutorial step asks for the bowl, a click on the station takes the bowl.
+    FRActor* StationHolding(const FRActor* bowl);
     void PickAt(bool down);
     bool ClickObject(const TPoint& point, const DrawParams& params, int threshold, int value);
     void OnMouseMove(const TPoint& point);

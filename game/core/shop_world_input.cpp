@@ -167,11 +167,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     const TVec2 floor = FloorPoint(point);
     FRActor& doghouse = mScenery[kSceneryDoghouse];
     // What the tutorial asks for takes the point before whatever stands under it (a loose pet
-    // over its pen's puppies).
-    if (mPlayState == kPlayTutorial && mTutorialTarget &&
-        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : threshold)) {
-        doghouse.ShowAura(false);
-        return mTutorialTarget;
+    // over its pen's puppies), and a bowl asked for the points of the station it stands on.
+    if (mPlayState == kPlayTutorial && mTutorialTarget) {
+        FRActor* holder = StationHolding(mTutorialTarget);
+        if (Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : threshold) ||
+            (holder && Hits(*holder, floor, params, threshold))) {
+            doghouse.ShowAura(false);
+            return mTutorialTarget;
+        }
     }
     // The wish bubbles are drawn over everything on the floor, the front customers' last.
     for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it) {
@@ -225,6 +228,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         if (Hits(*fitting, floor, params, threshold))
             return fitting;
     return nullptr;
+}
+
+FRActor* ShopWorld::StationHolding(const FRActor* bowl) {
+    if (!bowl)
+        return nullptr;
+    if (bowl == static_cast<const FRActor*>(mWaterDispenser.GetItem()))
+        return &mWaterDispenser;
+    return bowl == static_cast<const FRActor*>(mGravelDispenser.GetItem()) ? &mGravelDispenser : nullptr;
 }
 
 void ShopWorld::ClearTutorialPointer() {

@@ -38,9 +38,13 @@ constexpr int kCashCeiling = 1000000;
 constexpr float kTabArrowRise = 49.0f;
 constexpr float kTabArrowScale = 0.8f;
 // The sell button's arrow, beside the button, would cross the price below it at full size: it is
-// drawn smaller and a little higher, still pointing at the button.
+// drawn smaller and a little higher, still pointing at the button. Its tip reaches a little into
+// the button: short of it, the tip would rest on the card, where a click buys.
 constexpr float kSellArrowScale = 0.7f;
 constexpr float kSellArrowRise = 6.5f;
+constexpr float kSellArrowTipInside = 3.0f;
+// The arrow picture's tip, from its middle, at full size.
+constexpr float kArrowTipReach = 24.0f;
 // The click prompt stands a little above its place on the floor, beside the cash: 50 pixels up
 // the tail of the tutorial's bubble (placed below the cards) ran into it.
 constexpr float kPromptRise = 25.0f;
@@ -51,6 +55,10 @@ const TPoint kSkipButtonAt(660, 6);
 // pixels past the card), above the click prompt; a card's frame reaches 10 pixels left of it.
 constexpr int kBubbleRoomLeft = 30, kBubbleRoomRight = 800, kBubbleRoomTop = 310, kBubbleRoomBottom = 530;
 constexpr int kCardFrameMargin = 10;
+// A full page leaves only the strip below the lower row, right of the cash: the bubble stretches
+// over its upper part on one line (the picture's top rows are clear), the click prompt below it.
+const TRect kBubbleStrip(305, 510, 795, 566);
+const TVec2 kStripPromptShift(80.0f, 7.0f);
 const char kLuaName[] = "ShowPage";
 // The 800 x 600 background's centre: it covers the screen from column 0 to column 799.
 const TVec2 kBackgroundAt(400.0f, 300.5f);
@@ -465,7 +473,9 @@ void TShopping::PlaceArrow() {
         } else {
             if (!page.At(index)->HasBuySellButtons())
                 return drop("the card has no sell button");
-            mArrowPosition = TVec2(grid.x + 140.0f - 50.0f, grid.y + 87.5f - kSellArrowRise);
+            const TRect& sell = page.At(index)->GetSellRect();
+            mArrowPosition = TVec2(grid.x + float(sell.left) + kSellArrowTipInside - kArrowTipReach * kSellArrowScale,
+                                   grid.y + float(sell.top + sell.bottom) * 0.5f - kSellArrowRise);
         }
     } else {
         return drop("no such target kind");
@@ -475,16 +485,22 @@ void TShopping::PlaceArrow() {
 
 // The bubble stands clear of the cards, in the room the lower row leaves right of its last card
 // (the whole row when it is empty), between the upper row and the click prompt. A page of eight
-// cards leaves no such room: the bubble then covers the last card alone, the one furthest from
-// the red fish the tutorial is about.
+// cards leaves no such room: the bubble then lies along the strip below the cards.
 void TShopping::PlaceTutorialBubble() {
     Tutorial& tutorial = mWorld->mTutorial;
     if (!tutorial.IsRunning() || !tutorial.IsBubbleShown())
         return;
-    const int shown = std::min(mPages[size_t(mCurrentPage)].ShownCount(), CatalogPage::kShownCards - 1);
+    const int shown = mPages[size_t(mCurrentPage)].ShownCount();
+    const TutorialBubble& bubble = tutorial.GetBubble();
+    if (shown >= CatalogPage::kShownCards) {
+        if (!bubble.IsStrip() && !tutorial.FitBubbleStrip(kBubbleStrip))
+            LogOnce("the tutorial's message is too long for the strip below a full page");
+        return;
+    }
+    if (bubble.IsStrip())
+        return;  // below every page's cards, with the click prompt under it
     constexpr int kRowCards = CatalogPage::kShownCards / 2;
     const int left = shown <= kRowCards ? kBubbleRoomLeft : CatalogPage::SlotCorner(shown).x - kCardFrameMargin;
-    const TutorialBubble& bubble = tutorial.GetBubble();
     const TRect picture = bubble.GetPictureRect();
     if (picture.Width() > kBubbleRoomRight - left || picture.Height() > kBubbleRoomBottom - kBubbleRoomTop)
         return;
@@ -558,7 +574,9 @@ void TShopping::DrawTutorial() {
     else if (arrow && mArrowPlaced)
         arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == kTargetSell ? kSellArrowScale : 1.0f, 0.0f, 0);
     world.DrawTutorialBubble();
-    if (world.mWaitForClick)
+    if (world.mWaitForClick && world.mTutorial.IsBubbleShown() && world.mTutorial.GetBubble().IsStrip())
+        world.DrawContinuePrompt(kStripPromptShift.x, kStripPromptShift.y);
+    else if (world.mWaitForClick)
         world.DrawContinuePrompt(0.0f, -kPromptRise);
 }
 
