@@ -356,6 +356,8 @@ TEST_F(UserMapTest, MendHoldsTheRegistryAgainstThePlayersAndTheirFiles) {
          {"autopilot", "bob"}, {{"Bob", "Bob"}}, true},
         {"two unclaimed files fit: both listed", "Bob|Bog|", {"Bob"}, {"bob", "boh"},
          {{"Bob", "Bog"}, {"bob", "bob"}, {"boh", "boh"}}, true},
+        {"a stem ending in a digit cut short: its week's file is no player's", "Bob 2|Bob_2\xfc",
+         {"Bob 2"}, {"bob_2", "bob_21"}, {{"Bob 2", "bob_2"}}, true},
         {"a control byte in a name nobody has", "Anna|Anna|X\x01|Bob|", {"Anna"}, {"anna"}, {{"Anna", "Anna"}},
          true},
         {"a player who has not played yet", "Anna|Anna|Bob|Bob|", {"Anna", "Bob"}, {"anna"},
