@@ -578,7 +578,8 @@ TString UserMap::Mend(const std::vector<TString>& players) {
             }
             LogPrintf("UserMap::Mend: the files of \"%s\" could be any of %s; each is listed as a player",
                       name.CStr(), list.c_str());
-            listedText += TString(" ") + LabelText("playerslisted", name, list.c_str());
+            // The box holds three lines: the stories' names are the rows Change Player adds.
+            listedText += TString(" ") + LabelText("playerslisted", name);
             changed = true;
         }
         if (!valid) {

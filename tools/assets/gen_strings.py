@@ -153,7 +153,7 @@ STRINGS = [
     ("playersmendedbody", "Your player list was damaged and has been mended."),
     ("playerskeptbad", "The old one is kept as usermap.dat.bad."),
     ("playersstoryback", "%1%'s story was found again."),
-    ("playerslisted", "Stories that may be %1%'s are listed under Change Player: %2%."),
+    ("playerslisted", "Stories that may be %1%'s are listed under Change Player."),
     ("hiscorekeptbody", "Your saved high scores could not be read. Their file is kept as it is, and nothing is saved over it while the game runs."),
     ("hiscoredamagedbody", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad when a new score is saved."),
     ("hiscoreemptybody", "Your saved high scores could not be read: their file is empty."),

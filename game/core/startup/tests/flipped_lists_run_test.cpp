@@ -74,6 +74,14 @@ int ListChanged(const std::vector<png_byte>& a, const std::vector<png_byte>& b) 
     return a.empty() || b.empty() ? -1 : PixelsChanged(a, b, 270, 92, 530, 460);
 }
 
+// A row of the player list drawn (teal when on, cream when off), and on.
+int RowOn(const std::vector<png_byte>& frame, int row) {
+    return PixelsNear(frame, 290, 100 + 37 * row, 510, 120 + 37 * row, 72, 163, 163);
+}
+bool RowShown(const std::vector<png_byte>& frame, int row) {
+    return RowOn(frame, row) + PixelsNear(frame, 290, 100 + 37 * row, 510, 120 + 37 * row, 233, 199, 156) > 1000;
+}
+
 class FlippedListsTest : public testing::Test {
 protected:
     void SetUp() override { mFolder = MakeTempFolder("flippedlists"); }
@@ -230,6 +238,41 @@ TEST_F(FlippedListsTest, EachSampledBitFlippedInTheRegistryIsToldTrulyOrChangesN
         "(%.1f s)\n",
         told + unchanged, told, unchanged,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// Several unclaimed stories fit an entry that lost its files: one bit turned Autopilot's stem into
+// "Qutopilot", and beside his own files stands the story of a "Butopilot" the registry no longer
+// names. The start says where they are, Change Player lists both, and Autopilot's own, picked
+// there, goes on at week 3.
+TEST_F(FlippedListsTest, StoriesThatMayBeADamagedEntrysAreListedUnderChangePlayer) {
+    LeavePlayers({{"Autopilot", 2}});
+    {
+        StoredPlayerFolders folders(mFolder);
+        PlayerFileData data;
+        data.highestWeek = 1;
+        data.bestEarnings[0] = 70;
+        ASSERT_TRUE(WritePlayerFile("butopilot", data));
+    }
+    WriteText(Common() / "usermap.dat", "Autopilot|Qutopilot|");
+    // Told; OK; the list; its second row, "autopilot"; Play; Story Mode; quit.
+    ASSERT_EQ(
+        Run(std::string(kStart) + "capture {told}\n" + kOk + kOpenList + "capture {list}\nclick 400 147\nwait 300\n" +
+                "capture {picked}\n" + kPlayRow + kStoryMode + "capture {story}\n" + kQuitThroughPrompt,
+            "listed"),
+        0)
+        << ReadText(mFolder + "/out.txt");
+    const std::string log = Log();
+    EXPECT_TRUE(ShowsMessageBox(Capture("listed", "told")));
+    EXPECT_EQ(ToldAtStart(log),
+              "Your player list was damaged and has been mended. Stories that may be Autopilot's are "
+              "listed under Change Player.");
+    EXPECT_EQ(ReadText(Common() / "usermap.dat.bad"), "Autopilot|Qutopilot|");
+    const std::vector<png_byte> list = Capture("listed", "list"), picked = Capture("listed", "picked");
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(RowShown(list, row), row < 3) << "row " << row;
+    EXPECT_GT(RowOn(picked, 1), 1000) << "the click turned the row on";
+    EXPECT_TRUE(ShowsBoard(Capture("listed", "story"))) << "the story picked goes on";
+    EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
 }
 
 }  // namespace flipped_lists
