@@ -157,6 +157,9 @@ STRINGS = [
     ("hiscorekeptbody", "Your saved high scores could not be read. Their file is kept as it is, and nothing is saved over it while the game runs."),
     ("hiscoredamagedbody", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad when a new score is saved."),
     ("hiscoreemptybody", "Your saved high scores could not be read: their file is empty."),
+    ("hiscorekeptrowsbody", "Your saved high scores could not be read. Their file is kept as it is, so the scores shown here are not saved."),
+    ("hiscorebadbody", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad."),
+    ("hiscoreemptiedbody", "Your saved high scores could not be read: their file was empty."),
     ("savewhylaterweek", "another copy of the game saved a later week"),
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages

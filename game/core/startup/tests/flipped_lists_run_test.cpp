@@ -82,6 +82,10 @@ bool RowShown(const std::vector<png_byte>& frame, int row) {
     return RowOn(frame, row) + PixelsNear(frame, 290, 100 + 37 * row, 510, 120 + 37 * row, 233, 199, 156) > 1000;
 }
 
+// Red text in the side panel of High Scores; the dark text of the table's first row.
+int SidePanelRed(const std::vector<png_byte>& frame) { return PixelsNear(frame, 490, 110, 750, 330, 178, 51, 64); }
+int FirstRowText(const std::vector<png_byte>& frame) { return PixelsNear(frame, 60, 176, 440, 206, 61, 41, 26); }
+
 class FlippedListsTest : public testing::Test {
 protected:
     void SetUp() override { mFolder = MakeTempFolder("flippedlists"); }
@@ -273,6 +277,131 @@ TEST_F(FlippedListsTest, StoriesThatMayBeADamagedEntrysAreListedUnderChangePlaye
     EXPECT_GT(RowOn(picked, 1), 1000) << "the click turned the row on";
     EXPECT_TRUE(ShowsBoard(Capture("listed", "story"))) << "the story picked goes on";
     EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
+}
+
+// The score cache's fields, each flipped by one bit in the file the game saved for Anna's 1234: its
+// bytes are enciphered eight at a time, so a flip garbles the block that holds the field. High
+// Scores tells each once, in the table's place, and the file stays as it was. No flip reads as
+// other scores.
+TEST_F(FlippedListsTest, EachSampledBitFlippedInTheScoresIsTold) {
+    LeaveCurrentPlayerIn(mFolder, "Anna");
+    const std::string good = LeaveScore();
+    const fs::path file = User() / "hiscore.dat";
+    ASSERT_GT(good.size(), 16u);
+    ASSERT_EQ(good.size() % 8, 0u);
+    // The text the game enciphered, for where its fields stand; then the sealed checksum's block.
+    TCipher cipher(kGameCipherKey);
+    std::string text(good.size() - 8, '\0');
+    ASSERT_EQ(cipher.Decrypt(good.data(), int(text.size()), text.data(), int(text.size()), false), 0);
+    struct Field {
+        const char* what;
+        std::string after;  // the field starts after this text ("" at the start)
+        size_t into = 0;    // the byte flipped, counted from there
+    };
+    const Field fields[] = {
+        {"the header", ""},
+        {"the table's name", "name=\"furrow"},
+        {"the blanks before a tag", "\">\n  "},
+        {"the rank's digit", "rank=\""},
+        {"the score's digits", "score=\"12"},
+        {"the sent flag", "submit=\""},
+        {"the row's id", "guid=\"", 12},
+        {"the player's name", "name=\"An"},
+        {"a closing tag's separator", "</row"},
+    };
+    std::vector<std::pair<std::string, size_t>> flips = {{"whole", std::string::npos}};
+    for (const Field& f : fields) {
+        const size_t found = f.after.empty() ? 0 : text.find(f.after);
+        ASSERT_NE(found, std::string::npos) << f.what << " in " << text;
+        flips.emplace_back(f.what, found + f.after.size() + f.into);
+    }
+    flips.emplace_back("the text's closing zero", text.find('\0'));
+    flips.emplace_back("the checksum", good.size() - 7);
+    flips.emplace_back("the checksum block's padding", good.size() - 2);
+    const char* const kTold =
+        "THiscore::FillRows: the player is told: Your saved high scores could not be read. Their "
+        "file is kept as hiscore.dat.bad when a new score is saved.";
+    int told = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < flips.size(); ++i) {
+        const auto& [what, at] = flips[i];
+        SCOPED_TRACE(what);
+        std::string flipped = good;
+        if (at != std::string::npos)
+            flipped[at] = char(flipped[at] ^ (1 << (i % 8)));
+        WriteText(file, flipped);
+        fs::remove(User() / "logfile.txt");
+        const std::string prefix = "scores" + std::to_string(i);
+        ASSERT_EQ(Run(std::string(kStart) + kHighScores + "capture {scores}\n" + kQuitThroughPrompt, prefix), 0)
+            << ReadText(mFolder + "/out.txt");
+        const std::string log = Log();
+        if (at == std::string::npos) {
+            EXPECT_EQ(CountLines(log, "the player is told"), 0) << log;
+            EXPECT_GT(FirstRowText(Capture(prefix, "scores")), 100) << "Anna's row";
+            continue;
+        }
+        EXPECT_EQ(CountLines(log, "the player is told"), 1) << log;
+        EXPECT_EQ(CountLines(log, kTold), 1) << log;
+        // Its words stand where Anna's row stood.
+        EXPECT_GT(PixelsChanged(Capture("scores0", "scores"), Capture(prefix, "scores"), 50, 180, 440, 460), 500);
+        EXPECT_TRUE(ReadText(file) == flipped) << "nothing was saved over it";
+        ++told;
+    }
+    std::printf(
+        "hiscore.dat through the game, %d sampled flips: %d noticed and told, 0 unchanged, 0 undetectable "
+        "(%.1f s)\n",
+        told, told, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// Scores on the table beside saved ones that could not be read: Anna's story ends with its year,
+// and the score it saves is the one row. High Scores still tells, in red beside the table, that
+// the saved scores could not be read, and what became of their file.
+TEST_F(FlippedListsTest, ScoresShownBesideSavedOnesThatCouldNotBeReadStillTellOfThem) {
+    enum class Harm { Flipped, Folder };
+    struct Case {
+        Harm harm;
+        const char* name;
+        const char* told;
+    };
+    const Case cases[] = {
+        {Harm::Flipped, "flipped", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad."},
+        {Harm::Folder, "folder",
+         "Your saved high scores could not be read. Their file is kept as it is, so the scores shown here are not "
+         "saved."},
+    };
+    // Story Mode: week 53 after the saved 52; the shop pet chosen; the year's board's Continue;
+    // the finale's three pages; the credits closed; High Scores; quit.
+    const std::string script = std::string(kStart) + kStoryMode +
+                               "click 254 290\nwait 3000\nclick 676 490\nwait 2000\n" +
+                               "click 400 300\nwait 600\nclick 400 300\nwait 600\nclick 400 300\nwait 1600\n" +
+                               "click 400 562\nwait 2000\n" + kHighScores + "capture {scores}\n" + kQuitThroughPrompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(mFolder + "/data");
+        ASSERT_TRUE(LeaveWeek(mFolder, "Anna", 52, {0, 1, 2, 3, 4, 5, 6}, {}, 500));
+        const std::string good = LeaveScore();
+        const fs::path file = User() / "hiscore.dat";
+        std::string damaged = good;
+        damaged[damaged.size() / 2] ^= 0x10;
+        if (c.harm == Harm::Flipped) {
+            WriteText(file, damaged);
+        } else {
+            fs::remove(file);
+            fs::create_directories(file / "inside");
+        }
+        ASSERT_EQ(Run(script, c.name), 0) << ReadText(mFolder + "/out.txt");
+        const std::string log = Log();
+        EXPECT_EQ(CountLines(log, std::string("THiscore::FillRows: the player is told: ") + c.told), 1) << log;
+        const std::vector<png_byte> scores = Capture(c.name, "scores");
+        EXPECT_GT(FirstRowText(scores), 100) << "the year's score on the table";
+        EXPECT_GT(SidePanelRed(scores), 300) << "told beside it";
+        if (c.harm == Harm::Flipped) {
+            EXPECT_TRUE(ReadText(User() / "hiscore.dat.bad") == damaged) << "kept, as the player is told";
+            EXPECT_GT(ReadText(file).size(), 16u) << "the new score saved";
+        } else {
+            EXPECT_TRUE(fs::is_directory(file / "inside"));
+        }
+    }
 }
 
 }  // namespace flipped_lists
