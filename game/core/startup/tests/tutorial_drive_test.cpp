@@ -242,8 +242,8 @@ public:
         }
         // A bowl at a station stands on it all round: no side of it is clear of the station.
         const auto* bowl = dynamic_cast<const FRBowl*>(target);
-        if (bowl && ((bowl->GetPlace() == 1 && picked == &w.mGravelDispenser) ||
-                     (bowl->GetPlace() == 2 && picked == &w.mWaterDispenser))) {
+        if (bowl && ((bowl->GetPlace() == BowlPlace::kGravelStation && picked == &w.mGravelDispenser) ||
+                     (bowl->GetPlace() == BowlPlace::kWaterStation && picked == &w.mWaterDispenser))) {
             mUnclear.insert(where + ": the tip on " + What(at) + ", where the bowl stands");
             return "";
         }
@@ -536,15 +536,15 @@ int PlayShoppingTutorial() {
             continue;
         if (w.mWaitForClick)
             w.mWaitForClick = false;
-        if (w.mShopTargetKind == 0) {
+        if (w.mShopTargetKind == ShopTargetKind::kTab) {
             EXPECT_LT(w.mShopTargetIndex, kShopTabs);
             tab = w.mShopTargetIndex;
-        } else if (w.mShopTargetKind == 1 || w.mShopTargetKind == 2) {
+        } else if (w.mShopTargetKind == ShopTargetKind::kBuy || w.mShopTargetKind == ShopTargetKind::kSell) {
             EXPECT_EQ(tab, 0) << "a card is pointed at on the fish page the tutorial opened";
             EXPECT_LT(w.mShopTargetIndex, kFishCards);
             ++cards;
         }
-        w.mShopTargetKind = 3;
+        w.mShopTargetKind = ShopTargetKind::kNone;
         w.mShopTargetIndex = -1;
     }
     EXPECT_GT(cards, 0) << "the shopping tutorial points at a card";
