@@ -5,6 +5,7 @@
 #include "tools/assets/check/floor_check.h"
 #include "game/core/tests/drawn_world.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/texture.h"
 #include "game/core/shop_slots.h"
 #include "engine/ui/font_layer.h"
@@ -27,6 +28,7 @@ constexpr int kBusyMoments = 4;
 // fewer moments and without the busy pass, which the first seed's run already covers.
 const char* const kSeeds[2] = {"77", "4242"};
 constexpr int kSecondSeedMoments = 6;
+constexpr uint32_t kParticleSeed = 77;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
 class FloorCheckTest : public DrawnWorldTest {
@@ -43,8 +45,14 @@ protected:
         // a text layer that has measured this test's display.
         mFonts = std::make_unique<TFontLayer>();
         mFonts->ProbeDevice();
+        // The particles' shared generator is seeded from a new id whenever a first system is made,
+        // so the leaves and sparkles over the floor fell elsewhere each run and moved what a
+        // thing shows and answers. A system held for the test keeps one generator, seeded here.
+        mParticles = std::make_unique<TLuaParticleSystem>();
+        TLuaParticleSystem::SeedRandom(kParticleSeed);
     }
     void TearDown() override {
+        mParticles.reset();
         mLoaders.reset();
         DrawnWorldTest::TearDown();
         mFonts.reset();
@@ -292,6 +300,7 @@ protected:
 
     std::unique_ptr<CommittedAssets> mLoaders;
     std::unique_ptr<TFontLayer> mFonts;
+    std::unique_ptr<TLuaParticleSystem> mParticles;
     std::vector<PointerRow> mPointers;
 };
 
