@@ -3,6 +3,7 @@
 // look (animations, carried box, wish bubble) is in customer_look.cpp.
 #pragma once
 #include "engine/core/rect.h"
+#include "game/actors/substrate.h"
 #include "game/actors/tile_actor.h"
 
 #include <memory>
@@ -29,7 +30,6 @@ constexpr int kCustomerDude = 7;
 constexpr int kAnySpecies = 7;
 constexpr int kAnyColour = 5;
 constexpr int kAnyAccessory = 6;
-constexpr int kNoSubstrate = 5;
 
 // States of a customer.
 constexpr int kCustomerBrowsing = 0;
@@ -44,7 +44,7 @@ bool AccessorySuits(int species, int accessory);
 // The bowl a customer wants its pet in: type 0 round, 1 square, 2 small cage.
 struct BowlWish {
     int mType = 0;
-    int mSubstrate = kNoSubstrate;
+    Substrate mSubstrate = Substrate::kNone;
     bool mWater = false;
 };
 

@@ -82,12 +82,10 @@ void ShopWorld::KeeperPutDownItem() {
     if (!bowl)
         return;
     mKeeper.Drop(bowl);
-    static_cast<FRBowl*>(bowl)->SetPlace(0);
+    static_cast<FRBowl*>(bowl)->SetPlace(BowlPlace::kLoose);
 }
 
-void ShopWorld::KeeperTakeFromStation(int station) {
-    if (station != 1 && station != 2)
-        return;
+void ShopWorld::KeeperTakeFromStation(FillStation station) {
     KeeperShopLink& link = mKeeper.GetLink();
     if (link.IsStationFilling(station))
         return;
@@ -102,9 +100,9 @@ void ShopWorld::KeeperTakeFromStation(int station) {
     // The station holds the bowl given to it, or nothing once its own bowl is carried away.
     link.PlaceOnStation(station, held);
     if (held)
-        static_cast<FRBowl*>(held)->SetPlace(station);
+        static_cast<FRBowl*>(held)->SetPlace(PlaceOn(station));
     if (item && item->GetKind() == "a bowl")
-        static_cast<FRBowl*>(item)->SetPlace(3);
+        static_cast<FRBowl*>(item)->SetPlace(BowlPlace::kCarried);
 }
 
 void ShopWorld::QueueKeeperTask(FRActor* target, int x, int y) {

@@ -275,7 +275,8 @@ void ShopWorld::DrawTutorialPointer() {
     const FRActor* target = PointerTarget(a, b, extent);
     const int side = CurrentPointerSide(target, extent);
     const TVec2 at = SideCentre(side, extent, a, b, mBobPhase);
-    const std::shared_ptr<TTexture>& arrow = side == 1 ? mOverlays[7] : mOverlays[6];
+    const std::shared_ptr<TTexture>& arrow =
+        side == 1 ? mOverlays[FloorOverlay::kAlertRight] : mOverlays[FloorOverlay::kAlertLeft];
     // The left-pointing arrow turned to point down from above or up from below.
     const float quarterTurn = 0.5f * std::numbers::pi_v<float>;
     const float turn = side == 2 ? -quarterTurn : side == 3 ? quarterTurn : 0.0f;

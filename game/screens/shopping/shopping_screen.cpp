@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr int kTargetTab = 0;
-constexpr int kTargetBuy = 1;
-constexpr int kTargetSell = 2;
-constexpr int kTargetNone = 3;
 constexpr int kCashCeiling = 1000000;
 // The tab's arrow: from the tab's middle up past its top half (58 pixels tall) to the arrow's
 // middle, and its size, so that it fits between the screen's top and the tab.
@@ -448,27 +444,27 @@ void TShopping::TickTutorialButtons() {
 
 void TShopping::PlaceArrow() {
     ShopWorld& world = *mWorld;
-    const int kind = world.mShopTargetKind;
+    const ShopTargetKind kind = world.mShopTargetKind;
     const int index = world.mShopTargetIndex;
-    if (mArrowPlaced || kind == kTargetNone)
+    if (mArrowPlaced || kind == ShopTargetKind::kNone)
         return;
     // A target the screen cannot show would make every click wait for ever: it is dropped.
     const auto drop = [&](const char* why) {
-        LogOnce(std::string("tutorial target ") + std::to_string(kind) + " " + std::to_string(index) + ": " + why);
+        LogOnce(std::string("tutorial target ") + std::to_string(int(kind)) + " " + std::to_string(index) + ": " + why);
         world.ClearTutorialTarget();
     };
     const CatalogPage& page = mPages[size_t(mCurrentPage)];
-    if (kind == kTargetTab) {
+    if (kind == ShopTargetKind::kTab) {
         const ShopTab* tab = mTabs->GetTab(index);
         if (!tab || mPages[size_t(index)].IsEmpty())
             return drop("no such tab shown");
         // Above the tab, pointing down at it: beside it would stand on the next tab.
         mArrowPosition = TVec2(tab->GetPosition().x, tab->GetPosition().y - kTabArrowRise);
-    } else if (kind == kTargetBuy || kind == kTargetSell) {
+    } else if (kind == ShopTargetKind::kBuy || kind == ShopTargetKind::kSell) {
         const TVec2 grid = page.GridPosition(index);
         if (index < 0 || index >= page.Size() || (grid.x == CatalogPage::kOffScreenX && grid.y == CatalogPage::kOffScreenY))
             return drop("no such card shown");
-        if (kind == kTargetBuy) {
+        if (kind == ShopTargetKind::kBuy) {
             mArrowPosition = TVec2(grid.x, grid.y + 75.0f);
         } else {
             if (!page.At(index)->HasBuySellButtons())
@@ -564,15 +560,16 @@ void TShopping::DrawTutorial() {
     if (!IsLive() || !mWorld->IsTutorialRunning())
         return;
     ShopWorld& world = *mWorld;
-    const int kind = world.mShopTargetKind;
-    std::shared_ptr<TTexture> arrow = kind == kTargetTab    ? world.GetAlertLeftTexture()
-                                      : kind == kTargetNone ? nullptr
-                                                            : world.GetAlertRightTexture();
+    const ShopTargetKind kind = world.mShopTargetKind;
+    std::shared_ptr<TTexture> arrow = kind == ShopTargetKind::kTab    ? world.GetAlertLeftTexture()
+                                      : kind == ShopTargetKind::kNone ? nullptr
+                                                                      : world.GetAlertRightTexture();
     // The tab's arrow is turned to point down and drawn smaller, to fit above the tabs.
-    if (arrow && mArrowPlaced && kind == kTargetTab)
+    if (arrow && mArrowPlaced && kind == ShopTargetKind::kTab)
         arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kTabArrowScale, -0.5f * 3.14159265f, 0);
     else if (arrow && mArrowPlaced)
-        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == kTargetSell ? kSellArrowScale : 1.0f, 0.0f, 0);
+        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == ShopTargetKind::kSell ? kSellArrowScale : 1.0f,
+                      0.0f, 0);
     world.DrawTutorialBubble();
     if (world.mWaitForClick && world.mTutorial.IsBubbleShown() && world.mTutorial.GetBubble().IsStrip())
         world.DrawContinuePrompt(kStripPromptShift.x, kStripPromptShift.y);
@@ -618,10 +615,10 @@ bool TShopping::OnMouseUp(const TPoint* point) {
         return true;
     }
     const TPoint p = *point;
-    const int t = world.mShopTargetKind;
+    const ShopTargetKind t = world.mShopTargetKind;
     const int i = world.mShopTargetIndex;
-    const bool any = t == kTargetNone;
-    if (any || t == kTargetTab) {
+    const bool any = t == ShopTargetKind::kNone;
+    if (any || t == ShopTargetKind::kTab) {
         const int k = mTabs->UpdateHover(p.x, p.y);
         if (k != kNoTab && (any || k == i)) {
             if (std::shared_ptr<TSound> click = TSound::Get(TString("audio/sfx/click1.ogg"), true, kEffectsGroup))
@@ -635,7 +632,7 @@ bool TShopping::OnMouseUp(const TPoint* point) {
     }
     CatalogPage& page = mPages[size_t(mCurrentPage)];
     const auto targeted = [&](int c) { return c >= 0 && c < page.Size() && (any || c == i); };
-    if (any || t == kTargetBuy) {
+    if (any || t == ShopTargetKind::kBuy) {
         const int c = page.BuyHitCard(p);
         if (targeted(c)) {
             BuyItem(*page.At(c));
@@ -643,7 +640,7 @@ bool TShopping::OnMouseUp(const TPoint* point) {
             return true;
         }
     }
-    if (any || t == kTargetSell) {
+    if (any || t == ShopTargetKind::kSell) {
         const int c = page.SellHitCard(p);
         if (targeted(c)) {
             CatalogItem& card = *page.At(c);
@@ -653,7 +650,7 @@ bool TShopping::OnMouseUp(const TPoint* point) {
             return true;
         }
     }
-    if (any || t == kTargetBuy) {
+    if (any || t == ShopTargetKind::kBuy) {
         const int c = page.AreaHitCard(p, false);
         if (targeted(c)) {
             BuyItem(*page.At(c));

@@ -534,10 +534,10 @@ public:
             Click(TPoint((bubble.left + bubble.right) / 2, (bubble.top + bubble.bottom) / 2));
             return "";
         }
-        const int kind = w.mShopTargetKind;
-        if (kind == kShopNone || !mShop.IsArrowPlaced())
+        const ShopTargetKind kind = w.mShopTargetKind;
+        if (kind == ShopTargetKind::kNone || !mShop.IsArrowPlaced())
             return "";
-        const TPoint way = kind == kShopTab ? TPoint(0, 1) : TPoint(1, 0);
+        const TPoint way = kind == ShopTargetKind::kTab ? TPoint(0, 1) : TPoint(1, 0);
         const std::optional<TPoint> tip = DrawnTip(way);
         const std::string where = Step(kind, w.mShopTargetIndex);
         if (!tip) {
@@ -591,10 +591,9 @@ private:
         }
     }
 
-    static constexpr int kShopTab = 0, kShopBuy = 1, kShopSell = 2, kShopNone = 3;
 
-    static std::string Step(int kind, int index) {
-        return (kind == kShopTab ? "tab " : kind == kShopBuy ? "card " : "the sell button of card ") +
+    static std::string Step(ShopTargetKind kind, int index) {
+        return (kind == ShopTargetKind::kTab ? "tab " : kind == ShopTargetKind::kBuy ? "card " : "the sell button of card ") +
                std::to_string(index);
     }
 
@@ -605,23 +604,23 @@ private:
         // Of overlapping tabs the hovered one takes the click: any tab under the point may.
         for (int tab = 0; tab < kShopTabCount; ++tab)
             if (!mShop.GetPage(tab).IsEmpty() && mShop.GetTabStrip().GetTab(tab)->HitTest(at.x, at.y))
-                return Step(kShopTab, tab);
+                return Step(ShopTargetKind::kTab, tab);
         const CatalogPage& page = mShop.GetPage(mShop.GetCurrentPage());
         if (const int card = page.BuyHitCard(at); card >= 0)
-            return Step(kShopBuy, card);
+            return Step(ShopTargetKind::kBuy, card);
         if (const int card = page.SellHitCard(at); card >= 0)
-            return Step(kShopSell, card);
+            return Step(ShopTargetKind::kSell, card);
         if (const int card = page.AreaHitCard(at, false); card >= 0)
-            return Step(kShopBuy, card);
+            return Step(ShopTargetKind::kBuy, card);
         return "";
     }
 
     // The arrow's tip as drawn: of the pixels the arrow changes, those furthest the way it points
     // (their middle).
     std::optional<TPoint> DrawnTip(const TPoint& way) {
-        const int kind = w.mShopTargetKind;
+        const ShopTargetKind kind = w.mShopTargetKind;
         const std::vector<uint32_t> with = Frame();
-        w.mShopTargetKind = kShopNone;  // no arrow is drawn for no target
+        w.mShopTargetKind = ShopTargetKind::kNone;  // no arrow is drawn for no target
         const std::vector<uint32_t> without = Frame();
         w.mShopTargetKind = kind;
         int best = -1 << 30, sumX = 0, sumY = 0, count = 0;

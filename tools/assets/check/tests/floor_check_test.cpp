@@ -5,6 +5,7 @@
 #include "tools/assets/check/floor_check.h"
 #include "game/core/tests/drawn_world.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/texture.h"
 #include "game/core/shop_slots.h"
 #include "engine/ui/font_layer.h"
@@ -33,6 +34,7 @@ constexpr int kBusyMoments = 4;
 // fewer moments and without the busy pass, which the first seed's run already covers.
 const char* const kSeeds[2] = {"77", "4242"};
 constexpr int kSecondSeedMoments = 6;
+constexpr uint32_t kParticleSeed = 77;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
 class FloorCheckTest : public DrawnWorldTest {
@@ -49,8 +51,14 @@ protected:
         // a text layer that has measured this test's display.
         mFonts = std::make_unique<TFontLayer>();
         mFonts->ProbeDevice();
+        // The particles' shared generator is seeded from a new id whenever a first system is made,
+        // so the leaves and sparkles over the floor fell elsewhere each run and moved what a
+        // thing shows and answers. A system held for the test keeps one generator, seeded here.
+        mParticles = std::make_unique<TLuaParticleSystem>();
+        TLuaParticleSystem::SeedRandom(kParticleSeed);
     }
     void TearDown() override {
+        mParticles.reset();
         mLoaders.reset();
         DrawnWorldTest::TearDown();
         mFonts.reset();
@@ -298,6 +306,7 @@ protected:
 
     std::unique_ptr<CommittedAssets> mLoaders;
     std::unique_ptr<TFontLayer> mFonts;
+    std::unique_ptr<TLuaParticleSystem> mParticles;
     std::vector<PointerRow> mPointers;
 };
 
@@ -362,7 +371,7 @@ TEST_F(FloorCheckTest, TheShopTutorialsArrowsStandBesideTheTabCardAndButtonTheyN
         int week;
         std::vector<int> upgrades;
     } kShops[] = {{1, {}}, {30, {kUpgradeExoticFishTank}}};
-    constexpr int kTab = 0, kBuy = 1, kSell = 2, kNone = 3;
+    using enum ShopTargetKind;
     std::vector<PointerRow> rows;
     for (const auto& shop : kShops) {
         ShopWorld& w = StoryWeek(shop.week);
@@ -389,7 +398,7 @@ TEST_F(FloorCheckTest, TheShopTutorialsArrowsStandBesideTheTabCardAndButtonTheyN
             return pixels;
         };
         // What a click at a point picks: a shown tab, a card's sell or buy button, or a card.
-        const auto picks = [&](int x, int y) -> std::pair<int, int> {
+        const auto picks = [&](int x, int y) -> std::pair<ShopTargetKind, int> {
             for (int tab = 0; tab < kShopTabCount; ++tab)
                 if (!screen->GetPage(tab).IsEmpty() && screen->GetTabStrip().GetTab(tab)->HitTest(x, y))
                     return {kTab, tab};
@@ -399,15 +408,16 @@ TEST_F(FloorCheckTest, TheShopTutorialsArrowsStandBesideTheTabCardAndButtonTheyN
                 return {kBuy, card};
             return {kNone, -1};
         };
-        const auto name = [](int kind, int index) {
+        const auto name = [](ShopTargetKind kind, int index) {
             const char* what = kind == kTab ? "tab " : kind == kBuy ? "card " : "the sell button of card ";
             return what + std::to_string(index);
         };
-        std::set<int> measured;
+        std::set<ShopTargetKind> measured;
         for (int tick = 0; tick < 400 && measured.size() < 3; ++tick) {
             screen->OnTick();
             w.mWaitForClick = false;  // each bubble read at once
-            const int kind = w.mShopTargetKind, index = w.mShopTargetIndex;
+            const ShopTargetKind kind = w.mShopTargetKind;
+            const int index = w.mShopTargetIndex;
             if (kind == kNone || !screen->IsArrowPlaced() || measured.count(kind))
                 continue;
             measured.insert(kind);
@@ -432,7 +442,7 @@ TEST_F(FloorCheckTest, TheShopTutorialsArrowsStandBesideTheTabCardAndButtonTheyN
             std::set<std::string> others;
             for (int y = std::max(0, drawn.top - kReach); y < std::min(600, drawn.bottom + kReach); ++y)
                 for (int x = std::max(0, drawn.left - kReach); x < std::min(800, drawn.right + kReach); ++x) {
-                    const std::pair<int, int> at = picks(x, y);
+                    const std::pair<ShopTargetKind, int> at = picks(x, y);
                     if (at == std::make_pair(kind, index))
                         named = TRect(std::min(named.left, x), std::min(named.top, y), std::max(named.right, x + 1),
                                       std::max(named.bottom, y + 1));
