@@ -47,7 +47,7 @@ FRAdoptablePet::FRAdoptablePet(int species, ShopWorld* world) : FRSalePet(specie
     mTint = TVec4(1.0f, tint[0], tint[1], 1.0f);
     mSizeScale = kSizes[Random() % 3];
     LoadSounds();
-    mKind = "an adoptable pet";
+    mKind = ActorKind::AdoptablePet;
     mName = world ? PickRandomPetName(world->mPetNames, world->GetRandom()) : TString();
     mAdoptState = kAdoptShelter;
     ApplySize();

@@ -5,7 +5,7 @@
 #include "game/core/shop_world.h"
 
 namespace {
-const VisitorLook kVaskLook{"Miss Vask", "msvask/evil", 1.5f, 5.0f, FRAntagonist::kStay};
+const VisitorLook kVaskLook{ActorKind::Antagonist, "msvask/evil", 1.5f, 5.0f, FRAntagonist::kStay};
 }  // namespace
 
 FRAntagonist::FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)

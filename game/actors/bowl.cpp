@@ -48,7 +48,7 @@ float BowlPetScale(int species) {
 }
 
 FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
-    mKind = "a bowl";
+    mKind = ActorKind::Bowl;
     mUseCell = kMadeCell;
     const TString name = BowlImageName(type);
     if (mSprite)

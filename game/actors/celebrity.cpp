@@ -5,7 +5,7 @@
 #include "game/core/shop_world.h"
 
 namespace {
-const VisitorLook kZelLook{"Zel", "zel/zel", 2.0f, 5.5f, FRCelebrity::kStay};
+const VisitorLook kZelLook{ActorKind::Celebrity, "zel/zel", 2.0f, 5.5f, FRCelebrity::kStay};
 const char kTipText[] = "<center><outline color='ffffff' size=2>+$%d</outline></center>";
 }  // namespace
 

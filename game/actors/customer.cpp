@@ -49,7 +49,7 @@ bool AccessorySuits(int species, int accessory) {
 
 FRCustomer::FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
-    mKind = "a customer";
+    mKind = ActorKind::Customer;
 }
 
 FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, int, int species,
@@ -168,14 +168,14 @@ bool FRCustomer::AcceptsAccessory(int type, int otherSpecies) const {
 bool FRCustomer::AcceptsItem(FRActor* item, float& score, bool certified, int otherSpecies) const {
     if (!item)
         return false;
-    const TString& kind = item->GetKind();
+    const ActorKind kind = item->GetKind();
     if (IsPetKind(item->GetKind()))
         return !mWantsBowl && AcceptsPet(AsPet(item), score, certified);
-    if (kind == "a bowl") {
+    if (kind == ActorKind::Bowl) {
         const auto* bowl = dynamic_cast<const FRBowl*>(item);
         return bowl && AcceptsPet(bowl->GetPet(), score, bowl->GetVetMark()) && AcceptsBowl(bowl, score);
     }
-    if (kind == "an accessory") {
+    if (kind == ActorKind::Accessory) {
         const auto* accessory = dynamic_cast<const FRPetAccessory*>(item);
         return accessory && AcceptsAccessory(accessory->GetType(), otherSpecies);
     }

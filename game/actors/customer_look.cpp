@@ -71,7 +71,7 @@ void FRCustomer::BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec
 }
 
 void FRCustomer::SetUpLook(int type) {
-    mKind = "a customer";
+    mKind = ActorKind::Customer;
     mType = TypeOrDad(type);
     SetSpeed(kWalkerSpeed[mType]);
     CustomerAnims anims;

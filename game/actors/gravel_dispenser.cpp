@@ -25,7 +25,7 @@ constexpr Gravel kGravels[3] = {
 }  // namespace
 
 FRGravelDispenser::FRGravelDispenser(ShopWorld* world)
-    : FRFillStation(world, "the gravel dispenser", "fishbowls/gravel_station", 31, kGravelSpots, 3,
+    : FRFillStation(world, ActorKind::GravelDispenser, "fishbowls/gravel_station", 31, kGravelSpots, 3,
                     TVec2(65.0f, 100.0f)) {
     mFillSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }

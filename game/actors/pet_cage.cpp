@@ -120,7 +120,7 @@ const char* CageAuraImageName(int kind) {
     }
 }
 
-FRPetCage::FRPetCage(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a cage"; }
+FRPetCage::FRPetCage(ShopWorld* world) : FRActor(world, TString(), false) { mKind = ActorKind::Cage; }
 
 FRPetCage::FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaningKind) : FRPetCage(world) {
     mUpgradeId = upgradeId;
@@ -409,7 +409,7 @@ bool FRPetCage::CanInteract() {
     const int penSpecies = mUpgradeId == kCagePuppyPen ? 3 : mUpgradeId == kCageKittyPen ? 2 : -1;
     if (penSpecies >= 0)
         for (FRActor* item : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()})
-            if (item && item->GetKind() == TString("an adoptable pet") &&
+            if (item && item->GetKind() == ActorKind::AdoptablePet &&
                 static_cast<FRSalePet*>(item)->GetSpecies() == penSpecies)
                 return true;
     if (HoldsEscapeeOfThisCage())

@@ -130,10 +130,10 @@ int PetPrice(int species, int colour) {
 
 float PetSpriteScale(int species) { return IsSpecies(species) ? kScales[species] : 1.0f; }
 
-FRSalePet::FRSalePet() { mKind = "a sellable pet"; }
+FRSalePet::FRSalePet() { mKind = ActorKind::SalePet; }
 
 FRSalePet::FRSalePet(int species, int colour, ShopWorld* world) : FRActor(world, TString(), false) {
-    mKind = TString();
+    mKind = ActorKind::None;
     mSpecies = species;
     mColour = colour;
     if (!IsPetKindBuilt(species, colour))
@@ -153,7 +153,7 @@ FRSalePet::FRSalePet(int species, int colour, ShopWorld* world) : FRActor(world,
     if (species == 0)
         TiltSprite(-0.175f);
     LoadSounds();
-    mKind = "a sellable pet";
+    mKind = ActorKind::SalePet;
 }
 
 FRSalePet::~FRSalePet() = default;

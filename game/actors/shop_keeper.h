@@ -55,7 +55,7 @@ public:
     bool GetFirstVetMark() const { return mFirstVetMark; }
     bool GetSecondVetMark() const { return mSecondVetMark; }
     FRActor* GetHeldBowl() const;
-    bool IsHolding(const char* kind) const;
+    bool IsHolding(ActorKind kind) const;
     // Whether a hand, or the fish in a held bowl, is a sale pet of that species and colour (its
     // cage then takes it back).
     bool HoldsPetOfKind(int species, int colour);

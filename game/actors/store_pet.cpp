@@ -32,7 +32,7 @@ bool IsKind(int kind) { return kind >= 0 && kind <= FRStorePet::kNoStorePet; }
 
 FRStorePet::FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRTileActor(grid, kLayerStorePet, speed, world, startX, startY, secondStart) {
-    mKind = "the store pet";
+    mKind = ActorKind::StorePet;
     LoadAnimations();
     if (mSprite) {
         const std::shared_ptr<TAnimatedTexture>& front = mAnims[mPetKind][kWalkLf];
@@ -154,7 +154,7 @@ void FRStorePet::Think() {
     // Only a customer has a mood to cheer; the rival or the celebrity may stand here too.
     if (FloorGrid::IsOnFloor(here.x, here.y)) {
         FRActor* occupant = mWalker.mGrid->CellAt(here.x, here.y).mOccupant;
-        if (occupant && occupant->GetKind() == TString("a customer")) {
+        if (occupant && occupant->GetKind() == ActorKind::Customer) {
             auto* customer = static_cast<FRCustomer*>(occupant);
             if (customer->GetMood() < kMoodToCheer) {
                 target = customer->GetPositionCell();
@@ -188,7 +188,7 @@ void FRStorePet::Animate() {
 }
 
 void FRStorePet::Draw() {
-    if (!mWorld || !mSprite || mKind != TString("the store pet") || mResting || !mWorld->IsAfterWeekNine())
+    if (!mWorld || !mSprite || mKind != ActorKind::StorePet || mResting || !mWorld->IsAfterWeekNine())
         return;
     if (mBlinkCounter > 0) {
         DrawBlinking();

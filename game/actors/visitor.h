@@ -16,7 +16,7 @@ constexpr int kVisitorLeaving = 3;
 constexpr int kVisitorGone = 4;
 
 struct VisitorLook {
-    const char* kind;
+    ActorKind kind;
     const char* folder;  // the pictures are folder + "_ll", "_lf", "_ul", "_ub"
     float speed;
     float stride;  // pixels walked per animation frame

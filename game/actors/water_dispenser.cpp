@@ -14,7 +14,8 @@ constexpr int kWater = 0, kStraw = 1;
 }  // namespace
 
 FRWaterDispenser::FRWaterDispenser(ShopWorld* world)
-    : FRFillStation(world, "the water dispenser", "fishbowls/water_station", 28, kWaterSpots, 2, TVec2(64.0f, 104.0f)) {
+    : FRFillStation(world, ActorKind::WaterDispenser, "fishbowls/water_station", 28, kWaterSpots, 2,
+                    TVec2(64.0f, 104.0f)) {
     mWaterSound = TSound::Get(TString("audio/sfx/faucet.ogg"), true, kEffectsGroup);
     mStrawSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }

@@ -192,7 +192,7 @@ void ShopWorld::StartDay() {
     for (FRBowl& bowl : mBowls)
         bowl.SetPlace(BowlPlace::kLoose);
     for (int id = 0; id < kUpgradeCount; ++id)
-        if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == TString("a cage")) {
+        if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == ActorKind::Cage) {
             static_cast<FRPetCage*>(cage)->Feed(true);
             static_cast<FRPetCage*>(cage)->Clean(true);
         }

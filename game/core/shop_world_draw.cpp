@@ -19,8 +19,8 @@ constexpr float kClosedSignDrop = 3.0f;
 
 // Walking visitors that may stand in the back row (behind the window) or on a doorway cell.
 bool IsWalkingVisitor(const FRActor* actor) {
-    const TString& kind = actor->GetKind();
-    return kind == "a customer" || kind == "Miss Vask" || kind == "Zel";
+    const ActorKind kind = actor->GetKind();
+    return kind == ActorKind::Customer || kind == ActorKind::Antagonist || kind == ActorKind::Celebrity;
 }
 
 }  // namespace
@@ -63,8 +63,8 @@ void ShopWorld::Draw() {
         auto* walker = dynamic_cast<FRTileActor*>(actor);
         if (!walker)
             continue;
-        const bool figure = IsWalkingVisitor(actor) || actor->GetKind() == "Brisle" ||
-                            (actor->GetKind() == "the store pet" && storePetShown);
+        const bool figure = IsWalkingVisitor(actor) || actor->GetKind() == ActorKind::Keeper ||
+                            (actor->GetKind() == ActorKind::StorePet && storePetShown);
         if (figure && !walker->IsInBackRow() && !walker->IsOnDoorwaySpot())
             walker->DrawShadow();
     }
@@ -199,9 +199,7 @@ void ShopWorld::DrawCustomerBubbles() {
 }
 
 FRCustomer* ShopWorld::WaitingCustomerOnFloor(FRActor* actor) {
-    // Made once: a literal would become a new string each compare, on every mouse move.
-    static const TString kCustomer("a customer");
-    if (actor->GetKind() != kCustomer)
+    if (actor->GetKind() != ActorKind::Customer)
         return nullptr;
     auto* customer = static_cast<FRCustomer*>(actor);
     if (!customer->IsWaiting() || customer->IsInBackRow() || customer->IsOnDoorwaySpot())

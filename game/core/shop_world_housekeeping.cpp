@@ -30,17 +30,17 @@ void ShopWorld::ReturnHeldItemsToStock() {
     // Each item leaves the hands whatever its stock says: a full stock refuses the +1, never
     // the drop, so the loop ends.
     while (FRActor* item = mKeeper.GetFirstHeldItem() ? mKeeper.GetFirstHeldItem() : mKeeper.GetSecondHeldItem()) {
-        const TString& kind = item->GetKind();
-        if (kind == "a bowl") {
+        const ActorKind kind = item->GetKind();
+        if (kind == ActorKind::Bowl) {
             auto& bowl = static_cast<FRBowl&>(*item);
             if (FRSalePet* pet = link.BowlPet(bowl)) {
                 link.ChangeStock(*pet, +1);
                 link.BowlClearPet(bowl);
             }
             bowl.SetPlace(BowlPlace::kLoose);
-        } else if (kind == "a sellable pet" || kind == "an adoptable pet") {
+        } else if (kind == ActorKind::SalePet || kind == ActorKind::AdoptablePet) {
             link.ChangeStock(static_cast<FRSalePet&>(*item), +1);
-        } else if (kind == "an accessory") {
+        } else if (kind == ActorKind::Accessory) {
             link.AddAccessoryStock(static_cast<FRPetAccessory&>(*item), 1);
         }
         if (!mKeeper.Drop(item))

@@ -43,7 +43,7 @@ void ShopWorld::CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* acces
     if (!customer || !sold)
         return;
     FRSalePet* pet = nullptr;
-    const bool bowlSale = sold->GetKind() == "a bowl";
+    const bool bowlSale = sold->GetKind() == ActorKind::Bowl;
     bool bowlBonus = false;
     if (bowlSale) {
         auto* bowl = dynamic_cast<FRBowl*>(sold);

@@ -361,7 +361,7 @@ FRPetCage* CageArg(ShopWorld& w, Args& a, float& fraction) {
     if (!a.Fraction(fraction, "fraction") || !a.Rest(name, "cage"))
         return nullptr;
     FRActor* object = w.FindObjectByName(name);
-    if (!object || object->GetKind() != TString("a cage")) {
+    if (!object || object->GetKind() != ActorKind::Cage) {
         w.ScriptLog("%s: \"%s\" names no cage", a.Command(), name.CStr());
         return nullptr;
     }

@@ -209,11 +209,12 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
         tutorialTicks = tutorial ? tutorialTicks + 1 : 0;
         if (tutorialTicks > kTutorialLimit) {
             std::ostringstream text;
-            text << "a tutorial ran over 120 s (target " << (world.mTutorialTarget ? world.mTutorialTarget->GetKind().CStr() : "none")
-                 << ", drop " << (world.mDropTarget ? world.mDropTarget->GetKind().CStr() : "none") << ", modifier '"
+            text << "a tutorial ran over 120 s (target "
+                 << (world.mTutorialTarget ? ActorKindName(world.mTutorialTarget->GetKind()) : "none") << ", drop "
+                 << (world.mDropTarget ? ActorKindName(world.mDropTarget->GetKind()) : "none") << ", modifier '"
                  << world.mTargetModifier.CStr() << "', waits click " << world.mWaitForClick << " interact "
                  << world.mWaitForInteract << " completion "
-                 << (world.mCompletionObject ? world.mCompletionObject->GetKind().CStr() : "none") << ")";
+                 << (world.mCompletionObject ? ActorKindName(world.mCompletionObject->GetKind()) : "none") << ")";
             fault(text.str());
             game.SkipTutorial();
             tutorialTicks = 0;

@@ -17,7 +17,7 @@ namespace {
 constexpr int kAccessoryTypes = 6;
 
 bool IsPet(const FRActor* item) {
-    return item && (item->GetKind() == "a sellable pet" || item->GetKind() == "an adoptable pet");
+    return item && (item->GetKind() == ActorKind::SalePet || item->GetKind() == ActorKind::AdoptablePet);
 }
 
 // What the keeper carries, read from his two hands.
@@ -42,9 +42,9 @@ Hands ReadHands(const FRShopKeeper& keeper) {
             hands.pet = static_cast<FRSalePet*>(item);
             hands.petMark = marks[hand];
             hands.petFirst = hand == 0;
-        } else if (item->GetKind() == "a bowl") {
+        } else if (item->GetKind() == ActorKind::Bowl) {
             hands.bowl = static_cast<FRBowl*>(item);
-        } else if (item->GetKind() == "an accessory") {
+        } else if (item->GetKind() == ActorKind::Accessory) {
             hands.accessory = static_cast<FRPetAccessory*>(item);
         }
     }
@@ -61,14 +61,14 @@ bool WouldBuy(const FRCustomer& customer, const FRShopKeeper& keeper) {
     FRActor* const hands[2] = {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()};
     const bool marks[2] = {keeper.GetFirstVetMark(), keeper.GetSecondVetMark()};
     const bool petInBowl = keeper.GetHeldBowl() && static_cast<FRBowl*>(keeper.GetHeldBowl())->GetPet();
-    if (!petInBowl && !keeper.IsHolding("a sellable pet") && !keeper.IsHolding("an adoptable pet"))
+    if (!petInBowl && !keeper.IsHolding(ActorKind::SalePet) && !keeper.IsHolding(ActorKind::AdoptablePet))
         return false;
     bool main = false, extra = false;
     for (int hand = 0; hand < 2; ++hand) {
         float score = 1.0f;
         if (!customer.AcceptsItem(hands[hand], score, marks[hand], SpeciesOf(hands[1 - hand])) || score <= 0)
             continue;
-        (hands[hand]->GetKind() == "an accessory" ? extra : main) = true;
+        (hands[hand]->GetKind() == ActorKind::Accessory ? extra : main) = true;
     }
     return main && (extra || !customer.InsistsOnAccessory());
 }
@@ -152,7 +152,7 @@ bool PetInReach(ShopWorld& world, const FRCustomer& customer) {
     for (FRActor* item : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()}) {
         if (IsPet(item) && customer.MatchesWish(static_cast<FRSalePet*>(item)))
             return true;
-        if (item && item->GetKind() == "a bowl" && static_cast<FRBowl*>(item)->GetPet() &&
+        if (item && item->GetKind() == ActorKind::Bowl && static_cast<FRBowl*>(item)->GetPet() &&
             customer.MatchesWish(static_cast<FRBowl*>(item)->GetPet()))
             return true;
     }
@@ -207,8 +207,8 @@ bool Pilot::CanServe(ShopWorld& world, const FRCustomer& customer) {
 }
 
 bool Pilot::ClickOn(FRActor& actor) {
-    std::optional<TPoint> at = actor.GetKind() == "a cage" ? CagePoint(static_cast<FRPetCage&>(actor))
-                                                           : PointOn(mGame.GetWorld(), actor);
+    std::optional<TPoint> at = actor.GetKind() == ActorKind::Cage ? CagePoint(static_cast<FRPetCage&>(actor))
+                                                                  : PointOn(mGame.GetWorld(), actor);
     if (!at)
         return false;
     Click(*at);

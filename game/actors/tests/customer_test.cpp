@@ -221,7 +221,7 @@ TEST_F(CustomerTest, AWishOutOfStockIsStillAvailableWhereverThePetIs) {
     for (FRFillStation* station : {static_cast<FRFillStation*>(&mWorld->mGravelDispenser),
                                    static_cast<FRFillStation*>(&mWorld->mWaterDispenser)}) {
         station->PlaceItem(&bowl);
-        EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl on " << station->GetKind().CStr();
+        EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl on " << ActorKindName(station->GetKind());
         station->PlaceItem(nullptr);
         ASSERT_FALSE(customer.IsWishAvailable());
     }

@@ -40,7 +40,7 @@ public:
     bool patientMark = false;
     std::vector<std::string> log;
 
-    static std::string Name(const FRActor* actor) { return actor ? actor->GetKind().CStr() : "none"; }
+    static std::string Name(const FRActor* actor) { return actor ? ActorKindName(actor->GetKind()) : "none"; }
 
     bool IsChallenge() override { return challenge; }
     int AvailableCount(FRSalePet& pet) override { return std::max(0, pet.GetCount()); }

@@ -276,7 +276,7 @@ TEST_F(FloorPetsTest, EscapesKeepToTheSeasonsLimitAndComeBackIntoStock) {
     for (int colour : {0, 2, 3})
         EXPECT_EQ(Pet(6, colour).GetCount(), 1) << "back in stock, colour " << colour;
     EXPECT_EQ(std::count_if(mWorld->mDrawList.begin(), mWorld->mDrawList.end(),
-                            [](FRActor* a) { return a->GetKind() == TString("an escaped pet"); }),
+                            [](FRActor* a) { return a->GetKind() == ActorKind::EscapedPet; }),
               0);
 }
 

@@ -134,11 +134,11 @@ TEST_F(PetTest, EveryKindSellsAtItsListedPrice) {
 
 TEST_F(PetTest, OnlyKindsWithPicturesAreBuilt) {
     FRSalePet greenBird(1, 2, mWorld.get()), blueBird(1, 3, mWorld.get()), empty;
-    EXPECT_TRUE(greenBird.GetKind().IsEmpty());
+    EXPECT_EQ(greenBird.GetKind(), ActorKind::None);
     EXPECT_EQ(greenBird.GetSpecies(), 1) << "the record still names its kind";
-    EXPECT_STREQ(blueBird.GetKind().CStr(), "a sellable pet");
+    EXPECT_EQ(blueBird.GetKind(), ActorKind::SalePet);
     EXPECT_EQ(blueBird.GetPrice(), 35);
-    EXPECT_STREQ(empty.GetKind().CStr(), "a sellable pet");
+    EXPECT_EQ(empty.GetKind(), ActorKind::SalePet);
     EXPECT_EQ(empty.GetSpecies(), 0);
     EXPECT_EQ(empty.GetColour(), 3);
     EXPECT_FALSE(blueBird.IsEnabled()) << "no stock and no cage";
@@ -480,7 +480,7 @@ TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
         w.mPetNames.Load(TString("user:names.txt"));
         FRAdoptablePet pet(2, &w);
         EXPECT_STREQ(pet.GetName().CStr(), c.expected);
-        EXPECT_STREQ(pet.GetKind().CStr(), "an adoptable pet");
+        EXPECT_EQ(pet.GetKind(), ActorKind::AdoptablePet);
         EXPECT_EQ(pet.GetAdoptState(), kAdoptShelter);
         EXPECT_EQ(pet.GetCount(), 0);
         EXPECT_TRUE(pet.GetColour() == 0 || pet.GetColour() == 2 || pet.GetColour() == 3);

@@ -579,8 +579,8 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
                 ++own;
                 FRActor* found = At(x, y);
                 mine += found == &accessory;
-                if ((!found || found->GetKind() != "an accessory") && ++hidden == 1)
-                    by = found ? found->GetKind().CStr() : "nothing";
+                if ((!found || found->GetKind() != ActorKind::Accessory) && ++hidden == 1)
+                    by = found ? ActorKindName(found->GetKind()) : "nothing";
             }
         EXPECT_GT(mine, own / 2) << "accessory " << type;
         EXPECT_EQ(hidden, 0) << "accessory " << type << ": " << hidden << " of " << own << " points find " << by;

@@ -173,7 +173,7 @@ TEST_F(SaleTest, NoCustomerOrNoPetSellsNothingAndRingsNoTill) {
     FRActor* const items[] = {nullptr, &emptyBowl, &food};
     for (FRActor* item : items) {
         w.CompleteSale(&customer, item, nullptr, true);
-        EXPECT_FALSE(till->StopAll()) << (item ? item->GetKind().CStr() : "nothing");
+        EXPECT_FALSE(till->StopAll()) << (item ? ActorKindName(item->GetKind()) : "nothing");
     }
     w.CompleteSale(nullptr, w.GetSalePet(kFish, kRed), nullptr, false);
     EXPECT_FALSE(till->StopAll()) << "no customer";

@@ -129,7 +129,7 @@ namespace {
 std::string PetName(FRSalePet& pet, const FRPetCage& cage, int slot) {
     std::string name;
     const int colour = pet.GetColour();
-    if (pet.GetKind() == "an adoptable pet")
+    if (pet.GetKind() == ActorKind::AdoptablePet)
         name = "adoptable (slot " + std::to_string(slot + 1) + ") ";
     else if (colour >= 0 && colour < 5)
         name = std::string(kColourNames[colour]) + " ";
@@ -282,7 +282,7 @@ std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
 namespace {
 
 bool IsPet(FRActor* actor) {
-    return actor->GetKind() == "a sellable pet" || actor->GetKind() == "an adoptable pet";
+    return actor->GetKind() == ActorKind::SalePet || actor->GetKind() == ActorKind::AdoptablePet;
 }
 
 // Where a thing must stand whole to be judged in a view: inside the screen and below the HUD's
@@ -331,7 +331,7 @@ bool TailTouches(ShopWorld& world, const PickableThing& thing) {
 // the pets themselves), must stand whole on the screen below the HUD wherever the pet does.
 std::string WhatCutsStockNumber(ShopWorld& world, FRActor* actor) {
     auto* pet = static_cast<FRSalePet*>(actor);
-    if (IsChallengeModeActive() || pet->GetKind() != "a sellable pet" || pet->GetSpecies() == 2 ||
+    if (IsChallengeModeActive() || pet->GetKind() != ActorKind::SalePet || pet->GetSpecies() == 2 ||
         pet->GetSpecies() == 3)
         return {};
     const TVec2 centre = pet->StockLabelCentre() + world.GetViewOffset();
@@ -550,14 +550,14 @@ struct StockNumber {
 bool StockNumberOf(ShopWorld& world, FRActor* actor, StockNumber& number) {
     if (IsChallengeModeActive() || !actor->IsEnabled())
         return false;
-    if (actor->GetKind() == "a sellable pet" || actor->GetKind() == "an adoptable pet") {
+    if (actor->GetKind() == ActorKind::SalePet || actor->GetKind() == ActorKind::AdoptablePet) {
         auto* pet = static_cast<FRSalePet*>(actor);
         if (!pet->ShowsStockLabel() || !WhatCutsStockNumber(world, actor).empty())
             return false;
         number = {[pet] { pet->DrawStockLabel(); }, pet->StockLabelScreenRect()};
         return true;
     }
-    if (actor->GetKind() == "an accessory") {
+    if (actor->GetKind() == ActorKind::Accessory) {
         auto* accessory = static_cast<FRPetAccessory*>(actor);
         if (!accessory->GetLabel())
             accessory->UpdateLook();

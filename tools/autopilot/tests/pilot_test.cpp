@@ -82,7 +82,7 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
             ++ticks;
             FRActor* second = world.mKeeper.GetSecondHeldItem();
             jammed = jammed || (world.mKeeper.GetFirstHeldItem() == fish && second &&
-                                second->GetKind() == "a sellable pet" && !world.mKeeper.GetSecondVetMark());
+                                second->GetKind() == ActorKind::SalePet && !world.mKeeper.GetSecondVetMark());
         };
         Pilot pilot(game, step);
         while (!fishBuyer->IsServed() && ticks < 20 * 50)

@@ -185,7 +185,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
 
         // The keeper fetches a red fish while the man walks to a counter.
         Click(game, ScreenPoint(w, *red));
-        ASSERT_TRUE(TickUntil(game, 1500, [&] { return keeper.IsHolding("a sellable pet"); }));
+        ASSERT_TRUE(TickUntil(game, 1500, [&] { return keeper.IsHolding(ActorKind::SalePet); }));
         ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->CanInteract(); })) << "the man reaches a counter";
         Ticks(game, 2);
 
@@ -194,7 +194,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
         ASSERT_EQ(w.FindActorAt(at, DrawParams(), 1, -1), man) << "the mouse finds the waiting man";
         Click(game, at);
         ASSERT_TRUE(TickUntil(game, 1500, [&] { return man->IsServed(); })) << "the keeper serves him";
-        EXPECT_FALSE(keeper.IsHolding("a sellable pet"));
+        EXPECT_FALSE(keeper.IsHolding(ActorKind::SalePet));
         EXPECT_EQ(red->GetCount(), stock - 1) << "one red fish fewer in the tank";
         EXPECT_EQ(w.mCustomersServed, 1);
         std::vector<std::string> texts;

@@ -124,11 +124,10 @@ public:
         const int side = w.mPointerSide;
         const TPoint way = side == 0 ? TPoint(-1, 0) : side == 1 ? TPoint(1, 0) : side == 2 ? TPoint(0, 1) : TPoint(0, -1);
         const std::optional<std::pair<TPoint, TPoint>> tips = DrawnTips(box, side, way);
-        const std::string where = "line " + std::to_string(w.mTutorial.GetLineIndex()) + " (" +
-                                  target->GetKind().CStr() +
-                                  (w.mTargetModifier.IsEmpty() ? "" : std::string(" ") + w.mTargetModifier.CStr()) +
-                                  ", view at " + std::to_string(int(w.mViewOffset.x)) + ", side " +
-                                  std::to_string(side) + ")";
+        const std::string where =
+            "line " + std::to_string(w.mTutorial.GetLineIndex()) + " (" + ActorKindName(target->GetKind()) +
+            (w.mTargetModifier.IsEmpty() ? "" : std::string(" ") + w.mTargetModifier.CStr()) + ", view at " +
+            std::to_string(int(w.mViewOffset.x)) + ", side " + std::to_string(side) + ")";
         if (!tips) {
             mHidden.push_back("not drawn at " + where);
             return;
@@ -266,7 +265,8 @@ public:
         if (picked == &w.mScenery[kSceneryCounter])
             return "the counter";
         const TString part = picked->GetHotspotAt(w.FloorPoint(at));
-        return std::string(picked->GetKind().CStr()) + (part.IsEmpty() ? "" : std::string(" (") + part.CStr() + ")");
+        return std::string(ActorKindName(picked->GetKind())) +
+               (part.IsEmpty() ? "" : std::string(" (") + part.CStr() + ")");
     }
 
     // Where the step shows it, the arrow at rest touches what it points at (a customer, the loose
@@ -281,7 +281,7 @@ public:
             actor->GetBounds(target);
             if (actor == &w.mVetStation && w.mVetStation.GetPatient())
                 target = w.mVetStation.GetUseRect();
-            what = actor->GetKind().CStr();
+            what = ActorKindName(actor->GetKind());
         } else if (!w.mPointerTarget && w.mCurrentEscapee < 0 && !PointsAtDrop()) {
             target = TRect(int(w.mArrowPos.x), int(w.mArrowPos.y), int(w.mArrowPos.x) + 1, int(w.mArrowPos.y) + 1);
             what = "a point of the floor";
@@ -311,7 +311,7 @@ public:
         LookAtThePointer();
         if (w.mMopInHand) {
             FRActor* mess = w.mPointerShown ? w.mPointerTarget : nullptr;
-            if (!mess || mess->GetKind() != "a mess") {
+            if (!mess || mess->GetKind() != ActorKind::Mess) {
                 // Held until the pointer names the mess; put back once it points at nothing.
                 if (!w.mPointerShown)
                     Release(mAt);
@@ -387,13 +387,14 @@ public:
             return "";
         if (aimed && !mAim) {
             mTipFaults.push_back("line " + std::to_string(w.mTutorial.GetLineIndex()) + ": nothing of " +
-                                 target->GetKind().CStr() + " the step takes within " + std::to_string(kAimReach) +
-                                 " px past the arrow's tip");
+                                 ActorKindName(target->GetKind()) + " the step takes within " +
+                                 std::to_string(kAimReach) + " px past the arrow's tip");
             return "the arrow points at nothing the step takes";
         }
         const std::optional<TPoint> at = aimed ? mAim : PointOn(w, *target, hotspot);
         if (!at)
-            return std::string("no point on ") + target->GetKind().CStr() + " with hot spot \"" + hotspot.CStr() + "\"";
+            return std::string("no point on ") + ActorKindName(target->GetKind()) + " with hot spot \"" +
+                   hotspot.CStr() + "\"";
         // The player has to see what the pointer names: the bubble's text does not cover it.
         if (w.mTutorial.IsBubbleShown()) {
             const TutorialBubble& bubble = w.mTutorial.GetBubble();
@@ -401,20 +402,20 @@ public:
             const TRect size = bubble.MeasureBox(bubble.GetChosenBox());
             if (placed.left <= at->x && at->x < placed.left + size.Width() && placed.top <= at->y &&
                 at->y < placed.top + size.Height())
-                mCovered.push_back(std::string(target->GetKind().CStr()) + " at line " +
+                mCovered.push_back(std::string(ActorKindName(target->GetKind())) + " at line " +
                                    std::to_string(w.mTutorial.GetLineIndex()));
         }
         Move(*at);
         Press(*at);
         // The mop, a loose pet and a dragged supply stay in the hand while the button is down.
-        const bool hold = target == &w.mMop || target->GetKind() == "an escaped pet" || w.GetDraggedObject();
+        const bool hold = target == &w.mMop || target->GetKind() == ActorKind::EscapedPet || w.GetDraggedObject();
         if (!hold)
             Release(*at);
         // The click where the arrow points goes on: the step waits for it no more.
         if (aimed && !hold && w.mTutorialTarget == target && (w.mWaitForClick || w.mWaitForInteract) &&
             !w.GetDraggedObject())
             mTipFaults.push_back("line " + std::to_string(w.mTutorial.GetLineIndex()) + ": a click where the arrow " +
-                                 "points at " + target->GetKind().CStr() + " does not go on");
+                                 "points at " + ActorKindName(target->GetKind()) + " does not go on");
         return "";
     }
 
