@@ -141,8 +141,8 @@ void ShopWorld::OpenSavedStory() {
     }
     // The newest week that loads whole; a damaged one is never replaced by starting over. A week
     // the player file names that is not on the disk was never saved, or went: it is told apart
-    // from one that is there but damaged, which is kept. A story is started anew only where none
-    // of its files is left, so a whole week past the player file's was saved in this story: the
+    // from one that is there but damaged, which is kept. A story starts anew only where none of
+    // its weeks is whole, so a whole week past the player file's was saved in this story: the
     // file's week was damaged, or its save cut short. The story goes on from there rather than
     // play that week again over it.
     int opened = -1, damagedWeek = -1;
