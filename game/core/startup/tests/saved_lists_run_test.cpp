@@ -283,12 +283,12 @@ TEST_F(SavedListsTest, HighScoresTellSavedScoresThatCouldNotBeRead) {
     }
 }
 
-// Two copies of the game on one player, both run with --multiple on the same folders, both
-// opening Anna's story at week 3 (weeks 1 and 2 saved). Copy A plays week 3, saves it once B has
-// read the story, and quits. B then saves a week of its own: week 3 as it played it, week 3 played
-// again after a Retry (which reads the player file again), or week 2 played again from the
-// calendar. None may go over what A saved: the save is refused, its prompt says why, and A's files
-// stay as A saved them.
+// Copies of the game on one player, all run with --multiple on the same folders, all opening
+// Anna's story at week 3 (weeks 1 and 2 saved). Copy A plays week 3, saves it once the others have
+// read the story, and quits. Each other copy then saves a week of its own: week 3 as it played it,
+// week 3 played again after a Retry (which reads the player file again), or week 2 played again
+// from the calendar. None may go over what A saved: each save is refused, its prompt says why, and
+// A's files stay as A saved them.
 TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     // The shop between weeks: its tutorial skipped where it runs, a red fish bought where asked,
     // then the day, ended by its key; then the end page, whose continue saves the week.
@@ -298,70 +298,82 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     };
     const std::string open = "wait 2500\nclick 102 221\nwait 3500\n";  // Story Mode: week 3's board
     const std::string next = "click 659 475\nwait 1000\n";              // the board's continue
-    struct Case {
+    const std::string save = "move 652 476\nwait 100\nclick 652 476\nwait 1500\n";
+    struct Copy {
         const char* name;
-        std::string opening, played, again;  // B's play before the story is held read, then to the end page
-        int week;                            // the week B saves
-        const char* reason;                  // why it is not saved
+        std::string opening, played, again;  // its play before the story is held read, then to the end page
+        int week;                            // the week it saves
+        const char* reason;                  // why that is not saved
     };
-    const Case cases[] = {
+    const Copy others[] = {
         {"same_week", "", next + shopAndDay(true, true), "", 3, "another copy of the game saved this week first"},
         {"retry", "", next + shopAndDay(true, true), "click 130 470\nwait 3500\n" + next + shopAndDay(false, true), 3,
          "another copy of the game saved this week first"},
         {"earlier_week", "move 170 140\nwait 100\nclick 170 140\nwait 1500\n", shopAndDay(true, true), "", 2,
          "another copy of the game saved a later week"},
     };
-    const std::string save = "move 652 476\nwait 100\nclick 652 476\nwait 1500\n";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(mFolder + "/data");
-        ASSERT_EQ(LeaveStory("Anna"), "Anna");
-        const std::string a = c.name + std::string("_a"), b = c.name + std::string("_b");
-        // A capture into a pipe holds its copy until the test reads it: B once it has read the
-        // story, and both on their end pages, their weeks played and not yet saved.
-        const std::string bRead = Pipe(b + "_read"), aHeld = Pipe(a + "_held"), bHeld = Pipe(b + "_held");
-        const std::string copyA = open + "capture {board}\n" + next + "capture {shop}\n" + shopAndDay(true, false) + "capture " + aHeld + "\nwait 100\n" +
-                                  save + "capture {saved}\n" + kQuitThroughPrompt;
-        const std::string copyB = open + c.opening + "capture " + bRead + "\nwait 100\n" + "capture {read2}\n" + c.played + "capture " +
-                                  bHeld + "\nwait 100\n" + c.again + save +
-                                  "capture {refused}\nmove 490 358\nwait 100\nclick 490 358\nwait 2000\n"
-                                  "capture {unsaved}\nmove 400 300\nwait 100\n" + kQuitThroughPrompt;
-        const size_t firstCapture = mCaptures.size();
-        const pid_t copies[2] = {
-            StartProgram(ScriptedRun(mFolder, "a.txt", "a-out.txt", Expand(copyA, a), kArguments)),
-            StartProgram(ScriptedRun(mFolder, "b.txt", "b-out.txt", Expand(copyB, b), kArguments))};
-        // Each pipe is read whatever became of the others, so that no copy is left waiting.
-        const bool bOpened = ReadPipe(bRead, copies[1]);
-        const bool aPlayed = ReadPipe(aHeld, copies[0]);
-        int statusA = -1, statusB = -1;
-        waitpid(copies[0], &statusA, 0);
-        std::vector<std::string> saved;
-        for (const char* file : {"anna.dat", "anna2.dat", "anna3.dat"})
-            saved.push_back(ReadText(User() / file));
-        const bool bPlayed = ReadPipe(bHeld, copies[1]);
-        waitpid(copies[1], &statusB, 0);
-        std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
-        for (const std::string& pipe : {bRead, aHeld, bHeld})
-            kept.push_back(pipe + ".png");
-        KeepPreviews(kept, "saved_lists");
-        ASSERT_TRUE(bOpened && aPlayed && bPlayed) << ReadText(mFolder + "/a-out.txt") << ReadText(mFolder + "/b-out.txt");
-        EXPECT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << ReadText(mFolder + "/a-out.txt");
-        EXPECT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << ReadText(mFolder + "/b-out.txt");
-
-        const std::string log = Log();
-        const std::string week = std::to_string(c.week);
-        EXPECT_EQ(saved[0].substr(0, 9), "ver030 3 ") << "A saved week 3";
-        EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 3 by another copy of the game"), 1) << log;
-        EXPECT_EQ(CountLines(log, "the player is told: Week " + week + " could not be saved: " + c.reason +
-                                      ". Try again, or play on without saving this story any more."),
-                  1)
-            << log;
-        EXPECT_TRUE(ShowsMessageBox(Capture(b, "refused"))) << "the prompt says why";
-        EXPECT_FALSE(ShowsMessageBox(Capture(b, "unsaved")));
-        EXPECT_EQ(ReadText(User() / "anna.dat"), saved[0]) << "A's story is not taken back";
-        EXPECT_EQ(PastTheFlags(ReadText(User() / "anna2.dat")), PastTheFlags(saved[1]));
-        EXPECT_EQ(ReadText(User() / "anna3.dat"), saved[2]) << "A's week 3 is not saved over";
+    ASSERT_EQ(LeaveStory("Anna"), "Anna");
+    // A capture into a pipe holds its copy until the test reads it: each other copy once it has
+    // read the story, and every copy on its end page, its week played and not yet saved.
+    const std::string aHeld = Pipe("a_held");
+    const std::string copyA = open + next + shopAndDay(true, false) + "capture " + aHeld + "\nwait 100\n" + save +
+                              "capture {saved}\n" + kQuitThroughPrompt;
+    const size_t firstCapture = mCaptures.size();
+    const pid_t a = StartProgram(ScriptedRun(mFolder, "a.txt", "a-out.txt", Expand(copyA, "a"), kArguments));
+    std::vector<pid_t> pids;
+    std::vector<std::string> pipes;
+    for (const Copy& c : others) {
+        pipes.push_back(Pipe(std::string(c.name) + "_read"));
+        pipes.push_back(Pipe(std::string(c.name) + "_held"));
+        const std::string script = open + c.opening + "capture " + pipes[pipes.size() - 2] + "\nwait 100\n" +
+                                   c.played + "capture " + pipes.back() + "\nwait 100\n" + c.again + save +
+                                   "capture {refused}\nmove 490 358\nwait 100\nclick 490 358\nwait 2000\n"
+                                   "capture {unsaved}\nmove 400 300\nwait 100\n" + kQuitThroughPrompt;
+        const std::string name = c.name;
+        pids.push_back(StartProgram(
+            ScriptedRun(mFolder, name + ".txt", name + "-out.txt", Expand(script, name), kArguments)));
     }
+    // Each pipe is read whatever became of the others, so that no copy is left waiting.
+    bool held = true;
+    for (size_t i = 0; i < pids.size(); ++i)
+        held = ReadPipe(pipes[2 * i], pids[i]) && held;
+    held = ReadPipe(aHeld, a) && held;
+    int status = -1;
+    waitpid(a, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(mFolder + "/a-out.txt");
+    std::vector<std::string> saved;
+    for (const char* file : {"anna.dat", "anna2.dat", "anna3.dat"})
+        saved.push_back(ReadText(User() / file));
+    for (size_t i = 0; i < pids.size(); ++i)
+        held = ReadPipe(pipes[2 * i + 1], pids[i]) && held;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        waitpid(pids[i], &status, 0);
+        const std::string out = ReadText(mFolder + "/" + others[i].name + "-out.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << others[i].name << "\n" << out;
+    }
+    std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
+    for (const std::string& pipe : pipes)
+        kept.push_back(pipe + ".png");
+    kept.push_back(aHeld + ".png");
+    KeepPreviews(kept, "saved_lists");
+    ASSERT_TRUE(held) << "a copy ended before it was held";
+
+    const std::string log = Log();
+    EXPECT_EQ(saved[0].substr(0, 9), "ver030 3 ") << "A saved week 3";
+    EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 3 by another copy of the game"), 3) << log;
+    // Each copy's week 3, and the Retry's again; the calendar's week 2, refused, goes on to week 3.
+    EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 6) << log;
+    for (const Copy& c : others) {
+        SCOPED_TRACE(c.name);
+        const std::string told = "the player is told: Week " + std::to_string(c.week) + " could not be saved: " +
+                                 c.reason + ". Try again, or play on without saving this story any more.";
+        EXPECT_EQ(CountLines(log, told), c.week == 3 ? 2 : 1) << log;
+        EXPECT_TRUE(ShowsMessageBox(Capture(c.name, "refused"))) << "the prompt says why";
+        EXPECT_FALSE(ShowsMessageBox(Capture(c.name, "unsaved")));
+    }
+    EXPECT_EQ(ReadText(User() / "anna.dat"), saved[0]) << "A's story is not taken back";
+    EXPECT_EQ(PastTheFlags(ReadText(User() / "anna2.dat")), PastTheFlags(saved[1]));
+    EXPECT_EQ(ReadText(User() / "anna3.dat"), saved[2]) << "A's week 3 is not saved over";
 }
 
 }  // namespace saved_lists
