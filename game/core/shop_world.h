@@ -45,6 +45,7 @@
 #include "game/core/game_mode.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
+#include "game/core/player_file.h"
 #include "game/core/popup_text.h"
 #include "game/core/sleep_emitter.h"
 #include "game/core/sweep_loop.h"
@@ -312,9 +313,11 @@ public:
     // The story player's saved progress: the highest completed week and the best day earnings
     // of each week. Nothing in challenge mode or without a player.
     void SavePlayerFile();
-    // Another copy of the game (run with --multiple) has saved a later week of this story than
-    // this one has reached: a save from here would take the story back.
-    bool AnotherCopySavedLater() const;
+    // Another copy of the game (run with --multiple) has written this story's player file, or the
+    // file of `week` (-1: none), since this one last read or wrote it: a save from here would go
+    // over that copy's. 0 when none has, else why the save is refused (kSaveErrorLaterWeek,
+    // kSaveErrorSameWeek or kSaveErrorStoryChanged).
+    int SavedByAnotherCopy(int week) const;
     void LoadPlayerFile();
     // The stem of the current player's files ("" for none).
     static TString CurrentPlayerStem();
@@ -712,7 +715,12 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
-    int mWeekOnDisk = -1;  // the player file's week when this copy last read or wrote it; -1 none
+    // The story's files as this copy last read or wrote them, so that a save never goes over what
+    // another copy wrote since: the player file's values (when one was there), and each week's
+    // fingerprint by its number (0 for none).
+    PlayerFileData mProgressSeen;
+    bool mProgressSeenThere = false;
+    std::vector<uint64_t> mWeeksSeen;
     // Weeks whose best day the player file was there to tell but could not be read: the calendar
     // shows them as not known, not as failed, until a day of the week earns something again.
     std::array<bool, kWeekCount> mResultUnknown{};
@@ -742,6 +750,8 @@ public:
 
 private:
     void Build();
+    // This copy wrote the week's file with the text: it is no other copy's save.
+    void NoteWeekWritten(int week, const std::string& text);
     void BuildTextBlocks();
     // The HUD's boards, which popup texts stay below.
     PopupTextList::CoveredBottom PopupCover() const;

@@ -268,6 +268,56 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     world.FlagCashRefresh();
 }
 
+uint64_t WeekSnapshotFingerprint(const std::string& text) {
+    // FNV-1a over the words after the tutorial flags: a flag another copy kept (the shop's
+    // tutorial ended there) saves no week, and neither does a blank written as a line end.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    int word = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const uint8_t byte = static_cast<uint8_t>(c);
+        if (IsBlank(byte)) {
+            inWord = false;
+            continue;
+        }
+        if (!inWord && ++word > 1 + Tutorial::kDoneFlagCount)
+            mix(' ');
+        inWord = true;
+        if (word > 1 + Tutorial::kDoneFlagCount)
+            mix(byte);
+    }
+    // 0 stays for no file.
+    return hash == 0 ? 1 : hash;
+}
+
+uint64_t WeekSnapshotFingerprint(const TString& stem, int week, bool* whole) {
+    if (whole)
+        *whole = false;
+    const TString name = WeekSnapshotFileName(stem, week);
+    if (name.IsEmpty())
+        return 0;
+    const TStoredFile stored = ReadStoredFile(name, kMaxSnapshotBytes);
+    if (stored.state == TStoredFileState::Missing)
+        return 0;
+    WeekSnapshot ignored;
+    if (whole)
+        *whole = stored.state == TStoredFileState::Read && ParseWeekSnapshot(stored.bytes, &ignored, nullptr);
+    // A file that could not be read is one state of its own.
+    const std::string text = stored.state == TStoredFileState::Read
+                                 ? std::string(stored.bytes.begin(), stored.bytes.end())
+                                 : std::string("\n") + std::to_string(stored.error);
+    return WeekSnapshotFingerprint(text);
+}
+
+void ShopWorld::NoteWeekWritten(int week, const std::string& text) {
+    if (week < 0)
+        return;
+    if (mWeeksSeen.size() <= size_t(week))
+        mWeeksSeen.resize(size_t(week) + 1, 0);
+    mWeeksSeen[size_t(week)] = WeekSnapshotFingerprint(text);
+}
+
 bool ShopWorld::SavesStory() const {
     return !mPlayingUnsaved && !IsChallengeModeActive() && !CurrentPlayerStem().IsEmpty();
 }
@@ -303,6 +353,7 @@ bool ShopWorld::SaveWeekSnapshot(int week) {
         LogPrintf("ShopWorld::SaveWeekSnapshot: week %d was not saved; %s keeps what it held", week, name.CStr());
         return false;
     }
+    NoteWeekWritten(week, text);
     return true;
 }
 
@@ -380,5 +431,6 @@ bool ShopWorld::KeepTutorialFlags() {
         }
         return false;
     }
+    NoteWeekWritten(week, text);
     return true;
 }

@@ -289,9 +289,9 @@ bool TProgress::AdvanceWeek() {
     const int week = mWorld->GetWeek();
     // The player file moves on only past a week whose snapshot is on the disk whole: otherwise the
     // next Continue would find a week that was never saved.
-    // Nor does a save take back a story that another copy has saved further.
-    if (mWorld->SavesStory() && mWorld->AnotherCopySavedLater()) {
-        ShowSaveFailure(week, kSaveErrorLaterWeek);
+    // Nor does a save go over what another copy has saved since this one read the story.
+    if (const int refused = mWorld->SavesStory() ? mWorld->SavedByAnotherCopy(week) : 0; refused != 0) {
+        ShowSaveFailure(week, refused);
         return false;
     }
     if (mWorld->SavesStory() && !mWorld->SaveWeekSnapshot(week)) {
@@ -328,12 +328,14 @@ void TProgress::ShowSaveFailure(int week, int error) {
     if (const TString stem = ShopWorld::CurrentPlayerStem(); !stem.IsEmpty())
         TakeSaveFailure(WeekSnapshotFileName(stem, week), nullptr);
     mSaveFailure = LabelText("weeknotsaved", TString::Format("%d", week), SaveFailureReason(error));
-    LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try\n", week);
     LayoutSaveFailure();
     RequestRedraw();
     // The player is never held here: the prompt offers to try again or to play on unsaved.
-    const TString body = TString("#") + EscapeMarkup(LabelText("weeknotsavedprompt", TString::Format("%d", week),
-                                                               SaveFailureReason(error)));
+    const TString told = LabelText("weeknotsavedprompt", TString::Format("%d", week), SaveFailureReason(error));
+    LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try; the player is "
+              "told: %s\n",
+              week, told.CStr());
+    const TString body = TString("#") + EscapeMarkup(told);
     RunLua(TString::Format("SaveFailedPrompt(%s);", LuaQuoted(body).c_str()).CStr());
 }
 
