@@ -231,13 +231,13 @@ bool FRShopKeeper::ArriveAtCustomer(FRActor& target, int, int) {
     if (main->GetKind() == "an adoptable pet") {
         if (!link.IsChallenge()) {
             link.LeaveCage(static_cast<FRSalePet&>(*main));
-            static_cast<FRAdoptablePet&>(*main).SetAdoptState(2);
+            static_cast<FRAdoptablePet&>(*main).SetAdoptState(AdoptState::kGone);
         }
     } else if (mainIsBowl) {
         FRSalePet* inBowl = link.BowlPet(static_cast<FRBowl&>(*main));
         if (inBowl && inBowl->GetKind() == "an adoptable pet") {
             link.LeaveCage(*inBowl);
-            static_cast<FRAdoptablePet&>(*inBowl).SetAdoptState(2);
+            static_cast<FRAdoptablePet&>(*inBowl).SetAdoptState(AdoptState::kGone);
         }
         link.KeeperPutDownItem();
     }

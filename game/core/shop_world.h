@@ -186,17 +186,17 @@ public:
     static TString SpeciesName(int species);
     static TString SupplyName(int kind);
     static TString UpgradeName(int id);
-    static int CustomerTypeFromName(const TString& name);
-    int PickPasserbyType();
+    static CustomerType CustomerTypeFromName(const TString& name);
+    CustomerType PickPasserbyType();
 
     // Customers and messes the world owns; removing one drops every reference to it first.
     // A new customer goes to the front: the newest is customer 0 of the scripts.
     FRCustomer* AddCustomer(std::unique_ptr<FRCustomer> customer);
-    // Null when 20 customers are in; a type outside 0..7 is logged and taken as 0.
-    FRCustomer* SpawnCustomer(int type, int colour, int secondColour, int species, bool wantsAccessory,
+    // Null when 20 customers are in.
+    FRCustomer* SpawnCustomer(CustomerType type, int colour, int secondColour, int species, bool wantsAccessory,
                               bool wantsBowl, bool wantsGravel, bool wantsVetCheck);
     // What a new customer of the type wants: (colour, species), the second colour and the extras.
-    void ChooseWish(int customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
+    void ChooseWish(CustomerType customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
                     bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck);
     void PickWishA(int& colour, int& species);
     void PickWishB(int& colour, int& species);
@@ -257,12 +257,12 @@ public:
     void AddAnimation(const TString& name);
     void LoadVoiceTables();
 
-    // Voice lines: a random line of the kind for a customer type 0..7 (empty for another type).
-    std::shared_ptr<TSound> GetCustomerDenialSound(int customerType);
-    std::shared_ptr<TSound> GetCustomerImpressedSound(int customerType);
-    std::shared_ptr<TSound> GetCustomerReadySound(int customerType);
-    std::shared_ptr<TSound> GetCustomerUnhappySound(int customerType);
-    std::shared_ptr<TSound> GetCustomerWalkOutSound(int customerType);
+    // Voice lines: a random line of the kind for a customer type (empty when its list is).
+    std::shared_ptr<TSound> GetCustomerDenialSound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerImpressedSound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerReadySound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerUnhappySound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerWalkOutSound(CustomerType customerType);
     std::shared_ptr<TSound> GetKeeperHummingSound();
     std::shared_ptr<TSound> GetKeeperPleasedSound();
     std::shared_ptr<TSound> GetKeeperNegativeSound();
@@ -271,7 +271,7 @@ public:
     std::shared_ptr<TSoundInstance> PlayKeeperPleased();
     std::shared_ptr<TSoundInstance> PlayKeeperNegative();
     std::shared_ptr<TSoundInstance> PlayKeeperWhew();
-    const CustomerVoice* VoiceOfType(int customerType) const;
+    const CustomerVoice& VoiceOfType(CustomerType customerType) const;
 
     // The tick and what only it calls.
     void Tick();
@@ -462,7 +462,7 @@ public:
     // The object a command's reference names (customer n, escapee n, mess n, a pet, a bowl, an
     // object name); null when it names nothing on the floor now.
     FRActor* FindScriptObject(const TString& reference);
-    int RandomCustomerType();
+    CustomerType RandomCustomerType();
     // The tutorial's targets, pointer and waits back to none.
     void ClearTutorialControl();
     // Logs a fault of the running script once per message and script file.
@@ -472,7 +472,7 @@ public:
     bool IsTutorialDone(int index) const;
     void StopTutorial(bool done);
     void KeeperStop();
-    void StartPasserby(int customerType, bool leftward);
+    void StartPasserby(CustomerType customerType, bool leftward);
     void UpdatePassersby();
     // Drops the passers-by that are done, or every one with all.
     void RemovePassersby(bool all);

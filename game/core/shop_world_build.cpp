@@ -349,7 +349,7 @@ void ShopWorld::StockChallengeShop() {
         if (slot < 0)
             continue;
         adoptable.SetCount(1);
-        adoptable.SetAdoptState(kAdoptStore);
+        adoptable.SetAdoptState(AdoptState::kStore);
         adoptable.PutInCage(pen, slot);
     }
     ApplyUpgradeEffects();

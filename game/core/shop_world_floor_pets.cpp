@@ -51,7 +51,7 @@ FRMess* ShopWorld::FindNearestMess(int x, int y) const {
 FRCustomer* ShopWorld::FindWaitingCustomer() {
     FRCustomer* found = nullptr;
     for (const auto& customer : mCustomers) {
-        if (customer->GetState() != kCustomerWaiting || customer->IsInBackRow())
+        if (customer->GetState() != CustomerState::kWaiting || customer->IsInBackRow())
             continue;
         const float mood = customer->GetMood();
         if (mood < kMoodToCheer && (!found || mood < found->GetMood()))

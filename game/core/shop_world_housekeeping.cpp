@@ -64,7 +64,7 @@ void ShopWorld::ResetStations() {
 void ShopWorld::RemoveCustomers(bool all) {
     std::vector<FRCustomer*> leaving;
     for (const auto& customer : mCustomers)
-        if (all || customer->GetState() == 4)
+        if (all || customer->GetState() == CustomerState::kGone)
             leaving.push_back(customer.get());
     for (FRCustomer* customer : leaving) {
         mStorePet.ForgetCustomer(customer);
@@ -92,7 +92,7 @@ void ShopWorld::SpawnAntagonist() {
         return;
     mAntagonist.ClearPath();
     mAntagonist.PlaceOnCell(0, -1);
-    mAntagonist.SetState(0);
+    mAntagonist.SetState(VisitorState::kLooking);
     mAntagonist.Wander();
     mAntagonistPresent = true;
 }
@@ -102,20 +102,20 @@ void ShopWorld::SpawnCelebrity() {
         return;
     mCelebrity.ClearPath();
     mCelebrity.PlaceOnCell(0, -1);
-    mCelebrity.SetState(0);
+    mCelebrity.SetState(VisitorState::kLooking);
     mCelebrity.Wander();
     mCelebrityPresent = true;
 }
 
 void ShopWorld::RemoveAntagonist() {
     mAntagonist.ReleaseCell();
-    mAntagonist.SetState(4);
+    mAntagonist.SetState(VisitorState::kGone);
     mAntagonistPresent = false;
 }
 
 void ShopWorld::RemoveCelebrity() {
     mCelebrity.ReleaseCell();
-    mCelebrity.SetState(4);
+    mCelebrity.SetState(VisitorState::kGone);
     mCelebrityPresent = false;
 }
 
@@ -316,14 +316,15 @@ void ShopWorld::ClearTutorialTargetOf(const FRActor& reached) {
         ClearTutorialTarget();
 }
 
-int ShopWorld::PickPasserbyType() {
-    static const int kFirstWeek[8] = {0, 0, 11, 7, 99, 20, 99, 37};
+CustomerType ShopWorld::PickPasserbyType() {
+    static const int kFirstWeek[kCustomerTypes] = {0, 0, 11, 7, 99, 20, 99, 37};
     // Compared unsigned: early challenge weeks (week less 10 below 0) let every type but the
     // western and the agent pass, where a signed test would let none pass and never return.
     const unsigned week = unsigned(IsChallengeModeActive() ? GetWeek() - 10 : GetWeek());
     for (;;) {
-        const int type = Rand() % 8;
-        if (type != 4 && type != 6 && unsigned(kFirstWeek[type]) <= week)
+        const CustomerType type = kCustomerTypeList[Rand() % kCustomerTypes];
+        if (type != CustomerType::kWestern && type != CustomerType::kAgent &&
+            unsigned(kFirstWeek[Number(type)]) <= week)
             return type;
     }
 }
@@ -369,7 +370,7 @@ uint64_t ShopWorld::StateDigest() const {
     d.Add(keeper.y);
     for (const auto& customer : mCustomers) {
         const CellPos cell = customer->GetPositionCell();
-        for (int v : {customer->GetCustomerType(), customer->GetState(), customer->GetWishedSpecies(),
+        for (int v : {Number(customer->GetCustomerType()), int(customer->GetState()), customer->GetWishedSpecies(),
                       customer->GetWishedColour(), customer->GetPatience(), cell.x, cell.y})
             d.Add(v);
         d.Add(customer->GetMood());

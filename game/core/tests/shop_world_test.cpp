@@ -198,9 +198,9 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_TRUE(ShopWorld::SpeciesName(7).IsEmpty());
     EXPECT_EQ(ShopWorld::UpgradeName(kUpgradeSelfCleaningLitter), TString("self cleaning litter"));
     EXPECT_TRUE(ShopWorld::UpgradeName(40).IsEmpty());
-    EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), 7);
-    EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), 0);
-    EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), 0);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), CustomerType::kDude);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), CustomerType::kDad);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), CustomerType::kDad);
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), 7);
     const int accessoryTypes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 1, 5, 2};
