@@ -19,7 +19,7 @@ constexpr int kSeasonStepTicks = 30;
 // A presentation that has not finished after this many ticks is ended: the world halts while
 // one shows.
 constexpr int kPresentationLimit = 600;
-constexpr int kRevealEffect = 5;
+constexpr EffectKind kRevealEffect = EffectKind::kSparkles;
 const char kChime[] = "audio/sfx/end_of_day_requirements_are_met.ogg";
 
 // String-table keys of the slots (none for the tools).
