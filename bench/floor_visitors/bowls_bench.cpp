@@ -62,7 +62,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     for (int id = 0; id < kUpgradeCount; ++id)
         if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
-    w.mChallengeSeason = 3;
+    w.mChallengeSeason = Season::kWinter;
     w.mRandomEventTimer = 1e9f;
     return world;
 }

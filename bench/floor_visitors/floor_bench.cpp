@@ -53,7 +53,7 @@ Floor MakeFloor() {
     for (int id = 0; id < kUpgradeCount; ++id)
         if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
-    w.mChallengeSeason = 3;  // winter: six messes and four loose pets at most
+    w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
     w.mRandomEventTimer = 1e9f;
     w.mShiftTimeLeft = 1e6f;
     w.ChooseStorePet(1);

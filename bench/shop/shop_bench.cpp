@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     w.ChooseStorePet(2);
     for (int id = 0; id < kUpgradeCount; ++id)
         w.SetUpgradeFlag(id, true, false);
-    w.mChallengeSeason = 2;
+    w.mChallengeSeason = Season::kFall;
     w.PrepareSeasonMusic();  // the fall's music, opened as when its week begins
     w.StartLeaves();
     w.mRandomEventTimer = 1e9f;  // the figures below are the load, not random visitors

@@ -278,7 +278,7 @@ float FRCustomer::MoodFactor() const {
         factor -= 0.25f;
     if (mWantsBowl)
         factor -= 0.3f;
-    if (w.HasUpgrade(kUpgradeSpringDecals + std::clamp(w.SeasonOf(), 0, 3)))
+    if (w.HasUpgrade(kUpgradeSpringDecals + Number(w.SeasonOf())))
         factor -= 0.2f;
     if (w.HasUpgrade(kUpgradeCarpet) || w.HasUpgrade(kUpgradePawCarpet))
         factor -= 0.2f;

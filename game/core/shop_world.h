@@ -33,6 +33,7 @@
 #include "game/actors/vet_station.h"
 #include "game/actors/water_dispenser.h"
 #include "game/core/progress_record.h"
+#include "game/core/season.h"
 #include "game/core/shop_catalog.h"
 #include "game/core/shop_slots.h"
 #include "platform/random/crt_random.h"
@@ -53,6 +54,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,7 +167,7 @@ public:
     bool IsShiftOver() const;
     bool IsDoorOpen() const { return mDoorCounter >= 30; }
     int CountVisitors() const;
-    int SeasonOf() const;
+    Season SeasonOf() const;
     bool IsTutorialRunning() const;
 
     // The view every actor is drawn and hit-tested through.
@@ -436,13 +438,13 @@ public:
     void ShowNewItem(int slot);
     bool IsNewItemShowDone(int slot);
     void StopAnnouncement(int slot);
-    void UpdateSeasonReveal(int season);
+    void UpdateSeasonReveal(Season season);
     // Per tick, after the presentation step of UpdateActors: the season reveals, the door and
     // carpet countdowns and the presentation's time limit.
     void UpdateReveals();
     void DrawFloorLook();
     void DrawDoorLook();
-    void DrawSeasonDecals(int season);
+    void DrawSeasonDecals(Season season);
     // A pet out of its cage into the first free escape slot; false when there is no pet, none
     // in stock, no free slot or the season's limit of loose pets is reached.
     bool LetPetEscape(FRSalePet* pet);
@@ -528,7 +530,7 @@ public:
     int mDayEarnings = 0;
     std::shared_ptr<TSound> mMusic;  // the season music; replacing or dropping it stops it
     std::shared_ptr<TSound> mSeasonMusic;  // opened ahead for the season below (null: file missing)
-    int mSeasonMusicSeason = -1;
+    std::optional<Season> mSeasonMusicSeason;
     bool mSeasonMusicTried = false;  // opened since the day started: a missing file is tried once a day
     int mSpawnSequence = 2;
     float mSpawnTimer = 0;
@@ -536,7 +538,7 @@ public:
     float mSpawnInterval = 12.0f;
     float mRandomEventTimer = 0;
     int mNextOfferCash = 500;
-    int mChallengeSeason = 0;
+    Season mChallengeSeason = Season::kSpring;
     int mChallengeExpertGoal = 1500;
     int mChallengeDayGoal = 500;
     int mChallengeLevel = 0;
@@ -594,10 +596,10 @@ public:
     TPoint mMousePosition{-1, -1};  // the last mouse position on the play window
     std::shared_ptr<TTexture> mFloorTextures[6];
     TVec2 mFloorHalfPositions[2] = {TVec2(256.4f, 300.0f), TVec2(767.6f, 300.0f)};
-    std::shared_ptr<TTexture> mFrontScenes[4];
+    std::shared_ptr<TTexture> mFrontScenes[kSeasonCount];
     TVec2 mFrontScenePosition = TVec2(740.0f, 93.0f);
-    std::shared_ptr<TTexture> mScenes[4];
-    std::shared_ptr<TTexture> mSceneMasks[4];
+    std::shared_ptr<TTexture> mScenes[kSeasonCount];
+    std::shared_ptr<TTexture> mSceneMasks[kSeasonCount];
     TVec2 mScenePosition = TVec2(233.0f, 97.0f);
     std::shared_ptr<TTexture> mDoorFrames[2];
     TVec2 mDoorFramePosition = TVec2(961.0f, 252.0f);
@@ -732,8 +734,8 @@ public:
     int mDoorReveal = 0;
     int mCarpetReveal = 0;
     int mPawCarpetReveal = 0;
-    bool mDecalsHidden[4] = {};
-    int mDecalReveal[4][4] = {};
+    bool mDecalsHidden[kSeasonCount] = {};
+    int mDecalReveal[kSeasonCount][4] = {};
     int mNewItemShowTicks = 0;  // ticks the current presentation has run
 
 private:
@@ -743,7 +745,7 @@ private:
     PopupTextList::CoveredBottom PopupCover() const;
     // One step of a goal banner's three timers; false once they have run out.
     bool RunBanner(float* timers, bool& reached);
-    void StartSeasonReveal(int season);
+    void StartSeasonReveal(Season season);
     void ResetClockAndGenerators();
     void LoadBackgrounds();
     void PreloadActorEffects();

@@ -160,7 +160,7 @@ void ShopWorld::StartDay() {
                        kUpgradeRabbitUltraFeeder,
                        kUpgradeHedgehogUltraFeeder})
             SetUpgradeFlag(id, false, false);
-        mChallengeSeason = 0;
+        mChallengeSeason = Season::kSpring;
         ApplyUpgradeEffects();
     } else {
         mShiftLength = mShiftTimeLeft = ShiftLengthOfWeek(GetWeek());
@@ -258,7 +258,7 @@ void ShopWorld::PrepareWeek() {
     else
         mEscapeTimer = 0;
     UpdateAdoptablePets();
-    if (SeasonOf() == 2)
+    if (SeasonOf() == Season::kFall)
         StartLeaves();
     else
         StopLeaves();

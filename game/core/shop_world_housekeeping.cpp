@@ -174,18 +174,26 @@ void ShopWorld::ResumeMusic() {
 }
 
 namespace {
-int MusicSeason(const ShopWorld& world) { return IsChallengeModeActive() ? world.SeasonOf() : world.GetWeek() % 4; }
+// The story's music takes the seasons' pieces in turn, a week each.
+std::optional<Season> MusicSeason(const ShopWorld& world) {
+    if (IsChallengeModeActive())
+        return world.SeasonOf();
+    const int week = world.GetWeek();
+    if (week < 0)
+        return std::nullopt;
+    return kSeasons[week % kSeasonCount];
+}
 }  // namespace
 
 void ShopWorld::PrepareSeasonMusic() {
-    static const char* const kMusic[4] = {"audio/music/spring.ogg", "audio/music/summer.ogg", "audio/music/fall.ogg",
+    static const char* const kMusic[kSeasonCount] = {"audio/music/spring.ogg", "audio/music/summer.ogg", "audio/music/fall.ogg",
                                           "audio/music/winter.ogg"};
-    const int season = MusicSeason(*this);
+    const std::optional<Season> season = MusicSeason(*this);
     if (season == mSeasonMusicSeason && (mSeasonMusic || mSeasonMusicTried))
         return;
     mSeasonMusicSeason = season;
     mSeasonMusicTried = true;
-    mSeasonMusic = season >= 0 && season <= 3 ? TSound::Get(TString(kMusic[season]), false, kMusicGroup) : nullptr;
+    mSeasonMusic = season ? TSound::Get(TString(kMusic[Number(*season)]), false, kMusicGroup) : nullptr;
 }
 
 void ShopWorld::PlaySeasonMusic() {
@@ -355,7 +363,7 @@ uint64_t ShopWorld::StateDigest() const {
     for (float f : {mShiftTimeLeft, mShiftLength, mSpawnTimer, mSpawnInterval, mRandomEventTimer, mCustomerSpeed,
                     mEscapeTimer, mBobPhase, mBlink})
         d.Add(f);
-    for (int v : {mSpawnCount, mNextOfferCash, mChallengeSeason, mDayEarnings, mWalkOuts, mDoorCounter, mDoorAnimFrame,
+    for (int v : {mSpawnCount, mNextOfferCash, Number(mChallengeSeason), mDayEarnings, mWalkOuts, mDoorCounter, mDoorAnimFrame,
                   mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel, mSpawnBonus,
                   int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()), int(mMesses.size()),
                   int(mEvents.size()), mStorePet.GetPetKind()})

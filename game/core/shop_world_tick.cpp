@@ -244,8 +244,8 @@ void ShopWorld::TickClock() {
         mShiftTimeLeft -= kStepSeconds;
         if (mShiftTimeLeft <= 0) {
             if (challenge) {
-                mChallengeSeason = (mChallengeSeason + 1) % 4;
-                if (mChallengeSeason == 2)
+                mChallengeSeason = NextSeason(mChallengeSeason);
+                if (mChallengeSeason == Season::kFall)
                     StartLeaves();
                 else
                     StopLeaves();
@@ -447,8 +447,8 @@ void ShopWorld::AwardChallengeUpgrade() {
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
         }
-        for (int season = 0; season < 4; ++season) {
-            MarkNewItem(kNewItemSpringDecals + season, true, season == SeasonOf());
+        for (Season season : kSeasons) {
+            MarkNewItem(kNewItemSpringDecals + Number(season), true, season == SeasonOf());
         }
         return;
     }

@@ -150,10 +150,11 @@ TEST_F(TickTest, ChallengeSeasonsRotateEveryThreeMinutes) {
     ShopWorld& w = Build(true);
     w.ChooseStorePet(0);
     struct Case {
-        int season;
+        Season season;
         bool leaves;
     };
-    const Case cases[] = {{1, false}, {2, true}, {3, false}, {0, false}};
+    const Case cases[] = {
+        {Season::kSummer, false}, {Season::kFall, true}, {Season::kWinter, false}, {Season::kSpring, false}};
     for (const Case& c : cases) {
         w.mShiftTimeLeft = 0.01f;
         mScripts.clear();

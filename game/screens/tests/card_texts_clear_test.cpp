@@ -384,8 +384,8 @@ TEST_F(CardTextsClearTest, EveryCardsTextsStandWholeAndClearOfWhatElseTheCardDra
         mShop->ShowPage(page);
         const CatalogPage& cards = mShop->GetPage(page);
         // The seasons' decals are offered one season at a time.
-        for (int season = 0; season < (page == 8 ? 4 : 1); ++season) {
-            mWorld->mChallengeSeason = season;
+        for (int season = 0; season < (page == 8 ? kSeasonCount : 1); ++season) {
+            mWorld->mChallengeSeason = kSeasons[season];
             // A page of more than eight offers shows the later ones once earlier ones are bought:
             // the shown supplies and upgrades are bought (taken off the page) until every card
             // has had a slot.

@@ -74,7 +74,7 @@ std::string StoryFloorKey(ShopWorld& world) {
     for (FRPetCage* cage : PresentCages(world))
         for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
             key += cage->GetPet(slot) ? '1' : '0';
-    key += " season " + std::to_string(world.SeasonOf());
+    key += " season " + std::to_string(Number(world.SeasonOf()));
     key += world.IsAfterWeekNine() ? " store pet" : "";
     return key;
 }
