@@ -186,8 +186,8 @@ std::optional<Season> MusicSeason(const ShopWorld& world) {
 }  // namespace
 
 void ShopWorld::PrepareSeasonMusic() {
-    static const char* const kMusic[kSeasonCount] = {"audio/music/spring.ogg", "audio/music/summer.ogg", "audio/music/fall.ogg",
-                                          "audio/music/winter.ogg"};
+    static const char* const kMusic[kSeasonCount] = {"audio/music/spring.ogg", "audio/music/summer.ogg",
+                                                     "audio/music/fall.ogg", "audio/music/winter.ogg"};
     const std::optional<Season> season = MusicSeason(*this);
     if (season == mSeasonMusicSeason && (mSeasonMusic || mSeasonMusicTried))
         return;
@@ -363,10 +363,10 @@ uint64_t ShopWorld::StateDigest() const {
     for (float f : {mShiftTimeLeft, mShiftLength, mSpawnTimer, mSpawnInterval, mRandomEventTimer, mCustomerSpeed,
                     mEscapeTimer, mBobPhase, mBlink})
         d.Add(f);
-    for (int v : {mSpawnCount, mNextOfferCash, Number(mChallengeSeason), mDayEarnings, mWalkOuts, mDoorCounter, mDoorAnimFrame,
-                  mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel, mSpawnBonus,
-                  int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()), int(mMesses.size()),
-                  int(mEvents.size()), mStorePet.GetPetKind()})
+    for (int v : {mSpawnCount, mNextOfferCash, Number(mChallengeSeason), mDayEarnings, mWalkOuts, mDoorCounter,
+                  mDoorAnimFrame, mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel,
+                  mSpawnBonus, int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()),
+                  int(mMesses.size()), int(mEvents.size()), mStorePet.GetPetKind()})
         d.Add(v);
     d.Add(mTicks);
     for (NewItemFlag flag : mNewItemFlags)

@@ -274,7 +274,8 @@ TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {
          [](ShopWorld& w) { return w.mCages[kCageSlotBirdCage].GetSprite()->mParams.mAlpha < 1.0f; }},
         {"the sliding door", kUpgradeSlidingDoor, [](ShopWorld& w) { return w.mDoorHidden; }},
         {"the carpet", kUpgradeCarpet, [](ShopWorld& w) { return w.mCarpetHidden; }},
-        {"the spring decals", kUpgradeSpringDecals, [](ShopWorld& w) { return w.mDecalsHidden[Number(Season::kSpring)]; }},
+        {"the spring decals", kUpgradeSpringDecals,
+         [](ShopWorld& w) { return w.mDecalsHidden[Number(Season::kSpring)]; }},
         {"the puppy autofeeder", kUpgradePuppyAutoFeeder,
          [](ShopWorld& w) { return w.mCages[kCageSlotPuppyPen].IsFeedGaugeHidden(); }},
     };

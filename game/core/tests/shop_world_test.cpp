@@ -54,7 +54,7 @@ TEST_F(ShopWorldTest, SeasonsAndWeekTests) {
         bool afterNine;
     };
     const Case cases[] = {{0, kSpring, false}, {9, kSpring, false}, {10, kSpring, true}, {13, kSpring, true},
-                          {14, kSummer, true}, {26, kSummer, true}, {27, kFall, true},    {39, kFall, true},
+                          {14, kSummer, true}, {26, kSummer, true}, {27, kFall, true},   {39, kFall, true},
                           {40, kWinter, true}, {52, kWinter, true}, {53, kWinter, true}};
     for (const Case& c : cases) {
         SetWeek(c.week);
