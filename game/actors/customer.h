@@ -22,6 +22,8 @@ constexpr int kAnyColour = 5;
 constexpr int kAnyAccessory = 6;
 constexpr int kNoSubstrate = 5;
 
+// Where a customer is in its visit: browsing, on its way to the counter, waiting there to be
+// served, leaving, or out of the shop.
 enum class CustomerState { kBrowsing, kToCounter, kWaiting, kLeaving, kGone };
 
 // Whether an accessory (0 bone .. 5 blue collar) suits a pet species.

@@ -8,6 +8,8 @@
 
 class TAnimatedTexture;
 
+// Where a visitor is in its visit: looking round, on its way to the counter, staying there,
+// leaving, or out of the shop.
 enum class VisitorState { kLooking, kToCounter, kStaying, kLeaving, kGone };
 
 struct VisitorLook {
