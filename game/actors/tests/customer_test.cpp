@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -349,6 +350,22 @@ TEST_F(CustomerTest, StorePetDelightsUpToFullMood) {
     customer.SetMood(0.999f);
     ThinkStill(customer);
     EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);
+}
+
+TEST_F(CustomerTest, DelightShowsSmileysOrHeartsByType) {
+    const TString smileys("particles/ptcl_smileys.lua"), hearts("particles/ptcl_hearts.lua");
+    const std::map<CustomerType, TString> expected = {
+        {CustomerType::kDad, smileys},     {CustomerType::kWoman, hearts},   {CustomerType::kBusinessman, smileys},
+        {CustomerType::kGirl, hearts},     {CustomerType::kWestern, smileys}, {CustomerType::kGranny, hearts},
+        {CustomerType::kAgent, smileys},   {CustomerType::kDude, hearts}};
+    mWorld->mFloor.CellAt(6, 6).mStorePet = true;
+    for (CustomerType type : kCustomerTypeList) {
+        FRCustomer& customer = Make(type, 0, 0);
+        ThinkStill(customer);
+        ASSERT_TRUE(customer.IsSparkling()) << Number(type);
+        EXPECT_EQ(customer.GetSparkles()->GetScriptName(), expected.at(type)) << "type " << Number(type);
+        mWorld->RemoveCustomers(true);
+    }
 }
 
 TEST_F(CustomerTest, SpeedBonusWhileTheCounterRuns) {
