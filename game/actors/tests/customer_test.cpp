@@ -355,9 +355,9 @@ TEST_F(CustomerTest, StorePetDelightsUpToFullMood) {
 TEST_F(CustomerTest, DelightShowsSmileysOrHeartsByType) {
     const TString smileys("particles/ptcl_smileys.lua"), hearts("particles/ptcl_hearts.lua");
     const std::map<CustomerType, TString> expected = {
-        {CustomerType::kDad, smileys},     {CustomerType::kWoman, hearts},   {CustomerType::kBusinessman, smileys},
-        {CustomerType::kGirl, hearts},     {CustomerType::kWestern, smileys}, {CustomerType::kGranny, hearts},
-        {CustomerType::kAgent, smileys},   {CustomerType::kDude, hearts}};
+        {CustomerType::kDad, smileys},   {CustomerType::kWoman, hearts},    {CustomerType::kBusinessman, smileys},
+        {CustomerType::kGirl, hearts},   {CustomerType::kWestern, smileys}, {CustomerType::kGranny, hearts},
+        {CustomerType::kAgent, smileys}, {CustomerType::kDude, hearts}};
     mWorld->mFloor.CellAt(6, 6).mStorePet = true;
     for (CustomerType type : kCustomerTypeList) {
         FRCustomer& customer = Make(type, 0, 0);
