@@ -44,11 +44,11 @@ struct BowlLine {
 
     void Refill() {
         if (!w->mGravelDispenser.IsFilling()) {
-            gravelBowl->SetSubstrate(kSubstrateNone);
+            gravelBowl->SetSubstrate(Substrate::kNone);
             UseSpot(w->mGravelDispenser, w->mGravelDispenser.GetHotspots(), "brown");
         }
         if (!w->mWaterDispenser.IsFilling()) {
-            strawBowl->SetSubstrate(kSubstrateNone);
+            strawBowl->SetSubstrate(Substrate::kNone);
             UseSpot(w->mWaterDispenser, w->mWaterDispenser.GetHotspots(), "straw");
         }
     }
@@ -70,8 +70,8 @@ std::unique_ptr<ShopWorld> MakeShop() {
 BowlLine MakeLine(ShopWorld& w) {
     BowlLine line{&w};
     w.ReturnHeldItemsToStock();
-    for (int station : {1, 2}) {
-        w.MakeBowl(station == 1 ? kBowlRound : kBowlSquare);
+    for (FillStation station : {FillStation::kGravel, FillStation::kWater}) {
+        w.MakeBowl(station == FillStation::kGravel ? kBowlRound : kBowlSquare);
         w.KeeperTakeFromStation(station);
     }
     line.gravelBowl = w.mGravelDispenser.GetItem();

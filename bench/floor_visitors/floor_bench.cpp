@@ -64,8 +64,8 @@ Floor MakeFloor() {
         accessory.SetStock(5);
     w.mAccessoryStand.PlaceAccessories();
     w.ReturnHeldItemsToStock();
-    for (int station : {1, 2}) {
-        w.MakeBowl(station == 1 ? kBowlRound : kBowlSquare);
+    for (FillStation station : {FillStation::kGravel, FillStation::kWater}) {
+        w.MakeBowl(station == FillStation::kGravel ? kBowlRound : kBowlSquare);
         w.KeeperTakeFromStation(station);
     }
     floor.gravelBowl = w.mGravelDispenser.GetItem();
@@ -79,11 +79,11 @@ Floor MakeFloor() {
 void KeepBusy(Floor& floor) {
     ShopWorld& w = *floor.world;
     if (floor.gravelBowl && !w.mGravelDispenser.IsFilling()) {
-        floor.gravelBowl->SetSubstrate(kSubstrateNone);
+        floor.gravelBowl->SetSubstrate(Substrate::kNone);
         UseSpot(w.mGravelDispenser, "brown");
     }
     if (floor.waterBowl && !w.mWaterDispenser.IsFilling()) {
-        floor.waterBowl->SetSubstrate(kSubstrateNone);
+        floor.waterBowl->SetSubstrate(Substrate::kNone);
         UseSpot(w.mWaterDispenser, "straw");
     }
     if (!w.mVetStation.IsTreating())

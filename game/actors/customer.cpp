@@ -161,7 +161,7 @@ bool FRCustomer::AcceptsBowl(const FRBowl* bowl, float&) const {
         return true;
     if (!bowl || bowl->GetType() != mBowl.mType)
         return false;
-    if (mBowl.mSubstrate != kNoSubstrate && bowl->GetSubstrate() != mBowl.mSubstrate)
+    if (mBowl.mSubstrate != Substrate::kNone && bowl->GetSubstrate() != mBowl.mSubstrate)
         return false;
     return !mBowl.mWater || bowl->HasWater();
 }
@@ -246,19 +246,19 @@ void FRCustomer::ChooseBowlWish() {
         bowl.mType = w.Rand() % 2;
         if (mWantsGravel && w.HasUpgrade(kUpgradeGravelStation)) {
             const int r = w.Rand() % 3;
-            bowl.mSubstrate = r == 0 ? 3 : r == 1 ? 1 : 2;
+            bowl.mSubstrate = r == 0 ? Substrate::kBrown : r == 1 ? Substrate::kGreen : Substrate::kPurple;
         }
         bowl.mWater = true;
         break;
     case 1:
         bowl.mType = 2;
-        bowl.mSubstrate = 4;
+        bowl.mSubstrate = Substrate::kStraw;
         break;
     case 4:
     case 5:
     case 6:
         bowl.mType = w.Rand() % 2 == 0 ? 2 : 1;
-        bowl.mSubstrate = 4;
+        bowl.mSubstrate = Substrate::kStraw;
         break;
     default: return;  // kittens, puppies and any pet come without one
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/rect.h"
 #include "game/actors/customer_type.h"
+#include "game/actors/substrate.h"
 #include "game/actors/tile_actor.h"
 
 #include <memory>
@@ -20,7 +21,6 @@ class TTexture;
 constexpr int kAnySpecies = 7;
 constexpr int kAnyColour = 5;
 constexpr int kAnyAccessory = 6;
-constexpr int kNoSubstrate = 5;
 
 // Where a customer is in its visit: browsing, on its way to the counter, waiting there to be
 // served, leaving, or out of the shop.
@@ -32,7 +32,7 @@ bool AccessorySuits(int species, int accessory);
 // The bowl a customer wants its pet in: type 0 round, 1 square, 2 small cage.
 struct BowlWish {
     int mType = 0;
-    int mSubstrate = kNoSubstrate;
+    Substrate mSubstrate = Substrate::kNone;
     bool mWater = false;
 };
 

@@ -138,8 +138,8 @@ bool FRShopKeeper::ArriveAtBowl(FRActor& target, int, int) {
         Drop(first);
     else if (IsPet(second) && link.BowlAddPet(bowl, static_cast<FRSalePet*>(second), mSecondVetMark))
         Drop(second);
-    else
-        link.KeeperTakeFromStation(bowl.GetPlace());
+    else if (FillStation station{}; StationAt(bowl.GetPlace(), station))
+        link.KeeperTakeFromStation(station);
     return true;
 }
 
@@ -148,11 +148,15 @@ bool FRShopKeeper::ArriveAtBowlDispenser(FRActor&, int x, int y) {
     return true;
 }
 
-bool FRShopKeeper::ArriveAtGravelDispenser(FRActor&, int x, int y) { return ArriveAtFillStation(1, x, y); }
+bool FRShopKeeper::ArriveAtGravelDispenser(FRActor&, int x, int y) {
+    return ArriveAtFillStation(FillStation::kGravel, x, y);
+}
 
-bool FRShopKeeper::ArriveAtWaterDispenser(FRActor&, int x, int y) { return ArriveAtFillStation(2, x, y); }
+bool FRShopKeeper::ArriveAtWaterDispenser(FRActor&, int x, int y) {
+    return ArriveAtFillStation(FillStation::kWater, x, y);
+}
 
-bool FRShopKeeper::ArriveAtFillStation(int station, int x, int y) {
+bool FRShopKeeper::ArriveAtFillStation(FillStation station, int x, int y) {
     KeeperShopLink& link = GetLink();
     FRActor* held = GetHeldBowl();
     // An empty station takes any held bowl without a pet: a bowl with gravel goes on to the
@@ -224,8 +228,9 @@ bool FRShopKeeper::ArriveAtCustomer(FRActor& target, int, int) {
         link.CountDelivery();
     else if (vetMark && !link.WantsVetMark(customer))
         link.CountDelivery();
-    else if (mainIsBowl && (!link.WantsBowl(customer) ||
-                            (!link.WantsGravel(customer) && link.BowlSubstrate(static_cast<FRBowl&>(*main)) != 5)))
+    else if (mainIsBowl &&
+             (!link.WantsBowl(customer) ||
+              (!link.WantsGravel(customer) && link.BowlSubstrate(static_cast<FRBowl&>(*main)) != Substrate::kNone)))
         link.CountDelivery();
 
     if (main->GetKind() == "an adoptable pet") {

@@ -252,7 +252,7 @@ std::shared_ptr<TTexture> FRSalePet::GetCarrySprite() const {
 void FRSalePet::DrawVetMark(const TVec2& point) {
     if (!mWorld)
         return;
-    if (const std::shared_ptr<TTexture>& plus = mWorld->mOverlays[16])
+    if (const std::shared_ptr<TTexture>& plus = mWorld->mOverlays[FloorOverlay::kVetPlus])
         plus->DrawAt(point.x + 15.0f, point.y - 15.0f, 1.0f, 0.5f, 0.0f, 0);
 }
 

@@ -125,7 +125,7 @@ private:
     bool ArriveAtBowlDispenser(FRActor& target, int x, int y);
     bool ArriveAtGravelDispenser(FRActor& target, int x, int y);
     bool ArriveAtWaterDispenser(FRActor& target, int x, int y);
-    bool ArriveAtFillStation(int station, int x, int y);
+    bool ArriveAtFillStation(FillStation station, int x, int y);
     bool ArriveAtVetStation(FRActor& target, int x, int y);
 
     bool mBusy = false;

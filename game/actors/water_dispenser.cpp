@@ -24,14 +24,14 @@ void FRWaterDispenser::Use(int x, int y) {
         return;
     const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
     const int type = mItem->GetType();
-    if (spot == kWater && !mItem->HasWater() && mItem->GetSubstrate() != kSubstrateStraw && type != kBowlSmallCage) {
+    if (spot == kWater && !mItem->HasWater() && mItem->GetSubstrate() != Substrate::kStraw && type != kBowlSmallCage) {
         mItem->AddWater();
         mFillingWater = true;
         StartFill("particles/ptcl_water.lua", mWaterSound, kWater, true);
         return;
     }
     if (spot == kStraw && !mItem->HasSubstrate() && !mItem->HasWater() && type != kBowlRound) {
-        mItem->SetSubstrate(kSubstrateStraw);
+        mItem->SetSubstrate(Substrate::kStraw);
         mFillingWater = false;
         StartFill("particles/ptcl_gravel_straw.lua", mStrawSound, kStraw, false);
         return;

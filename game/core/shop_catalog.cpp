@@ -144,7 +144,7 @@ void ShopCatalog::Refresh() {
     }
     const int season = mWorld ? Number(mWorld->SeasonOf()) : Number(Season::kSpring);
     for (int decal = 0; decal < 4; ++decal) {
-        CatalogEntry& entry = mEntries[kUpgradeBase + 24 + decal];
+        CatalogEntry& entry = mEntries[kUpgradeBase + kUpgradeSpringDecals + decal];
         if (entry.mOffered && season != decal)
             entry.mSeen = false;
     }

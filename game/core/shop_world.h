@@ -36,11 +36,13 @@
 #include "game/core/season.h"
 #include "game/core/shop_catalog.h"
 #include "game/core/shop_slots.h"
+#include "game/core/shop_target.h"
 #include "platform/random/crt_random.h"
 
 #include "game/actors/passerby.h"
 #include "game/core/calendar.h"
 #include "game/core/effect_pool.h"
+#include "game/core/floor_overlays.h"
 #include "game/core/game_mode.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
@@ -402,9 +404,9 @@ public:
     void RenderTextTextures();
     const std::shared_ptr<TTexture>& GetNewLabelTexture() const { return mNewLabelTexture; }
     // Overlays the shopping screen draws: the card highlight and the tutorial's arrows.
-    const std::shared_ptr<TTexture>& GetCatalogHiliteTexture() const { return mOverlays[8]; }
-    const std::shared_ptr<TTexture>& GetAlertLeftTexture() const { return mOverlays[6]; }
-    const std::shared_ptr<TTexture>& GetAlertRightTexture() const { return mOverlays[7]; }
+    const std::shared_ptr<TTexture>& GetCatalogHiliteTexture() const { return mOverlays[FloorOverlay::kCatalogHilite]; }
+    const std::shared_ptr<TTexture>& GetAlertLeftTexture() const { return mOverlays[FloorOverlay::kAlertLeft]; }
+    const std::shared_ptr<TTexture>& GetAlertRightTexture() const { return mOverlays[FloorOverlay::kAlertRight]; }
     // The live owned flag of an upgrade and counter of a supply; null outside the tables.
     int32_t* GetUpgradeFlagAddress(int id) {
         return id >= 0 && id < kUpgradeCount ? &mProgress.Upgrade(id) : nullptr;
@@ -483,8 +485,8 @@ public:
     // The keeper's operations and the player's hands on the floor.
     FRShopKeeper& GetShopKeeper() { return mKeeper; }
     void KeeperPutDownItem();
-    // Swaps the keeper's bowl with the bowl on a station (1 gravel, 2 water).
-    void KeeperTakeFromStation(int station);
+    // Swaps the keeper's bowl with the bowl on a station.
+    void KeeperTakeFromStation(FillStation station);
     // Queues a keeper task at floor point (x, y) unless five are queued for the target already.
     void QueueKeeperTask(FRActor* target, int x, int y);
     void QueueKeeperPetTask(FRActor* pet, int x, int y) { QueueKeeperTask(pet, x, y); }
@@ -495,11 +497,14 @@ public:
     void BeginDrag(FRActor* actor);
     void ToggleMop();
     void ToggleCleanBot();
-    std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[2]; }
+    std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[FloorOverlay::kBag]; }
 
     // The mouse on the floor: the actor under a screen point (the threshold is each hit test's
     // alpha threshold), a button press or release, a click and a move; the cursor follows.
     FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int threshold, int value);
+    // The fill station a bowl stands on, or null. Its picture rings the bowl all round: while a
+    // tutorial step asks for the bowl, a click on the station takes the bowl.
+    FRActor* StationHolding(const FRActor* bowl);
     void PickAt(bool down);
     bool ClickObject(const TPoint& point, const DrawParams& params, int threshold, int value);
     void OnMouseMove(const TPoint& point);
@@ -622,10 +627,9 @@ public:
     int mDoghouseStep = 0;
     int mDoghouseFrame = 0;
     SleepEmitter mSleepEmitter;
-    std::shared_ptr<TTexture> mOverlays[20];
+    FloorOverlays mOverlays;
     int mPendingNewItem = kNoNewItem;
     FeederImages mFeederImages;  // every cage's gauge pictures; cages reach them through here
-    std::shared_ptr<TTexture> mNewspaperTexture;
     std::shared_ptr<TTexture> mDirtTexture;
     std::shared_ptr<TTexture> mCursors[5];
     std::shared_ptr<TSound> mSaleSounds[4];
@@ -659,7 +663,7 @@ public:
     bool mWaitForClick = false;
     bool mWaitForInteract = false;
     TString mTargetModifier;
-    int mShopTargetKind = 3;
+    ShopTargetKind mShopTargetKind = ShopTargetKind::kNone;
     int mShopTargetIndex = -1;
     bool mCleaningSoundOn = false;
     int mCleaningSoundTicks = 0;

@@ -190,7 +190,7 @@ void ShopWorld::StartDay() {
     mMessesCleanedToday = 0;
     mPassersby.clear();
     for (FRBowl& bowl : mBowls)
-        bowl.SetPlace(0);
+        bowl.SetPlace(BowlPlace::kLoose);
     for (int id = 0; id < kUpgradeCount; ++id)
         if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == TString("a cage")) {
             static_cast<FRPetCage*>(cage)->Feed(true);

@@ -21,13 +21,11 @@ void ShopWorld::ReturnHeldItemsToStock() {
             link.ChangeStock(*pet, +1);
             link.BowlClearPet(bowl);
         }
-        if (bowl.GetPlace() == 1)
-            link.PlaceOnStation(1, nullptr);
-        else if (bowl.GetPlace() == 2)
-            link.PlaceOnStation(2, nullptr);
-        else if (bowl.GetPlace() == 3)
+        if (FillStation station{}; StationAt(bowl.GetPlace(), station))
+            link.PlaceOnStation(station, nullptr);
+        else if (bowl.GetPlace() == BowlPlace::kCarried)
             mKeeper.Drop(&bowl);
-        bowl.SetPlace(0);
+        bowl.SetPlace(BowlPlace::kLoose);
     }
     // Each item leaves the hands whatever its stock says: a full stock refuses the +1, never
     // the drop, so the loop ends.
@@ -39,7 +37,7 @@ void ShopWorld::ReturnHeldItemsToStock() {
                 link.ChangeStock(*pet, +1);
                 link.BowlClearPet(bowl);
             }
-            bowl.SetPlace(0);
+            bowl.SetPlace(BowlPlace::kLoose);
         } else if (kind == "a sellable pet" || kind == "an adoptable pet") {
             link.ChangeStock(static_cast<FRSalePet&>(*item), +1);
         } else if (kind == "an accessory") {
@@ -311,7 +309,7 @@ void ShopWorld::ClearTutorialTarget() {
     mTutorialTarget = nullptr;
     mDropTarget = nullptr;
     mTargetModifier = TString();
-    mShopTargetKind = 3;
+    mShopTargetKind = ShopTargetKind::kNone;
     mShopTargetIndex = -1;
     mPointerShown = false;
     mPointerTarget = nullptr;

@@ -82,12 +82,10 @@ void ShopWorld::KeeperPutDownItem() {
     if (!bowl)
         return;
     mKeeper.Drop(bowl);
-    static_cast<FRBowl*>(bowl)->SetPlace(0);
+    static_cast<FRBowl*>(bowl)->SetPlace(BowlPlace::kLoose);
 }
 
-void ShopWorld::KeeperTakeFromStation(int station) {
-    if (station != 1 && station != 2)
-        return;
+void ShopWorld::KeeperTakeFromStation(FillStation station) {
     KeeperShopLink& link = mKeeper.GetLink();
     if (link.IsStationFilling(station))
         return;
@@ -102,9 +100,9 @@ void ShopWorld::KeeperTakeFromStation(int station) {
     // The station holds the bowl given to it, or nothing once its own bowl is carried away.
     link.PlaceOnStation(station, held);
     if (held)
-        static_cast<FRBowl*>(held)->SetPlace(station);
+        static_cast<FRBowl*>(held)->SetPlace(PlaceOn(station));
     if (item && item->GetKind() == "a bowl")
-        static_cast<FRBowl*>(item)->SetPlace(3);
+        static_cast<FRBowl*>(item)->SetPlace(BowlPlace::kCarried);
 }
 
 void ShopWorld::QueueKeeperTask(FRActor* target, int x, int y) {
@@ -167,11 +165,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     const TVec2 floor = FloorPoint(point);
     FRActor& doghouse = mScenery[kSceneryDoghouse];
     // What the tutorial asks for takes the point before whatever stands under it (a loose pet
-    // over its pen's puppies).
-    if (mPlayState == kPlayTutorial && mTutorialTarget &&
-        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : threshold)) {
-        doghouse.ShowAura(false);
-        return mTutorialTarget;
+    // over its pen's puppies), and a bowl asked for the points of the station it stands on.
+    if (mPlayState == kPlayTutorial && mTutorialTarget) {
+        FRActor* holder = StationHolding(mTutorialTarget);
+        if (Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : threshold) ||
+            (holder && Hits(*holder, floor, params, threshold))) {
+            doghouse.ShowAura(false);
+            return mTutorialTarget;
+        }
     }
     // The wish bubbles are drawn over everything on the floor, the front customers' last.
     for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it) {
@@ -225,6 +226,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
         if (Hits(*fitting, floor, params, threshold))
             return fitting;
     return nullptr;
+}
+
+FRActor* ShopWorld::StationHolding(const FRActor* bowl) {
+    if (!bowl)
+        return nullptr;
+    if (bowl == static_cast<const FRActor*>(mWaterDispenser.GetItem()))
+        return &mWaterDispenser;
+    return bowl == static_cast<const FRActor*>(mGravelDispenser.GetItem()) ? &mGravelDispenser : nullptr;
 }
 
 void ShopWorld::ClearTutorialPointer() {

@@ -13,8 +13,6 @@ namespace {
 constexpr int kAgentBonus = 500;
 constexpr int kSpeedBonusPerStep = 7;
 constexpr int kBowlSaleExtra = 10;
-constexpr int kStrawSubstrate = 4;
-constexpr int kNoSubstrateInBowl = 5;
 
 // The combo bonus of each combo count, in units of the week step; from 4 on it stays at 20.
 int ComboStep(int combo) { return std::clamp(combo, 0, 4) * 5; }
@@ -32,8 +30,8 @@ int AccessoryCost(FRActor& accessory) {
 // A bowl with gravel is the finished home the bonus pays for; straw (for the small animals)
 // and a bare bowl are not.
 bool EarnsBowlBonus(const FRBowl& bowl) {
-    const int substrate = bowl.GetSubstrate();
-    return substrate != kStrawSubstrate && substrate != kNoSubstrateInBowl;
+    const Substrate substrate = bowl.GetSubstrate();
+    return substrate != Substrate::kStraw && substrate != Substrate::kNone;
 }
 
 int Saturate(int64_t value) { return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }

@@ -226,9 +226,12 @@ void SetShopTarget(ShopWorld& w, Args& a) {
     int n = 0;
     if (!a.Word(kind, "page kind") || !a.Int(n, "index"))
         return;
-    const int code = Is(kind, "tab") ? 0 : Is(kind, "buy") ? 1 : Is(kind, "sell") ? 2 : -1;
+    const ShopTargetKind code = Is(kind, "tab")    ? ShopTargetKind::kTab
+                                : Is(kind, "buy")  ? ShopTargetKind::kBuy
+                                : Is(kind, "sell") ? ShopTargetKind::kSell
+                                                   : ShopTargetKind::kNone;
     // A target the shopping screen cannot show would hold the tutorial for ever.
-    if (code < 0 || n < 0 || (code == 0 && n >= kShopTabCount)) {
+    if (code == ShopTargetKind::kNone || n < 0 || (code == ShopTargetKind::kTab && n >= kShopTabCount)) {
         w.ScriptLog("%s: no shop target \"%s %d\"; refused", a.Command(), kind.CStr(), n);
         return;
     }

@@ -87,6 +87,6 @@ void ShopWorld::ClearTutorialControl() {
     mWaitForClick = false;
     mWaitForInteract = false;
     mTargetModifier = TString();
-    mShopTargetKind = 3;
+    mShopTargetKind = ShopTargetKind::kNone;
     mShopTargetIndex = -1;
 }

@@ -344,15 +344,16 @@ bool ShopWorld::MakeBowl(int shape) {
     }
     if (mKeeper.GetHeldBowl())
         return false;
-    FRBowl* free = std::find_if(std::begin(mBowls), std::end(mBowls), [](const FRBowl& b) { return b.GetPlace() == 0; });
+    FRBowl* free = std::find_if(std::begin(mBowls), std::end(mBowls),
+                                [](const FRBowl& b) { return b.GetPlace() == BowlPlace::kLoose; });
     if (free == std::end(mBowls))
         return false;
     *free = FRBowl(this, shape);
     if (!mKeeper.PickUp(free, false)) {
-        free->SetPlace(0);
+        free->SetPlace(BowlPlace::kLoose);
         return false;
     }
-    free->SetPlace(3);
+    free->SetPlace(BowlPlace::kCarried);
     return true;
 }
 

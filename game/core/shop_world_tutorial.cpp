@@ -50,7 +50,7 @@ void ShopWorld::CheckTutorialStep() {
             return;
         mCompletionObject = nullptr;
     }
-    if (waiting || mWaitForClick || mWaitForInteract || mShopTargetKind != 3)
+    if (waiting || mWaitForClick || mWaitForInteract || mShopTargetKind != ShopTargetKind::kNone)
         return;
     const TString line = mTutorial.NextLine();
     if (line.IsEmpty() || line == "end") {

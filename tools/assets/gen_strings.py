@@ -153,10 +153,13 @@ STRINGS = [
     ("playersmendedbody", "Your player list was damaged and has been mended."),
     ("playerskeptbad", "The old one is kept as usermap.dat.bad."),
     ("playersstoryback", "%1%'s story was found again."),
-    ("playerslisted", "Stories that may be %1%'s are listed under Change Player: %2%."),
+    ("playerslisted", "Stories that may be %1%'s are listed under Change Player."),
     ("hiscorekeptbody", "Your saved high scores could not be read. Their file is kept as it is, and nothing is saved over it while the game runs."),
     ("hiscoredamagedbody", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad when a new score is saved."),
     ("hiscoreemptybody", "Your saved high scores could not be read: their file is empty."),
+    ("hiscorekeptrowsbody", "Your saved high scores could not be read. Their file is kept as it is, so the scores shown here are not saved."),
+    ("hiscorebadbody", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad."),
+    ("hiscoreemptiedbody", "Your saved high scores could not be read: their file was empty."),
     ("savewhylaterweek", "another copy of the game saved a later week"),
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages

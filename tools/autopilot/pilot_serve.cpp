@@ -124,13 +124,16 @@ FRPetAccessory* AccessoryFor(ShopWorld& world, const FRCustomer& customer, int s
 }
 
 // The gravel the customer wants in the bowl, as the gravel station's hotspot; null for none.
-const char* GravelSpot(int substrate) {
+const char* GravelSpot(Substrate substrate) {
     switch (substrate) {
-    case kSubstrateGreen: return "green";
-    case kSubstratePurple: return "purple";
-    case kSubstrateBrown: return "brown";
-    default: return nullptr;
+    case Substrate::kGreen: return "green";
+    case Substrate::kPurple: return "purple";
+    case Substrate::kBrown: return "brown";
+    case Substrate::kRed:
+    case Substrate::kStraw:
+    case Substrate::kNone: break;
     }
+    return nullptr;
 }
 
 // Whether a bowl (without a pet) can still become the one the customer wants.
@@ -138,7 +141,7 @@ bool BowlOnTheWay(const FRCustomer& customer, const FRBowl& bowl) {
     const BowlWish& wish = customer.GetWishedBowl();
     if (bowl.GetType() != wish.mType || bowl.GetPet())
         return false;
-    if (bowl.HasSubstrate() && wish.mSubstrate != kNoSubstrate && bowl.GetSubstrate() != wish.mSubstrate)
+    if (bowl.HasSubstrate() && wish.mSubstrate != Substrate::kNone && bowl.GetSubstrate() != wish.mSubstrate)
         return false;
     return !bowl.HasWater() || wish.mWater;
 }
@@ -172,7 +175,7 @@ float OrderSeconds(const FRCustomer& customer) {
     if (customer.WantsVetMark())
         seconds += 7.0f;
     if (customer.WantsBowl())
-        seconds += customer.GetWishedBowl().mSubstrate != kNoSubstrate ? 14.0f : 8.0f;
+        seconds += customer.GetWishedBowl().mSubstrate != Substrate::kNone ? 14.0f : 8.0f;
     return seconds;
 }
 
@@ -453,7 +456,7 @@ Pilot::Step Pilot::BowlStep(FRCustomer& customer) {
     if (!bowl->HasSubstrate() && GravelSpot(wish.mSubstrate)) {
         fill = &world.mGravelDispenser;
         spot = GravelSpot(wish.mSubstrate);
-    } else if (!bowl->HasSubstrate() && wish.mSubstrate == kSubstrateStraw) {
+    } else if (!bowl->HasSubstrate() && wish.mSubstrate == Substrate::kStraw) {
         fill = &world.mWaterDispenser;
         spot = "straw";
     } else if (wish.mWater && !bowl->HasWater()) {

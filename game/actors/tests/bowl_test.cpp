@@ -24,7 +24,7 @@ protected:
         mWorld->GetAssets().SetAutoLoad(true);
         mWorld->mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
     }
-    FRBowl Bowl(int type, int substrate, bool water) {
+    FRBowl Bowl(int type, Substrate substrate, bool water) {
         FRBowl bowl(mWorld.get(), type);
         bowl.SetSubstrate(substrate);
         if (water)
@@ -35,25 +35,26 @@ protected:
 
 TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
     struct Case {
-        int species, type, substrate;
+        int species, type;
+        Substrate substrate;
         bool water, taken;
         const char* what;
     };
     const Case cases[] = {
-        {0, kBowlRound, kSubstrateNone, true, true, "a fish in water"},
-        {0, kBowlSquare, kSubstrateGreen, true, true, "a fish in water with gravel"},
-        {0, kBowlRound, kSubstrateGreen, false, false, "a fish needs water"},
-        {0, kBowlSmallCage, kSubstrateStraw, false, false, "a fish in straw"},
-        {1, kBowlSmallCage, kSubstrateStraw, false, true, "a bird in a small cage with straw"},
-        {1, kBowlSquare, kSubstrateStraw, false, false, "a bird needs the small cage"},
-        {1, kBowlSmallCage, kSubstrateNone, false, false, "a bird needs straw"},
-        {2, kBowlSquare, kSubstrateStraw, false, false, "never a kitten"},
-        {3, kBowlSmallCage, kSubstrateStraw, false, false, "never a puppy"},
-        {4, kBowlSquare, kSubstrateStraw, false, true, "a hamster in a square bowl with straw"},
-        {4, kBowlRound, kSubstrateStraw, false, false, "no hamster in a round bowl"},
-        {5, kBowlSmallCage, kSubstrateStraw, false, true, "a rabbit in a small cage"},
-        {6, kBowlSquare, kSubstrateBrown, false, false, "a hedgehog needs straw, not gravel"},
-        {6, kBowlSquare, kSubstrateNone, true, false, "a hedgehog in water"},
+        {0, kBowlRound, Substrate::kNone, true, true, "a fish in water"},
+        {0, kBowlSquare, Substrate::kGreen, true, true, "a fish in water with gravel"},
+        {0, kBowlRound, Substrate::kGreen, false, false, "a fish needs water"},
+        {0, kBowlSmallCage, Substrate::kStraw, false, false, "a fish in straw"},
+        {1, kBowlSmallCage, Substrate::kStraw, false, true, "a bird in a small cage with straw"},
+        {1, kBowlSquare, Substrate::kStraw, false, false, "a bird needs the small cage"},
+        {1, kBowlSmallCage, Substrate::kNone, false, false, "a bird needs straw"},
+        {2, kBowlSquare, Substrate::kStraw, false, false, "never a kitten"},
+        {3, kBowlSmallCage, Substrate::kStraw, false, false, "never a puppy"},
+        {4, kBowlSquare, Substrate::kStraw, false, true, "a hamster in a square bowl with straw"},
+        {4, kBowlRound, Substrate::kStraw, false, false, "no hamster in a round bowl"},
+        {5, kBowlSmallCage, Substrate::kStraw, false, true, "a rabbit in a small cage"},
+        {6, kBowlSquare, Substrate::kBrown, false, false, "a hedgehog needs straw, not gravel"},
+        {6, kBowlSquare, Substrate::kNone, true, false, "a hedgehog in water"},
     };
     for (const Case& c : cases) {
         FRBowl bowl = Bowl(c.type, c.substrate, c.water);
@@ -62,7 +63,7 @@ TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
         EXPECT_EQ(bowl.GetPet(), c.taken ? &pet : nullptr) << c.what;
         EXPECT_EQ(bowl.GetVetMark(), c.taken) << c.what;
     }
-    FRBowl bowl = Bowl(kBowlRound, kSubstrateNone, true);
+    FRBowl bowl = Bowl(kBowlRound, Substrate::kNone, true);
     FRSalePet fish(0, 0, mWorld.get()), other(0, 2, mWorld.get());
     EXPECT_FALSE(bowl.AddPet(nullptr, false)) << "no pet";
     ASSERT_TRUE(bowl.AddPet(&fish, false));
@@ -77,21 +78,27 @@ TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
     for (int type : {-1, 3, 1000})
         EXPECT_EQ(BowlImageName(type), TString("fishbowls/NONE")) << type;
     struct Case {
-        int substrate;
+        Substrate substrate;
         TVec4 colour;
     };
-    const Case cases[] = {{0, {1, 0, 0, 1}}, {1, {0, 1, 0, 1}}, {2, {1, 0, 1, 1}},  {3, {1, 0.5f, 0, 1}},
-                          {4, {1, 1, 0, 1}}, {5, {1, 1, 1, 1}}, {-3, {1, 1, 1, 1}}, {77, {1, 1, 1, 1}}};
+    const Case cases[] = {{Substrate::kRed, {1, 0, 0, 1}},
+                          {Substrate::kGreen, {0, 1, 0, 1}},
+                          {Substrate::kPurple, {1, 0, 1, 1}},
+                          {Substrate::kBrown, {1, 0.5f, 0, 1}},
+                          {Substrate::kStraw, {1, 1, 0, 1}},
+                          {Substrate::kNone, {1, 1, 1, 1}},
+                          {static_cast<Substrate>(-3), {1, 1, 1, 1}},
+                          {static_cast<Substrate>(77), {1, 1, 1, 1}}};
     for (const Case& c : cases)
-        EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << c.substrate;
+        EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << int(c.substrate);
     EXPECT_FLOAT_EQ(BowlPetScale(0), 0.4f);
     EXPECT_FLOAT_EQ(BowlPetScale(9), 1.0f);
 
     // Straw keeps water out; gravel does not.
-    FRBowl straw = Bowl(kBowlSquare, kSubstrateStraw, true), gravel = Bowl(kBowlSquare, kSubstratePurple, true);
+    FRBowl straw = Bowl(kBowlSquare, Substrate::kStraw, true), gravel = Bowl(kBowlSquare, Substrate::kPurple, true);
     EXPECT_FALSE(straw.HasWater());
     EXPECT_TRUE(gravel.HasWater());
-    EXPECT_TRUE(Bowl(kBowlRound, kSubstrateNone, false).IsEmpty());
+    EXPECT_TRUE(Bowl(kBowlRound, Substrate::kNone, false).IsEmpty());
     EXPECT_FALSE(gravel.IsEmpty());
 }
 
@@ -101,15 +108,19 @@ TEST_F(BowlTest, PlaceGivesTheUseCellOfItsStation) {
     FRBowl bowl(mWorld.get());
     EXPECT_EQ(bowl.GetCell(), (CellPos{8, 5})) << "a new bowl";
     struct Case {
-        int place;
+        BowlPlace place;
         CellPos cell;
         bool enabled;
+        const char* what;
     };
-    const Case cases[] = {{1, {9, 4}, true}, {2, {8, 4}, true}, {3, {9, 6}, false}, {0, {9, 6}, false}};
+    const Case cases[] = {{BowlPlace::kGravelStation, {9, 4}, true, "on the gravel station"},
+                          {BowlPlace::kWaterStation, {8, 4}, true, "on the water station"},
+                          {BowlPlace::kCarried, {9, 6}, false, "carried"},
+                          {BowlPlace::kLoose, {9, 6}, false, "loose"}};
     for (const Case& c : cases) {
         bowl.SetPlace(c.place);
-        EXPECT_EQ(bowl.GetCell(), c.cell) << c.place;
-        EXPECT_EQ(bowl.CanInteract(), c.enabled) << c.place;
+        EXPECT_EQ(bowl.GetCell(), c.cell) << c.what;
+        EXPECT_EQ(bowl.CanInteract(), c.enabled) << c.what;
     }
 }
 
@@ -166,7 +177,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     UseAt(70, 5);
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->GetType(), kBowlRound);
-    EXPECT_EQ(Held()->GetPlace(), 3);
+    EXPECT_EQ(Held()->GetPlace(), BowlPlace::kCarried);
     UseAt(20, 10);
     EXPECT_EQ(Held()->GetType(), kBowlRound) << "one bowl in hand at a time";
 
@@ -176,7 +187,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     UseAt(100, -10);
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->GetType(), kBowlSmallCage);
-    Held()->SetSubstrate(kSubstrateStraw);
+    Held()->SetSubstrate(Substrate::kStraw);
     UseAt(140, 100);
     ASSERT_NE(Held(), nullptr);
 
@@ -187,7 +198,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     ASSERT_TRUE(bowl->AddPet(&hamster, false));
     UseAt(20, 60);
     EXPECT_EQ(Held(), nullptr);
-    EXPECT_EQ(bowl->GetPlace(), 0);
+    EXPECT_EQ(bowl->GetPlace(), BowlPlace::kLoose);
     EXPECT_FALSE(bowl->HasPet());
     EXPECT_EQ(hamster.GetCount(), 3);
     EXPECT_EQ(mWorld->mKeeperItemUses, 1);

@@ -121,22 +121,25 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         int species;
         bool gravel, waterStation, gravelStation;
         bool wanted;
-        std::set<int> types, substrates;
+        std::set<int> types;
+        std::set<Substrate> substrates;
         bool water;
     };
+    const std::set<Substrate> gravels = {Substrate::kGreen, Substrate::kPurple, Substrate::kBrown};
     const BowlCase bowlCases[] = {
-        {"fish with gravel", 0, true, true, true, true, {0, 1}, {1, 2, 3}, true},
-        {"fish, no gravel station", 0, true, true, false, true, {0, 1}, {5}, true},
-        {"fish without gravel", 0, false, true, true, true, {0, 1}, {5}, true},
-        {"bird", 1, false, true, false, true, {2}, {4}, false},
-        {"hamster", 4, false, true, false, true, {1, 2}, {4}, false},
+        {"fish with gravel", 0, true, true, true, true, {0, 1}, gravels, true},
+        {"fish, no gravel station", 0, true, true, false, true, {0, 1}, {Substrate::kNone}, true},
+        {"fish without gravel", 0, false, true, true, true, {0, 1}, {Substrate::kNone}, true},
+        {"bird", 1, false, true, false, true, {2}, {Substrate::kStraw}, false},
+        {"hamster", 4, false, true, false, true, {1, 2}, {Substrate::kStraw}, false},
         {"kitten", 2, false, true, false, false, {}, {}, false},
         {"no water station", 0, false, false, true, false, {}, {}, false},
     };
     for (const BowlCase& c : bowlCases) {
         mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.waterStation, false);
         mWorld->SetUpgradeFlag(kUpgradeGravelStation, c.gravelStation, false);
-        std::set<int> types, substrates;
+        std::set<int> types;
+        std::set<Substrate> substrates;
         bool wanted = false, water = false;
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             mWorld->SeedRandom(seed);

@@ -235,7 +235,7 @@ TEST_F(ArrivalTest, VetStationTreatsTheFirstHandPetAndGivesPatientsBack) {
 TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
     FRBowl& bowl = mWorld->mBowls[0];
     bowl = FRBowl(mWorld.get());
-    bowl.SetPlace(2);
+    bowl.SetPlace(BowlPlace::kWaterStation);
     FRSalePet fish = Pet(0, 2, 3);
     FRTool food(0, mWorld.get());
     Keeper().PickUp(&food, false);
@@ -246,15 +246,15 @@ TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
     EXPECT_EQ(Keeper().GetSecondHeldItem(), nullptr);
     mLink.log.clear();
     Keeper().OnArrive(&bowl, 0, 0);
-    EXPECT_EQ(mLink.Log(), "take from 2; tutorial cleared") << "without a pet to give, the bowls swap";
+    EXPECT_EQ(mLink.Log(), "take from water; tutorial cleared") << "without a pet to give, the bowls swap";
 
     // Fill stations: an empty station takes the keeper's empty bowl, then works unless filling.
     mLink.log.clear();
     Keeper().OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
-    EXPECT_EQ(mLink.Log(), "take from 1; use station 1 7,8; tutorial cleared");
+    EXPECT_EQ(mLink.Log(), "take from gravel; use station gravel 7,8; tutorial cleared");
     mLink.log.clear();
-    mLink.stationFilling[2] = true;
-    mLink.stationItem[2] = &bowl;
+    mLink.stationFilling[FillStation::kWater] = true;
+    mLink.stationItem[FillStation::kWater] = &bowl;
     Keeper().OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
     EXPECT_EQ(mLink.Log(), "tutorial cleared");
     mLink.log.clear();
@@ -267,16 +267,16 @@ TEST_F(ArrivalTest, AnEmptyStationTakesAHeldBowlWithoutAPet) {
     FRBowl& bowl = mWorld->mBowls[0];
     bowl = FRBowl(mWorld.get());
     Keeper().PickUp(&bowl, false);
-    mLink.bowls[&bowl].substrate = kSubstrateGreen;
+    mLink.bowls[&bowl].substrate = Substrate::kGreen;
     Keeper().OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
-    EXPECT_EQ(mLink.Log(), "take from 2; use station 2 7,8; tutorial cleared");
+    EXPECT_EQ(mLink.Log(), "take from water; use station water 7,8; tutorial cleared");
 
     // A bowl with a pet in it stays in the hand.
     mLink.log.clear();
     FRSalePet fish = Pet(0, 2, 3);
     mLink.bowls[&bowl].pet = &fish;
     Keeper().OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
-    EXPECT_EQ(mLink.Log(), "use station 1 7,8; tutorial cleared");
+    EXPECT_EQ(mLink.Log(), "use station gravel 7,8; tutorial cleared");
 }
 
 class ServiceTest : public ArrivalTest {
@@ -376,7 +376,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     FRAdoptablePet hamster(3, mWorld.get());
     mLink.challenge = true;
     Keeper().PickUp(&bowl, false);
-    mLink.bowls[&bowl] = {&hamster, true, true, 2};
+    mLink.bowls[&bowl] = {&hamster, true, true, Substrate::kPurple};
     Wishes().scores[&bowl] = 1.0f;
     Wishes().wantsBowl = true;
     Wishes().wantsVetMark = true;

@@ -144,8 +144,8 @@ TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge)
     w.SetUpgradeFlag(kUpgradeFishTank, true, false);
     tank.GetSprite()->SetImage(Solid("tank.png", 100, 60, kGreen));
     tank.CenterOnSprite();
-    w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
-    w.mOverlays[7] = Solid("right.png", 16, 16, kBlue);
+    w.mOverlays[FloorOverlay::kAlertLeft] = Solid("left.png", 16, 16, kRed);
+    w.mOverlays[FloorOverlay::kAlertRight] = Solid("right.png", 16, 16, kBlue);
 
     // Scrolled so that the tank stands just beyond an edge (or one pixel inside it); cared for or not.
     enum Side { kLeft, kRight };
@@ -219,8 +219,8 @@ TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
     FRSalePet& hamster = *w.GetSalePet(4, 0);
     hamster.PutInCage(&pen, pen.AddPet(&hamster));
     const CellPos cell = pen.GetCell();
-    w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
-    w.mOverlays[7] = Solid("right.png", 16, 16, kBlue);
+    w.mOverlays[FloorOverlay::kAlertLeft] = Solid("left.png", 16, 16, kRed);
+    w.mOverlays[FloorOverlay::kAlertRight] = Solid("right.png", 16, 16, kBlue);
     w.mPointerShown = true;
     w.mArrowPos = TVec2(600.0f, 100.0f);  // where the arrow stood before
     w.mTicks = 5;

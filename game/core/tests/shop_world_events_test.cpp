@@ -278,9 +278,9 @@ TEST_F(EventsTest, TutorialControlCommands) {
         {"setdroptarget fish tank", [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},
         {"setdroptarget mess 4",
          [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},  // none there: unchanged
-        {"setshoptarget tab 8", [&] { return w.mShopTargetKind == 0 && w.mShopTargetIndex == 8; }},
-        {"setshoptarget buy 3", [&] { return w.mShopTargetKind == 1 && w.mShopTargetIndex == 3; }},
-        {"setshoptarget sell 0", [&] { return w.mShopTargetKind == 2 && w.mShopTargetIndex == 0; }},
+        {"setshoptarget tab 8", [&] { return w.mShopTargetKind == ShopTargetKind::kTab && w.mShopTargetIndex == 8; }},
+        {"setshoptarget buy 3", [&] { return w.mShopTargetKind == ShopTargetKind::kBuy && w.mShopTargetIndex == 3; }},
+        {"setshoptarget sell 0", [&] { return w.mShopTargetKind == ShopTargetKind::kSell && w.mShopTargetIndex == 0; }},
         {"waitfor click", [&] { return w.mWaitForClick; }},
         {"waitfor interact", [&] { return w.mWaitForInteract; }},
         {"waitfor 50", [&] { return w.mWaitCounter == 50; }},
@@ -307,7 +307,7 @@ TEST_F(EventsTest, TutorialControlCommands) {
     EXPECT_EQ(w.mArrowPos, TVec2(0, 0));
     EXPECT_EQ(w.mWaitCounter, 0);
     EXPECT_TRUE(w.mTargetModifier.IsEmpty());
-    EXPECT_EQ(w.mShopTargetKind, 3);
+    EXPECT_EQ(w.mShopTargetKind, ShopTargetKind::kNone);
     EXPECT_EQ(w.mShopTargetIndex, -1);
 }
 
@@ -491,7 +491,7 @@ TEST_F(EventsTest, BadLinesChangeNothingAndAreLoggedOnce) {
     c->SetMood(0.8f);
     w.mShiftLength = w.mShiftTimeLeft = 100;
     w.mWaitCounter = 7;
-    w.mShopTargetKind = 3;
+    w.mShopTargetKind = ShopTargetKind::kNone;
     w.mShopTargetIndex = -1;
     const float shift = w.mShiftLength, mood = c->GetMood();
     const struct {
@@ -528,7 +528,7 @@ TEST_F(EventsTest, BadLinesChangeNothingAndAreLoggedOnce) {
     EXPECT_FLOAT_EQ(c->GetMood(), mood);
     EXPECT_FLOAT_EQ(w.mShiftLength, shift);
     EXPECT_EQ(w.mWaitCounter, 7);
-    EXPECT_EQ(w.mShopTargetKind, 3);
+    EXPECT_EQ(w.mShopTargetKind, ShopTargetKind::kNone);
     EXPECT_EQ(w.mShopTargetIndex, -1);
 
     // A number that is no number reads 0, as atoi does, and is logged.

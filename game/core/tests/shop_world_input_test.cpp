@@ -409,29 +409,28 @@ TEST_F(KeeperOpsTest, BowlsSwapWithTheStations) {
 
     // The keeper's bowl goes onto the gravel station and the station's bowl to the keeper.
     keeper.PickUp(&held, false);
-    held.SetPlace(3);
-    mLink.stationItem[1] = &onStation;
-    w.KeeperTakeFromStation(1);
+    held.SetPlace(BowlPlace::kCarried);
+    mLink.stationItem[FillStation::kGravel] = &onStation;
+    w.KeeperTakeFromStation(FillStation::kGravel);
     EXPECT_EQ(keeper.GetFirstHeldItem(), &onStation);
-    EXPECT_EQ(onStation.GetPlace(), 3);
-    EXPECT_EQ(mLink.stationItem[1], &held);
-    EXPECT_EQ(held.GetPlace(), 1);
+    EXPECT_EQ(onStation.GetPlace(), BowlPlace::kCarried);
+    EXPECT_EQ(mLink.stationItem[FillStation::kGravel], &held);
+    EXPECT_EQ(held.GetPlace(), BowlPlace::kGravelStation);
 
-    // Nothing while the station fills, nor for station 3.
-    mLink.stationFilling[2] = true;
-    w.KeeperTakeFromStation(2);
-    w.KeeperTakeFromStation(3);
+    // Nothing while the station fills.
+    mLink.stationFilling[FillStation::kWater] = true;
+    w.KeeperTakeFromStation(FillStation::kWater);
     EXPECT_EQ(keeper.GetFirstHeldItem(), &onStation);
 
     // Taking the station's bowl with empty hands leaves the station empty.
-    mLink.stationFilling[2] = false;
+    mLink.stationFilling[FillStation::kWater] = false;
     w.KeeperPutDownItem();
     EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
-    EXPECT_EQ(onStation.GetPlace(), 0);
-    mLink.stationItem[2] = &w.mBowls[2];
-    w.KeeperTakeFromStation(2);
+    EXPECT_EQ(onStation.GetPlace(), BowlPlace::kLoose);
+    mLink.stationItem[FillStation::kWater] = &w.mBowls[2];
+    w.KeeperTakeFromStation(FillStation::kWater);
     EXPECT_EQ(keeper.GetFirstHeldItem(), &w.mBowls[2]);
-    EXPECT_EQ(mLink.stationItem[2], nullptr);
+    EXPECT_EQ(mLink.stationItem[FillStation::kWater], nullptr);
 }
 
 TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
@@ -472,12 +471,12 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
     FRSalePet inBowl(0, 2, &w);
     inBowl.SetCount(3);
     keeper.PickUp(&bowl, false);
-    bowl.SetPlace(3);
+    bowl.SetPlace(BowlPlace::kCarried);
     mLink.bowls[&bowl].pet = &inBowl;
     w.ReturnHeldItemsToStock();
     EXPECT_EQ(inBowl.GetCount(), 4);
     EXPECT_EQ(mLink.bowls[&bowl].pet, nullptr);
-    EXPECT_EQ(bowl.GetPlace(), 0);
+    EXPECT_EQ(bowl.GetPlace(), BowlPlace::kLoose);
     EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
 }
 

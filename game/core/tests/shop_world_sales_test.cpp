@@ -192,14 +192,14 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
     FRSalePet& fish = *w.GetSalePet(kFish, kYellow);  // 10 dollars
     struct Case {
         const char* what;
-        int substrate;
+        Substrate substrate;
         bool vet;
         int price;
     };
     const Case cases[] = {
-        {"gravel and the vet mark: 10 x 1.75 + 10", 1, true, 27},
-        {"gravel: 10 x 1.5 + 10", 3, false, 25},
-        {"no gravel: no bowl bonus", 5, false, 20},
+        {"gravel and the vet mark: 10 x 1.75 + 10", Substrate::kGreen, true, 27},
+        {"gravel: 10 x 1.5 + 10", Substrate::kBrown, false, 25},
+        {"no gravel: no bowl bonus", Substrate::kNone, false, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,7 +220,7 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
     // Straw is a small animal's bedding, not the finished home the bonus pays for.
     FRSalePet& rabbit = *w.GetSalePet(kRabbit, kRed);  // 25 dollars
     FRBowl straw(&w, kBowlSquare);
-    straw.SetSubstrate(kSubstrateStraw);
+    straw.SetSubstrate(Substrate::kStraw);
     ASSERT_TRUE(straw.AddPet(&rabbit, false)) << "a rabbit goes into a square bowl with straw";
     w.mSaleComboValue = -1;
     w.mDayEarnings = 0;

@@ -356,19 +356,19 @@ TEST_F(TradeTest, ABowlIsMadeIntoAFreeHandFromAFreePlace) {
         EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
     }
     for (FRBowl& bowl : w.mBowls)
-        EXPECT_EQ(bowl.GetPlace(), 0);
+        EXPECT_EQ(bowl.GetPlace(), BowlPlace::kLoose);
 
     EXPECT_TRUE(w.MakeBowl(2));
     EXPECT_EQ(w.mKeeper.GetHeldBowl(), &w.mBowls[0]);
-    EXPECT_EQ(w.mBowls[0].GetPlace(), 3);
+    EXPECT_EQ(w.mBowls[0].GetPlace(), BowlPlace::kCarried);
     EXPECT_FALSE(w.MakeBowl(0)) << "one bowl in the hands at a time";
-    EXPECT_EQ(w.mBowls[1].GetPlace(), 0);
+    EXPECT_EQ(w.mBowls[1].GetPlace(), BowlPlace::kLoose);
 
     // Every place in use: nothing is made.
     w.mKeeper.Drop(&w.mBowls[0]);
-    w.mBowls[0].SetPlace(1);
-    w.mBowls[1].SetPlace(2);
-    w.mBowls[2].SetPlace(1);
+    w.mBowls[0].SetPlace(BowlPlace::kGravelStation);
+    w.mBowls[1].SetPlace(BowlPlace::kWaterStation);
+    w.mBowls[2].SetPlace(BowlPlace::kGravelStation);
     EXPECT_FALSE(w.MakeBowl(1));
     EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
 }

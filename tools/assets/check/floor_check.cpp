@@ -136,7 +136,9 @@ std::string PetName(FRSalePet& pet, const FRPetCage& cage, int slot) {
     return name + ShopWorld::SpeciesName(pet.GetSpecies()).CStr() + " in " + CageName(cage);
 }
 
-std::string StationName(int place) { return place == 1 ? "the gravel station" : "the water station"; }
+std::string StationName(BowlPlace place) {
+    return place == BowlPlace::kGravelStation ? "the gravel station" : "the water station";
+}
 
 // A customer's spot: the counter spot it stands at, or its cell.
 std::string CustomerSpotName(ShopWorld& world, FRCustomer& customer) {
@@ -226,8 +228,9 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
         FRBowl* bowl = &world.mBowls[i];
         if (!bowl->IsEnabled())
             continue;
-        FRFillStation* station = bowl->GetPlace() == 1 ? static_cast<FRFillStation*>(&world.mGravelDispenser)
-                                                       : static_cast<FRFillStation*>(&world.mWaterDispenser);
+        FRFillStation* station = bowl->GetPlace() == BowlPlace::kGravelStation
+                                     ? static_cast<FRFillStation*>(&world.mGravelDispenser)
+                                     : static_cast<FRFillStation*>(&world.mWaterDispenser);
         PickableThing thing{"bowl " + std::to_string(i + 1) + " on " + StationName(bowl->GetPlace()), bowl, bowl};
         thing.show = [station, bowl](bool shown) { station->PlaceItem(shown ? bowl : nullptr); };
         thing.drawAlone = [bowl] { bowl->Draw(); };

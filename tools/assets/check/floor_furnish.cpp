@@ -105,7 +105,8 @@ void QuietFloor(ShopWorld& world) {
 
 void PutBowlsInUse(ShopWorld& world) {
     // A round and a square bowl, as the keeper leaves them to be filled.
-    const std::pair<int, FRFillStation*> stations[] = {{1, &world.mGravelDispenser}, {2, &world.mWaterDispenser}};
+    const std::pair<BowlPlace, FRFillStation*> stations[] = {{BowlPlace::kGravelStation, &world.mGravelDispenser},
+                                                             {BowlPlace::kWaterStation, &world.mWaterDispenser}};
     const int types[] = {kBowlRound, kBowlSquare};
     for (int i = 0; i < 2; ++i) {
         const auto& [place, station] = stations[i];

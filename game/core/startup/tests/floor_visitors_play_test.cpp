@@ -166,7 +166,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
                 ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != CustomerState::kBrowsing; }));
                 const BowlWish& bowl = man->GetWishedBowl();
                 if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != 0 || !man->WantsBowl() ||
-                    bowl.mType != kBowlRound || bowl.mSubstrate != kSubstrateGreen || !bowl.mWater) {
+                    bowl.mType != kBowlRound || bowl.mSubstrate != Substrate::kGreen || !bowl.mWater) {
                     w.RemoveCustomer(man);
                     man = nullptr;
                 }
@@ -195,7 +195,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             }
             EXPECT_NEAR(filling, 240, 2) << "a fill takes 240 ticks";
             EXPECT_EQ(bowl->GetSubstrateLevel(), 1.0f);
-            EXPECT_EQ(bowl->GetSubstrate(), kSubstrateGreen);
+            EXPECT_EQ(bowl->GetSubstrate(), Substrate::kGreen);
             Capture(game, "floor_visitors_filled_bowl.png");
 
             // Taken, then "water" on the water station, then taken again.
@@ -245,7 +245,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             Click(game, ScreenPoint(w, *man));
             ASSERT_TRUE(TickUntil(game, 1500, [&] { return man->IsServed(); })) << "the keeper serves him";
             EXPECT_EQ(w.mCustomersServed, 1);
-            EXPECT_EQ(bowl->GetPlace(), 0);
+            EXPECT_EQ(bowl->GetPlace(), BowlPlace::kLoose);
             ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.mCustomers.empty(); })) << "he leaves";
 
             // A fish carried to the vet station is treated under the clock and marked.
