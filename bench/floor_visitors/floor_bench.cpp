@@ -53,7 +53,7 @@ Floor MakeFloor() {
     for (int id = 0; id < kUpgradeCount; ++id)
         if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
-    w.mChallengeSeason = 3;  // winter: six messes and four loose pets at most
+    w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
     w.mRandomEventTimer = 1e9f;
     w.mShiftTimeLeft = 1e6f;
     w.ChooseStorePet(1);
@@ -88,7 +88,8 @@ void KeepBusy(Floor& floor) {
     }
     if (!w.mVetStation.IsTreating())
         w.mVetStation.SetPatient(w.GetSalePet(0, 2), false);
-    const int types[5] = {0, 1, 2, 3, 5};
+    const CustomerType types[5] = {CustomerType::kDad, CustomerType::kWoman, CustomerType::kBusinessman,
+                                   CustomerType::kGirl, CustomerType::kGranny};
     while (w.mPassersby.size() < 5)
         w.StartPasserby(types[w.mPassersby.size()], w.mPassersby.size() % 2 == 0);
     KeepFloorPetsBusy(w, kMesses);

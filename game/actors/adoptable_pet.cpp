@@ -49,7 +49,7 @@ FRAdoptablePet::FRAdoptablePet(int species, ShopWorld* world) : FRSalePet(specie
     LoadSounds();
     mKind = ActorKind::AdoptablePet;
     mName = world ? PickRandomPetName(world->mPetNames, world->GetRandom()) : TString();
-    mAdoptState = kAdoptShelter;
+    mAdoptState = AdoptState::kShelter;
     ApplySize();
     LoadAnimations();
     ResetIdle();
@@ -77,7 +77,7 @@ void FRAdoptablePet::Save(TFile* file) const {
         if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
             c = '_';
     WriteFileText(file, "%d %d %f %f %f %d %s ", mColour, mSpecies, double(mTint.g), double(mTint.b),
-                  double(mSizeScale), mAdoptState, name.c_str());
+                  double(mSizeScale), Number(mAdoptState), name.c_str());
 }
 
 void FRAdoptablePet::Load(WordList& words) {
@@ -113,7 +113,9 @@ void FRAdoptablePet::Load(WordList& words) {
     readUnit("tint", mTint.g);
     readUnit("tint", mTint.b);
     readUnit("scale", mSizeScale);
-    readInt("state", mAdoptState, kAdoptShelter, kAdoptGone);
+    int state = Number(mAdoptState);
+    readInt("state", state, Number(AdoptState::kShelter), Number(AdoptState::kGone));
+    mAdoptState = AdoptStateFromNumber(state).value_or(mAdoptState);
     TString name;
     if (words.Next(name))
         mName = name;

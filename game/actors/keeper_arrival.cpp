@@ -236,13 +236,13 @@ bool FRShopKeeper::ArriveAtCustomer(FRActor& target, int, int) {
     if (main->GetKind() == ActorKind::AdoptablePet) {
         if (!link.IsChallenge()) {
             link.LeaveCage(static_cast<FRSalePet&>(*main));
-            static_cast<FRAdoptablePet&>(*main).SetAdoptState(2);
+            static_cast<FRAdoptablePet&>(*main).SetAdoptState(AdoptState::kGone);
         }
     } else if (mainIsBowl) {
         FRSalePet* inBowl = link.BowlPet(static_cast<FRBowl&>(*main));
         if (inBowl && inBowl->GetKind() == ActorKind::AdoptablePet) {
             link.LeaveCage(*inBowl);
-            static_cast<FRAdoptablePet&>(*inBowl).SetAdoptState(2);
+            static_cast<FRAdoptablePet&>(*inBowl).SetAdoptState(AdoptState::kGone);
         }
         link.KeeperPutDownItem();
     }

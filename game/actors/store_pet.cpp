@@ -124,7 +124,7 @@ void FRStorePet::Think() {
     }
     if (w.GetMessCount() < 1)
         --mMessCountdown;
-    if (mFollowed && (mFollowed->GetState() != kCustomerWaiting || mFollowed->IsInBackRow())) {
+    if (mFollowed && (mFollowed->GetState() != CustomerState::kWaiting || mFollowed->IsInBackRow())) {
         mFollowed = nullptr;
         ClearPath();
     }
@@ -142,7 +142,7 @@ void FRStorePet::Think() {
     }
     if (w.IsAntagonistPresent()) {
         auto* rival = static_cast<FRTileActor*>(w.FindObjectByName(TString("antagonist")));
-        if (rival && w.mAntagonist.GetState() != 3 && !rival->IsInBackRow()) {
+        if (rival && w.mAntagonist.GetState() != VisitorState::kLeaving && !rival->IsInBackRow()) {
             const CellPos at = rival->GetPositionCell();
             WalkTo(at.x, at.y, false);
             return;

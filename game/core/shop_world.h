@@ -33,6 +33,7 @@
 #include "game/actors/vet_station.h"
 #include "game/actors/water_dispenser.h"
 #include "game/core/progress_record.h"
+#include "game/core/season.h"
 #include "game/core/shop_catalog.h"
 #include "game/core/shop_slots.h"
 #include "game/core/shop_target.h"
@@ -56,6 +57,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -168,7 +170,7 @@ public:
     bool IsShiftOver() const;
     bool IsDoorOpen() const { return mDoorCounter >= 30; }
     int CountVisitors() const;
-    int SeasonOf() const;
+    Season SeasonOf() const;
     bool IsTutorialRunning() const;
 
     // The view every actor is drawn and hit-tested through.
@@ -189,17 +191,17 @@ public:
     static TString SpeciesName(int species);
     static TString SupplyName(int kind);
     static TString UpgradeName(int id);
-    static int CustomerTypeFromName(const TString& name);
-    int PickPasserbyType();
+    static CustomerType CustomerTypeFromName(const TString& name);
+    CustomerType PickPasserbyType();
 
     // Customers and messes the world owns; removing one drops every reference to it first.
     // A new customer goes to the front: the newest is customer 0 of the scripts.
     FRCustomer* AddCustomer(std::unique_ptr<FRCustomer> customer);
-    // Null when 20 customers are in; a type outside 0..7 is logged and taken as 0.
-    FRCustomer* SpawnCustomer(int type, int colour, int secondColour, int species, bool wantsAccessory,
+    // Null when 20 customers are in.
+    FRCustomer* SpawnCustomer(CustomerType type, int colour, int secondColour, int species, bool wantsAccessory,
                               bool wantsBowl, bool wantsGravel, bool wantsVetCheck);
     // What a new customer of the type wants: (colour, species), the second colour and the extras.
-    void ChooseWish(int customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
+    void ChooseWish(CustomerType customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
                     bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck);
     void PickWishA(int& colour, int& species);
     void PickWishB(int& colour, int& species);
@@ -260,12 +262,12 @@ public:
     void AddAnimation(const TString& name);
     void LoadVoiceTables();
 
-    // Voice lines: a random line of the kind for a customer type 0..7 (empty for another type).
-    std::shared_ptr<TSound> GetCustomerDenialSound(int customerType);
-    std::shared_ptr<TSound> GetCustomerImpressedSound(int customerType);
-    std::shared_ptr<TSound> GetCustomerReadySound(int customerType);
-    std::shared_ptr<TSound> GetCustomerUnhappySound(int customerType);
-    std::shared_ptr<TSound> GetCustomerWalkOutSound(int customerType);
+    // Voice lines: a random line of the kind for a customer type (empty when its list is).
+    std::shared_ptr<TSound> GetCustomerDenialSound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerImpressedSound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerReadySound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerUnhappySound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerWalkOutSound(CustomerType customerType);
     std::shared_ptr<TSound> GetKeeperHummingSound();
     std::shared_ptr<TSound> GetKeeperPleasedSound();
     std::shared_ptr<TSound> GetKeeperNegativeSound();
@@ -274,7 +276,7 @@ public:
     std::shared_ptr<TSoundInstance> PlayKeeperPleased();
     std::shared_ptr<TSoundInstance> PlayKeeperNegative();
     std::shared_ptr<TSoundInstance> PlayKeeperWhew();
-    const CustomerVoice* VoiceOfType(int customerType) const;
+    const CustomerVoice& VoiceOfType(CustomerType customerType) const;
 
     // The tick and what only it calls.
     void Tick();
@@ -441,13 +443,13 @@ public:
     void ShowNewItem(int slot);
     bool IsNewItemShowDone(int slot);
     void StopAnnouncement(int slot);
-    void UpdateSeasonReveal(int season);
+    void UpdateSeasonReveal(Season season);
     // Per tick, after the presentation step of UpdateActors: the season reveals, the door and
     // carpet countdowns and the presentation's time limit.
     void UpdateReveals();
     void DrawFloorLook();
     void DrawDoorLook();
-    void DrawSeasonDecals(int season);
+    void DrawSeasonDecals(Season season);
     // A pet out of its cage into the first free escape slot; false when there is no pet, none
     // in stock, no free slot or the season's limit of loose pets is reached.
     bool LetPetEscape(FRSalePet* pet);
@@ -467,7 +469,7 @@ public:
     // The object a command's reference names (customer n, escapee n, mess n, a pet, a bowl, an
     // object name); null when it names nothing on the floor now.
     FRActor* FindScriptObject(const TString& reference);
-    int RandomCustomerType();
+    CustomerType RandomCustomerType();
     // The tutorial's targets, pointer and waits back to none.
     void ClearTutorialControl();
     // Logs a fault of the running script once per message and script file.
@@ -477,7 +479,7 @@ public:
     bool IsTutorialDone(int index) const;
     void StopTutorial(bool done);
     void KeeperStop();
-    void StartPasserby(int customerType, bool leftward);
+    void StartPasserby(CustomerType customerType, bool leftward);
     void UpdatePassersby();
     // Drops the passers-by that are done, or every one with all.
     void RemovePassersby(bool all);
@@ -536,7 +538,7 @@ public:
     int mDayEarnings = 0;
     std::shared_ptr<TSound> mMusic;  // the season music; replacing or dropping it stops it
     std::shared_ptr<TSound> mSeasonMusic;  // opened ahead for the season below (null: file missing)
-    int mSeasonMusicSeason = -1;
+    std::optional<Season> mSeasonMusicSeason;
     bool mSeasonMusicTried = false;  // opened since the day started: a missing file is tried once a day
     int mSpawnSequence = 2;
     float mSpawnTimer = 0;
@@ -544,7 +546,7 @@ public:
     float mSpawnInterval = 12.0f;
     float mRandomEventTimer = 0;
     int mNextOfferCash = 500;
-    int mChallengeSeason = 0;
+    Season mChallengeSeason = Season::kSpring;
     int mChallengeExpertGoal = 1500;
     int mChallengeDayGoal = 500;
     int mChallengeLevel = 0;
@@ -602,10 +604,10 @@ public:
     TPoint mMousePosition{-1, -1};  // the last mouse position on the play window
     std::shared_ptr<TTexture> mFloorTextures[6];
     TVec2 mFloorHalfPositions[2] = {TVec2(256.4f, 300.0f), TVec2(767.6f, 300.0f)};
-    std::shared_ptr<TTexture> mFrontScenes[4];
+    std::shared_ptr<TTexture> mFrontScenes[kSeasonCount];
     TVec2 mFrontScenePosition = TVec2(740.0f, 93.0f);
-    std::shared_ptr<TTexture> mScenes[4];
-    std::shared_ptr<TTexture> mSceneMasks[4];
+    std::shared_ptr<TTexture> mScenes[kSeasonCount];
+    std::shared_ptr<TTexture> mSceneMasks[kSeasonCount];
     TVec2 mScenePosition = TVec2(233.0f, 97.0f);
     std::shared_ptr<TTexture> mDoorFrames[2];
     TVec2 mDoorFramePosition = TVec2(961.0f, 252.0f);
@@ -744,8 +746,8 @@ public:
     int mDoorReveal = 0;
     int mCarpetReveal = 0;
     int mPawCarpetReveal = 0;
-    bool mDecalsHidden[4] = {};
-    int mDecalReveal[4][4] = {};
+    bool mDecalsHidden[kSeasonCount] = {};
+    int mDecalReveal[kSeasonCount][4] = {};
     int mNewItemShowTicks = 0;  // ticks the current presentation has run
 
 private:
@@ -757,7 +759,7 @@ private:
     PopupTextList::CoveredBottom PopupCover() const;
     // One step of a goal banner's three timers; false once they have run out.
     bool RunBanner(float* timers, bool& reached);
-    void StartSeasonReveal(int season);
+    void StartSeasonReveal(Season season);
     void ResetClockAndGenerators();
     void LoadBackgrounds();
     void PreloadActorEffects();

@@ -15,7 +15,7 @@ namespace {
 
 const char* const kFloorHalves[6] = {"floors/floor_bare_01",   "floors/floor_bare_02", "floors/floor_carpet_01",
                                      "floors/floor_carpet_02", "floors/floor_paw_01",  "floors/floor_paw_02"};
-const char* const kSeasonWords[4] = {"spring", "summer", "fall", "winter"};
+const char* const kSeasonWords[kSeasonCount] = {"spring", "summer", "fall", "winter"};
 const char* const kDecals[8] = {"decals/fall1.png",    "decals/fall3.png",    "decals/fall4.png",
                                 "decals/spring1.png",  "decals/summer1.png",  "decals/summer3.png",
                                 "decals/winter1.png",  "decals/winter3.png"};
@@ -219,7 +219,7 @@ void ShopWorld::ResetClockAndGenerators() {
     mSpawnInterval = 12.0f;
     mRandomEventTimer = 15.0f + 30.0f * float(Rand()) / float(tw::platform::kRandMax);
     mNextOfferCash = 500;
-    mChallengeSeason = 0;
+    mChallengeSeason = Season::kSpring;
 }
 
 // Idle loaded effects for the actors that come and go inside ticks (messes and their bubbles,
@@ -243,7 +243,7 @@ void ShopWorld::LoadBackgrounds() {
     for (int i = 0; i < 6; ++i)
         mFloorTextures[i] = TTexture::GetWithAlphaMask(
             TString(kFloorHalves[i]), TString(i % 2 == 0 ? "floors/new_bg_mask_01" : "floors/new_bg_mask_02"));
-    for (int season = 0; season < 4; ++season) {
+    for (int season = 0; season < kSeasonCount; ++season) {
         const char* word = kSeasonWords[season];
         mFrontScenes[season] = mAssets.GetTexture(TString::Format("backgrounds/front_scene_%s.png", word));
         mScenes[season] = mAssets.GetTexture(TString::Format("backgrounds/scene_%s.png", word));
@@ -366,7 +366,7 @@ void ShopWorld::StockChallengeShop() {
         if (slot < 0)
             continue;
         adoptable.SetCount(1);
-        adoptable.SetAdoptState(kAdoptStore);
+        adoptable.SetAdoptState(AdoptState::kStore);
         adoptable.PutInCage(pen, slot);
     }
     ApplyUpgradeEffects();

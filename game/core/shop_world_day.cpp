@@ -160,7 +160,7 @@ void ShopWorld::StartDay() {
                        kUpgradeRabbitUltraFeeder,
                        kUpgradeHedgehogUltraFeeder})
             SetUpgradeFlag(id, false, false);
-        mChallengeSeason = 0;
+        mChallengeSeason = Season::kSpring;
         ApplyUpgradeEffects();
     } else {
         mShiftLength = mShiftTimeLeft = ShiftLengthOfWeek(GetWeek());
@@ -258,7 +258,7 @@ void ShopWorld::PrepareWeek() {
     else
         mEscapeTimer = 0;
     UpdateAdoptablePets();
-    if (SeasonOf() == 2)
+    if (SeasonOf() == Season::kFall)
         StartLeaves();
     else
         StopLeaves();
@@ -370,7 +370,7 @@ void ShopWorld::ChallengeStock(int level) {
             continue;
         pen->RemovePet(&pet);
         pet.SetCount(0);
-        pet.SetAdoptState(0);
+        pet.SetAdoptState(AdoptState::kShelter);
         if (!HasUpgrade(pen->GetUpgradeId()) || placed[species] >= level + 2)
             continue;
         const int slot = pen->AddPet(&pet);
@@ -378,7 +378,7 @@ void ShopWorld::ChallengeStock(int level) {
             continue;
         ++placed[species];
         pet.SetCount(1);
-        pet.SetAdoptState(kAdoptStore);
+        pet.SetAdoptState(AdoptState::kStore);
         pet.PutInCage(pen, slot);
     }
 }

@@ -34,13 +34,13 @@ void ShopWorld::Draw() {
     mFloorDrawn = true;
     if (mTicks < 2)
         std::stable_sort(mDrawList.begin(), mDrawList.end(), ActorDrawOrder);
-    const int season = std::clamp(SeasonOf(), 0, 3);
-    const bool fall = season == 2;
+    const Season season = SeasonOf();
+    const bool fall = season == Season::kFall;
     const TVec3 view(mViewOffset.x, mViewOffset.y, 0.0f);
 
-    DrawTextureAt(mFrontScenes[season], mFrontScenePosition);
-    DrawTextureAt(mScenes[season], mScenePosition);
-    DrawTextureAt(mDoorFrames[season == 3 ? 1 : 0], mDoorFramePosition);
+    DrawTextureAt(mFrontScenes[Number(season)], mFrontScenePosition);
+    DrawTextureAt(mScenes[Number(season)], mScenePosition);
+    DrawTextureAt(mDoorFrames[season == Season::kWinter ? 1 : 0], mDoorFramePosition);
     if (fall && mLeaves[0])
         mLeaves[0]->Draw(TVec3(mLeafPositions[0].x, mLeafPositions[0].y, 0.0f) + view);
     UpdateCursor();
@@ -53,7 +53,7 @@ void ShopWorld::Draw() {
             walker->Draw();
         }
     }
-    DrawTextureAt(mSceneMasks[season], mScenePosition);
+    DrawTextureAt(mSceneMasks[Number(season)], mScenePosition);
     if (fall && mLeaves[1])
         mLeaves[1]->Draw(TVec3(mLeafPositions[1].x, mLeafPositions[1].y, 0.0f) + view);
     DrawFloorLook();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kAgentType = 6;
 constexpr int kAgentBonus = 500;
 constexpr int kSpeedBonusPerStep = 7;
 constexpr int kBowlSaleExtra = 10;
@@ -79,7 +78,7 @@ void ShopWorld::CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* acces
 
     const int g = GetWeek() / 7 + 1;
     const bool speed = customer->HasSpeedBonus();
-    const bool agent = customer->GetCustomerType() == kAgentType;
+    const bool agent = customer->GetCustomerType() == CustomerType::kAgent;
     const int speedBonus = speed ? kSpeedBonusPerStep * g : 0;
     const int comboBonus = g * ComboStep(mSaleCombo);
     const int agentBonus = agent ? kAgentBonus : 0;

@@ -275,7 +275,8 @@ void SpawnCustomer(ShopWorld& w, Args& a) {
     TString typeWord;
     if (!a.Word(typeWord, "type"))
         return;
-    const int type = Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
+    const CustomerType type =
+        Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
     int colour = 0, second = 0, species = 0;
     bool accessory = false, bowl = false, gravel = false, vet = false;
     w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
@@ -287,7 +288,8 @@ void SpawnSpecificCustomer(ShopWorld& w, Args& a) {
     if (!a.Word(typeWord, "type") || !a.Word(colourWord, "colour") || !a.Word(secondWord, "second colour") ||
         !a.Word(speciesWord, "species"))
         return;
-    const int type = Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
+    const CustomerType type =
+        Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
     const int colour = Is(colourWord, "random") ? kAnyColour : ShopWorld::ColourFromName(colourWord);
     int second = kAnyColour;
     if (colour == kAnyColour) {
@@ -328,15 +330,15 @@ void SetCustomerState(ShopWorld& w, Args& a) {
     if (!a.Word(state, "state") || !customer)
         return;
     if (Is(state, kCustomerStates[0])) {
-        customer->SetState(kCustomerBrowsing);
+        customer->SetState(CustomerState::kBrowsing);
         customer->Browse();
     } else if (Is(state, kCustomerStates[1])) {
-        customer->SetState(kCustomerToCounter);
+        customer->SetState(CustomerState::kToCounter);
         customer->GoToCounter();
     } else if (Is(state, kCustomerStates[2])) {
-        customer->SetState(kCustomerWaiting);
+        customer->SetState(CustomerState::kWaiting);
     } else if (Is(state, kCustomerStates[3])) {
-        customer->SetState(kCustomerLeaving);
+        customer->SetState(CustomerState::kLeaving);
         customer->Leave();
     } else {
         w.ScriptLog("%s: no state \"%s\"", a.Command(), state.CStr());

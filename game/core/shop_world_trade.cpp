@@ -198,7 +198,7 @@ int ShopWorld::AdoptPet(int index) {
         return kTradeLowCash;
     CatalogEntry& entry = mCatalog.AdoptableEntry(index);
     // A pet already taken in would otherwise sit in two places of its pen.
-    if (!entry.IsAvailable() || pet->GetAdoptState() != kAdoptShelter)
+    if (!entry.IsAvailable() || pet->GetAdoptState() != AdoptState::kShelter)
         return kTradeOutOfStock;
     if (!mCatalog.IsAdoptableUnlocked(index))
         return kTradeUnavailable;
@@ -215,7 +215,7 @@ int ShopWorld::AdoptPet(int index) {
         return kTradeFullCapacity;
     }
     pet->PutInCage(pen, slot);
-    pet->SetAdoptState(kAdoptStore);
+    pet->SetAdoptState(AdoptState::kStore);
     PlayTill(*this);
     AddCash(-kAdoptionPrice);
     entry.mCount = 0;

@@ -178,7 +178,8 @@ std::string WeekSnapshotText(ShopWorld& world) {
         Append(out, "%d ", pet.GetCount());
     for (const FRAdoptablePet& pet : world.mAdoptablePets)
         Append(out, "%d %d %f %f %f %d %s ", pet.GetColour(), pet.GetSpecies(), double(pet.GetTint().g),
-               double(pet.GetTint().b), double(pet.GetScale()), pet.GetAdoptState(), NameWord(pet.GetName()).c_str());
+               double(pet.GetTint().b), double(pet.GetScale()), Number(pet.GetAdoptState()),
+               NameWord(pet.GetName()).c_str());
     Append(out, "%d\n", world.mStorePet.GetPetKind());
     return out;
 }
@@ -217,7 +218,8 @@ bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std
     for (SnapshotAdoptable& pet : s.adoptables)
         ok = ok && r.Int("pet colour", pet.colour, 0, 4) && r.Int("pet species", pet.species, 0, kPetSpeciesCount - 1) &&
              r.Unit("pet tint", pet.tintGreen) && r.Unit("pet tint", pet.tintBlue) && r.Unit("pet size", pet.scale) &&
-             r.Int("adoption state", pet.state, kAdoptShelter, kAdoptGone) && r.Word("pet name", pet.name);
+             r.Int("adoption state", pet.state, Number(AdoptState::kShelter), Number(AdoptState::kGone)) &&
+             r.Word("pet name", pet.name);
     ok = ok && r.Int("store pet", s.storePet, 0, FRStorePet::kNoStorePet);
     if (!ok) {
         if (why)

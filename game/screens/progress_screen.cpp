@@ -300,7 +300,7 @@ bool TProgress::AdvanceWeek() {
     }
     mSaveFailure = TString();
     mOpeningNotSaved = false;
-    const int s0 = mWorld->SeasonOf();
+    const Season s0 = mWorld->SeasonOf();
     RaiseProgressWeek();
     // Played on unsaved, the shop goes on as it stands: a file of this week on the disk is an
     // older story's.
@@ -310,7 +310,7 @@ bool TProgress::AdvanceWeek() {
         LoadSnapshot(mWorld->GetWeek());
     RunLua("PrepareNextWeek();");
     mWorld->SavePlayerFile();
-    const int s1 = mWorld->SeasonOf();
+    const Season s1 = mWorld->SeasonOf();
     if (!mChallenge && s1 != s0)
         ShowSeasonComic(s1);
     return true;
@@ -340,14 +340,14 @@ void TProgress::ShowSaveFailure(int week, int error) {
 }
 
 void TProgress::ReplayWeek(int week) {
-    const int s0 = mWorld->SeasonOf();
+    const Season s0 = mWorld->SeasonOf();
     RaiseProgressWeek();
     // Before week 1 there is no snapshot: "user:Ann-1.dat" would be another player's file.
     if (week >= 1)
         LoadSnapshot(week - 1);
     mWorld->LoadPlayerFile();
     RunLua("PrepareNextWeek();");
-    const int s1 = mWorld->SeasonOf();
+    const Season s1 = mWorld->SeasonOf();
     if (!mChallenge && s1 != s0)
         ShowSeasonComic(s1);
 }
@@ -377,15 +377,19 @@ void TProgress::LeaveScreen() {
         RunLua("CloseWindow(nil);");
 }
 
-void TProgress::ShowSeasonComic(int season) {
-    static const char* const kComics[] = {nullptr, "DoModal('scripts/comic_summer.lua')",
-                                          "DoModal('scripts/comic_fall.lua')", "DoModal('scripts/comic_winter.lua')"};
+void TProgress::ShowSeasonComic(Season season) {
     if (TApplication* application = TApplication::Get())
         if (const std::shared_ptr<TTexture>& cursor = mWorld->mCursors[0])
             application->SetCursor(cursor, 0, 0, false);
-    if (season < 1 || season > 3)
-        return;
-    RunLua(kComics[season]);
+    // The year opens in spring with no comic of its own.
+    const char* comic = nullptr;
+    switch (season) {
+    case Season::kSpring: return;
+    case Season::kSummer: comic = "DoModal('scripts/comic_summer.lua')"; break;
+    case Season::kFall: comic = "DoModal('scripts/comic_fall.lua')"; break;
+    case Season::kWinter: comic = "DoModal('scripts/comic_winter.lua')"; break;
+    }
+    RunLua(comic);
     if (UsageMetrics* metrics = UsageMetrics::Active())
         metrics->SetSection(kUsageComic);
 }

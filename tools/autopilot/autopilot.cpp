@@ -241,7 +241,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
             still[customer.get()] = waited;
             if (waited > kUnservableLimit && unservable.insert(customer.get()).second) {
                 std::ostringstream text;
-                text << "customer type " << customer->GetCustomerType() << " wanting species "
+                text << "customer type " << Number(customer->GetCustomerType()) << " wanting species "
                      << customer->GetWishedSpecies() << " colour " << customer->GetWishedColour()
                      << (customer->WantsBowl() ? " +bowl" : "") << (customer->WantsAccessory() ? " +accessory" : "")
                      << (customer->WantsVetMark() ? " +vet" : "") << " unservable for 30 s";
@@ -311,15 +311,18 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
                 stage = 2;
                 what = "counter";
             }
-            if (stage < 3 && (customer->IsServed() || customer->GetState() >= kCustomerLeaving)) {
+            const CustomerState state = customer->GetState();
+            if (stage < 3 &&
+                (customer->IsServed() || state == CustomerState::kLeaving || state == CustomerState::kGone)) {
                 stage = 3;
                 what = customer->IsServed() ? "served" : "WALKOUT";
             }
             if (what)
-                std::fprintf(stderr, "  %6.1f %-8s type %d sp %d col %d%s%s%s mood %4.0f left %5.1f\n", ticks / 50.0, what,
-                             customer->GetCustomerType(), customer->GetWishedSpecies(), customer->GetWishedColour(),
-                             customer->WantsBowl() ? " bowl" : "", customer->WantsAccessory() ? " acc" : "",
-                             customer->WantsVetMark() ? " vet" : "", customer->GetMood(), world.mShiftTimeLeft);
+                std::fprintf(stderr, "  %6.1f %-8s type %d sp %d col %d%s%s%s mood %4.0f left %5.1f\n", ticks / 50.0,
+                             what, Number(customer->GetCustomerType()), customer->GetWishedSpecies(),
+                             customer->GetWishedColour(), customer->WantsBowl() ? " bowl" : "",
+                             customer->WantsAccessory() ? " acc" : "", customer->WantsVetMark() ? " vet" : "",
+                             customer->GetMood(), world.mShiftTimeLeft);
         }
     }
     if (trace) {

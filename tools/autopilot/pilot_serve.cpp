@@ -106,7 +106,7 @@ FRSalePet* StockPetFor(ShopWorld& world, const FRCustomer& customer) {
     for (FRSalePet& pet : world.mSalePets)
         consider(pet);
     for (FRAdoptablePet& pet : world.mAdoptablePets)
-        if (pet.GetAdoptState() == 1)
+        if (pet.GetAdoptState() == AdoptState::kStore)
             consider(pet);
     return best;
 }
@@ -162,9 +162,8 @@ bool PetInReach(ShopWorld& world, const FRCustomer& customer) {
 
 // Seconds the customer still waits at its type's rate (a mood step every 0.2 s).
 float SecondsLeft(const FRCustomer& customer) {
-    static const float kRates[] = {4, 5, 8, 7, 1, 5, 10, 4};
-    const int type = customer.GetCustomerType();
-    return customer.GetMood() / (type >= 0 && type < 8 ? kRates[type] : 4.0f) * 0.2f;
+    static const float kRates[kCustomerTypes] = {4, 5, 8, 7, 1, 5, 10, 4};
+    return customer.GetMood() / kRates[Number(customer.GetCustomerType())] * 0.2f;
 }
 
 // About how long the order takes: a pet fetched and handed over, more for what comes with it
@@ -241,7 +240,7 @@ bool Pilot::ServeCustomer() {
         return false;
     std::vector<FRCustomer*> waiting;
     for (const auto& customer : world.mCustomers)
-        if (customer->CanInteract() && !customer->IsServed() && customer->GetState() != kCustomerLeaving)
+        if (customer->CanInteract() && !customer->IsServed() && customer->GetState() != CustomerState::kLeaving)
             waiting.push_back(customer.get());
     OrderForService(waiting);
     // Whoever buys what the hands already hold is served first.

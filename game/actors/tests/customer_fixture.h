@@ -67,17 +67,18 @@ protected:
     FRSalePet& Pet(int species, int colour) { return mWorld->mSalePets[size_t(species * 5 + colour)]; }
 
     // A customer standing still on a floor cell.
-    FRCustomer& Make(int type, int species, int colour, CellPos cell = {6, 6}, bool vet = false, bool bowl = false) {
+    FRCustomer& Make(CustomerType type, int species, int colour, CellPos cell = {6, 6}, bool vet = false,
+                     bool bowl = false) {
         FRCustomer* c = mWorld->SpawnCustomer(type, colour, 5, species, false, bowl, false, vet);
         EXPECT_TRUE(c);
         EXPECT_TRUE(c->PlaceOnCell(cell.x, cell.y));
         return *c;
     }
     // A customer waiting at counter spot 0.
-    FRCustomer& Waiting(int type, int species = 0, int colour = 0) {
+    FRCustomer& Waiting(CustomerType type, int species = 0, int colour = 0) {
         Pet(species, colour).SetCount(5);
         FRCustomer& c = Make(type, species, colour, mWorld->mFloor.GetCounterSpot(0));
-        c.SetState(kCustomerWaiting);
+        c.SetState(CustomerState::kWaiting);
         return c;
     }
     // A dad with an opaque figure waiting at counter spot 0, his wish bubble a 40-pixel square of
@@ -85,7 +86,7 @@ protected:
     FRCustomer& WaitingWithBubble(uint32_t bubbleRgb) {
         Solid("images/speech_bubble.png", 40, 40, bubbleRgb);
         WriteDadAnims(8, 0);
-        FRCustomer& c = Waiting(0);
+        FRCustomer& c = Waiting(CustomerType::kDad);
         ThinkStill(c);
         c.UpdateWalk();
         EXPECT_TRUE(c.IsWaiting());

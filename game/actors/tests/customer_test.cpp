@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -39,7 +40,7 @@ TEST_F(CustomerTest, WishTests) {
         {"vet mark wished and given", 0, 0, true, 0, 0, true, true, 1.0f},
     };
     for (const Case& c : cases) {
-        FRCustomer& customer = Make(0, c.wishSpecies, c.wishColour, {6, 6}, c.wantsVet);
+        FRCustomer& customer = Make(CustomerType::kDad, c.wishSpecies, c.wishColour, {6, 6}, c.wantsVet);
         FRSalePet& pet = Pet(c.petSpecies, c.petColour);
         float score = 1.0f;
         EXPECT_EQ(customer.AcceptsItem(&pet, score, c.petVet, 7), c.accepted) << c.name;
@@ -47,7 +48,7 @@ TEST_F(CustomerTest, WishTests) {
         mWorld->RemoveCustomers(true);
     }
 
-    FRCustomer& customer = Make(0, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
     float score = 1.0f;
     EXPECT_FALSE(customer.AcceptsItem(nullptr, score, true, 7)) << "an empty hand";
     FRActor stranger(mWorld.get(), TString(), false);
@@ -71,7 +72,7 @@ TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
         {2, 1, false},  // nothing suits a bird
         {4, 7, false},  // nothing in the other hand
     };
-    FRCustomer* any = mWorld->SpawnCustomer(3, 0, 5, 3, true, false, false, false);
+    FRCustomer* any = mWorld->SpawnCustomer(CustomerType::kGirl, 0, 5, 3, true, false, false, false);
     EXPECT_EQ(any->GetWishedAccessory(), kAnyAccessory);
     EXPECT_FALSE(any->InsistsOnAccessory());
     for (const Case& c : cases)
@@ -104,7 +105,7 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
     const AccessoryCase accessoryCases[] = {
         {3, {6, 0, 3, 4, 5}}, {2, {6, 3, 4, 5}}, {0, {6}}, {4, {6, 2}}, {1, {6}}};
     for (const AccessoryCase& c : accessoryCases) {
-        FRCustomer* customer = mWorld->SpawnCustomer(3, 0, 5, c.species, true, false, false, false);
+        FRCustomer* customer = mWorld->SpawnCustomer(CustomerType::kGirl, 0, 5, c.species, true, false, false, false);
         std::set<int> seen;
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             mWorld->SeedRandom(seed);
@@ -142,7 +143,8 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         bool wanted = false, water = false;
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             mWorld->SeedRandom(seed);
-            FRCustomer* customer = mWorld->SpawnCustomer(1, 0, 5, c.species, false, true, c.gravel, false);
+            FRCustomer* customer =
+                mWorld->SpawnCustomer(CustomerType::kWoman, 0, 5, c.species, false, true, c.gravel, false);
             wanted = customer->WantsBowl();
             if (wanted) {
                 types.insert(customer->GetWishedBowl().mType);
@@ -180,18 +182,18 @@ TEST_F(CustomerTest, WishAvailability) {
             pet.SetCount(0);
         Pet(c.stockSpecies, c.stockColour).SetCount(1);
         mWorld->SetUpgradeFlag(kUpgradeVetStation, c.vetStation, false);
-        FRCustomer& customer = Make(0, c.species, c.colour, {6, 6}, c.vet);
+        FRCustomer& customer = Make(CustomerType::kDad, c.species, c.colour, {6, 6}, c.vet);
         EXPECT_EQ(customer.IsWishAvailable(), c.available) << c.name;
         mWorld->RemoveCustomers(true);
     }
 
     // Kittens and puppies come from the adoptable pets that are in the shop.
-    FRCustomer& kittenWish = Make(0, 2, 5);
+    FRCustomer& kittenWish = Make(CustomerType::kDad, 2, 5);
     EXPECT_FALSE(kittenWish.IsWishAvailable());
     mWorld->mAdoptablePets[3] = ShelterPet(mWorld.get(), 2, 0);
     mWorld->mAdoptablePets[3].SetCount(1);
     EXPECT_FALSE(kittenWish.IsWishAvailable()) << "still in the shelter";
-    mWorld->mAdoptablePets[3].SetAdoptState(1);
+    mWorld->mAdoptablePets[3].SetAdoptState(AdoptState::kStore);
     EXPECT_TRUE(kittenWish.IsWishAvailable());
     Pet(2, 0).SetCount(1);
     mWorld->mAdoptablePets[3].SetCount(0);
@@ -202,7 +204,7 @@ TEST_F(CustomerTest, AWishOutOfStockIsStillAvailableWhereverThePetIs) {
     // No stock at all: the red fish is found in a hand, a held bowl, a station's bowl, the vet's
     // table or loose on the floor, and only there.
     FRSalePet& fish = Pet(0, 0);
-    FRCustomer& customer = Make(0, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
     ASSERT_FALSE(customer.IsWishAvailable());
     FRShopKeeper& keeper = mWorld->mKeeper;
     FRBowl bowl(mWorld.get());
@@ -246,9 +248,9 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     auto metrics = std::make_unique<UsageMetrics>();
 
     // Browsing: each roll that finds nothing costs patience; the third walks out.
-    FRCustomer& browser = Make(3, 0, 0);
+    FRCustomer& browser = Make(CustomerType::kGirl, 0, 0);
     int thinks = 0;
-    while (browser.GetState() == kCustomerBrowsing && thinks < 500) {
+    while (browser.GetState() == CustomerState::kBrowsing && thinks < 500) {
         ThinkStill(browser);
         ++thinks;
     }
@@ -261,7 +263,7 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     EXPECT_EQ(line.rfind("LevelOrderNoStock, ", 0), 0u) << line;
     EXPECT_TRUE(line.ends_with(", " + std::to_string(mWorld->GetWeek()) + ", \"" + browser.WishText().CStr() + "\""))
         << line;
-    EXPECT_EQ(browser.GetState(), kCustomerLeaving);
+    EXPECT_EQ(browser.GetState(), CustomerState::kLeaving);
     EXPECT_EQ(browser.GetPatience(), 0);
     EXPECT_EQ(mWorld->GetWalkOuts(), 1);
     EXPECT_EQ(mWorld->mUnservedWalkOuts, 1);
@@ -269,13 +271,13 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     EXPECT_EQ(mWorld->GetWalkOuts(), 1) << "counted once";
 
     // Waiting: the wish goes out of stock; at most three thinks later the customer goes.
-    FRCustomer& waiter = Waiting(0);
+    FRCustomer& waiter = Waiting(CustomerType::kDad);
     ThinkStill(waiter);
-    EXPECT_EQ(waiter.GetState(), kCustomerWaiting);
+    EXPECT_EQ(waiter.GetState(), CustomerState::kWaiting);
     Pet(0, 0).SetCount(0);
-    for (int i = 0; i < 3 && waiter.GetState() == kCustomerWaiting; ++i)
+    for (int i = 0; i < 3 && waiter.GetState() == CustomerState::kWaiting; ++i)
         ThinkStill(waiter);
-    EXPECT_EQ(waiter.GetState(), kCustomerLeaving);
+    EXPECT_EQ(waiter.GetState(), CustomerState::kLeaving);
     EXPECT_EQ(mWorld->GetWalkOuts(), 2);
 }
 
@@ -291,17 +293,17 @@ TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
     ASSERT_EQ(free.size(), 10u);
     std::vector<FRCustomer*> stocked, unstocked;
     for (size_t i = 0; i < 8; ++i)
-        stocked.push_back(&Make(i % 2 ? kCustomerGirl : kCustomerGranny, 0, 0, free[i]));
+        stocked.push_back(&Make(i % 2 ? CustomerType::kGirl : CustomerType::kGranny, 0, 0, free[i]));
     for (size_t i = 8; i < 10; ++i)
-        unstocked.push_back(&Make(kCustomerGranny, 1, 2, free[i]));
+        unstocked.push_back(&Make(CustomerType::kGranny, 1, 2, free[i]));
     mWorld->mShiftTimeLeft = 0;
     for (FRCustomer* c : stocked) {
         ThinkStill(*c);
-        EXPECT_EQ(c->GetState(), kCustomerToCounter);
+        EXPECT_EQ(c->GetState(), CustomerState::kToCounter);
     }
     for (FRCustomer* c : unstocked) {
         ThinkStill(*c);
-        EXPECT_EQ(c->GetState(), kCustomerLeaving);
+        EXPECT_EQ(c->GetState(), CustomerState::kLeaving);
     }
     EXPECT_EQ(mWorld->mUnservedWalkOuts, 2);
 }
@@ -309,17 +311,17 @@ TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
 TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     struct Case {
         const char* name;
-        int type;
+        CustomerType type;
         bool rival, celebrity, bowl, decor, carpet;
         float loss;
     };
     const Case cases[] = {
-        {"a dad", 0, false, false, false, false, false, 4.0f},
-        {"the rival visitor", 0, true, false, false, false, false, 4.0f * 1.3f},
-        {"the celebrity", 0, false, true, false, false, false, 4.0f * 0.75f},
-        {"everything that soothes", 0, false, true, true, true, true, 4.0f * 0.1f},
-        {"a western", 4, false, false, false, false, false, 1.0f},
-        {"a secret agent", 6, false, false, false, false, false, 10.0f},
+        {"a dad", CustomerType::kDad, false, false, false, false, false, 4.0f},
+        {"the rival visitor", CustomerType::kDad, true, false, false, false, false, 4.0f * 1.3f},
+        {"the celebrity", CustomerType::kDad, false, true, false, false, false, 4.0f * 0.75f},
+        {"everything that soothes", CustomerType::kDad, false, true, true, true, true, 4.0f * 0.1f},
+        {"a western", CustomerType::kWestern, false, false, false, false, false, 1.0f},
+        {"a secret agent", CustomerType::kAgent, false, false, false, false, false, 10.0f},
     };
     mWorld->mCustomerSpeed = 1.0f;
     for (const Case& c : cases) {
@@ -331,7 +333,7 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
         FRCustomer* customer = mWorld->SpawnCustomer(c.type, 0, 5, 0, false, c.bowl, false, false);
         Pet(0, 0).SetCount(1);
         ASSERT_TRUE(customer->PlaceOnCell(mWorld->mFloor.GetCounterSpot(0).x, mWorld->mFloor.GetCounterSpot(0).y));
-        customer->SetState(kCustomerWaiting);
+        customer->SetState(CustomerState::kWaiting);
         ASSERT_EQ(customer->WantsBowl(), c.bowl) << c.name;
         ThinkStill(*customer);
         EXPECT_NEAR(1000.0f - customer->GetMood(), c.loss, 1e-3) << c.name;
@@ -340,21 +342,37 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
 }
 
 TEST_F(CustomerTest, StorePetDelightsUpToFullMood) {
-    FRCustomer& customer = Make(1, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kWoman, 0, 0);
     customer.SetMood(0.5f);
     mWorld->mFloor.CellAt(6, 6).mStorePet = true;
     ThinkStill(customer);
     EXPECT_FLOAT_EQ(customer.GetMood(), 505.0f) << "a woman's mood rate";
     EXPECT_TRUE(customer.IsSparkling());
     EXPECT_EQ(customer.GetSparkles()->GetScriptName(), TString("particles/ptcl_hearts.lua"));
-    EXPECT_EQ(customer.GetState(), kCustomerBrowsing) << "the think ends there";
+    EXPECT_EQ(customer.GetState(), CustomerState::kBrowsing) << "the think ends there";
     customer.SetMood(0.999f);
     ThinkStill(customer);
     EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);
 }
 
+TEST_F(CustomerTest, DelightShowsSmileysOrHeartsByType) {
+    const TString smileys("particles/ptcl_smileys.lua"), hearts("particles/ptcl_hearts.lua");
+    const std::map<CustomerType, TString> expected = {
+        {CustomerType::kDad, smileys},   {CustomerType::kWoman, hearts},    {CustomerType::kBusinessman, smileys},
+        {CustomerType::kGirl, hearts},   {CustomerType::kWestern, smileys}, {CustomerType::kGranny, hearts},
+        {CustomerType::kAgent, smileys}, {CustomerType::kDude, hearts}};
+    mWorld->mFloor.CellAt(6, 6).mStorePet = true;
+    for (CustomerType type : kCustomerTypeList) {
+        FRCustomer& customer = Make(type, 0, 0);
+        ThinkStill(customer);
+        ASSERT_TRUE(customer.IsSparkling()) << Number(type);
+        EXPECT_EQ(customer.GetSparkles()->GetScriptName(), expected.at(type)) << "type " << Number(type);
+        mWorld->RemoveCustomers(true);
+    }
+}
+
 TEST_F(CustomerTest, SpeedBonusWhileTheCounterRuns) {
-    FRCustomer& customer = Waiting(4);  // a western's mood lasts
+    FRCustomer& customer = Waiting(CustomerType::kWestern);  // a western's mood lasts
     EXPECT_EQ(customer.GetSpeedCounter(), 250);
     ThinkStill(customer);
     EXPECT_TRUE(customer.IsWaiting());
@@ -370,7 +388,7 @@ TEST_F(CustomerTest, SpeedBonusWhileTheCounterRuns) {
 }
 
 TEST_F(CustomerTest, Reactions) {
-    FRCustomer& customer = Waiting(0);
+    FRCustomer& customer = Waiting(CustomerType::kDad);
     customer.RejectOffer();
     EXPECT_EQ(customer.GetPatience(), 2);
     EXPECT_EQ(customer.GetDenialTimer(), 50);
@@ -382,7 +400,7 @@ TEST_F(CustomerTest, Reactions) {
 
     customer.OnServed();
     EXPECT_TRUE(customer.IsServed());
-    EXPECT_EQ(customer.GetState(), kCustomerLeaving);
+    EXPECT_EQ(customer.GetState(), CustomerState::kLeaving);
     EXPECT_TRUE(customer.GetPath().empty());
     customer.Think();
     EXPECT_FALSE(customer.IsWaiting()) << "a served customer waits for nothing";
@@ -391,9 +409,9 @@ TEST_F(CustomerTest, Reactions) {
 }
 
 TEST_F(CustomerTest, LeavingCountsTheMoodOnceAndEndsAtTheExit) {
-    FRCustomer& customer = Make(0, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
     customer.SetMood(0.6f);
-    customer.SetState(kCustomerLeaving);
+    customer.SetState(CustomerState::kLeaving);
     ThinkStill(customer);
     ThinkStill(customer);  // held up at the door: asked to leave again
     EXPECT_EQ(mWorld->mMeanCount, 1);
@@ -402,11 +420,11 @@ TEST_F(CustomerTest, LeavingCountsTheMoodOnceAndEndsAtTheExit) {
     EXPECT_EQ(customer.GetPath().back().mX, kLeaveCell.x);
     ASSERT_TRUE(customer.PlaceOnCell(kLeaveCell.x, kLeaveCell.y));
     customer.Think();
-    EXPECT_EQ(customer.GetState(), kCustomerGone);
+    EXPECT_EQ(customer.GetState(), CustomerState::kGone);
 }
 
 TEST_F(CustomerTest, SteppingIntoAMessCosts150Mood) {
-    FRCustomer& customer = Make(0, 0, 0, {6, 6});
+    FRCustomer& customer = Make(CustomerType::kDad, 0, 0, {6, 6});
     mWorld->mFloor.CellAt(7, 7).mMess = true;
     StepTo(customer, 7, 7);
     EXPECT_FLOAT_EQ(customer.GetMood(), 850.0f);
@@ -415,7 +433,7 @@ TEST_F(CustomerTest, SteppingIntoAMessCosts150Mood) {
 }
 
 TEST_F(CustomerTest, ScriptValuesOutsideTheTablesChangeNothing) {
-    FRCustomer& customer = Make(0, 1, 2);
+    FRCustomer& customer = Make(CustomerType::kDad, 1, 2);
     customer.SetWish(6, 0);
     customer.SetWish(0, 8);
     customer.SetWish(-1, 0);
@@ -423,9 +441,6 @@ TEST_F(CustomerTest, ScriptValuesOutsideTheTablesChangeNothing) {
     EXPECT_EQ(customer.GetWishedColour(), 2);
     customer.SetWish(5, 7);
     EXPECT_EQ(customer.GetWishedSpecies(), 7);
-    customer.SetState(5);
-    customer.SetState(-1);
-    EXPECT_EQ(customer.GetState(), kCustomerBrowsing);
     customer.SetMood(std::numeric_limits<float>::quiet_NaN());
     customer.SetMood(std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);

@@ -289,7 +289,7 @@ protected:
         ASSERT_EQ(spot, (CellPos{5, 4}));
         ASSERT_TRUE(mCustomer->PlaceOnCell(spot.x, spot.y));
         mCustomer->SetCell(spot.x, spot.y);
-        mCustomer->SetState(kCustomerWaiting);
+        mCustomer->SetState(CustomerState::kWaiting);
     }
     FakeKeeperLink::Customer& Wishes() { return mLink.customers[mCustomer.get()]; }
     void Serve() {
@@ -369,7 +369,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     Keeper().PickUp(&kitten, false);
     Wishes().scores[&kitten] = 1.0f;
     Serve();
-    EXPECT_EQ(kitten.GetAdoptState(), 2);
+    EXPECT_EQ(kitten.GetAdoptState(), AdoptState::kGone);
     EXPECT_EQ(mLink.Log(), "sale an adoptable pet + none; leave cage; served; tutorial cleared");
 
     FRBowl bowl(mWorld.get());
@@ -381,7 +381,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     Wishes().wantsBowl = true;
     Wishes().wantsVetMark = true;
     Serve();
-    EXPECT_EQ(hamster.GetAdoptState(), 2);
+    EXPECT_EQ(hamster.GetAdoptState(), AdoptState::kGone);
     EXPECT_EQ(mLink.Log(),
               "sale a bowl + none vet; delivery; leave cage; put down; served; tutorial cleared")
         << "gravel nobody wished for is a delivery";

@@ -73,7 +73,7 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     // Only a customer waiting on a counter spot answers the mouse.
     const CellPos spot = w.mFloor.GetCounterSpot(0);
     ASSERT_TRUE(customer.PlaceOnCell(spot.x, spot.y));
-    customer.SetState(kCustomerWaiting);
+    customer.SetState(CustomerState::kWaiting);
     Put(customer, 200, 200);
     Put(w.mCages[kCageSlotExoticFishTank], 200, 200);
     Put(Fish(2), 200, 200);
@@ -140,7 +140,7 @@ TEST_F(InputTest, OfTwoOverlappingCustomersTheOneDrawnInFrontIsPicked) {
             FRCustomer& c = Customer(x, y);
             const CellPos cell = mWorld->mFloor.GetCounterSpot(spot);
             EXPECT_TRUE(c.PlaceOnCell(cell.x, cell.y));
-            c.SetState(kCustomerWaiting);
+            c.SetState(CustomerState::kWaiting);
             c.SetPosition(x, y);
             c.RefreshDepth();
             return c;

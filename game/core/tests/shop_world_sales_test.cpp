@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFish = 0, kBird = 1, kRabbit = 5;
 constexpr int kRed = 0, kYellow = 1;
-constexpr int kDad = 0, kAgent = 6;
+constexpr CustomerType kDad = CustomerType::kDad, kAgent = CustomerType::kAgent;
 
 // An accessory at the stand's price.
 class FiveDollarAccessory : public FRPetAccessory {
@@ -38,10 +38,10 @@ protected:
         return w;
     }
     // A customer at the counter, with or without the rest of its quick-service time.
-    FRCustomer& Customer(ShopWorld& w, int type, bool speedLeft) {
+    FRCustomer& Customer(ShopWorld& w, CustomerType type, bool speedLeft) {
         FRCustomer* c = w.SpawnCustomer(type, kRed, 5, kFish, false, false, false, false);
         EXPECT_TRUE(c);
-        c->SetState(kCustomerWaiting);
+        c->SetState(CustomerState::kWaiting);
         c->GetSprite()->SetImage(Picture("man.png", 20, 40, false));
         c->UpdateWalk();  // its picture where it stands
         for (int i = 0; i < 300 && !speedLeft; ++i)
@@ -60,7 +60,8 @@ protected:
 TEST_F(SaleTest, PricesBonusesAndTheirTexts) {
     struct Case {
         const char* what;
-        int week, type;
+        int week;
+        CustomerType type;
         bool speed;
         int lastSpecies, comboBefore;
         int species, colour;

@@ -22,7 +22,7 @@ struct ShopState {
     std::array<int32_t, ProgressRecord::kValueCount> progress{};
     std::vector<int32_t> catalogue;
     std::vector<int> stock;
-    std::vector<int> adoptStates;
+    std::vector<AdoptState> adoptStates;
     std::vector<NewItemFlag> newItems;
 
     explicit ShopState(ShopWorld& w) {
@@ -66,7 +66,7 @@ protected:
     int ShelterPet(int species) {
         for (int i = 0; i < ShopCatalog::kAdoptableEntries; ++i)
             if (mWorld->mAdoptablePets[size_t(i)].GetSpecies() == species &&
-                mWorld->mAdoptablePets[size_t(i)].GetAdoptState() == kAdoptShelter)
+                mWorld->mAdoptablePets[size_t(i)].GetAdoptState() == AdoptState::kShelter)
                 return i;
         return -1;
     }
@@ -186,7 +186,7 @@ TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
         EXPECT_EQ(Cash(), 50);
         EXPECT_TRUE(pen.Contains(&pet));
         EXPECT_EQ(pet.GetCage(), &pen);
-        EXPECT_EQ(pet.GetAdoptState(), kAdoptStore);
+        EXPECT_EQ(pet.GetAdoptState(), AdoptState::kStore);
         EXPECT_EQ(w.mCatalog.AdoptableEntry(index).mCount, 0);
 
         // Offered again by mistake: the pet is not put in its pen twice.

@@ -91,7 +91,7 @@ protected:
         entry.mUnlockWeek = 40;
         w.mSalePets[3].SetCount(5);
         w.mSalePets[20].SetCount(0);
-        w.mAdoptablePets[2].SetAdoptState(kAdoptStore);
+        w.mAdoptablePets[2].SetAdoptState(AdoptState::kStore);
         WordList pepper;  // a blue puppy of its own tint, size and name
         pepper.AddText("3 3 0.550000 0.400000 0.875000 0 Pepper");
         w.mAdoptablePets[5].Load(pepper);
@@ -126,7 +126,7 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(loaded.mProgress.Supply(kSupplyBirdSeed), 7) << "the saved counter wins over the upgrade's supplies";
     EXPECT_TRUE(loaded.IsTutorialDone(kTutorialVet));
     EXPECT_EQ(loaded.mStorePet.GetPetKind(), 1);
-    EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), kAdoptStore);
+    EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), AdoptState::kStore);
     EXPECT_STREQ(loaded.mAdoptablePets[5].GetName().CStr(), "Pepper");
     EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetTint().g, 0.55f);
     EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetScale(), 0.875f);

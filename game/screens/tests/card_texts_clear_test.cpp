@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -384,7 +385,7 @@ TEST_F(CardTextsClearTest, EveryCardsTextsStandWholeAndClearOfWhatElseTheCardDra
         mShop->ShowPage(page);
         const CatalogPage& cards = mShop->GetPage(page);
         // The seasons' decals are offered one season at a time.
-        for (int season = 0; season < (page == 8 ? 4 : 1); ++season) {
+        for (Season season : std::span(kSeasons, page == 8 ? kSeasonCount : 1)) {
             mWorld->mChallengeSeason = season;
             // A page of more than eight offers shows the later ones once earlier ones are bought:
             // the shown supplies and upgrades are bought (taken off the page) until every card
@@ -400,10 +401,10 @@ TEST_F(CardTextsClearTest, EveryCardsTextsStandWholeAndClearOfWhatElseTheCardDra
                     if (cards.GridPosition(i).x != CatalogPage::kOffScreenX)
                         shown.push_back(i);
                 }
-                ASSERT_FALSE(shown.empty()) << kPageNames[page] << " page, season " << season;
+                ASSERT_FALSE(shown.empty()) << kPageNames[page] << " page, season " << Number(season);
                 CheckShownCards(page, shown);
                 // The page as the screen shows it (its cards new, their stock full), to look at.
-                if (round == 0 && season == 0)
+                if (round == 0 && season == Season::kSpring)
                     WritePagePreview(page);
                 for (int i : shown) {
                     seen.insert(i);

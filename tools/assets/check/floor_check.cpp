@@ -243,7 +243,7 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
         things.push_back({"the cleanbot", &world.mCleanBot, nullptr});
     for (const std::unique_ptr<FRCustomer>& owned : world.mCustomers) {
         FRCustomer* customer = owned.get();
-        if (!customer->IsEnabled() || customer->GetState() == kCustomerGone)
+        if (!customer->IsEnabled() || customer->GetState() == CustomerState::kGone)
             continue;
         const std::string spot = CustomerSpotName(world, *customer);
         things.push_back({"customer at " + spot, customer, customer});

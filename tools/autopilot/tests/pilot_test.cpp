@@ -49,14 +49,14 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
         }
 
         FRCustomer* fishBuyer = world.AddCustomer(std::make_unique<FRCustomer>(
-            kCustomerDad, world.mFloor, &world, 1, 1, kFish, true, false, false, false, false));
+            CustomerType::kDad, world.mFloor, &world, 1, 1, kFish, true, false, false, false, false));
         for (int i = 0; i < 100 && !fishBuyer->InsistsOnAccessory(); ++i)
             fishBuyer->ChooseAccessoryWish();
         ASSERT_TRUE(fishBuyer->InsistsOnAccessory());
         FRCustomer* vetBuyer = world.AddCustomer(std::make_unique<FRCustomer>(
-            kCustomerDad, world.mFloor, &world, 3, 3, kHamster, false, false, false, true, true));
-        fishBuyer->SetState(kCustomerToCounter);
-        vetBuyer->SetState(kCustomerToCounter);
+            CustomerType::kDad, world.mFloor, &world, 3, 3, kHamster, false, false, false, true, true));
+        fishBuyer->SetState(CustomerState::kToCounter);
+        vetBuyer->SetState(CustomerState::kToCounter);
         for (int i = 0; i < 30 * 50 && !(fishBuyer->CanInteract() && vetBuyer->CanInteract()); ++i)
             tick();
         ASSERT_TRUE(fishBuyer->CanInteract() && vetBuyer->CanInteract()) << "both at the counter";

@@ -161,9 +161,9 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // when he makes for a counter, so men are let in until one settles on that.
             FRCustomer* man = nullptr;
             for (int tries = 0; tries < 20 && !man; ++tries) {
-                man = w.SpawnCustomer(kCustomerDad, kGreen, 5, 0, false, true, true, false);
+                man = w.SpawnCustomer(CustomerType::kDad, kGreen, 5, 0, false, true, true, false);
                 ASSERT_NE(man, nullptr);
-                ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != kCustomerBrowsing; }));
+                ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != CustomerState::kBrowsing; }));
                 const BowlWish& bowl = man->GetWishedBowl();
                 if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != 0 || !man->WantsBowl() ||
                     bowl.mType != kBowlRound || bowl.mSubstrate != Substrate::kGreen || !bowl.mWater) {
@@ -351,13 +351,13 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             w.SpawnAntagonist();
             ASSERT_TRUE(w.IsAntagonistPresent());
             FRAntagonist& rival = w.mAntagonist;
-            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == kVisitorStaying; }))
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == VisitorState::kStaying; }))
                 << "the rival stands at a counter";
             std::optional<TPoint> doghouse = PointOver(w, w.mScenery[kSceneryDoghouse], &storePet);
             ASSERT_TRUE(doghouse) << "the rested pet answers at the doghouse";
             Click(game, *doghouse);
             EXPECT_FALSE(storePet.IsResting());
-            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == kVisitorLeaving; }));
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == VisitorState::kLeaving; }));
             EXPECT_GT(rival.GetStayTimer(), 0) << "driven out, not gone of her own accord";
             const CellPos petCell = storePet.GetPositionCell(), rivalCell = rival.GetPositionCell();
             EXPECT_LE(std::max(std::abs(petCell.x - rivalCell.x), std::abs(petCell.y - rivalCell.y)), 1)
@@ -374,7 +374,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
 
             // A passer-by crosses the window and is dropped at the end of the walk.
             w.mPassersby.clear();
-            w.StartPasserby(0, true);
+            w.StartPasserby(CustomerType::kDad, true);
             ASSERT_EQ(w.mPassersby.size(), 1u);
             const float steps = w.mPassersby[0].GetTotalSteps();
             const TVec2 from = w.mPassersby[0].GetWalked();

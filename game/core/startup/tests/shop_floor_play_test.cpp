@@ -179,7 +179,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
         // only when he has gone, and a walk-out could only be his.
         w.mEvents.clear();
         ASSERT_TRUE(w.mCustomers.empty());
-        FRCustomer* man = w.SpawnCustomer(kCustomerDad, kRed, 5, 0, false, false, false, false);
+        FRCustomer* man = w.SpawnCustomer(CustomerType::kDad, kRed, 5, 0, false, false, false, false);
         ASSERT_NE(man, nullptr);
         man->SetWish(kRed, 0);
 
@@ -211,7 +211,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
             << "the HUD counts up to the takings, not past them: " << w.GetHud().GetCashText().CStr();
 
         // He walks out with it and is gone.
-        EXPECT_EQ(man->GetState(), kCustomerLeaving);
+        EXPECT_EQ(man->GetState(), CustomerState::kLeaving);
         ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.mCustomers.empty(); })) << "he leaves the shop";
         EXPECT_EQ(w.GetWalkOuts(), 0) << "a served customer is no walk-out";
     });
