@@ -3,7 +3,7 @@
 # With TW_FUZZ each fuzz/<name>_fuzz.cpp below it becomes a libFuzzer executable in <build>/fuzz.
 #
 #   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...]
-#              [SEPARATE_TESTS file ...])
+#              [SEPARATE_TESTS file ...] [TEST_SHARD_FACTOR n])
 #
 # With TW_UNITY_TESTS a test executable's sources are compiled TW_UNITY_TEST_BATCH at a time as one
 # source, so GoogleTest and the engine's headers are read once for several files. Test files
@@ -54,22 +54,28 @@ endfunction()
 # Normally each case is a CTest test of its own (one process each, so a case never depends on
 # another having run). With TW_TEST_SHARDS=N the executable runs as N processes, each taking every
 # Nth case (GoogleTest's sharding): under the sanitizers a process costs a tenth of a second of
-# start-up and leak scan, which over 1,400 cases was a third of CI's processor time.
-#   tw_add_gtests(target [TIMEOUT seconds])
+# start-up and leak scan, which over 1,400 cases was a third of CI's processor time. An executable
+# of end-to-end runs of the game takes SHARD_FACTOR times as many: a shard of those runs for
+# minutes, and on a loaded machine eight of them outlast their time limit.
+#   tw_add_gtests(target [TIMEOUT seconds] [SHARD_FACTOR n])
 function(tw_add_gtests target)
-    cmake_parse_arguments(A "" "TIMEOUT" "" ${ARGN})
+    cmake_parse_arguments(A "" "TIMEOUT;SHARD_FACTOR" "" ${ARGN})
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
+    if(NOT A_SHARD_FACTOR)
+        set(A_SHARD_FACTOR 1)
+    endif()
     if(TW_TEST_SHARDS GREATER 0)
-        math(EXPR last "${TW_TEST_SHARDS} - 1")
+        math(EXPR shards "${TW_TEST_SHARDS} * ${A_SHARD_FACTOR}")
+        math(EXPR last "${shards} - 1")
         foreach(shard RANGE ${last})
             set(name ${target}/shard${shard})
             add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
             # A shard runs many cases: twice one case's budget, far above the slowest shard.
             math(EXPR budget "${A_TIMEOUT} * 2")
             set_tests_properties(${name} PROPERTIES TIMEOUT ${budget} ENVIRONMENT
-                "TW_PLATFORM=headless;GTEST_TOTAL_SHARDS=${TW_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+                "TW_PLATFORM=headless;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
         endforeach()
     else()
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
@@ -96,7 +102,7 @@ function(tw_tool name)
 endfunction()
 
 function(tw_library)
-    cmake_parse_arguments(A "" "NAME" "DEPS;EXCLUDE;TEST_DEPS;SEPARATE_TESTS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;TEST_SHARD_FACTOR" "DEPS;EXCLUDE;TEST_DEPS;SEPARATE_TESTS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     list(FILTER srcs EXCLUDE REGEX "/tests/")
@@ -137,7 +143,7 @@ function(tw_library)
         target_compile_definitions(${A_NAME}_tests PRIVATE
             TW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
             TW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-        tw_add_gtests(${A_NAME}_tests)
+        tw_add_gtests(${A_NAME}_tests SHARD_FACTOR ${A_TEST_SHARD_FACTOR})
     endif()
 
     if(TW_FUZZ)

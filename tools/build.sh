@@ -5,7 +5,7 @@
 #   asan     clang, -O1, ASan + UBSan, every library also instrumented for libFuzzer: one set of
 #            objects serves the tests and the fuzz targets (build/asan/fuzz). No benchmarks, and no
 #            tools that no test runs. Every library file compiled on its own. Each test executable
-#            runs under CTest as eight shards.
+#            runs under CTest as eight shards (the start-up tests sixteen).
 #   fuzz     the asan flavour's fuzz targets only (what tools/fuzz.sh needs).
 # With TARGETs only those are built (and what they need).
 set -euo pipefail

@@ -104,9 +104,11 @@ void LogPrintf(const char* format, ...) {
         ShowFailureOnce(state, "The log file " + state.path + " cannot be written (" + std::strerror(errno) + ")");
         return;
     }
+    // The line goes out in one write of its own: a buffer would first read back the block at the
+    // write position and cost an allocation, for every line (missing assets log thousands).
+    std::setvbuf(file, nullptr, _IONBF, 0);
     const std::string line = LocalTimeText() + ": " + message.CStr() + "\n";
-    // A full disk opens the file and takes the line into its buffer: only the flush and the
-    // close tell that nothing reached the disk.
+    // A full disk opens the file and fails the write; the flush and the close are checked too.
     bool written = true;
     errno = 0;
     // Another copy of the program may have written lines behind this one's: they are kept, the

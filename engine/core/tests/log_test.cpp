@@ -158,8 +158,8 @@ TEST(Log, ALogThatCannotBeWrittenIsReportedOnceOnStandardError) {
     SetLogFolder(nullptr);
 }
 
-// A full disk opens the log and takes the line into its buffer; the flush fails. That is said
-// once on standard error like any other log that cannot be written.
+// A full disk opens the log and fails the line's write. That is said once on standard error like
+// any other log that cannot be written.
 TEST(Log, ALogOnAFullDiskIsReportedOnceOnStandardError) {
     const std::string folder = MakeTestFolder();
     SetLogFolder(folder.c_str());
