@@ -2,6 +2,7 @@
 // dispenser, filled with gravel, straw or water at the fill stations, given a pet and sold.
 #pragma once
 #include "game/actors/actor.h"
+#include "game/actors/pet_kind.h"
 
 #include <memory>
 
@@ -22,8 +23,8 @@ constexpr int kSubstrateNone = 5;
 TString BowlImageName(int type);
 // The tint of a substrate's picture; white for a substrate outside the table.
 TVec4 BowlSubstrateColor(int substrate);
-// How large a pet of a species is drawn in a bowl; 1 for a species outside the table.
-float BowlPetScale(int species);
+// How large a pet of a species is drawn in a bowl; 1 for "any".
+float BowlPetScale(PetSpecies species);
 
 class FRBowl : public FRActor {
 public:

@@ -3,6 +3,7 @@
 // look (animations, carried box, wish bubble) is in customer_look.cpp.
 #pragma once
 #include "engine/core/rect.h"
+#include "game/actors/pet_kind.h"
 #include "game/actors/tile_actor.h"
 
 #include <memory>
@@ -26,8 +27,6 @@ constexpr int kCustomerGranny = 5;
 constexpr int kCustomerAgent = 6;
 constexpr int kCustomerDude = 7;
 
-constexpr int kAnySpecies = 7;
-constexpr int kAnyColour = 5;
 constexpr int kAnyAccessory = 6;
 constexpr int kNoSubstrate = 5;
 
@@ -39,7 +38,7 @@ constexpr int kCustomerLeaving = 3;
 constexpr int kCustomerGone = 4;
 
 // Whether an accessory (0 bone .. 5 blue collar) suits a pet species.
-bool AccessorySuits(int species, int accessory);
+bool AccessorySuits(PetSpecies species, int accessory);
 
 // The bowl a customer wants its pet in: type 0 round, 1 square, 2 small cage.
 struct BowlWish {
@@ -54,8 +53,8 @@ public:
     // A plain walker of the visitors' layer, without look or wish (walk tests and tools).
     FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
                bool secondStart = false);
-    FRCustomer(int type, FloorGrid& grid, ShopWorld* world, int colour, int secondColour, int species,
-               bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart);
+    FRCustomer(int type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour secondColour,
+               PetSpecies species, bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart);
     ~FRCustomer() override;
     FRCustomer(const FRCustomer&) = delete;
     FRCustomer& operator=(const FRCustomer&) = delete;
@@ -70,11 +69,11 @@ public:
     void SetState(int state);  // outside 0..4: logged, unchanged
     float GetMood() const { return mMood; }
     void SetMood(float fraction);  // fraction of 1000, clamped; not finite: logged, unchanged
-    void SetWish(int colour, int species);  // outside the tables: logged, unchanged
+    void SetWish(PetColour colour, PetSpecies species);  // outside the tables: logged, unchanged
     bool HasSpeedBonus() const { return mSpeedCounter > 0; }
 
-    int GetWishedSpecies() const { return mSpecies; }
-    int GetWishedColour() const { return mColour; }
+    PetSpecies GetWishedSpecies() const { return mSpecies; }
+    PetColour GetWishedColour() const { return mColour; }
     bool WantsAccessory() const { return mWantsAccessory; }
     int GetWishedAccessory() const { return mAccessory; }
     bool WantsBowl() const { return mWantsBowl; }
@@ -94,8 +93,8 @@ public:
     bool MatchesWish(const FRSalePet* pet) const;
     bool AcceptsPet(const FRSalePet* pet, float& score, bool vetMark) const;
     bool AcceptsBowl(const FRBowl* bowl, float& score) const;
-    bool AcceptsAccessory(int type, int otherSpecies) const;
-    bool AcceptsItem(FRActor* item, float& score, bool certified, int otherSpecies) const;
+    bool AcceptsAccessory(int type, PetSpecies otherSpecies) const;
+    bool AcceptsItem(FRActor* item, float& score, bool certified, PetSpecies otherSpecies) const;
     bool IsWishAvailable() const;
     // The wished pet in words, for the usage log ("red fish", "any kitten").
     TString WishText() const;
@@ -158,8 +157,8 @@ private:
 
     bool mPlainWalker = true;  // walks where it is sent, thinks and shows nothing of its own
     int mType = 0;
-    int mSpecies = kAnySpecies;
-    int mColour = kAnyColour;
+    PetSpecies mSpecies = PetSpecies::kAny;
+    PetColour mColour = PetColour::kAny;
     bool mWantsAccessory = false;
     int mAccessory = kAnyAccessory;
     bool mWantsBowl = false;

@@ -3,6 +3,7 @@
 // the hands and the arrival table are checked without a whole shop behind them.
 #pragma once
 #include "engine/core/vec.h"
+#include "game/actors/pet_kind.h"
 
 class FRActor;
 class FRBowl;
@@ -49,7 +50,7 @@ public:
     virtual void SetPatient(FRSalePet* pet, bool vetMark) = 0;
 
     // Customers.
-    virtual bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, int otherSpecies) = 0;
+    virtual bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, PetSpecies otherSpecies) = 0;
     virtual bool InsistsOnAccessory(FRCustomer& customer) = 0;
     virtual bool WantsVetMark(FRCustomer& customer) = 0;
     virtual bool WantsBowl(FRCustomer& customer) = 0;
@@ -94,7 +95,7 @@ public:
     FRSalePet* Patient() override;
     bool PatientVetMark() override;
     void SetPatient(FRSalePet* pet, bool vetMark) override;
-    bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, int otherSpecies) override;
+    bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, PetSpecies otherSpecies) override;
     bool InsistsOnAccessory(FRCustomer& customer) override;
     bool WantsVetMark(FRCustomer& customer) override;
     bool WantsBowl(FRCustomer& customer) override;

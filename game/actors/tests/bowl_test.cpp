@@ -35,35 +35,36 @@ protected:
 
 TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
     struct Case {
-        int species, type, substrate;
+        PetSpecies species;
+        int type, substrate;
         bool water, taken;
         const char* what;
     };
     const Case cases[] = {
-        {0, kBowlRound, kSubstrateNone, true, true, "a fish in water"},
-        {0, kBowlSquare, kSubstrateGreen, true, true, "a fish in water with gravel"},
-        {0, kBowlRound, kSubstrateGreen, false, false, "a fish needs water"},
-        {0, kBowlSmallCage, kSubstrateStraw, false, false, "a fish in straw"},
-        {1, kBowlSmallCage, kSubstrateStraw, false, true, "a bird in a small cage with straw"},
-        {1, kBowlSquare, kSubstrateStraw, false, false, "a bird needs the small cage"},
-        {1, kBowlSmallCage, kSubstrateNone, false, false, "a bird needs straw"},
-        {2, kBowlSquare, kSubstrateStraw, false, false, "never a kitten"},
-        {3, kBowlSmallCage, kSubstrateStraw, false, false, "never a puppy"},
-        {4, kBowlSquare, kSubstrateStraw, false, true, "a hamster in a square bowl with straw"},
-        {4, kBowlRound, kSubstrateStraw, false, false, "no hamster in a round bowl"},
-        {5, kBowlSmallCage, kSubstrateStraw, false, true, "a rabbit in a small cage"},
-        {6, kBowlSquare, kSubstrateBrown, false, false, "a hedgehog needs straw, not gravel"},
-        {6, kBowlSquare, kSubstrateNone, true, false, "a hedgehog in water"},
+        {PetSpecies::kFish, kBowlRound, kSubstrateNone, true, true, "a fish in water"},
+        {PetSpecies::kFish, kBowlSquare, kSubstrateGreen, true, true, "a fish in water with gravel"},
+        {PetSpecies::kFish, kBowlRound, kSubstrateGreen, false, false, "a fish needs water"},
+        {PetSpecies::kFish, kBowlSmallCage, kSubstrateStraw, false, false, "a fish in straw"},
+        {PetSpecies::kBird, kBowlSmallCage, kSubstrateStraw, false, true, "a bird in a small cage with straw"},
+        {PetSpecies::kBird, kBowlSquare, kSubstrateStraw, false, false, "a bird needs the small cage"},
+        {PetSpecies::kBird, kBowlSmallCage, kSubstrateNone, false, false, "a bird needs straw"},
+        {PetSpecies::kKitten, kBowlSquare, kSubstrateStraw, false, false, "never a kitten"},
+        {PetSpecies::kPuppy, kBowlSmallCage, kSubstrateStraw, false, false, "never a puppy"},
+        {PetSpecies::kHamster, kBowlSquare, kSubstrateStraw, false, true, "a hamster in a square bowl with straw"},
+        {PetSpecies::kHamster, kBowlRound, kSubstrateStraw, false, false, "no hamster in a round bowl"},
+        {PetSpecies::kRabbit, kBowlSmallCage, kSubstrateStraw, false, true, "a rabbit in a small cage"},
+        {PetSpecies::kHedgehog, kBowlSquare, kSubstrateBrown, false, false, "a hedgehog needs straw, not gravel"},
+        {PetSpecies::kHedgehog, kBowlSquare, kSubstrateNone, true, false, "a hedgehog in water"},
     };
     for (const Case& c : cases) {
         FRBowl bowl = Bowl(c.type, c.substrate, c.water);
-        FRSalePet pet(c.species, 0, mWorld.get());
+        FRSalePet pet(c.species, PetColour::kRed, mWorld.get());
         EXPECT_EQ(bowl.AddPet(&pet, true), c.taken) << c.what;
         EXPECT_EQ(bowl.GetPet(), c.taken ? &pet : nullptr) << c.what;
         EXPECT_EQ(bowl.GetVetMark(), c.taken) << c.what;
     }
     FRBowl bowl = Bowl(kBowlRound, kSubstrateNone, true);
-    FRSalePet fish(0, 0, mWorld.get()), other(0, 2, mWorld.get());
+    FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get()), other(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
     EXPECT_FALSE(bowl.AddPet(nullptr, false)) << "no pet";
     ASSERT_TRUE(bowl.AddPet(&fish, false));
     EXPECT_FALSE(bowl.AddPet(&other, false)) << "one pet a bowl";
@@ -84,8 +85,8 @@ TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
                           {4, {1, 1, 0, 1}}, {5, {1, 1, 1, 1}}, {-3, {1, 1, 1, 1}}, {77, {1, 1, 1, 1}}};
     for (const Case& c : cases)
         EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << c.substrate;
-    EXPECT_FLOAT_EQ(BowlPetScale(0), 0.4f);
-    EXPECT_FLOAT_EQ(BowlPetScale(9), 1.0f);
+    EXPECT_FLOAT_EQ(BowlPetScale(PetSpecies::kFish), 0.4f);
+    EXPECT_FLOAT_EQ(BowlPetScale(static_cast<PetSpecies>(9)), 1.0f);
 
     // Straw keeps water out; gravel does not.
     FRBowl straw = Bowl(kBowlSquare, kSubstrateStraw, true), gravel = Bowl(kBowlSquare, kSubstratePurple, true);
@@ -181,7 +182,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     ASSERT_NE(Held(), nullptr);
 
     // The bin takes it, with its pet going back to stock, and the lid swings shut in ten ticks.
-    FRSalePet hamster(4, 0, mWorld.get());
+    FRSalePet hamster(PetSpecies::kHamster, PetColour::kRed, mWorld.get());
     hamster.SetCount(2);
     FRBowl* bowl = Held();
     ASSERT_TRUE(bowl->AddPet(&hamster, false));

@@ -23,7 +23,7 @@ protected:
         return out;
     }
     FRCustomer* Customer(ShopWorld& w, int type = 0) {
-        return w.SpawnCustomer(type, 0, kAnyColour, 0, false, false, false, false);
+        return w.SpawnCustomer(type, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
     }
 };
 
@@ -220,9 +220,9 @@ TEST_F(EventsTest, ReferencesNameTheirObjects) {
         {"escapee -3", nullptr},
         {"mess 0", mess},
         {"mess 1", nullptr},
-        {"red fish", w.GetSalePet(0, 0)},
-        {"exotic fish", w.GetSalePet(0, 4)},
-        {"blue hedgehog ", w.GetSalePet(6, 3)},
+        {"red fish", w.GetSalePet(PetSpecies::kFish, PetColour::kRed)},
+        {"exotic fish", w.GetSalePet(PetSpecies::kFish, PetColour::kRainbow)},
+        {"blue hedgehog ", w.GetSalePet(PetSpecies::kHedgehog, PetColour::kBlue)},
         {"green kitten", nullptr},
         {"fish tank", &w.mCages[kCageSlotFishTank]},
         {"rabbit cage", &w.mCages[kCageSlotRabbitPen]},
@@ -271,9 +271,9 @@ TEST_F(EventsTest, TutorialControlCommands) {
         {"pointat escapee 1", [&] { return w.mPointerTarget == &w.mEscapedPets[2] && w.mPointerShown; }},
         {"pointat vet station", [&] { return w.mPointerTarget == &w.mVetStation; }},
         {"settarget anyfish",
-         [&] { return w.mTargetModifier == TString("anyfish") && w.mTutorialTarget == w.GetSalePet(0, 2); }},
+         [&] { return w.mTargetModifier == TString("anyfish") && w.mTutorialTarget == w.GetSalePet(PetSpecies::kFish, PetColour::kGreen); }},
         {"settarget mop", [&] { return w.mTutorialTarget == &w.mMop; }},
-        {"settarget red fish", [&] { return w.mTutorialTarget == w.GetSalePet(0, 0); }},
+        {"settarget red fish", [&] { return w.mTutorialTarget == w.GetSalePet(PetSpecies::kFish, PetColour::kRed); }},
         {"settargetmodifier circle ", [&] { return w.mTargetModifier == TString("circle"); }},
         {"setdroptarget fish tank", [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},
         {"setdroptarget mess 4",
@@ -299,7 +299,7 @@ TEST_F(EventsTest, TutorialControlCommands) {
     w.ScriptCommand("pointat escapee 0");
     w.ScriptCommand("settarget escapee 0");
     EXPECT_FALSE(w.mPointerShown) << "no pet loose: unchanged";
-    EXPECT_EQ(w.mTutorialTarget, w.GetSalePet(0, 0));
+    EXPECT_EQ(w.mTutorialTarget, w.GetSalePet(PetSpecies::kFish, PetColour::kRed));
 
     w.ClearTutorialControl();
     EXPECT_FALSE(w.mTutorialTarget || w.mDropTarget || w.mPointerTarget || w.mCompletionObject || w.mPointerShown ||
@@ -313,7 +313,7 @@ TEST_F(EventsTest, TutorialControlCommands) {
 
 TEST_F(EventsTest, StagingCommands) {
     ShopWorld& w = StoryWeek(12);
-    FRSalePet* redFish = w.GetSalePet(0, 0);
+    FRSalePet* redFish = w.GetSalePet(PetSpecies::kFish, PetColour::kRed);
     const int fish = redFish->GetCount();
     w.ScriptCommand("addpet 2 red fish");
     EXPECT_EQ(redFish->GetCount(), fish + 2);
@@ -404,16 +404,18 @@ TEST_F(EventsTest, CustomerCommands) {
 
     const struct {
         const char* line;
-        int type, colour, species;  // (the second colour is the spawn's to use)
+        int type;
+        PetColour colour;  // (the second colour is the spawn's to use)
+        PetSpecies species;
         bool acc, bowl, gravel, vet;
     } specific[] = {
-        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", 4, 3, 0, true, true, true, true},
-        {"spawnspecificcustomer agent random red fish yes yes yes yes", 6, 5, 0, true, true, true, true},
-        {"spawnspecificcustomer girl random green rabbit accessory no no certification", 3, 5, 5, true, false,
+        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", 4, PetColour::kBlue, PetSpecies::kFish, true, true, true, true},
+        {"spawnspecificcustomer agent random red fish yes yes yes yes", 6, PetColour::kAny, PetSpecies::kFish, true, true, true, true},
+        {"spawnspecificcustomer girl random green rabbit accessory no no certification", 3, PetColour::kAny, PetSpecies::kRabbit, true, false,
          false, true},
-        {"spawnspecificcustomer man exotic exotic bird nope", 0, 4, 1, false, false, false, false},
-        {"spawnspecificcustomer man random blue random", 0, 5, 7, false, false, false, false},
-        {"spawnspecificcustomer woman red red fish no no no vet extra", 1, 0, 0, false, false, false, false},
+        {"spawnspecificcustomer man exotic exotic bird nope", 0, PetColour::kRainbow, PetSpecies::kBird, false, false, false, false},
+        {"spawnspecificcustomer man random blue random", 0, PetColour::kAny, PetSpecies::kAny, false, false, false, false},
+        {"spawnspecificcustomer woman red red fish no no no vet extra", 1, PetColour::kRed, PetSpecies::kFish, false, false, false, false},
     };
     for (const auto& c : specific) {
         w.RemoveCustomers(true);
@@ -436,8 +438,8 @@ TEST_F(EventsTest, CustomerCommands) {
     w.ScriptCommand("setcustomermood 0 7");
     EXPECT_FLOAT_EQ(c->GetMood(), 1000.0f) << "clamped";
     w.ScriptCommand("setcustomerdesire 0 blue rabbit");
-    EXPECT_EQ(c->GetWishedColour(), 3);
-    EXPECT_EQ(c->GetWishedSpecies(), 5);
+    EXPECT_EQ(c->GetWishedColour(), PetColour::kBlue);
+    EXPECT_EQ(c->GetWishedSpecies(), PetSpecies::kRabbit);
     w.ScriptCommand("setcustomerstate 0 requesting");
     EXPECT_EQ(c->GetState(), kCustomerWaiting);
     w.ScriptCommand("setcustomerstate 0 dance");
