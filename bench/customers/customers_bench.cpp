@@ -52,7 +52,8 @@ std::unique_ptr<ShopWorld> MakeShop() {
         w.SetUpgradeFlag(id, true, false);
     for (FRSalePet& pet : w.mSalePets) {
         const PetSpecies species = pet.GetSpecies();
-        const bool sold = species == PetSpecies::kFish || species == PetSpecies::kBird || species == PetSpecies::kRabbit;
+        const bool sold =
+            species == PetSpecies::kFish || species == PetSpecies::kBird || species == PetSpecies::kRabbit;
         pet.SetCount(sold ? 20 : 0);
     }
     return world;

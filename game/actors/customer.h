@@ -54,7 +54,8 @@ public:
     FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
                bool secondStart = false);
     FRCustomer(int type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour secondColour,
-               PetSpecies species, bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart);
+               PetSpecies species, bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark,
+               bool secondStart);
     ~FRCustomer() override;
     FRCustomer(const FRCustomer&) = delete;
     FRCustomer& operator=(const FRCustomer&) = delete;

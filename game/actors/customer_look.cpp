@@ -322,7 +322,8 @@ void FRCustomer::DrawWishIcons(const TVec2& point) {
         icon = mIcons->questionMark;
     else if (IsPenSpecies(species) || mColour == PetColour::kAny)
         icon = mIcons->silhouettes[Number(species)];
-    else if (const size_t index = SalePetIndex(species, mColour); IsPetColour(mColour) && index < mWorld->mSalePets.size())
+    else if (const size_t index = SalePetIndex(species, mColour);
+             IsPetColour(mColour) && index < mWorld->mSalePets.size())
         icon = mWorld->mSalePets[index].GetCarrySprite();
     const bool accessory = InsistsOnAccessory() && mAccessory >= 0 && mAccessory < 6;
     const TVec2 petPoint = point + (accessory ? kPetIconPoint : kLoneIconPoint);

@@ -50,7 +50,8 @@ public:
     virtual void SetPatient(FRSalePet* pet, bool vetMark) = 0;
 
     // Customers.
-    virtual bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, PetSpecies otherSpecies) = 0;
+    virtual bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark,
+                             PetSpecies otherSpecies) = 0;
     virtual bool InsistsOnAccessory(FRCustomer& customer) = 0;
     virtual bool WantsVetMark(FRCustomer& customer) = 0;
     virtual bool WantsBowl(FRCustomer& customer) = 0;

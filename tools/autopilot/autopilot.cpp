@@ -401,7 +401,8 @@ void PlayChallenge(const AutopilotOptions& options, std::vector<WeekRow>& rows) 
         return;
     game->PrepareNextWeek();
     // The adoption screen's difficulty panel: the store pet that sets the level up.
-    static const StorePetKind kStorePetOfLevel[] = {StorePetKind::kPuppy, StorePetKind::kKitten, StorePetKind::kHedgehog};
+    static const StorePetKind kStorePetOfLevel[] = {StorePetKind::kPuppy, StorePetKind::kKitten,
+                                                    StorePetKind::kHedgehog};
     game->GetWorld().ChooseStorePet(kStorePetOfLevel[options.challenge - 1]);
     rows.push_back(PlayDay(*game, options.challenge, true));
 }

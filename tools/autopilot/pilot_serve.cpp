@@ -316,10 +316,11 @@ bool Pilot::ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& wai
     if (hands.bowl) {
         FRSalePet* inBowl = hands.bowl->GetPet();
         float score = 1.0f;
-        const bool useful = customer && customer->WantsBowl() &&
-                            (inBowl ? customer->AcceptsItem(hands.bowl, score, hands.bowl->GetVetMark(), PetSpecies::kAny)
-                                    : BowlOnTheWay(*customer, *hands.bowl) && !(wantsVet && !world.mVetStation.GetPatient() &&
-                                                                                 !(hands.pet && hands.petMark)));
+        const bool useful =
+            customer && customer->WantsBowl() &&
+            (inBowl ? customer->AcceptsItem(hands.bowl, score, hands.bowl->GetVetMark(), PetSpecies::kAny)
+                    : BowlOnTheWay(*customer, *hands.bowl) &&
+                          !(wantsVet && !world.mVetStation.GetPatient() && !(hands.pet && hands.petMark)));
         if (!useful)
             return ClickSpot(world.mBowlDispenser, world.mBowlDispenser.GetHotspots(), "junk");
     }
@@ -366,7 +367,8 @@ Pilot::Step Pilot::NextStep(FRCustomer& customer) {
     // The main item in hand: an accessory as well when one is wanted, then the hand-over.
     float score = 1.0f;
     FRActor* main = customer.WantsBowl() ? static_cast<FRActor*>(hands.bowl) : hands.pet;
-    const bool mainReady = main && customer.AcceptsItem(main, score, customer.WantsBowl() ? false : hands.petMark, PetSpecies::kAny);
+    const bool mainReady =
+        main && customer.AcceptsItem(main, score, customer.WantsBowl() ? false : hands.petMark, PetSpecies::kAny);
     if (mainReady) {
         // The accessory suits the pet, also one in a bowl; one that cannot be taken (none left,
         // or covered by another picture) leaves the hand-over to decide.
@@ -430,8 +432,9 @@ Pilot::Step Pilot::BowlStep(FRCustomer& customer) {
         if (!item || item == bowl)
             continue;
         float score = 1.0f;
-        const bool ours = !bowl && (item->GetPet() ? customer.AcceptsItem(item, score, false, PetSpecies::kAny) && score > 0
-                                                   : BowlOnTheWay(customer, *item));
+        const bool ours =
+            !bowl && (item->GetPet() ? customer.AcceptsItem(item, score, false, PetSpecies::kAny) && score > 0
+                                     : BowlOnTheWay(customer, *item));
         if (ours) {
             bowl = item;
             on = station;

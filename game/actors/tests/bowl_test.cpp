@@ -64,7 +64,8 @@ TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
         EXPECT_EQ(bowl.GetVetMark(), c.taken) << c.what;
     }
     FRBowl bowl = Bowl(kBowlRound, kSubstrateNone, true);
-    FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get()), other(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
+    FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get()),
+        other(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
     EXPECT_FALSE(bowl.AddPet(nullptr, false)) << "no pet";
     ASSERT_TRUE(bowl.AddPet(&fish, false));
     EXPECT_FALSE(bowl.AddPet(&other, false)) << "one pet a bowl";

@@ -29,16 +29,26 @@ TEST_F(CustomerTest, WishTests) {
         float score;
     };
     const Case cases[] = {
-        {"a kitten of any colour", PetSpecies::kKitten, PetColour::kRed, false, PetSpecies::kKitten, PetColour::kBlue, false, true, 1.0f},
-        {"a puppy of any colour", PetSpecies::kPuppy, PetColour::kGreen, false, PetSpecies::kPuppy, PetColour::kRed, false, true, 1.0f},
-        {"a yellow fish for a red one", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish, PetColour::kYellow, false, true, 0.8f},
-        {"a yellow bird for a blue one", PetSpecies::kBird, PetColour::kBlue, false, PetSpecies::kBird, PetColour::kYellow, false, true, 0.8f},
-        {"a green hamster for a red one", PetSpecies::kHamster, PetColour::kRed, false, PetSpecies::kHamster, PetColour::kGreen, false, false, 1.0f},
-        {"the wished kind", PetSpecies::kFish, PetColour::kBlue, false, PetSpecies::kFish, PetColour::kBlue, false, true, 1.0f},
-        {"another species", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kRabbit, PetColour::kRed, false, false, 1.0f},
-        {"any pet", PetSpecies::kAny, PetColour::kAny, false, PetSpecies::kHedgehog, PetColour::kGreen, false, true, 1.0f},
-        {"vet mark wished, pet unmarked", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed, false, false, 1.0f},
-        {"vet mark wished and given", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed, true, true, 1.0f},
+        {"a kitten of any colour", PetSpecies::kKitten, PetColour::kRed, false, PetSpecies::kKitten, PetColour::kBlue,
+         false, true, 1.0f},
+        {"a puppy of any colour", PetSpecies::kPuppy, PetColour::kGreen, false, PetSpecies::kPuppy, PetColour::kRed,
+         false, true, 1.0f},
+        {"a yellow fish for a red one", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish,
+         PetColour::kYellow, false, true, 0.8f},
+        {"a yellow bird for a blue one", PetSpecies::kBird, PetColour::kBlue, false, PetSpecies::kBird,
+         PetColour::kYellow, false, true, 0.8f},
+        {"a green hamster for a red one", PetSpecies::kHamster, PetColour::kRed, false, PetSpecies::kHamster,
+         PetColour::kGreen, false, false, 1.0f},
+        {"the wished kind", PetSpecies::kFish, PetColour::kBlue, false, PetSpecies::kFish, PetColour::kBlue, false,
+         true, 1.0f},
+        {"another species", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kRabbit, PetColour::kRed, false,
+         false, 1.0f},
+        {"any pet", PetSpecies::kAny, PetColour::kAny, false, PetSpecies::kHedgehog, PetColour::kGreen, false, true,
+         1.0f},
+        {"vet mark wished, pet unmarked", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed,
+         false, false, 1.0f},
+        {"vet mark wished and given", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed,
+         true, true, 1.0f},
     };
     for (const Case& c : cases) {
         FRCustomer& customer = Make(0, c.wishSpecies, c.wishColour, {6, 6}, c.wantsVet);
@@ -74,11 +84,13 @@ TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
         {2, PetSpecies::kBird, false},  // nothing suits a bird
         {4, PetSpecies::kAny, false},  // nothing in the other hand
     };
-    FRCustomer* any = mWorld->SpawnCustomer(3, PetColour::kRed, PetColour::kAny, PetSpecies::kPuppy, true, false, false, false);
+    FRCustomer* any =
+        mWorld->SpawnCustomer(3, PetColour::kRed, PetColour::kAny, PetSpecies::kPuppy, true, false, false, false);
     EXPECT_EQ(any->GetWishedAccessory(), kAnyAccessory);
     EXPECT_FALSE(any->InsistsOnAccessory());
     for (const Case& c : cases)
-        EXPECT_EQ(any->AcceptsAccessory(c.type, c.otherSpecies), c.accepted) << c.type << " with " << Number(c.otherSpecies);
+        EXPECT_EQ(any->AcceptsAccessory(c.type, c.otherSpecies), c.accepted)
+            << c.type << " with " << Number(c.otherSpecies);
 
     // A particular accessory, once wished, is the only one taken, whatever the pet.
     for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
@@ -104,10 +116,14 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         PetSpecies species;
         std::set<int> allowed;
     };
-    const AccessoryCase accessoryCases[] = {
-        {PetSpecies::kPuppy, {6, 0, 3, 4, 5}}, {PetSpecies::kKitten, {6, 3, 4, 5}}, {PetSpecies::kFish, {6}}, {PetSpecies::kHamster, {6, 2}}, {PetSpecies::kBird, {6}}};
+    const AccessoryCase accessoryCases[] = {{PetSpecies::kPuppy, {6, 0, 3, 4, 5}},
+                                            {PetSpecies::kKitten, {6, 3, 4, 5}},
+                                            {PetSpecies::kFish, {6}},
+                                            {PetSpecies::kHamster, {6, 2}},
+                                            {PetSpecies::kBird, {6}}};
     for (const AccessoryCase& c : accessoryCases) {
-        FRCustomer* customer = mWorld->SpawnCustomer(3, PetColour::kRed, PetColour::kAny, c.species, true, false, false, false);
+        FRCustomer* customer =
+            mWorld->SpawnCustomer(3, PetColour::kRed, PetColour::kAny, c.species, true, false, false, false);
         std::set<int> seen;
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             mWorld->SeedRandom(seed);
@@ -142,7 +158,8 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         bool wanted = false, water = false;
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             mWorld->SeedRandom(seed);
-            FRCustomer* customer = mWorld->SpawnCustomer(1, PetColour::kRed, PetColour::kAny, c.species, false, true, c.gravel, false);
+            FRCustomer* customer =
+                mWorld->SpawnCustomer(1, PetColour::kRed, PetColour::kAny, c.species, false, true, c.gravel, false);
             wanted = customer->WantsBowl();
             if (wanted) {
                 types.insert(customer->GetWishedBowl().mType);
@@ -171,10 +188,14 @@ TEST_F(CustomerTest, WishAvailability) {
     };
     const Case cases[] = {
         {"in stock", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish, PetColour::kRed, false, true},
-        {"a yellow one will do", PetSpecies::kHamster, PetColour::kGreen, false, PetSpecies::kHamster, PetColour::kYellow, false, true},
-        {"none of the kind", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish, PetColour::kBlue, false, false},
-        {"any pet, something in stock", PetSpecies::kAny, PetColour::kAny, false, PetSpecies::kRabbit, PetColour::kGreen, false, true},
-        {"vet mark without the vet station", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed, false, false},
+        {"a yellow one will do", PetSpecies::kHamster, PetColour::kGreen, false, PetSpecies::kHamster,
+         PetColour::kYellow, false, true},
+        {"none of the kind", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish, PetColour::kBlue, false,
+         false},
+        {"any pet, something in stock", PetSpecies::kAny, PetColour::kAny, false, PetSpecies::kRabbit,
+         PetColour::kGreen, false, true},
+        {"vet mark without the vet station", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish,
+         PetColour::kRed, false, false},
         {"vet mark with it", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed, true, true},
     };
     for (const Case& c : cases) {
@@ -330,7 +351,8 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
         mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.bowl, false);
         mWorld->SetUpgradeFlag(kUpgradeSpringDecals, c.decor, false);  // spring's decor; week 0 is spring
         mWorld->SetUpgradeFlag(kUpgradeCarpet, c.carpet, false);
-        FRCustomer* customer = mWorld->SpawnCustomer(c.type, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, c.bowl, false, false);
+        FRCustomer* customer = mWorld->SpawnCustomer(c.type, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false,
+                                                     c.bowl, false, false);
         Pet(PetSpecies::kFish, PetColour::kRed).SetCount(1);
         ASSERT_TRUE(customer->PlaceOnCell(mWorld->mFloor.GetCounterSpot(0).x, mWorld->mFloor.GetCounterSpot(0).y));
         customer->SetState(kCustomerWaiting);

@@ -100,7 +100,8 @@ TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
 TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
     FRPetCage cage = Cage(kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
     FRSalePet red = Pet(PetSpecies::kFish, PetColour::kRed, 18), blue = Pet(PetSpecies::kFish, PetColour::kBlue, 20);
-    FRSalePet carriedRed = Pet(PetSpecies::kFish, PetColour::kRed, 0), alsoRed = Pet(PetSpecies::kFish, PetColour::kRed, 0);
+    FRSalePet carriedRed = Pet(PetSpecies::kFish, PetColour::kRed, 0),
+              alsoRed = Pet(PetSpecies::kFish, PetColour::kRed, 0);
     Seat(cage, blue);
     Seat(cage, red);
     Keeper().PickUp(&carriedRed, false);

@@ -61,7 +61,8 @@ TEST_F(KeeperTest, HandsTakeTwoItemsAndRefuseAThirdWithOneLine) {
 TEST_F(KeeperTest, PickUpAndDropCases) {
     FRPetAccessory bone(mWorld.get()), collar(mWorld.get());
     FRBowl bowl(mWorld.get());
-    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kRed, 5), sameKind = Pet(PetSpecies::kFish, PetColour::kRed, 5), bird = Pet(PetSpecies::kBird, PetColour::kBlue, 2);
+    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kRed, 5), sameKind = Pet(PetSpecies::kFish, PetColour::kRed, 5),
+              bird = Pet(PetSpecies::kBird, PetColour::kBlue, 2);
     FRTool food(0, mWorld.get());
 
     // A second accessory is refused even with a hand free.
@@ -101,7 +102,9 @@ TEST_F(KeeperTest, PickUpAndDropCases) {
 
 TEST_F(KeeperTest, HeldPetsOfAKindAreInTheHandsOrAFishInTheBowl) {
     FRBowl bowl(mWorld.get());
-    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kGreen, 5), hamster = Pet(PetSpecies::kHamster, PetColour::kGreen, 5), rabbit = Pet(PetSpecies::kRabbit, PetColour::kRed, 5);
+    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kGreen, 5),
+              hamster = Pet(PetSpecies::kHamster, PetColour::kGreen, 5),
+              rabbit = Pet(PetSpecies::kRabbit, PetColour::kRed, 5);
     ASSERT_TRUE(mKeeper.PickUp(&bowl, false));
     mLink.bowls[&bowl].accepts = false;  // the rabbit goes to a hand
     ASSERT_TRUE(mKeeper.PickUp(&rabbit, false));

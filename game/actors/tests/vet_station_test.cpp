@@ -16,7 +16,8 @@ namespace {
 // A fish whose carried picture the test gives.
 class FishProbe : public FRSalePet {
 public:
-    FishProbe(ShopWorld* world, const std::shared_ptr<TTexture>& image) : FRSalePet(PetSpecies::kFish, PetColour::kGreen, world) {
+    FishProbe(ShopWorld* world, const std::shared_ptr<TTexture>& image)
+        : FRSalePet(PetSpecies::kFish, PetColour::kGreen, world) {
         mFishImage = image;
     }
 };

@@ -88,20 +88,23 @@ TEST(PetTables, PricesTintsPicturesAndScalesWithTheirOtherValues) {
     const TVec4 white(1, 1, 1, 1), yellow(1, 1, 0, 1);
     const Case cases[] = {
         {PetSpecies::kFish, PetColour::kRed, 15, white, "fish/fish_red", 0.4f},
-        {PetSpecies::kFish, PetColour::kRainbow, 75, white, "fish/fish_rainbow", 0.4f},         // rainbow fish
-        {PetSpecies::kBird, PetColour::kRainbow, 300, white, "parrot/parrot_m", 0.75f},         // rainbow bird
-        {PetSpecies::kBird, PetColour::kYellow, 25, white, "parrot/parrot_y", 0.75f},          // yellow bird
-        {PetSpecies::kBird, PetColour::kGreen, 35, white, "images/question_mark", 0.75f},     // no green bird picture
-        {PetSpecies::kKitten, PetColour::kYellow, 1, white, "kittens/kt_", 1.0f},                // kittens are never tinted
-        {PetSpecies::kPuppy, PetColour::kYellow, 1, yellow, "puppies/pup_b_", 1.0f},            // yellow puppies, hamsters ... are
+        {PetSpecies::kFish, PetColour::kRainbow, 75, white, "fish/fish_rainbow", 0.4f},    // rainbow fish
+        {PetSpecies::kBird, PetColour::kRainbow, 300, white, "parrot/parrot_m", 0.75f},    // rainbow bird
+        {PetSpecies::kBird, PetColour::kYellow, 25, white, "parrot/parrot_y", 0.75f},      // yellow bird
+        {PetSpecies::kBird, PetColour::kGreen, 35, white, "images/question_mark", 0.75f},  // no green bird picture
+        {PetSpecies::kKitten, PetColour::kYellow, 1, white, "kittens/kt_", 1.0f},          // kittens are never tinted
+        {PetSpecies::kPuppy, PetColour::kYellow, 1, yellow, "puppies/pup_b_",
+         1.0f},  // yellow puppies, hamsters ... are
         {PetSpecies::kHamster, PetColour::kYellow, 1, yellow, "images/question_mark", 0.8f},
         {PetSpecies::kHedgehog, PetColour::kBlue, 50, white, "hedgehogs/hhp_", 0.75f},
-        {PetSpecies::kPuppy, PetColour::kAny, 0, white, "puppies/puppy", 1.0f},              // "any" colour costs nothing
-        {PetSpecies::kAny, PetColour::kRed, 0, TVec4(1, 0, 0, 1), "images/question_mark", 1.0f},  // beyond the species: tinted by colour
+        {PetSpecies::kPuppy, PetColour::kAny, 0, white, "puppies/puppy", 1.0f},  // "any" colour costs nothing
+        {PetSpecies::kAny, PetColour::kRed, 0, TVec4(1, 0, 0, 1), "images/question_mark",
+         1.0f},  // beyond the species: tinted by colour
         {PetSpecies::kAny, PetColour::kBlue, 0, TVec4(0, 0, 1, 1), "images/question_mark", 1.0f},
         {static_cast<PetSpecies>(9), static_cast<PetColour>(7), 0, white, "images/question_mark", 1.0f},
         {static_cast<PetSpecies>(-1), PetColour::kRed, 0, white, "images/question_mark", 1.0f},
-        {PetSpecies::kFish, static_cast<PetColour>(6), 0, white, "images/question_mark", 0.4f},       // colour 6 would read the next species
+        {PetSpecies::kFish, static_cast<PetColour>(6), 0, white, "images/question_mark",
+         0.4f},  // colour 6 would read the next species
         {PetSpecies::kFish, static_cast<PetColour>(-1), 0, white, "images/question_mark", 0.4f},
     };
     for (const Case& c : cases) {
@@ -137,7 +140,8 @@ TEST_F(PetTest, EveryKindSellsAtItsListedPrice) {
 }
 
 TEST_F(PetTest, OnlyKindsWithPicturesAreBuilt) {
-    FRSalePet greenBird(PetSpecies::kBird, PetColour::kGreen, mWorld.get()), blueBird(PetSpecies::kBird, PetColour::kBlue, mWorld.get()), empty;
+    FRSalePet greenBird(PetSpecies::kBird, PetColour::kGreen, mWorld.get()),
+        blueBird(PetSpecies::kBird, PetColour::kBlue, mWorld.get()), empty;
     EXPECT_TRUE(greenBird.GetKind().IsEmpty());
     EXPECT_EQ(greenBird.GetSpecies(), PetSpecies::kBird) << "the record still names its kind";
     EXPECT_STREQ(blueBird.GetKind().CStr(), "a sellable pet");
@@ -158,17 +162,25 @@ TEST_F(PetTest, StockChangesWithinTheKindsLimitAndKeepsTheWorldRecordInStep) {
         int after;
     };
     const Case cases[] = {
-        {PetSpecies::kFish, PetColour::kRed, 19, 1, true, 20},  {PetSpecies::kFish, PetColour::kRed, 20, 1, false, 20}, {PetSpecies::kFish, PetColour::kRed, 25, 1, false, 25},  // over the limit already
-        {PetSpecies::kFish, PetColour::kGreen, 0, -1, false, 0},  {PetSpecies::kFish, PetColour::kGreen, 1, -1, true, 0},   {PetSpecies::kFish, PetColour::kBlue, -2, -1, false, -2},  // reserved below 0
-        {PetSpecies::kFish, PetColour::kBlue, -2, 1, true, -1},  {PetSpecies::kHamster, PetColour::kRed, 5, 3, true, 8},
+        {PetSpecies::kFish, PetColour::kRed, 19, 1, true, 20},
+        {PetSpecies::kFish, PetColour::kRed, 20, 1, false, 20},
+        {PetSpecies::kFish, PetColour::kRed, 25, 1, false, 25},  // over the limit already
+        {PetSpecies::kFish, PetColour::kGreen, 0, -1, false, 0},
+        {PetSpecies::kFish, PetColour::kGreen, 1, -1, true, 0},
+        {PetSpecies::kFish, PetColour::kBlue, -2, -1, false, -2},  // reserved below 0
+        {PetSpecies::kFish, PetColour::kBlue, -2, 1, true, -1},
+        {PetSpecies::kHamster, PetColour::kRed, 5, 3, true, 8},
         // An event script's amount of any size: the stock stays between none and the limit.
-        {PetSpecies::kFish, PetColour::kRed, 2, -100, true, 0}, {PetSpecies::kFish, PetColour::kRed, 2, 2147483647, true, 20}, {PetSpecies::kFish, PetColour::kRed, 2, -2147483647 - 1, true, 0},
+        {PetSpecies::kFish, PetColour::kRed, 2, -100, true, 0},
+        {PetSpecies::kFish, PetColour::kRed, 2, 2147483647, true, 20},
+        {PetSpecies::kFish, PetColour::kRed, 2, -2147483647 - 1, true, 0},
         {PetSpecies::kFish, PetColour::kRed, 18, 5, true, 20},
     };
     for (const Case& c : cases) {
         FRSalePet& record = *w.GetSalePet(c.species, c.colour);
         record.SetCount(c.count);
-        EXPECT_EQ(record.ChangeStock(c.delta), c.done) << Number(c.species) << "/" << Number(c.colour) << " from " << c.count;
+        EXPECT_EQ(record.ChangeStock(c.delta), c.done)
+            << Number(c.species) << "/" << Number(c.colour) << " from " << c.count;
         EXPECT_EQ(record.GetCount(), c.after) << Number(c.species) << "/" << Number(c.colour) << " from " << c.count;
     }
     // A carried copy changes with the record, and the record only once.
@@ -204,10 +216,19 @@ TEST_F(PetTest, LookupsAnswerNullOutsideTheirTables) {
         int index;  // index into mSalePets, -1 for null
     };
     const Case cases[] = {
-        {PetSpecies::kFish, PetColour::kRed, 0},   {PetSpecies::kFish, PetColour::kRainbow, 4},    {PetSpecies::kBird, PetColour::kBlue, 8},    {PetSpecies::kHedgehog, PetColour::kRainbow, 34}, {PetSpecies::kHamster, PetColour::kRed, 20},
+        {PetSpecies::kFish, PetColour::kRed, 0},
+        {PetSpecies::kFish, PetColour::kRainbow, 4},
+        {PetSpecies::kBird, PetColour::kBlue, 8},
+        {PetSpecies::kHedgehog, PetColour::kRainbow, 34},
+        {PetSpecies::kHamster, PetColour::kRed, 20},
         {PetSpecies::kFish, PetColour::kAny, -1},  // colour 5 would be the next species' first kind
-        {PetSpecies::kHedgehog, PetColour::kAny, -1},  {PetSpecies::kKitten, PetColour::kRed, -1}, {PetSpecies::kPuppy, PetColour::kGreen, -1},  // kittens and puppies are sold as adoptable pets
-        {PetSpecies::kAny, PetColour::kRed, -1},  {static_cast<PetSpecies>(-1), PetColour::kRed, -1}, {PetSpecies::kFish, static_cast<PetColour>(-1), -1}, {static_cast<PetSpecies>(100), static_cast<PetColour>(100), -1},
+        {PetSpecies::kHedgehog, PetColour::kAny, -1},
+        {PetSpecies::kKitten, PetColour::kRed, -1},
+        {PetSpecies::kPuppy, PetColour::kGreen, -1},  // kittens and puppies are sold as adoptable pets
+        {PetSpecies::kAny, PetColour::kRed, -1},
+        {static_cast<PetSpecies>(-1), PetColour::kRed, -1},
+        {PetSpecies::kFish, static_cast<PetColour>(-1), -1},
+        {static_cast<PetSpecies>(100), static_cast<PetColour>(100), -1},
     };
     for (const Case& c : cases) {
         FRSalePet* expected = c.index < 0 ? nullptr : &w.mSalePets[size_t(c.index)];
@@ -312,7 +333,8 @@ TEST_F(PetTest, EveryBuiltBirdShowsAPictureThePlayerCanPick) {
 }
 
 TEST_F(PetTest, APetWithoutItsAnimationShowsNothingAndGoesOn) {
-    PetProbe rabbit(PetSpecies::kRabbit, PetColour::kRed, mWorld.get()), kitten(PetSpecies::kKitten, PetColour::kRed, mWorld.get());
+    PetProbe rabbit(PetSpecies::kRabbit, PetColour::kRed, mWorld.get()),
+        kitten(PetSpecies::kKitten, PetColour::kRed, mWorld.get());
     for (PetProbe* pet : {&rabbit, &kitten}) {
         pet->SetCount(1);
         pet->Seat(&mCage, Line(10, 10, 10, 10));
@@ -496,7 +518,8 @@ TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
         EXPECT_STREQ(pet.GetKind().CStr(), "an adoptable pet");
         EXPECT_EQ(pet.GetAdoptState(), kAdoptShelter);
         EXPECT_EQ(pet.GetCount(), 0);
-        EXPECT_TRUE(pet.GetColour() == PetColour::kRed || pet.GetColour() == PetColour::kGreen || pet.GetColour() == PetColour::kBlue);
+        EXPECT_TRUE(pet.GetColour() == PetColour::kRed || pet.GetColour() == PetColour::kGreen ||
+                    pet.GetColour() == PetColour::kBlue);
         const TVec4 tint = pet.GetTint();
         EXPECT_EQ(tint.r, 1.0f);
         EXPECT_EQ(tint.a, 1.0f);
@@ -545,8 +568,9 @@ TEST_F(PetTest, SnapshotRecordsReadBackWhatWasWritten) {
     for (const FRSalePet& pet : a.mSalePets)
         counts.push_back(pet.GetCount());
     auto record = [](const FRAdoptablePet& p) -> std::string {
-        return TString::Format("%d %d %.6f %.6f %.6f %d %s", Number(p.GetColour()), Number(p.GetSpecies()), double(p.GetTint().g),
-                               double(p.GetTint().b), double(p.GetScale()), p.GetAdoptState(), p.GetName().CStr())
+        return TString::Format("%d %d %.6f %.6f %.6f %d %s", Number(p.GetColour()), Number(p.GetSpecies()),
+                               double(p.GetTint().g), double(p.GetTint().b), double(p.GetScale()), p.GetAdoptState(),
+                               p.GetName().CStr())
             .CStr();
     };
     for (const FRAdoptablePet& pet : a.mAdoptablePets)
@@ -709,7 +733,9 @@ TEST_F(PetTest, TheWeekTurnsAdoptablePetsOverAndBreedsFish) {
     EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, PetColour::kYellow)->GetCount(), 0);
     EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, PetColour::kRainbow)->GetCount(), 0);
     EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, PetColour::kGreen)->GetCount(), 20);
-    EXPECT_GT(w.GetSalePet(PetSpecies::kFish, PetColour::kRed)->GetCount() + w.GetSalePet(PetSpecies::kFish, PetColour::kBlue)->GetCount(), 15);
+    EXPECT_GT(w.GetSalePet(PetSpecies::kFish, PetColour::kRed)->GetCount() +
+                  w.GetSalePet(PetSpecies::kFish, PetColour::kBlue)->GetCount(),
+              15);
     EXPECT_LE(w.GetSalePet(PetSpecies::kFish, PetColour::kRed)->GetCount(), 20);
     w.mProgress.At(ProgressRecord::kWeek) = 20;
     for (PetColour colour : kPetColours)
@@ -757,9 +783,9 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
         }
         auto add = [&](const FRSalePet& pet) {
             const TVec2 at = pet.GetPosition();
-            state += TString::Format("%d %d %d %.3f %.3f %u %d %d %d %d %d %.4f %.4f|",
-                                     Number(pet.GetSpecies()), Number(pet.GetColour()), pet.GetCount(), double(at.x), double(at.y), pet.GetFrame(),
-                                     pet.GetFrameStep(), pet.GetIdleCountdown(), pet.GetJumpState(),
+            state += TString::Format("%d %d %d %.3f %.3f %u %d %d %d %d %d %.4f %.4f|", Number(pet.GetSpecies()),
+                                     Number(pet.GetColour()), pet.GetCount(), double(at.x), double(at.y),
+                                     pet.GetFrame(), pet.GetFrameStep(), pet.GetIdleCountdown(), pet.GetJumpState(),
                                      pet.GetWalker().GetCurrent(), pet.GetWalker().GetTarget(),
                                      double(pet.GetSwimDirection().x), double(pet.GetSwimDirection().y))
                          .CStr();
@@ -894,7 +920,8 @@ TEST_F(PetTest, StockNumbersOfCageMatesStepApartInsideTheCage) {
     FRSalePet* fish[3];
     for (int i = 0; i < 3; ++i) {
         const PetColour colour = kPetColours[i];
-        fish[i] = &(*mWorld->GetSalePet(PetSpecies::kFish, colour) = FRSalePet(PetSpecies::kFish, colour, mWorld.get()));
+        fish[i] =
+            &(*mWorld->GetSalePet(PetSpecies::kFish, colour) = FRSalePet(PetSpecies::kFish, colour, mWorld.get()));
         fish[i]->SetCount(5);
         fish[i]->PutInCage(&tank, tank.AddPet(fish[i]));
     }

@@ -271,7 +271,10 @@ TEST_F(EventsTest, TutorialControlCommands) {
         {"pointat escapee 1", [&] { return w.mPointerTarget == &w.mEscapedPets[2] && w.mPointerShown; }},
         {"pointat vet station", [&] { return w.mPointerTarget == &w.mVetStation; }},
         {"settarget anyfish",
-         [&] { return w.mTargetModifier == TString("anyfish") && w.mTutorialTarget == w.GetSalePet(PetSpecies::kFish, PetColour::kGreen); }},
+         [&] {
+             return w.mTargetModifier == TString("anyfish") &&
+                    w.mTutorialTarget == w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
+         }},
         {"settarget mop", [&] { return w.mTutorialTarget == &w.mMop; }},
         {"settarget red fish", [&] { return w.mTutorialTarget == w.GetSalePet(PetSpecies::kFish, PetColour::kRed); }},
         {"settargetmodifier circle ", [&] { return w.mTargetModifier == TString("circle"); }},
@@ -409,13 +412,18 @@ TEST_F(EventsTest, CustomerCommands) {
         PetSpecies species;
         bool acc, bowl, gravel, vet;
     } specific[] = {
-        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", 4, PetColour::kBlue, PetSpecies::kFish, true, true, true, true},
-        {"spawnspecificcustomer agent random red fish yes yes yes yes", 6, PetColour::kAny, PetSpecies::kFish, true, true, true, true},
-        {"spawnspecificcustomer girl random green rabbit accessory no no certification", 3, PetColour::kAny, PetSpecies::kRabbit, true, false,
-         false, true},
-        {"spawnspecificcustomer man exotic exotic bird nope", 0, PetColour::kRainbow, PetSpecies::kBird, false, false, false, false},
-        {"spawnspecificcustomer man random blue random", 0, PetColour::kAny, PetSpecies::kAny, false, false, false, false},
-        {"spawnspecificcustomer woman red red fish no no no vet extra", 1, PetColour::kRed, PetSpecies::kFish, false, false, false, false},
+        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", 4, PetColour::kBlue, PetSpecies::kFish,
+         true, true, true, true},
+        {"spawnspecificcustomer agent random red fish yes yes yes yes", 6, PetColour::kAny, PetSpecies::kFish, true,
+         true, true, true},
+        {"spawnspecificcustomer girl random green rabbit accessory no no certification", 3, PetColour::kAny,
+         PetSpecies::kRabbit, true, false, false, true},
+        {"spawnspecificcustomer man exotic exotic bird nope", 0, PetColour::kRainbow, PetSpecies::kBird, false, false,
+         false, false},
+        {"spawnspecificcustomer man random blue random", 0, PetColour::kAny, PetSpecies::kAny, false, false, false,
+         false},
+        {"spawnspecificcustomer woman red red fish no no no vet extra", 1, PetColour::kRed, PetSpecies::kFish, false,
+         false, false, false},
     };
     for (const auto& c : specific) {
         w.RemoveCustomers(true);

@@ -118,7 +118,8 @@ TEST_F(InputTest, OfTwoOverlappingPetsTheOneDrawnOnTopIsPicked) {
         int x, y;
         FRActor* expected;
     };
-    const Case cases[] = {{194, 194, &Fish(PetColour::kGreen)}, {204, 204, &Fish(PetColour::kBlue)}, {212, 212, &Fish(PetColour::kBlue)}};
+    const Case cases[] = {
+        {194, 194, &Fish(PetColour::kGreen)}, {204, 204, &Fish(PetColour::kBlue)}, {212, 212, &Fish(PetColour::kBlue)}};
     for (const Case& c : cases)
         EXPECT_EQ(At(c.x, c.y), c.expected) << c.x << "," << c.y;
     Put(Fish(PetColour::kBlue), 206, 194);
@@ -509,7 +510,8 @@ TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
 TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
     ShopWorld& w = *mWorld;
     Put(w.mTools[kToolSlotFishFood], 200, 200);
-    Put(Fish(PetColour::kRed), 222, 200);  // a fish is drawn at 40 %: it covers the supply's right edge, and is picked first
+    Put(Fish(PetColour::kRed), 222,
+        200);  // a fish is drawn at 40 %: it covers the supply's right edge, and is picked first
     Move(190, 200);
     ASSERT_EQ(w.mFocusActor, &w.mTools[kToolSlotFishFood]);
     Move(216, 200);

@@ -123,8 +123,8 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
          [](ShopWorld& w) { return w.SellPet(PetSpecies::kFish, PetColour::kRainbow); }, kTradeUnavailable},
         {"selling a kind with none in stock", [&](ShopWorld& w) { fish(w).SetCount(0); },
          [](ShopWorld& w) { return w.SellPet(PetSpecies::kFish, PetColour::kRed); }, kTradeNoPetsToSell},
-        {"kittens are never sold back", [](ShopWorld&) {}, [](ShopWorld& w) { return w.SellPet(PetSpecies::kKitten, PetColour::kRed); },
-         kTradeNoPetsToSell},
+        {"kittens are never sold back", [](ShopWorld&) {},
+         [](ShopWorld& w) { return w.SellPet(PetSpecies::kKitten, PetColour::kRed); }, kTradeNoPetsToSell},
     };
     for (const Case& c : cases) {
         ShopWorld& w = Shop();
@@ -138,11 +138,18 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
 TEST_F(TradeTest, ArgumentsOutsideTheTablesAreUnavailableBeforeAnythingElse) {
     ShopWorld& w = Shop();
     const std::function<int()> trades[] = {
-        [&] { return w.SellPet(static_cast<PetSpecies>(-1), PetColour::kRed); },  [&] { return w.SellPet(PetSpecies::kAny, PetColour::kRed); },   [&] { return w.SellPet(PetSpecies::kFish, static_cast<PetColour>(6)); },
-        [&] { return w.SellPet(PetSpecies::kHedgehog, PetColour::kRainbow); },   [&] { return w.BuyPet(PetSpecies::kFish, static_cast<PetColour>(-1)); },
+        [&] { return w.SellPet(static_cast<PetSpecies>(-1), PetColour::kRed); },
+        [&] { return w.SellPet(PetSpecies::kAny, PetColour::kRed); },
+        [&] { return w.SellPet(PetSpecies::kFish, static_cast<PetColour>(6)); },
+        [&] { return w.SellPet(PetSpecies::kHedgehog, PetColour::kRainbow); },
+        [&] { return w.BuyPet(PetSpecies::kFish, static_cast<PetColour>(-1)); },
         [&] { return w.BuyPet(static_cast<PetSpecies>(12), PetColour::kGreen); },
-        [&] { return w.BuyPet(PetSpecies::kHedgehog, PetColour::kAny); },    [&] { return w.AdoptPet(-1); },    [&] { return w.AdoptPet(16); },
-        [&] { return w.BuySupply(-1); },   [&] { return w.BuySupply(16); },   [&] { return w.BuyUpgrade(-1); },
+        [&] { return w.BuyPet(PetSpecies::kHedgehog, PetColour::kAny); },
+        [&] { return w.AdoptPet(-1); },
+        [&] { return w.AdoptPet(16); },
+        [&] { return w.BuySupply(-1); },
+        [&] { return w.BuySupply(16); },
+        [&] { return w.BuyUpgrade(-1); },
         [&] { return w.BuyUpgrade(40); },
     };
     // No cash: a table read first would answer "low cash" (or worse).
@@ -329,7 +336,8 @@ TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
     for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
         EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCage(), &w.mCages[kCageSlotFishTank]) << Number(colour);
     for (PetColour colour : {PetColour::kYellow, PetColour::kRainbow})
-        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCage(), &w.mCages[kCageSlotExoticFishTank]) << Number(colour);
+        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCage(), &w.mCages[kCageSlotExoticFishTank])
+            << Number(colour);
 
     w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
     EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kRed)->GetCage(), &w.mCages[kCageSlotExoticBirdCage]);

@@ -39,7 +39,8 @@ TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
     w.mSpawnSequence = 2;
     std::vector<FRCustomer*> spawned;
     for (int i = 0; i < 20; ++i) {
-        FRCustomer* c = w.SpawnCustomer(i % 8, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
+        FRCustomer* c =
+            w.SpawnCustomer(i % 8, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
         ASSERT_TRUE(c) << i;
         spawned.push_back(c);
         EXPECT_EQ(w.mCustomers.front().get(), c) << "the newest is customer 0";
@@ -50,11 +51,14 @@ TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
     EXPECT_EQ(spawned[0]->GetPositionCell(), kSecondStartCell);
     EXPECT_EQ(spawned[1]->GetPositionCell(), kSecondStartCell);
     EXPECT_EQ(spawned[2]->GetPositionCell(), kFirstStartCell);
-    EXPECT_EQ(w.SpawnCustomer(0, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false), nullptr) << "the 21st";
+    EXPECT_EQ(w.SpawnCustomer(0, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false),
+              nullptr)
+        << "the 21st";
     EXPECT_EQ(w.mCustomers.size(), 20u);
 
     w.RemoveCustomers(true);
-    FRCustomer* stranger = w.SpawnCustomer(9, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
+    FRCustomer* stranger =
+        w.SpawnCustomer(9, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
     ASSERT_TRUE(stranger);
     EXPECT_EQ(stranger->GetCustomerType(), 0);
     EXPECT_TRUE(Logged("ShopWorld::SpawnCustomer: no customer type 9"));
@@ -145,7 +149,8 @@ TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
 TEST_F(TrafficTest, ACustomerQueuesIsServedLeavesAndIsRemoved) {
     ShopWorld& w = StoryWeek(1);
     w.mSalePets[0].SetCount(5);
-    FRCustomer* customer = w.SpawnCustomer(0, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
+    FRCustomer* customer =
+        w.SpawnCustomer(0, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
     int ticks = 0;
     for (; customer->GetState() != kCustomerWaiting && ticks < 3000; ++ticks)
         w.Tick();

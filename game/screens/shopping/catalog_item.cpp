@@ -25,7 +25,8 @@ const TVec2 kNewLabelOffset(70.0f, 0.0f);
 const TVec2 kNewLabelBesideCount(28.0f, 34.0f);
 
 const char* const kColourWords[kPetColourCount] = {"red", "yellow", "green", "blue", "rainbow"};
-const char* const kSpeciesWords[kPetSpeciesCount] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
+const char* const kSpeciesWords[kPetSpeciesCount] = {"fish",    "bird",   "kitten",  "puppy",
+                                                     "hamster", "rabbit", "hedgehog"};
 const char* const kSupplyNames[kSupplyCount] = {
     "",           "tidytank",    "birdseed",      "newspaper", "smallanimalfeed", "puppyfood",   "catfood",
     "shavings",   "kittylitter", "superfishfood", "bone",      "redcollar",       "blackcollar", "diver",

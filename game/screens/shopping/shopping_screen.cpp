@@ -287,7 +287,8 @@ void TShopping::BuildPages() {
         for (PetColour colour : kPetColours) {
             FRSalePet* pet = world.GetSalePet(species, colour);
             // Hedgehogs have no rainbow entry in the catalogue.
-            CatalogEntry* entry = ShopCatalog::HasPetEntry(species, colour) ? &catalog.PetEntry(species, colour) : nullptr;
+            CatalogEntry* entry =
+                ShopCatalog::HasPetEntry(species, colour) ? &catalog.PetEntry(species, colour) : nullptr;
             pets[Number(species)][Number(colour)] = add(std::make_unique<CatalogItem>(
                 world, PetCostToShop(species, colour), pet ? pet->GetCarrySprite() : nullptr,
                 pet ? pet->CountRef() : nullptr, entry, PetTintColor(species, colour), kPet, Number(species),
@@ -333,7 +334,8 @@ void TShopping::BuildPages() {
                 break;
             case kAdoptables:
                 for (int slot = 0; slot < ShopWorld::kAdoptablePetCount; ++slot)
-                    if (FRAdoptablePet* pet = world.GetAdoptablePet(slot); pet && Number(pet->GetSpecies()) == ref.index)
+                    if (FRAdoptablePet* pet = world.GetAdoptablePet(slot);
+                        pet && Number(pet->GetSpecies()) == ref.index)
                         target.Add(adoptables[slot]);
                 break;
             default:

@@ -123,7 +123,8 @@ void FillCustomerSpots(ShopWorld& world, int onlySpot) {
     for (int spot = 0; spot < 4; ++spot) {
         if (onlySpot >= 0 && spot != onlySpot)
             continue;
-        FRCustomer* customer = world.SpawnCustomer(spot * 3 % 8, PetColour::kRed, PetColour::kRed, PetSpecies::kKitten, false, false, false, false);
+        FRCustomer* customer = world.SpawnCustomer(spot * 3 % 8, PetColour::kRed, PetColour::kRed, PetSpecies::kKitten,
+                                                   false, false, false, false);
         if (!customer)
             return;
         const CellPos cell = world.mFloor.GetCounterSpot(spot);

@@ -168,7 +168,8 @@ std::string WherePetStands(ShopWorld& world, FRActor* actor, const DrawnPixels& 
                 }
         if (outside == 0)
             return {};
-        return std::string(species == PetSpecies::kFish ? "swims outside the water and glass of " : "perches outside the bars of ") +
+        return std::string(species == PetSpecies::kFish ? "swims outside the water and glass of "
+                                                        : "perches outside the bars of ") +
                name + " (" + std::to_string(outside) + " of its " + std::to_string(pixels) + " px)";
     }
     // A kitten in a leap between the floor and a shelf is in the air.

@@ -48,13 +48,15 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
             accessory->SetStock(5);
         }
 
-        FRCustomer* fishBuyer = world.AddCustomer(std::make_unique<FRCustomer>(
-            kCustomerDad, world.mFloor, &world, PetColour::kYellow, PetColour::kYellow, kFish, true, false, false, false, false));
+        FRCustomer* fishBuyer = world.AddCustomer(
+            std::make_unique<FRCustomer>(kCustomerDad, world.mFloor, &world, PetColour::kYellow, PetColour::kYellow,
+                                         kFish, true, false, false, false, false));
         for (int i = 0; i < 100 && !fishBuyer->InsistsOnAccessory(); ++i)
             fishBuyer->ChooseAccessoryWish();
         ASSERT_TRUE(fishBuyer->InsistsOnAccessory());
-        FRCustomer* vetBuyer = world.AddCustomer(std::make_unique<FRCustomer>(
-            kCustomerDad, world.mFloor, &world, PetColour::kBlue, PetColour::kBlue, kHamster, false, false, false, true, true));
+        FRCustomer* vetBuyer = world.AddCustomer(
+            std::make_unique<FRCustomer>(kCustomerDad, world.mFloor, &world, PetColour::kBlue, PetColour::kBlue,
+                                         kHamster, false, false, false, true, true));
         fishBuyer->SetState(kCustomerToCounter);
         vetBuyer->SetState(kCustomerToCounter);
         for (int i = 0; i < 30 * 50 && !(fishBuyer->CanInteract() && vetBuyer->CanInteract()); ++i)

@@ -161,12 +161,14 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // when he makes for a counter, so men are let in until one settles on that.
             FRCustomer* man = nullptr;
             for (int tries = 0; tries < 20 && !man; ++tries) {
-                man = w.SpawnCustomer(kCustomerDad, kGreen, PetColour::kAny, PetSpecies::kFish, false, true, true, false);
+                man =
+                    w.SpawnCustomer(kCustomerDad, kGreen, PetColour::kAny, PetSpecies::kFish, false, true, true, false);
                 ASSERT_NE(man, nullptr);
                 ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != kCustomerBrowsing; }));
                 const BowlWish& bowl = man->GetWishedBowl();
-                if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != PetSpecies::kFish || !man->WantsBowl() ||
-                    bowl.mType != kBowlRound || bowl.mSubstrate != kSubstrateGreen || !bowl.mWater) {
+                if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != PetSpecies::kFish ||
+                    !man->WantsBowl() || bowl.mType != kBowlRound || bowl.mSubstrate != kSubstrateGreen ||
+                    !bowl.mWater) {
                     w.RemoveCustomer(man);
                     man = nullptr;
                 }
@@ -269,7 +271,8 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // A pet escapes and soils the floor; the carried mop sweeps the mess away.
             FRSalePet* loose = nullptr;
             for (PetColour colour : kPetColours)
-                if (FRSalePet* hedgehog = w.GetSalePet(kHedgehog, colour); !loose && hedgehog && hedgehog->GetCount() > 0)
+                if (FRSalePet* hedgehog = w.GetSalePet(kHedgehog, colour);
+                    !loose && hedgehog && hedgehog->GetCount() > 0)
                     loose = hedgehog;
             ASSERT_NE(loose, nullptr) << "the hard level stocks hedgehogs";
             ASSERT_TRUE(w.LetPetEscape(loose));

@@ -179,7 +179,8 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
         // only when he has gone, and a walk-out could only be his.
         w.mEvents.clear();
         ASSERT_TRUE(w.mCustomers.empty());
-        FRCustomer* man = w.SpawnCustomer(kCustomerDad, kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
+        FRCustomer* man =
+            w.SpawnCustomer(kCustomerDad, kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
         ASSERT_NE(man, nullptr);
         man->SetWish(kRed, PetSpecies::kFish);
 
