@@ -77,27 +77,29 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
 
 TEST_F(DayTest, TheStartingPetsSitInTheirCagesSlotBySlot) {
     struct Case {
-        int cage, species;
-        std::vector<int> colours;  // slot by slot; the slots after them are free
+        int cage;
+        PetSpecies species;
+        std::vector<PetColour> colours;  // slot by slot; the slots after them are free
     };
+    using enum PetColour;
     const Case cases[] = {
-        {kCageSlotFishTank, 0, {0, 2, 3}},
-        {kCageSlotExoticFishTank, 0, {4, 1}},
-        {kCageSlotUltraFishTank, 0, {0, 1, 2, 3, 4}},
-        {kCageSlotBirdCage, 1, {0, 3}},
-        {kCageSlotExoticBirdCage, 1, {0, 1, 3, 4}},
-        {kCageSlotPuppyPen, 3, {}},
-        {kCageSlotKittyPen, 2, {}},
-        {kCageSlotHedgehogPen, 6, {0, 2, 3}},
-        {kCageSlotHamsterPen, 4, {0, 2, 3}},
-        {kCageSlotRabbitPen, 5, {0, 2, 3}},
+        {kCageSlotFishTank, PetSpecies::kFish, {kRed, kGreen, kBlue}},
+        {kCageSlotExoticFishTank, PetSpecies::kFish, {kRainbow, kYellow}},
+        {kCageSlotUltraFishTank, PetSpecies::kFish, {kRed, kYellow, kGreen, kBlue, kRainbow}},
+        {kCageSlotBirdCage, PetSpecies::kBird, {kRed, kBlue}},
+        {kCageSlotExoticBirdCage, PetSpecies::kBird, {kRed, kYellow, kBlue, kRainbow}},
+        {kCageSlotPuppyPen, PetSpecies::kPuppy, {}},
+        {kCageSlotKittyPen, PetSpecies::kKitten, {}},
+        {kCageSlotHedgehogPen, PetSpecies::kHedgehog, {kRed, kGreen, kBlue}},
+        {kCageSlotHamsterPen, PetSpecies::kHamster, {kRed, kGreen, kBlue}},
+        {kCageSlotRabbitPen, PetSpecies::kRabbit, {kRed, kGreen, kBlue}},
     };
     ShopWorld& w = Build(false);
     for (const Case& c : cases) {
         FRPetCage& cage = w.mCages[c.cage];
         for (int slot = 0; slot < FRPetCage::kSlots; ++slot) {
             FRSalePet* expected = size_t(slot) < c.colours.size()
-                                      ? &w.mSalePets[size_t(c.species * 5 + c.colours[size_t(slot)])]
+                                      ? w.GetSalePet(c.species, c.colours[size_t(slot)])
                                       : nullptr;
             EXPECT_EQ(cage.GetPet(slot), expected) << "cage " << c.cage << " slot " << slot;
         }
@@ -119,9 +121,9 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
     for (int id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeUltraFishTank, kUpgradeSpringDecals, kUpgradeSummerDecals,
                    kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
         EXPECT_FALSE(w.HasUpgrade(id)) << id;
-    for (int colour = 0; colour < 5; ++colour)
-        EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), 3) << colour;
-    EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 2)].GetCount(), 0) << "no green birds";
+    for (PetColour colour : kPetColours)
+        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCount(), 3) << Number(colour);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kGreen)->GetCount(), 0) << "no green birds";
     EXPECT_EQ(w.mAccessories[3].GetStock(), 5);
 }
 

@@ -245,15 +245,24 @@ TEST_F(EventsTest, SalePetNamesNeverAliasAnotherKind) {
     ShopWorld& w = *mWorld;
     const struct {
         const char* name;
-        int species, colour;  // -1: null
+        std::optional<std::pair<PetSpecies, PetColour>> kind;  // none: null
     } cases[] = {
-        {"red fish", 0, 0},      {"exotic bird", 1, 4},  {"green rabbit", 5, 2}, {"blue hedgehog", 6, 3},
-        {"yellow hamster", 4, 1}, {"any fish", -1, -1},  {"red cat", -1, -1},    {"red kitten", -1, -1},
-        {"blue puppy", -1, -1},  {"fish red", -1, -1},   {"red", -1, -1},        {"", -1, -1},
+        {"red fish", {{PetSpecies::kFish, PetColour::kRed}}},
+        {"exotic bird", {{PetSpecies::kBird, PetColour::kRainbow}}},
+        {"green rabbit", {{PetSpecies::kRabbit, PetColour::kGreen}}},
+        {"blue hedgehog", {{PetSpecies::kHedgehog, PetColour::kBlue}}},
+        {"yellow hamster", {{PetSpecies::kHamster, PetColour::kYellow}}},
+        {"any fish", {}},
+        {"red cat", {}},
+        {"red kitten", {}},
+        {"blue puppy", {}},
+        {"fish red", {}},
+        {"red", {}},
+        {"", {}},
     };
     for (const auto& c : cases) {
         FRSalePet* pet = w.FindSalePetByName(c.name);
-        EXPECT_EQ(pet, c.species < 0 ? nullptr : &w.mSalePets[size_t(c.species * 5 + c.colour)]) << c.name;
+        EXPECT_EQ(pet, c.kind ? &w.mSalePets[SalePetIndex(c.kind->first, c.kind->second)] : nullptr) << c.name;
     }
 }
 
