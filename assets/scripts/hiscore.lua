@@ -86,6 +86,7 @@ MakeDialog {
         Window { name = "rightpanel", x = 480, y = 100, w = 280, h = 340,
             Bitmap { name = "rightpanelback", x = 0, y = 0, image = "screens/hiscore_side" },
             Text { name = "info", x = 20, y = 20, w = 240, h = 200, flags = kHAlignCenter + kVAlignCenter, font = body, label = "hiscoreinfo" },
+            Text { name = "unread", x = 20, y = 20, w = 240, h = 200, flags = kHAlignCenter + kVAlignCenter, font = bad, label = "#" },
             Text { name = "eligible", x = 20, y = 236, w = 222, h = 70, flags = kHAlignCenter + kVAlignCenter, font = good,
                 label = "hiscoreeligible" },
             Text { name = "eligibleasterisk", x = 240, y = 236, w = 24, h = 30, flags = kHAlignCenter + kVAlignCenter, font = good, label = "#*" },

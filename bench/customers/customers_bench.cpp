@@ -64,7 +64,7 @@ void Spawn(ShopWorld& w, int n) {
         PetColour colour, second;
         PetSpecies species;
         bool accessory, bowl, gravel, vet;
-        const int type = w.Rand() % 8;
+        const CustomerType type = kCustomerTypeList[w.Rand() % kCustomerTypes];
         w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
         w.SpawnCustomer(type, colour, second, species, accessory, bowl, gravel, vet);
     }
@@ -94,7 +94,7 @@ void ShopTick(benchmark::State& state, int customers) {
     for (auto _ : state) {
         if (customers > 0 && ticks % 150 == 0)
             for (const auto& c : w.mCustomers)
-                if (c->GetState() == kCustomerWaiting) {
+                if (c->GetState() == CustomerState::kWaiting) {
                     c->OnServed();
                     break;
                 }
@@ -121,7 +121,7 @@ void ShopTick(benchmark::State& state, int customers) {
     }
     int waiting = 0;
     for (const auto& c : w.mCustomers)
-        waiting += c->GetState() == kCustomerWaiting ? 1 : 0;
+        waiting += c->GetState() == CustomerState::kWaiting ? 1 : 0;
     state.counters["mean_us"] = sum / double(ticks) * 1e6;
     std::sort(times.begin(), times.end());
     state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
@@ -153,7 +153,7 @@ void BM_ThinkAllocations(benchmark::State& state) {
         FRCustomer& c = *w.mCustomers[size_t(i)];
         const CellPos spot = w.mFloor.GetCounterSpot(i);
         c.PlaceOnCell(spot.x, spot.y);
-        c.SetState(kCustomerWaiting);
+        c.SetState(CustomerState::kWaiting);
         c.SetMood(1.0f);  // content: no impatience to react with
         c.Think();
     }
@@ -234,7 +234,7 @@ void DrawFrames(benchmark::State& state, int count) {
     int i = 0;
     for (const auto& c : w.mCustomers) {
         c->PlaceOnCell(3 + (i % 5) * 3, 3 + (i / 5) * 3);
-        c->SetState(kCustomerWaiting);
+        c->SetState(CustomerState::kWaiting);
         c->SetMood(0.6f);
         c->Think();
         c->UpdateWalk();

@@ -44,11 +44,11 @@ struct BowlLine {
 
     void Refill() {
         if (!w->mGravelDispenser.IsFilling()) {
-            gravelBowl->SetSubstrate(kSubstrateNone);
+            gravelBowl->SetSubstrate(Substrate::kNone);
             UseSpot(w->mGravelDispenser, w->mGravelDispenser.GetHotspots(), "brown");
         }
         if (!w->mWaterDispenser.IsFilling()) {
-            strawBowl->SetSubstrate(kSubstrateNone);
+            strawBowl->SetSubstrate(Substrate::kNone);
             UseSpot(w->mWaterDispenser, w->mWaterDispenser.GetHotspots(), "straw");
         }
     }
@@ -62,7 +62,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     for (int id = 0; id < kUpgradeCount; ++id)
         if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
-    w.mChallengeSeason = 3;
+    w.mChallengeSeason = Season::kWinter;
     w.mRandomEventTimer = 1e9f;
     return world;
 }
@@ -70,8 +70,8 @@ std::unique_ptr<ShopWorld> MakeShop() {
 BowlLine MakeLine(ShopWorld& w) {
     BowlLine line{&w};
     w.ReturnHeldItemsToStock();
-    for (int station : {1, 2}) {
-        w.MakeBowl(station == 1 ? kBowlRound : kBowlSquare);
+    for (FillStation station : {FillStation::kGravel, FillStation::kWater}) {
+        w.MakeBowl(station == FillStation::kGravel ? kBowlRound : kBowlSquare);
         w.KeeperTakeFromStation(station);
     }
     line.gravelBowl = w.mGravelDispenser.GetItem();
@@ -81,7 +81,8 @@ BowlLine MakeLine(ShopWorld& w) {
 }
 
 void FivePassersBy(ShopWorld& w) {
-    const int types[5] = {0, 1, 2, 3, 5};
+    const CustomerType types[5] = {CustomerType::kDad, CustomerType::kWoman, CustomerType::kBusinessman,
+                                   CustomerType::kGirl, CustomerType::kGranny};
     while (w.mPassersby.size() < 5) {
         const size_t n = w.mPassersby.size();
         w.StartPasserby(types[n], n % 2 == 0);
@@ -156,12 +157,13 @@ void BM_PasserbySpawn(benchmark::State& state) {
     std::unique_ptr<ShopWorld> world = MakeShop();
     ShopWorld& w = *world;
     w.RemovePassersby(true);
-    int type = 0;
+    int row = 0;
     for (auto _ : state) {
-        w.StartPasserby(type, type % 2 == 0);
-        type = (type + 1) % 8;
-        if (type == 4 || type == 6)
-            ++type;
+        w.StartPasserby(kCustomerTypeList[row], row % 2 == 0);
+        // The western and the agent never pass by.
+        do
+            row = (row + 1) % kCustomerTypes;
+        while (kCustomerTypeList[row] == CustomerType::kWestern || kCustomerTypeList[row] == CustomerType::kAgent);
         w.RemovePassersby(true);
     }
 }

@@ -53,7 +53,7 @@ Floor MakeFloor() {
     for (int id = 0; id < kUpgradeCount; ++id)
         if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
-    w.mChallengeSeason = 3;  // winter: six messes and four loose pets at most
+    w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
     w.mRandomEventTimer = 1e9f;
     w.mShiftTimeLeft = 1e6f;
     w.ChooseStorePet(StorePetKind::kPuppy);
@@ -64,8 +64,8 @@ Floor MakeFloor() {
         accessory.SetStock(5);
     w.mAccessoryStand.PlaceAccessories();
     w.ReturnHeldItemsToStock();
-    for (int station : {1, 2}) {
-        w.MakeBowl(station == 1 ? kBowlRound : kBowlSquare);
+    for (FillStation station : {FillStation::kGravel, FillStation::kWater}) {
+        w.MakeBowl(station == FillStation::kGravel ? kBowlRound : kBowlSquare);
         w.KeeperTakeFromStation(station);
     }
     floor.gravelBowl = w.mGravelDispenser.GetItem();
@@ -79,16 +79,17 @@ Floor MakeFloor() {
 void KeepBusy(Floor& floor) {
     ShopWorld& w = *floor.world;
     if (floor.gravelBowl && !w.mGravelDispenser.IsFilling()) {
-        floor.gravelBowl->SetSubstrate(kSubstrateNone);
+        floor.gravelBowl->SetSubstrate(Substrate::kNone);
         UseSpot(w.mGravelDispenser, "brown");
     }
     if (floor.waterBowl && !w.mWaterDispenser.IsFilling()) {
-        floor.waterBowl->SetSubstrate(kSubstrateNone);
+        floor.waterBowl->SetSubstrate(Substrate::kNone);
         UseSpot(w.mWaterDispenser, "straw");
     }
     if (!w.mVetStation.IsTreating())
         w.mVetStation.SetPatient(w.GetSalePet(PetSpecies::kFish, PetColour::kGreen), false);
-    const int types[5] = {0, 1, 2, 3, 5};
+    const CustomerType types[5] = {CustomerType::kDad, CustomerType::kWoman, CustomerType::kBusinessman,
+                                   CustomerType::kGirl, CustomerType::kGranny};
     while (w.mPassersby.size() < 5)
         w.StartPasserby(types[w.mPassersby.size()], w.mPassersby.size() % 2 == 0);
     KeepFloorPetsBusy(w, kMesses);

@@ -35,11 +35,11 @@ inline void TickFloorPets(ShopWorld& w, long long& messAllocations, long long& b
         v->UpdateWalk();
     w.mAntagonist.Think();
     w.mAntagonist.Animate();
-    if (w.mAntagonist.GetState() == kVisitorGone)
+    if (w.mAntagonist.GetState() == VisitorState::kGone)
         w.RemoveAntagonist();
     w.mCelebrity.Think();
     w.mCelebrity.Animate();
-    if (w.mCelebrity.GetState() == kVisitorGone)
+    if (w.mCelebrity.GetState() == VisitorState::kGone)
         w.RemoveCelebrity();
     for (FREscapedPet& pet : w.mEscapedPets)
         if (pet.IsActive()) {

@@ -27,7 +27,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     StartHeadlessShopEngine(true, "29");
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
-    w.mChallengeSeason = 3;  // winter: six messes and four loose pets at most
+    w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
     w.ChooseStorePet(StorePetKind::kPuppy);
     w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
     for (int id : {kUpgradeHamsterPen, kUpgradeHedgehogPen})

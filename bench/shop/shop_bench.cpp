@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     w.ChooseStorePet(StorePetKind::kHedgehog);
     for (int id = 0; id < kUpgradeCount; ++id)
         w.SetUpgradeFlag(id, true, false);
-    w.mChallengeSeason = 2;
+    w.mChallengeSeason = Season::kFall;
     w.PrepareSeasonMusic();  // the fall's music, opened as when its week begins
     w.StartLeaves();
     w.mRandomEventTimer = 1e9f;  // the figures below are the load, not random visitors
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
                 figure->WalkTo(goal.x, goal.y, false);
             }
         if (t % 50 == 0)
-            w.mEffects.Play(TVec3(float(200 + t % 400), 300.0f, 0.0f), (t / 50) % 6);
+            w.mEffects.Play(TVec3(float(200 + t % 400), 300.0f, 0.0f), kEffectKinds[(t / 50) % EffectPool::kKinds]);
         w.Tick();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ServiceShopSound(20);  // sounds that are over retire, as between the game's ticks

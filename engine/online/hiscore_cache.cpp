@@ -155,10 +155,15 @@ bool TQmHiscores::SaveCache() {
             return false;
         c.cacheDamaged = false;
     }
-    return WriteFileReplacing(kCacheFile, bytes.data(), bytes.size(), true);
+    if (!WriteFileReplacing(kCacheFile, bytes.data(), bytes.size(), true))
+        return false;
+    c.cacheSavedSinceLoad = true;
+    return true;
 }
 
 THiscoreCacheRead TQmHiscores::GetCacheRead() const { return mClient->cacheRead; }
+
+bool TQmHiscores::CacheSavedSinceLoad() const { return mClient->cacheSavedSinceLoad; }
 
 void TQmHiscores::LoadCache() {
     THiscoreClient& c = *mClient;
@@ -166,6 +171,7 @@ void TQmHiscores::LoadCache() {
     c.cacheHeld = false;
     c.cacheDamaged = false;
     c.cacheRead = THiscoreCacheRead::Whole;
+    c.cacheSavedSinceLoad = false;
     if (stored.state == TStoredFileState::Unreadable) {
         // It may hold scores intact: a new score must not replace them with just itself.
         c.cacheHeld = true;

@@ -42,5 +42,6 @@ struct THiscoreClient {
     bool cacheHeld = false;     // the cache is there but could not be read: never saved over
     bool cacheDamaged = false;  // the cache failed its check: kept as ".bad" before the next save
     THiscoreCacheRead cacheRead = THiscoreCacheRead::Whole;  // how it read at load, for the player
+    bool cacheSavedSinceLoad = false;  // a score saved since: a damaged cache is ".bad", an empty one replaced
     std::unique_ptr<TLocalScoreServer> localServer;
 };

@@ -57,6 +57,8 @@ public:
     void LoadCache();
     bool SaveCache();
     THiscoreCacheRead GetCacheRead() const;
+    // A score was written to the cache since it was loaded (so a damaged one was moved aside).
+    bool CacheSavedSinceLoad() const;
 
     // The endpoint requests go to (the default, or the first line of "hiscoreserver.txt").
     const TString& GetServerUrl() const;

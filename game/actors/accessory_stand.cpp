@@ -19,7 +19,7 @@ const TVec2 kSlotPoints[FRAccessoryStand::kSlotCount] = {{143, 116}, {152, 58}, 
 }  // namespace
 
 FRAccessoryStand::FRAccessoryStand(ShopWorld* world) : FRActor(world, TString(), false) {
-    mKind = "the accessory station";
+    mKind = ActorKind::AccessoryStand;
     if (!mWorld)
         return;
     TAssetMap& assets = mWorld->GetAssets();
@@ -79,7 +79,7 @@ bool FRAccessoryStand::CanInteract() {
         return false;
     FRShopKeeper& keeper = mWorld->GetShopKeeper();
     for (FRActor* held : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()})
-        if (held && held->GetKind() == "an accessory")
+        if (held && held->GetKind() == ActorKind::Accessory)
             return true;
     return false;
 }

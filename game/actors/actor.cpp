@@ -14,11 +14,9 @@
 #include <cmath>
 #include <string>
 
-bool IsPetKind(const TString& kind) { return kind == "a sellable pet" || kind == "an adoptable pet"; }
-
 FRActor::FRActor() = default;
 
-FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld(world), mKind("an actor") {
+FRActor::FRActor(ShopWorld* world, const TString& imageName, bool aura) : mWorld(world), mKind(ActorKind::Actor) {
     mSprite = TAnimatedSprite::Create(0);
     mAura = TSprite::Create(0);
     if (!imageName.IsEmpty() && mWorld) {

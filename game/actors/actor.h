@@ -5,6 +5,7 @@
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 #include "engine/graphics/draw_params.h"
+#include "game/actors/actor_kind.h"
 #include "game/actors/cell_pos.h"
 #include "game/core/effect_pool.h"
 
@@ -18,9 +19,6 @@ class ShopWorld;
 class TAnimatedSprite;
 class TSprite;
 class TTexture;
-
-// Whether an actor of this kind is a pet: one for sale or one for adoption.
-bool IsPetKind(const TString& kind);
 
 class FRActor {
 public:
@@ -65,7 +63,7 @@ public:
     bool IsBlinking() const { return mBlinkCounter > 0; }
     bool IsSparkling() const { return mEffectOn; }
     const std::shared_ptr<TTexture>& GetTexture() const;
-    const TString& GetKind() const { return mKind; }
+    ActorKind GetKind() const { return mKind; }
     ShopWorld* GetWorld() const { return mWorld; }
     const std::shared_ptr<TAnimatedSprite>& GetSprite() const { return mSprite; }
     const std::shared_ptr<TSprite>& GetAura() const { return mAura; }
@@ -129,7 +127,7 @@ protected:
     TVec2 mDrawOffset;
     float mDepth = 0;
     bool mDepthDirty = false;
-    TString mKind;
+    ActorKind mKind = ActorKind::None;
     std::shared_ptr<TAnimatedSprite> mSprite;
     TVec3 mDrift;
     std::shared_ptr<TSprite> mAura;

@@ -47,9 +47,9 @@ FRAdoptablePet::FRAdoptablePet(PetSpecies species, ShopWorld* world) : FRSalePet
     mTint = TVec4(1.0f, tint[0], tint[1], 1.0f);
     mSizeScale = kSizes[Random() % 3];
     LoadSounds();
-    mKind = "an adoptable pet";
+    mKind = ActorKind::AdoptablePet;
     mName = world ? PickRandomPetName(world->mPetNames, world->GetRandom()) : TString();
-    mAdoptState = kAdoptShelter;
+    mAdoptState = AdoptState::kShelter;
     ApplySize();
     LoadAnimations();
     ResetIdle();
@@ -77,7 +77,7 @@ void FRAdoptablePet::Save(TFile* file) const {
         if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
             c = '_';
     WriteFileText(file, "%d %d %f %f %f %d %s ", Number(mColour), Number(mSpecies), double(mTint.g), double(mTint.b),
-                  double(mSizeScale), mAdoptState, name.c_str());
+                  double(mSizeScale), Number(mAdoptState), name.c_str());
 }
 
 void FRAdoptablePet::Load(WordList& words) {
@@ -117,7 +117,9 @@ void FRAdoptablePet::Load(WordList& words) {
     readUnit("tint", mTint.g);
     readUnit("tint", mTint.b);
     readUnit("scale", mSizeScale);
-    readInt("state", mAdoptState, kAdoptShelter, kAdoptGone);
+    int state = Number(mAdoptState);
+    readInt("state", state, Number(AdoptState::kShelter), Number(AdoptState::kGone));
+    mAdoptState = AdoptStateFromNumber(state).value_or(mAdoptState);
     TString name;
     if (words.Next(name))
         mName = name;

@@ -3,15 +3,24 @@
 #pragma once
 #include "game/actors/sale_pet.h"
 
+#include <optional>
+
 class PetNameList;
 namespace tw::platform {
 class RandGenerator;
 }
 
-// Adoption states.
-constexpr int kAdoptShelter = 0;
-constexpr int kAdoptStore = 1;
-constexpr int kAdoptGone = 2;
+// Where a shelter pet is: still at the shelter, taken into the shop, or gone to a home.
+enum class AdoptState { kShelter, kStore, kGone };
+
+// The number the week snapshot stores for a state, and a stored number read back; none outside
+// the states.
+constexpr int Number(AdoptState state) { return static_cast<int>(state); }
+constexpr std::optional<AdoptState> AdoptStateFromNumber(int number) {
+    if (number < Number(AdoptState::kShelter) || number > Number(AdoptState::kGone))
+        return std::nullopt;
+    return static_cast<AdoptState>(number);
+}
 
 // A name for a new pet: "" from an empty list, "Ben" for an empty or "0" entry.
 TString PickRandomPetName(const PetNameList& list, tw::platform::RandGenerator& random);
@@ -24,8 +33,8 @@ public:
     const TVec4& GetTint() const { return mTint; }
     float GetScale() const { return mSizeScale; }
     TString GetName() const { return mName; }
-    int GetAdoptState() const { return mAdoptState; }
-    void SetAdoptState(int state) { mAdoptState = state; }
+    AdoptState GetAdoptState() const { return mAdoptState; }
+    void SetAdoptState(AdoptState state) { mAdoptState = state; }
     // A new idle countdown, standing on the first walk frame in the pet's tint.
     void ResetIdle();
 
@@ -39,7 +48,7 @@ protected:
 
     TVec4 mTint;
     float mSizeScale = 1.0f;
-    int mAdoptState = kAdoptShelter;
+    AdoptState mAdoptState = AdoptState::kShelter;
     TString mName;
 };
 

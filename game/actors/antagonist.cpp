@@ -5,7 +5,7 @@
 #include "game/core/shop_world.h"
 
 namespace {
-const VisitorLook kVaskLook{"Miss Vask", "msvask/evil", 1.5f, 5.0f, FRAntagonist::kStay};
+const VisitorLook kVaskLook{ActorKind::Antagonist, "msvask/evil", 1.5f, 5.0f, FRAntagonist::kStay};
 }  // namespace
 
 FRAntagonist::FRAntagonist(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
@@ -30,37 +30,39 @@ void FRAntagonist::Think() {
     if (MeetsStorePet()) {
         if (!mEffectOn)
             ShowAnger();
-        mState = kVisitorLeaving;
+        mState = VisitorState::kLeaving;
         Halt();
     }
 
     if (!ArriveAtCounterOrExit()) {
         switch (mState) {
-        case kVisitorLooking:
+        case VisitorState::kLooking:
             if (IsInShop() && w.Rand() % 2 == 0)
-                mState = kVisitorToCounter;
+                mState = VisitorState::kToCounter;
             break;
-        case kVisitorStaying:
+        case VisitorState::kStaying:
             if (!w.IsTutorialRunning()) {
                 if (mStayTimer < 1)
-                    mState = kVisitorLeaving;
+                    mState = VisitorState::kLeaving;
                 else
                     --mStayTimer;
             }
             break;
-        default: break;
+        case VisitorState::kToCounter:
+        case VisitorState::kLeaving:
+        case VisitorState::kGone: break;
         }
     }
 
     switch (mState) {
-    case kVisitorLooking: Wander(); break;
-    case kVisitorToCounter: GoToCounter(); break;
-    case kVisitorStaying:
+    case VisitorState::kLooking: Wander(); break;
+    case VisitorState::kToCounter: GoToCounter(); break;
+    case VisitorState::kStaying:
         if (!mEffectOn && w.Rand() % 20 == 0)
             ShowAnger();
         mWalker.Idle(10.0f);
         break;
-    case kVisitorLeaving: Leave(); break;
-    default: break;
+    case VisitorState::kLeaving: Leave(); break;
+    case VisitorState::kGone: break;
     }
 }

@@ -30,15 +30,16 @@ TString BowlImageName(int type) {
     }
 }
 
-TVec4 BowlSubstrateColor(int substrate) {
+TVec4 BowlSubstrateColor(Substrate substrate) {
     switch (substrate) {
-    case 0: return TVec4(1, 0, 0, 1);
-    case kSubstrateGreen: return TVec4(0, 1, 0, 1);
-    case kSubstratePurple: return TVec4(1, 0, 1, 1);
-    case kSubstrateBrown: return TVec4(1, 0.5f, 0, 1);
-    case kSubstrateStraw: return TVec4(1, 1, 0, 1);
-    default: return TVec4(1, 1, 1, 1);
+    case Substrate::kRed: return TVec4(1, 0, 0, 1);
+    case Substrate::kGreen: return TVec4(0, 1, 0, 1);
+    case Substrate::kPurple: return TVec4(1, 0, 1, 1);
+    case Substrate::kBrown: return TVec4(1, 0.5f, 0, 1);
+    case Substrate::kStraw: return TVec4(1, 1, 0, 1);
+    case Substrate::kNone: break;
     }
+    return TVec4(1, 1, 1, 1);
 }
 
 float BowlPetScale(PetSpecies species) {
@@ -47,7 +48,7 @@ float BowlPetScale(PetSpecies species) {
 }
 
 FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
-    mKind = "a bowl";
+    mKind = ActorKind::Bowl;
     mUseCell = kMadeCell;
     const TString name = BowlImageName(type);
     if (mSprite)
@@ -60,27 +61,30 @@ FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), m
     mShineImage = WorldTexture(world, TString("fishbowls/shine"));
 }
 
-void FRBowl::SetPlace(int place) {
+void FRBowl::SetPlace(BowlPlace place) {
     mPlace = place;
-    const char* station = place == 1 ? "gravel station" : place == 2 ? "water station" : nullptr;
+    FillStation on{};
+    const char* station = nullptr;
+    if (StationAt(place, on))
+        station = on == FillStation::kGravel ? "gravel station" : "water station";
     FRActor* spot = station && mWorld ? mWorld->FindObjectByName(TString(station)) : nullptr;
     mUseCell = spot ? spot->GetCell() : kLooseCell;
 }
 
-void FRBowl::SetSubstrate(int substrate) {
+void FRBowl::SetSubstrate(Substrate substrate) {
     mSubstrate = substrate;
     mTint = BowlSubstrateColor(substrate);
 }
 
 void FRBowl::AddWater() {
-    if (mSubstrate != kSubstrateStraw)
+    if (mSubstrate != Substrate::kStraw)
         mWater = true;
 }
 
 bool FRBowl::AddPet(FRSalePet* pet, bool vetMark) {
     if (mPet || !pet)
         return false;
-    const bool straw = mSubstrate == kSubstrateStraw;
+    const bool straw = mSubstrate == Substrate::kStraw;
     bool suits = false;
     switch (pet->GetSpecies()) {
     case PetSpecies::kFish: suits = mWater && !straw; break;
@@ -99,7 +103,10 @@ bool FRBowl::AddPet(FRSalePet* pet, bool vetMark) {
     return true;
 }
 
-bool FRBowl::IsEnabled() { return mPlace == 1 || mPlace == 2; }
+bool FRBowl::IsEnabled() {
+    FillStation on{};
+    return StationAt(mPlace, on);
+}
 
 bool FRBowl::CanInteract() { return IsEnabled(); }
 
@@ -117,7 +124,7 @@ void FRBowl::DrawAt(const DrawParams& params) {
     DrawLayer(GetTexture(), params, 1.0f);
     if (mType != kBowlSmallCage && mWater)
         DrawLayer(mTopImage, params, mWaterLevel);
-    if (mSubstrate != kSubstrateNone && mSubstrateImage) {
+    if (mSubstrate != Substrate::kNone && mSubstrateImage) {
         DrawParams tinted = params;
         tinted.mColor = mTint;
         DrawLayer(mSubstrateImage, tinted, mSubstrateLevel);

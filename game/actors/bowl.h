@@ -2,27 +2,24 @@
 // dispenser, filled with gravel, straw or water at the fill stations, given a pet and sold.
 #pragma once
 #include "game/actors/actor.h"
+#include "game/actors/bowl_place.h"
 #include "game/actors/pet_kind.h"
+#include "game/actors/substrate.h"
 
 #include <memory>
 
 class FRSalePet;
 class TTexture;
 
-// Bowl types and substrates.
+// Bowl types.
 constexpr int kBowlRound = 0;
 constexpr int kBowlSquare = 1;
 constexpr int kBowlSmallCage = 2;
-constexpr int kSubstrateGreen = 1;
-constexpr int kSubstratePurple = 2;
-constexpr int kSubstrateBrown = 3;
-constexpr int kSubstrateStraw = 4;
-constexpr int kSubstrateNone = 5;
 
 // The picture name of a bowl type (without ".png"); "fishbowls/NONE" for another type.
 TString BowlImageName(int type);
 // The tint of a substrate's picture; white for a substrate outside the table.
-TVec4 BowlSubstrateColor(int substrate);
+TVec4 BowlSubstrateColor(Substrate substrate);
 // How large a pet of a species is drawn in a bowl; 1 for "any".
 float BowlPetScale(PetSpecies species);
 
@@ -31,14 +28,14 @@ public:
     FRBowl() = default;
     explicit FRBowl(ShopWorld* world, int type = kBowlRound);
 
-    // 0 none, 1 gravel station, 2 water station, 3 carried. Stations give the bowl their use cell.
-    int GetPlace() const { return mPlace; }
-    void SetPlace(int place);
+    // Stations give the bowl their use cell.
+    BowlPlace GetPlace() const { return mPlace; }
+    void SetPlace(BowlPlace place);
 
     int GetType() const { return mType; }
-    int GetSubstrate() const { return mSubstrate; }
-    void SetSubstrate(int substrate);
-    bool HasSubstrate() const { return mSubstrate != kSubstrateNone; }
+    Substrate GetSubstrate() const { return mSubstrate; }
+    void SetSubstrate(Substrate substrate);
+    bool HasSubstrate() const { return mSubstrate != Substrate::kNone; }
     bool HasWater() const { return mWater; }
     // Water goes into a bowl without straw.
     void AddWater();
@@ -70,9 +67,9 @@ private:
     bool mVetMark = false;
     std::shared_ptr<TTexture> mVetImage;
     std::shared_ptr<TTexture> mShineImage;
-    int mPlace = 0;
+    BowlPlace mPlace = BowlPlace::kLoose;
     int mType = kBowlRound;
-    int mSubstrate = kSubstrateNone;
+    Substrate mSubstrate = Substrate::kNone;
     bool mWater = false;
     float mWaterLevel = 1.0f;
     float mSubstrateLevel = 1.0f;

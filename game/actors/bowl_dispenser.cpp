@@ -23,7 +23,7 @@ constexpr int kLidTicks = 10;
 }  // namespace
 
 FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRHotspotStation(world, TString(), false) {
-    mKind = "the bowl dispenser";
+    mKind = ActorKind::BowlDispenser;
     if (world) {
         TAssetMap& assets = world->GetAssets();
         mClosedImage = assets.GetTexture(TString("fishbowls/bowl_station_closedauraempty"));

@@ -5,7 +5,7 @@
 #include "game/core/shop_world.h"
 
 namespace {
-const VisitorLook kZelLook{"Zel", "zel/zel", 2.0f, 5.5f, FRCelebrity::kStay};
+const VisitorLook kZelLook{ActorKind::Celebrity, "zel/zel", 2.0f, 5.5f, FRCelebrity::kStay};
 const char kTipText[] = "<center><outline color='ffffff' size=2>+$%d</outline></center>";
 }  // namespace
 
@@ -34,7 +34,7 @@ void FRCelebrity::Wander() {
 }
 
 void FRCelebrity::Think() {
-    if (!mWorld || mState == kVisitorGone || !mWalker.IsStepOver() || !mPath.empty())
+    if (!mWorld || mState == VisitorState::kGone || !mWalker.IsStepOver() || !mPath.empty())
         return;
     ShopWorld& w = *mWorld;
     if (!w.IsTutorialRunning() && IsInShop())
@@ -50,30 +50,33 @@ void FRCelebrity::Think() {
 
     if (!ArriveAtCounterOrExit()) {
         switch (mState) {
-        case kVisitorLooking:
+        case VisitorState::kLooking:
             if (IsInShop()) {
                 if (mStayTimer > 0)
                     Wander();
                 else
-                    mState = kVisitorToCounter;
+                    mState = VisitorState::kToCounter;
             }
             break;
-        case kVisitorStaying:
+        case VisitorState::kStaying:
             Tip();
-            mState = kVisitorLeaving;
+            mState = VisitorState::kLeaving;
             break;
-        default: break;
+        case VisitorState::kToCounter:
+        case VisitorState::kLeaving:
+        case VisitorState::kGone: break;
         }
     }
 
     switch (mState) {
-    case kVisitorLooking:
+    case VisitorState::kLooking:
         if (!mEffectOn && w.Rand() % 20 == 0)
             ShowDelight();
         Wander();
         break;
-    case kVisitorToCounter: GoToCounter(); break;
-    case kVisitorLeaving: Leave(); break;
-    default: break;
+    case VisitorState::kToCounter: GoToCounter(); break;
+    case VisitorState::kLeaving: Leave(); break;
+    case VisitorState::kStaying:
+    case VisitorState::kGone: break;
     }
 }

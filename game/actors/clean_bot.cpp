@@ -17,7 +17,7 @@ const int kImageOfPicture[4] = {2, 1, 0, 3};
 
 FRCleanBot::FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRTileActor(grid, kLayerCleanBot, speed, world, startX, startY, secondStart) {
-    mKind = "the cleanbot";
+    mKind = ActorKind::CleanBot;
     if (world)
         for (int i = 0; i < 4; ++i)
             mImages[i] = world->GetAssets().GetTexture(TString(kBotImageNames[i]));

@@ -30,6 +30,21 @@ constexpr AccessorySupply kAccessoryOrder[6] = {{0, kSupplyBone},         {1, kS
                                                 {2, kSupplyHamsterWheel}, {4, kSupplyBlackCollar},
                                                 {5, kSupplyBlueCollar},   {3, kSupplyRedCollar}};
 
+// Dads, businessmen, westerns and agents show their delight in smileys, the others in hearts.
+const char* JoyScript(CustomerType type) {
+    switch (type) {
+    case CustomerType::kDad:
+    case CustomerType::kBusinessman:
+    case CustomerType::kWestern:
+    case CustomerType::kAgent: return kSmileys;
+    case CustomerType::kWoman:
+    case CustomerType::kGirl:
+    case CustomerType::kGranny:
+    case CustomerType::kDude: return kHeartsScript;
+    }
+    return kHeartsScript;
+}
+
 const FRSalePet* AsPet(const FRActor* actor) {
     return actor && IsPetKind(actor->GetKind()) ? dynamic_cast<const FRSalePet*>(actor) : nullptr;
 }
@@ -51,11 +66,12 @@ bool AccessorySuits(PetSpecies species, int accessory) {
 
 FRCustomer::FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRTileActor(grid, kLayerVisitor, speed, world, startX, startY, secondStart) {
-    mKind = "a customer";
+    mKind = ActorKind::Customer;
 }
 
-FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour, PetSpecies species,
-                       bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart)
+FRCustomer::FRCustomer(CustomerType type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour,
+                       PetSpecies species, bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark,
+                       bool secondStart)
     : FRTileActor(&grid, kLayerVisitor, 1.0f, world, -1, -1, secondStart),
       mSpeech(std::make_unique<TSoundQueue>()) {
     mPlainWalker = false;
@@ -70,7 +86,7 @@ FRCustomer::FRCustomer(int type, FloorGrid& grid, ShopWorld* world, PetColour co
     SetUpLook(type);
     ChooseBowlWish();
     mJoy = std::make_shared<ActorSparkles>(mWorld ? mWorld->GetParticlePool() : nullptr);
-    mJoy->Load(mType % 2 == 0 ? kSmileys : kHeartsScript);
+    mJoy->Load(JoyScript(mType));
     mAnger = std::make_shared<ActorSparkles>(mWorld ? mWorld->GetParticlePool() : nullptr);
     mAnger->Load(kAngryScript);
 }
@@ -82,20 +98,10 @@ FRCustomer::~FRCustomer() {
 }
 
 bool FRCustomer::CanInteract() {
-    if (mState != kCustomerToCounter && mState != kCustomerWaiting)
+    if (mState != CustomerState::kToCounter && mState != CustomerState::kWaiting)
         return false;
     const FloorGrid* grid = mWalker.mGrid;
     return grid && grid->IsCounterSpot(mWalker.mPosition.x, mWalker.mPosition.y);
-}
-
-void FRCustomer::SetState(int state) {
-    if (state < kCustomerBrowsing || state > kCustomerGone) {
-        if (!mLogged)
-            LogPrintf("FRCustomer::SetState: no state %d", state);
-        mLogged = true;
-        return;
-    }
-    mState = state;
 }
 
 void FRCustomer::SetMood(float fraction) {
@@ -160,7 +166,7 @@ bool FRCustomer::AcceptsBowl(const FRBowl* bowl, float&) const {
         return true;
     if (!bowl || bowl->GetType() != mBowl.mType)
         return false;
-    if (mBowl.mSubstrate != kNoSubstrate && bowl->GetSubstrate() != mBowl.mSubstrate)
+    if (mBowl.mSubstrate != Substrate::kNone && bowl->GetSubstrate() != mBowl.mSubstrate)
         return false;
     return !mBowl.mWater || bowl->HasWater();
 }
@@ -172,14 +178,14 @@ bool FRCustomer::AcceptsAccessory(int type, PetSpecies otherSpecies) const {
 bool FRCustomer::AcceptsItem(FRActor* item, float& score, bool certified, PetSpecies otherSpecies) const {
     if (!item)
         return false;
-    const TString& kind = item->GetKind();
+    const ActorKind kind = item->GetKind();
     if (IsPetKind(item->GetKind()))
         return !mWantsBowl && AcceptsPet(AsPet(item), score, certified);
-    if (kind == "a bowl") {
+    if (kind == ActorKind::Bowl) {
         const auto* bowl = dynamic_cast<const FRBowl*>(item);
         return bowl && AcceptsPet(bowl->GetPet(), score, bowl->GetVetMark()) && AcceptsBowl(bowl, score);
     }
-    if (kind == "an accessory") {
+    if (kind == ActorKind::Accessory) {
         const auto* accessory = dynamic_cast<const FRPetAccessory*>(item);
         return accessory && AcceptsAccessory(accessory->GetType(), otherSpecies);
     }
@@ -194,7 +200,7 @@ bool FRCustomer::IsWishAvailable() const {
         return false;
     if (IsPenSpecies(mSpecies)) {
         for (const FRAdoptablePet& pet : w.mAdoptablePets)
-            if (pet.GetCount() > 0 && pet.GetAdoptState() == 1 && MatchesWish(&pet))
+            if (pet.GetCount() > 0 && pet.GetAdoptState() == AdoptState::kStore && MatchesWish(&pet))
                 return true;
     } else {
         for (const FRSalePet& pet : w.mSalePets)
@@ -245,19 +251,19 @@ void FRCustomer::ChooseBowlWish() {
         bowl.mType = w.Rand() % 2;
         if (mWantsGravel && w.HasUpgrade(kUpgradeGravelStation)) {
             const int r = w.Rand() % 3;
-            bowl.mSubstrate = r == 0 ? 3 : r == 1 ? 1 : 2;
+            bowl.mSubstrate = r == 0 ? Substrate::kBrown : r == 1 ? Substrate::kGreen : Substrate::kPurple;
         }
         bowl.mWater = true;
         break;
     case PetSpecies::kBird:
         bowl.mType = 2;
-        bowl.mSubstrate = 4;
+        bowl.mSubstrate = Substrate::kStraw;
         break;
     case PetSpecies::kHamster:
     case PetSpecies::kRabbit:
     case PetSpecies::kHedgehog:
         bowl.mType = w.Rand() % 2 == 0 ? 2 : 1;
-        bowl.mSubstrate = 4;
+        bowl.mSubstrate = Substrate::kStraw;
         break;
     case PetSpecies::kKitten:
     case PetSpecies::kPuppy:
@@ -279,7 +285,7 @@ float FRCustomer::MoodFactor() const {
         factor -= 0.25f;
     if (mWantsBowl)
         factor -= 0.3f;
-    if (w.HasUpgrade(kUpgradeSpringDecals + std::clamp(w.SeasonOf(), 0, 3)))
+    if (w.HasUpgrade(kUpgradeSpringDecals + Number(w.SeasonOf())))
         factor -= 0.2f;
     if (w.HasUpgrade(kUpgradeCarpet) || w.HasUpgrade(kUpgradePawCarpet))
         factor -= 0.2f;
@@ -296,40 +302,41 @@ void FRCustomer::Think() {
         --mSpeedCounter;
 
     const bool gaveUp = mPatience < 1 || mMood <= 0;
-    const bool ready = !mServed && (gaveUp || (mState == kCustomerToCounter && CanInteract()) || mState == kCustomerWaiting);
+    const bool ready = !mServed && (gaveUp || (mState == CustomerState::kToCounter && CanInteract()) ||
+                                    mState == CustomerState::kWaiting);
     if (ready && !mWaiting)
         Say(gaveUp ? w.GetCustomerUnhappySound(mType) : w.GetCustomerReadySound(mType), true);
     mWaiting = ready;
 
-    if (mState == kCustomerGone || !mWalker.IsStepOver() || !mPath.empty())
+    if (mState == CustomerState::kGone || !mWalker.IsStepOver() || !mPath.empty())
         return;
 
     if (IsOnStorePetCell() && !w.mStorePet.IsResting()) {
         if (!mEffectOn)
-            StartReaction(mType % 2 == 0 ? kSmileys : kHeartsScript);
+            StartReaction(JoyScript(mType));
         if (mSpeech && !mSpeech->IsPlaying())
             Say(w.GetCustomerImpressedSound(mType), false);
         StopImpatience();
-        mMood = std::min(kMaxMood, mMood + kMoodRate[mType]);
+        mMood = std::min(kMaxMood, mMood + kMoodRate[Number(mType)]);
         return;
     }
 
-    if (mState != kCustomerLeaving && (mMood <= 0 || mPatience < 1))
+    if (mState != CustomerState::kLeaving && (mMood <= 0 || mPatience < 1))
         WalkOut();
-    if (w.IsShiftOver() && mState != kCustomerLeaving && IsInBackRow()) {
-        mState = kCustomerLeaving;
+    if (w.IsShiftOver() && mState != CustomerState::kLeaving && IsInBackRow()) {
+        mState = CustomerState::kLeaving;
         ClearPath();
     }
 
     const CellPos cell = mWalker.mPosition;
     switch (mState) {
-    case kCustomerBrowsing: {
+    case CustomerState::kBrowsing: {
         // Once the shop has closed nobody browses on: the day ends only when everyone is out,
         // and a slow browser's rolls kept the player waiting a minute and more.
         const bool closed = w.IsShiftOver();
-        if (!w.IsTutorialRunning() && !IsInBackRow() && (closed || w.Rand() % kBrowseValue[mType] == 0)) {
+        if (!w.IsTutorialRunning() && !IsInBackRow() && (closed || w.Rand() % kBrowseValue[Number(mType)] == 0)) {
             if (IsWishAvailable()) {
-                mState = kCustomerToCounter;
+                mState = CustomerState::kToCounter;
                 ChooseAccessoryWish();
                 ChooseBowlWish();
             } else if (--mPatience <= 0 || closed) {
@@ -341,39 +348,39 @@ void FRCustomer::Think() {
         }
         break;
     }
-    case kCustomerToCounter:
+    case CustomerState::kToCounter:
         if (mWalker.mGrid->IsCounterSpot(cell.x, cell.y)) {
             ClearPath();
-            mState = kCustomerWaiting;
+            mState = CustomerState::kWaiting;
         }
         break;
-    case kCustomerWaiting:
+    case CustomerState::kWaiting:
         if (!IsWishAvailable() && --mPatience < 1)
             WalkOut();
         break;
-    case kCustomerLeaving:
+    case CustomerState::kLeaving:
         // Past the exit in the street: a customer who came in from the far end stops at 18.
         if (cell.y < 0 && cell.x >= kLeaveCell.x)
-            mState = kCustomerGone;
+            mState = CustomerState::kGone;
         break;
-    default: break;
+    case CustomerState::kGone: break;
     }
 
     switch (mState) {
-    case kCustomerBrowsing: Browse(); break;
-    case kCustomerToCounter: GoToCounter(); break;
-    case kCustomerLeaving:
+    case CustomerState::kBrowsing: Browse(); break;
+    case CustomerState::kToCounter: GoToCounter(); break;
+    case CustomerState::kLeaving:
         Leave();
         StopImpatience();
         break;
-    case kCustomerWaiting:
+    case CustomerState::kWaiting:
         if (!mImpatientPlaying && mMood < 500.0f && w.Rand() % 20 == 0)
             BecomeImpatient();
         Step(kCounterWait);
         if (!w.IsTutorialRunning())
-            mMood = std::clamp(mMood - MoodFactor() * kMoodRate[mType] * w.GetCustomerSpeed(), 0.0f, kMaxMood);
+            mMood = std::clamp(mMood - MoodFactor() * kMoodRate[Number(mType)] * w.GetCustomerSpeed(), 0.0f, kMaxMood);
         break;
-    default: break;
+    case CustomerState::kGone: break;
     }
 }
 
@@ -382,7 +389,7 @@ void FRCustomer::Browse() {
         return;
     ShopWorld& w = *mWorld;
     const bool tutorial = w.IsTutorialRunning();
-    if (!tutorial && kBrowseValue[mType] == 1) {
+    if (!tutorial && kBrowseValue[Number(mType)] == 1) {
         GoToCounter();
         return;
     }
@@ -438,24 +445,24 @@ void FRCustomer::RejectOffer() {
 }
 
 void FRCustomer::OnServed() {
-    if (mState != kCustomerLeaving && mWorld) {
+    if (mState != CustomerState::kLeaving && mWorld) {
         mWorld->PlaySaleSound();
         Say(mWorld->GetCustomerImpressedSound(mType), true);
     }
-    mState = kCustomerLeaving;
+    mState = CustomerState::kLeaving;
     mServed = true;
     ClearPath();
     mWalker.FinishStep();
-    StartReaction(mType % 2 == 0 ? kSmileys : kHeartsScript);
+    StartReaction(JoyScript(mType));
 }
 
 void FRCustomer::WalkOut() {
     // Once out of the door a customer is not walked out (and counted) again.
-    if (mState == kCustomerLeaving || mState == kCustomerGone)
+    if (mState == CustomerState::kLeaving || mState == CustomerState::kGone)
         return;
     if (mWorld)
         Say(mWorld->GetCustomerWalkOutSound(mType), true);
-    mState = kCustomerLeaving;
+    mState = CustomerState::kLeaving;
     ClearPath();
     mWalker.FinishStep();
     if (mWorld)
@@ -470,7 +477,7 @@ void FRCustomer::BecomeImpatient() {
     if (!mImpatient || !mWorld)
         return;
     // An animation too short to play up to its turning frame never starts.
-    const bool businessman = mType == kCustomerBusinessman;
+    const bool businessman = mType == CustomerType::kBusinessman;
     if (mImpatient->GetFrameCount() < (businessman ? 6 : 9))
         return;
     mImpatientFrame = businessman ? 0 : (mWorld->Rand() % 2 == 1 ? 6 : 0);

@@ -3,7 +3,9 @@
 // look (animations, carried box, wish bubble) is in customer_look.cpp.
 #pragma once
 #include "engine/core/rect.h"
+#include "game/actors/customer_type.h"
 #include "game/actors/pet_kind.h"
+#include "game/actors/substrate.h"
 #include "game/actors/tile_actor.h"
 
 #include <memory>
@@ -17,25 +19,11 @@ class TSound;
 class TSoundQueue;
 class TTexture;
 
-// Customer types 0..7.
-constexpr int kCustomerDad = 0;
-constexpr int kCustomerWoman = 1;
-constexpr int kCustomerBusinessman = 2;
-constexpr int kCustomerGirl = 3;
-constexpr int kCustomerWestern = 4;
-constexpr int kCustomerGranny = 5;
-constexpr int kCustomerAgent = 6;
-constexpr int kCustomerDude = 7;
-
 constexpr int kAnyAccessory = 6;
-constexpr int kNoSubstrate = 5;
 
-// States of a customer.
-constexpr int kCustomerBrowsing = 0;
-constexpr int kCustomerToCounter = 1;
-constexpr int kCustomerWaiting = 2;
-constexpr int kCustomerLeaving = 3;
-constexpr int kCustomerGone = 4;
+// Where a customer is in its visit: browsing, on its way to the counter, waiting there to be
+// served, leaving, or out of the shop.
+enum class CustomerState { kBrowsing, kToCounter, kWaiting, kLeaving, kGone };
 
 // Whether an accessory (0 bone .. 5 blue collar) suits a pet species.
 bool AccessorySuits(PetSpecies species, int accessory);
@@ -43,7 +31,7 @@ bool AccessorySuits(PetSpecies species, int accessory);
 // The bowl a customer wants its pet in: type 0 round, 1 square, 2 small cage.
 struct BowlWish {
     int mType = 0;
-    int mSubstrate = kNoSubstrate;
+    Substrate mSubstrate = Substrate::kNone;
     bool mWater = false;
 };
 
@@ -53,7 +41,7 @@ public:
     // A plain walker of the visitors' layer, without look or wish (walk tests and tools).
     FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
                bool secondStart = false);
-    FRCustomer(int type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour secondColour,
+    FRCustomer(CustomerType type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour secondColour,
                PetSpecies species, bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark,
                bool secondStart);
     ~FRCustomer() override;
@@ -65,9 +53,9 @@ public:
     bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
     bool CanInteract() override;
 
-    int GetCustomerType() const { return mType; }
-    int GetState() const { return mState; }
-    void SetState(int state);  // outside 0..4: logged, unchanged
+    CustomerType GetCustomerType() const { return mType; }
+    CustomerState GetState() const { return mState; }
+    void SetState(CustomerState state) { mState = state; }
     float GetMood() const { return mMood; }
     void SetMood(float fraction);  // fraction of 1000, clamped; not finite: logged, unchanged
     void SetWish(PetColour colour, PetSpecies species);  // outside the tables: logged, unchanged
@@ -115,7 +103,7 @@ public:
     void BecomeImpatient();
 
     // The look (customer_look.cpp).
-    void SetUpLook(int type);
+    void SetUpLook(CustomerType type);
     void Animate(bool advance = true);
     // The rectangle the wish bubble is drawn in, in floor pixels.
     TRect GetBubbleRect();
@@ -157,7 +145,7 @@ private:
     void ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored);
 
     bool mPlainWalker = true;  // walks where it is sent, thinks and shows nothing of its own
-    int mType = 0;
+    CustomerType mType = CustomerType::kDad;
     PetSpecies mSpecies = PetSpecies::kAny;
     PetColour mColour = PetColour::kAny;
     bool mWantsAccessory = false;
@@ -168,7 +156,7 @@ private:
     bool mWantsVetMark = false;
     int mSpeedCounter = 250;
     bool mWaiting = false;
-    int mState = kCustomerBrowsing;
+    CustomerState mState = CustomerState::kBrowsing;
     int mCounterSpot = -1;
     float mMood = 1000.0f;
     int mDenialTimer = 0;

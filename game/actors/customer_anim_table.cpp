@@ -22,8 +22,6 @@ const TypeNames kTypeNames[kCustomerTypes] = {
     {"customers/dude/dude", "customers/dude_impatient/dude_impatient.anm", "customers/dude_carry/dude_carry"},
 };
 
-bool IsType(int type) { return type >= 0 && type < kCustomerTypes; }
-
 std::shared_ptr<TAnimatedTexture> LoadAnim(const TString& name) {
     if (name.IsEmpty())
         return nullptr;
@@ -31,16 +29,14 @@ std::shared_ptr<TAnimatedTexture> LoadAnim(const TString& name) {
 }
 }  // namespace
 
-TString CustomerSpriteName(int type) { return IsType(type) ? TString(kTypeNames[type].sprite) : TString(); }
-TString CustomerIdleAnimName(int type) { return IsType(type) ? TString(kTypeNames[type].idle) : TString(); }
-TString CustomerCarrySpriteName(int type) { return IsType(type) ? TString(kTypeNames[type].carry) : TString(); }
+TString CustomerSpriteName(CustomerType type) { return TString(kTypeNames[Number(type)].sprite); }
+TString CustomerIdleAnimName(CustomerType type) { return TString(kTypeNames[Number(type)].idle); }
+TString CustomerCarrySpriteName(CustomerType type) { return TString(kTypeNames[Number(type)].carry); }
 
 CustomerAnimTable::~CustomerAnimTable() { Clear(); }
 
-CustomerAnims CustomerAnimTable::Load(int type) {
+CustomerAnims CustomerAnimTable::Load(CustomerType type) {
     CustomerAnims anims;
-    if (!IsType(type))
-        return anims;
     const TString sprite = CustomerSpriteName(type), carry = CustomerCarrySpriteName(type);
     for (int facing = 0; facing < 4; ++facing)
         anims.walk[facing] = LoadAnim(TString::Format("%s_%s.anm", sprite.CStr(), kFacingSuffixes[facing]));
@@ -51,7 +47,7 @@ CustomerAnims CustomerAnimTable::Load(int type) {
 }
 
 void CustomerAnimTable::Preload() {
-    for (int type = 0; type < kCustomerTypes; ++type)
+    for (CustomerType type : kCustomerTypeList)
         Get(type);
     GetIcons();
     mLoaded = true;
@@ -81,14 +77,13 @@ const CustomerIcons& CustomerAnimTable::GetIcons() {
     return mIcons;
 }
 
-const CustomerAnims& CustomerAnimTable::Get(int type) {
-    if (!IsType(type))
-        type = 0;
-    if (!mTypeLoaded[type]) {
-        mTypes[type] = Load(type);
-        mTypeLoaded[type] = true;
+const CustomerAnims& CustomerAnimTable::Get(CustomerType type) {
+    const int row = Number(type);
+    if (!mTypeLoaded[row]) {
+        mTypes[row] = Load(type);
+        mTypeLoaded[row] = true;
     }
-    return mTypes[type];
+    return mTypes[row];
 }
 
 void CustomerAnimTable::Clear() {

@@ -2,19 +2,17 @@
 // type's animations once so that no customer reads a file when it walks in.
 #pragma once
 #include "engine/core/string.h"
+#include "game/actors/customer_type.h"
 
 #include <memory>
 
 class TAnimatedTexture;
 class TTexture;
 
-constexpr int kCustomerTypes = 8;
-
-// Sprite prefix, impatient animation and carry prefix of a customer type ("" for none, and for
-// a type outside 0..7).
-TString CustomerSpriteName(int type);
-TString CustomerIdleAnimName(int type);
-TString CustomerCarrySpriteName(int type);
+// Sprite prefix, impatient animation and carry prefix of a customer type ("" for none).
+TString CustomerSpriteName(CustomerType type);
+TString CustomerIdleAnimName(CustomerType type);
+TString CustomerCarrySpriteName(CustomerType type);
 
 // Facings of a customer's walk animations, in the order the table keeps them.
 enum CustomerFacingAnim { kAnimLl = 0, kAnimLf = 1, kAnimUl = 2, kAnimUb = 3 };
@@ -47,12 +45,12 @@ public:
 
     // Loads the animations of every type; a missing file leaves its handle empty.
     void Preload();
-    // The animations of a type, loaded on first use; a type outside 0..7 reads type 0's.
-    const CustomerAnims& Get(int type);
+    // The animations of a type, loaded on first use.
+    const CustomerAnims& Get(CustomerType type);
     const CustomerIcons& GetIcons();  // loaded on first use
     void Clear();
 
-    static CustomerAnims Load(int type);
+    static CustomerAnims Load(CustomerType type);
 
 private:
     CustomerAnims mTypes[kCustomerTypes];

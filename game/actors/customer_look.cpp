@@ -37,8 +37,6 @@ TVec2 TailFromCentre(const TTexture& bubble) {
            kBubbleScale;
 }
 
-int TypeOrDad(int type) { return type >= 0 && type < kCustomerTypes ? type : kCustomerDad; }
-
 void DrawIcon(const std::shared_ptr<TTexture>& texture, const TVec2& at, float scale, const TVec4& tint) {
     if (!texture)
         return;
@@ -70,10 +68,10 @@ void FRCustomer::BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec
     }
 }
 
-void FRCustomer::SetUpLook(int type) {
-    mKind = "a customer";
-    mType = TypeOrDad(type);
-    SetSpeed(kWalkerSpeed[mType]);
+void FRCustomer::SetUpLook(CustomerType type) {
+    mKind = ActorKind::Customer;
+    mType = type;
+    SetSpeed(kWalkerSpeed[Number(mType)]);
     CustomerAnims anims;
     if (mWorld) {
         anims = mWorld->GetCustomerAnims().Get(mType);
@@ -86,14 +84,14 @@ void FRCustomer::SetUpLook(int type) {
     mImpatient = anims.impatient;
     mCarryUl = anims.carryUl;
     mCarryLl = anims.carryLl;
-    const bool small = mType == kCustomerWoman || mType == kCustomerGirl;
+    const bool small = mType == CustomerType::kWoman || mType == CustomerType::kGirl;
     const int cycle = mWalkAnims[kAnimLl] ? mWalkAnims[kAnimLl]->GetFrameCount() : 0;
     BuildCarryOffsets(cycle, TVec2(0.0f, -16.0f), TVec2(0.0f, small ? -10.0f : -20.0f), mCarryOffsets);
 
     float height = 0;
     if (mSprite) {
         ShowAnim(mWalkAnims[kAnimLl], kStandingFrame, false);
-        mSprite->mParams.mTransform.Scale(mType == kCustomerGirl ? 0.7f : 0.85f);
+        mSprite->mParams.mTransform.Scale(mType == CustomerType::kGirl ? 0.7f : 0.85f);
         height = mWalkAnims[kAnimLl] ? float(mWalkAnims[kAnimLl]->GetHeight()) : 0.0f;
     }
     mDrawOffset = TVec2(0.0f, 0.35f * height);
@@ -106,7 +104,7 @@ void FRCustomer::SetUpLook(int type) {
     const TVec2 boxes[6] = {{20, 0}, {0, 10}, {-20, 0}, {-20, -20}, {0, -30}, {20, -20}};
     std::copy(std::begin(boxes), std::end(boxes), mBoxPositions);
     Browse();
-    mWalkStride = kWalkStride[mType];
+    mWalkStride = kWalkStride[Number(mType)];
 }
 
 void FRCustomer::ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int frame, bool mirrored) {
@@ -120,7 +118,7 @@ void FRCustomer::ShowAnim(const std::shared_ptr<TAnimatedTexture>& anim, int fra
 }
 
 void FRCustomer::StepImpatient() {
-    if (mType == kCustomerBusinessman) {
+    if (mType == CustomerType::kBusinessman) {
         if (mImpatientFrame == 0 && mImpatientDirection < 0) {
             mImpatientPlaying = false;
             return;

@@ -15,13 +15,13 @@ int MessDelay(ShopWorld* world) { return world ? world->Rand() % 250 + 250 : 250
 
 FREscapedPet::FREscapedPet(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRTileActor(grid, kLayerEscapee, speed, world, startX, startY, secondStart) {
-    mKind = "an escaped pet";
+    mKind = ActorKind::EscapedPet;
 }
 
 FREscapedPet::FREscapedPet(FloorGrid* grid, FRSalePet* pet, int slot, float speed, ShopWorld* world, int startX,
                            int startY)
     : FRTileActor(grid, kLayerEscapee, speed, world, startX, startY, false), mPet(pet), mSlot(slot) {
-    mKind = "an escaped pet";
+    mKind = ActorKind::EscapedPet;
     mActive = true;
     mCarried = false;
     mMessCountdown = MessDelay(world);

@@ -18,8 +18,8 @@ constexpr int kEmissionTicks = 220;
 constexpr int kFadeTicks = 20;
 }  // namespace
 
-FRFillStation::FRFillStation(ShopWorld* world, const char* kind, const char* image, int upgrade,
-                             const HotspotSpec* spots, int spotCount, const TVec2& fillOffset)
+FRFillStation::FRFillStation(ShopWorld* world, ActorKind kind, const char* image, int upgrade, const HotspotSpec* spots,
+                             int spotCount, const TVec2& fillOffset)
     : FRHotspotStation(world, TString(image), false),
       mSpotSpecs(spots),
       mSpotCount(spotCount),
@@ -48,7 +48,7 @@ void FRFillStation::LayoutHotspots() {
 }
 
 void FRFillStation::PlaceItem(FRActor* item) {
-    FRBowl* bowl = item && item->GetKind() == "a bowl" ? static_cast<FRBowl*>(item) : nullptr;
+    FRBowl* bowl = item && item->GetKind() == ActorKind::Bowl ? static_cast<FRBowl*>(item) : nullptr;
     if (bowl != mItem && mFillTimer > 0) {
         // The fill belongs to the bowl that leaves: no level is written into another or none.
         EndFill();

@@ -18,7 +18,7 @@ public:
     FRFillStation() = default;
     // The station picture with the stations' shared aura; the hotspots and points are laid out
     // from where the sprite stands.
-    FRFillStation(ShopWorld* world, const char* kind, const char* image, int upgrade, const HotspotSpec* spots,
+    FRFillStation(ShopWorld* world, ActorKind kind, const char* image, int upgrade, const HotspotSpec* spots,
                   int spotCount, const TVec2& fillOffset);
 
     void LayoutHotspots();

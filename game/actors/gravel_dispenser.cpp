@@ -13,18 +13,19 @@ constexpr HotspotSpec kGravelSpots[] = {
 };
 // By hotspot: the bowl's substrate, the colour in progress and its effect.
 struct Gravel {
-    int substrate, colour;
+    Substrate substrate;
+    int colour;
     const char* effect;
 };
 constexpr Gravel kGravels[3] = {
-    {kSubstrateBrown, 1, "particles/ptcl_gravel_brown.lua"},
-    {kSubstratePurple, 2, "particles/ptcl_gravel_purple.lua"},
-    {kSubstrateGreen, 3, "particles/ptcl_gravel_green.lua"},
+    {Substrate::kBrown, 1, "particles/ptcl_gravel_brown.lua"},
+    {Substrate::kPurple, 2, "particles/ptcl_gravel_purple.lua"},
+    {Substrate::kGreen, 3, "particles/ptcl_gravel_green.lua"},
 };
 }  // namespace
 
 FRGravelDispenser::FRGravelDispenser(ShopWorld* world)
-    : FRFillStation(world, "the gravel dispenser", "fishbowls/gravel_station", 31, kGravelSpots, 3,
+    : FRFillStation(world, ActorKind::GravelDispenser, "fishbowls/gravel_station", 31, kGravelSpots, 3,
                     TVec2(65.0f, 100.0f)) {
     mFillSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }

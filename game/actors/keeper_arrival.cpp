@@ -17,7 +17,7 @@
 namespace {
 
 bool IsPet(const FRActor* item) {
-    return item && (item->GetKind() == "a sellable pet" || item->GetKind() == "an adoptable pet");
+    return item && (item->GetKind() == ActorKind::SalePet || item->GetKind() == ActorKind::AdoptablePet);
 }
 
 PetSpecies SpeciesIn(const FRActor* item) {
@@ -43,22 +43,22 @@ void FRShopKeeper::OnArrive(FRActor* target, int x, int y) {
         return;
     }
     struct Row {
-        const char* kind;
+        ActorKind kind;
         bool (FRShopKeeper::*act)(FRActor&, int, int);  // false: the tutorial target stays set
     };
     static const Row kRows[] = {
-        {"a cage", &FRShopKeeper::ArriveAtCage},
-        {"a customer", &FRShopKeeper::ArriveAtCustomer},
-        {"a sellable pet", &FRShopKeeper::ArriveAtPet},
-        {"an adoptable pet", &FRShopKeeper::ArriveAtPet},
-        {"a tool", &FRShopKeeper::ArriveAtTool},
-        {"the accessory station", &FRShopKeeper::ArriveAtAccessoryStation},
-        {"an accessory", &FRShopKeeper::ArriveAtAccessory},
-        {"a bowl", &FRShopKeeper::ArriveAtBowl},
-        {"the bowl dispenser", &FRShopKeeper::ArriveAtBowlDispenser},
-        {"the gravel dispenser", &FRShopKeeper::ArriveAtGravelDispenser},
-        {"the water dispenser", &FRShopKeeper::ArriveAtWaterDispenser},
-        {"the vet station", &FRShopKeeper::ArriveAtVetStation},
+        {ActorKind::Cage, &FRShopKeeper::ArriveAtCage},
+        {ActorKind::Customer, &FRShopKeeper::ArriveAtCustomer},
+        {ActorKind::SalePet, &FRShopKeeper::ArriveAtPet},
+        {ActorKind::AdoptablePet, &FRShopKeeper::ArriveAtPet},
+        {ActorKind::Tool, &FRShopKeeper::ArriveAtTool},
+        {ActorKind::AccessoryStand, &FRShopKeeper::ArriveAtAccessoryStation},
+        {ActorKind::Accessory, &FRShopKeeper::ArriveAtAccessory},
+        {ActorKind::Bowl, &FRShopKeeper::ArriveAtBowl},
+        {ActorKind::BowlDispenser, &FRShopKeeper::ArriveAtBowlDispenser},
+        {ActorKind::GravelDispenser, &FRShopKeeper::ArriveAtGravelDispenser},
+        {ActorKind::WaterDispenser, &FRShopKeeper::ArriveAtWaterDispenser},
+        {ActorKind::VetStation, &FRShopKeeper::ArriveAtVetStation},
     };
     for (const Row& row : kRows)
         if (target->GetKind() == row.kind) {
@@ -140,8 +140,8 @@ bool FRShopKeeper::ArriveAtBowl(FRActor& target, int, int) {
         Drop(first);
     else if (IsPet(second) && link.BowlAddPet(bowl, static_cast<FRSalePet*>(second), mSecondVetMark))
         Drop(second);
-    else
-        link.KeeperTakeFromStation(bowl.GetPlace());
+    else if (FillStation station{}; StationAt(bowl.GetPlace(), station))
+        link.KeeperTakeFromStation(station);
     return true;
 }
 
@@ -150,11 +150,15 @@ bool FRShopKeeper::ArriveAtBowlDispenser(FRActor&, int x, int y) {
     return true;
 }
 
-bool FRShopKeeper::ArriveAtGravelDispenser(FRActor&, int x, int y) { return ArriveAtFillStation(1, x, y); }
+bool FRShopKeeper::ArriveAtGravelDispenser(FRActor&, int x, int y) {
+    return ArriveAtFillStation(FillStation::kGravel, x, y);
+}
 
-bool FRShopKeeper::ArriveAtWaterDispenser(FRActor&, int x, int y) { return ArriveAtFillStation(2, x, y); }
+bool FRShopKeeper::ArriveAtWaterDispenser(FRActor&, int x, int y) {
+    return ArriveAtFillStation(FillStation::kWater, x, y);
+}
 
-bool FRShopKeeper::ArriveAtFillStation(int station, int x, int y) {
+bool FRShopKeeper::ArriveAtFillStation(FillStation station, int x, int y) {
     KeeperShopLink& link = GetLink();
     FRActor* held = GetHeldBowl();
     // An empty station takes any held bowl without a pet: a bowl with gravel goes on to the
@@ -188,7 +192,7 @@ bool FRShopKeeper::ArriveAtCustomer(FRActor& target, int, int) {
     auto& customer = static_cast<FRCustomer&>(target);
     FRActor* bowl = GetHeldBowl();
     const bool petInBowl = bowl && link.BowlPet(static_cast<FRBowl&>(*bowl));
-    if (!petInBowl && !IsHolding("a sellable pet") && !IsHolding("an adoptable pet"))
+    if (!petInBowl && !IsHolding(ActorKind::SalePet) && !IsHolding(ActorKind::AdoptablePet))
         return false;
 
     FRActor* const hands[2] = {mFirstHand, mSecondHand};
@@ -202,7 +206,7 @@ bool FRShopKeeper::ArriveAtCustomer(FRActor& target, int, int) {
     auto choose = [&](bool accessory) {
         int chosen = -1;
         for (int hand = 0; hand < 2; ++hand) {
-            if (!accepted[hand] || (hands[hand]->GetKind() == "an accessory") != accessory)
+            if (!accepted[hand] || (hands[hand]->GetKind() == ActorKind::Accessory) != accessory)
                 continue;
             if (scores[hand] > (chosen < 0 ? 0.0f : scores[chosen]))
                 chosen = hand;
@@ -218,7 +222,7 @@ bool FRShopKeeper::ArriveAtCustomer(FRActor& target, int, int) {
     }
     FRActor* main = hands[mainHand];
     FRActor* extra = extraHand >= 0 ? hands[extraHand] : nullptr;
-    const bool mainIsBowl = main->GetKind() == "a bowl";
+    const bool mainIsBowl = main->GetKind() == ActorKind::Bowl;
     const bool vetMark = mainIsBowl ? link.BowlVetMark(static_cast<FRBowl&>(*main)) : marks[mainHand];
     link.CompleteSale(customer, main, extra, vetMark);
 
@@ -226,20 +230,21 @@ bool FRShopKeeper::ArriveAtCustomer(FRActor& target, int, int) {
         link.CountDelivery();
     else if (vetMark && !link.WantsVetMark(customer))
         link.CountDelivery();
-    else if (mainIsBowl && (!link.WantsBowl(customer) ||
-                            (!link.WantsGravel(customer) && link.BowlSubstrate(static_cast<FRBowl&>(*main)) != 5)))
+    else if (mainIsBowl &&
+             (!link.WantsBowl(customer) ||
+              (!link.WantsGravel(customer) && link.BowlSubstrate(static_cast<FRBowl&>(*main)) != Substrate::kNone)))
         link.CountDelivery();
 
-    if (main->GetKind() == "an adoptable pet") {
+    if (main->GetKind() == ActorKind::AdoptablePet) {
         if (!link.IsChallenge()) {
             link.LeaveCage(static_cast<FRSalePet&>(*main));
-            static_cast<FRAdoptablePet&>(*main).SetAdoptState(2);
+            static_cast<FRAdoptablePet&>(*main).SetAdoptState(AdoptState::kGone);
         }
     } else if (mainIsBowl) {
         FRSalePet* inBowl = link.BowlPet(static_cast<FRBowl&>(*main));
-        if (inBowl && inBowl->GetKind() == "an adoptable pet") {
+        if (inBowl && inBowl->GetKind() == ActorKind::AdoptablePet) {
             link.LeaveCage(*inBowl);
-            static_cast<FRAdoptablePet&>(*inBowl).SetAdoptState(2);
+            static_cast<FRAdoptablePet&>(*inBowl).SetAdoptState(AdoptState::kGone);
         }
         link.KeeperPutDownItem();
     }

@@ -4,6 +4,18 @@
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
+namespace {
+FRFillStation* StationIn(ShopWorld* world, FillStation station) {
+    if (!world)
+        return nullptr;
+    switch (station) {
+    case FillStation::kGravel: return &world->mGravelDispenser;
+    case FillStation::kWater: return &world->mWaterDispenser;
+    }
+    return nullptr;
+}
+}  // namespace
+
 bool WorldKeeperShopLink::IsChallenge() { return IsChallengeModeActive(); }
 
 int WorldKeeperShopLink::AvailableCount(FRSalePet& pet) { return pet.GetAvailableCount(); }
@@ -33,7 +45,7 @@ bool WorldKeeperShopLink::BowlVetMark(FRBowl& bowl) { return bowl.GetVetMark(); 
 
 void WorldKeeperShopLink::BowlClearPet(FRBowl& bowl) { bowl.ClearPet(); }
 
-int WorldKeeperShopLink::BowlSubstrate(FRBowl& bowl) { return bowl.GetSubstrate(); }
+Substrate WorldKeeperShopLink::BowlSubstrate(FRBowl& bowl) { return bowl.GetSubstrate(); }
 
 
 void WorldKeeperShopLink::AddAccessoryStock(FRPetAccessory& accessory, int n) { accessory.AddStock(n); }
@@ -43,38 +55,28 @@ void WorldKeeperShopLink::UseBowlDispenser(int x, int y) {
         mWorld->mBowlDispenser.Use(x, y);
 }
 
-bool WorldKeeperShopLink::IsStationFilling(int station) {
-    if (!mWorld)
-        return false;
-    if (station == 1)
-        return mWorld->mGravelDispenser.IsFilling();
-    return station == 2 && mWorld->mWaterDispenser.IsFilling();
+bool WorldKeeperShopLink::IsStationFilling(FillStation station) {
+    FRFillStation* fitting = StationIn(mWorld, station);
+    return fitting && fitting->IsFilling();
 }
 
-FRActor* WorldKeeperShopLink::StationItem(int station) {
-    if (!mWorld)
-        return nullptr;
-    if (station == 1)
-        return mWorld->mGravelDispenser.GetItem();
-    return station == 2 ? mWorld->mWaterDispenser.GetItem() : nullptr;
+FRActor* WorldKeeperShopLink::StationItem(FillStation station) {
+    FRFillStation* fitting = StationIn(mWorld, station);
+    return fitting ? fitting->GetItem() : nullptr;
 }
 
-void WorldKeeperShopLink::PlaceOnStation(int station, FRActor* item) {
+void WorldKeeperShopLink::PlaceOnStation(FillStation station, FRActor* item) {
+    if (FRFillStation* fitting = StationIn(mWorld, station))
+        fitting->PlaceItem(item);
+}
+
+void WorldKeeperShopLink::UseStation(FillStation station, int x, int y) {
     if (!mWorld)
         return;
-    if (station == 1)
-        mWorld->mGravelDispenser.PlaceItem(item);
-    else if (station == 2)
-        mWorld->mWaterDispenser.PlaceItem(item);
-}
-
-void WorldKeeperShopLink::UseStation(int station, int x, int y) {
-    if (!mWorld)
-        return;
-    if (station == 1)
-        mWorld->mGravelDispenser.Use(x, y);
-    else if (station == 2)
-        mWorld->mWaterDispenser.Use(x, y);
+    switch (station) {
+    case FillStation::kGravel: mWorld->mGravelDispenser.Use(x, y); break;
+    case FillStation::kWater: mWorld->mWaterDispenser.Use(x, y); break;
+    }
 }
 
 bool WorldKeeperShopLink::IsTreating() { return mWorld && mWorld->mVetStation.IsTreating(); }
@@ -116,7 +118,7 @@ void WorldKeeperShopLink::CountDelivery() {
         mWorld->CountDelivery();
 }
 
-void WorldKeeperShopLink::KeeperTakeFromStation(int station) {
+void WorldKeeperShopLink::KeeperTakeFromStation(FillStation station) {
     if (mWorld)
         mWorld->KeeperTakeFromStation(station);
 }

@@ -3,7 +3,9 @@
 // the hands and the arrival table are checked without a whole shop behind them.
 #pragma once
 #include "engine/core/vec.h"
+#include "game/actors/bowl_place.h"
 #include "game/actors/pet_kind.h"
+#include "game/actors/substrate.h"
 
 class FRActor;
 class FRBowl;
@@ -33,15 +35,15 @@ public:
     virtual FRSalePet* BowlPet(FRBowl& bowl) = 0;
     virtual bool BowlVetMark(FRBowl& bowl) = 0;
     virtual void BowlClearPet(FRBowl& bowl) = 0;
-    virtual int BowlSubstrate(FRBowl& bowl) = 0;  // 5: none
+    virtual Substrate BowlSubstrate(FRBowl& bowl) = 0;
 
-    // Accessories and the fill stations (1 gravel, 2 water).
+    // Accessories and the fill stations.
     virtual void AddAccessoryStock(FRPetAccessory& accessory, int n) = 0;
     virtual void UseBowlDispenser(int x, int y) = 0;
-    virtual bool IsStationFilling(int station) = 0;
-    virtual FRActor* StationItem(int station) = 0;
-    virtual void PlaceOnStation(int station, FRActor* item) = 0;
-    virtual void UseStation(int station, int x, int y) = 0;
+    virtual bool IsStationFilling(FillStation station) = 0;
+    virtual FRActor* StationItem(FillStation station) = 0;
+    virtual void PlaceOnStation(FillStation station, FRActor* item) = 0;
+    virtual void UseStation(FillStation station, int x, int y) = 0;
 
     // The vet station.
     virtual bool IsTreating() = 0;
@@ -62,7 +64,7 @@ public:
     virtual void CountDelivery() = 0;
 
     // The world's own keeper operations and tutorial.
-    virtual void KeeperTakeFromStation(int station) = 0;
+    virtual void KeeperTakeFromStation(FillStation station) = 0;
     virtual void KeeperPutDownItem() = 0;
     // The keeper has done his part on `reached`: the tutorial's target goes when it is that.
     virtual void ClearTutorialTarget(FRActor& reached) = 0;
@@ -85,13 +87,13 @@ public:
     FRSalePet* BowlPet(FRBowl& bowl) override;
     bool BowlVetMark(FRBowl& bowl) override;
     void BowlClearPet(FRBowl& bowl) override;
-    int BowlSubstrate(FRBowl& bowl) override;
+    Substrate BowlSubstrate(FRBowl& bowl) override;
     void AddAccessoryStock(FRPetAccessory& accessory, int n) override;
     void UseBowlDispenser(int x, int y) override;
-    bool IsStationFilling(int station) override;
-    FRActor* StationItem(int station) override;
-    void PlaceOnStation(int station, FRActor* item) override;
-    void UseStation(int station, int x, int y) override;
+    bool IsStationFilling(FillStation station) override;
+    FRActor* StationItem(FillStation station) override;
+    void PlaceOnStation(FillStation station, FRActor* item) override;
+    void UseStation(FillStation station, int x, int y) override;
     bool IsTreating() override;
     FRSalePet* Patient() override;
     bool PatientVetMark() override;
@@ -105,7 +107,7 @@ public:
     void OnServed(FRCustomer& customer) override;
     void CompleteSale(FRCustomer& customer, FRActor* main, FRActor* extra, bool vetMark) override;
     void CountDelivery() override;
-    void KeeperTakeFromStation(int station) override;
+    void KeeperTakeFromStation(FillStation station) override;
     void KeeperPutDownItem() override;
     void ClearTutorialTarget(FRActor& reached) override;
 

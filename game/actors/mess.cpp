@@ -14,7 +14,7 @@ constexpr int kBubbleFade = 80;
 
 FRMess::FRMess(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRTileActor(grid, kLayerMess, speed, world, startX, startY, secondStart) {
-    mKind = "a mess";
+    mKind = ActorKind::Mess;
     if (mSprite && world) {
         // The world's picture, loaded (or missed and logged) once for every mess.
         mSprite->SetImage(world->mDirtTexture);

@@ -5,7 +5,7 @@
 #include "game/core/shop_world.h"
 
 FRMop::FRMop(ShopWorld* world) : FRActor(world, TString("images/mop"), false) {
-    mKind = "a tool";
+    mKind = ActorKind::Tool;
     SetSpritePosition(TVec2(52.0f, 365.0f));
 }
 

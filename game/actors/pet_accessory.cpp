@@ -34,7 +34,7 @@ const char* AccessoryImageName(int type) { return AccessoryLookOf(type).image; }
 int AccessoryItemKind(int type) { return AccessoryLookOf(type).supplyKind; }
 
 FRPetAccessory::FRPetAccessory(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
-    mKind = "an accessory";
+    mKind = ActorKind::Accessory;
     if (!HasKnownType())
         LogPrintf("FRPetAccessory::FRPetAccessory: no accessory type %d", type);
     if (mWorld && mSprite)

@@ -120,7 +120,7 @@ const char* CageAuraImageName(int kind) {
     }
 }
 
-FRPetCage::FRPetCage(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a cage"; }
+FRPetCage::FRPetCage(ShopWorld* world) : FRActor(world, TString(), false) { mKind = ActorKind::Cage; }
 
 FRPetCage::FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaningKind) : FRPetCage(world) {
     mUpgradeId = upgradeId;
@@ -412,7 +412,7 @@ bool FRPetCage::CanInteract() {
                                                                                : std::nullopt;
     if (penSpecies)
         for (FRActor* item : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()})
-            if (item && item->GetKind() == TString("an adoptable pet") &&
+            if (item && item->GetKind() == ActorKind::AdoptablePet &&
                 static_cast<FRSalePet*>(item)->GetSpecies() == penSpecies)
                 return true;
     if (HoldsEscapeeOfThisCage())

@@ -150,10 +150,10 @@ int PetPrice(PetSpecies species, PetColour colour) {
 
 float PetSpriteScale(PetSpecies species) { return IsSpecies(species) ? kScales[Number(species)] : 1.0f; }
 
-FRSalePet::FRSalePet() { mKind = "a sellable pet"; }
+FRSalePet::FRSalePet() { mKind = ActorKind::SalePet; }
 
 FRSalePet::FRSalePet(PetSpecies species, PetColour colour, ShopWorld* world) : FRActor(world, TString(), false) {
-    mKind = TString();
+    mKind = ActorKind::None;
     mSpecies = species;
     mColour = colour;
     if (!IsPetKindBuilt(species, colour))
@@ -173,7 +173,7 @@ FRSalePet::FRSalePet(PetSpecies species, PetColour colour, ShopWorld* world) : F
     if (species == PetSpecies::kFish)
         TiltSprite(-0.175f);
     LoadSounds();
-    mKind = "a sellable pet";
+    mKind = ActorKind::SalePet;
 }
 
 FRSalePet::~FRSalePet() = default;
@@ -274,7 +274,7 @@ std::shared_ptr<TTexture> FRSalePet::GetCarrySprite() const {
 void FRSalePet::DrawVetMark(const TVec2& point) {
     if (!mWorld)
         return;
-    if (const std::shared_ptr<TTexture>& plus = mWorld->mOverlays[16])
+    if (const std::shared_ptr<TTexture>& plus = mWorld->mOverlays[FloorOverlay::kVetPlus])
         plus->DrawAt(point.x + 15.0f, point.y - 15.0f, 1.0f, 0.5f, 0.0f, 0);
 }
 

@@ -37,7 +37,7 @@ FRShopKeeper::FRShopKeeper() = default;
 
 FRShopKeeper::FRShopKeeper(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY)
     : FRTileActor(grid, kLayerKeeper, speed, world, startX, startY, false), mWorldLink(world) {
-    mKind = "Brisle";
+    mKind = ActorKind::Keeper;
     if (world) {
         for (int i = 0; i < 18; ++i)
             mAnimations[0][i] = world->GetAssets().GetTexture(TString(kStills[i]));
@@ -135,20 +135,20 @@ void FRShopKeeper::ResetState() {
 }
 
 FRActor* FRShopKeeper::GetHeldBowl() const {
-    if (mFirstHand && mFirstHand->GetKind() == "a bowl")
+    if (mFirstHand && mFirstHand->GetKind() == ActorKind::Bowl)
         return mFirstHand;
-    if (mSecondHand && mSecondHand->GetKind() == "a bowl")
+    if (mSecondHand && mSecondHand->GetKind() == ActorKind::Bowl)
         return mSecondHand;
     return nullptr;
 }
 
-bool FRShopKeeper::IsHolding(const char* kind) const {
+bool FRShopKeeper::IsHolding(ActorKind kind) const {
     return (mFirstHand && mFirstHand->GetKind() == kind) || (mSecondHand && mSecondHand->GetKind() == kind);
 }
 
 bool FRShopKeeper::HoldsPetOfKind(PetSpecies species, PetColour colour) {
     for (const FRActor* item : {mFirstHand, mSecondHand})
-        if (item && item->GetKind() == "a sellable pet") {
+        if (item && item->GetKind() == ActorKind::SalePet) {
             const auto* pet = static_cast<const FRSalePet*>(item);
             if (pet->GetSpecies() == species && pet->GetColour() == colour)
                 return true;
@@ -174,7 +174,7 @@ void FRShopKeeper::PlayLine(std::shared_ptr<TSoundInstance> (ShopWorld::*play)()
 bool FRShopKeeper::PickUp(FRActor* item, bool vetMark) {
     if (!item)
         return false;
-    if (item->GetKind() == "an accessory" && IsHolding("an accessory"))
+    if (item->GetKind() == ActorKind::Accessory && IsHolding(ActorKind::Accessory))
         return false;
     if (FRActor* bowl = GetHeldBowl(); bowl && IsPetKind(item->GetKind()) &&
                                        GetLink().BowlAddPet(static_cast<FRBowl&>(*bowl),
@@ -201,7 +201,7 @@ bool FRShopKeeper::Drop(FRActor* item) {
     if (!item)
         return false;
     FRActor* second = nullptr;  // a second-hand match of a put-back pet
-    if (item->GetKind() == "a sellable pet") {
+    if (item->GetKind() == ActorKind::SalePet) {
         // A pet matches any carried pet of its kind. The stock limit is the put-back's own rule
         // (PutBack): a pet that is sold, treated or bowled always leaves the hands.
         auto& pet = static_cast<FRSalePet&>(*item);

@@ -55,7 +55,7 @@ public:
     bool GetFirstVetMark() const { return mFirstVetMark; }
     bool GetSecondVetMark() const { return mSecondVetMark; }
     FRActor* GetHeldBowl() const;
-    bool IsHolding(const char* kind) const;
+    bool IsHolding(ActorKind kind) const;
     // Whether a hand, or the fish in a held bowl, is a sale pet of that species and colour (its
     // cage then takes it back).
     bool HoldsPetOfKind(PetSpecies species, PetColour colour);
@@ -125,7 +125,7 @@ private:
     bool ArriveAtBowlDispenser(FRActor& target, int x, int y);
     bool ArriveAtGravelDispenser(FRActor& target, int x, int y);
     bool ArriveAtWaterDispenser(FRActor& target, int x, int y);
-    bool ArriveAtFillStation(int station, int x, int y);
+    bool ArriveAtFillStation(FillStation station, int x, int y);
     bool ArriveAtVetStation(FRActor& target, int x, int y);
 
     bool mBusy = false;

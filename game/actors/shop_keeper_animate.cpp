@@ -237,9 +237,9 @@ void FRShopKeeper::DrawHeld(FRActor* item, bool vetMark, const TVec2& handPositi
     // on, where the carrying pictures hold their hands.
     const TVec2 point = GetFigurePoint() + (mWorld ? mWorld->GetViewOffset() : TVec2()) + handPosition;
     DrawParams params(point, 1.0f, 1.0f, 0);
-    const TString& kind = item->GetKind();
+    const ActorKind kind = item->GetKind();
     const bool pet = IsPetKind(kind);
-    if (kind == "a sellable pet") {
+    if (kind == ActorKind::SalePet) {
         auto& salePet = static_cast<FRSalePet&>(*item);
         float scale = 1.0f;
         if (salePet.GetSpecies() == PetSpecies::kFish) {
@@ -251,11 +251,11 @@ void FRShopKeeper::DrawHeld(FRActor* item, bool vetMark, const TVec2& handPositi
         const PetSpecies species = salePet.GetSpecies();
         scale *= IsPetSpecies(species) ? kCarryScale[Number(species)] : 1.0f;
         params = DrawParams(point, 1.0f, scale, 0);
-    } else if (kind == "an adoptable pet" && item->GetSprite()) {
+    } else if (kind == ActorKind::AdoptablePet && item->GetSprite()) {
         params.mColor = item->GetSprite()->mParams.mColor;
         params.mBlendMode = item->GetSprite()->mParams.mBlendMode;
     }
-    if (kind == "a bowl") {
+    if (kind == ActorKind::Bowl) {
         static_cast<FRBowl&>(*item).DrawAt(params);
     } else if (pet) {
         if (std::shared_ptr<TTexture> image = static_cast<FRSalePet&>(*item).GetCarrySprite())

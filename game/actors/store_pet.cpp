@@ -31,7 +31,7 @@ constexpr float kMoodToCheer = 800.0f;
 
 FRStorePet::FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
     : FRTileActor(grid, kLayerStorePet, speed, world, startX, startY, secondStart) {
-    mKind = "the store pet";
+    mKind = ActorKind::StorePet;
     LoadAnimations();
     if (mSprite) {
         const std::shared_ptr<TAnimatedTexture>& front = mAnims[Number(mPetKind)][kWalkLf];
@@ -123,7 +123,7 @@ void FRStorePet::Think() {
     }
     if (w.GetMessCount() < 1)
         --mMessCountdown;
-    if (mFollowed && (mFollowed->GetState() != kCustomerWaiting || mFollowed->IsInBackRow())) {
+    if (mFollowed && (mFollowed->GetState() != CustomerState::kWaiting || mFollowed->IsInBackRow())) {
         mFollowed = nullptr;
         ClearPath();
     }
@@ -141,7 +141,7 @@ void FRStorePet::Think() {
     }
     if (w.IsAntagonistPresent()) {
         auto* rival = static_cast<FRTileActor*>(w.FindObjectByName(TString("antagonist")));
-        if (rival && w.mAntagonist.GetState() != 3 && !rival->IsInBackRow()) {
+        if (rival && w.mAntagonist.GetState() != VisitorState::kLeaving && !rival->IsInBackRow()) {
             const CellPos at = rival->GetPositionCell();
             WalkTo(at.x, at.y, false);
             return;
@@ -153,7 +153,7 @@ void FRStorePet::Think() {
     // Only a customer has a mood to cheer; the rival or the celebrity may stand here too.
     if (FloorGrid::IsOnFloor(here.x, here.y)) {
         FRActor* occupant = mWalker.mGrid->CellAt(here.x, here.y).mOccupant;
-        if (occupant && occupant->GetKind() == TString("a customer")) {
+        if (occupant && occupant->GetKind() == ActorKind::Customer) {
             auto* customer = static_cast<FRCustomer*>(occupant);
             if (customer->GetMood() < kMoodToCheer) {
                 target = customer->GetPositionCell();
@@ -187,7 +187,7 @@ void FRStorePet::Animate() {
 }
 
 void FRStorePet::Draw() {
-    if (!mWorld || !mSprite || mKind != TString("the store pet") || mResting || !mWorld->IsAfterWeekNine())
+    if (!mWorld || !mSprite || mKind != ActorKind::StorePet || mResting || !mWorld->IsAfterWeekNine())
         return;
     if (mBlinkCounter > 0) {
         DrawBlinking();

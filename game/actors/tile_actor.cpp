@@ -11,7 +11,7 @@ FRTileActor::FRTileActor() = default;
 FRTileActor::FRTileActor(FloorGrid* grid, WalkLayer layer, float speed, ShopWorld* world, int startX, int startY,
                          bool secondStart)
     : FRActor(world, TString(), false), mWalker(grid, this, layer, speed, startX, startY, secondStart) {
-    mKind = "a tile actor";
+    mKind = ActorKind::TileActor;
     if (world)
         mShadow = world->GetAssets().GetTexture(TString("images/shadow"));
 }

@@ -123,7 +123,7 @@ void FRTileActor::UpdateWalk() {
     const int clockwise = TurnStepsClockwise(mWalker.mFacing, facing);
     const int counter = TurnStepsCounterClockwise(mWalker.mFacing, facing);
     if (clockwise > 1 && counter > 1) {
-        const float idle = mKind == TString("Brisle") ? 1.0f : 8.0f;
+        const float idle = mKind == ActorKind::Keeper ? 1.0f : 8.0f;
         if (clockwise < counter)
             mWalker.TurnClockwise(idle);
         else
@@ -153,7 +153,7 @@ void FRTileActor::UpdateWalk() {
         return;
     }
     // A customer who steps into a mess is put out by it.
-    if (mKind == TString("a customer") && mWalker.mGrid->CellAt(target.x, target.y).mMess)
+    if (mKind == ActorKind::Customer && mWalker.mGrid->CellAt(target.x, target.y).mMess)
         if (auto* customer = dynamic_cast<FRCustomer*>(this))
             customer->SetMood(customer->GetMood() / 1000.0f - 0.15f);
 }

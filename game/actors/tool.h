@@ -17,7 +17,7 @@ const char* ToolReplaceSound(int supplyKind);
 class FRTool : public FRActor {
 public:
     FRTool() = default;
-    explicit FRTool(ShopWorld* world) : FRActor(world, TString(), false) { mKind = "a tool"; }
+    explicit FRTool(ShopWorld* world) : FRActor(world, TString(), false) { mKind = ActorKind::Tool; }
     FRTool(int supplyKind, ShopWorld* world);
 
     bool IsEnabled() override;
@@ -25,7 +25,7 @@ public:
     bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
     void Draw() override;
 
-    // The supply kind (the actor's kind string is "a tool" for every stack).
+    // The supply kind (the actor's kind is ActorKind::Tool for every stack).
     int GetSupplyKind() const { return mSupplyKind; }
     void PlayPickupSound();
     void PlayDropSound();

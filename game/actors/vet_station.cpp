@@ -7,7 +7,7 @@
 #include "game/core/shop_world.h"
 
 FRVetStation::FRVetStation(ShopWorld* world) : FRActor(world, TString(), false) {
-    mKind = "the vet station";
+    mKind = ActorKind::VetStation;
     if (!mWorld)
         return;
     TAssetMap& assets = mWorld->GetAssets();
@@ -93,7 +93,7 @@ void FRVetStation::DrawPatient(const TVec2& point) {
         return;
     if (const std::shared_ptr<TAnimatedTexture> animation = TAnimatedTexture::Cast(image))
         animation->SetFrame(0);
-    if (mPatient->GetKind() == "an adoptable pet") {
+    if (mPatient->GetKind() == ActorKind::AdoptablePet) {
         if (!mPatient->GetSprite())
             return;
         DrawParams params = mPatient->GetSprite()->mParams;

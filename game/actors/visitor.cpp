@@ -24,7 +24,7 @@ FRVisitor::FRVisitor(FloorGrid* grid, ShopWorld* world, float speed, int startX,
         mSprite->mParams.mTransform.Scale(0.85f);
         SetOffset(TVec2(0.0f, standing ? 0.34f * float(standing->GetHeight()) : 0.0f));
     }
-    mState = kVisitorGone;
+    mState = VisitorState::kGone;
     mStayTimer = look.stay;
     mStayAfterVisit = look.stay;
     mCounterSpot = -1;
@@ -35,14 +35,14 @@ void FRVisitor::GoToCounter() { GoToCounterSpot(mCounterSpot); }
 void FRVisitor::Leave() { LeaveCounterSpot(mCounterSpot); }
 
 bool FRVisitor::ArriveAtCounterOrExit() {
-    if (mState == kVisitorToCounter) {
+    if (mState == VisitorState::kToCounter) {
         if (mWalker.mGrid->IsCounterSpot(mWalker.mPosition.x, mWalker.mPosition.y))
-            mState = kVisitorStaying;
+            mState = VisitorState::kStaying;
         return true;
     }
-    if (mState == kVisitorLeaving) {
+    if (mState == VisitorState::kLeaving) {
         if (IsAtExit()) {
-            mState = kVisitorGone;
+            mState = VisitorState::kGone;
             mStayTimer = mStayAfterVisit;
         }
         return true;
@@ -68,10 +68,10 @@ bool FRVisitor::MeetsStorePet() const {
 }
 
 bool FRVisitor::ThinkMayGoOn() {
-    if (!mWorld || !mWalker.mGrid || mState == kVisitorGone || !mWalker.IsStepOver() || !mPath.empty())
+    if (!mWorld || !mWalker.mGrid || mState == VisitorState::kGone || !mWalker.IsStepOver() || !mPath.empty())
         return false;
-    if (mWorld->IsShiftOver() && mState != kVisitorLeaving && IsInBackRow()) {
-        mState = kVisitorLeaving;
+    if (mWorld->IsShiftOver() && mState != VisitorState::kLeaving && IsInBackRow()) {
+        mState = VisitorState::kLeaving;
         Halt();
     }
     return true;
@@ -91,7 +91,7 @@ void FRVisitor::Animate() {
         return;
     mSprite->mParams.mFlags &= ~kDrawMirrorX;
     const bool standing = mWalker.IsStepOver() && mPath.empty();
-    if (standing || (mState == kVisitorStaying && StandsWhileStaying())) {
+    if (standing || (mState == VisitorState::kStaying && StandsWhileStaying())) {
         const std::shared_ptr<TAnimatedTexture>& pose = mAnims[kWalkLl];
         if (mSprite->GetAnimation() != pose)
             mSprite->SetImage(pose);

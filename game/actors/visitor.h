@@ -8,15 +8,12 @@
 
 class TAnimatedTexture;
 
-// Visitor states.
-constexpr int kVisitorLooking = 0;
-constexpr int kVisitorToCounter = 1;
-constexpr int kVisitorStaying = 2;
-constexpr int kVisitorLeaving = 3;
-constexpr int kVisitorGone = 4;
+// Where a visitor is in its visit: looking round, on its way to the counter, staying there,
+// leaving, or out of the shop.
+enum class VisitorState { kLooking, kToCounter, kStaying, kLeaving, kGone };
 
 struct VisitorLook {
-    const char* kind;
+    ActorKind kind;
     const char* folder;  // the pictures are folder + "_ll", "_lf", "_ul", "_ub"
     float speed;
     float stride;  // pixels walked per animation frame
@@ -32,11 +29,11 @@ public:
               const VisitorLook& look);
 
     void Draw() override;
-    bool IsEnabled() override { return mState != kVisitorGone; }
+    bool IsEnabled() override { return mState != VisitorState::kGone; }
     bool CanInteract() override { return false; }  // the keeper cannot serve a visitor
 
-    int GetState() const { return mState; }
-    void SetState(int state) { mState = state; }
+    VisitorState GetState() const { return mState; }
+    void SetState(VisitorState state) { mState = state; }
     int GetCounterSpot() const { return mCounterSpot; }
     int GetStayTimer() const { return mStayTimer; }
 
@@ -60,7 +57,7 @@ protected:
     virtual bool StandsWhileStaying() const { return false; }
 
     std::shared_ptr<TAnimatedTexture> mAnims[4];  // ll, lf, ul, ub
-    int mState = kVisitorGone;
+    VisitorState mState = VisitorState::kGone;
     int mCounterSpot = -1;
     int mStayTimer = 0;
     int mStayAfterVisit = 0;

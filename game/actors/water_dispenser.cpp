@@ -14,7 +14,8 @@ constexpr int kWater = 0, kStraw = 1;
 }  // namespace
 
 FRWaterDispenser::FRWaterDispenser(ShopWorld* world)
-    : FRFillStation(world, "the water dispenser", "fishbowls/water_station", 28, kWaterSpots, 2, TVec2(64.0f, 104.0f)) {
+    : FRFillStation(world, ActorKind::WaterDispenser, "fishbowls/water_station", 28, kWaterSpots, 2,
+                    TVec2(64.0f, 104.0f)) {
     mWaterSound = TSound::Get(TString("audio/sfx/faucet.ogg"), true, kEffectsGroup);
     mStrawSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
 }
@@ -24,14 +25,14 @@ void FRWaterDispenser::Use(int x, int y) {
         return;
     const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
     const int type = mItem->GetType();
-    if (spot == kWater && !mItem->HasWater() && mItem->GetSubstrate() != kSubstrateStraw && type != kBowlSmallCage) {
+    if (spot == kWater && !mItem->HasWater() && mItem->GetSubstrate() != Substrate::kStraw && type != kBowlSmallCage) {
         mItem->AddWater();
         mFillingWater = true;
         StartFill("particles/ptcl_water.lua", mWaterSound, kWater, true);
         return;
     }
     if (spot == kStraw && !mItem->HasSubstrate() && !mItem->HasWater() && type != kBowlRound) {
-        mItem->SetSubstrate(kSubstrateStraw);
+        mItem->SetSubstrate(Substrate::kStraw);
         mFillingWater = false;
         StartFill("particles/ptcl_gravel_straw.lua", mStrawSound, kStraw, false);
         return;

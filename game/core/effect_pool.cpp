@@ -5,58 +5,58 @@
 #include "game/core/step_length.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
-struct EffectKind {
+struct KindScript {
     const char* script;
     EffectTiming timing;
 };
-const EffectKind kKindTable[EffectPool::kKinds] = {
+const KindScript kKindTable[EffectPool::kKinds] = {
     {kAngryScript, {50, 80}},   {"particles/ptcl_bubbles.lua", {5, 80}},
     {"particles/ptcl_coin.lua", {50, 80}},    {kHeartsScript, {50, 80}},
     {"particles/ptcl_smileys.lua", {50, 80}}, {kSparkleScript, {50, 60}}};
+static_assert(std::size(kEffectKinds) == EffectPool::kKinds, "a row for every kind, in the kinds' order");
 }  // namespace
 
 EffectTiming TimingOfEffect(const char* script) {
-    for (const EffectKind& kind : kKindTable)
+    for (const KindScript& kind : kKindTable)
         if (std::strcmp(kind.script, script) == 0)
             return kind.timing;
     return {50, 80};
 }
 
 Effect::Effect() : mSystem(std::make_shared<TLuaParticleSystem>()) {
-    if (mSystem->Load(kKindTable[5].script))
-        mKind = 5;
+    if (mSystem->Load(kKindTable[Number(EffectKind::kSparkles)].script))
+        mKind = EffectKind::kSparkles;
     SetActive(true);
     SetActive(false);
 }
 
 Effect::Effect(Unloaded) : mSystem(std::make_shared<TLuaParticleSystem>()), mFresh(true) {}
 
-Effect::Effect(std::shared_ptr<TLuaParticleSystem> loaded, int kind) : mSystem(std::move(loaded)), mKind(kind) {}
+Effect::Effect(std::shared_ptr<TLuaParticleSystem> loaded, EffectKind kind) : mSystem(std::move(loaded)), mKind(kind) {}
 
 void Effect::SetActive(bool on) {
     if (mSystem && mSystem->GetScript())
         mSystem->GetScript()->DoLuaString(on ? kParticlesOn : kParticlesOff);
 }
 
-void Effect::Start(int kind) {
-    const bool known = kind >= 0 && kind < EffectPool::kKinds;
-    const bool loaded = known && mKind == kind;
+void Effect::Start(EffectKind kind) {
+    const bool loaded = mKind == kind;
     if (loaded) {
         mSystem->Restart();
     } else {
         if (!mFresh)
             mSystem->Reset();
-        mKind = -1;
+        mKind.reset();
     }
     mFresh = false;
     mLife.Clear();
-    if (known) {
-        if (!loaded && mSystem->Load(kKindTable[kind].script))
-            mKind = kind;
-        mLife.Begin(kKindTable[kind].timing);
-    }
+    const KindScript& table = kKindTable[Number(kind)];
+    if (!loaded && mSystem->Load(table.script))
+        mKind = kind;
+    mLife.Begin(table.timing);
     mActive = true;
     SetActive(true);
 }
@@ -77,16 +77,16 @@ void EffectPool::Preload() {
     }
 }
 
-void EffectPool::Play(const TVec3& placement, int kind) {
+void EffectPool::Play(const TVec3& placement, EffectKind kind) {
     // The replaced effect is out of sight from now on: its system, unless a copy still shows it,
     // can serve this very firing.
     if (std::unique_ptr<Effect> old = std::move(mSlots[mNext]);
-        old && old->GetKind() >= 0 && old->mSystem && old->mSystem.use_count() == 1)
-        mIdle[old->GetKind()].push_back(std::move(old->mSystem));
+        old && old->GetKind() && old->mSystem && old->mSystem.use_count() == 1)
+        mIdle[Number(*old->GetKind())].push_back(std::move(old->mSystem));
     std::unique_ptr<Effect> effect;
-    if (kind >= 0 && kind < kKinds && !mIdle[kind].empty()) {
-        effect = std::make_unique<Effect>(std::move(mIdle[kind].back()), kind);
-        mIdle[kind].pop_back();
+    if (std::vector<std::shared_ptr<TLuaParticleSystem>>& idle = mIdle[Number(kind)]; !idle.empty()) {
+        effect = std::make_unique<Effect>(std::move(idle.back()), kind);
+        idle.pop_back();
     } else {
         effect = std::make_unique<Effect>(Effect::Unloaded{});
     }

@@ -5,6 +5,7 @@
 #include "game/core/effect_life.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TLuaParticleSystem;
@@ -20,6 +21,13 @@ inline constexpr char kAngryScript[] = "particles/ptcl_angry.lua";
 // for any other.
 EffectTiming TimingOfEffect(const char* script);
 
+// The pool's effects, each with a script of its own.
+enum class EffectKind { kAngry, kBubbles, kCoin, kHearts, kSmileys, kSparkles };
+inline constexpr EffectKind kEffectKinds[] = {EffectKind::kAngry,  EffectKind::kBubbles, EffectKind::kCoin,
+                                              EffectKind::kHearts, EffectKind::kSmileys, EffectKind::kSparkles};
+// A kind's row in the pool's tables.
+constexpr int Number(EffectKind kind) { return static_cast<int>(kind); }
+
 class Effect {
 public:
     // A slot's effect: its system holds the sparkles script, switched on and at once off.
@@ -29,10 +37,11 @@ public:
     struct Unloaded {};
     explicit Effect(Unloaded);
     // An effect taking over an idle system that holds the kind's script already.
-    Effect(std::shared_ptr<TLuaParticleSystem> loaded, int kind);
+    Effect(std::shared_ptr<TLuaParticleSystem> loaded, EffectKind kind);
     // A system that holds the kind's script starts over; any other is reset and loads it.
-    void Start(int kind);
-    int GetKind() const { return mKind; }
+    void Start(EffectKind kind);
+    // The kind whose script the system holds; none when its script did not load.
+    std::optional<EffectKind> GetKind() const { return mKind; }
     void Stop();
     bool IsActive() const { return mActive; }
     int GetEmitTicks() const { return mLife.GetEmitTicks(); }
@@ -47,7 +56,7 @@ private:
     void SetActive(bool on);
 
     bool mFresh = false;
-    int mKind = -1;  // the kind whose script the system holds; -1 none
+    std::optional<EffectKind> mKind;
 };
 
 class EffectPool {
@@ -62,14 +71,16 @@ public:
     // A replaced slot's system waits, idle, for its kind to fire again and starts over then.
     // A kind has more than one system only while several of it show at once, so at most
     // kSlots each.
-    void Play(const TVec3& placement, int kind);
+    void Play(const TVec3& placement, EffectKind kind);
     void Update();
     void Draw(const TVec3& view);
     void StopAll();
     const Effect* GetSlot(int index) const { return mSlots[index].get(); }
     int GetNext() const { return mNext; }
     // Tests: the idle systems kept for a kind.
-    const std::vector<std::shared_ptr<TLuaParticleSystem>>& GetIdle(int kind) const { return mIdle[kind]; }
+    const std::vector<std::shared_ptr<TLuaParticleSystem>>& GetIdle(EffectKind kind) const {
+        return mIdle[Number(kind)];
+    }
 
 private:
     std::unique_ptr<Effect> mSlots[kSlots];

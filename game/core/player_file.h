@@ -10,6 +10,7 @@ constexpr int kPlayerFileWeeks = 52;
 struct PlayerFileData {
     int highestWeek = 0;
     std::array<int, kPlayerFileWeeks> bestEarnings{};  // weeks 1 to 52
+    friend bool operator==(const PlayerFileData&, const PlayerFileData&) = default;
 };
 
 // Writes the file through a temporary file; an empty stem writes nothing. A file there that is

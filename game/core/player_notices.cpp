@@ -80,6 +80,10 @@ TString SaveFailureReason(int error) {
         return LabelText("savewhyfolder");
     case kSaveErrorLaterWeek:
         return LabelText("savewhylaterweek");
+    case kSaveErrorSameWeek:
+        return LabelText("savewhysameweek");
+    case kSaveErrorStoryChanged:
+        return LabelText("savewhystorychanged");
     default:
         return LabelText("savewhyother", std::strerror(error));
     }

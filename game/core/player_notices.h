@@ -16,8 +16,11 @@ void PostPlayerNotice(const TString& titleLabel, const TString& body);
 bool TakePlayerNotice(PlayerNotice* notice);
 void ClearPlayerNotices();
 
-// No errno: a save refused because another copy of the game saved a later week of the story.
+// No errno: a save refused because another copy of the game saved a later week of the story,
+// the same week, or an earlier one over what this copy read.
 constexpr int kSaveErrorLaterWeek = -1;
+constexpr int kSaveErrorSameWeek = -2;
+constexpr int kSaveErrorStoryChanged = -3;
 // Why a save failed, as the player reads it: "the disk is full", "the game may not write there"...
 TString SaveFailureReason(int error);
 // The message of a failed save, naming what was lost ("Week 4", "Your settings") and why.

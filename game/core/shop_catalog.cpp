@@ -143,9 +143,9 @@ void ShopCatalog::Refresh() {
         if (!entry.mOffered)
             entry.mOffered = IsUpgradeUnlocked(id);
     }
-    const int season = mWorld ? mWorld->SeasonOf() : 0;
+    const int season = mWorld ? Number(mWorld->SeasonOf()) : Number(Season::kSpring);
     for (int decal = 0; decal < 4; ++decal) {
-        CatalogEntry& entry = mEntries[kUpgradeBase + 24 + decal];
+        CatalogEntry& entry = mEntries[kUpgradeBase + kUpgradeSpringDecals + decal];
         if (entry.mOffered && season != decal)
             entry.mSeen = false;
     }
@@ -214,7 +214,7 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const {
     case kUpgradeSpringDecals:
     case kUpgradeSummerDecals:
     case kUpgradeFallDecals:
-    case kUpgradeWinterDecals: return w.SeasonOf() == id - kUpgradeSpringDecals;
+    case kUpgradeWinterDecals: return Number(w.SeasonOf()) == id - kUpgradeSpringDecals;
     case kUpgradePawCarpet: return w.HasUpgrade(kUpgradeCarpet);
     case kUpgradeBirdUltraFeeder:
     case kUpgradePuppyUltraFeeder:

@@ -84,17 +84,17 @@ int ShopWorld::CountVisitors() const {
     return count;
 }
 
-int ShopWorld::SeasonOf() const {
+Season ShopWorld::SeasonOf() const {
     if (IsChallengeModeActive())
         return mChallengeSeason;
     const int week = GetWeek();
     if (week <= 13)
-        return 0;
+        return Season::kSpring;
     if (week <= 26)
-        return 1;
+        return Season::kSummer;
     if (week <= 39)
-        return 2;
-    return 3;
+        return Season::kFall;
+    return Season::kWinter;
 }
 
 void ShopWorld::GetViewOffsetInt(int& x, int& y) const {

@@ -33,16 +33,20 @@
 #include "game/actors/vet_station.h"
 #include "game/actors/water_dispenser.h"
 #include "game/core/progress_record.h"
+#include "game/core/season.h"
 #include "game/core/shop_catalog.h"
 #include "game/core/shop_slots.h"
+#include "game/core/shop_target.h"
 #include "platform/random/crt_random.h"
 
 #include "game/actors/passerby.h"
 #include "game/core/calendar.h"
 #include "game/core/effect_pool.h"
+#include "game/core/floor_overlays.h"
 #include "game/core/game_mode.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
+#include "game/core/player_file.h"
 #include "game/core/popup_text.h"
 #include "game/core/sleep_emitter.h"
 #include "game/core/sweep_loop.h"
@@ -53,6 +57,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,7 +170,7 @@ public:
     bool IsShiftOver() const;
     bool IsDoorOpen() const { return mDoorCounter >= 30; }
     int CountVisitors() const;
-    int SeasonOf() const;
+    Season SeasonOf() const;
     bool IsTutorialRunning() const;
 
     // The view every actor is drawn and hit-tested through.
@@ -186,17 +191,17 @@ public:
     static TString SpeciesName(PetSpecies species);
     static TString SupplyName(int kind);
     static TString UpgradeName(int id);
-    static int CustomerTypeFromName(const TString& name);
-    int PickPasserbyType();
+    static CustomerType CustomerTypeFromName(const TString& name);
+    CustomerType PickPasserbyType();
 
     // Customers and messes the world owns; removing one drops every reference to it first.
     // A new customer goes to the front: the newest is customer 0 of the scripts.
     FRCustomer* AddCustomer(std::unique_ptr<FRCustomer> customer);
-    // Null when 20 customers are in; a type outside 0..7 is logged and taken as 0.
-    FRCustomer* SpawnCustomer(int type, PetColour colour, PetColour secondColour, PetSpecies species,
+    // Null when 20 customers are in.
+    FRCustomer* SpawnCustomer(CustomerType type, PetColour colour, PetColour secondColour, PetSpecies species,
                               bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetCheck);
     // What a new customer of the type wants: (colour, species), the second colour and the extras.
-    void ChooseWish(int customerType, PetColour& colour, PetColour& secondColour, PetSpecies& species,
+    void ChooseWish(CustomerType customerType, PetColour& colour, PetColour& secondColour, PetSpecies& species,
                     bool& wantsAccessory, bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck);
     void PickWishA(PetColour& colour, PetSpecies& species);
     void PickWishB(PetColour& colour, PetSpecies& species);
@@ -257,12 +262,12 @@ public:
     void AddAnimation(const TString& name);
     void LoadVoiceTables();
 
-    // Voice lines: a random line of the kind for a customer type 0..7 (empty for another type).
-    std::shared_ptr<TSound> GetCustomerDenialSound(int customerType);
-    std::shared_ptr<TSound> GetCustomerImpressedSound(int customerType);
-    std::shared_ptr<TSound> GetCustomerReadySound(int customerType);
-    std::shared_ptr<TSound> GetCustomerUnhappySound(int customerType);
-    std::shared_ptr<TSound> GetCustomerWalkOutSound(int customerType);
+    // Voice lines: a random line of the kind for a customer type (empty when its list is).
+    std::shared_ptr<TSound> GetCustomerDenialSound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerImpressedSound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerReadySound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerUnhappySound(CustomerType customerType);
+    std::shared_ptr<TSound> GetCustomerWalkOutSound(CustomerType customerType);
     std::shared_ptr<TSound> GetKeeperHummingSound();
     std::shared_ptr<TSound> GetKeeperPleasedSound();
     std::shared_ptr<TSound> GetKeeperNegativeSound();
@@ -271,7 +276,7 @@ public:
     std::shared_ptr<TSoundInstance> PlayKeeperPleased();
     std::shared_ptr<TSoundInstance> PlayKeeperNegative();
     std::shared_ptr<TSoundInstance> PlayKeeperWhew();
-    const CustomerVoice* VoiceOfType(int customerType) const;
+    const CustomerVoice& VoiceOfType(CustomerType customerType) const;
 
     // The tick and what only it calls.
     void Tick();
@@ -310,9 +315,11 @@ public:
     // The story player's saved progress: the highest completed week and the best day earnings
     // of each week. Nothing in challenge mode or without a player.
     void SavePlayerFile();
-    // Another copy of the game (run with --multiple) has saved a later week of this story than
-    // this one has reached: a save from here would take the story back.
-    bool AnotherCopySavedLater() const;
+    // Another copy of the game (run with --multiple) has written this story's player file, or the
+    // file of `week` (-1: none), since this one last read or wrote it: a save from here would go
+    // over that copy's. 0 when none has, else why the save is refused (kSaveErrorLaterWeek,
+    // kSaveErrorSameWeek or kSaveErrorStoryChanged).
+    int SavedByAnotherCopy(int week) const;
     void LoadPlayerFile();
     // The stem of the current player's files ("" for none).
     static TString CurrentPlayerStem();
@@ -400,9 +407,9 @@ public:
     void RenderTextTextures();
     const std::shared_ptr<TTexture>& GetNewLabelTexture() const { return mNewLabelTexture; }
     // Overlays the shopping screen draws: the card highlight and the tutorial's arrows.
-    const std::shared_ptr<TTexture>& GetCatalogHiliteTexture() const { return mOverlays[8]; }
-    const std::shared_ptr<TTexture>& GetAlertLeftTexture() const { return mOverlays[6]; }
-    const std::shared_ptr<TTexture>& GetAlertRightTexture() const { return mOverlays[7]; }
+    const std::shared_ptr<TTexture>& GetCatalogHiliteTexture() const { return mOverlays[FloorOverlay::kCatalogHilite]; }
+    const std::shared_ptr<TTexture>& GetAlertLeftTexture() const { return mOverlays[FloorOverlay::kAlertLeft]; }
+    const std::shared_ptr<TTexture>& GetAlertRightTexture() const { return mOverlays[FloorOverlay::kAlertRight]; }
     // The live owned flag of an upgrade and counter of a supply; null outside the tables.
     int32_t* GetUpgradeFlagAddress(int id) {
         return id >= 0 && id < kUpgradeCount ? &mProgress.Upgrade(id) : nullptr;
@@ -436,13 +443,13 @@ public:
     void ShowNewItem(int slot);
     bool IsNewItemShowDone(int slot);
     void StopAnnouncement(int slot);
-    void UpdateSeasonReveal(int season);
+    void UpdateSeasonReveal(Season season);
     // Per tick, after the presentation step of UpdateActors: the season reveals, the door and
     // carpet countdowns and the presentation's time limit.
     void UpdateReveals();
     void DrawFloorLook();
     void DrawDoorLook();
-    void DrawSeasonDecals(int season);
+    void DrawSeasonDecals(Season season);
     // A pet out of its cage into the first free escape slot; false when there is no pet, none
     // in stock, no free slot or the season's limit of loose pets is reached.
     bool LetPetEscape(FRSalePet* pet);
@@ -462,7 +469,7 @@ public:
     // The object a command's reference names (customer n, escapee n, mess n, a pet, a bowl, an
     // object name); null when it names nothing on the floor now.
     FRActor* FindScriptObject(const TString& reference);
-    int RandomCustomerType();
+    CustomerType RandomCustomerType();
     // The tutorial's targets, pointer and waits back to none.
     void ClearTutorialControl();
     // Logs a fault of the running script once per message and script file.
@@ -472,7 +479,7 @@ public:
     bool IsTutorialDone(int index) const;
     void StopTutorial(bool done);
     void KeeperStop();
-    void StartPasserby(int customerType, bool leftward);
+    void StartPasserby(CustomerType customerType, bool leftward);
     void UpdatePassersby();
     // Drops the passers-by that are done, or every one with all.
     void RemovePassersby(bool all);
@@ -481,8 +488,8 @@ public:
     // The keeper's operations and the player's hands on the floor.
     FRShopKeeper& GetShopKeeper() { return mKeeper; }
     void KeeperPutDownItem();
-    // Swaps the keeper's bowl with the bowl on a station (1 gravel, 2 water).
-    void KeeperTakeFromStation(int station);
+    // Swaps the keeper's bowl with the bowl on a station.
+    void KeeperTakeFromStation(FillStation station);
     // Queues a keeper task at floor point (x, y) unless five are queued for the target already.
     void QueueKeeperTask(FRActor* target, int x, int y);
     void QueueKeeperPetTask(FRActor* pet, int x, int y) { QueueKeeperTask(pet, x, y); }
@@ -493,11 +500,14 @@ public:
     void BeginDrag(FRActor* actor);
     void ToggleMop();
     void ToggleCleanBot();
-    std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[2]; }
+    std::shared_ptr<TTexture> GetBagTexture() const { return mOverlays[FloorOverlay::kBag]; }
 
     // The mouse on the floor: the actor under a screen point (the threshold is each hit test's
     // alpha threshold), a button press or release, a click and a move; the cursor follows.
     FRActor* FindActorAt(const TPoint& point, const DrawParams& params, int threshold, int value);
+    // The fill station a bowl stands on, or null. Its picture rings the bowl all round: while a
+    // tutorial step asks for the bowl, a click on the station takes the bowl.
+    FRActor* StationHolding(const FRActor* bowl);
     void PickAt(bool down);
     bool ClickObject(const TPoint& point, const DrawParams& params, int threshold, int value);
     void OnMouseMove(const TPoint& point);
@@ -528,7 +538,7 @@ public:
     int mDayEarnings = 0;
     std::shared_ptr<TSound> mMusic;  // the season music; replacing or dropping it stops it
     std::shared_ptr<TSound> mSeasonMusic;  // opened ahead for the season below (null: file missing)
-    int mSeasonMusicSeason = -1;
+    std::optional<Season> mSeasonMusicSeason;
     bool mSeasonMusicTried = false;  // opened since the day started: a missing file is tried once a day
     int mSpawnSequence = 2;
     float mSpawnTimer = 0;
@@ -536,7 +546,7 @@ public:
     float mSpawnInterval = 12.0f;
     float mRandomEventTimer = 0;
     int mNextOfferCash = 500;
-    int mChallengeSeason = 0;
+    Season mChallengeSeason = Season::kSpring;
     int mChallengeExpertGoal = 1500;
     int mChallengeDayGoal = 500;
     int mChallengeLevel = 0;
@@ -594,10 +604,10 @@ public:
     TPoint mMousePosition{-1, -1};  // the last mouse position on the play window
     std::shared_ptr<TTexture> mFloorTextures[6];
     TVec2 mFloorHalfPositions[2] = {TVec2(256.4f, 300.0f), TVec2(767.6f, 300.0f)};
-    std::shared_ptr<TTexture> mFrontScenes[4];
+    std::shared_ptr<TTexture> mFrontScenes[kSeasonCount];
     TVec2 mFrontScenePosition = TVec2(740.0f, 93.0f);
-    std::shared_ptr<TTexture> mScenes[4];
-    std::shared_ptr<TTexture> mSceneMasks[4];
+    std::shared_ptr<TTexture> mScenes[kSeasonCount];
+    std::shared_ptr<TTexture> mSceneMasks[kSeasonCount];
     TVec2 mScenePosition = TVec2(233.0f, 97.0f);
     std::shared_ptr<TTexture> mDoorFrames[2];
     TVec2 mDoorFramePosition = TVec2(961.0f, 252.0f);
@@ -620,10 +630,9 @@ public:
     int mDoghouseStep = 0;
     int mDoghouseFrame = 0;
     SleepEmitter mSleepEmitter;
-    std::shared_ptr<TTexture> mOverlays[20];
+    FloorOverlays mOverlays;
     int mPendingNewItem = kNoNewItem;
     FeederImages mFeederImages;  // every cage's gauge pictures; cages reach them through here
-    std::shared_ptr<TTexture> mNewspaperTexture;
     std::shared_ptr<TTexture> mDirtTexture;
     std::shared_ptr<TTexture> mCursors[5];
     std::shared_ptr<TSound> mSaleSounds[4];
@@ -657,7 +666,7 @@ public:
     bool mWaitForClick = false;
     bool mWaitForInteract = false;
     TString mTargetModifier;
-    int mShopTargetKind = 3;
+    ShopTargetKind mShopTargetKind = ShopTargetKind::kNone;
     int mShopTargetIndex = -1;
     bool mCleaningSoundOn = false;
     int mCleaningSoundTicks = 0;
@@ -708,7 +717,12 @@ public:
     std::vector<FRActor*> mDrawList;
     std::vector<FRActor*> mFloorActors;
     int mWeekReached = 0;
-    int mWeekOnDisk = -1;  // the player file's week when this copy last read or wrote it; -1 none
+    // The story's files as this copy last read or wrote them, so that a save never goes over what
+    // another copy wrote since: the player file's values (when one was there), and each week's
+    // fingerprint by its number (0 for none).
+    PlayerFileData mProgressSeen;
+    bool mProgressSeenThere = false;
+    std::vector<uint64_t> mWeeksSeen;
     // Weeks whose best day the player file was there to tell but could not be read: the calendar
     // shows them as not known, not as failed, until a day of the week earns something again.
     std::array<bool, kWeekCount> mResultUnknown{};
@@ -732,18 +746,20 @@ public:
     int mDoorReveal = 0;
     int mCarpetReveal = 0;
     int mPawCarpetReveal = 0;
-    bool mDecalsHidden[4] = {};
-    int mDecalReveal[4][4] = {};
+    bool mDecalsHidden[kSeasonCount] = {};
+    int mDecalReveal[kSeasonCount][4] = {};
     int mNewItemShowTicks = 0;  // ticks the current presentation has run
 
 private:
     void Build();
+    // This copy wrote the week's file with the text: it is no other copy's save.
+    void NoteWeekWritten(int week, const std::string& text);
     void BuildTextBlocks();
     // The HUD's boards, which popup texts stay below.
     PopupTextList::CoveredBottom PopupCover() const;
     // One step of a goal banner's three timers; false once they have run out.
     bool RunBanner(float* timers, bool& reached);
-    void StartSeasonReveal(int season);
+    void StartSeasonReveal(Season season);
     void ResetClockAndGenerators();
     void LoadBackgrounds();
     void PreloadActorEffects();

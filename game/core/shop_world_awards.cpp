@@ -19,7 +19,7 @@ constexpr int kSeasonStepTicks = 30;
 // A presentation that has not finished after this many ticks is ended: the world halts while
 // one shows.
 constexpr int kPresentationLimit = 600;
-constexpr int kRevealEffect = 5;
+constexpr EffectKind kRevealEffect = EffectKind::kSparkles;
 const char kChime[] = "audio/sfx/end_of_day_requirements_are_met.ogg";
 
 // String-table keys of the slots (none for the tools).
@@ -69,7 +69,7 @@ struct SeasonSpots {
     int count;
     TVec2 spots[4];
 };
-const SeasonSpots kSeasonSpots[4] = {
+const SeasonSpots kSeasonSpots[kSeasonCount] = {
     {3, {TVec2(51, 162), TVec2(433, 45), TVec2(957, 110), TVec2()}},
     {4, {TVec2(49, 118), TVec2(418, 36), TVec2(552, 42), TVec2(957, 113)}},
     {4, {TVec2(45, 122), TVec2(442, 41), TVec2(555, 45), TVec2(957, 111)}},
@@ -82,7 +82,7 @@ struct DecalPicture {
     int decal;
     bool mirrored;
 };
-const DecalPicture kDecalPictures[4][4] = {
+const DecalPicture kDecalPictures[kSeasonCount][4] = {
     {{3, true}, {3, true}, {3, false}, {-1, false}},
     {{4, false}, {5, true}, {4, false}, {5, false}},
     {{2, true}, {0, false}, {2, false}, {1, false}},
@@ -96,6 +96,8 @@ bool IsFeederSlot(int slot) {
 }
 bool IsCleanerSlot(int slot) { return slot == kNewItemSelfCleaningLitter || slot == kNewItemSnails; }
 bool IsDecalSlot(int slot) { return slot >= kNewItemSpringDecals && slot <= kNewItemWinterDecals; }
+// The season whose decals a decal slot announces.
+Season SeasonOfDecalSlot(int slot) { return kSeasons[slot - kNewItemSpringDecals]; }
 
 void DrawAnimFrame(const std::shared_ptr<TAnimatedTexture>& anim, int frame, const TVec2& at, float alpha) {
     if (!anim || anim->GetFrameCount() <= 0 || alpha <= 0.0f)
@@ -302,29 +304,29 @@ void ShopWorld::ShowNewItem(int slot) {
         (slot == kNewItemCarpet ? mCarpetHidden : mPawCarpetHidden) = false;
         (slot == kNewItemCarpet ? mCarpetReveal : mPawCarpetReveal) = kRevealTicks;
     } else if (IsDecalSlot(slot)) {
-        StartSeasonReveal(slot - kNewItemSpringDecals);
+        StartSeasonReveal(SeasonOfDecalSlot(slot));
     }
     if (!title.IsEmpty())
         mPopups.Add(title, 300, 30, TVec4(0.2f, 1.0f, 0.3f, 1.0f), titleAt, TVec2(0.0f, -1.0f), 125.0f);
 }
 
-void ShopWorld::StartSeasonReveal(int season) {
-    const SeasonSpots& spots = kSeasonSpots[season];
-    mDecalsHidden[season] = false;
+void ShopWorld::StartSeasonReveal(Season season) {
+    const int row = Number(season);
+    const SeasonSpots& spots = kSeasonSpots[row];
+    mDecalsHidden[row] = false;
     for (int i = 0; i < spots.count - 1; ++i)
-        mDecalReveal[season][i] = kSeasonStepTicks;
-    mDecalReveal[season][spots.count - 1] = kRevealTicks;
+        mDecalReveal[row][i] = kSeasonStepTicks;
+    mDecalReveal[row][spots.count - 1] = kRevealTicks;
     PlayChime(*this);
     mEffects.Play(TVec3(spots.spots[0].x, spots.spots[0].y, 1.0f), kRevealEffect);
     ScrollViewTo(spots.spots[0]);
 }
 
-void ShopWorld::UpdateSeasonReveal(int season) {
-    if (season < 0 || season > 3)
-        return;
-    const SeasonSpots& spots = kSeasonSpots[season];
+void ShopWorld::UpdateSeasonReveal(Season season) {
+    const int row = Number(season);
+    const SeasonSpots& spots = kSeasonSpots[row];
     for (int i = 0; i < spots.count; ++i) {
-        int& countdown = mDecalReveal[season][i];
+        int& countdown = mDecalReveal[row][i];
         if (countdown <= 0)
             continue;
         --countdown;
@@ -342,7 +344,7 @@ void ShopWorld::UpdateReveals() {
     for (int* countdown : {&mDoorReveal, &mCarpetReveal, &mPawCarpetReveal})
         if (*countdown > 0)
             --*countdown;
-    for (int season = 0; season < 4; ++season)
+    for (Season season : kSeasons)
         UpdateSeasonReveal(season);
     if (mNewItemShowing == kNoNewItem) {
         mNewItemShowTicks = 0;
@@ -368,8 +370,8 @@ bool ShopWorld::IsNewItemShowDone(int slot) {
     if (slot == kNewItemPawCarpet)
         return mPawCarpetReveal <= 0;
     if (IsDecalSlot(slot)) {
-        const int season = slot - kNewItemSpringDecals;
-        return mDecalReveal[season][kSeasonSpots[season].count - 1] <= 0;
+        const int row = Number(SeasonOfDecalSlot(slot));
+        return mDecalReveal[row][kSeasonSpots[row].count - 1] <= 0;
     }
     if (IsFeederSlot(slot) || IsCleanerSlot(slot)) {
         for (FRPetCage* pen : PensOf(*this, slot))
@@ -445,17 +447,18 @@ void ShopWorld::DrawDoorLook() {
     }
 }
 
-void ShopWorld::DrawSeasonDecals(int season) {
-    if (season < 0 || season > 3 || !HasUpgrade(kUpgradeSpringDecals + season) || mDecalsHidden[season])
+void ShopWorld::DrawSeasonDecals(Season season) {
+    const int row = Number(season);
+    if (!HasUpgrade(kUpgradeSpringDecals + row) || mDecalsHidden[row])
         return;
-    const SeasonSpots& spots = kSeasonSpots[season];
+    const SeasonSpots& spots = kSeasonSpots[row];
     for (int i = 0; i < spots.count; ++i) {
-        const DecalPicture& picture = kDecalPictures[season][i];
+        const DecalPicture& picture = kDecalPictures[row][i];
         const std::shared_ptr<TTexture>& decal = picture.decal >= 0 ? mDecals[picture.decal] : nullptr;
         if (!decal)
             continue;
         const float steps = i + 1 < spots.count ? float(kSeasonStepTicks) : float(kRevealTicks);
-        const float alpha = 1.0f - float(mDecalReveal[season][i]) / steps;
+        const float alpha = 1.0f - float(mDecalReveal[row][i]) / steps;
         if (alpha > 0.0f)
             decal->DrawAt(spots.spots[i].x + mViewOffset.x, spots.spots[i].y + mViewOffset.y, alpha, 1.0f, 0.0f,
                           picture.mirrored ? kDrawMirrorX : 0u);

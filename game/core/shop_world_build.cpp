@@ -15,18 +15,35 @@ namespace {
 
 const char* const kFloorHalves[6] = {"floors/floor_bare_01",   "floors/floor_bare_02", "floors/floor_carpet_01",
                                      "floors/floor_carpet_02", "floors/floor_paw_01",  "floors/floor_paw_02"};
-const char* const kSeasonWords[4] = {"spring", "summer", "fall", "winter"};
+const char* const kSeasonWords[kSeasonCount] = {"spring", "summer", "fall", "winter"};
 const char* const kDecals[8] = {"decals/fall1.png",    "decals/fall3.png",    "decals/fall4.png",
                                 "decals/spring1.png",  "decals/summer1.png",  "decals/summer3.png",
                                 "decals/winter1.png",  "decals/winter3.png"};
-const char* const kOverlays[20] = {
-    kSpeechBubble,              "images/cash_icon.png",       "images/bag.png",
-    "images/checkmark.png",     "images/newspaper.png",       "images/dirt.png",
-    "images/alert_left.png",    "images/alert_right.png",     "buttons/catalog_hilite.png",
-    "images/box.png",           "whites/question_mark00.png", "whites/fish_white.png",
-    "whites/ham_white.png",     "whites/rabbit_white.png",    "whites/hedge_white.png",
-    "whites/parrot_white.png",  "images/vet_plus.png",        "whites/white_pup.png",
-    "whites/white_kitten.png",  "gui/goal_reached.png"};
+struct OverlayFile {
+    FloorOverlay overlay;
+    const char* file;
+};
+const OverlayFile kOverlayFiles[kFloorOverlayCount] = {{FloorOverlay::kBag, "images/bag.png"},
+                                                       {FloorOverlay::kDirt, "images/dirt.png"},
+                                                       {FloorOverlay::kAlertLeft, "images/alert_left.png"},
+                                                       {FloorOverlay::kAlertRight, "images/alert_right.png"},
+                                                       {FloorOverlay::kCatalogHilite, "buttons/catalog_hilite.png"},
+                                                       {FloorOverlay::kVetPlus, "images/vet_plus.png"}};
+// Loaded with the overlays and held in the world's asset table; the world draws none of them itself.
+const char* const kOtherOverlayFiles[] = {kSpeechBubble,
+                                          "images/cash_icon.png",
+                                          "images/checkmark.png",
+                                          "images/newspaper.png",
+                                          "images/box.png",
+                                          "whites/question_mark00.png",
+                                          "whites/fish_white.png",
+                                          "whites/ham_white.png",
+                                          "whites/rabbit_white.png",
+                                          "whites/hedge_white.png",
+                                          "whites/parrot_white.png",
+                                          "whites/white_pup.png",
+                                          "whites/white_kitten.png",
+                                          "gui/goal_reached.png"};
 const char* const kCursors[5] = {kPointerCursor, "cursor/grab_h.png", "cursor/open_h.png",
                                  "cursor/click_h.png", "cursor/click2_h.png"};
 const char* const kSaleJingles[4] = {"audio/sfx/sale_success.ogg", "audio/sfx/sale_success_x2.ogg",
@@ -202,7 +219,7 @@ void ShopWorld::ResetClockAndGenerators() {
     mSpawnInterval = 12.0f;
     mRandomEventTimer = 15.0f + 30.0f * float(Rand()) / float(tw::platform::kRandMax);
     mNextOfferCash = 500;
-    mChallengeSeason = 0;
+    mChallengeSeason = Season::kSpring;
 }
 
 // Idle loaded effects for the actors that come and go inside ticks (messes and their bubbles,
@@ -226,7 +243,7 @@ void ShopWorld::LoadBackgrounds() {
     for (int i = 0; i < 6; ++i)
         mFloorTextures[i] = TTexture::GetWithAlphaMask(
             TString(kFloorHalves[i]), TString(i % 2 == 0 ? "floors/new_bg_mask_01" : "floors/new_bg_mask_02"));
-    for (int season = 0; season < 4; ++season) {
+    for (int season = 0; season < kSeasonCount; ++season) {
         const char* word = kSeasonWords[season];
         mFrontScenes[season] = mAssets.GetTexture(TString::Format("backgrounds/front_scene_%s.png", word));
         mScenes[season] = mAssets.GetTexture(TString::Format("backgrounds/scene_%s.png", word));
@@ -285,7 +302,7 @@ void ShopWorld::CreateFittings() {
     mWaterDispenser = FRWaterDispenser(this);
     for (FRBowl& bowl : mBowls) {
         bowl = FRBowl(this);
-        bowl.SetPlace(0);
+        bowl.SetPlace(BowlPlace::kLoose);
     }
     mVetStation = FRVetStation(this);
 }
@@ -356,17 +373,18 @@ void ShopWorld::StockChallengeShop() {
         if (slot < 0)
             continue;
         adoptable.SetCount(1);
-        adoptable.SetAdoptState(kAdoptStore);
+        adoptable.SetAdoptState(AdoptState::kStore);
         adoptable.PutInCage(pen, slot);
     }
     ApplyUpgradeEffects();
 }
 
 void ShopWorld::LoadOverlays() {
-    for (int i = 0; i < 20; ++i)
-        mOverlays[i] = mAssets.GetTexture(TString(kOverlays[i]));
-    mNewspaperTexture = mOverlays[4];
-    mDirtTexture = mOverlays[5];
+    for (const OverlayFile& overlay : kOverlayFiles)
+        mOverlays[overlay.overlay] = mAssets.GetTexture(TString(overlay.file));
+    for (const char* file : kOtherOverlayFiles)
+        mAssets.GetTexture(TString(file));
+    mDirtTexture = mOverlays[FloorOverlay::kDirt];
     mFeederImages = FeederImages(this);
     // A cursor is first shown by a mouse move over the floor; decoding its picture there cost more
     // than the move's pick. The five are small: decoded now.

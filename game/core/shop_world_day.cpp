@@ -160,7 +160,7 @@ void ShopWorld::StartDay() {
                        kUpgradeRabbitUltraFeeder,
                        kUpgradeHedgehogUltraFeeder})
             SetUpgradeFlag(id, false, false);
-        mChallengeSeason = 0;
+        mChallengeSeason = Season::kSpring;
         ApplyUpgradeEffects();
     } else {
         mShiftLength = mShiftTimeLeft = ShiftLengthOfWeek(GetWeek());
@@ -190,9 +190,9 @@ void ShopWorld::StartDay() {
     mMessesCleanedToday = 0;
     mPassersby.clear();
     for (FRBowl& bowl : mBowls)
-        bowl.SetPlace(0);
+        bowl.SetPlace(BowlPlace::kLoose);
     for (int id = 0; id < kUpgradeCount; ++id)
-        if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == TString("a cage")) {
+        if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == ActorKind::Cage) {
             static_cast<FRPetCage*>(cage)->Feed(true);
             static_cast<FRPetCage*>(cage)->Clean(true);
         }
@@ -258,7 +258,7 @@ void ShopWorld::PrepareWeek() {
     else
         mEscapeTimer = 0;
     UpdateAdoptablePets();
-    if (SeasonOf() == 2)
+    if (SeasonOf() == Season::kFall)
         StartLeaves();
     else
         StopLeaves();
@@ -372,7 +372,7 @@ void ShopWorld::ChallengeStock(int level) {
             continue;
         pen->RemovePet(&pet);
         pet.SetCount(0);
-        pet.SetAdoptState(0);
+        pet.SetAdoptState(AdoptState::kShelter);
         if (!HasUpgrade(pen->GetUpgradeId()) || placed[Number(species)] >= level + 2)
             continue;
         const int slot = pen->AddPet(&pet);
@@ -380,7 +380,7 @@ void ShopWorld::ChallengeStock(int level) {
             continue;
         ++placed[Number(species)];
         pet.SetCount(1);
-        pet.SetAdoptState(kAdoptStore);
+        pet.SetAdoptState(AdoptState::kStore);
         pet.PutInCage(pen, slot);
     }
 }

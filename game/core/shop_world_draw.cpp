@@ -19,8 +19,8 @@ constexpr float kClosedSignDrop = 3.0f;
 
 // Walking visitors that may stand in the back row (behind the window) or on a doorway cell.
 bool IsWalkingVisitor(const FRActor* actor) {
-    const TString& kind = actor->GetKind();
-    return kind == "a customer" || kind == "Miss Vask" || kind == "Zel";
+    const ActorKind kind = actor->GetKind();
+    return kind == ActorKind::Customer || kind == ActorKind::Antagonist || kind == ActorKind::Celebrity;
 }
 
 }  // namespace
@@ -34,13 +34,13 @@ void ShopWorld::Draw() {
     mFloorDrawn = true;
     if (mTicks < 2)
         std::stable_sort(mDrawList.begin(), mDrawList.end(), ActorDrawOrder);
-    const int season = std::clamp(SeasonOf(), 0, 3);
-    const bool fall = season == 2;
+    const Season season = SeasonOf();
+    const bool fall = season == Season::kFall;
     const TVec3 view(mViewOffset.x, mViewOffset.y, 0.0f);
 
-    DrawTextureAt(mFrontScenes[season], mFrontScenePosition);
-    DrawTextureAt(mScenes[season], mScenePosition);
-    DrawTextureAt(mDoorFrames[season == 3 ? 1 : 0], mDoorFramePosition);
+    DrawTextureAt(mFrontScenes[Number(season)], mFrontScenePosition);
+    DrawTextureAt(mScenes[Number(season)], mScenePosition);
+    DrawTextureAt(mDoorFrames[season == Season::kWinter ? 1 : 0], mDoorFramePosition);
     if (fall && mLeaves[0])
         mLeaves[0]->Draw(TVec3(mLeafPositions[0].x, mLeafPositions[0].y, 0.0f) + view);
     UpdateCursor();
@@ -53,7 +53,7 @@ void ShopWorld::Draw() {
             walker->Draw();
         }
     }
-    DrawTextureAt(mSceneMasks[season], mScenePosition);
+    DrawTextureAt(mSceneMasks[Number(season)], mScenePosition);
     if (fall && mLeaves[1])
         mLeaves[1]->Draw(TVec3(mLeafPositions[1].x, mLeafPositions[1].y, 0.0f) + view);
     DrawFloorLook();
@@ -63,8 +63,8 @@ void ShopWorld::Draw() {
         auto* walker = dynamic_cast<FRTileActor*>(actor);
         if (!walker)
             continue;
-        const bool figure = IsWalkingVisitor(actor) || actor->GetKind() == "Brisle" ||
-                            (actor->GetKind() == "the store pet" && storePetShown);
+        const bool figure = IsWalkingVisitor(actor) || actor->GetKind() == ActorKind::Keeper ||
+                            (actor->GetKind() == ActorKind::StorePet && storePetShown);
         if (figure && !walker->IsInBackRow() && !walker->IsOnDoorwaySpot())
             walker->DrawShadow();
     }
@@ -199,9 +199,7 @@ void ShopWorld::DrawCustomerBubbles() {
 }
 
 FRCustomer* ShopWorld::WaitingCustomerOnFloor(FRActor* actor) {
-    // Made once: a literal would become a new string each compare, on every mouse move.
-    static const TString kCustomer("a customer");
-    if (actor->GetKind() != kCustomer)
+    if (actor->GetKind() != ActorKind::Customer)
         return nullptr;
     auto* customer = static_cast<FRCustomer*>(actor);
     if (!customer->IsWaiting() || customer->IsInBackRow() || customer->IsOnDoorwaySpot())

@@ -11,14 +11,13 @@ namespace {
 constexpr float kMoodToCheer = 800.0f;
 
 // At most 3, 4, 5, 6 messes on the floor in spring, summer, fall and winter.
-int MessLimit(int season) { return season + 3; }
+int MessLimit(Season season) { return Number(season) + 3; }
 // At most 1, 2, 3, 4 pets loose at once.
-int EscapeLimit(int season) { return season + 1; }
+int EscapeLimit(Season season) { return Number(season) + 1; }
 }  // namespace
 
 FRMess* ShopWorld::AddMess(int x, int y) {
-    const int season = SeasonOf();
-    if (GetMessCount() >= MessLimit(season < 0 ? 0 : season))
+    if (GetMessCount() >= MessLimit(SeasonOf()))
         return nullptr;
     if (!IsTutorialRunning() && HasUpgrade(kUpgradePawCarpet) && Rand() % 2 == 0)
         return nullptr;
@@ -51,7 +50,7 @@ FRMess* ShopWorld::FindNearestMess(int x, int y) const {
 FRCustomer* ShopWorld::FindWaitingCustomer() {
     FRCustomer* found = nullptr;
     for (const auto& customer : mCustomers) {
-        if (customer->GetState() != kCustomerWaiting || customer->IsInBackRow())
+        if (customer->GetState() != CustomerState::kWaiting || customer->IsInBackRow())
             continue;
         const float mood = customer->GetMood();
         if (mood < kMoodToCheer && (!found || mood < found->GetMood()))
@@ -72,8 +71,7 @@ bool ShopWorld::LetPetEscape(FRSalePet* pet) {
         else if (free < 0)
             free = slot;
     }
-    const int season = SeasonOf();
-    if (loose >= EscapeLimit(season < 0 ? 0 : season) || free < 0)
+    if (loose >= EscapeLimit(SeasonOf()) || free < 0)
         return false;
     CellPos start = pet->GetCage() ? pet->GetCage()->GetCell() : kFirstStartCell;
     // A pen's cell may lie inside its own footprint, shut in on every side: the pet would never

@@ -21,28 +21,26 @@ void ShopWorld::ReturnHeldItemsToStock() {
             link.ChangeStock(*pet, +1);
             link.BowlClearPet(bowl);
         }
-        if (bowl.GetPlace() == 1)
-            link.PlaceOnStation(1, nullptr);
-        else if (bowl.GetPlace() == 2)
-            link.PlaceOnStation(2, nullptr);
-        else if (bowl.GetPlace() == 3)
+        if (FillStation station{}; StationAt(bowl.GetPlace(), station))
+            link.PlaceOnStation(station, nullptr);
+        else if (bowl.GetPlace() == BowlPlace::kCarried)
             mKeeper.Drop(&bowl);
-        bowl.SetPlace(0);
+        bowl.SetPlace(BowlPlace::kLoose);
     }
     // Each item leaves the hands whatever its stock says: a full stock refuses the +1, never
     // the drop, so the loop ends.
     while (FRActor* item = mKeeper.GetFirstHeldItem() ? mKeeper.GetFirstHeldItem() : mKeeper.GetSecondHeldItem()) {
-        const TString& kind = item->GetKind();
-        if (kind == "a bowl") {
+        const ActorKind kind = item->GetKind();
+        if (kind == ActorKind::Bowl) {
             auto& bowl = static_cast<FRBowl&>(*item);
             if (FRSalePet* pet = link.BowlPet(bowl)) {
                 link.ChangeStock(*pet, +1);
                 link.BowlClearPet(bowl);
             }
-            bowl.SetPlace(0);
-        } else if (kind == "a sellable pet" || kind == "an adoptable pet") {
+            bowl.SetPlace(BowlPlace::kLoose);
+        } else if (kind == ActorKind::SalePet || kind == ActorKind::AdoptablePet) {
             link.ChangeStock(static_cast<FRSalePet&>(*item), +1);
-        } else if (kind == "an accessory") {
+        } else if (kind == ActorKind::Accessory) {
             link.AddAccessoryStock(static_cast<FRPetAccessory&>(*item), 1);
         }
         if (!mKeeper.Drop(item))
@@ -64,7 +62,7 @@ void ShopWorld::ResetStations() {
 void ShopWorld::RemoveCustomers(bool all) {
     std::vector<FRCustomer*> leaving;
     for (const auto& customer : mCustomers)
-        if (all || customer->GetState() == 4)
+        if (all || customer->GetState() == CustomerState::kGone)
             leaving.push_back(customer.get());
     for (FRCustomer* customer : leaving) {
         mStorePet.ForgetCustomer(customer);
@@ -92,7 +90,7 @@ void ShopWorld::SpawnAntagonist() {
         return;
     mAntagonist.ClearPath();
     mAntagonist.PlaceOnCell(0, -1);
-    mAntagonist.SetState(0);
+    mAntagonist.SetState(VisitorState::kLooking);
     mAntagonist.Wander();
     mAntagonistPresent = true;
 }
@@ -102,20 +100,20 @@ void ShopWorld::SpawnCelebrity() {
         return;
     mCelebrity.ClearPath();
     mCelebrity.PlaceOnCell(0, -1);
-    mCelebrity.SetState(0);
+    mCelebrity.SetState(VisitorState::kLooking);
     mCelebrity.Wander();
     mCelebrityPresent = true;
 }
 
 void ShopWorld::RemoveAntagonist() {
     mAntagonist.ReleaseCell();
-    mAntagonist.SetState(4);
+    mAntagonist.SetState(VisitorState::kGone);
     mAntagonistPresent = false;
 }
 
 void ShopWorld::RemoveCelebrity() {
     mCelebrity.ReleaseCell();
-    mCelebrity.SetState(4);
+    mCelebrity.SetState(VisitorState::kGone);
     mCelebrityPresent = false;
 }
 
@@ -174,18 +172,26 @@ void ShopWorld::ResumeMusic() {
 }
 
 namespace {
-int MusicSeason(const ShopWorld& world) { return IsChallengeModeActive() ? world.SeasonOf() : world.GetWeek() % 4; }
+// The story's music takes the seasons' pieces in turn, a week each.
+std::optional<Season> MusicSeason(const ShopWorld& world) {
+    if (IsChallengeModeActive())
+        return world.SeasonOf();
+    const int week = world.GetWeek();
+    if (week < 0)
+        return std::nullopt;
+    return kSeasons[week % kSeasonCount];
+}
 }  // namespace
 
 void ShopWorld::PrepareSeasonMusic() {
-    static const char* const kMusic[4] = {"audio/music/spring.ogg", "audio/music/summer.ogg", "audio/music/fall.ogg",
-                                          "audio/music/winter.ogg"};
-    const int season = MusicSeason(*this);
+    static const char* const kMusic[kSeasonCount] = {"audio/music/spring.ogg", "audio/music/summer.ogg",
+                                                     "audio/music/fall.ogg", "audio/music/winter.ogg"};
+    const std::optional<Season> season = MusicSeason(*this);
     if (season == mSeasonMusicSeason && (mSeasonMusic || mSeasonMusicTried))
         return;
     mSeasonMusicSeason = season;
     mSeasonMusicTried = true;
-    mSeasonMusic = season >= 0 && season <= 3 ? TSound::Get(TString(kMusic[season]), false, kMusicGroup) : nullptr;
+    mSeasonMusic = season ? TSound::Get(TString(kMusic[Number(*season)]), false, kMusicGroup) : nullptr;
 }
 
 void ShopWorld::PlaySeasonMusic() {
@@ -303,7 +309,7 @@ void ShopWorld::ClearTutorialTarget() {
     mTutorialTarget = nullptr;
     mDropTarget = nullptr;
     mTargetModifier = TString();
-    mShopTargetKind = 3;
+    mShopTargetKind = ShopTargetKind::kNone;
     mShopTargetIndex = -1;
     mPointerShown = false;
     mPointerTarget = nullptr;
@@ -316,14 +322,15 @@ void ShopWorld::ClearTutorialTargetOf(const FRActor& reached) {
         ClearTutorialTarget();
 }
 
-int ShopWorld::PickPasserbyType() {
-    static const int kFirstWeek[8] = {0, 0, 11, 7, 99, 20, 99, 37};
+CustomerType ShopWorld::PickPasserbyType() {
+    static const int kFirstWeek[kCustomerTypes] = {0, 0, 11, 7, 99, 20, 99, 37};
     // Compared unsigned: early challenge weeks (week less 10 below 0) let every type but the
     // western and the agent pass, where a signed test would let none pass and never return.
     const unsigned week = unsigned(IsChallengeModeActive() ? GetWeek() - 10 : GetWeek());
     for (;;) {
-        const int type = Rand() % 8;
-        if (type != 4 && type != 6 && unsigned(kFirstWeek[type]) <= week)
+        const CustomerType type = kCustomerTypeList[Rand() % kCustomerTypes];
+        if (type != CustomerType::kWestern && type != CustomerType::kAgent &&
+            unsigned(kFirstWeek[Number(type)]) <= week)
             return type;
     }
 }
@@ -354,10 +361,10 @@ uint64_t ShopWorld::StateDigest() const {
     for (float f : {mShiftTimeLeft, mShiftLength, mSpawnTimer, mSpawnInterval, mRandomEventTimer, mCustomerSpeed,
                     mEscapeTimer, mBobPhase, mBlink})
         d.Add(f);
-    for (int v : {mSpawnCount, mNextOfferCash, mChallengeSeason, mDayEarnings, mWalkOuts, mDoorCounter, mDoorAnimFrame,
-                  mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel, mSpawnBonus,
-                  int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()), int(mMesses.size()),
-                  int(mEvents.size()), Number(mStorePet.GetPetKind())})
+    for (int v : {mSpawnCount, mNextOfferCash, Number(mChallengeSeason), mDayEarnings, mWalkOuts, mDoorCounter,
+                  mDoorAnimFrame, mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel,
+                  mSpawnBonus, int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()),
+                  int(mMesses.size()), int(mEvents.size()), Number(mStorePet.GetPetKind())})
         d.Add(v);
     d.Add(mTicks);
     for (NewItemFlag flag : mNewItemFlags)
@@ -369,8 +376,9 @@ uint64_t ShopWorld::StateDigest() const {
     d.Add(keeper.y);
     for (const auto& customer : mCustomers) {
         const CellPos cell = customer->GetPositionCell();
-        for (int v : {customer->GetCustomerType(), customer->GetState(), Number(customer->GetWishedSpecies()),
-                      Number(customer->GetWishedColour()), customer->GetPatience(), cell.x, cell.y})
+        for (int v : {Number(customer->GetCustomerType()), int(customer->GetState()),
+                      Number(customer->GetWishedSpecies()), Number(customer->GetWishedColour()),
+                      customer->GetPatience(), cell.x, cell.y})
             d.Add(v);
         d.Add(customer->GetMood());
     }

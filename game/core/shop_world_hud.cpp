@@ -181,7 +181,7 @@ int ShopWorld::FindNeedyCagesOffscreen() {
         FRActor* cage = GetCageByKind(id);
         // Only cages an upgrade put on the floor (not one the ultra tank or the large bird cage
         // replaced), and only those wanting food or cleaning.
-        if (!cage || cage->GetKind() != "a cage" || !cage->IsEnabled() || !cage->GetSprite())
+        if (!cage || cage->GetKind() != ActorKind::Cage || !cage->IsEnabled() || !cage->GetSprite())
             continue;
         if (static_cast<FRPetCage*>(cage)->IsFedAndClean())
             continue;

@@ -23,15 +23,6 @@ const CursorLook kCursorLooks[5] = {{0, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 12, 18}
 
 constexpr int kMaxTasksPerTarget = 5;
 
-// The kinds a mouse move compares, made once: a literal would become a new string each compare.
-struct MoveKinds {
-    TString customer{"a customer"}, cage{"a cage"}, tool{"a tool"}, escapedPet{"an escaped pet"};
-};
-const MoveKinds& Kinds() {
-    static const MoveKinds kinds;
-    return kinds;
-}
-
 bool Hits(FRActor& actor, const TVec2& floor, const DrawParams& params, int threshold) {
     return actor.CanInteract() && actor.HitTest(floor, params, threshold);
 }
@@ -82,12 +73,10 @@ void ShopWorld::KeeperPutDownItem() {
     if (!bowl)
         return;
     mKeeper.Drop(bowl);
-    static_cast<FRBowl*>(bowl)->SetPlace(0);
+    static_cast<FRBowl*>(bowl)->SetPlace(BowlPlace::kLoose);
 }
 
-void ShopWorld::KeeperTakeFromStation(int station) {
-    if (station != 1 && station != 2)
-        return;
+void ShopWorld::KeeperTakeFromStation(FillStation station) {
     KeeperShopLink& link = mKeeper.GetLink();
     if (link.IsStationFilling(station))
         return;
@@ -102,9 +91,9 @@ void ShopWorld::KeeperTakeFromStation(int station) {
     // The station holds the bowl given to it, or nothing once its own bowl is carried away.
     link.PlaceOnStation(station, held);
     if (held)
-        static_cast<FRBowl*>(held)->SetPlace(station);
-    if (item && item->GetKind() == "a bowl")
-        static_cast<FRBowl*>(item)->SetPlace(3);
+        static_cast<FRBowl*>(held)->SetPlace(PlaceOn(station));
+    if (item && item->GetKind() == ActorKind::Bowl)
+        static_cast<FRBowl*>(item)->SetPlace(BowlPlace::kCarried);
 }
 
 void ShopWorld::QueueKeeperTask(FRActor* target, int x, int y) {
@@ -167,11 +156,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     const TVec2 floor = FloorPoint(point);
     FRActor& doghouse = mScenery[kSceneryDoghouse];
     // What the tutorial asks for takes the point before whatever stands under it (a loose pet
-    // over its pen's puppies).
-    if (mPlayState == kPlayTutorial && mTutorialTarget &&
-        Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : threshold)) {
-        doghouse.ShowAura(false);
-        return mTutorialTarget;
+    // over its pen's puppies), and a bowl asked for the points of the station it stands on.
+    if (mPlayState == kPlayTutorial && mTutorialTarget) {
+        FRActor* holder = StationHolding(mTutorialTarget);
+        if (Hits(*mTutorialTarget, floor, params, mTutorialTarget == &mMop ? 0 : threshold) ||
+            (holder && Hits(*holder, floor, params, threshold))) {
+            doghouse.ShowAura(false);
+            return mTutorialTarget;
+        }
     }
     // The wish bubbles are drawn over everything on the floor, the front customers' last.
     for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it) {
@@ -212,7 +204,7 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     }
     // A figure as drawn: of two, the one in front.
     for (auto it = mDrawList.rbegin(); it != mDrawList.rend(); ++it)
-        if ((*it)->GetKind() == Kinds().customer && (*it)->CanInteract() &&
+        if ((*it)->GetKind() == ActorKind::Customer && (*it)->CanInteract() &&
             static_cast<FRCustomer*>(*it)->HitsFigure(floor, params, threshold))
             return *it;
     for (int kind = 0; kind < kSupplyCount; ++kind) {
@@ -227,6 +219,14 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     return nullptr;
 }
 
+FRActor* ShopWorld::StationHolding(const FRActor* bowl) {
+    if (!bowl)
+        return nullptr;
+    if (bowl == static_cast<const FRActor*>(mWaterDispenser.GetItem()))
+        return &mWaterDispenser;
+    return bowl == static_cast<const FRActor*>(mGravelDispenser.GetItem()) ? &mGravelDispenser : nullptr;
+}
+
 void ShopWorld::ClearTutorialPointer() {
     mWaitForClick = mWaitForInteract = mPointerShown = false;
     mTutorialTarget = mDropTarget = nullptr;
@@ -239,7 +239,7 @@ void ShopWorld::DropDraggedTool(const TVec2& floor) {
     const DrawParams plain;
     for (int id = 0; id < kUpgradeCount; ++id) {
         FRActor* actor = GetCageByKind(id);
-        if (!actor || actor->GetKind() != "a cage")
+        if (!actor || actor->GetKind() != ActorKind::Cage)
             continue;
         auto* cage = static_cast<FRPetCage*>(actor);
         const bool cleans = cage->GetCleaningKind() == kind, feeds = cage->GetFoodKind() == kind;
@@ -316,7 +316,8 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int t
     if (mPlayState == kPlayTutorial) {
         bool acceptable = !mTutorialTarget || (mFocusActor == mTutorialTarget && mClickedName == mTargetModifier);
         if (mTargetModifier == "anyfish" && mFocusActor) {
-            const auto* pet = mFocusActor->GetKind() == "a sellable pet" ? static_cast<FRSalePet*>(mFocusActor) : nullptr;
+            const auto* pet =
+                mFocusActor->GetKind() == ActorKind::SalePet ? static_cast<FRSalePet*>(mFocusActor) : nullptr;
             const bool fish = pet && pet->GetSpecies() == PetSpecies::kFish &&
                               (pet->GetColour() == PetColour::kRed || pet->GetColour() == PetColour::kGreen ||
                                pet->GetColour() == PetColour::kBlue);
@@ -346,26 +347,27 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int t
     if (!focus)
         return false;
     const int x = int(floor.x), y = int(floor.y);
-    const TString& kind = focus->GetKind();
+    const ActorKind kind = focus->GetKind();
     if (focus == &mMop) {
         ToggleMop();
-    } else if (kind == "a tool") {
+    } else if (kind == ActorKind::Tool) {
         BeginDrag(focus);
-    } else if (kind == "the accessory station" || kind == "an accessory" || kind == "a cage" || kind == "a bowl" ||
-               kind == "the bowl dispenser" || kind == "the gravel dispenser" || kind == "the water dispenser" ||
-               kind == "the vet station" || focus == &mScenery[kSceneryCounter]) {
+    } else if (kind == ActorKind::AccessoryStand || kind == ActorKind::Accessory || kind == ActorKind::Cage ||
+               kind == ActorKind::Bowl || kind == ActorKind::BowlDispenser || kind == ActorKind::GravelDispenser ||
+               kind == ActorKind::WaterDispenser || kind == ActorKind::VetStation ||
+               focus == &mScenery[kSceneryCounter]) {
         QueueKeeperObjectTask(focus, x, y);
-    } else if (kind == "a customer") {
+    } else if (kind == ActorKind::Customer) {
         QueueKeeperCustomerTask(focus, x, y);
-    } else if (kind == "a sellable pet" || kind == "an adoptable pet") {
+    } else if (kind == ActorKind::SalePet || kind == ActorKind::AdoptablePet) {
         QueueKeeperPetTask(focus, x, y);
-    } else if (kind == "an escaped pet") {
+    } else if (kind == ActorKind::EscapedPet) {
         SetCurrentEscapedPet(static_cast<FREscapedPet*>(focus));
     } else if (focus == &mCleanBot) {
         mCleanBot.SetCarried(true);
         mCleanBot.ReleaseCell();
         mCleanBot.PlayClick();
-    } else if (kind == "the store pet") {
+    } else if (kind == ActorKind::StorePet) {
         mStorePet.LeaveHome();
         ++mStorePetUses;
     } else {
@@ -389,7 +391,7 @@ void ShopWorld::OnMouseMove(const TPoint& point) {
     }
     const DrawParams plain;
     FRActor* focus = mFocusActor;
-    const bool keep = focus && focus->GetKind() != Kinds().customer && focus->GetKind() != Kinds().cage &&
+    const bool keep = focus && focus->GetKind() != ActorKind::Customer && focus->GetKind() != ActorKind::Cage &&
                       focus != &mScenery[kSceneryCounter] && focus->CanInteract() && focus->HitTest(floor, plain, 1);
     if (!keep)
         mFocusActor = FindActorAt(point, plain, 1, -1);
@@ -397,8 +399,8 @@ void ShopWorld::OnMouseMove(const TPoint& point) {
 }
 
 bool ShopWorld::IsCarriable(const FRActor* actor) const {
-    return actor && (actor == &mMop || actor == &mCleanBot || actor->GetKind() == Kinds().tool ||
-                     actor->GetKind() == Kinds().escapedPet);
+    return actor && (actor == &mMop || actor == &mCleanBot || actor->GetKind() == ActorKind::Tool ||
+                     actor->GetKind() == ActorKind::EscapedPet);
 }
 
 int ShopWorld::UpdateCursor() {

@@ -157,9 +157,10 @@ TString ShopWorld::SupplyName(int kind) {
 
 TString ShopWorld::UpgradeName(int id) { return id >= 0 && id < kUpgradeCount ? TString(kUpgradeNames[id]) : TString(); }
 
-int ShopWorld::CustomerTypeFromName(const TString& name) {
-    static const char* const kTypes[8] = {"man", "woman", "businessman", "girl", "western", "granny", "agent", "dude"};
-    return IndexOf(kTypes, 8, name, 0);
+CustomerType ShopWorld::CustomerTypeFromName(const TString& name) {
+    static const char* const kTypes[kCustomerTypes] = {"man",     "woman",  "businessman", "girl",
+                                                       "western", "granny", "agent",       "dude"};
+    return kCustomerTypeList[IndexOf(kTypes, kCustomerTypes, name, 0)];
 }
 
 int AccessoryTypeOfSupply(int supplyKind) {

@@ -1,6 +1,5 @@
 // The figures walking past the shop front: one starts on a lane every so often, each takes a
 // step a tick, the finished ones leave the list, and the rest are drawn back to front.
-#include "engine/core/log.h"
 #include "engine/graphics/animated_texture.h"
 #include "game/actors/customer_anim_table.h"
 #include "game/core/shop_world.h"
@@ -16,17 +15,12 @@ struct Lane {
 const Lane kLowerLane{TVec2(360.0f, 10.0f), TVec2(1060.0f, 250.0f), "_ll.anm"};
 const Lane kUpperLane{TVec2(1060.0f, 280.0f), TVec2(260.0f, 10.0f), "_ul.anm"};
 
-// By customer type 0..7: pixels walked per animation frame and per step.
+// By customer type: pixels walked per animation frame and per step.
 constexpr float kFrameLength[kCustomerTypes] = {7, 4, 7, 4, 6, 6, 4, 7};
 constexpr float kSpeed[kCustomerTypes] = {2.25f, 2.0f, 2.25f, 1.5f, 1.75f, 1.5f, 2.0f, 2.25f};
-constexpr int kGirlType = 3;
 }  // namespace
 
-void ShopWorld::StartPasserby(int customerType, bool leftward) {
-    if (customerType < 0 || customerType >= kCustomerTypes) {
-        LogPrintf("ShopWorld::StartPasserby: no customer type %d", customerType);
-        return;
-    }
+void ShopWorld::StartPasserby(CustomerType customerType, bool leftward) {
     const bool lower = !leftward;
     const Lane& lane = lower ? kLowerLane : kUpperLane;
     const TString animation = CustomerSpriteName(customerType) + TString(lane.suffix);
@@ -37,8 +31,9 @@ void ShopWorld::StartPasserby(int customerType, bool leftward) {
         if (const std::shared_ptr<TAnimatedTexture>& walk = anims.walk[lower ? kAnimLl : kAnimUl])
             mAssets.AddAsset(animation, walk);
     }
-    mPassersby.emplace_back(this, animation, kFrameLength[customerType], lane.start, lane.end, kSpeed[customerType],
-                            lower, customerType == kGirlType ? 0.7f : 0.85f);
+    const int row = Number(customerType);
+    mPassersby.emplace_back(this, animation, kFrameLength[row], lane.start, lane.end, kSpeed[row], lower,
+                            customerType == CustomerType::kGirl ? 0.7f : 0.85f);
 }
 
 void ShopWorld::UpdatePassersby() {

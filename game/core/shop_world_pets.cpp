@@ -38,21 +38,21 @@ void ShopWorld::UpdateAdoptablePets() {
                                                          : nullptr;
         if (pen)
             pen->RemovePet(&pet);
-        if (pet.GetAdoptState() == kAdoptStore && !pet.GetCage()) {
+        if (pet.GetAdoptState() == AdoptState::kStore && !pet.GetCage()) {
             const int slot = pen ? pen->AddPet(&pet) : -1;
             if (slot < 0) {
-                pet.SetAdoptState(kAdoptGone);
+                pet.SetAdoptState(AdoptState::kGone);
             } else if (pet.GetCount() != 0 || pet.ChangeStock(1)) {
                 pet.PutInCage(pen, slot);
                 mCatalog.AdoptableEntry(i).mCount = 0;
             } else {
                 pen->RemovePet(&pet);
-                pet.SetAdoptState(kAdoptGone);
+                pet.SetAdoptState(AdoptState::kGone);
             }
         }
-        if (pet.GetAdoptState() == kAdoptGone)
+        if (pet.GetAdoptState() == AdoptState::kGone)
             pet = FRAdoptablePet(species, this);
-        if (pet.GetAdoptState() == kAdoptShelter) {
+        if (pet.GetAdoptState() == AdoptState::kShelter) {
             if (FRPetCage* cage = pet.GetCage()) {
                 cage->RemovePet(&pet);
                 if (pet.GetCage())

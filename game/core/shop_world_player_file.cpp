@@ -27,14 +27,6 @@ void TakeProgress(ShopWorld& world, const PlayerFileData& data) {
         world.mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
 }
 
-// The week the player file says as it reads now; -1 without a file that reads whole (a damaged
-// one is no other copy's later save: it is kept aside and replaced).
-int WeekOnDisk(const TString& stem) {
-    PlayerFileData data;
-    bool damaged = false;
-    return !stem.IsEmpty() && ReadPlayerFile(stem, &data, &damaged) && !damaged ? data.highestWeek : -1;
-}
-
 // "1-3, 5": the weeks whose results were lost, runs of them joined.
 TString WeekList(const std::vector<int>& weeks) {
     std::string text;
@@ -60,30 +52,49 @@ TString ShopWorld::CurrentPlayerStem() {
     return registry && !registry->CouldNotBeRead() && !name.IsEmpty() ? registry->GetStem(name) : TString();
 }
 
-bool ShopWorld::AnotherCopySavedLater() const {
+int ShopWorld::SavedByAnotherCopy(int week) const {
     const TString stem = StoryPlayerStem();
     if (stem.IsEmpty() || mPlayingUnsaved)
-        return false;
-    // Only a week beyond what this copy read or wrote there, and beyond its own: a story that
-    // opened at an earlier week because a later one could not be read goes on saving.
-    const int onDisk = WeekOnDisk(stem);
-    if (onDisk <= mWeekOnDisk || onDisk <= mWeekReached)
-        return false;
-    LogPrintf("ShopWorld: %s's story was saved up to week %d by another copy of the game; this one reached week %d",
-              stem.CStr(), onDisk, mWeekReached);
-    return true;
+        return 0;
+    // What this copy read or wrote is what it goes on from: a story that opened at an earlier week
+    // because a later one could not be read goes on saving. A file damaged since is no other
+    // copy's save: it is kept aside and replaced.
+    PlayerFileData data;
+    bool damaged = false;
+    const bool progressWritten =
+        ReadPlayerFile(stem, &data, &damaged) && !damaged && (!mProgressSeenThere || data != mProgressSeen);
+    // The week itself, played again by another copy, leaves the player file as it was.
+    bool weekWhole = false;
+    const uint64_t seen = week >= 0 && size_t(week) < mWeeksSeen.size() ? mWeeksSeen[size_t(week)] : 0;
+    const bool weekWritten =
+        week >= 0 && WeekSnapshotFingerprint(stem, week, &weekWhole) != seen && weekWhole;
+    if (!progressWritten && !weekWritten)
+        return 0;
+    if (progressWritten)
+        LogPrintf("ShopWorld: %s's story was saved up to week %d by another copy of the game since this one read it; "
+                  "week %d is not saved over it",
+                  stem.CStr(), data.highestWeek, week);
+    else
+        LogPrintf("ShopWorld: %s's week %d was saved by another copy of the game since this one read it; it is not "
+                  "saved over",
+                  stem.CStr(), week);
+    if (progressWritten && data.highestWeek > week)
+        return kSaveErrorLaterWeek;
+    return !progressWritten || data.highestWeek == week ? kSaveErrorSameWeek : kSaveErrorStoryChanged;
 }
 
 void ShopWorld::SavePlayerFile() {
     const TString stem = StoryPlayerStem();
-    if (stem.IsEmpty() || mPlayingUnsaved || mPlayerFileWithheld || AnotherCopySavedLater())
+    if (stem.IsEmpty() || mPlayingUnsaved || mPlayerFileWithheld || SavedByAnotherCopy(-1) != 0)
         return;
     PlayerFileData data;
     data.highestWeek = mWeekReached;
     for (int week = 1; week <= kPlayerFileWeeks; ++week)
         data.bestEarnings[week - 1] = mProgress.BestEarnings(week);
-    if (WritePlayerFile(stem, data))
-        mWeekOnDisk = data.highestWeek;
+    if (WritePlayerFile(stem, data)) {
+        mProgressSeen = data;
+        mProgressSeenThere = true;
+    }
 }
 
 void ShopWorld::LoadPlayerFile() {
@@ -91,11 +102,14 @@ void ShopWorld::LoadPlayerFile() {
         return;
     PlayerFileData data;
     bool damaged = false;
-    // A file damaged since the world saved it holds less than the world itself.
-    if (!ReadPlayerFile(CurrentPlayerStem(), &data, &damaged) || damaged)
+    // A file damaged since the world saved it holds less than the world itself; one another copy
+    // wrote since this one read or wrote it is that copy's story, not this one's to go on from.
+    if (!ReadPlayerFile(CurrentPlayerStem(), &data, &damaged) || damaged ||
+        (mProgressSeenThere && data != mProgressSeen))
         return;
     TakeProgress(*this, data);
-    mWeekOnDisk = data.highestWeek;
+    mProgressSeen = data;
+    mProgressSeenThere = true;
 }
 
 void ShopWorld::OpenSavedStory() {
@@ -106,7 +120,11 @@ void ShopWorld::OpenSavedStory() {
     bool progressDamaged = false;
     const bool progressRead = ReadPlayerFile(stem, &data, &progressDamaged);
     const bool progressWhole = progressRead && !progressDamaged;
-    mWeekOnDisk = progressRead ? data.highestWeek : -1;
+    mProgressSeen = data;
+    mProgressSeenThere = progressRead;
+    mWeeksSeen.assign(size_t(kLastSnapshotWeek) + 1, 0);
+    for (int week = kFirstSnapshotWeek; week <= kLastSnapshotWeek; ++week)
+        mWeeksSeen[size_t(week)] = WeekSnapshotFingerprint(stem, week);
     // A damaged player file gives up what still reads whole; the rest reads 0.
     const RecoveredPlayerFile recovered = progressWhole ? RecoveredPlayerFile() : RecoverPlayerFile(stem);
     TakeProgress(*this, progressWhole ? data : recovered.data);
@@ -123,13 +141,18 @@ void ShopWorld::OpenSavedStory() {
     }
     // The newest week that loads whole; a damaged one is never replaced by starting over. A week
     // the player file names that is not on the disk was never saved, or went: it is told apart
-    // from one that is there but damaged, which is kept.
+    // from one that is there but damaged, which is kept. A story starts anew only where none of
+    // its weeks is whole, so a whole week past the player file's was saved in this story: the
+    // file's week was damaged, or its save cut short. The story goes on from there rather than
+    // play that week again over it.
     int opened = -1, damagedWeek = -1;
     bool weekMissing = false;
-    for (int week = newest; week >= kFirstSnapshotWeek && opened < 0; --week) {
+    for (int week = weekRead ? kLastSnapshotWeek : newest; week >= kFirstSnapshotWeek && opened < 0; --week) {
         const SnapshotRead read = ReadWeekSnapshot(week);
         if (read == SnapshotRead::Loaded)
             opened = week;
+        else if (week > newest)
+            continue;
         else if (read == SnapshotRead::Damaged && damagedWeek < 0)
             damagedWeek = week;
         // A story left before its first week was saved has no week 0 yet: nothing is lost.
@@ -142,11 +165,14 @@ void ShopWorld::OpenSavedStory() {
         for (int week = 1; week <= opened && week <= kPlayerFileWeeks; ++week)
             if (!recovered.known[size_t(week) - 1])
                 lost.push_back(week);
-    if (opened >= 0 && (damagedWeek >= 0 || weekMissing || !lost.empty() || !progressWhole))
+    const bool pastTheFile = opened > newest;
+    if (opened >= 0 && (damagedWeek >= 0 || weekMissing || !lost.empty() || !progressWhole || pastTheFile))
         LogPrintf("ShopWorld::OpenSavedStory: %s's story goes on from the end of week %d%s%s", stem.CStr(), opened,
                   lost.empty() ? "" : "; lost the results of weeks ", WeekList(lost).CStr());
     const TString openedText = TString::Format("%d", opened);
-    if (damagedWeek >= 0 && opened >= 0)
+    if (pastTheFile)
+        PostPlayerNotice("weekpast", LabelText("weekpastbody", TString::Format("%d", newest), openedText));
+    else if (damagedWeek >= 0 && opened >= 0)
         PostPlayerNotice("weekunreadable",
                          LabelText("weekunreadablebody", TString::Format("%d", damagedWeek), openedText));
     else if (weekMissing && opened >= 0)
@@ -158,6 +184,11 @@ void ShopWorld::OpenSavedStory() {
     mResultUnknown.fill(false);
     if (recovered.unreadable)
         for (int week : lost)
+            mResultUnknown[size_t(week) - 1] = true;
+    // Every week saved was passed: one past the file's that it gives no best day for is not known,
+    // not failed.
+    for (int week = std::max(newest, 0) + 1; week <= opened && week <= kPlayerFileWeeks; ++week)
+        if (mProgress.BestEarnings(week) == 0)
             mResultUnknown[size_t(week) - 1] = true;
     mPlayerFileWithheld = recovered.unreadable && opened >= 0;
     if (opened >= 0 && recovered.unreadable)

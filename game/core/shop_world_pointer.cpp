@@ -81,10 +81,12 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     // Each with the cost of a sampled point on it: a cage's point where no pet stands now costs
     // half what a point on a pet or a station does, where a click picks another thing, and a
     // stack's a half more.
+    // A bowl's station is the bowl's while a step asks for it: a click there takes the bowl.
     const DrawParams plain(TVec2(0.0f, 0.0f), 1.0f);
     std::vector<std::pair<FRActor*, int>> others;
+    const FRActor* holder = StationHolding(actor);
     const auto add = [&](FRActor* other, int weight = 2) {
-        if (other != actor && other->IsEnabled() && other->GetSprite())
+        if (other != actor && other != holder && other->IsEnabled() && other->GetSprite())
             others.emplace_back(other, weight);
     };
     for (FRSalePet& pet : mSalePets)
@@ -273,7 +275,8 @@ void ShopWorld::DrawTutorialPointer() {
     const FRActor* target = PointerTarget(a, b, extent);
     const int side = CurrentPointerSide(target, extent);
     const TVec2 at = SideCentre(side, extent, a, b, mBobPhase);
-    const std::shared_ptr<TTexture>& arrow = side == 1 ? mOverlays[7] : mOverlays[6];
+    const std::shared_ptr<TTexture>& arrow =
+        side == 1 ? mOverlays[FloorOverlay::kAlertRight] : mOverlays[FloorOverlay::kAlertLeft];
     // The left-pointing arrow turned to point down from above or up from below.
     const float quarterTurn = 0.5f * std::numbers::pi_v<float>;
     const float turn = side == 2 ? -quarterTurn : side == 3 ? quarterTurn : 0.0f;

@@ -10,12 +10,9 @@
 
 namespace {
 
-constexpr int kAgentType = 6;
 constexpr int kAgentBonus = 500;
 constexpr int kSpeedBonusPerStep = 7;
 constexpr int kBowlSaleExtra = 10;
-constexpr int kStrawSubstrate = 4;
-constexpr int kNoSubstrateInBowl = 5;
 
 // The combo bonus of each combo count, in units of the week step; from 4 on it stays at 20.
 int ComboStep(int combo) { return std::clamp(combo, 0, 4) * 5; }
@@ -33,8 +30,8 @@ int AccessoryCost(FRActor& accessory) {
 // A bowl with gravel is the finished home the bonus pays for; straw (for the small animals)
 // and a bare bowl are not.
 bool EarnsBowlBonus(const FRBowl& bowl) {
-    const int substrate = bowl.GetSubstrate();
-    return substrate != kStrawSubstrate && substrate != kNoSubstrateInBowl;
+    const Substrate substrate = bowl.GetSubstrate();
+    return substrate != Substrate::kStraw && substrate != Substrate::kNone;
 }
 
 int Saturate(int64_t value) { return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
@@ -45,7 +42,7 @@ void ShopWorld::CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* acces
     if (!customer || !sold)
         return;
     FRSalePet* pet = nullptr;
-    const bool bowlSale = sold->GetKind() == "a bowl";
+    const bool bowlSale = sold->GetKind() == ActorKind::Bowl;
     bool bowlBonus = false;
     if (bowlSale) {
         auto* bowl = dynamic_cast<FRBowl*>(sold);
@@ -81,7 +78,7 @@ void ShopWorld::CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* acces
 
     const int g = GetWeek() / 7 + 1;
     const bool speed = customer->HasSpeedBonus();
-    const bool agent = customer->GetCustomerType() == kAgentType;
+    const bool agent = customer->GetCustomerType() == CustomerType::kAgent;
     const int speedBonus = speed ? kSpeedBonusPerStep * g : 0;
     const int comboBonus = g * ComboStep(mSaleCombo);
     const int agentBonus = agent ? kAgentBonus : 0;

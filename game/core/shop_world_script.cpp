@@ -226,9 +226,12 @@ void SetShopTarget(ShopWorld& w, Args& a) {
     int n = 0;
     if (!a.Word(kind, "page kind") || !a.Int(n, "index"))
         return;
-    const int code = Is(kind, "tab") ? 0 : Is(kind, "buy") ? 1 : Is(kind, "sell") ? 2 : -1;
+    const ShopTargetKind code = Is(kind, "tab")    ? ShopTargetKind::kTab
+                                : Is(kind, "buy")  ? ShopTargetKind::kBuy
+                                : Is(kind, "sell") ? ShopTargetKind::kSell
+                                                   : ShopTargetKind::kNone;
     // A target the shopping screen cannot show would hold the tutorial for ever.
-    if (code < 0 || n < 0 || (code == 0 && n >= kShopTabCount)) {
+    if (code == ShopTargetKind::kNone || n < 0 || (code == ShopTargetKind::kTab && n >= kShopTabCount)) {
         w.ScriptLog("%s: no shop target \"%s %d\"; refused", a.Command(), kind.CStr(), n);
         return;
     }
@@ -272,7 +275,8 @@ void SpawnCustomer(ShopWorld& w, Args& a) {
     TString typeWord;
     if (!a.Word(typeWord, "type"))
         return;
-    const int type = Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
+    const CustomerType type =
+        Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
     PetColour colour = PetColour::kRed, second = PetColour::kRed;
     PetSpecies species = PetSpecies::kFish;
     bool accessory = false, bowl = false, gravel = false, vet = false;
@@ -285,7 +289,8 @@ void SpawnSpecificCustomer(ShopWorld& w, Args& a) {
     if (!a.Word(typeWord, "type") || !a.Word(colourWord, "colour") || !a.Word(secondWord, "second colour") ||
         !a.Word(speciesWord, "species"))
         return;
-    const int type = Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
+    const CustomerType type =
+        Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
     const PetColour colour = Is(colourWord, "random") ? PetColour::kAny : ShopWorld::ColourFromName(colourWord);
     PetColour second = PetColour::kAny;
     if (colour == PetColour::kAny) {
@@ -327,15 +332,15 @@ void SetCustomerState(ShopWorld& w, Args& a) {
     if (!a.Word(state, "state") || !customer)
         return;
     if (Is(state, kCustomerStates[0])) {
-        customer->SetState(kCustomerBrowsing);
+        customer->SetState(CustomerState::kBrowsing);
         customer->Browse();
     } else if (Is(state, kCustomerStates[1])) {
-        customer->SetState(kCustomerToCounter);
+        customer->SetState(CustomerState::kToCounter);
         customer->GoToCounter();
     } else if (Is(state, kCustomerStates[2])) {
-        customer->SetState(kCustomerWaiting);
+        customer->SetState(CustomerState::kWaiting);
     } else if (Is(state, kCustomerStates[3])) {
-        customer->SetState(kCustomerLeaving);
+        customer->SetState(CustomerState::kLeaving);
         customer->Leave();
     } else {
         w.ScriptLog("%s: no state \"%s\"", a.Command(), state.CStr());
@@ -360,7 +365,7 @@ FRPetCage* CageArg(ShopWorld& w, Args& a, float& fraction) {
     if (!a.Fraction(fraction, "fraction") || !a.Rest(name, "cage"))
         return nullptr;
     FRActor* object = w.FindObjectByName(name);
-    if (!object || object->GetKind() != TString("a cage")) {
+    if (!object || object->GetKind() != ActorKind::Cage) {
         w.ScriptLog("%s: \"%s\" names no cage", a.Command(), name.CStr());
         return nullptr;
     }

@@ -62,15 +62,16 @@ FRActor* ShopWorld::FindScriptObject(const TString& reference) {
     return object;
 }
 
-int ShopWorld::RandomCustomerType() {
+CustomerType ShopWorld::RandomCustomerType() {
     // First week of each type; the western and the agent come only when named.
-    static const int kFirstWeek[8] = {0, 0, 11, 7, 0, 20, 0, 37};
+    static const int kFirstWeek[kCustomerTypes] = {0, 0, 11, 7, 0, 20, 0, 37};
     const int week = IsChallengeModeActive() ? GetWeek() - 10 : GetWeek();
     // Men and women qualify in every week, also before week 10 of a challenge (week less 10
     // below 0), so the draw always ends.
     for (;;) {
-        const int type = Rand() & 7;
-        if (type != kCustomerWestern && type != kCustomerAgent && (kFirstWeek[type] == 0 || week >= kFirstWeek[type]))
+        const CustomerType type = kCustomerTypeList[Rand() % kCustomerTypes];
+        const int firstWeek = kFirstWeek[Number(type)];
+        if (type != CustomerType::kWestern && type != CustomerType::kAgent && (firstWeek == 0 || week >= firstWeek))
             return type;
     }
 }
@@ -86,6 +87,6 @@ void ShopWorld::ClearTutorialControl() {
     mWaitForClick = false;
     mWaitForInteract = false;
     mTargetModifier = TString();
-    mShopTargetKind = 3;
+    mShopTargetKind = ShopTargetKind::kNone;
     mShopTargetIndex = -1;
 }

@@ -152,14 +152,15 @@ void ShopWorld::TickSimulation() {
     if (IsShiftOver()) {
         if (mAntagonistPresent)
             mAntagonist.Leave();
-        if (mCelebrityPresent && (mCelebrity.GetState() == 0 || mCelebrity.GetState() == 1))
-            mCelebrity.SetState(2);
+        if (mCelebrityPresent &&
+            (mCelebrity.GetState() == VisitorState::kLooking || mCelebrity.GetState() == VisitorState::kToCounter))
+            mCelebrity.SetState(VisitorState::kStaying);
     }
     TickWalkers();
 
     if (--mPasserbyCountdown <= 0) {
         mPasserbyCountdown = kPasserbyInterval;
-        const int type = PickPasserbyType();
+        const CustomerType type = PickPasserbyType();
         StartPasserby(type, Rand() % 2 == 0);
     }
     UpdatePassersby();
@@ -243,8 +244,8 @@ void ShopWorld::TickClock() {
         mShiftTimeLeft -= kStepSeconds;
         if (mShiftTimeLeft <= 0) {
             if (challenge) {
-                mChallengeSeason = (mChallengeSeason + 1) % 4;
-                if (mChallengeSeason == 2)
+                mChallengeSeason = NextSeason(mChallengeSeason);
+                if (mChallengeSeason == Season::kFall)
                     StartLeaves();
                 else
                     StopLeaves();
@@ -337,7 +338,7 @@ void ShopWorld::TickWalkers() {
         if (!tutorial)
             mAntagonist.Think();
         mAntagonist.Animate();
-        if (mAntagonist.GetState() == 4)
+        if (mAntagonist.GetState() == VisitorState::kGone)
             RemoveAntagonist();
     }
     if (mCelebrityPresent) {
@@ -345,7 +346,7 @@ void ShopWorld::TickWalkers() {
         if (!tutorial)
             mCelebrity.Think();
         mCelebrity.Animate();
-        if (mCelebrity.GetState() == 4)
+        if (mCelebrity.GetState() == VisitorState::kGone)
             RemoveCelebrity();
     }
     for (int slot = 0; slot < 4; ++slot) {
@@ -447,8 +448,8 @@ void ShopWorld::AwardChallengeUpgrade() {
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
         }
-        for (int season = 0; season < 4; ++season) {
-            MarkNewItem(kNewItemSpringDecals + season, true, season == SeasonOf());
+        for (Season season : kSeasons) {
+            MarkNewItem(kNewItemSpringDecals + Number(season), true, season == SeasonOf());
         }
         return;
     }

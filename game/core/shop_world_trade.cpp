@@ -197,7 +197,7 @@ int ShopWorld::AdoptPet(int index) {
         return kTradeLowCash;
     CatalogEntry& entry = mCatalog.AdoptableEntry(index);
     // A pet already taken in would otherwise sit in two places of its pen.
-    if (!entry.IsAvailable() || pet->GetAdoptState() != kAdoptShelter)
+    if (!entry.IsAvailable() || pet->GetAdoptState() != AdoptState::kShelter)
         return kTradeOutOfStock;
     if (!mCatalog.IsAdoptableUnlocked(index))
         return kTradeUnavailable;
@@ -214,7 +214,7 @@ int ShopWorld::AdoptPet(int index) {
         return kTradeFullCapacity;
     }
     pet->PutInCage(pen, slot);
-    pet->SetAdoptState(kAdoptStore);
+    pet->SetAdoptState(AdoptState::kStore);
     PlayTill(*this);
     AddCash(-kAdoptionPrice);
     entry.mCount = 0;
@@ -344,15 +344,16 @@ bool ShopWorld::MakeBowl(int shape) {
     }
     if (mKeeper.GetHeldBowl())
         return false;
-    FRBowl* free = std::find_if(std::begin(mBowls), std::end(mBowls), [](const FRBowl& b) { return b.GetPlace() == 0; });
+    FRBowl* free = std::find_if(std::begin(mBowls), std::end(mBowls),
+                                [](const FRBowl& b) { return b.GetPlace() == BowlPlace::kLoose; });
     if (free == std::end(mBowls))
         return false;
     *free = FRBowl(this, shape);
     if (!mKeeper.PickUp(free, false)) {
-        free->SetPlace(0);
+        free->SetPlace(BowlPlace::kLoose);
         return false;
     }
-    free->SetPlace(3);
+    free->SetPlace(BowlPlace::kCarried);
     return true;
 }
 

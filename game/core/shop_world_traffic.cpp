@@ -1,7 +1,6 @@
 // Customer traffic, the pet roster and the per-tick update of the actors' own work: customers
 // come in at the front of the list, wish for what the shop can give, and are cleared away once
 // gone; every actor's base update, the effects and the presentation of new items run here.
-#include "engine/core/log.h"
 #include "game/core/game_mode.h"
 #include "game/core/shop_world.h"
 
@@ -9,7 +8,7 @@ namespace {
 constexpr size_t kMaxCustomers = 20;
 constexpr int kWishTries = 100;
 
-// Extras wished by customer type 0..7, in percent.
+// Extras wished by customer type, in percent.
 constexpr int kAccessoryChance[kCustomerTypes] = {0, 0, 0, 50, 0, 25, 0, 25};
 constexpr int kBowlChance[kCustomerTypes] = {0, 25, 25, 25, 0, 25, 0, 0};
 constexpr int kGravelChance[kCustomerTypes] = {0, 0, 25, 0, 0, 25, 0, 0};
@@ -26,13 +25,6 @@ constexpr char kWishPickers[kCustomerTypes][4] = {
     {'n', 'n', 'a', 'b'}, {'a', 'a', 'b', 'c'}, {'b', 'c', 'd', 'e'}, {'b', 'c', 'c', 'd'},
     {'n', 'n', 'n', 'n'}, {'c', 'c', 'd', 'e'}, {'c', 'c', 'c', 'c'}, {'n', 'n', 'a', 'a'},
 };
-
-int CheckedType(int type, const char* method) {
-    if (type >= 0 && type < kCustomerTypes)
-        return type;
-    LogPrintf("ShopWorld::%s: no customer type %d, taken as 0", method, type);
-    return 0;
-}
 }  // namespace
 
 FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer) {
@@ -44,9 +36,8 @@ FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer) {
     return added;
 }
 
-FRCustomer* ShopWorld::SpawnCustomer(int type, PetColour colour, PetColour secondColour, PetSpecies species,
+FRCustomer* ShopWorld::SpawnCustomer(CustomerType type, PetColour colour, PetColour secondColour, PetSpecies species,
                                      bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetCheck) {
-    type = CheckedType(type, "SpawnCustomer");
     if (mCustomers.size() >= kMaxCustomers)
         return nullptr;
     auto customer = std::make_unique<FRCustomer>(type, mFloor, this, colour, secondColour, species, wantsAccessory,
@@ -91,9 +82,9 @@ void ShopWorld::PickWishE(PetColour& colour, PetSpecies& species) {
     colour = Rand() % 2 == 1 ? PetColour::kRainbow : PetColour::kYellow;
 }
 
-void ShopWorld::ChooseWish(int customerType, PetColour& colour, PetColour& secondColour, PetSpecies& species,
+void ShopWorld::ChooseWish(CustomerType customerType, PetColour& colour, PetColour& secondColour, PetSpecies& species,
                            bool& wantsAccessory, bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck) {
-    const int type = CheckedType(customerType, "ChooseWish");
+    const int type = Number(customerType);
     const bool challenge = IsChallengeModeActive();
     secondColour = PetColour::kAny;
     bool found = false;

@@ -8,30 +8,48 @@ namespace {
 
 // Whether the object the tutorial waits for has finished what it was doing.
 bool IsCompletionDone(ShopWorld& world, FRActor* object) {
-    const TString& kind = object->GetKind();
     auto* walker = dynamic_cast<FRTileActor*>(object);
-    if (kind == "Brisle")
+    switch (object->GetKind()) {
+    case ActorKind::Keeper:
         return !walker || walker->IsStopped();
-    if (kind == "a customer" || kind == "an escaped pet" || kind == "the cleanbot")
+    case ActorKind::Customer:
+    case ActorKind::EscapedPet:
+    case ActorKind::CleanBot:
         return !walker || walker->IsStopped() || walker->GetOccupiedCell() == walker->GetPositionCell();
-    if (kind == "the gravel dispenser") {
+    case ActorKind::GravelDispenser: {
         auto* gravel = dynamic_cast<FRGravelDispenser*>(object);
         return !gravel || !gravel->IsFilling();
     }
-    if (kind == "the water dispenser") {
+    case ActorKind::WaterDispenser: {
         auto* water = dynamic_cast<FRWaterDispenser*>(object);
         return !water || !water->IsFilling();
     }
-    if (kind == "the vet station") {
+    case ActorKind::VetStation: {
         auto* vet = dynamic_cast<FRVetStation*>(object);
         return !vet || !vet->IsTreating();
     }
-    if (kind == "a mess") {
+    case ActorKind::Mess: {
         auto* mess = dynamic_cast<FRMess*>(object);
         if (mess && !mess->IsAlmostClean())
             return false;
         world.ClearTutorialTarget();
         return true;
+    }
+    case ActorKind::None:
+    case ActorKind::Actor:
+    case ActorKind::TileActor:
+    case ActorKind::Antagonist:
+    case ActorKind::Celebrity:
+    case ActorKind::StorePet:
+    case ActorKind::Cage:
+    case ActorKind::SalePet:
+    case ActorKind::AdoptablePet:
+    case ActorKind::Tool:
+    case ActorKind::Accessory:
+    case ActorKind::AccessoryStand:
+    case ActorKind::Bowl:
+    case ActorKind::BowlDispenser:
+        return true;  // nothing to wait for
     }
     return true;
 }
@@ -50,7 +68,7 @@ void ShopWorld::CheckTutorialStep() {
             return;
         mCompletionObject = nullptr;
     }
-    if (waiting || mWaitForClick || mWaitForInteract || mShopTargetKind != 3)
+    if (waiting || mWaitForClick || mWaitForInteract || mShopTargetKind != ShopTargetKind::kNone)
         return;
     const TString line = mTutorial.NextLine();
     if (line.IsEmpty() || line == "end") {

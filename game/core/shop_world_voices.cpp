@@ -11,7 +11,7 @@ namespace {
 enum Voice { kBusinessman, kGirl, kGranny, kMan, kSuitman, kWestern, kWoman };
 
 // Customer type (dad, woman, businessman, girl, western, granny, agent, dude) to its voice.
-const int kVoiceOfType[8] = {kMan, kWoman, kBusinessman, kGirl, kWestern, kGranny, kSuitman, kMan};
+const int kVoiceOfType[kCustomerTypes] = {kMan, kWoman, kBusinessman, kGirl, kWestern, kGranny, kSuitman, kMan};
 
 struct VoiceFiles {
     const char* prefix;
@@ -74,36 +74,27 @@ void ShopWorld::LoadVoiceTables() {
     FillList(mVoices.mKeeperWhew, keeper, "whew", {1, 2, 3, 4, 5});
 }
 
-const CustomerVoice* ShopWorld::VoiceOfType(int customerType) const {
-    if (customerType < 0 || customerType > 7)
-        return nullptr;
-    return &mVoices.mVoices[kVoiceOfType[customerType]];
+const CustomerVoice& ShopWorld::VoiceOfType(CustomerType customerType) const {
+    return mVoices.mVoices[kVoiceOfType[Number(customerType)]];
 }
 
-std::shared_ptr<TSound> ShopWorld::GetCustomerDenialSound(int type) {
-    const CustomerVoice* voice = VoiceOfType(type);
-    return voice ? PickLine(*this, voice->mDenial) : nullptr;
+std::shared_ptr<TSound> ShopWorld::GetCustomerDenialSound(CustomerType type) {
+    return PickLine(*this, VoiceOfType(type).mDenial);
 }
 
-std::shared_ptr<TSound> ShopWorld::GetCustomerImpressedSound(int type) {
-    const CustomerVoice* voice = VoiceOfType(type);
-    return voice ? PickLine(*this, voice->mImpressed) : nullptr;
+std::shared_ptr<TSound> ShopWorld::GetCustomerImpressedSound(CustomerType type) {
+    return PickLine(*this, VoiceOfType(type).mImpressed);
 }
 
-std::shared_ptr<TSound> ShopWorld::GetCustomerReadySound(int type) {
-    const CustomerVoice* voice = VoiceOfType(type);
-    return voice ? PickLine(*this, voice->mReady) : nullptr;
+std::shared_ptr<TSound> ShopWorld::GetCustomerReadySound(CustomerType type) {
+    return PickLine(*this, VoiceOfType(type).mReady);
 }
 
-std::shared_ptr<TSound> ShopWorld::GetCustomerUnhappySound(int type) {
-    const CustomerVoice* voice = VoiceOfType(type);
-    return voice ? PickLine(*this, voice->mUnhappy) : nullptr;
+std::shared_ptr<TSound> ShopWorld::GetCustomerUnhappySound(CustomerType type) {
+    return PickLine(*this, VoiceOfType(type).mUnhappy);
 }
 
-std::shared_ptr<TSound> ShopWorld::GetCustomerWalkOutSound(int type) {
-    const CustomerVoice* voice = VoiceOfType(type);
-    return voice ? voice->mWalkOut : nullptr;
-}
+std::shared_ptr<TSound> ShopWorld::GetCustomerWalkOutSound(CustomerType type) { return VoiceOfType(type).mWalkOut; }
 
 std::shared_ptr<TSound> ShopWorld::GetKeeperHummingSound() { return PickLine(*this, mVoices.mKeeperHumming); }
 std::shared_ptr<TSound> ShopWorld::GetKeeperPleasedSound() { return PickLine(*this, mVoices.mKeeperPleased); }

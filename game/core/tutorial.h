@@ -46,6 +46,8 @@ public:
     void ShowMessage(const TString& text, int x, int y);
     // Moves the shown message's bubble to stand around (x, y): a screen places it clear of its own parts.
     void MoveBubble(int x, int y) { mBubble.MoveTo(x, y); }
+    // Lays the shown message out on one line across a low strip of the screen (see TutorialBubble).
+    bool FitBubbleStrip(const TRect& room) { return mBubble.FitStrip(room); }
     // The bubble while shown, its tail toward the screen point it speaks of when one is given.
     void DrawBubble(const TVec2* toward = nullptr) const;
 

@@ -1,5 +1,6 @@
 // The tutorial's speech bubble: the smallest of three text boxes that holds the message, and the
-// bubble picture scaled to match it.
+// bubble picture scaled to match it; or, where a screen has only a low strip free, the message on
+// one smaller line with the picture stretched over the strip.
 #pragma once
 #include "engine/core/point.h"
 #include "engine/core/rect.h"
@@ -31,6 +32,11 @@ public:
     // Moves the laid-out bubble so that the point it was laid out around becomes (x, y).
     void MoveTo(int x, int y);
     TPoint GetAnchor() const { return TPoint(mAnchorX, mAnchorY); }
+    // Lays the message out again on one line across `room`, its picture stretched over the room
+    // (its tail at the lower left). False, the bubble left as it was, when the line is wider than
+    // the room holds. A new message goes back into the boxes.
+    bool FitStrip(const TRect& room);
+    bool IsStrip() const { return mStrip; }
     // The picture, then the chosen text block in its rectangle. Given a screen point the bubble
     // speaks of, the picture is mirrored so that its tail (at the lower left as drawn) points that
     // way, its round part kept where the text is.
@@ -50,9 +56,15 @@ public:
     TRect MeasureBox(int box) const;
 
 private:
+    void DrawStripPicture() const;
+
     std::shared_ptr<TTexture> mTexture;
     TextBlockPtr mBlocks[kBoxCount];
     TRect mPlaced[kBoxCount];
+    TString mText;
+    TextBlockPtr mStripBlock;
+    bool mStrip = false;
+    TRect mStripRoom;
     int mAnchorX = 0, mAnchorY = 0;
     int mChosen = 2;
     TRect mTextRect;

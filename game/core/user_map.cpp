@@ -457,11 +457,13 @@ DatFiles DatFilesOnDisk() {
                 regular.insert(name.substr(0, name.size() - 4));
         }
     }
+    // "bob_21" is the week 1 of "bob_2" as much as "anna4" is Anna's: any shorter stem the digits
+    // may follow counts, not only the one without them all.
     for (const std::string& stem : regular) {
-        std::string base = stem;
-        while (!base.empty() && base.back() >= '0' && base.back() <= '9')
-            base.pop_back();
-        if (base.empty() || base == stem || !files.all.count(base))
+        bool week = false;
+        for (size_t end = stem.size(); !week && end > 1 && stem[end - 1] >= '0' && stem[end - 1] <= '9'; --end)
+            week = files.all.count(stem.substr(0, end - 1)) > 0;
+        if (!week)
             files.players.insert(stem);
     }
     return files;
@@ -576,7 +578,8 @@ TString UserMap::Mend(const std::vector<TString>& players) {
             }
             LogPrintf("UserMap::Mend: the files of \"%s\" could be any of %s; each is listed as a player",
                       name.CStr(), list.c_str());
-            listedText += TString(" ") + LabelText("playerslisted", name, list.c_str());
+            // The box holds three lines: the stories' names are the rows Change Player adds.
+            listedText += TString(" ") + LabelText("playerslisted", name);
             changed = true;
         }
         if (!valid) {

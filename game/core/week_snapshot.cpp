@@ -178,7 +178,8 @@ std::string WeekSnapshotText(ShopWorld& world) {
         Append(out, "%d ", pet.GetCount());
     for (const FRAdoptablePet& pet : world.mAdoptablePets)
         Append(out, "%d %d %f %f %f %d %s ", Number(pet.GetColour()), Number(pet.GetSpecies()), double(pet.GetTint().g),
-               double(pet.GetTint().b), double(pet.GetScale()), pet.GetAdoptState(), NameWord(pet.GetName()).c_str());
+               double(pet.GetTint().b), double(pet.GetScale()), Number(pet.GetAdoptState()),
+               NameWord(pet.GetName()).c_str());
     Append(out, "%d\n", Number(world.mStorePet.GetPetKind()));
     return out;
 }
@@ -218,7 +219,8 @@ bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std
         ok = ok && r.Int("pet colour", pet.colour, 0, kPetColourCount - 1) &&
              r.Int("pet species", pet.species, 0, kPetSpeciesCount - 1) &&
              r.Unit("pet tint", pet.tintGreen) && r.Unit("pet tint", pet.tintBlue) && r.Unit("pet size", pet.scale) &&
-             r.Int("adoption state", pet.state, kAdoptShelter, kAdoptGone) && r.Word("pet name", pet.name);
+             r.Int("adoption state", pet.state, Number(AdoptState::kShelter), Number(AdoptState::kGone)) &&
+             r.Word("pet name", pet.name);
     int storePet = Number(StorePetKind::kNone);
     ok = ok && r.Int("store pet", storePet, 0, Number(StorePetKind::kNone));
     if (!ok) {
@@ -271,6 +273,56 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     world.FlagCashRefresh();
 }
 
+uint64_t WeekSnapshotFingerprint(const std::string& text) {
+    // FNV-1a over the words after the tutorial flags: a flag another copy kept (the shop's
+    // tutorial ended there) saves no week, and neither does a blank written as a line end.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    int word = 0;
+    bool inWord = false;
+    for (const char c : text) {
+        const uint8_t byte = static_cast<uint8_t>(c);
+        if (IsBlank(byte)) {
+            inWord = false;
+            continue;
+        }
+        if (!inWord && ++word > 1 + Tutorial::kDoneFlagCount)
+            mix(' ');
+        inWord = true;
+        if (word > 1 + Tutorial::kDoneFlagCount)
+            mix(byte);
+    }
+    // 0 stays for no file.
+    return hash == 0 ? 1 : hash;
+}
+
+uint64_t WeekSnapshotFingerprint(const TString& stem, int week, bool* whole) {
+    if (whole)
+        *whole = false;
+    const TString name = WeekSnapshotFileName(stem, week);
+    if (name.IsEmpty())
+        return 0;
+    const TStoredFile stored = ReadStoredFile(name, kMaxSnapshotBytes);
+    if (stored.state == TStoredFileState::Missing)
+        return 0;
+    WeekSnapshot ignored;
+    if (whole)
+        *whole = stored.state == TStoredFileState::Read && ParseWeekSnapshot(stored.bytes, &ignored, nullptr);
+    // A file that could not be read is one state of its own.
+    const std::string text = stored.state == TStoredFileState::Read
+                                 ? std::string(stored.bytes.begin(), stored.bytes.end())
+                                 : std::string("\n") + std::to_string(stored.error);
+    return WeekSnapshotFingerprint(text);
+}
+
+void ShopWorld::NoteWeekWritten(int week, const std::string& text) {
+    if (week < 0)
+        return;
+    if (mWeeksSeen.size() <= size_t(week))
+        mWeeksSeen.resize(size_t(week) + 1, 0);
+    mWeeksSeen[size_t(week)] = WeekSnapshotFingerprint(text);
+}
+
 bool ShopWorld::SavesStory() const {
     return !mPlayingUnsaved && !IsChallengeModeActive() && !CurrentPlayerStem().IsEmpty();
 }
@@ -306,6 +358,7 @@ bool ShopWorld::SaveWeekSnapshot(int week) {
         LogPrintf("ShopWorld::SaveWeekSnapshot: week %d was not saved; %s keeps what it held", week, name.CStr());
         return false;
     }
+    NoteWeekWritten(week, text);
     return true;
 }
 
@@ -383,5 +436,6 @@ bool ShopWorld::KeepTutorialFlags() {
         }
         return false;
     }
+    NoteWeekWritten(week, text);
     return true;
 }

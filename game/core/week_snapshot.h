@@ -41,6 +41,12 @@ struct WeekSnapshot {
 TString WeekSnapshotFileName(const TString& stem, int week);
 // The world's snapshot text (nothing is changed in the world).
 std::string WeekSnapshotText(ShopWorld& world);
+// What a week's file holds, as a number that changes when the file does, for a copy of the game
+// to tell later whether another copy has written it since: 0 when there is none. whole, when
+// given, tells whether it is a whole snapshot.
+uint64_t WeekSnapshotFingerprint(const TString& stem, int week, bool* whole = nullptr);
+// The fingerprint of a file that holds the text.
+uint64_t WeekSnapshotFingerprint(const std::string& text);
 // Reads a whole snapshot file. False, out untouched, unless every one of the 775 words is there,
 // in range, free of NUL bytes and one blank (or a line end) from the next; why then tells what is
 // wrong. Words after the last are ignored.

@@ -46,11 +46,27 @@ bool ToInt(double value, int* out) {
     return true;
 }
 
-// The Lua functions, in the order they are registered.
-const char* const kContextLuaNames[] = {"ToggleFullScreen",   "ToggleSoundMute", "SetCurrentGameMode", "IsChallengeMode",
-                                 "GetNumUsers",        "CreateNewUser",   "SetCurrentUser",     "ChangeCurrentUserName",
-                                 "DeleteUser",         "IsNameInUse",     "QuitToMainMenu",     "EditUserName",
-                                 "ToggleSmoothScroll", "EnableAutoPause", "DisableAutoPause",   "IsAutoPauseEnabled"};
+// The Lua functions, in the order they are registered, each name beside its method: binding and
+// unbinding walk one list.
+template <class Visit>
+void ForEachContextLuaMember(Visit&& visit) {
+    visit("ToggleFullScreen", &GameContext::ToggleFullScreen);
+    visit("ToggleSoundMute", &GameContext::ToggleSoundMute);
+    visit("SetCurrentGameMode", &GameContext::SetCurrentGameMode);
+    visit("IsChallengeMode", &GameContext::IsChallengeMode);
+    visit("GetNumUsers", &GameContext::GetNumUsers);
+    visit("CreateNewUser", &GameContext::CreateNewUser);
+    visit("SetCurrentUser", &GameContext::SetCurrentUser);
+    visit("ChangeCurrentUserName", &GameContext::ChangeCurrentUserName);
+    visit("DeleteUser", &GameContext::DeleteUser);
+    visit("IsNameInUse", &GameContext::IsNameInUse);
+    visit("QuitToMainMenu", &GameContext::QuitToMainMenu);
+    visit("EditUserName", &GameContext::EditUserName);
+    visit("ToggleSmoothScroll", &GameContext::ToggleSmoothScroll);
+    visit("EnableAutoPause", &GameContext::EnableAutoPause);
+    visit("DisableAutoPause", &GameContext::DisableAutoPause);
+    visit("IsAutoPauseEnabled", &GameContext::IsAutoPauseEnabled);
+}
 
 // Beside the sixteen: the story's own check before play starts.
 const char kStoryWarningName[] = "StoryWarning";
@@ -90,22 +106,7 @@ void GameContext::Destroy() {
 GameContext::GameContext(lua_State* script) : mScript(script) {
     if (mScript) {
         lua_State* L = mScript;
-        BindLuaMember(L, kContextLuaNames[0], this, &GameContext::ToggleFullScreen);
-        BindLuaMember(L, kContextLuaNames[1], this, &GameContext::ToggleSoundMute);
-        BindLuaMember(L, kContextLuaNames[2], this, &GameContext::SetCurrentGameMode);
-        BindLuaMember(L, kContextLuaNames[3], this, &GameContext::IsChallengeMode);
-        BindLuaMember(L, kContextLuaNames[4], this, &GameContext::GetNumUsers);
-        BindLuaMember(L, kContextLuaNames[5], this, &GameContext::CreateNewUser);
-        BindLuaMember(L, kContextLuaNames[6], this, &GameContext::SetCurrentUser);
-        BindLuaMember(L, kContextLuaNames[7], this, &GameContext::ChangeCurrentUserName);
-        BindLuaMember(L, kContextLuaNames[8], this, &GameContext::DeleteUser);
-        BindLuaMember(L, kContextLuaNames[9], this, &GameContext::IsNameInUse);
-        BindLuaMember(L, kContextLuaNames[10], this, &GameContext::QuitToMainMenu);
-        BindLuaMember(L, kContextLuaNames[11], this, &GameContext::EditUserName);
-        BindLuaMember(L, kContextLuaNames[12], this, &GameContext::ToggleSmoothScroll);
-        BindLuaMember(L, kContextLuaNames[13], this, &GameContext::EnableAutoPause);
-        BindLuaMember(L, kContextLuaNames[14], this, &GameContext::DisableAutoPause);
-        BindLuaMember(L, kContextLuaNames[15], this, &GameContext::IsAutoPauseEnabled);
+        ForEachContextLuaMember([L, this](const char* name, auto method) { BindLuaMember(L, name, this, method); });
         BindLuaRawMember(L, kStoryWarningName, this, &GameContext::LuaStoryWarning);
     }
     // The profile store and the score client refuse to work without the key.
@@ -124,8 +125,7 @@ GameContext::GameContext(lua_State* script) : mScript(script) {
 
 GameContext::~GameContext() {
     if (mScript) {
-        for (const char* name : kContextLuaNames)
-            UnbindLuaFunction(mScript, name);
+        ForEachContextLuaMember([this](const char* name, auto) { UnbindLuaFunction(mScript, name); });
         UnbindLuaFunction(mScript, kStoryWarningName);
     }
     mPrefs.reset();

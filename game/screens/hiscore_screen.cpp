@@ -39,7 +39,7 @@ const char* const kLaunchPrivacyPolicy = "LaunchPrivacyPolicy";
 const char* const kStateWindows[] = {"eligible", "eligibleasterisk", "server",     "error",
                                      "info",     "category",         "local",      "global",
                                      "topplayers", "congratulations", "dnq",       "yourrank",
-                                     "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown", "noscores"};
+                                     "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown", "noscores", "unread"};
 
 TString ScreenString(const char* label, const TString& argument = TString()) {
     TApplication* application = TApplication::Get();
@@ -49,12 +49,19 @@ TString ScreenString(const char* label, const TString& argument = TString()) {
 
 bool LocalOnly() { return GetGlobalSettingBool("hiscorelocal"); }
 
-TString NoScoresText(THiscoreCacheRead read) {
-    switch (read) {
+bool ScoresUnread(const TQmHiscores* hiscores) {
+    return hiscores && hiscores->GetCacheRead() != THiscoreCacheRead::Whole;
+}
+
+// Saved scores that could not be read, and what became of their file: told in an empty table's
+// place, or beside rows that are only this run's scores.
+TString UnreadText(const TQmHiscores& hiscores, bool rowsShown) {
+    const bool saved = hiscores.CacheSavedSinceLoad();
+    switch (hiscores.GetCacheRead()) {
     case THiscoreCacheRead::Whole: break;
-    case THiscoreCacheRead::Empty: return ScreenString("hiscoreemptybody");
-    case THiscoreCacheRead::Damaged: return ScreenString("hiscoredamagedbody");
-    case THiscoreCacheRead::Unreadable: return ScreenString("hiscorekeptbody");
+    case THiscoreCacheRead::Empty: return ScreenString(saved ? "hiscoreemptiedbody" : "hiscoreemptybody");
+    case THiscoreCacheRead::Damaged: return ScreenString(saved ? "hiscorebadbody" : "hiscoredamagedbody");
+    case THiscoreCacheRead::Unreadable: return ScreenString(rowsShown ? "hiscorekeptrowsbody" : "hiscorekeptbody");
     }
     return ScreenString("hiscorenone");
 }
@@ -146,7 +153,8 @@ void THiscore::PostInit(TWindowStyle* style) {
         TWindow* marker = Find(name);
         mMarkerWindows[i] = marker && marker->IsKindOf(TImage::ClassId()) ? static_cast<TImage*>(marker) : nullptr;
     }
-    if (LocalOnly())
+    // Unread saved scores are told in the side panel, which stays beside the table for that.
+    if (LocalOnly() && !ScoresUnread(Hiscores()))
         if (TWindow* panel = Find("leftpanel"))
             panel->MoveTo(panel->GetRect().left + kLeftPanelShift, panel->GetRect().top);
     mTitle = FindText("gamemode");
@@ -185,6 +193,7 @@ void THiscore::UpdateText() {
     Show("rightpanelsmall", !localOnly && mState != kLocal);
 
     bool starred = false;
+    mUnreadNote = false;
     if (mState == kLocal || mState == kServer)
         starred = FillRows();
     if (mState == kLocal) {
@@ -193,7 +202,7 @@ void THiscore::UpdateText() {
             // The star explains a starred row: without one in the list it would stand alone.
             Show("eligibleasterisk", starred);
         }
-        Show("info", true);
+        Show("info", !mUnreadNote);
     }
     if (mState == kServer) {
         TQmHiscores* hiscores = Hiscores();
@@ -225,6 +234,8 @@ void THiscore::UpdateText() {
         Show("info", false);
         Show("eligible", false);
         Show("eligibleasterisk", false);
+        if (mUnreadNote)
+            Show("rightpanel", true);
     }
     RequestRedraw();
 }
@@ -252,16 +263,25 @@ bool THiscore::FillRows() {
         Show("scrolldown", mScroll + kRows < count);
     }
     // An empty table says so rather than showing ten blank rows; saved scores that could not be
-    // read are not "no scores".
+    // read are not "no scores", and rows saved since are not all the scores there were.
+    const bool unread = local && ScoresUnread(hiscores);
+    mUnreadNote = unread && count > 0;
     Show("noscores", count <= 0);
+    TString told;
     if (count <= 0) {
-        const bool unread = local && hiscores && hiscores->GetCacheRead() != THiscoreCacheRead::Whole;
-        const TString text = unread ? NoScoresText(hiscores->GetCacheRead()) : ScreenString("hiscorenone");
+        const TString text = unread ? UnreadText(*hiscores, false) : ScreenString("hiscorenone");
         SetText("noscores", text);
-        if (unread && !mUnreadTold)
-            LogPrintf("THiscore::FillRows: the player is told: %s", text.CStr());
-        mUnreadTold = mUnreadTold || unread;
+        if (unread)
+            told = text;
     }
+    if (mUnreadNote) {
+        told = UnreadText(*hiscores, true);
+        SetText("unread", told);
+        Show("unread", true);
+    }
+    if (!told.IsEmpty() && !mUnreadTold)
+        LogPrintf("THiscore::FillRows: the player is told: %s", told.CStr());
+    mUnreadTold = mUnreadTold || !told.IsEmpty();
     const bool markers = !LocalOnly() && !GetGlobalSettingBool("hiscoreanon");
     for (int i = 0; i < kRows && mScroll + i < count; ++i) {
         char name[kFieldBytes] = "";

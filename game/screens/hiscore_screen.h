@@ -86,5 +86,6 @@ private:
     int mNameSizes[kRows] = {};  // the names' font sizes as laid out, before any fitting
     TText* mTitle = nullptr;
     bool mUnreadTold = false;  // the saved scores that could not be read, in the log once
+    bool mUnreadNote = false;  // told beside the rows, in the side panel's place of its info
     lua_State* mScript = nullptr;
 };

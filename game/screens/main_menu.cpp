@@ -36,7 +36,14 @@ const char* const kCrossSellFile = "xsell/xsell.xml";
 constexpr int kPointerHotSpot = 1;
 // The welcome line shrinks down to this size to fit its box.
 constexpr int kSmallestWelcomeSize = 9;
-const char* const kMenuLuaNames[] = {"SetWelcomeName", "SaveExists", "ValidateName"};
+
+// The menu's Lua globals, each name beside its method: binding and unbinding walk one list.
+template <class Visit>
+void ForEachMenuLuaMember(Visit&& visit) {
+    visit("SetWelcomeName", &TMainMenu::SetWelcomeName);
+    visit("SaveExists", &TMainMenu::SaveExists);
+    visit("ValidateName", &TMainMenu::ValidateName);
+}
 
 // A line of the laid-out block that starts in the middle of a word: a name too wide for the line
 // is cut in two rather than moved whole onto the next.
@@ -135,11 +142,8 @@ TMainMenu::TMainMenu() {
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
-    if (lua_State* L = mScript) {
-        BindLuaMember(L, kMenuLuaNames[0], this, &TMainMenu::SetWelcomeName);
-        BindLuaMember(L, kMenuLuaNames[1], this, &TMainMenu::SaveExists);
-        BindLuaMember(L, kMenuLuaNames[2], this, &TMainMenu::ValidateName);
-    }
+    if (lua_State* L = mScript)
+        ForEachMenuLuaMember([L, this](const char* name, auto method) { BindLuaMember(L, name, this, method); });
 
     mRollover = TSound::Get("audio/sfx/click1.ogg", true, kEffectsGroup);
     mPress = TSound::Get("audio/sfx/click3.ogg", true, kEffectsGroup);
@@ -169,8 +173,7 @@ TMainMenu::TMainMenu() {
 TMainMenu::~TMainMenu() {
     // Windows die late: the menu that replaced this one may already own the globals.
     if (mScript)
-        for (const char* name : kMenuLuaNames)
-            UnbindLuaMemberOf(mScript, name, this);
+        ForEachMenuLuaMember([this](const char* name, auto) { UnbindLuaMemberOf(mScript, name, this); });
     if (gCurrentMenu == this)
         gCurrentMenu = nullptr;
     StopMusic();

@@ -33,9 +33,21 @@ constexpr uint8_t kKeyEscape = 27;
 constexpr uint8_t kKeyC = 67;
 constexpr uint8_t kKeyL = 76;
 
-const char* const kWindowLuaNames[] = {"SendGameMessage", "StopMusic",    "PauseMusic",        "ResumeMusic",
-                                 "PlayGameMusic",   "SetRetryFlag", "SkipTutorial",      "PrepareNextWeek",
-                                 "ShowIntros",      "ReplayLevel",  "ForceShoppingClose"};
+// The play window's Lua globals, each name beside its method: binding and unbinding walk one list.
+template <class Visit>
+void ForEachGameLuaMember(Visit&& visit) {
+    visit("SendGameMessage", &TGame::SendGameMessage);
+    visit("StopMusic", &TGame::StopMusic);
+    visit("PauseMusic", &TGame::PauseMusic);
+    visit("ResumeMusic", &TGame::ResumeMusic);
+    visit("PlayGameMusic", &TGame::PlayGameMusic);
+    visit("SetRetryFlag", &TGame::SetRetryFlag);
+    visit("SkipTutorial", &TGame::SkipTutorial);
+    visit("PrepareNextWeek", &TGame::PrepareNextWeek);
+    visit("ShowIntros", &TGame::ShowIntros);
+    visit("ReplayLevel", &TGame::ReplayLevel);
+    visit("ForceShoppingClose", &TGame::ForceShoppingClose);
+}
 
 }  // namespace
 
@@ -48,8 +60,7 @@ TGame::TGame() {
 
 TGame::~TGame() {
     if (mScript)
-        for (const char* name : kWindowLuaNames)
-            UnbindLuaFunction(mScript, name);
+        ForEachGameLuaMember([this](const char* name, auto) { UnbindLuaFunction(mScript, name); });
 }
 
 TWindow* TGame::Create() {
@@ -67,19 +78,8 @@ void TGame::Init(TWindowStyle* style) {
     TWindowManager* manager = TWindowManager::Get();
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
-    if (lua_State* L = mScript) {
-        BindLuaMember(L, kWindowLuaNames[0], this, &TGame::SendGameMessage);
-        BindLuaMember(L, kWindowLuaNames[1], this, &TGame::StopMusic);
-        BindLuaMember(L, kWindowLuaNames[2], this, &TGame::PauseMusic);
-        BindLuaMember(L, kWindowLuaNames[3], this, &TGame::ResumeMusic);
-        BindLuaMember(L, kWindowLuaNames[4], this, &TGame::PlayGameMusic);
-        BindLuaMember(L, kWindowLuaNames[5], this, &TGame::SetRetryFlag);
-        BindLuaMember(L, kWindowLuaNames[6], this, &TGame::SkipTutorial);
-        BindLuaMember(L, kWindowLuaNames[7], this, &TGame::PrepareNextWeek);
-        BindLuaMember(L, kWindowLuaNames[8], this, &TGame::ShowIntros);
-        BindLuaMember(L, kWindowLuaNames[9], this, &TGame::ReplayLevel);
-        BindLuaMember(L, kWindowLuaNames[10], this, &TGame::ForceShoppingClose);
-    }
+    if (lua_State* L = mScript)
+        ForEachGameLuaMember([L, this](const char* name, auto method) { BindLuaMember(L, name, this, method); });
     StartAnimation(kStepMs, true, true, false);
     if (TModalWindow* modal = GetModalParent())
         modal->SetFocusWindow(this);

@@ -289,9 +289,9 @@ bool TProgress::AdvanceWeek() {
     const int week = mWorld->GetWeek();
     // The player file moves on only past a week whose snapshot is on the disk whole: otherwise the
     // next Continue would find a week that was never saved.
-    // Nor does a save take back a story that another copy has saved further.
-    if (mWorld->SavesStory() && mWorld->AnotherCopySavedLater()) {
-        ShowSaveFailure(week, kSaveErrorLaterWeek);
+    // Nor does a save go over what another copy has saved since this one read the story.
+    if (const int refused = mWorld->SavesStory() ? mWorld->SavedByAnotherCopy(week) : 0; refused != 0) {
+        ShowSaveFailure(week, refused);
         return false;
     }
     if (mWorld->SavesStory() && !mWorld->SaveWeekSnapshot(week)) {
@@ -300,7 +300,7 @@ bool TProgress::AdvanceWeek() {
     }
     mSaveFailure = TString();
     mOpeningNotSaved = false;
-    const int s0 = mWorld->SeasonOf();
+    const Season s0 = mWorld->SeasonOf();
     RaiseProgressWeek();
     // Played on unsaved, the shop goes on as it stands: a file of this week on the disk is an
     // older story's.
@@ -310,7 +310,7 @@ bool TProgress::AdvanceWeek() {
         LoadSnapshot(mWorld->GetWeek());
     RunLua("PrepareNextWeek();");
     mWorld->SavePlayerFile();
-    const int s1 = mWorld->SeasonOf();
+    const Season s1 = mWorld->SeasonOf();
     if (!mChallenge && s1 != s0)
         ShowSeasonComic(s1);
     return true;
@@ -328,24 +328,26 @@ void TProgress::ShowSaveFailure(int week, int error) {
     if (const TString stem = ShopWorld::CurrentPlayerStem(); !stem.IsEmpty())
         TakeSaveFailure(WeekSnapshotFileName(stem, week), nullptr);
     mSaveFailure = LabelText("weeknotsaved", TString::Format("%d", week), SaveFailureReason(error));
-    LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try\n", week);
     LayoutSaveFailure();
     RequestRedraw();
     // The player is never held here: the prompt offers to try again or to play on unsaved.
-    const TString body = TString("#") + EscapeMarkup(LabelText("weeknotsavedprompt", TString::Format("%d", week),
-                                                               SaveFailureReason(error)));
+    const TString told = LabelText("weeknotsavedprompt", TString::Format("%d", week), SaveFailureReason(error));
+    LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try; the player is "
+              "told: %s\n",
+              week, told.CStr());
+    const TString body = TString("#") + EscapeMarkup(told);
     RunLua(TString::Format("SaveFailedPrompt(%s);", LuaQuoted(body).c_str()).CStr());
 }
 
 void TProgress::ReplayWeek(int week) {
-    const int s0 = mWorld->SeasonOf();
+    const Season s0 = mWorld->SeasonOf();
     RaiseProgressWeek();
     // Before week 1 there is no snapshot: "user:Ann-1.dat" would be another player's file.
     if (week >= 1)
         LoadSnapshot(week - 1);
     mWorld->LoadPlayerFile();
     RunLua("PrepareNextWeek();");
-    const int s1 = mWorld->SeasonOf();
+    const Season s1 = mWorld->SeasonOf();
     if (!mChallenge && s1 != s0)
         ShowSeasonComic(s1);
 }
@@ -375,15 +377,19 @@ void TProgress::LeaveScreen() {
         RunLua("CloseWindow(nil);");
 }
 
-void TProgress::ShowSeasonComic(int season) {
-    static const char* const kComics[] = {nullptr, "DoModal('scripts/comic_summer.lua')",
-                                          "DoModal('scripts/comic_fall.lua')", "DoModal('scripts/comic_winter.lua')"};
+void TProgress::ShowSeasonComic(Season season) {
     if (TApplication* application = TApplication::Get())
         if (const std::shared_ptr<TTexture>& cursor = mWorld->mCursors[0])
             application->SetCursor(cursor, 0, 0, false);
-    if (season < 1 || season > 3)
-        return;
-    RunLua(kComics[season]);
+    // The year opens in spring with no comic of its own.
+    const char* comic = nullptr;
+    switch (season) {
+    case Season::kSpring: return;
+    case Season::kSummer: comic = "DoModal('scripts/comic_summer.lua')"; break;
+    case Season::kFall: comic = "DoModal('scripts/comic_fall.lua')"; break;
+    case Season::kWinter: comic = "DoModal('scripts/comic_winter.lua')"; break;
+    }
+    RunLua(comic);
     if (UsageMetrics* metrics = UsageMetrics::Active())
         metrics->SetSection(kUsageComic);
 }

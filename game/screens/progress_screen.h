@@ -10,6 +10,7 @@
 #include "engine/graphics/draw_params.h"
 #include "engine/ui/window.h"
 #include "game/core/popup_text.h"
+#include "game/core/season.h"
 #include "game/core/sparkle_burst.h"
 
 #include <functional>
@@ -128,7 +129,7 @@ private:
     void RestartWeek();
     void ShowStartOfWeek();
     void LeaveScreen();
-    void ShowSeasonComic(int season);
+    void ShowSeasonComic(Season season);
     void CaptureForWipe();
     // The highest week the player reached, as far as a damaged player file lets it be trusted.
     int WeekReached() const;

@@ -20,7 +20,6 @@ enum class DisplayResult {
     SceneEndFailed,
     NotLocked,
     AlreadyLocked,
-    NoContext,  // drawing contexts of the desktop system are not available
     NotFound,
 };
 

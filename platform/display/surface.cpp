@@ -273,8 +273,6 @@ Surface* Surface::MipLevel(int level) {
     return mMips[level - 1].get();
 }
 
-DisplayResult Surface::AcquireDrawingContext() { return DisplayResult::NoContext; }
-
 uint32_t Surface::ReadRaw(int x, int y) const {
     return LoadPixel(Row(y) + x * mInfo->bytesPerPixel, mInfo->bytesPerPixel);
 }

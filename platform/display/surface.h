@@ -93,9 +93,6 @@ public:
     int MipLevelCount() const { return 1 + static_cast<int>(mMips.size()); }
     Surface* MipLevel(int level);
 
-    // There is no desktop drawing system: always NoContext.
-    DisplayResult AcquireDrawingContext();
-
     // Pixel access for tests and the device (no lock needed; coordinates must be inside).
     uint32_t ReadRaw(int x, int y) const;
     uint32_t ReadArgb(int x, int y) const;

@@ -210,11 +210,12 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
         tutorialTicks = tutorial ? tutorialTicks + 1 : 0;
         if (tutorialTicks > kTutorialLimit) {
             std::ostringstream text;
-            text << "a tutorial ran over 120 s (target " << (world.mTutorialTarget ? world.mTutorialTarget->GetKind().CStr() : "none")
-                 << ", drop " << (world.mDropTarget ? world.mDropTarget->GetKind().CStr() : "none") << ", modifier '"
+            text << "a tutorial ran over 120 s (target "
+                 << (world.mTutorialTarget ? ActorKindName(world.mTutorialTarget->GetKind()) : "none") << ", drop "
+                 << (world.mDropTarget ? ActorKindName(world.mDropTarget->GetKind()) : "none") << ", modifier '"
                  << world.mTargetModifier.CStr() << "', waits click " << world.mWaitForClick << " interact "
                  << world.mWaitForInteract << " completion "
-                 << (world.mCompletionObject ? world.mCompletionObject->GetKind().CStr() : "none") << ")";
+                 << (world.mCompletionObject ? ActorKindName(world.mCompletionObject->GetKind()) : "none") << ")";
             fault(text.str());
             game.SkipTutorial();
             tutorialTicks = 0;
@@ -241,7 +242,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
             still[customer.get()] = waited;
             if (waited > kUnservableLimit && unservable.insert(customer.get()).second) {
                 std::ostringstream text;
-                text << "customer type " << customer->GetCustomerType() << " wanting species "
+                text << "customer type " << Number(customer->GetCustomerType()) << " wanting species "
                      << Number(customer->GetWishedSpecies()) << " colour " << Number(customer->GetWishedColour())
                      << (customer->WantsBowl() ? " +bowl" : "") << (customer->WantsAccessory() ? " +accessory" : "")
                      << (customer->WantsVetMark() ? " +vet" : "") << " unservable for 30 s";
@@ -312,16 +313,18 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
                 stage = 2;
                 what = "counter";
             }
-            if (stage < 3 && (customer->IsServed() || customer->GetState() >= kCustomerLeaving)) {
+            const CustomerState state = customer->GetState();
+            if (stage < 3 &&
+                (customer->IsServed() || state == CustomerState::kLeaving || state == CustomerState::kGone)) {
                 stage = 3;
                 what = customer->IsServed() ? "served" : "WALKOUT";
             }
             if (what)
-                std::fprintf(stderr, "  %6.1f %-8s type %d sp %d col %d%s%s%s mood %4.0f left %5.1f\n", ticks / 50.0, what,
-                             customer->GetCustomerType(), Number(customer->GetWishedSpecies()),
-                             Number(customer->GetWishedColour()),
-                             customer->WantsBowl() ? " bowl" : "", customer->WantsAccessory() ? " acc" : "",
-                             customer->WantsVetMark() ? " vet" : "", customer->GetMood(), world.mShiftTimeLeft);
+                std::fprintf(stderr, "  %6.1f %-8s type %d sp %d col %d%s%s%s mood %4.0f left %5.1f\n", ticks / 50.0,
+                             what, Number(customer->GetCustomerType()), Number(customer->GetWishedSpecies()),
+                             Number(customer->GetWishedColour()), customer->WantsBowl() ? " bowl" : "",
+                             customer->WantsAccessory() ? " acc" : "", customer->WantsVetMark() ? " vet" : "",
+                             customer->GetMood(), world.mShiftTimeLeft);
         }
     }
     if (trace) {

@@ -98,8 +98,9 @@ void Pilot::Drag(const TPoint& from, const TPoint& to, FRActor* dropOn, const st
     // The view may have scrolled under a pointer near the edge: the drop aims afresh.
     std::optional<TPoint> end = to;
     if (dropOn)
-        if (std::optional<TPoint> again = dropOn->GetKind() == "a cage" ? CagePoint(*static_cast<FRPetCage*>(dropOn))
-                                                                         : PointOn(mGame.GetWorld(), *dropOn))
+        if (std::optional<TPoint> again = dropOn->GetKind() == ActorKind::Cage
+                                              ? CagePoint(*static_cast<FRPetCage*>(dropOn))
+                                              : PointOn(mGame.GetWorld(), *dropOn))
             end = again;
     mGame.OnMouseMove(&*end);
     mGame.OnMouseUp(&*end);
@@ -131,7 +132,7 @@ bool Pilot::FollowPointer() {
     FRActor* target = world.mTutorialTarget;
     if (target && world.mDropTarget) {
         std::optional<TPoint> from = target == &world.mMop ? PointOn(world, world.mMop) : PointOn(world, *target);
-        std::optional<TPoint> to = world.mDropTarget->GetKind() == "a cage"
+        std::optional<TPoint> to = world.mDropTarget->GetKind() == ActorKind::Cage
                                        ? CagePoint(*static_cast<FRPetCage*>(world.mDropTarget))
                                        : PointOn(world, *world.mDropTarget);
         if (!to && world.mDropTarget->GetSprite()) {
@@ -143,7 +144,7 @@ bool Pilot::FollowPointer() {
         Drag(*from, *to, world.mDropTarget);
         return true;
     }
-    if (target && target->GetKind() == "an escaped pet") {
+    if (target && target->GetKind() == ActorKind::EscapedPet) {
         auto* loose = static_cast<FREscapedPet*>(target);
         FRPetCage* cage = loose->GetPet() ? static_cast<FRPetCage*>(loose->GetPet()->GetCage()) : nullptr;
         std::optional<TPoint> from = PointOn(world, *target);
@@ -164,7 +165,7 @@ bool Pilot::FollowPointer() {
         mGame.OnMouseDown(&*at);
         for (int i = 0; i < kHoldTicks && world.IsTutorialRunning(); ++i) {
             FRActor* mess = world.mPointerShown ? world.mPointerTarget : nullptr;
-            if (mess && mess->GetKind() == "a mess" && mess->GetSprite()) {
+            if (mess && mess->GetKind() == ActorKind::Mess && mess->GetSprite()) {
                 Rub(static_cast<FRMess*>(mess), kHoldTicks);
                 break;
             }
@@ -215,7 +216,8 @@ bool Pilot::CareForCages() {
     for (int id = 0; id < kUpgradeCount; ++id) {
         FRActor* actor = world.GetCageByKind(id);
         // A cage answers the mouse only while its supply is dragged: not asked before.
-        if (actor && actor->GetKind() == "a cage" && actor->IsEnabled() && TendCage(*static_cast<FRPetCage*>(actor)))
+        if (actor && actor->GetKind() == ActorKind::Cage && actor->IsEnabled() &&
+            TendCage(*static_cast<FRPetCage*>(actor)))
             return true;
     }
     return false;

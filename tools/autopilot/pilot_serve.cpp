@@ -17,7 +17,7 @@ namespace {
 constexpr int kAccessoryTypes = 6;
 
 bool IsPet(const FRActor* item) {
-    return item && (item->GetKind() == "a sellable pet" || item->GetKind() == "an adoptable pet");
+    return item && (item->GetKind() == ActorKind::SalePet || item->GetKind() == ActorKind::AdoptablePet);
 }
 
 // What the keeper carries, read from his two hands.
@@ -42,9 +42,9 @@ Hands ReadHands(const FRShopKeeper& keeper) {
             hands.pet = static_cast<FRSalePet*>(item);
             hands.petMark = marks[hand];
             hands.petFirst = hand == 0;
-        } else if (item->GetKind() == "a bowl") {
+        } else if (item->GetKind() == ActorKind::Bowl) {
             hands.bowl = static_cast<FRBowl*>(item);
-        } else if (item->GetKind() == "an accessory") {
+        } else if (item->GetKind() == ActorKind::Accessory) {
             hands.accessory = static_cast<FRPetAccessory*>(item);
         }
     }
@@ -63,14 +63,14 @@ bool WouldBuy(const FRCustomer& customer, const FRShopKeeper& keeper) {
     FRActor* const hands[2] = {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()};
     const bool marks[2] = {keeper.GetFirstVetMark(), keeper.GetSecondVetMark()};
     const bool petInBowl = keeper.GetHeldBowl() && static_cast<FRBowl*>(keeper.GetHeldBowl())->GetPet();
-    if (!petInBowl && !keeper.IsHolding("a sellable pet") && !keeper.IsHolding("an adoptable pet"))
+    if (!petInBowl && !keeper.IsHolding(ActorKind::SalePet) && !keeper.IsHolding(ActorKind::AdoptablePet))
         return false;
     bool main = false, extra = false;
     for (int hand = 0; hand < 2; ++hand) {
         float score = 1.0f;
         if (!customer.AcceptsItem(hands[hand], score, marks[hand], SpeciesOf(hands[1 - hand])) || score <= 0)
             continue;
-        (hands[hand]->GetKind() == "an accessory" ? extra : main) = true;
+        (hands[hand]->GetKind() == ActorKind::Accessory ? extra : main) = true;
     }
     return main && (extra || !customer.InsistsOnAccessory());
 }
@@ -111,7 +111,7 @@ FRSalePet* StockPetFor(ShopWorld& world, const FRCustomer& customer) {
     for (FRSalePet& pet : world.mSalePets)
         consider(pet);
     for (FRAdoptablePet& pet : world.mAdoptablePets)
-        if (pet.GetAdoptState() == 1)
+        if (pet.GetAdoptState() == AdoptState::kStore)
             consider(pet);
     return best;
 }
@@ -129,13 +129,16 @@ FRPetAccessory* AccessoryFor(ShopWorld& world, const FRCustomer& customer, PetSp
 }
 
 // The gravel the customer wants in the bowl, as the gravel station's hotspot; null for none.
-const char* GravelSpot(int substrate) {
+const char* GravelSpot(Substrate substrate) {
     switch (substrate) {
-    case kSubstrateGreen: return "green";
-    case kSubstratePurple: return "purple";
-    case kSubstrateBrown: return "brown";
-    default: return nullptr;
+    case Substrate::kGreen: return "green";
+    case Substrate::kPurple: return "purple";
+    case Substrate::kBrown: return "brown";
+    case Substrate::kRed:
+    case Substrate::kStraw:
+    case Substrate::kNone: break;
     }
+    return nullptr;
 }
 
 // Whether a bowl (without a pet) can still become the one the customer wants.
@@ -143,7 +146,7 @@ bool BowlOnTheWay(const FRCustomer& customer, const FRBowl& bowl) {
     const BowlWish& wish = customer.GetWishedBowl();
     if (bowl.GetType() != wish.mType || bowl.GetPet())
         return false;
-    if (bowl.HasSubstrate() && wish.mSubstrate != kNoSubstrate && bowl.GetSubstrate() != wish.mSubstrate)
+    if (bowl.HasSubstrate() && wish.mSubstrate != Substrate::kNone && bowl.GetSubstrate() != wish.mSubstrate)
         return false;
     return !bowl.HasWater() || wish.mWater;
 }
@@ -154,7 +157,7 @@ bool PetInReach(ShopWorld& world, const FRCustomer& customer) {
     for (FRActor* item : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()}) {
         if (IsPet(item) && customer.MatchesWish(static_cast<FRSalePet*>(item)))
             return true;
-        if (item && item->GetKind() == "a bowl" && static_cast<FRBowl*>(item)->GetPet() &&
+        if (item && item->GetKind() == ActorKind::Bowl && static_cast<FRBowl*>(item)->GetPet() &&
             customer.MatchesWish(static_cast<FRBowl*>(item)->GetPet()))
             return true;
     }
@@ -164,9 +167,8 @@ bool PetInReach(ShopWorld& world, const FRCustomer& customer) {
 
 // Seconds the customer still waits at its type's rate (a mood step every 0.2 s).
 float SecondsLeft(const FRCustomer& customer) {
-    static const float kRates[] = {4, 5, 8, 7, 1, 5, 10, 4};
-    const int type = customer.GetCustomerType();
-    return customer.GetMood() / (type >= 0 && type < 8 ? kRates[type] : 4.0f) * 0.2f;
+    static const float kRates[kCustomerTypes] = {4, 5, 8, 7, 1, 5, 10, 4};
+    return customer.GetMood() / kRates[Number(customer.GetCustomerType())] * 0.2f;
 }
 
 // About how long the order takes: a pet fetched and handed over, more for what comes with it
@@ -178,7 +180,7 @@ float OrderSeconds(const FRCustomer& customer) {
     if (customer.WantsVetMark())
         seconds += 7.0f;
     if (customer.WantsBowl())
-        seconds += customer.GetWishedBowl().mSubstrate != kNoSubstrate ? 14.0f : 8.0f;
+        seconds += customer.GetWishedBowl().mSubstrate != Substrate::kNone ? 14.0f : 8.0f;
     return seconds;
 }
 
@@ -209,8 +211,8 @@ bool Pilot::CanServe(ShopWorld& world, const FRCustomer& customer) {
 }
 
 bool Pilot::ClickOn(FRActor& actor) {
-    std::optional<TPoint> at = actor.GetKind() == "a cage" ? CagePoint(static_cast<FRPetCage&>(actor))
-                                                           : PointOn(mGame.GetWorld(), actor);
+    std::optional<TPoint> at = actor.GetKind() == ActorKind::Cage ? CagePoint(static_cast<FRPetCage&>(actor))
+                                                                  : PointOn(mGame.GetWorld(), actor);
     if (!at)
         return false;
     Click(*at);
@@ -243,7 +245,7 @@ bool Pilot::ServeCustomer() {
         return false;
     std::vector<FRCustomer*> waiting;
     for (const auto& customer : world.mCustomers)
-        if (customer->CanInteract() && !customer->IsServed() && customer->GetState() != kCustomerLeaving)
+        if (customer->CanInteract() && !customer->IsServed() && customer->GetState() != CustomerState::kLeaving)
             waiting.push_back(customer.get());
     OrderForService(waiting);
     // Whoever buys what the hands already hold is served first.
@@ -462,7 +464,7 @@ Pilot::Step Pilot::BowlStep(FRCustomer& customer) {
     if (!bowl->HasSubstrate() && GravelSpot(wish.mSubstrate)) {
         fill = &world.mGravelDispenser;
         spot = GravelSpot(wish.mSubstrate);
-    } else if (!bowl->HasSubstrate() && wish.mSubstrate == kSubstrateStraw) {
+    } else if (!bowl->HasSubstrate() && wish.mSubstrate == Substrate::kStraw) {
         fill = &world.mWaterDispenser;
         spot = "straw";
     } else if (wish.mWater && !bowl->HasWater()) {

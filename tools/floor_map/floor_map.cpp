@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             image.Line(grid.CellAt(at.x, at.y).mPoint, grid.CellAt(w.mX, w.mY).mPoint, walk.colour);
             at = {w.mX, w.mY};
         }
-        std::printf("%s:", walk.walker->GetKind().CStr());
+        std::printf("%s:", ActorKindName(walk.walker->GetKind()));
         for (const Waypoint& w : walk.walker->GetPath())
             std::printf(" %d,%d", w.mX, w.mY);
         std::printf("\n");

@@ -41,11 +41,11 @@ TEST_F(ActorTest, ImagesAndAurasComeFromTheWorldsAssets) {
         EXPECT_EQ(actor.GetTexture() == body, c.hasBody) << c.image;
         EXPECT_EQ(actor.GetAura()->GetTexture() == aura, c.hasAura) << c.image;
         EXPECT_FALSE(actor.GetAura()->IsVisible()) << "the aura starts hidden";
-        EXPECT_EQ(actor.GetKind(), TString("an actor"));
+        EXPECT_EQ(actor.GetKind(), ActorKind::Actor);
     }
     FRActor empty;
     EXPECT_EQ(empty.GetWorld(), nullptr);
-    EXPECT_TRUE(empty.GetKind().IsEmpty());
+    EXPECT_EQ(empty.GetKind(), ActorKind::None);
     empty.SetPosition(3, 4);  // a default actor has nothing to move and does not fail
     EXPECT_FLOAT_EQ(empty.GetX(), 0.0f);
 }

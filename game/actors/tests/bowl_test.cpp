@@ -24,7 +24,7 @@ protected:
         mWorld->GetAssets().SetAutoLoad(true);
         mWorld->mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
     }
-    FRBowl Bowl(int type, int substrate, bool water) {
+    FRBowl Bowl(int type, Substrate substrate, bool water) {
         FRBowl bowl(mWorld.get(), type);
         bowl.SetSubstrate(substrate);
         if (water)
@@ -36,25 +36,26 @@ protected:
 TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
     struct Case {
         PetSpecies species;
-        int type, substrate;
+        int type;
+        Substrate substrate;
         bool water, taken;
         const char* what;
     };
     const Case cases[] = {
-        {PetSpecies::kFish, kBowlRound, kSubstrateNone, true, true, "a fish in water"},
-        {PetSpecies::kFish, kBowlSquare, kSubstrateGreen, true, true, "a fish in water with gravel"},
-        {PetSpecies::kFish, kBowlRound, kSubstrateGreen, false, false, "a fish needs water"},
-        {PetSpecies::kFish, kBowlSmallCage, kSubstrateStraw, false, false, "a fish in straw"},
-        {PetSpecies::kBird, kBowlSmallCage, kSubstrateStraw, false, true, "a bird in a small cage with straw"},
-        {PetSpecies::kBird, kBowlSquare, kSubstrateStraw, false, false, "a bird needs the small cage"},
-        {PetSpecies::kBird, kBowlSmallCage, kSubstrateNone, false, false, "a bird needs straw"},
-        {PetSpecies::kKitten, kBowlSquare, kSubstrateStraw, false, false, "never a kitten"},
-        {PetSpecies::kPuppy, kBowlSmallCage, kSubstrateStraw, false, false, "never a puppy"},
-        {PetSpecies::kHamster, kBowlSquare, kSubstrateStraw, false, true, "a hamster in a square bowl with straw"},
-        {PetSpecies::kHamster, kBowlRound, kSubstrateStraw, false, false, "no hamster in a round bowl"},
-        {PetSpecies::kRabbit, kBowlSmallCage, kSubstrateStraw, false, true, "a rabbit in a small cage"},
-        {PetSpecies::kHedgehog, kBowlSquare, kSubstrateBrown, false, false, "a hedgehog needs straw, not gravel"},
-        {PetSpecies::kHedgehog, kBowlSquare, kSubstrateNone, true, false, "a hedgehog in water"},
+        {PetSpecies::kFish, kBowlRound, Substrate::kNone, true, true, "a fish in water"},
+        {PetSpecies::kFish, kBowlSquare, Substrate::kGreen, true, true, "a fish in water with gravel"},
+        {PetSpecies::kFish, kBowlRound, Substrate::kGreen, false, false, "a fish needs water"},
+        {PetSpecies::kFish, kBowlSmallCage, Substrate::kStraw, false, false, "a fish in straw"},
+        {PetSpecies::kBird, kBowlSmallCage, Substrate::kStraw, false, true, "a bird in a small cage with straw"},
+        {PetSpecies::kBird, kBowlSquare, Substrate::kStraw, false, false, "a bird needs the small cage"},
+        {PetSpecies::kBird, kBowlSmallCage, Substrate::kNone, false, false, "a bird needs straw"},
+        {PetSpecies::kKitten, kBowlSquare, Substrate::kStraw, false, false, "never a kitten"},
+        {PetSpecies::kPuppy, kBowlSmallCage, Substrate::kStraw, false, false, "never a puppy"},
+        {PetSpecies::kHamster, kBowlSquare, Substrate::kStraw, false, true, "a hamster in a square bowl with straw"},
+        {PetSpecies::kHamster, kBowlRound, Substrate::kStraw, false, false, "no hamster in a round bowl"},
+        {PetSpecies::kRabbit, kBowlSmallCage, Substrate::kStraw, false, true, "a rabbit in a small cage"},
+        {PetSpecies::kHedgehog, kBowlSquare, Substrate::kBrown, false, false, "a hedgehog needs straw, not gravel"},
+        {PetSpecies::kHedgehog, kBowlSquare, Substrate::kNone, true, false, "a hedgehog in water"},
     };
     for (const Case& c : cases) {
         FRBowl bowl = Bowl(c.type, c.substrate, c.water);
@@ -63,7 +64,7 @@ TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
         EXPECT_EQ(bowl.GetPet(), c.taken ? &pet : nullptr) << c.what;
         EXPECT_EQ(bowl.GetVetMark(), c.taken) << c.what;
     }
-    FRBowl bowl = Bowl(kBowlRound, kSubstrateNone, true);
+    FRBowl bowl = Bowl(kBowlRound, Substrate::kNone, true);
     FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get()),
         other(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
     EXPECT_FALSE(bowl.AddPet(nullptr, false)) << "no pet";
@@ -79,21 +80,27 @@ TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
     for (int type : {-1, 3, 1000})
         EXPECT_EQ(BowlImageName(type), TString("fishbowls/NONE")) << type;
     struct Case {
-        int substrate;
+        Substrate substrate;
         TVec4 colour;
     };
-    const Case cases[] = {{0, {1, 0, 0, 1}}, {1, {0, 1, 0, 1}}, {2, {1, 0, 1, 1}},  {3, {1, 0.5f, 0, 1}},
-                          {4, {1, 1, 0, 1}}, {5, {1, 1, 1, 1}}, {-3, {1, 1, 1, 1}}, {77, {1, 1, 1, 1}}};
+    const Case cases[] = {{Substrate::kRed, {1, 0, 0, 1}},
+                          {Substrate::kGreen, {0, 1, 0, 1}},
+                          {Substrate::kPurple, {1, 0, 1, 1}},
+                          {Substrate::kBrown, {1, 0.5f, 0, 1}},
+                          {Substrate::kStraw, {1, 1, 0, 1}},
+                          {Substrate::kNone, {1, 1, 1, 1}},
+                          {static_cast<Substrate>(-3), {1, 1, 1, 1}},
+                          {static_cast<Substrate>(77), {1, 1, 1, 1}}};
     for (const Case& c : cases)
-        EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << c.substrate;
+        EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << int(c.substrate);
     EXPECT_FLOAT_EQ(BowlPetScale(PetSpecies::kFish), 0.4f);
     EXPECT_FLOAT_EQ(BowlPetScale(static_cast<PetSpecies>(9)), 1.0f);
 
     // Straw keeps water out; gravel does not.
-    FRBowl straw = Bowl(kBowlSquare, kSubstrateStraw, true), gravel = Bowl(kBowlSquare, kSubstratePurple, true);
+    FRBowl straw = Bowl(kBowlSquare, Substrate::kStraw, true), gravel = Bowl(kBowlSquare, Substrate::kPurple, true);
     EXPECT_FALSE(straw.HasWater());
     EXPECT_TRUE(gravel.HasWater());
-    EXPECT_TRUE(Bowl(kBowlRound, kSubstrateNone, false).IsEmpty());
+    EXPECT_TRUE(Bowl(kBowlRound, Substrate::kNone, false).IsEmpty());
     EXPECT_FALSE(gravel.IsEmpty());
 }
 
@@ -103,15 +110,19 @@ TEST_F(BowlTest, PlaceGivesTheUseCellOfItsStation) {
     FRBowl bowl(mWorld.get());
     EXPECT_EQ(bowl.GetCell(), (CellPos{8, 5})) << "a new bowl";
     struct Case {
-        int place;
+        BowlPlace place;
         CellPos cell;
         bool enabled;
+        const char* what;
     };
-    const Case cases[] = {{1, {9, 4}, true}, {2, {8, 4}, true}, {3, {9, 6}, false}, {0, {9, 6}, false}};
+    const Case cases[] = {{BowlPlace::kGravelStation, {9, 4}, true, "on the gravel station"},
+                          {BowlPlace::kWaterStation, {8, 4}, true, "on the water station"},
+                          {BowlPlace::kCarried, {9, 6}, false, "carried"},
+                          {BowlPlace::kLoose, {9, 6}, false, "loose"}};
     for (const Case& c : cases) {
         bowl.SetPlace(c.place);
-        EXPECT_EQ(bowl.GetCell(), c.cell) << c.place;
-        EXPECT_EQ(bowl.CanInteract(), c.enabled) << c.place;
+        EXPECT_EQ(bowl.GetCell(), c.cell) << c.what;
+        EXPECT_EQ(bowl.CanInteract(), c.enabled) << c.what;
     }
 }
 
@@ -168,7 +179,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     UseAt(70, 5);
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->GetType(), kBowlRound);
-    EXPECT_EQ(Held()->GetPlace(), 3);
+    EXPECT_EQ(Held()->GetPlace(), BowlPlace::kCarried);
     UseAt(20, 10);
     EXPECT_EQ(Held()->GetType(), kBowlRound) << "one bowl in hand at a time";
 
@@ -178,7 +189,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     UseAt(100, -10);
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->GetType(), kBowlSmallCage);
-    Held()->SetSubstrate(kSubstrateStraw);
+    Held()->SetSubstrate(Substrate::kStraw);
     UseAt(140, 100);
     ASSERT_NE(Held(), nullptr);
 
@@ -189,7 +200,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     ASSERT_TRUE(bowl->AddPet(&hamster, false));
     UseAt(20, 60);
     EXPECT_EQ(Held(), nullptr);
-    EXPECT_EQ(bowl->GetPlace(), 0);
+    EXPECT_EQ(bowl->GetPlace(), BowlPlace::kLoose);
     EXPECT_FALSE(bowl->HasPet());
     EXPECT_EQ(hamster.GetCount(), 3);
     EXPECT_EQ(mWorld->mKeeperItemUses, 1);

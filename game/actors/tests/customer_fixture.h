@@ -67,7 +67,7 @@ protected:
     FRSalePet& Pet(PetSpecies species, PetColour colour) { return mWorld->mSalePets[SalePetIndex(species, colour)]; }
 
     // A customer standing still on a floor cell.
-    FRCustomer& Make(int type, PetSpecies species, PetColour colour, CellPos cell = {6, 6}, bool vet = false,
+    FRCustomer& Make(CustomerType type, PetSpecies species, PetColour colour, CellPos cell = {6, 6}, bool vet = false,
                      bool bowl = false) {
         FRCustomer* c = mWorld->SpawnCustomer(type, colour, PetColour::kAny, species, false, bowl, false, vet);
         EXPECT_TRUE(c);
@@ -75,10 +75,10 @@ protected:
         return *c;
     }
     // A customer waiting at counter spot 0.
-    FRCustomer& Waiting(int type, PetSpecies species = PetSpecies::kFish, PetColour colour = PetColour::kRed) {
+    FRCustomer& Waiting(CustomerType type, PetSpecies species = PetSpecies::kFish, PetColour colour = PetColour::kRed) {
         Pet(species, colour).SetCount(5);
         FRCustomer& c = Make(type, species, colour, mWorld->mFloor.GetCounterSpot(0));
-        c.SetState(kCustomerWaiting);
+        c.SetState(CustomerState::kWaiting);
         return c;
     }
     // A dad with an opaque figure waiting at counter spot 0, his wish bubble a 40-pixel square of
@@ -86,7 +86,7 @@ protected:
     FRCustomer& WaitingWithBubble(uint32_t bubbleRgb) {
         Solid("images/speech_bubble.png", 40, 40, bubbleRgb);
         WriteDadAnims(8, 0);
-        FRCustomer& c = Waiting(0);
+        FRCustomer& c = Waiting(CustomerType::kDad);
         ThinkStill(c);
         c.UpdateWalk();
         EXPECT_TRUE(c.IsWaiting());

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,7 +52,7 @@ TEST_F(CustomerTest, WishTests) {
          true, true, 1.0f},
     };
     for (const Case& c : cases) {
-        FRCustomer& customer = Make(0, c.wishSpecies, c.wishColour, {6, 6}, c.wantsVet);
+        FRCustomer& customer = Make(CustomerType::kDad, c.wishSpecies, c.wishColour, {6, 6}, c.wantsVet);
         FRSalePet& pet = Pet(c.petSpecies, c.petColour);
         float score = 1.0f;
         EXPECT_EQ(customer.AcceptsItem(&pet, score, c.petVet, PetSpecies::kAny), c.accepted) << c.name;
@@ -59,7 +60,7 @@ TEST_F(CustomerTest, WishTests) {
         mWorld->RemoveCustomers(true);
     }
 
-    FRCustomer& customer = Make(0, PetSpecies::kFish, PetColour::kRed);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     float score = 1.0f;
     EXPECT_FALSE(customer.AcceptsItem(nullptr, score, true, PetSpecies::kAny)) << "an empty hand";
     FRActor stranger(mWorld.get(), TString(), false);
@@ -84,8 +85,8 @@ TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
         {2, PetSpecies::kBird, false},  // nothing suits a bird
         {4, PetSpecies::kAny, false},  // nothing in the other hand
     };
-    FRCustomer* any =
-        mWorld->SpawnCustomer(3, PetColour::kRed, PetColour::kAny, PetSpecies::kPuppy, true, false, false, false);
+    FRCustomer* any = mWorld->SpawnCustomer(CustomerType::kGirl, PetColour::kRed, PetColour::kAny, PetSpecies::kPuppy,
+                                            true, false, false, false);
     EXPECT_EQ(any->GetWishedAccessory(), kAnyAccessory);
     EXPECT_FALSE(any->InsistsOnAccessory());
     for (const Case& c : cases)
@@ -122,8 +123,8 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
                                             {PetSpecies::kHamster, {6, 2}},
                                             {PetSpecies::kBird, {6}}};
     for (const AccessoryCase& c : accessoryCases) {
-        FRCustomer* customer =
-            mWorld->SpawnCustomer(3, PetColour::kRed, PetColour::kAny, c.species, true, false, false, false);
+        FRCustomer* customer = mWorld->SpawnCustomer(CustomerType::kGirl, PetColour::kRed, PetColour::kAny, c.species,
+                                                     true, false, false, false);
         std::set<int> seen;
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             mWorld->SeedRandom(seed);
@@ -139,27 +140,31 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         PetSpecies species;
         bool gravel, waterStation, gravelStation;
         bool wanted;
-        std::set<int> types, substrates;
+        std::set<int> types;
+        std::set<Substrate> substrates;
         bool water;
     };
+    const std::set<Substrate> gravels = {Substrate::kGreen, Substrate::kPurple, Substrate::kBrown};
     const BowlCase bowlCases[] = {
-        {"fish with gravel", PetSpecies::kFish, true, true, true, true, {0, 1}, {1, 2, 3}, true},
-        {"fish, no gravel station", PetSpecies::kFish, true, true, false, true, {0, 1}, {5}, true},
-        {"fish without gravel", PetSpecies::kFish, false, true, true, true, {0, 1}, {5}, true},
-        {"bird", PetSpecies::kBird, false, true, false, true, {2}, {4}, false},
-        {"hamster", PetSpecies::kHamster, false, true, false, true, {1, 2}, {4}, false},
+        {"fish with gravel", PetSpecies::kFish, true, true, true, true, {0, 1}, gravels, true},
+        {"fish, no gravel station", PetSpecies::kFish, true, true, false, true, {0, 1}, {Substrate::kNone}, true},
+        {"fish without gravel", PetSpecies::kFish, false, true, true, true, {0, 1}, {Substrate::kNone}, true},
+        {"bird", PetSpecies::kBird, false, true, false, true, {2}, {Substrate::kStraw}, false},
+        {"hamster", PetSpecies::kHamster, false, true, false, true, {1, 2}, {Substrate::kStraw}, false},
         {"kitten", PetSpecies::kKitten, false, true, false, false, {}, {}, false},
         {"no water station", PetSpecies::kFish, false, false, true, false, {}, {}, false},
     };
     for (const BowlCase& c : bowlCases) {
         mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.waterStation, false);
         mWorld->SetUpgradeFlag(kUpgradeGravelStation, c.gravelStation, false);
-        std::set<int> types, substrates;
+        std::set<int> types;
+        std::set<Substrate> substrates;
         bool wanted = false, water = false;
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             mWorld->SeedRandom(seed);
             FRCustomer* customer =
-                mWorld->SpawnCustomer(1, PetColour::kRed, PetColour::kAny, c.species, false, true, c.gravel, false);
+                mWorld->SpawnCustomer(CustomerType::kWoman, PetColour::kRed, PetColour::kAny, c.species, false, true,
+                                      c.gravel, false);
             wanted = customer->WantsBowl();
             if (wanted) {
                 types.insert(customer->GetWishedBowl().mType);
@@ -203,18 +208,18 @@ TEST_F(CustomerTest, WishAvailability) {
             pet.SetCount(0);
         Pet(c.stockSpecies, c.stockColour).SetCount(1);
         mWorld->SetUpgradeFlag(kUpgradeVetStation, c.vetStation, false);
-        FRCustomer& customer = Make(0, c.species, c.colour, {6, 6}, c.vet);
+        FRCustomer& customer = Make(CustomerType::kDad, c.species, c.colour, {6, 6}, c.vet);
         EXPECT_EQ(customer.IsWishAvailable(), c.available) << c.name;
         mWorld->RemoveCustomers(true);
     }
 
     // Kittens and puppies come from the adoptable pets that are in the shop.
-    FRCustomer& kittenWish = Make(0, PetSpecies::kKitten, PetColour::kAny);
+    FRCustomer& kittenWish = Make(CustomerType::kDad, PetSpecies::kKitten, PetColour::kAny);
     EXPECT_FALSE(kittenWish.IsWishAvailable());
     mWorld->mAdoptablePets[3] = ShelterPet(mWorld.get(), PetSpecies::kKitten, PetColour::kRed);
     mWorld->mAdoptablePets[3].SetCount(1);
     EXPECT_FALSE(kittenWish.IsWishAvailable()) << "still in the shelter";
-    mWorld->mAdoptablePets[3].SetAdoptState(1);
+    mWorld->mAdoptablePets[3].SetAdoptState(AdoptState::kStore);
     EXPECT_TRUE(kittenWish.IsWishAvailable());
     Pet(PetSpecies::kKitten, PetColour::kRed).SetCount(1);
     mWorld->mAdoptablePets[3].SetCount(0);
@@ -225,7 +230,7 @@ TEST_F(CustomerTest, AWishOutOfStockIsStillAvailableWhereverThePetIs) {
     // No stock at all: the red fish is found in a hand, a held bowl, a station's bowl, the vet's
     // table or loose on the floor, and only there.
     FRSalePet& fish = Pet(PetSpecies::kFish, PetColour::kRed);
-    FRCustomer& customer = Make(0, PetSpecies::kFish, PetColour::kRed);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     ASSERT_FALSE(customer.IsWishAvailable());
     FRShopKeeper& keeper = mWorld->mKeeper;
     FRBowl bowl(mWorld.get());
@@ -244,7 +249,7 @@ TEST_F(CustomerTest, AWishOutOfStockIsStillAvailableWhereverThePetIs) {
     for (FRFillStation* station : {static_cast<FRFillStation*>(&mWorld->mGravelDispenser),
                                    static_cast<FRFillStation*>(&mWorld->mWaterDispenser)}) {
         station->PlaceItem(&bowl);
-        EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl on " << station->GetKind().CStr();
+        EXPECT_TRUE(customer.IsWishAvailable()) << "in a bowl on " << ActorKindName(station->GetKind());
         station->PlaceItem(nullptr);
         ASSERT_FALSE(customer.IsWishAvailable());
     }
@@ -269,9 +274,9 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     auto metrics = std::make_unique<UsageMetrics>();
 
     // Browsing: each roll that finds nothing costs patience; the third walks out.
-    FRCustomer& browser = Make(3, PetSpecies::kFish, PetColour::kRed);
+    FRCustomer& browser = Make(CustomerType::kGirl, PetSpecies::kFish, PetColour::kRed);
     int thinks = 0;
-    while (browser.GetState() == kCustomerBrowsing && thinks < 500) {
+    while (browser.GetState() == CustomerState::kBrowsing && thinks < 500) {
         ThinkStill(browser);
         ++thinks;
     }
@@ -284,7 +289,7 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     EXPECT_EQ(line.rfind("LevelOrderNoStock, ", 0), 0u) << line;
     EXPECT_TRUE(line.ends_with(", " + std::to_string(mWorld->GetWeek()) + ", \"" + browser.WishText().CStr() + "\""))
         << line;
-    EXPECT_EQ(browser.GetState(), kCustomerLeaving);
+    EXPECT_EQ(browser.GetState(), CustomerState::kLeaving);
     EXPECT_EQ(browser.GetPatience(), 0);
     EXPECT_EQ(mWorld->GetWalkOuts(), 1);
     EXPECT_EQ(mWorld->mUnservedWalkOuts, 1);
@@ -292,13 +297,13 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     EXPECT_EQ(mWorld->GetWalkOuts(), 1) << "counted once";
 
     // Waiting: the wish goes out of stock; at most three thinks later the customer goes.
-    FRCustomer& waiter = Waiting(0);
+    FRCustomer& waiter = Waiting(CustomerType::kDad);
     ThinkStill(waiter);
-    EXPECT_EQ(waiter.GetState(), kCustomerWaiting);
+    EXPECT_EQ(waiter.GetState(), CustomerState::kWaiting);
     Pet(PetSpecies::kFish, PetColour::kRed).SetCount(0);
-    for (int i = 0; i < 3 && waiter.GetState() == kCustomerWaiting; ++i)
+    for (int i = 0; i < 3 && waiter.GetState() == CustomerState::kWaiting; ++i)
         ThinkStill(waiter);
-    EXPECT_EQ(waiter.GetState(), kCustomerLeaving);
+    EXPECT_EQ(waiter.GetState(), CustomerState::kLeaving);
     EXPECT_EQ(mWorld->GetWalkOuts(), 2);
 }
 
@@ -314,17 +319,18 @@ TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
     ASSERT_EQ(free.size(), 10u);
     std::vector<FRCustomer*> stocked, unstocked;
     for (size_t i = 0; i < 8; ++i)
-        stocked.push_back(&Make(i % 2 ? kCustomerGirl : kCustomerGranny, PetSpecies::kFish, PetColour::kRed, free[i]));
+        stocked.push_back(
+            &Make(i % 2 ? CustomerType::kGirl : CustomerType::kGranny, PetSpecies::kFish, PetColour::kRed, free[i]));
     for (size_t i = 8; i < 10; ++i)
-        unstocked.push_back(&Make(kCustomerGranny, PetSpecies::kBird, PetColour::kGreen, free[i]));
+        unstocked.push_back(&Make(CustomerType::kGranny, PetSpecies::kBird, PetColour::kGreen, free[i]));
     mWorld->mShiftTimeLeft = 0;
     for (FRCustomer* c : stocked) {
         ThinkStill(*c);
-        EXPECT_EQ(c->GetState(), kCustomerToCounter);
+        EXPECT_EQ(c->GetState(), CustomerState::kToCounter);
     }
     for (FRCustomer* c : unstocked) {
         ThinkStill(*c);
-        EXPECT_EQ(c->GetState(), kCustomerLeaving);
+        EXPECT_EQ(c->GetState(), CustomerState::kLeaving);
     }
     EXPECT_EQ(mWorld->mUnservedWalkOuts, 2);
 }
@@ -332,17 +338,17 @@ TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
 TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     struct Case {
         const char* name;
-        int type;
+        CustomerType type;
         bool rival, celebrity, bowl, decor, carpet;
         float loss;
     };
     const Case cases[] = {
-        {"a dad", 0, false, false, false, false, false, 4.0f},
-        {"the rival visitor", 0, true, false, false, false, false, 4.0f * 1.3f},
-        {"the celebrity", 0, false, true, false, false, false, 4.0f * 0.75f},
-        {"everything that soothes", 0, false, true, true, true, true, 4.0f * 0.1f},
-        {"a western", 4, false, false, false, false, false, 1.0f},
-        {"a secret agent", 6, false, false, false, false, false, 10.0f},
+        {"a dad", CustomerType::kDad, false, false, false, false, false, 4.0f},
+        {"the rival visitor", CustomerType::kDad, true, false, false, false, false, 4.0f * 1.3f},
+        {"the celebrity", CustomerType::kDad, false, true, false, false, false, 4.0f * 0.75f},
+        {"everything that soothes", CustomerType::kDad, false, true, true, true, true, 4.0f * 0.1f},
+        {"a western", CustomerType::kWestern, false, false, false, false, false, 1.0f},
+        {"a secret agent", CustomerType::kAgent, false, false, false, false, false, 10.0f},
     };
     mWorld->mCustomerSpeed = 1.0f;
     for (const Case& c : cases) {
@@ -355,7 +361,7 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
                                                      c.bowl, false, false);
         Pet(PetSpecies::kFish, PetColour::kRed).SetCount(1);
         ASSERT_TRUE(customer->PlaceOnCell(mWorld->mFloor.GetCounterSpot(0).x, mWorld->mFloor.GetCounterSpot(0).y));
-        customer->SetState(kCustomerWaiting);
+        customer->SetState(CustomerState::kWaiting);
         ASSERT_EQ(customer->WantsBowl(), c.bowl) << c.name;
         ThinkStill(*customer);
         EXPECT_NEAR(1000.0f - customer->GetMood(), c.loss, 1e-3) << c.name;
@@ -364,21 +370,37 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
 }
 
 TEST_F(CustomerTest, StorePetDelightsUpToFullMood) {
-    FRCustomer& customer = Make(1, PetSpecies::kFish, PetColour::kRed);
+    FRCustomer& customer = Make(CustomerType::kWoman, PetSpecies::kFish, PetColour::kRed);
     customer.SetMood(0.5f);
     mWorld->mFloor.CellAt(6, 6).mStorePet = true;
     ThinkStill(customer);
     EXPECT_FLOAT_EQ(customer.GetMood(), 505.0f) << "a woman's mood rate";
     EXPECT_TRUE(customer.IsSparkling());
     EXPECT_EQ(customer.GetSparkles()->GetScriptName(), TString("particles/ptcl_hearts.lua"));
-    EXPECT_EQ(customer.GetState(), kCustomerBrowsing) << "the think ends there";
+    EXPECT_EQ(customer.GetState(), CustomerState::kBrowsing) << "the think ends there";
     customer.SetMood(0.999f);
     ThinkStill(customer);
     EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);
 }
 
+TEST_F(CustomerTest, DelightShowsSmileysOrHeartsByType) {
+    const TString smileys("particles/ptcl_smileys.lua"), hearts("particles/ptcl_hearts.lua");
+    const std::map<CustomerType, TString> expected = {
+        {CustomerType::kDad, smileys},   {CustomerType::kWoman, hearts},    {CustomerType::kBusinessman, smileys},
+        {CustomerType::kGirl, hearts},   {CustomerType::kWestern, smileys}, {CustomerType::kGranny, hearts},
+        {CustomerType::kAgent, smileys}, {CustomerType::kDude, hearts}};
+    mWorld->mFloor.CellAt(6, 6).mStorePet = true;
+    for (CustomerType type : kCustomerTypeList) {
+        FRCustomer& customer = Make(type, PetSpecies::kFish, PetColour::kRed);
+        ThinkStill(customer);
+        ASSERT_TRUE(customer.IsSparkling()) << Number(type);
+        EXPECT_EQ(customer.GetSparkles()->GetScriptName(), expected.at(type)) << "type " << Number(type);
+        mWorld->RemoveCustomers(true);
+    }
+}
+
 TEST_F(CustomerTest, SpeedBonusWhileTheCounterRuns) {
-    FRCustomer& customer = Waiting(4);  // a western's mood lasts
+    FRCustomer& customer = Waiting(CustomerType::kWestern);  // a western's mood lasts
     EXPECT_EQ(customer.GetSpeedCounter(), 250);
     ThinkStill(customer);
     EXPECT_TRUE(customer.IsWaiting());
@@ -394,7 +416,7 @@ TEST_F(CustomerTest, SpeedBonusWhileTheCounterRuns) {
 }
 
 TEST_F(CustomerTest, Reactions) {
-    FRCustomer& customer = Waiting(0);
+    FRCustomer& customer = Waiting(CustomerType::kDad);
     customer.RejectOffer();
     EXPECT_EQ(customer.GetPatience(), 2);
     EXPECT_EQ(customer.GetDenialTimer(), 50);
@@ -406,7 +428,7 @@ TEST_F(CustomerTest, Reactions) {
 
     customer.OnServed();
     EXPECT_TRUE(customer.IsServed());
-    EXPECT_EQ(customer.GetState(), kCustomerLeaving);
+    EXPECT_EQ(customer.GetState(), CustomerState::kLeaving);
     EXPECT_TRUE(customer.GetPath().empty());
     customer.Think();
     EXPECT_FALSE(customer.IsWaiting()) << "a served customer waits for nothing";
@@ -415,9 +437,9 @@ TEST_F(CustomerTest, Reactions) {
 }
 
 TEST_F(CustomerTest, LeavingCountsTheMoodOnceAndEndsAtTheExit) {
-    FRCustomer& customer = Make(0, PetSpecies::kFish, PetColour::kRed);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     customer.SetMood(0.6f);
-    customer.SetState(kCustomerLeaving);
+    customer.SetState(CustomerState::kLeaving);
     ThinkStill(customer);
     ThinkStill(customer);  // held up at the door: asked to leave again
     EXPECT_EQ(mWorld->mMeanCount, 1);
@@ -426,11 +448,11 @@ TEST_F(CustomerTest, LeavingCountsTheMoodOnceAndEndsAtTheExit) {
     EXPECT_EQ(customer.GetPath().back().mX, kLeaveCell.x);
     ASSERT_TRUE(customer.PlaceOnCell(kLeaveCell.x, kLeaveCell.y));
     customer.Think();
-    EXPECT_EQ(customer.GetState(), kCustomerGone);
+    EXPECT_EQ(customer.GetState(), CustomerState::kGone);
 }
 
 TEST_F(CustomerTest, SteppingIntoAMessCosts150Mood) {
-    FRCustomer& customer = Make(0, PetSpecies::kFish, PetColour::kRed, {6, 6});
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, {6, 6});
     mWorld->mFloor.CellAt(7, 7).mMess = true;
     StepTo(customer, 7, 7);
     EXPECT_FLOAT_EQ(customer.GetMood(), 850.0f);
@@ -439,7 +461,7 @@ TEST_F(CustomerTest, SteppingIntoAMessCosts150Mood) {
 }
 
 TEST_F(CustomerTest, ScriptValuesOutsideTheTablesChangeNothing) {
-    FRCustomer& customer = Make(0, PetSpecies::kBird, PetColour::kGreen);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kBird, PetColour::kGreen);
     customer.SetWish(static_cast<PetColour>(6), PetSpecies::kFish);
     customer.SetWish(PetColour::kRed, static_cast<PetSpecies>(8));
     customer.SetWish(static_cast<PetColour>(-1), PetSpecies::kFish);
@@ -447,9 +469,6 @@ TEST_F(CustomerTest, ScriptValuesOutsideTheTablesChangeNothing) {
     EXPECT_EQ(customer.GetWishedColour(), PetColour::kGreen);
     customer.SetWish(PetColour::kAny, PetSpecies::kAny);
     EXPECT_EQ(customer.GetWishedSpecies(), PetSpecies::kAny);
-    customer.SetState(5);
-    customer.SetState(-1);
-    EXPECT_EQ(customer.GetState(), kCustomerBrowsing);
     customer.SetMood(std::numeric_limits<float>::quiet_NaN());
     customer.SetMood(std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);

@@ -22,7 +22,7 @@ public:
         FRSalePet* pet = nullptr;
         bool vetMark = false;
         bool accepts = true;
-        int substrate = 5;
+        Substrate substrate = Substrate::kNone;
     };
     struct Customer {
         std::map<const FRActor*, float> scores;  // items accepted, with the score each gets
@@ -33,14 +33,14 @@ public:
     std::map<const FRActor*, Bowl> bowls;
     std::map<const FRActor*, Customer> customers;
     std::map<const FRActor*, int> accessoryStock;
-    FRActor* stationItem[3] = {nullptr, nullptr, nullptr};
-    bool stationFilling[3] = {false, false, false};
+    std::map<FillStation, FRActor*> stationItem;
+    std::map<FillStation, bool> stationFilling;
     bool treating = false;
     FRSalePet* patient = nullptr;
     bool patientMark = false;
     std::vector<std::string> log;
 
-    static std::string Name(const FRActor* actor) { return actor ? actor->GetKind().CStr() : "none"; }
+    static std::string Name(const FRActor* actor) { return actor ? ActorKindName(actor->GetKind()) : "none"; }
 
     bool IsChallenge() override { return challenge; }
     int AvailableCount(FRSalePet& pet) override { return std::max(0, pet.GetCount()); }
@@ -70,16 +70,16 @@ public:
     FRSalePet* BowlPet(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].pet; }
     bool BowlVetMark(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].vetMark; }
     void BowlClearPet(FRBowl& bowl) override { bowls[static_cast<const FRActor*>(&bowl)].pet = nullptr; }
-    int BowlSubstrate(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].substrate; }
+    Substrate BowlSubstrate(FRBowl& bowl) override { return bowls[static_cast<const FRActor*>(&bowl)].substrate; }
     void AddAccessoryStock(FRPetAccessory& accessory, int n) override {
         accessoryStock[static_cast<const FRActor*>(&accessory)] += n;
     }
     void UseBowlDispenser(int x, int y) override { log.push_back("bowl dispenser " + Point(x, y)); }
-    bool IsStationFilling(int station) override { return stationFilling[station]; }
-    FRActor* StationItem(int station) override { return stationItem[station]; }
-    void PlaceOnStation(int station, FRActor* item) override { stationItem[station] = item; }
-    void UseStation(int station, int x, int y) override {
-        log.push_back("use station " + std::to_string(station) + " " + Point(x, y));
+    bool IsStationFilling(FillStation station) override { return stationFilling[station]; }
+    FRActor* StationItem(FillStation station) override { return stationItem[station]; }
+    void PlaceOnStation(FillStation station, FRActor* item) override { stationItem[station] = item; }
+    void UseStation(FillStation station, int x, int y) override {
+        log.push_back("use station " + StationWord(station) + " " + Point(x, y));
     }
     bool IsTreating() override { return treating; }
     FRSalePet* Patient() override { return patient; }
@@ -107,7 +107,7 @@ public:
         log.push_back("sale " + Name(main) + " + " + Name(extra) + (vetMark ? " vet" : ""));
     }
     void CountDelivery() override { log.push_back("delivery"); }
-    void KeeperTakeFromStation(int station) override { log.push_back("take from " + std::to_string(station)); }
+    void KeeperTakeFromStation(FillStation station) override { log.push_back("take from " + StationWord(station)); }
     void KeeperPutDownItem() override { log.push_back("put down"); }
     void ClearTutorialTarget(FRActor&) override { log.push_back("tutorial cleared"); }
 
@@ -120,4 +120,5 @@ public:
 
 private:
     static std::string Point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    static std::string StationWord(FillStation station) { return station == FillStation::kGravel ? "gravel" : "water"; }
 };

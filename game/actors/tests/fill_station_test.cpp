@@ -83,23 +83,24 @@ TEST_F(FillStationTest, HotspotEdgesInTheirOrder) {
 TEST_F(FillStationTest, RefusedFillsSayNoAndChangeNothing) {
     struct Case {
         bool gravel;
-        int type, substrate;
+        int type;
+        Substrate substrate;
         bool water;
         int dx, dy;
         const char* what;
     };
     const int kGreen[2] = {70, 140}, kWater[2] = {60, 120}, kStraw[2] = {80, 115};
     const Case cases[] = {
-        {true, kBowlRound, kSubstrateBrown, false, kGreen[0], kGreen[1], "gravel on gravel"},
-        {true, kBowlSquare, kSubstrateStraw, false, kGreen[0], kGreen[1], "gravel on straw"},
-        {true, kBowlSmallCage, kSubstrateNone, false, kGreen[0], kGreen[1], "gravel into a small cage"},
-        {true, kBowlRound, kSubstrateNone, false, 10, 10, "beside the colours"},
-        {false, kBowlSmallCage, kSubstrateNone, false, kWater[0], kWater[1], "water into a small cage"},
-        {false, kBowlSquare, kSubstrateStraw, false, kWater[0], kWater[1], "water onto straw"},
-        {false, kBowlRound, kSubstrateNone, true, kWater[0], kWater[1], "water twice"},
-        {false, kBowlRound, kSubstrateNone, false, kStraw[0], kStraw[1], "straw into a round bowl"},
-        {false, kBowlSquare, kSubstrateNone, true, kStraw[0], kStraw[1], "straw onto water"},
-        {false, kBowlSquare, kSubstrateGreen, false, kStraw[0], kStraw[1], "straw onto gravel"},
+        {true, kBowlRound, Substrate::kBrown, false, kGreen[0], kGreen[1], "gravel on gravel"},
+        {true, kBowlSquare, Substrate::kStraw, false, kGreen[0], kGreen[1], "gravel on straw"},
+        {true, kBowlSmallCage, Substrate::kNone, false, kGreen[0], kGreen[1], "gravel into a small cage"},
+        {true, kBowlRound, Substrate::kNone, false, 10, 10, "beside the colours"},
+        {false, kBowlSmallCage, Substrate::kNone, false, kWater[0], kWater[1], "water into a small cage"},
+        {false, kBowlSquare, Substrate::kStraw, false, kWater[0], kWater[1], "water onto straw"},
+        {false, kBowlRound, Substrate::kNone, true, kWater[0], kWater[1], "water twice"},
+        {false, kBowlRound, Substrate::kNone, false, kStraw[0], kStraw[1], "straw into a round bowl"},
+        {false, kBowlSquare, Substrate::kNone, true, kStraw[0], kStraw[1], "straw onto water"},
+        {false, kBowlSquare, Substrate::kGreen, false, kStraw[0], kStraw[1], "straw onto gravel"},
     };
     for (const Case& c : cases) {
         FRBowl bowl(mWorld.get(), c.type);
@@ -143,7 +144,7 @@ TEST_F(FillStationTest, AFillRuns240TicksToExactlyFull) {
     EXPECT_EQ(TVec2(at.mTransform.m[2][0], at.mTransform.m[2][1]), gravel.GetFillPoint())
         << "set down at the fill point, where it is drawn and clicked";
     UseAt(gravel, 70, 140);
-    EXPECT_EQ(bowl.GetSubstrate(), kSubstrateGreen);
+    EXPECT_EQ(bowl.GetSubstrate(), Substrate::kGreen);
     EXPECT_EQ(gravel.GetColour(), 3);
     EXPECT_TRUE(gravel.IsFilling());
     EXPECT_FALSE(gravel.CanInteract()) << "the bowl stays until the fill is done";
@@ -201,7 +202,7 @@ TEST_F(FillStationTest, ResetMidFillStopsEverything) {
     water.PlaceItem(&bowl);
     UseAt(water, 80, 115);
     ASSERT_TRUE(water.IsFilling());
-    EXPECT_EQ(bowl.GetSubstrate(), kSubstrateStraw);
+    EXPECT_EQ(bowl.GetSubstrate(), Substrate::kStraw);
     for (int tick = 0; tick < 50; ++tick)
         water.Update();
     // The day start takes the bowl first, then resets the station.

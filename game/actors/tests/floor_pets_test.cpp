@@ -168,7 +168,7 @@ TEST_F(FloorPetsTest, TheStorePetCheersOnlyAnUnhappyCustomerOnItsCell) {
             mWorld->mAntagonist = FRAntagonist(&mWorld->mFloor, mWorld.get(), 1.0f);
             ASSERT_TRUE(mWorld->mAntagonist.PlaceOnCell(6, 6));
         } else {
-            FRCustomer& customer = Make(0, PetSpecies::kFish, PetColour::kRed, {6, 6});
+            FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, {6, 6});
             customer.SetMood(c.mood / 1000.0f);
         }
         pet.Think();
@@ -184,14 +184,15 @@ TEST_F(FloorPetsTest, TheStorePetCheersOnlyAnUnhappyCustomerOnItsCell) {
 
 TEST_F(FloorPetsTest, TheStorePetFollowsTheUnhappiestWaitingCustomerAndForgetsAGoneOne) {
     FRStorePet& pet = PetOut({6, 6});
-    FRCustomer& calm = Waiting(0);
+    FRCustomer& calm = Waiting(CustomerType::kDad);
     calm.SetMood(0.9f);
     EXPECT_EQ(mWorld->FindWaitingCustomer(), nullptr) << "nobody below 800";
-    FRCustomer& cross = Make(0, PetSpecies::kFish, PetColour::kRed, mWorld->mFloor.GetCounterSpot(1));
-    cross.SetState(kCustomerWaiting);
+    FRCustomer& cross = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, mWorld->mFloor.GetCounterSpot(1));
+    cross.SetState(CustomerState::kWaiting);
     cross.SetMood(0.3f);
-    FRCustomer& crosser = Make(0, PetSpecies::kFish, PetColour::kRed, mWorld->mFloor.GetCounterSpot(2));
-    crosser.SetState(kCustomerWaiting);
+    FRCustomer& crosser =
+        Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, mWorld->mFloor.GetCounterSpot(2));
+    crosser.SetState(CustomerState::kWaiting);
     crosser.SetMood(0.2f);
     pet.Think();
     EXPECT_EQ(pet.GetFollowedCustomer(), &crosser);
@@ -202,14 +203,14 @@ TEST_F(FloorPetsTest, TheStorePetFollowsTheUnhappiestWaitingCustomerAndForgetsAG
     pet.ClearPath();
     pet.Think();
     EXPECT_EQ(pet.GetFollowedCustomer(), &cross);
-    cross.SetState(kCustomerLeaving);
+    cross.SetState(CustomerState::kLeaving);
     pet.Think();
     EXPECT_EQ(pet.GetFollowedCustomer(), nullptr) << "one who stops waiting is dropped";
     EXPECT_EQ(LastPathCell(pet), kHome) << "its walk to the customer dropped with it";
 }
 
 TEST_F(FloorPetsTest, TheStorePetChasesTheRivalUnlessSheIsLeaving) {
-    for (int state : {0, 2, 3}) {
+    for (VisitorState state : {VisitorState::kLooking, VisitorState::kStaying, VisitorState::kLeaving}) {
         FRStorePet& pet = PetOut({6, 6});
         FRAntagonist& rival = mWorld->mAntagonist;
         rival = FRAntagonist(&mWorld->mFloor, mWorld.get(), 1.0f);
@@ -217,7 +218,7 @@ TEST_F(FloorPetsTest, TheStorePetChasesTheRivalUnlessSheIsLeaving) {
         rival.SetState(state);
         mWorld->mAntagonistPresent = true;
         pet.Think();
-        EXPECT_EQ(LastPathCell(pet) == (CellPos{10, 10}), state != 3) << "state " << state;
+        EXPECT_EQ(LastPathCell(pet) == (CellPos{10, 10}), state != VisitorState::kLeaving) << "state " << int(state);
         rival.ReleaseCell();
     }
 }
@@ -276,7 +277,7 @@ TEST_F(FloorPetsTest, EscapesKeepToTheSeasonsLimitAndComeBackIntoStock) {
     for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
         EXPECT_EQ(Pet(PetSpecies::kHedgehog, colour).GetCount(), 1) << "back in stock, colour " << Number(colour);
     EXPECT_EQ(std::count_if(mWorld->mDrawList.begin(), mWorld->mDrawList.end(),
-                            [](FRActor* a) { return a->GetKind() == TString("an escaped pet"); }),
+                            [](FRActor* a) { return a->GetKind() == ActorKind::EscapedPet; }),
               0);
 }
 

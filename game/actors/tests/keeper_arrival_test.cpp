@@ -236,7 +236,7 @@ TEST_F(ArrivalTest, VetStationTreatsTheFirstHandPetAndGivesPatientsBack) {
 TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
     FRBowl& bowl = mWorld->mBowls[0];
     bowl = FRBowl(mWorld.get());
-    bowl.SetPlace(2);
+    bowl.SetPlace(BowlPlace::kWaterStation);
     FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kGreen, 3);
     FRTool food(0, mWorld.get());
     Keeper().PickUp(&food, false);
@@ -247,15 +247,15 @@ TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
     EXPECT_EQ(Keeper().GetSecondHeldItem(), nullptr);
     mLink.log.clear();
     Keeper().OnArrive(&bowl, 0, 0);
-    EXPECT_EQ(mLink.Log(), "take from 2; tutorial cleared") << "without a pet to give, the bowls swap";
+    EXPECT_EQ(mLink.Log(), "take from water; tutorial cleared") << "without a pet to give, the bowls swap";
 
     // Fill stations: an empty station takes the keeper's empty bowl, then works unless filling.
     mLink.log.clear();
     Keeper().OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
-    EXPECT_EQ(mLink.Log(), "take from 1; use station 1 7,8; tutorial cleared");
+    EXPECT_EQ(mLink.Log(), "take from gravel; use station gravel 7,8; tutorial cleared");
     mLink.log.clear();
-    mLink.stationFilling[2] = true;
-    mLink.stationItem[2] = &bowl;
+    mLink.stationFilling[FillStation::kWater] = true;
+    mLink.stationItem[FillStation::kWater] = &bowl;
     Keeper().OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
     EXPECT_EQ(mLink.Log(), "tutorial cleared");
     mLink.log.clear();
@@ -268,16 +268,16 @@ TEST_F(ArrivalTest, AnEmptyStationTakesAHeldBowlWithoutAPet) {
     FRBowl& bowl = mWorld->mBowls[0];
     bowl = FRBowl(mWorld.get());
     Keeper().PickUp(&bowl, false);
-    mLink.bowls[&bowl].substrate = kSubstrateGreen;
+    mLink.bowls[&bowl].substrate = Substrate::kGreen;
     Keeper().OnArrive(&Beside(mWorld->mWaterDispenser), 7, 8);
-    EXPECT_EQ(mLink.Log(), "take from 2; use station 2 7,8; tutorial cleared");
+    EXPECT_EQ(mLink.Log(), "take from water; use station water 7,8; tutorial cleared");
 
     // A bowl with a pet in it stays in the hand.
     mLink.log.clear();
     FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kGreen, 3);
     mLink.bowls[&bowl].pet = &fish;
     Keeper().OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
-    EXPECT_EQ(mLink.Log(), "use station 1 7,8; tutorial cleared");
+    EXPECT_EQ(mLink.Log(), "use station gravel 7,8; tutorial cleared");
 }
 
 class ServiceTest : public ArrivalTest {
@@ -290,7 +290,7 @@ protected:
         ASSERT_EQ(spot, (CellPos{5, 4}));
         ASSERT_TRUE(mCustomer->PlaceOnCell(spot.x, spot.y));
         mCustomer->SetCell(spot.x, spot.y);
-        mCustomer->SetState(kCustomerWaiting);
+        mCustomer->SetState(CustomerState::kWaiting);
     }
     FakeKeeperLink::Customer& Wishes() { return mLink.customers[mCustomer.get()]; }
     void Serve() {
@@ -370,19 +370,19 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     Keeper().PickUp(&kitten, false);
     Wishes().scores[&kitten] = 1.0f;
     Serve();
-    EXPECT_EQ(kitten.GetAdoptState(), 2);
+    EXPECT_EQ(kitten.GetAdoptState(), AdoptState::kGone);
     EXPECT_EQ(mLink.Log(), "sale an adoptable pet + none; leave cage; served; tutorial cleared");
 
     FRBowl bowl(mWorld.get());
     FRAdoptablePet hamster(PetSpecies::kPuppy, mWorld.get());
     mLink.challenge = true;
     Keeper().PickUp(&bowl, false);
-    mLink.bowls[&bowl] = {&hamster, true, true, 2};
+    mLink.bowls[&bowl] = {&hamster, true, true, Substrate::kPurple};
     Wishes().scores[&bowl] = 1.0f;
     Wishes().wantsBowl = true;
     Wishes().wantsVetMark = true;
     Serve();
-    EXPECT_EQ(hamster.GetAdoptState(), 2);
+    EXPECT_EQ(hamster.GetAdoptState(), AdoptState::kGone);
     EXPECT_EQ(mLink.Log(),
               "sale a bowl + none vet; delivery; leave cage; put down; served; tutorial cleared")
         << "gravel nobody wished for is a delivery";

@@ -89,9 +89,8 @@ TEST_F(PasserbyTest, FramesAdvanceEveryFrameLengthAndWrap) {
 
 TEST_F(PasserbyTest, TheWorldsListWalksTheLanesBackToFront) {
     ShopWorld& w = *mWorld;
-    w.StartPasserby(0, false);  // the lower lane, mirrored
-    w.StartPasserby(3, true);   // the girl on the upper lane, smaller
-    w.StartPasserby(8, true);   // no such type
+    w.StartPasserby(CustomerType::kDad, false);  // the lower lane, mirrored
+    w.StartPasserby(CustomerType::kGirl, true);  // the girl on the upper lane, smaller
     ASSERT_EQ(w.mPassersby.size(), 2u);
     EXPECT_TRUE(w.mPassersby[0].GetDrawParams().mFlags & kDrawMirrorX);
     EXPECT_FALSE(w.mPassersby[1].GetDrawParams().mFlags & kDrawMirrorX);
@@ -114,7 +113,7 @@ TEST_F(PasserbyTest, TheWorldsListWalksTheLanesBackToFront) {
     // The girl's 844 pixels at 1.5 a step take the longest: 563 steps.
     EXPECT_EQ(ticks + 1, 563);
 
-    w.StartPasserby(1, true);
+    w.StartPasserby(CustomerType::kWoman, true);
     w.RemovePassersby(true);
     EXPECT_TRUE(w.mPassersby.empty());
 }

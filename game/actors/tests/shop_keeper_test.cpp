@@ -96,8 +96,8 @@ TEST_F(KeeperTest, PickUpAndDropCases) {
     // An item that is not carried is refused.
     EXPECT_FALSE(mKeeper.Drop(&food));
     EXPECT_FALSE(mKeeper.Drop(nullptr));
-    EXPECT_TRUE(mKeeper.IsHolding("a sellable pet"));
-    EXPECT_FALSE(mKeeper.IsHolding("a bowl"));
+    EXPECT_TRUE(mKeeper.IsHolding(ActorKind::SalePet));
+    EXPECT_FALSE(mKeeper.IsHolding(ActorKind::Bowl));
 }
 
 TEST_F(KeeperTest, HeldPetsOfAKindAreInTheHandsOrAFishInTheBowl) {

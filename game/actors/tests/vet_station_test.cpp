@@ -150,7 +150,7 @@ TEST_F(VetTest, AFishPatientIsDrawnInItsBagAtAThird) {
         return count;
     };
     EXPECT_EQ(lit(), 10 * 10) << "30 pixels at a third";
-    mWorld->mOverlays[2] = Picture("bag.png", 20, 20, false);
+    mWorld->mOverlays[FloorOverlay::kBag] = Picture("bag.png", 20, 20, false);
     const int bagged = lit();
     EXPECT_GT(bagged, 20 * 20) << "the bag behind the fish";
     EXPECT_LE(bagged, 20 * 20 + 10 * 10);

@@ -19,7 +19,7 @@ protected:
         v.ClearPath();
         v.Think();
     }
-    FRAntagonist& Rival(CellPos cell, int state) {
+    FRAntagonist& Rival(CellPos cell, VisitorState state) {
         FRAntagonist& rival = mWorld->mAntagonist;
         rival = FRAntagonist(&mWorld->mFloor, mWorld.get(), 1.0f);
         EXPECT_TRUE(rival.PlaceOnCell(cell.x, cell.y));
@@ -27,7 +27,7 @@ protected:
         mWorld->mAntagonistPresent = true;
         return rival;
     }
-    FRCelebrity& Celebrity(CellPos cell, int state) {
+    FRCelebrity& Celebrity(CellPos cell, VisitorState state) {
         FRCelebrity& zel = mWorld->mCelebrity;
         zel = FRCelebrity(&mWorld->mFloor, mWorld.get(), 1.0f);
         EXPECT_TRUE(zel.PlaceOnCell(cell.x, cell.y));
@@ -38,18 +38,18 @@ protected:
 };
 
 TEST_F(VisitorsTest, TheRivalStaysAHundredThinksAtTheCounterThenLeaves) {
-    FRAntagonist& rival = Rival(mWorld->mFloor.GetCounterSpot(0), kVisitorToCounter);
+    FRAntagonist& rival = Rival(mWorld->mFloor.GetCounterSpot(0), VisitorState::kToCounter);
     EXPECT_FALSE(rival.CanInteract()) << "the keeper cannot serve her";
     Still(rival);
-    ASSERT_EQ(rival.GetState(), kVisitorStaying);
+    ASSERT_EQ(rival.GetState(), VisitorState::kStaying);
     EXPECT_FLOAT_EQ(rival.GetWalker().mDuration, 10.0f) << "one think per 10-tick idle";
     int thinks = 0;
-    while (rival.GetState() == kVisitorStaying && thinks < 500) {
+    while (rival.GetState() == VisitorState::kStaying && thinks < 500) {
         Still(rival);
         ++thinks;
     }
     EXPECT_EQ(thinks, FRAntagonist::kStay + 1) << "a hundred at the counter, then the one that sends her";
-    EXPECT_EQ(rival.GetState(), kVisitorLeaving);
+    EXPECT_EQ(rival.GetState(), VisitorState::kLeaving);
     EXPECT_EQ(rival.GetCounterSpot(), -1);
     EXPECT_EQ(PathText(rival).substr(PathText(rival).rfind(' ') + 1), "17,-1") << "out through the exit";
     EXPECT_TRUE(rival.IsSparkling()) << "about one think in 20 shows her anger";
@@ -58,17 +58,17 @@ TEST_F(VisitorsTest, TheRivalStaysAHundredThinksAtTheCounterThenLeaves) {
 // A running tutorial holds her stay: however long it runs, her hundred thinks start counting
 // only once it is over.
 TEST_F(VisitorsTest, ATutorialFreezesTheRivalsStay) {
-    FRAntagonist& rival = Rival(mWorld->mFloor.GetCounterSpot(0), kVisitorStaying);
+    FRAntagonist& rival = Rival(mWorld->mFloor.GetCounterSpot(0), VisitorState::kStaying);
     ASSERT_TRUE(mWorld->StartTutorial(kTutorialBase));
     ASSERT_TRUE(mWorld->IsTutorialRunning());
     for (int think = 0; think < 3 * FRAntagonist::kStay; ++think)
         Still(rival);
-    EXPECT_EQ(rival.GetState(), kVisitorStaying);
+    EXPECT_EQ(rival.GetState(), VisitorState::kStaying);
     EXPECT_EQ(rival.GetStayTimer(), FRAntagonist::kStay) << "not a think of her stay went by";
 
     mWorld->mTutorial.Finish(false);
     int thinks = 0;
-    while (rival.GetState() == kVisitorStaying && thinks < 500) {
+    while (rival.GetState() == VisitorState::kStaying && thinks < 500) {
         Still(rival);
         ++thinks;
     }
@@ -82,17 +82,17 @@ TEST_F(VisitorsTest, TheStorePetDrivesTheRivalOutAndCharmsTheCelebrity) {
     pet.ClearPath();
     ASSERT_TRUE(pet.PlaceOnCell(7, 7));
 
-    FRAntagonist& rival = Rival({7, 7}, kVisitorStaying);
+    FRAntagonist& rival = Rival({7, 7}, VisitorState::kStaying);
     Still(rival);
-    EXPECT_EQ(rival.GetState(), kVisitorLeaving);
+    EXPECT_EQ(rival.GetState(), VisitorState::kLeaving);
     EXPECT_TRUE(rival.IsSparkling());
     EXPECT_EQ(rival.GetSparkles()->GetScriptName(), TString("particles/ptcl_angry.lua"));
     EXPECT_FALSE(rival.GetPath().empty()) << "on her way out";
 
     ASSERT_TRUE(pet.PlaceOnCell(9, 9));
-    FRCelebrity& zel = Celebrity({9, 9}, kVisitorLooking);
+    FRCelebrity& zel = Celebrity({9, 9}, VisitorState::kLooking);
     Still(zel);
-    EXPECT_EQ(zel.GetState(), kVisitorLooking) << "she stays put";
+    EXPECT_EQ(zel.GetState(), VisitorState::kLooking) << "she stays put";
     EXPECT_TRUE(zel.GetPath().empty());
     EXPECT_EQ(zel.GetSparkles()->GetScriptName(), TString("particles/ptcl_hearts.lua"));
 
@@ -109,10 +109,10 @@ TEST_F(VisitorsTest, TheCelebrityTipsOncePerVisit) {
         const int cash = mWorld->GetProgress().At(ProgressRecord::kCash);
         const int donations = mWorld->GetProgress().At(ProgressRecord::kDonations);
         const size_t popups = mWorld->mPopups.GetPopups().size();
-        FRCelebrity& zel = Celebrity(mWorld->mFloor.GetCounterSpot(1), kVisitorToCounter);
+        FRCelebrity& zel = Celebrity(mWorld->mFloor.GetCounterSpot(1), VisitorState::kToCounter);
         for (int think = 0; think < 6; ++think)
             Still(zel);
-        EXPECT_EQ(zel.GetState(), kVisitorLeaving) << "box " << box;
+        EXPECT_EQ(zel.GetState(), VisitorState::kLeaving) << "box " << box;
         EXPECT_EQ(mWorld->GetProgress().At(ProgressRecord::kCash), cash + 50) << "box " << box;
         EXPECT_EQ(mWorld->GetProgress().At(ProgressRecord::kDonations), donations + (box ? 50 : 0)) << "box " << box;
         EXPECT_EQ(mWorld->mDonationsToday, box ? 50 : 0);
@@ -130,7 +130,7 @@ TEST_F(VisitorsTest, AVisitorStandsOnFrameSixAndWalksWithinItsFrames) {
     WriteAnim("msvask/evil_ul.anm", 3);
     WriteAnim("msvask/evil_ub.anm", 3);
     WriteAnim("msvask/evil_ll.anm", 10);
-    FRAntagonist& rival = Rival({5, 5}, kVisitorLooking);
+    FRAntagonist& rival = Rival({5, 5}, VisitorState::kLooking);
     rival.Animate();
     EXPECT_EQ(rival.GetSprite()->GetFrame(), 6) << "standing";
     rival.WalkTo(6, 6, false);
@@ -146,7 +146,7 @@ TEST_F(VisitorsTest, AVisitorStandsOnFrameSixAndWalksWithinItsFrames) {
     EXPECT_EQ(rival.GetSprite()->GetFrame(), 0);
     EXPECT_FALSE(rival.GetSprite()->mParams.mFlags & kDrawMirrorX);
 
-    FRCelebrity& zel = Celebrity({8, 8}, kVisitorLooking);  // no pictures at all
+    FRCelebrity& zel = Celebrity({8, 8}, VisitorState::kLooking);  // no pictures at all
     zel.Animate();
     EXPECT_EQ(zel.GetSprite()->GetFrame(), -1) << "nothing to show, nothing shown";
 }
@@ -188,7 +188,7 @@ std::string FloorState(ShopWorld& w) {
     std::string text;
     for (FRTileActor* a : walkers)
         text += CellsText({a->GetPositionCell(), a->GetOccupiedCell()}) + ";";
-    text += std::to_string(w.mAntagonist.GetState()) + std::to_string(w.mCelebrity.GetState());
+    text += std::to_string(int(w.mAntagonist.GetState())) + std::to_string(int(w.mCelebrity.GetState()));
     text += " messes " + std::to_string(w.GetMessCount()) + " cleaned " + std::to_string(w.mMessesCleanedToday);
     text += " cash " + std::to_string(w.GetProgress().At(ProgressRecord::kCash));
     text += " next draw " + std::to_string(w.Rand());

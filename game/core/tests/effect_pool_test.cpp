@@ -11,10 +11,10 @@ using EffectPoolTest = WorldTest;
 
 TEST_F(EffectPoolTest, AnEffectEmitsThenFadesThenSwitchesOff) {
     struct Case {
-        int kind;
+        EffectKind kind;
         int activeUpdates;
     };
-    const Case cases[] = {{1, 85}, {5, 110}, {0, 130}};
+    const Case cases[] = {{EffectKind::kBubbles, 85}, {EffectKind::kSparkles, 110}, {EffectKind::kAngry, 130}};
     for (const Case& c : cases) {
         EffectPool pool;
         pool.Play(TVec3(40, 50, 7), c.kind);
@@ -27,14 +27,14 @@ TEST_F(EffectPoolTest, AnEffectEmitsThenFadesThenSwitchesOff) {
             pool.Update();
             ++updates;
         }
-        EXPECT_EQ(updates, c.activeUpdates) << "kind " << c.kind;
+        EXPECT_EQ(updates, c.activeUpdates) << "kind " << Number(c.kind);
     }
 }
 
 TEST_F(EffectPoolTest, TheSixthEffectTakesTheFirstSlot) {
     EffectPool pool;
-    for (int kind = 0; kind < 6; ++kind)
-        pool.Play(TVec3(float(kind), 0, 0), kind);
+    for (EffectKind kind : kEffectKinds)
+        pool.Play(TVec3(float(Number(kind)), 0, 0), kind);
     EXPECT_EQ(pool.GetNext(), 1);
     EXPECT_EQ(pool.GetSlot(0)->mPlacement.x, 5.0f);
     EXPECT_EQ(pool.GetSlot(0)->GetFadeTicks(), 60) << "the sparkles' fade";
@@ -43,10 +43,10 @@ TEST_F(EffectPoolTest, TheSixthEffectTakesTheFirstSlot) {
 
 TEST_F(EffectPoolTest, StopAllSparesEffectsAlreadyFading) {
     EffectPool pool;
-    pool.Play(TVec3(), 1);  // bubbles: 5 ticks of emission
+    pool.Play(TVec3(), EffectKind::kBubbles);  // 5 ticks of emission
     for (int i = 0; i < 6; ++i)
         pool.Update();
-    pool.Play(TVec3(), 3);  // hearts, still emitting
+    pool.Play(TVec3(), EffectKind::kHearts);  // still emitting
     pool.StopAll();
     EXPECT_TRUE(pool.GetSlot(0)->IsActive()) << "the bubbles fade to their end";
     EXPECT_EQ(pool.GetSlot(0)->GetFadeTicks(), 79);
@@ -73,36 +73,36 @@ TEST_F(EffectPoolTest, FiringReusesLoadedSystemsThatLookFresh) {
     CopyAsset("particles/ptcl_angry.lua");
     CopyAsset("particles/angry.png");
     EffectPool fresh;
-    fresh.Play(TVec3(), 0);
+    fresh.Play(TVec3(), EffectKind::kAngry);
     TLuaParticleSystem::SeedRandom(9);
     const std::vector<float> expected = Shown(*fresh.GetSlot(0)->mSystem, 60);
     ASSERT_GT(expected.size(), 60u) << "the angry cloud emits";
 
     EffectPool pool;
     pool.Preload();
-    ASSERT_EQ(pool.GetIdle(0).size(), 1u);
-    const TLuaParticleSystem* preloaded = pool.GetIdle(0).front().get();
+    ASSERT_EQ(pool.GetIdle(EffectKind::kAngry).size(), 1u);
+    const TLuaParticleSystem* preloaded = pool.GetIdle(EffectKind::kAngry).front().get();
     // From here on a load of the angry cloud would find no script.
     std::filesystem::remove(std::filesystem::path(mRoot) / "assets/particles/ptcl_angry.lua");
     ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
 
-    pool.Play(TVec3(), 0);
+    pool.Play(TVec3(), EffectKind::kAngry);
     EXPECT_EQ(pool.GetSlot(0)->mSystem.get(), preloaded);
-    EXPECT_TRUE(pool.GetIdle(0).empty());
+    EXPECT_TRUE(pool.GetIdle(EffectKind::kAngry).empty());
     for (int t = 0; t < 30; ++t)  // live particles and a part-counted next one
         pool.Update();
     ASSERT_GT(pool.GetSlot(0)->mSystem->GetLiveCount(), 0);
     for (int slot = 1; slot < EffectPool::kSlots; ++slot)
-        pool.Play(TVec3(), 5);
-    pool.Play(TVec3(), 0);  // replaces the first angry cloud, still showing
+        pool.Play(TVec3(), EffectKind::kSparkles);
+    pool.Play(TVec3(), EffectKind::kAngry);  // replaces the first angry cloud, still showing
     ASSERT_EQ(pool.GetSlot(0)->mSystem.get(), preloaded) << "the replaced slot's system fires again";
     EXPECT_EQ(pool.GetSlot(0)->GetEmitTicks(), 50);
     TLuaParticleSystem::SeedRandom(9);
     EXPECT_EQ(Shown(*pool.GetSlot(0)->mSystem, 60), expected) << "as a freshly loaded angry cloud";
 
-    pool.Play(TVec3(), 3);  // hearts: no script at all, nothing kept for them
-    EXPECT_EQ(pool.GetSlot(1)->GetKind(), -1);
-    EXPECT_EQ(pool.GetIdle(5).size(), 1u) << "the replaced sparkles wait";
+    pool.Play(TVec3(), EffectKind::kHearts);  // no script at all, nothing kept for them
+    EXPECT_FALSE(pool.GetSlot(1)->GetKind());
+    EXPECT_EQ(pool.GetIdle(EffectKind::kSparkles).size(), 1u) << "the replaced sparkles wait";
 }
 
 TEST_F(EffectPoolTest, PreloadedKindsFireWithoutCompilingAnything) {
@@ -116,13 +116,13 @@ TEST_F(EffectPoolTest, PreloadedKindsFireWithoutCompilingAnything) {
     EffectPool pool;
     pool.Preload();
     const int builtByPreload = TLuaParticleSystem::GetProgramBuildCount();
-    for (int kind = 0; kind < EffectPool::kKinds; ++kind) {
+    for (EffectKind kind : kEffectKinds) {
         pool.Play(TVec3(), kind);
         for (int t = 0; t < 10; ++t)
             pool.Update();
         const Effect* effect = pool.GetSlot((pool.GetNext() + EffectPool::kSlots - 1) % EffectPool::kSlots);
         EXPECT_EQ(effect->GetKind(), kind) << "fired from the preloaded system";
-        EXPECT_GT(effect->mSystem->GetLiveCount(), 0) << "kind " << kind << " emits";
+        EXPECT_GT(effect->mSystem->GetLiveCount(), 0) << "kind " << Number(kind) << " emits";
     }
     EXPECT_EQ(TLuaParticleSystem::GetProgramBuildCount(), builtByPreload)
         << "the first particles of every kind ran programs made while the pool was preloaded";

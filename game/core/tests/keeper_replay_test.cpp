@@ -23,9 +23,9 @@ protected:
             const FRShopKeeper& k = w.GetShopKeeper();
             std::ostringstream line;
             line << k.GetPositionCell().x << ',' << k.GetPositionCell().y << ' ' << k.GetWalker().mFacing << ' '
-                 << (k.GetFirstHeldItem() ? k.GetFirstHeldItem()->GetKind().CStr() : "-") << ' ' << k.GetAction() << ' ' << k.GetAnimationIndex() << ' '
-                 << k.GetIdleTicks() << ' ' << k.GetVoiceTimer() << ' ' << k.GetJumpOffset().y << ' '
-                 << w.StateDigest();
+                 << (k.GetFirstHeldItem() ? ActorKindName(k.GetFirstHeldItem()->GetKind()) : "-") << ' '
+                 << k.GetAction() << ' ' << k.GetAnimationIndex() << ' ' << k.GetIdleTicks() << ' ' << k.GetVoiceTimer()
+                 << ' ' << k.GetJumpOffset().y << ' ' << w.StateDigest();
             trace.push_back(line.str());
         }
         return trace;

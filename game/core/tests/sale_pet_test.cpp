@@ -142,11 +142,11 @@ TEST_F(PetTest, EveryKindSellsAtItsListedPrice) {
 TEST_F(PetTest, OnlyKindsWithPicturesAreBuilt) {
     FRSalePet greenBird(PetSpecies::kBird, PetColour::kGreen, mWorld.get()),
         blueBird(PetSpecies::kBird, PetColour::kBlue, mWorld.get()), empty;
-    EXPECT_TRUE(greenBird.GetKind().IsEmpty());
+    EXPECT_EQ(greenBird.GetKind(), ActorKind::None);
     EXPECT_EQ(greenBird.GetSpecies(), PetSpecies::kBird) << "the record still names its kind";
-    EXPECT_STREQ(blueBird.GetKind().CStr(), "a sellable pet");
+    EXPECT_EQ(blueBird.GetKind(), ActorKind::SalePet);
     EXPECT_EQ(blueBird.GetPrice(), 35);
-    EXPECT_STREQ(empty.GetKind().CStr(), "a sellable pet");
+    EXPECT_EQ(empty.GetKind(), ActorKind::SalePet);
     EXPECT_EQ(empty.GetSpecies(), PetSpecies::kFish);
     EXPECT_EQ(empty.GetColour(), PetColour::kBlue);
     EXPECT_FALSE(blueBird.IsEnabled()) << "no stock and no cage";
@@ -515,8 +515,8 @@ TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
         w.mPetNames.Load(TString("user:names.txt"));
         FRAdoptablePet pet(PetSpecies::kKitten, &w);
         EXPECT_STREQ(pet.GetName().CStr(), c.expected);
-        EXPECT_STREQ(pet.GetKind().CStr(), "an adoptable pet");
-        EXPECT_EQ(pet.GetAdoptState(), kAdoptShelter);
+        EXPECT_EQ(pet.GetKind(), ActorKind::AdoptablePet);
+        EXPECT_EQ(pet.GetAdoptState(), AdoptState::kShelter);
         EXPECT_EQ(pet.GetCount(), 0);
         EXPECT_TRUE(pet.GetColour() == PetColour::kRed || pet.GetColour() == PetColour::kGreen ||
                     pet.GetColour() == PetColour::kBlue);
@@ -556,7 +556,7 @@ TEST_F(PetTest, SnapshotRecordsReadBackWhatWasWritten) {
     ShopWorld& a = Build(false, "5");
     a.mSalePets[2].SetCount(7);
     a.mSalePets[21].SetCount(-1);
-    a.mAdoptablePets[3].SetAdoptState(kAdoptStore);
+    a.mAdoptablePets[3].SetAdoptState(AdoptState::kStore);
     const std::string text = SavedText(mRoot, [&](TFile* file) {
         for (const FRSalePet& pet : a.mSalePets)
             pet.Save(file);
@@ -569,8 +569,8 @@ TEST_F(PetTest, SnapshotRecordsReadBackWhatWasWritten) {
         counts.push_back(pet.GetCount());
     auto record = [](const FRAdoptablePet& p) -> std::string {
         return TString::Format("%d %d %.6f %.6f %.6f %d %s", Number(p.GetColour()), Number(p.GetSpecies()),
-                               double(p.GetTint().g), double(p.GetTint().b), double(p.GetScale()), p.GetAdoptState(),
-                               p.GetName().CStr())
+                               double(p.GetTint().g), double(p.GetTint().b), double(p.GetScale()),
+                               Number(p.GetAdoptState()), p.GetName().CStr())
             .CStr();
     };
     for (const FRAdoptablePet& pet : a.mAdoptablePets)
@@ -670,7 +670,7 @@ TEST_F(PetTest, BadSnapshotWordsAreLoggedOnceAndTheValuesKept) {
         expectUnit(green, pet.GetTint().g, before.GetTint().g);
         expectUnit(blue, pet.GetTint().b, before.GetTint().b);
         expectUnit(scale, pet.GetScale(), before.GetScale());
-        expectInt(state, 0, 2, pet.GetAdoptState(), before.GetAdoptState());
+        expectInt(state, 0, 2, Number(pet.GetAdoptState()), Number(before.GetAdoptState()));
     }
     FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(4);
@@ -689,26 +689,26 @@ TEST_F(PetTest, TheWeekTurnsAdoptablePetsOverAndBreedsFish) {
     WriteAsset("pet_names.txt", std::vector<uint8_t>(names.begin(), names.end()));
     ShopWorld& w = Build(false, "9");
     FRAdoptablePet& stayed = w.mAdoptablePets[4];
-    stayed.SetAdoptState(kAdoptStore);
+    stayed.SetAdoptState(AdoptState::kStore);
     stayed.SetCount(1);
     const TString oldName = stayed.GetName();
     FRAdoptablePet& gone = w.mAdoptablePets[5];
-    gone.SetAdoptState(kAdoptGone);
+    gone.SetAdoptState(AdoptState::kGone);
     FRAdoptablePet* const places[2] = {&stayed, &gone};
     w.UpdateAdoptablePets();
     EXPECT_EQ(&w.mAdoptablePets[4], places[0]) << "pets are replaced in their places";
     for (int i = 0; i < ShopWorld::kAdoptablePetCount; ++i) {
         const FRAdoptablePet& pet = w.mAdoptablePets[size_t(i)];
-        if (pet.GetAdoptState() == kAdoptShelter) {
+        if (pet.GetAdoptState() == AdoptState::kShelter) {
             EXPECT_EQ(pet.GetCount(), 0) << i;
             EXPECT_EQ(pet.GetCage(), nullptr) << i;
             EXPECT_EQ(w.mCatalog.AdoptableEntry(i).mCount, 1) << i;
         }
         EXPECT_EQ(pet.GetSpecies(), AdoptableSlotSpecies(i)) << "a replacement keeps the species";
     }
-    EXPECT_NE(gone.GetAdoptState(), kAdoptGone) << "a gone pet is replaced by a shelter pet";
+    EXPECT_NE(gone.GetAdoptState(), AdoptState::kGone) << "a gone pet is replaced by a shelter pet";
     FRPetCage& pen = w.mCages[AdoptableSlotSpecies(4) == PetSpecies::kPuppy ? kCageSlotPuppyPen : kCageSlotKittyPen];
-    EXPECT_EQ(stayed.GetAdoptState(), kAdoptStore) << "a store pet with room in its pen stays";
+    EXPECT_EQ(stayed.GetAdoptState(), AdoptState::kStore) << "a store pet with room in its pen stays";
     EXPECT_EQ(stayed.GetCage(), &pen);
     EXPECT_TRUE(pen.Contains(&stayed));
     EXPECT_EQ(stayed.GetName(), oldName);
@@ -718,9 +718,9 @@ TEST_F(PetTest, TheWeekTurnsAdoptablePetsOverAndBreedsFish) {
     pen.RemovePet(&stayed);
     for (int i = 6; i <= 14; i += 2)  // the pets after it in the pass
         ASSERT_GE(pen.AddPet(&w.mAdoptablePets[size_t(i)]), 0);
-    stayed.SetAdoptState(kAdoptStore);
+    stayed.SetAdoptState(AdoptState::kStore);
     w.UpdateAdoptablePets();
-    EXPECT_EQ(stayed.GetAdoptState(), kAdoptShelter);
+    EXPECT_EQ(stayed.GetAdoptState(), AdoptState::kShelter);
     EXPECT_EQ(stayed.GetCage(), nullptr);
     EXPECT_EQ(w.mCatalog.AdoptableEntry(4).mCount, 1);
 
@@ -770,7 +770,7 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
         for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
             w.GetSalePet(PetSpecies::kHedgehog, colour)->SetCount(4);
         for (int i = 0; i < 10; ++i)
-            w.mAdoptablePets[size_t(i)].SetAdoptState(kAdoptStore);
+            w.mAdoptablePets[size_t(i)].SetAdoptState(AdoptState::kStore);
         w.UpdateAdoptablePets();
         std::vector<TVec2> start;
         for (const FRAdoptablePet& pet : w.mAdoptablePets)
@@ -797,7 +797,7 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
             const FRAdoptablePet& pet = w.mAdoptablePets[i];
             add(pet);
             state += TString::Format("%s %.2f %.2f %.3f %d|", pet.GetName().CStr(), double(pet.GetTint().g),
-                                     double(pet.GetTint().b), double(pet.GetScale()), pet.GetAdoptState())
+                                     double(pet.GetTint().b), double(pet.GetScale()), Number(pet.GetAdoptState()))
                          .CStr();
             moved += pet.GetCage() && (pet.GetPosition().x != start[i].x || pet.GetPosition().y != start[i].y);
         }

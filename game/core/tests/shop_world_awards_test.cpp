@@ -210,10 +210,10 @@ TEST_F(AwardsTest, SeasonDecalsRevealSpotBySpot) {
     ShopWorld& w = StoryWeek(1);
     w.mProgress.Upgrade(kUpgradeSummerDecals) = 1;
     w.AnnounceNewItem(kNewItemSummerDecals);  // summer: four spots
-    EXPECT_TRUE(w.mDecalsHidden[1]);
+    EXPECT_TRUE(w.mDecalsHidden[Number(Season::kSummer)]);
     w.mNewItemShowing = kNewItemSummerDecals;
     w.ShowNewItem(kNewItemSummerDecals);
-    EXPECT_FALSE(w.mDecalsHidden[1]);
+    EXPECT_FALSE(w.mDecalsHidden[Number(Season::kSummer)]);
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 49.0f / 1024.0f) << "the view goes to the first spot";
     PresentTicks(w, 30);
     EXPECT_FLOAT_EQ(w.mScrollTarget.x, -224.0f * 418.0f / 1024.0f) << "then to the second";
@@ -274,7 +274,8 @@ TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {
          [](ShopWorld& w) { return w.mCages[kCageSlotBirdCage].GetSprite()->mParams.mAlpha < 1.0f; }},
         {"the sliding door", kUpgradeSlidingDoor, [](ShopWorld& w) { return w.mDoorHidden; }},
         {"the carpet", kUpgradeCarpet, [](ShopWorld& w) { return w.mCarpetHidden; }},
-        {"the spring decals", kUpgradeSpringDecals, [](ShopWorld& w) { return w.mDecalsHidden[0]; }},
+        {"the spring decals", kUpgradeSpringDecals,
+         [](ShopWorld& w) { return w.mDecalsHidden[Number(Season::kSpring)]; }},
         {"the puppy autofeeder", kUpgradePuppyAutoFeeder,
          [](ShopWorld& w) { return w.mCages[kCageSlotPuppyPen].IsFeedGaugeHidden(); }},
     };

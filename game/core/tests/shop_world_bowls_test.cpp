@@ -27,41 +27,41 @@ TEST_F(BowlLineTest, ARoundBowlGetsGravelThenWaterThenAFish) {
     ASSERT_NE(bowl, nullptr);
     EXPECT_EQ(bowl->GetType(), kBowlRound);
 
-    w.KeeperTakeFromStation(1);
+    w.KeeperTakeFromStation(FillStation::kGravel);
     ASSERT_EQ(w.mGravelDispenser.GetItem(), bowl);
-    EXPECT_EQ(bowl->GetPlace(), 1);
+    EXPECT_EQ(bowl->GetPlace(), BowlPlace::kGravelStation);
     EXPECT_EQ(bowl->GetCell(), w.mGravelDispenser.GetCell());
     UseSpot(w.mGravelDispenser, "green");
     Ticks(120);
     EXPECT_FALSE(w.mGravelDispenser.CanInteract()) << "half way";
-    w.KeeperTakeFromStation(1);
+    w.KeeperTakeFromStation(FillStation::kGravel);
     EXPECT_EQ(keeper.GetHeldBowl(), nullptr) << "a filling station keeps its bowl";
     Ticks(120);
     EXPECT_EQ(bowl->GetSubstrateLevel(), 1.0f);
-    EXPECT_EQ(bowl->GetSubstrate(), kSubstrateGreen);
+    EXPECT_EQ(bowl->GetSubstrate(), Substrate::kGreen);
 
-    w.KeeperTakeFromStation(1);
+    w.KeeperTakeFromStation(FillStation::kGravel);
     ASSERT_EQ(keeper.GetHeldBowl(), bowl);
-    w.KeeperTakeFromStation(2);
+    w.KeeperTakeFromStation(FillStation::kWater);
     ASSERT_EQ(w.mWaterDispenser.GetItem(), bowl);
     UseSpot(w.mWaterDispenser, "water");
     Ticks(240);
     EXPECT_EQ(bowl->GetWaterLevel(), 1.0f);
     EXPECT_FALSE(w.mWaterDispenser.IsFilling());
-    w.KeeperTakeFromStation(2);
+    w.KeeperTakeFromStation(FillStation::kWater);
     ASSERT_EQ(keeper.GetHeldBowl(), bowl);
-    EXPECT_EQ(bowl->GetPlace(), 3);
+    EXPECT_EQ(bowl->GetPlace(), BowlPlace::kCarried);
 
     FRSalePet* fish = w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
     ASSERT_NE(fish, nullptr);
     EXPECT_TRUE(bowl->AddPet(fish, false));
-    EXPECT_TRUE(bowl->HasWater() && bowl->GetSubstrate() == kSubstrateGreen);
+    EXPECT_TRUE(bowl->HasWater() && bowl->GetSubstrate() == Substrate::kGreen);
 
     // A fill under way when the day starts again stops with it.
     UseSpot(w.mBowlDispenser, "junk");
-    EXPECT_EQ(bowl->GetPlace(), 0);
+    EXPECT_EQ(bowl->GetPlace(), BowlPlace::kLoose);
     UseSpot(w.mBowlDispenser, "square");
-    w.KeeperTakeFromStation(2);
+    w.KeeperTakeFromStation(FillStation::kWater);
     UseSpot(w.mWaterDispenser, "straw");
     Ticks(30);
     ASSERT_TRUE(w.mWaterDispenser.IsFilling());
@@ -70,7 +70,7 @@ TEST_F(BowlLineTest, ARoundBowlGetsGravelThenWaterThenAFish) {
     EXPECT_FALSE(w.mWaterDispenser.IsFilling());
     EXPECT_FALSE(w.mWaterDispenser.IsSoundPlaying());
     for (const FRBowl& b : w.mBowls)
-        EXPECT_EQ(b.GetPlace(), 0);
+        EXPECT_EQ(b.GetPlace(), BowlPlace::kLoose);
 }
 
 TEST_F(BowlLineTest, PassersByCrossTheWindowAndLeave) {

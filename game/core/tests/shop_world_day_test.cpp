@@ -302,7 +302,7 @@ TEST_F(DayTest, StartDayResetsTheDay) {
     EXPECT_FALSE(w.mEscapedPets[2].IsActive());
     EXPECT_EQ(w.mCurrentEscapee, -1);
     EXPECT_FALSE(w.IsAntagonistPresent());
-    EXPECT_EQ(w.mAntagonist.GetState(), 4);
+    EXPECT_EQ(w.mAntagonist.GetState(), VisitorState::kGone);
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 180.0f);
     EXPECT_TRUE(w.mCustomers.empty());
     EXPECT_TRUE(w.mMesses.empty());

@@ -34,7 +34,7 @@ protected:
         fitting.SetPosition(x, y);
     }
     // A challenge world of a season with the view scrolled to its right end, so the door shows.
-    ShopWorld& World(int season) {
+    ShopWorld& World(Season season) {
         ShopWorld& w = Build(true);
         w.mChallengeSeason = season;
         w.mViewOffset = TVec2(-224.0f, 0.0f);
@@ -46,27 +46,28 @@ protected:
 
 TEST_F(DrawTest, WinterSwitchesTheSceneAndTheDoorFrame) {
     struct Case {
-        int season;
+        Season season;
         uint32_t scene, door;
     };
     const Case cases[] = {
-        {0, kGreen, kRed},   // spring: the spring scene, the multi-season door frame
-        {2, kYellow, kRed},  // fall keeps the multi-season frame
-        {3, kBlue, kWhite},  // winter: the winter scene and the winter door frame
+        {Season::kSpring, kGreen, kRed},   // the spring scene, the multi-season door frame
+        {Season::kFall, kYellow, kRed},    // fall keeps the multi-season frame
+        {Season::kWinter, kBlue, kWhite},  // the winter scene and the winter door frame
     };
     for (const Case& c : cases) {
         ShopWorld& w = World(c.season);
-        w.mScenes[0] = Solid("s0.png", 20, 20, kGreen);
-        w.mScenes[2] = Solid("s2.png", 20, 20, kYellow);
-        w.mScenes[3] = Solid("s3.png", 20, 20, kBlue);
-        w.mFrontScenes[c.season] = Solid("front.png", 20, 20, kGrey);
+        w.mScenes[Number(Season::kSpring)] = Solid("s0.png", 20, 20, kGreen);
+        w.mScenes[Number(Season::kFall)] = Solid("s2.png", 20, 20, kYellow);
+        w.mScenes[Number(Season::kWinter)] = Solid("s3.png", 20, 20, kBlue);
+        w.mFrontScenes[Number(c.season)] = Solid("front.png", 20, 20, kGrey);
         w.mDoorFrames[0] = Solid("d0.png", 20, 20, kRed);
         w.mDoorFrames[1] = Solid("d1.png", 20, 20, kWhite);
         w.mTicks = 5;
         Frame();
-        EXPECT_EQ(At(w.mScenePosition.x + 1, w.mScenePosition.y + 1), c.scene) << "season " << c.season;
-        EXPECT_EQ(At(w.mDoorFramePosition.x + 1, w.mDoorFramePosition.y + 1), c.door) << "season " << c.season;
-        EXPECT_EQ(At(w.mFrontScenePosition.x + 1, w.mFrontScenePosition.y + 1), kGrey) << "season " << c.season;
+        const int season = Number(c.season);
+        EXPECT_EQ(At(w.mScenePosition.x + 1, w.mScenePosition.y + 1), c.scene) << "season " << season;
+        EXPECT_EQ(At(w.mDoorFramePosition.x + 1, w.mDoorFramePosition.y + 1), c.door) << "season " << season;
+        EXPECT_EQ(At(w.mFrontScenePosition.x + 1, w.mFrontScenePosition.y + 1), kGrey) << "season " << season;
     }
 }
 
@@ -74,15 +75,15 @@ TEST_F(DrawTest, FallLeavesFallInFrontOfAndBehindTheWindowFrame) {
     CopyAsset("particles/ptcl_leaves.lua");
     CopyAsset("particles/leaf.png");
     struct Case {
-        int season;
+        Season season;
         bool leaves;
     };
-    for (const Case c : {Case{2, true}, Case{1, false}}) {
+    for (const Case c : {Case{Season::kFall, true}, Case{Season::kSummer, false}}) {
         ShopWorld& w = World(c.season);
         w.mViewOffset = TVec2();
         // A window frame over the whole top of the shop: the first leaves fall behind it, the
         // second in front; each system is set over its own half of the screen.
-        w.mSceneMasks[c.season] = Solid("mask.png", 1024, 512, kGrey);
+        w.mSceneMasks[Number(c.season)] = Solid("mask.png", 1024, 512, kGrey);
         w.mLeafPositions[0] = TVec2(500.0f, 0.0f);
         w.mLeafPositions[1] = TVec2(100.0f, 0.0f);
         w.StartLeaves();
@@ -98,14 +99,14 @@ TEST_F(DrawTest, FallLeavesFallInFrontOfAndBehindTheWindowFrame) {
                 const bool leaf = Pixel(x, y) != kGrey;
                 (x < 300 ? inFront : behind) += leaf ? 1 : 0;
             }
-        EXPECT_EQ(inFront > 0, c.leaves) << "season " << c.season << ": the second leaves over the frame";
-        EXPECT_EQ(behind, 0) << "season " << c.season << ": the first leaves are behind the frame";
+        EXPECT_EQ(inFront > 0, c.leaves) << "season " << Number(c.season) << ": the second leaves over the frame";
+        EXPECT_EQ(behind, 0) << "season " << Number(c.season) << ": the first leaves are behind the frame";
     }
 }
 
 TEST_F(DrawTest, TheUltraTankReplacesBothFishTanks) {
     for (bool ultra : {false, true}) {
-        ShopWorld& w = World(0);
+        ShopWorld& w = World(Season::kSpring);
         Solid("tank.png", 20, 20, kGreen);
         Solid("exotic.png", 20, 20, kBlue);
         Solid("ultra.png", 20, 20, kRed);
@@ -123,7 +124,7 @@ TEST_F(DrawTest, TheUltraTankReplacesBothFishTanks) {
 
 TEST_F(DrawTest, NothingPastTheDoorBeforeTheFirstTick) {
     for (unsigned int ticks : {0u, 1u}) {
-        ShopWorld& w = World(0);
+        ShopWorld& w = World(Season::kSpring);
         Solid("floor.png", 40, 40, kGrey);
         Solid("counter.png", 20, 20, kRed);
         w.mFloorTextures[0] = TTexture::Get("floor.png");
@@ -143,8 +144,8 @@ TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge)
     w.SetUpgradeFlag(kUpgradeFishTank, true, false);
     tank.GetSprite()->SetImage(Solid("tank.png", 100, 60, kGreen));
     tank.CenterOnSprite();
-    w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
-    w.mOverlays[7] = Solid("right.png", 16, 16, kBlue);
+    w.mOverlays[FloorOverlay::kAlertLeft] = Solid("left.png", 16, 16, kRed);
+    w.mOverlays[FloorOverlay::kAlertRight] = Solid("right.png", 16, 16, kBlue);
 
     // Scrolled so that the tank stands just beyond an edge (or one pixel inside it); cared for or not.
     enum Side { kLeft, kRight };
@@ -218,8 +219,8 @@ TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
     FRSalePet& hamster = *w.GetSalePet(PetSpecies::kHamster, PetColour::kRed);
     hamster.PutInCage(&pen, pen.AddPet(&hamster));
     const CellPos cell = pen.GetCell();
-    w.mOverlays[6] = Solid("left.png", 16, 16, kRed);
-    w.mOverlays[7] = Solid("right.png", 16, 16, kBlue);
+    w.mOverlays[FloorOverlay::kAlertLeft] = Solid("left.png", 16, 16, kRed);
+    w.mOverlays[FloorOverlay::kAlertRight] = Solid("right.png", 16, 16, kBlue);
     w.mPointerShown = true;
     w.mArrowPos = TVec2(600.0f, 100.0f);  // where the arrow stood before
     w.mTicks = 5;
@@ -251,7 +252,7 @@ TEST_F(DrawTest, CommittedShopPreviews) {
     for (const Case c : {Case{"shop_week1.png", false}, Case{"shop_winter_challenge.png", true}}) {
         ShopWorld& w = c.challenge ? Build(true) : StoryWeek(1);
         if (c.challenge) {
-            w.mChallengeSeason = 3;
+            w.mChallengeSeason = Season::kWinter;
             for (int id = 0; id < kUpgradeCount; ++id)
                 w.SetUpgradeFlag(id, true, false);
             w.RebuildObstacles();

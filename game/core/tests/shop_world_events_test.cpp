@@ -22,7 +22,7 @@ protected:
             out.push_back(e.mCommand.CStr());
         return out;
     }
-    FRCustomer* Customer(ShopWorld& w, int type = 0) {
+    FRCustomer* Customer(ShopWorld& w, CustomerType type = CustomerType::kDad) {
         return w.SpawnCustomer(type, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
     }
 };
@@ -290,9 +290,9 @@ TEST_F(EventsTest, TutorialControlCommands) {
         {"setdroptarget fish tank", [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},
         {"setdroptarget mess 4",
          [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},  // none there: unchanged
-        {"setshoptarget tab 8", [&] { return w.mShopTargetKind == 0 && w.mShopTargetIndex == 8; }},
-        {"setshoptarget buy 3", [&] { return w.mShopTargetKind == 1 && w.mShopTargetIndex == 3; }},
-        {"setshoptarget sell 0", [&] { return w.mShopTargetKind == 2 && w.mShopTargetIndex == 0; }},
+        {"setshoptarget tab 8", [&] { return w.mShopTargetKind == ShopTargetKind::kTab && w.mShopTargetIndex == 8; }},
+        {"setshoptarget buy 3", [&] { return w.mShopTargetKind == ShopTargetKind::kBuy && w.mShopTargetIndex == 3; }},
+        {"setshoptarget sell 0", [&] { return w.mShopTargetKind == ShopTargetKind::kSell && w.mShopTargetIndex == 0; }},
         {"waitfor click", [&] { return w.mWaitForClick; }},
         {"waitfor interact", [&] { return w.mWaitForInteract; }},
         {"waitfor 50", [&] { return w.mWaitCounter == 50; }},
@@ -319,7 +319,7 @@ TEST_F(EventsTest, TutorialControlCommands) {
     EXPECT_EQ(w.mArrowPos, TVec2(0, 0));
     EXPECT_EQ(w.mWaitCounter, 0);
     EXPECT_TRUE(w.mTargetModifier.IsEmpty());
-    EXPECT_EQ(w.mShopTargetKind, 3);
+    EXPECT_EQ(w.mShopTargetKind, ShopTargetKind::kNone);
     EXPECT_EQ(w.mShopTargetIndex, -1);
 }
 
@@ -403,36 +403,37 @@ TEST_F(EventsTest, CustomerCommands) {
     w.SetUpgradeFlag(kUpgradeWaterStation, true, false);  // bowls are wished only with the water station
     w.ScriptCommand("spawncustomer granny");
     ASSERT_EQ(w.mCustomers.size(), 1u);
-    EXPECT_EQ(w.mCustomers[0]->GetCustomerType(), kCustomerGranny);
+    EXPECT_EQ(w.mCustomers[0]->GetCustomerType(), CustomerType::kGranny);
     w.ScriptCommand("spawncustomer nobody");
-    EXPECT_EQ(w.mCustomers[0]->GetCustomerType(), kCustomerDad) << "an unknown type is a man";
+    EXPECT_EQ(w.mCustomers[0]->GetCustomerType(), CustomerType::kDad) << "an unknown type is a man";
     for (int i = 0; i < 40; ++i) {
         w.RemoveCustomers(true);
         w.ScriptCommand("spawncustomer random");
         ASSERT_EQ(w.mCustomers.size(), 1u);
-        const int type = w.mCustomers[0]->GetCustomerType();
-        EXPECT_TRUE(type != kCustomerWestern && type != kCustomerAgent && type != kCustomerDude) << type;
+        const CustomerType type = w.mCustomers[0]->GetCustomerType();
+        EXPECT_TRUE(type != CustomerType::kWestern && type != CustomerType::kAgent && type != CustomerType::kDude)
+            << Number(type);
     }
 
     const struct {
         const char* line;
-        int type;
+        CustomerType type;
         PetColour colour;  // (the second colour is the spawn's to use)
         PetSpecies species;
         bool acc, bowl, gravel, vet;
     } specific[] = {
-        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", 4, PetColour::kBlue, PetSpecies::kFish,
-         true, true, true, true},
-        {"spawnspecificcustomer agent random red fish yes yes yes yes", 6, PetColour::kAny, PetSpecies::kFish, true,
-         true, true, true},
-        {"spawnspecificcustomer girl random green rabbit accessory no no certification", 3, PetColour::kAny,
-         PetSpecies::kRabbit, true, false, false, true},
-        {"spawnspecificcustomer man exotic exotic bird nope", 0, PetColour::kRainbow, PetSpecies::kBird, false, false,
-         false, false},
-        {"spawnspecificcustomer man random blue random", 0, PetColour::kAny, PetSpecies::kAny, false, false, false,
-         false},
-        {"spawnspecificcustomer woman red red fish no no no vet extra", 1, PetColour::kRed, PetSpecies::kFish, false,
+        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", CustomerType::kWestern, PetColour::kBlue,
+         PetSpecies::kFish, true, true, true, true},
+        {"spawnspecificcustomer agent random red fish yes yes yes yes", CustomerType::kAgent, PetColour::kAny,
+         PetSpecies::kFish, true, true, true, true},
+        {"spawnspecificcustomer girl random green rabbit accessory no no certification", CustomerType::kGirl,
+         PetColour::kAny, PetSpecies::kRabbit, true, false, false, true},
+        {"spawnspecificcustomer man exotic exotic bird nope", CustomerType::kDad, PetColour::kRainbow,
+         PetSpecies::kBird, false, false, false, false},
+        {"spawnspecificcustomer man random blue random", CustomerType::kDad, PetColour::kAny, PetSpecies::kAny, false,
          false, false, false},
+        {"spawnspecificcustomer woman red red fish no no no vet extra", CustomerType::kWoman, PetColour::kRed,
+         PetSpecies::kFish, false, false, false, false},
     };
     for (const auto& c : specific) {
         w.RemoveCustomers(true);
@@ -458,42 +459,42 @@ TEST_F(EventsTest, CustomerCommands) {
     EXPECT_EQ(c->GetWishedColour(), PetColour::kBlue);
     EXPECT_EQ(c->GetWishedSpecies(), PetSpecies::kRabbit);
     w.ScriptCommand("setcustomerstate 0 requesting");
-    EXPECT_EQ(c->GetState(), kCustomerWaiting);
+    EXPECT_EQ(c->GetState(), CustomerState::kWaiting);
     w.ScriptCommand("setcustomerstate 0 dance");
-    EXPECT_EQ(c->GetState(), kCustomerWaiting);
+    EXPECT_EQ(c->GetState(), CustomerState::kWaiting);
     w.ScriptCommand("setcustomerstate 0 leave");
-    EXPECT_EQ(c->GetState(), kCustomerLeaving);
+    EXPECT_EQ(c->GetState(), CustomerState::kLeaving);
 }
 
 TEST_F(EventsTest, RandomCustomerTypesComeFromTheirFirstWeek) {
     // The businessman from week 11, the girl from 7, the granny from 20, the dude from 37; a
     // challenge counts its weeks ten later. Men and women always; the western and the agent never.
-    const std::set<int> always = {kCustomerDad, kCustomerWoman};
+    const std::set<CustomerType> always = {CustomerType::kDad, CustomerType::kWoman};
     struct Case {
         bool challenge;
         int week;
-        std::set<int> extra;
+        std::set<CustomerType> extra;
     };
     const Case cases[] = {
         {false, 6, {}},
-        {false, 7, {kCustomerGirl}},
-        {false, 10, {kCustomerGirl}},
-        {false, 11, {kCustomerGirl, kCustomerBusinessman}},
-        {false, 19, {kCustomerGirl, kCustomerBusinessman}},
-        {false, 20, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny}},
-        {false, 36, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny}},
-        {false, 37, {kCustomerGirl, kCustomerBusinessman, kCustomerGranny, kCustomerDude}},
+        {false, 7, {CustomerType::kGirl}},
+        {false, 10, {CustomerType::kGirl}},
+        {false, 11, {CustomerType::kGirl, CustomerType::kBusinessman}},
+        {false, 19, {CustomerType::kGirl, CustomerType::kBusinessman}},
+        {false, 20, {CustomerType::kGirl, CustomerType::kBusinessman, CustomerType::kGranny}},
+        {false, 36, {CustomerType::kGirl, CustomerType::kBusinessman, CustomerType::kGranny}},
+        {false, 37, {CustomerType::kGirl, CustomerType::kBusinessman, CustomerType::kGranny, CustomerType::kDude}},
         {true, 16, {}},
-        {true, 17, {kCustomerGirl}},
-        {true, 21, {kCustomerGirl, kCustomerBusinessman}},
+        {true, 17, {CustomerType::kGirl}},
+        {true, 21, {CustomerType::kGirl, CustomerType::kBusinessman}},
     };
     for (const Case& c : cases) {
         ShopWorld& w = Build(c.challenge);
         w.mProgress.At(ProgressRecord::kWeek) = c.week;
-        std::set<int> drawn;
+        std::set<CustomerType> drawn;
         for (int i = 0; i < 400; ++i)
             drawn.insert(w.RandomCustomerType());
-        std::set<int> expected = always;
+        std::set<CustomerType> expected = always;
         expected.insert(c.extra.begin(), c.extra.end());
         EXPECT_EQ(drawn, expected) << (c.challenge ? "challenge" : "story") << " week " << c.week;
     }
@@ -505,7 +506,7 @@ TEST_F(EventsTest, BadLinesChangeNothingAndAreLoggedOnce) {
     c->SetMood(0.8f);
     w.mShiftLength = w.mShiftTimeLeft = 100;
     w.mWaitCounter = 7;
-    w.mShopTargetKind = 3;
+    w.mShopTargetKind = ShopTargetKind::kNone;
     w.mShopTargetIndex = -1;
     const float shift = w.mShiftLength, mood = c->GetMood();
     const struct {
@@ -542,7 +543,7 @@ TEST_F(EventsTest, BadLinesChangeNothingAndAreLoggedOnce) {
     EXPECT_FLOAT_EQ(c->GetMood(), mood);
     EXPECT_FLOAT_EQ(w.mShiftLength, shift);
     EXPECT_EQ(w.mWaitCounter, 7);
-    EXPECT_EQ(w.mShopTargetKind, 3);
+    EXPECT_EQ(w.mShopTargetKind, ShopTargetKind::kNone);
     EXPECT_EQ(w.mShopTargetIndex, -1);
 
     // A number that is no number reads 0, as atoi does, and is logged.

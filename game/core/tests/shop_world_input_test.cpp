@@ -74,7 +74,7 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     // Only a customer waiting on a counter spot answers the mouse.
     const CellPos spot = w.mFloor.GetCounterSpot(0);
     ASSERT_TRUE(customer.PlaceOnCell(spot.x, spot.y));
-    customer.SetState(kCustomerWaiting);
+    customer.SetState(CustomerState::kWaiting);
     Put(customer, 200, 200);
     Put(w.mCages[kCageSlotExoticFishTank], 200, 200);
     Put(Fish(PetColour::kGreen), 200, 200);
@@ -142,7 +142,7 @@ TEST_F(InputTest, OfTwoOverlappingCustomersTheOneDrawnInFrontIsPicked) {
             FRCustomer& c = Customer(x, y);
             const CellPos cell = mWorld->mFloor.GetCounterSpot(spot);
             EXPECT_TRUE(c.PlaceOnCell(cell.x, cell.y));
-            c.SetState(kCustomerWaiting);
+            c.SetState(CustomerState::kWaiting);
             c.SetPosition(x, y);
             c.RefreshDepth();
             return c;
@@ -411,29 +411,28 @@ TEST_F(KeeperOpsTest, BowlsSwapWithTheStations) {
 
     // The keeper's bowl goes onto the gravel station and the station's bowl to the keeper.
     keeper.PickUp(&held, false);
-    held.SetPlace(3);
-    mLink.stationItem[1] = &onStation;
-    w.KeeperTakeFromStation(1);
+    held.SetPlace(BowlPlace::kCarried);
+    mLink.stationItem[FillStation::kGravel] = &onStation;
+    w.KeeperTakeFromStation(FillStation::kGravel);
     EXPECT_EQ(keeper.GetFirstHeldItem(), &onStation);
-    EXPECT_EQ(onStation.GetPlace(), 3);
-    EXPECT_EQ(mLink.stationItem[1], &held);
-    EXPECT_EQ(held.GetPlace(), 1);
+    EXPECT_EQ(onStation.GetPlace(), BowlPlace::kCarried);
+    EXPECT_EQ(mLink.stationItem[FillStation::kGravel], &held);
+    EXPECT_EQ(held.GetPlace(), BowlPlace::kGravelStation);
 
-    // Nothing while the station fills, nor for station 3.
-    mLink.stationFilling[2] = true;
-    w.KeeperTakeFromStation(2);
-    w.KeeperTakeFromStation(3);
+    // Nothing while the station fills.
+    mLink.stationFilling[FillStation::kWater] = true;
+    w.KeeperTakeFromStation(FillStation::kWater);
     EXPECT_EQ(keeper.GetFirstHeldItem(), &onStation);
 
     // Taking the station's bowl with empty hands leaves the station empty.
-    mLink.stationFilling[2] = false;
+    mLink.stationFilling[FillStation::kWater] = false;
     w.KeeperPutDownItem();
     EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
-    EXPECT_EQ(onStation.GetPlace(), 0);
-    mLink.stationItem[2] = &w.mBowls[2];
-    w.KeeperTakeFromStation(2);
+    EXPECT_EQ(onStation.GetPlace(), BowlPlace::kLoose);
+    mLink.stationItem[FillStation::kWater] = &w.mBowls[2];
+    w.KeeperTakeFromStation(FillStation::kWater);
     EXPECT_EQ(keeper.GetFirstHeldItem(), &w.mBowls[2]);
-    EXPECT_EQ(mLink.stationItem[2], nullptr);
+    EXPECT_EQ(mLink.stationItem[FillStation::kWater], nullptr);
 }
 
 TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
@@ -474,12 +473,12 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
     FRSalePet inBowl(PetSpecies::kFish, PetColour::kGreen, &w);
     inBowl.SetCount(3);
     keeper.PickUp(&bowl, false);
-    bowl.SetPlace(3);
+    bowl.SetPlace(BowlPlace::kCarried);
     mLink.bowls[&bowl].pet = &inBowl;
     w.ReturnHeldItemsToStock();
     EXPECT_EQ(inBowl.GetCount(), 4);
     EXPECT_EQ(mLink.bowls[&bowl].pet, nullptr);
-    EXPECT_EQ(bowl.GetPlace(), 0);
+    EXPECT_EQ(bowl.GetPlace(), BowlPlace::kLoose);
     EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr);
 }
 
@@ -583,8 +582,8 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
                 ++own;
                 FRActor* found = At(x, y);
                 mine += found == &accessory;
-                if ((!found || found->GetKind() != "an accessory") && ++hidden == 1)
-                    by = found ? found->GetKind().CStr() : "nothing";
+                if ((!found || found->GetKind() != ActorKind::Accessory) && ++hidden == 1)
+                    by = found ? ActorKindName(found->GetKind()) : "nothing";
             }
         EXPECT_GT(mine, own / 2) << "accessory " << type;
         EXPECT_EQ(hidden, 0) << "accessory " << type << ": " << hidden << " of " << own << " points find " << by;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr PetSpecies kFish = PetSpecies::kFish, kBird = PetSpecies::kBird, kRabbit = PetSpecies::kRabbit;
 constexpr PetColour kRed = PetColour::kRed, kYellow = PetColour::kYellow;
-constexpr int kDad = 0, kAgent = 6;
+constexpr CustomerType kDad = CustomerType::kDad, kAgent = CustomerType::kAgent;
 
 // An accessory at the stand's price.
 class FiveDollarAccessory : public FRPetAccessory {
@@ -38,10 +38,10 @@ protected:
         return w;
     }
     // A customer at the counter, with or without the rest of its quick-service time.
-    FRCustomer& Customer(ShopWorld& w, int type, bool speedLeft) {
+    FRCustomer& Customer(ShopWorld& w, CustomerType type, bool speedLeft) {
         FRCustomer* c = w.SpawnCustomer(type, kRed, PetColour::kAny, kFish, false, false, false, false);
         EXPECT_TRUE(c);
-        c->SetState(kCustomerWaiting);
+        c->SetState(CustomerState::kWaiting);
         c->GetSprite()->SetImage(Picture("man.png", 20, 40, false));
         c->UpdateWalk();  // its picture where it stands
         for (int i = 0; i < 300 && !speedLeft; ++i)
@@ -60,7 +60,8 @@ protected:
 TEST_F(SaleTest, PricesBonusesAndTheirTexts) {
     struct Case {
         const char* what;
-        int week, type;
+        int week;
+        CustomerType type;
         bool speed;
         std::optional<PetSpecies> lastSpecies;
         int comboBefore;
@@ -330,7 +331,7 @@ TEST_F(SaleTest, NoCustomerOrNoPetSellsNothingAndRingsNoTill) {
     FRActor* const items[] = {nullptr, &emptyBowl, &food};
     for (FRActor* item : items) {
         w.CompleteSale(&customer, item, nullptr, true);
-        EXPECT_FALSE(till->StopAll()) << (item ? item->GetKind().CStr() : "nothing");
+        EXPECT_FALSE(till->StopAll()) << (item ? ActorKindName(item->GetKind()) : "nothing");
     }
     w.CompleteSale(nullptr, w.GetSalePet(kFish, kRed), nullptr, false);
     EXPECT_FALSE(till->StopAll()) << "no customer";
@@ -348,14 +349,14 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
     FRSalePet& fish = *w.GetSalePet(kFish, kYellow);  // 10 dollars
     struct Case {
         const char* what;
-        int substrate;
+        Substrate substrate;
         bool vet;
         int price;
     };
     const Case cases[] = {
-        {"gravel and the vet mark: 10 x 1.75 + 10", 1, true, 27},
-        {"gravel: 10 x 1.5 + 10", 3, false, 25},
-        {"no gravel: no bowl bonus", 5, false, 20},
+        {"gravel and the vet mark: 10 x 1.75 + 10", Substrate::kGreen, true, 27},
+        {"gravel: 10 x 1.5 + 10", Substrate::kBrown, false, 25},
+        {"no gravel: no bowl bonus", Substrate::kNone, false, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,7 +377,7 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
     // Straw is a small animal's bedding, not the finished home the bonus pays for.
     FRSalePet& rabbit = *w.GetSalePet(kRabbit, kRed);  // 25 dollars
     FRBowl straw(&w, kBowlSquare);
-    straw.SetSubstrate(kSubstrateStraw);
+    straw.SetSubstrate(Substrate::kStraw);
     ASSERT_TRUE(straw.AddPet(&rabbit, false)) << "a rabbit goes into a square bowl with straw";
     w.mSaleComboValue = std::nullopt;
     w.mDayEarnings = 0;

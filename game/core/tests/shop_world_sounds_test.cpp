@@ -32,28 +32,29 @@ TEST_F(SoundsTest, VoiceListsHoldTheFilesThatLoad) {
     ShopWorld& w = *mWorld;
     w.LoadVoiceTables();
     w.LoadVoiceTables();  // loading again does not duplicate lines
-    const CustomerVoice* man = w.VoiceOfType(0);
-    ASSERT_NE(man, nullptr);
+    const CustomerVoice* man = &w.VoiceOfType(CustomerType::kDad);
     EXPECT_EQ(man->mDenial.size(), 2u);
-    EXPECT_EQ(w.VoiceOfType(7), man) << "the dude speaks with the man's voice";
-    for (int type = 1; type < 7; ++type)
-        EXPECT_NE(w.VoiceOfType(type), man) << type;
-    EXPECT_EQ(w.VoiceOfType(8), nullptr);
-    EXPECT_EQ(w.VoiceOfType(-1), nullptr);
+    EXPECT_EQ(&w.VoiceOfType(CustomerType::kDude), man) << "the dude speaks with the man's voice";
+    for (CustomerType type : kCustomerTypeList) {
+        if (type != CustomerType::kDad && type != CustomerType::kDude) {
+            EXPECT_NE(&w.VoiceOfType(type), man) << Number(type);
+        }
+    }
 
     std::set<std::shared_ptr<TSound>> picked;
     for (int i = 0; i < 40; ++i)
-        picked.insert(w.GetCustomerDenialSound(7));
+        picked.insert(w.GetCustomerDenialSound(CustomerType::kDude));
     EXPECT_EQ(picked.size(), 2u) << "both lines come up, no empty pick";
     EXPECT_EQ(picked.count(nullptr), 0u);
-    EXPECT_EQ(w.GetCustomerWalkOutSound(0), TSound::Get("audio/sfx/man/man_unhappy_3.ogg", true, 1000));
-    EXPECT_EQ(w.GetCustomerUnhappySound(4), TSound::Get("audio/sfx/western/western_ready_5.ogg", true, 1000))
+    EXPECT_EQ(w.GetCustomerWalkOutSound(CustomerType::kDad),
+              TSound::Get("audio/sfx/man/man_unhappy_3.ogg", true, 1000));
+    EXPECT_EQ(w.GetCustomerUnhappySound(CustomerType::kWestern),
+              TSound::Get("audio/sfx/western/western_ready_5.ogg", true, 1000))
         << "the western's fourth unhappy line is a ready line";
-    EXPECT_EQ(w.GetCustomerWalkOutSound(4), TSound::Get("audio/sfx/western/western_ready_1.ogg", true, 1000));
-    // Empty lists and types outside 0..7 answer nothing.
-    EXPECT_EQ(w.GetCustomerImpressedSound(0), nullptr);
-    EXPECT_EQ(w.GetCustomerDenialSound(8), nullptr);
-    EXPECT_EQ(w.GetCustomerWalkOutSound(-3), nullptr);
+    EXPECT_EQ(w.GetCustomerWalkOutSound(CustomerType::kWestern),
+              TSound::Get("audio/sfx/western/western_ready_1.ogg", true, 1000));
+    // Empty lists answer nothing.
+    EXPECT_EQ(w.GetCustomerImpressedSound(CustomerType::kDad), nullptr);
     EXPECT_EQ(w.GetKeeperHummingSound(), nullptr);
     EXPECT_EQ(w.PlayKeeperWhew(), nullptr);
     EXPECT_EQ(w.GetKeeperNegativeSound(), TSound::Get("audio/sfx/brisle/brisle_negative_8.ogg", true, 1000));

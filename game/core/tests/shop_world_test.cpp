@@ -47,13 +47,15 @@ TEST_F(ShopWorldTest, TheWorldSeedSettingReplaysARun) {
 }
 
 TEST_F(ShopWorldTest, SeasonsAndWeekTests) {
+    using enum Season;
     struct Case {
         int week;
-        int season;
+        Season season;
         bool afterNine;
     };
-    const Case cases[] = {{0, 0, false}, {9, 0, false}, {10, 0, true}, {13, 0, true}, {14, 1, true}, {26, 1, true},
-                          {27, 2, true}, {39, 2, true}, {40, 3, true}, {52, 3, true}, {53, 3, true}};
+    const Case cases[] = {{0, kSpring, false}, {9, kSpring, false}, {10, kSpring, true}, {13, kSpring, true},
+                          {14, kSummer, true}, {26, kSummer, true}, {27, kFall, true},   {39, kFall, true},
+                          {40, kWinter, true}, {52, kWinter, true}, {53, kWinter, true}};
     for (const Case& c : cases) {
         SetWeek(c.week);
         EXPECT_EQ(mWorld->SeasonOf(), c.season) << c.week;
@@ -61,8 +63,8 @@ TEST_F(ShopWorldTest, SeasonsAndWeekTests) {
     }
     SetChallengeModeQuery([] { return true; });
     SetWeek(2);
-    mWorld->mChallengeSeason = 3;
-    EXPECT_EQ(mWorld->SeasonOf(), 3) << "challenge mode rotates its own season";
+    mWorld->mChallengeSeason = kWinter;
+    EXPECT_EQ(mWorld->SeasonOf(), kWinter) << "challenge mode rotates its own season";
     EXPECT_TRUE(mWorld->IsAfterWeekNine());
 }
 
@@ -198,9 +200,9 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_TRUE(ShopWorld::SpeciesName(PetSpecies::kAny).IsEmpty());
     EXPECT_EQ(ShopWorld::UpgradeName(kUpgradeSelfCleaningLitter), TString("self cleaning litter"));
     EXPECT_TRUE(ShopWorld::UpgradeName(40).IsEmpty());
-    EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), 7);
-    EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), 0);
-    EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), 0);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), CustomerType::kDude);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), CustomerType::kDad);
+    EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), CustomerType::kDad);
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), PetSpecies::kAny);
     const int accessoryTypes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 1, 5, 2};

@@ -150,10 +150,11 @@ TEST_F(TickTest, ChallengeSeasonsRotateEveryThreeMinutes) {
     ShopWorld& w = Build(true);
     w.ChooseStorePet(StorePetKind::kKitten);
     struct Case {
-        int season;
+        Season season;
         bool leaves;
     };
-    const Case cases[] = {{1, false}, {2, true}, {3, false}, {0, false}};
+    const Case cases[] = {
+        {Season::kSummer, false}, {Season::kFall, true}, {Season::kWinter, false}, {Season::kSpring, false}};
     for (const Case& c : cases) {
         w.mShiftTimeLeft = 0.01f;
         mScripts.clear();
@@ -345,25 +346,27 @@ TEST_F(TickTest, EscapedPetSlotsAreSearchedInRange) {
 
 TEST_F(TickTest, PassersByComeOfTypesTheWeekAllows) {
     ShopWorld& w = *mWorld;
+    using enum CustomerType;
     struct Case {
         bool challenge;
         int week;
-        std::vector<int> allowed;
+        std::set<CustomerType> allowed;
     };
     const Case cases[] = {
-        {false, 0, {0, 1}},
-        {false, 10, {0, 1, 3}},
-        {false, 40, {0, 1, 2, 3, 5, 7}},
-        {true, 1, {0, 1, 2, 3, 5, 7}},  // a challenge week less 10 is below 0: every type passes
-        {true, 21, {0, 1, 2, 3}},
+        {false, 0, {kDad, kWoman}},
+        {false, 10, {kDad, kWoman, kGirl}},
+        {false, 40, {kDad, kWoman, kBusinessman, kGirl, kGranny, kDude}},
+        // A challenge week less 10 is below 0: every type passes.
+        {true, 1, {kDad, kWoman, kBusinessman, kGirl, kGranny, kDude}},
+        {true, 21, {kDad, kWoman, kBusinessman, kGirl}},
     };
     for (const Case& c : cases) {
         SetChallengeModeQuery([&c] { return c.challenge; });
         w.mProgress.At(ProgressRecord::kWeek) = c.week;
-        std::set<int> seen;
+        std::set<CustomerType> seen;
         for (int i = 0; i < 400; ++i)
             seen.insert(w.PickPasserbyType());
-        EXPECT_EQ(seen, std::set<int>(c.allowed.begin(), c.allowed.end())) << c.week;
+        EXPECT_EQ(seen, c.allowed) << c.week;
     }
 }
 

@@ -22,7 +22,7 @@ struct ShopState {
     std::array<int32_t, ProgressRecord::kValueCount> progress{};
     std::vector<int32_t> catalogue;
     std::vector<int> stock;
-    std::vector<int> adoptStates;
+    std::vector<AdoptState> adoptStates;
     std::vector<NewItemFlag> newItems;
 
     explicit ShopState(ShopWorld& w) {
@@ -66,7 +66,7 @@ protected:
     int ShelterPet(PetSpecies species) {
         for (int i = 0; i < ShopCatalog::kAdoptableEntries; ++i)
             if (mWorld->mAdoptablePets[size_t(i)].GetSpecies() == species &&
-                mWorld->mAdoptablePets[size_t(i)].GetAdoptState() == kAdoptShelter)
+                mWorld->mAdoptablePets[size_t(i)].GetAdoptState() == AdoptState::kShelter)
                 return i;
         return -1;
     }
@@ -200,7 +200,7 @@ TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
         EXPECT_EQ(Cash(), 50);
         EXPECT_TRUE(pen.Contains(&pet));
         EXPECT_EQ(pet.GetCage(), &pen);
-        EXPECT_EQ(pet.GetAdoptState(), kAdoptStore);
+        EXPECT_EQ(pet.GetAdoptState(), AdoptState::kStore);
         EXPECT_EQ(w.mCatalog.AdoptableEntry(index).mCount, 0);
 
         // Offered again by mistake: the pet is not put in its pen twice.
@@ -371,19 +371,19 @@ TEST_F(TradeTest, ABowlIsMadeIntoAFreeHandFromAFreePlace) {
         EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
     }
     for (FRBowl& bowl : w.mBowls)
-        EXPECT_EQ(bowl.GetPlace(), 0);
+        EXPECT_EQ(bowl.GetPlace(), BowlPlace::kLoose);
 
     EXPECT_TRUE(w.MakeBowl(2));
     EXPECT_EQ(w.mKeeper.GetHeldBowl(), &w.mBowls[0]);
-    EXPECT_EQ(w.mBowls[0].GetPlace(), 3);
+    EXPECT_EQ(w.mBowls[0].GetPlace(), BowlPlace::kCarried);
     EXPECT_FALSE(w.MakeBowl(0)) << "one bowl in the hands at a time";
-    EXPECT_EQ(w.mBowls[1].GetPlace(), 0);
+    EXPECT_EQ(w.mBowls[1].GetPlace(), BowlPlace::kLoose);
 
     // Every place in use: nothing is made.
     w.mKeeper.Drop(&w.mBowls[0]);
-    w.mBowls[0].SetPlace(1);
-    w.mBowls[1].SetPlace(2);
-    w.mBowls[2].SetPlace(1);
+    w.mBowls[0].SetPlace(BowlPlace::kGravelStation);
+    w.mBowls[1].SetPlace(BowlPlace::kWaterStation);
+    w.mBowls[2].SetPlace(BowlPlace::kGravelStation);
     EXPECT_FALSE(w.MakeBowl(1));
     EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
 }

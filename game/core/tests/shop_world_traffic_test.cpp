@@ -16,13 +16,13 @@ protected:
         PetSpecies species = PetSpecies::kAny;
         bool accessory = false, bowl = false, gravel = false, vet = false;
     };
-    Wish Choose(int type) {
+    Wish Choose(CustomerType type) {
         Wish w;
         mWorld->ChooseWish(type, w.colour, w.second, w.species, w.accessory, w.bowl, w.gravel, w.vet);
         return w;
     }
     // The (species, colour) wishes of a type over many draws, as their numbers.
-    std::set<std::pair<int, int>> Wishes(int type, int draws = 400) {
+    std::set<std::pair<int, int>> Wishes(CustomerType type, int draws = 400) {
         std::set<std::pair<int, int>> seen;
         for (int i = 0; i < draws; ++i) {
             const Wish w = Choose(type);
@@ -39,8 +39,8 @@ TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
     w.mSpawnSequence = 2;
     std::vector<FRCustomer*> spawned;
     for (int i = 0; i < 20; ++i) {
-        FRCustomer* c =
-            w.SpawnCustomer(i % 8, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
+        FRCustomer* c = w.SpawnCustomer(kCustomerTypeList[i % kCustomerTypes], PetColour::kRed, PetColour::kAny,
+                                        PetSpecies::kFish, false, false, false, false);
         ASSERT_TRUE(c) << i;
         spawned.push_back(c);
         EXPECT_EQ(w.mCustomers.front().get(), c) << "the newest is customer 0";
@@ -51,30 +51,27 @@ TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
     EXPECT_EQ(spawned[0]->GetPositionCell(), kSecondStartCell);
     EXPECT_EQ(spawned[1]->GetPositionCell(), kSecondStartCell);
     EXPECT_EQ(spawned[2]->GetPositionCell(), kFirstStartCell);
-    EXPECT_EQ(w.SpawnCustomer(0, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false),
+    EXPECT_EQ(w.SpawnCustomer(CustomerType::kDad, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false,
+                              false, false),
               nullptr)
         << "the 21st";
     EXPECT_EQ(w.mCustomers.size(), 20u);
-
-    w.RemoveCustomers(true);
-    FRCustomer* stranger =
-        w.SpawnCustomer(9, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
-    ASSERT_TRUE(stranger);
-    EXPECT_EQ(stranger->GetCustomerType(), 0);
-    EXPECT_TRUE(Logged("ShopWorld::SpawnCustomer: no customer type 9"));
 }
 
 TEST_F(TrafficTest, WishesByCustomerType) {
     ShopWorld& w = StoryWeek(52);
-    EXPECT_EQ(Wishes(4), (std::set<std::pair<int, int>>{{7, 5}})) << "a western wants any pet";
-    EXPECT_EQ(Wishes(6), (std::set<std::pair<int, int>>{{2, 5}, {3, 5}})) << "an agent a kitten or a puppy";
-    EXPECT_EQ(Wishes(7), (std::set<std::pair<int, int>>{{7, 5}, {0, 5}, {5, 5}, {1, 5}}));
+    EXPECT_EQ(Wishes(CustomerType::kWestern), (std::set<std::pair<int, int>>{{7, 5}})) << "a western wants any pet";
+    EXPECT_EQ(Wishes(CustomerType::kAgent), (std::set<std::pair<int, int>>{{2, 5}, {3, 5}}))
+        << "an agent a kitten or a puppy";
+    EXPECT_EQ(Wishes(CustomerType::kDude), (std::set<std::pair<int, int>>{{7, 5}, {0, 5}, {5, 5}, {1, 5}}));
     for (int i = 0; i < 200; ++i) {
-        for (int type : {0, 4, 6, 7}) {
+        for (CustomerType type :
+             {CustomerType::kDad, CustomerType::kWestern, CustomerType::kAgent, CustomerType::kDude}) {
             const Wish wish = Choose(type);
-            EXPECT_FALSE(wish.bowl || wish.gravel || wish.vet) << "type " << type << " wants nothing more";
+            EXPECT_FALSE(wish.bowl || wish.gravel || wish.vet) << "type " << Number(type) << " wants nothing more";
         }
-        const Wish wish = Choose(i % 8 == 4 ? 0 : i % 8);
+        const CustomerType drawn = kCustomerTypeList[i % kCustomerTypes];
+        const Wish wish = Choose(drawn == CustomerType::kWestern ? CustomerType::kDad : drawn);
         if (wish.colour == PetColour::kAny)
             EXPECT_TRUE(IsPetColour(wish.second) && wish.second != PetColour::kRainbow) << "any colour draws a second";
         else
@@ -85,25 +82,27 @@ TEST_F(TrafficTest, WishesByCustomerType) {
 
 TEST_F(TrafficTest, StoryWishesWaitForTheirWeek) {
     struct Case {
-        int week, type;
+        int week;
+        CustomerType type;
         std::pair<int, int> wish;
         bool seen;
     };
+    constexpr CustomerType kWoman = CustomerType::kWoman, kBusinessman = CustomerType::kBusinessman;
     const Case cases[] = {
-        {2, 1, {5, 5}, false},   // rabbits from week 3
-        {3, 1, {5, 5}, true},
-        {18, 1, {1, 0}, false},  // red birds from week 19
-        {20, 1, {1, 0}, true},
-        {20, 1, {1, 3}, true},   // so are blue ones
-        {7, 2, {0, 1}, false},   // yellow fish from week 8
-        {8, 2, {0, 1}, true},
-        {16, 2, {0, 4}, false},  // rainbow fish from week 17
-        {17, 2, {0, 4}, true},
+        {2, kWoman, {5, 5}, false},         // rabbits from week 3
+        {3, kWoman, {5, 5}, true},
+        {18, kWoman, {1, 0}, false},        // red birds from week 19
+        {20, kWoman, {1, 0}, true},
+        {20, kWoman, {1, 3}, true},         // so are blue ones
+        {7, kBusinessman, {0, 1}, false},   // yellow fish from week 8
+        {8, kBusinessman, {0, 1}, true},
+        {16, kBusinessman, {0, 4}, false},  // rainbow fish from week 17
+        {17, kBusinessman, {0, 4}, true},
     };
     for (const Case& c : cases) {
         StoryWeek(c.week);
         EXPECT_EQ(Wishes(c.type, 600).count(c.wish), c.seen ? 1u : 0u)
-            << "week " << c.week << " type " << c.type << " wish " << c.wish.first << "," << c.wish.second;
+            << "week " << c.week << " type " << Number(c.type) << " wish " << c.wish.first << "," << c.wish.second;
     }
 }
 
@@ -116,12 +115,12 @@ TEST_F(TrafficTest, ChallengeWishesNeedStockAndFittings) {
     for (int id : {kUpgradePegboard, kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation})
         w.SetUpgradeFlag(id, false, false);
     for (int i = 0; i < 100; ++i) {
-        const Wish wish = Choose(5);
+        const Wish wish = Choose(CustomerType::kGranny);
         EXPECT_EQ(wish.species, PetSpecies::kAny) << "nothing in stock: any pet";
         EXPECT_FALSE(wish.accessory || wish.bowl || wish.gravel || wish.vet) << "no fittings for extras";
     }
     w.mSalePets[size_t(4 * 5 + 2)].SetCount(3);  // green hamsters only
-    const auto wishes = Wishes(5);
+    const auto wishes = Wishes(CustomerType::kGranny);
     for (const auto& wish : wishes)
         EXPECT_TRUE(wish == std::make_pair(4, 2) || wish == std::make_pair(7, 5)) << wish.first << "," << wish.second;
     EXPECT_TRUE(wishes.count({4, 2}));
@@ -149,12 +148,12 @@ TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
 TEST_F(TrafficTest, ACustomerQueuesIsServedLeavesAndIsRemoved) {
     ShopWorld& w = StoryWeek(1);
     w.mSalePets[0].SetCount(5);
-    FRCustomer* customer =
-        w.SpawnCustomer(0, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
+    FRCustomer* customer = w.SpawnCustomer(CustomerType::kDad, PetColour::kRed, PetColour::kAny, PetSpecies::kFish,
+                                           false, false, false, false);
     int ticks = 0;
-    for (; customer->GetState() != kCustomerWaiting && ticks < 3000; ++ticks)
+    for (; customer->GetState() != CustomerState::kWaiting && ticks < 3000; ++ticks)
         w.Tick();
-    ASSERT_EQ(customer->GetState(), kCustomerWaiting) << "after " << ticks << " ticks";
+    ASSERT_EQ(customer->GetState(), CustomerState::kWaiting) << "after " << ticks << " ticks";
     EXPECT_TRUE(customer->CanInteract());
     w.Tick();
     EXPECT_TRUE(customer->IsWaiting());
@@ -170,14 +169,14 @@ TEST_F(TrafficTest, ACustomerQueuesIsServedLeavesAndIsRemoved) {
 }
 
 namespace {
-struct CustomerState {
+struct CustomerRecord {
     int type, state;
     PetSpecies species;
     PetColour colour;
     int patience, x, y, accessory;
     float mood;
     bool bowl, served;
-    bool operator==(const CustomerState&) const = default;
+    bool operator==(const CustomerRecord&) const = default;
 };
 }  // namespace
 
@@ -195,7 +194,7 @@ TEST_F(TrafficTest, OneSeedOneDay) {
             PetColour colour, second;
             PetSpecies species;
             bool accessory, bowl, gravel, vet;
-            const int type = i % 8;
+            const CustomerType type = kCustomerTypeList[i % kCustomerTypes];
             w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
             w.SpawnCustomer(type, colour, second, species, accessory, bowl, gravel, vet);
             for (int t = 0; t < 120; ++t)
@@ -203,10 +202,10 @@ TEST_F(TrafficTest, OneSeedOneDay) {
         }
         for (int t = 0; t < 2000; ++t)
             w.Tick();
-        std::vector<CustomerState> states;
+        std::vector<CustomerRecord> states;
         for (const auto& c : w.mCustomers)
-            states.push_back({c->GetCustomerType(), c->GetState(), c->GetWishedSpecies(), c->GetWishedColour(),
-                              c->GetPatience(), c->GetPositionCell().x, c->GetPositionCell().y,
+            states.push_back({Number(c->GetCustomerType()), int(c->GetState()), c->GetWishedSpecies(),
+                              c->GetWishedColour(), c->GetPatience(), c->GetPositionCell().x, c->GetPositionCell().y,
                               c->GetWishedAccessory(), c->GetMood(), c->WantsBowl(), c->IsServed()});
         return std::make_tuple(states, w.GetWalkOuts(), w.mMeanCount, w.mMeanSample, w.StateDigest());
     };

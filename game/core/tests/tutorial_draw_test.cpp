@@ -8,6 +8,7 @@
 #include "game/core/tests/preview_png.h"
 
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -111,4 +112,49 @@ TEST_F(TutorialDrawTest, ThePointerShowsOverTheBubbleItLandsOn) {
     w.mPointerShown = false;
     const std::vector<uint32_t> without = Frame();
     EXPECT_GT(CountDifferent(without, with, arrow), 500) << "the arrow's pixels over the bubble";
+}
+
+// Along a low strip the message lies on one line, the picture drawn inside the strip alone; a
+// message too long for one line is refused and keeps its box, and the next message goes back to
+// the boxes.
+TEST_F(TutorialDrawTest, AStripTakesAOneLineMessageAndRefusesALongerOne) {
+    ShopWorld& w = StoryWeek(1);
+    w.mTicks = 5;
+    ASSERT_TRUE(w.StartTutorial(kTutorialBase));
+    w.mPlayState = kPlayTutorial;
+    const std::vector<uint32_t> without = Frame();
+    const TRect strip(305, 510, 795, 566);
+    const TString line("Spare pets sell back: click the red fish's sell button.");
+    w.mTutorial.ShowMessage(line, 400, 220);
+    ASSERT_TRUE(w.mTutorial.FitBubbleStrip(strip));
+    const TutorialBubble& bubble = w.mTutorial.GetBubble();
+    ASSERT_TRUE(bubble.IsStrip());
+    const TRect picture = bubble.GetPictureRect();
+    EXPECT_EQ(std::vector<int>({picture.left, picture.top, picture.right, picture.bottom}),
+              std::vector<int>({strip.left, strip.top, strip.right, strip.bottom}));
+    const std::vector<uint32_t> with = Frame();
+    // Below the tank and the street, whose figures move, the floor stands still.
+    EXPECT_EQ(CountDifferent(without, with, TRect(0, 420, 800, strip.top)), 0) << "nothing above the strip";
+    EXPECT_EQ(CountDifferent(without, with, TRect(0, strip.top, strip.left, 600)), 0) << "nothing left of it";
+    EXPECT_EQ(CountDifferent(without, with, TRect(strip.right, strip.top, 800, 600)), 0) << "nothing right of it";
+    EXPECT_GT(CountDifferent(without, with, strip), strip.Width() * strip.Height() / 2) << "the picture";
+    // The letters: dark, on one line across most of the strip.
+    int dark = 0, left = 800, right = 0;
+    for (int y = strip.top; y < strip.bottom; ++y)
+        for (int x = strip.left; x < strip.right; ++x)
+            if ((with[size_t(y * 800 + x)] & 0xFFFFFF) < 0x404040 && y > strip.top + 12 && y < strip.bottom - 16) {
+                ++dark;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(dark, 300) << "the message's letters";
+    EXPECT_GT(right - left, strip.Width() / 2) << "one line";
+
+    w.mTutorial.ShowMessage(line + " " + line, 400, 220);
+    const int box = w.mTutorial.GetBubble().GetChosenBox();
+    EXPECT_FALSE(w.mTutorial.FitBubbleStrip(strip)) << "two lines' worth";
+    EXPECT_FALSE(w.mTutorial.GetBubble().IsStrip());
+    EXPECT_EQ(w.mTutorial.GetBubble().GetChosenBox(), box);
+    w.mTutorial.ShowMessage(line, 400, 220);
+    EXPECT_FALSE(w.mTutorial.GetBubble().IsStrip()) << "a new message in the boxes";
 }

@@ -63,7 +63,8 @@ TEST_F(TutorialTest, PendingInputAndTheShopTargetHoldTheLine) {
     const Case cases[] = {
         {"a click", [](ShopWorld& w) { w.mWaitForClick = true; }, [](ShopWorld& w) { w.mWaitForClick = false; }},
         {"a drop", [](ShopWorld& w) { w.mWaitForInteract = true; }, [](ShopWorld& w) { w.mWaitForInteract = false; }},
-        {"a shop target", [](ShopWorld& w) { w.mShopTargetKind = 1; }, [](ShopWorld& w) { w.mShopTargetKind = 3; }},
+        {"a shop target", [](ShopWorld& w) { w.mShopTargetKind = ShopTargetKind::kBuy; },
+         [](ShopWorld& w) { w.mShopTargetKind = ShopTargetKind::kNone; }},
     };
     ShopWorld& w = Build(false);
     // Lines that hold nothing themselves: only the case's own hold keeps them back.
@@ -374,9 +375,9 @@ TEST_F(TutorialTest, ThePointersArrowPointsAtItsTargetFromEverySide) {
     CopyAsset("images/alert_left.png");
     CopyAsset("images/alert_right.png");
     ShopWorld& w = Running(LongTutorial());
-    w.mOverlays[6] = TTexture::Get(TString("images/alert_left"));
-    w.mOverlays[7] = TTexture::Get(TString("images/alert_right"));
-    ASSERT_TRUE(w.mOverlays[6] && w.mOverlays[7]);
+    w.mOverlays[FloorOverlay::kAlertLeft] = TTexture::Get(TString("images/alert_left"));
+    w.mOverlays[FloorOverlay::kAlertRight] = TTexture::Get(TString("images/alert_right"));
+    ASSERT_TRUE(w.mOverlays[FloorOverlay::kAlertLeft] && w.mOverlays[FloorOverlay::kAlertRight]);
     FRActor& stack = w.mTools[kToolSlotFishFood];
     stack.GetSprite()->SetImage(Picture("images/stack.png", 40, 40, false));
     stack.GetSprite()->mParams.mTransform.m[2][0] = 400.0f - w.GetViewOffset().x;

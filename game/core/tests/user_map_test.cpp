@@ -356,6 +356,8 @@ TEST_F(UserMapTest, MendHoldsTheRegistryAgainstThePlayersAndTheirFiles) {
          {"autopilot", "bob"}, {{"Bob", "Bob"}}, true},
         {"two unclaimed files fit: both listed", "Bob|Bog|", {"Bob"}, {"bob", "boh"},
          {{"Bob", "Bog"}, {"bob", "bob"}, {"boh", "boh"}}, true},
+        {"a stem ending in a digit cut short: its week's file is no player's", "Bob 2|Bob_2\xfc",
+         {"Bob 2"}, {"bob_2", "bob_21"}, {{"Bob 2", "bob_2"}}, true},
         {"a control byte in a name nobody has", "Anna|Anna|X\x01|Bob|", {"Anna"}, {"anna"}, {{"Anna", "Anna"}},
          true},
         {"a player who has not played yet", "Anna|Anna|Bob|Bob|", {"Anna", "Bob"}, {"anna"},
@@ -395,24 +397,25 @@ TEST_F(UserMapTest, MendHoldsTheRegistryAgainstThePlayersAndTheirFiles) {
 
 // A bit flipped anywhere in a registry the game saved, in each of the eight places of every byte,
 // then the start-up's mending and its registering of players missing from the registry: every
-// player keeps the files of his story and no player appears that the preferences do not list.
+// player keeps the files of his story and no player appears that the preferences do not list. Bob's
+// stem ends in a digit, as a name does that ends in one: his week 1 is "bob_21".
 // The player is told where the file changed what it says; where it did not (a letter of a stem
 // in the other case names the same files), nothing is told and nothing needs to be.
 TEST_F(UserMapTest, EveryBitFlippedInASavedRegistryKeepsEachPlayersStory) {
-    const std::vector<TString> players = {"Autopilot", "Bob"};
+    const std::vector<TString> players = {"Autopilot", "Bob 2"};
     {
         UserMap map;
         for (const TString& name : players)
             map.AddUser(name);
     }
     const std::string good = RegistryText();
-    ASSERT_EQ(good, "Autopilot|Autopilot|Bob|Bob|");
+    ASSERT_EQ(good, "Autopilot|Autopilot|Bob 2|Bob_2|");
     int told = 0, unchanged = 0;
     for (size_t at = 0; at < good.size(); ++at) {
         for (int bit = 0; bit < 8; ++bit) {
             std::filesystem::remove_all(mRoot + "/user");
             std::filesystem::create_directories(mRoot + "/user");
-            for (const char* file : {"autopilot.dat", "autopilot1.dat", "autopilot2.dat", "bob.dat"})
+            for (const char* file : {"autopilot.dat", "autopilot1.dat", "autopilot2.dat", "bob_2.dat", "bob_21.dat"})
                 Write(UserFile(file), "ver030 ");
             std::filesystem::remove(CommonFile("usermap.dat.bad"));
             std::string flipped = good;
@@ -426,7 +429,7 @@ TEST_F(UserMapTest, EveryBitFlippedInASavedRegistryKeepsEachPlayersStory) {
             Pairs stems;
             for (const auto& [name, stem] : map.GetEntries())
                 stems.emplace_back(name.CStr(), stem.Lowered().CStr());
-            EXPECT_EQ(stems, (Pairs{{"Autopilot", "autopilot"}, {"Bob", "bob"}})) << where;
+            EXPECT_EQ(stems, (Pairs{{"Autopilot", "autopilot"}, {"Bob 2", "bob_2"}})) << where;
             if (mended) {
                 ++told;
                 EXPECT_EQ(Read(CommonFile("usermap.dat.bad")), flipped) << where;

@@ -91,7 +91,7 @@ protected:
         entry.mUnlockWeek = 40;
         w.mSalePets[3].SetCount(5);
         w.mSalePets[20].SetCount(0);
-        w.mAdoptablePets[2].SetAdoptState(kAdoptStore);
+        w.mAdoptablePets[2].SetAdoptState(AdoptState::kStore);
         WordList pepper;  // a blue puppy of its own tint, size and name
         pepper.AddText("3 3 0.550000 0.400000 0.875000 0 Pepper");
         w.mAdoptablePets[5].Load(pepper);
@@ -126,7 +126,7 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
     EXPECT_EQ(loaded.mProgress.Supply(kSupplyBirdSeed), 7) << "the saved counter wins over the upgrade's supplies";
     EXPECT_TRUE(loaded.IsTutorialDone(kTutorialVet));
     EXPECT_EQ(loaded.mStorePet.GetPetKind(), StorePetKind::kPuppy);
-    EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), kAdoptStore);
+    EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), AdoptState::kStore);
     EXPECT_STREQ(loaded.mAdoptablePets[5].GetName().CStr(), "Pepper");
     EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetTint().g, 0.55f);
     EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetScale(), 0.875f);
@@ -382,7 +382,7 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
     for (int week = 7; week <= 52; ++week)
         progress += "0 ";
     auto reaching = [&progress](const char* week) { return "ver030 " + std::string(week) + progress.substr(8); };
-    const std::string reaching9 = reaching("9"), reaching60 = reaching("60");
+    const std::string reaching9 = reaching("9"), reaching60 = reaching("60"), reaching5 = reaching("5");
     struct Case {
         const char* what;
         const char* player;          // the player file; nullptr: none
@@ -400,6 +400,9 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
         {"week 6 a folder", progress.c_str(), "/", whole, 5, "weekunreadable"},
         {"week 6 never written", progress.c_str(), "-", whole, 5, "weekmissing"},
         {"the player file reaches past the weeks saved", reaching9.c_str(), whole, whole, 6, "weekmissing"},
+        // A digit flipped down, or a save cut short between the week and the player file.
+        {"a whole week saved past the player file's", reaching5.c_str(), whole, whole, 6, "weekpast"},
+        {"a damaged week past the player file's", reaching5.c_str(), cut, whole, 5, nullptr},
         // No story has a week 60: the weeks on the disk tell how far it went, and nothing was lost.
         {"the player file's week out of range", reaching60.c_str(), whole, whole, 6, nullptr},
         {"no week saved at all", progress.c_str(), "-", "-", 0, "weekmissing"},
@@ -437,6 +440,106 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
             EXPECT_EQ(w.mProgress.BestEarnings(6), 250) << c.what << ": the best days are kept";
         }
     }
+}
+
+// A week saved whole while its save was cut short before the player file: the story goes on from
+// it, and its best day, which the player file never got, shows as not known, not as failed.
+TEST_F(WeekSnapshotTest, AWeekSavedPastThePlayerFileWithoutItsResultIsNotKnown) {
+    ShopWorld& source = Build(false, "77");
+    Change(source);
+    const std::string whole = WeekSnapshotText(source);
+    std::string progress = "ver030 5 60 100 160 180 200 ";
+    for (int week = 6; week <= 52; ++week)
+        progress += "0 ";
+    WriteText(UserPath(std::string(ShopWorld::CurrentPlayerStem().CStr()) + ".dat"), progress);
+    WriteText(SnapshotPath(5), whole);
+    WriteText(SnapshotPath(6), whole);
+    ShopWorld& w = Build(false, "5");
+    w.OpenSavedStory();
+    EXPECT_EQ(w.mWeekReached, 6);
+    EXPECT_TRUE(w.mResultUnknown[5]) << "week 6";
+    EXPECT_FALSE(w.mResultUnknown[4]) << "week 5's 200 is known";
+}
+
+// Another copy of the game on the same story (run with --multiple) writes its files between this
+// copy's reading them and its next save: that save is refused, saying why, unless all that changed
+// is a tutorial's end kept in a week's flags or a file damaged since. This copy's own saves are
+// never taken for another's, and a Retry does not take another copy's progress as its own.
+TEST_F(WeekSnapshotTest, ASaveIsRefusedOverWhatAnotherCopyWroteSinceThisOneReadTheStory) {
+    ShopWorld& w = Build(false, "77");
+    Change(w);
+    for (int week = 1; week <= 2; ++week) {
+        w.mProgress.At(ProgressRecord::kWeek) = week;
+        ASSERT_TRUE(w.SaveWeekSnapshot(week));
+    }
+    w.mWeekReached = 2;
+    w.mProgress.BestEarnings(1) = 90;
+    w.mProgress.BestEarnings(2) = 180;
+    w.SavePlayerFile();
+    const TString stem = ShopWorld::CurrentPlayerStem();
+    const std::string progressPath = UserPath(std::string(stem.CStr()) + ".dat");
+    const std::string progress = ReadText(progressPath), weekTwo = ReadText(SnapshotPath(2));
+    // Words 1-7 are the tutorial flags, 8 the cash and 10 the week.
+    auto weekWith = [&weekTwo](size_t word, const char* value) {
+        std::vector<std::string> words = Words(weekTwo);
+        words[word] = value;
+        return Join(words);
+    };
+    auto progressAt = [](int week, int firstBest) {
+        PlayerFileData data;
+        data.highestWeek = week;
+        data.bestEarnings = {firstBest, 180, week >= 3 ? 160 : 0, week >= 4 ? 200 : 0};
+        return data;
+    };
+    struct Case {
+        const char* what;
+        const PlayerFileData* progress;  // the player file another copy wrote; nullptr: none
+        std::string week3, week2;        // the week files another copy wrote; "": none
+        int saved;                       // the week this copy saves
+        int refused;
+    };
+    const PlayerFileData sameWeek = progressAt(3, 90), laterWeek = progressAt(4, 90), betterDay = progressAt(2, 95);
+    const Case cases[] = {
+        {"nothing written", nullptr, "", "", 3, 0},
+        {"the player file at this week", &sameWeek, "", "", 3, kSaveErrorSameWeek},
+        {"the player file at a later week", &laterWeek, "", "", 3, kSaveErrorLaterWeek},
+        {"an earlier week played again for a better day", &betterDay, "", "", 3, kSaveErrorStoryChanged},
+        {"this week's file alone", nullptr, weekWith(8, "999"), "", 3, kSaveErrorSameWeek},
+        {"the week played again, its file alone", nullptr, "", weekWith(8, "999"), 2, kSaveErrorSameWeek},
+        {"a tutorial's end kept in the week played from", nullptr, "", weekWith(3, "1"), 2, 0},
+        {"this week's file damaged", nullptr, weekTwo.substr(0, 300), "", 3, 0},
+    };
+    for (const Case& c : cases) {
+        WriteText(progressPath, progress);
+        WriteText(SnapshotPath(2), weekTwo);
+        std::filesystem::remove(SnapshotPath(3));
+        if (c.progress) {
+            ASSERT_TRUE(WritePlayerFile(stem, *c.progress)) << c.what;
+        }
+        if (!c.week3.empty())
+            WriteText(SnapshotPath(3), c.week3);
+        if (!c.week2.empty())
+            WriteText(SnapshotPath(2), c.week2);
+        EXPECT_EQ(w.SavedByAnotherCopy(c.saved), c.refused) << c.what;
+    }
+    WriteText(progressPath, "ver030 4 9x 180");
+    EXPECT_EQ(w.SavedByAnotherCopy(3), 0) << "a player file damaged since is no other copy's";
+
+    ASSERT_TRUE(WritePlayerFile(stem, laterWeek));
+    w.LoadPlayerFile();
+    EXPECT_EQ(w.mWeekReached, 2) << "another copy's progress is not taken";
+    EXPECT_EQ(w.mProgress.BestEarnings(4), 0);
+
+    WriteText(progressPath, progress);
+    std::filesystem::remove(SnapshotPath(3));
+    w.mProgress.At(ProgressRecord::kWeek) = 3;
+    ASSERT_TRUE(w.SaveWeekSnapshot(3));
+    w.mWeekReached = 3;
+    w.SavePlayerFile();
+    EXPECT_EQ(ReadText(progressPath).substr(0, 9), "ver030 3 ");
+    EXPECT_EQ(w.SavedByAnotherCopy(3), 0) << "this copy's own saves";
+    w.LoadPlayerFile();
+    EXPECT_EQ(w.mWeekReached, 3);
 }
 
 // A story left before its first week was saved has a player file and no week: it starts afresh

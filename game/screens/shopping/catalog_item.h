@@ -51,6 +51,8 @@ public:
     // Hit tests of a window point with the card at grid position (gx, gy).
     bool BuyHit(const TVec2& grid, const TPoint& point) const;
     bool SellHit(const TVec2& grid, const TPoint& point) const;
+    // The sell button's click area, from the card's corner.
+    const TRect& GetSellRect() const { return mSellRect; }
     bool AreaHit(const TVec2& grid, const TPoint& point) const;
 
     // The buy or sell image the card shows for the mouse (grid-relative state as drawn).

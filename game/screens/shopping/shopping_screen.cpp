@@ -28,19 +28,19 @@
 
 namespace {
 
-constexpr int kTargetTab = 0;
-constexpr int kTargetBuy = 1;
-constexpr int kTargetSell = 2;
-constexpr int kTargetNone = 3;
 constexpr int kCashCeiling = 1000000;
 // The tab's arrow: from the tab's middle up past its top half (58 pixels tall) to the arrow's
 // middle, and its size, so that it fits between the screen's top and the tab.
 constexpr float kTabArrowRise = 49.0f;
 constexpr float kTabArrowScale = 0.8f;
 // The sell button's arrow, beside the button, would cross the price below it at full size: it is
-// drawn smaller and a little higher, still pointing at the button.
+// drawn smaller and a little higher, still pointing at the button. Its tip reaches a little into
+// the button: short of it, the tip would rest on the card, where a click buys.
 constexpr float kSellArrowScale = 0.7f;
 constexpr float kSellArrowRise = 6.5f;
+constexpr float kSellArrowTipInside = 3.0f;
+// The arrow picture's tip, from its middle, at full size.
+constexpr float kArrowTipReach = 24.0f;
 // The click prompt stands a little above its place on the floor, beside the cash: 50 pixels up
 // the tail of the tutorial's bubble (placed below the cards) ran into it.
 constexpr float kPromptRise = 25.0f;
@@ -51,6 +51,10 @@ const TPoint kSkipButtonAt(660, 6);
 // pixels past the card), above the click prompt; a card's frame reaches 10 pixels left of it.
 constexpr int kBubbleRoomLeft = 30, kBubbleRoomRight = 800, kBubbleRoomTop = 310, kBubbleRoomBottom = 530;
 constexpr int kCardFrameMargin = 10;
+// A full page leaves only the strip below the lower row, right of the cash: the bubble stretches
+// over its upper part on one line (the picture's top rows are clear), the click prompt below it.
+const TRect kBubbleStrip(305, 510, 795, 566);
+const TVec2 kStripPromptShift(80.0f, 7.0f);
 const char kLuaName[] = "ShowPage";
 // The 800 x 600 background's centre: it covers the screen from column 0 to column 799.
 const TVec2 kBackgroundAt(400.0f, 300.5f);
@@ -443,32 +447,34 @@ void TShopping::TickTutorialButtons() {
 
 void TShopping::PlaceArrow() {
     ShopWorld& world = *mWorld;
-    const int kind = world.mShopTargetKind;
+    const ShopTargetKind kind = world.mShopTargetKind;
     const int index = world.mShopTargetIndex;
-    if (mArrowPlaced || kind == kTargetNone)
+    if (mArrowPlaced || kind == ShopTargetKind::kNone)
         return;
     // A target the screen cannot show would make every click wait for ever: it is dropped.
     const auto drop = [&](const char* why) {
-        LogOnce(std::string("tutorial target ") + std::to_string(kind) + " " + std::to_string(index) + ": " + why);
+        LogOnce(std::string("tutorial target ") + std::to_string(int(kind)) + " " + std::to_string(index) + ": " + why);
         world.ClearTutorialTarget();
     };
     const CatalogPage& page = mPages[size_t(mCurrentPage)];
-    if (kind == kTargetTab) {
+    if (kind == ShopTargetKind::kTab) {
         const ShopTab* tab = mTabs->GetTab(index);
         if (!tab || mPages[size_t(index)].IsEmpty())
             return drop("no such tab shown");
         // Above the tab, pointing down at it: beside it would stand on the next tab.
         mArrowPosition = TVec2(tab->GetPosition().x, tab->GetPosition().y - kTabArrowRise);
-    } else if (kind == kTargetBuy || kind == kTargetSell) {
+    } else if (kind == ShopTargetKind::kBuy || kind == ShopTargetKind::kSell) {
         const TVec2 grid = page.GridPosition(index);
         if (index < 0 || index >= page.Size() || (grid.x == CatalogPage::kOffScreenX && grid.y == CatalogPage::kOffScreenY))
             return drop("no such card shown");
-        if (kind == kTargetBuy) {
+        if (kind == ShopTargetKind::kBuy) {
             mArrowPosition = TVec2(grid.x, grid.y + 75.0f);
         } else {
             if (!page.At(index)->HasBuySellButtons())
                 return drop("the card has no sell button");
-            mArrowPosition = TVec2(grid.x + 140.0f - 50.0f, grid.y + 87.5f - kSellArrowRise);
+            const TRect& sell = page.At(index)->GetSellRect();
+            mArrowPosition = TVec2(grid.x + float(sell.left) + kSellArrowTipInside - kArrowTipReach * kSellArrowScale,
+                                   grid.y + float(sell.top + sell.bottom) * 0.5f - kSellArrowRise);
         }
     } else {
         return drop("no such target kind");
@@ -478,16 +484,22 @@ void TShopping::PlaceArrow() {
 
 // The bubble stands clear of the cards, in the room the lower row leaves right of its last card
 // (the whole row when it is empty), between the upper row and the click prompt. A page of eight
-// cards leaves no such room: the bubble then covers the last card alone, the one furthest from
-// the red fish the tutorial is about.
+// cards leaves no such room: the bubble then lies along the strip below the cards.
 void TShopping::PlaceTutorialBubble() {
     Tutorial& tutorial = mWorld->mTutorial;
     if (!tutorial.IsRunning() || !tutorial.IsBubbleShown())
         return;
-    const int shown = std::min(mPages[size_t(mCurrentPage)].ShownCount(), CatalogPage::kShownCards - 1);
+    const int shown = mPages[size_t(mCurrentPage)].ShownCount();
+    const TutorialBubble& bubble = tutorial.GetBubble();
+    if (shown >= CatalogPage::kShownCards) {
+        if (!bubble.IsStrip() && !tutorial.FitBubbleStrip(kBubbleStrip))
+            LogOnce("the tutorial's message is too long for the strip below a full page");
+        return;
+    }
+    if (bubble.IsStrip())
+        return;  // below every page's cards, with the click prompt under it
     constexpr int kRowCards = CatalogPage::kShownCards / 2;
     const int left = shown <= kRowCards ? kBubbleRoomLeft : CatalogPage::SlotCorner(shown).x - kCardFrameMargin;
-    const TutorialBubble& bubble = tutorial.GetBubble();
     const TRect picture = bubble.GetPictureRect();
     if (picture.Width() > kBubbleRoomRight - left || picture.Height() > kBubbleRoomBottom - kBubbleRoomTop)
         return;
@@ -551,17 +563,20 @@ void TShopping::DrawTutorial() {
     if (!IsLive() || !mWorld->IsTutorialRunning())
         return;
     ShopWorld& world = *mWorld;
-    const int kind = world.mShopTargetKind;
-    std::shared_ptr<TTexture> arrow = kind == kTargetTab    ? world.GetAlertLeftTexture()
-                                      : kind == kTargetNone ? nullptr
-                                                            : world.GetAlertRightTexture();
+    const ShopTargetKind kind = world.mShopTargetKind;
+    std::shared_ptr<TTexture> arrow = kind == ShopTargetKind::kTab    ? world.GetAlertLeftTexture()
+                                      : kind == ShopTargetKind::kNone ? nullptr
+                                                                      : world.GetAlertRightTexture();
     // The tab's arrow is turned to point down and drawn smaller, to fit above the tabs.
-    if (arrow && mArrowPlaced && kind == kTargetTab)
+    if (arrow && mArrowPlaced && kind == ShopTargetKind::kTab)
         arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kTabArrowScale, -0.5f * 3.14159265f, 0);
     else if (arrow && mArrowPlaced)
-        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == kTargetSell ? kSellArrowScale : 1.0f, 0.0f, 0);
+        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == ShopTargetKind::kSell ? kSellArrowScale : 1.0f,
+                      0.0f, 0);
     world.DrawTutorialBubble();
-    if (world.mWaitForClick)
+    if (world.mWaitForClick && world.mTutorial.IsBubbleShown() && world.mTutorial.GetBubble().IsStrip())
+        world.DrawContinuePrompt(kStripPromptShift.x, kStripPromptShift.y);
+    else if (world.mWaitForClick)
         world.DrawContinuePrompt(0.0f, -kPromptRise);
 }
 
@@ -603,10 +618,10 @@ bool TShopping::OnMouseUp(const TPoint* point) {
         return true;
     }
     const TPoint p = *point;
-    const int t = world.mShopTargetKind;
+    const ShopTargetKind t = world.mShopTargetKind;
     const int i = world.mShopTargetIndex;
-    const bool any = t == kTargetNone;
-    if (any || t == kTargetTab) {
+    const bool any = t == ShopTargetKind::kNone;
+    if (any || t == ShopTargetKind::kTab) {
         const int k = mTabs->UpdateHover(p.x, p.y);
         if (k != kNoTab && (any || k == i)) {
             if (std::shared_ptr<TSound> click = TSound::Get(TString("audio/sfx/click1.ogg"), true, kEffectsGroup))
@@ -620,7 +635,7 @@ bool TShopping::OnMouseUp(const TPoint* point) {
     }
     CatalogPage& page = mPages[size_t(mCurrentPage)];
     const auto targeted = [&](int c) { return c >= 0 && c < page.Size() && (any || c == i); };
-    if (any || t == kTargetBuy) {
+    if (any || t == ShopTargetKind::kBuy) {
         const int c = page.BuyHitCard(p);
         if (targeted(c)) {
             BuyItem(*page.At(c));
@@ -628,7 +643,7 @@ bool TShopping::OnMouseUp(const TPoint* point) {
             return true;
         }
     }
-    if (any || t == kTargetSell) {
+    if (any || t == ShopTargetKind::kSell) {
         const int c = page.SellHitCard(p);
         if (targeted(c)) {
             CatalogItem& card = *page.At(c);
@@ -638,7 +653,7 @@ bool TShopping::OnMouseUp(const TPoint* point) {
             return true;
         }
     }
-    if (any || t == kTargetBuy) {
+    if (any || t == ShopTargetKind::kBuy) {
         const int c = page.AreaHitCard(p, false);
         if (targeted(c)) {
             BuyItem(*page.At(c));

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -384,7 +385,7 @@ TEST_F(CardTextsClearTest, EveryCardsTextsStandWholeAndClearOfWhatElseTheCardDra
         mShop->ShowPage(page);
         const CatalogPage& cards = mShop->GetPage(page);
         // The seasons' decals are offered one season at a time.
-        for (int season = 0; season < (page == 8 ? 4 : 1); ++season) {
+        for (Season season : std::span(kSeasons, page == 8 ? kSeasonCount : 1)) {
             mWorld->mChallengeSeason = season;
             // A page of more than eight offers shows the later ones once earlier ones are bought:
             // the shown supplies and upgrades are bought (taken off the page) until every card
@@ -400,10 +401,10 @@ TEST_F(CardTextsClearTest, EveryCardsTextsStandWholeAndClearOfWhatElseTheCardDra
                     if (cards.GridPosition(i).x != CatalogPage::kOffScreenX)
                         shown.push_back(i);
                 }
-                ASSERT_FALSE(shown.empty()) << kPageNames[page] << " page, season " << season;
+                ASSERT_FALSE(shown.empty()) << kPageNames[page] << " page, season " << Number(season);
                 CheckShownCards(page, shown);
                 // The page as the screen shows it (its cards new, their stock full), to look at.
-                if (round == 0 && season == 0)
+                if (round == 0 && season == Season::kSpring)
                     WritePagePreview(page);
                 for (int i : shown) {
                     seen.insert(i);
@@ -437,7 +438,6 @@ TEST_F(CardTextsClearTest, TheShopTutorialLeavesTheCardsTextsInSight) {
     StoryWeek(2);
     mShop.reset(static_cast<TShopping*>(TShopping::Create()));
     ASSERT_TRUE(mShop);
-    const char* const kTargets[3] = {"tab", "buy", "sell"};
     std::set<std::string> steps;
     int clicks = 0;
     for (int tick = 0; tick < 3000; ++tick) {
@@ -445,23 +445,25 @@ TEST_F(CardTextsClearTest, TheShopTutorialLeavesTheCardsTextsInSight) {
         if (tick > 0 && !mWorld->IsTutorialRunning())
             break;
         const bool waits = mWorld->mWaitForClick;
-        const int kind = mWorld->mShopTargetKind, index = mWorld->mShopTargetIndex;
-        if (!waits && !(mShop->IsArrowPlaced() && kind >= 0 && kind < 3))
+        const ShopTargetKind kind = mWorld->mShopTargetKind;
+        const int index = mWorld->mShopTargetIndex;
+        if (!waits && !(mShop->IsArrowPlaced() && kind != ShopTargetKind::kNone))
             continue;
+        const char* const target = kind == ShopTargetKind::kTab ? "tab" : kind == ShopTargetKind::kBuy ? "buy" : "sell";
         const std::string step = waits ? "its bubble waiting for click " + std::to_string(++clicks)
-                                       : std::string("its ") + kTargets[kind] + " arrow";
+                                       : std::string("its ") + target + " arrow";
         steps.insert(step);
         CheckTutorialOverCards(step);
         if (waits)
             CheckPromptClearOfBubble(step);
         // The player's click: anywhere on the wall, or on what the arrow points at.
         TPoint at(780, 330);
-        if (!waits && kind == 0) {
+        if (!waits && kind == ShopTargetKind::kTab) {
             const TVec2 tab = mShop->GetTabStrip().GetTab(index)->GetPosition();
             at = TPoint(int(tab.x), int(tab.y));
         } else if (!waits) {
             const TVec2 grid = mShop->GetPage(mShop->GetCurrentPage()).GridPosition(index);
-            at = TPoint(int(grid.x) + 140, int(grid.y) + (kind == 1 ? 32 : 87));
+            at = TPoint(int(grid.x) + 140, int(grid.y) + (kind == ShopTargetKind::kBuy ? 32 : 87));
         }
         mShop->OnMouseMove(&at);
         mShop->OnMouseDown(&at);

@@ -245,6 +245,48 @@ TEST_F(HiscoreScreenTest, AnEmptyTableSaysThereAreNoScoresYet) {
     EXPECT_TRUE(Shown("noscores"));
 }
 
+// Rows saved since the saved scores could not be read are not all there were: the side panel says
+// so in its note's place, and what became of the file, in the local-only layout too.
+TEST_F(HiscoreScreenTest, RowsBesideSavedScoresThatCouldNotBeReadStillTellOfThem) {
+    enum class Harm { Emptied, Damaged, Folder };
+    struct Case {
+        const char* what;
+        Harm harm;
+        bool localOnly;
+        const char* told;
+    };
+    // The fixture has no string table: the texts' labels stand for them.
+    const Case cases[] = {
+        {"emptied, replaced by the new score", Harm::Emptied, false, "hiscoreemptiedbody"},
+        {"damaged, moved aside by the new score", Harm::Damaged, true, "hiscorebadbody"},
+        {"a folder, the new score held", Harm::Folder, false, "hiscorekeptrowsbody"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = mRoot + "/user/hiscore.dat";
+        std::filesystem::remove_all(file);
+        std::filesystem::remove(file + ".bad");
+        std::filesystem::create_directories(mRoot + "/user");
+        if (c.harm == Harm::Folder)
+            std::filesystem::create_directories(file + "/inside");
+        else
+            std::ofstream(file) << (c.harm == Harm::Damaged ? "not a score cache at all" : "");
+        SetGlobalSetting("hiscorelocal", c.localOnly ? "1" : "0");
+        Players({"Anna"});
+        Scores()->AddLocalScore(900, true, nullptr, nullptr);
+        THiscore* screen = OpenScreen();
+        ASSERT_NE(screen, nullptr) << c.what;
+        EXPECT_TRUE(Shown("name1")) << c.what;
+        EXPECT_FALSE(Shown("noscores")) << c.what;
+        EXPECT_TRUE(Shown("unread")) << c.what;
+        EXPECT_EQ(Label("unread"), c.told) << c.what;
+        EXPECT_FALSE(Shown("info")) << c.what;
+        EXPECT_TRUE(Shown("rightpanel")) << c.what;
+        EXPECT_EQ(Find("leftpanel")->GetRect().left, 40) << c.what << ": beside the side panel";
+        EXPECT_EQ(std::filesystem::exists(file + ".bad"), c.harm == Harm::Damaged) << c.what;
+        GameContext::Destroy();
+    }
+}
+
 TEST_F(HiscoreScreenTest, ModeAndCategoryButtonsActOnlyWhereTheyCan) {
     ServerRows(3);
     Players({"Anna"});

@@ -355,7 +355,7 @@ TEST_F(ShoppingTest, TutorialTargetsLimitClicksAndUnusableOnesAreDropped) {
     Cash() = 100;
     TShopping& shop = Open();
     // A tab target: the fish tab does nothing, the birds tab shows its page and clears it.
-    mWorld->mShopTargetKind = 0;
+    mWorld->mShopTargetKind = ShopTargetKind::kTab;
     mWorld->mShopTargetIndex = 4;
     Ticks(1);
     ASSERT_TRUE(shop.IsArrowPlaced());
@@ -364,14 +364,14 @@ TEST_F(ShoppingTest, TutorialTargetsLimitClicksAndUnusableOnesAreDropped) {
     EXPECT_FLOAT_EQ(shop.GetArrowPosition().y, shop.GetTabStrip().GetTab(4)->GetPosition().y - 49.0f);
     Click(60, 74);
     EXPECT_EQ(shop.GetCurrentPage(), 0);
-    EXPECT_EQ(mWorld->mShopTargetKind, 0);
+    EXPECT_EQ(mWorld->mShopTargetKind, ShopTargetKind::kTab);
     Click(170, 74);
     EXPECT_EQ(shop.GetCurrentPage(), 4);
-    EXPECT_EQ(mWorld->mShopTargetKind, 3);
+    EXPECT_EQ(mWorld->mShopTargetKind, ShopTargetKind::kNone);
     EXPECT_FALSE(shop.IsArrowPlaced());
     shop.ShowPage(0);
     // A buy target on the first card points below it; a click on another card's area does nothing.
-    mWorld->mShopTargetKind = 1;
+    mWorld->mShopTargetKind = ShopTargetKind::kBuy;
     mWorld->mShopTargetIndex = 0;
     Ticks(1);
     EXPECT_FLOAT_EQ(shop.GetArrowPosition().y, 185.0f);
@@ -381,16 +381,19 @@ TEST_F(ShoppingTest, TutorialTargetsLimitClicksAndUnusableOnesAreDropped) {
     EXPECT_TRUE(mScripts.empty());
     Click(180, 140);
     EXPECT_LT(Cash(), cash);
-    EXPECT_EQ(mWorld->mShopTargetKind, 3);
+    EXPECT_EQ(mWorld->mShopTargetKind, ShopTargetKind::kNone);
     // Targets the screen cannot show would hold every click for ever: each is dropped.
     const struct {
-        int kind, index;
-    } kBad[] = {{0, 11}, {0, -1}, {0, 1}, {1, 40}, {1, 9}, {2, 5}, {2, -3}, {5, 0}};
+        ShopTargetKind kind;
+        int index;
+    } kBad[] = {{ShopTargetKind::kTab, 11},  {ShopTargetKind::kTab, -1},         {ShopTargetKind::kTab, 1},
+                {ShopTargetKind::kBuy, 40},  {ShopTargetKind::kBuy, 9},          {ShopTargetKind::kSell, 5},
+                {ShopTargetKind::kSell, -3}, {static_cast<ShopTargetKind>(5), 0}};
     for (const auto& c : kBad) {
         mWorld->mShopTargetKind = c.kind;
         mWorld->mShopTargetIndex = c.index;
         Ticks(1);
-        EXPECT_EQ(mWorld->mShopTargetKind, 3) << c.kind << " " << c.index;
+        EXPECT_EQ(mWorld->mShopTargetKind, ShopTargetKind::kNone) << int(c.kind) << " " << c.index;
         EXPECT_FALSE(shop.IsArrowPlaced());
     }
 }

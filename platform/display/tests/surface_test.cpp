@@ -353,8 +353,7 @@ TEST_F(SurfaceTest, ScriptedResultsAndLimits) {
     control.renderDevices[0].squareTexturesOnly = true;
     EXPECT_EQ(mDevice->CreateSurface(d, &tex), DisplayResult::InvalidParams);
 
-    // No desktop drawing contexts; flips held pending.
-    EXPECT_EQ(second->AcquireDrawingContext(), DisplayResult::NoContext);
+    // Flips held pending.
     mDevice->HoldFlipPending(true);
     EXPECT_EQ(second->GetFlipStatus(), DisplayResult::StillDrawing);
     mDevice->HoldFlipPending(false);

@@ -129,14 +129,16 @@ namespace {
 std::string PetName(FRSalePet& pet, const FRPetCage& cage, int slot) {
     std::string name;
     const PetColour colour = pet.GetColour();
-    if (pet.GetKind() == "an adoptable pet")
+    if (pet.GetKind() == ActorKind::AdoptablePet)
         name = "adoptable (slot " + std::to_string(slot + 1) + ") ";
     else if (colour != PetColour::kAny)
         name = std::string(kColourNames[Number(colour)]) + " ";
     return name + ShopWorld::SpeciesName(pet.GetSpecies()).CStr() + " in " + CageName(cage);
 }
 
-std::string StationName(int place) { return place == 1 ? "the gravel station" : "the water station"; }
+std::string StationName(BowlPlace place) {
+    return place == BowlPlace::kGravelStation ? "the gravel station" : "the water station";
+}
 
 // A customer's spot: the counter spot it stands at, or its cell.
 std::string CustomerSpotName(ShopWorld& world, FRCustomer& customer) {
@@ -226,8 +228,9 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
         FRBowl* bowl = &world.mBowls[i];
         if (!bowl->IsEnabled())
             continue;
-        FRFillStation* station = bowl->GetPlace() == 1 ? static_cast<FRFillStation*>(&world.mGravelDispenser)
-                                                       : static_cast<FRFillStation*>(&world.mWaterDispenser);
+        FRFillStation* station = bowl->GetPlace() == BowlPlace::kGravelStation
+                                     ? static_cast<FRFillStation*>(&world.mGravelDispenser)
+                                     : static_cast<FRFillStation*>(&world.mWaterDispenser);
         PickableThing thing{"bowl " + std::to_string(i + 1) + " on " + StationName(bowl->GetPlace()), bowl, bowl};
         thing.show = [station, bowl](bool shown) { station->PlaceItem(shown ? bowl : nullptr); };
         thing.drawAlone = [bowl] { bowl->Draw(); };
@@ -240,7 +243,7 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
         things.push_back({"the cleanbot", &world.mCleanBot, nullptr});
     for (const std::unique_ptr<FRCustomer>& owned : world.mCustomers) {
         FRCustomer* customer = owned.get();
-        if (!customer->IsEnabled() || customer->GetState() == kCustomerGone)
+        if (!customer->IsEnabled() || customer->GetState() == CustomerState::kGone)
             continue;
         const std::string spot = CustomerSpotName(world, *customer);
         things.push_back({"customer at " + spot, customer, customer});
@@ -279,7 +282,7 @@ std::vector<PickableThing> FloorDrawings(ShopWorld& world) {
 namespace {
 
 bool IsPet(FRActor* actor) {
-    return actor->GetKind() == "a sellable pet" || actor->GetKind() == "an adoptable pet";
+    return actor->GetKind() == ActorKind::SalePet || actor->GetKind() == ActorKind::AdoptablePet;
 }
 
 // Where a thing must stand whole to be judged in a view: inside the screen and below the HUD's
@@ -328,7 +331,7 @@ bool TailTouches(ShopWorld& world, const PickableThing& thing) {
 // the pets themselves), must stand whole on the screen below the HUD wherever the pet does.
 std::string WhatCutsStockNumber(ShopWorld& world, FRActor* actor) {
     auto* pet = static_cast<FRSalePet*>(actor);
-    if (IsChallengeModeActive() || pet->GetKind() != "a sellable pet" || IsPenSpecies(pet->GetSpecies()))
+    if (IsChallengeModeActive() || pet->GetKind() != ActorKind::SalePet || IsPenSpecies(pet->GetSpecies()))
         return {};
     const TVec2 centre = pet->StockLabelCentre() + world.GetViewOffset();
     const int half = FRSalePet::kStockLabelHalfHeight;
@@ -546,14 +549,14 @@ struct StockNumber {
 bool StockNumberOf(ShopWorld& world, FRActor* actor, StockNumber& number) {
     if (IsChallengeModeActive() || !actor->IsEnabled())
         return false;
-    if (actor->GetKind() == "a sellable pet" || actor->GetKind() == "an adoptable pet") {
+    if (actor->GetKind() == ActorKind::SalePet || actor->GetKind() == ActorKind::AdoptablePet) {
         auto* pet = static_cast<FRSalePet*>(actor);
         if (!pet->ShowsStockLabel() || !WhatCutsStockNumber(world, actor).empty())
             return false;
         number = {[pet] { pet->DrawStockLabel(); }, pet->StockLabelScreenRect()};
         return true;
     }
-    if (actor->GetKind() == "an accessory") {
+    if (actor->GetKind() == ActorKind::Accessory) {
         auto* accessory = static_cast<FRPetAccessory*>(actor);
         if (!accessory->GetLabel())
             accessory->UpdateLook();

@@ -49,7 +49,7 @@ void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
                 if (slot < 0)
                     break;
                 pet.SetCount(1);
-                pet.SetAdoptState(kAdoptStore);
+                pet.SetAdoptState(AdoptState::kStore);
                 pet.PutInCage(&pen, slot);
             }
     }
@@ -74,7 +74,7 @@ std::string StoryFloorKey(ShopWorld& world) {
     for (FRPetCage* cage : PresentCages(world))
         for (int slot = 0; slot < FRPetCage::kSlots; ++slot)
             key += cage->GetPet(slot) ? '1' : '0';
-    key += " season " + std::to_string(world.SeasonOf());
+    key += " season " + std::to_string(Number(world.SeasonOf()));
     key += world.IsAfterWeekNine() ? " store pet" : "";
     return key;
 }
@@ -105,7 +105,8 @@ void QuietFloor(ShopWorld& world) {
 
 void PutBowlsInUse(ShopWorld& world) {
     // A round and a square bowl, as the keeper leaves them to be filled.
-    const std::pair<int, FRFillStation*> stations[] = {{1, &world.mGravelDispenser}, {2, &world.mWaterDispenser}};
+    const std::pair<BowlPlace, FRFillStation*> stations[] = {{BowlPlace::kGravelStation, &world.mGravelDispenser},
+                                                             {BowlPlace::kWaterStation, &world.mWaterDispenser}};
     const int types[] = {kBowlRound, kBowlSquare};
     for (int i = 0; i < 2; ++i) {
         const auto& [place, station] = stations[i];
@@ -123,13 +124,13 @@ void FillCustomerSpots(ShopWorld& world, int onlySpot) {
     for (int spot = 0; spot < 4; ++spot) {
         if (onlySpot >= 0 && spot != onlySpot)
             continue;
-        FRCustomer* customer = world.SpawnCustomer(spot * 3 % 8, PetColour::kRed, PetColour::kRed, PetSpecies::kKitten,
-                                                   false, false, false, false);
+        FRCustomer* customer = world.SpawnCustomer(kCustomerTypeList[spot * 3 % kCustomerTypes], PetColour::kRed,
+                                                   PetColour::kRed, PetSpecies::kKitten, false, false, false, false);
         if (!customer)
             return;
         const CellPos cell = world.mFloor.GetCounterSpot(spot);
         customer->PlaceOnCell(cell.x, cell.y);
-        customer->SetState(kCustomerWaiting);
+        customer->SetState(CustomerState::kWaiting);
         customer->SetWaiting(true);
         // Stood on its cell as a tick leaves it: its picture there and its depth from it.
         customer->UpdateWalk();

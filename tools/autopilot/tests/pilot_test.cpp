@@ -49,16 +49,16 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
         }
 
         FRCustomer* fishBuyer = world.AddCustomer(
-            std::make_unique<FRCustomer>(kCustomerDad, world.mFloor, &world, PetColour::kYellow, PetColour::kYellow,
-                                         kFish, true, false, false, false, false));
+            std::make_unique<FRCustomer>(CustomerType::kDad, world.mFloor, &world, PetColour::kYellow,
+                                         PetColour::kYellow, kFish, true, false, false, false, false));
         for (int i = 0; i < 100 && !fishBuyer->InsistsOnAccessory(); ++i)
             fishBuyer->ChooseAccessoryWish();
         ASSERT_TRUE(fishBuyer->InsistsOnAccessory());
         FRCustomer* vetBuyer = world.AddCustomer(
-            std::make_unique<FRCustomer>(kCustomerDad, world.mFloor, &world, PetColour::kBlue, PetColour::kBlue,
+            std::make_unique<FRCustomer>(CustomerType::kDad, world.mFloor, &world, PetColour::kBlue, PetColour::kBlue,
                                          kHamster, false, false, false, true, true));
-        fishBuyer->SetState(kCustomerToCounter);
-        vetBuyer->SetState(kCustomerToCounter);
+        fishBuyer->SetState(CustomerState::kToCounter);
+        vetBuyer->SetState(CustomerState::kToCounter);
         for (int i = 0; i < 30 * 50 && !(fishBuyer->CanInteract() && vetBuyer->CanInteract()); ++i)
             tick();
         ASSERT_TRUE(fishBuyer->CanInteract() && vetBuyer->CanInteract()) << "both at the counter";
@@ -84,7 +84,7 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
             ++ticks;
             FRActor* second = world.mKeeper.GetSecondHeldItem();
             jammed = jammed || (world.mKeeper.GetFirstHeldItem() == fish && second &&
-                                second->GetKind() == "a sellable pet" && !world.mKeeper.GetSecondVetMark());
+                                second->GetKind() == ActorKind::SalePet && !world.mKeeper.GetSecondVetMark());
         };
         Pilot pilot(game, step);
         while (!fishBuyer->IsServed() && ticks < 20 * 50)

@@ -161,13 +161,13 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // when he makes for a counter, so men are let in until one settles on that.
             FRCustomer* man = nullptr;
             for (int tries = 0; tries < 20 && !man; ++tries) {
-                man =
-                    w.SpawnCustomer(kCustomerDad, kGreen, PetColour::kAny, PetSpecies::kFish, false, true, true, false);
+                man = w.SpawnCustomer(CustomerType::kDad, kGreen, PetColour::kAny, PetSpecies::kFish, false, true, true,
+                                      false);
                 ASSERT_NE(man, nullptr);
-                ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != kCustomerBrowsing; }));
+                ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != CustomerState::kBrowsing; }));
                 const BowlWish& bowl = man->GetWishedBowl();
                 if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != PetSpecies::kFish ||
-                    !man->WantsBowl() || bowl.mType != kBowlRound || bowl.mSubstrate != kSubstrateGreen ||
+                    !man->WantsBowl() || bowl.mType != kBowlRound || bowl.mSubstrate != Substrate::kGreen ||
                     !bowl.mWater) {
                     w.RemoveCustomer(man);
                     man = nullptr;
@@ -197,7 +197,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             }
             EXPECT_NEAR(filling, 240, 2) << "a fill takes 240 ticks";
             EXPECT_EQ(bowl->GetSubstrateLevel(), 1.0f);
-            EXPECT_EQ(bowl->GetSubstrate(), kSubstrateGreen);
+            EXPECT_EQ(bowl->GetSubstrate(), Substrate::kGreen);
             Capture(game, "floor_visitors_filled_bowl.png");
 
             // Taken, then "water" on the water station, then taken again.
@@ -247,7 +247,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             Click(game, ScreenPoint(w, *man));
             ASSERT_TRUE(TickUntil(game, 1500, [&] { return man->IsServed(); })) << "the keeper serves him";
             EXPECT_EQ(w.mCustomersServed, 1);
-            EXPECT_EQ(bowl->GetPlace(), 0);
+            EXPECT_EQ(bowl->GetPlace(), BowlPlace::kLoose);
             ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.mCustomers.empty(); })) << "he leaves";
 
             // A fish carried to the vet station is treated under the clock and marked.
@@ -354,13 +354,13 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             w.SpawnAntagonist();
             ASSERT_TRUE(w.IsAntagonistPresent());
             FRAntagonist& rival = w.mAntagonist;
-            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == kVisitorStaying; }))
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == VisitorState::kStaying; }))
                 << "the rival stands at a counter";
             std::optional<TPoint> doghouse = PointOver(w, w.mScenery[kSceneryDoghouse], &storePet);
             ASSERT_TRUE(doghouse) << "the rested pet answers at the doghouse";
             Click(game, *doghouse);
             EXPECT_FALSE(storePet.IsResting());
-            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == kVisitorLeaving; }));
+            ASSERT_TRUE(TickUntil(game, 3000, [&] { return rival.GetState() == VisitorState::kLeaving; }));
             EXPECT_GT(rival.GetStayTimer(), 0) << "driven out, not gone of her own accord";
             const CellPos petCell = storePet.GetPositionCell(), rivalCell = rival.GetPositionCell();
             EXPECT_LE(std::max(std::abs(petCell.x - rivalCell.x), std::abs(petCell.y - rivalCell.y)), 1)
@@ -377,7 +377,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
 
             // A passer-by crosses the window and is dropped at the end of the walk.
             w.mPassersby.clear();
-            w.StartPasserby(0, true);
+            w.StartPasserby(CustomerType::kDad, true);
             ASSERT_EQ(w.mPassersby.size(), 1u);
             const float steps = w.mPassersby[0].GetTotalSteps();
             const TVec2 from = w.mPassersby[0].GetWalked();

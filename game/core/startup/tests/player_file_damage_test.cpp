@@ -36,7 +36,8 @@ std::string PlayerFileText(int week, const std::vector<std::string>& best) {
 }
 
 enum class FileHarm {
-    DamagedInPlace, WordLost, Unreadable, Huge, BytesAfterDigits, WordSplit, WeekPastTheSaved, WeekOutOfRange, Folder
+    DamagedInPlace, WordLost, Unreadable, Huge, BytesAfterDigits, WordSplit, WeekPastTheSaved, WeekFlippedDown,
+    WeekOutOfRange, Folder
 };
 
 struct HarmCase {
@@ -52,6 +53,7 @@ const HarmCase kHarms[] = {
     {FileHarm::BytesAfterDigits, "bytes_after_digits"},
     {FileHarm::WordSplit, "word_split"},
     {FileHarm::WeekPastTheSaved, "week_past_the_saved"},
+    {FileHarm::WeekFlippedDown, "week_flipped_down"},
     {FileHarm::WeekOutOfRange, "week_out_of_range"},
     {FileHarm::Folder, "folder"},
 };
@@ -268,6 +270,35 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_FALSE(ShowsMessageBox(Capture("board")));
         EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
         EXPECT_EQ(ReadText(Player(".dat")), good) << "the story goes on from week 3, its best days kept";
+        break;
+    }
+    case FileHarm::WeekFlippedDown: {
+        // Week 3's digit flipped to 2, a digit no reader can tell from another: week 3's file, whole
+        // beside it, says how far the story went, and is not played again over.
+        const std::string weekThree = ReadText(Player("3.dat"));
+        std::string damaged = good;
+        damaged[7] = '2';
+        WriteText(Player(".dat"), damaged);
+        Continue();
+        EXPECT_TRUE(ShowsMessageBox(Capture("told")));
+        const std::vector<std::string> told = {
+            "Your progress file reaches week 2, but week 3 is saved too, so the story goes on from the end of week 3."};
+        EXPECT_EQ(Told(), told) << mLog;
+        const std::vector<png_byte> board = Capture("board");
+        EXPECT_FALSE(ShowsMessageBox(board));
+        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
+        EXPECT_LT(CrossPixels(board, 3), 20) << "week 3's 418 is kept";
+        // Saved again as the game writes it, with every word it held.
+        auto words = [](const std::string& text) {
+            std::istringstream in(text);
+            std::vector<std::string> all;
+            for (std::string word; in >> word;)
+                all.push_back(word);
+            return all;
+        };
+        EXPECT_EQ(words(ReadText(Player("3.dat"))), words(weekThree));
+        EXPECT_FALSE(fs::exists(Player("3.dat.bad")));
+        EXPECT_EQ(ReadText(Player(".dat")), good) << "the player file names week 3 again";
         break;
     }
     case FileHarm::WeekOutOfRange: {

@@ -1,8 +1,8 @@
 // The player's saved lists as the player meets them, through the real `furrowdale` (headless,
 // stepped clock, world seed 7): a registry with one byte changed gives Autopilot back his story
 // and says so, with no phantom player; saved scores that cannot be read are told as such on High
-// Scores; and a copy run beside another on one player does not take back the story the other
-// saved further. Captures go to build/previews/saved_lists for a look.
+// Scores; and a copy run beside another on one player does not save over a week the other saved.
+// Captures go to build/previews/saved_lists for a look.
 #include "engine/core/safe_write.h"
 #include "engine/online/qm_hiscores.h"
 #include "game/core/player_file.h"
@@ -12,12 +12,16 @@
 #include "game/core/startup/tests/stored_player.h"
 #include "platform/tests/temp_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,47 +50,103 @@ protected:
     std::string Log() const { return ReadText(User() / "logfile.txt"); }
 
     // NAME, the current player, has played weeks 1 and 2 (the committed week-2 shop, and the same
-    // shop a week earlier), written by the game's own code; answers the stem.
+    // shop a week earlier), written by the game's own code and as it writes them, so that a week
+    // the game opens and saves again is the same file; answers the stem.
     std::string LeaveStory(const char* name) {
         StoredPlayerFolders folders(mFolder);
         const std::string stem = folders.LeaveCurrentPlayer(name);
-        std::vector<std::string> words = WeekTwoSnapshotWords();
+        const std::string weekTwo = ReadText(TW_TEST_DATA_DIR "/continued/week2.dat");
         PlayerFileData data;
         data.highestWeek = 2;
         data.bestEarnings[0] = 90;
         data.bestEarnings[1] = 180;
         EXPECT_TRUE(WritePlayerFile(stem.c_str(), data));
+        // The tag, seven flags, cash and donations, each followed by one separator, then the week.
+        size_t weekWord = 0;
+        for (int word = 0; word < 10; ++word)
+            weekWord = weekTwo.find_first_of(" \n", weekWord) + 1;
+        EXPECT_EQ(weekTwo.compare(weekWord, 2, "2\n"), 0);
         for (int week = 1; week <= 2; ++week) {
-            words[10] = std::to_string(week);  // the tag, seven flags, cash, donations, the week
-            std::string text;
-            for (const std::string& word : words)
-                text += word + "\n";
+            std::string text = weekTwo;
+            text[weekWord] = char('0' + week);
             EXPECT_TRUE(WriteFileReplacing(("user:" + stem + std::to_string(week) + ".dat").c_str(), text.data(),
                                            text.size()));
         }
         return stem;
     }
 
-    // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
-    int Run(const std::string& script, const std::string& prefix, const std::vector<std::string>& runner = {}) {
+    // The script with its captures, named there as "{name}", in the test's folder.
+    std::string Expand(const std::string& script, const std::string& prefix) {
         std::string text = script;
-        std::vector<std::string> captures;
         for (size_t at; (at = text.find('{')) != std::string::npos;) {
             const size_t end = text.find('}', at);
-            captures.push_back(mFolder + "/" + prefix + "_" + text.substr(at + 1, end - at - 1) + ".png");
-            text.replace(at, end - at + 1, captures.back());
+            mCaptures.push_back(mFolder + "/" + prefix + "_" + text.substr(at + 1, end - at - 1) + ".png");
+            text.replace(at, end - at + 1, mCaptures.back());
         }
-        const int status = RunScripted(mFolder, text, {"-wd=" TW_SOURCE_DIR, "options=worldseed=7", "--multiple"},
-                                       600, runner);
-        KeepPreviews(captures, "saved_lists");
+        return text;
+    }
+    // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
+    int Run(const std::string& script, const std::string& prefix, const std::vector<std::string>& runner = {}) {
+        const size_t first = mCaptures.size();
+        const int status = RunScripted(mFolder, Expand(script, prefix), kArguments, 600, runner);
+        KeepPreviews({mCaptures.begin() + std::ptrdiff_t(first), mCaptures.end()}, "saved_lists");
         return status;
     }
     std::vector<png_byte> Capture(const std::string& prefix, const std::string& name) const {
         return ReadCapture(mFolder + "/" + prefix + "_" + name + ".png");
     }
 
+    // A named pipe in the test's folder, made afresh.
+    std::string Pipe(const std::string& name) const {
+        const std::string path = mFolder + "/" + name;
+        fs::remove(path);
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        return path;
+    }
+
+    const std::vector<std::string> kArguments = {"-wd=" TW_SOURCE_DIR, "options=worldseed=7", "--multiple"};
     std::string mFolder;
+    std::vector<std::string> mCaptures;
 };
+
+// A week's file from the word after its tutorial flags on: a copy that ends a tutorial keeps that
+// in the file of the week it plays from, and saves no week by it.
+std::string PastTheFlags(const std::string& week) {
+    std::istringstream words(week);
+    std::string word, rest;
+    for (int taken = 0; words >> word; ++taken)
+        if (taken >= 8)
+            rest += word + " ";
+    return rest;
+}
+
+// Reads what a copy of the game captures into the pipe, which lets the copy go on, and keeps it
+// as "<pipe>.png"; false when the copy ended without writing there.
+bool ReadPipe(const std::string& pipe, pid_t copy) {
+    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    std::ofstream kept(pipe + ".png", std::ios::binary);
+    bool began = false;
+    for (;;) {
+        char buffer[1 << 16];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            kept.write(buffer, got);
+            began = true;
+            continue;
+        }
+        // 0: no writer yet, or the capture is whole; -1 with EAGAIN: nothing to read yet.
+        if ((got == 0 && began) || (got < 0 && errno != EAGAIN))
+            break;
+        siginfo_t ended{};
+        if (waitid(P_PID, id_t(copy), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == copy)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    close(fd);
+    return began;
+}
 
 // One changed byte in the registry: the player is told once at start, Story Mode goes on with his
 // week 3, the damaged file is kept aside and the registry and preferences get no phantom.
@@ -223,54 +283,97 @@ TEST_F(SavedListsTest, HighScoresTellSavedScoresThatCouldNotBeRead) {
     }
 }
 
-// Two copies on one player, run with --multiple: copy B opens Anna's story at week 3; copy A then
-// saves weeks 3 and 4. B's week 3 may not take the story back: its save is refused, the board says
-// why, and A's files stay as A saved them.
-TEST_F(SavedListsTest, ACopyDoesNotTakeBackAStoryAnotherCopySavedFurther) {
-    const std::string stem = LeaveStory("Anna");
-    // B: Story Mode, week 3's board, the shop between weeks with its tutorial skipped; a while
-    // there, then the day, ended by its key; the end page's continue saves the week.
-    const std::string script =
-        "wait 2500\nclick 102 221\nwait 3500\nclick 659 475\nwait 1000\nclick 720 24\nwait 30000\n"
-        "click 675 543\nwait 1500\nkey 76 shift alt\nwait 6500\nclick 652 476\nwait 1000\ncapture {refused}\n"
-        "move 490 358\nwait 100\nclick 490 358\nwait 3000\ncapture {unsaved}\nmove 400 300\nwait 100\n" +
-        std::string(kQuitThroughPrompt);
-    int status = -1;
-    std::thread copyB([&] { status = Run(script, "copies"); });
-    for (int i = 0; i < 1200 && CountLines(Log(), "week 3 begins (story)") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool opened = CountLines(Log(), "week 3 begins (story)") == 1;
-    // A's saves, by the game's own code.
-    std::string weekThree, weekFour, progress;
-    {
-        StoredPlayerFolders folders(mFolder);
-        PlayerFileData data;
-        data.highestWeek = 4;
-        data.bestEarnings = {90, 180, 270, 360};
-        EXPECT_TRUE(WritePlayerFile(stem.c_str(), data));
-        for (int week = 3; week <= 4; ++week) {
-            std::vector<std::string> words = WeekTwoSnapshotWords();
-            words[10] = std::to_string(week);
-            std::string text;
-            for (const std::string& word : words)
-                text += word + "\n";
-            EXPECT_TRUE(WriteFileReplacing(("user:" + stem + std::to_string(week) + ".dat").c_str(), text.data(),
-                                           text.size()));
-            (week == 3 ? weekThree : weekFour) = text;
-        }
-        progress = ReadText(User() / "anna.dat");
+// Copies of the game on one player, all run with --multiple on the same folders, all opening
+// Anna's story at week 3 (weeks 1 and 2 saved). Copy A plays week 3, saves it once the others have
+// read the story, and quits. Each other copy then saves a week of its own: week 3 as it played it,
+// week 3 played again after a Retry (which reads the player file again), or week 2 played again
+// from the calendar. None may go over what A saved: each save is refused, its prompt says why, and
+// A's files stay as A saved them.
+TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
+    // The shop between weeks: its tutorial skipped where it runs, a red fish bought where asked,
+    // then the day, ended by its key; then the end page, whose continue saves the week.
+    auto shopAndDay = [](bool tutorial, bool buy) {
+        return std::string(tutorial ? "click 720 24\nwait 1000\n" : "") + (buy ? "click 180 142\nwait 300\n" : "") +
+               "click 675 543\nwait 1500\nkey 76 shift alt\nwait 5000\n";
+    };
+    const std::string open = "wait 2500\nclick 102 221\nwait 3500\n";  // Story Mode: week 3's board
+    const std::string next = "click 659 475\nwait 1000\n";              // the board's continue
+    const std::string save = "move 652 476\nwait 100\nclick 652 476\nwait 1500\n";
+    struct Copy {
+        const char* name;
+        std::string opening, played, again;  // its play before the story is held read, then to the end page
+        int week;                            // the week it saves
+        const char* reason;                  // why that is not saved
+    };
+    const Copy others[] = {
+        {"same_week", "", next + shopAndDay(true, true), "", 3, "another copy of the game saved this week first"},
+        {"retry", "", next + shopAndDay(true, true), "click 130 470\nwait 3500\n" + next + shopAndDay(false, true), 3,
+         "another copy of the game saved this week first"},
+        {"earlier_week", "move 170 140\nwait 100\nclick 170 140\nwait 1500\n", shopAndDay(true, true), "", 2,
+         "another copy of the game saved a later week"},
+    };
+    ASSERT_EQ(LeaveStory("Anna"), "Anna");
+    // A capture into a pipe holds its copy until the test reads it: each other copy once it has
+    // read the story, and every copy on its end page, its week played and not yet saved.
+    const std::string aHeld = Pipe("a_held");
+    const std::string copyA = open + next + shopAndDay(true, false) + "capture " + aHeld + "\nwait 100\n" + save +
+                              "capture {saved}\n" + kQuitThroughPrompt;
+    const size_t firstCapture = mCaptures.size();
+    const pid_t a = StartProgram(ScriptedRun(mFolder, "a.txt", "a-out.txt", Expand(copyA, "a"), kArguments));
+    std::vector<pid_t> pids;
+    std::vector<std::string> pipes;
+    for (const Copy& c : others) {
+        pipes.push_back(Pipe(std::string(c.name) + "_read"));
+        pipes.push_back(Pipe(std::string(c.name) + "_held"));
+        const std::string script = open + c.opening + "capture " + pipes[pipes.size() - 2] + "\nwait 100\n" +
+                                   c.played + "capture " + pipes.back() + "\nwait 100\n" + c.again + save +
+                                   "capture {refused}\nmove 490 358\nwait 100\nclick 490 358\nwait 2000\n"
+                                   "capture {unsaved}\nmove 400 300\nwait 100\n" + kQuitThroughPrompt;
+        const std::string name = c.name;
+        pids.push_back(StartProgram(
+            ScriptedRun(mFolder, name + ".txt", name + "-out.txt", Expand(script, name), kArguments)));
     }
-    copyB.join();
-    ASSERT_TRUE(opened) << Log();
-    EXPECT_EQ(status, 0) << ReadText(mFolder + "/out.txt");
+    // Each pipe is read whatever became of the others, so that no copy is left waiting.
+    bool held = true;
+    for (size_t i = 0; i < pids.size(); ++i)
+        held = ReadPipe(pipes[2 * i], pids[i]) && held;
+    held = ReadPipe(aHeld, a) && held;
+    int status = -1;
+    waitpid(a, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(mFolder + "/a-out.txt");
+    std::vector<std::string> saved;
+    for (const char* file : {"anna.dat", "anna2.dat", "anna3.dat"})
+        saved.push_back(ReadText(User() / file));
+    for (size_t i = 0; i < pids.size(); ++i)
+        held = ReadPipe(pipes[2 * i + 1], pids[i]) && held;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        waitpid(pids[i], &status, 0);
+        const std::string out = ReadText(mFolder + "/" + others[i].name + "-out.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << others[i].name << "\n" << out;
+    }
+    std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
+    for (const std::string& pipe : pipes)
+        kept.push_back(pipe + ".png");
+    kept.push_back(aHeld + ".png");
+    KeepPreviews(kept, "saved_lists");
+    ASSERT_TRUE(held) << "a copy ended before it was held";
+
     const std::string log = Log();
-    EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 4 by another copy of the game"), 1) << log;
-    EXPECT_EQ(CountLines(log, "week 3 could not be saved"), 1) << log;
-    EXPECT_TRUE(ShowsMessageBox(Capture("copies", "refused"))) << "the prompt says why";
-    EXPECT_FALSE(ShowsMessageBox(Capture("copies", "unsaved")));
-    EXPECT_EQ(ReadText(User() / "anna.dat"), progress) << "the story is not taken back";
-    EXPECT_EQ(ReadText(User() / "anna3.dat"), weekThree);
-    EXPECT_EQ(ReadText(User() / "anna4.dat"), weekFour);
+    EXPECT_EQ(saved[0].substr(0, 9), "ver030 3 ") << "A saved week 3";
+    EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 3 by another copy of the game"), 3) << log;
+    // Each copy's week 3, and the Retry's again; the calendar's week 2, refused, goes on to week 3.
+    EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 6) << log;
+    for (const Copy& c : others) {
+        SCOPED_TRACE(c.name);
+        const std::string told = "the player is told: Week " + std::to_string(c.week) + " could not be saved: " +
+                                 c.reason + ". Try again, or play on without saving this story any more.";
+        EXPECT_EQ(CountLines(log, told), c.week == 3 ? 2 : 1) << log;
+        EXPECT_TRUE(ShowsMessageBox(Capture(c.name, "refused"))) << "the prompt says why";
+        EXPECT_FALSE(ShowsMessageBox(Capture(c.name, "unsaved")));
+    }
+    EXPECT_EQ(ReadText(User() / "anna.dat"), saved[0]) << "A's story is not taken back";
+    EXPECT_EQ(PastTheFlags(ReadText(User() / "anna2.dat")), PastTheFlags(saved[1]));
+    EXPECT_EQ(ReadText(User() / "anna3.dat"), saved[2]) << "A's week 3 is not saved over";
 }
 
 }  // namespace saved_lists

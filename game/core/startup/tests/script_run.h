@@ -16,13 +16,14 @@ constexpr uid_t kNobody = 65534;
 // Ends a run through the quit prompt: the close box, then the prompt's Yes.
 constexpr const char* kQuitThroughPrompt = "close\nwait 800\nclick 310 358\nwait 1000\n";
 
-// The exit status, -1 when it did not exit. `arguments` follow the program's path, each as it
-// stands. The limit only catches a hang: under the sanitizers on a loaded machine a run takes
-// several times its game time. The runner, when given, starts the program (another user's, say).
-inline int RunScripted(const std::string& folder, const std::string& script,
-                       const std::vector<std::string>& arguments, int timeoutSeconds = 600,
-                       const std::vector<std::string>& runner = {}) {
-    const std::string scriptPath = folder + "/input.txt";
+// A run of the game on the script, written to the folder's file `scriptName`; its output goes to
+// the folder's `outputName`. `arguments` follow the program's path, each as it stands. The limit
+// only catches a hang: under the sanitizers on a loaded machine a run takes several times its game
+// time. The runner, when given, starts the program (another user's, say).
+inline ProgramRun ScriptedRun(const std::string& folder, const std::string& scriptName, const std::string& outputName,
+                              const std::string& script, const std::vector<std::string>& arguments,
+                              int timeoutSeconds = 600, const std::vector<std::string>& runner = {}) {
+    const std::string scriptPath = folder + "/" + scriptName;
     std::ofstream(scriptPath) << script;
     ProgramRun run;
     run.environment = {"TW_PLATFORM=headless", "TW_STEPPED_CLOCK=1", "TW_INPUT_SCRIPT=" + scriptPath,
@@ -31,8 +32,15 @@ inline int RunScripted(const std::string& folder, const std::string& script,
     run.arguments = runner;
     run.arguments.insert(run.arguments.end(), {"timeout", std::to_string(timeoutSeconds), TW_FURROWDALE});
     run.arguments.insert(run.arguments.end(), arguments.begin(), arguments.end());
-    run.output = folder + "/out.txt";
-    return RunProgram(run);
+    run.output = folder + "/" + outputName;
+    return run;
+}
+
+// The exit status of a run on the script (input.txt, its output in out.txt), -1 when it did not exit.
+inline int RunScripted(const std::string& folder, const std::string& script,
+                       const std::vector<std::string>& arguments, int timeoutSeconds = 600,
+                       const std::vector<std::string>& runner = {}) {
+    return RunProgram(ScriptedRun(folder, "input.txt", "out.txt", script, arguments, timeoutSeconds, runner));
 }
 
 // Copies a run's captures to build/previews/NAME, kept there for a look.

@@ -180,13 +180,13 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
         w.mEvents.clear();
         ASSERT_TRUE(w.mCustomers.empty());
         FRCustomer* man =
-            w.SpawnCustomer(kCustomerDad, kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
+            w.SpawnCustomer(CustomerType::kDad, kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
         ASSERT_NE(man, nullptr);
         man->SetWish(kRed, PetSpecies::kFish);
 
         // The keeper fetches a red fish while the man walks to a counter.
         Click(game, ScreenPoint(w, *red));
-        ASSERT_TRUE(TickUntil(game, 1500, [&] { return keeper.IsHolding("a sellable pet"); }));
+        ASSERT_TRUE(TickUntil(game, 1500, [&] { return keeper.IsHolding(ActorKind::SalePet); }));
         ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->CanInteract(); })) << "the man reaches a counter";
         Ticks(game, 2);
 
@@ -195,7 +195,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
         ASSERT_EQ(w.FindActorAt(at, DrawParams(), 1, -1), man) << "the mouse finds the waiting man";
         Click(game, at);
         ASSERT_TRUE(TickUntil(game, 1500, [&] { return man->IsServed(); })) << "the keeper serves him";
-        EXPECT_FALSE(keeper.IsHolding("a sellable pet"));
+        EXPECT_FALSE(keeper.IsHolding(ActorKind::SalePet));
         EXPECT_EQ(red->GetCount(), stock - 1) << "one red fish fewer in the tank";
         EXPECT_EQ(w.mCustomersServed, 1);
         std::vector<std::string> texts;
@@ -212,7 +212,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
             << "the HUD counts up to the takings, not past them: " << w.GetHud().GetCashText().CStr();
 
         // He walks out with it and is gone.
-        EXPECT_EQ(man->GetState(), kCustomerLeaving);
+        EXPECT_EQ(man->GetState(), CustomerState::kLeaving);
         ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.mCustomers.empty(); })) << "he leaves the shop";
         EXPECT_EQ(w.GetWalkOuts(), 0) << "a served customer is no walk-out";
     });

@@ -140,7 +140,9 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
     std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
     script += "click 258 358\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
     script += "click 452 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
-    script += "click 444 360\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fish");
+    // The full bowl is taken by a click on the station's base just past the arrow's tip, left of
+    // the bowl: the station rings the bowl all round.
+    script += "click 410 368\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fish");
     script += ClickGrid(190, 265, 235, 280, 15, 40) + kPointerAside + "wait 6000\n" + Shot("serve");
     script += "click 650 240\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
@@ -220,17 +222,19 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     ExpectEnded(kFloorSkip);
 }
 
-// Late weeks fill the fish page's lower row: six cards (the exotic tank offered, not bought) and
-// seven (bought: the green fish come). Each bubble and the Skip Tutorial button stand clear of
-// every card: the cards look the same with the tutorial on as after it is skipped. The shop's
-// background reaches the screen's last column.
+// Late weeks fill the fish page's lower row: six cards (the exotic tank offered, not bought), seven
+// (bought: the green fish come) and, by week 30, all eight. Each bubble and the Skip Tutorial
+// button stand clear of every card: the cards look the same with the tutorial on as after it is
+// skipped. The shop's background reaches the screen's last column.
 TEST_F(TutorialBubblesTest, TheShopsBubblesAndSkipButtonStandClearOfTheCards) {
     const struct {
         int week;
         std::vector<int> owned;
         const char* pet;  // the first week past the ninth asks for the shop pet
         int cards;
-    } kPages[] = {{8, {}, "", 6}, {10, {1}, "click 250 280\nwait 4000\n", 7}};
+    } kPages[] = {{8, {}, "", 6},
+                  {10, {1}, "click 250 280\nwait 4000\n", 7},
+                  {30, {1}, "click 250 280\nwait 4000\n", 8}};
     for (const auto& page : kPages) {
         const std::string folder = MakeTempFolder("shopbubbles");
         ASSERT_TRUE(LeaveWeek(folder, "Ann", page.week, {0}, page.owned, 5000));

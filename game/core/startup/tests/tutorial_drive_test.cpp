@@ -1,16 +1,20 @@
 // Each committed tutorial played to its end in the real game with the committed data, the way a
 // player does it: clicks where the pointer's arrow points (else at the part the target asks for),
 // drags onto the drop target, a loose pet carried back to its cage, the mop rubbed over the mess.
-// What the arrow's tip rests on, as drawn, is picked in every view of every step. The shopping
-// tutorial runs against a stand-in for the shopping screen.
+// What the arrow's tip rests on, as drawn, is picked in every view of every step, on the shop
+// floor and on the shop screen between weeks.
+#include "engine/core/event.h"
 #include "engine/core/global_settings.h"
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
+#include "engine/ui/modal_window.h"
+#include "engine/ui/window_manager.h"
 #include "game/core/game_settings.h"
 #include "game/core/shop_world.h"
 #include "game/core/startup/tests/headless_game_test.h"
 #include "game/screens/play_window.h"
+#include "game/screens/shopping/shopping_screen.h"
 #include "platform/display/surface.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +115,7 @@ public:
         if (playersView)
             mAim.reset();
         FRActor* target = w.mPointerTarget;
-        if (!target || w.mCurrentEscapee >= 0 || w.mDropTarget || w.mPointerSideFor != target)
+        if (!target || w.mCurrentEscapee >= 0 || PointsAtDrop() || w.mPointerSideFor != target)
             return;
         const TRect box = w.TutorialPointerRect();
         const int hud = int(w.GetHudBottomOver(float(box.left), float(box.right)));
@@ -120,11 +124,10 @@ public:
         const int side = w.mPointerSide;
         const TPoint way = side == 0 ? TPoint(-1, 0) : side == 1 ? TPoint(1, 0) : side == 2 ? TPoint(0, 1) : TPoint(0, -1);
         const std::optional<std::pair<TPoint, TPoint>> tips = DrawnTips(box, side, way);
-        const std::string where = "line " + std::to_string(w.mTutorial.GetLineIndex()) + " (" +
-                                  target->GetKind().CStr() +
-                                  (w.mTargetModifier.IsEmpty() ? "" : std::string(" ") + w.mTargetModifier.CStr()) +
-                                  ", view at " + std::to_string(int(w.mViewOffset.x)) + ", side " +
-                                  std::to_string(side) + ")";
+        const std::string where =
+            "line " + std::to_string(w.mTutorial.GetLineIndex()) + " (" + ActorKindName(target->GetKind()) +
+            (w.mTargetModifier.IsEmpty() ? "" : std::string(" ") + w.mTargetModifier.CStr()) + ", view at " +
+            std::to_string(int(w.mViewOffset.x)) + ", side " + std::to_string(side) + ")";
         if (!tips) {
             mHidden.push_back("not drawn at " + where);
             return;
@@ -134,7 +137,7 @@ public:
         std::string restsOn;
         for (int k = -swing; k <= kPastTip; ++k) {
             const TPoint at(rest.x + way.x * k, rest.y + way.y * k);
-            const std::string wrong = Refused(target, at, where);
+            const std::string wrong = Refused(target, at);
             if (!wrong.empty())
                 mTipFaults.push_back(where + ": the tip rests on " + wrong);
             if (k == 0)
@@ -232,7 +235,7 @@ public:
 
     // What a click at the point picks that the step refuses while the arrow names the target:
     // another named part of the target, or another thing that takes a click; "" for none.
-    std::string Refused(FRActor* target, const TPoint& at, const std::string& where) {
+    std::string Refused(FRActor* target, const TPoint& at) {
         FRActor* picked = w.FindActorAt(at, DrawParams(), 1, -1);
         if (!picked || picked == &w.mScenery[kSceneryCounter])
             return "";
@@ -240,19 +243,16 @@ public:
             const TString part = target->GetHotspotAt(w.FloorPoint(at));
             return part.IsEmpty() || part == Named() ? "" : What(at);
         }
-        // A bowl at a station stands on it all round: no side of it is clear of the station.
-        const auto* bowl = dynamic_cast<const FRBowl*>(target);
-        if (bowl && ((bowl->GetPlace() == 1 && picked == &w.mGravelDispenser) ||
-                     (bowl->GetPlace() == 2 && picked == &w.mWaterDispenser))) {
-            mUnclear.insert(where + ": the tip on " + What(at) + ", where the bowl stands");
-            return "";
-        }
         // A pet inside the cage named is the cage's.
         const auto* pet = dynamic_cast<const FRSalePet*>(picked);
         if (pet && pet->GetCage() == target)
             return "";
         return What(at);
     }
+
+    // Whether the pointer shows where the thing in hand goes: until it is taken up, it is at the
+    // thing to drag.
+    bool PointsAtDrop() const { return w.mDropTarget && (w.GetDraggedObject() || w.mMopInHand); }
 
     // The part of the target the step names; any fish of a tank names no part of the tank.
     TString Named() const { return w.mTargetModifier == "anyfish" ? TString() : w.mTargetModifier; }
@@ -265,7 +265,8 @@ public:
         if (picked == &w.mScenery[kSceneryCounter])
             return "the counter";
         const TString part = picked->GetHotspotAt(w.FloorPoint(at));
-        return std::string(picked->GetKind().CStr()) + (part.IsEmpty() ? "" : std::string(" (") + part.CStr() + ")");
+        return std::string(ActorKindName(picked->GetKind())) +
+               (part.IsEmpty() ? "" : std::string(" (") + part.CStr() + ")");
     }
 
     // Where the step shows it, the arrow at rest touches what it points at (a customer, the loose
@@ -276,12 +277,12 @@ public:
         TRect target;
         std::string what;
         if (FRActor* actor = w.mPointerTarget; actor && actor->GetSprite() && w.mCurrentEscapee < 0 &&
-                                               !w.mDropTarget) {
+                                               !PointsAtDrop()) {
             actor->GetBounds(target);
             if (actor == &w.mVetStation && w.mVetStation.GetPatient())
                 target = w.mVetStation.GetUseRect();
-            what = actor->GetKind().CStr();
-        } else if (!w.mPointerTarget && w.mCurrentEscapee < 0 && !w.mDropTarget) {
+            what = ActorKindName(actor->GetKind());
+        } else if (!w.mPointerTarget && w.mCurrentEscapee < 0 && !PointsAtDrop()) {
             target = TRect(int(w.mArrowPos.x), int(w.mArrowPos.y), int(w.mArrowPos.x) + 1, int(w.mArrowPos.y) + 1);
             what = "a point of the floor";
         } else {
@@ -310,7 +311,7 @@ public:
         LookAtThePointer();
         if (w.mMopInHand) {
             FRActor* mess = w.mPointerShown ? w.mPointerTarget : nullptr;
-            if (!mess || mess->GetKind() != "a mess") {
+            if (!mess || mess->GetKind() != ActorKind::Mess) {
                 // Held until the pointer names the mess; put back once it points at nothing.
                 if (!w.mPointerShown)
                     Release(mAt);
@@ -379,20 +380,21 @@ public:
         }
         // Where the arrow points at the target, the player clicks there; else where it shows.
         const bool aimed = w.mPointerShown && w.mPointerTarget == target && w.mPointerSideFor == target &&
-                           !w.mDropTarget && w.mCurrentEscapee < 0;
+                           !PointsAtDrop() && w.mCurrentEscapee < 0;
         // A figure on its way is clicked once it stands where the arrow points.
         const auto* walker = dynamic_cast<const FRTileActor*>(target);
         if (aimed && !mAim && walker && !walker->IsStopped())
             return "";
         if (aimed && !mAim) {
             mTipFaults.push_back("line " + std::to_string(w.mTutorial.GetLineIndex()) + ": nothing of " +
-                                 target->GetKind().CStr() + " the step takes within " + std::to_string(kAimReach) +
-                                 " px past the arrow's tip");
+                                 ActorKindName(target->GetKind()) + " the step takes within " +
+                                 std::to_string(kAimReach) + " px past the arrow's tip");
             return "the arrow points at nothing the step takes";
         }
         const std::optional<TPoint> at = aimed ? mAim : PointOn(w, *target, hotspot);
         if (!at)
-            return std::string("no point on ") + target->GetKind().CStr() + " with hot spot \"" + hotspot.CStr() + "\"";
+            return std::string("no point on ") + ActorKindName(target->GetKind()) + " with hot spot \"" +
+                   hotspot.CStr() + "\"";
         // The player has to see what the pointer names: the bubble's text does not cover it.
         if (w.mTutorial.IsBubbleShown()) {
             const TutorialBubble& bubble = w.mTutorial.GetBubble();
@@ -400,20 +402,20 @@ public:
             const TRect size = bubble.MeasureBox(bubble.GetChosenBox());
             if (placed.left <= at->x && at->x < placed.left + size.Width() && placed.top <= at->y &&
                 at->y < placed.top + size.Height())
-                mCovered.push_back(std::string(target->GetKind().CStr()) + " at line " +
+                mCovered.push_back(std::string(ActorKindName(target->GetKind())) + " at line " +
                                    std::to_string(w.mTutorial.GetLineIndex()));
         }
         Move(*at);
         Press(*at);
         // The mop, a loose pet and a dragged supply stay in the hand while the button is down.
-        const bool hold = target == &w.mMop || target->GetKind() == "an escaped pet" || w.GetDraggedObject();
+        const bool hold = target == &w.mMop || target->GetKind() == ActorKind::EscapedPet || w.GetDraggedObject();
         if (!hold)
             Release(*at);
         // The click where the arrow points goes on: the step waits for it no more.
         if (aimed && !hold && w.mTutorialTarget == target && (w.mWaitForClick || w.mWaitForInteract) &&
             !w.GetDraggedObject())
             mTipFaults.push_back("line " + std::to_string(w.mTutorial.GetLineIndex()) + ": a click where the arrow " +
-                                 "points at " + target->GetKind().CStr() + " does not go on");
+                                 "points at " + ActorKindName(target->GetKind()) + " does not go on");
         return "";
     }
 
@@ -427,8 +429,6 @@ public:
     std::vector<std::string> mTipFaults;
     // What the tip rested on at each step and view, and how far past it the thing named begins.
     std::set<std::string> mTips;
-    // Where no side of the target leaves the tip clear.
-    std::set<std::string> mUnclear;
 
 private:
     void Move(const TPoint& point) {
@@ -508,8 +508,6 @@ int PlayTutorial(const TutorialCase& c) {
         ADD_FAILURE() << "tutorial " << c.number << ", " << fault;
     for (const std::string& tip : player.mTips)
         std::cout << "tutorial " << c.number << ", " << tip << "\n";
-    for (const std::string& unclear : player.mUnclear)
-        std::cout << "tutorial " << c.number << ", neither side clear at " << unclear << "\n";
     std::string measured;
     for (const auto& [what, times] : player.mMeasured)
         measured += (measured.empty() ? "" : ", ") + what + " " + std::to_string(times);
@@ -519,37 +517,208 @@ int PlayTutorial(const TutorialCase& c) {
     return w.IsTutorialRunning() ? -1 : ticks;
 }
 
-// The shopping screen's part: it ticks the tutorial, a click anywhere on it goes on, and a click
-// on the tab or card the tutorial points at clears the shop target.
-int PlayShoppingTutorial() {
+// The shop screen as the game opens it between weeks (its script, its buttons) over the game's
+// world, the shopping tutorial played on it as a player does: a click anywhere while the bubble
+// asks for one, else a click where the arrow's tip points. What the tip rests on as drawn, and a
+// few pixels past it, is what a click there picks: never another tab, card or button than the
+// step wants; and the click where the wanted thing begins past the tip goes on. Every bubble
+// stands clear of the cards.
+class ShopPlayer {
+public:
+    ShopPlayer(ShopWorld& world, TModalWindow& modal, TShopping& shop) : w(world), mModal(modal), mShop(shop) {}
+
+    // One action; answers what could not be done, or "".
+    std::string Act() {
+        LookAtTheBubble();
+        if (w.mWaitForClick) {
+            const TRect bubble = w.mTutorial.IsBubbleShown() ? w.mTutorial.GetBubble().GetPictureRect() : TRect();
+            Click(TPoint((bubble.left + bubble.right) / 2, (bubble.top + bubble.bottom) / 2));
+            return "";
+        }
+        const ShopTargetKind kind = w.mShopTargetKind;
+        if (kind == ShopTargetKind::kNone || !mShop.IsArrowPlaced())
+            return "";
+        const TPoint way = kind == ShopTargetKind::kTab ? TPoint(0, 1) : TPoint(1, 0);
+        const std::optional<TPoint> tip = DrawnTip(way);
+        const std::string where = Step(kind, w.mShopTargetIndex);
+        if (!tip) {
+            mFaults.push_back("the arrow of " + where + " is not drawn");
+            return "no arrow";
+        }
+        for (int k = 0; k <= kPastTip; ++k) {
+            const std::string picked = Picks(TPoint(tip->x + way.x * k, tip->y + way.y * k));
+            if (!picked.empty() && picked != where)
+                mFaults.push_back(where + ": the tip rests on " + picked);
+        }
+        int reach = -1;
+        for (int k = 0; k <= kAimReach && reach < 0; ++k)
+            if (Picks(TPoint(tip->x + way.x * k, tip->y + way.y * k)) == where)
+                reach = k;
+        const std::string restsOn = Picks(*tip);
+        const int cards = mShop.GetPage(mShop.GetCurrentPage()).ShownCount();
+        mTips.insert("shopping, " + where + " on " + std::to_string(cards) + " cards: tip on " + (restsOn.empty() ? "the wall" : restsOn) + ", " +
+                     (reach < 0 ? "nothing it names within " + std::to_string(kAimReach) + " px"
+                                : "what it names " + std::to_string(reach) + " px past it"));
+        if (reach < 0) {
+            mFaults.push_back(where + ": nothing the step takes within " + std::to_string(kAimReach) +
+                              " px past the arrow's tip");
+            return "the arrow points at nothing the step takes";
+        }
+        const size_t line = w.mTutorial.GetLineIndex();
+        Click(TPoint(tip->x + way.x * reach, tip->y + way.y * reach));
+        if (w.mShopTargetKind == kind && w.mTutorial.GetLineIndex() == line)
+            mFaults.push_back("a click where the arrow points at " + where + " does not go on");
+        return "";
+    }
+
+    std::vector<std::string> mFaults;
+    std::set<std::string> mTips;
+
+private:
+    // The bubble's picture stands clear of every card the page shows.
+    void LookAtTheBubble() {
+        if (!w.mTutorial.IsBubbleShown())
+            return;
+        const TRect bubble = w.mTutorial.GetBubble().GetPictureRect();
+        const int shown = mShop.GetPage(mShop.GetCurrentPage()).ShownCount();
+        for (int slot = 0; slot < shown; ++slot) {
+            const TPoint corner = CatalogPage::SlotCorner(slot);
+            TRect both;
+            both.Intersect(bubble, TRect(corner.x, corner.y, corner.x + CatalogPage::kCardWidth,
+                                         corner.y + CatalogPage::kCardHeight));
+            if (both.right > both.left && both.bottom > both.top)
+                mFaults.push_back("the bubble at line " + std::to_string(w.mTutorial.GetLineIndex()) + " covers card " +
+                                  std::to_string(slot) + " of " + std::to_string(shown));
+        }
+    }
+
+
+    static std::string Step(ShopTargetKind kind, int index) {
+        return (kind == ShopTargetKind::kTab ? "tab " : kind == ShopTargetKind::kBuy ? "card " : "the sell button of card ") +
+               std::to_string(index);
+    }
+
+    // What a click at the point picks, in the words of Step(); "" for nothing.
+    std::string Picks(const TPoint& at) {
+        if (TWindow* skip = mModal.FindChild(TString("skiptutorial"), -1); skip && skip->GetScreenRect().Contains(at))
+            return "Skip Tutorial";
+        // Of overlapping tabs the hovered one takes the click: any tab under the point may.
+        for (int tab = 0; tab < kShopTabCount; ++tab)
+            if (!mShop.GetPage(tab).IsEmpty() && mShop.GetTabStrip().GetTab(tab)->HitTest(at.x, at.y))
+                return Step(ShopTargetKind::kTab, tab);
+        const CatalogPage& page = mShop.GetPage(mShop.GetCurrentPage());
+        if (const int card = page.BuyHitCard(at); card >= 0)
+            return Step(ShopTargetKind::kBuy, card);
+        if (const int card = page.SellHitCard(at); card >= 0)
+            return Step(ShopTargetKind::kSell, card);
+        if (const int card = page.AreaHitCard(at, false); card >= 0)
+            return Step(ShopTargetKind::kBuy, card);
+        return "";
+    }
+
+    // The arrow's tip as drawn: of the pixels the arrow changes, those furthest the way it points
+    // (their middle).
+    std::optional<TPoint> DrawnTip(const TPoint& way) {
+        const ShopTargetKind kind = w.mShopTargetKind;
+        const std::vector<uint32_t> with = Frame();
+        w.mShopTargetKind = ShopTargetKind::kNone;  // no arrow is drawn for no target
+        const std::vector<uint32_t> without = Frame();
+        w.mShopTargetKind = kind;
+        int best = -1 << 30, sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (with[size_t(y * 800 + x)] == without[size_t(y * 800 + x)])
+                    continue;
+                const int along = x * way.x + y * way.y;
+                if (along > best) {
+                    best = along;
+                    sumX = sumY = count = 0;
+                }
+                if (along == best) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        if (count == 0)
+            return std::nullopt;
+        return TPoint(sumX / count, sumY / count);
+    }
+
+    // The screen with its buttons, drawn as the window manager draws it.
+    std::vector<uint32_t> Frame() {
+        std::vector<uint32_t> pixels(size_t(800 * 600), 0u);
+        TRenderFacade& facade = *TRenderFacade::Get();
+        if (!facade.BeginDraw(false))
+            return pixels;
+        facade.FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+        mModal.DrawTree();
+        facade.EndDraw(false);
+        const tw::platform::Surface& surface = *facade.GetRenderer()->GetDrawingSurface();
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                pixels[size_t(y * 800 + x)] = surface.ReadArgb(x, y);
+        return pixels;
+    }
+
+    void Click(const TPoint& at) {
+        for (const int code : {kEventMouseMove, kEventMouseDown, kEventMouseUp}) {
+            TEvent event;
+            event.code = code;
+            event.x = at.x;
+            event.y = at.y;
+            TWindowManager::Get()->HandleEvent(&event);
+        }
+    }
+
+    ShopWorld& w;
+    TModalWindow& mModal;
+    TShopping& mShop;
+};
+
+// Plays the shopping tutorial on the shop that opens before `week`, with the upgrades owned;
+// answers the ticks it took, or -1 with a failure recorded.
+int PlayShoppingTutorial(int week, const std::vector<int>& upgrades) {
     std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
     game->Init(nullptr);
     ShopWorld& w = game->GetWorld();
-    w.mProgress.At(ProgressRecord::kWeek) = 1;
     w.mTutorial.SetDone(kTutorialBase, true);
-    EXPECT_TRUE(w.StartTutorial(kTutorialShopping));
-    constexpr int kShopTabs = 9, kFishCards = 9;
-    int tab = -1, ticks = 0, cards = 0;
-    for (; ticks < kTickBudget && w.IsTutorialRunning(); ++ticks) {
-        w.CheckTutorialStep();
-        if (ticks % kTicksPerAction != 0)
-            continue;
-        if (w.mWaitForClick)
-            w.mWaitForClick = false;
-        if (w.mShopTargetKind == 0) {
-            EXPECT_LT(w.mShopTargetIndex, kShopTabs);
-            tab = w.mShopTargetIndex;
-        } else if (w.mShopTargetKind == 1 || w.mShopTargetKind == 2) {
-            EXPECT_EQ(tab, 0) << "a card is pointed at on the fish page the tutorial opened";
-            EXPECT_LT(w.mShopTargetIndex, kFishCards);
-            ++cards;
+    for (int i = 1; i < week; ++i)
+        game->PrepareNextWeek();
+    w.AddCash(500);  // the takings of the week before
+    for (int upgrade : upgrades)
+        w.SetUpgradeFlag(upgrade, true, true);
+    TWindowManager* manager = TWindowManager::Get();
+    auto* modal = new TModalWindow();  // the manager owns it once pushed
+    manager->PushModal(modal);
+    EXPECT_TRUE(manager->RunWindowScript(modal, "scripts/shopping.lua"));
+    TWindow* window = modal->FindChild(TString("shopping"), -1);
+    auto* shop = window && window->IsKindOf(TShopping::GetFactory()) ? static_cast<TShopping*>(window) : nullptr;
+    EXPECT_NE(shop, nullptr) << "the shop screen built by its script";
+    int ticks = 0;
+    if (shop) {
+        ShopPlayer player(w, *modal, *shop);
+        std::string trouble;
+        shop->OnTick();  // the tutorial starts with the screen's first tick
+        EXPECT_TRUE(w.IsTutorialRunning()) << "week " << week;
+        for (; ticks < kTickBudget && w.IsTutorialRunning(); ++ticks) {
+            if (ticks % kTicksPerAction == 0)
+                if (const std::string problem = player.Act(); !problem.empty() && trouble.empty())
+                    trouble = problem + " at line " + std::to_string(w.mTutorial.GetLineIndex());
+            shop->OnTick();
         }
-        w.mShopTargetKind = 3;
-        w.mShopTargetIndex = -1;
+        EXPECT_FALSE(w.IsTutorialRunning()) << "week " << week << ": still at line " << w.mTutorial.GetLineIndex()
+                                            << "; " << trouble;
+        EXPECT_TRUE(w.IsTutorialDone(kTutorialShopping)) << "week " << week;
+        std::sort(player.mFaults.begin(), player.mFaults.end());
+        player.mFaults.erase(std::unique(player.mFaults.begin(), player.mFaults.end()), player.mFaults.end());
+        for (const std::string& fault : player.mFaults)
+            ADD_FAILURE() << "the shop before week " << week << ", " << fault;
+        for (const std::string& tip : player.mTips)
+            std::cout << "tutorial 1 before week " << week << ", " << tip << "\n";
     }
-    EXPECT_GT(cards, 0) << "the shopping tutorial points at a card";
-    EXPECT_FALSE(w.IsTutorialRunning()) << "still at line " << w.mTutorial.GetLineIndex();
-    EXPECT_TRUE(w.IsTutorialDone(kTutorialShopping));
+    manager->PopModal();
+    manager->RunDeferredDeletes();
     return w.IsTutorialRunning() ? -1 : ticks;
 }
 
@@ -584,8 +753,10 @@ TEST_F(TutorialDriveTest, EveryTutorialPlayedAlongItsPointerReachesItsEnd) {
                       const int ticks = PlayTutorial(c);
                       RecordProperty("ticks" + std::to_string(c.number), ticks);
                   }
+                  // The shop's first page at its fewest cards and full (eight of nine fish cards).
                   SCOPED_TRACE("tutorial 1");
-                  RecordProperty("ticks1", PlayShoppingTutorial());
+                  RecordProperty("ticks1", PlayShoppingTutorial(2, {}));
+                  RecordProperty("ticks1full", PlayShoppingTutorial(31, {kUpgradeExoticFishTank}));
               }),
               0);
 }

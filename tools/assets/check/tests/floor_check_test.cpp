@@ -1,14 +1,16 @@
 // The floor check over the committed data: every story week's fittings and each challenge level,
-// drawn by the game on the headless display and clicked through the world's own picking; and the
-// check itself shown to catch a stack hidden behind the counter, a stack that a cage's picking
-// swallows, and two footprints on one cell.
+// drawn by the game on the headless display and clicked through the world's own picking, and the
+// supply shop's tutorial arrows; and the check itself shown to catch a stack hidden behind the
+// counter, a stack that a cage's picking swallows, and two footprints on one cell.
 #include "tools/assets/check/floor_check.h"
 #include "game/core/tests/drawn_world.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/lua_particle_system.h"
 #include "engine/graphics/texture.h"
 #include "game/core/shop_slots.h"
 #include "engine/ui/font_layer.h"
 #include "game/core/word_list.h"
+#include "game/screens/shopping/shopping_screen.h"
 
 #include <malloc.h>
 
@@ -16,6 +18,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +34,7 @@ constexpr int kBusyMoments = 4;
 // fewer moments and without the busy pass, which the first seed's run already covers.
 const char* const kSeeds[2] = {"77", "4242"};
 constexpr int kSecondSeedMoments = 6;
+constexpr uint32_t kParticleSeed = 77;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
 
 class FloorCheckTest : public DrawnWorldTest {
@@ -43,8 +51,14 @@ protected:
         // a text layer that has measured this test's display.
         mFonts = std::make_unique<TFontLayer>();
         mFonts->ProbeDevice();
+        // The particles' shared generator is seeded from a new id whenever a first system is made,
+        // so the leaves and sparkles over the floor fell elsewhere each run and moved what a
+        // thing shows and answers. A system held for the test keeps one generator, seeded here.
+        mParticles = std::make_unique<TLuaParticleSystem>();
+        TLuaParticleSystem::SeedRandom(kParticleSeed);
     }
     void TearDown() override {
+        mParticles.reset();
         mLoaders.reset();
         DrawnWorldTest::TearDown();
         mFonts.reset();
@@ -293,6 +307,7 @@ protected:
 
     std::unique_ptr<CommittedAssets> mLoaders;
     std::unique_ptr<TFontLayer> mFonts;
+    std::unique_ptr<TLuaParticleSystem> mParticles;
     std::vector<PointerRow> mPointers;
 };
 
@@ -347,6 +362,125 @@ TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
                 MeasureLoosePetPointers(w, setting);
         }
     ExpectAllShown(rows);
+}
+
+// The supply shop's tutorial arrows, drawn by the shop screen as the tutorial places them on the
+// fish page the shop opens on, at its fewest cards and full (eight shown): at the fish tab, the red
+// fish card and its sell button, each within reach of what it names and on no other tab or card.
+TEST_F(FloorCheckTest, TheShopTutorialsArrowsStandBesideTheTabCardAndButtonTheyName) {
+    const struct {
+        int week;
+        std::vector<int> upgrades;
+    } kShops[] = {{1, {}}, {30, {kUpgradeExoticFishTank}}};
+    using enum ShopTargetKind;
+    std::vector<PointerRow> rows;
+    for (const auto& shop : kShops) {
+        ShopWorld& w = StoryWeek(shop.week);
+        for (int upgrade : shop.upgrades)
+            w.SetUpgradeFlag(upgrade, true, true);
+        w.AddCash(500);
+        w.mTutorial.SetDone(kTutorialBase, true);
+        std::unique_ptr<TShopping> screen(static_cast<TShopping*>(TShopping::Create()));
+        ASSERT_TRUE(screen);
+        screen->Init(nullptr);
+        const CatalogPage& page = screen->GetPage(0);
+        const std::string setting = "shop after story week " + std::to_string(shop.week) + " (" +
+                                    std::to_string(page.ShownCount()) + " fish cards)";
+        const auto frame = [&] {
+            std::vector<uint32_t> pixels(size_t(800 * 600));
+            if (!Facade().BeginDraw(false))
+                return pixels;
+            Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
+            screen->Draw();
+            Facade().EndDraw(false);
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    pixels[size_t(y * 800 + x)] = Pixel(x, y);
+            return pixels;
+        };
+        // What a click at a point picks: a shown tab, a card's sell or buy button, or a card.
+        const auto picks = [&](int x, int y) -> std::pair<ShopTargetKind, int> {
+            for (int tab = 0; tab < kShopTabCount; ++tab)
+                if (!screen->GetPage(tab).IsEmpty() && screen->GetTabStrip().GetTab(tab)->HitTest(x, y))
+                    return {kTab, tab};
+            if (const int card = page.SellHitCard(TPoint(x, y)); card >= 0)
+                return {kSell, card};
+            if (const int card = page.AreaHitCard(TPoint(x, y), false); card >= 0)
+                return {kBuy, card};
+            return {kNone, -1};
+        };
+        const auto name = [](ShopTargetKind kind, int index) {
+            const char* what = kind == kTab ? "tab " : kind == kBuy ? "card " : "the sell button of card ";
+            return what + std::to_string(index);
+        };
+        std::set<ShopTargetKind> measured;
+        for (int tick = 0; tick < 400 && measured.size() < 3; ++tick) {
+            screen->OnTick();
+            w.mWaitForClick = false;  // each bubble read at once
+            const ShopTargetKind kind = w.mShopTargetKind;
+            const int index = w.mShopTargetIndex;
+            if (kind == kNone || !screen->IsArrowPlaced() || measured.count(kind))
+                continue;
+            measured.insert(kind);
+            const std::vector<uint32_t> with = frame();
+            w.mShopTargetKind = kNone;  // the screen draws no arrow without a target
+            const std::vector<uint32_t> without = frame();
+            w.mShopTargetKind = kind;
+            PointerRow row;
+            row.setting = setting;
+            row.view = "fish page";
+            row.target = name(kind, index);
+            TRect drawn(800, 600, 0, 0);
+            for (int y = 0; y < 600; ++y)
+                for (int x = 0; x < 800; ++x)
+                    if (with[size_t(y * 800 + x)] != without[size_t(y * 800 + x)])
+                        drawn = TRect(std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
+                                      std::max(drawn.bottom, y + 1));
+            // What the arrow stands on, and the part of what it names within reach of it.
+            constexpr int kReach = 40;
+            TRect named(800, 600, 0, 0);
+            int pixels = 0, onOthers = 0;
+            std::set<std::string> others;
+            for (int y = std::max(0, drawn.top - kReach); y < std::min(600, drawn.bottom + kReach); ++y)
+                for (int x = std::max(0, drawn.left - kReach); x < std::min(800, drawn.right + kReach); ++x) {
+                    const std::pair<ShopTargetKind, int> at = picks(x, y);
+                    if (at == std::make_pair(kind, index))
+                        named = TRect(std::min(named.left, x), std::min(named.top, y), std::max(named.right, x + 1),
+                                      std::max(named.bottom, y + 1));
+                    if (with[size_t(y * 800 + x)] == without[size_t(y * 800 + x)])
+                        continue;
+                    ++pixels;
+                    // The card whose button the arrow names is the arrow's ground, not another thing.
+                    const bool own = at.first == kBuy && kind == kSell && at.second == index;
+                    if (at.first != kNone && at != std::make_pair(kind, index) && !own) {
+                        ++onOthers;
+                        others.insert(name(at.first, at.second));
+                    }
+                }
+            row.shown = pixels > 0;
+            row.gap = named.right <= named.left ? kReach
+                                                : std::max({0, named.left - drawn.right, drawn.left - named.right,
+                                                            named.top - drawn.bottom, drawn.top - named.bottom});
+            row.onOthers = pixels > 0 ? float(onOthers) / float(pixels) : 0.0f;
+            for (const std::string& other : others)
+                row.standsOn += (row.standsOn.empty() ? "" : ", ") + other;
+            rows.push_back(row);
+            // The player clicks what the arrow names: the next step comes.
+            const TPoint click((named.left + named.right) / 2, (named.top + named.bottom) / 2);
+            screen->OnMouseMove(&click);
+            screen->OnMouseDown(&click);
+            screen->OnMouseUp(&click);
+        }
+        EXPECT_EQ(measured.size(), 3u) << setting << ": the tab, card and sell button steps";
+        screen.reset();
+    }
+    for (const PointerRow& p : rows) {
+        std::printf("%s | %s | %s | %d px from it | %.0f%% on %s\n", p.setting.c_str(), p.view.c_str(),
+                    p.target.c_str(), p.gap, 100.0 * p.onOthers, p.standsOn.empty() ? "nothing" : p.standsOn.c_str());
+        EXPECT_TRUE(p.Passes()) << p.setting << ": the pointer at " << p.target << " is "
+                                << (p.shown ? "" : "not drawn, ") << p.gap << " px from it and "
+                                << std::lround(100 * p.onOthers) << "% on " << p.standsOn;
+    }
 }
 
 // Week 1's tutorial has the player drag the fish food, then the vacuum pump, which stand side by
