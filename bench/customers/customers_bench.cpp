@@ -50,14 +50,19 @@ std::unique_ptr<ShopWorld> MakeShop() {
     w.mShiftTimeLeft = 1e6f;
     for (int id : {kUpgradeFishTank, kUpgradeBirdCage, kUpgradeRabbitPen})
         w.SetUpgradeFlag(id, true, false);
-    for (FRSalePet& pet : w.mSalePets)
-        pet.SetCount(pet.GetSpecies() == 0 || pet.GetSpecies() == 1 || pet.GetSpecies() == 5 ? 20 : 0);
+    for (FRSalePet& pet : w.mSalePets) {
+        const PetSpecies species = pet.GetSpecies();
+        const bool sold =
+            species == PetSpecies::kFish || species == PetSpecies::kBird || species == PetSpecies::kRabbit;
+        pet.SetCount(sold ? 20 : 0);
+    }
     return world;
 }
 
 void Spawn(ShopWorld& w, int n) {
     for (int i = 0; i < n; ++i) {
-        int colour, second, species;
+        PetColour colour, second;
+        PetSpecies species;
         bool accessory, bowl, gravel, vet;
         const CustomerType type = kCustomerTypeList[w.Rand() % kCustomerTypes];
         w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);

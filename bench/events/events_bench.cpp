@@ -64,7 +64,8 @@ BENCHMARK(BM_WaitForCommand);
 void BM_SetMoodCommand(benchmark::State& state) {
     ShopWorld& w = Shop();
     if (w.mCustomers.empty())
-        w.SpawnCustomer(CustomerType::kDad, 0, 5, 0, false, false, false, false);
+        w.SpawnCustomer(CustomerType::kDad, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false,
+                        false);
     RunCommand(state, "setcustomermood 0 0.5");
 }
 BENCHMARK(BM_SetMoodCommand);

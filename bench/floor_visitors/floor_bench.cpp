@@ -56,10 +56,10 @@ Floor MakeFloor() {
     w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
     w.mRandomEventTimer = 1e9f;
     w.mShiftTimeLeft = 1e6f;
-    w.ChooseStorePet(1);
-    for (int species : {4, 6})
-        for (int colour : {0, 2, 3})
-            w.mSalePets[size_t(species * 5 + colour)].SetCount(3);
+    w.ChooseStorePet(StorePetKind::kPuppy);
+    for (PetSpecies species : {PetSpecies::kHamster, PetSpecies::kHedgehog})
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+            w.mSalePets[SalePetIndex(species, colour)].SetCount(3);
     for (FRPetAccessory& accessory : w.mAccessories)
         accessory.SetStock(5);
     w.mAccessoryStand.PlaceAccessories();
@@ -87,7 +87,7 @@ void KeepBusy(Floor& floor) {
         UseSpot(w.mWaterDispenser, "straw");
     }
     if (!w.mVetStation.IsTreating())
-        w.mVetStation.SetPatient(w.GetSalePet(0, 2), false);
+        w.mVetStation.SetPatient(w.GetSalePet(PetSpecies::kFish, PetColour::kGreen), false);
     const CustomerType types[5] = {CustomerType::kDad, CustomerType::kWoman, CustomerType::kBusinessman,
                                    CustomerType::kGirl, CustomerType::kGranny};
     while (w.mPassersby.size() < 5)

@@ -12,9 +12,9 @@ inline void KeepFloorPetsBusy(ShopWorld& w, int messes) {
         w.SpawnAntagonist();
     if (!w.mCelebrityPresent)
         w.SpawnCelebrity();
-    for (int species : {4, 6})
-        for (int colour : {0, 2, 3}) {
-            FRSalePet& pet = w.mSalePets[size_t(species * 5 + colour)];
+    for (PetSpecies species : {PetSpecies::kHamster, PetSpecies::kHedgehog})
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue}) {
+            FRSalePet& pet = w.mSalePets[SalePetIndex(species, colour)];
             if (pet.GetCount() == 0)
                 pet.SetCount(3);
             w.LetPetEscape(&pet);

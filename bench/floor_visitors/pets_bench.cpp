@@ -28,14 +28,14 @@ std::unique_ptr<ShopWorld> MakeShop() {
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
     w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
-    w.ChooseStorePet(1);
+    w.ChooseStorePet(StorePetKind::kPuppy);
     w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
     for (int id : {kUpgradeHamsterPen, kUpgradeHedgehogPen})
         w.SetUpgradeFlag(id, true, false);
     w.mShiftTimeLeft = 1e6f;
-    for (int species : {4, 6})
-        for (int colour : {0, 2, 3})
-            w.mSalePets[size_t(species * 5 + colour)].SetCount(3);
+    for (PetSpecies species : {PetSpecies::kHamster, PetSpecies::kHedgehog})
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+            w.mSalePets[SalePetIndex(species, colour)].SetCount(3);
     return world;
 }
 

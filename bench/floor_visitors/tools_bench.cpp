@@ -36,7 +36,7 @@ ShopWorld& ToolsShop() {
         accessory.SetStock(5);
     w.mViewOffset = TVec2(-112.5f, 0.0f);
     w.mTicks = 10;
-    w.mVetStation.SetPatient(w.GetSalePet(0, 2), false);
+    w.mVetStation.SetPatient(w.GetSalePet(PetSpecies::kFish, PetColour::kGreen), false);
     w.mAccessoryStand.PlaceAccessories();
     return w;
 }
@@ -66,7 +66,7 @@ void BM_ToolsTick(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         (ending ? allocationsWithSound : allocations) += NewCallCount() - before;
         if (!w.mVetStation.IsTreating())
-            w.mVetStation.SetPatient(w.GetSalePet(0, 2), false);  // the next patient
+            w.mVetStation.SetPatient(w.GetSalePet(PetSpecies::kFish, PetColour::kGreen), false);  // the next patient
         ServiceShopSound(20);
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
@@ -99,7 +99,7 @@ void Frame(ShopWorld& w, bool tools) {
 
 void BM_ToolsDraw(benchmark::State& state) {
     ShopWorld& w = ToolsShop();
-    w.mVetStation.SetPatient(w.GetSalePet(0, 2), false);
+    w.mVetStation.SetPatient(w.GetSalePet(PetSpecies::kFish, PetColour::kGreen), false);
     for (int i = 0; i < 100; ++i)
         w.mVetStation.Update();  // the clock halfway
     for (auto _ : state)

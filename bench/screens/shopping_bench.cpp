@@ -122,14 +122,14 @@ void BM_BuyClickToFrame(benchmark::State& state) {
     if (!Check(state, shop, "no shop"))
         return;
     ShopWorld& world = *TheShop().world;
-    FRSalePet* fish = world.GetSalePet(0, 0);
+    FRSalePet* fish = world.GetSalePet(PetSpecies::kFish, PetColour::kRed);
     Frame();
     const TPoint buy(180, 142);
     for (auto _ : state) {
         state.PauseTiming();
         fish->SetCount(0);
         world.GetProgress().At(ProgressRecord::kCash) = 1000;
-        world.GetCatalog().PetEntry(0, 0).mUnlimited = true;
+        world.GetCatalog().PetEntry(PetSpecies::kFish, PetColour::kRed).mUnlimited = true;
         shop->OnMouseMove(&buy);
         shop->OnMouseDown(&buy);
         state.ResumeTiming();

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
-    w.ChooseStorePet(2);
+    w.ChooseStorePet(StorePetKind::kHedgehog);
     for (int id = 0; id < kUpgradeCount; ++id)
         w.SetUpgradeFlag(id, true, false);
     w.mChallengeSeason = Season::kFall;

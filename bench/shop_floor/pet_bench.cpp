@@ -28,9 +28,10 @@ ShopWorld& FullShop() {
     for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeBirdCage, kUpgradeExoticBirdCage,
                    kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen})
         w.SetUpgradeFlag(id, true, false);
-    for (int species : {0, 1, 4, 5, 6})
-        for (int colour = 0; colour < 5; ++colour)
-            w.mSalePets[size_t(species * 5 + colour)].SetCount(20);
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours)
+            if (!IsPenSpecies(species))
+                w.mSalePets[SalePetIndex(species, colour)].SetCount(20);
     return w;
 }
 
@@ -45,9 +46,10 @@ void BM_PetsUpdate(benchmark::State& state) {
     const long long before = NewCallCount();
     for (auto _ : state) {
         ++w.mTicks;
-        for (int species : {0, 1, 4, 5, 6})
-            for (int colour = 0; colour < 5; ++colour)
-                w.mSalePets[size_t(colour + species * 5)].Update();
+        for (PetSpecies species : kPetSpecies)
+            for (PetColour colour : kPetColours)
+                if (!IsPenSpecies(species))
+                    w.mSalePets[SalePetIndex(species, colour)].Update();
         for (FRAdoptablePet& pet : w.mAdoptablePets)
             pet.Update();
         ++ticks;

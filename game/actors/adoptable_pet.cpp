@@ -21,7 +21,7 @@ const float kTints[17][2] = {{0.55f, 0.25f}, {0.55f, 0.4f}, {0.55f, 0.55f}, {0.7
                              {0.85f, 0.7f},  {0.85f, 0.85f}, {1.0f, 0.4f},  {1.0f, 0.55f},  {1.0f, 0.7f},
                              {1.0f, 0.85f},  {1.0f, 1.0f}};
 const float kSizes[3] = {0.625f, 0.75f, 0.875f};
-const int kColours[3] = {0, 2, 3};
+const PetColour kColours[3] = {PetColour::kRed, PetColour::kGreen, PetColour::kBlue};
 
 bool IsUnitValue(float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; }
 
@@ -36,7 +36,7 @@ TString PickRandomPetName(const PetNameList& list, tw::platform::RandGenerator& 
     return name;
 }
 
-FRAdoptablePet::FRAdoptablePet(int species, ShopWorld* world) : FRSalePet(species, 0, world) {
+FRAdoptablePet::FRAdoptablePet(PetSpecies species, ShopWorld* world) : FRSalePet(species, PetColour::kRed, world) {
     mColour = kColours[Random() % 3];
     mSpecies = species;
     mUpdates = 0;
@@ -76,7 +76,7 @@ void FRAdoptablePet::Save(TFile* file) const {
     for (char& c : name)
         if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
             c = '_';
-    WriteFileText(file, "%d %d %f %f %f %d %s ", mColour, mSpecies, double(mTint.g), double(mTint.b),
+    WriteFileText(file, "%d %d %f %f %f %d %s ", Number(mColour), Number(mSpecies), double(mTint.g), double(mTint.b),
                   double(mSizeScale), Number(mAdoptState), name.c_str());
 }
 
@@ -107,9 +107,13 @@ void FRAdoptablePet::Load(WordList& words) {
         else
             complain(field, word);
     };
-    const int oldSpecies = mSpecies, oldColour = mColour;
-    readInt("colour", mColour, 0, 4);
-    readInt("species", mSpecies, 0, kPetSpeciesCount - 1);
+    const PetSpecies oldSpecies = mSpecies;
+    const PetColour oldColour = mColour;
+    int colour = Number(mColour), species = Number(mSpecies);
+    readInt("colour", colour, 0, kPetColourCount - 1);
+    readInt("species", species, 0, kPetSpeciesCount - 1);
+    mColour = PetColourFromNumber(colour).value_or(oldColour);
+    mSpecies = PetSpeciesFromNumber(species).value_or(oldSpecies);
     readUnit("tint", mTint.g);
     readUnit("tint", mTint.b);
     readUnit("scale", mSizeScale);
@@ -129,4 +133,4 @@ void FRAdoptablePet::Load(WordList& words) {
     ResetIdle();
 }
 
-int AdoptableSlotSpecies(int slot) { return slot % 2 == 0 ? 3 : 2; }
+PetSpecies AdoptableSlotSpecies(int slot) { return slot % 2 == 0 ? PetSpecies::kPuppy : PetSpecies::kKitten; }

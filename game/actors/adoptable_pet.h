@@ -28,7 +28,7 @@ TString PickRandomPetName(const PetNameList& list, tw::platform::RandGenerator& 
 class FRAdoptablePet : public FRSalePet {
 public:
     FRAdoptablePet() = default;
-    FRAdoptablePet(int species, ShopWorld* world);
+    FRAdoptablePet(PetSpecies species, ShopWorld* world);
 
     const TVec4& GetTint() const { return mTint; }
     float GetScale() const { return mSizeScale; }
@@ -54,4 +54,4 @@ protected:
 
 // The species of the adoptable pet in each of the 16 places: puppies and kittens in turn, so
 // that the first ten are five of each.
-int AdoptableSlotSpecies(int slot);
+PetSpecies AdoptableSlotSpecies(int slot);

@@ -42,9 +42,9 @@ TVec4 BowlSubstrateColor(Substrate substrate) {
     return TVec4(1, 1, 1, 1);
 }
 
-float BowlPetScale(int species) {
-    static const float kScales[7] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f};
-    return species >= 0 && species < 7 ? kScales[species] : 1.0f;
+float BowlPetScale(PetSpecies species) {
+    static const float kScales[kPetSpeciesCount] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f};
+    return IsPetSpecies(species) ? kScales[Number(species)] : 1.0f;
 }
 
 FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
@@ -87,12 +87,14 @@ bool FRBowl::AddPet(FRSalePet* pet, bool vetMark) {
     const bool straw = mSubstrate == Substrate::kStraw;
     bool suits = false;
     switch (pet->GetSpecies()) {
-    case 0: suits = mWater && !straw; break;                             // fish
-    case 1: suits = mType == kBowlSmallCage && !mWater && straw; break;  // bird
-    case 4:
-    case 5:
-    case 6: suits = mType != kBowlRound && !mWater && straw; break;  // hamster, rabbit, hedgehog
-    default: break;                                                  // kittens, puppies, unknown
+    case PetSpecies::kFish: suits = mWater && !straw; break;
+    case PetSpecies::kBird: suits = mType == kBowlSmallCage && !mWater && straw; break;
+    case PetSpecies::kHamster:
+    case PetSpecies::kRabbit:
+    case PetSpecies::kHedgehog: suits = mType != kBowlRound && !mWater && straw; break;
+    case PetSpecies::kKitten:
+    case PetSpecies::kPuppy:
+    case PetSpecies::kAny: break;
     }
     if (!suits)
         return false;

@@ -3,6 +3,7 @@
 #pragma once
 #include "game/actors/actor.h"
 #include "game/actors/bowl_place.h"
+#include "game/actors/pet_kind.h"
 #include "game/actors/substrate.h"
 
 #include <memory>
@@ -19,8 +20,8 @@ constexpr int kBowlSmallCage = 2;
 TString BowlImageName(int type);
 // The tint of a substrate's picture; white for a substrate outside the table.
 TVec4 BowlSubstrateColor(Substrate substrate);
-// How large a pet of a species is drawn in a bowl; 1 for a species outside the table.
-float BowlPetScale(int species);
+// How large a pet of a species is drawn in a bowl; 1 for "any".
+float BowlPetScale(PetSpecies species);
 
 class FRBowl : public FRActor {
 public:

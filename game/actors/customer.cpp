@@ -50,16 +50,18 @@ const FRSalePet* AsPet(const FRActor* actor) {
 }
 }  // namespace
 
-bool AccessorySuits(int species, int accessory) {
+bool AccessorySuits(PetSpecies species, int accessory) {
     switch (species) {
-    case 0: return accessory == 1;
-    case 2: return accessory >= 3 && accessory <= 5;
-    case 3: return accessory == 0 || (accessory >= 3 && accessory <= 5);
-    case 4:
-    case 5:
-    case 6: return accessory == 2;
-    default: return false;
+    case PetSpecies::kFish: return accessory == 1;
+    case PetSpecies::kKitten: return accessory >= 3 && accessory <= 5;
+    case PetSpecies::kPuppy: return accessory == 0 || (accessory >= 3 && accessory <= 5);
+    case PetSpecies::kHamster:
+    case PetSpecies::kRabbit:
+    case PetSpecies::kHedgehog: return accessory == 2;
+    case PetSpecies::kBird:
+    case PetSpecies::kAny: return false;
     }
+    return false;
 }
 
 FRCustomer::FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
@@ -67,8 +69,9 @@ FRCustomer::FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int start
     mKind = ActorKind::Customer;
 }
 
-FRCustomer::FRCustomer(CustomerType type, FloorGrid& grid, ShopWorld* world, int colour, int, int species,
-                       bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart)
+FRCustomer::FRCustomer(CustomerType type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour,
+                       PetSpecies species, bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark,
+                       bool secondStart)
     : FRTileActor(&grid, kLayerVisitor, 1.0f, world, -1, -1, secondStart),
       mSpeech(std::make_unique<TSoundQueue>()) {
     mPlainWalker = false;
@@ -111,10 +114,10 @@ void FRCustomer::SetMood(float fraction) {
     mMood = std::clamp(fraction * kMaxMood, 0.0f, kMaxMood);
 }
 
-void FRCustomer::SetWish(int colour, int species) {
-    if (colour < 0 || colour > kAnyColour || species < 0 || species > kAnySpecies) {
+void FRCustomer::SetWish(PetColour colour, PetSpecies species) {
+    if (!PetColourFromNumber(Number(colour)) || !PetSpeciesFromNumber(Number(species))) {
         if (!mLogged)
-            LogPrintf("FRCustomer::SetWish: no wish of colour %d, species %d", colour, species);
+            LogPrintf("FRCustomer::SetWish: no wish of colour %d, species %d", Number(colour), Number(species));
         mLogged = true;
         return;
     }
@@ -125,31 +128,33 @@ void FRCustomer::SetWish(int colour, int species) {
 TString FRCustomer::WishText() const {
     static const char* const kColours[] = {"red", "yellow", "green", "blue", "rainbow", "any"};
     static const char* const kSpecies[] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog", "any"};
-    const TString text = TString::Format("%s %s", kColours[std::clamp(mColour, 0, kAnyColour)],
-                                         kSpecies[std::clamp(mSpecies, 0, kAnySpecies)]);
+    const TString text = TString::Format("%s %s", kColours[std::clamp(Number(mColour), 0, Number(PetColour::kAny))],
+                                         kSpecies[std::clamp(Number(mSpecies), 0, Number(PetSpecies::kAny))]);
     return mWantsVetMark ? text + " with a vet mark" : text;
 }
 
 bool FRCustomer::MatchesWish(const FRSalePet* pet) const {
     if (!pet)
         return false;
-    const int species = pet->GetSpecies(), colour = pet->GetColour();
-    if (mSpecies != kAnySpecies && mSpecies != species)
+    const PetSpecies species = pet->GetSpecies();
+    const PetColour colour = pet->GetColour();
+    if (mSpecies != PetSpecies::kAny && mSpecies != species)
         return false;
-    if (mSpecies == species && (species == 2 || species == 3))
+    if (mSpecies == species && IsPenSpecies(species))
         return true;  // kittens and puppies of any colour
-    return mColour == kAnyColour || mColour == colour || colour == 1;
+    return mColour == PetColour::kAny || mColour == colour || colour == PetColour::kYellow;
 }
 
 bool FRCustomer::AcceptsPet(const FRSalePet* pet, float& score, bool vetMark) const {
     if (!pet || (mWantsVetMark && !vetMark))
         return false;
-    const int species = pet->GetSpecies(), colour = pet->GetColour();
-    if (mSpecies != kAnySpecies && mSpecies != species)
+    const PetSpecies species = pet->GetSpecies();
+    const PetColour colour = pet->GetColour();
+    if (mSpecies != PetSpecies::kAny && mSpecies != species)
         return false;
-    if ((mSpecies == species && (species == 2 || species == 3)) || mColour == kAnyColour || mColour == colour)
+    if ((mSpecies == species && IsPenSpecies(species)) || mColour == PetColour::kAny || mColour == colour)
         return true;
-    if (colour == 1) {  // a yellow pet does, second best
+    if (colour == PetColour::kYellow) {  // a yellow pet does, second best
         score -= 0.2f;
         return true;
     }
@@ -166,11 +171,11 @@ bool FRCustomer::AcceptsBowl(const FRBowl* bowl, float&) const {
     return !mBowl.mWater || bowl->HasWater();
 }
 
-bool FRCustomer::AcceptsAccessory(int type, int otherSpecies) const {
+bool FRCustomer::AcceptsAccessory(int type, PetSpecies otherSpecies) const {
     return mAccessory == kAnyAccessory ? AccessorySuits(otherSpecies, type) : type == mAccessory;
 }
 
-bool FRCustomer::AcceptsItem(FRActor* item, float& score, bool certified, int otherSpecies) const {
+bool FRCustomer::AcceptsItem(FRActor* item, float& score, bool certified, PetSpecies otherSpecies) const {
     if (!item)
         return false;
     const ActorKind kind = item->GetKind();
@@ -193,7 +198,7 @@ bool FRCustomer::IsWishAvailable() const {
     ShopWorld& w = *mWorld;
     if (mWantsVetMark && !w.HasUpgrade(kUpgradeVetStation))
         return false;
-    if (mSpecies == 2 || mSpecies == 3) {
+    if (IsPenSpecies(mSpecies)) {
         for (const FRAdoptablePet& pet : w.mAdoptablePets)
             if (pet.GetCount() > 0 && pet.GetAdoptState() == AdoptState::kStore && MatchesWish(&pet))
                 return true;
@@ -242,7 +247,7 @@ void FRCustomer::ChooseBowlWish() {
     ShopWorld& w = *mWorld;
     BowlWish bowl;
     switch (mSpecies) {
-    case 0:
+    case PetSpecies::kFish:
         bowl.mType = w.Rand() % 2;
         if (mWantsGravel && w.HasUpgrade(kUpgradeGravelStation)) {
             const int r = w.Rand() % 3;
@@ -250,17 +255,19 @@ void FRCustomer::ChooseBowlWish() {
         }
         bowl.mWater = true;
         break;
-    case 1:
+    case PetSpecies::kBird:
         bowl.mType = 2;
         bowl.mSubstrate = Substrate::kStraw;
         break;
-    case 4:
-    case 5:
-    case 6:
+    case PetSpecies::kHamster:
+    case PetSpecies::kRabbit:
+    case PetSpecies::kHedgehog:
         bowl.mType = w.Rand() % 2 == 0 ? 2 : 1;
         bowl.mSubstrate = Substrate::kStraw;
         break;
-    default: return;  // kittens, puppies and any pet come without one
+    case PetSpecies::kKitten:
+    case PetSpecies::kPuppy:
+    case PetSpecies::kAny: return;  // they come without one
     }
     mBowl = bowl;
     mWantsBowl = true;

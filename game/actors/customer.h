@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/rect.h"
 #include "game/actors/customer_type.h"
+#include "game/actors/pet_kind.h"
 #include "game/actors/substrate.h"
 #include "game/actors/tile_actor.h"
 
@@ -18,8 +19,6 @@ class TSound;
 class TSoundQueue;
 class TTexture;
 
-constexpr int kAnySpecies = 7;
-constexpr int kAnyColour = 5;
 constexpr int kAnyAccessory = 6;
 
 // Where a customer is in its visit: browsing, on its way to the counter, waiting there to be
@@ -27,7 +26,7 @@ constexpr int kAnyAccessory = 6;
 enum class CustomerState { kBrowsing, kToCounter, kWaiting, kLeaving, kGone };
 
 // Whether an accessory (0 bone .. 5 blue collar) suits a pet species.
-bool AccessorySuits(int species, int accessory);
+bool AccessorySuits(PetSpecies species, int accessory);
 
 // The bowl a customer wants its pet in: type 0 round, 1 square, 2 small cage.
 struct BowlWish {
@@ -42,8 +41,9 @@ public:
     // A plain walker of the visitors' layer, without look or wish (walk tests and tools).
     FRCustomer(FloorGrid* grid, ShopWorld* world, float speed, int startX = -1, int startY = -1,
                bool secondStart = false);
-    FRCustomer(CustomerType type, FloorGrid& grid, ShopWorld* world, int colour, int secondColour, int species,
-               bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark, bool secondStart);
+    FRCustomer(CustomerType type, FloorGrid& grid, ShopWorld* world, PetColour colour, PetColour secondColour,
+               PetSpecies species, bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetMark,
+               bool secondStart);
     ~FRCustomer() override;
     FRCustomer(const FRCustomer&) = delete;
     FRCustomer& operator=(const FRCustomer&) = delete;
@@ -58,11 +58,11 @@ public:
     void SetState(CustomerState state) { mState = state; }
     float GetMood() const { return mMood; }
     void SetMood(float fraction);  // fraction of 1000, clamped; not finite: logged, unchanged
-    void SetWish(int colour, int species);  // outside the tables: logged, unchanged
+    void SetWish(PetColour colour, PetSpecies species);  // outside the tables: logged, unchanged
     bool HasSpeedBonus() const { return mSpeedCounter > 0; }
 
-    int GetWishedSpecies() const { return mSpecies; }
-    int GetWishedColour() const { return mColour; }
+    PetSpecies GetWishedSpecies() const { return mSpecies; }
+    PetColour GetWishedColour() const { return mColour; }
     bool WantsAccessory() const { return mWantsAccessory; }
     int GetWishedAccessory() const { return mAccessory; }
     bool WantsBowl() const { return mWantsBowl; }
@@ -82,8 +82,8 @@ public:
     bool MatchesWish(const FRSalePet* pet) const;
     bool AcceptsPet(const FRSalePet* pet, float& score, bool vetMark) const;
     bool AcceptsBowl(const FRBowl* bowl, float& score) const;
-    bool AcceptsAccessory(int type, int otherSpecies) const;
-    bool AcceptsItem(FRActor* item, float& score, bool certified, int otherSpecies) const;
+    bool AcceptsAccessory(int type, PetSpecies otherSpecies) const;
+    bool AcceptsItem(FRActor* item, float& score, bool certified, PetSpecies otherSpecies) const;
     bool IsWishAvailable() const;
     // The wished pet in words, for the usage log ("red fish", "any kitten").
     TString WishText() const;
@@ -146,8 +146,8 @@ private:
 
     bool mPlainWalker = true;  // walks where it is sent, thinks and shows nothing of its own
     CustomerType mType = CustomerType::kDad;
-    int mSpecies = kAnySpecies;
-    int mColour = kAnyColour;
+    PetSpecies mSpecies = PetSpecies::kAny;
+    PetColour mColour = PetColour::kAny;
     bool mWantsAccessory = false;
     int mAccessory = kAnyAccessory;
     bool mWantsBowl = false;

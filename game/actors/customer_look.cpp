@@ -15,7 +15,7 @@ namespace {
 constexpr float kWalkerSpeed[kCustomerTypes] = {2.25f, 2.0f, 2.25f, 1.5f, 1.75f, 1.5f, 2.0f, 2.25f};
 constexpr float kWalkStride[kCustomerTypes] = {7, 4, 7, 4, 6, 6, 4, 7};
 constexpr int kStandingFrame = 6;
-// Icon scales by wished species 0..7, alone and in a bowl.
+// Icon scales by wished species, "any" the last, alone and in a bowl.
 constexpr float kIconScale[8] = {0.5f, 0.5f, 0.75f, 0.75f, 1.0f, 1.0f, 0.8f, 1.0f};
 constexpr float kIconScaleInBowl[8] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f, 1.0f};
 constexpr float kBowlScale[3] = {0.95f, 0.87f, 0.9f};
@@ -314,21 +314,22 @@ void FRCustomer::DrawBubble() {
 void FRCustomer::DrawWishIcons(const TVec2& point) {
     if (!mIcons || !mWorld)
         return;
-    const int species = std::clamp(mSpecies, 0, kAnySpecies);
+    const PetSpecies species = IsPetSpecies(mSpecies) ? mSpecies : PetSpecies::kAny;
     std::shared_ptr<TTexture> icon;
-    if (species == kAnySpecies)
+    if (species == PetSpecies::kAny)
         icon = mIcons->questionMark;
-    else if (species == 2 || species == 3 || mColour == kAnyColour)
-        icon = mIcons->silhouettes[species];
-    else if (const size_t index = size_t(species * 5 + mColour); mColour >= 0 && index < mWorld->mSalePets.size())
+    else if (IsPenSpecies(species) || mColour == PetColour::kAny)
+        icon = mIcons->silhouettes[Number(species)];
+    else if (const size_t index = SalePetIndex(species, mColour);
+             IsPetColour(mColour) && index < mWorld->mSalePets.size())
         icon = mWorld->mSalePets[index].GetCarrySprite();
     const bool accessory = InsistsOnAccessory() && mAccessory >= 0 && mAccessory < 6;
     const TVec2 petPoint = point + (accessory ? kPetIconPoint : kLoneIconPoint);
-    float scale = kIconScale[species];
+    float scale = kIconScale[Number(species)];
     if (mWantsBowl) {
         const int type = std::clamp(mBowl.mType, 0, 2);
         DrawIcon(mIcons->bowls[type], petPoint, kBowlScale[type], TVec4(1, 1, 1, 1));
-        scale = kIconScaleInBowl[species];
+        scale = kIconScaleInBowl[Number(species)];
         if (mBowl.mWater && type < 2)
             DrawIcon(mIcons->bowlWater[type], petPoint, kBowlScale[type], TVec4(1, 1, 1, 1));
     }

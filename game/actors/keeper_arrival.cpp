@@ -20,7 +20,9 @@ bool IsPet(const FRActor* item) {
     return item && (item->GetKind() == ActorKind::SalePet || item->GetKind() == ActorKind::AdoptablePet);
 }
 
-int SpeciesIn(const FRActor* item) { return IsPet(item) ? static_cast<const FRSalePet*>(item)->GetSpecies() : 7; }
+PetSpecies SpeciesIn(const FRActor* item) {
+    return IsPet(item) ? static_cast<const FRSalePet*>(item)->GetSpecies() : PetSpecies::kAny;
+}
 
 // Paths longer than this make the keeper sigh before setting off.
 constexpr size_t kReliefPath = 5;

@@ -91,7 +91,7 @@ void WorldKeeperShopLink::SetPatient(FRSalePet* pet, bool vetMark) {
 }
 
 bool WorldKeeperShopLink::AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark,
-                                      int otherSpecies) {
+                                      PetSpecies otherSpecies) {
     // Nothing in a hand is never what a customer wants.
     return item && customer.AcceptsItem(item, score, vetMark, otherSpecies);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/vec.h"
 #include "game/actors/bowl_place.h"
+#include "game/actors/pet_kind.h"
 #include "game/actors/substrate.h"
 
 class FRActor;
@@ -51,7 +52,8 @@ public:
     virtual void SetPatient(FRSalePet* pet, bool vetMark) = 0;
 
     // Customers.
-    virtual bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, int otherSpecies) = 0;
+    virtual bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark,
+                             PetSpecies otherSpecies) = 0;
     virtual bool InsistsOnAccessory(FRCustomer& customer) = 0;
     virtual bool WantsVetMark(FRCustomer& customer) = 0;
     virtual bool WantsBowl(FRCustomer& customer) = 0;
@@ -96,7 +98,7 @@ public:
     FRSalePet* Patient() override;
     bool PatientVetMark() override;
     void SetPatient(FRSalePet* pet, bool vetMark) override;
-    bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, int otherSpecies) override;
+    bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool vetMark, PetSpecies otherSpecies) override;
     bool InsistsOnAccessory(FRCustomer& customer) override;
     bool WantsVetMark(FRCustomer& customer) override;
     bool WantsBowl(FRCustomer& customer) override;

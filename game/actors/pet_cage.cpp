@@ -52,8 +52,8 @@ const CageLook* CageLookOf(int kind) {
 }
 
 // Food and dirt per animal per tick, by species.
-const float kFoodRate[7] = {0.04f, 0.035f, 0.05f, 0.07f, 0.025f, 0.045f, 0.04f};
-const float kCleanRate[7] = {0.015f, 0.025f, 0.02f, 0.025f, 0.01f, 0.02f, 0.02f};
+const float kFoodRate[kPetSpeciesCount] = {0.04f, 0.035f, 0.05f, 0.07f, 0.025f, 0.045f, 0.04f};
+const float kCleanRate[kPetSpeciesCount] = {0.015f, 0.025f, 0.02f, 0.025f, 0.01f, 0.02f, 0.02f};
 
 // Auto-feeder and ultrafeeder upgrades of the cages that can have them.
 int AutoFeederOf(int kind) {
@@ -341,13 +341,14 @@ void FRPetCage::Update() {
     for (FRSalePet* pet : mPets) {
         if (!pet)
             continue;
-        const int species = pet->GetSpecies();
-        if (species < 0 || species > 6)
+        const PetSpecies species = pet->GetSpecies();
+        if (!IsPetSpecies(species))
             continue;
         const float n = float(pet->GetAvailableCount());
+        const bool fish = species == PetSpecies::kFish;
         if (!ultra)
-            foodDecay += n * kFoodRate[species] * (species == 0 && superFood ? 0.5f : 1.0f);
-        cleanDecay += n * kCleanRate[species] * (species == 0 && snails ? 0.5f : 1.0f);
+            foodDecay += n * kFoodRate[Number(species)] * (fish && superFood ? 0.5f : 1.0f);
+        cleanDecay += n * kCleanRate[Number(species)] * (fish && snails ? 0.5f : 1.0f);
     }
     if (IsFish() && snails && mWorld->GetTicks() % 20u == 0)
         StepSnails();
@@ -406,8 +407,10 @@ bool FRPetCage::CanInteract() {
     if (!IsEnabled())
         return false;
     FRShopKeeper& keeper = mWorld->mKeeper;
-    const int penSpecies = mUpgradeId == kCagePuppyPen ? 3 : mUpgradeId == kCageKittyPen ? 2 : -1;
-    if (penSpecies >= 0)
+    const std::optional<PetSpecies> penSpecies = mUpgradeId == kCagePuppyPen   ? PetSpecies::kPuppy
+                                                 : mUpgradeId == kCageKittyPen ? std::optional(PetSpecies::kKitten)
+                                                                               : std::nullopt;
+    if (penSpecies)
         for (FRActor* item : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()})
             if (item && item->GetKind() == ActorKind::AdoptablePet &&
                 static_cast<FRSalePet*>(item)->GetSpecies() == penSpecies)
@@ -461,7 +464,7 @@ bool FRPetCage::HitTest(const TVec2& point, const DrawParams& params, int thresh
     return FRActor::HitTest(point, params, threshold);
 }
 
-PerchLine FRPetCage::GetSlotLine(int slot, int species) {
+PerchLine FRPetCage::GetSlotLine(int slot, PetSpecies species) {
     const TRect b = SpriteBounds();
     const int L = b.left, T = b.top;
     PerchLine line;
@@ -469,7 +472,7 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
     auto segment = [&](int x0, int y0, int x1, int y1) { line.FromInts(L + x0, T + y0, L + x1, T + y1); };
     const bool known = slot >= 0 && slot < kSlots;
     switch (species) {
-    case 0: {
+    case PetSpecies::kFish: {
         static const int kUltra[5][4] = {
             {56, 94, 130, 72}, {56, 122, 129, 91}, {56, 136, 130, 112}, {156, 63, 231, 40}, {156, 87, 233, 56}};
         // The lines keep the fish in glass a click reaches: the exotic tank's right end stands
@@ -487,7 +490,7 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
             point(0, 0);
         break;
     }
-    case 1: {
+    case PetSpecies::kBird: {
         // On the perches inside the cages, the birds' feet 27 pixels below their places. The
         // large cage overhangs the picture's right edge: its far bird perches short of it.
         static const int kExotic[4][2] = {{58, 83}, {100, 70}, {142, 57}, {164, 49}};
@@ -500,20 +503,22 @@ PerchLine FRPetCage::GetSlotLine(int slot, int species) {
             point(0, 0);
         break;
     }
-    case 2:
-    case 3:
-    case 5: {
+    case PetSpecies::kKitten:
+    case PetSpecies::kPuppy:
+    case PetSpecies::kRabbit: {
         static const int kPoints[3][3][2] = {{{54, 75}, {109, 154}, {150, 58}},   // kittens
                                              {{107, 46}, {161, 75}, {240, 57}},   // puppies
                                              {{24, 111}, {40, 117}, {104, 115}}};  // rabbits, on the floor
-        const int row = species == 2 ? 0 : species == 3 ? 1 : 2;
+        const int row = species == PetSpecies::kKitten ? 0 : species == PetSpecies::kPuppy ? 1 : 2;
         if (known && slot < 3)
             point(kPoints[row][slot][0], kPoints[row][slot][1]);
         else
             point(0, 0);
         break;
     }
-    default: {
+    case PetSpecies::kHamster:
+    case PetSpecies::kHedgehog:
+    case PetSpecies::kAny: {
         const int x = L + int(float(b.right - L) * (float(slot) * 0.3333f + 0.1666f));
         const int y = T + (b.bottom - T) / 2;
         line.FromInts(x, y, x, y);

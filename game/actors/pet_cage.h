@@ -4,6 +4,7 @@
 #pragma once
 #include "game/actors/actor.h"
 #include "game/actors/cage_way_map.h"
+#include "game/actors/pet_kind.h"
 #include "game/core/upgrade_ids.h"
 
 #include <memory>
@@ -79,7 +80,7 @@ public:
     // One tick of the levels, snails, cry and aura.
     void Update();
     void PlaceOverlays();
-    PerchLine GetSlotLine(int slot, int species);
+    PerchLine GetSlotLine(int slot, PetSpecies species);
     CageWayMap& GetWayMap() { return mWayMap; }
     const TVec2& GetFeederPoint() const { return mFeederPoint; }
     // The pictures drawn over the pets and as the dirt on the floor: the floor check reads the

@@ -20,10 +20,11 @@
 
 namespace {
 
-bool IsSpecies(int species) { return species >= 0 && species < kPetSpeciesCount; }
-bool IsColour(int colour) { return colour >= 0 && colour < kPetColourCount; }
+bool IsSpecies(PetSpecies species) { return IsPetSpecies(species); }
+bool IsColour(PetColour colour) { return IsPetColour(colour) || colour == PetColour::kAny; }
 
-const char* const kImageNames[kPetSpeciesCount][kPetColourCount] = {
+// By species and colour, "any" the last column.
+const char* const kImageNames[kPetSpeciesCount][kPetColourCount + 1] = {
     {"fish/fish_red", "fish/fish_yellow", "fish/fish_green", "fish/fish_blue", "fish/fish_rainbow", "fish/fish_white"},
     {"parrot/parrot_r", "parrot/parrot_y", nullptr, "parrot/parrot_b", "parrot/parrot_m", "parrot/parrot"},
     {"kittens/kw_", "kittens/kt_", "kittens/kb_", "kittens/kt_", "kittens/kt_", "kittens/kitten"},
@@ -33,7 +34,7 @@ const char* const kImageNames[kPetSpeciesCount][kPetColourCount] = {
     {"hedgehogs/hh_", nullptr, "hedgehogs/hhb_", "hedgehogs/hhp_", nullptr, "hedgehogs/NONE"},
 };
 
-const int kPrices[kPetSpeciesCount][kPetColourCount] = {
+const int kPrices[kPetSpeciesCount][kPetColourCount + 1] = {
     {15, 10, 15, 15, 75, 0},  {35, 25, 35, 35, 300, 0}, {110, 1, 110, 110, 1, 0}, {120, 1, 120, 120, 1, 0},
     {20, 1, 20, 20, 1, 0},    {25, 1, 25, 25, 1, 0},    {50, 1, 50, 50, 1, 0},
 };
@@ -57,15 +58,18 @@ const char* const kSounds[kPetSpeciesCount][4] = {
      "audio/sfx/hedgehog_cry.ogg"},
 };
 
-const char* const kFishAuras[5] = {"fish/fish_red_aura", "fish/fish_yellow_aura", "fish/fish_green_aura",
+const char* const kFishAuras[kPetColourCount] = {"fish/fish_red_aura", "fish/fish_yellow_aura", "fish/fish_green_aura",
                                    "fish/fish_blue_aura", "fish/fish_rainbow_aura"};
 const char* const kWalkFormats[4] = {"%sll.anm", "%slf.anm", "%sul.anm", "%sub.anm"};
 const char* const kMeowFormats[4] = {"%s_ll_meow.anm", "%s_lf_meow.anm", "%s_ul_meow.anm", "%s_ub_meow.anm"};
 const char* const kBarkFormats[4] = {"%s_ll.anm", "%s_lf.anm", "%s_ul.anm", "%s_ub.anm"};
 
-// Kittens and puppies of colours 0, 2 and 3 have their own idle and jump pictures.
-const char* ColourPrefix(int colour, const char* red, const char* green, const char* blue) {
-    return colour == 0 ? red : colour == 2 ? green : colour == 3 ? blue : nullptr;
+// Kittens and puppies of colours red, green and blue have their own idle and jump pictures.
+const char* ColourPrefix(PetColour colour, const char* red, const char* green, const char* blue) {
+    return colour == PetColour::kRed     ? red
+           : colour == PetColour::kGreen ? green
+           : colour == PetColour::kBlue  ? blue
+                                         : nullptr;
 }
 
 void Play(const std::shared_ptr<TSound>& sound) {
@@ -82,57 +86,73 @@ void SetSpriteScale(TAnimatedSprite* sprite, float scale) {
 
 }  // namespace
 
-bool IsPetKindBuilt(int species, int colour) {
+bool IsPetKindBuilt(PetSpecies species, PetColour colour) {
+    const bool anyColour = colour == PetColour::kAny;
     switch (species) {
-    case 0:
-        return colour >= 0 && colour <= 4;
-    case 1:
-        return colour == 0 || colour == 1 || colour == 3 || colour == 4;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-        return colour == 0 || colour == 2 || colour == 3;
-    default:
+    case PetSpecies::kFish:
+        return !anyColour;
+    case PetSpecies::kBird:
+        return colour == PetColour::kRed || colour == PetColour::kYellow || colour == PetColour::kBlue ||
+               colour == PetColour::kRainbow;
+    case PetSpecies::kKitten:
+    case PetSpecies::kPuppy:
+    case PetSpecies::kHamster:
+    case PetSpecies::kRabbit:
+    case PetSpecies::kHedgehog:
+        return colour == PetColour::kRed || colour == PetColour::kGreen || colour == PetColour::kBlue;
+    case PetSpecies::kAny:
         return false;
     }
+    return false;
 }
 
-TString PetImageName(int species, int colour) {
-    const char* name = IsSpecies(species) && IsColour(colour) ? kImageNames[species][colour] : nullptr;
+TString PetImageName(PetSpecies species, PetColour colour) {
+    const char* name = IsSpecies(species) && IsColour(colour) ? kImageNames[Number(species)][Number(colour)] : nullptr;
     return TString(name ? name : "images/question_mark");
 }
 
-TVec4 PetTintColor(int species, int colour) {
+TVec4 PetTintColor(PetSpecies species, PetColour colour) {
     const TVec4 white(1, 1, 1, 1), yellow(1, 1, 0, 1);
-    if (species >= 3 && species <= 6)
-        return colour == 1 ? yellow : white;
-    if (species <= 6)
+    switch (species) {
+    case PetSpecies::kPuppy:
+    case PetSpecies::kHamster:
+    case PetSpecies::kRabbit:
+    case PetSpecies::kHedgehog:
+        return colour == PetColour::kYellow ? yellow : white;
+    case PetSpecies::kFish:
+    case PetSpecies::kBird:
+    case PetSpecies::kKitten:
         return white;
+    case PetSpecies::kAny:
+        break;
+    }
+    if (species != PetSpecies::kAny)
+        return white;  // a value cast from a damaged number
     switch (colour) {
-    case 0:
+    case PetColour::kRed:
         return TVec4(1, 0, 0, 1);
-    case 1:
+    case PetColour::kYellow:
         return yellow;
-    case 2:
+    case PetColour::kGreen:
         return TVec4(0, 1, 0, 1);
-    case 3:
+    case PetColour::kBlue:
         return TVec4(0, 0, 1, 1);
-    default:
+    case PetColour::kRainbow:
+    case PetColour::kAny:
         return white;
     }
+    return white;
 }
 
-int PetPrice(int species, int colour) {
-    return IsSpecies(species) && IsColour(colour) ? kPrices[species][colour] : 0;
+int PetPrice(PetSpecies species, PetColour colour) {
+    return IsSpecies(species) && IsColour(colour) ? kPrices[Number(species)][Number(colour)] : 0;
 }
 
-float PetSpriteScale(int species) { return IsSpecies(species) ? kScales[species] : 1.0f; }
+float PetSpriteScale(PetSpecies species) { return IsSpecies(species) ? kScales[Number(species)] : 1.0f; }
 
 FRSalePet::FRSalePet() { mKind = ActorKind::SalePet; }
 
-FRSalePet::FRSalePet(int species, int colour, ShopWorld* world) : FRActor(world, TString(), false) {
+FRSalePet::FRSalePet(PetSpecies species, PetColour colour, ShopWorld* world) : FRActor(world, TString(), false) {
     mKind = ActorKind::None;
     mSpecies = species;
     mColour = colour;
@@ -144,13 +164,13 @@ FRSalePet::FRSalePet(int species, int colour, ShopWorld* world) : FRActor(world,
     mCount = 0;
     LoadAnimations();
     ResetIdleAndJump();
-    if (species == 0)
+    if (species == PetSpecies::kFish)
         mSprite->SetImage(mFishImage);
     else
-        ShowFrame(species == 1 || species == 5 ? mBody : mWalk[1], 0, false);
+        ShowFrame(species == PetSpecies::kBird || species == PetSpecies::kRabbit ? mBody : mWalk[1], 0, false);
     mSprite->mParams.mColor = PetTintColor(species, colour);
     SetSpriteScale(mSprite.get(), PetSpriteScale(species));
-    if (species == 0)
+    if (species == PetSpecies::kFish)
         TiltSprite(-0.175f);
     LoadSounds();
     mKind = ActorKind::SalePet;
@@ -171,7 +191,9 @@ void FRSalePet::LoadSounds() {
         return;
     std::shared_ptr<TSound>* slots[4] = {&mPickupSound, &mReplaceSound, &mHappySound, &mCrySound};
     for (int i = 0; i < 4; ++i)
-        *slots[i] = kSounds[mSpecies][i][0] ? TSound::Get(TString(kSounds[mSpecies][i]), true, kEffectsGroup) : nullptr;
+        *slots[i] = kSounds[Number(mSpecies)][i][0]
+                        ? TSound::Get(TString(kSounds[Number(mSpecies)][i]), true, kEffectsGroup)
+                        : nullptr;
 }
 
 void FRSalePet::LoadAnimations() {
@@ -189,17 +211,17 @@ void FRSalePet::LoadAnimations() {
     TAssetMap& assets = mWorld->GetAssets();
     const TString prefix = PetImageName(mSpecies, mColour);
     auto animation = [&](const TString& name) { return TAnimatedTexture::Cast(assets.GetTexture(name)); };
-    if (mSpecies == 1 || mSpecies == 5)
+    if (mSpecies == PetSpecies::kBird || mSpecies == PetSpecies::kRabbit)
         mBody = TAnimatedTexture::Get(prefix);
-    if (mSpecies == 0) {
+    if (mSpecies == PetSpecies::kFish) {
         mFishImage = assets.GetTexture(prefix);
-        if (mColour >= 0 && mColour < 5)
-            mFishAura = assets.GetTexture(TString(kFishAuras[mColour]));
+        if (IsPetColour(mColour))
+            mFishAura = assets.GetTexture(TString(kFishAuras[Number(mColour)]));
     }
-    if (mSpecies == 2 || mSpecies == 3 || mSpecies == 4 || mSpecies == 6)
+    if (IsPenSpecies(mSpecies) || mSpecies == PetSpecies::kHamster || mSpecies == PetSpecies::kHedgehog)
         for (int i = 0; i < 4; ++i)
             mWalk[i] = animation(TString::Format(kWalkFormats[i], prefix.CStr()));
-    if (mSpecies == 2) {
+    if (mSpecies == PetSpecies::kKitten) {
         const char* jump = ColourPrefix(mColour, "jumping_kitty/kw", "jumping_kitty/kb", "jumping_kitty/kt");
         if (jump) {
             mJumpDown = animation(TString::Format("%s_jump_down.anm", jump));
@@ -208,7 +230,7 @@ void FRSalePet::LoadAnimations() {
         if (const char* meow = ColourPrefix(mColour, "meow/kw", "meow/kb", "meow/kt"))
             for (int i = 0; i < 4; ++i)
                 mIdleAnims[i] = animation(TString::Format(kMeowFormats[i], meow));
-    } else if (mSpecies == 3) {
+    } else if (mSpecies == PetSpecies::kPuppy) {
         if (const char* bark = ColourPrefix(mColour, "bark/pup_b_bark", "bark/pup_l_bark", "bark/pup_s_bark"))
             for (int i = 0; i < 4; ++i)
                 mIdleAnims[i] = animation(TString::Format(kBarkFormats[i], bark));
@@ -218,7 +240,7 @@ void FRSalePet::LoadAnimations() {
 bool FRSalePet::ChangeStock(int delta) {
     if (IsChallengeModeActive())
         return true;
-    const int limit = mSpecies == 2 || mSpecies == 3 ? 1 : 20;
+    const int limit = IsPenSpecies(mSpecies) ? 1 : 20;
     if (delta > 0 && GetAvailableCount() >= limit)
         return false;
     if (delta < 0 && GetAvailableCount() <= 0)
@@ -242,9 +264,9 @@ void FRSalePet::PlayHappySound() { Play(mHappySound); }
 void FRSalePet::PlayCrySound() { Play(mCrySound); }
 
 std::shared_ptr<TTexture> FRSalePet::GetCarrySprite() const {
-    if (mSpecies == 0)
+    if (mSpecies == PetSpecies::kFish)
         return mFishImage;
-    if (mSpecies == 1 || mSpecies == 5)
+    if (mSpecies == PetSpecies::kBird || mSpecies == PetSpecies::kRabbit)
         return mBody;
     return mWalk[1];
 }
@@ -269,7 +291,7 @@ void FRSalePet::SetDimmed(bool) {}
 int FRSalePet::GetPrice() { return PetPrice(mSpecies, mColour); }
 
 void FRSalePet::GetBounds(TRect& rect) {
-    if (mSpecies == 0) {
+    if (mSpecies == PetSpecies::kFish) {
         const TVec2 at = GetPosition();
         rect.left = int(at.x - 15.0f);
         rect.top = int(at.y - 13.0f);
@@ -279,8 +301,8 @@ void FRSalePet::GetBounds(TRect& rect) {
     }
     rect = mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect();
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    const int dx = mSpecies == 2 || mSpecies == 3 ? w / 6 : w / 4;
-    const int dy = mSpecies == 2 ? h / 6 : h / 4;
+    const int dx = IsPenSpecies(mSpecies) ? w / 6 : w / 4;
+    const int dy = mSpecies == PetSpecies::kKitten ? h / 6 : h / 4;
     rect.left += dx;
     rect.right -= dx;
     rect.top += dy;
@@ -295,7 +317,7 @@ void FRSalePet::Draw() {
     if (!IsEnabled() || !mSprite)
         return;
     const DrawParams view = ViewParams();
-    if (mSpecies == 0 && mFishAura && mWorld && mWorld->mFocusActor == this) {
+    if (mSpecies == PetSpecies::kFish && mFishAura && mWorld && mWorld->mFocusActor == this) {
         DrawParams aura = mSprite->mParams;
         aura.mTransform.Scale(1.1f);
         aura.mColor = TVec4(1, 1, 1, 1);

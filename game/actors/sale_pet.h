@@ -5,6 +5,7 @@
 #include "engine/core/vec.h"
 #include "game/actors/actor.h"
 #include "game/actors/cage_way_map.h"
+#include "game/actors/pet_kind.h"
 
 #include <memory>
 
@@ -16,18 +17,15 @@ class TTextBlock;
 class TTexture;
 class WordList;
 
-constexpr int kPetSpeciesCount = 7;
-constexpr int kPetColourCount = 6;  // colour 5 is "any", only in customer wishes
-
 // Whether the shop builds a pet of that species and colour (the others have no pictures).
-bool IsPetKindBuilt(int species, int colour);
+bool IsPetKindBuilt(PetSpecies species, PetColour colour);
 // The image or animation prefix of a kind; "images/question_mark" where there is none.
-TString PetImageName(int species, int colour);
+TString PetImageName(PetSpecies species, PetColour colour);
 // The sprite colour of a sale pet of a kind.
-TVec4 PetTintColor(int species, int colour);
+TVec4 PetTintColor(PetSpecies species, PetColour colour);
 // The price a customer pays for one animal of a kind; 0 outside the table.
-int PetPrice(int species, int colour);
-float PetSpriteScale(int species);
+int PetPrice(PetSpecies species, PetColour colour);
+float PetSpriteScale(PetSpecies species);
 
 #include <memory>
 
@@ -36,13 +34,13 @@ class TTexture;
 class FRSalePet : public FRActor {
 public:
     FRSalePet();
-    FRSalePet(int species, int colour, ShopWorld* world);
+    FRSalePet(PetSpecies species, PetColour colour, ShopWorld* world);
     FRSalePet(const FRSalePet& other) = default;
     FRSalePet& operator=(const FRSalePet& other) = default;
     ~FRSalePet() override;
 
-    int GetSpecies() const { return mSpecies; }
-    int GetColour() const { return mColour; }
+    PetSpecies GetSpecies() const { return mSpecies; }
+    PetColour GetColour() const { return mColour; }
     FRPetCage* GetCage() const { return mCage; }
     int GetCount() const { return mCount; }
     void SetCount(int count) { mCount = count; }
@@ -116,8 +114,8 @@ protected:
     FRPetCage* mCage = nullptr;
     PerchLine mPerchLine;
     int mUpdates = 0;
-    int mSpecies = 0;
-    int mColour = 3;
+    PetSpecies mSpecies = PetSpecies::kFish;
+    PetColour mColour = PetColour::kBlue;
     int mCount = 0;
     std::shared_ptr<TSound> mPickupSound;
     std::shared_ptr<TSound> mReplaceSound;

@@ -67,8 +67,7 @@ bool FRSalePet::StockLabelsOverlap(const TVec2& a, const TVec2& b) {
 }
 
 bool FRSalePet::ShowsStockLabel() {
-    return IsEnabled() && mSprite && CageFedAndClean() && !IsChallengeModeActive() && mSpecies != 2 &&
-           mSpecies != 3;
+    return IsEnabled() && mSprite && CageFedAndClean() && !IsChallengeModeActive() && !IsPenSpecies(mSpecies);
 }
 
 TRect FRSalePet::StockLabelRoom() {

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool Walks(int species) { return species == 2 || species == 3 || species == 4 || species == 6; }
+bool Walks(PetSpecies species) {
+    return IsPenSpecies(species) || species == PetSpecies::kHamster || species == PetSpecies::kHedgehog;
+}
 
 // How far below the middle of a kitten's and a puppy's picture its paws are at the species' own
 // size: the pens' floors and shelves lie that far under the places of their way maps.
@@ -65,22 +67,22 @@ void FRSalePet::Update() {
         return;
     ++mUpdates;
     switch (mSpecies) {
-    case 0:
+    case PetSpecies::kFish:
         UpdateFish();
         break;
-    case 1:
-    case 5:
+    case PetSpecies::kBird:
+    case PetSpecies::kRabbit:
         UpdateBody();
         break;
-    case 2:
-    case 3:
+    case PetSpecies::kKitten:
+    case PetSpecies::kPuppy:
         UpdateIdle();
         break;
-    case 4:
-    case 6:
+    case PetSpecies::kHamster:
+    case PetSpecies::kHedgehog:
         UpdateWalker();
         break;
-    default:
+    case PetSpecies::kAny:
         break;
     }
 }
@@ -134,9 +136,9 @@ TVec2 FRSalePet::WalkerPlace() const {
     TVec2 at = mCage->GetPosition() + mWalker.GetPosition();
     // A picture shrinks about its middle: a kitten or puppy drawn smaller than its species (an
     // adopted one's own size) stands lower, its paws on the same floor spot.
-    if ((mSpecies == 2 || mSpecies == 3) && mSprite) {
+    if (IsPenSpecies(mSpecies) && mSprite) {
         const float shrink = 1.0f - mSprite->mParams.mTransform.m[1][1] / PetSpriteScale(mSpecies);
-        at.y += kPawsBelowMiddle[mSpecies - 2] * shrink;
+        at.y += kPawsBelowMiddle[mSpecies == PetSpecies::kKitten ? 0 : 1] * shrink;
     }
     return at;
 }
@@ -177,7 +179,7 @@ void FRSalePet::UpdateIdle() {
                 mWalker.ChooseNext(mWorld->GetRandom());
             const int hop = HasWayMap() ? mWalker.GetMap()->FindHop(mWalker.GetCurrent(), mWalker.GetTarget()) : -1;
             // Only kittens have jump pictures; any other hop is walked like a plain move.
-            mJumpKind = mSpecies == 2 && hop >= 0 && hop <= 3 ? hop : -1;
+            mJumpKind = mSpecies == PetSpecies::kKitten && hop >= 0 && hop <= 3 ? hop : -1;
             if (mJumpKind >= 0)
                 mJumpState = 1;
             mFrame = 0;
@@ -247,17 +249,17 @@ void FRSalePet::UpdateJump() {
 void FRSalePet::UpdateAnimation() {
     if (!mSprite)
         return;
-    if (mSpecies == 0) {
+    if (mSpecies == PetSpecies::kFish) {
         if (mSprite->GetTexture() != mFishImage)
             mSprite->SetImage(mFishImage);
         return;
     }
-    if (mSpecies == 1 || mSpecies == 5) {
+    if (mSpecies == PetSpecies::kBird || mSpecies == PetSpecies::kRabbit) {
         ShowFrame(mBody, mFrame, false);
         return;
     }
     mSprite->mParams.mFlags &= ~kDrawMirrorX;
-    if (mSpecies == 2 && (mJumpState > 0 || (!mIdle && mJumpKind >= 0)) && mJumpKind >= 0) {
+    if (mSpecies == PetSpecies::kKitten && (mJumpState > 0 || (!mIdle && mJumpKind >= 0)) && mJumpKind >= 0) {
         UpdateJump();
         return;
     }
@@ -266,6 +268,6 @@ void FRSalePet::UpdateAnimation() {
         ShowFacing(mWalk, mWalker.GetFacing(), frame);
         return;
     }
-    if (mIdle && (mSpecies == 2 || mSpecies == 3))
+    if (mIdle && IsPenSpecies(mSpecies))
         ShowFacing(mIdleAnims, mWalker.GetFacing(), mFrame);
 }

@@ -146,7 +146,7 @@ bool FRShopKeeper::IsHolding(ActorKind kind) const {
     return (mFirstHand && mFirstHand->GetKind() == kind) || (mSecondHand && mSecondHand->GetKind() == kind);
 }
 
-bool FRShopKeeper::HoldsPetOfKind(int species, int colour) {
+bool FRShopKeeper::HoldsPetOfKind(PetSpecies species, PetColour colour) {
     for (const FRActor* item : {mFirstHand, mSecondHand})
         if (item && item->GetKind() == ActorKind::SalePet) {
             const auto* pet = static_cast<const FRSalePet*>(item);
@@ -156,7 +156,8 @@ bool FRShopKeeper::HoldsPetOfKind(int species, int colour) {
     // A fish carried in a bowl goes back to its tank like one in the hand.
     FRActor* bowl = GetHeldBowl();
     const FRSalePet* fish = bowl ? GetLink().BowlPet(static_cast<FRBowl&>(*bowl)) : nullptr;
-    return fish && fish->GetSpecies() == 0 && species == 0 && fish->GetColour() == colour;
+    return fish && fish->GetSpecies() == PetSpecies::kFish && species == PetSpecies::kFish &&
+           fish->GetColour() == colour;
 }
 
 void FRShopKeeper::StopVoice() {
@@ -204,7 +205,7 @@ bool FRShopKeeper::Drop(FRActor* item) {
         // A pet matches any carried pet of its kind. The stock limit is the put-back's own rule
         // (PutBack): a pet that is sold, treated or bowled always leaves the hands.
         auto& pet = static_cast<FRSalePet&>(*item);
-        const int species = pet.GetSpecies();
+        const PetSpecies species = pet.GetSpecies();
         auto matches = [&](FRActor* held) {
             if (!held || !IsPetKind(held->GetKind()))
                 return false;
@@ -250,7 +251,7 @@ bool FRShopKeeper::PutBack(FRSalePet& pet) {
     return Drop(&pet);
 }
 
-int FRShopKeeper::StockLimit(int species) { return species == 2 || species == 3 ? 1 : 20; }
+int FRShopKeeper::StockLimit(PetSpecies species) { return IsPenSpecies(species) ? 1 : 20; }
 
 void FRShopKeeper::StartCheerAction() {
     mJumpTimer = kJumpTime;

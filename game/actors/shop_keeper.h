@@ -58,7 +58,7 @@ public:
     bool IsHolding(ActorKind kind) const;
     // Whether a hand, or the fish in a held bowl, is a sale pet of that species and colour (its
     // cage then takes it back).
-    bool HoldsPetOfKind(int species, int colour);
+    bool HoldsPetOfKind(PetSpecies species, PetColour colour);
     bool IsCelebrating() const { return mCheerCounter > 0 || mAction == kKeeperCheer; }
 
     bool PickUp(FRActor* item, bool vetMark);
@@ -66,7 +66,7 @@ public:
     // Drops a carried pet of the kind back into its stock: refused while the stock is full.
     bool PutBack(FRSalePet& pet);
     // The most pets of a species a stock holds: one kitten or puppy, twenty of the others.
-    static int StockLimit(int species);
+    static int StockLimit(PetSpecies species);
 
     void StartCheerAction();
     void StartRelief();

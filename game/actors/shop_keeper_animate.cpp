@@ -15,7 +15,7 @@ namespace {
 constexpr int kBlink = 0, kAkimbo = 2, kArmJump = 6, kIdle = 11, kPhew = 14, kFacings = 18;
 
 // How much smaller a carried pet of each species is drawn.
-constexpr float kCarryScale[7] = {1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
+constexpr float kCarryScale[kPetSpeciesCount] = {1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
 
 }  // namespace
 
@@ -242,14 +242,14 @@ void FRShopKeeper::DrawHeld(FRActor* item, bool vetMark, const TVec2& handPositi
     if (kind == ActorKind::SalePet) {
         auto& salePet = static_cast<FRSalePet&>(*item);
         float scale = 1.0f;
-        if (salePet.GetSpecies() == 0) {
+        if (salePet.GetSpecies() == PetSpecies::kFish) {
             if (mWorld)
                 if (const std::shared_ptr<TTexture>& bag = mWorld->GetBagTexture())
                     bag->DrawAt(point.x, point.y - 10.0f, 1.0f, 1.0f, 0.0f, 0);
             scale = 0.3f;
         }
-        const int species = salePet.GetSpecies();
-        scale *= species >= 0 && species < 7 ? kCarryScale[species] : 1.0f;
+        const PetSpecies species = salePet.GetSpecies();
+        scale *= IsPetSpecies(species) ? kCarryScale[Number(species)] : 1.0f;
         params = DrawParams(point, 1.0f, scale, 0);
     } else if (kind == ActorKind::AdoptablePet && item->GetSprite()) {
         params.mColor = item->GetSprite()->mParams.mColor;

@@ -18,7 +18,7 @@ struct KindLook {
     const char* pickup;
     const char* drop;
 };
-// Kind 3 (none chosen yet) looks and sounds like the kitten.
+// By kind; none chosen yet looks and sounds like the kitten.
 const KindLook kKinds[4] = {
     {"shop_cat/sc", "audio/sfx/kitten_meow.ogg", "audio/sfx/kitten_replace.ogg"},
     {"puppies/pup_s", "audio/sfx/puppy_pickup.ogg", "audio/sfx/puppy_replace.ogg"},
@@ -27,7 +27,6 @@ const KindLook kKinds[4] = {
 };
 constexpr float kMoodToCheer = 800.0f;
 
-bool IsKind(int kind) { return kind >= 0 && kind <= FRStorePet::kNoStorePet; }
 }  // namespace
 
 FRStorePet::FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
@@ -35,7 +34,7 @@ FRStorePet::FRStorePet(FloorGrid* grid, ShopWorld* world, float speed, int start
     mKind = ActorKind::StorePet;
     LoadAnimations();
     if (mSprite) {
-        const std::shared_ptr<TAnimatedTexture>& front = mAnims[mPetKind][kWalkLf];
+        const std::shared_ptr<TAnimatedTexture>& front = mAnims[Number(mPetKind)][kWalkLf];
         mSprite->SetImage(front);
         mSprite->SetFrame(front && front->GetFrameCount() > 0 ? 0 : -1);
         mSprite->mParams.mTransform.Scale(0.8f);
@@ -60,14 +59,14 @@ void FRStorePet::LoadAnimations() {
 }
 
 void FRStorePet::LoadSounds() {
-    mPickupSound = TSound::Get(TString(kKinds[mPetKind].pickup), true, kEffectsGroup);
-    mDropSound = TSound::Get(TString(kKinds[mPetKind].drop), true, kEffectsGroup);
+    mPickupSound = TSound::Get(TString(kKinds[Number(mPetKind)].pickup), true, kEffectsGroup);
+    mDropSound = TSound::Get(TString(kKinds[Number(mPetKind)].drop), true, kEffectsGroup);
 }
 
-void FRStorePet::SetKind(int kind) {
-    if (!IsKind(kind)) {
-        LogPrintf("FRStorePet::SetKind: no store pet of kind %d", kind);
-        kind = kNoStorePet;
+void FRStorePet::SetKind(StorePetKind kind) {
+    if (!StorePetKindFromNumber(Number(kind))) {
+        LogPrintf("FRStorePet::SetKind: no store pet of kind %d", Number(kind));
+        kind = StorePetKind::kNone;
     }
     mPetKind = kind;
     LoadSounds();
@@ -184,7 +183,7 @@ void FRStorePet::Animate() {
     if (!mSprite)
         return;
     const int frame = int(std::floor(mWalker.mWalked / 3.0f)) % 10;
-    ShowWalkFacing(*mSprite, mAnims[IsKind(mPetKind) ? mPetKind : kNoStorePet], mWalker.mFacing, frame);
+    ShowWalkFacing(*mSprite, mAnims[Number(mPetKind)], mWalker.mFacing, frame);
 }
 
 void FRStorePet::Draw() {

@@ -2,6 +2,7 @@
 // doghouse; let out, it cheers the unhappiest waiting customer, chases the rival out of the shop
 // and now and then leaves a mess, and walks home when there is nothing to do.
 #pragma once
+#include "game/actors/store_pet_kind.h"
 #include "game/actors/tile_actor.h"
 
 #include <memory>
@@ -12,8 +13,6 @@ class TSound;
 
 class FRStorePet : public FRTileActor {
 public:
-    // The chosen species: 0..2 by the player's choice, kNoStorePet while none is chosen.
-    static constexpr int kNoStorePet = 3;
     static constexpr int kRestTicks = 1500;
 
     FRStorePet() = default;
@@ -24,9 +23,9 @@ public:
     void GetBounds(TRect& rect) override;
     bool CanInteract() override { return false; }
 
-    // A kind outside 0..3 (a damaged snapshot) is logged and taken as kNoStorePet.
-    void SetKind(int kind);
-    int GetPetKind() const { return mPetKind; }
+    // A kind outside the numbering is logged and taken as none.
+    void SetKind(StorePetKind kind);
+    StorePetKind GetPetKind() const { return mPetKind; }
     void PlayDropSound();
 
     bool IsResting() const { return mResting; }  // in the doghouse
@@ -51,7 +50,7 @@ private:
     std::shared_ptr<TSound> mPickupSound;
     std::shared_ptr<TSound> mDropSound;
     std::shared_ptr<TAnimatedTexture> mAnims[4][4];  // per kind: ll, lf, ul, ub
-    int mPetKind = kNoStorePet;
+    StorePetKind mPetKind = StorePetKind::kNone;
     int mMessCountdown = 0;
     bool mResting = false;
     int mRestTimer = 0;

@@ -103,13 +103,17 @@ void FRVetStation::DrawPatient(const TVec2& point) {
         return;
     }
     switch (mPatient->GetSpecies()) {
-    case 0:  // a fish goes in a bag
+    case PetSpecies::kFish:  // a fish goes in a bag
         if (const std::shared_ptr<TTexture> bag = mWorld->GetBagTexture())
             bag->DrawAt(point.x, point.y - 10.0f, 1.0f, 1.0f, 0.0f, 0);
         image->DrawAt(point.x, point.y, 1.0f, 0.3333f, 0.0f, 0);
         break;
-    case 1:
-    case 6: image->DrawAt(point.x, point.y, 1.0f, 0.75f, 0.0f, 0); break;
-    default: image->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0); break;
+    case PetSpecies::kBird:
+    case PetSpecies::kHedgehog: image->DrawAt(point.x, point.y, 1.0f, 0.75f, 0.0f, 0); break;
+    case PetSpecies::kKitten:
+    case PetSpecies::kPuppy:
+    case PetSpecies::kHamster:
+    case PetSpecies::kRabbit:
+    case PetSpecies::kAny: image->DrawAt(point.x, point.y, 1.0f, 1.0f, 0.0f, 0); break;
     }
 }

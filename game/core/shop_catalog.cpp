@@ -29,8 +29,8 @@ const int kUpgradeUnlockWeeks[kUpgradeCount] = {0,  8,  19, 25, 42, 12, 15, 33, 
                                                 5,  1,  6,  20, 1,  10, 27, 31, 35, 40, 45, 50};
 constexpr int kAdoptableUnlockWeek = 11;
 
-// The cage that each species' common colours (0, 2, 3) need.
-const int kSpeciesPen[7] = {0, 2, 6, 5, 4, 8, 7};
+// The cage that each species' common colours (red, green, blue) need.
+const int kSpeciesPen[kPetSpeciesCount] = {0, 2, 6, 5, 4, 8, 7};
 
 }  // namespace
 
@@ -88,11 +88,11 @@ CatalogEntry& ShopCatalog::Scratch(const char* method, int a, int b) {
     return mScratch;
 }
 
-CatalogEntry& ShopCatalog::PetEntry(int species, int colour) {
-    // Hedgehogs have only colours 0..3: the table ends at run position 39.
-    if (species < 0 || species > 6 || colour < 0 || colour > 5 || species * 6 + colour >= kPetEntries)
-        return Scratch("PetEntry", species, colour);
-    return mEntries[kPetBase + species * 6 + colour];
+CatalogEntry& ShopCatalog::PetEntry(PetSpecies species, PetColour colour) {
+    // Hedgehogs have only colours red..blue: the table ends at run position 39.
+    if (!HasPetEntry(species, colour))
+        return Scratch("PetEntry", Number(species), Number(colour));
+    return mEntries[kPetBase + PetIndex(species, colour)];
 }
 
 CatalogEntry& ShopCatalog::SupplyEntry(int kind) {
@@ -130,7 +130,8 @@ void ShopCatalog::Refresh() {
     for (int i = 0; i < kPetEntries; ++i) {
         CatalogEntry& entry = mEntries[kPetBase + i];
         if (!entry.mOffered)
-            entry.mOffered = IsPetUnlocked(i / 6, i % 6);
+            entry.mOffered = IsPetUnlocked(*PetSpeciesFromNumber(i / (kPetColourCount + 1)),
+                                           *PetColourFromNumber(i % (kPetColourCount + 1)));
     }
     for (int kind = 0; kind < kSupplyEntries; ++kind) {
         CatalogEntry& entry = mEntries[kSupplyBase + kind];
@@ -156,19 +157,26 @@ bool ShopCatalog::PassesWeek(int unlockWeek) const {
     return unlockWeek <= (mWorld ? mWorld->GetWeek() : 0);
 }
 
-bool ShopCatalog::IsPetUnlocked(int species, int colour) const {
-    const int index = species * 6 + colour;
-    if (species < 0 || colour < 0 || colour > 5 || index >= kPetEntries)
+bool ShopCatalog::IsPetUnlocked(PetSpecies species, PetColour colour) const {
+    if (!HasPetEntry(species, colour))
         return false;
+    const int index = PetIndex(species, colour);
     if (!PassesWeek(mEntries[kPetBase + index].mUnlockWeek) || !mWorld)
         return false;
-    if (colour == 0 || colour == 2 || colour == 3)
-        return mWorld->HasUpgrade(kSpeciesPen[species]);
-    if (colour == 1 || colour == 4) {
-        if (species == 0)
+    switch (colour) {
+    case PetColour::kRed:
+    case PetColour::kGreen:
+    case PetColour::kBlue:
+        return mWorld->HasUpgrade(kSpeciesPen[Number(species)]);
+    case PetColour::kYellow:
+    case PetColour::kRainbow:
+        if (species == PetSpecies::kFish)
             return mWorld->HasUpgrade(kUpgradeExoticFishTank);
-        if (species == 1)
+        if (species == PetSpecies::kBird)
             return mWorld->HasUpgrade(kUpgradeExoticBirdCage);
+        return true;
+    case PetColour::kAny:
+        return true;
     }
     return true;
 }
@@ -225,10 +233,10 @@ bool ShopCatalog::IsAdoptableUnlocked(int slot) const {
     if (!mWorld || size_t(slot) >= mWorld->mAdoptablePets.size())
         return true;
     // A puppy needs the puppy pen, a kitten the kitty pen.
-    const int species = mWorld->mAdoptablePets[size_t(slot)].GetSpecies();
-    if (species == 3)
+    const PetSpecies species = mWorld->mAdoptablePets[size_t(slot)].GetSpecies();
+    if (species == PetSpecies::kPuppy)
         return mWorld->HasUpgrade(kUpgradePuppyPen);
-    if (species == 2)
+    if (species == PetSpecies::kKitten)
         return mWorld->HasUpgrade(kUpgradeKittyPen);
     return true;
 }

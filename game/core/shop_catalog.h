@@ -1,6 +1,8 @@
 // What the shop offers: a stock count, three flags and an unlock week for every pet kind,
 // supply, upgrade and adoptable-pet slot, and the rules that unlock them.
 #pragma once
+#include "game/actors/pet_kind.h"
+
 #include <cstdint>
 
 // The catalogue's pages, one per tab of the shopping screen.
@@ -30,6 +32,15 @@ public:
     static constexpr int kUpgradeEntries = 40;
     static constexpr int kAdoptableEntries = 16;
     static constexpr int kEntryCount = kPetEntries + kSupplyEntries + kUpgradeEntries + kAdoptableEntries;
+    // A pet kind's place in the pet table: six columns a species, "any" the sixth; hedgehogs end
+    // the table at their blue.
+    static constexpr int PetIndex(PetSpecies species, PetColour colour) {
+        return Number(species) * (kPetColourCount + 1) + Number(colour);
+    }
+    // Whether the pet table has an entry for the kind.
+    static constexpr bool HasPetEntry(PetSpecies species, PetColour colour) {
+        return IsPetSpecies(species) && PetColourFromNumber(Number(colour)) && PetIndex(species, colour) < kPetEntries;
+    }
 
     ShopCatalog() = default;
     explicit ShopCatalog(ShopWorld* world);
@@ -37,7 +48,7 @@ public:
 
     // An index outside the tables is logged and answered by a blank scratch entry; the
     // adoptable slot is masked to 0..15.
-    CatalogEntry& PetEntry(int species, int colour);
+    CatalogEntry& PetEntry(PetSpecies species, PetColour colour);
     CatalogEntry& SupplyEntry(int kind);
     CatalogEntry& UpgradeEntry(int id);
     CatalogEntry& AdoptableEntry(int slot);
@@ -47,7 +58,7 @@ public:
     void CommitFlags();
     void Refresh();
 
-    bool IsPetUnlocked(int species, int colour) const;
+    bool IsPetUnlocked(PetSpecies species, PetColour colour) const;
     bool IsSupplyUnlocked(int kind) const;
     bool IsUpgradeUnlocked(int id) const;
     bool IsAdoptableUnlocked(int slot) const;

@@ -134,8 +134,8 @@ public:
     void SetSupplyCount(int kind, int count, bool announce);
     // Trading with the catalogue: each answers a trade code (kTradeDone or the refusal), and a
     // refusal leaves the shop as it was.
-    int SellPet(int species, int colour);
-    int BuyPet(int species, int colour);
+    int SellPet(PetSpecies species, PetColour colour);
+    int BuyPet(PetSpecies species, PetColour colour);
     int AdoptPet(int index);
     int BuySupply(int kind);
     int BuyUpgrade(int id);
@@ -186,9 +186,9 @@ public:
     FRActor* FindObjectByName(const TString& name);
     FRActor* GetCageByKind(int upgradeId);
     FRActor* GetSupplyByKind(int supplyKind);
-    static int ColourFromName(const TString& name);
-    static int SpeciesFromName(const TString& name);
-    static TString SpeciesName(int species);
+    static PetColour ColourFromName(const TString& name);
+    static PetSpecies SpeciesFromName(const TString& name);
+    static TString SpeciesName(PetSpecies species);
     static TString SupplyName(int kind);
     static TString UpgradeName(int id);
     static CustomerType CustomerTypeFromName(const TString& name);
@@ -198,16 +198,16 @@ public:
     // A new customer goes to the front: the newest is customer 0 of the scripts.
     FRCustomer* AddCustomer(std::unique_ptr<FRCustomer> customer);
     // Null when 20 customers are in.
-    FRCustomer* SpawnCustomer(CustomerType type, int colour, int secondColour, int species, bool wantsAccessory,
-                              bool wantsBowl, bool wantsGravel, bool wantsVetCheck);
+    FRCustomer* SpawnCustomer(CustomerType type, PetColour colour, PetColour secondColour, PetSpecies species,
+                              bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetCheck);
     // What a new customer of the type wants: (colour, species), the second colour and the extras.
-    void ChooseWish(CustomerType customerType, int& colour, int& secondColour, int& species, bool& wantsAccessory,
-                    bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck);
-    void PickWishA(int& colour, int& species);
-    void PickWishB(int& colour, int& species);
-    void PickWishC(int& colour, int& species);
-    void PickWishD(int& colour, int& species);
-    void PickWishE(int& colour, int& species);
+    void ChooseWish(CustomerType customerType, PetColour& colour, PetColour& secondColour, PetSpecies& species,
+                    bool& wantsAccessory, bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck);
+    void PickWishA(PetColour& colour, PetSpecies& species);
+    void PickWishB(PetColour& colour, PetSpecies& species);
+    void PickWishC(PetColour& colour, PetSpecies& species);
+    void PickWishD(PetColour& colour, PetSpecies& species);
+    void PickWishE(PetColour& colour, PetSpecies& species);
     FRActor* PickRandomCage();
     CustomerAnimTable& GetCustomerAnims() { return mCustomerAnims; }
     void RemoveCustomer(FRCustomer* customer);
@@ -286,7 +286,7 @@ public:
     // Day and week flow.
     void StartDay();
     void PrepareWeek();
-    void ChooseStorePet(int choice);
+    void ChooseStorePet(StorePetKind choice);
     void EndDay(bool forced);
     bool IsDayFinished() const;
     int GetDayGoal() const;
@@ -453,9 +453,9 @@ public:
     // A pet out of its cage into the first free escape slot; false when there is no pet, none
     // in stock, no free slot or the season's limit of loose pets is reached.
     bool LetPetEscape(FRSalePet* pet);
-    // The world's record of a pet kind (species 0..6 but kittens and puppies, colour 0..4), or
+    // The world's record of a pet kind (no kittens, puppies or "any"), or
     // null; the adoptable pet at an index 0..15, or null.
-    FRSalePet* GetSalePet(int species, int colour);
+    FRSalePet* GetSalePet(PetSpecies species, PetColour colour);
     FRAdoptablePet* GetAdoptablePet(int index);
     void UpdateAdoptablePets();
     void AddNewFish();
@@ -524,7 +524,7 @@ public:
     ProgressRecord mProgress;
     ShopCatalog mCatalog;
     int mSaleCombo = 0;
-    int mSaleComboValue = 0;
+    std::optional<PetSpecies> mSaleComboValue;  // the species of the day's last sale
     int mSaleComboWindow = 8;
     int mBestComboToday = 0;
     bool mGoalBannerShown = false;
@@ -822,7 +822,7 @@ constexpr int kTradeNoPetsToSell = 6;
 // The Lua text that shows a refusal's dialog; empty for kTradeDone and unknown codes.
 const char* RefusalDialogScript(int code);
 // What the shop pays for one animal of a kind and for one supply; 0 outside the tables.
-int PetCostToShop(int species, int colour);
+int PetCostToShop(PetSpecies species, PetColour colour);
 int SupplyCostToShop(int kind);
 int UpgradeCostToShop(int id);
 

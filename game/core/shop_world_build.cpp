@@ -134,9 +134,9 @@ void ShopWorld::Build() {
     mPetNames.Load("pet_names.txt");
     // Cages and hands point at these records; each is built as a temporary and assigned into
     // its place, which never moves.
-    for (int species = 0; species < 7; ++species)
-        for (int colour = 0; colour < 5; ++colour)
-            mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, this);
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours)
+            mSalePets[SalePetIndex(species, colour)] = FRSalePet(species, colour, this);
     for (int i = 0; i < kAdoptablePetCount; ++i)
         mAdoptablePets[size_t(i)] = FRAdoptablePet(AdoptableSlotSpecies(i), this);
 
@@ -193,7 +193,7 @@ void ShopWorld::Build() {
 void ShopWorld::ResetClockAndGenerators() {
     mTicks = 0;
     mSaleCombo = 0;
-    mSaleComboValue = -1;
+    mSaleComboValue = std::nullopt;
     mSaleComboWindow = 8;
     mGoalBannerShown = mExpertBannerShown = false;
     mGoalBannerLevel = 1.0f;
@@ -308,23 +308,27 @@ void ShopWorld::CreateFittings() {
 }
 
 void ShopWorld::StockStartingShop() {
-    auto pet = [&](int species, int colour) -> FRSalePet& { return mSalePets[size_t(species * 5 + colour)]; };
-    struct CagePets {
-        int cage, species;
-        std::initializer_list<int> colours;
+    auto pet = [&](PetSpecies species, PetColour colour) -> FRSalePet& {
+        return mSalePets[SalePetIndex(species, colour)];
     };
-    const CagePets start[] = {{kCageSlotFishTank, 0, {0, 2, 3}},
-                              {kCageSlotExoticFishTank, 0, {4, 1}},
-                              {kCageSlotUltraFishTank, 0, {0, 1, 2, 3, 4}},
-                              {kCageSlotBirdCage, 1, {0, 3}},
-                              {kCageSlotExoticBirdCage, 1, {0, 1, 3, 4}},
-                              {kCageSlotHedgehogPen, 6, {0, 2, 3}},
-                              {kCageSlotHamsterPen, 4, {0, 2, 3}},
-                              {kCageSlotRabbitPen, 5, {0, 2, 3}}};
+    using enum PetColour;
+    struct CagePets {
+        int cage;
+        PetSpecies species;
+        std::initializer_list<PetColour> colours;
+    };
+    const CagePets start[] = {{kCageSlotFishTank, PetSpecies::kFish, {kRed, kGreen, kBlue}},
+                              {kCageSlotExoticFishTank, PetSpecies::kFish, {kRainbow, kYellow}},
+                              {kCageSlotUltraFishTank, PetSpecies::kFish, {kRed, kYellow, kGreen, kBlue, kRainbow}},
+                              {kCageSlotBirdCage, PetSpecies::kBird, {kRed, kBlue}},
+                              {kCageSlotExoticBirdCage, PetSpecies::kBird, {kRed, kYellow, kBlue, kRainbow}},
+                              {kCageSlotHedgehogPen, PetSpecies::kHedgehog, {kRed, kGreen, kBlue}},
+                              {kCageSlotHamsterPen, PetSpecies::kHamster, {kRed, kGreen, kBlue}},
+                              {kCageSlotRabbitPen, PetSpecies::kRabbit, {kRed, kGreen, kBlue}}};
     for (const CagePets& c : start) {
         FRSalePet* slots[FRPetCage::kSlots] = {};
         int count = 0;
-        for (int colour : c.colours)
+        for (PetColour colour : c.colours)
             slots[count++] = &pet(c.species, colour);
         FRPetCage& cage = mCages[c.cage];
         cage.SetPets(slots[0], slots[1], slots[2], slots[3], slots[4]);
@@ -335,8 +339,8 @@ void ShopWorld::StockStartingShop() {
     SetSupplyCount(kSupplyVacuumPump, 1, false);
     SetUpgradeFlag(kUpgradeFishTank, true, false);
     SetUpgradeFlag(kUpgradeCashRegister, true, false);
-    for (int colour : {0, 2, 3})
-        pet(0, colour).SetCount(5);
+    for (PetColour colour : {kRed, kGreen, kBlue})
+        pet(PetSpecies::kFish, colour).SetCount(5);
 }
 
 void ShopWorld::StockChallengeShop() {
@@ -345,20 +349,23 @@ void ShopWorld::StockChallengeShop() {
                    kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
         SetUpgradeFlag(id, true, false);
     SetUpgradeFlag(kUpgradeSpeed, false, false);
-    auto pet = [&](int species, int colour) -> FRSalePet& { return mSalePets[size_t(species * 5 + colour)]; };
-    for (int colour : {0, 2, 3, 1, 4})
-        pet(0, colour).SetCount(3);
-    for (int colour : {0, 3, 1, 4})
-        pet(1, colour).SetCount(3);
-    for (int species : {4, 5, 6})
-        for (int colour : {0, 2, 3})
+    auto pet = [&](PetSpecies species, PetColour colour) -> FRSalePet& {
+        return mSalePets[SalePetIndex(species, colour)];
+    };
+    using enum PetColour;
+    for (PetColour colour : {kRed, kGreen, kBlue, kYellow, kRainbow})
+        pet(PetSpecies::kFish, colour).SetCount(3);
+    for (PetColour colour : {kRed, kBlue, kYellow, kRainbow})
+        pet(PetSpecies::kBird, colour).SetCount(3);
+    for (PetSpecies species : {PetSpecies::kHamster, PetSpecies::kRabbit, PetSpecies::kHedgehog})
+        for (PetColour colour : {kRed, kGreen, kBlue})
             pet(species, colour).SetCount(3);
     for (FRPetAccessory& accessory : mAccessories)
         accessory.SetStock(5);
     for (int i = 0; i < 10; ++i) {
         FRAdoptablePet& adoptable = mAdoptablePets[size_t(i)];
-        FRPetCage* pen = adoptable.GetSpecies() == 3   ? &mCages[kCageSlotPuppyPen]
-                         : adoptable.GetSpecies() == 2 ? &mCages[kCageSlotKittyPen]
+        FRPetCage* pen = adoptable.GetSpecies() == PetSpecies::kPuppy    ? &mCages[kCageSlotPuppyPen]
+                         : adoptable.GetSpecies() == PetSpecies::kKitten ? &mCages[kCageSlotKittyPen]
                                                        : nullptr;
         if (!pen)
             continue;

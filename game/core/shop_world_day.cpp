@@ -126,7 +126,7 @@ void ShopWorld::StartDay() {
     mResultShown = false;
 
     if (challenge) {
-        mStorePet.SetKind(FRStorePet::kNoStorePet);
+        mStorePet.SetKind(StorePetKind::kNone);
         mShiftLength = mShiftTimeLeft = 180.0f;
         for (int id : {kUpgradeSpringDecals, kUpgradeSummerDecals}) {
             mProgress.Upgrade(id) = 0;
@@ -172,7 +172,7 @@ void ShopWorld::StartDay() {
     mSpeedBonuses = mAgentBonuses = mKeeperItemUses = mItemsSoldToday = mMessesCleanedToday = 0;
     mBiggestSaleToday = mDonationsToday = mDayEarnings = mProfitToday = 0;
     // No species was sold yet today: the day's first sale never continues yesterday's combo.
-    mSaleComboValue = -1;
+    mSaleComboValue = std::nullopt;
     mBestComboToday = 0;
     mActiveBanner = 0;
     for (int banner = 0; banner < 2; ++banner) {
@@ -267,17 +267,17 @@ void ShopWorld::PrepareWeek() {
     FlagCashRefresh();
 }
 
-void ShopWorld::ChooseStorePet(int choice) {
-    if (choice == FRStorePet::kNoStorePet)
+void ShopWorld::ChooseStorePet(StorePetKind choice) {
+    if (choice == StorePetKind::kNone)
         return;
-    if (choice < 0 || choice > 2) {
-        LogPrintf("ShopWorld::ChooseStorePet: no choice %d", choice);
+    if (!StorePetKindFromNumber(Number(choice))) {
+        LogPrintf("ShopWorld::ChooseStorePet: no choice %d", Number(choice));
         return;
     }
     mStorePet.SetKind(choice);
     if (!IsChallengeModeActive())
         return;
-    const ChallengeLevel& level = kLevels[choice];
+    const ChallengeLevel& level = kLevels[Number(choice)];
     mChallengeLevel = level.level;
     SetCurrentGameModeLevel(level.level);
     mSpawnBonus = level.bonus;
@@ -343,40 +343,42 @@ void ShopWorld::ChallengeLevelFittings(int level) {
 
 void ShopWorld::ChallengeStock(int level) {
     const int stock = level + 1;
-    auto set = [&](int species, std::initializer_list<int> colours, bool owned) {
-        for (int colour : colours)
-            mSalePets[size_t(species * 5 + colour)].SetCount(owned ? stock : 0);
+    auto set = [&](PetSpecies species, std::initializer_list<PetColour> colours, bool owned) {
+        for (PetColour colour : colours)
+            mSalePets[SalePetIndex(species, colour)].SetCount(owned ? stock : 0);
     };
-    set(0, {0, 2, 3}, true);
-    set(0, {1, 4}, HasUpgrade(kUpgradeExoticFishTank) || HasUpgrade(kUpgradeUltraFishTank));
-    set(1, {0, 3}, HasUpgrade(kUpgradeBirdCage) || HasUpgrade(kUpgradeExoticBirdCage));
-    set(1, {1, 4}, HasUpgrade(kUpgradeExoticBirdCage));
-    set(4, {0, 2, 3}, HasUpgrade(kUpgradeHamsterPen));
-    set(5, {0, 2, 3}, HasUpgrade(kUpgradeRabbitPen));
-    set(6, {0, 2, 3}, HasUpgrade(kUpgradeHedgehogPen));
+    using enum PetColour;
+    set(PetSpecies::kFish, {kRed, kGreen, kBlue}, true);
+    set(PetSpecies::kFish, {kYellow, kRainbow},
+        HasUpgrade(kUpgradeExoticFishTank) || HasUpgrade(kUpgradeUltraFishTank));
+    set(PetSpecies::kBird, {kRed, kBlue}, HasUpgrade(kUpgradeBirdCage) || HasUpgrade(kUpgradeExoticBirdCage));
+    set(PetSpecies::kBird, {kYellow, kRainbow}, HasUpgrade(kUpgradeExoticBirdCage));
+    set(PetSpecies::kHamster, {kRed, kGreen, kBlue}, HasUpgrade(kUpgradeHamsterPen));
+    set(PetSpecies::kRabbit, {kRed, kGreen, kBlue}, HasUpgrade(kUpgradeRabbitPen));
+    set(PetSpecies::kHedgehog, {kRed, kGreen, kBlue}, HasUpgrade(kUpgradeHedgehogPen));
 
     const int accessoryStock[6] = {0, 5, 5, 0, 5, 0};
     for (int slot = 0; slot < 6; ++slot)
         mAccessories[slot].SetStock(accessoryStock[slot]);
 
-    int placed[7] = {};
+    int placed[kPetSpeciesCount] = {};
     for (int i = 0; i < 10 && i < int(mAdoptablePets.size()); ++i) {
         FRAdoptablePet& pet = mAdoptablePets[size_t(i)];
-        const int species = pet.GetSpecies();
-        FRPetCage* pen = species == 3   ? &mCages[kCageSlotPuppyPen]
-                         : species == 2 ? &mCages[kCageSlotKittyPen]
-                                        : nullptr;
+        const PetSpecies species = pet.GetSpecies();
+        FRPetCage* pen = species == PetSpecies::kPuppy    ? &mCages[kCageSlotPuppyPen]
+                         : species == PetSpecies::kKitten ? &mCages[kCageSlotKittyPen]
+                                                          : nullptr;
         if (!pen)
             continue;
         pen->RemovePet(&pet);
         pet.SetCount(0);
         pet.SetAdoptState(AdoptState::kShelter);
-        if (!HasUpgrade(pen->GetUpgradeId()) || placed[species] >= level + 2)
+        if (!HasUpgrade(pen->GetUpgradeId()) || placed[Number(species)] >= level + 2)
             continue;
         const int slot = pen->AddPet(&pet);
         if (slot < 0)
             continue;
-        ++placed[species];
+        ++placed[Number(species)];
         pet.SetCount(1);
         pet.SetAdoptState(AdoptState::kStore);
         pet.PutInCage(pen, slot);

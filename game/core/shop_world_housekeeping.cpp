@@ -364,7 +364,7 @@ uint64_t ShopWorld::StateDigest() const {
     for (int v : {mSpawnCount, mNextOfferCash, Number(mChallengeSeason), mDayEarnings, mWalkOuts, mDoorCounter,
                   mDoorAnimFrame, mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel,
                   mSpawnBonus, int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()),
-                  int(mMesses.size()), int(mEvents.size()), mStorePet.GetPetKind()})
+                  int(mMesses.size()), int(mEvents.size()), Number(mStorePet.GetPetKind())})
         d.Add(v);
     d.Add(mTicks);
     for (NewItemFlag flag : mNewItemFlags)
@@ -376,8 +376,9 @@ uint64_t ShopWorld::StateDigest() const {
     d.Add(keeper.y);
     for (const auto& customer : mCustomers) {
         const CellPos cell = customer->GetPositionCell();
-        for (int v : {Number(customer->GetCustomerType()), int(customer->GetState()), customer->GetWishedSpecies(),
-                      customer->GetWishedColour(), customer->GetPatience(), cell.x, cell.y})
+        for (int v : {Number(customer->GetCustomerType()), int(customer->GetState()),
+                      Number(customer->GetWishedSpecies()), Number(customer->GetWishedColour()),
+                      customer->GetPatience(), cell.x, cell.y})
             d.Add(v);
         d.Add(customer->GetMood());
     }

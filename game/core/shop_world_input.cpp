@@ -182,11 +182,11 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     doghouse.ShowAura(false);
     if (Hits(mMop, floor, params, 0))
         return &mMop;
-    for (int species : {0, 1, 4, 5, 6})
-        for (int colour = 0; colour < 5; ++colour) {
-            const size_t index = size_t(species * 5 + colour);
-            if (index < mSalePets.size() && Hits(mSalePets[index], floor, params, threshold))
-                return TopPetAt(mSalePets[index], floor, params, threshold);
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours) {
+            FRSalePet& pet = mSalePets[SalePetIndex(species, colour)];
+            if (!IsPenSpecies(species) && Hits(pet, floor, params, threshold))
+                return TopPetAt(pet, floor, params, threshold);
         }
     for (FRBowl& bowl : mBowls)
         if (Hits(bowl, floor, params, threshold))
@@ -318,8 +318,9 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int t
         if (mTargetModifier == "anyfish" && mFocusActor) {
             const auto* pet =
                 mFocusActor->GetKind() == ActorKind::SalePet ? static_cast<FRSalePet*>(mFocusActor) : nullptr;
-            const bool fish = pet && pet->GetSpecies() == 0 &&
-                              (pet->GetColour() == 0 || pet->GetColour() == 2 || pet->GetColour() == 3);
+            const bool fish = pet && pet->GetSpecies() == PetSpecies::kFish &&
+                              (pet->GetColour() == PetColour::kRed || pet->GetColour() == PetColour::kGreen ||
+                               pet->GetColour() == PetColour::kBlue);
             acceptable = fish;
         }
         if (!acceptable)

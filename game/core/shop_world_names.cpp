@@ -139,14 +139,16 @@ FRActor* ShopWorld::GetSupplyByKind(int supplyKind) {
     return nullptr;
 }
 
-int ShopWorld::ColourFromName(const TString& name) {
-    return IndexOf(kEventColours, 5, name, 5);
+PetColour ShopWorld::ColourFromName(const TString& name) {
+    return *PetColourFromNumber(IndexOf(kEventColours, kPetColourCount, name, Number(PetColour::kAny)));
 }
 
-int ShopWorld::SpeciesFromName(const TString& name) { return IndexOf(kEventSpecies, 7, name, 7); }
+PetSpecies ShopWorld::SpeciesFromName(const TString& name) {
+    return *PetSpeciesFromNumber(IndexOf(kEventSpecies, kPetSpeciesCount, name, Number(PetSpecies::kAny)));
+}
 
-TString ShopWorld::SpeciesName(int species) {
-    return species >= 0 && species < 7 ? TString(kEventSpecies[species]) : TString();
+TString ShopWorld::SpeciesName(PetSpecies species) {
+    return IsPetSpecies(species) ? TString(kEventSpecies[Number(species)]) : TString();
 }
 
 TString ShopWorld::SupplyName(int kind) {

@@ -1,11 +1,11 @@
 // The world's pet records: looking them up, the week's new fish and the adoptable pets' turnover.
 #include "game/core/shop_world.h"
 
-FRSalePet* ShopWorld::GetSalePet(int species, int colour) {
-    // Colour 5 would alias the next species' first kind; kittens and puppies are sold adopted.
-    if (species < 0 || species > 6 || species == 2 || species == 3 || colour < 0 || colour > 4)
+FRSalePet* ShopWorld::GetSalePet(PetSpecies species, PetColour colour) {
+    // "Any" colour would alias the next species' first kind; kittens and puppies are sold adopted.
+    if (!IsPetSpecies(species) || IsPenSpecies(species) || !IsPetColour(colour))
         return nullptr;
-    return &mSalePets[size_t(species * 5 + colour)];
+    return &mSalePets[SalePetIndex(species, colour)];
 }
 
 FRAdoptablePet* ShopWorld::GetAdoptablePet(int index) {
@@ -19,8 +19,12 @@ void ShopWorld::AddNewFish() {
     const int week = GetWeek();
     for (int i = 0; i < count; ++i) {
         const int r = week < 8 ? Rand() % 9 : week <= 16 ? Rand() % 11 : Rand() % 12;
-        const int colour = r <= 2 ? 0 : r <= 5 ? 2 : r <= 8 ? 3 : r <= 10 ? 1 : 4;
-        if (FRSalePet* fish = GetSalePet(0, colour))
+        const PetColour colour = r <= 2    ? PetColour::kRed
+                                 : r <= 5  ? PetColour::kGreen
+                                 : r <= 8  ? PetColour::kBlue
+                                 : r <= 10 ? PetColour::kYellow
+                                           : PetColour::kRainbow;
+        if (FRSalePet* fish = GetSalePet(PetSpecies::kFish, colour))
             fish->ChangeStock(1);  // refused when the tank holds 20
     }
 }
@@ -28,10 +32,10 @@ void ShopWorld::AddNewFish() {
 void ShopWorld::UpdateAdoptablePets() {
     for (int i = 0; i < kAdoptablePetCount; ++i) {
         FRAdoptablePet& pet = mAdoptablePets[size_t(i)];
-        const int species = pet.GetSpecies();
-        FRPetCage* pen = species == 2   ? &mCages[kCageSlotKittyPen]
-                         : species == 3 ? &mCages[kCageSlotPuppyPen]
-                                        : nullptr;
+        const PetSpecies species = pet.GetSpecies();
+        FRPetCage* pen = species == PetSpecies::kKitten  ? &mCages[kCageSlotKittyPen]
+                         : species == PetSpecies::kPuppy ? &mCages[kCageSlotPuppyPen]
+                                                         : nullptr;
         if (pen)
             pen->RemovePet(&pet);
         if (pet.GetAdoptState() == AdoptState::kStore && !pet.GetCage()) {

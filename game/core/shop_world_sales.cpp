@@ -67,7 +67,7 @@ void ShopWorld::CompleteSale(FRCustomer* customer, FRActor* sold, FRActor* acces
     if (bowlSale)
         price += kBowlSaleExtra;
 
-    const int species = pet->GetSpecies();
+    const PetSpecies species = pet->GetSpecies();
     if (species == mSaleComboValue) {
         ++mSaleCombo;
         mBestComboToday = std::max(mBestComboToday, mSaleCombo);

@@ -203,7 +203,7 @@ void SetTarget(ShopWorld& w, Args& a) {
         return;
     if (Is(reference, "anyfish")) {
         w.mTargetModifier = "anyfish";
-        w.mTutorialTarget = w.GetSalePet(0, 2);
+        w.mTutorialTarget = w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
         return;
     }
     if (FRActor* target = w.FindScriptObject(reference))
@@ -277,7 +277,8 @@ void SpawnCustomer(ShopWorld& w, Args& a) {
         return;
     const CustomerType type =
         Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
-    int colour = 0, second = 0, species = 0;
+    PetColour colour = PetColour::kRed, second = PetColour::kRed;
+    PetSpecies species = PetSpecies::kFish;
     bool accessory = false, bowl = false, gravel = false, vet = false;
     w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);
     w.SpawnCustomer(type, colour, second, species, accessory, bowl, gravel, vet);
@@ -290,13 +291,14 @@ void SpawnSpecificCustomer(ShopWorld& w, Args& a) {
         return;
     const CustomerType type =
         Is(typeWord, "random") ? w.RandomCustomerType() : ShopWorld::CustomerTypeFromName(typeWord);
-    const int colour = Is(colourWord, "random") ? kAnyColour : ShopWorld::ColourFromName(colourWord);
-    int second = kAnyColour;
-    if (colour == kAnyColour) {
-        static const int kDrawn[4] = {0, 2, 3, 1};  // red, green, blue, yellow
+    const PetColour colour = Is(colourWord, "random") ? PetColour::kAny : ShopWorld::ColourFromName(colourWord);
+    PetColour second = PetColour::kAny;
+    if (colour == PetColour::kAny) {
+        static const PetColour kDrawn[4] = {PetColour::kRed, PetColour::kGreen, PetColour::kBlue, PetColour::kYellow};
         second = Is(secondWord, "random") ? kDrawn[w.Rand() & 3] : ShopWorld::ColourFromName(secondWord);
     }
-    const int species = Is(speciesWord, "random") ? kAnySpecies : ShopWorld::SpeciesFromName(speciesWord);
+    const PetSpecies species =
+        Is(speciesWord, "random") ? PetSpecies::kAny : ShopWorld::SpeciesFromName(speciesWord);
     // The four wishes are optional: a missing one is a no.
     TString acc, bowl, gravel, vet;
     a.OptionalWord(acc);

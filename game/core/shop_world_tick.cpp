@@ -124,7 +124,7 @@ void ShopWorld::TickSimulation() {
         return;
 
     // The question opens once a day: a dialog closed without a choice would reopen every tick.
-    if (IsAfterWeekNine() && mStorePet.GetPetKind() == FRStorePet::kNoStorePet && !mChoosePetAsked) {
+    if (IsAfterWeekNine() && mStorePet.GetPetKind() == StorePetKind::kNone && !mChoosePetAsked) {
         mChoosePetAsked = true;
         RunLua("DoModal('scripts/choosepet.lua')");
     }
@@ -412,9 +412,10 @@ void ShopWorld::TickCagesAndStations() {
     }
     if (HasUpgrade(kUpgradeGravelStation))
         mGravelDispenser.Update();
-    for (int species : {0, 1, 4, 5, 6})
-        for (int colour = 0; colour < 5; ++colour)
-            mSalePets[size_t(colour + species * 5)].Update();
+    for (PetSpecies species : kPetSpecies)
+        if (!IsPenSpecies(species))
+            for (PetColour colour : kPetColours)
+                mSalePets[SalePetIndex(species, colour)].Update();
     for (FRAdoptablePet& pet : mAdoptablePets)
         pet.Update();
 }
@@ -424,9 +425,9 @@ void ShopWorld::TriggerRandomEscape() {
     for (FRAdoptablePet& pet : mAdoptablePets)
         if (pet.CanInteract())
             candidates.push_back(&pet);
-    for (int species : {6, 4})
-        for (int colour : {0, 2, 3}) {
-            const size_t index = size_t(species * 5 + colour);
+    for (PetSpecies species : {PetSpecies::kHedgehog, PetSpecies::kHamster})
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue}) {
+            const size_t index = SalePetIndex(species, colour);
             if (index < mSalePets.size() && mSalePets[index].CanInteract())
                 candidates.push_back(&mSalePets[index]);
         }

@@ -23,7 +23,7 @@ constexpr float kFastKeeperSpeed = 12.0f;
 constexpr float kKeeperSpeed = 9.0f;
 
 // What the shop pays for one animal and credits for one sold back, by species and colour.
-const int kTradePrices[kPetSpeciesCount][kPetColourCount] = {
+const int kTradePrices[kPetSpeciesCount][kPetColourCount + 1] = {
     {5, 4, 5, 5, 50, 0}, {20, 15, 20, 20, 250, 0}, {80, 1, 80, 80, 1, 0}, {100, 1, 100, 100, 1, 0},
     {3, 1, 3, 3, 1, 0},  {10, 1, 10, 10, 1, 0},    {30, 1, 30, 30, 1, 0},
 };
@@ -42,10 +42,9 @@ const int kCageSupplies[kUpgradeRabbitPen + 1][2] = {
     {kSupplyBirdSeed, kSupplyNewspaper},  {kSupplySmallFood, kSupplyShavings},  {kSupplyDogFood, kSupplyNewspaper},
     {kSupplyCatFood, kSupplyKittyLitter}, {kSupplyCatFood, kSupplyShavings},    {kSupplySmallFood, kSupplyShavings}};
 
-// Kinds the catalogue prices: species 0..6 with colours 0..5 within the catalogue's pet table.
-bool IsTradedPetKind(int species, int colour) {
-    return species >= 0 && species < kPetSpeciesCount && colour >= 0 && colour < kPetColourCount &&
-           species * kPetColourCount + colour < ShopCatalog::kPetEntries;
+// Kinds the catalogue prices: a species with a colour ("any" too) within the catalogue's pet table.
+bool IsTradedPetKind(PetSpecies species, PetColour colour) {
+    return ShopCatalog::HasPetEntry(species, colour);
 }
 
 bool IsAccessorySupply(int kind) { return kind >= kSupplyBone && kind <= kSupplyHamsterWheel; }
@@ -54,13 +53,13 @@ int CashOf(ShopWorld& world) { return world.GetProgress().At(ProgressRecord::kCa
 
 // A bought pet as the usage log names it: "any pet", "any fish", "any red", or the card's
 // title with its colour and species ("Red Fish aka red fish").
-TString PetPurchaseText(int species, int colour) {
+TString PetPurchaseText(PetSpecies species, PetColour colour) {
     static const char* const kColours[] = {"red", "yellow", "green", "blue", "rainbow", "any"};
     static const char* const kSpecies[] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog", "any"};
-    const char* colourName = kColours[std::clamp(colour, 0, 5)];
-    const char* speciesName = kSpecies[std::clamp(species, 0, 7)];
-    const bool anyColour = colour >= 5;
-    const bool anySpecies = species >= 7;
+    const char* colourName = kColours[std::clamp(Number(colour), 0, Number(PetColour::kAny))];
+    const char* speciesName = kSpecies[std::clamp(Number(species), 0, Number(PetSpecies::kAny))];
+    const bool anyColour = Number(colour) >= Number(PetColour::kAny);
+    const bool anySpecies = Number(species) >= Number(PetSpecies::kAny);
     if (anyColour && anySpecies)
         return TString("any pet");
     if (anyColour || anySpecies)
@@ -108,9 +107,9 @@ int PayForPurchase(ShopWorld& world, int price, bool atLimit, bool inStock, bool
 
 }  // namespace
 
-int PetCostToShop(int species, int colour) {
-    return species >= 0 && species < kPetSpeciesCount && colour >= 0 && colour < kPetColourCount
-               ? kTradePrices[species][colour]
+int PetCostToShop(PetSpecies species, PetColour colour) {
+    return IsPetSpecies(species) && PetColourFromNumber(Number(colour))
+               ? kTradePrices[Number(species)][Number(colour)]
                : 0;
 }
 
@@ -145,12 +144,12 @@ const char* RefusalDialogScript(int code) {
     return code >= 0 && code <= kTradeNoPetsToSell ? kScripts[code] : "";
 }
 
-int ShopWorld::SellPet(int species, int colour) {
+int ShopWorld::SellPet(PetSpecies species, PetColour colour) {
     if (!IsTradedPetKind(species, colour)) {
-        LogPrintf("ShopWorld::SellPet: no pet kind %d, %d", species, colour);
+        LogPrintf("ShopWorld::SellPet: no pet kind %d, %d", Number(species), Number(colour));
         return kTradeUnavailable;
     }
-    const int price = kTradePrices[species][colour];
+    const int price = kTradePrices[Number(species)][Number(colour)];
     if (!mCatalog.IsPetUnlocked(species, colour))
         return kTradeUnavailable;
     FRSalePet* pet = GetSalePet(species, colour);
@@ -162,12 +161,12 @@ int ShopWorld::SellPet(int species, int colour) {
     return kTradeDone;
 }
 
-int ShopWorld::BuyPet(int species, int colour) {
+int ShopWorld::BuyPet(PetSpecies species, PetColour colour) {
     if (!IsTradedPetKind(species, colour)) {
-        LogPrintf("ShopWorld::BuyPet: no pet kind %d, %d", species, colour);
+        LogPrintf("ShopWorld::BuyPet: no pet kind %d, %d", Number(species), Number(colour));
         return kTradeUnavailable;
     }
-    const int price = kTradePrices[species][colour];
+    const int price = kTradePrices[Number(species)][Number(colour)];
     CatalogEntry& entry = mCatalog.PetEntry(species, colour);
     if (CashOf(*this) < price)
         return kTradeLowCash;
@@ -202,9 +201,9 @@ int ShopWorld::AdoptPet(int index) {
         return kTradeOutOfStock;
     if (!mCatalog.IsAdoptableUnlocked(index))
         return kTradeUnavailable;
-    FRPetCage* pen = pet->GetSpecies() == 2   ? &mCages[kCageSlotKittyPen]
-                     : pet->GetSpecies() == 3 ? &mCages[kCageSlotPuppyPen]
-                                              : nullptr;
+    FRPetCage* pen = pet->GetSpecies() == PetSpecies::kKitten  ? &mCages[kCageSlotKittyPen]
+                     : pet->GetSpecies() == PetSpecies::kPuppy ? &mCages[kCageSlotPuppyPen]
+                                                               : nullptr;
     if (!pen)
         return kTradeFullCapacity;
     const int slot = pen->AddPet(pet);
@@ -307,32 +306,33 @@ void ShopWorld::ApplyUpgradeEffects() {
     }
     mKeeper.SetSpeed(HasUpgrade(kUpgradeSpeed) ? kFastKeeperSpeed : kKeeperSpeed);
 
-    auto place = [this](int species, int colour, FRPetCage& cage, int slot) {
+    using enum PetColour;
+    auto place = [this](PetSpecies species, PetColour colour, FRPetCage& cage, int slot) {
         if (FRSalePet* pet = GetSalePet(species, colour))
             pet->PutInCage(&cage, slot);
     };
     FRPetCage& birds = HasUpgrade(kUpgradeExoticBirdCage) ? mCages[kCageSlotExoticBirdCage] : mCages[kCageSlotBirdCage];
     // A bird the cage already holds keeps its own perch: in the exotic cage perch 1 is the yellow
     // bird's, and two birds drawn on one spot hide each other.
-    const auto perch = [&birds, this](int colour, int slot) {
-        FRSalePet* bird = GetSalePet(1, colour);
+    const auto perch = [&birds, this](PetColour colour, int slot) {
+        FRSalePet* bird = GetSalePet(PetSpecies::kBird, colour);
         for (int held = 0; bird && held < FRPetCage::kSlots; ++held)
             if (birds.GetPet(held) == bird)
                 return held;
         return slot;
     };
-    place(1, 0, birds, perch(0, 0));
-    place(1, 3, birds, perch(3, 1));
+    place(PetSpecies::kBird, kRed, birds, perch(kRed, 0));
+    place(PetSpecies::kBird, kBlue, birds, perch(kBlue, 1));
     if (HasUpgrade(kUpgradeUltraFishTank)) {
-        const int order[5] = {0, 2, 3, 4, 1};
+        const PetColour order[5] = {kRed, kGreen, kBlue, kRainbow, kYellow};
         for (int slot = 0; slot < 5; ++slot)
-            place(0, order[slot], mCages[kCageSlotUltraFishTank], slot);
+            place(PetSpecies::kFish, order[slot], mCages[kCageSlotUltraFishTank], slot);
     } else {
-        place(0, 0, mCages[kCageSlotFishTank], 0);
-        place(0, 2, mCages[kCageSlotFishTank], 1);
-        place(0, 3, mCages[kCageSlotFishTank], 2);
-        place(0, 4, mCages[kCageSlotExoticFishTank], 0);
-        place(0, 1, mCages[kCageSlotExoticFishTank], 1);
+        place(PetSpecies::kFish, kRed, mCages[kCageSlotFishTank], 0);
+        place(PetSpecies::kFish, kGreen, mCages[kCageSlotFishTank], 1);
+        place(PetSpecies::kFish, kBlue, mCages[kCageSlotFishTank], 2);
+        place(PetSpecies::kFish, kRainbow, mCages[kCageSlotExoticFishTank], 0);
+        place(PetSpecies::kFish, kYellow, mCages[kCageSlotExoticFishTank], 1);
     }
     RebuildObstacles();
 }

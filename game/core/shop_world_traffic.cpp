@@ -14,8 +14,8 @@ constexpr int kBowlChance[kCustomerTypes] = {0, 25, 25, 25, 0, 25, 0, 0};
 constexpr int kGravelChance[kCustomerTypes] = {0, 0, 25, 0, 0, 25, 0, 0};
 constexpr int kVetChance[kCustomerTypes] = {0, 25, 25, 0, 0, 25, 0, 0};
 
-// The week a wish can first come up, by (species 0..7, colour 0..5).
-constexpr int kWishUnlockWeek[8][6] = {
+// The week a wish can first come up, by species and colour, "any" the last of each.
+constexpr int kWishUnlockWeek[kPetSpeciesCount + 1][kPetColourCount + 1] = {
     {0, 8, 0, 0, 17, 0},    {19, 25, 19, 19, 34, 19}, {15, 0, 15, 15, 0, 15}, {12, 0, 12, 12, 0, 12},
     {42, 0, 42, 42, 0, 42}, {3, 0, 3, 3, 0, 3},       {33, 0, 33, 33, 0, 33}, {1, 1, 1, 1, 1, 0},
 };
@@ -36,8 +36,8 @@ FRCustomer* ShopWorld::AddCustomer(std::unique_ptr<FRCustomer> customer) {
     return added;
 }
 
-FRCustomer* ShopWorld::SpawnCustomer(CustomerType type, int colour, int secondColour, int species, bool wantsAccessory,
-                                     bool wantsBowl, bool wantsGravel, bool wantsVetCheck) {
+FRCustomer* ShopWorld::SpawnCustomer(CustomerType type, PetColour colour, PetColour secondColour, PetSpecies species,
+                                     bool wantsAccessory, bool wantsBowl, bool wantsGravel, bool wantsVetCheck) {
     if (mCustomers.size() >= kMaxCustomers)
         return nullptr;
     auto customer = std::make_unique<FRCustomer>(type, mFloor, this, colour, secondColour, species, wantsAccessory,
@@ -48,45 +48,45 @@ FRCustomer* ShopWorld::SpawnCustomer(CustomerType type, int colour, int secondCo
     return AddCustomer(std::move(customer));
 }
 
-void ShopWorld::PickWishA(int& colour, int& species) {
-    colour = kAnyColour;
-    const int kSpecies[3] = {0, 5, 1};
+void ShopWorld::PickWishA(PetColour& colour, PetSpecies& species) {
+    colour = PetColour::kAny;
+    const PetSpecies kSpecies[3] = {PetSpecies::kFish, PetSpecies::kRabbit, PetSpecies::kBird};
     species = kSpecies[Rand() % 3];
 }
 
-void ShopWorld::PickWishB(int& colour, int& species) {
-    const int kSpecies[3] = {0, 5, 1};
+void ShopWorld::PickWishB(PetColour& colour, PetSpecies& species) {
+    const PetSpecies kSpecies[3] = {PetSpecies::kFish, PetSpecies::kRabbit, PetSpecies::kBird};
     species = kSpecies[Rand() % 3];
     const int r = Rand();
-    if (species == 1) {
-        colour = Rand() % 2 == 0 ? 0 : 3;
+    if (species == PetSpecies::kBird) {
+        colour = Rand() % 2 == 0 ? PetColour::kRed : PetColour::kBlue;
     } else {
-        const int kColours[3] = {0, 3, 2};
+        const PetColour kColours[3] = {PetColour::kRed, PetColour::kBlue, PetColour::kGreen};
         colour = kColours[r % 3];
     }
 }
 
-void ShopWorld::PickWishC(int& colour, int& species) {
-    colour = kAnyColour;
-    species = Rand() % 2 == 0 ? 3 : 2;
+void ShopWorld::PickWishC(PetColour& colour, PetSpecies& species) {
+    colour = PetColour::kAny;
+    species = Rand() % 2 == 0 ? PetSpecies::kPuppy : PetSpecies::kKitten;
 }
 
-void ShopWorld::PickWishD(int& colour, int& species) {
-    species = Rand() % 2 == 1 ? 4 : 6;
-    const int kColours[3] = {0, 2, 3};
+void ShopWorld::PickWishD(PetColour& colour, PetSpecies& species) {
+    species = Rand() % 2 == 1 ? PetSpecies::kHamster : PetSpecies::kHedgehog;
+    const PetColour kColours[3] = {PetColour::kRed, PetColour::kGreen, PetColour::kBlue};
     colour = kColours[Rand() % 3];
 }
 
-void ShopWorld::PickWishE(int& colour, int& species) {
-    species = Rand() % 2 == 1 ? 1 : 0;
-    colour = Rand() % 2 == 1 ? 4 : 1;
+void ShopWorld::PickWishE(PetColour& colour, PetSpecies& species) {
+    species = Rand() % 2 == 1 ? PetSpecies::kBird : PetSpecies::kFish;
+    colour = Rand() % 2 == 1 ? PetColour::kRainbow : PetColour::kYellow;
 }
 
-void ShopWorld::ChooseWish(CustomerType customerType, int& colour, int& secondColour, int& species,
+void ShopWorld::ChooseWish(CustomerType customerType, PetColour& colour, PetColour& secondColour, PetSpecies& species,
                            bool& wantsAccessory, bool& wantsBowl, bool& wantsGravel, bool& wantsVetCheck) {
     const int type = Number(customerType);
     const bool challenge = IsChallengeModeActive();
-    secondColour = kAnyColour;
+    secondColour = PetColour::kAny;
     bool found = false;
     for (int attempt = 0; attempt < kWishTries && !found; ++attempt) {
         const int r = Rand() % 100;
@@ -97,31 +97,31 @@ void ShopWorld::ChooseWish(CustomerType customerType, int& colour, int& secondCo
         case 'd': PickWishD(colour, species); break;
         case 'e': PickWishE(colour, species); break;
         default:
-            colour = kAnyColour;
-            species = kAnySpecies;
+            colour = PetColour::kAny;
+            species = PetSpecies::kAny;
             break;
         }
         if (!challenge) {
-            found = GetWeek() >= kWishUnlockWeek[species][colour];
+            found = GetWeek() >= kWishUnlockWeek[Number(species)][Number(colour)];
             continue;
         }
-        if (species == 2 || species == 3) {
+        if (IsPenSpecies(species)) {
             for (const FRAdoptablePet& pet : mAdoptablePets)
                 found = found || (pet.GetSpecies() == species && pet.GetCount() > 0);
         } else {
             // A wish of any colour (or any pet) is met by any pet it allows; another by its own kind.
             for (const FRSalePet& pet : mSalePets)
-                if (pet.GetCount() > 0 && (species == kAnySpecies || pet.GetSpecies() == species) &&
-                    (colour == kAnyColour || pet.GetColour() == colour))
+                if (pet.GetCount() > 0 && (species == PetSpecies::kAny || pet.GetSpecies() == species) &&
+                    (colour == PetColour::kAny || pet.GetColour() == colour))
                     found = true;
         }
     }
     if (!found) {
-        colour = kAnyColour;
-        species = kAnySpecies;
+        colour = PetColour::kAny;
+        species = PetSpecies::kAny;
     }
-    if (colour == kAnyColour) {
-        const int kSecond[4] = {0, 2, 3, 1};
+    if (colour == PetColour::kAny) {
+        const PetColour kSecond[4] = {PetColour::kRed, PetColour::kGreen, PetColour::kBlue, PetColour::kYellow};
         secondColour = kSecond[Rand() & 3];
     }
     wantsAccessory = Rand() % 100 < kAccessoryChance[type];
@@ -190,7 +190,7 @@ void ShopWorld::UpdateActors() {
                              static_cast<FRActor*>(&mAccessoryStand)})
         station->FRActor::Update();
     for (FRSalePet& pet : mSalePets)
-        if (pet.GetSpecies() != 2 && pet.GetSpecies() != 3)
+        if (!IsPenSpecies(pet.GetSpecies()))
             static_cast<FRActor&>(pet).Update();
     for (FRAdoptablePet& pet : mAdoptablePets)
         static_cast<FRActor&>(pet).Update();

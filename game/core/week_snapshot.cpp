@@ -177,10 +177,10 @@ std::string WeekSnapshotText(ShopWorld& world) {
     for (const FRSalePet& pet : world.mSalePets)
         Append(out, "%d ", pet.GetCount());
     for (const FRAdoptablePet& pet : world.mAdoptablePets)
-        Append(out, "%d %d %f %f %f %d %s ", pet.GetColour(), pet.GetSpecies(), double(pet.GetTint().g),
+        Append(out, "%d %d %f %f %f %d %s ", Number(pet.GetColour()), Number(pet.GetSpecies()), double(pet.GetTint().g),
                double(pet.GetTint().b), double(pet.GetScale()), Number(pet.GetAdoptState()),
                NameWord(pet.GetName()).c_str());
-    Append(out, "%d\n", world.mStorePet.GetPetKind());
+    Append(out, "%d\n", Number(world.mStorePet.GetPetKind()));
     return out;
 }
 
@@ -216,16 +216,19 @@ bool ParseWeekSnapshot(const std::vector<uint8_t>& bytes, WeekSnapshot* out, std
     for (int& count : s.stock)
         ok = ok && r.Int("stock count", count, 0, kIntMax);
     for (SnapshotAdoptable& pet : s.adoptables)
-        ok = ok && r.Int("pet colour", pet.colour, 0, 4) && r.Int("pet species", pet.species, 0, kPetSpeciesCount - 1) &&
+        ok = ok && r.Int("pet colour", pet.colour, 0, kPetColourCount - 1) &&
+             r.Int("pet species", pet.species, 0, kPetSpeciesCount - 1) &&
              r.Unit("pet tint", pet.tintGreen) && r.Unit("pet tint", pet.tintBlue) && r.Unit("pet size", pet.scale) &&
              r.Int("adoption state", pet.state, Number(AdoptState::kShelter), Number(AdoptState::kGone)) &&
              r.Word("pet name", pet.name);
-    ok = ok && r.Int("store pet", s.storePet, 0, FRStorePet::kNoStorePet);
+    int storePet = Number(StorePetKind::kNone);
+    ok = ok && r.Int("store pet", storePet, 0, Number(StorePetKind::kNone));
     if (!ok) {
         if (why)
             *why = r.Why();
         return false;
     }
+    s.storePet = *StorePetKindFromNumber(storePet);
     *out = s;
     return true;
 }

@@ -4,6 +4,7 @@
 // complete or not at all and a damaged file changes nothing.
 #pragma once
 #include "engine/core/string.h"
+#include "game/actors/store_pet_kind.h"
 #include "game/core/shop_catalog.h"
 #include "game/core/supply_kinds.h"
 #include "game/core/upgrade_ids.h"
@@ -33,7 +34,7 @@ struct WeekSnapshot {
     CatalogEntry catalog[ShopCatalog::kEntryCount];
     int stock[35] = {};
     SnapshotAdoptable adoptables[16];
-    int storePet = 3;
+    StorePetKind storePet = StorePetKind::kNone;
 };
 
 // "user:<stem><week>.dat"; "" for an empty or unsafe stem or a week outside 0..53.

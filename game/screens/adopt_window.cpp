@@ -17,15 +17,17 @@ namespace {
 struct Panel {
     TRect rect;  // right and bottom exclusive
     TVec2 pet;
-    int kind;
+    StorePetKind kind;
     const char* storyName;
     const char* challengeName;
     const char* title;
 };
 const Panel kPanelTable[AdoptWindow::kPanels] = {
-    {TRect(165, 130, 265, 230), TVec2(215, 180), 1, "storepuppyname", "easy", "bluepuppytitle"},
-    {TRect(315, 130, 415, 230), TVec2(365, 180), 0, "storekittenname", "medium", "bluekittentitle"},
-    {TRect(465, 130, 565, 230), TVec2(515, 180), 2, "storehedgehogname", "hard", "bluehedgehogtitle"},
+    {TRect(165, 130, 265, 230), TVec2(215, 180), StorePetKind::kPuppy, "storepuppyname", "easy", "bluepuppytitle"},
+    {TRect(315, 130, 415, 230), TVec2(365, 180), StorePetKind::kKitten, "storekittenname", "medium",
+     "bluekittentitle"},
+    {TRect(465, 130, 565, 230), TVec2(515, 180), StorePetKind::kHedgehog, "storehedgehogname", "hard",
+     "bluehedgehogtitle"},
 };
 
 TextBlockPtr MakeAdoptBlock(int size) {
@@ -34,15 +36,17 @@ TextBlockPtr MakeAdoptBlock(int size) {
 
 }  // namespace
 
-const char* AdoptWindow::GetPetSpritePrefix(int kind) {
+const char* AdoptWindow::GetPetSpritePrefix(StorePetKind kind) {
     switch (kind) {
-    case 1:
+    case StorePetKind::kPuppy:
         return "puppies/pup_s";
-    case 2:
+    case StorePetKind::kHedgehog:
         return "hedgehogs/hhp";
-    default:
-        return "shop_cat/sc";
+    case StorePetKind::kKitten:
+    case StorePetKind::kNone:
+        break;
     }
+    return "shop_cat/sc";
 }
 
 

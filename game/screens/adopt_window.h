@@ -6,6 +6,7 @@
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 #include "engine/ui/window.h"
+#include "game/actors/store_pet_kind.h"
 #include "game/core/popup_text.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ public:
     static TWindow* Create() { return new AdoptWindow(); }
     static TWindowFactory GetFactory() { return &AdoptWindow::Create; }
     // The sprite prefix of a store pet kind (0 kitten, 1 puppy, 2 hedgehog; others the kitten's).
-    static const char* GetPetSpritePrefix(int kind);
+    static const char* GetPetSpritePrefix(StorePetKind kind);
     // The kind a panel chooses: the middle panel is the kitten.
 
     const char* GetClassName() const override { return "AdoptWindow"; }

@@ -155,15 +155,16 @@ void GoShopping(ShopWorld& world) {
     for (int id : kFittings)
         if (!world.HasUpgrade(id) && world.GetCatalog().IsUpgradeUnlocked(id))
             world.BuyUpgrade(id);
-    const std::array<int, kPlanSpecies * kPlanColours> wishes = WishedKinds(world.mEvents);
-    for (int species = 0; species < kPlanSpecies; ++species)
-        for (int colour = 0; colour < kPlanColours; ++colour) {
+    const std::array<int, ShopWorld::kSalePetCount> wishes = WishedKinds(world.mEvents);
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours) {
             FRSalePet* pet = world.GetSalePet(species, colour);
             if (!pet)
                 continue;
             // A few red, green and blue fish stay for the tutorials' wishes of any fish.
-            const int want = wishes[size_t(species * kPlanColours + colour)];
-            const bool plainFish = species == 0 && colour != 1 && colour != 4;
+            const int want = wishes[SalePetIndex(species, colour)];
+            const bool plainFish =
+                species == PetSpecies::kFish && colour != PetColour::kYellow && colour != PetColour::kRainbow;
             const int stock = want || plainFish ? want + kSpareStock : 0;
             while (pet->GetAvailableCount() > stock && world.SellPet(species, colour) == kTradeDone) {
             }
@@ -242,7 +243,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
             if (waited > kUnservableLimit && unservable.insert(customer.get()).second) {
                 std::ostringstream text;
                 text << "customer type " << Number(customer->GetCustomerType()) << " wanting species "
-                     << customer->GetWishedSpecies() << " colour " << customer->GetWishedColour()
+                     << Number(customer->GetWishedSpecies()) << " colour " << Number(customer->GetWishedColour())
                      << (customer->WantsBowl() ? " +bowl" : "") << (customer->WantsAccessory() ? " +accessory" : "")
                      << (customer->WantsVetMark() ? " +vet" : "") << " unservable for 30 s";
                 fault(text.str());
@@ -281,7 +282,8 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
         std::fprintf(stderr, "; stock");
         for (FRSalePet& pet : world.mSalePets)
             if (pet.GetAvailableCount() > 0)
-                std::fprintf(stderr, " %d/%d:%d", pet.GetSpecies(), pet.GetColour(), pet.GetAvailableCount());
+                std::fprintf(stderr, " %d/%d:%d", Number(pet.GetSpecies()), Number(pet.GetColour()),
+                             pet.GetAvailableCount());
         std::fprintf(stderr, "\n");
     }
     std::map<std::string, int> actionTicks;
@@ -319,8 +321,8 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
             }
             if (what)
                 std::fprintf(stderr, "  %6.1f %-8s type %d sp %d col %d%s%s%s mood %4.0f left %5.1f\n", ticks / 50.0,
-                             what, Number(customer->GetCustomerType()), customer->GetWishedSpecies(),
-                             customer->GetWishedColour(), customer->WantsBowl() ? " bowl" : "",
+                             what, Number(customer->GetCustomerType()), Number(customer->GetWishedSpecies()),
+                             Number(customer->GetWishedColour()), customer->WantsBowl() ? " bowl" : "",
                              customer->WantsAccessory() ? " acc" : "", customer->WantsVetMark() ? " vet" : "",
                              customer->GetMood(), world.mShiftTimeLeft);
         }
@@ -402,7 +404,8 @@ void PlayChallenge(const AutopilotOptions& options, std::vector<WeekRow>& rows) 
         return;
     game->PrepareNextWeek();
     // The adoption screen's difficulty panel: the store pet that sets the level up.
-    static const int kStorePetOfLevel[] = {1, 0, 2};
+    static const StorePetKind kStorePetOfLevel[] = {StorePetKind::kPuppy, StorePetKind::kKitten,
+                                                    StorePetKind::kHedgehog};
     game->GetWorld().ChooseStorePet(kStorePetOfLevel[options.challenge - 1]);
     rows.push_back(PlayDay(*game, options.challenge, true));
 }

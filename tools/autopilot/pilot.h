@@ -3,6 +3,7 @@
 // loose pets, the mop), done only with the window's mouse calls.
 #pragma once
 #include "engine/core/point.h"
+#include "game/actors/pet_kind.h"
 
 #include <functional>
 #include <map>
@@ -52,7 +53,7 @@ private:
     Step FetchPet(FRCustomer& customer);
     // Takes from the stand an accessory the customer takes with a pet of the species; false when
     // none can be clicked.
-    bool TakeAccessory(const FRCustomer& customer, int species);
+    bool TakeAccessory(const FRCustomer& customer, PetSpecies species);
     // Takes off the vet station a patient no waiting customer wants (its customer walked out):
     // it covers the water tap, and goes back to its cage from the hand. True when it clicked.
     bool VacateVetStation(const std::vector<FRCustomer*>& waiting);

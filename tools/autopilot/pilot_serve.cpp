@@ -54,7 +54,9 @@ Hands ReadHands(const FRShopKeeper& keeper) {
 // An order of a pet alone: no bowl, no vet.
 bool IsPlainOrder(const FRCustomer& customer) { return !customer.WantsBowl() && !customer.WantsVetMark(); }
 
-int SpeciesOf(const FRActor* item) { return IsPet(item) ? static_cast<const FRSalePet*>(item)->GetSpecies() : 7; }
+PetSpecies SpeciesOf(const FRActor* item) {
+    return IsPet(item) ? static_cast<const FRSalePet*>(item)->GetSpecies() : PetSpecies::kAny;
+}
 
 // Whether the customer would buy what the keeper holds, decided as the hand-over decides it.
 bool WouldBuy(const FRCustomer& customer, const FRShopKeeper& keeper) {
@@ -75,15 +77,18 @@ bool WouldBuy(const FRCustomer& customer, const FRShopKeeper& keeper) {
 
 // Whether a pet goes into a bowl of the type once filled (fish in water; birds in the small cage;
 // hamsters, rabbits and hedgehogs in straw, not in the round bowl).
-bool FitsBowlType(int species, int type) {
+bool FitsBowlType(PetSpecies species, int type) {
     switch (species) {
-    case 0: return type != kBowlSmallCage;
-    case 1: return type == kBowlSmallCage;
-    case 4:
-    case 5:
-    case 6: return type != kBowlRound;
-    default: return false;
+    case PetSpecies::kFish: return type != kBowlSmallCage;
+    case PetSpecies::kBird: return type == kBowlSmallCage;
+    case PetSpecies::kHamster:
+    case PetSpecies::kRabbit:
+    case PetSpecies::kHedgehog: return type != kBowlRound;
+    case PetSpecies::kKitten:
+    case PetSpecies::kPuppy:
+    case PetSpecies::kAny: return false;
     }
+    return false;
 }
 
 // A pet in stock the customer's wish takes, the exact kind first; null when none.
@@ -112,7 +117,7 @@ FRSalePet* StockPetFor(ShopWorld& world, const FRCustomer& customer) {
 }
 
 // The accessory on the stand the customer takes with a pet of the species; null when none.
-FRPetAccessory* AccessoryFor(ShopWorld& world, const FRCustomer& customer, int species) {
+FRPetAccessory* AccessoryFor(ShopWorld& world, const FRCustomer& customer, PetSpecies species) {
     if (!customer.WantsAccessory())
         return nullptr;
     for (int type = 0; type < kAccessoryTypes; ++type) {
@@ -199,7 +204,7 @@ bool Pilot::CanServe(ShopWorld& world, const FRCustomer& customer) {
         const FRShopKeeper& keeper = world.mKeeper;
         const Hands hands = ReadHands(keeper);
         if (!(hands.accessory && hands.accessory->GetType() == customer.GetWishedAccessory()) &&
-            !AccessoryFor(world, customer, 7))
+            !AccessoryFor(world, customer, PetSpecies::kAny))
             return false;
     }
     return PetInReach(world, customer) || StockPetFor(world, customer);
@@ -313,10 +318,11 @@ bool Pilot::ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& wai
     if (hands.bowl) {
         FRSalePet* inBowl = hands.bowl->GetPet();
         float score = 1.0f;
-        const bool useful = customer && customer->WantsBowl() &&
-                            (inBowl ? customer->AcceptsItem(hands.bowl, score, hands.bowl->GetVetMark(), 7)
-                                    : BowlOnTheWay(*customer, *hands.bowl) && !(wantsVet && !world.mVetStation.GetPatient() &&
-                                                                                 !(hands.pet && hands.petMark)));
+        const bool useful =
+            customer && customer->WantsBowl() &&
+            (inBowl ? customer->AcceptsItem(hands.bowl, score, hands.bowl->GetVetMark(), PetSpecies::kAny)
+                    : BowlOnTheWay(*customer, *hands.bowl) &&
+                          !(wantsVet && !world.mVetStation.GetPatient() && !(hands.pet && hands.petMark)));
         if (!useful)
             return ClickSpot(world.mBowlDispenser, world.mBowlDispenser.GetHotspots(), "junk");
     }
@@ -329,21 +335,21 @@ bool Pilot::ClearHands(FRCustomer* customer, const std::vector<FRCustomer*>& wai
             useful = false;
         if (!useful) {
             // No room back in its cage: it stays in the hand until someone wants it.
-            if (hands.pet->GetAvailableCount() >= (hands.pet->GetSpecies() == 2 || hands.pet->GetSpecies() == 3 ? 1 : 20))
+            if (hands.pet->GetAvailableCount() >= (IsPenSpecies(hands.pet->GetSpecies()) ? 1 : 20))
                 return false;
             auto* cage = dynamic_cast<FRPetCage*>(hands.pet->GetCage());
             return cage && ClickOn(*cage);
         }
     }
     if (hands.accessory) {
-        const int species = hands.pet ? hands.pet->GetSpecies() : 7;
+        const PetSpecies species = hands.pet ? hands.pet->GetSpecies() : PetSpecies::kAny;
         if (!customer || !customer->WantsAccessory() || !customer->AcceptsAccessory(hands.accessory->GetType(), species))
             return ClickOn(world.mAccessoryStand);
     }
     return false;
 }
 
-bool Pilot::TakeAccessory(const FRCustomer& customer, int species) {
+bool Pilot::TakeAccessory(const FRCustomer& customer, PetSpecies species) {
     ShopWorld& world = mGame.GetWorld();
     if (!customer.WantsAccessory())
         return false;
@@ -363,11 +369,12 @@ Pilot::Step Pilot::NextStep(FRCustomer& customer) {
     // The main item in hand: an accessory as well when one is wanted, then the hand-over.
     float score = 1.0f;
     FRActor* main = customer.WantsBowl() ? static_cast<FRActor*>(hands.bowl) : hands.pet;
-    const bool mainReady = main && customer.AcceptsItem(main, score, customer.WantsBowl() ? false : hands.petMark, 7);
+    const bool mainReady =
+        main && customer.AcceptsItem(main, score, customer.WantsBowl() ? false : hands.petMark, PetSpecies::kAny);
     if (mainReady) {
         // The accessory suits the pet, also one in a bowl; one that cannot be taken (none left,
         // or covered by another picture) leaves the hand-over to decide.
-        const int species = main == hands.bowl ? SpeciesOf(hands.bowl->GetPet()) : SpeciesOf(main);
+        const PetSpecies species = main == hands.bowl ? SpeciesOf(hands.bowl->GetPet()) : SpeciesOf(main);
         if (!hands.accessory && hands.free > 0 && TakeAccessory(customer, species))
             return Step::kClicked;
         if (!WouldBuy(customer, keeper))
@@ -427,8 +434,9 @@ Pilot::Step Pilot::BowlStep(FRCustomer& customer) {
         if (!item || item == bowl)
             continue;
         float score = 1.0f;
-        const bool ours = !bowl && (item->GetPet() ? customer.AcceptsItem(item, score, false, 7) && score > 0
-                                                   : BowlOnTheWay(customer, *item));
+        const bool ours =
+            !bowl && (item->GetPet() ? customer.AcceptsItem(item, score, false, PetSpecies::kAny) && score > 0
+                                     : BowlOnTheWay(customer, *item));
         if (ours) {
             bowl = item;
             on = station;

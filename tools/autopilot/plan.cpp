@@ -1,24 +1,20 @@
 // The autopilot's planning rules: what to stock for the week and whom to serve first.
 #include "tools/autopilot/plan.h"
 
-#include <algorithm>
-#include <iterator>
 #include <sstream>
 #include <string>
 
-std::array<int, kPlanSpecies * kPlanColours> WishedKinds(const EventList& events) {
-    static const char* const kColours[] = {"red", "yellow", "green", "blue", "exotic"};
-    static const char* const kSpecies[] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
-    std::array<int, kPlanSpecies * kPlanColours> wishes{};
+std::array<int, ShopWorld::kSalePetCount> WishedKinds(const EventList& events) {
+    std::array<int, ShopWorld::kSalePetCount> wishes{};
     for (const ScheduledEvent& event : events) {
         std::istringstream words(event.mCommand.CStr());
         std::string command, type, colour, colour2, species;
         if (!(words >> command >> type >> colour >> colour2 >> species) || command != "spawnspecificcustomer")
             continue;
-        const auto c = std::find(std::begin(kColours), std::end(kColours), colour) - std::begin(kColours);
-        const auto s = std::find(std::begin(kSpecies), std::end(kSpecies), species) - std::begin(kSpecies);
-        if (s < kPlanSpecies)
-            ++wishes[size_t(s * kPlanColours + (c < kPlanColours ? c : 0))];
+        const PetColour c = ShopWorld::ColourFromName(TString(colour.c_str()));
+        const PetSpecies s = ShopWorld::SpeciesFromName(TString(species.c_str()));
+        if (s != PetSpecies::kAny)
+            ++wishes[SalePetIndex(s, c != PetColour::kAny ? c : PetColour::kRed)];
     }
     return wishes;
 }

@@ -6,12 +6,9 @@
 #include <array>
 #include <utility>
 
-constexpr int kPlanSpecies = 7;  // fish .. hedgehog
-constexpr int kPlanColours = 5;  // red .. rainbow
-
-// How many customers of the week's script wish for each pet kind (species x 5 + colour); a
-// wish of any colour counts for red, a colour every species has. Other commands are ignored.
-std::array<int, kPlanSpecies * kPlanColours> WishedKinds(const EventList& events);
+// How many customers of the week's script wish for each pet kind (by SalePetIndex); a wish of
+// any colour counts for red, a colour every species has. Other commands are ignored.
+std::array<int, ShopWorld::kSalePetCount> WishedKinds(const EventList& events);
 
 // The key waiting customers are served in, smallest first, from the seconds the customer still
 // waits and about how long its order takes: whoever would leave before long comes first (least

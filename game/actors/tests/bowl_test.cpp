@@ -35,36 +35,38 @@ protected:
 
 TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
     struct Case {
-        int species, type;
+        PetSpecies species;
+        int type;
         Substrate substrate;
         bool water, taken;
         const char* what;
     };
     const Case cases[] = {
-        {0, kBowlRound, Substrate::kNone, true, true, "a fish in water"},
-        {0, kBowlSquare, Substrate::kGreen, true, true, "a fish in water with gravel"},
-        {0, kBowlRound, Substrate::kGreen, false, false, "a fish needs water"},
-        {0, kBowlSmallCage, Substrate::kStraw, false, false, "a fish in straw"},
-        {1, kBowlSmallCage, Substrate::kStraw, false, true, "a bird in a small cage with straw"},
-        {1, kBowlSquare, Substrate::kStraw, false, false, "a bird needs the small cage"},
-        {1, kBowlSmallCage, Substrate::kNone, false, false, "a bird needs straw"},
-        {2, kBowlSquare, Substrate::kStraw, false, false, "never a kitten"},
-        {3, kBowlSmallCage, Substrate::kStraw, false, false, "never a puppy"},
-        {4, kBowlSquare, Substrate::kStraw, false, true, "a hamster in a square bowl with straw"},
-        {4, kBowlRound, Substrate::kStraw, false, false, "no hamster in a round bowl"},
-        {5, kBowlSmallCage, Substrate::kStraw, false, true, "a rabbit in a small cage"},
-        {6, kBowlSquare, Substrate::kBrown, false, false, "a hedgehog needs straw, not gravel"},
-        {6, kBowlSquare, Substrate::kNone, true, false, "a hedgehog in water"},
+        {PetSpecies::kFish, kBowlRound, Substrate::kNone, true, true, "a fish in water"},
+        {PetSpecies::kFish, kBowlSquare, Substrate::kGreen, true, true, "a fish in water with gravel"},
+        {PetSpecies::kFish, kBowlRound, Substrate::kGreen, false, false, "a fish needs water"},
+        {PetSpecies::kFish, kBowlSmallCage, Substrate::kStraw, false, false, "a fish in straw"},
+        {PetSpecies::kBird, kBowlSmallCage, Substrate::kStraw, false, true, "a bird in a small cage with straw"},
+        {PetSpecies::kBird, kBowlSquare, Substrate::kStraw, false, false, "a bird needs the small cage"},
+        {PetSpecies::kBird, kBowlSmallCage, Substrate::kNone, false, false, "a bird needs straw"},
+        {PetSpecies::kKitten, kBowlSquare, Substrate::kStraw, false, false, "never a kitten"},
+        {PetSpecies::kPuppy, kBowlSmallCage, Substrate::kStraw, false, false, "never a puppy"},
+        {PetSpecies::kHamster, kBowlSquare, Substrate::kStraw, false, true, "a hamster in a square bowl with straw"},
+        {PetSpecies::kHamster, kBowlRound, Substrate::kStraw, false, false, "no hamster in a round bowl"},
+        {PetSpecies::kRabbit, kBowlSmallCage, Substrate::kStraw, false, true, "a rabbit in a small cage"},
+        {PetSpecies::kHedgehog, kBowlSquare, Substrate::kBrown, false, false, "a hedgehog needs straw, not gravel"},
+        {PetSpecies::kHedgehog, kBowlSquare, Substrate::kNone, true, false, "a hedgehog in water"},
     };
     for (const Case& c : cases) {
         FRBowl bowl = Bowl(c.type, c.substrate, c.water);
-        FRSalePet pet(c.species, 0, mWorld.get());
+        FRSalePet pet(c.species, PetColour::kRed, mWorld.get());
         EXPECT_EQ(bowl.AddPet(&pet, true), c.taken) << c.what;
         EXPECT_EQ(bowl.GetPet(), c.taken ? &pet : nullptr) << c.what;
         EXPECT_EQ(bowl.GetVetMark(), c.taken) << c.what;
     }
     FRBowl bowl = Bowl(kBowlRound, Substrate::kNone, true);
-    FRSalePet fish(0, 0, mWorld.get()), other(0, 2, mWorld.get());
+    FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get()),
+        other(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
     EXPECT_FALSE(bowl.AddPet(nullptr, false)) << "no pet";
     ASSERT_TRUE(bowl.AddPet(&fish, false));
     EXPECT_FALSE(bowl.AddPet(&other, false)) << "one pet a bowl";
@@ -91,8 +93,8 @@ TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
                           {static_cast<Substrate>(77), {1, 1, 1, 1}}};
     for (const Case& c : cases)
         EXPECT_FALSE(BowlSubstrateColor(c.substrate).NotEquals(c.colour)) << int(c.substrate);
-    EXPECT_FLOAT_EQ(BowlPetScale(0), 0.4f);
-    EXPECT_FLOAT_EQ(BowlPetScale(9), 1.0f);
+    EXPECT_FLOAT_EQ(BowlPetScale(PetSpecies::kFish), 0.4f);
+    EXPECT_FLOAT_EQ(BowlPetScale(static_cast<PetSpecies>(9)), 1.0f);
 
     // Straw keeps water out; gravel does not.
     FRBowl straw = Bowl(kBowlSquare, Substrate::kStraw, true), gravel = Bowl(kBowlSquare, Substrate::kPurple, true);
@@ -192,7 +194,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     ASSERT_NE(Held(), nullptr);
 
     // The bin takes it, with its pet going back to stock, and the lid swings shut in ten ticks.
-    FRSalePet hamster(4, 0, mWorld.get());
+    FRSalePet hamster(PetSpecies::kHamster, PetColour::kRed, mWorld.get());
     hamster.SetCount(2);
     FRBowl* bowl = Held();
     ASSERT_TRUE(bowl->AddPet(&hamster, false));

@@ -14,7 +14,7 @@
 // An adoptable pet of a kind, as the pet roster makes them.
 class ShelterPet : public FRAdoptablePet {
 public:
-    ShelterPet(ShopWorld* world, int species, int colour) : FRAdoptablePet(species, world) {
+    ShelterPet(ShopWorld* world, PetSpecies species, PetColour colour) : FRAdoptablePet(species, world) {
         mColour = colour;
     }
 };
@@ -24,12 +24,12 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         // The world's sale-pet records, one per kind, all out of stock.
-        for (int species = 0; species < 7; ++species)
-            for (int colour = 0; colour < 5; ++colour)
-                mWorld->mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, mWorld.get());
+        for (PetSpecies species : kPetSpecies)
+            for (PetColour colour : kPetColours)
+                mWorld->mSalePets[SalePetIndex(species, colour)] = FRSalePet(species, colour, mWorld.get());
         // Puppies in the even slots, kittens in the odd ones, as the shop builds them.
         for (size_t i = 0; i < 16; ++i)
-            mWorld->mAdoptablePets[i] = FRAdoptablePet(i % 2 == 0 ? 3 : 2, mWorld.get());
+            mWorld->mAdoptablePets[i] = FRAdoptablePet(AdoptableSlotSpecies(int(i)), mWorld.get());
     }
 
     // An animation of `frames` frames of 20 x 40 pixels (a sheet of that alpha beside it).
@@ -64,18 +64,18 @@ protected:
         return TTexture::Get(name.c_str());
     }
 
-    FRSalePet& Pet(int species, int colour) { return mWorld->mSalePets[size_t(species * 5 + colour)]; }
+    FRSalePet& Pet(PetSpecies species, PetColour colour) { return mWorld->mSalePets[SalePetIndex(species, colour)]; }
 
     // A customer standing still on a floor cell.
-    FRCustomer& Make(CustomerType type, int species, int colour, CellPos cell = {6, 6}, bool vet = false,
+    FRCustomer& Make(CustomerType type, PetSpecies species, PetColour colour, CellPos cell = {6, 6}, bool vet = false,
                      bool bowl = false) {
-        FRCustomer* c = mWorld->SpawnCustomer(type, colour, 5, species, false, bowl, false, vet);
+        FRCustomer* c = mWorld->SpawnCustomer(type, colour, PetColour::kAny, species, false, bowl, false, vet);
         EXPECT_TRUE(c);
         EXPECT_TRUE(c->PlaceOnCell(cell.x, cell.y));
         return *c;
     }
     // A customer waiting at counter spot 0.
-    FRCustomer& Waiting(CustomerType type, int species = 0, int colour = 0) {
+    FRCustomer& Waiting(CustomerType type, PetSpecies species = PetSpecies::kFish, PetColour colour = PetColour::kRed) {
         Pet(species, colour).SetCount(5);
         FRCustomer& c = Make(type, species, colour, mWorld->mFloor.GetCounterSpot(0));
         c.SetState(CustomerState::kWaiting);

@@ -23,7 +23,7 @@ TEST_F(CustomerTest, AStandingCustomerShowsFrameSixOfItsLowerLeftWalk) {
     for (const Case& c : cases) {
         WriteDadAnims(c.frames, 0);
         mWorld->mCustomerAnims.Clear();
-        FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+        FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
         for (int facing : {0, 3, 4}) {
             customer.GetWalker().mFacing = facing;
             customer.Animate(true);
@@ -37,7 +37,7 @@ TEST_F(CustomerTest, AStandingCustomerShowsFrameSixOfItsLowerLeftWalk) {
 
 TEST_F(CustomerTest, AServedCustomerCarriesTheBoxBehindWhenWalkingAway) {
     WriteDadAnims(8, 0);
-    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     customer.OnServed();
     struct Case {
         CellPos step;
@@ -88,7 +88,7 @@ TEST_F(CustomerTest, ImpatienceStepsUpAndBack) {
     for (const char* facing : {"ll", "lf", "ul", "ub"})
         WriteAnim(std::string("customers/businessman/bman_") + facing + ".anm", 8);
     WriteAnim("customers/bman_impatient/bman_imp.anm", 6);
-    FRCustomer& businessman = Make(CustomerType::kBusinessman, 0, 0);
+    FRCustomer& businessman = Make(CustomerType::kBusinessman, PetSpecies::kFish, PetColour::kRed);
     businessman.BecomeImpatient();
     ASSERT_TRUE(businessman.IsImpatientPlaying());
     std::vector<int> frames;
@@ -112,7 +112,7 @@ TEST_F(CustomerTest, ImpatienceStepsUpAndBack) {
     // Another type turns at 8 (where it may stay a while) and ends at 0 or 6 going down.
     WriteDadAnims(8, 10);
     mWorld->mCustomerAnims.Clear();
-    FRCustomer& dad = Make(CustomerType::kDad, 0, 0, {9, 9});
+    FRCustomer& dad = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, {9, 9});
     for (uint32_t seed = 1; seed <= 5; ++seed) {
         mWorld->SeedRandom(seed);
         dad.BecomeImpatient();
@@ -145,7 +145,7 @@ TEST_F(CustomerTest, ShortOrMissingImpatienceNeverStarts) {
         {"the girl has none", CustomerType::kGirl, 0, false},
     };
     for (const Case& c : cases) {
-        FRCustomer& customer = Make(c.type, 0, 0);
+        FRCustomer& customer = Make(c.type, PetSpecies::kFish, PetColour::kRed);
         customer.BecomeImpatient();
         EXPECT_EQ(customer.IsImpatientPlaying(), c.starts) << c.name;
         EXPECT_TRUE(customer.IsSparkling()) << c.name << ": the anger shows all the same";
@@ -167,7 +167,7 @@ TEST_F(CustomerTest, BubbleContentsBlinkWhenMoodOrPatienceRunLow) {
         {0.9f, 3, 10, false}, {0.9f, 3, 30, true},   // patience used up
     };
     for (const Case& c : cases) {
-        FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+        FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
         customer.SetMood(c.mood);
         for (int i = 0; i < c.rejections; ++i)
             customer.RejectOffer();
@@ -181,8 +181,8 @@ TEST_F(CustomerTest, TheBubbleShowsTheWishReddensAndTheDenial) {
     Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
     Solid("images/denial.png", 20, 20, kDenialBlue);
     Solid("whites/question_mark00.png", 10, 10, kMarkGreen);
-    Pet(0, 2).SetCount(1);
-    FRCustomer& customer = Make(CustomerType::kDad, 7, 5, {6, 6});
+    Pet(PetSpecies::kFish, PetColour::kGreen).SetCount(1);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kAny, PetColour::kAny, {6, 6});
     customer.SetState(CustomerState::kWaiting);
     ThinkStill(customer);
     ASSERT_TRUE(customer.IsWaiting());
@@ -216,7 +216,7 @@ TEST_F(CustomerTest, TheBubbleShowsTheWishReddensAndTheDenial) {
 
 TEST_F(CustomerTest, TheBubbleIsPartOfTheHitAreaWhileItWaits) {
     Solid("images/speech_bubble.png", 40, 40, kBubbleWhite);
-    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     customer.SetState(CustomerState::kWaiting);
     ThinkStill(customer);
     ASSERT_TRUE(customer.IsWaiting());
@@ -259,7 +259,7 @@ TEST_F(CustomerTest, TheWorldFindsACustomerByItsBubbleAndFigureAtEveryScroll) {
 // through them, as a player aims, though customers are looked for before stacks.
 TEST_F(CustomerTest, AClickOnACustomersSeeThroughPixelsFindsWhatShowsThere) {
     WriteDadAnims(8, 0, 0);
-    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     customer.UpdateWalk();
     TRect figure;
     customer.GetBounds(figure);
@@ -283,7 +283,7 @@ TEST_F(CustomerTest, TheBubbleStaysBelowTheHudBoards) {
     Solid("images/speech_bubble.png", 40, 340, kBubbleWhite);  // tall: its top reaches y 95 at cell (0, 0)
     Solid("gui/guiboard_right.png", 182, 107, 0x804020);
     mWorld->GetHud().Build(false);
-    FRCustomer& customer = Make(CustomerType::kDad, 7, 5, {0, 0});
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kAny, PetColour::kAny, {0, 0});
     customer.SetState(CustomerState::kWaiting);
     ThinkStill(customer);
     customer.UpdateWalk();

@@ -20,63 +20,78 @@
 TEST_F(CustomerTest, WishTests) {
     struct Case {
         const char* name;
-        int wishSpecies, wishColour;
+        PetSpecies wishSpecies;
+        PetColour wishColour;
         bool wantsVet;
-        int petSpecies, petColour;
+        PetSpecies petSpecies;
+        PetColour petColour;
         bool petVet;
         bool accepted;
         float score;
     };
     const Case cases[] = {
-        {"a kitten of any colour", 2, 0, false, 2, 3, false, true, 1.0f},
-        {"a puppy of any colour", 3, 2, false, 3, 0, false, true, 1.0f},
-        {"a yellow fish for a red one", 0, 0, false, 0, 1, false, true, 0.8f},
-        {"a yellow bird for a blue one", 1, 3, false, 1, 1, false, true, 0.8f},
-        {"a green hamster for a red one", 4, 0, false, 4, 2, false, false, 1.0f},
-        {"the wished kind", 0, 3, false, 0, 3, false, true, 1.0f},
-        {"another species", 0, 0, false, 5, 0, false, false, 1.0f},
-        {"any pet", 7, 5, false, 6, 2, false, true, 1.0f},
-        {"vet mark wished, pet unmarked", 0, 0, true, 0, 0, false, false, 1.0f},
-        {"vet mark wished and given", 0, 0, true, 0, 0, true, true, 1.0f},
+        {"a kitten of any colour", PetSpecies::kKitten, PetColour::kRed, false, PetSpecies::kKitten, PetColour::kBlue,
+         false, true, 1.0f},
+        {"a puppy of any colour", PetSpecies::kPuppy, PetColour::kGreen, false, PetSpecies::kPuppy, PetColour::kRed,
+         false, true, 1.0f},
+        {"a yellow fish for a red one", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish,
+         PetColour::kYellow, false, true, 0.8f},
+        {"a yellow bird for a blue one", PetSpecies::kBird, PetColour::kBlue, false, PetSpecies::kBird,
+         PetColour::kYellow, false, true, 0.8f},
+        {"a green hamster for a red one", PetSpecies::kHamster, PetColour::kRed, false, PetSpecies::kHamster,
+         PetColour::kGreen, false, false, 1.0f},
+        {"the wished kind", PetSpecies::kFish, PetColour::kBlue, false, PetSpecies::kFish, PetColour::kBlue, false,
+         true, 1.0f},
+        {"another species", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kRabbit, PetColour::kRed, false,
+         false, 1.0f},
+        {"any pet", PetSpecies::kAny, PetColour::kAny, false, PetSpecies::kHedgehog, PetColour::kGreen, false, true,
+         1.0f},
+        {"vet mark wished, pet unmarked", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed,
+         false, false, 1.0f},
+        {"vet mark wished and given", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed,
+         true, true, 1.0f},
     };
     for (const Case& c : cases) {
         FRCustomer& customer = Make(CustomerType::kDad, c.wishSpecies, c.wishColour, {6, 6}, c.wantsVet);
         FRSalePet& pet = Pet(c.petSpecies, c.petColour);
         float score = 1.0f;
-        EXPECT_EQ(customer.AcceptsItem(&pet, score, c.petVet, 7), c.accepted) << c.name;
+        EXPECT_EQ(customer.AcceptsItem(&pet, score, c.petVet, PetSpecies::kAny), c.accepted) << c.name;
         EXPECT_FLOAT_EQ(score, c.score) << c.name;
         mWorld->RemoveCustomers(true);
     }
 
-    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     float score = 1.0f;
-    EXPECT_FALSE(customer.AcceptsItem(nullptr, score, true, 7)) << "an empty hand";
+    EXPECT_FALSE(customer.AcceptsItem(nullptr, score, true, PetSpecies::kAny)) << "an empty hand";
     FRActor stranger(mWorld.get(), TString(), false);
-    EXPECT_FALSE(customer.AcceptsItem(&stranger, score, true, 7)) << "neither pet, bowl nor accessory";
+    EXPECT_FALSE(customer.AcceptsItem(&stranger, score, true, PetSpecies::kAny)) << "neither pet, bowl nor accessory";
     FRBowl bowl(mWorld.get());
-    EXPECT_FALSE(customer.AcceptsItem(&bowl, score, false, 7)) << "an empty bowl";
+    EXPECT_FALSE(customer.AcceptsItem(&bowl, score, false, PetSpecies::kAny)) << "an empty bowl";
 }
 
 TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
     struct Case {
-        int type, otherSpecies;
+        int type;
+        PetSpecies otherSpecies;
         bool accepted;
     };
     const Case cases[] = {
-        {3, 2, true},   // a red collar with a kitten
-        {3, 0, false},  // but not with a fish
-        {1, 0, true},   // the diver with a fish
-        {0, 3, true},   // the bone with a puppy
-        {0, 2, false},  // not with a kitten
-        {2, 6, true},   // the wheel with a hedgehog
-        {2, 1, false},  // nothing suits a bird
-        {4, 7, false},  // nothing in the other hand
+        {3, PetSpecies::kKitten, true},   // a red collar with a kitten
+        {3, PetSpecies::kFish, false},  // but not with a fish
+        {1, PetSpecies::kFish, true},   // the diver with a fish
+        {0, PetSpecies::kPuppy, true},   // the bone with a puppy
+        {0, PetSpecies::kKitten, false},  // not with a kitten
+        {2, PetSpecies::kHedgehog, true},   // the wheel with a hedgehog
+        {2, PetSpecies::kBird, false},  // nothing suits a bird
+        {4, PetSpecies::kAny, false},  // nothing in the other hand
     };
-    FRCustomer* any = mWorld->SpawnCustomer(CustomerType::kGirl, 0, 5, 3, true, false, false, false);
+    FRCustomer* any = mWorld->SpawnCustomer(CustomerType::kGirl, PetColour::kRed, PetColour::kAny, PetSpecies::kPuppy,
+                                            true, false, false, false);
     EXPECT_EQ(any->GetWishedAccessory(), kAnyAccessory);
     EXPECT_FALSE(any->InsistsOnAccessory());
     for (const Case& c : cases)
-        EXPECT_EQ(any->AcceptsAccessory(c.type, c.otherSpecies), c.accepted) << c.type << " with " << c.otherSpecies;
+        EXPECT_EQ(any->AcceptsAccessory(c.type, c.otherSpecies), c.accepted)
+            << c.type << " with " << Number(c.otherSpecies);
 
     // A particular accessory, once wished, is the only one taken, whatever the pet.
     for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
@@ -88,8 +103,8 @@ TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
     const int wished = any->GetWishedAccessory();
     ASSERT_NE(wished, kAnyAccessory);
     EXPECT_TRUE(any->InsistsOnAccessory());
-    EXPECT_TRUE(any->AcceptsAccessory(wished, 7));
-    EXPECT_FALSE(any->AcceptsAccessory(wished == 3 ? 4 : 3, 3));
+    EXPECT_TRUE(any->AcceptsAccessory(wished, PetSpecies::kAny));
+    EXPECT_FALSE(any->AcceptsAccessory(wished == 3 ? 4 : 3, PetSpecies::kPuppy));
 }
 
 TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
@@ -99,26 +114,30 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
     // A puppy's wish is any accessory, the bone or a collar; a kitten's never the bone; a fish's
     // only "any" without divers in stock.
     struct AccessoryCase {
-        int species;
+        PetSpecies species;
         std::set<int> allowed;
     };
-    const AccessoryCase accessoryCases[] = {
-        {3, {6, 0, 3, 4, 5}}, {2, {6, 3, 4, 5}}, {0, {6}}, {4, {6, 2}}, {1, {6}}};
+    const AccessoryCase accessoryCases[] = {{PetSpecies::kPuppy, {6, 0, 3, 4, 5}},
+                                            {PetSpecies::kKitten, {6, 3, 4, 5}},
+                                            {PetSpecies::kFish, {6}},
+                                            {PetSpecies::kHamster, {6, 2}},
+                                            {PetSpecies::kBird, {6}}};
     for (const AccessoryCase& c : accessoryCases) {
-        FRCustomer* customer = mWorld->SpawnCustomer(CustomerType::kGirl, 0, 5, c.species, true, false, false, false);
+        FRCustomer* customer = mWorld->SpawnCustomer(CustomerType::kGirl, PetColour::kRed, PetColour::kAny, c.species,
+                                                     true, false, false, false);
         std::set<int> seen;
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             mWorld->SeedRandom(seed);
             customer->ChooseAccessoryWish();
             seen.insert(customer->GetWishedAccessory());
         }
-        EXPECT_EQ(seen, c.allowed) << "species " << c.species;
+        EXPECT_EQ(seen, c.allowed) << "species " << Number(c.species);
         mWorld->RemoveCustomers(true);
     }
 
     struct BowlCase {
         const char* name;
-        int species;
+        PetSpecies species;
         bool gravel, waterStation, gravelStation;
         bool wanted;
         std::set<int> types;
@@ -127,13 +146,13 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
     };
     const std::set<Substrate> gravels = {Substrate::kGreen, Substrate::kPurple, Substrate::kBrown};
     const BowlCase bowlCases[] = {
-        {"fish with gravel", 0, true, true, true, true, {0, 1}, gravels, true},
-        {"fish, no gravel station", 0, true, true, false, true, {0, 1}, {Substrate::kNone}, true},
-        {"fish without gravel", 0, false, true, true, true, {0, 1}, {Substrate::kNone}, true},
-        {"bird", 1, false, true, false, true, {2}, {Substrate::kStraw}, false},
-        {"hamster", 4, false, true, false, true, {1, 2}, {Substrate::kStraw}, false},
-        {"kitten", 2, false, true, false, false, {}, {}, false},
-        {"no water station", 0, false, false, true, false, {}, {}, false},
+        {"fish with gravel", PetSpecies::kFish, true, true, true, true, {0, 1}, gravels, true},
+        {"fish, no gravel station", PetSpecies::kFish, true, true, false, true, {0, 1}, {Substrate::kNone}, true},
+        {"fish without gravel", PetSpecies::kFish, false, true, true, true, {0, 1}, {Substrate::kNone}, true},
+        {"bird", PetSpecies::kBird, false, true, false, true, {2}, {Substrate::kStraw}, false},
+        {"hamster", PetSpecies::kHamster, false, true, false, true, {1, 2}, {Substrate::kStraw}, false},
+        {"kitten", PetSpecies::kKitten, false, true, false, false, {}, {}, false},
+        {"no water station", PetSpecies::kFish, false, false, true, false, {}, {}, false},
     };
     for (const BowlCase& c : bowlCases) {
         mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.waterStation, false);
@@ -144,7 +163,8 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         for (uint32_t seed = 1; seed <= 60; ++seed) {
             mWorld->SeedRandom(seed);
             FRCustomer* customer =
-                mWorld->SpawnCustomer(CustomerType::kWoman, 0, 5, c.species, false, true, c.gravel, false);
+                mWorld->SpawnCustomer(CustomerType::kWoman, PetColour::kRed, PetColour::kAny, c.species, false, true,
+                                      c.gravel, false);
             wanted = customer->WantsBowl();
             if (wanted) {
                 types.insert(customer->GetWishedBowl().mType);
@@ -163,19 +183,25 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
 TEST_F(CustomerTest, WishAvailability) {
     struct Case {
         const char* name;
-        int species, colour;
+        PetSpecies species;
+        PetColour colour;
         bool vet;
-        int stockSpecies, stockColour;
+        PetSpecies stockSpecies;
+        PetColour stockColour;
         bool vetStation;
         bool available;
     };
     const Case cases[] = {
-        {"in stock", 0, 0, false, 0, 0, false, true},
-        {"a yellow one will do", 4, 2, false, 4, 1, false, true},
-        {"none of the kind", 0, 0, false, 0, 3, false, false},
-        {"any pet, something in stock", 7, 5, false, 5, 2, false, true},
-        {"vet mark without the vet station", 0, 0, true, 0, 0, false, false},
-        {"vet mark with it", 0, 0, true, 0, 0, true, true},
+        {"in stock", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish, PetColour::kRed, false, true},
+        {"a yellow one will do", PetSpecies::kHamster, PetColour::kGreen, false, PetSpecies::kHamster,
+         PetColour::kYellow, false, true},
+        {"none of the kind", PetSpecies::kFish, PetColour::kRed, false, PetSpecies::kFish, PetColour::kBlue, false,
+         false},
+        {"any pet, something in stock", PetSpecies::kAny, PetColour::kAny, false, PetSpecies::kRabbit,
+         PetColour::kGreen, false, true},
+        {"vet mark without the vet station", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish,
+         PetColour::kRed, false, false},
+        {"vet mark with it", PetSpecies::kFish, PetColour::kRed, true, PetSpecies::kFish, PetColour::kRed, true, true},
     };
     for (const Case& c : cases) {
         for (FRSalePet& pet : mWorld->mSalePets)
@@ -188,14 +214,14 @@ TEST_F(CustomerTest, WishAvailability) {
     }
 
     // Kittens and puppies come from the adoptable pets that are in the shop.
-    FRCustomer& kittenWish = Make(CustomerType::kDad, 2, 5);
+    FRCustomer& kittenWish = Make(CustomerType::kDad, PetSpecies::kKitten, PetColour::kAny);
     EXPECT_FALSE(kittenWish.IsWishAvailable());
-    mWorld->mAdoptablePets[3] = ShelterPet(mWorld.get(), 2, 0);
+    mWorld->mAdoptablePets[3] = ShelterPet(mWorld.get(), PetSpecies::kKitten, PetColour::kRed);
     mWorld->mAdoptablePets[3].SetCount(1);
     EXPECT_FALSE(kittenWish.IsWishAvailable()) << "still in the shelter";
     mWorld->mAdoptablePets[3].SetAdoptState(AdoptState::kStore);
     EXPECT_TRUE(kittenWish.IsWishAvailable());
-    Pet(2, 0).SetCount(1);
+    Pet(PetSpecies::kKitten, PetColour::kRed).SetCount(1);
     mWorld->mAdoptablePets[3].SetCount(0);
     EXPECT_FALSE(kittenWish.IsWishAvailable()) << "a kitten is never a sale pet";
 }
@@ -203,8 +229,8 @@ TEST_F(CustomerTest, WishAvailability) {
 TEST_F(CustomerTest, AWishOutOfStockIsStillAvailableWhereverThePetIs) {
     // No stock at all: the red fish is found in a hand, a held bowl, a station's bowl, the vet's
     // table or loose on the floor, and only there.
-    FRSalePet& fish = Pet(0, 0);
-    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+    FRSalePet& fish = Pet(PetSpecies::kFish, PetColour::kRed);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     ASSERT_FALSE(customer.IsWishAvailable());
     FRShopKeeper& keeper = mWorld->mKeeper;
     FRBowl bowl(mWorld.get());
@@ -248,7 +274,7 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     auto metrics = std::make_unique<UsageMetrics>();
 
     // Browsing: each roll that finds nothing costs patience; the third walks out.
-    FRCustomer& browser = Make(CustomerType::kGirl, 0, 0);
+    FRCustomer& browser = Make(CustomerType::kGirl, PetSpecies::kFish, PetColour::kRed);
     int thinks = 0;
     while (browser.GetState() == CustomerState::kBrowsing && thinks < 500) {
         ThinkStill(browser);
@@ -274,7 +300,7 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
     FRCustomer& waiter = Waiting(CustomerType::kDad);
     ThinkStill(waiter);
     EXPECT_EQ(waiter.GetState(), CustomerState::kWaiting);
-    Pet(0, 0).SetCount(0);
+    Pet(PetSpecies::kFish, PetColour::kRed).SetCount(0);
     for (int i = 0; i < 3 && waiter.GetState() == CustomerState::kWaiting; ++i)
         ThinkStill(waiter);
     EXPECT_EQ(waiter.GetState(), CustomerState::kLeaving);
@@ -284,7 +310,7 @@ TEST_F(CustomerTest, AnUnavailableWishEndsInAWalkOut) {
 TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
     // Girls and grannies browse on a one-in-two roll; after closing nobody rolls: a browser whose
     // wish is in stock heads for the counter, one whose wish is nowhere leaves, at the next think.
-    Pet(0, 0).SetCount(5);
+    Pet(PetSpecies::kFish, PetColour::kRed).SetCount(5);
     std::vector<CellPos> free;
     for (int x = 3; x < kFloorWidth && free.size() < 10; ++x)
         for (int y = 3; y < kFloorHeight && free.size() < 10; y += 2)
@@ -293,9 +319,10 @@ TEST_F(CustomerTest, BrowsersDecideAtOnceWhenTheShopCloses) {
     ASSERT_EQ(free.size(), 10u);
     std::vector<FRCustomer*> stocked, unstocked;
     for (size_t i = 0; i < 8; ++i)
-        stocked.push_back(&Make(i % 2 ? CustomerType::kGirl : CustomerType::kGranny, 0, 0, free[i]));
+        stocked.push_back(
+            &Make(i % 2 ? CustomerType::kGirl : CustomerType::kGranny, PetSpecies::kFish, PetColour::kRed, free[i]));
     for (size_t i = 8; i < 10; ++i)
-        unstocked.push_back(&Make(CustomerType::kGranny, 1, 2, free[i]));
+        unstocked.push_back(&Make(CustomerType::kGranny, PetSpecies::kBird, PetColour::kGreen, free[i]));
     mWorld->mShiftTimeLeft = 0;
     for (FRCustomer* c : stocked) {
         ThinkStill(*c);
@@ -330,8 +357,9 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
         mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.bowl, false);
         mWorld->SetUpgradeFlag(kUpgradeSpringDecals, c.decor, false);  // spring's decor; week 0 is spring
         mWorld->SetUpgradeFlag(kUpgradeCarpet, c.carpet, false);
-        FRCustomer* customer = mWorld->SpawnCustomer(c.type, 0, 5, 0, false, c.bowl, false, false);
-        Pet(0, 0).SetCount(1);
+        FRCustomer* customer = mWorld->SpawnCustomer(c.type, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false,
+                                                     c.bowl, false, false);
+        Pet(PetSpecies::kFish, PetColour::kRed).SetCount(1);
         ASSERT_TRUE(customer->PlaceOnCell(mWorld->mFloor.GetCounterSpot(0).x, mWorld->mFloor.GetCounterSpot(0).y));
         customer->SetState(CustomerState::kWaiting);
         ASSERT_EQ(customer->WantsBowl(), c.bowl) << c.name;
@@ -342,7 +370,7 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
 }
 
 TEST_F(CustomerTest, StorePetDelightsUpToFullMood) {
-    FRCustomer& customer = Make(CustomerType::kWoman, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kWoman, PetSpecies::kFish, PetColour::kRed);
     customer.SetMood(0.5f);
     mWorld->mFloor.CellAt(6, 6).mStorePet = true;
     ThinkStill(customer);
@@ -363,7 +391,7 @@ TEST_F(CustomerTest, DelightShowsSmileysOrHeartsByType) {
         {CustomerType::kAgent, smileys}, {CustomerType::kDude, hearts}};
     mWorld->mFloor.CellAt(6, 6).mStorePet = true;
     for (CustomerType type : kCustomerTypeList) {
-        FRCustomer& customer = Make(type, 0, 0);
+        FRCustomer& customer = Make(type, PetSpecies::kFish, PetColour::kRed);
         ThinkStill(customer);
         ASSERT_TRUE(customer.IsSparkling()) << Number(type);
         EXPECT_EQ(customer.GetSparkles()->GetScriptName(), expected.at(type)) << "type " << Number(type);
@@ -409,7 +437,7 @@ TEST_F(CustomerTest, Reactions) {
 }
 
 TEST_F(CustomerTest, LeavingCountsTheMoodOnceAndEndsAtTheExit) {
-    FRCustomer& customer = Make(CustomerType::kDad, 0, 0);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
     customer.SetMood(0.6f);
     customer.SetState(CustomerState::kLeaving);
     ThinkStill(customer);
@@ -424,7 +452,7 @@ TEST_F(CustomerTest, LeavingCountsTheMoodOnceAndEndsAtTheExit) {
 }
 
 TEST_F(CustomerTest, SteppingIntoAMessCosts150Mood) {
-    FRCustomer& customer = Make(CustomerType::kDad, 0, 0, {6, 6});
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, {6, 6});
     mWorld->mFloor.CellAt(7, 7).mMess = true;
     StepTo(customer, 7, 7);
     EXPECT_FLOAT_EQ(customer.GetMood(), 850.0f);
@@ -433,14 +461,14 @@ TEST_F(CustomerTest, SteppingIntoAMessCosts150Mood) {
 }
 
 TEST_F(CustomerTest, ScriptValuesOutsideTheTablesChangeNothing) {
-    FRCustomer& customer = Make(CustomerType::kDad, 1, 2);
-    customer.SetWish(6, 0);
-    customer.SetWish(0, 8);
-    customer.SetWish(-1, 0);
-    EXPECT_EQ(customer.GetWishedSpecies(), 1);
-    EXPECT_EQ(customer.GetWishedColour(), 2);
-    customer.SetWish(5, 7);
-    EXPECT_EQ(customer.GetWishedSpecies(), 7);
+    FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kBird, PetColour::kGreen);
+    customer.SetWish(static_cast<PetColour>(6), PetSpecies::kFish);
+    customer.SetWish(PetColour::kRed, static_cast<PetSpecies>(8));
+    customer.SetWish(static_cast<PetColour>(-1), PetSpecies::kFish);
+    EXPECT_EQ(customer.GetWishedSpecies(), PetSpecies::kBird);
+    EXPECT_EQ(customer.GetWishedColour(), PetColour::kGreen);
+    customer.SetWish(PetColour::kAny, PetSpecies::kAny);
+    EXPECT_EQ(customer.GetWishedSpecies(), PetSpecies::kAny);
     customer.SetMood(std::numeric_limits<float>::quiet_NaN());
     customer.SetMood(std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(customer.GetMood(), 1000.0f);

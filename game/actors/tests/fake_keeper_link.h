@@ -89,7 +89,7 @@ public:
         patientMark = vetMark;
         log.push_back("patient " + Name(pet));
     }
-    bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool, int) override {
+    bool AcceptsItem(FRCustomer& customer, FRActor* item, float& score, bool, PetSpecies) override {
         const Customer& c = customers[static_cast<const FRActor*>(&customer)];
         auto it = c.scores.find(item);
         if (!item || it == c.scores.end())

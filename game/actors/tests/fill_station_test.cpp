@@ -129,7 +129,7 @@ TEST_F(FillStationTest, RefusedFillsSayNoAndChangeNothing) {
     UseAt(water, kWater[0], kWater[1]);
     FRBowl bowl(mWorld.get(), kBowlRound);
     bowl.AddWater();
-    FRSalePet fish(0, 0, mWorld.get());
+    FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     ASSERT_TRUE(bowl.AddPet(&fish, false));
     water.PlaceItem(&bowl);
     UseAt(water, kStraw[0], kStraw[1]);

@@ -22,7 +22,7 @@ protected:
     }
 
     // A store pet of a kind let out and standing still on a cell.
-    FRStorePet& PetOut(CellPos cell, int kind = 1) {
+    FRStorePet& PetOut(CellPos cell, StorePetKind kind = StorePetKind::kPuppy) {
         FRStorePet& pet = mWorld->mStorePet;
         pet.ReleaseCell();  // the one before keeps no mark behind
         pet = FRStorePet(&mWorld->mFloor, mWorld.get(), 1.0f);
@@ -70,7 +70,7 @@ TEST_F(FloorPetsTest, WalkFramesStayBelowTheFrameCountAndNoFramesShowNothing) {
     EXPECT_EQ(WalkFrame(7, nullptr), -1);
 
     // The store pet's walk: frame = walked / 3 mod 10, within what its picture has.
-    FRStorePet& pet = PetOut({6, 6}, 0);
+    FRStorePet& pet = PetOut({6, 6}, StorePetKind::kKitten);
     pet.GetWalker().mWalked = 27.5f;  // frame 9
     struct Case {
         int facing, frame;
@@ -88,12 +88,12 @@ TEST_F(FloorPetsTest, WalkFramesStayBelowTheFrameCountAndNoFramesShowNothing) {
 TEST_F(FloorPetsTest, AStorePetKindOutsideItsTablesIsLoggedAndNone) {
     FRStorePet& pet = mWorld->mStorePet;
     pet = FRStorePet(&mWorld->mFloor, mWorld.get(), 1.0f);
-    EXPECT_EQ(pet.GetPetKind(), FRStorePet::kNoStorePet);
-    pet.SetKind(2);
-    EXPECT_EQ(pet.GetPetKind(), 2);
+    EXPECT_EQ(pet.GetPetKind(), StorePetKind::kNone);
+    pet.SetKind(StorePetKind::kHedgehog);
+    EXPECT_EQ(pet.GetPetKind(), StorePetKind::kHedgehog);
     for (int bad : {4, -1, 1000}) {
-        pet.SetKind(bad);
-        EXPECT_EQ(pet.GetPetKind(), FRStorePet::kNoStorePet) << bad;
+        pet.SetKind(static_cast<StorePetKind>(bad));
+        EXPECT_EQ(pet.GetPetKind(), StorePetKind::kNone) << bad;
     }
     EXPECT_EQ(CountLogged("FRStorePet::SetKind: no store pet of kind"), 3);
 }
@@ -168,7 +168,7 @@ TEST_F(FloorPetsTest, TheStorePetCheersOnlyAnUnhappyCustomerOnItsCell) {
             mWorld->mAntagonist = FRAntagonist(&mWorld->mFloor, mWorld.get(), 1.0f);
             ASSERT_TRUE(mWorld->mAntagonist.PlaceOnCell(6, 6));
         } else {
-            FRCustomer& customer = Make(CustomerType::kDad, 0, 0, {6, 6});
+            FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, {6, 6});
             customer.SetMood(c.mood / 1000.0f);
         }
         pet.Think();
@@ -187,10 +187,11 @@ TEST_F(FloorPetsTest, TheStorePetFollowsTheUnhappiestWaitingCustomerAndForgetsAG
     FRCustomer& calm = Waiting(CustomerType::kDad);
     calm.SetMood(0.9f);
     EXPECT_EQ(mWorld->FindWaitingCustomer(), nullptr) << "nobody below 800";
-    FRCustomer& cross = Make(CustomerType::kDad, 0, 0, mWorld->mFloor.GetCounterSpot(1));
+    FRCustomer& cross = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, mWorld->mFloor.GetCounterSpot(1));
     cross.SetState(CustomerState::kWaiting);
     cross.SetMood(0.3f);
-    FRCustomer& crosser = Make(CustomerType::kDad, 0, 0, mWorld->mFloor.GetCounterSpot(2));
+    FRCustomer& crosser =
+        Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed, mWorld->mFloor.GetCounterSpot(2));
     crosser.SetState(CustomerState::kWaiting);
     crosser.SetMood(0.2f);
     pet.Think();
@@ -223,8 +224,8 @@ TEST_F(FloorPetsTest, TheStorePetChasesTheRivalUnlessSheIsLeaving) {
 }
 
 TEST_F(FloorPetsTest, ALoosePetLeavesAMessOnlyWhenItStands) {
-    Pet(6, 0).SetCount(2);
-    ASSERT_TRUE(mWorld->LetPetEscape(&Pet(6, 0)));
+    Pet(PetSpecies::kHedgehog, PetColour::kRed).SetCount(2);
+    ASSERT_TRUE(mWorld->LetPetEscape(&Pet(PetSpecies::kHedgehog, PetColour::kRed)));
     FREscapedPet& loose = mWorld->mEscapedPets[0];
     ASSERT_TRUE(loose.IsActive());
     loose.ClearPath();
@@ -252,17 +253,17 @@ TEST_F(FloorPetsTest, ALoosePetLeavesAMessOnlyWhenItStands) {
 }
 
 TEST_F(FloorPetsTest, EscapesKeepToTheSeasonsLimitAndComeBackIntoStock) {
-    for (int colour : {0, 2, 3})
-        Pet(6, colour).SetCount(1);
+    for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+        Pet(PetSpecies::kHedgehog, colour).SetCount(1);
     EXPECT_FALSE(mWorld->LetPetEscape(nullptr));
-    EXPECT_FALSE(mWorld->LetPetEscape(&Pet(4, 0))) << "none in stock";
-    ASSERT_TRUE(mWorld->LetPetEscape(&Pet(6, 0)));
-    EXPECT_EQ(Pet(6, 0).GetCount(), 0);
-    EXPECT_FALSE(mWorld->LetPetEscape(&Pet(6, 2))) << "spring: one loose at a time";
+    EXPECT_FALSE(mWorld->LetPetEscape(&Pet(PetSpecies::kHamster, PetColour::kRed))) << "none in stock";
+    ASSERT_TRUE(mWorld->LetPetEscape(&Pet(PetSpecies::kHedgehog, PetColour::kRed)));
+    EXPECT_EQ(Pet(PetSpecies::kHedgehog, PetColour::kRed).GetCount(), 0);
+    EXPECT_FALSE(mWorld->LetPetEscape(&Pet(PetSpecies::kHedgehog, PetColour::kGreen))) << "spring: one loose at a time";
     mWorld->GetProgress().At(ProgressRecord::kWeek) = 40;  // winter: four
-    EXPECT_TRUE(mWorld->LetPetEscape(&Pet(6, 2)));
-    EXPECT_TRUE(mWorld->LetPetEscape(&Pet(6, 3)));
-    EXPECT_EQ(mWorld->mEscapedPets[2].GetPet(), &Pet(6, 3));
+    EXPECT_TRUE(mWorld->LetPetEscape(&Pet(PetSpecies::kHedgehog, PetColour::kGreen)));
+    EXPECT_TRUE(mWorld->LetPetEscape(&Pet(PetSpecies::kHedgehog, PetColour::kBlue)));
+    EXPECT_EQ(mWorld->mEscapedPets[2].GetPet(), &Pet(PetSpecies::kHedgehog, PetColour::kBlue));
     EXPECT_EQ(mWorld->mEscapedPets[2].GetIndex(), 2);
 
     mWorld->SetCurrentEscapedPet(&mWorld->mEscapedPets[1]);
@@ -273,8 +274,8 @@ TEST_F(FloorPetsTest, EscapesKeepToTheSeasonsLimitAndComeBackIntoStock) {
         EXPECT_FALSE(slot.IsCarried());
     }
     EXPECT_EQ(mWorld->mCurrentEscapee, -1);
-    for (int colour : {0, 2, 3})
-        EXPECT_EQ(Pet(6, colour).GetCount(), 1) << "back in stock, colour " << colour;
+    for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+        EXPECT_EQ(Pet(PetSpecies::kHedgehog, colour).GetCount(), 1) << "back in stock, colour " << Number(colour);
     EXPECT_EQ(std::count_if(mWorld->mDrawList.begin(), mWorld->mDrawList.end(),
                             [](FRActor* a) { return a->GetKind() == ActorKind::EscapedPet; }),
               0);

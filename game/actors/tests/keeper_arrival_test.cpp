@@ -41,7 +41,7 @@ protected:
         actor.SetCell(5, 6);
         return actor;
     }
-    FRSalePet Pet(int species, int colour, int count) {
+    FRSalePet Pet(PetSpecies species, PetColour colour, int count) {
         FRSalePet pet(species, colour, mWorld.get());
         pet.SetCount(count);
         return pet;
@@ -99,8 +99,9 @@ TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
 
 TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
     FRPetCage cage = Cage(kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
-    FRSalePet red = Pet(0, 0, 18), blue = Pet(0, 3, 20);
-    FRSalePet carriedRed = Pet(0, 0, 0), alsoRed = Pet(0, 0, 0);
+    FRSalePet red = Pet(PetSpecies::kFish, PetColour::kRed, 18), blue = Pet(PetSpecies::kFish, PetColour::kBlue, 20);
+    FRSalePet carriedRed = Pet(PetSpecies::kFish, PetColour::kRed, 0),
+              alsoRed = Pet(PetSpecies::kFish, PetColour::kRed, 0);
     Seat(cage, blue);
     Seat(cage, red);
     Keeper().PickUp(&carriedRed, false);
@@ -112,7 +113,7 @@ TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
 
     // A full stock refuses the put-back; the pet stays in the hand.
     mLink.log.clear();
-    FRSalePet blueFish = Pet(0, 3, 0);
+    FRSalePet blueFish = Pet(PetSpecies::kFish, PetColour::kBlue, 0);
     Keeper().PickUp(&blueFish, false);
     Keeper().OnArrive(&cage, 0, 0);
     EXPECT_EQ(Keeper().GetFirstHeldItem(), &blueFish);
@@ -124,7 +125,7 @@ TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
     Keeper().Drop(&blueFish);
     red.SetCount(19);
     FRBowl bowl(mWorld.get());
-    FRSalePet bowled = Pet(0, 0, 0);
+    FRSalePet bowled = Pet(PetSpecies::kFish, PetColour::kRed, 0);
     Keeper().PickUp(&bowl, false);
     ASSERT_TRUE(Keeper().PickUp(&bowled, false));
     ASSERT_EQ(mLink.bowls[&bowl].pet, &bowled);
@@ -154,7 +155,7 @@ TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) 
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(kCageHamsterPen, kSupplySmallFood, kSupplyShavings);
-        FRSalePet pet = Pet(4, 2, 5);
+        FRSalePet pet = Pet(PetSpecies::kHamster, PetColour::kGreen, 5);
         Seat(Beside(cage), pet);
         cage.SetFood(c.food);
         cage.SetCleanliness(c.cleanliness);
@@ -200,7 +201,7 @@ TEST_F(ArrivalTest, ToolsAndAccessoriesGoBetweenShelfAndHands) {
 
 TEST_F(ArrivalTest, VetStationTreatsTheFirstHandPetAndGivesPatientsBack) {
     FRActor& vet = Beside(mWorld->mVetStation);
-    FRSalePet bird = Pet(1, 0, 3), fish = Pet(0, 0, 3);
+    FRSalePet bird = Pet(PetSpecies::kBird, PetColour::kRed, 3), fish = Pet(PetSpecies::kFish, PetColour::kRed, 3);
     FRTool food(0, mWorld.get());
 
     // Only the first hand is looked at.
@@ -236,7 +237,7 @@ TEST_F(ArrivalTest, BowlsTakeAHeldPetOrSwapWithTheirStation) {
     FRBowl& bowl = mWorld->mBowls[0];
     bowl = FRBowl(mWorld.get());
     bowl.SetPlace(BowlPlace::kWaterStation);
-    FRSalePet fish = Pet(0, 2, 3);
+    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kGreen, 3);
     FRTool food(0, mWorld.get());
     Keeper().PickUp(&food, false);
     Keeper().PickUp(&fish, true);
@@ -273,7 +274,7 @@ TEST_F(ArrivalTest, AnEmptyStationTakesAHeldBowlWithoutAPet) {
 
     // A bowl with a pet in it stays in the hand.
     mLink.log.clear();
-    FRSalePet fish = Pet(0, 2, 3);
+    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kGreen, 3);
     mLink.bowls[&bowl].pet = &fish;
     Keeper().OnArrive(&Beside(mWorld->mGravelDispenser), 7, 8);
     EXPECT_EQ(mLink.Log(), "use station gravel 7,8; tutorial cleared");
@@ -300,7 +301,7 @@ protected:
 };
 
 TEST_F(ServiceTest, TheBestAcceptedPetIsSoldWithItsExtras) {
-    FRSalePet yellow = Pet(0, 1, 0), red = Pet(0, 0, 0);
+    FRSalePet yellow = Pet(PetSpecies::kFish, PetColour::kYellow, 0), red = Pet(PetSpecies::kFish, PetColour::kRed, 0);
     FRPetAccessory diver(mWorld.get());
     struct Case {
         const char* what;
@@ -357,7 +358,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     EXPECT_EQ(mLink.Log(), "") << "no pet carried: the tutorial target stays";
 
     // The puppy's stock is full (one), yet the sold puppy leaves the hands.
-    FRSalePet puppy = Pet(3, 0, 1);
+    FRSalePet puppy = Pet(PetSpecies::kPuppy, PetColour::kRed, 1);
     Keeper().Drop(&food);
     Keeper().PickUp(&puppy, false);
     Wishes().scores[&puppy] = 1.0f;
@@ -365,7 +366,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr);
 
     // An adopted pet leaves its cage; a bowl sold with an adoptable pet in it too, in every mode.
-    FRAdoptablePet kitten(2, mWorld.get());
+    FRAdoptablePet kitten(PetSpecies::kKitten, mWorld.get());
     Keeper().PickUp(&kitten, false);
     Wishes().scores[&kitten] = 1.0f;
     Serve();
@@ -373,7 +374,7 @@ TEST_F(ServiceTest, NothingHappensWithoutAPetAndASoldPetLeavesAFullStock) {
     EXPECT_EQ(mLink.Log(), "sale an adoptable pet + none; leave cage; served; tutorial cleared");
 
     FRBowl bowl(mWorld.get());
-    FRAdoptablePet hamster(3, mWorld.get());
+    FRAdoptablePet hamster(PetSpecies::kPuppy, mWorld.get());
     mLink.challenge = true;
     Keeper().PickUp(&bowl, false);
     mLink.bowls[&bowl] = {&hamster, true, true, Substrate::kPurple};

@@ -76,9 +76,9 @@ protected:
         cage.PlaceOverlays();
         return cage;
     }
-    FRSalePet& Pet(int species, int count) {
+    FRSalePet& Pet(PetSpecies species, int count) {
         FRSalePet& pet = mPets[mPetCount++];
-        pet = FRSalePet(species, 0, mWorld.get());
+        pet = FRSalePet(species, PetColour::kRed, mWorld.get());
         pet.SetCount(count);
         return pet;
     }
@@ -99,16 +99,18 @@ protected:
 TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
     struct Case {
         const char* what;
-        int kind, species, count;
+        int kind;
+        PetSpecies species;
+        int count;
         std::initializer_list<int> upgrades, supplies;
         float food, reserve, clean;  // after 100 ticks
     };
     const Case cases[] = {
-        {"a puppy", kCagePuppyPen, 3, 1, {kUpgradePuppyPen}, {}, 993, 1000, 997.5f},
-        {"five fish", kCageFishTank, 0, 5, {kUpgradeFishTank}, {}, 980, 1000, 992.5f},
+        {"a puppy", kCagePuppyPen, PetSpecies::kPuppy, 1, {kUpgradePuppyPen}, {}, 993, 1000, 997.5f},
+        {"five fish", kCageFishTank, PetSpecies::kFish, 5, {kUpgradeFishTank}, {}, 980, 1000, 992.5f},
         {"super fish food halves the fish's food",
          kCageFishTank,
-         0,
+         PetSpecies::kFish,
          5,
          {kUpgradeFishTank},
          {kSupplySuperFishFood},
@@ -117,7 +119,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          992.5f},
         {"snails halve the fish's dirt",
          kCageFishTank,
-         0,
+         PetSpecies::kFish,
          5,
          {kUpgradeFishTank, kUpgradeSnails},
          {},
@@ -126,17 +128,25 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          996.25f},
         {"super fish food is for fish only",
          kCageBirdCage,
-         1,
+         PetSpecies::kBird,
          2,
          {kUpgradeBirdCage},
          {kSupplySuperFishFood},
          993,
          1000,
          995},
-        {"the ultra tank keeps itself", kCageUltraFishTank, 0, 5, {kUpgradeUltraFishTank}, {}, 1000, 1000, 1000},
+        {"the ultra tank keeps itself",
+         kCageUltraFishTank,
+         PetSpecies::kFish,
+         5,
+         {kUpgradeUltraFishTank},
+         {},
+         1000,
+         1000,
+         1000},
         {"the auto-feeder's reserve goes first",
          kCagePuppyPen,
-         3,
+         PetSpecies::kPuppy,
          1,
          {kUpgradePuppyPen, kUpgradePuppyAutoFeeder},
          {},
@@ -145,27 +155,35 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          997.5f},
         {"the ultrafeeder never empties",
          kCagePuppyPen,
-         3,
+         PetSpecies::kPuppy,
          1,
          {kUpgradePuppyPen, kUpgradePuppyUltraFeeder},
          {},
          1000,
          1000,
          997.5f},
-        {"a kitten", kCageKittyPen, 2, 1, {kUpgradeKittyPen}, {}, 995, 1000, 998},
+        {"a kitten", kCageKittyPen, PetSpecies::kKitten, 1, {kUpgradeKittyPen}, {}, 995, 1000, 998},
         {"self cleaning litter",
          kCageKittyPen,
-         2,
+         PetSpecies::kKitten,
          1,
          {kUpgradeKittyPen, kUpgradeSelfCleaningLitter},
          {},
          995,
          1000,
          1000},
-        {"three hamsters", kCageHamsterPen, 4, 3, {kUpgradeHamsterPen}, {}, 992.5f, 1000, 997},
-        {"two rabbits", kCageRabbitPen, 5, 2, {kUpgradeRabbitPen}, {}, 991, 1000, 996},
-        {"a hedgehog", kCageHedgehogPen, 6, 1, {kUpgradeHedgehogPen}, {}, 996, 1000, 998},
-        {"reserved pets do not eat", kCageHamsterPen, 4, -3, {kUpgradeHamsterPen}, {}, 1000, 1000, 1000},
+        {"three hamsters", kCageHamsterPen, PetSpecies::kHamster, 3, {kUpgradeHamsterPen}, {}, 992.5f, 1000, 997},
+        {"two rabbits", kCageRabbitPen, PetSpecies::kRabbit, 2, {kUpgradeRabbitPen}, {}, 991, 1000, 996},
+        {"a hedgehog", kCageHedgehogPen, PetSpecies::kHedgehog, 1, {kUpgradeHedgehogPen}, {}, 996, 1000, 998},
+        {"reserved pets do not eat",
+         kCageHamsterPen,
+         PetSpecies::kHamster,
+         -3,
+         {kUpgradeHamsterPen},
+         {},
+         1000,
+         1000,
+         1000},
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -183,7 +201,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
 TEST_F(PetCageTest, TheReserveEmptiesBeforeTheBowlAndNeverSpillsIntoIt) {
     Own({kUpgradePuppyPen, kUpgradePuppyAutoFeeder});
     FRPetCage cage = Cage(kCagePuppyPen);
-    cage.AddPet(&Pet(3, 1));
+    cage.AddPet(&Pet(PetSpecies::kPuppy, 1));
     cage.SetFood(0.5001f);  // a full bowl and 0.2 in the feeder
     ASSERT_NEAR(cage.GetReserve(), 0.2f, 1e-3f);
     Ticks(cage, 2);
@@ -265,14 +283,15 @@ TEST_F(PetCageTest, ANeedyCageCriesNowAndThenButThePensNever) {
     SoundRig rig;
     struct Case {
         const char* what;
-        int kind, species;
+        int kind;
+        PetSpecies species;
         const char* cry;
         bool cries;
     };
     const Case cases[] = {
-        {"the hamster cage", kCageHamsterPen, 4, "audio/sfx/hamster_cry.ogg", true},
-        {"the puppy pen", kCagePuppyPen, 3, "audio/sfx/puppy_cry.ogg", false},
-        {"the kitty pen", kCageKittyPen, 2, "audio/sfx/kitten_cry.ogg", false},
+        {"the hamster cage", kCageHamsterPen, PetSpecies::kHamster, "audio/sfx/hamster_cry.ogg", true},
+        {"the puppy pen", kCagePuppyPen, PetSpecies::kPuppy, "audio/sfx/puppy_cry.ogg", false},
+        {"the kitty pen", kCageKittyPen, PetSpecies::kKitten, "audio/sfx/kitten_cry.ogg", false},
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -509,8 +528,8 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         mPetCount = 0;
         FRPetCage cage = Cage(c.kind);
         const TVec2 bowl = cage.GetFeederPoint();
-        FRSalePet& onBowl = Pet(0, 1);
-        FRSalePet& behindGlass = Pet(0, 1);
+        FRSalePet& onBowl = Pet(PetSpecies::kFish, 1);
+        FRSalePet& behindGlass = Pet(PetSpecies::kFish, 1);
         // Pets are drawn while they sit in their cage.
         onBowl.PutInCage(&cage, cage.AddPet(&onBowl));
         behindGlass.PutInCage(&cage, cage.AddPet(&behindGlass));
@@ -581,23 +600,24 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
     // The 300 x 200 picture's top-left corner is (250, 200).
     struct Case {
         const char* what;
-        int kind, slot, species;
+        int kind, slot;
+        PetSpecies species;
         float x0, y0, x1, y1;  // from the picture's corner
     };
     const Case cases[] = {
-        {"fish tank", kCageFishTank, 0, 0, 57, 51, 104, 39},
-        {"exotic fish tank", kCageExoticFishTank, 2, 0, 45, 102, 92, 90},
-        {"ultra tank's fifth", kCageUltraFishTank, 4, 0, 156, 87, 233, 56},
-        {"a small tank has three lines", kCageFishTank, 3, 0, 0, 0, 0, 0},
-        {"exotic bird cage's top perch, short of the picture's right edge", kCageExoticBirdCage, 3, 1, 164, 49, 164,
-         49},
-        {"bird cage", kCageBirdCage, 1, 1, 100, 82, 100, 82},
-        {"bird cage has two perches", kCageBirdCage, 2, 1, 0, 0, 0, 0},
-        {"kitten", kCageKittyPen, 1, 2, 109, 154, 109, 154},
-        {"puppy", kCagePuppyPen, 2, 3, 240, 57, 240, 57},
-        {"rabbit", kCageRabbitPen, 0, 5, 24, 111, 24, 111},
-        {"hamster by thirds", kCageHamsterPen, 2, 4, 249, 100, 249, 100},
-        {"hedgehog by thirds", kCageHedgehogPen, 0, 6, 49, 100, 49, 100},
+        {"fish tank", kCageFishTank, 0, PetSpecies::kFish, 57, 51, 104, 39},
+        {"exotic fish tank", kCageExoticFishTank, 2, PetSpecies::kFish, 45, 102, 92, 90},
+        {"ultra tank's fifth", kCageUltraFishTank, 4, PetSpecies::kFish, 156, 87, 233, 56},
+        {"a small tank has three lines", kCageFishTank, 3, PetSpecies::kFish, 0, 0, 0, 0},
+        {"exotic bird cage's top perch, short of the picture's right edge", kCageExoticBirdCage, 3, PetSpecies::kBird,
+         164, 49, 164, 49},
+        {"bird cage", kCageBirdCage, 1, PetSpecies::kBird, 100, 82, 100, 82},
+        {"bird cage has two perches", kCageBirdCage, 2, PetSpecies::kBird, 0, 0, 0, 0},
+        {"kitten", kCageKittyPen, 1, PetSpecies::kKitten, 109, 154, 109, 154},
+        {"puppy", kCagePuppyPen, 2, PetSpecies::kPuppy, 240, 57, 240, 57},
+        {"rabbit", kCageRabbitPen, 0, PetSpecies::kRabbit, 24, 111, 24, 111},
+        {"hamster by thirds", kCageHamsterPen, 2, PetSpecies::kHamster, 249, 100, 249, 100},
+        {"hedgehog by thirds", kCageHedgehogPen, 0, PetSpecies::kHedgehog, 49, 100, 49, 100},
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind);

@@ -19,7 +19,7 @@ protected:
         mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
         mKeeper.SetLink(&mLink);
     }
-    FRSalePet Pet(int species, int colour, int count) {
+    FRSalePet Pet(PetSpecies species, PetColour colour, int count) {
         FRSalePet pet(species, colour, mWorld.get());
         pet.SetCount(count);
         return pet;
@@ -61,7 +61,8 @@ TEST_F(KeeperTest, HandsTakeTwoItemsAndRefuseAThirdWithOneLine) {
 TEST_F(KeeperTest, PickUpAndDropCases) {
     FRPetAccessory bone(mWorld.get()), collar(mWorld.get());
     FRBowl bowl(mWorld.get());
-    FRSalePet fish = Pet(0, 0, 5), sameKind = Pet(0, 0, 5), bird = Pet(1, 3, 2);
+    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kRed, 5), sameKind = Pet(PetSpecies::kFish, PetColour::kRed, 5),
+              bird = Pet(PetSpecies::kBird, PetColour::kBlue, 2);
     FRTool food(0, mWorld.get());
 
     // A second accessory is refused even with a hand free.
@@ -101,43 +102,47 @@ TEST_F(KeeperTest, PickUpAndDropCases) {
 
 TEST_F(KeeperTest, HeldPetsOfAKindAreInTheHandsOrAFishInTheBowl) {
     FRBowl bowl(mWorld.get());
-    FRSalePet fish = Pet(0, 2, 5), hamster = Pet(4, 2, 5), rabbit = Pet(5, 0, 5);
+    FRSalePet fish = Pet(PetSpecies::kFish, PetColour::kGreen, 5),
+              hamster = Pet(PetSpecies::kHamster, PetColour::kGreen, 5),
+              rabbit = Pet(PetSpecies::kRabbit, PetColour::kRed, 5);
     ASSERT_TRUE(mKeeper.PickUp(&bowl, false));
     mLink.bowls[&bowl].accepts = false;  // the rabbit goes to a hand
     ASSERT_TRUE(mKeeper.PickUp(&rabbit, false));
     mLink.bowls[&bowl].pet = &fish;
     struct Case {
-        int species, colour;
+        PetSpecies species;
+        PetColour colour;
         bool held;
         const char* what;
     };
-    const Case withFish[] = {{0, 2, true, "the fish in the bowl"},
-                             {0, 1, false, "a fish of another colour"},
-                             {5, 0, true, "the rabbit in a hand"},
-                             {4, 2, false, "nothing holds a hamster"}};
+    const Case withFish[] = {{PetSpecies::kFish, PetColour::kGreen, true, "the fish in the bowl"},
+                             {PetSpecies::kFish, PetColour::kYellow, false, "a fish of another colour"},
+                             {PetSpecies::kRabbit, PetColour::kRed, true, "the rabbit in a hand"},
+                             {PetSpecies::kHamster, PetColour::kGreen, false, "nothing holds a hamster"}};
     for (const Case& c : withFish)
         EXPECT_EQ(mKeeper.HoldsPetOfKind(c.species, c.colour), c.held) << c.what;
     // Only a fish counts in the bowl: whatever else it were given is not the keeper's to put back.
     mLink.bowls[&bowl].pet = &hamster;
-    EXPECT_FALSE(mKeeper.HoldsPetOfKind(4, 2)) << "a hamster in the bowl";
-    EXPECT_FALSE(mKeeper.HoldsPetOfKind(0, 2)) << "no fish in the bowl now";
+    EXPECT_FALSE(mKeeper.HoldsPetOfKind(PetSpecies::kHamster, PetColour::kGreen)) << "a hamster in the bowl";
+    EXPECT_FALSE(mKeeper.HoldsPetOfKind(PetSpecies::kFish, PetColour::kGreen)) << "no fish in the bowl now";
 }
 
 TEST_F(KeeperTest, PutBackRefusesAFullStockWhileOtherDropsAlwaysLeave) {
     struct Case {
         const char* what;
-        int species, stock;
+        PetSpecies species;
+        int stock;
         bool accepted;
     };
     const Case cases[] = {
-        {"a puppy with one available", 3, 1, false},
-        {"a kitten with none", 2, 0, true},
-        {"a hamster with 20", 4, 20, false},
-        {"a fish with 19", 0, 19, true},
-        {"a hedgehog with a negative count", 6, -3, true},
+        {"a puppy with one available", PetSpecies::kPuppy, 1, false},
+        {"a kitten with none", PetSpecies::kKitten, 0, true},
+        {"a hamster with 20", PetSpecies::kHamster, 20, false},
+        {"a fish with 19", PetSpecies::kFish, 19, true},
+        {"a hedgehog with a negative count", PetSpecies::kHedgehog, -3, true},
     };
     for (const Case& c : cases) {
-        FRSalePet pet = Pet(c.species, 2, c.stock);
+        FRSalePet pet = Pet(c.species, PetColour::kGreen, c.stock);
         ASSERT_TRUE(mKeeper.PickUp(&pet, false)) << c.what;
         EXPECT_EQ(mKeeper.PutBack(pet), c.accepted) << c.what;
         EXPECT_EQ(mKeeper.GetFirstHeldItem() == nullptr, c.accepted) << c.what;

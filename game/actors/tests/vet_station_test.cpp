@@ -16,7 +16,8 @@ namespace {
 // A fish whose carried picture the test gives.
 class FishProbe : public FRSalePet {
 public:
-    FishProbe(ShopWorld* world, const std::shared_ptr<TTexture>& image) : FRSalePet(0, 2, world) {
+    FishProbe(ShopWorld* world, const std::shared_ptr<TTexture>& image)
+        : FRSalePet(PetSpecies::kFish, PetColour::kGreen, world) {
         mFishImage = image;
     }
 };
@@ -32,7 +33,7 @@ protected:
         WorldTest::TearDown();
     }
     // The world's record of a kind, fresh; kittens and puppies have none (they are adopted).
-    FRSalePet* Record(int species, int colour) {
+    FRSalePet* Record(PetSpecies species, PetColour colour) {
         FRSalePet* record = mWorld->GetSalePet(species, colour);
         if (record)
             *record = FRSalePet(species, colour, mWorld.get());
@@ -54,7 +55,7 @@ TEST_F(VetTest, ATreatmentRunsTwoHundredFortyTicksAndEndsInOneHappySound) {
     WriteAsset("audio/sfx/fish_happy.ogg", EncodeTone(0.1, 22050, 1, 1));
     const std::shared_ptr<TSound> happy = TSound::Get("audio/sfx/fish_happy.ogg", true, 1000);
     ASSERT_TRUE(happy);
-    FRSalePet fish(0, 2, mWorld.get());
+    FRSalePet fish(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
     FRVetStation vet(mWorld.get());
     vet.SetPatient(&fish, false);
     EXPECT_TRUE(vet.IsTreating());
@@ -93,25 +94,26 @@ TEST_F(VetTest, ATreatmentRunsTwoHundredFortyTicksAndEndsInOneHappySound) {
 TEST_F(VetTest, AResetPutsTheForgottenPatientBackIntoStockOnce) {
     struct Case {
         const char* what;
-        int species, count;
+        PetSpecies species;
+        int count;
         bool challenge, patientIsRecord;
         int after;
     };
     const Case cases[] = {
-        {"story, the record itself on the station", 0, 3, false, true, 4},
-        {"story, a carried fish beside its record", 0, 3, false, false, 4},
-        {"a hedgehog at its limit of 20", 6, 20, false, true, 20},
-        {"a hedgehog below it", 6, 19, false, true, 20},
-        {"a kitten at its limit of 1", 2, 1, false, false, 1},
-        {"a puppy below it", 3, 0, false, false, 1},
-        {"the challenge's stock is fixed", 0, 3, true, true, 3},
+        {"story, the record itself on the station", PetSpecies::kFish, 3, false, true, 4},
+        {"story, a carried fish beside its record", PetSpecies::kFish, 3, false, false, 4},
+        {"a hedgehog at its limit of 20", PetSpecies::kHedgehog, 20, false, true, 20},
+        {"a hedgehog below it", PetSpecies::kHedgehog, 19, false, true, 20},
+        {"a kitten at its limit of 1", PetSpecies::kKitten, 1, false, false, 1},
+        {"a puppy below it", PetSpecies::kPuppy, 0, false, false, 1},
+        {"the challenge's stock is fixed", PetSpecies::kFish, 3, true, true, 3},
     };
     for (const Case& c : cases) {
         SetChallengeModeQuery([&c] { return c.challenge; });
-        FRSalePet* record = Record(c.species, 0);
+        FRSalePet* record = Record(c.species, PetColour::kRed);
         if (record)
             record->SetCount(c.count);
-        FRSalePet carried(c.species, 0, mWorld.get());
+        FRSalePet carried(c.species, PetColour::kRed, mWorld.get());
         carried.SetCount(c.count);
         FRVetStation vet(mWorld.get());
         vet.SetPatient(c.patientIsRecord ? record : &carried, false);
@@ -168,7 +170,7 @@ TEST_F(VetTest, TheUseRectangleHitsOnlyWithAPatientAndNothingWithoutTheUpgrade) 
     const TVec2 clear(float(use.left + 5), float(use.top + 35));  // on the picture's clear half
     const DrawParams plain;
     ASSERT_FALSE(vet.HitTest(clear, plain, 1)) << "an empty station answers its picture";
-    FRSalePet fish(0, 2, mWorld.get());
+    FRSalePet fish(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
     vet.SetPatient(&fish, false);
     EXPECT_TRUE(vet.HitTest(clear, plain, 1));
     EXPECT_FALSE(vet.HitTest(TVec2(float(use.right + 1), float(use.top + 5)), plain, 1));

@@ -207,21 +207,21 @@ TEST_F(VisitorsTest, TwoWorldsWithOneSeedEndAlike) {
         w.GetProgress().At(ProgressRecord::kWeek) = 40;
         SetObstacles({});
         w.mScenery[kSceneryDoghouse].SetCell(15, 2);
-        for (int colour : {0, 2, 3})
-            w.mSalePets[size_t(30 + colour)] = FRSalePet(6, colour, &w);
-        for (int colour : {0, 2, 3})
-            w.mSalePets[size_t(30 + colour)].SetCount(2);
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+            w.mSalePets[SalePetIndex(PetSpecies::kHedgehog, colour)] = FRSalePet(PetSpecies::kHedgehog, colour, &w);
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+            w.mSalePets[SalePetIndex(PetSpecies::kHedgehog, colour)].SetCount(2);
         w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
         w.mCleanBot = FRCleanBot(&w.mFloor, &w, 3.0f);
         w.mStorePet = FRStorePet(&w.mFloor, &w, 1.0f);
-        w.mStorePet.SetKind(1);
+        w.mStorePet.SetKind(StorePetKind::kPuppy);
         w.mStorePet.LeaveHome();
         w.mAntagonist = FRAntagonist(&w.mFloor, &w, 1.0f);
         w.mCelebrity = FRCelebrity(&w.mFloor, &w, 1.0f);
         w.SpawnAntagonist();
         w.SpawnCelebrity();
-        for (int colour : {0, 2, 3})
-            w.LetPetEscape(&w.mSalePets[size_t(30 + colour)]);
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+            w.LetPetEscape(&w.mSalePets[SalePetIndex(PetSpecies::kHedgehog, colour)]);
         RunFloor(w, 1500);
         state = FloorState(w);
     }

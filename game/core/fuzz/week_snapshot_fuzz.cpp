@@ -53,7 +53,7 @@ std::string FirstDifference(const WeekSnapshot& read, const WeekSnapshot& saved)
                    b.name.CStr() + "\"";
     }
     // No choice made leaves the world's own.
-    if (read.storePet != FRStorePet::kNoStorePet && read.storePet != saved.storePet)
+    if (read.storePet != StorePetKind::kNone && read.storePet != saved.storePet)
         return "store pet";
     return "";
 }

@@ -36,7 +36,7 @@ TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
     w.mViewOffset = TVec2(0.0f, 0.0f);  // the vet station at the left wall in sight
     w.mAccessoryStand.PlaceAccessories();
     FRVetStation& vet = w.mVetStation;
-    FRSalePet& fish = *w.GetSalePet(0, 2);
+    FRSalePet& fish = *w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
     fish.SetCount(3);
     vet.SetPatient(&fish, false);
     for (int tick = 0; tick < 100; ++tick)

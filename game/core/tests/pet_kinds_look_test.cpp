@@ -14,9 +14,10 @@
 
 namespace {
 
-constexpr int kFish = 0, kBird = 1, kKitten = 2, kPuppy = 3, kHamster = 4, kRabbit = 5, kHedgehog = 6;
+constexpr PetSpecies kFish = PetSpecies::kFish, kBird = PetSpecies::kBird, kKitten = PetSpecies::kKitten,
+                     kPuppy = PetSpecies::kPuppy, kHamster = PetSpecies::kHamster, kRabbit = PetSpecies::kRabbit,
+                     kHedgehog = PetSpecies::kHedgehog;
 // Colours 0 red, 1 yellow, 2 green, 3 blue, 4 rainbow; kittens and puppies come in 0, 2 and 3.
-const std::vector<int> kAllColours = {0, 1, 2, 3, 4};
 const char* const kFacings[4] = {"ll", "lf", "ul", "ub"};
 // Two pictures tell apart at a glance when their mean colours lie this far apart (on 0..255
 // channels), or when this share of their pixels would have to change colour (of 64 coarse
@@ -99,7 +100,7 @@ protected:
             }
     }
 
-    std::shared_ptr<TTexture> Walk(int species, int colour, int facing) {
+    std::shared_ptr<TTexture> Walk(PetSpecies species, PetColour colour, int facing) {
         return TAnimatedTexture::Get(PetImageName(species, colour) + kFacings[facing] + ".anm");
     }
 
@@ -112,8 +113,10 @@ namespace {
 
 // The card's scale of each species' picture (fish, bird, kitten, puppy, hamster, rabbit, hedgehog)
 // and the floor's.
-const float kCardScales[7] = {1.0f, 1.0f, 1.4f, 1.4f, 2.0f, 1.6f, 1.6f};
-const float kFloorScales[7] = {0.4f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
+const float kCardScales[kPetSpeciesCount] = {1.0f, 1.0f, 1.4f, 1.4f, 2.0f, 1.6f, 1.6f};
+const float kFloorScales[kPetSpeciesCount] = {0.4f, 0.75f, 1.0f, 1.0f, 1.0f, 1.0f, 0.75f};
+// The colours kittens, puppies, hamsters and hedgehogs come in.
+const PetColour kColoursOfPens[3] = {PetColour::kRed, PetColour::kGreen, PetColour::kBlue};
 // A pet's room on the sheets.
 constexpr float kCell = 64.0f;
 
@@ -121,26 +124,26 @@ constexpr float kCell = 64.0f;
 
 TEST_F(PetKindsLookTest, EachKindOnTheCardAndInTheBubbleDiffersFromItsSiblings) {
     // Fish, birds and rabbits show this picture on the floor too.
-    for (int species : {kFish, kBird, kHamster, kRabbit, kHedgehog}) {
+    for (PetSpecies species : {kFish, kBird, kHamster, kRabbit, kHedgehog}) {
         std::vector<std::pair<std::string, Look>> kinds;
-        for (int colour : kAllColours) {
+        for (PetColour colour : kPetColours) {
             FRSalePet* pet = mWorld->GetSalePet(species, colour);
             if (!pet || !pet->GetCarrySprite())
                 continue;
             const std::string name = PetImageName(species, colour).CStr();
             kinds.emplace_back(name, LookOf(pet->GetCarrySprite(), name));
         }
-        EXPECT_GE(kinds.size(), species == kFish ? 5u : species == kBird ? 4u : 3u) << "species " << species;
+        EXPECT_GE(kinds.size(), species == kFish ? 5u : species == kBird ? 4u : 3u) << "species " << Number(species);
         ExpectApart(kinds, "on the card and in the bubble");
     }
     // The sheet to look at: a row a species, each kind on a card-coloured square at the card's scale.
     ASSERT_TRUE(DrawOverBlack([&] {
         Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0.87f, 0.67f, 0.44f, 1.0f));
-        const int rows[5] = {kFish, kBird, kHamster, kRabbit, kHedgehog};
+        const PetSpecies rows[5] = {kFish, kBird, kHamster, kRabbit, kHedgehog};
         for (int r = 0; r < 5; ++r) {
-            const int species = rows[r];
+            const PetSpecies species = rows[r];
             int column = 0;
-            for (int colour : kAllColours) {
+            for (PetColour colour : kPetColours) {
                 FRSalePet* pet = mWorld->GetSalePet(species, colour);
                 std::shared_ptr<TTexture> picture = pet ? pet->GetCarrySprite() : nullptr;
                 if (!picture)
@@ -149,7 +152,7 @@ TEST_F(PetKindsLookTest, EachKindOnTheCardAndInTheBubbleDiffersFromItsSiblings) 
                     animation->SetFrame(0);
                 const float x = 60.0f + 122.0f * float(column++), y = 58.0f + 120.0f * float(r);
                 Facade().FillRect(TRect(int(x) - 58, int(y) - 58, int(x) + 58, int(y) + 58), TVec4(1, 0.99f, 0.96f, 1));
-                picture->DrawAt(x, y, 1.0f, kCardScales[species], 0.0f, 0);
+                picture->DrawAt(x, y, 1.0f, kCardScales[Number(species)], 0.0f, 0);
             }
         }
     }));
@@ -159,10 +162,10 @@ TEST_F(PetKindsLookTest, EachKindOnTheCardAndInTheBubbleDiffersFromItsSiblings) 
 TEST_F(PetKindsLookTest, EachKindOnTheFloorDiffersFromItsSiblingsInEveryFacing) {
     // The walkers in each of their four facings; kittens and puppies are the adoptable pets, of
     // colours 0, 2 and 3.
-    for (int species : {kKitten, kPuppy, kHamster, kHedgehog})
+    for (PetSpecies species : {kKitten, kPuppy, kHamster, kHedgehog})
         for (int facing = 0; facing < 4; ++facing) {
             std::vector<std::pair<std::string, Look>> kinds;
-            for (int colour : {0, 2, 3}) {
+            for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue}) {
                 const std::string name = std::string(PetImageName(species, colour).CStr()) + kFacings[facing];
                 kinds.emplace_back(name, LookOf(Walk(species, colour, facing), name));
             }
@@ -170,15 +173,15 @@ TEST_F(PetKindsLookTest, EachKindOnTheFloorDiffersFromItsSiblingsInEveryFacing) 
         }
     ASSERT_TRUE(DrawOverBlack([&] {
         Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0.87f, 0.67f, 0.44f, 1.0f));
-        const int rows[4] = {kKitten, kPuppy, kHamster, kHedgehog};
+        const PetSpecies rows[4] = {kKitten, kPuppy, kHamster, kHedgehog};
         for (int r = 0; r < 4; ++r)
             for (int k = 0; k < 3; ++k)
                 for (int facing = 0; facing < 4; ++facing)
-                    if (std::shared_ptr<TTexture> walk = Walk(rows[r], k == 0 ? 0 : k + 1, facing)) {
+                    if (std::shared_ptr<TTexture> walk = Walk(rows[r], kColoursOfPens[k], facing)) {
                         if (const std::shared_ptr<TAnimatedTexture> animation = TAnimatedTexture::Cast(walk))
                             animation->SetFrame(0);
                         walk->DrawAt(40.0f + kCell * float(4 * k + facing), 60.0f + 110.0f * float(r), 1.0f,
-                                     kFloorScales[rows[r]], 0.0f, 0);
+                                     kFloorScales[Number(rows[r])], 0.0f, 0);
                     }
     }));
     WritePreview("pet_kinds_floor.png");

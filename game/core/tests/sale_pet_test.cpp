@@ -78,32 +78,37 @@ protected:
 
 TEST(PetTables, PricesTintsPicturesAndScalesWithTheirOtherValues) {
     struct Case {
-        int species, colour, price;
+        PetSpecies species;
+        PetColour colour;
+        int price;
         TVec4 tint;
         const char* image;
         float scale;
     };
     const TVec4 white(1, 1, 1, 1), yellow(1, 1, 0, 1);
     const Case cases[] = {
-        {0, 0, 15, white, "fish/fish_red", 0.4f},
-        {0, 4, 75, white, "fish/fish_rainbow", 0.4f},         // rainbow fish
-        {1, 4, 300, white, "parrot/parrot_m", 0.75f},         // rainbow bird
-        {1, 1, 25, white, "parrot/parrot_y", 0.75f},          // yellow bird
-        {1, 2, 35, white, "images/question_mark", 0.75f},     // no green bird picture
-        {2, 1, 1, white, "kittens/kt_", 1.0f},                // kittens are never tinted
-        {3, 1, 1, yellow, "puppies/pup_b_", 1.0f},            // yellow puppies, hamsters ... are
-        {4, 1, 1, yellow, "images/question_mark", 0.8f},
-        {6, 3, 50, white, "hedgehogs/hhp_", 0.75f},
-        {3, 5, 0, white, "puppies/puppy", 1.0f},              // "any" colour costs nothing
-        {7, 0, 0, TVec4(1, 0, 0, 1), "images/question_mark", 1.0f},  // beyond the species: tinted by colour
-        {7, 3, 0, TVec4(0, 0, 1, 1), "images/question_mark", 1.0f},
-        {9, 7, 0, white, "images/question_mark", 1.0f},
-        {-1, 0, 0, white, "images/question_mark", 1.0f},
-        {0, 6, 0, white, "images/question_mark", 0.4f},       // colour 6 would read the next species
-        {0, -1, 0, white, "images/question_mark", 0.4f},
+        {PetSpecies::kFish, PetColour::kRed, 15, white, "fish/fish_red", 0.4f},
+        {PetSpecies::kFish, PetColour::kRainbow, 75, white, "fish/fish_rainbow", 0.4f},    // rainbow fish
+        {PetSpecies::kBird, PetColour::kRainbow, 300, white, "parrot/parrot_m", 0.75f},    // rainbow bird
+        {PetSpecies::kBird, PetColour::kYellow, 25, white, "parrot/parrot_y", 0.75f},      // yellow bird
+        {PetSpecies::kBird, PetColour::kGreen, 35, white, "images/question_mark", 0.75f},  // no green bird picture
+        {PetSpecies::kKitten, PetColour::kYellow, 1, white, "kittens/kt_", 1.0f},          // kittens are never tinted
+        {PetSpecies::kPuppy, PetColour::kYellow, 1, yellow, "puppies/pup_b_",
+         1.0f},  // yellow puppies, hamsters ... are
+        {PetSpecies::kHamster, PetColour::kYellow, 1, yellow, "images/question_mark", 0.8f},
+        {PetSpecies::kHedgehog, PetColour::kBlue, 50, white, "hedgehogs/hhp_", 0.75f},
+        {PetSpecies::kPuppy, PetColour::kAny, 0, white, "puppies/puppy", 1.0f},  // "any" colour costs nothing
+        {PetSpecies::kAny, PetColour::kRed, 0, TVec4(1, 0, 0, 1), "images/question_mark",
+         1.0f},  // beyond the species: tinted by colour
+        {PetSpecies::kAny, PetColour::kBlue, 0, TVec4(0, 0, 1, 1), "images/question_mark", 1.0f},
+        {static_cast<PetSpecies>(9), static_cast<PetColour>(7), 0, white, "images/question_mark", 1.0f},
+        {static_cast<PetSpecies>(-1), PetColour::kRed, 0, white, "images/question_mark", 1.0f},
+        {PetSpecies::kFish, static_cast<PetColour>(6), 0, white, "images/question_mark",
+         0.4f},  // colour 6 would read the next species
+        {PetSpecies::kFish, static_cast<PetColour>(-1), 0, white, "images/question_mark", 0.4f},
     };
     for (const Case& c : cases) {
-        const std::string what = std::to_string(c.species) + "/" + std::to_string(c.colour);
+        const std::string what = std::to_string(Number(c.species)) + "/" + std::to_string(Number(c.colour));
         EXPECT_EQ(PetPrice(c.species, c.colour), c.price) << what;
         const TVec4 tint = PetTintColor(c.species, c.colour);
         EXPECT_TRUE(tint.r == c.tint.r && tint.g == c.tint.g && tint.b == c.tint.b && tint.a == c.tint.a) << what;
@@ -115,7 +120,7 @@ TEST(PetTables, PricesTintsPicturesAndScalesWithTheirOtherValues) {
 // What a sale of each kind brings, as the sale reads it from the pet: the whole price list,
 // species by colour (red, yellow, green, blue, rainbow, any).
 TEST_F(PetTest, EveryKindSellsAtItsListedPrice) {
-    const int kListed[kPetSpeciesCount][kPetColourCount] = {
+    const int kListed[kPetSpeciesCount][kPetColourCount + 1] = {
         {15, 10, 15, 15, 75, 0},      // fish
         {35, 25, 35, 35, 300, 0},     // bird
         {110, 1, 110, 110, 1, 0},     // kitten
@@ -124,49 +129,62 @@ TEST_F(PetTest, EveryKindSellsAtItsListedPrice) {
         {25, 1, 25, 25, 1, 0},        // rabbit
         {50, 1, 50, 50, 1, 0},        // hedgehog
     };
-    for (int species = 0; species < kPetSpeciesCount; ++species)
-        for (int colour = 0; colour < kPetColourCount; ++colour) {
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : {PetColour::kRed, PetColour::kYellow, PetColour::kGreen, PetColour::kBlue,
+                                 PetColour::kRainbow, PetColour::kAny}) {
             FRSalePet pet(species, colour, mWorld.get());
             FRActor& sold = pet;
-            EXPECT_EQ(sold.GetPrice(), kListed[species][colour]) << "species " << species << " colour " << colour;
+            EXPECT_EQ(sold.GetPrice(), kListed[Number(species)][Number(colour)])
+                << "species " << Number(species) << " colour " << Number(colour);
         }
 }
 
 TEST_F(PetTest, OnlyKindsWithPicturesAreBuilt) {
-    FRSalePet greenBird(1, 2, mWorld.get()), blueBird(1, 3, mWorld.get()), empty;
+    FRSalePet greenBird(PetSpecies::kBird, PetColour::kGreen, mWorld.get()),
+        blueBird(PetSpecies::kBird, PetColour::kBlue, mWorld.get()), empty;
     EXPECT_EQ(greenBird.GetKind(), ActorKind::None);
-    EXPECT_EQ(greenBird.GetSpecies(), 1) << "the record still names its kind";
+    EXPECT_EQ(greenBird.GetSpecies(), PetSpecies::kBird) << "the record still names its kind";
     EXPECT_EQ(blueBird.GetKind(), ActorKind::SalePet);
     EXPECT_EQ(blueBird.GetPrice(), 35);
     EXPECT_EQ(empty.GetKind(), ActorKind::SalePet);
-    EXPECT_EQ(empty.GetSpecies(), 0);
-    EXPECT_EQ(empty.GetColour(), 3);
+    EXPECT_EQ(empty.GetSpecies(), PetSpecies::kFish);
+    EXPECT_EQ(empty.GetColour(), PetColour::kBlue);
     EXPECT_FALSE(blueBird.IsEnabled()) << "no stock and no cage";
 }
 
 TEST_F(PetTest, StockChangesWithinTheKindsLimitAndKeepsTheWorldRecordInStep) {
     ShopWorld& w = Build(false);
     struct Case {
-        int species, colour, count, delta;
+        PetSpecies species;
+        PetColour colour;
+        int count, delta;
         bool done;
         int after;
     };
     const Case cases[] = {
-        {0, 0, 19, 1, true, 20},  {0, 0, 20, 1, false, 20}, {0, 0, 25, 1, false, 25},  // over the limit already
-        {0, 2, 0, -1, false, 0},  {0, 2, 1, -1, true, 0},   {0, 3, -2, -1, false, -2},  // reserved below 0
-        {0, 3, -2, 1, true, -1},  {4, 0, 5, 3, true, 8},
+        {PetSpecies::kFish, PetColour::kRed, 19, 1, true, 20},
+        {PetSpecies::kFish, PetColour::kRed, 20, 1, false, 20},
+        {PetSpecies::kFish, PetColour::kRed, 25, 1, false, 25},  // over the limit already
+        {PetSpecies::kFish, PetColour::kGreen, 0, -1, false, 0},
+        {PetSpecies::kFish, PetColour::kGreen, 1, -1, true, 0},
+        {PetSpecies::kFish, PetColour::kBlue, -2, -1, false, -2},  // reserved below 0
+        {PetSpecies::kFish, PetColour::kBlue, -2, 1, true, -1},
+        {PetSpecies::kHamster, PetColour::kRed, 5, 3, true, 8},
         // An event script's amount of any size: the stock stays between none and the limit.
-        {0, 0, 2, -100, true, 0}, {0, 0, 2, 2147483647, true, 20}, {0, 0, 2, -2147483647 - 1, true, 0},
-        {0, 0, 18, 5, true, 20},
+        {PetSpecies::kFish, PetColour::kRed, 2, -100, true, 0},
+        {PetSpecies::kFish, PetColour::kRed, 2, 2147483647, true, 20},
+        {PetSpecies::kFish, PetColour::kRed, 2, -2147483647 - 1, true, 0},
+        {PetSpecies::kFish, PetColour::kRed, 18, 5, true, 20},
     };
     for (const Case& c : cases) {
         FRSalePet& record = *w.GetSalePet(c.species, c.colour);
         record.SetCount(c.count);
-        EXPECT_EQ(record.ChangeStock(c.delta), c.done) << c.species << "/" << c.colour << " from " << c.count;
-        EXPECT_EQ(record.GetCount(), c.after) << c.species << "/" << c.colour << " from " << c.count;
+        EXPECT_EQ(record.ChangeStock(c.delta), c.done)
+            << Number(c.species) << "/" << Number(c.colour) << " from " << c.count;
+        EXPECT_EQ(record.GetCount(), c.after) << Number(c.species) << "/" << Number(c.colour) << " from " << c.count;
     }
     // A carried copy changes with the record, and the record only once.
-    FRSalePet& red = *w.GetSalePet(0, 0);
+    FRSalePet& red = *w.GetSalePet(PetSpecies::kFish, PetColour::kRed);
     red.SetCount(5);
     FRSalePet carried = red;
     EXPECT_TRUE(carried.ChangeStock(-1));
@@ -193,17 +211,28 @@ TEST_F(PetTest, StockChangesWithinTheKindsLimitAndKeepsTheWorldRecordInStep) {
 TEST_F(PetTest, LookupsAnswerNullOutsideTheirTables) {
     ShopWorld& w = *mWorld;
     struct Case {
-        int species, colour, index;  // index into mSalePets, -1 for null
+        PetSpecies species;
+        PetColour colour;
+        int index;  // index into mSalePets, -1 for null
     };
     const Case cases[] = {
-        {0, 0, 0},   {0, 4, 4},    {1, 3, 8},    {6, 4, 34}, {4, 0, 20},
-        {0, 5, -1},  // colour 5 would be the next species' first kind
-        {6, 5, -1},  {2, 0, -1}, {3, 2, -1},  // kittens and puppies are sold as adoptable pets
-        {7, 0, -1},  {-1, 0, -1}, {0, -1, -1}, {100, 100, -1},
+        {PetSpecies::kFish, PetColour::kRed, 0},
+        {PetSpecies::kFish, PetColour::kRainbow, 4},
+        {PetSpecies::kBird, PetColour::kBlue, 8},
+        {PetSpecies::kHedgehog, PetColour::kRainbow, 34},
+        {PetSpecies::kHamster, PetColour::kRed, 20},
+        {PetSpecies::kFish, PetColour::kAny, -1},  // colour 5 would be the next species' first kind
+        {PetSpecies::kHedgehog, PetColour::kAny, -1},
+        {PetSpecies::kKitten, PetColour::kRed, -1},
+        {PetSpecies::kPuppy, PetColour::kGreen, -1},  // kittens and puppies are sold as adoptable pets
+        {PetSpecies::kAny, PetColour::kRed, -1},
+        {static_cast<PetSpecies>(-1), PetColour::kRed, -1},
+        {PetSpecies::kFish, static_cast<PetColour>(-1), -1},
+        {static_cast<PetSpecies>(100), static_cast<PetColour>(100), -1},
     };
     for (const Case& c : cases) {
         FRSalePet* expected = c.index < 0 ? nullptr : &w.mSalePets[size_t(c.index)];
-        EXPECT_EQ(w.GetSalePet(c.species, c.colour), expected) << c.species << "/" << c.colour;
+        EXPECT_EQ(w.GetSalePet(c.species, c.colour), expected) << Number(c.species) << "/" << Number(c.colour);
     }
     EXPECT_EQ(w.GetAdoptablePet(0), &w.mAdoptablePets[0]);
     EXPECT_EQ(w.GetAdoptablePet(15), &w.mAdoptablePets[15]);
@@ -213,7 +242,7 @@ TEST_F(PetTest, LookupsAnswerNullOutsideTheirTables) {
 
 TEST_F(PetTest, AFishSwimsOnItsLineAndTurnsAtTheEnds) {
     Art({"fish/fish_red.png", "fish/fish_red_aura.png"});
-    PetProbe fish(0, 0, mWorld.get());
+    PetProbe fish(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(3);
     fish.Seat(&mCage, Line(100, 200, 160, 180));
     int turns = 0, endStays = 0;
@@ -243,7 +272,7 @@ TEST_F(PetTest, AFishSwimsOnItsLineAndTurnsAtTheEnds) {
 
 TEST_F(PetTest, ABirdPlaysItsLoopOnceAndRestartsOnAFifthOfItsChances) {
     Animation("parrot/parrot_r", ".xml");
-    PetProbe bird(1, 0, mWorld.get());
+    PetProbe bird(PetSpecies::kBird, PetColour::kRed, mWorld.get());
     bird.SetCount(1);
     bird.Seat(&mCage, Line(50, 50, 50, 50));
     const int frames = bird.GetSprite()->GetAnimation() ? bird.GetSprite()->GetAnimation()->GetFrameCount() : 0;
@@ -276,34 +305,36 @@ TEST_F(PetTest, ABirdPlaysItsLoopOnceAndRestartsOnAFifthOfItsChances) {
 
 // A kind the shop builds and sells must show a picture, or the player can never pick it up.
 TEST_F(PetTest, EveryBuiltBirdShowsAPictureThePlayerCanPick) {
-    for (int species = 0; species < kPetSpeciesCount; ++species) {
-        for (int colour = 0; colour < 5; ++colour) {
+    for (PetSpecies species : kPetSpecies) {
+        for (PetColour colour : kPetColours) {
             if (IsPetKindBuilt(species, colour)) {
-                EXPECT_STRNE(PetImageName(species, colour).CStr(), "images/question_mark") << species << "/" << colour;
+                EXPECT_STRNE(PetImageName(species, colour).CStr(), "images/question_mark")
+                    << Number(species) << "/" << Number(colour);
             }
         }
     }
-    for (int colour : {0, 1, 3, 4}) {
-        const std::string picture = PetImageName(1, colour).CStr();
+    for (PetColour colour : {PetColour::kRed, PetColour::kYellow, PetColour::kBlue, PetColour::kRainbow}) {
+        const std::string picture = PetImageName(PetSpecies::kBird, colour).CStr();
         if (picture.rfind("parrot/", 0) == 0)
             Animation(picture, ".xml");
-        PetProbe bird(1, colour, mWorld.get());
+        PetProbe bird(PetSpecies::kBird, colour, mWorld.get());
         bird.SetCount(1);
         bird.Seat(&mCage, Line(60, 60, 60, 60));
         bird.Update();
-        ASSERT_NE(bird.GetSprite()->GetTexture(), nullptr) << "colour " << colour;
+        ASSERT_NE(bird.GetSprite()->GetTexture(), nullptr) << "colour " << Number(colour);
         TRect box;
         bird.GetBounds(box);
         bool picked = false;
         for (int y = box.top; y < box.bottom && !picked; ++y)
             for (int x = box.left; x < box.right && !picked; ++x)
                 picked = bird.HitTest(TVec2(float(x), float(y)), DrawParams(), 1);
-        EXPECT_TRUE(picked) << "no point of the colour " << colour << " bird picks it";
+        EXPECT_TRUE(picked) << "no point of the colour " << Number(colour) << " bird picks it";
     }
 }
 
 TEST_F(PetTest, APetWithoutItsAnimationShowsNothingAndGoesOn) {
-    PetProbe rabbit(5, 0, mWorld.get()), kitten(2, 0, mWorld.get());
+    PetProbe rabbit(PetSpecies::kRabbit, PetColour::kRed, mWorld.get()),
+        kitten(PetSpecies::kKitten, PetColour::kRed, mWorld.get());
     for (PetProbe* pet : {&rabbit, &kitten}) {
         pet->SetCount(1);
         pet->Seat(&mCage, Line(10, 10, 10, 10));
@@ -336,7 +367,7 @@ TEST_F(PetTest, AKittenIdlesUpToFrameEightAndBackWithItsSoundAtFive) {
     const Case cases[] = {{1.0f, false, 1000, 1999}, {0.1f, true, 100, 199}};  // a pen that needs care soon
     for (const Case& c : cases) {
         mCage.SetFood(c.food);
-        PetProbe kitten(2, 0, mWorld.get());
+        PetProbe kitten(PetSpecies::kKitten, PetColour::kRed, mWorld.get());
         kitten.SetCount(1);
         kitten.Seat(&mCage, Line(40, 40, 40, 40));
         kitten.SetIdleCountdown(1);
@@ -372,10 +403,14 @@ TEST_F(PetTest, AKittenIdlesUpToFrameEightAndBackWithItsSoundAtFive) {
 TEST_F(PetTest, ClickBoxesShrinkTheSpriteBySpecies) {
     const std::shared_ptr<TTexture> square = Picture("pets/square.png", 60, 48, false);
     struct Case {
-        int species, colour;
+        PetSpecies species;
+        PetColour colour;
         int dx, dy;  // taken off each side
     };
-    const Case cases[] = {{2, 0, 10, 8}, {3, 0, 10, 12}, {4, 0, 15, 12}, {1, 0, 15, 12}};
+    const Case cases[] = {{PetSpecies::kKitten, PetColour::kRed, 10, 8},
+                          {PetSpecies::kPuppy, PetColour::kRed, 10, 12},
+                          {PetSpecies::kHamster, PetColour::kRed, 15, 12},
+                          {PetSpecies::kBird, PetColour::kRed, 15, 12}};
     for (const Case& c : cases) {
         FRSalePet pet(c.species, c.colour, mWorld.get());
         pet.GetSprite()->mParams.mTransform.SetIdentity();
@@ -383,12 +418,12 @@ TEST_F(PetTest, ClickBoxesShrinkTheSpriteBySpecies) {
         pet.SetPosition(200, 100);
         TRect full = pet.GetSprite()->GetBounds(DrawParams(), -1), box;
         pet.GetBounds(box);
-        EXPECT_EQ(box.left, full.left + c.dx) << c.species;
-        EXPECT_EQ(box.right, full.right - c.dx) << c.species;
-        EXPECT_EQ(box.top, full.top + c.dy) << c.species;
-        EXPECT_EQ(box.bottom, full.bottom - c.dy) << c.species;
+        EXPECT_EQ(box.left, full.left + c.dx) << Number(c.species);
+        EXPECT_EQ(box.right, full.right - c.dx) << Number(c.species);
+        EXPECT_EQ(box.top, full.top + c.dy) << Number(c.species);
+        EXPECT_EQ(box.bottom, full.bottom - c.dy) << Number(c.species);
     }
-    FRSalePet fish(0, 1, mWorld.get());
+    FRSalePet fish(PetSpecies::kFish, PetColour::kYellow, mWorld.get());
     fish.SetPosition(300, 200);
     TRect box;
     fish.GetBounds(box);
@@ -411,7 +446,7 @@ TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
         CageWayMap map;
         const std::string text = "2  0 0  30 0  0 1  0 1  0 1 " + std::to_string(c.kind);
         ASSERT_TRUE(map.LoadText(text, "hop.way"));
-        PetProbe kitten(2, c.art ? 0 : 2, mWorld.get());
+        PetProbe kitten(PetSpecies::kKitten, c.art ? PetColour::kRed : PetColour::kGreen, mWorld.get());
         kitten.SetCount(1);
         kitten.Seat(&mCage, Line(0, 0, 0, 0));
         kitten.Walk(&map, 0);
@@ -450,7 +485,7 @@ TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
     // A puppy walks a hop like a plain move.
     CageWayMap map;
     ASSERT_TRUE(map.LoadText("2  0 0  30 0  0 1  0 1  0 1 0", "hop.way"));
-    PetProbe pup(3, 0, mWorld.get());
+    PetProbe pup(PetSpecies::kPuppy, PetColour::kRed, mWorld.get());
     pup.SetCount(1);
     pup.Seat(&mCage, Line(0, 0, 0, 0));
     pup.Walk(&map, 0);
@@ -478,12 +513,13 @@ TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
         }();
         w.mPetNames = PetNameList();
         w.mPetNames.Load(TString("user:names.txt"));
-        FRAdoptablePet pet(2, &w);
+        FRAdoptablePet pet(PetSpecies::kKitten, &w);
         EXPECT_STREQ(pet.GetName().CStr(), c.expected);
         EXPECT_EQ(pet.GetKind(), ActorKind::AdoptablePet);
         EXPECT_EQ(pet.GetAdoptState(), AdoptState::kShelter);
         EXPECT_EQ(pet.GetCount(), 0);
-        EXPECT_TRUE(pet.GetColour() == 0 || pet.GetColour() == 2 || pet.GetColour() == 3);
+        EXPECT_TRUE(pet.GetColour() == PetColour::kRed || pet.GetColour() == PetColour::kGreen ||
+                    pet.GetColour() == PetColour::kBlue);
         const TVec4 tint = pet.GetTint();
         EXPECT_EQ(tint.r, 1.0f);
         EXPECT_EQ(tint.a, 1.0f);
@@ -532,9 +568,9 @@ TEST_F(PetTest, SnapshotRecordsReadBackWhatWasWritten) {
     for (const FRSalePet& pet : a.mSalePets)
         counts.push_back(pet.GetCount());
     auto record = [](const FRAdoptablePet& p) -> std::string {
-        return TString::Format("%d %d %.6f %.6f %.6f %d %s", p.GetColour(), p.GetSpecies(), double(p.GetTint().g),
-                               double(p.GetTint().b), double(p.GetScale()), Number(p.GetAdoptState()),
-                               p.GetName().CStr())
+        return TString::Format("%d %d %.6f %.6f %.6f %d %s", Number(p.GetColour()), Number(p.GetSpecies()),
+                               double(p.GetTint().g), double(p.GetTint().b), double(p.GetScale()),
+                               Number(p.GetAdoptState()), p.GetName().CStr())
             .CStr();
     };
     for (const FRAdoptablePet& pet : a.mAdoptablePets)
@@ -566,7 +602,7 @@ TEST_F(PetTest, ANameIsWrittenAsOneWordThatIsNeverEmpty) {
     };
     const Case cases[] = {{"", "Ben"}, {"Mr Tibbs", "Mr_Tibbs"}, {"a\tb\nc", "a_b_c"}, {"Rex", "Rex"}};
     for (const Case& c : cases) {
-        NamedPet pet(3, mWorld.get());
+        NamedPet pet(PetSpecies::kPuppy, mWorld.get());
         pet.Name(c.name);
         const std::string text = SavedText(mRoot, [&](TFile* file) {
             pet.Save(file);
@@ -574,12 +610,12 @@ TEST_F(PetTest, ANameIsWrittenAsOneWordThatIsNeverEmpty) {
         });
         WordList words = Words(text);
         EXPECT_EQ(words.Count(), 14u) << "seven words a record: " << text;
-        FRAdoptablePet first(2, mWorld.get()), second(2, mWorld.get());
+        FRAdoptablePet first(PetSpecies::kKitten, mWorld.get()), second(PetSpecies::kKitten, mWorld.get());
         first.Load(words);
         second.Load(words);
         EXPECT_STREQ(first.GetName().CStr(), c.written);
         EXPECT_STREQ(second.GetName().CStr(), c.written);
-        EXPECT_EQ(second.GetSpecies(), 3) << "the second record was not shifted";
+        EXPECT_EQ(second.GetSpecies(), PetSpecies::kPuppy) << "the second record was not shifted";
         EXPECT_EQ(second.GetScale(), pet.GetScale());
     }
 }
@@ -601,7 +637,7 @@ TEST_F(PetTest, BadSnapshotWordsAreLoggedOnceAndTheValuesKept) {
         {"0 3x 0.5 0.5q 0.75 -1 Rex", "three bad words, one line"},
     };
     for (const Case& c : cases) {
-        FRAdoptablePet pet(3, mWorld.get());
+        FRAdoptablePet pet(PetSpecies::kPuppy, mWorld.get());
         const FRAdoptablePet before = pet;
         const int logged = CountLogged("FRAdoptablePet::Load");
         WordList words = Words(std::string(c.words) + " 1");
@@ -629,14 +665,14 @@ TEST_F(PetTest, BadSnapshotWordsAreLoggedOnceAndTheValuesKept) {
             const bool good = *end == 0 && std::isfinite(v) && v >= 0 && v <= 1;
             EXPECT_EQ(now, good ? v : was) << c.why << " word " << word.CStr();
         };
-        expectInt(colour, 0, 4, pet.GetColour(), before.GetColour());
-        expectInt(species, 0, 6, pet.GetSpecies(), before.GetSpecies());
+        expectInt(colour, 0, 4, Number(pet.GetColour()), Number(before.GetColour()));
+        expectInt(species, 0, 6, Number(pet.GetSpecies()), Number(before.GetSpecies()));
         expectUnit(green, pet.GetTint().g, before.GetTint().g);
         expectUnit(blue, pet.GetTint().b, before.GetTint().b);
         expectUnit(scale, pet.GetScale(), before.GetScale());
         expectInt(state, 0, 2, Number(pet.GetAdoptState()), Number(before.GetAdoptState()));
     }
-    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(0, 0, mWorld.get());
+    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(4);
     for (const char* word : {"many", "5.5", ""}) {
         WordList words = Words(word);
@@ -671,7 +707,7 @@ TEST_F(PetTest, TheWeekTurnsAdoptablePetsOverAndBreedsFish) {
         EXPECT_EQ(pet.GetSpecies(), AdoptableSlotSpecies(i)) << "a replacement keeps the species";
     }
     EXPECT_NE(gone.GetAdoptState(), AdoptState::kGone) << "a gone pet is replaced by a shelter pet";
-    FRPetCage& pen = w.mCages[AdoptableSlotSpecies(4) == 3 ? kCageSlotPuppyPen : kCageSlotKittyPen];
+    FRPetCage& pen = w.mCages[AdoptableSlotSpecies(4) == PetSpecies::kPuppy ? kCageSlotPuppyPen : kCageSlotKittyPen];
     EXPECT_EQ(stayed.GetAdoptState(), AdoptState::kStore) << "a store pet with room in its pen stays";
     EXPECT_EQ(stayed.GetCage(), &pen);
     EXPECT_TRUE(pen.Contains(&stayed));
@@ -690,22 +726,24 @@ TEST_F(PetTest, TheWeekTurnsAdoptablePetsOverAndBreedsFish) {
 
     // Fish of the week: before week 8 only red, green and blue, never past the tank's 20.
     w.mProgress.At(ProgressRecord::kWeek) = 3;
-    for (int colour = 0; colour < 5; ++colour)
-        w.GetSalePet(0, colour)->SetCount(colour == 2 ? 20 : 0);
+    for (PetColour colour : kPetColours)
+        w.GetSalePet(PetSpecies::kFish, colour)->SetCount(colour == PetColour::kGreen ? 20 : 0);
     for (int week = 0; week < 30; ++week)
         w.AddNewFish();
-    EXPECT_EQ(w.GetSalePet(0, 1)->GetCount(), 0);
-    EXPECT_EQ(w.GetSalePet(0, 4)->GetCount(), 0);
-    EXPECT_EQ(w.GetSalePet(0, 2)->GetCount(), 20);
-    EXPECT_GT(w.GetSalePet(0, 0)->GetCount() + w.GetSalePet(0, 3)->GetCount(), 15);
-    EXPECT_LE(w.GetSalePet(0, 0)->GetCount(), 20);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, PetColour::kYellow)->GetCount(), 0);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, PetColour::kRainbow)->GetCount(), 0);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, PetColour::kGreen)->GetCount(), 20);
+    EXPECT_GT(w.GetSalePet(PetSpecies::kFish, PetColour::kRed)->GetCount() +
+                  w.GetSalePet(PetSpecies::kFish, PetColour::kBlue)->GetCount(),
+              15);
+    EXPECT_LE(w.GetSalePet(PetSpecies::kFish, PetColour::kRed)->GetCount(), 20);
     w.mProgress.At(ProgressRecord::kWeek) = 20;
-    for (int colour = 0; colour < 5; ++colour)
-        w.GetSalePet(0, colour)->SetCount(0);
+    for (PetColour colour : kPetColours)
+        w.GetSalePet(PetSpecies::kFish, colour)->SetCount(0);
     for (int week = 0; week < 40; ++week)
         w.AddNewFish();
-    EXPECT_GT(w.GetSalePet(0, 1)->GetCount(), 0) << "yellow from week 8";
-    EXPECT_GT(w.GetSalePet(0, 4)->GetCount(), 0) << "rainbow from week 17";
+    EXPECT_GT(w.GetSalePet(PetSpecies::kFish, PetColour::kYellow)->GetCount(), 0) << "yellow from week 8";
+    EXPECT_GT(w.GetSalePet(PetSpecies::kFish, PetColour::kRainbow)->GetCount(), 0) << "rainbow from week 17";
 }
 
 TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
@@ -729,8 +767,8 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
         w.mShiftTimeLeft = 100;
         for (int id : {kUpgradeExoticFishTank, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen})
             w.SetUpgradeFlag(id, true, false);
-        for (int colour : {0, 2, 3})
-            w.GetSalePet(6, colour)->SetCount(4);
+        for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+            w.GetSalePet(PetSpecies::kHedgehog, colour)->SetCount(4);
         for (int i = 0; i < 10; ++i)
             w.mAdoptablePets[size_t(i)].SetAdoptState(AdoptState::kStore);
         w.UpdateAdoptablePets();
@@ -745,9 +783,9 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
         }
         auto add = [&](const FRSalePet& pet) {
             const TVec2 at = pet.GetPosition();
-            state += TString::Format("%d %d %d %.3f %.3f %u %d %d %d %d %d %.4f %.4f|", pet.GetSpecies(),
-                                     pet.GetColour(), pet.GetCount(), double(at.x), double(at.y), pet.GetFrame(),
-                                     pet.GetFrameStep(), pet.GetIdleCountdown(), pet.GetJumpState(),
+            state += TString::Format("%d %d %d %.3f %.3f %u %d %d %d %d %d %.4f %.4f|", Number(pet.GetSpecies()),
+                                     Number(pet.GetColour()), pet.GetCount(), double(at.x), double(at.y),
+                                     pet.GetFrame(), pet.GetFrameStep(), pet.GetIdleCountdown(), pet.GetJumpState(),
                                      pet.GetWalker().GetCurrent(), pet.GetWalker().GetTarget(),
                                      double(pet.GetSwimDirection().x), double(pet.GetSwimDirection().y))
                          .CStr();
@@ -777,11 +815,11 @@ TEST_F(PetTest, WalkingPetsFollowTheirCagesWayMapOrStandOnTheirPerch) {
     Picture("cages/hamster_cage.png", 200, 120, false);
     FRPetCage bare(mWorld.get(), 4, 4, 7);
     bare.SetPosition(600, 300);
-    FRSalePet& hamster = mWorld->mSalePets[20] = FRSalePet(4, 0, mWorld.get());
+    FRSalePet& hamster = mWorld->mSalePets[20] = FRSalePet(PetSpecies::kHamster, PetColour::kRed, mWorld.get());
     hamster.SetCount(1);
     const int hamsterSlot = bare.AddPet(&hamster);
     hamster.PutInCage(&bare, hamsterSlot);
-    const TVec2 perch = bare.GetSlotLine(hamsterSlot, 4).GetMidpoint();
+    const TVec2 perch = bare.GetSlotLine(hamsterSlot, PetSpecies::kHamster).GetMidpoint();
     for (int i = 0; i < 300; ++i)
         hamster.Update();
     EXPECT_FLOAT_EQ(hamster.GetPosition().x, perch.x);
@@ -793,7 +831,7 @@ TEST_F(PetTest, WalkingPetsFollowTheirCagesWayMapOrStandOnTheirPerch) {
     WriteAsset("cages/hedge_cage.way", std::vector<uint8_t>(way.begin(), way.end()));
     FRPetCage pen(mWorld.get(), 7, 6, 7);
     pen.SetPosition(300, 300);
-    FRSalePet& hog = mWorld->mSalePets[30] = FRSalePet(6, 0, mWorld.get());
+    FRSalePet& hog = mWorld->mSalePets[30] = FRSalePet(PetSpecies::kHedgehog, PetColour::kRed, mWorld.get());
     hog.SetCount(2);
     const int slot = pen.AddPet(&hog);
     hog.PutInCage(&pen, slot);
@@ -839,7 +877,7 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
     mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
     FRPetCage tank(mWorld.get(), 0, 0, 1);
     tank.SetPosition(300, 300);
-    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(0, 0, mWorld.get());
+    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(5);
     fish.PutInCage(&tank, tank.AddPet(&fish));
     auto frame = [&] {
@@ -880,10 +918,12 @@ TEST_F(PetTest, StockNumbersOfCageMatesStepApartInsideTheCage) {
     FRPetCage tank(mWorld.get(), 0, 0, 1);
     tank.SetPosition(300, 300);
     FRSalePet* fish[3];
-    for (int colour = 0; colour < 3; ++colour) {
-        fish[colour] = &(mWorld->mSalePets[size_t(colour)] = FRSalePet(0, colour, mWorld.get()));
-        fish[colour]->SetCount(5);
-        fish[colour]->PutInCage(&tank, tank.AddPet(fish[colour]));
+    for (int i = 0; i < 3; ++i) {
+        const PetColour colour = kPetColours[i];
+        fish[i] =
+            &(*mWorld->GetSalePet(PetSpecies::kFish, colour) = FRSalePet(PetSpecies::kFish, colour, mWorld.get()));
+        fish[i]->SetCount(5);
+        fish[i]->PutInCage(&tank, tank.AddPet(fish[i]));
     }
     const TRect cage = tank.GetSprite()->GetBounds(DrawParams(), -1);
     const float half = float(FRSalePet::kStockLabelHalfHeight);
@@ -928,7 +968,7 @@ TEST_F(PetTest, ANeglectedCagesPetIsDrawnGreyAndAHoveredFishGlows) {
     mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
     FRPetCage tank(mWorld.get(), 0, 0, 1);
     tank.SetPosition(300, 300);
-    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(0, 0, mWorld.get());
+    FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(1);
     fish.PutInCage(&tank, tank.AddPet(&fish));
     fish.SetPosition(400, 300);

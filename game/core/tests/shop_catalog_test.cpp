@@ -62,7 +62,7 @@ TEST_F(ShopCatalogTest, AFreshStoryShopOffersOnlyWeekZeroEntriesWhoseConditionsH
     EXPECT_EQ(Offered(catalog), expected);
     EXPECT_TRUE(catalog.SupplyEntry(kSupplyBone).mUnlimited && !catalog.SupplyEntry(kSupplyBone).mOffered)
         << "accessories are unlimited but wait for the pegboard";
-    EXPECT_TRUE(catalog.PetEntry(0, 0).mUnlimited);
+    EXPECT_TRUE(catalog.PetEntry(PetSpecies::kFish, PetColour::kRed).mUnlimited);
     EXPECT_EQ(catalog.AdoptableEntry(3).mUnlockWeek, 11);
 }
 
@@ -140,11 +140,11 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     EXPECT_FALSE(catalog.IsSupplyUnlocked(kSupplyHamsterWheel)) << "the pegboard does not bring week 40 forward";
     mWorld->SetUpgradeFlag(kUpgradePegboard, false, false);
     mWorld->mProgress.At(ProgressRecord::kWeek) = 30;
-    EXPECT_FALSE(catalog.IsPetUnlocked(1, 4)) << "rainbow birds need the exotic cage";
+    EXPECT_FALSE(catalog.IsPetUnlocked(PetSpecies::kBird, PetColour::kRainbow)) << "rainbow birds need the exotic cage";
     mWorld->SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
-    EXPECT_FALSE(catalog.IsPetUnlocked(1, 4)) << "and week 34";
+    EXPECT_FALSE(catalog.IsPetUnlocked(PetSpecies::kBird, PetColour::kRainbow)) << "and week 34";
     mWorld->mProgress.At(ProgressRecord::kWeek) = 34;
-    EXPECT_TRUE(catalog.IsPetUnlocked(1, 4));
+    EXPECT_TRUE(catalog.IsPetUnlocked(PetSpecies::kBird, PetColour::kRainbow));
 }
 
 TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
@@ -163,7 +163,7 @@ TEST_F(ShopCatalogTest, RefreshNeverTakesAnOfferAwayAndCommitNeverClearsAFlag) {
     mWorld->SetUpgradeFlag(kUpgradeFishTank, false, false);  // the fish tank sold off
     mWorld->mProgress.At(ProgressRecord::kWeek) = 20;  // summer
     catalog.Refresh();
-    EXPECT_TRUE(catalog.PetEntry(0, 0).mOffered) << "offers stay";
+    EXPECT_TRUE(catalog.PetEntry(PetSpecies::kFish, PetColour::kRed).mOffered) << "offers stay";
     EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSpringDecals).mOffered);
     EXPECT_FALSE(catalog.UpgradeEntry(kUpgradeSpringDecals).mSeen) << "spring decals out of season lose the seen flag";
     EXPECT_TRUE(catalog.UpgradeEntry(kUpgradeSummerDecals).mOffered);
@@ -190,9 +190,14 @@ TEST_F(ShopCatalogTest, ChallengeStockIsCountedAndDrawnFromTheWorldsGenerator) {
 TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry) {
     ShopCatalog& catalog = mWorld->mCatalog;
     struct Case {
-        int species, colour;
+        PetSpecies species;
+        PetColour colour;
     };
-    const Case cases[] = {{6, 4}, {6, 5}, {7, 0}, {-1, 2}, {2, 6}};
+    const Case cases[] = {{PetSpecies::kHedgehog, PetColour::kRainbow},
+                          {PetSpecies::kHedgehog, PetColour::kAny},
+                          {PetSpecies::kAny, PetColour::kRed},
+                          {static_cast<PetSpecies>(-1), PetColour::kGreen},
+                          {PetSpecies::kKitten, static_cast<PetColour>(6)}};
     for (const Case& c : cases) {
         CatalogEntry& entry = catalog.PetEntry(c.species, c.colour);
         EXPECT_EQ(entry.mCount, 0);
@@ -203,7 +208,7 @@ TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry) {
     EXPECT_EQ(catalog.UpgradeEntry(-1).mCount, 0);
     EXPECT_EQ(catalog.EntryAt(40).mCount, 1) << "supply 0 is untouched";
     EXPECT_EQ(&catalog.AdoptableEntry(17), &catalog.AdoptableEntry(1)) << "slots are masked";
-    EXPECT_EQ(&catalog.PetEntry(6, 3), &catalog.EntryAt(39));
+    EXPECT_EQ(&catalog.PetEntry(PetSpecies::kHedgehog, PetColour::kBlue), &catalog.EntryAt(39));
     EXPECT_EQ(CountLogged("ShopCatalog::PetEntry: no entry for 6, 4"), 1);
 }
 
@@ -213,7 +218,7 @@ TEST_F(ShopCatalogTest, TheTextFormRoundTrips) {
     mWorld->mProgress.At(ProgressRecord::kWeek) = 27;
     catalog.Refresh();
     catalog.CommitFlags();
-    catalog.PetEntry(1, 3).mCount = 7;
+    catalog.PetEntry(PetSpecies::kBird, PetColour::kBlue).mCount = 7;
     catalog.AdoptableEntry(5).mOffered = true;
 
     TFile* file = FileOpen("user:catalog.txt", 3);

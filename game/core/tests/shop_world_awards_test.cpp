@@ -251,16 +251,16 @@ TEST_F(AwardsTest, TheFloorFadesFromOneLookToTheNext) {
 
 TEST_F(AwardsTest, TheDayStartsWithNoSpeciesSold) {
     ShopWorld& w = StoryWeek(1);
-    w.mSaleComboValue = 0;  // a fish was the last sale yesterday
+    w.mSaleComboValue = PetSpecies::kFish;  // a fish was the last sale yesterday
     w.mSaleCombo = 3;
     w.mBestComboToday = 3;
     w.mProfitToday = 40;
     w.StartDay();
-    EXPECT_EQ(w.mSaleComboValue, -1) << "today's first fish is no combo";
+    EXPECT_EQ(w.mSaleComboValue, std::nullopt) << "today's first fish is no combo";
     EXPECT_EQ(w.mSaleCombo, 0);
     EXPECT_EQ(w.mBestComboToday, 0);
     EXPECT_EQ(w.mProfitToday, 0);
-    EXPECT_EQ(Build(false).mSaleComboValue, -1) << "nor the first day's";
+    EXPECT_EQ(Build(false).mSaleComboValue, std::nullopt) << "nor the first day's";
 }
 
 TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {

@@ -52,7 +52,7 @@ TEST_F(BowlLineTest, ARoundBowlGetsGravelThenWaterThenAFish) {
     ASSERT_EQ(keeper.GetHeldBowl(), bowl);
     EXPECT_EQ(bowl->GetPlace(), BowlPlace::kCarried);
 
-    FRSalePet* fish = w.GetSalePet(0, 2);
+    FRSalePet* fish = w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
     ASSERT_NE(fish, nullptr);
     EXPECT_TRUE(bowl->AddPet(fish, false));
     EXPECT_TRUE(bowl->HasWater() && bowl->GetSubstrate() == Substrate::kGreen);

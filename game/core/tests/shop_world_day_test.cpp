@@ -47,13 +47,15 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(w.mProgress.Supply(kind), kind <= kSupplyVacuumPump ? 1 : 0) << kind;
     ASSERT_EQ(w.mSalePets.size(), 35u);
-    for (int colour = 0; colour < 5; ++colour)
-        EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), colour == 1 || colour == 4 ? 0 : 5) << colour;
+    for (PetColour colour : kPetColours)
+        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCount(),
+                  colour == PetColour::kYellow || colour == PetColour::kRainbow ? 0 : 5)
+            << Number(colour);
     EXPECT_EQ(w.mAdoptablePets.size(), 16u);
     EXPECT_EQ(w.mPlayState, kPlayStory);
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 0.0f);
     EXPECT_TRUE(w.IsDayFinished()) << "week 0 goes straight to its result";
-    EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet);
+    EXPECT_EQ(w.mStorePet.GetPetKind(), StorePetKind::kNone);
     EXPECT_EQ(w.mTutorialResult, -1);
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
     EXPECT_EQ(w.mChallengeDayGoal, 500);
@@ -75,27 +77,29 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
 
 TEST_F(DayTest, TheStartingPetsSitInTheirCagesSlotBySlot) {
     struct Case {
-        int cage, species;
-        std::vector<int> colours;  // slot by slot; the slots after them are free
+        int cage;
+        PetSpecies species;
+        std::vector<PetColour> colours;  // slot by slot; the slots after them are free
     };
+    using enum PetColour;
     const Case cases[] = {
-        {kCageSlotFishTank, 0, {0, 2, 3}},
-        {kCageSlotExoticFishTank, 0, {4, 1}},
-        {kCageSlotUltraFishTank, 0, {0, 1, 2, 3, 4}},
-        {kCageSlotBirdCage, 1, {0, 3}},
-        {kCageSlotExoticBirdCage, 1, {0, 1, 3, 4}},
-        {kCageSlotPuppyPen, 3, {}},
-        {kCageSlotKittyPen, 2, {}},
-        {kCageSlotHedgehogPen, 6, {0, 2, 3}},
-        {kCageSlotHamsterPen, 4, {0, 2, 3}},
-        {kCageSlotRabbitPen, 5, {0, 2, 3}},
+        {kCageSlotFishTank, PetSpecies::kFish, {kRed, kGreen, kBlue}},
+        {kCageSlotExoticFishTank, PetSpecies::kFish, {kRainbow, kYellow}},
+        {kCageSlotUltraFishTank, PetSpecies::kFish, {kRed, kYellow, kGreen, kBlue, kRainbow}},
+        {kCageSlotBirdCage, PetSpecies::kBird, {kRed, kBlue}},
+        {kCageSlotExoticBirdCage, PetSpecies::kBird, {kRed, kYellow, kBlue, kRainbow}},
+        {kCageSlotPuppyPen, PetSpecies::kPuppy, {}},
+        {kCageSlotKittyPen, PetSpecies::kKitten, {}},
+        {kCageSlotHedgehogPen, PetSpecies::kHedgehog, {kRed, kGreen, kBlue}},
+        {kCageSlotHamsterPen, PetSpecies::kHamster, {kRed, kGreen, kBlue}},
+        {kCageSlotRabbitPen, PetSpecies::kRabbit, {kRed, kGreen, kBlue}},
     };
     ShopWorld& w = Build(false);
     for (const Case& c : cases) {
         FRPetCage& cage = w.mCages[c.cage];
         for (int slot = 0; slot < FRPetCage::kSlots; ++slot) {
             FRSalePet* expected = size_t(slot) < c.colours.size()
-                                      ? &w.mSalePets[size_t(c.species * 5 + c.colours[size_t(slot)])]
+                                      ? w.GetSalePet(c.species, c.colours[size_t(slot)])
                                       : nullptr;
             EXPECT_EQ(cage.GetPet(slot), expected) << "cage " << c.cage << " slot " << slot;
         }
@@ -108,7 +112,7 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
     EXPECT_EQ(w.mWeekReached, 0);
     EXPECT_EQ(w.mPlayState, kPlayChallenge);
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 180.0f);
-    EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet) << "the difficulty is asked by the tick";
+    EXPECT_EQ(w.mStorePet.GetPetKind(), StorePetKind::kNone) << "the difficulty is asked by the tick";
     for (int id :
          {kUpgradeFishTank, kUpgradeCashRegister, kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank,
           kUpgradeBirdCage, kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen,
@@ -117,9 +121,9 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
     for (int id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeUltraFishTank, kUpgradeSpringDecals, kUpgradeSummerDecals,
                    kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
         EXPECT_FALSE(w.HasUpgrade(id)) << id;
-    for (int colour = 0; colour < 5; ++colour)
-        EXPECT_EQ(w.mSalePets[size_t(colour)].GetCount(), 3) << colour;
-    EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 2)].GetCount(), 0) << "no green birds";
+    for (PetColour colour : kPetColours)
+        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCount(), 3) << Number(colour);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kGreen)->GetCount(), 0) << "no green birds";
     EXPECT_EQ(w.mAccessories[3].GetStock(), 5);
 }
 
@@ -198,7 +202,7 @@ TEST_F(DayTest, ChallengeGoalsComeFromTheSavedScores) {
         EXPECT_EQ(w.mChallengeDayGoal, c.day) << "at construction, " << c.scores.size() << " scores";
         EXPECT_EQ(w.mChallengeExpertGoal, c.expert);
         w.mChallengeDayGoal = w.mChallengeExpertGoal = -1;
-        w.ChooseStorePet(0);
+        w.ChooseStorePet(StorePetKind::kKitten);
         EXPECT_EQ(w.mChallengeDayGoal, c.day) << "after the choice, " << c.scores.size() << " scores";
         EXPECT_EQ(w.mChallengeExpertGoal, c.expert);
     }
@@ -206,14 +210,15 @@ TEST_F(DayTest, ChallengeGoalsComeFromTheSavedScores) {
 
 TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
     struct Case {
-        int choice, level, bonus;
+        StorePetKind choice;
+        int level, bonus;
         float speed, floor, interval;
         bool kitty, hedgehog;
     };
     const Case cases[] = {
-        {1, 1, -15, 0.5f, 0.8f, 14.0f, false, false},
-        {0, 2, 0, 1.0f, 0.7f, 12.0f, true, false},
-        {2, 3, 15, 1.5f, 0.6f, 10.0f, true, true},
+        {StorePetKind::kPuppy, 1, -15, 0.5f, 0.8f, 14.0f, false, false},
+        {StorePetKind::kKitten, 2, 0, 1.0f, 0.7f, 12.0f, true, false},
+        {StorePetKind::kHedgehog, 3, 15, 1.5f, 0.6f, 10.0f, true, true},
     };
     for (const Case& c : cases) {
         int modeSet = -1;
@@ -232,10 +237,10 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_TRUE(w.HasUpgrade(kUpgradeRabbitPen) && w.HasUpgrade(kUpgradePuppyPen) &&
                     w.HasUpgrade(kUpgradeBirdCage) && w.HasUpgrade(kUpgradeWaterStation) &&
                     w.HasUpgrade(kUpgradeVetStation));
-        EXPECT_EQ(w.HasUpgrade(kUpgradeKittyPen), c.kitty) << c.choice;
-        EXPECT_EQ(w.HasUpgrade(kUpgradePegboard), c.kitty) << c.choice;
-        EXPECT_EQ(w.HasUpgrade(kUpgradeHedgehogPen), c.hedgehog) << c.choice;
-        EXPECT_EQ(w.HasUpgrade(kUpgradeGravelStation), c.hedgehog) << c.choice;
+        EXPECT_EQ(w.HasUpgrade(kUpgradeKittyPen), c.kitty) << Number(c.choice);
+        EXPECT_EQ(w.HasUpgrade(kUpgradePegboard), c.kitty) << Number(c.choice);
+        EXPECT_EQ(w.HasUpgrade(kUpgradeHedgehogPen), c.hedgehog) << Number(c.choice);
+        EXPECT_EQ(w.HasUpgrade(kUpgradeGravelStation), c.hedgehog) << Number(c.choice);
         EXPECT_FALSE(w.HasUpgrade(kUpgradeHamsterPen) || w.HasUpgrade(kUpgradeExoticBirdCage) ||
                      w.HasUpgrade(kUpgradeExoticFishTank) || w.HasUpgrade(kUpgradeSpeed));
         EXPECT_EQ(w.mCatalog.UpgradeEntry(kUpgradeHamsterPen).mCount, 1) << "the hamster pen is for sale";
@@ -255,11 +260,11 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
     // No choice changes nothing, not even the species; the story mode only takes the species.
     ShopWorld& w = Build(true);
     const uint64_t before = w.StateDigest();
-    w.ChooseStorePet(3);
+    w.ChooseStorePet(StorePetKind::kNone);
     EXPECT_EQ(w.StateDigest(), before);
     ShopWorld& story = Build(false);
-    story.ChooseStorePet(2);
-    EXPECT_EQ(story.mStorePet.GetPetKind(), 2);
+    story.ChooseStorePet(StorePetKind::kHedgehog);
+    EXPECT_EQ(story.mStorePet.GetPetKind(), StorePetKind::kHedgehog);
     EXPECT_EQ(story.mChallengeLevel, 0);
     EXPECT_FALSE(story.HasUpgrade(kUpgradeHedgehogPen));
 }
@@ -340,13 +345,13 @@ TEST_F(DayTest, EndingADay) {
     }
 
     ShopWorld& w = Build(true);
-    w.ChooseStorePet(0);
+    w.ChooseStorePet(StorePetKind::kKitten);
     w.mDayEarnings = 50;
     Ticks(3);
     w.EndDay(false);
     EXPECT_EQ(w.mTicks, 0u) << "a challenge day restarts";
     EXPECT_EQ(w.mDayEarnings, 0);
-    EXPECT_EQ(w.mStorePet.GetPetKind(), FRStorePet::kNoStorePet);
+    EXPECT_EQ(w.mStorePet.GetPetKind(), StorePetKind::kNone);
     EXPECT_FALSE(w.IsDayFinished());
     w.EndDay(true);
     EXPECT_EQ(w.mWalkOuts, 5);

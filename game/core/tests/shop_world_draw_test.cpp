@@ -216,7 +216,7 @@ TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
     pen.GetSprite()->SetImage(Solid("pen.png", 100, 60, kGreen));
     pen.CenterOnSprite();
     pen.SetPosition(200.0f, 300.0f);
-    FRSalePet& hamster = *w.GetSalePet(4, 0);
+    FRSalePet& hamster = *w.GetSalePet(PetSpecies::kHamster, PetColour::kRed);
     hamster.PutInCage(&pen, pen.AddPet(&hamster));
     const CellPos cell = pen.GetCell();
     w.mOverlays[FloorOverlay::kAlertLeft] = Solid("left.png", 16, 16, kRed);

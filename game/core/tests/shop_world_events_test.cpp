@@ -23,7 +23,7 @@ protected:
         return out;
     }
     FRCustomer* Customer(ShopWorld& w, CustomerType type = CustomerType::kDad) {
-        return w.SpawnCustomer(type, 0, kAnyColour, 0, false, false, false, false);
+        return w.SpawnCustomer(type, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
     }
 };
 
@@ -220,9 +220,9 @@ TEST_F(EventsTest, ReferencesNameTheirObjects) {
         {"escapee -3", nullptr},
         {"mess 0", mess},
         {"mess 1", nullptr},
-        {"red fish", w.GetSalePet(0, 0)},
-        {"exotic fish", w.GetSalePet(0, 4)},
-        {"blue hedgehog ", w.GetSalePet(6, 3)},
+        {"red fish", w.GetSalePet(PetSpecies::kFish, PetColour::kRed)},
+        {"exotic fish", w.GetSalePet(PetSpecies::kFish, PetColour::kRainbow)},
+        {"blue hedgehog ", w.GetSalePet(PetSpecies::kHedgehog, PetColour::kBlue)},
         {"green kitten", nullptr},
         {"fish tank", &w.mCages[kCageSlotFishTank]},
         {"rabbit cage", &w.mCages[kCageSlotRabbitPen]},
@@ -245,15 +245,24 @@ TEST_F(EventsTest, SalePetNamesNeverAliasAnotherKind) {
     ShopWorld& w = *mWorld;
     const struct {
         const char* name;
-        int species, colour;  // -1: null
+        std::optional<std::pair<PetSpecies, PetColour>> kind;  // none: null
     } cases[] = {
-        {"red fish", 0, 0},      {"exotic bird", 1, 4},  {"green rabbit", 5, 2}, {"blue hedgehog", 6, 3},
-        {"yellow hamster", 4, 1}, {"any fish", -1, -1},  {"red cat", -1, -1},    {"red kitten", -1, -1},
-        {"blue puppy", -1, -1},  {"fish red", -1, -1},   {"red", -1, -1},        {"", -1, -1},
+        {"red fish", {{PetSpecies::kFish, PetColour::kRed}}},
+        {"exotic bird", {{PetSpecies::kBird, PetColour::kRainbow}}},
+        {"green rabbit", {{PetSpecies::kRabbit, PetColour::kGreen}}},
+        {"blue hedgehog", {{PetSpecies::kHedgehog, PetColour::kBlue}}},
+        {"yellow hamster", {{PetSpecies::kHamster, PetColour::kYellow}}},
+        {"any fish", {}},
+        {"red cat", {}},
+        {"red kitten", {}},
+        {"blue puppy", {}},
+        {"fish red", {}},
+        {"red", {}},
+        {"", {}},
     };
     for (const auto& c : cases) {
         FRSalePet* pet = w.FindSalePetByName(c.name);
-        EXPECT_EQ(pet, c.species < 0 ? nullptr : &w.mSalePets[size_t(c.species * 5 + c.colour)]) << c.name;
+        EXPECT_EQ(pet, c.kind ? &w.mSalePets[SalePetIndex(c.kind->first, c.kind->second)] : nullptr) << c.name;
     }
 }
 
@@ -271,9 +280,12 @@ TEST_F(EventsTest, TutorialControlCommands) {
         {"pointat escapee 1", [&] { return w.mPointerTarget == &w.mEscapedPets[2] && w.mPointerShown; }},
         {"pointat vet station", [&] { return w.mPointerTarget == &w.mVetStation; }},
         {"settarget anyfish",
-         [&] { return w.mTargetModifier == TString("anyfish") && w.mTutorialTarget == w.GetSalePet(0, 2); }},
+         [&] {
+             return w.mTargetModifier == TString("anyfish") &&
+                    w.mTutorialTarget == w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
+         }},
         {"settarget mop", [&] { return w.mTutorialTarget == &w.mMop; }},
-        {"settarget red fish", [&] { return w.mTutorialTarget == w.GetSalePet(0, 0); }},
+        {"settarget red fish", [&] { return w.mTutorialTarget == w.GetSalePet(PetSpecies::kFish, PetColour::kRed); }},
         {"settargetmodifier circle ", [&] { return w.mTargetModifier == TString("circle"); }},
         {"setdroptarget fish tank", [&] { return w.mDropTarget == &w.mCages[kCageSlotFishTank]; }},
         {"setdroptarget mess 4",
@@ -299,7 +311,7 @@ TEST_F(EventsTest, TutorialControlCommands) {
     w.ScriptCommand("pointat escapee 0");
     w.ScriptCommand("settarget escapee 0");
     EXPECT_FALSE(w.mPointerShown) << "no pet loose: unchanged";
-    EXPECT_EQ(w.mTutorialTarget, w.GetSalePet(0, 0));
+    EXPECT_EQ(w.mTutorialTarget, w.GetSalePet(PetSpecies::kFish, PetColour::kRed));
 
     w.ClearTutorialControl();
     EXPECT_FALSE(w.mTutorialTarget || w.mDropTarget || w.mPointerTarget || w.mCompletionObject || w.mPointerShown ||
@@ -313,7 +325,7 @@ TEST_F(EventsTest, TutorialControlCommands) {
 
 TEST_F(EventsTest, StagingCommands) {
     ShopWorld& w = StoryWeek(12);
-    FRSalePet* redFish = w.GetSalePet(0, 0);
+    FRSalePet* redFish = w.GetSalePet(PetSpecies::kFish, PetColour::kRed);
     const int fish = redFish->GetCount();
     w.ScriptCommand("addpet 2 red fish");
     EXPECT_EQ(redFish->GetCount(), fish + 2);
@@ -406,19 +418,22 @@ TEST_F(EventsTest, CustomerCommands) {
     const struct {
         const char* line;
         CustomerType type;
-        int colour, species;  // (the second colour is the spawn's to use)
+        PetColour colour;  // (the second colour is the spawn's to use)
+        PetSpecies species;
         bool acc, bowl, gravel, vet;
     } specific[] = {
-        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", CustomerType::kWestern, 3, 0, true, true,
-         true, true},
-        {"spawnspecificcustomer agent random red fish yes yes yes yes", CustomerType::kAgent, 5, 0, true, true, true,
-         true},
-        {"spawnspecificcustomer girl random green rabbit accessory no no certification", CustomerType::kGirl, 5, 5,
-         true, false, false, true},
-        {"spawnspecificcustomer man exotic exotic bird nope", CustomerType::kDad, 4, 1, false, false, false, false},
-        {"spawnspecificcustomer man random blue random", CustomerType::kDad, 5, 7, false, false, false, false},
-        {"spawnspecificcustomer woman red red fish no no no vet extra", CustomerType::kWoman, 0, 0, false, false, false,
-         false},
+        {"spawnspecificcustomer western blue random fish acc bowl gravel vet", CustomerType::kWestern, PetColour::kBlue,
+         PetSpecies::kFish, true, true, true, true},
+        {"spawnspecificcustomer agent random red fish yes yes yes yes", CustomerType::kAgent, PetColour::kAny,
+         PetSpecies::kFish, true, true, true, true},
+        {"spawnspecificcustomer girl random green rabbit accessory no no certification", CustomerType::kGirl,
+         PetColour::kAny, PetSpecies::kRabbit, true, false, false, true},
+        {"spawnspecificcustomer man exotic exotic bird nope", CustomerType::kDad, PetColour::kRainbow,
+         PetSpecies::kBird, false, false, false, false},
+        {"spawnspecificcustomer man random blue random", CustomerType::kDad, PetColour::kAny, PetSpecies::kAny, false,
+         false, false, false},
+        {"spawnspecificcustomer woman red red fish no no no vet extra", CustomerType::kWoman, PetColour::kRed,
+         PetSpecies::kFish, false, false, false, false},
     };
     for (const auto& c : specific) {
         w.RemoveCustomers(true);
@@ -441,8 +456,8 @@ TEST_F(EventsTest, CustomerCommands) {
     w.ScriptCommand("setcustomermood 0 7");
     EXPECT_FLOAT_EQ(c->GetMood(), 1000.0f) << "clamped";
     w.ScriptCommand("setcustomerdesire 0 blue rabbit");
-    EXPECT_EQ(c->GetWishedColour(), 3);
-    EXPECT_EQ(c->GetWishedSpecies(), 5);
+    EXPECT_EQ(c->GetWishedColour(), PetColour::kBlue);
+    EXPECT_EQ(c->GetWishedSpecies(), PetSpecies::kRabbit);
     w.ScriptCommand("setcustomerstate 0 requesting");
     EXPECT_EQ(c->GetState(), CustomerState::kWaiting);
     w.ScriptCommand("setcustomerstate 0 dance");

@@ -12,16 +12,17 @@ protected:
         WorldTest::SetUp();
         mBox = Picture("box.png", 40, 40, false);
         ShopWorld& w = *mWorld;
-        for (int species = 0; species < 7; ++species)
-            for (int colour = 0; colour < 5; ++colour)
-                w.mSalePets[size_t(species * 5 + colour)] = FRSalePet(species, colour, &w);
+        for (PetSpecies species : kPetSpecies)
+            for (PetColour colour : kPetColours)
+                w.mSalePets[SalePetIndex(species, colour)] = FRSalePet(species, colour, &w);
         w.mCages[kCageSlotFishTank] = FRPetCage(&w, kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
         w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, kCageExoticFishTank, kSupplyFishFood, kSupplyVacuumPump);
         w.mProgress.Upgrade(kUpgradeFishTank) = w.mProgress.Upgrade(kUpgradeExoticFishTank) = 1;
         // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
         // others in the exotic one. Only those a test gives a picture are under the mouse.
-        for (int colour = 0; colour < 5; ++colour) {
-            FRPetCage& tank = w.mCages[colour < 2 ? kCageSlotFishTank : kCageSlotExoticFishTank];
+        for (PetColour colour : kPetColours) {
+            const bool redOrYellow = colour == PetColour::kRed || colour == PetColour::kYellow;
+            FRPetCage& tank = w.mCages[redOrYellow ? kCageSlotFishTank : kCageSlotExoticFishTank];
             Fish(colour).SetCount(5);
             Fish(colour).PutInCage(&tank, tank.AddPet(&Fish(colour)));
         }
@@ -42,15 +43,15 @@ protected:
         return actor;
     }
     FRActor* At(int x, int y) { return mWorld->FindActorAt(TPoint(x, y), DrawParams(), 1, -1); }
-    FRSalePet& Fish(int colour) { return mWorld->mSalePets[size_t(colour)]; }
+    FRSalePet& Fish(PetColour colour) { return *mWorld->GetSalePet(PetSpecies::kFish, colour); }
     FRCustomer& Customer(float x, float y) {
         FRCustomer* c = mWorld->AddCustomer(std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 1.0f));
         Put(*c, x, y);
         return *c;
     }
     // A tank answers the mouse while the keeper carries one of its fish.
-    void Carry(int colour) {
-        mCarried = FRSalePet(0, colour, mWorld.get());
+    void Carry(PetColour colour) {
+        mCarried = FRSalePet(PetSpecies::kFish, colour, mWorld.get());
         ASSERT_TRUE(mWorld->mKeeper.PickUp(&mCarried, false));
     }
     void Move(int x, int y) { mWorld->OnMouseMove(TPoint(x, y)); }
@@ -76,15 +77,15 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
     customer.SetState(CustomerState::kWaiting);
     Put(customer, 200, 200);
     Put(w.mCages[kCageSlotExoticFishTank], 200, 200);
-    Put(Fish(2), 200, 200);
-    Carry(2);
+    Put(Fish(PetColour::kGreen), 200, 200);
+    Carry(PetColour::kGreen);
     struct Step {
         const char* what;
         FRActor* expected;
         FRActor* thenHidden;
     };
     const Step steps[] = {
-        {"a pet over its tank", &Fish(2), &Fish(2)},
+        {"a pet over its tank", &Fish(PetColour::kGreen), &Fish(PetColour::kGreen)},
         {"the tank over a customer", &w.mCages[kCageSlotExoticFishTank], &w.mCages[kCageSlotExoticFishTank]},
         {"a customer over the supplies", &customer, &customer},
         {"a supply over the counter", &w.mTools[kToolSlotFishFood], &w.mTools[kToolSlotFishFood]},
@@ -103,7 +104,7 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
 
     // Points are screen points: with the view scrolled the floor point is 224 further right.
     w.mViewOffset = TVec2(-224.0f, 0.0f);
-    EXPECT_EQ(At(600 - 224, 200), &Fish(2));
+    EXPECT_EQ(At(600 - 224, 200), &Fish(PetColour::kGreen));
     EXPECT_EQ(At(600, 200), nullptr);
 }
 
@@ -111,25 +112,26 @@ TEST_F(InputTest, PickOrderFavoursPetsThenCagesThenCustomersThenSupplies) {
 // click, whichever comes first in the world's lists.
 TEST_F(InputTest, OfTwoOverlappingPetsTheOneDrawnOnTopIsPicked) {
     // Fish draw the 40 pixel box at 0.4: 16 pixels across.
-    Put(Fish(2), 200, 200);
-    Put(Fish(3), 206, 206);
+    Put(Fish(PetColour::kGreen), 200, 200);
+    Put(Fish(PetColour::kBlue), 206, 206);
     struct Case {
         int x, y;
         FRActor* expected;
     };
-    const Case cases[] = {{194, 194, &Fish(2)}, {204, 204, &Fish(3)}, {212, 212, &Fish(3)}};
+    const Case cases[] = {
+        {194, 194, &Fish(PetColour::kGreen)}, {204, 204, &Fish(PetColour::kBlue)}, {212, 212, &Fish(PetColour::kBlue)}};
     for (const Case& c : cases)
         EXPECT_EQ(At(c.x, c.y), c.expected) << c.x << "," << c.y;
-    Put(Fish(3), 206, 194);
-    EXPECT_EQ(At(204, 198), &Fish(2)) << "now behind";
+    Put(Fish(PetColour::kBlue), 206, 194);
+    EXPECT_EQ(At(204, 198), &Fish(PetColour::kGreen)) << "now behind";
     // Through the soft left half of the fish in front the one behind shows, and takes the click;
     // where nothing solid lies under the soft half, the soft half still picks its own fish.
-    Put(Fish(3), 206, 206);
-    Fish(3).GetSprite()->SetImage(PictureWithLeftHalf("soft.png", 40, 40, 60));
-    Fish(3).GetSprite()->mParams.mFlags &= ~kDrawMirrorX;
-    EXPECT_EQ(At(204, 204), &Fish(2));
-    EXPECT_EQ(At(207, 204), &Fish(3));
-    EXPECT_EQ(At(204, 210), &Fish(3));
+    Put(Fish(PetColour::kBlue), 206, 206);
+    Fish(PetColour::kBlue).GetSprite()->SetImage(PictureWithLeftHalf("soft.png", 40, 40, 60));
+    Fish(PetColour::kBlue).GetSprite()->mParams.mFlags &= ~kDrawMirrorX;
+    EXPECT_EQ(At(204, 204), &Fish(PetColour::kGreen));
+    EXPECT_EQ(At(207, 204), &Fish(PetColour::kBlue));
+    EXPECT_EQ(At(204, 210), &Fish(PetColour::kBlue));
 }
 
 TEST_F(InputTest, OfTwoOverlappingCustomersTheOneDrawnInFrontIsPicked) {
@@ -168,7 +170,7 @@ TEST_F(InputTest, DoghouseNeverPicksTheStorePetBeforeWeekTen) {
 
 TEST_F(InputTest, CursorFollowsWhatIsUnderTheMouse) {
     ShopWorld& w = *mWorld;
-    Put(Fish(0), 100, 100);
+    Put(Fish(PetColour::kRed), 100, 100);
     Put(w.mTools[kToolSlotFishFood], 300, 100);
     struct Case {
         const char* what;
@@ -197,15 +199,15 @@ TEST_F(InputTest, CursorFollowsWhatIsUnderTheMouse) {
 
 TEST_F(InputTest, ClicksQueueKeeperTasksAtMostFivePerTarget) {
     ShopWorld& w = *mWorld;
-    Put(Fish(3), 150, 120);
+    Put(Fish(PetColour::kBlue), 150, 120);
     for (int i = 0; i < 7; ++i)
         Click(150, 120);
     const std::vector<Waypoint> tasks = SelectTargetWaypoints(w.mKeeper.GetPath());
     ASSERT_EQ(tasks.size(), 5u) << "the fifth task is taken, the sixth refused";
-    EXPECT_EQ(tasks[0].mTarget, &Fish(3));
+    EXPECT_EQ(tasks[0].mTarget, &Fish(PetColour::kBlue));
     EXPECT_EQ(tasks[0].mX, 150);
     EXPECT_EQ(tasks[0].mY, 120);
-    EXPECT_EQ(w.mFocusActor, &Fish(3));
+    EXPECT_EQ(w.mFocusActor, &Fish(PetColour::kBlue));
 
     // A right click stops the keeper, but not during a tutorial.
     w.KeeperStop();
@@ -220,8 +222,8 @@ TEST_F(InputTest, ClicksQueueKeeperTasksAtMostFivePerTarget) {
 TEST_F(InputTest, TutorialClicksAreFilteredByTarget) {
     ShopWorld& w = *mWorld;
     w.mPlayState = kPlayTutorial;
-    Put(Fish(1), 100, 100);  // yellow
-    Put(Fish(2), 200, 100);  // green
+    Put(Fish(PetColour::kYellow), 100, 100);  // yellow
+    Put(Fish(PetColour::kGreen), 200, 100);  // green
     w.mTargetModifier = "anyfish";
     w.mTutorialTarget = &w.mCages[kCageSlotFishTank];
     w.mPointerShown = w.mWaitForClick = true;
@@ -245,9 +247,9 @@ TEST_F(InputTest, ATutorialsLoosePetAndMopAreTakenUpAgainAfterAPlainClick) {
     w.mPlayState = kPlayTutorial;
     // The loose red fish stands over a fish of the tank that also answers the mouse.
     FREscapedPet& pet = w.mEscapedPets[0];
-    pet = FREscapedPet(&w.mFloor, &Fish(0), 0, 1.0f, &w, 4, 4);
+    pet = FREscapedPet(&w.mFloor, &Fish(PetColour::kRed), 0, 1.0f, &w, 4, 4);
     Put(pet, 300, 300);
-    Put(Fish(1), 300, 300);
+    Put(Fish(PetColour::kYellow), 300, 300);
     Put(w.mCages[kCageSlotFishTank], 600, 300);
     w.mTutorialTarget = w.mPointerTarget = &pet;
     w.mPointerShown = w.mWaitForInteract = true;
@@ -366,7 +368,7 @@ TEST_F(InputTest, OnlySupplyStacksAreDraggedAndTheMopIsCarried) {
     ShopWorld& w = *mWorld;
     w.BeginDrag(&w.mMop);
     EXPECT_EQ(w.GetDraggedObject(), nullptr) << "the mop shares the kind string but is not dragged";
-    w.BeginDrag(&Fish(0));
+    w.BeginDrag(&Fish(PetColour::kRed));
     EXPECT_EQ(w.GetDraggedObject(), nullptr);
     w.BeginDrag(&w.mTools[kToolSlotFishFood]);
     w.BeginDrag(&w.mTools[kToolSlotVacuumPump]);
@@ -449,9 +451,9 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
         {"a fish and an accessory", 4, true, 5},
     };
     for (const Case& c : cases) {
-        FRSalePet& stock = Fish(0);
+        FRSalePet& stock = Fish(PetColour::kRed);
         stock.SetCount(c.stock);
-        FRSalePet first(0, 0, &w), second(0, 0, &w);
+        FRSalePet first(PetSpecies::kFish, PetColour::kRed, &w), second(PetSpecies::kFish, PetColour::kRed, &w);
         ASSERT_TRUE(keeper.PickUp(&first, false));
         ASSERT_TRUE(keeper.PickUp(c.accessory ? static_cast<FRActor*>(&w.mAccessories[0]) : &second, false));
         // The fake's stock rule counts on the record in the hand; the hands' fish stand for it.
@@ -468,7 +470,7 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
     // A fish in a carried bowl goes back too and the bowl is put down.
     FRBowl& bowl = w.mBowls[0];
     bowl = FRBowl(&w);
-    FRSalePet inBowl(0, 2, &w);
+    FRSalePet inBowl(PetSpecies::kFish, PetColour::kGreen, &w);
     inBowl.SetCount(3);
     keeper.PickUp(&bowl, false);
     bowl.SetPlace(BowlPlace::kCarried);
@@ -507,23 +509,24 @@ TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
 TEST_F(InputTest, TheFocusStaysOnAPickedActorUnderTheMouse) {
     ShopWorld& w = *mWorld;
     Put(w.mTools[kToolSlotFishFood], 200, 200);
-    Put(Fish(0), 222, 200);  // a fish is drawn at 40 %: it covers the supply's right edge, and is picked first
+    Put(Fish(PetColour::kRed), 222,
+        200);  // a fish is drawn at 40 %: it covers the supply's right edge, and is picked first
     Move(190, 200);
     ASSERT_EQ(w.mFocusActor, &w.mTools[kToolSlotFishFood]);
     Move(216, 200);
     EXPECT_EQ(w.mFocusActor, &w.mTools[kToolSlotFishFood])
         << "the hovered supply keeps the focus while the mouse is on it";
     Move(226, 200);
-    EXPECT_EQ(w.mFocusActor, &Fish(0));
+    EXPECT_EQ(w.mFocusActor, &Fish(PetColour::kRed));
 
     // A cage (and a customer, and the counter) is picked afresh on every move.
-    Carry(1);
+    Carry(PetColour::kYellow);
     Put(w.mCages[kCageSlotFishTank], 400, 200);
-    Put(Fish(1), 415, 200);
+    Put(Fish(PetColour::kYellow), 415, 200);
     Move(390, 200);
     ASSERT_EQ(w.mFocusActor, &w.mCages[kCageSlotFishTank]);
     Move(410, 200);
-    EXPECT_EQ(w.mFocusActor, &Fish(1));
+    EXPECT_EQ(w.mFocusActor, &Fish(PetColour::kYellow));
 }
 
 // The stacks stand where the committed layout puts them, in their committed pictures, in front

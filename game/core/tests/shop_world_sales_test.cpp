@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kFish = 0, kBird = 1, kRabbit = 5;
-constexpr int kRed = 0, kYellow = 1;
+constexpr PetSpecies kFish = PetSpecies::kFish, kBird = PetSpecies::kBird, kRabbit = PetSpecies::kRabbit;
+constexpr PetColour kRed = PetColour::kRed, kYellow = PetColour::kYellow;
 constexpr CustomerType kDad = CustomerType::kDad, kAgent = CustomerType::kAgent;
 
 // An accessory at the stand's price.
@@ -39,7 +39,7 @@ protected:
     }
     // A customer at the counter, with or without the rest of its quick-service time.
     FRCustomer& Customer(ShopWorld& w, CustomerType type, bool speedLeft) {
-        FRCustomer* c = w.SpawnCustomer(type, kRed, 5, kFish, false, false, false, false);
+        FRCustomer* c = w.SpawnCustomer(type, kRed, PetColour::kAny, kFish, false, false, false, false);
         EXPECT_TRUE(c);
         c->SetState(CustomerState::kWaiting);
         c->GetSprite()->SetImage(Picture("man.png", 20, 40, false));
@@ -63,35 +63,192 @@ TEST_F(SaleTest, PricesBonusesAndTheirTexts) {
         int week;
         CustomerType type;
         bool speed;
-        int lastSpecies, comboBefore;
-        int species, colour;
+        std::optional<PetSpecies> lastSpecies;
+        int comboBefore;
+        PetSpecies species;
+        PetColour colour;
         bool vet, accessory;
         int price, bonus, cost, comboAfter;
         std::vector<std::string> texts;
         std::vector<int> boxWidths;
     };
     const Case cases[] = {
-        {"a plain red fish", 1, kDad, false, -1, 0, kFish, kRed, false, false, 15, 0, 5, 0, {Popup("+$15")}, {100}},
-        {"the vet mark: 10 x 1.25 truncated, and the quick service", 1, kDad, true, -1, 0, kFish, kYellow, true,
-         false, 12, 7, 4, 0, {Popup("+$12"), Popup("+$7 Speed!")}, {100, 150}},
-        {"the vet mark on a bird: 35 x 1.25 = 43.75 truncated (x 1.2 would give 42)", 1, kDad, false, -1, 0, kBird,
-         kRed, true, false, 43, 0, 20, 0, {Popup("+$43")}, {100}},
-        {"an accessory adds its price and costs the shop 1", 1, kDad, false, -1, 0, kFish, kRed, false, true, 20, 0,
-         6, 0, {Popup("+$20")}, {100}},
-        {"yesterday's fish is no combo: the day starts at no species", 1, kDad, false, -1, 3, kFish, kRed, false,
-         false, 15, 0, 5, 0, {Popup("+$15")}, {100}},
-        {"the second fish in a row: combo 1 shows x2 and pays 5", 1, kDad, false, kFish, 0, kFish, kRed, false, false,
-         15, 5, 5, 1, {Popup("+$15"), Popup("+$5 x2 fish!")}, {100, 200}},
-        {"week 14 (g = 3): speed 21, a long combo pays 20 x 3", 14, kDad, true, kFish, 5, kFish, kRed, false, false, 15,
-         81, 5, 6, {Popup("+$15"), Popup("+$60 x7 fish!"), Popup("+$21 Speed!")}, {100, 200, 150}},
-        {"combo 12 shows x13 and pays the step of 20", 1, kDad, false, kFish, 11, kFish, kRed, false, false, 15, 20, 5,
-         12, {Popup("+$15"), Popup("+$20 x13 fish!")}, {100, 200}},
-        {"another species ends the combo", 1, kDad, false, kFish, 3, kRabbit, kRed, false, false, 25, 0, 10, 0,
-         {Popup("+$25")}, {100}},
-        {"the agent's tip floats alone", 1, kAgent, false, -1, 0, kBird, kRed, false, false, 35, 500, 20, 0,
-         {Popup("+$35"), Popup("+$500 Agent!")}, {100, 175}},
-        {"week 7 starts the second step: speed 14", 7, kDad, true, -1, 0, kFish, kRed, false, false, 15, 14, 5, 0,
-         {Popup("+$15"), Popup("+$14 Speed!")}, {100, 150}},
+        {"a plain red fish",
+         1,
+         kDad,
+         false,
+         std::nullopt,
+         0,
+         kFish,
+         kRed,
+         false,
+         false,
+         15,
+         0,
+         5,
+         0,
+         {Popup("+$15")},
+         {100}},
+        {"the vet mark: 10 x 1.25 truncated, and the quick service",
+         1,
+         kDad,
+         true,
+         std::nullopt,
+         0,
+         kFish,
+         kYellow,
+         true,
+         false,
+         12,
+         7,
+         4,
+         0,
+         {Popup("+$12"), Popup("+$7 Speed!")},
+         {100, 150}},
+        {"the vet mark on a bird: 35 x 1.25 = 43.75 truncated (x 1.2 would give 42)",
+         1,
+         kDad,
+         false,
+         std::nullopt,
+         0,
+         kBird,
+         kRed,
+         true,
+         false,
+         43,
+         0,
+         20,
+         0,
+         {Popup("+$43")},
+         {100}},
+        {"an accessory adds its price and costs the shop 1",
+         1,
+         kDad,
+         false,
+         std::nullopt,
+         0,
+         kFish,
+         kRed,
+         false,
+         true,
+         20,
+         0,
+         6,
+         0,
+         {Popup("+$20")},
+         {100}},
+        {"yesterday's fish is no combo: the day starts at no species",
+         1,
+         kDad,
+         false,
+         std::nullopt,
+         3,
+         kFish,
+         kRed,
+         false,
+         false,
+         15,
+         0,
+         5,
+         0,
+         {Popup("+$15")},
+         {100}},
+        {"the second fish in a row: combo 1 shows x2 and pays 5",
+         1,
+         kDad,
+         false,
+         kFish,
+         0,
+         kFish,
+         kRed,
+         false,
+         false,
+         15,
+         5,
+         5,
+         1,
+         {Popup("+$15"), Popup("+$5 x2 fish!")},
+         {100, 200}},
+        {"week 14 (g = 3): speed 21, a long combo pays 20 x 3",
+         14,
+         kDad,
+         true,
+         kFish,
+         5,
+         kFish,
+         kRed,
+         false,
+         false,
+         15,
+         81,
+         5,
+         6,
+         {Popup("+$15"), Popup("+$60 x7 fish!"), Popup("+$21 Speed!")},
+         {100, 200, 150}},
+        {"combo 12 shows x13 and pays the step of 20",
+         1,
+         kDad,
+         false,
+         kFish,
+         11,
+         kFish,
+         kRed,
+         false,
+         false,
+         15,
+         20,
+         5,
+         12,
+         {Popup("+$15"), Popup("+$20 x13 fish!")},
+         {100, 200}},
+        {"another species ends the combo",
+         1,
+         kDad,
+         false,
+         kFish,
+         3,
+         kRabbit,
+         kRed,
+         false,
+         false,
+         25,
+         0,
+         10,
+         0,
+         {Popup("+$25")},
+         {100}},
+        {"the agent's tip floats alone",
+         1,
+         kAgent,
+         false,
+         std::nullopt,
+         0,
+         kBird,
+         kRed,
+         false,
+         false,
+         35,
+         500,
+         20,
+         0,
+         {Popup("+$35"), Popup("+$500 Agent!")},
+         {100, 175}},
+        {"week 7 starts the second step: speed 14",
+         7,
+         kDad,
+         true,
+         std::nullopt,
+         0,
+         kFish,
+         kRed,
+         false,
+         false,
+         15,
+         14,
+         5,
+         0,
+         {Popup("+$15"), Popup("+$14 Speed!")},
+         {100, 150}},
     };
     ShopWorld& w = Shop();
     FiveDollarAccessory accessory(&w);
@@ -180,7 +337,7 @@ TEST_F(SaleTest, NoCustomerOrNoPetSellsNothingAndRingsNoTill) {
     EXPECT_FALSE(till->StopAll()) << "no customer";
     EXPECT_EQ(w.GetDayEarnings(), 0);
     EXPECT_EQ(w.mCustomersServed, 0);
-    EXPECT_EQ(w.mSaleComboValue, -1);
+    EXPECT_EQ(w.mSaleComboValue, std::nullopt);
     EXPECT_TRUE(w.mPopups.GetPopups().empty());
 
     w.CompleteSale(&customer, w.GetSalePet(kFish, kRed), nullptr, false);
@@ -208,7 +365,7 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
         bowl.AddWater();
         ASSERT_TRUE(bowl.AddPet(&fish, c.vet)) << "a fish goes into a bowl with water";
         // Each sale the day's first: the fish sold before is no combo to this one.
-        w.mSaleComboValue = -1;
+        w.mSaleComboValue = std::nullopt;
         w.mSaleCombo = 0;
         w.mDayEarnings = 0;
         FRCustomer& customer = Customer(w, kDad, false);
@@ -222,7 +379,7 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
     FRBowl straw(&w, kBowlSquare);
     straw.SetSubstrate(Substrate::kStraw);
     ASSERT_TRUE(straw.AddPet(&rabbit, false)) << "a rabbit goes into a square bowl with straw";
-    w.mSaleComboValue = -1;
+    w.mSaleComboValue = std::nullopt;
     w.mDayEarnings = 0;
     FRCustomer& customer = Customer(w, kDad, false);
     w.CompleteSale(&customer, &straw, nullptr, false);

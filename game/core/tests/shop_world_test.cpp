@@ -192,19 +192,19 @@ TEST_F(ShopWorldTest, NameTables) {
                      kSupplyRedCollar, kSupplyHamsterWheel})
         EXPECT_EQ(w.GetSupplyByKind(kind), w.FindObjectByName(ShopWorld::SupplyName(kind))) << kind;
 
-    EXPECT_EQ(ShopWorld::ColourFromName("exotic"), 4);
-    EXPECT_EQ(ShopWorld::ColourFromName("rainbow"), 5);
-    EXPECT_EQ(ShopWorld::SpeciesFromName("hedgehog"), 6);
-    EXPECT_EQ(ShopWorld::SpeciesFromName("Fish"), 7);
-    EXPECT_EQ(ShopWorld::SpeciesName(2), TString("kitten"));
-    EXPECT_TRUE(ShopWorld::SpeciesName(7).IsEmpty());
+    EXPECT_EQ(ShopWorld::ColourFromName("exotic"), PetColour::kRainbow);
+    EXPECT_EQ(ShopWorld::ColourFromName("rainbow"), PetColour::kAny);
+    EXPECT_EQ(ShopWorld::SpeciesFromName("hedgehog"), PetSpecies::kHedgehog);
+    EXPECT_EQ(ShopWorld::SpeciesFromName("Fish"), PetSpecies::kAny);
+    EXPECT_EQ(ShopWorld::SpeciesName(PetSpecies::kKitten), TString("kitten"));
+    EXPECT_TRUE(ShopWorld::SpeciesName(PetSpecies::kAny).IsEmpty());
     EXPECT_EQ(ShopWorld::UpgradeName(kUpgradeSelfCleaningLitter), TString("self cleaning litter"));
     EXPECT_TRUE(ShopWorld::UpgradeName(40).IsEmpty());
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), CustomerType::kDude);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), CustomerType::kDad);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), CustomerType::kDad);
     for (int kind = 0; kind < kSupplyCount; ++kind)
-        EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), 7);
+        EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), PetSpecies::kAny);
     const int accessoryTypes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 1, 5, 2};
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(AccessoryTypeOfSupply(kind), accessoryTypes[kind]) << kind;

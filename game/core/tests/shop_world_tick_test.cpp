@@ -133,7 +133,7 @@ TEST_F(TickTest, TheStorePetQuestionOpensOncePerDay) {
     w.StartDay();
     Ticks(20);
     EXPECT_EQ(CountScripts("DoModal('scripts/choosepet.lua')"), 2);
-    w.ChooseStorePet(1);
+    w.ChooseStorePet(StorePetKind::kPuppy);
     Ticks(20);
     EXPECT_EQ(CountScripts("DoModal('scripts/choosepet.lua')"), 2);
 
@@ -148,7 +148,7 @@ TEST_F(TickTest, TheStorePetQuestionOpensOncePerDay) {
 
 TEST_F(TickTest, ChallengeSeasonsRotateEveryThreeMinutes) {
     ShopWorld& w = Build(true);
-    w.ChooseStorePet(0);
+    w.ChooseStorePet(StorePetKind::kKitten);
     struct Case {
         Season season;
         bool leaves;
@@ -170,7 +170,7 @@ TEST_F(TickTest, ChallengeSeasonsRotateEveryThreeMinutes) {
 
 TEST_F(TickTest, TheSpawnIntervalShrinksToItsFloorThenCustomersSpeedUp) {
     ShopWorld& w = Build(true);
-    w.ChooseStorePet(0);
+    w.ChooseStorePet(StorePetKind::kKitten);
     w.mRandomEventTimer = 1e6f;
     w.Tick();
     EXPECT_FLOAT_EQ(w.mSpawnTimer, 12.0f) << "the first interval starts at once";
@@ -208,7 +208,7 @@ TEST_F(TickTest, TheSpawnIntervalShrinksToItsFloorThenCustomersSpeedUp) {
 
 TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
     ShopWorld& w = Build(true);
-    w.ChooseStorePet(0);
+    w.ChooseStorePet(StorePetKind::kKitten);
     w.mRandomEventTimer = 1e6f;
     w.mDayEarnings = 1000000;
     // Each threshold passed gives the next free upgrade: the season's decals (all four), the
@@ -260,7 +260,7 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
 
 TEST_F(TickTest, RandomEventsComeEveryFifteenToFortyFiveSeconds) {
     ShopWorld& w = Build(true);
-    w.ChooseStorePet(0);
+    w.ChooseStorePet(StorePetKind::kKitten);
     for (int i = 0; i < 20; ++i) {
         w.mRandomEventTimer = 0.01f;
         w.Tick();
@@ -380,7 +380,7 @@ TEST_F(TickTest, ASeededChallengeReplaysWhateverTheClockDoes) {
         gFakeNow = 1000;
         SetApplicationTimeSource(&FakeNow);
         ShopWorld& w = Build(true, seed);
-        w.ChooseStorePet(2);
+        w.ChooseStorePet(StorePetKind::kHedgehog);
         for (int i = 0; i < 3000; ++i) {
             gFakeNow += clockStep * uint32_t(1 + i % 7);
             w.Tick();

@@ -63,7 +63,7 @@ protected:
     int Cash() { return mWorld->mProgress.At(ProgressRecord::kCash); }
     void SetCash(int cash) { mWorld->mProgress.At(ProgressRecord::kCash) = cash; }
     // The first adoptable pet of a species still in the shelter.
-    int ShelterPet(int species) {
+    int ShelterPet(PetSpecies species) {
         for (int i = 0; i < ShopCatalog::kAdoptableEntries; ++i)
             if (mWorld->mAdoptablePets[size_t(i)].GetSpecies() == species &&
                 mWorld->mAdoptablePets[size_t(i)].GetAdoptState() == AdoptState::kShelter)
@@ -79,24 +79,24 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
         std::function<int(ShopWorld&)> trade;
         int code;
     };
-    auto fish = [](ShopWorld& w) -> FRSalePet& { return *w.GetSalePet(0, 0); };
+    auto fish = [](ShopWorld& w) -> FRSalePet& { return *w.GetSalePet(PetSpecies::kFish, PetColour::kRed); };
     const Case cases[] = {
         {"a fish one dollar short, none left and not offered: cash decides first",
          [&](ShopWorld& w) {
              w.mProgress.At(ProgressRecord::kCash) = 4;
-             w.mCatalog.PetEntry(0, 0).mUnlimited = false;
-             w.mCatalog.PetEntry(0, 0).mCount = 0;
+             w.mCatalog.PetEntry(PetSpecies::kFish, PetColour::kRed).mUnlimited = false;
+             w.mCatalog.PetEntry(PetSpecies::kFish, PetColour::kRed).mCount = 0;
              w.SetUpgradeFlag(kUpgradeFishTank, false, false);
          },
-         [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeLowCash},
+         [](ShopWorld& w) { return w.BuyPet(PetSpecies::kFish, PetColour::kRed); }, kTradeLowCash},
         {"an adoption costs 100", [](ShopWorld& w) { w.mProgress.At(ProgressRecord::kCash) = 99; },
-         [&](ShopWorld& w) { return w.AdoptPet(ShelterPet(2)); }, kTradeLowCash},
+         [&](ShopWorld& w) { return w.AdoptPet(ShelterPet(PetSpecies::kKitten)); }, kTradeLowCash},
         {"a full tank",
          [&](ShopWorld& w) {
              w.mProgress.At(ProgressRecord::kCash) = 500;
              fish(w).SetCount(20);
          },
-         [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeFullCapacity},
+         [](ShopWorld& w) { return w.BuyPet(PetSpecies::kFish, PetColour::kRed); }, kTradeFullCapacity},
         {"free fish food already held: the limit, not the cash", [](ShopWorld&) {},
          [](ShopWorld& w) { return w.BuySupply(kSupplyFishFood); }, kTradePurchaseLimit},
         {"an owned upgrade", [](ShopWorld& w) { w.mProgress.At(ProgressRecord::kCash) = 5000; },
@@ -104,27 +104,27 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
         {"none left before not offered",
          [](ShopWorld& w) {
              w.mProgress.At(ProgressRecord::kCash) = 500;
-             w.mCatalog.PetEntry(0, 0).mUnlimited = false;
-             w.mCatalog.PetEntry(0, 0).mCount = 0;
+             w.mCatalog.PetEntry(PetSpecies::kFish, PetColour::kRed).mUnlimited = false;
+             w.mCatalog.PetEntry(PetSpecies::kFish, PetColour::kRed).mCount = 0;
              w.SetUpgradeFlag(kUpgradeFishTank, false, false);
          },
-         [](ShopWorld& w) { return w.BuyPet(0, 0); }, kTradeOutOfStock},
+         [](ShopWorld& w) { return w.BuyPet(PetSpecies::kFish, PetColour::kRed); }, kTradeOutOfStock},
         {"an exotic fish without the exotic tank",
          [](ShopWorld& w) {
              w.mProgress.At(ProgressRecord::kCash) = 500;
              w.SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
          },
-         [](ShopWorld& w) { return w.BuyPet(0, 4); }, kTradeUnavailable},
+         [](ShopWorld& w) { return w.BuyPet(PetSpecies::kFish, PetColour::kRainbow); }, kTradeUnavailable},
         {"selling a kind not offered, even with stock",
          [&](ShopWorld& w) {
              w.SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
-             w.GetSalePet(0, 4)->SetCount(3);
+             w.GetSalePet(PetSpecies::kFish, PetColour::kRainbow)->SetCount(3);
          },
-         [](ShopWorld& w) { return w.SellPet(0, 4); }, kTradeUnavailable},
+         [](ShopWorld& w) { return w.SellPet(PetSpecies::kFish, PetColour::kRainbow); }, kTradeUnavailable},
         {"selling a kind with none in stock", [&](ShopWorld& w) { fish(w).SetCount(0); },
-         [](ShopWorld& w) { return w.SellPet(0, 0); }, kTradeNoPetsToSell},
-        {"kittens are never sold back", [](ShopWorld&) {}, [](ShopWorld& w) { return w.SellPet(2, 0); },
-         kTradeNoPetsToSell},
+         [](ShopWorld& w) { return w.SellPet(PetSpecies::kFish, PetColour::kRed); }, kTradeNoPetsToSell},
+        {"kittens are never sold back", [](ShopWorld&) {},
+         [](ShopWorld& w) { return w.SellPet(PetSpecies::kKitten, PetColour::kRed); }, kTradeNoPetsToSell},
     };
     for (const Case& c : cases) {
         ShopWorld& w = Shop();
@@ -138,10 +138,18 @@ TEST_F(TradeTest, RefusalsComeInTheirOrderAndChangeNothing) {
 TEST_F(TradeTest, ArgumentsOutsideTheTablesAreUnavailableBeforeAnythingElse) {
     ShopWorld& w = Shop();
     const std::function<int()> trades[] = {
-        [&] { return w.SellPet(-1, 0); },  [&] { return w.SellPet(7, 0); },   [&] { return w.SellPet(0, 6); },
-        [&] { return w.SellPet(6, 4); },   [&] { return w.BuyPet(0, -1); },   [&] { return w.BuyPet(12, 2); },
-        [&] { return w.BuyPet(6, 5); },    [&] { return w.AdoptPet(-1); },    [&] { return w.AdoptPet(16); },
-        [&] { return w.BuySupply(-1); },   [&] { return w.BuySupply(16); },   [&] { return w.BuyUpgrade(-1); },
+        [&] { return w.SellPet(static_cast<PetSpecies>(-1), PetColour::kRed); },
+        [&] { return w.SellPet(PetSpecies::kAny, PetColour::kRed); },
+        [&] { return w.SellPet(PetSpecies::kFish, static_cast<PetColour>(6)); },
+        [&] { return w.SellPet(PetSpecies::kHedgehog, PetColour::kRainbow); },
+        [&] { return w.BuyPet(PetSpecies::kFish, static_cast<PetColour>(-1)); },
+        [&] { return w.BuyPet(static_cast<PetSpecies>(12), PetColour::kGreen); },
+        [&] { return w.BuyPet(PetSpecies::kHedgehog, PetColour::kAny); },
+        [&] { return w.AdoptPet(-1); },
+        [&] { return w.AdoptPet(16); },
+        [&] { return w.BuySupply(-1); },
+        [&] { return w.BuySupply(16); },
+        [&] { return w.BuyUpgrade(-1); },
         [&] { return w.BuyUpgrade(40); },
     };
     // No cash: a table read first would answer "low cash" (or worse).
@@ -153,9 +161,15 @@ TEST_F(TradeTest, ArgumentsOutsideTheTablesAreUnavailableBeforeAnythingElse) {
 
 TEST_F(TradeTest, PetsAreBoughtAndSoldBackAtTheTablePrice) {
     struct Case {
-        int species, colour, price;
+        PetSpecies species;
+        PetColour colour;
+        int price;
     };
-    const Case cases[] = {{0, 0, 5}, {0, 1, 4}, {0, 4, 50}, {1, 4, 250}, {4, 2, 3}, {5, 3, 10}, {6, 0, 30}};
+    using enum PetSpecies;
+    const Case cases[] = {{kFish, PetColour::kRed, 5},      {kFish, PetColour::kYellow, 4},
+                          {kFish, PetColour::kRainbow, 50}, {kBird, PetColour::kRainbow, 250},
+                          {kHamster, PetColour::kGreen, 3}, {kRabbit, PetColour::kBlue, 10},
+                          {kHedgehog, PetColour::kRed, 30}};
     for (const Case& c : cases) {
         ShopWorld& w = Shop();
         FRSalePet& pet = *w.GetSalePet(c.species, c.colour);
@@ -163,7 +177,7 @@ TEST_F(TradeTest, PetsAreBoughtAndSoldBackAtTheTablePrice) {
         CatalogEntry& entry = w.mCatalog.PetEntry(c.species, c.colour);
         entry.mCount = 5;
         SetCash(c.price);
-        EXPECT_EQ(w.BuyPet(c.species, c.colour), kTradeDone) << c.species << "," << c.colour;
+        EXPECT_EQ(w.BuyPet(c.species, c.colour), kTradeDone) << Number(c.species) << "," << Number(c.colour);
         EXPECT_EQ(Cash(), 0) << "exactly the price";
         EXPECT_EQ(pet.GetCount(), 3);
         EXPECT_EQ(entry.mCount, 4);
@@ -176,13 +190,13 @@ TEST_F(TradeTest, PetsAreBoughtAndSoldBackAtTheTablePrice) {
 
 TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
     ShopWorld& w = Shop();
-    for (int species : {2, 3}) {
+    for (PetSpecies species : {PetSpecies::kKitten, PetSpecies::kPuppy}) {
         const int index = ShelterPet(species);
         ASSERT_GE(index, 0);
         FRAdoptablePet& pet = w.mAdoptablePets[size_t(index)];
-        FRPetCage& pen = species == 2 ? w.mCages[kCageSlotKittyPen] : w.mCages[kCageSlotPuppyPen];
+        FRPetCage& pen = species == PetSpecies::kKitten ? w.mCages[kCageSlotKittyPen] : w.mCages[kCageSlotPuppyPen];
         SetCash(150);
-        EXPECT_EQ(w.AdoptPet(index), kTradeDone) << species;
+        EXPECT_EQ(w.AdoptPet(index), kTradeDone) << Number(species);
         EXPECT_EQ(Cash(), 50);
         EXPECT_TRUE(pen.Contains(&pet));
         EXPECT_EQ(pet.GetCage(), &pen);
@@ -198,7 +212,7 @@ TEST_F(TradeTest, AdoptionPutsThePetInItsPenOrTakesItOutAgain) {
     }
 
     // The stock refuses (a shelter pet counted as in stock): the pen slot is given back.
-    const int index = ShelterPet(2);
+    const int index = ShelterPet(PetSpecies::kKitten);
     ASSERT_GE(index, 0);
     FRAdoptablePet& pet = w.mAdoptablePets[size_t(index)];
     pet.SetCount(1);
@@ -238,14 +252,14 @@ TEST_F(TradeTest, CageUpgradesBringOnlyTheSuppliesNotYetHeld) {
 
 TEST_F(TradeTest, AnUnlimitedKindIsBoughtPastItsCountWhichStaysAtZero) {
     ShopWorld& w = Shop();
-    FRSalePet& pet = *w.GetSalePet(0, 0);
+    FRSalePet& pet = *w.GetSalePet(PetSpecies::kFish, PetColour::kRed);
     pet.SetCount(0);
-    CatalogEntry& entry = w.mCatalog.PetEntry(0, 0);
+    CatalogEntry& entry = w.mCatalog.PetEntry(PetSpecies::kFish, PetColour::kRed);
     entry.mCount = 1;
     entry.mUnlimited = true;
     for (int i = 0; i < 3; ++i) {
         SetCash(5);
-        EXPECT_EQ(w.BuyPet(0, 0), kTradeDone) << "purchase " << i;
+        EXPECT_EQ(w.BuyPet(PetSpecies::kFish, PetColour::kRed), kTradeDone) << "purchase " << i;
         EXPECT_EQ(entry.mCount, 0) << "never negative, else the week's snapshot is refused on loading";
     }
     EXPECT_EQ(pet.GetCount(), 3);
@@ -315,21 +329,22 @@ TEST_F(TradeTest, SwitchesMoveTheFittingsAndFlagTheirAnnouncements) {
     EXPECT_FLOAT_EQ(w.mKeeper.GetWalker().mSpeed, 9.0f);
 
     w.SetUpgradeFlag(kUpgradeUltraFishTank, true, false);
-    for (int colour = 0; colour < 5; ++colour)
-        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[kCageSlotUltraFishTank])
-            << "ultra tank, fish " << colour;
+    for (PetColour colour : kPetColours)
+        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCage(), &w.mCages[kCageSlotUltraFishTank])
+            << "ultra tank, fish " << Number(colour);
     w.SetUpgradeFlag(kUpgradeUltraFishTank, false, false);
-    for (int colour : {0, 2, 3})
-        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[kCageSlotFishTank]) << colour;
-    for (int colour : {1, 4})
-        EXPECT_EQ(w.GetSalePet(0, colour)->GetCage(), &w.mCages[kCageSlotExoticFishTank]) << colour;
+    for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
+        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCage(), &w.mCages[kCageSlotFishTank]) << Number(colour);
+    for (PetColour colour : {PetColour::kYellow, PetColour::kRainbow})
+        EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCage(), &w.mCages[kCageSlotExoticFishTank])
+            << Number(colour);
 
     w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
-    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[kCageSlotExoticBirdCage]);
-    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[kCageSlotExoticBirdCage]);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kRed)->GetCage(), &w.mCages[kCageSlotExoticBirdCage]);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kBlue)->GetCage(), &w.mCages[kCageSlotExoticBirdCage]);
     w.SetUpgradeFlag(kUpgradeExoticBirdCage, false, false);
-    EXPECT_EQ(w.GetSalePet(1, 0)->GetCage(), &w.mCages[kCageSlotBirdCage]);
-    EXPECT_EQ(w.GetSalePet(1, 3)->GetCage(), &w.mCages[kCageSlotBirdCage]);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kRed)->GetCage(), &w.mCages[kCageSlotBirdCage]);
+    EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kBlue)->GetCage(), &w.mCages[kCageSlotBirdCage]);
 }
 
 // The exotic bird cage's four birds sit on its four perches: the red and blue birds moved in
@@ -339,12 +354,12 @@ TEST_F(TradeTest, EachBirdOfTheExoticCageSitsOnAPerchOfItsOwn) {
     w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
     FRPetCage& cage = w.mCages[kCageSlotExoticBirdCage];
     std::vector<TVec2> perches;
-    for (int colour : {0, 1, 3, 4}) {
-        FRSalePet* bird = w.GetSalePet(1, colour);
-        ASSERT_TRUE(bird && bird->GetCage() == &cage) << colour;
+    for (PetColour colour : {PetColour::kRed, PetColour::kYellow, PetColour::kBlue, PetColour::kRainbow}) {
+        FRSalePet* bird = w.GetSalePet(PetSpecies::kBird, colour);
+        ASSERT_TRUE(bird && bird->GetCage() == &cage) << Number(colour);
         const TVec2 at = bird->GetPosition();
         for (const TVec2& other : perches)
-            EXPECT_FALSE(at.x == other.x && at.y == other.y) << "bird " << colour << " shares a perch";
+            EXPECT_FALSE(at.x == other.x && at.y == other.y) << "bird " << Number(colour) << " shares a perch";
         perches.push_back(at);
     }
 }
@@ -424,8 +439,8 @@ TEST_F(TradeTest, PurchasesReachTheUsageLogOnlyWhileItRecords) {
         w.SetUpgradeFlag(kUpgradeExoticFishTank, false, false);  // the exotic fish tank, 500
         SetCash(1200);
         EXPECT_EQ(w.BuyUpgrade(kUpgradeExoticFishTank), kTradeDone);
-        EXPECT_EQ(w.BuyPet(0, 0), kTradeDone);
-        return w.GetSalePet(0, 0)->GetCount();
+        EXPECT_EQ(w.BuyPet(PetSpecies::kFish, PetColour::kRed), kTradeDone);
+        return w.GetSalePet(PetSpecies::kFish, PetColour::kRed)->GetCount();
     };
     for (const bool on : {false, true}) {
         SetGlobalSetting("usagemetrics", on ? "1" : "0");

@@ -12,7 +12,8 @@ namespace {
 class TrafficTest : public BuiltWorldTest {
 protected:
     struct Wish {
-        int colour = -1, second = -1, species = -1;
+        PetColour colour = PetColour::kAny, second = PetColour::kAny;
+        PetSpecies species = PetSpecies::kAny;
         bool accessory = false, bowl = false, gravel = false, vet = false;
     };
     Wish Choose(CustomerType type) {
@@ -20,12 +21,12 @@ protected:
         mWorld->ChooseWish(type, w.colour, w.second, w.species, w.accessory, w.bowl, w.gravel, w.vet);
         return w;
     }
-    // The (species, colour) wishes of a type over many draws.
+    // The (species, colour) wishes of a type over many draws, as their numbers.
     std::set<std::pair<int, int>> Wishes(CustomerType type, int draws = 400) {
         std::set<std::pair<int, int>> seen;
         for (int i = 0; i < draws; ++i) {
             const Wish w = Choose(type);
-            seen.insert({w.species, w.colour});
+            seen.insert({Number(w.species), Number(w.colour)});
         }
         return seen;
     }
@@ -38,7 +39,8 @@ TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
     w.mSpawnSequence = 2;
     std::vector<FRCustomer*> spawned;
     for (int i = 0; i < 20; ++i) {
-        FRCustomer* c = w.SpawnCustomer(kCustomerTypeList[i % kCustomerTypes], 0, 5, 0, false, false, false, false);
+        FRCustomer* c = w.SpawnCustomer(kCustomerTypeList[i % kCustomerTypes], PetColour::kRed, PetColour::kAny,
+                                        PetSpecies::kFish, false, false, false, false);
         ASSERT_TRUE(c) << i;
         spawned.push_back(c);
         EXPECT_EQ(w.mCustomers.front().get(), c) << "the newest is customer 0";
@@ -49,7 +51,10 @@ TEST_F(TrafficTest, SpawnedCustomersComeInAtTheFrontUpToTwenty) {
     EXPECT_EQ(spawned[0]->GetPositionCell(), kSecondStartCell);
     EXPECT_EQ(spawned[1]->GetPositionCell(), kSecondStartCell);
     EXPECT_EQ(spawned[2]->GetPositionCell(), kFirstStartCell);
-    EXPECT_EQ(w.SpawnCustomer(CustomerType::kDad, 0, 5, 0, false, false, false, false), nullptr) << "the 21st";
+    EXPECT_EQ(w.SpawnCustomer(CustomerType::kDad, PetColour::kRed, PetColour::kAny, PetSpecies::kFish, false, false,
+                              false, false),
+              nullptr)
+        << "the 21st";
     EXPECT_EQ(w.mCustomers.size(), 20u);
 }
 
@@ -67,10 +72,10 @@ TEST_F(TrafficTest, WishesByCustomerType) {
         }
         const CustomerType drawn = kCustomerTypeList[i % kCustomerTypes];
         const Wish wish = Choose(drawn == CustomerType::kWestern ? CustomerType::kDad : drawn);
-        if (wish.colour == 5)
-            EXPECT_TRUE(wish.second >= 0 && wish.second <= 3) << "any colour draws a second";
+        if (wish.colour == PetColour::kAny)
+            EXPECT_TRUE(IsPetColour(wish.second) && wish.second != PetColour::kRainbow) << "any colour draws a second";
         else
-            EXPECT_EQ(wish.second, 5);
+            EXPECT_EQ(wish.second, PetColour::kAny);
     }
     (void)w;
 }
@@ -111,7 +116,7 @@ TEST_F(TrafficTest, ChallengeWishesNeedStockAndFittings) {
         w.SetUpgradeFlag(id, false, false);
     for (int i = 0; i < 100; ++i) {
         const Wish wish = Choose(CustomerType::kGranny);
-        EXPECT_EQ(wish.species, 7) << "nothing in stock: any pet";
+        EXPECT_EQ(wish.species, PetSpecies::kAny) << "nothing in stock: any pet";
         EXPECT_FALSE(wish.accessory || wish.bowl || wish.gravel || wish.vet) << "no fittings for extras";
     }
     w.mSalePets[size_t(4 * 5 + 2)].SetCount(3);  // green hamsters only
@@ -124,17 +129,17 @@ TEST_F(TrafficTest, ChallengeWishesNeedStockAndFittings) {
 TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
     ShopWorld& w = StoryWeek(12);
     struct Case {
-        int species;
+        PetSpecies species;
         int pen;
     };
-    const Case cases[] = {{3, kUpgradePuppyPen}, {2, kUpgradeKittyPen}};
+    const Case cases[] = {{PetSpecies::kPuppy, kUpgradePuppyPen}, {PetSpecies::kKitten, kUpgradeKittyPen}};
     for (const Case& c : cases) {
         w.mAdoptablePets[0] = FRAdoptablePet(c.species, &w);
         for (int pen : {kUpgradePuppyPen, kUpgradeKittyPen})
             w.SetUpgradeFlag(pen, false, false);
-        EXPECT_FALSE(w.mCatalog.IsAdoptableUnlocked(16)) << "slot 16 is slot 0, species " << c.species;
+        EXPECT_FALSE(w.mCatalog.IsAdoptableUnlocked(16)) << "slot 16 is slot 0, species " << Number(c.species);
         w.SetUpgradeFlag(c.pen, true, false);
-        EXPECT_TRUE(w.mCatalog.IsAdoptableUnlocked(0)) << c.species;
+        EXPECT_TRUE(w.mCatalog.IsAdoptableUnlocked(0)) << Number(c.species);
     }
     StoryWeek(10);
     EXPECT_FALSE(mWorld->mCatalog.IsAdoptableUnlocked(0)) << "before week 11";
@@ -143,7 +148,8 @@ TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
 TEST_F(TrafficTest, ACustomerQueuesIsServedLeavesAndIsRemoved) {
     ShopWorld& w = StoryWeek(1);
     w.mSalePets[0].SetCount(5);
-    FRCustomer* customer = w.SpawnCustomer(CustomerType::kDad, 0, 5, 0, false, false, false, false);
+    FRCustomer* customer = w.SpawnCustomer(CustomerType::kDad, PetColour::kRed, PetColour::kAny, PetSpecies::kFish,
+                                           false, false, false, false);
     int ticks = 0;
     for (; customer->GetState() != CustomerState::kWaiting && ticks < 3000; ++ticks)
         w.Tick();
@@ -164,7 +170,10 @@ TEST_F(TrafficTest, ACustomerQueuesIsServedLeavesAndIsRemoved) {
 
 namespace {
 struct CustomerRecord {
-    int type, state, species, colour, patience, x, y, accessory;
+    int type, state;
+    PetSpecies species;
+    PetColour colour;
+    int patience, x, y, accessory;
     float mood;
     bool bowl, served;
     bool operator==(const CustomerRecord&) const = default;
@@ -180,9 +189,10 @@ TEST_F(TrafficTest, OneSeedOneDay) {
         w.mCatalog.CommitFlags();
         w.PrepareWeek();
         for (FRSalePet& pet : w.mSalePets)
-            pet.SetCount(pet.GetSpecies() == 0 || pet.GetSpecies() == 5 ? 3 : 0);
+            pet.SetCount(pet.GetSpecies() == PetSpecies::kFish || pet.GetSpecies() == PetSpecies::kRabbit ? 3 : 0);
         for (int i = 0; i < 10; ++i) {
-            int colour, second, species;
+            PetColour colour, second;
+            PetSpecies species;
             bool accessory, bowl, gravel, vet;
             const CustomerType type = kCustomerTypeList[i % kCustomerTypes];
             w.ChooseWish(type, colour, second, species, accessory, bowl, gravel, vet);

@@ -84,7 +84,7 @@ protected:
         w.SetUpgradeFlag(kUpgradeExoticBirdCage, true, false);
         w.SetUpgradeFlag(kUpgradeWaterStation, true, false);
         w.SetSupplyCount(kSupplyBirdSeed, 7, false);
-        CatalogEntry& entry = w.mCatalog.PetEntry(1, 4);
+        CatalogEntry& entry = w.mCatalog.PetEntry(PetSpecies::kBird, PetColour::kRainbow);
         entry.mCount = 9;
         entry.mSeen = true;
         entry.mUnlimited = false;
@@ -95,7 +95,7 @@ protected:
         WordList pepper;  // a blue puppy of its own tint, size and name
         pepper.AddText("3 3 0.550000 0.400000 0.875000 0 Pepper");
         w.mAdoptablePets[5].Load(pepper);
-        w.ChooseStorePet(1);
+        w.ChooseStorePet(StorePetKind::kPuppy);
     }
 
     std::unique_ptr<UserMap> mRegistry;
@@ -125,7 +125,7 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
         << "owned, not announced again";
     EXPECT_EQ(loaded.mProgress.Supply(kSupplyBirdSeed), 7) << "the saved counter wins over the upgrade's supplies";
     EXPECT_TRUE(loaded.IsTutorialDone(kTutorialVet));
-    EXPECT_EQ(loaded.mStorePet.GetPetKind(), 1);
+    EXPECT_EQ(loaded.mStorePet.GetPetKind(), StorePetKind::kPuppy);
     EXPECT_EQ(loaded.mAdoptablePets[2].GetAdoptState(), AdoptState::kStore);
     EXPECT_STREQ(loaded.mAdoptablePets[5].GetName().CStr(), "Pepper");
     EXPECT_FLOAT_EQ(loaded.mAdoptablePets[5].GetTint().g, 0.55f);
@@ -190,7 +190,7 @@ TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndCon
 
 TEST_F(WeekSnapshotTest, APetTheKeeperCarriesIsSavedInTheStock) {
     ShopWorld& w = Build(false);
-    FRSalePet* fish = w.GetSalePet(0, 2);
+    FRSalePet* fish = w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
     ASSERT_NE(fish, nullptr);
     fish->SetCount(3);
     ASSERT_TRUE(fish->ChangeStock(-1));

@@ -24,8 +24,9 @@ const TVec2 kNewLabelOffset(70.0f, 0.0f);
 // puts it: it goes over the picture's top left corner instead, below the title.
 const TVec2 kNewLabelBesideCount(28.0f, 34.0f);
 
-const char* const kColourWords[5] = {"red", "yellow", "green", "blue", "rainbow"};
-const char* const kSpeciesWords[7] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
+const char* const kColourWords[kPetColourCount] = {"red", "yellow", "green", "blue", "rainbow"};
+const char* const kSpeciesWords[kPetSpeciesCount] = {"fish",    "bird",   "kitten",  "puppy",
+                                                     "hamster", "rabbit", "hedgehog"};
 const char* const kSupplyNames[kSupplyCount] = {
     "",           "tidytank",    "birdseed",      "newspaper", "smallanimalfeed", "puppyfood",   "catfood",
     "shavings",   "kittylitter", "superfishfood", "bone",      "redcollar",       "blackcollar", "diver",
@@ -50,12 +51,13 @@ TRect Moved(const TRect& rect, float gx, float gy) {
 }
 
 // Yellow and rainbow exist only for fish and birds, and there is no green bird.
-bool PetKindExists(int species, int colour) {
-    if (species < 0 || species > 6 || colour < 0 || colour > 4)
+bool PetKindExists(PetSpecies species, PetColour colour) {
+    if (!IsPetSpecies(species) || !IsPetColour(colour))
         return false;
-    if ((colour == 1 || colour == 4) && species > 1)
+    if ((colour == PetColour::kYellow || colour == PetColour::kRainbow) && species != PetSpecies::kFish &&
+        species != PetSpecies::kBird)
         return false;
-    return !(colour == 2 && species == 1);
+    return !(colour == PetColour::kGreen && species == PetSpecies::kBird);
 }
 
 }  // namespace
@@ -133,17 +135,18 @@ float CatalogItem::DefaultScale(int category, int index) {
     return 1.0f;
 }
 
-TString CatalogItem::PetTitleLabel(int species, int colour) {
+TString CatalogItem::PetTitleLabel(PetSpecies species, PetColour colour) {
     if (!PetKindExists(species, colour))
         return TString();
-    return TString::Format("%s%stitle", kColourWords[colour], kSpeciesWords[species]);
+    return TString::Format("%s%stitle", kColourWords[Number(colour)], kSpeciesWords[Number(species)]);
 }
 
-TString CatalogItem::PetInfoLabel(int species, int colour) {
+TString CatalogItem::PetInfoLabel(PetSpecies species, PetColour colour) {
     if (!PetKindExists(species, colour))
         return TString();
-    return colour == 1 ? TString("yellowinfo") : colour == 4 ? TString("exoticinfo")
-                                                           : TString::Format("%sinfo", kSpeciesWords[species]);
+    return colour == PetColour::kYellow    ? TString("yellowinfo")
+           : colour == PetColour::kRainbow ? TString("exoticinfo")
+                                           : TString::Format("%sinfo", kSpeciesWords[Number(species)]);
 }
 
 const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyNames[kind] : ""; }
@@ -152,9 +155,9 @@ const char* CatalogItem::UpgradeCardName(int id) { return id >= 0 && id < kUpgra
 
 void CatalogItem::BuildTexts() {
     if (mCategory == kPetKind) {
-        if (PetKindExists(mIndex, mColour)) {
-            mTitle = LabelText(PetTitleLabel(mIndex, mColour));
-            mInfo = LabelText(PetInfoLabel(mIndex, mColour));
+        if (PetKindExists(GetPetSpecies(), GetPetColour())) {
+            mTitle = LabelText(PetTitleLabel(GetPetSpecies(), GetPetColour()));
+            mInfo = LabelText(PetInfoLabel(GetPetSpecies(), GetPetColour()));
         }
     } else if (mCategory == kSupply || mCategory == kUpgrade) {
         const char* name = mCategory == kSupply ? SupplyCardName(mIndex) : UpgradeCardName(mIndex);
@@ -203,7 +206,7 @@ bool CatalogItem::IsUnlocked() const {
     const ShopCatalog& catalog = mWorld.GetCatalog();
     switch (mCategory) {
     case kPetKind:
-        return catalog.IsPetUnlocked(mIndex, mColour);
+        return catalog.IsPetUnlocked(GetPetSpecies(), GetPetColour());
     case kSupply:
         return catalog.IsSupplyUnlocked(mIndex);
     case kUpgrade:
@@ -222,7 +225,7 @@ bool CatalogItem::IsOffered() const {
 }
 
 bool CatalogItem::HasBuySellButtons() const {
-    return mCategory == kPetKind && IsOffered() && mWorld.GetCatalog().IsPetUnlocked(mIndex, mColour);
+    return mCategory == kPetKind && IsOffered() && mWorld.GetCatalog().IsPetUnlocked(GetPetSpecies(), GetPetColour());
 }
 
 bool CatalogItem::IsNew() const { return mEntry && mEntry->mOffered && !mEntry->mSeen; }

@@ -6,6 +6,7 @@
 #include "engine/core/rect.h"
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
+#include "game/actors/pet_kind.h"
 #include "game/core/popup_text.h"
 
 #include <memory>
@@ -62,6 +63,9 @@ public:
     int GetCategory() const { return mCategory; }
     int GetIndex() const { return mIndex; }
     int GetColour() const { return mColour; }
+    // A pet card's kind, which its index and colour number; "any" on other cards.
+    PetSpecies GetPetSpecies() const { return PetSpeciesFromNumber(mIndex).value_or(PetSpecies::kAny); }
+    PetColour GetPetColour() const { return PetColourFromNumber(mColour).value_or(PetColour::kAny); }
     CatalogEntry* GetEntry() const { return mEntry; }
     const TString& GetTitle() const { return mTitle; }
     const TString& GetInfo() const { return mInfo; }
@@ -71,8 +75,8 @@ public:
     // The icon's default scale for a category and index.
     static float DefaultScale(int category, int index);
     // The string-table labels of the cards' texts: empty for kinds that do not exist.
-    static TString PetTitleLabel(int species, int colour);
-    static TString PetInfoLabel(int species, int colour);
+    static TString PetTitleLabel(PetSpecies species, PetColour colour);
+    static TString PetInfoLabel(PetSpecies species, PetColour colour);
     // The name a supply or upgrade card's labels start with ("" for none).
     static const char* SupplyCardName(int kind);
     static const char* UpgradeCardName(int id);

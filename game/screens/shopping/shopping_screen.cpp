@@ -75,49 +75,51 @@ struct CardRef {
 };
 constexpr int kPet = CatalogItem::kPetKind, kSup = CatalogItem::kSupply, kUpg = CatalogItem::kUpgrade;
 constexpr int kChallengeUpgrade = -1, kAdoptables = -2;
-const std::vector<CardRef> kPageCards[kShopTabCount] = {{{kPet, 0, 0},
-                                                         {kPet, 0, 2},
-                                                         {kPet, 0, 3},
-                                                         {kPet, 0, 1},
-                                                         {kPet, 0, 4},
+constexpr CardRef PetCard(PetSpecies species, PetColour colour) { return {kPet, Number(species), Number(colour)}; }
+constexpr CardRef AdoptablesCard(PetSpecies species) { return {kAdoptables, Number(species), 0}; }
+const std::vector<CardRef> kPageCards[kShopTabCount] = {{PetCard(PetSpecies::kFish, PetColour::kRed),
+                                                         PetCard(PetSpecies::kFish, PetColour::kGreen),
+                                                         PetCard(PetSpecies::kFish, PetColour::kBlue),
+                                                         PetCard(PetSpecies::kFish, PetColour::kYellow),
+                                                         PetCard(PetSpecies::kFish, PetColour::kRainbow),
                                                          {kUpg, kUpgradeExoticFishTank, 0},
                                                          {kSup, kSupplySuperFishFood, 0},
                                                          {kUpg, kUpgradeSnails, 0},
                                                          {kChallengeUpgrade, kUpgradeUltraFishTank, 0},
                                                          {kUpg, kUpgradeFishBreeder, 0}},
                                                         {{kChallengeUpgrade, kUpgradeRabbitPen, 0},
-                                                         {kPet, 5, 0},
-                                                         {kPet, 5, 2},
-                                                         {kPet, 5, 3},
+                                                         PetCard(PetSpecies::kRabbit, PetColour::kRed),
+                                                         PetCard(PetSpecies::kRabbit, PetColour::kGreen),
+                                                         PetCard(PetSpecies::kRabbit, PetColour::kBlue),
                                                          {kUpg, kUpgradeRabbitAutoFeeder, 0},
                                                          {kUpg, kUpgradeRabbitUltraFeeder, 0}},
                                                         {{kUpg, kUpgradePuppyPen, 0},
                                                          {kUpg, kUpgradePuppyAutoFeeder, 0},
                                                          {kUpg, kUpgradePuppyUltraFeeder, 0},
-                                                         {kAdoptables, 3, 0}},
+                                                         AdoptablesCard(PetSpecies::kPuppy)},
                                                         {{kUpg, kUpgradeKittyPen, 0},
                                                          {kUpg, kUpgradeKittenAutoFeeder, 0},
                                                          {kUpg, kUpgradeKittenUltraFeeder, 0},
                                                          {kUpg, kUpgradeSelfCleaningLitter, 0},
-                                                         {kAdoptables, 2, 0}},
+                                                         AdoptablesCard(PetSpecies::kKitten)},
                                                         {{kUpg, kUpgradeBirdCage, 0},
-                                                         {kPet, 1, 0},
-                                                         {kPet, 1, 3},
+                                                         PetCard(PetSpecies::kBird, PetColour::kRed),
+                                                         PetCard(PetSpecies::kBird, PetColour::kBlue),
                                                          {kUpg, kUpgradeExoticBirdCage, 0},
-                                                         {kPet, 1, 1},
-                                                         {kPet, 1, 4},
+                                                         PetCard(PetSpecies::kBird, PetColour::kYellow),
+                                                         PetCard(PetSpecies::kBird, PetColour::kRainbow),
                                                          {kUpg, kUpgradeBirdAutoFeeder, 0},
                                                          {kUpg, kUpgradeBirdUltraFeeder, 0}},
                                                         {{kUpg, kUpgradeHedgehogPen, 0},
-                                                         {kPet, 6, 0},
-                                                         {kPet, 6, 2},
-                                                         {kPet, 6, 3},
+                                                         PetCard(PetSpecies::kHedgehog, PetColour::kRed),
+                                                         PetCard(PetSpecies::kHedgehog, PetColour::kGreen),
+                                                         PetCard(PetSpecies::kHedgehog, PetColour::kBlue),
                                                          {kUpg, kUpgradeHedgehogAutoFeeder, 0},
                                                          {kUpg, kUpgradeHedgehogUltraFeeder, 0}},
                                                         {{kUpg, kUpgradeHamsterPen, 0},
-                                                         {kPet, 4, 0},
-                                                         {kPet, 4, 2},
-                                                         {kPet, 4, 3},
+                                                         PetCard(PetSpecies::kHamster, PetColour::kRed),
+                                                         PetCard(PetSpecies::kHamster, PetColour::kGreen),
+                                                         PetCard(PetSpecies::kHamster, PetColour::kBlue),
                                                          {kUpg, kUpgradeHamsterAutoFeeder, 0},
                                                          {kUpg, kUpgradeHamsterUltraFeeder, 0}},
                                                         {{kUpg, kUpgradePegboard, 0},
@@ -277,7 +279,7 @@ void TShopping::BuildPages() {
     TAssetMap& assets = world.GetAssets();
     const TVec4 white(1.0f, 1.0f, 1.0f, 1.0f);
     mCards.clear();
-    CatalogItem* pets[7][5] = {};
+    CatalogItem* pets[kPetSpeciesCount][kPetColourCount] = {};
     CatalogItem* supplies[kSupplyCount] = {};
     CatalogItem* upgrades[kUpgradeCount] = {};
     CatalogItem* adoptables[ShopWorld::kAdoptablePetCount] = {};
@@ -285,16 +287,16 @@ void TShopping::BuildPages() {
         mCards.push_back(std::move(card));
         return mCards.back().get();
     };
-    for (int species = 0; species < 7; ++species)
-        for (int colour = 0; colour < 5; ++colour) {
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours) {
             FRSalePet* pet = world.GetSalePet(species, colour);
             // Hedgehogs have no rainbow entry in the catalogue.
-            CatalogEntry* entry = species * 6 + colour < ShopCatalog::kPetEntries ? &catalog.PetEntry(species, colour)
-                                                                                 : nullptr;
-            pets[species][colour] =
-                add(std::make_unique<CatalogItem>(world, PetCostToShop(species, colour),
-                                                  pet ? pet->GetCarrySprite() : nullptr, pet ? pet->CountRef() : nullptr,
-                                                  entry, PetTintColor(species, colour), kPet, species, colour, 0.0f));
+            CatalogEntry* entry =
+                ShopCatalog::HasPetEntry(species, colour) ? &catalog.PetEntry(species, colour) : nullptr;
+            pets[Number(species)][Number(colour)] = add(std::make_unique<CatalogItem>(
+                world, PetCostToShop(species, colour), pet ? pet->GetCarrySprite() : nullptr,
+                pet ? pet->CountRef() : nullptr, entry, PetTintColor(species, colour), kPet, Number(species),
+                Number(colour), 0.0f));
         }
     for (int kind = 0; kind < kSupplyCount; ++kind) {
         const char* image = SupplyImageName(kind);
@@ -336,7 +338,8 @@ void TShopping::BuildPages() {
                 break;
             case kAdoptables:
                 for (int slot = 0; slot < ShopWorld::kAdoptablePetCount; ++slot)
-                    if (FRAdoptablePet* pet = world.GetAdoptablePet(slot); pet && pet->GetSpecies() == ref.index)
+                    if (FRAdoptablePet* pet = world.GetAdoptablePet(slot);
+                        pet && Number(pet->GetSpecies()) == ref.index)
                         target.Add(adoptables[slot]);
                 break;
             default:
@@ -645,7 +648,7 @@ bool TShopping::OnMouseUp(const TPoint* point) {
         if (targeted(c)) {
             CatalogItem& card = *page.At(c);
             if (card.GetCategory() == CatalogItem::kPetKind)
-                SellPetItem(card.GetIndex(), card.GetColour());
+                SellPetItem(card.GetPetSpecies(), card.GetPetColour());
             AfterTrade();
             return true;
         }
@@ -667,7 +670,7 @@ void TShopping::BuyItem(CatalogItem& card) {
     int code = kTradeUnavailable;
     switch (card.GetCategory()) {
     case CatalogItem::kPetKind:
-        code = world.BuyPet(card.GetIndex(), card.GetColour());
+        code = world.BuyPet(card.GetPetSpecies(), card.GetPetColour());
         break;
     case CatalogItem::kSupply:
         code = world.BuySupply(card.GetIndex());
@@ -691,7 +694,7 @@ void TShopping::BuyItem(CatalogItem& card) {
     InvalidateAll();
 }
 
-void TShopping::SellPetItem(int species, int colour) {
+void TShopping::SellPetItem(PetSpecies species, PetColour colour) {
     const int code = mWorld->SellPet(species, colour);
     if (code != kTradeDone)
         ShowRefusal(code);

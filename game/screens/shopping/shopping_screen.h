@@ -57,7 +57,7 @@ public:
     void PlaceContinueButton(bool show);
     void PlaceSkipTutorialButton(bool show);
     void BuyItem(CatalogItem& card);
-    void SellPetItem(int species, int colour);
+    void SellPetItem(PetSpecies species, PetColour colour);
 
     // ShopTabOwner
     const CatalogPage& TabPage(int index) const override;

@@ -349,7 +349,7 @@ protected:
     // upgrade's count is what it holds, which the page's offers depend on.
     void SetStock(const CatalogItem& card, bool full) {
         if (card.GetCategory() == CatalogItem::kPetKind) {
-            if (FRSalePet* pet = mWorld->GetSalePet(card.GetIndex(), card.GetColour()))
+            if (FRSalePet* pet = mWorld->GetSalePet(card.GetPetSpecies(), card.GetPetColour()))
                 *pet->CountRef() = full ? kFullStock : 0;
         } else if (card.GetCategory() == CatalogItem::kAdoptable) {
             if (FRAdoptablePet* pet = mWorld->GetAdoptablePet(card.GetIndex()))

@@ -53,8 +53,8 @@ protected:
 
 TEST_F(CardTextsDataTest, EveryCardTextFitsItsBlock) {
     int pets = 0, supplies = 0, upgrades = 0;
-    for (int species = 0; species < 7; ++species)
-        for (int colour = 0; colour < 5; ++colour) {
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours) {
             const TString title = CatalogItem::PetTitleLabel(species, colour);
             if (title.IsEmpty())
                 continue;

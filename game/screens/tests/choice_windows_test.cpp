@@ -53,26 +53,26 @@ protected:
 TEST_F(ChoiceTest, EachPanelChoosesItsPetOnceAndPopsTheMenu) {
     struct Case {
         int x, y;
-        int kind;  // chosen, -1 none
+        StorePetKind kind;
         const char* ran;
     };
     const Case cases[] = {
-        {215, 180, 1, "pop adoptmenu "},  // left: the puppy
-        {365, 180, 0, "pop adoptmenu "},  // middle: the kitten
-        {515, 180, 2, "pop adoptmenu "},  // right: the hedgehog
-        {164, 180, -1, ""},               // just left of the first panel
-        {265, 229, -1, ""},               // right and bottom edges are outside
-        {215, 230, -1, ""},
-        {290, 180, -1, ""},               // between panels
+        {215, 180, StorePetKind::kPuppy, "pop adoptmenu "},     // left
+        {365, 180, StorePetKind::kKitten, "pop adoptmenu "},    // middle
+        {515, 180, StorePetKind::kHedgehog, "pop adoptmenu "},  // right
+        {164, 180, StorePetKind::kNone, ""},                    // just left of the first panel
+        {265, 229, StorePetKind::kNone, ""},                    // right and bottom edges are outside
+        {215, 230, StorePetKind::kNone, ""},
+        {290, 180, StorePetKind::kNone, ""},                    // between panels
     };
     for (const Case& c : cases) {
         mWorld = std::make_unique<ShopWorld>(BareWorld{});
         AdoptWindow* chooser = Chooser();
         Click(chooser, c.x, c.y);
-        EXPECT_EQ(mWorld->mStorePet.GetPetKind(), c.kind == -1 ? int(FRStorePet::kNoStorePet) : c.kind)
+        EXPECT_EQ(mWorld->mStorePet.GetPetKind(), c.kind)
             << c.x << "," << c.y;
         EXPECT_EQ(Ran(), c.ran) << c.x << "," << c.y;
-        if (c.kind >= 0) {
+        if (c.kind != StorePetKind::kNone) {
             Click(chooser, 365, 180);  // a second click comes after the choice
             EXPECT_EQ(mWorld->mStorePet.GetPetKind(), c.kind) << "the choice stands";
             EXPECT_EQ(Ran(), "") << "the menu is popped once";
@@ -163,7 +163,7 @@ TEST_F(ChoiceTest, WithoutAWorldAClickOnlyPopsTheMenu) {
     EXPECT_EQ(Ran(), "pop adoptmenu ");
     EXPECT_EQ(CountLogged("AdoptWindow: no shop world"), 1) << "logged once";
     Remove(chooser);
-    EXPECT_EQ(std::string(AdoptWindow::GetPetSpritePrefix(7)), "shop_cat/sc");
+    EXPECT_EQ(std::string(AdoptWindow::GetPetSpritePrefix(static_cast<StorePetKind>(7))), "shop_cat/sc");
 }
 
 TEST_F(ChoiceTest, ComicPressAdvancesAndAComicWithoutAdvanceCloses) {

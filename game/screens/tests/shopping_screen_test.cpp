@@ -66,7 +66,7 @@ protected:
     void OfferUpgrade(int id) { Catalog().UpgradeEntry(id).mUnlockWeek = 0; }
     void OfferSupply(int kind) { Catalog().SupplyEntry(kind).mUnlockWeek = 0; }
     // A pet kind with its pen (fish: the tank, upgrade 0).
-    void OfferPet(int species, int colour, int pen) {
+    void OfferPet(PetSpecies species, PetColour colour, int pen) {
         Catalog().PetEntry(species, colour).mUnlockWeek = 0;
         mWorld->GetProgress().Upgrade(pen) = 1;
     }
@@ -90,8 +90,8 @@ protected:
     static std::string Text(const TString& text) { return text.CStr(); }
     // Two pet cards on the first page (its first and second slots), drawn over a black screen.
     void DrawTwoCardsOverBlack() {
-        OfferPet(0, 0, 0);
-        OfferPet(0, 2, 0);
+        OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
+        OfferPet(PetSpecies::kFish, PetColour::kGreen, 0);
         Open();
         ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
         ASSERT_TRUE(Facade().BeginDraw(false));
@@ -171,7 +171,7 @@ TEST_F(ShoppingTest, CardsTakeDefaultTextsAndScales) {
 }
 
 TEST_F(ShoppingTest, PetCardButtonsFollowTheMouse) {
-    OfferPet(0, 0, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
     TShopping& shop = Open();
     const CatalogItem& fish = *shop.GetPage(0).At(0);
     ASSERT_TRUE(fish.HasBuySellButtons());
@@ -259,13 +259,13 @@ TEST_F(ShoppingTest, OpensOnTheFishPageAndShowsOnlyRealPages) {
 }
 
 TEST_F(ShoppingTest, BuyingAFishPaysAndCountsAndRemovesTheNewLabel) {
-    OfferPet(0, 0, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
     Cash() = 100;
     TShopping& shop = Open();
     const CatalogItem& fish = *shop.GetPage(0).At(0);
     EXPECT_TRUE(fish.IsNew());
     EXPECT_TRUE(shop.GetPage(0).HasNew());
-    const int price = PetCostToShop(0, 0);
+    const int price = PetCostToShop(PetSpecies::kFish, PetColour::kRed);
     Click(180, 140);  // the buy button of the first card
     EXPECT_EQ(Cash(), 100 - price);
     EXPECT_EQ(Text(fish.GetCountText()), "1");
@@ -288,7 +288,7 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
         int page;
     } kCases[] = {{true, 0}, {false, 8}};
     for (const auto& c : kCases) {
-        Catalog().PetEntry(0, 0).mUnlockWeek = c.fish ? 0 : 99;
+        Catalog().PetEntry(PetSpecies::kFish, PetColour::kRed).mUnlockWeek = c.fish ? 0 : 99;
         mWorld->GetProgress().Upgrade(kUpgradeFishTank) = 1;
         OfferUpgrade(12);  // upgrades page
         OfferUpgrade(14);  // the puppy feeder: the puppies page's only card
@@ -314,7 +314,7 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
 }
 
 TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
-    OfferPet(0, 0, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
     OfferSupply(2);
     mWorld->GetProgress().Supply(kSupplyBirdSeed) = 1;  // held already
     OfferUpgrade(21);
@@ -349,7 +349,7 @@ TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
 }
 
 TEST_F(ShoppingTest, TutorialTargetsLimitClicksAndUnusableOnesAreDropped) {
-    OfferPet(0, 0, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
     OfferUpgrade(2);   // birds page
     OfferUpgrade(21);  // the fish page's second card
     Cash() = 100;
@@ -532,7 +532,7 @@ TEST_F(ShoppingTest, ANewCardsFlagLeavesItsStockCountInSight) {
     CopyAsset("images/newflag.png");
     mWorld->RenderTextTextures();
     ASSERT_TRUE(mWorld->GetNewLabelTexture());
-    OfferPet(0, 0, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
     Open();
     CatalogItem& fish = *mShop->GetPage(0).At(0);
     // The first slot's count, between its buy and sell buttons, on a white screen.

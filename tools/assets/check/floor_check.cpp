@@ -28,7 +28,7 @@ constexpr int kPickStride = 3;
 constexpr int kCleanBotUpgrade = 19;
 // Pictures are hit-tested as the world's picking does, at no offset and full alpha.
 const DrawParams kPlain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
-const char* const kColourNames[5] = {"red", "yellow", "green", "blue", "exotic"};
+const char* const kColourNames[kPetColourCount] = {"red", "yellow", "green", "blue", "exotic"};
 const char* const kSceneryNames[kScenerySlotCount] = {"the back counter",
                                                       "the left parrot counter",
                                                       "the right parrot counter",
@@ -128,11 +128,11 @@ namespace {
 
 std::string PetName(FRSalePet& pet, const FRPetCage& cage, int slot) {
     std::string name;
-    const int colour = pet.GetColour();
+    const PetColour colour = pet.GetColour();
     if (pet.GetKind() == ActorKind::AdoptablePet)
         name = "adoptable (slot " + std::to_string(slot + 1) + ") ";
-    else if (colour >= 0 && colour < 5)
-        name = std::string(kColourNames[colour]) + " ";
+    else if (colour != PetColour::kAny)
+        name = std::string(kColourNames[Number(colour)]) + " ";
     return name + ShopWorld::SpeciesName(pet.GetSpecies()).CStr() + " in " + CageName(cage);
 }
 
@@ -331,8 +331,7 @@ bool TailTouches(ShopWorld& world, const PickableThing& thing) {
 // the pets themselves), must stand whole on the screen below the HUD wherever the pet does.
 std::string WhatCutsStockNumber(ShopWorld& world, FRActor* actor) {
     auto* pet = static_cast<FRSalePet*>(actor);
-    if (IsChallengeModeActive() || pet->GetKind() != ActorKind::SalePet || pet->GetSpecies() == 2 ||
-        pet->GetSpecies() == 3)
+    if (IsChallengeModeActive() || pet->GetKind() != ActorKind::SalePet || IsPenSpecies(pet->GetSpecies()))
         return {};
     const TVec2 centre = pet->StockLabelCentre() + world.GetViewOffset();
     const int half = FRSalePet::kStockLabelHalfHeight;

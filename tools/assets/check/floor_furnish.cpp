@@ -27,11 +27,11 @@ void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
 
     // Every slot of the pens for kittens and puppies holds a pet: the colours on sale, then
     // animals up for adoption. The other cages keep the pets they were built with.
-    for (int species : {2, 3}) {
-        FRPetCage& pen = world.mCages[species == 2 ? kCageSlotKittyPen : kCageSlotPuppyPen];
+    for (PetSpecies species : {PetSpecies::kKitten, PetSpecies::kPuppy}) {
+        FRPetCage& pen = world.mCages[species == PetSpecies::kKitten ? kCageSlotKittyPen : kCageSlotPuppyPen];
         if (!pen.IsEnabled())
             continue;
-        for (int colour = 0; colour < 5; ++colour) {
+        for (PetColour colour : kPetColours) {
             FRSalePet* pet = world.GetSalePet(species, colour);
             if (!pet || !IsPetKindBuilt(species, colour) || pen.Contains(pet))
                 continue;
@@ -124,8 +124,8 @@ void FillCustomerSpots(ShopWorld& world, int onlySpot) {
     for (int spot = 0; spot < 4; ++spot) {
         if (onlySpot >= 0 && spot != onlySpot)
             continue;
-        FRCustomer* customer =
-            world.SpawnCustomer(kCustomerTypeList[spot * 3 % kCustomerTypes], 0, 0, 2, false, false, false, false);
+        FRCustomer* customer = world.SpawnCustomer(kCustomerTypeList[spot * 3 % kCustomerTypes], PetColour::kRed,
+                                                   PetColour::kRed, PetSpecies::kKitten, false, false, false, false);
         if (!customer)
             return;
         const CellPos cell = world.mFloor.GetCounterSpot(spot);

@@ -157,8 +157,8 @@ std::string WherePetStands(ShopWorld& world, FRActor* actor, const DrawnPixels& 
     if (own.left < shapes.box.left - kSlack || own.right > shapes.box.right + kSlack ||
         own.bottom > shapes.box.bottom + kSlack)
         return "stands outside " + name;
-    const int species = pet->GetSpecies();
-    if (species == 0 || species == 1) {
+    const PetSpecies species = pet->GetSpecies();
+    if (species == PetSpecies::kFish || species == PetSpecies::kBird) {
         int pixels = 0, outside = 0;
         for (int y = own.top; y < own.bottom; ++y)
             for (int x = own.left; x < own.right; ++x)
@@ -168,7 +168,8 @@ std::string WherePetStands(ShopWorld& world, FRActor* actor, const DrawnPixels& 
                 }
         if (outside == 0)
             return {};
-        return std::string(species == 0 ? "swims outside the water and glass of " : "perches outside the bars of ") +
+        return std::string(species == PetSpecies::kFish ? "swims outside the water and glass of "
+                                                        : "perches outside the bars of ") +
                name + " (" + std::to_string(outside) + " of its " + std::to_string(pixels) + " px)";
     }
     // A kitten in a leap between the floor and a shelf is in the air.

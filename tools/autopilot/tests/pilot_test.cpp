@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kFish = 0, kHamster = 4;
+constexpr PetSpecies kFish = PetSpecies::kFish, kHamster = PetSpecies::kHamster;
 
 // Two customers at the counter: one wants a fish of colour 1 and insists on an accessory, the
 // other (soon to leave, so served first) a hamster of colour 3 with the vet's mark. The keeper
@@ -39,8 +39,8 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
         world.AddCash(100000);
         for (int id : {kUpgradeFishTank, kUpgradeHamsterPen, kUpgradeVetStation, kUpgradePegboard})
             world.SetUpgradeFlag(id, true, false);
-        ASSERT_TRUE(world.GetSalePet(kFish, 1)->ChangeStock(3));
-        ASSERT_TRUE(world.GetSalePet(kHamster, 3)->ChangeStock(3));
+        ASSERT_TRUE(world.GetSalePet(kFish, PetColour::kYellow)->ChangeStock(3));
+        ASSERT_TRUE(world.GetSalePet(kHamster, PetColour::kBlue)->ChangeStock(3));
         for (int type = 0; type < kAccessoryTypeCount; ++type) {
             world.SetSupplyCount(AccessoryItemKind(type), 5, false);
             auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type)));
@@ -48,13 +48,15 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
             accessory->SetStock(5);
         }
 
-        FRCustomer* fishBuyer = world.AddCustomer(std::make_unique<FRCustomer>(
-            CustomerType::kDad, world.mFloor, &world, 1, 1, kFish, true, false, false, false, false));
+        FRCustomer* fishBuyer = world.AddCustomer(
+            std::make_unique<FRCustomer>(CustomerType::kDad, world.mFloor, &world, PetColour::kYellow,
+                                         PetColour::kYellow, kFish, true, false, false, false, false));
         for (int i = 0; i < 100 && !fishBuyer->InsistsOnAccessory(); ++i)
             fishBuyer->ChooseAccessoryWish();
         ASSERT_TRUE(fishBuyer->InsistsOnAccessory());
-        FRCustomer* vetBuyer = world.AddCustomer(std::make_unique<FRCustomer>(
-            CustomerType::kDad, world.mFloor, &world, 3, 3, kHamster, false, false, false, true, true));
+        FRCustomer* vetBuyer = world.AddCustomer(
+            std::make_unique<FRCustomer>(CustomerType::kDad, world.mFloor, &world, PetColour::kBlue, PetColour::kBlue,
+                                         kHamster, false, false, false, true, true));
         fishBuyer->SetState(CustomerState::kToCounter);
         vetBuyer->SetState(CustomerState::kToCounter);
         for (int i = 0; i < 30 * 50 && !(fishBuyer->CanInteract() && vetBuyer->CanInteract()); ++i)
@@ -62,7 +64,7 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
         ASSERT_TRUE(fishBuyer->CanInteract() && vetBuyer->CanInteract()) << "both at the counter";
 
         // The fish fetched as a player does: a click on it in its tank.
-        FRSalePet* fish = world.GetSalePet(kFish, 1);
+        FRSalePet* fish = world.GetSalePet(kFish, PetColour::kYellow);
         const std::optional<TPoint> at = Pilot::PointOn(world, *fish);
         ASSERT_TRUE(at);
         game.OnMouseMove(&*at);

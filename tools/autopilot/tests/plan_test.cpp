@@ -6,7 +6,7 @@
 
 namespace {
 
-int Kind(int species, int colour) { return species * kPlanColours + colour; }
+size_t Kind(PetSpecies species, PetColour colour) { return SalePetIndex(species, colour); }
 
 TEST(AutopilotPlan, CountsTheWishesOfTheWeeksCustomersByKind) {
     EventList events;
@@ -18,9 +18,9 @@ TEST(AutopilotPlan, CountsTheWishesOfTheWeeksCustomersByKind) {
                                 "spawncustomer random", "addpet 3 red fish", "spawnspecificcustomer man"})
         events.push_back(ScheduledEvent{10.0f, TString(command)});
     const auto wishes = WishedKinds(events);
-    EXPECT_EQ(wishes[size_t(Kind(0, 0))], 2);
-    EXPECT_EQ(wishes[size_t(Kind(1, 4))], 1);
-    EXPECT_EQ(wishes[size_t(Kind(5, 0))], 1);
+    EXPECT_EQ(wishes[size_t(Kind(PetSpecies::kFish, PetColour::kRed))], 2);
+    EXPECT_EQ(wishes[size_t(Kind(PetSpecies::kBird, PetColour::kRainbow))], 1);
+    EXPECT_EQ(wishes[size_t(Kind(PetSpecies::kRabbit, PetColour::kRed))], 1);
     int total = 0;
     for (int count : wishes)
         total += count;

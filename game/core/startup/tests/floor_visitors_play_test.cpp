@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr int kGreen = 2;
-constexpr int kHedgehog = 6;
-constexpr int kHard = 2;
+constexpr PetColour kGreen = PetColour::kGreen;
+constexpr PetSpecies kHedgehog = PetSpecies::kHedgehog;
+constexpr StorePetKind kHard = StorePetKind::kHedgehog;
 
 uint32_t gNow = 1000;
 uint32_t Now() { return gNow; }
@@ -161,12 +161,14 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             // when he makes for a counter, so men are let in until one settles on that.
             FRCustomer* man = nullptr;
             for (int tries = 0; tries < 20 && !man; ++tries) {
-                man = w.SpawnCustomer(CustomerType::kDad, kGreen, 5, 0, false, true, true, false);
+                man = w.SpawnCustomer(CustomerType::kDad, kGreen, PetColour::kAny, PetSpecies::kFish, false, true, true,
+                                      false);
                 ASSERT_NE(man, nullptr);
                 ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != CustomerState::kBrowsing; }));
                 const BowlWish& bowl = man->GetWishedBowl();
-                if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != 0 || !man->WantsBowl() ||
-                    bowl.mType != kBowlRound || bowl.mSubstrate != Substrate::kGreen || !bowl.mWater) {
+                if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != PetSpecies::kFish ||
+                    !man->WantsBowl() || bowl.mType != kBowlRound || bowl.mSubstrate != Substrate::kGreen ||
+                    !bowl.mWater) {
                     w.RemoveCustomer(man);
                     man = nullptr;
                 }
@@ -210,7 +212,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             EXPECT_TRUE(bowl->HasWater());
             // A green fish, fetched with empty hands, goes into the bowl on the station; the
             // bowl is taken with it.
-            FRSalePet* green = w.GetSalePet(0, kGreen);
+            FRSalePet* green = w.GetSalePet(PetSpecies::kFish, kGreen);
             ASSERT_NE(green, nullptr);
             ASSERT_GT(green->GetCount(), 0);
             // Its tank kept fed and clean (the men's wait let it run down): the pets of a
@@ -249,7 +251,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             ASSERT_TRUE(TickUntil(game, 3000, [&] { return w.mCustomers.empty(); })) << "he leaves";
 
             // A fish carried to the vet station is treated under the clock and marked.
-            FRSalePet* patient = w.GetSalePet(0, kGreen);
+            FRSalePet* patient = w.GetSalePet(PetSpecies::kFish, kGreen);
             ASSERT_TRUE(w.mVetStation.IsEnabled());
             ASSERT_GT(patient->GetCount(), 0);
             tank->SetFood(1000);
@@ -268,8 +270,9 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
 
             // A pet escapes and soils the floor; the carried mop sweeps the mess away.
             FRSalePet* loose = nullptr;
-            for (int colour = 0; colour < 5 && !loose; ++colour)
-                if (FRSalePet* hedgehog = w.GetSalePet(kHedgehog, colour); hedgehog && hedgehog->GetCount() > 0)
+            for (PetColour colour : kPetColours)
+                if (FRSalePet* hedgehog = w.GetSalePet(kHedgehog, colour);
+                    !loose && hedgehog && hedgehog->GetCount() > 0)
                     loose = hedgehog;
             ASSERT_NE(loose, nullptr) << "the hard level stocks hedgehogs";
             ASSERT_TRUE(w.LetPetEscape(loose));

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRed = 0;
+constexpr PetColour kRed = PetColour::kRed;
 constexpr int kFishFood = 0, kVacuumPump = 1;
 
 class ShopFloorPlayTest : public HeadlessGameTest {
@@ -95,14 +95,14 @@ TEST_F(ShopFloorPlayTest, TheKeeperTakesAFishAndPutsItBackAndANeglectedTankIsFed
         ShopWorld& w = game.GetWorld();
         FRShopKeeper& keeper = w.mKeeper;
         FRPetCage& tank = w.mCages[kCageSlotFishTank];
-        FRSalePet* red = w.GetSalePet(0, kRed);
+        FRSalePet* red = w.GetSalePet(PetSpecies::kFish, kRed);
         ASSERT_NE(red, nullptr);
         ASSERT_EQ(red->GetCage(), &tank) << "the red fish swims in the fish tank";
         ASSERT_EQ(red->GetCount(), 5);
         auto handsEmpty = [&] { return !keeper.GetFirstHeldItem() && !keeper.GetSecondHeldItem(); };
         auto holdsRed = [&] {
             const auto* held = dynamic_cast<const FRSalePet*>(keeper.GetFirstHeldItem());
-            return held && held->GetSpecies() == 0 && held->GetColour() == kRed;
+            return held && held->GetSpecies() == PetSpecies::kFish && held->GetColour() == kRed;
         };
         ASSERT_TRUE(handsEmpty());
 
@@ -171,7 +171,7 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
     PlayWeekOne([](TGame& game) {
         ShopWorld& w = game.GetWorld();
         FRShopKeeper& keeper = w.mKeeper;
-        FRSalePet* red = w.GetSalePet(0, kRed);
+        FRSalePet* red = w.GetSalePet(PetSpecies::kFish, kRed);
         ASSERT_NE(red, nullptr);
         const int stock = red->GetCount();
         const int earnings = w.GetDayEarnings();
@@ -179,9 +179,10 @@ TEST_F(ShopFloorPlayTest, ACustomerIsServedTheRedFishHeWantsAndLeavesWithIt) {
         // only when he has gone, and a walk-out could only be his.
         w.mEvents.clear();
         ASSERT_TRUE(w.mCustomers.empty());
-        FRCustomer* man = w.SpawnCustomer(CustomerType::kDad, kRed, 5, 0, false, false, false, false);
+        FRCustomer* man =
+            w.SpawnCustomer(CustomerType::kDad, kRed, PetColour::kAny, PetSpecies::kFish, false, false, false, false);
         ASSERT_NE(man, nullptr);
-        man->SetWish(kRed, 0);
+        man->SetWish(kRed, PetSpecies::kFish);
 
         // The keeper fetches a red fish while the man walks to a counter.
         Click(game, ScreenPoint(w, *red));

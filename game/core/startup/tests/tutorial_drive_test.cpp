@@ -367,8 +367,8 @@ public:
         TString hotspot = w.mTargetModifier;
         if (hotspot == "anyfish") {
             target = nullptr;
-            for (int colour : {0, 2, 3}) {
-                FRSalePet* fish = w.GetSalePet(0, colour);
+            for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue}) {
+                FRSalePet* fish = w.GetSalePet(PetSpecies::kFish, colour);
                 if (fish && fish->GetCount() > 0) {
                     target = fish;
                     break;

@@ -173,8 +173,8 @@ protected:
         for (FRAdoptablePet& adopted : w.mAdoptablePets)
             if (!pet && adopted.CanInteract())
                 pet = &adopted;
-        for (int species : {6, 4})
-            for (int colour : {0, 2, 3})
+        for (PetSpecies species : {PetSpecies::kHedgehog, PetSpecies::kHamster})
+            for (PetColour colour : {PetColour::kRed, PetColour::kGreen, PetColour::kBlue})
                 if (FRSalePet* forSale = w.GetSalePet(species, colour); !pet && forSale && forSale->CanInteract())
                     pet = forSale;
         FREscapedPet* loose = pet && w.LetPetEscape(pet) ? w.FindEscapedPet(0) : nullptr;
@@ -233,7 +233,8 @@ protected:
     // The difficulty panels choose levels 2, 1 and 3 in this order.
     ShopWorld& ChallengeLevel(int level, int seed = 0) {
         ShopWorld& w = Build(true, kSeeds[seed]);
-        const int choice[4] = {0, 1, 0, 2};
+        const StorePetKind choice[4] = {StorePetKind::kKitten, StorePetKind::kPuppy, StorePetKind::kKitten,
+                                        StorePetKind::kHedgehog};
         w.ChooseStorePet(choice[level]);
         EXPECT_EQ(w.mChallengeLevel, level);
         return w;
@@ -610,7 +611,7 @@ TEST_F(FloorCheckTest, NamesWhatCoversAStockNumber) {
         if (FRSalePet* pet = w.mCages[kCageSlotFishTank].GetPet(slot); pet && pet->ShowsStockLabel())
             fish = pet;
     ASSERT_NE(fish, nullptr);
-    const std::string object = "the stock number of the " + std::string(kColourNames[fish->GetColour()]) + " " +
+    const std::string object = "the stock number of the " + std::string(kColourNames[Number(fish->GetColour())]) + " " +
                                ShopWorld::SpeciesName(fish->GetSpecies()).CStr() + " in the fish tank";
     const auto numberRow = [&]() -> FloorRow {
         for (const FloorRow& r : MeasureFloor(w, Source(), "covered number"))
