@@ -40,6 +40,32 @@ constexpr float kBobFar = 12.5f;    // the bob's furthest swing from rest
 constexpr int kPastTip = 4;         // pixels past the tip a player reads as what it names
 constexpr int kAimReach = 28;       // pixels past the tip within which the named thing begins (half an arrow)
 
+// The arrow's tip as drawn: of the pixels of `region` that differ between a frame with the arrow and
+// one without, the middle of those furthest the way it points. None when the arrow draws nothing.
+std::optional<TPoint> TipBetween(const std::vector<uint32_t>& with, const std::vector<uint32_t>& without,
+                                 const TRect& region, const TPoint& way) {
+    int best = -1 << 30, sumX = 0, sumY = 0, count = 0;
+    for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
+        for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x) {
+            const size_t i = size_t((y - region.top) * region.Width() + x - region.left);
+            if (with[i] == without[i])
+                continue;
+            const int along = x * way.x + y * way.y;
+            if (along > best) {
+                best = along;
+                sumX = sumY = count = 0;
+            }
+            if (along == best) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    if (count == 0)
+        return std::nullopt;
+    return TPoint(sumX / count, sumY / count);
+}
+
 class TutorialDriveTest : public HeadlessGameTest {
 protected:
     TutorialDriveTest() : HeadlessGameTest("tutorialdrive") {}
@@ -182,30 +208,9 @@ public:
         w.mBobPhase = kBobFar;
         const std::vector<uint32_t> atFar = Frame(region);
         w.mBobPhase = bob;
-        const auto tipOf = [&](const std::vector<uint32_t>& with) -> std::optional<TPoint> {
-            int best = -1 << 30, sumX = 0, sumY = 0, count = 0;
-            for (int y = std::max(region.top, 0); y < std::min(region.bottom, 600); ++y)
-                for (int x = std::max(region.left, 0); x < std::min(region.right, 800); ++x) {
-                    const size_t i = size_t((y - region.top) * region.Width() + x - region.left);
-                    if (with[i] == without[i])
-                        continue;
-                    const int along = x * way.x + y * way.y;
-                    if (along > best) {
-                        best = along;
-                        sumX = sumY = count = 0;
-                    }
-                    if (along == best) {
-                        sumX += x;
-                        sumY += y;
-                        ++count;
-                    }
-                }
-            if (count == 0)
-                return std::nullopt;
-            return TPoint(sumX / count, sumY / count);
-        };
         std::optional<std::pair<TPoint, TPoint>> tips;
-        const std::optional<TPoint> rest = tipOf(atRest), far = tipOf(atFar);
+        const std::optional<TPoint> rest = TipBetween(atRest, without, region, way),
+                                    far = TipBetween(atFar, without, region, way);
         if (rest && far)
             tips = std::pair(*rest, *far);
         mTipCache[key] = tips;
@@ -616,33 +621,14 @@ private:
         return "";
     }
 
-    // The arrow's tip as drawn: of the pixels the arrow changes, those furthest the way it points
-    // (their middle).
+    // The arrow's tip as drawn on the whole screen.
     std::optional<TPoint> DrawnTip(const TPoint& way) {
         const ShopTargetKind kind = w.mShopTargetKind;
         const std::vector<uint32_t> with = Frame();
         w.mShopTargetKind = ShopTargetKind::kNone;  // no arrow is drawn for no target
         const std::vector<uint32_t> without = Frame();
         w.mShopTargetKind = kind;
-        int best = -1 << 30, sumX = 0, sumY = 0, count = 0;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x) {
-                if (with[size_t(y * 800 + x)] == without[size_t(y * 800 + x)])
-                    continue;
-                const int along = x * way.x + y * way.y;
-                if (along > best) {
-                    best = along;
-                    sumX = sumY = count = 0;
-                }
-                if (along == best) {
-                    sumX += x;
-                    sumY += y;
-                    ++count;
-                }
-            }
-        if (count == 0)
-            return std::nullopt;
-        return TPoint(sumX / count, sumY / count);
+        return TipBetween(with, without, TRect(0, 0, 800, 600), way);
     }
 
     // The screen with its buttons, drawn as the window manager draws it.
