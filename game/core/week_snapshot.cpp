@@ -344,9 +344,15 @@ bool ShopWorld::SaveWeekSnapshot(int week) {
     // A damaged week may still be recovered by hand: it is kept as "<name>.bad" before its name
     // is written again. What cannot be moved aside (a folder) is not written over.
     const TStoredFile old = ReadStoredFile(name, kMaxSnapshotBytes);
-    WeekSnapshot ignored;
+    WeekSnapshot onDisk;
     const bool damaged = old.state == TStoredFileState::Unreadable ||
-                         (old.state == TStoredFileState::Read && !ParseWeekSnapshot(old.bytes, &ignored, nullptr));
+                         (old.state == TStoredFileState::Read && !ParseWeekSnapshot(old.bytes, &onDisk, nullptr));
+    // A tutorial another copy ended in this week since this one read it stays ended: a flag once
+    // set stays set, as when the flags alone are kept.
+    if (old.state == TStoredFileState::Read && !damaged)
+        for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
+            if (onDisk.tutorialDone[i])
+                mTutorial.SetDone(i, true);
     if (damaged && !KeepDamagedFileAside(name)) {
         mLastSaveError = errno != 0 ? errno : EIO;
         NoteSaveFailure(name, mLastSaveError);

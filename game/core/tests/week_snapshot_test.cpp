@@ -188,6 +188,27 @@ TEST_F(WeekSnapshotTest, ATutorialEndedInTheShopStaysEndedForTheWeeksRetryAndCon
     EXPECT_FALSE(retried.KeepTutorialFlags());
 }
 
+// Opening a story saves the opened week again. Another copy that ended the shop's tutorial in
+// that week after this one read it keeps its end: the tutorial does not come back.
+TEST_F(WeekSnapshotTest, ATutorialAnotherCopyEndedStaysEndedWhenTheWeekIsSavedAgain) {
+    ASSERT_TRUE(StoryWeek(1).SaveWeekSnapshot(1));
+    ShopWorld& opened = Build(false, "5");
+    ASSERT_TRUE(opened.LoadWeekSnapshot(1));
+    ASSERT_FALSE(opened.IsTutorialDone(kTutorialShopping));
+
+    // The other copy keeps the shop tutorial's end: the second of the seven flags.
+    std::string kept = ReadText(SnapshotPath(1));
+    ASSERT_EQ(kept.substr(0, 11), "ver030 0\n0\n");
+    kept[9] = '1';
+    WriteText(SnapshotPath(1), kept);
+    opened.mProgress.At(ProgressRecord::kWeek) = 1;
+    ASSERT_TRUE(opened.SaveWeekSnapshot(1));
+    EXPECT_EQ(Words(ReadText(SnapshotPath(1)))[size_t(1 + kTutorialShopping)], "1");
+    ShopWorld& continued = Build(false, "5");
+    ASSERT_TRUE(continued.LoadWeekSnapshot(1));
+    EXPECT_TRUE(continued.IsTutorialDone(kTutorialShopping)) << "the shop's tutorial does not come back";
+}
+
 TEST_F(WeekSnapshotTest, APetTheKeeperCarriesIsSavedInTheStock) {
     ShopWorld& w = Build(false);
     FRSalePet* fish = w.GetSalePet(PetSpecies::kFish, PetColour::kGreen);
